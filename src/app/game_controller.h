@@ -1,0 +1,113 @@
+// The game controller: the user settings, the identity of the current game and
+// the pending end-of-game action. One instance, created by the game thread at
+// start-up and reached through GameController::Get().
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Process-wide request to redraw the whole view and every fixed panel at the
+// next frame.
+extern uint8_t RedrawAll;
+// Read by the terrain renderer: how much terrain detail to draw.
+extern int32_t TerrainDetailThreshold;
+extern uint8_t TerrainDetailMode;
+
+// The scenario's rules block. Its layout belongs to the scenario file format;
+// the controller only keeps it. Not built yet: only the flags word exists.
+struct GameRules {
+    uint32_t flags = 0;  // bit 0 quest, bit 1 magic only
+};
+
+// What GameController::EndGame does after tearing a game down.
+enum PendingAction : int32_t {
+    PENDING_MAIN_MENU = 0,
+    PENDING_LOAD_SCENARIO = 1,
+    PENDING_LOAD_SAVED_GAME = 2,
+    PENDING_NEXT_MISSION = 5,
+    PENDING_DEFEAT_MOVIE = 6,
+    PENDING_RESTART = 7,
+};
+
+class GameController {
+public:
+    GameController();
+    virtual ~GameController();
+    GameController(const GameController&) = delete;
+    GameController& operator=(const GameController&) = delete;
+
+    // The one instance, or null before start-up and after shutdown.
+    static GameController* Get();
+
+    // Reads the user settings, applies speed and volumes, creates the
+    // object-type table and sets the rules defaults. Always true.
+    bool Init();
+
+    void SetGameSpeed(int32_t index, bool notify);
+    int32_t GetGameSpeed() const { return gameSpeed; }
+    void SetScrollSpeed(int32_t value);
+    int32_t GetScrollSpeed() const { return scrollSpeed; }
+    void SetPixelsPerScroll(int32_t value);
+    int32_t GetPixelsPerScroll() const { return pixelsPerScroll; }
+    void SetGameVolume(int32_t volume);
+    int32_t GetGameVolume() const { return gameVolume; }
+    void SetCdVolume(int32_t volume, int32_t flag);
+    int32_t GetCdVolume() const { return cdVolume; }
+    bool SetColorDepth(int32_t depth);
+    bool SetFullScreen(int32_t flag);
+    int32_t GetColorDepth() const;
+    void SetEffectsLevel(int32_t level, bool force);
+    int32_t GetEffectsLevel() const { return effectsLevel; }
+    int32_t GetToolbar() const { return toolbar; }
+
+    // Tears the running game down and carries out the pending action. Game
+    // thread only, between two passes of the main loop. Always true.
+    bool EndGame();
+
+    // The user settings (kept by the settings module): with `defaultsOnly`
+    // nothing is read and every value takes its default.
+    void ReadUserSettings(bool defaultsOnly);
+    void WriteUserSettings();
+
+    // Loading a scenario or saved game (scenario and saved-game files).
+    bool LoadScenario(const char* fileName, uint8_t flag, int32_t a, int32_t b);
+    bool ReadSavedGame(const char* fileName, uint8_t flag);
+
+    // Hundredths of a decibel of attenuation for a volume 0..100.
+    static int32_t VolumeToAttenuation(int32_t volume);
+
+    int32_t gameSpeed = 100;
+    int32_t scrollSpeed = 900;
+    int32_t pixelsPerScroll = 35;
+    int32_t gameVolume = 90;
+    int32_t cdVolume = 90;
+    int32_t colorDepth = 1;
+    int32_t resolution = 0;
+    int32_t toolbar = 2;
+    int32_t gameStyle = 0;
+    int32_t difficulty = 2;
+    int32_t campaignTribe = 2;
+    uint8_t campaignProgress[3][10] = {};
+    uint8_t smoothScroll = 0;
+    uint8_t scenarioModified = 0;
+    std::string title;
+    int32_t mission = 1;
+    int32_t maxMessages = 20;
+    int32_t showType[4] = {1, 1, 1, 1};
+    int32_t gameSpeeds[3] = {200, 100, 50};
+    int32_t speedIndex = 1;
+    uint8_t autoHelp = 1;
+    int32_t effectsLevel = 2;
+    int32_t unitIconState = 1;
+    int32_t popupState = 1;
+    uint8_t researchUnavailableA = 0;
+    uint8_t researchUnavailableB = 0;
+    uint8_t ritualsUnavailable = 0;
+    GameRules rules;
+    std::string pendingName;
+    std::string scenarioFile;
+    int32_t pendingAction = PENDING_MAIN_MENU;
+    uint8_t pendingFlag = 0;
+    std::string startScenario;
+    uint8_t revealMap = 0;
+};
