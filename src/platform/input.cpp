@@ -1,0 +1,90 @@
+#include "platform/input.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <atomic>
+
+namespace platform {
+
+namespace {
+std::array<std::atomic<bool>, 256> g_keyDown{};
+}
+
+uint32_t VirtualKeyFromKeycode(int32_t keycode)
+{
+    if (keycode >= 'a' && keycode <= 'z') return uint32_t(keycode - 'a' + 'A');
+    if (keycode >= '0' && keycode <= '9') return uint32_t(keycode);
+    if (keycode >= SDLK_F1 && keycode <= SDLK_F12) return VK_F1 + uint32_t(keycode - SDLK_F1);
+    if (keycode >= SDLK_KP_1 && keycode <= SDLK_KP_9) return VK_NUMPAD0 + 1 + uint32_t(keycode - SDLK_KP_1);
+    switch (keycode) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_PRINTSCREEN: return VK_SNAPSHOT;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_NUMLOCKCLEAR: return VK_NUMLOCK;
+    case SDLK_SCROLLLOCK: return VK_SCROLL;
+    case SDLK_SEMICOLON: return VK_OEM_1;
+    case SDLK_EQUALS: return VK_OEM_PLUS;
+    case SDLK_COMMA: return VK_OEM_COMMA;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    case SDLK_PERIOD: return VK_OEM_PERIOD;
+    case SDLK_SLASH: return VK_OEM_2;
+    case SDLK_BACKQUOTE: return VK_OEM_3;
+    case SDLK_LEFTBRACKET: return VK_OEM_4;
+    case SDLK_BACKSLASH: return VK_OEM_5;
+    case SDLK_RIGHTBRACKET: return VK_OEM_6;
+    case SDLK_QUOTE: return VK_OEM_7;
+    default: return 0;
+    }
+}
+
+uint32_t MouseButtonMessage(int button, bool pressed, int clicks)
+{
+    const bool dbl = pressed && clicks >= 2 && clicks % 2 == 0;
+    switch (button) {
+    case SDL_BUTTON_LEFT: return !pressed ? WM_LBUTTONUP : dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN;
+    case SDL_BUTTON_RIGHT: return !pressed ? WM_RBUTTONUP : dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN;
+    case SDL_BUTTON_MIDDLE: return !pressed ? WM_MBUTTONUP : dbl ? WM_MBUTTONDBLCLK : WM_MBUTTONDOWN;
+    default: return 0;
+    }
+}
+
+bool IsKeyDown(uint32_t virtualKey)
+{
+    return virtualKey < g_keyDown.size() && g_keyDown[virtualKey].load(std::memory_order_relaxed);
+}
+
+void SetKeyDown(uint32_t virtualKey, bool down)
+{
+    if (virtualKey < g_keyDown.size()) g_keyDown[virtualKey].store(down, std::memory_order_relaxed);
+}
+
+}  // namespace platform
