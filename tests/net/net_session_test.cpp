@@ -1,0 +1,187 @@
+#include "net/net_session.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Stands in for the game: records what the session asks of it.
+class FakeHost : public NetSessionHost {
+public:
+    bool worldExists = true;
+    uint32_t tick = 0;
+    bool holds = false;
+    bool terrainEdit = false;
+    int machines = 2;
+    std::vector<uint32_t> executed;  // object ids of executed commands
+    std::vector<uint32_t> refuseIds;  // ids refused while listed
+    bool tickReady = false;
+    int resumedAt = -100;
+    int lost = 0;
+    int left = 0;
+    uint32_t timerPeriod = 0;
+    int timersStarted = 0;
+
+    bool WorldExists() const override { return worldExists; }
+    uint32_t WorldTick() const override { return tick; }
+    bool WorldHoldsTurns() const override { return holds; }
+    bool TerrainEditMode() const override { return terrainEdit; }
+    uint32_t GameSpeedMs() const override { return 100; }
+    int PresentMachines() const override { return machines; }
+    bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
+    {
+        DestroyCommand d;
+        if (h.type != kCmdDestroy || !ParseGameMessage(m, h.length, d)) return true;
+        for (uint32_t id : refuseIds)
+            if (id == d.objectId) return false;
+        executed.push_back(d.objectId);
+        return true;
+    }
+    void SetTickReady() override { tickReady = true; }
+    void ResetTickReady() override { tickReady = false; }
+    void ResumePlay(int32_t turn) override { resumedAt = turn; }
+    void StoreLag(int32_t) override {}
+    uint32_t StartTurnTimer(uint32_t period) override
+    {
+        timerPeriod = period;
+        return uint32_t(++timersStarted);
+    }
+    void KillTurnTimer(uint32_t) override {}
+    void OnSyncLost(uint32_t, uint32_t, uint32_t) override { ++lost; }
+    void LeaveNetworkGame() override { ++left; }
+};
+
+std::vector<uint8_t> Destroy(uint32_t id, int32_t turn)
+{
+    DestroyCommand d;
+    d.objectId = id;
+    return BuildGameMessage(d, turn);
+}
+
+void Queue(NetSession& s, const std::vector<uint8_t>& m) { s.AppendToExecuteQueue(m.data(), m.size()); }
+
+}  // namespace
+
+TEST(NetSession, SingleMachineLoopBackRunsACommandAtTheNextTick)
+{
+    FakeHost host;
+    NetSession s(&host);
+    ASSERT_TRUE(s.StartLocalPlay());
+    EXPECT_TRUE(s.singleMachine());
+    EXPECT_EQ(host.timerPeriod, 100u);
+
+    s.ReceiveMessages();  // the Ready (-1) starts play at turn 0
+    EXPECT_EQ(host.resumedAt, 0);
+
+    ASSERT_TRUE(s.SendGameMessage(Destroy(42, 0)));
+    s.OnLocalTurnTimer();  // grants turn 1
+    s.ReceiveMessages();
+    EXPECT_EQ(s.turn(), 1);
+    EXPECT_TRUE(host.tickReady);
+    EXPECT_TRUE(host.executed.empty());
+
+    s.ExecuteTurnCommands();
+    EXPECT_EQ(host.executed, std::vector<uint32_t>{42});
+    EXPECT_TRUE(s.executeQueue().empty());
+
+    // Paused worlds and terrain editing grant no new turn.
+    host.holds = true;
+    s.OnLocalTurnTimer();
+    EXPECT_EQ(s.loopbackBytes(), 0u);
+    host.holds = false;
+    host.terrainEdit = true;
+    s.OnLocalTurnTimer();
+    s.ReceiveMessages();
+    EXPECT_EQ(s.turn(), 1);
+}
+
+TEST(NetSession, ExecutionKeepsOrderRetriesRefusedAndStopsAtFutureTurns)
+{
+    FakeHost host;
+    NetSession s(&host);  // network mode: stamps count
+
+    // Stamped 5 then 4, executed at tick 4: the first is not due and stops all.
+    host.tick = 4;
+    Queue(s, Destroy(1, 5));
+    Queue(s, Destroy(2, 4));
+    s.ExecuteTurnCommands();
+    EXPECT_TRUE(host.executed.empty());
+
+    // At tick 5 both run, in arrival order.
+    host.tick = 5;
+    s.ExecuteTurnCommands();
+    EXPECT_EQ(host.executed, (std::vector<uint32_t>{1, 2}));
+
+    // A refused command is retried before commands first queued later.
+    host.executed.clear();
+    host.refuseIds = {10};
+    host.tick = 10;
+    Queue(s, Destroy(10, 10));
+    Queue(s, Destroy(11, 10));
+    s.ExecuteTurnCommands();
+    EXPECT_EQ(host.executed, std::vector<uint32_t>{11});
+    host.refuseIds.clear();
+    host.tick = 11;
+    Queue(s, Destroy(12, 11));
+    s.ExecuteTurnCommands();
+    EXPECT_EQ(host.executed, (std::vector<uint32_t>{11, 10, 12}));
+    EXPECT_TRUE(s.executeQueue().empty());
+}
+
+TEST(NetSession, CorruptStreamIsDiscardedNotLeftToFreezeTheQueue)
+{
+    FakeHost host;
+    NetSession s(&host);
+    host.tick = 3;
+    Queue(s, Destroy(1, 3));
+    std::vector<uint8_t> junk = {0, 0, 0, 0, 0, 0};  // length 0 and cut short
+    Queue(s, junk);
+    s.ExecuteTurnCommands();
+    EXPECT_EQ(host.executed, std::vector<uint32_t>{1});
+    EXPECT_TRUE(s.executeQueue().empty());
+
+    // Later commands are not stuck behind the damage.
+    Queue(s, Destroy(2, 3));
+    s.ExecuteTurnCommands();
+    EXPECT_EQ(host.executed, (std::vector<uint32_t>{1, 2}));
+}
+
+TEST(NetSession, SyncValuesTravelAsCommandsAndALossLeavesTheGame)
+{
+    FakeHost host;
+    NetSession s(&host);
+    host.tick = 64;
+    PlayerCommand a;
+    a.subCommand = kPlayerSyncValue;
+    a.value1 = int32_t((64u << 16) | 500u);
+    PlayerCommand b = a;
+    b.value1 = int32_t((64u << 16) | 501u);
+    Queue(s, BuildGameMessage(a, 64));
+    Queue(s, BuildGameMessage(b, 64));
+    s.ExecuteTurnCommands();
+    EXPECT_TRUE(s.syncLost());
+    EXPECT_EQ(host.lost, 1);
+    EXPECT_EQ(host.left, 1);
+}
+
+TEST(NetSession, StaleTurnTickLeavesTheNetworkGameInsteadOfQuitting)
+{
+    FakeHost host;
+    NetSession s(&host);
+    auto t5 = BuildGameMessage(TurnTickMessage{}, 5);
+    auto t4 = BuildGameMessage(TurnTickMessage{}, 4);
+    s.HandleClientMessage(t5.data(), t5.size());
+    EXPECT_EQ(s.turn(), 5);
+    s.HandleClientMessage(t4.data(), t4.size());
+    EXPECT_EQ(host.left, 1);
+    EXPECT_EQ(s.turn(), 5);
+}
+
+TEST(NetSession, ConsoleLineReportsTheSendResult)
+{
+    FakeHost host;
+    NetSession s(&host);
+    EXPECT_TRUE(s.SendConsoleLine(nullptr));
+    EXPECT_FALSE(s.SendConsoleLine("give wood"));  // no session open: the send fails
+    s.StartLocalPlay();
+    EXPECT_TRUE(s.SendConsoleLine("give wood"));
+}

@@ -1,0 +1,152 @@
+#include "net/turn_clock.h"
+
+#include <gtest/gtest.h>
+
+#include "net/game_messages.h"
+
+namespace {
+
+struct Sent {
+    uint16_t type;
+    uint16_t length;
+    int32_t turn;
+    std::vector<uint8_t> bytes;
+};
+
+struct Recorder {
+    std::vector<Sent> sent;
+    TurnClock::SendFn Fn()
+    {
+        return [this](const uint8_t* m, size_t n) {
+            GameMessageHeader h;
+            EXPECT_TRUE(ReadGameMessageHeader(m, n, h));
+            sent.push_back({h.type, h.length, h.turn, std::vector<uint8_t>(m, m + n)});
+            return true;
+        };
+    }
+};
+
+}  // namespace
+
+TEST(TurnClock, IntervalFollowsLagAndSlowStart)
+{
+    Recorder rec;
+    TurnClock clock(rec.Fn());
+    EXPECT_EQ(clock.CurrentInterval(5000), 1000u);  // before play: idle pacing
+    clock.Start(0);
+    EXPECT_EQ(clock.CurrentInterval(5000), 1000u);  // slow start begins
+    EXPECT_EQ(clock.CurrentInterval(19999), 1000u);
+    EXPECT_EQ(clock.CurrentInterval(20001), 100u);  // 15 s later: normal pacing
+
+    const struct {
+        int32_t lag;
+        uint32_t interval;
+    } cases[] = {{1, 150}, {3, 250}, {17, 950}, {18, 1000}, {40, 1000}};
+    for (const auto& c : cases) {
+        TurnClock t(rec.Fn());
+        t.Start(0);
+        t.CurrentInterval(1);
+        t.CurrentInterval(16000);  // past the slow start
+        t.OnLagReport(c.lag, 16000);
+        EXPECT_EQ(t.CurrentInterval(16001), c.interval) << "lag " << c.lag;
+    }
+}
+
+TEST(TurnClock, FlushStampsBundlesAndGrants)
+{
+    Recorder rec;
+    TurnClock clock(rec.Fn());
+    clock.Start(5);
+
+    // A turn without commands sends only the tick.
+    clock.FlushCommandQueue();
+    ASSERT_EQ(rec.sent.size(), 1u);
+    EXPECT_EQ(rec.sent[0].type, kMsgTurnTick);
+    EXPECT_EQ(rec.sent[0].turn, 5);
+    EXPECT_EQ(clock.turn(), 6);
+
+    // 40,000 bytes of commands go out as two bundles cut at byte 31,992.
+    rec.sent.clear();
+    auto cmd = BuildGameMessage(DestroyCommand{});  // 12 bytes
+    const int count = 40000 / 12 + 1;               // 40,008 bytes
+    for (int i = 0; i < count; ++i) clock.QueueCommand(cmd.data(), cmd.size());
+    clock.FlushCommandQueue();
+    ASSERT_EQ(rec.sent.size(), 3u);
+    EXPECT_EQ(rec.sent[0].type, kMsgBundle);
+    EXPECT_EQ(rec.sent[0].length, 8 + 31992);
+    EXPECT_EQ(rec.sent[1].length, 8 + (count * 12 - 31992));
+    EXPECT_EQ(rec.sent[2].type, kMsgTurnTick);
+    EXPECT_EQ(clock.queuedBytes(), 0u);
+
+    // Glued back together, every command carries the turn stamp.
+    std::vector<uint8_t> glued(rec.sent[0].bytes.begin() + 8, rec.sent[0].bytes.end());
+    glued.insert(glued.end(), rec.sent[1].bytes.begin() + 8, rec.sent[1].bytes.end());
+    for (size_t pos = 0; pos < glued.size(); pos += 12) {
+        GameMessageHeader h;
+        ASSERT_TRUE(ReadGameMessageHeader(glued.data() + pos, glued.size() - pos, h));
+        ASSERT_EQ(h.turn, 6);
+    }
+}
+
+TEST(TurnClock, PauseHoldsTurnsUntilToggledAgain)
+{
+    Recorder rec;
+    TurnClock clock(rec.Fn());
+    clock.Start(0);
+    clock.OnPauseToggle();
+    clock.OnPauseToggle();  // a pause is already asked: ignored
+    EXPECT_TRUE(clock.pauseAsked());
+    clock.FlushCommandQueue();
+    ASSERT_EQ(rec.sent.size(), 2u);
+    EXPECT_EQ(rec.sent[0].type, kMsgTurnTick);
+    EXPECT_EQ(rec.sent[0].turn, 0);
+    EXPECT_EQ(rec.sent[1].type, kMsgPauseToggle);
+    EXPECT_EQ(rec.sent[1].turn, 1);
+    EXPECT_TRUE(clock.paused());
+
+    rec.sent.clear();
+    clock.FlushCommandQueue();
+    EXPECT_TRUE(rec.sent.empty());
+
+    clock.OnPauseToggle();  // resumes at once
+    ASSERT_EQ(rec.sent.size(), 1u);
+    EXPECT_EQ(rec.sent[0].type, kMsgPauseToggle);
+    EXPECT_FALSE(clock.paused());
+}
+
+TEST(TurnClock, LagReportsOutsideAHighLagPeriodKeepTheirPacing)
+{
+    Recorder rec;
+    TurnClock clock(rec.Fn());
+    const uint32_t now = 600000;  // long after start-up
+
+    clock.OnLagReport(15, now);
+    EXPECT_EQ(clock.lag(), 15);  // no high-lag period runs: the lag stands
+
+    clock.OnLagReport(25, now + 1);  // starts a high-lag period
+    EXPECT_EQ(clock.lag(), 25);
+    clock.OnLagReport(30, now + 120002);  // two minutes later: cut to 0, hold 10 s
+    EXPECT_EQ(clock.lag(), 0);
+    clock.OnLagReport(12, now + 125000);
+    EXPECT_EQ(clock.lag(), 0);  // held
+    clock.OnLagReport(12, now + 131000);
+    EXPECT_EQ(clock.lag(), 12);
+}
+
+TEST(TurnClock, RunTurnClockWaitsForTheInterval)
+{
+    Recorder rec;
+    TurnClock clock(rec.Fn());
+    int receives = 0;
+    auto receive = [&] { ++receives; };
+    clock.RunTurnClock(1000, receive);  // not started: idle pacing of a second
+    EXPECT_EQ(receives, 1);
+    EXPECT_TRUE(rec.sent.empty());      // no ticks before play
+    clock.RunTurnClock(1500, receive);
+    EXPECT_EQ(receives, 1);
+    clock.Start(0);
+    clock.RunTurnClock(2100, receive);
+    EXPECT_EQ(receives, 2);
+    ASSERT_EQ(rec.sent.size(), 1u);
+    EXPECT_EQ(rec.sent[0].type, kMsgTurnTick);
+}
