@@ -42,6 +42,10 @@ public:
     // Removes every line of `key` in `section`; true when one was removed.
     bool Remove(std::string_view section, std::string_view key);
 
+    // Line ending of every line when saved; Load and Parse take the file's
+    // own (CRLF for a new file, as the Windows call writes).
+    void SetLineEnding(std::string_view eol) { eol_ = std::string(eol); }
+
     std::string Serialize() const;
     // Writes the file atomically (temporary file + rename).
     bool Save(const std::filesystem::path& path) const;
