@@ -1,0 +1,81 @@
+#include "app/shared_predicates.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+struct PredicateCase {
+    const char* name;
+    bool (*predicate)(int32_t);
+    std::set<int32_t> trueFor;
+};
+
+// Checks every value from -5 to 200 against the set that defines the
+// predicate, so that both missing and extra members show.
+void ExpectExactly(const PredicateCase& c)
+{
+    for (int32_t v = -5; v <= 200; ++v)
+        EXPECT_EQ(c.predicate(v), c.trueFor.count(v) == 1) << c.name << "(" << v << ")";
+}
+
+}  // namespace
+
+TEST(SharedPredicates, ItemKindSets)
+{
+    const std::vector<PredicateCase> cases = {
+        {"IsNoItem", IsNoItem, {0}},
+        {"IsToolItem", IsToolItem, {1, 2}},
+        {"IsTorchItem", IsTorchItem, {3}},
+        {"IsNonWeaponItem", IsNonWeaponItem, {0, 1, 2, 3}},
+        {"IsRangedWeaponItem", IsRangedWeaponItem, {4, 5, 7, 8, 10}},
+        {"IsShieldWeaponItem", IsShieldWeaponItem, {6, 9, 11}},
+        {"IsFetishItem", IsFetishItem, {12}},
+        {"IsStrikingItem", IsStrikingItem, {1, 3, 5, 6, 8, 9, 11}},
+        {"IsWoodItem", IsWoodItem, {17, 18, 19}},
+        {"IsStoneItem", IsStoneItem, {20, 21, 24, 59}},
+        {"IsGoldOrBoneItem", IsGoldOrBoneItem, {22, 25, 26}},
+        {"IsMaterialItem", IsMaterialItem, {17, 18, 19, 20, 21, 24, 59, 22, 25, 26}},
+        {"IsCountedMaterialItem", IsCountedMaterialItem, {17, 18, 20, 21, 25}},
+        {"IsBucketItem", IsBucketItem, {13, 14, 15, 16}},
+        {"IsEggItem", IsEggItem, {27, 28, 29, 30}},
+    };
+    for (const auto& c : cases) ExpectExactly(c);
+}
+
+TEST(SharedPredicates, UnitAndObjectTypeSets)
+{
+    const std::set<int32_t> tribe = {0, 1, 2, 3, 4, 5, 10, 11};
+    const std::set<int32_t> workers = {0, 1, 3, 4, 10};
+    const std::vector<PredicateCase> cases = {
+        {"CanUseHut", CanUseHut, {0, 1, 3, 4}},
+        {"CanUseNest", CanUseNest, {10, 15, 16, 17}},
+        {"CanUseCampfire", CanUseCampfire, workers},
+        {"CanUseCarver", CanUseCarver, {0, 1, 3, 4, 10, 31, 32}},
+        {"CanUseArmory", CanUseArmory, workers},
+        {"CanUseCistern", CanUseCistern, tribe},
+        {"CanBoardRaft", CanBoardRaft, {0, 1, 2, 3, 4, 5, 10, 11, 15, 17, 31, 32, 82}},
+        {"CanManTower", CanManTower, tribe},
+        {"CanOperateSiegeEngine", CanOperateSiegeEngine, workers},
+        {"CanUseTotem", CanUseTotem, tribe},
+        {"CanUseAltar", CanUseAltar, workers},
+        {"CanUseTemple", CanUseTemple, {2, 5, 11}},
+        {"CanUseRockShrine", CanUseRockShrine, {0, 1}},
+        {"IsSpecialStructureType", IsSpecialStructureType, {18, 30, 61, 62, 63, 65, 66, 67, 69, 70, 71, 102, 103}},
+        {"IsSmokeEffectType", IsSmokeEffectType, {146, 156, 157, 158, 164}},
+        {"IsTotemPoleType", IsTotemPoleType, {61, 62, 63}},
+        {"IsAltarType", IsAltarType, {65, 66, 67}},
+        {"IsTempleType", IsTempleType, {69, 70, 71}},
+    };
+    for (const auto& c : cases) ExpectExactly(c);
+}
+
+TEST(SharedPredicates, MovementLimitPerClass)
+{
+    const uint8_t expected[] = {5, 5, 0, 0, 0, 0, 0, 5, 5, 3, 5, 5, 5, 255, 255, 255, 255, 0};
+    for (uint32_t cls = 0; cls < sizeof expected; ++cls) EXPECT_EQ(GetMovementLimit(cls), expected[cls]) << cls;
+    EXPECT_EQ(GetMovementLimit(static_cast<uint32_t>(-1)), 0);
+    EXPECT_EQ(GetMovementLimit(1000), 0);
+}
