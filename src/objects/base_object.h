@@ -1,0 +1,809 @@
+// BaseObject: the root of every game object (creature, building, vehicle,
+// projectile, effect, lying item). It holds what every object has (type, id,
+// position, animation state, sink/emerge sequence, liquid contact, flag word,
+// reference count, draw-list links, display fields) and declares the whole
+// interface of a game object with neutral defaults, so any code may call any
+// operation on any object: a tree asked for its attack target answers null, a
+// rock told to heal does nothing.
+//
+// The operations are declared in their fixed interface order, grouped by
+// concern; each group's defaults live in the .cpp file named in its heading.
+// StaticObject (static_object.h) and AnimateObject (animate_object.h) take
+// over the operations that concern them.
+//
+// Game thread only; the window thread reads objects only under WorldLock or
+// while the game thread waits on a synchronous frame request.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "map/hex_types.h"
+
+class BaseObject;
+class ByteReader;
+class ByteWriter;
+class ObjectLoadSink;
+struct ObjectType;
+
+// The "none" values of the shared place types as object operations answer them.
+inline HexCoord NoCoordinate() { return HexCoord{-1, -1}; }
+inline HexPos NoPosition() { return HexPos(-1, -1, -1); }
+inline WorldPos NoWorldPosition() { return WorldPos{-1, -1, -1}; }
+// No direction as the object records hold it: direction 255, level step 0, not valid.
+inline HexDirection NoStepDirection() { return HexDirection::Of(255, 0, 0); }
+
+// Bits of BaseObject::ObjectFlags.
+enum ObjectFlagBits : uint32_t {
+    kObjReconsider = 1u << 0,     // the stat-bearing update runs the job work again
+    kObjDeleted = 1u << 1,        // TryAcquire refuses; the world update ages and frees it
+    kObjHidden = 1u << 2,         // the display does no work for it
+    kObjUpdateGroupShift = 3,     // bits 3..7: update group 0..31
+    kObjUpdateGroupMask = 0x1fu << 3,
+    kObjHighlighted = 1u << 8,
+    kObjStruck = 1u << 9,         // a strike turns state 8 into 9
+    kObjNoRemains = 1u << 10,
+    kObjShatters = 1u << 11,
+    kObjDestroyedWithCarrier = 1u << 12,
+    kObjRemoved = 1u << 13,
+    kObjVanishing = 1u << 14,
+    kObjFlag15 = 1u << 15,
+    kObjFlag16 = 1u << 16,
+    kObjHalfHex = 1u << 17,
+    kObjStrikeFlight = 1u << 18,
+    kObjEditorPass = 1u << 19,
+    kObjMirrored = 1u << 20,
+    kObjDeletionAgeShift = 21,    // bits 21..26: deletion age 0..63
+    kObjDeletionAgeMask = 0x3fu << 21,
+    kObjTurnMark = 1u << 27,
+};
+
+// Turns a saved object id back into the object (null when no object has it).
+using ObjectLookup = std::function<BaseObject*(int32_t id)>;
+
+// Byte sizes of the parts of the object save record.
+inline constexpr size_t kBaseRecordBytes = 149;
+inline constexpr size_t kBaseRawBlockBytes = 140;
+
+class BaseObject {
+public:
+    BaseObject();
+    BaseObject(const BaseObject&) = delete;
+    BaseObject& operator=(const BaseObject&) = delete;
+
+    // ---- Record -----------------------------------------------------------
+    int32_t ScreenRect[4] = {};      // screen area of the main images
+    int32_t ExtraSetRect[4] = {};    // screen area of the extra-set image
+    uint8_t CreationType = 0;        // the type the object was created as
+    BaseObject* LinkedObject = nullptr;  // holder of a companion sprite, hive <-> swarm, a carried creature
+    BaseObject* SecondLink = nullptr;
+    // Fields from Type to ObjectFlags form the raw block of the save record.
+    uint8_t Type = 0;                // current type 0..179
+    int32_t Id = 0;                  // unique id, 1 or more
+    int32_t DrawKey = 0;             // screen-depth key of the DrawList
+    WorldPos WorldPosition{-1, -1, -1};  // 1/1024 map units
+    HexPos HexPosition{-1, -1, -1};
+    WorldPos Anchor{-1, -1, -1};     // where the object was last placed
+    uint8_t State = 0;               // 0..28, index of the type's animation record
+    uint8_t ActionRepeats = 0;
+    uint8_t ActionTicks = 0;
+    uint32_t FrameTimer = 0;
+    uint8_t Frame = 0;
+    int8_t FrameStep = 1;            // 1, -1 or 0 (hold)
+    int32_t LastUpdateClock = 0;
+    uint32_t AnimationStart = 0;
+    int32_t StepCount = -1;
+    uint32_t LastDisplayTime = 0;
+    uint32_t LastShiftTime = 0;
+    int32_t Power = 0;
+    int32_t CreationTick = 0;
+    int32_t LiquidDepth = 0;
+    int32_t LiquidKind = 0;
+    uint32_t ItemCell[4] = {};       // map cell carried by a lying item or sawdust
+    int32_t SequenceOffsetX = 0;
+    int32_t SequenceOffset = 0;
+    int32_t SequenceFrame = -1;
+    int32_t SequenceLength = -1;
+    uint8_t StatusCode = 255;
+    int32_t CreationClock = 0;
+    uint32_t ObjectFlags = 0;
+    // Not saved.
+    int32_t RefCount = 0;
+    BaseObject* DrawNext = nullptr;  // DrawList links; the other lists link through StaticObject
+    BaseObject* DrawPrev = nullptr;
+    int32_t PrevScreenPos[3] = {};
+    int32_t ScreenPos[3] = {};
+    int32_t BoundingBox[4] = {};     // kept across resets
+    int32_t PrevImages[6] = {-1, -1, -1, -1, -1, -1};
+    int32_t Images[6] = {-1, -1, -1, -1, -1, -1};  // Images[0] -1: the display recomputes the frame
+    int32_t SoundHandle = -1;        // looped sound, -1 none
+    int32_t SpriteBox[4] = {};
+    uint32_t SeenScrollPass = 0;
+
+    // ---- Non-virtual helpers ----------------------------------------------
+    // Stores the reset values of the BaseObject fields; keeps ObjectFlags
+    // bits 20 and 27..31 and BoundingBox.
+    void ResetFields();
+    // With recompute, State := ComputeState() first; returns State.
+    uint8_t GetState(bool recompute);
+    // The state the object's attributes call for.
+    uint8_t ComputeState();
+    // The record of the object's current type, or null when there is no type
+    // table or the type is out of range.
+    const ObjectType* TypeRecord() const;
+    uint8_t GetTypeIndex() const { return Type; }
+    bool HasObjectFlag(uint32_t bits) const { return (ObjectFlags & bits) != 0; }
+    void SetObjectFlag(uint32_t bits, bool on) { ObjectFlags = on ? (ObjectFlags | bits) : (ObjectFlags & ~bits); }
+
+    // ---- Save record (object_record.cpp) ----------------------------------
+    // Writes the 149-byte BaseObject part, then the class extension. False
+    // when the extension fails.
+    bool Save(ByteWriter& file);
+    // Reads a record whose type byte the caller has read already (it built the
+    // object of the matching class). Every field is read and checked before
+    // the object joins a list: a short or invalid record returns false and
+    // leaves the object in no list. Saved references wait as ids until
+    // ResolveIds. A null sink registers nowhere.
+    bool Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink);
+    // Turns the saved ids of a loaded object into objects; an id no object
+    // has becomes null. Call once every object of the file is loaded.
+    void ResolveIds(const ObjectLookup& find);
+    // True while the object holds saved ids not yet resolved.
+    bool HasPendingIds() const { return pendingIds_ != nullptr; }
+
+    // ======================================================================
+    // The interface of every game object, in its fixed order. Slot 1 is the
+    // virtual destructor (destroys the object through the class chain).
+
+    // ---- Class tests, tick update, status code, flag bits and the save-record extension (operations 1..16; defaults in base_object_core.cpp)
+    virtual ~BaseObject();
+    virtual bool IsBaseObject();
+    virtual bool IsStaticObject();
+    virtual bool IsAnimateObject();
+    virtual bool Update(bool fullUpdate);
+    virtual uint8_t GetStatusCode();
+    virtual void SetStatusCode(uint8_t v);
+    virtual bool GetFlagBit15();
+    virtual void SetFlagBit15(bool on);
+    virtual bool GetFlagBit16();
+    virtual void SetFlagBit16(bool on);
+    virtual bool GetHalfHexFlag();
+    virtual void SetHalfHexFlag(bool on);
+    virtual bool GetFlagBit20();
+    virtual bool ReadExtension(ByteReader& file);
+    virtual bool WriteExtension(ByteWriter& file);
+
+    // ---- Statistics, damage, armour and build progress (operations 17..42; defaults in base_object_stats.cpp)
+    virtual uint8_t GetInnateStrength();
+    virtual void SetInnateStrength(uint8_t v);
+    virtual uint8_t GetInnateSpeed();
+    virtual void SetInnateSpeed(uint8_t v);
+    virtual uint8_t GetInnateSmarts();
+    virtual void SetInnateSmarts(uint8_t v);
+    virtual uint8_t GetInnateSpirit();
+    virtual void SetInnateSpirit(uint8_t v);
+    virtual uint8_t GetStrength(bool raw);
+    virtual void SetStrength(uint8_t v);
+    virtual uint8_t GetSpeed();
+    virtual void SetSpeed(uint8_t v);
+    virtual uint8_t GetSmarts(bool raw);
+    virtual void SetSmarts(uint8_t v);
+    virtual uint8_t GetSpirit();
+    virtual void SetSpirit(uint8_t v);
+    virtual int32_t GetDamage();
+    virtual void SetDamage(int32_t v);
+    virtual void AddDamage(int32_t v);
+    virtual void HealDamage(int32_t v);
+    virtual void SetAttackerPlayer(int32_t player);
+    virtual int8_t GetAttackerPlayer();
+    virtual uint8_t GetArmour(bool raw);
+    virtual void SetArmour(uint8_t v);
+    virtual void SetBuildProgress(int32_t v);
+    virtual int32_t GetBuildProgress();
+
+    // ---- Carried item, step, facing, owner, age and delivered materials (operations 43..70; defaults in base_object_attributes.cpp)
+    virtual bool GetItemFlag();
+    virtual void SetItemFlag(bool on);
+    virtual uint8_t GetItem();
+    virtual void SetItem(uint8_t kind);
+    virtual uint8_t GetUpdateCounter();
+    virtual void SetUpdateCounter(uint8_t v);
+    virtual int32_t GetItemAnimationIndex();
+    virtual HexDirection GetStep();
+    virtual void SetStep(uint32_t packed);
+    virtual int8_t GetFacing();
+    virtual void SetFacing(int32_t facing);
+    virtual void FacingFromDelta(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    virtual int8_t GetOwner();
+    virtual void SetOwner(int32_t player);
+    virtual int8_t GetLastOwner();
+    virtual void SetLastOwner(int32_t player);
+    virtual int32_t GetAge();
+    virtual void SetAge(int32_t v);
+    virtual int32_t GetAgeStage();
+    virtual int32_t GetAgeGroup();
+    virtual int32_t GetAgeSexIndex();
+    virtual void SetAgeStage(int32_t v);
+    virtual uint8_t GetDeliveredBone();
+    virtual void SetDeliveredBone(uint8_t v);
+    virtual uint8_t GetDeliveredStone();
+    virtual void SetDeliveredStone(uint8_t v);
+    virtual uint8_t GetDeliveredWood();
+    virtual void SetDeliveredWood(uint8_t v);
+
+    // ---- Held objects, condition flags and small counters (operations 71..93; defaults in base_object_holding.cpp)
+    virtual BaseObject*NextHeldObject(BaseObject* after);
+    virtual bool AddHeldObject(BaseObject* obj);
+    virtual bool RemoveHeldObject(BaseObject* obj);
+    virtual bool IsTouchingLava();
+    virtual void RetargetAdjacentWall();
+    virtual uint8_t GetHeldCount();
+    virtual bool GetStationSearch();
+    virtual void SetStationSearch(bool on);
+    virtual bool HasCondition1();
+    virtual void SetCondition1(bool on);
+    virtual bool HasCondition2();
+    virtual void SetCondition2(bool on);
+    virtual bool HasCondition3();
+    virtual void SetCondition3(bool on);
+    virtual bool HasCondition();
+    virtual void SetCondition4(bool on);
+    virtual uint8_t GetMoveCounter();
+    virtual void SetMoveCounter(uint8_t v);
+    virtual uint8_t GetDecisionDelay();
+    virtual void SetDecisionDelay(uint8_t v);
+    virtual uint8_t GetStoredAmount();
+    virtual void SetStoredAmount(uint8_t v);
+    virtual uint8_t GetConditionTimer();
+
+    // ---- Job work, breeding, exploration, food, key-frame work, plan markers and searches (operations 94..148; defaults in base_object_behaviour.cpp)
+    virtual void DoJobWork(bool reconsider);
+    virtual void Resettle();
+    virtual uint8_t GetThrowRange();
+    virtual HexPos GetDoorHex(BaseObject* other);
+    virtual HexPos GetSeatHex(BaseObject* other);
+    virtual void GrowOlder();
+    virtual bool CanBreed();
+    virtual void SeekBreedingPair();
+    virtual bool MeetBreedingPair();
+    virtual void BearChild();
+    virtual int32_t InheritStat(int32_t own, int32_t other, int32_t base);
+    virtual void SeekNest();
+    virtual void HatchAtNest();
+    virtual bool IsHiveReady();
+    virtual bool IsFootprintExploredByOwner(BaseObject* other);
+    virtual void RevealFootprintIfSeen(int32_t player);
+    virtual void RevealToExplorers();
+    virtual void ExploreAround(bool flag);
+    virtual void ExploreRim(bool flag);
+    virtual void SetFoodOutput(uint8_t v);
+    virtual uint8_t GetFoodProduced();
+    virtual uint8_t GetFoodNeeded();
+    virtual bool PerformFrameAction();
+    virtual bool PerformWorkStroke();
+    virtual bool PerformGrowth();
+    virtual void ResetSpriteFrame();
+    virtual void FireJavelinVolley();
+    virtual void PerformIdolStrike();
+    virtual void UpdatePlanMarker();
+    virtual void LinkRoadPlan();
+    virtual void LinkTrenchPlan();
+    virtual BaseObject*FindRecentRoadSignpost();
+    virtual void DispatchFireFighters();
+    virtual void DoNothing126();
+    virtual void EmitCampfireSmoke(bool fullUpdate);
+    virtual void PlaceFootprint(bool add, bool b);
+    virtual bool BoardRaftHere(bool a);
+    virtual BaseObject*FindRaftAt(int32_t a, int32_t b, int32_t c);
+    virtual BaseObject*FindOwnBuilding(int32_t purpose);
+    virtual BaseObject*FindNearestOwn(int32_t a);
+    virtual BaseObject*FindNearestOwnStructure();
+    virtual BaseObject*FindNearestOwnOfType(int32_t type, int32_t a);
+    virtual BaseObject*FindMate();
+    virtual HexCoord GetCellAhead(int32_t a);
+    virtual HexCoord GetCellAheadB();
+    virtual HexCoord GetCellAheadC();
+    virtual bool WalkFootprintCondition1();
+    virtual bool WalkFootprintCondition2();
+    virtual bool WalkFootprintCondition3();
+    virtual bool ApplyCreatureEffect(int32_t a);
+    virtual bool BecomeShaman(int32_t a);
+    virtual bool CanTakeTaskKind(int32_t kind);
+    virtual bool IsArmedFighter();
+    virtual bool CanSwitchToItem(int32_t kind);
+    virtual bool CheckCarryState();
+
+    // ---- Status marks, combat ratings, hit overlays, poison, task flags and growth (operations 149..216; defaults in base_object_status.cpp)
+    virtual bool IsTarred();
+    virtual bool GetTarred();
+    virtual void SetTarred(bool on);
+    virtual bool GetTarSoaked();
+    virtual void SetTarSoaked(bool on);
+    virtual bool GetTarCoated();
+    virtual void SetTarCoated(bool on);
+    virtual int32_t GetGuardCount();
+    virtual void SetGuardCount(int32_t v);
+    virtual bool GetFlagBit6();
+    virtual int32_t GetFlammability();
+    virtual bool GetShowsDamage();
+    virtual void SetShowsDamage(bool on);
+    virtual bool GetFlagBit7();
+    virtual void SetWorkPhase(int32_t v);
+    virtual int32_t GetWorkPhase();
+    virtual void UpdateDoorFrame(bool on);
+    virtual bool CheckHazardAround();
+    virtual void ReportDestroyed(int32_t player, int32_t killer);
+    virtual void SetScenarioFlag20(bool on);
+    virtual bool GetScenarioFlag20();
+    virtual void SetBuildPending(bool on);
+    virtual bool IsBuildPending();
+    virtual void SetEmerging(bool on);
+    virtual bool IsEmerging();
+    virtual BaseObject*GetAttackTarget();
+    virtual void SetAttackTarget(BaseObject* obj);
+    virtual HexDirection GetAuxDirection();
+    virtual void SetAuxDirection(uint32_t packed);
+    virtual int32_t GetAuxCounter();
+    virtual void SetAuxCounter(int32_t v);
+    virtual uint8_t GetAttackRating();
+    virtual void SetAttackRating(uint8_t v);
+    virtual uint8_t GetThreatRating();
+    virtual void SetThreatRating(uint8_t v);
+    virtual int32_t GetAttackerCount();
+    virtual void SetAttackerCount(int32_t v);
+    virtual uint8_t GetStrikeKind();
+    virtual void SetStrikeKind(uint8_t v);
+    virtual uint8_t GetOverlayAge(int32_t i);
+    virtual void SetOverlayAge(int32_t i, int32_t v);
+    virtual uint8_t GetOverlaySide(int32_t i);
+    virtual void SetOverlaySide(int32_t i, uint8_t v);
+    virtual uint8_t GetOverlayKind(int32_t i);
+    virtual void SetOverlayKind(int32_t i, uint8_t v);
+    virtual uint8_t GetOverlayCursor();
+    virtual void SetOverlayCursor(uint8_t v);
+    virtual uint8_t GetStrikeMark();
+    virtual void SetStrikeMark(uint8_t v);
+    virtual bool IsAttackPending();
+    virtual void SetAttackPending(bool on);
+    virtual bool IsBurning();
+    virtual void SetBurning(bool on);
+    virtual void UpdateBurningState(bool on);
+    virtual int32_t GetDisplayValue(int32_t i);
+    virtual uint8_t GetPoisonLevel();
+    virtual void AddPoison(int32_t n);
+    virtual void CurePoison(int32_t n);
+    virtual bool GetTaskFlag26();
+    virtual void SetTaskFlag26(bool on);
+    virtual bool GetTaskFlag27();
+    virtual void SetTaskFlag27(bool on);
+    virtual bool GetTaskFlag28();
+    virtual void SetTaskFlag28(bool on);
+    virtual int32_t GetGrowth();
+    virtual void SetGrowth(int32_t v);
+    virtual int32_t GetAuxValue();
+    virtual void SetAuxValue(int32_t v);
+
+    // ---- Sight, hazards, damage exchange, structures and health (operations 217..242; defaults in base_object_combat.cpp)
+    virtual bool CanSeeObject(BaseObject* obj);
+    virtual void ChooseNextTask();
+    virtual bool IsNearTar();
+    virtual bool IsNearPoison();
+    virtual int32_t GetMedicineNearby();
+    virtual bool CatchesFire();
+    virtual void UpdateCombatRatings();
+    virtual int32_t ComputeDamage(BaseObject* target, int32_t mode);
+    virtual int32_t GetConstructionDamage();
+    virtual void TakeDamage(int32_t amount, BaseObject* attacker, int32_t a, int32_t b);
+    virtual void AfterHit(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    virtual void SpillMedicineHere();
+    virtual void SpillPoisonHere();
+    virtual void SpillTarHere();
+    virtual void SpillWaterHere();
+    virtual void ClearTarHere();
+    virtual void CompleteStructure();
+    virtual int32_t GetAttackRange();
+    virtual bool IsInAttackRange(BaseObject* target, int32_t a);
+    virtual HexPos GetApproachHex(BaseObject* target);
+    virtual void RespondToAttack(BaseObject* attacker);
+    virtual bool IsFriendly(BaseObject* other);
+    virtual uint8_t GetHurtLevel();
+    virtual int32_t GetHitPoints();
+    virtual int32_t GetMaxHitPoints();
+    virtual int32_t GetHealthRatio();
+
+    // ---- Tasks, activity, targets, actions, selection and player orders (operations 243..296; defaults in base_object_orders.cpp)
+    virtual uint8_t GetTaskCode();
+    virtual void StartTask(uint8_t code);
+    virtual uint8_t GetActivity();
+    virtual void SetActivity(uint8_t activity);
+    virtual BaseObject*GetTarget();
+    virtual void SetTarget(BaseObject* obj);
+    virtual BaseObject*GetSecondTarget();
+    virtual void SetSecondTarget(BaseObject* obj);
+    virtual uint8_t GetBehaviourMode();
+    virtual void SetBehaviourMode(uint8_t v);
+    virtual BaseObject*GetConstructionTarget();
+    virtual void SetConstructionTarget(BaseObject* obj);
+    virtual uint8_t GetActionState();
+    virtual void SetActionState(uint8_t s);
+    virtual uint8_t GetAction();
+    virtual void SetAction(uint8_t action);
+    virtual uint8_t GetGroupNumber();
+    virtual void SetGroupNumber(uint8_t n);
+    virtual void SetJob(int32_t job);
+    virtual int32_t GetJob();
+    virtual bool GetSelectedMark();
+    virtual void SetSelectedMark(bool on);
+    virtual bool GetHighlightMark();
+    virtual void SetHighlightMark(bool on);
+    virtual void SetSelected(bool on, bool quiet);
+    virtual void SetHighlighted(bool on);
+    virtual void Deselect();
+    virtual bool IsSelected();
+    virtual bool CanBeSelected(int32_t a, int32_t b);
+    virtual bool CanBeOrdered(int32_t a);
+    virtual bool AcceptsItem(int32_t a, int32_t b, int32_t c);
+    virtual int32_t ClearSite(int32_t a, int32_t b, int32_t c, int32_t d);
+    virtual bool AssignConstructionOrder(BaseObject* obj, int32_t type, int32_t c);
+    virtual bool IsPreferredTarget(BaseObject* other);
+    virtual void ClearTask(int32_t a, int32_t b, int32_t c, int32_t d);
+    virtual bool OrderMoveTo(HexPos target, int32_t mode, bool fromCommand);
+    virtual bool OrderMoveToAlt(HexPos target, int32_t mode, bool fromCommand);
+    virtual bool OrderActOn(BaseObject* target, int32_t mode, bool fromCommand);
+    virtual bool CanTakeOrders();
+    virtual bool OrderCheckA(int32_t a, int32_t b);
+    virtual bool OrderToCampfire(int32_t a, int32_t b);
+    virtual bool OrderShamanToShrine(int32_t a, int32_t b);
+    virtual bool OrderCheckFriend(int32_t a, int32_t b);
+    virtual bool OrderCheckCollect(int32_t a, int32_t b);
+    virtual bool OrderCheckD(int32_t a);
+    virtual bool OrderCheckE(int32_t a);
+    virtual void OrderDropAt(int32_t a);
+    virtual bool OrderCheckHunt(int32_t a, int32_t b, int32_t c);
+    virtual bool OrderAt(int32_t actionCode, int32_t a, int32_t b);
+    virtual uint8_t GetOrderReadiness();
+    virtual bool IsDormant(bool raw);
+    virtual void SetDormant(bool on);
+    virtual int32_t GetScenarioTag();
+    virtual void SetScenarioTag(int32_t v);
+
+    // ---- Object-list links, special states and the spell hold (operations 297..319; defaults in base_object_links.cpp)
+    virtual BaseObject*GetSectorNext();
+    virtual void SetSectorNext(BaseObject* obj);
+    virtual BaseObject*GetObjectListNext();
+    virtual void SetObjectListNext(BaseObject* obj);
+    virtual BaseObject*GetObjectListPrev();
+    virtual void SetObjectListPrev(BaseObject* obj);
+    virtual BaseObject*GetPlayerListNext();
+    virtual void SetPlayerListNext(BaseObject* obj);
+    virtual BaseObject*GetPlayerListPrev();
+    virtual void SetPlayerListPrev(BaseObject* obj);
+    virtual bool IsInObjectList();
+    virtual void SetInObjectList(bool on);
+    virtual bool IsInPlayerList();
+    virtual void SetInPlayerList(bool on);
+    virtual bool StaticAnswer(int32_t a, int32_t b, int32_t c);
+    virtual void DoNothing311();
+    virtual void ScanNearbyA();
+    virtual void ScanNearbyB();
+    virtual bool IsSpellHeld();
+    virtual bool CanBeSpellHeld();
+    virtual void SetSpellHeld(bool on);
+    virtual bool HasSpecialState();
+    virtual bool IsPlainStructure();
+
+    // ---- Mobile-object extension, activities and their queries (operations 320..349; defaults in base_object_activities.cpp)
+    virtual bool ReadAnimateExtension(ByteReader& file);
+    virtual bool WriteAnimateExtension(ByteWriter& file);
+    virtual void RunActivity(uint8_t activity);
+    virtual void ActMove();
+    virtual void ActOnTarget();
+    virtual void ActUseSecondTarget();
+    virtual void ActGoToConstruction();
+    virtual void ActFollow();
+    virtual void ActAttack();
+    virtual void ActGoToSecondTarget();
+    virtual void ActActivity9();
+    virtual void Strike();
+    virtual void ActWander();
+    virtual void ActAfterRelease();
+    virtual void CheckOwnerState();
+    virtual void ReviewOrders();
+    virtual bool LookAround();
+    virtual bool FindFollowUpTask(int32_t kind, int32_t a, int32_t b);
+    virtual bool AnswerTribeCall();
+    virtual bool PlanBuildSite(int32_t a, int32_t b);
+    virtual void SeekOwnBuildingPurpose8();
+    virtual bool CheckDeliveries(int32_t a);
+    virtual void CheckCarried();
+    virtual bool FindNearestSpot(int32_t a);
+    virtual bool GetHeadCell();
+    virtual bool IsMoveFlag5Clear();
+    virtual bool HasMovementClass16();
+    virtual uint8_t GetStrikeKindForItem();
+    virtual uint16_t GetPathSerial();
+    virtual void BumpPathSerial();
+
+    // ---- Effect values, creature conditions and the visited-hex and known-object memories (operations 350..403; defaults in base_object_effects.cpp)
+    virtual int32_t GetSeat();
+    virtual void SetSeat(int32_t v);
+    virtual int32_t GetEffectValue2();
+    virtual void SetEffectValue2(int32_t v);
+    virtual int32_t GetEffectValue3();
+    virtual void SetEffectValue3(int32_t v);
+    virtual int32_t GetEffectValue4();
+    virtual void SetEffectValue4(int32_t v);
+    virtual int32_t GetEffectValue5();
+    virtual void SetEffectValue5(int32_t v);
+    virtual uint8_t GetEffectByte1();
+    virtual void SetEffectByte1(uint8_t v);
+    virtual uint8_t GetEffectByte2();
+    virtual void SetEffectByte2(uint8_t v);
+    virtual int32_t GetEffectValue6();
+    virtual void SetEffectValue6(int32_t v);
+    virtual bool IsAgeless();
+    virtual void SetAgeless(bool on);
+    virtual uint8_t GetBaseCapacity();
+    virtual void DoNothing368(int32_t a);
+    virtual int32_t GetEffectTick();
+    virtual void SetEffectTick(int32_t v);
+    virtual bool IsArmourBlessed();
+    virtual void SetArmourBlessed(bool on);
+    virtual bool HasPlague();
+    virtual void SetPlague(bool on);
+    virtual bool IsStrengthBlessed();
+    virtual void SetStrengthBlessed(bool on);
+    virtual bool IsAflame();
+    virtual void SetAflame(bool on);
+    virtual bool IsFlying();
+    virtual void SetFlying(bool on);
+    virtual bool IsZombie();
+    virtual void SetZombie(bool on);
+    virtual bool IsSmartsBlessed();
+    virtual void SetSmartsBlessed(bool on);
+    virtual bool CanBeArmourBlessed();
+    virtual bool CanCatchPlague();
+    virtual bool CanBeStrengthBlessed();
+    virtual bool CanBecomeAflame();
+    virtual bool CanBecomeFlying();
+    virtual bool CanBecomeZombie();
+    virtual bool CanBeSmartsBlessed();
+    virtual void ClearAfflictions();
+    virtual bool IsActiveTribeMember();
+    virtual bool GetCreatureFlag18();
+    virtual void SetCreatureFlag18(bool on);
+    virtual void TakeFetish();
+    virtual void ClearVisitedHexes();
+    virtual bool IsVisitedHex(int32_t column, int32_t row);
+    virtual void AddVisitedHex(int32_t column, int32_t row);
+    virtual void ClearKnownObjects();
+    virtual bool IsKnownObject(BaseObject* obj);
+    virtual void AddKnownObject(BaseObject* obj);
+
+    // ---- Launch, flight and impact (operations 404..447; defaults in base_object_flight.cpp)
+    virtual void ReleaseProjectile();
+    virtual void PlayItemSound();
+    virtual bool ReleaseCarried();
+    virtual bool LaunchAt(int32_t x, int32_t y, int32_t z, int32_t v);
+    virtual bool LaunchWithAngles(int32_t elevation, int32_t heading, int32_t value, BaseObject* source);
+    virtual bool DropAt(int32_t x, int32_t y, int32_t z, int32_t v);
+    virtual bool DropOn(BaseObject* obj, int32_t vz);
+    virtual bool LaunchToward(int32_t x, int32_t y, int32_t z, int32_t v);
+    virtual bool LaunchAtObject(BaseObject* obj, int32_t v);
+    virtual void AimAtAttackTarget();
+    virtual void AimAtAttackTargetB();
+    virtual void Launch();
+    virtual void UpdateFlight(int32_t a);
+    virtual int32_t PredictImpactTime();
+    virtual bool FlightStep();
+    virtual void Impact();
+    virtual void ApplyImpact(int32_t a);
+    virtual void ImpactEffect();
+    virtual WorldPos GetLaunchStart();
+    virtual void SetLaunchStart(int32_t x, int32_t y, int32_t z);
+    virtual int32_t GetFlightValue1();
+    virtual void SetFlightValue1(int32_t v);
+    virtual int32_t GetFlightValue2();
+    virtual void SetFlightValue2(int32_t v);
+    virtual int32_t GetFlightValue3();
+    virtual void SetFlightValue3(int32_t v);
+    virtual int32_t GetFlightValue4();
+    virtual void SetFlightValue4(int32_t v);
+    virtual int32_t GetFlightValue5();
+    virtual void SetFlightValue5(int32_t v);
+    virtual bool GetFlightFlag4();
+    virtual void SetFlightFlag4(bool on);
+    virtual bool GetFlightFlag5();
+    virtual void SetFlightFlag5(bool on);
+    virtual bool GetFlightFlag6();
+    virtual void SetFlightFlag6(bool on);
+    virtual bool GetFlightFlag7();
+    virtual void SetFlightFlag7(bool on);
+    virtual bool IsArmed();
+    virtual void SetArmed(bool on);
+    virtual bool GetFlightFlag0();
+    virtual void SetFlightFlag0(bool on);
+    virtual bool IsInFlight();
+    virtual void SetInFlight(bool on);
+
+    // ---- Movement: routes, steps, velocity, stations, waypoints, the path and the movement flags (operations 448..547; defaults in base_object_movement.cpp)
+    virtual void DecideMovement(int32_t a);
+    virtual void PlanRoute();
+    virtual void StepMove();
+    virtual void CheckTerrainStep();
+    virtual void UpdateBrain();
+    virtual void FollowPath();
+    virtual HexPos GetNextPathHex(int32_t a);
+    virtual bool CheckRoute();
+    virtual HexDirection GetPathStep();
+    virtual bool TakePathResult(const uint8_t* command);
+    virtual void UpdateStationSearch();
+    virtual int32_t UpdateMovementB(int32_t a);
+    virtual bool HasValidOwner();
+    virtual void RideVehicle(int32_t a);
+    virtual void EndStation(int32_t a);
+    virtual void StartStation(int32_t a, int32_t b, int32_t c);
+    virtual int32_t GetVelocityX();
+    virtual void SetVelocityX(int32_t v);
+    virtual int32_t GetVelocityY();
+    virtual void SetVelocityY(int32_t v);
+    virtual int32_t GetVelocityZ();
+    virtual void SetVelocityZ(int32_t v);
+    virtual HexPos GetDestination();
+    virtual void SetDestination(int32_t column, int32_t row, int32_t level);
+    virtual HexPos GetStation();
+    virtual void SetStation(int32_t column, int32_t row, int32_t level);
+    virtual HexDirection GetStepRecordRaw();
+    virtual void SetStepRecordRaw(uint32_t packed);
+    virtual HexDirection GetDirectionB();
+    virtual void SetDirectionB(uint32_t packed);
+    virtual HexDirection GetDirectionC();
+    virtual void SetDirectionC(uint32_t packed);
+    virtual void SetSitePosition(int32_t column, int32_t row, int32_t level);
+    virtual HexPos GetSitePosition();
+    virtual bool FireBurstTest();
+    virtual int32_t CheckTaskReach();
+    virtual void SetWaypoint(int32_t i, int32_t column, int32_t row, int32_t level);
+    virtual HexPos GetWaypoint(int32_t i);
+    virtual void NextWaypoint();
+    virtual void ClearWaypoints();
+    virtual void SetWaypointIndex(int32_t i);
+    virtual uint8_t GetRouteByte();
+    virtual void SetRouteByte(uint8_t v);
+    virtual uint8_t GetMoveByte();
+    virtual void SetMoveByte(uint8_t v);
+    virtual uint32_t*GetPathAddress();
+    virtual void CopyPath(const uint32_t* src);
+    virtual void SetPathStepA(int32_t word, int32_t entry, int32_t v);
+    virtual void SetPathStepB(int32_t word, int32_t entry, int32_t v);
+    virtual uint8_t GetActivityFreshA();
+    virtual void SetActivityFreshA(uint8_t v);
+    virtual uint8_t GetActivityFreshB();
+    virtual void SetActivityFreshB(uint8_t v);
+    virtual bool GetMoveFlag0();
+    virtual void SetMoveFlag0(bool on);
+    virtual uint8_t GetMoveNibble();
+    virtual void SetMoveNibble(uint8_t v);
+    virtual bool GetMoveFlag5();
+    virtual void SetMoveFlag5(bool on);
+    virtual bool IsFootprintLifted();
+    virtual void SetFootprintLifted(bool on);
+    virtual bool GetMoveFlag8();
+    virtual void SetMoveFlag8(bool on);
+    virtual bool GetMoveFlag6();
+    virtual void SetMoveFlag6(bool on);
+    virtual bool IsGarrisoned();
+    virtual void SetGarrisoned(bool on);
+    virtual bool VanishesWithPost();
+    virtual void SetVanishesWithPost(bool on);
+    virtual bool GetMoveFlag9();
+    virtual void SetMoveFlag9(bool on);
+    virtual bool IsLoaded();
+    virtual void SetLoaded(bool on);
+    virtual bool GetHoverFlag();
+    virtual void SetHoverFlag(bool on);
+    virtual bool IsRouteQueued();
+    virtual void SetRouteQueued(bool on);
+    virtual bool IsRouteWanted();
+    virtual void SetRouteWanted(bool on);
+    virtual int32_t GetGarrisonTick();
+    virtual void SetGarrisonTick(int32_t v);
+    virtual BaseObject*GetVehicle();
+    virtual void SetVehicle(BaseObject* vehicle, int32_t a);
+    virtual bool IsRaftRider();
+    virtual uint8_t GetMoveNibble2();
+    virtual void SetMoveNibble2(uint8_t v);
+    virtual int8_t GetMoveByteHigh();
+    virtual BaseObject*GetGuardedObject();
+    virtual void SetGuardedObject(BaseObject* obj);
+    virtual bool IsBoundForRaft();
+    virtual void SetBoundForRaft(bool on);
+    virtual bool IsOnCommandedMove();
+    virtual void SetOnCommandedMove(bool on);
+    virtual bool GetMoveFlag29();
+    virtual void SetMoveFlag29(bool on);
+    virtual bool GetMoveFlag31();
+    virtual void SetMoveFlag31(bool on);
+    virtual bool GetFlightFlag9();
+    virtual void SetFlightFlag9(bool on);
+    virtual bool IsOnLongMove();
+
+    // ---- Work: build and collect sites, work values and flags, and the work actions (operations 548..600; defaults in base_object_work.cpp)
+    virtual uint8_t GetBuildType();
+    virtual void SetBuildType(uint8_t type);
+    virtual HexCoord GetBuildSite();
+    virtual void SetBuildSite(int32_t column, int32_t row);
+    virtual uint8_t GetWorkKind();
+    virtual void SetWorkKind(uint8_t kind);
+    virtual HexCoord GetCollectSite();
+    virtual void SetCollectSite(int32_t column, int32_t row);
+    virtual uint8_t GetWantedItem();
+    virtual void SetWantedItem(uint8_t kind);
+    virtual int32_t GetWorkValue();
+    virtual void SetWorkValue(int32_t v);
+    virtual uint8_t GetWorkByte();
+    virtual void SetWorkByte(uint8_t v);
+    virtual int32_t GetWorkValue2();
+    virtual void SetWorkValue2(int32_t v);
+    virtual uint8_t GetWorkCodeA();
+    virtual void SetWorkCodeA(uint8_t v);
+    virtual uint8_t GetWorkStrokes();
+    virtual void SetWorkStrokes(uint8_t v);
+    virtual uint8_t GetWorkCodeC();
+    virtual void SetWorkCodeC(uint8_t v);
+    virtual bool IsPaired();
+    virtual void SetPaired(bool on);
+    virtual bool IsPractising();
+    virtual void SetPractising(bool on);
+    virtual void TakeFromStore();
+    virtual void UseCarriedItem();
+    virtual bool Think();
+    virtual bool WorkActionC();
+    virtual bool CanWork();
+    virtual bool DrawFromBuilding();
+    virtual void DoBuild();
+    virtual void DoDeliver();
+    virtual bool CheckCollectHex(int32_t a, int32_t b);
+    virtual bool PlanBuild(int32_t a, int32_t b, int32_t c);
+    virtual bool PlanCollect(int32_t a, int32_t b);
+    virtual bool PlanDelivery(int32_t a);
+    virtual void DoCollect();
+    virtual bool StartCollect(int32_t a, int32_t b, int32_t c);
+    virtual bool CanCollectKind(int32_t kind);
+    virtual bool CheckWorkTarget();
+    virtual bool StartFetch(int32_t kind);
+    virtual bool WorkActionD();
+    virtual bool HandleItem(int32_t kind);
+    virtual bool FindDropOffBuilding();
+    virtual bool SpareQueryA();
+    virtual void SpareSetterA(int32_t a);
+    virtual bool SpareQueryB();
+    virtual void SpareSetterB(int32_t a);
+    virtual bool CanUseEggKind(int32_t kind);
+    virtual void WorkActionE(int32_t a, int32_t b, int32_t c, int32_t d);
+    virtual void WorkActionF();
+
+protected:
+    // Saved references of a loaded object, kept apart from the pointer fields
+    // until ResolveIds, so that a load that fails halfway never leaves an id
+    // where an object pointer belongs.
+    struct SavedIds {
+        int32_t linked = 0;
+        int32_t second = 0;
+        int32_t attackTarget = 0;
+        int32_t taskTarget = 0;
+        int32_t secondTarget = 0;
+        int32_t constructionTarget = 0;
+        int32_t held[12] = {};
+        int32_t vehicle = 0;
+        int32_t guarded = 0;
+    };
+    // The saved ids of this object, made on first use.
+    SavedIds& PendingIds();
+    // The id a reference is saved as: the pending id while the object is not
+    // resolved yet, else the referenced object's Id, 0 for none.
+    static int32_t SavedIdOf(const BaseObject* obj) { return obj ? obj->Id : 0; }
+
+    std::unique_ptr<SavedIds> pendingIds_;
+};
