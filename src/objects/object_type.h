@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "map/hex_types.h"
+
 // Sizes of the table.
 constexpr int kObjectTypeCount = 180;
 constexpr int kHexItemCount = 77;
@@ -100,17 +102,6 @@ struct ArtFlagBits {
     bool operator==(const ArtFlagBits&) const = default;
 };
 
-// Direction from a structure's centre hex to its entrance: a hex step with a
-// level step and a valid flag, the same three bytes as the hex map's
-// direction value (dir 0..5 or 255 none, levelStep -1..+1, valid).
-struct EntranceStep {
-    int8_t dir = 0;
-    int8_t levelStep = 0;
-    uint8_t valid = 1;
-
-    bool operator==(const EntranceStep&) const = default;
-};
-
 // What one kind of game object is. Defaults are those of an unfilled type.
 struct ObjectType {
     char SpritePath[80] = {};    // empty: no art
@@ -162,7 +153,7 @@ struct ObjectType {
     AnimationRecord Animations[kAnimationCount];          // per-state defaults: SetDefaults
     int32_t SoundIds[kSoundRoleCount] = {};               // -2 each: SetDefaults
     int8_t FootstepFrames[2] = {-1, -1};
-    EntranceStep EntranceDirection;
+    HexDirection EntranceDirection = HexDirection::Of(0);  // structure centre to its entrance
     int32_t EntranceDistance = 0;
 
     bool operator==(const ObjectType&) const = default;

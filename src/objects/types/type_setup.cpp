@@ -99,9 +99,7 @@ void SetTypeFlags(ObjectType& t, uint8_t flammability, bool isConstruction, bool
 
 void SetEntrance(ObjectType& t, int8_t dir, int8_t levelStep, int32_t distance)
 {
-    t.EntranceDirection.dir = dir;
-    t.EntranceDirection.levelStep = levelStep;
-    t.EntranceDirection.valid = 1;
+    t.EntranceDirection = HexDirection::Of(dir, levelStep, 1);
     t.EntranceDistance = distance;
 }
 
