@@ -75,7 +75,7 @@ std::optional<std::string> FindEntry(const fs::path& folder, const std::string& 
 std::optional<fs::path> Walk(const fs::path& root, const SplitPath& split, bool resolveLast, bool createFolders)
 {
     if (split.drive) return std::nullopt;
-    fs::path current = split.absolute ? fs::path("/") : root;
+    fs::path current = split.absolute ? fs::path("/") : root.empty() ? fs::path(".") : root;
     size_t depth = 0;  // levels below the start, to keep ".." inside root
     size_t count = split.parts.size();
     for (size_t i = 0; i < count; ++i) {
