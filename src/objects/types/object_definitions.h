@@ -2,7 +2,9 @@
 // their remains, buildings and constructions, religious structures, engines,
 // the raft and the golem, effects, projectiles and the hex-item records.
 //
-// ObjectTypeTable::Reset calls these after SetDefaults, in this order:
+// The set-up routines of these types (SetupRaptor through SetupDecayingTRex)
+// are rows of data in this folder; the two functions below run them in the
+// table's fixed order, so that ObjectTypeTable::Reset, after SetDefaults, calls:
 //   1. the tribe-member set-ups (types 0-5, 10, 11);
 //   2. SetupDefinitionTypes            (every set-up from the raptor to hex item 76);
 //   3. the human remains set-ups       (types 131, 130, 133, 132);
