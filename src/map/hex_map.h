@@ -1,0 +1,183 @@
+// The world map: a square grid of 128, 256, 512 or 1024 hex cells a side,
+// with the sector lists of the objects standing on it, the wind, the climate,
+// the cursor and budget of the per-tick hex update and the resource ring
+// buffers the hex update fills. One map exists while a game or the editor
+// has one; it is reached through GetHexMap(). Game thread only, except that
+// the window thread reads cells while the game thread waits for a frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "map/hex_cell.h"
+#include "map/hex_types.h"
+#include "map/sector_list.h"
+
+class BaseObject;
+class ByteReader;
+class ByteWriter;
+
+inline constexpr int8_t kNoMapSizeCode = int8_t(254);
+inline constexpr int kRingBufferSize = 200;
+inline constexpr int kSpiralTableSize = 4000;
+inline constexpr int kRadiusCountSize = 512;
+inline constexpr int kMaxMapSide = 1024;
+
+// The map's scalar fields and tables that the saved map chunk carries as one
+// block, in chunk order.
+struct HexMapBlock {
+    uint8_t redrawAll = 0;
+    int8_t sizeCode = kNoMapSizeCode; // 2..5, 254 while the map has no cells
+    int32_t columnShift = 0;          // cell index = col + (row << columnShift)
+    int32_t rowShift = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t hexCount = 0;
+    int32_t reserved28 = 0;
+    uint8_t noEdgeLiquid = 0; // 1 while no hex carries edgeLiquid
+    int32_t reserved36 = 0;
+    int32_t reserved40[8] = {};
+    int32_t reserved72 = 0;
+    HexPos woodHexes[kRingBufferSize];
+    int32_t woodNext = 0;
+    HexPos eggHexes[kRingBufferSize];
+    int32_t eggNext = 0;
+    HexPos boneHexes[kRingBufferSize];
+    int32_t boneNext = 0;
+    HexPos quarryHexes[kRingBufferSize];
+    int32_t quarryNext = 0;
+    HexDirection wind;
+    HexDirection previousWind;
+    int32_t windChangeTick = 0;
+    int32_t reserved9704[2] = {-1, -1};
+    int32_t updateBlockColumn = 0;
+    int32_t updateBlockRow = 0;
+    int32_t updateOffsetColumn = 0;
+    int32_t updateOffsetRow = 0;
+    int32_t updatePhase = 0;
+    uint8_t updateOrder[64] = {};
+    int32_t updateBudget = 0;
+    uint8_t columnTop[kMaxMapSide] = {}; // per column: highest height / 12 + 2
+    uint8_t climate = 3;                  // 0..3, 3 = winter
+    int32_t itemBitmapWordsPerRow = 0;
+    int32_t itemBitmapRowShift = 0;
+};
+
+class HexMap : public HexMapBlock {
+public:
+    // An empty map (no cells) that becomes the global map.
+    HexMap();
+    // Destroys the Gamestate with the map, then the sectors and the cells.
+    virtual ~HexMap();
+    HexMap(const HexMap&) = delete;
+    HexMap& operator=(const HexMap&) = delete;
+
+    // Builds a new map of grass, 2^(code+5) hexes a side (code 2..5), and a
+    // new Gamestate. False when a map already exists, the code is out of
+    // range or memory runs out.
+    bool Create(int sizeCode);
+
+    // Appends the saved map chunk ("SMAP", the block, cells, item bitmap,
+    // column-bit table). A map without cells writes nothing and fails.
+    bool WriteMap(ByteWriter& out) const;
+    // Reads a saved map chunk into this map, which must have no cells yet.
+    // Every field is checked before anything is allocated; a refused chunk
+    // logs one line and leaves the map without cells, exactly as before.
+    bool ReadMap(ByteReader& in);
+
+    // ---- cell addressing and small queries ----
+    bool ContainsCoord(int32_t col, int32_t row) const
+    {
+        return col >= 0 && col < width && row >= 0 && row < height;
+    }
+    // The cell, or null outside the map.
+    HexCell* GetCell(int32_t col, int32_t row)
+    {
+        return ContainsCoord(col, row) ? &cells[size_t(col) + (size_t(row) << columnShift)] : nullptr;
+    }
+    const HexCell* GetCell(int32_t col, int32_t row) const
+    {
+        return ContainsCoord(col, row) ? &cells[size_t(col) + (size_t(row) << columnShift)] : nullptr;
+    }
+    bool IsInside(int32_t col, int32_t row, int32_t level) const
+    {
+        return ContainsCoord(col, row) && level >= 0 && level <= kMaxLevel;
+    }
+    // Whether the storey holding `level` is filled; true outside the map or
+    // for a level outside 0..1022. Storeys above 15 are never filled.
+    bool IsStoreyOccupied(int32_t col, int32_t row, int32_t level) const;
+    // The hex item 0..76; 0 outside the map or for a level outside 0..1022.
+    int32_t GetItemAt(int32_t col, int32_t row, int32_t level) const;
+    // The index-th hex of the spiral order around (col, row); tables for the
+    // first 4000 indexes, stepped beyond.
+    HexPos GetSpiralHex(int32_t col, int32_t row, int32_t level, int32_t index) const;
+    static HexPos ComputeSpiralHex(int32_t col, int32_t row, int32_t level, int32_t index);
+
+    // Flammability 0..4 of a hex: 0 for null or a burning hex, else the
+    // item's class, one more when tarred and the class is at least 1.
+    int32_t GetFlammability(const HexCell* cell) const;
+    // Sets or clears the hex's bit in the item bitmap; nothing outside.
+    void SetColumnMark(int32_t col, int32_t row, bool on);
+    // Owner of a wall (58) or item 23; 0 for any other item or an owner
+    // outside 0..15. Nothing outside the map or for a level outside 0..1022.
+    void SetItemOwner(int32_t col, int32_t row, int32_t level, int32_t owner);
+    // Storey test of item footprints: true outside the map or for a level
+    // outside 0..1022, false unless footprintStoreys is set.
+    bool IsFootprintStoreyOccupied(int32_t col, int32_t row, int32_t level) const;
+    // Byte size of the cell array.
+    int32_t GetCellsSize() const { return hexCount * int32_t(sizeof(HexCell)); }
+
+    // ORs storeys level/36 .. level/36 + count - 1 into the hex's storeys;
+    // storeys above 15 are dropped. Nothing outside the map.
+    void SetLevelBits(int32_t col, int32_t row, int32_t level, int32_t count, int32_t unused = 0);
+    // Keeps columnTop after a height change in column col (old 1024, new -24
+    // force a rescan of the column).
+    void UpdateColumnTop(int32_t col, int32_t row, int32_t oldHeight, int32_t newHeight);
+    // Blocks the storeys along the map border and clears the border items.
+    void FixUpAfterLoad();
+
+    // ---- climate and wind ----
+    // Stores the climate (0..3; larger values are ignored) and rebuilds the
+    // terrain-type table, winter for climate 3.
+    void LoadTerrainTypes(int newClimate);
+    // Sets the wind from a direction number (normalised); at most one change
+    // per 32 ticks, and none when the wind already blows that way.
+    void SetWindFromInt(int direction);
+    void SetWindDirection(HexDirection direction);
+
+    int32_t GetUpdateBudget() const { return updateBudget; }
+    void SetUpdateBudget(int32_t budget) { updateBudget = budget; }
+
+    // ---- sector membership of objects ----
+    // Adds the object at the front of its hex's sector list when it has an
+    // owner, is not an effect (category 24) and stands inside the map.
+    void LinkObject(BaseObject* object);
+    // Removes it again under the same conditions.
+    void UnlinkObject(BaseObject* object);
+    // The object after `previous` in sector (col >> 2) + dx, (row >> 2) + dy;
+    // the first object when previous is null or stands in another sector;
+    // null outside the map or at the end of the list.
+    BaseObject* NextObjectInSector(BaseObject* previous, int32_t col, int32_t row, int32_t dx, int32_t dy) const;
+    SectorList* GetSector(int32_t sx, int32_t sy);
+
+    // ---- fields outside the saved block ----
+    std::unique_ptr<HexCell[]> cells;
+    HexCell* lastCell = nullptr;
+    std::unique_ptr<uint32_t[]> itemBitmap; // bit per hex while it holds an item
+    std::unique_ptr<uint32_t[]> columnBit;  // entry c = 1 << (c % 32)
+    int32_t brushRadius = 0;
+    int32_t reserved10856[12] = {};
+    std::unique_ptr<SectorList[]> sectors; // (width/4) x (height/4), index sx + sy x (width/4)
+    int32_t radiusCounts[kRadiusCountSize] = {};
+    int8_t spiralRow[kSpiralTableSize] = {};
+    int8_t spiralColumn[kSpiralTableSize] = {};
+    uint8_t jitterA[64][32] = {};
+    uint8_t jitterB[64][32] = {};
+    int32_t dirtyRect[4] = {};
+
+private:
+    void DrawJitterTables();
+};
+
+// The current map, or null.
+HexMap* GetHexMap();
