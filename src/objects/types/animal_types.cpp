@@ -15,7 +15,7 @@ void PterodactylFixUp(ObjectTypeTable&, ObjectType& t)
     CopyAnimation(t, 8, 0, /*keepOffset=*/true);
 }
 
-const TypeRow kRows[] = {
+constexpr TypeRow kRows[] = {
     {15, "Raptor", 6, 5, 10, 1, 0, 1, 7, 1, 1, 1, false, true, 2, false, true,
      {"Art8//Object//cmpRaptor.sprt", "Art16//Object//Raptor.sprt", 4, 11, 8, kArt, true},
      {{F::CorpseType, 136}, {F::SkeletonType, 137}, {F::EggItem, 29}, {F::StepSpeed, 170},
@@ -55,7 +55,7 @@ const TypeRow kRows[] = {
 };
 
 // Set up after the human remains, in this order.
-const TypeRow kRemainsRows[] = {
+constexpr TypeRow kRemainsRows[] = {
     {137, "Raptor Skeleton", 6, 2, 2, 2, 0, 0, 7, 1, 1, 1, false, true, -1, false, true,
      {"Art//Object//Raptor-Skel.sprt", nullptr, 3, 3, 4, kArt},
      {}, {}, {}, {{0, 1, 6, 0, 0}}},

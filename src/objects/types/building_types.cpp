@@ -10,22 +10,22 @@ namespace {
 using F = Field;
 
 // Under construction (21), finished (22), damaged (26) and wrecked (27).
-const AnimList kHutAnims = {{21, 4, 1, 0, 0}, {22, 2, 1, 4, 0}, {26, 4, 1, 0, 0}, {27, 2, 1, 0, 0}};
-const AnimList kNestAnims = {{21, 4, 1, 0, 0}, {22, 1, 1, 4, 0}, {26, 2, 1, 0, 0}, {27, 2, 1, 0, 0}};
-const AnimList kArmoryAnims = {{0, 0, 6, 0, 0, -7}, {21, 4, 1, 0, 0}, {22, 2, 1, 4, 0},
+constexpr AnimList kHutAnims = {{21, 4, 1, 0, 0}, {22, 2, 1, 4, 0}, {26, 4, 1, 0, 0}, {27, 2, 1, 0, 0}};
+constexpr AnimList kNestAnims = {{21, 4, 1, 0, 0}, {22, 1, 1, 4, 0}, {26, 2, 1, 0, 0}, {27, 2, 1, 0, 0}};
+constexpr AnimList kArmoryAnims = {{0, 0, 6, 0, 0, -7}, {21, 4, 1, 0, 0}, {22, 2, 1, 4, 0},
                                {24, 1, 1, 0, 0, 15}, {25, 4, 7, 8, 0}, {26, 4, 1, 0, 0},
                                {27, 2, 1, 0, 0}};
-const AnimList kCisternAnims = {{21, 4, 1, 0, 0}, {22, 8, 1, 4, 0}, {26, 1, 1, 0, 0}, {27, 1, 1, 0, 0}};
-const AnimList kSignpostAnims = {{0, 2, 1, 0, 0}};
+constexpr AnimList kCisternAnims = {{21, 4, 1, 0, 0}, {22, 8, 1, 4, 0}, {26, 1, 1, 0, 0}, {27, 1, 1, 0, 0}};
+constexpr AnimList kSignpostAnims = {{0, 2, 1, 0, 0}};
 
-const ArtRow kCisternArt = {"Art8//Building//cmpCauldron.sprt", "Art16//Building//Cauldron.sprt", 2, 4, 8, kArt};
-const ArtRow kSignpostArt = {"Art8//Object//cmpSignpost.sprt", "Art16//Object//Signpost.sprt", 5, 9, 8, kArt};
-const ArtRow kNoArt = {nullptr, nullptr, 1, 1, 4, 0};
+constexpr ArtRow kCisternArt = {"Art8//Building//cmpCauldron.sprt", "Art16//Building//Cauldron.sprt", 2, 4, 8, kArt};
+constexpr ArtRow kSignpostArt = {"Art8//Object//cmpSignpost.sprt", "Art16//Object//Signpost.sprt", 5, 9, 8, kArt};
+constexpr ArtRow kNoArt = {nullptr, nullptr, 1, 1, 4, 0};
 
-const std::initializer_list<SoundSlot> kStoneSounds = {{2, 109}, {9, 48}};
-const std::initializer_list<SoundSlot> kWoodSounds = {{2, 119}, {9, 48}};
+constexpr std::initializer_list<SoundSlot> kStoneSounds = {{2, 109}, {9, 48}};
+constexpr std::initializer_list<SoundSlot> kWoodSounds = {{2, 119}, {9, 48}};
 
-const TypeRow kRows[] = {
+constexpr TypeRow kRows[] = {
     {52, "Bee Hive", 13, 4, 0, 0, 0, 1, 2, 1, 1, 3, true, false, -1, true, true,
      {"Art8//Building//cmpBeeHive.sprt", "Art16//Building//BeeHive.sprt", 2, 6, 8, kArt},
      {{F::SiteIconFrame, 9}, {F::EntranceDirection, 3}, {F::EntranceDistance, 1}, {F::WoodNeeded, 4},

@@ -31,17 +31,17 @@ void LavaGeyserFixUp(ObjectTypeTable&, ObjectType& t)
 }
 
 // How an effect flies: bouncing debris, rising smoke, falling drops.
-const std::initializer_list<FieldValue> kBouncing = {
+constexpr std::initializer_list<FieldValue> kBouncing = {
     {F::Gravity, 10}, {F::BounceFactor, 600}, {F::ContactFlag, 0}, {F::FlightMode, 2}, {F::StepSpeed, 0}};
-const std::initializer_list<FieldValue> kTerrainBouncing = {
+constexpr std::initializer_list<FieldValue> kTerrainBouncing = {
     {F::BounceFactor, 600}, {F::ContactFlag, 0}, {F::FlightMode, 2}, {F::TerrainBounce, 1}, {F::StepSpeed, 0}};
-const std::initializer_list<FieldValue> kSliding = {
+constexpr std::initializer_list<FieldValue> kSliding = {
     {F::ContactFlag, 0}, {F::FlightMode, 2}, {F::TerrainBounce, 1}, {F::StepSpeed, 0}};
-const std::initializer_list<FieldValue> kRising = {
+constexpr std::initializer_list<FieldValue> kRising = {
     {F::Gravity, -5}, {F::BounceFactor, 0}, {F::ContactFlag, 0}, {F::FlightMode, 0}, {F::StepSpeed, 0}};
-const std::initializer_list<FieldValue> kStill = {{F::StepSpeed, 0}};
+constexpr std::initializer_list<FieldValue> kStill = {{F::StepSpeed, 0}};
 
-const AnimList kPartAnims = {{0, 4, 6, 4, 0}};
+constexpr AnimList kPartAnims = {{0, 4, 6, 4, 0}};
 
 // Shared-art rows: one path for both sets, FrameTicks 4.
 constexpr ArtRow Shared(const char* path, uint8_t stride, uint32_t flags)
@@ -49,8 +49,8 @@ constexpr ArtRow Shared(const char* path, uint8_t stride, uint32_t flags)
     return {path, nullptr, stride, stride, 4, flags};
 }
 
-const ArtRow kNoArt = {nullptr, nullptr, 1, 1, 4, 0};
-const ArtRow kNoArtNoStride = {nullptr, nullptr, 0, 0, 4, 0};
+constexpr ArtRow kNoArt = {nullptr, nullptr, 1, 1, 4, 0};
+constexpr ArtRow kNoArtNoStride = {nullptr, nullptr, 0, 0, 4, 0};
 
 // Identity of a plain effect: category 24, statistics 2/2/2/0/0, movement
 // class 7, no footprint or height, not flammable; body parts take the colour
@@ -58,7 +58,7 @@ const ArtRow kNoArtNoStride = {nullptr, nullptr, 0, 0, 4, 0};
 #define COLOURED_EFFECT(type, colourSet) type, nullptr, 24, 2, 2, 2, 0, 0, 7, 0, 0, 0, false, false, colourSet, false, true
 #define EFFECT(type) COLOURED_EFFECT(type, -1)
 
-const TypeRow kRows[] = {
+constexpr TypeRow kRows[] = {
     {21, "Tornado", 7, 10, 2, 1, 0, 100, 7, 1, 2, 0, false, false, -1, false, true,
      Shared("Art//Object//WhirlWind.sprt", 1, kNeedsFinalize),
      {{F::FlightStoreys, 0}, {F::StepSpeed, 0}}, {}, {},

@@ -15,7 +15,7 @@ namespace {
 // Rows in the order the set-ups fill them. The columns after the paths:
 // class, toughness, radius, storeys, spread, flammability, choppable,
 // use flags A, B, C, use amount, full amount, figures, variant, frames, mark.
-const HexItemRow kRows[] = {
+constexpr HexItemRow kRows[] = {
     CARRIED(13, "Water Bucket", "Art//HexItems//bucket.sprt", 3, 0, 0, 0, 0, 0, 3),
     CARRIED(14, "Medicine Bucket", "Art//HexItems//bucket.sprt", 3, 1, 0, 0, 0, 0, 3),
     CARRIED(15, "Poison Bucket", "Art//HexItems//bucket.sprt", 3, 1, 0, 0, 0, 0, 3),

@@ -19,7 +19,7 @@ void LandingFixUp(ObjectTypeTable&, ObjectType& t)
 // 6, no footprint or height, not flammable.
 #define PROJECTILE(type) type, nullptr, 24, 1, 3, 1, 0, 0, 6, 0, 0, 0, false, false, -1, false, true
 
-const TypeRow kRows[] = {
+constexpr TypeRow kRows[] = {
     {PROJECTILE(112), {"Art//Object//arrow.sprt", nullptr, 1, 1, 4, kArt}, {{F::StepSpeed, 0}}, {}, {},
      {{0, 1, 12, 0, 0}}},
     {PROJECTILE(111), {"Art//Object//boomerang.sprt", nullptr, 1, 1, 4, kArt}, {{F::StepSpeed, 0}}, {}, {},

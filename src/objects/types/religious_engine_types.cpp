@@ -54,18 +54,18 @@ void SkyAltarFixUp(ObjectTypeTable&, ObjectType& t)
     t.Animations[23].StepTime = 12;
 }
 
-const AnimList kTotemAnims = {{21, 4, 1, 0, 0}, {22, 1, 1, 4, 0}, {27, 1, 1, 0, 0}};
+constexpr AnimList kTotemAnims = {{21, 4, 1, 0, 0}, {22, 1, 1, 4, 0}, {27, 1, 1, 0, 0}};
 
-const std::initializer_list<FieldValue> kTotemValues = {{F::Capacity, 6}, {F::SiteIconFrame, 15}, {F::StoneNeeded, 6}};
-const std::initializer_list<FieldValue> kAltarValues = {{F::SiteIconFrame, 14}, {F::StoneNeeded, 12}};
-const std::initializer_list<FieldValue> kTempleValues = {
+constexpr std::initializer_list<FieldValue> kTotemValues = {{F::Capacity, 6}, {F::SiteIconFrame, 15}, {F::StoneNeeded, 6}};
+constexpr std::initializer_list<FieldValue> kAltarValues = {{F::SiteIconFrame, 14}, {F::StoneNeeded, 12}};
+constexpr std::initializer_list<FieldValue> kTempleValues = {
     {F::Capacity, 5},        {F::BoneNeeded, 1},  {F::EntranceDirection, 3},
     {F::EntranceDistance, 4}, {F::WoodNeeded, 1}, {F::StoneNeeded, 1}};
-const std::initializer_list<SoundSlot> kShrineSounds = {{9, 53}};
-const std::initializer_list<SoundSlot> kTempleSounds = {{9, 52}};
-const std::initializer_list<SoundSlot> kEngineSounds = {{8, 60}, {9, 59}, {11, 108}, {12, 96}, {13, 95}};
+constexpr std::initializer_list<SoundSlot> kShrineSounds = {{9, 53}};
+constexpr std::initializer_list<SoundSlot> kTempleSounds = {{9, 52}};
+constexpr std::initializer_list<SoundSlot> kEngineSounds = {{8, 60}, {9, 59}, {11, 108}, {12, 96}, {13, 95}};
 
-const TypeRow kRows[] = {
+constexpr TypeRow kRows[] = {
     {32, "Catapult", 9, 30, 3, 1, 0, 6, 9, 2, 2, 1, true, false, -1, false, true,
      {"Art8//Object//cmpCatapult.sprt", "Art16//Object//Catapult.sprt", 7, 13, 8, kArt},
      {{F::Capacity, 1}, {F::SiteIconFrame, 18}, {F::StepSpeed, 400}, {F::FootstepFrame0, 4},
