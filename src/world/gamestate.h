@@ -1,0 +1,180 @@
+// The one game state of a running game: which slot this machine plays, the
+// tick and the sub-step clock that spreads a tick over several frames, the
+// mode (running, paused), the wind, the view bookmarks, per-player statistics
+// and the owning pointers of the object lists, tribes, computer players,
+// technology table, timed events, path finder and path cache.
+//
+// Belongs to the game thread; the window thread reads it only while the game
+// thread waits on a synchronous frame request or while holding WorldLock.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class AiPlayer;
+class ByteReader;
+class ByteWriter;
+class DeletedObjectList;
+class DrawList;
+class ObjectList;
+class PathCache;
+class PathFinder;
+class PlayerObjectList;
+class TechnologyTable;
+class TimedEventList;
+class Tribe;
+
+constexpr int kPlayerSlots = 9;
+constexpr int kBookmarkCount = 12;
+constexpr int32_t kEmptyBookmark = -10000;
+constexpr int kPhaseCount = 16;
+constexpr uint32_t kSubStepsPerTick = 16;
+constexpr int kGameBlockBytes = 764;   // the saved block of the "GAME" chunk
+constexpr int kPlayerRecordBytes = 64;
+
+// Game modes.
+enum GameMode : uint8_t {
+    kModeNone = 0,
+    kModeWaitingForNetwork = 1,
+    kModeLoaded = 2,
+    kModeRunning = 3,
+    kModePaused = 5,
+};
+
+// Kill and loss statistics of one player slot. Counter indexes: 0 own units
+// lost, 1 own structures lost, 2 enemy units destroyed, 3 enemy structures
+// destroyed.
+struct PlayerRecord {
+    int32_t counting = 0;     // 1: recent and period are counted too
+    int32_t recent[4] = {};
+    int32_t period[4] = {};
+    int32_t total[4] = {};
+    int32_t woodGathered = 0;
+    int32_t stoneGathered = 0;
+    int32_t manaGathered = 0;
+
+    void ResetAll();
+    void ResetPeriod();
+    void ResetRecent();
+    void AddStat(int32_t index, int32_t amount);
+    int32_t GetTotal(int32_t index) const;
+    int32_t GetPeriod(int32_t index) const;
+    int32_t GetRecent(int32_t index) const;
+
+    bool operator==(const PlayerRecord&) const = default;
+};
+
+struct ViewBookmark {
+    int32_t x = kEmptyBookmark;
+    int32_t y = kEmptyBookmark;
+    bool operator==(const ViewBookmark&) const = default;
+};
+
+class Gamestate {
+public:
+    // An empty state (Reset), local player 1 and slot 1 human. Create builds
+    // the world structures.
+    Gamestate();
+    // Tears everything down in the order the object lists require.
+    ~Gamestate();
+    Gamestate(const Gamestate&) = delete;
+    Gamestate& operator=(const Gamestate&) = delete;
+
+    // Clears every field to its empty value without freeing anything.
+    void Reset();
+    // Builds a fresh world state; draws exactly 27 values of GameRandom.
+    void Create();
+
+    // The "GAME" chunk: tag, the saved block, nine "TRIB" chunks and "TECH".
+    // Read first runs Create; it refuses (false) a short chunk, a wrong tag or
+    // a field out of its range, logging which, and the caller abandons the load.
+    bool Write(ByteWriter& out) const;
+    bool Read(ByteReader& in);
+
+    // The sub-step clock: returns the millisecond time it read.
+    uint32_t AdvanceSubStep(bool catchUp, bool scrolling);
+    void UpdateWind(int32_t strength);
+    void SetMode(uint8_t newMode, bool force);
+    void TogglePause();
+    uint8_t GetMode() const { return mode; }
+    void ToggleTimings() { showTimings = showTimings ? 0 : 1; }
+    void SetPlacementType(int32_t type) { placementType = type; }
+    void UpdateFrameTimers(uint32_t frames);
+    void ClearSpellTarget();
+    void ScareObjectsNear(int32_t col, int32_t row, int32_t radius);
+
+    // Tribe of a slot 0..8, or null.
+    Tribe* GetTribe(int32_t slot) const;
+    PlayerObjectList* GetPlayerList(int32_t slot) const;
+    PlayerRecord* GetPlayerRecord(int32_t slot);
+
+    // ---- the saved block, in file order ----
+    int32_t localPlayer = 0;
+    uint8_t humanPlayer[kPlayerSlots] = {};
+    uint32_t tick = 0;
+    int32_t reserved20 = 0;
+    int32_t framesThisTick = 0;
+    uint32_t subStep = 0;
+    uint32_t animStep = 0;
+    uint32_t stillAnimStep = 0;
+    uint8_t mode = kModeNone;
+    uint8_t scrollingFrame = 0;
+    int32_t windX = 0;
+    int32_t windY = 0;
+    int32_t windSpeed = 0;
+    uint8_t reserved56[8] = {};
+    ViewBookmark viewBookmarks[kBookmarkCount];
+    int32_t lastBookmark = 0;
+    int32_t victoryAltType = 0;
+    int32_t placementType = 0;
+    PlayerRecord players[kPlayerSlots];
+    uint8_t alertActive = 0;
+    int32_t statsReserved[2] = {};
+    int32_t alertTick = 0;
+
+    // ---- memory only ----
+    std::unique_ptr<DrawList> drawList;
+    std::unique_ptr<ObjectList> objectList;
+    std::unique_ptr<DeletedObjectList> deletedList;
+    std::unique_ptr<PlayerObjectList> playerLists[kPlayerSlots];
+    std::unique_ptr<Tribe> tribes[kPlayerSlots];
+    std::unique_ptr<AiPlayer> aiPlayers[kPlayerSlots];
+    std::unique_ptr<TechnologyTable> technology;
+    std::unique_ptr<TimedEventList> timedEvents;
+    uint32_t subStepsDoneTime = 0;
+    uint32_t tickStartTime = 0;
+    uint32_t tickEndTime = 0;
+    int32_t frameRate = 0;
+    double averageFrameRate = 10.0;
+    double frameRateSum = 0;
+    uint32_t frameRateSamples = 0;
+    int32_t turnLead = 0;
+    int32_t phasePercent[kPhaseCount] = {};
+    int32_t phaseTime[kPhaseCount] = {};
+    uint32_t lastMeasureTime = 0;
+    int32_t rerenderCount = 0;
+    uint8_t selectionCycle = 0;
+    int32_t pauseDepth = 0;
+    uint8_t showTimings = 0;
+    std::unique_ptr<PathFinder> pathFinder;
+    std::unique_ptr<PathCache> pathCache;
+    int32_t pendingSpell = 0;
+    int32_t spellTargetCol = -1;
+    int32_t spellTargetRow = -1;
+    uint8_t victoryLatched = 1;
+    uint8_t forcedResult = 0;
+    int32_t result = 0;
+    uint8_t endHandled = 0;
+    uint8_t startedAsNetworkGame = 0;
+    uint8_t loadScreenRequest = 0;
+    uint8_t mapRevealed = 0;
+
+private:
+    void WriteBlock(ByteWriter& out) const;
+    void DestroyWorld();
+};
+
+// The one game state of the program, or null when no map exists. The hex map
+// sets it when it creates a state and clears it when it destroys one.
+Gamestate* GetGamestate();
+void SetGamestate(Gamestate* state);

@@ -1,0 +1,375 @@
+#include "world/object_list.h"
+
+#include "map/hex_map.h"
+#include "map/sector_list.h"
+#include "objects/base_object.h"
+
+namespace {
+
+// The two doubly linked kinds that use the object's virtual links differ only
+// in which pair of links and which membership flag they use.
+struct UpdateLinks {
+    static BaseObject* Next(BaseObject* o) { return o->GetObjectListNext(); }
+    static BaseObject* Prev(BaseObject* o) { return o->GetObjectListPrev(); }
+    static void SetNext(BaseObject* o, BaseObject* v) { o->SetObjectListNext(v); }
+    static void SetPrev(BaseObject* o, BaseObject* v) { o->SetObjectListPrev(v); }
+};
+
+struct PlayerLinks {
+    static BaseObject* Next(BaseObject* o) { return o->GetPlayerListNext(); }
+    static BaseObject* Prev(BaseObject* o) { return o->GetPlayerListPrev(); }
+    static void SetNext(BaseObject* o, BaseObject* v) { o->SetPlayerListNext(v); }
+    static void SetPrev(BaseObject* o, BaseObject* v) { o->SetPlayerListPrev(v); }
+};
+
+// Objects linked in by other code become part of the list's ends.
+template <class L>
+void NormalizeEnds(ListEnds& e)
+{
+    if (!e.first || !e.last) return;
+    while (BaseObject* p = L::Prev(e.first)) e.first = p;
+    while (BaseObject* n = L::Next(e.last)) e.last = n;
+}
+
+template <class L>
+BaseObject* NextOf(const ListEnds& e, BaseObject* object)
+{
+    if (!object || !e.first) return e.first;
+    return L::Next(object);
+}
+
+template <class L>
+int32_t RecountEnds(ListEnds& e)
+{
+    int32_t n = 0;
+    for (BaseObject* o = e.first; o; o = L::Next(o)) ++n;
+    e.count = n;
+    return n;
+}
+
+template <class L>
+void Append(ListEnds& e, BaseObject* object)
+{
+    if (!e.last) {
+        e.first = e.last = object;
+        L::SetNext(object, nullptr);
+        L::SetPrev(object, nullptr);
+    } else {
+        L::SetNext(e.last, object);
+        L::SetPrev(object, e.last);
+        L::SetNext(object, nullptr);
+        e.last = object;
+    }
+    e.count += 1;
+}
+
+template <class L>
+void Prepend(ListEnds& e, BaseObject* object)
+{
+    if (!e.first) {
+        e.first = e.last = object;
+        L::SetNext(object, nullptr);
+        L::SetPrev(object, nullptr);
+    } else {
+        L::SetPrev(e.first, object);
+        L::SetNext(object, e.first);
+        L::SetPrev(object, nullptr);
+        e.first = object;
+    }
+    e.count += 1;
+}
+
+template <class L>
+void UnlinkFrom(ListEnds& e, BaseObject* object)
+{
+    BaseObject* prev = L::Prev(object);
+    BaseObject* next = L::Next(object);
+    if (prev && next) {
+        L::SetNext(prev, next);
+        L::SetPrev(next, prev);
+    } else if (prev) {
+        e.last = prev;
+        L::SetNext(prev, nullptr);
+    } else if (next) {
+        e.first = next;
+        L::SetPrev(next, nullptr);
+    } else {
+        e.first = e.last = nullptr;
+    }
+    L::SetNext(object, nullptr);
+    L::SetPrev(object, nullptr);
+    e.count -= 1;
+}
+
+// The object's own screen-depth key. Not built yet: the objects do not
+// compute it yet, so the key they hold stands in.
+int32_t ComputeDrawKey(BaseObject* o) { return o->DrawKey; }
+
+uint32_t GroupOf(BaseObject* o) { return (o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift; }
+
+
+}  // namespace
+
+// ---- ObjectList ----
+
+void ObjectList::Normalize() { NormalizeEnds<UpdateLinks>(ends_); }
+BaseObject* ObjectList::Next(BaseObject* object) const { return NextOf<UpdateLinks>(ends_, object); }
+int32_t ObjectList::Recount() { return RecountEnds<UpdateLinks>(ends_); }
+
+bool ObjectList::InsertSorted(BaseObject* object, int32_t group)
+{
+    Normalize();
+    if (!object || object->IsInObjectList()) return false;
+    if (!drawList_ || !drawList_->Contains(object)) return false;
+    uint32_t g = uint32_t(group) & kUpdateGroupMask;
+    BaseObject* at = ends_.first;
+    while (at && GroupOf(at) < g) at = UpdateLinks::Next(at);
+    if (!at) {
+        Append<UpdateLinks>(ends_, object);
+    } else if (at == ends_.first) {
+        Prepend<UpdateLinks>(ends_, object);
+    } else {
+        BaseObject* prev = UpdateLinks::Prev(at);
+        UpdateLinks::SetNext(prev, object);
+        UpdateLinks::SetPrev(object, prev);
+        UpdateLinks::SetNext(object, at);
+        UpdateLinks::SetPrev(at, object);
+        ends_.count += 1;
+    }
+    object->SetInObjectList(true);
+    object->ObjectFlags = (object->ObjectFlags & ~uint32_t(kObjUpdateGroupMask)) | (g << kObjUpdateGroupShift);
+    return true;
+}
+
+bool ObjectList::Unlink(BaseObject* object)
+{
+    Normalize();
+    if (!object || !object->IsInObjectList()) return false;
+    UnlinkFrom<UpdateLinks>(ends_, object);
+    object->SetInObjectList(false);
+    return true;
+}
+
+void ObjectList::Clear()
+{
+    Normalize();
+    while (ends_.first) Unlink(ends_.first);
+    ends_ = ListEnds{};
+}
+
+// ---- PlayerObjectList ----
+
+void PlayerObjectList::Normalize() { NormalizeEnds<PlayerLinks>(ends_); }
+BaseObject* PlayerObjectList::Next(BaseObject* object) const { return NextOf<PlayerLinks>(ends_, object); }
+int32_t PlayerObjectList::Recount() { return RecountEnds<PlayerLinks>(ends_); }
+
+bool PlayerObjectList::PushBack(BaseObject* object)
+{
+    Normalize();
+    if (!object || object->IsInPlayerList() || !drawList_ || !drawList_->Contains(object)) return false;
+    Append<PlayerLinks>(ends_, object);
+    object->SetInPlayerList(true);
+    return true;
+}
+
+bool PlayerObjectList::PushFront(BaseObject* object)
+{
+    Normalize();
+    if (!object || object->IsInPlayerList() || !drawList_ || !drawList_->Contains(object)) return false;
+    Prepend<PlayerLinks>(ends_, object);
+    object->SetInPlayerList(true);
+    return true;
+}
+
+bool PlayerObjectList::Remove(BaseObject* object)
+{
+    Normalize();
+    if (!object || !object->IsInPlayerList()) return false;
+    UnlinkFrom<PlayerLinks>(ends_, object);
+    object->SetInPlayerList(false);
+    return true;
+}
+
+void PlayerObjectList::Clear()
+{
+    Normalize();
+    while (ends_.first) {
+        BaseObject* o = ends_.first;
+        UnlinkFrom<PlayerLinks>(ends_, o);
+        o->SetInPlayerList(false);
+    }
+    ends_ = ListEnds{};
+}
+
+// ---- DeletedObjectList ----
+
+void DeletedObjectList::Normalize() { NormalizeEnds<PlayerLinks>(ends_); }
+BaseObject* DeletedObjectList::Next(BaseObject* object) const { return NextOf<PlayerLinks>(ends_, object); }
+int32_t DeletedObjectList::Recount() { return RecountEnds<PlayerLinks>(ends_); }
+
+bool DeletedObjectList::PushBack(BaseObject* object)
+{
+    Normalize();
+    if (!object) return false;
+    Append<PlayerLinks>(ends_, object);
+    return true;
+}
+
+bool DeletedObjectList::PushFront(BaseObject* object)
+{
+    Normalize();
+    if (!object) return false;
+    Prepend<PlayerLinks>(ends_, object);
+    return true;
+}
+
+bool DeletedObjectList::RemoveAndFree(BaseObject* object)
+{
+    Normalize();
+    if (!object) return false;
+    UnlinkFrom<PlayerLinks>(ends_, object);
+    delete object;
+    return true;
+}
+
+void DeletedObjectList::Clear()
+{
+    Normalize();
+    while (ends_.first) RemoveAndFree(ends_.first);
+    ends_ = ListEnds{};
+}
+
+// ---- DrawList ----
+
+bool DrawList::Contains(const BaseObject* object) const
+{
+    return object && (object == first_ || object->DrawPrev || object->DrawNext);
+}
+
+void DrawList::Normalize()
+{
+    if (!first_ || !last_) return;
+    while (first_->DrawPrev) first_ = first_->DrawPrev;
+    while (last_->DrawNext) last_ = last_->DrawNext;
+}
+
+// Places an unlinked object by its key. Ties: a key equal to the first key
+// goes in front of it; equal keys inside the list or at the end go after them.
+void DrawList::Link(BaseObject* object)
+{
+    int32_t key = object->DrawKey;
+    object->DrawPrev = object->DrawNext = nullptr;
+    if (!first_) {
+        first_ = last_ = object;
+    } else if (first_->DrawKey >= key) {
+        object->DrawNext = first_;
+        first_->DrawPrev = object;
+        first_ = object;
+    } else if (key < last_->DrawKey) {
+        BaseObject* at = first_;
+        while (key >= at->DrawKey) at = at->DrawNext;
+        BaseObject* prev = at->DrawPrev;
+        prev->DrawNext = object;
+        object->DrawPrev = prev;
+        object->DrawNext = at;
+        at->DrawPrev = object;
+    } else {
+        last_->DrawNext = object;
+        object->DrawPrev = last_;
+        last_ = object;
+    }
+}
+
+void DrawList::UnlinkNode(BaseObject* object)
+{
+    BaseObject* prev = object->DrawPrev;
+    BaseObject* next = object->DrawNext;
+    if (prev) prev->DrawNext = next;
+    else first_ = next;
+    if (next) next->DrawPrev = prev;
+    else last_ = prev;
+    object->DrawPrev = object->DrawNext = nullptr;
+}
+
+bool DrawList::Insert(BaseObject* object, bool keepKey)
+{
+    Normalize();
+    if (!object || Contains(object)) return false;
+    if (object->IsInObjectList() || object->IsInPlayerList()) return false;
+    if (!keepKey) object->DrawKey = ComputeDrawKey(object);
+    Link(object);
+    count_ += 1;
+    return true;
+}
+
+bool DrawList::Remove(BaseObject* object, bool keep)
+{
+    Normalize();
+    if (!object || !Contains(object)) return false;
+    if (object->IsInObjectList() || object->IsInPlayerList()) return false;
+    UnlinkNode(object);
+    count_ -= 1;
+    if (!keep) delete object;
+    return true;
+}
+
+bool DrawList::Reposition(BaseObject* object)
+{
+    Normalize();
+    if (!object || !first_ || !Contains(object)) return false;
+    object->DrawKey = ComputeDrawKey(object);
+    int32_t key = object->DrawKey;
+    BaseObject* next = object->DrawNext;
+    BaseObject* prev = object->DrawPrev;
+    if ((!next || key < next->DrawKey) && (!prev || prev->DrawKey < key)) return false;
+    UnlinkNode(object);
+    Link(object);
+    return true;
+}
+
+BaseObject* DrawList::FindObjectAt(BaseObject* start, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    Normalize();
+    BaseObject* o = (start && first_) ? start->DrawNext : first_;
+    // The depth window: objects drawn far enough above or below cannot reach
+    // into the rectangle. Computed wide so the bounds cannot overflow.
+    const int64_t lowKey = int64_t(top) - 262144;
+    const int64_t highKey = int64_t(bottom) + 2097152;
+    while (o) {
+        BaseObject* next = o->DrawNext;
+        const int32_t* box = o->BoundingBox;
+        if (o->Type == 120 || o->Type == 121) {
+            // A companion sprite is tested with its holder's box; without a
+            // holder it has nothing left to show.
+            BaseObject* holder = o->LinkedObject;
+            if (!holder) {
+                Remove(o, false);
+                o = next;
+                continue;
+            }
+            box = holder->BoundingBox;
+        }
+        if (int64_t(o->DrawKey) < lowKey) {
+            o = next;
+            continue;
+        }
+        if (int64_t(o->DrawKey) > highKey) return nullptr;
+        if (box[0] <= right && box[2] >= left && box[1] <= bottom && box[3] >= top) return o;
+        o = next;
+    }
+    return nullptr;
+}
+
+void DrawList::Clear()
+{
+    Normalize();
+    HexMap* map = GetHexMap();
+    while (first_) {
+        BaseObject* o = first_;
+        if (map) map->UnlinkObject(o);
+        UnlinkNode(o);
+        count_ -= 1;
+        delete o;
+    }
+    count_ = 0;
+}

@@ -1,0 +1,134 @@
+// The intrusive object lists of a game. The links live in the objects; a list
+// holds only its ends and a count and never allocates.
+//   DrawList          every object placed in the world, by screen-depth key
+//   ObjectList        every object that is updated per tick, by update group
+//   PlayerObjectList  the objects one player owns, in insertion order
+//   DeletedObjectList objects out of the world waiting to be freed
+// (The per-sector lists belong to the hex map.)
+//
+// An object joins the draw list before any other list and leaves it last.
+// Only stat-bearing and mobile objects answer the object-list and player-list
+// links; a plain base object can be in the draw list only.
+// Game thread; the window thread reads the draw list only while the game
+// thread waits on a synchronous frame request or under WorldLock.
+#pragma once
+
+#include <cstdint>
+
+class BaseObject;
+
+// Update groups are 5 bits; the world tick runs groups 0..16.
+constexpr int32_t kUpdateGroupMask = 31;
+
+// What the object-list and player-list links have in common.
+struct ListEnds {
+    BaseObject* first = nullptr;
+    BaseObject* last = nullptr;
+    int32_t count = 0;
+};
+
+class DrawList;
+
+// The object keeps no draw-list flag of its own, so the object and player
+// lists ask the draw list of their game whether an object is in it.
+class ObjectList {
+public:
+    explicit ObjectList(const DrawList* drawList) : drawList_(drawList) {}
+    void Normalize();
+    // The first object for null (or when the list is empty), else the
+    // object's next link.
+    BaseObject* Next(BaseObject* object) const;
+    int32_t Count() const { return ends_.count; }
+    int32_t Recount();
+    // Before the first object whose group is >= group, so that a new object
+    // runs before every existing object of its group. Refuses null, an object
+    // not in the draw list and one already in the object list.
+    bool InsertSorted(BaseObject* object, int32_t group);
+    bool Unlink(BaseObject* object);
+    // Unlinks every object; frees none.
+    void Clear();
+    BaseObject* First() const { return ends_.first; }
+    BaseObject* Last() const { return ends_.last; }
+
+private:
+    const DrawList* drawList_;
+    ListEnds ends_;
+};
+
+class PlayerObjectList {
+public:
+    explicit PlayerObjectList(const DrawList* drawList) : drawList_(drawList) {}
+    void Normalize();
+    BaseObject* Next(BaseObject* object) const;
+    int32_t Count() const { return ends_.count; }
+    int32_t Recount();
+    // Refuse null, an object not in the draw list and one already in a
+    // player list.
+    bool PushBack(BaseObject* object);
+    bool PushFront(BaseObject* object);
+    bool Remove(BaseObject* object);
+    // Removes every object; frees none.
+    void Clear();
+    BaseObject* First() const { return ends_.first; }
+    BaseObject* Last() const { return ends_.last; }
+
+private:
+    const DrawList* drawList_;
+    ListEnds ends_;
+};
+
+// Shares the player links: an object is never in a player list and here.
+class DeletedObjectList {
+public:
+    ~DeletedObjectList() { Clear(); }
+    void Normalize();
+    BaseObject* Next(BaseObject* object) const;
+    int32_t Count() const { return ends_.count; }
+    int32_t Recount();
+    bool PushBack(BaseObject* object);
+    bool PushFront(BaseObject* object);
+    // Unlinks the object and destroys it.
+    bool RemoveAndFree(BaseObject* object);
+    // Removes and frees every object.
+    void Clear();
+    BaseObject* First() const { return ends_.first; }
+
+private:
+    ListEnds ends_;
+};
+
+class DrawList {
+public:
+    // Takes every object off its map sector and frees it.
+    ~DrawList() { Clear(); }
+    // With keepKey the object's stored key stays, else it is computed. Refuses
+    // null, an object already in the draw list and one in the object list or
+    // a player list.
+    bool Insert(BaseObject* object, bool keepKey);
+    // Refuses null, an object not in the draw list and one still in the
+    // object list or a player list. Frees the object unless keep.
+    bool Remove(BaseObject* object, bool keep);
+    // Recomputes the key; false when the object is already in order (nothing
+    // moves), true when it was moved.
+    bool Reposition(BaseObject* object);
+    // The next object after `start` (the first for null) whose bounding box
+    // meets the rectangle, scanning only the depth window around it. Frees
+    // orphaned companion sprites on the way.
+    BaseObject* FindObjectAt(BaseObject* start, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void Clear();
+    // Whether the object is linked into this list.
+    bool Contains(const BaseObject* object) const;
+
+    BaseObject* First() const { return first_; }
+    BaseObject* Last() const { return last_; }
+    int32_t Count() const { return count_; }
+
+private:
+    void Normalize();
+    void Link(BaseObject* object);
+    void UnlinkNode(BaseObject* object);
+
+    BaseObject* first_ = nullptr;
+    BaseObject* last_ = nullptr;
+    int32_t count_ = 0;
+};

@@ -1,0 +1,168 @@
+// A tribe: the economic and statistical record of one player slot 0..8:
+// religion and race, stocks, mana, research, rituals known and available, the
+// default job and item of new members, alliances and the statistics of the
+// objects the player owns this tick and last tick. Saved as a "TRIB" chunk.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+class BaseObject;
+class ByteReader;
+class ByteWriter;
+
+constexpr int kTribeSlots = 9;
+constexpr int kTribeTypeCount = 180;     // object types 0..179
+constexpr int kTribeJobCount = 18;       // jobs 0..17
+constexpr int kTribeItemCount = 30;      // item kinds 0..29
+constexpr int kTribeTechCount = 29;      // technologies 0..28
+constexpr int kTribeRitualCount = 27;    // rituals 0..26
+constexpr int kTribeCategoryCount = 8;   // research categories 0..7
+constexpr int kTribeNameBytes = 31;      // the name field, zero included
+constexpr int kTribeRecordBytes = 2112;  // body of the "TRIB" chunk
+constexpr int32_t kStockCapacity = 999999;
+constexpr uint32_t kMinManaCap = 2000;
+
+class Tribe {
+public:
+    Tribe(int32_t id, int32_t religion);
+    ~Tribe() { Reset(); }
+
+    void Reset();
+
+    // The "TRIB" chunk. Read refuses a short record, a wrong tag or a field
+    // out of its range (logging which), and then leaves the tribe unchanged.
+    bool Write(ByteWriter& out) const;
+    bool Read(ByteReader& in);
+
+    // Religion: 0 Earth, 1 Death, 2 Sky; also makes the tribe active.
+    void SetReligion(int32_t religion);
+    int32_t GetReligion() const { return religion; }
+
+    // Stocks.
+    int32_t GetFood() const;
+    void AddFood(int32_t n) { food += n; }
+    int32_t GetFoodNeeded() const { return foodNeeded; }
+    void AddFoodNeeded(int32_t n) { foodNeeded += n; }
+    bool CanFeed(int32_t type) const;
+    int32_t GetStone() const { return stone; }
+    int32_t GetWood() const { return wood; }
+    int32_t GetStoneCapacity() const { return kStockCapacity; }
+    int32_t GetWoodCapacity() const { return kStockCapacity; }
+    bool AddStone(int32_t n);
+    bool AddWood(int32_t n);
+    int32_t GetSpareStock() const { return spareStock; }
+    bool AddSpareStock(int32_t n);
+    int32_t GetWoodStillNeeded() const;
+    int32_t GetStoneStillNeeded() const;
+
+    // Mana.
+    void AddMana(uint32_t n);
+    uint32_t TakeMana(uint32_t n);
+    void RaiseManaLimit(int32_t n);
+    uint32_t GetMana() const { return mana; }
+    uint32_t GetManaLimit() const { return manaLimit < kMinManaCap ? kMinManaCap : manaLimit; }
+
+    // Research.
+    int32_t AddResearch(int32_t tech, int32_t amount);
+    void SetResearchCategory(int32_t category);
+    bool SetResearch(int32_t tech);
+    int32_t GetCurrentResearch() const { return currentResearch; }
+    // The marked research category, -1 when none is marked.
+    int32_t GetResearchCategory() const;
+
+    // Rituals.
+    int32_t GetRitualCost(int32_t ritual) const;
+    bool CanCastRitual(int32_t ritual, bool ignoreCost) const;
+    bool AnyRitualCastable() const;
+    void SetRitualsKnown(int32_t count) { knownRituals = count; }
+
+    // Jobs, items and buildings.
+    bool IsJobAvailable(int32_t job) const;
+    bool IsItemAvailable(int32_t item) const;
+    BaseObject* FindReadyBuilding(int32_t category) const;
+    void AttachBuildersToSite(BaseObject* site) const;
+
+    // Small accessors.
+    bool IsActive() const { return active != 0; }
+    void SetActive(bool value) { active = value ? 1 : 0; }
+    void SetRace(int32_t value);
+    int32_t GetRace() const { return race; }
+    void SetLastAttackedId(int32_t value) { lastAttackedId = value; }
+    int32_t GetLastAttackedId() const { return lastAttackedId; }
+
+    // Statistics.
+    void Update();
+    void CountObject(BaseObject* object);
+    void RecountStatistics(bool keepCurrent);
+    void Eliminate();
+    void AddTypeCount(int32_t type);
+    void SubTypeCount(int32_t type);
+    int32_t CountObjects() const;
+    int32_t CountMembers() const;
+    int32_t CountFighters() const;
+    int32_t CountArmed() const;
+    int32_t CountShieldBearers() const;
+    int32_t CountFetishBearers() const;
+    int32_t CountMales() const;
+    int32_t CountFemales() const;
+    int32_t CountDinosaurs() const;
+    int32_t CountBuildings() const;
+    int32_t CountSpecial() const;
+    int32_t CountSaurians() const;
+    int32_t CountCarvers() const;
+    int32_t CountCampfires() const;
+    int32_t CountTotemPoles() const;
+    int32_t CountTemples() const;
+    int32_t CountNests() const;
+    int32_t CountHuts() const;
+    int32_t CountArmories() const;
+    int32_t CountCisterns() const;
+
+    // The saved record, in file order.
+    int32_t id = 0;
+    int32_t religion = 2;
+    uint8_t active = 0;
+    uint8_t ritualAvailable[kTribeRitualCount] = {};
+    int32_t lastTypeCounts[kTribeTypeCount] = {};
+    int32_t typeCounts[kTribeTypeCount] = {};
+    int32_t lastJobCounts[kTribeJobCount] = {};
+    int32_t jobCounts[kTribeJobCount] = {};
+    int32_t lastItemCounts[kTribeItemCount] = {};
+    int32_t itemCounts[kTribeItemCount] = {};
+    int32_t targetCount = 0;
+    int32_t suspendedCount = 0;
+    int32_t researchProgress[kTribeTechCount] = {};
+    int32_t currentResearch = 0;
+    int32_t knownRituals = 6;
+    uint32_t mana = 0;
+    uint32_t manaLimit = 0;
+    int32_t food = 0;
+    int32_t foodNeeded = 0;
+    int32_t stone = 0;
+    int32_t wood = 0;
+    int32_t spareStock = 0;
+    int32_t noStock = 1;
+    uint8_t reserved2024 = 0;
+    int32_t reserved2028 = 0;
+    int32_t lastAttackedId = 0;
+    uint8_t reserved2036 = 0;
+    uint8_t researchCategory[kTribeCategoryCount] = {};
+    int32_t race = 2;
+    std::string name = "Player";          // at most 30 characters
+    uint8_t allied[kTribeSlots] = {};
+    int32_t researchThisTick = 0;
+    int32_t strengthThisTick = 0;
+    uint32_t manaThisTick = 0;
+    int32_t reserved2104 = 0;
+    uint8_t groupMode = 0;
+    uint8_t defaultJob = 2;
+    uint8_t defaultItem = 0;
+
+private:
+    void RollOver(bool clearThisTick);
+    bool IsLocal() const;
+    int32_t SumTypes(std::initializer_list<int32_t> types) const;
+    int32_t SumItems(std::initializer_list<int32_t> items) const;
+};
