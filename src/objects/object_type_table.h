@@ -28,9 +28,11 @@ struct ObjectTypeServices {
     std::function<int32_t()> ShowTypeSetting;
     // The localised name of ritual 1..26. Empty: an empty name.
     std::function<std::string(int)> RitualText;
-    // Folder that holds "Definitions.ini", ending in a path separator.
-    // Empty: the current directory.
+    // Folder that holds "Definitions.ini". Empty: the current directory.
     std::function<std::string()> DefinitionsDir;
+    // True while a network game is being set up or played: the local
+    // "Definitions.ini" is then never applied. Empty: single machine.
+    std::function<bool()> IsNetworkGame;
 };
 
 class ObjectTypeTable {
