@@ -8,6 +8,8 @@
 #include "app/game_random.h"
 #include "app/lookup_tables.h"
 #include "objects/base_object.h"
+#include "map/hex_map.h"
+#include "map/map_hooks.h"
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
 #include "world/object_list.h"
@@ -37,6 +39,48 @@ bool IsValidMode(int m)
 
 Gamestate* GetGamestate() { return g_gamestate; }
 void SetGamestate(Gamestate* state) { g_gamestate = state; }
+
+namespace {
+
+// The game state that lives and dies with the map.
+std::unique_ptr<Gamestate> g_mapGamestate;
+
+void NewMapGamestate()
+{
+    g_mapGamestate.reset();
+    SetGamestate(nullptr);
+    g_mapGamestate = std::make_unique<Gamestate>();
+    SetGamestate(g_mapGamestate.get());
+}
+
+void CreateMapGamestate()
+{
+    if (Gamestate* gs = GetGamestate()) gs->Create();
+}
+
+void DestroyMapGamestate()
+{
+    g_mapGamestate.reset();
+    SetGamestate(nullptr);
+}
+
+uint32_t CurrentTick()
+{
+    const Gamestate* gs = GetGamestate();
+    return gs ? gs->tick : 0;
+}
+
+}  // namespace
+
+void InstallGamestateMapHooks()
+{
+    HexMapHooks hooks = GetHexMapHooks();
+    hooks.newGamestate = NewMapGamestate;
+    hooks.createGamestate = CreateMapGamestate;
+    hooks.destroyGamestate = DestroyMapGamestate;
+    hooks.gameTick = CurrentTick;
+    SetHexMapHooks(hooks);
+}
 PathWorker* GetPathWorker() { return g_pathWorker; }
 void SetPathWorker(PathWorker* worker) { g_pathWorker = worker; }
 
@@ -557,4 +601,44 @@ void Gamestate::ClearSpellTarget()
     pendingSpell = 0;
     auto& s = GetWorldServices();
     if (s.DeselectRitualButtons) s.DeselectRitualButtons();
+}
+
+// ---- wind ----
+
+void Gamestate::UpdateWind(int32_t strength)
+{
+    windSpeed = strength * 128;
+    // The direction is reconsidered on about one tick in 1001.
+    if (GameRandom(0, 1000) != 0) return;
+    int32_t step = GameRandom(-2, 2);
+    HexMap* map = GetHexMap();
+    HexDirection current = map ? map->wind : HexDirection{};
+    bool none = !current.valid || (current.dir == -1 && current.levelStep == 0);
+    if (none) {
+        int32_t d = GameRandom(0, 5);
+        if (map) map->SetWindDirection(HexDirection::Of(NormalizeDirection(d), 0, 1));
+    } else if (step == 0) {
+        if (map) map->SetWindDirection(HexDirection::Of(NormalizeDirection(-1), 0, 1));
+    } else if (map) {
+        map->SetWindDirection(
+            HexDirection::Of(NormalizeDirection(current.dir + step), current.levelStep, current.valid));
+    }
+
+    // A hex step on screen is 21 across and 12 down: these are its unit vector.
+    const double a = 0.868243142;
+    const double b = 0.496138938;
+    const int32_t g = strength * 64;
+    const int32_t ga = int32_t(g * a);
+    const int32_t gb = int32_t(g * b);
+    HexDirection now = map ? map->wind : HexDirection{};
+    int32_t dir = now.valid ? now.dir : -1;
+    switch (dir) {
+    case 0: windX = 0; windY = -g; break;
+    case 1: windX = ga; windY = -gb; break;
+    case 2: windX = ga; windY = gb; break;
+    case 3: windX = 0; windY = g; break;
+    case 4: windX = -ga; windY = gb; break;
+    case 5: windX = -ga; windY = -gb; break;
+    default: windX = 0; windY = 0; break;
+    }
 }

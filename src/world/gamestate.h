@@ -178,3 +178,7 @@ private:
 // sets it when it creates a state and clears it when it destroys one.
 Gamestate* GetGamestate();
 void SetGamestate(Gamestate* state);
+
+// Lets the hex map create, build and destroy the game state that lives with
+// it, and read the game tick. Called once at start-up (and by tests).
+void InstallGamestateMapHooks();

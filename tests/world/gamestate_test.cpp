@@ -3,6 +3,8 @@
 #include "app/byte_io.h"
 #include "app/debug_window.h"
 #include "app/game_random.h"
+#include "map/hex_map.h"
+#include "map/map_hooks.h"
 #include "world/object_list.h"
 #include "world/world_collaborators.h"
 #include "world_fixture.h"
@@ -401,6 +403,87 @@ TEST_F(GameChunkTest, CorruptedRecordsAreRefusedWithALogLine)
         EXPECT_FALSE(state.Read(in)) << size;
     }
     SetGamestate(gs.get());
+}
+
+}  // namespace
+
+namespace {
+
+// Holds the map's wind at a chosen direction: the 32-tick rule refuses every
+// change while the map's last change is this tick.
+struct HeldWind {
+    HexMap& map;
+    void Hold(int dir)
+    {
+        map.wind = HexDirection::Of(dir, 0, 1);
+        map.windChangeTick = 0;
+    }
+};
+
+TEST_F(WorldTest, WindVectorFollowsTheMapsDirectionWhenReconsidered)
+{
+    HexMap map;
+    HeldWind held{map};
+    const int32_t expected[6][2] = {{0, -128}, {111, -63}, {111, 63}, {0, 128}, {-111, 63}, {-111, -63}};
+    bool seen[6] = {};
+    int reconsidered = 0;
+    int32_t lastX = gs->windX, lastY = gs->windY;
+    for (int t = 0; t < 60000 && reconsidered < 40; ++t) {
+        int dir = (t / 7) % 6;
+        held.Hold(dir);
+        gs->UpdateWind(2);
+        EXPECT_EQ(gs->windSpeed, 256);
+        if (gs->windX != lastX || gs->windY != lastY) {
+            // Only a reconsidered tick moves the vector, and then to the held
+            // direction's.
+            EXPECT_EQ(gs->windX, expected[dir][0]) << "dir " << dir;
+            EXPECT_EQ(gs->windY, expected[dir][1]) << "dir " << dir;
+            EXPECT_EQ(map.wind.dir, dir);  // the 32-tick rule kept it
+            seen[dir] = true;
+            ++reconsidered;
+        }
+        lastX = gs->windX;
+        lastY = gs->windY;
+    }
+    for (int d = 0; d < 6; ++d) EXPECT_TRUE(seen[d]) << "direction " << d << " never reconsidered";
+    gs->UpdateWind(1);
+    EXPECT_EQ(gs->windSpeed, 128);
+}
+
+TEST_F(WorldTest, WindWithoutDirectionPicksOne)
+{
+    HexMap map;
+    map.wind = HexDirection{};  // none
+    map.windChangeTick = -1000;
+    for (int t = 0; t < 60000 && !(map.wind.valid && map.wind.dir >= 0); ++t) gs->UpdateWind(2);
+    ASSERT_TRUE(map.wind.valid);
+    EXPECT_GE(map.wind.dir, 0);
+    EXPECT_LE(map.wind.dir, 5);
+    EXPECT_NE(gs->windX | gs->windY, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GamestateMapHooks, TheMapCreatesAndDestroysItsGameState)
+{
+    GetWorldServices() = WorldServices{};
+    GetWorldServices().NetworkGameOpen = [] { return true; };  // no definitions file
+    const HexMapHooks saved = GetHexMapHooks();
+    InstallGamestateMapHooks();
+    {
+        HexMap map;
+        ASSERT_TRUE(map.Create(2));
+        Gamestate* gs = GetGamestate();
+        ASSERT_NE(gs, nullptr);
+        EXPECT_TRUE(gs->drawList && gs->tribes[8]);
+        gs->tick = 77;
+        EXPECT_EQ(GetHexMapHooks().gameTick(), 77u);
+    }
+    EXPECT_EQ(GetGamestate(), nullptr);
+    SetHexMapHooks(saved);
+    GetWorldServices() = WorldServices{};
 }
 
 }  // namespace
