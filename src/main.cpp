@@ -1,9 +1,13 @@
-#include "app/debug_window.h"
+#include "app/program_entry.h"
+
+#include <string>
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    DebugPrint("Emberfall: start-up is not built yet.\n");
-    return 0;
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) commandLine += ' ';
+        commandLine += argv[i];
+    }
+    return WinMain(commandLine);
 }

@@ -73,6 +73,9 @@ public:
     bool LoadScenario(const char* fileName, uint8_t flag, int32_t a, int32_t b);
     bool ReadSavedGame(const char* fileName, uint8_t flag);
 
+    // Creates the object-type table and sets its global reference (Init).
+    void CreateObjectTypeTable();
+
     // Hundredths of a decibel of attenuation for a volume 0..100.
     static int32_t VolumeToAttenuation(int32_t volume);
 

@@ -44,6 +44,7 @@ struct CommandLineWords {
     int mmx = -1;               // -1 untouched, 0 "mmx-", 1 "mmx+"
     int32_t soundMode = 0;
     bool noBlood = false;
+    bool fullScreen = false;    // "fullscreen": start in full screen
 };
 
 // Lower-cases `commandLine` in place and reads the words from it.

@@ -1,0 +1,294 @@
+#include "app/game_controller.h"
+
+#include "app/debug_window.h"
+#include "app/game_thread.h"
+#include "app/main_window.h"
+#include "app/shell_services.h"
+#include "app/program_entry.h"
+#include "audio/sound_manager.h"
+#include "objects/object_type_table.h"
+#include "render/colour_tables.h"
+#include "render/display_manager.h"
+#include "render/sprite_manager.h"
+#include "render/terrain_renderer.h"
+#include "ui/mouse_cursor.h"
+#include "ui/panel_manager.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+uint8_t RedrawAll = 0;
+int32_t TerrainDetailThreshold = 2500;
+uint8_t TerrainDetailMode = 1;
+
+namespace {
+GameController* g_gameController = nullptr;
+
+// The display objects a mode change needs.
+bool DisplayObjectsExist()
+{
+    return DisplayManager::Get() && ColourTables::Get() && SpriteManager::Get();
+}
+
+// After a successful mode change: the minimap image and the terrain tables
+// follow the new pixel format. The minimap is not built yet.
+void AfterModeChange()
+{
+    TerrainRenderer::RebuildTables();
+}
+}  // namespace
+
+GameController::GameController()
+{
+    g_gameController = this;
+}
+
+GameController::~GameController()
+{
+    EndGame();
+    if (g_gameController == this) g_gameController = nullptr;
+}
+
+GameController* GameController::Get()
+{
+    return g_gameController;
+}
+
+bool GameController::Init()
+{
+    ReadUserSettings(false);
+    SetGameSpeed(1, true);
+    SetGameVolume(gameVolume);
+    SetCdVolume(cdVolume, 1);
+    smoothScroll = 1;
+    campaignTribe = 2;
+    CreateObjectTypeTable();
+    rules = GameRules{};
+    return true;
+}
+
+void GameController::CreateObjectTypeTable()
+{
+    ObjectTypeServices services;
+    services.UseArt16 = [] { return ArtDepth == 16; };
+    services.ShowTypeSetting = [] {
+        GameController* controller = GameController::Get();
+        return controller ? controller->showType[3] : 1;
+    };
+    services.DefinitionsDir = [] { return ProgramDir; };
+    delete GetObjectTypeTable();
+    SetObjectTypeTable(new ObjectTypeTable(std::move(services)));
+}
+
+void GameController::SetGameSpeed(int32_t index, bool notify)
+{
+    if (index < 0 || index > 2) return;
+    speedIndex = index;
+    gameSpeed = std::clamp(gameSpeeds[index], 50, 200);
+    // The side bar's page would refresh here; the side bar is not built yet.
+    if (notify && Shell().SingleMachine()) Shell().RestartLocalTurnTimer();
+}
+
+void GameController::SetScrollSpeed(int32_t value)
+{
+    scrollSpeed = std::clamp(value, 250, 1000);
+}
+
+void GameController::SetPixelsPerScroll(int32_t value)
+{
+    pixelsPerScroll = std::clamp(value, 2, 50);
+}
+
+int32_t GameController::VolumeToAttenuation(int32_t volume)
+{
+    if (volume < 5) return 100;
+    int32_t n = 70;
+    while (volume > 0 && n > 0) {
+        n -= 5;
+        volume = volume * 3 / 4;
+    }
+    return std::max(n, 0);
+}
+
+void GameController::SetGameVolume(int32_t volume)
+{
+    if (volume < 0 || volume > 100) return;
+    gameVolume = volume;
+    if (SoundManager* sound = SoundManager::Get()) sound->SetMasterAttenuation(VolumeToAttenuation(volume));
+}
+
+void GameController::SetCdVolume(int32_t volume, int32_t flag)
+{
+    (void)flag;
+    if (volume < 0 || volume > 100) return;
+    cdVolume = volume;
+    if (SoundManager* sound = SoundManager::Get()) sound->SetMusicAttenuation(VolumeToAttenuation(volume));
+}
+
+bool GameController::SetColorDepth(int32_t depth)
+{
+    if (depth == colorDepth) return true;
+    if (depth != 0 && depth != 1) return false;
+    if (!DisplayObjectsExist()) return false;
+    DisplayManager* display = DisplayManager::Get();
+    if (display->IsFullScreen()) {
+        std::lock_guard<std::recursive_mutex> lock(display->Lock());
+        display->changingMode = 1;
+        if (!display->SetDisplayMode(true, depth == 1 ? 16 : 8)) {
+            display->changingMode = 0;
+            RedrawAll = 1;
+            return false;
+        }
+        AfterModeChange();
+        display->changingMode = 0;
+        RedrawAll = 1;
+    }
+    colorDepth = depth;
+    return true;
+}
+
+bool GameController::SetFullScreen(int32_t flag)
+{
+    if (!DisplayObjectsExist()) return false;
+    DisplayManager* display = DisplayManager::Get();
+    if (display->IsFullScreen() == (flag != 0)) return true;
+    if (!flag) return display->SetDisplayMode(false, display->GetDepth());
+    std::lock_guard<std::recursive_mutex> lock(display->Lock());
+    display->changingMode = 1;
+    const int depth = colorDepth == 1 ? 16 : 8;
+    const bool depthChanges = depth != display->GetDepth();
+    if (depthChanges) ColourTables::Get()->LoadPaletteFile();
+    if (!display->SetDisplayMode(true, depth)) {
+        if (depthChanges) ColourTables::Get()->LoadPaletteFile();
+        display->changingMode = 0;
+        RedrawAll = 1;
+        return false;
+    }
+    AfterModeChange();
+    display->changingMode = 0;
+    RedrawAll = 1;
+    return true;
+}
+
+int32_t GameController::GetColorDepth() const
+{
+    DisplayManager* display = DisplayManager::Get();
+    if (display && display->IsFullScreen()) return colorDepth;
+    return display && display->GetDepth() == 8 ? 0 : 1;
+}
+
+void GameController::SetEffectsLevel(int32_t level, bool force)
+{
+    if (!force && level == effectsLevel) return;
+    effectsLevel = level;
+    switch (level) {
+    case 1: TerrainDetailThreshold = 40000, TerrainDetailMode = 0; break;
+    case 2: TerrainDetailThreshold = 2500, TerrainDetailMode = 1; break;
+    case 3: TerrainDetailThreshold = 0, TerrainDetailMode = 2; break;
+    default: break;
+    }
+    if (DisplayManager* display = DisplayManager::Get()) {
+        TerrainRenderer::ClearTextureCache();
+        display->fullRedraw = 1;
+        RedrawAll = 1;
+    }
+}
+
+bool GameController::EndGame()
+{
+    if (SpriteManager* sprites = SpriteManager::Get()) sprites->SignalStop();
+    if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
+    Shell().DisconnectAndReset();
+    if (pendingAction == PENDING_NEXT_MISSION || pendingAction == PENDING_DEFEAT_MOVIE ||
+        pendingAction == PENDING_RESTART) {
+        SendDisplayMessage(MSG_COLOUR_16, 0, 0);
+    }
+    MainWindow* mainWindow = MainWindow::Get();
+    if (mainWindow) mainWindow->ResetState();
+    Shell().DestroyWorld();
+
+    if (ColourTables* colours = ColourTables::Get()) colours->Init(GetColorDepth() == 1 ? 16 : 8);
+    if (SpriteManager* sprites = SpriteManager::Get()) {
+        sprites->Reset();
+        sprites->LoadSpanTable();
+    }
+    if (SoundManager* sound = SoundManager::Get()) {
+        sound->Reset();
+        SetGameVolume(gameVolume);
+        SetCdVolume(cdVolume, 1);
+        sound->Initialize();
+    }
+    if (PanelManager* panels = PanelManager::Get()) panels->CloseAllExcept(PANEL_LOADING);
+    if (MouseCursor* cursor = MouseCursor::Get()) {
+        cursor->SetShape(1);
+        cursor->SetShape(0);
+    }
+    researchUnavailableA = researchUnavailableB = ritualsUnavailable = 0;
+    // The object id counter and the debug overlay belong to subsystems that
+    // are not built yet.
+    RedrawAll = 0;
+    EndGameRequested = 0;
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
+    SetCdVolume(cdVolume, 0);
+
+    const int32_t action = pendingAction;
+    pendingAction = PENDING_MAIN_MENU;
+    switch (action) {
+    case PENDING_LOAD_SCENARIO:
+        if (!LoadScenario(pendingName.c_str(), pendingFlag, 0, 0)) EndGameRequested = 1;
+        if (mainWindow) mainWindow->SetFlowState(FLOW_START_GAME);
+        break;
+    case PENDING_LOAD_SAVED_GAME:
+        // The reader takes the display lock itself around the swap of the
+        // world; holding it here across its frame requests would deadlock.
+        if (!ReadSavedGame(pendingName.c_str(), pendingFlag)) EndGameRequested = 1;
+        if (mainWindow) mainWindow->SetFlowState(FLOW_START_GAME);
+        break;
+    case PENDING_NEXT_MISSION:
+        mission += 1;
+        if (mainWindow) mainWindow->SetFlowState(mission > 10 ? FLOW_VICTORY_MOVIE : FLOW_BRIEFING);
+        break;
+    case PENDING_DEFEAT_MOVIE:
+        if (mainWindow) mainWindow->SetFlowState(FLOW_DEFEAT_MOVIE);
+        break;
+    case PENDING_RESTART:
+        if (mission >= 0) {
+            if (mainWindow) mainWindow->SetFlowState(FLOW_BRIEFING);
+        } else {
+            if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 1;
+            if (PanelManager* panels = PanelManager::Get()) {
+                panels->OpenPanel(PANEL_LOADING, UiRect{}, "", 0, 0);
+                panels->SetLoadingProgress(0.01f);
+            }
+            Shell().StartSinglePlayerGame(startScenario);
+            if (mainWindow) mainWindow->SetFlowState(FLOW_START_GAME);
+        }
+        break;
+    default: {
+        DisplayManager* display = DisplayManager::Get();
+        if (display && display->GetDepth() != 16) SetColorDepth(1);
+        if (mainWindow) mainWindow->SetFlowState(FLOW_MAIN_MENU);
+        break;
+    }
+    }
+    return true;
+}
+
+// Scenario and saved-game files are not built yet: every load fails, which
+// sends the next pass of the main loop back to the main menu.
+bool GameController::LoadScenario(const char* fileName, uint8_t flag, int32_t a, int32_t b)
+{
+    (void)flag, (void)a, (void)b;
+    DebugPrintf("Cannot load scenario %s: scenario files are not built yet.\n", fileName);
+    return false;
+}
+
+bool GameController::ReadSavedGame(const char* fileName, uint8_t flag)
+{
+    (void)flag;
+    DebugPrintf("Cannot load saved game %s: saved-game files are not built yet.\n", fileName);
+    return false;
+}

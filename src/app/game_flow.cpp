@@ -1,0 +1,433 @@
+// Frames and the game-flow state machine (boot, logo, main menu, campaign
+// movies, briefings), the movie player with its pump thread, and the deferred
+// help messages of a campaign mission.
+#include "app/debug_window.h"
+#include "app/game_controller.h"
+#include "app/game_thread.h"
+#include "app/main_window.h"
+#include "app/program_entry.h"
+#include "app/shell_services.h"
+#include "audio/movie_player.h"
+#include "audio/sound_manager.h"
+#include "platform/clock.h"
+#include "app/settings_access.h"
+#include "platform/thread.h"
+#include "render/display_manager.h"
+#include "ui/mouse_cursor.h"
+#include "ui/panel_manager.h"
+
+#include <atomic>
+#include <cstdio>
+#include <strings.h>
+
+namespace {
+
+const char* TribeMoviePrefix(int32_t tribe)
+{
+    return tribe == 1 ? "neander" : tribe == 3 ? "saurian" : "cromag";
+}
+
+const char* TribeLetterEnding(int32_t tribe)
+{
+    return tribe == 1 ? "n.avi" : tribe == 3 ? "s.avi" : "c.avi";
+}
+
+std::string WithMissionNumber(const std::string& prefix, int32_t mission, const char* extension)
+{
+    char buffer[600];
+    std::snprintf(buffer, sizeof buffer, mission > 9 ? "%s%i.%s" : "%s0%i.%s", prefix.c_str(), mission, extension);
+    return buffer;
+}
+
+void HideCursor()
+{
+    if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 1;
+}
+
+void StopMusic()
+{
+    if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
+}
+
+// Opens and starts a plain movie; on failure the player is destroyed.
+bool StartPlainMovie(MainWindow& w, const std::string& file, uint32_t flags)
+{
+    w.CreateMoviePlayer(false);
+    return w.OpenAndStartMovie(file, flags);
+}
+
+}  // namespace
+
+void MainWindow::CreateMoviePlayer(bool captioned)
+{
+    StopMusic();
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (captioned) moviePlayer_ = std::make_unique<CaptionedMoviePlayer>();
+    else moviePlayer_ = std::make_unique<MoviePlayer>();
+}
+
+void MainWindow::DestroyMoviePlayer()
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    moviePlayer_.reset();
+}
+
+bool MainWindow::HasMoviePlayer()
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return moviePlayer_ != nullptr;
+}
+
+bool MainWindow::OpenAndStartMovie(const std::string& file, uint32_t flags)
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    return moviePlayer_ && moviePlayer_->Open(file, flags) && moviePlayer_->PlayFrame(0);
+}
+
+bool MainWindow::OpenAndStartCaptionedMovie(const std::string& movie, const std::string& narration)
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    auto* captioned = dynamic_cast<CaptionedMoviePlayer*>(moviePlayer_.get());
+    return captioned && captioned->Open(movie, narration) && captioned->PlayFrame(0);
+}
+
+void MainWindow::MovieStep(uint32_t now)
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (moviePlayer_ && now - movieStepTime < 10) return;
+    bool finished = true;
+    if (moviePlayer_) {
+        finished = !moviePlayer_->PlayFrame(now - movieStepTime);
+        movieStepTime = now;
+    }
+    if (finished) {
+        moviePlayer_.reset();
+        SetFlowState(nextFlowState);
+    }
+    if (discardInput) DiscardWaitingInput();
+}
+
+void MainWindow::StartMoviePump()
+{
+    // A pump still running steps the new movie too.
+    if (pumpRunning_) return;
+    if (moviePump_.Joinable()) moviePump_.Join();
+    pumpRunning_ = true;
+    moviePump_ = platform::StartThread([this] {
+        struct Done {
+            std::atomic<bool>& flag;
+            ~Done() { flag = false; }
+        } done{pumpRunning_};
+        for (;;) {
+            if (QuitEvent.IsSet()) break;
+            MainWindow* w = MainWindow::Get();
+            if (!w) break;
+            w->MovieStep(platform::TimeMs());
+            if (!w->HasMoviePlayer()) break;
+            platform::Sleep(45);
+        }
+    });
+}
+
+bool MainWindow::RunFrame()
+{
+    ShellServices& shell = Shell();
+    if (shell.GamestateExists()) shell.SetRerenderCount(0);
+    do {
+        DisplayManager* display = DisplayManager::Get();
+        if (!display) continue;
+        const int32_t mode = shell.GamestateExists() ? shell.GamestateMode() : -1;
+        GameController* controller = GameController::Get();
+        if (mode == 3 && controller && controller->smoothScroll &&
+            (display->scrollVelocityX != 0 || display->scrollVelocityY != 0)) {
+            shell.SetScrollingFrame(true);
+            shell.SetRerenderCount(shell.RerenderCount() + 1);
+            if (!PumpWindowMessages()) {
+                QuitEvent.Set();
+                return true;
+            }
+            if (QuitEvent.IsSet()) return true;
+        }
+        if (mode != 3 && mode != 5) return StepGameFlow();
+        if (RedrawAll) {
+            // The terrain edge lists, the dirty grid and the fixed panels
+            // belong to subsystems that are not built yet.
+            display->fullRedraw = 1;
+            display->PaintViewFrame();
+            RedrawAll = 0;
+        }
+        if (jumpPending) jumpPending = 0;  // view jumps need the world view (not built yet)
+        if (scrollPending) {
+            scrollPending = 0;
+            scrollDX = scrollDY = 0;
+        }
+        display->ComputeVisibleHexes();
+        display->Update();
+        display->RenderFrame();
+    } while (shell.GamestateExists() && shell.RerenderCount() != 0 && !QuitEvent.IsSet());
+    return true;
+}
+
+bool MainWindow::RunPausedFrame()
+{
+    ShellServices& shell = Shell();
+    if (!(shell.GamestateExists() && shell.GamestateMode() == 5)) return false;
+    DisplayManager* display = DisplayManager::Get();
+    if (!display) return true;
+    if (RedrawAll) {
+        display->fullRedraw = 1;
+        display->PaintViewFrame();
+        RedrawAll = 0;
+    }
+    display->ComputeVisibleHexes();
+    display->Update();
+    display->RenderFrame();
+    return true;
+}
+
+bool MainWindow::StepGameFlow()
+{
+    DisplayManager* display = DisplayManager::Get();
+    if (!display || !SoundManager::Get()) return false;
+    if (display->changingMode) return true;
+    display->changingMode = 0;
+
+    PanelManager* panels = PanelManager::Get();
+    if (panels && (panels->ModalCount() != 0 || panels->inputBlocked)) {
+        display->RenderFrame();
+        SetFlowState(FLOW_IDLE);
+        if (interruptReturn == 1) {
+            panels->CloseAllExcept(-1000);
+            SetFlowState(FLOW_LOGO);
+        } else if (interruptReturn == 2) {
+            panels->CloseAllExcept(-1000);
+            SetFlowState(FLOW_MAIN_MENU);
+        } else {
+            return true;
+        }
+    }
+
+    if (!flowStateChanged && HasMoviePlayer()) {
+        MovieStep(platform::TimeMs());
+        return true;
+    }
+
+    GameController* controller = GameController::Get();
+    const int32_t tribe = controller ? controller->campaignTribe : 2;
+    const uint32_t now = platform::TimeMs();
+    switch (flowState) {
+    case FLOW_BOOT:
+        discardInput = 0;
+        if (Shell().DetectLobbyLaunch()) {
+            flowStateChanged = 0;
+            interruptReturn = 0;
+            DestroyMoviePlayer();
+            if (panels) {
+                panels->CloseAllExcept(-1000);
+                panels->OpenPanel(PANEL_LOGO, UiRect{}, "", 0, 0);
+            }
+            if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 0;
+            display->RenderFrame();
+            if (!Shell().JoinFromLobby()) {
+                PostQuitToWindowThread();
+                LobbyLaunchFailed = 1;
+                return false;
+            }
+            break;
+        }
+        if (BootTime == 0) BootTime = now ? now : 1;
+        if (now - BootTime < 3000 || !flowStateChanged) break;
+        flowStateChanged = 0;
+        HideCursor();
+        if (StartPlainMovie(*this, AviDir + "boot.avi", 1)) {
+            nextFlowState = FLOW_MAIN_MENU;
+            movieStepTime = now;
+        } else {
+            SetFlowState(FLOW_MAIN_MENU);
+            DestroyMoviePlayer();
+        }
+        break;
+    case FLOW_MAIN_MENU:
+    case FLOW_LOGO:
+        discardInput = 0;
+        flowStateChanged = 0;
+        interruptReturn = 0;
+        DestroyMoviePlayer();
+        if (panels) {
+            panels->CloseAllExcept(-1000);
+            const int32_t type = flowState == FLOW_MAIN_MENU ? PANEL_MAIN_MENU : PANEL_LOGO;
+            if (!panels->OpenPanel(type, UiRect{}, "", 0, 0) && flowState == FLOW_LOGO) SetFlowState(FLOW_MAIN_MENU);
+        }
+        break;
+    case FLOW_INTRO_MOVIE:
+        discardInput = 0;
+        if (!flowStateChanged) break;
+        flowStateChanged = 0;
+        HideCursor();
+        if (StartPlainMovie(*this, AviDir + "intro" + TribeLetterEnding(tribe), 0)) {
+            nextFlowState = FLOW_BRIEFING;
+            movieStepTime = now;
+        } else {
+            SetFlowState(FLOW_BRIEFING);
+            DestroyMoviePlayer();
+        }
+        break;
+    case FLOW_BRIEFING:
+        discardInput = 0;
+        if (!flowStateChanged) break;
+        StartBriefing(now);
+        break;
+    case FLOW_VICTORY_MOVIE:
+    case FLOW_DEFEAT_MOVIE: {
+        discardInput = 0;
+        if (!flowStateChanged) break;
+        if (controller && display->GetDepth() != 16 && !controller->SetColorDepth(1)) controller->SetColorDepth(0);
+        if (controller) controller->mission = 1;
+        HideCursor();
+        flowStateChanged = 0;
+        const std::string file =
+            AviDir + (flowState == FLOW_VICTORY_MOVIE ? "Victory " : "Defeat ") + TribeLetterEnding(tribe);
+        if (StartPlainMovie(*this, file, 0)) {
+            nextFlowState = FLOW_MAIN_MENU;
+            movieStepTime = now;
+        } else {
+            SetFlowState(FLOW_MAIN_MENU);
+            DestroyMoviePlayer();
+        }
+        break;
+    }
+    case FLOW_SAVED_GAME_LOADED:
+        discardInput = 0;
+        StopMusic();
+        HideCursor();
+        display->FreeLogoBitmap();
+        break;
+    case FLOW_START_GAME: {
+        discardInput = 0;
+        StopMusic();
+        flowStateChanged = 0;
+        DestroyMoviePlayer();
+        if (panels) panels->ClosePanelsOfType(PANEL_LOADING);
+        DiscardWaitingInput();
+        if (!Shell().GamestateExists()) {
+            SetFlowState(FLOW_MAIN_MENU);
+            break;
+        }
+        if (controller && display->GetDepth() != ArtDepth) controller->SetColorDepth(ArtDepth == 16 ? 1 : 0);
+        DiscardWaitingInput();
+        Shell().StartLocalPlay();
+        display->FreeLogoBitmap();
+        break;
+    }
+    default:
+        discardInput = 0;
+        break;
+    }
+    flowStarted = 1;
+    return true;
+}
+
+void MainWindow::StartBriefing(uint32_t now)
+{
+    flowStateChanged = 0;
+    HideCursor();
+    GameController* controller = GameController::Get();
+    const int32_t mission = controller ? controller->mission : 0;
+    const int32_t tribe = controller ? controller->campaignTribe : 2;
+    if (mission < 1 || mission > 10) {
+        SetFlowState(FLOW_MAIN_MENU);
+        return;
+    }
+    const char* section = tribe == 1 ? "NEANDERTHAL" : tribe == 3 ? "SAURIAN" : "CROMAGNON";
+    auto readText = [&](const char* keyFormat) -> std::unique_ptr<std::string> {
+        char key[32];
+        std::snprintf(key, sizeof key, keyFormat, mission);
+        std::optional<std::string> text = IniReadString("objectives.ini", section, key);
+        if (!text) return nullptr;
+        return std::make_unique<std::string>(std::move(*text));
+    };
+    briefingTitle = readText("Title%i");
+    briefingName = readText("Name%i");
+    briefingText = readText("Text%i");
+
+    const std::string prefix = TribeMoviePrefix(tribe);
+    const std::string movie = WithMissionNumber(AviDir + prefix, mission, "avi");
+    const std::string narration = WithMissionNumber(AviDir + "wav\\" + prefix, mission, "wav");
+    CreateMoviePlayer(true);
+    if (OpenAndStartCaptionedMovie(movie, narration)) {
+        discardInput = 1;
+        nextFlowState = FLOW_START_GAME;
+        movieStepTime = now;
+        StartMoviePump();
+    } else {
+        discardInput = 0;
+        if (PanelManager* panels = PanelManager::Get()) {
+            panels->OpenPanel(PANEL_LOADING, UiRect{}, "", 0, 0);
+            panels->SetLoadingProgress(0.01f);
+        }
+        SetFlowState(FLOW_START_GAME);
+        DestroyMoviePlayer();
+    }
+
+    const std::string scenario = WithMissionNumber(prefix, mission, "scn");
+    if (strcasecmp(scenario.c_str(), "cromag01.scn") == 0) LoadMissionHelp();
+    Shell().StartSinglePlayerGame(scenario);
+}
+
+void MainWindow::LoadMissionHelp()
+{
+    bool any = false;
+    for (int i = 0; i < HELP_SLOTS; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "Text%i", i);
+        std::optional<std::string> text = IniReadString("missionhelp.ini", "Help", key);
+        std::snprintf(key, sizeof key, "Turn%i", i);
+        helpDueTick[i] = uint32_t(IniReadInt("missionhelp.ini", "Help", key));
+        if (helpDueTick[i] == 0 || !text || text->empty()) {
+            helpDueTick[i] = 0;
+            helpText[i].reset();
+        } else {
+            helpText[i] = std::make_unique<std::string>(std::move(*text));
+            any = true;
+        }
+    }
+    helpActive = any ? 1 : 0;
+}
+
+void MainWindow::SetHelpMessage(int slot, uint32_t dueTick, const std::string& text)
+{
+    if (slot < 0 || slot >= HELP_SLOTS) return;
+    helpDueTick[slot] = dueTick;
+    helpText[slot] = std::make_unique<std::string>(text);
+    if (dueTick) helpActive = 1;
+}
+
+bool MainWindow::ShowDueMessage(uint32_t tick)
+{
+    PanelManager* panels = PanelManager::Get();
+    if (!helpActive || !panels) return false;
+    int taken = -1;
+    for (int i = 0; i < HELP_SLOTS; ++i) {
+        if (helpDueTick[i] == 0) continue;
+        if (helpDueTick[i] < tick) {
+            helpDueTick[i] = 0;
+            if (!helpText[i]) return false;
+            taken = i;
+            break;
+        }
+        if (helpDueTick[i] > tick) return false;
+    }
+    if (taken < 0) {
+        // A message due exactly now waits for the next test; only when none
+        // is left are the help messages done.
+        bool pending = false;
+        for (uint32_t due : helpDueTick) pending = pending || due != 0;
+        if (!pending) helpActive = 0;
+        return false;
+    }
+    UiPanel* panel = panels->OpenPanel(PANEL_HINT, UiRect{}, "", 0, 0);
+    if (!panel) return false;
+    panel->SetText(*helpText[taken]);
+    helpText[taken].reset();
+    return true;
+}

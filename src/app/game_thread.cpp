@@ -1,0 +1,412 @@
+#include "app/game_thread.h"
+
+#include "app/debug_window.h"
+#include "app/game_controller.h"
+#include "app/main_window.h"
+#include "app/program_entry.h"
+#include "app/shell_services.h"
+#include "app/text_table.h"
+#include "audio/movie_player.h"
+#include "audio/sound_manager.h"
+#include "net/net_session.h"
+#include "objects/object_type_table.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/message_box.h"
+#include "platform/message_queue.h"
+#include "platform/thread.h"
+#include "render/colour_tables.h"
+#include "render/display_manager.h"
+#include "render/sprite_manager.h"
+#include "ui/mouse_cursor.h"
+#include "ui/panel_manager.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+platform::Event TickReadyEvent;
+platform::Event QuitEvent;
+platform::Event PathStopEvent;
+platform::Event GameReadyEvent;
+platform::Event WindowReadyEvent;
+platform::Event WindowEndedEvent;
+
+uint8_t EndGameRequested = 0;
+
+namespace {
+
+// The window thread: its id (0 while it does not run) and its handle.
+std::atomic<uint32_t> g_windowThreadId{0};
+platform::Thread g_windowThread;
+
+void ResetSharedState()
+{
+    for (platform::Event* e : {&TickReadyEvent, &QuitEvent, &PathStopEvent, &GameReadyEvent, &WindowReadyEvent,
+                               &WindowEndedEvent})
+        e->Reset();
+    EndGameRequested = 0;
+}
+
+bool DebugWindowReady()
+{
+    DebugWindow* debug = GetDebugWindow();
+    return debug && debug->ready.load() == 1;
+}
+
+// The window thread's handler: every message goes to the main window.
+intptr_t DispatchToMainWindow(const platform::Message& m)
+{
+    MainWindow* mainWindow = MainWindow::Get();
+    return mainWindow ? intptr_t(mainWindow->HandleMessage(m.id, m.wparam, m.lparam)) : 0;
+}
+
+// Moves the display window's waiting events into the window thread's queue,
+// so that they are handled in order with the messages of other threads and
+// can be discarded like them. Window thread only.
+void CollectWindowEvents()
+{
+    MainWindow* mainWindow = MainWindow::Get();
+    if (!mainWindow || !mainWindow->GetWindow()) return;
+    std::vector<platform::WindowMessage> events;
+    mainWindow->GetWindow()->PollMessages(events);
+    const uint32_t self = platform::CurrentThreadId();
+    for (const auto& e : events)
+        platform::PostMessage(self, {e.message, uintptr_t(e.wparam), intptr_t(e.lparam)});
+}
+
+bool SendToWindowThread(uint32_t message, uint64_t wparam, int64_t lparam)
+{
+    return SendDisplayMessage(message, wparam, lparam) != 0;
+}
+
+bool QuitSignalled()
+{
+    return QuitEvent.IsSet();
+}
+
+// One pass of the tick work: the commands of the granted turn, the world
+// update, the every-32-ticks work. False when QuitEvent ended the pass.
+bool RunTickPass()
+{
+    ShellServices& shell = Shell();
+    if (!TickReadyEvent.IsSet()) return true;
+    if (QuitSignalled()) return false;
+    MainWindow* mainWindow = MainWindow::Get();
+    if (shell.GamestateTick() == 2 && mainWindow) {
+        shell.SelectStartCampfire();
+        if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 0;
+    }
+    if (uint32_t(shell.GrantedTurn()) >= shell.GamestateTick()) {
+        shell.ExecuteTurnCommands();
+        const bool catchUp = uint32_t(shell.GrantedTurn()) - shell.GamestateTick() > 1;
+        shell.UpdateAll(catchUp);
+        if (!(mainWindow && mainWindow->GetTerrainEditMode())) {
+            uint32_t tick = shell.GamestateTick() + 1;
+            if (tick == 0) tick = 1;
+            shell.SetGamestateTick(tick);
+        }
+    }
+    if (QuitSignalled()) return false;
+    const uint32_t tick = shell.GamestateTick();
+    if (tick % 32 == 0) {
+        if (!shell.SingleMachine()) SendToWindowThread(MSG_SEND_SYNC, 0, 0);
+        SoundManager* sound = SoundManager::Get();
+        if (sound && !sound->IsMusicPlaying()) sound->StartMusicIfIdle(false, false);
+        SyncTracePoint("WinLoseStart %u");
+        const int32_t result = shell.CheckVictory();
+        const bool messageShown = mainWindow && mainWindow->ShowDueMessage(tick);
+        if (!messageShown && !shell.EndHandled()) {
+            GameController* controller = GameController::Get();
+            if (result == 1) {
+                if (controller && controller->campaignTribe >= 1 && controller->campaignTribe <= 3 &&
+                    controller->mission >= 1 && controller->mission <= 10) {
+                    uint8_t* progress = controller->campaignProgress[controller->campaignTribe - 1];
+                    for (int m = 1; m <= 10; ++m) progress[m - 1] = m <= controller->mission ? 1 : 0;
+                }
+                shell.SetEndHandled();
+                if (PanelManager* panels = PanelManager::Get()) panels->OpenPanel(PANEL_WON, UiRect{}, "", 0, 0);
+            } else if (result == 2) {
+                shell.SetEndHandled();
+                if (PanelManager* panels = PanelManager::Get()) panels->OpenPanel(PANEL_LOST, UiRect{}, "", 0, 0);
+            }
+        }
+        SyncTracePoint("WinLoseEnd %u");
+    }
+    if (uint32_t(shell.GrantedTurn()) < shell.GamestateTick()) TickReadyEvent.Reset();
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Handles what the game thread's own queue holds (timers, posted requests);
+// false when it delivered WM_QUIT.
+bool DrainGameQueue()
+{
+    platform::Message m;
+    while (platform::PeekMessage(m, 0, 0, true)) {
+        if (m.id == platform::WM_QUIT) return false;
+        platform::DispatchMessage(m);
+    }
+    return true;
+}
+
+// Sends a frame request when more than 25 ms have passed since the last one.
+void RequestFrameIfDue(uint32_t& lastFrame)
+{
+    const uint32_t now = platform::TimeMs();
+    if (now - lastFrame > 25) {
+        SendToWindowThread(MSG_RENDER_FRAME, 0, 0);
+        lastFrame = now;
+    }
+}
+
+void StartPlayIfLoaded()
+{
+    if (Shell().GamestateExists() && Shell().GamestateMode() == 2 && DebugWindowReady())
+        SendToWindowThread(MSG_START_PLAY, 0, 0);
+}
+
+}  // namespace
+
+// Gives up the processor until a message arrives or a millisecond passes, so
+// that the loop does not spin at full speed; sent messages are handled.
+void YieldPass()
+{
+    platform::WaitMessage(1);
+}
+
+void RunMainLoop()
+{
+    ShellServices& shell = Shell();
+    uint32_t lastFrame = 0;
+    for (;;) {
+        if (!DrainGameQueue()) break;
+        if (QuitEvent.IsSet()) break;
+
+        if (shell.GamestateExists() && shell.GamestateMode() == 5) {
+            const uint32_t now = platform::TimeMs();
+            if (now - lastFrame > 25) {
+                if (!shell.SingleMachine()) SendToWindowThread(MSG_RECEIVE_NETWORK, 0, 0);
+                SendToWindowThread(MSG_RENDER_FRAME, 0, 0);
+                lastFrame = now;
+            }
+            if (EndGameRequested && GameController::Get()) shell.GamestateSetMode(3, false);
+            YieldPass();
+            continue;
+        }
+
+        if (!EndGameRequested && !(shell.GamestateExists() && shell.GamestateMode() == 3)) {
+            RequestFrameIfDue(lastFrame);
+            StartPlayIfLoaded();
+        }
+
+        if (!EndGameRequested) {
+            SendToWindowThread(MSG_RECEIVE_NETWORK, 0, 0);
+            if (!RunTickPass()) break;
+        }
+
+        if (EndGameRequested && GameController::Get()) {
+            GameController::Get()->EndGame();
+            StartPlayIfLoaded();
+        }
+        YieldPass();
+    }
+}
+
+void ShutdownApplication()
+{
+    // The lobby belongs to the network session, which has no lobby here.
+    QuitEvent.Set();
+    if (!platform::WaitAll({&GameReadyEvent, &WindowReadyEvent}, 500)) return;
+    // The window thread's objects are destroyed only once that thread has
+    // ended: destroying them under a running handler would pull them from
+    // under it.
+    if (!WindowEndedEvent.Wait(1000)) return;
+
+    if (MainWindow* mainWindow = MainWindow::Get()) mainWindow->DestroyMoviePlayer();
+    if (NetSession* session = TheNetSession()) {
+        SetTheNetSession(nullptr);
+        delete session;
+    }
+    delete SoundManager::Get();
+    delete ColourTables::Get();
+    delete DisplayManager::Get();
+    delete MouseCursor::Get();
+    delete GameController::Get();
+    delete SpriteManager::Get();
+    delete PanelManager::Get();
+    delete GetObjectTypeTable();
+    SetObjectTypeTable(nullptr);
+    if (DebugWindow* debug = GetDebugWindow()) {
+        debug->StopInputReader();
+        delete debug;
+    }
+    delete MainWindow::Get();
+}
+
+bool OnWindowThread()
+{
+    const uint32_t id = g_windowThreadId.load();
+    return id != 0 && id == platform::CurrentThreadId();
+}
+
+int64_t SendDisplayMessage(uint32_t message, uint64_t wparam, int64_t lparam)
+{
+    if (OnWindowThread()) return DispatchToMainWindow({message, uintptr_t(wparam), intptr_t(lparam)});
+    const uint32_t id = g_windowThreadId.load();
+    if (!id) return 0;
+    return platform::SendMessage(id, {message, uintptr_t(wparam), intptr_t(lparam)});
+}
+
+bool PostDisplayMessage(uint32_t message, uint64_t wparam, int64_t lparam)
+{
+    const uint32_t id = g_windowThreadId.load();
+    return id && platform::PostMessage(id, {message, uintptr_t(wparam), intptr_t(lparam)});
+}
+
+void PostQuitToWindowThread()
+{
+    if (OnWindowThread()) {
+        platform::PostQuitMessage(0);
+        return;
+    }
+    const uint32_t id = g_windowThreadId.load();
+    if (id) platform::PostMessage(id, {platform::WM_QUIT, 0, 0});
+}
+
+bool PumpWindowMessages()
+{
+    if (OnWindowThread()) CollectWindowEvents();
+    platform::Message m;
+    while (platform::PeekMessage(m, 0, 0, true)) {
+        if (m.id == platform::WM_QUIT) return false;
+        platform::DispatchMessage(m);
+    }
+    return true;
+}
+
+void DiscardWaitingInput()
+{
+    if (OnWindowThread()) CollectWindowEvents();
+    platform::Message m;
+    while (platform::PeekMessage(m, platform::WM_KEYFIRST, platform::WM_KEYLAST, true)) {}
+    while (platform::PeekMessage(m, platform::WM_MOUSEFIRST, platform::WM_MOUSELAST, true)) {}
+}
+
+void WindowThreadMain(ShellOptions options)
+{
+    // Every way out sets QuitEvent and WindowEndedEvent and lets go of the
+    // display window, which belongs to this thread.
+    struct EndGuard {
+        ~EndGuard()
+        {
+            if (MainWindow* mainWindow = MainWindow::Get()) {
+                if (DisplayManager* display = DisplayManager::Get()) display->DetachWindow();
+                mainWindow->window.reset();
+            }
+            QuitEvent.Set();
+            g_windowThreadId = 0;
+            platform::CloseMessageQueue();
+            WindowEndedEvent.Set();
+        }
+    } endGuard;
+
+    platform::SetMessageHandler(DispatchToMainWindow);
+    // The command sender belongs to the network session's subsystem.
+    auto* debug = new DebugWindow();
+    if (!debug->Create(nullptr)) return;
+    debug->SetQuitTest([] { return QuitEvent.IsSet(); });
+    auto* mainWindow = new MainWindow();
+    if (!mainWindow->CreateDisplayWindow(options.fullScreen)) {
+        DebugPrint("Unable to create the display window.\n");
+        return;
+    }
+    new ColourTables();
+    new SpriteManager();
+    new DisplayManager(mainWindow->GetWindow());
+    new SoundManager();
+    new PanelManager();
+    // The terrain-type table is created here once the hex map provides it.
+
+    if (QuitEvent.IsSet()) return;
+    DebugPrint("Creating Direct Sound Objects.\n");
+    if (!SoundManager::Get()->Initialize()) return;
+    if (QuitEvent.IsSet()) return;
+    if (!SpriteManager::Get()->LoadSpanTable()) return;
+    if (QuitEvent.IsSet()) return;
+
+    DisplayManager* display = DisplayManager::Get();
+    display->SetWindowPlacement(0, 0);
+    DebugPrint("Creating Direct Draw Objects.\n");
+    // Windowed unless full screen was asked for.
+    if (!display->SetDisplayMode(options.fullScreen, 16) &&
+        !(ArtDepth == 8 && display->SetDisplayMode(options.fullScreen, 8)))
+        return;
+    if (QuitEvent.IsSet()) return;
+    WindowReadyEvent.Set();
+
+    debug->StartInputReader();
+
+    for (;;) {
+        if (QuitEvent.IsSet()) break;
+        if (debug->HasPendingInput()) debug->OnCommand(DebugWindow::kRunInputCommand);
+        CollectWindowEvents();
+        // Sent messages are handled while waiting.
+        if (!platform::WaitMessage(10)) continue;
+        platform::Message m;
+        if (!platform::GetMessage(m)) break;
+        platform::DispatchMessage(m);
+    }
+}
+
+void RequestProgramClose()
+{
+    if (!PostDisplayMessage(platform::WM_CLOSE, 0, 0)) QuitEvent.Set();
+}
+
+int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
+{
+    (void)scenarioName;
+    ResetSharedState();
+    platform::EnsureMessageQueue();
+
+    g_windowThread = platform::StartThread([options] { WindowThreadMain(options); });
+    g_windowThreadId = g_windowThread.Id();
+
+    bool quit = platform::WaitAny({&WindowReadyEvent, &QuitEvent}, platform::kInfinite) < 0 || QuitEvent.IsSet();
+    if (!quit) {
+        new MouseCursor();
+        MouseCursor::Get()->SetShape(0);
+        quit = QuitEvent.IsSet();
+    }
+    if (!quit) {
+        auto* controller = new GameController();
+        controller->Init();
+        quit = QuitEvent.IsSet();
+    }
+    if (!quit) {
+        if (DebugWindow* debug = GetDebugWindow()) debug->ready = 1;
+        DebugPrint("Game ready to go.\n");
+        GameReadyEvent.Set();
+        RunMainLoop();
+    }
+
+    // Shutdown.
+    if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
+    QuitEvent.Set();
+    PostQuitToWindowThread();
+    if (LobbyLaunchFailed) {
+        platform::ShowMessageBox(GetText(401), GetText(559), platform::MessageBoxButtons::Ok, false,
+                                 platform::MessageBoxAnswer::Ok);
+    }
+    platform::Sleep(100);
+    ShutdownApplication();
+    // A window thread that does not end in time is left to the process's end.
+    if (WindowEndedEvent.Wait(1000)) g_windowThread.Join();
+    else g_windowThread = platform::Thread();
+    return 0;
+}

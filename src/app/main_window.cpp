@@ -1,0 +1,277 @@
+#include "app/main_window.h"
+
+#include "app/debug_window.h"
+#include "app/game_controller.h"
+#include "app/game_random.h"
+#include "app/game_thread.h"
+#include "app/shell_services.h"
+#include "app/text_table.h"
+#include "audio/movie_player.h"
+#include "platform/display_window.h"
+#include "platform/input.h"
+#include "render/display_manager.h"
+#include "ui/panel_manager.h"
+
+uint8_t LobbyLaunchFailed = 0;
+uint32_t BootTime = 0;
+
+namespace {
+MainWindow* g_mainWindow = nullptr;
+}
+
+MainWindow::MainWindow()
+{
+    g_mainWindow = this;
+    ResetState();
+    SetFlowState(FLOW_BOOT);
+    fullRedraw = 1;
+}
+
+MainWindow::~MainWindow()
+{
+    ResetState();
+    // Without a movie the pump thread ends at its next step.
+    if (moviePump_.Joinable()) moviePump_.Join();
+    QuitEvent.Set();
+    if (g_mainWindow == this) g_mainWindow = nullptr;
+    window.reset();
+}
+
+MainWindow* MainWindow::Get()
+{
+    return g_mainWindow;
+}
+
+bool MainWindow::CreateDisplayWindow(bool fullScreen)
+{
+    window = platform::DisplayWindow::Create("Emberfall -- Display Window", fullScreen);
+    if (!window) return false;
+    if (window->IsHeadless()) DebugPrint("No display: running without a window.\n");
+    ClearEditorModes();
+    for (ViewHex& h : hexList) h = ViewHex{};
+    SetFlowState(FLOW_BOOT);
+    nextFlowState = FLOW_BOOT;
+    return true;
+}
+
+void MainWindow::SetFullRedraw(uint8_t flag)
+{
+    // The map's own full-redraw request wins; the map is not built yet.
+    fullRedraw = flag;
+}
+
+uint8_t MainWindow::IsFullRedraw() const
+{
+    return fullRedraw;
+}
+
+void MainWindow::ClearEditorModes()
+{
+    terrainEditMode = selectMode = paintMode = liquidMode = alignValue = 0;
+    viewFlagA = viewFlagB = 0;
+    deleteMode = 0;
+    floodLevel = 0;
+    moveClass = -1;
+}
+
+void MainWindow::SetTerrainEditMode(uint8_t value)
+{
+    ClearEditorModes();
+    terrainEditMode = value;
+}
+
+void MainWindow::ResetState()
+{
+    discardInput = 0;
+    briefingTitle.reset();
+    briefingName.reset();
+    briefingText.reset();
+    helpActive = 0;
+    for (int i = 0; i < HELP_SLOTS; ++i) {
+        helpText[i].reset();
+        helpDueTick[i] = 0;
+    }
+    jumpTarget = ViewHex{};
+    jumpPending = 0;
+    DestroyMoviePlayer();
+    TickReadyEvent.Reset();
+    pressX = pressY = press2X = press2Y = releaseX = releaseY = dragX = dragY = NO_POINT;
+    pointerX = pointerY = 0;
+    viewFlagA = viewFlagB = 0;
+    placementMode = 0;
+    selectMode = liquidMode = alignValue = deleteMode = paintMode = 0;
+    moveClass = -1;
+    dragOffsetX = dragOffsetY = 0;
+    scrollDirX = scrollDirY = 0;
+    keyScroll = 0;
+    selectedId = -1;
+    selectedCount = 0;
+    scrollDX = scrollDY = 0;
+    scrollPending = 0;
+    SetFlowState(FLOW_MAIN_MENU);
+    nextFlowState = FLOW_MAIN_MENU;
+}
+
+void MainWindow::HandlePauseKey(bool& handled)
+{
+    ShellServices& shell = Shell();
+    handled = false;
+    if (!shell.GamestateExists()) return;
+    PanelManager* panels = PanelManager::Get();
+    if (shell.SingleMachine() && panels) {
+        handled = true;
+        const int32_t mode = shell.GamestateMode();
+        if (mode == 3 && panels->ModalCount() == 0) {
+            panels->OpenPanel(PANEL_PAUSE, UiRect{-9001, -9001, -9000, -9000}, GetText(544), 0, 0);
+        } else if (mode == 5) {
+            panels->ClosePanelsOfType(PANEL_PAUSE);
+        }
+        return;
+    }
+    if (!shell.SingleMachine() && shell.SessionExists() && panels && shell.IsHost()) {
+        shell.SendPauseRequest();
+        handled = true;
+    }
+}
+
+int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lparam)
+{
+    using namespace platform;
+    ShellServices& shell = Shell();
+    switch (message) {
+    case MSG_RENDER_FRAME:
+        if (shell.GamestateExists() && shell.GamestateMode() == 5) return RunPausedFrame() ? 1 : 0;
+        return RunFrame() ? 1 : 0;
+    case MSG_FULL_SCREEN:
+        if (GameController* controller = GameController::Get()) controller->SetFullScreen(int32_t(wparam & 0xFF));
+        return 0;
+    case MSG_START_PLAY:
+        if (shell.SessionStarted()) shell.GamestateSetMode(3, false);
+        else shell.StartLocalPlay();
+        return 0;
+    case MSG_CREATE_PATH_WORKER:
+    case MSG_DELETE_PATH_WORKER:
+        // The path worker thread is not built yet.
+        return 0;
+    case MSG_COLOUR_16: {
+        DisplayManager* display = DisplayManager::Get();
+        GameController* controller = GameController::Get();
+        if (display && controller && display->GetDepth() != 16 && !controller->SetColorDepth(1))
+            controller->SetColorDepth(0);
+        return 0;
+    }
+    case MSG_SOCKET_EVENT:
+        // The list-server client is not built yet.
+        return 0;
+    case MSG_COLOUR_8: {
+        if (HasMoviePlayer()) {
+            PostDisplayMessage(MSG_COLOUR_8, wparam, lparam);
+            return 0;
+        }
+        DisplayManager* display = DisplayManager::Get();
+        GameController* controller = GameController::Get();
+        if (display && controller && display->GetDepth() != 8) controller->SetColorDepth(0);
+        return 0;
+    }
+    case MSG_SEND_SYNC: {
+        const uint32_t tick = shell.GamestateTick();
+        const int32_t draw = GameRandom(0, 1000);
+        shell.SendSyncValue(tick, draw);
+        return 0;
+    }
+    case MSG_RECEIVE_NETWORK:
+        shell.ReceiveMessages();
+        return 0;
+    case MSG_TRANSMIT: {
+        if (!lparam) return 0;
+        const bool sent = shell.TransmitGameMessage(reinterpret_cast<const uint8_t*>(lparam));
+        if (wparam) *reinterpret_cast<uint8_t*>(wparam) = sent ? 1 : 0;
+        return 0;
+    }
+    case WM_DESTROY:
+    case WM_CLOSE:
+        PostQuitToWindowThread();
+        return 0;
+    case WM_ACTIVATE:
+        if (DisplayManager* display = DisplayManager::Get()) display->OnActivate((wparam & 0xFFFF) != 0);
+        return 0;
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+        return 0;
+    case WM_SETCURSOR:
+        // The display window never shows the system cursor.
+        return 0;
+    case WM_SYSCOMMAND:
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        OnKeyDown(uint32_t(wparam), lparam);
+        UpdateCursorAfterKey();
+        return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
+        if (wparam == VK_PAUSE) {
+            bool handled = false;
+            HandlePauseKey(handled);
+            if (handled) return 0;
+        }
+        OnKeyUp(uint32_t(wparam), lparam);
+        UpdateCursorAfterKey();
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONUP: {
+        const int32_t x = int32_t(uint32_t(lparam) & 0xFFFF);
+        const int32_t y = int32_t((uint32_t(lparam) >> 16) & 0xFFFF);
+        const uint32_t keys = uint32_t(wparam);
+        switch (message) {
+        case WM_MOUSEMOVE: OnMouseMove(x, y, keys); break;
+        case WM_LBUTTONDOWN: OnLButtonDown(x, y, keys); break;
+        case WM_LBUTTONUP: OnLButtonUp(x, y, keys); break;
+        case WM_LBUTTONDBLCLK: OnLButtonDblClk(x, y, keys); break;
+        case WM_RBUTTONDOWN: OnRButtonDown(x, y, keys); break;
+        case WM_RBUTTONUP: OnRButtonUp(x, y, keys); break;
+        case WM_RBUTTONDBLCLK: OnRButtonDblClk(x, y, keys); break;
+        default: OnMButtonUp(x, y, keys); break;
+        }
+        return 0;
+    }
+    case WM_QUERYNEWPALETTE:
+    case WM_PALETTECHANGED:
+        if (DisplayManager* display = DisplayManager::Get()) display->RealizePalette();
+        return 0;
+    default:
+        if (message >= MSG_GUID_PART_FIRST && message <= MSG_GUID_PART_LAST) {
+            // The session identifier from the server process; the server
+            // is not built yet.
+            return 0;
+        }
+        return 0;
+    }
+}
+
+// The view's input handlers belong to the in-game interface, which is not
+// built yet: the pointer is kept, everything else is ignored.
+void MainWindow::OnMouseMove(int32_t x, int32_t y, uint32_t)
+{
+    pointerX = x;
+    pointerY = y;
+}
+void MainWindow::OnLButtonDown(int32_t, int32_t, uint32_t) {}
+void MainWindow::OnLButtonUp(int32_t, int32_t, uint32_t) {}
+void MainWindow::OnLButtonDblClk(int32_t, int32_t, uint32_t) {}
+void MainWindow::OnRButtonDown(int32_t, int32_t, uint32_t) {}
+void MainWindow::OnRButtonUp(int32_t, int32_t, uint32_t) {}
+void MainWindow::OnRButtonDblClk(int32_t, int32_t, uint32_t) {}
+void MainWindow::OnMButtonUp(int32_t, int32_t, uint32_t) {}
+void MainWindow::OnKeyDown(uint32_t, int64_t) {}
+void MainWindow::OnKeyUp(uint32_t, int64_t) {}
+// Picking the hex and object under the pointer is not built yet, so the
+// cursor keeps its shape.
+void MainWindow::UpdateCursorAfterKey() {}

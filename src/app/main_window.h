@@ -1,0 +1,178 @@
+// The main window: owns the display window and its message handler (window
+// thread), the view state the input handlers and the game flow share, the
+// movie player and the game-flow state machine.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/display_window.h"
+#include "platform/message_ids.h"
+#include "platform/thread.h"
+
+
+class MoviePlayer;
+
+
+// Private messages of the display window.
+constexpr uint32_t WM_USER = platform::WM_USER;
+constexpr uint32_t MSG_RENDER_FRAME = WM_USER + 1;
+constexpr uint32_t MSG_FULL_SCREEN = WM_USER + 6;
+constexpr uint32_t MSG_START_PLAY = WM_USER + 7;
+constexpr uint32_t MSG_GUID_PART_FIRST = WM_USER + 9;
+constexpr uint32_t MSG_GUID_PART_LAST = WM_USER + 14;
+constexpr uint32_t MSG_CREATE_PATH_WORKER = WM_USER + 16;
+constexpr uint32_t MSG_DELETE_PATH_WORKER = WM_USER + 17;
+constexpr uint32_t MSG_COLOUR_16 = WM_USER + 20;
+constexpr uint32_t MSG_SOCKET_EVENT = WM_USER + 21;
+constexpr uint32_t MSG_COLOUR_8 = WM_USER + 22;
+constexpr uint32_t MSG_SEND_SYNC = WM_USER + 23;
+constexpr uint32_t MSG_RECEIVE_NETWORK = WM_USER + 24;
+constexpr uint32_t MSG_TRANSMIT = WM_USER + 25;
+
+// Game-flow states.
+enum FlowState : uint8_t {
+    FLOW_IDLE = 0,
+    FLOW_BOOT = 1,
+    FLOW_MAIN_MENU = 2,
+    FLOW_INTRO_MOVIE = 3,
+    FLOW_BRIEFING = 4,
+    FLOW_VICTORY_MOVIE = 6,
+    FLOW_DEFEAT_MOVIE = 7,
+    FLOW_SAVED_GAME_LOADED = 8,
+    FLOW_LOGO = 10,
+    FLOW_START_GAME = 99,
+};
+
+constexpr int32_t NO_POINT = -10000;
+
+// A hex as the view keeps it; -1 is no position.
+struct ViewHex {
+    int32_t col = -1, row = -1, level = -1;
+};
+constexpr int HELP_SLOTS = 20;
+
+class MainWindow {
+public:
+    MainWindow();
+    ~MainWindow();
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    static MainWindow* Get();
+
+    // Opens the display window (full screen when asked); false on failure.
+    bool CreateDisplayWindow(bool fullScreen);
+    platform::DisplayWindow* GetWindow() const { return window.get(); }
+
+    // The display window's message handler (window thread).
+    int64_t HandleMessage(uint32_t message, uint64_t wparam, int64_t lparam);
+
+    // Returns the window to its state between games.
+    void ResetState();
+
+    void SetFullRedraw(uint8_t flag);
+    uint8_t IsFullRedraw() const;
+
+    // ---- frames and game flow ----
+    bool RunFrame();
+    bool RunPausedFrame();
+    bool StepGameFlow();
+    void SetFlowState(uint8_t state)
+    {
+        flowStateChanged = 1;
+        flowState = state;
+    }
+    void SetNextFlowState(uint8_t state) { nextFlowState = state; }
+    uint8_t GetNextFlowState() const { return nextFlowState; }
+    void CreateMoviePlayer(bool captioned);
+    void DestroyMoviePlayer();
+    bool HasMoviePlayer();
+    // Opens the movie player's movie and shows its first frame; false when
+    // either fails.
+    bool OpenAndStartMovie(const std::string& file, uint32_t flags);
+    bool OpenAndStartCaptionedMovie(const std::string& movie, const std::string& narration);
+    void MovieStep(uint32_t now);
+    // Starts the thread that steps the movie while the window thread is busy.
+    void StartMoviePump();
+    // Shows the first due deferred help message; true when one was opened.
+    bool ShowDueMessage(uint32_t tick);
+    // Puts a help message in a slot (mission help).
+    void SetHelpMessage(int slot, uint32_t dueTick, const std::string& text);
+
+    // ---- editor modes (console) ----
+    uint8_t GetTerrainEditMode() const { return terrainEditMode; }
+    void SetTerrainEditMode(uint8_t value);
+
+    std::unique_ptr<platform::DisplayWindow> window;
+    uint8_t fullRedraw = 1;
+    int32_t pointerX = 0, pointerY = 0;
+    int32_t pressX = NO_POINT, pressY = NO_POINT;
+    int32_t press2X = NO_POINT, press2Y = NO_POINT;
+    int32_t releaseX = NO_POINT, releaseY = NO_POINT;
+    int32_t dragX = NO_POINT, dragY = NO_POINT;
+    int32_t dragOffsetX = 0, dragOffsetY = 0;
+    int32_t dragCornerX = 0, dragCornerY = 0;
+    ViewHex jumpTarget;
+    uint8_t jumpPending = 0;
+    uint8_t terrainEditMode = 0;
+    uint8_t selectMode = 0, paintMode = 0, liquidMode = 0;
+    uint8_t alignValue = 0;
+    uint8_t placementMode = 0;
+    uint8_t viewFlagA = 0, viewFlagB = 0;
+    ViewHex hexList[40];
+    uint8_t deleteMode = 0;
+    int32_t moveClass = -1;
+    int32_t floodLevel = 0;
+    std::string placementName;
+    int32_t scrollDirX = 0, scrollDirY = 0;
+    uint8_t keyScroll = 0;
+    int32_t selectedId = -1;
+    int32_t selectedCount = 0;
+    uint32_t movieStepTime = 0;
+    uint8_t scrollPending = 0;
+    int32_t scrollDX = 0, scrollDY = 0;
+    uint8_t flowState = FLOW_BOOT;
+    uint8_t nextFlowState = FLOW_BOOT;
+    uint8_t interruptReturn = 0;
+    uint8_t flowStateChanged = 0;
+    uint8_t discardInput = 0;
+    uint8_t flowStarted = 0;
+    uint8_t helpActive = 0;
+    uint32_t helpDueTick[HELP_SLOTS] = {};
+    std::unique_ptr<std::string> helpText[HELP_SLOTS];
+    std::unique_ptr<std::string> briefingTitle, briefingName, briefingText;
+
+    // The view's input handlers (x, y in display pixels, keys the MK_ bits).
+    void OnMouseMove(int32_t x, int32_t y, uint32_t keys);
+    void OnLButtonDown(int32_t x, int32_t y, uint32_t keys);
+    void OnLButtonUp(int32_t x, int32_t y, uint32_t keys);
+    void OnLButtonDblClk(int32_t x, int32_t y, uint32_t keys);
+    void OnRButtonDown(int32_t x, int32_t y, uint32_t keys);
+    void OnRButtonUp(int32_t x, int32_t y, uint32_t keys);
+    void OnRButtonDblClk(int32_t x, int32_t y, uint32_t keys);
+    void OnMButtonUp(int32_t x, int32_t y, uint32_t keys);
+    void OnKeyDown(uint32_t key, int64_t lparam);
+    void OnKeyUp(uint32_t key, int64_t lparam);
+
+private:
+    void UpdateCursorAfterKey();
+    void StartBriefing(uint32_t now);
+    void LoadMissionHelp();
+    void ClearEditorModes();
+    void HandlePauseKey(bool& handled);
+
+    // Guards moviePlayer_: the movie pump thread steps it too.
+    std::recursive_mutex lock_;
+    std::unique_ptr<MoviePlayer> moviePlayer_;
+    platform::Thread moviePump_;
+    std::atomic<bool> pumpRunning_{false};
+};
+
+// Set when the lobby launch failed (the game thread shows a box at shutdown).
+extern uint8_t LobbyLaunchFailed;
+// Millisecond time of the first boot step, 0 before it.
+extern uint32_t BootTime;

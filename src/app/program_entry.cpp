@@ -1,0 +1,213 @@
+#include "app/program_entry.h"
+
+#include "app/debug_window.h"
+#include "app/game_thread.h"
+#include "app/settings_access.h"
+#include "app/shell_services.h"
+#include "app/text_table.h"
+#include "net/net_session.h"
+#include "platform/data_path.h"
+#include "platform/message_box.h"
+#include "platform/system_info.h"
+#include "platform/system_signals.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+std::string ProgramDir;
+std::string ProductKey;
+std::string MusicDir;
+std::string AviDir;
+int32_t SoundMode = 0;
+uint32_t MemoryClass = 4;
+uint8_t SoundSet = 2;
+uint8_t HasMmx = 0;
+uint32_t CpuMhz = 0;
+uint8_t HasArt8 = 0;
+uint8_t HasArt16 = 0;
+uint8_t ArtDepth = 16;
+uint8_t BloodEnabled = 1;
+
+namespace {
+
+constexpr uint64_t kMinimumMemory = 32000000;
+
+// Whether a data path names an existing file; paths are matched without
+// regard to letter case, relative ones under the program folder.
+bool DataFileExists(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/') return platform::ResolvePath("/", path).has_value();
+    return platform::ResolvePath(ProgramDir.empty() ? "." : ProgramDir, path).has_value();
+}
+
+std::string Format(const char* format, const std::string& text)
+{
+    char buffer[600];
+    std::snprintf(buffer, sizeof buffer, format, text.c_str());
+    return buffer;
+}
+
+std::string FormatDrive(const char* format, char drive)
+{
+    char buffer[600];
+    std::snprintf(buffer, sizeof buffer, format, drive);
+    return buffer;
+}
+
+}  // namespace
+
+CommandLineWords ParseCommandLine(std::string& commandLine)
+{
+    for (char& c : commandLine) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const auto has = [&](const char* word) { return commandLine.find(word) != std::string::npos; };
+    CommandLineWords words;
+    words.server = has("server");
+    static const uint64_t kMemoryWords[4] = {16000000, 24000000, 36000000, 66000000};
+    for (int i = 0; i < 4; ++i) {
+        const std::string word = "memory" + std::to_string(i);
+        if (has(word.c_str())) {
+            words.memoryOverride = true;
+            words.memoryBytes = kMemoryWords[i];
+        }
+    }
+    if (const auto at = commandLine.find("speed:"); at != std::string::npos) {
+        unsigned value = 0;
+        if (std::sscanf(commandLine.c_str() + at, "speed:%u", &value) == 1) {
+            words.speedGiven = true;
+            words.speedMhz = value;
+        }
+    }
+    if (has("mmx-")) words.mmx = 0;
+    if (has("mmx+")) words.mmx = 1;
+    if (has("music-")) words.soundMode = 1;
+    if (has("sound-")) words.soundMode = 2;
+    words.noBlood = has("keinenblut+");
+    words.fullScreen = has("fullscreen");
+    return words;
+}
+
+bool ClassifyMemory(uint64_t bytes, uint32_t& memoryClass, uint8_t& soundSet)
+{
+    if (bytes < kMinimumMemory) return false;
+    if (bytes < 36000000) {
+        memoryClass = 2;
+        soundSet = 1;
+    } else if (bytes < 52000000) {
+        memoryClass = 3;
+        soundSet = 2;
+    } else {
+        memoryClass = 4;
+        soundSet = 2;
+    }
+    return true;
+}
+
+char FindCdDrive()
+{
+    // There are no drives here, so no CD-ROM drive holds the game.
+    return 0;
+}
+
+bool CheckDirectX()
+{
+    // The display, sound and network layers are the program's own and are
+    // always present (with headless back ends when there is no device).
+    return true;
+}
+
+namespace {
+
+int32_t RunStartUp(std::string commandLine)
+{
+    const CommandLineWords words = ParseCommandLine(commandLine);
+    ProductKey = "Software\\Veldmark\\Emberfall";
+
+    std::error_code error;
+    ProgramDir = std::filesystem::current_path(error).string();
+    if (ProgramDir.empty() || ProgramDir.back() != '/') ProgramDir += '/';
+
+    // Registering for lobby launch needs a lobby service, which does not
+    // exist here; the step is skipped as when its library is missing.
+    RegWriteString("", "Version", "1.2", 3);
+
+    if (words.server) return Shell().RunServerProcess();
+
+    int desktopDepth = platform::DesktopBitsPerPixel();
+    if (desktopDepth != 8 && desktopDepth != 16) desktopDepth = 16;
+
+    uint64_t memory = platform::InstalledMemoryBytes();
+    if (words.memoryOverride) memory = words.memoryBytes;
+    if (!ClassifyMemory(memory, MemoryClass, SoundSet)) {
+        platform::MessageBeep();
+        platform::ShowMessageBox("You must have at least 32 megs of memory to run Emberfall!", "EMBERFALL WARNING",
+                                 platform::MessageBoxButtons::Ok, false, platform::MessageBoxAnswer::Ok);
+        return 0;
+    }
+
+    // Priorities are left to the system; the running-game marker is not
+    // needed, as nothing here looks for it.
+    const platform::ProcessorInfo cpu = platform::ReadProcessorInfo();
+    if (cpu.family >= 5) {
+        HasMmx = cpu.hasMmx ? 1 : 0;
+        CpuMhz = cpu.mhz;
+    }
+    if (words.speedGiven) CpuMhz = words.speedMhz;
+    if (words.mmx >= 0) HasMmx = uint8_t(words.mmx);
+
+    char cdDrive = FindCdDrive();
+    if (cdDrive == 0) cdDrive = 'C';
+
+    char folder[261] = {};
+    RegReadString("", "MusicDir", folder, 260);
+    MusicDir = std::string(folder) + "16Bit\\";
+    AviDir = Format("%savi\\", ProgramDir);
+    char aviFolder[261] = {};
+    if (RegReadString("", "AVIDir", aviFolder, 260) > 0) AviDir = aviFolder;
+
+    auto* session = new NetSession();
+    SetTheNetSession(session);
+
+    SoundMode = words.soundMode;
+    if (words.noBlood) BloodEnabled = 0;
+    ArtDepth = desktopDepth == 8 ? 8 : 16;
+    if (!CheckDirectX()) SoundMode = 2;
+
+    ReloadTextTable();
+
+    // The boot movie: OK looks again, Cancel gives up. Headless there is no
+    // one to ask, so the default answer (Cancel) is taken at once.
+    while (!DataFileExists(AviDir + "Boot.avi") && !DataFileExists(FormatDrive("%c:\\EFL\\avi\\boot.avi", cdDrive))) {
+        const auto answer = platform::ShowMessageBox(GetText(571), GetText(462), platform::MessageBoxButtons::OkCancel,
+                                                     true, platform::MessageBoxAnswer::Cancel);
+        if (answer == platform::MessageBoxAnswer::Cancel) return -1;
+    }
+
+    if (!DataFileExists(MusicDir + "amb01.wav")) MusicDir = FormatDrive("%c:\\EFL\\sound\\music\\16bit", cdDrive) + "\\";
+    if (!DataFileExists(AviDir + "Boot.avi")) AviDir = FormatDrive("%c:\\EFL\\avi\\", cdDrive);
+
+    HasArt8 = DataFileExists(Format("%sArt8\\Object\\cmpCromagnonMale.sprt", ProgramDir)) ? 1 : 0;
+    HasArt16 = DataFileExists(Format("%sArt16\\Object\\CromagnonMale.sprt", ProgramDir)) ? 1 : 0;
+    if (!HasArt8 && !HasArt16) {
+        platform::ShowMessageBox("Unable to find the game art.", "ERROR", platform::MessageBoxButtons::Ok, false,
+                                 platform::MessageBoxAnswer::Ok);
+        return 1;
+    }
+    if (ArtDepth == 8 && !HasArt8) ArtDepth = 16;
+    else if (ArtDepth == 16 && !HasArt16) ArtDepth = 8;
+
+    ShellOptions options;
+    options.fullScreen = words.fullScreen;
+    return GameThreadMain("", options);
+}
+
+}  // namespace
+
+int32_t WinMain(std::string commandLine)
+{
+    platform::StartQuitSignalWatch(RequestProgramClose);
+    const int32_t result = RunStartUp(std::move(commandLine));
+    platform::StopQuitSignalWatch();
+    FreeTextTable();
+    return result;
+}

@@ -1,0 +1,69 @@
+// What the shell (start-up, main loop, main window, game flow, controller)
+// asks of the world and of the network session. The shell reaches them only
+// through this interface, so that its loop and flow can be driven by a test.
+// The default implementation forwards to the real subsystems; where one is
+// not built yet it answers as if no game existed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class ShellServices {
+public:
+    virtual ~ShellServices() = default;
+
+    // ---- the world (game thread) ----
+    virtual bool GamestateExists() { return false; }
+    // Gamestate mode: 0, 1 (editor), 2 loaded, 3 running, 5 paused; -1 none.
+    virtual int32_t GamestateMode() { return -1; }
+    virtual void GamestateSetMode(int32_t mode, bool forced) { (void)mode, (void)forced; }
+    virtual uint32_t GamestateTick() { return 0; }
+    virtual void SetGamestateTick(uint32_t tick) { (void)tick; }
+    virtual bool EndHandled() { return false; }
+    virtual void SetEndHandled() {}
+    // Runs one world update (ObjectList::UpdateAll).
+    virtual void UpdateAll(bool catchUp) { (void)catchUp; }
+    // 0 none, 1 won, 2 lost.
+    virtual int32_t CheckVictory() { return 0; }
+    // Destroys the Gamestate and then the HexMap.
+    virtual void DestroyWorld() {}
+    // The Gamestate's re-render counter and scrolling-frame flag.
+    virtual int32_t RerenderCount() { return 0; }
+    virtual void SetRerenderCount(int32_t count) { (void)count; }
+    virtual void SetScrollingFrame(bool flag) { (void)flag; }
+    // Selects the local player's campfire (at most one), centring the view.
+    virtual void SelectStartCampfire() {}
+
+    // ---- the network session ----
+    virtual bool SessionExists() { return false; }
+    // The last tick all machines may run; -1 before play.
+    virtual int32_t GrantedTurn() { return -1; }
+    // Single-machine play runs (the local turn timer exists).
+    virtual bool SingleMachine() { return false; }
+    // The session has started the game.
+    virtual bool SessionStarted() { return false; }
+    virtual bool IsHost() { return false; }
+    virtual void ExecuteTurnCommands() {}
+    virtual void ReceiveMessages() {}
+    virtual bool StartLocalPlay() { return false; }
+    virtual void RestartLocalTurnTimer() {}
+    virtual void DisconnectAndReset() {}
+    virtual bool SendSyncValue(uint32_t tick, int32_t value) { return (void)tick, (void)value, false; }
+    // Sends the host's pause request (game message 9).
+    virtual bool SendPauseRequest() { return false; }
+    // Transmits a game message whose header gives its length (window thread).
+    virtual bool TransmitGameMessage(const uint8_t* message) { return (void)message, false; }
+    // Starts a single-machine game of `scenario` (start message type 2).
+    virtual bool StartSinglePlayerGame(const std::string& scenario) { return (void)scenario, false; }
+    // Whether a lobby started this run, and joining its session.
+    virtual bool DetectLobbyLaunch() { return false; }
+    virtual bool JoinFromLobby() { return false; }
+    // The server process's entry.
+    virtual int32_t RunServerProcess();
+};
+
+// The services in use: the default ones unless a test has set its own.
+ShellServices& Shell();
+// Sets the services (null returns to the default ones). Not thread-safe: set
+// before the threads start.
+void SetShellServices(ShellServices* services);

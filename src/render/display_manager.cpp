@@ -1,0 +1,40 @@
+#include "render/display_manager.h"
+
+#include "platform/display_window.h"
+
+namespace {
+DisplayManager* g_displayManager = nullptr;
+}
+
+DisplayManager::DisplayManager(platform::DisplayWindow* window) : window_(window)
+{
+    g_displayManager = this;
+}
+
+DisplayManager::~DisplayManager()
+{
+    if (g_displayManager == this) g_displayManager = nullptr;
+}
+
+DisplayManager* DisplayManager::Get()
+{
+    return g_displayManager;
+}
+
+bool DisplayManager::SetDisplayMode(bool fullScreen, int bitsPerPixel)
+{
+    if (bitsPerPixel != 8 && bitsPerPixel != 16) return false;
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (window_ && window_->IsFullScreen() != fullScreen && !window_->SetFullScreen(fullScreen)) return false;
+    fullScreen_ = fullScreen;
+    depth_ = bitsPerPixel;
+    fullRedraw = 1;
+    return true;
+}
+
+void DisplayManager::RenderFrame()
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (window_) window_->Present(nullptr);
+    ++framesPresented_;
+}

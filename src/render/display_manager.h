@@ -1,0 +1,67 @@
+// The display manager: owns the primary surface and presents frames in the
+// display window. Not built yet: this stand-in keeps the mode, the lock and
+// the flags that the shell uses and presents a cleared frame.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+namespace platform {
+class DisplayWindow;
+}
+
+class DisplayManager {
+public:
+    // `window` is the display window the frames go to (window thread).
+    explicit DisplayManager(platform::DisplayWindow* window);
+    ~DisplayManager();
+    DisplayManager(const DisplayManager&) = delete;
+    DisplayManager& operator=(const DisplayManager&) = delete;
+
+    static DisplayManager* Get();
+
+    // The display lock (recursive). Taken after WorldLock and the panel
+    // manager's lock, before the sprite lock.
+    std::recursive_mutex& Lock() { return lock_; }
+
+    // Switches to full screen or windowed mode at 8 or 16 bits per pixel.
+    bool SetDisplayMode(bool fullScreen, int bitsPerPixel);
+    bool IsFullScreen() const { return fullScreen_; }
+    int GetDepth() const { return depth_; }
+
+    void OnActivate(bool active) { active_ = active; }
+    bool IsActive() const { return active_; }
+    void RealizePalette() {}
+    void FreeLogoBitmap() {}
+
+    void ComputeVisibleHexes() {}
+    void Update() {}
+    void PaintViewFrame() {}
+    // Draws and presents one frame (a cleared frame until the renderer exists).
+    void RenderFrame();
+    uint32_t FramesPresented() const { return framesPresented_; }
+
+    // The display window is going away: frames are no longer presented.
+    void DetachWindow()
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        window_ = nullptr;
+    }
+
+    // The placement of the display window (kept for mode changes).
+    void SetWindowPlacement(int x, int y) { placeX_ = x, placeY_ = y; }
+
+    uint8_t changingMode = 0;   // a mode change is under way
+    uint8_t fullRedraw = 0;     // the next frame redraws everything
+    int32_t scrollVelocityX = 0;
+    int32_t scrollVelocityY = 0;
+
+private:
+    platform::DisplayWindow* window_;
+    std::recursive_mutex lock_;
+    bool fullScreen_ = false;
+    int depth_ = 16;
+    bool active_ = true;
+    int placeX_ = 0, placeY_ = 0;
+    uint32_t framesPresented_ = 0;
+};

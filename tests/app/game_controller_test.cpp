@@ -1,0 +1,168 @@
+#include "app/game_controller.h"
+#include "app/game_thread.h"
+#include "app/main_window.h"
+#include "audio/sound_manager.h"
+#include "fake_shell.h"
+#include "objects/object_type_table.h"
+#include "platform/temp_dir.h"
+#include "render/display_manager.h"
+#include "render/terrain_renderer.h"
+#include "ui/panel_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class GameControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("EMBERFALL_CONFIG_DIR", dir.Path().c_str(), 1); }
+    void TearDown() override
+    {
+        delete GetObjectTypeTable();
+        SetObjectTypeTable(nullptr);
+        EndGameRequested = 0;
+    }
+
+    TempDir dir;
+    FakeShell shell;
+};
+
+}  // namespace
+
+TEST_F(GameControllerTest, InitAppliesTheStoredSettingsAndCreatesTheTypeTable)
+{
+    SoundManager sound;
+    GameController controller;
+    ASSERT_EQ(GameController::Get(), &controller);
+    EXPECT_TRUE(controller.Init());
+    EXPECT_EQ(controller.speedIndex, 1);
+    EXPECT_EQ(controller.GetGameSpeed(), 100);
+    EXPECT_EQ(controller.smoothScroll, 1);
+    EXPECT_EQ(controller.campaignTribe, 2);
+    EXPECT_EQ(sound.masterAttenuation(), 0);  // volume 90
+    EXPECT_EQ(sound.musicAttenuation(), 0);
+    EXPECT_NE(GetObjectTypeTable(), nullptr);
+}
+
+TEST_F(GameControllerTest, GameSpeedIsClampedAndPicksTheIndex)
+{
+    GameController controller;
+    controller.gameSpeeds[0] = 200;
+    controller.gameSpeeds[1] = 30;
+    controller.gameSpeeds[2] = 500;
+    controller.SetGameSpeed(0, false);
+    EXPECT_EQ(controller.GetGameSpeed(), 200);
+    controller.SetGameSpeed(1, false);
+    EXPECT_EQ(controller.GetGameSpeed(), 50);
+    EXPECT_EQ(controller.speedIndex, 1);
+    controller.SetGameSpeed(2, false);
+    EXPECT_EQ(controller.GetGameSpeed(), 200);
+
+    controller.SetScrollSpeed(100);
+    EXPECT_EQ(controller.GetScrollSpeed(), 250);
+    controller.SetScrollSpeed(5000);
+    EXPECT_EQ(controller.GetScrollSpeed(), 1000);
+    controller.SetPixelsPerScroll(1);
+    EXPECT_EQ(controller.GetPixelsPerScroll(), 2);
+    controller.SetPixelsPerScroll(51);
+    EXPECT_EQ(controller.GetPixelsPerScroll(), 50);
+}
+
+TEST_F(GameControllerTest, VolumeMapsToTheAttenuationTable)
+{
+    const std::pair<int, int> table[] = {{0, 100}, {4, 100},  {5, 50},  {6, 45},  {7, 45},  {8, 40},
+                                         {10, 40}, {11, 35},  {14, 35}, {15, 30}, {19, 30}, {20, 25},
+                                         {26, 25}, {27, 20},  {35, 20}, {36, 15}, {47, 15}, {48, 10},
+                                         {63, 10}, {64, 5},   {85, 5},  {86, 0},  {100, 0}};
+    for (auto [volume, attenuation] : table) EXPECT_EQ(GameController::VolumeToAttenuation(volume), attenuation) << volume;
+
+    SoundManager sound;
+    GameController controller;
+    controller.SetGameVolume(4);
+    EXPECT_EQ(sound.masterAttenuation(), 100);
+    controller.SetGameVolume(101);  // out of range: nothing changes
+    EXPECT_EQ(controller.GetGameVolume(), 4);
+    EXPECT_EQ(sound.masterAttenuation(), 100);
+    controller.SetCdVolume(50, 1);
+    EXPECT_EQ(sound.musicAttenuation(), 10);
+    EXPECT_EQ(controller.GetCdVolume(), 50);
+}
+
+TEST_F(GameControllerTest, EffectsLevelSetsTerrainDetailAndClearsTheCacheWithADisplay)
+{
+    GameController controller;
+    controller.SetEffectsLevel(1, false);
+    EXPECT_EQ(TerrainDetailThreshold, 40000);
+    EXPECT_EQ(TerrainDetailMode, 0);
+    controller.SetEffectsLevel(3, false);
+    EXPECT_EQ(TerrainDetailThreshold, 0);
+    EXPECT_EQ(TerrainDetailMode, 2);
+
+    DisplayManager display(nullptr);
+    controller.SetEffectsLevel(2, false);
+    EXPECT_EQ(TerrainDetailThreshold, 2500);
+    const uint32_t clears = TerrainRenderer::CacheClearCount();
+    RedrawAll = 0;
+    controller.SetEffectsLevel(2, false);  // unchanged, not forced: nothing
+    EXPECT_EQ(TerrainRenderer::CacheClearCount(), clears);
+    EXPECT_EQ(RedrawAll, 0);
+    controller.SetEffectsLevel(2, true);
+    EXPECT_EQ(TerrainRenderer::CacheClearCount(), clears + 1);
+    EXPECT_EQ(RedrawAll, 1);
+    EXPECT_EQ(controller.GetEffectsLevel(), 2);
+}
+
+TEST_F(GameControllerTest, EndGameCarriesOutThePendingAction)
+{
+    struct Case {
+        int32_t action;
+        int32_t mission;
+        uint8_t flow;
+        int32_t missionAfter;
+        bool endRequestedAfter;
+        size_t startedGames;
+    };
+    const Case cases[] = {
+        {PENDING_MAIN_MENU, 3, FLOW_MAIN_MENU, 3, false, 0},
+        {PENDING_NEXT_MISSION, 3, FLOW_BRIEFING, 4, false, 0},
+        {PENDING_NEXT_MISSION, 10, FLOW_VICTORY_MOVIE, 11, false, 0},
+        {PENDING_DEFEAT_MOVIE, 3, FLOW_DEFEAT_MOVIE, 3, false, 0},
+        {PENDING_RESTART, 2, FLOW_BRIEFING, 2, false, 0},
+        {PENDING_RESTART, -1, FLOW_START_GAME, -1, false, 1},
+        // Loading fails until scenario files exist: the next pass returns to the menu.
+        {PENDING_LOAD_SCENARIO, 3, FLOW_START_GAME, 3, true, 0},
+        {PENDING_LOAD_SAVED_GAME, 3, FLOW_START_GAME, 3, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        FakeShell fake;
+        fake.worldExists = true;
+        MainWindow mainWindow;
+        PanelManager panels;
+        GameController controller;
+        controller.pendingAction = c.action;
+        controller.mission = c.mission;
+        controller.startScenario = "myscenario.scn";
+        controller.pendingName = "saved.sav";
+        controller.researchUnavailableA = 1;
+        EndGameRequested = 1;
+        EXPECT_TRUE(controller.EndGame());
+        EXPECT_EQ(controller.pendingAction, PENDING_MAIN_MENU);
+        EXPECT_EQ(mainWindow.flowState, c.flow);
+        EXPECT_EQ(mainWindow.flowStateChanged, 1);
+        EXPECT_EQ(controller.mission, c.missionAfter);
+        EXPECT_EQ(EndGameRequested != 0, c.endRequestedAfter);
+        EXPECT_EQ(controller.researchUnavailableA, 0);
+        EXPECT_EQ(fake.worldDestroyed, 1);
+        EXPECT_EQ(fake.disconnects, 1);
+        ASSERT_EQ(fake.startedScenarios.size(), c.startedGames);
+        if (c.startedGames) {
+            EXPECT_EQ(fake.startedScenarios[0], "myscenario.scn");
+            EXPECT_NE(panels.FindPanel(PANEL_LOADING), nullptr);
+        }
+        controller.pendingAction = PENDING_MAIN_MENU;
+        EndGameRequested = 0;
+    }
+}

@@ -1,0 +1,187 @@
+#include "app/game_controller.h"
+#include "app/game_thread.h"
+#include "app/main_window.h"
+#include "app/program_entry.h"
+#include "audio/sound_manager.h"
+#include "fake_shell.h"
+#include "platform/clock.h"
+#include "platform/temp_dir.h"
+#include "render/colour_tables.h"
+#include "render/display_manager.h"
+#include "render/sprite_manager.h"
+#include "ui/panel_manager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The objects the flow needs, with no window thread: the flow runs on the
+// test's thread as it would inside a frame request.
+class GameFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("EMBERFALL_CONFIG_DIR", dir.Path().c_str(), 1);
+        ProgramDir = dir.Path().string() + "/";
+        AviDir = ProgramDir + "avi/";
+        BootTime = 0;
+    }
+
+    TempDir dir;
+    FakeShell fake;
+    DisplayManager display{nullptr};
+    ColourTables colours;
+    SpriteManager sprites;
+    SoundManager sound;
+    PanelManager panels;
+    MainWindow window;
+    GameController controller;
+};
+
+}  // namespace
+
+TEST_F(GameFlowTest, BootWaitsThreeSecondsThenSkipsTheMissingMovieToTheMenu)
+{
+    window.SetFlowState(FLOW_BOOT);
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_NE(BootTime, 0u);
+    EXPECT_EQ(window.flowState, FLOW_BOOT);  // still waiting
+
+    BootTime = platform::TimeMs() - 3001;
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_EQ(window.flowState, FLOW_MAIN_MENU);  // no movie can be played
+    EXPECT_FALSE(window.HasMoviePlayer());
+
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_NE(panels.FindPanel(PANEL_MAIN_MENU), nullptr);
+    EXPECT_EQ(window.flowStarted, 1);
+
+    // The main menu is modal: the flow goes idle behind it.
+    const uint32_t frames = display.FramesPresented();
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_EQ(window.flowState, FLOW_IDLE);
+    EXPECT_EQ(display.FramesPresented(), frames + 1);
+
+    // A dismissed logo screen asks for the next logo.
+    window.interruptReturn = 1;
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_EQ(window.flowState, FLOW_LOGO);
+    EXPECT_EQ(panels.FindPanel(PANEL_MAIN_MENU), nullptr);
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_NE(panels.FindPanel(PANEL_LOGO), nullptr);
+}
+
+
+TEST_F(GameFlowTest, BriefingWithoutMovieShowsTheLoadingScreenAndStartsTheMission)
+{
+    dir.Write("missionhelp.ini",
+              "[Help]\nText0=First hint\nTurn0=40\nText1=Second hint\nTurn1=64\nText2=\nTurn2=70\nText3=No tick\n");
+    dir.Write("objectives.ini", "[CROMAGNON]\nTitle1=The first hunt\nName1=Hunt\n");
+    controller.campaignTribe = 2;
+    controller.mission = 1;
+    window.SetFlowState(FLOW_BRIEFING);
+    EXPECT_TRUE(window.StepGameFlow());
+    ASSERT_EQ(fake.startedScenarios.size(), 1u);
+    EXPECT_EQ(fake.startedScenarios[0], "cromag01.scn");
+    EXPECT_EQ(window.flowState, FLOW_START_GAME);
+    EXPECT_NE(panels.FindPanel(PANEL_LOADING), nullptr);
+    EXPECT_EQ(window.discardInput, 0);
+    ASSERT_TRUE(window.briefingTitle);
+    EXPECT_EQ(*window.briefingTitle, "The first hunt");
+    EXPECT_FALSE(window.briefingText);
+    EXPECT_EQ(window.helpActive, 1);
+    EXPECT_EQ(window.helpDueTick[0], 40u);
+    EXPECT_EQ(window.helpDueTick[2], 0u);  // empty text: slot emptied
+    EXPECT_EQ(window.helpDueTick[3], 0u);  // no tick: slot emptied
+
+    // No world was loaded (scenario files do not exist yet): back to the menu.
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_EQ(window.flowState, FLOW_MAIN_MENU);
+    EXPECT_EQ(panels.FindPanel(PANEL_LOADING), nullptr);
+}
+
+TEST_F(GameFlowTest, OtherMissionsHaveNoHelpAndMissionElevenReturnsToTheMenu)
+{
+    dir.Write("missionhelp.ini", "[Help]\nText0=Hint\nTurn0=40\n");
+    controller.campaignTribe = 1;
+    controller.mission = 2;
+    window.SetFlowState(FLOW_BRIEFING);
+    window.StepGameFlow();
+    ASSERT_EQ(fake.startedScenarios.size(), 1u);
+    EXPECT_EQ(fake.startedScenarios[0], "neander02.scn");
+    EXPECT_EQ(window.helpActive, 0);
+
+    controller.mission = 11;
+    window.SetFlowState(FLOW_BRIEFING);
+    window.StepGameFlow();
+    EXPECT_EQ(window.flowState, FLOW_MAIN_MENU);
+    EXPECT_EQ(fake.startedScenarios.size(), 1u);
+}
+
+TEST_F(GameFlowTest, StartingALoadedGameStartsLocalPlay)
+{
+    fake.worldExists = true;
+    fake.mode = 2;
+    window.SetFlowState(FLOW_START_GAME);
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_EQ(fake.localPlayStarts, 1);
+    EXPECT_EQ(window.flowStateChanged, 0);
+}
+
+TEST_F(GameFlowTest, VictoryMovieResetsTheMissionAndEndsInTheMenu)
+{
+    controller.mission = 11;
+    window.SetFlowState(FLOW_VICTORY_MOVIE);
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_EQ(controller.mission, 1);
+    EXPECT_EQ(window.flowState, FLOW_MAIN_MENU);
+}
+
+TEST_F(GameFlowTest, HelpMessagesShowAtTheFirstTestAfterTheirTick)
+{
+    window.SetHelpMessage(0, 40, "first");
+    window.SetHelpMessage(1, 64, "second");
+    EXPECT_FALSE(window.ShowDueMessage(32));
+    EXPECT_TRUE(window.ShowDueMessage(64));
+    EXPECT_EQ(panels.FindPanel(PANEL_HINT)->text(), "first");
+    panels.ClosePanelsOfType(PANEL_HINT);
+    EXPECT_FALSE(window.ShowDueMessage(64));  // due exactly now: waits
+    EXPECT_EQ(window.helpActive, 1);
+    EXPECT_TRUE(window.ShowDueMessage(96));
+    EXPECT_EQ(panels.FindPanel(PANEL_HINT)->text(), "second");
+    EXPECT_FALSE(window.ShowDueMessage(128));
+    EXPECT_EQ(window.helpActive, 0);
+}
+
+TEST_F(GameFlowTest, PauseKeyOpensAndClosesThePauseBoxInSingleMachinePlay)
+{
+    fake.worldExists = true;
+    fake.mode = 3;
+    window.HandleMessage(platform::WM_KEYUP, platform::VK_PAUSE, 0);
+    EXPECT_NE(panels.FindPanel(PANEL_PAUSE), nullptr);
+    window.HandleMessage(platform::WM_KEYUP, platform::VK_PAUSE, 0);  // modal box open: no second box
+    fake.mode = 5;
+    window.HandleMessage(platform::WM_KEYUP, platform::VK_PAUSE, 0);
+    EXPECT_EQ(panels.FindPanel(PANEL_PAUSE), nullptr);
+    fake.mode = 2;
+    window.HandleMessage(platform::WM_KEYUP, platform::VK_PAUSE, 0);
+    EXPECT_EQ(panels.FindPanel(PANEL_PAUSE), nullptr);
+}
+
+TEST_F(GameFlowTest, MouseMessagesCarryUnsignedSixteenBitPoints)
+{
+    window.HandleMessage(platform::WM_MOUSEMOVE, 0, platform::MousePointParam(639, 479));
+    EXPECT_EQ(window.pointerX, 639);
+    EXPECT_EQ(window.pointerY, 479);
+    window.HandleMessage(platform::WM_MOUSEMOVE, 0, int64_t(0xFFFF0001));
+    EXPECT_EQ(window.pointerX, 1);
+    EXPECT_EQ(window.pointerY, 65535);
+}
+
+TEST_F(GameFlowTest, ColourSwitchWaitsForTheMovieToEnd)
+{
+    // Until the window thread runs, a re-posted switch goes nowhere; with no
+    // movie the switch is made at once (the display starts at 16 bits).
+    window.HandleMessage(MSG_COLOUR_8, 0, 0);
+    EXPECT_EQ(controller.colorDepth, 0);
+}

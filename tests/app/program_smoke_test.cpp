@@ -1,0 +1,139 @@
+// Starts the real program headless in a prepared data folder, waits until it
+// is ready, asks it to end with SIGTERM and checks that it shut down cleanly.
+#include "platform/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+struct RunResult {
+    bool exited = false;
+    int exitCode = -1000;
+    std::string log;
+};
+
+// Runs the program in `folder` with `args`; sends SIGTERM once the log shows
+// `readyLine` (never when it is empty). Gives up after 60 seconds.
+RunResult RunProgram(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                     const std::string& readyLine)
+{
+    RunResult run;
+    const std::filesystem::path logPath = folder / "run.log";
+    const std::filesystem::path configDir = folder / "config";
+    std::filesystem::create_directories(configDir);
+
+    std::vector<std::string> env = {"EMBERFALL_HEADLESS=1", "EMBERFALL_CONFIG_DIR=" + configDir.string(),
+                                    "ASAN_OPTIONS=detect_leaks=1"};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = EMBERFALL_PROGRAM;
+    std::vector<std::string> argStore = {program};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool signalled = false;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        if (!signalled && !readyLine.empty() && TempDir::Read(logPath).find(readyLine) != std::string::npos) {
+            kill(pid, SIGTERM);
+            signalled = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    run.log = TempDir::Read(logPath);
+    if (WIFEXITED(status)) {
+        run.exited = true;
+        run.exitCode = WEXITSTATUS(status);
+    }
+    return run;
+}
+
+void WriteCompleteData(const TempDir& dir)
+{
+    dir.Write("text.ini", "[Text]\n462=Movie missing\n571=Insert the disc\n");
+    dir.Write("avi/Boot.avi", "");
+    dir.Write("Art16/Object/CromagnonMale.sprt", "");
+}
+
+}  // namespace
+
+TEST(ProgramSmoke, StartsHeadlessAndEndsCleanlyOnSigterm)
+{
+    TempDir dir;
+    WriteCompleteData(dir);
+    const RunResult run = RunProgram(dir.Path(), {}, "Game ready to go.");
+    EXPECT_TRUE(run.exited) << run.log;
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_NE(run.log.find("Creating Direct Draw Objects."), std::string::npos) << run.log;
+}
+
+TEST(ProgramSmoke, RefusesWithoutDataAsStartUpSays)
+{
+    struct Case {
+        const char* name;
+        bool movie;
+        bool art;
+        std::vector<std::string> args;
+        int exitCode;
+        const char* logText;
+    };
+    const Case cases[] = {
+        {"no memory", true, true, {"MEMORY1"}, 0, "You must have at least 32 megs"},
+        {"no movie", false, true, {}, 255, "Insert the disc"},
+        {"no art", true, false, {}, 1, "Unable to find the game art."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        dir.Write("text.ini", "[Text]\n462=Movie missing\n571=Insert the disc\n");
+        if (c.movie) dir.Write("avi/boot.AVI", "");
+        if (c.art) dir.Write("art8/object/cmpcromagnonmale.sprt", "");
+        const RunResult run = RunProgram(dir.Path(), c.args, "");
+        EXPECT_TRUE(run.exited) << run.log;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.log;
+        EXPECT_NE(run.log.find(c.logText), std::string::npos) << run.log;
+    }
+}
+
+TEST(ProgramSmoke, ServerWordEndsCleanly)
+{
+    TempDir dir;
+    const RunResult run = RunProgram(dir.Path(), {"server"}, "");
+    EXPECT_TRUE(run.exited) << run.log;
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+}

@@ -1,0 +1,193 @@
+#include "app/debug_window.h"
+#include "app/game_controller.h"
+#include "app/game_thread.h"
+#include "app/main_window.h"
+#include "audio/sound_manager.h"
+#include "fake_shell.h"
+#include "objects/object_type_table.h"
+#include "platform/temp_dir.h"
+#include "platform/thread.h"
+#include "render/colour_tables.h"
+#include "render/display_manager.h"
+#include "render/sprite_manager.h"
+#include "ui/mouse_cursor.h"
+#include "ui/panel_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <map>
+
+namespace {
+
+// Runs GameThreadMain on a thread of its own, as the process's main thread
+// would, and ends it the orderly way.
+class ShellThreadsTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("EMBERFALL_CONFIG_DIR", dir.Path().c_str(), 1); }
+
+    void Start()
+    {
+        GameReadyEvent.Reset();  // still set from an earlier run
+        result = std::async(std::launch::async, [] { return GameThreadMain("", ShellOptions{}); });
+        ASSERT_TRUE(GameReadyEvent.Wait(20000)) << "the game thread never became ready";
+    }
+
+    int32_t Finish()
+    {
+        if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+            ADD_FAILURE() << "the program did not shut down";
+            std::abort();
+        }
+        return result.get();
+    }
+
+    TempDir dir;
+    FakeShell fake;
+    std::future<int32_t> result;
+};
+
+}  // namespace
+
+TEST_F(ShellThreadsTest, HandshakeThenOrderlyShutdownDestroysEverythingInOrder)
+{
+    std::map<std::string, bool> aliveAtControllerEnd;
+    fake.onDestroyWorld = [&] {
+        if (GameController::Get() == nullptr || !QuitEvent.IsSet()) return;
+        aliveAtControllerEnd = {
+            {"SoundManager", SoundManager::Get() != nullptr},   {"ColourTables", ColourTables::Get() != nullptr},
+            {"DisplayManager", DisplayManager::Get() != nullptr}, {"MouseCursor", MouseCursor::Get() != nullptr},
+            {"SpriteManager", SpriteManager::Get() != nullptr}, {"PanelManager", PanelManager::Get() != nullptr},
+            {"ObjectTypeTable", GetObjectTypeTable() != nullptr}, {"DebugWindow", GetDebugWindow() != nullptr},
+            {"MainWindow", MainWindow::Get() != nullptr},
+        };
+    };
+    Start();
+    EXPECT_TRUE(WindowReadyEvent.IsSet());
+    EXPECT_FALSE(QuitEvent.IsSet());
+    ASSERT_NE(GameController::Get(), nullptr);
+    ASSERT_NE(MainWindow::Get(), nullptr);
+    ASSERT_NE(GetDebugWindow(), nullptr);
+    EXPECT_EQ(GetDebugWindow()->ready.load(), 1);
+    EXPECT_TRUE(MainWindow::Get()->GetWindow()->IsHeadless());
+
+    RequestProgramClose();
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(QuitEvent.IsSet());
+    EXPECT_TRUE(WindowEndedEvent.IsSet());
+    EXPECT_EQ(GameController::Get(), nullptr);
+    EXPECT_EQ(MainWindow::Get(), nullptr);
+    EXPECT_EQ(DisplayManager::Get(), nullptr);
+    EXPECT_EQ(PanelManager::Get(), nullptr);
+    EXPECT_EQ(GetObjectTypeTable(), nullptr);
+    EXPECT_EQ(GetDebugWindow(), nullptr);
+
+    // The controller is destroyed after the sound, colour, display and cursor
+    // objects and before the sprites, panels, type table, log and main window.
+    const std::map<std::string, bool> expected = {
+        {"SoundManager", false}, {"ColourTables", false},   {"DisplayManager", false},
+        {"MouseCursor", false},  {"SpriteManager", true},   {"PanelManager", true},
+        {"ObjectTypeTable", true}, {"DebugWindow", true},   {"MainWindow", true},
+    };
+    EXPECT_EQ(aliveAtControllerEnd, expected);
+}
+
+TEST_F(ShellThreadsTest, SendBlocksUntilTheWindowThreadHasHandledIt)
+{
+    Start();
+    const int before = fake.receives;
+    SendDisplayMessage(MSG_RECEIVE_NETWORK, 0, 0);
+    // Handled, on the window thread, by the time the send returns.
+    EXPECT_GT(fake.receives, before);
+    EXPECT_NE(fake.receiveThread, std::this_thread::get_id());
+    EXPECT_FALSE(OnWindowThread());
+
+    RequestProgramClose();
+    EXPECT_EQ(Finish(), 0);
+    // After the window thread has ended a send returns at once.
+    EXPECT_EQ(SendDisplayMessage(MSG_RECEIVE_NETWORK, 0, 0), 0);
+}
+
+TEST_F(ShellThreadsTest, TicksRunUpToTheGrantedTurnWithCatchUp)
+{
+    struct Case {
+        uint32_t firstTick;
+        int32_t grantedTurn;
+        std::vector<std::pair<uint32_t, bool>> updates;
+        uint32_t tickAfter;
+    };
+    const Case cases[] = {
+        {8, 10, {{8, true}, {9, false}, {10, false}}, 11},
+        // A tick that wraps to 0 continues at 1.
+        {0xFFFFFFFFu, -1, {{0xFFFFFFFFu, false}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstTick);
+        fake.worldExists = true;
+        fake.mode = 3;
+        fake.tick = c.firstTick;
+        fake.grantedTurn = c.grantedTurn;
+        fake.updates.clear();
+        const int commandsBefore = fake.turnCommandRuns;
+        const size_t wanted = c.updates.size();
+        fake.onUpdate = [&] {
+            if (fake.updates.size() == wanted) RequestProgramClose();
+        };
+        Start();
+        TickReadyEvent.Set();
+        EXPECT_EQ(Finish(), 0);
+        ASSERT_EQ(fake.updates.size(), wanted);
+        for (size_t i = 0; i < wanted; ++i) {
+            EXPECT_EQ(fake.updates[i].tick, c.updates[i].first);
+            EXPECT_EQ(fake.updates[i].catchUp, c.updates[i].second);
+        }
+        EXPECT_EQ(fake.tick, c.tickAfter);
+        EXPECT_EQ(fake.turnCommandRuns - commandsBefore, int(wanted));
+    }
+}
+
+TEST_F(ShellThreadsTest, AWonCampaignMissionSetsProgressAndOpensTheWonScreen)
+{
+    fake.worldExists = true;
+    fake.mode = 3;
+    fake.tick = 31;
+    fake.grantedTurn = 31;
+    fake.victoryResult = 1;
+    uint8_t progress[10] = {};
+    bool wonScreenOpen = false;
+    fake.onUpdate = [&] {
+        if (GameController* controller = GameController::Get()) {
+            controller->campaignTribe = 3;
+            controller->mission = 4;
+            controller->campaignProgress[2][7] = 1;  // a later mission: cleared
+        }
+    };
+    fake.onDestroyWorld = [&] {
+        if (!QuitEvent.IsSet()) return;
+        std::copy(GameController::Get()->campaignProgress[2], GameController::Get()->campaignProgress[2] + 10, progress);
+        wonScreenOpen = PanelManager::Get() && PanelManager::Get()->FindPanel(PANEL_WON);
+    };
+    Start();
+    TickReadyEvent.Set();
+    for (int i = 0; i < 2000 && !fake.endHandled; ++i) platform::Sleep(5);
+    RequestProgramClose();
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(fake.endHandled);
+    EXPECT_EQ(fake.victoryChecks, 1);
+    EXPECT_EQ(fake.syncSends, 0);  // single-machine play sends no synchronisation value
+    const uint8_t expected[10] = {1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+    EXPECT_TRUE(std::equal(progress, progress + 10, expected));
+    EXPECT_TRUE(wonScreenOpen);
+}
+
+TEST(ShutdownApplication, DestroysNothingWhenTheGameThreadNeverBecameReady)
+{
+    GameReadyEvent.Reset();
+    WindowReadyEvent.Set();
+    auto* panels = new PanelManager();
+    ShutdownApplication();
+    EXPECT_EQ(PanelManager::Get(), panels);
+    EXPECT_TRUE(QuitEvent.IsSet());
+    delete panels;
+}
