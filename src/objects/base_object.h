@@ -133,6 +133,11 @@ public:
     // table or the type is out of range.
     const ObjectType* TypeRecord() const;
     uint8_t GetTypeIndex() const { return Type; }
+    // The movement class the placement and step rules see: 11 while flying,
+    // 12 while carrying a torch, else the type's (7 without a type record).
+    uint8_t GetMovementClass();
+    // The category of the object's type (0 without a type record).
+    uint8_t GetCategory() const;
     bool HasObjectFlag(uint32_t bits) const { return (ObjectFlags & bits) != 0; }
     void SetObjectFlag(uint32_t bits, bool on) { ObjectFlags = on ? (ObjectFlags | bits) : (ObjectFlags & ~bits); }
 

@@ -1,0 +1,147 @@
+// BaseObject construction, reset, state and the shared operations that no
+// class takes over (status code and the plain ObjectFlags bits).
+#include "objects/base_object.h"
+
+#include "app/shared_predicates.h"
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+
+BaseObject::BaseObject()
+{
+    SoundHandle = -1;
+    ResetFields();
+}
+
+BaseObject::~BaseObject()
+{
+    ResetFields();
+}
+
+void BaseObject::ResetFields()
+{
+    // Not built yet: the sound manager. A looped sound would be stopped here
+    // before the handle is dropped.
+    SoundHandle = -1;
+
+    for (auto& v : ScreenRect) v = 0;
+    for (auto& v : ExtraSetRect) v = 0;
+    CreationType = 0;
+    LinkedObject = nullptr;
+    SecondLink = nullptr;
+    Type = 0;
+    Id = 0;
+    DrawKey = 0;
+    WorldPosition = WorldPos{-1, -1, -1};
+    HexPosition = HexPos(-1, -1, -1);
+    Anchor = WorldPos{-1, -1, -1};
+    State = 0;
+    ActionRepeats = 0;
+    ActionTicks = 0;
+    FrameTimer = 0;
+    Frame = 0;
+    FrameStep = 1;
+    LastUpdateClock = 0;
+    AnimationStart = 0;
+    StepCount = -1;
+    LastDisplayTime = 0;
+    LastShiftTime = 0;
+    Power = 0;
+    CreationTick = 0;
+    LiquidDepth = 0;
+    LiquidKind = 0;
+    for (auto& v : ItemCell) v = 0;
+    SequenceOffsetX = 0;
+    SequenceOffset = 0;
+    SequenceFrame = -1;
+    SequenceLength = -1;
+    StatusCode = 255;
+    CreationClock = 0;
+    // Bits 20 (mirrored) and 27..31 survive a reset.
+    ObjectFlags &= kObjMirrored | 0xf8000000u;
+    RefCount = 0;
+    DrawNext = nullptr;
+    DrawPrev = nullptr;
+    for (auto& v : PrevScreenPos) v = 0;
+    for (auto& v : ScreenPos) v = 0;
+    for (auto& v : PrevImages) v = -1;
+    for (auto& v : Images) v = -1;
+    for (auto& v : SpriteBox) v = 0;
+    SeenScrollPass = 0;
+    pendingIds_.reset();
+}
+
+uint8_t BaseObject::GetState(bool recompute)
+{
+    if (recompute) State = ComputeState();
+    return State;
+}
+
+uint8_t BaseObject::ComputeState()
+{
+    // Not built yet: the full derivation from structure progress, movement,
+    // carried items and the map comes with the per-tick update. Until then
+    // the state follows the current action, which is what it falls back to.
+    return GetAction();
+}
+
+const ObjectType* BaseObject::TypeRecord() const
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    if (!table || !ObjectTypeTable::IsValidType(Type)) return nullptr;
+    return &table->Type(Type);
+}
+
+uint8_t BaseObject::GetMovementClass()
+{
+    if (IsFlying()) return 11;
+    if (IsTorchItem(GetItem())) return 12;
+    const ObjectType* type = TypeRecord();
+    return type ? type->MovementClass : 7;
+}
+
+uint8_t BaseObject::GetCategory() const
+{
+    const ObjectType* type = TypeRecord();
+    return type ? type->Category : 0;
+}
+
+BaseObject::SavedIds& BaseObject::PendingIds()
+{
+    if (!pendingIds_) pendingIds_ = std::make_unique<SavedIds>();
+    return *pendingIds_;
+}
+
+bool BaseObject::Update(bool)
+{
+    // Not built yet: the per-tick base update. It keeps the state current and
+    // lets the derived update go on.
+    GetState(true);
+    return true;
+}
+
+uint8_t BaseObject::GetStatusCode()
+{
+    if (GetFlagBit7()) return 4;
+    if (HasPlague()) return 5;
+    if (GetPoisonLevel() != 0) return 3;
+    if (IsStrengthBlessed()) return 1;
+    if (IsArmourBlessed()) return 6;
+    if (IsFlying()) return 7;
+    if (IsZombie()) return 8;
+    if (IsSmartsBlessed()) return 9;
+    return StatusCode;
+}
+
+void BaseObject::SetStatusCode(uint8_t v)
+{
+    StatusCode = v;
+    ResetSpriteFrame();
+}
+
+bool BaseObject::GetFlagBit15() { return HasObjectFlag(kObjFlag15); }
+void BaseObject::SetFlagBit15(bool on) { SetObjectFlag(kObjFlag15, on); }
+bool BaseObject::GetFlagBit16() { return HasObjectFlag(kObjFlag16); }
+void BaseObject::SetFlagBit16(bool on) { SetObjectFlag(kObjFlag16, on); }
+bool BaseObject::GetHalfHexFlag() { return HasObjectFlag(kObjHalfHex); }
+void BaseObject::SetHalfHexFlag(bool on) { SetObjectFlag(kObjHalfHex, on); }
+bool BaseObject::GetFlagBit20() { return HasObjectFlag(kObjMirrored); }

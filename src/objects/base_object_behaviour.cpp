@@ -1,0 +1,59 @@
+// Neutral defaults: what any game object answers when its class does not
+// take the operation over. Job work, breeding, exploration, food, key-frame work, plan markers and searches.
+#include "objects/base_object.h"
+
+void BaseObject::DoJobWork(bool) { }
+void BaseObject::Resettle() { }
+uint8_t BaseObject::GetThrowRange() { return 0; }
+HexPos BaseObject::GetDoorHex(BaseObject*) { return NoPosition(); }
+HexPos BaseObject::GetSeatHex(BaseObject*) { return NoPosition(); }
+void BaseObject::GrowOlder() { }
+bool BaseObject::CanBreed() { return false; }
+void BaseObject::SeekBreedingPair() { }
+bool BaseObject::MeetBreedingPair() { return false; }
+void BaseObject::BearChild() { }
+int32_t BaseObject::InheritStat(int32_t, int32_t, int32_t) { return 0; }
+void BaseObject::SeekNest() { }
+void BaseObject::HatchAtNest() { }
+bool BaseObject::IsHiveReady() { return false; }
+bool BaseObject::IsFootprintExploredByOwner(BaseObject*) { return false; }
+void BaseObject::RevealFootprintIfSeen(int32_t) { }
+void BaseObject::RevealToExplorers() { }
+void BaseObject::ExploreAround(bool) { }
+void BaseObject::ExploreRim(bool) { }
+void BaseObject::SetFoodOutput(uint8_t) { }
+uint8_t BaseObject::GetFoodProduced() { return 0; }
+uint8_t BaseObject::GetFoodNeeded() { return 0; }
+bool BaseObject::PerformFrameAction() { return false; }
+bool BaseObject::PerformWorkStroke() { return false; }
+bool BaseObject::PerformGrowth() { return false; }
+void BaseObject::ResetSpriteFrame() { }
+void BaseObject::FireJavelinVolley() { }
+void BaseObject::PerformIdolStrike() { }
+void BaseObject::UpdatePlanMarker() { }
+void BaseObject::LinkRoadPlan() { }
+void BaseObject::LinkTrenchPlan() { }
+BaseObject*BaseObject::FindRecentRoadSignpost() { return nullptr; }
+void BaseObject::DispatchFireFighters() { }
+void BaseObject::DoNothing126() { }
+void BaseObject::EmitCampfireSmoke(bool) { }
+void BaseObject::PlaceFootprint(bool, bool) { }
+bool BaseObject::BoardRaftHere(bool) { return true; }
+BaseObject*BaseObject::FindRaftAt(int32_t, int32_t, int32_t) { return nullptr; }
+BaseObject*BaseObject::FindOwnBuilding(int32_t) { return nullptr; }
+BaseObject*BaseObject::FindNearestOwn(int32_t) { return nullptr; }
+BaseObject*BaseObject::FindNearestOwnStructure() { return nullptr; }
+BaseObject*BaseObject::FindNearestOwnOfType(int32_t, int32_t) { return nullptr; }
+BaseObject*BaseObject::FindMate() { return nullptr; }
+HexCoord BaseObject::GetCellAhead(int32_t) { return NoCoordinate(); }
+HexCoord BaseObject::GetCellAheadB() { return NoCoordinate(); }
+HexCoord BaseObject::GetCellAheadC() { return NoCoordinate(); }
+bool BaseObject::WalkFootprintCondition1() { return false; }
+bool BaseObject::WalkFootprintCondition2() { return false; }
+bool BaseObject::WalkFootprintCondition3() { return false; }
+bool BaseObject::ApplyCreatureEffect(int32_t) { return false; }
+bool BaseObject::BecomeShaman(int32_t) { return false; }
+bool BaseObject::CanTakeTaskKind(int32_t) { return false; }
+bool BaseObject::IsArmedFighter() { return false; }
+bool BaseObject::CanSwitchToItem(int32_t) { return false; }
+bool BaseObject::CheckCarryState() { return false; }

@@ -1,0 +1,58 @@
+// Neutral defaults: what any game object answers when its class does not
+// take the operation over. Tasks, activity, targets, actions, selection and player orders.
+#include "objects/base_object.h"
+
+uint8_t BaseObject::GetTaskCode() { return 0; }
+void BaseObject::StartTask(uint8_t) { }
+uint8_t BaseObject::GetActivity() { return 0; }
+void BaseObject::SetActivity(uint8_t) { }
+BaseObject*BaseObject::GetTarget() { return nullptr; }
+void BaseObject::SetTarget(BaseObject*) { }
+BaseObject*BaseObject::GetSecondTarget() { return nullptr; }
+void BaseObject::SetSecondTarget(BaseObject*) { }
+uint8_t BaseObject::GetBehaviourMode() { return 0; }
+void BaseObject::SetBehaviourMode(uint8_t) { }
+BaseObject*BaseObject::GetConstructionTarget() { return nullptr; }
+void BaseObject::SetConstructionTarget(BaseObject*) { }
+uint8_t BaseObject::GetActionState() { return 0; }
+void BaseObject::SetActionState(uint8_t) { }
+uint8_t BaseObject::GetAction() { return 0; }
+void BaseObject::SetAction(uint8_t) { }
+uint8_t BaseObject::GetGroupNumber() { return 0; }
+void BaseObject::SetGroupNumber(uint8_t) { }
+void BaseObject::SetJob(int32_t) { }
+int32_t BaseObject::GetJob() { return 0; }
+bool BaseObject::GetSelectedMark() { return false; }
+void BaseObject::SetSelectedMark(bool) { }
+bool BaseObject::GetHighlightMark() { return false; }
+void BaseObject::SetHighlightMark(bool) { }
+void BaseObject::SetSelected(bool, bool) { }
+void BaseObject::SetHighlighted(bool) { }
+void BaseObject::Deselect() { }
+bool BaseObject::IsSelected() { return false; }
+bool BaseObject::CanBeSelected(int32_t, int32_t) { return false; }
+bool BaseObject::CanBeOrdered(int32_t) { return false; }
+bool BaseObject::AcceptsItem(int32_t, int32_t, int32_t) { return false; }
+int32_t BaseObject::ClearSite(int32_t, int32_t, int32_t, int32_t) { return 0; }
+bool BaseObject::AssignConstructionOrder(BaseObject*, int32_t, int32_t) { return false; }
+bool BaseObject::IsPreferredTarget(BaseObject*) { return false; }
+void BaseObject::ClearTask(int32_t, int32_t, int32_t, int32_t) { }
+bool BaseObject::OrderMoveTo(HexPos, int32_t, bool) { return true; }
+bool BaseObject::OrderMoveToAlt(HexPos, int32_t, bool) { return true; }
+bool BaseObject::OrderActOn(BaseObject*, int32_t, bool) { return true; }
+bool BaseObject::CanTakeOrders() { return true; }
+bool BaseObject::OrderCheckA(int32_t, int32_t) { return true; }
+bool BaseObject::OrderToCampfire(int32_t, int32_t) { return true; }
+bool BaseObject::OrderShamanToShrine(int32_t, int32_t) { return true; }
+bool BaseObject::OrderCheckFriend(int32_t, int32_t) { return true; }
+bool BaseObject::OrderCheckCollect(int32_t, int32_t) { return true; }
+bool BaseObject::OrderCheckD(int32_t) { return true; }
+bool BaseObject::OrderCheckE(int32_t) { return true; }
+void BaseObject::OrderDropAt(int32_t) { }
+bool BaseObject::OrderCheckHunt(int32_t, int32_t, int32_t) { return false; }
+bool BaseObject::OrderAt(int32_t, int32_t, int32_t) { return true; }
+uint8_t BaseObject::GetOrderReadiness() { return 1; }
+bool BaseObject::IsDormant(bool) { return false; }
+void BaseObject::SetDormant(bool) { }
+int32_t BaseObject::GetScenarioTag() { return 0; }
+void BaseObject::SetScenarioTag(int32_t) { }

@@ -1,0 +1,205 @@
+// The BaseObject part of the object save record, the loading checks and the
+// resolution of saved references.
+#include "objects/object_record.h"
+
+#include "app/byte_io.h"
+#include "app/debug_window.h"
+#include "objects/animate_object.h"
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+
+namespace {
+
+constexpr uint8_t kMaxState = 28;
+constexpr uint8_t kPlannedSiteType = 102;
+
+void WriteWorld(ByteWriter& out, const WorldPos& p)
+{
+    out.I32(p.x);
+    out.I32(p.y);
+    out.I32(p.z);
+}
+
+WorldPos ReadWorld(ByteReader& in)
+{
+    WorldPos p;
+    p.x = in.I32();
+    p.y = in.I32();
+    p.z = in.I32();
+    return p;
+}
+
+void WriteHex(ByteWriter& out, const HexPos& p)
+{
+    out.I32(p.col);
+    out.I32(p.row);
+    out.I32(p.level);
+}
+
+HexPos ReadHex(ByteReader& in)
+{
+    int32_t col = in.I32();
+    int32_t row = in.I32();
+    int32_t level = in.I32();
+    return HexPos(col, row, level);
+}
+
+}  // namespace
+
+bool IsLoadableType(int32_t type)
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    return table && ObjectTypeTable::IsValidType(type) && table->Type(type).TypeName[0] != '\0';
+}
+
+bool IsLoadableOwner(int32_t owner) { return owner >= -1 && owner <= 8; }
+bool IsLoadableFacing(int32_t facing) { return facing >= -1 && facing <= 11; }
+bool IsLoadableDirection(uint8_t direction) { return direction <= 5 || direction == 255; }
+
+bool BaseObject::Save(ByteWriter& file)
+{
+    file.U8(CreationType);
+    file.I32(pendingIds_ ? pendingIds_->linked : SavedIdOf(LinkedObject));
+    file.I32(pendingIds_ ? pendingIds_->second : SavedIdOf(SecondLink));
+
+    // The raw block, 140 bytes; unused bytes are 0.
+    file.U8(Type);
+    file.Zeros(3);
+    file.I32(Id);
+    file.I32(DrawKey);
+    WriteWorld(file, WorldPosition);
+    WriteHex(file, HexPosition);
+    WriteWorld(file, Anchor);
+    file.U8(State);
+    file.U8(ActionRepeats);
+    file.U8(ActionTicks);
+    file.Zeros(1);
+    file.U32(FrameTimer);
+    file.U8(Frame);
+    file.Zeros(1);
+    file.I8(FrameStep);
+    file.Zeros(1);
+    file.I32(LastUpdateClock);
+    file.U32(AnimationStart);
+    file.I32(StepCount);
+    file.U32(LastDisplayTime);
+    file.U32(LastShiftTime);
+    file.I32(Power);
+    file.I32(CreationTick);
+    file.I32(LiquidDepth);
+    file.I32(LiquidKind);
+    for (uint32_t word : ItemCell) file.U32(word);
+    file.I32(SequenceOffsetX);
+    file.I32(SequenceOffset);
+    file.I32(SequenceFrame);
+    file.I32(SequenceLength);
+    file.U8(StatusCode);
+    file.Zeros(3);
+    file.I32(CreationClock);
+    file.U32(ObjectFlags);
+
+    return WriteExtension(file);
+}
+
+bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
+{
+    CreationType = type;
+    SavedIds& ids = PendingIds();
+    ids = SavedIds{};
+    ids.linked = file.I32();
+    ids.second = file.I32();
+    LinkedObject = nullptr;
+    SecondLink = nullptr;
+
+    Type = file.U8();
+    file.Skip(3);
+    Id = file.I32();
+    DrawKey = file.I32();
+    WorldPosition = ReadWorld(file);
+    HexPosition = ReadHex(file);
+    Anchor = ReadWorld(file);
+    State = file.U8();
+    ActionRepeats = file.U8();
+    ActionTicks = file.U8();
+    file.Skip(1);
+    FrameTimer = file.U32();
+    Frame = file.U8();
+    file.Skip(1);
+    FrameStep = file.I8();
+    file.Skip(1);
+    LastUpdateClock = file.I32();
+    AnimationStart = file.U32();
+    StepCount = file.I32();
+    LastDisplayTime = file.U32();
+    LastShiftTime = file.U32();
+    Power = file.I32();
+    CreationTick = file.I32();
+    LiquidDepth = file.I32();
+    LiquidKind = file.I32();
+    for (uint32_t& word : ItemCell) word = file.U32();
+    SequenceOffsetX = file.I32();
+    SequenceOffset = file.I32();
+    SequenceFrame = file.I32();
+    SequenceLength = file.I32();
+    StatusCode = file.U8();
+    file.Skip(3);
+    CreationClock = file.I32();
+    ObjectFlags = file.U32();
+
+    if (!file.Ok()) {
+        DebugPrint("Object record cut short.\n");
+        return false;
+    }
+    if (!IsLoadableType(CreationType) || !IsLoadableType(Type)) {
+        DebugPrintf("Object record %i refused: type %i (created as %i) is not a known type.\n", Id, Type,
+                    CreationType);
+        return false;
+    }
+    if (State > kMaxState) {
+        DebugPrintf("Object record %i refused: state %i.\n", Id, State);
+        return false;
+    }
+    if (!ReadExtension(file)) return false;
+
+    // The whole record is sound: the object joins the world.
+    if (sink) {
+        sink->InsertIntoDrawList(*this);
+        if (!IsBaseObject()) {
+            auto& obj = static_cast<StaticObject&>(*this);
+            if (obj.Owner >= 0 && obj.Owner <= 8) {
+                uint8_t category = GetCategory();
+                bool atBack = (category >= 8 && category <= 23) || Type == kPlannedSiteType;
+                sink->InsertIntoPlayerList(obj, obj.Owner, atBack);
+            }
+            sink->InsertIntoObjectList(obj);
+            sink->LinkIntoSector(obj);
+        }
+    }
+    return true;
+}
+
+void BaseObject::ResolveIds(const ObjectLookup& find)
+{
+    if (!pendingIds_) return;
+    const SavedIds ids = *pendingIds_;
+    pendingIds_.reset();
+    auto lookUp = [&find](int32_t id) -> BaseObject* { return (id != 0 && find) ? find(id) : nullptr; };
+
+    LinkedObject = lookUp(ids.linked);
+    SecondLink = lookUp(ids.second);
+    if (IsBaseObject()) return;
+
+    // References are restored as they were saved, without the bookkeeping
+    // that setting them by order would do (counts, task changes).
+    auto& obj = static_cast<StaticObject&>(*this);
+    obj.AttackTarget = lookUp(ids.attackTarget);
+    obj.TaskTarget = lookUp(ids.taskTarget);
+    obj.SetSecondTarget(lookUp(ids.secondTarget));
+    obj.SetConstructionTarget(lookUp(ids.constructionTarget));
+    for (int i = 0; i < kHeldObjectSlots; ++i) obj.HeldObjects[i] = lookUp(ids.held[i]);
+    if (IsAnimateObject()) {
+        auto& mobile = static_cast<AnimateObject&>(*this);
+        mobile.Vehicle = lookUp(ids.vehicle);
+        mobile.GuardedObject = lookUp(ids.guarded);
+    }
+}

@@ -1,0 +1,38 @@
+// The object save record: a 149-byte BaseObject part, then the class part
+// (180 bytes for a StaticObject, 180 + 636 for an AnimateObject), written
+// and read field by field, little-endian, at fixed offsets.
+//
+// Loading is two-phase: BaseObject::Load reads and checks one record and,
+// only when the whole record is sound, hands the object to the sink that
+// puts it into the world's lists; BaseObject::ResolveIds turns the saved
+// references into objects once every object of the file exists.
+#pragma once
+
+#include <cstdint>
+
+class BaseObject;
+class StaticObject;
+
+// Where a loaded object joins the world: the lists of the game state and the
+// sector list of its hex. Implemented by the game state's object loader.
+class ObjectLoadSink {
+public:
+    virtual ~ObjectLoadSink() = default;
+    // Every loaded object joins the DrawList.
+    virtual void InsertIntoDrawList(BaseObject& obj) = 0;
+    // A stat-bearing object with an owner 0..8 joins that player's list:
+    // structures (category 8..23) and planned sites at the back, the rest at
+    // the front.
+    virtual void InsertIntoPlayerList(StaticObject& obj, int player, bool atBack) = 0;
+    // By its update group (ObjectFlags bits 3..7).
+    virtual void InsertIntoObjectList(StaticObject& obj) = 0;
+    // Into the sector list of its hex.
+    virtual void LinkIntoSector(StaticObject& obj) = 0;
+};
+
+// Checks of loaded values that index tables. A type must be in range and
+// filled (named) in the type table.
+bool IsLoadableType(int32_t type);
+bool IsLoadableOwner(int32_t owner);          // -1 or 0..8
+bool IsLoadableFacing(int32_t facing);        // -1 (none) or 0..11
+bool IsLoadableDirection(uint8_t direction);  // 0..5 or 255 (none)

@@ -1,0 +1,85 @@
+// StaticObject construction, destruction and reset.
+#include "objects/static_object.h"
+
+StaticObject::StaticObject()
+{
+    StaticObject::ResetFields();
+}
+
+StaticObject::~StaticObject()
+{
+    // The destructor chain runs each class's reset, the derived one first;
+    // ~BaseObject then runs the BaseObject reset.
+    StaticObject::ResetFields();
+}
+
+StaticObject* StaticObject::ResetFields()
+{
+    // The saved field block first, then the fields with their own values.
+    InnateStrength = InnateSpeed = InnateSmarts = InnateSpirit = 0;
+    Strength = Speed = Smarts = Spirit = 0;
+    Damage = 0;
+    Armour = 0;
+    BuildProgress = 0;
+    CarriedItem = 0;
+    Age = 0;
+    AgeStage = 0;
+    DeliveredBone = DeliveredStone = DeliveredWood = 0;
+    HeldCount = 0;
+    StationSearch = 0;
+    MoveCounter = 0;
+    FoodOutput = 0;
+    WorkPhase = 0;
+    StoredAmount = 0;
+    ConditionTimer = 0;
+    GuardCount = 0;
+    StatusFlags = 0;
+    AuxCounter = 0;
+    AttackRating = 0;
+    AttackerCount = 0;
+    StrikeKind = 0;
+    StrikeMark = 0;
+    Burning = 0;
+    DisplayValues[0] = DisplayValues[1] = 0;
+    PoisonLevel = 0;
+    Growth = 0;
+    AuxValue = 0;
+    TaskCode = 0;
+    Activity = 0;
+    BehaviourMode = 0;
+    ActionState = 0;
+    CurrentAction = 0;
+    GroupNumber = 0;
+    ScenarioTag = 0;
+
+    // Step record: direction 3, level step 0, valid because the step is 0.
+    StepRecord = HexDirection::Of(3, 0, 1);
+    Facing = -1;
+    Owner = -1;
+    LastOwner = -1;
+    for (auto& held : HeldObjects) held = nullptr;
+    AttackTarget = nullptr;
+    AuxDirection = NoStepDirection();
+    ThreatRating = 156;
+    for (int i = 0; i < kOverlaySlots; ++i) {
+        OverlayAge[i] = -1;
+        OverlaySide[i] = 255;
+        OverlayKind[i] = 255;
+    }
+    OverlayCursor = 0;
+    TaskTarget = nullptr;
+    SecondTarget = nullptr;
+    ConstructionTarget = nullptr;
+    Job = 0;
+    Selected = 0;
+    Highlighted = 0;
+    SectorNext = ObjectListNext = ObjectListPrev = PlayerListNext = PlayerListPrev = nullptr;
+    InObjectList = 0;
+    InPlayerList = 0;
+    DecisionDelay = 1;
+    StatusFlags |= kStResetMark;
+    return this;
+}
+
+bool StaticObject::IsBaseObject() { return false; }
+bool StaticObject::IsStaticObject() { return true; }

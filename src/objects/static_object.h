@@ -1,0 +1,332 @@
+// StaticObject: every game object with statistics. Buildings, religious
+// structures and other fixed objects with statistics are of this class, and
+// every AnimateObject is one too. It adds owner, statistics, damage, armour,
+// the carried item, targets, task, job and the links of the object lists,
+// and takes over the interface operations that read and write them.
+#pragma once
+
+#include "objects/base_object.h"
+
+// Bits of StaticObject::StatusFlags.
+enum StatusFlagBits : uint32_t {
+    kStTarred = 1u << 0,
+    kStTarSoaked = 1u << 1,
+    kStTarCoated = 1u << 2,
+    kStShowsDamage = 1u << 3,
+    kStResetMark = 1u << 4,          // set by every reset and by CompleteStructure
+    kStFlag6 = 1u << 6,              // set by TakeDamage, cleared by the update of a living object
+    kStFlag7 = 1u << 7,
+    kStCondition1 = 1u << 8,
+    kStCondition2 = 1u << 9,
+    kStCondition3 = 1u << 10,
+    kStCondition4 = 1u << 11,
+    kStConditionMask = 0xfu << 8,
+    kStAttackerShift = 12,           // bits 12..15: attacking player + 1, 0 none
+    kStAttackerMask = 0xfu << 12,
+    kStDormant = 1u << 16,
+    kStItemFlag = 1u << 17,
+    kStSpellHeld = 1u << 18,
+    kStAttackPending = 1u << 19,
+    kStScenarioFlag20 = 1u << 20,
+    kStUpdateCounterShift = 21,      // bits 21..25: 5-bit counter
+    kStUpdateCounterMask = 0x1fu << 21,
+    kStTaskFlag26 = 1u << 26,
+    kStTaskFlag27 = 1u << 27,
+    kStTaskFlag28 = 1u << 28,
+    kStBuildPending = 1u << 29,
+    kStEmerging = 1u << 30,
+};
+
+inline constexpr int kHeldObjectSlots = 12;
+inline constexpr int kOverlaySlots = 10;
+inline constexpr int32_t kMaxDamage = 2560;
+inline constexpr size_t kStaticRecordBytes = 180;
+inline constexpr size_t kStaticFieldBlockBytes = 116;
+
+class StaticObject : public BaseObject {
+public:
+    StaticObject();
+    ~StaticObject() override;
+
+    // ---- Record (reset values in ResetFields) ------------------------------
+    BaseObject* AttackTarget = nullptr;
+    BaseObject* TaskTarget = nullptr;
+    BaseObject* SecondTarget = nullptr;     // building to fetch from, drop-off, nest
+    BaseObject* ConstructionTarget = nullptr;
+    BaseObject* HeldObjects[kHeldObjectSlots] = {};  // the first Capacity slots of the type are used
+    // The fields from InnateStrength to ScenarioTag form the saved field block.
+    uint8_t InnateStrength = 0;
+    uint8_t InnateSpeed = 0;
+    uint8_t InnateSmarts = 0;
+    uint8_t InnateSpirit = 0;
+    uint8_t Strength = 0;                   // hit points are Strength x 10 minus Damage
+    uint8_t Speed = 0;
+    uint8_t Smarts = 0;
+    uint8_t Spirit = 0;
+    int32_t Damage = 0;                     // 0..2560
+    uint8_t Armour = 0;
+    int32_t BuildProgress = 0;
+    uint8_t CarriedItem = 0;                // item kind 0..30, 0 none
+    int8_t Facing = -1;                     // 0..11 in steps of 30 degrees; -1 none
+    HexDirection StepRecord = HexDirection::Of(3, 0, 1);
+    int8_t Owner = -1;                      // player 0..8; -1 none
+    int8_t LastOwner = -1;
+    int32_t Age = 0;
+    int32_t AgeStage = 0;
+    uint8_t DeliveredBone = 0;
+    uint8_t DeliveredStone = 0;
+    uint8_t DeliveredWood = 0;
+    uint8_t HeldCount = 0;                  // +1 per held object; 7 for a large raft passenger
+    uint8_t StationSearch = 0;
+    uint8_t MoveCounter = 0;
+    uint8_t DecisionDelay = 1;
+    uint8_t FoodOutput = 0;
+    int32_t WorkPhase = 0;
+    uint8_t StoredAmount = 0;
+    uint8_t ConditionTimer = 0;
+    int32_t GuardCount = 0;
+    uint32_t StatusFlags = kStResetMark;
+    HexDirection AuxDirection = NoStepDirection();
+    int32_t AuxCounter = 0;
+    uint8_t AttackRating = 0;
+    uint8_t ThreatRating = 156;
+    int32_t AttackerCount = 0;
+    uint8_t StrikeKind = 0;
+    uint8_t StrikeMark = 0;
+    uint8_t Burning = 0;
+    int32_t DisplayValues[2] = {};
+    uint8_t PoisonLevel = 0;                // 0..64
+    int32_t Growth = 0;
+    int32_t AuxValue = 0;
+    uint8_t TaskCode = 0;
+    uint8_t Activity = 0;
+    uint8_t BehaviourMode = 0;
+    uint8_t ActionState = 0;
+    uint8_t CurrentAction = 0;
+    uint8_t GroupNumber = 0;
+    int32_t Job = 0;
+    int32_t ScenarioTag = 0;
+    // Not saved.
+    int8_t OverlayAge[kOverlaySlots];       // 0..39, -1 free
+    uint8_t OverlaySide[kOverlaySlots];
+    uint8_t OverlayKind[kOverlaySlots];
+    uint8_t OverlayCursor = 0;
+    uint8_t Selected = 0;
+    uint8_t Highlighted = 0;
+    BaseObject* SectorNext = nullptr;
+    BaseObject* ObjectListNext = nullptr;
+    BaseObject* ObjectListPrev = nullptr;
+    BaseObject* PlayerListNext = nullptr;   // also the DeletedObjectList
+    BaseObject* PlayerListPrev = nullptr;
+    uint8_t InObjectList = 0;
+    uint8_t InPlayerList = 0;
+
+    // The class reset (added after the 600 shared operations): every field to
+    // its reset value. Returns the object.
+    virtual StaticObject* ResetFields();
+
+    bool HasStatusFlag(uint32_t bits) const { return (StatusFlags & bits) != 0; }
+    void SetStatusFlag(uint32_t bits, bool on) { StatusFlags = on ? (StatusFlags | bits) : (StatusFlags & ~bits); }
+
+    // ---- Class tests and the save record (static_object.cpp, static_object_record.cpp)
+    bool IsBaseObject() override;
+    bool IsStaticObject() override;
+    bool ReadExtension(ByteReader& file) override;
+    bool WriteExtension(ByteWriter& file) override;
+
+    // ---- Statistics, damage, armour and build progress (static_object_stats.cpp)
+    uint8_t GetInnateStrength() override;
+    void SetInnateStrength(uint8_t v) override;
+    uint8_t GetInnateSpeed() override;
+    void SetInnateSpeed(uint8_t v) override;
+    uint8_t GetInnateSmarts() override;
+    void SetInnateSmarts(uint8_t v) override;
+    uint8_t GetInnateSpirit() override;
+    void SetInnateSpirit(uint8_t v) override;
+    uint8_t GetStrength(bool raw) override;
+    void SetStrength(uint8_t v) override;
+    uint8_t GetSpeed() override;
+    void SetSpeed(uint8_t v) override;
+    uint8_t GetSmarts(bool raw) override;
+    void SetSmarts(uint8_t v) override;
+    uint8_t GetSpirit() override;
+    void SetSpirit(uint8_t v) override;
+    int32_t GetDamage() override;
+    void SetDamage(int32_t v) override;
+    void AddDamage(int32_t v) override;
+    void HealDamage(int32_t v) override;
+    void SetAttackerPlayer(int32_t player) override;
+    int8_t GetAttackerPlayer() override;
+    uint8_t GetArmour(bool raw) override;
+    void SetArmour(uint8_t v) override;
+    void SetBuildProgress(int32_t v) override;
+    int32_t GetBuildProgress() override;
+    uint8_t GetHurtLevel() override;
+
+    // ---- Carried item, step, facing, owner, age, materials (static_object_attributes.cpp)
+    bool GetItemFlag() override;
+    void SetItemFlag(bool on) override;
+    uint8_t GetItem() override;
+    uint8_t GetUpdateCounter() override;
+    void SetUpdateCounter(uint8_t v) override;
+    int32_t GetItemAnimationIndex() override;
+    HexDirection GetStep() override;
+    int8_t GetFacing() override;
+    void SetFacing(int32_t facing) override;
+    int8_t GetOwner() override;
+    int8_t GetLastOwner() override;
+    void SetLastOwner(int32_t player) override;
+    int32_t GetAge() override;
+    void SetAge(int32_t v) override;
+    int32_t GetAgeStage() override;
+    int32_t GetAgeGroup() override;
+    int32_t GetAgeSexIndex() override;
+    void SetAgeStage(int32_t v) override;
+    uint8_t GetDeliveredBone() override;
+    void SetDeliveredBone(uint8_t v) override;
+    uint8_t GetDeliveredStone() override;
+    void SetDeliveredStone(uint8_t v) override;
+    uint8_t GetDeliveredWood() override;
+    void SetDeliveredWood(uint8_t v) override;
+    void SetFoodOutput(uint8_t v) override;
+    uint8_t GetFoodProduced() override;
+    uint8_t GetFoodNeeded() override;
+    bool IsHiveReady() override;
+
+    // ---- Held objects, conditions and counters (static_object_holding.cpp)
+    BaseObject* NextHeldObject(BaseObject* after) override;
+    bool AddHeldObject(BaseObject* obj) override;
+    bool RemoveHeldObject(BaseObject* obj) override;
+    uint8_t GetHeldCount() override;
+    bool GetStationSearch() override;
+    void SetStationSearch(bool on) override;
+    bool HasCondition1() override;
+    void SetCondition1(bool on) override;
+    bool HasCondition2() override;
+    void SetCondition2(bool on) override;
+    bool HasCondition3() override;
+    void SetCondition3(bool on) override;
+    bool HasCondition() override;
+    void SetCondition4(bool on) override;
+    uint8_t GetMoveCounter() override;
+    void SetMoveCounter(uint8_t v) override;
+    uint8_t GetDecisionDelay() override;
+    void SetDecisionDelay(uint8_t v) override;
+    uint8_t GetStoredAmount() override;
+    void SetStoredAmount(uint8_t v) override;
+    uint8_t GetConditionTimer() override;
+
+    // ---- Status marks, ratings, overlays, poison, growth (static_object_status.cpp)
+    void ResetSpriteFrame() override;
+    bool IsTarred() override;
+    bool GetTarred() override;
+    void SetTarred(bool on) override;
+    bool GetTarSoaked() override;
+    void SetTarSoaked(bool on) override;
+    bool GetTarCoated() override;
+    void SetTarCoated(bool on) override;
+    int32_t GetGuardCount() override;
+    void SetGuardCount(int32_t v) override;
+    bool GetFlagBit6() override;
+    int32_t GetFlammability() override;
+    bool GetShowsDamage() override;
+    void SetShowsDamage(bool on) override;
+    bool GetFlagBit7() override;
+    void SetWorkPhase(int32_t v) override;
+    int32_t GetWorkPhase() override;
+    void SetScenarioFlag20(bool on) override;
+    bool GetScenarioFlag20() override;
+    void SetBuildPending(bool on) override;
+    bool IsBuildPending() override;
+    void SetEmerging(bool on) override;
+    bool IsEmerging() override;
+    BaseObject* GetAttackTarget() override;
+    HexDirection GetAuxDirection() override;
+    void SetAuxDirection(uint32_t packed) override;
+    int32_t GetAuxCounter() override;
+    void SetAuxCounter(int32_t v) override;
+    uint8_t GetAttackRating() override;
+    void SetAttackRating(uint8_t v) override;
+    uint8_t GetThreatRating() override;
+    void SetThreatRating(uint8_t v) override;
+    int32_t GetAttackerCount() override;
+    void SetAttackerCount(int32_t v) override;
+    uint8_t GetStrikeKind() override;
+    void SetStrikeKind(uint8_t v) override;
+    uint8_t GetOverlayAge(int32_t i) override;
+    void SetOverlayAge(int32_t i, int32_t v) override;
+    uint8_t GetOverlaySide(int32_t i) override;
+    void SetOverlaySide(int32_t i, uint8_t v) override;
+    uint8_t GetOverlayKind(int32_t i) override;
+    void SetOverlayKind(int32_t i, uint8_t v) override;
+    uint8_t GetOverlayCursor() override;
+    void SetOverlayCursor(uint8_t v) override;
+    uint8_t GetStrikeMark() override;
+    void SetStrikeMark(uint8_t v) override;
+    bool IsAttackPending() override;
+    void SetAttackPending(bool on) override;
+    bool IsBurning() override;
+    int32_t GetDisplayValue(int32_t i) override;
+    uint8_t GetPoisonLevel() override;
+    void AddPoison(int32_t n) override;
+    void CurePoison(int32_t n) override;
+    bool GetTaskFlag26() override;
+    void SetTaskFlag26(bool on) override;
+    bool GetTaskFlag27() override;
+    void SetTaskFlag27(bool on) override;
+    bool GetTaskFlag28() override;
+    void SetTaskFlag28(bool on) override;
+    int32_t GetGrowth() override;
+    void SetGrowth(int32_t v) override;
+    int32_t GetAuxValue() override;
+    void SetAuxValue(int32_t v) override;
+
+    // ---- Tasks, targets, actions and selection marks (static_object_orders.cpp)
+    uint8_t GetTaskCode() override;
+    uint8_t GetActivity() override;
+    BaseObject* GetTarget() override;
+    BaseObject* GetSecondTarget() override;
+    void SetSecondTarget(BaseObject* obj) override;
+    uint8_t GetBehaviourMode() override;
+    void SetBehaviourMode(uint8_t v) override;
+    BaseObject* GetConstructionTarget() override;
+    void SetConstructionTarget(BaseObject* obj) override;
+    uint8_t GetActionState() override;
+    void SetActionState(uint8_t s) override;
+    uint8_t GetAction() override;
+    void SetAction(uint8_t action) override;
+    uint8_t GetGroupNumber() override;
+    void SetGroupNumber(uint8_t n) override;
+    int32_t GetJob() override;
+    bool GetSelectedMark() override;
+    void SetSelectedMark(bool on) override;
+    bool GetHighlightMark() override;
+    void SetHighlightMark(bool on) override;
+    bool IsDormant(bool raw) override;
+    int32_t GetScenarioTag() override;
+    void SetScenarioTag(int32_t v) override;
+
+    // ---- List links and special states (static_object_links.cpp)
+    BaseObject* GetSectorNext() override;
+    void SetSectorNext(BaseObject* obj) override;
+    BaseObject* GetObjectListNext() override;
+    void SetObjectListNext(BaseObject* obj) override;
+    BaseObject* GetObjectListPrev() override;
+    void SetObjectListPrev(BaseObject* obj) override;
+    BaseObject* GetPlayerListNext() override;
+    void SetPlayerListNext(BaseObject* obj) override;
+    BaseObject* GetPlayerListPrev() override;
+    void SetPlayerListPrev(BaseObject* obj) override;
+    bool IsInObjectList() override;
+    void SetInObjectList(bool on) override;
+    bool IsInPlayerList() override;
+    void SetInPlayerList(bool on) override;
+    bool StaticAnswer(int32_t a, int32_t b, int32_t c) override;
+    void DoNothing311() override;
+    bool IsSpellHeld() override;
+    bool HasSpecialState() override;
+
+protected:
+    // Reads and checks the 180-byte class part; ids go to the pending table.
+    bool ReadStaticPart(ByteReader& file);
+};

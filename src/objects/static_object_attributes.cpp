@@ -1,0 +1,109 @@
+// StaticObject carried item, step, facing, owner, age, delivered materials
+// and food.
+#include "objects/static_object.h"
+
+#include <bit>
+
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+
+bool StaticObject::GetItemFlag() { return HasStatusFlag(kStItemFlag); }
+void StaticObject::SetItemFlag(bool on) { SetStatusFlag(kStItemFlag, on); }
+uint8_t StaticObject::GetItem() { return CarriedItem; }
+
+uint8_t StaticObject::GetUpdateCounter()
+{
+    return uint8_t((StatusFlags & kStUpdateCounterMask) >> kStUpdateCounterShift);
+}
+
+void StaticObject::SetUpdateCounter(uint8_t v)
+{
+    StatusFlags = (StatusFlags & ~uint32_t(kStUpdateCounterMask)) |
+                  ((uint32_t(v) << kStUpdateCounterShift) & kStUpdateCounterMask);
+}
+
+int32_t StaticObject::GetItemAnimationIndex()
+{
+    if (CarriedItem == 0) return 0;
+    uint32_t v = CarriedItem;
+    if (CarriedItem == 1) {  // the pickaxe: fighting, quarrying or building
+        if (GetAttackTarget()) {
+            v = 1;
+        } else if (GetWorkKind() == 59) {
+            v = 2;
+        } else {
+            v = GetBuildSite() == NoCoordinate() ? 1 : 2;
+        }
+    }
+    const ObjectType* type = TypeRecord();
+    uint8_t state = GetState(false);
+    if (!type || state >= kAnimationCount) return 0;
+    uint32_t mask = type->Animations[state].ItemMask;
+    if (mask == 0) return 0;
+    if (v > 31) v = 31;
+    uint32_t upTo = v == 31 ? mask : mask & ((2u << v) - 1);
+    int count = std::popcount(upTo);
+    return count > 0 ? count - 1 : 0;
+}
+
+HexDirection StaticObject::GetStep() { return StepRecord; }
+
+int8_t StaticObject::GetFacing() { return (Facing >= 0 && Facing <= 11) ? Facing : int8_t(-1); }
+void StaticObject::SetFacing(int32_t facing) { Facing = (facing >= 0 && facing <= 11) ? int8_t(facing) : int8_t(-1); }
+
+int8_t StaticObject::GetOwner() { return Owner; }
+int8_t StaticObject::GetLastOwner() { return LastOwner; }
+void StaticObject::SetLastOwner(int32_t player) { LastOwner = int8_t(player); GetState(true); }
+
+int32_t StaticObject::GetAge() { return Age; }
+void StaticObject::SetAge(int32_t v) { Age = v; }
+int32_t StaticObject::GetAgeStage() { return AgeStage; }
+
+int32_t StaticObject::GetAgeGroup()
+{
+    if (GetCategory() > 3) return -1;
+    return AgeStage > 3 ? 3 : AgeStage;
+}
+
+int32_t StaticObject::GetAgeSexIndex()
+{
+    int32_t group = GetAgeGroup();
+    if (group < 0) return group;
+    const ObjectType* type = TypeRecord();
+    return (type && type->TypeFlags.Sex == 2) ? group + 4 : group;
+}
+
+void StaticObject::SetAgeStage(int32_t v) { AgeStage = v; }
+
+uint8_t StaticObject::GetDeliveredBone() { return DeliveredBone; }
+void StaticObject::SetDeliveredBone(uint8_t v) { DeliveredBone = v; GetState(true); }
+uint8_t StaticObject::GetDeliveredStone() { return DeliveredStone; }
+uint8_t StaticObject::GetDeliveredWood() { return DeliveredWood; }
+
+// Not built yet: the build panel. Delivering stone or wood also refreshes it
+// when it shows this site.
+void StaticObject::SetDeliveredStone(uint8_t v) { DeliveredStone = v; }
+void StaticObject::SetDeliveredWood(uint8_t v) { DeliveredWood = v; }
+
+void StaticObject::SetFoodOutput(uint8_t v) { FoodOutput = v; }
+
+uint8_t StaticObject::GetFoodProduced()
+{
+    if (FoodOutput == 0) return 0;
+    // Not built yet: the technology table. A wheat field adds its last
+    // owner's level of farming; without the table that level is 0.
+    return FoodOutput;
+}
+
+uint8_t StaticObject::GetFoodNeeded()
+{
+    if (IsZombie()) return 0;
+    const ObjectType* type = TypeRecord();
+    return type ? type->FoodNeeded : 0;
+}
+
+bool StaticObject::IsHiveReady()
+{
+    // A finished hive whose swarm is not out.
+    return GetState(false) == 22 && LinkedObject == nullptr;
+}

@@ -1,0 +1,50 @@
+// StaticObject tasks, targets, actions, control group and selection marks.
+#include "objects/static_object.h"
+
+uint8_t StaticObject::GetTaskCode() { return TaskCode; }
+uint8_t StaticObject::GetActivity() { return Activity; }
+BaseObject* StaticObject::GetTarget() { return TaskTarget; }
+BaseObject* StaticObject::GetSecondTarget() { return SecondTarget; }
+void StaticObject::SetSecondTarget(BaseObject* obj) { SecondTarget = obj; GetState(true); }
+uint8_t StaticObject::GetBehaviourMode() { return BehaviourMode; }
+void StaticObject::SetBehaviourMode(uint8_t v) { BehaviourMode = v; }
+BaseObject* StaticObject::GetConstructionTarget() { return ConstructionTarget; }
+void StaticObject::SetConstructionTarget(BaseObject* obj) { ConstructionTarget = obj; }
+uint8_t StaticObject::GetActionState() { return ActionState; }
+
+void StaticObject::SetActionState(uint8_t s)
+{
+    // Leaving action state 13 lets go of the task target it was held by.
+    if (s != 13 && ActionState == 13 && TaskTarget) TaskTarget->RemoveHeldObject(this);
+    ActionState = s;
+    GetState(true);
+    if (s != 0 && s != 2 && s != 3 && s != 6) StepCount = -1;
+}
+
+uint8_t StaticObject::GetAction() { return CurrentAction; }
+void StaticObject::SetAction(uint8_t action) { CurrentAction = action; GetState(true); }
+uint8_t StaticObject::GetGroupNumber() { return GroupNumber; }
+void StaticObject::SetGroupNumber(uint8_t n) { GroupNumber = n; ResetSpriteFrame(); }
+int32_t StaticObject::GetJob() { return Job; }
+bool StaticObject::GetSelectedMark() { return Selected != 0; }
+
+void StaticObject::SetSelectedMark(bool on)
+{
+    Selected = on ? 1 : 0;
+    SetObjectFlag(kObjHighlighted, true);
+}
+
+bool StaticObject::GetHighlightMark() { return Highlighted != 0; }
+void StaticObject::SetHighlightMark(bool on) { Highlighted = on ? 1 : 0; }
+
+bool StaticObject::IsDormant(bool raw)
+{
+    if (!HasStatusFlag(kStDormant)) return false;
+    // Not built yet: the main window's terrain-edit mode, during which a
+    // dormant object answers awake unless asked for the raw flag.
+    (void)raw;
+    return true;
+}
+
+int32_t StaticObject::GetScenarioTag() { return ScenarioTag; }
+void StaticObject::SetScenarioTag(int32_t v) { ScenarioTag = v; }
