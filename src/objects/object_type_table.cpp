@@ -135,15 +135,15 @@ void ObjectTypeTable::RunSetups(bool art8, bool snow)
     SetupSaurian(art8, snow);
     SetupSaurianShaman(art8, snow);
     // Animals, engines, religious structures, buildings, effects,
-    // projectiles and hex items: not linked in yet.
-    // SetupDefinitionTypes(*this, art8, snow);
+    // projectiles and hex items.
+    SetupDefinitionTypes(*this, art8, snow);
     // Remains.
     SetupSkeleton(art8, snow);
     SetupDecaying(art8, snow);
     SetupSaurianSkeleton(art8, snow);
     SetupDecayingSaurian(art8, snow);
-    // Animal remains: not linked in yet.
-    // SetupAnimalRemains(*this, art8, snow);
+    // Animal remains.
+    SetupAnimalRemains(*this, art8, snow);
     SetupRituals(art8);
 }
 

@@ -292,15 +292,18 @@ TEST(ObjectTypeTable, SoundLookUpsFollowTheShowTypeSetting)
 TEST(ObjectTypeTable, ItemKindNames)
 {
     auto table = MakeTable();
-    CopyFixedText(table->HexItem(17).ItemName, "Wood");
+    CopyFixedText(table->HexItem(21).ItemName, "Flint");
     struct Case {
         int kind;
         const char* name;
     } cases[] = {{0, "No Item"}, {1, "Pickaxe"}, {2, "No Item"}, {3, "Torch"}, {4, "Boomerang"},
                  {5, "Bow"}, {6, "Spear & Shield"}, {7, "Thrown Axe"}, {8, "Club"},
                  {9, "Axe & Shield"}, {10, "Javelin"}, {11, "Sword & Shield"}, {12, "Fetish"},
-                 {17, "Wood"}, {18, ""}, {31, "No Item"}, {-1, "No Item"}};
+                 {21, "Flint"}, {31, "No Item"}, {-1, "No Item"}, {1000, "No Item"}};
     for (const Case& c : cases) EXPECT_EQ(table->ItemKindName(c.kind), c.name) << c.kind;
+    // Kinds 13..30 are named by the hex items of the same numbers.
+    for (int kind = 13; kind <= 30; ++kind)
+        EXPECT_EQ(table->ItemKindName(kind), std::string(table->HexItem(kind).ItemName)) << kind;
 }
 
 TEST(ObjectTypeTable, ItemKindNameIsAlwaysTerminated)
@@ -332,6 +335,7 @@ TEST(ObjectTypeTable, ItemSpritePathUsesSnowArtOnSnowMaps)
     CopyFixedText(table->HexItem(46).SpritePath, "Art//HexItems//Fir.sprt");
     CopyFixedText(table->HexItem(46).SnowSpritePath, "Art//HexItems//SnowFir.sprt");
     CopyFixedText(table->HexItem(47).SpritePath, "Art//HexItems//Bush.sprt");
+    CopyFixedText(table->HexItem(47).SnowSpritePath, "");
     EXPECT_STREQ(table->GetItemSpritePath(46), "Art//HexItems//SnowFir.sprt");
     EXPECT_STREQ(table->GetItemSpritePath(47), "Art//HexItems//Bush.sprt");
     table->SetServices(Services16(false));
