@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "objects/base_object.h"
+#include "world/object_list.h"
+
+namespace {
+
+// An object that answers the object-list and player-list links, as the
+// stat-bearing objects do. Counts its destruction.
+class ListedObject : public BaseObject {
+public:
+    explicit ListedObject(int32_t key, int* freed = nullptr) : freed_(freed) { DrawKey = key; }
+    ~ListedObject() override
+    {
+        if (freed_) ++*freed_;
+    }
+    BaseObject* GetObjectListNext() override { return updateNext; }
+    void SetObjectListNext(BaseObject* o) override { updateNext = o; }
+    BaseObject* GetObjectListPrev() override { return updatePrev; }
+    void SetObjectListPrev(BaseObject* o) override { updatePrev = o; }
+    BaseObject* GetPlayerListNext() override { return playerNext; }
+    void SetPlayerListNext(BaseObject* o) override { playerNext = o; }
+    BaseObject* GetPlayerListPrev() override { return playerPrev; }
+    void SetPlayerListPrev(BaseObject* o) override { playerPrev = o; }
+    bool IsInObjectList() override { return inObjects; }
+    void SetInObjectList(bool on) override { inObjects = on; }
+    bool IsInPlayerList() override { return inPlayers; }
+    void SetInPlayerList(bool on) override { inPlayers = on; }
+
+    BaseObject* updateNext = nullptr;
+    BaseObject* updatePrev = nullptr;
+    BaseObject* playerNext = nullptr;
+    BaseObject* playerPrev = nullptr;
+    bool inObjects = false;
+    bool inPlayers = false;
+
+private:
+    int* freed_;
+};
+
+template <class List>
+std::vector<BaseObject*> Walk(const List& list)
+{
+    std::vector<BaseObject*> out;
+    for (BaseObject* o = list.Next(nullptr); o; o = list.Next(o)) out.push_back(o);
+    return out;
+}
+
+std::vector<BaseObject*> WalkDraw(const DrawList& list)
+{
+    std::vector<BaseObject*> out;
+    for (BaseObject* o = list.First(); o; o = o->DrawNext) out.push_back(o);
+    return out;
+}
+
+class ObjectListTest : public ::testing::Test {
+protected:
+    ListedObject* Make(int32_t key)
+    {
+        auto* o = new ListedObject(key, &freed);
+        return o;
+    }
+    int freed = 0;
+    DrawList draw;  // frees what is left in it at the end of a test
+};
+
+TEST_F(ObjectListTest, DrawListKeepsDepthOrderWithItsTieRules)
+{
+    ListedObject* a = Make(10);
+    ListedObject* b = Make(20);
+    ListedObject* c = Make(30);
+    ASSERT_TRUE(draw.Insert(b, true));
+    ASSERT_TRUE(draw.Insert(a, true));
+    ASSERT_TRUE(draw.Insert(c, true));
+    ListedObject* headTie = Make(10);   // equal to the first: goes in front
+    ListedObject* tailTie = Make(30);   // equal to the last: goes after it
+    ListedObject* innerTie = Make(20);  // equal inside: after the equal ones
+    draw.Insert(headTie, true);
+    draw.Insert(tailTie, true);
+    draw.Insert(innerTie, true);
+    EXPECT_EQ(WalkDraw(draw), (std::vector<BaseObject*>{headTie, a, b, innerTie, c, tailTie}));
+    EXPECT_EQ(draw.Count(), 6);
+    EXPECT_EQ(draw.Last(), tailTie);
+    EXPECT_FALSE(draw.Insert(a, true));  // twice
+    EXPECT_FALSE(draw.Insert(nullptr, true));
+}
+
+TEST_F(ObjectListTest, MembershipOrderIsEnforced)
+{
+    ObjectList objects(&draw);
+    PlayerObjectList players(&draw);
+    ListedObject* o = Make(5);
+    EXPECT_FALSE(objects.InsertSorted(o, 3));  // not in the draw list yet
+    EXPECT_FALSE(players.PushBack(o));
+    ASSERT_TRUE(draw.Insert(o, true));
+    ASSERT_TRUE(objects.InsertSorted(o, 3));
+    EXPECT_FALSE(objects.InsertSorted(o, 3));
+    ASSERT_TRUE(players.PushBack(o));
+    EXPECT_FALSE(players.PushFront(o));
+
+    // The draw list lets go of an object only after the other lists have.
+    EXPECT_FALSE(draw.Remove(o, false));
+    objects.Unlink(o);
+    EXPECT_FALSE(draw.Remove(o, false));
+    players.Remove(o);
+    EXPECT_TRUE(draw.Remove(o, true));
+    EXPECT_FALSE(draw.Contains(o));
+    EXPECT_EQ(freed, 0);
+
+    // And an object already in another list is refused by the draw list.
+    o->inObjects = true;
+    EXPECT_FALSE(draw.Insert(o, true));
+    o->inObjects = false;
+    ASSERT_TRUE(draw.Insert(o, true));
+    EXPECT_TRUE(draw.Remove(o, false));
+    EXPECT_EQ(freed, 1);
+}
+
+TEST_F(ObjectListTest, EqualUpdateGroupsRunNewestFirst)
+{
+    ObjectList objects(&draw);
+    ListedObject* g5[3];
+    for (auto*& o : g5) {
+        o = Make(0);
+        draw.Insert(o, true);
+        objects.InsertSorted(o, 5);
+    }
+    ListedObject* g2 = Make(0);
+    draw.Insert(g2, true);
+    objects.InsertSorted(g2, 2);
+    ListedObject* g7 = Make(0);
+    draw.Insert(g7, true);
+    objects.InsertSorted(g7, 7 + 32);  // the group is five bits
+    EXPECT_EQ(Walk(objects), (std::vector<BaseObject*>{g2, g5[2], g5[1], g5[0], g7}));
+    EXPECT_EQ((g7->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift, 7u);
+    EXPECT_EQ(objects.Count(), 5);
+
+    objects.Unlink(g5[1]);
+    objects.Unlink(g2);
+    objects.Unlink(g7);
+    EXPECT_EQ(Walk(objects), (std::vector<BaseObject*>{g5[2], g5[0]}));
+    EXPECT_EQ(objects.First(), g5[2]);
+    EXPECT_EQ(objects.Last(), g5[0]);
+    EXPECT_FALSE(objects.Unlink(g2));
+    objects.Clear();
+    EXPECT_EQ(objects.Count(), 0);
+    EXPECT_EQ(objects.Next(nullptr), nullptr);
+    EXPECT_EQ(objects.Next(g5[0]), nullptr);  // the first object of an empty list
+    EXPECT_FALSE(g5[0]->inObjects);
+    EXPECT_EQ(freed, 0);
+}
+
+TEST_F(ObjectListTest, PlayerAndDeletedListsKeepInsertionOrder)
+{
+    PlayerObjectList players(&draw);
+    DeletedObjectList deleted;
+    ListedObject* o[4];
+    for (auto*& p : o) {
+        p = Make(0);
+        draw.Insert(p, true);
+    }
+    players.PushBack(o[0]);
+    players.PushBack(o[1]);
+    players.PushFront(o[2]);
+    EXPECT_EQ(Walk(players), (std::vector<BaseObject*>{o[2], o[0], o[1]}));
+    players.Remove(o[0]);
+    EXPECT_EQ(Walk(players), (std::vector<BaseObject*>{o[2], o[1]}));
+    players.Clear();
+    EXPECT_EQ(players.Count(), 0);
+    EXPECT_FALSE(o[1]->inPlayers);
+
+    // Out of the world: into the deleted list, which frees them.
+    for (auto* p : o) ASSERT_TRUE(draw.Remove(p, true));
+    deleted.PushBack(o[0]);
+    deleted.PushBack(o[1]);
+    deleted.PushFront(o[3]);
+    EXPECT_EQ(Walk(deleted), (std::vector<BaseObject*>{o[3], o[0], o[1]}));
+    EXPECT_TRUE(deleted.RemoveAndFree(o[0]));
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(deleted.Count(), 2);
+    deleted.Clear();
+    EXPECT_EQ(freed, 3);
+    delete o[2];
+}
+
+TEST_F(ObjectListTest, NormalizeAdoptsObjectsLinkedInAtTheEnds)
+{
+    ObjectList objects(&draw);
+    ListedObject* a = Make(0);
+    ListedObject* b = Make(0);
+    ListedObject* outsider = Make(0);
+    for (auto* p : {a, b, outsider}) draw.Insert(p, true);
+    objects.InsertSorted(a, 1);
+    objects.InsertSorted(b, 2);
+    // Other code links an object in after the tail.
+    b->updateNext = outsider;
+    outsider->updatePrev = b;
+    outsider->inObjects = true;
+    objects.Normalize();
+    EXPECT_EQ(objects.Last(), outsider);
+    EXPECT_EQ(objects.Recount(), 3);
+    objects.Clear();
+}
+
+TEST_F(ObjectListTest, RepositionMovesOnlyWhenTheKeyPassesANeighbour)
+{
+    ListedObject* o[4];
+    int32_t keys[4] = {10, 20, 30, 40};
+    for (int i = 0; i < 4; ++i) {
+        o[i] = Make(keys[i]);
+        draw.Insert(o[i], true);
+    }
+    o[1]->DrawKey = 25;  // still between 10 and 30
+    EXPECT_FALSE(draw.Reposition(o[1]));
+    EXPECT_EQ(WalkDraw(draw), (std::vector<BaseObject*>{o[0], o[1], o[2], o[3]}));
+    o[1]->DrawKey = 35;
+    EXPECT_TRUE(draw.Reposition(o[1]));
+    EXPECT_EQ(WalkDraw(draw), (std::vector<BaseObject*>{o[0], o[2], o[1], o[3]}));
+    o[3]->DrawKey = 5;
+    EXPECT_TRUE(draw.Reposition(o[3]));
+    EXPECT_EQ(draw.First(), o[3]);
+    EXPECT_EQ(draw.Last(), o[1]);
+    EXPECT_EQ(draw.Count(), 4);
+    ListedObject loose(0);
+    EXPECT_FALSE(draw.Reposition(&loose));
+}
+
+TEST_F(ObjectListTest, FindObjectAtScansTheDepthWindow)
+{
+    auto place = [&](int32_t key, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        ListedObject* o = Make(key);
+        o->BoundingBox[0] = x0;
+        o->BoundingBox[1] = y0;
+        o->BoundingBox[2] = x1;
+        o->BoundingBox[3] = y1;
+        draw.Insert(o, true);
+        return o;
+    };
+    ListedObject* far = place(-300000, 0, 0, 100, 100);     // above the window
+    ListedObject* a = place(1000, 0, 0, 100, 100);
+    ListedObject* b = place(2000, 50, 50, 150, 150);
+    ListedObject* c = place(3000, 200, 200, 300, 300);
+    ListedObject* beyond = place(2200000, 0, 0, 100, 100);  // below the window
+    (void)far;
+    (void)beyond;
+    // Every object under the point (60, 60), in depth order.
+    EXPECT_EQ(draw.FindObjectAt(nullptr, 60, 60, 60, 60), a);
+    EXPECT_EQ(draw.FindObjectAt(a, 60, 60, 60, 60), b);
+    EXPECT_EQ(draw.FindObjectAt(b, 60, 60, 60, 60), nullptr);  // stops at the window's end
+    EXPECT_EQ(draw.FindObjectAt(nullptr, 300, 300, 400, 400), c);  // touching edges meet
+    EXPECT_EQ(draw.FindObjectAt(nullptr, 301, 301, 400, 400), nullptr);
+}
+
+TEST_F(ObjectListTest, FindObjectAtFreesOrphanedCompanions)
+{
+    ListedObject* holder = Make(100);
+    holder->BoundingBox[2] = holder->BoundingBox[3] = 50;
+    ListedObject* orphan = Make(200);
+    orphan->Type = 120;
+    ListedObject* companion = Make(300);
+    companion->Type = 121;
+    companion->LinkedObject = holder;
+    ListedObject* last = Make(400);
+    last->BoundingBox[2] = last->BoundingBox[3] = 50;
+    for (auto* p : {holder, orphan, companion, last}) draw.Insert(p, true);
+
+    EXPECT_EQ(draw.FindObjectAt(holder, 10, 10, 10, 10), companion);  // tested with the holder's box
+    EXPECT_EQ(freed, 1);  // the orphan went on the way
+    EXPECT_EQ(draw.Count(), 3);
+    EXPECT_EQ(draw.FindObjectAt(companion, 10, 10, 10, 10), last);
+}
+
+TEST_F(ObjectListTest, ClearFreesEverythingLeft)
+{
+    {
+        DrawList local;
+        for (int i = 0; i < 5; ++i) local.Insert(Make(i), true);
+        local.Clear();
+        EXPECT_EQ(local.Count(), 0);
+        EXPECT_EQ(local.First(), nullptr);
+        EXPECT_EQ(freed, 5);
+        local.Insert(Make(1), true);
+    }
+    EXPECT_EQ(freed, 6);  // the destructor clears too
+}
+
+}  // namespace
