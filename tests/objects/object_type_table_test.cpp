@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "objects/object_type_table.h"
@@ -401,4 +402,79 @@ TEST(ObjectTypeTable, GlobalReference)
         EXPECT_EQ(GetObjectTypeTable(), table.get());
     }
     EXPECT_EQ(GetObjectTypeTable(), nullptr);
+}
+
+// The conventions every set-up follows, checked over the whole table.
+TEST(ObjectTypeTable, SetupConventionsHoldForEveryType)
+{
+    ObjectType unfilled;
+    unfilled.SetDefaults();
+    const int noSetup[] = {6, 7, 8, 9, 12, 13, 14, 19, 22, 23, 24, 25, 26, 27, 28, 29, 35, 36, 37, 38,
+                           39, 49, 58, 59, 60, 64, 68, 72, 73, 74, 75, 76, 77, 78, 79, 83, 84, 85, 86,
+                           87, 88, 89, 90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 105, 106, 107, 108, 109,
+                           117, 118, 119, 123, 124, 127, 128, 129, 134, 135, 150, 168, 169,
+                           151, 152};   // the last two are only finalised, which changes nothing
+    const std::set<int> mirrored = {0, 1, 2, 3, 4, 5, 10, 11, 15, 17, 18, 20, 31, 82, 136};
+    for (bool art16 : {false, true}) {
+        for (bool snow : {false, true}) {
+            ObjectTypeServices s;
+            s.UseArt16 = [art16] { return art16; };
+            s.IsSnowMap = [snow] { return snow; };
+            auto table = MakeTable(s);
+            SCOPED_TRACE(std::string(art16 ? "16-bit" : "8-bit") + (snow ? " snow" : ""));
+            for (int type : noSetup) EXPECT_EQ(table->Type(type), unfilled) << type;
+            for (int type : {120, 121}) {
+                const ObjectType& t = table->Type(type);
+                EXPECT_EQ(t.Category, 25) << type;
+                EXPECT_EQ(t.BaseStrength + t.BaseSpeed + t.BaseSmarts, 0) << type;
+                EXPECT_STREQ(t.TypeName, "") << type;
+            }
+            for (int type = 0; type < kObjectTypeCount; ++type) {
+                const ObjectType& t = table->Type(type);
+                std::string path = t.SpritePath;
+                if (path.empty()) continue;
+                SCOPED_TRACE("type " + std::to_string(type) + " " + path);
+                EXPECT_EQ(path.substr(path.size() - 5), ".sprt");
+                if (art16) {
+                    EXPECT_EQ(path.rfind("Art8", 0), std::string::npos);
+                    EXPECT_FALSE(t.ArtFlags.MirrorFacings);
+                    EXPECT_EQ(t.FrameTicks, 4);
+                } else {
+                    EXPECT_EQ(path.rfind("Art16", 0), std::string::npos);
+                    EXPECT_EQ(t.ArtFlags.MirrorFacings, mirrored.count(type) != 0);
+                    if (path.rfind("Art8", 0) == 0 && type != 18) EXPECT_EQ(t.FrameTicks, 8);
+                }
+            }
+        }
+    }
+}
+
+TEST(ObjectTypeTable, BuildingArtFollowsTheClimate)
+{
+    ObjectTypeServices s;
+    s.UseArt16 = [] { return false; };
+    s.IsSnowMap = [] { return true; };
+    auto table = MakeTable(s);
+    EXPECT_STREQ(table->Type(40).SpritePath, "Art8//BuildingSnow//cmpSnowNHut.sprt");
+    EXPECT_STREQ(table->Type(50).SpritePath, "Art//Building//CampFire.sprt");
+    EXPECT_STREQ(table->Type(0).SpritePath, "Art8//Object//cmpNeanderthalMale.sprt");
+    s.IsSnowMap = [] { return false; };
+    table->SetServices(s);
+    table->Reset();
+    EXPECT_STREQ(table->Type(40).SpritePath, "Art8//Building//cmpNHut.sprt");
+}
+
+TEST(ObjectTypeTable, ArtPathHelpers)
+{
+    EXPECT_EQ(ObjectArtPath(true, "Raptor"), "Art8//Object//cmpRaptor.sprt");
+    EXPECT_EQ(ObjectArtPath(false, "Raptor"), "Art16//Object//Raptor.sprt");
+    EXPECT_EQ(BuildingArtPath(true, false, "NHut"), "Art8//Building//cmpNHut.sprt");
+    EXPECT_EQ(BuildingArtPath(false, false, "NHut"), "Art16//Building//NHut.sprt");
+    EXPECT_EQ(BuildingArtPath(true, true, "NHut"), "Art8//BuildingSnow//cmpSnowNHut.sprt");
+    EXPECT_EQ(BuildingArtPath(false, true, "NHut"), "Art16//BuildingSnow//NHut.sprt");
+    EXPECT_EQ(SharedArtPath("Building", "CampFire"), "Art//Building//CampFire.sprt");
+    // Names are cut to fit their field and always end in a zero.
+    char name[30];
+    CopyFixedText(name, std::string(40, 'n'));
+    EXPECT_EQ(std::string(name), std::string(29, 'n'));
 }
