@@ -442,7 +442,9 @@ TEST(ObjectTypeTable, SetupConventionsHoldForEveryType)
                 } else {
                     EXPECT_EQ(path.rfind("Art16", 0), std::string::npos);
                     EXPECT_EQ(t.ArtFlags.MirrorFacings, mirrored.count(type) != 0);
-                    if (path.rfind("Art8", 0) == 0 && type != 18) EXPECT_EQ(t.FrameTicks, 8);
+                    if (path.rfind("Art8", 0) == 0 && type != 18) {
+                        EXPECT_EQ(t.FrameTicks, 8);
+                    }
                 }
             }
         }
