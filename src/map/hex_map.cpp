@@ -55,10 +55,29 @@ HexMap::HexMap()
         running += 6 * (i + 1);
         radiusCounts[i] = running;
     }
-    for (int i = 0; i < kSpiralTableSize; ++i) {
-        const HexPos p = ComputeSpiralHex(50, 50, 0, i);
-        spiralRow[i] = int8_t(p.row - 50);
-        spiralColumn[i] = int8_t(p.col - 50);
+    BuildSpiralTables();
+}
+
+void HexMap::BuildSpiralTables()
+{
+    // The spiral order around (50, 50) walked once, ring after ring: the same
+    // hexes as ComputeSpiralHex gives index by index, in one pass.
+    constexpr int32_t kCentre = 50;
+    spiralRow[0] = 0;
+    spiralColumn[0] = 0;
+    HexCoord ringStart{kCentre, kCentre};
+    int index = 1;
+    for (int32_t ring = 1; index < kSpiralTableSize; ++ring) {
+        ringStart.Step(4);
+        HexCoord at = ringStart;
+        int dir = 0;
+        for (int32_t s = 0; s < 6 * ring && index < kSpiralTableSize; ++s) {
+            spiralRow[index] = int8_t(at.row - kCentre);
+            spiralColumn[index] = int8_t(at.col - kCentre);
+            ++index;
+            at.Step(dir);
+            if (s % ring == ring - 1) ++dir;
+        }
     }
 }
 

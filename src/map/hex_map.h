@@ -177,6 +177,7 @@ public:
 
 private:
     void DrawJitterTables();
+    void BuildSpiralTables();
 };
 
 // The current map, or null.
