@@ -165,7 +165,7 @@ int32_t RunStartUp(std::string commandLine)
     char aviFolder[261] = {};
     if (RegReadString("", "AVIDir", aviFolder, 260) > 0) AviDir = aviFolder;
 
-    auto* session = new NetSession();
+    auto* session = new NetSession(ShellSessionHost());
     SetTheNetSession(session);
 
     SoundMode = words.soundMode;

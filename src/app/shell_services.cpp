@@ -1,13 +1,117 @@
 #include "app/shell_services.h"
 
 #include "app/debug_window.h"
+#include "app/game_controller.h"
+#include "app/game_thread.h"
+#include "app/main_window.h"
+#include "net/game_messages.h"
+#include "net/net_session.h"
+#include "platform/message_queue.h"
+
+#include <map>
+#include <mutex>
 
 namespace {
 
-// The world, the network session and the server are not built yet: the
-// default services answer that no game exists.
-ShellServices g_defaultServices;
+// The services the program runs with: the network session is the real one;
+// the world (Gamestate, map, world update) is not built yet, so they answer
+// as if no game existed.
+class ProgramServices final : public ShellServices {
+public:
+    bool SessionExists() override { return TheNetSession() != nullptr; }
+    int32_t GrantedTurn() override { return TheNetSession() ? TheNetSession()->turn() : -1; }
+    bool SingleMachine() override { return TheNetSession() && TheNetSession()->singleMachine(); }
+    bool IsHost() override { return TheNetSession() && TheNetSession()->server(); }
+    void ExecuteTurnCommands() override
+    {
+        if (NetSession* session = TheNetSession()) session->ExecuteTurnCommands();
+    }
+    void ReceiveMessages() override
+    {
+        if (NetSession* session = TheNetSession()) session->ReceiveMessages();
+    }
+    bool StartLocalPlay() override { return TheNetSession() && TheNetSession()->StartLocalPlay(); }
+    void RestartLocalTurnTimer() override
+    {
+        if (NetSession* session = TheNetSession()) session->RestartLocalTurnTimer();
+    }
+    void DisconnectAndReset() override
+    {
+        if (NetSession* session = TheNetSession()) session->Reset(false);
+    }
+    bool SendSyncValue(uint32_t tick, int32_t value) override
+    {
+        return TheNetSession() && TheNetSession()->SendSyncValue(tick, value);
+    }
+    bool SendPauseRequest() override
+    {
+        return TheNetSession() && TheNetSession()->SendGameMessage(BuildGameMessage(PauseToggleMessage{}));
+    }
+    bool TransmitGameMessage(const uint8_t* message) override
+    {
+        NetSession* session = TheNetSession();
+        GameMessageHeader header;
+        // The header is read from the message itself; the length it gives is
+        // all that is sent.
+        if (!session || !message || !ReadGameMessageHeader(message, 0xFFFF, header)) return false;
+        return session->TransmitGameMessage(message, header.length);
+    }
+};
+
+ProgramServices g_programServices;
 ShellServices* g_services = nullptr;
+
+// What the network session asks of the game, answered from the shell.
+class SessionHost final : public NetSessionHost {
+public:
+    bool WorldExists() const override { return Shell().GamestateExists(); }
+    uint32_t WorldTick() const override { return Shell().GamestateTick(); }
+    bool WorldHoldsTurns() const override
+    {
+        return Shell().GamestateExists() && Shell().GamestateMode() == 5;
+    }
+    bool TerrainEditMode() const override
+    {
+        MainWindow* w = MainWindow::Get();
+        return w && w->GetTerrainEditMode();
+    }
+    uint32_t GameSpeedMs() const override
+    {
+        GameController* controller = GameController::Get();
+        return uint32_t(controller ? controller->GetGameSpeed() : 100);
+    }
+    int PresentMachines() const override { return 1; }
+    bool ExecuteCommand(const uint8_t*, const GameMessageHeader& header) override
+    {
+        // The player commands act on the world, which is not built yet.
+        DebugPrintf("Player command %u dropped: the world is not built yet.\n", unsigned(header.type));
+        return true;
+    }
+    void SetTickReady() override { TickReadyEvent.Set(); }
+    void ResetTickReady() override { TickReadyEvent.Reset(); }
+    void ResumePlay(int32_t) override { Shell().GamestateSetMode(3, false); }
+    void StoreLag(int32_t) override {}
+    uint32_t StartTurnTimer(uint32_t periodMs) override
+    {
+        // The timer runs on the thread that handles the session's messages.
+        constexpr uint32_t kTurnTimerId = 222;
+        platform::SetTimer(kTurnTimerId, periodMs, [](uint32_t) {
+            if (NetSession* session = TheNetSession()) session->OnLocalTurnTimer();
+        });
+        return kTurnTimerId;
+    }
+    void KillTurnTimer(uint32_t handle) override { platform::KillTimer(handle); }
+    void OnSyncLost(uint32_t id, uint32_t stored, uint32_t value) override
+    {
+        DebugPrintf("Synchronisation lost: %u, %u, %u\n", id, stored, value);
+    }
+    void LeaveNetworkGame() override
+    {
+        if (NetSession* session = TheNetSession()) session->Reset(false);
+    }
+};
+
+SessionHost g_sessionHost;
 
 }  // namespace
 
@@ -19,10 +123,15 @@ int32_t ShellServices::RunServerProcess()
 
 ShellServices& Shell()
 {
-    return g_services ? *g_services : g_defaultServices;
+    return g_services ? *g_services : g_programServices;
 }
 
 void SetShellServices(ShellServices* services)
 {
     g_services = services;
+}
+
+NetSessionHost* ShellSessionHost()
+{
+    return &g_sessionHost;
 }

@@ -1,8 +1,8 @@
 // What the shell (start-up, main loop, main window, game flow, controller)
 // asks of the world and of the network session. The shell reaches them only
 // through this interface, so that its loop and flow can be driven by a test.
-// The default implementation forwards to the real subsystems; where one is
-// not built yet it answers as if no game existed.
+// The base class answers as if no game and no session existed; the program's
+// own services forward to the real subsystems where they are built.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +61,12 @@ public:
     // The server process's entry.
     virtual int32_t RunServerProcess();
 };
+
+class NetSessionHost;
+
+// What the network session asks of the game (world tick, tick-ready event,
+// turn timer), answered through the shell.
+NetSessionHost* ShellSessionHost();
 
 // The services in use: the default ones unless a test has set its own.
 ShellServices& Shell();
