@@ -101,5 +101,7 @@ private:
     void BuildTextureRanges();
 };
 
-// The current table, or null before the first one is built.
+// The current table, or null before the first one is built. The table is
+// created with new and owned through this reference: HexMap::LoadTerrainTypes
+// deletes the current one and builds its successor.
 TerrainTypeTable* GetTerrainTypeTable();

@@ -3,6 +3,7 @@
 #include "map/terrain_type_table.h"
 
 #include "app/byte_io.h"
+#include "app/debug_window.h"
 
 #include <gtest/gtest.h>
 
@@ -188,10 +189,10 @@ TEST_F(MapChunk, ReadRefusesAMapThatHasCells)
 }
 
 struct Corruption {
-    const char* what;
-    size_t offset; // from the start of the chunk; SIZE_MAX: cut the chunk at `value`
+    const char* reason; // the field the refusal names in its log line
+    size_t offset;      // from the start of the chunk; kCut: cut the chunk to `value` bytes
     uint32_t value;
-    int bytes; // 1 or 4
+    int bytes; // 1 or 4; 4-byte values inside the cells are ORed into the word
 };
 
 constexpr size_t kCut = SIZE_MAX;
@@ -199,44 +200,46 @@ constexpr size_t B = kBlockStart;
 
 const Corruption kCorruptions[] = {
     {"tag", 0, 'G', 1},
-    {"size code 1", B + 1, 1, 1},
-    {"size code 6", B + 1, 6, 1},
-    {"size code 254", B + 1, 254, 1},
+    {"size code", B + 1, 1, 1},
+    {"size code", B + 1, 6, 1},
+    {"size code", B + 1, 254, 1},
     {"column shift", B + 4, 8, 4},
     {"row shift", B + 8, 6, 4},
     {"width", B + 12, 256, 4},
     {"height", B + 16, 0x7fffffff, 4},
     {"hex count", B + 20, 16385, 4},
-    {"hex count negative", B + 20, 0x80000000u, 4},
-    {"words per row", B + 10824, 8, 4},
-    {"bitmap row shift", B + 10828, 3, 4},
-    {"wood ring index", B + 2472, 200, 4},
-    {"egg ring index", B + 4876, uint32_t(-1), 4},
-    {"bone ring index", B + 7280, 1000, 4},
-    {"quarry ring index", B + 9684, 200, 4},
-    {"wind direction", B + 9688, 6, 1},
-    {"wind level step", B + 9689, 2, 1},
-    {"previous wind valid flag", B + 9693, 2, 1},
-    {"update block column", B + 9708, 128, 4},
-    {"update block row", B + 9712, uint32_t(-8), 4},
-    {"update offset row", B + 9720, 8, 4},
-    {"update phase", B + 9724, 64, 4},
-    {"update order entry", B + 9728 + 3, 64, 1},
+    {"hex count", B + 20, 0x80000000u, 4},
+    {"item bitmap words per row", B + 10824, 8, 4},
+    {"item bitmap row shift", B + 10828, 3, 4},
+    {"ring buffer index", B + 2472, 200, 4},
+    {"ring buffer index", B + 4876, uint32_t(-1), 4},
+    {"ring buffer index", B + 7280, 1000, 4},
+    {"ring buffer index", B + 9684, 200, 4},
+    {"wind", B + 9688, 6, 1},
+    {"wind", B + 9689, 2, 1},
+    {"wind", B + 9693, 2, 1},
+    {"update cursor", B + 9708, 128, 4},
+    {"update cursor", B + 9712, uint32_t(-8), 4},
+    {"update cursor", B + 9720, 8, 4},
+    {"update cursor", B + 9724, 64, 4},
+    {"update order", B + 9728 + 3, 64, 1},
     {"climate", B + 10820, 4, 1},
     {"cell liquid type", kCellStart + 5 * 16 + 4, 0x6, 1},
     {"cell item", kCellStart + 77 * 16 + 4, 77u << 14, 4},
-    {"column-bit entry", kCellStart + 16384 * 16 + 512 * 4 + 9 * 4, 1u << 10, 4},
-    {"cut inside the tag", kCut, 3, 0},
-    {"cut inside the block", kCut, 5000, 0},
-    {"cut inside the cells", kCut, kCellStart + 1000, 0},
-    {"cut inside the column table", kCut, 275540 - 1, 0},
+    {"column-bit table", kCellStart + 16384 * 16 + 512 * 4 + 9 * 4, 1u << 10, 4},
+    {"tag (chunk too short)", kCut, 3, 0},
+    {"block (chunk too short)", kCut, 5000, 0},
+    {"cells (chunk too short)", kCut, kCellStart + 1000, 0},
+    {"cells (chunk too short)", kCut, 275540 - 1, 0},
 };
 
 TEST_F(MapChunk, CorruptChunksAreRefusedWithoutAHalfBuiltMap)
 {
     const std::vector<uint8_t> good = GoodChunk();
+    DebugWindow log;
+    int index = 0;
     for (const Corruption& c : kCorruptions) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(testing::Message() << "case " << index++ << ": " << c.reason);
         std::vector<uint8_t> bad = good;
         if (c.offset == kCut) bad.resize(c.value);
         else if (c.bytes == 1) bad.at(c.offset) = uint8_t(c.value);
@@ -247,6 +250,8 @@ TEST_F(MapChunk, CorruptChunksAreRefusedWithoutAHalfBuiltMap)
         HexMap map;
         ByteReader in(bad);
         EXPECT_FALSE(map.ReadMap(in));
+        ASSERT_FALSE(log.Lines().empty());
+        EXPECT_EQ(log.Lines().back(), std::string("Saved map chunk refused: bad ") + c.reason + ".");
         EXPECT_EQ(map.sizeCode, kNoMapSizeCode);
         EXPECT_EQ(map.cells, nullptr);
         EXPECT_EQ(map.sectors, nullptr);

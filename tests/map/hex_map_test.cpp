@@ -2,6 +2,7 @@
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
 
+#include "app/debug_window.h"
 #include "app/game_random.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
@@ -217,6 +218,23 @@ TEST_F(HexMapTest, LifeCycleCallsTheNeighbouringSubsystemsInOrder)
     SetHexMapHooks(HexMapHooks{});
     HexMap alone;
     EXPECT_TRUE(alone.Create(2));
+}
+
+TEST_F(HexMapTest, ProgressAndRemovalLogLines)
+{
+    DebugWindow log;
+    {
+        HexMap map;
+        ASSERT_TRUE(map.Create(2));
+    }
+    const std::vector<std::string> expect = {
+        "Creating Hexes...", "Initializing Terrain...", "Creating Sectors...", "Creating Gamestate...",
+        "Removing Gamestate...", "Removing Sectors...", "Removing Hexes...",
+    };
+    std::vector<std::string> lines = log.Lines();
+    ASSERT_GE(lines.size(), expect.size());
+    lines.erase(lines.begin(), lines.end() - std::ptrdiff_t(expect.size()));
+    EXPECT_EQ(lines, expect);
 }
 
 TEST_F(HexMapTest, JitterTablesTakeTheNext4096Draws)
