@@ -97,7 +97,7 @@ private:
         if (!text || text->empty()) return std::nullopt;
         std::optional<int64_t> n = ParseWholeInt(*text);
         if (!n)
-            DebugPrintf("Definitions.ini: [%.40s] %.40s = \"%.40s\" is not a number; built-in value kept.\n",
+            DebugPrintf("Definitions.ini: [%.40s] %.40s = \"%.40s\" is not a number in range; built-in value kept.\n",
                         std::string(section).c_str(), std::string(key).c_str(), text->c_str());
         return n;
     }
@@ -133,12 +133,14 @@ bool ReadDefinitionsFile(ObjectTypeTable& table, const std::filesystem::path& pa
     }
     DefinitionsReader reader(ini);
 
+    int missing = 0;
+    std::string firstMissing;
     for (int type = 0; type < kObjectTypeCount; ++type) {
         ObjectType& t = table.Type(type);
         if (t.TypeName[0] == '\0') continue;
         std::string section(t.TypeName, strnlen(t.TypeName, sizeof t.TypeName));
         if (!reader.HasSection(section)) {
-            DebugPrintf("Definitions.ini: no section [%s]; built-in values kept.\n", section.c_str());
+            if (missing++ == 0) firstMissing = section;
             continue;
         }
         reader.ReadByte(section, "BaseStrength", t.BaseStrength);
@@ -162,6 +164,9 @@ bool ReadDefinitionsFile(ObjectTypeTable& table, const std::filesystem::path& pa
             reader.ReadByte(section, "FoodProduced", t.FoodProduced);
         }
     }
+    if (missing > 0)
+        DebugPrintf("Definitions.ini: %d type sections missing (first [%s]); their built-in values kept.\n", missing,
+                    firstMissing.c_str());
     // Technology costs come only from the technology table; a "Research
     // Cost" section, when a user adds one, has no effect.
     for (int r = 1; r < kRitualCount; ++r) reader.ReadCost(r, table.Ritual(r).Cost);
@@ -229,6 +234,10 @@ bool WriteDefinitionsFile(const ObjectTypeTable& table, const std::filesystem::p
     }
 
     if (!ok) {
+        // The refused name may hold line breaks; keep the log line one line.
+        for (std::string* text : {&failedSection, &failedKey})
+            for (char& c : *text)
+                if (static_cast<unsigned char>(c) < 0x20) c = '?';
         DebugPrintf("Definitions.ini: cannot write [%.40s] %.40s; file left unchanged.\n", failedSection.c_str(),
                     failedKey.c_str());
         return false;
