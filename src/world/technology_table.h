@@ -56,10 +56,10 @@ public:
     int32_t GetCost(int32_t tech, int32_t player) const;
     int32_t GetLevel(int32_t tech, int32_t player) const;
     bool IsOwned(int32_t player, int32_t tech) const;
-    bool IsOwnedByOwnerOf(const BaseObject* object, int32_t tech) const;
+    bool IsOwnedByOwnerOf(BaseObject* object, int32_t tech) const;
     bool HasTechLevel(int32_t player, int32_t tech, int32_t minLevel) const;
     bool IsAllowed(int32_t player, int32_t tech) const;
-    bool IsAllowedForOwnerOf(const BaseObject* object, int32_t tech) const;
+    bool IsAllowedForOwnerOf(BaseObject* object, int32_t tech) const;
     // Returns the previous owned flag; levelled technologies always end unowned.
     bool SetOwned(int32_t tech, int32_t player, bool owned);
     void SetAllowed(int32_t tech, int32_t player, bool allowed);

@@ -2,43 +2,10 @@
 
 #include <vector>
 
-#include "objects/base_object.h"
+#include "test_objects.h"
 #include "world/object_list.h"
 
 namespace {
-
-// An object that answers the object-list and player-list links, as the
-// stat-bearing objects do. Counts its destruction.
-class ListedObject : public BaseObject {
-public:
-    explicit ListedObject(int32_t key, int* freed = nullptr) : freed_(freed) { DrawKey = key; }
-    ~ListedObject() override
-    {
-        if (freed_) ++*freed_;
-    }
-    BaseObject* GetObjectListNext() override { return updateNext; }
-    void SetObjectListNext(BaseObject* o) override { updateNext = o; }
-    BaseObject* GetObjectListPrev() override { return updatePrev; }
-    void SetObjectListPrev(BaseObject* o) override { updatePrev = o; }
-    BaseObject* GetPlayerListNext() override { return playerNext; }
-    void SetPlayerListNext(BaseObject* o) override { playerNext = o; }
-    BaseObject* GetPlayerListPrev() override { return playerPrev; }
-    void SetPlayerListPrev(BaseObject* o) override { playerPrev = o; }
-    bool IsInObjectList() override { return inObjects; }
-    void SetInObjectList(bool on) override { inObjects = on; }
-    bool IsInPlayerList() override { return inPlayers; }
-    void SetInPlayerList(bool on) override { inPlayers = on; }
-
-    BaseObject* updateNext = nullptr;
-    BaseObject* updatePrev = nullptr;
-    BaseObject* playerNext = nullptr;
-    BaseObject* playerPrev = nullptr;
-    bool inObjects = false;
-    bool inPlayers = false;
-
-private:
-    int* freed_;
-};
 
 template <class List>
 std::vector<BaseObject*> Walk(const List& list)

@@ -1,0 +1,181 @@
+// The parts of a tribe that walk its objects: statistics counting, the
+// materials its sites still need, its buildings and builders, elimination.
+#include "world/tribe.h"
+
+#include <cstring>
+
+#include "objects/base_object.h"
+#include "objects/object_type_table.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/technology_table.h"
+
+namespace {
+
+constexpr int kStateUnderConstruction = 21;
+constexpr int kStateWrecked = 27;
+constexpr int kTypeRaft = 30;
+constexpr int kTypeRoad = 100;
+constexpr int kTypeSignpost = 102;
+
+bool IsMemberCategory(int c) { return c >= 1 && c <= 3; }
+bool IsStructureCategory(int c) { return c >= 8 && c <= 23; }
+
+const ObjectType* TypeOf(int32_t type)
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    return table && ObjectTypeTable::IsValidType(type) ? &table->Type(type) : nullptr;
+}
+
+PlayerObjectList* ListOf(int32_t player)
+{
+    Gamestate* gs = GetGamestate();
+    return gs ? gs->GetPlayerList(player) : nullptr;
+}
+
+// Ownership is suspended: the object belongs to player 0 for now.
+bool IsOwnerSuspended(BaseObject* o) { return o->IsDormant(true); }
+
+// The weapon technology a carried weapon adds. The objects do not answer it
+// yet (not built yet): an armed tribe member adds its last owner's level of
+// technology 10.
+int32_t Tech10Level(BaseObject* o, const ObjectType* type)
+{
+    if (!type || !IsMemberCategory(type->Category)) return 0;
+    uint8_t item = o->GetItem();
+    if (item >= kItemKindCount || type->ItemKinds[item].MaxDamage == 0) return 0;
+    const Gamestate* gs = GetGamestate();
+    if (!gs || !gs->technology) return 0;
+    int32_t level = gs->technology->GetLevel(10, o->GetLastOwner());
+    return level > 0 ? level : 0;
+}
+
+// Huts and nests take no one more once their places are taken.
+bool IsFull(BaseObject* o, const ObjectType* type)
+{
+    return type && type->Capacity > 0 && o->GetHeldCount() >= type->Capacity;
+}
+
+}  // namespace
+
+void Tribe::CountObject(BaseObject* o)
+{
+    if (!o) return;
+    if (IsOwnerSuspended(o)) suspendedCount += 1;
+    if (o->GetScenarioFlag20()) targetCount += 1;
+    if (o->GetOwner() < 1 || o->GetState(false) == kStateUnderConstruction) return;
+
+    const ObjectType* type = TypeOf(o->Type);
+    uint8_t item = o->GetItem();
+    int32_t damage = (type && item < kItemKindCount) ? type->ItemKinds[item].MaxDamage : 0;
+    strengthThisTick += (damage + Tech10Level(o, type)) % 256;
+    if (o->Type < kTribeTypeCount) typeCounts[o->Type] += 1;
+
+    // Jobs and items are counted for what the local player commands only.
+    if (!o->CanBeOrdered(0)) return;
+    if (item < kTribeItemCount) itemCounts[item] += 1;
+    int32_t job = o->Type == kTypeRaft ? 0 : o->GetJob();
+    if (job >= 0 && job < kTribeJobCount) jobCounts[job] += 1;
+}
+
+void Tribe::RecountStatistics(bool keepCurrent)
+{
+    RollOver(false);
+    if (PlayerObjectList* own = ListOf(id)) {
+        for (BaseObject* o = own->Next(nullptr); o; o = own->Next(o)) {
+            if (id == 0 && IsOwnerSuspended(o)) continue;
+            CountObject(o);
+        }
+    }
+    if (id != 0) {
+        if (PlayerObjectList* held = ListOf(0)) {
+            for (BaseObject* o = held->Next(nullptr); o; o = held->Next(o))
+                if (IsOwnerSuspended(o) && o->GetLastOwner() == id) CountObject(o);
+        }
+    }
+    std::memcpy(lastTypeCounts, typeCounts, sizeof typeCounts);
+    std::memcpy(lastJobCounts, jobCounts, sizeof jobCounts);
+    std::memcpy(lastItemCounts, itemCounts, sizeof itemCounts);
+    if (!keepCurrent) {
+        std::memset(typeCounts, 0, sizeof typeCounts);
+        std::memset(jobCounts, 0, sizeof jobCounts);
+        std::memset(itemCounts, 0, sizeof itemCounts);
+    }
+}
+
+void Tribe::Eliminate()
+{
+    Gamestate* gs = GetGamestate();
+    if (!gs || !gs->objectList) return;
+    ObjectList& list = *gs->objectList;
+    for (BaseObject* o = list.Next(nullptr); o;) {
+        BaseObject* next = list.Next(o);
+        int32_t owner = o->GetOwner();
+        if (owner >= 0 && owner < kTribeSlots && o->GetLastOwner() == id) {
+            int c = o->GetCategory();
+            if (IsMemberCategory(c) || IsStructureCategory(c)) o->TakeDamage(2560, nullptr, 0, 0);
+            else if (c >= 5 && c <= 7) o->SetOwner(0);
+        }
+        o = next;
+    }
+}
+
+namespace {
+
+// Materials still to be delivered to a player's sites and planned sites.
+// The lists are only read here, so no object can go away during the walk.
+int32_t StillNeeded(int32_t player, bool stone)
+{
+    PlayerObjectList* list = ListOf(player);
+    if (!list) return 0;
+    int32_t total = 0;
+    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+        const ObjectType* type = TypeOf(o->Type);
+        if (!type) continue;
+        if (o->Type == kTypeSignpost) {
+            int32_t planned = o->GetBuildType();
+            if (stone && planned == kTypeRoad) continue;
+            if (const ObjectType* p = TypeOf(planned)) total += stone ? p->StoneNeeded : p->WoodNeeded;
+        } else if (IsStructureCategory(type->Category) && o->GetState(false) == kStateUnderConstruction) {
+            if (stone && o->Type == kTypeRoad) continue;
+            total += stone ? int32_t(type->StoneNeeded) - o->GetDeliveredStone()
+                           : int32_t(type->WoodNeeded) - o->GetDeliveredWood();
+        }
+    }
+    return total;
+}
+
+}  // namespace
+
+int32_t Tribe::GetWoodStillNeeded() const { return StillNeeded(id, false); }
+int32_t Tribe::GetStoneStillNeeded() const { return StillNeeded(id, true); }
+
+BaseObject* Tribe::FindReadyBuilding(int32_t category) const
+{
+    PlayerObjectList* list = ListOf(id);
+    if (!list) return nullptr;
+    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+        const ObjectType* type = TypeOf(o->Type);
+        if (!type || type->Category != category) continue;
+        uint8_t state = o->GetState(false);
+        if (state == kStateUnderConstruction || state == kStateWrecked) continue;
+        if ((category == 11 || category == 14) && IsFull(o, type)) continue;
+        return o;
+    }
+    return nullptr;
+}
+
+void Tribe::AttachBuildersToSite(BaseObject* site) const
+{
+    if (!site) return;
+    PlayerObjectList* list = ListOf(id);
+    if (!list) return;
+    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+        if (!IsMemberCategory(o->GetCategory())) continue;
+        HexCoord buildSite = o->GetBuildSite();
+        if (buildSite.col < 0 || buildSite.row < 0) continue;
+        if (buildSite.col != site->HexPosition.col || buildSite.row != site->HexPosition.row) continue;
+        if (o->GetBuildType() != site->Type || o->GetTarget()) continue;
+        o->SetTarget(site);
+    }
+}

@@ -1,0 +1,257 @@
+#include "test_objects.h"
+#include "world/object_list.h"
+#include "world_fixture.h"
+
+namespace {
+
+// Places objects into the game's lists as the factory does: draw list, object
+// list, the owner's player list. The game state frees them at the end.
+class TribeObjectsTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        // Categories and costs the tests rely on, whatever the built-in set-up says.
+        types->Type(0).Category = 1;
+        types->Type(40).Category = 11;
+        types->Type(40).Capacity = 2;
+        types->Type(40).WoodNeeded = 10;
+        types->Type(40).StoneNeeded = 4;
+        types->Type(100).Category = 10;
+        types->Type(100).WoodNeeded = 2;
+        types->Type(100).StoneNeeded = 5;
+        types->Type(102).Category = 25;
+        types->Type(15).Category = 6;
+        types->Type(53).Category = 15;
+    }
+
+    ListedObject* Add(int type, int owner, int lastOwner = -2)
+    {
+        auto* o = new ListedObject();
+        o->Type = uint8_t(type);
+        o->owner = int8_t(owner);
+        o->lastOwner = int8_t(lastOwner == -2 ? owner : lastOwner);
+        EXPECT_TRUE(gs->drawList->Insert(o, true));
+        EXPECT_TRUE(gs->objectList->InsertSorted(o, 1));
+        if (owner >= 0) {
+            EXPECT_TRUE(gs->playerLists[owner]->PushBack(o));
+        }
+        return o;
+    }
+};
+
+TEST_F(TribeObjectsTest, CountObjectFillsThisTicksStatistics)
+{
+    types->Type(0).ItemKinds[5].MaxDamage = 7;
+    tech().state[10].level[2] = 2;
+    Tribe& t = tribe(2);
+
+    ListedObject* warrior = Add(0, 2);
+    warrior->item = 5;
+    warrior->commandable = true;
+    warrior->job = 3;
+    t.CountObject(warrior);
+    EXPECT_EQ(t.typeCounts[0], 1);
+    EXPECT_EQ(t.itemCounts[5], 1);
+    EXPECT_EQ(t.jobCounts[3], 1);
+    EXPECT_EQ(t.strengthThisTick, 7 + 2);
+
+    ListedObject* raft = Add(30, 2);
+    raft->commandable = true;
+    raft->job = 7;
+    t.CountObject(raft);
+    EXPECT_EQ(t.jobCounts[0], 1);  // a raft counts as job 0
+    EXPECT_EQ(t.jobCounts[7], 0);
+
+    ListedObject* foreign = Add(40, 2);  // not the local player's to command
+    foreign->job = 4;
+    t.CountObject(foreign);
+    EXPECT_EQ(t.typeCounts[40], 1);
+    EXPECT_EQ(t.jobCounts[4], 0);
+
+    ListedObject* site = Add(40, 2);
+    site->State = 21;  // under construction: not counted
+    site->markedTarget = true;
+    t.CountObject(site);
+    EXPECT_EQ(t.typeCounts[40], 1);
+    EXPECT_EQ(t.targetCount, 1);
+
+    ListedObject* held = Add(0, 0, 2);
+    held->dormant = true;
+    held->commandable = true;
+    t.CountObject(held);
+    EXPECT_EQ(t.suspendedCount, 1);
+    EXPECT_EQ(t.typeCounts[0], 1);  // owner 0: nothing more
+}
+
+TEST_F(TribeObjectsTest, RecountCountsSuspendedObjectsForTheirLastOwner)
+{
+    Add(40, 3);
+    Add(40, 3);
+    ListedObject* held = Add(0, 0, 3);
+    held->dormant = true;
+    Add(0, 0, 3);  // player 0's own
+    Tribe& t = tribe(3);
+    t.typeCounts[99] = 5;  // stale counts go
+    t.RecountStatistics(false);
+    EXPECT_EQ(t.lastTypeCounts[40], 2);
+    EXPECT_EQ(t.lastTypeCounts[99], 0);
+    EXPECT_EQ(t.suspendedCount, 1);
+    EXPECT_EQ(t.typeCounts[40], 0);
+    EXPECT_EQ(t.CountObjects(), 3);
+    t.RecountStatistics(true);
+    EXPECT_EQ(t.typeCounts[40], 2);
+
+    Tribe& nature = tribe(0);
+    nature.RecountStatistics(false);
+    EXPECT_EQ(nature.suspendedCount, 0);  // skipped for tribe 0 itself
+    EXPECT_EQ(nature.lastTypeCounts[0], 0);  // owner 0 objects only count as suspended
+}
+
+TEST_F(TribeObjectsTest, MaterialsStillNeededBySitesAndSignposts)
+{
+    ListedObject* site = Add(40, 4);
+    site->State = 21;
+    site->deliveredWood = 3;
+    site->deliveredStone = 1;
+    Add(40, 4);  // finished: needs nothing
+    ListedObject* road = Add(100, 4);
+    road->State = 21;
+    ListedObject* planHut = Add(102, 4);
+    planHut->buildType = 40;
+    ListedObject* planRoad = Add(102, 4);
+    planRoad->buildType = 100;
+    Add(0, 4);  // a member
+    EXPECT_EQ(tribe(4).GetWoodStillNeeded(), 7 + 2 + 10 + 2);
+    EXPECT_EQ(tribe(4).GetStoneStillNeeded(), 3 + 4);  // roads left out
+    EXPECT_EQ(tribe(5).GetWoodStillNeeded(), 0);
+}
+
+TEST_F(TribeObjectsTest, ReadyBuildingsAreFinishedAndHaveRoom)
+{
+    ListedObject* building = Add(40, 5);
+    building->State = 21;
+    ListedObject* wrecked = Add(40, 5);
+    wrecked->State = 27;
+    ListedObject* full = Add(40, 5);
+    full->held = 2;
+    ListedObject* ready = Add(40, 5);
+    ready->held = 1;
+    EXPECT_EQ(tribe(5).FindReadyBuilding(11), ready);
+    EXPECT_EQ(tribe(5).FindReadyBuilding(14), nullptr);
+    EXPECT_EQ(tribe(6).FindReadyBuilding(11), nullptr);
+}
+
+TEST_F(TribeObjectsTest, BuildersOfASiteTakeItAsTheirTarget)
+{
+    ListedObject* site = Add(40, 6);
+    site->HexPosition = HexPos(10, 12, 0);
+    ListedObject* builder = Add(0, 6);
+    builder->buildSite = HexCoord::At(10, 12);
+    builder->buildType = 40;
+    ListedObject* busy = Add(0, 6);
+    busy->buildSite = HexCoord::At(10, 12);
+    busy->buildType = 40;
+    ListedObject other;
+    busy->target = &other;
+    ListedObject* elsewhere = Add(0, 6);
+    elsewhere->buildSite = HexCoord::At(11, 12);
+    elsewhere->buildType = 40;
+    ListedObject* otherType = Add(0, 6);
+    otherType->buildSite = HexCoord::At(10, 12);
+    otherType->buildType = 41;
+    tribe(6).AttachBuildersToSite(site);
+    EXPECT_EQ(builder->target, site);
+    EXPECT_EQ(busy->target, &other);
+    EXPECT_EQ(elsewhere->target, nullptr);
+    EXPECT_EQ(otherType->target, nullptr);
+    tribe(6).AttachBuildersToSite(nullptr);
+}
+
+TEST_F(TribeObjectsTest, EliminationDestroysMembersAndStructuresAndFreesAnimals)
+{
+    ListedObject* member = Add(0, 7);
+    ListedObject* hut = Add(40, 7);
+    ListedObject* raptor = Add(15, 7);
+    ListedObject* signpost = Add(102, 7);
+    ListedObject* stranger = Add(0, 2);
+    ListedObject* ownerless = Add(0, -1, 7);
+    tribe(7).Eliminate();
+    EXPECT_EQ(member->damage, 2560);
+    EXPECT_EQ(hut->damage, 2560);
+    EXPECT_EQ(raptor->damage, 0);
+    EXPECT_EQ(raptor->owner, 0);
+    EXPECT_EQ(signpost->damage, 0);
+    EXPECT_EQ(signpost->owner, 7);
+    EXPECT_EQ(stranger->damage, 0);
+    EXPECT_EQ(ownerless->damage, 0);
+}
+
+TEST_F(TribeObjectsTest, CompletingOnOffResearchOwnsItAndMovesOn)
+{
+    Tribe& t = tribe(2);
+    t.SetResearchCategory(0);
+    ASSERT_EQ(t.GetCurrentResearch(), 1);
+    ListedObject* campfire = Add(50, 2);
+    tech().CompleteResearch(campfire);
+    EXPECT_TRUE(tech().IsOwned(2, 1));
+    EXPECT_EQ(t.GetCurrentResearch(), 2);
+    EXPECT_EQ(t.GetResearchCategory(), 0);
+    EXPECT_TRUE(tech().IsOwnedByOwnerOf(campfire, 1));
+    EXPECT_FALSE(tech().IsOwnedByOwnerOf(nullptr, 1));
+
+    ListedObject* wild = Add(50, 0);
+    t.currentResearch = 2;
+    tech().CompleteResearch(wild);  // last owner 0: nothing
+    EXPECT_FALSE(tech().IsOwned(2, 2));
+}
+
+TEST_F(TribeObjectsTest, CompletingLevelledResearchPaysAndFeedsFromWheatFields)
+{
+    Tribe& t = tribe(3);
+    tech().SetOwned(1, 3, true);
+    tech().SetOwned(2, 3, true);
+    t.currentResearch = 3;
+    t.AddResearch(3, 8000);
+    Add(53, 3);
+    Add(53, 3);
+    ListedObject* wrecked = Add(53, 3);
+    wrecked->action = 27;
+    ListedObject* building = Add(53, 3);
+    building->action = 21;
+    ListedObject* campfire = Add(50, 3);
+    tech().CompleteResearch(campfire);
+    EXPECT_EQ(tech().GetLevel(3, 3), 1);
+    EXPECT_EQ(t.researchProgress[3], 0);
+    EXPECT_EQ(t.researchThisTick, 0);
+    EXPECT_EQ(t.GetCurrentResearch(), 3);  // a levelled technology stays on
+    EXPECT_EQ(t.food, 2);
+    EXPECT_EQ(tech().GetCost(3, 3), 8000);
+}
+
+TEST_F(TribeObjectsTest, CompletingTheLastOfACategoryPicksTheNextCategory)
+{
+    std::vector<std::pair<std::string, HexCoord>> messages;
+    auto& s = GetWorldServices();
+    s.GetText = [](int32_t id) { return id == 570 ? std::string("Research done: %s %d") : "N" + std::to_string(id); };
+    s.PostResearchMessage = [&](const std::string& text, int32_t col, int32_t row) {
+        messages.push_back({text, HexCoord::At(col, row)});
+    };
+    gs->localPlayer = 4;
+    Tribe& t = tribe(4);
+    t.SetResearchCategory(2);
+    tech().SetAllowed(7, 4, false);
+    ASSERT_EQ(t.GetCurrentResearch(), 6);
+    ListedObject* campfire = Add(50, 4);
+    campfire->HexPosition = HexPos(3, 9, 0);
+    tech().CompleteResearch(campfire);
+    EXPECT_TRUE(tech().IsOwned(4, 6));
+    EXPECT_EQ(t.GetResearchCategory(), 3);
+    EXPECT_EQ(t.GetCurrentResearch(), 8);
+    ASSERT_EQ(messages.size(), 1u);
+    // The text's own conversions are never formatted.
+    EXPECT_EQ(messages[0].first, "Research done: N95 %d");
+    EXPECT_EQ(messages[0].second, HexCoord::At(3, 9));
+}
+
+}  // namespace
