@@ -242,6 +242,7 @@ bool HexMap::ReadMap(ByteReader& in)
     // Everything is checked in the staged copy and in the input bytes before
     // any of it is allocated or stored, so a refused chunk leaves this map
     // exactly as it was.
+    if (in.Remaining() < kBlockSize) return Refuse("block (chunk too short)");
     auto staged = std::unique_ptr<HexMapBlock>(new (std::nothrow) HexMapBlock);
     if (!staged) return Refuse("block (out of memory)");
     ReadBlock(in, *staged);
