@@ -679,7 +679,9 @@ TEST_P(ObjectInterfaceDefaults, EveryOperationNotTakenOverAnswersItsDefaultAndCh
     ASSERT_EQ(table.size(), 589u);  // all but the destructor, the tick and the shared flag operations
     // The mobile-object operations are never taken over by StaticObject.
     for (const OpCase& op : table) {
-        if (op.position >= 320) EXPECT_EQ(std::string(op.takenOverBy).find('S'), std::string::npos) << op.name;
+        if (op.position >= 320) {
+            EXPECT_EQ(std::string(op.takenOverBy).find('S'), std::string::npos) << op.name;
+        }
     }
 
     int checked = 0;

@@ -1,0 +1,68 @@
+// A small object-type table for the object-class tests: every record at its
+// defaults, a few types named and shaped for the cases the tests need. It is
+// installed as the program's table while it lives.
+#pragma once
+
+#include <cstring>
+#include <memory>
+
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+
+namespace testtypes {
+
+constexpr int kMan = 0;        // tribe member, male
+constexpr int kWoman = 1;      // tribe member, female, leaves remains
+constexpr int kShaman = 2;     // the woman with the Fetish
+constexpr int kMammoth = 15;   // large animal (footprint radius 2)
+constexpr int kFlyer = 20;     // movement class 16
+constexpr int kRaft = 30;
+constexpr int kHut = 40;       // structure holding three
+constexpr int kCampfire = 50;
+constexpr int kDecaying = 130;
+constexpr int kSkeleton = 131;
+constexpr int kSpear = 112;    // projectile, never burns
+
+class TestTypes {
+public:
+    TestTypes() : table_(std::make_unique<ObjectTypeTable>())
+    {
+        table_->SetDefaults();
+        Name(kMan, "Man", 1).TypeFlags.Sex = 1;
+        ObjectType& woman = Name(kWoman, "Woman", 1);
+        woman.TypeFlags.Sex = 2;
+        woman.TypeFlags.LeavesCorpse = true;
+        ObjectType& shaman = Name(kShaman, "Shaman", 1);
+        shaman.TypeFlags.Sex = 2;
+        shaman.TypeFlags.LeavesCorpse = true;
+        Name(kMammoth, "Mammoth", 6).FootprintRadius = 2;
+        Name(kFlyer, "Flyer", 6).MovementClass = 16;
+        Name(kRaft, "Raft", 8).Capacity = 12;
+        Name(kHut, "Hut", 11).Capacity = 3;
+        Name(kCampfire, "Campfire", 10);
+        Name(kDecaying, "Decaying", 25);
+        Name(kSkeleton, "Skeleton", 25);
+        Name(kSpear, "Spear", 24).TypeFlags.Flammability = 0;
+        ObjectType& man = table_->Type(kMan);
+        man.FoodNeeded = 3;
+        man.ItemKinds[13].Ranged = true;
+        man.Animations[8].ItemMask = 0b1011;
+        SetObjectTypeTable(table_.get());
+    }
+    ~TestTypes() { SetObjectTypeTable(nullptr); }
+
+    ObjectTypeTable& Table() { return *table_; }
+
+private:
+    ObjectType& Name(int type, const char* name, int category)
+    {
+        ObjectType& t = table_->Type(type);
+        std::strncpy(t.TypeName, name, sizeof(t.TypeName) - 1);
+        t.Category = uint8_t(category);
+        return t;
+    }
+
+    std::unique_ptr<ObjectTypeTable> table_;
+};
+
+}  // namespace testtypes
