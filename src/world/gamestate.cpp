@@ -9,6 +9,7 @@
 #include "app/lookup_tables.h"
 #include "objects/base_object.h"
 #include "map/hex_map.h"
+#include "map/hex_geometry.h"
 #include "map/map_hooks.h"
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
@@ -640,5 +641,34 @@ void Gamestate::UpdateWind(int32_t strength)
     case 4: windX = -ga; windY = gb; break;
     case 5: windX = -ga; windY = -gb; break;
     default: windX = 0; windY = 0; break;
+    }
+}
+
+// ---- alarms ----
+
+// Every walker near the hex drops what it does and flees from it. The place
+// to flee from and the reach of the alarm are kept by the mobile objects,
+// whose operations for them are not built yet; the selection and the task
+// and behaviour changes are made here.
+void Gamestate::ScareObjectsNear(int32_t col, int32_t row, int32_t radius)
+{
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    const int32_t reach = radius / 4 + 1;
+    for (int32_t dy = -reach; dy <= reach; ++dy) {
+        for (int32_t dx = -reach; dx <= reach; ++dx) {
+            for (BaseObject* o = map->NextObjectInSector(nullptr, col, row, dx, dy); o;
+                 o = map->NextObjectInSector(o, col, row, dx, dy)) {
+                if (o->IsGarrisoned()) continue;
+                const ObjectType* type = o->TypeRecord();
+                int32_t footprint = type ? type->FootprintRadius : 0;
+                if (HexDistance(o->HexPosition.col, o->HexPosition.row, col, row) > radius + footprint) continue;
+                if (o->GetMovementClass() <= 6) continue;
+                if (o->GetBehaviourMode() == 4) continue;
+                o->ClearTask(0, 0, 1, 1);
+                o->SetBehaviourMode(4);
+                o->SetConstructionTarget(nullptr);
+            }
+        }
     }
 }

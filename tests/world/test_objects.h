@@ -53,6 +53,19 @@ public:
     uint8_t GetAction() override { return action; }
     uint8_t GetHeldCount() override { return held; }
 
+    BaseObject* GetSectorNext() override { return sectorNext; }
+    void SetSectorNext(BaseObject* o) override { sectorNext = o; }
+    bool IsGarrisoned() override { return garrisoned; }
+    uint8_t GetBehaviourMode() override { return behaviour; }
+    void SetBehaviourMode(uint8_t v) override { behaviour = v; }
+    void ClearTask(int32_t, int32_t, int32_t, int32_t) override { ++tasksCleared; }
+    void SetConstructionTarget(BaseObject* o) override { constructionTarget = o; }
+
+    BaseObject* sectorNext = nullptr;
+    bool garrisoned = false;
+    uint8_t behaviour = 0;
+    int tasksCleared = 0;
+    BaseObject* constructionTarget = nullptr;
     int8_t owner = -1;
     int8_t lastOwner = -1;
     bool dormant = false;

@@ -1,3 +1,4 @@
+#include "map/hex_map.h"
 #include "test_objects.h"
 #include "world/object_list.h"
 #include "world_fixture.h"
@@ -252,6 +253,49 @@ TEST_F(TribeObjectsTest, CompletingTheLastOfACategoryPicksTheNextCategory)
     // The text's own conversions are never formatted.
     EXPECT_EQ(messages[0].first, "Research done: N95 %d");
     EXPECT_EQ(messages[0].second, HexCoord::At(3, 9));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TribeObjectsTest, AnAlarmScaresTheWalkersAround)
+{
+    HexMap map;
+    ASSERT_TRUE(map.Create(2));
+    types->Type(0).MovementClass = 7;
+    types->Type(0).FootprintRadius = 1;
+    types->Type(40).MovementClass = 3;
+    ListedObject site;
+    auto place = [&](int type, int row) {
+        ListedObject* o = Add(type, 1);
+        o->HexPosition = HexPos(20, row, 0);
+        o->constructionTarget = &site;
+        map.LinkObject(o);
+        return o;
+    };
+    ListedObject* near = place(0, 22);       // 2 away
+    ListedObject* edge = place(0, 24);       // 4 away: within 3 + footprint 1
+    ListedObject* far = place(0, 25);        // 5 away
+    ListedObject* hut = place(40, 21);       // a structure does not flee
+    ListedObject* torch = place(40, 21);     // but a torch bearer moves as class 12
+    torch->item = 3;
+    ListedObject* inside = place(0, 21);
+    inside->garrisoned = true;
+    ListedObject* fleeing = place(0, 21);
+    fleeing->behaviour = 4;
+
+    gs->ScareObjectsNear(20, 20, 3);
+    for (ListedObject* o : {near, edge, torch}) {
+        EXPECT_EQ(o->tasksCleared, 1);
+        EXPECT_EQ(o->behaviour, 4);
+        EXPECT_EQ(o->constructionTarget, nullptr);
+    }
+    for (ListedObject* o : {far, hut, inside, fleeing}) {
+        EXPECT_EQ(o->tasksCleared, 0);
+        EXPECT_EQ(o->constructionTarget, &site);
+    }
+    for (ListedObject* o : {near, edge, far, hut, torch, inside, fleeing}) map.UnlinkObject(o);
 }
 
 }  // namespace
