@@ -1,0 +1,500 @@
+// The object save record: sizes, offsets, byte-identical round trips, the
+// two-phase load with its checks, and the resolution of saved ids.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/byte_io.h"
+#include "base_object_test_types.h"
+#include "objects/animate_object.h"
+#include "objects/object_record.h"
+
+using namespace testtypes;
+
+namespace {
+
+// Remembers where loaded objects were registered.
+class RecordingSink : public ObjectLoadSink {
+public:
+    void InsertIntoDrawList(BaseObject& obj) override { calls.push_back("draw " + std::to_string(obj.Id)); }
+    void InsertIntoPlayerList(StaticObject& obj, int player, bool atBack) override
+    {
+        calls.push_back("player " + std::to_string(player) + (atBack ? " back " : " front ") + std::to_string(obj.Id));
+    }
+    void InsertIntoObjectList(StaticObject& obj) override { calls.push_back("objects " + std::to_string(obj.Id)); }
+    void LinkIntoSector(StaticObject& obj) override { calls.push_back("sector " + std::to_string(obj.Id)); }
+    std::vector<std::string> calls;
+};
+
+std::vector<uint8_t> SaveOf(BaseObject& obj)
+{
+    ByteWriter out;
+    EXPECT_TRUE(obj.Save(out));
+    return out.Take();
+}
+
+int32_t I32At(const std::vector<uint8_t>& b, size_t at)
+{
+    return int32_t(uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 |
+                   uint32_t(b.at(at + 3)) << 24);
+}
+
+void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v)
+{
+    for (int i = 0; i < 4; ++i) b.at(at + i) = uint8_t(uint32_t(v) >> (8 * i));
+}
+
+// Where the class parts begin.
+constexpr size_t kStaticAt = kBaseRecordBytes;
+constexpr size_t kBlockAt = kStaticAt + 64;
+constexpr size_t kAnimateAt = kBaseRecordBytes + kStaticRecordBytes;
+constexpr size_t kMobileBlockAt = kAnimateAt + 8;
+
+class ObjectRecordTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { types_ = new TestTypes(); }
+    static void TearDownTestSuite()
+    {
+        delete types_;
+        types_ = nullptr;
+    }
+
+    // Gives every saved field of the base part a distinct value.
+    static void FillBase(BaseObject& o)
+    {
+        o.CreationType = kWoman;
+        o.Type = kDecaying;
+        o.Id = 17;
+        o.DrawKey = -5;
+        o.WorldPosition = WorldPos{21504, 24576, 3072};
+        o.HexPosition = HexPos(1, 1, 3);
+        o.Anchor = WorldPos{1, 2, 3};
+        o.State = 28;
+        o.ActionRepeats = 2;
+        o.ActionTicks = 3;
+        o.FrameTimer = 0xdeadbeef;
+        o.Frame = 4;
+        o.FrameStep = -1;
+        o.LastUpdateClock = 5;
+        o.AnimationStart = 6;
+        o.StepCount = 7;
+        o.LastDisplayTime = 8;
+        o.LastShiftTime = 9;
+        o.Power = 10;
+        o.CreationTick = 11;
+        o.LiquidDepth = 12;
+        o.LiquidKind = 3;
+        o.ItemCell[0] = 0x11111111;
+        o.ItemCell[3] = 0x44444444;
+        o.SequenceOffsetX = 13;
+        o.SequenceOffset = 14;
+        o.SequenceFrame = 15;
+        o.SequenceLength = 16;
+        o.StatusCode = 2;
+        o.CreationClock = 18;
+        o.ObjectFlags = kObjDeleted | (5u << kObjDeletionAgeShift) | (3u << kObjUpdateGroupShift);
+    }
+
+    static void FillStatic(StaticObject& o)
+    {
+        FillBase(o);
+        o.Type = kHut;
+        o.CreationType = kHut;
+        o.InnateStrength = 1;
+        o.InnateSpeed = 2;
+        o.InnateSmarts = 3;
+        o.InnateSpirit = 4;
+        o.Strength = 5;
+        o.Speed = 6;
+        o.Smarts = 7;
+        o.Spirit = 8;
+        o.Damage = 2560;
+        o.Armour = 9;
+        o.BuildProgress = -3;
+        o.CarriedItem = 30;
+        o.Facing = 11;
+        o.StepRecord = HexDirection::Of(5, -1, 1);
+        o.Owner = 4;
+        o.LastOwner = 4;
+        o.Age = 100;
+        o.AgeStage = 3;
+        o.DeliveredBone = 1;
+        o.DeliveredStone = 2;
+        o.DeliveredWood = 3;
+        o.HeldCount = 3;
+        o.StationSearch = 1;
+        o.MoveCounter = 2;
+        o.DecisionDelay = 30;
+        o.FoodOutput = 4;
+        o.WorkPhase = 2;
+        o.StoredAmount = 5;
+        o.ConditionTimer = 6;
+        o.GuardCount = 2;
+        o.StatusFlags = 0x7fffffff;
+        o.AuxDirection = HexDirection::Of(2, 1, 1);
+        o.AuxCounter = 77;
+        o.AttackRating = 100;
+        o.ThreatRating = 3;
+        o.AttackerCount = 2;
+        o.StrikeKind = 6;
+        o.StrikeMark = 1;
+        o.Burning = 1;
+        o.DisplayValues[0] = -1;
+        o.DisplayValues[1] = 99;
+        o.PoisonLevel = 64;
+        o.Growth = 256;
+        o.AuxValue = 5;
+        o.TaskCode = 3;
+        o.Activity = 9;
+        o.BehaviourMode = 4;
+        o.ActionState = 13;
+        o.CurrentAction = 8;
+        o.GroupNumber = 2;
+        o.Job = 14;
+        o.ScenarioTag = 1234;
+    }
+
+    static void FillAnimate(AnimateObject& o)
+    {
+        FillStatic(o);
+        o.Type = kMan;
+        o.CreationType = kMan;
+        o.Seat = 1;
+        o.EffectValue2 = 2;
+        o.EffectValue3 = 3;
+        o.EffectValue4 = 4;
+        o.EffectValue5 = 5;
+        o.EffectByte1 = 6;
+        o.EffectByte2 = 7;
+        o.EffectValue6 = 8;
+        o.EffectTick = 9;
+        o.CreatureFlags = 0x2800 | kCrZombie;
+        o.LaunchStart = WorldPos{10, 11, 12};
+        o.FlightValue1 = 13;
+        o.FlightValue2 = 20;
+        o.FlightValue3 = 14;
+        o.FlightValue4 = 15;
+        o.FlightValue5 = 19;
+        o.FlightFlags = kFlInFlight | kFlArmed;
+        o.VelocityX = -16;
+        o.VelocityY = 17;
+        o.VelocityZ = -18;
+        o.Destination = HexPos(4, 5, 6);
+        o.Station = HexPos(7, 8, 9);
+        o.PreviousCell = HexPos(1, 2, 0);
+        o.RawStepRecord = HexDirection::Of(1, 0, 1);
+        o.DirectionB = HexDirection::Of(2, 1, 0);
+        o.DirectionC = HexDirection::Of(255, 0, 1);
+        o.SearchCooldown = 3;
+        o.ActivityFreshA = 0;
+        o.ActivityFreshB = 4;
+        o.MoveByte = 5;
+        o.GarrisonTick = 600;
+        o.MoveFlags = 0xf0f0f0f0;
+        o.SitePosition = HexPos(3, 3, 3);
+        for (int i = 0; i < kWaypointCount; ++i) o.Waypoints[i] = HexPos(i, i + 1, i + 2);
+        o.WaypointIndex = 9;
+        for (int i = 0; i < kMemorySlots; ++i) o.VisitedHexes[i] = HexCoord{i, 2 * i};
+        for (int i = 0; i < kMemorySlots; ++i) o.KnownObjects[i] = 1000 + i;
+        o.BuildType = kHut;
+        o.BuildSite = HexCoord{20, 21};
+        o.WorkKind = 59;
+        o.CollectSite = HexCoord{22, 23};
+        o.WantedItem = 30;
+        o.WorkValue = -1;
+        o.WorkByte = 8;
+        o.WorkValue2 = 33;
+        o.WorkFlags = 0x03ffffff;
+    }
+
+    static TestTypes* types_;
+};
+TestTypes* ObjectRecordTest::types_ = nullptr;
+
+TEST_F(ObjectRecordTest, EachClassRoundTripsByteForByte)
+{
+    BaseObject base;
+    FillBase(base);
+    StaticObject stat;
+    FillStatic(stat);
+    AnimateObject mobile;
+    FillAnimate(mobile);
+    AnimateObject freshMobile;  // the reset values, including 255 and 0x2800, survive too
+
+    struct Case {
+        const char* what;
+        BaseObject* obj;
+        size_t size;
+        std::unique_ptr<BaseObject> (*make)();
+    };
+    const std::vector<Case> cases = {
+        {"BaseObject", &base, 149, [] { return std::unique_ptr<BaseObject>(new BaseObject); }},
+        {"StaticObject", &stat, 149 + 180, [] { return std::unique_ptr<BaseObject>(new StaticObject); }},
+        {"AnimateObject", &mobile, 149 + 180 + 636, [] { return std::unique_ptr<BaseObject>(new AnimateObject); }},
+        {"fresh AnimateObject", &freshMobile, 965, [] { return std::unique_ptr<BaseObject>(new AnimateObject); }},
+    };
+    for (const auto& c : cases) {
+        if (c.obj == &freshMobile) freshMobile.Type = freshMobile.CreationType = kMan;
+        std::vector<uint8_t> first = SaveOf(*c.obj);
+        ASSERT_EQ(first.size(), c.size) << c.what;
+        auto loaded = c.make();
+        ByteReader in(first.data() + 1, first.size() - 1);  // the caller reads the type byte
+        ASSERT_TRUE(loaded->Load(in, first[0], nullptr)) << c.what;
+        EXPECT_EQ(in.Remaining(), 0u) << c.what;
+        EXPECT_EQ(SaveOf(*loaded), first) << c.what << ": before the ids are resolved";
+        loaded->ResolveIds([](int32_t) { return nullptr; });
+        EXPECT_EQ(loaded->RefCount, 0);
+        EXPECT_EQ(loaded->SoundHandle, -1);
+    }
+}
+
+TEST_F(ObjectRecordTest, FieldsSitAtTheirOffsets)
+{
+    AnimateObject obj;
+    FillAnimate(obj);
+    std::vector<uint8_t> b = SaveOf(obj);
+    struct Case {
+        const char* field;
+        size_t at;
+        int32_t value;
+        bool byte;
+    };
+    const std::vector<Case> cases = {
+        {"CreationType", 0, kMan, true},
+        {"Type", 9, kMan, true},
+        {"Id", 13, 17, false},
+        {"DrawKey", 17, -5, false},
+        {"hex row", 9 + 28, 1, false},
+        {"State", 9 + 48, 28, true},
+        {"FrameStep", 9 + 58, 0xff, true},
+        {"StepCount", 9 + 68, 7, false},
+        {"ItemCell[3]", 9 + 108, 0x44444444, false},
+        {"StatusCode", 9 + 128, 2, true},
+        {"ObjectFlags", 9 + 136, int32_t(kObjDeleted | (5u << kObjDeletionAgeShift) | (3u << kObjUpdateGroupShift)), false},
+        {"Damage", kBlockAt + 8, 2560, false},
+        {"CarriedItem", kBlockAt + 20, 30, true},
+        {"Facing", kBlockAt + 21, 11, true},
+        {"StepRecord level step", kBlockAt + 23, 0xff, true},
+        {"Owner", kBlockAt + 25, 4, true},
+        {"GuardCount", kBlockAt + 52, 2, false},
+        {"StatusFlags", kBlockAt + 56, 0x7fffffff, false},
+        {"ThreatRating", kBlockAt + 69, 3, true},
+        {"DisplayValues[1]", kBlockAt + 84, 99, false},
+        {"Growth", kBlockAt + 92, 256, false},
+        {"GroupNumber", kBlockAt + 105, 2, true},
+        {"ScenarioTag", kBlockAt + 112, 1234, false},
+        {"EffectValue2", kMobileBlockAt + 4, 2, false},
+        {"EffectByte2", kMobileBlockAt + 21, 7, true},
+        {"CreatureFlags", kMobileBlockAt + 32, int32_t(0x2800 | kCrZombie), false},
+        {"FlightFlags", kMobileBlockAt + 68, int32_t(kFlInFlight | kFlArmed), false},
+        {"Station level", kMobileBlockAt + 104, 9, false},
+        {"DirectionB valid", kMobileBlockAt + 125, 0, true},
+        {"SearchCooldown", kMobileBlockAt + 132, 3, false},
+        {"MoveByte", kMobileBlockAt + 138, 5, true},
+        {"MoveFlags", kMobileBlockAt + 144, int32_t(0xf0f0f0f0), false},
+        {"waypoint 9 level", kMobileBlockAt + 160 + 9 * 12 + 8, 11, false},
+        {"WaypointIndex", kMobileBlockAt + 280, 9, false},
+        {"visited hex 24 row", kMobileBlockAt + 284 + 24 * 8 + 4, 48, false},
+        {"known object 24", kMobileBlockAt + 484 + 24 * 4, 1024, false},
+        {"BuildSite row", kMobileBlockAt + 592, 21, false},
+        {"WantedItem", kMobileBlockAt + 608, 30, true},
+        {"WorkValue2", kMobileBlockAt + 620, 33, false},
+        {"WorkFlags", kMobileBlockAt + 624, 0x03ffffff, false},
+    };
+    for (const auto& c : cases) {
+        if (c.byte) EXPECT_EQ(b.at(c.at), uint8_t(c.value)) << c.field;
+        else EXPECT_EQ(I32At(b, c.at), c.value) << c.field;
+    }
+    // Reserved and unused bytes are zero.
+    for (size_t at : {size_t(10), size_t(9 + 51), size_t(9 + 129), kBlockAt + 13, kBlockAt + 27, kBlockAt + 63,
+                      kBlockAt + 107, kMobileBlockAt + 22, kMobileBlockAt + 139, kMobileBlockAt + 585}) {
+        EXPECT_EQ(b.at(at), 0) << "byte " << at;
+    }
+}
+
+TEST_F(ObjectRecordTest, ReferencesTravelAsIdsAndResolveAfterLoading)
+{
+    StaticObject target, task, second, building, held1, held2, held3, linked;
+    AnimateObject raft;
+    int32_t nextId = 50;
+    std::map<int32_t, BaseObject*> world;
+    for (BaseObject* o : std::initializer_list<BaseObject*>{&target, &task, &second, &building, &held1, &held2,
+                                                            &held3, &linked, &raft}) {
+        o->Id = nextId++;
+        world[o->Id] = o;
+    }
+    AnimateObject saved;
+    FillAnimate(saved);
+    saved.LinkedObject = &linked;
+    saved.AttackTarget = &target;
+    saved.TaskTarget = &task;
+    saved.SecondTarget = &second;
+    saved.ConstructionTarget = &building;
+    saved.HeldObjects[0] = &held1;
+    saved.HeldObjects[4] = &held2;
+    saved.HeldObjects[11] = &held3;
+    saved.Vehicle = &raft;
+    saved.GuardedObject = &building;  // written directly: no guard counted
+    std::vector<uint8_t> bytes = SaveOf(saved);
+    EXPECT_EQ(I32At(bytes, 1), linked.Id);
+    EXPECT_EQ(I32At(bytes, 5), 0) << "no second link";
+    EXPECT_EQ(I32At(bytes, kStaticAt), target.Id);
+    EXPECT_EQ(I32At(bytes, kStaticAt + 16 + 4 * 4), held2.Id);
+    EXPECT_EQ(I32At(bytes, kAnimateAt), raft.Id);
+
+    world.erase(task.Id);  // the task target was not saved with the others
+
+    AnimateObject loaded;
+    ByteReader in(bytes.data() + 1, bytes.size() - 1);
+    ASSERT_TRUE(loaded.Load(in, bytes[0], nullptr));
+    EXPECT_TRUE(loaded.HasPendingIds());
+    // Until resolved, no reference field holds anything that could be followed.
+    EXPECT_EQ(loaded.LinkedObject, nullptr);
+    EXPECT_EQ(loaded.AttackTarget, nullptr);
+    EXPECT_EQ(loaded.HeldObjects[0], nullptr);
+    EXPECT_EQ(loaded.Vehicle, nullptr);
+
+    loaded.ResolveIds([&world](int32_t id) -> BaseObject* {
+        auto it = world.find(id);
+        return it == world.end() ? nullptr : it->second;
+    });
+    EXPECT_FALSE(loaded.HasPendingIds());
+    EXPECT_EQ(loaded.LinkedObject, &linked);
+    EXPECT_EQ(loaded.SecondLink, nullptr);
+    EXPECT_EQ(loaded.AttackTarget, &target);
+    EXPECT_EQ(loaded.TaskTarget, nullptr) << "an id no object has resolves to null";
+    EXPECT_EQ(loaded.SecondTarget, &second);
+    EXPECT_EQ(loaded.ConstructionTarget, &building);
+    EXPECT_EQ(loaded.HeldObjects[0], &held1);
+    EXPECT_EQ(loaded.HeldObjects[4], &held2);
+    EXPECT_EQ(loaded.HeldObjects[11], &held3);
+    EXPECT_EQ(loaded.HeldObjects[1], nullptr);
+    EXPECT_EQ(loaded.Vehicle, &raft);
+    EXPECT_EQ(loaded.GuardedObject, &building);
+    EXPECT_EQ(building.GuardCount, 0) << "loading changes no guard count";
+    EXPECT_EQ(loaded.HeldCount, 3);
+    EXPECT_TRUE(loaded.HasObjectFlag(kObjDeleted));
+    EXPECT_EQ((loaded.ObjectFlags & kObjDeletionAgeMask) >> kObjDeletionAgeShift, 5u) << "it keeps ageing";
+    EXPECT_EQ(loaded.GetPathSerial(), 0);
+    EXPECT_EQ(loaded.GetRouteByte(), 255) << "a loaded object plans its route anew";
+}
+
+TEST_F(ObjectRecordTest, ALoadedObjectJoinsTheListsOnlyWhenWhole)
+{
+    struct Case {
+        const char* what;
+        int type;
+        int8_t owner;
+        bool mobile;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"structure of player 4", kHut, 4, false, {"draw 17", "player 4 back 17", "objects 17", "sector 17"}},
+        {"unit of player 4", kMan, 4, true, {"draw 17", "player 4 front 17", "objects 17", "sector 17"}},
+        {"ownerless unit", kMan, -1, true, {"draw 17", "objects 17", "sector 17"}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<StaticObject> obj(c.mobile ? new AnimateObject : new StaticObject);
+        FillStatic(*obj);
+        obj->Type = obj->CreationType = uint8_t(c.type);
+        obj->Owner = c.owner;
+        std::vector<uint8_t> bytes = SaveOf(*obj);
+        std::unique_ptr<StaticObject> loaded(c.mobile ? new AnimateObject : new StaticObject);
+        RecordingSink sink;
+        ByteReader in(bytes.data() + 1, bytes.size() - 1);
+        ASSERT_TRUE(loaded->Load(in, bytes[0], &sink)) << c.what;
+        EXPECT_EQ(sink.calls, c.calls) << c.what;
+    }
+    BaseObject plain;
+    FillBase(plain);
+    std::vector<uint8_t> bytes = SaveOf(plain);
+    BaseObject loaded;
+    RecordingSink sink;
+    ByteReader in(bytes.data() + 1, bytes.size() - 1);
+    ASSERT_TRUE(loaded.Load(in, bytes[0], &sink));
+    EXPECT_EQ(sink.calls, std::vector<std::string>{"draw 17"}) << "a plain object joins only the DrawList";
+}
+
+struct Corruption {
+    const char* what;
+    size_t at;
+    int32_t value;
+    bool byte;
+};
+
+TEST_F(ObjectRecordTest, ACorruptedRecordIsRefusedBeforeItJoinsAnyList)
+{
+    AnimateObject obj;
+    FillAnimate(obj);
+    obj.LinkedObject = &obj;
+    obj.AttackTarget = &obj;
+    obj.Vehicle = &obj;
+    const std::vector<uint8_t> good = SaveOf(obj);
+    const std::vector<Corruption> cases = {
+        {"creation type out of range", 0, 200, true},
+        {"creation type not a known type", 0, 3, true},
+        {"type out of range", 9, 180, true},
+        {"type not a known type", 9, 3, true},
+        {"state", 9 + 48, 29, true},
+        {"carried item", kBlockAt + 20, 31, true},
+        {"facing", kBlockAt + 21, 12, true},
+        {"step direction", kBlockAt + 22, 6, true},
+        {"owner", kBlockAt + 25, 9, true},
+        {"owner below none", kBlockAt + 25, 0xfe, true},
+        {"last owner", kBlockAt + 26, 9, true},
+        {"spare direction", kBlockAt + 60, 7, true},
+        {"waypoint index", kMobileBlockAt + 280, 10, false},
+        {"waypoint index below none", kMobileBlockAt + 280, -2, false},
+        {"build type", kMobileBlockAt + 584, 200, true},
+        {"wanted item", kMobileBlockAt + 608, 31, true},
+        {"leg direction", kMobileBlockAt + 120, 6, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bad = good;
+        if (c.byte) bad.at(c.at) = uint8_t(c.value);
+        else PutI32(bad, c.at, c.value);
+        AnimateObject loaded;
+        RecordingSink sink;
+        ByteReader in(bad.data() + 1, bad.size() - 1);
+        EXPECT_FALSE(loaded.Load(in, bad[0], &sink)) << c.what;
+        EXPECT_TRUE(sink.calls.empty()) << c.what;
+        EXPECT_EQ(loaded.LinkedObject, nullptr) << c.what;
+        EXPECT_EQ(loaded.AttackTarget, nullptr) << c.what;
+        EXPECT_EQ(loaded.Vehicle, nullptr) << c.what;
+    }
+}
+
+TEST_F(ObjectRecordTest, ARecordCutShortIsRefusedWhereverItEnds)
+{
+    AnimateObject obj;
+    FillAnimate(obj);
+    const std::vector<uint8_t> good = SaveOf(obj);
+    // Inside the base part, at its end, inside the 116-byte block, at the end
+    // of the static part, inside the mobile block, one byte short.
+    for (size_t cut : {size_t(1), size_t(5), size_t(100), size_t(148), size_t(149), kBlockAt + 50, size_t(329),
+                       kMobileBlockAt + 300, good.size() - 1}) {
+        AnimateObject loaded;
+        RecordingSink sink;
+        ByteReader in(good.data() + 1, cut - 1);
+        EXPECT_FALSE(loaded.Load(in, good[0], &sink)) << "cut at " << cut;
+        EXPECT_TRUE(sink.calls.empty()) << "cut at " << cut;
+        EXPECT_EQ(loaded.AttackTarget, nullptr);
+    }
+}
+
+TEST_F(ObjectRecordTest, WithoutATypeTableNoRecordLoads)
+{
+    BaseObject plain;
+    FillBase(plain);
+    std::vector<uint8_t> bytes = SaveOf(plain);
+    SetObjectTypeTable(nullptr);
+    BaseObject loaded;
+    ByteReader in(bytes.data() + 1, bytes.size() - 1);
+    EXPECT_FALSE(loaded.Load(in, bytes[0], nullptr));
+    SetObjectTypeTable(&types_->Table());
+}
+
+}  // namespace
