@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "map/hex_map.h"
 #include "test_objects.h"
 #include "world/object_list.h"
@@ -296,6 +298,41 @@ TEST_F(TribeObjectsTest, AnAlarmScaresTheWalkersAround)
         EXPECT_EQ(o->constructionTarget, &site);
     }
     for (ListedObject* o : {near, edge, far, hut, torch, inside, fleeing}) map.UnlinkObject(o);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TribeObjectsTest, DestructionFreesEveryObjectOnceAndEmptiesTheSectors)
+{
+    HexMap map;
+    ASSERT_TRUE(map.Create(2));
+    int freed = 0;
+    std::vector<ListedObject*> made;
+    auto make = [&](int owner) {
+        auto* o = new ListedObject(0, &freed);
+        o->owner = int8_t(owner);
+        o->HexPosition = HexPos(8, 8, 0);
+        made.push_back(o);
+        return o;
+    };
+    for (int owner = 0; owner < 3; ++owner) {
+        ListedObject* o = make(owner);
+        gs->drawList->Insert(o, true);
+        gs->objectList->InsertSorted(o, 4);
+        gs->playerLists[owner]->PushBack(o);
+        map.LinkObject(o);
+    }
+    ListedObject* decor = make(-1);  // a plain draw-list object
+    gs->drawList->Insert(decor, true);
+    ListedObject* gone = make(-1);  // out of the world, waiting to be freed
+    gs->deletedList->PushBack(gone);
+    ASSERT_NE(map.GetSector(2, 2)->first, nullptr);
+
+    gs.reset();
+    EXPECT_EQ(freed, int(made.size()));
+    EXPECT_EQ(map.GetSector(2, 2)->first, nullptr);
 }
 
 }  // namespace
