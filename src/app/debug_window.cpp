@@ -1,5 +1,6 @@
 #include "app/debug_window.h"
 
+#include "audio/sound_manager.h"
 #include "platform/terminal_input.h"
 
 #include <cstdio>
@@ -107,7 +108,10 @@ std::vector<std::string> DebugWindow::Lines() const
 
 void DebugWindow::Alert()
 {
+    // A log line stands in for the system beeper's tone; the warning sound
+    // follows when the sound manager exists.
     Print("Alert.\n");
+    if (SoundManager* sound = SoundManager::Get()) sound->PlaySound(0, 0, 0);
 }
 
 int32_t DebugWindow::OnCommand(int32_t commandId, intptr_t /*unused1*/, intptr_t /*unused2*/)

@@ -70,7 +70,7 @@ public:
     void SetQuitTest(bool (*quitSignalled)());
 
     // The warning for a rejected console command: a log line stands in for
-    // the system beep.
+    // the system beep, then the sound manager (when it exists) plays sound 0.
     void Alert();
     // The console's name for the same warning.
     void ErrorAlert() { Alert(); }
