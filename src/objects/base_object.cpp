@@ -5,6 +5,8 @@
 #include "app/shared_predicates.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
+#include "world/gamestate.h"
+#include "world/technology_table.h"
 
 BaseObject::BaseObject()
 {
@@ -103,6 +105,17 @@ uint8_t BaseObject::GetCategory() const
 {
     const ObjectType* type = TypeRecord();
     return type ? type->Category : 0;
+}
+
+int32_t BaseObject::GetTech3Level()
+{
+    constexpr uint8_t kWheatFieldType = 53;
+    constexpr int32_t kFarmingTech = 3;
+    if (Type != kWheatFieldType) return 0;
+    const Gamestate* state = GetGamestate();
+    if (!state || !state->technology) return 0;
+    int32_t level = state->technology->GetLevel(kFarmingTech, GetLastOwner());
+    return level < 0 ? 0 : level;
 }
 
 BaseObject::SavedIds& BaseObject::PendingIds()

@@ -138,8 +138,63 @@ public:
     uint8_t GetMovementClass();
     // The category of the object's type (0 without a type record).
     uint8_t GetCategory() const;
+    // Farming level of the last owner for a wheat field, else 0 (also 0
+    // without an owner or a technology table).
+    int32_t GetTech3Level();
     bool HasObjectFlag(uint32_t bits) const { return (ObjectFlags & bits) != 0; }
     void SetObjectFlag(uint32_t bits, bool on) { ObjectFlags = on ? (ObjectFlags | bits) : (ObjectFlags & ~bits); }
+
+    // ---- Life cycle (base_object_lifecycle.cpp) ---------------------------
+    // Initialises a freshly constructed object of `type` at world position
+    // (x, y, z): placement tests, lists, id, statistics, owner, footprint.
+    // False when the place is refused; the creator then deletes the object.
+    bool Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t z, bool unchecked, bool keepFootprint);
+    // False for a deleted object; otherwise pins it (RefCount + 1).
+    bool TryAcquire();
+    void Release();
+    // ObjectFlags bit 13; a type-122 object marks itself removed on the first ask.
+    bool IsRemoved();
+    // No owner, or an owner slot that is not a human player.
+    bool IsComputerControlled();
+    // Drops every reference other objects keep to this one.
+    void Unlink();
+    // Deletion age in ObjectFlags bits 21..26.
+    int32_t GetDeletionAge() const { return int32_t((ObjectFlags & kObjDeletionAgeMask) >> kObjDeletionAgeShift); }
+    void SetDeletionAge(int32_t age)
+    {
+        ObjectFlags = (ObjectFlags & ~uint32_t(kObjDeletionAgeMask)) |
+                      ((uint32_t(age) << kObjDeletionAgeShift) & kObjDeletionAgeMask);
+    }
+
+    // ---- Position and hex geometry (object_geometry.cpp) ------------------
+    // Move the object; sector lists, minimap dot, anchor, half-hex flag and
+    // draw order follow. The result is whether the draw list moved it.
+    bool SetWorldPosition(int32_t x, int32_t y, int32_t z);
+    bool SetHexPosition(int32_t column, int32_t row, int32_t level);
+    void UpdateTriangleFlag();
+    void UpdateMinimapPosition(int32_t oldColumn, int32_t oldRow, int32_t newColumn, int32_t newRow, bool refresh, bool force);
+    // Screen-depth key of the DrawList.
+    int32_t GetDrawOrderKey();
+    // Distances in hex steps, footprints taken off; -1 for a null other.
+    int32_t DistanceToCell(int32_t column, int32_t row);
+    int32_t DistanceToCell3D(int32_t column, int32_t row, int32_t height);
+    int32_t DistanceTo(BaseObject* other);
+    int32_t DistanceTo3D(BaseObject* other);
+
+    // ---- Per-tick base work (base_object_update.cpp) ----------------------
+    void UpdateLiquidContact();
+    void UpdateBoundingBox();
+    void SpawnEffects(int32_t type, int32_t launchValue, int32_t count, bool withSource);
+    void SpawnSmoke();
+    int32_t GetTech10Level();
+    int32_t GetTech28Level();
+    int32_t GetTech15Level();
+    int32_t GetTech19Level();
+    int32_t GetTech5Level();
+    int32_t GetTech7Level();
+    int32_t GetTech23Level();
+    // Temples, altars and totem poles stand fully risen.
+    void ResetShrineFields();
 
     // ---- Save record (object_record.cpp) ----------------------------------
     // Writes the 149-byte BaseObject part, then the class extension. False

@@ -90,9 +90,7 @@ void StaticObject::SetFoodOutput(uint8_t v) { FoodOutput = v; }
 uint8_t StaticObject::GetFoodProduced()
 {
     if (FoodOutput == 0) return 0;
-    // Not built yet: the technology table. A wheat field adds its last
-    // owner's level of farming; without the table that level is 0.
-    return FoodOutput;
+    return uint8_t(FoodOutput + GetTech3Level());
 }
 
 uint8_t StaticObject::GetFoodNeeded()

@@ -1,6 +1,8 @@
 // StaticObject tasks, targets, actions, control group and selection marks.
 #include "objects/static_object.h"
 
+#include "app/main_window.h"
+
 uint8_t StaticObject::GetTaskCode() { return TaskCode; }
 uint8_t StaticObject::GetActivity() { return Activity; }
 BaseObject* StaticObject::GetTarget() { return TaskTarget; }
@@ -40,10 +42,10 @@ void StaticObject::SetHighlightMark(bool on) { Highlighted = on ? 1 : 0; }
 bool StaticObject::IsDormant(bool raw)
 {
     if (!HasStatusFlag(kStDormant)) return false;
-    // Not built yet: the main window's terrain-edit mode, during which a
-    // dormant object answers awake unless asked for the raw flag.
-    (void)raw;
-    return true;
+    if (raw) return true;
+    // While the terrain editor is on, dormant objects answer awake.
+    const MainWindow* window = MainWindow::Get();
+    return !(window && window->GetTerrainEditMode() != 0);
 }
 
 int32_t StaticObject::GetScenarioTag() { return ScenarioTag; }

@@ -305,8 +305,11 @@ TEST_F(ObjectRecordTest, FieldsSitAtTheirOffsets)
         {"WorkFlags", kMobileBlockAt + 624, 0x03ffffff, false},
     };
     for (const auto& c : cases) {
-        if (c.byte) EXPECT_EQ(b.at(c.at), uint8_t(c.value)) << c.field;
-        else EXPECT_EQ(I32At(b, c.at), c.value) << c.field;
+        if (c.byte) {
+            EXPECT_EQ(b.at(c.at), uint8_t(c.value)) << c.field;
+        } else {
+            EXPECT_EQ(I32At(b, c.at), c.value) << c.field;
+        }
     }
     // Reserved and unused bytes are zero.
     for (size_t at : {size_t(10), size_t(9 + 51), size_t(9 + 129), kBlockAt + 13, kBlockAt + 27, kBlockAt + 63,
@@ -454,8 +457,11 @@ TEST_F(ObjectRecordTest, ACorruptedRecordIsRefusedBeforeItJoinsAnyList)
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bad = good;
-        if (c.byte) bad.at(c.at) = uint8_t(c.value);
-        else PutI32(bad, c.at, c.value);
+        if (c.byte) {
+            bad.at(c.at) = uint8_t(c.value);
+        } else {
+            PutI32(bad, c.at, c.value);
+        }
         AnimateObject loaded;
         RecordingSink sink;
         ByteReader in(bad.data() + 1, bad.size() - 1);

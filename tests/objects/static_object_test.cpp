@@ -7,6 +7,8 @@
 
 #include "base_object_test_types.h"
 #include "objects/animate_object.h"
+#include "world/gamestate.h"
+#include "world/technology_table.h"
 
 using namespace testtypes;
 
@@ -106,7 +108,9 @@ TEST_F(StaticObjectTest, DamageIsCappedAndHealingClearsTheDamagedLook)
         c.change(obj);
         EXPECT_EQ(obj.GetDamage(), c.damage) << c.what;
         EXPECT_EQ(obj.GetShowsDamage(), c.showsDamage) << c.what;
-        if (!c.showsDamage) EXPECT_EQ(obj.Images[0], -1) << c.what << ": the look is redrawn";
+        if (!c.showsDamage) {
+            EXPECT_EQ(obj.Images[0], -1) << c.what << ": the look is redrawn";
+        }
     }
 }
 
@@ -521,6 +525,22 @@ TEST_F(StaticObjectTest, AgeGroupsFoodHurtAndHive)
     EXPECT_EQ(field.GetFoodProduced(), 0);
     field.SetFoodOutput(4);
     EXPECT_EQ(field.GetFoodProduced(), 4);
+
+    Gamestate state;
+    state.technology = std::make_unique<TechnologyTable>();
+    state.technology->state[3].level[2] = 2;
+    SetGamestate(&state);
+    StaticObject wheat;
+    wheat.Type = 53;
+    wheat.LastOwner = 2;
+    EXPECT_EQ(wheat.GetFoodProduced(), 0);
+    wheat.SetFoodOutput(4);
+    EXPECT_EQ(wheat.GetFoodProduced(), 6) << "a wheat field adds its owner's farming level";
+    wheat.LastOwner = -1;
+    EXPECT_EQ(wheat.GetFoodProduced(), 4);
+    field.LastOwner = 2;
+    EXPECT_EQ(field.GetFoodProduced(), 4) << "only the wheat field";
+    SetGamestate(nullptr);
 
     StaticObject fighter;
     fighter.Strength = 10;
