@@ -246,6 +246,7 @@ void ShutdownApplication()
         delete debug;
     }
     delete MainWindow::Get();
+    FreeTextTable();
 }
 
 bool OnWindowThread()

@@ -7,6 +7,7 @@
 #include "app/shell_services.h"
 #include "app/text_table.h"
 #include "audio/movie_player.h"
+#include "map/hex_map.h"
 #include "platform/display_window.h"
 #include "platform/input.h"
 #include "render/display_manager.h"
@@ -56,13 +57,15 @@ bool MainWindow::CreateDisplayWindow(bool fullScreen)
 
 void MainWindow::SetFullRedraw(uint8_t flag)
 {
-    // The map's own full-redraw request wins; the map is not built yet.
-    fullRedraw = flag;
+    // The map's own full-redraw request wins.
+    HexMap* map = GetHexMap();
+    fullRedraw = map && map->redrawAll ? 1 : flag;
 }
 
 uint8_t MainWindow::IsFullRedraw() const
 {
-    return fullRedraw;
+    HexMap* map = GetHexMap();
+    return map && map->redrawAll ? 1 : fullRedraw;
 }
 
 void MainWindow::ClearEditorModes()

@@ -7,6 +7,7 @@
 #include "app/text_table.h"
 #include "net/net_session.h"
 #include "platform/data_path.h"
+#include "world/gamestate.h"
 #include "platform/message_box.h"
 #include "platform/system_info.h"
 #include "platform/system_signals.h"
@@ -196,6 +197,7 @@ int32_t RunStartUp(std::string commandLine)
     if (ArtDepth == 8 && !HasArt8) ArtDepth = 16;
     else if (ArtDepth == 16 && !HasArt16) ArtDepth = 8;
 
+    InstallGamestateMapHooks();
     ShellOptions options;
     options.fullScreen = words.fullScreen;
     return GameThreadMain("", options);

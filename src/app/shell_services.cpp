@@ -4,20 +4,57 @@
 #include "app/game_controller.h"
 #include "app/game_thread.h"
 #include "app/main_window.h"
+#include "map/hex_map.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "platform/message_queue.h"
+#include "world/gamestate.h"
 
 #include <map>
 #include <mutex>
 
 namespace {
 
-// The services the program runs with: the network session is the real one;
-// the world (Gamestate, map, world update) is not built yet, so they answer
-// as if no game existed.
+// The services the program runs with: the real network session and game
+// state. The world update, the victory test and the start selection are not
+// built yet and keep the base class's answers.
 class ProgramServices final : public ShellServices {
 public:
+    bool GamestateExists() override { return GetGamestate() != nullptr; }
+    int32_t GamestateMode() override { return GetGamestate() ? GetGamestate()->GetMode() : -1; }
+    void GamestateSetMode(int32_t mode, bool forced) override
+    {
+        if (Gamestate* state = GetGamestate()) state->SetMode(uint8_t(mode), forced);
+    }
+    uint32_t GamestateTick() override { return GetGamestate() ? GetGamestate()->tick : 0; }
+    void SetGamestateTick(uint32_t tick) override
+    {
+        if (Gamestate* state = GetGamestate()) state->tick = tick;
+    }
+    bool EndHandled() override { return GetGamestate() && GetGamestate()->endHandled; }
+    void SetEndHandled() override
+    {
+        if (Gamestate* state = GetGamestate()) state->endHandled = 1;
+    }
+    void DestroyWorld() override
+    {
+        // The map takes its game state with it.
+        delete GetHexMap();
+        if (Gamestate* state = GetGamestate()) {
+            SetGamestate(nullptr);
+            delete state;
+        }
+    }
+    int32_t RerenderCount() override { return GetGamestate() ? GetGamestate()->rerenderCount : 0; }
+    void SetRerenderCount(int32_t count) override
+    {
+        if (Gamestate* state = GetGamestate()) state->rerenderCount = count;
+    }
+    void SetScrollingFrame(bool flag) override
+    {
+        if (Gamestate* state = GetGamestate()) state->scrollingFrame = flag ? 1 : 0;
+    }
+
     bool SessionExists() override { return TheNetSession() != nullptr; }
     int32_t GrantedTurn() override { return TheNetSession() ? TheNetSession()->turn() : -1; }
     bool SingleMachine() override { return TheNetSession() && TheNetSession()->singleMachine(); }
