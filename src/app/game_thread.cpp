@@ -8,6 +8,7 @@
 #include "app/text_table.h"
 #include "audio/movie_player.h"
 #include "audio/sound_manager.h"
+#include "map/terrain_type_table.h"
 #include "net/net_session.h"
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
@@ -246,6 +247,7 @@ void ShutdownApplication()
         delete debug;
     }
     delete MainWindow::Get();
+    delete GetTerrainTypeTable();
     FreeTextTable();
 }
 
@@ -331,7 +333,7 @@ void WindowThreadMain(ShellOptions options)
     new DisplayManager(mainWindow->GetWindow());
     new SoundManager();
     new PanelManager();
-    // The terrain-type table is created here once the hex map provides it.
+    new TerrainTypeTable(false);
 
     if (QuitEvent.IsSet()) return;
     DebugPrint("Creating Direct Sound Objects.\n");

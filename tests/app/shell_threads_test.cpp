@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "audio/sound_manager.h"
 #include "fake_shell.h"
+#include "map/terrain_type_table.h"
 #include "objects/object_type_table.h"
 #include "platform/temp_dir.h"
 #include "platform/thread.h"
@@ -68,6 +69,7 @@ TEST_F(ShellThreadsTest, HandshakeThenOrderlyShutdownDestroysEverythingInOrder)
     EXPECT_FALSE(QuitEvent.IsSet());
     ASSERT_NE(GameController::Get(), nullptr);
     ASSERT_NE(MainWindow::Get(), nullptr);
+    EXPECT_NE(GetTerrainTypeTable(), nullptr);
     ASSERT_NE(GetDebugWindow(), nullptr);
     EXPECT_EQ(GetDebugWindow()->ready.load(), 1);
     EXPECT_TRUE(MainWindow::Get()->GetWindow()->IsHeadless());
@@ -82,6 +84,7 @@ TEST_F(ShellThreadsTest, HandshakeThenOrderlyShutdownDestroysEverythingInOrder)
     EXPECT_EQ(PanelManager::Get(), nullptr);
     EXPECT_EQ(GetObjectTypeTable(), nullptr);
     EXPECT_EQ(GetDebugWindow(), nullptr);
+    EXPECT_EQ(GetTerrainTypeTable(), nullptr);
 
     // The controller is destroyed after the sound, colour, display and cursor
     // objects and before the sprites, panels, type table, log and main window.
