@@ -366,15 +366,24 @@ void WindowThreadMain(ShellOptions options)
     }
 }
 
+namespace {
+// A close asked for before the window thread ran; it must survive the reset
+// of the events at the start of GameThreadMain.
+std::atomic<bool> g_closeBeforeStart{false};
+}  // namespace
+
 void RequestProgramClose()
 {
-    if (!PostDisplayMessage(platform::WM_CLOSE, 0, 0)) QuitEvent.Set();
+    if (PostDisplayMessage(platform::WM_CLOSE, 0, 0)) return;
+    g_closeBeforeStart = true;
+    QuitEvent.Set();
 }
 
 int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
 {
     (void)scenarioName;
     ResetSharedState();
+    if (g_closeBeforeStart.exchange(false)) QuitEvent.Set();
     platform::EnsureMessageQueue();
 
     g_windowThread = platform::StartThread([options] { WindowThreadMain(options); });

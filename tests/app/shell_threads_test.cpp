@@ -194,3 +194,13 @@ TEST(ShutdownApplication, DestroysNothingWhenTheGameThreadNeverBecameReady)
     EXPECT_TRUE(QuitEvent.IsSet());
     delete panels;
 }
+
+TEST_F(ShellThreadsTest, ACloseAskedForBeforeStartUpEndsItWithoutAGame)
+{
+    // As a SIGTERM during the start-up checks does.
+    RequestProgramClose();
+    EXPECT_EQ(GameThreadMain("", ShellOptions{}), 0);
+    EXPECT_FALSE(GameReadyEvent.IsSet());
+    EXPECT_EQ(GameController::Get(), nullptr);
+    EXPECT_TRUE(WindowEndedEvent.IsSet());
+}
