@@ -23,6 +23,8 @@ namespace {
 
 Gamestate* g_gamestate = nullptr;
 PathWorker* g_pathWorker = nullptr;
+// The game state that lives and dies with the map.
+std::unique_ptr<Gamestate> g_mapGamestate;
 
 uint32_t NowMs()
 {
@@ -42,9 +44,6 @@ Gamestate* GetGamestate() { return g_gamestate; }
 void SetGamestate(Gamestate* state) { g_gamestate = state; }
 
 namespace {
-
-// The game state that lives and dies with the map.
-std::unique_ptr<Gamestate> g_mapGamestate;
 
 void NewMapGamestate()
 {
@@ -152,6 +151,8 @@ Gamestate::~Gamestate()
     DestroyWorld();
     Reset();
     if (g_gamestate == this) g_gamestate = nullptr;
+    // Deleted by someone else than the map: the map no longer owns it.
+    if (g_mapGamestate.get() == this) (void)g_mapGamestate.release();
 }
 
 // Owned structures are freed only by the destructor (and by a second

@@ -487,3 +487,26 @@ TEST(GamestateMapHooks, TheMapCreatesAndDestroysItsGameState)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GamestateMapHooks, AStateDeletedBeforeItsMapIsNotFreedTwice)
+{
+    GetWorldServices() = WorldServices{};
+    GetWorldServices().NetworkGameOpen = [] { return true; };
+    const HexMapHooks saved = GetHexMapHooks();
+    InstallGamestateMapHooks();
+    {
+        HexMap map;
+        ASSERT_TRUE(map.Create(2));
+        Gamestate* gs = GetGamestate();
+        ASSERT_NE(gs, nullptr);
+        delete gs;
+        EXPECT_EQ(GetGamestate(), nullptr);
+    }  // the map's own teardown finds nothing left to free
+    EXPECT_EQ(GetGamestate(), nullptr);
+    SetHexMapHooks(saved);
+    GetWorldServices() = WorldServices{};
+}
+
+}  // namespace
