@@ -9,6 +9,7 @@
 #include "app/shell_services.h"
 #include "audio/movie_player.h"
 #include "audio/sound_manager.h"
+#include "map/hex_map.h"
 #include "platform/clock.h"
 #include "app/settings_access.h"
 #include "platform/thread.h"
@@ -129,6 +130,16 @@ void MainWindow::StartMoviePump()
     });
 }
 
+void MainWindow::RedrawEverything(DisplayManager& display)
+{
+    if (HexMap* map = GetHexMap()) map->redrawAll = 1;
+    // The terrain edge lists, the dirty grid and the fixed panels belong to
+    // subsystems that are not built yet.
+    display.fullRedraw = 1;
+    display.PaintViewFrame();
+    RedrawAll = 0;
+}
+
 bool MainWindow::RunFrame()
 {
     ShellServices& shell = Shell();
@@ -149,13 +160,7 @@ bool MainWindow::RunFrame()
             if (QuitEvent.IsSet()) return true;
         }
         if (mode != 3 && mode != 5) return StepGameFlow();
-        if (RedrawAll) {
-            // The terrain edge lists, the dirty grid and the fixed panels
-            // belong to subsystems that are not built yet.
-            display->fullRedraw = 1;
-            display->PaintViewFrame();
-            RedrawAll = 0;
-        }
+        if (RedrawAll) RedrawEverything(*display);
         if (jumpPending) jumpPending = 0;  // view jumps need the world view (not built yet)
         if (scrollPending) {
             scrollPending = 0;
@@ -174,11 +179,7 @@ bool MainWindow::RunPausedFrame()
     if (!(shell.GamestateExists() && shell.GamestateMode() == 5)) return false;
     DisplayManager* display = DisplayManager::Get();
     if (!display) return true;
-    if (RedrawAll) {
-        display->fullRedraw = 1;
-        display->PaintViewFrame();
-        RedrawAll = 0;
-    }
+    if (RedrawAll) RedrawEverything(*display);
     display->ComputeVisibleHexes();
     display->Update();
     display->RenderFrame();

@@ -14,6 +14,7 @@
 #include "platform/thread.h"
 
 
+class DisplayManager;
 class MoviePlayer;
 
 
@@ -161,6 +162,8 @@ public:
 private:
     void UpdateCursorAfterKey();
     void StartBriefing(uint32_t now);
+    // The whole view and every fixed panel are drawn anew (RedrawAll).
+    void RedrawEverything(DisplayManager& display);
     void LoadMissionHelp();
     void ClearEditorModes();
     void HandlePauseKey(bool& handled);
