@@ -295,6 +295,9 @@ public:
     int32_t GetGarrisonTick() override;
     void SetGarrisonTick(int32_t v) override;
     BaseObject* GetVehicle() override;
+    // Not built yet: boarding and leaving a vehicle. The stand-in only stores
+    // the vehicle (animate_object_vehicle.cpp).
+    void SetVehicle(BaseObject* vehicle, int32_t a) override;
     uint8_t GetMoveNibble2() override;
     void SetMoveNibble2(uint8_t v) override;
     int8_t GetMoveByteHigh() override;

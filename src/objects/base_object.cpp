@@ -78,14 +78,6 @@ uint8_t BaseObject::GetState(bool recompute)
     return State;
 }
 
-uint8_t BaseObject::ComputeState()
-{
-    // Not built yet: the full derivation from structure progress, movement,
-    // carried items and the map comes with the per-tick update. Until then
-    // the state follows the current action, which is what it falls back to.
-    return GetAction();
-}
-
 const ObjectType* BaseObject::TypeRecord() const
 {
     const ObjectTypeTable* table = GetObjectTypeTable();
@@ -122,14 +114,6 @@ BaseObject::SavedIds& BaseObject::PendingIds()
 {
     if (!pendingIds_) pendingIds_ = std::make_unique<SavedIds>();
     return *pendingIds_;
-}
-
-bool BaseObject::Update(bool)
-{
-    // Not built yet: the per-tick base update. It keeps the state current and
-    // lets the derived update go on.
-    GetState(true);
-    return true;
 }
 
 uint8_t BaseObject::GetStatusCode()

@@ -158,13 +158,6 @@ public:
     bool IsComputerControlled();
     // Drops every reference other objects keep to this one.
     void Unlink();
-    // Deletion age in ObjectFlags bits 21..26.
-    int32_t GetDeletionAge() const { return int32_t((ObjectFlags & kObjDeletionAgeMask) >> kObjDeletionAgeShift); }
-    void SetDeletionAge(int32_t age)
-    {
-        ObjectFlags = (ObjectFlags & ~uint32_t(kObjDeletionAgeMask)) |
-                      ((uint32_t(age) << kObjDeletionAgeShift) & kObjDeletionAgeMask);
-    }
 
     // ---- Position and hex geometry (object_geometry.cpp) ------------------
     // Move the object; sector lists, minimap dot, anchor, half-hex flag and

@@ -193,6 +193,22 @@ public:
     uint8_t GetFoodNeeded() override;
     bool IsHiveReady() override;
 
+    // ---- Owner change and tribe membership (static_object_owner.cpp)
+    void SetOwner(int32_t player) override;
+    // Not built yet: the target operations of the stat-bearing objects.
+    // Stand-ins that only store the target, so that owner changes and
+    // unlinking leave no stale reference (static_object_targets.cpp).
+    void SetAttackTarget(BaseObject* obj) override;
+    void SetTarget(BaseObject* obj) override;
+
+    // ---- Facing, throw range, door and seat hexes, footprint exploration (static_object_facing.cpp)
+    void FacingFromDelta(int32_t x1, int32_t y1, int32_t x2, int32_t y2) override;
+    uint8_t GetThrowRange() override;
+    HexPos GetDoorHex(BaseObject* other) override;
+    HexPos GetSeatHex(BaseObject* other) override;
+    bool IsFootprintExploredByOwner(BaseObject* other) override;
+    void RevealFootprintIfSeen(int32_t player) override;
+
     // ---- Held objects, conditions and counters (static_object_holding.cpp)
     BaseObject* NextHeldObject(BaseObject* after) override;
     bool AddHeldObject(BaseObject* obj) override;

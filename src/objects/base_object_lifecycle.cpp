@@ -1,0 +1,373 @@
+// Object identity and lifetime: initialisation of a new object, ids, counted
+// references, the removed test, computer control and dropping every
+// reference to an object.
+#include "objects/base_object.h"
+
+#include "app/game_random.h"
+#include "map/hex_geometry.h"
+#include "objects/object_context.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_map_access.h"
+#include "world/object_list.h"
+
+namespace {
+
+int32_t nextObjectId = 1;
+
+constexpr int32_t kTypeCompanionA = 120;
+constexpr int32_t kTypeCompanionB = 121;
+constexpr int32_t kTypeRemovedMarker = 122;
+constexpr int32_t kTypeLyingItem = 125;
+constexpr int32_t kTypeFire = 126;
+constexpr int32_t kTypeSawdust = 148;
+constexpr int32_t kTypeStillEffect = 149;
+constexpr int32_t kTypePlannedSite = 102;
+constexpr int32_t kTypeMarkerPost = 103;
+constexpr uint8_t kCategoryEffect = 24;
+
+void CopyCell(const HexMap* map, const HexPos& at, uint32_t (&out)[4])
+{
+    const HexCell* cell = map ? map->GetCell(at.col, at.row) : nullptr;
+    if (!cell) return;
+    out[0] = cell->w0;
+    out[1] = cell->w1;
+    out[2] = cell->w2;
+    out[3] = cell->w3;
+}
+
+// Joins the DrawList with the key of its position.
+void JoinDrawList(BaseObject* object)
+{
+    Gamestate* state = GetGamestate();
+    if (!state || !state->drawList) return;
+    object->DrawKey = object->GetDrawOrderKey();
+    state->drawList->Insert(object, true);
+}
+
+bool InSectorList(HexMap* map, BaseObject* object)
+{
+    if (!map) return false;
+    const HexPos at = object->HexPosition;
+    if (!map->ContainsCoord(at.col, at.row)) return false;
+    SectorList* list = map->GetSector(at.col >> 2, at.row >> 2);
+    for (BaseObject* o = list ? list->first : nullptr; o; o = o->GetSectorNext())
+        if (o == object) return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- ids ----
+
+int32_t TakeNextObjectId() { return nextObjectId++; }
+int32_t PeekNextObjectId() { return nextObjectId; }
+void ResetObjectIds() { nextObjectId = 1; }
+void BeginLoadedObjectIds() { nextObjectId = 0; }
+
+void NoteLoadedObjectId(int32_t id)
+{
+    if (id > nextObjectId) nextObjectId = id;
+}
+
+void EndLoadedObjectIds() { nextObjectId += 1; }
+
+// ---- counted references ----
+
+bool BaseObject::TryAcquire()
+{
+    if (HasObjectFlag(kObjDeleted)) return false;
+    RefCount += 1;
+    return true;
+}
+
+void BaseObject::Release() { RefCount -= 1; }
+
+bool HoldObjectRef(ObjectHolder& holder, BaseObject* object)
+{
+    ReleaseObjectRef(holder);
+    if (!object || !object->TryAcquire()) return false;
+    holder.object = object;
+    return true;
+}
+
+void ReleaseObjectRef(ObjectHolder& holder)
+{
+    if (holder.object) holder.object->Release();
+    holder.object = nullptr;
+}
+
+// ---- queries ----
+
+bool BaseObject::IsRemoved()
+{
+    if (Type == kTypeRemovedMarker) SetObjectFlag(kObjRemoved, true);
+    return HasObjectFlag(kObjRemoved);
+}
+
+bool BaseObject::IsComputerControlled()
+{
+    const int32_t owner = GetOwner();
+    if (owner < 0) return true;
+    const Gamestate* state = GetGamestate();
+    // An owner beyond the player slots has no human-player flag: no human.
+    if (!state || owner >= kPlayerSlots) return true;
+    return state->humanPlayer[owner] == 0;
+}
+
+// ---- initialisation ----
+
+bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t z, bool unchecked,
+                      bool keepFootprint)
+{
+    const ObjectType* record = objctx::TypeOf(type);
+    Gamestate* state = GetGamestate();
+    HexMap* map = GetHexMap();
+    const uint8_t category = record ? record->Category : 0;
+
+    CreationType = uint8_t(type);
+    Type = uint8_t(type);
+    if (category == kCategoryEffect || type == kTypePlannedSite) unchecked = true;
+
+    // Companion sprites only follow their holder on screen.
+    if (type == kTypeCompanionA || type == kTypeCompanionB) {
+        WorldPosition = WorldPos{x, y, z};
+        HexPosition = WorldPosition.ToHexPos();
+        JoinDrawList(this);
+        GetState(true);
+        return true;
+    }
+
+    SetFlightValue2(record ? record->Gravity : 0);
+    CreationTick = int32_t(objctx::GameTick());
+    CreationClock = int32_t(objctx::DisplayClock());
+    LastDisplayTime = objctx::DisplayClock();
+    HexPosition = WorldPos{x, y, z}.ToHexPos();
+
+    if (type == kTypeStillEffect) {
+        WorldPosition = WorldPos{x, y, z};
+        HexPosition.level = 1000;
+        AnimationStart = objctx::DisplayClock();  // the animation begins now
+        JoinDrawList(this);
+        GetState(true);
+        return true;
+    }
+
+    if (type == kTypeSawdust) {
+        WorldPosition = WorldPos{x, y, z};
+        CopyCell(map, HexPosition, ItemCell);
+        const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
+        const ObjectTypeTable* table = GetObjectTypeTable();
+        if (cell && table && cell->Item() < kHexItemCount) {
+            const HexItemRecord& item = table->HexItem(cell->Item());
+            SequenceFrame = item.ItemVariant;
+            SequenceLength = item.ItemFrames;
+            // Not built yet: the hex item's sprite, whose image gives the
+            // horizontal shift of the sequence; without it there is none.
+            SequenceOffsetX = 0;
+            SequenceOffset = SequenceFrame * item.ItemFrameTicks;
+            WorldPosition.z = (cell->Height() + SequenceFrame) * kWorldLevel;
+        }
+        JoinDrawList(this);
+        Id = TakeNextObjectId();
+        GetState(true);
+        UpdateBoundingBox();
+        return true;
+    }
+
+    if (type == kTypeLyingItem) CopyCell(map, HexPosition, ItemCell);
+
+    if (type == kTypeFire) {
+        if (FireBurstTest()) return false;
+        SetBurning(true);
+    }
+
+    // Placement tests.
+    const bool editor = objctx::TerrainEditorOn();
+    if (!unchecked && (editor || objctx::IsShrineCategory(category))) {
+        if (!map || !objmap::CanPlaceInRadius(*map, HexPosition.col, HexPosition.row, HexPosition.level, type))
+            return false;
+    }
+    if (!unchecked && !keepFootprint) {
+        if (!map || objmap::CanPlaceObject(*map, HexPosition.col, HexPosition.row, HexPosition.level, type, owner, 0,
+                                           0) == 0)
+            return false;
+    }
+
+    if (map) {
+        if (objctx::IsShrineCategory(category)) {
+            objmap::ClearItemsUnderObject(*map, HexPosition.col, HexPosition.row, type, owner);
+        } else if (objctx::IsStructureCategory(category) && GetMovementClass() <= 6 &&
+                   (editor || objctx::GameTick() < 11)) {
+            objmap::ClearItemsUnderObject(*map, HexPosition.col, HexPosition.row, type, -1);
+        }
+    }
+
+    // Position: footprint objects stand on the centre of their hex.
+    const bool snap = (record && record->FootprintRadius != 0 && !unchecked) || type == kTypePlannedSite;
+    HexPos stand = NoPosition();
+    if (snap && map)
+        stand = objmap::GetStandLevel(*map, HexPosition.col, HexPosition.row, HexPosition.level, GetMovementClass(),
+                                      type, NoPosition());
+    if (snap && stand != NoPosition()) {
+        HexPosition = stand;
+        WorldPosition = HexToWorld(stand);
+    } else {
+        WorldPosition = WorldPos{x, y, z};
+    }
+    Anchor = WorldPosition;
+
+    // Lists and id; the update group follows the id the object is about to take.
+    JoinDrawList(this);
+    if (state && state->objectList) state->objectList->InsertSorted(this, PeekNextObjectId() % 16 + 1);
+    Id = TakeNextObjectId();
+
+    if (record) {
+        SetInnateStrength(record->BaseStrength);
+        SetStrength(GetInnateStrength());
+        SetInnateSpeed(record->BaseSpeed);
+        SetSpeed(GetInnateSpeed());
+        SetInnateSmarts(record->BaseSmarts);
+        SetSmarts(GetInnateSmarts());
+        SetInnateSpirit(record->BaseSpirit);
+        SetSpirit(GetInnateSpirit());
+        SetArmour(record->BaseArmor);
+    }
+
+    SetSitePosition(HexPosition.col, HexPosition.row, HexPosition.level);
+    SetDestination(HexPosition.col, HexPosition.row, HexPosition.level);
+    SetStation(HexPosition.col, HexPosition.row, HexPosition.level);
+    SetLaunchStart(WorldPosition.x, WorldPosition.y, WorldPosition.z);
+
+    if (objctx::IsShrineCategory(category) && record) {
+        // A new shrine rises out of the ground unless placed as it stands.
+        SequenceLength = record->FrameStride;
+        if (!unchecked) {
+            SequenceFrame = record->FrameStride + 1;
+            SequenceOffsetX = 0;
+            SequenceOffset = record->FrameStride * record->FrameTicks;
+            SetEmerging(true);
+        } else {
+            SequenceFrame = -1;
+            SequenceLength = -1;
+            SequenceOffsetX = 0;
+            SequenceOffset = 0;
+        }
+    }
+
+    if (type == 147 || type == 153 || type == 155 || (type >= 170 && type <= 179)) {
+        Frame = uint8_t(GameRandom(0, record ? record->Animations[0].Frames : 0));
+        if (type == 147) {
+            SetAction(0);
+            SetActionState(0);
+        }
+        if (type >= 170) {
+            const int32_t turn = GameRandom(0, 5);
+            const HexDirection step = GetStep();
+            if (step.valid && step.dir >= 0 && step.dir <= 5) SetStep(step.Rotate(turn).Packed());
+        }
+    }
+
+    if (owner > 8) owner = 0;
+    SetOwner(owner);
+
+    if (record) {
+        const int8_t colourSet = record->TypeFlags.ColourSet;
+        SetStatusCode(colourSet < 0 ? uint8_t(255) : uint8_t(colourSet));
+    }
+
+    // The owner change may have listed the object in its sector already.
+    if (map && !InSectorList(map, this)) map->LinkObject(this);
+    if (!keepFootprint) {
+        PlaceFootprint(true, true);
+        BoardRaftHere(true);
+    }
+
+    if (record && record->StepSpeed != 0) SetEffectByte1(1);
+    UpdateCombatRatings();
+    ExploreAround(false);
+    SetDestination(HexPosition.col, HexPosition.row, HexPosition.level);
+    SetStation(HexPosition.col, HexPosition.row, HexPosition.level);
+
+    if (category >= 1 && category <= 3) SetItem(1);  // a new tribe member carries a pickaxe
+
+    GetState(true);
+    RevealToExplorers();
+    return true;
+}
+
+// ---- dropping references ----
+
+void BaseObject::Unlink()
+{
+    SetCollectSite(-1, -1);
+
+    // A type-4 partner plays its current action backwards once.
+    if (Type == 4 && LinkedObject && LinkedObject->Type == 4) {
+        BaseObject* partner = LinkedObject;
+        partner->SetStrikeKind(3);
+        partner->ActionRepeats = 1;
+        partner->ActionTicks = 0;
+        partner->FrameStep = -1;
+    }
+
+    const uint8_t category = GetCategory();
+    Gamestate* state = GetGamestate();
+    BaseObject* first = (state && state->drawList) ? state->drawList->First() : nullptr;
+    for (BaseObject* o = first; o; o = o->DrawNext) {
+        if (o->LinkedObject == this) o->LinkedObject = nullptr;
+        if (o->SecondLink == this) o->SecondLink = nullptr;
+        if (o->GetVehicle() == this) {
+            o->SetVehicle(nullptr, 0);
+            o->SetStationSearch(true);
+        }
+        if (o->IsBaseObject()) continue;
+
+        if (o->GetAttackTarget() == this) {
+            SetDecisionDelay(0);
+            SetObjectFlag(kObjReconsider, true);
+            o->SetAttackTarget(nullptr);
+            o->StartTask(0);
+            if (!o->IsGarrisoned()) o->SetActivity(0);
+            o->SetTaskFlag27(true);
+            o->SetDecisionDelay(0);
+        }
+        if (o->GetTarget() == this) {
+            if (objctx::IsStructureCategory(category) && o->IsGarrisoned()) {
+                o->TakeDamage(2560, nullptr, 0, 0);
+                o->SetObjectFlag(kObjDestroyedWithCarrier, true);
+            }
+            o->SetTarget(nullptr);
+            const uint8_t oCategory = o->GetCategory();
+            if (oCategory >= 1 && oCategory <= 3 && o->GetItem() != 20) o->ClearTask(0, 0, 1, 1);
+        }
+        if (o->GetSecondTarget() == this) {
+            if ((category == 14 || category == 11) && o->IsGarrisoned()) {
+                o->TakeDamage(2560, nullptr, 0, 0);
+                o->SetObjectFlag(kObjDestroyedWithCarrier, true);
+            }
+            o->SetSecondTarget(nullptr);
+        }
+        if (o->GetConstructionTarget() == this) o->SetConstructionTarget(nullptr);
+        if (o->GetGuardedObject() == this) o->SetGuardedObject(nullptr);
+        o->RemoveHeldObject(this);
+
+        // A builder heading for this planned site or marker post of the same
+        // plan gives the task up.
+        const uint8_t oCategory = o->GetCategory();
+        if (oCategory >= 1 && oCategory <= 3 && o->GetBuildType() != 0 &&
+            (Type == kTypePlannedSite || Type == kTypeMarkerPost) && GetBuildType() != 0) {
+            HexMap* map = GetHexMap();
+            const HexCoord site = o->GetBuildSite();
+            const bool onMap = map && map->ContainsCoord(HexPosition.col, HexPosition.row) &&
+                               map->ContainsCoord(site.col, site.row);
+            if (onMap && GetLastOwner() >= 0 && GetLastOwner() == o->GetLastOwner() &&
+                GetBuildType() == o->GetBuildType() && site == HexCoord{HexPosition.col, HexPosition.row} &&
+                !GetFlightFlag6())
+                o->ClearTask(0, 0, 1, 1);
+        }
+    }
+
+    // Not built yet: the computer players' object references, the timed
+    // events' objects and the path finder's current object. Their records
+    // hold no object references yet, so nothing can point here.
+}

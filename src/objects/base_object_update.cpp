@@ -1,0 +1,452 @@
+// The per-tick work every object shares: the state that selects its
+// animation, tribe statistics, delayed launches, leaving the map, tar and
+// fire, liquid contact, the bounding box, effect and smoke spawning and the
+// technology-level queries. Runs on the game thread inside the turn; every
+// draw that affects the game uses GameRandom.
+#include "objects/base_object.h"
+
+#include <cstdlib>
+
+#include "app/debug_window.h"
+#include "app/game_random.h"
+#include "app/session_effects.h"
+#include "app/shared_predicates.h"
+#include "map/hex_geometry.h"
+#include "objects/object_context.h"
+#include "objects/object_map_access.h"
+#include "world/object_list.h"
+#include "world/technology_table.h"
+#include "world/tribe.h"
+
+namespace {
+
+constexpr int32_t kFullDamage = 2560;
+constexpr int32_t kMissingHeight = 1000000000;
+
+enum LiquidKindValue : int32_t { kLiquidNone = 0, kLiquidTar = 1, kLiquidSwamp = 3, kLiquidSea = 4 };
+
+// Not built yet: the on-screen test of the display. Without a display no
+// object is on screen, so no looped sound or voice starts.
+bool OnScreen(BaseObject*) { return false; }
+
+// Not built yet: the game state's smoke spawner, which creates medium-smoke
+// objects over `count` hexes as the effects level allows (none at 1 or less).
+void SpawnSmokeAround(int32_t, int32_t, int32_t, int32_t) {}
+
+int32_t TechLevel(int32_t tech, int32_t player)
+{
+    const Gamestate* state = GetGamestate();
+    if (!state || !state->technology) return 0;
+    const int32_t level = state->technology->GetLevel(tech, player);
+    return level < 0 ? 0 : level;
+}
+
+void TraceStats(BaseObject* o)
+{
+    if (!SyncTraceEnabled.load(std::memory_order_relaxed)) return;
+    sync_trace_detail::FormatAndSink("STR:%i/%i SPD: %i INT: %i SPR: %i", int(o->GetHitPoints()),
+                                     int(o->GetStrength(false)), int(o->GetSpeed()), int(o->GetSmarts(false)),
+                                     int(o->GetSpirit()));
+}
+
+void CountForTribe(BaseObject* o, int32_t player)
+{
+    Gamestate* state = GetGamestate();
+    if (!state || player <= 0) return;
+    if (Tribe* tribe = state->GetTribe(player)) tribe->CountObject(o);
+}
+
+// Highest and lowest ground height of a planned road or trench footprint;
+// a hex off the map counts as 1,000,000,000.
+void FootprintHeights(BaseObject* o, int32_t& highest, int32_t& lowest)
+{
+    HexMap* map = GetHexMap();
+    const ObjectType* build = objctx::TypeOf(o->GetBuildType());
+    const int32_t radius = build ? build->FootprintRadius : 0;
+    HexCoord site = o->GetBuildSite();
+    if (!map || !map->ContainsCoord(site.col, site.row)) site = HexCoord{-1, -1};
+    const int32_t count = HexesWithinRadius(radius - 1);
+    highest = -kMissingHeight;
+    lowest = kMissingHeight;
+    for (int32_t i = 0; i < count; ++i) {
+        const HexPos at = map ? map->GetSpiralHex(site.col, site.row, 0, i) : HexPos(-1, -1, -1);
+        const HexCell* cell = map ? map->GetCell(at.col, at.row) : nullptr;
+        const int32_t h = cell ? cell->Height() : kMissingHeight;
+        if (h > highest) highest = h;
+        if (h < lowest) lowest = h;
+    }
+}
+
+uint8_t StructureState(BaseObject* o, const ObjectType* type, uint8_t category)
+{
+    if (objctx::IsShrineCategory(category)) return 22;
+    if (o->GetDamage() >= int32_t(o->GetStrength(false)) * 10) return 27;
+    if (o->Type == 101 || o->Type == 100) {
+        int32_t highest = 0;
+        int32_t lowest = 0;
+        FootprintHeights(o, highest, lowest);
+        const int32_t target = o->GetBuildProgress();
+        if (highest > target) return 21;
+        if (o->Type == 100 && lowest < target) return 21;
+        return 22;
+    }
+    if (type && (o->GetDeliveredStone() < type->StoneNeeded || o->GetDeliveredWood() < type->WoodNeeded)) return 21;
+    const uint8_t movement = o->GetMovementClass();
+    if (movement > 6) return (movement == 9 || movement == 13) ? 2 : 0;
+    return (o->GetDamage() != 0 && category != 17) ? 26 : 22;
+}
+
+// Sets up a spawned effect at a point as the spawners do.
+void PlaceSpawned(BaseObject* spawned, const WorldPos& at)
+{
+    const HexPos hex = at.ToHexPos();
+    spawned->SetDestination(hex.col, hex.row, hex.level);
+    spawned->SetStation(hex.col, hex.row, hex.level);
+    spawned->SetWorldPosition(at.x, at.y, at.z);
+    spawned->SetSeat(0);
+    spawned->Anchor = spawned->WorldPosition;
+    spawned->AnimationStart = objctx::DisplayClock();
+    spawned->SetEffectValue3(int32_t(objctx::GameTick()));
+}
+
+}  // namespace
+
+// ---- state ----
+
+uint8_t BaseObject::ComputeState()
+{
+    const ObjectType* type = TypeRecord();
+    const uint8_t category = type ? type->Category : 0;
+    if (objctx::IsStructureCategory(category) && GetAction() == 0) return StructureState(this, type, category);
+
+    if (GetMoveByte() == 5 && GetActionState() < 16) return 5;
+    if (GetMoveByte() == 4 && GetActionState() < 16) return 4;
+
+    uint8_t s = GetAction();
+    if (category == 24 || category == 25) return s;
+
+    const uint8_t item = GetItem();
+    if (GetOwner() >= 0 && s == 0 && GetActionState() == 0 &&
+        (IsPractising() || GetWorkStrokes() != 0 || GetAttackTarget() || GetActivity() == 9) && item < 14 && type &&
+        type->ItemKinds[item].CarryPose != 0)
+        s = Type == 17 ? 10 : 8;
+
+    if (category < 4 && item > 12 && s < 8) s = uint8_t(s + 1);
+
+    if (item == 12 && s < 9 && IsGarrisoned()) {
+        BaseObject* target = GetTarget();
+        if (target && target->GetCategory() == 19) return 7;
+    }
+
+    if (HasObjectFlag(kObjStruck) && s == 8) s = 9;
+
+    if (category >= 1 && category <= 3 && !IsComputerControlled() && item != 12 &&
+        (IsRouteQueued() || IsRouteWanted()) && !IsMaterialItem(item) && !IsEggItem(item) && !IsBucketItem(item) &&
+        item != 23) {
+        HexMap* map = GetHexMap();
+        if (!(map && objmap::IsSubmerged(*map, HexPosition.col, HexPosition.row))) s = 13;
+    }
+    return s;
+}
+
+// ---- the tick ----
+
+bool BaseObject::Update(bool fullUpdate)
+{
+    SyncTracePoint("OB UpdateStart {%i} %i, Rand %u", int(Id), int(Type));
+    TraceStats(this);
+
+    GetState(true);
+    const uint32_t tick = objctx::GameTick();
+
+    if (IsDormant(false) && GetScenarioTag() != 0 && int64_t(GetScenarioTag()) <= int64_t(tick)) SetDormant(false);
+
+    if (!IsDormant(false)) CountForTribe(this, GetOwner());
+    else CountForTribe(this, GetLastOwner());
+
+    if (!OnScreen(this) && SoundHandle != -1) {
+        // Not built yet: the sound manager, which would stop the looped sound.
+        SoundHandle = -1;
+    }
+
+    // A delayed launch waits for its tick.
+    if (GetFlightValue4() != 0) {
+        if (GetFlightValue5() == 19) {
+            BaseObject* target = GetAttackTarget();
+            if (!target || target->GetGrowth() == 0) {
+                SetFlightValue4(0);
+                TakeDamage(kFullDamage, nullptr, 0, 0);
+                SetObjectFlag(kObjVanishing, true);
+                return true;
+            }
+        }
+        if (int64_t(tick) < int64_t(GetFlightValue4())) return false;
+        SetFlightValue4(0);
+        SetObjectFlag(kObjRemoved, false);
+        Launch();
+    }
+
+    LastUpdateClock = int32_t(objctx::DisplayClock());
+    CheckHazardAround();
+
+    // Leaving the map destroys the object at once.
+    HexMap* map = GetHexMap();
+    if (map && !map->ContainsCoord(HexPosition.col, HexPosition.row)) {
+        Deselect();
+        ReportDestroyed(GetOwner(), 0);
+        SetDamage(kFullDamage);
+        PlaceFootprint(false, true);
+        map->UnlinkObject(this);
+        SetOwner(-1);
+        SetGrowth(100000);
+        SetObjectFlag(kObjDeleted | kObjRemoved, true);
+        Unlink();
+        ClearTask(0, 0, 1, 1);
+        return true;
+    }
+
+    const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
+    const int32_t kind = cell ? cell->Liquid() : kLiquidNone;
+    const int32_t liquidLevel = cell ? cell->LiquidLevel() : 0;
+    const uint8_t category = GetCategory();
+    const bool structure = objctx::IsStructureCategory(category);
+
+    if (IsTarred() && HexPosition.level < liquidLevel && kind != kLiquidTar) {
+        // Liquid washes the tar off.
+        SetTarred(false);
+        SetTarSoaked(false);
+        SetTarCoated(false);
+        SetBurning(false);
+    }
+
+    if (IsBurning()) {
+        SetTarred(false);
+        SetTarSoaked(false);
+        SetTarCoated(false);
+        if (!GetShowsDamage()) SetShowsDamage(true);
+        // Not built yet: the burning sound, started only for objects on screen.
+        const ObjectType* type = TypeRecord();
+        const int32_t r = type ? type->FootprintRadius : 0;
+        if ((structure && GetGrowth() != 0) || GetGrowth() > 255) {
+            SetBurning(false);
+            SpawnSmokeAround(HexPosition.col, HexPosition.row, HexPosition.level, HexesWithinRadius(r));
+        }
+        if (liquidLevel > HexPosition.level && (kind == kLiquidSea || kind == kLiquidSwamp)) {
+            SetBurning(false);
+            SpawnSmokeAround(HexPosition.col, HexPosition.row, HexPosition.level, HexesWithinRadius(r));
+        }
+    }
+
+    if (PerformFrameAction()) {
+        if (Type == 160) SetObjectFlag(kObjNoRemains | kObjVanishing, true);
+        return false;
+    }
+
+    if (category == 24 && !IsInFlight() && !IsLoaded() && GetActionState() != 20) {
+        ReleaseProjectile();
+        return GetActionState() == 20;
+    }
+
+    switch (Type) {
+    case 50: EmitCampfireSmoke(fullUpdate); break;
+    case 54: DispatchFireFighters(); break;
+    case 102:
+    case 103: UpdatePlanMarker(); break;
+    case 154:
+        // Lightning lasts one tick.
+        if (int64_t(tick) > int64_t(CreationTick) + 1) SetObjectFlag(kObjDeleted | kObjVanishing, true);
+        break;
+    default: break;
+    }
+
+    SyncTracePoint("OB UpdateEnd {%i} %i, Rand %u", int(Id), int(Type));
+    TraceStats(this);
+    return true;
+}
+
+// ---- liquid contact ----
+
+void BaseObject::UpdateLiquidContact()
+{
+    const int32_t oldKind = LiquidKind;
+    LiquidKind = 0;
+    HexMap* map = GetHexMap();
+    const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
+    if (!cell) return;
+
+    const ObjectType* type = TypeRecord();
+    const uint8_t category = type ? type->Category : 0;
+    const int32_t kind = cell->Liquid();
+    const int32_t liquidLevel = cell->LiquidLevel();
+
+    if (category < 24) {
+        LiquidKind = kind;
+        if (kind != 0) {
+            int32_t level = WorldPosition.z >> 10;
+            if (GetMovementClass() == 13) level = (WorldPosition.z - 3072) >> 10;
+            LiquidDepth = liquidLevel - level;
+        } else {
+            LiquidDepth = 0;
+        }
+    }
+
+    if (IsTorchItem(GetItem())) {
+        const int32_t bodyHeight = type ? type->BodyHeight : 0;
+        if ((kind == kLiquidSea || kind == kLiquidSwamp) && liquidLevel >= HexPosition.level + bodyHeight) {
+            SetItem(0);  // the torch goes out
+        } else if (kind == kLiquidTar && liquidLevel >= HexPosition.level && GameRandom(0, 20) == 0) {
+            SetBurning(true);
+        }
+    }
+
+    if (kind != oldKind) {
+        LiquidKind = kind;
+        // Not built yet: the splash sound, played only for objects on screen.
+    }
+
+    if (kind == kLiquidTar) {
+        if (LiquidDepth > 11) SetTarSoaked(true);
+        if (LiquidDepth > 35 && objctx::IsStructureCategory(category)) SetTarCoated(true);
+    }
+
+    LiquidDepth = LiquidDepth > 0 ? LiquidDepth >> 2 : 0;
+
+    if (Type == 50) {
+        bool lit = !IsSpellHeld();
+        if (kind < 5 && liquidLevel > HexPosition.level) {
+            const uint8_t state = GetState(false);
+            if ((state == 22 || state == 23) && kind == kLiquidTar) {
+                // Tar reaching a built fire explodes.
+                objmap::SpillTar(*map, HexPosition.col, HexPosition.row, liquidLevel);
+                objmap::BurstAt(*map, HexPosition.col, HexPosition.row, liquidLevel, 1);
+                SetObjectFlag(kObjShatters, true);
+                ReportDestroyed(GetOwner(), 0);
+                SetDamage(kFullDamage);
+                if (Gamestate* game = GetGamestate()) {
+                    WorldPos centre = HexToWorld(HexPos(HexPosition.col, HexPosition.row, liquidLevel));
+                    for (int i = 0; i < 6; ++i) game->CreateObject(126, -1, centre, false);
+                }
+            }
+            lit = false;
+        }
+        const uint8_t state = GetState(false);
+        if (lit && state == 22) {
+            SetActionState(23);
+            SetAction(23);
+            Frame = 0;
+        } else if (!lit && state == 23) {
+            SetActionState(0);
+            SetAction(0);
+            Frame = 0;
+        }
+    }
+
+    // A walker on the magic stone of another player sets it off.
+    const uint8_t movement = GetMovementClass();
+    const int32_t owner = GetOwner();
+    if (cell->Item() == 23 && movement >= 7 && movement != 15 && movement != 16 && category <= 23 && owner >= 0 &&
+        owner != cell->ItemOwner() && HexPosition.level == cell->Height())
+        objmap::PlaceFeature(*map, HexPosition.col, HexPosition.row, HexPosition.level, cell->ItemOwner());
+}
+
+// ---- bounding box ----
+
+void BaseObject::UpdateBoundingBox()
+{
+    const int32_t sx = WorldPosition.x >> 10;
+    const int32_t topReference = (WorldPosition.y - WorldPosition.z) >> 11;
+    int32_t groundReference = WorldPosition.y >> 11;
+    HexMap* map = GetHexMap();
+    if (const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr)
+        groundReference -= cell->Height();
+
+    int32_t left = 0, top = 0, right = 1, bottom = 1;
+    const ObjectType* type = TypeRecord();
+    if (type && type->FrameStride != 0) {
+        // Not built yet: the type's sprite and its box. The stand-in box
+        // follows the type's size: its footprint across, its storeys up.
+        const int32_t halfWidth = 12 * (type->FootprintRadius > 0 ? type->FootprintRadius : 1);
+        const int32_t height = 24 * (type->HeightStoreys > 0 ? type->HeightStoreys : 1);
+        left = -halfWidth;
+        right = halfWidth;
+        top = -height;
+        bottom = 0;
+    }
+
+    const int32_t vx = (std::abs(GetVelocityX()) * 32) >> 10;
+    const int32_t vy = ((std::abs(GetVelocityY()) * 32) >> 11) + ((std::abs(GetVelocityZ()) * 32) >> 10);
+    left += sx - vx - 24;
+    right += sx + vx + 24;
+    top += topReference - vy - 40;
+    bottom += groundReference + vy + 24;
+
+    BoundingBox[0] = int32_t(uint32_t(left) * 1024u);
+    BoundingBox[1] = int32_t(uint32_t(top) * 2048u);
+    BoundingBox[2] = int32_t(uint32_t(right) * 1024u);
+    BoundingBox[3] = int32_t(uint32_t(bottom) * 2048u);
+}
+
+// ---- spawning ----
+
+void BaseObject::SpawnEffects(int32_t type, int32_t launchValue, int32_t count, bool withSource)
+{
+    Gamestate* state = GetGamestate();
+    if (!state) return;
+    const ObjectType* record = TypeRecord();
+    const int32_t storeys = record ? record->HeightStoreys : 0;
+    const WorldPos at{WorldPosition.x, WorldPosition.y, WorldPosition.z + storeys * kStoreyHeight * kWorldLevel};
+    for (int32_t i = 0; i < count; ++i) {
+        BaseObject* spawned = state->CreateObject(type, -1, at, false);
+        if (!spawned) break;
+        PlaceSpawned(spawned, at);
+        const int32_t elevation = type == 144 ? GameRandom(85, 90) : GameRandom(-90, 90);
+        const int32_t heading = GameRandom(0, 359);
+        if (!spawned->LaunchWithAngles(elevation, heading, launchValue, withSource ? this : nullptr))
+            spawned->SetObjectFlag(kObjHidden, true);
+    }
+}
+
+void BaseObject::SpawnSmoke()
+{
+    // The effects level the simulation sees is the session's during a
+    // network game, so every machine spawns the same smoke.
+    if (GetSimulationEffectsLevel() <= 1 || objctx::TerrainEditorOn()) return;
+    Gamestate* state = GetGamestate();
+    if (!state) return;
+    BaseObject* smoke = state->CreateObject(146, -1, WorldPosition, false);
+    if (!smoke) return;
+    PlaceSpawned(smoke, WorldPosition);
+    smoke->SetVelocityX(GetVelocityX());
+    smoke->SetVelocityY(GetVelocityY());
+    smoke->SetVelocityZ(GetVelocityZ());
+    smoke->Launch();
+    if (state->objectList && state->objectList->Unlink(smoke))
+        state->objectList->InsertSorted(smoke, (Id - 1) % 16 + 1);
+}
+
+// ---- technology levels ----
+
+int32_t BaseObject::GetTech10Level()
+{
+    const ObjectType* type = TypeRecord();
+    const uint8_t category = type ? type->Category : 0;
+    const uint8_t item = GetItem();
+    if (category < 1 || category > 3 || item >= kItemKindCount || type->ItemKinds[item].MaxDamage == 0) return 0;
+    return TechLevel(10, GetLastOwner());
+}
+
+int32_t BaseObject::GetTech28Level() { return TechLevel(28, GetLastOwner()); }
+int32_t BaseObject::GetTech15Level() { return TechLevel(15, GetLastOwner()); }
+int32_t BaseObject::GetTech19Level() { return GetCategory() == 9 ? TechLevel(19, GetLastOwner()) : 0; }
+int32_t BaseObject::GetTech5Level() { return TechLevel(5, GetLastOwner()); }
+int32_t BaseObject::GetTech7Level() { return TechLevel(7, GetLastOwner()); }
+int32_t BaseObject::GetTech23Level() { return TechLevel(23, GetLastOwner()); }
+
+void BaseObject::ResetShrineFields()
+{
+    if (!objctx::IsShrineCategory(GetCategory())) return;
+    SequenceFrame = -1;
+    SequenceLength = -1;
+    SequenceOffsetX = 0;
+    SequenceOffset = 0;
+}

@@ -1,0 +1,197 @@
+// Where an object is: moving it (keeping sector lists, anchor, half-hex flag
+// and draw order consistent), its screen-depth key and its distances to hexes
+// and other objects in hex steps.
+#include "objects/base_object.h"
+
+#include "map/hex_geometry.h"
+#include "objects/object_context.h"
+#include "world/object_list.h"
+
+namespace {
+
+constexpr int32_t kTypePlannedSite = 102;
+constexpr int32_t kTypeMarkerPost = 103;
+
+// Footprint radius of an object's type; a planned site measures with the
+// radius of what it plans.
+int32_t FootprintOf(BaseObject* object)
+{
+    int32_t type = object->Type;
+    if (type == kTypePlannedSite) type = object->GetBuildType();
+    const ObjectType* record = objctx::TypeOf(type);
+    return record ? record->FootprintRadius : 0;
+}
+
+int32_t StoreysAboveBase(BaseObject* object)
+{
+    const ObjectType* record = object->TypeRecord();
+    const int32_t storeys = record ? record->HeightStoreys : 0;
+    return storeys > 0 ? storeys - 1 : 0;
+}
+
+// The level term of the 3D distances: how far one side lies above the
+// other's top, in storeys.
+int32_t LevelGap(int32_t g, int32_t h, int32_t G, int32_t H)
+{
+    if (g + h < G) return G - g - h;
+    if (G + H < g) return g - G - H;
+    return 0;
+}
+
+int32_t LowBitsCleared(int32_t y) { return int32_t(uint32_t(y) & ~1023u); }
+
+// Key of an object drawn just in front of a carrier or building.
+int32_t KeyBeside(const BaseObject* self, const BaseObject* carrier, int32_t extra)
+{
+    return int32_t(uint32_t(carrier->DrawKey) + uint32_t((self->WorldPosition.y - carrier->WorldPosition.y) >> 10) +
+                   uint32_t(extra));
+}
+
+}  // namespace
+
+// ---- distances ----
+
+int32_t BaseObject::DistanceToCell(int32_t column, int32_t row)
+{
+    int32_t d = HexDistance(HexPosition.col, HexPosition.row, column, row);
+    const int32_t f = FootprintOf(this);
+    if (f != 0) d -= f - 1;
+    return d < 0 ? 0 : d;
+}
+
+int32_t BaseObject::DistanceToCell3D(int32_t column, int32_t row, int32_t height)
+{
+    int32_t d = HexDistance(HexPosition.col, HexPosition.row, column, row);
+    const ObjectType* record = TypeRecord();
+    const int32_t f = record ? record->FootprintRadius : 0;
+    if (f != 0) d -= f - 1;
+    if (d < 0) d = 0;
+    return d + LevelGap(HexPosition.level / kStoreyHeight, StoreysAboveBase(this), height / kStoreyHeight, 0);
+}
+
+int32_t BaseObject::DistanceTo(BaseObject* other)
+{
+    if (!other) return -1;
+    int32_t d = HexDistance(HexPosition.col, HexPosition.row, other->HexPosition.col, other->HexPosition.row);
+    const int32_t f = FootprintOf(this);
+    if (f != 0) d -= f - 1;
+    const int32_t g = FootprintOf(other);
+    if (g != 0) d -= g - 1;
+    return d < 0 ? 0 : d;
+}
+
+int32_t BaseObject::DistanceTo3D(BaseObject* other)
+{
+    if (!other) return -1;
+    const int32_t d = DistanceTo(other);
+    return d + LevelGap(HexPosition.level / kStoreyHeight, StoreysAboveBase(this),
+                        other->HexPosition.level / kStoreyHeight, StoreysAboveBase(other));
+}
+
+// ---- moving ----
+
+bool BaseObject::SetWorldPosition(int32_t x, int32_t y, int32_t z)
+{
+    const HexCoord c = WorldPoint{x, y}.ToHexCoord();
+    const HexPos next(c.col, c.row, z >> 10);
+    HexMap* map = GetHexMap();
+
+    // Only a change of 4 x 4 sector touches the sector lists.
+    bool relink = false;
+    if ((next.col >> 2) != (HexPosition.col >> 2) || (next.row >> 2) != (HexPosition.row >> 2)) {
+        if (map) map->UnlinkObject(this);
+        relink = true;
+    }
+
+    WorldPosition = WorldPos{x, y, z};
+    if (next != HexPosition) UpdateMinimapPosition(HexPosition.col, HexPosition.row, next.col, next.row, false, false);
+    HexPosition = next;
+
+    const uint8_t category = GetCategory();
+    if ((objctx::IsStructureCategory(category) && GetMovementClass() <= 6) || Type == kTypePlannedSite ||
+        Type == kTypeMarkerPost)
+        Anchor = WorldPosition;
+
+    UpdateTriangleFlag();
+    if (relink && map) map->LinkObject(this);
+
+    Gamestate* state = GetGamestate();
+    if (!state || !state->drawList) return false;
+    DrawKey = GetDrawOrderKey();
+    return state->drawList->Reposition(this);
+}
+
+bool BaseObject::SetHexPosition(int32_t column, int32_t row, int32_t level)
+{
+    const WorldPos centre = HexToWorld(HexPos(column, row, level));
+    HexMap* map = GetHexMap();
+
+    bool relink = false;
+    if ((column >> 2) != (HexPosition.col >> 2) || (row >> 2) != (HexPosition.row >> 2)) {
+        if (map) map->UnlinkObject(this);
+        relink = true;
+    }
+
+    WorldPosition = centre;
+    const HexPos next(column, row, level);
+    if (next != HexPosition) UpdateMinimapPosition(HexPosition.col, HexPosition.row, column, row, false, false);
+    HexPosition = next;
+
+    const uint8_t category = GetCategory();
+    if ((objctx::IsStructureCategory(category) && GetMovementClass() <= 6) || Type == kTypePlannedSite ||
+        Type == kTypeMarkerPost)
+        Anchor = WorldPosition;
+
+    UpdateTriangleFlag();
+    if (relink && map) map->LinkObject(this);
+
+    Gamestate* state = GetGamestate();
+    if (!state || !state->drawList) return false;
+    DrawKey = GetDrawOrderKey();
+    return state->drawList->Reposition(this);
+}
+
+void BaseObject::UpdateTriangleFlag()
+{
+    const int32_t X = WorldPosition.x / 1024;
+    const int32_t y = WorldPosition.y;
+    const int32_t r = ((X / 21) % 2 != 0) ? ((y + 12288) / 2048) % 12 : (y / 2048) % 12;
+    const int32_t u = X % 21;
+    const bool flag = r > 5 ? (6 * u < 126 - 21 * r) : (21 * r >= 6 * u);
+    SetHalfHexFlag(flag);
+}
+
+void BaseObject::UpdateMinimapPosition(int32_t, int32_t, int32_t, int32_t, bool, bool)
+{
+    if (GetLastOwner() < 0 || GetCategory() >= 23 || Type == kTypePlannedSite) return;
+    // Not built yet: the minimap panel. Without the panel manager there is no
+    // dot to clear or set, which is where the dot upkeep stops.
+}
+
+// ---- draw order ----
+
+int32_t BaseObject::GetDrawOrderKey()
+{
+    const int32_t y = WorldPosition.y;
+    const int32_t level = WorldPosition.z >> 10;
+
+    if (Type == 162 || Type == 167)
+        return int32_t(uint32_t(LowBitsCleared(y)) + uint32_t(level) + uint32_t(ActionTicks) * 16384u + 16384u);
+    if (Type == 125) return int32_t(uint32_t(LowBitsCleared(y) | 1) + uint32_t(level));
+    if (Type == 120 && LinkedObject && LinkedObject->GetCategory() == 19)
+        return int32_t(uint32_t(LinkedObject->DrawKey) + 72u);
+
+    if (!IsBaseObject()) {
+        BaseObject* target = GetTarget();
+        if (target && (target->GetCategory() == 19 || target->Type == 33) && IsGarrisoned())
+            return KeyBeside(this, target, 72);
+        BaseObject* vehicle = GetVehicle();
+        if (vehicle && vehicle != this && vehicle->Type != 16) return KeyBeside(this, vehicle, 48);
+        BaseObject* nest = GetSecondTarget();
+        if (nest && nest->GetCategory() == 14 && IsGarrisoned()) return KeyBeside(this, nest, 72);
+    }
+
+    const ObjectType* record = TypeRecord();
+    const int32_t offset = record ? record->Animations[0].Offset : 0;
+    return int32_t(uint32_t(LowBitsCleared(y)) + uint32_t(level) + uint32_t(offset) * 2048u);
+}

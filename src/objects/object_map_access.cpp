@@ -1,0 +1,57 @@
+#include "objects/object_map_access.h"
+
+#include "map/hex_map.h"
+
+namespace objmap {
+
+bool IsExploredBy(const HexMap& map, int32_t col, int32_t row, int32_t player)
+{
+    if (player < 1 || player > 8) return true;
+    const HexCell* cell = map.GetCell(col, row);
+    return cell && ((cell->ExploredMask() >> (player - 1)) & 1u) != 0;
+}
+
+void ExploreHex(HexMap& map, int32_t col, int32_t row, int32_t player, bool force)
+{
+    if (player < 1 || player > 8) return;
+    HexCell* cell = map.GetCell(col, row);
+    if (!cell) return;
+    const uint32_t bit = 1u << (player - 1);
+    if (!force && (cell->ExploredMask() & bit)) return;
+    cell->SetExploredMask(cell->ExploredMask() | bit);
+}
+
+bool IsSubmerged(const HexMap& map, int32_t col, int32_t row)
+{
+    const HexCell* cell = map.GetCell(col, row);
+    return cell && cell->LiquidLevel() - cell->Height() > 7;
+}
+
+bool CanPlaceInRadius(const HexMap& map, int32_t col, int32_t row, int32_t, int32_t)
+{
+    return map.ContainsCoord(col, row);
+}
+
+int32_t CanPlaceObject(const HexMap& map, int32_t col, int32_t row, int32_t, int32_t, int32_t, int32_t, int32_t)
+{
+    return map.ContainsCoord(col, row) ? 3 : 0;
+}
+
+void ClearItemsUnderObject(HexMap&, int32_t, int32_t, int32_t, int32_t) {}
+
+HexPos GetStandLevel(const HexMap& map, int32_t col, int32_t row, int32_t, int32_t movementClass, int32_t,
+                     const HexPos&)
+{
+    const HexCell* cell = map.GetCell(col, row);
+    if (!cell) return HexPos(-1, -1, -1);
+    int32_t level = cell->Height();
+    const bool floats = movementClass == 1 || movementClass == 8 || movementClass == 9;
+    if (floats && cell->Liquid() != 0 && cell->LiquidLevel() > level) level = cell->LiquidLevel();
+    return HexPos(col, row, level);
+}
+
+void SpillTar(HexMap&, int32_t, int32_t, int32_t) {}
+void BurstAt(HexMap&, int32_t, int32_t, int32_t, int32_t) {}
+void PlaceFeature(HexMap&, int32_t, int32_t, int32_t, int32_t) {}
+
+}  // namespace objmap

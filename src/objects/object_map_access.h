@@ -1,0 +1,44 @@
+// The hex-map services the game objects call. Those the hex map offers are
+// passed straight on; the ones it does not offer yet are stand-ins here,
+// marked "not built yet", with the least behaviour the object code needs.
+// Game thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "map/hex_types.h"
+
+class HexMap;
+struct HexCell;
+
+namespace objmap {
+
+// Whether the player 1..8 has explored the hex; a player outside 1..8 counts
+// every hex as explored; a hex off the map is unexplored for 1..8.
+bool IsExploredBy(const HexMap& map, int32_t col, int32_t row, int32_t player);
+// Marks the hex explored for player 1..8 (nothing otherwise or off the map).
+// Not built yet: the spreading over the footprints of objects on the hex and
+// the local player's reveal and redraw.
+void ExploreHex(HexMap& map, int32_t col, int32_t row, int32_t player, bool force);
+// Liquid level more than 7 above the ground height; false off the map.
+bool IsSubmerged(const HexMap& map, int32_t col, int32_t row);
+
+// Not built yet: the radius and footprint placement tests. They accept every
+// hex on the map (answer 3 for the footprint test) and refuse hexes off it.
+bool CanPlaceInRadius(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t type);
+int32_t CanPlaceObject(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t type, int32_t owner,
+                       int32_t a, int32_t b);
+// Not built yet: clearing the hex items under a new structure does nothing.
+void ClearItemsUnderObject(HexMap& map, int32_t col, int32_t row, int32_t type, int32_t owner);
+// Not built yet: the stand position of a mover is the ground of the hex for
+// walkers and the liquid surface above it for floaters (movement classes 1, 8
+// and 9); no position off the map.
+HexPos GetStandLevel(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t movementClass,
+                     int32_t type, const HexPos& from);
+// Not built yet: the tar spill, the burst and the magic-stone explosion at a
+// hex leave the map unchanged.
+void SpillTar(HexMap& map, int32_t col, int32_t row, int32_t level);
+void BurstAt(HexMap& map, int32_t col, int32_t row, int32_t level, int32_t flag);
+void PlaceFeature(HexMap& map, int32_t col, int32_t row, int32_t level, int32_t owner);
+
+}  // namespace objmap

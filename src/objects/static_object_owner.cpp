@@ -1,0 +1,100 @@
+// Owner change: membership of a tribe is the owner's player list, the tribe's
+// food and food need, the mana limit of its religious structures and the end
+// of every fight against the object. SetOwner keeps all of it consistent.
+#include "objects/static_object.h"
+
+#include "objects/object_context.h"
+#include "world/object_list.h"
+#include "world/tribe.h"
+
+namespace {
+
+constexpr int32_t kTypePlannedSite = 102;
+
+int32_t ManaLimitOf(uint8_t category)
+{
+    switch (category) {
+    case 21: return 10000;   // totem pole
+    case 20: return 20000;   // altar
+    case 19: return 100000;  // temple
+    default: return 0;
+    }
+}
+
+bool IsPlayerSlot(int32_t player) { return player >= 0 && player <= 8; }
+
+bool InSectorList(HexMap& map, BaseObject* object)
+{
+    const HexPos at = object->HexPosition;
+    if (!map.ContainsCoord(at.col, at.row)) return false;
+    SectorList* list = map.GetSector(at.col >> 2, at.row >> 2);
+    for (BaseObject* o = list ? list->first : nullptr; o; o = o->GetSectorNext())
+        if (o == object) return true;
+    return false;
+}
+
+}  // namespace
+
+void StaticObject::SetOwner(int32_t player)
+{
+    ResetSpriteFrame();
+    // Any value outside the player slots is "no owner", never an index.
+    if (!IsPlayerSlot(player)) player = -1;
+
+    Gamestate* state = GetGamestate();
+    const uint8_t category = GetCategory();
+    const int32_t old = Owner;
+    // Re-owning to the same player changes no membership: leaving and
+    // rejoining would cut mana above the lowered limit for nothing.
+    const bool sameTribe = IsPlayerSlot(old) && old == player;
+
+    if (state && IsPlayerSlot(old) && !sameTribe) {
+        if (PlayerObjectList* list = state->GetPlayerList(old)) list->Remove(this);
+        if (Tribe* tribe = state->GetTribe(old)) {
+            tribe->AddFood(-int32_t(uint8_t(GetFoodProduced())));
+            tribe->AddFoodNeeded(-int32_t(GetFoodNeeded()));
+            if (int32_t mana = ManaLimitOf(category)) tribe->RaiseManaLimit(-mana);
+        }
+    }
+
+    // Only owned objects are listed in the map's sectors: an object that
+    // loses its owner leaves its sector list, one that gains one while placed
+    // in the world joins it.
+    HexMap* map = GetHexMap();
+    const bool linked = map && InSectorList(*map, this);
+    if (linked && player < 0) map->UnlinkObject(this);
+    Owner = int8_t(player);
+    if (map && !linked && player >= 0 && IsInObjectList()) map->LinkObject(this);
+
+    if (state && IsPlayerSlot(player) && !sameTribe) {
+        if (PlayerObjectList* list = state->GetPlayerList(player)) {
+            if (objctx::IsStructureCategory(category) || Type == kTypePlannedSite) list->PushBack(this);
+            else list->PushFront(this);
+        }
+        if (Tribe* tribe = state->GetTribe(player)) {
+            tribe->AddFood(int32_t(uint8_t(GetFoodProduced())));
+            tribe->AddFoodNeeded(int32_t(GetFoodNeeded()));
+            if (int32_t mana = ManaLimitOf(category)) tribe->RaiseManaLimit(mana);
+        }
+        ExploreAround(false);
+    }
+
+    if (Owner >= 0) LastOwner = Owner;
+
+    if (HexPosition != NoPosition())
+        UpdateMinimapPosition(HexPosition.col, HexPosition.row, HexPosition.col, HexPosition.row, true, false);
+
+    // Nobody fights an object that changed sides.
+    if (state && state->objectList) {
+        for (BaseObject* o = state->objectList->Next(nullptr); o; o = state->objectList->Next(o)) {
+            if (o->GetAttackTarget() != this) continue;
+            o->SetAttackTarget(nullptr);
+            o->StartTask(0);
+            o->SetTaskFlag27(true);
+            o->SetDecisionDelay(0);
+        }
+    }
+    SetAttackTarget(nullptr);
+    StartTask(0);
+    GetState(true);
+}
