@@ -1,0 +1,392 @@
+#include "world/path_finder.h"
+
+#include <algorithm>
+
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/movement_cost.h"
+#include "objects/base_object.h"
+#include "platform/clock.h"
+#include "world/gamestate.h"
+#include "world/path_cache.h"
+#include "world/path_finder_result.h"
+#include "world/path_finder_unit.h"
+
+namespace {
+
+constexpr int32_t kRaftType = 30;
+constexpr int32_t kRaftCategory = 12;
+constexpr int32_t kRelocateImpassableLimit = 200;
+// The spiral walk of a goal relocation ends long before this ring when the
+// goal lies on the map; the bound only stops a goal far outside it.
+constexpr int32_t kRelocateMaxRing = 256;
+
+HexPos QueryPos(int32_t col, int32_t row) { return HexPos(col, row); }
+
+}  // namespace
+
+// ---- PackedPath ----
+
+void PackedPath::SetRun(int run, int direction, int count)
+{
+    if (run < 0 || run >= kMaxPathRuns) return;
+    const int shift = 6 * (run % kRunsPerRecord);
+    const uint32_t value = (uint32_t(direction) & 7u) | ((uint32_t(count) & 7u) << 3);
+    uint32_t& word = records[size_t(run / kRunsPerRecord)];
+    word = (word & ~(0x3fu << shift)) | (value << shift);
+}
+
+int PackedPath::RunDirection(int run) const
+{
+    if (run < 0 || run >= kMaxPathRuns) return 0;
+    return int((records[size_t(run / kRunsPerRecord)] >> (6 * (run % kRunsPerRecord))) & 7u);
+}
+
+int PackedPath::RunCount(int run) const
+{
+    if (run < 0 || run >= kMaxPathRuns) return 0;
+    return int((records[size_t(run / kRunsPerRecord)] >> (6 * (run % kRunsPerRecord) + 3)) & 7u);
+}
+
+// ---- PathFinder ----
+
+PathFinder::PathFinder() : PathFinder(kGamePathNodes) {}
+
+PathFinder::PathFinder(int32_t capacity) : capacity_(std::max<int32_t>(capacity, 1))
+{
+    // Node indexes are stored in 16 bits.
+    capacity_ = std::min<int32_t>(capacity_, 32767);
+    nodes = std::make_unique<PathNode[]>(size_t(capacity_));
+    nodeLimit = capacity_;
+}
+
+PathFinder::~PathFinder() = default;
+
+PathCache* PathFinder::Cache() const
+{
+    if (cache_) return cache_;
+    const Gamestate* gs = GetGamestate();
+    return gs ? gs->pathCache.get() : nullptr;
+}
+
+int32_t PathFinder::CostOf(int32_t col, int32_t row, int32_t player) const
+{
+    return GetMoveCost(*map_, QueryPos(col, row), moveClass, unitType, start, true, routeFlag != 0, player, false,
+                       false, false);
+}
+
+bool PathFinder::IsHexTaken(int32_t col, int32_t row) const
+{
+    const HexCell* cell = map_->GetCell(col, row);
+    if (!cell) return true;
+    return onWorker ? cell->SearchMarkWorker() : cell->SearchMarkGame();
+}
+
+int32_t PathFinder::FindNodeAt(int32_t col, int32_t row) const
+{
+    for (int32_t i = nodeCount - 1; i >= 0; --i) {
+        if (nodes[i].col == col && nodes[i].row == row) return i;
+    }
+    return -1;
+}
+
+bool PathFinder::AddNode(int32_t col, int32_t row, int32_t parentIndex, int32_t direction)
+{
+    if (nodeCount >= nodeLimit) return false;
+    const int32_t stepCost = CostOf(col, row, 0);
+    PathNode& n = nodes[nodeCount];
+    n.col = col;
+    n.row = row;
+    if (parentIndex >= 0) {
+        PathNode& parent = nodes[parentIndex];
+        n.cost = stepCost == IMPASSABLE ? int16_t(-1) : int16_t(parent.cost + stepCost);
+        if (direction >= 0 && direction < 6) parent.candidate[direction] = -1;
+    } else {
+        n.cost = 0;
+    }
+    n.parent = int16_t(parentIndex);
+    n.exhausted = 1;
+    n.child = -1;
+    n.bestDirection = 0;
+
+    int32_t lowest = 1000000;
+    for (int d = 0; d < 6; ++d) {
+        const HexCoord nb = NeighbourOf(col, row, d);
+        int16_t candidate = -1;
+        if (!IsHexTaken(nb.col, nb.row)) {
+            const int32_t c = CostOf(nb.col, nb.row, 0);
+            if (c != IMPASSABLE) {
+                // Tar and swamp are ranked as if they were far dearer than
+                // they are, so routes go round them where they can.
+                const int32_t ranked = c == 5 ? 55 : c;
+                const int32_t heuristic = HexDistance(nb.col, nb.row, goal.col, goal.row) * heuristicWeight;
+                candidate = int16_t(int16_t(n.cost) + int16_t(ranked) + int16_t(heuristic));
+                n.exhausted = 0;
+            }
+        }
+        n.candidate[d] = candidate;
+        if (candidate < lowest) {
+            lowest = candidate;
+            n.bestDirection = uint8_t(d);
+        }
+    }
+    ++nodeCount;
+    if (HexCell* cell = const_cast<HexMap*>(map_)->GetCell(col, row)) {
+        if (onWorker) cell->SetSearchMarkWorker(true);
+        else cell->SetSearchMarkGame(true);
+    }
+    return true;
+}
+
+bool PathFinder::EvaluateNode(int32_t index)
+{
+    PathNode& n = nodes[index];
+    const int32_t candidate = n.candidate[n.bestDirection];
+    if (candidate > bestCost) return false;
+    const HexCoord nb = NeighbourOf(n.col, n.row, n.bestDirection);
+    if (candidate != -1 && !IsHexTaken(nb.col, nb.row)) {
+        bestCost = candidate;
+        bestNode = index;
+        bestDirection = HexDirection::Of(n.bestDirection, 0, 1);
+        allExhausted = 0;
+        return true;
+    }
+    bool selected = false;
+    bool anyFree = false;
+    for (int d = 0; d < 6; ++d) {
+        if (n.candidate[d] == -1) continue;
+        const HexCoord other = NeighbourOf(n.col, n.row, d);
+        if (IsHexTaken(other.col, other.row)) continue;
+        anyFree = true;
+        allExhausted = 0;
+        // Unsigned, so equal values select the later direction.
+        if (uint32_t(int32_t(n.candidate[d])) <= uint32_t(bestCost)) {
+            bestCost = n.candidate[d];
+            bestNode = index;
+            bestDirection = HexDirection::Of(d, 0, 1);
+            selected = true;
+        }
+    }
+    if (!anyFree) n.exhausted = 1;
+    return selected;
+}
+
+int32_t PathFinder::ExpandBest(int32_t goalReach)
+{
+    const PathNode& from = nodes[bestNode];
+    const HexCoord nb = NeighbourOf(from.col, from.row, bestDirection.Dir());
+    if (!AddNode(nb.col, nb.row, bestNode, bestDirection.Dir())) return -1;
+    if (nb.col == goal.col && nb.row == goal.row) return 1;
+    if (goalReach != 0 && HexDistance(nb.col, nb.row, goal.col, goal.row) <= goalReach) {
+        goal = nb;
+        return 1;
+    }
+    return 0;
+}
+
+bool PathFinder::RelocateGoal(int32_t goalReach)
+{
+    const HexCoord requested = goal;
+    HexCoord nearest{-1, -1};
+    int32_t nearestDistance = 0x7fffffff;
+    int32_t ring = -1;
+    const int32_t lastIndex = HexesWithinRadius(kRelocateMaxRing);
+    for (int32_t index = 1; index < lastIndex; ++index) {
+        const HexPos h = map_->GetSpiralHex(requested.col, requested.row, 0, index);
+        if (!map_->ContainsCoord(h.col, h.row)) continue;
+        if (CostOf(h.col, h.row, -owner) == IMPASSABLE) {
+            if (index > kRelocateImpassableLimit) return false;
+            continue;
+        }
+        const int32_t fromGoal = HexDistance(h.col, h.row, requested.col, requested.row);
+        if (ring < 0) {
+            ring = fromGoal;
+        } else if (fromGoal > ring) {
+            if (HexDistance(nearest.col, nearest.row, requested.col, requested.row) != goalReach) goal = nearest;
+            return true;
+        }
+        const int32_t fromStart = HexDistance(h.col, h.row, start.col, start.row);
+        if (fromStart < nearestDistance) {
+            nearestDistance = fromStart;
+            nearest = HexCoord{h.col, h.row};
+        }
+    }
+    return false;
+}
+
+PackedPath PathFinder::BuildRoute()
+{
+    PackedPath path;
+    const int32_t goalIndex = FindNodeAt(goal.col, goal.row);
+    if (goalIndex < 0) {
+        path.SetRun(0, 0, 0);
+        return path;
+    }
+    // Parents always precede their children in the pool, so the walk back
+    // ends at the start node.
+    for (int32_t i = goalIndex; i > 0;) {
+        const int32_t parent = nodes[i].parent;
+        if (parent < 0 || parent >= i) break;
+        nodes[parent].child = int16_t(i);
+        i = parent;
+    }
+    int run = 0;
+    int runDirection = -1;
+    int runCount = 0;
+    for (int32_t i = 0, guard = 0; nodes[i].child >= 0 && guard < nodeCount && i != goalIndex; ++guard) {
+        const PathNode& n = nodes[i];
+        const PathNode& c = nodes[n.child];
+        const WorldPoint target = HexCoord{c.col, c.row}.ToWorld();
+        const int dir = HexCoord{n.col, n.row}.ToWorld().DirectionTo(target.x, target.y).Dir();
+        if (dir == runDirection && runCount < kMaxRunSteps) {
+            ++runCount;
+        } else {
+            if (runCount > 0) {
+                if (run >= kMaxPathRuns) break;
+                path.SetRun(run++, runDirection, runCount);
+            }
+            runDirection = dir;
+            runCount = 1;
+        }
+        i = n.child;
+    }
+    if (runCount > 0 && run < kMaxPathRuns) path.SetRun(run++, runDirection, runCount);
+    if (run < kMaxPathRuns) path.SetRun(run, 0, 0);
+    return path;
+}
+
+void PathFinder::StorePathInUnit(BaseObject* target)
+{
+    PackedPath path;
+    if (goal.col == start.col && goal.row == start.row) path.SetRun(0, 0, 0);
+    else path = BuildRoute();
+    lastPath_ = path;
+    // Runs after the terminator are left as they were: the reader never
+    // passes it.
+    for (int run = 0; run < kMaxPathRuns; ++run) {
+        const int count = path.RunCount(run);
+        target->SetPathStepA(run / kRunsPerRecord, run % kRunsPerRecord + 1, path.RunDirection(run));
+        target->SetPathStepB(run / kRunsPerRecord, run % kRunsPerRecord + 1, count);
+        if (count == 0) break;
+    }
+}
+
+void PathFinder::SendPathResult(int32_t unitId, uint8_t aiIndex, uint16_t requestNumber)
+{
+    lastPath_ = BuildRoute();
+    SendPathResultCommand(unitId, lastPath_, kPathFound, aiIndex, requestNumber);
+    if (PathCache* cache = Cache())
+        cache->Store(start.col, start.row, goal.col, goal.row, moveClass, kPathFound, &lastPath_);
+}
+
+void PathFinder::ClearSearchMarks()
+{
+    HexMap* map = const_cast<HexMap*>(map_);
+    for (int32_t i = 0; i < nodeCount; ++i) {
+        if (HexCell* cell = map->GetCell(nodes[i].col, nodes[i].row)) {
+            if (onWorker) cell->SetSearchMarkWorker(false);
+            else cell->SetSearchMarkGame(false);
+        }
+    }
+}
+
+int32_t PathFinder::FindPath(BaseObject* searchUnit, int32_t searchClass, int32_t weight, int32_t limit,
+                             bool workerMode, uint8_t aiIndex, uint32_t timeBudgetMs)
+{
+    map_ = GetHexMap();
+    if (!map_ || !searchUnit) return kPathNothingToSearch;
+    onWorker = workerMode ? 1 : 0;
+    if (workerMode && !PathIsPending(searchUnit) && !PathIsWanted(searchUnit)) return kPathWithdrawn;
+    if (searchUnit->GetCategory() == kRaftCategory) searchClass = 17;
+    const int32_t goalReach = PathGoalReach(searchUnit);
+
+    unit = searchUnit;
+    start = searchUnit->HexPosition;
+    const HexPos destination = searchUnit->GetDestination();
+    goal = HexCoord{destination.col, destination.row};
+    moveClass = searchClass;
+    unitType = searchUnit->Type;
+    owner = searchUnit->GetOwner();
+    routeFlag = PathRouteFlag(searchUnit) ? 1 : 0;
+    const int32_t unitId = searchUnit->Id;
+    const uint16_t requestNumber = PathRequestNumber(searchUnit);
+    unit = nullptr;  // only the values read above are used from here on
+    nodeLimit = std::clamp(limit, 0, capacity_);
+    heuristicWeight = weight;
+
+    if (CostOf(goal.col, goal.row, owner) == IMPASSABLE) {
+        if (!RelocateGoal(goalReach) && unitType != kRaftType) return kPathNothingToSearch;
+    }
+    if (start.col == goal.col && start.row == goal.row) return kPathNothingToSearch;
+
+    if (workerMode) {
+        if (PathCache* cache = Cache()) {
+            int32_t cached = 0;
+            PackedPath path;
+            if (cache->Lookup(start.col, start.row, goal.col, goal.row, unitType, moveClass, routeFlag != 0, owner,
+                              cached, path)) {
+                if (!Yield()) return kPathWithdrawn;
+                lastPath_ = path;
+                SendPathResultCommand(unitId, path, cached, aiIndex, requestNumber);
+                return cached;
+            }
+        }
+    }
+
+    Reset();
+    AddNode(start.col, start.row, -1, -1);
+    const uint32_t began = platform::TimeMs();
+
+    int32_t outcome = 0;
+    while (outcome == 0) {
+        if (workerMode && !Yield()) {
+            ClearSearchMarks();
+            return kPathWithdrawn;
+        }
+        bestCost = IMPASSABLE;
+        bestNode = -1;
+        allExhausted = 1;
+        for (int32_t i = 0; i < nodeCount; ++i) {
+            if (!nodes[i].exhausted) EvaluateNode(i);
+        }
+        // A pass that offered a step but selected none (16-bit candidate
+        // values gone negative) has nothing sound to expand either.
+        if (allExhausted || bestNode < 0 || uint32_t(platform::TimeMs() - began) > timeBudgetMs) {
+            outcome = -1;
+            break;
+        }
+        // Greedy continuation: while the newest node stays the best, expand
+        // again without a full rescan.
+        for (;;) {
+            outcome = ExpandBest(goalReach);
+            if (outcome != 0) break;
+            if (workerMode && !Yield()) {
+                ClearSearchMarks();
+                return kPathWithdrawn;
+            }
+            if (!EvaluateNode(nodeCount - 1)) break;
+        }
+    }
+
+    // The result leaves the worker only inside its time slice.
+    if (workerMode && !Yield()) {
+        ClearSearchMarks();
+        return kPathWithdrawn;
+    }
+    if (outcome > 0) {
+        if (workerMode) SendPathResult(unitId, aiIndex, requestNumber);
+        else StorePathInUnit(searchUnit);
+        ClearSearchMarks();
+        return kPathFound;
+    }
+    if (workerMode) {
+        lastPath_ = PackedPath{};
+        SendPathResultCommand(unitId, lastPath_, kPathNotFound, aiIndex, requestNumber);
+        if (GetGamestate()) {
+            if (PathCache* cache = Cache())
+                cache->Store(start.col, start.row, goal.col, goal.row, moveClass, kPathWithdrawn, nullptr);
+        }
+    }
+    ClearSearchMarks();
+    return kPathNotFound;
+}

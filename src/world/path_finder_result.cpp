@@ -1,0 +1,72 @@
+#include "world/path_finder_result.h"
+
+#include "app/debug_window.h"
+#include "net/game_messages.h"
+#include "net/net_session.h"
+#include "objects/base_object.h"
+#include "world/path_finder_unit.h"
+#include "world/path_worker.h"
+
+namespace {
+
+// One log line per kind of bad command, not one per command.
+bool g_loggedForeign = false;
+bool g_loggedMalformed = false;
+
+}  // namespace
+
+bool SendPathResultCommand(int32_t unitId, const PackedPath& path, int32_t result, uint8_t aiIndex,
+                           uint16_t requestNumber)
+{
+    NetSession* session = TheNetSession();
+    if (!session) return false;
+    PathResultCommand cmd;
+    cmd.objectId = uint32_t(unitId);
+    cmd.path = path.records;
+    cmd.result = result;
+    cmd.aiSlot = aiIndex;
+    cmd.serial = requestNumber;
+    return session->SendGameMessage(BuildGameMessage(cmd));
+}
+
+bool ExecutePathResultCommand(const uint8_t* message, size_t size, bool fromHost)
+{
+    GameMessageHeader header;
+    if (!message || !ReadGameMessageHeader(message, size, header) || header.type != kCmdPathResult ||
+        header.length != PathResultCommand::kLength) {
+        if (!g_loggedMalformed) DebugPrint("Path result dropped: malformed command.\n");
+        g_loggedMalformed = true;
+        return true;
+    }
+    if (!fromHost) {
+        if (!g_loggedForeign) DebugPrint("Path result dropped: not sent by the host.\n");
+        g_loggedForeign = true;
+        return true;
+    }
+    ByteReader reader(message + kGameMessageHeaderSize, PathResultCommand::kLength - kGameMessageHeaderSize);
+    PathResultCommand cmd;
+    cmd.ReadBody(reader);
+    if (cmd.aiSlot > 8) {
+        if (!g_loggedMalformed) DebugPrint("Path result dropped: computer player slot out of range.\n");
+        g_loggedMalformed = true;
+        return true;
+    }
+
+    const int32_t id = int32_t(cmd.objectId);
+    BaseObject* unit = PathFindObject(id);
+    PathWorker* worker = GetPathWorker();
+    if (!unit) {
+        if (worker) worker->OnResultExecuted(id, cmd.serial, PathWorker::ResultFate::UnitGone);
+        return true;
+    }
+    if (cmd.serial != PathRequestNumber(unit)) {
+        // A stale result: the unit's newer request keeps its place.
+        if (worker) worker->OnResultExecuted(id, cmd.serial, PathWorker::ResultFate::Stale);
+        return true;
+    }
+    if (worker) worker->OnResultExecuted(id, cmd.serial, PathWorker::ResultFate::Answered);
+    // Computer players' own route requests are not built yet; every request
+    // in this system is the unit's own (slot 0).
+    if (cmd.aiSlot == 0 && unit->GetOrderReadiness() == 1) unit->TakePathResult(message);
+    return true;
+}
