@@ -12,6 +12,7 @@
 #include <memory>
 
 class AiPlayer;
+class BaseObject;
 class ByteReader;
 class ByteWriter;
 class DeletedObjectList;
@@ -23,6 +24,7 @@ class PlayerObjectList;
 class TechnologyTable;
 class TimedEventList;
 class Tribe;
+struct WorldPos;
 
 constexpr int kPlayerSlots = 9;
 constexpr int kBookmarkCount = 12;
@@ -102,6 +104,34 @@ public:
     void UpdateFrameTimers(uint32_t frames);
     void ClearSpellTarget();
     void ScareObjectsNear(int32_t col, int32_t row, int32_t radius);
+
+    // The object factory, the object block of saved games and the look-up by
+    // id (object_factory.cpp). Each yields null (false) and frees what it
+    // made on failure. CreateObject is the usual entry (NewObject, not
+    // finished); FindObject finds objects still in the object list, also
+    // those flagged deleted.
+    BaseObject* CreateObject(int32_t type, int32_t owner, const WorldPos& position, bool createOnly);
+    BaseObject* FindObject(int32_t id) const;
+    BaseObject* NewObject(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t z, bool createOnly,
+                          bool finished);
+    BaseObject* AllocObject(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t z, int32_t strength,
+                            int32_t speed, int32_t smarts, int32_t spirit);
+    bool WriteObjects(ByteWriter& file);
+    bool ReadObjects(ByteReader& file);
+    BaseObject* ReadObject(ByteReader& file);
+    void ResolveLoadedObjects();
+
+    // Victory (victory.cpp). CheckVictory may eliminate dead tribes, so only
+    // the game loop calls it; the saved-game writer reads VictoryResultForSave.
+    int32_t CheckVictory();
+    int32_t VictoryResultForSave() const { return result; }
+    bool TestNumberUnits();
+    bool TestBirthUnits();
+    bool TestTotalUnits();
+    bool TestShamanAtTarget();
+    bool TestShamanLost();
+    bool TestAssassinated();
+    bool HasForeignHeldObject();
 
     // Tribe of a slot 0..8, or null.
     Tribe* GetTribe(int32_t slot) const;

@@ -49,6 +49,8 @@ public:
     void Clear();
     BaseObject* First() const { return ends_.first; }
     BaseObject* Last() const { return ends_.last; }
+    // One game tick of the world (world_tick.cpp); the game state's list.
+    void UpdateAll(bool catchUp);
 
 private:
     const DrawList* drawList_;

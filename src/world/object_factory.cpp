@@ -1,0 +1,572 @@
+// Every game object comes into being here: the class chosen from the type,
+// initialisation at a world position, the statistics rolls of tribe members,
+// construction sites and finished buildings, companion objects, the ground
+// a type clears and the first job. Also the object block of saved games and
+// the look-up of objects by id.
+#include "world/object_factory.h"
+
+#include <vector>
+
+#include "app/byte_io.h"
+#include "app/debug_window.h"
+#include "app/game_random.h"
+#include "map/hex_map.h"
+#include "objects/animate_object.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_record.h"
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+#include "objects/static_object.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/tribe.h"
+#include "world/world_tick.h"
+
+namespace {
+
+constexpr int32_t kWallType = 34;
+constexpr int32_t kWallHexItem = 58;
+constexpr int32_t kRaftType = 30;
+constexpr int32_t kNestType = 42;
+constexpr int32_t kRockIdolType = 81;
+constexpr int32_t kType18 = 18;
+constexpr int32_t kRoadType = 100;
+constexpr int32_t kTrenchType = 101;
+constexpr int32_t kSignpostType = 102;
+constexpr int32_t kMarkerPostType = 103;
+constexpr int32_t kWoodFieldType = 104;
+constexpr int32_t kCompanionTypeA = 120;
+constexpr int32_t kCompanionTypeB = 121;
+constexpr int32_t kArmoryCompanionType = 122;
+constexpr int kCompanionAnimA = 24;
+constexpr int kCompanionAnimB = 25;
+constexpr uint8_t kArmoryCategory = 15;
+constexpr uint8_t kRaftCategory = 8;
+constexpr int32_t kRoadTerrain = 10;
+constexpr int32_t kDestroyDamage = 2560;
+constexpr int32_t kSiteStartHeight = 120000;
+constexpr int32_t kSiteOffMap = 1000000000;
+constexpr int32_t kNestSpiralHexes = 19;
+constexpr int32_t kArmoryCompanionDx = 21504;   // one column to the right
+constexpr int32_t kArmoryCompanionDy = -36864;  // one and a half rows up
+constexpr int32_t kCompanionDyUnit = 2048;
+
+bool IsMemberCategory(int c) { return c >= 1 && c <= 3; }
+bool IsStructureCategory(int c) { return c >= 8 && c <= 23; }
+
+const ObjectType* TypeRecordOf(int32_t type)
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    return table && ObjectTypeTable::IsValidType(type) ? &table->Type(type) : nullptr;
+}
+
+BaseObject* Allocate(ObjectClass cls, int32_t type)
+{
+    auto& hooks = GetObjectFactoryHooks();
+    if (hooks.Allocate) return hooks.Allocate(cls, type);
+    switch (cls) {
+    case ObjectClass::Animate: return new AnimateObject();
+    case ObjectClass::Static: return new StaticObject();
+    case ObjectClass::Base: break;
+    }
+    return new BaseObject();
+}
+
+// Takes an object this call made back out of every list it joined and frees
+// it. An object whose initialisation was refused is in none.
+void Discard(Gamestate& gs, BaseObject* o)
+{
+    if (!o) return;
+    if (HexMap* map = GetHexMap()) map->UnlinkObject(o);
+    if (o->IsInPlayerList()) {
+        for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+            PlayerObjectList* list = gs.GetPlayerList(slot);
+            // Only the list that holds it can reach it from its first object.
+            bool holds = false;
+            for (BaseObject* p = list ? list->Next(nullptr) : nullptr; p && !holds; p = list->Next(p)) holds = p == o;
+            if (holds) {
+                list->Remove(o);
+                break;
+            }
+        }
+    }
+    if (gs.objectList && o->IsInObjectList()) gs.objectList->Unlink(o);
+    if (gs.drawList && gs.drawList->Contains(o)) {
+        if (!gs.drawList->Remove(o, false)) DebugPrint("An object could not leave the draw list and is kept.\n");
+        return;
+    }
+    delete o;
+}
+
+// Destroys a post (signpost or marker post) that stands in the way: it
+// leaves no remains and is marked removed.
+void DestroyPost(BaseObject* post)
+{
+    post->SetObjectFlag(kObjNoRemains | kObjVanishing, true);
+    post->TakeDamage(kDestroyDamage, nullptr, 0, 0);
+    if (auto& dismiss = GetObjectFactoryHooks().MarkDismissed) dismiss(post);
+}
+
+// Calls visit for every object of the sectors within `sectors` sectors of
+// the hex. The next object is taken before the visit, which may move or
+// destroy the visited one.
+template <class Visit>
+void ForObjectsAround(int32_t col, int32_t row, int32_t sectors, Visit visit)
+{
+    const HexMap* map = GetHexMap();
+    if (!map) return;
+    for (int32_t dy = -sectors; dy <= sectors; ++dy) {
+        for (int32_t dx = -sectors; dx <= sectors; ++dx) {
+            BaseObject* o = map->NextObjectInSector(nullptr, col, row, dx, dy);
+            while (o) {
+                BaseObject* next = map->NextObjectInSector(o, col, row, dx, dy);
+                if (!visit(o)) return;
+                o = next;
+            }
+        }
+    }
+}
+
+bool CanPlaceItem(int32_t col, int32_t row, int32_t level, int32_t item)
+{
+    auto& hooks = GetObjectFactoryHooks();
+    return hooks.CanPlaceItem && hooks.CanPlaceItem(col, row, level, item);
+}
+
+void SetItem(int32_t col, int32_t row, int32_t level, int32_t item, int32_t owner)
+{
+    if (auto& set = GetObjectFactoryHooks().SetItem) set(col, row, level, item, owner);
+}
+
+// A wall is a hex item, never an object: the item goes onto the hex and a
+// signpost planning something there is destroyed.
+void PlaceWall(int32_t owner, int32_t x, int32_t y)
+{
+    const HexCoord hex = WorldPoint{x, y}.ToHexCoord();
+    if (CanPlaceItem(hex.col, hex.row, 0, kWallHexItem)) SetItem(hex.col, hex.row, 0, kWallHexItem, owner);
+    ForObjectsAround(hex.col, hex.row, 1, [&](BaseObject* o) {
+        if (o->Type != kSignpostType || o->HexPosition.col != hex.col || o->HexPosition.row != hex.row) return true;
+        DestroyPost(o);
+        return false;
+    });
+}
+
+// The lowest ground under a construction site's footprint; a footprint that
+// leaves the map cannot be levelled and gets the off-map height.
+int32_t FoundationHeight(const BaseObject* o, int32_t radius)
+{
+    const HexMap* map = GetHexMap();
+    int32_t lowest = kSiteStartHeight;
+    const int32_t hexes = 1 + 3 * radius * (radius + 1);
+    for (int32_t i = 0; i < hexes; ++i) {
+        const HexPos p = map ? map->GetSpiralHex(o->HexPosition.col, o->HexPosition.row, o->HexPosition.level, i)
+                             : HexPos::None();
+        const HexCell* cell = map ? map->GetCell(p.col, p.row) : nullptr;
+        if (!cell) return kSiteOffMap;
+        if (cell->Height() < lowest) lowest = cell->Height();
+    }
+    return lowest;
+}
+
+void PrepareStructure(Gamestate& gs, BaseObject* o, const ObjectType& type, int32_t owner, bool finished)
+{
+    if (!finished) {
+        if (auto& set = GetObjectFactoryHooks().SetFoundationHeight) set(o, FoundationHeight(o, type.FootprintRadius));
+        return;
+    }
+    o->SetDeliveredStone(type.StoneNeeded);
+    o->SetDeliveredWood(type.WoodNeeded);
+    Tribe* tribe = owner >= 0 ? gs.GetTribe(owner) : nullptr;
+    if (tribe) tribe->AddFood(-int32_t(o->GetFoodProduced()));
+    o->SetFoodOutput(type.FoodProduced);
+    if (tribe) tribe->AddFood(int32_t(o->GetFoodProduced()));
+    if (type.Category == kRaftCategory) {
+        o->SetDeliveredWood(0);
+        o->PlaceFootprint(false, true);
+        o->SetDeliveredWood(type.WoodNeeded);
+        o->PlaceFootprint(true, false);
+    }
+}
+
+// Posts standing where the new structure goes are destroyed; roads and
+// trenches only clear posts on their own hex.
+void ClearPostsInTheWay(BaseObject* o, const ObjectType& type)
+{
+    const int32_t col = o->HexPosition.col;
+    const int32_t row = o->HexPosition.row;
+    const bool pathLike = o->Type == kRoadType || o->Type == kTrenchType;
+    ForObjectsAround(col, row, type.FootprintRadius > 2 ? 2 : 1, [&](BaseObject* post) {
+        if (post == o || (post->Type != kSignpostType && post->Type != kMarkerPostType)) return true;
+        if (pathLike && (post->HexPosition.col != col || post->HexPosition.row != row)) return true;
+        if (o->DistanceToCell(post->HexPosition.col, post->HexPosition.row) < 2) DestroyPost(post);
+        return true;
+    });
+}
+
+// A dinosaur nest clears the hex items around the hex three steps below it.
+void ClearAroundNest(BaseObject* o)
+{
+    const HexMap* map = GetHexMap();
+    if (!map) return;
+    HexPos centre = o->HexPosition;
+    for (int i = 0; i < 3; ++i) centre.Step(HexDirection::Of(3, 0));
+    for (int32_t i = 0; i < kNestSpiralHexes; ++i) {
+        const HexPos p = map->GetSpiralHex(centre.col, centre.row, 0, i);
+        if (!map->ContainsCoord(p.col, p.row)) continue;
+        if (map->GetItemAt(p.col, p.row, 0) == 0) continue;
+        if (!CanPlaceItem(p.col, p.row, 0, 0)) continue;
+        SetItem(p.col, p.row, (p.col < 0 || p.row < 0) ? -1 : 0, 0, -1);
+    }
+}
+
+// Companion sprites drawn with the object at another depth. False (with
+// every companion made so far discarded) when one cannot be placed.
+bool AddCompanions(Gamestate& gs, BaseObject* o, const ObjectType& type, int32_t owner, int32_t x, int32_t y,
+                   int32_t z, bool createOnly, std::vector<BaseObject*>& made)
+{
+    const struct {
+        int anim;
+        int32_t type;
+    } kinds[] = {{kCompanionAnimA, kCompanionTypeA}, {kCompanionAnimB, kCompanionTypeB}};
+    for (const auto& kind : kinds) {
+        const AnimationRecord& anim = type.Animations[kind.anim];
+        if (anim.Frames == 0) continue;
+        const int32_t cy = y + int32_t(anim.Offset) * kCompanionDyUnit;
+        BaseObject* companion = Allocate(ObjectClass::Base, kind.type);
+        if (!companion) return false;
+        if (!companion->Init(kind.type, owner, x, cy, z, createOnly, false)) {
+            Discard(gs, companion);
+            return false;
+        }
+        made.push_back(companion);
+        companion->LinkedObject = o;
+        companion->SetWorldPosition(x, cy, z);
+    }
+    if (type.Category == kArmoryCategory) {
+        BaseObject* companion = Allocate(ObjectClass::Static, kArmoryCompanionType);
+        if (!companion) return false;
+        if (!companion->Init(kArmoryCompanionType, -1, x + kArmoryCompanionDx, y + kArmoryCompanionDy, z, true,
+                             false)) {
+            Discard(gs, companion);
+            return false;
+        }
+        made.push_back(companion);
+        companion->LinkedObject = o;
+        o->LinkedObject = companion;
+    }
+    return true;
+}
+
+void ChooseFirstJob(Gamestate& gs, BaseObject* o)
+{
+    const int32_t p = o->GetLastOwner();
+    const bool human = p < 1 || p >= kPlayerSlots || gs.humanPlayer[p];
+    if (human) {
+        if (o->Type == kType18) o->SetJob(11);
+        else if (o->Type == kRockIdolType) o->SetJob(14);
+        else o->SetJob(12);
+        return;
+    }
+    if (o->GetJob() != 0) return;
+    if (o->Type == kRaftType) o->SetJob(17);
+    else if (IsMemberCategory(o->GetCategory())) o->SetJob(0);
+    else o->SetJob(11);
+}
+
+// The statistic setters in the fixed order of the rolls: strength, smarts,
+// speed, spirit.
+void StoreStat(BaseObject* o, int which, int32_t v)
+{
+    const uint8_t b = uint8_t(v);
+    switch (which) {
+    case 0: o->SetInnateStrength(b), o->SetStrength(b); break;
+    case 1: o->SetInnateSmarts(b), o->SetSmarts(b); break;
+    case 2: o->SetInnateSpeed(b), o->SetSpeed(b); break;
+    default: o->SetInnateSpirit(b), o->SetSpirit(b); break;
+    }
+}
+
+// The weapon a tribe member of a type carries when its tribe's default item
+// is a ranged weapon.
+int32_t OwnRangedWeapon(int32_t type)
+{
+    switch (type) {
+    case 3: return 5;   // bow
+    case 4: return 4;   // boomerang
+    case 0: return 8;   // club
+    case 1: return 7;   // thrown axe
+    case 10: return 10; // javelin
+    default: return 0;
+    }
+}
+
+bool IsRangedWeapon(int32_t item) { return item == 4 || item == 5 || item == 7 || item == 8 || item == 10; }
+
+// The timed-event block that closes the object block: the event count and
+// the program-wide next event id. The timed events are not built yet: no
+// event is ever written, and a block that holds events is refused.
+uint32_t gNextTimedEventId = 1;
+
+bool WriteTimedEventBlock(ByteWriter& file)
+{
+    file.U32(0);
+    file.U32(gNextTimedEventId);
+    return true;
+}
+
+bool ReadTimedEventBlock(ByteReader& file)
+{
+    const uint32_t count = file.U32();
+    const uint32_t nextId = file.U32();
+    if (!file.Ok()) {
+        DebugPrint("Timed-event block cut short.\n");
+        return false;
+    }
+    if (count != 0) {
+        DebugPrintf("Timed-event block refused: %u events cannot be read.\n", count);
+        return false;
+    }
+    gNextTimedEventId = nextId;
+    return true;
+}
+
+// Puts loaded objects into the world's lists. A record whose update group
+// lies beyond the last sub-step is refused: the tick could never run it.
+class LoadSink final : public ObjectLoadSink {
+public:
+    explicit LoadSink(Gamestate& gs) : gs_(gs) {}
+
+    void InsertIntoDrawList(BaseObject& obj) override
+    {
+        refused = false;
+        if (gs_.drawList) gs_.drawList->Insert(&obj, true);
+    }
+    void InsertIntoPlayerList(StaticObject& obj, int player, bool atBack) override
+    {
+        PlayerObjectList* list = gs_.GetPlayerList(player);
+        if (!list) return;
+        if (atBack) list->PushBack(&obj);
+        else list->PushFront(&obj);
+    }
+    void InsertIntoObjectList(StaticObject& obj) override
+    {
+        const uint32_t group = (obj.ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift;
+        if (group > kMaxUpdateGroup) {
+            DebugPrintf("Object record %i refused: update group %u.\n", obj.Id, group);
+            refused = true;
+            return;
+        }
+        if (gs_.objectList) gs_.objectList->InsertSorted(&obj, int32_t(group));
+    }
+    void LinkIntoSector(StaticObject& obj) override
+    {
+        if (HexMap* map = GetHexMap()) map->LinkObject(&obj);
+    }
+
+    bool refused = false;
+
+private:
+    Gamestate& gs_;
+};
+
+}  // namespace
+
+ObjectFactoryHooks& GetObjectFactoryHooks()
+{
+    static ObjectFactoryHooks hooks;
+    return hooks;
+}
+
+ObjectClass ClassForType(int32_t type)
+{
+    const ObjectType* t = TypeRecordOf(type);
+    if (!t) return ObjectClass::Base;
+    if (t->BaseSpeed != 0) return ObjectClass::Animate;
+    if (t->BaseStrength != 0 || t->BaseSmarts != 0) return ObjectClass::Static;
+    return ObjectClass::Base;
+}
+
+BaseObject* Gamestate::CreateObject(int32_t type, int32_t owner, const WorldPos& position, bool createOnly)
+{
+    return NewObject(type, owner, position.x, position.y, position.z, createOnly, false);
+}
+
+BaseObject* Gamestate::NewObject(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t z, bool createOnly,
+                                 bool finished)
+{
+    if (type == kWallType) {
+        PlaceWall(owner, x, y);
+        return nullptr;
+    }
+    const ObjectType* record = TypeRecordOf(type);
+    if (!record) return nullptr;
+    const ObjectType& t = *record;
+
+    BaseObject* o = Allocate(ClassForType(type), type);
+    if (!o) return nullptr;
+    if (!o->Init(type, owner, x, y, z, createOnly, false)) {
+        Discard(*this, o);
+        return nullptr;
+    }
+    if (createOnly) return o;
+
+    o->GetState(true);
+
+    if (IsMemberCategory(t.Category)) {
+        const uint8_t bases[4] = {t.BaseStrength, t.BaseSmarts, t.BaseSpeed, t.BaseSpirit};
+        for (int i = 0; i < 4; ++i) {
+            if (bases[i] == 0) continue;
+            int32_t v = o->InheritStat(bases[i], bases[i], bases[i]);
+            v = o->InheritStat(v, v, v);
+            StoreStat(o, i, v);
+        }
+        o->SetAge(8 * GameRandom(0, 500));
+    }
+
+    if (IsStructureCategory(t.Category)) {
+        PrepareStructure(*this, o, t, owner, finished);
+        ClearPostsInTheWay(o, t);
+        if (type == kNestType) ClearAroundNest(o);
+    }
+
+    if (type == kRoadType || type == kTrenchType || type == kWoodFieldType) o->SetObjectFlag(kObjRemoved, true);
+
+    std::vector<BaseObject*> companions;
+    if (!AddCompanions(*this, o, t, owner, x, y, z, createOnly, companions)) {
+        for (BaseObject* c : companions) Discard(*this, c);
+        Discard(*this, o);
+        return nullptr;
+    }
+
+    if (type == kRoadType) {
+        if (auto& paint = GetObjectFactoryHooks().PaintRoadTerrain)
+            paint(o->HexPosition.col, o->HexPosition.row, o->HexPosition.level, kRoadTerrain);
+    }
+
+    ChooseFirstJob(*this, o);
+    return o;
+}
+
+BaseObject* Gamestate::AllocObject(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t z, int32_t strength,
+                                   int32_t speed, int32_t smarts, int32_t spirit)
+{
+    if (!TypeRecordOf(type)) return nullptr;
+    BaseObject* o = Allocate(ClassForType(type), type);
+    if (!o) return nullptr;
+    if (!o->Init(type, owner, x, y, z, false, true)) {
+        Discard(*this, o);
+        return nullptr;
+    }
+    const int32_t stats[4] = {strength, smarts, speed, spirit};
+    for (int i = 0; i < 4; ++i)
+        if (stats[i] != 0) StoreStat(o, i, stats[i]);
+    const bool member = IsMemberCategory(o->GetCategory());
+    if (member) o->SetAge(8 * GameRandom(0, 500));
+
+    const int32_t last = o->GetLastOwner();
+    if (last >= 0 && last < kPlayerSlots && !humanPlayer[last]) {
+        o->SetJob(0);
+        return o;
+    }
+    auto& hooks = GetObjectFactoryHooks();
+    const Tribe* tribe = GetTribe(o->GetOwner());
+    const int32_t job = tribe ? tribe->defaultJob : 12;
+    o->SetJob(!hooks.CanTakeJob || hooks.CanTakeJob(o, job) ? job : 12);
+    if (member) {
+        int32_t item = tribe ? tribe->defaultItem : 0;
+        if (IsRangedWeapon(item)) item = OwnRangedWeapon(type);
+        if (hooks.SetPreferredItem) hooks.SetPreferredItem(o, item);
+    }
+    return o;
+}
+
+BaseObject* Gamestate::FindObject(int32_t id) const
+{
+    if (!objectList) return nullptr;
+    // Each object is pinned while it and its successor are read, so nothing
+    // the look-up touches can be freed under it. A deleted object cannot be
+    // pinned but is still found.
+    for (BaseObject* o = objectList->Next(nullptr); o;) {
+        const bool pinned = o->TryAcquire();
+        BaseObject* next = objectList->Next(o);
+        const bool match = o->Id == id;
+        if (pinned) o->Release();
+        if (match) return o;
+        o = next;
+    }
+    return nullptr;
+}
+
+bool Gamestate::WriteObjects(ByteWriter& file)
+{
+    if (!drawList) return false;
+    file.I32(drawList->Count());
+    for (BaseObject* o = drawList->First(); o; o = o->DrawNext)
+        if (!o->Save(file)) return false;
+    if (auto& write = GetObjectFactoryHooks().WriteComputerPlayers) write(file);
+    return WriteTimedEventBlock(file);
+}
+
+BaseObject* Gamestate::ReadObject(ByteReader& file)
+{
+    const uint8_t type = file.U8();
+    if (!file.Ok()) return nullptr;
+    if (!IsLoadableType(type)) {
+        DebugPrintf("Object record refused: type %i is not a known type.\n", int32_t(type));
+        return nullptr;
+    }
+    BaseObject* o = Allocate(ClassForType(type), type);
+    if (!o) return nullptr;
+    LoadSink sink(*this);
+    if (!o->Load(file, type, &sink) || sink.refused) {
+        Discard(*this, o);
+        return nullptr;
+    }
+    NoteLoadedObjectId(o->Id);
+    return o;
+}
+
+bool Gamestate::ReadObjects(ByteReader& file)
+{
+    const int32_t count = file.I32();
+    if (!file.Ok()) return false;
+    // Every record holds at least the base part, so a larger count cannot be
+    // in the block; refusing it before the loop bounds the work.
+    if (count < 0 || size_t(count) > file.Remaining() / kBaseRecordBytes) {
+        DebugPrintf("Object block refused: %i objects cannot fit in it.\n", count);
+        return false;
+    }
+    std::vector<BaseObject*> loaded;
+    loaded.reserve(size_t(count));
+    auto refuse = [&]() {
+        // Objects of a refused block never stay half-loaded in the world.
+        for (auto it = loaded.rbegin(); it != loaded.rend(); ++it) Discard(*this, *it);
+        return false;
+    };
+    BeginLoadedObjectIds();
+    for (int32_t i = 0; i < count; ++i) {
+        BaseObject* o = ReadObject(file);
+        if (!o) return refuse();
+        loaded.push_back(o);
+    }
+    EndLoadedObjectIds();
+    auto& hooks = GetObjectFactoryHooks();
+    if (hooks.ReadComputerPlayers && !hooks.ReadComputerPlayers(file)) return refuse();
+    ResolveLoadedObjects();
+    if (!ReadTimedEventBlock(file)) return refuse();
+    return true;
+}
+
+void Gamestate::ResolveLoadedObjects()
+{
+    if (!drawList) return;
+    const ObjectLookup find = [this](int32_t id) { return FindObject(id); };
+    for (BaseObject* o = drawList->First(); o; o = o->DrawNext) {
+        o->ResolveIds(find);
+        if (o->IsAnimateObject()) {
+            o->SetRouteQueued(false);
+            o->SetRouteWanted(false);
+        }
+    }
+    if (auto& resolve = GetObjectFactoryHooks().ResolveComputerPlayers) resolve();
+}

@@ -1,0 +1,50 @@
+// The object factory of the game state (Gamestate::CreateObject, NewObject,
+// AllocObject), the object block of saved games (WriteObjects, ReadObjects)
+// and the look-up by id (FindObject); declared in gamestate.h.
+//
+// The hooks below stand for operations of the map, the objects, the computer
+// players and the timed events that the factory and the block need and that
+// are not built yet. An empty hook gives the stated least behaviour.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class BaseObject;
+class ByteReader;
+class ByteWriter;
+
+// The class an object of a type is made as.
+enum class ObjectClass : uint8_t { Base, Static, Animate };
+
+// Mobile when the type has a speed; stat-bearing when it has strength or
+// smarts; a plain object otherwise. The same rule for creating and loading.
+ObjectClass ClassForType(int32_t type);
+
+struct ObjectFactoryHooks {
+    // Makes an empty object of the class. Empty: new BaseObject,
+    // StaticObject or AnimateObject (tests give their own objects).
+    std::function<BaseObject*(ObjectClass cls, int32_t type)> Allocate;
+
+    // Hex items of the map. Not built yet: nothing fits, nothing is placed.
+    std::function<bool(int32_t col, int32_t row, int32_t level, int32_t item)> CanPlaceItem;
+    std::function<void(int32_t col, int32_t row, int32_t level, int32_t item, int32_t owner)> SetItem;
+    // Paints a terrain type on a hex and its six neighbours (brush radius
+    // 1). Not built yet: nothing.
+    std::function<void(int32_t col, int32_t row, int32_t level, int32_t terrain)> PaintRoadTerrain;
+
+    // Object operations. Not built yet: nothing, true for CanTakeJob.
+    std::function<void(BaseObject*, int32_t height)> SetFoundationHeight;
+    std::function<void(BaseObject*)> MarkDismissed;
+    std::function<void(BaseObject*, int32_t item)> SetPreferredItem;
+    std::function<bool(BaseObject*, int32_t job)> CanTakeJob;
+
+    // The nine computer-player blocks of the object block. Not built yet:
+    // nothing is written and nothing is read.
+    std::function<bool(ByteWriter&)> WriteComputerPlayers;
+    std::function<bool(ByteReader&)> ReadComputerPlayers;
+    std::function<void()> ResolveComputerPlayers;
+};
+
+// The hooks in use. Game thread.
+ObjectFactoryHooks& GetObjectFactoryHooks();

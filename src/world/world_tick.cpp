@@ -1,0 +1,300 @@
+// One game tick of the world. Everything that changes the simulation outside
+// player commands happens here, in a fixed order, on every machine alike;
+// only the host's phases (computer players, path worker) run on one machine,
+// and their results travel as player commands.
+#include "world/world_tick.h"
+
+#include "app/debug_window.h"
+#include "app/game_controller.h"
+#include "app/game_thread.h"
+#include "app/main_window.h"
+#include "app/shell_services.h"
+#include "map/hex_map.h"
+#include "objects/base_object.h"
+#include "platform/clock.h"
+#include "ui/panel_manager.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/path_worker.h"
+#include "world/technology_table.h"
+#include "world/tribe.h"
+#include "world/world_services.h"
+
+namespace {
+
+// Phase slots of the developer timing display.
+enum TickPhase : int {
+    kPhaseComputerPlayers = 0,
+    kPhaseHexes = 5,
+    kPhaseDeletionAndPaths = 6,
+    kPhaseObjects = 7,
+    kPhaseWindAndEvents = 8,
+    kPhaseTribes = 9,
+};
+
+constexpr int32_t kFreeAge = 40;      // objects in the deleted list are freed at this age
+constexpr int32_t kRemoveAge = 20;    // objects leave the world lists at this age
+constexpr int32_t kMaxAge = 63;       // the age field's 6 bits
+constexpr int32_t kWindStrength = 2;
+constexpr int32_t kFogClear = 31;
+constexpr uint32_t kAllPlayersExplored = 0xffu;  // players 1..8
+constexpr int32_t kAlertPeriod = 64;
+constexpr int32_t kResearchTechA = 5;
+constexpr int32_t kResearchTechB = 7;
+
+uint32_t Now()
+{
+    auto& s = GetWorldServices();
+    return s.Now ? s.Now() : platform::TimeMs();
+}
+
+int32_t AgeOf(const BaseObject* o)
+{
+    return int32_t((o->ObjectFlags & kObjDeletionAgeMask) >> kObjDeletionAgeShift);
+}
+
+void SetAge(BaseObject* o, int32_t age)
+{
+    if (age > kMaxAge) age = kMaxAge;
+    o->ObjectFlags = (o->ObjectFlags & ~uint32_t(kObjDeletionAgeMask)) | (uint32_t(age) << kObjDeletionAgeShift);
+}
+
+// A group above the last sub-step is run with the last sub-step, so that the
+// pass loop always reaches the end of the list.
+uint32_t UpdateGroupOf(const BaseObject* o)
+{
+    uint32_t group = (o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift;
+    return group > kMaxUpdateGroup ? kMaxUpdateGroup : group;
+}
+
+bool Editing()
+{
+    auto& s = GetWorldServices();
+    return s.TerrainEditMode && s.TerrainEditMode();
+}
+
+bool RunsHostPhases()
+{
+    auto& h = GetWorldTickHooks();
+    if (h.RunsHostPhases) return h.RunsHostPhases();
+    auto& s = GetWorldServices();
+    bool network = s.NetworkGameOpen && s.NetworkGameOpen();
+    return !network || Shell().IsHost();
+}
+
+bool QuitRequested()
+{
+    auto& h = GetWorldTickHooks();
+    return h.QuitRequested ? h.QuitRequested() : QuitEvent.IsSet();
+}
+
+bool EdgeScrolling()
+{
+    auto& h = GetWorldTickHooks();
+    if (h.EdgeScrolling) return h.EdgeScrolling();
+    const MainWindow* window = MainWindow::Get();
+    return window && (window->scrollDX != 0 || window->scrollDY != 0);
+}
+
+// Adds the time since `start` to a phase slot and returns the current time.
+uint32_t AddPhaseTime(Gamestate& gs, int phase, uint32_t start)
+{
+    uint32_t now = Now();
+    gs.phaseTime[phase] = int32_t(uint32_t(gs.phaseTime[phase]) + (now - start));
+    return now;
+}
+
+// Step 1: objects out of the world age once per tick and are freed at 40.
+// One that someone still pins waits at 40 until it is let go.
+void AgeDeletedList(Gamestate& gs)
+{
+    if (!gs.deletedList) return;
+    DeletedObjectList& deleted = *gs.deletedList;
+    for (BaseObject* o = deleted.Next(nullptr); o;) {
+        BaseObject* next = deleted.Next(o);
+        int32_t age = AgeOf(o);
+        if (age >= kFreeAge) {
+            if (o->RefCount <= 0) deleted.RemoveAndFree(o);
+        } else {
+            SetAge(o, age + 1);
+        }
+        o = next;
+    }
+}
+
+// Step 3: the console's reveal request uncovers the whole map for everyone.
+void RevealMap(Gamestate& gs)
+{
+    GameController* gc = GameController::Get();
+    if (!gc || !gc->revealMap) return;
+    gc->revealMap = 0;
+    gs.mapRevealed = 1;
+    if (HexMap* map = GetHexMap()) {
+        for (int32_t i = 0; i < map->hexCount; ++i) {
+            HexCell& cell = map->cells[size_t(i)];
+            cell.SetExploredMask(kAllPlayersExplored);
+            cell.SetLocalFog(kFogClear);
+            cell.SetNeedsRedraw(true);
+        }
+    }
+    gc->scenarioModified = 1;
+    if (MainWindow* window = MainWindow::Get()) window->SetFullRedraw(1);
+    if (auto& redraw = GetWorldTickHooks().RedrawPanelsAfterReveal) redraw();
+    RedrawAll = 1;
+}
+
+// Step 5: what the resource panel hides. The tick only ever sets these.
+void SetInterfaceHints(Gamestate& gs)
+{
+    if (gs.localPlayer < 0) return;
+    GameController* gc = GameController::Get();
+    if (!gc) return;
+    if (gs.technology && !gs.technology->IsAllowed(gs.localPlayer, kResearchTechA) &&
+        !gs.technology->IsAllowed(gs.localPlayer, kResearchTechB)) {
+        gc->researchUnavailableA = 1;
+        gc->researchUnavailableB = 1;
+    }
+    if (Tribe* tribe = gs.GetTribe(gs.localPlayer); tribe && tribe->knownRituals == 0) gc->ritualsUnavailable = 1;
+}
+
+// Takes an object whose deletion age reached 20 out of the world: every
+// reference to it, its sector, its player list, the object list and the draw
+// list; it then waits in the deleted list.
+void MoveToDeletedList(Gamestate& gs, BaseObject* o)
+{
+    o->Unlink();
+    if (HexMap* map = GetHexMap()) map->UnlinkObject(o);
+    if (o->IsInPlayerList()) {
+        int32_t owner = o->GetOwner();
+        PlayerObjectList* own = gs.GetPlayerList(owner);
+        if (own) own->Remove(o);
+    }
+    gs.objectList->Unlink(o);
+    if (gs.drawList && gs.drawList->Remove(o, true) && gs.deletedList) gs.deletedList->PushBack(o);
+}
+
+}  // namespace
+
+WorldTickHooks& GetWorldTickHooks()
+{
+    static WorldTickHooks hooks;
+    return hooks;
+}
+
+uint32_t WorldTickStaggerMask(int32_t count)
+{
+    uint32_t n = uint32_t(count >> 3);
+    if (count < 0) n = 0;
+    n |= n >> 1;
+    n |= n >> 2;
+    n |= n >> 4;
+    n |= n >> 8;
+    n |= n >> 16;
+    return n;
+}
+
+void ObjectList::UpdateAll(bool catchUp)
+{
+    Gamestate* state = GetGamestate();
+    if (!state || state->objectList.get() != this) return;
+    Gamestate& gs = *state;
+    auto& hooks = GetWorldTickHooks();
+    const bool editing = Editing();
+
+    AgeDeletedList(gs);
+
+    if (gs.loadScreenRequest) {
+        if (PanelManager* panels = PanelManager::Get())
+            panels->OpenPanel(PANEL_LOAD_GAME, UiRect{-9001, -9001, -9000, -9000}, "", 0, 0);
+        gs.loadScreenRequest = 0;
+    }
+
+    RevealMap(gs);
+    SyncTracePoint("UPDATEALL START (%i) Rand %u", Count());
+    SetInterfaceHints(gs);
+
+    const uint32_t mask = WorldTickStaggerMask(Count());
+
+    gs.tickStartTime = Now();
+    gs.framesThisTick = 0;
+    gs.subStep = 0;
+
+    uint32_t t = Now();
+    if (!editing) {
+        gs.UpdateWind(kWindStrength);
+        if (hooks.UpdateTimedEvents) hooks.UpdateTimedEvents();
+        t = AddPhaseTime(gs, kPhaseWindAndEvents, t);
+        if (hooks.UpdateHexes) hooks.UpdateHexes();
+        SyncTracePoint("UPDATE After Hex Rand %u");
+        t = AddPhaseTime(gs, kPhaseHexes, t);
+    }
+
+    if (!editing && RunsHostPhases() && hooks.UpdateComputerPlayer) {
+        for (int32_t slot = 1; slot < kPlayerSlots; ++slot)
+            if (!gs.humanPlayer[slot]) hooks.UpdateComputerPlayer(slot);
+    }
+    SyncTracePoint("UPDATE After TRIBE AI Rand %u");
+    t = AddPhaseTime(gs, kPhaseComputerPlayers, t);
+
+    gs.AdvanceSubStep(catchUp, false);
+
+    // Objects on their way out age one step per tick; their update no
+    // longer runs, and at age 20 the passes below take them out.
+    for (BaseObject* o = Next(nullptr); o; o = Next(o)) {
+        if (o->HasObjectFlag(kObjDeleted | kObjHidden)) SetAge(o, AgeOf(o) + 1);
+    }
+    SyncTracePoint("UPDATE After Deletion (%i) Rand %u", Count());
+
+    // The path worker gets its slice only where the searches run and only
+    // while it has requests, so an idle worker costs the tick nothing.
+    if (hooks.RunPathWorkerSlice) {
+        if (RunsHostPhases() && hooks.PathWorkerQueueCount && hooks.PathWorkerQueueCount() != 0)
+            hooks.RunPathWorkerSlice();
+    } else {
+        ::RunPathWorkerSlice();
+    }
+    t = AddPhaseTime(gs, kPhaseDeletionAndPaths, t);
+
+    for (int32_t slot = 1; slot < kPlayerSlots; ++slot)
+        if (Tribe* tribe = gs.GetTribe(slot)) tribe->Update();
+    AddPhaseTime(gs, kPhaseTribes, t);
+    SyncTracePoint("2 UPDATE START (%i) Rand %u", Count());
+
+    // The object passes: each object runs once the sub-step clock has reached
+    // its update group, so the updates are spread over the tick's frames.
+    BaseObject* cursor = First();
+    uint32_t k = 0;
+    do {
+        if (QuitRequested()) return;
+        const uint32_t passStart = Now();
+        while (cursor && UpdateGroupOf(cursor) <= gs.subStep) {
+            BaseObject* o = cursor;
+            SyncTracePoint("PrePreUpdate{%i}%i Side:%i/%i Rand %u", o->Id, int32_t(o->Type), int32_t(o->GetOwner()),
+                           int32_t(o->GetLastOwner()));
+            if (!o->HasObjectFlag(kObjDeleted)) {
+                SyncTracePoint("PreUpdate{%i} %i Rand %u", o->Id, int32_t(o->Type));
+                o->Update(((gs.tick + k) & mask) == 0);
+                SyncTracePoint("PreUpdateDrawInfo{%i}%i Rand %u", o->Id, int32_t(o->Type));
+                o->UpdateLiquidContact();
+                o->UpdateBoundingBox();
+                k += 1;
+            }
+            cursor = Next(o);
+            if (AgeOf(o) >= kRemoveAge) MoveToDeletedList(gs, o);
+        }
+        AddPhaseTime(gs, kPhaseObjects, passStart);
+        gs.AdvanceSubStep(catchUp, EdgeScrolling());
+        // The clock only leaves sub-step 1 once an animation step has been
+        // taken, and the terrain editor takes none: a game that starts in the
+        // editor would never end its first tick. Finish it at once instead.
+        if (gs.animStep == 0 && gs.subStep < kSubStepsPerTick) gs.AdvanceSubStep(true, EdgeScrolling());
+    } while (cursor || gs.subStep < kSubStepsPerTick);
+
+    if (gs.alertActive && uint32_t(gs.alertTick) != gs.tick &&
+        (gs.tick - uint32_t(gs.alertTick)) % uint32_t(kAlertPeriod) == 0)
+        gs.alertActive = 0;
+
+    gs.tickEndTime = Now();
+    if (hooks.RefreshFixedPanels) hooks.RefreshFixedPanels();
+    SyncTracePoint("UPDATEALL END (%i) Rand %u", Count());
+}

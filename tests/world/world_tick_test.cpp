@@ -1,0 +1,332 @@
+// The world tick: phase order, the stagger mask, the sub-step passes,
+// deletion ageing, quitting mid-tick, editor mode, the alert, update groups
+// beyond the last sub-step, and determinism with the synchronisation trace.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/debug_window.h"
+#include "app/game_random.h"
+#include "objects/base_object.h"
+#include "test_objects.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/world_fixture.h"
+#include "world/world_tick.h"
+
+namespace {
+
+// A listed object whose update is recorded (and, when asked, draws from the
+// synchronised generator and changes its own state, as real objects do).
+class TickObject : public ListedObject {
+public:
+    TickObject(std::vector<std::string>* log, int* freed) : ListedObject(0, freed), log_(log) {}
+    bool Update(bool fullUpdate) override
+    {
+        Gamestate* gs = GetGamestate();
+        subStepSeen = gs ? int32_t(gs->subStep) : -1;
+        updates += 1;
+        if (fullUpdate) fullUpdates += 1;
+        if (drawsRandom) Power = (Power % 1000003) * 31 + GameRandom(0, 99);
+        if (log_) log_->push_back("update " + std::to_string(Id));
+        return true;
+    }
+    int updates = 0;
+    int fullUpdates = 0;
+    int32_t subStepSeen = -1;
+    bool drawsRandom = false;
+
+private:
+    std::vector<std::string>* log_;
+};
+
+class WorldTickTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        // The clock moves on with every reading, so the sub-step clock
+        // reaches the end of each tick.
+        GetWorldServices().Now = [this] { return now += 7; };
+        GetWorldServices().GameSpeedMs = [] { return 100; };
+        GetWorldServices().RequestFrame = [this] { frames += 1; };
+        GetWorldTickHooks() = WorldTickHooks{};
+        auto& h = GetWorldTickHooks();
+        h.RunsHostPhases = [] { return true; };
+        h.QuitRequested = [this] { return quit; };
+        h.UpdateTimedEvents = [this] { log.push_back("events"); };
+        h.UpdateHexes = [this] { log.push_back("hexes"); };
+        h.UpdateComputerPlayer = [this](int32_t slot) { log.push_back("ai " + std::to_string(slot)); };
+        h.RefreshFixedPanels = [this] { log.push_back("panels"); };
+        SyncTraceEnabled = false;
+    }
+    void TearDown() override
+    {
+        SyncTraceEnabled = false;
+        GetWorldTickHooks() = WorldTickHooks{};
+        WorldTest::TearDown();
+    }
+
+    TickObject* Add(int32_t id, int32_t group)
+    {
+        auto* o = new TickObject(&log, &freed);
+        o->Id = id;
+        o->DrawKey = id;
+        EXPECT_TRUE(gs->drawList->Insert(o, true));
+        EXPECT_TRUE(gs->objectList->InsertSorted(o, group));
+        return o;
+    }
+
+    void Tick(bool catchUp = false)
+    {
+        gs->objectList->UpdateAll(catchUp);
+        gs->tick += 1;
+    }
+
+    std::vector<std::string> log;
+    int freed = 0;
+    int frames = 0;
+    bool quit = false;
+};
+
+TEST(WorldTickMask, StaggerMaskFollowsTheObjectCount)
+{
+    const struct {
+        int32_t count;
+        uint32_t mask;
+    } cases[] = {{0, 0}, {7, 0}, {8, 1}, {15, 1}, {16, 3}, {31, 3}, {32, 7}, {63, 7}, {64, 15}, {100, 15},
+                 {128, 31}, {2000, 255}, {-5, 0}};
+    for (const auto& c : cases) EXPECT_EQ(WorldTickStaggerMask(c.count), c.mask) << c.count;
+}
+
+TEST_F(WorldTickTest, PhasesRunInOrderAndEveryObjectOnceAfterItsGroup)
+{
+    gs->humanPlayer[1] = 1;
+    for (int slot = 2; slot < kPlayerSlots; ++slot) gs->humanPlayer[slot] = uint8_t(slot != 4);
+    TickObject* late = Add(1, 12);
+    TickObject* early = Add(2, 1);
+    TickObject* middle = Add(3, 6);
+
+    Tick();
+
+    const std::vector<std::string> expected = {"events", "hexes",    "ai 4",     "update 2",
+                                               "update 3", "update 1", "panels"};
+    EXPECT_EQ(log, expected);
+    for (TickObject* o : {early, middle, late}) EXPECT_EQ(o->updates, 1);
+    EXPECT_GE(early->subStepSeen, 1);
+    EXPECT_GE(middle->subStepSeen, 6);
+    EXPECT_GE(late->subStepSeen, 12);
+    EXPECT_EQ(gs->subStep, kSubStepsPerTick);
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(gs->tickEndTime != 0, true);
+}
+
+TEST_F(WorldTickTest, FewObjectsAllGetTheFullUpdateAndAHundredAreStaggered)
+{
+    std::vector<TickObject*> few;
+    for (int i = 1; i <= 7; ++i) few.push_back(Add(i, 1 + i % 16));
+    Tick();
+    for (TickObject* o : few) EXPECT_EQ(o->fullUpdates, 1);
+
+    std::vector<TickObject*> many = few;
+    for (int i = 8; i <= 100; ++i) many.push_back(Add(i, 1 + i % 16));
+    const int ticks = 16;
+    for (int t = 0; t < ticks; ++t) Tick();
+    // Mask 15: one object in sixteen gets the full update each tick.
+    int full = 0;
+    for (TickObject* o : many) full += o->fullUpdates;
+    EXPECT_EQ(full - 7, ticks * 100 / 16);
+}
+
+TEST_F(WorldTickTest, CatchUpRunsEveryObjectInOnePassWithOneFrame)
+{
+    for (int i = 1; i <= 20; ++i) Add(i, 1 + i % 16);
+    Tick(true);
+    EXPECT_EQ(frames, 1);
+    for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o)) {
+        EXPECT_EQ(static_cast<TickObject*>(o)->updates, 1);
+        EXPECT_EQ(static_cast<TickObject*>(o)->subStepSeen, 16);
+    }
+}
+
+TEST_F(WorldTickTest, AnUpdateGroupBeyondTheLastSubStepStillRunsAndTheTickEnds)
+{
+    TickObject* stray = Add(1, 31);
+    TickObject* normal = Add(2, 3);
+    Tick();
+    EXPECT_EQ(stray->updates, 1);
+    EXPECT_EQ(normal->updates, 1);
+    Tick(true);
+    EXPECT_EQ(stray->updates, 2);
+}
+
+TEST_F(WorldTickTest, DeletedObjectsLeaveTheListsAtTwentyAndAreFreedAtForty)
+{
+    TickObject* doomed = Add(7, 2);
+    TickObject* other = Add(8, 2);
+    doomed->SetObjectFlag(kObjDeleted, true);
+
+    for (int t = 0; t < 19; ++t) Tick();
+    EXPECT_EQ(gs->objectList->Count(), 2);
+    EXPECT_EQ(doomed->updates, 0);
+    EXPECT_EQ(gs->FindObject(7), doomed);
+
+    Tick();
+    EXPECT_EQ(gs->objectList->Count(), 1);
+    EXPECT_EQ(gs->drawList->Count(), 1);
+    EXPECT_EQ(gs->deletedList->Count(), 1);
+    EXPECT_EQ(gs->FindObject(7), nullptr);
+    EXPECT_EQ(gs->FindObject(8), other);
+
+    // A pinned object waits past forty until it is let go.
+    for (int t = 0; t < 20; ++t) Tick();
+    EXPECT_EQ(freed, 0);
+    doomed->RefCount += 1;  // a holder that took it before it was deleted
+    Tick();
+    Tick();
+    EXPECT_EQ(freed, 0);
+    doomed->RefCount -= 1;
+    Tick();
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(gs->deletedList->Count(), 0);
+    EXPECT_EQ(other->updates, 43);
+}
+
+TEST_F(WorldTickTest, AQuitDuringThePassesAbandonsTheRestOfTheTick)
+{
+    TickObject* a = Add(1, 1);
+    GetWorldTickHooks().QuitRequested = [this] { return frames >= 1; };
+    gs->tickEndTime = 12345;
+    Tick();
+    EXPECT_EQ(a->updates, 0);
+    EXPECT_EQ(gs->tickEndTime, 12345u);
+    for (const std::string& line : log) EXPECT_NE(line, "panels");
+}
+
+TEST_F(WorldTickTest, EditorModeSkipsWorldPhasesButUpdatesObjects)
+{
+    bool editing = true;
+    GetWorldServices().TerrainEditMode = [&] { return editing; };
+    gs->humanPlayer[3] = 0;
+    const int32_t windX = gs->windX, windY = gs->windY, windSpeed = gs->windSpeed;
+    TickObject* a = Add(1, 1);
+    Tick();
+    EXPECT_EQ(a->updates, 1);
+    const std::vector<std::string> expected = {"update 1", "panels"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(gs->windX, windX);
+    EXPECT_EQ(gs->windY, windY);
+    EXPECT_EQ(gs->windSpeed, windSpeed);
+}
+
+TEST_F(WorldTickTest, ClientsRunNoComputerPlayersOrPathSlice)
+{
+    auto& h = GetWorldTickHooks();
+    h.RunsHostPhases = [] { return false; };
+    int slices = 0;
+    h.PathWorkerQueueCount = [] { return 3; };
+    h.RunPathWorkerSlice = [&] { slices += 1; };
+    for (int slot = 1; slot < kPlayerSlots; ++slot) gs->humanPlayer[slot] = 0;
+    Tick();
+    for (const std::string& line : log) EXPECT_EQ(line.rfind("ai ", 0), std::string::npos);
+    EXPECT_EQ(slices, 0);
+
+    h.RunsHostPhases = [] { return true; };
+    Tick();
+    EXPECT_EQ(slices, 1);
+    h.PathWorkerQueueCount = [] { return 0; };
+    Tick();
+    EXPECT_EQ(slices, 1);
+}
+
+TEST_F(WorldTickTest, AnAlertIsClearedSixtyFourTicksLater)
+{
+    gs->alertActive = 1;
+    gs->alertTick = 100;
+    gs->tick = 100;
+    Tick();
+    EXPECT_EQ(gs->alertActive, 1);
+    gs->tick = 163;
+    Tick();
+    EXPECT_EQ(gs->alertActive, 1);
+    Tick();  // tick 164
+    EXPECT_EQ(gs->alertActive, 0);
+}
+
+TEST_F(WorldTickTest, TheLoadScreenRequestIsServedOnce)
+{
+    gs->loadScreenRequest = 1;
+    Tick();
+    EXPECT_EQ(gs->loadScreenRequest, 0);
+}
+
+// Runs ticks of a small world from a fresh random table and returns what the
+// run leaves behind: the objects' states and the next values of the
+// synchronised generator.
+class WorldTickDeterminismTest : public WorldTickTest {
+public:
+    std::vector<int32_t> Run(bool trace, int ticks)
+    {
+        // A fresh game from the same start.
+        gs.reset();
+        SetGamestate(nullptr);
+        FreeGameRandomTable();
+        gs = std::make_unique<Gamestate>();
+        SetGamestate(gs.get());
+        gs->Create();
+        now = 1000;
+        SyncTraceEnabled = trace;
+        for (int i = 1; i <= 12; ++i) {
+            TickObject* o = Add(i, 1 + (i * 5) % 16);
+            o->drawsRandom = true;
+        }
+        static_cast<TickObject*>(gs->FindObject(4))->SetObjectFlag(kObjDeleted, true);
+        for (int t = 0; t < ticks; ++t) Tick(t % 3 == 0);
+        SyncTraceEnabled = false;
+        std::vector<int32_t> state;
+        for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o)) {
+            state.push_back(o->Id);
+            state.push_back(o->Power);
+        }
+        for (int i = 0; i < 16; ++i) state.push_back(GameRandom(0, 30000));
+        return state;
+    }
+};
+
+TEST_F(WorldTickDeterminismTest, TwoRunsFromTheSameStartAgreeWithTheTraceOnOrOff)
+{
+    EXPECT_EQ(Run(true, 25), Run(true, 25));
+    EXPECT_EQ(Run(false, 25), Run(false, 25));
+    // The trace draws from the synchronised stream, so it must be on or off
+    // on every machine alike.
+    EXPECT_NE(Run(true, 25), Run(false, 25));
+}
+
+TEST_F(WorldTickDeterminismTest, TheTraceDrawsOncePerFixedPointAndThreeTimesPerUpdatedObject)
+{
+    auto runOnce = [&](bool trace) {
+        gs.reset();
+        SetGamestate(nullptr);
+        FreeGameRandomTable();
+        gs = std::make_unique<Gamestate>();
+        SetGamestate(gs.get());
+        gs->Create();
+        Add(1, 2);
+        Add(2, 5)->SetObjectFlag(kObjDeleted, true);  // traced once, not updated
+        SyncTraceEnabled = trace;
+        Tick(true);
+        SyncTraceEnabled = false;
+        // Six fixed points of the tick, three lines for the updated object,
+        // one for the deleted one, and the start and end lines of each of
+        // the eight tribe updates.
+        if (!trace)
+            for (int i = 0; i < 6 + 3 + 1 + 2 * 8; ++i) GameRandom(0, 1000);
+        std::vector<int32_t> next;
+        for (int i = 0; i < 8; ++i) next.push_back(GameRandom(0, 30000));
+        return next;
+    };
+    EXPECT_EQ(runOnce(true), runOnce(false));
+}
+
+}  // namespace
