@@ -218,7 +218,14 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
 
     // Lists and id; the update group follows the id the object is about to take.
     JoinDrawList(this);
-    if (state && state->objectList) state->objectList->InsertSorted(this, PeekNextObjectId() % 16 + 1);
+    const int32_t group = PeekNextObjectId() % 16 + 1;
+    // Only stat-bearing objects have the links of the ObjectList; a plain
+    // object keeps its group in its flags and joins the DrawList alone.
+    if (IsBaseObject()) {
+        ObjectFlags = (ObjectFlags & ~uint32_t(kObjUpdateGroupMask)) | (uint32_t(group) << kObjUpdateGroupShift);
+    } else if (state && state->objectList) {
+        state->objectList->InsertSorted(this, group);
+    }
     Id = TakeNextObjectId();
 
     if (record) {

@@ -1,0 +1,308 @@
+// Life cycle of game objects: initialisation, ids and update groups, lists
+// and sectors through creation, moves, owner changes and removal, counted
+// references and unlinking.
+#include "object_world_fixture.h"
+
+using namespace objworld;
+using testtypes::kMan;
+
+namespace {
+
+class LifeCycleTest : public ObjectWorldTest {};
+
+TEST_F(LifeCycleTest, ObjectStaysConsistentInEveryListFromCreationToRemoval)
+{
+    Probe* man = Make(kMan, 2, HexPos(5, 5, 30));
+    ASSERT_NE(man, nullptr);
+
+    // Created: id, group, draw list, object list, owner's list, sector.
+    EXPECT_EQ(man->Id, 1);
+    EXPECT_EQ((man->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift, 2u);
+    EXPECT_TRUE(gs->drawList->Contains(man));
+    EXPECT_TRUE(Holds(*gs->objectList, man));
+    EXPECT_EQ(OwnersListing(man), std::vector<int>{2});
+    EXPECT_TRUE(InSector(man, 5, 5));
+    EXPECT_EQ(man->GetOwner(), 2);
+    EXPECT_EQ(man->HexPosition, HexPos(5, 5, 30));
+    EXPECT_EQ(man->Anchor, man->WorldPosition);
+
+    // Updated for a few ticks: nothing moves between lists.
+    for (uint32_t t = 1; t <= 3; ++t) {
+        gs->tick = t;
+        EXPECT_TRUE(man->Update(true));
+    }
+    EXPECT_TRUE(InSector(man, 5, 5));
+    EXPECT_EQ(OwnersListing(man), std::vector<int>{2});
+
+    // Moved across a sector border.
+    const WorldPos there = HexToWorld(HexPos(9, 5, 30));
+    man->SetWorldPosition(there.x, there.y, there.z);
+    EXPECT_EQ(man->HexPosition, HexPos(9, 5, 30));
+    EXPECT_FALSE(InSector(man, 5, 5));
+    EXPECT_TRUE(InSector(man, 9, 5));
+
+    // Re-owned: one player list, the same sector.
+    man->SetOwner(5);
+    EXPECT_EQ(OwnersListing(man), std::vector<int>{5});
+    EXPECT_EQ(man->GetLastOwner(), 5);
+    EXPECT_TRUE(InSector(man, 9, 5));
+
+    // Walked off the map: destroyed at once, out of its owner's list and
+    // its sector, flagged deleted and removed.
+    const WorldPos off = HexToWorld(HexPos(200, 5, 30));
+    man->SetWorldPosition(off.x, off.y, off.z);
+    EXPECT_FALSE(InAnySector(man));
+    gs->tick = 4;
+    EXPECT_TRUE(man->Update(true));
+    EXPECT_TRUE(man->HasObjectFlag(kObjDeleted));
+    EXPECT_TRUE(man->HasObjectFlag(kObjRemoved));
+    EXPECT_EQ(man->GetOwner(), -1);
+    EXPECT_EQ(man->GetLastOwner(), 5);
+    EXPECT_TRUE(OwnersListing(man).empty());
+    EXPECT_FALSE(InAnySector(man));
+    EXPECT_EQ(man->tasksCleared, 1);
+    EXPECT_EQ(man->deselects, 1);
+    EXPECT_FALSE(man->TryAcquire());
+    // Still in the object and draw lists: the world update takes it out.
+    EXPECT_TRUE(Holds(*gs->objectList, man));
+    EXPECT_TRUE(gs->drawList->Contains(man));
+}
+
+TEST_F(LifeCycleTest, IdsCountFromOneAndFollowLoadedObjects)
+{
+    Probe* a = Make(kMan, 1, HexPos(3, 3, 30));
+    Probe* b = Make(kMan, 1, HexPos(4, 3, 30));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->Id, 1);
+    EXPECT_EQ(b->Id, 2);
+
+    BeginLoadedObjectIds();
+    NoteLoadedObjectId(5);
+    NoteLoadedObjectId(9);
+    EndLoadedObjectIds();
+    Probe* c = Make(kMan, 1, HexPos(5, 3, 30));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->Id, 10);
+
+    ResetObjectIds();
+    EXPECT_EQ(PeekNextObjectId(), 1);
+}
+
+TEST_F(LifeCycleTest, UpdateGroupIsIdModSixteenPlusOne)
+{
+    struct Case {
+        int id;
+        uint32_t group;
+    };
+    for (Case c : {Case{15, 16u}, Case{16, 1u}, Case{32, 1u}, Case{17, 2u}}) {
+        BeginLoadedObjectIds();
+        NoteLoadedObjectId(c.id - 1);
+        EndLoadedObjectIds();
+        Probe* o = Make(kMan, 1, HexPos(6, 6, 30));
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->Id, c.id);
+        EXPECT_EQ((o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift, c.group) << c.id;
+    }
+    // The object list keeps the groups in order.
+    uint32_t last = 0;
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+        const uint32_t g = (o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift;
+        EXPECT_GE(g, last);
+        last = g;
+    }
+}
+
+TEST_F(LifeCycleTest, OwnerAboveEightBelongsToPlayerZeroAndNegativeToNobody)
+{
+    Probe* high = Make(kMan, 12, HexPos(7, 7, 30));
+    ASSERT_NE(high, nullptr);
+    EXPECT_EQ(high->GetOwner(), 0);
+    EXPECT_EQ(OwnersListing(high), std::vector<int>{0});
+
+    Probe* none = Make(kMan, -1, HexPos(8, 7, 30));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->GetOwner(), -1);
+    EXPECT_TRUE(OwnersListing(none).empty());
+    EXPECT_FALSE(InAnySector(none));  // only owned objects are listed in sectors
+    EXPECT_TRUE(Holds(*gs->objectList, none));
+}
+
+TEST_F(LifeCycleTest, NewObjectTakesItsTypeValues)
+{
+    ObjectType& man = types->Table().Type(kMan);
+    man.BaseStrength = 7;
+    man.BaseSmarts = 4;
+    man.BaseArmor = 3;
+    Probe* o = Make(kMan, 1, HexPos(10, 10, 30));
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->GetItem(), 1);  // a new tribe member carries a pickaxe
+    EXPECT_EQ(o->GetStrength(true), 7);
+    EXPECT_EQ(o->GetInnateSmarts(), 4);
+    EXPECT_EQ(o->GetArmour(true), 3);
+    EXPECT_EQ(o->GetLaunchStart(), o->WorldPosition);
+    EXPECT_EQ(o->GetEffectByte1(), 1);  // the type steps
+    EXPECT_EQ(o->CreationType, kMan);
+    EXPECT_EQ(o->GetFlightValue2(), man.Gravity);
+}
+
+TEST_F(LifeCycleTest, RefusedPlaceUsesNoIdAndJoinsNoList)
+{
+    const int32_t drawn = gs->drawList->Count();
+    // Off the map every placement test refuses.
+    Probe* o = Make(kMan, 1, HexPos(300, 3, 30));
+    EXPECT_EQ(o, nullptr);
+    EXPECT_EQ(PeekNextObjectId(), 1);
+    EXPECT_EQ(gs->drawList->Count(), drawn);
+    EXPECT_EQ(gs->objectList->Count(), 0);
+}
+
+TEST_F(LifeCycleTest, StructuresStandOnTheCentreOfTheirHex)
+{
+    const WorldPos centre = HexToWorld(HexPos(12, 12, 0));
+    Cell(12, 12).SetHeight(40);
+    auto* hut = new StaticProbe;
+    ASSERT_TRUE(hut->Init(kBuilding, 1, centre.x + 3000, centre.y - 2000, 0, false, false));
+    EXPECT_EQ(hut->HexPosition, HexPos(12, 12, 40));  // snapped to the ground
+    EXPECT_EQ(hut->WorldPosition, HexToWorld(HexPos(12, 12, 40)));
+    EXPECT_EQ(hut->Anchor, hut->WorldPosition);
+    // Structures join the back of their owner's list, units the front.
+    Probe* unit = Make(kMan, 1, HexPos(13, 13, 30));
+    auto* site = Make<StaticProbe>(kPlannedSite, 1, HexPos(14, 14, 30));
+    ASSERT_TRUE(unit && site);
+    std::vector<BaseObject*> order;
+    for (BaseObject* o = gs->playerLists[1]->Next(nullptr); o; o = gs->playerLists[1]->Next(o)) order.push_back(o);
+    EXPECT_EQ(order, (std::vector<BaseObject*>{unit, hut, site}));
+}
+
+TEST_F(LifeCycleTest, NewShrinesRiseUnlessPlacedAsTheyStand)
+{
+    ObjectType& temple = types->Table().Type(kTemple);
+    temple.FrameStride = 5;
+    temple.FrameTicks = 4;
+    auto* rising = Make<StaticProbe>(kTemple, 1, HexPos(20, 20, 30));
+    ASSERT_NE(rising, nullptr);
+    EXPECT_EQ(rising->SequenceLength, 5);
+    EXPECT_EQ(rising->SequenceFrame, 6);
+    EXPECT_EQ(rising->SequenceOffset, 20);
+    EXPECT_TRUE(rising->IsEmerging());
+
+    auto* standing = Make<StaticProbe>(kTemple, 1, HexPos(24, 20, 30), true);
+    ASSERT_NE(standing, nullptr);
+    EXPECT_EQ(standing->SequenceFrame, -1);
+    EXPECT_EQ(standing->SequenceLength, -1);
+    EXPECT_FALSE(standing->IsEmerging());
+
+    rising->ResetShrineFields();
+    EXPECT_EQ(rising->SequenceFrame, -1);
+    EXPECT_EQ(rising->SequenceOffset, 0);
+}
+
+TEST_F(LifeCycleTest, CompanionSpritesJoinOnlyTheDrawList)
+{
+    auto* companion = new BaseObject;
+    const WorldPos p = HexToWorld(HexPos(8, 8, 30));
+    ASSERT_TRUE(companion->Init(120, 1, p.x, p.y, p.z, false, false));
+    EXPECT_EQ(companion->Id, 0);
+    EXPECT_EQ(companion->HexPosition, HexPos(8, 8, 30));
+    EXPECT_TRUE(gs->drawList->Contains(companion));
+    EXPECT_EQ(gs->objectList->Count(), 0);
+    EXPECT_EQ(PeekNextObjectId(), 1);
+}
+
+TEST_F(LifeCycleTest, CountedReferences)
+{
+    Probe* o = Make(kMan, 1, HexPos(4, 4, 30));
+    ASSERT_NE(o, nullptr);
+    ObjectHolder holder;
+    EXPECT_TRUE(HoldObjectRef(holder, o));
+    EXPECT_EQ(o->RefCount, 1);
+    ReleaseObjectRef(holder);
+    EXPECT_EQ(holder.object, nullptr);
+    EXPECT_EQ(o->RefCount, 0);
+    ReleaseObjectRef(holder);  // an empty holder stays empty
+    EXPECT_EQ(holder.object, nullptr);
+    EXPECT_EQ(o->RefCount, 0);
+
+    o->SetObjectFlag(kObjDeleted, true);
+    EXPECT_FALSE(o->TryAcquire());
+    EXPECT_FALSE(HoldObjectRef(holder, o));
+    EXPECT_EQ(o->RefCount, 0);
+    EXPECT_EQ(holder.object, nullptr);
+}
+
+TEST_F(LifeCycleTest, ComputerControlAndRemovedMarker)
+{
+    Probe* nobody = Make(kMan, -1, HexPos(4, 4, 30));
+    Probe* three = Make(kMan, 3, HexPos(5, 4, 30));
+    ASSERT_TRUE(nobody && three);
+    EXPECT_TRUE(nobody->IsComputerControlled());
+    gs->humanPlayer[3] = 1;
+    EXPECT_FALSE(three->IsComputerControlled());
+    gs->humanPlayer[3] = 0;
+    EXPECT_TRUE(three->IsComputerControlled());
+
+    BaseObject marker;
+    marker.Type = kRemovedMarker;
+    EXPECT_TRUE(marker.IsRemoved());
+    EXPECT_TRUE(marker.HasObjectFlag(kObjRemoved));
+    BaseObject plain;
+    EXPECT_FALSE(plain.IsRemoved());
+}
+
+TEST_F(LifeCycleTest, UnlinkDropsEveryReferenceToTheObject)
+{
+    Probe* victim = Make(kMan, 1, HexPos(10, 10, 30));
+    Probe* attacker = Make(kMan, 2, HexPos(11, 10, 30));
+    Probe* follower = Make(kMan, 2, HexPos(12, 10, 30));
+    Probe* rider = Make(kMan, 2, HexPos(13, 10, 30));
+    Probe* guard = Make(kMan, 1, HexPos(14, 10, 30));
+    auto* hut = Make<StaticProbe>(testtypes::kHut, 1, HexPos(16, 16, 30));
+    ASSERT_TRUE(victim && attacker && follower && rider && guard && hut);
+
+    attacker->SetAttackTarget(victim);
+    attacker->TaskCode = 8;
+    follower->SetTarget(victim);
+    follower->SetSecondTarget(victim);
+    follower->SetConstructionTarget(victim);
+    follower->LinkedObject = victim;
+    follower->SecondLink = victim;
+    rider->SetVehicle(victim, 0);
+    guard->SetGuardedObject(victim);
+    ASSERT_TRUE(hut->AddHeldObject(victim));
+    victim->SetDecisionDelay(9);
+
+    victim->Unlink();
+
+    EXPECT_EQ(attacker->GetAttackTarget(), nullptr);
+    EXPECT_EQ(attacker->GetTaskCode(), 0);
+    EXPECT_TRUE(attacker->GetTaskFlag27());
+    EXPECT_EQ(attacker->GetDecisionDelay(), 0);
+    EXPECT_EQ(victim->GetDecisionDelay(), 0);
+    EXPECT_TRUE(victim->HasObjectFlag(kObjReconsider));
+    EXPECT_EQ(follower->GetTarget(), nullptr);
+    EXPECT_EQ(follower->tasksCleared, 1);  // a tribe member gives its task up
+    EXPECT_EQ(follower->GetSecondTarget(), nullptr);
+    EXPECT_EQ(follower->GetConstructionTarget(), nullptr);
+    EXPECT_EQ(follower->LinkedObject, nullptr);
+    EXPECT_EQ(follower->SecondLink, nullptr);
+    EXPECT_EQ(rider->GetVehicle(), nullptr);
+    EXPECT_TRUE(rider->GetStationSearch());
+    EXPECT_EQ(guard->GetGuardedObject(), nullptr);
+    EXPECT_EQ(victim->GetGuardCount(), 0);
+    EXPECT_EQ(hut->NextHeldObject(nullptr), nullptr);
+}
+
+TEST_F(LifeCycleTest, UnlinkedStructureTakesItsGarrisonDown)
+{
+    auto* hut = Make<StaticProbe>(testtypes::kHut, 1, HexPos(16, 16, 30));
+    Probe* inside = Make(kMan, 1, HexPos(17, 16, 30));
+    ASSERT_TRUE(hut && inside);
+    inside->SetTarget(hut);
+    inside->SetGarrisoned(true);
+    hut->Unlink();
+    EXPECT_EQ(inside->GetDamage(), kMaxDamage);
+    EXPECT_TRUE(inside->HasObjectFlag(kObjDestroyedWithCarrier));
+    EXPECT_EQ(inside->GetTarget(), nullptr);
+}
+
+}  // namespace

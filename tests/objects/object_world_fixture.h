@@ -1,0 +1,186 @@
+// A small world for the object life-cycle tests: a 128 x 128 map, a game
+// state with its lists and tribes, the test type table, and probe objects
+// that record the calls whose real operations belong to code not built yet.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "base_object_test_types.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/map_hooks.h"
+#include "map/terrain_type_table.h"
+#include "objects/animate_object.h"
+#include "objects/object_lifecycle.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/tribe.h"
+#include "world/world_services.h"
+
+namespace objworld {
+
+// Types of the test world besides those of testtypes.
+constexpr int kBuilding = 41;     // category 12, footprint 2, needs wood and stone
+constexpr int kRockIdol = 42;     // category 17
+constexpr int kTemple = 43;       // category 19
+constexpr int kAltar = 44;        // category 20
+constexpr int kTotem = 45;        // category 21, footprint 2, seats 6
+constexpr int kRoad = 100;
+constexpr int kTrench = 101;
+constexpr int kPlannedSite = 102;
+constexpr int kRemovedMarker = 122;
+constexpr int kLightning = 154;
+constexpr int kEngine = 60;       // category 9
+constexpr int kMediumSmoke = 146;
+
+// A mobile object that records what it was asked to do where the real
+// operation is not built yet, and stores the few values the tests read.
+class Probe : public AnimateObject {
+public:
+    void SetItem(uint8_t kind) override { CarriedItem = kind; }
+    void SetBurning(bool on) override { Burning = on ? 1 : 0; }
+    void TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t) override
+    {
+        Damage += amount;
+        if (Damage >= kMaxDamage) SetObjectFlag(kObjDeleted, true);
+    }
+    void ClearTask(int32_t, int32_t, int32_t, int32_t) override { ++tasksCleared; }
+    void Launch() override { ++launches; }
+    void StartTask(uint8_t code) override { TaskCode = code; }
+    void Deselect() override { ++deselects; }
+
+    int tasksCleared = 0;
+    int launches = 0;
+    int deselects = 0;
+};
+
+// A stat-bearing object (buildings) with the same recorders.
+class StaticProbe : public StaticObject {
+public:
+    void SetBurning(bool on) override { Burning = on ? 1 : 0; }
+    void StartTask(uint8_t code) override { TaskCode = code; }
+};
+
+class ObjectWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetWorldServices() = WorldServices{};
+        SetHexMapHooks(HexMapHooks{});
+        ASSERT_TRUE(map.Create(2));
+        // The game state is created without a type table, so no definitions
+        // file is read or written.
+        SetObjectTypeTable(nullptr);
+        gs = std::make_unique<Gamestate>();
+        SetGamestate(gs.get());
+        gs->Create();
+        types = std::make_unique<testtypes::TestTypes>();
+        ShapeTypes(types->Table());
+        ResetObjectIds();
+    }
+
+    void TearDown() override
+    {
+        gs.reset();
+        SetGamestate(nullptr);
+        types.reset();
+        delete GetTerrainTypeTable();
+        ResetObjectIds();
+        GetWorldServices() = WorldServices{};
+    }
+
+    static void ShapeTypes(ObjectTypeTable& table)
+    {
+        auto shape = [&](int type, int category) -> ObjectType& {
+            ObjectType& t = table.Type(type);
+            t.TypeName[0] = 'T';
+            t.Category = uint8_t(category);
+            return t;
+        };
+        ObjectType& building = shape(kBuilding, 12);
+        building.FootprintRadius = 2;
+        building.WoodNeeded = 2;
+        building.StoneNeeded = 3;
+        building.MovementClass = 2;
+        building.FoodProduced = 0;
+        shape(kRockIdol, 17).MovementClass = 2;
+        shape(kTemple, 19).MovementClass = 2;
+        shape(kAltar, 20).MovementClass = 2;
+        ObjectType& totem = shape(kTotem, 21);
+        totem.FootprintRadius = 2;
+        totem.Capacity = 6;
+        totem.MovementClass = 2;
+        shape(kRoad, 12).MovementClass = 2;
+        shape(kTrench, 12).MovementClass = 2;
+        shape(kPlannedSite, 12).FootprintRadius = 0;
+        shape(kRemovedMarker, 25);
+        shape(kLightning, 24);
+        shape(kEngine, 9);
+        shape(kMediumSmoke, 24);
+        ObjectType& campfire = table.Type(testtypes::kCampfire);
+        campfire.FootprintRadius = 2;
+        campfire.Capacity = 6;
+        campfire.MovementClass = 2;
+    }
+
+    // A new object of class T, initialised at the centre of a hex; null when
+    // Init refused it (the object is then deleted, as the factory does).
+    template <class T = Probe>
+    T* Make(int type, int owner, HexPos at, bool unchecked = false)
+    {
+        const WorldPos p = HexToWorld(at);
+        T* o = new T;
+        if (!o->Init(type, owner, p.x, p.y, p.z, unchecked, false)) {
+            delete o;
+            return nullptr;
+        }
+        return o;
+    }
+
+    bool InSector(BaseObject* o, int col, int row)
+    {
+        SectorList* list = map.GetSector(col >> 2, row >> 2);
+        for (BaseObject* s = list ? list->first : nullptr; s; s = s->GetSectorNext())
+            if (s == o) return true;
+        return false;
+    }
+
+    bool InAnySector(BaseObject* o)
+    {
+        for (int sy = 0; sy < map.height / 4; ++sy)
+            for (int sx = 0; sx < map.width / 4; ++sx)
+                for (BaseObject* s = map.GetSector(sx, sy)->first; s; s = s->GetSectorNext())
+                    if (s == o) return true;
+        return false;
+    }
+
+    template <class List>
+    static bool Holds(const List& list, BaseObject* o)
+    {
+        for (BaseObject* x = list.Next(nullptr); x; x = list.Next(x))
+            if (x == o) return true;
+        return false;
+    }
+
+    // Which player lists hold the object.
+    std::vector<int> OwnersListing(BaseObject* o)
+    {
+        std::vector<int> slots;
+        for (int i = 0; i < kPlayerSlots; ++i)
+            if (Holds(*gs->playerLists[i], o)) slots.push_back(i);
+        return slots;
+    }
+
+    HexCell& Cell(int col, int row) { return *map.GetCell(col, row); }
+
+    // Members in this order: the game state goes before the map, which its
+    // teardown still reads.
+    HexMap map;
+    std::unique_ptr<Gamestate> gs;
+    std::unique_ptr<testtypes::TestTypes> types;
+};
+
+}  // namespace objworld
