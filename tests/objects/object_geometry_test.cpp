@@ -1,0 +1,217 @@
+// Positions and hex geometry of objects: hex distances with footprints and
+// levels, world position to hex, directions, moves across sectors, the
+// half-hex flag and the draw-order key.
+#include "object_world_fixture.h"
+
+using namespace objworld;
+using testtypes::kMan;
+
+namespace {
+
+class GeometryTest : public ObjectWorldTest {};
+
+TEST(HexGeometry, DistancesBetweenHexes)
+{
+    struct Case {
+        int c1, r1, c2, r2, d;
+    };
+    const Case cases[] = {
+        {0, 0, 1, -1, 1}, {0, 0, 1, 0, 1}, {0, 0, 1, 1, 2}, {1, 0, 2, 0, 1}, {1, 0, 2, 1, 1},
+        {1, 0, 2, -1, 2}, {4, 4, 4, 7, 3}, {4, 4, 8, 4, 4}, {5, 5, 5, 5, 0}, {3, 2, 0, 0, 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HexDistance(c.c1, c.r1, c.c2, c.r2), c.d) << c.c1 << "," << c.r1 << " -> " << c.c2 << "," << c.r2;
+        EXPECT_EQ(HexDistance(c.c2, c.r2, c.c1, c.r1), c.d) << "reverse";
+    }
+}
+
+TEST(HexGeometry, WorldPositionToHex)
+{
+    // Hex centres, both column parities, with the level from z.
+    for (HexPos h : {HexPos(4, 7, 0), HexPos(5, 7, 30), HexPos(0, 0, 2), HexPos(9, 3, 1000)}) {
+        const WorldPos c = HexToWorld(h);
+        EXPECT_EQ(c.ToHexPos(), h);
+    }
+    // Points near a centre stay in its hex; a point past the middle of the
+    // column gap belongs to the next column.
+    const WorldPos c = HexToWorld(HexPos(4, 7, 0));
+    EXPECT_EQ((WorldPos{c.x + 5 * 1024, c.y + 5 * 1024, 0}).ToHexPos(), HexPos(4, 7, 0));
+    EXPECT_EQ((WorldPos{c.x - 5 * 1024, c.y - 5 * 1024, 0}).ToHexPos(), HexPos(4, 7, 0));
+    EXPECT_EQ((WorldPos{c.x + 20 * 1024, c.y + 1024, 0}).ToHexPos(), HexPos(5, 7, 0));
+    EXPECT_EQ((WorldPos{c.x, c.y + 13 * 1024, 3 * 1024}).ToHexPos(), HexPos(4, 8, 3));
+}
+
+TEST(HexGeometry, DirectionsAndOpposites)
+{
+    EXPECT_EQ(HexCoord::At(4, 4).DirectionTo(4, 4).Dir(), kNoDirection);
+    EXPECT_EQ(HexCoord::At(4, 4).DirectionTo(4, 5).Dir(), 3);
+    EXPECT_EQ(HexCoord::At(4, 4).DirectionTo(5, 4).Dir(), 2);
+    // Every neighbour of an even and an odd column lies in its own direction.
+    for (int col : {4, 5}) {
+        for (int d = 0; d < 6; ++d) {
+            const HexCoord n = NeighbourOf(col, 6, d);
+            const HexDirection dir = HexCoord::At(col, 6).DirectionTo(n.col, n.row);
+            EXPECT_EQ(dir.Dir(), d) << "column " << col;
+            EXPECT_TRUE(dir.valid);
+            EXPECT_EQ(dir.levelStep, 0);
+        }
+    }
+    EXPECT_EQ(HexDirection::Of(4).Opposite().Dir(), 1);
+    EXPECT_EQ(HexDirection::Of(0, 1, 1).Opposite(), HexDirection::Of(3, 1, 1));
+    EXPECT_EQ(HexDirection::Of(255).Opposite().Dir(), 255);
+}
+
+TEST_F(GeometryTest, ObjectDistancesTakeFootprintsAndLevelsOff)
+{
+    auto* a = Make<StaticProbe>(kBuilding, 1, HexPos(10, 10, 0));
+    auto* b = Make<StaticProbe>(kBuilding, 1, HexPos(11, 10, 0));
+    Probe* man = Make(kMan, 1, HexPos(20, 10, 0));
+    ASSERT_TRUE(a && b && man);
+    // Adjacent footprint-2 buildings touch: 1 - 1 - 1 clamps to 0.
+    EXPECT_EQ(a->DistanceTo(b), 0);
+    EXPECT_EQ(a->DistanceTo(nullptr), -1);
+    EXPECT_EQ(man->DistanceTo(a), HexDistance(20, 10, 10, 10) - 1);
+    EXPECT_EQ(a->DistanceToCell(10, 14), 3);
+    EXPECT_EQ(man->DistanceToCell(20, 13), 3);
+
+    // Level 0, one storey, a cell at height 108 three hexes away: 3 + 3.
+    EXPECT_EQ(man->DistanceToCell3D(20, 13, 108), 6);
+    EXPECT_EQ(man->DistanceToCell3D(20, 13, 35), 3);
+}
+
+TEST_F(GeometryTest, ThreeDimensionalDistanceBetweenObjects)
+{
+    types->Table().Type(kBuilding).HeightStoreys = 3;
+    auto* tower = Make<StaticProbe>(kBuilding, 1, HexPos(10, 10, 0));
+    Probe* low = Make(kMan, 1, HexPos(14, 10, 0));
+    ASSERT_TRUE(tower && low);
+    const int flat = tower->DistanceTo(low);
+    EXPECT_EQ(tower->DistanceTo3D(low), flat);
+    // Above the tower's top (storeys 0..2) by two storeys.
+    low->HexPosition.level = 5 * 36;
+    EXPECT_EQ(tower->DistanceTo3D(low), flat + 3);
+    EXPECT_EQ(low->DistanceTo3D(tower), flat + 3);
+    EXPECT_EQ(tower->DistanceTo3D(nullptr), -1);
+}
+
+TEST_F(GeometryTest, MovingWithinASectorLeavesTheSectorListAlone)
+{
+    Probe* a = Make(kMan, 1, HexPos(4, 4, 0));
+    Probe* b = Make(kMan, 1, HexPos(5, 5, 0));
+    ASSERT_TRUE(a && b);
+    // Newest first: b then a.
+    SectorList* sector = map.GetSector(1, 1);
+    ASSERT_EQ(sector->first, b);
+    ASSERT_EQ(b->GetSectorNext(), a);
+
+    WorldPos p = HexToWorld(HexPos(7, 7, 0));
+    a->SetWorldPosition(p.x, p.y, p.z);
+    EXPECT_EQ(sector->first, b);  // untouched: a stays behind b
+    EXPECT_EQ(b->GetSectorNext(), a);
+
+    // Crossing the border takes it out of the old list and into the new.
+    p = HexToWorld(HexPos(8, 7, 0));
+    a->SetWorldPosition(p.x, p.y, p.z);
+    EXPECT_EQ(sector->first, b);
+    EXPECT_EQ(b->GetSectorNext(), nullptr);
+    EXPECT_EQ(map.GetSector(2, 1)->first, a);
+
+    // The same by hex.
+    a->SetHexPosition(3, 3, 0);
+    EXPECT_EQ(a->WorldPosition, HexToWorld(HexPos(3, 3, 0)));
+    EXPECT_TRUE(InSector(a, 3, 3));
+    EXPECT_EQ(map.GetSector(2, 1)->first, nullptr);
+}
+
+TEST_F(GeometryTest, StructuresKeepTheirAnchorWhenMoved)
+{
+    auto* hut = Make<StaticProbe>(kBuilding, 1, HexPos(10, 10, 0));
+    Probe* man = Make(kMan, 1, HexPos(12, 10, 0));
+    ASSERT_TRUE(hut && man);
+    const WorldPos manAnchor = man->Anchor;
+    const WorldPos p = HexToWorld(HexPos(20, 20, 0));
+    hut->SetWorldPosition(p.x, p.y, p.z);
+    man->SetWorldPosition(p.x, p.y, p.z);
+    EXPECT_EQ(hut->Anchor, p);
+    EXPECT_EQ(man->Anchor, manAnchor);
+}
+
+TEST_F(GeometryTest, MovementClassOfFlyersAndTorchBearers)
+{
+    Probe* man = Make(kMan, 1, HexPos(10, 10, 0));
+    ASSERT_NE(man, nullptr);
+    EXPECT_EQ(man->GetMovementClass(), 7);
+    man->CarriedItem = 3;  // torch
+    EXPECT_EQ(man->GetMovementClass(), 12);
+    man->SetFlying(true);
+    EXPECT_EQ(man->GetMovementClass(), 11);
+}
+
+TEST_F(GeometryTest, HalfHexFlag)
+{
+    BaseObject o;
+    struct Case {
+        int32_t x, y;
+        bool flag;
+    };
+    // r: the band of 2 map units down the column (0..11), u: map units across.
+    const Case cases[] = {
+        {0, 0, true},                 // r 0, u 0: 0 >= 0
+        {20 * 1024, 0, false},        // r 0, u 20: 0 >= 120 fails
+        {10 * 1024, 4 * 2048, true},  // r 4, u 10: 84 >= 60
+        {10 * 1024, 7 * 2048, false}, // r 7, u 10: 60 < 126 - 147 fails
+        {2 * 1024, 7 * 2048, false},  // r 7, u 2: 12 < -21 fails
+        {2 * 1024, 5 * 2048, true},   // r 5, u 2: 105 >= 12
+    };
+    for (const Case& c : cases) {
+        o.WorldPosition = WorldPos{c.x, c.y, 0};
+        o.UpdateTriangleFlag();
+        EXPECT_EQ(o.GetHalfHexFlag(), c.flag) << c.x << "," << c.y;
+    }
+    // An odd column shifts the bands by half a hex.
+    o.WorldPosition = WorldPos{21 * 1024, 0, 0};
+    o.UpdateTriangleFlag();  // r = 6, u = 0: 0 < 0 fails
+    EXPECT_FALSE(o.GetHalfHexFlag());
+    o.WorldPosition = WorldPos{21 * 1024, 6 * 2048, 0};
+    o.UpdateTriangleFlag();  // r = 0, u = 0
+    EXPECT_TRUE(o.GetHalfHexFlag());
+}
+
+TEST_F(GeometryTest, DrawOrderKeys)
+{
+    types->Table().Type(kMan).Animations[0].Offset = -3;
+    Probe* man = Make(kMan, 1, HexPos(10, 10, 40));
+    ASSERT_NE(man, nullptr);
+    ASSERT_EQ(man->HexPosition.level, 30);  // placed on the ground
+    const int32_t y = man->WorldPosition.y;
+    EXPECT_EQ(man->GetDrawOrderKey(), (y & ~1023) + 30 - 3 * 2048);
+    EXPECT_EQ(man->DrawKey, man->GetDrawOrderKey());
+
+    BaseObject item;
+    item.Type = 125;
+    item.WorldPosition = WorldPos{0, 5000, 2048};
+    EXPECT_EQ(item.GetDrawOrderKey(), (5000 & ~1023) + 1 + 2);
+
+    BaseObject geyser;
+    geyser.Type = 162;
+    geyser.WorldPosition = WorldPos{0, 5000, 2048};
+    geyser.ActionTicks = 2;
+    EXPECT_EQ(geyser.GetDrawOrderKey(), (5000 & ~1023) + 2 + 2 * 16384 + 16384);
+
+    // A rider is drawn just in front of its vehicle.
+    auto* raft = Make(testtypes::kRaft, 1, HexPos(12, 12, 0));
+    ASSERT_NE(raft, nullptr);
+    man->SetVehicle(raft, 0);
+    EXPECT_EQ(man->GetDrawOrderKey(), raft->DrawKey + ((man->WorldPosition.y - raft->WorldPosition.y) >> 10) + 48);
+
+    // The draw list stays in key order after moves.
+    const WorldPos p = HexToWorld(HexPos(2, 2, 0));
+    raft->SetWorldPosition(p.x, p.y, p.z);
+    int32_t last = INT32_MIN;
+    for (BaseObject* o = gs->drawList->First(); o; o = o->DrawNext) {
+        EXPECT_GE(o->DrawKey, last);
+        last = o->DrawKey;
+    }
+}
+
+}  // namespace
