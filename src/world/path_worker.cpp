@@ -18,6 +18,7 @@ constexpr int32_t kWorkerHeuristicWeight = 2;
 
 PathWorker::PathWorker()
 {
+    nodeLimits_.reserve(64);
     thread_ = platform::StartThread([this] { Run(); });
 }
 
@@ -177,7 +178,7 @@ void PathWorker::Run()
             const int32_t limit = kWorkerPathNodes / (share > 0 ? share : 1);
             {
                 std::lock_guard<std::mutex> g(lock_);
-                lastNodeLimit_ = limit;
+                if (nodeLimits_.size() < 64) nodeLimits_.push_back(limit);
             }
             result = finder.FindPath(unit, unit->GetMovementClass(), kWorkerHeuristicWeight, limit, true, aiIndex,
                                      kNoTimeBudget);
@@ -190,8 +191,8 @@ void PathWorker::Run()
 
         guard.lock();
         searchingId_ = 0;
-        ++searchesDone_;
         if (stopping_) break;
+        ++searchesDone_;
         // A unit that was gone or waits no more is dropped from every
         // machine's queue by the next Enqueue; marking it keeps this worker from
         // searching it again meanwhile.
@@ -229,10 +230,10 @@ int32_t PathWorker::SearchesDone() const
     return searchesDone_;
 }
 
-int32_t PathWorker::LastNodeLimit() const
+std::vector<int32_t> PathWorker::NodeLimits() const
 {
     std::lock_guard<std::mutex> guard(lock_);
-    return lastNodeLimit_;
+    return nodeLimits_;
 }
 
 bool PathSearchesOnThisMachine()

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "platform/thread.h"
 
@@ -60,8 +61,8 @@ public:
     uint8_t QueuedAiIndex(int32_t index) const;
     // Searches this worker has finished (with or without a route).
     int32_t SearchesDone() const;
-    // The node limit of the most recent search.
-    int32_t LastNodeLimit() const;
+    // The node limits of this worker's searches, oldest first (the first 64).
+    std::vector<int32_t> NodeLimits() const;
 
 private:
     void Run();
@@ -92,7 +93,7 @@ private:
     uint16_t answeredNumber_[kPathQueueSize] = {};
 
     int32_t searchesDone_ = 0;
-    int32_t lastNodeLimit_ = 0;
+    std::vector<int32_t> nodeLimits_;
     bool joined_ = false;
     platform::Thread thread_;
 };
