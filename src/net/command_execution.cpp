@@ -1,0 +1,322 @@
+#include "net/command_execution.h"
+
+#include <algorithm>
+
+#include "app/debug_window.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "objects/base_object.h"
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+#include "world/gamestate.h"
+#include "world/tribe.h"
+
+namespace {
+
+constexpr int32_t kSignpostType = 102;
+constexpr int32_t kMarkerPostType = 103;
+constexpr int32_t kRoadType = 100;
+constexpr int32_t kTrenchType = 101;
+constexpr int32_t kWallRoadTrenchCategory = 23;
+constexpr int32_t kHutTypes[] = {40, 41, 42};
+constexpr int32_t kDestroyDamage = 2560;
+constexpr int kWaypointCount = 10;
+
+CommandOutcome Drop(const char* what, uint16_t type)
+{
+    DebugPrintf("Command %u dropped: %s.\n", unsigned(type), what);
+    return CommandOutcome::Dropped;
+}
+
+BaseObject* Find(uint32_t id)
+{
+    Gamestate* gs = GetGamestate();
+    return gs ? gs->FindObject(int32_t(id)) : nullptr;
+}
+
+bool ValidTribeSlot(int32_t slot) { return slot >= 0 && slot < kPlayerSlots; }
+
+// A type the factory can build: inside the table and named.
+const ObjectType* NamedType(int32_t type)
+{
+    ObjectTypeTable* table = GetObjectTypeTable();
+    if (!table || type < 0 || type >= kObjectTypeCount) return nullptr;
+    const ObjectType& t = table->Types[type];
+    return t.TypeName[0] ? &t : nullptr;
+}
+
+// Average height over the first `count` hexes of the spiral around (c, r);
+// a hex off the map counts the last height read before it again.
+int32_t AverageHeight(const HexMap& map, int32_t c, int32_t r, int32_t count)
+{
+    double sum = 0;
+    int32_t last = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const HexPos p = map.GetSpiralHex(c, r, 0, i);
+        if (const HexCell* cell = map.GetCell(p.col, p.row)) last = cell->Height();
+        sum += last;
+    }
+    return count > 0 ? int32_t(sum / count) : 0;
+}
+
+// Highest liquid level over the first `count` spiral hexes; 0 as soon as one
+// of them lies off the map.
+int32_t HighestLiquid(const HexMap& map, int32_t c, int32_t r, int32_t count)
+{
+    int32_t highest = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const HexPos p = map.GetSpiralHex(c, r, 0, i);
+        const HexCell* cell = map.GetCell(p.col, p.row);
+        if (!cell) return 0;
+        highest = std::max(highest, cell->LiquidLevel());
+    }
+    return highest;
+}
+
+WorldPos HexWorldPosition(int32_t c, int32_t r)
+{
+    return WorldPos{c * kWorldColumn, r * kWorldRow + ((c & 1) ? kWorldOddShift : 0), 0};
+}
+
+CommandOutcome ExecutePlayerCommand(const PlayerCommand& pc, Gamestate* gs)
+{
+    switch (pc.subCommand) {
+    case kPlayerAllianceOn:
+    case kPlayerAllianceOff: {
+        if (!gs) return CommandOutcome::Done;
+        if (!ValidTribeSlot(pc.value1) || !ValidTribeSlot(pc.value2)) return Drop("tribe out of range", kCmdPlayer);
+        // The message-log line about the alliance belongs to the in-game
+        // panels, which are not built yet.
+        if (Tribe* tribe = gs->GetTribe(pc.value1)) tribe->allied[pc.value2] = pc.subCommand == kPlayerAllianceOn ? 1 : 0;
+        return CommandOutcome::Done;
+    }
+    case kPlayerFormationMode: {
+        if (!gs) return CommandOutcome::Done;
+        if (!ValidTribeSlot(pc.value1)) return Drop("tribe out of range", kCmdPlayer);
+        Tribe* tribe = gs->GetTribe(pc.value1);
+        if (!tribe) return CommandOutcome::Done;
+        if (pc.value2 == 0)
+            tribe->groupMode = 1;
+        else if (pc.value2 == 1)
+            tribe->groupMode = 0;
+        else
+            tribe->groupMode = tribe->groupMode ? 0 : 1;
+        return CommandOutcome::Done;
+    }
+    default:
+        // 4 does nothing; 5, the synchronisation value, is the session's own.
+        return CommandOutcome::Done;
+    }
+}
+
+CommandOutcome ExecuteSetState(const SetStateCommand& cmd)
+{
+    BaseObject* obj = Find(cmd.objectId);
+    if (!obj) return CommandOutcome::Dropped;
+    const uint8_t readiness = obj->GetOrderReadiness();
+    if (readiness == 0) return CommandOutcome::Refused;
+    if (readiness != 1) return CommandOutcome::Dropped;
+    if (std::find(std::begin(kHutTypes), std::end(kHutTypes), int32_t(obj->Type)) != std::end(kHutTypes)) {
+        const int32_t owner = obj->GetLastOwner();
+        Gamestate* gs = GetGamestate();
+        if (owner >= 1 && owner <= 8 && gs) {
+            if (Tribe* tribe = gs->GetTribe(owner)) tribe->defaultJob = uint8_t(cmd.job);
+        }
+        return CommandOutcome::Done;
+    }
+    if (obj->GetJob() != 7) obj->ClearTask(0, 0, 1, 1);
+    obj->SetJob(cmd.job);
+    return CommandOutcome::Done;
+}
+
+CommandOutcome ExecuteWaypoint(const WaypointCommand& cmd)
+{
+    BaseObject* obj = Find(cmd.objectId);
+    if (!obj) return CommandOutcome::Dropped;
+    if (cmd.clear) {
+        obj->ClearWaypoints();
+        return CommandOutcome::Done;
+    }
+    for (int i = 0; i < kWaypointCount; ++i) {
+        const HexPos w = obj->GetWaypoint(i);
+        if (w.col == -1 && w.row == -1 && w.level == -1) {
+            obj->SetWaypoint(i, cmd.waypoint.column, cmd.waypoint.row, cmd.waypoint.level);
+            obj->SetWaypointIndex(i);
+            obj->ObjectFlags |= kObjTurnMark;
+            return CommandOutcome::Done;
+        }
+    }
+    return CommandOutcome::Done;  // all ten in use: nothing happens
+}
+
+CommandOutcome ExecutePathResult(const uint8_t* message, const PathResultCommand& cmd)
+{
+    if (cmd.aiSlot != 0) {
+        if (cmd.aiSlot > 8) return Drop("computer-player slot out of range", kCmdPathResult);
+        // The computer players are not built yet; their path state would take
+        // the result here.
+        return CommandOutcome::Done;
+    }
+    BaseObject* obj = Find(cmd.objectId);
+    if (obj && obj->GetOrderReadiness() == 1 && cmd.serial == obj->GetPathSerial()) obj->TakePathResult(message);
+    return CommandOutcome::Done;
+}
+
+}  // namespace
+
+void PlaceSignpost(int32_t t, int32_t c, int32_t r, int32_t o, bool placed)
+{
+    Gamestate* gs = GetGamestate();
+    HexMap* map = GetHexMap();
+    const ObjectType* type = NamedType(t);
+    if (!gs || !map || !type || o < 1 || o > 8) return;
+    const int32_t k = type->FootprintRadius;
+    const WorldPos where = HexWorldPosition(c, r);
+
+    if (type->Category == kWallRoadTrenchCategory) {
+        BaseObject* sign = gs->CreateObject(kSignpostType, o, where, false);
+        if (!sign) return;
+        sign->SetBuildType(uint8_t(t));
+        if (t == kRoadType) {
+            const int32_t n = HexesWithinRadius(k);
+            const int32_t level = std::max(AverageHeight(*map, c, r, n), HighestLiquid(*map, c, r, n)) + 2;
+            sign->SetSitePosition(c, r, level);
+        } else if (t == kTrenchType) {
+            const int32_t a = AverageHeight(*map, c, r, 7);
+            const int32_t l = HighestLiquid(*map, c, r, HexesWithinRadius(k));
+            int32_t level = a >= 16 ? a - 15 : 1;
+            if (level + 20 < l) level = l - 20;
+            if (a < level) level = a;
+            sign->SetSitePosition(c, r, level);
+        }
+        if (!placed) sign->Frame = 1;
+        if (t == kRoadType || t == kTrenchType) sign->SetTarget(sign->FindRecentRoadSignpost());
+        return;
+    }
+
+    BaseObject* sign = gs->CreateObject(kSignpostType, o, where, false);
+    if (sign) {
+        sign->SetBuildType(uint8_t(t));
+        sign->SetSitePosition(c, r, AverageHeight(*map, c, r, HexesWithinRadius(k)));
+        // The placement sound for the local player belongs to the sound
+        // manager, which is not built yet.
+    }
+    if (k < 2) return;
+    for (int dir = 0; dir < 6; ++dir) {
+        int32_t mc = c, mr = r;
+        for (int step = 0; step < k; ++step) {
+            const HexCoord n = NeighbourOf(mc, mr, dir);
+            mc = n.col;
+            mr = n.row;
+        }
+        BaseObject* post = gs->CreateObject(kMarkerPostType, o, HexWorldPosition(mc, mr), false);
+        if (!post) continue;
+        post->SetBuildType(uint8_t(t));
+        post->Frame = 1;
+        if (sign) post->SetTarget(sign);
+    }
+}
+
+CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
+{
+    Gamestate* gs = GetGamestate();
+    switch (h.type) {
+    case kCmdMoveOrder:
+    case kCmdHexOrder: {
+        MoveOrderCommand cmd;
+        if (!ParseGameMessage(m, h.length, static_cast<MoveOrderCommand&>(cmd)) &&
+            !ParseGameMessage(m, h.length, static_cast<HexOrderCommand&>(cmd)))
+            return Drop("malformed", h.type);
+        BaseObject* obj = Find(cmd.objectId);
+        if (!obj) return CommandOutcome::Dropped;
+        const HexPos target(cmd.target.column, cmd.target.row, cmd.target.level);
+        const bool ok = h.type == kCmdMoveOrder ? obj->OrderMoveTo(target, cmd.mode, true)
+                                                : obj->OrderMoveToAlt(target, cmd.mode, true);
+        return ok ? CommandOutcome::Done : CommandOutcome::Refused;
+    }
+    case kCmdTargetOrder: {
+        TargetOrderCommand cmd;
+        if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
+        BaseObject* obj = Find(cmd.objectId);
+        if (!obj) return CommandOutcome::Dropped;
+        return obj->OrderActOn(Find(cmd.targetId), cmd.mode, true) ? CommandOutcome::Done : CommandOutcome::Refused;
+    }
+    case kCmdHighlight: {
+        HighlightCommand cmd;
+        if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
+        if (BaseObject* obj = Find(cmd.objectId)) obj->SetHighlighted(cmd.value != 0);
+        return CommandOutcome::Done;
+    }
+    case kCmdAction: {
+        ActionCommand cmd;
+        if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
+        BaseObject* obj = Find(cmd.objectId);
+        if (!obj) return CommandOutcome::Dropped;
+        return obj->OrderAt(cmd.action, cmd.value1, cmd.value2) ? CommandOutcome::Done : CommandOutcome::Refused;
+    }
+    case kCmdPlayer: {
+        PlayerCommand cmd;
+        if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
+        return ExecutePlayerCommand(cmd, gs);
+    }
+    case kCmdPlaceSignpost: {
+        PlaceSignpostCommand cmd;
+        if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
+        if (cmd.owner < 1) return CommandOutcome::Done;
+        if (cmd.owner > 8) return Drop("owner out of range", h.type);
+        if (!NamedType(cmd.objectType)) return Drop("object type out of range", h.type);
+        PlaceSignpost(cmd.objectType, cmd.column, cmd.row, cmd.owner, cmd.placed != 0);
+        return CommandOutcome::Done;
+    }
+    case kCmdPathResult: {
+        PathResultCommand cmd;
+        if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
+        return ExecutePathResult(m, cmd);
+    }
+    case kCmdSetState: {
+        SetStateCommand cmd;
+        if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
+        return ExecuteSetState(cmd);
+    }
+    case kCmdResearchCategory: {
+        ResearchCategoryCommand cmd;
+        if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
+        if (!ValidTribeSlot(cmd.tribe)) return Drop("tribe out of range", h.type);
+        if (cmd.category < 0 || cmd.category > 7) return Drop("research category out of range", h.type);
+        if (gs) {
+            if (Tribe* tribe = gs->GetTribe(cmd.tribe)) tribe->SetResearchCategory(cmd.category);
+        }
+        return CommandOutcome::Done;
+    }
+    case kCmdSpell: {
+        SpellCommand cmd;
+        if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
+        // Ritual casting is not built yet.
+        return CommandOutcome::Done;
+    }
+    case kCmdDestroy: {
+        DestroyCommand cmd;
+        if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
+        BaseObject* obj = Find(cmd.objectId);
+        if (!obj) return CommandOutcome::Dropped;
+        obj->SetSelected(false, false);
+        obj->ObjectFlags |= kObjNoRemains | kObjVanishing;
+        obj->TakeDamage(kDestroyDamage, nullptr, 0, 0);
+        return CommandOutcome::Done;
+    }
+    case kCmdWaypoint: {
+        WaypointCommand cmd;
+        if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
+        return ExecuteWaypoint(cmd);
+    }
+    case kMsgConsoleLine: {
+        ConsoleLineMessage cmd;
+        if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
+        if (DebugWindow* w = GetDebugWindow()) w->ExecuteCommand(cmd.text, true);
+        return CommandOutcome::Done;
+    }
+    default:
+        // 1010 (temple placement), 1500 and unknown types have no effect.
+        return CommandOutcome::Done;
+    }
+}

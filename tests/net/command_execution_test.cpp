@@ -1,0 +1,353 @@
+// Execution of the player commands against a small world: each command
+// reaches its object's operation with its fields, refusals are kept for the
+// next tick, and fields that would index something out of range drop the
+// command instead.
+#include "net/command_execution.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "net/net_session.h"
+#include "objects/base_object.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/test_objects.h"
+#include "world/tribe.h"
+#include "world/world_fixture.h"
+
+namespace {
+
+// Records the operations the commands call.
+class OrderedObject : public ListedObject {
+public:
+    bool OrderMoveTo(HexPos t, int32_t mode, bool fromCommand) override
+    {
+        calls.push_back("move " + Pos(t) + " " + std::to_string(mode) + (fromCommand ? " cmd" : ""));
+        return accept;
+    }
+    bool OrderMoveToAlt(HexPos t, int32_t mode, bool) override
+    {
+        calls.push_back("alt " + Pos(t) + " " + std::to_string(mode));
+        return accept;
+    }
+    bool OrderActOn(BaseObject* t, int32_t mode, bool) override
+    {
+        calls.push_back("act " + std::to_string(t ? t->Id : 0) + " " + std::to_string(mode));
+        return accept;
+    }
+    bool OrderAt(int32_t a, int32_t v1, int32_t v2) override
+    {
+        calls.push_back("at " + std::to_string(a) + " " + std::to_string(v1) + " " + std::to_string(v2));
+        return accept;
+    }
+    void SetHighlighted(bool on) override { calls.push_back(on ? "highlight" : "unhighlight"); }
+    uint8_t GetOrderReadiness() override { return readiness; }
+    void ClearTask(int32_t, int32_t, int32_t, int32_t) override { calls.push_back("clear task"); }
+    void SetJob(int32_t j) override
+    {
+        job = j;
+        calls.push_back("job " + std::to_string(j));
+    }
+    void SetSelected(bool on, bool) override { calls.push_back(on ? "select" : "deselect"); }
+    HexPos GetWaypoint(int32_t i) override { return waypoints[i]; }
+    void SetWaypoint(int32_t i, int32_t c, int32_t r, int32_t l) override { waypoints[i] = HexPos(c, r, l); }
+    void SetWaypointIndex(int32_t i) override { waypointIndex = i; }
+    void ClearWaypoints() override
+    {
+        for (HexPos& w : waypoints) w = HexPos::None();
+    }
+
+    static std::string Pos(const HexPos& p)
+    {
+        return std::to_string(p.col) + "," + std::to_string(p.row) + "," + std::to_string(p.level);
+    }
+
+    std::vector<std::string> calls;
+    bool accept = true;
+    uint8_t readiness = 1;
+    HexPos waypoints[10];
+    int32_t waypointIndex = -1;
+};
+
+class CommandExecutionTest : public WorldTest {
+protected:
+    OrderedObject* Add(int32_t id)
+    {
+        auto* o = new OrderedObject;
+        o->Id = id;
+        o->DrawKey = id;
+        EXPECT_TRUE(gs->drawList->Insert(o, true));
+        EXPECT_TRUE(gs->objectList->InsertSorted(o, 0));
+        return o;
+    }
+
+    template <class M>
+    CommandOutcome Run(const M& m)
+    {
+        auto bytes = BuildGameMessage(m);
+        GameMessageHeader h;
+        EXPECT_TRUE(ReadGameMessageHeader(bytes.data(), bytes.size(), h));
+        return ExecuteGameCommand(bytes.data(), h);
+    }
+};
+
+}  // namespace
+
+TEST_F(CommandExecutionTest, OrdersReachTheirObjectWithTheirFields)
+{
+    OrderedObject* a = Add(5);
+    Add(6);
+
+    MoveOrderCommand move;
+    move.objectId = 5;
+    move.target = {-3, 4000, 7};  // judged by the object, not the command
+    move.mode = 2;
+    EXPECT_EQ(Run(move), CommandOutcome::Done);
+
+    HexOrderCommand hex;
+    hex.objectId = 5;
+    hex.target = {1, 2, 3};
+    hex.mode = 1;
+    EXPECT_EQ(Run(hex), CommandOutcome::Done);
+
+    TargetOrderCommand target;
+    target.objectId = 5;
+    target.targetId = 6;
+    target.mode = 4;
+    EXPECT_EQ(Run(target), CommandOutcome::Done);
+    target.targetId = 99;  // a vanished target arrives as null
+    EXPECT_EQ(Run(target), CommandOutcome::Done);
+
+    ActionCommand action;
+    action.objectId = 5;
+    action.action = 20;
+    action.value1 = 8;
+    action.value2 = -1;
+    EXPECT_EQ(Run(action), CommandOutcome::Done);
+
+    HighlightCommand hl;
+    hl.objectId = 5;
+    hl.value = 1;
+    EXPECT_EQ(Run(hl), CommandOutcome::Done);
+
+    const std::vector<std::string> expect = {"move -3,4000,7 2 cmd", "alt 1,2,3 1", "act 6 4", "act 0 4",
+                                             "at 20 8 -1", "highlight"};
+    EXPECT_EQ(a->calls, expect);
+
+    // Refusals are reported, missing objects drop the command.
+    a->accept = false;
+    EXPECT_EQ(Run(move), CommandOutcome::Refused);
+    EXPECT_EQ(Run(action), CommandOutcome::Refused);
+    move.objectId = 77;
+    EXPECT_EQ(Run(move), CommandOutcome::Dropped);
+}
+
+TEST_F(CommandExecutionTest, FieldsThatIndexAreRangeChecked)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        CommandOutcome outcome;
+    };
+    auto player = [](int32_t sub, int32_t a, int32_t b) {
+        PlayerCommand p;
+        p.subCommand = sub;
+        p.value1 = a;
+        p.value2 = b;
+        return BuildGameMessage(p);
+    };
+    auto research = [](uint8_t tribe, int32_t category) {
+        ResearchCategoryCommand r;
+        r.tribe = tribe;
+        r.category = category;
+        return BuildGameMessage(r);
+    };
+    auto signpost = [](int32_t type, int32_t owner) {
+        PlaceSignpostCommand s;
+        s.objectType = type;
+        s.owner = owner;
+        return BuildGameMessage(s);
+    };
+    PathResultCommand path;
+    path.aiSlot = 9;
+    const Case cases[] = {
+        {"alliance with tribe 9", player(kPlayerAllianceOn, 1, 9), CommandOutcome::Dropped},
+        {"alliance of tribe -1", player(kPlayerAllianceOff, -1, 2), CommandOutcome::Dropped},
+        {"formation of tribe 12", player(kPlayerFormationMode, 12, 0), CommandOutcome::Dropped},
+        {"unknown sub-command", player(9, 100, 100), CommandOutcome::Done},
+        {"research of tribe 200", research(200, 1), CommandOutcome::Dropped},
+        {"research category 8", research(1, 8), CommandOutcome::Dropped},
+        {"research category -1", research(1, -1), CommandOutcome::Dropped},
+        {"signpost type 180", signpost(180, 1), CommandOutcome::Dropped},
+        {"signpost type -5", signpost(-5, 1), CommandOutcome::Dropped},
+        {"signpost owner 9", signpost(60, 9), CommandOutcome::Dropped},
+        {"signpost owner 0 creates nothing", signpost(180, 0), CommandOutcome::Done},
+        {"path result for computer slot 9", BuildGameMessage(path), CommandOutcome::Dropped},
+    };
+    for (const Case& c : cases) {
+        GameMessageHeader h;
+        ASSERT_TRUE(ReadGameMessageHeader(c.bytes.data(), c.bytes.size(), h));
+        EXPECT_EQ(ExecuteGameCommand(c.bytes.data(), h), c.outcome) << c.what;
+    }
+
+    // A message cut short of its kind's length is dropped, never read past.
+    auto cut = player(kPlayerAllianceOn, 1, 2);
+    cut.resize(12);
+    cut[2] = 12;
+    GameMessageHeader h;
+    ASSERT_TRUE(ReadGameMessageHeader(cut.data(), cut.size(), h));
+    EXPECT_EQ(ExecuteGameCommand(cut.data(), h), CommandOutcome::Dropped);
+}
+
+TEST_F(CommandExecutionTest, PlayerCommandsSetAlliancesFormationAndResearch)
+{
+    PlayerCommand p;
+    p.subCommand = kPlayerAllianceOn;
+    p.value1 = 2;
+    p.value2 = 5;
+    EXPECT_EQ(Run(p), CommandOutcome::Done);
+    EXPECT_EQ(tribe(2).allied[5], 1);
+    p.subCommand = kPlayerAllianceOff;
+    Run(p);
+    EXPECT_EQ(tribe(2).allied[5], 0);
+
+    p.subCommand = kPlayerFormationMode;
+    p.value1 = 3;
+    const struct {
+        int32_t b;
+        uint8_t before;
+        uint8_t after;
+    } formation[] = {{0, 0, 1}, {1, 1, 0}, {7, 0, 1}, {7, 1, 0}};
+    for (const auto& f : formation) {
+        tribe(3).groupMode = f.before;
+        p.value2 = f.b;
+        Run(p);
+        EXPECT_EQ(tribe(3).groupMode, f.after) << f.b;
+    }
+}
+
+TEST_F(CommandExecutionTest, SetStateFollowsReadinessAndHutsSetTheTribeJob)
+{
+    OrderedObject* worker = Add(1);
+    OrderedObject* hut = Add(2);
+    hut->Type = 41;
+    SetStateCommand s;
+    s.objectId = 1;
+    s.job = 9;
+
+    worker->readiness = 0;
+    EXPECT_EQ(Run(s), CommandOutcome::Refused);
+    worker->readiness = 2;
+    EXPECT_EQ(Run(s), CommandOutcome::Dropped);
+    worker->readiness = 1;
+    worker->job = 3;
+    EXPECT_EQ(Run(s), CommandOutcome::Done);
+    EXPECT_EQ(worker->calls, (std::vector<std::string>{"clear task", "job 9"}));
+    worker->calls.clear();
+    worker->job = 7;  // breeding keeps its task
+    Run(s);
+    EXPECT_EQ(worker->calls, (std::vector<std::string>{"job 9"}));
+
+    s.objectId = 2;
+    s.job = 12;
+    hut->lastOwner = 4;
+    EXPECT_EQ(Run(s), CommandOutcome::Done);
+    EXPECT_EQ(tribe(4).defaultJob, 12);
+    EXPECT_TRUE(hut->calls.empty());
+    hut->lastOwner = 0;  // no tribe: nothing changes and nothing is kept
+    s.job = 15;
+    EXPECT_EQ(Run(s), CommandOutcome::Done);
+    EXPECT_EQ(tribe(4).defaultJob, 12);
+}
+
+TEST_F(CommandExecutionTest, WaypointsFillTheFirstFreeSlotUntilTenAreSet)
+{
+    OrderedObject* o = Add(3);
+    WaypointCommand w;
+    w.objectId = 3;
+    for (int i = 0; i < 11; ++i) {
+        w.waypoint = {i, i + 1, 0};
+        EXPECT_EQ(Run(w), CommandOutcome::Done);
+    }
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(o->waypoints[i].col, i);
+    EXPECT_EQ(o->waypointIndex, 9);  // the eleventh changed nothing
+    EXPECT_NE(o->ObjectFlags & kObjTurnMark, 0u);
+
+    w.clear = 1;
+    w.waypoint = {50, 50, 50};
+    Run(w);
+    for (const HexPos& p : o->waypoints) EXPECT_EQ(p.col, -1);
+}
+
+TEST_F(CommandExecutionTest, DestroyDeselectsFlagsAndDealsDestroyingDamage)
+{
+    OrderedObject* o = Add(8);
+    DestroyCommand d;
+    d.objectId = 8;
+    EXPECT_EQ(Run(d), CommandOutcome::Done);
+    EXPECT_EQ(o->calls, std::vector<std::string>{"deselect"});
+    EXPECT_EQ(o->ObjectFlags & (kObjNoRemains | kObjVanishing), kObjNoRemains | kObjVanishing);
+    EXPECT_EQ(o->damage, 2560);
+}
+
+namespace {
+
+// The session's view of the game for the loop-back test: the world of the
+// fixture and the real command execution.
+class WorldHost : public NetSessionHost {
+public:
+    bool WorldExists() const override { return GetGamestate() != nullptr; }
+    uint32_t WorldTick() const override { return GetGamestate()->tick; }
+    bool WorldHoldsTurns() const override { return false; }
+    bool TerrainEditMode() const override { return false; }
+    uint32_t GameSpeedMs() const override { return 100; }
+    int PresentMachines() const override { return 1; }
+    bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
+    {
+        return ExecuteGameCommand(m, h) != CommandOutcome::Refused;
+    }
+    void SetTickReady() override {}
+    void ResetTickReady() override {}
+    void ResumePlay(int32_t) override {}
+    void StoreLag(int32_t) override {}
+    uint32_t StartTurnTimer(uint32_t) override { return 1; }
+    void KillTurnTimer(uint32_t) override {}
+    void OnSyncLost(uint32_t, uint32_t, uint32_t) override {}
+    void LeaveNetworkGame() override {}
+};
+
+}  // namespace
+
+TEST_F(CommandExecutionTest, LoopBackExecutesOrdersAtTheNextTickAndRetriesRefusals)
+{
+    OrderedObject* a = Add(1);
+    OrderedObject* b = Add(2);
+    WorldHost host;
+    NetSession session(&host);
+    ASSERT_TRUE(session.StartLocalPlay());
+    session.ReceiveMessages();
+
+    a->accept = false;
+    ActionCommand first;
+    first.objectId = 1;
+    first.action = 1;
+    ActionCommand second;
+    second.objectId = 2;
+    second.action = 2;
+    session.SendGameMessage(BuildGameMessage(first));
+    session.SendGameMessage(BuildGameMessage(second));
+    session.OnLocalTurnTimer();
+    session.ReceiveMessages();
+
+    session.ExecuteTurnCommands();
+    gs->tick += 1;
+    EXPECT_EQ(a->calls.size(), 1u);  // refused
+    EXPECT_EQ(b->calls, std::vector<std::string>{"at 2 0 0"});
+
+    a->accept = true;
+    session.ExecuteTurnCommands();  // retried at the next tick
+    EXPECT_EQ(a->calls.size(), 2u);
+    EXPECT_TRUE(session.executeQueue().empty());
+}
