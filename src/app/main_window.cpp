@@ -12,6 +12,7 @@
 #include "platform/input.h"
 #include "render/display_manager.h"
 #include "ui/panel_manager.h"
+#include "world/path_worker.h"
 
 uint8_t LobbyLaunchFailed = 0;
 uint32_t BootTime = 0;
@@ -153,8 +154,14 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
         else shell.StartLocalPlay();
         return 0;
     case MSG_CREATE_PATH_WORKER:
+        if (!GetPathWorker()) SetPathWorker(new PathWorker());
+        return 0;
     case MSG_DELETE_PATH_WORKER:
-        // The path worker thread is not built yet.
+        if (PathWorker* worker = GetPathWorker()) {
+            worker->Stop();
+            SetPathWorker(nullptr);
+            delete worker;
+        }
         return 0;
     case MSG_COLOUR_16: {
         DisplayManager* display = DisplayManager::Get();

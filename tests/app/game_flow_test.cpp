@@ -10,6 +10,7 @@
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
 #include "ui/panel_manager.h"
+#include "world/path_worker.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +185,16 @@ TEST_F(GameFlowTest, ColourSwitchWaitsForTheMovieToEnd)
     // movie the switch is made at once (the display starts at 16 bits).
     window.HandleMessage(MSG_COLOUR_8, 0, 0);
     EXPECT_EQ(controller.colorDepth, 0);
+}
+
+TEST_F(GameFlowTest, PathWorkerIsMadeOnceAndDeletedByMessage)
+{
+    window.HandleMessage(MSG_CREATE_PATH_WORKER, 0, 0);
+    PathWorker* worker = GetPathWorker();
+    ASSERT_NE(worker, nullptr);
+    window.HandleMessage(MSG_CREATE_PATH_WORKER, 0, 0);
+    EXPECT_EQ(GetPathWorker(), worker);
+    window.HandleMessage(MSG_DELETE_PATH_WORKER, 0, 0);
+    EXPECT_EQ(GetPathWorker(), nullptr);
+    window.HandleMessage(MSG_DELETE_PATH_WORKER, 0, 0);
 }
