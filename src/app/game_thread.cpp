@@ -9,6 +9,7 @@
 #include "audio/movie_player.h"
 #include "audio/sound_manager.h"
 #include "map/terrain_type_table.h"
+#include "net/command_sender.h"
 #include "net/net_session.h"
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
@@ -247,6 +248,10 @@ void ShutdownApplication()
         delete debug;
     }
     delete MainWindow::Get();
+    if (CommandSender* sender = GetCommandSender()) {
+        SetCommandSender(nullptr);
+        delete sender;
+    }
     delete GetTerrainTypeTable();
     FreeTextTable();
 }
@@ -319,7 +324,7 @@ void WindowThreadMain(ShellOptions options)
     } endGuard;
 
     platform::SetMessageHandler(DispatchToMainWindow);
-    // The command sender belongs to the network session's subsystem.
+    SetCommandSender(new CommandSender());
     auto* debug = new DebugWindow();
     if (!debug->Create(nullptr)) return;
     debug->SetQuitTest([] { return QuitEvent.IsSet(); });

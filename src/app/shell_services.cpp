@@ -5,6 +5,7 @@
 #include "app/game_thread.h"
 #include "app/main_window.h"
 #include "map/hex_map.h"
+#include "net/command_execution.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "platform/message_queue.h"
@@ -118,11 +119,9 @@ public:
         return uint32_t(controller ? controller->GetGameSpeed() : 100);
     }
     int PresentMachines() const override { return 1; }
-    bool ExecuteCommand(const uint8_t*, const GameMessageHeader& header) override
+    bool ExecuteCommand(const uint8_t* message, const GameMessageHeader& header) override
     {
-        // The player commands act on the world, which is not built yet.
-        DebugPrintf("Player command %u dropped: the world is not built yet.\n", unsigned(header.type));
-        return true;
+        return ExecuteGameCommand(message, header) != CommandOutcome::Refused;
     }
     void SetTickReady() override { TickReadyEvent.Set(); }
     void ResetTickReady() override { TickReadyEvent.Reset(); }

@@ -5,6 +5,7 @@
 #include "audio/sound_manager.h"
 #include "fake_shell.h"
 #include "map/terrain_type_table.h"
+#include "net/command_sender.h"
 #include "objects/object_type_table.h"
 #include "platform/temp_dir.h"
 #include "platform/thread.h"
@@ -70,6 +71,7 @@ TEST_F(ShellThreadsTest, HandshakeThenOrderlyShutdownDestroysEverythingInOrder)
     ASSERT_NE(GameController::Get(), nullptr);
     ASSERT_NE(MainWindow::Get(), nullptr);
     EXPECT_NE(GetTerrainTypeTable(), nullptr);
+    EXPECT_NE(GetCommandSender(), nullptr);
     ASSERT_NE(GetDebugWindow(), nullptr);
     EXPECT_EQ(GetDebugWindow()->ready.load(), 1);
     EXPECT_TRUE(MainWindow::Get()->GetWindow()->IsHeadless());
@@ -85,6 +87,7 @@ TEST_F(ShellThreadsTest, HandshakeThenOrderlyShutdownDestroysEverythingInOrder)
     EXPECT_EQ(GetObjectTypeTable(), nullptr);
     EXPECT_EQ(GetDebugWindow(), nullptr);
     EXPECT_EQ(GetTerrainTypeTable(), nullptr);
+    EXPECT_EQ(GetCommandSender(), nullptr);
 
     // The controller is destroyed after the sound, colour, display and cursor
     // objects and before the sprites, panels, type table, log and main window.
