@@ -8,17 +8,21 @@
 #include "net/command_execution.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
+#include "audio/sound_manager.h"
+#include "app/text_table.h"
 #include "platform/message_queue.h"
 #include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/world_services.h"
 
 #include <map>
 #include <mutex>
 
 namespace {
 
-// The services the program runs with: the real network session and game
-// state. The world update, the victory test and the start selection are not
-// built yet and keep the base class's answers.
+// The services the program runs with: the real network session, game state,
+// world update and victory test. The start selection belongs to the in-game
+// interface, which is not built yet.
 class ProgramServices final : public ShellServices {
 public:
     bool GamestateExists() override { return GetGamestate() != nullptr; }
@@ -46,6 +50,12 @@ public:
             delete state;
         }
     }
+    void UpdateAll(bool catchUp) override
+    {
+        Gamestate* state = GetGamestate();
+        if (state && state->objectList) state->objectList->UpdateAll(catchUp);
+    }
+    int32_t CheckVictory() override { return GetGamestate() ? GetGamestate()->CheckVictory() : 0; }
     int32_t RerenderCount() override { return GetGamestate() ? GetGamestate()->rerenderCount : 0; }
     void SetRerenderCount(int32_t count) override
     {
@@ -170,4 +180,32 @@ void SetShellServices(ShellServices* services)
 NetSessionHost* ShellSessionHost()
 {
     return &g_sessionHost;
+}
+
+void InstallShellWorldServices()
+{
+    WorldServices& world = GetWorldServices();
+    world.DisplayWindowExists = [] { return MainWindow::Get() != nullptr && WindowReadyEvent.IsSet(); };
+    world.RequestFrame = [] { SendDisplayMessage(MSG_RENDER_FRAME, 0, 0); };
+    world.CreatePathWorker = [] { SendDisplayMessage(MSG_CREATE_PATH_WORKER, 0, 0); };
+    world.DestroyPathWorker = [] { SendDisplayMessage(MSG_DELETE_PATH_WORKER, 0, 0); };
+    world.TerrainEditMode = [] {
+        MainWindow* w = MainWindow::Get();
+        return w && w->GetTerrainEditMode() != 0;
+    };
+    world.NetworkGameOpen = [] {
+        NetSession* session = TheNetSession();
+        return session && session->open() && !session->singleMachine();
+    };
+    world.SingleMachineTimerRunning = [] { return TheNetSession() && TheNetSession()->singleMachine(); };
+    world.PauseAllSounds = [] {
+        if (SoundManager* sound = SoundManager::Get()) sound->PauseAll();
+    };
+    world.ResumeAllSounds = [] {
+        if (SoundManager* sound = SoundManager::Get()) sound->ResumeAll();
+    };
+    world.PlaySound = [](int32_t id) {
+        if (SoundManager* sound = SoundManager::Get()) sound->PlaySound(id, 0, 0);
+    };
+    world.GetText = [](int32_t id) { return std::string(GetText(id)); };
 }

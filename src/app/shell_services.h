@@ -68,6 +68,10 @@ class NetSessionHost;
 // turn timer), answered through the shell.
 NetSessionHost* ShellSessionHost();
 
+// Tells the world how to reach the window thread, the sound and the texts.
+// Start-up, before the threads run.
+void InstallShellWorldServices();
+
 // The services in use: the default ones unless a test has set its own.
 ShellServices& Shell();
 // Sets the services (null returns to the default ones). Not thread-safe: set
