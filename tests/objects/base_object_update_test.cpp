@@ -1,0 +1,302 @@
+// The per-tick work of every object: the state derivation, the special
+// steps of the update, liquid contact, the bounding box, technology levels
+// and the effects level the simulation sees.
+#include "object_world_fixture.h"
+
+#include "app/session_effects.h"
+#include "world/technology_table.h"
+
+using namespace objworld;
+using testtypes::kMan;
+
+namespace {
+
+class UpdateTest : public ObjectWorldTest {
+protected:
+    void TearDown() override
+    {
+        ReleaseSessionEffectsLevel();
+        ObjectWorldTest::TearDown();
+    }
+};
+
+TEST_F(UpdateTest, BuildingStateFollowsMaterialsAndDamage)
+{
+    types->Table().Type(kRockIdol).WoodNeeded = 0;
+    auto* hut = Make<StaticProbe>(kBuilding, 1, HexPos(20, 20, 0));
+    auto* idol = Make<StaticProbe>(kRockIdol, 1, HexPos(30, 30, 0));
+    auto* temple = Make<StaticProbe>(kTemple, 1, HexPos(40, 40, 0));
+    ASSERT_TRUE(hut && idol && temple);
+
+    struct Case {
+        int stone, wood, damage;
+        uint8_t state;
+    };
+    const Case cases[] = {
+        {3, 0, 0, 21},   // full stone, missing wood
+        {0, 2, 0, 21},   // missing stone
+        {3, 2, 0, 22},   // finished
+        {3, 2, 1, 26},   // damaged
+        {3, 2, 20, 27},  // damage reaches strength x 10: wrecked
+    };
+    for (const Case& c : cases) {
+        hut->DeliveredStone = uint8_t(c.stone);
+        hut->DeliveredWood = uint8_t(c.wood);
+        hut->Damage = c.damage;
+        EXPECT_EQ(hut->GetState(true), c.state) << c.stone << "/" << c.wood << "/" << c.damage;
+    }
+    idol->Damage = 1;
+    EXPECT_EQ(idol->GetState(true), 22);  // a rock idol never shows damage
+    temple->Damage = 5;
+    EXPECT_EQ(temple->GetState(true), 22);
+    // A structure with an action shows the action.
+    hut->CurrentAction = 12;
+    EXPECT_EQ(hut->GetState(true), 12);
+}
+
+TEST_F(UpdateTest, MovableStructures)
+{
+    ObjectType& engine = types->Table().Type(kEngine);
+    engine.MovementClass = 9;
+    Probe* catapult = Make(kEngine, 1, HexPos(20, 20, 0));
+    ASSERT_NE(catapult, nullptr);
+    EXPECT_EQ(catapult->GetState(true), 2);
+    engine.MovementClass = 8;
+    EXPECT_EQ(catapult->GetState(true), 0);
+}
+
+TEST_F(UpdateTest, RoadsAndTrenchesAreBuiltOnceTheGroundIsLevel)
+{
+    Probe* trench = Make(kTrench, 1, HexPos(40, 40, 0), true);
+    Probe* road = Make(kRoad, 1, HexPos(50, 40, 0), true);
+    ASSERT_TRUE(trench && road);
+    for (Probe* p : {trench, road}) {
+        p->SetBuildType(uint8_t(kBuilding));  // footprint 2: the site and its ring
+        p->BuildProgress = 30;                 // the work level
+    }
+    trench->SetBuildSite(40, 40);
+    road->SetBuildSite(50, 40);
+    EXPECT_EQ(trench->GetState(true), 22);
+    EXPECT_EQ(road->GetState(true), 22);
+
+    HexCoord ring{40, 40};
+    ring.Step(1);
+    Cell(ring.col, ring.row).SetHeight(31);
+    EXPECT_EQ(trench->GetState(true), 21);  // one hex still above the level
+
+    ring = HexCoord{50, 40};
+    ring.Step(4);
+    Cell(ring.col, ring.row).SetHeight(29);
+    EXPECT_EQ(road->GetState(true), 21);  // one hex still below the level
+    trench->BuildProgress = 31;
+    EXPECT_EQ(trench->GetState(true), 22);  // a trench only digs down
+
+    // A site off the map is never built.
+    road->SetBuildSite(-5, -5);
+    EXPECT_EQ(road->GetState(true), 21);
+}
+
+TEST_F(UpdateTest, CreatureStates)
+{
+    ObjectType& man = types->Table().Type(kMan);
+    man.ItemKinds[2].CarryPose = 1;
+    Probe* unit = Make(kMan, 1, HexPos(20, 20, 0));
+    Probe* foe = Make(kMan, 2, HexPos(22, 20, 0));
+    ASSERT_TRUE(unit && foe);
+
+    // Carrying a hex item shifts the walking states by one.
+    unit->CarriedItem = 13;
+    unit->CurrentAction = 1;
+    EXPECT_EQ(unit->GetState(true), 2);
+
+    // Armed at rest with a foe: 8; struck: 9.
+    unit->CarriedItem = 2;
+    unit->CurrentAction = 0;
+    unit->SetAttackTarget(foe);
+    EXPECT_EQ(unit->GetState(true), 8);
+    unit->SetObjectFlag(kObjStruck, true);
+    EXPECT_EQ(unit->GetState(true), 9);
+    unit->SetAttackTarget(nullptr);
+    EXPECT_EQ(unit->GetState(true), 0);
+
+    // Move modes win below action state 16.
+    unit->SetMoveByte(4);
+    EXPECT_EQ(unit->GetState(true), 4);
+    unit->ActionState = 16;
+    EXPECT_EQ(unit->GetState(true), 0);
+    unit->ActionState = 0;
+    unit->SetMoveByte(0);
+
+    // A human player's member on its way walks in state 13.
+    unit->SetRouteQueued(true);
+    gs->humanPlayer[1] = 0;
+    EXPECT_EQ(unit->GetState(true), 0);  // computer controlled
+    gs->humanPlayer[1] = 1;
+    EXPECT_EQ(unit->GetState(true), 13);
+    unit->CarriedItem = 16;  // a bucket
+    EXPECT_EQ(unit->GetState(true), 1);
+    unit->CarriedItem = 2;
+    Cell(20, 20).SetLiquid(4);
+    Cell(20, 20).SetLiquidLevel(40);  // submerged
+    EXPECT_EQ(unit->GetState(true), 0);
+}
+
+TEST_F(UpdateTest, LightningLastsOneTick)
+{
+    gs->tick = 5;
+    Probe* bolt = Make(kLightning, -1, HexPos(20, 20, 0), true);
+    ASSERT_NE(bolt, nullptr);
+    bolt->SetInFlight(true);  // an effect at rest would be released instead
+    gs->tick = 6;
+    bolt->Update(true);
+    EXPECT_FALSE(bolt->HasObjectFlag(kObjDeleted));
+    gs->tick = 7;
+    bolt->Update(true);
+    EXPECT_TRUE(bolt->HasObjectFlag(kObjDeleted));
+    EXPECT_TRUE(bolt->HasObjectFlag(kObjVanishing));
+}
+
+TEST_F(UpdateTest, DelayedLaunchWaitsForItsTick)
+{
+    Probe* rock = Make(kMan, 1, HexPos(20, 20, 0));
+    ASSERT_NE(rock, nullptr);
+    gs->tick = 10;
+    rock->SetFlightValue4(12);
+    rock->SetObjectFlag(kObjRemoved, true);
+    EXPECT_FALSE(rock->Update(true));
+    EXPECT_EQ(rock->launches, 0);
+    EXPECT_TRUE(rock->HasObjectFlag(kObjRemoved));
+    gs->tick = 12;
+    rock->Update(true);
+    EXPECT_EQ(rock->launches, 1);
+    EXPECT_FALSE(rock->HasObjectFlag(kObjRemoved));
+    EXPECT_EQ(rock->GetFlightValue4(), 0);
+}
+
+TEST_F(UpdateTest, WaterPutsFireOutAndWashesTarOff)
+{
+    Probe* man = Make(kMan, 1, HexPos(20, 20, 0));
+    ASSERT_NE(man, nullptr);
+    man->SetBurning(true);
+    man->SetTarred(true);
+    EXPECT_TRUE(man->Update(true));
+    EXPECT_TRUE(man->IsBurning());  // dry ground: still burning, tar burnt off
+    EXPECT_FALSE(man->IsTarred());
+    EXPECT_TRUE(man->GetShowsDamage());
+
+    Cell(20, 20).SetLiquid(4);
+    Cell(20, 20).SetLiquidLevel(45);
+    man->Update(true);
+    EXPECT_FALSE(man->IsBurning());
+
+    man->SetTarred(true);
+    man->Update(true);
+    EXPECT_FALSE(man->IsTarred());
+}
+
+TEST_F(UpdateTest, LiquidContact)
+{
+    ObjectType& man = types->Table().Type(kMan);
+    man.BodyHeight = 10;
+    Probe* unit = Make(kMan, 1, HexPos(20, 20, 0));
+    auto* hut = Make<StaticProbe>(kBuilding, 1, HexPos(30, 30, 0));
+    ASSERT_TRUE(unit && hut);
+
+    Cell(20, 20).SetLiquid(1);
+    Cell(20, 20).SetLiquidLevel(50);
+    unit->UpdateLiquidContact();
+    EXPECT_EQ(unit->LiquidKind, 1);
+    EXPECT_EQ(unit->LiquidDepth, 5);  // 20 levels deep, kept as a quarter
+    EXPECT_TRUE(unit->GetTarSoaked());
+    EXPECT_FALSE(unit->GetTarCoated());
+
+    Cell(30, 30).SetLiquid(1);
+    Cell(30, 30).SetLiquidLevel(70);
+    hut->UpdateLiquidContact();
+    EXPECT_TRUE(hut->GetTarCoated());
+
+    // Sea over the head puts a torch out.
+    unit->CarriedItem = 3;
+    Cell(20, 20).SetLiquid(4);
+    Cell(20, 20).SetLiquidLevel(39);
+    unit->UpdateLiquidContact();
+    EXPECT_EQ(unit->GetItem(), 3);
+    Cell(20, 20).SetLiquidLevel(40);
+    unit->UpdateLiquidContact();
+    EXPECT_EQ(unit->GetItem(), 0);
+
+    // Dry again.
+    Cell(20, 20).SetLiquid(0);
+    Cell(20, 20).SetLiquidLevel(0);
+    unit->UpdateLiquidContact();
+    EXPECT_EQ(unit->LiquidKind, 0);
+    EXPECT_EQ(unit->LiquidDepth, 0);
+}
+
+TEST_F(UpdateTest, FloodedCampfireGoesOut)
+{
+    auto* fire = Make<StaticProbe>(testtypes::kCampfire, 1, HexPos(20, 20, 0));
+    ASSERT_NE(fire, nullptr);
+    ASSERT_EQ(fire->GetState(true), 22);
+    fire->UpdateLiquidContact();
+    EXPECT_EQ(fire->GetAction(), 23);  // lit
+    EXPECT_EQ(fire->GetState(false), 23);
+    Cell(20, 20).SetLiquid(4);
+    Cell(20, 20).SetLiquidLevel(40);
+    fire->UpdateLiquidContact();
+    EXPECT_EQ(fire->GetAction(), 0);
+    EXPECT_EQ(fire->GetState(false), 22);
+}
+
+TEST_F(UpdateTest, BoundingBoxWidensWithSpeed)
+{
+    Probe* unit = Make(kMan, 1, HexPos(20, 20, 0));
+    ASSERT_NE(unit, nullptr);
+    unit->UpdateBoundingBox();
+    const int32_t x = unit->WorldPosition.x;
+    const int32_t y = unit->WorldPosition.y;
+    EXPECT_LT(unit->BoundingBox[0], x);
+    EXPECT_GT(unit->BoundingBox[2], x);
+    EXPECT_LT(unit->BoundingBox[1], y - unit->WorldPosition.z);
+    EXPECT_GT(unit->BoundingBox[3], y / 2048 * 2048 - 30 * 2048);
+    const int32_t width = unit->BoundingBox[2] - unit->BoundingBox[0];
+    unit->SetVelocityX(-2048);
+    unit->UpdateBoundingBox();
+    EXPECT_EQ(unit->BoundingBox[2] - unit->BoundingBox[0], width + 2 * 64 * 1024);
+}
+
+TEST_F(UpdateTest, TechnologyLevelsOfTheLastOwner)
+{
+    Probe* engine = Make(kEngine, 3, HexPos(20, 20, 0));
+    Probe* man = Make(kMan, 3, HexPos(22, 20, 0));
+    ASSERT_TRUE(engine && man);
+    gs->technology->state[19].level[3] = 2;
+    gs->technology->state[28].level[3] = 4;
+    EXPECT_EQ(engine->GetTech19Level(), 2);
+    EXPECT_EQ(man->GetTech19Level(), 0);  // engines only
+    EXPECT_EQ(man->GetTech28Level(), 4);
+    man->SetOwner(-1);  // the last owner still counts
+    EXPECT_EQ(man->GetTech28Level(), 4);
+
+    gs->technology->state[10].level[3] = 1;
+    types->Table().Type(kMan).ItemKinds[2].MaxDamage = 5;
+    engine->SetOwner(3);
+    man->CarriedItem = 0;
+    EXPECT_EQ(man->GetTech10Level(), 0);  // carries no weapon
+    man->CarriedItem = 2;
+    EXPECT_EQ(man->GetTech10Level(), 1);
+}
+
+TEST_F(UpdateTest, SimulationEffectsLevelIsFrozenForANetworkGame)
+{
+    EXPECT_FALSE(IsSessionEffectsLevelFrozen());
+    const int32_t local = GetSimulationEffectsLevel();
+    FreezeSessionEffectsLevel(1);
+    EXPECT_EQ(GetSimulationEffectsLevel(), 1);
+    FreezeSessionEffectsLevel(3);
+    EXPECT_EQ(GetSimulationEffectsLevel(), 3);
+    ReleaseSessionEffectsLevel();
+    EXPECT_EQ(GetSimulationEffectsLevel(), local);
+}
+
+}  // namespace
