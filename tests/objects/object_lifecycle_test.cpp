@@ -306,3 +306,81 @@ TEST_F(LifeCycleTest, UnlinkedStructureTakesItsGarrisonDown)
 }
 
 }  // namespace
+
+namespace {
+
+// A probe that counts its own destruction.
+class CountedProbe : public Probe {
+public:
+    ~CountedProbe() override
+    {
+        if (freed) ++*freed;
+    }
+    int* freed = nullptr;
+};
+
+// Runs world ticks until `done` holds or `limit` ticks have passed; returns
+// the ticks run.
+template <class Done>
+int RunTicks(Gamestate& gs, int limit, Done done)
+{
+    int n = 0;
+    while (n < limit && !done()) {
+        gs.tick += 1;
+        gs.objectList->UpdateAll(true);
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(LifeCycleTest, WorldTicksAgeADeletedObjectOutOfTheWorldAndFreeIt)
+{
+    int freed = 0;
+    auto* doomed = Make<CountedProbe>(kMan, 2, HexPos(10, 10, 0));
+    Probe* attacker = Make(kMan, 3, HexPos(12, 10, 0));
+    Probe* bystander = Make(kMan, 3, HexPos(14, 10, 0));
+    ASSERT_TRUE(doomed && attacker && bystander);
+    doomed->freed = &freed;
+    attacker->SetAttackTarget(doomed);
+
+    // A few live ticks, a move and an owner change on the way.
+    RunTicks(*gs, 3, [] { return false; });
+    const WorldPos p = HexToWorld(HexPos(20, 10, 30));
+    doomed->SetWorldPosition(p.x, p.y, p.z);
+    doomed->SetOwner(4);
+    EXPECT_EQ(OwnersListing(doomed), std::vector<int>{4});
+    EXPECT_TRUE(InSector(doomed, 20, 10));
+    EXPECT_EQ(attacker->GetAttackTarget(), nullptr);  // it changed sides
+    attacker->SetAttackTarget(doomed);
+
+    // Deleted, still pinned by a holder.
+    ObjectHolder holder;
+    ASSERT_TRUE(HoldObjectRef(holder, doomed));
+    doomed->SetObjectFlag(kObjDeleted, true);
+    const int ticksToLeave =
+        RunTicks(*gs, 30, [&] { return !gs->drawList->Contains(doomed); });
+    EXPECT_EQ(ticksToLeave, 20);
+    EXPECT_FALSE(Holds(*gs->objectList, doomed));
+    EXPECT_TRUE(OwnersListing(doomed).empty());
+    EXPECT_FALSE(InAnySector(doomed));
+    EXPECT_TRUE(Holds(*gs->deletedList, doomed));
+    EXPECT_EQ(attacker->GetAttackTarget(), nullptr);  // unlinked at age 20
+    EXPECT_EQ(freed, 0);
+
+    // The holder keeps it at age 40 until it lets go.
+    RunTicks(*gs, 25, [] { return false; });
+    EXPECT_EQ(freed, 0);
+    ReleaseObjectRef(holder);
+    RunTicks(*gs, 2, [&] { return freed != 0; });
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(gs->deletedList->Count(), 0);
+
+    // The rest of the world is untouched.
+    EXPECT_TRUE(Holds(*gs->objectList, attacker));
+    EXPECT_TRUE(Holds(*gs->objectList, bystander));
+    EXPECT_EQ(gs->objectList->Count(), 2);
+    EXPECT_EQ(gs->drawList->Count(), 2);
+    EXPECT_EQ(OwnersListing(bystander), std::vector<int>{3});
+}
+
+}  // namespace
