@@ -4,6 +4,7 @@
 #include "app/game_thread.h"
 #include "app/main_window.h"
 #include "app/shell_services.h"
+#include "app/world_lock.h"
 #include "app/program_entry.h"
 #include "audio/sound_manager.h"
 #include "objects/object_type_table.h"
@@ -206,7 +207,10 @@ bool GameController::EndGame()
     }
     MainWindow* mainWindow = MainWindow::Get();
     if (mainWindow) mainWindow->ResetState();
-    Shell().DestroyWorld();
+    {
+        std::lock_guard<WorldLockType> world(WorldLock);
+        Shell().DestroyWorld();
+    }
 
     if (ColourTables* colours = ColourTables::Get()) colours->Init(GetColorDepth() == 1 ? 16 : 8);
     if (SpriteManager* sprites = SpriteManager::Get()) {

@@ -6,6 +6,7 @@
 #include "app/program_entry.h"
 #include "app/shell_services.h"
 #include "app/text_table.h"
+#include "app/world_lock.h"
 #include "audio/movie_player.h"
 #include "audio/sound_manager.h"
 #include "map/terrain_type_table.h"
@@ -101,6 +102,7 @@ bool RunTickPass()
         if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 0;
     }
     if (uint32_t(shell.GrantedTurn()) >= shell.GamestateTick()) {
+        std::lock_guard<WorldLockType> world(WorldLock);
         shell.ExecuteTurnCommands();
         const bool catchUp = uint32_t(shell.GrantedTurn()) - shell.GamestateTick() > 1;
         shell.UpdateAll(catchUp);
@@ -267,7 +269,11 @@ int64_t SendDisplayMessage(uint32_t message, uint64_t wparam, int64_t lparam)
     if (OnWindowThread()) return DispatchToMainWindow({message, uintptr_t(wparam), intptr_t(lparam)});
     const uint32_t id = g_windowThreadId.load();
     if (!id) return 0;
-    return platform::SendMessage(id, {message, uintptr_t(wparam), intptr_t(lparam)});
+    // The window thread may need the world while this thread waits.
+    const int holds = WorldLock.ReleaseAll();
+    const intptr_t result = platform::SendMessage(id, {message, uintptr_t(wparam), intptr_t(lparam)});
+    WorldLock.Restore(holds);
+    return result;
 }
 
 bool PostDisplayMessage(uint32_t message, uint64_t wparam, int64_t lparam)

@@ -55,6 +55,7 @@ public:
     {
         receiveThread = std::this_thread::get_id();
         ++receives;
+        if (onReceive) onReceive();
     }
     bool StartLocalPlay() override
     {
@@ -89,4 +90,5 @@ public:
     std::vector<std::string> startedScenarios;
     std::function<void()> onUpdate;
     std::function<void()> onDestroyWorld;
+    std::function<void()> onReceive;
 };

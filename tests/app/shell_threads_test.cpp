@@ -2,6 +2,7 @@
 #include "app/game_controller.h"
 #include "app/game_thread.h"
 #include "app/main_window.h"
+#include "app/world_lock.h"
 #include "audio/sound_manager.h"
 #include "fake_shell.h"
 #include "map/terrain_type_table.h"
@@ -113,6 +114,37 @@ TEST_F(ShellThreadsTest, SendBlocksUntilTheWindowThreadHasHandledIt)
     EXPECT_EQ(Finish(), 0);
     // After the window thread has ended a send returns at once.
     EXPECT_EQ(SendDisplayMessage(MSG_RECEIVE_NETWORK, 0, 0), 0);
+}
+
+TEST_F(ShellThreadsTest, TheWorldUpdateHoldsWorldLockAndLetsGoWhileItWaitsForAFrame)
+{
+    fake.worldExists = true;
+    fake.mode = 3;
+    fake.tick = 5;
+    fake.grantedTurn = 5;
+    bool heldDuringUpdate = false;
+    bool windowThreadCouldTakeIt = false;
+    std::atomic<bool> inUpdateSend{false};
+    fake.onReceive = [&] {
+        if (inUpdateSend && WorldLock.try_lock()) {
+            windowThreadCouldTakeIt = true;
+            WorldLock.unlock();
+        }
+    };
+    fake.onUpdate = [&] {
+        heldDuringUpdate = WorldLock.HeldByThisThread();
+        inUpdateSend = true;
+        SendDisplayMessage(MSG_RECEIVE_NETWORK, 0, 0);  // as a frame request from the update does
+        inUpdateSend = false;
+        heldDuringUpdate = heldDuringUpdate && WorldLock.HeldByThisThread();
+        RequestProgramClose();
+    };
+    Start();
+    TickReadyEvent.Set();
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(heldDuringUpdate);
+    EXPECT_TRUE(windowThreadCouldTakeIt);
+    EXPECT_FALSE(WorldLock.HeldByThisThread());
 }
 
 TEST_F(ShellThreadsTest, TicksRunUpToTheGrantedTurnWithCatchUp)

@@ -1,0 +1,44 @@
+#include "app/world_lock.h"
+
+#include "platform/thread.h"
+
+WorldLockType WorldLock;
+
+void WorldLockType::lock()
+{
+    mutex_.lock();
+    owner_ = platform::CurrentThreadId();
+    ++holds_;
+}
+
+bool WorldLockType::try_lock()
+{
+    if (!mutex_.try_lock()) return false;
+    owner_ = platform::CurrentThreadId();
+    ++holds_;
+    return true;
+}
+
+void WorldLockType::unlock()
+{
+    if (--holds_ == 0) owner_ = 0;
+    mutex_.unlock();
+}
+
+bool WorldLockType::HeldByThisThread() const
+{
+    return owner_.load() == platform::CurrentThreadId();
+}
+
+int WorldLockType::ReleaseAll()
+{
+    if (!HeldByThisThread()) return 0;
+    const int holds = holds_;
+    for (int i = 0; i < holds; ++i) unlock();
+    return holds;
+}
+
+void WorldLockType::Restore(int holds)
+{
+    for (int i = 0; i < holds; ++i) lock();
+}
