@@ -300,3 +300,73 @@ TEST_F(UpdateTest, SimulationEffectsLevelIsFrozenForANetworkGame)
 }
 
 }  // namespace
+
+namespace {
+
+int CountOfType(Gamestate& gs, int type)
+{
+    int n = 0;
+    for (BaseObject* o = gs.objectList->Next(nullptr); o; o = gs.objectList->Next(o))
+        if (o->Type == type) ++n;
+    return n;
+}
+
+TEST_F(UpdateTest, SpawnedEffectsStartAboveTheObject)
+{
+    types->Table().Type(140).Category = 24;
+    Probe* man = Make(kMan, 1, HexPos(20, 20, 0));
+    ASSERT_NE(man, nullptr);
+    man->SpawnEffects(140, 5, 3, true);
+    EXPECT_EQ(CountOfType(*gs, 140), 3);
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+        if (o->Type != 140) continue;
+        EXPECT_EQ(o->WorldPosition.z, man->WorldPosition.z + 36 * 1024);
+        EXPECT_EQ(o->GetOwner(), -1);
+        EXPECT_EQ(o->Anchor, o->WorldPosition);
+        EXPECT_TRUE(o->HasObjectFlag(kObjHidden));  // nothing launches them yet
+    }
+    // A type that cannot be made ends the spawning at once.
+    const int32_t before = gs->objectList->Count();
+    man->SpawnEffects(200, 5, 3, false);
+    EXPECT_EQ(gs->objectList->Count(), before);
+}
+
+TEST_F(UpdateTest, SmokeFollowsTheSessionEffectsLevel)
+{
+    Probe* man = Make(kMan, 1, HexPos(20, 20, 0));
+    ASSERT_NE(man, nullptr);
+    man->SetVelocityX(300);
+    man->SetVelocityZ(-40);
+
+    FreezeSessionEffectsLevel(1);
+    man->SpawnSmoke();
+    EXPECT_EQ(CountOfType(*gs, kMediumSmoke), 0);
+
+    FreezeSessionEffectsLevel(2);
+    man->SpawnSmoke();
+    ASSERT_EQ(CountOfType(*gs, kMediumSmoke), 1);
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+        if (o->Type != kMediumSmoke) continue;
+        EXPECT_EQ(o->GetVelocityX(), 300);
+        EXPECT_EQ(o->GetVelocityZ(), -40);
+        EXPECT_EQ((o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift,
+                  uint32_t((man->Id - 1) % 16 + 1));
+    }
+}
+
+TEST_F(UpdateTest, TarReachingABuiltCampfireExplodesOnce)
+{
+    auto* fire = Make<StaticProbe>(testtypes::kCampfire, 1, HexPos(20, 20, 0));
+    ASSERT_NE(fire, nullptr);
+    ASSERT_EQ(fire->GetState(true), 22);
+    Cell(20, 20).SetLiquid(1);
+    Cell(20, 20).SetLiquidLevel(40);
+    fire->UpdateLiquidContact();
+    EXPECT_EQ(CountOfType(*gs, 126), 6);
+    EXPECT_TRUE(fire->HasObjectFlag(kObjShatters));
+    EXPECT_EQ(fire->GetDamage(), kMaxDamage);
+    fire->UpdateLiquidContact();
+    EXPECT_EQ(CountOfType(*gs, 126), 6);
+}
+
+}  // namespace
