@@ -5,6 +5,7 @@
 // the look-up of objects by id.
 #include "world/object_factory.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "app/byte_io.h"
@@ -73,10 +74,13 @@ BaseObject* Allocate(ObjectClass cls, int32_t type)
 }
 
 // Takes an object this call made back out of every list it joined and frees
-// it. An object whose initialisation was refused is in none.
-void Discard(Gamestate& gs, BaseObject* o)
+// it. An object whose initialisation was refused is in none. One that was
+// initialised first gives up its owner, so that its tribe takes back what
+// joining it added.
+void Discard(Gamestate& gs, BaseObject* o, bool initialised = false)
 {
     if (!o) return;
+    if (initialised && !o->IsBaseObject() && o->GetOwner() >= 0) o->SetOwner(-1);
     if (HexMap* map = GetHexMap()) map->UnlinkObject(o);
     if (o->IsInPlayerList()) {
         for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
@@ -339,7 +343,23 @@ public:
     void InsertIntoDrawList(BaseObject& obj) override
     {
         refused = false;
-        if (gs_.drawList) gs_.drawList->Insert(&obj, true);
+        DrawList* list = gs_.drawList.get();
+        if (!list) return;
+        // Records come in draw-list order. The list puts a key equal to its
+        // first key in front, which would reverse a run of equal keys at the
+        // front and make a saved game differ from the one it was read from;
+        // such a record is appended behind its equals instead (it is the
+        // largest key so far, so the list stays in order).
+        const BaseObject* first = list->First();
+        const BaseObject* last = list->Last();
+        const int32_t key = obj.DrawKey;
+        if (first && first->DrawKey == key && last->DrawKey == key && key < INT32_MAX) {
+            obj.DrawKey = key + 1;
+            list->Insert(&obj, true);
+            obj.DrawKey = key;
+            return;
+        }
+        list->Insert(&obj, true);
     }
     void InsertIntoPlayerList(StaticObject& obj, int player, bool atBack) override
     {
@@ -433,8 +453,8 @@ BaseObject* Gamestate::NewObject(int32_t type, int32_t owner, int32_t x, int32_t
 
     std::vector<BaseObject*> companions;
     if (!AddCompanions(*this, o, t, owner, x, y, z, createOnly, companions)) {
-        for (BaseObject* c : companions) Discard(*this, c);
-        Discard(*this, o);
+        for (BaseObject* c : companions) Discard(*this, c, true);
+        Discard(*this, o, true);
         return nullptr;
     }
 
