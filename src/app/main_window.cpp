@@ -265,23 +265,3 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
         return 0;
     }
 }
-
-// The view's input handlers belong to the in-game interface, which is not
-// built yet: the pointer is kept, everything else is ignored.
-void MainWindow::OnMouseMove(int32_t x, int32_t y, uint32_t)
-{
-    pointerX = x;
-    pointerY = y;
-}
-void MainWindow::OnLButtonDown(int32_t, int32_t, uint32_t) {}
-void MainWindow::OnLButtonUp(int32_t, int32_t, uint32_t) {}
-void MainWindow::OnLButtonDblClk(int32_t, int32_t, uint32_t) {}
-void MainWindow::OnRButtonDown(int32_t, int32_t, uint32_t) {}
-void MainWindow::OnRButtonUp(int32_t, int32_t, uint32_t) {}
-void MainWindow::OnRButtonDblClk(int32_t, int32_t, uint32_t) {}
-void MainWindow::OnMButtonUp(int32_t, int32_t, uint32_t) {}
-void MainWindow::OnKeyDown(uint32_t, int64_t) {}
-void MainWindow::OnKeyUp(uint32_t, int64_t) {}
-// Picking the hex and object under the pointer is not built yet, so the
-// cursor keeps its shape.
-void MainWindow::UpdateCursorAfterKey() {}
