@@ -82,18 +82,7 @@ void Discard(Gamestate& gs, BaseObject* o, bool initialised = false)
     if (!o) return;
     if (initialised && !o->IsBaseObject() && o->GetOwner() >= 0) o->SetOwner(-1);
     if (HexMap* map = GetHexMap()) map->UnlinkObject(o);
-    if (o->IsInPlayerList()) {
-        for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
-            PlayerObjectList* list = gs.GetPlayerList(slot);
-            // Only the list that holds it can reach it from its first object.
-            bool holds = false;
-            for (BaseObject* p = list ? list->Next(nullptr) : nullptr; p && !holds; p = list->Next(p)) holds = p == o;
-            if (holds) {
-                list->Remove(o);
-                break;
-            }
-        }
-    }
+    LeavePlayerList(gs, o);
     if (gs.objectList && o->IsInObjectList()) gs.objectList->Unlink(o);
     if (gs.drawList && gs.drawList->Contains(o)) {
         if (!gs.drawList->Remove(o, false)) DebugPrint("An object could not leave the draw list and is kept.\n");
@@ -395,6 +384,30 @@ ObjectFactoryHooks& GetObjectFactoryHooks()
 {
     static ObjectFactoryHooks hooks;
     return hooks;
+}
+
+void LeavePlayerList(Gamestate& gs, BaseObject* o)
+{
+    if (!o || !o->IsInPlayerList()) return;
+    // A list's own ends are only right for the objects it holds, so the
+    // owner's list is used only when it really reaches the object.
+    auto holds = [o](PlayerObjectList* list) {
+        for (BaseObject* p = list ? list->Next(nullptr) : nullptr; p; p = list->Next(p))
+            if (p == o) return true;
+        return false;
+    };
+    PlayerObjectList* own = gs.GetPlayerList(o->GetOwner());
+    if (own && holds(own)) {
+        own->Remove(o);
+        return;
+    }
+    for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+        PlayerObjectList* list = gs.GetPlayerList(slot);
+        if (list != own && holds(list)) {
+            list->Remove(o);
+            return;
+        }
+    }
 }
 
 ObjectClass ClassForType(int32_t type)

@@ -48,3 +48,9 @@ struct ObjectFactoryHooks {
 
 // The hooks in use. Game thread.
 ObjectFactoryHooks& GetObjectFactoryHooks();
+
+class Gamestate;
+
+// Takes the object out of the player list that holds it: its owner's, or
+// (when its owner no longer matches) whichever list reaches it.
+void LeavePlayerList(Gamestate& gs, BaseObject* object);

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "ui/panel_manager.h"
 #include "world/gamestate.h"
+#include "world/object_factory.h"
 #include "world/object_list.h"
 #include "world/path_worker.h"
 #include "world/technology_table.h"
@@ -164,11 +165,7 @@ void MoveToDeletedList(Gamestate& gs, BaseObject* o)
 {
     o->Unlink();
     if (HexMap* map = GetHexMap()) map->UnlinkObject(o);
-    if (o->IsInPlayerList()) {
-        int32_t owner = o->GetOwner();
-        PlayerObjectList* own = gs.GetPlayerList(owner);
-        if (own) own->Remove(o);
-    }
+    LeavePlayerList(gs, o);
     gs.objectList->Unlink(o);
     if (gs.drawList && gs.drawList->Remove(o, true) && gs.deletedList) gs.deletedList->PushBack(o);
 }

@@ -166,6 +166,9 @@ TEST_F(WorldTickTest, DeletedObjectsLeaveTheListsAtTwentyAndAreFreedAtForty)
     TickObject* doomed = Add(7, 2);
     TickObject* other = Add(8, 2);
     doomed->SetObjectFlag(kObjDeleted, true);
+    // Still listed for a player it no longer names as owner.
+    ASSERT_TRUE(gs->GetPlayerList(3)->PushBack(doomed));
+    doomed->owner = -1;
 
     for (int t = 0; t < 19; ++t) Tick();
     EXPECT_EQ(gs->objectList->Count(), 2);
@@ -176,6 +179,7 @@ TEST_F(WorldTickTest, DeletedObjectsLeaveTheListsAtTwentyAndAreFreedAtForty)
     EXPECT_EQ(gs->objectList->Count(), 1);
     EXPECT_EQ(gs->drawList->Count(), 1);
     EXPECT_EQ(gs->deletedList->Count(), 1);
+    EXPECT_EQ(gs->GetPlayerList(3)->Count(), 0);
     EXPECT_EQ(gs->FindObject(7), nullptr);
     EXPECT_EQ(gs->FindObject(8), other);
 
