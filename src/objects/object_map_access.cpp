@@ -1,6 +1,7 @@
 #include "objects/object_map_access.h"
 
 #include "map/hex_map.h"
+#include "map/movement_cost.h"
 
 namespace objmap {
 
@@ -21,11 +22,7 @@ void ExploreHex(HexMap& map, int32_t col, int32_t row, int32_t player, bool forc
     cell->SetExploredMask(cell->ExploredMask() | bit);
 }
 
-bool IsSubmerged(const HexMap& map, int32_t col, int32_t row)
-{
-    const HexCell* cell = map.GetCell(col, row);
-    return cell && cell->LiquidLevel() - cell->Height() > 7;
-}
+bool IsSubmerged(const HexMap& map, int32_t col, int32_t row) { return ::IsSubmerged(map, col, row); }
 
 bool CanPlaceInRadius(const HexMap& map, int32_t col, int32_t row, int32_t, int32_t)
 {
@@ -39,15 +36,10 @@ int32_t CanPlaceObject(const HexMap& map, int32_t col, int32_t row, int32_t, int
 
 void ClearItemsUnderObject(HexMap&, int32_t, int32_t, int32_t, int32_t) {}
 
-HexPos GetStandLevel(const HexMap& map, int32_t col, int32_t row, int32_t, int32_t movementClass, int32_t,
-                     const HexPos&)
+HexPos GetStandLevel(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t movementClass, int32_t type,
+                     const HexPos& from)
 {
-    const HexCell* cell = map.GetCell(col, row);
-    if (!cell) return HexPos(-1, -1, -1);
-    int32_t level = cell->Height();
-    const bool floats = movementClass == 1 || movementClass == 8 || movementClass == 9;
-    if (floats && cell->Liquid() != 0 && cell->LiquidLevel() > level) level = cell->LiquidLevel();
-    return HexPos(col, row, level);
+    return ::GetStandLevel(map, HexPos(col, row, level), movementClass, false, type, from, 0);
 }
 
 void SpillTar(HexMap&, int32_t, int32_t, int32_t) {}

@@ -20,7 +20,7 @@ bool IsExploredBy(const HexMap& map, int32_t col, int32_t row, int32_t player);
 // Not built yet: the spreading over the footprints of objects on the hex and
 // the local player's reveal and redraw.
 void ExploreHex(HexMap& map, int32_t col, int32_t row, int32_t player, bool force);
-// Liquid level more than 7 above the ground height; false off the map.
+// More than 7 units of liquid over the ground; false off the map.
 bool IsSubmerged(const HexMap& map, int32_t col, int32_t row);
 
 // Not built yet: the radius and footprint placement tests. They accept every
@@ -30,9 +30,7 @@ int32_t CanPlaceObject(const HexMap& map, int32_t col, int32_t row, int32_t leve
                        int32_t a, int32_t b);
 // Not built yet: clearing the hex items under a new structure does nothing.
 void ClearItemsUnderObject(HexMap& map, int32_t col, int32_t row, int32_t type, int32_t owner);
-// Not built yet: the stand position of a mover is the ground of the hex for
-// walkers and the liquid surface above it for floaters (movement classes 1, 8
-// and 9); no position off the map.
+// Where a mover of the class stands on the hex (no position when it cannot).
 HexPos GetStandLevel(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t movementClass,
                      int32_t type, const HexPos& from);
 // Not built yet: the tar spill, the burst and the magic-stone explosion at a
