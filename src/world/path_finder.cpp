@@ -296,7 +296,13 @@ int32_t PathFinder::FindPath(BaseObject* searchUnit, int32_t searchClass, int32_
     map_ = GetHexMap();
     if (!map_ || !searchUnit) return kPathNothingToSearch;
     onWorker = workerMode ? 1 : 0;
-    if (workerMode && !PathIsPending(searchUnit) && !PathIsWanted(searchUnit)) return kPathWithdrawn;
+    // Pinned while its fields are read; a unit that refuses (flagged deleted)
+    // is read all the same.
+    const bool pinned = searchUnit->TryAcquire();
+    if (workerMode && !PathIsPending(searchUnit) && !PathIsWanted(searchUnit)) {
+        if (pinned) searchUnit->Release();
+        return kPathWithdrawn;
+    }
     if (searchUnit->GetCategory() == kRaftCategory) searchClass = 17;
     const int32_t goalReach = PathGoalReach(searchUnit);
 
@@ -310,6 +316,7 @@ int32_t PathFinder::FindPath(BaseObject* searchUnit, int32_t searchClass, int32_
     routeFlag = PathRouteFlag(searchUnit) ? 1 : 0;
     const int32_t unitId = searchUnit->Id;
     const uint16_t requestNumber = PathRequestNumber(searchUnit);
+    if (pinned) searchUnit->Release();
     unit = nullptr;  // only the values read above are used from here on
     nodeLimit = std::clamp(limit, 0, capacity_);
     heuristicWeight = weight;

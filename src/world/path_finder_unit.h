@@ -8,11 +8,11 @@
 
 class BaseObject;
 
-// The object with this id, or null. Not built yet (Gamestate::FindObject):
-// walks the game state's object list, unless a look-up has been installed.
+// The object with this id, or null: Gamestate::FindObject, unless a look-up
+// has been installed.
 BaseObject* PathFindObject(int32_t id);
 using PathObjectLookup = BaseObject* (*)(int32_t id);
-// Installs the look-up PathFindObject uses (null: the object-list walk).
+// Installs the look-up PathFindObject uses (null: the game state's).
 void SetPathObjectLookup(PathObjectLookup lookup);
 
 // The footprint radius of the structure the unit is heading for, when it
@@ -25,8 +25,6 @@ int32_t PathGoalReach(BaseObject* unit);
 bool PathRouteFlag(BaseObject* unit);
 
 // True when the unit has no owner or its owner's slot is not a human player.
-// Not built yet (BaseObject::IsComputerControlled): read from the owner and
-// the game state's human flags.
 bool PathIsComputerControlled(BaseObject* unit);
 
 // The unit waits in the worker's queue / asks for a worker search, and its

@@ -173,14 +173,18 @@ void PathWorker::Run()
         int32_t result = kPathWithdrawn;
         uint16_t requestNumber = 0;
         if (BaseObject* unit = PathFindObject(id)) {
+            const bool pinned = unit->TryAcquire();
             requestNumber = PathRequestNumber(unit);
-            const int32_t share = PathIsComputerControlled(unit) ? 2 * waiting : waiting;
+            const bool computer = PathIsComputerControlled(unit);
+            const int32_t moveClass = unit->GetMovementClass();
+            if (pinned) unit->Release();
+            const int32_t share = computer ? 2 * waiting : waiting;
             const int32_t limit = kWorkerPathNodes / (share > 0 ? share : 1);
             {
                 std::lock_guard<std::mutex> g(lock_);
                 if (nodeLimits_.size() < 64) nodeLimits_.push_back(limit);
             }
-            result = finder.FindPath(unit, unit->GetMovementClass(), kWorkerHeuristicWeight, limit, true, aiIndex,
+            result = finder.FindPath(unit, moveClass, kWorkerHeuristicWeight, limit, true, aiIndex,
                                      kNoTimeBudget);
             // Nothing to search (the unit stands on its goal, or no hex can
             // stand in for it): every machine still has to clear the
