@@ -2,6 +2,8 @@
 // memories (recently visited hexes, recently met objects).
 #include "objects/animate_object.h"
 
+#include "world/gamestate.h"
+
 int32_t AnimateObject::GetSeat() { return Seat; }
 void AnimateObject::SetSeat(int32_t v) { Seat = v; }
 int32_t AnimateObject::GetEffectValue2() { return EffectValue2; }
@@ -149,11 +151,10 @@ bool AnimateObject::IsKnownObject(BaseObject* obj)
 void AnimateObject::AddKnownObject(BaseObject* obj)
 {
     if (!obj) return;
-    // Not built yet: the game state's object look-up. An entry naming an
-    // object that no longer exists is free too; until the look-up exists only
-    // the empty entries are reused.
+    // An entry naming an object that no longer exists is free too.
+    const Gamestate* state = GetGamestate();
     for (auto& id : KnownObjects) {
-        if (id == 0) {
+        if (id == 0 || (state && !state->FindObject(id))) {
             id = obj->Id;
             return;
         }

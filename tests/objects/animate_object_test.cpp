@@ -7,6 +7,8 @@
 
 #include "base_object_test_types.h"
 #include "objects/animate_object.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
 
 using namespace testtypes;
 
@@ -225,6 +227,34 @@ TEST_F(AnimateObjectTest, KnownObjectsAreKeptByIdAndStartOverWhenFull)
     EXPECT_FALSE(obj.IsKnownObject(others[0].get()));
     obj.ClearKnownObjects();
     EXPECT_FALSE(obj.IsKnownObject(others[25].get()));
+}
+
+TEST_F(AnimateObjectTest, AKnownObjectThatIsGoneFreesItsEntry)
+{
+    Gamestate state;
+    state.drawList = std::make_unique<DrawList>();
+    state.objectList = std::make_unique<ObjectList>(state.drawList.get());
+    SetGamestate(&state);
+    std::vector<StaticObject*> world;
+    for (int i = 0; i < kMemorySlots; ++i) {
+        auto* o = new StaticObject;  // the draw list frees it
+        o->Id = 100 + i;
+        ASSERT_TRUE(state.drawList->Insert(o, true));
+        ASSERT_TRUE(state.objectList->InsertSorted(o, 1));
+        world.push_back(o);
+    }
+    AnimateObject seeker;
+    for (StaticObject* o : world) seeker.AddKnownObject(o);
+    ASSERT_TRUE(state.objectList->Unlink(world[3]));
+    ASSERT_TRUE(state.drawList->Remove(world[3], false));
+
+    StaticObject newcomer;
+    newcomer.Id = 500;
+    seeker.AddKnownObject(&newcomer);
+    EXPECT_EQ(seeker.KnownObjects[3], 500) << "the entry of the vanished object is reused";
+    EXPECT_TRUE(seeker.IsKnownObject(world[0]));
+    EXPECT_TRUE(seeker.IsKnownObject(world[24]));
+    SetGamestate(nullptr);
 }
 
 TEST_F(AnimateObjectTest, PathStepsAndWaypointsStayInsideTheirStorage)

@@ -412,7 +412,7 @@ TEST_F(StaticObjectTest, ShownAttributesRecomputeTheState)
         {"SetSecondTarget", [&](AnimateObject& o) { o.SetSecondTarget(&other); }},
         {"SetActionState", [](AnimateObject& o) { o.SetActionState(4); }},
         {"SetGrowth", [](AnimateObject& o) { o.SetGrowth(0); }},
-        {"SetMoveByte", [](AnimateObject& o) { o.SetMoveByte(4); }},
+        {"SetMoveByte", [](AnimateObject& o) { o.SetMoveByte(3); }},
         {"SetGarrisoned", [](AnimateObject& o) { o.SetGarrisoned(true); }},
         {"SetVanishesWithPost", [](AnimateObject& o) { o.SetVanishesWithPost(true); }},
         {"SetRouteQueued", [](AnimateObject& o) { o.SetRouteQueued(true); }},
