@@ -3,6 +3,8 @@
 // and the effects level the simulation sees.
 #include "object_world_fixture.h"
 
+#include "app/debug_window.h"
+#include "app/game_random.h"
 #include "app/session_effects.h"
 #include "world/technology_table.h"
 
@@ -367,6 +369,40 @@ TEST_F(UpdateTest, TarReachingABuiltCampfireExplodesOnce)
     EXPECT_EQ(fire->GetDamage(), kMaxDamage);
     fire->UpdateLiquidContact();
     EXPECT_EQ(CountOfType(*gs, 126), 6);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<int32_t> Draws(int n)
+{
+    std::vector<int32_t> v;
+    for (int i = 0; i < n; ++i) v.push_back(GameRandom(0, 255));
+    return v;
+}
+
+TEST_F(UpdateTest, TheTraceDrawsTwiceAndOnlyWhileItIsOn)
+{
+    Probe* man = Make(kMan, 1, HexPos(20, 20, 0));
+    ASSERT_NE(man, nullptr);
+    FreeGameRandomTable();
+    BuildGameRandomTable();
+    const std::vector<int32_t> reference = Draws(12);
+
+    FreeGameRandomTable();
+    BuildGameRandomTable();
+    ASSERT_TRUE(man->Update(true));
+    EXPECT_EQ(Draws(8), std::vector<int32_t>(reference.begin(), reference.begin() + 8));
+
+    FreeGameRandomTable();
+    BuildGameRandomTable();
+    SyncTraceEnabled = true;
+    const bool result = man->Update(true);
+    SyncTraceEnabled = false;
+    ASSERT_TRUE(result);
+    // Two draws of 0..1000 take two table bytes each.
+    EXPECT_EQ(Draws(8), std::vector<int32_t>(reference.begin() + 4, reference.begin() + 12));
 }
 
 }  // namespace
