@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/byte_io.h"
 #include "app/debug_window.h"
 #include "app/game_random.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_type_table.h"
 #include "test_objects.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -331,6 +336,62 @@ TEST_F(WorldTickDeterminismTest, TheTraceDrawsOncePerFixedPointAndThreeTimesPerU
         return next;
     };
     EXPECT_EQ(runOnce(true), runOnce(false));
+}
+
+}  // namespace
+
+namespace {
+
+// Real objects from the factory on a small map: two runs from the same
+// start leave byte-identical object blocks and the same random stream.
+std::vector<uint8_t> RunFactoryWorld(bool trace)
+{
+    GetWorldServices() = WorldServices{};
+    uint32_t clock = 5000;
+    GetWorldServices().Now = [&clock] { return clock += 3; };
+    GetWorldServices().GameSpeedMs = [] { return 100; };
+    GetWorldServices().NetworkGameOpen = [] { return true; };
+    GetWorldTickHooks() = WorldTickHooks{};
+    GetWorldTickHooks().QuitRequested = [] { return false; };
+    GetWorldTickHooks().RunsHostPhases = [] { return true; };
+    auto types = std::make_unique<ObjectTypeTable>();
+    SetObjectTypeTable(types.get());
+    FreeGameRandomTable();
+    auto gs = std::make_unique<Gamestate>();
+    SetGamestate(gs.get());
+    gs->Create();
+    auto map = std::make_unique<HexMap>();
+    EXPECT_TRUE(map->Create(2));
+    ResetObjectIds();
+    const int kinds[] = {0, 1, 3, 4, 15, 16, 40, 50};
+    for (int i = 0; i < 40; ++i)
+        gs->CreateObject(kinds[i % 8], 1 + i % 3, HexToWorld(HexPos(4 + (i * 7) % 50, 4 + (i * 11) % 50, 0)), false);
+    EXPECT_GT(gs->objectList->Count(), 20);
+    SyncTraceEnabled = trace;
+    for (int t = 0; t < 30; ++t) {
+        gs->objectList->UpdateAll(t % 4 == 0);
+        gs->tick += 1;
+    }
+    SyncTraceEnabled = false;
+    ByteWriter out;
+    EXPECT_TRUE(gs->WriteObjects(out));
+    std::vector<uint8_t> result = out.Take();
+    for (int i = 0; i < 8; ++i) result.push_back(uint8_t(GameRandom(0, 255)));
+    gs.reset();
+    SetGamestate(nullptr);
+    map.reset();
+    SetObjectTypeTable(nullptr);
+    GetWorldTickHooks() = WorldTickHooks{};
+    GetWorldServices() = WorldServices{};
+    ResetObjectIds();
+    return result;
+}
+
+TEST(WorldTickFactoryWorld, TwoRunsFromTheSameStartLeaveIdenticalWorlds)
+{
+    const std::vector<uint8_t> traced = RunFactoryWorld(true);
+    EXPECT_EQ(RunFactoryWorld(true), traced);
+    EXPECT_EQ(RunFactoryWorld(false), RunFactoryWorld(false));
 }
 
 }  // namespace
