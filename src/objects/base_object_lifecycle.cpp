@@ -44,17 +44,6 @@ void JoinDrawList(BaseObject* object)
     state->drawList->Insert(object, true);
 }
 
-bool InSectorList(HexMap* map, BaseObject* object)
-{
-    if (!map) return false;
-    const HexPos at = object->HexPosition;
-    if (!map->ContainsCoord(at.col, at.row)) return false;
-    SectorList* list = map->GetSector(at.col >> 2, at.row >> 2);
-    for (BaseObject* o = list ? list->first : nullptr; o; o = o->GetSectorNext())
-        if (o == object) return true;
-    return false;
-}
-
 }  // namespace
 
 // ---- ids ----
@@ -283,7 +272,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
     }
 
     // The owner change may have listed the object in its sector already.
-    if (map && !InSectorList(map, this)) map->LinkObject(this);
+    if (map && !objmap::InSectorList(*map, this)) map->LinkObject(this);
     if (!keepFootprint) {
         PlaceFootprint(true, true);
         BoardRaftHere(true);

@@ -2,8 +2,19 @@
 
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "objects/base_object.h"
 
 namespace objmap {
+
+bool InSectorList(HexMap& map, BaseObject* object)
+{
+    const HexPos at = object->HexPosition;
+    if (!map.ContainsCoord(at.col, at.row)) return false;
+    SectorList* list = map.GetSector(at.col >> 2, at.row >> 2);
+    for (BaseObject* o = list ? list->first : nullptr; o; o = o->GetSectorNext())
+        if (o == object) return true;
+    return false;
+}
 
 bool IsExploredBy(const HexMap& map, int32_t col, int32_t row, int32_t player)
 {

@@ -8,10 +8,14 @@
 
 #include "map/hex_types.h"
 
+class BaseObject;
 class HexMap;
 struct HexCell;
 
 namespace objmap {
+
+// Whether the object is linked into the sector list of the hex it stands on.
+bool InSectorList(HexMap& map, BaseObject* object);
 
 // Whether the player 1..8 has explored the hex; a player outside 1..8 counts
 // every hex as explored; a hex off the map is unexplored for 1..8.

@@ -4,6 +4,7 @@
 #include "objects/static_object.h"
 
 #include "objects/object_context.h"
+#include "objects/object_map_access.h"
 #include "world/object_list.h"
 #include "world/tribe.h"
 
@@ -22,16 +23,6 @@ int32_t ManaLimitOf(uint8_t category)
 }
 
 bool IsPlayerSlot(int32_t player) { return player >= 0 && player <= 8; }
-
-bool InSectorList(HexMap& map, BaseObject* object)
-{
-    const HexPos at = object->HexPosition;
-    if (!map.ContainsCoord(at.col, at.row)) return false;
-    SectorList* list = map.GetSector(at.col >> 2, at.row >> 2);
-    for (BaseObject* o = list ? list->first : nullptr; o; o = o->GetSectorNext())
-        if (o == object) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -61,7 +52,7 @@ void StaticObject::SetOwner(int32_t player)
     // loses its owner leaves its sector list, one that gains one while placed
     // in the world joins it.
     HexMap* map = GetHexMap();
-    const bool linked = map && InSectorList(*map, this);
+    const bool linked = map && objmap::InSectorList(*map, this);
     if (linked && player < 0) map->UnlinkObject(this);
     Owner = int8_t(player);
     if (map && !linked && player >= 0 && IsInObjectList()) map->LinkObject(this);
