@@ -221,6 +221,20 @@ TEST_F(MovementCostTest, FootprintTakesTheWorstHexAndFailsOffTheMap)
     EXPECT_EQ(cost(1, 20), 1);
 }
 
+TEST_F(MovementCostTest, RaftBesideAStepLetsABigFootprintStandAtTheWater)
+{
+    // Sea around (20, 70), a raft on (21, 70), which flanks the step from
+    // (20, 70) to its neighbour (20, 69) in direction 0 (direction 1 is (21, 69)).
+    for (int col = 15; col < 26; ++col)
+        for (int row = 65; row < 76; ++row) Liquid(Cell(col, row), LIQUID_SEA, 60);
+    const HexPos centre(20, 70, 60);
+    EXPECT_EQ(GetRaftSurfaceBeside(*map, centre, HexPos(20, 69, 60)), 0);
+    Cell(21, 69).SetRaftHere(true);
+    EXPECT_EQ(GetRaftSurfaceBeside(*map, centre, HexPos(20, 69, 60)), 60);
+    EXPECT_EQ(GetRaftSurfaceBeside(*map, centre, HexPos(19, 70, 60)), 0);  // directions 3 and 5
+    EXPECT_EQ(GetRaftSurfaceBeside(*map, HexPos(0, 70, 30), HexPos(-1, 70, 30)), 0);
+}
+
 TEST_F(MovementCostTest, WalkerOrRaftClass)
 {
     auto cost = [&](int col, int row) {

@@ -241,6 +241,30 @@ TEST_F(PathWorkerTest, StopEndsASearchParkedBetweenSlices)
     EXPECT_FALSE(AnySearchMark());
 }
 
+TEST_F(PathWorkerTest, ParkedWorkerSearchNeverChangesAGameThreadSearch)
+{
+    for (int row = 52; row < 100; ++row) Block(30, row);
+    PathTestUnit& walker = AddUnit(2, {25, 65}, {35, 65});
+    PathFinder gameFinder;
+    ASSERT_EQ(gameFinder.FindPath(&walker, 7, 2, 1000, false, 0, kNoTimeBudget), kPathFound);
+    const PackedPath alone = UnitPath(walker);
+
+    // A long worker search over the same area, parked between slices with
+    // its visited marks in the cells.
+    for (int d = 0; d < 6; ++d) {
+        const HexCoord n = NeighbourOf(100, 110, d);
+        Block(n.col, n.row);
+    }
+    Waiting(1, {20, 66}, {100, 110});
+    ASSERT_TRUE(worker->Enqueue(1, 0));
+    worker->RunSlice(2);
+    std::memset(walker.Path, 0, sizeof walker.Path);
+    ASSERT_EQ(gameFinder.FindPath(&walker, 7, 2, 1000, false, 0, kNoTimeBudget), kPathFound);
+    EXPECT_EQ(UnitPath(walker), alone);
+    worker->Stop();
+    EXPECT_FALSE(AnySearchMark());
+}
+
 TEST_F(PathWorkerTest, EveryMachineAcceptsAlikeWhoeverSearches)
 {
     client = std::make_unique<PathWorker>();  // a machine that never searches
