@@ -12,6 +12,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "platform/clock.h"
+#include "render/display_manager.h"
 #include "ui/panel_manager.h"
 #include "world/gamestate.h"
 #include "world/object_factory.h"
@@ -140,6 +141,7 @@ void RevealMap(Gamestate& gs)
     }
     gc->scenarioModified = 1;
     if (MainWindow* window = MainWindow::Get()) window->SetFullRedraw(1);
+    if (DisplayManager* display = DisplayManager::Get()) display->fullRedraw = 1;
     if (auto& redraw = GetWorldTickHooks().RedrawPanelsAfterReveal) redraw();
     RedrawAll = 1;
 }

@@ -3,11 +3,13 @@
 // beyond the last sub-step, and determinism with the synchronisation trace.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/byte_io.h"
 #include "app/debug_window.h"
+#include "app/game_controller.h"
 #include "app/game_random.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
@@ -268,6 +270,41 @@ TEST_F(WorldTickTest, TheLoadScreenRequestIsServedOnce)
     gs->loadScreenRequest = 1;
     Tick();
     EXPECT_EQ(gs->loadScreenRequest, 0);
+}
+
+TEST_F(WorldTickTest, RevealingTheMapAndTheInterfaceHints)
+{
+    GameController controller;
+    auto owned = std::make_unique<HexMap>();
+    HexMap& map = *owned;
+    ASSERT_TRUE(map.Create(2));
+    controller.revealMap = 1;
+    RedrawAll = 0;
+    gs->localPlayer = 2;
+    tech().SetAllowed(5, 2, false);
+    tech().SetAllowed(7, 2, true);
+    tribe(2).knownRituals = 0;
+    Tick();
+    EXPECT_EQ(controller.revealMap, 0);
+    EXPECT_EQ(gs->mapRevealed, 1);
+    EXPECT_EQ(controller.scenarioModified, 1);
+    EXPECT_EQ(RedrawAll, 1);
+    for (int32_t i = 0; i < map.hexCount; i += 97) {
+        EXPECT_EQ(map.cells[size_t(i)].ExploredMask(), 0xffu);
+        EXPECT_EQ(map.cells[size_t(i)].LocalFog(), 31);
+    }
+    // One of the two research technologies is allowed: no research hint.
+    EXPECT_EQ(controller.researchUnavailableA, 0);
+    EXPECT_EQ(controller.ritualsUnavailable, 1);
+    tech().SetAllowed(7, 2, false);
+    Tick();
+    EXPECT_EQ(controller.researchUnavailableA, 1);
+    EXPECT_EQ(controller.researchUnavailableB, 1);
+    RedrawAll = 0;
+    // The game state goes before its map.
+    gs.reset();
+    SetGamestate(nullptr);
+    owned.reset();
 }
 
 // Runs ticks of a small world from a fresh random table and returns what the
