@@ -237,6 +237,9 @@ bool BaseObject::Update(bool fullUpdate)
         }
     }
 
+    // Not built yet: the tornado's and the geyser's looped sounds, started
+    // only for objects on screen.
+
     if (PerformFrameAction()) {
         if (Type == 160) SetObjectFlag(kObjNoRemains | kObjVanishing, true);
         return false;
