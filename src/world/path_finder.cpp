@@ -75,13 +75,6 @@ int32_t PathFinder::CostOf(int32_t col, int32_t row, int32_t player) const
                        false, false);
 }
 
-bool PathFinder::IsHexTaken(int32_t col, int32_t row) const
-{
-    const HexCell* cell = map_->GetCell(col, row);
-    if (!cell) return true;
-    return onWorker ? cell->SearchMarkWorker() : cell->SearchMarkGame();
-}
-
 int32_t PathFinder::FindNodeAt(int32_t col, int32_t row) const
 {
     for (int32_t i = nodeCount - 1; i >= 0; --i) {
@@ -296,6 +289,10 @@ int32_t PathFinder::FindPath(BaseObject* searchUnit, int32_t searchClass, int32_
     map_ = GetHexMap();
     if (!map_ || !searchUnit) return kPathNothingToSearch;
     onWorker = workerMode ? 1 : 0;
+    cells_ = map_->cells.get();
+    mapWidth_ = map_->width;
+    mapHeight_ = map_->height;
+    mapShift_ = map_->columnShift;
     // Pinned while its fields are read; a unit that refuses (flagged deleted)
     // is read all the same.
     const bool pinned = searchUnit->TryAcquire();

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "map/hex_cell.h"
 #include "map/hex_types.h"
 
 class BaseObject;
@@ -113,7 +114,13 @@ private:
     bool EvaluateNode(int32_t index);
     int32_t ExpandBest(int32_t goalReach);
     bool RelocateGoal(int32_t goalReach);
-    bool IsHexTaken(int32_t col, int32_t row) const;
+    // Inline: the scans call it for every node of every pass.
+    bool IsHexTaken(int32_t col, int32_t row) const
+    {
+        if (col < 0 || col >= mapWidth_ || row < 0 || row >= mapHeight_) return true;
+        const HexCell& cell = cells_[size_t(col) + (size_t(row) << mapShift_)];
+        return onWorker ? cell.SearchMarkWorker() : cell.SearchMarkGame();
+    }
     int32_t FindNodeAt(int32_t col, int32_t row) const;
     void StorePathInUnit(BaseObject* target);
     void SendPathResult(int32_t unitId, uint8_t aiIndex, uint16_t requestNumber);
@@ -128,6 +135,11 @@ private:
     PathCache* Cache() const;
 
     const HexMap* map_ = nullptr;
+    // The map's cells and shape, read once per search for IsHexTaken.
+    const HexCell* cells_ = nullptr;
+    int32_t mapWidth_ = 0;
+    int32_t mapHeight_ = 0;
+    int32_t mapShift_ = 0;
     int32_t capacity_ = 0;
     std::function<bool()> yield_;
     PathCache* cache_ = nullptr;
