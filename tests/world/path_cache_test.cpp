@@ -118,4 +118,18 @@ TEST_F(PathCacheTest, NearGoalWalkRefusesImpassableLinesAndSidestepsCostlyHexes)
     EXPECT_FALSE(cache.CanReachFromCachedGoal(40, 70, 40, 80, 0, 7, false, 1));
 }
 
+TEST_F(PathCacheTest, NearGoalWalkGivesUpAfterThirtySidestepsInARow)
+{
+    // Odd rows cost 2, even rows 1, and nothing is impassable: every step
+    // down lands on a costly hex and every scan sidesteps back onto the row
+    // it came from, so the walk never gets on.
+    for (int col = 30; col <= 50; ++col)
+        for (int row = 61; row <= 110; ++row)
+            if (row % 2 != 0) map->GetCell(col, row)->SetMoveLimit(4);
+    EXPECT_FALSE(cache.CanReachFromCachedGoal(40, 62, 40, 104, 0, 7, false, 1));
+    for (int col = 30; col <= 50; ++col)
+        for (int row = 61; row <= 110; ++row) map->GetCell(col, row)->SetMoveLimit(0);
+    EXPECT_TRUE(cache.CanReachFromCachedGoal(40, 62, 40, 104, 0, 7, false, 1));
+}
+
 }  // namespace
