@@ -49,7 +49,11 @@ HexPos ReadHex(ByteReader& in)
 bool IsLoadableType(int32_t type)
 {
     const ObjectTypeTable* table = GetObjectTypeTable();
-    return table && ObjectTypeTable::IsValidType(type) && table->Type(type).TypeName[0] != '\0';
+    if (!table || !ObjectTypeTable::IsValidType(type)) return false;
+    // A type some set-up filled: it has a name, or, like the unnamed companion
+    // sprites of the armory and the bushes, a category of its own.
+    const ObjectType& t = table->Type(type);
+    return t.TypeName[0] != '\0' || t.Category != 0;
 }
 
 bool IsLoadableOwner(int32_t owner) { return owner >= -1 && owner <= 8; }

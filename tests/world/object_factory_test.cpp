@@ -107,9 +107,6 @@ protected:
         hut.FootprintRadius = 1;
         hut.BaseSpeed = 0;
         hut.BaseStrength = 5;
-        // The record loader takes only named types; the built-in companion
-        // type has no name yet.
-        std::snprintf(types->Type(120).TypeName, sizeof types->Type(120).TypeName, "Companion");
     }
     static WorldPos At(int col, int row) { return HexToWorld(HexPos(col, row, 0)); }
     BaseObject* Make(int type, int owner, int col, int row, bool finished = false)
