@@ -215,7 +215,12 @@ bool HexMap::WriteMap(ByteWriter& out) const
     for (size_t first = 0; first < size_t(hexCount); first += kBatch) {
         const size_t n = std::min(kBatch, size_t(hexCount) - first);
         for (size_t i = 0; i < n; ++i) {
-            const HexCell& c = cells[first + i];
+            // Route-search marks belong to a search in progress, never to a
+            // saved world: a parked search must not leave hexes visited for
+            // good in the game that is loaded later.
+            HexCell c = cells[first + i];
+            c.SetSearchMarkGame(false);
+            c.SetSearchMarkWorker(false);
             uint8_t* p = &staging[i * sizeof(HexCell)];
             StoreU32(p, c.w0);
             StoreU32(p + 4, c.w1);
@@ -272,7 +277,11 @@ bool HexMap::ReadMap(ByteReader& in)
     auto newColumnBit = std::unique_ptr<uint32_t[]>(new (std::nothrow) uint32_t[size_t(b.height)]);
     if (!newCells || !newSectors || !newBitmap || !newColumnBit) return Refuse("size (out of memory)");
 
-    for (size_t i = 0; i < size_t(b.hexCount); ++i) newCells[i] = LoadCell(cellData + i * sizeof(HexCell));
+    for (size_t i = 0; i < size_t(b.hexCount); ++i) {
+        newCells[i] = LoadCell(cellData + i * sizeof(HexCell));
+        newCells[i].SetSearchMarkGame(false);
+        newCells[i].SetSearchMarkWorker(false);
+    }
     for (size_t i = 0; i < bitmapWords; ++i) newBitmap[i] = LoadU32(bitmapData + i * 4);
     for (int32_t c = 0; c < b.height; ++c) newColumnBit[c] = LoadU32(columnData + size_t(c) * 4);
     in.Skip(tailBytes);

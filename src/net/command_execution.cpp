@@ -9,6 +9,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
+#include "world/path_finder_result.h"
 #include "world/tribe.h"
 
 namespace {
@@ -149,19 +150,6 @@ CommandOutcome ExecuteWaypoint(const WaypointCommand& cmd)
     return CommandOutcome::Done;  // all ten in use: nothing happens
 }
 
-CommandOutcome ExecutePathResult(const uint8_t* message, const PathResultCommand& cmd)
-{
-    if (cmd.aiSlot != 0) {
-        if (cmd.aiSlot > 8) return Drop("computer-player slot out of range", kCmdPathResult);
-        // The computer players are not built yet; their path state would take
-        // the result here.
-        return CommandOutcome::Done;
-    }
-    BaseObject* obj = Find(cmd.objectId);
-    if (obj && obj->GetOrderReadiness() == 1 && cmd.serial == obj->GetPathSerial()) obj->TakePathResult(message);
-    return CommandOutcome::Done;
-}
-
 }  // namespace
 
 void PlaceSignpost(int32_t t, int32_t c, int32_t r, int32_t o, bool placed)
@@ -271,7 +259,13 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
     case kCmdPathResult: {
         PathResultCommand cmd;
         if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
-        return ExecutePathResult(m, cmd);
+        if (cmd.aiSlot > 8) return Drop("computer-player slot out of range", h.type);
+        // Route results are searched by the host alone. Every command in the
+        // execute queue came through the host's turn clock, which is where a
+        // result from any other machine has to be refused once the network
+        // transport exists.
+        ExecutePathResultCommand(m, h.length, true);
+        return CommandOutcome::Done;
     }
     case kCmdSetState: {
         SetStateCommand cmd;

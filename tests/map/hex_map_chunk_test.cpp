@@ -173,6 +173,31 @@ TEST_F(MapChunk, WriteReadWriteIsByteIdentical)
     }
 }
 
+TEST_F(MapChunk, RouteSearchMarksAreNeitherSavedNorLoaded)
+{
+    HexMap original;
+    ASSERT_TRUE(original.Create(2));
+    original.GetCell(10, 60)->SetSearchMarkGame(true);
+    original.GetCell(11, 60)->SetSearchMarkWorker(true);
+    const std::vector<uint8_t> bytes = Written(original);
+
+    HexMap copy;
+    ByteReader in(bytes);
+    ASSERT_TRUE(copy.ReadMap(in));
+    EXPECT_FALSE(copy.GetCell(10, 60)->SearchMarkGame());
+    EXPECT_FALSE(copy.GetCell(11, 60)->SearchMarkWorker());
+
+    // Marks that reach a file anyway (an older writer) are cleared on reading.
+    std::vector<uint8_t> marked = bytes;
+    const size_t w2 = kCellStart + (size_t(10) + (size_t(60) << copy.columnShift)) * sizeof(HexCell) + 8;
+    marked[w2 + 3] |= 0x06;  // bits 25 and 26 of the third word
+    HexMap again;
+    ByteReader in2(marked);
+    ASSERT_TRUE(again.ReadMap(in2));
+    EXPECT_FALSE(again.GetCell(10, 60)->SearchMarkGame());
+    EXPECT_FALSE(again.GetCell(10, 60)->SearchMarkWorker());
+}
+
 TEST_F(MapChunk, ReadRefusesAMapThatHasCells)
 {
     const std::vector<uint8_t> chunk = GoodChunk();
