@@ -3,6 +3,7 @@
 #include "map/hex_map.h"
 #include "map/sector_list.h"
 #include "objects/base_object.h"
+#include "world/gamestate.h"
 
 namespace {
 
@@ -121,7 +122,10 @@ bool ObjectList::InsertSorted(BaseObject* object, int32_t group)
     Normalize();
     if (!object || object->IsInObjectList()) return false;
     if (!drawList_ || !drawList_->Contains(object)) return false;
+    // The world tick runs 16 sub-steps; a group beyond the last one would
+    // never come due, so it is kept to the last sub-step.
     uint32_t g = uint32_t(group) & kUpdateGroupMask;
+    if (g > kSubStepsPerTick) g = kSubStepsPerTick;
     BaseObject* at = ends_.first;
     while (at && GroupOf(at) < g) at = UpdateLinks::Next(at);
     if (!at) {

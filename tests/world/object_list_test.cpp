@@ -104,6 +104,14 @@ TEST_F(ObjectListTest, EqualUpdateGroupsRunNewestFirst)
     EXPECT_EQ((g7->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift, 7u);
     EXPECT_EQ(objects.Count(), 5);
 
+    // A group past the last sub-step would never come due: it is kept to 16.
+    ListedObject* late = Make(0);
+    draw.Insert(late, true);
+    objects.InsertSorted(late, 29);
+    EXPECT_EQ((late->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift, 16u);
+    EXPECT_EQ(Walk(objects).back(), late);
+    objects.Unlink(late);
+
     objects.Unlink(g5[1]);
     objects.Unlink(g2);
     objects.Unlink(g7);
