@@ -205,6 +205,8 @@ std::unique_ptr<DisplayWindow> DisplayWindow::Create(const std::string& title, b
         g_windowFailed = true;
         return std::make_unique<HeadlessWindow>();
     }
+    // Scaled pixels stay sharp.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -222,7 +224,6 @@ std::unique_ptr<DisplayWindow> DisplayWindow::Create(const std::string& title, b
         g_windowFailed = true;
         return std::make_unique<HeadlessWindow>();
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_RenderSetLogicalSize(renderer, DISPLAY_WIDTH, DISPLAY_HEIGHT);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
