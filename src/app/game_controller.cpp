@@ -7,6 +7,7 @@
 #include "app/world_lock.h"
 #include "app/program_entry.h"
 #include "audio/sound_manager.h"
+#include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
@@ -229,8 +230,8 @@ bool GameController::EndGame()
         cursor->SetShape(0);
     }
     researchUnavailableA = researchUnavailableB = ritualsUnavailable = 0;
-    // The object id counter and the debug overlay belong to subsystems that
-    // are not built yet.
+    ResetObjectIds();
+    // The debug overlay belongs to the display, which is not built yet.
     RedrawAll = 0;
     EndGameRequested = 0;
 

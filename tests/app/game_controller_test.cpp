@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "audio/sound_manager.h"
 #include "fake_shell.h"
+#include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "platform/temp_dir.h"
 #include "render/display_manager.h"
@@ -147,6 +148,8 @@ TEST_F(GameControllerTest, EndGameCarriesOutThePendingAction)
         controller.startScenario = "myscenario.scn";
         controller.pendingName = "saved.sav";
         controller.researchUnavailableA = 1;
+        TakeNextObjectId();
+        TakeNextObjectId();
         EndGameRequested = 1;
         EXPECT_TRUE(controller.EndGame());
         EXPECT_EQ(controller.pendingAction, PENDING_MAIN_MENU);
@@ -155,6 +158,7 @@ TEST_F(GameControllerTest, EndGameCarriesOutThePendingAction)
         EXPECT_EQ(controller.mission, c.missionAfter);
         EXPECT_EQ(EndGameRequested != 0, c.endRequestedAfter);
         EXPECT_EQ(controller.researchUnavailableA, 0);
+        EXPECT_EQ(PeekNextObjectId(), 1);
         EXPECT_EQ(fake.worldDestroyed, 1);
         EXPECT_EQ(fake.disconnects, 1);
         ASSERT_EQ(fake.startedScenarios.size(), c.startedGames);
