@@ -4,9 +4,12 @@
 #include "app/game_thread.h"
 #include "app/main_window.h"
 #include "app/shell_services.h"
+#include "app/text_table.h"
 #include "app/world_lock.h"
 #include "app/program_entry.h"
 #include "audio/sound_manager.h"
+#include "map/hex_map.h"
+#include "net/net_session.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "render/colour_tables.h"
@@ -79,6 +82,15 @@ void GameController::CreateObjectTypeTable()
         return controller ? controller->showType[3] : 1;
     };
     services.DefinitionsDir = [] { return ProgramDir; };
+    services.IsSnowMap = [] {
+        const HexMap* map = GetHexMap();
+        return map && map->climate == 3;
+    };
+    services.RitualText = [](int ritual) { return std::string(GetRitualText(ritual)); };
+    services.IsNetworkGame = [] {
+        const NetSession* session = TheNetSession();
+        return session && session->open() && !session->singleMachine();
+    };
     delete GetObjectTypeTable();
     SetObjectTypeTable(new ObjectTypeTable(std::move(services)));
 }
