@@ -6,55 +6,6 @@
 #include "objects/animate_object.h"
 #include "objects/object_record.h"
 
-namespace {
-
-constexpr uint8_t kMaxCarriedItem = 30;
-
-void WriteHex(ByteWriter& out, const HexPos& p)
-{
-    out.I32(p.col);
-    out.I32(p.row);
-    out.I32(p.level);
-}
-
-HexPos ReadHex(ByteReader& in)
-{
-    int32_t col = in.I32();
-    int32_t row = in.I32();
-    int32_t level = in.I32();
-    return HexPos(col, row, level);
-}
-
-void WriteCoord(ByteWriter& out, const HexCoord& c)
-{
-    out.I32(c.col);
-    out.I32(c.row);
-}
-
-HexCoord ReadCoord(ByteReader& in)
-{
-    int32_t col = in.I32();
-    int32_t row = in.I32();
-    return HexCoord{col, row};
-}
-
-void WriteDirection(ByteWriter& out, const HexDirection& d)
-{
-    out.I8(d.dir);
-    out.I8(d.levelStep);
-    out.U8(d.valid);
-}
-
-HexDirection ReadDirection(ByteReader& in)
-{
-    int8_t dir = in.I8();
-    int8_t step = in.I8();
-    uint8_t valid = in.U8();
-    return HexDirection::Of(dir, step, valid);
-}
-
-}  // namespace
-
 bool AnimateObject::WriteAnimateExtension(ByteWriter& file)
 {
     const SavedIds* ids = pendingIds_.get();

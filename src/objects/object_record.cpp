@@ -13,6 +13,8 @@ namespace {
 constexpr uint8_t kMaxState = 28;
 constexpr uint8_t kPlannedSiteType = 102;
 
+}  // namespace
+
 void WriteWorld(ByteWriter& out, const WorldPos& p)
 {
     out.I32(p.x);
@@ -44,7 +46,33 @@ HexPos ReadHex(ByteReader& in)
     return HexPos(col, row, level);
 }
 
-}  // namespace
+void WriteCoord(ByteWriter& out, const HexCoord& c)
+{
+    out.I32(c.col);
+    out.I32(c.row);
+}
+
+HexCoord ReadCoord(ByteReader& in)
+{
+    int32_t col = in.I32();
+    int32_t row = in.I32();
+    return HexCoord{col, row};
+}
+
+void WriteDirection(ByteWriter& out, const HexDirection& d)
+{
+    out.I8(d.dir);
+    out.I8(d.levelStep);
+    out.U8(d.valid);
+}
+
+HexDirection ReadDirection(ByteReader& in)
+{
+    int8_t dir = in.I8();
+    int8_t step = in.I8();
+    uint8_t valid = in.U8();
+    return HexDirection::Of(dir, step, valid);
+}
 
 bool IsLoadableType(int32_t type)
 {

@@ -10,8 +10,26 @@
 
 #include <cstdint>
 
+#include "map/hex_types.h"
+
 class BaseObject;
+class ByteReader;
+class ByteWriter;
 class StaticObject;
+
+// The highest carried-item kind a record may hold.
+inline constexpr uint8_t kMaxCarriedItem = 30;
+
+// The place types as the record stores them, field by field.
+void WriteWorld(ByteWriter& out, const WorldPos& p);
+WorldPos ReadWorld(ByteReader& in);
+void WriteHex(ByteWriter& out, const HexPos& p);
+HexPos ReadHex(ByteReader& in);
+void WriteCoord(ByteWriter& out, const HexCoord& c);
+HexCoord ReadCoord(ByteReader& in);
+// A direction as three bytes: direction, level step, valid flag.
+void WriteDirection(ByteWriter& out, const HexDirection& d);
+HexDirection ReadDirection(ByteReader& in);
 
 // Where a loaded object joins the world: the lists of the game state and the
 // sector list of its hex. Implemented by the game state's object loader.
@@ -31,7 +49,7 @@ public:
 };
 
 // Checks of loaded values that index tables. A type must be in range and
-// filled (named) in the type table.
+// filled by a set-up in the type table.
 bool IsLoadableType(int32_t type);
 bool IsLoadableOwner(int32_t owner);          // -1 or 0..8
 bool IsLoadableFacing(int32_t facing);        // -1 (none) or 0..11

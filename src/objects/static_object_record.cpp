@@ -5,27 +5,6 @@
 #include "objects/object_record.h"
 #include "objects/static_object.h"
 
-namespace {
-
-constexpr uint8_t kMaxCarriedItem = 30;
-
-void WriteDirection(ByteWriter& out, const HexDirection& d)
-{
-    out.I8(d.dir);
-    out.I8(d.levelStep);
-    out.U8(d.valid);
-}
-
-HexDirection ReadDirection(ByteReader& in)
-{
-    int8_t dir = in.I8();
-    int8_t step = in.I8();
-    uint8_t valid = in.U8();
-    return HexDirection::Of(dir, step, valid);
-}
-
-}  // namespace
-
 bool StaticObject::WriteExtension(ByteWriter& file)
 {
     const SavedIds* ids = pendingIds_.get();
