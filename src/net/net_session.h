@@ -11,43 +11,52 @@
 #include "net/game_messages.h"
 #include "net/sync_test.h"
 
-// What the session needs of the rest of the game. The game supplies one; tests
-// supply a fake.
+// What the session needs of the rest of the game. The answers given here are
+// those of a machine with no world, no window and no timer; the game
+// supplies the real ones, and a test overrides only what it looks at.
 class NetSessionHost {
 public:
     virtual ~NetSessionHost() = default;
 
-    virtual bool WorldExists() const = 0;
-    virtual uint32_t WorldTick() const = 0;
+    virtual bool WorldExists() const { return false; }
+    virtual uint32_t WorldTick() const { return 0; }
     // The world is paused or re-rendering: the local timer grants no turn.
-    virtual bool WorldHoldsTurns() const = 0;
-    virtual bool TerrainEditMode() const = 0;
+    virtual bool WorldHoldsTurns() const { return false; }
+    virtual bool TerrainEditMode() const { return false; }
     // The game speed: milliseconds per turn, 50..200.
-    virtual uint32_t GameSpeedMs() const = 0;
+    virtual uint32_t GameSpeedMs() const { return 100; }
     // Machines present in the game, for the synchronisation test.
-    virtual int PresentMachines() const = 0;
+    virtual int PresentMachines() const { return 1; }
 
     // Executes one player command or console line; false when the object
     // refused it, so that it is tried again at the next tick.
-    virtual bool ExecuteCommand(const uint8_t* message, const GameMessageHeader& header) = 0;
+    virtual bool ExecuteCommand(const uint8_t* message, const GameMessageHeader& header)
+    {
+        (void)message, (void)header;
+        return true;
+    }
 
     // A turn has been granted: the game thread may run ticks up to it.
-    virtual void SetTickReady() = 0;
-    virtual void ResetTickReady() = 0;
+    virtual void SetTickReady() {}
+    virtual void ResetTickReady() {}
     // Play starts or resumes at the granted turn (Ready -1 through the loop-back).
-    virtual void ResumePlay(int32_t turn) = 0;
+    virtual void ResumePlay(int32_t turn) { (void)turn; }
     // The lag of a client, stored in the world.
-    virtual void StoreLag(int32_t lag) = 0;
+    virtual void StoreLag(int32_t lag) { (void)lag; }
 
     // A periodic timer on the thread that runs the session's messages; calls
     // NetSession::OnLocalTurnTimer. Returns a non-zero handle.
-    virtual uint32_t StartTurnTimer(uint32_t periodMs) = 0;
-    virtual void KillTurnTimer(uint32_t handle) = 0;
+    virtual uint32_t StartTurnTimer(uint32_t periodMs)
+    {
+        (void)periodMs;
+        return 1;
+    }
+    virtual void KillTurnTimer(uint32_t handle) { (void)handle; }
 
     // Reports of the synchronisation test.
-    virtual void OnSyncLost(uint32_t id, uint32_t stored, uint32_t value) = 0;
+    virtual void OnSyncLost(uint32_t id, uint32_t stored, uint32_t value) { (void)id, (void)stored, (void)value; }
     // Leaves the network game (on the window thread) and continues alone.
-    virtual void LeaveNetworkGame() = 0;
+    virtual void LeaveNetworkGame() {}
 };
 
 class NetSession {

@@ -14,11 +14,6 @@ namespace {
 class PathSessionHost : public NetSessionHost {
 public:
     bool WorldExists() const override { return true; }
-    uint32_t WorldTick() const override { return 0; }
-    bool WorldHoldsTurns() const override { return false; }
-    bool TerrainEditMode() const override { return false; }
-    uint32_t GameSpeedMs() const override { return 100; }
-    int PresentMachines() const override { return 1; }
     bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
     {
         if (h.type == kCmdPathResult) {
@@ -27,14 +22,6 @@ public:
         }
         return true;
     }
-    void SetTickReady() override {}
-    void ResetTickReady() override {}
-    void ResumePlay(int32_t) override {}
-    void StoreLag(int32_t) override {}
-    uint32_t StartTurnTimer(uint32_t) override { return 1; }
-    void KillTurnTimer(uint32_t) override {}
-    void OnSyncLost(uint32_t, uint32_t, uint32_t) override {}
-    void LeaveNetworkGame() override {}
 
     std::vector<std::vector<uint8_t>> results;
 };
