@@ -208,7 +208,7 @@ int32_t HexMap::GetFlammability(const HexCell* cell) const
     const int32_t item = cell->Item();
     const ObjectTypeTable* types = GetObjectTypeTable();
     if (item == 0 || !types) return 0;
-    const int32_t cls = int32_t(types->HexItem(item).ItemFlags & kHexItemFlammabilityMask);
+    const int32_t cls = types->GetItemFlammability(item);
     return (cls >= 1 && cell->Tarred()) ? cls + 1 : cls;
 }
 
@@ -308,6 +308,30 @@ void HexMap::SetWindDirection(HexDirection direction)
     previousWind = wind;
     wind = direction;
     windChangeTick = int32_t(tick);
+}
+
+void HexMap::SetUpdateBudget(int32_t budget)
+{
+    if (budget < 0) return;
+    updateBudget = budget > kMaxUpdateBudget ? kMaxUpdateBudget : budget;
+}
+
+void HexMap::SetConsoleValue(int32_t index, int32_t value)
+{
+    if (index >= 1 && index <= int32_t(std::size(reserved10856))) reserved10856[index - 1] = value;
+}
+
+int32_t HexMap::GetConsoleValue(int32_t index) const
+{
+    return index >= 1 && index <= int32_t(std::size(reserved10856)) ? reserved10856[index - 1] : 0;
+}
+
+HexCoord HexMap::RandomHex() const
+{
+    // Two statements: the column must take the first draw on every machine.
+    const int32_t col = GameRandom(0, width - 1);
+    const int32_t row = GameRandom(0, height - 1);
+    return HexCoord::At(col, row);
 }
 
 void HexMap::SetWindFromInt(int direction)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "map/hex_cell.h"
 #include "map/hex_types.h"
@@ -22,6 +23,7 @@ inline constexpr int kRingBufferSize = 200;
 inline constexpr int kSpiralTableSize = 4000;
 inline constexpr int kRadiusCountSize = 512;
 inline constexpr int kMaxMapSide = 1024;
+inline constexpr int32_t kMaxUpdateBudget = 1024;
 
 // The map's scalar fields and tables that the saved map chunk carries as one
 // block, in chunk order.
@@ -145,8 +147,25 @@ public:
     void SetWindFromInt(int direction);
     void SetWindDirection(HexDirection direction);
 
+    // Hexes the hex update visits per tick: negative values are ignored,
+    // values above kMaxUpdateBudget are cut to it.
     int32_t GetUpdateBudget() const { return updateBudget; }
-    void SetUpdateBudget(int32_t budget) { updateBudget = budget; }
+    void SetUpdateBudget(int32_t budget);
+
+    // ---- console accessors ----
+    void SetRedrawAll(uint8_t value) { redrawAll = value; }
+    uint8_t GetClimate() const { return climate; }
+    bool IsClimate(int32_t value) const { return climate == value; }
+    // (width, height) in hexes.
+    std::pair<int32_t, int32_t> GetSize() const { return {width, height}; }
+    HexCell* GetCells() { return cells.get(); }
+    HexDirection GetWind() const { return wind; }
+    int32_t GetHexCount() const { return hexCount; }
+    // Debug value F1..F12; an index outside 1..12 is ignored (reads 0).
+    void SetConsoleValue(int32_t index, int32_t value);
+    int32_t GetConsoleValue(int32_t index) const;
+    // A random hex: the column is drawn from GameRandom first, then the row.
+    HexCoord RandomHex() const;
 
     // ---- sector membership of objects ----
     // Adds the object at the front of its hex's sector list when it has an
@@ -166,7 +185,7 @@ public:
     std::unique_ptr<uint32_t[]> itemBitmap; // bit per hex while it holds an item
     std::unique_ptr<uint32_t[]> columnBit;  // entry c = 1 << (c % 32)
     int32_t brushRadius = 0;
-    int32_t reserved10856[12] = {};
+    int32_t reserved10856[12] = {};        // the console's debug values F1..F12; never saved
     std::unique_ptr<SectorList[]> sectors; // (width/4) x (height/4), index sx + sy x (width/4)
     int32_t radiusCounts[kRadiusCountSize] = {};
     int8_t spiralRow[kSpiralTableSize] = {};

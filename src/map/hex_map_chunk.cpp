@@ -2,6 +2,7 @@
 // scalar fields and tables, the cells (four little-endian words each), the
 // item bitmap and the column-bit table. Written and read field by field; a
 // chunk read back and written again is byte-identical.
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -172,6 +173,11 @@ const char* CheckBlock(const HexMapBlock& b)
         return "update cursor";
     for (uint8_t v : b.updateOrder)
         if (v > 63) return "update order";
+    // The hex update visits this many hexes every tick. Create gives
+    // hexCount / 256 + 1 and the console at most kMaxUpdateBudget; anything
+    // more is a damaged file.
+    const int32_t maxBudget = std::max(kMaxUpdateBudget, b.hexCount / 256 + 1);
+    if (!InRange(b.updateBudget, 0, maxBudget)) return "update budget";
     if (b.climate > 3) return "climate";
     return nullptr;
 }

@@ -248,6 +248,8 @@ const Corruption kCorruptions[] = {
     {"update cursor", B + 9720, 8, 4},
     {"update cursor", B + 9724, 64, 4},
     {"update order", B + 9728 + 3, 64, 1},
+    {"update budget", B + 9792, 1025, 4},
+    {"update budget", B + 9792, uint32_t(-1), 4},
     {"climate", B + 10820, 4, 1},
     {"cell liquid type", kCellStart + 5 * 16 + 4, 0x6, 1},
     {"cell item", kCellStart + 77 * 16 + 4, 77u << 14, 4},
@@ -291,6 +293,29 @@ TEST_F(MapChunk, CorruptChunksAreRefusedWithoutAHalfBuiltMap)
         ByteReader again(good);
         EXPECT_TRUE(map.ReadMap(again));
         EXPECT_EQ(map.width, 128);
+    }
+}
+
+TEST_F(MapChunk, ASavedBudgetMayReachWhatCreateGivesTheMap)
+{
+    // A 512 map is created with a budget of 1025, above the console's 1024.
+    const struct { int32_t budget; bool accepted; } rows[] = {{1025, true}, {1026, false}};
+    for (auto r : rows) {
+        SCOPED_TRACE(r.budget);
+        std::vector<uint8_t> chunk;
+        {
+            HexMap original;
+            ASSERT_TRUE(original.Create(4));
+            EXPECT_EQ(original.updateBudget, 1025);
+            original.updateBudget = r.budget;
+            chunk = Written(original);
+        }
+        HexMap copy;
+        ByteReader in(chunk);
+        EXPECT_EQ(copy.ReadMap(in), r.accepted);
+        if (r.accepted) {
+            EXPECT_EQ(copy.GetUpdateBudget(), r.budget);
+        }
     }
 }
 

@@ -459,3 +459,46 @@ TEST_F(HexMapTest, WindChangesAtMostEvery32Ticks)
 }
 
 } // namespace
+
+TEST_F(HexMapTest, ConsoleSettersKeepTheirRanges)
+{
+    HexMap map;
+    ASSERT_TRUE(map.Create(2));
+
+    // Update budget: negative values ignored, larger values cut to 1024.
+    const struct { int32_t set; int32_t stored; } budgets[] = {
+        {300, 300}, {-1, 300}, {5000, 1024}, {0, 0}, {1024, 1024}, {1025, 1024}, {INT32_MIN, 1024},
+    };
+    for (auto b : budgets) {
+        map.SetUpdateBudget(b.set);
+        EXPECT_EQ(map.GetUpdateBudget(), b.stored) << "set " << b.set;
+    }
+
+    // Debug values F1..F12: indexes outside are ignored and read 0.
+    const struct { int32_t index; int32_t value; bool kept; } values[] = {
+        {1, 11, true}, {12, -7, true}, {0, 5, false}, {13, 5, false}, {-1, 5, false},
+    };
+    for (auto v : values) {
+        map.SetConsoleValue(v.index, v.value);
+        EXPECT_EQ(map.GetConsoleValue(v.index), v.kept ? v.value : 0) << "F" << v.index;
+    }
+    EXPECT_EQ(map.reserved10856[0], 11);
+    EXPECT_EQ(map.reserved10856[11], -7);
+    for (int i = 1; i < 11; ++i) EXPECT_EQ(map.reserved10856[i], 0) << i;
+}
+
+TEST_F(HexMapTest, RandomHexDrawsTheColumnFirst)
+{
+    HexMap map;
+    ASSERT_TRUE(map.Create(2));
+    FreeGameRandomTable();
+    BuildGameRandomTable();
+    const int32_t first = GameRandom(0, 127);
+    const int32_t second = GameRandom(0, 127);
+    ASSERT_NE(first, second); // otherwise the order would not show
+    FreeGameRandomTable();
+    BuildGameRandomTable();
+    const HexCoord hex = map.RandomHex();
+    EXPECT_EQ(hex.col, first);
+    EXPECT_EQ(hex.row, second);
+}
