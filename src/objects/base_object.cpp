@@ -99,6 +99,12 @@ uint8_t BaseObject::GetCategory() const
     return type ? type->Category : 0;
 }
 
+uint8_t BaseObject::GetFootprintRadius() const
+{
+    const ObjectType* type = TypeRecord();
+    return type ? type->FootprintRadius : 0;
+}
+
 int32_t BaseObject::GetTech3Level()
 {
     constexpr uint8_t kWheatFieldType = 53;

@@ -143,6 +143,12 @@ public:
     int32_t GetTech3Level();
     bool HasObjectFlag(uint32_t bits) const { return (ObjectFlags & bits) != 0; }
     void SetObjectFlag(uint32_t bits, bool on) { ObjectFlags = on ? (ObjectFlags | bits) : (ObjectFlags & ~bits); }
+    // Console switches: bit 11 (shatters), and bits 10 and 14 together (no
+    // remains, vanishing), each from bit 0 of the value.
+    void SetFlagBit11(int32_t value) { SetObjectFlag(kObjShatters, (value & 1) != 0); }
+    void SetFlagBits10And14(int32_t value) { SetObjectFlag(kObjNoRemains | kObjVanishing, (value & 1) != 0); }
+    // The footprint radius of the object's type (0 without a type record).
+    uint8_t GetFootprintRadius() const;
 
     // ---- Life cycle (base_object_lifecycle.cpp) ---------------------------
     // Initialises a freshly constructed object of `type` at world position

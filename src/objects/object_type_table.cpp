@@ -304,6 +304,34 @@ bool ObjectTypeTable::IsConstructionType(int type) const
     return IsValidType(type) && Types[type].TypeFlags.IsConstruction;
 }
 
+std::string ObjectTypeTable::GetTypeName(int type) const
+{
+    if (!IsValidType(type)) return {};
+    const char* name = Types[type].TypeName;
+    return std::string(name, strnlen(name, sizeof Types[type].TypeName));
+}
+
+uint8_t ObjectTypeTable::GetMovementClass(int type) const
+{
+    return IsValidType(type) ? Types[type].MovementClass : 0;
+}
+
+uint8_t ObjectTypeTable::GetItemFlammability(int hexItem) const
+{
+    return uint8_t(HexItem(hexItem).ItemFlags & kHexItemFlammabilityMask);
+}
+
+uint8_t ObjectTypeTable::GetItemDefaultAmount(int hexItem) const
+{
+    return HexItem(hexItem).FullAmount;
+}
+
+bool ObjectTypeTable::ResetAndReadDefinitions()
+{
+    Reset();
+    return ReadDefinitions();
+}
+
 ObjectType& ObjectTypeTable::Type(int type)
 {
     assert(IsValidType(type));

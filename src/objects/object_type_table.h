@@ -84,12 +84,25 @@ public:
     // Sprite file of a hex item: its snow path on a snow map when it has one.
     const char* GetItemSpritePath(int hexItem) const;
 
+    // The type's flammability class (type flag bits 0-1) and whether it is
+    // built from materials and carries building costs (type flag bit 2).
     uint8_t GetFlammability(int type) const;
     bool IsConstructionType(int type) const;
+
+    // Console look-ups. An out-of-range type or hex-item number answers an
+    // empty name or 0.
+    std::string GetTypeName(int type) const;
+    uint8_t GetMovementClass(int type) const;
+    // Flammability class of a hex item (ItemFlags bits 0-1).
+    uint8_t GetItemFlammability(int hexItem) const;
+    // Amount a freshly placed hex item holds (FullAmount).
+    uint8_t GetItemDefaultAmount(int hexItem) const;
 
     // "Definitions.ini" overrides (see definitions_ini.cpp).
     bool ReadDefinitions();
     bool WriteDefinitions();
+    // Reset, then ReadDefinitions; the result is ReadDefinitions'.
+    bool ResetAndReadDefinitions();
     // Full path of "Definitions.ini".
     std::string DefinitionsPath() const;
 

@@ -80,6 +80,20 @@ TEST_F(DefinitionsIni, WriteThenReadLeavesTheTableUnchanged)
     EXPECT_EQ(ReadFile(), first);
 }
 
+TEST_F(DefinitionsIni, ResetAndReadDefinitionsDropsUnsavedChangesThenAppliesTheFile)
+{
+    auto writer = MakeTable();
+    writer->Type(0).BaseStrength = 9;
+    ASSERT_TRUE(writer->WriteDefinitions());
+
+    auto table = MakeTable();
+    const uint8_t builtInFood = table->Type(3).FoodNeeded;
+    table->Type(3).FoodNeeded = uint8_t(builtInFood + 5);
+    EXPECT_TRUE(table->ResetAndReadDefinitions());
+    EXPECT_EQ(table->Type(0).BaseStrength, 9);
+    EXPECT_EQ(table->Type(3).FoodNeeded, builtInFood);
+}
+
 TEST_F(DefinitionsIni, NewFileLayout)
 {
     auto table = MakeTable();

@@ -393,6 +393,33 @@ TEST(ObjectTypeTable, OutOfRangeLookUpsAreSafe)
     EXPECT_EQ(c.GetFlammability(2), 0);
 }
 
+TEST(ObjectTypeTable, ConsoleLookUps)
+{
+    auto table = MakeTable();
+    table->Type(kScratch).MovementClass = 9;
+    std::memset(table->Type(kScratch).TypeName, 'x', sizeof table->Type(kScratch).TypeName); // no terminator
+    table->HexItem(40).ItemFlags = kHexItemChoppable | 2;
+    table->HexItem(40).FullAmount = 200;
+    const ObjectTypeTable& c = *table;
+
+    const struct { int type; const char* name; int movementClass; } types[] = {
+        {0, "Neanderthal Male", c.Type(0).MovementClass},
+        {kScratch, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", 9},
+        {-1, "", 0}, {180, "", 0}, {1000, "", 0},
+    };
+    for (auto t : types) {
+        EXPECT_EQ(c.GetTypeName(t.type), t.name) << t.type;
+        EXPECT_EQ(c.GetMovementClass(t.type), t.movementClass) << t.type;
+    }
+    const struct { int item; int flammability; int amount; } items[] = {
+        {40, 2, 200}, {-1, 0, 0}, {77, 0, 0}, {255, 0, 0},
+    };
+    for (auto i : items) {
+        EXPECT_EQ(c.GetItemFlammability(i.item), i.flammability) << i.item;
+        EXPECT_EQ(c.GetItemDefaultAmount(i.item), i.amount) << i.item;
+    }
+}
+
 TEST(ObjectTypeTable, GlobalReference)
 {
     EXPECT_EQ(GetObjectTypeTable(), nullptr);
