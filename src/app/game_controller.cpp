@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 uint8_t RedrawAll = 0;
@@ -296,6 +297,11 @@ bool GameController::EndGame()
 
 // Scenario and saved-game files are not built yet: every load fails, which
 // sends the next pass of the main loop back to the main menu.
+void GameController::SetTitle(const char* text)
+{
+    title.assign(text ? text : "", text ? strnlen(text, kMaxTitleLength) : 0);
+}
+
 bool GameController::LoadScenario(const char* fileName, uint8_t flag, int32_t a, int32_t b)
 {
     (void)flag, (void)a, (void)b;

@@ -3,6 +3,7 @@
 // start-up and reached through GameController::Get().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,8 @@ extern uint8_t TerrainDetailMode;
 struct GameRules {
     uint32_t flags = 0;  // bit 0 quest, bit 1 magic only
 };
+inline constexpr uint32_t kRulesQuest = 1u << 0;
+inline constexpr uint32_t kRulesMagicOnly = 1u << 1;
 
 // What GameController::EndGame does after tearing a game down.
 enum PendingAction : int32_t {
@@ -76,6 +79,18 @@ public:
     // Creates the object-type table and sets its global reference (Init).
     void CreateObjectTypeTable();
 
+    // ---- console accessors ----
+    void MarkScenarioModified() { scenarioModified = 1; }
+    void SetRitualsUnavailable(uint8_t value) { ritualsUnavailable = value; }
+    // The scenario title: at most kMaxTitleLength characters of `text` (null: empty).
+    void SetTitle(const char* text);
+    static constexpr size_t kMaxTitleLength = 520;
+    // Bits of the rules block's flags word.
+    bool IsQuest() const { return (rules.flags & kRulesQuest) != 0; }
+    void SetQuest(bool value) { SetRulesFlag(kRulesQuest, value); }
+    bool IsMagicOnly() const { return (rules.flags & kRulesMagicOnly) != 0; }
+    void SetMagicOnly(bool value) { SetRulesFlag(kRulesMagicOnly, value); }
+
     // Hundredths of a decibel of attenuation for a volume 0..100.
     static int32_t VolumeToAttenuation(int32_t volume);
 
@@ -113,4 +128,7 @@ public:
     uint8_t pendingFlag = 0;
     std::string startScenario;
     uint8_t revealMap = 0;
+
+private:
+    void SetRulesFlag(uint32_t bit, bool on) { rules.flags = on ? (rules.flags | bit) : (rules.flags & ~bit); }
 };

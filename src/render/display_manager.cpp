@@ -1,6 +1,7 @@
 #include "render/display_manager.h"
 
 #include "platform/display_window.h"
+#include "render/terrain_renderer.h"
 
 namespace {
 DisplayManager* g_displayManager = nullptr;
@@ -30,6 +31,16 @@ bool DisplayManager::SetDisplayMode(bool fullScreen, int bitsPerPixel)
     depth_ = bitsPerPixel;
     fullRedraw = 1;
     return true;
+}
+
+void DisplayManager::RebuildTerrainTables()
+{
+    TerrainRenderer::RebuildTables();
+}
+
+void DisplayManager::ClearTextureCache()
+{
+    TerrainRenderer::ClearTextureCache();
 }
 
 void DisplayManager::RenderFrame()

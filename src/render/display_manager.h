@@ -51,6 +51,11 @@ public:
     // The placement of the display window (kept for mode changes).
     void SetWindowPlacement(int x, int y) { placeX_ = x, placeY_ = y; }
 
+    // Console requests, passed on to the terrain renderer.
+    void RebuildTerrainTables();
+    void ClearTextureCache();
+    void SetFullRedraw(uint8_t value) { fullRedraw = value; }
+
     uint8_t changingMode = 0;   // a mode change is under way
     uint8_t fullRedraw = 0;     // the next frame redraws everything
     int32_t scrollVelocityX = 0;

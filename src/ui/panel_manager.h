@@ -18,6 +18,7 @@ enum PanelType : int32_t {
     PANEL_WON = 14,
     PANEL_LOST = 15,
     PANEL_LOAD_GAME = 17,
+    PANEL_MESSAGE_LOG = 21,
     PANEL_MAIN_MENU = 28,
     PANEL_LOADING = 38,
     PANEL_HINT = 39,
@@ -53,6 +54,8 @@ public:
     void CloseAllExcept(int32_t type);
     void ClosePanelsOfType(int32_t type);
     UiPanel* FindPanel(int32_t type);
+    // The fixed message-log panel, or null while it is not open.
+    UiPanel* GetMessageLog() { return FindPanel(PANEL_MESSAGE_LOG); }
     UiPanel* PanelAtPoint(int32_t x, int32_t y);
     void SetLoadingProgress(float fraction) { loadingProgress_ = fraction; }
     float loadingProgress() const { return loadingProgress_; }

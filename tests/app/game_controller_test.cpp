@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -168,5 +169,35 @@ TEST_F(GameControllerTest, EndGameCarriesOutThePendingAction)
         }
         controller.pendingAction = PENDING_MAIN_MENU;
         EndGameRequested = 0;
+    }
+}
+
+TEST_F(GameControllerTest, ConsoleAccessorsKeepTitleLengthAndRulesBits)
+{
+    GameController controller;
+
+    const std::string longTitle(600, 't');
+    const struct { const char* text; size_t length; } titles[] = {
+        {"Valley", 6}, {longTitle.c_str(), 520}, {longTitle.c_str() + 79, 520}, {longTitle.c_str() + 81, 519},
+        {"", 0}, {nullptr, 0},
+    };
+    for (auto t : titles) {
+        controller.SetTitle(t.text);
+        EXPECT_EQ(controller.title.size(), t.length);
+    }
+
+    // Each switch touches its own bit of the rules flags only.
+    controller.rules.flags = 0xf0;
+    const struct { void (GameController::*set)(bool); bool on; uint32_t flags; bool quest, magicOnly; } steps[] = {
+        {&GameController::SetQuest, true, 0xf1, true, false},
+        {&GameController::SetMagicOnly, true, 0xf3, true, true},
+        {&GameController::SetQuest, false, 0xf2, false, true},
+        {&GameController::SetMagicOnly, false, 0xf0, false, false},
+    };
+    for (auto s : steps) {
+        (controller.*s.set)(s.on);
+        EXPECT_EQ(controller.rules.flags, s.flags);
+        EXPECT_EQ(controller.IsQuest(), s.quest);
+        EXPECT_EQ(controller.IsMagicOnly(), s.magicOnly);
     }
 }
