@@ -84,6 +84,42 @@ void MainWindow::SetTerrainEditMode(uint8_t value)
     terrainEditMode = value;
 }
 
+void MainWindow::SetSelectMode(uint8_t value)
+{
+    ClearEditorModes();
+    selectMode = value;
+}
+
+void MainWindow::SetPaintMode(uint8_t value)
+{
+    ClearEditorModes();
+    paintMode = value;
+}
+
+void MainWindow::SetLiquidMode(uint8_t value)
+{
+    ClearEditorModes();
+    liquidMode = value;
+}
+
+void MainWindow::SetAlignValue(uint8_t value)
+{
+    ClearEditorModes();
+    alignValue = value;
+}
+
+void MainWindow::SetDeleteMode(uint8_t value)
+{
+    ClearEditorModes();
+    deleteMode = value;
+}
+
+void MainWindow::SetMoveClass(int32_t value)
+{
+    ClearEditorModes();
+    moveClass = value;
+}
+
 void MainWindow::ResetState()
 {
     discardInput = 0;

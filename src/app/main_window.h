@@ -105,8 +105,25 @@ public:
     void SetHelpMessage(int slot, uint32_t dueTick, const std::string& text);
 
     // ---- editor modes (console) ----
+    // Each setter first clears every editor mode (moveClass back to -1),
+    // then stores its own value.
     uint8_t GetTerrainEditMode() const { return terrainEditMode; }
     void SetTerrainEditMode(uint8_t value);
+    uint8_t GetSelectMode() const { return selectMode; }
+    void SetSelectMode(uint8_t value);
+    uint8_t GetPaintMode() const { return paintMode; }
+    void SetPaintMode(uint8_t value);
+    uint8_t GetLiquidMode() const { return liquidMode; }
+    void SetLiquidMode(uint8_t value);
+    uint8_t GetAlignValue() const { return alignValue; }
+    void SetAlignValue(uint8_t value);
+    uint8_t GetDeleteMode() const { return deleteMode; }
+    void SetDeleteMode(uint8_t value);
+    int32_t GetMoveClass() const { return moveClass; }
+    void SetMoveClass(int32_t value);
+    // Stores the flood level alone; the other modes stay.
+    int32_t GetFloodLevel() const { return floodLevel; }
+    void SetFloodLevel(int32_t value) { floodLevel = value; }
 
     std::unique_ptr<platform::DisplayWindow> window;
     uint8_t fullRedraw = 1;

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 namespace {
 
 // The objects the flow needs, with no window thread: the flow runs on the
@@ -197,4 +200,36 @@ TEST_F(GameFlowTest, PathWorkerIsMadeOnceAndDeletedByMessage)
     window.HandleMessage(MSG_DELETE_PATH_WORKER, 0, 0);
     EXPECT_EQ(GetPathWorker(), nullptr);
     window.HandleMessage(MSG_DELETE_PATH_WORKER, 0, 0);
+}
+
+TEST_F(GameFlowTest, EachEditorModeSetterClearsTheOtherModes)
+{
+    struct Modes {
+        int32_t terrain, select, paint, liquid, align, del, move, flood;
+        bool operator==(const Modes&) const = default;
+    };
+    auto read = [this] {
+        return Modes{window.GetTerrainEditMode(), window.GetSelectMode(), window.GetPaintMode(),
+                     window.GetLiquidMode(),     window.GetAlignValue(),  window.GetDeleteMode(),
+                     window.GetMoveClass(),      window.GetFloodLevel()};
+    };
+    const struct { const char* name; std::function<void()> set; Modes after; } rows[] = {
+        {"terrain", [this] { window.SetTerrainEditMode(1); }, {1, 0, 0, 0, 0, 0, -1, 0}},
+        {"select", [this] { window.SetSelectMode(1); }, {0, 1, 0, 0, 0, 0, -1, 0}},
+        {"paint", [this] { window.SetPaintMode(2); }, {0, 0, 2, 0, 0, 0, -1, 0}},
+        {"liquid", [this] { window.SetLiquidMode(1); }, {0, 0, 0, 1, 0, 0, -1, 0}},
+        {"align", [this] { window.SetAlignValue(3); }, {0, 0, 0, 0, 3, 0, -1, 0}},
+        {"delete", [this] { window.SetDeleteMode(1); }, {0, 0, 0, 0, 0, 1, -1, 0}},
+        {"move", [this] { window.SetMoveClass(9); }, {0, 0, 0, 0, 0, 0, 9, 0}},
+        {"flood", [this] { window.SetFloodLevel(40); }, {7, 7, 7, 7, 7, 7, 7, 40}},  // the others stay
+    };
+    for (const auto& r : rows) {
+        window.terrainEditMode = window.selectMode = window.paintMode = window.liquidMode = 7;
+        window.alignValue = window.deleteMode = 7;
+        window.moveClass = window.floodLevel = 7;
+        window.viewFlagA = window.viewFlagB = 1;
+        r.set();
+        EXPECT_TRUE(read() == r.after) << r.name;
+        EXPECT_EQ(window.viewFlagA, std::string(r.name) == "flood" ? 1 : 0) << r.name;
+    }
 }
