@@ -418,8 +418,12 @@ int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
         RunMainLoop();
     }
 
-    // Shutdown.
-    if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
+    // Shutdown. The sound manager is the window thread's: it is complete
+    // only once that thread has reported ready (a close during start-up can
+    // come while it is still being built).
+    if (WindowReadyEvent.IsSet()) {
+        if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
+    }
     QuitEvent.Set();
     PostQuitToWindowThread();
     if (LobbyLaunchFailed) {

@@ -30,8 +30,11 @@ public:
     void SetEndHandled() override { endHandled = true; }
     void UpdateAll(bool catchUp) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        updates.push_back({tick, catchUp});
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            updates.push_back({tick, catchUp});
+        }
+        // Outside the record's lock: the hook may wait on the window thread.
         if (onUpdate) onUpdate();
     }
     int32_t CheckVictory() override

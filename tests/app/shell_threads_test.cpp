@@ -170,7 +170,12 @@ TEST_F(ShellThreadsTest, TicksRunUpToTheGrantedTurnWithCatchUp)
         const int commandsBefore = fake.turnCommandRuns;
         const size_t wanted = c.updates.size();
         fake.onUpdate = [&] {
-            if (fake.updates.size() == wanted) RequestProgramClose();
+            if (fake.updates.size() != wanted) return;
+            // The close reaches the game thread through the window thread; no
+            // further turn is granted meanwhile, so a slow close runs no
+            // extra tick.
+            fake.grantedTurn = 0;
+            RequestProgramClose();
         };
         Start();
         TickReadyEvent.Set();
