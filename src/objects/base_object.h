@@ -865,4 +865,8 @@ protected:
     static int32_t SavedIdOf(const BaseObject* obj) { return obj ? obj->Id : 0; }
 
     std::unique_ptr<SavedIds> pendingIds_;
+
+private:
+    // The common step of SetWorldPosition and SetHexPosition.
+    bool MoveTo(const WorldPos& world, const HexPos& next);
 };

@@ -93,7 +93,17 @@ int32_t BaseObject::DistanceTo3D(BaseObject* other)
 bool BaseObject::SetWorldPosition(int32_t x, int32_t y, int32_t z)
 {
     const HexCoord c = WorldPoint{x, y}.ToHexCoord();
-    const HexPos next(c.col, c.row, z >> 10);
+    return MoveTo(WorldPos{x, y, z}, HexPos(c.col, c.row, z >> 10));
+}
+
+bool BaseObject::SetHexPosition(int32_t column, int32_t row, int32_t level)
+{
+    const HexPos next(column, row, level);
+    return MoveTo(HexToWorld(next), next);
+}
+
+bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
+{
     HexMap* map = GetHexMap();
 
     // Only a change of 4 x 4 sector touches the sector lists.
@@ -103,38 +113,8 @@ bool BaseObject::SetWorldPosition(int32_t x, int32_t y, int32_t z)
         relink = true;
     }
 
-    WorldPosition = WorldPos{x, y, z};
+    WorldPosition = world;
     if (next != HexPosition) UpdateMinimapPosition(HexPosition.col, HexPosition.row, next.col, next.row, false, false);
-    HexPosition = next;
-
-    const uint8_t category = GetCategory();
-    if ((objctx::IsStructureCategory(category) && GetMovementClass() <= 6) || Type == kTypePlannedSite ||
-        Type == kTypeMarkerPost)
-        Anchor = WorldPosition;
-
-    UpdateTriangleFlag();
-    if (relink && map) map->LinkObject(this);
-
-    Gamestate* state = GetGamestate();
-    if (!state || !state->drawList) return false;
-    DrawKey = GetDrawOrderKey();
-    return state->drawList->Reposition(this);
-}
-
-bool BaseObject::SetHexPosition(int32_t column, int32_t row, int32_t level)
-{
-    const WorldPos centre = HexToWorld(HexPos(column, row, level));
-    HexMap* map = GetHexMap();
-
-    bool relink = false;
-    if ((column >> 2) != (HexPosition.col >> 2) || (row >> 2) != (HexPosition.row >> 2)) {
-        if (map) map->UnlinkObject(this);
-        relink = true;
-    }
-
-    WorldPosition = centre;
-    const HexPos next(column, row, level);
-    if (next != HexPosition) UpdateMinimapPosition(HexPosition.col, HexPosition.row, column, row, false, false);
     HexPosition = next;
 
     const uint8_t category = GetCategory();
