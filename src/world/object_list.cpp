@@ -102,9 +102,8 @@ void UnlinkFrom(ListEnds& e, BaseObject* object)
     e.count -= 1;
 }
 
-// The object's own screen-depth key. Not built yet: the objects do not
-// compute it yet, so the key they hold stands in.
-int32_t ComputeDrawKey(BaseObject* o) { return o->DrawKey; }
+// The object's own screen-depth key, from its position and type.
+int32_t ComputeDrawKey(BaseObject* o) { return o->GetDrawOrderKey(); }
 
 uint32_t GroupOf(BaseObject* o) { return (o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift; }
 

@@ -184,20 +184,24 @@ TEST_F(ObjectListTest, RepositionMovesOnlyWhenTheKeyPassesANeighbour)
     ListedObject* o[4];
     int32_t keys[4] = {10, 20, 30, 40};
     for (int i = 0; i < 4; ++i) {
-        o[i] = Make(keys[i]);
+        o[i] = Make(keys[i] * 1024);
         draw.Insert(o[i], true);
     }
-    o[1]->DrawKey = 25;  // still between 10 and 30
+    // The key follows the object's position: one unit per 1024 world units
+    // down the screen (these objects have no type record).
+    auto moveTo = [](ListedObject* obj, int32_t key) { obj->WorldPosition = WorldPos{0, key * 1024, 0}; };
+    moveTo(o[1], 25);  // still between 10 and 30
     EXPECT_FALSE(draw.Reposition(o[1]));
     EXPECT_EQ(WalkDraw(draw), (std::vector<BaseObject*>{o[0], o[1], o[2], o[3]}));
-    o[1]->DrawKey = 35;
+    moveTo(o[1], 35);
     EXPECT_TRUE(draw.Reposition(o[1]));
     EXPECT_EQ(WalkDraw(draw), (std::vector<BaseObject*>{o[0], o[2], o[1], o[3]}));
-    o[3]->DrawKey = 5;
+    moveTo(o[3], 5);
     EXPECT_TRUE(draw.Reposition(o[3]));
     EXPECT_EQ(draw.First(), o[3]);
     EXPECT_EQ(draw.Last(), o[1]);
     EXPECT_EQ(draw.Count(), 4);
+    EXPECT_EQ(o[1]->DrawKey, 35 * 1024);
     ListedObject loose(0);
     EXPECT_FALSE(draw.Reposition(&loose));
 }
