@@ -80,7 +80,7 @@ void GameController::CreateObjectTypeTable()
     services.UseArt16 = [] { return ArtDepth == 16; };
     services.ShowTypeSetting = [] {
         GameController* controller = GameController::Get();
-        return controller ? controller->showType[3] : 1;
+        return controller ? int32_t(controller->showType[3]) : -1;
     };
     services.DefinitionsDir = [] { return ProgramDir; };
     services.IsSnowMap = [] {

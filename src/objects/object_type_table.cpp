@@ -233,19 +233,24 @@ std::pair<int32_t, int32_t> ObjectTypeTable::GetFacingSetRange(int type, int32_t
     return {best, best + int32_t(t.Animations[bestRecord].Frames) * t.FrameStride * 2};
 }
 
+int32_t ObjectTypeTable::ShowTypeSetting() const
+{
+    if (!services_.ShowTypeSetting) return kNoController;
+    const int32_t v = services_.ShowTypeSetting();
+    return v < 0 ? kNoController : v;
+}
+
 int32_t ObjectTypeTable::GetActionSound(int type) const
 {
     if (!IsValidType(type)) return kNoSound;
-    if (services_.ShowTypeSetting && services_.ShowTypeSetting() != 0)
-        return Types[type].SoundIds[kSoundRefusal];
+    if (ShowTypeSetting() > 0) return Types[type].SoundIds[kSoundRefusal];
     return kNoSound;
 }
 
 int32_t ObjectTypeTable::GetAcknowledgeSound(int type) const
 {
     if (!IsValidType(type)) return kNoSound;
-    if (services_.ShowTypeSetting && services_.ShowTypeSetting() != 0)
-        return Types[type].SoundIds[kSoundAcknowledge];
+    if (ShowTypeSetting() > 0) return Types[type].SoundIds[kSoundAcknowledge];
     return kNoSound;
 }
 
@@ -253,7 +258,7 @@ int32_t ObjectTypeTable::GetSelectSound(int type) const
 {
     if (!IsValidType(type)) return kNoSound;
     const ObjectType& t = Types[type];
-    if (services_.ShowTypeSetting && services_.ShowTypeSetting() == 0) return t.SoundIds[kSoundSelect];
+    if (ShowTypeSetting() == 0) return t.SoundIds[kSoundSelect];
     if (type == 18 || type == 30 || type == 102) return t.SoundIds[kSoundSelect];
     if (type == 81) return kNoSound;
     if (t.Category >= 8 && t.Category <= 23 && t.MovementClass <= 6) return t.SoundIds[kSoundSelect];

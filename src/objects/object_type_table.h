@@ -23,8 +23,8 @@ struct ObjectTypeServices {
     // True when a map exists and its climate is the snow climate (3).
     // Empty: no map.
     std::function<bool()> IsSnowMap;
-    // The fourth element of the game controller's "ShowType" user setting.
-    // Empty: no game controller exists.
+    // The fourth element of the game controller's "ShowType" user setting;
+    // negative (or empty) while no game controller exists.
     std::function<int32_t()> ShowTypeSetting;
     // The localised name of ritual 1..26. Empty: an empty name.
     std::function<std::string(int)> RitualText;
@@ -146,6 +146,10 @@ public:
     void SetupRituals(bool art8);
 
 private:
+    static constexpr int32_t kNoController = -1;
+    // The "ShowType" setting, or kNoController.
+    int32_t ShowTypeSetting() const;
+
     ObjectTypeServices services_;
 };
 

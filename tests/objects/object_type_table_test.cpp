@@ -266,6 +266,9 @@ TEST(ObjectTypeTable, SoundLookUpsFollowTheShowTypeSetting)
         ObjectTypeServices s = Services16();
         table->SetServices(s);
         EXPECT_EQ(table->GetSelectSound(c.type), c.noController) << c.type;
+        s.ShowTypeSetting = [] { return -1; };  // the game's answer while no controller exists
+        table->SetServices(s);
+        EXPECT_EQ(table->GetSelectSound(c.type), c.noController) << c.type;
         s.ShowTypeSetting = [] { return 0; };
         table->SetServices(s);
         EXPECT_EQ(table->GetSelectSound(c.type), c.settingZero) << c.type;
@@ -276,6 +279,10 @@ TEST(ObjectTypeTable, SoundLookUpsFollowTheShowTypeSetting)
 
     // Refusal and acknowledge sounds only while the setting is non-zero.
     ObjectTypeServices s = Services16();
+    table->SetServices(s);
+    EXPECT_EQ(table->GetActionSound(0), -2);
+    EXPECT_EQ(table->GetAcknowledgeSound(0), -2);
+    s.ShowTypeSetting = [] { return -1; };
     table->SetServices(s);
     EXPECT_EQ(table->GetActionSound(0), -2);
     EXPECT_EQ(table->GetAcknowledgeSound(0), -2);
