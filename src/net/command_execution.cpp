@@ -74,10 +74,8 @@ int32_t HighestLiquid(const HexMap& map, int32_t c, int32_t r, int32_t count)
     return highest;
 }
 
-WorldPos HexWorldPosition(int32_t c, int32_t r)
-{
-    return WorldPos{c * kWorldColumn, r * kWorldRow + ((c & 1) ? kWorldOddShift : 0), 0};
-}
+// The world position of a hex's centre on the ground (z = 0).
+WorldPos HexWorldPosition(int32_t c, int32_t r) { return HexToWorld(HexPos(c, r, 0)); }
 
 CommandOutcome ExecutePlayerCommand(const PlayerCommand& pc, Gamestate* gs)
 {
