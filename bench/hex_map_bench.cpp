@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"

@@ -7,46 +7,13 @@
 
 namespace {
 
-// Guards which DebugWindow is the log; held by DebugPrint for the length of
-// one print so that the window cannot go away beneath it.
+// Guards which DebugWindow is the program's.
 std::mutex g_instanceMutex;
 DebugWindow* g_instance = nullptr;
 
 std::atomic<DebugWindow::CommandHandler> g_commandHandler{nullptr};
 
-// Text without a line end is held back at most this long.
-constexpr size_t kMaxPartialLine = 65536;
-
-void WriteToStandardError(const char* text)
-{
-    // One call per print, so that whole lines from different threads do not
-    // mix.
-    std::fputs(text, stderr);
-}
-
 }  // namespace
-
-std::atomic<bool> SyncTraceEnabled{false};
-
-void DebugPrint(const char* text)
-{
-    if (!text) return;
-    std::lock_guard<std::mutex> lock(g_instanceMutex);
-    if (g_instance)
-        g_instance->Print(text);
-    else
-        WriteToStandardError(text);
-}
-
-void DebugPrintf(const char* format, ...)
-{
-    char buffer[2048];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    DebugPrint(buffer);
-}
 
 DebugWindow* GetDebugWindow()
 {
@@ -71,39 +38,6 @@ DebugWindow::~DebugWindow()
 bool DebugWindow::Create(void* /*instance*/)
 {
     return true;
-}
-
-void DebugWindow::SetQuitTest(bool (*quitSignalled)())
-{
-    m_quitSignalled.store(quitSignalled);
-}
-
-void DebugWindow::Print(const char* text)
-{
-    if (!text) return;
-    bool (*quit)() = m_quitSignalled.load();
-    if (quit && quit()) return;
-
-    {
-        std::lock_guard<std::mutex> lock(m_linesMutex);
-        for (const char* p = text; *p; ++p) {
-            if (*p == '\n') {
-                if (!m_partial.empty() && m_partial.back() == '\r') m_partial.pop_back();
-                m_lines.push_back(std::move(m_partial));
-                m_partial.clear();
-                if (m_lines.size() > kMaxLines) m_lines.pop_front();
-            } else if (m_partial.size() < kMaxPartialLine) {
-                m_partial.push_back(*p);
-            }
-        }
-    }
-    WriteToStandardError(text);
-}
-
-std::vector<std::string> DebugWindow::Lines() const
-{
-    std::lock_guard<std::mutex> lock(m_linesMutex);
-    return std::vector<std::string>(m_lines.begin(), m_lines.end());
 }
 
 void DebugWindow::Alert()
@@ -174,27 +108,3 @@ bool DebugWindow::ExecuteCommand(const std::string& line, bool fromNetwork)
     ErrorAlert();
     return false;
 }
-
-void SyncTrace(const char* /*line*/)
-{
-    // The trace is kept nowhere; only the draws that made the line count.
-}
-
-void CloseTraceFile(bool /*freeBuffer*/)
-{
-    // No trace file is ever open.
-}
-
-namespace sync_trace_detail {
-
-void FormatAndSink(const char* format, ...)
-{
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    SyncTrace(line);
-}
-
-}  // namespace sync_trace_detail

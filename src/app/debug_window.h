@@ -1,11 +1,9 @@
-// The program's log. Every subsystem reports progress and failures by printing
-// whole lines (ending in "\n") through DebugPrint; the log keeps the newest
-// lines in memory and also writes them to standard error. The debug window
-// also takes developer-console lines typed on standard input and holds the
-// sink of the synchronisation trace.
+// The debug window: it owns the program's log (core/log.h) and takes the
+// developer-console lines typed on standard input, handing them to the
+// console on the window thread.
 #pragma once
 
-#include "app/game_random.h"
+#include "core/log.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -20,18 +18,8 @@ namespace platform {
 class LineReader;
 }
 
-// Appends `text` to the log (the debug window's Print when one exists, else
-// standard error alone). Callable from any thread; never waits on another
-// thread's progress, so it is safe while holding any lock.
-void DebugPrint(const char* text);
-
-// printf-style form of DebugPrint.
-void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
 class DebugWindow {
 public:
-    // Lines kept in memory.
-    static constexpr size_t kMaxLines = 100;
     // Longest console line; longer ones are cut.
     static constexpr size_t kMaxCommandLength = 2000;
     // Command id that runs the waiting input lines through the console.
@@ -43,7 +31,9 @@ public:
     // accepted. Installed by the console at start-up.
     using CommandHandler = bool (*)(DebugWindow& window, const std::string& line, bool fromNetwork);
 
-    // The first DebugWindow alive becomes the program's log (GetDebugWindow).
+    // The first DebugWindow alive becomes the program's debug window
+    // (GetDebugWindow); its log becomes the program's log when no other Log
+    // is alive.
     DebugWindow();
     // Stops the input reader and stops being the log.
     ~DebugWindow();
@@ -57,17 +47,10 @@ public:
     // The log needs no window here; answers true, as the log exists.
     bool Create(void* instance);
 
-    // Appends `text` (callers end lines with "\n") to the kept lines and to
-    // standard error. Returns at once, doing nothing, once the quit test
-    // answers true. Any thread; never waits on another thread's progress.
-    void Print(const char* text);
-
-    // The newest complete lines (at most kMaxLines), oldest first, without
-    // their line ends.
-    std::vector<std::string> Lines() const;
-
-    // The test of the process's quit event; null means never quitting.
-    void SetQuitTest(bool (*quitSignalled)());
+    // The log's Print, Lines and quit test (core/log.h).
+    void Print(const char* text) { m_log.Print(text); }
+    std::vector<std::string> Lines() const { return m_log.Lines(); }
+    void SetQuitTest(bool (*quitSignalled)()) { m_log.SetQuitTest(quitSignalled); }
 
     // The warning for a rejected console command: a log line stands in for
     // the system beep, then the sound manager (when it exists) plays sound 0.
@@ -102,11 +85,7 @@ public:
     bool ExecuteCommand(const std::string& line, bool fromNetwork);
 
 private:
-    mutable std::mutex m_linesMutex;
-    std::deque<std::string> m_lines;
-    std::string m_partial;  // text after the last line end
-
-    std::atomic<bool (*)()> m_quitSignalled{nullptr};
+    Log m_log;
 
     mutable std::mutex m_inputMutex;
     std::deque<std::string> m_pendingInput;
@@ -116,32 +95,3 @@ private:
 
 // The program's debug window, or null when none exists.
 DebugWindow* GetDebugWindow();
-
-// While set, every trace point of the simulation draws GameRandom(0, 1000)
-// for its line. Set and cleared by console commands only, which every
-// machine of a game executes at the same turn.
-extern std::atomic<bool> SyncTraceEnabled;
-
-// The sink of the synchronisation trace: discards the line (no trace file is
-// kept).
-void SyncTrace(const char* line);
-
-// Closing the trace file: there never is one, so nothing happens.
-void CloseTraceFile(bool freeBuffer);
-
-namespace sync_trace_detail {
-// Formats the line and hands it to SyncTrace.
-void FormatAndSink(const char* format, ...);
-}  // namespace sync_trace_detail
-
-// A trace point: formats one line from the caller's values followed by a
-// fresh GameRandom(0, 1000) draw (so the format's last conversion shows the
-// draw) and hands it to SyncTrace. Does nothing, and draws nothing, while the
-// trace is off. Game thread only.
-template <class... Args>
-void SyncTracePoint(const char* format, Args... args)
-{
-    if (!SyncTraceEnabled.load(std::memory_order_relaxed)) return;
-    const int32_t draw = GameRandom(0, 1000);
-    sync_trace_detail::FormatAndSink(format, args..., draw);
-}

@@ -11,7 +11,7 @@
 #include "audio/sound_manager.h"
 #include "map/hex_map.h"
 #include "platform/clock.h"
-#include "app/settings_access.h"
+#include "core/settings_access.h"
 #include "platform/thread.h"
 #include "render/display_manager.h"
 #include "ui/mouse_cursor.h"

@@ -2,10 +2,10 @@
 
 #include "app/debug_window.h"
 #include "app/game_controller.h"
-#include "app/game_random.h"
+#include "core/game_random.h"
 #include "app/game_thread.h"
 #include "app/shell_services.h"
-#include "app/text_table.h"
+#include "core/text_table.h"
 #include "audio/movie_player.h"
 #include "map/hex_map.h"
 #include "platform/display_window.h"

@@ -2,9 +2,9 @@
 
 #include "app/debug_window.h"
 #include "app/game_thread.h"
-#include "app/settings_access.h"
+#include "core/settings_access.h"
 #include "app/shell_services.h"
-#include "app/text_table.h"
+#include "core/text_table.h"
 #include "net/net_session.h"
 #include "platform/data_path.h"
 #include "world/gamestate.h"

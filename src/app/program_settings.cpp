@@ -4,9 +4,9 @@
 #include "app/debug_window.h"
 #include "app/game_controller.h"
 #include "app/program_entry.h"
-#include "app/settings_access.h"
-#include "app/text_table.h"
-#include "app/user_settings.h"
+#include "core/settings_access.h"
+#include "core/text_table.h"
+#include "core/user_settings.h"
 
 #include "platform/data_path.h"
 #include "platform/ini_file.h"

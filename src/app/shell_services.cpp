@@ -9,7 +9,7 @@
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "audio/sound_manager.h"
-#include "app/text_table.h"
+#include "core/text_table.h"
 #include "platform/message_queue.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"

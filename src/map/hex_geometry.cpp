@@ -1,6 +1,6 @@
 #include "map/hex_geometry.h"
 
-#include "app/lookup_tables.h"
+#include "core/lookup_tables.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <new>
 
-#include "app/debug_window.h"
-#include "app/game_random.h"
+#include "core/log.h"
+#include "core/game_random.h"
 #include "map/hex_geometry.h"
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"

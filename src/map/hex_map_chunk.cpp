@@ -7,9 +7,9 @@
 #include <new>
 #include <vector>
 
-#include "app/byte_io.h"
-#include "app/debug_window.h"
-#include "app/game_random.h"
+#include "core/byte_io.h"
+#include "core/log.h"
+#include "core/game_random.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 

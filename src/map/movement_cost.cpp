@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/shared_predicates.h"
+#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"

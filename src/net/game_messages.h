@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 
 constexpr size_t kGameMessageHeaderSize = 8;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/debug_window.h"
+#include "core/log.h"
 
 namespace {
 NetSession* g_netSession = nullptr;

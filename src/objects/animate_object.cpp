@@ -2,7 +2,7 @@
 // queries.
 #include "objects/animate_object.h"
 
-#include "app/shared_predicates.h"
+#include "core/shared_predicates.h"
 #include "objects/object_type.h"
 
 AnimateObject::AnimateObject()

@@ -1,8 +1,8 @@
 // The AnimateObject part of the object save record: the ids of the vehicle
 // and the guarded object, then the 628-byte block. The path and its serial
 // are not saved: a loaded object plans its route anew.
-#include "app/byte_io.h"
-#include "app/debug_window.h"
+#include "core/byte_io.h"
+#include "core/log.h"
 #include "objects/animate_object.h"
 #include "objects/object_record.h"
 

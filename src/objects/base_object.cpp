@@ -2,7 +2,7 @@
 // class takes over (status code and the plain ObjectFlags bits).
 #include "objects/base_object.h"
 
-#include "app/shared_predicates.h"
+#include "core/shared_predicates.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"

@@ -3,7 +3,7 @@
 // reference to an object.
 #include "objects/base_object.h"
 
-#include "app/game_random.h"
+#include "core/game_random.h"
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
 #include "objects/object_lifecycle.h"

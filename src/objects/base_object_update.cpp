@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
-#include "app/debug_window.h"
-#include "app/game_random.h"
+#include "core/log.h"
+#include "core/game_random.h"
 #include "app/session_effects.h"
-#include "app/shared_predicates.h"
+#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"

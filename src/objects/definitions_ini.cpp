@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/debug_window.h"
+#include "core/log.h"
 #include "objects/object_type_table.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"

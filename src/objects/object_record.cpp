@@ -2,8 +2,8 @@
 // resolution of saved references.
 #include "objects/object_record.h"
 
-#include "app/byte_io.h"
-#include "app/debug_window.h"
+#include "core/byte_io.h"
+#include "core/log.h"
 #include "objects/animate_object.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"

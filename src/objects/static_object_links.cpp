@@ -3,7 +3,7 @@
 // nothing: the links only chain objects that live elsewhere.
 #include "objects/static_object.h"
 
-#include "app/shared_predicates.h"
+#include "core/shared_predicates.h"
 
 BaseObject* StaticObject::GetSectorNext() { return SectorNext; }
 void StaticObject::SetSectorNext(BaseObject* obj) { SectorNext = obj; }

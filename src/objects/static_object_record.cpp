@@ -1,7 +1,7 @@
 // The StaticObject part of the object save record: the ids of the four
 // targets and the twelve held objects, then the 116-byte field block.
-#include "app/byte_io.h"
-#include "app/debug_window.h"
+#include "core/byte_io.h"
+#include "core/log.h"
 #include "objects/object_record.h"
 #include "objects/static_object.h"
 

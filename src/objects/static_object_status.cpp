@@ -2,7 +2,7 @@
 // and growth.
 #include "objects/static_object.h"
 
-#include "app/shared_predicates.h"
+#include "core/shared_predicates.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 

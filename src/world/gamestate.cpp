@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/byte_io.h"
-#include "app/debug_window.h"
+#include "core/byte_io.h"
+#include "core/log.h"
 #include "app/game_controller.h"
-#include "app/game_random.h"
-#include "app/lookup_tables.h"
+#include "core/game_random.h"
+#include "core/lookup_tables.h"
 #include "objects/base_object.h"
 #include "map/hex_map.h"
 #include "map/hex_geometry.h"

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/byte_io.h"
-#include "app/debug_window.h"
-#include "app/game_random.h"
+#include "core/byte_io.h"
+#include "core/log.h"
+#include "core/game_random.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/object_lifecycle.h"

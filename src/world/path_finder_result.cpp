@@ -1,6 +1,6 @@
 #include "world/path_finder_result.h"
 
-#include "app/debug_window.h"
+#include "core/log.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "objects/base_object.h"

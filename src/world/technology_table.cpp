@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/byte_io.h"
-#include "app/debug_window.h"
+#include "core/byte_io.h"
+#include "core/log.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
 #include "world/world_services.h"

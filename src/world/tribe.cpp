@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/byte_io.h"
-#include "app/debug_window.h"
-#include "app/game_random.h"
+#include "core/byte_io.h"
+#include "core/log.h"
+#include "core/game_random.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/technology_table.h"

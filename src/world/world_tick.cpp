@@ -4,7 +4,7 @@
 // and their results travel as player commands.
 #include "world/world_tick.h"
 
-#include "app/debug_window.h"
+#include "core/log.h"
 #include "app/game_controller.h"
 #include "app/game_thread.h"
 #include "app/main_window.h"

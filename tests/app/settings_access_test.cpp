@@ -1,7 +1,7 @@
 #include "app/game_controller.h"
 #include "app/program_entry.h"
-#include "app/settings_access.h"
-#include "app/text_table.h"
+#include "core/settings_access.h"
+#include "core/text_table.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "app/game_controller.h"
 #include "app/game_thread.h"
 #include "app/main_window.h"
-#include "app/world_lock.h"
+#include "core/world_lock.h"
 #include "audio/sound_manager.h"
 #include "fake_shell.h"
 #include "map/terrain_type_table.h"

@@ -2,8 +2,8 @@
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
 
-#include "app/byte_io.h"
-#include "app/debug_window.h"
+#include "core/byte_io.h"
+#include "core/log.h"
 
 #include <gtest/gtest.h>
 
@@ -263,7 +263,7 @@ const Corruption kCorruptions[] = {
 TEST_F(MapChunk, CorruptChunksAreRefusedWithoutAHalfBuiltMap)
 {
     const std::vector<uint8_t> good = GoodChunk();
-    DebugWindow log;
+    Log log;
     int index = 0;
     for (const Corruption& c : kCorruptions) {
         SCOPED_TRACE(testing::Message() << "case " << index++ << ": " << c.reason);

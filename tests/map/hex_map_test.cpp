@@ -2,8 +2,8 @@
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
 
-#include "app/debug_window.h"
-#include "app/game_random.h"
+#include "core/log.h"
+#include "core/game_random.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 
@@ -222,7 +222,7 @@ TEST_F(HexMapTest, LifeCycleCallsTheNeighbouringSubsystemsInOrder)
 
 TEST_F(HexMapTest, ProgressAndRemovalLogLines)
 {
-    DebugWindow log;
+    Log log;
     {
         HexMap map;
         ASSERT_TRUE(map.Create(2));

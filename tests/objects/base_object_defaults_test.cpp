@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "objects/animate_object.h"
 
 namespace {

@@ -3,8 +3,8 @@
 // and the effects level the simulation sees.
 #include "object_world_fixture.h"
 
-#include "app/debug_window.h"
-#include "app/game_random.h"
+#include "core/log.h"
+#include "core/game_random.h"
 #include "app/session_effects.h"
 #include "world/technology_table.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "base_object_test_types.h"
 #include "objects/animate_object.h"
 #include "objects/object_record.h"

@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "app/byte_io.h"
-#include "app/debug_window.h"
-#include "app/game_random.h"
+#include "core/byte_io.h"
+#include "core/log.h"
+#include "core/game_random.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "world/object_list.h"
@@ -351,7 +351,7 @@ TEST_F(GameChunkTest, WrongTagFailsAfterAFreshCreate)
 
 TEST_F(GameChunkTest, CorruptedRecordsAreRefusedWithALogLine)
 {
-    DebugWindow log;
+    Log log;
     Fill();
     const std::vector<uint8_t> good = Written();
     const size_t trib0 = 4 + 764 + 4;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/byte_io.h"
-#include "app/game_random.h"
+#include "core/byte_io.h"
+#include "core/game_random.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"

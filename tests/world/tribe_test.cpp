@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 #include "world_fixture.h"
 
 namespace {

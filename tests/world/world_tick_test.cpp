@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/byte_io.h"
-#include "app/debug_window.h"
+#include "core/byte_io.h"
+#include "core/log.h"
 #include "app/game_controller.h"
-#include "app/game_random.h"
+#include "core/game_random.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"

@@ -1,6 +1,6 @@
 #include "avi_writer.h"
 
-#include "app/byte_io.h"
+#include "core/byte_io.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "app/text_table.h"
+#include "core/text_table.h"
 
-#include "app/debug_window.h"
-#include "app/settings_access.h"
+#include "core/log.h"
+#include "core/settings_access.h"
 
 #include "platform/ini_file.h"
 

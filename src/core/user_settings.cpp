@@ -1,7 +1,7 @@
-#include "app/user_settings.h"
+#include "core/user_settings.h"
 
-#include "app/byte_io.h"
-#include "app/debug_window.h"
+#include "core/byte_io.h"
+#include "core/log.h"
 
 #include "platform/settings_store.h"
 

@@ -1,6 +1,6 @@
-#include "app/game_random.h"
+#include "core/game_random.h"
 
-#include "app/debug_window.h"
+#include "core/log.h"
 
 #include <atomic>
 #include <cassert>

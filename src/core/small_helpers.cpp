@@ -1,6 +1,6 @@
-#include "app/small_helpers.h"
+#include "core/small_helpers.h"
 
-#include "app/debug_window.h"
+#include "core/log.h"
 
 #include <cstdlib>
 #include <cstring>

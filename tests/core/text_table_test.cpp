@@ -1,5 +1,5 @@
-#include "app/settings_access.h"
-#include "app/text_table.h"
+#include "core/settings_access.h"
+#include "core/text_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/lock_guard.h"
-#include "app/small_helpers.h"
+#include "core/lock_guard.h"
+#include "core/small_helpers.h"
 
 #include <gtest/gtest.h>
 

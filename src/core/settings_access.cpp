@@ -1,4 +1,4 @@
-#include "app/settings_access.h"
+#include "core/settings_access.h"
 
 #include "platform/ini_file.h"
 

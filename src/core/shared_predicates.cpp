@@ -1,4 +1,4 @@
-#include "app/shared_predicates.h"
+#include "core/shared_predicates.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "app/lookup_tables.h"
+#include "core/lookup_tables.h"
 
 #include <cassert>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/world_lock.h"
+#include "core/world_lock.h"
 
 #include "platform/thread.h"
 

@@ -1,5 +1,5 @@
-#include "app/debug_window.h"
-#include "app/user_settings.h"
+#include "core/log.h"
+#include "core/user_settings.h"
 
 #include "platform/settings_store.h"
 
@@ -196,7 +196,7 @@ TEST_F(UserSettingsStoreTest, RoundTripThroughTheStore)
 
 TEST_F(UserSettingsStoreTest, MissingOrDamagedFileGivesDefaultsAndOneLogLine)
 {
-    DebugWindow log;
+    Log log;
     platform::SettingsStore missing(dir_ / "none.cfg");
     ExpectDefaults(LoadUserSettings(missing, key_, false, 150), 2);
     ASSERT_EQ(log.Lines().size(), 1u);
