@@ -11,7 +11,7 @@
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
-#include "world/world_services.h"
+#include "world/session_link.h"
 
 namespace {
 
@@ -30,8 +30,12 @@ public:
 static void BM_CommandBurst(benchmark::State& state)
 {
     const int objects = int(state.range(0));
-    GetWorldServices() = WorldServices{};
-    GetWorldServices().NetworkGameOpen = [] { return true; };
+    // A network-style creation resets the type table without reading or
+    // writing a definitions file.
+    struct NetworkGame final : SessionLink {
+        bool NetworkGameOpen() override { return true; }
+    } network;
+    SetSessionLink(&network);
     auto types = std::make_unique<ObjectTypeTable>();
     SetObjectTypeTable(types.get());
     auto gs = std::make_unique<Gamestate>();
@@ -67,6 +71,6 @@ static void BM_CommandBurst(benchmark::State& state)
     gs.reset();
     SetGamestate(nullptr);
     SetObjectTypeTable(nullptr);
-    GetWorldServices() = WorldServices{};
+    SetSessionLink(nullptr);
 }
 BENCHMARK(BM_CommandBurst)->Arg(100)->Arg(2000)->Unit(benchmark::kMicrosecond);

@@ -14,7 +14,7 @@
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
-#include "world/world_services.h"
+#include "world/session_link.h"
 #include "world/world_tick.h"
 
 namespace {
@@ -22,7 +22,16 @@ namespace {
 constexpr int kObjects = 2000;
 constexpr int kMapSizeCode = 3;  // 256 x 256
 
+// A network-style game that this machine hosts: creation resets the type
+// table without reading or writing a definitions file, and the host's phases
+// run.
+struct HostedGame final : SessionLink {
+    bool NetworkGameOpen() override { return true; }
+    bool IsHost() override { return true; }
+};
+
 struct World {
+    HostedGame session;
     std::unique_ptr<ObjectTypeTable> types;
     std::unique_ptr<Gamestate> state;
     std::unique_ptr<HexMap> map;
@@ -30,13 +39,8 @@ struct World {
     bool Build(int objects)
     {
         SetHexMapHooks(HexMapHooks{});
-        GetWorldServices() = WorldServices{};
-        // A network-style creation resets the type table without reading or
-        // writing a definitions file.
-        GetWorldServices().NetworkGameOpen = [] { return true; };
+        SetSessionLink(&session);
         GetWorldTickHooks() = WorldTickHooks{};
-        GetWorldTickHooks().QuitRequested = [] { return false; };
-        GetWorldTickHooks().RunsHostPhases = [] { return true; };
         types = std::make_unique<ObjectTypeTable>();
         SetObjectTypeTable(types.get());
         state = std::make_unique<Gamestate>();
@@ -67,7 +71,7 @@ struct World {
         map.reset();
         SetObjectTypeTable(nullptr);
         GetWorldTickHooks() = WorldTickHooks{};
-        GetWorldServices() = WorldServices{};
+        SetSessionLink(nullptr);
     }
 };
 

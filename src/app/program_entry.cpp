@@ -198,7 +198,7 @@ int32_t RunStartUp(std::string commandLine)
     else if (ArtDepth == 16 && !HasArt16) ArtDepth = 8;
 
     InstallGamestateMapHooks();
-    InstallShellWorldServices();
+    InstallShellLinks();
     ShellOptions options;
     options.fullScreen = words.fullScreen;
     return GameThreadMain("", options);

@@ -4,6 +4,7 @@
 #include "app/game_controller.h"
 #include "app/game_thread.h"
 #include "app/main_window.h"
+#include "app/program_entry.h"
 #include "map/hex_map.h"
 #include "net/command_execution.h"
 #include "net/game_messages.h"
@@ -13,7 +14,13 @@
 #include "platform/message_queue.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
-#include "world/world_services.h"
+#include "render/display_manager.h"
+#include "ui/panel_manager.h"
+#include "world/display_link.h"
+#include "world/interface_link.h"
+#include "world/session_link.h"
+#include "world/shell_link.h"
+#include "world/sound_link.h"
 
 #include <map>
 #include <mutex>
@@ -159,6 +166,117 @@ public:
 
 SessionHost g_sessionHost;
 
+// The links through which the simulation reaches the shell and the views.
+
+class ProgramShellLink final : public ShellLink {
+public:
+    int32_t GameSpeedMs() override
+    {
+        GameController* controller = GameController::Get();
+        return controller ? controller->GetGameSpeed() : 100;
+    }
+    int32_t EffectsLevelSetting() override
+    {
+        GameController* controller = GameController::Get();
+        return controller ? controller->GetEffectsLevel() : 2;
+    }
+    bool BloodEnabled() override { return ::BloodEnabled != 0; }
+    int32_t UnitIconSetting() override
+    {
+        GameController* controller = GameController::Get();
+        return controller ? controller->unitIconState : 1;
+    }
+    bool DisplayWindowExists() override { return MainWindow::Get() != nullptr && WindowReadyEvent.IsSet(); }
+    void RequestFrame() override { SendDisplayMessage(MSG_RENDER_FRAME, 0, 0); }
+    void CreatePathWorker() override { SendDisplayMessage(MSG_CREATE_PATH_WORKER, 0, 0); }
+    void DestroyPathWorker() override { SendDisplayMessage(MSG_DELETE_PATH_WORKER, 0, 0); }
+    bool TerrainEditMode() override
+    {
+        const MainWindow* window = MainWindow::Get();
+        return window && window->GetTerrainEditMode() != 0;
+    }
+    bool EdgeScrolling() override
+    {
+        const MainWindow* window = MainWindow::Get();
+        return window && (window->scrollDX != 0 || window->scrollDY != 0);
+    }
+    bool QuitRequested() override { return QuitEvent.IsSet(); }
+    bool TakeRevealMapRequest() override
+    {
+        GameController* controller = GameController::Get();
+        if (!controller || !controller->revealMap) return false;
+        controller->revealMap = 0;
+        return true;
+    }
+    void MarkScenarioModified() override
+    {
+        if (GameController* controller = GameController::Get()) controller->scenarioModified = 1;
+    }
+    std::string GetText(int32_t id) override { return std::string(::GetText(id)); }
+    bool ExecuteConsoleLine(const std::string& line, bool fromNetwork) override
+    {
+        DebugWindow* debug = GetDebugWindow();
+        return debug ? debug->ExecuteCommand(line, fromNetwork) : ShellLink::ExecuteConsoleLine(line, fromNetwork);
+    }
+};
+
+class ProgramDisplayLink final : public DisplayLink {
+public:
+    void FullRedraw() override
+    {
+        if (MainWindow* window = MainWindow::Get()) window->SetFullRedraw(1);
+        if (DisplayManager* display = DisplayManager::Get()) display->fullRedraw = 1;
+        RedrawAll = 1;
+    }
+};
+
+class ProgramInterfaceLink final : public InterfaceLink {
+public:
+    void OpenLoadScreen() override
+    {
+        if (PanelManager* panels = PanelManager::Get())
+            panels->OpenPanel(PANEL_LOAD_GAME, UiRect{-9001, -9001, -9000, -9000}, "", 0, 0);
+    }
+    void SetResearchUnavailable() override
+    {
+        if (GameController* controller = GameController::Get()) {
+            controller->researchUnavailableA = 1;
+            controller->researchUnavailableB = 1;
+        }
+    }
+    void SetRitualsUnavailable() override
+    {
+        if (GameController* controller = GameController::Get()) controller->ritualsUnavailable = 1;
+    }
+};
+
+class ProgramSoundLink final : public SoundLink {
+public:
+    void PauseAllSounds() override
+    {
+        if (SoundManager* sound = SoundManager::Get()) sound->PauseAll();
+    }
+    void ResumeAllSounds() override
+    {
+        if (SoundManager* sound = SoundManager::Get()) sound->ResumeAll();
+    }
+    void PlaySound(int32_t id) override
+    {
+        if (SoundManager* sound = SoundManager::Get()) sound->PlaySound(id, 0, 0);
+    }
+};
+
+class ProgramSessionLink final : public SessionLink {
+public:
+    bool NetworkGameOpen() override
+    {
+        const NetSession* session = TheNetSession();
+        return session && session->open() && !session->singleMachine();
+    }
+    bool SingleMachine() override { return TheNetSession() && TheNetSession()->singleMachine(); }
+    bool IsHost() override { return Shell().IsHost(); }
+};
+
 }  // namespace
 
 int32_t ShellServices::RunServerProcess()
@@ -182,30 +300,16 @@ NetSessionHost* ShellSessionHost()
     return &g_sessionHost;
 }
 
-void InstallShellWorldServices()
+void InstallShellLinks()
 {
-    WorldServices& world = GetWorldServices();
-    world.DisplayWindowExists = [] { return MainWindow::Get() != nullptr && WindowReadyEvent.IsSet(); };
-    world.RequestFrame = [] { SendDisplayMessage(MSG_RENDER_FRAME, 0, 0); };
-    world.CreatePathWorker = [] { SendDisplayMessage(MSG_CREATE_PATH_WORKER, 0, 0); };
-    world.DestroyPathWorker = [] { SendDisplayMessage(MSG_DELETE_PATH_WORKER, 0, 0); };
-    world.TerrainEditMode = [] {
-        MainWindow* w = MainWindow::Get();
-        return w && w->GetTerrainEditMode() != 0;
-    };
-    world.NetworkGameOpen = [] {
-        NetSession* session = TheNetSession();
-        return session && session->open() && !session->singleMachine();
-    };
-    world.SingleMachineTimerRunning = [] { return TheNetSession() && TheNetSession()->singleMachine(); };
-    world.PauseAllSounds = [] {
-        if (SoundManager* sound = SoundManager::Get()) sound->PauseAll();
-    };
-    world.ResumeAllSounds = [] {
-        if (SoundManager* sound = SoundManager::Get()) sound->ResumeAll();
-    };
-    world.PlaySound = [](int32_t id) {
-        if (SoundManager* sound = SoundManager::Get()) sound->PlaySound(id, 0, 0);
-    };
-    world.GetText = [](int32_t id) { return std::string(GetText(id)); };
+    static ProgramShellLink shell;
+    static ProgramDisplayLink display;
+    static ProgramInterfaceLink ui;
+    static ProgramSoundLink sound;
+    static ProgramSessionLink session;
+    SetShellLink(&shell);
+    SetDisplayLink(&display);
+    SetInterfaceLink(&ui);
+    SetSoundLink(&sound);
+    SetSessionLink(&session);
 }

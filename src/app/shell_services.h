@@ -68,9 +68,10 @@ class NetSessionHost;
 // turn timer), answered through the shell.
 NetSessionHost* ShellSessionHost();
 
-// Tells the world how to reach the window thread, the sound and the texts.
-// Start-up, before the threads run.
-void InstallShellWorldServices();
+// Installs the links through which the simulation reaches the shell, the
+// display, the panels, the sound and the session. Start-up, before the
+// threads run.
+void InstallShellLinks();
 
 // The services in use: the default ones unless a test has set its own.
 ShellServices& Shell();

@@ -8,6 +8,8 @@
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
 #include "map/map_hooks.h"
+#include "world/display_link.h"
+#include "world/interface_link.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
@@ -169,8 +171,8 @@ bool HexMap::Create(int code)
 
     if (g_hooks.createGamestate) g_hooks.createGamestate();
     DrawJitterTables();
-    if (g_hooks.openGamePanels) g_hooks.openGamePanels();
-    if (g_hooks.resetDisplay) g_hooks.resetDisplay(true);
+    GetInterfaceLink().OpenGamePanels();
+    GetDisplayLink().ResetDisplay(true);
     redrawAll = 1;
     FixUpAfterLoad();
     LoadTerrainTypes(2);

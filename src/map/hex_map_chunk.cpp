@@ -12,6 +12,8 @@
 #include "core/game_random.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
+#include "world/display_link.h"
+#include "world/interface_link.h"
 
 namespace {
 
@@ -304,7 +306,7 @@ bool HexMap::ReadMap(ByteReader& in)
     const HexMapHooks& hooks = GetHexMapHooks();
     if (hooks.newGamestate) hooks.newGamestate();
     DrawJitterTables();
-    if (hooks.resetDisplay) hooks.resetDisplay(false);
+    GetDisplayLink().ResetDisplay(false);
     redrawAll = 1;
     return true;
 }

@@ -1,7 +1,8 @@
-// What the map's life cycle asks of subsystems that sit beside it: the game
-// state that lives and dies with the map, the game tick, the in-game panels
-// and the display. Each hook is optional; an unset hook is skipped, so the
-// map can be created, saved and loaded on its own (tests, tools).
+// What the map's life cycle asks of the game state that lives and dies with
+// it, and of the game tick. Each hook is optional; an unset hook is skipped,
+// so the map can be created, saved and loaded on its own (tests, tools). The
+// panels and the display hear of a new map through the links
+// (world/interface_link.h, world/display_link.h).
 #pragma once
 
 #include <cstdint>
@@ -17,12 +18,6 @@ struct HexMapHooks {
     void (*destroyGamestate)() = nullptr;
     // The current game tick; 0 when unset.
     uint32_t (*gameTick)() = nullptr;
-    // Opens the side bar (0, 0)-(160, 480) and the panels 20, 21 and 22.
-    void (*openGamePanels)() = nullptr;
-    // Tells the display about a new map: clear its suspended flag and reset
-    // its scroll limits; with newMap also recreate the terrain buffer and move
-    // the view origin to (0, 0).
-    void (*resetDisplay)(bool newMap) = nullptr;
 };
 
 // Installs the hooks (copied). Game thread, while no map exists.

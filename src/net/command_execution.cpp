@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/debug_window.h"
+#include "core/log.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
@@ -10,6 +10,7 @@
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/path_finder_result.h"
+#include "world/shell_link.h"
 #include "world/tribe.h"
 
 namespace {
@@ -304,7 +305,7 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
     case kMsgConsoleLine: {
         ConsoleLineMessage cmd;
         if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
-        if (DebugWindow* w = GetDebugWindow()) w->ExecuteCommand(cmd.text, true);
+        GetShellLink().ExecuteConsoleLine(cmd.text, true);
         return CommandOutcome::Done;
     }
     default:

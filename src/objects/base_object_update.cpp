@@ -9,7 +9,7 @@
 
 #include "core/log.h"
 #include "core/game_random.h"
-#include "app/session_effects.h"
+#include "world/session_effects.h"
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "app/main_window.h"
 #include "map/hex_map.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
+#include "world/shell_link.h"
 
 namespace objctx {
 
@@ -29,8 +29,7 @@ inline uint32_t DisplayClock()
 
 inline bool TerrainEditorOn()
 {
-    const MainWindow* window = MainWindow::Get();
-    return window && window->GetTerrainEditMode() != 0;
+    return GetShellLink().TerrainEditMode();
 }
 
 // The record of a type 0..179, or null (no table, type out of range).

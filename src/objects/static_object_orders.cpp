@@ -1,7 +1,7 @@
 // StaticObject tasks, targets, actions, control group and selection marks.
 #include "objects/static_object.h"
 
-#include "app/main_window.h"
+#include "world/shell_link.h"
 
 uint8_t StaticObject::GetTaskCode() { return TaskCode; }
 uint8_t StaticObject::GetActivity() { return Activity; }
@@ -44,8 +44,7 @@ bool StaticObject::IsDormant(bool raw)
     if (!HasStatusFlag(kStDormant)) return false;
     if (raw) return true;
     // While the terrain editor is on, dormant objects answer awake.
-    const MainWindow* window = MainWindow::Get();
-    return !(window && window->GetTerrainEditMode() != 0);
+    return !GetShellLink().TerrainEditMode();
 }
 
 int32_t StaticObject::GetScenarioTag() { return ScenarioTag; }

@@ -4,7 +4,6 @@
 
 #include "core/byte_io.h"
 #include "core/log.h"
-#include "app/game_controller.h"
 #include "core/game_random.h"
 #include "core/lookup_tables.h"
 #include "objects/base_object.h"
@@ -17,7 +16,10 @@
 #include "world/technology_table.h"
 #include "world/tribe.h"
 #include "world/world_collaborators.h"
-#include "world/world_services.h"
+#include "world/interface_link.h"
+#include "world/session_link.h"
+#include "world/shell_link.h"
+#include "world/sound_link.h"
 
 namespace {
 
@@ -28,8 +30,7 @@ std::unique_ptr<Gamestate> g_mapGamestate;
 
 uint32_t NowMs()
 {
-    auto& s = GetWorldServices();
-    return s.Now ? s.Now() : platform::TimeMs();
+    return GetShellLink().Now();
 }
 
 bool IsValidMode(int m)
@@ -83,12 +84,6 @@ void InstallGamestateMapHooks()
 }
 PathWorker* GetPathWorker() { return g_pathWorker; }
 void SetPathWorker(PathWorker* worker) { g_pathWorker = worker; }
-
-WorldServices& GetWorldServices()
-{
-    static WorldServices services;
-    return services;
-}
 
 // ---- PlayerRecord ----
 
@@ -186,8 +181,7 @@ void Gamestate::Reset()
     result = 0;
     endHandled = 0;
     loadScreenRequest = 0;
-    auto& s = GetWorldServices();
-    if (s.ClearPlacementMode) s.ClearPlacementMode();
+    GetInterfaceLink().ClearPlacementMode();
 }
 
 void Gamestate::Create()
@@ -228,20 +222,20 @@ void Gamestate::Create()
     pathFinder = std::make_unique<PathFinder>();
     pathCache = std::make_unique<PathCache>();
 
-    auto& s = GetWorldServices();
-    if (s.CreatePathWorker) s.CreatePathWorker();
+    GetShellLink().CreatePathWorker();
 
+    SessionLink& session = GetSessionLink();
     if (ObjectTypeTable* types = GetObjectTypeTable()) {
-        if (s.NetworkGameOpen && s.NetworkGameOpen()) {
-            if (s.CopyPlayerNamesToTribes) s.CopyPlayerNamesToTribes();
+        if (session.NetworkGameOpen()) {
+            session.CopyPlayerNamesToTribes();
             types->Reset();
         } else {
             // Written back so that the file always lists every current value.
             types->ReadDefinitions();
             types->WriteDefinitions();
         }
-    } else if (s.NetworkGameOpen && s.NetworkGameOpen() && s.CopyPlayerNamesToTribes) {
-        s.CopyPlayerNamesToTribes();
+    } else if (session.NetworkGameOpen()) {
+        session.CopyPlayerNamesToTribes();
     }
 
     placementType = 0;
@@ -253,9 +247,9 @@ void Gamestate::Create()
 void Gamestate::DestroyWorld()
 {
     if (PathWorker* worker = GetPathWorker()) {
-        auto& s = GetWorldServices();
-        if (s.DisplayWindowExists && s.DisplayWindowExists() && s.DestroyPathWorker) {
-            s.DestroyPathWorker();
+        ShellLink& shell = GetShellLink();
+        if (shell.DisplayWindowExists()) {
+            shell.DestroyPathWorker();
         } else {
             worker->Stop();
             delete worker;
@@ -505,7 +499,7 @@ bool Gamestate::Read(ByteReader& in)
 
 uint32_t Gamestate::AdvanceSubStep(bool catchUp, bool scrolling)
 {
-    auto& s = GetWorldServices();
+    ShellLink& shell = GetShellLink();
     uint32_t now = NowMs();
     if (subStep >= kSubStepsPerTick) return now;
     uint32_t previous = subStep;
@@ -514,9 +508,7 @@ uint32_t Gamestate::AdvanceSubStep(bool catchUp, bool scrolling)
     } else if (animStep == 0) {
         subStep = 1;
     } else {
-        int32_t speed = 100;
-        if (s.GameSpeedMs) speed = s.GameSpeedMs();
-        else if (GameController* gc = GameController::Get()) speed = gc->GetGameSpeed();
+        int32_t speed = shell.GameSpeedMs();
         if (speed <= 0) speed = 1;
         // The previous tick's time after its sub-steps counts towards this one.
         uint32_t elapsed = (now - tickStartTime) + (tickEndTime - subStepsDoneTime);
@@ -528,7 +520,7 @@ uint32_t Gamestate::AdvanceSubStep(bool catchUp, bool scrolling)
     }
     uint32_t delta = subStep - previous;
     if (delta == 0) return now;
-    bool editing = s.TerrainEditMode && s.TerrainEditMode();
+    bool editing = shell.TerrainEditMode();
     if (!editing) {
         animStep += delta;
         if (animStep == 0) animStep = 1;
@@ -540,27 +532,25 @@ uint32_t Gamestate::AdvanceSubStep(bool catchUp, bool scrolling)
         for (BaseObject* o = objectList->Next(nullptr); o; o = objectList->Next(o))
             o->ObjectFlags &= ~uint32_t(kObjEditorPass);
     }
-    if (s.RequestFrame) s.RequestFrame();
+    shell.RequestFrame();
     scrollingFrame = 0;
     return now;
 }
 
 void Gamestate::SetMode(uint8_t newMode, bool force)
 {
-    auto& s = GetWorldServices();
     if (newMode == kModePaused && !force) {
-        bool singleMachine = s.SingleMachineTimerRunning ? s.SingleMachineTimerRunning() : true;
-        if (!singleMachine) return;
+        if (!GetSessionLink().SingleMachine()) return;
     }
     if (mode == kModeRunning || mode == kModePaused) {
         if (newMode == kModePaused) {
-            if (mode == kModeRunning && pauseDepth == 0 && s.PauseAllSounds) s.PauseAllSounds();
+            if (mode == kModeRunning && pauseDepth == 0) GetSoundLink().PauseAllSounds();
             pauseDepth += 1;
         } else if (newMode == kModeRunning) {
             pauseDepth -= 1;
             if (pauseDepth > 0) return;
             pauseDepth = 0;
-            if (mode == kModePaused && s.ResumeAllSounds) s.ResumeAllSounds();
+            if (mode == kModePaused) GetSoundLink().ResumeAllSounds();
         }
     } else if (newMode == kModePaused) {
         return;
@@ -601,8 +591,7 @@ void Gamestate::ClearSpellTarget()
 {
     spellTargetCol = spellTargetRow = -1;
     pendingSpell = 0;
-    auto& s = GetWorldServices();
-    if (s.DeselectRitualButtons) s.DeselectRitualButtons();
+    GetInterfaceLink().DeselectRitualButtons();
 }
 
 // ---- wind ----

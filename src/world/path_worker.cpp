@@ -8,7 +8,8 @@
 #include "world/path_finder.h"
 #include "world/path_finder_result.h"
 #include "world/path_finder_unit.h"
-#include "world/world_services.h"
+#include "world/session_link.h"
+#include "world/shell_link.h"
 
 namespace {
 
@@ -242,10 +243,10 @@ std::vector<int32_t> PathWorker::NodeLimits() const
 
 bool PathSearchesOnThisMachine()
 {
-    const WorldServices& s = GetWorldServices();
-    if (s.SingleMachineTimerRunning && s.SingleMachineTimerRunning()) return true;
+    // Without a session this machine searches only when it plays alone.
     const NetSession* session = TheNetSession();
-    return session && (session->singleMachine() || session->server());
+    if (!session) return GetSessionLink().SingleMachine();
+    return session->singleMachine() || session->server();
 }
 
 uint32_t RunPathWorkerSlice()
@@ -253,8 +254,8 @@ uint32_t RunPathWorkerSlice()
     PathWorker* worker = GetPathWorker();
     if (!worker) return 0;
     if (!PathSearchesOnThisMachine()) return 0;
-    const WorldServices& s = GetWorldServices();
-    auto now = [&s] { return s.Now ? s.Now() : platform::TimeMs(); };
+    ShellLink& shell = GetShellLink();
+    auto now = [&shell] { return shell.Now(); };
     const uint32_t began = now();
     worker->RunSlice(kPathSliceMs);
     return now() - began;

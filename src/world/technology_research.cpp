@@ -7,7 +7,8 @@
 #include "world/object_list.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
-#include "world/world_services.h"
+#include "world/interface_link.h"
+#include "world/shell_link.h"
 
 namespace {
 
@@ -64,10 +65,9 @@ void TechnologyTable::CompleteResearch(BaseObject* building)
         tribe->SetResearchCategory(GetCategory(next));
     }
 
-    auto& s = GetWorldServices();
-    if (p == gs->localPlayer && s.PostResearchMessage) {
-        std::string text = s.GetText ? s.GetText(kResearchCompletedText) : std::string();
-        s.PostResearchMessage(InsertText(text, FormatCompletedText(tribe->GetCurrentResearch())),
+    if (p == gs->localPlayer) {
+        std::string text = GetShellLink().GetText(kResearchCompletedText);
+        GetInterfaceLink().PostResearchMessage(InsertText(text, FormatCompletedText(tribe->GetCurrentResearch())),
                               building->HexPosition.col, building->HexPosition.row);
     }
     tribe->SetResearch(next);

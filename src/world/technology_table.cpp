@@ -7,7 +7,7 @@
 #include "core/log.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
-#include "world/world_services.h"
+#include "world/shell_link.h"
 
 namespace {
 
@@ -73,8 +73,7 @@ bool CategoryOpenToRace(int32_t category, int32_t race)
 
 std::string NameText(int32_t id)
 {
-    auto& s = GetWorldServices();
-    return s.GetText ? s.GetText(id) : std::string();
+    return GetShellLink().GetText(id);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/technology_table.h"
-#include "world/world_services.h"
+#include "world/shell_link.h"
+#include "world/sound_link.h"
 
 namespace {
 
@@ -405,9 +406,8 @@ void Tribe::RollOver(bool clearThisTick)
 
 void Tribe::Update()
 {
-    auto& s = GetWorldServices();
     SyncTracePoint("TribeUpdateStart %u");
-    if (!(s.TerrainEditMode && s.TerrainEditMode())) RollOver(true);
+    if (!GetShellLink().TerrainEditMode()) RollOver(true);
 
     if (active) {
         bool fresh = false;
@@ -422,7 +422,7 @@ void Tribe::Update()
                 ritualAvailable[r] = 0;
             }
         }
-        if (fresh && IsLocal() && s.PlaySound) s.PlaySound(140);
+        if (fresh && IsLocal()) GetSoundLink().PlaySound(140);
     }
 
     const Gamestate* gs = GetGamestate();

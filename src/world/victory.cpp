@@ -13,7 +13,7 @@
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/tribe.h"
-#include "world/world_services.h"
+#include "world/session_link.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ bool IsStanding(BaseObject* o)
 
 bool SingleMachine()
 {
-    auto& s = GetWorldServices();
-    return s.SingleMachineTimerRunning ? s.SingleMachineTimerRunning() : true;
+    return GetSessionLink().SingleMachine();
 }
 
 // Counts the local player's objects of a type that pass a test.

@@ -5,22 +5,19 @@
 #include "world/world_tick.h"
 
 #include "core/log.h"
-#include "app/game_controller.h"
-#include "app/game_thread.h"
-#include "app/main_window.h"
-#include "app/shell_services.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "platform/clock.h"
-#include "render/display_manager.h"
-#include "ui/panel_manager.h"
 #include "world/gamestate.h"
 #include "world/object_factory.h"
 #include "world/object_list.h"
 #include "world/path_worker.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
-#include "world/world_services.h"
+#include "world/display_link.h"
+#include "world/interface_link.h"
+#include "world/session_link.h"
+#include "world/shell_link.h"
 
 namespace {
 
@@ -44,11 +41,7 @@ constexpr int32_t kAlertPeriod = 64;
 constexpr int32_t kResearchTechA = 5;
 constexpr int32_t kResearchTechB = 7;
 
-uint32_t Now()
-{
-    auto& s = GetWorldServices();
-    return s.Now ? s.Now() : platform::TimeMs();
-}
+uint32_t Now() { return GetShellLink().Now(); }
 
 int32_t AgeOf(const BaseObject* o)
 {
@@ -69,34 +62,18 @@ uint32_t UpdateGroupOf(const BaseObject* o)
     return group > kMaxUpdateGroup ? kMaxUpdateGroup : group;
 }
 
-bool Editing()
-{
-    auto& s = GetWorldServices();
-    return s.TerrainEditMode && s.TerrainEditMode();
-}
+bool Editing() { return GetShellLink().TerrainEditMode(); }
 
+// This machine runs the host's phases (computer players, path worker): a
+// single machine or the host of a network game.
 bool RunsHostPhases()
 {
-    auto& h = GetWorldTickHooks();
-    if (h.RunsHostPhases) return h.RunsHostPhases();
-    auto& s = GetWorldServices();
-    bool network = s.NetworkGameOpen && s.NetworkGameOpen();
-    return !network || Shell().IsHost();
+    SessionLink& session = GetSessionLink();
+    return !session.NetworkGameOpen() || session.IsHost();
 }
 
-bool QuitRequested()
-{
-    auto& h = GetWorldTickHooks();
-    return h.QuitRequested ? h.QuitRequested() : QuitEvent.IsSet();
-}
-
-bool EdgeScrolling()
-{
-    auto& h = GetWorldTickHooks();
-    if (h.EdgeScrolling) return h.EdgeScrolling();
-    const MainWindow* window = MainWindow::Get();
-    return window && (window->scrollDX != 0 || window->scrollDY != 0);
-}
+bool QuitRequested() { return GetShellLink().QuitRequested(); }
+bool EdgeScrolling() { return GetShellLink().EdgeScrolling(); }
 
 // Adds the time since `start` to a phase slot and returns the current time.
 uint32_t AddPhaseTime(Gamestate& gs, int phase, uint32_t start)
@@ -127,9 +104,8 @@ void AgeDeletedList(Gamestate& gs)
 // Step 3: the console's reveal request uncovers the whole map for everyone.
 void RevealMap(Gamestate& gs)
 {
-    GameController* gc = GameController::Get();
-    if (!gc || !gc->revealMap) return;
-    gc->revealMap = 0;
+    ShellLink& shell = GetShellLink();
+    if (!shell.TakeRevealMapRequest()) return;
     gs.mapRevealed = 1;
     if (HexMap* map = GetHexMap()) {
         for (int32_t i = 0; i < map->hexCount; ++i) {
@@ -139,25 +115,20 @@ void RevealMap(Gamestate& gs)
             cell.SetNeedsRedraw(true);
         }
     }
-    gc->scenarioModified = 1;
-    if (MainWindow* window = MainWindow::Get()) window->SetFullRedraw(1);
-    if (DisplayManager* display = DisplayManager::Get()) display->fullRedraw = 1;
-    if (auto& redraw = GetWorldTickHooks().RedrawPanelsAfterReveal) redraw();
-    RedrawAll = 1;
+    shell.MarkScenarioModified();
+    GetDisplayLink().FullRedraw();
+    GetInterfaceLink().RedrawPanelsAfterReveal();
 }
 
 // Step 5: what the resource panel hides. The tick only ever sets these.
 void SetInterfaceHints(Gamestate& gs)
 {
     if (gs.localPlayer < 0) return;
-    GameController* gc = GameController::Get();
-    if (!gc) return;
+    InterfaceLink& ui = GetInterfaceLink();
     if (gs.technology && !gs.technology->IsAllowed(gs.localPlayer, kResearchTechA) &&
-        !gs.technology->IsAllowed(gs.localPlayer, kResearchTechB)) {
-        gc->researchUnavailableA = 1;
-        gc->researchUnavailableB = 1;
-    }
-    if (Tribe* tribe = gs.GetTribe(gs.localPlayer); tribe && tribe->knownRituals == 0) gc->ritualsUnavailable = 1;
+        !gs.technology->IsAllowed(gs.localPlayer, kResearchTechB))
+        ui.SetResearchUnavailable();
+    if (Tribe* tribe = gs.GetTribe(gs.localPlayer); tribe && tribe->knownRituals == 0) ui.SetRitualsUnavailable();
 }
 
 // Takes an object whose deletion age reached 20 out of the world: every
@@ -203,8 +174,7 @@ void ObjectList::UpdateAll(bool catchUp)
     AgeDeletedList(gs);
 
     if (gs.loadScreenRequest) {
-        if (PanelManager* panels = PanelManager::Get())
-            panels->OpenPanel(PANEL_LOAD_GAME, UiRect{-9001, -9001, -9000, -9000}, "", 0, 0);
+        GetInterfaceLink().OpenLoadScreen();
         gs.loadScreenRequest = 0;
     }
 
@@ -294,6 +264,6 @@ void ObjectList::UpdateAll(bool catchUp)
         gs.alertActive = 0;
 
     gs.tickEndTime = Now();
-    if (hooks.RefreshFixedPanels) hooks.RefreshFixedPanels();
+    GetInterfaceLink().RefreshFixedPanels();
     SyncTracePoint("UPDATEALL END (%i) Rand %u", Count());
 }

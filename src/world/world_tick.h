@@ -1,11 +1,12 @@
 // The world tick (ObjectList::UpdateAll, declared in object_list.h): one
 // game tick of the world in a fixed order that every machine follows alike.
 //
-// The hooks below stand for subsystems the tick calls that are not built yet
-// (timed map events, the per-tick hex update, computer players, the fixed
-// panels) and for the few facts it reads from the shell; tests also use them
-// to watch the path worker's slice. An empty hook does nothing (or gives the
-// stated default), so the tick runs on a bare game state.
+// The hooks below stand for parts of the simulation the tick calls that are
+// not built yet (timed map events, the per-tick hex update, computer
+// players); tests also use them to watch the path worker's slice. An empty
+// hook does nothing (or gives the stated default), so the tick runs on a bare
+// game state. What the tick reads of the shell and tells the interface goes
+// through the links (world/shell_link.h, world/interface_link.h, ...).
 #pragma once
 
 #include <cstdint>
@@ -29,20 +30,6 @@ struct WorldTickHooks {
     // slice, which runs only where the searches run and only with requests.
     std::function<int32_t()> PathWorkerQueueCount;
     std::function<void()> RunPathWorkerSlice;
-    // Redraw of the side bar, its minimap, the resource panel, the message
-    // log and the tribe list after the map is revealed. Not built yet.
-    std::function<void()> RedrawPanelsAfterReveal;
-    // Refresh of the fixed panels at the end of the tick. Not built yet.
-    std::function<void()> RefreshFixedPanels;
-
-    // This machine runs the host's phases (computer players, path worker):
-    // a single machine or the host. Empty: no network game is open, or the
-    // shell says this machine hosts.
-    std::function<bool()> RunsHostPhases;
-    // The program is shutting down. Empty: the shell's quit event.
-    std::function<bool()> QuitRequested;
-    // The main window is edge-scrolling the view. Empty: its scroll speed.
-    std::function<bool()> EdgeScrolling;
 };
 
 // The hooks in use. Game thread.

@@ -5,6 +5,8 @@
 #include "core/byte_io.h"
 #include "core/log.h"
 
+#include "support/fake_links.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -26,15 +28,16 @@ protected:
         HexMapHooks h;
         h.newGamestate = [] { g_calls.push_back("new"); };
         h.createGamestate = [] { g_calls.push_back("create"); };
-        h.openGamePanels = [] { g_calls.push_back("panels"); };
-        h.resetDisplay = [](bool newMap) { g_calls.push_back(newMap ? "display new" : "display load"); };
         SetHexMapHooks(h);
+        links.ui.openGamePanels = [] { g_calls.push_back("panels"); };
+        links.display.resetDisplay = [](bool newMap) { g_calls.push_back(newMap ? "display new" : "display load"); };
     }
     void TearDown() override
     {
         SetHexMapHooks(HexMapHooks{});
         delete GetTerrainTypeTable();
     }
+    FakeLinks links;
 
     // A 128-hex map with something in every part of the chunk.
     static void Furnish(HexMap& map)

@@ -7,6 +7,8 @@
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 
+#include "support/fake_links.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -26,8 +28,6 @@ HexMapHooks RecordingHooks()
     h.createGamestate = [] { g_calls.push_back("create"); };
     h.destroyGamestate = [] { g_calls.push_back("destroy"); };
     h.gameTick = [] { return g_tick; };
-    h.openGamePanels = [] { g_calls.push_back("panels"); };
-    h.resetDisplay = [](bool newMap) { g_calls.push_back(newMap ? "display new" : "display load"); };
     return h;
 }
 
@@ -38,12 +38,15 @@ protected:
         g_calls.clear();
         g_tick = 0;
         SetHexMapHooks(RecordingHooks());
+        links.ui.openGamePanels = [] { g_calls.push_back("panels"); };
+        links.display.resetDisplay = [](bool newMap) { g_calls.push_back(newMap ? "display new" : "display load"); };
     }
     void TearDown() override
     {
         SetHexMapHooks(HexMapHooks{});
         delete GetTerrainTypeTable();
     }
+    FakeLinks links;
 };
 
 TEST(HexCellLayout, FieldsStayInTheirBits)
@@ -214,8 +217,10 @@ TEST_F(HexMapTest, LifeCycleCallsTheNeighbouringSubsystemsInOrder)
     }
     EXPECT_EQ(g_calls, (std::vector<std::string>{"destroy"}));
 
-    // Without hooks the map works on its own.
+    // Without hooks or links the map works on its own.
     SetHexMapHooks(HexMapHooks{});
+    SetInterfaceLink(nullptr);
+    SetDisplayLink(nullptr);
     HexMap alone;
     EXPECT_TRUE(alone.Create(2));
 }

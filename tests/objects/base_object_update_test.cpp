@@ -5,7 +5,7 @@
 
 #include "core/log.h"
 #include "core/game_random.h"
-#include "app/session_effects.h"
+#include "world/session_effects.h"
 #include "world/technology_table.h"
 
 using namespace objworld;

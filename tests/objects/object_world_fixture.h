@@ -18,7 +18,7 @@
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/tribe.h"
-#include "world/world_services.h"
+#include "support/fake_links.h"
 
 namespace objworld {
 
@@ -68,7 +68,6 @@ class ObjectWorldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GetWorldServices() = WorldServices{};
         SetHexMapHooks(HexMapHooks{});
         ASSERT_TRUE(map.Create(2));
         // The game state is created without a type table, so no definitions
@@ -89,7 +88,6 @@ protected:
         types.reset();
         delete GetTerrainTypeTable();
         ResetObjectIds();
-        GetWorldServices() = WorldServices{};
     }
 
     static void ShapeTypes(ObjectTypeTable& table)
@@ -178,6 +176,7 @@ protected:
 
     // Members in this order: the game state goes before the map, which its
     // teardown still reads.
+    FakeLinks links;
     HexMap map;
     std::unique_ptr<Gamestate> gs;
     std::unique_ptr<testtypes::TestTypes> types;

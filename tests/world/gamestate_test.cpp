@@ -57,13 +57,13 @@ TEST_F(WorldTest, CreationBuildsEveryOwnedStructure)
 TEST_F(WorldTest, CreationAsksForThePathWorkerAndDestructionStopsIt)
 {
     int created = 0, destroyed = 0;
-    auto& s = GetWorldServices();
-    s.CreatePathWorker = [&] {
+    auto& s = links;
+    s.shell.createPathWorker = [&] {
         ++created;
         SetPathWorker(new PathWorker);
     };
-    s.DisplayWindowExists = [] { return true; };
-    s.DestroyPathWorker = [&] {
+    s.shell.displayWindowExists = [] { return true; };
+    s.shell.destroyPathWorker = [&] {
         ++destroyed;
         delete GetPathWorker();
     };
@@ -76,7 +76,7 @@ TEST_F(WorldTest, CreationAsksForThePathWorkerAndDestructionStopsIt)
     EXPECT_EQ(GetGamestate(), nullptr);
 
     // Without a display window the state stops and frees the worker itself.
-    s.DisplayWindowExists = nullptr;
+    s.shell.displayWindowExists = nullptr;
     gs = std::make_unique<Gamestate>();
     gs->Create();
     ASSERT_NE(GetPathWorker(), nullptr);
@@ -88,9 +88,9 @@ TEST_F(WorldTest, CreationAsksForThePathWorkerAndDestructionStopsIt)
 TEST_F(WorldTest, PauseRequestsNest)
 {
     int paused = 0, resumed = 0;
-    auto& s = GetWorldServices();
-    s.PauseAllSounds = [&] { ++paused; };
-    s.ResumeAllSounds = [&] { ++resumed; };
+    auto& s = links;
+    s.sound.pauseAllSounds = [&] { ++paused; };
+    s.sound.resumeAllSounds = [&] { ++resumed; };
 
     gs->SetMode(kModeLoaded, false);
     gs->SetMode(kModePaused, false);  // ignored outside play
@@ -109,7 +109,7 @@ TEST_F(WorldTest, PauseRequestsNest)
     EXPECT_EQ(resumed, 1);
 
     // In a network game only a forced pause counts.
-    s.SingleMachineTimerRunning = [] { return false; };
+    s.session.singleMachine = [] { return false; };
     gs->SetMode(kModePaused, false);
     EXPECT_EQ(gs->mode, kModeRunning);
     gs->SetMode(kModePaused, true);
@@ -125,9 +125,9 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        auto& s = GetWorldServices();
-        s.GameSpeedMs = [] { return 100; };
-        s.RequestFrame = [this] {
+        auto& s = links;
+        s.shell.gameSpeedMs = [] { return 100; };
+        s.shell.requestFrame = [this] {
             ++frames;
             scrollingSeen = gs->scrollingFrame;
         };
@@ -190,7 +190,7 @@ TEST_F(SubStepTest, CatchUpGoesStraightToTheEnd)
 
 TEST_F(SubStepTest, TerrainEditingHoldsTheAnimationClock)
 {
-    GetWorldServices().TerrainEditMode = [] { return true; };
+    links.shell.terrainEditMode = [] { return true; };
     gs->animStep = 9;
     gs->AdvanceSubStep(true, false);
     EXPECT_EQ(gs->animStep, 9u);
@@ -246,7 +246,7 @@ TEST_F(WorldTest, FrameTimersMeasureRatesAndPhaseShares)
 TEST_F(WorldTest, ClearSpellTargetForgetsThePendingRitual)
 {
     int deselected = 0;
-    GetWorldServices().DeselectRitualButtons = [&] { ++deselected; };
+    links.ui.deselectRitualButtons = [&] { ++deselected; };
     gs->pendingSpell = 12;
     gs->spellTargetCol = 4;
     gs->spellTargetRow = 5;
@@ -468,8 +468,8 @@ namespace {
 
 TEST(GamestateMapHooks, TheMapCreatesAndDestroysItsGameState)
 {
-    GetWorldServices() = WorldServices{};
-    GetWorldServices().NetworkGameOpen = [] { return true; };  // no definitions file
+    FakeLinks links;
+    links.session.networkGameOpen = [] { return true; };  // no definitions file
     const HexMapHooks saved = GetHexMapHooks();
     InstallGamestateMapHooks();
     {
@@ -483,7 +483,6 @@ TEST(GamestateMapHooks, TheMapCreatesAndDestroysItsGameState)
     }
     EXPECT_EQ(GetGamestate(), nullptr);
     SetHexMapHooks(saved);
-    GetWorldServices() = WorldServices{};
 }
 
 }  // namespace
@@ -492,8 +491,8 @@ namespace {
 
 TEST(GamestateMapHooks, AStateDeletedBeforeItsMapIsNotFreedTwice)
 {
-    GetWorldServices() = WorldServices{};
-    GetWorldServices().NetworkGameOpen = [] { return true; };
+    FakeLinks links;
+    links.session.networkGameOpen = [] { return true; };
     const HexMapHooks saved = GetHexMapHooks();
     InstallGamestateMapHooks();
     {
@@ -506,7 +505,6 @@ TEST(GamestateMapHooks, AStateDeletedBeforeItsMapIsNotFreedTwice)
     }  // the map's own teardown finds nothing left to free
     EXPECT_EQ(GetGamestate(), nullptr);
     SetHexMapHooks(saved);
-    GetWorldServices() = WorldServices{};
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ TEST_F(WorldTest, RequiredTechnologyOfObjectTypes)
 
 TEST_F(WorldTest, TechnologyTextsUseTheLocalPlayersLevels)
 {
-    GetWorldServices().GetText = [](int32_t id) { return "T" + std::to_string(id); };
+    links.shell.getText = [](int32_t id) { return "T" + std::to_string(id); };
     gs->localPlayer = 2;
     tech().state[10].level[2] = 2;
     tech().state[7].level[2] = 1;

@@ -235,9 +235,9 @@ TEST_F(TribeObjectsTest, CompletingLevelledResearchPaysAndFeedsFromWheatFields)
 TEST_F(TribeObjectsTest, CompletingTheLastOfACategoryPicksTheNextCategory)
 {
     std::vector<std::pair<std::string, HexCoord>> messages;
-    auto& s = GetWorldServices();
-    s.GetText = [](int32_t id) { return id == 570 ? std::string("Research done: %s %d") : "N" + std::to_string(id); };
-    s.PostResearchMessage = [&](const std::string& text, int32_t col, int32_t row) {
+    auto& s = links;
+    s.shell.getText = [](int32_t id) { return id == 570 ? std::string("Research done: %s %d") : "N" + std::to_string(id); };
+    s.ui.postResearchMessage = [&](const std::string& text, int32_t col, int32_t row) {
         messages.push_back({text, HexCoord::At(col, row)});
     };
     gs->localPlayer = 4;

@@ -131,7 +131,7 @@ TEST_F(TribeTest, RitualCastingFollowsReligionKnownCountAndMana)
 TEST_F(TribeTest, UpdateRollsStatisticsOverAndTracksAvailableRituals)
 {
     int sounds = 0;
-    GetWorldServices().PlaySound = [&](int32_t id) {
+    links.sound.playSound = [&](int32_t id) {
         EXPECT_EQ(id, 140);
         ++sounds;
     };

@@ -32,7 +32,7 @@ public:
     {
         WorldTest::SetUp();
         single = true;
-        GetWorldServices().SingleMachineTimerRunning = [this] { return single; };
+        links.session.singleMachine = [this] { return single; };
         GetVictoryRule() = VictoryRule{};
         GetVictoryHooks() = VictoryHooks{};
         gs->localPlayer = 1;

@@ -12,19 +12,18 @@
 #include "world/gamestate.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
-#include "world/world_services.h"
+#include "support/fake_links.h"
 
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        GetWorldServices() = WorldServices{};
-        GetWorldServices().Now = [this] { return now; };
+        links.shell.now = [this] { return now; };
         types = std::make_unique<ObjectTypeTable>();
         SetObjectTypeTable(types.get());
         // The network path of creation only resets the type table, so no
         // definitions file is read or written by a test.
-        GetWorldServices().NetworkGameOpen = [] { return true; };
+        links.session.networkGameOpen = [] { return true; };
         gs = std::make_unique<Gamestate>();
         SetGamestate(gs.get());
         gs->Create();
@@ -36,12 +35,12 @@ protected:
         SetGamestate(nullptr);
         SetObjectTypeTable(nullptr);
         types.reset();
-        GetWorldServices() = WorldServices{};
     }
 
     Tribe& tribe(int slot) { return *gs->tribes[slot]; }
     TechnologyTable& tech() { return *gs->technology; }
 
+    FakeLinks links;
     uint32_t now = 1000;
     std::unique_ptr<ObjectTypeTable> types;
     std::unique_ptr<Gamestate> gs;

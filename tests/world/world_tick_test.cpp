@@ -9,7 +9,6 @@
 
 #include "core/byte_io.h"
 #include "core/log.h"
-#include "app/game_controller.h"
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
@@ -55,17 +54,18 @@ protected:
         WorldTest::SetUp();
         // The clock moves on with every reading, so the sub-step clock
         // reaches the end of each tick.
-        GetWorldServices().Now = [this] { return now += 7; };
-        GetWorldServices().GameSpeedMs = [] { return 100; };
-        GetWorldServices().RequestFrame = [this] { frames += 1; };
+        links.shell.now = [this] { return now += 7; };
+        links.shell.gameSpeedMs = [] { return 100; };
+        links.shell.requestFrame = [this] { frames += 1; };
         GetWorldTickHooks() = WorldTickHooks{};
         auto& h = GetWorldTickHooks();
-        h.RunsHostPhases = [] { return true; };
-        h.QuitRequested = [this] { return quit; };
+        // The fixture's game counts as a network game: this machine hosts it.
+        links.session.isHost = [] { return true; };
+        links.shell.quitRequested = [this] { return quit; };
         h.UpdateTimedEvents = [this] { log.push_back("events"); };
         h.UpdateHexes = [this] { log.push_back("hexes"); };
         h.UpdateComputerPlayer = [this](int32_t slot) { log.push_back("ai " + std::to_string(slot)); };
-        h.RefreshFixedPanels = [this] { log.push_back("panels"); };
+        links.ui.refreshFixedPanels = [this] { log.push_back("panels"); };
         SyncTraceEnabled = false;
     }
     void TearDown() override
@@ -207,7 +207,7 @@ TEST_F(WorldTickTest, DeletedObjectsLeaveTheListsAtTwentyAndAreFreedAtForty)
 TEST_F(WorldTickTest, AQuitDuringThePassesAbandonsTheRestOfTheTick)
 {
     TickObject* a = Add(1, 1);
-    GetWorldTickHooks().QuitRequested = [this] { return frames >= 1; };
+    links.shell.quitRequested = [this] { return frames >= 1; };
     gs->tickEndTime = 12345;
     Tick();
     EXPECT_EQ(a->updates, 0);
@@ -218,7 +218,7 @@ TEST_F(WorldTickTest, AQuitDuringThePassesAbandonsTheRestOfTheTick)
 TEST_F(WorldTickTest, EditorModeSkipsWorldPhasesButUpdatesObjects)
 {
     bool editing = true;
-    GetWorldServices().TerrainEditMode = [&] { return editing; };
+    links.shell.terrainEditMode = [&] { return editing; };
     gs->humanPlayer[3] = 0;
     const int32_t windX = gs->windX, windY = gs->windY, windSpeed = gs->windSpeed;
     TickObject* a = Add(1, 1);
@@ -234,7 +234,7 @@ TEST_F(WorldTickTest, EditorModeSkipsWorldPhasesButUpdatesObjects)
 TEST_F(WorldTickTest, ClientsRunNoComputerPlayersOrPathSlice)
 {
     auto& h = GetWorldTickHooks();
-    h.RunsHostPhases = [] { return false; };
+    links.session.isHost = [] { return false; };
     int slices = 0;
     h.PathWorkerQueueCount = [] { return 3; };
     h.RunPathWorkerSlice = [&] { slices += 1; };
@@ -243,7 +243,7 @@ TEST_F(WorldTickTest, ClientsRunNoComputerPlayersOrPathSlice)
     for (const std::string& line : log) EXPECT_EQ(line.rfind("ai ", 0), std::string::npos);
     EXPECT_EQ(slices, 0);
 
-    h.RunsHostPhases = [] { return true; };
+    links.session.isHost = [] { return true; };
     Tick();
     EXPECT_EQ(slices, 1);
     h.PathWorkerQueueCount = [] { return 0; };
@@ -274,33 +274,39 @@ TEST_F(WorldTickTest, TheLoadScreenRequestIsServedOnce)
 
 TEST_F(WorldTickTest, RevealingTheMapAndTheInterfaceHints)
 {
-    GameController controller;
     auto owned = std::make_unique<HexMap>();
     HexMap& map = *owned;
     ASSERT_TRUE(map.Create(2));
-    controller.revealMap = 1;
-    RedrawAll = 0;
+    int revealRequests = 1, modified = 0, redraws = 0, panelRedraws = 0, researchHints = 0, ritualHints = 0;
+    links.shell.takeRevealMapRequest = [&] { return revealRequests > 0 && revealRequests-- > 0; };
+    links.shell.markScenarioModified = [&] { ++modified; };
+    links.display.fullRedraw = [&] { ++redraws; };
+    links.ui.redrawPanelsAfterReveal = [&] { ++panelRedraws; };
+    links.ui.setResearchUnavailable = [&] { ++researchHints; };
+    links.ui.setRitualsUnavailable = [&] { ++ritualHints; };
     gs->localPlayer = 2;
     tech().SetAllowed(5, 2, false);
     tech().SetAllowed(7, 2, true);
     tribe(2).knownRituals = 0;
     Tick();
-    EXPECT_EQ(controller.revealMap, 0);
+    EXPECT_EQ(revealRequests, 0);
     EXPECT_EQ(gs->mapRevealed, 1);
-    EXPECT_EQ(controller.scenarioModified, 1);
-    EXPECT_EQ(RedrawAll, 1);
+    EXPECT_EQ(modified, 1);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(panelRedraws, 1);
     for (int32_t i = 0; i < map.hexCount; i += 97) {
         EXPECT_EQ(map.cells[size_t(i)].ExploredMask(), 0xffu);
         EXPECT_EQ(map.cells[size_t(i)].LocalFog(), 31);
     }
     // One of the two research technologies is allowed: no research hint.
-    EXPECT_EQ(controller.researchUnavailableA, 0);
-    EXPECT_EQ(controller.ritualsUnavailable, 1);
+    EXPECT_EQ(researchHints, 0);
+    EXPECT_EQ(ritualHints, 1);
     tech().SetAllowed(7, 2, false);
     Tick();
-    EXPECT_EQ(controller.researchUnavailableA, 1);
-    EXPECT_EQ(controller.researchUnavailableB, 1);
-    RedrawAll = 0;
+    // A request is served once.
+    EXPECT_EQ(modified, 1);
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(researchHints, 1);
     // The game state goes before its map.
     gs.reset();
     SetGamestate(nullptr);
@@ -383,14 +389,13 @@ namespace {
 // start leave byte-identical object blocks and the same random stream.
 std::vector<uint8_t> RunFactoryWorld(bool trace)
 {
-    GetWorldServices() = WorldServices{};
     uint32_t clock = 5000;
-    GetWorldServices().Now = [&clock] { return clock += 3; };
-    GetWorldServices().GameSpeedMs = [] { return 100; };
-    GetWorldServices().NetworkGameOpen = [] { return true; };
+    FakeLinks links;
+    links.shell.now = [&clock] { return clock += 3; };
+    links.shell.gameSpeedMs = [] { return 100; };
+    links.session.networkGameOpen = [] { return true; };
     GetWorldTickHooks() = WorldTickHooks{};
-    GetWorldTickHooks().QuitRequested = [] { return false; };
-    GetWorldTickHooks().RunsHostPhases = [] { return true; };
+    links.session.isHost = [] { return true; };
     auto types = std::make_unique<ObjectTypeTable>();
     SetObjectTypeTable(types.get());
     FreeGameRandomTable();
@@ -419,7 +424,6 @@ std::vector<uint8_t> RunFactoryWorld(bool trace)
     map.reset();
     SetObjectTypeTable(nullptr);
     GetWorldTickHooks() = WorldTickHooks{};
-    GetWorldServices() = WorldServices{};
     ResetObjectIds();
     return result;
 }

@@ -1,6 +1,6 @@
-#include "app/session_effects.h"
+#include "world/session_effects.h"
 
-#include "app/game_controller.h"
+#include "world/shell_link.h"
 
 namespace {
 bool frozen = false;
@@ -10,8 +10,7 @@ int32_t frozenLevel = 0;
 int32_t GetSimulationEffectsLevel()
 {
     if (frozen) return frozenLevel;
-    const GameController* controller = GameController::Get();
-    return controller ? controller->GetEffectsLevel() : 2;
+    return GetShellLink().EffectsLevelSetting();
 }
 
 void FreezeSessionEffectsLevel(int32_t level)

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The level the simulation uses: the frozen session level while one is set,
-// else the game controller's level (2 without a controller). Game thread.
+// else this machine's setting (ShellLink; 2 without a shell). Game thread.
 int32_t GetSimulationEffectsLevel();
 
 // Freezes the session's level when a network game starts; released when the

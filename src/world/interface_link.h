@@ -1,0 +1,41 @@
+// What the simulation tells the in-game interface: panels to open, refresh
+// or change, lines for the message log, interface hints. The base class does
+// nothing (no interface); the shell installs the panels' own, tests install
+// recording fakes. Game thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class InterfaceLink {
+public:
+    virtual ~InterfaceLink() = default;
+
+    // Opens the side bar (0, 0)-(160, 480) and the panels 20, 21 and 22.
+    virtual void OpenGamePanels() {}
+    // Opens the loading screen the world asked for.
+    virtual void OpenLoadScreen() {}
+    // Leaves building placement mode.
+    virtual void ClearPlacementMode() {}
+    // Deselects the ritual buttons of the side bar's magic page.
+    virtual void DeselectRitualButtons() {}
+    // Posts a line to the message log at a hex and redraws the side bar, the
+    // resource panel and the log (research completed).
+    virtual void PostResearchMessage(const std::string& text, int32_t col, int32_t row)
+    {
+        (void)text, (void)col, (void)row;
+    }
+    // Redraws the side bar, its minimap, the resource panel, the message log
+    // and the tribe list after the map was revealed.
+    virtual void RedrawPanelsAfterReveal() {}
+    // Refreshes the fixed panels at the end of a tick.
+    virtual void RefreshFixedPanels() {}
+    // The local player can research neither of the two first technologies,
+    // or knows no ritual: the resource panel hides those parts.
+    virtual void SetResearchUnavailable() {}
+    virtual void SetRitualsUnavailable() {}
+};
+
+InterfaceLink& GetInterfaceLink();
+// Sets the link; null returns to the default one.
+void SetInterfaceLink(InterfaceLink* link);

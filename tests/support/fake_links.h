@@ -1,0 +1,185 @@
+// Fakes of the links through which the simulation reaches the shell and the
+// views. Each answer comes from a function the test sets; an unset function
+// gives the link's neutral default. FakeLinks installs all five for its
+// lifetime and puts the defaults back when it goes.
+#pragma once
+
+#include "world/display_link.h"
+#include "world/interface_link.h"
+#include "world/session_link.h"
+#include "world/shell_link.h"
+#include "world/sound_link.h"
+
+#include <functional>
+#include <string>
+
+struct FakeShellLink : ShellLink {
+    std::function<uint32_t()> now;
+    std::function<int32_t()> gameSpeedMs;
+    std::function<int32_t()> effectsLevel;
+    std::function<bool()> displayWindowExists;
+    std::function<void()> requestFrame;
+    std::function<void()> createPathWorker;
+    std::function<void()> destroyPathWorker;
+    std::function<bool()> terrainEditMode;
+    std::function<bool()> edgeScrolling;
+    std::function<bool()> quitRequested;
+    std::function<bool()> takeRevealMapRequest;
+    std::function<void()> markScenarioModified;
+    std::function<std::string(int32_t)> getText;
+    std::function<bool(const std::string&, bool)> executeConsoleLine;
+
+    uint32_t Now() override { return now ? now() : ShellLink::Now(); }
+    int32_t GameSpeedMs() override { return gameSpeedMs ? gameSpeedMs() : ShellLink::GameSpeedMs(); }
+    int32_t EffectsLevelSetting() override { return effectsLevel ? effectsLevel() : ShellLink::EffectsLevelSetting(); }
+    bool DisplayWindowExists() override { return displayWindowExists && displayWindowExists(); }
+    void RequestFrame() override
+    {
+        if (requestFrame) requestFrame();
+    }
+    void CreatePathWorker() override
+    {
+        if (createPathWorker) createPathWorker();
+    }
+    void DestroyPathWorker() override
+    {
+        if (destroyPathWorker) destroyPathWorker();
+    }
+    bool TerrainEditMode() override { return terrainEditMode && terrainEditMode(); }
+    bool EdgeScrolling() override { return edgeScrolling && edgeScrolling(); }
+    bool QuitRequested() override { return quitRequested && quitRequested(); }
+    bool TakeRevealMapRequest() override { return takeRevealMapRequest && takeRevealMapRequest(); }
+    void MarkScenarioModified() override
+    {
+        if (markScenarioModified) markScenarioModified();
+    }
+    std::string GetText(int32_t id) override { return getText ? getText(id) : ShellLink::GetText(id); }
+    bool ExecuteConsoleLine(const std::string& line, bool fromNetwork) override
+    {
+        return executeConsoleLine ? executeConsoleLine(line, fromNetwork) : ShellLink::ExecuteConsoleLine(line, fromNetwork);
+    }
+};
+
+struct FakeDisplayLink : DisplayLink {
+    std::function<void()> fullRedraw;
+    std::function<void(bool)> resetDisplay;
+
+    void FullRedraw() override
+    {
+        if (fullRedraw) fullRedraw();
+    }
+    void ResetDisplay(bool newMap) override
+    {
+        if (resetDisplay) resetDisplay(newMap);
+    }
+};
+
+struct FakeInterfaceLink : InterfaceLink {
+    std::function<void()> openGamePanels;
+    std::function<void()> openLoadScreen;
+    std::function<void()> clearPlacementMode;
+    std::function<void()> deselectRitualButtons;
+    std::function<void(const std::string&, int32_t, int32_t)> postResearchMessage;
+    std::function<void()> redrawPanelsAfterReveal;
+    std::function<void()> refreshFixedPanels;
+    std::function<void()> setResearchUnavailable;
+    std::function<void()> setRitualsUnavailable;
+
+    void OpenGamePanels() override
+    {
+        if (openGamePanels) openGamePanels();
+    }
+    void OpenLoadScreen() override
+    {
+        if (openLoadScreen) openLoadScreen();
+    }
+    void ClearPlacementMode() override
+    {
+        if (clearPlacementMode) clearPlacementMode();
+    }
+    void DeselectRitualButtons() override
+    {
+        if (deselectRitualButtons) deselectRitualButtons();
+    }
+    void PostResearchMessage(const std::string& text, int32_t col, int32_t row) override
+    {
+        if (postResearchMessage) postResearchMessage(text, col, row);
+    }
+    void RedrawPanelsAfterReveal() override
+    {
+        if (redrawPanelsAfterReveal) redrawPanelsAfterReveal();
+    }
+    void RefreshFixedPanels() override
+    {
+        if (refreshFixedPanels) refreshFixedPanels();
+    }
+    void SetResearchUnavailable() override
+    {
+        if (setResearchUnavailable) setResearchUnavailable();
+    }
+    void SetRitualsUnavailable() override
+    {
+        if (setRitualsUnavailable) setRitualsUnavailable();
+    }
+};
+
+struct FakeSoundLink : SoundLink {
+    std::function<void()> pauseAllSounds;
+    std::function<void()> resumeAllSounds;
+    std::function<void(int32_t)> playSound;
+
+    void PauseAllSounds() override
+    {
+        if (pauseAllSounds) pauseAllSounds();
+    }
+    void ResumeAllSounds() override
+    {
+        if (resumeAllSounds) resumeAllSounds();
+    }
+    void PlaySound(int32_t id) override
+    {
+        if (playSound) playSound(id);
+    }
+};
+
+struct FakeSessionLink : SessionLink {
+    std::function<bool()> networkGameOpen;
+    std::function<bool()> singleMachine;
+    std::function<bool()> isHost;
+    std::function<void()> copyPlayerNamesToTribes;
+
+    bool NetworkGameOpen() override { return networkGameOpen && networkGameOpen(); }
+    bool SingleMachine() override { return singleMachine ? singleMachine() : SessionLink::SingleMachine(); }
+    bool IsHost() override { return isHost && isHost(); }
+    void CopyPlayerNamesToTribes() override
+    {
+        if (copyPlayerNamesToTribes) copyPlayerNamesToTribes();
+    }
+};
+
+struct FakeLinks {
+    FakeShellLink shell;
+    FakeDisplayLink display;
+    FakeInterfaceLink ui;
+    FakeSoundLink sound;
+    FakeSessionLink session;
+
+    FakeLinks()
+    {
+        SetShellLink(&shell);
+        SetDisplayLink(&display);
+        SetInterfaceLink(&ui);
+        SetSoundLink(&sound);
+        SetSessionLink(&session);
+    }
+    ~FakeLinks()
+    {
+        SetShellLink(nullptr);
+        SetDisplayLink(nullptr);
+        SetInterfaceLink(nullptr);
+        SetSoundLink(nullptr);
+        SetSessionLink(nullptr);
+    }
+    FakeLinks(const FakeLinks&) = delete;
+    FakeLinks& operator=(const FakeLinks&) = delete;
+};
