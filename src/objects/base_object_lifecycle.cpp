@@ -205,9 +205,11 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
     }
     Anchor = WorldPosition;
 
-    // Lists and id; the update group follows the id the object is about to take.
+    // Lists and id; the update group follows the id. The id is taken before
+    // the object joins the object list, which finds objects by id.
     JoinDrawList(this);
     const int32_t group = PeekNextObjectId() % 16 + 1;
+    Id = TakeNextObjectId();
     // Only stat-bearing objects have the links of the ObjectList; a plain
     // object keeps its group in its flags and joins the DrawList alone.
     if (IsBaseObject()) {
@@ -215,7 +217,6 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
     } else if (state && state->objectList) {
         state->objectList->InsertSorted(this, group);
     }
-    Id = TakeNextObjectId();
 
     if (record) {
         SetInnateStrength(record->BaseStrength);

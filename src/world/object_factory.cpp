@@ -515,19 +515,7 @@ BaseObject* Gamestate::AllocObject(int32_t type, int32_t owner, int32_t x, int32
 
 BaseObject* Gamestate::FindObject(int32_t id) const
 {
-    if (!objectList) return nullptr;
-    // Each object is pinned while it and its successor are read, so nothing
-    // the look-up touches can be freed under it. A deleted object cannot be
-    // pinned but is still found.
-    for (BaseObject* o = objectList->Next(nullptr); o;) {
-        const bool pinned = o->TryAcquire();
-        BaseObject* next = objectList->Next(o);
-        const bool match = o->Id == id;
-        if (pinned) o->Release();
-        if (match) return o;
-        o = next;
-    }
-    return nullptr;
+    return objectList ? objectList->Find(id) : nullptr;
 }
 
 bool Gamestate::WriteObjects(ByteWriter& file)

@@ -141,6 +141,7 @@ bool ObjectList::InsertSorted(BaseObject* object, int32_t group)
     }
     object->SetInObjectList(true);
     object->ObjectFlags = (object->ObjectFlags & ~uint32_t(kObjUpdateGroupMask)) | (g << kObjUpdateGroupShift);
+    byId_.emplace(object->Id, object);
     return true;
 }
 
@@ -150,6 +151,12 @@ bool ObjectList::Unlink(BaseObject* object)
     if (!object || !object->IsInObjectList()) return false;
     UnlinkFrom<UpdateLinks>(ends_, object);
     object->SetInObjectList(false);
+    auto [from, to] = byId_.equal_range(object->Id);
+    for (auto it = from; it != to; ++it)
+        if (it->second == object) {
+            byId_.erase(it);
+            break;
+        }
     return true;
 }
 
@@ -158,6 +165,31 @@ void ObjectList::Clear()
     Normalize();
     while (ends_.first) Unlink(ends_.first);
     ends_ = ListEnds{};
+    byId_.clear();
+}
+
+BaseObject* ObjectList::Find(int32_t id) const
+{
+    auto [from, to] = byId_.equal_range(id);
+    if (from == to) return nullptr;
+    if (std::next(from) == to) return from->second;
+    return Walk(id);
+}
+
+BaseObject* ObjectList::Walk(int32_t id) const
+{
+    // Each object is pinned while it and its successor are read, so nothing
+    // the walk touches can be freed under it. A deleted object cannot be
+    // pinned but is still found.
+    for (BaseObject* o = Next(nullptr); o;) {
+        const bool pinned = o->TryAcquire();
+        BaseObject* next = Next(o);
+        const bool match = o->Id == id;
+        if (pinned) o->Release();
+        if (match) return o;
+        o = next;
+    }
+    return nullptr;
 }
 
 // ---- PlayerObjectList ----

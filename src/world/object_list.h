@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 class BaseObject;
 
@@ -52,9 +53,22 @@ public:
     // One game tick of the world (world_tick.cpp); the game state's list.
     void UpdateAll(bool catchUp);
 
+    // The object with `id` in the list (deleted ones included), the same one
+    // a walk from the first object finds first; null when none has it. Any
+    // id is safe to ask. An object's id must not change while it is in the
+    // list. Game thread.
+    BaseObject* Find(int32_t id) const;
+
 private:
+    // The walk that Find answers for: used when two objects share an id.
+    BaseObject* Walk(int32_t id) const;
+
     const DrawList* drawList_;
     ListEnds ends_;
+    // Every object of the list by its id, kept as objects join and leave, so
+    // a look-up does not walk the list. Only ever searched, never iterated,
+    // so its order cannot reach the simulation.
+    std::unordered_multimap<int32_t, BaseObject*> byId_;
 };
 
 class PlayerObjectList {

@@ -479,4 +479,60 @@ TEST_F(ObjectFactoryTest, FindObjectSeesListedObjectsOnly)
     EXPECT_EQ(gs->FindObject(b->Id), nullptr);
 }
 
+// The look-up by id answers exactly what a walk of the object list from its
+// first object finds: listed objects (deleted ones too), the first of two
+// that share an id, and null for every id nobody has, also after a load.
+TEST_F(ObjectFactoryTest, FindObjectAnswersAsTheListWalkForEveryId)
+{
+    const auto walk = [this](int32_t id) -> BaseObject* {
+        for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o))
+            if (o->Id == id) return o;
+        return nullptr;
+    };
+    const auto expectSameAnswers = [&](const char* when) {
+        int32_t largest = 0;
+        for (BaseObject* o = gs->drawList->First(); o; o = o->DrawNext) largest = std::max(largest, o->Id);
+        std::vector<int32_t> ids = {INT32_MIN, INT32_MIN + 1, -1000, INT32_MAX, INT32_MAX - 1};
+        for (int32_t id = -3; id <= largest + 3; ++id) ids.push_back(id);
+        for (int32_t id : ids) EXPECT_EQ(gs->FindObject(id), walk(id)) << when << ", id " << id;
+    };
+
+    const int kinds[] = {kStill, kMobile, kSmartStill, kHut};
+    std::vector<BaseObject*> made;
+    for (int i = 0; i < 48; ++i) {
+        BaseObject* o = Make(kinds[i % 4], 1 + i % 2, 4 + (i % 8) * 3, 4 + (i / 8) * 3, i % 4 == 3);
+        ASSERT_NE(o, nullptr) << i;
+        made.push_back(o);
+    }
+    // Deleted but still listed, and out of the world in the deleted list.
+    made[3]->SetObjectFlag(kObjDeleted, true);
+    for (BaseObject* gone : {made[5], made[17]}) {
+        gone->SetOwner(-1);
+        ASSERT_TRUE(gs->objectList->Unlink(gone));
+        ASSERT_TRUE(gs->drawList->Remove(gone, true));
+        ASSERT_TRUE(gs->deletedList->PushBack(gone));
+    }
+    // Two objects that share an id: the one the walk meets first answers.
+    const uint32_t group = (made[30]->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift;
+    ASSERT_TRUE(gs->objectList->Unlink(made[30]));
+    made[30]->Id = made[8]->Id;
+    ASSERT_TRUE(gs->objectList->InsertSorted(made[30], int32_t(group)));
+    expectSameAnswers("in play");
+    EXPECT_NE(gs->FindObject(made[8]->Id), nullptr);
+
+    // Leaving the list takes the object out of the look-up.
+    ASSERT_TRUE(gs->objectList->Unlink(made[8]));
+    EXPECT_EQ(gs->FindObject(made[8]->Id), made[30]);
+    ASSERT_TRUE(gs->objectList->InsertSorted(made[8], 1));
+    expectSameAnswers("back in the list");
+
+    const std::vector<uint8_t> block = Save();
+    FreshState();
+    ByteReader in(block);
+    ASSERT_TRUE(gs->ReadObjects(in));
+    expectSameAnswers("after a load");
+    gs->objectList->Clear();
+    expectSameAnswers("after clearing the list");
+}
+
 }  // namespace
