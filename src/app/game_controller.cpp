@@ -70,7 +70,7 @@ bool GameController::Init()
     smoothScroll = 1;
     campaignTribe = 2;
     CreateObjectTypeTable();
-    rules = GameRules{};
+    rules.Reset();
     return true;
 }
 
@@ -295,23 +295,7 @@ bool GameController::EndGame()
     return true;
 }
 
-// Scenario and saved-game files are not built yet: every load fails, which
-// sends the next pass of the main loop back to the main menu.
 void GameController::SetTitle(const char* text)
 {
     title.assign(text ? text : "", text ? strnlen(text, kMaxTitleLength) : 0);
-}
-
-bool GameController::LoadScenario(const char* fileName, uint8_t flag, int32_t a, int32_t b)
-{
-    (void)flag, (void)a, (void)b;
-    DebugPrintf("Cannot load scenario %s: scenario files are not built yet.\n", fileName);
-    return false;
-}
-
-bool GameController::ReadSavedGame(const char* fileName, uint8_t flag)
-{
-    (void)flag;
-    DebugPrintf("Cannot load saved game %s: saved-game files are not built yet.\n", fileName);
-    return false;
 }

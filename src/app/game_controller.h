@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <string>
 
+#include "files/scenario_rules.h"
+
+struct GameFileState;
+struct GlobalsBlock;
+
 // Process-wide request to redraw the whole view and every fixed panel at the
 // next frame.
 extern uint8_t RedrawAll;
@@ -14,11 +19,7 @@ extern uint8_t RedrawAll;
 extern int32_t TerrainDetailThreshold;
 extern uint8_t TerrainDetailMode;
 
-// The scenario's rules block. Its layout belongs to the scenario file format;
-// the controller only keeps it. Not built yet: only the flags word exists.
-struct GameRules {
-    uint32_t flags = 0;  // bit 0 quest, bit 1 magic only
-};
+// Bits of the rules block's flags word.
 inline constexpr uint32_t kRulesQuest = 1u << 0;
 inline constexpr uint32_t kRulesMagicOnly = 1u << 1;
 
@@ -72,9 +73,26 @@ public:
     void ReadUserSettings(bool defaultsOnly);
     void WriteUserSettings();
 
-    // Loading a scenario or saved game (scenario and saved-game files).
-    bool LoadScenario(const char* fileName, uint8_t flag, int32_t a, int32_t b);
-    bool ReadSavedGame(const char* fileName, uint8_t flag);
+    // ---- scenario and saved-game files (game_controller_files.cpp) ----
+    // Loads a scenario by name ("scenario\" + name + ".scn" in the program
+    // folder unless the name is a full path); while a game runs the load is
+    // queued as the pending action and true returned. `network`: the name
+    // came from the session and must be a bare file name.
+    bool LoadScenario(const char* fileName, uint8_t keepMode, int32_t network, int32_t rowShift);
+    // Writes the running game to the current file when it was modified (or
+    // with `force`).
+    bool SaveScenario(uint8_t force);
+    bool WriteScenario(const char* fileName);
+    // Saved games live in "Games\" of the program folder.
+    bool LoadSavedGame(const char* fileName, uint8_t keepMode, uint8_t deferred, uint8_t skipVersionCheck);
+    bool ReadSavedGame(const char* fileName, uint8_t keepMode);
+    bool WriteSavedGame(const char* fileName);
+    // The title from "objectives.ini" for the running game; null when none
+    // was found (the title is then unchanged).
+    const std::string* UpdateGameTitle();
+    // The GLOB chunk's view of the controller, and taking one over.
+    GlobalsBlock GatherGlobals() const;
+    void ApplyGlobals(const GlobalsBlock& globals);
 
     // Creates the object-type table and sets its global reference (Init).
     void CreateObjectTypeTable();
@@ -86,9 +104,9 @@ public:
     void SetTitle(const char* text);
     static constexpr size_t kMaxTitleLength = 520;
     // Bits of the rules block's flags word.
-    bool IsQuest() const { return (rules.flags & kRulesQuest) != 0; }
+    bool IsQuest() const { return (rules.victory.flags & kRulesQuest) != 0; }
     void SetQuest(bool value) { SetRulesFlag(kRulesQuest, value); }
-    bool IsMagicOnly() const { return (rules.flags & kRulesMagicOnly) != 0; }
+    bool IsMagicOnly() const { return (rules.victory.flags & kRulesMagicOnly) != 0; }
     void SetMagicOnly(bool value) { SetRulesFlag(kRulesMagicOnly, value); }
 
     // Hundredths of a decibel of attenuation for a volume 0..100.
@@ -121,7 +139,11 @@ public:
     uint8_t researchUnavailableA = 0;
     uint8_t researchUnavailableB = 0;
     uint8_t ritualsUnavailable = 0;
-    GameRules rules;
+    // The scenario rules record of the running game.
+    ScenarioRules& rules = GetScenarioRules();
+    uint8_t skipVersionCheck = 0;
+    uint8_t firstView = 0;
+    uint8_t localPlayerOut = 0;
     std::string pendingName;
     std::string scenarioFile;
     int32_t pendingAction = PENDING_MAIN_MENU;
@@ -130,5 +152,10 @@ public:
     uint8_t revealMap = 0;
 
 private:
-    void SetRulesFlag(uint32_t bit, bool on) { rules.flags = on ? (rules.flags | bit) : (rules.flags & ~bit); }
+    void SetRulesFlag(uint32_t bit, bool on)
+    {
+        rules.victory.flags = on ? (rules.victory.flags | bit) : (rules.victory.flags & ~bit);
+    }
+    GameFileState FileState() const;
+    void TakeFileState(const GameFileState& state);
 };

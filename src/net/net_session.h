@@ -99,6 +99,8 @@ public:
 
     // ---- state ----
     int32_t turn() const { return turn_; }
+    // A loaded saved game goes on from its own tick.
+    void SetTurn(int32_t turn) { turn_ = turn; }
     bool open() const { return open_; }
     bool singleMachine() const { return localTimer_ != 0; }
     bool syncLost() const { return syncLost_; }

@@ -3,19 +3,27 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
+#include <cstdint>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& out)
+namespace {
+
+// Reads at most `limit` bytes from the start of the file.
+bool ReadUpTo(const std::filesystem::path& path, size_t limit, std::string& out)
 {
     out.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(std::min<size_t>(size_t(st.st_size), limit));
     char chunk[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+    while (out.size() < limit) {
+        ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - out.size()));
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -27,6 +35,18 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out)
     }
     ::close(fd);
     return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out)
+{
+    return ReadUpTo(path, SIZE_MAX, out);
+}
+
+bool ReadFilePrefix(const std::filesystem::path& path, size_t limit, std::string& out)
+{
+    return ReadUpTo(path, limit, out);
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, const void* data, size_t size)

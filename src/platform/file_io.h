@@ -10,6 +10,8 @@ namespace platform {
 // Reads the whole file at `path` into `out` (bytes as they lie on disk).
 // False, with `out` emptied, when the file cannot be opened or read.
 bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
+// As ReadWholeFile, but reads no more than the first `limit` bytes.
+bool ReadFilePrefix(const std::filesystem::path& path, size_t limit, std::string& out);
 
 // Writes `size` bytes to `path` through a temporary file in the same folder
 // that is renamed over the old file, so a failed write leaves the previous

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "files/scenario_rules.h"
 #include "map/hex_geometry.h"
 #include "objects/base_object.h"
 #include "objects/object_type_table.h"
@@ -59,8 +60,7 @@ int32_t CountOwn(const Gamestate& gs, int32_t type, Test test)
 
 VictoryRule& GetVictoryRule()
 {
-    static VictoryRule rule;
-    return rule;
+    return GetScenarioRules().victory;
 }
 
 VictoryHooks& GetVictoryHooks()

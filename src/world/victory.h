@@ -24,11 +24,13 @@ struct VictoryRule {
     int32_t condition = kVictoryAllDead;
     int32_t types[kVictoryRequirements] = {};
     int32_t counts[kVictoryRequirements] = {};
-    uint32_t flags = 0;  // bit 0 quest, bit 1 magic only (not used by the decision)
+    uint32_t flags = 0;  // bit 0 quest, bit 1 magic only, bit 2 snow (not used by the decision)
+
+    bool operator==(const VictoryRule&) const = default;
 };
 
-// The rule of the running game. The game controller is meant to keep it; it
-// does not yet, so the world keeps it here. Game thread.
+// The rule of the running game: the victory part of the scenario rules
+// record (files/scenario_rules.h). Game thread.
 VictoryRule& GetVictoryRule();
 
 // "ALL_DEAD" .. "EVERYONE_DEAD"; null outside 0..7.

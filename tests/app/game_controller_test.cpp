@@ -187,7 +187,7 @@ TEST_F(GameControllerTest, ConsoleAccessorsKeepTitleLengthAndRulesBits)
     }
 
     // Each switch touches its own bit of the rules flags only.
-    controller.rules.flags = 0xf0;
+    controller.rules.victory.flags = 0xf0;
     const struct { void (GameController::*set)(bool); bool on; uint32_t flags; bool quest, magicOnly; } steps[] = {
         {&GameController::SetQuest, true, 0xf1, true, false},
         {&GameController::SetMagicOnly, true, 0xf3, true, true},
@@ -196,7 +196,7 @@ TEST_F(GameControllerTest, ConsoleAccessorsKeepTitleLengthAndRulesBits)
     };
     for (auto s : steps) {
         (controller.*s.set)(s.on);
-        EXPECT_EQ(controller.rules.flags, s.flags);
+        EXPECT_EQ(controller.rules.victory.flags, s.flags);
         EXPECT_EQ(controller.IsQuest(), s.quest);
         EXPECT_EQ(controller.IsMagicOnly(), s.magicOnly);
     }

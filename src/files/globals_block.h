@@ -1,0 +1,53 @@
+// The "GLOB" chunk of a saved game: the game controller's settings, the
+// campaign state and title, and the view position, 692 bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class ByteReader;
+class ByteWriter;
+
+inline constexpr size_t kGlobalsBlockBytes = 692;
+
+struct GlobalsBlock {
+    int32_t gameSpeed = 100;  // milliseconds per tick, 50..200
+    int32_t scrollSpeed = 900;
+    int32_t pixelsPerScroll = 35;
+    int32_t gameVolume = 90;
+    int32_t cdVolume = 90;
+    uint8_t furtherSettings[16] = {};
+    int32_t colorDepth = 1;
+    int32_t resolution = 0;
+    int32_t toolbar = 2;
+    int32_t gameStyle = 0;
+    int32_t difficulty = 2;
+    int32_t campaignRace = 2;
+    uint8_t campaignProgress[3][10] = {};
+    uint8_t firstView = 0;
+    uint8_t scenarioModified = 0;
+    std::string title;  // at most 519 characters
+    int32_t mission = 1;
+    int32_t maxMessages = 20;
+    int32_t showType[4] = {1, 1, 1, 1};
+    int32_t gameSpeeds[3] = {200, 100, 50};
+    int32_t speedIndex = 1;
+    int32_t autoHelp = 1;
+    int32_t effectsLevel = 2;
+    int32_t unitIconState = 1;
+    int32_t popupState = 1;
+    uint8_t tail[4] = {};  // tail[2]: the local player is out of the game
+    int32_t view[4] = {};  // view origin x, y in world pixels, two further view values
+
+    // Appends exactly kGlobalsBlockBytes bytes, the tag first.
+    void Write(ByteWriter& out) const;
+    // Reads a block into `out`. False, with `out` unchanged and one log
+    // line naming the field, when the block is short, the tag is wrong or a
+    // field lies outside its range (speeds, speed index, message limit, show
+    // types, icon states, colour depth, campaign race and mission, effects
+    // level, volumes, scrolling) or the title field holds no terminating zero.
+    static bool Read(ByteReader& in, GlobalsBlock& out);
+
+    bool operator==(const GlobalsBlock&) const = default;
+};
