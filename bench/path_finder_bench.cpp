@@ -1,5 +1,6 @@
 // Route searches of about 10, 50 and 200 hex steps across a map with walls
-// and scattered rocks: the game's bounded best-first search against a plain
+// and scattered rocks: the game's bounded best-first search (with its offer
+// heap, and with a scan over every node per step) against a plain
 // A* (binary heap, admissible heuristic) written here as the reference, on
 // the same queries and the same step costs. The counters give each search's
 // route cost, so speed and route quality can be compared in one run. Run
@@ -123,11 +124,12 @@ int32_t GoalNodeCost(const PathFinder& finder)
     return 0;
 }
 
-void BM_PathFinder(benchmark::State& state)
+void RunPathFinder(benchmark::State& state, bool linearScan)
 {
     BenchWorld& world = World();
     const int32_t length = int32_t(state.range(0));
     PathFinder finder(32767);
+    finder.SetLinearScan(linearScan);
     AnimateObject unit;
     unit.Type = 0;
     unit.Owner = 1;
@@ -151,7 +153,14 @@ void BM_PathFinder(benchmark::State& state)
     state.counters["route_cost"] = found ? double(cost) / double(found) : 0.0;
     state.SetItemsProcessed(searches);
 }
+
+void BM_PathFinder(benchmark::State& state) { RunPathFinder(state, false); }
 BENCHMARK(BM_PathFinder)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// The same searches selecting each step by a scan over every node: the
+// same routes, for the heap's gain.
+void BM_PathFinderLinearScan(benchmark::State& state) { RunPathFinder(state, true); }
+BENCHMARK(BM_PathFinderLinearScan)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainAStar(benchmark::State& state)
 {

@@ -57,6 +57,7 @@ PathFinder::PathFinder(int32_t capacity) : capacity_(std::max<int32_t>(capacity,
     // Node indexes are stored in 16 bits.
     capacity_ = std::min<int32_t>(capacity_, 32767);
     nodes = std::make_unique<PathNode[]>(size_t(capacity_));
+    offers_ = std::make_unique<Offer[]>(size_t(capacity_));
     nodeLimit = capacity_;
 }
 
@@ -103,6 +104,7 @@ bool PathFinder::AddNode(int32_t col, int32_t row, int32_t parentIndex, int32_t 
     n.bestDirection = 0;
 
     int32_t lowest = 1000000;
+    int32_t lowestOffer = -1;
     for (int d = 0; d < 6; ++d) {
         const HexCoord nb = NeighbourOf(col, row, d);
         int16_t candidate = -1;
@@ -118,11 +120,14 @@ bool PathFinder::AddNode(int32_t col, int32_t row, int32_t parentIndex, int32_t 
             }
         }
         n.candidate[d] = candidate;
+        if (candidate < -1) heapUsable_ = false;
+        if (candidate >= 0 && (lowestOffer < 0 || candidate < lowestOffer)) lowestOffer = candidate;
         if (candidate < lowest) {
             lowest = candidate;
             n.bestDirection = uint8_t(d);
         }
     }
+    if (lowestOffer >= 0 && heapUsable_) PushOffer(lowestOffer, nodeCount);
     ++nodeCount;
     if (HexCell* cell = const_cast<HexMap*>(map_)->GetCell(col, row)) {
         if (onWorker) cell->SetSearchMarkWorker(true);
@@ -162,6 +167,60 @@ bool PathFinder::EvaluateNode(int32_t index)
     }
     if (!anyFree) n.exhausted = 1;
     return selected;
+}
+
+int32_t PathFinder::CurrentOffer(int32_t index) const
+{
+    const PathNode& n = nodes[index];
+    int32_t lowest = -1;
+    for (int d = 0; d < 6; ++d) {
+        const int32_t candidate = n.candidate[d];
+        if (candidate == -1 || (lowest >= 0 && candidate >= lowest)) continue;
+        const HexCoord nb = NeighbourOf(n.col, n.row, d);
+        if (!IsHexTaken(nb.col, nb.row)) lowest = candidate;
+    }
+    return lowest;
+}
+
+namespace {
+
+// Heap order: lowest value on top, and of equal values the newest node,
+// which is the node a scan in creation order settles on.
+struct OfferBelow {
+    template <class Entry>
+    bool operator()(const Entry& a, const Entry& b) const
+    {
+        return a.value > b.value || (a.value == b.value && a.node < b.node);
+    }
+};
+
+}  // namespace
+
+void PathFinder::PushOffer(int32_t value, int32_t index)
+{
+    offers_[size_t(offerCount_++)] = Offer{value, index};
+    std::push_heap(offers_.get(), offers_.get() + offerCount_, OfferBelow{});
+}
+
+bool PathFinder::SelectFromOffers()
+{
+    while (offerCount_ > 0) {
+        std::pop_heap(offers_.get(), offers_.get() + offerCount_, OfferBelow{});
+        const Offer top = offers_[size_t(--offerCount_)];
+        const int32_t now = CurrentOffer(top.node);
+        if (now < 0) {
+            nodes[top.node].exhausted = 1;
+            continue;
+        }
+        // The node keeps its entry: its offer may still hold next pass.
+        PushOffer(now, top.node);
+        if (now != top.value) continue;
+        // Every other node's offer is higher, or equal on an older node, so
+        // this is the node the scan would select; EvaluateNode picks its
+        // step exactly as the scan does.
+        return EvaluateNode(top.node);
+    }
+    return false;
 }
 
 int32_t PathFinder::ExpandBest(int32_t goalReach)
@@ -350,8 +409,12 @@ int32_t PathFinder::FindPath(BaseObject* searchUnit, int32_t searchClass, int32_
         bestCost = IMPASSABLE;
         bestNode = -1;
         allExhausted = 1;
-        for (int32_t i = 0; i < nodeCount; ++i) {
-            if (!nodes[i].exhausted) EvaluateNode(i);
+        if (heapUsable_ && !linearScan_) {
+            SelectFromOffers();
+        } else {
+            for (int32_t i = 0; i < nodeCount; ++i) {
+                if (!nodes[i].exhausted) EvaluateNode(i);
+            }
         }
         // A pass that offered a step but selected none (16-bit candidate
         // values gone negative) has nothing sound to expand either.

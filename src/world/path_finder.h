@@ -91,6 +91,12 @@ public:
     int32_t NodeCount() const { return nodeCount; }
     int32_t Capacity() const { return capacity_; }
 
+    // Selects each pass's step by scanning every node in creation order
+    // instead of through the offer heap. Both select the same step; the scan
+    // is the reference the heap is checked against, and the fallback once a
+    // candidate value has wrapped below -1.
+    void SetLinearScan(bool on) { linearScan_ = on; }
+
     // Fields of the search, in the record's order.
     BaseObject* unit = nullptr;
     HexPos start;
@@ -122,10 +128,22 @@ private:
         return onWorker ? cell.SearchMarkWorker() : cell.SearchMarkGame();
     }
     int32_t FindNodeAt(int32_t col, int32_t row) const;
+    // The lowest candidate a node still offers (a step not taken, into a hex
+    // that is not a node yet), or -1 when it offers none.
+    int32_t CurrentOffer(int32_t index) const;
+    void PushOffer(int32_t value, int32_t index);
+    // One pass's selection through the offer heap: the node a full scan in
+    // creation order would select, and its step. False when no node offers.
+    bool SelectFromOffers();
     void StorePathInUnit(BaseObject* target);
     void SendPathResult(int32_t unitId, uint8_t aiIndex, uint16_t requestNumber);
     void ClearSearchMarks();
-    void Reset() { nodeCount = 0; }
+    void Reset()
+    {
+        nodeCount = 0;
+        offerCount_ = 0;
+        heapUsable_ = true;
+    }
 
     // The cost of a hex for player p, as every query of the search asks it.
     int32_t CostOf(int32_t col, int32_t row, int32_t player) const;
@@ -144,4 +162,20 @@ private:
     std::function<bool()> yield_;
     PathCache* cache_ = nullptr;
     PackedPath lastPath_;
+
+    // Every node that may still offer a step has one entry, keyed on the
+    // offer it had when the entry was pushed; an offer only rises (steps are
+    // taken, hexes become nodes), so an entry's key is never above the
+    // node's current offer.
+    struct Offer {
+        int32_t value;
+        int32_t node;
+    };
+    std::unique_ptr<Offer[]> offers_;
+    int32_t offerCount_ = 0;
+    // Off for the rest of a search once a candidate value has wrapped below
+    // -1: the scan's signed and unsigned comparisons then differ from a
+    // plain lowest-first order.
+    bool heapUsable_ = true;
+    bool linearScan_ = false;
 };

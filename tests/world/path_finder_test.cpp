@@ -1,5 +1,8 @@
 #include "world/path_finder.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "world/gamestate.h"
 #include "world/path_cache.h"
 #include "world/path_test_support.h"
@@ -156,6 +159,162 @@ TEST_F(PathFinderTest, WorkerSearchAbandonedWhenToldToStop)
     EXPECT_EQ(checks, 5);
     EXPECT_EQ(cache.count, 0);
     EXPECT_FALSE(AnySearchMark());
+}
+
+// Exact searches on open grass at weight 1, where every step towards the
+// goal keeps the candidate value and only the tie rules decide: a node's
+// first lowest direction while it is still free, else the later of equal
+// directions, and of equal offers the later node.
+TEST_F(PathFinderTest, EqualCandidatesFollowTheTieRules)
+{
+    struct Node {
+        int32_t col, row, parent, cost;
+    };
+    struct Case {
+        const char* name;
+        std::vector<HexCoord> blocked;
+        std::vector<Node> nodes;
+        uint32_t record0;
+    };
+    const Case cases[] = {
+        // (21,59) and (21,60) both offer 3 from the start: its stored best
+        // direction 1 still holds. From (21,59) directions 1 and 2 tie at 3
+        // and the scan takes the later, 2.
+        {"open", {}, {{20, 60, -1, 0}, {21, 59, 0, 1}, {22, 60, 1, 2}, {23, 59, 2, 3}}, 0x9289u},
+        // The greedy run stops at (21,60); the next pass finds the start's
+        // step to (20,61) and (21,60)'s step to (22,61) both at 4 and takes
+        // the later node's.
+        {"walled",
+         {{21, 59}, {22, 60}},
+         {{20, 60, -1, 0}, {21, 60, 0, 1}, {22, 61, 1, 2}, {23, 60, 2, 3}, {23, 59, 3, 4}},
+         0x8252u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const HexCoord& b : c.blocked) Block(b.col, b.row);
+        PathTestUnit& unit = AddUnit(1, {20, 60}, {23, 59});
+        for (bool linear : {false, true}) {
+            finder.SetLinearScan(linear);
+            ASSERT_EQ(finder.FindPath(&unit, 7, 1, 1000, false, 0, kNoTimeBudget), kPathFound);
+            ASSERT_EQ(finder.NodeCount(), int32_t(c.nodes.size()));
+            for (size_t i = 0; i < c.nodes.size(); ++i) {
+                const PathNode& n = finder.nodes[i];
+                EXPECT_EQ(n.col, c.nodes[i].col) << i;
+                EXPECT_EQ(n.row, c.nodes[i].row) << i;
+                EXPECT_EQ(n.parent, c.nodes[i].parent) << i;
+                EXPECT_EQ(n.cost, c.nodes[i].cost) << i;
+            }
+            EXPECT_EQ(unit.Path[0], c.record0);
+            EXPECT_EQ(unit.Path[1], 0u);
+        }
+        for (const HexCoord& b : c.blocked) map->GetCell(b.col, b.row)->SetMoveLimit(0);
+    }
+}
+
+// Tar and swamp rank as 55 among the candidates but add their real cost 5
+// to the node built on them.
+TEST_F(PathFinderTest, TarAndSwampRankAsFiftyFiveAndCostFive)
+{
+    const auto wet = [this](int32_t col, int32_t row, int32_t liquid) {
+        map->GetCell(col, row)->SetLiquid(liquid);
+        map->GetCell(col, row)->SetLiquidLevel(35);
+    };
+    // A wall at column 23 from row 50 to 70 with a swamp hex in its middle:
+    // the way round costs about 20 more, less than the rank's 50, so the
+    // route goes round although crossing would cost less.
+    for (int row = 50; row <= 70; ++row) Block(23, row);
+    map->GetCell(23, 60)->SetMoveLimit(0);
+    wet(23, 60, LIQUID_SWAMP);
+    PathTestUnit& unit = AddUnit(1, {20, 60}, {26, 60});
+    ASSERT_EQ(Find(unit), kPathFound);
+    HexCoord at{20, 60};
+    const PackedPath round = UnitPath(unit);
+    for (int run = 0; round.RunCount(run) != 0; ++run)
+        for (int i = 0; i < round.RunCount(run); ++i) {
+            at = NeighbourOf(at.col, at.row, round.RunDirection(run));
+            EXPECT_FALSE(at == (HexCoord{23, 60}));
+        }
+    EXPECT_EQ(at, (HexCoord{26, 60}));
+
+    // Closed from edge to edge but for a tar hex: the route crosses it and
+    // the tar's node costs its parent's cost plus 5.
+    for (int row = 0; row < map->height; ++row)
+        if (row != 60) Block(23, row);
+    map->GetCell(23, 60)->SetLiquid(LIQUID_TAR);
+    ASSERT_EQ(Find(unit, 1000), kPathFound);
+    EXPECT_EQ(Walk({20, 60}, UnitPath(unit)), (HexCoord{26, 60}));
+    bool crossed = false;
+    for (int32_t i = 1; i < finder.NodeCount(); ++i) {
+        const PathNode& n = finder.nodes[i];
+        if (n.col != 23 || n.row != 60) continue;
+        crossed = true;
+        EXPECT_EQ(n.cost, finder.nodes[n.parent].cost + 5);
+    }
+    EXPECT_TRUE(crossed);
+}
+
+// The offer heap selects exactly what a scan of every node in creation
+// order selects: random queries over rocks, slopes, swamp and tar, at the
+// callers' weights and limits and at weights whose candidate values wrap
+// past 16 bits, compared node by node and route by route.
+TEST_F(PathFinderTest, OfferHeapSelectsWhatTheLinearScanSelects)
+{
+    uint32_t seed = 2024;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int32_t row = 1; row < map->height - 1; ++row)
+        for (int32_t col = 1; col < map->width - 1; ++col) {
+            HexCell* cell = map->GetCell(col, row);
+            switch (next(24)) {
+            case 0: case 1: case 2: cell->SetMoveLimit(7); break;
+            case 3: case 4: cell->SetMoveLimit(3); break;
+            case 5: cell->SetLiquid(LIQUID_SWAMP); cell->SetLiquidLevel(35); break;
+            case 6: cell->SetLiquid(LIQUID_TAR); cell->SetLiquidLevel(35); break;
+            default: break;
+            }
+        }
+    PathFinder reference;
+    reference.SetLinearScan(true);
+    const int32_t weights[] = {1, 2, 2, 5, 5, 3, 2500};
+    const int32_t limits[] = {50, 120, 400, 1000};
+    int found = 0, failed = 0;
+    for (int query = 0; query < 240; ++query) {
+        const HexCoord from{int32_t(8 + next(112)), int32_t(8 + next(112))};
+        HexCoord to{from.col + int32_t(next(41)) - 20, from.row + int32_t(next(41)) - 20};
+        to.col = std::clamp(to.col, 1, map->width - 2);
+        to.row = std::clamp(to.row, 1, map->height - 2);
+        map->GetCell(from.col, from.row)->SetMoveLimit(0);
+        PathTestUnit& unit = AddUnit(query + 1, from, to);
+        const int32_t weight = weights[next(7)];
+        const int32_t limit = limits[next(4)];
+        const int32_t got = finder.FindPath(&unit, 7, weight, limit, false, 0, kNoTimeBudget);
+        const uint32_t gotPath[kPackedPathRecords] = {unit.Path[0], unit.Path[1], unit.Path[2], unit.Path[3],
+                                                      unit.Path[4], unit.Path[5], unit.Path[6], unit.Path[7],
+                                                      unit.Path[8], unit.Path[9]};
+        const int32_t want = reference.FindPath(&unit, 7, weight, limit, false, 0, kNoTimeBudget);
+        SCOPED_TRACE(testing::Message() << "query " << query << " weight " << weight << " limit " << limit);
+        ASSERT_EQ(got, want);
+        ASSERT_EQ(finder.NodeCount(), reference.NodeCount());
+        for (int32_t i = 0; i < finder.NodeCount(); ++i) {
+            const PathNode& a = finder.nodes[i];
+            const PathNode& b = reference.nodes[i];
+            ASSERT_TRUE(a.col == b.col && a.row == b.row && a.parent == b.parent && a.cost == b.cost) << i;
+        }
+        if (got == kPathFound) {
+            ++found;
+            EXPECT_EQ(finder.Goal(), reference.Goal());
+            EXPECT_EQ(finder.LastPath(), reference.LastPath());
+            for (int r = 0; r < kPackedPathRecords; ++r) EXPECT_EQ(gotPath[r], unit.Path[r]) << r;
+        } else if (got == kPathNotFound) {
+            ++failed;
+        }
+        EXPECT_FALSE(AnySearchMark());
+    }
+    // Both outcomes occur often enough for the comparison to mean something.
+    EXPECT_GT(found, 100);
+    EXPECT_GT(failed, 20);
 }
 
 }  // namespace
