@@ -1,6 +1,7 @@
 #include "map/hex_map.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <new>
 
@@ -142,8 +143,12 @@ bool HexMap::Create(int code)
     DebugPrint("Initializing Terrain...\n");
     // Every cell of a new map is the same, so the fill runs in memory order;
     // the order of independent stores does not change the result.
+    // One row is filled cell by cell and copied to the others: a block copy
+    // writes memory at close to the speed of clearing it.
     const HexCell grass = HexCell::NewGrass();
-    std::fill_n(cells.get(), size_t(hexCount), grass);
+    std::fill_n(cells.get(), size_t(width), grass);
+    for (int32_t r = 1; r < height; ++r)
+        std::memcpy(&cells[size_t(r) << columnShift], cells.get(), size_t(width) * sizeof(HexCell));
     // Each column holds only new cells, so its rescanned top is that of one.
     const uint8_t top = uint8_t(grass.Height() / 12 + 2);
     std::fill_n(columnTop, size_t(width), top);
@@ -241,14 +246,25 @@ bool HexMap::IsFootprintStoreyOccupied(int32_t col, int32_t row, int32_t level) 
     return storey <= 15 && ((cell->Storeys() >> storey) & 1u);
 }
 
-void HexMap::SetLevelBits(int32_t col, int32_t row, int32_t level, int32_t count, int32_t)
+namespace {
+
+// The storey bits from the storey holding `level` up, `count` of them, none
+// above storey 15. Assumes a level inside the map and a positive count.
+uint32_t StoreyRunMask(int32_t level, int32_t count)
 {
-    if (!IsInside(col, row, level) || count <= 0) return;
     const int32_t first = level / kStoreyHeight;
     uint32_t mask = 0;
     for (int32_t s = first; s < first + count && s <= 15; ++s) mask |= 1u << s;
+    return mask;
+}
+
+}  // namespace
+
+void HexMap::SetLevelBits(int32_t col, int32_t row, int32_t level, int32_t count, int32_t)
+{
+    if (!IsInside(col, row, level) || count <= 0) return;
     HexCell* cell = GetCell(col, row);
-    cell->SetStoreys(cell->Storeys() | mask);
+    cell->SetStoreys(cell->Storeys() | StoreyRunMask(level, count));
 }
 
 void HexMap::UpdateColumnTop(int32_t col, int32_t, int32_t oldHeight, int32_t newHeight)
@@ -274,6 +290,9 @@ void HexMap::FixUpAfterLoad()
     // below acts on one hex alone, so the visiting order does not matter.
     for (int32_t r = 0; r < height; ++r) {
         const bool wholeRow = r < 51 || r == height - 1;
+        // Rows 3..50 fill the same storeys in every hex: the row's level and
+        // count, so its mask is made once.
+        const uint32_t rowMask = (r >= 3 && r < 51) ? StoreyRunMask((r - 3) * 12, 16 - (r - 3) / 3) : 0;
         for (int32_t c = 0; c < width; c = (wholeRow || c == width - 1) ? c + 1 : width - 1) {
             HexCell* cell = GetCell(c, r);
             if (r == 0 || c == 0 || c == width - 1) {
@@ -289,7 +308,7 @@ void HexMap::FixUpAfterLoad()
                 SetColumnMark(c, r, false);
             }
             if (r < 3) cell->SetStoreys(0xffff);
-            else if (r < 51) SetLevelBits(c, r, (r - 3) * 12, 16 - (r - 3) / 3);
+            else if (r < 51) cell->SetStoreys(cell->Storeys() | rowMask);
         }
     }
 }
