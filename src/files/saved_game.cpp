@@ -24,14 +24,13 @@ void FileLog(const char* text) { DebugPrint(text); }
 
 }  // namespace
 
-bool WriteSavedGame(const std::filesystem::path& path, const GameFileState& state, GlobalsBlock globals)
+bool BuildSavedGameBytes(const GameFileState& state, GlobalsBlock globals, std::vector<uint8_t>& bytes)
 {
     Gamestate* gs = GetGamestate();
     HexMap* map = GetHexMap();
     if (!gs || !map || !map->cells) return false;
     for (int i = 1; i < kPlayerSlots; ++i)
         if (Tribe* tribe = gs->GetTribe(i)) tribe->RecountStatistics(true);
-    if (!CheckFileUsable(path, true)) return false;
 
     GetFileLink().GetView(globals.view);
     ByteWriter out;
@@ -59,8 +58,16 @@ bool WriteSavedGame(const std::filesystem::path& path, const GameFileState& stat
     out.Bytes(kFileTag, 4);
     GatherScenarioRules(GetScenarioRules(), *gs, map);
     GetScenarioRules().Write(out);
+    bytes = out.Take();
+    return true;
+}
 
-    if (!platform::WriteFileAtomic(path, out.Data().data(), out.Size())) {
+bool WriteSavedGame(const std::filesystem::path& path, const GameFileState& state, GlobalsBlock globals)
+{
+    if (!GetHexMap() || !CheckFileUsable(path, true)) return false;
+    std::vector<uint8_t> bytes;
+    if (!BuildSavedGameBytes(state, std::move(globals), bytes)) return false;
+    if (!platform::WriteFileAtomic(path, bytes.data(), bytes.size())) {
         DebugPrintf("Cannot create output file %s.\n", path.string().c_str());
         return false;
     }
@@ -72,15 +79,23 @@ bool ReadSavedGame(const std::filesystem::path& path, bool skipVersionCheck, boo
                    GlobalsBlock& globals)
 {
     if (GetHexMap()) return false;
-    FileLink& link = GetFileLink();
-    link.SetLoadingProgress(0.1f);
+    GetFileLink().SetLoadingProgress(0.1f);
     if (!CheckFileUsable(path, false)) return false;
     std::string data;
     if (!platform::ReadWholeFile(path, data)) {
         DebugPrintf("Cannot open input file %s.\n", path.string().c_str());
         return false;
     }
-    ByteReader in(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    return ReadSavedGameBytes(reinterpret_cast<const uint8_t*>(data.data()), data.size(), skipVersionCheck, keepMode,
+                              state, globals);
+}
+
+bool ReadSavedGameBytes(const uint8_t* data, size_t size, bool skipVersionCheck, bool keepMode, GameFileState& state,
+                        GlobalsBlock& globals)
+{
+    if (GetHexMap()) return false;
+    FileLink& link = GetFileLink();
+    ByteReader in(data, size);
     uint8_t tag[4] = {};
     if (!in.Bytes(tag, 4) || !IsFileTag(tag)) {
         FileLog("Error reading file.\n");

@@ -4,7 +4,10 @@
 // map, world, objects, terminator and the scenario rules. Game thread.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "files/globals_block.h"
 #include "files/scenario_file.h"
@@ -23,3 +26,8 @@ bool WriteSavedGame(const std::filesystem::path& path, const GameFileState& stat
 // game tick is restored and the game random table starts at position 0.
 bool ReadSavedGame(const std::filesystem::path& path, bool skipVersionCheck, bool keepMode, GameFileState& state,
                    GlobalsBlock& globals);
+
+// The same two on bytes in memory.
+bool BuildSavedGameBytes(const GameFileState& state, GlobalsBlock globals, std::vector<uint8_t>& bytes);
+bool ReadSavedGameBytes(const uint8_t* data, size_t size, bool skipVersionCheck, bool keepMode, GameFileState& state,
+                        GlobalsBlock& globals);

@@ -141,14 +141,6 @@ struct ObjectRecord {
     uint32_t flags = 0;
 };
 
-struct RitualRecord {
-    int32_t type = 0;
-    int32_t first[3] = {};
-    int32_t second[3] = {};
-    int32_t trigger = 0;
-    uint32_t flags = 0;
-};
-
 // The working tables of one load, by player slot.
 struct SlotTables {
     int32_t slotMap[kPlayerSlots];
@@ -416,6 +408,9 @@ public:
     }
 
     bool Run();
+    // The file's bytes, the name they came under (for the special maps and
+    // the campaign mission) and the text its messages show.
+    bool RunOn(const uint8_t* data, size_t size);
 
 private:
     bool ReadHeaderAndChecks(ByteReader& in);
@@ -440,7 +435,6 @@ private:
     std::vector<uint8_t> legacyBlock_;
     const uint8_t* cells_ = nullptr;
     std::vector<ObjectRecord> objects_;
-    std::vector<RitualRecord> rituals_;
 
     HexMap* map_ = nullptr;
     Gamestate* gs_ = nullptr;
@@ -808,17 +802,22 @@ bool ScenarioReader::Finish()
 bool ScenarioReader::Run()
 {
     if (!CheckFileUsable(path_, false)) return false;
-    fileName_ = path_.filename().string();
-    specialMap_ = SameNameIgnoringCase(fileName_, "mplay4_01.scn") || SameNameIgnoringCase(fileName_, "mplay8_06.scn");
-    // Network session slots are not built yet: a network game fits the
-    // players onto the slots as a single machine does.
     std::string data;
     if (!platform::ReadWholeFile(path_, data)) {
         DebugPrintf("Cannot open input file %s.\n", shown_.c_str());
         return false;
     }
+    return RunOn(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+}
+
+bool ScenarioReader::RunOn(const uint8_t* bytes, size_t size)
+{
+    fileName_ = path_.filename().string();
+    specialMap_ = SameNameIgnoringCase(fileName_, "mplay4_01.scn") || SameNameIgnoringCase(fileName_, "mplay8_06.scn");
+    // Network session slots are not built yet: a network game fits the
+    // players onto the slots as a single machine does.
     DebugPrintf("Loading scenario file %s.\n", shown_.c_str());
-    ByteReader in(reinterpret_cast<const uint8_t*>(data.data()), data.size());
+    ByteReader in(bytes, size);
     if (!ReadHeaderAndChecks(in) || !ParseBody(in)) return false;
 
     // From here on the file is known to be sound.
@@ -888,12 +887,11 @@ void DiscardLoadedWorld()
     delete GetHexMap();
 }
 
-bool WriteScenario(const std::filesystem::path& path, const std::string& title)
+bool BuildScenarioBytes(const std::string& title, std::vector<uint8_t>& bytes)
 {
     Gamestate* gs = GetGamestate();
     HexMap* map = GetHexMap();
     if (!gs || !map || !map->cells || !gs->objectList) return false;
-    if (!CheckFileUsable(path, true)) return false;
 
     uint32_t count = 0;
     for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
@@ -923,14 +921,23 @@ bool WriteScenario(const std::filesystem::path& path, const std::string& title)
     out.U32(0);
     out.U32(0);
     out.Zeros(4);
+    bytes = out.Take();
+    return true;
+}
 
+bool WriteScenario(const std::filesystem::path& path, const std::string& title)
+{
+    if (!CheckFileUsable(path, true)) return false;
+    std::vector<uint8_t> bytes;
+    if (!BuildScenarioBytes(title, bytes)) return false;
     const std::string shown = path.string();
-    if (!platform::WriteFileAtomic(path, out.Data().data(), out.Size())) {
+    if (!platform::WriteFileAtomic(path, bytes.data(), bytes.size())) {
         DebugPrintf("Cannot create output file %s.\n", shown.c_str());
         return false;
     }
+    // No timed events are written yet (see BuildScenarioBytes).
     DebugPrintf("Save senario file %s - Mapsize:%i - Objects: %i - Rituals: %i\n", shown.c_str(),
-                int(map->GetCellsSize()), int(gs->objectList->Count()), int(rituals));
+                int(GetHexMap()->GetCellsSize()), int(GetGamestate()->objectList->Count()), 0);
     return true;
 }
 
@@ -938,4 +945,12 @@ bool ReadScenario(const std::filesystem::path& path, const ScenarioReadOptions& 
 {
     ScenarioReader reader(path, options, state);
     return reader.Run();
+}
+
+bool ReadScenarioBytes(const uint8_t* data, size_t size, const std::string& fileName, const ScenarioReadOptions& options,
+                       GameFileState& state)
+{
+    if (GetHexMap()) return false;
+    ScenarioReader reader(std::filesystem::path(fileName), options, state);
+    return reader.RunOn(data, size);
 }

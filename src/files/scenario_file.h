@@ -5,9 +5,11 @@
 // date. Game thread, while no map exists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // What the files read and write of the game controller.
 struct GameFileState {
@@ -36,6 +38,12 @@ bool WriteScenario(const std::filesystem::path& path, const std::string& title);
 // behind and gives false. On success `state` holds the title, the starting
 // scenario name and the campaign mission and progress.
 bool ReadScenario(const std::filesystem::path& path, const ScenarioReadOptions& options, GameFileState& state);
+
+// The same two on bytes in memory: the writer builds the whole file, the
+// reader takes one apart (`fileName` stands for the file's name).
+bool BuildScenarioBytes(const std::string& title, std::vector<uint8_t>& bytes);
+bool ReadScenarioBytes(const uint8_t* data, size_t size, const std::string& fileName, const ScenarioReadOptions& options,
+                       GameFileState& state);
 
 // Takes down the world a failed load had begun to build.
 void DiscardLoadedWorld();

@@ -80,6 +80,10 @@ void Tribe::CountObject(BaseObject* o)
 
 void Tribe::RecountStatistics(bool keepCurrent)
 {
+    // The strength of this tick was summed during the tick; counting the
+    // objects again must not add it twice, or every save and load would
+    // change the world it records.
+    const int32_t strength = strengthThisTick;
     RollOver(false);
     if (PlayerObjectList* own = ListOf(id)) {
         for (BaseObject* o = own->Next(nullptr); o; o = own->Next(o)) {
@@ -93,6 +97,7 @@ void Tribe::RecountStatistics(bool keepCurrent)
                 if (IsOwnerSuspended(o) && o->GetLastOwner() == id) CountObject(o);
         }
     }
+    strengthThisTick = strength;
     std::memcpy(lastTypeCounts, typeCounts, sizeof typeCounts);
     std::memcpy(lastJobCounts, jobCounts, sizeof jobCounts);
     std::memcpy(lastItemCounts, itemCounts, sizeof itemCounts);

@@ -2,6 +2,7 @@
 // (made when missing): the texts, the boot movie and the art markers that
 // start-up looks for. Files already there are replaced.
 #include "avi_writer.h"
+#include "sample_scenarios.h"
 #include "sample_texts.h"
 
 #include <cstdio>
@@ -91,5 +92,6 @@ int main(int argc, char** argv)
     // and the generated art exist.
     ok = WriteFile(folder / "Art8" / "Object" / "cmpCromagnonMale.sprt", "") && ok;
     ok = WriteFile(folder / "Art16" / "Object" / "CromagnonMale.sprt", "") && ok;
+    ok = WriteSampleScenarios(folder / "scenario") && ok;
     return ok ? 0 : 1;
 }

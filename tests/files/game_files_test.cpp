@@ -1,0 +1,256 @@
+// Scenario and saved-game files end to end: every sample scenario loads,
+// plays 200 ticks and survives a save and load byte for byte; refused files
+// leave no world behind and say why.
+#include "files_fixture.h"
+
+#include "core/byte_io.h"
+#include "files/file_check.h"
+#include "files/file_format.h"
+#include "files/globals_block.h"
+#include "files/saved_game.h"
+#include "platform/file_io.h"
+#include "sample_scenarios.h"
+#include "world/object_list.h"
+#include "world/tribe.h"
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> FileBytes(const fs::path& path)
+{
+    std::string data;
+    EXPECT_TRUE(platform::ReadWholeFile(path, data));
+    return std::vector<uint8_t>(data.begin(), data.end());
+}
+
+void PutU16(std::vector<uint8_t>& b, size_t at, uint16_t v)
+{
+    b[at] = uint8_t(v);
+    b[at + 1] = uint8_t(v >> 8);
+}
+
+// Where two files part, for the failure message.
+std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return "first difference at byte " + std::to_string(i);
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+}
+
+class GameFilesTest : public FilesTest {
+protected:
+    // The small sample scenario, written by the sample data builder.
+    std::vector<uint8_t> SmallScenario()
+    {
+        EXPECT_TRUE(WriteSampleScenarios(folder / "scenario"));
+        return FileBytes(folder / "scenario" / SampleScenarioNames().front());
+    }
+
+    bool ReadScenarioData(const std::vector<uint8_t>& bytes, const char* name = "test.scn")
+    {
+        GameFileState state;
+        return ReadScenarioBytes(bytes.data(), bytes.size(), name, ScenarioReadOptions{}, state);
+    }
+
+    std::vector<uint8_t> SaveGame()
+    {
+        std::vector<uint8_t> bytes;
+        GameFileState state;
+        state.startScenario = "small_valley.scn";
+        EXPECT_TRUE(BuildSavedGameBytes(state, GlobalsBlock{}, bytes));
+        return bytes;
+    }
+};
+
+TEST_F(GameFilesTest, EverySampleScenarioPlaysAndSavesByteForByte)
+{
+    ASSERT_TRUE(WriteSampleScenarios(folder / "scenario"));
+    for (const std::string& name : SampleScenarioNames()) {
+        SCOPED_TRACE(name);
+        GameFileState state;
+        ASSERT_TRUE(ReadScenario(folder / "scenario" / name, ScenarioReadOptions{}, state));
+        Gamestate* gs = GetGamestate();
+        ASSERT_NE(gs, nullptr);
+        EXPECT_EQ(state.startScenario, name);
+        EXPECT_FALSE(state.title.empty());
+        EXPECT_EQ(gs->GetMode(), kModeLoaded);
+        EXPECT_GT(gs->objectList->Count(), 40);
+        // The three races keep their slots.
+        EXPECT_EQ(gs->GetTribe(1)->GetRace(), 2);
+        EXPECT_EQ(gs->GetTribe(2)->GetRace(), 1);
+        EXPECT_EQ(gs->GetTribe(3)->GetRace(), 3);
+        EXPECT_GT(gs->GetTribe(3)->CountMembers(), 0);
+
+        // A scenario written from the loaded world reads back to the same map
+        // and the same number of objects (their order follows the update
+        // groups drawn anew for every load).
+        std::vector<uint8_t> scenarioA, scenarioB;
+        ASSERT_TRUE(BuildScenarioBytes(state.title, scenarioA));
+        DiscardLoadedWorld();
+        ResetObjectIds();
+        ASSERT_TRUE(ReadScenarioData(scenarioA, name.c_str()));
+        ASSERT_TRUE(BuildScenarioBytes(state.title, scenarioB));
+        ASSERT_EQ(scenarioA.size(), scenarioB.size());
+        const size_t recordsAt = scenarioA.size() - 20 - 64 * GetGamestate()->objectList->Count();
+        EXPECT_TRUE(std::equal(scenarioA.begin(), scenarioA.begin() + long(recordsAt), scenarioB.begin()))
+            << FirstDifference(scenarioA, scenarioB);
+
+        RunTicks(200);
+        EXPECT_EQ(GetGamestate()->tick, 200u);
+        const std::vector<uint8_t> first = SaveGame();
+        DiscardLoadedWorld();
+        GameFileState loaded;
+        GlobalsBlock globals;
+        ASSERT_TRUE(ReadSavedGameBytes(first.data(), first.size(), false, false, loaded, globals));
+        EXPECT_EQ(GetGamestate()->tick, 200u);
+        EXPECT_EQ(loaded.startScenario, "small_valley.scn");
+        EXPECT_TRUE(Logged("Completed Restore - no known problems!"));
+        const std::vector<uint8_t> second = SaveGame();
+        EXPECT_EQ(first.size(), second.size());
+        EXPECT_TRUE(first == second) << FirstDifference(first, second);
+        DiscardLoadedWorld();
+        ResetObjectIds();
+    }
+}
+
+TEST_F(GameFilesTest, RefusedScenariosSayWhyAndLeaveNoWorld)
+{
+    const std::vector<uint8_t> good = SmallScenario();
+    const size_t cellsEnd = 4 + kMapHeaderBytes + 33292 + kScenarioRulesBytes + 128 * 128 * 16;
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };
+    auto version = [&](uint16_t major, uint16_t minor) {
+        std::vector<uint8_t> b = good;
+        PutU16(b, 8, major);
+        PutU16(b, 10, minor);
+        return b;
+    };
+    std::vector<uint8_t> badOwner = good;
+    badOwner[cellsEnd] = 9;
+    std::vector<uint8_t> badSize = good;
+    badSize[12] = 6;
+    std::vector<uint8_t> hugeCount = good;
+    hugeCount[20] = hugeCount[21] = hugeCount[22] = hugeCount[23] = 0xff;
+    std::vector<uint8_t> badTag = good;
+    badTag[0] = 'X';
+
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"no tag", badTag, {"Error reading file."}},
+        {"short header", cut(14), {"Read Failed - unable to get MAP header!"}},
+        {"1.23", version(1, 23), {"Wrong Version: 1.23", "Current Version: 1.34"}},
+        {"2.0", version(2, 0), {"SCENARIO NEWER THAN GAME! Wrong Version: 2.0(test.scn)", "Game Scenario Version: 1.34"}},
+        {"1.35", version(1, 35), {"SCENARIO NEWER THAN GAME! Wrong Version: 1.35(test.scn)"}},
+        {"short info", cut(1000), {"Fail reading in Game Info header!", "Unable to read in Game info!"}},
+        {"short cells", cut(cellsEnd - 1), {"Read Failed - unable to read MAP-HEX data!"}},
+        {"short objects", cut(cellsEnd + 64 * 3 + 10), {}},
+        {"huge count", hugeCount, {}},
+        {"owner 9", badOwner, {"Scenario refused: object record 0 holds a field out of range."}},
+        {"size code 6", badSize, {"Scenario refused: map size code 6."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(ReadScenarioData(c.bytes));
+        EXPECT_EQ(GetHexMap(), nullptr);
+        EXPECT_EQ(GetGamestate(), nullptr);
+        for (const std::string& line : c.lines) EXPECT_TRUE(Logged(line)) << line;
+    }
+    const uint32_t count = uint32_t(good[20] | (good[21] << 8) | (good[22] << 16) | (good[23] << 24));
+    EXPECT_TRUE(Logged("Ran out of objects too soon! 3 of " + std::to_string(count)));
+}
+
+TEST_F(GameFilesTest, RefusedSavedGamesSayWhyAndLeaveNoWorld)
+{
+    ASSERT_TRUE(ReadScenarioData(SmallScenario()));
+    const std::vector<uint8_t> good = SaveGame();
+    DiscardLoadedWorld();
+    const size_t rulesAt = good.size() - kScenarioRulesBytes;
+    auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + n); };
+    std::vector<uint8_t> oldVersion = good;
+    PutU16(oldVersion, 6, 32);
+    std::vector<uint8_t> badGlobals = good;
+    badGlobals[268 + 33292 + 4 + 648] = 7;  // speed index 7
+    std::vector<uint8_t> badRules = good;
+    badRules[rulesAt + 896] = 8;  // victory condition 8
+
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* line;
+    } cases[] = {
+        {"2.32", oldVersion, "Incorrect saved game version: 2.32"},
+        {"short version", cut(6), "Error reading in version in formation."},
+        {"no terminator", cut(rulesAt - 4), "Fail reading in file terminator!"},
+        {"short rules", cut(good.size() - 1), "Fail to read in Scenario Rules!"},
+        {"speed index", badGlobals, "Globals block refused: speed index out of range."},
+        {"victory rule", badRules, "Scenario rules refused: a victory rule lies out of range."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFileState state;
+        GlobalsBlock globals;
+        EXPECT_FALSE(ReadSavedGameBytes(c.bytes.data(), c.bytes.size(), false, false, state, globals));
+        EXPECT_EQ(GetHexMap(), nullptr);
+        EXPECT_EQ(GetGamestate(), nullptr);
+        EXPECT_TRUE(Logged(c.line)) << c.line;
+    }
+    EXPECT_FALSE(Logged("Completed Restore - no known problems!"));
+    // With the version check skipped an older file is read.
+    GameFileState state;
+    GlobalsBlock globals;
+    EXPECT_TRUE(ReadSavedGameBytes(oldVersion.data(), oldVersion.size(), true, false, state, globals));
+}
+
+TEST_F(GameFilesTest, WritersReplaceFilesWholeAndTheCheckTellsWhatMayBeUsed)
+{
+    ASSERT_TRUE(ReadScenarioData(SmallScenario()));
+    const fs::path target = folder / "Games" / "save1";
+    fs::create_directories(target.parent_path());
+    GameFileState state;
+    ASSERT_TRUE(WriteSavedGame(target, state, GlobalsBlock{}));
+    EXPECT_TRUE(Logged("Save complete!"));
+    EXPECT_TRUE(CheckFileUsable(target, false));
+    // A folder in the target's place is refused before anything is written.
+    EXPECT_FALSE(WriteSavedGame(folder / "Games", state, GlobalsBlock{}));
+    EXPECT_TRUE(fs::is_directory(folder / "Games"));
+    // Only the finished file is left in the folder: no temporary beside it.
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(folder / "Games")) files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);
+
+    const fs::path shortFile = folder / "short";
+    std::ofstream(shortFile, std::ios::binary) << "\xA9KV";
+    const fs::path otherTag = folder / "other";
+    std::ofstream(otherTag, std::ios::binary) << "RIFF....";
+    const struct {
+        fs::path path;
+        bool forWriting;
+        bool usable;
+    } checks[] = {
+        {folder / "missing", true, true},   {folder, true, false},       {target, true, true},
+        {folder / "missing", false, false}, {shortFile, false, false},   {otherTag, false, false},
+        {target, false, true},
+    };
+    for (const auto& c : checks) EXPECT_EQ(CheckFileUsable(c.path, c.forWriting), c.usable) << c.path;
+}
+
+TEST(FileNames, OnlyBareNamesComeFromOutside)
+{
+    const struct {
+        const char* name;
+        bool bare;
+    } cases[] = {
+        {"mplay4_01.scn", true}, {"valley", true},          {"", false},        {"..", false},
+        {"../x.scn", false},     {"..\\x.scn", false},      {"a/b.scn", false}, {"c:x.scn", false},
+        {"/etc/passwd", false},  {"x..scn", false},         {".", false},       {"sub\\x.scn", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsBareFileName(c.name), c.bare) << c.name;
+}
+
+}  // namespace

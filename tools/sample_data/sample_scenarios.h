@@ -1,0 +1,15 @@
+// Scenarios of our own for the sample data set, built as small worlds and
+// written with the game's own scenario writer.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The file names (with ".scn") of the sample scenarios, smallest first.
+std::vector<std::string> SampleScenarioNames();
+
+// Writes every sample scenario into `scenarioFolder` (created when missing).
+// Uses the object-type table in place, or a built-in one when none is set.
+// False when one could not be built or written.
+bool WriteSampleScenarios(const std::filesystem::path& scenarioFolder);
