@@ -57,6 +57,7 @@ int32_t DebugWindow::OnCommand(int32_t commandId, intptr_t /*unused1*/, intptr_t
         std::lock_guard<std::mutex> lock(m_inputMutex);
         lines.swap(m_pendingInput);
         m_hasPendingInput = false;
+        m_inputWaiting.Reset();
     }
     for (std::string& line : lines) {
         if (line.size() > kMaxCommandLength) line.resize(kMaxCommandLength);
@@ -78,6 +79,7 @@ void DebugWindow::SubmitInputLine(std::string line)
     if (m_pendingInput.size() >= kMaxPendingInput) return;
     m_pendingInput.push_back(std::move(line));
     m_hasPendingInput = true;
+    m_inputWaiting.Set();
 }
 
 bool DebugWindow::StartInputReader()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/log.h"
+#include "platform/event.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -66,6 +67,8 @@ public:
 
     // Whether input lines are waiting for OnCommand(kRunInputCommand). Any thread.
     bool HasPendingInput() const;
+    // Set while input lines wait, so that the window thread can sleep on it.
+    const platform::Event& InputWaiting() const { return m_inputWaiting; }
 
     // Queues one typed line for the window thread. Any thread.
     void SubmitInputLine(std::string line);
@@ -90,6 +93,7 @@ private:
     mutable std::mutex m_inputMutex;
     std::deque<std::string> m_pendingInput;
     std::atomic<bool> m_hasPendingInput{false};
+    platform::Event m_inputWaiting;
     std::unique_ptr<platform::LineReader> m_reader;
 };
 

@@ -14,6 +14,7 @@
 #include "net/net_session.h"
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
+#include "platform/display_window.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
 #include "platform/message_queue.h"
@@ -158,14 +159,40 @@ bool DrainGameQueue()
     return true;
 }
 
+// Frames outside play come when more than this many milliseconds have
+// passed since the last one.
+constexpr uint32_t kFramePeriodMs = 25;
+// The longest the loop sleeps with nothing due, so that a request it was not
+// woken for is still seen soon.
+constexpr uint32_t kLongestWaitMs = 100;
+
 // Sends a frame request when more than 25 ms have passed since the last one.
 void RequestFrameIfDue(uint32_t& lastFrame)
 {
     const uint32_t now = platform::TimeMs();
-    if (now - lastFrame > 25) {
+    if (now - lastFrame > kFramePeriodMs) {
         SendToWindowThread(MSG_RENDER_FRAME, 0, 0);
         lastFrame = now;
     }
+}
+
+// Milliseconds until the next frame is due after `lastFrame`.
+uint32_t UntilNextFrame(uint32_t lastFrame)
+{
+    const uint32_t since = platform::TimeMs() - lastFrame;
+    return since > kFramePeriodMs ? 0 : kFramePeriodMs + 1 - since;
+}
+
+// Sleeps until a message comes, the program is closing, a tick is ready
+// (when `tickWakes`) or `timeoutMs` passes: the loop wakes only when it has
+// something to do.
+void WaitForWork(uint32_t timeoutMs, bool tickWakes)
+{
+    if (timeoutMs > kLongestWaitMs) timeoutMs = kLongestWaitMs;
+    if (tickWakes)
+        platform::WaitMessageOrEvent({&QuitEvent, &TickReadyEvent}, timeoutMs);
+    else
+        platform::WaitMessageOrEvent({&QuitEvent}, timeoutMs);
 }
 
 void StartPlayIfLoaded()
@@ -175,13 +202,6 @@ void StartPlayIfLoaded()
 }
 
 }  // namespace
-
-// Gives up the processor until a message arrives or a millisecond passes, so
-// that the loop does not spin at full speed; sent messages are handled.
-void YieldPass()
-{
-    platform::WaitMessage(1);
-}
 
 void RunMainLoop()
 {
@@ -199,17 +219,19 @@ void RunMainLoop()
                 lastFrame = now;
             }
             if (EndGameRequested && GameController::Get()) shell.GamestateSetMode(3, false);
-            YieldPass();
+            WaitForWork(UntilNextFrame(lastFrame), false);
             continue;
         }
 
-        if (!EndGameRequested && !(shell.GamestateExists() && shell.GamestateMode() == 3)) {
+        const bool framesDue = !EndGameRequested && !(shell.GamestateExists() && shell.GamestateMode() == 3);
+        if (framesDue) {
             RequestFrameIfDue(lastFrame);
             StartPlayIfLoaded();
         }
 
         if (!EndGameRequested) {
-            SendToWindowThread(MSG_RECEIVE_NETWORK, 0, 0);
+            // Nothing to receive costs the window thread no wake-up.
+            if (shell.MessagesWaiting()) SendToWindowThread(MSG_RECEIVE_NETWORK, 0, 0);
             if (!RunTickPass()) break;
         }
 
@@ -217,20 +239,19 @@ void RunMainLoop()
             GameController::Get()->EndGame();
             StartPlayIfLoaded();
         }
-        YieldPass();
+        // A ready tick with more turns granted runs again at once.
+        if (TickReadyEvent.IsSet() && !EndGameRequested) continue;
+        WaitForWork(framesDue ? UntilNextFrame(lastFrame) : kLongestWaitMs, true);
     }
 }
 
-void ShutdownApplication()
-{
-    // The lobby belongs to the network session, which has no lobby here.
-    QuitEvent.Set();
-    if (!platform::WaitAll({&GameReadyEvent, &WindowReadyEvent}, 500)) return;
-    // The window thread's objects are destroyed only once that thread has
-    // ended: destroying them under a running handler would pull them from
-    // under it.
-    if (!WindowEndedEvent.Wait(1000)) return;
+namespace {
 
+// The shell's objects, in the order of their destruction; each only if it
+// exists. Only once the window thread has ended: destroying them under a
+// running handler would pull them from under it.
+void DestroyShellObjects()
+{
     if (MainWindow* mainWindow = MainWindow::Get()) mainWindow->DestroyMoviePlayer();
     if (NetSession* session = TheNetSession()) {
         SetTheNetSession(nullptr);
@@ -256,6 +277,17 @@ void ShutdownApplication()
     }
     delete GetTerrainTypeTable();
     FreeTextTable();
+}
+
+}  // namespace
+
+void ShutdownApplication()
+{
+    // The lobby belongs to the network session, which has no lobby here.
+    QuitEvent.Set();
+    if (!platform::WaitAll({&GameReadyEvent, &WindowReadyEvent}, 500)) return;
+    if (!WindowEndedEvent.Wait(1000)) return;
+    DestroyShellObjects();
 }
 
 bool OnWindowThread()
@@ -365,12 +397,17 @@ void WindowThreadMain(ShellOptions options)
 
     debug->StartInputReader();
 
+    // Frames come every 25 ms and collect the window's events; without them
+    // the window is still looked at this often. Headless there is no window.
+    const uint32_t windowPollMs = mainWindow->GetWindow() && !platform::HeadlessMode() ? 50 : platform::kInfinite;
     for (;;) {
         if (QuitEvent.IsSet()) break;
         if (debug->HasPendingInput()) debug->OnCommand(DebugWindow::kRunInputCommand);
         CollectWindowEvents();
         // Sent messages are handled while waiting.
-        if (!platform::WaitMessage(10)) continue;
+        if (!platform::WaitMessageOrEvent({&QuitEvent, &debug->InputWaiting()}, windowPollMs)) continue;
+        if (QuitEvent.IsSet()) break;
+        if (debug->HasPendingInput()) continue;
         platform::Message m;
         if (!platform::GetMessage(m)) break;
         platform::DispatchMessage(m);
@@ -432,8 +469,14 @@ int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
     }
     platform::Sleep(100);
     ShutdownApplication();
-    // A window thread that does not end in time is left to the process's end.
-    if (WindowEndedEvent.Wait(1000)) g_windowThread.Join();
-    else g_windowThread = platform::Thread();
+    // A window thread that does not end in time is left to the process's end,
+    // with everything it might still use. One that ended during start-up
+    // leaves objects that the shutdown above skipped: they go now.
+    if (WindowEndedEvent.Wait(1000)) {
+        g_windowThread.Join();
+        DestroyShellObjects();
+    } else {
+        g_windowThread = platform::Thread();
+    }
     return 0;
 }

@@ -12,7 +12,9 @@
 #include "platform/system_info.h"
 #include "platform/system_signals.h"
 
+#include <atomic>
 #include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 
@@ -54,6 +56,38 @@ std::string FormatDrive(const char* format, char drive)
     char buffer[600];
     std::snprintf(buffer, sizeof buffer, format, drive);
     return buffer;
+}
+
+// A start-up box is open; a close request then ends the program with the
+// exit code that the box's own way out gives.
+std::atomic<bool> g_startUpBoxOpen{false};
+std::atomic<int> g_startUpBoxExitCode{0};
+
+platform::MessageBoxAnswer StartUpBox(const std::string& text, const std::string& caption,
+                                      platform::MessageBoxButtons buttons, bool exclamation,
+                                      platform::MessageBoxAnswer headlessAnswer, int exitCodeOnClose)
+{
+    return ShowStartUpBox(
+        [&] { return platform::ShowMessageBox(text, caption, buttons, exclamation, headlessAnswer); },
+        exitCodeOnClose);
+}
+
+// A text of the table, or the built-in English when the table has none
+// (its file is missing): a start-up box must always say something.
+std::string TextOr(int32_t id, const char* builtIn)
+{
+    const char* text = GetText(id);
+    return text && *text ? std::string(text) : std::string(builtIn);
+}
+
+// Where a file was looked for, as the user can find it.
+std::string LookedFor(const std::string& path)
+{
+    std::string shown = path;
+    for (char& c : shown)
+        if (c == '\\') c = '/';
+    if (shown.empty() || shown[0] != '/') shown = (ProgramDir.empty() ? std::string("./") : ProgramDir) + shown;
+    return shown;
 }
 
 }  // namespace
@@ -141,8 +175,8 @@ int32_t RunStartUp(std::string commandLine)
     if (words.memoryOverride) memory = words.memoryBytes;
     if (!ClassifyMemory(memory, MemoryClass, SoundSet)) {
         platform::MessageBeep();
-        platform::ShowMessageBox("You must have at least 32 megs of memory to run Emberfall!", "EMBERFALL WARNING",
-                                 platform::MessageBoxButtons::Ok, false, platform::MessageBoxAnswer::Ok);
+        StartUpBox("You must have at least 32 megs of memory to run Emberfall!", "EMBERFALL WARNING",
+                   platform::MessageBoxButtons::Ok, false, platform::MessageBoxAnswer::Ok, 0);
         return 0;
     }
 
@@ -177,10 +211,18 @@ int32_t RunStartUp(std::string commandLine)
     ReloadTextTable();
 
     // The boot movie: OK looks again, Cancel gives up. Headless there is no
-    // one to ask, so the default answer (Cancel) is taken at once.
-    while (!DataFileExists(AviDir + "Boot.avi") && !DataFileExists(FormatDrive("%c:\\EFL\\avi\\boot.avi", cdDrive))) {
-        const auto answer = platform::ShowMessageBox(GetText(571), GetText(462), platform::MessageBoxButtons::OkCancel,
-                                                     true, platform::MessageBoxAnswer::Cancel);
+    // one to ask, so the default answer (Cancel) is taken at once. The box
+    // names the file and where it was looked for; without a text table its
+    // words are built in.
+    const std::string bootMovie = AviDir + "Boot.avi";
+    while (!DataFileExists(bootMovie) && !DataFileExists(FormatDrive("%c:\\EFL\\avi\\boot.avi", cdDrive))) {
+        std::string text = TextOr(571, "The opening movie cannot be found. Put it in the movie folder and press OK, "
+                                       "or press Cancel to quit.");
+        text += "\n\nMissing: " + LookedFor(bootMovie);
+        if (!*GetText(571)) text += "\nAlso missing: " + LookedFor("text.ini") + " (the game's texts)";
+        text += "\nStart the game in its data folder.";
+        const auto answer = StartUpBox(text, TextOr(462, "Emberfall"), platform::MessageBoxButtons::OkCancel, true,
+                                       platform::MessageBoxAnswer::Cancel, -1);
         if (answer == platform::MessageBoxAnswer::Cancel) return -1;
     }
 
@@ -190,8 +232,10 @@ int32_t RunStartUp(std::string commandLine)
     HasArt8 = DataFileExists(Format("%sArt8\\Object\\cmpCromagnonMale.sprt", ProgramDir)) ? 1 : 0;
     HasArt16 = DataFileExists(Format("%sArt16\\Object\\CromagnonMale.sprt", ProgramDir)) ? 1 : 0;
     if (!HasArt8 && !HasArt16) {
-        platform::ShowMessageBox("Unable to find the game art.", "ERROR", platform::MessageBoxButtons::Ok, false,
-                                 platform::MessageBoxAnswer::Ok);
+        StartUpBox("Unable to find the game art.\n\nMissing: " +
+                       LookedFor(Format("%sArt16\\Object\\CromagnonMale.sprt", ProgramDir)) + "\nand " +
+                       LookedFor(Format("%sArt8\\Object\\cmpCromagnonMale.sprt", ProgramDir)),
+                   "ERROR", platform::MessageBoxButtons::Ok, false, platform::MessageBoxAnswer::Ok, 1);
         return 1;
     }
     if (ArtDepth == 8 && !HasArt8) ArtDepth = 16;
@@ -208,9 +252,32 @@ int32_t RunStartUp(std::string commandLine)
 
 int32_t WinMain(std::string commandLine)
 {
-    platform::StartQuitSignalWatch(RequestProgramClose);
     const int32_t result = RunStartUp(std::move(commandLine));
-    platform::StopQuitSignalWatch();
     FreeTextTable();
     return result;
 }
+
+platform::MessageBoxAnswer ShowStartUpBox(const std::function<platform::MessageBoxAnswer()>& show,
+                                          int exitCodeOnClose)
+{
+    g_startUpBoxExitCode = exitCodeOnClose;
+    g_startUpBoxOpen = true;
+    const platform::MessageBoxAnswer answer = show();
+    g_startUpBoxOpen = false;
+    return answer;
+}
+
+void StartQuitSignalHandling()
+{
+    platform::StartQuitSignalWatch([] {
+        // A start-up box holds the only thread there is: nothing is open or
+        // half-written yet, so the program ends as the box's own way out.
+        if (g_startUpBoxOpen.load()) {
+            std::fflush(stderr);
+            std::_Exit(g_startUpBoxExitCode.load());
+        }
+        RequestProgramClose();
+    });
+}
+
+void StopQuitSignalHandling() { platform::StopQuitSignalWatch(); }

@@ -2,6 +2,10 @@
 // thread or window exists. Every value lives for the whole process.
 #pragma once
 
+#include "platform/message_box.h"
+
+#include <functional>
+
 #include <cstdint>
 #include <string>
 
@@ -59,6 +63,18 @@ bool ClassifyMemory(uint64_t bytes, uint32_t& memoryClass, uint8_t& soundSet);
 // art is installed, -1 when the user gives up on the boot movie, otherwise the
 // server's or the game thread's result).
 int32_t WinMain(std::string commandLine);
+
+// Turns SIGINT and SIGTERM into a close request of the program; during a
+// start-up message box, into the end of the program with that box's exit
+// code. The program's first and last steps.
+void StartQuitSignalHandling();
+void StopQuitSignalHandling();
+
+// Shows a start-up box through `show` (which returns the answer); while it is
+// open, a close request ends the program at once with `exitCodeOnClose`,
+// the code the box's own way out gives.
+platform::MessageBoxAnswer ShowStartUpBox(const std::function<platform::MessageBoxAnswer()>& show,
+                                          int exitCodeOnClose);
 
 // Drive letter of the first CD-ROM drive holding the boot movie; 0 when none.
 char FindCdDrive();

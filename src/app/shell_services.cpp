@@ -85,6 +85,13 @@ public:
     {
         if (NetSession* session = TheNetSession()) session->ReceiveMessages();
     }
+    bool MessagesWaiting() override
+    {
+        const NetSession* session = TheNetSession();
+        if (!session) return false;
+        if (session->open() && !session->singleMachine()) return true;
+        return session->loopbackBytes() > 0;
+    }
     bool StartLocalPlay() override { return TheNetSession() && TheNetSession()->StartLocalPlay(); }
     void RestartLocalTurnTimer() override
     {

@@ -45,6 +45,9 @@ public:
     virtual bool IsHost() { return false; }
     virtual void ExecuteTurnCommands() {}
     virtual void ReceiveMessages() {}
+    // Whether a receive could find anything: always in a network game, and
+    // in single-machine play while the loop-back holds messages.
+    virtual bool MessagesWaiting() { return false; }
     virtual bool StartLocalPlay() { return false; }
     virtual void RestartLocalTurnTimer() {}
     virtual void DisconnectAndReset() {}

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 namespace platform {
@@ -39,6 +40,17 @@ bool WaitUntil(Ready ready, uint32_t timeoutMs)
     return s.changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
 }
 
+struct Wakers {
+    std::mutex mutex;
+    std::map<const void*, std::function<void()>> wake;
+};
+
+Wakers& TheWakers()
+{
+    static Wakers* w = new Wakers;
+    return *w;
+}
+
 }  // namespace
 
 void Event::Set()
@@ -49,7 +61,28 @@ void Event::Set()
         set_.store(true, std::memory_order_release);
     }
     s.changed.notify_all();
+    Wakers& w = TheWakers();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    for (auto& [key, wake] : w.wake) wake();
 }
+
+namespace detail {
+
+void AddEventWaker(const void* key, std::function<void()> wake)
+{
+    Wakers& w = TheWakers();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.wake[key] = std::move(wake);
+}
+
+void RemoveEventWaker(const void* key)
+{
+    Wakers& w = TheWakers();
+    std::lock_guard<std::mutex> lock(w.mutex);
+    w.wake.erase(key);
+}
+
+}  // namespace detail
 
 void Event::Reset()
 {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 
@@ -46,5 +47,12 @@ inline bool WaitAll(std::initializer_list<const Event*> events, uint32_t timeout
 {
     return WaitAll(std::span<const Event* const>(events.begin(), events.size()), timeoutMs);
 }
+
+namespace detail {
+// Calls `wake` (from the setting thread) whenever any event is set, until
+// removed by the same key; for waits that also wait on something else.
+void AddEventWaker(const void* key, std::function<void()> wake);
+void RemoveEventWaker(const void* key);
+}  // namespace detail
 
 }  // namespace platform

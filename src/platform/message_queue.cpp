@@ -296,6 +296,35 @@ bool PeekMessage(Message& out, uint32_t first, uint32_t last, bool remove)
     return TakeReady(q, out, first, last, remove);
 }
 
+bool WaitMessageOrEvent(std::span<const Event* const> events, uint32_t timeoutMs)
+{
+    Queue& q = Current();
+    auto anySet = [&] {
+        for (const Event* e : events)
+            if (e->IsSet()) return true;
+        return false;
+    };
+    // Setting any event wakes this queue; the test of the events is made
+    // under the queue's lock, so a wake between test and wait is not lost.
+    detail::AddEventWaker(&q, [&q] {
+        { std::lock_guard<std::mutex> lock(q.mutex); }
+        q.wake.notify_all();
+    });
+    struct Remove {
+        const void* key;
+        ~Remove() { detail::RemoveEventWaker(key); }
+    } remove{&q};
+    std::optional<Clock::time_point> deadline;
+    if (timeoutMs != kInfinite) deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        ServiceSent(q);
+        std::unique_lock<std::mutex> lock(q.mutex);
+        if (Ready(q) || anySet()) return true;
+        if (deadline && Clock::now() >= *deadline) return false;
+        if (q.sent.empty()) WaitForWork(q, lock, deadline);
+    }
+}
+
 bool WaitMessage(uint32_t timeoutMs)
 {
     Queue& q = Current();

@@ -10,7 +10,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <span>
 
+#include "platform/event.h"
 #include "platform/message_ids.h"
 
 namespace platform {
@@ -55,6 +58,13 @@ bool PeekMessage(Message& out, uint32_t first = 0, uint32_t last = 0, bool remov
 // Waits up to `timeoutMs` until GetMessage would not block; handles sent
 // messages meanwhile. True when a message is ready.
 bool WaitMessage(uint32_t timeoutMs);
+
+// As WaitMessage, and also true as soon as any of `events` is set.
+bool WaitMessageOrEvent(std::span<const Event* const> events, uint32_t timeoutMs);
+inline bool WaitMessageOrEvent(std::initializer_list<const Event*> events, uint32_t timeoutMs)
+{
+    return WaitMessageOrEvent(std::span<const Event* const>(events.begin(), events.size()), timeoutMs);
+}
 
 // Gives the message to the calling thread's handler and returns its result;
 // a WM_TIMER of a timer with a callback calls that callback instead (0).

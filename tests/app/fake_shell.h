@@ -49,11 +49,13 @@ public:
         worldExists = false;
     }
 
+    bool messagesWaiting = true;
     bool SessionExists() override { return true; }
     int32_t GrantedTurn() override { return grantedTurn; }
     bool SingleMachine() override { return singleMachine; }
     bool SessionStarted() override { return started; }
     void ExecuteTurnCommands() override { ++turnCommandRuns; }
+    bool MessagesWaiting() override { return messagesWaiting; }
     void ReceiveMessages() override
     {
         receiveThread = std::this_thread::get_id();

@@ -130,6 +130,21 @@ TEST(ProgramSmoke, RefusesWithoutDataAsStartUpSays)
     }
 }
 
+TEST(ProgramSmoke, AnEmptyFolderNamesWhatIsMissingInPlainWords)
+{
+    // No texts, no movie, no art: the box still says what is missing and
+    // where it was looked for, and ends the program.
+    TempDir dir;
+    const RunResult run = RunProgram(dir.Path(), {}, "");
+    EXPECT_TRUE(run.exited) << run.log;
+    EXPECT_EQ(run.exitCode, 255) << run.log;
+    const std::string folder = std::filesystem::canonical(dir.Path()).string();
+    for (const std::string& expected : {std::string("[Emberfall] The opening movie cannot be found."),
+                                        "Missing: " + folder + "/avi/Boot.avi",
+                                        "Also missing: " + folder + "/text.ini"})
+        EXPECT_NE(run.log.find(expected), std::string::npos) << expected << "\n" << run.log;
+}
+
 TEST(ProgramSmoke, ServerWordEndsCleanly)
 {
     TempDir dir;

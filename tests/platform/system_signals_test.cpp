@@ -13,6 +13,7 @@ TEST(QuitSignals, SigtermAndSigintCallTheCloseRequest)
         ++calls;
         closed.Set();
     });
+    EXPECT_TRUE(platform::QuitWatchIncludesInterrupt());
     ASSERT_EQ(kill(getpid(), SIGTERM), 0);
     EXPECT_TRUE(closed.Wait(5000));
     closed.Reset();
@@ -20,4 +21,24 @@ TEST(QuitSignals, SigtermAndSigintCallTheCloseRequest)
     EXPECT_TRUE(closed.Wait(5000));
     platform::StopQuitSignalWatch();
     EXPECT_EQ(calls, 2);
+}
+
+TEST(QuitSignals, AnInterruptIgnoredByTheParentStaysIgnored)
+{
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGINT, &ignore, &previous), 0);
+    platform::Event closed;
+    int calls = 0;
+    platform::StartQuitSignalWatch([&] {
+        ++calls;
+        closed.Set();
+    });
+    EXPECT_FALSE(platform::QuitWatchIncludesInterrupt());
+    ASSERT_EQ(kill(getpid(), SIGINT), 0);  // discarded: ignored
+    ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+    EXPECT_TRUE(closed.Wait(5000));
+    platform::StopQuitSignalWatch();
+    EXPECT_EQ(calls, 1);
+    sigaction(SIGINT, &previous, nullptr);
 }
