@@ -149,7 +149,9 @@ HexPos GetStandLevel(const HexMap& map, HexPos at, int32_t moveClass, bool onTow
         if (StoreyBit(cell, height / kStoreyHeight + towerStoreys - 1)) stand = height + towerStoreys * kStoreyHeight;
     };
     auto climb = [&](int32_t& stand) {
-        while (stand < kFlyerCeiling && stand >= 0 && StoreyBit(cell, stand / kStoreyHeight)) {
+        // A stand a little below 0 lies in storey 0 (the division truncates)
+        // and climbs like any other; lower stands have no storey to climb from.
+        while (stand < kFlyerCeiling && StoreyBit(cell, stand / kStoreyHeight)) {
             const bool own = hasOwnLevel && type != -1 && mover.heightStoreys != 0 &&
                              from.level / kStoreyHeight == stand / kStoreyHeight;
             if (own) break;

@@ -65,7 +65,7 @@ void FootprintHeights(BaseObject* o, int32_t& highest, int32_t& lowest)
     const int32_t radius = build ? build->FootprintRadius : 0;
     HexCoord site = o->GetBuildSite();
     if (!map || !map->ContainsCoord(site.col, site.row)) site = HexCoord{-1, -1};
-    const int32_t count = HexesWithinRadius(radius - 1);
+    const int32_t count = HexesWithinRadius(radius);
     highest = -kMissingHeight;
     lowest = kMissingHeight;
     for (int32_t i = 0; i < count; ++i) {

@@ -226,8 +226,8 @@ void BaseObject::ResolveIds(const ObjectLookup& find)
     auto& obj = static_cast<StaticObject&>(*this);
     obj.AttackTarget = lookUp(ids.attackTarget);
     obj.TaskTarget = lookUp(ids.taskTarget);
-    obj.SetSecondTarget(lookUp(ids.secondTarget));
-    obj.SetConstructionTarget(lookUp(ids.constructionTarget));
+    if (ids.secondTarget != 0) obj.SetSecondTarget(lookUp(ids.secondTarget));
+    if (ids.constructionTarget != 0) obj.SetConstructionTarget(lookUp(ids.constructionTarget));
     for (int i = 0; i < kHeldObjectSlots; ++i) obj.HeldObjects[i] = lookUp(ids.held[i]);
     if (IsAnimateObject()) {
         auto& mobile = static_cast<AnimateObject&>(*this);

@@ -82,8 +82,18 @@ uint8_t StaticObject::GetDeliveredWood() { return DeliveredWood; }
 
 // Not built yet: the build panel. Delivering stone or wood also refreshes it
 // when it shows this site.
-void StaticObject::SetDeliveredStone(uint8_t v) { DeliveredStone = v; }
-void StaticObject::SetDeliveredWood(uint8_t v) { DeliveredWood = v; }
+// A delivery can finish a construction site, so the shown state follows.
+void StaticObject::SetDeliveredStone(uint8_t v)
+{
+    DeliveredStone = v;
+    GetState(true);
+}
+
+void StaticObject::SetDeliveredWood(uint8_t v)
+{
+    DeliveredWood = v;
+    GetState(true);
+}
 
 void StaticObject::SetFoodOutput(uint8_t v) { FoodOutput = v; }
 

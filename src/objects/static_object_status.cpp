@@ -3,6 +3,7 @@
 #include "objects/static_object.h"
 
 #include "core/shared_predicates.h"
+#include "map/hex_map.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 
@@ -41,8 +42,12 @@ int32_t StaticObject::GetFlammability()
     const ObjectType* type = TypeRecord();
     int32_t fireClass = type ? type->TypeFlags.Flammability : 0;
     if (fireClass == 0) return 0;
-    // Standing in sea water, as the object's own liquid contact records it.
-    if (Type != kRaftType && LiquidKind == kSeaLiquid && LiquidDepth > 0) return 0;
+    // Standing where the sea lies above the ground.
+    if (Type != kRaftType) {
+        const HexMap* map = GetHexMap();
+        const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
+        if (cell && cell->Liquid() == kSeaLiquid && cell->LiquidLevel() > cell->Height()) return 0;
+    }
     if (IsTarred() || CarriedItem == kTarBucketItem) return 2;
     return fireClass;
 }

@@ -190,6 +190,16 @@ TEST_F(MovementCostTest, StandLevels)
     Cell(11, 70).SetStoreys(1u);
     EXPECT_EQ(GetStandLevel(*map, HexPos(11, 70, 0), 15, false, kSwarm, HexPos(12, 70, 20), 0).level, 56);
 
+    // Below the ground, -16 lies in storey 0: occupied, the swarm climbs
+    // out; free, it has no stand.
+    types->Type(kSwarm).FlightStoreys = -1;
+    Cell(14, 70).SetHeight(20);
+    Cell(14, 70).SetStoreys(1u);
+    EXPECT_EQ(GetStandLevel(*map, HexPos(14, 70, 0), 15, false, kSwarm, HexPos::None(), 0).level, 56);
+    Cell(14, 70).SetStoreys(0);
+    EXPECT_EQ(GetStandLevel(*map, HexPos(14, 70, 0), 15, false, kSwarm, HexPos::None(), 0), HexPos::None());
+    types->Type(kSwarm).FlightStoreys = 0;
+
     // Rafts need a surface, walkers no lava, sharks stand 18 below.
     EXPECT_EQ(GetStandLevel(*map, HexPos(12, 70, 0), 13, false, kRaft, HexPos::None(), 0), HexPos::None());
     Liquid(Cell(12, 70), LIQUID_LAVA, 30);

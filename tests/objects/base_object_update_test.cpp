@@ -73,7 +73,7 @@ TEST_F(UpdateTest, RoadsAndTrenchesAreBuiltOnceTheGroundIsLevel)
     Probe* road = Make(kRoad, 1, HexPos(50, 40, 0), true);
     ASSERT_TRUE(trench && road);
     for (Probe* p : {trench, road}) {
-        p->SetBuildType(uint8_t(kBuilding));  // footprint 2: the site and its ring
+        p->SetBuildType(uint8_t(kBuilding));  // footprint 2: the site and two rings, 19 hexes
         p->BuildProgress = 30;                 // the work level
     }
     trench->SetBuildSite(40, 40);
@@ -81,10 +81,21 @@ TEST_F(UpdateTest, RoadsAndTrenchesAreBuiltOnceTheGroundIsLevel)
     EXPECT_EQ(trench->GetState(true), 22);
     EXPECT_EQ(road->GetState(true), 22);
 
+    // The last hex of the second ring still counts; the first of the third
+    // does not.
+    HexPos outer = GetHexMap()->GetSpiralHex(40, 40, 0, HexesWithinRadius(2));
+    Cell(outer.col, outer.row).SetHeight(40);
+    EXPECT_EQ(trench->GetState(true), 22);
+    outer = GetHexMap()->GetSpiralHex(40, 40, 0, HexesWithinRadius(2) - 1);
+    Cell(outer.col, outer.row).SetHeight(31);
+    EXPECT_EQ(trench->GetState(true), 21);  // one hex still above the level
+    Cell(outer.col, outer.row).SetHeight(30);
+    EXPECT_EQ(trench->GetState(true), 22);
+
     HexCoord ring{40, 40};
     ring.Step(1);
     Cell(ring.col, ring.row).SetHeight(31);
-    EXPECT_EQ(trench->GetState(true), 21);  // one hex still above the level
+    EXPECT_EQ(trench->GetState(true), 21);
 
     ring = HexCoord{50, 40};
     ring.Step(4);

@@ -385,6 +385,25 @@ TEST_F(ObjectRecordTest, ReferencesTravelAsIdsAndResolveAfterLoading)
     EXPECT_EQ(loaded.GetRouteByte(), 255) << "a loaded object plans its route anew";
 }
 
+// Targets that were not saved are left alone: the setters, which would
+// recompute the shown state, run only for a stored reference.
+TEST_F(ObjectRecordTest, UnsavedTargetsLeaveTheLoadedStateAsItWas)
+{
+    AnimateObject saved;
+    saved.Type = saved.CreationType = kMan;
+    saved.CurrentAction = 7;  // what a recomputed state would show
+    saved.State = 3;
+    std::vector<uint8_t> bytes = SaveOf(saved);
+    AnimateObject loaded;
+    ByteReader in(bytes.data() + 1, bytes.size() - 1);
+    ASSERT_TRUE(loaded.Load(in, bytes[0], nullptr));
+    ASSERT_EQ(loaded.State, 3);
+    loaded.ResolveIds([](int32_t) -> BaseObject* { return nullptr; });
+    EXPECT_EQ(loaded.State, 3);
+    EXPECT_EQ(loaded.SecondTarget, nullptr);
+    EXPECT_EQ(loaded.ConstructionTarget, nullptr);
+}
+
 TEST_F(ObjectRecordTest, ALoadedObjectJoinsTheListsOnlyWhenWhole)
 {
     struct Case {

@@ -7,6 +7,9 @@
 
 #include "base_object_test_types.h"
 #include "objects/animate_object.h"
+#include "map/terrain_type_table.h"
+#include "map/map_hooks.h"
+#include "map/hex_map.h"
 #include "world/gamestate.h"
 #include "world/technology_table.h"
 
@@ -409,6 +412,8 @@ TEST_F(StaticObjectTest, ShownAttributesRecomputeTheState)
         {"HealDamage", [](AnimateObject& o) { o.HealDamage(3); }},
         {"SetLastOwner", [](AnimateObject& o) { o.SetLastOwner(2); }},
         {"SetDeliveredBone", [](AnimateObject& o) { o.SetDeliveredBone(2); }},
+        {"SetDeliveredStone", [](AnimateObject& o) { o.SetDeliveredStone(2); }},
+        {"SetDeliveredWood", [](AnimateObject& o) { o.SetDeliveredWood(2); }},
         {"SetSecondTarget", [&](AnimateObject& o) { o.SetSecondTarget(&other); }},
         {"SetActionState", [](AnimateObject& o) { o.SetActionState(4); }},
         {"SetGrowth", [](AnimateObject& o) { o.SetGrowth(0); }},
@@ -436,7 +441,6 @@ TEST_F(StaticObjectTest, ShownAttributesRecomputeTheState)
         {"SetArmour", [](AnimateObject& o) { o.SetArmour(3); }},
         {"SetAge", [](AnimateObject& o) { o.SetAge(3); }},
         {"SetDecisionDelay", [](AnimateObject& o) { o.SetDecisionDelay(3); }},
-        {"SetDeliveredWood", [](AnimateObject& o) { o.SetDeliveredWood(3); }},
         {"SetBehaviourMode", [](AnimateObject& o) { o.SetBehaviourMode(3); }},
         {"SetConstructionTarget", [&](AnimateObject& o) { o.SetConstructionTarget(&other); }},
         {"SetLoaded", [](AnimateObject& o) { o.SetLoaded(true); }},
@@ -472,10 +476,15 @@ TEST_F(StaticObjectTest, ShownMarksResetTheSpriteFrame)
 
 TEST_F(StaticObjectTest, FlammabilityFollowsTypeLiquidAndTar)
 {
+    SetHexMapHooks(HexMapHooks{});
+    HexMap map;
+    ASSERT_TRUE(map.Create(2));
+    HexCell& cell = *map.GetCell(10, 10);
+    const int32_t ground = cell.Height();
     struct Case {
         const char* what;
         int type;
-        int32_t liquidKind, liquidDepth;
+        int32_t liquid, aboveGround;  // the cell's liquid and its level over the ground
         uint32_t status;
         uint8_t item;
         int32_t expected;
@@ -485,19 +494,23 @@ TEST_F(StaticObjectTest, FlammabilityFollowsTypeLiquidAndTar)
         {"tarred", kHut, 0, 0, kStTarCoated, 0, 2},
         {"tar bucket", kMan, 0, 0, 0, 16, 2},
         {"never burns", kSpear, 0, 0, kStTarred, 0, 0},
-        {"in the sea", kMan, 4, 3, kStTarred, 0, 0},
-        {"the raft in the sea", kRaft, 4, 3, 0, 0, 1},
-        {"in a swamp", kMan, 3, 3, 0, 0, 1},
+        {"in the sea", kMan, 4, 12, kStTarred, 0, 0},
+        {"in the shallowest sea", kMan, 4, 1, 0, 0, 0},
+        {"sea no higher than the ground", kMan, 4, 0, 0, 0, 1},
+        {"the raft in the sea", kRaft, 4, 12, 0, 0, 1},
+        {"in a swamp", kMan, 3, 12, 0, 0, 1},
     };
     for (const auto& c : cases) {
+        cell.SetLiquid(c.liquid);
+        cell.SetLiquidLevel(ground + c.aboveGround);
         StaticObject obj;
         obj.Type = uint8_t(c.type);
-        obj.LiquidKind = c.liquidKind;
-        obj.LiquidDepth = c.liquidDepth;
+        obj.HexPosition = HexPos(10, 10, ground);
         obj.StatusFlags |= c.status;
         obj.CarriedItem = c.item;
         EXPECT_EQ(obj.GetFlammability(), c.expected) << c.what;
     }
+    delete GetTerrainTypeTable();
 }
 
 TEST_F(StaticObjectTest, AgeGroupsFoodHurtAndHive)
