@@ -6,6 +6,7 @@
 // Internal to the blitters: include it only from their sources.
 #pragma once
 
+#include "render/clip_span_list.h"
 #include "render/sprite_frame.h"
 
 #include <algorithm>
@@ -156,12 +157,13 @@ struct DictReader {
 // within the frame row (pixel i lies at column X0 + Dir x i).
 template <int Dir>
 struct Intervals {
-    const uint32_t* span;
+    const uint8_t* span;
     int32_t left;
     int64_t x0;
 
-    Intervals(const uint32_t* spans, int32_t count, int64_t X0)
-        : span(Dir > 0 ? spans : spans + count - 1), left(count), x0(X0)
+    // `spans` points at `count` span words.
+    Intervals(const uint8_t* spans, int32_t count, int64_t X0)
+        : span(Dir > 0 ? spans : spans + 4 * (count - 1)), left(count), x0(X0)
     {
     }
     static int32_t Clamp(int64_t v) { return int32_t(std::clamp<int64_t>(v, -(int64_t(1) << 30), int64_t(1) << 30)); }
@@ -169,8 +171,8 @@ struct Intervals {
     bool Next(int32_t& lo, int32_t& hi)
     {
         while (left > 0) {
-            const uint32_t w = *span;
-            span += Dir;
+            const uint32_t w = LoadFrameWord(span);
+            span += 4 * Dir;
             --left;
             const int64_t s = w & 0xFFFF, e = w >> 16;
             const int64_t a = Dir > 0 ? s - x0 : x0 - e + 1;
@@ -185,6 +187,16 @@ struct Intervals {
     }
 };
 
+// A clip span list read as 32-bit little-endian words.
+struct ClipWords {
+    const uint8_t* bytes;
+
+    explicit ClipWords(const ClipSpanList* list) : bytes(reinterpret_cast<const uint8_t*>(list->words)) {}
+    explicit ClipWords(const uint8_t* at) : bytes(at) {}
+    uint32_t operator[](size_t k) const { return LoadFrameWord(bytes + 4 * k); }
+    ClipWords operator+(size_t k) const { return ClipWords(bytes + 4 * k); }
+};
+
 template <int Dir, class Target, class Reader>
 class Engine {
 public:
@@ -192,7 +204,7 @@ public:
 
     Engine(const Target& t, Reader& rd) : t_(t), rd_(rd) {}
 
-    void Draw(Pixel* dst, const SpriteFrame* frame, int32_t stride, const uint32_t* clip, int32_t x, int32_t y)
+    void Draw(Pixel* dst, const SpriteFrame* frame, int32_t stride, ClipWords clip, int32_t x, int32_t y)
     {
         const SpriteFrameHeader h = ReadFrameHeader(frame);
         width_ = h.width;
@@ -201,7 +213,7 @@ public:
         const int64_t first = int32_t(clip[0]);
         if (first > y0 + h.height) return;
 
-        const uint32_t* rec = clip + 1;
+        ClipWords rec = clip + 1;
         int64_t row = y0;
         if (first > y0) {
             // Rows above the list: the first word by word, the rest by their
@@ -218,17 +230,18 @@ public:
             row = first;
         } else {
             for (int64_t k = y0 - first; k > 0; --k) {
-                const uint32_t len = (*rec >> 16) & 0xFF;
+                const uint32_t len = (rec[0] >> 16) & 0xFF;
                 if (len == 0) return;
-                rec += len;
+                rec = rec + len;
             }
         }
 
         // A whole-row record is the span from 0 to the buffer width, so no
         // frame row reaches outside the buffer's rows.
-        const uint32_t whole = uint32_t(std::clamp<int64_t>(stride, 0, 0xFFFF)) << 16;
+        const uint32_t wholeEnd = uint32_t(std::clamp<int64_t>(stride, 0, 0xFFFF));
+        const uint8_t whole[4] = {0, 0, uint8_t(wholeEnd), uint8_t(wholeEnd >> 8)};
         for (;; ++row) {
-            const uint32_t hdr = *rec;
+            const uint32_t hdr = rec[0];
             const uint32_t type = hdr >> 24, len = (hdr >> 16) & 0xFF;
             if (type >= 4 || len == 0) return;
             Pixel* line = dst + row * int64_t(stride);
@@ -236,11 +249,11 @@ public:
             if (type == 3)
                 end = PassRow();
             else if (type == 0)
-                end = DrawRow(line, &whole, 1);
+                end = DrawRow(line, whole, 1);
             else
-                end = DrawRow(line, rec + 1, int32_t(len) - 1);
+                end = DrawRow(line, (rec + 1).bytes, int32_t(len) - 1);
             if (IsEndOfFrame(end)) return;
-            rec += len;
+            rec = rec + len;
         }
     }
 
@@ -257,7 +270,7 @@ private:
         }
     }
 
-    uint32_t DrawRow(Pixel* line, const uint32_t* spans, int32_t count)
+    uint32_t DrawRow(Pixel* line, const uint8_t* spans, int32_t count)
     {
         Intervals<Dir> iv(spans, count, x0_);
         int32_t lo, hi;
@@ -380,7 +393,7 @@ private:
 
 template <int Dir, class Target, class Reader>
 inline void Blit(typename Target::Pixel* dst, const SpriteFrame* frame, const Target& t, Reader rd, int32_t stride,
-                 const uint32_t* clip, int32_t x, int32_t y)
+                 ClipWords clip, int32_t x, int32_t y)
 {
     Engine<Dir, Target, Reader>(t, rd).Draw(dst, frame, stride, clip, x, y);
 }

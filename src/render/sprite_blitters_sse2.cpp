@@ -90,13 +90,13 @@ bool SpriteBlittersUseSse2()
 }
 
 void BlitSprite555Mmx(uint16_t* dst, const SpriteFrame* frame, const void* colourTable, int32_t stride,
-                      const uint32_t* clip, int32_t x, int32_t y)
+                      const ClipSpanList* clip, int32_t x, int32_t y)
 {
-    Blit<1>(dst, frame, T555(colourTable), PlainReader(frame), stride, clip, x, y);
+    Blit<1>(dst, frame, T555(colourTable), PlainReader(frame), stride, ClipWords(clip), x, y);
 }
 
 void BlitSprite565Mmx(uint16_t* dst, const SpriteFrame* frame, const void* colourTable, int32_t stride,
-                      const uint32_t* clip, int32_t x, int32_t y)
+                      const ClipSpanList* clip, int32_t x, int32_t y)
 {
-    Blit<1>(dst, frame, T565(colourTable), PlainReader(frame), stride, clip, x, y);
+    Blit<1>(dst, frame, T565(colourTable), PlainReader(frame), stride, ClipWords(clip), x, y);
 }

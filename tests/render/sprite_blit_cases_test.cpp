@@ -22,10 +22,10 @@ uint16_t BlendOnePixel(bool is565, int code, uint16_t source, uint16_t dest)
     uint16_t buffer[4] = {dest, dest, dest, dest};
     const auto frame = PlainFrame({{RunsWord({1, true, code, 1}, {})}});
     const auto list = ScreenList(4, 1);
-    (is565 ? BlitSprite565 : BlitSprite555)(buffer, AsSpriteFrame(frame.data()), table.get(), 4, list.data(), 1, 0);
+    (is565 ? BlitSprite565 : BlitSprite555)(buffer, AsSpriteFrame(frame.data()), table.get(), 4, AsClipList(list).get(), 1, 0);
     uint16_t viaSse = dest;
     uint16_t other[4] = {dest, dest, dest, dest};
-    (is565 ? BlitSprite565Mmx : BlitSprite555Mmx)(other, AsSpriteFrame(frame.data()), table.get(), 4, list.data(), 1, 0);
+    (is565 ? BlitSprite565Mmx : BlitSprite555Mmx)(other, AsSpriteFrame(frame.data()), table.get(), 4, AsClipList(list).get(), 1, 0);
     viaSse = other[1];
     EXPECT_EQ(viaSse, buffer[1]);
     EXPECT_EQ(buffer[0], dest);
@@ -74,8 +74,8 @@ TEST(SpriteBlitCases, OpaquePixelKeepsBit15AndTableAddressIgnoresLowByte)
     const auto frame = PlainFrame({{FiveWord({4, 4, 4, 4, 4})}});
     const auto list = ScreenList(8, 1);
     uint16_t a[8] = {}, b[8] = {};
-    BlitSprite555(a, AsSpriteFrame(frame.data()), table.get(), 8, list.data(), 0, 0);
-    BlitSprite555(b, AsSpriteFrame(frame.data()), reinterpret_cast<const uint8_t*>(table.get()) + 0x40, 8, list.data(), 0, 0);
+    BlitSprite555(a, AsSpriteFrame(frame.data()), table.get(), 8, AsClipList(list).get(), 0, 0);
+    BlitSprite555(b, AsSpriteFrame(frame.data()), reinterpret_cast<const uint8_t*>(table.get()) + 0x40, 8, AsClipList(list).get(), 0, 0);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(a[i], 0xFFFF);
     EXPECT_EQ(std::vector<uint16_t>(a, a + 8), std::vector<uint16_t>(b, b + 8));
 }
@@ -92,19 +92,19 @@ TEST(SpriteBlitCases, ColourIndexTakesTheBitsAboveTheField)
     auto t16 = AlignedBlock<uint16_t>(128, 256);
     for (int i = 0; i < 128; ++i) t16[i] = uint16_t(1000 + i);
     uint16_t p16[8] = {};
-    BlitSprite565(p16, AsSpriteFrame(frame.data()), t16.get(), 8, list.data(), 0, 0);
+    BlitSprite565(p16, AsSpriteFrame(frame.data()), t16.get(), 8, AsClipList(list).get(), 0, 0);
     EXPECT_EQ(p16[0], 1000 + 69);  // 5 + 64
 
     auto t8 = AlignedBlock<uint8_t>(256, 256);
     for (int i = 0; i < 256; ++i) t8[i] = uint8_t(i);
     const Tables t = Tables::Distinct();
     uint8_t p8[8] = {};
-    BlitSprite8(p8, AsSpriteFrame(frame.data()), t8.get(), t.tr25.get(), t.tr50.get(), t.tr75.get(), 8, list.data(), 0, 0);
+    BlitSprite8(p8, AsSpriteFrame(frame.data()), t8.get(), t.tr25.get(), t.tr50.get(), t.tr75.get(), 8, AsClipList(list).get(), 0, 0);
     EXPECT_EQ(p8[0], 197);  // 5 + 3 x 64
 
     // With the table's copies the pixel shows colour 5.
     uint8_t p8b[8] = {};
-    BlitSprite8(p8b, AsSpriteFrame(frame.data()), t.t8.get(), t.tr25.get(), t.tr50.get(), t.tr75.get(), 8, list.data(), 0, 0);
+    BlitSprite8(p8b, AsSpriteFrame(frame.data()), t.t8.get(), t.tr25.get(), t.tr50.get(), t.tr75.get(), 8, AsClipList(list).get(), 0, 0);
     EXPECT_EQ(p8b[0], t.t8[5]);
 }
 
@@ -121,7 +121,7 @@ TEST(SpriteBlitCases, EightBitBlendsLookUpTheirTables)
         const auto frame = PlainFrame({{ThreeWord({true, code, 1}, {}, {})}});
         const auto list = ScreenList(4, 1);
         uint8_t p[4] = {200, 200, 200, 200};
-        BlitSprite8(p, AsSpriteFrame(frame.data()), t8.get(), tr25.get(), tr50.get(), tr75.get(), 4, list.data(), 0, 0);
+        BlitSprite8(p, AsSpriteFrame(frame.data()), t8.get(), tr25.get(), tr50.get(), tr75.get(), 4, AsClipList(list).get(), 0, 0);
         EXPECT_EQ(p[0], code == 1 ? 25 : code == 2 ? 50 : 75);
         EXPECT_EQ(p[1], 200);
     }
@@ -195,7 +195,7 @@ TEST(SpriteBlitCases, ZeroRowLengthEndsOnlyASkip)
         for (int r = first; r < 4; ++r) b.Whole();
         const auto list = b.Done();
         std::vector<uint16_t> buffer(5 * 4, 0);
-        BlitSprite565(buffer.data(), AsSpriteFrame(frame.data()), t.t16.get(), 5, list.data(), 0, 0);
+        BlitSprite565(buffer.data(), AsSpriteFrame(frame.data()), t.t16.get(), 5, AsClipList(list).get(), 0, 0);
         int drawn = 0;
         for (uint16_t p : buffer) drawn += p != 0;
         return drawn;
@@ -313,9 +313,39 @@ TEST(SpriteBlitCases, HiddenRowKeepsTheStreamInStep)
     const Tables t = Tables::Distinct();
     const auto list = ClipListBuilder(0).Hidden().Whole().Done();
     std::vector<uint16_t> buffer(20, 0);
-    BlitSpriteDict565(buffer.data(), AsSpriteFrame(frame.data()), t.t16.get(), 10, dict.data(), list.data(), 0, 0);
+    BlitSpriteDict565(buffer.data(), AsSpriteFrame(frame.data()), t.t16.get(), 10, dict.data(), AsClipList(list).get(), 0, 0);
     for (int c = 0; c < 10; ++c) EXPECT_EQ(buffer[size_t(c)], 0) << c;
     for (int c = 0; c < 10; ++c) EXPECT_EQ(buffer[size_t(10 + c)], t.t16[c < 5 ? 2 : 3]) << c;
+}
+
+}  // namespace
+
+namespace {
+
+// The lists the view clip writes read the same as the words of the layout.
+TEST(SpriteBlitCases, ListsFromTheClipWriterDrawAsTheirWords)
+{
+    const Tables t = Tables::Distinct();
+    Rows rows;
+    for (int r = 0; r < 5; ++r) rows.push_back({RunsWord({30, true, r % 4, r + 1}, {10, true, 0, 9})});
+    Coded f;
+    f.plain = PlainFrame(rows);
+    ClipSpanList written;
+    ClipSpanWriter writer(written, 1, 8);
+    const uint16_t one[] = {3, 20}, two[] = {0, 5, 12, 33};
+    writer.WholeRow();
+    writer.Spans(one, 1);
+    writer.EmptyRow();
+    writer.Spans(two, 2);
+    writer.End();
+    const auto words = ClipListBuilder(1).Whole().Spans({{3, 20}}).Hidden().Spans({{0, 5}, {12, 33}}).Done();
+    for (const Member& m : {kMembers[1], kMembers[3]}) {
+        Canvas a(m.depth, 48, 8), b(m.depth, 48, 8);
+        BlitSprite565(reinterpret_cast<uint16_t*>(a.Origin()), AsSpriteFrame(f.plain.data()), t.t16.get(), 48, &written, 2, 0);
+        Draw(m, b, f, t, words, 2, 0);
+        EXPECT_TRUE(a == b) << m.name << ": " << a.FirstDifference(b);
+        EXPECT_FALSE(a == Canvas(m.depth, 48, 8));
+    }
 }
 
 }  // namespace

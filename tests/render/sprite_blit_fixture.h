@@ -147,7 +147,8 @@ inline void Draw(const Member& m, Canvas& canvas, const Coded& f, const Tables& 
     uint16_t* p16 = reinterpret_cast<uint16_t*>(canvas.Origin());
     uint8_t* p8 = canvas.Origin();
     const int s = canvas.Width();
-    const uint32_t* l = list.data();
+    const auto owned = AsClipList(list);
+    const ClipSpanList* l = owned.get();
     const std::string n = m.name;
     if (n == "BlitSprite555") BlitSprite555(p16, plain, c16, s, l, x, y);
     if (n == "BlitSprite565") BlitSprite565(p16, plain, c16, s, l, x, y);

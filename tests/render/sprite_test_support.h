@@ -5,11 +5,13 @@
 // colour and blend tables.
 #pragma once
 
+#include "render/clip_span_list.h"
 #include "render/sprite_frame.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -281,6 +283,14 @@ public:
 private:
     std::vector<uint32_t> words_;
 };
+
+// The list of the given 32-bit words in a ClipSpanList.
+inline std::unique_ptr<ClipSpanList> AsClipList(const std::vector<uint32_t>& words)
+{
+    auto list = std::make_unique<ClipSpanList>();
+    std::memcpy(list->words, words.data(), std::min(sizeof list->words, words.size() * 4));
+    return list;
+}
 
 // Rows 0..height-1, each one span 0..width: the whole-screen list.
 inline std::vector<uint32_t> ScreenList(int width, int height)
