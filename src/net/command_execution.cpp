@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/log.h"
+#include "core/text_table.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
@@ -101,6 +102,18 @@ CommandOutcome ExecutePlayerCommand(const PlayerCommand& pc, Gamestate* gs)
             tribe->groupMode = 0;
         else
             tribe->groupMode = tribe->groupMode ? 0 : 1;
+        return CommandOutcome::Done;
+    }
+    case kPlayerDeparted: {
+        if (!gs) return CommandOutcome::Done;
+        if (pc.value1 < 1 || pc.value1 >= kPlayerSlots) return Drop("slot out of range", kCmdPlayer);
+        Tribe* tribe = gs->GetTribe(pc.value1);
+        if (!tribe) return CommandOutcome::Done;
+        // The message-log line (text 496) and the slot's present flag belong
+        // to the in-game panels and the game state, which are not built yet.
+        DebugPrintf("Player %i (%s) has left the game.\n", int(pc.value1), tribe->name.c_str());
+        const char* name = GetText(450);
+        tribe->name = std::string(name ? name : "").substr(0, 29);
         return CommandOutcome::Done;
     }
     default:

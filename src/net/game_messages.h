@@ -186,6 +186,9 @@ enum : int32_t {
     kPlayerFormationMode = 3,
     kPlayerNothing = 4,
     kPlayerSyncValue = 5,
+    // A player left the network game: its slot (value1) becomes absent on
+    // every machine at the same tick. Only the server issues it.
+    kPlayerDeparted = 6,
 };
 
 struct PlayerCommand {

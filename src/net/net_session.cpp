@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/log.h"
+#include "net/turn_clock.h"
 
 namespace {
 NetSession* g_netSession = nullptr;
@@ -16,10 +17,23 @@ void SetTheNetSession(NetSession* session) { g_netSession = session; }
 
 NetSession::NetSession(NetSessionHost* host) : host_(host) { Reset(false); }
 
-NetSession::~NetSession() { Reset(false); }
-
-void NetSession::Reset(bool /*keepSlots*/)
+NetSession::~NetSession()
 {
+    Disconnect(false);
+    Reset(false);
+}
+
+bool NetSessionHost::TransmitOnWindowThread(NetSession& session, const uint8_t* message, size_t size)
+{
+    return session.TransmitGameMessage(message, size);
+}
+
+void NetSession::Reset(bool keepSlots)
+{
+    mapCode_ = 0;
+    lobbied_ = false;
+    for (std::string& line : statusLines_) line.clear();
+    statusWindow_ = false;
     syncLost_ = false;
     syncSlots_.Reset();
     if (host_) host_->ResetTickReady();
@@ -39,6 +53,11 @@ void NetSession::Reset(bool /*keepSlots*/)
         loopback_.shrink_to_fit();
     }
     bundleLimit_ = 0;
+    readyCount_ = 0;
+    readyPlayers_.clear();
+    clock_.reset();
+    hosting_ = false;
+    ResetSessionData(keepSlots);
     if (host_) host_->ResetTickReady();
 }
 
@@ -160,19 +179,16 @@ void NetSession::RestartLocalTurnTimer()
 
 bool NetSession::SendGameMessage(const uint8_t* message, size_t size)
 {
-    // Network sends are to run on the window thread; the transport that needs
-    // it is not built yet, so every send goes straight to the transmit step.
-    return TransmitGameMessage(message, size);
+    // Network sends run on the thread that owns the transport.
+    if (singleMachine() || server_ || !host_) return TransmitGameMessage(message, size);
+    return host_->TransmitOnWindowThread(*this, message, size);
 }
 
 bool NetSession::TransmitGameMessage(const uint8_t* message, size_t size)
 {
     GameMessageHeader h;
     if (!ReadGameMessageHeader(message, size, h)) return false;
-    if (!singleMachine()) {
-        // The network transport is not built yet.
-        return false;
-    }
+    if (!singleMachine()) return TransmitNetworkMessage(message, h.length);
     std::vector<uint8_t> wrapped;
     const uint8_t* bytes = message;
     size_t n = h.length;
@@ -189,7 +205,8 @@ bool NetSession::TransmitGameMessage(const uint8_t* message, size_t size)
 
 void NetSession::ReceiveMessages()
 {
-    if (!open_ || !singleMachine()) return;
+    if (!open_) return;
+    if (!singleMachine()) return ReceiveNetworkMessages();
     std::vector<uint8_t> batch;
     {
         std::lock_guard<std::mutex> lock(loopbackLock_);

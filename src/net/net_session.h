@@ -1,15 +1,25 @@
 // The one network session of a process: the turn state, the execute queue of
 // the lockstep turns, the synchronisation test and, in single-machine play, the
-// loop-back buffer and the local turn timer. The transport of a network game is
-// not built yet: sends in network mode fail until it exists.
+// loop-back buffer and the local turn timer; in a network game the session
+// transport, the players and the slot table the server publishes.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "net/game_messages.h"
+#include "net/net_game_settings.h"
+#include "net/session_slots.h"
 #include "net/sync_test.h"
+#include "platform/session_transport.h"
+
+class NetSession;
+class TurnClock;
 
 // What the session needs of the rest of the game. The answers given here are
 // those of a machine with no world, no window and no timer; the game
@@ -57,6 +67,33 @@ public:
     virtual void OnSyncLost(uint32_t id, uint32_t stored, uint32_t value) { (void)id, (void)stored, (void)value; }
     // Leaves the network game (on the window thread) and continues alone.
     virtual void LeaveNetworkGame() {}
+
+    // ---- network session ----
+    // Runs the transmit of a network message on the thread that owns the
+    // transport and returns its result; the default transmits on the calling
+    // thread (no window thread).
+    virtual bool TransmitOnWindowThread(NetSession& session, const uint8_t* message, size_t size);
+    // The slot table's effects level, adopted for the network game.
+    virtual void AdoptEffectsLevel(uint8_t level) { (void)level; }
+    // The game controller's extra option (bit 7 of the session's options).
+    virtual void SetExtraOption(bool on) { (void)on; }
+    // The world came from a saved game.
+    virtual bool WorldIsSavedGame() const { return false; }
+    // A player slot leaves the world: absent, its tribe named `tribeName`.
+    virtual void MarkSlotAbsent(int slot, const std::string& tribeName) { (void)slot, (void)tribeName; }
+    virtual int LocalPlayerSlot() const { return 1; }
+    // A system line in the message log and, with `dialog`, a message dialog.
+    virtual void ShowNetworkNotice(const std::string& text, bool dialog) { (void)text, (void)dialog; }
+    // Back to the main menu's multiplayer page, the lobby closed.
+    virtual void ReturnToMultiplayerMenu() {}
+    // The lobby opens once the host's own player has joined.
+    virtual void OpenLobby() {}
+    virtual void CloseConnectScreen() {}
+    // The server process's message loop ends.
+    virtual void QuitServerProcess() {}
+    // The hosted session's instance identifier goes to the hosting game
+    // process, which joins it.
+    virtual void PublishSessionGuid(const platform::SessionGuid& guid) { (void)guid; }
 };
 
 class NetSession {
@@ -69,8 +106,67 @@ public:
 
     void SetHost(NetSessionHost* host) { host_ = host; }
 
-    // Returns the session to idle: turn -1, not open, no queues, no timer.
+    // Returns the session to idle: turn -1, not open, no queues, no timer;
+    // without keepSlots the transport is closed and the slot table cleared.
     void Reset(bool keepSlots);
+    // Destroys the own player and resets.
+    void Disconnect(bool keepSlots);
+
+    // ---- connections and discovery ----
+    // Connection kinds.
+    static constexpr int kKindInternet = 0, kKindTcpIp = 1, kKindSerial = 2, kKindModem = 3, kKindLan = 4;
+    // Frees the addresses and sets the TCP/IP provider's own address; checks
+    // kinds 0, 1 and 4. Called when the multiplayer screens open.
+    bool Initialize();
+    bool CreateTransport();
+    // Destroys the own player (and on the server the players group) and
+    // closes the transport.
+    void Close();
+    bool InitializeConnection(int kind);
+    bool SetTcpIpAddress(const char* text);
+    bool SetLanAddress();
+    bool SetSerialAddress(int32_t port, int32_t baud, int32_t stopBits, int32_t parity, int32_t flow);
+    bool SetModemAddress(const char* text);
+    // Builds the address of `kind` from its one element (host text for the
+    // network kinds); true at once while a session is open.
+    bool BuildAddress(int kind, const std::string& element);
+    // Sets the address of `kind` as it stands (the server process's
+    // handed-over address of kind 0); it is checked again on first use.
+    void SetConnectionAddress(int kind, const std::vector<uint8_t>& address);
+    bool EnumerateSessions(int kind, bool connectOnly);
+    bool FindAndJoinSession(int kind);
+    bool JoinListedSession(const platform::SessionDesc* session);
+    bool JoinSession(const platform::SessionDesc* session);
+    bool HostSession(const platform::SessionDesc* session);
+    // The server process's set-up: queues, then connect over the address of
+    // kind 0 and host the session.
+    bool StartNetworkThread(bool server);
+    // Takes one part (1..11) of the hosted session's instance identifier;
+    // the eleventh counted part joins that session.
+    void ReceiveSessionGuidPart(uint32_t value, int part);
+    // Part 1..11 of an instance identifier as the server posts it: 1 the
+    // first four bytes, 2 and 3 two bytes each, 4..11 one byte each.
+    static uint32_t SessionGuidPart(const platform::SessionGuid& guid, int part);
+
+    // ---- players and slot table ----
+    bool CreateLocalPlayer(const std::string& name, int32_t race, int32_t religion, int32_t colour);
+    bool StartServerSession();
+    void ResetSessionData(bool keepSlots);
+    void UpdateSessionData();
+    void ApplySlotRequest(uint32_t playerId, const uint8_t* data, size_t size);
+    void RequestSlot(int slot, int32_t race, int32_t religion);
+    void SendSlotText(const char* text);
+    void RemoveSlotPlayer(int slot);
+    bool LoadNetworkSettings(bool serialOnly);
+    bool SaveNetworkSettings(bool serialOnly);
+    void LeaveGame();
+    void ShutDownServer();
+    // The server's handling of what a client sends (`sender` is the
+    // transport's player id of the sender).
+    void HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_t size);
+    // The server's turn clock pass (every 20 ms or so).
+    void RunTurnClock(uint32_t now);
+    void SetStatusLine(int line, const char* text);
 
     // ---- turns ----
     // Executes, in arrival order, every queued message due at the current
@@ -105,6 +201,26 @@ public:
     bool singleMachine() const { return localTimer_ != 0; }
     bool syncLost() const { return syncLost_; }
     bool server() const { return server_; }
+    bool hosting() const { return hosting_; }
+    int32_t connectionKind() const { return connectionKind_; }
+    int32_t lastNetworkError() const { return lastNetworkError_; }
+    uint32_t ownPlayer() const { return ownPlayer_; }
+    uint32_t playersGroup() const { return playersGroup_; }
+    uint32_t mapCode() const { return mapCode_; }
+    void SetMapCode(uint32_t code) { mapCode_ = code; }
+    void SetHosting(bool on) { hosting_ = on; }
+    void SetStatusWindow(bool on) { statusWindow_ = on; }
+    const std::string& statusLine(int line) const { return statusLines_.at(size_t(line)); }
+    SessionSlotTable& slotTable() { return slotTable_; }
+    NetGameSettings& settings() { return settings_; }
+    const std::vector<platform::SessionDesc>& sessionList() const { return sessionList_; }
+    const platform::SessionDesc& currentDesc() const { return desc_; }
+    platform::SessionTransport* transport() { return transport_.get(); }
+    TurnClock* turnClock() { return clock_.get(); }
+    int32_t readyCount() const { return readyCount_; }
+    // What the transports this session creates use (time-outs, broadcast
+    // address); tests shorten them.
+    void SetTransportOptions(const platform::SessionTransportOptions& options) { transportOptions_ = options; }
     const std::vector<uint8_t>& executeQueue() const { return executeQueue_; }
     size_t loopbackBytes() const;
     SyncTestSlots& syncSlots() { return syncSlots_; }
@@ -115,7 +231,40 @@ public:
     void RunSyncTest(uint32_t value);
 
 private:
+    void ReceiveNetworkMessages();
+    void HandleSystemMessage(const platform::SessionMessage& m);
+    bool TransmitNetworkMessage(const uint8_t* message, size_t size);
+    void SendSlotRequest(const SlotRequest& request);
+    void TakeOverSessionDesc(const platform::SessionDesc& desc);
+    void SendToAll(const std::vector<uint8_t>& message);
+    void PublishSlotTable();
+    void QueueDeparture(int slot);
+    uint32_t DrawRuntimeRandom();
+
     NetSessionHost* host_;
+    bool hosting_ = false;
+    int32_t connectionKind_ = -1;
+    int32_t lastNetworkError_ = -1;
+    uint32_t ownPlayer_ = kNoPlayer;
+    uint32_t playersGroup_ = kNoPlayer;
+    uint32_t mapCode_ = 0;
+    bool lobbied_ = false;
+    bool statusWindow_ = false;
+    std::array<std::string, 10> statusLines_;
+    int32_t guidParts_ = 0;
+    int32_t readyCount_ = 0;
+    std::vector<uint32_t> readyPlayers_;
+    SessionSlotTable slotTable_;
+    NetGameSettings settings_;
+    platform::SessionTransportOptions transportOptions_;
+    std::unique_ptr<platform::SessionTransport> transport_;
+    std::array<std::vector<uint8_t>, 5> addresses_;
+    std::string activeAddress_;
+    std::array<bool, 5> checked_{};
+    std::vector<platform::SessionDesc> sessionList_;
+    platform::SessionDesc desc_;
+    std::unique_ptr<TurnClock> clock_;
+    std::minstd_rand runtimeRandom_;
     bool open_ = false;
     bool server_ = false;
     bool started_ = false;

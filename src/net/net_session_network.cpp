@@ -1,0 +1,719 @@
+// The network side of the session: connection kinds and their addresses,
+// finding, joining and hosting sessions with the version check, the players
+// and the slot table, the receive loop with its system messages, leaving a
+// game, and the server's handling of what clients send.
+#include "net/net_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "core/log.h"
+#include "core/text_table.h"
+#include "net/turn_clock.h"
+#include "platform/clock.h"
+
+namespace {
+
+// Identifies the game's sessions to enumeration; shared by every build.
+constexpr platform::SessionGuid kApplicationGuid = {0x3e, 0x9a, 0x51, 0x0c, 0x7d, 0x24, 0x4b, 0x8e,
+                                                    0xa6, 0x13, 0x52, 0xf1, 0x0b, 0x6c, 0xd9, 0x47};
+constexpr int kLobbiedAttempts = 36;
+constexpr int32_t kComputerNameTextId = 450;
+constexpr int32_t kConnectionLostTextId = 497;
+constexpr size_t kTribeNameMax = 29;
+
+std::string Text(int32_t id)
+{
+    const char* t = GetText(id);
+    return t ? t : "";
+}
+
+bool AddressText(const std::vector<uint8_t>& address, std::string& text)
+{
+    int kind = 0;
+    return ReadSessionAddress(address, kind, text);
+}
+
+}  // namespace
+
+// ---- connections and discovery ----
+
+bool NetSession::CreateTransport()
+{
+    platform::SessionTransportOptions options = transportOptions_;
+    if (!options.log) options.log = [](const std::string& line) { DebugPrint(line.c_str()); };
+    transport_ = std::make_unique<platform::SessionTransport>(options);
+    return transport_ != nullptr;
+}
+
+void NetSession::Close()
+{
+    if (!transport_) return;
+    if (ownPlayer_ != kNoPlayer) transport_->DestroyPlayer(ownPlayer_);
+    if (server_ && playersGroup_ != kNoPlayer) transport_->DestroyGroup(playersGroup_);
+    transport_->Close();
+    transport_.reset();
+}
+
+bool NetSession::Initialize()
+{
+    Close();
+    for (auto& a : addresses_) a.clear();
+    checked_.fill(false);
+    if (!CreateTransport()) return false;
+    // The TCP/IP provider's own address: no host, so enumeration broadcasts.
+    addresses_[kKindTcpIp] = MakeSessionAddress(kKindTcpIp, "");
+    Close();
+    InitializeConnection(kKindInternet);
+    InitializeConnection(kKindTcpIp);
+    InitializeConnection(kKindLan);
+    return true;
+}
+
+bool NetSession::InitializeConnection(int kind)
+{
+    if (kind < 0 || kind > 4 || addresses_[size_t(kind)].empty()) return false;
+    if (checked_[size_t(kind)]) return true;
+    checked_[size_t(kind)] = true;
+    std::string text, host;
+    uint16_t port = 0;
+    bool ok = kind != kKindSerial && kind != kKindModem && AddressText(addresses_[size_t(kind)], text) &&
+              platform::ParseSessionAddress(text, host, port, transportOptions_.defaultPort);
+    if (kind == kKindSerial || kind == kKindModem)
+        DebugPrint("Serial links and modems are not available on this system.\n");
+    if (!ok) addresses_[size_t(kind)].clear();
+    return ok;
+}
+
+void NetSession::SetConnectionAddress(int kind, const std::vector<uint8_t>& address)
+{
+    if (kind < 0 || kind > 4) return;
+    addresses_[size_t(kind)] = address;
+    checked_[size_t(kind)] = false;
+}
+
+bool NetSession::BuildAddress(int kind, const std::string& element)
+{
+    if (open_) return true;
+    if (kind < 0 || kind > 4) return false;
+    if (!InitializeConnection(kind == kKindLan ? kKindTcpIp : kind)) return false;
+    addresses_[size_t(kind)] = MakeSessionAddress(kind, element);
+    checked_[size_t(kind)] = false;
+    return true;
+}
+
+bool NetSession::SetTcpIpAddress(const char* text)
+{
+    if (open_) return true;
+    return text && BuildAddress(kKindTcpIp, text);
+}
+
+bool NetSession::SetLanAddress()
+{
+    if (open_) return true;
+    return BuildAddress(kKindLan, "");
+}
+
+bool NetSession::SetSerialAddress(int32_t port, int32_t baud, int32_t stopBits, int32_t parity, int32_t flow)
+{
+    if (open_) return true;
+    if (port < 1 || port > 4 || baud < 4800 || baud > 256000 || stopBits < 0 || stopBits >= 3 || parity < 0 ||
+        parity >= 4 || flow < 0 || flow >= 5)
+        return false;
+    return BuildAddress(kKindSerial, std::to_string(port));
+}
+
+bool NetSession::SetModemAddress(const char* text)
+{
+    if (open_) return true;
+    return text && BuildAddress(kKindModem, text);
+}
+
+bool NetSession::EnumerateSessions(int kind, bool connectOnly)
+{
+    if (open_) return true;
+    if (!InitializeConnection(kind)) return false;
+    if (!CreateTransport()) return false;
+    if (!AddressText(addresses_[size_t(kind)], activeAddress_)) {
+        addresses_[size_t(kind)].clear();
+        Reset(false);
+        return false;
+    }
+    sessionList_.clear();
+    if (connectOnly) return true;
+    std::vector<platform::SessionDesc> found;
+    if (!transport_->Enumerate(activeAddress_, kApplicationGuid, found)) {
+        if (lobbied_) return false;
+        addresses_[size_t(kind)].clear();
+        Close();
+        return false;
+    }
+    for (platform::SessionDesc& d : found) {
+        desc_ = d;
+        sessionList_.push_back(std::move(d));
+    }
+    return true;
+}
+
+bool NetSession::FindAndJoinSession(int kind)
+{
+    connectionKind_ = kind;
+    for (int attempt = 0; attempt < kLobbiedAttempts; ++attempt) {
+        EnumerateSessions(kind, false);
+        if (!lobbied_ || !sessionList_.empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (sessionList_.empty()) return false;
+    if (kind == kKindLan) return true;  // the player picks from the list
+    const platform::SessionDesc first = sessionList_.front();
+    if (!JoinSession(&first)) return false;
+    TakeOverSessionDesc(desc_);
+    return true;
+}
+
+bool NetSession::JoinListedSession(const platform::SessionDesc* session)
+{
+    if (!session) return false;
+    const platform::SessionDesc chosen = *session;
+    if (!JoinSession(&chosen)) return false;
+    TakeOverSessionDesc(desc_);
+    return true;
+}
+
+void NetSession::TakeOverSessionDesc(const platform::SessionDesc& desc)
+{
+    const uint32_t options = desc.user[0];
+    settings_.allowed[0] = options & 1 ? 1 : 0;          // Cromagnon
+    settings_.allowed[1] = options & 2 ? 1 : 0;          // Neanderthal
+    settings_.allowed[2] = options & 4 ? 1 : 0;          // Saurian
+    settings_.allowed[4] = options & 8 ? 1 : 0;          // Earth
+    settings_.allowed[3] = options & 16 ? 1 : 0;         // Sky
+    settings_.allowed[5] = options & 32 ? 1 : 0;         // Death
+    if (host_) host_->SetExtraOption((options & 0x80) != 0);
+    for (size_t i = 0; i < settings_.slotOpen.size(); ++i) settings_.slotOpen[i] = (desc.user[1] >> i) & 1;
+    mapCode_ = desc.user[2];
+}
+
+bool NetSession::JoinSession(const platform::SessionDesc* session)
+{
+    if (open_) return true;
+    if (!session || !transport_) return false;
+    const bool joined = transport_->Join(*session);
+    sessionList_.clear();
+    if (!joined) {
+        Reset(false);
+        return false;
+    }
+    platform::SessionDesc desc;
+    transport_->GetSessionDesc(desc);
+    if (desc.user[3] != kSessionVersion) {
+        DebugPrintf("The session runs version %08X, not %08X.\n", desc.user[3], kSessionVersion);
+        Reset(false);
+        lastNetworkError_ = 5;
+        return false;
+    }
+    sessionList_.push_back(desc);
+    desc_ = desc;
+    open_ = true;
+    return true;
+}
+
+bool NetSession::HostSession(const platform::SessionDesc* session)
+{
+    if (open_) return true;
+    if (!session || !transport_) return false;
+    const bool hosted = transport_->Host(activeAddress_, *session);
+    sessionList_.clear();
+    if (!hosted) {
+        Reset(false);
+        return false;
+    }
+    transport_->GetSessionDesc(desc_);
+    open_ = true;
+    return true;
+}
+
+bool NetSession::StartNetworkThread(bool server)
+{
+    server_ = server;
+    executeQueue_.reserve(5000);
+    carryOver_.reserve(5000);
+    bundleLimit_ = TurnClock::kServerBundleLimit;
+    clock_ = std::make_unique<TurnClock>(
+        [this](const uint8_t* message, size_t size) { return TransmitGameMessage(message, size); });
+    return EnumerateSessions(kKindInternet, true) && StartServerSession();
+}
+
+uint32_t NetSession::SessionGuidPart(const platform::SessionGuid& guid, int part)
+{
+    auto le = [&](size_t at, size_t n) {
+        uint32_t v = 0;
+        for (size_t k = 0; k < n; ++k) v |= uint32_t(guid[at + k]) << (8 * k);
+        return v;
+    };
+    if (part == 1) return le(0, 4);
+    if (part == 2) return le(4, 2);
+    if (part == 3) return le(6, 2);
+    if (part >= 4 && part <= 11) return guid[size_t(8 + part - 4)];
+    return 0;
+}
+
+void NetSession::ReceiveSessionGuidPart(uint32_t value, int part)
+{
+    auto put = [&](size_t at, size_t n) {
+        for (size_t k = 0; k < n; ++k) desc_.instance[at + k] = uint8_t(value >> (8 * k));
+    };
+    if (part == 1) put(0, 4);
+    else if (part == 2) put(4, 2);
+    else if (part == 3) put(6, 2);
+    else if (part >= 4 && part <= 11) put(size_t(8 + part - 4), 1);
+    if (++guidParts_ != 11) return;
+
+    const platform::SessionGuid wanted = desc_.instance;
+    platform::SessionDesc target = desc_;
+    EnumerateSessions(connectionKind_, false);
+    if (host_) host_->CloseConnectScreen();
+    for (const platform::SessionDesc& d : sessionList_)
+        if (d.instance == wanted) target = d;
+    if (!JoinSession(&target)) return;
+    if (CreateLocalPlayer(settings_.playerName, settings_.race, settings_.religion, settings_.colour) && host_)
+        host_->OpenLobby();
+}
+
+// ---- players and slot table ----
+
+bool NetSession::CreateLocalPlayer(const std::string& name, int32_t race, int32_t religion, int32_t colour)
+{
+    if (name.empty() || !transport_) return false;
+    SessionPlayerData data;
+    data.race = race;
+    data.religion = religion;
+    data.colour = colour;
+    data.host = hosting_ ? 1 : 0;
+    uint32_t id = 0;
+    if (!transport_->CreatePlayer(name, data.Write(), false, id)) return false;
+    ownPlayer_ = id;
+    return true;
+}
+
+bool NetSession::StartServerSession()
+{
+    if (!server_) return false;
+    platform::SessionDesc desc;
+    desc.flags = platform::kSessionClientServer | platform::kSessionKeepAlive;
+    desc.application = kApplicationGuid;
+    desc.maxPlayers = uint32_t(std::max(0, slotTable_.maxClients)) + 1;
+    desc.name = slotTable_.gameName;
+    desc.user = {uint32_t(slotTable_.options), slotTable_.openMask, mapCode_, kSessionVersion};
+    mapCode_ = 0;
+    if (!HostSession(&desc)) return false;
+    uint32_t id = 0;
+    if (!transport_->CreatePlayer(kServerPlayerName, slotTable_.Write(), true, id)) return false;
+    ownPlayer_ = id;
+    if (!transport_->CreateGroup(playersGroup_)) return false;
+    transport_->GetSessionDesc(desc_);
+    if (host_) host_->PublishSessionGuid(desc_.instance);
+    open_ = true;
+    return true;
+}
+
+void NetSession::ResetSessionData(bool keepSlots)
+{
+    if (!keepSlots) {
+        guidParts_ = 0;
+        slotTable_ = SessionSlotTable{};
+        lastNetworkError_ = -1;
+        Close();
+        for (auto& a : addresses_) a.clear();
+        checked_.fill(false);
+        sessionList_.clear();
+        activeAddress_.clear();
+    }
+    ownPlayer_ = kNoPlayer;
+    playersGroup_ = kNoPlayer;
+    settings_ = NetGameSettings{};
+}
+
+void NetSession::PublishSlotTable()
+{
+    if (transport_) transport_->SetPlayerData(kServerPlayer, slotTable_.Write().data(), kSlotTableSize);
+}
+
+void NetSession::UpdateSessionData()
+{
+    if (!transport_) return;
+    if (server_) {
+        SetStatusLine(9, "Begin Update Session Data");
+        platform::SessionDesc desc;
+        transport_->GetSessionDesc(desc);
+        slotTable_.clients = std::max<int32_t>(0, int32_t(desc.currentPlayers) - 1);
+        slotTable_.maxClients = std::max<int32_t>(0, int32_t(desc.maxPlayers) - 1);
+        slotTable_.gameName = desc.name.substr(0, kGameNameField - 1);
+        slotTable_.updated = 1;
+        slotTable_.openMask = slotTable_.OpenSlotMask();
+        desc.user[1] = slotTable_.openMask;
+        transport_->SetSessionDesc(desc);
+        PublishSlotTable();
+        SetStatusLine(9, "End Update Session Data");
+        return;
+    }
+    std::vector<uint8_t> bytes;
+    if (!transport_->GetPlayerData(kServerPlayer, bytes) || !slotTable_.Read(bytes.data(), bytes.size())) {
+        DebugPrintf("Slot table of %u bytes refused.\n", unsigned(bytes.size()));
+        return;
+    }
+    slotTable_.updated = 1;
+    if (host_) host_->AdoptEffectsLevel(slotTable_.effectsLevel);
+    for (size_t i = 1; i < 8; ++i) {
+        const PlayerSlot& s = slotTable_.slots[i + 1];
+        settings_.slotOpen[i] = (s.HasPlayer() || s.computer) ? 0 : 1;
+    }
+    // The list server's game status is not built yet. A departed player's
+    // slot reaches the world as a stamped command from the server, so every
+    // machine applies it at the same tick.
+}
+
+uint32_t NetSession::DrawRuntimeRandom() { return uint32_t(runtimeRandom_()); }
+
+void NetSession::ApplySlotRequest(uint32_t playerId, const uint8_t* data, size_t size)
+{
+    if (!server_ || playerId == kNoPlayer || !data) return;
+    SlotRequest request;
+    if (!request.Read(data, size)) {
+        DebugPrintf("Slot request of %u bytes from player %u refused.\n", unsigned(size), playerId);
+        return;
+    }
+    if (slotTable_.FindPlayerSlot(playerId) < 0) return;
+    ApplySlotRequestToTable(slotTable_, playerId, request, Text(kComputerNameTextId),
+                            [this] { return DrawRuntimeRandom(); });
+    slotTable_.updated = 1;
+    PublishSlotTable();
+}
+
+void NetSession::SendSlotRequest(const SlotRequest& request)
+{
+    if (!transport_) return;
+    const std::vector<uint8_t> bytes = request.Write();
+    transport_->SetPlayerData(ownPlayer_, bytes.data(), bytes.size());
+}
+
+void NetSession::RequestSlot(int slot, int32_t race, int32_t religion)
+{
+    if (slot < 0 || slot > 8 || ownPlayer_ == kNoPlayer || server_) return;
+    SlotRequest request;
+    request.change[size_t(slot)] = 1;
+    request.race[size_t(slot)] = race;
+    request.religion[size_t(slot)] = religion;
+    SendSlotRequest(request);
+}
+
+void NetSession::SendSlotText(const char* text)
+{
+    if (!text || ownPlayer_ == kNoPlayer || server_) return;
+    SlotRequest request;
+    request.text = std::string(text).substr(0, kSlotTextField - 1);
+    SendSlotRequest(request);
+}
+
+void NetSession::RemoveSlotPlayer(int slot)
+{
+    if (slot <= 0 || slot > 8 || server_) return;
+    const PlayerSlot& s = slotTable_.slots[size_t(slot)];
+    if (s.HasPlayer()) {
+        KickMessage kick;
+        kick.playerId = int32_t(s.playerId);
+        SendGameMessage(BuildGameMessage(kick));
+    } else if (s.computer) {
+        RequestSlot(slot, 255, 255);
+    }
+}
+
+bool NetSession::LoadNetworkSettings(bool serialOnly)
+{
+    settings_.Load(serialOnly);
+    return true;
+}
+
+bool NetSession::SaveNetworkSettings(bool serialOnly)
+{
+    settings_.Save(serialOnly);
+    return true;
+}
+
+void NetSession::SetStatusLine(int line, const char* text)
+{
+    if (!statusWindow_ || line < 0 || line > 9 || !text) return;
+    statusLines_[size_t(line)] = std::string(text).substr(0, 99);
+}
+
+void NetSession::Disconnect(bool keepSlots)
+{
+    SetStatusLine(9, "Disconnect 1");
+    // The list server's "game closed" is not built yet.
+    SetStatusLine(9, "Disconnect 2");
+    if (transport_ && ownPlayer_ != kNoPlayer) {
+        transport_->DestroyPlayer(ownPlayer_);
+        ownPlayer_ = kNoPlayer;
+    }
+    SetStatusLine(9, "Disconnect 3");
+    Reset(keepSlots);
+    SetStatusLine(9, "Disconnect 4");
+    SetStatusLine(9, "Disconnect 5");
+}
+
+void NetSession::ShutDownServer()
+{
+    SetStatusLine(9, "Begin Server Suicide");
+    if (server_ && ownPlayer_ == kServerPlayer) {
+        Disconnect(false);
+        if (host_) host_->QuitServerProcess();
+        SetStatusLine(9, "End Server Suicide");
+    }
+}
+
+void NetSession::LeaveGame()
+{
+    // The list server's "game closed" and the lobby notice are not built yet.
+    const int32_t turn = turn_;
+    Disconnect(false);
+    CloseTraceFile(false);
+    SyncTraceEnabled = false;
+    Reset(false);
+    if (!host_) return;
+    const bool world = host_->WorldExists();
+    if (!world || !host_->WorldIsSavedGame()) host_->ShowNetworkNotice(Text(kConnectionLostTextId), true);
+    if (world) {
+        const int local = host_->LocalPlayerSlot();
+        const std::string name = Text(kComputerNameTextId).substr(0, kTribeNameMax);
+        for (int slot = 1; slot < kSessionSlots; ++slot)
+            if (slot != local) host_->MarkSlotAbsent(slot, name);
+        turn_ = turn;
+        StartLocalPlay();
+        return;
+    }
+    Reset(false);
+    connectionKind_ = -1;
+    host_->ReturnToMultiplayerMenu();
+}
+
+// ---- sending and receiving ----
+
+bool NetSession::TransmitNetworkMessage(const uint8_t* message, size_t size)
+{
+    if (!open_ || size == 0 || !transport_) return false;
+    const bool sent = server_ ? transport_->Send(kServerPlayer, playersGroup_, message, size)
+                              : transport_->Send(ownPlayer_, kServerPlayer, message, size);
+    if (!sent) {
+        DebugPrint("A network send failed.\n");
+        if (server_) ShutDownServer();
+        else LeaveGame();
+    }
+    return sent;
+}
+
+void NetSession::ReceiveNetworkMessages()
+{
+    if (!transport_ || transport_->GetMessageCount() == 0) return;
+    platform::SessionMessage m;
+    while (open_ && transport_ && transport_->Receive(m)) {
+        if (m.from == 0 && m.event != platform::SessionEvent::Message) {
+            HandleSystemMessage(m);
+            continue;
+        }
+        if (server_) {
+            if (m.from != kServerPlayer) HandleHostMessage(m.from, m.data.data(), m.data.size());
+        } else if (m.from == kServerPlayer) {
+            HandleClientMessage(m.data.data(), m.data.size());
+            if (turn_ == -1) ExecuteTurnCommands();
+        }
+    }
+}
+
+void NetSession::HandleSystemMessage(const platform::SessionMessage& m)
+{
+    using platform::SessionEvent;
+    switch (m.event) {
+    case SessionEvent::SessionLost:
+        SetStatusLine(8, "Session Lost");
+        if (server_) ShutDownServer();
+        else LeaveGame();
+        return;
+    case SessionEvent::CreatePlayer: {
+        SetStatusLine(8, "Create Player");
+        if (!server_) return;
+        auto stampServer = [this] {
+            PlayerSlot& s = slotTable_.slots[0];
+            s.playerId = kServerPlayer;
+            s.name = kServerPlayerName;
+        };
+        if (m.player == ownPlayer_ || m.serverPlayer) {
+            for (PlayerSlot& s : slotTable_.slots) s.Clear();
+            stampServer();
+            return;
+        }
+        transport_->AddPlayerToGroup(playersGroup_, m.player);
+        stampServer();
+        runtimeRandom_.seed(platform::TimeMs());
+        if (PlaceNewPlayer(slotTable_, m.player, m.name, m.data, [this] { return DrawRuntimeRandom(); }) < 0) {
+            DebugPrintf("No free slot for player %u.\n", m.player);
+            transport_->DestroyPlayer(m.player);
+            return;
+        }
+        UpdateSessionData();
+        SetStatusLine(8, "Create Player Done");
+        return;
+    }
+    case SessionEvent::DestroyPlayer: {
+        SetStatusLine(8, "Destroy Player");
+        if (!server_) {
+            if (m.player == kServerPlayer) LeaveGame();
+            return;
+        }
+        const int slot = slotTable_.FindPlayerSlot(m.player);
+        if (slot < 0) return;
+        slotTable_.slots[size_t(slot)].playerId = kNoPlayer;
+        std::erase(readyPlayers_, m.player);
+        UpdateSessionData();
+        const bool playing = started_ || (host_ && host_->WorldExists());
+        if (playing) QueueDeparture(slot);
+        if (playing && slotTable_.clients <= 1) ShutDownServer();
+        return;
+    }
+    case SessionEvent::SetPlayerData:
+        SetStatusLine(8, "Set Player Data");
+        if (!server_) {
+            if (m.player == kServerPlayer) UpdateSessionData();
+        } else if (m.player != ownPlayer_) {
+            ApplySlotRequest(m.player, m.data.data(), m.data.size());
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void NetSession::QueueDeparture(int slot)
+{
+    if (!clock_) return;
+    PlayerCommand pc;
+    pc.subCommand = kPlayerDeparted;
+    pc.value1 = slot;
+    const std::vector<uint8_t> bytes = BuildGameMessage(pc);
+    clock_->QueueCommand(bytes.data(), bytes.size());
+}
+
+void NetSession::RunTurnClock(uint32_t now)
+{
+    if (clock_) clock_->RunTurnClock(now, [this] { ReceiveMessages(); });
+}
+
+void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_t size)
+{
+    if (!server_ || !clock_ || !buffer) return;
+    const int senderSlot = slotTable_.FindPlayerSlot(sender);
+    const bool senderHosts = senderSlot > 0 && slotTable_.slots[size_t(senderSlot)].host != 0;
+    size_t pos = 0;
+    while (pos < size) {
+        GameMessageHeader h;
+        if (!ReadGameMessageHeader(buffer + pos, size - pos, h)) {
+            DebugPrintf("Malformed message from player %u: %u bytes dropped.\n", sender, unsigned(size - pos));
+            return;
+        }
+        const uint8_t* m = buffer + pos;
+        pos += h.length;
+        if (h.type >= kFirstCommandType) {
+            PlayerCommand pc;
+            if (ParseGameMessage(m, h.length, pc) && pc.subCommand == kPlayerDeparted) {
+                DebugPrintf("Departure command from player %u dropped.\n", sender);
+                continue;
+            }
+            clock_->QueueCommand(m, h.length);
+            continue;
+        }
+        switch (h.type) {
+        case kMsgReady: {
+            ReadyMessage ready;
+            if (!ParseGameMessage(m, h.length, ready)) break;
+            if (clock_->started()) continue;
+            // One Ready counts per player, and only the server may start
+            // play regardless of the count.
+            if (ready.playerId == -1 || senderSlot < 0 ||
+                std::find(readyPlayers_.begin(), readyPlayers_.end(), sender) != readyPlayers_.end()) {
+                DebugPrintf("Ready from player %u ignored.\n", sender);
+                continue;
+            }
+            readyPlayers_.push_back(sender);
+            ++readyCount_;
+            if (readyCount_ >= slotTable_.clients) {
+                clock_->Start(h.turn);
+                turn_ = h.turn;
+                started_ = true;
+                ReadyMessage all;
+                all.playerId = -1;
+                SendToAll(BuildGameMessage(all, 0));
+            }
+            continue;
+        }
+        case kMsgStartGame: {
+            StartGameMessage start;
+            if (!ParseGameMessage(m, h.length, start)) break;
+            readyCount_ = 0;
+            readyPlayers_.clear();
+            platform::SessionDesc desc;
+            if (transport_ && transport_->GetSessionDesc(desc)) {
+                desc.flags |= platform::kSessionJoinDisabled | platform::kSessionNewPlayersDisabled;
+                desc.maxPlayers = desc.currentPlayers;
+                transport_->SetSessionDesc(desc);
+            }
+            slotTable_.startRequest = start.request;
+            StartGameMessage all;
+            all.seed = platform::TimeMs();
+            SendToAll(BuildGameMessage(all, 0));
+            continue;
+        }
+        case kMsgTurnTick:
+        case kMsgBundle:
+            continue;
+        case kMsgReserved5:
+            SendToAll(std::vector<uint8_t>(m, m + h.length));
+            continue;
+        case kMsgKick: {
+            KickMessage kick;
+            if (!ParseGameMessage(m, h.length, kick)) break;
+            if (!senderHosts) {
+                DebugPrintf("Kick from player %u, who does not host, dropped.\n", sender);
+                continue;
+            }
+            SendToAll(std::vector<uint8_t>(m, m + h.length));
+            continue;
+        }
+        case kMsgChat: {
+            ChatMessage chat;
+            if (!ParseGameMessage(m, h.length, chat)) break;
+            if (senderSlot < 0) continue;
+            // The sender is who the transport says sent it.
+            chat.sender = senderSlot;
+            SendToAll(BuildGameMessage(chat, h.turn));
+            continue;
+        }
+        case kMsgLagReport: {
+            LagReportMessage report;
+            if (!ParseGameMessage(m, h.length, report)) break;
+            clock_->OnLagReport(report.lag, platform::TimeMs());
+            continue;
+        }
+        case kMsgPauseToggle: {
+            PauseToggleMessage pause;
+            if (!ParseGameMessage(m, h.length, pause)) break;
+            clock_->OnPauseToggle();
+            continue;
+        }
+        default:
+            continue;
+        }
+        DebugPrintf("Message %u of %u bytes from player %u dropped.\n", unsigned(h.type), unsigned(h.length), sender);
+    }
+}
+
+void NetSession::SendToAll(const std::vector<uint8_t>& message) { TransmitGameMessage(message.data(), message.size()); }

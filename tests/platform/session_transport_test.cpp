@@ -1,0 +1,369 @@
+#include "platform/session_transport.h"
+
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "platform/clock.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr SessionGuid kApp = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+constexpr uint32_t kDeadlineMs = 5000;
+
+SessionTransportOptions Quick()
+{
+    SessionTransportOptions o;
+    o.joinTimeoutMs = 3000;
+    o.createPlayerTimeoutMs = 3000;
+    o.enumerateMs = 400;
+    o.peerTimeoutMinMs = 200;
+    o.peerTimeoutMaxMs = 400;
+    o.pingIntervalMs = 50;
+    o.broadcastAddress = "127.0.0.1";
+    return o;
+}
+
+// Runs `call` (a blocking call of another transport) while the host does its
+// network work, as the server process would on its own.
+template <class F>
+auto WhilePumping(std::initializer_list<SessionTransport*> pumped, F call)
+{
+    auto result = std::async(std::launch::async, call);
+    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        for (SessionTransport* t : pumped) t->Pump(1);
+    return result.get();
+}
+
+// Pumps until `done` holds; false at the deadline.
+template <class F>
+bool PumpUntil(std::initializer_list<SessionTransport*> pumped, F done)
+{
+    const uint32_t start = TimeMs();
+    while (!done()) {
+        if (TimeMs() - start > kDeadlineMs) return false;
+        for (SessionTransport* t : pumped) t->Pump(1);
+    }
+    return true;
+}
+
+// Takes every waiting message of `t` into `into`.
+void Drain(SessionTransport& t, std::vector<SessionMessage>& into)
+{
+    SessionMessage m;
+    while (t.Receive(m)) into.push_back(m);
+}
+
+bool Has(const std::vector<SessionMessage>& ms, SessionEvent e, uint32_t player)
+{
+    for (const SessionMessage& m : ms)
+        if (m.event == e && m.player == player) return true;
+    return false;
+}
+
+struct Hosted {
+    SessionTransport host{Quick()};
+    uint32_t group = 0;
+    std::string address;
+
+    Hosted()
+    {
+        SessionDesc desc;
+        desc.application = kApp;
+        desc.flags = kSessionClientServer;
+        desc.maxPlayers = 9;
+        desc.name = "Test";
+        desc.user = {7, 0xFF, 0x41424344, 0x02030200};
+        EXPECT_TRUE(host.Host("127.0.0.1:0", desc));
+        uint32_t id = 0;
+        EXPECT_TRUE(host.CreatePlayer("Server", std::vector<uint8_t>(32, 0xAB), true, id));
+        EXPECT_EQ(id, kServerPlayerId);
+        EXPECT_TRUE(host.CreateGroup(group));
+        address = "127.0.0.1:" + std::to_string(host.Port());
+    }
+};
+
+// Enumerates and joins `client`, creating one player; returns its id.
+uint32_t JoinWithPlayer(Hosted& h, SessionTransport& client, const std::string& name)
+{
+    std::vector<SessionDesc> found;
+    EXPECT_TRUE(WhilePumping({&h.host}, [&] { return client.Enumerate(h.address, kApp, found); }));
+    EXPECT_EQ(found.size(), 1u);
+    if (found.empty()) return 0;
+    EXPECT_TRUE(WhilePumping({&h.host}, [&] { return client.Join(found[0]); }));
+    uint32_t id = 0;
+    EXPECT_TRUE(WhilePumping({&h.host}, [&] { return client.CreatePlayer(name, {1, 2, 3}, false, id); }));
+    EXPECT_TRUE(h.host.AddPlayerToGroup(h.group, id));
+    return id;
+}
+
+}  // namespace
+
+TEST(SessionTransport, HostAndTwoClientsFindJoinAndExchangeGuaranteedMessages)
+{
+    Hosted h;
+    SessionTransport a(Quick()), b(Quick());
+    const uint32_t idA = JoinWithPlayer(h, a, "Alice");
+    const uint32_t idB = JoinWithPlayer(h, b, "Bob");
+    ASSERT_NE(idA, idB);
+
+    // The joined description is the host's, with its version and name.
+    SessionDesc desc;
+    ASSERT_TRUE(a.GetSessionDesc(desc));
+    EXPECT_EQ(desc.user[3], 0x02030200u);
+    EXPECT_EQ(desc.name, "Test");
+
+    // The host learnt both players with their data; A sees B's creation.
+    std::vector<SessionMessage> atHost, atA, atB;
+    ASSERT_TRUE(PumpUntil({&h.host, &a, &b}, [&] {
+        Drain(h.host, atHost), Drain(a, atA);
+        return Has(atHost, SessionEvent::CreatePlayer, idB) && Has(atA, SessionEvent::CreatePlayer, idB);
+    }));
+    for (const SessionMessage& m : atHost)
+        if (m.event == SessionEvent::CreatePlayer && m.player == idA) {
+            EXPECT_EQ(m.name, "Alice");
+            EXPECT_EQ(m.data, (std::vector<uint8_t>{1, 2, 3}));
+        }
+
+    // Server player's data is remote data every client reads.
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(b.GetPlayerData(kServerPlayerId, data));
+    EXPECT_EQ(data, std::vector<uint8_t>(32, 0xAB));
+    const std::vector<uint8_t> table(4208, 7);
+    ASSERT_TRUE(h.host.SetPlayerData(kServerPlayerId, table.data(), table.size()));
+    ASSERT_TRUE(PumpUntil({&h.host, &a, &b}, [&] {
+        Drain(a, atA);
+        return Has(atA, SessionEvent::SetPlayerData, kServerPlayerId);
+    }));
+    ASSERT_TRUE(a.GetPlayerData(kServerPlayerId, data));
+    EXPECT_EQ(data, table);
+
+    // Client to server, in order, with the transport's sender.
+    atHost.clear();
+    for (uint8_t i = 0; i < 20; ++i) ASSERT_TRUE(a.Send(idA, kServerPlayerId, &i, 1));
+    ASSERT_TRUE(PumpUntil({&h.host, &a, &b}, [&] {
+        Drain(h.host, atHost);
+        return std::count_if(atHost.begin(), atHost.end(),
+                             [](const SessionMessage& m) { return m.event == SessionEvent::Message; }) == 20;
+    }));
+    uint8_t expected = 0;
+    for (const SessionMessage& m : atHost) {
+        if (m.event != SessionEvent::Message) continue;
+        EXPECT_EQ(m.from, idA);
+        ASSERT_EQ(m.data.size(), 1u);
+        EXPECT_EQ(m.data[0], expected++);
+    }
+
+    // Server to the group reaches both clients; a large bundle arrives whole.
+    std::vector<uint8_t> bundle(32000);
+    for (size_t i = 0; i < bundle.size(); ++i) bundle[i] = uint8_t(i * 7);
+    ASSERT_TRUE(h.host.Send(kServerPlayerId, h.group, bundle.data(), bundle.size()));
+    atA.clear(), atB.clear();
+    auto got = [](const std::vector<SessionMessage>& ms, const std::vector<uint8_t>& want) {
+        for (const SessionMessage& m : ms)
+            if (m.event == SessionEvent::Message && m.from == kServerPlayerId && m.data == want) return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil({&h.host, &a, &b}, [&] {
+        Drain(a, atA), Drain(b, atB);
+        return got(atA, bundle) && got(atB, bundle);
+    }));
+
+    // A player's own data change reaches the host and the other client.
+    const std::vector<uint8_t> request(284, 3);
+    ASSERT_TRUE(b.SetPlayerData(idB, request.data(), request.size()));
+    atHost.clear();
+    ASSERT_TRUE(PumpUntil({&h.host, &a, &b}, [&] {
+        Drain(h.host, atHost);
+        return Has(atHost, SessionEvent::SetPlayerData, idB);
+    }));
+    // A client may not set another's data or send in another's name.
+    EXPECT_FALSE(a.SetPlayerData(idB, request.data(), request.size()));
+    EXPECT_FALSE(a.Send(idB, kServerPlayerId, request.data(), 4));
+}
+
+TEST(SessionTransport, BroadcastEnumerationFindsTheSessionOnItsPort)
+{
+    Hosted h;
+    SessionTransport client(Quick());  // its broadcast address is 127.0.0.1
+    std::vector<SessionDesc> found;
+    ASSERT_TRUE(WhilePumping({&h.host}, [&] {
+        return client.Enumerate(":" + std::to_string(h.host.Port()), kApp, found);
+    }));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].hostAddress, h.address);
+    EXPECT_EQ(found[0].user[2], 0x41424344u);
+
+    // Another application's probe gets no answer.
+    SessionGuid other = kApp;
+    other[0] ^= 0xFF;
+    ASSERT_TRUE(WhilePumping({&h.host}, [&] { return client.Enumerate(h.address, other, found); }));
+    EXPECT_TRUE(found.empty());
+}
+
+TEST(SessionTransport, AVanishedClientLosesTheSessionAndTheOthersSeeItsPlayerGo)
+{
+    Hosted h;
+    SessionTransport a(Quick()), b(Quick());
+    JoinWithPlayer(h, a, "Alice");
+    const uint32_t idB = JoinWithPlayer(h, b, "Bob");
+
+    // B stops answering (as a frozen or unplugged machine would).
+    std::vector<SessionMessage> atHost, atA, atB;
+    ASSERT_TRUE(PumpUntil({&h.host, &a}, [&] {
+        Drain(h.host, atHost), Drain(a, atA);
+        return Has(atHost, SessionEvent::DestroyPlayer, idB) && Has(atA, SessionEvent::DestroyPlayer, idB);
+    }));
+    EXPECT_TRUE(h.host.IsOpen());
+    EXPECT_TRUE(a.IsOpen());
+
+    ASSERT_TRUE(PumpUntil({&b}, [&] {
+        Drain(b, atB);
+        return !atB.empty() && atB.back().event == SessionEvent::SessionLost;
+    }));
+    EXPECT_FALSE(b.IsOpen());
+    uint8_t x = 1;
+    EXPECT_FALSE(b.Send(idB, kServerPlayerId, &x, 1));
+}
+
+TEST(SessionTransport, JoinsFailWithinTheirTimeOut)
+{
+    SessionTransportOptions o = Quick();
+    o.joinTimeoutMs = 300;
+    std::string closed;
+    {
+        Hosted gone;
+        closed = gone.address;
+    }
+    SessionTransport client(o);
+    SessionDesc target;
+    target.application = kApp;
+    target.hostAddress = closed;
+    const uint32_t start = TimeMs();
+    EXPECT_FALSE(client.Join(target));
+    EXPECT_LT(TimeMs() - start, 3000u);
+    EXPECT_FALSE(client.IsOpen());
+
+    // A closed session (joining disabled) refuses the join at once.
+    Hosted h;
+    SessionDesc desc;
+    ASSERT_TRUE(h.host.GetSessionDesc(desc));
+    desc.flags |= kSessionJoinDisabled;
+    ASSERT_TRUE(h.host.SetSessionDesc(desc));
+    target = desc;
+    target.hostAddress = h.address;
+    EXPECT_FALSE(WhilePumping({&h.host}, [&] { return client.Join(target); }));
+
+    EXPECT_FALSE(client.Join(SessionDesc{}));  // no address at all
+}
+
+TEST(SessionTransport, TheHostRefusesMalformedAndSpoofedFrames)
+{
+    Hosted h;
+    SessionTransport a(Quick());
+    const uint32_t idA = JoinWithPlayer(h, a, "Alice");
+
+    // A raw peer that joins properly and then misbehaves.
+    ENetHost* raw = enet_host_create(nullptr, 1, 1, 0, 0);
+    ASSERT_NE(raw, nullptr);
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = h.host.Port();
+    ENetPeer* peer = enet_host_connect(raw, &address, 1, 0);
+    ENetEvent ev;
+    bool connected = false;
+    ASSERT_TRUE(PumpUntil({&h.host}, [&] {
+        if (enet_host_service(raw, &ev, 1) > 0 && ev.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+        return connected;
+    }));
+    auto send = [&](const std::vector<uint8_t>& bytes) {
+        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(raw);
+    };
+    TransportFrame f;
+    f.kind = FrameKind::Send;  // before joining
+    f.from = idA;
+    f.to = kServerPlayerId;
+    f.data = {9};
+    send(EncodeFrame(f));
+    TransportFrame join;
+    join.kind = FrameKind::JoinRequest;
+    join.guidA = kApp;
+    send(EncodeFrame(join));
+    send(EncodeFrame(f));                    // in Alice's name
+    send({uint8_t(FrameKind::Send), 1, 2});  // cut short
+    send({0xEE, 0, 0, 0});                   // unknown kind
+    TransportFrame destroy;
+    destroy.kind = FrameKind::DestroyPlayer;
+    destroy.id = idA;
+    send(EncodeFrame(destroy));
+
+    std::vector<SessionMessage> atHost;
+    ASSERT_TRUE(PumpUntil({&h.host, &a}, [&] {
+        if (enet_host_service(raw, &ev, 0) > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+        Drain(h.host, atHost);
+        return h.host.refusedFrames() >= 5;
+    }));
+    EXPECT_EQ(h.host.refusedFrames(), 5u);
+    for (const SessionMessage& m : atHost) {
+        EXPECT_NE(m.event, SessionEvent::Message);
+        EXPECT_NE(m.event, SessionEvent::DestroyPlayer);
+    }
+    enet_peer_reset(peer);
+    enet_host_destroy(raw);
+}
+
+TEST(SessionWire, FramesRoundTripAndRefuseEveryCutOrExcess)
+{
+    SessionDesc desc;
+    desc.flags = 3;
+    desc.instance[5] = 9;
+    desc.application = kApp;
+    desc.maxPlayers = 9;
+    desc.currentPlayers = 2;
+    desc.name = "Game";
+    desc.user = {1, 2, 3, 4};
+    std::vector<TransportFrame> frames(8);
+    frames[0].kind = FrameKind::JoinRequest, frames[0].guidA = kApp;
+    frames[1].kind = FrameKind::CreatePlayer, frames[1].tag = 5, frames[1].name = "Zed", frames[1].data = {1, 2};
+    frames[2].kind = FrameKind::PlayerData, frames[2].id = 300, frames[2].data = std::vector<uint8_t>(4208, 1);
+    frames[3].kind = FrameKind::Deliver, frames[3].from = 1, frames[3].to = 0x100, frames[3].data = {4};
+    frames[4].kind = FrameKind::JoinAccepted, frames[4].desc = desc;
+    frames[4].players = {WirePlayer{1, 1, "Server", {7}}, WirePlayer{0x100, 0, "A", {}}};
+    frames[5].kind = FrameKind::PlayerCreated, frames[5].tag = 2, frames[5].id = 0x101, frames[5].name = "B";
+    frames[6].kind = FrameKind::Desc, frames[6].desc = desc;
+    frames[7].kind = FrameKind::PlayerDestroyed, frames[7].id = 0x101;
+    for (const TransportFrame& f : frames) {
+        const std::vector<uint8_t> bytes = EncodeFrame(f);
+        TransportFrame back;
+        ASSERT_TRUE(DecodeFrame(bytes.data(), bytes.size(), back)) << int(f.kind);
+        EXPECT_EQ(EncodeFrame(back), bytes);
+        for (size_t n = 0; n < bytes.size(); n += (bytes.size() > 300 ? 97 : 1))
+            EXPECT_FALSE(DecodeFrame(bytes.data(), n, back)) << int(f.kind) << " cut at " << n;
+        std::vector<uint8_t> longer = bytes;
+        longer.push_back(0);
+        EXPECT_FALSE(DecodeFrame(longer.data(), longer.size(), back)) << int(f.kind);
+    }
+    // A name with a zero inside, or longer than a player name may be.
+    TransportFrame bad;
+    bad.kind = FrameKind::CreatePlayer;
+    bad.name = std::string("a\0b", 3);
+    std::vector<uint8_t> bytes = EncodeFrame(bad);
+    TransportFrame back;
+    EXPECT_FALSE(DecodeFrame(bytes.data(), bytes.size(), back));
+    bytes = {uint8_t(FrameKind::CreatePlayer), 0, 0, 0, 0, 200, 0};
+    bytes.resize(bytes.size() + 200, 'x');
+    bytes.insert(bytes.end(), 4, 0);
+    EXPECT_FALSE(DecodeFrame(bytes.data(), bytes.size(), back));
+
+    uint32_t nonce = 0;
+    SessionDesc got;
+    const std::vector<uint8_t> reply = EncodeProbeReply(77, desc);
+    ASSERT_TRUE(DecodeProbeReply(reply.data(), reply.size(), nonce, got));
+    EXPECT_EQ(nonce, 77u);
+    EXPECT_EQ(got, desc);
+    EXPECT_FALSE(DecodeProbeReply(reply.data(), reply.size() - 1, nonce, got));
+}
