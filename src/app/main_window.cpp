@@ -8,6 +8,7 @@
 #include "core/text_table.h"
 #include "audio/movie_player.h"
 #include "map/hex_map.h"
+#include "net/net_session.h"
 #include "platform/display_window.h"
 #include "platform/input.h"
 #include "render/display_manager.h"
@@ -294,8 +295,18 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
         return 0;
     default:
         if (message >= MSG_GUID_PART_FIRST && message <= MSG_GUID_PART_LAST) {
-            // The session identifier from the server process; the server
-            // is not built yet.
+            // The hosted session's identifier from the server process, two
+            // parts a message (one in the last).
+            if (NetSession* session = TheNetSession()) {
+                const int first = int(message - MSG_GUID_PART_FIRST) * 2 + 1;
+                if (message == MSG_GUID_PART_FIRST) {
+                    session->ReceiveSessionGuidPart(uint32_t(lparam), 1);
+                    session->ReceiveSessionGuidPart(uint32_t(wparam), 2);
+                } else {
+                    session->ReceiveSessionGuidPart(uint32_t(wparam), first);
+                    if (message != MSG_GUID_PART_LAST) session->ReceiveSessionGuidPart(uint32_t(lparam), first + 1);
+                }
+            }
             return 0;
         }
         return 0;

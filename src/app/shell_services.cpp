@@ -76,7 +76,7 @@ public:
     bool SessionExists() override { return TheNetSession() != nullptr; }
     int32_t GrantedTurn() override { return TheNetSession() ? TheNetSession()->turn() : -1; }
     bool SingleMachine() override { return TheNetSession() && TheNetSession()->singleMachine(); }
-    bool IsHost() override { return TheNetSession() && TheNetSession()->server(); }
+    bool IsHost() override { return TheNetSession() && TheNetSession()->hosting(); }
     void ExecuteTurnCommands() override
     {
         if (NetSession* session = TheNetSession()) session->ExecuteTurnCommands();
@@ -168,6 +168,17 @@ public:
     void LeaveNetworkGame() override
     {
         if (NetSession* session = TheNetSession()) session->Reset(false);
+    }
+    bool TransmitOnWindowThread(NetSession& session, const uint8_t* message, size_t size) override
+    {
+        if (!MainWindow::Get() || OnWindowThread()) return session.TransmitGameMessage(message, size);
+        uint8_t sent = 1;
+        SendDisplayMessage(MSG_TRANSMIT, reinterpret_cast<uint64_t>(&sent), reinterpret_cast<int64_t>(message));
+        return sent != 0;
+    }
+    void AdoptEffectsLevel(uint8_t level) override
+    {
+        if (GameController* controller = GameController::Get()) controller->SetEffectsLevel(level, true);
     }
 };
 

@@ -147,6 +147,8 @@ public:
     // Part 1..11 of an instance identifier as the server posts it: 1 the
     // first four bytes, 2 and 3 two bytes each, 4..11 one byte each.
     static uint32_t SessionGuidPart(const platform::SessionGuid& guid, int part);
+    // Identifies the game's sessions; every build shares it.
+    static const platform::SessionGuid& ApplicationGuid();
 
     // ---- players and slot table ----
     bool CreateLocalPlayer(const std::string& name, int32_t race, int32_t religion, int32_t colour);
@@ -209,6 +211,7 @@ public:
     uint32_t mapCode() const { return mapCode_; }
     void SetMapCode(uint32_t code) { mapCode_ = code; }
     void SetHosting(bool on) { hosting_ = on; }
+    void SetConnectionKind(int32_t kind) { connectionKind_ = kind; }
     void SetStatusWindow(bool on) { statusWindow_ = on; }
     const std::string& statusLine(int line) const { return statusLines_.at(size_t(line)); }
     SessionSlotTable& slotTable() { return slotTable_; }

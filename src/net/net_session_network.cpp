@@ -39,6 +39,8 @@ bool AddressText(const std::vector<uint8_t>& address, std::string& text)
 
 // ---- connections and discovery ----
 
+const platform::SessionGuid& NetSession::ApplicationGuid() { return kApplicationGuid; }
+
 bool NetSession::CreateTransport()
 {
     platform::SessionTransportOptions options = transportOptions_;
@@ -98,6 +100,9 @@ bool NetSession::BuildAddress(int kind, const std::string& element)
     if (open_) return true;
     if (kind < 0 || kind > 4) return false;
     if (!InitializeConnection(kind == kKindLan ? kKindTcpIp : kind)) return false;
+    std::string host;
+    uint16_t port = 0;
+    if (!platform::ParseSessionAddress(element, host, port, transportOptions_.defaultPort)) return false;
     addresses_[size_t(kind)] = MakeSessionAddress(kind, element);
     checked_[size_t(kind)] = false;
     return true;

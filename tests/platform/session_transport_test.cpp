@@ -6,6 +6,7 @@
 #include <future>
 
 #include "platform/clock.h"
+#include "platform/session_test_options.h"
 
 using namespace platform;
 
@@ -14,18 +15,6 @@ namespace {
 constexpr SessionGuid kApp = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr uint32_t kDeadlineMs = 5000;
 
-SessionTransportOptions Quick()
-{
-    SessionTransportOptions o;
-    o.joinTimeoutMs = 3000;
-    o.createPlayerTimeoutMs = 3000;
-    o.enumerateMs = 400;
-    o.peerTimeoutMinMs = 200;
-    o.peerTimeoutMaxMs = 400;
-    o.pingIntervalMs = 50;
-    o.broadcastAddress = "127.0.0.1";
-    return o;
-}
 
 // Runs `call` (a blocking call of another transport) while the host does its
 // network work, as the server process would on its own.
@@ -65,7 +54,7 @@ bool Has(const std::vector<SessionMessage>& ms, SessionEvent e, uint32_t player)
 }
 
 struct Hosted {
-    SessionTransport host{Quick()};
+    SessionTransport host{QuickSessionOptions()};
     uint32_t group = 0;
     std::string address;
 
@@ -105,7 +94,7 @@ uint32_t JoinWithPlayer(Hosted& h, SessionTransport& client, const std::string& 
 TEST(SessionTransport, HostAndTwoClientsFindJoinAndExchangeGuaranteedMessages)
 {
     Hosted h;
-    SessionTransport a(Quick()), b(Quick());
+    SessionTransport a(QuickSessionOptions()), b(QuickSessionOptions());
     const uint32_t idA = JoinWithPlayer(h, a, "Alice");
     const uint32_t idB = JoinWithPlayer(h, b, "Bob");
     ASSERT_NE(idA, idB);
@@ -188,7 +177,7 @@ TEST(SessionTransport, HostAndTwoClientsFindJoinAndExchangeGuaranteedMessages)
 TEST(SessionTransport, BroadcastEnumerationFindsTheSessionOnItsPort)
 {
     Hosted h;
-    SessionTransport client(Quick());  // its broadcast address is 127.0.0.1
+    SessionTransport client(QuickSessionOptions());  // its broadcast address is 127.0.0.1
     std::vector<SessionDesc> found;
     ASSERT_TRUE(WhilePumping({&h.host}, [&] {
         return client.Enumerate(":" + std::to_string(h.host.Port()), kApp, found);
@@ -207,7 +196,7 @@ TEST(SessionTransport, BroadcastEnumerationFindsTheSessionOnItsPort)
 TEST(SessionTransport, AVanishedClientLosesTheSessionAndTheOthersSeeItsPlayerGo)
 {
     Hosted h;
-    SessionTransport a(Quick()), b(Quick());
+    SessionTransport a(QuickSessionOptions()), b(QuickSessionOptions());
     JoinWithPlayer(h, a, "Alice");
     const uint32_t idB = JoinWithPlayer(h, b, "Bob");
 
@@ -231,7 +220,7 @@ TEST(SessionTransport, AVanishedClientLosesTheSessionAndTheOthersSeeItsPlayerGo)
 
 TEST(SessionTransport, JoinsFailWithinTheirTimeOut)
 {
-    SessionTransportOptions o = Quick();
+    SessionTransportOptions o = QuickSessionOptions();
     o.joinTimeoutMs = 300;
     std::string closed;
     {
@@ -263,7 +252,7 @@ TEST(SessionTransport, JoinsFailWithinTheirTimeOut)
 TEST(SessionTransport, TheHostRefusesMalformedAndSpoofedFrames)
 {
     Hosted h;
-    SessionTransport a(Quick());
+    SessionTransport a(QuickSessionOptions());
     const uint32_t idA = JoinWithPlayer(h, a, "Alice");
 
     // A raw peer that joins properly and then misbehaves.

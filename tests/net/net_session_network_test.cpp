@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <future>
+
+#include "net/net_session.h"
+#include "net/turn_clock.h"
+#include "platform/clock.h"
+#include "platform/session_test_options.h"
+
+namespace {
+
+constexpr uint32_t kDeadlineMs = 5000;
+
+
+class RecordingHost : public NetSessionHost {
+public:
+    int menus = 0;
+    int notices = 0;
+    int quits = 0;
+    int effects = -1;
+    void AdoptEffectsLevel(uint8_t level) override { effects = level; }
+    void ShowNetworkNotice(const std::string&, bool) override { ++notices; }
+    void ReturnToMultiplayerMenu() override { ++menus; }
+    void QuitServerProcess() override { ++quits; }
+};
+
+struct Machine {
+    RecordingHost host;
+    NetSession s{&host};
+    Machine() { s.SetTransportOptions(QuickSessionOptions()); }
+};
+
+// A server session on 127.0.0.1 and game processes that join it.
+class NetworkSession : public ::testing::Test {
+protected:
+    Machine server;
+    std::vector<Machine*> pumped{&server};
+    std::string address;
+
+    void StartServer(const std::string& scenario = "mplay4test")
+    {
+        server.s.slotTable().maxClients = 8;
+        server.s.slotTable().scenario = scenario;
+        server.s.slotTable().effectsLevel = 2;
+        server.s.SetConnectionAddress(NetSession::kKindInternet, MakeSessionAddress(0, "127.0.0.1:0"));
+        ASSERT_TRUE(server.s.StartNetworkThread(true));
+        ASSERT_TRUE(server.s.open());
+        address = "127.0.0.1:" + std::to_string(server.s.transport()->Port());
+    }
+
+    void PumpAll()
+    {
+        for (Machine* m : pumped) m->s.ReceiveMessages();
+    }
+
+    // Runs a blocking call of one machine while every other one does its work.
+    bool WhilePumping(const std::function<bool()>& call)
+    {
+        auto result = std::async(std::launch::async, call);
+        while (result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) PumpAll();
+        return result.get();
+    }
+
+    bool PumpUntil(const std::function<bool()>& done, std::vector<Machine*> only = {})
+    {
+        const uint32_t start = platform::TimeMs();
+        while (!done()) {
+            if (platform::TimeMs() - start > kDeadlineMs) return false;
+            for (Machine* m : only.empty() ? pumped : only) m->s.ReceiveMessages();
+        }
+        return true;
+    }
+
+    void Join(Machine& c, const std::string& name, int32_t colour, bool hosting)
+    {
+        ASSERT_TRUE(c.s.Initialize());
+        ASSERT_TRUE(c.s.SetTcpIpAddress(address.c_str()));
+        c.s.SetHosting(hosting);
+        ASSERT_TRUE(WhilePumping([&] { return c.s.FindAndJoinSession(NetSession::kKindTcpIp); }));
+        ASSERT_TRUE(WhilePumping([&] { return c.s.CreateLocalPlayer(name, 1, 0, colour); }));
+        pumped.push_back(&c);
+    }
+};
+
+std::vector<uint8_t> Destroy(uint32_t id)
+{
+    DestroyCommand d;
+    d.objectId = id;
+    return BuildGameMessage(d);
+}
+
+}  // namespace
+
+TEST_F(NetworkSession, ClientsJoinShareTheSlotTableAndExchangeTurns)
+{
+    StartServer();
+    Machine a, b;
+    Join(a, "Alice", 2, true);  // prefers slot 3 and hosts the game
+    Join(b, "Bob", -1, false);
+
+    // Every client reads the server's table with both players placed.
+    ASSERT_TRUE(PumpUntil([&] {
+        return a.s.slotTable().FindPlayerSlot(b.s.ownPlayer()) == 1 && b.s.slotTable().clients == 2;
+    }));
+    const SessionSlotTable& t = a.s.slotTable();
+    EXPECT_EQ(t.FindPlayerSlot(a.s.ownPlayer()), 3);
+    EXPECT_EQ(t.slots[3].name, "Alice");
+    EXPECT_EQ(t.slots[3].host, 1);
+    EXPECT_EQ(t.slots[1].host, 0);
+    EXPECT_EQ(t.slots[0].playerId, kServerPlayer);
+    EXPECT_EQ(t.slots[0].name, "Emberfall Server");
+    EXPECT_NE(t.slots[1].startPosition, t.slots[3].startPosition);
+    EXPECT_GE(t.slots[1].startPosition, 1);
+    EXPECT_LE(t.slots[1].startPosition, 4);
+    EXPECT_EQ(a.host.effects, 2);
+    EXPECT_EQ(b.s.settings().slotOpen[2], 0);  // slot 3 taken
+    EXPECT_EQ(b.s.settings().slotOpen[3], 1);
+    EXPECT_EQ(b.s.currentDesc().user[3], kSessionVersion);
+
+    // Slot requests: the host adds a computer player; Bob's request for a
+    // slot that is not his is refused, his text is applied.
+    b.s.RequestSlot(6, 1, 0);
+    b.s.SendSlotText("ready when you are");
+    ASSERT_TRUE(PumpUntil([&] { return a.s.slotTable().slots[1].text == "ready when you are"; }));
+    EXPECT_EQ(a.s.slotTable().slots[6].computer, 0);
+    a.s.RequestSlot(5, 1, 2);
+    ASSERT_TRUE(PumpUntil([&] { return b.s.slotTable().slots[5].computer == 1; }));
+    EXPECT_EQ(b.s.slotTable().slots[5].race, 1);
+    EXPECT_EQ(b.s.slotTable().slots[5].religion, 2);
+    EXPECT_EQ(b.s.slotTable().slots[5].slotNumber, 1);
+    a.s.RemoveSlotPlayer(5);  // a computer slot: back to free
+    ASSERT_TRUE(PumpUntil([&] { return b.s.slotTable().slots[5].computer == 0; }));
+    EXPECT_EQ(b.s.slotTable().OpenSlotMask() & (1u << 4), 1u << 4);
+
+    // Both send Ready: play starts on the second; commands from a client
+    // come back to both stamped with the server's turn.
+    ReadyMessage ready;
+    ready.playerId = int32_t(a.s.ownPlayer());
+    ASSERT_TRUE(a.s.SendGameMessage(BuildGameMessage(ready)));
+    ASSERT_TRUE(PumpUntil([&] { return server.s.readyCount() == 1; }));
+    EXPECT_FALSE(server.s.turnClock()->started());
+    ready.playerId = int32_t(b.s.ownPlayer());
+    ASSERT_TRUE(b.s.SendGameMessage(BuildGameMessage(ready)));
+    ASSERT_TRUE(PumpUntil([&] { return a.s.turn() == 0 && b.s.turn() == 0; }));
+    EXPECT_TRUE(server.s.turnClock()->started());
+
+    ASSERT_TRUE(a.s.SendGameMessage(Destroy(77)));
+    ASSERT_TRUE(PumpUntil([&] { return server.s.turnClock()->queuedBytes() > 0; }));
+    server.s.turnClock()->FlushCommandQueue();
+    ASSERT_TRUE(PumpUntil([&] { return !a.s.executeQueue().empty() && !b.s.executeQueue().empty(); }));
+    for (Machine* m : {&a, &b}) {
+        GameMessageHeader h;
+        ASSERT_TRUE(ReadGameMessageHeader(m->s.executeQueue().data(), m->s.executeQueue().size(), h));
+        EXPECT_EQ(h.type, kCmdDestroy);
+        EXPECT_EQ(h.turn, 0);
+    }
+    server.s.turnClock()->FlushCommandQueue();
+    ASSERT_TRUE(PumpUntil([&] { return a.s.turn() == 1 && b.s.turn() == 1; }));
+}
+
+TEST_F(NetworkSession, AVanishedClientLeavesAndTheServerFreesItsSlot)
+{
+    StartServer();
+    Machine a, b;
+    Join(a, "Alice", 0, true);
+    Join(b, "Bob", 1, false);
+    const uint32_t bob = b.s.ownPlayer();
+    ASSERT_TRUE(PumpUntil([&] { return a.s.slotTable().FindPlayerSlot(bob) == 2; }));
+
+    // Bob's machine stops answering.
+    ASSERT_TRUE(PumpUntil([&] { return a.s.slotTable().FindPlayerSlot(bob) < 0; }, {&server, &a}));
+    EXPECT_EQ(a.s.slotTable().clients, 1);
+    EXPECT_TRUE(a.s.open());
+    EXPECT_EQ(server.host.quits, 0);  // no game runs: the server stays
+
+    // When it wakes, it has lost the session and is back at the menu.
+    ASSERT_TRUE(PumpUntil([&] { return b.host.menus == 1; }, {&b}));
+    EXPECT_FALSE(b.s.open());
+    EXPECT_EQ(b.host.notices, 1);
+    EXPECT_EQ(b.s.ownPlayer(), kNoPlayer);
+    EXPECT_FALSE(b.s.SendGameMessage(Destroy(1)));
+}
+
+TEST_F(NetworkSession, TheServerTrustsOnlyWhatTheTransportVouchesFor)
+{
+    StartServer();
+    Machine a, b;
+    Join(a, "Alice", 0, true);
+    Join(b, "Bob", 1, false);
+    ASSERT_TRUE(PumpUntil([&] { return server.s.slotTable().clients == 2; }));
+    const uint32_t alice = a.s.ownPlayer(), bob = b.s.ownPlayer();
+    pumped = {&server};  // the clients' transports are read directly below
+
+    auto sendAs = [&](uint32_t sender, const std::vector<uint8_t>& m) {
+        server.s.HandleHostMessage(sender, m.data(), m.size());
+    };
+    ReadyMessage ready;
+    struct Case {
+        const char* what;
+        uint32_t sender;
+        int32_t readyId;
+        int32_t countAfter;
+    } cases[] = {
+        {"a Ready -1 from a client", bob, -1, 0},
+        {"a Ready from an unknown player", 9999, 9999, 0},
+        {"Bob's Ready", bob, int32_t(bob), 1},
+        {"Bob's Ready again", bob, int32_t(bob), 1},
+    };
+    for (const Case& c : cases) {
+        ready.playerId = c.readyId;
+        sendAs(c.sender, BuildGameMessage(ready));
+        EXPECT_EQ(server.s.readyCount(), c.countAfter) << c.what;
+        EXPECT_FALSE(server.s.turnClock()->started()) << c.what;
+    }
+
+    // A departure command can only come from the server itself.
+    PlayerCommand departed;
+    departed.subCommand = kPlayerDeparted;
+    departed.value1 = 1;
+    sendAs(bob, BuildGameMessage(departed));
+    EXPECT_EQ(server.s.turnClock()->queuedBytes(), 0u);
+    // Malformed: a Ready of the wrong length, a header longer than the buffer.
+    std::vector<uint8_t> bad = BuildGameMessage(ready);
+    bad[2] = 16;
+    bad.resize(16);
+    sendAs(alice, bad);
+    bad.resize(10);
+    sendAs(alice, bad);
+    EXPECT_EQ(server.s.readyCount(), 1);
+
+    // Chat names its sender by the transport; a Kick only from the host.
+    ChatMessage chat;
+    chat.sender = 7;
+    chat.text = "hello";
+    sendAs(bob, BuildGameMessage(chat));
+    KickMessage kick;
+    kick.playerId = int32_t(alice);
+    sendAs(bob, BuildGameMessage(kick));
+    kick.playerId = int32_t(bob);
+    sendAs(alice, BuildGameMessage(kick));
+
+    std::vector<std::vector<uint8_t>> atA;
+    ASSERT_TRUE(PumpUntil([&] {
+        a.s.transport()->Pump();
+        platform::SessionMessage m;
+        while (a.s.transport()->Receive(m))
+            if (m.event == platform::SessionEvent::Message) atA.push_back(m.data);
+        return atA.size() >= 2;
+    }));
+    ChatMessage got;
+    ASSERT_TRUE(ParseGameMessage(atA[0], got));
+    EXPECT_EQ(got.sender, 2);  // Bob's slot
+    EXPECT_EQ(got.text, "hello");
+    KickMessage kicked;
+    ASSERT_TRUE(ParseGameMessage(atA[1], kicked));
+    EXPECT_EQ(kicked.playerId, int32_t(bob));
+}
+
+TEST_F(NetworkSession, JoinsOnlyASessionOfTheSameVersion)
+{
+    for (uint32_t version : {kSessionVersion, kSessionVersion + 1, 0x02030300u, 0u}) {
+        platform::SessionTransport host(QuickSessionOptions());
+        platform::SessionDesc desc;
+        desc.application = NetSession::ApplicationGuid();
+        desc.user[3] = version;
+        ASSERT_TRUE(host.Host("127.0.0.1:0", desc));
+        Machine c;
+        ASSERT_TRUE(c.s.Initialize());
+        ASSERT_TRUE(c.s.SetTcpIpAddress(("127.0.0.1:" + std::to_string(host.Port())).c_str()));
+        auto joined = std::async(std::launch::async, [&] { return c.s.FindAndJoinSession(NetSession::kKindTcpIp); });
+        while (joined.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) host.Pump(1);
+        const bool ok = joined.get();
+        EXPECT_EQ(ok, version == kSessionVersion) << std::hex << version;
+        EXPECT_EQ(c.s.open(), ok);
+        EXPECT_EQ(c.s.lastNetworkError(), ok ? -1 : 5) << std::hex << version;
+    }
+}
+
+TEST_F(NetworkSession, GuidPartsJoinTheHostedSessionAtTheEleventhPart)
+{
+    StartServer();
+    Machine h;
+    ASSERT_TRUE(h.s.Initialize());
+    ASSERT_TRUE(h.s.SetTcpIpAddress(address.c_str()));
+    h.s.SetConnectionKind(NetSession::kKindTcpIp);
+    h.s.SetHosting(true);
+    h.s.settings().playerName = "Host";
+    const platform::SessionGuid guid = server.s.currentDesc().instance;
+    for (int part = 1; part <= 10; ++part) h.s.ReceiveSessionGuidPart(NetSession::SessionGuidPart(guid, part), part);
+    EXPECT_FALSE(h.s.open());
+    ASSERT_TRUE(WhilePumping([&] {
+        h.s.ReceiveSessionGuidPart(NetSession::SessionGuidPart(guid, 11), 11);
+        return h.s.open();
+    }));
+    EXPECT_EQ(h.s.currentDesc().instance, guid);
+    ASSERT_NE(h.s.ownPlayer(), kNoPlayer);
+    pumped.push_back(&h);
+    ASSERT_TRUE(PumpUntil([&] { return h.s.slotTable().FindPlayerSlot(h.s.ownPlayer()) == 1; }));
+    EXPECT_EQ(h.s.slotTable().slots[1].host, 1);
+}
+
+TEST(SessionAddresses, SettersCheckTheirValues)
+{
+    RecordingHost host;
+    NetSession s(&host);
+    ASSERT_TRUE(s.Initialize());
+    EXPECT_FALSE(s.SetSerialAddress(1, 300, 0, 0, 0));
+    EXPECT_FALSE(s.SetSerialAddress(5, 9600, 0, 0, 0));
+    EXPECT_FALSE(s.SetSerialAddress(1, 9600, 0, 0, 0));  // no serial link on this system
+    EXPECT_FALSE(s.SetTcpIpAddress(nullptr));
+    EXPECT_FALSE(s.SetTcpIpAddress("host:99999"));
+    EXPECT_TRUE(s.SetTcpIpAddress("127.0.0.1:4000"));
+    EXPECT_TRUE(s.SetLanAddress());
+
+    int kind = -1;
+    std::string text;
+    ASSERT_TRUE(ReadSessionAddress(MakeSessionAddress(1, "10.0.0.1:5"), kind, text));
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(text, "10.0.0.1:5");
+    EXPECT_FALSE(ReadSessionAddress({5, 0, 0, 0, 0}, kind, text));
+    EXPECT_FALSE(ReadSessionAddress({1, 0, 0, 0, 'x'}, kind, text));
+}
+
+TEST(NetGameSettingsStore, SavedSettingsComeBackAndMissingOnesKeepDefaults)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("emberfall_net_settings_" + std::to_string(platform::TimeMs()));
+    ::setenv("EMBERFALL_CONFIG_DIR", dir.c_str(), 1);
+    NetGameSettings fresh;
+    fresh.Load(false);
+    EXPECT_EQ(fresh.colour, -1);
+    EXPECT_EQ(fresh.allowed[4], 1);
+
+    NetGameSettings s;
+    s.allowed = {1, 0, 1, 0, 1, 0};
+    s.colour = 3;
+    s.race = 2;
+    s.religion = 1;
+    s.playerName = "Ugg";
+    s.gameName = "Cave";
+    s.serial = {2, 0, 1, 3, 4};
+    s.Save(false);
+    NetGameSettings back;
+    back.playerName = "stale";
+    back.Load(false);
+    EXPECT_EQ(back.allowed, s.allowed);
+    EXPECT_EQ(back.colour, 3);
+    EXPECT_EQ(back.race, 2);
+    EXPECT_EQ(back.religion, 1);
+    EXPECT_EQ(back.playerName, "Ugg");
+    EXPECT_EQ(back.gameName, "Cave");
+    EXPECT_EQ(back.address, "");
+    EXPECT_EQ(back.serial, s.serial);
+    ::unsetenv("EMBERFALL_CONFIG_DIR");
+    std::filesystem::remove_all(dir);
+}
