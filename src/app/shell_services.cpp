@@ -15,6 +15,7 @@
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "render/display_manager.h"
+#include "ui/mouse_cursor.h"
 #include "ui/panel_manager.h"
 #include "world/display_link.h"
 #include "world/interface_link.h"
@@ -143,6 +144,11 @@ public:
         return uint32_t(controller ? controller->GetGameSpeed() : 100);
     }
     int PresentMachines() const override { return 1; }
+    int32_t LocalPlayer() const override { return GetGamestate() ? GetGamestate()->localPlayer : 0; }
+    void ClearCursorBusy() override
+    {
+        if (MouseCursor* cursor = MouseCursor::Get()) cursor->busy = 0;
+    }
     bool ExecuteCommand(const uint8_t* message, const GameMessageHeader& header) override
     {
         return ExecuteGameCommand(message, header) != CommandOutcome::Refused;

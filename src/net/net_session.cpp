@@ -144,6 +144,7 @@ void NetSession::RunSyncTest(uint32_t w)
 bool NetSession::StartLocalPlay()
 {
     if (!host_) return false;
+    if (host_->TerrainEditMode()) host_->ClearCursorBusy();
     if (turn_ == -1) turn_ = 0;
     open_ = true;
     bundleLimit_ = kLocalBundleLimit;
@@ -249,13 +250,9 @@ void NetSession::HandleClientMessage(const uint8_t* buffer, size_t size)
             }
             turn_ = h.turn;
             if (host_->WorldExists()) {
-                const int32_t lag = int32_t(uint32_t(turn_) - host_->WorldTick());
-                host_->StoreLag(lag);
-                if (!singleMachine() && lag > 2 && (turn_ % 4) != 0) {
-                    LagReportMessage report;
-                    report.lag = lag;
-                    SendGameMessage(BuildGameMessage(report));
-                }
+                host_->StoreLag(int32_t(uint32_t(turn_) - host_->WorldTick()));
+                const std::vector<uint8_t> report = LagReportFor(turn_, host_->WorldTick());
+                if (!singleMachine() && !report.empty()) SendGameMessage(report);
             }
             host_->SetTickReady();
             break;
@@ -269,6 +266,16 @@ void NetSession::HandleClientMessage(const uint8_t* buffer, size_t size)
         }
         pos += h.length;
     }
+}
+
+std::vector<uint8_t> NetSession::LagReportFor(int32_t grantedTurn, uint32_t worldTick) const
+{
+    const int32_t lag = int32_t(uint32_t(grantedTurn) - worldTick);
+    if (lag <= 2 || grantedTurn % 4 == 0) return {};
+    LagReportMessage report;
+    report.player = host_ ? host_->LocalPlayer() : 0;
+    report.lag = lag;
+    return BuildGameMessage(report);
 }
 
 bool NetSession::SendConsoleLine(const char* text)

@@ -37,6 +37,10 @@ public:
     virtual uint32_t GameSpeedMs() const { return 100; }
     // Machines present in the game, for the synchronisation test.
     virtual int PresentMachines() const { return 1; }
+    // The local player's index, which a client's lag report names.
+    virtual int32_t LocalPlayer() const { return 0; }
+    // Clears the mouse cursor's busy flag.
+    virtual void ClearCursorBusy() {}
 
     // Executes one player command or console line; false when the object
     // refused it, so that it is tried again at the next tick.
@@ -188,6 +192,10 @@ public:
     void ReceiveMessages();
     // Handles the control messages a client (or the single machine) receives.
     void HandleClientMessage(const uint8_t* buffer, size_t size);
+    // The LagReport a client owes the server on taking turn `grantedTurn`
+    // at world tick `worldTick`: lag = turn - tick, reported when above 2 on
+    // a turn that is not a multiple of 4; empty when none is due.
+    std::vector<uint8_t> LagReportFor(int32_t grantedTurn, uint32_t worldTick) const;
     // Sends a console line (at most 189 characters travel); returns the send's result.
     bool SendConsoleLine(const char* text);
 

@@ -1,6 +1,7 @@
 #include "net/turn_clock.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "net/game_messages.h"
 
@@ -44,6 +45,11 @@ void TurnClock::RunTurnClock(uint32_t now, const std::function<void()>& receive)
     }
     interval_ = CurrentInterval(now);
     if (now - lastTurnTime_ < interval_) return;
+    if (status_) {
+        char line[100];
+        std::snprintf(line, sizeof line, "Speed %u Turn %u", unsigned(interval_), unsigned(turn_));
+        status_(1, line);
+    }
     if (receive) receive();
     FlushCommandQueue();
     lastTurnTime_ = now;
@@ -95,9 +101,10 @@ void TurnClock::OnLagReport(int32_t r, uint32_t now)
     lag_ = r;
     if (lag_ > 20 && highLagBegin_ == 0) {
         highLagBegin_ = now;
-    } else if (highLagBegin_ != 0 && now - highLagBegin_ > 120000) {
-        // Only a high-lag period that has run for two minutes is cut short;
-        // moderate lag outside such a period keeps its pacing.
+    } else if (now - highLagBegin_ > 120000) {
+        // A high-lag period of two minutes is cut short. With no period
+        // running the clock itself is measured, so once the clock is past two
+        // minutes a lag above 10 is dropped at once and reports are held.
         highLagBegin_ = 0;
         if (lag_ > 10) {
             lag_ = 0;

@@ -15,7 +15,13 @@ public:
 
     static constexpr int32_t kServerBundleLimit = 32000;
 
+    // Writes a status line (0..9) of the server's status window.
+    using StatusFn = std::function<void(int line, const char* text)>;
+
     explicit TurnClock(SendFn send, int32_t bundleLimit = kServerBundleLimit);
+
+    // Where RunTurnClock writes its "Speed %u Turn %u" line 1; unset: nowhere.
+    void SetStatusLine(StatusFn status) { status_ = std::move(status); }
 
     // Appends a received command unchanged to this turn's queue.
     void QueueCommand(const uint8_t* message, size_t size);
@@ -48,9 +54,12 @@ public:
     bool pauseAsked() const { return pauseAsked_; }
     uint32_t lastInterval() const { return interval_; }
     size_t queuedBytes() const { return queue_.size(); }
+    // The beginning of the running high-lag period (ms), 0 when none runs.
+    uint32_t highLagBegin() const { return highLagBegin_; }
 
 private:
     SendFn send_;
+    StatusFn status_;
     int32_t bundleLimit_;
     std::vector<uint8_t> queue_;
     int32_t turn_ = -1;

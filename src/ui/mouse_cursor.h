@@ -15,6 +15,8 @@ public:
     int32_t shape() const { return shape_; }
 
     uint8_t hidden = 1;
+    // Set while a network game loads; cleared when play resumes.
+    uint8_t busy = 0;
 
 private:
     int32_t shape_ = 0;

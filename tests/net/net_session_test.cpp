@@ -20,6 +20,8 @@ public:
     int left = 0;
     uint32_t timerPeriod = 0;
     int timersStarted = 0;
+    int32_t localPlayer = 3;
+    int cursorCleared = 0;
 
     bool WorldExists() const override { return worldExists; }
     uint32_t WorldTick() const override { return tick; }
@@ -27,6 +29,8 @@ public:
     bool TerrainEditMode() const override { return terrainEdit; }
     uint32_t GameSpeedMs() const override { return 100; }
     int PresentMachines() const override { return machines; }
+    int32_t LocalPlayer() const override { return localPlayer; }
+    void ClearCursorBusy() override { ++cursorCleared; }
     bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
     {
         DestroyCommand d;
@@ -184,4 +188,60 @@ TEST(NetSession, ConsoleLineReportsTheSendResult)
     EXPECT_FALSE(s.SendConsoleLine("give wood"));  // no session open: the send fails
     s.StartLocalPlay();
     EXPECT_TRUE(s.SendConsoleLine("give wood"));
+}
+
+TEST(NetSession, StartingLocalPlayWhileEditingTerrainClearsTheBusyCursor)
+{
+    for (bool edit : {false, true}) {
+        FakeHost host;
+        host.terrainEdit = edit;
+        NetSession s(&host);
+        ASSERT_TRUE(s.StartLocalPlay());
+        EXPECT_EQ(host.cursorCleared, edit ? 1 : 0);
+    }
+}
+
+TEST(NetSession, LagReportsNameTheLocalPlayerAndSkipEveryFourthTurn)
+{
+    FakeHost host;
+    NetSession s(&host);
+    struct Case {
+        int32_t turn;
+        uint32_t tick;
+        bool sent;
+    };
+    const Case cases[] = {{13, 10, true}, {12, 9, false}, {14, 12, false}, {15, 12, true}, {16, 10, false}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> m = s.LagReportFor(c.turn, c.tick);
+        ASSERT_EQ(!m.empty(), c.sent) << c.turn << "/" << c.tick;
+        if (!c.sent) continue;
+        GameMessageHeader h;
+        ASSERT_TRUE(ReadGameMessageHeader(m.data(), m.size(), h));
+        EXPECT_EQ(h.type, kMsgLagReport);
+        LagReportMessage report;
+        ASSERT_TRUE(ParseGameMessage(m.data(), h.length, report));
+        EXPECT_EQ(report.player, 3);
+        EXPECT_EQ(report.lag, int32_t(uint32_t(c.turn) - c.tick));
+    }
+}
+
+// The synchronisation value travels as player command 1005 sub-command 5:
+// the low 16 bits of the tick over the low 16 bits of the draw.
+TEST(NetSession, SyncValuePacksTickOverDraw)
+{
+    FakeHost host;
+    NetSession s(&host);
+    ASSERT_TRUE(s.StartLocalPlay());
+    s.ReceiveMessages();  // the Ready
+    ASSERT_TRUE(s.SendSyncValue(0x12345u, 0x7abcd));
+    s.ReceiveMessages();
+    const std::vector<uint8_t>& q = s.executeQueue();
+    GameMessageHeader h;
+    ASSERT_TRUE(ReadGameMessageHeader(q.data(), q.size(), h));
+    EXPECT_EQ(h.type, kCmdPlayer);
+    PlayerCommand pc;
+    ASSERT_TRUE(ParseGameMessage(q.data(), h.length, pc));
+    EXPECT_EQ(pc.subCommand, 5);
+    EXPECT_EQ(uint32_t(pc.value1), 0x2345abcdu);
+    EXPECT_EQ(pc.value2, 0);
 }

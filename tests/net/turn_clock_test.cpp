@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "net/game_messages.h"
 
 namespace {
@@ -114,23 +118,59 @@ TEST(TurnClock, PauseHoldsTurnsUntilToggledAgain)
     EXPECT_FALSE(clock.paused());
 }
 
-TEST(TurnClock, LagReportsOutsideAHighLagPeriodKeepTheirPacing)
+TEST(TurnClock, LagReportsFollowTheHighLagRules)
 {
     Recorder rec;
     TurnClock clock(rec.Fn());
     const uint32_t now = 600000;  // long after start-up
 
+    // No high-lag period runs, so the clock itself is measured: a lag above
+    // 10 is dropped at once and reports are ignored for 10 s.
     clock.OnLagReport(15, now);
-    EXPECT_EQ(clock.lag(), 15);  // no high-lag period runs: the lag stands
-
-    clock.OnLagReport(25, now + 1);  // starts a high-lag period
-    EXPECT_EQ(clock.lag(), 25);
-    clock.OnLagReport(30, now + 120002);  // two minutes later: cut to 0, hold 10 s
     EXPECT_EQ(clock.lag(), 0);
-    clock.OnLagReport(12, now + 125000);
+    clock.OnLagReport(12, now + 9999);
     EXPECT_EQ(clock.lag(), 0);  // held
-    clock.OnLagReport(12, now + 131000);
-    EXPECT_EQ(clock.lag(), 12);
+
+    clock.OnLagReport(25, now + 10001);  // the hold is over: a high-lag period starts
+    EXPECT_EQ(clock.lag(), 25);
+    EXPECT_EQ(clock.highLagBegin(), now + 10001);
+    clock.OnLagReport(26, now + 60000);  // within two minutes: the lag stands
+    EXPECT_EQ(clock.lag(), 26);
+    clock.OnLagReport(30, now + 130002);  // two minutes on: cut to 0, held 10 s
+    EXPECT_EQ(clock.lag(), 0);
+    EXPECT_EQ(clock.highLagBegin(), 0u);
+    clock.OnLagReport(5, now + 140001);
+    EXPECT_EQ(clock.lag(), 0);  // held
+    clock.OnLagReport(5, now + 140003);
+    EXPECT_EQ(clock.lag(), 5);  // a lag of 10 or below is kept
+    clock.OnLagReport(4, now + 140004);
+    EXPECT_EQ(clock.lag(), 5);  // only a higher report counts
+
+    // A report of 8 ends a running period.
+    TurnClock early(rec.Fn());
+    early.OnLagReport(25, 1000);
+    EXPECT_EQ(early.highLagBegin(), 1000u);
+    for (uint32_t t = 1101; t < 3400; t += 101) early.RunTurnClock(t);  // the lag decays
+    ASSERT_LT(early.lag(), 8);
+    early.OnLagReport(8, 3500);
+    EXPECT_EQ(early.lag(), 8);
+    EXPECT_EQ(early.highLagBegin(), 0u);
+}
+
+TEST(TurnClock, LagDecaysByOneEveryTenthOfASecond)
+{
+    Recorder rec;
+    TurnClock clock(rec.Fn());
+    clock.OnLagReport(5, 1000);
+    ASSERT_EQ(clock.lag(), 5);
+    clock.RunTurnClock(1101);
+    EXPECT_EQ(clock.lag(), 4);
+    clock.RunTurnClock(1201);  // exactly 100 ms later: not yet
+    EXPECT_EQ(clock.lag(), 4);
+    clock.RunTurnClock(1202);
+    EXPECT_EQ(clock.lag(), 3);
+    for (uint32_t t = 1303; t < 2000; t += 101) clock.RunTurnClock(t);
+    EXPECT_EQ(clock.lag(), 0);  // never below 0
 }
 
 TEST(TurnClock, RunTurnClockWaitsForTheInterval)
@@ -149,4 +189,19 @@ TEST(TurnClock, RunTurnClockWaitsForTheInterval)
     EXPECT_EQ(receives, 2);
     ASSERT_EQ(rec.sent.size(), 1u);
     EXPECT_EQ(rec.sent[0].type, kMsgTurnTick);
+}
+
+TEST(TurnClock, EachTurnWritesSpeedAndTurnToStatusLineOne)
+{
+    Recorder rec;
+    TurnClock clock(rec.Fn());
+    std::vector<std::pair<int, std::string>> lines;
+    clock.SetStatusLine([&lines](int line, const char* text) { lines.emplace_back(line, text); });
+    clock.RunTurnClock(1000);  // idle pacing: the turn is still -1
+    clock.RunTurnClock(1500);  // no turn yet: no line
+    clock.Start(7);
+    clock.RunTurnClock(2100);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], (std::pair<int, std::string>(1, "Speed 1000 Turn 4294967295")));
+    EXPECT_EQ(lines[1], (std::pair<int, std::string>(1, "Speed 1000 Turn 7")));
 }
