@@ -429,7 +429,7 @@ void RequestProgramClose()
 
 int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
 {
-    (void)scenarioName;
+    const std::string startScenario = scenarioName ? scenarioName : "";
     ResetSharedState();
     if (g_closeBeforeStart.exchange(false)) QuitEvent.Set();
     platform::EnsureMessageQueue();
@@ -452,6 +452,8 @@ int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
         if (DebugWindow* debug = GetDebugWindow()) debug->ready = 1;
         DebugPrint("Game ready to go.\n");
         GameReadyEvent.Set();
+        // A scenario named at start-up is played at once, on this machine.
+        if (!startScenario.empty()) GameController::Get()->StartSingleMachineGame(startScenario);
         RunMainLoop();
     }
 

@@ -119,6 +119,10 @@ CommandLineWords ParseCommandLine(std::string& commandLine)
     if (has("sound-")) words.soundMode = 2;
     words.noBlood = has("keinenblut+");
     words.fullScreen = has("fullscreen");
+    if (const auto at = commandLine.find("scenario:"); at != std::string::npos) {
+        const size_t from = at + 9;
+        words.scenario = commandLine.substr(from, commandLine.find(' ', from) - from);
+    }
     return words;
 }
 
@@ -245,7 +249,7 @@ int32_t RunStartUp(std::string commandLine)
     InstallShellLinks();
     ShellOptions options;
     options.fullScreen = words.fullScreen;
-    return GameThreadMain("", options);
+    return GameThreadMain(words.scenario.c_str(), options);
 }
 
 }  // namespace

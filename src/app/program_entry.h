@@ -49,6 +49,9 @@ struct CommandLineWords {
     int32_t soundMode = 0;
     bool noBlood = false;
     bool fullScreen = false;    // "fullscreen": start in full screen
+    // "scenario:<name>": start a single-machine game of that scenario of the
+    // scenario folder at once (there is no chooser screen yet).
+    std::string scenario;
 };
 
 // Lower-cases `commandLine` in place and reads the words from it.

@@ -94,6 +94,10 @@ public:
         return session->loopbackBytes() > 0;
     }
     bool StartLocalPlay() override { return TheNetSession() && TheNetSession()->StartLocalPlay(); }
+    bool StartSinglePlayerGame(const std::string& scenario) override
+    {
+        return GameController::Get() && GameController::Get()->StartSingleMachineGame(scenario);
+    }
     void RestartLocalTurnTimer() override
     {
         if (NetSession* session = TheNetSession()) session->RestartLocalTurnTimer();
