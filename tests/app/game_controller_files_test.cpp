@@ -6,6 +6,7 @@
 #include "app/program_entry.h"
 #include "fake_shell.h"
 #include "map/hex_map.h"
+#include "map/terrain_type_table.h"
 #include "objects/object_type_table.h"
 #include "platform/temp_dir.h"
 #include "world/gamestate.h"
@@ -32,6 +33,7 @@ protected:
     void TearDown() override
     {
         map.reset();
+        delete GetTerrainTypeTable();
         ProgramDir = savedProgramDir;
         delete GetObjectTypeTable();
         SetObjectTypeTable(nullptr);

@@ -4,6 +4,7 @@
 #include "files/scenario_rules.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/terrain_type_table.h"
 #include "objects/base_object.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
@@ -215,6 +216,10 @@ bool WriteSampleScenarios(const fs::path& scenarioFolder)
     InstallGamestateMapHooks();
     bool ok = true;
     for (const Sample& s : Samples()) ok = BuildAndWrite(s, scenarioFolder) && ok;
-    if (ownTable) SetObjectTypeTable(nullptr);
+    if (ownTable) {
+        // Run on its own (the builder program): leave nothing behind.
+        SetObjectTypeTable(nullptr);
+        delete GetTerrainTypeTable();
+    }
     return ok;
 }
