@@ -168,7 +168,7 @@ bool GameController::SetFullScreen(int32_t flag)
     if (!DisplayObjectsExist()) return false;
     DisplayManager* display = DisplayManager::Get();
     if (display->IsFullScreen() == (flag != 0)) return true;
-    if (!flag) return display->SetDisplayMode(false, display->GetDepth());
+    if (!flag) return display->SetDisplayMode(false, DesktopDepth);
     std::lock_guard<std::recursive_mutex> lock(display->Lock());
     display->changingMode = 1;
     const int depth = colorDepth == 1 ? 16 : 8;
@@ -214,7 +214,8 @@ bool GameController::EndGame()
 {
     if (SpriteManager* sprites = SpriteManager::Get()) sprites->SignalStop();
     if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
-    Shell().DisconnectAndReset();
+    Shell().DisconnectSession();
+    Shell().ResetSession();
     if (pendingAction == PENDING_NEXT_MISSION || pendingAction == PENDING_DEFEAT_MOVIE ||
         pendingAction == PENDING_RESTART) {
         SendDisplayMessage(MSG_COLOUR_16, 0, 0);
@@ -253,7 +254,6 @@ bool GameController::EndGame()
     SetCdVolume(cdVolume, 0);
 
     const int32_t action = pendingAction;
-    pendingAction = PENDING_MAIN_MENU;
     switch (action) {
     case PENDING_LOAD_SCENARIO:
         if (!LoadScenario(pendingName.c_str(), pendingFlag, 0, 0)) EndGameRequested = 1;
@@ -292,6 +292,7 @@ bool GameController::EndGame()
         break;
     }
     }
+    pendingAction = PENDING_MAIN_MENU;
     return true;
 }
 

@@ -87,10 +87,6 @@ public:
     bool LoadSavedGame(const char* fileName, uint8_t keepMode, uint8_t deferred, uint8_t skipVersionCheck);
     bool ReadSavedGame(const char* fileName, uint8_t keepMode);
     bool WriteSavedGame(const char* fileName);
-    // Starts a single-machine game of a scenario of the scenario folder (a
-    // bare file name): the main loop loads it as its pending action and the
-    // game flow starts play. False for a name that is not bare.
-    bool StartSingleMachineGame(const std::string& scenario);
     // The title from "objectives.ini" for the running game; null when none
     // was found (the title is then unchanged).
     const std::string* UpdateGameTitle();

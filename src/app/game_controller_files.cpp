@@ -5,7 +5,6 @@
 
 #include "app/game_thread.h"
 #include "app/program_entry.h"
-#include "core/game_random.h"
 #include "core/log.h"
 #include "files/file_check.h"
 #include "files/game_info.h"
@@ -248,23 +247,6 @@ bool GameController::WriteSavedGame(const char* fileName)
     if (!::WriteSavedGame(path, FileState(), GatherGlobals())) return false;
     scenarioFile = path.string();
     scenarioModified = 0;
-    return true;
-}
-
-bool GameController::StartSingleMachineGame(const std::string& scenario)
-{
-    if (!IsBareFileName(scenario)) {
-        DebugPrintf("Scenario name refused: %s is not a bare file name.\n", scenario.c_str());
-        return false;
-    }
-    // As the session's game start does: the machine's own random stream is
-    // seeded with 0, and the scenario is loaded with the game mode kept for
-    // the start of play.
-    SeedLocalRandom(0);
-    pendingName = scenario;
-    pendingFlag = 1;
-    pendingAction = PENDING_LOAD_SCENARIO;
-    EndGameRequested = 1;
     return true;
 }
 

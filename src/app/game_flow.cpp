@@ -12,6 +12,7 @@
 #include "map/hex_map.h"
 #include "platform/clock.h"
 #include "core/settings_access.h"
+#include "core/small_helpers.h"
 #include "platform/thread.h"
 #include "render/display_manager.h"
 #include "ui/mouse_cursor.h"
@@ -19,7 +20,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <strings.h>
 
 namespace {
 
@@ -161,9 +161,18 @@ bool MainWindow::RunFrame()
         }
         if (mode != 3 && mode != 5) return StepGameFlow();
         if (RedrawAll) RedrawEverything(*display);
-        if (jumpPending) jumpPending = 0;  // view jumps need the world view (not built yet)
+        if (jumpPending) {
+            jumpPending = 0;
+            // Not built yet: centring the view on jumpTarget
+            // (DisplayManager::ScrollToHexAtHeight) and the cursor update for
+            // the object and hex under the pointer need the world view and
+            // picking; the request is taken and dropped.
+        }
         if (scrollPending) {
             scrollPending = 0;
+            // Not built yet: moving the view origin by (scrollDX, scrollDY)
+            // (DisplayManager::SetViewOrigin) and the cursor update; the
+            // request is taken and dropped.
             scrollDX = scrollDY = 0;
         }
         display->ComputeVisibleHexes();
@@ -191,7 +200,7 @@ bool MainWindow::StepGameFlow()
     DisplayManager* display = DisplayManager::Get();
     if (!display || !SoundManager::Get()) return false;
     if (display->changingMode) return true;
-    display->changingMode = 0;
+    display->modeChanged = 0;
 
     PanelManager* panels = PanelManager::Get();
     if (panels && (panels->ModalCount() != 0 || panels->inputBlocked)) {
@@ -208,6 +217,9 @@ bool MainWindow::StepGameFlow()
         }
     }
 
+    // The flow fields are read and changed under the movie lock, which the
+    // pump thread holds while it steps the movie and requests the next state.
+    std::unique_lock<std::recursive_mutex> flowLock(lock_);
     if (!flowStateChanged && HasMoviePlayer()) {
         MovieStep(platform::TimeMs());
         return true;
@@ -276,7 +288,13 @@ bool MainWindow::StepGameFlow()
     case FLOW_BRIEFING:
         discardInput = 0;
         if (!flowStateChanged) break;
-        StartBriefing(now);
+        if (const std::string scenario = StartBriefing(now); !scenario.empty()) {
+            // The mission loads on this thread while the pump thread keeps
+            // the movie going: it needs the lock meanwhile.
+            flowLock.unlock();
+            Shell().StartSinglePlayerGame(scenario);
+            flowLock.lock();
+        }
         break;
     case FLOW_VICTORY_MOVIE:
     case FLOW_DEFEAT_MOVIE: {
@@ -328,7 +346,7 @@ bool MainWindow::StepGameFlow()
     return true;
 }
 
-void MainWindow::StartBriefing(uint32_t now)
+std::string MainWindow::StartBriefing(uint32_t now)
 {
     flowStateChanged = 0;
     HideCursor();
@@ -337,7 +355,7 @@ void MainWindow::StartBriefing(uint32_t now)
     const int32_t tribe = controller ? controller->campaignTribe : 2;
     if (mission < 1 || mission > 10) {
         SetFlowState(FLOW_MAIN_MENU);
-        return;
+        return std::string();
     }
     const char* section = tribe == 1 ? "NEANDERTHAL" : tribe == 3 ? "SAURIAN" : "CROMAGNON";
     auto readText = [&](const char* keyFormat) -> std::unique_ptr<std::string> {
@@ -371,8 +389,8 @@ void MainWindow::StartBriefing(uint32_t now)
     }
 
     const std::string scenario = WithMissionNumber(prefix, mission, "scn");
-    if (strcasecmp(scenario.c_str(), "cromag01.scn") == 0) LoadMissionHelp();
-    Shell().StartSinglePlayerGame(scenario);
+    if (EqualsIgnoringCase(scenario, "cromag01.scn")) LoadMissionHelp();
+    return scenario;
 }
 
 void MainWindow::LoadMissionHelp()

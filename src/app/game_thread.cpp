@@ -120,7 +120,12 @@ bool RunTickPass()
         SoundManager* sound = SoundManager::Get();
         if (sound && !sound->IsMusicPlaying()) sound->StartMusicIfIdle(false, false);
         SyncTracePoint("WinLoseStart %u");
-        const int32_t result = shell.CheckVictory();
+        // The test can eliminate tribes: it changes the world.
+        int32_t result = 0;
+        {
+            std::lock_guard<WorldLockType> world(WorldLock);
+            result = shell.CheckVictory();
+        }
         const bool messageShown = mainWindow && mainWindow->ShowDueMessage(tick);
         if (!messageShown && !shell.EndHandled()) {
             GameController* controller = GameController::Get();
@@ -429,13 +434,23 @@ void RequestProgramClose()
 
 int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
 {
-    const std::string startScenario = scenarioName ? scenarioName : "";
+    (void)scenarioName;
+    // The shared random table; building it seeds this thread's own generator
+    // with 10, so local random numbers start alike in every run.
+    BuildGameRandomTable();
     ResetSharedState();
     if (g_closeBeforeStart.exchange(false)) QuitEvent.Set();
     platform::EnsureMessageQueue();
 
-    g_windowThread = platform::StartThread([options] { WindowThreadMain(options); });
+    // The thread's id is stored before it runs, so that an early end of the
+    // thread (which clears it) cannot be overwritten by a late store.
+    platform::Event idStored;
+    g_windowThread = platform::StartThread([options, &idStored] {
+        idStored.Wait();
+        WindowThreadMain(options);
+    });
     g_windowThreadId = g_windowThread.Id();
+    idStored.Set();
 
     bool quit = platform::WaitAny({&WindowReadyEvent, &QuitEvent}, platform::kInfinite) < 0 || QuitEvent.IsSet();
     if (!quit) {
@@ -452,8 +467,6 @@ int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
         if (DebugWindow* debug = GetDebugWindow()) debug->ready = 1;
         DebugPrint("Game ready to go.\n");
         GameReadyEvent.Set();
-        // A scenario named at start-up is played at once, on this machine.
-        if (!startScenario.empty()) GameController::Get()->StartSingleMachineGame(startScenario);
         RunMainLoop();
     }
 

@@ -237,6 +237,9 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
     }
     case WM_DESTROY:
     case WM_CLOSE:
+        // The window is going: nothing may present into it any more.
+        if (DisplayManager* display = DisplayManager::Get()) display->DetachWindow();
+        window.reset();
         PostQuitToWindowThread();
         return 0;
     case WM_ACTIVATE:

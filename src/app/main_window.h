@@ -82,8 +82,12 @@ public:
     bool RunFrame();
     bool RunPausedFrame();
     bool StepGameFlow();
+    // Requests a flow state. Under the movie lock: the movie pump thread
+    // requests the state that follows a movie while the window thread steps
+    // the flow.
     void SetFlowState(uint8_t state)
     {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
         flowStateChanged = 1;
         flowState = state;
     }
@@ -178,7 +182,9 @@ public:
 
 private:
     void UpdateCursorAfterKey();
-    void StartBriefing(uint32_t now);
+    // Reads the briefing, starts its movie and returns the mission's
+    // scenario to load; empty when the mission number is out of range.
+    std::string StartBriefing(uint32_t now);
     // The whole view and every fixed panel are drawn anew (RedrawAll).
     void RedrawEverything(DisplayManager& display);
     void LoadMissionHelp();

@@ -30,6 +30,7 @@ uint32_t CpuMhz = 0;
 uint8_t HasArt8 = 0;
 uint8_t HasArt16 = 0;
 uint8_t ArtDepth = 16;
+uint8_t DesktopDepth = 16;
 uint8_t BloodEnabled = 1;
 
 namespace {
@@ -119,10 +120,6 @@ CommandLineWords ParseCommandLine(std::string& commandLine)
     if (has("sound-")) words.soundMode = 2;
     words.noBlood = has("keinenblut+");
     words.fullScreen = has("fullscreen");
-    if (const auto at = commandLine.find("scenario:"); at != std::string::npos) {
-        const size_t from = at + 9;
-        words.scenario = commandLine.substr(from, commandLine.find(' ', from) - from);
-    }
     return words;
 }
 
@@ -140,6 +137,29 @@ bool ClassifyMemory(uint64_t bytes, uint32_t& memoryClass, uint8_t& soundSet)
         soundSet = 2;
     }
     return true;
+}
+
+void ReadDataFolders()
+{
+    char folder[261] = {};
+    RegReadString("", "MusicDir", folder, 260);
+    MusicDir = std::string(folder) + "16Bit\\";
+    AviDir = Format("%savi\\", ProgramDir);
+    char aviFolder[261] = {};
+    if (RegReadString("", "AVIDir", aviFolder, 260) > 0) AviDir = aviFolder;
+}
+
+void FallBackToDiscFolders(char cdDrive)
+{
+    if (!DataFileExists(MusicDir + "amb01.wav")) MusicDir = FormatDrive("%c:\\EFL\\sound\\music\\16bit", cdDrive) + "\\";
+    if (!DataFileExists(AviDir + "Boot.avi")) AviDir = FormatDrive("%c:\\EFL\\avi\\", cdDrive);
+}
+
+uint8_t ChooseArtDepth(uint8_t preferred, bool hasArt8, bool hasArt16)
+{
+    if (preferred == 8 && !hasArt8) return 16;
+    if (preferred == 16 && !hasArt16) return 8;
+    return preferred;
 }
 
 char FindCdDrive()
@@ -174,6 +194,7 @@ int32_t RunStartUp(std::string commandLine)
 
     int desktopDepth = platform::DesktopBitsPerPixel();
     if (desktopDepth != 8 && desktopDepth != 16) desktopDepth = 16;
+    DesktopDepth = uint8_t(desktopDepth);
 
     uint64_t memory = platform::InstalledMemoryBytes();
     if (words.memoryOverride) memory = words.memoryBytes;
@@ -197,12 +218,7 @@ int32_t RunStartUp(std::string commandLine)
     char cdDrive = FindCdDrive();
     if (cdDrive == 0) cdDrive = 'C';
 
-    char folder[261] = {};
-    RegReadString("", "MusicDir", folder, 260);
-    MusicDir = std::string(folder) + "16Bit\\";
-    AviDir = Format("%savi\\", ProgramDir);
-    char aviFolder[261] = {};
-    if (RegReadString("", "AVIDir", aviFolder, 260) > 0) AviDir = aviFolder;
+    ReadDataFolders();
 
     auto* session = new NetSession(ShellSessionHost());
     SetTheNetSession(session);
@@ -230,8 +246,7 @@ int32_t RunStartUp(std::string commandLine)
         if (answer == platform::MessageBoxAnswer::Cancel) return -1;
     }
 
-    if (!DataFileExists(MusicDir + "amb01.wav")) MusicDir = FormatDrive("%c:\\EFL\\sound\\music\\16bit", cdDrive) + "\\";
-    if (!DataFileExists(AviDir + "Boot.avi")) AviDir = FormatDrive("%c:\\EFL\\avi\\", cdDrive);
+    FallBackToDiscFolders(cdDrive);
 
     HasArt8 = DataFileExists(Format("%sArt8\\Object\\cmpCromagnonMale.sprt", ProgramDir)) ? 1 : 0;
     HasArt16 = DataFileExists(Format("%sArt16\\Object\\CromagnonMale.sprt", ProgramDir)) ? 1 : 0;
@@ -242,14 +257,13 @@ int32_t RunStartUp(std::string commandLine)
                    "ERROR", platform::MessageBoxButtons::Ok, false, platform::MessageBoxAnswer::Ok, 1);
         return 1;
     }
-    if (ArtDepth == 8 && !HasArt8) ArtDepth = 16;
-    else if (ArtDepth == 16 && !HasArt16) ArtDepth = 8;
+    ArtDepth = ChooseArtDepth(ArtDepth, HasArt8 != 0, HasArt16 != 0);
 
     InstallGamestateMapHooks();
     InstallShellLinks();
     ShellOptions options;
     options.fullScreen = words.fullScreen;
-    return GameThreadMain(words.scenario.c_str(), options);
+    return GameThreadMain("", options);
 }
 
 }  // namespace

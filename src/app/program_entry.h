@@ -34,6 +34,9 @@ extern uint8_t HasArt8;
 extern uint8_t HasArt16;
 // 8 or 16: the art set and display depth the program prefers.
 extern uint8_t ArtDepth;
+// 8 or 16: the desktop's colour depth at start (any other counts as 16);
+// windowed mode uses it.
+extern uint8_t DesktopDepth;
 // Initially 1; cleared by "keinenblut+".
 extern uint8_t BloodEnabled;
 
@@ -49,9 +52,6 @@ struct CommandLineWords {
     int32_t soundMode = 0;
     bool noBlood = false;
     bool fullScreen = false;    // "fullscreen": start in full screen
-    // "scenario:<name>": start a single-machine game of that scenario of the
-    // scenario folder at once (there is no chooser screen yet).
-    std::string scenario;
 };
 
 // Lower-cases `commandLine` in place and reads the words from it.
@@ -78,6 +78,17 @@ void StopQuitSignalHandling();
 // the code the box's own way out gives.
 platform::MessageBoxAnswer ShowStartUpBox(const std::function<platform::MessageBoxAnswer()>& show,
                                           int exitCodeOnClose);
+
+// The music and movie folders from the "MusicDir" and "AVIDir" settings
+// ("16Bit\" appended to the music folder; movies default to "avi\" in the
+// program folder).
+void ReadDataFolders();
+// Music without "amb01.wav" and movies without "Boot.avi" are looked for in
+// the disc's folders on `cdDrive`.
+void FallBackToDiscFolders(char cdDrive);
+// The art depth to use: the preferred one, or the other when only the other
+// art set is installed.
+uint8_t ChooseArtDepth(uint8_t preferred, bool hasArt8, bool hasArt16);
 
 // Drive letter of the first CD-ROM drive holding the boot movie; 0 when none.
 char FindCdDrive();

@@ -94,15 +94,16 @@ public:
         return session->loopbackBytes() > 0;
     }
     bool StartLocalPlay() override { return TheNetSession() && TheNetSession()->StartLocalPlay(); }
-    bool StartSinglePlayerGame(const std::string& scenario) override
-    {
-        return GameController::Get() && GameController::Get()->StartSingleMachineGame(scenario);
-    }
     void RestartLocalTurnTimer() override
     {
         if (NetSession* session = TheNetSession()) session->RestartLocalTurnTimer();
     }
-    void DisconnectAndReset() override
+    void DisconnectSession() override
+    {
+        // Leaving a session needs the network transport, which is not built
+        // yet; a single machine has nothing to leave.
+    }
+    void ResetSession() override
     {
         if (NetSession* session = TheNetSession()) session->Reset(false);
     }

@@ -50,7 +50,9 @@ public:
     virtual bool MessagesWaiting() { return false; }
     virtual bool StartLocalPlay() { return false; }
     virtual void RestartLocalTurnTimer() {}
-    virtual void DisconnectAndReset() {}
+    // Leaves the network session, then resets it keeping nothing.
+    virtual void DisconnectSession() {}
+    virtual void ResetSession() {}
     virtual bool SendSyncValue(uint32_t tick, int32_t value) { return (void)tick, (void)value, false; }
     // Sends the host's pause request (game message 9).
     virtual bool SendPauseRequest() { return false; }

@@ -1,5 +1,7 @@
 #include "core/small_helpers.h"
 
+#include <cctype>
+
 #include "core/log.h"
 
 #include <cstdlib>
@@ -47,5 +49,13 @@ bool RectsOverlap(int32_t left1, int32_t top1, int32_t right1, int32_t bottom1, 
 {
     if (left1 > right2 || right1 < left2) return false;
     if (top1 > bottom2 || bottom1 < top2) return false;
+    return true;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
     return true;
 }

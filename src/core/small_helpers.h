@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Makes `buffer` hold at least `needed` bytes. When `capacity` already covers
 // it the buffer comes back unchanged. Otherwise the capacity grows by the
@@ -34,3 +35,6 @@ bool PointInRect(const ScreenPoint& point, const ScreenRect& rect);
 // Whether two rectangles share at least one point (touching edges overlap).
 bool RectsOverlap(int32_t left1, int32_t top1, int32_t right1, int32_t bottom1, int32_t left2, int32_t top2,
                   int32_t right2, int32_t bottom2);
+
+// Whether two texts are equal when letter case (ASCII) is ignored.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);

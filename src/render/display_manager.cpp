@@ -30,6 +30,7 @@ bool DisplayManager::SetDisplayMode(bool fullScreen, int bitsPerPixel)
     fullScreen_ = fullScreen;
     depth_ = bitsPerPixel;
     fullRedraw = 1;
+    modeChanged = 1;
     return true;
 }
 

@@ -56,7 +56,8 @@ public:
     void ClearTextureCache();
     void SetFullRedraw(uint8_t value) { fullRedraw = value; }
 
-    uint8_t changingMode = 0;   // a mode change is under way
+    uint8_t changingMode = 0;   // a mode change is under way (the switching flag)
+    uint8_t modeChanged = 0;    // a mode was set since the game flow last looked
     uint8_t fullRedraw = 0;     // the next frame redraws everything
     int32_t scrollVelocityX = 0;
     int32_t scrollVelocityY = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/shell_services.h"
+#include "core/world_lock.h"
 
 #include <atomic>
 #include <functional>
@@ -40,8 +41,10 @@ public:
     int32_t CheckVictory() override
     {
         ++victoryChecks;
+        victoryUnderWorldLock = WorldLock.HeldByThisThread();
         return victoryResult;
     }
+    std::atomic<bool> victoryUnderWorldLock{false};
     void DestroyWorld() override
     {
         ++worldDestroyed;
@@ -67,7 +70,13 @@ public:
         ++localPlayStarts;
         return true;
     }
-    void DisconnectAndReset() override { ++disconnects; }
+    void DisconnectSession() override
+    {
+        ++disconnects;
+        sessionCalls.push_back("disconnect");
+    }
+    void ResetSession() override { sessionCalls.push_back("reset"); }
+    std::vector<std::string> sessionCalls;
     bool SendSyncValue(uint32_t, int32_t) override
     {
         ++syncSends;
@@ -76,8 +85,10 @@ public:
     bool StartSinglePlayerGame(const std::string& scenario) override
     {
         startedScenarios.push_back(scenario);
+        if (onStartGame) onStartGame();
         return true;
     }
+    std::function<void()> onStartGame;
 
     std::mutex mutex;
     std::atomic<bool> worldExists{false};

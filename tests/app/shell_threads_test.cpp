@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game_random.h"
+
 #include <cstdlib>
 #include <future>
 #include <map>
@@ -218,6 +220,7 @@ TEST_F(ShellThreadsTest, AWonCampaignMissionSetsProgressAndOpensTheWonScreen)
     EXPECT_EQ(Finish(), 0);
     EXPECT_TRUE(fake.endHandled);
     EXPECT_EQ(fake.victoryChecks, 1);
+    EXPECT_TRUE(fake.victoryUnderWorldLock);  // the test can eliminate tribes
     EXPECT_EQ(fake.syncSends, 0);  // single-machine play sends no synchronisation value
     const uint8_t expected[10] = {1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
     EXPECT_TRUE(std::equal(progress, progress + 10, expected));
@@ -243,4 +246,108 @@ TEST_F(ShellThreadsTest, ACloseAskedForBeforeStartUpEndsItWithoutAGame)
     EXPECT_FALSE(GameReadyEvent.IsSet());
     EXPECT_EQ(GameController::Get(), nullptr);
     EXPECT_TRUE(WindowEndedEvent.IsSet());
+}
+
+TEST_F(ShellThreadsTest, TheGameThreadBuildsTheRandomTableSeedingItsOwnGeneratorWithTen)
+{
+    FreeGameRandomTable();
+    // What the game thread's generator gives next after the table is built.
+    SeedLocalRandom(10);
+    for (int i = 0; i < kGameRandomTableSize; ++i) LocalRandom(0, 255);
+    const int32_t expected = NextLocalRandom();
+    int32_t seen = -1;
+    fake.worldExists = true;
+    fake.mode = 3;
+    fake.tick = 5;
+    fake.grantedTurn = 5;
+    fake.onUpdate = [&] {
+        seen = NextLocalRandom();
+        RequestProgramClose();
+    };
+    Start();
+    TickReadyEvent.Set();
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(ShellThreadsTest, TerrainEditingHoldsTheTick)
+{
+    fake.worldExists = true;
+    fake.mode = 3;
+    fake.tick = 7;
+    fake.grantedTurn = 100;
+    fake.onUpdate = [&] {
+        if (fake.updates.size() == 3) RequestProgramClose();
+    };
+    Start();
+    MainWindow::Get()->SetTerrainEditMode(1);
+    TickReadyEvent.Set();
+    EXPECT_EQ(Finish(), 0);
+    ASSERT_GE(fake.updates.size(), 3u);
+    for (const auto& update : fake.updates) EXPECT_EQ(update.tick, 7u);
+    EXPECT_EQ(fake.tick, 7u);
+}
+
+TEST_F(ShellThreadsTest, ADueHelpMessageTakesThePlaceOfTheVictoryScreen)
+{
+    fake.worldExists = true;
+    fake.mode = 3;
+    fake.tick = 31;
+    fake.grantedTurn = 31;
+    fake.victoryResult = 1;
+    bool hintOpen = false, wonOpen = true;
+    fake.onDestroyWorld = [&] {
+        if (!QuitEvent.IsSet()) return;
+        hintOpen = PanelManager::Get()->FindPanel(PANEL_HINT) != nullptr;
+        wonOpen = PanelManager::Get()->FindPanel(PANEL_WON) != nullptr;
+    };
+    Start();
+    MainWindow::Get()->SetHelpMessage(0, 3, "A hint");
+    TickReadyEvent.Set();
+    for (int i = 0; i < 2000 && fake.victoryChecks == 0; ++i) platform::Sleep(5);
+    RequestProgramClose();
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(fake.victoryChecks, 1);
+    EXPECT_FALSE(fake.endHandled);
+    EXPECT_TRUE(hintOpen);
+    EXPECT_FALSE(wonOpen);
+}
+
+TEST_F(ShellThreadsTest, WhilePausedOnlyANetworkGameReceives)
+{
+    for (bool network : {false, true}) {
+        SCOPED_TRACE(network);
+        fake.worldExists = true;
+        fake.mode = 5;
+        fake.singleMachine = !network;
+        fake.receives = 0;
+        Start();
+        // Paused frames come every 25 ms; wait for a few of them.
+        DisplayManager* display = DisplayManager::Get();
+        for (int i = 0; i < 2000 && display->FramesPresented() < 4; ++i) platform::Sleep(5);
+        RequestProgramClose();
+        EXPECT_EQ(Finish(), 0);
+        EXPECT_EQ(fake.receives > 0, network);
+    }
+}
+
+TEST_F(ShellThreadsTest, EndingForACampaignMovieSwitchesToSixteenBitColour)
+{
+    fake.worldExists = true;
+    fake.mode = 3;
+    int32_t depthAtTeardown = -1;
+    fake.onDestroyWorld = [&] {
+        if (QuitEvent.IsSet() || !GameController::Get()) return;
+        depthAtTeardown = GameController::Get()->colorDepth;
+    };
+    Start();
+    DisplayManager::Get()->SetDisplayMode(false, 8);
+    GameController::Get()->colorDepth = 0;
+    GameController::Get()->pendingAction = PENDING_NEXT_MISSION;
+    GameController::Get()->mission = 3;
+    EndGameRequested = 1;
+    for (int i = 0; i < 2000 && fake.worldDestroyed == 0; ++i) platform::Sleep(5);
+    RequestProgramClose();
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(depthAtTeardown, 1);  // 16-bit colour, asked before the world goes
 }

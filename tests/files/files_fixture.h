@@ -17,7 +17,6 @@
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
 #include "map/hex_map.h"
-#include "map/terrain_type_table.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "support/fake_links.h"
@@ -53,7 +52,6 @@ protected:
     void TearDown() override
     {
         DiscardLoadedWorld();
-        delete GetTerrainTypeTable();
         SetObjectTypeTable(nullptr);
         types.reset();
         ResetObjectIds();

@@ -38,7 +38,13 @@ bool WriteFile(const fs::path& path, const std::string& bytes)
 std::string TextIni()
 {
     std::string ini = "[Text]\r\n";
-    for (const SampleText& t : SampleTexts()) ini += std::to_string(t.id) + "=" + t.text + "\r\n";
+    for (const SampleText& t : SampleTexts()) {
+        // The reader trims blanks around a value and takes off one pair of
+        // quotes: a text that begins or ends with a blank is quoted.
+        const std::string text = t.text;
+        const bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+        ini += std::to_string(t.id) + "=" + (quote ? "\"" + text + "\"" : text) + "\r\n";
+    }
     return ini;
 }
 

@@ -4,7 +4,6 @@
 #include "files/scenario_rules.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
-#include "map/terrain_type_table.h"
 #include "objects/base_object.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
@@ -216,10 +215,6 @@ bool WriteSampleScenarios(const fs::path& scenarioFolder)
     InstallGamestateMapHooks();
     bool ok = true;
     for (const Sample& s : Samples()) ok = BuildAndWrite(s, scenarioFolder) && ok;
-    if (ownTable) {
-        // Run on its own (the builder program): leave nothing behind.
-        SetObjectTypeTable(nullptr);
-        delete GetTerrainTypeTable();
-    }
+    if (ownTable) SetObjectTypeTable(nullptr);
     return ok;
 }

@@ -1,0 +1,90 @@
+// The sample data builder writes every text the game uses, and the texts the
+// game uses as printf formats carry exactly the conversions it passes.
+#include "sample_texts.h"
+
+#include "platform/ini_file.h"
+#include "platform/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// The conversions of a printf format, each reduced to its kind: 'i' for an
+// integer (d, i, u), 's' for a text, 'c' for a character; "%%" is none.
+std::string ConversionKinds(const std::string& format)
+{
+    std::string kinds;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        ++i;
+        while (i < format.size() && std::string("-+ #0123456789.lh").find(format[i]) != std::string::npos) ++i;
+        if (i >= format.size()) return kinds + "?";
+        const char c = format[i];
+        if (c == '%') continue;
+        kinds += c == 'd' || c == 'i' || c == 'u' ? 'i' : c == 's' ? 's' : c == 'c' ? 'c' : '?';
+    }
+    return kinds;
+}
+
+bool RunBuilder(const std::filesystem::path& folder)
+{
+    std::string program = EMBERFALL_SAMPLE_DATA;
+    std::string target = folder.string();
+    char* argv[] = {program.data(), target.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+TEST(SampleData, TheTextFileHoldsEveryTextOnce)
+{
+    TempDir dir;
+    ASSERT_TRUE(RunBuilder(dir.Path()));
+    platform::IniFile ini;
+    ASSERT_TRUE(ini.Load(dir.Path() / "text.ini"));
+    int previous = -1;
+    for (const SampleText& t : SampleTexts()) {
+        EXPECT_GT(t.id, previous) << "ids ascend, each once";
+        EXPECT_LT(t.id, 590);
+        previous = t.id;
+        const auto stored = ini.Find("Text", std::to_string(t.id));
+        ASSERT_TRUE(stored.has_value()) << t.id;
+        EXPECT_EQ(*stored, t.text) << t.id;
+    }
+    EXPECT_EQ(ini.KeyNames("Text").size(), SampleTexts().size());
+}
+
+TEST(SampleData, FormatTextsTakeExactlyTheArgumentsTheGamePasses)
+{
+    // Texts used as printf formats, with the kinds of what the game passes.
+    std::map<int, std::string> formats = {
+        {423, "sii"}, {431, "i"}, {488, "i"}, {489, "i"}, {496, "s"}, {562, "i"}, {563, "i"},
+        {564, "ii"},  {565, "i"}, {566, "i"}, {567, "ii"}, {570, "s"}, {574, "s"}, {575, "s"},
+        {585, "i"},   {586, "i"}, {587, "s"},
+    };
+    for (int id : {339, 340, 341, 342, 343, 344, 349, 350, 351, 352, 353}) formats[id] = "iiii";  // IPv4 address
+    std::map<int, std::string> texts;
+    for (const SampleText& t : SampleTexts()) texts[t.id] = t.text;
+    for (const auto& [id, kinds] : formats) {
+        ASSERT_TRUE(texts.count(id)) << id;
+        EXPECT_EQ(ConversionKinds(texts[id]), kinds) << id << ": " << texts[id];
+    }
+    // No other text has a conversion: the game shows those as they are.
+    for (const auto& [id, text] : texts) {
+        if (formats.count(id)) continue;
+        EXPECT_EQ(ConversionKinds(text), "") << id << ": " << text;
+    }
+}
