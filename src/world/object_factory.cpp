@@ -196,6 +196,20 @@ void ClearPostsInTheWay(BaseObject* o, const ObjectType& type)
     });
 }
 
+// Whether a nest may clear hex item `item` from spiral index `index` of its
+// ground: the first three bytes of the item's record, which are the first
+// three characters of its sprite path. The first two must be set, and from
+// index 7 on the first must be above 1 or the third set.
+bool NestMayClearItem(int32_t item, int32_t index)
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    if (!table || item <= 0 || item >= kHexItemCount) return false;
+    const char* bytes = table->HexItems[item].SpritePath;
+    const auto byte = [bytes](int i) { return uint8_t(bytes[i]); };
+    if (byte(0) == 0 || byte(1) == 0) return false;
+    return index < 7 || byte(0) > 1 || byte(2) != 0;
+}
+
 // A dinosaur nest clears the hex items around the hex three steps below it.
 void ClearAroundNest(BaseObject* o)
 {
@@ -206,7 +220,7 @@ void ClearAroundNest(BaseObject* o)
     for (int32_t i = 0; i < kNestSpiralHexes; ++i) {
         const HexPos p = map->GetSpiralHex(centre.col, centre.row, 0, i);
         if (!map->ContainsCoord(p.col, p.row)) continue;
-        if (map->GetItemAt(p.col, p.row, 0) == 0) continue;
+        if (!NestMayClearItem(map->GetItemAt(p.col, p.row, 0), i)) continue;
         if (!CanPlaceItem(p.col, p.row, 0, 0)) continue;
         SetItem(p.col, p.row, (p.col < 0 || p.row < 0) ? -1 : 0, 0, -1);
     }

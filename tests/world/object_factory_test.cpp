@@ -4,6 +4,7 @@
 // and the look-up by id.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -265,6 +266,108 @@ TEST_F(ObjectFactoryTest, AWallIsAHexItemAndDestroysTheSignpostOnItsHex)
     map->UnlinkObject(&beside);
 }
 
+// Signposts and marker posts within reach of a new structure's footprint are
+// destroyed; a road or trench only clears the posts on its own hex.
+TEST_F(ObjectFactoryTest, StructuresDestroyThePostsInTheirWay)
+{
+    std::vector<BaseObject*> dismissed;
+    GetObjectFactoryHooks().MarkDismissed = [&](BaseObject* o) { dismissed.push_back(o); };
+    types->Type(kRoad).BaseStrength = 2;
+    types->Type(kRoad).Category = 10;
+    struct Post {
+        int type, col, row;
+        bool destroyed;
+    };
+    struct Case {
+        const char* what;
+        int builds, col, row;
+        std::vector<Post> posts;
+    };
+    const Case cases[] = {
+        {"hut",
+         kHut,
+         20,
+         20,
+         {{102, 20, 20, true}, {103, 21, 20, true}, {102, 22, 20, false}, {kPlain, 20, 21, false}}},
+        {"road", kRoad, 40, 40, {{103, 40, 40, true}, {102, 41, 40, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dismissed.clear();
+        std::vector<std::unique_ptr<ListedObject>> posts;
+        for (const Post& p : c.posts) {
+            posts.push_back(std::make_unique<ListedObject>());
+            posts.back()->Type = uint8_t(p.type);
+            posts.back()->HexPosition = HexPos(p.col, p.row, 0);
+            posts.back()->owner = 1;  // ownerless objects are in no sector
+            map->LinkObject(posts.back().get());
+        }
+        ASSERT_NE(Make(c.builds, 1, c.col, c.row), nullptr);
+        std::vector<BaseObject*> expected;
+        for (size_t i = 0; i < posts.size(); ++i) {
+            EXPECT_EQ(posts[i]->damage, c.posts[i].destroyed ? 2560 : 0) << i;
+            EXPECT_EQ(posts[i]->HasObjectFlag(kObjNoRemains), c.posts[i].destroyed) << i;
+            if (c.posts[i].destroyed) expected.push_back(posts[i].get());
+        }
+        std::sort(dismissed.begin(), dismissed.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(dismissed, expected);
+        for (auto& p : posts) map->UnlinkObject(p.get());
+    }
+}
+
+// A nest clears the hex items of the 19 spiral hexes around the hex three
+// steps below it, by the first three bytes of each item's record (the first
+// characters of its sprite path) and where item 0 may be placed.
+TEST_F(ObjectFactoryTest, ANestClearsTheItemsItsRecordsAllow)
+{
+    constexpr int kNest = 42;
+    types->Type(kNest).Category = 12;
+    types->Type(kNest).BaseStrength = 5;
+    types->Type(kNest).FootprintRadius = 1;
+    const char* records[] = {"AB", "A", "\x01" "B", "\x01" "BC"};
+    for (int i = 0; i < 4; ++i) std::snprintf(types->HexItems[60 + i].SpritePath, 80, "%s", records[i]);
+    const HexCoord centre{40, 43};  // three steps below the nest at (40, 40)
+    struct Item {
+        int32_t index, item;
+        bool cleared;
+    };
+    const Item items[] = {
+        {0, 60, true},    // two bytes set
+        {3, 61, false},   // the second byte is 0
+        {5, 62, true},    // first byte 1: enough before index 7
+        {8, 62, false},   // from index 7 the first byte must be above 1 ...
+        {9, 63, true},    // ... or the third byte set
+        {12, 60, false},  // item 0 may not be placed here
+        {19, 60, false},  // beyond the 19 hexes
+    };
+    std::vector<std::pair<int32_t, int32_t>> cleared;
+    HexCoord blocked{};
+    for (const Item& it : items) {
+        const HexPos p = map->GetSpiralHex(centre.col, centre.row, 0, it.index);
+        map->GetCell(p.col, p.row)->SetItemBits(it.item);
+        if (it.index == 12) blocked = HexCoord{p.col, p.row};
+    }
+    auto& hooks = GetObjectFactoryHooks();
+    hooks.CanPlaceItem = [&blocked](int32_t c, int32_t r, int32_t, int32_t item) {
+        return item == 0 && !(c == blocked.col && r == blocked.row);
+    };
+    hooks.SetItem = [&](int32_t c, int32_t r, int32_t l, int32_t item, int32_t owner) {
+        EXPECT_EQ(l, 0);
+        EXPECT_EQ(item, 0);
+        EXPECT_EQ(owner, -1);
+        cleared.emplace_back(c, r);
+    };
+    ASSERT_NE(Make(kNest, 1, 40, 40), nullptr);
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (const Item& it : items) {
+        if (!it.cleared) continue;
+        const HexPos p = map->GetSpiralHex(centre.col, centre.row, 0, it.index);
+        expected.emplace_back(p.col, p.row);
+    }
+    EXPECT_EQ(cleared, expected);
+}
+
 TEST_F(ObjectFactoryTest, CompanionsFollowTheirHolderAndAFailedOneUndoesTheObject)
 {
     ObjectType& type = types->Type(kStill);
@@ -313,6 +416,13 @@ TEST_F(ObjectFactoryTest, RoadsAreMarkedAndPaintTheirGround)
     BaseObject* road = Make(kRoad, 1, 18, 18);
     ASSERT_NE(road, nullptr);
     EXPECT_TRUE(road->HasObjectFlag(kObjRemoved));
+    // Trenches and wood fields carry the same mark; other structures do not.
+    for (int t : {101, 104, kHut}) {
+        types->Type(t).BaseStrength = 2;
+        BaseObject* o = Make(t, 1, 30, 10 + t % 50);
+        ASSERT_NE(o, nullptr) << t;
+        EXPECT_EQ(o->HasObjectFlag(kObjRemoved), t != kHut) << t;
+    }
     ASSERT_EQ(painted.size(), 1u);
     EXPECT_EQ(painted[0][0], road->HexPosition.col);
     EXPECT_EQ(painted[0][1], road->HexPosition.row);
