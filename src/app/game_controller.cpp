@@ -15,7 +15,6 @@
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
-#include "render/terrain_renderer.h"
 #include "ui/mouse_cursor.h"
 #include "ui/panel_manager.h"
 
@@ -25,8 +24,6 @@
 #include <thread>
 
 uint8_t RedrawAll = 0;
-int32_t TerrainDetailThreshold = 2500;
-uint8_t TerrainDetailMode = 1;
 
 namespace {
 GameController* g_gameController = nullptr;
@@ -41,7 +38,7 @@ bool DisplayObjectsExist()
 // follow the new pixel format. The minimap is not built yet.
 void AfterModeChange()
 {
-    TerrainRenderer::RebuildTables();
+    if (DisplayManager* display = DisplayManager::Get()) display->RebuildTerrainTables();
 }
 }  // namespace
 
@@ -204,7 +201,7 @@ void GameController::SetEffectsLevel(int32_t level, bool force)
     default: break;
     }
     if (DisplayManager* display = DisplayManager::Get()) {
-        TerrainRenderer::ClearTextureCache();
+        display->ClearTextureCache();
         display->fullRedraw = 1;
         RedrawAll = 1;
     }

@@ -3,6 +3,8 @@
 // start-up and reached through GameController::Get().
 #pragma once
 
+#include "core/terrain_detail.h"  // the terrain detail settings and HasMmx live there
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,9 +17,6 @@ struct GlobalsBlock;
 // Process-wide request to redraw the whole view and every fixed panel at the
 // next frame.
 extern uint8_t RedrawAll;
-// Read by the terrain renderer: how much terrain detail to draw.
-extern int32_t TerrainDetailThreshold;
-extern uint8_t TerrainDetailMode;
 
 // Bits of the rules block's flags word.
 inline constexpr uint32_t kRulesQuest = 1u << 0;

@@ -25,7 +25,6 @@ std::string AviDir;
 int32_t SoundMode = 0;
 uint32_t MemoryClass = 4;
 uint8_t SoundSet = 2;
-uint8_t HasMmx = 0;
 uint32_t CpuMhz = 0;
 uint8_t HasArt8 = 0;
 uint8_t HasArt16 = 0;

@@ -2,11 +2,11 @@
 // thread or window exists. Every value lives for the whole process.
 #pragma once
 
+#include "core/terrain_detail.h"  // the terrain detail settings and HasMmx live there
 #include "platform/message_box.h"
 
-#include <functional>
-
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Folder the program runs in (the current directory at start), ending with a
@@ -25,8 +25,6 @@ extern int32_t SoundMode;
 extern uint32_t MemoryClass;
 // 1 reduced sound set (8-bit samples), 2 full set (16-bit samples).
 extern uint8_t SoundSet;
-// 1 when the processor has MMX (chooses the vector kernels).
-extern uint8_t HasMmx;
 // Processor clock in MHz, 0 when not measured; chooses the default effects level.
 extern uint32_t CpuMhz;
 // 1 when the 8-bit / 16-bit art set is installed.

@@ -1,7 +1,6 @@
 #include "render/display_manager.h"
 
 #include "platform/display_window.h"
-#include "render/terrain_renderer.h"
 
 namespace {
 DisplayManager* g_displayManager = nullptr;
@@ -36,12 +35,15 @@ bool DisplayManager::SetDisplayMode(bool fullScreen, int bitsPerPixel)
 
 void DisplayManager::RebuildTerrainTables()
 {
-    TerrainRenderer::RebuildTables();
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    terrain_.ReleaseTables();
+    terrain_.Init(0, redMask_ != kRedMask565 ? 1 : 0, depth_, redMask_);
 }
 
 void DisplayManager::ClearTextureCache()
 {
-    TerrainRenderer::ClearTextureCache();
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    terrain_.ClearTextureCache();
 }
 
 void DisplayManager::RenderFrame()

@@ -3,6 +3,8 @@
 // the flags that the shell uses and presents a cleared frame.
 #pragma once
 
+#include "render/terrain_renderer.h"
+
 #include <cstdint>
 #include <mutex>
 
@@ -51,8 +53,15 @@ public:
     // The placement of the display window (kept for mode changes).
     void SetWindowPlacement(int x, int y) { placeX_ = x, placeY_ = y; }
 
-    // Console requests, passed on to the terrain renderer.
+    // The 16-bit red mask: 0xF800 in 5-6-5, 0x7C00 in 5-5-5.
+    uint32_t GetRedMask() const { return redMask_; }
+
+    // The one terrain renderer, built and destroyed with the display.
+    TerrainRenderer& Terrain() { return terrain_; }
+    // Reloads the terrain tables for the current depth and 16-bit format
+    // (after a mode change, a new map or a climate change).
     void RebuildTerrainTables();
+    // Empties the composed-texture cache (after a change of shading).
     void ClearTextureCache();
     void SetFullRedraw(uint8_t value) { fullRedraw = value; }
 
@@ -70,4 +79,6 @@ private:
     bool active_ = true;
     int placeX_ = 0, placeY_ = 0;
     uint32_t framesPresented_ = 0;
+    uint32_t redMask_ = kRedMask565;
+    TerrainRenderer terrain_;
 };

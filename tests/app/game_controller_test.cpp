@@ -7,7 +7,6 @@
 #include "objects/object_type_table.h"
 #include "platform/temp_dir.h"
 #include "render/display_manager.h"
-#include "render/terrain_renderer.h"
 #include "ui/panel_manager.h"
 
 #include <gtest/gtest.h>
@@ -105,13 +104,19 @@ TEST_F(GameControllerTest, EffectsLevelSetsTerrainDetailAndClearsTheCacheWithADi
     DisplayManager display(nullptr);
     controller.SetEffectsLevel(2, false);
     EXPECT_EQ(TerrainDetailThreshold, 2500);
-    const uint32_t clears = TerrainRenderer::CacheClearCount();
+    // A texture request leaves a cache entry behind, even with no tables.
+    TempDir noTerrainData;
+    display.Terrain().SetDataFolder(noTerrainData.Path());
+    display.RebuildTerrainTables();
+    TileTextureKey key;
+    (void)display.Terrain().GetTileTexture(key, 0, display.Terrain().OffsetRow(0, 0), display.Terrain().HeightRow(0, 0));
+    ASSERT_EQ(display.Terrain().CachedEntries(), 1);
     RedrawAll = 0;
     controller.SetEffectsLevel(2, false);  // unchanged, not forced: nothing
-    EXPECT_EQ(TerrainRenderer::CacheClearCount(), clears);
+    EXPECT_EQ(display.Terrain().CachedEntries(), 1);
     EXPECT_EQ(RedrawAll, 0);
     controller.SetEffectsLevel(2, true);
-    EXPECT_EQ(TerrainRenderer::CacheClearCount(), clears + 1);
+    EXPECT_EQ(display.Terrain().CachedEntries(), 0);
     EXPECT_EQ(RedrawAll, 1);
     EXPECT_EQ(controller.GetEffectsLevel(), 2);
 }
