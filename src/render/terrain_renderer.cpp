@@ -234,7 +234,7 @@ void TerrainRenderer::DrawHexTile(HalfTileRecord& record, void* pixels, int32_t 
     }
     w[1] |= mode;
 
-    const int32_t level = extent > 62 ? 3 : extent > 32 ? 2 : extent > 16 ? 1 : 0;
+    const int32_t level = LevelOfDetail(extent);
     const int32_t tableLevel = std::min(level, 2);
     const uint16_t* offsetRow = offsets_[size_t(tableLevel)][orientation].data();
     const uint8_t* heightRow = heights_[size_t(tableLevel)][orientation].data();
@@ -246,7 +246,8 @@ void TerrainRenderer::DrawHexTile(HalfTileRecord& record, void* pixels, int32_t 
     const ptrdiff_t at = ptrdiff_t(record.topRow) * stride + record.edgeColumn;
     const bool eightBit = bitsPerPixel_ == 8;
     if (mode == LIQUID_MODE_FLAT) {
-        const bool allHidden = c[0].hidden && c[1].hidden && c[2].hidden;
+        // A liquid with any hidden corner has all three marked hidden by now.
+        const bool allHidden = ((w[2] >> 11) & 7) == 7;
         const uint32_t colour =
             allHidden ? 0 : (eightBit ? flatIndex_[size_t(liquidKind)] : flatPixel_[size_t(liquidKind)]);
         if (eightBit) {

@@ -102,6 +102,8 @@ public:
     // 0 not at all, 0xFFFF wholly outside, else bits 0 left, 1 right, 2 top,
     // 3 bottom. `buffer` is the terrain buffer's rectangle.
     static int32_t ClipTileColumns(const HalfTileRecord& record, int32_t* clip, const int32_t* buffer);
+    // Level of detail 0..3 of a half-tile `extent` rows tall on screen.
+    static int32_t LevelOfDetail(int32_t extent) { return extent > 62 ? 3 : extent > 32 ? 2 : extent > 16 ? 1 : 0; }
     // Draws the half-tile into `pixels` (stride in pixels) or nothing; may
     // change `record`. `lights` holds six bytes, corner 0 first; `clip` and
     // `edgeFlags` are what ClipTileColumns gave.
