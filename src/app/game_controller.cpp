@@ -16,7 +16,7 @@
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
 #include "ui/mouse_cursor.h"
-#include "ui/panel_manager.h"
+#include "ui/toolkit/panel_manager.h"
 
 #include <algorithm>
 #include <chrono>
@@ -275,7 +275,7 @@ bool GameController::EndGame()
         } else {
             if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 1;
             if (PanelManager* panels = PanelManager::Get()) {
-                panels->OpenPanel(PANEL_LOADING, UiRect{}, "", 0, 0);
+                panels->OpenPanel(PANEL_LOADING);
                 panels->SetLoadingProgress(0.01f);
             }
             Shell().StartSinglePlayerGame(startScenario);

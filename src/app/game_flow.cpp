@@ -16,7 +16,8 @@
 #include "platform/thread.h"
 #include "render/display_manager.h"
 #include "ui/mouse_cursor.h"
-#include "ui/panel_manager.h"
+#include "ui/hint_panel.h"
+#include "ui/toolkit/panel_manager.h"
 
 #include <atomic>
 #include <cstdio>
@@ -237,7 +238,7 @@ bool MainWindow::StepGameFlow()
             DestroyMoviePlayer();
             if (panels) {
                 panels->CloseAllExcept(-1000);
-                panels->OpenPanel(PANEL_LOGO, UiRect{}, "", 0, 0);
+                panels->OpenPanel(PANEL_LOGO);
             }
             if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 0;
             display->RenderFrame();
@@ -268,8 +269,8 @@ bool MainWindow::StepGameFlow()
         DestroyMoviePlayer();
         if (panels) {
             panels->CloseAllExcept(-1000);
-            const int32_t type = flowState == FLOW_MAIN_MENU ? PANEL_MAIN_MENU : PANEL_LOGO;
-            if (!panels->OpenPanel(type, UiRect{}, "", 0, 0) && flowState == FLOW_LOGO) SetFlowState(FLOW_MAIN_MENU);
+            const int16_t type = flowState == FLOW_MAIN_MENU ? PANEL_MAIN_MENU : PANEL_LOGO;
+            if (!panels->OpenPanel(type) && flowState == FLOW_LOGO) SetFlowState(FLOW_MAIN_MENU);
         }
         break;
     case FLOW_INTRO_MOVIE:
@@ -381,7 +382,7 @@ std::string MainWindow::StartBriefing(uint32_t now)
     } else {
         discardInput = 0;
         if (PanelManager* panels = PanelManager::Get()) {
-            panels->OpenPanel(PANEL_LOADING, UiRect{}, "", 0, 0);
+            panels->OpenPanel(PANEL_LOADING);
             panels->SetLoadingProgress(0.01f);
         }
         SetFlowState(FLOW_START_GAME);
@@ -444,9 +445,9 @@ bool MainWindow::ShowDueMessage(uint32_t tick)
         if (!pending) helpActive = 0;
         return false;
     }
-    UiPanel* panel = panels->OpenPanel(PANEL_HINT, UiRect{}, "", 0, 0);
-    if (!panel) return false;
-    panel->SetText(*helpText[taken]);
+    auto* hint = dynamic_cast<HintPanel*>(panels->OpenPanel(PANEL_HINT));
+    if (!hint) return false;
+    hint->SetText(*helpText[taken]);
     helpText[taken].reset();
     return true;
 }

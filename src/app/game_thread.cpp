@@ -23,7 +23,7 @@
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
 #include "ui/mouse_cursor.h"
-#include "ui/panel_manager.h"
+#include "ui/toolkit/panel_manager.h"
 
 #include <atomic>
 #include <chrono>
@@ -136,10 +136,10 @@ bool RunTickPass()
                     for (int m = 1; m <= 10; ++m) progress[m - 1] = m <= controller->mission ? 1 : 0;
                 }
                 shell.SetEndHandled();
-                if (PanelManager* panels = PanelManager::Get()) panels->OpenPanel(PANEL_WON, UiRect{}, "", 0, 0);
+                if (PanelManager* panels = PanelManager::Get()) panels->OpenPanel(PANEL_WON);
             } else if (result == 2) {
                 shell.SetEndHandled();
-                if (PanelManager* panels = PanelManager::Get()) panels->OpenPanel(PANEL_LOST, UiRect{}, "", 0, 0);
+                if (PanelManager* panels = PanelManager::Get()) panels->OpenPanel(PANEL_LOST);
             }
         }
         SyncTracePoint("WinLoseEnd %u");
@@ -269,6 +269,7 @@ void DestroyShellObjects()
     delete GameController::Get();
     delete SpriteManager::Get();
     delete PanelManager::Get();
+    RemoveShellPanelServices();
     delete GetObjectTypeTable();
     SetObjectTypeTable(nullptr);
     if (DebugWindow* debug = GetDebugWindow()) {
@@ -381,6 +382,7 @@ void WindowThreadMain(ShellOptions options)
     new DisplayManager(mainWindow->GetWindow());
     new SoundManager();
     new PanelManager();
+    InstallShellPanelServices();
     new TerrainTypeTable(false);
 
     if (QuitEvent.IsSet()) return;

@@ -6,13 +6,14 @@
 #include "app/game_thread.h"
 #include "app/shell_services.h"
 #include "core/text_table.h"
+#include "core/world_lock.h"
 #include "audio/movie_player.h"
 #include "map/hex_map.h"
 #include "net/net_session.h"
 #include "platform/display_window.h"
 #include "platform/input.h"
 #include "render/display_manager.h"
-#include "ui/panel_manager.h"
+#include "ui/toolkit/panel_manager.h"
 #include "world/path_worker.h"
 
 uint8_t LobbyLaunchFailed = 0;
@@ -161,9 +162,12 @@ void MainWindow::HandlePauseKey(bool& handled)
     PanelManager* panels = PanelManager::Get();
     if (shell.SingleMachine() && panels) {
         handled = true;
+        // The pause box asks the game for a pause level: the world's lock first.
+        std::lock_guard<WorldLockType> world(WorldLock);
         const int32_t mode = shell.GamestateMode();
         if (mode == 3 && panels->ModalCount() == 0) {
-            panels->OpenPanel(PANEL_PAUSE, UiRect{-9001, -9001, -9000, -9000}, GetText(544), 0, 0);
+            const UiRect centred{-9001, -9001, -9000, -9000};
+            panels->OpenPanel(PANEL_PAUSE, &centred, GetText(544));
         } else if (mode == 5) {
             panels->ClosePanelsOfType(PANEL_PAUSE);
         }
@@ -226,6 +230,15 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
         shell.SendSyncValue(tick, draw);
         return 0;
     }
+    case MSG_PRESENT_PANEL:
+        HandlePanelPresentMessage(int16_t(uint16_t(wparam)));
+        return 0;
+    case MSG_STOP_SCROLL:
+        StopScroll();
+        return 0;
+    case MSG_RESET_MOUSE:
+        ResetMouseState();
+        return 0;
     case MSG_RECEIVE_NETWORK:
         shell.ReceiveMessages();
         return 0;

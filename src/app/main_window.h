@@ -33,6 +33,11 @@ constexpr uint32_t MSG_COLOUR_8 = WM_USER + 22;
 constexpr uint32_t MSG_SEND_SYNC = WM_USER + 23;
 constexpr uint32_t MSG_RECEIVE_NETWORK = WM_USER + 24;
 constexpr uint32_t MSG_TRANSMIT = WM_USER + 25;
+// Our own: present the open panel of the type in wparam at once; stop the
+// view's scroll; reset its mouse state (asked for from other threads).
+constexpr uint32_t MSG_PRESENT_PANEL = WM_USER + 40;
+constexpr uint32_t MSG_STOP_SCROLL = WM_USER + 41;
+constexpr uint32_t MSG_RESET_MOUSE = WM_USER + 42;
 
 // Game-flow states.
 enum FlowState : uint8_t {
@@ -74,6 +79,11 @@ public:
 
     // Returns the window to its state between games.
     void ResetState();
+    // Ends any scrolling of the view (window thread).
+    void StopScroll();
+    // Clears the press, release and drag points, the drag offset and the
+    // scroll direction (window thread).
+    void ResetMouseState();
 
     void SetFullRedraw(uint8_t flag);
     uint8_t IsFullRedraw() const;
@@ -197,6 +207,14 @@ private:
     platform::Thread moviePump_;
     std::atomic<bool> pumpRunning_{false};
 };
+
+// Lets the panels reach the main window: pointer, view resets, presenting a
+// panel on the window thread. Installed with the panel manager (window
+// thread), removed when it is destroyed.
+void InstallShellPanelServices();
+void RemoveShellPanelServices();
+// Presents the panel a MSG_PRESENT_PANEL names (window thread).
+void HandlePanelPresentMessage(int16_t type);
 
 // Set when the lobby launch failed (the game thread shows a box at shutdown).
 extern uint8_t LobbyLaunchFailed;

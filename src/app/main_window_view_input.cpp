@@ -1,23 +1,81 @@
 // The view's input handlers of the main window. Not built yet: they belong to
 // the in-game interface (mouse and key handling of the view, picking the hex
 // and object under the pointer, the cursor). Until then the pointer position
-// is kept and everything else is ignored.
+// is kept, every button and key goes to the panels, and nothing reaches the
+// world view.
 #include "app/main_window.h"
+
+#include "core/world_lock.h"
+#include "ui/toolkit/panel_manager.h"
+
+#include <mutex>
+
+namespace {
+// Offers a button event to the panels; their handlers may read the world, so
+// WorldLock is taken first.
+void RouteToPanels(bool (PanelManager::*router)(int32_t, int32_t), int32_t x, int32_t y)
+{
+    PanelManager* panels = PanelManager::Get();
+    if (!panels) return;
+    std::lock_guard<WorldLockType> world(WorldLock);
+    (panels->*router)(x, y);
+}
+}  // namespace
 
 void MainWindow::OnMouseMove(int32_t x, int32_t y, uint32_t)
 {
     pointerX = x;
     pointerY = y;
 }
-void MainWindow::OnLButtonDown(int32_t, int32_t, uint32_t) {}
-void MainWindow::OnLButtonUp(int32_t, int32_t, uint32_t) {}
-void MainWindow::OnLButtonDblClk(int32_t, int32_t, uint32_t) {}
-void MainWindow::OnRButtonDown(int32_t, int32_t, uint32_t) {}
-void MainWindow::OnRButtonUp(int32_t, int32_t, uint32_t) {}
+void MainWindow::OnLButtonDown(int32_t x, int32_t y, uint32_t)
+{
+    RouteToPanels(&PanelManager::OnLButtonDown, x, y);
+}
+void MainWindow::OnLButtonUp(int32_t x, int32_t y, uint32_t)
+{
+    RouteToPanels(&PanelManager::OnLButtonUp, x, y);
+}
+void MainWindow::OnLButtonDblClk(int32_t x, int32_t y, uint32_t)
+{
+    RouteToPanels(&PanelManager::OnLButtonDblClk, x, y);
+}
+void MainWindow::OnRButtonDown(int32_t x, int32_t y, uint32_t)
+{
+    RouteToPanels(&PanelManager::OnRButtonDown, x, y);
+}
+void MainWindow::OnRButtonUp(int32_t x, int32_t y, uint32_t)
+{
+    RouteToPanels(&PanelManager::OnRButtonUp, x, y);
+}
 void MainWindow::OnRButtonDblClk(int32_t, int32_t, uint32_t) {}
-void MainWindow::OnMButtonUp(int32_t, int32_t, uint32_t) {}
-void MainWindow::OnKeyDown(uint32_t, int64_t) {}
+void MainWindow::OnMButtonUp(int32_t x, int32_t y, uint32_t)
+{
+    RouteToPanels(&PanelManager::OnMButtonUp, x, y);
+}
+void MainWindow::OnKeyDown(uint32_t key, int64_t)
+{
+    PanelManager* panels = PanelManager::Get();
+    if (!panels) return;
+    std::lock_guard<WorldLockType> world(WorldLock);
+    panels->OnKey(pointerX, pointerY, int32_t(key));
+}
 void MainWindow::OnKeyUp(uint32_t, int64_t) {}
 // Picking the hex and object under the pointer is not built yet, so the
 // cursor keeps its shape.
 void MainWindow::UpdateCursorAfterKey() {}
+
+void MainWindow::StopScroll()
+{
+    // The scroll speeds and their time stamps belong to the view's scrolling,
+    // which is not built yet.
+    if (keyScroll) scrollDirX = scrollDirY = 0;
+    keyScroll = 0;
+}
+
+void MainWindow::ResetMouseState()
+{
+    // The display's drag-select box is not built yet.
+    dragOffsetX = dragOffsetY = 0;
+    pressX = pressY = press2X = press2Y = releaseX = releaseY = dragX = dragY = NO_POINT;
+    scrollDirX = scrollDirY = 0;
+}

@@ -16,7 +16,7 @@
 #include "world/object_list.h"
 #include "render/display_manager.h"
 #include "ui/mouse_cursor.h"
-#include "ui/panel_manager.h"
+#include "ui/toolkit/panel_manager.h"
 #include "world/display_link.h"
 #include "world/interface_link.h"
 #include "world/session_link.h"
@@ -263,8 +263,14 @@ class ProgramInterfaceLink final : public InterfaceLink {
 public:
     void OpenLoadScreen() override
     {
-        if (PanelManager* panels = PanelManager::Get())
-            panels->OpenPanel(PANEL_LOAD_GAME, UiRect{-9001, -9001, -9000, -9000}, "", 0, 0);
+        if (PanelManager* panels = PanelManager::Get()) {
+            const UiRect centred{-9001, -9001, -9000, -9000};
+            panels->OpenPanel(PANEL_LOAD_GAME, &centred);
+        }
+    }
+    void RefreshFixedPanels() override
+    {
+        if (PanelManager* panels = PanelManager::Get()) panels->RefreshFixedPanels();
     }
     void SetResearchUnavailable() override
     {

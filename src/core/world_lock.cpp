@@ -1,11 +1,13 @@
 #include "core/world_lock.h"
 
+#include "core/lock_order.h"
 #include "platform/thread.h"
 
 WorldLockType WorldLock;
 
 void WorldLockType::lock()
 {
+    lock_order::Entered(LockRank::World);
     mutex_.lock();
     owner_ = platform::CurrentThreadId();
     ++holds_;
@@ -14,6 +16,7 @@ void WorldLockType::lock()
 bool WorldLockType::try_lock()
 {
     if (!mutex_.try_lock()) return false;
+    lock_order::Entered(LockRank::World, false);
     owner_ = platform::CurrentThreadId();
     ++holds_;
     return true;
@@ -22,6 +25,7 @@ bool WorldLockType::try_lock()
 void WorldLockType::unlock()
 {
     if (--holds_ == 0) owner_ = 0;
+    lock_order::Left(LockRank::World);
     mutex_.unlock();
 }
 

@@ -1,6 +1,9 @@
 #include "render/display_manager.h"
 
+#include "core/lock_guard.h"
+#include "core/lock_order.h"
 #include "platform/display_window.h"
+#include "ui/toolkit/panel_manager.h"
 
 namespace {
 DisplayManager* g_displayManager = nullptr;
@@ -48,7 +51,19 @@ void DisplayManager::ClearTextureCache()
 
 void DisplayManager::RenderFrame()
 {
-    std::lock_guard<std::recursive_mutex> lock(lock_);
+    PanelManager* panels = PanelManager::Get();
+    LockGuard<RankedMutex> panelLock(panels ? &panels->Lock() : nullptr);
+    RankedLockGuard lock(LockRank::Display, &lock_);
+    // The back buffer is not built yet: the panels draw into none.
+    if (panels) panels->DrawAll(nullptr);
+    if (window_) window_->Present(nullptr);
+    ++framesPresented_;
+}
+
+void DisplayManager::PresentSurface(UiPanel& panel, int32_t pointerX, int32_t pointerY)
+{
+    RankedLockGuard lock(LockRank::Display, &lock_);
+    panel.Draw(pointerX, pointerY, 0, nullptr, 0, 0);
     if (window_) window_->Present(nullptr);
     ++framesPresented_;
 }

@@ -11,6 +11,7 @@
 namespace platform {
 class DisplayWindow;
 }
+class UiPanel;
 
 class DisplayManager {
 public:
@@ -39,8 +40,15 @@ public:
     void ComputeVisibleHexes() {}
     void Update() {}
     void PaintViewFrame() {}
-    // Draws and presents one frame (a cleared frame until the renderer exists).
+    // Draws and presents one frame (a cleared frame until the renderer exists)
+    // with the panels over it. Takes the panel manager's lock before the
+    // display lock, as every path that holds both does.
     void RenderFrame();
+    // Draws one panel at the pointer and shows the frame at once (the loading
+    // screen while the game thread is too busy for frames). Window thread,
+    // panel manager's lock held. Not built yet: without a back buffer the panel
+    // draws into none and a cleared frame is shown.
+    void PresentSurface(UiPanel& panel, int32_t pointerX, int32_t pointerY);
     uint32_t FramesPresented() const { return framesPresented_; }
 
     // The display window is going away: frames are no longer presented.

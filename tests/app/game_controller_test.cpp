@@ -7,7 +7,7 @@
 #include "objects/object_type_table.h"
 #include "platform/temp_dir.h"
 #include "render/display_manager.h"
-#include "ui/panel_manager.h"
+#include "ui/toolkit/panel_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,8 @@
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
-#include "ui/panel_manager.h"
+#include "ui/hint_panel.h"
+#include "ui/toolkit/panel_manager.h"
 #include "world/path_worker.h"
 
 #include <gtest/gtest.h>
@@ -146,13 +147,18 @@ TEST_F(GameFlowTest, HelpMessagesShowAtTheFirstTestAfterTheirTick)
     window.SetHelpMessage(0, 40, "first");
     window.SetHelpMessage(1, 64, "second");
     EXPECT_FALSE(window.ShowDueMessage(32));
+    // The hint panel registers as type 30.
+    auto hintText = [&] {
+        auto* hint = dynamic_cast<HintPanel*>(panels.FindPanel(PANEL_CREDITS));
+        return hint ? hint->hintText : std::string("(none)");
+    };
     EXPECT_TRUE(window.ShowDueMessage(64));
-    EXPECT_EQ(panels.FindPanel(PANEL_HINT)->text(), "first");
-    panels.ClosePanelsOfType(PANEL_HINT);
+    EXPECT_EQ(hintText(), "first");
+    panels.ClosePanelsOfType(PANEL_CREDITS);
     EXPECT_FALSE(window.ShowDueMessage(64));  // due exactly now: waits
     EXPECT_EQ(window.helpActive, 1);
     EXPECT_TRUE(window.ShowDueMessage(96));
-    EXPECT_EQ(panels.FindPanel(PANEL_HINT)->text(), "second");
+    EXPECT_EQ(hintText(), "second");
     EXPECT_FALSE(window.ShowDueMessage(128));
     EXPECT_EQ(window.helpActive, 0);
 }

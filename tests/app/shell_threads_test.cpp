@@ -14,7 +14,7 @@
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
 #include "ui/mouse_cursor.h"
-#include "ui/panel_manager.h"
+#include "ui/toolkit/panel_manager.h"
 
 #include <gtest/gtest.h>
 

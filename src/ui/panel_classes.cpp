@@ -1,0 +1,12 @@
+// Each module of panel classes registers its classes with the factory here;
+// a module added later adds its line.
+#include "ui/stand_in_panels.h"
+#include "ui/toolkit/panel_factory.h"
+
+void RegisterPanelClasses(PanelFactory& factory)
+{
+    factory.Register<UiPanel>(PANEL_PLAIN, [](UiPanel& panel, const PanelOpenArgs& args) {
+        return panel.Create(args.type, args.rect, args.text, args.style, args.extra);
+    });
+    RegisterStandInPanels(factory);
+}
