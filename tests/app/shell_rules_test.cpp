@@ -13,7 +13,7 @@
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
-#include "ui/panel_manager.h"
+#include "ui/toolkit/panel_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -79,15 +79,15 @@ TEST_F(ShellRulesTest, AModalInterruptionGoesOnAsTheLogoScreensAsked)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.interruptReturn);
         panels.CloseAllExcept(-1000);
-        ASSERT_NE(panels.OpenPanel(PANEL_PAUSE, UiRect{}, "", 0, 0), nullptr);  // modal
-        ASSERT_NE(panels.OpenPanel(PANEL_HINT, UiRect{}, "", 0, 0), nullptr);
+        ASSERT_NE(panels.OpenPanel(PANEL_PAUSE), nullptr);  // modal
+        ASSERT_NE(panels.OpenPanel(PANEL_HINT), nullptr);   // registers as type 30
         window.interruptReturn = uint8_t(c.interruptReturn);
         window.SetFlowState(FLOW_BOOT);
         EXPECT_TRUE(window.StepGameFlow());
         EXPECT_EQ(window.flowState, c.flowAfter);
         EXPECT_NE(panels.FindPanel(c.openPanel), nullptr);
         EXPECT_EQ(panels.FindPanel(PANEL_PAUSE) != nullptr, c.interruptReturn == 0);
-        EXPECT_EQ(panels.FindPanel(PANEL_HINT) != nullptr, c.interruptReturn == 0);
+        EXPECT_EQ(panels.FindPanel(PANEL_CREDITS) != nullptr, c.interruptReturn == 0);
         EXPECT_EQ(window.interruptReturn, 0);  // taken
     }
 }
