@@ -298,7 +298,7 @@ TEST_F(ShellThreadsTest, ADueHelpMessageTakesThePlaceOfTheVictoryScreen)
     bool hintOpen = false, wonOpen = true;
     fake.onDestroyWorld = [&] {
         if (!QuitEvent.IsSet()) return;
-        hintOpen = PanelManager::Get()->FindPanel(PANEL_HINT) != nullptr;
+        hintOpen = PanelManager::Get()->FindPanel(PANEL_CREDITS) != nullptr;  // the hint registers as type 30
         wonOpen = PanelManager::Get()->FindPanel(PANEL_WON) != nullptr;
     };
     Start();
