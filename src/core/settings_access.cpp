@@ -19,3 +19,21 @@ std::optional<std::string> IniReadStringAt(const std::filesystem::path& path, co
 {
     return ExpandIniValue(platform::IniGetString(path, section, key, "", kIniValueMax + 1));
 }
+
+std::string CollapseIniValue(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == '\r') continue;
+        if (c != '\n') {
+            out.push_back(c);
+        } else if (!out.empty() && out.back() == ' ') {
+            out.back() = '\\';
+            out.push_back('n');
+        } else {
+            out += "\\n";
+        }
+    }
+    return out;
+}

@@ -37,3 +37,9 @@ std::optional<std::string> IniReadStringAt(const std::filesystem::path& path, co
 // backslash immediately followed by 'n' becomes a blank followed by a line
 // break (the length is unchanged).
 std::optional<std::string> ExpandIniValue(std::string value);
+
+// The form of `text` to write as an INI value so that IniReadString gives it
+// back: a blank and a line break become a backslash-n pair; a line break
+// without a blank before it becomes one too (it reads back with a blank
+// before it); carriage returns are dropped. A value never breaks a line.
+std::string CollapseIniValue(std::string_view text);

@@ -31,6 +31,14 @@ CommandOutcome Drop(const char* what, uint16_t type)
     return CommandOutcome::Dropped;
 }
 
+// Whether a hex named by a command lies on the map; commands come from
+// peers, and a hex off the map would wrap or overflow wherever it is used.
+bool OnMap(int32_t col, int32_t row)
+{
+    const HexMap* map = GetHexMap();
+    return map && map->GetCell(col, row) != nullptr;
+}
+
 BaseObject* Find(uint32_t id)
 {
     Gamestate* gs = GetGamestate();
@@ -150,6 +158,7 @@ CommandOutcome ExecuteWaypoint(const WaypointCommand& cmd)
         obj->ClearWaypoints();
         return CommandOutcome::Done;
     }
+    if (!OnMap(cmd.waypoint.column, cmd.waypoint.row)) return Drop("hex off the map", kCmdWaypoint);
     for (int i = 0; i < kWaypointCount; ++i) {
         const HexPos w = obj->GetWaypoint(i);
         if (w.col == -1 && w.row == -1 && w.level == -1) {
@@ -227,6 +236,7 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
         if (!ParseGameMessage(m, h.length, static_cast<MoveOrderCommand&>(cmd)) &&
             !ParseGameMessage(m, h.length, static_cast<HexOrderCommand&>(cmd)))
             return Drop("malformed", h.type);
+        if (!OnMap(cmd.target.column, cmd.target.row)) return Drop("hex off the map", h.type);
         BaseObject* obj = Find(cmd.objectId);
         if (!obj) return CommandOutcome::Dropped;
         const HexPos target(cmd.target.column, cmd.target.row, cmd.target.level);
@@ -265,6 +275,7 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
         if (cmd.owner < 1) return CommandOutcome::Done;
         if (cmd.owner > 8) return Drop("owner out of range", h.type);
         if (!NamedType(cmd.objectType)) return Drop("object type out of range", h.type);
+        if (!OnMap(cmd.column, cmd.row)) return Drop("hex off the map", h.type);
         PlaceSignpost(cmd.objectType, cmd.column, cmd.row, cmd.owner, cmd.placed != 0);
         return CommandOutcome::Done;
     }

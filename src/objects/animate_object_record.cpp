@@ -145,6 +145,8 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
     else if (!IsLoadableDirection(RawStepRecord.Dir()) || !IsLoadableDirection(DirectionB.Dir()) ||
              !IsLoadableDirection(DirectionC.Dir()))
         bad = "direction";
+    else if (!IsLoadableVelocity(VelocityX) || !IsLoadableVelocity(VelocityY) || !IsLoadableVelocity(VelocityZ))
+        bad = "velocity";
     if (bad) {
         DebugPrintf("Object record %i refused: bad %s.\n", Id, bad);
         return false;

@@ -356,14 +356,15 @@ void BaseObject::UpdateLiquidContact()
 
 void BaseObject::UpdateBoundingBox()
 {
-    const int32_t sx = WorldPosition.x >> 10;
-    const int32_t topReference = (WorldPosition.y - WorldPosition.z) >> 11;
-    int32_t groundReference = WorldPosition.y >> 11;
+    // In 64 bits: positions and velocities far off the map must not overflow.
+    const int64_t sx = int64_t(WorldPosition.x) >> 10;
+    const int64_t topReference = (int64_t(WorldPosition.y) - WorldPosition.z) >> 11;
+    int64_t groundReference = int64_t(WorldPosition.y) >> 11;
     HexMap* map = GetHexMap();
     if (const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr)
         groundReference -= cell->Height();
 
-    int32_t left = 0, top = 0, right = 1, bottom = 1;
+    int64_t left = 0, top = 0, right = 1, bottom = 1;
     const ObjectType* type = TypeRecord();
     if (type && type->FrameStride != 0) {
         // Not built yet: the type's sprite and its box. The stand-in box
@@ -376,8 +377,8 @@ void BaseObject::UpdateBoundingBox()
         bottom = 0;
     }
 
-    const int32_t vx = (std::abs(GetVelocityX()) * 32) >> 10;
-    const int32_t vy = ((std::abs(GetVelocityY()) * 32) >> 11) + ((std::abs(GetVelocityZ()) * 32) >> 10);
+    const int64_t vx = (std::abs(int64_t(GetVelocityX())) * 32) >> 10;
+    const int64_t vy = ((std::abs(int64_t(GetVelocityY())) * 32) >> 11) + ((std::abs(int64_t(GetVelocityZ())) * 32) >> 10);
     left += sx - vx - 24;
     right += sx + vx + 24;
     top += topReference - vy - 40;

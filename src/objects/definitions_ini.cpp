@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/log.h"
+#include "core/settings_access.h"
 #include "objects/object_type_table.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
@@ -228,7 +229,9 @@ bool WriteDefinitionsFile(const ObjectTypeTable& table, const std::filesystem::p
         const RitualRecord& rec = table.Ritual(r);
         std::string section = "RITUAL INFORMATION:" + std::to_string(r);
         std::string scratch;
-        put(section, "NAME", services.RitualText ? services.RitualText(r) : std::string());
+        // The name comes from the text table, which turns "\n" into line
+        // breaks: it is written back in that form.
+        put(section, "NAME", CollapseIniValue(services.RitualText ? services.RitualText(r) : std::string()));
         put(section, "TYPE", ReligionName(rec.Religion, scratch));
         putInt(section, "COST", rec.Cost);
     }

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kMaxState = 28;
 constexpr uint8_t kPlannedSiteType = 102;
 
 }  // namespace
@@ -87,6 +86,14 @@ bool IsLoadableType(int32_t type)
 bool IsLoadableOwner(int32_t owner) { return owner >= -1 && owner <= 8; }
 bool IsLoadableFacing(int32_t facing) { return facing >= -1 && facing <= 11; }
 bool IsLoadableDirection(uint8_t direction) { return direction <= 5 || direction == 255; }
+
+bool IsLoadablePosition(const WorldPos& p)
+{
+    auto inRange = [](int32_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };
+    return inRange(p.x) && inRange(p.y) && inRange(p.z);
+}
+
+bool IsLoadableVelocity(int32_t v) { return v >= -kMaxLoadedVelocity && v <= kMaxLoadedVelocity; }
 
 bool BaseObject::Save(ByteWriter& file)
 {
@@ -187,8 +194,12 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
                     CreationType);
         return false;
     }
-    if (State > kMaxState) {
+    if (State > kMaxObjectState) {
         DebugPrintf("Object record %i refused: state %i.\n", Id, State);
+        return false;
+    }
+    if (!IsLoadablePosition(WorldPosition) || !IsLoadablePosition(Anchor)) {
+        DebugPrintf("Object record %i refused: position outside the world.\n", Id);
         return false;
     }
     if (!ReadExtension(file)) return false;

@@ -54,3 +54,13 @@ bool IsLoadableType(int32_t type);
 bool IsLoadableOwner(int32_t owner);          // -1 or 0..8
 bool IsLoadableFacing(int32_t facing);        // -1 (none) or 0..11
 bool IsLoadableDirection(uint8_t direction);  // 0..5 or 255 (none)
+// World coordinates a loaded object may have: ten times the largest map in
+// every direction, so that sums and differences of two stay in 32 bits.
+inline constexpr int32_t kMaxLoadedCoordinate = 1 << 28;
+bool IsLoadablePosition(const WorldPos& position);
+// Velocities a loaded object may have, far above any speed the game gives,
+// so that the display's arithmetic on them stays in 32 bits.
+inline constexpr int32_t kMaxLoadedVelocity = 1 << 24;
+bool IsLoadableVelocity(int32_t velocity);
+// The highest object state; a loaded action or state above it is refused.
+inline constexpr uint8_t kMaxObjectState = 28;

@@ -168,6 +168,8 @@ bool StaticObject::ReadStaticPart(ByteReader& file)
     else if (!IsLoadableFacing(Facing)) bad = "facing";
     else if (!IsLoadableDirection(StepRecord.Dir())) bad = "step direction";
     else if (!IsLoadableDirection(AuxDirection.Dir())) bad = "spare direction";
+    // The action becomes the object's state.
+    else if (CurrentAction > kMaxObjectState) bad = "action";
     if (bad) {
         DebugPrintf("Object record %i refused: bad %s.\n", Id, bad);
         return false;

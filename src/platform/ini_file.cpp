@@ -77,7 +77,9 @@ void IniFile::Parse(std::string_view text)
         size_t lf = text.find('\n');
         std::string_view l = text.substr(0, lf);
         text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        // Every carriage return before the line end goes, whatever the first
+        // line used: a value must read the same after each save.
+        while (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         lines_.push_back(ParseLine(std::string(l)));
     }
 }

@@ -588,6 +588,14 @@ bool Gamestate::ReadObjects(ByteReader& file)
     auto& hooks = GetObjectFactoryHooks();
     if (hooks.ReadComputerPlayers && !hooks.ReadComputerPlayers(file)) return refuse();
     ResolveLoadedObjects();
+    // The state each object will show once linked must be one the next save
+    // can write: a loaded world always saves and loads again.
+    for (BaseObject* o : loaded) {
+        if (o->ComputeState() > kMaxObjectState) {
+            DebugPrintf("Object record %i refused: its state would be %i.\n", o->Id, int(o->ComputeState()));
+            return refuse();
+        }
+    }
     if (!ReadTimedEventBlock(file)) return refuse();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/ini_file.h"
 
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -14,7 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const std::string& section : ini.SectionNames())
         for (const std::string& key : ini.KeyNames(section)) (void)ini.Find(section, key);
     ini.Set("Fuzz", "Key", "value");
-    (void)ini.Serialize();
+    // A saved file reads back to the same file: saving again changes nothing.
+    const std::string once = ini.Serialize();
+    platform::IniFile again;
+    again.Parse(once);
+    if (again.Serialize() != once) std::abort();
     return 0;
 }
 

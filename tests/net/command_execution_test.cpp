@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/net_session.h"
+#include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -73,6 +74,18 @@ public:
 
 class CommandExecutionTest : public WorldTest {
 protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        ASSERT_TRUE(map.Create(2));  // commands name hexes of a 128 x 128 map
+    }
+    void TearDown() override
+    {
+        gs.reset();
+        SetGamestate(nullptr);
+        WorldTest::TearDown();
+    }
+    HexMap map;
     OrderedObject* Add(int32_t id)
     {
         auto* o = new OrderedObject;
@@ -102,7 +115,7 @@ TEST_F(CommandExecutionTest, OrdersReachTheirObjectWithTheirFields)
 
     MoveOrderCommand move;
     move.objectId = 5;
-    move.target = {-3, 4000, 7};  // judged by the object, not the command
+    move.target = {3, 127, 7};  // the level is judged by the object, not the command
     move.mode = 2;
     EXPECT_EQ(Run(move), CommandOutcome::Done);
 
@@ -132,7 +145,7 @@ TEST_F(CommandExecutionTest, OrdersReachTheirObjectWithTheirFields)
     hl.value = 1;
     EXPECT_EQ(Run(hl), CommandOutcome::Done);
 
-    const std::vector<std::string> expect = {"move -3,4000,7 2 cmd", "alt 1,2,3 1", "act 6 4", "act 0 4",
+    const std::vector<std::string> expect = {"move 3,127,7 2 cmd", "alt 1,2,3 1", "act 6 4", "act 0 4",
                                              "at 20 8 -1", "highlight"};
     EXPECT_EQ(a->calls, expect);
 
@@ -260,6 +273,37 @@ TEST_F(CommandExecutionTest, SetStateFollowsReadinessAndHutsSetTheTribeJob)
     s.job = 15;
     EXPECT_EQ(Run(s), CommandOutcome::Done);
     EXPECT_EQ(tribe(4).defaultJob, 12);
+}
+
+TEST_F(CommandExecutionTest, HexesOffTheMapAreDroppedFromEveryCommandThatNamesOne)
+{
+    OrderedObject* a = Add(5);
+    MoveOrderCommand move;
+    move.objectId = 5;
+    HexOrderCommand hex;
+    hex.objectId = 5;
+    WaypointCommand waypoint;
+    waypoint.objectId = 5;
+    PlaceSignpostCommand sign;
+    sign.objectType = 50;
+    sign.owner = 2;
+    const struct {
+        int32_t col, row;
+    } offMap[] = {{-1, 0}, {0, -1}, {128, 5}, {5, 128}, {INT32_MIN, 97}, {0, INT32_MAX}};
+    for (const auto& at : offMap) {
+        SCOPED_TRACE(testing::Message() << at.col << "," << at.row);
+        move.target = {at.col, at.row, 0};
+        hex.target = {at.col, at.row, 0};
+        waypoint.waypoint = {at.col, at.row, 0};
+        sign.column = at.col;
+        sign.row = at.row;
+        EXPECT_EQ(Run(move), CommandOutcome::Dropped);
+        EXPECT_EQ(Run(hex), CommandOutcome::Dropped);
+        EXPECT_EQ(Run(waypoint), CommandOutcome::Dropped);
+        EXPECT_EQ(Run(sign), CommandOutcome::Dropped);
+    }
+    EXPECT_TRUE(a->calls.empty());
+    EXPECT_EQ(gs->drawList->Count(), 1);  // no signpost was placed
 }
 
 TEST_F(CommandExecutionTest, WaypointsFillTheFirstFreeSlotUntilTenAreSet)

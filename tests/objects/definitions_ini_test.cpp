@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/settings_access.h"
 #include "objects/definitions_ini.h"
 #include "objects/object_type_table.h"
 #include "objects/types/type_setup.h"
@@ -325,4 +326,38 @@ TEST_F(DefinitionsIni, PathInTheGivenFolder)
     s.DefinitionsDir = nullptr;
     table->SetServices(s);
     EXPECT_EQ(table->DefinitionsPath(), "Definitions.ini");
+}
+
+TEST_F(DefinitionsIni, ARitualNameWithALineBreakIsWrittenAsTheTextTableReadsIt)
+{
+    auto table = MakeTable();
+    ObjectTypeServices s = table->Services();
+    // As the text table gives a name written "Rain\nof Fire" in text.ini.
+    s.RitualText = [](int r) { return r == 3 ? std::string("Rain \nof Fire") : "Ritual " + std::to_string(r); };
+    table->SetServices(s);
+    ASSERT_TRUE(table->WriteDefinitions());
+    EXPECT_NE(ReadFile().find("NAME=Rain\\nof Fire"), std::string::npos);
+    EXPECT_EQ(IniReadStringAt(File(), "RITUAL INFORMATION:3", "NAME"), std::optional<std::string>("Rain \nof Fire"));
+    // The rest of the file is there.
+    EXPECT_NE(ReadFile().find("[RITUAL INFORMATION:26]"), std::string::npos);
+}
+
+TEST(IniValues, CollapsingAndExpandingGiveTheTextBack)
+{
+    const struct {
+        const char* text;
+        const char* written;
+        const char* readBack;
+    } cases[] = {
+        {"plain", "plain", "plain"},
+        {"two \nlines", "two\\nlines", "two \nlines"},
+        {"bare\nbreak", "bare\\nbreak", "bare \nbreak"},
+        {"crlf \r\nend", "crlf\\nend", "crlf \nend"},
+    };
+    for (const auto& c : cases) {
+        const std::string written = CollapseIniValue(c.text);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(written.find_first_of("\r\n"), std::string::npos);
+        EXPECT_EQ(*ExpandIniValue(written), c.readBack);
+    }
 }

@@ -1,0 +1,176 @@
+// Inputs that once broke a reader, each replayed with the outcome it must
+// now have. The object blocks were written by the game's own writer from the
+// factory world below, then one field changed.
+#include "core/byte_io.h"
+#include "core/game_random.h"
+#include "core/log.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "objects/base_object.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_type_table.h"
+#include "support/fake_links.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/world_tick.h"
+#include "net/command_execution.h"
+#include "net/net_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> ReadFinding(const std::string& name)
+{
+    std::ifstream in(std::string(EMBERFALL_TEST_DATA) + "/fuzz_findings/" + name, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A fresh game state on a 128 map, as the factory world of the tests.
+class FindingWorld : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        links.shell.now = [this] { return clock += 3; };
+        links.session.networkGameOpen = [] { return true; };
+        links.session.isHost = [] { return true; };
+        GetWorldTickHooks() = WorldTickHooks{};
+        types = std::make_unique<ObjectTypeTable>();
+        SetObjectTypeTable(types.get());
+        FreeGameRandomTable();
+        gs = std::make_unique<Gamestate>();
+        SetGamestate(gs.get());
+        gs->Create();
+        map = std::make_unique<HexMap>();
+        ASSERT_TRUE(map->Create(2));
+        ResetObjectIds();
+    }
+    void TearDown() override
+    {
+        gs.reset();
+        SetGamestate(nullptr);
+        map.reset();
+        SetObjectTypeTable(nullptr);
+        types.reset();
+        ResetObjectIds();
+    }
+    bool Load(const std::vector<uint8_t>& block)
+    {
+        ByteReader in(block);
+        return gs->ReadObjects(in);
+    }
+    void Tick(int ticks)
+    {
+        for (int t = 0; t < ticks; ++t) {
+            gs->objectList->UpdateAll(false);
+            gs->tick += 1;
+        }
+    }
+
+    FakeLinks links;
+    uint32_t clock = 5000;
+    std::unique_ptr<ObjectTypeTable> types;
+    std::unique_ptr<Gamestate> gs;
+    std::unique_ptr<HexMap> map;
+};
+
+}  // namespace
+
+TEST_F(FindingWorld, EveryObjectBlockFindingIsRefusedWithItsReason)
+{
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"objects_state", "Object record 1 refused: bad velocity."},
+        {"objects_state_min", "Object record 1 refused: bad action."},
+        {"objects_state_min_animate", "Object record 1 refused: bad action."},
+        {"tick_360", "Object record 22 refused: position outside the world."},
+        {"tick_379", "Object record 503316480 refused: position outside the world."},
+        {"tick_380a", "Object record 12 refused: bad velocity."},
+        {"tick_posy", "Object record 1 refused: position outside the world."},
+        {"tick_posy_static", "Object record 1 refused: position outside the world."},
+        {"tick_velx", "Object record 1 refused: bad velocity."},
+        {"tick_vely", "Object record 1 refused: bad velocity."},
+        {"tick_velz", "Object record 1 refused: bad velocity."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TearDown();
+        SetUp();
+        const std::vector<uint8_t> block = ReadFinding(c.file);
+        ASSERT_FALSE(block.empty());
+        Log log;
+        EXPECT_FALSE(Load(block));
+        EXPECT_EQ(gs->drawList->Count(), 0);  // nothing half-loaded
+        const auto lines = log.Lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end());
+        Tick(3);  // the world goes on without undefined behaviour
+    }
+}
+
+TEST_F(FindingWorld, ATickedWorldSavesLoadsAndSavesAgainByteForByte)
+{
+    const int kinds[] = {0, 1, 3, 4, 15, 16, 40, 50};
+    for (int i = 0; i < 40; ++i)
+        gs->CreateObject(kinds[i % 8], 1 + i % 3, HexToWorld(HexPos(4 + (i * 7) % 50, 4 + (i * 11) % 50, 0)), false);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Tick(20);
+        ByteWriter first;
+        ASSERT_TRUE(gs->WriteObjects(first));
+        const std::vector<uint8_t> saved = first.Take();
+        // A fresh world loads it and writes the same bytes.
+        gs.reset();
+        SetGamestate(nullptr);
+        gs = std::make_unique<Gamestate>();
+        SetGamestate(gs.get());
+        gs->Create();
+        ResetObjectIds();
+        ASSERT_TRUE(Load(saved));
+        ByteWriter second;
+        ASSERT_TRUE(gs->WriteObjects(second));
+        ASSERT_EQ(second.Take(), saved);
+    }
+}
+
+namespace {
+
+class ExecutingHost : public NetSessionHost {
+public:
+    bool WorldExists() const override { return GetGamestate() != nullptr; }
+    uint32_t WorldTick() const override { return GetGamestate()->tick; }
+    bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
+    {
+        return ExecuteGameCommand(m, h) != CommandOutcome::Refused;
+    }
+};
+
+}  // namespace
+
+TEST_F(FindingWorld, ASignpostOffTheMapFromAPeerIsDropped)
+{
+    const std::vector<uint8_t> bundle = ReadFinding("net_signpost");
+    ASSERT_EQ(bundle.size(), 36u);
+    ExecutingHost host;
+    NetSession session(&host);
+    // Single-machine play runs every command at the next execution.
+    ASSERT_TRUE(session.StartLocalPlay());
+    session.ReceiveMessages();
+    Log log;
+    session.HandleClientMessage(bundle.data(), bundle.size());
+    const int32_t before = gs->drawList->Count();
+    session.ExecuteTurnCommands();
+    Tick(2);
+    EXPECT_EQ(gs->drawList->Count(), before);
+    const auto lines = log.Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Command 1006 dropped: hex off the map."), lines.end());
+}
+
