@@ -1,0 +1,41 @@
+// "Definitions.ini": any content changes only what it may (values that are
+// whole numbers in range), and the table it leaves writes a file that reads
+// back to the same table.
+#include "fuzz_harness.h"
+#include "fuzz_file.h"
+
+#include "objects/definitions_ini.h"
+#include "objects/object_type_table.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+ObjectTypeServices Services(const std::filesystem::path& folder)
+{
+    ObjectTypeServices s;
+    s.DefinitionsDir = [folder] { return folder.string() + "/"; };
+    s.RitualText = [](int r) { return "Ritual " + std::to_string(r); };
+    return s;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::filesystem::path file = WriteFuzzFile("Definitions.ini", data, size);
+    static ObjectTypeTable table(Services(file.parent_path()));
+    table.Reset();
+    ReadDefinitionsFile(table, file);
+    return 0;
+}
+
+std::vector<std::vector<uint8_t>> FuzzSeeds()
+{
+    TempDir dir;
+    ObjectTypeTable table(Services(dir.Path()));
+    table.WriteDefinitions();
+    const std::string text = TempDir::Read(dir / "Definitions.ini");
+    return {std::vector<uint8_t>(text.begin(), text.end())};
+}

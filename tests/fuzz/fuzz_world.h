@@ -1,0 +1,78 @@
+// The small world the simulation's fuzz targets read into: the built-in
+// object types, a 128 x 128 map and a fresh game state, made once per
+// process; each input gets a fresh game state (with the factory's objects
+// when it asks for them) and nothing of one input reaches the next.
+#pragma once
+
+#include "core/byte_io.h"
+#include "core/game_random.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_type_table.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/session_link.h"
+
+#include <memory>
+
+class FuzzWorld {
+public:
+    static FuzzWorld& Get()
+    {
+        static FuzzWorld world;
+        return world;
+    }
+
+    // A fresh game state on the map; with `objects`, forty factory-made
+    // objects of eight kinds for three tribes, as the tests' factory world.
+    Gamestate& Fresh(bool objects)
+    {
+        state_.reset();
+        SetGamestate(nullptr);
+        ResetObjectIds();
+        FreeGameRandomTable();
+        state_ = std::make_unique<Gamestate>();
+        SetGamestate(state_.get());
+        state_->Create();
+        if (objects) {
+            const int kinds[] = {0, 1, 3, 4, 15, 16, 40, 50};
+            for (int i = 0; i < 40; ++i)
+                state_->CreateObject(kinds[i % 8], 1 + i % 3, HexToWorld(HexPos(4 + (i * 7) % 50, 4 + (i * 11) % 50, 0)),
+                                     false);
+        }
+        return *state_;
+    }
+
+    void Tick(int ticks)
+    {
+        for (int t = 0; t < ticks; ++t) {
+            state_->objectList->UpdateAll(t % 4 == 0);
+            state_->tick += 1;
+        }
+    }
+
+    HexMap& Map() { return *map_; }
+
+private:
+    // Creation of the game state takes the network path: the type table is
+    // reset, no definitions file is read or written.
+    struct NetworkGame final : SessionLink {
+        bool NetworkGameOpen() override { return true; }
+        bool IsHost() override { return true; }
+    };
+
+    FuzzWorld()
+    {
+        SetSessionLink(&network_);
+        types_ = std::make_unique<ObjectTypeTable>();
+        SetObjectTypeTable(types_.get());
+        map_ = std::make_unique<HexMap>();
+        map_->Create(2);
+    }
+
+    NetworkGame network_;
+    std::unique_ptr<ObjectTypeTable> types_;
+    std::unique_ptr<HexMap> map_;
+    std::unique_ptr<Gamestate> state_;
+};
