@@ -239,6 +239,19 @@ TEST_F(CommandExecutionTest, PlayerCommandsSetAlliancesFormationAndResearch)
         Run(p);
         EXPECT_EQ(tribe(3).groupMode, f.after) << f.b;
     }
+
+    // A departed player's tribe is renamed at the tick the server stamped;
+    // slot 0 and slots beyond 8 are no player's.
+    p.subCommand = kPlayerDeparted;
+    p.value1 = 4;
+    tribe(4).name = "Ugg";
+    EXPECT_EQ(Run(p), CommandOutcome::Done);
+    EXPECT_NE(tribe(4).name, "Ugg");
+    EXPECT_LE(tribe(4).name.size(), 29u);
+    for (int32_t slot : {0, 9, -1}) {
+        p.value1 = slot;
+        EXPECT_EQ(Run(p), CommandOutcome::Dropped) << slot;
+    }
 }
 
 TEST_F(CommandExecutionTest, SetStateFollowsReadinessAndHutsSetTheTribeJob)

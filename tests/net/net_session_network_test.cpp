@@ -357,3 +357,40 @@ TEST(NetGameSettingsStore, SavedSettingsComeBackAndMissingOnesKeepDefaults)
     ::unsetenv("EMBERFALL_CONFIG_DIR");
     std::filesystem::remove_all(dir);
 }
+
+TEST_F(NetworkSession, ADepartureDuringPlayReachesEveryMachineAsAStampedCommand)
+{
+    StartServer();
+    Machine a, b, c;
+    Join(a, "Alice", 0, true);
+    Join(b, "Bob", 1, false);
+    Join(c, "Cid", 2, false);
+    ReadyMessage ready;
+    for (Machine* m : {&a, &b, &c}) {
+        ready.playerId = int32_t(m->s.ownPlayer());
+        ASSERT_TRUE(m->s.SendGameMessage(BuildGameMessage(ready)));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return a.s.turn() == 0 && b.s.turn() == 0 && c.s.turn() == 0; }));
+
+    // Cid's machine stops answering: the server stamps his departure.
+    ASSERT_TRUE(PumpUntil([&] { return server.s.turnClock()->queuedBytes() > 0; }, {&server, &a, &b}));
+    server.s.turnClock()->FlushCommandQueue();
+    ASSERT_TRUE(PumpUntil([&] { return !a.s.executeQueue().empty() && !b.s.executeQueue().empty(); },
+                          {&server, &a, &b}));
+    for (Machine* m : {&a, &b}) {
+        PlayerCommand pc;
+        int32_t turn = -1;
+        ASSERT_TRUE(ParseGameMessage(m->s.executeQueue(), pc, &turn));
+        EXPECT_EQ(pc.subCommand, kPlayerDeparted);
+        EXPECT_EQ(pc.value1, 3);
+        EXPECT_EQ(turn, 0);
+    }
+    EXPECT_EQ(server.host.quits, 0);
+
+    // When Bob goes too, one client is left: the server ends the session and
+    // Alice's machine leaves the network game.
+    ASSERT_TRUE(PumpUntil([&] { return server.host.quits == 1; }, {&server, &a}));
+    EXPECT_FALSE(server.s.open());
+    ASSERT_TRUE(PumpUntil([&] { return !a.s.open() || a.s.singleMachine(); }, {&a}));
+    EXPECT_EQ(a.host.menus, 1);  // no world here: back to the multiplayer page
+}

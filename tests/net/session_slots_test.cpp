@@ -1,0 +1,191 @@
+#include "net/session_slots.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// A table with a host in slot 1 and a guest in slot 2, on a four-position map.
+SessionSlotTable TwoPlayers()
+{
+    SessionSlotTable t;
+    t.scenario = "mplay4abcd";
+    t.maxClients = 8;
+    t.slots[1].playerId = 0x100, t.slots[1].host = 1, t.slots[1].startPosition = 1;
+    t.slots[2].playerId = 0x101, t.slots[2].startPosition = 2;
+    return t;
+}
+
+std::function<uint32_t()> Counter()
+{
+    auto n = std::make_shared<uint32_t>(0);
+    return [n] { return (*n)++; };
+}
+
+}  // namespace
+
+TEST(SessionRecords, RecordsRoundTripAtTheirSizesAndRefuseOthers)
+{
+    SessionSlotTable t = TwoPlayers();
+    t.slots[1].name = "Ugg";
+    t.slots[1].text = "hi";
+    t.gameName = "Cave";
+    t.options = 0xBF;
+    t.effectsLevel = 2;
+    const std::vector<uint8_t> bytes = t.Write();
+    ASSERT_EQ(bytes.size(), kSlotTableSize);
+    // Field offsets the peers rely on.
+    EXPECT_EQ(bytes[424 + 0], 0x00);  // slot 1's player id, low byte
+    EXPECT_EQ(bytes[424 + 1], 0x01);
+    EXPECT_EQ(bytes[424 + 221], 1);   // slot 1's host byte
+    EXPECT_EQ(bytes[3816], 'C');      // game name
+    EXPECT_EQ(bytes[4192], 0xBF);     // options
+    EXPECT_EQ(bytes[4201], 2);        // effects level
+    SessionSlotTable back;
+    ASSERT_TRUE(back.Read(bytes.data(), bytes.size()));
+    EXPECT_EQ(back, t);
+    EXPECT_EQ(back.Write(), bytes);
+    EXPECT_FALSE(back.Read(bytes.data(), bytes.size() - 1));
+
+    SlotRequest q;
+    q.change[3] = 1;
+    q.race[3] = 2;
+    q.text = "go";
+    const std::vector<uint8_t> qb = q.Write();
+    ASSERT_EQ(qb.size(), kSlotRequestSize);
+    EXPECT_EQ(qb[3], 1);
+    EXPECT_EQ(qb[12 + 3 * 4], 2);
+    EXPECT_EQ(qb[84], 'g');
+    SlotRequest qback;
+    ASSERT_TRUE(qback.Read(qb.data(), qb.size()));
+    EXPECT_EQ(qback.text, "go");
+    EXPECT_FALSE(qback.Read(qb.data(), 283));
+
+    SessionPlayerData pd{1, 2, 7, 1};
+    const std::vector<uint8_t> pb = pd.Write();
+    ASSERT_EQ(pb.size(), kPlayerDataSize);
+    SessionPlayerData pback;
+    ASSERT_TRUE(pback.Read(pb.data(), pb.size()));
+    EXPECT_EQ(pback.colour, 7);
+    EXPECT_FALSE(pback.Read(pb.data(), 15));
+}
+
+TEST(SessionRecords, PeerTextsWithoutAZeroAreCutInsideTheirField)
+{
+    std::vector<uint8_t> bytes = SessionSlotTable{}.Write();
+    std::fill(bytes.begin() + 424 + 4, bytes.begin() + 424 + 204, 'n');     // slot 1's name
+    std::fill(bytes.begin() + 3920, bytes.begin() + 3920 + 260, 's');       // scenario
+    SessionSlotTable t;
+    ASSERT_TRUE(t.Read(bytes.data(), bytes.size()));
+    EXPECT_EQ(t.slots[1].name.size(), 199u);
+    EXPECT_EQ(t.scenario.size(), 259u);
+
+    SlotRequest q;
+    std::vector<uint8_t> qb = q.Write();
+    std::fill(qb.begin() + 84, qb.end(), 't');
+    ASSERT_TRUE(q.Read(qb.data(), qb.size()));
+    EXPECT_EQ(q.text.size(), 199u);
+}
+
+TEST(SessionRecords, StartPositionsAreDrawnAmongTheFreeOnesOnly)
+{
+    struct Case {
+        const char* scenario;
+        int32_t expected;  // with the draw sequence 0, 1, 2...
+    } cases[] = {
+        {"mplay4abcd", 3},  // 1 and 2 are taken: the first free is 3
+        {"mplay0abcd", 0},  // no positions: refused, never divided by zero
+        {"mplayxabcd", 0},
+        {"mp", 0},
+        {"mplay2abcd", 0},  // every position taken: no endless search
+        {"mplay12abc", 3},
+    };
+    for (const Case& c : cases) {
+        SessionSlotTable t = TwoPlayers();
+        t.scenario = c.scenario;
+        EXPECT_EQ(ChooseStartPosition(t, 5, Counter()), c.expected) << c.scenario;
+    }
+    SessionSlotTable t = TwoPlayers();
+    for (int i = 3; i <= 4; ++i) t.slots[size_t(i)].startPosition = ChooseStartPosition(t, i, [] { return 7u; });
+    EXPECT_NE(t.slots[3].startPosition, t.slots[4].startPosition);
+    EXPECT_GE(t.slots[3].startPosition, 3);
+    EXPECT_GE(t.slots[4].startPosition, 3);
+}
+
+TEST(SessionRecords, SlotRequestsChangeOtherSlotsOnlyForTheHost)
+{
+    struct Case {
+        const char* what;
+        uint32_t from;
+        int slot;
+        int32_t race;
+        uint8_t computerBefore;
+        uint8_t computerAfter;
+    } cases[] = {
+        {"host adds a computer player", 0x100, 5, 3, 0, 1},
+        {"host clears one with race 255", 0x100, 5, 255, 1, 0},
+        {"host clears one with race -1", 0x100, 5, -1, 1, 0},
+        {"a race of 5 is no computer race", 0x100, 5, 5, 0, 0},
+        {"a human's slot only loses its computer flag", 0x100, 2, 3, 1, 0},
+        {"a guest may not add a computer player", 0x101, 5, 3, 0, 0},
+        {"nor remove one", 0x101, 5, 255, 1, 1},
+        {"an unknown player changes nothing", 0x999, 5, 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SessionSlotTable t = TwoPlayers();
+        t.slots[size_t(c.slot)].computer = c.computerBefore;
+        SlotRequest q;
+        q.change[size_t(c.slot)] = 1;
+        q.race[size_t(c.slot)] = c.race;
+        q.religion[size_t(c.slot)] = 1;
+        ApplySlotRequestToTable(t, c.from, q, "Computer", Counter());
+        const PlayerSlot& s = t.slots[size_t(c.slot)];
+        EXPECT_EQ(s.computer, c.computerAfter) << c.what;
+        if (c.computerAfter && !c.computerBefore) {
+            EXPECT_EQ(s.name, "Computer") << c.what;
+            EXPECT_EQ(s.race, c.race) << c.what;
+            EXPECT_EQ(s.religion, 1) << c.what;
+            EXPECT_EQ(s.slotNumber, 1) << c.what;
+            EXPECT_EQ(s.startPosition, 3) << c.what;
+        }
+    }
+    // A guest's own text is taken, and only into its own slot.
+    SessionSlotTable t = TwoPlayers();
+    SlotRequest q;
+    q.text = "hello";
+    EXPECT_TRUE(ApplySlotRequestToTable(t, 0x101, q, "Computer", Counter()));
+    EXPECT_EQ(t.slots[2].text, "hello");
+    EXPECT_EQ(t.slots[1].text, "");
+}
+
+TEST(SessionRecords, NewPlayersTakeTheFirstFreeSlotFromTheirPreferredOne)
+{
+    SessionSlotTable t;
+    t.scenario = "mplay8abcd";
+    t.maxClients = 8;
+    SessionPlayerData pd{0, 1, 7, 0};  // colour 7: slot 8 first
+    EXPECT_EQ(PlaceNewPlayer(t, 0x100, "A", pd.Write(), Counter()), 8);
+    EXPECT_EQ(PlaceNewPlayer(t, 0x101, "B", pd.Write(), Counter()), 1);
+    t.slots[2].computer = 1;
+    EXPECT_EQ(PlaceNewPlayer(t, 0x102, "C", pd.Write(), Counter()), 3);
+    EXPECT_EQ(t.slots[3].slotNumber, 3);
+    EXPECT_EQ(t.slots[3].race, 0);
+    // Without 16 bytes of data (or with nonsense in them): race and religion
+    // 2, slot 1 first.
+    pd.colour = 0x7FFFFFFF;
+    pd.race = 99;
+    EXPECT_EQ(PlaceNewPlayer(t, 0x103, "D", pd.Write(), Counter()), 4);
+    EXPECT_EQ(t.slots[4].race, 2);
+    EXPECT_EQ(PlaceNewPlayer(t, 0x104, "", {1, 2}, Counter()), 5);
+    EXPECT_EQ(t.slots[5].religion, 2);
+    for (uint32_t id = 0x105; id < 0x107; ++id) EXPECT_GT(PlaceNewPlayer(t, id, "x", {}, Counter()), 0);
+    EXPECT_EQ(PlaceNewPlayer(t, 0x200, "ninth", {}, Counter()), -1);
+    std::vector<int32_t> positions;
+    for (int i = 1; i <= 8; ++i)
+        if (t.slots[size_t(i)].HasPlayer()) positions.push_back(t.slots[size_t(i)].startPosition);
+    std::sort(positions.begin(), positions.end());
+    EXPECT_EQ(std::unique(positions.begin(), positions.end()), positions.end());
+    EXPECT_EQ(t.OpenSlotMask(), 0u);
+}
