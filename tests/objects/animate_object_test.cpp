@@ -98,24 +98,24 @@ TEST_F(AnimateObjectTest, MovementFlagsUseTheirOwnBits)
         std::function<bool(AnimateObject&)> get;
     };
 #define MOVE_FLAG(bit, Get, Set) \
-    {#Get, bit, [](AnimateObject& o, bool b) { o.Set(b); }, [](AnimateObject& o) { return o.Get(); }}
+    {#Get, 1u << (bit), [](AnimateObject& o, bool b) { o.Set(b); }, [](AnimateObject& o) { return o.Get(); }}
     const std::vector<Case> cases = {
-        MOVE_FLAG(kMvFlag0, GetMoveFlag0, SetMoveFlag0),
-        MOVE_FLAG(kMvFlag5, GetMoveFlag5, SetMoveFlag5),
-        MOVE_FLAG(kMvFlag6, GetMoveFlag6, SetMoveFlag6),
-        MOVE_FLAG(kMvFootprintLifted, IsFootprintLifted, SetFootprintLifted),
-        MOVE_FLAG(kMvFlag8, GetMoveFlag8, SetMoveFlag8),
-        MOVE_FLAG(kMvFlag9, GetMoveFlag9, SetMoveFlag9),
-        MOVE_FLAG(kMvGarrisoned, IsGarrisoned, SetGarrisoned),
-        MOVE_FLAG(kMvVanishesWithPost, VanishesWithPost, SetVanishesWithPost),
-        MOVE_FLAG(kMvLoaded, IsLoaded, SetLoaded),
-        MOVE_FLAG(kMvHover, GetHoverFlag, SetHoverFlag),
-        MOVE_FLAG(kMvRouteQueued, IsRouteQueued, SetRouteQueued),
-        MOVE_FLAG(kMvRouteWanted, IsRouteWanted, SetRouteWanted),
-        MOVE_FLAG(kMvBoundForRaft, IsBoundForRaft, SetBoundForRaft),
-        MOVE_FLAG(kMvFlag29, GetMoveFlag29, SetMoveFlag29),
-        MOVE_FLAG(kMvOnCommandedMove, IsOnCommandedMove, SetOnCommandedMove),
-        MOVE_FLAG(kMvFlag31, GetMoveFlag31, SetMoveFlag31),
+        MOVE_FLAG(0, GetMoveFlag0, SetMoveFlag0),
+        MOVE_FLAG(5, GetMoveFlag5, SetMoveFlag5),
+        MOVE_FLAG(6, GetMoveFlag6, SetMoveFlag6),
+        MOVE_FLAG(7, IsFootprintLifted, SetFootprintLifted),
+        MOVE_FLAG(8, GetMoveFlag8, SetMoveFlag8),
+        MOVE_FLAG(9, GetMoveFlag9, SetMoveFlag9),
+        MOVE_FLAG(10, IsGarrisoned, SetGarrisoned),
+        MOVE_FLAG(11, VanishesWithPost, SetVanishesWithPost),
+        MOVE_FLAG(12, IsLoaded, SetLoaded),
+        MOVE_FLAG(13, GetHoverFlag, SetHoverFlag),
+        MOVE_FLAG(14, IsRouteQueued, SetRouteQueued),
+        MOVE_FLAG(15, IsRouteWanted, SetRouteWanted),
+        MOVE_FLAG(28, IsBoundForRaft, SetBoundForRaft),
+        MOVE_FLAG(29, GetMoveFlag29, SetMoveFlag29),
+        MOVE_FLAG(30, IsOnCommandedMove, SetOnCommandedMove),
+        MOVE_FLAG(31, GetMoveFlag31, SetMoveFlag31),
     };
 #undef MOVE_FLAG
     for (const auto& c : cases) {
@@ -134,27 +134,45 @@ TEST_F(AnimateObjectTest, MovementFlagsUseTheirOwnBits)
     obj.SetMoveNibble2(0x13);
     EXPECT_EQ(obj.GetMoveNibble(), 0xf);
     EXPECT_EQ(obj.GetMoveNibble2(), 0x3);
-    EXPECT_EQ(obj.MoveFlags, kMvFlag5 | (0xfu << 1) | (0x3u << 16));
+    EXPECT_EQ(obj.MoveFlags, (1u << 5) | (0xfu << 1) | (0x3u << 16));
     obj.MoveFlags |= 0xfeu << 20;
     EXPECT_EQ(obj.GetMoveByteHigh(), -2);
 }
 
 TEST_F(AnimateObjectTest, FlightAndWorkFlagsUseTheirOwnBits)
 {
+    struct Flag {
+        int bit;
+        void (AnimateObject::*set)(bool);
+        bool (AnimateObject::*get)();
+    };
+    const Flag flags[] = {
+        {0, &AnimateObject::SetFlightFlag0, &AnimateObject::GetFlightFlag0},
+        {1, &AnimateObject::SetInFlight, &AnimateObject::IsInFlight},
+        {4, &AnimateObject::SetFlightFlag4, &AnimateObject::GetFlightFlag4},
+        {5, &AnimateObject::SetFlightFlag5, &AnimateObject::GetFlightFlag5},
+        {6, &AnimateObject::SetFlightFlag6, &AnimateObject::GetFlightFlag6},
+        {7, &AnimateObject::SetFlightFlag7, &AnimateObject::GetFlightFlag7},
+        {8, &AnimateObject::SetArmed, &AnimateObject::IsArmed},
+        {9, &AnimateObject::SetFlightFlag9, &AnimateObject::GetFlightFlag9},
+    };
+    for (const Flag& f : flags) {
+        AnimateObject one;
+        (one.*f.set)(true);
+        EXPECT_EQ(one.FlightFlags, 1u << f.bit) << f.bit;
+        EXPECT_TRUE((one.*f.get)()) << f.bit;
+        (one.*f.set)(false);
+        EXPECT_EQ(one.FlightFlags, 0u) << f.bit;
+    }
+
     AnimateObject obj;
-    obj.SetInFlight(true);
-    obj.SetArmed(true);
-    obj.SetFlightFlag9(true);
-    EXPECT_EQ(obj.FlightFlags, kFlInFlight | kFlArmed | kFlFlag9);
-    EXPECT_TRUE(obj.IsInFlight());
-    EXPECT_TRUE(obj.IsArmed());
 
     obj.SetWorkCodeA(0x12);
     obj.SetWorkStrokes(0x34);
     obj.SetWorkCodeC(0x56);
     obj.SetPaired(true);
     obj.SetPractising(true);
-    EXPECT_EQ(obj.WorkFlags, 0x12u | (0x34u << 8) | kWkPaired | kWkPractising | (0x56u << 18));
+    EXPECT_EQ(obj.WorkFlags, 0x12u | (0x34u << 8) | (1u << 16) | (1u << 17) | (0x56u << 18));  // paired, practising
     EXPECT_EQ(obj.GetWorkCodeA(), 0x12);
     EXPECT_EQ(obj.GetWorkStrokes(), 0x34);
     EXPECT_EQ(obj.GetWorkCodeC(), 0x56);

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/byte_io.h"
@@ -81,11 +83,236 @@ bool TakenOver(Kind kind, const std::string& mask)
     return kind == Kind::Animate && mask.find('A') != std::string::npos;
 }
 
+// The classes that really take an operation over, from the class each
+// name is declared in: &StaticObject::f names BaseObject::f unless
+// StaticObject declares its own f. "S" StaticObject (and so AnimateObject),
+// "A" AnimateObject, in that order.
+template <class T>
+struct DeclaredIn;
+template <class R, class C, class... A>
+struct DeclaredIn<R (C::*)(A...)> {
+    using type = C;
+};
+template <class R, class C, class... A>
+struct DeclaredIn<R (C::*)(A...) const> {
+    using type = C;
+};
+
+template <class InStatic, class InAnimate>
+std::string Overriders()
+{
+    std::string who;
+    if (std::is_same_v<typename DeclaredIn<InStatic>::type, StaticObject>) who += 'S';
+    if (std::is_same_v<typename DeclaredIn<InAnimate>::type, AnimateObject>) who += 'A';
+    return who;
+}
+
+#define TAKEN_OVER_BY(name) {#name, Overriders<decltype(&StaticObject::name), decltype(&AnimateObject::name)>()}
+
+const std::map<std::string, std::string>& ActualOverriders()
+{
+    static const std::map<std::string, std::string> table = {
+        TAKEN_OVER_BY(IsBaseObject), TAKEN_OVER_BY(IsStaticObject), TAKEN_OVER_BY(IsAnimateObject),
+        TAKEN_OVER_BY(ReadExtension), TAKEN_OVER_BY(WriteExtension), TAKEN_OVER_BY(GetInnateStrength),
+        TAKEN_OVER_BY(SetInnateStrength), TAKEN_OVER_BY(GetInnateSpeed), TAKEN_OVER_BY(SetInnateSpeed),
+        TAKEN_OVER_BY(GetInnateSmarts), TAKEN_OVER_BY(SetInnateSmarts), TAKEN_OVER_BY(GetInnateSpirit),
+        TAKEN_OVER_BY(SetInnateSpirit), TAKEN_OVER_BY(GetStrength), TAKEN_OVER_BY(SetStrength),
+        TAKEN_OVER_BY(GetSpeed), TAKEN_OVER_BY(SetSpeed), TAKEN_OVER_BY(GetSmarts), TAKEN_OVER_BY(SetSmarts),
+        TAKEN_OVER_BY(GetSpirit), TAKEN_OVER_BY(SetSpirit), TAKEN_OVER_BY(GetDamage), TAKEN_OVER_BY(SetDamage),
+        TAKEN_OVER_BY(AddDamage), TAKEN_OVER_BY(HealDamage), TAKEN_OVER_BY(SetAttackerPlayer),
+        TAKEN_OVER_BY(GetAttackerPlayer), TAKEN_OVER_BY(GetArmour), TAKEN_OVER_BY(SetArmour),
+        TAKEN_OVER_BY(SetBuildProgress), TAKEN_OVER_BY(GetBuildProgress), TAKEN_OVER_BY(GetItemFlag),
+        TAKEN_OVER_BY(SetItemFlag), TAKEN_OVER_BY(GetItem), TAKEN_OVER_BY(SetItem), TAKEN_OVER_BY(GetUpdateCounter),
+        TAKEN_OVER_BY(SetUpdateCounter), TAKEN_OVER_BY(GetItemAnimationIndex), TAKEN_OVER_BY(GetStep),
+        TAKEN_OVER_BY(SetStep), TAKEN_OVER_BY(GetFacing), TAKEN_OVER_BY(SetFacing), TAKEN_OVER_BY(FacingFromDelta),
+        TAKEN_OVER_BY(GetOwner), TAKEN_OVER_BY(SetOwner), TAKEN_OVER_BY(GetLastOwner), TAKEN_OVER_BY(SetLastOwner),
+        TAKEN_OVER_BY(GetAge), TAKEN_OVER_BY(SetAge), TAKEN_OVER_BY(GetAgeStage), TAKEN_OVER_BY(GetAgeGroup),
+        TAKEN_OVER_BY(GetAgeSexIndex), TAKEN_OVER_BY(SetAgeStage), TAKEN_OVER_BY(GetDeliveredBone),
+        TAKEN_OVER_BY(SetDeliveredBone), TAKEN_OVER_BY(GetDeliveredStone), TAKEN_OVER_BY(SetDeliveredStone),
+        TAKEN_OVER_BY(GetDeliveredWood), TAKEN_OVER_BY(SetDeliveredWood), TAKEN_OVER_BY(NextHeldObject),
+        TAKEN_OVER_BY(AddHeldObject), TAKEN_OVER_BY(RemoveHeldObject), TAKEN_OVER_BY(IsTouchingLava),
+        TAKEN_OVER_BY(RetargetAdjacentWall), TAKEN_OVER_BY(GetHeldCount), TAKEN_OVER_BY(GetStationSearch),
+        TAKEN_OVER_BY(SetStationSearch), TAKEN_OVER_BY(HasCondition1), TAKEN_OVER_BY(SetCondition1),
+        TAKEN_OVER_BY(HasCondition2), TAKEN_OVER_BY(SetCondition2), TAKEN_OVER_BY(HasCondition3),
+        TAKEN_OVER_BY(SetCondition3), TAKEN_OVER_BY(HasCondition), TAKEN_OVER_BY(SetCondition4),
+        TAKEN_OVER_BY(GetMoveCounter), TAKEN_OVER_BY(SetMoveCounter), TAKEN_OVER_BY(GetDecisionDelay),
+        TAKEN_OVER_BY(SetDecisionDelay), TAKEN_OVER_BY(GetStoredAmount), TAKEN_OVER_BY(SetStoredAmount),
+        TAKEN_OVER_BY(GetConditionTimer), TAKEN_OVER_BY(DoJobWork), TAKEN_OVER_BY(Resettle),
+        TAKEN_OVER_BY(GetThrowRange), TAKEN_OVER_BY(GetDoorHex), TAKEN_OVER_BY(GetSeatHex), TAKEN_OVER_BY(GrowOlder),
+        TAKEN_OVER_BY(CanBreed), TAKEN_OVER_BY(SeekBreedingPair), TAKEN_OVER_BY(MeetBreedingPair),
+        TAKEN_OVER_BY(BearChild), TAKEN_OVER_BY(InheritStat), TAKEN_OVER_BY(SeekNest), TAKEN_OVER_BY(HatchAtNest),
+        TAKEN_OVER_BY(IsHiveReady), TAKEN_OVER_BY(IsFootprintExploredByOwner), TAKEN_OVER_BY(RevealFootprintIfSeen),
+        TAKEN_OVER_BY(RevealToExplorers), TAKEN_OVER_BY(ExploreAround), TAKEN_OVER_BY(ExploreRim),
+        TAKEN_OVER_BY(SetFoodOutput), TAKEN_OVER_BY(GetFoodProduced), TAKEN_OVER_BY(GetFoodNeeded),
+        TAKEN_OVER_BY(PerformFrameAction), TAKEN_OVER_BY(PerformWorkStroke), TAKEN_OVER_BY(PerformGrowth),
+        TAKEN_OVER_BY(ResetSpriteFrame), TAKEN_OVER_BY(FireJavelinVolley), TAKEN_OVER_BY(PerformIdolStrike),
+        TAKEN_OVER_BY(UpdatePlanMarker), TAKEN_OVER_BY(LinkRoadPlan), TAKEN_OVER_BY(LinkTrenchPlan),
+        TAKEN_OVER_BY(FindRecentRoadSignpost), TAKEN_OVER_BY(DispatchFireFighters), TAKEN_OVER_BY(DoNothing126),
+        TAKEN_OVER_BY(EmitCampfireSmoke), TAKEN_OVER_BY(PlaceFootprint), TAKEN_OVER_BY(BoardRaftHere),
+        TAKEN_OVER_BY(FindRaftAt), TAKEN_OVER_BY(FindOwnBuilding), TAKEN_OVER_BY(FindNearestOwn),
+        TAKEN_OVER_BY(FindNearestOwnStructure), TAKEN_OVER_BY(FindNearestOwnOfType), TAKEN_OVER_BY(FindMate),
+        TAKEN_OVER_BY(GetCellAhead), TAKEN_OVER_BY(GetCellAheadB), TAKEN_OVER_BY(GetCellAheadC),
+        TAKEN_OVER_BY(WalkFootprintCondition1), TAKEN_OVER_BY(WalkFootprintCondition2),
+        TAKEN_OVER_BY(WalkFootprintCondition3), TAKEN_OVER_BY(ApplyCreatureEffect), TAKEN_OVER_BY(BecomeShaman),
+        TAKEN_OVER_BY(CanTakeTaskKind), TAKEN_OVER_BY(IsArmedFighter), TAKEN_OVER_BY(CanSwitchToItem),
+        TAKEN_OVER_BY(CheckCarryState), TAKEN_OVER_BY(IsTarred), TAKEN_OVER_BY(GetTarred), TAKEN_OVER_BY(SetTarred),
+        TAKEN_OVER_BY(GetTarSoaked), TAKEN_OVER_BY(SetTarSoaked), TAKEN_OVER_BY(GetTarCoated),
+        TAKEN_OVER_BY(SetTarCoated), TAKEN_OVER_BY(GetGuardCount), TAKEN_OVER_BY(SetGuardCount),
+        TAKEN_OVER_BY(GetFlagBit6), TAKEN_OVER_BY(GetFlammability), TAKEN_OVER_BY(GetShowsDamage),
+        TAKEN_OVER_BY(SetShowsDamage), TAKEN_OVER_BY(GetFlagBit7), TAKEN_OVER_BY(SetWorkPhase),
+        TAKEN_OVER_BY(GetWorkPhase), TAKEN_OVER_BY(UpdateDoorFrame), TAKEN_OVER_BY(CheckHazardAround),
+        TAKEN_OVER_BY(ReportDestroyed), TAKEN_OVER_BY(SetScenarioFlag20), TAKEN_OVER_BY(GetScenarioFlag20),
+        TAKEN_OVER_BY(SetBuildPending), TAKEN_OVER_BY(IsBuildPending), TAKEN_OVER_BY(SetEmerging),
+        TAKEN_OVER_BY(IsEmerging), TAKEN_OVER_BY(GetAttackTarget), TAKEN_OVER_BY(SetAttackTarget),
+        TAKEN_OVER_BY(GetAuxDirection), TAKEN_OVER_BY(SetAuxDirection), TAKEN_OVER_BY(GetAuxCounter),
+        TAKEN_OVER_BY(SetAuxCounter), TAKEN_OVER_BY(GetAttackRating), TAKEN_OVER_BY(SetAttackRating),
+        TAKEN_OVER_BY(GetThreatRating), TAKEN_OVER_BY(SetThreatRating), TAKEN_OVER_BY(GetAttackerCount),
+        TAKEN_OVER_BY(SetAttackerCount), TAKEN_OVER_BY(GetStrikeKind), TAKEN_OVER_BY(SetStrikeKind),
+        TAKEN_OVER_BY(GetOverlayAge), TAKEN_OVER_BY(SetOverlayAge), TAKEN_OVER_BY(GetOverlaySide),
+        TAKEN_OVER_BY(SetOverlaySide), TAKEN_OVER_BY(GetOverlayKind), TAKEN_OVER_BY(SetOverlayKind),
+        TAKEN_OVER_BY(GetOverlayCursor), TAKEN_OVER_BY(SetOverlayCursor), TAKEN_OVER_BY(GetStrikeMark),
+        TAKEN_OVER_BY(SetStrikeMark), TAKEN_OVER_BY(IsAttackPending), TAKEN_OVER_BY(SetAttackPending),
+        TAKEN_OVER_BY(IsBurning), TAKEN_OVER_BY(SetBurning), TAKEN_OVER_BY(UpdateBurningState),
+        TAKEN_OVER_BY(GetDisplayValue), TAKEN_OVER_BY(GetPoisonLevel), TAKEN_OVER_BY(AddPoison),
+        TAKEN_OVER_BY(CurePoison), TAKEN_OVER_BY(GetTaskFlag26), TAKEN_OVER_BY(SetTaskFlag26),
+        TAKEN_OVER_BY(GetTaskFlag27), TAKEN_OVER_BY(SetTaskFlag27), TAKEN_OVER_BY(GetTaskFlag28),
+        TAKEN_OVER_BY(SetTaskFlag28), TAKEN_OVER_BY(GetGrowth), TAKEN_OVER_BY(SetGrowth), TAKEN_OVER_BY(GetAuxValue),
+        TAKEN_OVER_BY(SetAuxValue), TAKEN_OVER_BY(CanSeeObject), TAKEN_OVER_BY(ChooseNextTask),
+        TAKEN_OVER_BY(IsNearTar), TAKEN_OVER_BY(IsNearPoison), TAKEN_OVER_BY(GetMedicineNearby),
+        TAKEN_OVER_BY(CatchesFire), TAKEN_OVER_BY(UpdateCombatRatings), TAKEN_OVER_BY(ComputeDamage),
+        TAKEN_OVER_BY(GetConstructionDamage), TAKEN_OVER_BY(TakeDamage), TAKEN_OVER_BY(AfterHit),
+        TAKEN_OVER_BY(SpillMedicineHere), TAKEN_OVER_BY(SpillPoisonHere), TAKEN_OVER_BY(SpillTarHere),
+        TAKEN_OVER_BY(SpillWaterHere), TAKEN_OVER_BY(ClearTarHere), TAKEN_OVER_BY(CompleteStructure),
+        TAKEN_OVER_BY(GetAttackRange), TAKEN_OVER_BY(IsInAttackRange), TAKEN_OVER_BY(GetApproachHex),
+        TAKEN_OVER_BY(RespondToAttack), TAKEN_OVER_BY(IsFriendly), TAKEN_OVER_BY(GetHurtLevel),
+        TAKEN_OVER_BY(GetHitPoints), TAKEN_OVER_BY(GetMaxHitPoints), TAKEN_OVER_BY(GetHealthRatio),
+        TAKEN_OVER_BY(GetTaskCode), TAKEN_OVER_BY(StartTask), TAKEN_OVER_BY(GetActivity), TAKEN_OVER_BY(SetActivity),
+        TAKEN_OVER_BY(GetTarget), TAKEN_OVER_BY(SetTarget), TAKEN_OVER_BY(GetSecondTarget),
+        TAKEN_OVER_BY(SetSecondTarget), TAKEN_OVER_BY(GetBehaviourMode), TAKEN_OVER_BY(SetBehaviourMode),
+        TAKEN_OVER_BY(GetConstructionTarget), TAKEN_OVER_BY(SetConstructionTarget), TAKEN_OVER_BY(GetActionState),
+        TAKEN_OVER_BY(SetActionState), TAKEN_OVER_BY(GetAction), TAKEN_OVER_BY(SetAction),
+        TAKEN_OVER_BY(GetGroupNumber), TAKEN_OVER_BY(SetGroupNumber), TAKEN_OVER_BY(SetJob), TAKEN_OVER_BY(GetJob),
+        TAKEN_OVER_BY(GetSelectedMark), TAKEN_OVER_BY(SetSelectedMark), TAKEN_OVER_BY(GetHighlightMark),
+        TAKEN_OVER_BY(SetHighlightMark), TAKEN_OVER_BY(SetSelected), TAKEN_OVER_BY(SetHighlighted),
+        TAKEN_OVER_BY(Deselect), TAKEN_OVER_BY(IsSelected), TAKEN_OVER_BY(CanBeSelected), TAKEN_OVER_BY(CanBeOrdered),
+        TAKEN_OVER_BY(AcceptsItem), TAKEN_OVER_BY(ClearSite), TAKEN_OVER_BY(AssignConstructionOrder),
+        TAKEN_OVER_BY(IsPreferredTarget), TAKEN_OVER_BY(ClearTask), TAKEN_OVER_BY(OrderMoveTo),
+        TAKEN_OVER_BY(OrderMoveToAlt), TAKEN_OVER_BY(OrderActOn), TAKEN_OVER_BY(CanTakeOrders),
+        TAKEN_OVER_BY(OrderCheckA), TAKEN_OVER_BY(OrderToCampfire), TAKEN_OVER_BY(OrderShamanToShrine),
+        TAKEN_OVER_BY(OrderCheckFriend), TAKEN_OVER_BY(OrderCheckCollect), TAKEN_OVER_BY(OrderCheckD),
+        TAKEN_OVER_BY(OrderCheckE), TAKEN_OVER_BY(OrderDropAt), TAKEN_OVER_BY(OrderCheckHunt), TAKEN_OVER_BY(OrderAt),
+        TAKEN_OVER_BY(GetOrderReadiness), TAKEN_OVER_BY(IsDormant), TAKEN_OVER_BY(SetDormant),
+        TAKEN_OVER_BY(GetScenarioTag), TAKEN_OVER_BY(SetScenarioTag), TAKEN_OVER_BY(GetSectorNext),
+        TAKEN_OVER_BY(SetSectorNext), TAKEN_OVER_BY(GetObjectListNext), TAKEN_OVER_BY(SetObjectListNext),
+        TAKEN_OVER_BY(GetObjectListPrev), TAKEN_OVER_BY(SetObjectListPrev), TAKEN_OVER_BY(GetPlayerListNext),
+        TAKEN_OVER_BY(SetPlayerListNext), TAKEN_OVER_BY(GetPlayerListPrev), TAKEN_OVER_BY(SetPlayerListPrev),
+        TAKEN_OVER_BY(IsInObjectList), TAKEN_OVER_BY(SetInObjectList), TAKEN_OVER_BY(IsInPlayerList),
+        TAKEN_OVER_BY(SetInPlayerList), TAKEN_OVER_BY(StaticAnswer), TAKEN_OVER_BY(DoNothing311),
+        TAKEN_OVER_BY(ScanNearbyA), TAKEN_OVER_BY(ScanNearbyB), TAKEN_OVER_BY(IsSpellHeld),
+        TAKEN_OVER_BY(CanBeSpellHeld), TAKEN_OVER_BY(SetSpellHeld), TAKEN_OVER_BY(HasSpecialState),
+        TAKEN_OVER_BY(IsPlainStructure), TAKEN_OVER_BY(ReadAnimateExtension), TAKEN_OVER_BY(WriteAnimateExtension),
+        TAKEN_OVER_BY(RunActivity), TAKEN_OVER_BY(ActMove), TAKEN_OVER_BY(ActOnTarget),
+        TAKEN_OVER_BY(ActUseSecondTarget), TAKEN_OVER_BY(ActGoToConstruction), TAKEN_OVER_BY(ActFollow),
+        TAKEN_OVER_BY(ActAttack), TAKEN_OVER_BY(ActGoToSecondTarget), TAKEN_OVER_BY(ActActivity9),
+        TAKEN_OVER_BY(Strike), TAKEN_OVER_BY(ActWander), TAKEN_OVER_BY(ActAfterRelease),
+        TAKEN_OVER_BY(CheckOwnerState), TAKEN_OVER_BY(ReviewOrders), TAKEN_OVER_BY(LookAround),
+        TAKEN_OVER_BY(FindFollowUpTask), TAKEN_OVER_BY(AnswerTribeCall), TAKEN_OVER_BY(PlanBuildSite),
+        TAKEN_OVER_BY(SeekOwnBuildingPurpose8), TAKEN_OVER_BY(CheckDeliveries), TAKEN_OVER_BY(CheckCarried),
+        TAKEN_OVER_BY(FindNearestSpot), TAKEN_OVER_BY(GetHeadCell), TAKEN_OVER_BY(IsMoveFlag5Clear),
+        TAKEN_OVER_BY(HasMovementClass16), TAKEN_OVER_BY(GetStrikeKindForItem), TAKEN_OVER_BY(GetPathSerial),
+        TAKEN_OVER_BY(BumpPathSerial), TAKEN_OVER_BY(GetSeat), TAKEN_OVER_BY(SetSeat), TAKEN_OVER_BY(GetEffectValue2),
+        TAKEN_OVER_BY(SetEffectValue2), TAKEN_OVER_BY(GetEffectValue3), TAKEN_OVER_BY(SetEffectValue3),
+        TAKEN_OVER_BY(GetEffectValue4), TAKEN_OVER_BY(SetEffectValue4), TAKEN_OVER_BY(GetEffectValue5),
+        TAKEN_OVER_BY(SetEffectValue5), TAKEN_OVER_BY(GetEffectByte1), TAKEN_OVER_BY(SetEffectByte1),
+        TAKEN_OVER_BY(GetEffectByte2), TAKEN_OVER_BY(SetEffectByte2), TAKEN_OVER_BY(GetEffectValue6),
+        TAKEN_OVER_BY(SetEffectValue6), TAKEN_OVER_BY(IsAgeless), TAKEN_OVER_BY(SetAgeless),
+        TAKEN_OVER_BY(GetBaseCapacity), TAKEN_OVER_BY(DoNothing368), TAKEN_OVER_BY(GetEffectTick),
+        TAKEN_OVER_BY(SetEffectTick), TAKEN_OVER_BY(IsArmourBlessed), TAKEN_OVER_BY(SetArmourBlessed),
+        TAKEN_OVER_BY(HasPlague), TAKEN_OVER_BY(SetPlague), TAKEN_OVER_BY(IsStrengthBlessed),
+        TAKEN_OVER_BY(SetStrengthBlessed), TAKEN_OVER_BY(IsAflame), TAKEN_OVER_BY(SetAflame), TAKEN_OVER_BY(IsFlying),
+        TAKEN_OVER_BY(SetFlying), TAKEN_OVER_BY(IsZombie), TAKEN_OVER_BY(SetZombie), TAKEN_OVER_BY(IsSmartsBlessed),
+        TAKEN_OVER_BY(SetSmartsBlessed), TAKEN_OVER_BY(CanBeArmourBlessed), TAKEN_OVER_BY(CanCatchPlague),
+        TAKEN_OVER_BY(CanBeStrengthBlessed), TAKEN_OVER_BY(CanBecomeAflame), TAKEN_OVER_BY(CanBecomeFlying),
+        TAKEN_OVER_BY(CanBecomeZombie), TAKEN_OVER_BY(CanBeSmartsBlessed), TAKEN_OVER_BY(ClearAfflictions),
+        TAKEN_OVER_BY(IsActiveTribeMember), TAKEN_OVER_BY(GetCreatureFlag18), TAKEN_OVER_BY(SetCreatureFlag18),
+        TAKEN_OVER_BY(TakeFetish), TAKEN_OVER_BY(ClearVisitedHexes), TAKEN_OVER_BY(IsVisitedHex),
+        TAKEN_OVER_BY(AddVisitedHex), TAKEN_OVER_BY(ClearKnownObjects), TAKEN_OVER_BY(IsKnownObject),
+        TAKEN_OVER_BY(AddKnownObject), TAKEN_OVER_BY(ReleaseProjectile), TAKEN_OVER_BY(PlayItemSound),
+        TAKEN_OVER_BY(ReleaseCarried), TAKEN_OVER_BY(LaunchAt), TAKEN_OVER_BY(LaunchWithAngles),
+        TAKEN_OVER_BY(DropAt), TAKEN_OVER_BY(DropOn), TAKEN_OVER_BY(LaunchToward), TAKEN_OVER_BY(LaunchAtObject),
+        TAKEN_OVER_BY(AimAtAttackTarget), TAKEN_OVER_BY(AimAtAttackTargetB), TAKEN_OVER_BY(Launch),
+        TAKEN_OVER_BY(UpdateFlight), TAKEN_OVER_BY(PredictImpactTime), TAKEN_OVER_BY(FlightStep),
+        TAKEN_OVER_BY(Impact), TAKEN_OVER_BY(ApplyImpact), TAKEN_OVER_BY(ImpactEffect), TAKEN_OVER_BY(GetLaunchStart),
+        TAKEN_OVER_BY(SetLaunchStart), TAKEN_OVER_BY(GetFlightValue1), TAKEN_OVER_BY(SetFlightValue1),
+        TAKEN_OVER_BY(GetFlightValue2), TAKEN_OVER_BY(SetFlightValue2), TAKEN_OVER_BY(GetFlightValue3),
+        TAKEN_OVER_BY(SetFlightValue3), TAKEN_OVER_BY(GetFlightValue4), TAKEN_OVER_BY(SetFlightValue4),
+        TAKEN_OVER_BY(GetFlightValue5), TAKEN_OVER_BY(SetFlightValue5), TAKEN_OVER_BY(GetFlightFlag4),
+        TAKEN_OVER_BY(SetFlightFlag4), TAKEN_OVER_BY(GetFlightFlag5), TAKEN_OVER_BY(SetFlightFlag5),
+        TAKEN_OVER_BY(GetFlightFlag6), TAKEN_OVER_BY(SetFlightFlag6), TAKEN_OVER_BY(GetFlightFlag7),
+        TAKEN_OVER_BY(SetFlightFlag7), TAKEN_OVER_BY(IsArmed), TAKEN_OVER_BY(SetArmed), TAKEN_OVER_BY(GetFlightFlag0),
+        TAKEN_OVER_BY(SetFlightFlag0), TAKEN_OVER_BY(IsInFlight), TAKEN_OVER_BY(SetInFlight),
+        TAKEN_OVER_BY(DecideMovement), TAKEN_OVER_BY(PlanRoute), TAKEN_OVER_BY(StepMove),
+        TAKEN_OVER_BY(CheckTerrainStep), TAKEN_OVER_BY(UpdateBrain), TAKEN_OVER_BY(FollowPath),
+        TAKEN_OVER_BY(GetNextPathHex), TAKEN_OVER_BY(CheckRoute), TAKEN_OVER_BY(GetPathStep),
+        TAKEN_OVER_BY(TakePathResult), TAKEN_OVER_BY(UpdateStationSearch), TAKEN_OVER_BY(UpdateMovementB),
+        TAKEN_OVER_BY(HasValidOwner), TAKEN_OVER_BY(RideVehicle), TAKEN_OVER_BY(EndStation),
+        TAKEN_OVER_BY(StartStation), TAKEN_OVER_BY(GetVelocityX), TAKEN_OVER_BY(SetVelocityX),
+        TAKEN_OVER_BY(GetVelocityY), TAKEN_OVER_BY(SetVelocityY), TAKEN_OVER_BY(GetVelocityZ),
+        TAKEN_OVER_BY(SetVelocityZ), TAKEN_OVER_BY(GetDestination), TAKEN_OVER_BY(SetDestination),
+        TAKEN_OVER_BY(GetStation), TAKEN_OVER_BY(SetStation), TAKEN_OVER_BY(GetStepRecordRaw),
+        TAKEN_OVER_BY(SetStepRecordRaw), TAKEN_OVER_BY(GetDirectionB), TAKEN_OVER_BY(SetDirectionB),
+        TAKEN_OVER_BY(GetDirectionC), TAKEN_OVER_BY(SetDirectionC), TAKEN_OVER_BY(SetSitePosition),
+        TAKEN_OVER_BY(GetSitePosition), TAKEN_OVER_BY(FireBurstTest), TAKEN_OVER_BY(CheckTaskReach),
+        TAKEN_OVER_BY(SetWaypoint), TAKEN_OVER_BY(GetWaypoint), TAKEN_OVER_BY(NextWaypoint),
+        TAKEN_OVER_BY(ClearWaypoints), TAKEN_OVER_BY(SetWaypointIndex), TAKEN_OVER_BY(GetRouteByte),
+        TAKEN_OVER_BY(SetRouteByte), TAKEN_OVER_BY(GetMoveByte), TAKEN_OVER_BY(SetMoveByte),
+        TAKEN_OVER_BY(GetPathAddress), TAKEN_OVER_BY(CopyPath), TAKEN_OVER_BY(SetPathStepA),
+        TAKEN_OVER_BY(SetPathStepB), TAKEN_OVER_BY(GetActivityFreshA), TAKEN_OVER_BY(SetActivityFreshA),
+        TAKEN_OVER_BY(GetActivityFreshB), TAKEN_OVER_BY(SetActivityFreshB), TAKEN_OVER_BY(GetMoveFlag0),
+        TAKEN_OVER_BY(SetMoveFlag0), TAKEN_OVER_BY(GetMoveNibble), TAKEN_OVER_BY(SetMoveNibble),
+        TAKEN_OVER_BY(GetMoveFlag5), TAKEN_OVER_BY(SetMoveFlag5), TAKEN_OVER_BY(IsFootprintLifted),
+        TAKEN_OVER_BY(SetFootprintLifted), TAKEN_OVER_BY(GetMoveFlag8), TAKEN_OVER_BY(SetMoveFlag8),
+        TAKEN_OVER_BY(GetMoveFlag6), TAKEN_OVER_BY(SetMoveFlag6), TAKEN_OVER_BY(IsGarrisoned),
+        TAKEN_OVER_BY(SetGarrisoned), TAKEN_OVER_BY(VanishesWithPost), TAKEN_OVER_BY(SetVanishesWithPost),
+        TAKEN_OVER_BY(GetMoveFlag9), TAKEN_OVER_BY(SetMoveFlag9), TAKEN_OVER_BY(IsLoaded), TAKEN_OVER_BY(SetLoaded),
+        TAKEN_OVER_BY(GetHoverFlag), TAKEN_OVER_BY(SetHoverFlag), TAKEN_OVER_BY(IsRouteQueued),
+        TAKEN_OVER_BY(SetRouteQueued), TAKEN_OVER_BY(IsRouteWanted), TAKEN_OVER_BY(SetRouteWanted),
+        TAKEN_OVER_BY(GetGarrisonTick), TAKEN_OVER_BY(SetGarrisonTick), TAKEN_OVER_BY(GetVehicle),
+        TAKEN_OVER_BY(SetVehicle), TAKEN_OVER_BY(IsRaftRider), TAKEN_OVER_BY(GetMoveNibble2),
+        TAKEN_OVER_BY(SetMoveNibble2), TAKEN_OVER_BY(GetMoveByteHigh), TAKEN_OVER_BY(GetGuardedObject),
+        TAKEN_OVER_BY(SetGuardedObject), TAKEN_OVER_BY(IsBoundForRaft), TAKEN_OVER_BY(SetBoundForRaft),
+        TAKEN_OVER_BY(IsOnCommandedMove), TAKEN_OVER_BY(SetOnCommandedMove), TAKEN_OVER_BY(GetMoveFlag29),
+        TAKEN_OVER_BY(SetMoveFlag29), TAKEN_OVER_BY(GetMoveFlag31), TAKEN_OVER_BY(SetMoveFlag31),
+        TAKEN_OVER_BY(GetFlightFlag9), TAKEN_OVER_BY(SetFlightFlag9), TAKEN_OVER_BY(IsOnLongMove),
+        TAKEN_OVER_BY(GetBuildType), TAKEN_OVER_BY(SetBuildType), TAKEN_OVER_BY(GetBuildSite),
+        TAKEN_OVER_BY(SetBuildSite), TAKEN_OVER_BY(GetWorkKind), TAKEN_OVER_BY(SetWorkKind),
+        TAKEN_OVER_BY(GetCollectSite), TAKEN_OVER_BY(SetCollectSite), TAKEN_OVER_BY(GetWantedItem),
+        TAKEN_OVER_BY(SetWantedItem), TAKEN_OVER_BY(GetWorkValue), TAKEN_OVER_BY(SetWorkValue),
+        TAKEN_OVER_BY(GetWorkByte), TAKEN_OVER_BY(SetWorkByte), TAKEN_OVER_BY(GetWorkValue2),
+        TAKEN_OVER_BY(SetWorkValue2), TAKEN_OVER_BY(GetWorkCodeA), TAKEN_OVER_BY(SetWorkCodeA),
+        TAKEN_OVER_BY(GetWorkStrokes), TAKEN_OVER_BY(SetWorkStrokes), TAKEN_OVER_BY(GetWorkCodeC),
+        TAKEN_OVER_BY(SetWorkCodeC), TAKEN_OVER_BY(IsPaired), TAKEN_OVER_BY(SetPaired), TAKEN_OVER_BY(IsPractising),
+        TAKEN_OVER_BY(SetPractising), TAKEN_OVER_BY(TakeFromStore), TAKEN_OVER_BY(UseCarriedItem),
+        TAKEN_OVER_BY(Think), TAKEN_OVER_BY(WorkActionC), TAKEN_OVER_BY(CanWork), TAKEN_OVER_BY(DrawFromBuilding),
+        TAKEN_OVER_BY(DoBuild), TAKEN_OVER_BY(DoDeliver), TAKEN_OVER_BY(CheckCollectHex), TAKEN_OVER_BY(PlanBuild),
+        TAKEN_OVER_BY(PlanCollect), TAKEN_OVER_BY(PlanDelivery), TAKEN_OVER_BY(DoCollect),
+        TAKEN_OVER_BY(StartCollect), TAKEN_OVER_BY(CanCollectKind), TAKEN_OVER_BY(CheckWorkTarget),
+        TAKEN_OVER_BY(StartFetch), TAKEN_OVER_BY(WorkActionD), TAKEN_OVER_BY(HandleItem),
+        TAKEN_OVER_BY(FindDropOffBuilding), TAKEN_OVER_BY(SpareQueryA), TAKEN_OVER_BY(SpareSetterA),
+        TAKEN_OVER_BY(SpareQueryB), TAKEN_OVER_BY(SpareSetterB), TAKEN_OVER_BY(CanUseEggKind),
+        TAKEN_OVER_BY(WorkActionE), TAKEN_OVER_BY(WorkActionF),
+    };
+    return table;
+}
+
+#undef TAKEN_OVER_BY
+
 class ObjectInterfaceDefaults : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(ObjectInterfaceDefaults, EveryOperationNotTakenOverAnswersItsDefaultAndChangesNothing)
 {
     AnimateObject other;
+    other.Id = 77;  // a reference an operation stores shows in the saved record
     std::vector<uint8_t> empty;
     ByteReader reader(empty);
     ByteWriter writer;
@@ -255,7 +482,7 @@ TEST_P(ObjectInterfaceDefaults, EveryOperationNotTakenOverAnswersItsDefaultAndCh
         {172, "SetEmerging", "S", "S", "void", [&](BaseObject& o) { o.SetEmerging(true); return std::string("void"); }},
         {173, "IsEmerging", "S", "S", "false", [&](BaseObject& o) { return Show(o.IsEmerging()); }},
         {174, "GetAttackTarget", "S", "S", "null", [&](BaseObject& o) { return Show(o.GetAttackTarget()); }},
-        {175, "SetAttackTarget", "", "S", "void", [&](BaseObject& o) { o.SetAttackTarget(&other); return std::string("void"); }},
+        {175, "SetAttackTarget", "S", "S", "void", [&](BaseObject& o) { o.SetAttackTarget(&other); return std::string("void"); }},
         {176, "GetAuxDirection", "S", "S", "dir(255,0,0)", [&](BaseObject& o) { return Show(o.GetAuxDirection()); }},
         {177, "SetAuxDirection", "S", "S", "void", [&](BaseObject& o) { o.SetAuxDirection(0x010203u); return std::string("void"); }},
         {178, "GetAuxCounter", "S", "S", "0", [&](BaseObject& o) { return Show(o.GetAuxCounter()); }},
@@ -328,7 +555,7 @@ TEST_P(ObjectInterfaceDefaults, EveryOperationNotTakenOverAnswersItsDefaultAndCh
         {245, "GetActivity", "S", "S", "0", [&](BaseObject& o) { return Show(o.GetActivity()); }},
         {246, "SetActivity", "", "S", "void", [&](BaseObject& o) { o.SetActivity(5); return std::string("void"); }},
         {247, "GetTarget", "S", "S", "null", [&](BaseObject& o) { return Show(o.GetTarget()); }},
-        {248, "SetTarget", "", "S", "void", [&](BaseObject& o) { o.SetTarget(&other); return std::string("void"); }},
+        {248, "SetTarget", "S", "S", "void", [&](BaseObject& o) { o.SetTarget(&other); return std::string("void"); }},
         {249, "GetSecondTarget", "S", "S", "null", [&](BaseObject& o) { return Show(o.GetSecondTarget()); }},
         {250, "SetSecondTarget", "S", "S", "void", [&](BaseObject& o) { o.SetSecondTarget(&other); return std::string("void"); }},
         {251, "GetBehaviourMode", "S", "S", "0", [&](BaseObject& o) { return Show(o.GetBehaviourMode()); }},
@@ -610,7 +837,7 @@ TEST_P(ObjectInterfaceDefaults, EveryOperationNotTakenOverAnswersItsDefaultAndCh
         {527, "GetGarrisonTick", "A", "A", "0", [&](BaseObject& o) { return Show(o.GetGarrisonTick()); }},
         {528, "SetGarrisonTick", "A", "A", "void", [&](BaseObject& o) { o.SetGarrisonTick(3); return std::string("void"); }},
         {529, "GetVehicle", "A", "A", "null", [&](BaseObject& o) { return Show(o.GetVehicle()); }},
-        {530, "SetVehicle", "", "A", "void", [&](BaseObject& o) { o.SetVehicle(&other, 3); return std::string("void"); }},
+        {530, "SetVehicle", "A", "A", "void", [&](BaseObject& o) { o.SetVehicle(&other, 3); return std::string("void"); }},
         {531, "IsRaftRider", "", "A", "false", [&](BaseObject& o) { return Show(o.IsRaftRider()); }},
         {532, "GetMoveNibble2", "A", "A", "0", [&](BaseObject& o) { return Show(o.GetMoveNibble2()); }},
         {533, "SetMoveNibble2", "A", "A", "void", [&](BaseObject& o) { o.SetMoveNibble2(5); return std::string("void"); }},
@@ -683,29 +910,25 @@ TEST_P(ObjectInterfaceDefaults, EveryOperationNotTakenOverAnswersItsDefaultAndCh
         {600, "WorkActionF", "", "A", "void", [&](BaseObject& o) { o.WorkActionF(); return std::string("void"); }},
     };
     ASSERT_EQ(table.size(), 589u);  // all but the destructor, the tick and the shared flag operations
-    // No class takes over an operation that is not its to take: the mobile
-    // operations stay with AnimateObject, the never-overridden ones with
-    // BaseObject.
+    // Each class takes over exactly the operations the table says, and only
+    // those it may: the mobile operations stay with AnimateObject, the
+    // never-overridden ones with BaseObject.
+    const std::map<std::string, std::string>& actual = ActualOverriders();
     for (const OpCase& op : table) {
-        const std::string taken = op.takenOverBy, may = op.mayTakeOver;
-        if (taken.find('S') != std::string::npos) {
-            EXPECT_NE(may.find('S'), std::string::npos) << op.position << " " << op.name;
-        }
-        if (taken.find('A') != std::string::npos) {
-            EXPECT_NE(may.find('A'), std::string::npos) << op.position << " " << op.name;
-        }
+        const std::string& found = actual.at(op.name);
+        EXPECT_EQ(found, op.takenOverBy) << op.position << " " << op.name;
+        for (char cls : found)
+            EXPECT_NE(std::string(op.mayTakeOver).find(cls), std::string::npos)
+                << op.position << " " << op.name << " may not be taken over by " << cls;
     }
 
-    int checked = 0;
     for (const OpCase& op : table) {
         if (TakenOver(GetParam(), op.takenOverBy)) continue;
         auto obj = Make(GetParam());
         std::vector<uint8_t> before = Snapshot(*obj);
         EXPECT_EQ(op.call(*obj), op.expected) << "operation " << op.position << " " << op.name;
         EXPECT_EQ(Snapshot(*obj), before) << "operation " << op.position << " " << op.name << " changed the object";
-        ++checked;
     }
-    EXPECT_GT(checked, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllClasses, ObjectInterfaceDefaults,
