@@ -197,12 +197,14 @@ struct ClipWords {
     ClipWords operator+(size_t k) const { return ClipWords(bytes + 4 * k); }
 };
 
+#define SPRITE_BLIT_INLINE inline __attribute__((always_inline))
+
 template <int Dir, class Target, class Reader>
 class Engine {
 public:
     using Pixel = typename Target::Pixel;
 
-    Engine(const Target& t, Reader& rd) : t_(t), rd_(rd) {}
+    Engine(const Target& t, const Reader& rd) : t_(t), rd_(rd) {}
 
     void Draw(Pixel* dst, const SpriteFrame* frame, int32_t stride, ClipWords clip, int32_t x, int32_t y)
     {
@@ -229,10 +231,21 @@ public:
             }
             row = first;
         } else {
-            for (int64_t k = y0 - first; k > 0; --k) {
+            // Walk the records by their lengths to row y0. Records of one
+            // length in a row are counted with loads that do not wait for
+            // each other: the k-th lies k lengths on as long as all before
+            // it had that length, so this lands where the walk lands.
+            for (int64_t k = y0 - first; k > 0;) {
                 const uint32_t len = (rec[0] >> 16) & 0xFF;
                 if (len == 0) return;
-                rec = rec + len;
+                auto lengthAt = [&](int64_t n) { return (rec[size_t(n) * len] >> 16) & 0xFF; };
+                int64_t same = 1;
+                while (same + 4 <= k && ((lengthAt(same) ^ len) | (lengthAt(same + 1) ^ len) |
+                                         (lengthAt(same + 2) ^ len) | (lengthAt(same + 3) ^ len)) == 0)
+                    same += 4;
+                while (same < k && lengthAt(same) == len) ++same;
+                rec = rec + size_t(same) * len;
+                k -= same;
             }
         }
 
@@ -258,135 +271,179 @@ public:
     }
 
 private:
-    Pixel* At(Pixel* line, int32_t i) const { return line + (x0_ + Dir * int64_t(i)); }
-    // The lowest address of the n pixels from pixel i on.
-    Pixel* RangeAt(Pixel* line, int32_t i, int32_t n) const { return At(line, Dir > 0 ? i : i + n - 1); }
-
     uint32_t PassRow()
     {
+        Reader rd = rd_;
         for (;;) {
-            const uint32_t w = rd_.Next();
-            if (IsRowEnd(w)) return w;
+            const uint32_t w = rd.Next();
+            if (IsRowEnd(w)) {
+                rd_ = rd;
+                return w;
+            }
         }
     }
 
+    // Draws one frame row where the record shows the columns of `spans`.
     uint32_t DrawRow(Pixel* line, const uint8_t* spans, int32_t count)
     {
         Intervals<Dir> iv(spans, count, x0_);
+        const int32_t width = int32_t(width_);
         int32_t lo, hi;
-        if (!iv.Next(lo, hi) || lo >= int32_t(width_)) return PassRow();
-        if (lo <= 0 && hi >= int32_t(width_)) return DrawUnclipped(line);
+        if (!iv.Next(lo, hi) || lo >= width) return PassRow();
+        if (lo <= 0 && hi >= width) return DrawUnclipped(line);
 
+        // Locals, so that pixel stores cannot make the compiler reload them.
+        Reader rd = rd_;
+        const Target t = t_;
+        Pixel* const origin = line + x0_;  // pixel 0 of the frame row
         int32_t i = 0;
         for (;;) {
-            const uint32_t w = rd_.Next();
-            if (IsRowEnd(w)) return w;
+            const uint32_t w = rd.Next();
+            if (IsRowEnd(w)) {
+                rd_ = rd;
+                return w;
+            }
             const int32_t end = i + int32_t(Columns(w));
             if (end <= lo) {
                 i = end;
                 continue;
             }
             if (i >= lo && end <= hi) {
-                DrawWhole(line, i, w);
+                DrawWhole(t, origin, i, w);
             } else {
                 // The word straddles an interval edge: draw its pixels inside
                 // each interval it meets.
+                bool more = true;
                 for (;;) {
                     const int32_t a = std::max(i, lo), b = std::min(end, hi);
-                    if (a < b) DrawPart(line, i, w, a - i, b - i);
+                    if (a < b) DrawPart(t, origin, i, w, a - i, b - i);
                     if (hi > end) break;
-                    if (!iv.Next(lo, hi) || lo >= int32_t(width_)) return PassRow();
+                    if (!iv.Next(lo, hi) || lo >= width) {
+                        more = false;
+                        break;
+                    }
                     if (lo >= end) break;
+                }
+                if (!more) {
+                    rd_ = rd;
+                    return PassRow();
                 }
             }
             i = end;
-            if (i >= hi && (!iv.Next(lo, hi) || lo >= int32_t(width_))) return PassRow();
+            if (i >= hi && (!iv.Next(lo, hi) || lo >= width)) {
+                rd_ = rd;
+                return PassRow();
+            }
+            if (i >= lo && hi >= width) {
+                // The rest of the row lies in this interval.
+                const uint32_t rowEnd = LayUnclipped(rd, t, origin + Dir * i);
+                rd_ = rd;
+                return rowEnd;
+            }
         }
     }
 
     uint32_t DrawUnclipped(Pixel* line)
     {
-        int32_t i = 0;
+        Reader rd = rd_;
+        const uint32_t rowEnd = LayUnclipped(rd, t_, line + x0_);
+        rd_ = rd;
+        return rowEnd;
+    }
+
+    // Lays the rest of a row from pixel p on with no clip test; returns the
+    // row end.
+    static SPRITE_BLIT_INLINE uint32_t LayUnclipped(Reader& rd, const Target t, Pixel* p)
+    {
         for (;;) {
-            const uint32_t w = rd_.Next();
+            const uint32_t w = rd.Next();
+            if ((w & 3) == 0) {
+                // The most common word first: five opaque pixels.
+                p[0] = t.Colour(w, 2);
+                p[Dir] = t.Colour(w, 8);
+                p[2 * Dir] = t.Colour(w, 14);
+                p[3 * Dir] = t.Colour(w, 20);
+                p[4 * Dir] = t.Colour(w, 26);
+                p += 5 * Dir;
+                continue;
+            }
             if (IsRowEnd(w)) return w;
-            i += DrawWhole(line, i, w);
+            p += Dir * DrawWhole(t, p, 0, w);
         }
     }
 
-    void Run(Pixel* line, int32_t i, int32_t n, uint32_t w, int shift)
+    // Draws pixels [0, n) of a run placed at pixel i of the row at `origin`
+    // (half `shift` 2 is run A, 17 run B).
+    static SPRITE_BLIT_INLINE void Run(const Target& t, Pixel* origin, int32_t i, int32_t n, uint32_t w, int shift)
     {
         if (n <= 0 || ((w >> (shift + 6)) & 1) == 0) return;
         const uint32_t code = (w >> (shift + 7)) & 3;
-        const Pixel s = t_.Colour(w, shift + 9);
+        const Pixel s = t.Colour(w, shift + 9);
+        Pixel* at = origin + Dir * (Dir > 0 ? i : i + n - 1);  // the lowest address of the run
         if (code == 0)
-            t_.Fill(RangeAt(line, i, n), n, s);
+            t.Fill(at, n, s);
         else
-            t_.BlendRun(RangeAt(line, i, n), n, code, s);
+            t.BlendRun(at, n, code, s);
     }
 
     // Draws every pixel of a pixel word placed at pixel i; returns its columns.
-    int32_t DrawWhole(Pixel* line, int32_t i, uint32_t w)
+    static SPRITE_BLIT_INLINE int32_t DrawWhole(const Target& t, Pixel* origin, int32_t i, uint32_t w)
     {
+        Pixel* p = origin + Dir * i;
         switch (w & 3) {
-        case 0: {
-            Pixel* p = At(line, i);
-            p[0] = t_.Colour(w, 2);
-            p[Dir] = t_.Colour(w, 8);
-            p[2 * Dir] = t_.Colour(w, 14);
-            p[3 * Dir] = t_.Colour(w, 20);
-            p[4 * Dir] = t_.Colour(w, 26);
+        case 0:
+            p[0] = t.Colour(w, 2);
+            p[Dir] = t.Colour(w, 8);
+            p[2 * Dir] = t.Colour(w, 14);
+            p[3 * Dir] = t.Colour(w, 20);
+            p[4 * Dir] = t.Colour(w, 26);
             return 5;
-        }
-        case 1: {
-            Pixel* p = At(line, i);
+        case 1:
             for (int k = 0; k < 5; ++k)
-                if (((w >> (2 + 6 * k)) & 0x3F) != 0) p[k * Dir] = t_.Colour(w, 2 + 6 * k);
+                if (((w >> (2 + 6 * k)) & 0x3F) != 0) p[k * Dir] = t.Colour(w, 2 + 6 * k);
             return 5;
-        }
-        case 2: {
-            Pixel* p = At(line, i);
+        case 2:
             for (int k = 0; k < 3; ++k)
-                if (((w >> (3 + 9 * k)) & 1) != 0) t_.Put(p + k * Dir, (w >> (4 + 9 * k)) & 3, t_.Colour(w, 6 + 9 * k));
+                if (((w >> (3 + 9 * k)) & 1) != 0) t.Put(p + k * Dir, (w >> (4 + 9 * k)) & 3, t.Colour(w, 6 + 9 * k));
             return 3;
-        }
         default: {
             const int32_t a = (w >> 2) & 0x3F, b = (w >> 17) & 0x3F;
-            Run(line, i, a, w, 2);
-            Run(line, i + a, b, w, 17);
+            Run(t, origin, i, a, w, 2);
+            Run(t, origin, i + a, b, w, 17);
             return a + b;
         }
         }
     }
 
     // Draws the pixels [from, to) of a pixel word placed at pixel i.
-    void DrawPart(Pixel* line, int32_t i, uint32_t w, int32_t from, int32_t to)
+    static void DrawPart(const Target& t, Pixel* origin, int32_t i, uint32_t w, int32_t from, int32_t to)
     {
+        Pixel* p = origin + Dir * i;
         switch (w & 3) {
         case 0:
-            for (int32_t k = from; k < to; ++k) *At(line, i + k) = t_.Colour(w, 2 + 6 * k);
+            for (int32_t k = from; k < to; ++k) p[k * Dir] = t.Colour(w, 2 + 6 * k);
             break;
         case 1:
             for (int32_t k = from; k < to; ++k)
-                if (((w >> (2 + 6 * k)) & 0x3F) != 0) *At(line, i + k) = t_.Colour(w, 2 + 6 * k);
+                if (((w >> (2 + 6 * k)) & 0x3F) != 0) p[k * Dir] = t.Colour(w, 2 + 6 * k);
             break;
         case 2:
             for (int32_t k = from; k < to; ++k)
-                if (((w >> (3 + 9 * k)) & 1) != 0) t_.Put(At(line, i + k), (w >> (4 + 9 * k)) & 3, t_.Colour(w, 6 + 9 * k));
+                if (((w >> (3 + 9 * k)) & 1) != 0) t.Put(p + k * Dir, (w >> (4 + 9 * k)) & 3, t.Colour(w, 6 + 9 * k));
             break;
         default: {
             const int32_t a = (w >> 2) & 0x3F, b = (w >> 17) & 0x3F;
             const int32_t a0 = std::max(from, 0), a1 = std::min(to, a);
-            Run(line, i + a0, a1 - a0, w, 2);
+            Run(t, origin, i + a0, a1 - a0, w, 2);
             const int32_t b0 = std::max(from, a), b1 = std::min(to, a + b);
-            Run(line, i + b0, b1 - b0, w, 17);
+            Run(t, origin, i + b0, b1 - b0, w, 17);
             break;
         }
         }
     }
 
-    const Target& t_;
-    Reader& rd_;
+    const Target t_;
+    Reader rd_;
     int64_t x0_ = 0;
     uint32_t width_ = 0;
 };

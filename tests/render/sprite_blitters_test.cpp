@@ -371,3 +371,37 @@ TEST(SpriteBlitters, Sse2MembersEqualPlainOnRuns)
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures encoded by the test encoder draw back as themselves, through the
+// plain stream and its dictionary coding alike.
+TEST(SpriteBlitters, EncodedPicturesDrawAsThemselves)
+{
+    const Tables t = Tables::Distinct();
+    std::mt19937 rng(9);
+    for (int size : {5, 24, 63}) {
+        for (bool translucent : {false, true}) {
+            const Picture pic = SpritePicture(size, translucent, uint32_t(size));
+            const Rows rows = EncodePicture(pic);
+            Coded f;
+            f.plain = PlainFrame(rows, 0, 0, uint16_t(size));
+            f.dict = DictFrame(rows, f.dictionary, rng, 0.3, 0, 0, uint16_t(size));
+            ASSERT_EQ(ValidateSpriteFrame(f.plain.data(), f.plain.size(), FrameStream::Plain, nullptr, 0), FrameCheck::Ok);
+            for (int mi : {1, 6}) {
+                const Member& m = kMembers[mi];
+                Canvas c(m.depth, size, size);
+                c.FillWith([&](int x, int y) { return Background(m, x, y); });
+                Draw(m, c, f, t, ScreenList(size, size), 0, 0);
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x) {
+                        const int v = pic.At(x, y);
+                        const Px px = v < 0 ? K() : (v >> 8) == 0 ? C(v & 63) : B(v >> 8, v & 63);
+                        ASSERT_EQ(c.Get(x, y), Expected(m, t, px, Background(m, x, y))) << size << " at " << x << "," << y;
+                    }
+            }
+        }
+    }
+}
+
+}  // namespace

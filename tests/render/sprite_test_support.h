@@ -243,6 +243,112 @@ inline Rows RandomRows(std::mt19937& rng, uint32_t height, uint32_t width)
     return rows;
 }
 
+// A picture to encode: per pixel -1 for transparent, else colour (0..63)
+// plus 256 x blend code.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<int> pixels;
+    int At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// Encodes a picture as rows of plain words the way an art tool would: long
+// runs of one colour and blend (and transparent gaps) as run halves paired
+// into two-run words, stretches of short runs as five-pixel words (with
+// transparency where a gap falls inside them), and what is left as
+// three-pixel words. Trailing transparent pixels end the row early.
+inline Rows EncodePicture(const Picture& pic)
+{
+    Rows rows(size_t(pic.height));
+    for (int y = 0; y < pic.height; ++y) {
+        int end = pic.width;
+        while (end > 0 && pic.At(end - 1, y) < 0) --end;
+        auto runAt = [&](int x) {
+            int n = 1;
+            while (x + n < end && n < 63 && pic.At(x + n, y) == pic.At(x, y)) ++n;
+            return n;
+        };
+        std::vector<uint32_t>& row = rows[size_t(y)];
+        bool halfPending = false;
+        Run pending;
+        auto half = [&](Run r) {
+            if (!halfPending) {
+                pending = r;
+                halfPending = true;
+            } else {
+                row.push_back(RunsWord(pending, r));
+                halfPending = false;
+            }
+        };
+        auto flush = [&] {
+            if (halfPending) row.push_back(RunsWord(pending, {}));
+            halfPending = false;
+        };
+        for (int x = 0; x < end;) {
+            const int n = runAt(x);
+            if (n >= 4 || pic.At(x, y) < 0) {
+                const int v = pic.At(x, y);
+                half(v < 0 ? Run{n, false, 0, 0} : Run{n, true, v >> 8, v & 63});
+                x += n;
+                continue;
+            }
+            // Five pixels of short runs: opaque, or with gaps but no colour 0.
+            bool fits = x + 5 <= end, opaque = true, zeroColour = false, blended = false;
+            for (int k = 0; fits && k < 5; ++k) {
+                const int v = pic.At(x + k, y);
+                if (v < 0) opaque = false;
+                else if ((v >> 8) != 0) blended = true;
+                else if ((v & 63) == 0) zeroColour = true;
+            }
+            if (fits && !blended && (opaque || !zeroColour)) {
+                flush();
+                int c[5];
+                for (int k = 0; k < 5; ++k) c[k] = std::max(pic.At(x + k, y), 0) & 63;
+                row.push_back(FiveWord(c, !opaque));
+                x += 5;
+                continue;
+            }
+            if (x + 3 > end) {  // the row's last pixels
+                const int v = pic.At(x, y);
+                half(Run{n, true, v >> 8, v & 63});
+                x += n;
+                continue;
+            }
+            flush();
+            Dot d[3];
+            for (int k = 0; k < 3; ++k) {
+                const int v = pic.At(x + k, y);
+                if (v >= 0) d[k] = Dot{true, v >> 8, v & 63};
+            }
+            row.push_back(ThreeWord(d[0], d[1], d[2]));
+            x += 3;
+        }
+        flush();
+    }
+    return rows;
+}
+
+// A sprite-like picture: a blob of bands of colour with some speckle, a
+// transparent surround and, when `translucent`, a band of blended pixels.
+inline Picture SpritePicture(int size, bool translucent, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    Picture pic;
+    pic.width = pic.height = size;
+    pic.pixels.assign(size_t(size) * size_t(size), -1);
+    const double r = size / 2.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double dx = (x + 0.5 - r) / r, dy = (y + 0.5 - r) / (r * 0.9);
+            if (dx * dx + dy * dy > 1.0) continue;
+            if ((x / 7 + y / 5) % 9 == 0) continue;  // holes inside the figure
+            int v = 1 + (x / 8 + y / 3) % 40;
+            if (rng() % 6 == 0) v = 1 + int(rng() % 63);
+            if (translucent && y > size / 2 && y < size / 2 + size / 4) v |= (1 + (x / 11) % 3) << 8;
+            pic.pixels[size_t(y) * size_t(size) + size_t(x)] = v;
+        }
+    return pic;
+}
+
 // ---- Clip span lists ----
 
 inline uint32_t RecordHeader(uint32_t type, uint32_t length) { return 0xFFFFu | length << 16 | type << 24; }
