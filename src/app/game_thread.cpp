@@ -3,6 +3,7 @@
 #include "app/debug_window.h"
 #include "app/game_controller.h"
 #include "app/main_window.h"
+#include "app/shell_sound_environment.h"
 #include "app/program_entry.h"
 #include "app/shell_services.h"
 #include "core/text_table.h"
@@ -380,6 +381,7 @@ void WindowThreadMain(ShellOptions options)
     new ColourTables();
     new SpriteManager();
     new DisplayManager(mainWindow->GetWindow());
+    InstallShellSoundEnvironment();
     new SoundManager();
     new PanelManager();
     InstallShellPanelServices();

@@ -56,7 +56,9 @@ void DisplayManager::RenderFrame()
     RankedLockGuard lock(LockRank::Display, &lock_);
     // The back buffer is not built yet: the panels draw into none.
     if (panels) panels->DrawAll(nullptr);
-    if (window_) window_->Present(nullptr);
+    // A movie picture presented off the window thread is shown now.
+    if (window_) window_->Present(pendingPixels_.empty() ? nullptr : pendingPixels_.data());
+    pendingPixels_.clear();
     ++framesPresented_;
 }
 
@@ -65,5 +67,17 @@ void DisplayManager::PresentSurface(UiPanel& panel, int32_t pointerX, int32_t po
     RankedLockGuard lock(LockRank::Display, &lock_);
     panel.Draw(pointerX, pointerY, 0, nullptr, 0, 0);
     if (window_) window_->Present(nullptr);
+    ++framesPresented_;
+}
+
+void DisplayManager::PresentPixels(const uint32_t* pixels)
+{
+    RankedLockGuard lock(LockRank::Display, &lock_);
+    if (std::this_thread::get_id() != windowThread_) {
+        pendingPixels_.assign(pixels, pixels + 640 * 480);
+        return;
+    }
+    pendingPixels_.clear();
+    if (window_) window_->Present(pixels);
     ++framesPresented_;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace platform {
 class DisplayWindow;
@@ -50,6 +52,10 @@ public:
     // draws into none and a cleared frame is shown.
     void PresentSurface(UiPanel& panel, int32_t pointerX, int32_t pointerY);
     uint32_t FramesPresented() const { return framesPresented_; }
+    // Presents a prepared 640x480 picture of 0x00RRGGBB pixels (a movie
+    // frame). Any thread: off the window thread the picture waits for the
+    // window thread's next RenderFrame.
+    void PresentPixels(const uint32_t* pixels);
 
     // The display window is going away: frames are no longer presented.
     void DetachWindow()
@@ -89,4 +95,6 @@ private:
     uint32_t framesPresented_ = 0;
     uint32_t redMask_ = kRedMask565;
     TerrainRenderer terrain_;
+    std::thread::id windowThread_ = std::this_thread::get_id();
+    std::vector<uint32_t> pendingPixels_;  // a picture presented off the window thread
 };

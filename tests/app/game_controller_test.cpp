@@ -1,6 +1,7 @@
 #include "app/game_controller.h"
 #include "app/game_thread.h"
 #include "app/main_window.h"
+#include "audio/sound_environment.h"
 #include "audio/sound_manager.h"
 #include "fake_shell.h"
 #include "objects/object_lifecycle.h"
@@ -16,11 +17,22 @@
 
 namespace {
 
+// Sound on, so the volumes reach the sound manager; no device.
+struct SoundOn : SoundEnvironment {
+    int32_t GetSoundMode() const override { return 0; }
+    platform::MixerOutput MixerOutputKind() const override { return platform::MixerOutput::Manual; }
+};
+
 class GameControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("EMBERFALL_CONFIG_DIR", dir.Path().c_str(), 1); }
+    void SetUp() override
+    {
+        setenv("EMBERFALL_CONFIG_DIR", dir.Path().c_str(), 1);
+        SetSoundEnvironment(&soundOn);
+    }
     void TearDown() override
     {
+        SetSoundEnvironment(nullptr);
         delete GetObjectTypeTable();
         SetObjectTypeTable(nullptr);
         EndGameRequested = 0;
@@ -28,6 +40,7 @@ protected:
 
     TempDir dir;
     FakeShell shell;
+    SoundOn soundOn;
 };
 
 }  // namespace
@@ -42,8 +55,8 @@ TEST_F(GameControllerTest, InitAppliesTheStoredSettingsAndCreatesTheTypeTable)
     EXPECT_EQ(controller.GetGameSpeed(), 100);
     EXPECT_EQ(controller.smoothScroll, 1);
     EXPECT_EQ(controller.campaignTribe, 2);
-    EXPECT_EQ(sound.masterAttenuation(), 0);  // volume 90
-    EXPECT_EQ(sound.musicAttenuation(), 0);
+    EXPECT_EQ(sound.GetMasterAttenuation(), 0);  // volume 90
+    EXPECT_EQ(sound.GetMusicAttenuation(), 0);
     EXPECT_NE(GetObjectTypeTable(), nullptr);
 }
 
@@ -82,12 +95,12 @@ TEST_F(GameControllerTest, VolumeMapsToTheAttenuationTable)
     SoundManager sound;
     GameController controller;
     controller.SetGameVolume(4);
-    EXPECT_EQ(sound.masterAttenuation(), 100);
+    EXPECT_EQ(sound.GetMasterAttenuation(), 100);
     controller.SetGameVolume(101);  // out of range: nothing changes
     EXPECT_EQ(controller.GetGameVolume(), 4);
-    EXPECT_EQ(sound.masterAttenuation(), 100);
+    EXPECT_EQ(sound.GetMasterAttenuation(), 100);
     controller.SetCdVolume(50, 1);
-    EXPECT_EQ(sound.musicAttenuation(), 10);
+    EXPECT_EQ(sound.GetMusicAttenuation(), 10);
     EXPECT_EQ(controller.GetCdVolume(), 50);
 }
 

@@ -1,0 +1,138 @@
+// Impact sounds: what struck (the weapon class) and what was struck (the
+// material class), and how hard, choose the sound of a blow or a landing.
+#include "audio/sound_environment.h"
+#include "audio/sound_manager.h"
+#include "map/hex_map.h"
+#include "objects/base_object.h"
+#include "objects/object_type_table.h"
+#include "world/gamestate.h"
+#include "world/tribe.h"
+
+namespace {
+
+enum Material { kFlesh, kWood, kStone, kPlant, kGround, kBeeSwarm, kShark, kSacred };
+enum Weapon { kNone = 0, kDeath = 1, kSky = 2, kEarth = 3, kBees = 4, kChop = 5, kPierce = 6, kBlunt = 7,
+              kBite = 8, kLava = 10 };
+
+int32_t TargetMaterial(BaseObject& target)
+{
+    const int32_t type = target.GetTypeIndex();
+    const int32_t category = target.GetCategory();
+    if (category >= 19 && category <= 21) return kSacred;
+    if (type == 18) return kBeeSwarm;
+    if (type == 20) return kShark;
+    if (type == 30 || type == 31 || type == 32) return kWood;
+    // Being turned to stone has no object operation yet (not built yet):
+    // only the stone types count as stone until it exists.
+    if (type == 81 || type == 82) return kStone;
+    if (category >= 8 && category <= 23) {
+        const int32_t wood = target.GetDeliveredWood(), stone = target.GetDeliveredStone();
+        return GetSoundEnvironment().LocalRandom(0, wood + stone) < wood ? kWood : kStone;
+    }
+    return kFlesh;
+}
+
+// The material of the hex, or -1 outside the map.
+int32_t HexMaterial(int32_t column, int32_t row)
+{
+    const HexMap* map = GetHexMap();
+    const HexCell* cell = map ? map->GetCell(column, row) : nullptr;
+    if (!cell) return -1;
+    const int32_t item = cell->Item();
+    if (item == 58) return kWood;
+    if (item != 0) {
+        if (const ObjectTypeTable* types = GetObjectTypeTable()) {
+            const HexItemRecord& record = types->HexItem(item);
+            if (record.ItemFlags & 4) return kWood;
+            if (record.ItemClass == 5) return kPlant;
+        }
+    }
+    const int32_t ground = cell->Ground();
+    if (ground == 1 || ground == 2) return kStone;
+    return kGround;
+}
+
+// The weapon class of the attacker, or -1 when the answer is false at once.
+int32_t AttackerWeapon(BaseObject& attacker, int32_t& material, int32_t& strength)
+{
+    const int32_t type = attacker.GetTypeIndex();
+    const int32_t category = attacker.GetCategory();
+    const int32_t item = attacker.GetItem();
+    if (type == 114) return kBlunt;
+    if (type == 144) return kLava;
+    if (type == 115) return kSky;
+    if (type == 21) {
+        if (material == kStone || material == kPlant || material == kGround) material = kWood;
+        strength = 2;
+        return kBlunt;
+    }
+    if (type == 113) return kPierce;
+    if (item == 12) {
+        const int32_t owner = attacker.GetLastOwner();
+        if (owner < 0) return -1;
+        const Gamestate* game = GetGamestate();
+        const Tribe* tribe = game ? game->GetTribe(owner) : nullptr;
+        switch (tribe ? tribe->GetReligion() : -1) {
+        case 0: return kEarth;
+        case 1: return kDeath;
+        case 2: return kSky;
+        default: return kBlunt;
+        }
+    }
+    if (item == 3) return kEarth;
+    if (type == 18) return kBees;
+    if (item == 1 || item == 7 || item == 9 || item == 11) return kChop;
+    if (item == 4 || item == 5 || item == 6 || item == 10) return kPierce;
+    if ((item == 0 && (category == 1 || category == 2)) || type == 17 || item == 8 || type == 82) return kBlunt;
+    if ((item == 0 && category == 3) || category == 6) return kBite;
+    return kNone;
+}
+
+}  // namespace
+
+int32_t SoundManager::ImpactSoundId(int32_t weapon, int32_t material, int32_t strength)
+{
+    const bool struck = strength == 1 || strength == 2;
+    if (material == kBeeSwarm) return struck ? 112 : -1;
+    if (material == kShark) {
+        if (strength == 0) return 106;
+        material = kFlesh;
+    }
+    if (material == kSacred) return struck ? 94 : -1;
+    if (weapon == kLava) return 99;
+    if (weapon == kDeath) return 102;
+    if (weapon == kSky) return 121;
+    if (weapon == kEarth) return struck ? 112 : -1;
+    if (weapon == kBees) return struck ? 63 : -1;
+    if (weapon < kChop || weapon > kBite || !struck) return -1;
+    const bool heavy = strength == 2;
+    switch (material) {
+    case kFlesh:
+        if (weapon == kChop || weapon == kPierce) return heavy ? 74 : 69;
+        return weapon == kBlunt ? 74 : 79;
+    case kWood:
+        if (weapon == kChop || weapon == kPierce) return heavy ? 76 : 70;
+        return weapon == kBlunt ? 76 : -1;
+    case kStone: return weapon == kBite ? 79 : 72;
+    case kPlant: return weapon == kBite ? -1 : 70;
+    case kGround: return weapon == kChop || weapon == kPierce ? 72 : -1;
+    default: return -1;
+    }
+}
+
+bool SoundManager::ChooseImpactSound(int32_t weapon, int32_t material, int32_t strength)
+{
+    const int32_t id = ImpactSoundId(weapon, material, strength);
+    return id >= 0 && PlaySound(id, 0, 0);
+}
+
+bool SoundManager::PlayImpactSound(BaseObject* attacker, BaseObject* target, int32_t column, int32_t row,
+                                   int32_t strength)
+{
+    if (!attacker) return true;
+    int32_t material = target ? TargetMaterial(*target) : HexMaterial(column, row);
+    if (material < 0) return false;
+    const int32_t weapon = AttackerWeapon(*attacker, material, strength);
+    if (weapon < 0) return false;
+    return ChooseImpactSound(weapon, material, strength);
+}
