@@ -338,6 +338,8 @@ TEST_F(CommandExecutionTest, WaypointsFillTheFirstFreeSlotUntilTenAreSet)
     for (const HexPos& p : o->waypoints) EXPECT_EQ(p.col, -1);
 }
 
+// The real classes' TakeDamage and SetSelected are not built yet; the
+// recording object stands in for them, so this covers the calls only.
 TEST_F(CommandExecutionTest, DestroyDeselectsFlagsAndDealsDestroyingDamage)
 {
     OrderedObject* o = Add(8);

@@ -135,7 +135,10 @@ TEST_F(LifeCycleTest, NewObjectTakesItsTypeValues)
     man.BaseArmor = 3;
     Probe* o = Make(kMan, 1, HexPos(10, 10, 30));
     ASSERT_NE(o, nullptr);
-    EXPECT_EQ(o->GetItem(), 1);  // a new tribe member carries a pickaxe
+    // A new tribe member is handed a pickaxe. The real classes' SetItem is
+    // not built yet and the probe stores the kind itself: this covers the
+    // call only.
+    EXPECT_EQ(o->GetItem(), 1);
     EXPECT_EQ(o->GetStrength(true), 7);
     EXPECT_EQ(o->GetInnateSmarts(), 4);
     EXPECT_EQ(o->GetArmour(true), 3);
