@@ -112,6 +112,7 @@ bool MoviePlayer::OpenVideo(const std::string& file)
 bool MoviePlayer::Open(const std::string& file, uint32_t flags)
 {
     (void)flags;
+    Close();
     if (!OpenVideo(file)) return false;
     currentFrame_ = int32_t(videoInfo_.start);
     frameDuration_ = std::max<uint32_t>(uint32_t(uint64_t(videoInfo_.scale) * 1000 / videoInfo_.rate), 1);
@@ -229,6 +230,7 @@ void CaptionedMoviePlayer::Close()
 
 bool CaptionedMoviePlayer::Open(const std::string& movie, const std::string& narration)
 {
+    Close();
     if (!OpenVideo(movie)) return false;
     currentFrame_ = int32_t(videoInfo_.start);
     frameDuration_ = kCaptionedFrameMs;

@@ -1,6 +1,7 @@
 // Not built yet: the front-end screens these stand in for.
 #include "ui/stand_in_panels.h"
 
+#include "audio/sound_manager.h"
 #include "ui/hint_panel.h"
 #include "ui/loading_screen.h"
 #include "ui/toolkit/panel_factory.h"
@@ -69,7 +70,12 @@ public:
 
 class MainMenuScreen : public UiPanel {
 public:
-    bool Create() { return UiPanel::Create(PANEL_MAIN_MENU, &kWholeScreen, nullptr, 0, 0); }
+    bool Create()
+    {
+        // Menu screens start the menu music when they open.
+        if (SoundManager* sound = SoundManager::Get()) sound->StartMusicIfIdle(false, true);
+        return UiPanel::Create(PANEL_MAIN_MENU, &kWholeScreen, nullptr, 0, 0);
+    }
 };
 
 class SplashScreen : public UiPanel {

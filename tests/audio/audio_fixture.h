@@ -25,6 +25,7 @@ struct TestSoundEnvironment : SoundEnvironment {
     mutable int32_t nextRandom = -1;  // the next LocalRandom answer, -1: the low bound
     uint32_t now = 1000;
     uint32_t mhz = 0;
+    uint32_t memoryClass = 4;
 
     int32_t GetSoundMode() const override { return mode; }
     void SetSoundMode(int32_t m) override { mode = m; }
@@ -33,6 +34,7 @@ struct TestSoundEnvironment : SoundEnvironment {
     std::string ProgramFolder() const override { return folder; }
     std::string MusicFolder() const override { return folder + "16Bit\\"; }
     uint32_t ProcessorMhz() const override { return mhz; }
+    uint32_t MemoryClass() const override { return memoryClass; }
     bool MainWindowExists() const override { return true; }
     bool MainWindowHoldsMovie() const override { return movie; }
     uint32_t Now() const override { return now; }
