@@ -13,6 +13,7 @@
 #include "core/text_table.h"
 #include "platform/message_queue.h"
 #include "world/gamestate.h"
+#include "world/tribe.h"
 #include "world/object_list.h"
 #include "render/display_manager.h"
 #include "ui/mouse_cursor.h"
@@ -190,6 +191,20 @@ public:
     void AdoptEffectsLevel(uint8_t level) override
     {
         if (GameController* controller = GameController::Get()) controller->SetEffectsLevel(level, true);
+    }
+    int LocalPlayerSlot() const override
+    {
+        const Gamestate* state = GetGamestate();
+        return state ? state->localPlayer : 1;
+    }
+    // Runs on the window thread while the game thread waits in its receive.
+    // The slot's present flag belongs to the game state, and the network
+    // notices and the return to the multiplayer page to the screens, which
+    // are not built yet.
+    void MarkSlotAbsent(int slot, const std::string& tribeName) override
+    {
+        Gamestate* state = GetGamestate();
+        if (Tribe* tribe = state ? state->GetTribe(slot) : nullptr) tribe->name = tribeName;
     }
 };
 

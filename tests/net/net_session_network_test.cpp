@@ -45,6 +45,7 @@ protected:
         server.s.slotTable().maxClients = 8;
         server.s.slotTable().scenario = scenario;
         server.s.slotTable().effectsLevel = 2;
+        server.s.slotTable().openMask = server.s.slotTable().OpenSlotMask();  // as the hand-over brings it
         server.s.SetConnectionAddress(NetSession::kKindInternet, MakeSessionAddress(0, "127.0.0.1:0"));
         ASSERT_TRUE(server.s.StartNetworkThread(true));
         ASSERT_TRUE(server.s.open());
@@ -393,4 +394,25 @@ TEST_F(NetworkSession, ADepartureDuringPlayReachesEveryMachineAsAStampedCommand)
     EXPECT_FALSE(server.s.open());
     ASSERT_TRUE(PumpUntil([&] { return !a.s.open() || a.s.singleMachine(); }, {&a}));
     EXPECT_EQ(a.host.menus, 1);  // no world here: back to the multiplayer page
+}
+
+TEST_F(NetworkSession, LocalNetworkListsSessionsForThePlayerToPick)
+{
+    StartServer();
+    Machine c;
+    platform::SessionTransportOptions o = QuickSessionOptions();  // broadcasts to 127.0.0.1
+    o.defaultPort = server.s.transport()->Port();
+    c.s.SetTransportOptions(o);
+    ASSERT_TRUE(c.s.Initialize());
+    ASSERT_TRUE(c.s.SetLanAddress());
+    ASSERT_TRUE(WhilePumping([&] { return c.s.FindAndJoinSession(NetSession::kKindLan); }));
+    EXPECT_FALSE(c.s.open());  // nothing joined yet
+    ASSERT_EQ(c.s.sessionList().size(), 1u);
+    EXPECT_EQ(c.s.sessionList()[0].instance, server.s.currentDesc().instance);
+    const platform::SessionDesc picked = c.s.sessionList()[0];
+    ASSERT_TRUE(WhilePumping([&] { return c.s.JoinListedSession(&picked); }));
+    EXPECT_TRUE(c.s.open());
+    EXPECT_EQ(c.s.settings().slotOpen[0], 1);
+    // While open, the address setters build nothing and succeed.
+    EXPECT_TRUE(c.s.SetSerialAddress(9, 1, 9, 9, 9));
 }
