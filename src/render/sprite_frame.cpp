@@ -103,7 +103,7 @@ FrameCheck ValidateSpriteFrame(const uint8_t* bytes, size_t size, FrameStream st
     if (bytes == nullptr || size < kSpriteFrameHeaderBytes + 4) return FrameCheck::TooShort;
     if (stream == FrameStream::Dictionary && dict == nullptr) return FrameCheck::NoDictionary;
     const SpriteFrameHeader header = ReadFrameHeader(AsSpriteFrame(bytes));
-    if (header.height == 0 || header.width == 0) return FrameCheck::NoRows;
+    if (header.height == 0) return FrameCheck::NoRows;
 
     const CheckedReader reader(bytes + kSpriteFrameHeaderBytes, (size - kSpriteFrameHeaderBytes) / 4, stream,
                                stream == FrameStream::Dictionary ? dict : nullptr, dictWords);
@@ -135,7 +135,7 @@ const char* FrameCheckName(FrameCheck check)
     switch (check) {
     case FrameCheck::Ok: return "valid";
     case FrameCheck::TooShort: return "frame shorter than its header and one word";
-    case FrameCheck::NoRows: return "frame without rows or columns";
+    case FrameCheck::NoRows: return "frame without rows";
     case FrameCheck::RunsPastEnd: return "row runs past the end of the frame";
     case FrameCheck::RowTooWide: return "row wider than the frame";
     case FrameCheck::EarlyEndOfFrame: return "end of frame before the last row";

@@ -112,7 +112,7 @@ enum class FrameStream : uint8_t { Plain, Dictionary };
 enum class FrameCheck : uint8_t {
     Ok,
     TooShort,          // fewer bytes than the header and one word
-    NoRows,            // height or width 0
+    NoRows,            // height 0
     RunsPastEnd,       // a row is not closed inside the frame's bytes
     RowTooWide,        // a row covers more columns than the width
     EarlyEndOfFrame,   // the end-of-frame bit on a row before the last
