@@ -314,6 +314,24 @@ public:
     {
         if (SoundManager* sound = SoundManager::Get()) sound->PlaySound(id, 0, 0);
     }
+    void PlayVoice(int32_t id, const BaseObject* object) override
+    {
+        if (SoundManager* sound = SoundManager::Get()) sound->PlayVoice(id, object);
+    }
+    int32_t PlayLoopedSound(int32_t id) override
+    {
+        SoundManager* sound = SoundManager::Get();
+        return sound ? sound->PlayLoopedSound(id, 0, 0) : -1;
+    }
+    void StopSound(int32_t handle) override
+    {
+        if (SoundManager* sound = SoundManager::Get()) sound->StopSound(handle, false);
+    }
+    void PlayImpactSound(BaseObject* attacker, BaseObject* target, int32_t column, int32_t row,
+                         int32_t strength) override
+    {
+        if (SoundManager* sound = SoundManager::Get()) sound->PlayImpactSound(attacker, target, column, row, strength);
+    }
 };
 
 class ProgramSessionLink final : public SessionLink {

@@ -10,6 +10,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
+#include "world/sound_link.h"
 #include "world/path_finder_result.h"
 #include "world/shell_link.h"
 #include "world/tribe.h"
@@ -207,8 +208,7 @@ void PlaceSignpost(int32_t t, int32_t c, int32_t r, int32_t o, bool placed)
     if (sign) {
         sign->SetBuildType(uint8_t(t));
         sign->SetSitePosition(c, r, AverageHeight(*map, c, r, HexesWithinRadius(k)));
-        // The placement sound for the local player belongs to the sound
-        // manager, which is not built yet.
+        if (o == gs->localPlayer) GetSoundLink().PlaySound(137);
     }
     if (k < 2) return;
     for (int dir = 0; dir < 6; ++dir) {

@@ -2,6 +2,8 @@
 // class takes over (status code and the plain ObjectFlags bits).
 #include "objects/base_object.h"
 
+#include "world/sound_link.h"
+
 #include "core/shared_predicates.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
@@ -21,8 +23,7 @@ BaseObject::~BaseObject()
 
 void BaseObject::ResetFields()
 {
-    // Not built yet: the sound manager. A looped sound would be stopped here
-    // before the handle is dropped.
+    if (SoundHandle != -1) GetSoundLink().StopSound(SoundHandle);
     SoundHandle = -1;
 
     for (auto& v : ScreenRect) v = 0;

@@ -16,6 +16,7 @@
 #include "objects/object_map_access.h"
 #include "world/object_list.h"
 #include "world/technology_table.h"
+#include "world/sound_link.h"
 #include "world/tribe.h"
 
 namespace {
@@ -165,7 +166,7 @@ bool BaseObject::Update(bool fullUpdate)
     else CountForTribe(this, GetLastOwner());
 
     if (!OnScreen(this) && SoundHandle != -1) {
-        // Not built yet: the sound manager, which would stop the looped sound.
+        GetSoundLink().StopSound(SoundHandle);
         SoundHandle = -1;
     }
 
@@ -224,7 +225,7 @@ bool BaseObject::Update(bool fullUpdate)
         SetTarSoaked(false);
         SetTarCoated(false);
         if (!GetShowsDamage()) SetShowsDamage(true);
-        // Not built yet: the burning sound, started only for objects on screen.
+        if (OnScreen(this) && SoundHandle == -1) SoundHandle = GetSoundLink().PlayLoopedSound(structure ? 67 : 66);
         const ObjectType* type = TypeRecord();
         const int32_t r = type ? type->FootprintRadius : 0;
         if ((structure && GetGrowth() != 0) || GetGrowth() > 255) {
@@ -237,8 +238,8 @@ bool BaseObject::Update(bool fullUpdate)
         }
     }
 
-    // Not built yet: the tornado's and the geyser's looped sounds, started
-    // only for objects on screen.
+    if (OnScreen(this) && SoundHandle == -1 && (Type == 21 || Type == 163))
+        SoundHandle = GetSoundLink().PlayLoopedSound(Type == 21 ? 161 : 149);
 
     if (PerformFrameAction()) {
         if (Type == 160) SetObjectFlag(kObjNoRemains | kObjVanishing, true);

@@ -127,6 +127,7 @@ struct FakeSoundLink : SoundLink {
     std::function<void()> pauseAllSounds;
     std::function<void()> resumeAllSounds;
     std::function<void(int32_t)> playSound;
+    std::function<void(int32_t)> stopSound;
 
     void PauseAllSounds() override
     {
@@ -139,6 +140,10 @@ struct FakeSoundLink : SoundLink {
     void PlaySound(int32_t id) override
     {
         if (playSound) playSound(id);
+    }
+    void StopSound(int32_t handle) override
+    {
+        if (stopSound) stopSound(handle);
     }
 };
 
