@@ -7,7 +7,8 @@
 // has no per-pixel quarter and half blends to compare with).
 //
 // Names: Sprite/<member>/<size>/<list>, SpriteTranslucent/<member>/<size>,
-// SDL/<format>/<size>. The ratio of a member is its time over SDL's for the
+// SDL/<format>/<size>, and SpriteLongRuns/<member>/code<blend> for rows of
+// long runs (the SSE2 members against the plain ones). The ratio of a member is its time over SDL's for the
 // same format and size.
 #include <benchmark/benchmark.h>
 
@@ -204,7 +205,29 @@ void RunSdl(benchmark::State& state, Format format, int size)
     if (palette) SDL_FreePalette(palette);
 }
 
+// Rows of two 63-pixel runs, solid or blended: where the SSE2 members' wide
+// fills and blends apply.
+void RunLongRuns(benchmark::State& state, const std::string& name, int code)
+{
+    Scene& s = Scene::Get();
+    Rows rows(64);
+    for (size_t r = 0; r < rows.size(); ++r)
+        rows[r] = {RunsWord({63, true, code, int(r % 64)}, {63, true, code, int((r + 7) % 64)})};
+    const auto frame = PlainFrame(rows);
+    const auto& [format, draw] = Members().at(name);
+    (void)format;
+    for (auto _ : state) {
+        draw(s, AsSpriteFrame(frame.data()), nullptr, s.screen.get());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 64 * 126);
+}
+
 const int kRegistered = [] {
+    for (const char* name : {"BlitSprite555", "BlitSprite555Mmx", "BlitSprite565", "BlitSprite565Mmx"})
+        for (int code : {0, 1, 2, 3})
+            benchmark::RegisterBenchmark(("SpriteLongRuns/" + std::string(name) + "/code" + std::to_string(code)).c_str(),
+                                         [name = std::string(name), code](benchmark::State& st) { RunLongRuns(st, name, code); });
     for (int size : kSizes) {
         const std::string sz = std::to_string(size);
         for (auto [format, name] : {std::pair{Format::F555, "555"}, std::pair{Format::F565, "565"}, std::pair{Format::F8, "8"}})
