@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "net/net_session.h"
+#include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "objects/animate_object.h"
 #include "objects/base_object.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -397,4 +400,100 @@ TEST_F(CommandExecutionTest, LoopBackExecutesOrdersAtTheNextTickAndRetriesRefusa
     session.ExecuteTurnCommands();  // retried at the next tick
     EXPECT_EQ(a->calls.size(), 2u);
     EXPECT_TRUE(session.executeQueue().empty());
+}
+
+namespace {
+
+// The signposts and marker posts a placement made, by position.
+std::vector<BaseObject*> ObjectsOfType(Gamestate& gs, int32_t type)
+{
+    std::vector<BaseObject*> out;
+    for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext)
+        if (o->Type == type) out.push_back(o);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(CommandExecutionTest, SignpostPlacementSetsTheSiteLevelAndMarksTheFootprint)
+{
+    types->Type(100).Category = 23;  // road
+    types->Type(100).FootprintRadius = 1;
+    types->Type(101).Category = 23;  // trench
+    types->Type(101).FootprintRadius = 1;
+    types->Type(40).Category = 11;   // a hut, footprint radius 2
+    types->Type(40).FootprintRadius = 2;
+    // Heights and liquid levels over the 7 hexes around a centre.
+    const auto ground = [this](int32_t c, int32_t r, int32_t centre, int32_t others, int32_t liquid) {
+        for (int32_t i = 0; i < HexesWithinRadius(2); ++i) {
+            const HexPos p = map.GetSpiralHex(c, r, 0, i);
+            map.GetCell(p.col, p.row)->SetHeight(i == 0 ? centre : others);
+            map.GetCell(p.col, p.row)->SetLiquidLevel(i == 3 ? liquid : 0);
+        }
+    };
+    const auto place = [](int32_t type, int32_t c, int32_t r, uint8_t placed) {
+        PlaceSignpostCommand s;
+        s.objectType = type;
+        s.owner = 1;
+        s.column = c;
+        s.row = r;
+        s.placed = placed;
+        auto bytes = BuildGameMessage(s);
+        GameMessageHeader h;
+        EXPECT_TRUE(ReadGameMessageHeader(bytes.data(), bytes.size(), h));
+        EXPECT_EQ(ExecuteGameCommand(bytes.data(), h), CommandOutcome::Done);
+    };
+    struct Case {
+        const char* what;
+        int32_t type, col, centre, others, liquid;
+        uint8_t placed;
+        int32_t level;
+    };
+    const Case cases[] = {
+        // Road: the truncated average (40 + 6 x 30) / 7 = 31, or the highest
+        // liquid when higher, plus 2.
+        {"road on dry ground", 100, 20, 40, 30, 0, 1, 33},
+        {"road by water", 100, 30, 40, 30, 36, 0, 38},
+        // Trench: 15 below the average, no more than 20 below the liquid,
+        // never above the average.
+        {"trench on dry ground", 101, 40, 50, 50, 0, 1, 35},
+        {"trench by water", 101, 50, 50, 50, 60, 1, 40},
+        {"shallow trench by water", 101, 60, 20, 20, 60, 1, 20},
+        // Anything else: the average over its whole footprint (19 hexes).
+        {"hut", 40, 80, 49, 30, 0, 1, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ground(c.col, 40, c.centre, c.others, c.liquid);
+        place(c.type, c.col, 40, c.placed);
+        BaseObject* sign = nullptr;
+        for (BaseObject* o : ObjectsOfType(*gs, 102))
+            if (o->HexPosition.col == c.col && o->HexPosition.row == 40) sign = o;
+        ASSERT_NE(sign, nullptr);
+        EXPECT_EQ(sign->GetOwner(), 1);
+        EXPECT_EQ(sign->GetBuildType(), c.type);
+        ASSERT_TRUE(sign->IsAnimateObject());
+        EXPECT_EQ(static_cast<AnimateObject*>(sign)->SitePosition, HexPos(c.col, 40, c.level));
+        EXPECT_EQ(sign->Frame, c.placed ? 0 : 1);
+    }
+
+    // The hut's footprint of radius 2 is marked by a post two steps out in
+    // each direction, each pointing at the signpost.
+    const std::vector<BaseObject*> posts = ObjectsOfType(*gs, 103);
+    ASSERT_EQ(posts.size(), 6u);
+    std::vector<HexCoord> want;
+    for (int dir = 0; dir < 6; ++dir) {
+        HexCoord at{80, 40};
+        at = NeighbourOf(at.col, at.row, dir);
+        want.push_back(NeighbourOf(at.col, at.row, dir));
+    }
+    for (BaseObject* post : posts) {
+        const HexCoord at{post->HexPosition.col, post->HexPosition.row};
+        EXPECT_NE(std::find(want.begin(), want.end(), at), want.end()) << at.col << "," << at.row;
+        EXPECT_EQ(post->GetBuildType(), 40);
+        EXPECT_EQ(post->Frame, 1);
+        ASSERT_NE(post->GetTarget(), nullptr);
+        EXPECT_EQ(post->GetTarget()->Type, 102);
+        EXPECT_EQ(post->GetTarget()->HexPosition.col, 80);
+    }
 }

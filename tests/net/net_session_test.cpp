@@ -245,3 +245,20 @@ TEST(NetSession, SyncValuePacksTickOverDraw)
     EXPECT_EQ(uint32_t(pc.value1), 0x2345abcdu);
     EXPECT_EQ(pc.value2, 0);
 }
+
+TEST(NetSession, SingleMachineRunsCommandsWhateverTheirStamp)
+{
+    FakeHost host;
+    NetSession s(&host);
+    host.tick = 3;
+    Queue(s, Destroy(1, 500));  // a network game would hold it for turn 500
+    s.ExecuteTurnCommands();
+    EXPECT_TRUE(host.executed.empty());
+
+    ASSERT_TRUE(s.StartLocalPlay());  // starts with an empty queue
+    Queue(s, Destroy(2, 500));
+    Queue(s, Destroy(3, 4));
+    s.ExecuteTurnCommands();
+    EXPECT_EQ(host.executed, (std::vector<uint32_t>{2, 3}));
+    EXPECT_TRUE(s.executeQueue().empty());
+}

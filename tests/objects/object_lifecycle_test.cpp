@@ -295,6 +295,47 @@ TEST_F(LifeCycleTest, UnlinkDropsEveryReferenceToTheObject)
     EXPECT_EQ(hut->NextHeldObject(nullptr), nullptr);
 }
 
+// A tribe member on its way to build at a planned site or marker post gives
+// the task up when that post goes, but only when it is the same plan: same
+// build type, same tribe, the post's own hex as its site.
+TEST_F(LifeCycleTest, UnlinkedPlannedSiteStopsItsOwnBuilders)
+{
+    types->Table().Type(103).Category = 12;
+    struct Case {
+        const char* what;
+        int postType;
+        int postBuildType;
+        int builderBuildType;
+        int builderOwner;
+        int siteColumnShift;
+        bool flag6;
+        int cleared;
+    };
+    const Case cases[] = {
+        {"planned site", kPlannedSite, kBuilding, kBuilding, 1, 0, false, 1},
+        {"marker post", 103, kBuilding, kBuilding, 1, 0, false, 1},
+        {"another plan's type", kPlannedSite, kBuilding, kTotem, 1, 0, false, 0},
+        {"another tribe", kPlannedSite, kBuilding, kBuilding, 2, 0, false, 0},
+        {"another site", kPlannedSite, kBuilding, kBuilding, 1, 1, false, 0},
+        {"post held back", kPlannedSite, kBuilding, kBuilding, 1, 0, true, 0},
+        {"post without a plan", kPlannedSite, 0, kBuilding, 1, 0, false, 0},
+        {"not a post", kMan, kBuilding, kBuilding, 1, 0, false, 0},
+    };
+    int row = 10;
+    for (const Case& c : cases) {
+        row += 4;
+        Probe* post = Make(c.postType, 1, HexPos(30, row, 30), true);
+        Probe* builder = Make(kMan, c.builderOwner, HexPos(20, row, 30));
+        ASSERT_TRUE(post && builder) << c.what;
+        post->SetBuildType(uint8_t(c.postBuildType));
+        post->SetFlightFlag6(c.flag6);
+        builder->SetBuildType(uint8_t(c.builderBuildType));
+        builder->SetBuildSite(30 + c.siteColumnShift, row);
+        post->Unlink();
+        EXPECT_EQ(builder->tasksCleared, c.cleared) << c.what;
+    }
+}
+
 TEST_F(LifeCycleTest, UnlinkedStructureTakesItsGarrisonDown)
 {
     auto* hut = Make<StaticProbe>(testtypes::kHut, 1, HexPos(16, 16, 30));

@@ -114,6 +114,11 @@ TEST_F(WorldTickTest, PhasesRunInOrderAndEveryObjectOnceAfterItsGroup)
     TickObject* late = Add(1, 12);
     TickObject* early = Add(2, 1);
     TickObject* middle = Add(3, 6);
+    uint32_t clockAtPanels = 0;
+    links.ui.refreshFixedPanels = [this, &clockAtPanels] {
+        log.push_back("panels");
+        clockAtPanels = now;
+    };
 
     Tick();
 
@@ -126,7 +131,8 @@ TEST_F(WorldTickTest, PhasesRunInOrderAndEveryObjectOnceAfterItsGroup)
     EXPECT_GE(late->subStepSeen, 12);
     EXPECT_EQ(gs->subStep, kSubStepsPerTick);
     EXPECT_GT(frames, 1);
-    EXPECT_EQ(gs->tickEndTime != 0, true);
+    // The tick ends with the clock read once more, just before the panels.
+    EXPECT_EQ(gs->tickEndTime, clockAtPanels);
 }
 
 TEST_F(WorldTickTest, FewObjectsAllGetTheFullUpdateAndAHundredAreStaggered)
@@ -144,6 +150,29 @@ TEST_F(WorldTickTest, FewObjectsAllGetTheFullUpdateAndAHundredAreStaggered)
     int full = 0;
     for (TickObject* o : many) full += o->fullUpdates;
     EXPECT_EQ(full - 7, ticks * 100 / 16);
+}
+
+// Which objects get the full update: those whose place k among the objects
+// updated this tick (deleted ones take no place) has (tick + k) AND mask = 0.
+TEST_F(WorldTickTest, TheFullUpdateFallsOnEveryFourthObjectInTurn)
+{
+    std::vector<TickObject*> objects;
+    for (int i = 1; i <= 20; ++i) objects.push_back(Add(i, 1));  // 20 objects: mask 3
+    objects[1]->SetObjectFlag(kObjDeleted, true);                // id 2 takes no place
+    const auto fullIds = [&objects] {
+        std::vector<int32_t> ids;
+        for (TickObject* o : objects) {
+            if (o->fullUpdates) ids.push_back(o->Id);
+            o->fullUpdates = 0;
+        }
+        return ids;
+    };
+    gs->tick = 5;
+    // The group's objects run newest first: ids 20, 19, ..., 3, 1.
+    Tick();  // tick 5: places 3, 7, 11 and 15
+    EXPECT_EQ(fullIds(), (std::vector<int32_t>{5, 9, 13, 17}));
+    Tick();  // tick 6: places 2, 6, 10, 14 and 18
+    EXPECT_EQ(fullIds(), (std::vector<int32_t>{1, 6, 10, 14, 18}));
 }
 
 TEST_F(WorldTickTest, CatchUpRunsEveryObjectInOnePassWithOneFrame)
