@@ -16,6 +16,8 @@ constexpr int32_t kMovieVolume = -500;
 constexpr uint32_t kMaxCatchUp = 10;
 // The captioned movie's frame duration: 5 frames per second.
 constexpr uint32_t kCaptionedFrameMs = 200;
+// The most the captioned movie's decoded frames may take.
+constexpr size_t kCaptionedBudget = size_t(256) << 20;
 
 MoviePlayer::DecoderFactory& Factory()
 {
@@ -95,8 +97,9 @@ bool MoviePlayer::OpenVideo(const std::string& file)
     }
     videoInfo_ = file_.Info(videoStream_);
     platform::BitmapFormat format;
-    if (!platform::ParseBitmapFormat(file_.FormatBytes(videoStream_), format) || videoInfo_.rate == 0) {
-        DebugPrintf("%s: bad picture format\n", file.c_str());
+    if (!platform::ParseBitmapFormat(file_.FormatBytes(videoStream_), format) || videoInfo_.rate == 0 ||
+        videoInfo_.start > (1u << 30) || videoInfo_.length > (1u << 30)) {
+        DebugPrintf("%s: bad video stream header or picture format\n", file.c_str());
         Close();
         return false;
     }
@@ -236,9 +239,11 @@ bool CaptionedMoviePlayer::Open(const std::string& movie, const std::string& nar
     frameDuration_ = kCaptionedFrameMs;
     timeOwed_ = kCaptionedFrameMs;
     // Decode the whole movie now; the first failure stops the decoding and
-    // leaves the remaining frames blank.
-    const uint32_t count = std::min<uint32_t>(videoInfo_.length, 100000);
-    const size_t pixels = size_t(decoder_->Width()) * decoder_->Height();
+    // leaves the remaining frames blank. A movie that claims more frames than
+    // memory allows is cut where the budget ends.
+    const size_t frameBytes = size_t(decoder_->Width()) * decoder_->Height() * sizeof(uint32_t);
+    const uint32_t budget = uint32_t(std::max<size_t>(kCaptionedBudget / std::max<size_t>(frameBytes, 1), 1));
+    const uint32_t count = std::min(videoInfo_.length, budget);
     bool failed = false;
     for (uint32_t k = 0; k < count; ++k) {
         if (!failed && file_.ReadFrame(videoStream_, k, compressed_) &&
@@ -246,7 +251,7 @@ bool CaptionedMoviePlayer::Open(const std::string& movie, const std::string& nar
             frames_.push_back(decoder_->Picture());
         } else {
             failed = true;
-            frames_.emplace_back(pixels, 0);
+            frames_.emplace_back();  // blank: nothing is drawn for it
         }
     }
     platform::WaveData wave;
@@ -262,7 +267,8 @@ bool CaptionedMoviePlayer::PlayFrame(uint32_t elapsedMs)
         timeOwed_ -= kCaptionedFrameMs;
         auto display = LockDisplay(*screen_);
         const size_t index = size_t(currentFrame_ - int32_t(videoInfo_.start));
-        if (index < frames_.size()) screen_->DrawPicture(frames_[index], decoder_->Width(), decoder_->Height(), 0, 0);
+        if (index < frames_.size() && !frames_[index].empty())
+            screen_->DrawPicture(frames_[index], decoder_->Width(), decoder_->Height(), 0, 0);
         if (screen_->WindowVisible()) {
             screen_->StretchQuarterToFull();
             SoundEnvironment& env = GetSoundEnvironment();
@@ -272,7 +278,7 @@ bool CaptionedMoviePlayer::PlayFrame(uint32_t elapsedMs)
             screen_->Present(640, 480);
         }
         ++currentFrame_;
-        if (size_t(currentFrame_ - int32_t(videoInfo_.start)) >= frames_.size())
+        if (size_t(int64_t(currentFrame_) - int64_t(videoInfo_.start)) >= frames_.size())
             currentFrame_ = int32_t(videoInfo_.start);
     }
     if (audio_.Exists() && !narrationStarted_) {
