@@ -47,6 +47,12 @@ class EndGameScreen : public UiPanel {
 public:
     bool Create(uint8_t won)
     {
+        // The won and lost screens play their own track.
+        if (SoundManager* sound = SoundManager::Get()) {
+            const int32_t track = sound->GetMusicTrack();
+            if (track != 8 && track != 9) sound->StopMusic();
+            if (!sound->IsMusicPlaying()) sound->StartMusic(won ? 8 : 9);
+        }
         SetModal(1);
         UiPanel::Create(won ? PANEL_WON : PANEL_LOST, &kWholeScreen, nullptr, 0, 0);
         style |= kStyleKeepFront;
