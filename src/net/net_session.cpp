@@ -55,7 +55,9 @@ void NetSession::Reset(bool keepSlots)
     bundleLimit_ = 0;
     readyCount_ = 0;
     readyPlayers_.clear();
-    clock_.reset();
+    // A reset from inside the turn clock's own pass (a lost session found
+    // while it receives) must not free the clock under it.
+    retiredClock_ = std::move(clock_);
     hosting_ = false;
     ResetSessionData(keepSlots);
     if (host_) host_->ResetTickReady();

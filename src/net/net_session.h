@@ -250,6 +250,7 @@ private:
     void SendToAll(const std::vector<uint8_t>& message);
     void PublishSlotTable();
     void QueueDeparture(int slot);
+    void ShutDownAfterFailedSend();
     uint32_t DrawRuntimeRandom();
 
     NetSessionHost* host_;
@@ -264,6 +265,7 @@ private:
     std::array<std::string, 10> statusLines_;
     int32_t guidParts_ = 0;
     int32_t readyCount_ = 0;
+    bool serverSendFailed_ = false;
     std::vector<uint32_t> readyPlayers_;
     SessionSlotTable slotTable_;
     NetGameSettings settings_;
@@ -275,6 +277,7 @@ private:
     std::vector<platform::SessionDesc> sessionList_;
     platform::SessionDesc desc_;
     std::unique_ptr<TurnClock> clock_;
+    std::unique_ptr<TurnClock> retiredClock_;
     std::minstd_rand runtimeRandom_;
     bool open_ = false;
     bool server_ = false;

@@ -511,14 +511,24 @@ bool NetSession::TransmitNetworkMessage(const uint8_t* message, size_t size)
                               : transport_->Send(ownPlayer_, kServerPlayer, message, size);
     if (!sent) {
         DebugPrint("A network send failed.\n");
-        if (server_) ShutDownServer();
+        // The server may be inside its turn clock or its handler: it shuts
+        // down once that has returned.
+        if (server_) serverSendFailed_ = true;
         else LeaveGame();
     }
     return sent;
 }
 
+void NetSession::ShutDownAfterFailedSend()
+{
+    if (!serverSendFailed_) return;
+    serverSendFailed_ = false;
+    ShutDownServer();
+}
+
 void NetSession::ReceiveNetworkMessages()
 {
+    ShutDownAfterFailedSend();
     if (!transport_ || transport_->GetMessageCount() == 0) return;
     platform::SessionMessage m;
     while (open_ && transport_ && transport_->Receive(m)) {
@@ -533,6 +543,7 @@ void NetSession::ReceiveNetworkMessages()
             if (turn_ == -1) ExecuteTurnCommands();
         }
     }
+    ShutDownAfterFailedSend();
 }
 
 void NetSession::HandleSystemMessage(const platform::SessionMessage& m)
@@ -611,6 +622,8 @@ void NetSession::QueueDeparture(int slot)
 void NetSession::RunTurnClock(uint32_t now)
 {
     if (clock_) clock_->RunTurnClock(now, [this] { ReceiveMessages(); });
+    retiredClock_.reset();
+    ShutDownAfterFailedSend();
 }
 
 void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_t size)
@@ -619,7 +632,7 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
     const int senderSlot = slotTable_.FindPlayerSlot(sender);
     const bool senderHosts = senderSlot > 0 && slotTable_.slots[size_t(senderSlot)].host != 0;
     size_t pos = 0;
-    while (pos < size) {
+    while (pos < size && server_ && clock_) {
         GameMessageHeader h;
         if (!ReadGameMessageHeader(buffer + pos, size - pos, h)) {
             DebugPrintf("Malformed message from player %u: %u bytes dropped.\n", sender, unsigned(size - pos));

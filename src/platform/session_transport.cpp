@@ -21,6 +21,17 @@ constexpr uint32_t kProbeRepeatMs = 200;
 thread_local SessionTransport* t_servicing = nullptr;
 thread_local const SessionDesc* t_hostDesc = nullptr;
 
+// What one peer may make this process hold: a frame a little larger than the
+// largest payload, and a few of them waiting.
+constexpr size_t kMaximumPacket = kSessionPayloadMax + 1024;
+constexpr size_t kMaximumWaiting = 8 * kMaximumPacket;
+
+void LimitPeers(ENetHost* host)
+{
+    host->maximumPacketSize = kMaximumPacket;
+    host->maximumWaitingData = kMaximumWaiting;
+}
+
 bool EnsureEnet()
 {
     static std::once_flag once;
@@ -160,6 +171,7 @@ bool SessionTransport::Host(const std::string& bindAddress, const SessionDesc& d
         return false;
     }
     impl_->host->intercept = InterceptProbe;
+    LimitPeers(impl_->host);
     mode_ = Mode::Host;
     desc_ = desc;
     desc_.instance = NewGuid();
@@ -243,6 +255,7 @@ bool SessionTransport::Join(const SessionDesc& session)
     }
     impl_->host = enet_host_create(nullptr, 1, 1, 0, 0);
     if (!impl_->host) return false;
+    LimitPeers(impl_->host);
     impl_->server = enet_host_connect(impl_->host, &address, 1, 0);
     if (!impl_->server) {
         Reset();

@@ -416,3 +416,29 @@ TEST_F(NetworkSession, LocalNetworkListsSessionsForThePlayerToPick)
     // While open, the address setters build nothing and succeed.
     EXPECT_TRUE(c.s.SetSerialAddress(9, 1, 9, 9, 9));
 }
+
+TEST_F(NetworkSession, TheServerShutsDownSafelyFromInsideItsTurnClock)
+{
+    StartServer();
+    Machine a, b;
+    Join(a, "Alice", 0, true);
+    Join(b, "Bob", 1, false);
+    ReadyMessage ready;
+    for (Machine* m : {&a, &b}) {
+        ready.playerId = int32_t(m->s.ownPlayer());
+        ASSERT_TRUE(m->s.SendGameMessage(BuildGameMessage(ready)));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return a.s.turn() == 0 && b.s.turn() == 0; }));
+    pumped = {&a};
+    b.s.Disconnect(false);  // Bob leaves cleanly; one client is left
+
+    // The turn clock receives Bob's departure and the server shuts down in
+    // the middle of the clock's pass.
+    uint32_t now = platform::TimeMs();
+    ASSERT_TRUE(PumpUntil([&] {
+        server.s.RunTurnClock(now += 2000);
+        return server.host.quits == 1;
+    }));
+    EXPECT_FALSE(server.s.open());
+    EXPECT_EQ(server.s.turnClock(), nullptr);
+}
