@@ -305,7 +305,12 @@ void BaseObject::UpdateLiquidContact()
 
     if (kind != oldKind) {
         LiquidKind = kind;
-        // Not built yet: the splash sound, played only for objects on screen.
+        if (LiquidDepth != 0 && type && OnScreen(this)) {
+            const int32_t sound = (kind == kLiquidSea || kind == kLiquidSwamp) ? type->SoundIds[kSoundEnterSeaOrSwamp]
+                                  : kind == kLiquidTar                         ? type->SoundIds[kSoundEnterTar]
+                                                                               : kNoSound;
+            if (sound != kNoSound) GetSoundLink().PlaySound(sound);
+        }
     }
 
     if (kind == kLiquidTar) {
