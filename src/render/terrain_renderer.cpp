@@ -362,6 +362,8 @@ bool TerrainRenderer::LoadMasks()
 
 bool TerrainRenderer::LoadOffsets()
 {
+    // The outline is trusted again only once CheckTerrainSet has seen it.
+    outlineValid_ = {};
     bool refused = false;
     const auto bytes = ReadTerrainFile("offsets.table", &refused);
     if (!bytes) return !refused;
@@ -388,6 +390,8 @@ bool TerrainRenderer::LoadOffsets()
 
 bool TerrainRenderer::LoadHeights()
 {
+    // The outline is trusted again only once CheckTerrainSet has seen it.
+    outlineValid_ = {};
     bool refused = false;
     const auto bytes = ReadTerrainFile("heights.table", &refused);
     if (!bytes) return !refused;

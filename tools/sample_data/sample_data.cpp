@@ -1,8 +1,10 @@
 // emberfall_sample_data <folder>: writes the sample data set into <folder>
 // (made when missing): the texts, the sounds, music and movies, the art
-// markers that start-up looks for and the scenarios. Files already there are replaced.
+// markers that start-up looks for, the terrain files and the scenarios. Files
+// already there are replaced.
 #include "sample_scenarios.h"
 #include "sample_sounds.h"
+#include "sample_terrain.h"
 #include "sample_texts.h"
 
 #include <cstdio>
@@ -59,6 +61,7 @@ int main(int argc, char** argv)
     const fs::path folder = argv[1];
     bool ok = WriteFile(folder / "text.ini", TextIni());
     ok = WriteSampleSounds(folder) && ok;
+    ok = WriteSampleTerrain(folder) && ok;
     ok = WriteSampleMovies(folder) && ok;
     // The art sets' marker files. They stay empty until the sprite format
     // and the generated art exist.
