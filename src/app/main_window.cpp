@@ -16,6 +16,8 @@
 #include "ui/toolkit/panel_manager.h"
 #include "world/path_worker.h"
 
+static_assert(MSG_SOCKET_EVENT == listserver::kSocketMessage, "the list-server client's socket message");
+
 uint8_t LobbyLaunchFailed = 0;
 uint32_t BootTime = 0;
 
@@ -212,7 +214,8 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
         return 0;
     }
     case MSG_SOCKET_EVENT:
-        // The list-server client is not built yet.
+        if (NetSession* session = TheNetSession(); session && session->listServer().Started())
+            session->listServer().OnSocketEvent(uint32_t(lparam));
         return 0;
     case MSG_COLOUR_8: {
         if (HasMoviePlayer()) {

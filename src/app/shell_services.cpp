@@ -101,8 +101,7 @@ public:
     }
     void DisconnectSession() override
     {
-        // Leaving a session needs the network transport, which is not built
-        // yet; a single machine has nothing to leave.
+        if (NetSession* session = TheNetSession()) session->Disconnect(false);
     }
     void ResetSession() override
     {

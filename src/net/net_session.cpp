@@ -28,8 +28,16 @@ bool NetSessionHost::TransmitOnWindowThread(NetSession& session, const uint8_t* 
     return session.TransmitGameMessage(message, size);
 }
 
+void NetSession::ListHost::RegistrationTimedOut()
+{
+    // The network message box with the time-out belongs to the network
+    // screens, which are not built yet.
+    DebugPrint("List server: the game registration got no answer.\n");
+}
+
 void NetSession::Reset(bool keepSlots)
 {
+    listServer_.Stop();
     mapCode_ = 0;
     lobbied_ = false;
     for (std::string& line : statusLines_) line.clear();

@@ -14,6 +14,7 @@
 
 #include "net/game_messages.h"
 #include "net/net_game_settings.h"
+#include "net/list_server_client.h"
 #include "net/session_slots.h"
 #include "net/sync_test.h"
 #include "platform/session_transport.h"
@@ -223,6 +224,8 @@ public:
     void SetStatusWindow(bool on) { statusWindow_ = on; }
     const std::string& statusLine(int line) const { return statusLines_.at(size_t(line)); }
     SessionSlotTable& slotTable() { return slotTable_; }
+    // The client of the metaserver and the list servers (window thread).
+    listserver::ListServerClient& listServer() { return listServer_; }
     NetGameSettings& settings() { return settings_; }
     const std::vector<platform::SessionDesc>& sessionList() const { return sessionList_; }
     const platform::SessionDesc& currentDesc() const { return desc_; }
@@ -253,6 +256,19 @@ private:
     void ShutDownAfterFailedSend();
     uint32_t DrawRuntimeRandom();
 
+    // What the list-server client reads of this session.
+    class ListHost final : public listserver::ListServerHost {
+    public:
+        explicit ListHost(NetSession& session) : session_(session) {}
+        bool Hosting() override { return session_.server(); }
+        uint8_t PlayerCount() override { return uint8_t(session_.slotTable_.clients); }
+        uint8_t OpenSlotMask() override { return uint8_t(session_.slotTable_.OpenSlotMask()); }
+        void RegistrationTimedOut() override;
+
+    private:
+        NetSession& session_;
+    };
+
     NetSessionHost* host_;
     bool hosting_ = false;
     int32_t connectionKind_ = -1;
@@ -268,6 +284,8 @@ private:
     bool serverSendFailed_ = false;
     std::vector<uint32_t> readyPlayers_;
     SessionSlotTable slotTable_;
+    ListHost listHost_{*this};
+    listserver::ListServerClient listServer_{&listHost_};
     NetGameSettings settings_;
     platform::SessionTransportOptions transportOptions_;
     std::unique_ptr<platform::SessionTransport> transport_;
