@@ -25,6 +25,7 @@ void SoundManager::ApplyPitch(SoundBuffer& record, int32_t pitchHz)
     if (!voice) return;
     voice->SetFrequency(0);
     if (pitchHz == 0) return;
+    pitchHz = std::clamp(pitchHz, -1000000, 1000000);
     const int32_t f = int32_t(voice->GetFrequency());
     // A pitch that would bring the rate to 0 or below is not applied; a rate
     // the mixer refuses leaves the file's own.
@@ -35,7 +36,8 @@ bool SoundManager::PlaySound(int32_t id, int32_t pitch, int32_t volume)
 {
     if (SoundOff()) return true;
     std::lock_guard<std::recursive_mutex> lock(effectLock_);
-    if (pitch != 0) pitch *= 4;
+    // Pitches beyond any playable rate are cut before they are scaled.
+    if (pitch != 0) pitch = std::clamp(pitch, -100000, 100000) * 4;
     if (effectsOff_ || id < 0 || id >= kCount) return false;
     if (IsBloodSound(id)) return true;
     if (!mixer_) return true;
