@@ -1,0 +1,4 @@
+#include "console/console_switches.h"
+
+std::atomic<uint32_t> DebugDisplayLevel{0};
+std::atomic<uint8_t> DrawUnitsSwitch{1};
