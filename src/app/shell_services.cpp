@@ -271,6 +271,33 @@ public:
         if (DisplayManager* display = DisplayManager::Get()) display->fullRedraw = 1;
         RedrawAll = 1;
     }
+    void MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override
+    {
+        if (DisplayManager* display = DisplayManager::Get())
+            display->viewClip.grid.MarkDirty(left, top, right, bottom, false);
+    }
+    bool InsertTerrainEdge(int32_t column, int32_t rowKey, int32_t leftY, int32_t rightY, uint8_t side,
+                           uint8_t marked) override
+    {
+        DisplayManager* display = DisplayManager::Get();
+        if (display == nullptr) return true;
+        std::lock_guard<std::recursive_mutex> lock(display->Lock());
+        return display->rowSegments.Insert(column, rowKey, leftY, rightY, side, marked);
+    }
+    void RemoveTerrainEdge(int32_t column, int32_t rowKey) override
+    {
+        DisplayManager* display = DisplayManager::Get();
+        if (display == nullptr) return;
+        std::lock_guard<std::recursive_mutex> lock(display->Lock());
+        display->rowSegments.Remove(column, rowKey);
+    }
+    void ResetTerrainEdges(int32_t columns) override
+    {
+        DisplayManager* display = DisplayManager::Get();
+        if (display == nullptr) return;
+        std::lock_guard<std::recursive_mutex> lock(display->Lock());
+        display->rowSegments.Reset(columns);
+    }
 };
 
 class ProgramInterfaceLink final : public InterfaceLink {

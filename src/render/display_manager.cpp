@@ -33,6 +33,10 @@ bool DisplayManager::SetDisplayMode(bool fullScreen, int bitsPerPixel)
     depth_ = bitsPerPixel;
     fullRedraw = 1;
     modeChanged = 1;
+    // The edge lists start over (the map rebuilds them for its own width on
+    // the full redraw that follows) rather than being created anew on top.
+    viewClip.Init(448, 448);
+    rowSegments.Reset(128);
     return true;
 }
 

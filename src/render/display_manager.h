@@ -3,7 +3,9 @@
 // the flags that the shell uses and presents a cleared frame.
 #pragma once
 
+#include "render/row_segment_lists.h"
 #include "render/terrain_renderer.h"
+#include "render/view_clip.h"
 
 #include <cstdint>
 #include <mutex>
@@ -78,6 +80,12 @@ public:
     // Empties the composed-texture cache (after a change of shading).
     void ClearTextureCache();
     void SetFullRedraw(uint8_t value) { fullRedraw = value; }
+
+    // The world view's clip: dirty grid, span lists and draw queue; and the
+    // terrain edge lists it hides objects behind. Both are set up afresh by
+    // every mode set; the edge lists change under the display lock only.
+    ViewClip viewClip;
+    RowSegmentLists rowSegments;
 
     uint8_t changingMode = 0;   // a mode change is under way (the switching flag)
     uint8_t modeChanged = 0;    // a mode was set since the game flow last looked

@@ -1,6 +1,7 @@
 // The shell's links: what the simulation's requests change in the shell.
 #include "app/game_controller.h"
 #include "app/shell_services.h"
+#include "render/display_manager.h"
 #include "world/display_link.h"
 #include "world/interface_link.h"
 #include "world/session_link.h"
@@ -8,6 +9,8 @@
 #include "world/sound_link.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -62,6 +65,28 @@ TEST_F(ShellLinksTest, SettingsComeFromTheControllerOrTheDefaults)
     controller.SetEffectsLevel(1, true);
     EXPECT_EQ(GetShellLink().EffectsLevelSetting(), controller.GetEffectsLevel());
     EXPECT_EQ(GetShellLink().GameSpeedMs(), controller.GetGameSpeed());
+}
+
+TEST_F(ShellLinksTest, DirtyMarksAndTerrainEdgesReachTheDisplay)
+{
+    // Without a display the requests change nothing and fail nothing.
+    EXPECT_TRUE(GetDisplayLink().InsertTerrainEdge(0, 10, 0, 0, 0, 0));
+    GetDisplayLink().MarkDirtyRect(0, 0, 10, 10);
+
+    auto display = std::make_unique<DisplayManager>(nullptr);
+    ASSERT_TRUE(display->SetDisplayMode(false, 16));
+    DirtyRectGrid& grid = display->viewClip.grid;
+    grid.ClearLayer(DirtyRectGrid::kCurrentLayerAlias);
+    GetDisplayLink().MarkDirtyRect(40, 40, 50, 50);
+    EXPECT_EQ(grid.LayerRow(DirtyRectGrid::kCurrentLayerAlias, 1), 0x2u);
+
+    EXPECT_EQ(display->rowSegments.BucketCount(), 128);
+    GetDisplayLink().ResetTerrainEdges(300);
+    EXPECT_TRUE(GetDisplayLink().InsertTerrainEdge(299, 60, 50, 40, 1, 0));
+    EXPECT_FALSE(GetDisplayLink().InsertTerrainEdge(300, 60, 50, 40, 1, 0));
+    EXPECT_EQ(display->rowSegments.TotalCount(), 1);
+    GetDisplayLink().RemoveTerrainEdge(299, 60);
+    EXPECT_EQ(display->rowSegments.TotalCount(), 0);
 }
 
 }  // namespace
