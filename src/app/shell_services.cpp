@@ -16,6 +16,7 @@
 #include "world/tribe.h"
 #include "world/object_list.h"
 #include "render/display_manager.h"
+#include "render/display_surface.h"
 #include "ui/mouse_cursor.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/display_link.h"
@@ -406,4 +407,6 @@ void InstallShellLinks()
     SetInterfaceLink(&ui);
     SetSoundLink(&sound);
     SetSessionLink(&session);
+    // A display surface that had to be restored lost its pixels.
+    SetRedrawAllHandler([] { RedrawAll = 1; });
 }

@@ -15,6 +15,7 @@
 namespace platform {
 class DisplayWindow;
 }
+class DisplaySurface;
 class UiPanel;
 
 class DisplayManager {
@@ -80,6 +81,15 @@ public:
     // Empties the composed-texture cache (after a change of shading).
     void ClearTextureCache();
     void SetFullRedraw(uint8_t value) { fullRedraw = value; }
+
+    // One pixel, or a square block of 2^zoom pixels (zoom 1..6), written
+    // straight into a locked surface at origin + (x, y) scaled by the zoom;
+    // a negative zoom shrinks the point grid by 2^-zoom instead. Only in
+    // 16-bit (8-bit) mode; clipped to the surface.
+    void PutPixelBlock16(DisplaySurface* surface, uint32_t x, uint32_t y, int32_t originX, int32_t originY,
+                         uint16_t colour, int8_t zoom);
+    void PutPixelBlock8(DisplaySurface* surface, uint32_t x, uint32_t y, int32_t originX, int32_t originY,
+                        uint8_t colour, int8_t zoom);
 
     // The world view's clip: dirty grid, span lists and draw queue; and the
     // terrain edge lists it hides objects behind. Both are set up afresh by

@@ -2,6 +2,7 @@
 #include "app/game_controller.h"
 #include "app/shell_services.h"
 #include "render/display_manager.h"
+#include "render/display_surface.h"
 #include "world/display_link.h"
 #include "world/interface_link.h"
 #include "world/session_link.h"
@@ -24,6 +25,7 @@ protected:
         SetInterfaceLink(nullptr);
         SetSoundLink(nullptr);
         SetSessionLink(nullptr);
+        SetRedrawAllHandler(nullptr);
         RedrawAll = 0;
     }
 };
@@ -87,6 +89,15 @@ TEST_F(ShellLinksTest, DirtyMarksAndTerrainEdgesReachTheDisplay)
     EXPECT_EQ(display->rowSegments.TotalCount(), 1);
     GetDisplayLink().RemoveTerrainEdge(299, 60);
     EXPECT_EQ(display->rowSegments.TotalCount(), 0);
+
+    // A restored surface asks for the whole picture again.
+    DisplaySurface surface;
+    ASSERT_TRUE(surface.Create(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_OFFSCREENPLAIN, 4, 4,
+                               platform::PixelFormat::Rgb565));
+    RedrawAll = 0;
+    surface.surface->SetLostForTest();
+    EXPECT_TRUE(surface.Lock());
+    EXPECT_EQ(RedrawAll, 1);
 }
 
 }  // namespace
