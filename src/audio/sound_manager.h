@@ -6,7 +6,8 @@
 // Threads: the effect side (loading, playing, levels, Reset) is guarded by
 // one effect lock, since plays come from the game thread and the window
 // thread; the music side by the recursive music lock, which the pump thread
-// takes too. No call holds both.
+// takes too. The music side may take the effect lock inside the music lock
+// (to reach the mixer), never the other way round.
 #pragma once
 
 #include "audio/sound_buffer.h"
@@ -104,8 +105,13 @@ public:
     // ---- shared with the movie players ----
     // Reads a whole WAV file; one log line when it fails.
     static bool LoadWaveFile(const std::string& path, platform::WaveData& out);
-    // The mixer (null before Initialize and after Reset).
-    platform::SoundMixer* Mixer() const { return mixer_.get(); }
+    // The mixer (null before Initialize and after Reset). Read under the
+    // effect lock; the mixer lives until the next Reset.
+    platform::SoundMixer* Mixer() const
+    {
+        std::lock_guard<std::recursive_mutex> lock(effectLock_);
+        return mixer_.get();
+    }
     // Sample bytes loaded since the last LoadAllSounds.
     uint32_t LoadedBytes() const { return loadedBytes_; }
     // The record of `id` in `bank` (tests and the console).
