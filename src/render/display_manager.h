@@ -70,7 +70,8 @@ public:
     // The placement of the display window (kept for mode changes).
     void SetWindowPlacement(int x, int y) { placeX_ = x, placeY_ = y; }
 
-    // The 16-bit red mask: 0xF800 in 5-6-5, 0x7C00 in 5-5-5.
+    // The 16-bit red mask: 0xF800 in 5-6-5, 0x7C00 in 5-5-5. Not built yet:
+    // always 5-6-5 until the display's mode set-up reads the surface format.
     uint32_t GetRedMask() const { return redMask_; }
 
     // The one terrain renderer, built and destroyed with the display.

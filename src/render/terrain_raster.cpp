@@ -137,12 +137,13 @@ TileArgs Flat(void* dest, uint32_t colour, int32_t stride, int32_t topStep, int3
                     colour, 0, 0, 0, 0};
 }
 
-void SetClip(TileArgs& a, int32_t clipLeft, int32_t clipTop, int32_t clipRight, int32_t clipBottom)
+TileArgs WithClip(TileArgs a, int32_t clipLeft, int32_t clipTop, int32_t clipRight, int32_t clipBottom)
 {
     a.clipLeft = clipLeft;
     a.clipTop = clipTop;
     a.clipRight = clipRight;
     a.clipBottom = clipBottom;
+    return a;
 }
 
 }  // namespace
@@ -183,10 +184,11 @@ void RasterTexturedTile16Clipped(int32_t orientation, uint16_t* dest, int32_t st
                                  int32_t bottomStep, int32_t edgeLength, int32_t clipLeft, int32_t clipTop,
                                  int32_t clipRight, int32_t clipBottom, int32_t edgeFlags)
 {
-    TileArgs a = Textured(dest, stride, texture, stepInteger, stepFraction, texelCounts, firstTexels, topStep,
-                          bottomStep, edgeLength);
-    SetClip(a, clipLeft, clipTop, clipRight, clipBottom);
-    TexturedClipped<uint16_t>(orientation, a, edgeFlags);
+    TexturedClipped<uint16_t>(orientation,
+                              WithClip(Textured(dest, stride, texture, stepInteger, stepFraction, texelCounts,
+                                                firstTexels, topStep, bottomStep, edgeLength),
+                                       clipLeft, clipTop, clipRight, clipBottom),
+                              edgeFlags);
 }
 
 void RasterTexturedTile8Clipped(int32_t orientation, uint8_t* dest, int32_t stride, const uint8_t* texture,
@@ -195,26 +197,27 @@ void RasterTexturedTile8Clipped(int32_t orientation, uint8_t* dest, int32_t stri
                                 int32_t bottomStep, int32_t edgeLength, int32_t clipLeft, int32_t clipTop,
                                 int32_t clipRight, int32_t clipBottom, int32_t edgeFlags)
 {
-    TileArgs a = Textured(dest, stride, texture, stepInteger, stepFraction, texelCounts, firstTexels, topStep,
-                          bottomStep, edgeLength);
-    SetClip(a, clipLeft, clipTop, clipRight, clipBottom);
-    TexturedClipped<uint8_t>(orientation, a, edgeFlags);
+    TexturedClipped<uint8_t>(orientation,
+                             WithClip(Textured(dest, stride, texture, stepInteger, stepFraction, texelCounts,
+                                               firstTexels, topStep, bottomStep, edgeLength),
+                                      clipLeft, clipTop, clipRight, clipBottom),
+                             edgeFlags);
 }
 
 void RasterFlatTile16Clipped(int32_t orientation, uint16_t* dest, uint32_t colour, int32_t stride,
                              int32_t topStep, int32_t bottomStep, int32_t edgeLength, int32_t clipLeft,
                              int32_t clipTop, int32_t clipRight, int32_t clipBottom)
 {
-    TileArgs a = Flat(dest, colour, stride, topStep, bottomStep, edgeLength);
-    SetClip(a, clipLeft, clipTop, clipRight, clipBottom);
-    ByStride<uint16_t, false, ClipBody::Full>(orientation, a);
+    ByStride<uint16_t, false, ClipBody::Full>(
+        orientation, WithClip(Flat(dest, colour, stride, topStep, bottomStep, edgeLength), clipLeft, clipTop,
+                              clipRight, clipBottom));
 }
 
 void RasterFlatTile8Clipped(int32_t orientation, uint8_t* dest, uint32_t colour, int32_t stride, int32_t topStep,
                             int32_t bottomStep, int32_t edgeLength, int32_t clipLeft, int32_t clipTop,
                             int32_t clipRight, int32_t clipBottom)
 {
-    TileArgs a = Flat(dest, colour, stride, topStep, bottomStep, edgeLength);
-    SetClip(a, clipLeft, clipTop, clipRight, clipBottom);
-    ByStride<uint8_t, false, ClipBody::Full>(orientation, a);
+    ByStride<uint8_t, false, ClipBody::Full>(
+        orientation, WithClip(Flat(dest, colour, stride, topStep, bottomStep, edgeLength), clipLeft, clipTop,
+                              clipRight, clipBottom));
 }
