@@ -167,7 +167,7 @@ std::optional<TerrainOutlineBlock> ReadOutlineFile(const std::vector<uint8_t>& f
     block.blockSize = header.blockSize;
     for (std::vector<uint8_t>& row : block.rows) {
         row.resize(header.blockSize);
-        in.Bytes(row.data(), row.size());
+        if (!row.empty()) in.Bytes(row.data(), row.size());
     }
     return block;
 }
