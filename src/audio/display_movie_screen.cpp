@@ -52,6 +52,8 @@ public:
         // are not drawn until they are.
         (void)text, (void)left, (void)top, (void)right, (void)bottom;
     }
+    // Not built yet: the display's minimised and hidden states; until they
+    // exist the window counts as visible.
     bool WindowVisible() override { return true; }
     void Present(int32_t width, int32_t height) override
     {
