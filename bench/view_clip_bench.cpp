@@ -29,6 +29,7 @@ struct Scene {
     std::vector<Object> objects;
     // Per box, what the stages before a measured one produce.
     std::vector<std::unique_ptr<ClipSpanList>> scratch;
+    std::vector<int32_t> scratchWords;
     std::vector<span_reference::Box> spans;
     std::vector<std::vector<uint32_t>> limits;
 
@@ -64,7 +65,9 @@ struct Scene {
             scratch.push_back(std::make_unique<ClipSpanList>());
             spans.emplace_back();
             limits.emplace_back(ViewClip::kScreenWidth, ViewClip::kNoLimit);
-            if (!span_reference::BuildDirtySpans(clip->grid, o.box, *scratch.back(), spans.back())) continue;
+            const bool built = span_reference::BuildDirtySpans(clip->grid, o.box, *scratch.back(), spans.back());
+            scratchWords.push_back(built ? scratch.back()->WordCount() : 0);
+            if (!built) continue;
             span_reference::BuildOcclusionLimits(edges, spans.back(), kViewWorldLeft, kViewWorldTop, o.row, o.side,
                                                  false, limits.back().data());
         }
@@ -98,8 +101,11 @@ void BM_ViewClip(benchmark::State& state)
             // Both sides run every stage for every box, limits set or not.
             if (stage == 1 || stage == 3) clip.BuildOcclusionLimits(s.edges, kViewWorldLeft, kViewWorldTop, o.row, o.side, false);
             if (stage == 2) {
-                std::copy(s.scratch[i]->words, s.scratch[i]->words + s.scratch[i]->WordCount(), clip.scratchSpans.words);
-                std::copy(s.limits[i].begin(), s.limits[i].end(), clip.limits);
+                // The scratch list and the box's limits as the stages before
+                // left them.
+                std::copy_n(s.scratch[i]->words, s.scratchWords[i], clip.scratchSpans.words);
+                const int32_t first = s.spans[i].left - ViewClip::kViewLeft;
+                std::copy_n(s.limits[i].begin() + first, s.spans[i].right - s.spans[i].left + 1, clip.limits + first);
             }
             if (stage >= 2) kept += clip.ApplyOcclusion();
         }

@@ -34,40 +34,6 @@ int32_t ClipSpanList::WordCount() const
 
 ClipSpanReader::ClipSpanReader(const ClipSpanList& list) : list_(list), row_(list.FirstRow()) {}
 
-bool ClipSpanReader::Next(ClipSpanRow& row)
-{
-    if (pos_ + 2 > ClipSpanList::kCapacity || list_.words[pos_] != ClipSpanList::kMarker) return false;
-    const uint16_t code = list_.words[pos_ + 1];
-    const uint8_t kind = ClipSpanList::CodeKind(code);
-    int32_t spans = 0;
-    switch (kind) {
-    case ClipSpanList::KIND_WHOLE_ROW:
-        if (code != ClipSpanList::kWholeRowCode) return false;
-        break;
-    case ClipSpanList::KIND_ONE_SPAN:
-        if (code != ClipSpanList::kOneSpanCode) return false;
-        spans = 1;
-        break;
-    case ClipSpanList::KIND_SPANS:
-        if (ClipSpanList::CodeLength(code) < 3) return false;
-        spans = ClipSpanList::CodeLength(code) - 1;
-        break;
-    case ClipSpanList::KIND_EMPTY_ROW:
-        if (code != ClipSpanList::kEmptyRowCode) return false;
-        break;
-    default:
-        if (code == ClipSpanList::kEndCode) reachedEnd_ = true;
-        return false;
-    }
-    if (pos_ + 2 + spans * 2 > ClipSpanList::kCapacity) return false;
-    row.row = row_++;
-    row.kind = kind;
-    row.spanCount = spans;
-    row.spans = spans ? &list_.words[pos_ + 2] : nullptr;
-    pos_ += 2 + spans * 2;
-    return true;
-}
-
 ClipSpanWriter::ClipSpanWriter(ClipSpanList& list, int32_t firstRow, int32_t rowLimit)
     : list_(list), rowLimit_(std::clamp(rowLimit, 0, (ClipSpanList::kCapacity - 2 - kEndWords) / kMergedRowWords))
 {
@@ -141,9 +107,16 @@ void ClipSpanWriter::RepeatRow()
     } else if (kind == ClipSpanList::KIND_EMPTY_ROW) {
         EmptyRow();
     } else {
-        // The previous record stays in place while this one is written after
-        // it, so its spans can be read as the source.
         const int32_t count = kind == ClipSpanList::KIND_ONE_SPAN ? 1 : ClipSpanList::CodeLength(code) - 1;
+        const int32_t words = 2 + count * 2;
+        if (rows_ < rowLimit_ && (count == 1 || Room(words))) {
+            // The record again, word for word.
+            std::copy_n(&list_.words[lastRecord_], words, &list_.words[pos_]);
+            lastRecord_ = pos_;
+            pos_ += words;
+            ++rows_;
+            return;
+        }
         uint16_t copy[2 * kMaxSpans];
         std::copy_n(&list_.words[lastRecord_ + 2], count * 2, copy);
         Spans(copy, count);

@@ -129,3 +129,37 @@ private:
 // known codes with their counts, spans ascending, non-empty, non-overlapping
 // and inside 0 .. width, and the end marker (twice) inside the list's room.
 bool CheckClipSpanList(const ClipSpanList& list, int32_t width = 640, int32_t height = 480);
+
+inline bool ClipSpanReader::Next(ClipSpanRow& row)
+{
+    if (pos_ + 2 > ClipSpanList::kCapacity || list_.words[pos_] != ClipSpanList::kMarker) return false;
+    const uint16_t code = list_.words[pos_ + 1];
+    const uint8_t kind = ClipSpanList::CodeKind(code);
+    int32_t spans = 0;
+    switch (kind) {
+    case ClipSpanList::KIND_WHOLE_ROW:
+        if (code != ClipSpanList::kWholeRowCode) return false;
+        break;
+    case ClipSpanList::KIND_ONE_SPAN:
+        if (code != ClipSpanList::kOneSpanCode) return false;
+        spans = 1;
+        break;
+    case ClipSpanList::KIND_SPANS:
+        if (ClipSpanList::CodeLength(code) < 3) return false;
+        spans = ClipSpanList::CodeLength(code) - 1;
+        break;
+    case ClipSpanList::KIND_EMPTY_ROW:
+        if (code != ClipSpanList::kEmptyRowCode) return false;
+        break;
+    default:
+        if (code == ClipSpanList::kEndCode) reachedEnd_ = true;
+        return false;
+    }
+    if (pos_ + 2 + spans * 2 > ClipSpanList::kCapacity) return false;
+    row.row = row_++;
+    row.kind = kind;
+    row.spanCount = spans;
+    row.spans = spans ? &list_.words[pos_ + 2] : nullptr;
+    pos_ += 2 + spans * 2;
+    return true;
+}

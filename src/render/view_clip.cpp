@@ -295,15 +295,8 @@ bool ViewClip::ApplyOcclusion()
     uint16_t runs[2 * kMaxRowRuns];
     while (reader.Next(row) && row.row <= spanBottom) {
         bool changed = !havePrevious;
-        if (row.row - firstRow < rowCount) {
-            for (int32_t i = bucketHead[row.row - firstRow]; i >= 0; i = nextInBucket[i]) {
-                visible.words[i >> 6] &= ~(uint64_t(1) << (i & 63));
-                changed = true;
-            }
-        }
-        const bool sameRecord = havePrevious && row.kind == previous.kind && row.spanCount == previous.spanCount &&
-                                (row.spanCount == 0 ||
-                                 std::memcmp(row.spans, previous.spans, size_t(row.spanCount) * 4) == 0);
+        bool sameRecord = havePrevious && row.kind == previous.kind && row.spanCount == previous.spanCount;
+        for (int32_t w = 0; sameRecord && w < row.spanCount * 2; ++w) sameRecord = row.spans[w] == previous.spans[w];
         if (!sameRecord) {
             changed = true;
             if (row.kind == ClipSpanList::KIND_WHOLE_ROW) {
@@ -317,6 +310,19 @@ bool ViewClip::ApplyOcclusion()
         }
         previous = row;
         havePrevious = true;
+        // Columns hidden from this row on; only those the record covers
+        // change what the row shows.
+        if (row.row - firstRow < rowCount) {
+            for (int32_t i = bucketHead[row.row - firstRow]; i >= 0; i = nextInBucket[i]) {
+                const uint64_t bit = uint64_t(1) << (i & 63);
+                visible.words[i >> 6] &= ~bit;
+                if (rowColumns.words[i >> 6] & bit) changed = true;
+            }
+        }
+        if (row.kind == ClipSpanList::KIND_EMPTY_ROW) {
+            if (writer) writer->EmptyRow();
+            continue;
+        }
 
         if (!changed) {
             // Neither the record nor the visible columns changed since the
@@ -324,7 +330,7 @@ bool ViewClip::ApplyOcclusion()
             if (writer) writer->RepeatRow();
             continue;
         }
-        uint64_t shown[ColumnSet::kWords] = {};
+        uint64_t shown[ColumnSet::kWords];  // words firstWord .. lastWord only
         uint64_t anyShown = 0;
         uint64_t anyHidden = 0;
         for (int32_t w = firstWord; w <= lastWord; ++w) {
