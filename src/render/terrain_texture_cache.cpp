@@ -168,39 +168,26 @@ bool ComposePhong16Sse2(const KernelInputs& in, const uint16_t* plain, const Ter
         const __m128i fadeStep4 = _mm_set1_epi32(int32_t(4 * fadeStep));
         const uint32_t first = in.firstTexels[c];
         const uint32_t end = first + std::max<uint32_t>(count, 1);
-        uint32_t t = first;
-        // Four texels at a time; the indices leave the register lane by lane.
-        for (; t + 4 <= end; t += 4) {
+        // The light-table indices of the whole column, four at a time, then
+        // the lookups one by one.
+        alignas(16) uint32_t index[64];
+        alignas(16) int32_t fades[64];
+        const uint32_t texels = end - first;
+        for (uint32_t i = 0; i < texels; i += 4) {
             const __m128i row = _mm_slli_epi32(_mm_and_si128(_mm_srai_epi32(nsValues, 16), lowByte), 8);
-            const __m128i index = _mm_or_si128(row, _mm_and_si128(_mm_srai_epi32(ewValues, 16), lowByte));
-            int32_t level[4] = {in.light[uint32_t(_mm_cvtsi128_si32(index))] >> 3,
-                                in.light[uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(index, 4)))] >> 3,
-                                in.light[uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(index, 8)))] >> 3,
-                                in.light[uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(index, 12)))] >> 3};
-            if constexpr (Fade) {
-                const __m128i whole = _mm_srai_epi32(fadeValues, 16);
-                const int32_t fades[4] = {_mm_cvtsi128_si32(whole), _mm_cvtsi128_si32(_mm_srli_si128(whole, 4)),
-                                          _mm_cvtsi128_si32(_mm_srli_si128(whole, 8)),
-                                          _mm_cvtsi128_si32(_mm_srli_si128(whole, 12))};
-                for (int lane = 0; lane < 4; ++lane)
-                    level[lane] = std::min(level[lane], std::max(fades[lane] - level[lane], 0));
-                fadeValues = _mm_add_epi32(fadeValues, fadeStep4);
-            }
-            for (uint32_t lane = 0; lane < 4; ++lane)
-                out[t + lane] = plain[uint32_t(level[lane]) * 256 + SourceTexel(in, t + lane)];
+            _mm_store_si128(reinterpret_cast<__m128i*>(index + i),
+                            _mm_or_si128(row, _mm_and_si128(_mm_srai_epi32(ewValues, 16), lowByte)));
             ewValues = _mm_add_epi32(ewValues, ewStep4);
             nsValues = _mm_add_epi32(nsValues, nsStep4);
+            if constexpr (Fade) {
+                _mm_store_si128(reinterpret_cast<__m128i*>(fades + i), _mm_srai_epi32(fadeValues, 16));
+                fadeValues = _mm_add_epi32(fadeValues, fadeStep4);
+            }
         }
-        // The last texels of the column, one by one from the first lane.
-        uint32_t ewValue = uint32_t(_mm_cvtsi128_si32(ewValues)), nsValue = uint32_t(_mm_cvtsi128_si32(nsValues));
-        uint32_t fadeValue = uint32_t(_mm_cvtsi128_si32(fadeValues));
-        for (; t < end; ++t) {
-            int32_t level = in.light[LightIndex(int32_t(nsValue), int32_t(ewValue))] >> 3;
-            if constexpr (Fade) level = std::min(level, std::max((int32_t(fadeValue) >> 16) - level, 0));
-            out[t] = plain[uint32_t(level) * 256 + SourceTexel(in, t)];
-            ewValue += ewStep;
-            nsValue += nsStep;
-            fadeValue += fadeStep;
+        for (uint32_t i = 0; i < texels; ++i) {
+            int32_t level = in.light[index[i]] >> 3;
+            if constexpr (Fade) level = std::min(level, std::max(fades[i] - level, 0));
+            out[first + i] = plain[uint32_t(level) * 256 + SourceTexel(in, first + i)];
         }
     }
     return true;
