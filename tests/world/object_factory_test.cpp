@@ -521,6 +521,32 @@ TEST_F(ObjectFactoryTest, TheObjectBlockRoundTripsAndTheNextIdFollowsTheLargestL
         ASSERT_EQ(int(second[i]), int(first[i])) << "first difference at byte " << i;
 }
 
+// Objects of equal draw keys at the front of the list load in their saved
+// order: each is put behind its equals, so a game saved again is the same.
+TEST_F(ObjectFactoryTest, EqualDrawKeysKeepTheirOrderThroughALoad)
+{
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 3; ++i) {
+        BaseObject* o = Make(kStill, 1, 10, 10);
+        ASSERT_NE(o, nullptr);
+        o->DrawKey = 4000;
+        o->Id = 20 + i;
+    }
+    for (BaseObject* d = gs->drawList->First(); d; d = d->DrawNext) ids.push_back(d->Id);
+    const std::vector<uint8_t> first = Save();
+
+    FreshState();
+    ByteReader in(first);
+    ASSERT_TRUE(gs->ReadObjects(in));
+    std::vector<int32_t> loaded;
+    for (BaseObject* d = gs->drawList->First(); d; d = d->DrawNext) {
+        loaded.push_back(d->Id);
+        EXPECT_EQ(d->DrawKey, 4000);
+    }
+    EXPECT_EQ(loaded, ids);
+    EXPECT_EQ(Save(), first);
+}
+
 TEST_F(ObjectFactoryTest, ARefusedBlockLeavesNoObjectBehind)
 {
     BaseObject* a = Make(kStill, 1, 10, 10);
