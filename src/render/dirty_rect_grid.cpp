@@ -9,15 +9,6 @@ namespace {
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
-// Bits first .. last (0..31); empty when last < first.
-uint32_t ColumnBits(int32_t first, int32_t last)
-{
-    if (last < first) return 0;
-    const uint64_t upTo = (uint64_t(1) << (last + 1)) - 1;
-    const uint64_t below = (uint64_t(1) << first) - 1;
-    return uint32_t(upTo & ~below);
-}
-
 }  // namespace
 
 DirtyRectGrid::DirtyRectGrid()
@@ -52,7 +43,7 @@ bool DirtyRectGrid::Init(int32_t width, int32_t height)
     const int32_t rows = std::clamp(height >> 5, 0, kMaxRows);
     columns_.store(columns, kRelaxed);
     rows_.store(rows, kRelaxed);
-    const uint32_t all = ColumnBits(0, columns - 1);
+    const uint32_t all = ColumnMask(0, columns - 1);
     allColumns_.store(all, kRelaxed);
     const int32_t current = CurrentLayer();
     for (int32_t r = 0; r < kMaxRows; ++r) {
@@ -79,7 +70,7 @@ bool DirtyRectGrid::MarkDirty(int32_t left, int32_t top, int32_t right, int32_t 
     // covers: marks there reach the last cell at most.
     const int32_t lastRow = std::min(bottom >= height ? rows - 1 : (bottom - 1) >> 5, rows - 1);
     const int32_t lastColumn = std::min(right >= width ? columns - 1 : (right - 1) >> 5, columns - 1);
-    const uint32_t mask = ColumnBits(firstColumn, lastColumn);
+    const uint32_t mask = ColumnMask(firstColumn, lastColumn);
     if (mask == 0) return true;
     std::atomic<uint32_t>* layer = layers_[toOverlay ? kOverlayLayerId : CurrentLayer()];
     for (int32_t r = firstRow; r <= lastRow; ++r) layer[r].fetch_or(mask, std::memory_order_release);
@@ -124,7 +115,7 @@ void DirtyRectGrid::Smear(int32_t dx, int32_t dy)
             first = std::max(first, 0);
             if (first >= columns || end < 0) continue;
             end = std::min(end, columns);
-            current[r].fetch_or(ColumnBits(first, end - 1), std::memory_order_release);
+            current[r].fetch_or(ColumnMask(first, end - 1), std::memory_order_release);
         }
     }
     if (dy != 0) {
@@ -166,7 +157,7 @@ bool DirtyRectGrid::IsRectDirty(int32_t left, int32_t top, int32_t right, int32_
     const int32_t lastColumn = std::min(right > width ? columns - 1 : right >> 5, columns - 1);
     const int32_t firstRow = top <= 0 ? 0 : top >> 5;
     const int32_t lastRow = std::min(bottom > height ? rows - 1 : bottom >> 5, rows - 1);
-    const uint32_t mask = ColumnBits(firstColumn, std::min(lastColumn, kMaxColumns - 1));
+    const uint32_t mask = ColumnMask(firstColumn, std::min(lastColumn, kMaxColumns - 1));
     for (int32_t r = firstRow; r <= lastRow; ++r)
         if (unionRows_[r] & mask) return true;
     return false;
@@ -183,7 +174,7 @@ PixelRect DirtyRectGrid::TakeRect()
     const int32_t c = std::countr_zero(row);
     // The run of set columns from c: the first clear bit above c ends it.
     const int32_t a = c + std::countr_one(row >> c) - 1;
-    const uint32_t m = ColumnBits(c, a);
+    const uint32_t m = ColumnMask(c, a);
     int32_t b = r;
     while (b + 1 < rows && (unionRows_[b + 1] & m) == m) ++b;
     for (int32_t t = r; t <= b; ++t) unionRows_[t] &= ~m;

@@ -69,6 +69,14 @@ public:
     // the merged overlay marks and the union are cleared.
     void SwapLayers();
 
+    // Row-mask bits of columns first .. last (0..31); empty when last < first.
+    static uint32_t ColumnMask(int32_t first, int32_t last)
+    {
+        if (last < first) return 0;
+        const uint64_t upTo = (uint64_t(1) << (last + 1)) - 1;
+        return uint32_t(upTo & ~((uint64_t(1) << first) - 1));
+    }
+
     int32_t Width() const { return width_.load(std::memory_order_relaxed); }
     int32_t Height() const { return height_.load(std::memory_order_relaxed); }
     int32_t Columns() const { return columns_.load(std::memory_order_relaxed); }

@@ -14,14 +14,6 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 // Most runs a row of the screen can hold, as x0, x1 pairs.
 constexpr int32_t kMaxRowRuns = ViewClip::kScreenWidth / 2;
 
-// Bits first .. last (0..31) of a row mask; empty when last < first.
-uint32_t ColumnBits(int32_t first, int32_t last)
-{
-    if (last < first) return 0;
-    const uint64_t upTo = (uint64_t(1) << (last + 1)) - 1;
-    return uint32_t(upTo & ~((uint64_t(1) << first) - 1));
-}
-
 int32_t FloorDiv(int32_t a, int32_t b)
 {
     const int32_t q = a / b;
@@ -146,12 +138,12 @@ bool ViewClip::BuildDirtySpans(int32_t left, int32_t top, int32_t right, int32_t
         const int32_t lo = std::max(L, int32_t(kViewLeft));
         const int32_t hi = std::min(R, gridRight);
         if (lo >= hi) return 0;
-        uint32_t mask = grid.UnionRow(band) & ColumnBits((lo - kViewLeft) >> 5, (hi - 1 - kViewLeft) >> 5);
+        uint32_t mask = grid.UnionRow(band) & DirtyRectGrid::ColumnMask((lo - kViewLeft) >> 5, (hi - 1 - kViewLeft) >> 5);
         int32_t count = 0;
         while (mask) {
             const int32_t a = std::countr_zero(mask);
             const int32_t b = a + std::countr_one(mask >> a) - 1;
-            mask &= ~ColumnBits(a, b);
+            mask &= ~DirtyRectGrid::ColumnMask(a, b);
             runs[count * 2] = uint16_t(std::max(kViewLeft + a * 32, L));
             runs[count * 2 + 1] = uint16_t(std::min(kViewLeft + (b + 1) * 32, R));
             ++count;
