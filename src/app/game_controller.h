@@ -32,6 +32,10 @@ enum PendingAction : int32_t {
     PENDING_RESTART = 7,
 };
 
+// Lets the scenario and saved-game files reach the loading screen and the
+// views (start-up).
+void InstallProgramFileLink();
+
 class GameController {
 public:
     GameController();

@@ -1,6 +1,7 @@
 #include "app/program_entry.h"
 
 #include "app/debug_window.h"
+#include "app/game_controller.h"
 #include "app/game_thread.h"
 #include "core/settings_access.h"
 #include "app/shell_services.h"
@@ -260,6 +261,7 @@ int32_t RunStartUp(std::string commandLine)
 
     InstallGamestateMapHooks();
     InstallShellLinks();
+    InstallProgramFileLink();
     ShellOptions options;
     options.fullScreen = words.fullScreen;
     return GameThreadMain("", options);

@@ -30,9 +30,16 @@ protected:
     {
         links.shell.now = [this] { return clock += 3; };
         links.shell.gameSpeedMs = [] { return 100; };
+        folder = std::filesystem::temp_directory_path() /
+                 ("emberfall_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
         ObjectTypeServices services;
-        // Built-in types only: no definitions file is read or written.
+        // Built-in types only; a new game state writes its definitions file
+        // into the test's own folder.
         services.IsNetworkGame = [] { return true; };
+        services.DefinitionsDir = [this] { return folder.string(); };
         types = std::make_unique<ObjectTypeTable>(std::move(services));
         types->Reset();
         SetObjectTypeTable(types.get());
@@ -42,11 +49,6 @@ protected:
         GetScenarioRules().victory = VictoryRule{};
         BuildGameRandomTable();
         ResetObjectIds();
-        folder = std::filesystem::temp_directory_path() /
-                 ("emberfall_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
     }
 
     void TearDown() override

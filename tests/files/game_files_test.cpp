@@ -6,6 +6,7 @@
 #include "core/byte_io.h"
 #include "files/file_check.h"
 #include "files/file_format.h"
+#include "files/game_info.h"
 #include "files/globals_block.h"
 #include "files/saved_game.h"
 #include "platform/file_io.h"
@@ -238,6 +239,51 @@ TEST_F(GameFilesTest, WritersReplaceFilesWholeAndTheCheckTellsWhatMayBeUsed)
         {target, false, true},
     };
     for (const auto& c : checks) EXPECT_EQ(CheckFileUsable(c.path, c.forWriting), c.usable) << c.path;
+}
+
+TEST_F(GameFilesTest, QuickReadersTakeTitlesPicturesAndNamesFromTheFileStart)
+{
+    std::vector<uint8_t> scenario = SmallScenario();
+    const fs::path scenarioPath = folder / "scenario" / SampleScenarioNames().front();
+    std::string text = "old";
+    ReadScenarioTitle(scenarioPath, text, 260);
+    EXPECT_EQ(text, "Small Valley");
+    ReadScenarioTitle(scenarioPath, text, 6);  // cut to the buffer
+    EXPECT_EQ(text, "Small");
+    auto picture = std::make_unique<Thumbnail>();
+    EXPECT_TRUE(ReadScenarioThumbnail(scenarioPath, *picture));
+
+    // An older version still gives its title, after saying which version.
+    PutU16(scenario, 10, 30);
+    const fs::path older = folder / "older.scn";
+    ASSERT_TRUE(platform::WriteFileAtomic(older, scenario.data(), scenario.size()));
+    ReadScenarioTitle(older, text, 260);
+    EXPECT_EQ(text, "Small Valley");
+    EXPECT_TRUE(Logged("Game Scenario Version: 1.34(" + older.string() + ")"));
+    PutU16(scenario, 10, 23);
+    ASSERT_TRUE(platform::WriteFileAtomic(older, scenario.data(), scenario.size()));
+    ReadScenarioTitle(older, text, 260);
+    EXPECT_EQ(text, "");
+    EXPECT_TRUE(Logged("Wrong Version: 1.23(" + older.string() + ")"));
+
+    ASSERT_TRUE(ReadScenarioData(FileBytes(scenarioPath)));
+    GameFileState state;
+    state.title = "Saved Valley";
+    state.startScenario = std::string(300, 's');  // longer than its field
+    const fs::path saved = folder / "saved";
+    ASSERT_TRUE(WriteSavedGame(saved, state, GlobalsBlock{}));
+    ReadSavedGameTitle(saved, text, 260);
+    EXPECT_EQ(text, "Saved Valley");
+    ReadSavedGameScenarioName(saved, text, 260);
+    EXPECT_EQ(text, std::string(259, 's'));
+    std::string name;
+    EXPECT_TRUE(ReadSavedGameThumbnail(saved, *picture, &name));
+    EXPECT_EQ(name, std::string(259, 's'));
+    // A scenario is no saved game, and the other way round.
+    EXPECT_FALSE(ReadSavedGameThumbnail(scenarioPath, *picture, nullptr));
+    EXPECT_FALSE(ReadScenarioThumbnail(saved, *picture));
+    ReadSavedGameTitle(scenarioPath, text, 260);
+    EXPECT_EQ(text, "");
 }
 
 TEST(FileNames, OnlyBareNamesComeFromOutside)

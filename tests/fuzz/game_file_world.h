@@ -17,6 +17,9 @@
 #include "world/tribe.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 // Makes the set-up once per process.
@@ -24,7 +27,14 @@ inline void PrepareGameFileReaders()
 {
     static bool prepared = [] {
         ObjectTypeServices services;
-        services.IsNetworkGame = [] { return true; };  // no definitions file
+        services.IsNetworkGame = [] { return true; };
+        // A new game state writes its definitions file: into a folder of
+        // our own, never the working folder.
+        static const std::string dir = [] {
+            std::string templ = (std::filesystem::temp_directory_path() / "emberfall_fuzz_XXXXXX").string();
+            return std::string(::mkdtemp(templ.data()) ? templ : std::filesystem::temp_directory_path().string());
+        }();
+        services.DefinitionsDir = [] { return dir; };
         auto* types = new ObjectTypeTable(std::move(services));
         types->Reset();
         SetObjectTypeTable(types);

@@ -206,8 +206,11 @@ bool WriteSampleScenarios(const fs::path& scenarioFolder)
     std::unique_ptr<ObjectTypeTable> ownTable;
     if (!GetObjectTypeTable()) {
         ObjectTypeServices services;
-        // Only the built-in types: no definitions file is read or written.
+        // Only the built-in types; the definitions file a new game state
+        // writes goes to the data folder, where the game keeps it too.
         services.IsNetworkGame = [] { return true; };
+        const std::string dataFolder = scenarioFolder.parent_path().string();
+        services.DefinitionsDir = [dataFolder] { return dataFolder; };
         ownTable = std::make_unique<ObjectTypeTable>(std::move(services));
         ownTable->Reset();
         SetObjectTypeTable(ownTable.get());
