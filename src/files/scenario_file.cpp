@@ -324,8 +324,9 @@ void RaiseLowGround(HexMap& map, int32_t lowest)
     }
 }
 
-// Step 8: items are placed again through the map (the item bitmap learns
-// them); cells without one lose their item marks.
+// Step 8: items are placed again through the map; the map's item placement
+// is not built yet, so an item stays in its cell and only the item bitmap
+// learns it. Cells without one lose their item marks.
 void SecondCellPass(HexMap& map)
 {
     map.noEdgeLiquid = 1;
@@ -346,6 +347,8 @@ void SecondCellPass(HexMap& map)
         }
 }
 
+// Ground types the terrain table restricts to snow maps are not marked by
+// the table yet (not built yet): only invalid ground types are replaced.
 void ThirdCellPass(HexMap& map)
 {
     for (int32_t i = 0; i < map.hexCount; ++i) {
@@ -589,6 +592,9 @@ bool ScenarioReader::BuildWorld()
     GetFileLink().SetLoadingProgress(0.4f);
     RaiseLowGround(*map_, counts.lowest);
     for (int32_t c = 0; c < map_->width; ++c) map_->UpdateColumnTop(c, 0, 1024, -24);
+    // Height smoothing, the flooding of liquid bodies and the row tables of
+    // the map are not built yet: the map keeps the heights and liquids the
+    // file gave.
     map_->FixUpAfterLoad();
     GetFileLink().ClearEditorModes();
     SecondCellPass(*map_);
@@ -728,6 +734,8 @@ bool ScenarioReader::Finish()
                     if (const int32_t required = TechnologyTable::RequiredTechForType(t))
                         tech->SetOwned(required, i, true);
     }
+    // Warriors would be re-armed here; becoming a warrior is not built yet,
+    // so their shield items stay as the file gave them.
     // Shamans carry the Fetish while they are loaded; they take their calling
     // again now that their tribe's religion is settled.
     if (gs_->objectList) {
