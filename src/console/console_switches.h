@@ -1,5 +1,6 @@
-// Switches the developer console sets and the display reads. Until the
-// console exists they keep their start values. Any thread.
+// Switches the developer console sets and the display reads. The console is
+// not built yet: until it is, they keep their start values (tests set them).
+// Any thread.
 #pragma once
 
 #include <atomic>
