@@ -254,13 +254,16 @@ private:
     void PublishSlotTable();
     void QueueDeparture(int slot);
     void ShutDownAfterFailedSend();
+    // Tells the list server how the listed game of this hosting machine
+    // stands: its player count and open slots, or 0x80 when it is closed.
+    void QueueListedGameStatus(uint8_t count, uint8_t openMask);
     uint32_t DrawRuntimeRandom();
 
     // What the list-server client reads of this session.
     class ListHost final : public listserver::ListServerHost {
     public:
         explicit ListHost(NetSession& session) : session_(session) {}
-        bool Hosting() override { return session_.server(); }
+        bool Hosting() override { return session_.hosting_; }
         uint8_t PlayerCount() override { return uint8_t(session_.slotTable_.clients); }
         uint8_t OpenSlotMask() override { return uint8_t(session_.slotTable_.OpenSlotMask()); }
         void RegistrationTimedOut() override;

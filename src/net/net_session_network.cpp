@@ -10,6 +10,7 @@
 
 #include "core/log.h"
 #include "core/text_table.h"
+#include "net/list_server_client.h"
 #include "net/turn_clock.h"
 #include "platform/clock.h"
 
@@ -374,9 +375,23 @@ void NetSession::UpdateSessionData()
         const PlayerSlot& s = slotTable_.slots[i + 1];
         settings_.slotOpen[i] = (s.HasPlayer() || s.computer) ? 0 : 1;
     }
-    // The list server's game status is not built yet. A departed player's
-    // slot reaches the world as a stamped command from the server, so every
-    // machine applies it at the same tick.
+    int32_t count = slotTable_.clients;
+    for (int i = 1; i < kSessionSlots; ++i) count += slotTable_.slots[size_t(i)].computer ? 1 : 0;
+    QueueListedGameStatus(count == 0 ? 0x80 : uint8_t(count), uint8_t(slotTable_.openMask));
+    // A departed player's slot reaches the world as a stamped command from
+    // the server, so every machine applies it at the same tick.
+}
+
+void NetSession::QueueListedGameStatus(uint8_t count, uint8_t openMask)
+{
+    if (!hosting_ || !listServer_.Started() || listServer_.Games().currentKey < 0) return;
+    listserver::Packet* status = listServer_.NewServerMessage(listserver::kGameStatus);
+    if (!status || status->data.size() < 14) return;
+    const uint32_t key = uint32_t(listServer_.Games().currentKey);
+    for (size_t k = 0; k < 4; ++k) status->data[8 + k] = uint8_t(key >> (8 * k));
+    status->data[12] = count;
+    status->data[13] = openMask;
+    listServer_.QueueMessage(status);
 }
 
 uint32_t NetSession::DrawRuntimeRandom() { return uint32_t(runtimeRandom_()); }
@@ -455,7 +470,7 @@ void NetSession::SetStatusLine(int line, const char* text)
 void NetSession::Disconnect(bool keepSlots)
 {
     SetStatusLine(9, "Disconnect 1");
-    // The list server's "game closed" is not built yet.
+    QueueListedGameStatus(0x80, 0);
     SetStatusLine(9, "Disconnect 2");
     if (transport_ && ownPlayer_ != kNoPlayer) {
         transport_->DestroyPlayer(ownPlayer_);
@@ -479,7 +494,8 @@ void NetSession::ShutDownServer()
 
 void NetSession::LeaveGame()
 {
-    // The list server's "game closed" and the lobby notice are not built yet.
+    QueueListedGameStatus(0x80, 0);
+    // A lobby launch cannot happen on this system, so no lobby is told.
     const int32_t turn = turn_;
     Disconnect(false);
     CloseTraceFile(false);

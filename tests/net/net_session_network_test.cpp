@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
 
+#include "net/list_server_client.h"
 #include "net/net_session.h"
 #include "net/turn_clock.h"
 #include "platform/clock.h"
+#include "platform/udp_socket.h"
 #include "platform/session_test_options.h"
 
 namespace {
@@ -441,4 +444,39 @@ TEST_F(NetworkSession, TheServerShutsDownSafelyFromInsideItsTurnClock)
     }));
     EXPECT_FALSE(server.s.open());
     EXPECT_EQ(server.s.turnClock(), nullptr);
+}
+
+TEST_F(NetworkSession, TheHostingMachineReportsItsListedGameToTheListServer)
+{
+    StartServer();
+    Machine a;
+    Join(a, "Alice", 0, true);
+    const std::filesystem::path ini = std::filesystem::temp_directory_path() /
+                                      ("emberfall_listed_" + std::to_string(platform::TimeMs()) + ".ini");
+    platform::UdpSocket probe;  // a free local port for the list-server client
+    ASSERT_TRUE(probe.Open(platform::Ipv4Endpoint{{127, 0, 0, 1}, 0}));
+    const uint16_t port = probe.LocalEndpoint().port;
+    probe.Close();
+    {
+        std::ofstream(ini) << "[BootSettings]\nPort=" << port << "\nIsMetaserverIP=1\nMetaserverPort=9\nMetaserverIP=127.0.0.1\n"
+                              "ClientIP=127.0.0.1\n";
+    }
+    listserver::ListServerClient& list = a.s.listServer();
+    list.SetConfigFile(ini);
+    ASSERT_TRUE(list.Start(false, 0));
+    list.Games().currentKey = 42;
+    list.Servers().AddServer(5);
+    list.Servers().selectedKey = 5;
+
+    a.s.RequestSlot(4, 2, 1);  // a computer player: the table comes back
+    ASSERT_TRUE(PumpUntil([&] { return a.s.slotTable().slots[4].computer == 1; }));
+    const listserver::Packet* status = nullptr;
+    for (const listserver::Packet& p : list.Queue())
+        if (p.type == listserver::kGameStatus) status = &p;
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->data[8], 42);
+    EXPECT_EQ(status->data[12], 2);  // one client and one computer player
+    EXPECT_EQ(status->data[13], a.s.slotTable().openMask);
+    list.Stop();
+    std::filesystem::remove(ini);
 }
