@@ -32,8 +32,6 @@ enum ControlKind : int32_t {
 
 // Control flag: the control has no art, its rectangle is used as passed.
 constexpr uint32_t kControlNoArt = 0x20;
-// A rectangle edge of this value or less is open: filled from the art or the text.
-constexpr int32_t kOpenEdge = -9000;
 
 class UiControl {
 public:

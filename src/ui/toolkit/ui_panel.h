@@ -18,6 +18,10 @@ struct UiRect {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// A rectangle edge of this value or less is open: filled from the art (a
+// control) or from the text (text fitting).
+constexpr int32_t kOpenEdge = -9000;
+
 // Results of the event handlers. Any other value acts as kNotHandled.
 constexpr int32_t kNotHandled = -1;
 constexpr int32_t kClosePanel = -2;
