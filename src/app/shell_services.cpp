@@ -272,10 +272,18 @@ public:
         if (DisplayManager* display = DisplayManager::Get()) display->fullRedraw = 1;
         RedrawAll = 1;
     }
-    void MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override
+    bool MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override
     {
-        if (DisplayManager* display = DisplayManager::Get())
-            display->viewClip.grid.MarkDirty(left, top, right, bottom, false);
+        DisplayManager* display = DisplayManager::Get();
+        return display != nullptr && display->viewClip.grid.MarkDirty(left, top, right, bottom, false);
+    }
+    DisplayView GetView() override
+    {
+        // Not built yet: the display does not scroll, so its view stays at
+        // the map's top-left corner with the clip's size.
+        DisplayView view;
+        if (DisplayManager::Get() != nullptr) view.width = view.height = 448;
+        return view;
     }
     bool InsertTerrainEdge(int32_t column, int32_t rowKey, int32_t leftY, int32_t rightY, uint8_t side,
                            uint8_t marked) override

@@ -167,6 +167,50 @@ public:
     // A random hex: the column is drawn from GameRandom first, then the row.
     HexCoord RandomHex() const;
 
+    // ---- the ground surface ----
+    // The point of the ground under world (x, y): z is the height of the
+    // ground triangle there in world units; the input z when (x, y) lies in
+    // no hex of the map.
+    WorldPos GetGroundPointAt(int32_t x, int32_t y, int32_t z) const;
+    // The upward normal (nx, ny, 504) of the ground triangle under (x, y),
+    // unnormalised; (0, 0, 504) where flat or outside the map. z is unused.
+    WorldPos GetGroundNormalAt(int32_t x, int32_t y, int32_t z) const;
+
+    // ---- redraw marks ----
+    // Marks one hex for the terrain redraw and tells the display.
+    void InvalidateHex(HexCell* cell, int32_t col, int32_t row, int32_t level);
+    // Marks every hex within radius + 1 and, with notifyDisplay, the screen
+    // rectangle of the hexes within radius + 1 (with their heights).
+    void RedrawArea(int32_t col, int32_t row, int32_t radius, bool notifyDisplay);
+    // Marks the hex, the hexes within 2 and the three-column strip above it
+    // up to the top of the view, where its raised edge may have hidden them.
+    void RedrawColumnStrip(int32_t col, int32_t row);
+    // A batch of deferred changes: empty the rectangle, grow it, then flush
+    // it to the display's dirty grid (true when the grid took it).
+    void ResetDirtyRect();
+    void GrowDirtyRect(int32_t x, int32_t y);
+    bool FlushDirtyRect();
+    // Sets a hex's liquid level (0..1000) and redraws; false outside the map,
+    // out of range or unchanged.
+    bool SetLiquidLevel(int32_t col, int32_t row, int32_t level);
+    // Whether a sound at the hex is heard: the local player sees the hex and
+    // it lies on the view within margin hexes. level is unused.
+    bool IsHexAudible(int32_t col, int32_t row, int32_t level, int32_t margin) const;
+
+    // ---- exploration ----
+    // Marks the hex explored for player 1..8 together with the whole
+    // footprint of every object covering it; without force nothing happens
+    // when the player has explored it already.
+    void ExploreHex(int32_t col, int32_t row, int32_t player, bool force);
+    // Clears the player's mark of the hex and of the footprints covering it.
+    void UnexploreHex(int32_t col, int32_t row, int32_t player);
+    // Non-zero when the player explored the hex; 1 for a player outside
+    // 1..8, 0 outside the map.
+    uint8_t IsExploredBy(int32_t col, int32_t row, int32_t player) const;
+    // Rebuilds the local fog from the local player's marks and asks for a
+    // full redraw.
+    void RefreshLocalFog();
+
     // ---- sector membership of objects ----
     // Adds the object at the front of its hex's sector list when it has an
     // owner, is not an effect (category 24) and stands inside the map.
@@ -192,9 +236,14 @@ public:
     int8_t spiralColumn[kSpiralTableSize] = {};
     uint8_t jitterA[64][32] = {};
     uint8_t jitterB[64][32] = {};
-    int32_t dirtyRect[4] = {};
+    int32_t dirtyRect[4] = {100000000, 100000000, 0, 0}; // min x, min y, max x, max y in map pixels
 
 private:
+    // The display's dirty rectangle over the hexes within radius + 1.
+    void InvalidateHexArea(int32_t col, int32_t row, int32_t radius);
+    // Calls visit(col, row) on every hex of the footprints of the objects
+    // covering (col, row), ring by ring.
+    template <typename Visit> void ForEachCoveringFootprint(int32_t col, int32_t row, Visit visit);
     void DrawJitterTables();
     void BuildSpiralTables();
 };

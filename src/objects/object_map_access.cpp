@@ -18,19 +18,12 @@ bool InSectorList(HexMap& map, BaseObject* object)
 
 bool IsExploredBy(const HexMap& map, int32_t col, int32_t row, int32_t player)
 {
-    if (player < 1 || player > 8) return true;
-    const HexCell* cell = map.GetCell(col, row);
-    return cell && ((cell->ExploredMask() >> (player - 1)) & 1u) != 0;
+    return map.IsExploredBy(col, row, player) != 0;
 }
 
 void ExploreHex(HexMap& map, int32_t col, int32_t row, int32_t player, bool force)
 {
-    if (player < 1 || player > 8) return;
-    HexCell* cell = map.GetCell(col, row);
-    if (!cell) return;
-    const uint32_t bit = 1u << (player - 1);
-    if (!force && (cell->ExploredMask() & bit)) return;
-    cell->SetExploredMask(cell->ExploredMask() | bit);
+    map.ExploreHex(col, row, player, force);
 }
 
 bool IsSubmerged(const HexMap& map, int32_t col, int32_t row) { return ::IsSubmerged(map, col, row); }

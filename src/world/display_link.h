@@ -5,6 +5,16 @@
 
 #include <cstdint>
 
+// Where the world view lies on the map: its origin in map pixels, its size in
+// pixels and the first hex row it shows. All zero without a display.
+struct DisplayView {
+    int32_t originX = 0;
+    int32_t originY = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t firstRow = 0;
+};
+
 class DisplayLink {
 public:
     virtual ~DisplayLink() = default;
@@ -19,9 +29,23 @@ public:
 
     // A rectangle of the world view (pixels from the view's top-left corner,
     // right and bottom exclusive) must be drawn again. Any thread, no lock.
-    virtual void MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+    // True when the dirty grid took it (it lies at least partly on the view).
+    virtual bool MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
     {
         (void)left, (void)top, (void)right, (void)bottom;
+        return false;
+    }
+    // The terrain of one hex must be drawn again (per-column redraw ranges).
+    virtual void NoteDirtyHex(int32_t col, int32_t row, int32_t level) { (void)col, (void)row, (void)level; }
+    // The view's position and size.
+    virtual DisplayView GetView() { return {}; }
+    // The bounding box (left, top, right, bottom, relative to the draw
+    // point) of a sprite's first frame, loading the sprite on first use;
+    // false when there is no such sprite or no display.
+    virtual bool GetSpriteBox(int32_t sprite, int32_t box[4])
+    {
+        (void)sprite, (void)box;
+        return false;
     }
     // The terrain edge lists the display hides objects behind, one list per
     // hex column. Each call takes the display lock; false when the display

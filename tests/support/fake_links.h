@@ -10,8 +10,10 @@
 #include "world/shell_link.h"
 #include "world/sound_link.h"
 
+#include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 struct FakeShellLink : ShellLink {
     std::function<uint32_t()> now;
@@ -63,6 +65,25 @@ struct FakeShellLink : ShellLink {
 struct FakeDisplayLink : DisplayLink {
     std::function<void()> fullRedraw;
     std::function<void(bool)> resetDisplay;
+    // Records the dirty rectangles and hexes; the grid takes a rectangle
+    // when it overlaps the view.
+    struct Rect {
+        int32_t left, top, right, bottom;
+        bool operator==(const Rect&) const = default;
+    };
+    std::vector<Rect> dirtyRects;
+    std::vector<std::array<int32_t, 3>> dirtyHexes;
+    DisplayView view;
+    std::function<bool(int32_t, int32_t*)> spriteBox;
+
+    bool MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override
+    {
+        dirtyRects.push_back({left, top, right, bottom});
+        return right > 0 && bottom > 0 && left < view.width && top < view.height;
+    }
+    void NoteDirtyHex(int32_t col, int32_t row, int32_t level) override { dirtyHexes.push_back({col, row, level}); }
+    DisplayView GetView() override { return view; }
+    bool GetSpriteBox(int32_t sprite, int32_t box[4]) override { return spriteBox && spriteBox(sprite, box); }
 
     void FullRedraw() override
     {
