@@ -224,7 +224,7 @@ bool GameController::EndGame()
         Shell().DestroyWorld();
     }
 
-    if (ColourTables* colours = ColourTables::Get()) colours->Init(GetColorDepth() == 1 ? 16 : 8);
+    if (ColourTables* colours = ColourTables::Get()) colours->Init(GetColorDepth() == 1 ? 1 : 0);
     if (SpriteManager* sprites = SpriteManager::Get()) {
         sprites->Reset();
         sprites->LoadSpanTable();

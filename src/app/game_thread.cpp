@@ -379,7 +379,9 @@ void WindowThreadMain(ShellOptions options)
         return;
     }
     new ColourTables();
-    new SpriteManager();
+    auto* sprites = new SpriteManager();
+    if (!ProgramDir.empty()) sprites->SetProgramDirectory(ProgramDir);
+    sprites->SetQuitTest([] { return QuitEvent.IsSet(); });
     new DisplayManager(mainWindow->GetWindow());
     InstallShellSoundEnvironment();
     new SoundManager();

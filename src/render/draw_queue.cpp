@@ -31,9 +31,9 @@ constexpr ColourFlagRule kColourFlagRules[] = {
 
 // A variant is kept when the sprite has its colour group and the value is
 // below the group's bound (negative values are none).
-uint8_t Variant(uint8_t groupMask, uint8_t groupBit, int32_t value, uint32_t bound)
+uint8_t Variant(uint8_t colourGroupMask, uint8_t groupBit, int32_t value, uint32_t bound)
 {
-    return (groupMask & groupBit) != 0 && uint32_t(value) < bound ? uint8_t(value) : 0xFF;
+    return (colourGroupMask & groupBit) != 0 && uint32_t(value) < bound ? uint8_t(value) : 0xFF;
 }
 
 }  // namespace
