@@ -14,6 +14,7 @@
 #include "objects/object_type_table.h"
 #include "objects/static_object.h"
 #include "platform/file_io.h"
+#include "ai/ai_player.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/technology_table.h"

@@ -2,6 +2,7 @@
 
 #include "core/byte_io.h"
 #include "map/hex_map.h"
+#include "ai/ai_player.h"
 #include "world/gamestate.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
@@ -148,10 +149,8 @@ void GatherScenarioRules(ScenarioRules& rules, const Gamestate& gs, const HexMap
         rules.StartStone[i] = tribe->GetStone();
         rules.StartMana[i] = int32_t(tribe->GetMana());
         if (const AiPlayer* ai = gs.aiPlayers[i].get()) {
-            rules.AIIntelligence[i] = ai->personality[0];
-            rules.AIMilitarism[i] = ai->personality[1];
-            rules.AIAggressiveness[i] = ai->personality[2];
-            rules.AICreativity[i] = ai->personality[3];
+            ai->GetPersonality(rules.AIIntelligence[i], rules.AIMilitarism[i], rules.AIAggressiveness[i],
+                rules.AICreativity[i]);
         }
     }
     const bool snow = map && map->GetClimate() == 3;
@@ -248,7 +247,14 @@ void ApplyScenarioRules(ScenarioRules& r, const LegacyRules& legacy, uint32_t v,
         const int32_t b = Personality(r.AIMilitarism[i]);
         const int32_t c = Personality(r.AIAggressiveness[i]);
         const int32_t d = Personality(r.AICreativity[i]);
-        if (AiPlayer* ai = gs.aiPlayers[i].get()) ai->SetPersonality(a, b, c, d);
+        // A personality the record already holds (always so for a saved game,
+        // whose computer-player blocks come first) is not applied again: that
+        // would draw new threat offsets and reset the saved mode.
+        if (AiPlayer* ai = gs.aiPlayers[i].get()) {
+            int32_t ha = 0, hb = 0, hc = 0, hd = 0;
+            ai->GetPersonality(ha, hb, hc, hd);
+            if (ha != a || hb != b || hc != c || hd != d) ai->SetPersonality(a, b, c, d);
+        }
     }
     if (resourcesOnly) return;
     if (v <= 27) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ai/ai_player.h"
 #include "core/byte_io.h"
 #include "core/log.h"
 #include "core/game_random.h"
@@ -208,7 +209,7 @@ void Gamestate::Create()
         playerLists[i] = std::make_unique<PlayerObjectList>(drawList.get());
         tribes[i] = std::make_unique<Tribe>(i, i % 3);
         players[i].ResetAll();
-        aiPlayers[i] = std::make_unique<AiPlayer>(2, -1, i);
+        aiPlayers[i] = std::make_unique<AiPlayer>(2, 0, i);
         int32_t r1 = GameRandom(10, 90);
         int32_t r2 = GameRandom(10, 90);
         int32_t r3 = GameRandom(10, 90);

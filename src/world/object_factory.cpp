@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ai/ai_player.h"
 #include "core/byte_io.h"
 #include "core/log.h"
 #include "core/game_random.h"
@@ -538,7 +539,8 @@ bool Gamestate::WriteObjects(ByteWriter& file)
     file.I32(drawList->Count());
     for (BaseObject* o = drawList->First(); o; o = o->DrawNext)
         if (!o->Save(file)) return false;
-    if (auto& write = GetObjectFactoryHooks().WriteComputerPlayers) write(file);
+    for (const auto& ai : aiPlayers)
+        if (!ai || !ai->Write(file)) return false;
     return WriteTimedEventBlock(file);
 }
 
@@ -585,8 +587,13 @@ bool Gamestate::ReadObjects(ByteReader& file)
         loaded.push_back(o);
     }
     EndLoadedObjectIds();
-    auto& hooks = GetObjectFactoryHooks();
-    if (hooks.ReadComputerPlayers && !hooks.ReadComputerPlayers(file)) return refuse();
+    // The computer players change only once the whole block is accepted.
+    std::vector<AiPlayer> computerPlayers;
+    computerPlayers.reserve(kPlayerSlots);
+    for (int slot = 0; slot < kPlayerSlots; ++slot) {
+        computerPlayers.emplace_back(2, 0, slot);
+        if (!computerPlayers.back().Read(file)) return refuse();
+    }
     ResolveLoadedObjects();
     // The state each object will show once linked must be one the next save
     // can write: a loaded world always saves and loads again.
@@ -597,6 +604,11 @@ bool Gamestate::ReadObjects(ByteReader& file)
         }
     }
     if (!ReadTimedEventBlock(file)) return refuse();
+    for (int slot = 0; slot < kPlayerSlots; ++slot) {
+        if (!aiPlayers[slot]) continue;
+        *aiPlayers[slot] = computerPlayers[size_t(slot)];
+        aiPlayers[slot]->ResolveIds(*this);
+    }
     return true;
 }
 
@@ -611,5 +623,4 @@ void Gamestate::ResolveLoadedObjects()
             o->SetRouteWanted(false);
         }
     }
-    if (auto& resolve = GetObjectFactoryHooks().ResolveComputerPlayers) resolve();
 }

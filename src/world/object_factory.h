@@ -39,11 +39,6 @@ struct ObjectFactoryHooks {
     std::function<void(BaseObject*, int32_t item)> SetPreferredItem;
     std::function<bool(BaseObject*, int32_t job)> CanTakeJob;
 
-    // The nine computer-player blocks of the object block. Not built yet:
-    // nothing is written and nothing is read.
-    std::function<bool(ByteWriter&)> WriteComputerPlayers;
-    std::function<bool(ByteReader&)> ReadComputerPlayers;
-    std::function<void()> ResolveComputerPlayers;
 };
 
 // The hooks in use. Game thread.

@@ -1,28 +1,10 @@
 // Owned parts of the game state whose own subsystems are not built yet: the
-// computer players, the timed map events, the path finder, the path cache
+// timed map events, the path finder, the path cache
 // and the path worker. Each holds only what the game state's creation,
 // destruction and tests need. Not built yet.
 #pragma once
 
 #include <cstdint>
-
-// A computer player of one slot. Not built yet: keeps its set-up only.
-class AiPlayer {
-public:
-    AiPlayer(int32_t race, int32_t religion, int32_t slot) : race(race), religion(religion), slot(slot) {}
-    void SetPersonality(int32_t a, int32_t b, int32_t c, int32_t d)
-    {
-        personality[0] = a;
-        personality[1] = b;
-        personality[2] = c;
-        personality[3] = d;
-    }
-
-    int32_t race;
-    int32_t religion;
-    int32_t slot;
-    int32_t personality[4] = {};
-};
 
 // The timed map events. Not built yet: an empty list.
 class TimedEventList {};

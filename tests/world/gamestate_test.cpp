@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "ai/ai_player.h"
 #include "core/byte_io.h"
 #include "core/log.h"
 #include "core/game_random.h"
@@ -25,12 +26,12 @@ TEST_F(WorldTest, CreationDrawsTwentySevenValuesIntoThePersonalities)
     gs->Create();
     for (int i = 0; i < kPlayerSlots; ++i) {
         const AiPlayer& ai = *gs->aiPlayers[i];
-        EXPECT_EQ(ai.slot, i);
+        EXPECT_EQ(ai.playerSlot, i);
         EXPECT_EQ(ai.race, 2);
-        EXPECT_EQ(ai.personality[0], 50);
-        EXPECT_EQ(ai.personality[1], expected[3 * i + 2]) << "slot " << i;
-        EXPECT_EQ(ai.personality[2], expected[3 * i + 1]);
-        EXPECT_EQ(ai.personality[3], expected[3 * i]);
+        EXPECT_EQ(ai.intelligence, 50);
+        EXPECT_EQ(ai.militarism, expected[3 * i + 2]) << "slot " << i;
+        EXPECT_EQ(ai.aggressiveness, expected[3 * i + 1]);
+        EXPECT_EQ(ai.creativity, expected[3 * i]);
     }
     EXPECT_EQ(GameRandom(10, 90), expected[27]);  // exactly 27 were drawn
 }

@@ -1,0 +1,155 @@
+// A computer player: its personality, mode, census results, priorities and
+// threat bookkeeping, and the block each one carries in saved games.
+#pragma once
+
+#include <cstdint>
+
+class ByteReader;
+class ByteWriter;
+class Gamestate;
+
+// What a computer player is doing now; chosen by its unit orders.
+enum AiMode : int32_t {
+    kAiDisabled = 0,
+    kAiLowPopulation = 1,
+    kAiExpansion = 2,
+    kAiAttackPrep = 3,
+    kAiAttackLaunched = 4,
+    kAiRedAlert = 5,
+    kAiArmageddon = 6,
+};
+
+constexpr int kAiBuildCentres = 30;
+constexpr int kAiJobs = 18;
+constexpr int kAiSlots = 9;
+constexpr int kAiTypes = 180;
+constexpr int kAiResearchCategories = 9;
+// One computer player's block in the object part of a saved game.
+constexpr int kAiBlockBytes = 2572;
+
+class AiPlayer {
+public:
+    // Reset, then the given race, religion and slot, the phase counter at the
+    // slot (so neighbouring slots run different phases in one tick) and the
+    // personality 50, 25, 50, 50.
+    AiPlayer(int32_t race, int32_t religion, int32_t slot);
+
+    // Clears every field to its start value: mode 2, no personality.
+    void Reset();
+    // Stores a personality (each 0..100) and what follows from it; draws nine
+    // LocalRandom values for the threat offsets.
+    void SetPersonality(int32_t intelligence, int32_t militarism, int32_t aggressiveness, int32_t creativity);
+    // The four personality values; returns the mode.
+    int32_t GetPersonality(int32_t& intelligence, int32_t& militarism, int32_t& aggressiveness,
+        int32_t& creativity) const;
+    // The console's line for a mode ("MODE: EXPANSION\n", ...).
+    static const char* ModeText(int32_t mode);
+
+    // Appends the 2572-byte block; false when the block could not be written.
+    bool Write(ByteWriter& file) const;
+    // Reads one block into this record. False on a short block or on a field
+    // outside what the game can ever hold (one log line); the record is then
+    // left unchanged.
+    bool Read(ByteReader& file);
+    // Drops every saved object id whose object no longer exists.
+    void ResolveIds(const Gamestate& gs);
+
+    // Base building priorities per type and research biases per category,
+    // from race, religion, personality and the technologies allowed.
+    void SetBasePriorities();
+    // The base research priority of a category 0..8 (0 outside); draws
+    // LocalRandom for categories 1 and 2.
+    int32_t GetResearchBias(int32_t category) const;
+
+    // The objects it works around, held as ids and looked up at each use so
+    // that a removed object is never reached.
+    int32_t targetObject = 0;
+    int32_t buildCentres[kAiBuildCentres] = {};
+    int32_t spareReference = 0;
+
+    int32_t structureCount = 0;  // recomputed by each census, not saved
+    int32_t race = 0;
+    int32_t religion = 0;
+    int32_t intelligence = 0;
+    int32_t militarism = 0;
+    int32_t aggressiveness = 0;
+    int32_t creativity = 0;
+    int32_t populationReserve = 0;
+    int32_t calmness = 0;
+    int32_t maleCount = 0;
+    int32_t femaleCount = 0;
+    int32_t mode = kAiExpansion;
+    int32_t reserved172 = 0;
+    int32_t threatRound = 0;
+    int32_t playerSlot = 0;
+    int32_t researchCategory = 0;
+    int32_t lastBuildType = -1;
+    int32_t reserved192[3] = {-1, -1, -1};
+    int32_t siteSearchIndex = 0;
+    int32_t siteSearchType = 0;
+    int32_t reserved212 = 0;
+    int32_t centreIndex = 0;
+    int32_t plannedSiteCount = 0;
+    int32_t civilianCount = 0;
+    int32_t reserved228[2] = {};
+    int32_t militaryStrength = 0;
+    int32_t unarmedGuardCount = 0;
+    int32_t reserved244 = 0;
+    int32_t ritualCountdown = 0;
+    int32_t jobCount[kAiJobs] = {};
+    int32_t reservedJobs[kAiJobs] = {};
+    double jobTarget[kAiJobs] = {};
+    int32_t threatByPlayer[kAiSlots] = {};
+    int32_t previousThreat[kAiSlots] = {};
+    int32_t threatObjects[kAiSlots] = {};
+    int32_t previousThreatObjects[kAiSlots] = {};
+    int32_t threatOffset[kAiSlots] = {};
+    int32_t previousThreatTotal = 0;
+    int32_t threatTotal = 0;
+    int32_t attackStartTick = 0;
+    int32_t reserved732 = 0;
+    int32_t lastRaidTick = 0;
+    int32_t researchDeficit = 0;
+    int32_t reserved744 = 0;
+    uint8_t bestIsBuildable = 0;
+    uint8_t reserved749 = 0;
+    uint8_t alertLevel = 0;
+    uint8_t padding751 = 0;
+    int32_t fetishCount = 0;
+    int32_t shieldCount = 0;
+    int32_t reserved760[2] = {};
+    int32_t basePriority[kAiTypes] = {};
+    int32_t workPriority[kAiTypes] = {};
+    uint8_t structureTypeCount[kAiTypes] = {};
+    int32_t baseResearchBias[kAiResearchCategories] = {};
+    int32_t researchPriority[kAiResearchCategories] = {};
+    int32_t reserved2460 = 0;
+    int32_t boneSites = 0;
+    int32_t eggSites = 0;
+    int32_t reserved2472 = 0;
+    int32_t targetSeen = 0;
+    uint8_t targetRaftFlag = 0;
+    uint8_t nothingToBuild = 0;
+    uint8_t noWoodSite = 0;
+    uint8_t noStoneSite = 0;
+    uint8_t noEggOrBoneSite = 0;
+    uint8_t attackUnderway = 0;
+    uint8_t reserved2486[2] = {};
+    uint8_t defenceFlag = 0;
+    uint8_t raidFlag = 0;
+    uint8_t padding2490[2] = {};
+    int32_t reserved2492[18] = {};  // 17 reserved words and the one at 2560
+    uint8_t buildCentreCount = 0;
+    uint8_t centresValid = 0;
+    uint8_t padding2566[2] = {};
+    uint32_t phaseCounter = 0;
+
+private:
+    // A reset record: saved fields at their start values, `structureCount`
+    // kept from `from`.
+    AiPlayer(const AiPlayer& from, int);
+    // Every saved field in block order, through one visitor, so that the
+    // writer and the reader can never disagree on the layout.
+    template <class F> void VisitFields(F&& f);
+    bool Valid() const;
+};

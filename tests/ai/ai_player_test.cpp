@@ -1,0 +1,257 @@
+// The computer player's record: start values, personality, and its block in
+// saved games (layout, round trips, refused fields, ids of objects gone).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "ai/ai_player.h"
+#include "core/byte_io.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "objects/base_object.h"
+#include "objects/object_lifecycle.h"
+#include "world/object_list.h"
+#include "world/world_fixture.h"
+
+namespace {
+
+std::vector<uint8_t> Block(const AiPlayer& ai)
+{
+    ByteWriter out;
+    EXPECT_TRUE(ai.Write(out));
+    return out.Take();
+}
+
+int32_t I32At(const std::vector<uint8_t>& b, size_t at)
+{
+    return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
+}
+
+void PutI32(std::vector<uint8_t>& b, size_t at, int32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
+}
+
+using AiPlayerTest = WorldTest;
+
+TEST_F(AiPlayerTest, FreshRecordAndPersonality)
+{
+    AiPlayer ai(2, 0, 5);
+    int32_t i = 0, m = 0, a = 0, c = 0;
+    EXPECT_EQ(ai.GetPersonality(i, m, a, c), kAiExpansion);
+    EXPECT_EQ(std::vector<int32_t>({i, m, a, c}), std::vector<int32_t>({50, 25, 50, 50}));
+    EXPECT_EQ(ai.phaseCounter, 5u);
+    EXPECT_EQ(ai.lastBuildType, -1);
+    EXPECT_EQ(ai.calmness, 50);
+    for (int32_t offset : ai.threatOffset) EXPECT_TRUE(offset >= -25 && offset <= 225);
+
+    // Population reserve across the militarism bands.
+    const int32_t reserves[][2] = {{100, 3}, {68, 3}, {67, 4}, {35, 4}, {34, 5}, {2, 5}, {1, 6}, {0, 6}};
+    for (const auto& r : reserves) {
+        ai.SetPersonality(50, r[0], 50, 50);
+        EXPECT_EQ(ai.populationReserve, r[1]) << "militarism " << r[0];
+    }
+
+    ai.mode = kAiRedAlert;
+    ai.Reset();
+    EXPECT_EQ(ai.GetPersonality(i, m, a, c), kAiExpansion);
+    EXPECT_EQ(std::vector<int32_t>({i, m, a, c}), std::vector<int32_t>({0, 0, 0, 0}));
+    EXPECT_EQ(ai.populationReserve, 2);
+    EXPECT_EQ(ai.reserved192[2], -1);
+    EXPECT_EQ(ai.basePriority[40], 0);
+
+    EXPECT_STREQ(AiPlayer::ModeText(6), "MODE: ARMEGEDDON\n");
+    EXPECT_STREQ(AiPlayer::ModeText(7), "UNKNOWN MODE: %i\n");
+}
+
+TEST_F(AiPlayerTest, BasePrioritiesFollowRaceReligionAndPersonality)
+{
+    AiPlayer ai(1, 2, 3);
+    ai.SetPersonality(40, 70, 20, 80);
+    EXPECT_EQ(ai.basePriority[40], 220);              // hut of race 1
+    EXPECT_EQ(ai.basePriority[43], (100 - 20) / 4 + 120);
+    EXPECT_EQ(ai.basePriority[46], 70 / 4 + 90);
+    EXPECT_EQ(ai.basePriority[50], 85);
+    EXPECT_EQ(ai.basePriority[63], 40);               // totem pole of the sky religion
+    EXPECT_EQ(ai.basePriority[31], -10000);            // a race-2 engine
+    EXPECT_EQ(ai.basePriority[54], -4000);
+    EXPECT_EQ(ai.baseResearchBias[0], (40 / 4 + 2 * ai.populationReserve) * 2);
+    EXPECT_EQ(ai.baseResearchBias[3], 70 / 2 + 20);
+    EXPECT_EQ(ai.baseResearchBias[5], -10000);
+    EXPECT_EQ(ai.baseResearchBias[7], (70 + 20) / 8 + 50);
+    EXPECT_EQ(ai.GetResearchBias(9), 0);
+}
+
+TEST_F(AiPlayerTest, BlockLayoutAndRoundTrip)
+{
+    AiPlayer ai(3, 1, 4);
+    ai.targetObject = 77;
+    ai.buildCentres[29] = 88;
+    ai.mode = kAiAttackPrep;
+    ai.jobTarget[0] = 2.5;
+    ai.threatOffset[0] = -12;
+    ai.alertLevel = 30;
+    ai.basePriority[0] = 111;
+    ai.workPriority[0] = 222;
+    ai.structureTypeCount[130] = 9;
+    ai.baseResearchBias[0] = 333;
+    ai.targetSeen = 3;
+    ai.raidFlag = 1;
+    ai.buildCentreCount = 30;
+    ai.centresValid = 1;
+    ai.phaseCounter = 0xdeadbeef;
+    const std::vector<uint8_t> b = Block(ai);
+    ASSERT_EQ(b.size(), size_t(kAiBlockBytes));
+    EXPECT_EQ(I32At(b, 0), 77);
+    EXPECT_EQ(I32At(b, 120), 88);
+    EXPECT_EQ(I32At(b, 128), 3);
+    EXPECT_EQ(I32At(b, 132), 1);
+    EXPECT_EQ(I32At(b, 168), kAiAttackPrep);
+    EXPECT_EQ(I32At(b, 180), 4);
+    EXPECT_EQ(I32At(b, 192), -1);
+    double target = 0;
+    std::memcpy(&target, &b[396], 8);  // little-endian host
+    EXPECT_EQ(target, 2.5);
+    EXPECT_EQ(I32At(b, 684), -12);
+    EXPECT_EQ(b[750], 30);
+    EXPECT_EQ(I32At(b, 768), 111);
+    EXPECT_EQ(I32At(b, 1488), 222);
+    EXPECT_EQ(b[2208 + 130], 9);
+    EXPECT_EQ(I32At(b, 2388), 333);
+    EXPECT_EQ(I32At(b, 2476), 3);
+    EXPECT_EQ(b[2489], 1);
+    EXPECT_EQ(b[2564], 30);
+    EXPECT_EQ(b[2565], 1);
+    EXPECT_EQ(uint32_t(I32At(b, 2568)), 0xdeadbeefu);
+
+    AiPlayer back(2, 0, 0);
+    back.structureCount = 6;
+    ByteReader in(b);
+    ASSERT_TRUE(back.Read(in));
+    EXPECT_EQ(in.Remaining(), 0u);
+    EXPECT_EQ(Block(back), b);
+    EXPECT_EQ(back.structureCount, 6);  // not saved: the next census sets it
+}
+
+TEST_F(AiPlayerTest, BadBlocksAreRefusedAndChangeNothing)
+{
+    const AiPlayer good(2, 0, 1);
+    struct Case {
+        const char* name;
+        size_t at;
+        int32_t value;
+        bool byte;
+    };
+    const Case cases[] = {
+        {"centre count", 2564, 31, true},
+        {"centre index", 216, 30, false},
+        {"negative centre index", 216, -1, false},
+        {"race", 128, 4, false},
+        {"religion", 132, 3, false},
+        {"no religion", 132, -1, false},
+        {"alert", 750, 31, true},
+        {"mode", 168, 7, false},
+        {"negative mode", 168, -1, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = Block(good);
+        if (c.byte) b[c.at] = uint8_t(c.value);
+        else PutI32(b, c.at, c.value);
+        AiPlayer ai(2, 0, 7);
+        const std::vector<uint8_t> before = Block(ai);
+        ByteReader in(b);
+        EXPECT_FALSE(ai.Read(in)) << c.name;
+        EXPECT_EQ(Block(ai), before) << c.name;
+    }
+    std::vector<uint8_t> b = Block(good);
+    b.pop_back();
+    AiPlayer ai(2, 0, 7);
+    ByteReader in(b);
+    EXPECT_FALSE(ai.Read(in));
+    EXPECT_EQ(ai.playerSlot, 7);
+}
+
+class AiPlayerWorldTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        map = std::make_unique<HexMap>();
+        ASSERT_TRUE(map->Create(2));
+        ResetObjectIds();
+    }
+    void TearDown() override
+    {
+        WorldTest::TearDown();
+        map.reset();
+    }
+    std::unique_ptr<HexMap> map;
+};
+
+TEST_F(AiPlayerWorldTest, SavedGameKeepsRecordsAndDropsIdsOfObjectsGone)
+{
+    BaseObject* target = gs->CreateObject(40, 1, HexToWorld(HexPos(20, 20, 0)), false);
+    ASSERT_NE(target, nullptr);
+    AiPlayer& ai = *gs->aiPlayers[2];
+    ai.targetObject = target->Id;
+    ai.buildCentres[0] = target->Id;
+    ai.buildCentres[1] = target->Id + 500;  // no such object
+    ai.mode = kAiRedAlert;
+    ai.phaseCounter = 41;
+    ByteWriter out;
+    ASSERT_TRUE(gs->WriteObjects(out));
+    const std::vector<uint8_t> saved = out.Take();
+
+    // Changes after the save are undone by the load.
+    ai.mode = kAiExpansion;
+    ai.targetObject = 0;
+    gs.reset();
+    gs = std::make_unique<Gamestate>();
+    SetGamestate(gs.get());
+    gs->Create();
+    ByteReader in(saved);
+    ASSERT_TRUE(gs->ReadObjects(in));
+    const AiPlayer& back = *gs->aiPlayers[2];
+    EXPECT_EQ(back.mode, kAiRedAlert);
+    EXPECT_EQ(back.phaseCounter, 41u);
+    ASSERT_NE(gs->FindObject(back.targetObject), nullptr);
+    EXPECT_EQ(back.buildCentres[0], back.targetObject);
+    EXPECT_EQ(back.buildCentres[1], 0);
+    ByteWriter again;
+    ASSERT_TRUE(gs->WriteObjects(again));
+    // Only the dropped id differs.
+    const std::vector<uint8_t> block = Block(back);
+    const auto at = std::search(again.Data().begin(), again.Data().end(), block.begin(), block.end());
+    ASSERT_NE(at, again.Data().end());
+    std::vector<uint8_t> expected = saved;
+    PutI32(expected, size_t(at - again.Data().begin()) + 8, 0);
+    EXPECT_EQ(again.Data(), expected);
+}
+
+TEST_F(AiPlayerWorldTest, RefusedComputerPlayerBlockLeavesTheWorldAsItWas)
+{
+    ASSERT_NE(gs->CreateObject(40, 1, HexToWorld(HexPos(20, 20, 0)), false), nullptr);
+    ByteWriter out;
+    ASSERT_TRUE(gs->WriteObjects(out));
+    std::vector<uint8_t> saved = out.Take();
+    // Find slot 8's block by its slot field and give it a bad mode.
+    const std::vector<uint8_t> slot8 = Block(*gs->aiPlayers[8]);
+    auto at = std::search(saved.begin(), saved.end(), slot8.begin(), slot8.end());
+    ASSERT_NE(at, saved.end());
+    PutI32(saved, size_t(at - saved.begin()) + 168, 9);
+
+    gs.reset();
+    gs = std::make_unique<Gamestate>();
+    SetGamestate(gs.get());
+    gs->Create();
+    gs->aiPlayers[3]->mode = kAiAttackLaunched;
+    ByteReader in(saved);
+    EXPECT_FALSE(gs->ReadObjects(in));
+    EXPECT_EQ(gs->drawList->Count(), 0);
+    EXPECT_EQ(gs->aiPlayers[3]->mode, kAiAttackLaunched);
+}
+
+}  // namespace
