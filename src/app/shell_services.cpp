@@ -11,7 +11,10 @@
 #include "net/net_session.h"
 #include "audio/sound_manager.h"
 #include "core/text_table.h"
+#include "platform/child_process.h"
+#include "platform/clock.h"
 #include "platform/message_queue.h"
+#include "platform/thread.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
 #include "world/object_list.h"
@@ -26,6 +29,7 @@
 #include "world/sound_link.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -384,7 +388,32 @@ public:
 
 int32_t ShellServices::RunServerProcess()
 {
-    DebugPrint("Server process: the network server is not built yet.\n");
+    NetSession* session = TheNetSession();
+    std::unique_ptr<NetSession> own;
+    if (!session) {
+        own = std::make_unique<NetSession>(ShellSessionHost());
+        session = own.get();
+        SetTheNetSession(session);
+    }
+    session->SetStatusWindow(false);
+    if (!session->ReadServerHandoff()) {
+        if (own) SetTheNetSession(nullptr);
+        return 1;
+    }
+    // The server serves the game process that started it: when that one is
+    // gone (its session reset ends this process too) nobody is left to play.
+    const int32_t parent = platform::ParentProcessId();
+    if (session->StartNetworkThread(true)) {
+        DebugPrint("Server process: hosting the session.\n");
+        // Not built yet: the tray icon and the status window; the process
+        // ends on a termination request or when its game process is gone.
+        while (!QuitEvent.IsSet() && platform::ParentProcessId() == parent) {
+            session->RunTurnClock(platform::TimeMs());
+            platform::Sleep(20);
+        }
+    }
+    session->ShutDownServer();
+    if (own) SetTheNetSession(nullptr);
     return 0;
 }
 

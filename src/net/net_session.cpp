@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "net/turn_clock.h"
+#include "platform/child_process.h"
 
 namespace {
 NetSession* g_netSession = nullptr;
@@ -37,6 +38,11 @@ void NetSession::ListHost::RegistrationTimedOut()
 
 void NetSession::Reset(bool keepSlots)
 {
+    // The server process lives only as long as its game process's session.
+    if (serverProcess_ >= 0) {
+        platform::EndChild(serverProcess_);
+        serverProcess_ = -1;
+    }
     listServer_.Stop();
     mapCode_ = 0;
     lobbied_ = false;

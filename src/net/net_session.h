@@ -146,6 +146,22 @@ public:
     // The server process's set-up: queues, then connect over the address of
     // kind 0 and host the session.
     bool StartNetworkThread(bool server);
+    // The hosting game process starts its server process (this program
+    // with the word "server") and hands it the address of `kind`, the slot
+    // table, the status window flag and the map code. False for a kind
+    // outside 0..4, an address too long for the block, or a server process
+    // that cannot be started or ends before it has read the block.
+    bool LaunchServerProcess(int kind);
+    // The server process takes what its game process handed over: the
+    // address (as kind 0), the slot table and the two settings. False when
+    // no block is there or it does not read.
+    bool ReadServerHandoff();
+    // The process id of the launched server process; -1 when none.
+    int32_t serverProcess() const { return serverProcess_; }
+    // How long the launch waits for the server process to take its block.
+    void SetServerLaunchTimeout(uint32_t ms) { serverLaunchTimeout_ = ms; }
+    // The name of hand-over block `index` (0..2) of the game process `pid`.
+    static std::string ServerHandoffName(int index, int32_t pid);
     // Takes one part (1..11) of the hosted session's instance identifier;
     // the eleventh counted part joins that session.
     void ReceiveSessionGuidPart(uint32_t value, int part);
@@ -283,6 +299,8 @@ private:
     bool statusWindow_ = false;
     std::array<std::string, 10> statusLines_;
     int32_t guidParts_ = 0;
+    int32_t serverProcess_ = -1;
+    uint32_t serverLaunchTimeout_ = 30000;
     int32_t readyCount_ = 0;
     bool serverSendFailed_ = false;
     std::vector<uint32_t> readyPlayers_;

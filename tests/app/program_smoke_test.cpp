@@ -15,6 +15,10 @@
 #include <string>
 #include <thread>
 
+#include "net/net_session.h"
+#include "net/server_handoff.h"
+#include "platform/child_process.h"
+
 extern char** environ;
 
 namespace {
@@ -145,10 +149,44 @@ TEST(ProgramSmoke, AnEmptyFolderNamesWhatIsMissingInPlainWords)
         EXPECT_NE(run.log.find(expected), std::string::npos) << expected << "\n" << run.log;
 }
 
-TEST(ProgramSmoke, ServerWordEndsCleanly)
+TEST(ProgramSmoke, ServerWithoutItsHandOverExitsWithOne)
 {
     TempDir dir;
     const RunResult run = RunProgram(dir.Path(), {"server"}, "");
     EXPECT_TRUE(run.exited) << run.log;
+    EXPECT_EQ(run.exitCode, 1) << run.log;
+}
+
+TEST(ProgramSmoke, ServerTakesItsHandOverHostsAndEndsCleanly)
+{
+    // This test process stands for the hosting game process: the server
+    // looks for the block under the id of the process that started it.
+    ServerHandoffBlock block;
+    block.address = MakeSessionAddress(0, "127.0.0.1:0");
+    block.slots.gameName = "Handed over";
+    block.slots.maxClients = 4;
+    block.mapCode = 77;
+    const std::string name = NetSession::ServerHandoffName(0, platform::CurrentProcessId());
+    ASSERT_TRUE(platform::WriteSharedBlock(name, block.Write()));
+    TempDir dir;
+    const RunResult run = RunProgram(dir.Path(), {"server"}, "Server process: hosting the session.");
+    const bool left = platform::SharedBlockExists(name);
+    platform::RemoveSharedBlock(name);
+    EXPECT_FALSE(left) << "the server removes the block it has read";
+    EXPECT_TRUE(run.exited) << run.log;
     EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_NE(run.log.find("Server process: hosting the session."), std::string::npos) << run.log;
+}
+
+TEST(ProgramSmoke, ServerRefusesABadHandOverWithOne)
+{
+    std::vector<uint8_t> bytes(kServerHandoffSize, 0);
+    bytes[0] = 0x10, bytes[1] = 0x03;  // an address of 784 bytes cannot fit
+    const std::string name = NetSession::ServerHandoffName(0, platform::CurrentProcessId());
+    ASSERT_TRUE(platform::WriteSharedBlock(name, bytes));
+    TempDir dir;
+    const RunResult run = RunProgram(dir.Path(), {"server"}, "");
+    platform::RemoveSharedBlock(name);
+    EXPECT_TRUE(run.exited) << run.log;
+    EXPECT_EQ(run.exitCode, 1) << run.log;
 }
