@@ -147,6 +147,11 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
         bad = "direction";
     else if (!IsLoadableVelocity(VelocityX) || !IsLoadableVelocity(VelocityY) || !IsLoadableVelocity(VelocityZ))
         bad = "velocity";
+    else if (!IsLoadableLevelStep(RawStepRecord.levelStep) || !IsLoadableLevelStep(DirectionB.levelStep) ||
+             !IsLoadableLevelStep(DirectionC.levelStep))
+        bad = "level step";
+    else if (MoveByte != 0 && MoveByte != 4 && MoveByte != 5) bad = "turn state";
+    else if (!IsLoadableWorkKind(WorkKind)) bad = "work kind";
     if (bad) {
         DebugPrintf("Object record %i refused: bad %s.\n", Id, bad);
         return false;

@@ -54,6 +54,10 @@ bool IsLoadableType(int32_t type);
 bool IsLoadableOwner(int32_t owner);          // -1 or 0..8
 bool IsLoadableFacing(int32_t facing);        // -1 (none) or 0..11
 bool IsLoadableDirection(uint8_t direction);  // 0..5 or 255 (none)
+bool IsLoadableLevelStep(int8_t step);        // -1..1
+// The work kinds of the work actions, 0..76, and the two special kinds 98
+// and 99.
+bool IsLoadableWorkKind(uint8_t kind);
 // World coordinates a loaded object may have: ten times the largest map in
 // every direction, so that sums and differences of two stay in 32 bits.
 inline constexpr int32_t kMaxLoadedCoordinate = 1 << 28;

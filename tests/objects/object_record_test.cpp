@@ -191,7 +191,7 @@ protected:
         o.SearchCooldown = 3;
         o.ActivityFreshA = 0;
         o.ActivityFreshB = 4;
-        o.MoveByte = 5;
+        o.MoveByte = 5;  // a turn state
         o.GarrisonTick = 600;
         o.MoveFlags = 0xf0f0f0f0;
         o.SitePosition = HexPos(3, 3, 3);
@@ -473,6 +473,16 @@ TEST_F(ObjectRecordTest, ACorruptedRecordIsRefusedBeforeItJoinsAnyList)
         {"build type", kMobileBlockAt + 584, 200, true},
         {"wanted item", kMobileBlockAt + 608, 31, true},
         {"leg direction", kMobileBlockAt + 120, 6, true},
+        {"leg level step", kMobileBlockAt + 121, 2, true},
+        {"leg level step below", kMobileBlockAt + 121, 0xfe, true},
+        {"wander level step", kMobileBlockAt + 124, 2, true},
+        {"second wander level step", kMobileBlockAt + 127, 0x80, true},
+        {"turn state", kMobileBlockAt + 138, 1, true},
+        {"turn state between", kMobileBlockAt + 138, 3, true},
+        {"turn state above", kMobileBlockAt + 138, 6, true},
+        {"work kind", kMobileBlockAt + 596, 77, true},
+        {"work kind between", kMobileBlockAt + 596, 97, true},
+        {"work kind above", kMobileBlockAt + 596, 100, true},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bad = good;
@@ -523,3 +533,25 @@ TEST_F(ObjectRecordTest, WithoutATypeTableNoRecordLoads)
 }
 
 }  // namespace
+
+// The edge values of the checked mobile fields still load.
+TEST_F(ObjectRecordTest, TheEdgesOfTheCheckedMobileFieldsLoad)
+{
+    AnimateObject obj;
+    FillAnimate(obj);
+    const std::vector<uint8_t> good = SaveOf(obj);
+    const std::vector<Corruption> cases = {
+        {"turn state 0", kMobileBlockAt + 138, 0, true},   {"turn state 4", kMobileBlockAt + 138, 4, true},
+        {"work kind 0", kMobileBlockAt + 596, 0, true},    {"work kind 76", kMobileBlockAt + 596, 76, true},
+        {"work kind 98", kMobileBlockAt + 596, 98, true},  {"work kind 99", kMobileBlockAt + 596, 99, true},
+        {"level step -1", kMobileBlockAt + 121, 0xff, true}, {"level step 1", kMobileBlockAt + 124, 1, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> edited = good;
+        edited.at(c.at) = uint8_t(c.value);
+        AnimateObject loaded;
+        RecordingSink sink;
+        ByteReader in(edited.data() + 1, edited.size() - 1);
+        EXPECT_TRUE(loaded.Load(in, edited[0], &sink)) << c.what;
+    }
+}
