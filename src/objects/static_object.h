@@ -297,6 +297,10 @@ public:
     int32_t GetAuxValue() override;
     void SetAuxValue(int32_t v) override;
 
+    // ---- Starting a task and setting the activity (static_object_tasks.cpp)
+    void StartTask(uint8_t code) override;
+    void SetActivity(uint8_t activity) override;
+
     // ---- Tasks, targets, actions and selection marks (static_object_orders.cpp)
     uint8_t GetTaskCode() override;
     uint8_t GetActivity() override;

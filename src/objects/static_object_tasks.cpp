@@ -1,0 +1,127 @@
+// Starting a task: the task code chooses the activity that runs it and, for
+// the fetching and visiting tasks, the own building to go to.
+#include "objects/static_object.h"
+
+namespace {
+
+// Building categories searched for by the tasks.
+constexpr int32_t kCampfireCategory = 10;
+constexpr int32_t kCarverCategory = 12;
+constexpr int32_t kNestCategory = 14;
+constexpr int32_t kArmoryCategory = 15;
+constexpr int32_t kTempleCategory = 19;
+constexpr int32_t kTotemCategory = 21;
+
+constexpr uint8_t kFetish = 12;
+
+// Activities.
+constexpr uint8_t kIdle = 0;
+constexpr uint8_t kMove = 1;
+constexpr uint8_t kActOnTarget = 2;
+constexpr uint8_t kUseSecondTarget = 3;
+constexpr uint8_t kGoToConstruction = 5;
+constexpr uint8_t kAttack = 8;
+
+}  // namespace
+
+// Fetch the wanted item: from where depends on the kind. False when the
+// place to fetch it from does not exist.
+static bool BeginFetch(StaticObject& obj)
+{
+    const uint8_t wanted = obj.GetWantedItem();
+    BaseObject* found = nullptr;
+    switch (wanted) {
+    case 4: case 5: case 7: case 8: case 10:  // the ranged weapons
+        found = obj.FindOwnBuilding(kArmoryCategory);
+        if (found) obj.SetTarget(found);
+        break;
+    case 3:  // Torch
+        found = obj.FindOwnBuilding(kCampfireCategory);
+        if (found) obj.SetTarget(found);
+        break;
+    case kFetish:
+        obj.SetActivity(kActOnTarget);
+        return true;
+    case 13: case 14: case 15: case 16: {  // the buckets, each from its own well
+        static constexpr int32_t kSourceType[] = {54, 56, 55, 57};
+        found = obj.FindNearestOwnOfType(kSourceType[wanted - 13], 0);
+        if (found) obj.SetTarget(found);
+        break;
+    }
+    case 1: case 17: case 18: case 19: case 20: case 21: case 24: case 25: case 26:  // Pickaxe and materials
+        found = obj.FindOwnBuilding(kCarverCategory);
+        if (found) {
+            obj.SetSecondTarget(found);
+            obj.SetActivity(kUseSecondTarget);
+        }
+        return found || (obj.SetWantedItem(0), false);
+    case 27: case 28: case 29: case 30:  // eggs
+        found = obj.FindOwnBuilding(kNestCategory);
+        if (found) {
+            obj.SetSecondTarget(found);
+            obj.SetActivity(kUseSecondTarget);
+        }
+        return found || (obj.SetWantedItem(0), false);
+    default:
+        return true;  // nothing to fetch from; the task code is still taken
+    }
+    if (!found) {
+        obj.SetWantedItem(0);
+        return false;
+    }
+    obj.SetActivity(kActOnTarget);
+    return true;
+}
+
+void StaticObject::StartTask(uint8_t code)
+{
+    switch (code) {
+    case 1: SetActivity(kMove); break;
+    case 2: SetActivity(kAttack); break;
+    case 3: break;
+    case 7: SetActivity(kGoToConstruction); break;
+    case 10: SetActivity(kActOnTarget); break;
+    case 15: {
+        BaseObject* carver = FindOwnBuilding(kCarverCategory);
+        if (!carver) return;
+        SetSecondTarget(carver);
+        SetActivity(kUseSecondTarget);
+        break;
+    }
+    case 11:
+        if (!IsGarrisoned() && !::BeginFetch(*this)) return;
+        break;
+    case 32:
+        if (!IsGarrisoned()) {
+            BaseObject* campfire = FindOwnBuilding(kCampfireCategory);
+            if (!campfire) {
+                SetWorkValue2(0);  // the task argument
+                ClearTask(false, 0, true, true);
+                return;
+            }
+            SetTarget(campfire);
+            SetActivity(kActOnTarget);
+        }
+        break;
+    case 12:
+        if (!IsGarrisoned()) {
+            BaseObject* temple = CarriedItem == kFetish ? FindOwnBuilding(kTempleCategory) : nullptr;
+            BaseObject* place = temple ? temple : FindOwnBuilding(kTotemCategory);
+            if (!place) return;
+            SetTarget(place);
+            SetActivity(kActOnTarget);
+        }
+        break;
+    default: SetActivity(kIdle); break;
+    }
+    TaskCode = code;
+}
+
+void StaticObject::SetActivity(uint8_t activity)
+{
+    Activity = activity;
+    // A new activity plans its movement afresh.
+    SetActivityFreshA(1);  // the replan flag
+    SetActivityFreshB(1);  // the side-step count
+    GetState(true);
+}
