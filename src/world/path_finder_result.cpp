@@ -1,9 +1,11 @@
 #include "world/path_finder_result.h"
 
+#include "ai/ai_player.h"
 #include "core/log.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "objects/base_object.h"
+#include "world/gamestate.h"
 #include "world/path_finder_unit.h"
 #include "world/path_worker.h"
 
@@ -51,6 +53,12 @@ bool ExecutePathResultCommand(const uint8_t* message, size_t size, bool fromHost
         g_loggedMalformed = true;
         return true;
     }
+    // A computer player's own route question only tells it whether its
+    // target can be reached; the unit is left alone.
+    if (cmd.aiSlot != 0) {
+        Gamestate* gs = GetGamestate();
+        if (gs && gs->aiPlayers[cmd.aiSlot]) gs->aiPlayers[cmd.aiSlot]->targetSeen = cmd.result == 0 ? 2 : 3;
+    }
 
     const int32_t id = int32_t(cmd.objectId);
     BaseObject* unit = PathFindObject(id);
@@ -65,8 +73,6 @@ bool ExecutePathResultCommand(const uint8_t* message, size_t size, bool fromHost
         return true;
     }
     if (worker) worker->OnResultExecuted(id, cmd.serial, PathWorker::ResultFate::Answered);
-    // Computer players' own route requests are not built yet; every request
-    // in this system is the unit's own (slot 0).
     if (cmd.aiSlot == 0 && unit->GetOrderReadiness() == 1) unit->TakePathResult(message);
     return true;
 }

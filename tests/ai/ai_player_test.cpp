@@ -13,7 +13,10 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
+#include "net/game_messages.h"
 #include "world/object_list.h"
+#include "world/path_finder.h"
+#include "world/path_finder_result.h"
 #include "world/world_fixture.h"
 
 namespace {
@@ -252,6 +255,31 @@ TEST_F(AiPlayerWorldTest, RefusedComputerPlayerBlockLeavesTheWorldAsItWas)
     EXPECT_FALSE(gs->ReadObjects(in));
     EXPECT_EQ(gs->drawList->Count(), 0);
     EXPECT_EQ(gs->aiPlayers[3]->mode, kAiAttackLaunched);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AiPlayerTest, RouteAnswerSetsOnlyTheComputerPlayersTargetSeen)
+{
+    PathResultCommand cmd;
+    cmd.objectId = 12345;  // no such unit: the answer is for the player only
+    cmd.aiSlot = 3;
+    cmd.result = kPathFound;
+    std::vector<uint8_t> message = BuildGameMessage(cmd);
+    EXPECT_TRUE(ExecutePathResultCommand(message.data(), message.size(), true));
+    EXPECT_EQ(gs->aiPlayers[3]->targetSeen, 2);
+    cmd.result = kPathWithdrawn;
+    message = BuildGameMessage(cmd);
+    EXPECT_TRUE(ExecutePathResultCommand(message.data(), message.size(), true));
+    EXPECT_EQ(gs->aiPlayers[3]->targetSeen, 3);
+    EXPECT_EQ(gs->aiPlayers[2]->targetSeen, 0);
+    EXPECT_TRUE(ExecutePathResultCommand(message.data(), message.size(), false));  // only the host answers
+    cmd.result = kPathFound;
+    message = BuildGameMessage(cmd);
+    EXPECT_TRUE(ExecutePathResultCommand(message.data(), message.size(), false));
+    EXPECT_EQ(gs->aiPlayers[3]->targetSeen, 3);
 }
 
 }  // namespace
