@@ -72,9 +72,20 @@ bool DirtyRectGrid::MarkDirty(int32_t left, int32_t top, int32_t right, int32_t 
     const int32_t lastColumn = std::min(right >= width ? columns - 1 : (right - 1) >> 5, columns - 1);
     const uint32_t mask = ColumnMask(firstColumn, lastColumn);
     if (mask == 0) return true;
-    std::atomic<uint32_t>* layer = layers_[toOverlay ? kOverlayLayerId : CurrentLayer()];
-    for (int32_t r = firstRow; r <= lastRow; ++r) layer[r].fetch_or(mask, std::memory_order_release);
-    return true;
+    if (toOverlay) {
+        std::atomic<uint32_t>* layer = layers_[kOverlayLayerId];
+        for (int32_t r = firstRow; r <= lastRow; ++r) layer[r].fetch_or(mask, std::memory_order_seq_cst);
+        return true;
+    }
+    // The layer a marker read may become the previous one and then be cleared
+    // as the new current one while the marker is still writing: when a swap
+    // came in between, the mark goes into the layer that is current now too.
+    for (;;) {
+        const uint32_t state = layerState_.load(std::memory_order_seq_cst);
+        std::atomic<uint32_t>* layer = layers_[state & 0xFF];
+        for (int32_t r = firstRow; r <= lastRow; ++r) layer[r].fetch_or(mask, std::memory_order_seq_cst);
+        if (layerState_.load(std::memory_order_seq_cst) == state) return true;
+    }
 }
 
 void DirtyRectGrid::MarkLayerAll(int32_t layer)
@@ -194,16 +205,17 @@ PixelRect DirtyRectGrid::NextDirtyRect(bool merge)
 void DirtyRectGrid::SwapLayers()
 {
     const uint8_t newCurrent = previousLayer_;
-    const uint8_t newPrevious = currentLayer_.load(kRelaxed);
+    const uint32_t state = layerState_.load(std::memory_order_seq_cst);
+    const uint8_t newPrevious = uint8_t(state & 0xFF);
     // The new current layer holds marks already drawn twice; it is cleared
     // before markers can see it, so a mark made meanwhile goes to the layer
     // that becomes the previous one and is drawn next frame.
     for (int32_t r = 0; r < kMaxRows; ++r) {
-        layers_[newCurrent][r].store(0, kRelaxed);
+        layers_[newCurrent][r].store(0, std::memory_order_seq_cst);
         layers_[kOverlayLayerId][r].fetch_and(~overlayMerged_[r], std::memory_order_acq_rel);
         overlayMerged_[r] = 0;
         unionRows_[r] = 0;
     }
     previousLayer_ = newPrevious;
-    currentLayer_.store(newCurrent, std::memory_order_release);
+    layerState_.store(((state >> 8) + 1) << 8 | newCurrent, std::memory_order_seq_cst);
 }

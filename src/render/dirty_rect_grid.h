@@ -82,7 +82,7 @@ public:
     int32_t Columns() const { return columns_.load(std::memory_order_relaxed); }
     int32_t Rows() const { return rows_.load(std::memory_order_relaxed); }
     uint32_t AllColumns() const { return allColumns_.load(std::memory_order_relaxed); }
-    int32_t CurrentLayer() const { return currentLayer_.load(std::memory_order_acquire); }
+    int32_t CurrentLayer() const { return int32_t(layerState_.load(std::memory_order_acquire) & 0xFF); }
     int32_t PreviousLayer() const { return previousLayer_; }
     // Row masks: bit c set means cell (c, row) is dirty. Layer id 2 reads the
     // union. Rows outside the grid read 0.
@@ -105,6 +105,9 @@ private:
     // only these, so a mark made after the frame's last merge is kept.
     uint32_t overlayMerged_[kMaxRows] = {};
     std::atomic<uint32_t> allColumns_{0};
-    std::atomic<uint8_t> currentLayer_{0};
+    // The current layer (low 8 bits) and the number of swaps so far above
+    // it: a marker that saw the state change while it marked marks again, so
+    // its mark never lands in a layer a swap clears before it is drawn.
+    std::atomic<uint32_t> layerState_{0};
     uint8_t previousLayer_ = 1;
 };
