@@ -197,6 +197,32 @@ public:
     // it lies on the view within margin hexes. level is unused.
     bool IsHexAudible(int32_t col, int32_t row, int32_t level, int32_t margin) const;
 
+    // ---- liquids ----
+    // The walks: each spreads along whole columns from one hex and recurses
+    // into the columns beside each run, bounded by floodDepth.
+    bool Flood(int32_t col, int32_t row, int32_t type, int32_t level, bool edgeMode, bool first, bool restricted);
+    bool RemoveLiquid(int32_t col, int32_t row, int32_t keepType, int32_t keepLevel, bool force);
+    // Hexes of the body marked; -1 when it reaches edge water or lies outside.
+    int32_t MarkLiquidBody(int32_t col, int32_t row);
+    void UnmarkLiquidBody(int32_t col, int32_t row, bool drain);
+    // Hexes a flood would cover (marked); -1 when refused.
+    int32_t MeasureFlood(int32_t col, int32_t row, int32_t type, int32_t level, int32_t limit);
+    bool MarkEdgeBody(int32_t col, int32_t row);
+    // Entry operations; each starts its walks with floodDepth 0.
+    bool FloodFromConsole(int32_t col, int32_t row, int32_t type, int32_t level);
+    bool FloodOnLoad(int32_t col, int32_t row);
+    void MarkEdgeLiquid();
+    bool FloodFrom(int32_t col, int32_t row, int32_t type, int32_t level);
+    bool ResettleLiquid(int32_t col, int32_t row);
+    void DrainHex(int32_t col, int32_t row);
+    void ConvertLiquidBody(int32_t col, int32_t row, int32_t type);
+    bool PlacePool(int32_t col, int32_t row, int32_t type);
+    bool CanEventSink(int32_t col, int32_t row, int32_t type) const;
+    bool CanHoldLiquid(int32_t col, int32_t row, int32_t type) const;
+    // The visible surface: a standing liquid's level (not fog), else the ground.
+    int32_t GetSurfaceLevel(int32_t col, int32_t row) const;
+    int32_t floodDepth = 0; // recursion depth of the running walk
+
     // ---- exploration ----
     // Marks the hex explored for player 1..8 together with the whole
     // footprint of every object covering it; without force nothing happens
@@ -244,6 +270,15 @@ private:
     // Calls visit(col, row) on every hex of the footprints of the objects
     // covering (col, row), ring by ring.
     template <typename Visit> void ForEachCoveringFootprint(int32_t col, int32_t row, Visit visit);
+    // The liquid walks' shared parts: the columns beside a run top+1 ..
+    // bottom-1, and a whole column walk; false when the walk must stop.
+    template <typename Recurse> bool WalkSideColumns(int32_t col, int32_t top, int32_t bottom, Recurse recurse);
+    template <typename Pass, typename Act, typename Recurse>
+    bool ColumnWalk(int32_t col, int32_t row, Pass pass, Act act, Recurse recurse);
+    bool AnyNeighbour(int32_t col, int32_t row, bool (*test)(const HexCell&, const HexCell&)) const;
+    // Pours (type, level) into the body of the hex: FloodFrom and
+    // ResettleLiquid, the body allowed to grow by `growth` hexes.
+    bool SpreadBody(int32_t col, int32_t row, int32_t type, int32_t level, int32_t growth);
     void DrawJitterTables();
     void BuildSpiralTables();
 };

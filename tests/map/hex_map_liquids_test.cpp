@@ -1,0 +1,215 @@
+// Floods, removal and liquid bodies.
+#include "core/game_random.h"
+#include "core/log.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/map_hooks.h"
+#include "map/terrain_type_table.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class LiquidTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetHexMapHooks(HexMapHooks{});
+        ASSERT_TRUE(map.Create(2));
+        for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetHeight(60);
+    }
+    void TearDown() override { delete GetTerrainTypeTable(); }
+    HexCell& Cell(int col, int row) { return *map.GetCell(col, row); }
+    // Hexes within `inner` of the centre at `floor`, the ring beyond at `rim`.
+    void Basin(int col, int row, int inner, int floor, int rim)
+    {
+        for (int i = 0; i < HexesWithinRadius(inner + 1); ++i) {
+            const HexPos h = map.GetSpiralHex(col, row, 0, i);
+            if (HexCell* c = map.GetCell(h.col, h.row)) c->SetHeight(i < HexesWithinRadius(inner) ? floor : rim);
+        }
+    }
+    HexMap map;
+};
+
+TEST_F(LiquidTest, SeaFillsAClosedBasinAndWetsItsRim)
+{
+    Basin(40, 40, 3, 20, 50);
+    Cell(40, 40).SetHeight(45); // a rock in the basin stands dry above the sea
+    map.floodDepth = 0;
+    EXPECT_TRUE(map.FloodFromConsole(40, 39, LIQUID_SEA, 40));
+    for (int i = 0; i < HexesWithinRadius(5); ++i) {
+        const HexPos h = map.GetSpiralHex(40, 40, 0, i);
+        const HexCell& c = Cell(h.col, h.row);
+        if (i < HexesWithinRadius(3)) {
+            EXPECT_EQ(c.Liquid(), LIQUID_SEA) << i;
+            EXPECT_EQ(c.LiquidLevel(), 40) << i;
+            EXPECT_FALSE(c.EdgeLiquid());
+        } else if (i >= HexesWithinRadius(4)) {
+            EXPECT_EQ(c.Liquid(), LIQUID_NONE) << i;
+        }
+    }
+    EXPECT_EQ(map.GetSurfaceLevel(40, 39), 40);
+    EXPECT_EQ(map.GetSurfaceLevel(40, 40), 45);
+    // The body counts its hexes; the marks are cleared again.
+    map.floodDepth = 0;
+    EXPECT_GE(map.MarkLiquidBody(40, 40), HexesWithinRadius(3));
+    map.UnmarkLiquidBody(40, 40, false);
+    for (int i = 0; i < map.GetHexCount(); ++i) ASSERT_FALSE(map.GetCells()[i].FloodMark());
+
+    // Removing it with keep NONE takes every connected liquid.
+    Cell(40, 45).SetLiquid(LIQUID_SWAMP);
+    Cell(40, 45).SetLiquidLevel(70);
+    EXPECT_TRUE(map.FloodFromConsole(40, 40, 0, 0));
+    for (int i = 0; i < map.GetHexCount(); ++i) ASSERT_EQ(map.GetCells()[i].Liquid(), 0);
+}
+
+TEST_F(LiquidTest, FloodsReachingTheBorderBecomeEdgeWaterAndAreAdopted)
+{
+    Basin(0, 40, 3, 20, 50);
+    EXPECT_TRUE(map.FloodFromConsole(1, 40, LIQUID_SWAMP, 40));
+    int wet = 0;
+    for (int i = 0; i < map.GetHexCount(); ++i) {
+        const HexCell& c = map.GetCells()[i];
+        if (c.Liquid() == 0) continue;
+        ++wet;
+        EXPECT_EQ(c.Liquid(), LIQUID_SWAMP);
+    }
+    for (int r = 37; r <= 43; ++r) EXPECT_TRUE(Cell(0, r).EdgeLiquid()) << r;
+    EXPECT_GT(wet, 20);
+    map.floodDepth = 0;
+    EXPECT_EQ(map.MarkLiquidBody(1, 40), -1);
+    map.UnmarkLiquidBody(1, 40, false);
+
+    // A flood touching edge water takes its type and level.
+    Cell(20, 20).SetHeight(20);
+    Cell(20, 19).SetHeight(20);
+    Cell(20, 19).SetLiquid(LIQUID_SEA);
+    Cell(20, 19).SetLiquidLevel(30);
+    Cell(20, 19).SetEdgeLiquid(true);
+    EXPECT_TRUE(map.FloodFromConsole(20, 20, LIQUID_TAR, 45));
+    EXPECT_EQ(Cell(20, 20).Liquid(), LIQUID_SEA);
+    EXPECT_EQ(Cell(20, 20).LiquidLevel(), 30);
+    EXPECT_TRUE(Cell(20, 20).EdgeLiquid());
+}
+
+TEST_F(LiquidTest, ConsoleRefusesBadTypesAndLevels)
+{
+    Log log;
+    EXPECT_FALSE(map.FloodFromConsole(10, 10, 6, 40));
+    EXPECT_FALSE(map.FloodFromConsole(10, 10, LIQUID_SEA, 1001));
+    EXPECT_FALSE(map.FloodFromConsole(-1, 10, LIQUID_SEA, 40));
+    EXPECT_EQ(log.Lines().size(), 2u);
+    EXPECT_EQ(Cell(10, 10).Liquid(), 0);
+}
+
+TEST_F(LiquidTest, FloodFromRefusesOtherLiquidsAndRisesInsideABigBody)
+{
+    Basin(40, 40, 2, 20, 50);
+    EXPECT_TRUE(map.FloodFromConsole(40, 40, LIQUID_SEA, 30));
+    // Lava poured beside the sea is refused.
+    const HexCoord beside = NeighbourOf(40, 37, 0); // beyond the wet rim
+    Cell(beside.col, beside.row).SetHeight(20);
+    EXPECT_FALSE(map.FloodFrom(beside.col, beside.row, LIQUID_LAVA, 60));
+    EXPECT_EQ(Cell(beside.col, beside.row).Liquid(), LIQUID_NONE);
+
+    // More sea poured at 35 lands on the hex poured on.
+    EXPECT_TRUE(map.FloodFrom(40, 40, LIQUID_SEA, 35));
+    EXPECT_EQ(Cell(40, 40).LiquidLevel(), 35);
+    for (int i = 0; i < map.GetHexCount(); ++i) ASSERT_FALSE(map.GetCells()[i].FloodMark());
+    EXPECT_FALSE(map.FloodFrom(40, 40, LIQUID_SEA, 10)); // under the ground
+}
+
+TEST_F(LiquidTest, PoolsSinksAndHolding)
+{
+    Cell(20, 20).SetHeight(20);
+    for (int d = 0; d < 6; ++d) {
+        const HexCoord n = NeighbourOf(20, 20, d);
+        Cell(n.col, n.row).SetHeight(d == 3 ? 12 : 30);
+    }
+    EXPECT_TRUE(map.PlacePool(20, 20, LIQUID_TAR));
+    EXPECT_EQ(Cell(20, 20).LiquidLevel(), 7);
+    EXPECT_TRUE(map.PlacePool(20, 20, LIQUID_TAR));
+    EXPECT_FALSE(map.PlacePool(20, 20, LIQUID_SEA));
+    Cell(50, 50).SetHeight(9);
+    EXPECT_FALSE(map.PlacePool(50, 50, LIQUID_TAR)); // p = 4
+
+    EXPECT_FALSE(map.CanEventSink(20, 20, LIQUID_TAR));
+    EXPECT_TRUE(map.CanHoldLiquid(20, 20, LIQUID_TAR));
+    EXPECT_FALSE(map.CanHoldLiquid(20, 22, LIQUID_SEA)); // two steps away
+    EXPECT_TRUE(map.CanHoldLiquid(20, 23, LIQUID_SEA));
+
+    Cell(60, 60).SetHeight(30);
+    Cell(60, 60).SetLiquid(LIQUID_WHITE_FOG);
+    Cell(60, 60).SetLiquidLevel(50);
+    EXPECT_EQ(map.GetSurfaceLevel(60, 60), 30);
+    Cell(60, 60).SetLiquid(LIQUID_SEA);
+    EXPECT_EQ(map.GetSurfaceLevel(60, 60), 50);
+    EXPECT_EQ(map.GetSurfaceLevel(-1, 0), 0);
+
+    // A hidden liquid drains when no neighbour's liquid shows.
+    Cell(60, 60).SetLiquidLevel(20);
+    map.DrainHex(60, 60);
+    EXPECT_EQ(Cell(60, 60).Liquid(), 0);
+}
+
+// The plain recursion the converter must match, hex for hex and draw for draw.
+void ReferenceConvert(HexMap& map, int col, int row, int type)
+{
+    HexCell* c = map.GetCell(col, row);
+    if (!c || c->Liquid() == 0 || c->Liquid() == type) return;
+    if (c->Liquid() == LIQUID_LAVA) {
+        if (c->LiquidLevel() > c->Height()) c->SetHeight(c->LiquidLevel() + GameRandom(-2, 2));
+        c->SetLiquidLevel(0);
+        c->SetLiquid(0);
+    } else {
+        c->SetLiquid(type);
+    }
+    for (int d = 0; d < 6; ++d) {
+        const HexCoord n = NeighbourOf(col, row, d);
+        ReferenceConvert(map, n.col, n.row, type);
+    }
+}
+
+TEST_F(LiquidTest, ConvertingABodyMatchesThePlainRecursion)
+{
+    HexMap reference;
+    ASSERT_TRUE(reference.Create(2));
+    for (HexMap* m : {&map, &reference}) {
+        for (int i = 0; i < m->GetHexCount(); ++i) m->GetCells()[i].SetHeight(60);
+        for (int i = 0; i < HexesWithinRadius(4); ++i) {
+            const HexPos h = m->GetSpiralHex(30, 30, 0, i);
+            HexCell* c = m->GetCell(h.col, h.row);
+            c->SetHeight(10 + i % 7);
+            c->SetLiquid(LIQUID_LAVA);
+            c->SetLiquidLevel(i % 5 == 0 ? 5 : 40); // some lava lies below the ground
+        }
+    }
+    FreeGameRandomTable();
+    BuildGameRandomTable();
+    map.ConvertLiquidBody(30, 30, LIQUID_SEA);
+    FreeGameRandomTable();
+    BuildGameRandomTable();
+    ReferenceConvert(reference, 30, 30, LIQUID_SEA);
+    for (int i = 0; i < map.GetHexCount(); ++i) {
+        ASSERT_EQ(map.GetCells()[i].Height(), reference.GetCells()[i].Height()) << i;
+        ASSERT_EQ(map.GetCells()[i].Liquid(), 0) << i;
+    }
+    EXPECT_GE(Cell(30, 31).Height(), 38);
+
+    // A swamp body turns into sea at its own levels; a whole-map body
+    // cannot overflow the walk.
+    for (int i = 0; i < map.GetHexCount(); ++i) {
+        map.GetCells()[i].SetLiquid(LIQUID_SWAMP);
+        map.GetCells()[i].SetLiquidLevel(i % 100);
+    }
+    map.ConvertLiquidBody(0, 0, LIQUID_SEA);
+    for (int i = 0; i < map.GetHexCount(); ++i) {
+        ASSERT_EQ(map.GetCells()[i].Liquid(), LIQUID_SEA);
+        ASSERT_EQ(map.GetCells()[i].LiquidLevel(), i % 100);
+    }
+    FreeGameRandomTable();
+}
+
+} // namespace
