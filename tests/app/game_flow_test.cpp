@@ -5,6 +5,8 @@
 #include "audio/sound_manager.h"
 #include "fake_shell.h"
 #include "platform/clock.h"
+#include "audio/sound_environment.h"
+#include "platform/riff_writer.h"
 #include "platform/temp_dir.h"
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
@@ -194,6 +196,7 @@ TEST_F(GameFlowTest, ColourSwitchWaitsForTheMovieToEnd)
     // movie the switch is made at once (the display starts at 16 bits).
     window.HandleMessage(MSG_COLOUR_8, 0, 0);
     EXPECT_EQ(controller.colorDepth, 0);
+    SetSoundEnvironment(nullptr);
 }
 
 TEST_F(GameFlowTest, PathWorkerIsMadeOnceAndDeletedByMessage)
@@ -238,4 +241,60 @@ TEST_F(GameFlowTest, EachEditorModeSetterClearsTheOtherModes)
         EXPECT_TRUE(read() == r.after) << r.name;
         EXPECT_EQ(window.viewFlagA, std::string(r.name) == "flood" ? 1 : 0) << r.name;
     }
+}
+
+namespace {
+
+// Sound and movies on (the neutral environment has neither).
+struct MoviesOn final : SoundEnvironment {
+    int32_t GetSoundMode() const override { return 0; }
+};
+
+// A silent movie of `frames` frames at 10 per second in the test's folder.
+std::string WriteSilentMovie(const TempDir& dir, int frames)
+{
+    platform::AviSpec spec;
+    spec.width = 4;
+    spec.height = 2;
+    spec.rate = 10;
+    spec.videoFormat = platform::BitmapInfo(4, 2, 8, 0, std::vector<uint32_t>(256, 0), 8);
+    for (int k = 0; k < frames; ++k) spec.frames.push_back(std::vector<uint8_t>(8, uint8_t(k)));
+    const std::vector<uint8_t> bytes = platform::WriteAvi(spec);
+    return dir.Write("avi/test.avi", std::string(bytes.begin(), bytes.end())).string();
+}
+
+}  // namespace
+
+TEST_F(GameFlowTest, MovieStepsComeAtMostEveryTenMilliseconds)
+{
+    MoviesOn movies;
+    SetSoundEnvironment(&movies);
+    const std::string file = WriteSilentMovie(dir, 50);
+    window.CreateMoviePlayer(false);
+    ASSERT_TRUE(window.OpenAndStartMovie(file, 0));
+    window.SetNextFlowState(FLOW_MAIN_MENU);
+    window.movieStepTime = 1000;
+    window.MovieStep(1009);  // too soon: nothing is stepped
+    EXPECT_EQ(window.movieStepTime, 1000u);
+    window.MovieStep(1010);
+    EXPECT_EQ(window.movieStepTime, 1010u);
+    EXPECT_TRUE(window.HasMoviePlayer());
+    window.DestroyMoviePlayer();
+    SetSoundEnvironment(nullptr);
+}
+
+TEST_F(GameFlowTest, TheEightBitSwitchWaitsWhileAMoviePlays)
+{
+    MoviesOn movies;
+    SetSoundEnvironment(&movies);
+    const std::string file = WriteSilentMovie(dir, 50);
+    controller.colorDepth = 1;
+    window.CreateMoviePlayer(false);
+    ASSERT_TRUE(window.OpenAndStartMovie(file, 0));
+    window.HandleMessage(MSG_COLOUR_8, 0, 0);  // put back in the queue, not made
+    EXPECT_EQ(controller.colorDepth, 1);
+    window.DestroyMoviePlayer();
+    window.HandleMessage(MSG_COLOUR_8, 0, 0);
+    EXPECT_EQ(controller.colorDepth, 0);
+    SetSoundEnvironment(nullptr);
 }
