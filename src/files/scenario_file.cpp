@@ -2,6 +2,7 @@
 
 #include "core/byte_io.h"
 #include "core/log.h"
+#include "core/small_helpers.h"
 #include "files/file_check.h"
 #include "files/file_format.h"
 #include "files/file_link.h"
@@ -203,16 +204,6 @@ int32_t FindType(const std::string& recordName)
         }
     }
     return -1;
-}
-
-bool SameNameIgnoringCase(const std::string& a, const char* b)
-{
-    const size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 void FileLog(const char* text) { DebugPrint(text); }
@@ -822,7 +813,7 @@ bool ScenarioReader::Run()
 bool ScenarioReader::RunOn(const uint8_t* bytes, size_t size)
 {
     fileName_ = path_.filename().string();
-    specialMap_ = SameNameIgnoringCase(fileName_, "mplay4_01.scn") || SameNameIgnoringCase(fileName_, "mplay8_06.scn");
+    specialMap_ = EqualsIgnoringCase(fileName_, "mplay4_01.scn") || EqualsIgnoringCase(fileName_, "mplay8_06.scn");
     // Network session slots are not built yet: a network game fits the
     // players onto the slots as a single machine does.
     DebugPrintf("Loading scenario file %s.\n", shown_.c_str());

@@ -7,26 +7,14 @@
 #include "net/command_execution.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
+#include "support/world_host.h"
 
-namespace {
-
-class ExecutingHost final : public NetSessionHost {
-public:
-    bool WorldExists() const override { return GetGamestate() != nullptr; }
-    uint32_t WorldTick() const override { return GetGamestate()->tick; }
-    bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
-    {
-        return ExecuteGameCommand(m, h) != CommandOutcome::Refused;
-    }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzWorld& world = FuzzWorld::Get();
     world.Fresh(true);
-    ExecutingHost host;
+    WorldHost host;
     NetSession session(&host);
     // Single-machine play executes every command at the next execution.
     session.StartLocalPlay();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/net_session.h"
+#include "support/world_host.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
@@ -354,21 +355,6 @@ TEST_F(CommandExecutionTest, DestroyDeselectsFlagsAndDealsDestroyingDamage)
     EXPECT_EQ(o->damage, 2560);
 }
 
-namespace {
-
-// The session's view of the game for the loop-back test: the world of the
-// fixture and the real command execution.
-class WorldHost : public NetSessionHost {
-public:
-    bool WorldExists() const override { return GetGamestate() != nullptr; }
-    uint32_t WorldTick() const override { return GetGamestate()->tick; }
-    bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
-    {
-        return ExecuteGameCommand(m, h) != CommandOutcome::Refused;
-    }
-};
-
-}  // namespace
 
 TEST_F(CommandExecutionTest, LoopBackExecutesOrdersAtTheNextTickAndRetriesRefusals)
 {

@@ -10,6 +10,7 @@
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "support/fake_links.h"
+#include "support/world_host.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/world_tick.h"
@@ -141,25 +142,12 @@ TEST_F(FindingWorld, ATickedWorldSavesLoadsAndSavesAgainByteForByte)
     }
 }
 
-namespace {
-
-class ExecutingHost : public NetSessionHost {
-public:
-    bool WorldExists() const override { return GetGamestate() != nullptr; }
-    uint32_t WorldTick() const override { return GetGamestate()->tick; }
-    bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
-    {
-        return ExecuteGameCommand(m, h) != CommandOutcome::Refused;
-    }
-};
-
-}  // namespace
 
 TEST_F(FindingWorld, ASignpostOffTheMapFromAPeerIsDropped)
 {
     const std::vector<uint8_t> bundle = ReadFinding("net_signpost");
     ASSERT_EQ(bundle.size(), 36u);
-    ExecutingHost host;
+    WorldHost host;
     NetSession session(&host);
     // Single-machine play runs every command at the next execution.
     ASSERT_TRUE(session.StartLocalPlay());
