@@ -63,7 +63,7 @@ bool IsWrittenToScenario(BaseObject* o)
 {
     if (o->HasObjectFlag(kObjDeleted)) return false;
     // Lifted off the map (carried, or inside a building) or hovering.
-    if (o->IsFootprintLifted() || o->GetHoverFlag()) return false;
+    if (o->IsInside() || o->IsOnStructure()) return false;
     const uint8_t category = o->GetCategory();
     if (category == 24 || category == 25) return false;
     return o->Type != kCorpseTypes[0] && o->Type != kCorpseTypes[1];
@@ -79,10 +79,10 @@ uint32_t RecordFlags(BaseObject* o)
 {
     uint32_t flags = 0;
     if (o->IsZombie()) flags |= kRecZombie;
-    if (o->GetCreatureFlag18()) flags |= kRecShaman;
+    if (o->IsMarked()) flags |= kRecShaman;
     StaticObject* so = AsStatic(o);
     if (so && so->HasStatusFlag(kStDormant)) flags |= kRecDormant;
-    if (AnimateObject* ao = AsAnimate(o); ao && (ao->CreatureFlags & kCrAgeless)) flags |= kRecAgeless;
+    if (AnimateObject* ao = AsAnimate(o); ao && (ao->EffectFlags & kEfAgeless)) flags |= kRecAgeless;
     if (o->GetScenarioFlag20()) flags |= kRecScenarioFlag;
     const int32_t maxHits = int32_t(o->GetStrength(false)) * 10;
     const int32_t damage = o->GetDamage();
@@ -376,7 +376,7 @@ void ApplyRecordFlags(BaseObject* o, const ObjectRecord& r, int32_t owner, uint3
     } else {
         if (r.flags & kRecShaman) {
             o->BecomeShaman(0);
-            o->SetCreatureFlag18(true);
+            o->SetMarked(true);
             if (so) so->SetStatusFlag(kStDormant, true);
             o->SetJob(14);
         }
@@ -388,7 +388,7 @@ void ApplyRecordFlags(BaseObject* o, const ObjectRecord& r, int32_t owner, uint3
             o->SetAuxValue(r.unitValue);
         }
         if (r.flags & kRecAgeless)
-            if (AnimateObject* ao = AsAnimate(o)) ao->CreatureFlags |= kCrAgeless;
+            if (AnimateObject* ao = AsAnimate(o)) ao->EffectFlags |= kEfAgeless;
         if (r.flags & kRecScenarioFlag) o->SetScenarioFlag20(true);
     }
     if (r.flags & kRecDestroyed) o->SetDamage(kDestroyedDamage);

@@ -190,14 +190,14 @@ void PlaceSignpost(int32_t t, int32_t c, int32_t r, int32_t o, bool placed)
         if (t == kRoadType) {
             const int32_t n = HexesWithinRadius(k);
             const int32_t level = std::max(AverageHeight(*map, c, r, n), HighestLiquid(*map, c, r, n)) + 2;
-            sign->SetSitePosition(c, r, level);
+            sign->SetPostPosition(c, r, level);
         } else if (t == kTrenchType) {
             const int32_t a = AverageHeight(*map, c, r, 7);
             const int32_t l = HighestLiquid(*map, c, r, HexesWithinRadius(k));
             int32_t level = a >= 16 ? a - 15 : 1;
             if (level + 20 < l) level = l - 20;
             if (a < level) level = a;
-            sign->SetSitePosition(c, r, level);
+            sign->SetPostPosition(c, r, level);
         }
         if (!placed) sign->Frame = 1;
         if (t == kRoadType || t == kTrenchType) sign->SetTarget(sign->FindRecentRoadSignpost());
@@ -207,7 +207,7 @@ void PlaceSignpost(int32_t t, int32_t c, int32_t r, int32_t o, bool placed)
     BaseObject* sign = gs->CreateObject(kSignpostType, o, where, false);
     if (sign) {
         sign->SetBuildType(uint8_t(t));
-        sign->SetSitePosition(c, r, AverageHeight(*map, c, r, HexesWithinRadius(k)));
+        sign->SetPostPosition(c, r, AverageHeight(*map, c, r, HexesWithinRadius(k)));
         if (o == gs->localPlayer) GetSoundLink().PlaySound(137);
     }
     if (k < 2) return;

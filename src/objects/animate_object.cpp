@@ -18,71 +18,71 @@ AnimateObject::~AnimateObject()
 
 AnimateObject* AnimateObject::ResetFields()
 {
-    Seat = 0;
-    EffectValue2 = -1;
-    EffectValue3 = EffectValue4 = EffectValue5 = 0;
-    EffectByte1 = 0;
-    EffectByte2 = 255;
-    EffectValue6 = 0;
-    EffectTick = 0;
-    CreatureFlags = kCreatureFlagsReset;
+    LegTime = 0;
+    TimeToImpact = -1;
+    LegStart = WalkRate = WalkPeriod = 0;
+    WalkCycleFlag = 0;
+    SpareByte = 255;
+    SpareWord = 0;
+    EffectStart = 0;
+    EffectFlags = kEffectFlagsReset;
     LaunchStart = WorldPos{-1, -1, -1};
-    FlightValue1 = FlightValue2 = FlightValue3 = FlightValue4 = FlightValue5 = 0;
+    FlightScratch = Gravity = FlightDeadline = LaunchTick = FlightSpell = 0;
     FlightFlags = 0;
     VelocityX = VelocityY = VelocityZ = 0;
     Destination = NoPosition();
     Station = NoPosition();
     PreviousCell = NoPosition();
-    RawStepRecord = NoStepDirection();
-    DirectionB = HexDirection::Of(255, 0, 1);
-    DirectionC = HexDirection::Of(255, 0, 1);
+    LegDirection = NoStepDirection();
+    WanderDirection = HexDirection::Of(255, 0, 1);
+    WanderTurn = HexDirection::Of(255, 0, 1);
     SearchCooldown = 10;
-    ActivityFreshA = 1;
-    ActivityFreshB = 0;
-    MoveByte = 0;
-    GarrisonTick = 0;
-    MoveFlags = 0;
-    SitePosition = HexPos(0, 0, 0);
+    ReplanFlag = 1;
+    SideStepCount = 0;
+    TurnState = 0;
+    StayStart = 0;
+    MobileFlags = 0;
+    PostPosition = HexPos(0, 0, 0);
     for (auto& w : Waypoints) w = NoPosition();
     WaypointIndex = -1;
-    for (auto& h : VisitedHexes) h = HexCoord{0, 0};
-    for (auto& id : KnownObjects) id = 0;
+    for (auto& h : UnreachableCells) h = HexCoord{0, 0};
+    for (auto& id : UnreachableObjects) id = 0;
     BuildType = 0;
     BuildSite = NoCoordinate();
     WorkKind = 0;
     CollectSite = NoCoordinate();
     WantedItem = 0;
-    WorkValue = 0;
-    WorkByte = 0;
-    WorkValue2 = -1;
+    PracticeStart = 0;
+    SpareByte2 = 0;
+    TaskArgument = -1;
     WorkFlags = 0;
-    // The path words are left as they are: they mean nothing while RouteByte
+    // The path words are left as they are: they mean nothing while RouteStep
     // holds no route.
-    RouteByte = 255;
-    PathSerial = 0;
+    RouteStep = 255;
+    TaskGeneration = 0;
     Vehicle = nullptr;
-    GuardedObject = nullptr;
+    AssignedObject = nullptr;
     return this;
 }
 
 bool AnimateObject::IsStaticObject() { return false; }
 bool AnimateObject::IsAnimateObject() { return true; }
 
-bool AnimateObject::IsMoveFlag5Clear() { return !HasMoveFlag(kMvFlag5); }
+bool AnimateObject::IsBetweenSteps() { return !HasMobileFlag(kMvStepping); }
 
-bool AnimateObject::HasMovementClass16()
+bool AnimateObject::IsFlyingClass()
 {
-    if (IsFlying() || IsTorchItem(CarriedItem)) return false;
+    if (IsWaterWalking() || IsTorchItem(CarriedItem)) return false;
     const ObjectType* type = TypeRecord();
     return type && type->MovementClass == 16;
 }
 
-uint8_t AnimateObject::GetStrikeKindForItem()
+uint8_t AnimateObject::GetStrikePause()
 {
     const ObjectType* type = TypeRecord();
     bool ranged = type && CarriedItem < kItemKindCount && type->ItemKinds[CarriedItem].Ranged;
     return ranged ? 6 : 3;
 }
 
-uint16_t AnimateObject::GetPathSerial() { return PathSerial; }
-void AnimateObject::BumpPathSerial() { PathSerial = uint16_t(PathSerial + 1); }
+uint16_t AnimateObject::GetTaskGeneration() { return TaskGeneration; }
+void AnimateObject::BumpTaskGeneration() { TaskGeneration = uint16_t(TaskGeneration + 1); }

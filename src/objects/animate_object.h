@@ -8,73 +8,73 @@
 
 #include "objects/static_object.h"
 
-// Bits of AnimateObject::CreatureFlags.
-enum CreatureFlagBits : uint32_t {
-    kCrAgeless = 1u << 0,
-    kCrSmartsBlessed = 1u << 1,
-    kCrAflame = 1u << 2,
-    kCrArmourBlessed = 1u << 3,
-    kCrPlague = 1u << 4,
-    kCrStrengthBlessed = 1u << 5,
-    kCrFlying = 1u << 6,
-    kCrZombie = 1u << 7,
-    kCrFlag18 = 1u << 18,
+// Bits of AnimateObject::EffectFlags.
+enum EffectFlagBits : uint32_t {
+    kEfAgeless = 1u << 0,
+    kEfSmartsBonus = 1u << 1,
+    kEfEnraged = 1u << 2,
+    kEfArmourBonus = 1u << 3,
+    kEfPoisoned = 1u << 4,
+    kEfStrengthBonus = 1u << 5,
+    kEfWaterWalking = 1u << 6,
+    kEfZombie = 1u << 7,
+    kEfMarked = 1u << 18,
 };
-// CreatureFlags after a reset: 10 in bits 10..17.
-inline constexpr uint32_t kCreatureFlagsReset = 0x2800;
+// EffectFlags after a reset: 10 in bits 10..17.
+inline constexpr uint32_t kEffectFlagsReset = 0x2800;
 
 // Bits of AnimateObject::FlightFlags.
 enum FlightFlagBits : uint32_t {
-    kFlFlag0 = 1u << 0,
+    kFlLandingPending = 1u << 0,
     kFlInFlight = 1u << 1,
-    kFlFlag4 = 1u << 4,
-    kFlFlag5 = 1u << 5,
-    kFlFlag6 = 1u << 6,
-    kFlFlag7 = 1u << 7,
-    kFlArmed = 1u << 8,
-    kFlFlag9 = 1u << 9,
+    kFlGuidedFall = 1u << 4,
+    kFlGliding = 1u << 5,
+    kFlReplaced = 1u << 6,
+    kFlHarmless = 1u << 7,
+    kFlStrikeFrame = 1u << 8,
+    kFlSteeredByRider = 1u << 9,
 };
 
-// Bits of AnimateObject::MoveFlags.
-enum MoveFlagBits : uint32_t {
-    kMvFlag0 = 1u << 0,
-    kMvNibbleShift = 1,               // bits 1..4
-    kMvNibbleMask = 0xfu << 1,
-    kMvFlag5 = 1u << 5,
-    kMvFlag6 = 1u << 6,
-    kMvFootprintLifted = 1u << 7,
-    kMvFlag8 = 1u << 8,
-    kMvFlag9 = 1u << 9,
+// Bits of AnimateObject::MobileFlags.
+enum MobileFlagBits : uint32_t {
+    kMvSpareFlag0 = 1u << 0,
+    kMvSpareNibbleShift = 1,               // bits 1..4
+    kMvSpareNibbleMask = 0xfu << 1,
+    kMvStepping = 1u << 5,
+    kMvSpareFlag6 = 1u << 6,
+    kMvInside = 1u << 7,
+    kMvSpareFlag8 = 1u << 8,
+    kMvSpareFlag9 = 1u << 9,
     kMvGarrisoned = 1u << 10,
-    kMvVanishesWithPost = 1u << 11,
-    kMvLoaded = 1u << 12,
-    kMvHover = 1u << 13,
-    kMvRouteQueued = 1u << 14,
-    kMvRouteWanted = 1u << 15,
-    kMvNibble2Shift = 16,             // bits 16..19
-    kMvNibble2Mask = 0xfu << 16,
-    kMvByteHighShift = 20,            // bits 20..27, signed
-    kMvByteHighMask = 0xffu << 20,
-    kMvBoundForRaft = 1u << 28,
-    kMvFlag29 = 1u << 29,
-    kMvOnCommandedMove = 1u << 30,
-    kMvFlag31 = 1u << 31,
+    kMvConcealed = 1u << 11,
+    kMvCarried = 1u << 12,
+    kMvOnStructure = 1u << 13,
+    kMvWaitingForRoute = 1u << 14,
+    kMvRouteRequestPending = 1u << 15,
+    kMvAiGroupShift = 16,             // bits 16..19
+    kMvAiGroupMask = 0xfu << 16,
+    kMvSpareSignedByteShift = 20,            // bits 20..27, signed
+    kMvSpareSignedByteMask = 0xffu << 20,
+    kMvGoingAshore = 1u << 28,
+    kMvRaftCrew = 1u << 29,
+    kMvLeavingVehicle = 1u << 30,
+    kMvOrderedToObject = 1u << 31,
 };
 
 // Bits of AnimateObject::WorkFlags.
 enum WorkFlagBits : uint32_t {
-    kWkCodeAMask = 0xffu,             // bits 0..7
-    kWkStrokesShift = 8,              // bits 8..15
-    kWkStrokesMask = 0xffu << 8,
-    kWkPaired = 1u << 16,
+    kWkSpareByteMask = 0xffu,             // bits 0..7
+    kWkMotionShift = 8,              // bits 8..15
+    kWkMotionMask = 0xffu << 8,
+    kWkMating = 1u << 16,
     kWkPractising = 1u << 17,
-    kWkCodeCShift = 18,               // bits 18..25
-    kWkCodeCMask = 0xffu << 18,
+    kWkLastMaterialShift = 18,               // bits 18..25
+    kWkLastMaterialMask = 0xffu << 18,
 };
 
 inline constexpr int kWaypointCount = 10;
-inline constexpr int kPathWords = 10;
-inline constexpr int kMemorySlots = 25;
+inline constexpr int kRouteWords = 10;
+inline constexpr int kUnreachableSlots = 25;
 inline constexpr size_t kAnimateRecordBytes = 636;
 inline constexpr size_t kAnimateBlockBytes = 628;
 
@@ -85,24 +85,24 @@ public:
 
     // ---- Record (reset values in ResetFields) ------------------------------
     BaseObject* Vehicle = nullptr;          // raft or other vehicle ridden
-    BaseObject* GuardedObject = nullptr;    // counted in that object's GuardCount
+    BaseObject* AssignedObject = nullptr;    // counted in that object's AssigneeCount
     // Saved block.
-    int32_t Seat = 0;
-    int32_t EffectValue2 = -1;
-    int32_t EffectValue3 = 0;
-    int32_t EffectValue4 = 0;
-    int32_t EffectValue5 = 0;
-    uint8_t EffectByte1 = 0;
-    uint8_t EffectByte2 = 255;
-    int32_t EffectValue6 = 0;
-    int32_t EffectTick = 0;
-    uint32_t CreatureFlags = kCreatureFlagsReset;
+    int32_t LegTime = 0;
+    int32_t TimeToImpact = -1;
+    int32_t LegStart = 0;
+    int32_t WalkRate = 0;
+    int32_t WalkPeriod = 0;
+    uint8_t WalkCycleFlag = 0;
+    uint8_t SpareByte = 255;
+    int32_t SpareWord = 0;
+    int32_t EffectStart = 0;
+    uint32_t EffectFlags = kEffectFlagsReset;
     WorldPos LaunchStart{-1, -1, -1};
-    int32_t FlightValue1 = 0;
-    int32_t FlightValue2 = 0;               // gravity of the type
-    int32_t FlightValue3 = 0;
-    int32_t FlightValue4 = 0;               // tick of a delayed launch
-    int32_t FlightValue5 = 0;
+    int32_t FlightScratch = 0;
+    int32_t Gravity = 0;               // gravity of the type
+    int32_t FlightDeadline = 0;
+    int32_t LaunchTick = 0;               // tick of a delayed launch
+    int32_t FlightSpell = 0;
     uint32_t FlightFlags = 0;
     int32_t VelocityX = 0;
     int32_t VelocityY = 0;
@@ -110,37 +110,37 @@ public:
     HexPos Destination{-1, -1, -1};
     HexPos Station{-1, -1, -1};
     HexPos PreviousCell{-1, -1, -1};        // own hex just before a step begins
-    HexDirection RawStepRecord = NoStepDirection();
-    HexDirection DirectionB = HexDirection::Of(255, 0, 1);
-    HexDirection DirectionC = HexDirection::Of(255, 0, 1);
+    HexDirection LegDirection = NoStepDirection();
+    HexDirection WanderDirection = HexDirection::Of(255, 0, 1);
+    HexDirection WanderTurn = HexDirection::Of(255, 0, 1);
     int32_t SearchCooldown = 10;            // ticks until the next route search
-    uint8_t ActivityFreshA = 1;
-    uint8_t ActivityFreshB = 0;
-    uint8_t MoveByte = 0;
-    int32_t GarrisonTick = 0;
-    uint32_t MoveFlags = 0;
-    HexPos SitePosition{0, 0, 0};           // the post the object keeps to
+    uint8_t ReplanFlag = 1;
+    uint8_t SideStepCount = 0;
+    uint8_t TurnState = 0;
+    int32_t StayStart = 0;
+    uint32_t MobileFlags = 0;
+    HexPos PostPosition{0, 0, 0};           // the post the object keeps to
     HexPos Waypoints[kWaypointCount];
     int32_t WaypointIndex = -1;
-    HexCoord VisitedHexes[kMemorySlots];    // (0, 0) marks a free entry
-    int32_t KnownObjects[kMemorySlots] = {}; // object ids; 0 marks a free entry
+    HexCoord UnreachableCells[kUnreachableSlots];    // (0, 0) marks a free entry
+    int32_t UnreachableObjects[kUnreachableSlots] = {}; // object ids; 0 marks a free entry
     uint8_t BuildType = 0;
     HexCoord BuildSite{-1, -1};
     uint8_t WorkKind = 0;
     HexCoord CollectSite{-1, -1};
     uint8_t WantedItem = 0;
-    int32_t WorkValue = 0;
-    uint8_t WorkByte = 0;
-    int32_t WorkValue2 = -1;
+    int32_t PracticeStart = 0;
+    uint8_t SpareByte2 = 0;
+    int32_t TaskArgument = -1;
     uint32_t WorkFlags = 0;
     // Not saved.
-    uint8_t RouteByte = 255;
-    uint32_t Path[kPathWords] = {};         // 50 entries of two 3-bit values, 5 per word
-    uint16_t PathSerial = 0;
+    uint8_t RouteStep = 255;
+    uint32_t RouteRecord[kRouteWords] = {};         // 50 entries of two 3-bit values, 5 per word
+    uint16_t TaskGeneration = 0;
 
     AnimateObject* ResetFields() override;
-    bool HasCreatureFlag(uint32_t bits) const { return (CreatureFlags & bits) != 0; }
-    bool HasMoveFlag(uint32_t bits) const { return (MoveFlags & bits) != 0; }
+    bool HasEffectFlag(uint32_t bits) const { return (EffectFlags & bits) != 0; }
+    bool HasMobileFlag(uint32_t bits) const { return (MobileFlags & bits) != 0; }
     bool HasFlightFlag(uint32_t bits) const { return (FlightFlags & bits) != 0; }
 
     // ---- Class tests and the save record (animate_object.cpp, animate_object_record.cpp)
@@ -150,90 +150,90 @@ public:
     bool WriteAnimateExtension(ByteWriter& file) override;
 
     // ---- Activity queries (animate_object.cpp)
-    bool IsMoveFlag5Clear() override;
-    bool HasMovementClass16() override;
-    uint8_t GetStrikeKindForItem() override;
-    uint16_t GetPathSerial() override;
-    void BumpPathSerial() override;
+    bool IsBetweenSteps() override;
+    bool IsFlyingClass() override;
+    uint8_t GetStrikePause() override;
+    uint16_t GetTaskGeneration() override;
+    void BumpTaskGeneration() override;
 
     // ---- Effects, creature conditions and memories (animate_object_effects.cpp)
-    int32_t GetSeat() override;
-    void SetSeat(int32_t v) override;
-    int32_t GetEffectValue2() override;
-    void SetEffectValue2(int32_t v) override;
-    int32_t GetEffectValue3() override;
-    void SetEffectValue3(int32_t v) override;
-    int32_t GetEffectValue4() override;
-    void SetEffectValue4(int32_t v) override;
-    int32_t GetEffectValue5() override;
-    void SetEffectValue5(int32_t v) override;
-    uint8_t GetEffectByte1() override;
-    void SetEffectByte1(uint8_t v) override;
-    uint8_t GetEffectByte2() override;
-    void SetEffectByte2(uint8_t v) override;
-    int32_t GetEffectValue6() override;
-    void SetEffectValue6(int32_t v) override;
+    int32_t GetLegTime() override;
+    void SetLegTime(int32_t v) override;
+    int32_t GetTimeToImpact() override;
+    void SetTimeToImpact(int32_t v) override;
+    int32_t GetLegStart() override;
+    void SetLegStart(int32_t v) override;
+    int32_t GetWalkRate() override;
+    void SetWalkRate(int32_t v) override;
+    int32_t GetWalkPeriod() override;
+    void SetWalkPeriod(int32_t v) override;
+    uint8_t GetWalkCycleFlag() override;
+    void SetWalkCycleFlag(uint8_t v) override;
+    uint8_t GetSpareByte() override;
+    void SetSpareByte(uint8_t v) override;
+    int32_t GetSpareWord() override;
+    void SetSpareWord(int32_t v) override;
     bool IsAgeless() override;
     void SetAgeless(bool on) override;
-    uint8_t GetBaseCapacity() override;
-    int32_t GetEffectTick() override;
-    void SetEffectTick(int32_t v) override;
-    bool IsArmourBlessed() override;
-    void SetArmourBlessed(bool on) override;
-    bool HasPlague() override;
-    void SetPlague(bool on) override;
-    bool IsStrengthBlessed() override;
-    void SetStrengthBlessed(bool on) override;
-    bool IsAflame() override;
-    void SetAflame(bool on) override;
-    bool IsFlying() override;
-    void SetFlying(bool on) override;
+    uint8_t GetLoadCount() override;
+    int32_t GetEffectStart() override;
+    void SetEffectStart(int32_t v) override;
+    bool HasArmourBonus() override;
+    void SetArmourBonus(bool on) override;
+    bool IsPoisoned() override;
+    void SetPoisoned(bool on) override;
+    bool HasStrengthBonus() override;
+    void SetStrengthBonus(bool on) override;
+    bool IsEnraged() override;
+    void SetEnraged(bool on) override;
+    bool IsWaterWalking() override;
+    void SetWaterWalking(bool on) override;
     bool IsZombie() override;
     void SetZombie(bool on) override;
-    bool IsSmartsBlessed() override;
-    void SetSmartsBlessed(bool on) override;
-    bool IsActiveTribeMember() override;
-    bool GetCreatureFlag18() override;
-    void SetCreatureFlag18(bool on) override;
-    void ClearVisitedHexes() override;
-    bool IsVisitedHex(int32_t column, int32_t row) override;
-    void AddVisitedHex(int32_t column, int32_t row) override;
-    void ClearKnownObjects() override;
-    bool IsKnownObject(BaseObject* obj) override;
-    void AddKnownObject(BaseObject* obj) override;
+    bool HasSmartsBonus() override;
+    void SetSmartsBonus(bool on) override;
+    bool IsBlessable() override;
+    bool IsMarked() override;
+    void SetMarked(bool on) override;
+    void ClearUnreachableCells() override;
+    bool IsUnreachableCell(int32_t column, int32_t row) override;
+    void AddUnreachableCell(int32_t column, int32_t row) override;
+    void ClearUnreachableObjects() override;
+    bool IsUnreachableObject(BaseObject* obj) override;
+    void AddUnreachableObject(BaseObject* obj) override;
 
     // ---- Flight values and flags (animate_object_flight.cpp)
     WorldPos GetLaunchStart() override;
     void SetLaunchStart(int32_t x, int32_t y, int32_t z) override;
-    int32_t GetFlightValue1() override;
-    void SetFlightValue1(int32_t v) override;
-    int32_t GetFlightValue2() override;
-    void SetFlightValue2(int32_t v) override;
-    int32_t GetFlightValue3() override;
-    void SetFlightValue3(int32_t v) override;
-    int32_t GetFlightValue4() override;
-    void SetFlightValue4(int32_t v) override;
-    int32_t GetFlightValue5() override;
-    void SetFlightValue5(int32_t v) override;
-    bool GetFlightFlag4() override;
-    void SetFlightFlag4(bool on) override;
-    bool GetFlightFlag5() override;
-    void SetFlightFlag5(bool on) override;
-    bool GetFlightFlag6() override;
-    void SetFlightFlag6(bool on) override;
-    bool GetFlightFlag7() override;
-    void SetFlightFlag7(bool on) override;
-    bool IsArmed() override;
-    void SetArmed(bool on) override;
-    bool GetFlightFlag0() override;
-    void SetFlightFlag0(bool on) override;
+    int32_t GetFlightScratch() override;
+    void SetFlightScratch(int32_t v) override;
+    int32_t GetGravity() override;
+    void SetGravity(int32_t v) override;
+    int32_t GetFlightDeadline() override;
+    void SetFlightDeadline(int32_t v) override;
+    int32_t GetLaunchTick() override;
+    void SetLaunchTick(int32_t v) override;
+    int32_t GetFlightSpell() override;
+    void SetFlightSpell(int32_t v) override;
+    bool IsGuidedFall() override;
+    void SetGuidedFall(bool on) override;
+    bool IsGliding() override;
+    void SetGliding(bool on) override;
+    bool IsReplaced() override;
+    void SetReplaced(bool on) override;
+    bool IsHarmless() override;
+    void SetHarmless(bool on) override;
+    bool GetStrikeFrameFlag() override;
+    void SetStrikeFrameFlag(bool on) override;
+    bool IsLandingPending() override;
+    void SetLandingPending(bool on) override;
     bool IsInFlight() override;
     void SetInFlight(bool on) override;
-    bool GetFlightFlag9() override;
-    void SetFlightFlag9(bool on) override;
+    bool IsSteeredByRider() override;
+    void SetSteeredByRider(bool on) override;
 
     // ---- Movement fields and flags (animate_object_movement.cpp)
-    bool HasValidOwner() override;
+    bool HasPlayerOwner() override;
     int32_t GetVelocityX() override;
     void SetVelocityX(int32_t v) override;
     int32_t GetVelocityY() override;
@@ -243,74 +243,74 @@ public:
     HexPos GetDestination() override;
     HexPos GetStation() override;
     void SetStation(int32_t column, int32_t row, int32_t level) override;
-    HexDirection GetStepRecordRaw() override;
-    void SetStepRecordRaw(uint32_t packed) override;
-    HexDirection GetDirectionB() override;
-    void SetDirectionB(uint32_t packed) override;
-    HexDirection GetDirectionC() override;
-    void SetDirectionC(uint32_t packed) override;
-    void SetSitePosition(int32_t column, int32_t row, int32_t level) override;
+    HexDirection GetLegDirection() override;
+    void SetLegDirection(uint32_t packed) override;
+    HexDirection GetWanderDirection() override;
+    void SetWanderDirection(uint32_t packed) override;
+    HexDirection GetWanderTurn() override;
+    void SetWanderTurn(uint32_t packed) override;
+    void SetPostPosition(int32_t column, int32_t row, int32_t level) override;
     void SetWaypoint(int32_t i, int32_t column, int32_t row, int32_t level) override;
     HexPos GetWaypoint(int32_t i) override;
     void ClearWaypoints() override;
     void SetWaypointIndex(int32_t i) override;
-    uint8_t GetRouteByte() override;
-    void SetRouteByte(uint8_t v) override;
-    uint8_t GetMoveByte() override;
-    void SetMoveByte(uint8_t v) override;
-    uint32_t* GetPathAddress() override;
-    void CopyPath(const uint32_t* src) override;
-    void SetPathStepA(int32_t word, int32_t entry, int32_t v) override;
-    void SetPathStepB(int32_t word, int32_t entry, int32_t v) override;
-    uint8_t GetActivityFreshA() override;
-    void SetActivityFreshA(uint8_t v) override;
-    uint8_t GetActivityFreshB() override;
-    void SetActivityFreshB(uint8_t v) override;
-    bool GetMoveFlag0() override;
-    void SetMoveFlag0(bool on) override;
-    uint8_t GetMoveNibble() override;
-    void SetMoveNibble(uint8_t v) override;
-    bool GetMoveFlag5() override;
-    void SetMoveFlag5(bool on) override;
-    bool IsFootprintLifted() override;
-    void SetFootprintLifted(bool on) override;
-    bool GetMoveFlag8() override;
-    void SetMoveFlag8(bool on) override;
-    bool GetMoveFlag6() override;
-    void SetMoveFlag6(bool on) override;
+    uint8_t GetRouteStep() override;
+    void SetRouteStep(uint8_t v) override;
+    uint8_t GetTurnState() override;
+    void SetTurnState(uint8_t v) override;
+    uint32_t* GetRouteRecord() override;
+    void SetRouteRecord(const uint32_t* src) override;
+    void SetRouteEntryDirection(int32_t word, int32_t entry, int32_t v) override;
+    void SetRouteEntryCount(int32_t word, int32_t entry, int32_t v) override;
+    uint8_t GetReplanFlag() override;
+    void SetReplanFlag(uint8_t v) override;
+    uint8_t GetSideStepCount() override;
+    void SetSideStepCount(uint8_t v) override;
+    bool IsSpareFlag0() override;
+    void SetSpareFlag0(bool on) override;
+    uint8_t GetSpareNibble() override;
+    void SetSpareNibble(uint8_t v) override;
+    bool IsStepping() override;
+    void SetStepping(bool on) override;
+    bool IsInside() override;
+    void SetInside(bool on) override;
+    bool IsSpareFlag8() override;
+    void SetSpareFlag8(bool on) override;
+    bool IsSpareFlag6() override;
+    void SetSpareFlag6(bool on) override;
     bool IsGarrisoned() override;
     void SetGarrisoned(bool on) override;
-    bool VanishesWithPost() override;
-    void SetVanishesWithPost(bool on) override;
-    bool GetMoveFlag9() override;
-    void SetMoveFlag9(bool on) override;
-    bool IsLoaded() override;
-    void SetLoaded(bool on) override;
-    bool GetHoverFlag() override;
-    void SetHoverFlag(bool on) override;
-    bool IsRouteQueued() override;
-    void SetRouteQueued(bool on) override;
-    bool IsRouteWanted() override;
-    void SetRouteWanted(bool on) override;
-    int32_t GetGarrisonTick() override;
-    void SetGarrisonTick(int32_t v) override;
+    bool IsConcealed() override;
+    void SetConcealed(bool on) override;
+    bool IsSpareFlag9() override;
+    void SetSpareFlag9(bool on) override;
+    bool IsCarried() override;
+    void SetCarried(bool on) override;
+    bool IsOnStructure() override;
+    void SetOnStructure(bool on) override;
+    bool IsWaitingForRoute() override;
+    void SetWaitingForRoute(bool on) override;
+    bool IsRouteRequestPending() override;
+    void SetRouteRequestPending(bool on) override;
+    int32_t GetStayStart() override;
+    void SetStayStart(int32_t v) override;
     BaseObject* GetVehicle() override;
     // Not built yet: boarding and leaving a vehicle. The stand-in only stores
     // the vehicle (animate_object_vehicle.cpp).
     void SetVehicle(BaseObject* vehicle, int32_t a) override;
-    uint8_t GetMoveNibble2() override;
-    void SetMoveNibble2(uint8_t v) override;
-    int8_t GetMoveByteHigh() override;
-    BaseObject* GetGuardedObject() override;
-    void SetGuardedObject(BaseObject* obj) override;
-    bool IsBoundForRaft() override;
-    void SetBoundForRaft(bool on) override;
-    bool IsOnCommandedMove() override;
-    void SetOnCommandedMove(bool on) override;
-    bool GetMoveFlag29() override;
-    void SetMoveFlag29(bool on) override;
-    bool GetMoveFlag31() override;
-    void SetMoveFlag31(bool on) override;
+    uint8_t GetAiGroup() override;
+    void SetAiGroup(uint8_t v) override;
+    int8_t GetSpareSignedByte() override;
+    BaseObject* GetAssignedObject() override;
+    void SetAssignment(BaseObject* obj) override;
+    bool IsGoingAshore() override;
+    void SetGoingAshore(bool on) override;
+    bool IsLeavingVehicle() override;
+    void SetLeavingVehicle(bool on) override;
+    bool IsRaftCrew() override;
+    void SetRaftCrew(bool on) override;
+    bool IsOrderedToObject() override;
+    void SetOrderedToObject(bool on) override;
 
     // ---- Work fields and flags (animate_object_work.cpp)
     uint8_t GetBuildType() override;
@@ -322,26 +322,26 @@ public:
     HexCoord GetCollectSite() override;
     uint8_t GetWantedItem() override;
     void SetWantedItem(uint8_t kind) override;
-    int32_t GetWorkValue() override;
-    void SetWorkValue(int32_t v) override;
-    uint8_t GetWorkByte() override;
-    void SetWorkByte(uint8_t v) override;
-    int32_t GetWorkValue2() override;
-    void SetWorkValue2(int32_t v) override;
-    uint8_t GetWorkCodeA() override;
-    void SetWorkCodeA(uint8_t v) override;
-    uint8_t GetWorkStrokes() override;
-    void SetWorkStrokes(uint8_t v) override;
-    uint8_t GetWorkCodeC() override;
-    void SetWorkCodeC(uint8_t v) override;
-    bool IsPaired() override;
-    void SetPaired(bool on) override;
+    int32_t GetPracticeStart() override;
+    void SetPracticeStart(int32_t v) override;
+    uint8_t GetSpareByte2() override;
+    void SetSpareByte2(uint8_t v) override;
+    int32_t GetTaskArgument() override;
+    void SetTaskArgument(int32_t v) override;
+    uint8_t GetSpareWorkByte() override;
+    void SetSpareWorkByte(uint8_t v) override;
+    uint8_t GetWorkMotion() override;
+    void SetWorkMotion(uint8_t v) override;
+    uint8_t GetLastMaterial() override;
+    void SetLastMaterial(uint8_t v) override;
+    bool IsMating() override;
+    void SetMating(bool on) override;
     bool IsPractising() override;
     void SetPractising(bool on) override;
 
 private:
-    void SetMoveFlag(uint32_t bits, bool on) { MoveFlags = on ? (MoveFlags | bits) : (MoveFlags & ~bits); }
+    void SetMobileFlag(uint32_t bits, bool on) { MobileFlags = on ? (MobileFlags | bits) : (MobileFlags & ~bits); }
     void SetFlightFlag(uint32_t bits, bool on) { FlightFlags = on ? (FlightFlags | bits) : (FlightFlags & ~bits); }
-    void SetCreatureFlag(uint32_t bits, bool on) { CreatureFlags = on ? (CreatureFlags | bits) : (CreatureFlags & ~bits); }
+    void SetEffectFlag(uint32_t bits, bool on) { EffectFlags = on ? (EffectFlags | bits) : (EffectFlags & ~bits); }
     void SetWorkFlag(uint32_t bits, bool on) { WorkFlags = on ? (WorkFlags | bits) : (WorkFlags & ~bits); }
 };

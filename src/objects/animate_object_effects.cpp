@@ -1,164 +1,164 @@
-// AnimateObject effect values, creature conditions and the two short
-// memories (recently visited hexes, recently met objects).
+// AnimateObject effect values, the effect flags and the two lists of what a
+// route search failed to reach (cells and objects).
 #include "objects/animate_object.h"
 
 #include "world/gamestate.h"
 
-int32_t AnimateObject::GetSeat() { return Seat; }
-void AnimateObject::SetSeat(int32_t v) { Seat = v; }
-int32_t AnimateObject::GetEffectValue2() { return EffectValue2; }
-void AnimateObject::SetEffectValue2(int32_t v) { EffectValue2 = v; }
-int32_t AnimateObject::GetEffectValue3() { return EffectValue3; }
-void AnimateObject::SetEffectValue3(int32_t v) { EffectValue3 = v; }
-int32_t AnimateObject::GetEffectValue4() { return EffectValue4; }
-void AnimateObject::SetEffectValue4(int32_t v) { EffectValue4 = v; }
-int32_t AnimateObject::GetEffectValue5() { return EffectValue5; }
-void AnimateObject::SetEffectValue5(int32_t v) { EffectValue5 = v; }
-uint8_t AnimateObject::GetEffectByte1() { return EffectByte1; }
-void AnimateObject::SetEffectByte1(uint8_t v) { EffectByte1 = v; }
-uint8_t AnimateObject::GetEffectByte2() { return EffectByte2; }
-void AnimateObject::SetEffectByte2(uint8_t v) { EffectByte2 = v; }
-int32_t AnimateObject::GetEffectValue6() { return EffectValue6; }
-void AnimateObject::SetEffectValue6(int32_t v) { EffectValue6 = v; }
-bool AnimateObject::IsAgeless() { return HasCreatureFlag(kCrAgeless); }
-void AnimateObject::SetAgeless(bool on) { SetCreatureFlag(kCrAgeless, on); }
-uint8_t AnimateObject::GetBaseCapacity() { return 10; }
-int32_t AnimateObject::GetEffectTick() { return EffectTick; }
-void AnimateObject::SetEffectTick(int32_t v) { EffectTick = v; }
+int32_t AnimateObject::GetLegTime() { return LegTime; }
+void AnimateObject::SetLegTime(int32_t v) { LegTime = v; }
+int32_t AnimateObject::GetTimeToImpact() { return TimeToImpact; }
+void AnimateObject::SetTimeToImpact(int32_t v) { TimeToImpact = v; }
+int32_t AnimateObject::GetLegStart() { return LegStart; }
+void AnimateObject::SetLegStart(int32_t v) { LegStart = v; }
+int32_t AnimateObject::GetWalkRate() { return WalkRate; }
+void AnimateObject::SetWalkRate(int32_t v) { WalkRate = v; }
+int32_t AnimateObject::GetWalkPeriod() { return WalkPeriod; }
+void AnimateObject::SetWalkPeriod(int32_t v) { WalkPeriod = v; }
+uint8_t AnimateObject::GetWalkCycleFlag() { return WalkCycleFlag; }
+void AnimateObject::SetWalkCycleFlag(uint8_t v) { WalkCycleFlag = v; }
+uint8_t AnimateObject::GetSpareByte() { return SpareByte; }
+void AnimateObject::SetSpareByte(uint8_t v) { SpareByte = v; }
+int32_t AnimateObject::GetSpareWord() { return SpareWord; }
+void AnimateObject::SetSpareWord(int32_t v) { SpareWord = v; }
+bool AnimateObject::IsAgeless() { return HasEffectFlag(kEfAgeless); }
+void AnimateObject::SetAgeless(bool on) { SetEffectFlag(kEfAgeless, on); }
+uint8_t AnimateObject::GetLoadCount() { return 10; }
+int32_t AnimateObject::GetEffectStart() { return EffectStart; }
+void AnimateObject::SetEffectStart(int32_t v) { EffectStart = v; }
 
 // Every condition setter ends by resetting the sprite frame, so the display
 // redraws the object with or without its mark.
-bool AnimateObject::IsArmourBlessed() { return HasCreatureFlag(kCrArmourBlessed); }
+bool AnimateObject::HasArmourBonus() { return HasEffectFlag(kEfArmourBonus); }
 
-void AnimateObject::SetArmourBlessed(bool on)
+void AnimateObject::SetArmourBonus(bool on)
 {
-    SetCreatureFlag(kCrArmourBlessed, on);
+    SetEffectFlag(kEfArmourBonus, on);
     GetState(true);
     ResetSpriteFrame();
 }
 
-bool AnimateObject::HasPlague() { return HasCreatureFlag(kCrPlague); }
+bool AnimateObject::IsPoisoned() { return HasEffectFlag(kEfPoisoned); }
 
-void AnimateObject::SetPlague(bool on)
+void AnimateObject::SetPoisoned(bool on)
 {
-    SetCreatureFlag(kCrPlague, on);
+    SetEffectFlag(kEfPoisoned, on);
     if (on) AddPoison(1);
     ResetSpriteFrame();
 }
 
-bool AnimateObject::IsStrengthBlessed() { return HasCreatureFlag(kCrStrengthBlessed); }
+bool AnimateObject::HasStrengthBonus() { return HasEffectFlag(kEfStrengthBonus); }
 
-void AnimateObject::SetStrengthBlessed(bool on)
+void AnimateObject::SetStrengthBonus(bool on)
 {
-    SetCreatureFlag(kCrStrengthBlessed, on);
+    SetEffectFlag(kEfStrengthBonus, on);
     GetState(true);
     ResetSpriteFrame();
 }
 
-bool AnimateObject::IsAflame() { return HasCreatureFlag(kCrAflame); }
+bool AnimateObject::IsEnraged() { return HasEffectFlag(kEfEnraged); }
 
-void AnimateObject::SetAflame(bool on)
+void AnimateObject::SetEnraged(bool on)
 {
-    SetCreatureFlag(kCrAflame, on);
+    SetEffectFlag(kEfEnraged, on);
     UpdateBurningState(true);
     ResetSpriteFrame();
 }
 
-bool AnimateObject::IsFlying() { return HasCreatureFlag(kCrFlying); }
+bool AnimateObject::IsWaterWalking() { return HasEffectFlag(kEfWaterWalking); }
 
-void AnimateObject::SetFlying(bool on)
+void AnimateObject::SetWaterWalking(bool on)
 {
-    SetCreatureFlag(kCrFlying, on);
+    SetEffectFlag(kEfWaterWalking, on);
     GetState(true);
     ResetSpriteFrame();
 }
 
-bool AnimateObject::IsZombie() { return HasCreatureFlag(kCrZombie); }
+bool AnimateObject::IsZombie() { return HasEffectFlag(kEfZombie); }
 
 void AnimateObject::SetZombie(bool on)
 {
-    SetCreatureFlag(kCrZombie, on);
+    SetEffectFlag(kEfZombie, on);
     SetJob(12);
     ResetSpriteFrame();
 }
 
-bool AnimateObject::IsSmartsBlessed() { return HasCreatureFlag(kCrSmartsBlessed); }
+bool AnimateObject::HasSmartsBonus() { return HasEffectFlag(kEfSmartsBonus); }
 
-void AnimateObject::SetSmartsBlessed(bool on)
+void AnimateObject::SetSmartsBonus(bool on)
 {
-    SetCreatureFlag(kCrSmartsBlessed, on);
+    SetEffectFlag(kEfSmartsBonus, on);
     GetState(true);
     if (on) ExploreAround(false);
     ResetSpriteFrame();
 }
 
-bool AnimateObject::IsActiveTribeMember()
+bool AnimateObject::IsBlessable()
 {
     uint8_t category = GetCategory();
     return Owner >= 0 && category >= 1 && category <= 3 && !IsZombie() && !IsSpellHeld() && !IsGarrisoned() &&
            Growth == 0;
 }
 
-bool AnimateObject::GetCreatureFlag18() { return HasCreatureFlag(kCrFlag18); }
+bool AnimateObject::IsMarked() { return HasEffectFlag(kEfMarked); }
 
-void AnimateObject::SetCreatureFlag18(bool on)
+void AnimateObject::SetMarked(bool on)
 {
-    SetCreatureFlag(kCrFlag18, on);
+    SetEffectFlag(kEfMarked, on);
     ResetSpriteFrame();
 }
 
-void AnimateObject::ClearVisitedHexes()
+void AnimateObject::ClearUnreachableCells()
 {
-    for (auto& h : VisitedHexes) h = HexCoord{0, 0};
+    for (auto& h : UnreachableCells) h = HexCoord{0, 0};
 }
 
-bool AnimateObject::IsVisitedHex(int32_t column, int32_t row)
+bool AnimateObject::IsUnreachableCell(int32_t column, int32_t row)
 {
-    // (0, 0) marks a free entry, so that hex is never counted as visited.
+    // (0, 0) marks a free entry, so that cell can never be recorded.
     if (column == 0 && row == 0) return false;
-    for (const auto& h : VisitedHexes) {
+    for (const auto& h : UnreachableCells) {
         if (h.col == column && h.row == row) return true;
     }
     return false;
 }
 
-void AnimateObject::AddVisitedHex(int32_t column, int32_t row)
+void AnimateObject::AddUnreachableCell(int32_t column, int32_t row)
 {
-    for (auto& h : VisitedHexes) {
+    for (auto& h : UnreachableCells) {
         if (h.col == 0 && h.row == 0) {
             h = HexCoord{column, row};
             return;
         }
     }
-    ClearVisitedHexes();
-    VisitedHexes[0] = HexCoord{column, row};
+    ClearUnreachableCells();
+    UnreachableCells[0] = HexCoord{column, row};
 }
 
-void AnimateObject::ClearKnownObjects()
+void AnimateObject::ClearUnreachableObjects()
 {
-    for (auto& id : KnownObjects) id = 0;
+    for (auto& id : UnreachableObjects) id = 0;
 }
 
-bool AnimateObject::IsKnownObject(BaseObject* obj)
+bool AnimateObject::IsUnreachableObject(BaseObject* obj)
 {
     if (!obj || obj->Id == 0) return false;
-    for (int32_t id : KnownObjects) {
+    for (int32_t id : UnreachableObjects) {
         if (id == obj->Id) return true;
     }
     return false;
 }
 
-void AnimateObject::AddKnownObject(BaseObject* obj)
+void AnimateObject::AddUnreachableObject(BaseObject* obj)
 {
     if (!obj) return;
     // An entry naming an object that no longer exists is free too.
     const Gamestate* state = GetGamestate();
-    for (auto& id : KnownObjects) {
+    for (auto& id : UnreachableObjects) {
         if (id == 0 || (state && !state->FindObject(id))) {
             id = obj->Id;
             return;
         }
     }
-    ClearKnownObjects();
-    KnownObjects[0] = obj->Id;
+    ClearUnreachableObjects();
+    UnreachableObjects[0] = obj->Id;
 }

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-bool AnimateObject::HasValidOwner() { return Owner >= 0 && Owner <= 8; }
+bool AnimateObject::HasPlayerOwner() { return Owner >= 0 && Owner <= 8; }
 int32_t AnimateObject::GetVelocityX() { return VelocityX; }
 void AnimateObject::SetVelocityX(int32_t v) { VelocityX = v; }
 int32_t AnimateObject::GetVelocityY() { return VelocityY; }
@@ -15,13 +15,13 @@ void AnimateObject::SetVelocityZ(int32_t v) { VelocityZ = v; }
 HexPos AnimateObject::GetDestination() { return Destination; }
 HexPos AnimateObject::GetStation() { return Station; }
 void AnimateObject::SetStation(int32_t column, int32_t row, int32_t level) { Station = HexPos(column, row, level); }
-HexDirection AnimateObject::GetStepRecordRaw() { return RawStepRecord; }
-void AnimateObject::SetStepRecordRaw(uint32_t packed) { RawStepRecord = HexDirection::FromPacked(packed); }
-HexDirection AnimateObject::GetDirectionB() { return DirectionB; }
-void AnimateObject::SetDirectionB(uint32_t packed) { DirectionB = HexDirection::FromPacked(packed); }
-HexDirection AnimateObject::GetDirectionC() { return DirectionC; }
-void AnimateObject::SetDirectionC(uint32_t packed) { DirectionC = HexDirection::FromPacked(packed); }
-void AnimateObject::SetSitePosition(int32_t column, int32_t row, int32_t level) { SitePosition = HexPos(column, row, level); }
+HexDirection AnimateObject::GetLegDirection() { return LegDirection; }
+void AnimateObject::SetLegDirection(uint32_t packed) { LegDirection = HexDirection::FromPacked(packed); }
+HexDirection AnimateObject::GetWanderDirection() { return WanderDirection; }
+void AnimateObject::SetWanderDirection(uint32_t packed) { WanderDirection = HexDirection::FromPacked(packed); }
+HexDirection AnimateObject::GetWanderTurn() { return WanderTurn; }
+void AnimateObject::SetWanderTurn(uint32_t packed) { WanderTurn = HexDirection::FromPacked(packed); }
+void AnimateObject::SetPostPosition(int32_t column, int32_t row, int32_t level) { PostPosition = HexPos(column, row, level); }
 
 // Waypoint indexes outside the list change nothing and answer no position.
 void AnimateObject::SetWaypoint(int32_t i, int32_t column, int32_t row, int32_t level)
@@ -40,15 +40,15 @@ void AnimateObject::ClearWaypoints()
 }
 
 void AnimateObject::SetWaypointIndex(int32_t i) { WaypointIndex = i; }
-uint8_t AnimateObject::GetRouteByte() { return RouteByte; }
-void AnimateObject::SetRouteByte(uint8_t v) { RouteByte = v; }
-uint8_t AnimateObject::GetMoveByte() { return MoveByte; }
-void AnimateObject::SetMoveByte(uint8_t v) { MoveByte = v; GetState(true); }
-uint32_t* AnimateObject::GetPathAddress() { return Path; }
+uint8_t AnimateObject::GetRouteStep() { return RouteStep; }
+void AnimateObject::SetRouteStep(uint8_t v) { RouteStep = v; }
+uint8_t AnimateObject::GetTurnState() { return TurnState; }
+void AnimateObject::SetTurnState(uint8_t v) { TurnState = v; GetState(true); }
+uint32_t* AnimateObject::GetRouteRecord() { return RouteRecord; }
 
-void AnimateObject::CopyPath(const uint32_t* src)
+void AnimateObject::SetRouteRecord(const uint32_t* src)
 {
-    if (src) std::memcpy(Path, src, sizeof(Path));
+    if (src) std::memcpy(RouteRecord, src, sizeof(RouteRecord));
 }
 
 namespace {
@@ -56,91 +56,91 @@ namespace {
 // Stores a 3-bit value at `shift` within entry 1..5 of a path word.
 void SetPathBits(uint32_t* path, int32_t word, int32_t entry, int32_t v, int shift)
 {
-    if (word < 0 || word >= kPathWords || entry < 1 || entry > 5) return;
+    if (word < 0 || word >= kRouteWords || entry < 1 || entry > 5) return;
     int bit = 6 * (entry - 1) + shift;
     path[word] = (path[word] & ~(7u << bit)) | ((uint32_t(v) & 7u) << bit);
 }
 
 }  // namespace
 
-void AnimateObject::SetPathStepA(int32_t word, int32_t entry, int32_t v) { SetPathBits(Path, word, entry, v, 0); }
-void AnimateObject::SetPathStepB(int32_t word, int32_t entry, int32_t v) { SetPathBits(Path, word, entry, v, 3); }
-uint8_t AnimateObject::GetActivityFreshA() { return ActivityFreshA; }
-void AnimateObject::SetActivityFreshA(uint8_t v) { ActivityFreshA = v; }
-uint8_t AnimateObject::GetActivityFreshB() { return ActivityFreshB; }
-void AnimateObject::SetActivityFreshB(uint8_t v) { ActivityFreshB = v; }
+void AnimateObject::SetRouteEntryDirection(int32_t word, int32_t entry, int32_t v) { SetPathBits(RouteRecord, word, entry, v, 0); }
+void AnimateObject::SetRouteEntryCount(int32_t word, int32_t entry, int32_t v) { SetPathBits(RouteRecord, word, entry, v, 3); }
+uint8_t AnimateObject::GetReplanFlag() { return ReplanFlag; }
+void AnimateObject::SetReplanFlag(uint8_t v) { ReplanFlag = v; }
+uint8_t AnimateObject::GetSideStepCount() { return SideStepCount; }
+void AnimateObject::SetSideStepCount(uint8_t v) { SideStepCount = v; }
 
-bool AnimateObject::GetMoveFlag0() { return HasMoveFlag(kMvFlag0); }
-void AnimateObject::SetMoveFlag0(bool on) { SetMoveFlag(kMvFlag0, on); }
-uint8_t AnimateObject::GetMoveNibble() { return uint8_t((MoveFlags & kMvNibbleMask) >> kMvNibbleShift); }
+bool AnimateObject::IsSpareFlag0() { return HasMobileFlag(kMvSpareFlag0); }
+void AnimateObject::SetSpareFlag0(bool on) { SetMobileFlag(kMvSpareFlag0, on); }
+uint8_t AnimateObject::GetSpareNibble() { return uint8_t((MobileFlags & kMvSpareNibbleMask) >> kMvSpareNibbleShift); }
 
-void AnimateObject::SetMoveNibble(uint8_t v)
+void AnimateObject::SetSpareNibble(uint8_t v)
 {
-    MoveFlags = (MoveFlags & ~uint32_t(kMvNibbleMask)) | ((uint32_t(v) << kMvNibbleShift) & kMvNibbleMask);
+    MobileFlags = (MobileFlags & ~uint32_t(kMvSpareNibbleMask)) | ((uint32_t(v) << kMvSpareNibbleShift) & kMvSpareNibbleMask);
 }
 
-bool AnimateObject::GetMoveFlag5() { return HasMoveFlag(kMvFlag5); }
-void AnimateObject::SetMoveFlag5(bool on) { SetMoveFlag(kMvFlag5, on); }
-bool AnimateObject::IsFootprintLifted() { return HasMoveFlag(kMvFootprintLifted); }
+bool AnimateObject::IsStepping() { return HasMobileFlag(kMvStepping); }
+void AnimateObject::SetStepping(bool on) { SetMobileFlag(kMvStepping, on); }
+bool AnimateObject::IsInside() { return HasMobileFlag(kMvInside); }
 
-void AnimateObject::SetFootprintLifted(bool on)
+void AnimateObject::SetInside(bool on)
 {
     // Not built yet: lifting the footprint off the map and placing it back
     // belongs to the mobile-object code; here only the flag changes.
-    SetMoveFlag(kMvFootprintLifted, on);
+    SetMobileFlag(kMvInside, on);
 }
 
-bool AnimateObject::GetMoveFlag8() { return HasMoveFlag(kMvFlag8); }
-void AnimateObject::SetMoveFlag8(bool on) { SetMoveFlag(kMvFlag8, on); }
-bool AnimateObject::GetMoveFlag6() { return HasMoveFlag(kMvFlag6); }
-void AnimateObject::SetMoveFlag6(bool on) { SetMoveFlag(kMvFlag6, on); }
-bool AnimateObject::IsGarrisoned() { return HasMoveFlag(kMvGarrisoned); }
-void AnimateObject::SetGarrisoned(bool on) { SetMoveFlag(kMvGarrisoned, on); GetState(true); }
-bool AnimateObject::VanishesWithPost() { return HasMoveFlag(kMvVanishesWithPost); }
+bool AnimateObject::IsSpareFlag8() { return HasMobileFlag(kMvSpareFlag8); }
+void AnimateObject::SetSpareFlag8(bool on) { SetMobileFlag(kMvSpareFlag8, on); }
+bool AnimateObject::IsSpareFlag6() { return HasMobileFlag(kMvSpareFlag6); }
+void AnimateObject::SetSpareFlag6(bool on) { SetMobileFlag(kMvSpareFlag6, on); }
+bool AnimateObject::IsGarrisoned() { return HasMobileFlag(kMvGarrisoned); }
+void AnimateObject::SetGarrisoned(bool on) { SetMobileFlag(kMvGarrisoned, on); GetState(true); }
+bool AnimateObject::IsConcealed() { return HasMobileFlag(kMvConcealed); }
 
-void AnimateObject::SetVanishesWithPost(bool on)
+void AnimateObject::SetConcealed(bool on)
 {
-    SetMoveFlag(kMvVanishesWithPost, on);
+    SetMobileFlag(kMvConcealed, on);
     SetObjectFlag(kObjVanishing, on);
     if (!on) SetObjectFlag(kObjRemoved, false);
     GetState(true);
 }
 
-bool AnimateObject::GetMoveFlag9() { return HasMoveFlag(kMvFlag9); }
-void AnimateObject::SetMoveFlag9(bool on) { SetMoveFlag(kMvFlag9, on); }
-bool AnimateObject::IsLoaded() { return HasMoveFlag(kMvLoaded); }
-void AnimateObject::SetLoaded(bool on) { SetMoveFlag(kMvLoaded, on); }
-bool AnimateObject::GetHoverFlag() { return HasMoveFlag(kMvHover); }
-void AnimateObject::SetHoverFlag(bool on) { SetMoveFlag(kMvHover, on); }
-bool AnimateObject::IsRouteQueued() { return HasMoveFlag(kMvRouteQueued); }
-void AnimateObject::SetRouteQueued(bool on) { SetMoveFlag(kMvRouteQueued, on); GetState(true); }
-bool AnimateObject::IsRouteWanted() { return HasMoveFlag(kMvRouteWanted); }
-void AnimateObject::SetRouteWanted(bool on) { SetMoveFlag(kMvRouteWanted, on); GetState(true); }
-int32_t AnimateObject::GetGarrisonTick() { return GarrisonTick; }
-void AnimateObject::SetGarrisonTick(int32_t v) { GarrisonTick = v; }
+bool AnimateObject::IsSpareFlag9() { return HasMobileFlag(kMvSpareFlag9); }
+void AnimateObject::SetSpareFlag9(bool on) { SetMobileFlag(kMvSpareFlag9, on); }
+bool AnimateObject::IsCarried() { return HasMobileFlag(kMvCarried); }
+void AnimateObject::SetCarried(bool on) { SetMobileFlag(kMvCarried, on); }
+bool AnimateObject::IsOnStructure() { return HasMobileFlag(kMvOnStructure); }
+void AnimateObject::SetOnStructure(bool on) { SetMobileFlag(kMvOnStructure, on); }
+bool AnimateObject::IsWaitingForRoute() { return HasMobileFlag(kMvWaitingForRoute); }
+void AnimateObject::SetWaitingForRoute(bool on) { SetMobileFlag(kMvWaitingForRoute, on); GetState(true); }
+bool AnimateObject::IsRouteRequestPending() { return HasMobileFlag(kMvRouteRequestPending); }
+void AnimateObject::SetRouteRequestPending(bool on) { SetMobileFlag(kMvRouteRequestPending, on); GetState(true); }
+int32_t AnimateObject::GetStayStart() { return StayStart; }
+void AnimateObject::SetStayStart(int32_t v) { StayStart = v; }
 BaseObject* AnimateObject::GetVehicle() { return Vehicle; }
-uint8_t AnimateObject::GetMoveNibble2() { return uint8_t((MoveFlags & kMvNibble2Mask) >> kMvNibble2Shift); }
+uint8_t AnimateObject::GetAiGroup() { return uint8_t((MobileFlags & kMvAiGroupMask) >> kMvAiGroupShift); }
 
-void AnimateObject::SetMoveNibble2(uint8_t v)
+void AnimateObject::SetAiGroup(uint8_t v)
 {
-    MoveFlags = (MoveFlags & ~uint32_t(kMvNibble2Mask)) | ((uint32_t(v) << kMvNibble2Shift) & kMvNibble2Mask);
+    MobileFlags = (MobileFlags & ~uint32_t(kMvAiGroupMask)) | ((uint32_t(v) << kMvAiGroupShift) & kMvAiGroupMask);
 }
 
-int8_t AnimateObject::GetMoveByteHigh() { return int8_t((MoveFlags & kMvByteHighMask) >> kMvByteHighShift); }
-BaseObject* AnimateObject::GetGuardedObject() { return GuardedObject; }
+int8_t AnimateObject::GetSpareSignedByte() { return int8_t((MobileFlags & kMvSpareSignedByteMask) >> kMvSpareSignedByteShift); }
+BaseObject* AnimateObject::GetAssignedObject() { return AssignedObject; }
 
-void AnimateObject::SetGuardedObject(BaseObject* obj)
+void AnimateObject::SetAssignment(BaseObject* obj)
 {
-    if (GuardedObject) GuardedObject->SetGuardCount(GuardedObject->GetGuardCount() - 1);
-    GuardedObject = obj;
-    if (obj) obj->SetGuardCount(obj->GetGuardCount() + 1);
+    if (AssignedObject) AssignedObject->SetAssigneeCount(AssignedObject->GetAssigneeCount() - 1);
+    AssignedObject = obj;
+    if (obj) obj->SetAssigneeCount(obj->GetAssigneeCount() + 1);
 }
 
-bool AnimateObject::IsBoundForRaft() { return HasMoveFlag(kMvBoundForRaft); }
-void AnimateObject::SetBoundForRaft(bool on) { SetMoveFlag(kMvBoundForRaft, on); }
-bool AnimateObject::IsOnCommandedMove() { return HasMoveFlag(kMvOnCommandedMove); }
-void AnimateObject::SetOnCommandedMove(bool on) { SetMoveFlag(kMvOnCommandedMove, on); }
-bool AnimateObject::GetMoveFlag29() { return HasMoveFlag(kMvFlag29); }
-void AnimateObject::SetMoveFlag29(bool on) { SetMoveFlag(kMvFlag29, on); }
-bool AnimateObject::GetMoveFlag31() { return HasMoveFlag(kMvFlag31); }
-void AnimateObject::SetMoveFlag31(bool on) { SetMoveFlag(kMvFlag31, on); }
+bool AnimateObject::IsGoingAshore() { return HasMobileFlag(kMvGoingAshore); }
+void AnimateObject::SetGoingAshore(bool on) { SetMobileFlag(kMvGoingAshore, on); }
+bool AnimateObject::IsLeavingVehicle() { return HasMobileFlag(kMvLeavingVehicle); }
+void AnimateObject::SetLeavingVehicle(bool on) { SetMobileFlag(kMvLeavingVehicle, on); }
+bool AnimateObject::IsRaftCrew() { return HasMobileFlag(kMvRaftCrew); }
+void AnimateObject::SetRaftCrew(bool on) { SetMobileFlag(kMvRaftCrew, on); }
+bool AnimateObject::IsOrderedToObject() { return HasMobileFlag(kMvOrderedToObject); }
+void AnimateObject::SetOrderedToObject(bool on) { SetMobileFlag(kMvOrderedToObject, on); }

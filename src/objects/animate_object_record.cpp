@@ -10,27 +10,27 @@ bool AnimateObject::WriteAnimateExtension(ByteWriter& file)
 {
     const SavedIds* ids = pendingIds_.get();
     file.I32(ids ? ids->vehicle : SavedIdOf(Vehicle));
-    file.I32(ids ? ids->guarded : SavedIdOf(GuardedObject));
+    file.I32(ids ? ids->guarded : SavedIdOf(AssignedObject));
 
-    file.I32(Seat);
-    file.I32(EffectValue2);
-    file.I32(EffectValue3);
-    file.I32(EffectValue4);
-    file.I32(EffectValue5);
-    file.U8(EffectByte1);
-    file.U8(EffectByte2);
+    file.I32(LegTime);
+    file.I32(TimeToImpact);
+    file.I32(LegStart);
+    file.I32(WalkRate);
+    file.I32(WalkPeriod);
+    file.U8(WalkCycleFlag);
+    file.U8(SpareByte);
     file.Zeros(2);
-    file.I32(EffectValue6);
-    file.I32(EffectTick);
-    file.U32(CreatureFlags);
+    file.I32(SpareWord);
+    file.I32(EffectStart);
+    file.U32(EffectFlags);
     file.I32(LaunchStart.x);
     file.I32(LaunchStart.y);
     file.I32(LaunchStart.z);
-    file.I32(FlightValue1);
-    file.I32(FlightValue2);
-    file.I32(FlightValue3);
-    file.I32(FlightValue4);
-    file.I32(FlightValue5);
+    file.I32(FlightScratch);
+    file.I32(Gravity);
+    file.I32(FlightDeadline);
+    file.I32(LaunchTick);
+    file.I32(FlightSpell);
     file.U32(FlightFlags);
     file.I32(VelocityX);
     file.I32(VelocityY);
@@ -38,22 +38,22 @@ bool AnimateObject::WriteAnimateExtension(ByteWriter& file)
     WriteHex(file, Destination);
     WriteHex(file, Station);
     WriteHex(file, PreviousCell);
-    WriteDirection(file, RawStepRecord);
-    WriteDirection(file, DirectionB);
-    WriteDirection(file, DirectionC);
+    WriteDirection(file, LegDirection);
+    WriteDirection(file, WanderDirection);
+    WriteDirection(file, WanderTurn);
     file.Zeros(3);
     file.I32(SearchCooldown);
-    file.U8(ActivityFreshA);
-    file.U8(ActivityFreshB);
-    file.U8(MoveByte);
+    file.U8(ReplanFlag);
+    file.U8(SideStepCount);
+    file.U8(TurnState);
     file.Zeros(1);
-    file.I32(GarrisonTick);
-    file.U32(MoveFlags);
-    WriteHex(file, SitePosition);
+    file.I32(StayStart);
+    file.U32(MobileFlags);
+    WriteHex(file, PostPosition);
     for (const auto& w : Waypoints) WriteHex(file, w);
     file.I32(WaypointIndex);
-    for (const auto& h : VisitedHexes) WriteCoord(file, h);
-    for (int32_t id : KnownObjects) file.I32(id);
+    for (const auto& h : UnreachableCells) WriteCoord(file, h);
+    for (int32_t id : UnreachableObjects) file.I32(id);
     file.U8(BuildType);
     file.Zeros(3);
     WriteCoord(file, BuildSite);
@@ -62,10 +62,10 @@ bool AnimateObject::WriteAnimateExtension(ByteWriter& file)
     WriteCoord(file, CollectSite);
     file.U8(WantedItem);
     file.Zeros(3);
-    file.I32(WorkValue);
-    file.U8(WorkByte);
+    file.I32(PracticeStart);
+    file.U8(SpareByte2);
     file.Zeros(3);
-    file.I32(WorkValue2);
+    file.I32(TaskArgument);
     file.U32(WorkFlags);
     return true;
 }
@@ -76,27 +76,27 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
     ids.vehicle = file.I32();
     ids.guarded = file.I32();
     Vehicle = nullptr;
-    GuardedObject = nullptr;
+    AssignedObject = nullptr;
 
-    Seat = file.I32();
-    EffectValue2 = file.I32();
-    EffectValue3 = file.I32();
-    EffectValue4 = file.I32();
-    EffectValue5 = file.I32();
-    EffectByte1 = file.U8();
-    EffectByte2 = file.U8();
+    LegTime = file.I32();
+    TimeToImpact = file.I32();
+    LegStart = file.I32();
+    WalkRate = file.I32();
+    WalkPeriod = file.I32();
+    WalkCycleFlag = file.U8();
+    SpareByte = file.U8();
     file.Skip(2);
-    EffectValue6 = file.I32();
-    EffectTick = file.I32();
-    CreatureFlags = file.U32();
+    SpareWord = file.I32();
+    EffectStart = file.I32();
+    EffectFlags = file.U32();
     LaunchStart.x = file.I32();
     LaunchStart.y = file.I32();
     LaunchStart.z = file.I32();
-    FlightValue1 = file.I32();
-    FlightValue2 = file.I32();
-    FlightValue3 = file.I32();
-    FlightValue4 = file.I32();
-    FlightValue5 = file.I32();
+    FlightScratch = file.I32();
+    Gravity = file.I32();
+    FlightDeadline = file.I32();
+    LaunchTick = file.I32();
+    FlightSpell = file.I32();
     FlightFlags = file.U32();
     VelocityX = file.I32();
     VelocityY = file.I32();
@@ -104,22 +104,22 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
     Destination = ReadHex(file);
     Station = ReadHex(file);
     PreviousCell = ReadHex(file);
-    RawStepRecord = ReadDirection(file);
-    DirectionB = ReadDirection(file);
-    DirectionC = ReadDirection(file);
+    LegDirection = ReadDirection(file);
+    WanderDirection = ReadDirection(file);
+    WanderTurn = ReadDirection(file);
     file.Skip(3);
     SearchCooldown = file.I32();
-    ActivityFreshA = file.U8();
-    ActivityFreshB = file.U8();
-    MoveByte = file.U8();
+    ReplanFlag = file.U8();
+    SideStepCount = file.U8();
+    TurnState = file.U8();
     file.Skip(1);
-    GarrisonTick = file.I32();
-    MoveFlags = file.U32();
-    SitePosition = ReadHex(file);
+    StayStart = file.I32();
+    MobileFlags = file.U32();
+    PostPosition = ReadHex(file);
     for (auto& w : Waypoints) w = ReadHex(file);
     WaypointIndex = file.I32();
-    for (auto& h : VisitedHexes) h = ReadCoord(file);
-    for (int32_t& id : KnownObjects) id = file.I32();
+    for (auto& h : UnreachableCells) h = ReadCoord(file);
+    for (int32_t& id : UnreachableObjects) id = file.I32();
     BuildType = file.U8();
     file.Skip(3);
     BuildSite = ReadCoord(file);
@@ -128,10 +128,10 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
     CollectSite = ReadCoord(file);
     WantedItem = file.U8();
     file.Skip(3);
-    WorkValue = file.I32();
-    WorkByte = file.U8();
+    PracticeStart = file.I32();
+    SpareByte2 = file.U8();
     file.Skip(3);
-    WorkValue2 = file.I32();
+    TaskArgument = file.I32();
     WorkFlags = file.U32();
 
     if (!file.Ok()) {
@@ -142,15 +142,15 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
     if (WaypointIndex < -1 || WaypointIndex >= kWaypointCount) bad = "waypoint index";
     else if (BuildType != 0 && !IsLoadableType(BuildType)) bad = "build type";
     else if (WantedItem > kMaxCarriedItem) bad = "wanted item";
-    else if (!IsLoadableDirection(RawStepRecord.Dir()) || !IsLoadableDirection(DirectionB.Dir()) ||
-             !IsLoadableDirection(DirectionC.Dir()))
+    else if (!IsLoadableDirection(LegDirection.Dir()) || !IsLoadableDirection(WanderDirection.Dir()) ||
+             !IsLoadableDirection(WanderTurn.Dir()))
         bad = "direction";
     else if (!IsLoadableVelocity(VelocityX) || !IsLoadableVelocity(VelocityY) || !IsLoadableVelocity(VelocityZ))
         bad = "velocity";
-    else if (!IsLoadableLevelStep(RawStepRecord.levelStep) || !IsLoadableLevelStep(DirectionB.levelStep) ||
-             !IsLoadableLevelStep(DirectionC.levelStep))
+    else if (!IsLoadableLevelStep(LegDirection.levelStep) || !IsLoadableLevelStep(WanderDirection.levelStep) ||
+             !IsLoadableLevelStep(WanderTurn.levelStep))
         bad = "level step";
-    else if (MoveByte != 0 && MoveByte != 4 && MoveByte != 5) bad = "turn state";
+    else if (TurnState != 0 && TurnState != 4 && TurnState != 5) bad = "turn state";
     else if (!IsLoadableWorkKind(WorkKind)) bad = "work kind";
     if (bad) {
         DebugPrintf("Object record %i refused: bad %s.\n", Id, bad);
@@ -158,6 +158,6 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
     }
     // A loaded object has no route: the path serial and the route byte keep
     // their reset values.
-    RouteByte = 255;
+    RouteStep = 255;
     return true;
 }

@@ -11,25 +11,25 @@ void AnimateObject::SetWorkKind(uint8_t kind) { WorkKind = kind; }
 HexCoord AnimateObject::GetCollectSite() { return CollectSite; }
 uint8_t AnimateObject::GetWantedItem() { return WantedItem; }
 void AnimateObject::SetWantedItem(uint8_t kind) { WantedItem = kind; }
-int32_t AnimateObject::GetWorkValue() { return WorkValue; }
-void AnimateObject::SetWorkValue(int32_t v) { WorkValue = v; }
-uint8_t AnimateObject::GetWorkByte() { return WorkByte; }
-void AnimateObject::SetWorkByte(uint8_t v) { WorkByte = v; }
-int32_t AnimateObject::GetWorkValue2() { return WorkValue2; }
-void AnimateObject::SetWorkValue2(int32_t v) { WorkValue2 = v; }
-uint8_t AnimateObject::GetWorkCodeA() { return uint8_t(WorkFlags & kWkCodeAMask); }
-void AnimateObject::SetWorkCodeA(uint8_t v) { WorkFlags = (WorkFlags & ~uint32_t(kWkCodeAMask)) | v; }
-uint8_t AnimateObject::GetWorkStrokes() { return uint8_t((WorkFlags & kWkStrokesMask) >> kWkStrokesShift); }
+int32_t AnimateObject::GetPracticeStart() { return PracticeStart; }
+void AnimateObject::SetPracticeStart(int32_t v) { PracticeStart = v; }
+uint8_t AnimateObject::GetSpareByte2() { return SpareByte2; }
+void AnimateObject::SetSpareByte2(uint8_t v) { SpareByte2 = v; }
+int32_t AnimateObject::GetTaskArgument() { return TaskArgument; }
+void AnimateObject::SetTaskArgument(int32_t v) { TaskArgument = v; }
+uint8_t AnimateObject::GetSpareWorkByte() { return uint8_t(WorkFlags & kWkSpareByteMask); }
+void AnimateObject::SetSpareWorkByte(uint8_t v) { WorkFlags = (WorkFlags & ~uint32_t(kWkSpareByteMask)) | v; }
+uint8_t AnimateObject::GetWorkMotion() { return uint8_t((WorkFlags & kWkMotionMask) >> kWkMotionShift); }
 
-void AnimateObject::SetWorkStrokes(uint8_t v)
+void AnimateObject::SetWorkMotion(uint8_t v)
 {
-    WorkFlags = (WorkFlags & ~uint32_t(kWkStrokesMask)) | (uint32_t(v) << kWkStrokesShift);
+    WorkFlags = (WorkFlags & ~uint32_t(kWkMotionMask)) | (uint32_t(v) << kWkMotionShift);
     GetState(true);
 }
 
-uint8_t AnimateObject::GetWorkCodeC() { return uint8_t((WorkFlags & kWkCodeCMask) >> kWkCodeCShift); }
-void AnimateObject::SetWorkCodeC(uint8_t v) { WorkFlags = (WorkFlags & ~uint32_t(kWkCodeCMask)) | (uint32_t(v) << kWkCodeCShift); }
-bool AnimateObject::IsPaired() { return (WorkFlags & kWkPaired) != 0; }
-void AnimateObject::SetPaired(bool on) { SetWorkFlag(kWkPaired, on); }
+uint8_t AnimateObject::GetLastMaterial() { return uint8_t((WorkFlags & kWkLastMaterialMask) >> kWkLastMaterialShift); }
+void AnimateObject::SetLastMaterial(uint8_t v) { WorkFlags = (WorkFlags & ~uint32_t(kWkLastMaterialMask)) | (uint32_t(v) << kWkLastMaterialShift); }
+bool AnimateObject::IsMating() { return (WorkFlags & kWkMating) != 0; }
+void AnimateObject::SetMating(bool on) { SetWorkFlag(kWkMating, on); }
 bool AnimateObject::IsPractising() { return (WorkFlags & kWkPractising) != 0; }
 void AnimateObject::SetPractising(bool on) { SetWorkFlag(kWkPractising, on); GetState(true); }

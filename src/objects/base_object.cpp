@@ -88,7 +88,7 @@ const ObjectType* BaseObject::TypeRecord() const
 
 uint8_t BaseObject::GetMovementClass()
 {
-    if (IsFlying()) return 11;
+    if (IsWaterWalking()) return 11;
     if (IsTorchItem(GetItem())) return 12;
     const ObjectType* type = TypeRecord();
     return type ? type->MovementClass : 7;
@@ -126,13 +126,13 @@ BaseObject::SavedIds& BaseObject::PendingIds()
 uint8_t BaseObject::GetStatusCode()
 {
     if (GetFlagBit7()) return 4;
-    if (HasPlague()) return 5;
+    if (IsPoisoned()) return 5;
     if (GetPoisonLevel() != 0) return 3;
-    if (IsStrengthBlessed()) return 1;
-    if (IsArmourBlessed()) return 6;
-    if (IsFlying()) return 7;
+    if (HasStrengthBonus()) return 1;
+    if (HasArmourBonus()) return 6;
+    if (IsWaterWalking()) return 7;
     if (IsZombie()) return 8;
-    if (IsSmartsBlessed()) return 9;
+    if (HasSmartsBonus()) return 9;
     return StatusCode;
 }
 

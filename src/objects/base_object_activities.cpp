@@ -12,23 +12,23 @@ void BaseObject::ActGoToConstruction() { }
 void BaseObject::ActFollow() { }
 void BaseObject::ActAttack() { }
 void BaseObject::ActGoToSecondTarget() { }
-void BaseObject::ActActivity9() { }
+void BaseObject::ActAttackCell() { }
 void BaseObject::Strike() { }
 void BaseObject::ActWander() { }
-void BaseObject::ActAfterRelease() { }
-void BaseObject::CheckOwnerState() { }
-void BaseObject::ReviewOrders() { }
-bool BaseObject::LookAround() { return false; }
-bool BaseObject::FindFollowUpTask(int32_t, int32_t, int32_t) { return false; }
-bool BaseObject::AnswerTribeCall() { return false; }
-bool BaseObject::PlanBuildSite(int32_t, int32_t) { return false; }
-void BaseObject::SeekOwnBuildingPurpose8() { }
-bool BaseObject::CheckDeliveries(int32_t) { return false; }
-void BaseObject::CheckCarried() { }
-bool BaseObject::FindNearestSpot(int32_t) { return false; }
-bool BaseObject::GetHeadCell() { return false; }
-bool BaseObject::IsMoveFlag5Clear() { return true; }
-bool BaseObject::HasMovementClass16() { return false; }
-uint8_t BaseObject::GetStrikeKindForItem() { return 0; }
-uint16_t BaseObject::GetPathSerial() { return 0; }
-void BaseObject::BumpPathSerial() { }
+void BaseObject::ActIdle() { }
+void BaseObject::Roam() { }
+void BaseObject::ResumeJob() { }
+bool BaseObject::FindEnemyWall() { return false; }
+bool BaseObject::FindMaterialSource(int32_t, int32_t, int32_t) { return false; }
+bool BaseObject::TakeUpResearch() { return false; }
+bool BaseObject::FindConstructionWork(int32_t, int32_t) { return false; }
+void BaseObject::BoardNearbyRaft() { }
+bool BaseObject::GoToKnownResource(int32_t) { return false; }
+void BaseObject::Explore() { }
+bool BaseObject::FindQuarryCell(int32_t) { return false; }
+bool BaseObject::IsHiddenByTerrain() { return false; }
+bool BaseObject::IsBetweenSteps() { return true; }
+bool BaseObject::IsFlyingClass() { return false; }
+uint8_t BaseObject::GetStrikePause() { return 0; }
+uint16_t BaseObject::GetTaskGeneration() { return 0; }
+void BaseObject::BumpTaskGeneration() { }

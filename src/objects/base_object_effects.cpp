@@ -1,58 +1,58 @@
 // Neutral defaults: what any game object answers when its class does not
-// take the operation over. Effect values, creature conditions and the visited-hex and known-object memories.
+// take the operation over. Effect values, creature conditions and the unreachable-cell and unreachable-object lists.
 #include "objects/base_object.h"
 
-int32_t BaseObject::GetSeat() { return 0; }
-void BaseObject::SetSeat(int32_t) { }
-int32_t BaseObject::GetEffectValue2() { return 0; }
-void BaseObject::SetEffectValue2(int32_t) { }
-int32_t BaseObject::GetEffectValue3() { return 0; }
-void BaseObject::SetEffectValue3(int32_t) { }
-int32_t BaseObject::GetEffectValue4() { return 0; }
-void BaseObject::SetEffectValue4(int32_t) { }
-int32_t BaseObject::GetEffectValue5() { return 0; }
-void BaseObject::SetEffectValue5(int32_t) { }
-uint8_t BaseObject::GetEffectByte1() { return 0; }
-void BaseObject::SetEffectByte1(uint8_t) { }
-uint8_t BaseObject::GetEffectByte2() { return 0; }
-void BaseObject::SetEffectByte2(uint8_t) { }
-int32_t BaseObject::GetEffectValue6() { return 0; }
-void BaseObject::SetEffectValue6(int32_t) { }
+int32_t BaseObject::GetLegTime() { return 0; }
+void BaseObject::SetLegTime(int32_t) { }
+int32_t BaseObject::GetTimeToImpact() { return 0; }
+void BaseObject::SetTimeToImpact(int32_t) { }
+int32_t BaseObject::GetLegStart() { return 0; }
+void BaseObject::SetLegStart(int32_t) { }
+int32_t BaseObject::GetWalkRate() { return 0; }
+void BaseObject::SetWalkRate(int32_t) { }
+int32_t BaseObject::GetWalkPeriod() { return 0; }
+void BaseObject::SetWalkPeriod(int32_t) { }
+uint8_t BaseObject::GetWalkCycleFlag() { return 0; }
+void BaseObject::SetWalkCycleFlag(uint8_t) { }
+uint8_t BaseObject::GetSpareByte() { return 0; }
+void BaseObject::SetSpareByte(uint8_t) { }
+int32_t BaseObject::GetSpareWord() { return 0; }
+void BaseObject::SetSpareWord(int32_t) { }
 bool BaseObject::IsAgeless() { return false; }
 void BaseObject::SetAgeless(bool) { }
-uint8_t BaseObject::GetBaseCapacity() { return 0; }
-void BaseObject::DoNothing368(int32_t) { }
-int32_t BaseObject::GetEffectTick() { return 0; }
-void BaseObject::SetEffectTick(int32_t) { }
-bool BaseObject::IsArmourBlessed() { return false; }
-void BaseObject::SetArmourBlessed(bool) { }
-bool BaseObject::HasPlague() { return false; }
-void BaseObject::SetPlague(bool) { }
-bool BaseObject::IsStrengthBlessed() { return false; }
-void BaseObject::SetStrengthBlessed(bool) { }
-bool BaseObject::IsAflame() { return false; }
-void BaseObject::SetAflame(bool) { }
-bool BaseObject::IsFlying() { return false; }
-void BaseObject::SetFlying(bool) { }
+uint8_t BaseObject::GetLoadCount() { return 0; }
+void BaseObject::SetLoadCount(int32_t) { }
+int32_t BaseObject::GetEffectStart() { return 0; }
+void BaseObject::SetEffectStart(int32_t) { }
+bool BaseObject::HasArmourBonus() { return false; }
+void BaseObject::SetArmourBonus(bool) { }
+bool BaseObject::IsPoisoned() { return false; }
+void BaseObject::SetPoisoned(bool) { }
+bool BaseObject::HasStrengthBonus() { return false; }
+void BaseObject::SetStrengthBonus(bool) { }
+bool BaseObject::IsEnraged() { return false; }
+void BaseObject::SetEnraged(bool) { }
+bool BaseObject::IsWaterWalking() { return false; }
+void BaseObject::SetWaterWalking(bool) { }
 bool BaseObject::IsZombie() { return false; }
 void BaseObject::SetZombie(bool) { }
-bool BaseObject::IsSmartsBlessed() { return false; }
-void BaseObject::SetSmartsBlessed(bool) { }
-bool BaseObject::CanBeArmourBlessed() { return false; }
-bool BaseObject::CanCatchPlague() { return false; }
-bool BaseObject::CanBeStrengthBlessed() { return false; }
-bool BaseObject::CanBecomeAflame() { return false; }
-bool BaseObject::CanBecomeFlying() { return false; }
-bool BaseObject::CanBecomeZombie() { return false; }
-bool BaseObject::CanBeSmartsBlessed() { return false; }
-void BaseObject::ClearAfflictions() { }
-bool BaseObject::IsActiveTribeMember() { return false; }
-bool BaseObject::GetCreatureFlag18() { return false; }
-void BaseObject::SetCreatureFlag18(bool) { }
-void BaseObject::TakeFetish() { }
-void BaseObject::ClearVisitedHexes() { }
-bool BaseObject::IsVisitedHex(int32_t, int32_t) { return false; }
-void BaseObject::AddVisitedHex(int32_t, int32_t) { }
-void BaseObject::ClearKnownObjects() { }
-bool BaseObject::IsKnownObject(BaseObject*) { return false; }
-void BaseObject::AddKnownObject(BaseObject*) { }
+bool BaseObject::HasSmartsBonus() { return false; }
+void BaseObject::SetSmartsBonus(bool) { }
+bool BaseObject::CanReceiveArmourBonus() { return false; }
+bool BaseObject::CanBePoisoned() { return false; }
+bool BaseObject::CanReceiveStrengthBonus() { return false; }
+bool BaseObject::CanBeEnraged() { return false; }
+bool BaseObject::CanWalkOnWater() { return false; }
+bool BaseObject::CanBeRaised() { return false; }
+bool BaseObject::CanReceiveSmartsBonus() { return false; }
+void BaseObject::ClearEffects() { }
+bool BaseObject::IsBlessable() { return false; }
+bool BaseObject::IsMarked() { return false; }
+void BaseObject::SetMarked(bool) { }
+void BaseObject::GiveFetishToFemale() { }
+void BaseObject::ClearUnreachableCells() { }
+bool BaseObject::IsUnreachableCell(int32_t, int32_t) { return false; }
+void BaseObject::AddUnreachableCell(int32_t, int32_t) { }
+void BaseObject::ClearUnreachableObjects() { }
+bool BaseObject::IsUnreachableObject(BaseObject*) { return false; }
+void BaseObject::AddUnreachableObject(BaseObject*) { }

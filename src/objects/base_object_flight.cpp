@@ -2,47 +2,47 @@
 // take the operation over. Launch, flight and impact.
 #include "objects/base_object.h"
 
-void BaseObject::ReleaseProjectile() { }
-void BaseObject::PlayItemSound() { }
-bool BaseObject::ReleaseCarried() { return false; }
+void BaseObject::HomeOnTarget() { }
+void BaseObject::SpillCarriedItem() { }
+bool BaseObject::StrikeAndChain() { return false; }
 bool BaseObject::LaunchAt(int32_t, int32_t, int32_t, int32_t) { return false; }
 bool BaseObject::LaunchWithAngles(int32_t, int32_t, int32_t, BaseObject*) { return false; }
 bool BaseObject::DropAt(int32_t, int32_t, int32_t, int32_t) { return false; }
 bool BaseObject::DropOn(BaseObject*, int32_t) { return false; }
-bool BaseObject::LaunchToward(int32_t, int32_t, int32_t, int32_t) { return false; }
-bool BaseObject::LaunchAtObject(BaseObject*, int32_t) { return false; }
-void BaseObject::AimAtAttackTarget() { }
-void BaseObject::AimAtAttackTargetB() { }
+bool BaseObject::GlideTo(int32_t, int32_t, int32_t, int32_t) { return false; }
+bool BaseObject::GlideOn(BaseObject*, int32_t) { return false; }
+void BaseObject::StepGuidedFall() { }
+void BaseObject::StepGlide() { }
 void BaseObject::Launch() { }
 void BaseObject::UpdateFlight(int32_t) { }
-int32_t BaseObject::PredictImpactTime() { return 0; }
-bool BaseObject::FlightStep() { return false; }
-void BaseObject::Impact() { }
-void BaseObject::ApplyImpact(int32_t) { }
-void BaseObject::ImpactEffect() { }
+int32_t BaseObject::EstimateImpact() { return 0; }
+bool BaseObject::HitGround() { return false; }
+void BaseObject::EndFlight() { }
+void BaseObject::HitObjects(int32_t) { }
+void BaseObject::Shatter() { }
 WorldPos BaseObject::GetLaunchStart() { return NoWorldPosition(); }
 void BaseObject::SetLaunchStart(int32_t, int32_t, int32_t) { }
-int32_t BaseObject::GetFlightValue1() { return 0; }
-void BaseObject::SetFlightValue1(int32_t) { }
-int32_t BaseObject::GetFlightValue2() { return 0; }
-void BaseObject::SetFlightValue2(int32_t) { }
-int32_t BaseObject::GetFlightValue3() { return 0; }
-void BaseObject::SetFlightValue3(int32_t) { }
-int32_t BaseObject::GetFlightValue4() { return 0; }
-void BaseObject::SetFlightValue4(int32_t) { }
-int32_t BaseObject::GetFlightValue5() { return 0; }
-void BaseObject::SetFlightValue5(int32_t) { }
-bool BaseObject::GetFlightFlag4() { return false; }
-void BaseObject::SetFlightFlag4(bool) { }
-bool BaseObject::GetFlightFlag5() { return false; }
-void BaseObject::SetFlightFlag5(bool) { }
-bool BaseObject::GetFlightFlag6() { return false; }
-void BaseObject::SetFlightFlag6(bool) { }
-bool BaseObject::GetFlightFlag7() { return false; }
-void BaseObject::SetFlightFlag7(bool) { }
-bool BaseObject::IsArmed() { return false; }
-void BaseObject::SetArmed(bool) { }
-bool BaseObject::GetFlightFlag0() { return false; }
-void BaseObject::SetFlightFlag0(bool) { }
+int32_t BaseObject::GetFlightScratch() { return 0; }
+void BaseObject::SetFlightScratch(int32_t) { }
+int32_t BaseObject::GetGravity() { return 0; }
+void BaseObject::SetGravity(int32_t) { }
+int32_t BaseObject::GetFlightDeadline() { return 0; }
+void BaseObject::SetFlightDeadline(int32_t) { }
+int32_t BaseObject::GetLaunchTick() { return 0; }
+void BaseObject::SetLaunchTick(int32_t) { }
+int32_t BaseObject::GetFlightSpell() { return 0; }
+void BaseObject::SetFlightSpell(int32_t) { }
+bool BaseObject::IsGuidedFall() { return false; }
+void BaseObject::SetGuidedFall(bool) { }
+bool BaseObject::IsGliding() { return false; }
+void BaseObject::SetGliding(bool) { }
+bool BaseObject::IsReplaced() { return false; }
+void BaseObject::SetReplaced(bool) { }
+bool BaseObject::IsHarmless() { return false; }
+void BaseObject::SetHarmless(bool) { }
+bool BaseObject::GetStrikeFrameFlag() { return false; }
+void BaseObject::SetStrikeFrameFlag(bool) { }
+bool BaseObject::IsLandingPending() { return false; }
+void BaseObject::SetLandingPending(bool) { }
 bool BaseObject::IsInFlight() { return false; }
 void BaseObject::SetInFlight(bool) { }

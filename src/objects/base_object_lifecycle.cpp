@@ -126,7 +126,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
         return true;
     }
 
-    SetFlightValue2(record ? record->Gravity : 0);
+    SetGravity(record ? record->Gravity : 0);
     CreationTick = int32_t(objctx::GameTick());
     CreationClock = int32_t(objctx::DisplayClock());
     LastDisplayTime = objctx::DisplayClock();
@@ -166,7 +166,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
     if (type == kTypeLyingItem) CopyCell(map, HexPosition, ItemCell);
 
     if (type == kTypeFire) {
-        if (FireBurstTest()) return false;
+        if (IsFireTickDue()) return false;
         SetBurning(true);
     }
 
@@ -230,7 +230,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
         SetArmour(record->BaseArmor);
     }
 
-    SetSitePosition(HexPosition.col, HexPosition.row, HexPosition.level);
+    SetPostPosition(HexPosition.col, HexPosition.row, HexPosition.level);
     SetDestination(HexPosition.col, HexPosition.row, HexPosition.level);
     SetStation(HexPosition.col, HexPosition.row, HexPosition.level);
     SetLaunchStart(WorldPosition.x, WorldPosition.y, WorldPosition.z);
@@ -279,7 +279,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
         BoardRaftHere(true);
     }
 
-    if (record && record->StepSpeed != 0) SetEffectByte1(1);
+    if (record && record->StepSpeed != 0) SetWalkCycleFlag(1);
     UpdateCombatRatings();
     ExploreAround(false);
     SetDestination(HexPosition.col, HexPosition.row, HexPosition.level);
@@ -301,7 +301,7 @@ void BaseObject::Unlink()
     // A type-4 partner plays its current action backwards once.
     if (Type == 4 && LinkedObject && LinkedObject->Type == 4) {
         BaseObject* partner = LinkedObject;
-        partner->SetStrikeKind(3);
+        partner->SetAttackCooldown(3);
         partner->ActionRepeats = 1;
         partner->ActionTicks = 0;
         partner->FrameStep = -1;
@@ -315,18 +315,18 @@ void BaseObject::Unlink()
         if (o->SecondLink == this) o->SecondLink = nullptr;
         if (o->GetVehicle() == this) {
             o->SetVehicle(nullptr, 0);
-            o->SetStationSearch(true);
+            o->SetFalling(true);
         }
         if (o->IsBaseObject()) continue;
 
         if (o->GetAttackTarget() == this) {
-            SetDecisionDelay(0);
+            SetIdleCountdown(0);
             SetObjectFlag(kObjReconsider, true);
             o->SetAttackTarget(nullptr);
             o->StartTask(0);
             if (!o->IsGarrisoned()) o->SetActivity(0);
             o->SetTaskFlag27(true);
-            o->SetDecisionDelay(0);
+            o->SetIdleCountdown(0);
         }
         if (o->GetTarget() == this) {
             if (objctx::IsStructureCategory(category) && o->IsGarrisoned()) {
@@ -345,8 +345,8 @@ void BaseObject::Unlink()
             o->SetSecondTarget(nullptr);
         }
         if (o->GetConstructionTarget() == this) o->SetConstructionTarget(nullptr);
-        if (o->GetGuardedObject() == this) o->SetGuardedObject(nullptr);
-        o->RemoveHeldObject(this);
+        if (o->GetAssignedObject() == this) o->SetAssignment(nullptr);
+        o->RemoveOccupant(this);
 
         // A builder heading for this planned site or marker post of the same
         // plan gives the task up.
@@ -359,7 +359,7 @@ void BaseObject::Unlink()
                                map->ContainsCoord(site.col, site.row);
             if (onMap && GetLastOwner() >= 0 && GetLastOwner() == o->GetLastOwner() &&
                 GetBuildType() == o->GetBuildType() && site == HexCoord{HexPosition.col, HexPosition.row} &&
-                !GetFlightFlag6())
+                !IsReplaced())
                 o->ClearTask(0, 0, 1, 1);
         }
     }

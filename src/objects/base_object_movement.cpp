@@ -3,21 +3,21 @@
 #include "objects/base_object.h"
 
 void BaseObject::DecideMovement(int32_t) { }
-void BaseObject::PlanRoute() { }
+void BaseObject::BeginStep() { }
 void BaseObject::StepMove() { }
-void BaseObject::CheckTerrainStep() { }
+void BaseObject::WearGround() { }
 void BaseObject::UpdateBrain() { }
-void BaseObject::FollowPath() { }
-HexPos BaseObject::GetNextPathHex(int32_t) { return NoPosition(); }
-bool BaseObject::CheckRoute() { return false; }
-HexDirection BaseObject::GetPathStep() { return NoStepDirection(); }
-bool BaseObject::TakePathResult(const uint8_t*) { return false; }
-void BaseObject::UpdateStationSearch() { }
-int32_t BaseObject::UpdateMovementB(int32_t) { return 0; }
-bool BaseObject::HasValidOwner() { return false; }
-void BaseObject::RideVehicle(int32_t) { }
+void BaseObject::UpdateRiderDestination() { }
+HexPos BaseObject::FindOpenNeighbour(int32_t) { return NoPosition(); }
+bool BaseObject::KeepsCurrentStation() { return false; }
+HexDirection BaseObject::GetRouteDirection() { return NoStepDirection(); }
+bool BaseObject::ApplyPathResult(const uint8_t*) { return false; }
+void BaseObject::FallStep() { }
+int32_t BaseObject::GetStepTime(int32_t) { return 0; }
+bool BaseObject::HasPlayerOwner() { return false; }
+void BaseObject::SeatRider(int32_t) { }
 void BaseObject::EndStation(int32_t) { }
-void BaseObject::StartStation(int32_t, int32_t, int32_t) { }
+void BaseObject::OnDestinationChosen(int32_t, int32_t, int32_t) { }
 int32_t BaseObject::GetVelocityX() { return 0; }
 void BaseObject::SetVelocityX(int32_t) { }
 int32_t BaseObject::GetVelocityY() { return 0; }
@@ -28,77 +28,77 @@ HexPos BaseObject::GetDestination() { return NoPosition(); }
 void BaseObject::SetDestination(int32_t, int32_t, int32_t) { }
 HexPos BaseObject::GetStation() { return NoPosition(); }
 void BaseObject::SetStation(int32_t, int32_t, int32_t) { }
-HexDirection BaseObject::GetStepRecordRaw() { return NoStepDirection(); }
-void BaseObject::SetStepRecordRaw(uint32_t) { }
-HexDirection BaseObject::GetDirectionB() { return NoStepDirection(); }
-void BaseObject::SetDirectionB(uint32_t) { }
-HexDirection BaseObject::GetDirectionC() { return NoStepDirection(); }
-void BaseObject::SetDirectionC(uint32_t) { }
-void BaseObject::SetSitePosition(int32_t, int32_t, int32_t) { }
-HexPos BaseObject::GetSitePosition() { return NoPosition(); }
-bool BaseObject::FireBurstTest() { return false; }
-int32_t BaseObject::CheckTaskReach() { return 0; }
+HexDirection BaseObject::GetLegDirection() { return NoStepDirection(); }
+void BaseObject::SetLegDirection(uint32_t) { }
+HexDirection BaseObject::GetWanderDirection() { return NoStepDirection(); }
+void BaseObject::SetWanderDirection(uint32_t) { }
+HexDirection BaseObject::GetWanderTurn() { return NoStepDirection(); }
+void BaseObject::SetWanderTurn(uint32_t) { }
+void BaseObject::SetPostPosition(int32_t, int32_t, int32_t) { }
+HexPos BaseObject::GetPostPosition() { return NoPosition(); }
+bool BaseObject::IsFireTickDue() { return false; }
+int32_t BaseObject::GetGoalRadius() { return 0; }
 void BaseObject::SetWaypoint(int32_t, int32_t, int32_t, int32_t) { }
 HexPos BaseObject::GetWaypoint(int32_t) { return NoPosition(); }
-void BaseObject::NextWaypoint() { }
+void BaseObject::ReverseWaypoints() { }
 void BaseObject::ClearWaypoints() { }
 void BaseObject::SetWaypointIndex(int32_t) { }
-uint8_t BaseObject::GetRouteByte() { return 255; }
-void BaseObject::SetRouteByte(uint8_t) { }
-uint8_t BaseObject::GetMoveByte() { return 0; }
-void BaseObject::SetMoveByte(uint8_t) { }
-uint32_t*BaseObject::GetPathAddress() { return nullptr; }
-void BaseObject::CopyPath(const uint32_t*) { }
-void BaseObject::SetPathStepA(int32_t, int32_t, int32_t) { }
-void BaseObject::SetPathStepB(int32_t, int32_t, int32_t) { }
-uint8_t BaseObject::GetActivityFreshA() { return 0; }
-void BaseObject::SetActivityFreshA(uint8_t) { }
-uint8_t BaseObject::GetActivityFreshB() { return 0; }
-void BaseObject::SetActivityFreshB(uint8_t) { }
-bool BaseObject::GetMoveFlag0() { return false; }
-void BaseObject::SetMoveFlag0(bool) { }
-uint8_t BaseObject::GetMoveNibble() { return 0; }
-void BaseObject::SetMoveNibble(uint8_t) { }
-bool BaseObject::GetMoveFlag5() { return false; }
-void BaseObject::SetMoveFlag5(bool) { }
-bool BaseObject::IsFootprintLifted() { return false; }
-void BaseObject::SetFootprintLifted(bool) { }
-bool BaseObject::GetMoveFlag8() { return false; }
-void BaseObject::SetMoveFlag8(bool) { }
-bool BaseObject::GetMoveFlag6() { return false; }
-void BaseObject::SetMoveFlag6(bool) { }
+uint8_t BaseObject::GetRouteStep() { return 255; }
+void BaseObject::SetRouteStep(uint8_t) { }
+uint8_t BaseObject::GetTurnState() { return 0; }
+void BaseObject::SetTurnState(uint8_t) { }
+uint32_t*BaseObject::GetRouteRecord() { return nullptr; }
+void BaseObject::SetRouteRecord(const uint32_t*) { }
+void BaseObject::SetRouteEntryDirection(int32_t, int32_t, int32_t) { }
+void BaseObject::SetRouteEntryCount(int32_t, int32_t, int32_t) { }
+uint8_t BaseObject::GetReplanFlag() { return 0; }
+void BaseObject::SetReplanFlag(uint8_t) { }
+uint8_t BaseObject::GetSideStepCount() { return 0; }
+void BaseObject::SetSideStepCount(uint8_t) { }
+bool BaseObject::IsSpareFlag0() { return false; }
+void BaseObject::SetSpareFlag0(bool) { }
+uint8_t BaseObject::GetSpareNibble() { return 0; }
+void BaseObject::SetSpareNibble(uint8_t) { }
+bool BaseObject::IsStepping() { return false; }
+void BaseObject::SetStepping(bool) { }
+bool BaseObject::IsInside() { return false; }
+void BaseObject::SetInside(bool) { }
+bool BaseObject::IsSpareFlag8() { return false; }
+void BaseObject::SetSpareFlag8(bool) { }
+bool BaseObject::IsSpareFlag6() { return false; }
+void BaseObject::SetSpareFlag6(bool) { }
 bool BaseObject::IsGarrisoned() { return false; }
 void BaseObject::SetGarrisoned(bool) { }
-bool BaseObject::VanishesWithPost() { return false; }
-void BaseObject::SetVanishesWithPost(bool) { }
-bool BaseObject::GetMoveFlag9() { return false; }
-void BaseObject::SetMoveFlag9(bool) { }
-bool BaseObject::IsLoaded() { return false; }
-void BaseObject::SetLoaded(bool) { }
-bool BaseObject::GetHoverFlag() { return false; }
-void BaseObject::SetHoverFlag(bool) { }
-bool BaseObject::IsRouteQueued() { return false; }
-void BaseObject::SetRouteQueued(bool) { }
-bool BaseObject::IsRouteWanted() { return false; }
-void BaseObject::SetRouteWanted(bool) { }
-int32_t BaseObject::GetGarrisonTick() { return 0; }
-void BaseObject::SetGarrisonTick(int32_t) { }
+bool BaseObject::IsConcealed() { return false; }
+void BaseObject::SetConcealed(bool) { }
+bool BaseObject::IsSpareFlag9() { return false; }
+void BaseObject::SetSpareFlag9(bool) { }
+bool BaseObject::IsCarried() { return false; }
+void BaseObject::SetCarried(bool) { }
+bool BaseObject::IsOnStructure() { return false; }
+void BaseObject::SetOnStructure(bool) { }
+bool BaseObject::IsWaitingForRoute() { return false; }
+void BaseObject::SetWaitingForRoute(bool) { }
+bool BaseObject::IsRouteRequestPending() { return false; }
+void BaseObject::SetRouteRequestPending(bool) { }
+int32_t BaseObject::GetStayStart() { return 0; }
+void BaseObject::SetStayStart(int32_t) { }
 BaseObject*BaseObject::GetVehicle() { return nullptr; }
 void BaseObject::SetVehicle(BaseObject*, int32_t) { }
-bool BaseObject::IsRaftRider() { return false; }
-uint8_t BaseObject::GetMoveNibble2() { return 0; }
-void BaseObject::SetMoveNibble2(uint8_t) { }
-int8_t BaseObject::GetMoveByteHigh() { return 0; }
-BaseObject*BaseObject::GetGuardedObject() { return nullptr; }
-void BaseObject::SetGuardedObject(BaseObject*) { }
-bool BaseObject::IsBoundForRaft() { return false; }
-void BaseObject::SetBoundForRaft(bool) { }
-bool BaseObject::IsOnCommandedMove() { return false; }
-void BaseObject::SetOnCommandedMove(bool) { }
-bool BaseObject::GetMoveFlag29() { return false; }
-void BaseObject::SetMoveFlag29(bool) { }
-bool BaseObject::GetMoveFlag31() { return false; }
-void BaseObject::SetMoveFlag31(bool) { }
-bool BaseObject::GetFlightFlag9() { return false; }
-void BaseObject::SetFlightFlag9(bool) { }
-bool BaseObject::IsOnLongMove() { return false; }
+bool BaseObject::StaysAboard() { return false; }
+uint8_t BaseObject::GetAiGroup() { return 0; }
+void BaseObject::SetAiGroup(uint8_t) { }
+int8_t BaseObject::GetSpareSignedByte() { return 0; }
+BaseObject*BaseObject::GetAssignedObject() { return nullptr; }
+void BaseObject::SetAssignment(BaseObject*) { }
+bool BaseObject::IsGoingAshore() { return false; }
+void BaseObject::SetGoingAshore(bool) { }
+bool BaseObject::IsLeavingVehicle() { return false; }
+void BaseObject::SetLeavingVehicle(bool) { }
+bool BaseObject::IsRaftCrew() { return false; }
+void BaseObject::SetRaftCrew(bool) { }
+bool BaseObject::IsOrderedToObject() { return false; }
+void BaseObject::SetOrderedToObject(bool) { }
+bool BaseObject::IsSteeredByRider() { return false; }
+void BaseObject::SetSteeredByRider(bool) { }
+bool BaseObject::GetMoveCostFlag() { return false; }

@@ -10,16 +10,16 @@ BaseObject*BaseObject::GetTarget() { return nullptr; }
 void BaseObject::SetTarget(BaseObject*) { }
 BaseObject*BaseObject::GetSecondTarget() { return nullptr; }
 void BaseObject::SetSecondTarget(BaseObject*) { }
-uint8_t BaseObject::GetBehaviourMode() { return 0; }
-void BaseObject::SetBehaviourMode(uint8_t) { }
+uint8_t BaseObject::GetMakeWayKind() { return 0; }
+void BaseObject::SetMakeWayKind(uint8_t) { }
 BaseObject*BaseObject::GetConstructionTarget() { return nullptr; }
 void BaseObject::SetConstructionTarget(BaseObject*) { }
 uint8_t BaseObject::GetActionState() { return 0; }
 void BaseObject::SetActionState(uint8_t) { }
 uint8_t BaseObject::GetAction() { return 0; }
 void BaseObject::SetAction(uint8_t) { }
-uint8_t BaseObject::GetGroupNumber() { return 0; }
-void BaseObject::SetGroupNumber(uint8_t) { }
+uint8_t BaseObject::GetControlGroup() { return 0; }
+void BaseObject::SetControlGroup(uint8_t) { }
 void BaseObject::SetJob(int32_t) { }
 int32_t BaseObject::GetJob() { return 0; }
 bool BaseObject::GetSelectedMark() { return false; }

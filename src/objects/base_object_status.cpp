@@ -9,8 +9,8 @@ bool BaseObject::GetTarSoaked() { return false; }
 void BaseObject::SetTarSoaked(bool) { }
 bool BaseObject::GetTarCoated() { return false; }
 void BaseObject::SetTarCoated(bool) { }
-int32_t BaseObject::GetGuardCount() { return 0; }
-void BaseObject::SetGuardCount(int32_t) { }
+int32_t BaseObject::GetAssigneeCount() { return 0; }
+void BaseObject::SetAssigneeCount(int32_t) { }
 bool BaseObject::GetFlagBit6() { return false; }
 int32_t BaseObject::GetFlammability() { return 0; }
 bool BaseObject::GetShowsDamage() { return false; }
@@ -35,12 +35,12 @@ int32_t BaseObject::GetAuxCounter() { return 0; }
 void BaseObject::SetAuxCounter(int32_t) { }
 uint8_t BaseObject::GetAttackRating() { return 0; }
 void BaseObject::SetAttackRating(uint8_t) { }
-uint8_t BaseObject::GetThreatRating() { return 156; }
-void BaseObject::SetThreatRating(uint8_t) { }
-int32_t BaseObject::GetAttackerCount() { return 0; }
-void BaseObject::SetAttackerCount(int32_t) { }
-uint8_t BaseObject::GetStrikeKind() { return 0; }
-void BaseObject::SetStrikeKind(uint8_t) { }
+uint8_t BaseObject::GetTargetValue() { return 156; }
+void BaseObject::SetTargetValue(uint8_t) { }
+int32_t BaseObject::GetAttackerLoad() { return 0; }
+void BaseObject::SetAttackerLoad(int32_t) { }
+uint8_t BaseObject::GetAttackCooldown() { return 0; }
+void BaseObject::SetAttackCooldown(uint8_t) { }
 uint8_t BaseObject::GetOverlayAge(int32_t) { return 255; }
 void BaseObject::SetOverlayAge(int32_t, int32_t) { }
 uint8_t BaseObject::GetOverlaySide(int32_t) { return 255; }

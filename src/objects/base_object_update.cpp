@@ -104,10 +104,10 @@ void PlaceSpawned(BaseObject* spawned, const WorldPos& at)
     spawned->SetDestination(hex.col, hex.row, hex.level);
     spawned->SetStation(hex.col, hex.row, hex.level);
     spawned->SetWorldPosition(at.x, at.y, at.z);
-    spawned->SetSeat(0);
+    spawned->SetLegTime(0);
     spawned->Anchor = spawned->WorldPosition;
     spawned->AnimationStart = objctx::DisplayClock();
-    spawned->SetEffectValue3(int32_t(objctx::GameTick()));
+    spawned->SetLegStart(int32_t(objctx::GameTick()));
 }
 
 }  // namespace
@@ -120,15 +120,15 @@ uint8_t BaseObject::ComputeState()
     const uint8_t category = type ? type->Category : 0;
     if (objctx::IsStructureCategory(category) && GetAction() == 0) return StructureState(this, type, category);
 
-    if (GetMoveByte() == 5 && GetActionState() < 16) return 5;
-    if (GetMoveByte() == 4 && GetActionState() < 16) return 4;
+    if (GetTurnState() == 5 && GetActionState() < 16) return 5;
+    if (GetTurnState() == 4 && GetActionState() < 16) return 4;
 
     uint8_t s = GetAction();
     if (category == 24 || category == 25) return s;
 
     const uint8_t item = GetItem();
     if (GetOwner() >= 0 && s == 0 && GetActionState() == 0 &&
-        (IsPractising() || GetWorkStrokes() != 0 || GetAttackTarget() || GetActivity() == 9) && item < 14 && type &&
+        (IsPractising() || GetWorkMotion() != 0 || GetAttackTarget() || GetActivity() == 9) && item < 14 && type &&
         type->ItemKinds[item].CarryPose != 0)
         s = Type == 17 ? 10 : 8;
 
@@ -142,7 +142,7 @@ uint8_t BaseObject::ComputeState()
     if (HasObjectFlag(kObjStruck) && s == 8) s = 9;
 
     if (category >= 1 && category <= 3 && !IsComputerControlled() && item != 12 &&
-        (IsRouteQueued() || IsRouteWanted()) && !IsMaterialItem(item) && !IsEggItem(item) && !IsBucketItem(item) &&
+        (IsWaitingForRoute() || IsRouteRequestPending()) && !IsMaterialItem(item) && !IsEggItem(item) && !IsBucketItem(item) &&
         item != 23) {
         HexMap* map = GetHexMap();
         if (!(map && objmap::IsSubmerged(*map, HexPosition.col, HexPosition.row))) s = 13;
@@ -171,18 +171,18 @@ bool BaseObject::Update(bool fullUpdate)
     }
 
     // A delayed launch waits for its tick.
-    if (GetFlightValue4() != 0) {
-        if (GetFlightValue5() == 19) {
+    if (GetLaunchTick() != 0) {
+        if (GetFlightSpell() == 19) {
             BaseObject* target = GetAttackTarget();
             if (!target || target->GetGrowth() == 0) {
-                SetFlightValue4(0);
+                SetLaunchTick(0);
                 TakeDamage(kFullDamage, nullptr, 0, 0);
                 SetObjectFlag(kObjVanishing, true);
                 return true;
             }
         }
-        if (int64_t(tick) < int64_t(GetFlightValue4())) return false;
-        SetFlightValue4(0);
+        if (int64_t(tick) < int64_t(GetLaunchTick())) return false;
+        SetLaunchTick(0);
         SetObjectFlag(kObjRemoved, false);
         Launch();
     }
@@ -246,8 +246,8 @@ bool BaseObject::Update(bool fullUpdate)
         return false;
     }
 
-    if (category == 24 && !IsInFlight() && !IsLoaded() && GetActionState() != 20) {
-        ReleaseProjectile();
+    if (category == 24 && !IsInFlight() && !IsCarried() && GetActionState() != 20) {
+        HomeOnTarget();
         return GetActionState() == 20;
     }
 

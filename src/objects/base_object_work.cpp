@@ -12,20 +12,20 @@ HexCoord BaseObject::GetCollectSite() { return NoCoordinate(); }
 void BaseObject::SetCollectSite(int32_t, int32_t) { }
 uint8_t BaseObject::GetWantedItem() { return 0; }
 void BaseObject::SetWantedItem(uint8_t) { }
-int32_t BaseObject::GetWorkValue() { return 0; }
-void BaseObject::SetWorkValue(int32_t) { }
-uint8_t BaseObject::GetWorkByte() { return 0; }
-void BaseObject::SetWorkByte(uint8_t) { }
-int32_t BaseObject::GetWorkValue2() { return 0; }
-void BaseObject::SetWorkValue2(int32_t) { }
-uint8_t BaseObject::GetWorkCodeA() { return 0; }
-void BaseObject::SetWorkCodeA(uint8_t) { }
-uint8_t BaseObject::GetWorkStrokes() { return 0; }
-void BaseObject::SetWorkStrokes(uint8_t) { }
-uint8_t BaseObject::GetWorkCodeC() { return 0; }
-void BaseObject::SetWorkCodeC(uint8_t) { }
-bool BaseObject::IsPaired() { return false; }
-void BaseObject::SetPaired(bool) { }
+int32_t BaseObject::GetPracticeStart() { return 0; }
+void BaseObject::SetPracticeStart(int32_t) { }
+uint8_t BaseObject::GetSpareByte2() { return 0; }
+void BaseObject::SetSpareByte2(uint8_t) { }
+int32_t BaseObject::GetTaskArgument() { return 0; }
+void BaseObject::SetTaskArgument(int32_t) { }
+uint8_t BaseObject::GetSpareWorkByte() { return 0; }
+void BaseObject::SetSpareWorkByte(uint8_t) { }
+uint8_t BaseObject::GetWorkMotion() { return 0; }
+void BaseObject::SetWorkMotion(uint8_t) { }
+uint8_t BaseObject::GetLastMaterial() { return 0; }
+void BaseObject::SetLastMaterial(uint8_t) { }
+bool BaseObject::IsMating() { return false; }
+void BaseObject::SetMating(bool) { }
 bool BaseObject::IsPractising() { return false; }
 void BaseObject::SetPractising(bool) { }
 void BaseObject::TakeFromStore() { }

@@ -241,10 +241,10 @@ void BaseObject::ResolveIds(const ObjectLookup& find)
     obj.TaskTarget = lookUp(ids.taskTarget);
     if (ids.secondTarget != 0) obj.SetSecondTarget(lookUp(ids.secondTarget));
     if (ids.constructionTarget != 0) obj.SetConstructionTarget(lookUp(ids.constructionTarget));
-    for (int i = 0; i < kHeldObjectSlots; ++i) obj.HeldObjects[i] = lookUp(ids.held[i]);
+    for (int i = 0; i < kOccupantSlots; ++i) obj.Occupants[i] = lookUp(ids.held[i]);
     if (IsAnimateObject()) {
         auto& mobile = static_cast<AnimateObject&>(*this);
         mobile.Vehicle = lookUp(ids.vehicle);
-        mobile.GuardedObject = lookUp(ids.guarded);
+        mobile.AssignedObject = lookUp(ids.guarded);
     }
 }

@@ -25,19 +25,19 @@ StaticObject* StaticObject::ResetFields()
     Age = 0;
     AgeStage = 0;
     DeliveredBone = DeliveredStone = DeliveredWood = 0;
-    HeldCount = 0;
-    StationSearch = 0;
-    MoveCounter = 0;
+    OccupantCount = 0;
+    Falling = 0;
+    MovingRiders = 0;
     FoodOutput = 0;
     WorkPhase = 0;
-    StoredAmount = 0;
+    FillCount = 0;
     ConditionTimer = 0;
-    GuardCount = 0;
+    AssigneeCount = 0;
     StatusFlags = 0;
     AuxCounter = 0;
     AttackRating = 0;
-    AttackerCount = 0;
-    StrikeKind = 0;
+    AttackerLoad = 0;
+    AttackCooldown = 0;
     StrikeMark = 0;
     Burning = 0;
     DisplayValues[0] = DisplayValues[1] = 0;
@@ -46,10 +46,10 @@ StaticObject* StaticObject::ResetFields()
     AuxValue = 0;
     TaskCode = 0;
     Activity = 0;
-    BehaviourMode = 0;
+    MakeWayKind = 0;
     ActionState = 0;
     CurrentAction = 0;
-    GroupNumber = 0;
+    ControlGroup = 0;
     ScenarioTag = 0;
 
     // Step record: direction 3, level step 0, valid because the step is 0.
@@ -57,10 +57,10 @@ StaticObject* StaticObject::ResetFields()
     Facing = -1;
     Owner = -1;
     LastOwner = -1;
-    for (auto& held : HeldObjects) held = nullptr;
+    for (auto& held : Occupants) held = nullptr;
     AttackTarget = nullptr;
     AuxDirection = NoStepDirection();
-    ThreatRating = 156;
+    TargetValue = 156;
     for (int i = 0; i < kOverlaySlots; ++i) {
         OverlayAge[i] = -1;
         OverlaySide[i] = 255;
@@ -76,7 +76,7 @@ StaticObject* StaticObject::ResetFields()
     SectorNext = ObjectListNext = ObjectListPrev = PlayerListNext = PlayerListPrev = nullptr;
     InObjectList = 0;
     InPlayerList = 0;
-    DecisionDelay = 1;
+    IdleCountdown = 1;
     StatusFlags |= kStResetMark;
     return this;
 }

@@ -37,7 +37,7 @@ enum StatusFlagBits : uint32_t {
     kStEmerging = 1u << 30,
 };
 
-inline constexpr int kHeldObjectSlots = 12;
+inline constexpr int kOccupantSlots = 12;
 inline constexpr int kOverlaySlots = 10;
 inline constexpr int32_t kMaxDamage = 2560;
 inline constexpr size_t kStaticRecordBytes = 180;
@@ -53,7 +53,7 @@ public:
     BaseObject* TaskTarget = nullptr;
     BaseObject* SecondTarget = nullptr;     // building to fetch from, drop-off, nest
     BaseObject* ConstructionTarget = nullptr;
-    BaseObject* HeldObjects[kHeldObjectSlots] = {};  // the first Capacity slots of the type are used
+    BaseObject* Occupants[kOccupantSlots] = {};  // the first Capacity slots of the type are used
     // The fields from InnateStrength to ScenarioTag form the saved field block.
     uint8_t InnateStrength = 0;
     uint8_t InnateSpeed = 0;
@@ -76,22 +76,22 @@ public:
     uint8_t DeliveredBone = 0;
     uint8_t DeliveredStone = 0;
     uint8_t DeliveredWood = 0;
-    uint8_t HeldCount = 0;                  // +1 per held object; 7 for a large raft passenger
-    uint8_t StationSearch = 0;
-    uint8_t MoveCounter = 0;
-    uint8_t DecisionDelay = 1;
+    uint8_t OccupantCount = 0;                  // +1 per held object; 7 for a large raft passenger
+    uint8_t Falling = 0;
+    uint8_t MovingRiders = 0;
+    uint8_t IdleCountdown = 1;
     uint8_t FoodOutput = 0;
     int32_t WorkPhase = 0;
-    uint8_t StoredAmount = 0;
+    uint8_t FillCount = 0;
     uint8_t ConditionTimer = 0;
-    int32_t GuardCount = 0;
+    int32_t AssigneeCount = 0;
     uint32_t StatusFlags = kStResetMark;
     HexDirection AuxDirection = NoStepDirection();
     int32_t AuxCounter = 0;
     uint8_t AttackRating = 0;
-    uint8_t ThreatRating = 156;
-    int32_t AttackerCount = 0;
-    uint8_t StrikeKind = 0;
+    uint8_t TargetValue = 156;
+    int32_t AttackerLoad = 0;
+    uint8_t AttackCooldown = 0;
     uint8_t StrikeMark = 0;
     uint8_t Burning = 0;
     int32_t DisplayValues[2] = {};
@@ -100,10 +100,10 @@ public:
     int32_t AuxValue = 0;
     uint8_t TaskCode = 0;
     uint8_t Activity = 0;
-    uint8_t BehaviourMode = 0;
+    uint8_t MakeWayKind = 0;
     uint8_t ActionState = 0;
     uint8_t CurrentAction = 0;
-    uint8_t GroupNumber = 0;
+    uint8_t ControlGroup = 0;
     int32_t Job = 0;
     int32_t ScenarioTag = 0;
     // Not saved.
@@ -210,12 +210,12 @@ public:
     void RevealFootprintIfSeen(int32_t player) override;
 
     // ---- Held objects, conditions and counters (static_object_holding.cpp)
-    BaseObject* NextHeldObject(BaseObject* after) override;
-    bool AddHeldObject(BaseObject* obj) override;
-    bool RemoveHeldObject(BaseObject* obj) override;
-    uint8_t GetHeldCount() override;
-    bool GetStationSearch() override;
-    void SetStationSearch(bool on) override;
+    BaseObject* NextOccupant(BaseObject* after) override;
+    bool AddOccupant(BaseObject* obj) override;
+    bool RemoveOccupant(BaseObject* obj) override;
+    uint8_t GetOccupantCount() override;
+    bool IsFalling() override;
+    void SetFalling(bool on) override;
     bool HasCondition1() override;
     void SetCondition1(bool on) override;
     bool HasCondition2() override;
@@ -224,12 +224,12 @@ public:
     void SetCondition3(bool on) override;
     bool HasCondition() override;
     void SetCondition4(bool on) override;
-    uint8_t GetMoveCounter() override;
-    void SetMoveCounter(uint8_t v) override;
-    uint8_t GetDecisionDelay() override;
-    void SetDecisionDelay(uint8_t v) override;
-    uint8_t GetStoredAmount() override;
-    void SetStoredAmount(uint8_t v) override;
+    uint8_t GetMovingRiders() override;
+    void SetMovingRiders(uint8_t v) override;
+    uint8_t GetIdleCountdown() override;
+    void SetIdleCountdown(uint8_t v) override;
+    uint8_t GetFillCount() override;
+    void SetFillCount(uint8_t v) override;
     uint8_t GetConditionTimer() override;
 
     // ---- Status marks, ratings, overlays, poison, growth (static_object_status.cpp)
@@ -241,8 +241,8 @@ public:
     void SetTarSoaked(bool on) override;
     bool GetTarCoated() override;
     void SetTarCoated(bool on) override;
-    int32_t GetGuardCount() override;
-    void SetGuardCount(int32_t v) override;
+    int32_t GetAssigneeCount() override;
+    void SetAssigneeCount(int32_t v) override;
     bool GetFlagBit6() override;
     int32_t GetFlammability() override;
     bool GetShowsDamage() override;
@@ -263,12 +263,12 @@ public:
     void SetAuxCounter(int32_t v) override;
     uint8_t GetAttackRating() override;
     void SetAttackRating(uint8_t v) override;
-    uint8_t GetThreatRating() override;
-    void SetThreatRating(uint8_t v) override;
-    int32_t GetAttackerCount() override;
-    void SetAttackerCount(int32_t v) override;
-    uint8_t GetStrikeKind() override;
-    void SetStrikeKind(uint8_t v) override;
+    uint8_t GetTargetValue() override;
+    void SetTargetValue(uint8_t v) override;
+    int32_t GetAttackerLoad() override;
+    void SetAttackerLoad(int32_t v) override;
+    uint8_t GetAttackCooldown() override;
+    void SetAttackCooldown(uint8_t v) override;
     uint8_t GetOverlayAge(int32_t i) override;
     void SetOverlayAge(int32_t i, int32_t v) override;
     uint8_t GetOverlaySide(int32_t i) override;
@@ -307,16 +307,16 @@ public:
     BaseObject* GetTarget() override;
     BaseObject* GetSecondTarget() override;
     void SetSecondTarget(BaseObject* obj) override;
-    uint8_t GetBehaviourMode() override;
-    void SetBehaviourMode(uint8_t v) override;
+    uint8_t GetMakeWayKind() override;
+    void SetMakeWayKind(uint8_t v) override;
     BaseObject* GetConstructionTarget() override;
     void SetConstructionTarget(BaseObject* obj) override;
     uint8_t GetActionState() override;
     void SetActionState(uint8_t s) override;
     uint8_t GetAction() override;
     void SetAction(uint8_t action) override;
-    uint8_t GetGroupNumber() override;
-    void SetGroupNumber(uint8_t n) override;
+    uint8_t GetControlGroup() override;
+    void SetControlGroup(uint8_t n) override;
     int32_t GetJob() override;
     bool GetSelectedMark() override;
     void SetSelectedMark(bool on) override;

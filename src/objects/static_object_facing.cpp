@@ -88,7 +88,7 @@ uint8_t StaticObject::GetThrowRange()
     const ObjectType* record = TypeRecord();
     const int32_t storeys = record ? record->HeightStoreys : 0;
     int32_t range = GetSmarts(false) + 3 * storeys + int8_t(HexPosition.level / kStoreyHeight);
-    if (GetHoverFlag()) range += 4;
+    if (IsOnStructure()) range += 4;
     return uint8_t(range);
 }
 
@@ -122,7 +122,7 @@ HexPos StaticObject::GetSeatHex(BaseObject* other)
     const ObjectType* record = TypeRecord();
     const int32_t r = record ? record->FootprintRadius : 0;
     int32_t capacity = record ? record->Capacity : 0;
-    if (capacity > kHeldObjectSlots) capacity = kHeldObjectSlots;
+    if (capacity > kOccupantSlots) capacity = kOccupantSlots;
     HexCoord pos{HexPosition.col, HexPosition.row};
     const HexCoord own = pos;
     int32_t steps = r;
@@ -138,7 +138,7 @@ HexPos StaticObject::GetSeatHex(BaseObject* other)
             bool free = true;
             bool besideSeated = false;
             for (int32_t i = 0; i < capacity; ++i) {
-                BaseObject* held = HeldObjects[i];
+                BaseObject* held = Occupants[i];
                 if (!held) continue;
                 const int32_t d = HexDistance(h.col, h.row, held->HexPosition.col, held->HexPosition.row);
                 if (d == 0) free = false;

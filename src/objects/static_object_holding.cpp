@@ -13,7 +13,7 @@ int UsableSlots(const StaticObject& obj)
 {
     const ObjectType* type = obj.TypeRecord();
     int capacity = type ? type->Capacity : 0;
-    return capacity > kHeldObjectSlots ? kHeldObjectSlots : capacity;
+    return capacity > kOccupantSlots ? kOccupantSlots : capacity;
 }
 
 bool IsLargePassenger(const BaseObject* obj)
@@ -22,7 +22,7 @@ bool IsLargePassenger(const BaseObject* obj)
     return type && type->FootprintRadius > 1;
 }
 
-// What a held object adds to HeldCount: a large passenger fills the raft.
+// What a held object adds to OccupantCount: a large passenger fills the raft.
 uint8_t LoadOf(const StaticObject& holder, const BaseObject* obj)
 {
     return (holder.Type == kRaftType && IsLargePassenger(obj)) ? 7 : 1;
@@ -30,64 +30,64 @@ uint8_t LoadOf(const StaticObject& holder, const BaseObject* obj)
 
 }  // namespace
 
-BaseObject* StaticObject::NextHeldObject(BaseObject* after)
+BaseObject* StaticObject::NextOccupant(BaseObject* after)
 {
     int slots = UsableSlots(*this);
     int start = 0;
     if (after) {
         int found = -1;
         for (int i = 0; i < slots; ++i) {
-            if (HeldObjects[i] == after) { found = i; break; }
+            if (Occupants[i] == after) { found = i; break; }
         }
         if (found < 0) return nullptr;
         start = found + 1;
     }
     for (int i = start; i < slots; ++i) {
-        if (HeldObjects[i]) return HeldObjects[i];
+        if (Occupants[i]) return Occupants[i];
     }
     return nullptr;
 }
 
-bool StaticObject::AddHeldObject(BaseObject* obj)
+bool StaticObject::AddOccupant(BaseObject* obj)
 {
     if (!obj) return false;
     int slots = UsableSlots(*this);
     for (int i = 0; i < slots; ++i) {
-        if (HeldObjects[i] == obj) return true;
+        if (Occupants[i] == obj) return true;
     }
     if (Type == kRaftType) {
         // A large passenger rides alone.
         for (int i = 0; i < slots; ++i) {
-            if (HeldObjects[i] && (IsLargePassenger(HeldObjects[i]) || IsLargePassenger(obj))) return false;
+            if (Occupants[i] && (IsLargePassenger(Occupants[i]) || IsLargePassenger(obj))) return false;
         }
     }
     for (int i = 0; i < slots; ++i) {
-        if (!HeldObjects[i]) {
-            HeldObjects[i] = obj;
-            HeldCount = uint8_t(HeldCount + LoadOf(*this, obj));
+        if (!Occupants[i]) {
+            Occupants[i] = obj;
+            OccupantCount = uint8_t(OccupantCount + LoadOf(*this, obj));
             return true;
         }
     }
     return false;
 }
 
-bool StaticObject::RemoveHeldObject(BaseObject* obj)
+bool StaticObject::RemoveOccupant(BaseObject* obj)
 {
     if (!obj) return false;
     int slots = UsableSlots(*this);
     for (int i = 0; i < slots; ++i) {
-        if (HeldObjects[i] == obj) {
-            HeldObjects[i] = nullptr;
-            HeldCount = uint8_t(HeldCount - LoadOf(*this, obj));
+        if (Occupants[i] == obj) {
+            Occupants[i] = nullptr;
+            OccupantCount = uint8_t(OccupantCount - LoadOf(*this, obj));
             return true;
         }
     }
     return false;
 }
 
-uint8_t StaticObject::GetHeldCount() { return HeldCount; }
-bool StaticObject::GetStationSearch() { return StationSearch != 0; }
-void StaticObject::SetStationSearch(bool on) { StationSearch = on ? 1 : 0; }
+uint8_t StaticObject::GetOccupantCount() { return OccupantCount; }
+bool StaticObject::IsFalling() { return Falling != 0; }
+void StaticObject::SetFalling(bool on) { Falling = on ? 1 : 0; }
 
 bool StaticObject::HasCondition1() { return HasStatusFlag(kStCondition1); }
 
@@ -127,10 +127,10 @@ void StaticObject::SetCondition4(bool on)
     }
 }
 
-uint8_t StaticObject::GetMoveCounter() { return MoveCounter; }
-void StaticObject::SetMoveCounter(uint8_t v) { MoveCounter = v; }
-uint8_t StaticObject::GetDecisionDelay() { return DecisionDelay; }
-void StaticObject::SetDecisionDelay(uint8_t v) { DecisionDelay = v; }
-uint8_t StaticObject::GetStoredAmount() { return StoredAmount; }
-void StaticObject::SetStoredAmount(uint8_t v) { StoredAmount = v; }
+uint8_t StaticObject::GetMovingRiders() { return MovingRiders; }
+void StaticObject::SetMovingRiders(uint8_t v) { MovingRiders = v; }
+uint8_t StaticObject::GetIdleCountdown() { return IdleCountdown; }
+void StaticObject::SetIdleCountdown(uint8_t v) { IdleCountdown = v; }
+uint8_t StaticObject::GetFillCount() { return FillCount; }
+void StaticObject::SetFillCount(uint8_t v) { FillCount = v; }
 uint8_t StaticObject::GetConditionTimer() { return ConditionTimer; }

@@ -26,7 +26,7 @@ bool StaticObject::IsSpellHeld() { return HasStatusFlag(kStSpellHeld); }
 bool StaticObject::HasSpecialState()
 {
     if (IsGarrisoned()) return false;
-    return IsFetishItem(CarriedItem) || IsShieldWeaponItem(CarriedItem) || IsSpellHeld() || HasPlague() ||
-           IsZombie() || IsArmourBlessed() || IsStrengthBlessed() || IsAflame() || IsFlying() ||
-           IsSmartsBlessed();
+    return IsFetishItem(CarriedItem) || IsShieldWeaponItem(CarriedItem) || IsSpellHeld() || IsPoisoned() ||
+           IsZombie() || HasArmourBonus() || HasStrengthBonus() || IsEnraged() || IsWaterWalking() ||
+           HasSmartsBonus();
 }

@@ -8,8 +8,8 @@ uint8_t StaticObject::GetActivity() { return Activity; }
 BaseObject* StaticObject::GetTarget() { return TaskTarget; }
 BaseObject* StaticObject::GetSecondTarget() { return SecondTarget; }
 void StaticObject::SetSecondTarget(BaseObject* obj) { SecondTarget = obj; GetState(true); }
-uint8_t StaticObject::GetBehaviourMode() { return BehaviourMode; }
-void StaticObject::SetBehaviourMode(uint8_t v) { BehaviourMode = v; }
+uint8_t StaticObject::GetMakeWayKind() { return MakeWayKind; }
+void StaticObject::SetMakeWayKind(uint8_t v) { MakeWayKind = v; }
 BaseObject* StaticObject::GetConstructionTarget() { return ConstructionTarget; }
 void StaticObject::SetConstructionTarget(BaseObject* obj) { ConstructionTarget = obj; }
 uint8_t StaticObject::GetActionState() { return ActionState; }
@@ -17,7 +17,7 @@ uint8_t StaticObject::GetActionState() { return ActionState; }
 void StaticObject::SetActionState(uint8_t s)
 {
     // Leaving action state 13 lets go of the task target it was held by.
-    if (s != 13 && ActionState == 13 && TaskTarget) TaskTarget->RemoveHeldObject(this);
+    if (s != 13 && ActionState == 13 && TaskTarget) TaskTarget->RemoveOccupant(this);
     ActionState = s;
     GetState(true);
     if (s != 0 && s != 2 && s != 3 && s != 6) StepCount = -1;
@@ -25,8 +25,8 @@ void StaticObject::SetActionState(uint8_t s)
 
 uint8_t StaticObject::GetAction() { return CurrentAction; }
 void StaticObject::SetAction(uint8_t action) { CurrentAction = action; GetState(true); }
-uint8_t StaticObject::GetGroupNumber() { return GroupNumber; }
-void StaticObject::SetGroupNumber(uint8_t n) { GroupNumber = n; ResetSpriteFrame(); }
+uint8_t StaticObject::GetControlGroup() { return ControlGroup; }
+void StaticObject::SetControlGroup(uint8_t n) { ControlGroup = n; ResetSpriteFrame(); }
 int32_t StaticObject::GetJob() { return Job; }
 bool StaticObject::GetSelectedMark() { return Selected != 0; }
 

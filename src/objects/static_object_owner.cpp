@@ -82,7 +82,7 @@ void StaticObject::SetOwner(int32_t player)
             o->SetAttackTarget(nullptr);
             o->StartTask(0);
             o->SetTaskFlag27(true);
-            o->SetDecisionDelay(0);
+            o->SetIdleCountdown(0);
         }
     }
     SetAttackTarget(nullptr);

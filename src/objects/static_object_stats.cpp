@@ -12,7 +12,7 @@ void StaticObject::SetInnateSpirit(uint8_t v) { InnateSpirit = v; GetState(true)
 
 uint8_t StaticObject::GetStrength(bool raw)
 {
-    if (!raw && IsStrengthBlessed()) return uint8_t(Strength + GetSpirit());
+    if (!raw && HasStrengthBonus()) return uint8_t(Strength + GetSpirit());
     return Strength;
 }
 
@@ -22,7 +22,7 @@ void StaticObject::SetSpeed(uint8_t v) { Speed = v; GetState(true); }
 
 uint8_t StaticObject::GetSmarts(bool raw)
 {
-    if (!raw && IsSmartsBlessed()) return uint8_t(Smarts + GetSpirit());
+    if (!raw && HasSmartsBonus()) return uint8_t(Smarts + GetSpirit());
     return Smarts;
 }
 
@@ -79,7 +79,7 @@ uint8_t StaticObject::GetArmour(bool raw)
 {
     if (raw) return Armour;
     if (IsSpellHeld()) return uint8_t(Armour + 10);
-    if (IsArmourBlessed()) return uint8_t(Armour + GetSpirit() / 2);
+    if (HasArmourBonus()) return uint8_t(Armour + GetSpirit() / 2);
     return Armour;
 }
 

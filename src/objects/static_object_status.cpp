@@ -33,8 +33,8 @@ bool StaticObject::GetTarSoaked() { return HasStatusFlag(kStTarSoaked); }
 void StaticObject::SetTarSoaked(bool on) { SetStatusFlag(kStTarSoaked, on); }
 bool StaticObject::GetTarCoated() { return HasStatusFlag(kStTarCoated); }
 void StaticObject::SetTarCoated(bool on) { SetStatusFlag(kStTarCoated, on); }
-int32_t StaticObject::GetGuardCount() { return GuardCount; }
-void StaticObject::SetGuardCount(int32_t v) { GuardCount = v; }
+int32_t StaticObject::GetAssigneeCount() { return AssigneeCount; }
+void StaticObject::SetAssigneeCount(int32_t v) { AssigneeCount = v; }
 bool StaticObject::GetFlagBit6() { return HasStatusFlag(kStFlag6); }
 
 int32_t StaticObject::GetFlammability()
@@ -76,12 +76,12 @@ int32_t StaticObject::GetAuxCounter() { return AuxCounter; }
 void StaticObject::SetAuxCounter(int32_t v) { AuxCounter = v; }
 uint8_t StaticObject::GetAttackRating() { return AttackRating; }
 void StaticObject::SetAttackRating(uint8_t v) { AttackRating = v; }
-uint8_t StaticObject::GetThreatRating() { return ThreatRating; }
-void StaticObject::SetThreatRating(uint8_t v) { ThreatRating = v; }
-int32_t StaticObject::GetAttackerCount() { return AttackerCount; }
-void StaticObject::SetAttackerCount(int32_t v) { AttackerCount = v; }
-uint8_t StaticObject::GetStrikeKind() { return StrikeKind; }
-void StaticObject::SetStrikeKind(uint8_t v) { StrikeKind = v; }
+uint8_t StaticObject::GetTargetValue() { return TargetValue; }
+void StaticObject::SetTargetValue(uint8_t v) { TargetValue = v; }
+int32_t StaticObject::GetAttackerLoad() { return AttackerLoad; }
+void StaticObject::SetAttackerLoad(int32_t v) { AttackerLoad = v; }
+uint8_t StaticObject::GetAttackCooldown() { return AttackCooldown; }
+void StaticObject::SetAttackCooldown(uint8_t v) { AttackCooldown = v; }
 
 uint8_t StaticObject::GetOverlayAge(int32_t i)
 {
@@ -144,7 +144,7 @@ void StaticObject::AddPoison(int32_t n)
         PoisonLevel = uint8_t(sum >= kMaxPoison ? kMaxPoison : (sum < 0 ? 0 : sum));
     }
     ResetSpriteFrame();
-    if (PoisonLevel == 0) SetPlague(false);
+    if (PoisonLevel == 0) SetPoisoned(false);
 }
 
 void StaticObject::CurePoison(int32_t n)
@@ -153,7 +153,7 @@ void StaticObject::CurePoison(int32_t n)
     int32_t rest = int32_t(PoisonLevel) - n;
     PoisonLevel = uint8_t(rest < 0 ? 0 : (rest > kMaxPoison ? kMaxPoison : rest));
     ResetSpriteFrame();
-    if (PoisonLevel == 0) SetPlague(false);
+    if (PoisonLevel == 0) SetPoisoned(false);
 }
 
 bool StaticObject::GetTaskFlag26() { return HasStatusFlag(kStTaskFlag26); }

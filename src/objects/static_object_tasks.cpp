@@ -95,7 +95,7 @@ void StaticObject::StartTask(uint8_t code)
         if (!IsGarrisoned()) {
             BaseObject* campfire = FindOwnBuilding(kCampfireCategory);
             if (!campfire) {
-                SetWorkValue2(0);  // the task argument
+                SetTaskArgument(0);
                 ClearTask(false, 0, true, true);
                 return;
             }
@@ -121,7 +121,7 @@ void StaticObject::SetActivity(uint8_t activity)
 {
     Activity = activity;
     // A new activity plans its movement afresh.
-    SetActivityFreshA(1);  // the replan flag
-    SetActivityFreshB(1);  // the side-step count
+    SetReplanFlag(1);
+    SetSideStepCount(1);
     GetState(true);
 }

@@ -655,9 +655,9 @@ void Gamestate::ScareObjectsNear(int32_t col, int32_t row, int32_t radius)
                 int32_t footprint = type ? type->FootprintRadius : 0;
                 if (HexDistance(o->HexPosition.col, o->HexPosition.row, col, row) > radius + footprint) continue;
                 if (o->GetMovementClass() <= 6) continue;
-                if (o->GetBehaviourMode() == 4) continue;
+                if (o->GetMakeWayKind() == 4) continue;
                 o->ClearTask(0, 0, 1, 1);
-                o->SetBehaviourMode(4);
+                o->SetMakeWayKind(4);
                 o->SetConstructionTarget(nullptr);
             }
         }

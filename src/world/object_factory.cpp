@@ -619,8 +619,8 @@ void Gamestate::ResolveLoadedObjects()
     for (BaseObject* o = drawList->First(); o; o = o->DrawNext) {
         o->ResolveIds(find);
         if (o->IsAnimateObject()) {
-            o->SetRouteQueued(false);
-            o->SetRouteWanted(false);
+            o->SetWaitingForRoute(false);
+            o->SetRouteRequestPending(false);
         }
     }
 }

@@ -317,8 +317,8 @@ void PathFinder::StorePathInUnit(BaseObject* target)
     // passes it.
     for (int run = 0; run < kMaxPathRuns; ++run) {
         const int count = path.RunCount(run);
-        target->SetPathStepA(run / kRunsPerRecord, run % kRunsPerRecord + 1, path.RunDirection(run));
-        target->SetPathStepB(run / kRunsPerRecord, run % kRunsPerRecord + 1, count);
+        target->SetRouteEntryDirection(run / kRunsPerRecord, run % kRunsPerRecord + 1, path.RunDirection(run));
+        target->SetRouteEntryCount(run / kRunsPerRecord, run % kRunsPerRecord + 1, count);
         if (count == 0) break;
     }
 }

@@ -73,6 +73,6 @@ bool ExecutePathResultCommand(const uint8_t* message, size_t size, bool fromHost
         return true;
     }
     if (worker) worker->OnResultExecuted(id, cmd.serial, PathWorker::ResultFate::Answered);
-    if (cmd.aiSlot == 0 && unit->GetOrderReadiness() == 1) unit->TakePathResult(message);
+    if (cmd.aiSlot == 0 && unit->GetOrderReadiness() == 1) unit->ApplyPathResult(message);
     return true;
 }

@@ -22,6 +22,6 @@ bool PathRouteFlag(BaseObject*) { return false; }
 
 bool PathIsComputerControlled(BaseObject* unit) { return unit->IsComputerControlled(); }
 
-bool PathIsPending(BaseObject* unit) { return unit->IsRouteQueued(); }
-bool PathIsWanted(BaseObject* unit) { return unit->IsRouteWanted(); }
-uint16_t PathRequestNumber(BaseObject* unit) { return unit->GetPathSerial(); }
+bool PathIsPending(BaseObject* unit) { return unit->IsWaitingForRoute(); }
+bool PathIsWanted(BaseObject* unit) { return unit->IsRouteRequestPending(); }
+uint16_t PathRequestNumber(BaseObject* unit) { return unit->GetTaskGeneration(); }

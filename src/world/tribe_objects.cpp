@@ -53,7 +53,7 @@ int32_t Tech10Level(BaseObject* o, const ObjectType* type)
 // Huts and nests take no one more once their places are taken.
 bool IsFull(BaseObject* o, const ObjectType* type)
 {
-    return type && type->Capacity > 0 && o->GetHeldCount() >= type->Capacity;
+    return type && type->Capacity > 0 && o->GetOccupantCount() >= type->Capacity;
 }
 
 }  // namespace

@@ -459,7 +459,7 @@ TEST_F(CommandExecutionTest, SignpostPlacementSetsTheSiteLevelAndMarksTheFootpri
         EXPECT_EQ(sign->GetOwner(), 1);
         EXPECT_EQ(sign->GetBuildType(), c.type);
         ASSERT_TRUE(sign->IsAnimateObject());
-        EXPECT_EQ(static_cast<AnimateObject*>(sign)->SitePosition, HexPos(c.col, 40, c.level));
+        EXPECT_EQ(static_cast<AnimateObject*>(sign)->PostPosition, HexPos(c.col, 40, c.level));
         EXPECT_EQ(sign->Frame, c.placed ? 0 : 1);
     }
 

@@ -33,29 +33,29 @@ TEST_F(AnimateObjectTest, FreshObjectHoldsTheResetValues)
     EXPECT_FALSE(obj.IsStaticObject());
     EXPECT_TRUE(obj.IsAnimateObject());
     EXPECT_EQ(obj.GetOwner(), -1) << "the StaticObject reset ran too";
-    EXPECT_EQ(obj.GetEffectValue2(), -1);
-    EXPECT_EQ(obj.GetEffectByte2(), 255);
-    EXPECT_EQ(obj.CreatureFlags, 0x2800u);
+    EXPECT_EQ(obj.GetTimeToImpact(), -1);
+    EXPECT_EQ(obj.GetSpareByte(), 255);
+    EXPECT_EQ(obj.EffectFlags, 0x2800u);
     EXPECT_EQ(obj.GetLaunchStart(), NoWorldPosition());
     EXPECT_EQ(obj.GetDestination(), NoPosition());
     EXPECT_EQ(obj.GetStation(), NoPosition());
-    EXPECT_EQ(obj.GetStepRecordRaw(), NoStepDirection());
-    EXPECT_EQ(obj.GetDirectionB(), HexDirection::Of(255, 0, 1));
-    EXPECT_EQ(obj.GetDirectionC(), HexDirection::Of(255, 0, 1));
-    EXPECT_EQ(obj.GetActivityFreshA(), 1);
+    EXPECT_EQ(obj.GetLegDirection(), NoStepDirection());
+    EXPECT_EQ(obj.GetWanderDirection(), HexDirection::Of(255, 0, 1));
+    EXPECT_EQ(obj.GetWanderTurn(), HexDirection::Of(255, 0, 1));
+    EXPECT_EQ(obj.GetReplanFlag(), 1);
     EXPECT_EQ(obj.SearchCooldown, 10);
     for (int i = 0; i < kWaypointCount; ++i) EXPECT_EQ(obj.GetWaypoint(i), NoPosition());
     EXPECT_EQ(obj.WaypointIndex, -1);
     EXPECT_EQ(obj.GetBuildSite(), NoCoordinate());
     EXPECT_EQ(obj.GetCollectSite(), NoCoordinate());
-    EXPECT_EQ(obj.GetWorkValue2(), -1);
-    EXPECT_EQ(obj.GetRouteByte(), 255);
-    EXPECT_EQ(obj.GetBaseCapacity(), 10);
+    EXPECT_EQ(obj.GetTaskArgument(), -1);
+    EXPECT_EQ(obj.GetRouteStep(), 255);
+    EXPECT_EQ(obj.GetLoadCount(), 10);
     EXPECT_EQ(obj.GetVehicle(), nullptr);
-    EXPECT_EQ(obj.GetGuardedObject(), nullptr);
+    EXPECT_EQ(obj.GetAssignedObject(), nullptr);
 }
 
-// Each creature condition lives in its own bit of CreatureFlags.
+// Each creature condition lives in its own bit of EffectFlags.
 TEST_F(AnimateObjectTest, CreatureConditionsUseTheirOwnBits)
 {
     struct Case {
@@ -65,27 +65,27 @@ TEST_F(AnimateObjectTest, CreatureConditionsUseTheirOwnBits)
         std::function<bool(AnimateObject&)> get;
     };
     const std::vector<Case> cases = {
-        {"Ageless", kCrAgeless, [](AnimateObject& o, bool b) { o.SetAgeless(b); }, [](AnimateObject& o) { return o.IsAgeless(); }},
-        {"SmartsBlessed", kCrSmartsBlessed, [](AnimateObject& o, bool b) { o.SetSmartsBlessed(b); }, [](AnimateObject& o) { return o.IsSmartsBlessed(); }},
-        {"Aflame", kCrAflame, [](AnimateObject& o, bool b) { o.SetAflame(b); }, [](AnimateObject& o) { return o.IsAflame(); }},
-        {"ArmourBlessed", kCrArmourBlessed, [](AnimateObject& o, bool b) { o.SetArmourBlessed(b); }, [](AnimateObject& o) { return o.IsArmourBlessed(); }},
-        {"Plague", kCrPlague, [](AnimateObject& o, bool b) { o.SetPlague(b); }, [](AnimateObject& o) { return o.HasPlague(); }},
-        {"StrengthBlessed", kCrStrengthBlessed, [](AnimateObject& o, bool b) { o.SetStrengthBlessed(b); }, [](AnimateObject& o) { return o.IsStrengthBlessed(); }},
-        {"Flying", kCrFlying, [](AnimateObject& o, bool b) { o.SetFlying(b); }, [](AnimateObject& o) { return o.IsFlying(); }},
-        {"Zombie", kCrZombie, [](AnimateObject& o, bool b) { o.SetZombie(b); }, [](AnimateObject& o) { return o.IsZombie(); }},
-        {"Flag18", kCrFlag18, [](AnimateObject& o, bool b) { o.SetCreatureFlag18(b); }, [](AnimateObject& o) { return o.GetCreatureFlag18(); }},
+        {"Ageless", kEfAgeless, [](AnimateObject& o, bool b) { o.SetAgeless(b); }, [](AnimateObject& o) { return o.IsAgeless(); }},
+        {"SmartsBlessed", kEfSmartsBonus, [](AnimateObject& o, bool b) { o.SetSmartsBonus(b); }, [](AnimateObject& o) { return o.HasSmartsBonus(); }},
+        {"Aflame", kEfEnraged, [](AnimateObject& o, bool b) { o.SetEnraged(b); }, [](AnimateObject& o) { return o.IsEnraged(); }},
+        {"ArmourBlessed", kEfArmourBonus, [](AnimateObject& o, bool b) { o.SetArmourBonus(b); }, [](AnimateObject& o) { return o.HasArmourBonus(); }},
+        {"Plague", kEfPoisoned, [](AnimateObject& o, bool b) { o.SetPoisoned(b); }, [](AnimateObject& o) { return o.IsPoisoned(); }},
+        {"StrengthBlessed", kEfStrengthBonus, [](AnimateObject& o, bool b) { o.SetStrengthBonus(b); }, [](AnimateObject& o) { return o.HasStrengthBonus(); }},
+        {"Flying", kEfWaterWalking, [](AnimateObject& o, bool b) { o.SetWaterWalking(b); }, [](AnimateObject& o) { return o.IsWaterWalking(); }},
+        {"Zombie", kEfZombie, [](AnimateObject& o, bool b) { o.SetZombie(b); }, [](AnimateObject& o) { return o.IsZombie(); }},
+        {"Flag18", kEfMarked, [](AnimateObject& o, bool b) { o.SetMarked(b); }, [](AnimateObject& o) { return o.IsMarked(); }},
     };
     for (const auto& c : cases) {
         AnimateObject obj;
         c.set(obj, true);
         EXPECT_TRUE(c.get(obj)) << c.name;
-        EXPECT_EQ(obj.CreatureFlags & ~kCreatureFlagsReset, c.bit) << c.name;
+        EXPECT_EQ(obj.EffectFlags & ~kEffectFlagsReset, c.bit) << c.name;
         c.set(obj, false);
         EXPECT_FALSE(c.get(obj)) << c.name;
-        EXPECT_EQ(obj.CreatureFlags, kCreatureFlagsReset) << c.name;
+        EXPECT_EQ(obj.EffectFlags, kEffectFlagsReset) << c.name;
     }
     AnimateObject sick;
-    sick.SetPlague(true);
+    sick.SetPoisoned(true);
     EXPECT_EQ(sick.GetPoisonLevel(), 1) << "the plague brings one poison";
 }
 
@@ -100,43 +100,43 @@ TEST_F(AnimateObjectTest, MovementFlagsUseTheirOwnBits)
 #define MOVE_FLAG(bit, Get, Set) \
     {#Get, 1u << (bit), [](AnimateObject& o, bool b) { o.Set(b); }, [](AnimateObject& o) { return o.Get(); }}
     const std::vector<Case> cases = {
-        MOVE_FLAG(0, GetMoveFlag0, SetMoveFlag0),
-        MOVE_FLAG(5, GetMoveFlag5, SetMoveFlag5),
-        MOVE_FLAG(6, GetMoveFlag6, SetMoveFlag6),
-        MOVE_FLAG(7, IsFootprintLifted, SetFootprintLifted),
-        MOVE_FLAG(8, GetMoveFlag8, SetMoveFlag8),
-        MOVE_FLAG(9, GetMoveFlag9, SetMoveFlag9),
+        MOVE_FLAG(0, IsSpareFlag0, SetSpareFlag0),
+        MOVE_FLAG(5, IsStepping, SetStepping),
+        MOVE_FLAG(6, IsSpareFlag6, SetSpareFlag6),
+        MOVE_FLAG(7, IsInside, SetInside),
+        MOVE_FLAG(8, IsSpareFlag8, SetSpareFlag8),
+        MOVE_FLAG(9, IsSpareFlag9, SetSpareFlag9),
         MOVE_FLAG(10, IsGarrisoned, SetGarrisoned),
-        MOVE_FLAG(11, VanishesWithPost, SetVanishesWithPost),
-        MOVE_FLAG(12, IsLoaded, SetLoaded),
-        MOVE_FLAG(13, GetHoverFlag, SetHoverFlag),
-        MOVE_FLAG(14, IsRouteQueued, SetRouteQueued),
-        MOVE_FLAG(15, IsRouteWanted, SetRouteWanted),
-        MOVE_FLAG(28, IsBoundForRaft, SetBoundForRaft),
-        MOVE_FLAG(29, GetMoveFlag29, SetMoveFlag29),
-        MOVE_FLAG(30, IsOnCommandedMove, SetOnCommandedMove),
-        MOVE_FLAG(31, GetMoveFlag31, SetMoveFlag31),
+        MOVE_FLAG(11, IsConcealed, SetConcealed),
+        MOVE_FLAG(12, IsCarried, SetCarried),
+        MOVE_FLAG(13, IsOnStructure, SetOnStructure),
+        MOVE_FLAG(14, IsWaitingForRoute, SetWaitingForRoute),
+        MOVE_FLAG(15, IsRouteRequestPending, SetRouteRequestPending),
+        MOVE_FLAG(28, IsGoingAshore, SetGoingAshore),
+        MOVE_FLAG(29, IsRaftCrew, SetRaftCrew),
+        MOVE_FLAG(30, IsLeavingVehicle, SetLeavingVehicle),
+        MOVE_FLAG(31, IsOrderedToObject, SetOrderedToObject),
     };
 #undef MOVE_FLAG
     for (const auto& c : cases) {
         AnimateObject obj;
         c.set(obj, true);
         EXPECT_TRUE(c.get(obj)) << c.name;
-        EXPECT_EQ(obj.MoveFlags, c.bit) << c.name;
+        EXPECT_EQ(obj.MobileFlags, c.bit) << c.name;
         c.set(obj, false);
-        EXPECT_EQ(obj.MoveFlags, 0u) << c.name;
+        EXPECT_EQ(obj.MobileFlags, 0u) << c.name;
     }
     AnimateObject obj;
-    EXPECT_TRUE(obj.IsMoveFlag5Clear());
-    obj.SetMoveFlag5(true);
-    EXPECT_FALSE(obj.IsMoveFlag5Clear());
-    obj.SetMoveNibble(0x1f);
-    obj.SetMoveNibble2(0x13);
-    EXPECT_EQ(obj.GetMoveNibble(), 0xf);
-    EXPECT_EQ(obj.GetMoveNibble2(), 0x3);
-    EXPECT_EQ(obj.MoveFlags, (1u << 5) | (0xfu << 1) | (0x3u << 16));
-    obj.MoveFlags |= 0xfeu << 20;
-    EXPECT_EQ(obj.GetMoveByteHigh(), -2);
+    EXPECT_TRUE(obj.IsBetweenSteps());
+    obj.SetStepping(true);
+    EXPECT_FALSE(obj.IsBetweenSteps());
+    obj.SetSpareNibble(0x1f);
+    obj.SetAiGroup(0x13);
+    EXPECT_EQ(obj.GetSpareNibble(), 0xf);
+    EXPECT_EQ(obj.GetAiGroup(), 0x3);
+    EXPECT_EQ(obj.MobileFlags, (1u << 5) | (0xfu << 1) | (0x3u << 16));
+    obj.MobileFlags |= 0xfeu << 20;
+    EXPECT_EQ(obj.GetSpareSignedByte(), -2);
 }
 
 TEST_F(AnimateObjectTest, FlightAndWorkFlagsUseTheirOwnBits)
@@ -147,14 +147,14 @@ TEST_F(AnimateObjectTest, FlightAndWorkFlagsUseTheirOwnBits)
         bool (AnimateObject::*get)();
     };
     const Flag flags[] = {
-        {0, &AnimateObject::SetFlightFlag0, &AnimateObject::GetFlightFlag0},
+        {0, &AnimateObject::SetLandingPending, &AnimateObject::IsLandingPending},
         {1, &AnimateObject::SetInFlight, &AnimateObject::IsInFlight},
-        {4, &AnimateObject::SetFlightFlag4, &AnimateObject::GetFlightFlag4},
-        {5, &AnimateObject::SetFlightFlag5, &AnimateObject::GetFlightFlag5},
-        {6, &AnimateObject::SetFlightFlag6, &AnimateObject::GetFlightFlag6},
-        {7, &AnimateObject::SetFlightFlag7, &AnimateObject::GetFlightFlag7},
-        {8, &AnimateObject::SetArmed, &AnimateObject::IsArmed},
-        {9, &AnimateObject::SetFlightFlag9, &AnimateObject::GetFlightFlag9},
+        {4, &AnimateObject::SetGuidedFall, &AnimateObject::IsGuidedFall},
+        {5, &AnimateObject::SetGliding, &AnimateObject::IsGliding},
+        {6, &AnimateObject::SetReplaced, &AnimateObject::IsReplaced},
+        {7, &AnimateObject::SetHarmless, &AnimateObject::IsHarmless},
+        {8, &AnimateObject::SetStrikeFrameFlag, &AnimateObject::GetStrikeFrameFlag},
+        {9, &AnimateObject::SetSteeredByRider, &AnimateObject::IsSteeredByRider},
     };
     for (const Flag& f : flags) {
         AnimateObject one;
@@ -167,28 +167,28 @@ TEST_F(AnimateObjectTest, FlightAndWorkFlagsUseTheirOwnBits)
 
     AnimateObject obj;
 
-    obj.SetWorkCodeA(0x12);
-    obj.SetWorkStrokes(0x34);
-    obj.SetWorkCodeC(0x56);
-    obj.SetPaired(true);
+    obj.SetSpareWorkByte(0x12);
+    obj.SetWorkMotion(0x34);
+    obj.SetLastMaterial(0x56);
+    obj.SetMating(true);
     obj.SetPractising(true);
     EXPECT_EQ(obj.WorkFlags, 0x12u | (0x34u << 8) | (1u << 16) | (1u << 17) | (0x56u << 18));  // paired, practising
-    EXPECT_EQ(obj.GetWorkCodeA(), 0x12);
-    EXPECT_EQ(obj.GetWorkStrokes(), 0x34);
-    EXPECT_EQ(obj.GetWorkCodeC(), 0x56);
-    obj.SetWorkStrokes(0);
-    EXPECT_EQ(obj.GetWorkCodeA(), 0x12) << "each field changes only its bits";
-    EXPECT_TRUE(obj.IsPaired());
+    EXPECT_EQ(obj.GetSpareWorkByte(), 0x12);
+    EXPECT_EQ(obj.GetWorkMotion(), 0x34);
+    EXPECT_EQ(obj.GetLastMaterial(), 0x56);
+    obj.SetWorkMotion(0);
+    EXPECT_EQ(obj.GetSpareWorkByte(), 0x12) << "each field changes only its bits";
+    EXPECT_TRUE(obj.IsMating());
 }
 
 TEST_F(AnimateObjectTest, VanishingWithThePostMirrorsIntoTheObjectFlags)
 {
     AnimateObject obj;
     obj.ObjectFlags = kObjRemoved;
-    obj.SetVanishesWithPost(true);
+    obj.SetConcealed(true);
     EXPECT_TRUE(obj.HasObjectFlag(kObjVanishing));
     EXPECT_TRUE(obj.HasObjectFlag(kObjRemoved));
-    obj.SetVanishesWithPost(false);
+    obj.SetConcealed(false);
     EXPECT_FALSE(obj.HasObjectFlag(kObjVanishing));
     EXPECT_FALSE(obj.HasObjectFlag(kObjRemoved));
 }
@@ -197,54 +197,54 @@ TEST_F(AnimateObjectTest, MovingAGuardKeepsBothGuardCounts)
 {
     StaticObject a, b;
     AnimateObject guard, second;
-    guard.SetGuardedObject(&a);
-    second.SetGuardedObject(&a);
-    EXPECT_EQ(a.GetGuardCount(), 2);
-    guard.SetGuardedObject(&b);
-    EXPECT_EQ(a.GetGuardCount(), 1);
-    EXPECT_EQ(b.GetGuardCount(), 1);
-    EXPECT_EQ(guard.GetGuardedObject(), &b);
-    guard.SetGuardedObject(nullptr);
-    EXPECT_EQ(b.GetGuardCount(), 0);
-    EXPECT_EQ(guard.GetGuardedObject(), nullptr);
+    guard.SetAssignment(&a);
+    second.SetAssignment(&a);
+    EXPECT_EQ(a.GetAssigneeCount(), 2);
+    guard.SetAssignment(&b);
+    EXPECT_EQ(a.GetAssigneeCount(), 1);
+    EXPECT_EQ(b.GetAssigneeCount(), 1);
+    EXPECT_EQ(guard.GetAssignedObject(), &b);
+    guard.SetAssignment(nullptr);
+    EXPECT_EQ(b.GetAssigneeCount(), 0);
+    EXPECT_EQ(guard.GetAssignedObject(), nullptr);
 }
 
 TEST_F(AnimateObjectTest, VisitedHexesFillAndStartOverWhenFull)
 {
     AnimateObject obj;
-    EXPECT_FALSE(obj.IsVisitedHex(3, 4));
-    obj.AddVisitedHex(3, 4);
-    EXPECT_TRUE(obj.IsVisitedHex(3, 4));
-    EXPECT_FALSE(obj.IsVisitedHex(0, 0)) << "(0, 0) marks a free entry";
-    for (int i = 1; i < kMemorySlots; ++i) obj.AddVisitedHex(10 + i, 1);
-    EXPECT_TRUE(obj.IsVisitedHex(3, 4));
-    EXPECT_TRUE(obj.IsVisitedHex(34, 1));
-    obj.AddVisitedHex(99, 99);  // the 26th: the list starts over
-    EXPECT_TRUE(obj.IsVisitedHex(99, 99));
-    EXPECT_FALSE(obj.IsVisitedHex(3, 4));
-    EXPECT_EQ(obj.VisitedHexes[0], (HexCoord{99, 99}));
-    obj.ClearVisitedHexes();
-    EXPECT_FALSE(obj.IsVisitedHex(99, 99));
+    EXPECT_FALSE(obj.IsUnreachableCell(3, 4));
+    obj.AddUnreachableCell(3, 4);
+    EXPECT_TRUE(obj.IsUnreachableCell(3, 4));
+    EXPECT_FALSE(obj.IsUnreachableCell(0, 0)) << "(0, 0) marks a free entry";
+    for (int i = 1; i < kUnreachableSlots; ++i) obj.AddUnreachableCell(10 + i, 1);
+    EXPECT_TRUE(obj.IsUnreachableCell(3, 4));
+    EXPECT_TRUE(obj.IsUnreachableCell(34, 1));
+    obj.AddUnreachableCell(99, 99);  // the 26th: the list starts over
+    EXPECT_TRUE(obj.IsUnreachableCell(99, 99));
+    EXPECT_FALSE(obj.IsUnreachableCell(3, 4));
+    EXPECT_EQ(obj.UnreachableCells[0], (HexCoord{99, 99}));
+    obj.ClearUnreachableCells();
+    EXPECT_FALSE(obj.IsUnreachableCell(99, 99));
 }
 
 TEST_F(AnimateObjectTest, KnownObjectsAreKeptByIdAndStartOverWhenFull)
 {
     AnimateObject obj;
     std::vector<std::unique_ptr<StaticObject>> others;
-    for (int i = 0; i < kMemorySlots + 1; ++i) {
+    for (int i = 0; i < kUnreachableSlots + 1; ++i) {
         others.push_back(std::make_unique<StaticObject>());
         others.back()->Id = 100 + i;
     }
-    obj.AddKnownObject(nullptr);
-    EXPECT_FALSE(obj.IsKnownObject(nullptr));
-    for (int i = 0; i < kMemorySlots; ++i) obj.AddKnownObject(others[i].get());
-    EXPECT_TRUE(obj.IsKnownObject(others[0].get()));
-    EXPECT_TRUE(obj.IsKnownObject(others[24].get()));
-    obj.AddKnownObject(others[25].get());
-    EXPECT_TRUE(obj.IsKnownObject(others[25].get()));
-    EXPECT_FALSE(obj.IsKnownObject(others[0].get()));
-    obj.ClearKnownObjects();
-    EXPECT_FALSE(obj.IsKnownObject(others[25].get()));
+    obj.AddUnreachableObject(nullptr);
+    EXPECT_FALSE(obj.IsUnreachableObject(nullptr));
+    for (int i = 0; i < kUnreachableSlots; ++i) obj.AddUnreachableObject(others[i].get());
+    EXPECT_TRUE(obj.IsUnreachableObject(others[0].get()));
+    EXPECT_TRUE(obj.IsUnreachableObject(others[24].get()));
+    obj.AddUnreachableObject(others[25].get());
+    EXPECT_TRUE(obj.IsUnreachableObject(others[25].get()));
+    EXPECT_FALSE(obj.IsUnreachableObject(others[0].get()));
+    obj.ClearUnreachableObjects();
+    EXPECT_FALSE(obj.IsUnreachableObject(others[25].get()));
 }
 
 TEST_F(AnimateObjectTest, AKnownObjectThatIsGoneFreesItsEntry)
@@ -254,7 +254,7 @@ TEST_F(AnimateObjectTest, AKnownObjectThatIsGoneFreesItsEntry)
     state.objectList = std::make_unique<ObjectList>(state.drawList.get());
     SetGamestate(&state);
     std::vector<StaticObject*> world;
-    for (int i = 0; i < kMemorySlots; ++i) {
+    for (int i = 0; i < kUnreachableSlots; ++i) {
         auto* o = new StaticObject;  // the draw list frees it
         o->Id = 100 + i;
         ASSERT_TRUE(state.drawList->Insert(o, true));
@@ -262,36 +262,36 @@ TEST_F(AnimateObjectTest, AKnownObjectThatIsGoneFreesItsEntry)
         world.push_back(o);
     }
     AnimateObject seeker;
-    for (StaticObject* o : world) seeker.AddKnownObject(o);
+    for (StaticObject* o : world) seeker.AddUnreachableObject(o);
     ASSERT_TRUE(state.objectList->Unlink(world[3]));
     ASSERT_TRUE(state.drawList->Remove(world[3], false));
 
     StaticObject newcomer;
     newcomer.Id = 500;
-    seeker.AddKnownObject(&newcomer);
-    EXPECT_EQ(seeker.KnownObjects[3], 500) << "the entry of the vanished object is reused";
-    EXPECT_TRUE(seeker.IsKnownObject(world[0]));
-    EXPECT_TRUE(seeker.IsKnownObject(world[24]));
+    seeker.AddUnreachableObject(&newcomer);
+    EXPECT_EQ(seeker.UnreachableObjects[3], 500) << "the entry of the vanished object is reused";
+    EXPECT_TRUE(seeker.IsUnreachableObject(world[0]));
+    EXPECT_TRUE(seeker.IsUnreachableObject(world[24]));
     SetGamestate(nullptr);
 }
 
 TEST_F(AnimateObjectTest, PathStepsAndWaypointsStayInsideTheirStorage)
 {
     AnimateObject obj;
-    obj.SetPathStepA(2, 1, 5);
-    obj.SetPathStepB(2, 1, 3);
-    obj.SetPathStepA(2, 5, 7);
-    obj.SetPathStepB(2, 5, 0xff);
-    EXPECT_EQ(obj.Path[2], 5u | (3u << 3) | (7u << 24) | (7u << 27));
-    obj.SetPathStepA(2, 0, 7);
-    obj.SetPathStepA(2, 6, 7);
-    obj.SetPathStepA(10, 1, 7);
-    obj.SetPathStepA(-1, 1, 7);
-    EXPECT_EQ(obj.Path[2], 5u | (3u << 3) | (7u << 24) | (7u << 27)) << "entries 1..5 of words 0..9 only";
+    obj.SetRouteEntryDirection(2, 1, 5);
+    obj.SetRouteEntryCount(2, 1, 3);
+    obj.SetRouteEntryDirection(2, 5, 7);
+    obj.SetRouteEntryCount(2, 5, 0xff);
+    EXPECT_EQ(obj.RouteRecord[2], 5u | (3u << 3) | (7u << 24) | (7u << 27));
+    obj.SetRouteEntryDirection(2, 0, 7);
+    obj.SetRouteEntryDirection(2, 6, 7);
+    obj.SetRouteEntryDirection(10, 1, 7);
+    obj.SetRouteEntryDirection(-1, 1, 7);
+    EXPECT_EQ(obj.RouteRecord[2], 5u | (3u << 3) | (7u << 24) | (7u << 27)) << "entries 1..5 of words 0..9 only";
 
-    uint32_t route[kPathWords] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    obj.CopyPath(route);
-    EXPECT_EQ(obj.GetPathAddress()[9], 10u);
+    uint32_t route[kRouteWords] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    obj.SetRouteRecord(route);
+    EXPECT_EQ(obj.GetRouteRecord()[9], 10u);
 
     obj.SetWaypoint(9, 1, 2, 3);
     obj.SetWaypoint(10, 4, 5, 6);
@@ -301,10 +301,10 @@ TEST_F(AnimateObjectTest, PathStepsAndWaypointsStayInsideTheirStorage)
     obj.ClearWaypoints();
     EXPECT_EQ(obj.GetWaypoint(9), NoPosition());
 
-    EXPECT_EQ(obj.GetPathSerial(), 0);
-    obj.PathSerial = 0xffff;
-    obj.BumpPathSerial();
-    EXPECT_EQ(obj.GetPathSerial(), 0) << "wraps within 16 bits";
+    EXPECT_EQ(obj.GetTaskGeneration(), 0);
+    obj.TaskGeneration = 0xffff;
+    obj.BumpTaskGeneration();
+    EXPECT_EQ(obj.GetTaskGeneration(), 0) << "wraps within 16 bits";
 }
 
 TEST_F(AnimateObjectTest, TypeDependentQueries)
@@ -312,37 +312,37 @@ TEST_F(AnimateObjectTest, TypeDependentQueries)
     AnimateObject thrower;
     thrower.Type = kMan;
     thrower.CarriedItem = 13;
-    EXPECT_EQ(thrower.GetStrikeKindForItem(), 6);
+    EXPECT_EQ(thrower.GetStrikePause(), 6);
     thrower.CarriedItem = 4;
-    EXPECT_EQ(thrower.GetStrikeKindForItem(), 3);
+    EXPECT_EQ(thrower.GetStrikePause(), 3);
 
     AnimateObject flyer;
     flyer.Type = kFlyer;
-    EXPECT_TRUE(flyer.HasMovementClass16());
+    EXPECT_TRUE(flyer.IsFlyingClass());
     flyer.CarriedItem = 3;
-    EXPECT_FALSE(flyer.HasMovementClass16()) << "a torch bearer";
+    EXPECT_FALSE(flyer.IsFlyingClass()) << "a torch bearer";
     flyer.CarriedItem = 0;
-    flyer.SetFlying(true);
-    EXPECT_FALSE(flyer.HasMovementClass16());
+    flyer.SetWaterWalking(true);
+    EXPECT_FALSE(flyer.IsFlyingClass());
 
     AnimateObject member;
     member.Type = kMan;
     member.Owner = 2;
-    EXPECT_TRUE(member.IsActiveTribeMember());
-    EXPECT_TRUE(member.HasValidOwner());
+    EXPECT_TRUE(member.IsBlessable());
+    EXPECT_TRUE(member.HasPlayerOwner());
     member.Growth = 1;
-    EXPECT_FALSE(member.IsActiveTribeMember());
+    EXPECT_FALSE(member.IsBlessable());
     member.Growth = 0;
     member.SetGarrisoned(true);
-    EXPECT_FALSE(member.IsActiveTribeMember());
+    EXPECT_FALSE(member.IsBlessable());
     member.SetGarrisoned(false);
     member.Owner = -1;
-    EXPECT_FALSE(member.IsActiveTribeMember());
-    EXPECT_FALSE(member.HasValidOwner());
+    EXPECT_FALSE(member.IsBlessable());
+    EXPECT_FALSE(member.HasPlayerOwner());
     AnimateObject animal;
     animal.Type = kMammoth;
     animal.Owner = 2;
-    EXPECT_FALSE(animal.IsActiveTribeMember());
+    EXPECT_FALSE(animal.IsBlessable());
 }
 
 }  // namespace

@@ -133,15 +133,15 @@ TEST_F(UpdateTest, CreatureStates)
     EXPECT_EQ(unit->GetState(true), 0);
 
     // Move modes win below action state 16.
-    unit->SetMoveByte(4);
+    unit->SetTurnState(4);
     EXPECT_EQ(unit->GetState(true), 4);
     unit->ActionState = 16;
     EXPECT_EQ(unit->GetState(true), 0);
     unit->ActionState = 0;
-    unit->SetMoveByte(0);
+    unit->SetTurnState(0);
 
     // A human player's member on its way walks in state 13.
-    unit->SetRouteQueued(true);
+    unit->SetWaitingForRoute(true);
     gs->humanPlayer[1] = 0;
     EXPECT_EQ(unit->GetState(true), 0);  // computer controlled
     gs->humanPlayer[1] = 1;
@@ -174,7 +174,7 @@ TEST_F(UpdateTest, DelayedLaunchWaitsForItsTick)
     Probe* rock = Make(kMan, 1, HexPos(20, 20, 0));
     ASSERT_NE(rock, nullptr);
     gs->tick = 10;
-    rock->SetFlightValue4(12);
+    rock->SetLaunchTick(12);
     rock->SetObjectFlag(kObjRemoved, true);
     EXPECT_FALSE(rock->Update(true));
     EXPECT_EQ(rock->launches, 0);
@@ -183,7 +183,7 @@ TEST_F(UpdateTest, DelayedLaunchWaitsForItsTick)
     rock->Update(true);
     EXPECT_EQ(rock->launches, 1);
     EXPECT_FALSE(rock->HasObjectFlag(kObjRemoved));
-    EXPECT_EQ(rock->GetFlightValue4(), 0);
+    EXPECT_EQ(rock->GetLaunchTick(), 0);
 }
 
 TEST_F(UpdateTest, WaterPutsFireOutAndWashesTarOff)

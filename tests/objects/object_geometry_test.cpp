@@ -143,7 +143,7 @@ TEST_F(GeometryTest, MovementClassOfFlyersAndTorchBearers)
     EXPECT_EQ(man->GetMovementClass(), 7);
     man->CarriedItem = 3;  // torch
     EXPECT_EQ(man->GetMovementClass(), 12);
-    man->SetFlying(true);
+    man->SetWaterWalking(true);
     EXPECT_EQ(man->GetMovementClass(), 11);
 }
 

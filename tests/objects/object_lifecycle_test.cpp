@@ -143,9 +143,9 @@ TEST_F(LifeCycleTest, NewObjectTakesItsTypeValues)
     EXPECT_EQ(o->GetInnateSmarts(), 4);
     EXPECT_EQ(o->GetArmour(true), 3);
     EXPECT_EQ(o->GetLaunchStart(), o->WorldPosition);
-    EXPECT_EQ(o->GetEffectByte1(), 1);  // the type steps
+    EXPECT_EQ(o->GetWalkCycleFlag(), 1);  // the type steps
     EXPECT_EQ(o->CreationType, kMan);
-    EXPECT_EQ(o->GetFlightValue2(), man.Gravity);
+    EXPECT_EQ(o->GetGravity(), man.Gravity);
 }
 
 TEST_F(LifeCycleTest, RefusedPlaceUsesNoIdAndJoinsNoList)
@@ -270,17 +270,17 @@ TEST_F(LifeCycleTest, UnlinkDropsEveryReferenceToTheObject)
     follower->LinkedObject = victim;
     follower->SecondLink = victim;
     rider->SetVehicle(victim, 0);
-    guard->SetGuardedObject(victim);
-    ASSERT_TRUE(hut->AddHeldObject(victim));
-    victim->SetDecisionDelay(9);
+    guard->SetAssignment(victim);
+    ASSERT_TRUE(hut->AddOccupant(victim));
+    victim->SetIdleCountdown(9);
 
     victim->Unlink();
 
     EXPECT_EQ(attacker->GetAttackTarget(), nullptr);
     EXPECT_EQ(attacker->GetTaskCode(), 0);
     EXPECT_TRUE(attacker->GetTaskFlag27());
-    EXPECT_EQ(attacker->GetDecisionDelay(), 0);
-    EXPECT_EQ(victim->GetDecisionDelay(), 0);
+    EXPECT_EQ(attacker->GetIdleCountdown(), 0);
+    EXPECT_EQ(victim->GetIdleCountdown(), 0);
     EXPECT_TRUE(victim->HasObjectFlag(kObjReconsider));
     EXPECT_EQ(follower->GetTarget(), nullptr);
     EXPECT_EQ(follower->tasksCleared, 1);  // a tribe member gives its task up
@@ -289,10 +289,10 @@ TEST_F(LifeCycleTest, UnlinkDropsEveryReferenceToTheObject)
     EXPECT_EQ(follower->LinkedObject, nullptr);
     EXPECT_EQ(follower->SecondLink, nullptr);
     EXPECT_EQ(rider->GetVehicle(), nullptr);
-    EXPECT_TRUE(rider->GetStationSearch());
-    EXPECT_EQ(guard->GetGuardedObject(), nullptr);
-    EXPECT_EQ(victim->GetGuardCount(), 0);
-    EXPECT_EQ(hut->NextHeldObject(nullptr), nullptr);
+    EXPECT_TRUE(rider->IsFalling());
+    EXPECT_EQ(guard->GetAssignedObject(), nullptr);
+    EXPECT_EQ(victim->GetAssigneeCount(), 0);
+    EXPECT_EQ(hut->NextOccupant(nullptr), nullptr);
 }
 
 // A tribe member on its way to build at a planned site or marker post gives
@@ -328,7 +328,7 @@ TEST_F(LifeCycleTest, UnlinkedPlannedSiteStopsItsOwnBuilders)
         Probe* builder = Make(kMan, c.builderOwner, HexPos(20, row, 30));
         ASSERT_TRUE(post && builder) << c.what;
         post->SetBuildType(uint8_t(c.postBuildType));
-        post->SetFlightFlag6(c.flag6);
+        post->SetReplaced(c.flag6);
         builder->SetBuildType(uint8_t(c.builderBuildType));
         builder->SetBuildSite(30 + c.siteColumnShift, row);
         post->Unlink();

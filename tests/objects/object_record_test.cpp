@@ -124,22 +124,22 @@ protected:
         o.DeliveredBone = 1;
         o.DeliveredStone = 2;
         o.DeliveredWood = 3;
-        o.HeldCount = 3;
-        o.StationSearch = 1;
-        o.MoveCounter = 2;
-        o.DecisionDelay = 30;
+        o.OccupantCount = 3;
+        o.Falling = 1;
+        o.MovingRiders = 2;
+        o.IdleCountdown = 30;
         o.FoodOutput = 4;
         o.WorkPhase = 2;
-        o.StoredAmount = 5;
+        o.FillCount = 5;
         o.ConditionTimer = 6;
-        o.GuardCount = 2;
+        o.AssigneeCount = 2;
         o.StatusFlags = 0x7fffffff;
         o.AuxDirection = HexDirection::Of(2, 1, 1);
         o.AuxCounter = 77;
         o.AttackRating = 100;
-        o.ThreatRating = 3;
-        o.AttackerCount = 2;
-        o.StrikeKind = 6;
+        o.TargetValue = 3;
+        o.AttackerLoad = 2;
+        o.AttackCooldown = 6;
         o.StrikeMark = 1;
         o.Burning = 1;
         o.DisplayValues[0] = -1;
@@ -149,10 +149,10 @@ protected:
         o.AuxValue = 5;
         o.TaskCode = 3;
         o.Activity = 9;
-        o.BehaviourMode = 4;
+        o.MakeWayKind = 4;
         o.ActionState = 13;
         o.CurrentAction = 8;
-        o.GroupNumber = 2;
+        o.ControlGroup = 2;
         o.Job = 14;
         o.ScenarioTag = 1234;
     }
@@ -162,51 +162,51 @@ protected:
         FillStatic(o);
         o.Type = kMan;
         o.CreationType = kMan;
-        o.Seat = 1;
-        o.EffectValue2 = 2;
-        o.EffectValue3 = 3;
-        o.EffectValue4 = 4;
-        o.EffectValue5 = 5;
-        o.EffectByte1 = 6;
-        o.EffectByte2 = 7;
-        o.EffectValue6 = 8;
-        o.EffectTick = 9;
-        o.CreatureFlags = 0x2800 | kCrZombie;
+        o.LegTime = 1;
+        o.TimeToImpact = 2;
+        o.LegStart = 3;
+        o.WalkRate = 4;
+        o.WalkPeriod = 5;
+        o.WalkCycleFlag = 6;
+        o.SpareByte = 7;
+        o.SpareWord = 8;
+        o.EffectStart = 9;
+        o.EffectFlags = 0x2800 | kEfZombie;
         o.LaunchStart = WorldPos{10, 11, 12};
-        o.FlightValue1 = 13;
-        o.FlightValue2 = 20;
-        o.FlightValue3 = 14;
-        o.FlightValue4 = 15;
-        o.FlightValue5 = 19;
-        o.FlightFlags = kFlInFlight | kFlArmed;
+        o.FlightScratch = 13;
+        o.Gravity = 20;
+        o.FlightDeadline = 14;
+        o.LaunchTick = 15;
+        o.FlightSpell = 19;
+        o.FlightFlags = kFlInFlight | kFlStrikeFrame;
         o.VelocityX = -16;
         o.VelocityY = 17;
         o.VelocityZ = -18;
         o.Destination = HexPos(4, 5, 6);
         o.Station = HexPos(7, 8, 9);
         o.PreviousCell = HexPos(1, 2, 0);
-        o.RawStepRecord = HexDirection::Of(1, 0, 1);
-        o.DirectionB = HexDirection::Of(2, 1, 0);
-        o.DirectionC = HexDirection::Of(255, 0, 1);
+        o.LegDirection = HexDirection::Of(1, 0, 1);
+        o.WanderDirection = HexDirection::Of(2, 1, 0);
+        o.WanderTurn = HexDirection::Of(255, 0, 1);
         o.SearchCooldown = 3;
-        o.ActivityFreshA = 0;
-        o.ActivityFreshB = 4;
-        o.MoveByte = 5;  // a turn state
-        o.GarrisonTick = 600;
-        o.MoveFlags = 0xf0f0f0f0;
-        o.SitePosition = HexPos(3, 3, 3);
+        o.ReplanFlag = 0;
+        o.SideStepCount = 4;
+        o.TurnState = 5;
+        o.StayStart = 600;
+        o.MobileFlags = 0xf0f0f0f0;
+        o.PostPosition = HexPos(3, 3, 3);
         for (int i = 0; i < kWaypointCount; ++i) o.Waypoints[i] = HexPos(i, i + 1, i + 2);
         o.WaypointIndex = 9;
-        for (int i = 0; i < kMemorySlots; ++i) o.VisitedHexes[i] = HexCoord{i, 2 * i};
-        for (int i = 0; i < kMemorySlots; ++i) o.KnownObjects[i] = 1000 + i;
+        for (int i = 0; i < kUnreachableSlots; ++i) o.UnreachableCells[i] = HexCoord{i, 2 * i};
+        for (int i = 0; i < kUnreachableSlots; ++i) o.UnreachableObjects[i] = 1000 + i;
         o.BuildType = kHut;
         o.BuildSite = HexCoord{20, 21};
         o.WorkKind = 59;
         o.CollectSite = HexCoord{22, 23};
         o.WantedItem = 30;
-        o.WorkValue = -1;
-        o.WorkByte = 8;
-        o.WorkValue2 = 33;
+        o.PracticeStart = -1;
+        o.SpareByte2 = 8;
+        o.TaskArgument = 33;
         o.WorkFlags = 0x03ffffff;
     }
 
@@ -279,29 +279,29 @@ TEST_F(ObjectRecordTest, FieldsSitAtTheirOffsets)
         {"Facing", kBlockAt + 21, 11, true},
         {"StepRecord level step", kBlockAt + 23, 0xff, true},
         {"Owner", kBlockAt + 25, 4, true},
-        {"GuardCount", kBlockAt + 52, 2, false},
+        {"AssigneeCount", kBlockAt + 52, 2, false},
         {"StatusFlags", kBlockAt + 56, 0x7fffffff, false},
-        {"ThreatRating", kBlockAt + 69, 3, true},
+        {"TargetValue", kBlockAt + 69, 3, true},
         {"DisplayValues[1]", kBlockAt + 84, 99, false},
         {"Growth", kBlockAt + 92, 256, false},
-        {"GroupNumber", kBlockAt + 105, 2, true},
+        {"ControlGroup", kBlockAt + 105, 2, true},
         {"ScenarioTag", kBlockAt + 112, 1234, false},
-        {"EffectValue2", kMobileBlockAt + 4, 2, false},
-        {"EffectByte2", kMobileBlockAt + 21, 7, true},
-        {"CreatureFlags", kMobileBlockAt + 32, int32_t(0x2800 | kCrZombie), false},
-        {"FlightFlags", kMobileBlockAt + 68, int32_t(kFlInFlight | kFlArmed), false},
+        {"TimeToImpact", kMobileBlockAt + 4, 2, false},
+        {"SpareByte", kMobileBlockAt + 21, 7, true},
+        {"EffectFlags", kMobileBlockAt + 32, int32_t(0x2800 | kEfZombie), false},
+        {"FlightFlags", kMobileBlockAt + 68, int32_t(kFlInFlight | kFlStrikeFrame), false},
         {"Station level", kMobileBlockAt + 104, 9, false},
-        {"DirectionB valid", kMobileBlockAt + 125, 0, true},
+        {"WanderDirection valid", kMobileBlockAt + 125, 0, true},
         {"SearchCooldown", kMobileBlockAt + 132, 3, false},
-        {"MoveByte", kMobileBlockAt + 138, 5, true},
-        {"MoveFlags", kMobileBlockAt + 144, int32_t(0xf0f0f0f0), false},
+        {"TurnState", kMobileBlockAt + 138, 5, true},
+        {"MobileFlags", kMobileBlockAt + 144, int32_t(0xf0f0f0f0), false},
         {"waypoint 9 level", kMobileBlockAt + 160 + 9 * 12 + 8, 11, false},
         {"WaypointIndex", kMobileBlockAt + 280, 9, false},
         {"visited hex 24 row", kMobileBlockAt + 284 + 24 * 8 + 4, 48, false},
         {"known object 24", kMobileBlockAt + 484 + 24 * 4, 1024, false},
         {"BuildSite row", kMobileBlockAt + 592, 21, false},
         {"WantedItem", kMobileBlockAt + 608, 30, true},
-        {"WorkValue2", kMobileBlockAt + 620, 33, false},
+        {"TaskArgument", kMobileBlockAt + 620, 33, false},
         {"WorkFlags", kMobileBlockAt + 624, 0x03ffffff, false},
     };
     for (const auto& c : cases) {
@@ -336,11 +336,11 @@ TEST_F(ObjectRecordTest, ReferencesTravelAsIdsAndResolveAfterLoading)
     saved.TaskTarget = &task;
     saved.SecondTarget = &second;
     saved.ConstructionTarget = &building;
-    saved.HeldObjects[0] = &held1;
-    saved.HeldObjects[4] = &held2;
-    saved.HeldObjects[11] = &held3;
+    saved.Occupants[0] = &held1;
+    saved.Occupants[4] = &held2;
+    saved.Occupants[11] = &held3;
     saved.Vehicle = &raft;
-    saved.GuardedObject = &building;  // written directly: no guard counted
+    saved.AssignedObject = &building;  // written directly: no guard counted
     std::vector<uint8_t> bytes = SaveOf(saved);
     EXPECT_EQ(I32At(bytes, 1), linked.Id);
     EXPECT_EQ(I32At(bytes, 5), 0) << "no second link";
@@ -357,7 +357,7 @@ TEST_F(ObjectRecordTest, ReferencesTravelAsIdsAndResolveAfterLoading)
     // Until resolved, no reference field holds anything that could be followed.
     EXPECT_EQ(loaded.LinkedObject, nullptr);
     EXPECT_EQ(loaded.AttackTarget, nullptr);
-    EXPECT_EQ(loaded.HeldObjects[0], nullptr);
+    EXPECT_EQ(loaded.Occupants[0], nullptr);
     EXPECT_EQ(loaded.Vehicle, nullptr);
 
     loaded.ResolveIds([&world](int32_t id) -> BaseObject* {
@@ -371,18 +371,18 @@ TEST_F(ObjectRecordTest, ReferencesTravelAsIdsAndResolveAfterLoading)
     EXPECT_EQ(loaded.TaskTarget, nullptr) << "an id no object has resolves to null";
     EXPECT_EQ(loaded.SecondTarget, &second);
     EXPECT_EQ(loaded.ConstructionTarget, &building);
-    EXPECT_EQ(loaded.HeldObjects[0], &held1);
-    EXPECT_EQ(loaded.HeldObjects[4], &held2);
-    EXPECT_EQ(loaded.HeldObjects[11], &held3);
-    EXPECT_EQ(loaded.HeldObjects[1], nullptr);
+    EXPECT_EQ(loaded.Occupants[0], &held1);
+    EXPECT_EQ(loaded.Occupants[4], &held2);
+    EXPECT_EQ(loaded.Occupants[11], &held3);
+    EXPECT_EQ(loaded.Occupants[1], nullptr);
     EXPECT_EQ(loaded.Vehicle, &raft);
-    EXPECT_EQ(loaded.GuardedObject, &building);
-    EXPECT_EQ(building.GuardCount, 0) << "loading changes no guard count";
-    EXPECT_EQ(loaded.HeldCount, 3);
+    EXPECT_EQ(loaded.AssignedObject, &building);
+    EXPECT_EQ(building.AssigneeCount, 0) << "loading changes no guard count";
+    EXPECT_EQ(loaded.OccupantCount, 3);
     EXPECT_TRUE(loaded.HasObjectFlag(kObjDeleted));
     EXPECT_EQ((loaded.ObjectFlags & kObjDeletionAgeMask) >> kObjDeletionAgeShift, 5u) << "it keeps ageing";
-    EXPECT_EQ(loaded.GetPathSerial(), 0);
-    EXPECT_EQ(loaded.GetRouteByte(), 255) << "a loaded object plans its route anew";
+    EXPECT_EQ(loaded.GetTaskGeneration(), 0);
+    EXPECT_EQ(loaded.GetRouteStep(), 255) << "a loaded object plans its route anew";
 }
 
 // Targets that were not saved are left alone: the setters, which would

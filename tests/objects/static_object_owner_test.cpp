@@ -96,7 +96,7 @@ TEST_F(OwnerTest, NobodyFightsAnObjectThatChangedSides)
     for (Probe* p : {a, b}) {
         p->SetAttackTarget(hut);
         p->TaskCode = 8;
-        p->SetDecisionDelay(20);
+        p->SetIdleCountdown(20);
     }
     other->SetAttackTarget(a);
     hut->SetAttackTarget(a);
@@ -106,7 +106,7 @@ TEST_F(OwnerTest, NobodyFightsAnObjectThatChangedSides)
     for (Probe* p : {a, b}) {
         EXPECT_EQ(p->GetAttackTarget(), nullptr);
         EXPECT_EQ(p->GetTaskCode(), 0);
-        EXPECT_EQ(p->GetDecisionDelay(), 0);
+        EXPECT_EQ(p->GetIdleCountdown(), 0);
         EXPECT_TRUE(p->GetTaskFlag27());
     }
     EXPECT_EQ(other->GetAttackTarget(), a);  // other fights go on
@@ -140,7 +140,7 @@ TEST_F(OwnerTest, ThrowRange)
     man->SetSmarts(6);
     man->HexPosition.level = 72;
     EXPECT_EQ(man->GetThrowRange(), 6 + 3 + 2);
-    man->SetHoverFlag(true);
+    man->SetOnStructure(true);
     EXPECT_EQ(man->GetThrowRange(), 15);
 }
 
@@ -176,7 +176,7 @@ TEST_F(OwnerTest, SeatsAtACampfire)
     // The first sits straight below, just outside the footprint.
     EXPECT_EQ(fire->GetSeatHex(first), HexPos(10, 12, 30));
     first->SetHexPosition(10, 12, 30);
-    ASSERT_TRUE(fire->AddHeldObject(first));
+    ASSERT_TRUE(fire->AddOccupant(first));
 
     // The next sit beside a seated one, on the free hex nearest to them.
     EXPECT_EQ(fire->GetSeatHex(second), HexPos(11, 11, 30));

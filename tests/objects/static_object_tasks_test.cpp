@@ -115,9 +115,9 @@ TEST_F(StartTaskTest, ACampfireTaskWithoutACampfireForgetsItsArgumentAndClearsTh
 {
     Searcher obj;
     obj.TaskCode = 1;
-    obj.SetWorkValue2(7);
+    obj.SetTaskArgument(7);
     obj.StartTask(32);
-    EXPECT_EQ(obj.GetWorkValue2(), 0);
+    EXPECT_EQ(obj.GetTaskArgument(), 0);
     EXPECT_EQ(obj.clears, 1);
     EXPECT_EQ(obj.GetTaskCode(), 1);
 }
@@ -125,12 +125,12 @@ TEST_F(StartTaskTest, ACampfireTaskWithoutACampfireForgetsItsArgumentAndClearsTh
 TEST_F(StartTaskTest, SettingTheActivityMakesTheMoverPlanAfresh)
 {
     AnimateObject obj;
-    obj.SetActivityFreshA(0);
-    obj.SetActivityFreshB(5);
+    obj.SetReplanFlag(0);
+    obj.SetSideStepCount(5);
     obj.SetActivity(4);
     EXPECT_EQ(obj.GetActivity(), 4);
-    EXPECT_EQ(obj.GetActivityFreshA(), 1);
-    EXPECT_EQ(obj.GetActivityFreshB(), 1);
+    EXPECT_EQ(obj.GetReplanFlag(), 1);
+    EXPECT_EQ(obj.GetSideStepCount(), 1);
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ TEST_F(StaticObjectTest, FreshObjectHoldsTheResetValues)
     EXPECT_EQ(obj.GetFacing(), -1);
     EXPECT_EQ(obj.GetStep(), HexDirection::Of(3, 0, 1));
     EXPECT_EQ(obj.GetAuxDirection(), NoStepDirection());
-    EXPECT_EQ(obj.GetThreatRating(), 156);
-    EXPECT_EQ(obj.GetDecisionDelay(), 1);
+    EXPECT_EQ(obj.GetTargetValue(), 156);
+    EXPECT_EQ(obj.GetIdleCountdown(), 1);
     EXPECT_EQ(obj.StatusFlags, uint32_t(kStResetMark));
     EXPECT_EQ(obj.GetOverlayCursor(), 0);
     for (int i = 0; i < kOverlaySlots; ++i) {
@@ -53,7 +53,7 @@ TEST_F(StaticObjectTest, FreshObjectHoldsTheResetValues)
     EXPECT_EQ(obj.GetTarget(), nullptr);
     EXPECT_EQ(obj.GetSecondTarget(), nullptr);
     EXPECT_EQ(obj.GetConstructionTarget(), nullptr);
-    EXPECT_EQ(obj.NextHeldObject(nullptr), nullptr);
+    EXPECT_EQ(obj.NextOccupant(nullptr), nullptr);
     EXPECT_EQ(obj.GetObjectListNext(), nullptr);
     EXPECT_FALSE(obj.IsInObjectList());
     EXPECT_EQ(obj.SoundHandle, -1);
@@ -137,12 +137,12 @@ TEST_F(StaticObjectTest, BlessingsAndTheSpellHoldRaiseTheStatistics)
     obj.Strength = 10;
     obj.Smarts = 4;
     EXPECT_EQ(obj.GetArmour(false), 5);
-    obj.CreatureFlags |= kCrArmourBlessed;
+    obj.EffectFlags |= kEfArmourBonus;
     EXPECT_EQ(obj.GetArmour(false), 9);
     EXPECT_EQ(obj.GetArmour(true), 5);
     obj.SetStatusFlag(kStSpellHeld, true);
     EXPECT_EQ(obj.GetArmour(false), 15) << "the spell hold wins over the blessing";
-    obj.CreatureFlags |= kCrStrengthBlessed | kCrSmartsBlessed;
+    obj.EffectFlags |= kEfStrengthBonus | kEfSmartsBonus;
     EXPECT_EQ(obj.GetStrength(false), 19);
     EXPECT_EQ(obj.GetStrength(true), 10);
     EXPECT_EQ(obj.GetSmarts(false), 13);
@@ -173,10 +173,10 @@ TEST_F(StaticObjectTest, PoisonIsCappedAndCuringItEndsThePlague)
     for (const auto& c : cases) {
         AnimateObject obj;
         obj.PoisonLevel = c.start;
-        obj.CreatureFlags |= kCrPlague;
+        obj.EffectFlags |= kEfPoisoned;
         c.change(obj);
         EXPECT_EQ(obj.GetPoisonLevel(), c.level) << c.what;
-        EXPECT_EQ(obj.HasPlague(), c.plague) << c.what;
+        EXPECT_EQ(obj.IsPoisoned(), c.plague) << c.what;
     }
 }
 
@@ -224,29 +224,29 @@ TEST_F(StaticObjectTest, HeldObjectsFillTheTypesSlots)
     StaticObject hut;
     hut.Type = kHut;
     AnimateObject a, b, c, d;
-    EXPECT_FALSE(hut.AddHeldObject(nullptr));
-    EXPECT_TRUE(hut.AddHeldObject(&a));
-    EXPECT_TRUE(hut.AddHeldObject(&b));
-    EXPECT_TRUE(hut.AddHeldObject(&a)) << "already held";
-    EXPECT_TRUE(hut.AddHeldObject(&c));
-    EXPECT_EQ(hut.GetHeldCount(), 3);
-    EXPECT_FALSE(hut.AddHeldObject(&d)) << "capacity 3";
+    EXPECT_FALSE(hut.AddOccupant(nullptr));
+    EXPECT_TRUE(hut.AddOccupant(&a));
+    EXPECT_TRUE(hut.AddOccupant(&b));
+    EXPECT_TRUE(hut.AddOccupant(&a)) << "already held";
+    EXPECT_TRUE(hut.AddOccupant(&c));
+    EXPECT_EQ(hut.GetOccupantCount(), 3);
+    EXPECT_FALSE(hut.AddOccupant(&d)) << "capacity 3";
 
-    EXPECT_EQ(hut.NextHeldObject(nullptr), &a);
-    EXPECT_EQ(hut.NextHeldObject(&a), &b);
-    EXPECT_EQ(hut.NextHeldObject(&c), nullptr);
-    EXPECT_EQ(hut.NextHeldObject(&d), nullptr) << "not held";
+    EXPECT_EQ(hut.NextOccupant(nullptr), &a);
+    EXPECT_EQ(hut.NextOccupant(&a), &b);
+    EXPECT_EQ(hut.NextOccupant(&c), nullptr);
+    EXPECT_EQ(hut.NextOccupant(&d), nullptr) << "not held";
 
-    EXPECT_TRUE(hut.RemoveHeldObject(&a));
-    EXPECT_FALSE(hut.RemoveHeldObject(&a));
-    EXPECT_EQ(hut.GetHeldCount(), 2);
-    EXPECT_EQ(hut.NextHeldObject(nullptr), &b);
-    EXPECT_TRUE(hut.AddHeldObject(&d));
-    EXPECT_EQ(hut.HeldObjects[0], &d) << "the first empty slot";
+    EXPECT_TRUE(hut.RemoveOccupant(&a));
+    EXPECT_FALSE(hut.RemoveOccupant(&a));
+    EXPECT_EQ(hut.GetOccupantCount(), 2);
+    EXPECT_EQ(hut.NextOccupant(nullptr), &b);
+    EXPECT_TRUE(hut.AddOccupant(&d));
+    EXPECT_EQ(hut.Occupants[0], &d) << "the first empty slot";
 
     StaticObject rock;  // capacity 0
     rock.Type = kMan;
-    EXPECT_FALSE(rock.AddHeldObject(&a));
+    EXPECT_FALSE(rock.AddOccupant(&a));
 }
 
 TEST_F(StaticObjectTest, ALargePassengerFillsTheRaftAlone)
@@ -258,16 +258,16 @@ TEST_F(StaticObjectTest, ALargePassengerFillsTheRaftAlone)
     man.Type = kMan;
     woman.Type = kWoman;
 
-    EXPECT_TRUE(raft.AddHeldObject(&mammoth));
-    EXPECT_EQ(raft.GetHeldCount(), 7);
-    EXPECT_FALSE(raft.AddHeldObject(&man));
-    EXPECT_TRUE(raft.RemoveHeldObject(&mammoth));
-    EXPECT_EQ(raft.GetHeldCount(), 0);
+    EXPECT_TRUE(raft.AddOccupant(&mammoth));
+    EXPECT_EQ(raft.GetOccupantCount(), 7);
+    EXPECT_FALSE(raft.AddOccupant(&man));
+    EXPECT_TRUE(raft.RemoveOccupant(&mammoth));
+    EXPECT_EQ(raft.GetOccupantCount(), 0);
 
-    EXPECT_TRUE(raft.AddHeldObject(&man));
-    EXPECT_TRUE(raft.AddHeldObject(&woman));
-    EXPECT_EQ(raft.GetHeldCount(), 2);
-    EXPECT_FALSE(raft.AddHeldObject(&mammoth)) << "others are aboard";
+    EXPECT_TRUE(raft.AddOccupant(&man));
+    EXPECT_TRUE(raft.AddOccupant(&woman));
+    EXPECT_EQ(raft.GetOccupantCount(), 2);
+    EXPECT_FALSE(raft.AddOccupant(&mammoth)) << "others are aboard";
 }
 
 struct GrowthCase {
@@ -309,11 +309,11 @@ TEST_F(StaticObjectTest, LeavingActionState13LetsGoOfTheTaskTarget)
     hut.Type = kHut;
     AnimateObject worker;
     worker.TaskTarget = &hut;
-    ASSERT_TRUE(hut.AddHeldObject(&worker));
+    ASSERT_TRUE(hut.AddOccupant(&worker));
     worker.SetActionState(13);
     worker.StepCount = 7;
     worker.SetActionState(2);
-    EXPECT_EQ(hut.NextHeldObject(nullptr), nullptr);
+    EXPECT_EQ(hut.NextOccupant(nullptr), nullptr);
     EXPECT_EQ(worker.StepCount, 7) << "states 0, 2, 3 and 6 keep the walk count";
     worker.SetActionState(5);
     EXPECT_EQ(worker.StepCount, -1);
@@ -370,19 +370,19 @@ TEST_F(StaticObjectTest, StatusCodeTakesTheFirstMarkThatApplies)
     };
     const std::vector<Case> cases = {
         {0, 0, 0, 42},
-        {kCrSmartsBlessed, 0, 0, 9},
-        {kCrZombie | kCrSmartsBlessed, 0, 0, 8},
-        {kCrFlying | kCrZombie, 0, 0, 7},
-        {kCrArmourBlessed | kCrFlying, 0, 0, 6},
-        {kCrStrengthBlessed | kCrArmourBlessed, 0, 0, 1},
-        {kCrStrengthBlessed, 0, 5, 3},
-        {kCrPlague, 0, 5, 5},
-        {kCrPlague, kStFlag7, 5, 4},
+        {kEfSmartsBonus, 0, 0, 9},
+        {kEfZombie | kEfSmartsBonus, 0, 0, 8},
+        {kEfWaterWalking | kEfZombie, 0, 0, 7},
+        {kEfArmourBonus | kEfWaterWalking, 0, 0, 6},
+        {kEfStrengthBonus | kEfArmourBonus, 0, 0, 1},
+        {kEfStrengthBonus, 0, 5, 3},
+        {kEfPoisoned, 0, 5, 5},
+        {kEfPoisoned, kStFlag7, 5, 4},
     };
     for (const auto& c : cases) {
         AnimateObject obj;
         obj.StatusCode = 42;
-        obj.CreatureFlags |= c.creature;
+        obj.EffectFlags |= c.creature;
         obj.StatusFlags |= c.status;
         obj.PoisonLevel = c.poison;
         EXPECT_EQ(obj.GetStatusCode(), c.expected);
@@ -417,17 +417,17 @@ TEST_F(StaticObjectTest, ShownAttributesRecomputeTheState)
         {"SetSecondTarget", [&](AnimateObject& o) { o.SetSecondTarget(&other); }},
         {"SetActionState", [](AnimateObject& o) { o.SetActionState(4); }},
         {"SetGrowth", [](AnimateObject& o) { o.SetGrowth(0); }},
-        {"SetMoveByte", [](AnimateObject& o) { o.SetMoveByte(3); }},
+        {"SetTurnState", [](AnimateObject& o) { o.SetTurnState(3); }},
         {"SetGarrisoned", [](AnimateObject& o) { o.SetGarrisoned(true); }},
-        {"SetVanishesWithPost", [](AnimateObject& o) { o.SetVanishesWithPost(true); }},
-        {"SetRouteQueued", [](AnimateObject& o) { o.SetRouteQueued(true); }},
-        {"SetRouteWanted", [](AnimateObject& o) { o.SetRouteWanted(true); }},
-        {"SetWorkStrokes", [](AnimateObject& o) { o.SetWorkStrokes(2); }},
+        {"SetConcealed", [](AnimateObject& o) { o.SetConcealed(true); }},
+        {"SetWaitingForRoute", [](AnimateObject& o) { o.SetWaitingForRoute(true); }},
+        {"SetRouteRequestPending", [](AnimateObject& o) { o.SetRouteRequestPending(true); }},
+        {"SetWorkMotion", [](AnimateObject& o) { o.SetWorkMotion(2); }},
         {"SetPractising", [](AnimateObject& o) { o.SetPractising(true); }},
-        {"SetArmourBlessed", [](AnimateObject& o) { o.SetArmourBlessed(true); }},
-        {"SetStrengthBlessed", [](AnimateObject& o) { o.SetStrengthBlessed(true); }},
-        {"SetFlying", [](AnimateObject& o) { o.SetFlying(true); }},
-        {"SetSmartsBlessed", [](AnimateObject& o) { o.SetSmartsBlessed(true); }},
+        {"SetArmourBonus", [](AnimateObject& o) { o.SetArmourBonus(true); }},
+        {"SetStrengthBonus", [](AnimateObject& o) { o.SetStrengthBonus(true); }},
+        {"SetWaterWalking", [](AnimateObject& o) { o.SetWaterWalking(true); }},
+        {"SetSmartsBonus", [](AnimateObject& o) { o.SetSmartsBonus(true); }},
     };
     for (const auto& [name, set] : recompute) {
         AnimateObject obj;
@@ -440,10 +440,10 @@ TEST_F(StaticObjectTest, ShownAttributesRecomputeTheState)
     const std::vector<std::pair<const char*, std::function<void(AnimateObject&)>>> bookkeeping = {
         {"SetArmour", [](AnimateObject& o) { o.SetArmour(3); }},
         {"SetAge", [](AnimateObject& o) { o.SetAge(3); }},
-        {"SetDecisionDelay", [](AnimateObject& o) { o.SetDecisionDelay(3); }},
-        {"SetBehaviourMode", [](AnimateObject& o) { o.SetBehaviourMode(3); }},
+        {"SetIdleCountdown", [](AnimateObject& o) { o.SetIdleCountdown(3); }},
+        {"SetMakeWayKind", [](AnimateObject& o) { o.SetMakeWayKind(3); }},
         {"SetConstructionTarget", [&](AnimateObject& o) { o.SetConstructionTarget(&other); }},
-        {"SetLoaded", [](AnimateObject& o) { o.SetLoaded(true); }},
+        {"SetCarried", [](AnimateObject& o) { o.SetCarried(true); }},
     };
     for (const auto& [name, set] : bookkeeping) {
         AnimateObject obj;
@@ -457,13 +457,13 @@ TEST_F(StaticObjectTest, ShownMarksResetTheSpriteFrame)
 {
     const std::vector<std::pair<const char*, std::function<void(AnimateObject&)>>> cases = {
         {"SetShowsDamage", [](AnimateObject& o) { o.SetShowsDamage(true); }},
-        {"SetGroupNumber", [](AnimateObject& o) { o.SetGroupNumber(2); }},
+        {"SetControlGroup", [](AnimateObject& o) { o.SetControlGroup(2); }},
         {"SetStatusCode", [](AnimateObject& o) { o.SetStatusCode(2); }},
         {"AddPoison", [](AnimateObject& o) { o.AddPoison(2); }},
-        {"SetPlague", [](AnimateObject& o) { o.SetPlague(true); }},
-        {"SetAflame", [](AnimateObject& o) { o.SetAflame(true); }},
+        {"SetPoisoned", [](AnimateObject& o) { o.SetPoisoned(true); }},
+        {"SetEnraged", [](AnimateObject& o) { o.SetEnraged(true); }},
         {"SetZombie", [](AnimateObject& o) { o.SetZombie(true); }},
-        {"SetCreatureFlag18", [](AnimateObject& o) { o.SetCreatureFlag18(true); }},
+        {"SetMarked", [](AnimateObject& o) { o.SetMarked(true); }},
         {"ResetSpriteFrame", [](AnimateObject& o) { o.ResetSpriteFrame(); }},
     };
     for (const auto& [name, set] : cases) {
@@ -531,7 +531,7 @@ TEST_F(StaticObjectTest, AgeGroupsFoodHurtAndHive)
     AnimateObject eater;
     eater.Type = kMan;
     EXPECT_EQ(eater.GetFoodNeeded(), 3);
-    eater.CreatureFlags |= kCrZombie;
+    eater.EffectFlags |= kEfZombie;
     EXPECT_EQ(eater.GetFoodNeeded(), 0);
 
     StaticObject field;
@@ -608,17 +608,17 @@ TEST_F(StaticObjectTest, SpecialStatesAndSelectionMarks)
         {"Fetish", 12, 0, 0, 0, true},
         {"weapon with shield", 6, 0, 0, 0, true},
         {"plain weapon", 4, 0, 0, 0, false},
-        {"plague", 0, kCrPlague, 0, 0, true},
-        {"aflame", 0, kCrAflame, 0, 0, true},
+        {"plague", 0, kEfPoisoned, 0, 0, true},
+        {"aflame", 0, kEfEnraged, 0, 0, true},
         {"spell held", 0, 0, kStSpellHeld, 0, true},
-        {"garrisoned hides it", 12, kCrPlague, 0, kMvGarrisoned, false},
+        {"garrisoned hides it", 12, kEfPoisoned, 0, kMvGarrisoned, false},
     };
     for (const auto& c : cases) {
         AnimateObject obj;
         obj.CarriedItem = c.item;
-        obj.CreatureFlags |= c.creature;
+        obj.EffectFlags |= c.creature;
         obj.StatusFlags |= c.status;
-        obj.MoveFlags |= c.move;
+        obj.MobileFlags |= c.move;
         EXPECT_EQ(obj.HasSpecialState(), c.expected) << c.what;
     }
     StaticObject obj;

@@ -29,7 +29,7 @@ TEST_F(PathFinderTest, StraightRoutePacksIntoRunsOfSeven)
     EXPECT_EQ(path.RunCount(1), 2);
     EXPECT_EQ(path.RunCount(2), 0);
     EXPECT_EQ(path.RunDirection(2), 0);
-    EXPECT_EQ(unit.Path[0] >> 30, 0u);
+    EXPECT_EQ(unit.RouteRecord[0] >> 30, 0u);
     EXPECT_EQ(Walk({20, 60}, path), (HexCoord{20, 69}));
     EXPECT_FALSE(AnySearchMark());
 }
@@ -37,9 +37,9 @@ TEST_F(PathFinderTest, StraightRoutePacksIntoRunsOfSeven)
 TEST_F(PathFinderTest, UnitOnItsGoalHasNothingToSearch)
 {
     PathTestUnit& unit = AddUnit(1, {20, 60}, {20, 60});
-    unit.Path[0] = 0x12345;
+    unit.RouteRecord[0] = 0x12345;
     EXPECT_EQ(Find(unit), kPathNothingToSearch);
-    EXPECT_EQ(unit.Path[0], 0x12345u);
+    EXPECT_EQ(unit.RouteRecord[0], 0x12345u);
 }
 
 TEST_F(PathFinderTest, RouteGoesRoundAWallWithinTheNodeLimit)
@@ -126,13 +126,13 @@ TEST_F(PathFinderTest, WorkerModeCachesRoutesAndFailures)
     EXPECT_EQ(finder.FindPath(&unit, 7, 2, 1000, true, 0, kNoTimeBudget), kPathWithdrawn);
     EXPECT_EQ(cache.count, 0);
 
-    unit.SetRouteWanted(true);
+    unit.SetRouteRequestPending(true);
     ASSERT_EQ(finder.FindPath(&unit, 7, 2, 1000, true, 0, kNoTimeBudget), kPathFound);
     ASSERT_EQ(cache.count, 1);
     EXPECT_EQ(cache.entries[0].result, kPathFound);
     EXPECT_EQ(cache.entries[0].path, finder.LastPath());
     EXPECT_EQ(Walk({20, 60}, finder.LastPath()), (HexCoord{20, 69}));
-    EXPECT_EQ(unit.Path[0], 0u);  // worker mode never writes into the unit
+    EXPECT_EQ(unit.RouteRecord[0], 0u);  // worker mode never writes into the unit
     EXPECT_FALSE(AnySearchMark());
 
     // A failure is remembered for the same start, goal and class (while a
@@ -140,7 +140,7 @@ TEST_F(PathFinderTest, WorkerModeCachesRoutesAndFailures)
     Gamestate state;
     SetGamestate(&state);
     PathTestUnit& other = AddUnit(2, {40, 60}, {40, 90});
-    other.SetRouteQueued(true);
+    other.SetWaitingForRoute(true);
     EXPECT_EQ(finder.FindPath(&other, 7, 2, 5, true, 0, kNoTimeBudget), kPathNotFound);
     EXPECT_EQ(cache.entries[1].result, kPathWithdrawn);
     EXPECT_EQ(finder.FindPath(&other, 7, 2, 5000, true, 0, kNoTimeBudget), kPathWithdrawn);
@@ -154,7 +154,7 @@ TEST_F(PathFinderTest, WorkerSearchAbandonedWhenToldToStop)
     int checks = 0;
     finder.SetYield([&checks] { return ++checks < 5; });
     PathTestUnit& unit = AddUnit(1, {20, 60}, {90, 100});
-    unit.SetRouteWanted(true);
+    unit.SetRouteRequestPending(true);
     EXPECT_EQ(finder.FindPath(&unit, 7, 2, 5000, true, 0, kNoTimeBudget), kPathWithdrawn);
     EXPECT_EQ(checks, 5);
     EXPECT_EQ(cache.count, 0);
@@ -204,8 +204,8 @@ TEST_F(PathFinderTest, EqualCandidatesFollowTheTieRules)
                 EXPECT_EQ(n.parent, c.nodes[i].parent) << i;
                 EXPECT_EQ(n.cost, c.nodes[i].cost) << i;
             }
-            EXPECT_EQ(unit.Path[0], c.record0);
-            EXPECT_EQ(unit.Path[1], 0u);
+            EXPECT_EQ(unit.RouteRecord[0], c.record0);
+            EXPECT_EQ(unit.RouteRecord[1], 0u);
         }
         for (const HexCoord& b : c.blocked) map->GetCell(b.col, b.row)->SetMoveLimit(0);
     }
@@ -290,9 +290,9 @@ TEST_F(PathFinderTest, OfferHeapSelectsWhatTheLinearScanSelects)
         const int32_t weight = weights[next(7)];
         const int32_t limit = limits[next(4)];
         const int32_t got = finder.FindPath(&unit, 7, weight, limit, false, 0, kNoTimeBudget);
-        const uint32_t gotPath[kPackedPathRecords] = {unit.Path[0], unit.Path[1], unit.Path[2], unit.Path[3],
-                                                      unit.Path[4], unit.Path[5], unit.Path[6], unit.Path[7],
-                                                      unit.Path[8], unit.Path[9]};
+        const uint32_t gotPath[kPackedPathRecords] = {unit.RouteRecord[0], unit.RouteRecord[1], unit.RouteRecord[2], unit.RouteRecord[3],
+                                                      unit.RouteRecord[4], unit.RouteRecord[5], unit.RouteRecord[6], unit.RouteRecord[7],
+                                                      unit.RouteRecord[8], unit.RouteRecord[9]};
         const int32_t want = reference.FindPath(&unit, 7, weight, limit, false, 0, kNoTimeBudget);
         SCOPED_TRACE(testing::Message() << "query " << query << " weight " << weight << " limit " << limit);
         ASSERT_EQ(got, want);
@@ -306,7 +306,7 @@ TEST_F(PathFinderTest, OfferHeapSelectsWhatTheLinearScanSelects)
             ++found;
             EXPECT_EQ(finder.Goal(), reference.Goal());
             EXPECT_EQ(finder.LastPath(), reference.LastPath());
-            for (int r = 0; r < kPackedPathRecords; ++r) EXPECT_EQ(gotPath[r], unit.Path[r]) << r;
+            for (int r = 0; r < kPackedPathRecords; ++r) EXPECT_EQ(gotPath[r], unit.RouteRecord[r]) << r;
         } else if (got == kPathNotFound) {
             ++failed;
         }

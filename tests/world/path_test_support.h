@@ -22,11 +22,11 @@
 // A unit that remembers the path results it is handed.
 class PathTestUnit : public AnimateObject {
 public:
-    bool TakePathResult(const uint8_t* command) override
+    bool ApplyPathResult(const uint8_t* command) override
     {
         taken.emplace_back(command, command + 60);
-        SetRouteQueued(false);
-        SetRouteWanted(false);
+        SetWaitingForRoute(false);
+        SetRouteRequestPending(false);
         return true;
     }
     std::vector<std::vector<uint8_t>> taken;
@@ -103,7 +103,7 @@ protected:
     static PackedPath UnitPath(AnimateObject& unit)
     {
         PackedPath p;
-        std::memcpy(p.records.data(), unit.Path, sizeof unit.Path);
+        std::memcpy(p.records.data(), unit.RouteRecord, sizeof unit.RouteRecord);
         return p;
     }
 

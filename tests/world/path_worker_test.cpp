@@ -61,7 +61,7 @@ protected:
     PathTestUnit& Waiting(int32_t id, HexCoord at, HexCoord to, int8_t owner = 1)
     {
         PathTestUnit& u = AddUnit(id, at, to, owner);
-        u.SetRouteWanted(true);
+        u.SetRouteRequestPending(true);
         return u;
     }
     // Gives slices until `n` results have been sent (bounded).
@@ -103,7 +103,7 @@ TEST_F(PathWorkerTest, QueueHoldsFiftyDistinctUnitsAndDropsWithdrawnOnes)
 
     // A unit that stopped waiting and one that is gone leave the queue at the
     // next offer, on every machine alike.
-    units[2]->SetRouteWanted(false);
+    units[2]->SetRouteRequestPending(false);
     RemoveUnit(4);
     EXPECT_TRUE(worker->Enqueue(51, 0));
     EXPECT_EQ(worker->Count(), kPathQueueSize - 1);
@@ -115,10 +115,10 @@ TEST_F(PathWorkerTest, RouteTravelsAsCommand1008AndReachesTheUnit)
 {
     SetPathWorker(worker.get());
     PathTestUnit& unit = Waiting(9, {20, 60}, {20, 69});
-    unit.PathSerial = 41;
+    unit.TaskGeneration = 41;
     ASSERT_TRUE(worker->Enqueue(9, 0));
-    unit.SetRouteWanted(false);
-    unit.SetRouteQueued(true);
+    unit.SetRouteRequestPending(false);
+    unit.SetWaitingForRoute(true);
 
     SliceUntilSent(*worker, 1);
     EXPECT_TRUE(unit.taken.empty());  // nothing changes before the turn executes it
@@ -154,8 +154,8 @@ TEST_F(PathWorkerTest, FailureIsSentAndAnsweredFromTheCacheNextTime)
     EXPECT_EQ(Parse(unit.taken[0]).result, kPathNotFound);
     EXPECT_EQ(Parse(unit.taken[0]).path, (std::array<uint32_t, 10>{}));
 
-    unit.SetRouteWanted(true);
-    unit.BumpPathSerial();
+    unit.SetRouteRequestPending(true);
+    unit.BumpTaskGeneration();
     ASSERT_TRUE(worker->Enqueue(3, 0));
     SliceUntilSent(*worker, 1);
     ExecuteTurn();
@@ -168,7 +168,7 @@ TEST_F(PathWorkerTest, StaleOrForeignResultsLeaveTheRequestQueued)
 {
     SetPathWorker(worker.get());
     PathTestUnit& unit = Waiting(5, {20, 60}, {20, 69});
-    unit.PathSerial = 7;
+    unit.TaskGeneration = 7;
     ASSERT_TRUE(worker->Enqueue(5, 0));
     PathResultCommand cmd;
     cmd.objectId = 5;
@@ -245,7 +245,7 @@ TEST_F(PathWorkerTest, ParkedWorkerSearchNeverChangesAGameThreadSearch)
     Waiting(1, {20, 66}, {100, 110});
     ASSERT_TRUE(worker->Enqueue(1, 0));
     worker->RunSlice(2);
-    std::memset(walker.Path, 0, sizeof walker.Path);
+    std::memset(walker.RouteRecord, 0, sizeof walker.RouteRecord);
     ASSERT_EQ(gameFinder.FindPath(&walker, 7, 2, 1000, false, 0, kNoTimeBudget), kPathFound);
     EXPECT_EQ(UnitPath(walker), alone);
     worker->Stop();
@@ -268,7 +268,7 @@ TEST_F(PathWorkerTest, EveryMachineAcceptsAlikeWhoeverSearches)
         for (size_t at = 0; at + PathResultCommand::kLength <= queue.size(); at += PathResultCommand::kLength)
             ExecutePathResultCommand(queue.data() + at, PathResultCommand::kLength, true);
         for (auto& u : units) {
-            u->SetRouteQueued(true);  // still waiting for the second machine's turn
+            u->SetWaitingForRoute(true);  // still waiting for the second machine's turn
         }
     }
     EXPECT_EQ(worker->Count(), 0);

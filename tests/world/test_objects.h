@@ -51,13 +51,13 @@ public:
     void SetTarget(BaseObject* o) override { target = o; }
     void TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t) override { damage += amount; }
     uint8_t GetAction() override { return action; }
-    uint8_t GetHeldCount() override { return held; }
+    uint8_t GetOccupantCount() override { return held; }
 
     BaseObject* GetSectorNext() override { return sectorNext; }
     void SetSectorNext(BaseObject* o) override { sectorNext = o; }
     bool IsGarrisoned() override { return garrisoned; }
-    uint8_t GetBehaviourMode() override { return behaviour; }
-    void SetBehaviourMode(uint8_t v) override { behaviour = v; }
+    uint8_t GetMakeWayKind() override { return behaviour; }
+    void SetMakeWayKind(uint8_t v) override { behaviour = v; }
     void ClearTask(int32_t, int32_t, int32_t, int32_t) override { ++tasksCleared; }
     void SetConstructionTarget(BaseObject* o) override { constructionTarget = o; }
 
