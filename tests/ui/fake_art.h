@@ -3,6 +3,7 @@
 
 #include "ui/toolkit/ui_art.h"
 
+#include <array>
 #include <map>
 #include <string>
 #include <utility>
@@ -15,6 +16,9 @@ public:
         FrameColours colours;
         int32_t x, y;
         bool clipped;
+        UiRect clip{};            // when clipped
+        int32_t builtRow = -1;    // the row of a table built for the draw, else -1
+        std::array<int32_t, 5> variants{-1, -1, -1, -1, -1};
     };
 
     FakeArt() { SetUiArt(this); }
@@ -48,7 +52,14 @@ public:
                           const UiRect* clip) override
     {
         if (!HasFrame(sprite, frame) || !HasColours(sprite, colours)) return;
-        drawn.push_back(Drawn{sprite, frame, colours, x, y, clip != nullptr});
+        drawn.push_back(Drawn{sprite, frame, colours, x, y, clip != nullptr, clip ? *clip : UiRect{}});
+    }
+    void DrawFrameWithColours(DisplaySurface*, int32_t sprite, int32_t frame, const BuiltColours& colours, int32_t x,
+                              int32_t y, const UiRect* clip) override
+    {
+        if (!HasFrame(sprite, frame)) return;
+        drawn.push_back(Drawn{sprite, frame, FrameColours::Own, x, y, clip != nullptr, clip ? *clip : UiRect{},
+                              colours.row, colours.variants});
     }
 
     // The glyph frames drawn, as characters where they are letters.

@@ -33,3 +33,8 @@ bool UiArt::HasColours(int32_t, FrameColours)
 }
 
 void UiArt::DrawFrameClipped(DisplaySurface*, int32_t, int32_t, FrameColours, int32_t, int32_t, const UiRect*) {}
+
+void UiArt::DrawFrameWithColours(DisplaySurface*, int32_t, int32_t, const BuiltColours&, int32_t, int32_t,
+                                 const UiRect*)
+{
+}

@@ -6,6 +6,7 @@
 
 #include "ui/toolkit/ui_panel.h"
 
+#include <array>
 #include <cstdint>
 
 class DisplaySurface;
@@ -20,6 +21,19 @@ struct FrameRect {
 // table of the caption font.
 enum class FrameColours : uint8_t { Own, Red, Green, Blue, Magenta, Black, DirectFont };
 
+// A colour table built afresh for one draw: a colour row (a sprite id, or one
+// of the level bar's three colourings) in shade 0 with the five colour-group
+// variants (-1: none).
+struct BuiltColours {
+    int32_t row = 0;
+    std::array<int32_t, 5> variants{-1, -1, -1, -1, -1};
+};
+
+// The level bar's colourings: below its low threshold, below its high one,
+// and at or above both.
+constexpr int32_t kBarColoursLow = 512;
+constexpr int32_t kBarColoursMiddle = 513;
+constexpr int32_t kBarColoursHigh = 514;
 // The sprite ids the toolkit draws from.
 constexpr int32_t kControlArtBase = 285;  // a control's default art: 285 + kind
 constexpr int32_t kFontSpriteBase = 328;  // fonts 0..4: sprites 328..332
@@ -44,6 +58,9 @@ public:
     // display suspends drawing.
     virtual void DrawFrameClipped(DisplaySurface* surface, int32_t spriteId, int32_t frame, FrameColours colours,
                                   int32_t x, int32_t y, const UiRect* clip);
+    // The same with a colour table built for this draw.
+    virtual void DrawFrameWithColours(DisplaySurface* surface, int32_t spriteId, int32_t frame,
+                                      const BuiltColours& colours, int32_t x, int32_t y, const UiRect* clip);
 };
 
 // The art in use: the base one unless a test set another.
