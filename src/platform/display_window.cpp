@@ -153,8 +153,16 @@ private:
         case SDL_KEYUP: {
             const bool down = e.type == SDL_KEYDOWN;
             const uint32_t vk = VirtualKeyFromKeycode(e.key.keysym.sym);
+            // The event carries the modifier state after this key, both
+            // sides of Shift, Ctrl and Alt together, and the toggles.
+            const uint16_t mod = e.key.keysym.mod;
+            SetKeyToggled(VK_CAPITAL, (mod & KMOD_CAPS) != 0);
+            SetKeyToggled(VK_NUMLOCK, (mod & KMOD_NUM) != 0);
             if (!vk) break;
-            SetKeyDown(vk, down);
+            if (vk == VK_SHIFT) SetKeyDown(vk, (mod & KMOD_SHIFT) != 0);
+            else if (vk == VK_CONTROL) SetKeyDown(vk, (mod & KMOD_CTRL) != 0);
+            else if (vk == VK_MENU) SetKeyDown(vk, (mod & KMOD_ALT) != 0);
+            else SetKeyDown(vk, down);
             const bool sys = (e.key.keysym.mod & KMOD_ALT) || vk == VK_MENU || vk == VK_F1 + 9;
             const uint32_t msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
             out.push_back({msg, vk, KeyParam(e.key, down)});

@@ -9,7 +9,43 @@ namespace platform {
 
 namespace {
 std::array<std::atomic<bool>, 256> g_keyDown{};
+std::array<std::atomic<bool>, 256> g_keyToggled{};
+
+// The signs of the keys other than letters on the US layout: unshifted and
+// shifted.
+struct SignKey {
+    uint32_t vk;
+    char plain, shifted;
+};
+constexpr SignKey kSignKeys[] = {
+    {'0', '0', ')'},         {'1', '1', '!'},         {'2', '2', '@'},         {'3', '3', '#'},
+    {'4', '4', '$'},         {'5', '5', '%'},         {'6', '6', '^'},         {'7', '7', '&'},
+    {'8', '8', '*'},         {'9', '9', '('},         {VK_SPACE, ' ', ' '},    {VK_OEM_1, ';', ':'},
+    {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'}, {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'},
+    {VK_OEM_2, '/', '?'},    {VK_OEM_3, '`', '~'},    {VK_OEM_4, '[', '{'},    {VK_OEM_5, '\\', '|'},
+    {VK_OEM_6, ']', '}'},    {VK_OEM_7, '\'', '"'},   {VK_MULTIPLY, '*', '*'}, {VK_ADD, '+', '+'},
+    {VK_SUBTRACT, '-', '-'}, {VK_DECIMAL, '.', '.'},  {VK_DIVIDE, '/', '/'},   {VK_BACK, 8, 8},
+    {VK_TAB, 9, 9},          {VK_RETURN, 13, 13},     {VK_ESCAPE, 27, 27},
+};
+
+// What a key types while Ctrl is held: control characters only.
+char ControlCharacter(uint32_t vk, bool shift)
+{
+    if (vk >= 'A' && vk <= 'Z') return char(vk - 'A' + 1);
+    switch (vk) {
+    case VK_OEM_4: return shift ? 0 : 27;
+    case VK_OEM_5: return shift ? 0 : 28;
+    case VK_OEM_6: return shift ? 0 : 29;
+    case '6': return shift ? 30 : 0;
+    case VK_OEM_MINUS: return shift ? 31 : 0;
+    case VK_SPACE: return ' ';
+    case VK_BACK: return 127;
+    case VK_RETURN: return 10;
+    case VK_ESCAPE: return 27;
+    default: return 0;
+    }
 }
+}  // namespace
 
 uint32_t VirtualKeyFromKeycode(int32_t keycode)
 {
@@ -85,6 +121,50 @@ bool IsKeyDown(uint32_t virtualKey)
 void SetKeyDown(uint32_t virtualKey, bool down)
 {
     if (virtualKey < g_keyDown.size()) g_keyDown[virtualKey].store(down, std::memory_order_relaxed);
+}
+
+void SetKeyToggled(uint32_t virtualKey, bool on)
+{
+    if (virtualKey < g_keyToggled.size()) g_keyToggled[virtualKey].store(on, std::memory_order_relaxed);
+}
+
+bool GetKeyboardState(KeyboardState& state)
+{
+    for (size_t vk = 0; vk < state.size(); ++vk) {
+        uint8_t bits = 0;
+        if (g_keyDown[vk].load(std::memory_order_relaxed)) bits |= kKeyStateDown;
+        if (g_keyToggled[vk].load(std::memory_order_relaxed)) bits |= kKeyStateToggled;
+        state[vk] = bits;
+    }
+    return true;
+}
+
+int TranslateKey(uint32_t virtualKey, const KeyboardState& state, char out[2])
+{
+    if (virtualKey >= state.size()) return 0;
+    const auto down = [&](uint32_t vk) { return (state[vk] & kKeyStateDown) != 0; };
+    const bool shift = down(VK_SHIFT);
+    const bool control = down(VK_CONTROL);
+    if (control && down(VK_MENU)) return 0;
+    char c = 0;
+    if (control) {
+        c = ControlCharacter(virtualKey, shift);
+    } else if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        const bool upper = shift != ((state[VK_CAPITAL] & kKeyStateToggled) != 0);
+        c = char(upper ? virtualKey : virtualKey - 'A' + 'a');
+    } else if (virtualKey >= VK_NUMPAD0 && virtualKey <= VK_NUMPAD0 + 9) {
+        c = char('0' + (virtualKey - VK_NUMPAD0));
+    } else {
+        for (const SignKey& key : kSignKeys) {
+            if (key.vk == virtualKey) {
+                c = shift ? key.shifted : key.plain;
+                break;
+            }
+        }
+    }
+    if (c == 0) return 0;
+    out[0] = c;
+    return 1;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // window system's keys and buttons to them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace platform {
@@ -115,5 +116,23 @@ inline int64_t MousePointParam(int x, int y)
 bool IsKeyDown(uint32_t virtualKey);
 // Records a key's state (the display window's event translation).
 void SetKeyDown(uint32_t virtualKey, bool down);
+// Records whether a toggle key (Caps Lock, Num Lock) is on.
+void SetKeyToggled(uint32_t virtualKey, bool on);
+
+// The keyboard as the key translation reads it, by virtual-key code: bit
+// 0x80 the key is held down, bit 0x01 a toggle key is on.
+using KeyboardState = std::array<uint8_t, 256>;
+constexpr uint8_t kKeyStateDown = 0x80;
+constexpr uint8_t kKeyStateToggled = 0x01;
+
+// The state as the display window last saw it. True: it can always be read.
+bool GetKeyboardState(KeyboardState& state);
+
+// The characters that `virtualKey` types with `state`, on the US keyboard
+// layout: writes 0, 1 or 2 characters to `out` and returns how many. Shift
+// and Caps Lock choose the case and the shifted signs; with Ctrl a key types
+// a control character (below 32, or 127) or nothing; Ctrl with Alt types
+// nothing. The layout has no dead keys.
+int TranslateKey(uint32_t virtualKey, const KeyboardState& state, char out[2]);
 
 }  // namespace platform

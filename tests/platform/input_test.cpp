@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace platform;
 
 TEST(Input, KeysBecomeWindowsVirtualKeys)
@@ -38,4 +40,54 @@ TEST(Input, KeyStateFollowsTheLastEvent)
     SetKeyDown(VK_RETURN, false);
     EXPECT_FALSE(IsKeyDown(VK_RETURN));
     EXPECT_FALSE(IsKeyDown(1000));
+}
+
+TEST(Input, KeysTypeTheCharactersOfTheUsLayout)
+{
+    enum : uint8_t { kShift = 1, kCaps = 2, kCtrl = 4, kAlt = 8 };
+    const struct {
+        uint32_t vk;
+        uint8_t held;
+        const char* typed;  // "" for none
+    } cases[] = {
+        {'A', 0, "a"},           {'A', kShift, "A"},       {'A', kCaps, "A"},
+        {'A', kShift | kCaps, "a"}, {'1', 0, "1"},        {'1', kShift, "!"},
+        {'1', kCaps, "1"},       {'0', kShift, ")"},       {VK_OEM_PERIOD, 0, "."},
+        {VK_OEM_PERIOD, kShift, ">"}, {VK_OEM_3, 0, "`"}, {VK_OEM_5, kShift, "|"},
+        {VK_OEM_7, kShift, "\""}, {VK_SPACE, kShift, " "}, {VK_NUMPAD0 + 7, 0, "7"},
+        {VK_DECIMAL, 0, "."},    {VK_RETURN, 0, "\r"},     {VK_BACK, 0, "\b"},
+        {'A', kAlt, "a"},        {'C', kCtrl, "\x03"},     {VK_OEM_4, kCtrl, "\x1b"},
+        {'1', kCtrl, ""},        {VK_OEM_PERIOD, kCtrl, ""}, {'A', kCtrl | kAlt, ""},
+        {VK_F1, 0, ""},          {VK_LEFT, 0, ""},         {VK_SHIFT, kShift, ""},
+        {VK_DELETE, 0, ""},      {300, 0, ""},
+    };
+    for (const auto& c : cases) {
+        KeyboardState state{};
+        if (c.held & kShift) state[VK_SHIFT] = kKeyStateDown;
+        if (c.held & kCaps) state[VK_CAPITAL] = kKeyStateToggled;
+        if (c.held & kCtrl) state[VK_CONTROL] = kKeyStateDown;
+        if (c.held & kAlt) state[VK_MENU] = kKeyStateDown;
+        char out[2] = {};
+        const int count = TranslateKey(c.vk, state, out);
+        EXPECT_EQ(std::string(out, size_t(count)), c.typed) << "vk " << c.vk << " held " << int(c.held);
+    }
+}
+
+TEST(Input, KeyboardStateHoldsHeldAndToggledKeys)
+{
+    SetKeyDown(VK_SHIFT, true);
+    SetKeyToggled(VK_CAPITAL, true);
+    KeyboardState state{};
+    ASSERT_TRUE(GetKeyboardState(state));
+    EXPECT_EQ(state[VK_SHIFT], kKeyStateDown);
+    EXPECT_EQ(state[VK_CAPITAL], kKeyStateToggled);
+    EXPECT_EQ(state['A'], 0);
+    char out[2];
+    ASSERT_EQ(TranslateKey('Q', state, out), 1);
+    EXPECT_EQ(out[0], 'q');
+    SetKeyDown(VK_SHIFT, false);
+    SetKeyToggled(VK_CAPITAL, false);
+    ASSERT_TRUE(GetKeyboardState(state));
+    EXPECT_EQ(state[VK_SHIFT], 0);
+    EXPECT_EQ(state[VK_CAPITAL], 0);
 }
