@@ -4,9 +4,15 @@
 
 #include <cstdint>
 
+#include "map/hex_types.h"
+
+class BaseObject;
 class ByteReader;
 class ByteWriter;
+class CommandSender;
 class Gamestate;
+class HexMap;
+class Tribe;
 
 // What a computer player is doing now; chosen by its unit orders.
 enum AiMode : int32_t {
@@ -60,6 +66,102 @@ public:
     // The base research priority of a category 0..8 (0 outside); draws
     // LocalRandom for categories 1 and 2.
     int32_t GetResearchBias(int32_t category) const;
+
+    // ---- the update rotation (ai_update.cpp) ----
+    // One call per game tick for a computer-run slot: census, unit orders,
+    // building placement or threat assessment in rotation. Game thread,
+    // single machine or host only.
+    void Update();
+    // Phase 2: chooses a building type and a site and orders a signpost.
+    void PlaceBuilding();
+
+    // ---- priorities (ai_priorities.cpp) ----
+    // The census weight of one structure of a type: 0 or negative.
+    int32_t GetBuildingWeight(int32_t type) const;
+    void ResetWorkingPriorities();
+    void AdjustResearchPriorities();
+    void AdjustBuildPriorities();
+    // The type to build next, or a negative value when nothing can be built.
+    int32_t ChooseBuildingType();
+    // Whether the player owns the technology the type needs.
+    bool CanBuildType(int32_t type) const;
+    void RaiseResearchDeficit();
+
+    // ---- census, jobs and threats (ai_census.cpp) ----
+    void TakeCensus();
+    void FindBuildCentres();
+    void CountResourceSites();
+    // Shares the civilians out over the jobs into `jobTarget`.
+    void PlanJobs();
+    void AssessThreats();
+
+    // ---- sites and building orders (ai_sites.cpp) ----
+    // The stretch across the first obstacle between the base and the target;
+    // false when there is none (road: also when no road fits it).
+    bool FindCrossingSegment(HexCoord& start, HexCoord& end, bool road);
+    // A site for the type, or no position; a road also yields its other end.
+    HexPos FindBuildingSite(int32_t type, int32_t centre, HexPos& end);
+    BaseObject* FindFirstOwnStructure() const;
+    bool IsDryLineClear(int32_t fromCol, int32_t fromRow, int32_t toCol, int32_t toRow) const;
+    // Sends the signposts for a building, or a line of them for a road.
+    void OrderBuilding(int32_t type, HexPos site, HexPos end);
+
+    // ---- unit orders (ai_unit_orders.cpp) ----
+    void CommandUnits();
+    void ChooseMode();
+    // A post for a sentry near an own structure, or (-1, -1).
+    HexCoord ChooseSentryPost();
+    void CommandRaft(BaseObject* raft);
+    bool CrewSiegeEngine(BaseObject* engine);
+    void ChooseResearch();
+    static bool IsCombatItem(int32_t kind);
+
+    // ---- work assignment and breeders (ai_work.cpp) ----
+    // Puts a member to a job; returns the job it was given.
+    int32_t AssignWork(BaseObject* unit, int32_t job);
+    void StartJob1(BaseObject* unit);
+    void StartJob2(BaseObject* unit);
+    void StartJob7(BaseObject* unit);
+    void StartJob8(BaseObject* unit);
+    void StartJob9(BaseObject* unit);
+    void StartGuardJob(BaseObject* unit);
+    // The gatherers; wood and stone also search without a unit.
+    void GatherWood(BaseObject* unit);
+    void GatherStone(BaseObject* unit);
+    void GatherBone(BaseObject* unit);
+    void GatherEggs(BaseObject* unit);
+    BaseObject* FindNearestOwnOfType(BaseObject* unit, int32_t type) const;
+    void BalanceBreeders();
+    void ChooseBestBreeders();
+
+    // ---- attacks (ai_attack.cpp) ----
+    void PlanAttack();
+    BaseObject* ChooseTarget(bool weighted);
+    void LaunchAttack(BaseObject* target);
+    void FlankAttack(BaseObject* target);
+    BaseObject* FindFlankPoint(BaseObject* target, HexCoord& point);
+    void LaunchRaid();
+    void LaunchSkirmish();
+
+    // ---- rituals (ai_rituals.cpp) ----
+    void PlanRituals();
+    bool CastRitual(int32_t ritual);
+    void RestoreBreedingSexes();
+    BaseObject* PickConvert(int32_t kind);
+    BaseObject* PickHunterNearTarget();
+    BaseObject* PickStrandedUnit();
+    BaseObject* PickEngagedHunter();
+    BaseObject* PickStrongCreature();
+    BaseObject* PickEnemyUnit();
+
+    // ---- the world as the computer player sees it (ai_world.cpp) ----
+    // The target and build centre entry as objects (null when gone).
+    BaseObject* Target() const;
+    BaseObject* Centre(int32_t index) const;
+    // The last valid build centre, else a ready campfire, a ready totem pole
+    // or the first own object; null when the player has nothing.
+    BaseObject* HomeObject() const;
+    Tribe* OwnTribe() const;
 
     // The objects it works around, held as ids and looked up at each use so
     // that a removed object is never reached.
@@ -145,6 +247,13 @@ public:
     uint32_t phaseCounter = 0;
 
 private:
+    // The unit-order rules for a creature or engine, and a signpost's expiry.
+    void CommandCreature(BaseObject* o, int32_t* breedCount);
+    void ExpireSignpost(BaseObject* signpost);
+    static bool UnderConstructionOrHome(BaseObject* o);
+    // The bone or egg search of a gatherer: a move order to the nearest one.
+    void GatherFromList(BaseObject* unit, bool eggs);
+
     // A reset record: saved fields at their start values, `structureCount`
     // kept from `from`.
     AiPlayer(const AiPlayer& from, int);

@@ -260,6 +260,16 @@ public:
     {
         if (GameController* controller = GameController::Get()) controller->scenarioModified = 1;
     }
+    int32_t CampaignTribe() override
+    {
+        GameController* controller = GameController::Get();
+        return controller ? controller->campaignTribe : 0;
+    }
+    int32_t CampaignMission() override
+    {
+        GameController* controller = GameController::Get();
+        return controller ? controller->mission : 0;
+    }
     std::string GetText(int32_t id) override { return std::string(::GetText(id)); }
     bool ExecuteConsoleLine(const std::string& line, bool fromNetwork) override
     {

@@ -364,7 +364,8 @@ void BaseObject::Unlink()
         }
     }
 
-    // Not built yet: the computer players' object references, the timed
-    // events' objects and the path finder's current object. Their records
-    // hold no object references yet, so nothing can point here.
+    // The computer players hold object ids and look them up at each use, so
+    // they never reach a removed object. Not built yet: the timed events'
+    // objects and the path finder's current object; their records hold no
+    // object references yet, so nothing can point here.
 }

@@ -42,6 +42,9 @@ public:
     virtual bool TakeRevealMapRequest() { return false; }
     // The scenario in the editor has changed since it was saved.
     virtual void MarkScenarioModified() {}
+    // The campaign tribe and mission being played; 0 outside a campaign.
+    virtual int32_t CampaignTribe() { return 0; }
+    virtual int32_t CampaignMission() { return 0; }
 
     // Localised text by id. Default: an empty text.
     virtual std::string GetText(int32_t id) { return (void)id, std::string(); }

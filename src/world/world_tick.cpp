@@ -4,6 +4,8 @@
 // and their results travel as player commands.
 #include "world/world_tick.h"
 
+#include "ai/ai_player.h"
+
 #include "core/log.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
@@ -198,9 +200,12 @@ void ObjectList::UpdateAll(bool catchUp)
         t = AddPhaseTime(gs, kPhaseHexes, t);
     }
 
-    if (!editing && RunsHostPhases() && hooks.UpdateComputerPlayer) {
-        for (int32_t slot = 1; slot < kPlayerSlots; ++slot)
-            if (!gs.humanPlayer[slot]) hooks.UpdateComputerPlayer(slot);
+    if (!editing && RunsHostPhases()) {
+        for (int32_t slot = 1; slot < kPlayerSlots; ++slot) {
+            if (gs.humanPlayer[slot]) continue;
+            if (hooks.UpdateComputerPlayer) hooks.UpdateComputerPlayer(slot);
+            else if (gs.aiPlayers[slot]) gs.aiPlayers[slot]->Update();
+        }
     }
     SyncTracePoint("UPDATE After TRIBE AI Rand %u");
     t = AddPhaseTime(gs, kPhaseComputerPlayers, t);

@@ -2,10 +2,10 @@
 // game tick of the world in a fixed order that every machine follows alike.
 //
 // The hooks below stand for parts of the simulation the tick calls that are
-// not built yet (timed map events, the per-tick hex update, computer
-// players); tests also use them to watch the path worker's slice. An empty
-// hook does nothing (or gives the stated default), so the tick runs on a bare
-// game state. What the tick reads of the shell and tells the interface goes
+// not built yet (timed map events, the per-tick hex update); tests also use
+// them to replace the computer players' turn and to watch the path worker's
+// slice. An empty hook does nothing (or gives the stated default), so the
+// tick runs on a bare game state. What the tick reads of the shell and tells the interface goes
 // through the links (world/shell_link.h, world/interface_link.h, ...).
 #pragma once
 
@@ -24,7 +24,7 @@ struct WorldTickHooks {
     std::function<void()> UpdateTimedEvents;
     // The per-tick hex update of the map. Not built yet: nothing.
     std::function<void()> UpdateHexes;
-    // The computer player of a slot 1..8. Not built yet: nothing.
+    // The computer player of a slot 1..8. Empty: the slot's own AiPlayer.
     std::function<void(int32_t slot)> UpdateComputerPlayer;
     // The path worker's slice and its queue. Empty: the path worker's own
     // slice, which runs only where the searches run and only with requests.

@@ -1,0 +1,175 @@
+// What a computer player builds and researches next: the census weights of
+// what it has, the working priorities adjusted for its mode, food, routes and
+// resources, and the choice of the building type.
+#include <algorithm>
+
+#include "ai/ai_player.h"
+#include "ai/ai_world.h"
+#include "world/technology_table.h"
+#include "world/tribe.h"
+
+int32_t AiPlayer::GetBuildingWeight(int32_t type) const
+{
+    switch (type) {
+    case 40: case 41: return -180;
+    case 42: return -90;
+    case 43: case 44: case 45: return -100;
+    case 46: case 47: case 48: return -130;
+    case 50: return jobCount[2] <= 10 ? -170 : -40;
+    case 51: return -6;
+    case 52: return -8;
+    case 53: return -3;
+    case 54: case 55: case 56: case 57: case 30: return -45;
+    case 31: case 32: return -8;
+    case 33: return -10;
+    case 61: case 62: case 63: return jobCount[9] <= 5 ? -50 : -10;
+    case 65: case 66: case 67: return -60;
+    case 69: case 70: case 71: return -120;
+    case 80: return -40;
+    case 81: return -7;
+    case 82: return -8;
+    case 100: return -10;
+    default: return 0;
+    }
+}
+
+void AiPlayer::ResetWorkingPriorities()
+{
+    std::copy(std::begin(basePriority), std::end(basePriority), workPriority);
+    std::copy(std::begin(baseResearchBias), std::end(baseResearchBias), researchPriority);
+}
+
+void AiPlayer::RaiseResearchDeficit() { researchDeficit = bestIsBuildable ? 0 : researchDeficit + 30; }
+
+bool AiPlayer::CanBuildType(int32_t type) const
+{
+    const int32_t tech = TechnologyTable::RequiredTechForType(type);
+    if (tech < 0) return false;
+    if (tech == 0) return true;
+    const TechnologyTable* table = ai::Tech();
+    return table && table->IsOwned(playerSlot, tech);
+}
+
+void AiPlayer::AdjustResearchPriorities()
+{
+    const Tribe* tribe = OwnTribe();
+    const TechnologyTable* tech = ai::Tech();
+    if (!tribe || !tech) return;
+    const int32_t i = intelligence, m = militarism, p = populationReserve;
+    const int32_t wood = tech->IsOwned(playerSlot, 4) ? tribe->GetWood() : 0;
+    const int32_t stone = tech->IsOwned(playerSlot, 6) ? tribe->GetStone() : 0;
+    const int32_t food = tribe->GetFood();
+    const int32_t foodNeeded = tribe->GetFoodNeeded();
+    const int32_t tick = int32_t(ai::Tick());
+    const int32_t early1 = std::max(0, 60 - tick / 50);
+    const int32_t early2 = std::max(0, 25 - tick / 300) + (race == 1 ? 15 : 0);
+    researchPriority[1] = (40 - wood) * 3 + early1 + (100 - m);
+    researchPriority[2] = (40 - stone) * 3 + early2 + (100 - m);
+    researchPriority[0] = (i + (p + foodNeeded - food) * 4) * 2;
+
+    int32_t count[kAiResearchCategories] = {};
+    for (int32_t t = 1; t <= 28; ++t) {
+        const int32_t category = tech->GetTechCategory(t);
+        if (category < 0 || category >= kAiResearchCategories) continue;
+        if (tech->IsOwned(playerSlot, t)) {
+            count[category] += 1;
+        } else {
+            const int32_t level = tech->GetLevel(t, playerSlot);
+            if (level >= 0) count[category] += level;
+        }
+    }
+    for (int32_t k = 0; k < kAiResearchCategories; ++k) researchPriority[k] -= 4 * count[k] * count[k];
+}
+
+void AiPlayer::AdjustBuildPriorities()
+{
+    const Tribe* tribe = OwnTribe();
+    if (!tribe) return;
+    int32_t* w = workPriority;
+    auto add = [w](int32_t type, int32_t v) {
+        if (type >= 0 && type < kAiTypes) w[type] += v;
+    };
+    const int32_t r = race, g = religion;
+    int32_t reserve = populationReserve;
+    const int32_t food = tribe->GetFood();
+    const int32_t foodNeeded = tribe->GetFoodNeeded();
+
+    if (mode == kAiLowPopulation) {
+        if (39 + r >= 0 && 39 + r < kAiTypes && structureTypeCount[39 + r] == 0) add(39 + r, 50);
+        else reserve = 20;
+    }
+    if (mode == kAiExpansion) {
+        add(82, -10);
+        add(32, -10);
+        add(31, -10);
+        add(42 + r, 35);
+    }
+    if (mode >= kAiAttackPrep) {
+        reserve -= 2 * mode;
+        if (reserve < 0) reserve = -3;
+        const int32_t fighters = (jobCount[14] + jobCount[11] + jobCount[12] + jobCount[16] + jobCount[10]) *
+                                 aggressiveness / 100;
+        if (targetSeen == 3 && !targetRaftFlag) {
+            add(30, structureTypeCount[30] < fighters / 4 ? 100 : 50);
+            add(100, 20);
+        }
+        add(100, 15);
+    }
+    if (food - foodNeeded < civilianCount || civilianCount < reserve) {
+        int32_t v = foodNeeded - food + reserve;
+        v = v < 1 ? 0 : 8 * v;
+        if (civilianCount < reserve) v += 40;
+        add(51, v);
+        add(52, v + 3 * mode - 10);
+        add(53, v);
+    }
+    bool targetUnexplored = false;
+    if (mode >= kAiAttackPrep) {
+        if (BaseObject* target = Target())
+            targetUnexplored = !ai::Explored(target->HexPosition.col, target->HexPosition.row, playerSlot);
+    }
+    if (noWoodSite || targetUnexplored) add(30, (mode - 2) * 35);
+    if (boneSites == 0) add(61 + g, 30);
+    else add(65 + g, 5 + 4 * boneSites);
+}
+
+int32_t AiPlayer::ChooseBuildingType()
+{
+    const int32_t r = race;
+    if (buildCentreCount == 0) return 42 + r;
+    int32_t best = -10000, bestType = -10000;
+    int32_t top = -10000, topType = -10000;
+    for (int32_t t = 0; t < kAiTypes; ++t) {
+        if (t >= 61 && t <= 71) continue;
+        if (mode == kAiLowPopulation && t != 51 && t != 52 && t != 53 && t != 39 + r && t != 42 + r) continue;
+        int32_t v = workPriority[t];
+        if (t != 100 && structureCount > 39) v = -10000;
+        if (v > best && CanBuildType(t)) {
+            best = v;
+            bestType = t;
+        }
+        if (v > top) {
+            top = v;
+            topType = t;
+        }
+    }
+    nothingToBuild = top < -99 ? 1 : 0;
+    if (bestType < 0) {
+        researchDeficit = 50;
+        bestIsBuildable = 0;
+    } else if (bestType == topType) {
+        bestIsBuildable = 1;
+        researchDeficit = 0;
+    } else {
+        const int32_t tech = TechnologyTable::RequiredTechForType(topType);
+        if (tech != 0) {
+            const TechnologyTable* table = ai::Tech();
+            const int32_t category = table ? table->GetTechCategory(tech) : -1;
+            if (category >= 0 && category < kAiResearchCategories) researchPriority[category] += 150;
+            researchDeficit = (top - best) / 2;
+            bestIsBuildable = 0;
+        }
+    }
+    lastBuildType = bestType;
+    return bestType;
+}

@@ -1,0 +1,304 @@
+// How a computer player spends its mana: totem poles, altars and temples
+// raised by ritual, shamans and warriors made, the rituals of its religion
+// cast at targets it picks, and breeding sexes restored.
+#include <algorithm>
+
+#include "ai/ai_player.h"
+#include "ai/ai_world.h"
+#include "core/game_random.h"
+#include "map/hex_map.h"
+#include "net/command_sender.h"
+#include "world/gamestate.h"
+#include "world/tribe.h"
+
+namespace {
+
+bool IsFemaleType(int32_t t) { return t == 1 || t == 2 || t == 4 || t == 5 || t == 11; }
+
+}  // namespace
+
+void AiPlayer::PlanRituals()
+{
+    Tribe* tribe = OwnTribe();
+    if (!tribe) return;
+    CommandSender& sender = ai::Sender();
+    const int64_t mana = tribe->GetMana();
+    auto cost = [tribe](int32_t r) { return int64_t(tribe->GetRitualCost(r)); };
+    if (mana <= 0 || mana < cost(1)) return;
+    const int32_t minShields = civilianCount < 10 ? 4 - (10 - civilianCount) / 2 : 4;
+    const int64_t limit = std::max<int64_t>(tribe->GetManaLimit(), 2000);
+    const int32_t g = religion;
+    // Raises a religious structure by ritual at a site for its type.
+    auto raise = [&](int32_t type, int32_t ritual) {
+        HexPos end = NoPosition();
+        const HexPos site = FindBuildingSite(type, centreIndex, end);
+        if (site.col < 0 || site.row < 0) return false;
+        sender.SendCastSpell(nullptr, site.col, site.row, ritual, playerSlot);
+        return true;
+    };
+    if (limit < cost(8)) {
+        if (structureTypeCount[65 + g] != 0) {
+            if (mana < cost(6)) return;
+            if (raise(61 + g, 6)) return;
+        } else {
+            if (mana < cost(7)) return;
+            if (raise(65 + g, 7)) return;
+        }
+    }
+    if ((fetishCount - 1) / 5 >= structureTypeCount[69 + g]) {
+        if (mana < cost(8)) return;
+        if (raise(69 + g, 8)) return;
+    }
+    if (alertLevel == 0) {
+        auto shaman = [&]() {
+            if (!((fetishCount < 5 || mode <= kAiExpansion) && femaleCount > 2)) return false;
+            BaseObject* c = PickConvert(1);
+            return c && sender.SendSimpleActionById(c->Id, 13);
+        };
+        auto warrior = [&]() {
+            if (shieldCount >= minShields || !tribe) return false;
+            const int32_t* last = tribe->lastTypeCounts;
+            if (race == 1 && !(last[0] > last[1])) return false;
+            if (race == 2 && !(last[3] > last[4])) return false;
+            BaseObject* c = PickConvert(2);
+            return c && sender.SendSimpleActionById(c->Id, 14);
+        };
+        if (race == 1) {
+            if (warrior() || shaman()) return;
+        } else if (race == 2 || race == 3) {
+            if (shaman() || warrior()) return;
+        } else {
+            return;
+        }
+    }
+    const int32_t r = religion * 6 + 9;
+    if (mana < cost(r)) return;
+    if (ritualCountdown == 0) {
+        for (int32_t k = 5; k >= 0; --k)
+            if (mana >= cost(r + k) && CastRitual(r + k)) return;
+        return;
+    }
+    if (limit - 5 >= mana) {
+        ritualCountdown -= 1;
+        return;
+    }
+    if (mana >= cost(r + 5)) {
+        ritualCountdown >>= 3;
+        return;
+    }
+    raise(65 + g, 7);
+}
+
+bool AiPlayer::CastRitual(int32_t r)
+{
+    Tribe* tribe = OwnTribe();
+    const HexMap* map = ai::Map();
+    if (!tribe || !map || !tribe->CanCastRitual(r, false)) return false;
+    if (LocalRandom(1, 6) >= 4) return true;
+    CommandSender& sender = ai::Sender();
+    BaseObject* caster = nullptr;
+    BaseObject* target = nullptr;
+    bool point = false;
+    HexCoord a{-1, -1}, b{-1, -1};
+    switch (r) {
+    case 9: case 15: case 21: caster = PickHunterNearTarget(); break;
+    case 10: {
+        BaseObject* centre = Centre(0);
+        if (!centre || LocalRandom(0, 5) != 0) break;
+        const int32_t row = centre->HexPosition.row + 20 - LocalRandom(0, 40);
+        const int32_t col = centre->HexPosition.col + 20 - LocalRandom(0, 40);
+        const HexCell* cell = map->GetCell(col, row);
+        if (!cell || cell->Ground() < 6 || cell->Ground() > 9) return false;
+        a = HexCoord{col, row};
+        point = true;
+        break;
+    }
+    case 11: case 17: case 23: case 24:
+        target = PickEnemyUnit();
+        if (!target) return false;
+        break;
+    case 12:
+        if (!FindCrossingSegment(a, b, false)) return false;
+        point = true;
+        break;
+    case 13: case 14: case 18: case 25: case 26: {
+        BaseObject* aim = Target();
+        if (aim && ai::IsStructure(aim) && aim->GetMovementClass() <= 6) target = aim;
+        break;
+    }
+    case 16: caster = PickEngagedHunter(); break;
+    case 19: target = PickStrongCreature(); break;
+    case 20:
+        target = Target();
+        if (!target) target = PickEnemyUnit();
+        break;
+    case 22: caster = PickStrandedUnit(); break;
+    default: break;
+    }
+    bool sent = false;
+    if (caster) {
+        sent = sender.SendCastSpell(caster, caster->HexPosition.col, caster->HexPosition.row, r, playerSlot);
+    } else if (target) {
+        if (ai::Explored(target->HexPosition.col, target->HexPosition.row, playerSlot))
+            sent = sender.SendCastSpell(target, target->HexPosition.col, target->HexPosition.row, r, playerSlot);
+    } else if (point) {
+        sent = sender.SendCastSpellBetween(nullptr, a.col, a.row, b.col, b.row, r, playerSlot);
+    }
+    if (sent) ritualCountdown = LocalRandom(30, 150);
+    return sent;
+}
+
+void AiPlayer::RestoreBreedingSexes()
+{
+    if (ai::MagicOnlyScenario()) return;
+    BaseObject* warrior = nullptr;
+    BaseObject* shaman = nullptr;
+    bool plainMale = false, plainFemale = false;
+    for (BaseObject* o = ai::NextInWorld(nullptr); o; o = ai::NextInWorld(o)) {
+        if (o->GetOwner() != playerSlot || !ai::IsMember(o)) continue;
+        const int32_t t = o->Type;
+        const int32_t k = ai::Item(o);
+        const bool male = t == 0 || t == 3;
+        const bool saurian = t == 10;
+        if ((male || saurian) && ai::IsShield(k)) warrior = o;
+        if ((saurian || IsFemaleType(t)) && ai::IsFetish(k) && (!shaman || !ai::InHut(o))) shaman = o;
+        if (!ai::InHut(o)) {
+            if ((male && !ai::IsShield(k)) || (saurian && !ai::IsShield(k) && !ai::IsFetish(k))) plainMale = true;
+            if (IsFemaleType(t) && !ai::IsFetish(k)) plainFemale = true;
+        }
+    }
+    if (race == 3 && (plainMale || plainFemale)) plainMale = plainFemale = true;
+    CommandSender& sender = ai::Sender();
+    if (!plainMale && warrior)
+        sender.SendCastSpell(warrior, warrior->HexPosition.col, warrior->HexPosition.row, 3, playerSlot);
+    if (!plainFemale && shaman) {
+        if (ai::InHut(shaman)) sender.SendSimpleActionById(shaman->Id, 9);
+        else sender.SendCastSpell(shaman, shaman->HexPosition.col, shaman->HexPosition.row, 3, playerSlot);
+    }
+}
+
+BaseObject* AiPlayer::PickConvert(int32_t kind)
+{
+    BaseObject* best = nullptr;
+    int32_t bestScore = 0;
+    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
+        if (!ai::IsMember(o) || ai::InHut(o) || ai::ActivityFlag16(o) || ai::AgeOf(o) < 75) continue;
+        const int32_t t = o->Type;
+        const int32_t k = ai::Item(o);
+        if (ai::IsFetish(k)) continue;
+        int32_t score;
+        if (kind == 1) {
+            if (t != 1 && t != 4 && t != 10) continue;
+            score = 20 - k + 2 * o->GetSpirit() + (ai::Job(o) == 9 ? 14 : 0);
+        } else {
+            const bool attacking = o->GetAttackTarget() != nullptr;
+            if (ai::Job(o) != 12 && !attacking) continue;
+            const bool fits = (t == 3 && k != 6) || (t == 0 && k != 9) || (t == 10 && k != 11);
+            if (!fits) continue;
+            score = 3 * o->GetStrength(false) + o->GetSpirit() + (attacking ? 14 : 0);
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = o;
+        }
+    }
+    return best;
+}
+
+BaseObject* AiPlayer::PickHunterNearTarget()
+{
+    BaseObject* target = Target();
+    if (!target) return nullptr;
+    BaseObject* best = nullptr;
+    int64_t bestScore = 1000000000;
+    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
+        if (!ai::IsMember(o) || !o->IsAnimateObject() || ai::Job(o) != 12) continue;
+        const HexPos dest = o->GetDestination();
+        const int64_t score = int64_t(ai::Distance(target, o)) +
+                              ai::Distance(ai::HexOf(target), HexCoord{dest.col, dest.row}) + o->GetDamage();
+        if (score < bestScore) {
+            bestScore = score;
+            best = o;
+        }
+    }
+    return best;
+}
+
+BaseObject* AiPlayer::PickStrandedUnit()
+{
+    const HexMap* map = ai::Map();
+    if (!map) return nullptr;
+    BaseObject* home = HomeObject();
+    const HexCoord homeHex = home ? ai::HexOf(home) : HexCoord{0, 0};
+    BaseObject* best = nullptr;
+    int32_t bestScore = 0;
+    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
+        if (!o->IsAnimateObject()) continue;
+        const HexPos dest = o->GetDestination();
+        if (dest.col == o->HexPosition.col && dest.row == o->HexPosition.row) continue;
+        HexPos next = o->HexPosition;
+        next.Step(o->GetStep());
+        const HexCell* cell = map->GetCell(next.col, next.row);
+        if (!cell || cell->Liquid() == 0 || cell->LiquidLevel() < cell->Height()) continue;
+        const int32_t score = ai::Distance(HexCoord{dest.col, dest.row}, homeHex) +
+                              ai::Distance(ai::HexOf(o), homeHex) + (ai::Job(o) == 12 ? 30 : 0);
+        if (score > bestScore) {
+            bestScore = score;
+            best = o;
+        }
+    }
+    return best;
+}
+
+BaseObject* AiPlayer::PickEngagedHunter()
+{
+    BaseObject* last = nullptr;
+    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
+        if (!o->IsAnimateObject() || ai::Job(o) != 12 || o->GetAttackRange() >= 2) continue;
+        BaseObject* aim = o->GetAttackTarget();
+        if (aim && ai::Distance(o, aim) < 5) last = o;
+    }
+    return last;
+}
+
+BaseObject* AiPlayer::PickStrongCreature()
+{
+    BaseObject* reference = Target();
+    if (!reference) reference = HomeObject();
+    if (!reference) return nullptr;
+    BaseObject* best = nullptr;
+    int32_t bestScore = -100000;
+    for (BaseObject* o = ai::NextInWorld(nullptr); o; o = ai::NextInWorld(o)) {
+        if (!o->IsAnimateObject() || !ai::IsConvertible(o) || ai::IsDead(o) || ai::IsHuntForced(o)) continue;
+        if (!ai::Explored(o->HexPosition.col, o->HexPosition.row, playerSlot)) continue;
+        // A creature on the reference hex counts as one hex away.
+        const int32_t d = std::max(1, ai::Distance(reference, o));
+        const int32_t score = ((ai::TypeBaseStrength(o->Type) + 1) * 64) / d;
+        if (score > bestScore) {
+            bestScore = score;
+            best = o;
+        }
+    }
+    return best;
+}
+
+BaseObject* AiPlayer::PickEnemyUnit()
+{
+    Gamestate* gs = ai::State();
+    BaseObject* home = HomeObject();
+    if (!gs || !home) return nullptr;
+    BaseObject* best = nullptr;
+    int32_t bestScore = 100000;
+    for (BaseObject* o = ai::NextInWorld(nullptr); o; o = ai::NextInWorld(o)) {
+        if (!o->IsAnimateObject() || ai::Category(o) >= 24) continue;
+        const int32_t owner = o->GetOwner();
+        if (owner < 1 || owner > 8 || owner == playerSlot || !gs->humanPlayer[owner]) continue;
+        if (!ai::Explored(o->HexPosition.col, o->HexPosition.row, playerSlot)) continue;
+        const int32_t score = ai::Distance(home, o) / 5 - 2 * ai::AttackRating(o);
+        if (score < bestScore) {
+            bestScore = score;
+            best = o;
+        }
+    }
+    return best;
+}

@@ -1,0 +1,339 @@
+// Putting a computer player's members to work: the job command, the next
+// resource hex for gatherers or the building that takes what they carry, and
+// the breeders of the best statistics.
+#include <cstdlib>
+
+#include "ai/ai_player.h"
+#include "ai/ai_world.h"
+#include "core/game_random.h"
+#include "map/hex_map.h"
+#include "net/command_sender.h"
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+#include "world/shell_link.h"
+
+namespace {
+
+bool CarriesIn(BaseObject* unit, int32_t low, int32_t high)
+{
+    const int32_t k = ai::Item(unit);
+    return k >= low && k <= high;
+}
+
+void Drop(BaseObject* unit) { ai::Sender().SendSimpleActionById(unit->Id, 6); }
+
+// The common hex tests of the gathering searches.
+bool Passable(const HexCell& cell) { return cell.MoveLimit() <= GetMovementLimit(7); }
+bool DryEnough(const HexCell& cell)
+{
+    const int32_t kind = cell.Liquid();
+    return !((kind == 1 || kind == 2 || kind == 3) && cell.LiquidLevel() - cell.Height() > 2);
+}
+
+int32_t WoodValue(int32_t item)
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    if (!table || item < 0 || item >= kHexItemCount) return 0;
+    return table->HexItem(item).UseFlagA;
+}
+
+bool MultiStroke(int32_t item)
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    if (!table || item < 0 || item >= kHexItemCount) return false;
+    return (table->HexItem(item).ItemFlags & kHexItemChoppable) != 0;
+}
+
+bool IsMale(int32_t t) { return t == 0 || t == 3; }
+
+}  // namespace
+
+int32_t AiPlayer::AssignWork(BaseObject* unit, int32_t job)
+{
+    const int32_t k = ai::Item(unit);
+    if (k == 12) job = 9;
+    else if (((k >= 17 && k <= 22) || k == 24) && job < 10) job = 1;
+    else if (k == 23) job = 11;
+    else if (k == 25 || k == 26) job = 5;
+    else if (k >= 27 && k <= 30) job = 6;
+    if (job > 13) {
+        ai::Sender().SendSetState(unit, 0);
+        return job;
+    }
+    switch (job) {
+    case 1: StartJob1(unit); break;
+    case 2: StartJob2(unit); break;
+    case 3: GatherWood(unit); break;
+    case 4: GatherStone(unit); break;
+    case 5: GatherBone(unit); break;
+    case 6: GatherEggs(unit); break;
+    case 7: StartJob7(unit); break;
+    case 8: StartJob8(unit); break;
+    case 9: StartJob9(unit); break;
+    case 10: case 11: StartGuardJob(unit); break;
+    case 12: {
+        CommandSender& sender = ai::Sender();
+        if (ai::Job(unit) != 12) sender.SendSetState(unit, 12);
+        if (!unit->GetAttackTarget() && ai::WorkCountdown(unit) == 0) {
+            if (BaseObject* target = Target()) sender.SendTargetOrder(unit, target, 0);
+        }
+        break;
+    }
+    default: break;
+    }
+    return job;
+}
+
+void AiPlayer::StartJob1(BaseObject* unit) { ai::Sender().SendSetState(unit, 1); }
+void AiPlayer::StartJob2(BaseObject* unit) { ai::Sender().SendSetState(unit, 2); }
+
+void AiPlayer::StartJob7(BaseObject* unit)
+{
+    if (CarriesIn(unit, 17, 26)) {
+        BaseObject* centre = buildCentreCount != 0 ? Centre(buildCentreCount - 1) : nullptr;
+        if (centre) ai::Sender().SendTargetOrder(unit, centre, 0);
+        else Drop(unit);
+    }
+    ai::Sender().SendSetState(unit, 7);
+}
+
+void AiPlayer::StartJob8(BaseObject* unit)
+{
+    ShellLink& shell = GetShellLink();
+    if (shell.CampaignTribe() == 3 && shell.CampaignMission() == 6) return;
+    if (CarriesIn(unit, 17, 26)) Drop(unit);
+    ai::Sender().SendSetState(unit, 8);
+}
+
+void AiPlayer::StartJob9(BaseObject* unit)
+{
+    ai::Sender().SendSetState(unit, 9);
+    ai::Sender().SendSimpleActionById(unit->Id, 12);
+}
+
+void AiPlayer::StartGuardJob(BaseObject* unit)
+{
+    const int32_t job = IsCombatItem(ai::Item(unit)) ? 11 : 10;
+    if (ai::Job(unit) != job) ai::Sender().SendSetState(unit, job);
+}
+
+BaseObject* AiPlayer::FindNearestOwnOfType(BaseObject* unit, int32_t type) const
+{
+    BaseObject* best = nullptr;
+    uint32_t bestDistance = UINT32_MAX;
+    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
+        if (o->Type != type) continue;
+        const uint32_t d = uint32_t(ai::Distance(unit, o));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = o;
+        }
+    }
+    return best;
+}
+
+void AiPlayer::GatherWood(BaseObject* unit)
+{
+    CommandSender& sender = ai::Sender();
+    if (unit) {
+        if (ai::Job(unit) != 3) sender.SendSetState(unit, 3);
+        if (CarriesIn(unit, 17, 19)) {
+            if (BaseObject* carver = FindNearestOwnOfType(unit, 42 + race)) sender.SendTargetOrder(unit, carver, 0);
+            return;
+        }
+    }
+    noWoodSite = 0;
+    const HexMap* map = ai::Map();
+    BaseObject* centre = buildCentreCount != 0 ? Centre(buildCentreCount - 1) : nullptr;
+    BaseObject* reference = centre ? centre : unit;
+    if (!map || !reference) {
+        noWoodSite = 1;
+        return;
+    }
+    int32_t best = 1000000;
+    int32_t found = -1;
+    for (int32_t i = kRingBufferSize - 1; i >= 0; --i) {
+        const HexPos& p = map->woodHexes[i];
+        if (p.col < 0 || p.row < 0) continue;
+        const HexCell* cell = map->GetCell(p.col, p.row);
+        if (!cell || !ai::Explored(p.col, p.row, playerSlot) || !Passable(*cell) || !DryEnough(*cell)) continue;
+        if (unit && cell->CollectReserved()) continue;
+        const int32_t item = cell->Item();
+        if (WoodValue(item) == 0 || (MultiStroke(item) && cell->ItemAmount() <= 3)) continue;
+        int32_t d = ai::Distance(ai::HexOf(reference), HexCoord{p.col, p.row});
+        if (item == 17 || item == 19) d /= 8;
+        if (d < best) {
+            best = d;
+            found = i;
+        }
+    }
+    if (found < 0) {
+        noWoodSite = 1;
+    } else if (unit) {
+        const HexPos& p = map->woodHexes[found];
+        sender.SendMoveOrder(unit, p.col, p.row, p.level, 0);
+    }
+}
+
+void AiPlayer::GatherStone(BaseObject* unit)
+{
+    CommandSender& sender = ai::Sender();
+    if (unit) {
+        if (ai::Job(unit) != 4) sender.SendSetState(unit, 4);
+        if (CarriesIn(unit, 20, 24)) {
+            if (BaseObject* carver = FindNearestOwnOfType(unit, 42 + race)) sender.SendTargetOrder(unit, carver, 0);
+            return;
+        }
+    }
+    noStoneSite = 0;
+    const HexMap* map = ai::Map();
+    BaseObject* centre = buildCentreCount != 0 ? Centre(buildCentreCount - 1) : nullptr;
+    BaseObject* reference = centre ? centre : unit;
+    if (!map || !reference) {
+        noStoneSite = 1;
+        return;
+    }
+    int32_t best = 1000000;
+    int32_t chance = 10;
+    int32_t found = -1;
+    for (int32_t i = kRingBufferSize - 1; i >= 0; --i) {
+        const HexPos& p = map->quarryHexes[i];
+        if (p.col < 0 || p.row < 0) continue;
+        const HexCell* cell = map->GetCell(p.col, p.row);
+        if (!cell) continue;
+        if (unit && p == unit->HexPosition) continue;
+        if (cell->Item() == 0 && cell->Ground() != 2) continue;
+        if (!Passable(*cell) || !DryEnough(*cell)) continue;
+        if (unit && cell->CollectReserved()) continue;
+        const int32_t item = cell->Item();
+        int32_t d = ai::Distance(ai::HexOf(reference), HexCoord{p.col, p.row});
+        if (item == 20 || item == 24) d /= 8;
+        if (d < best && LocalRandom(0, chance + std::abs(d - best)) != 0) {
+            best = d;
+            found = i;
+            chance -= 1;
+            if (chance == 0) chance = 10;
+        }
+    }
+    if (found < 0) {
+        noStoneSite = 1;
+    } else if (unit) {
+        const HexPos& p = map->quarryHexes[found];
+        sender.SendMoveOrder(unit, p.col, p.row, p.level, 0);
+    }
+}
+
+void AiPlayer::GatherBone(BaseObject* unit)
+{
+    CommandSender& sender = ai::Sender();
+    sender.SendSetState(unit, 5);
+    if (CarriesIn(unit, 25, 26)) {
+        if (BaseObject* altar = FindNearestOwnOfType(unit, 64 + race)) {
+            const HexPos p = altar->HexPosition;
+            sender.SendMoveOrder(unit, p.col, p.row, p.level, 0);
+        }
+        return;
+    }
+    GatherFromList(unit, false);
+}
+
+void AiPlayer::GatherEggs(BaseObject* unit)
+{
+    CommandSender& sender = ai::Sender();
+    sender.SendSetState(unit, 6);
+    if (CarriesIn(unit, 27, 30)) {
+        if (BaseObject* nest = FindNearestOwnOfType(unit, 42)) sender.SendTargetOrder(unit, nest, 0);
+        return;
+    }
+    if (ai::Item(unit) != 0) Drop(unit);
+    GatherFromList(unit, true);
+}
+
+void AiPlayer::GatherFromList(BaseObject* unit, bool eggs)
+{
+    const HexMap* map = ai::Map();
+    if (!map) return;
+    const HexPos* list = eggs ? map->eggHexes : map->boneHexes;
+    const int32_t low = eggs ? 27 : 25, high = eggs ? 30 : 26;
+    int32_t best = 1000000;
+    int32_t found = -1;
+    for (int32_t i = kRingBufferSize - 1; i >= 0; --i) {
+        const HexPos& p = list[i];
+        if (p.col < 0 || p.row < 0) continue;
+        if (!ai::Explored(p.col, p.row, playerSlot)) continue;
+        const HexCell* cell = map->GetCell(p.col, p.row);
+        if (!cell || !Passable(*cell) || !DryEnough(*cell)) continue;
+        if (cell->Item() < low || cell->Item() > high) continue;
+        const int32_t dist = ai::Distance(ai::HexOf(unit), HexCoord{p.col, p.row});
+        if (dist < best) {
+            best = dist;
+            found = i;
+        }
+    }
+    if (found < 0) {
+        noEggOrBoneSite = 1;
+        return;
+    }
+    ai::Sender().SendMoveOrder(unit, list[found].col, list[found].row, list[found].level, 0);
+}
+
+void AiPlayer::BalanceBreeders()
+{
+    if (race == 3) return;
+    BaseObject* male = nullptr;
+    BaseObject* female = nullptr;
+    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
+        if (!ai::IsMember(o) || ai::Job(o) != 7) continue;
+        if (IsMale(o->Type)) male = o;
+        else if (o->Type == 1 || o->Type == 4) female = o;
+    }
+    if (!male && !female) return;
+    if (male && female) {
+        ChooseBestBreeders();
+        return;
+    }
+    const bool wantMale = !male;
+    BaseObject* breeder = male ? male : female;
+    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
+        if (!ai::IsMember(o) || ai::InHut(o)) continue;
+        const int32_t j = ai::Job(o);
+        const int32_t k = ai::Item(o);
+        if (j == 7 || j == 12 || ai::AgeOf(o) <= 199 || ai::IsShield(k) || ai::IsFetish(k)) continue;
+        const bool fits = wantMale ? IsMale(o->Type) : (o->Type == 1 || o->Type == 4);
+        if (!fits) continue;
+        ai::Sender().SendSetState(o, 7);
+        ai::Sender().SendSetState(breeder, j);
+        return;
+    }
+}
+
+void AiPlayer::ChooseBestBreeders()
+{
+    BaseObject* best[2] = {};
+    int32_t bestScore[2] = {0, 0};
+    BaseObject* current[2] = {};
+    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
+        if (!ai::IsMember(o)) continue;
+        const int32_t k = ai::Item(o);
+        if (ai::AgeOf(o) < 200 || ai::InHut(o) || ai::Job(o) == 12 || ai::IsShield(k) || ai::IsFetish(k)) continue;
+        const int32_t t = o->Type;
+        int32_t sex;
+        if (IsMale(t)) sex = 0;
+        else if (t == 1 || t == 4 || t == 10) sex = 1;
+        else continue;
+        int32_t smarts = o->GetSmarts(false);
+        if (race == 2) smarts *= 2;
+        const int32_t score = o->GetStrength(false) + 2 * o->GetSpeed() + smarts + o->GetSpirit();
+        if (score > bestScore[sex]) {
+            bestScore[sex] = score;
+            best[sex] = o;
+        }
+        if (ai::Job(o) == 7) current[sex] = o;
+    }
+    for (int32_t sex = 0; sex < 2; ++sex) {
+        if (!best[sex] || best[sex] == current[sex]) continue;
+        const int32_t formerJob = ai::Job(best[sex]);
+        ai::Sender().SendSetState(best[sex], 7);
+        if (current[sex]) ai::Sender().SendSetState(current[sex], formerJob);
+    }
+}

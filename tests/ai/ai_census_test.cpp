@@ -1,0 +1,164 @@
+// The census of what a computer player owns, its build centres, the job plan
+// and the threat watch.
+#include "ai_fixture.h"
+
+#include "files/scenario_rules.h"
+#include "world/tribe.h"
+
+namespace {
+
+class AiCensusTest : public AiWorldTest {
+protected:
+    void SetUp() override
+    {
+        AiWorldTest::SetUp();
+        ai = gs->aiPlayers[2].get();
+        ai->race = 2;
+        ai->SetPersonality(50, 40, 50, 50);
+    }
+    AiPlayer* ai = nullptr;
+};
+
+TEST_F(AiCensusTest, CountsMembersByItemAndJobAndStructuresByCondition)
+{
+    Make(44, 2, 40, 40);                            // carver: the build centre
+    Member(3, 2, 42, 40, 11, 12);                   // fetish on job 11
+    Member(3, 2, 43, 40, 11, 0);                    // unarmed guard
+    Member(4, 2, 44, 40, 3, 0);                     // female gatherer
+    Member(3, 2, 45, 40, 12, 6)->AttackRating = 9;  // shield-armed hunter
+    StaticObject* hut = Make(41, 2, 50, 50);
+    StaticObject* wreck = Make(41, 2, 55, 55);
+    StaticObject* damaged = Make(47, 2, 60, 60);
+    StaticObject* building = Make(50, 2, 65, 65);
+    StaticObject* road = Make(102, 2, 70, 70);      // planned road end
+    StaticObject* inner = Make(102, 2, 71, 70);     // inner road hex
+    StaticObject* unitPlan = Make(102, 2, 72, 70);  // plans a unit type
+    ASSERT_TRUE(hut && wreck && damaged && building && road && inner && unitPlan);
+    wreck->State = 27;
+    damaged->State = 26;
+    damaged->AttackRating = 50;
+    building->State = 21;
+    road->SetBuildType(100);
+    inner->SetBuildType(100);
+    inner->Frame = 1;
+    unitPlan->SetBuildType(3);
+
+    ai->TakeCensus();
+    EXPECT_EQ(ai->fetishCount, 1);
+    EXPECT_EQ(ai->shieldCount, 1);
+    EXPECT_EQ(ai->civilianCount, 2);
+    EXPECT_EQ(ai->unarmedGuardCount, 1);
+    EXPECT_EQ(ai->maleCount, 3);
+    EXPECT_EQ(ai->femaleCount, 1);
+    EXPECT_EQ(ai->jobCount[11], 2);
+    EXPECT_EQ(ai->jobCount[12], 1);
+    EXPECT_EQ(ai->jobCount[3], 1);
+    EXPECT_EQ(ai->militaryStrength, 9);  // the damaged armory adds no rating
+    // Carver, hut and damaged armory stand; the wreck and the site do not.
+    EXPECT_EQ(ai->structureCount, 3);
+    EXPECT_EQ(ai->structureTypeCount[41], 1);
+    EXPECT_EQ(ai->structureTypeCount[47], 1);
+    EXPECT_EQ(ai->structureTypeCount[50], 0);
+    EXPECT_EQ(ai->structureTypeCount[130], 3);  // wreck 2 + damaged 1
+    EXPECT_EQ(ai->plannedSiteCount, 2);         // road end and the unit plan
+    // The campfire under construction lowers its priority like a finished
+    // one; the planned road end counts half.
+    EXPECT_EQ(ai->workPriority[50] - ai->basePriority[50], -170);
+    EXPECT_EQ(ai->workPriority[100] - ai->basePriority[100] - (ai->mode >= 3 ? 15 : 0), -5);
+    EXPECT_EQ(ai->buildCentreCount, 1);
+}
+
+TEST_F(AiCensusTest, FirstCarverDecidesTheRaceAndMembersAreSentIdleOnce)
+{
+    Make(45, 2, 40, 40);
+    StaticObject* m = Member(10, 2, 42, 40, 3);
+    ASSERT_NE(m, nullptr);
+    ai->centresValid = 0;
+    ai->TakeCensus();
+    EXPECT_EQ(ai->race, 3);
+    EXPECT_GT(ai->basePriority[45], 0);   // the Saurian carver
+    EXPECT_EQ(ai->basePriority[31], -10000);
+    EXPECT_EQ(Sent(), std::vector<std::string>({"job " + std::to_string(m->Id) + " 0"}));
+    ai->TakeCensus();
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(AiCensusTest, MoreCarversThanTheListHoldsDoNotRebuildItEachCensus)
+{
+    for (int i = 0; i < 32; ++i) Make(44, 2, 10 + (i % 8) * 6, 10 + (i / 8) * 6);
+    Member(3, 2, 100, 100, 3);
+    ai->centresValid = 0;
+    ai->TakeCensus();
+    EXPECT_EQ(ai->buildCentreCount, kAiBuildCentres);
+    Sent();
+    ai->TakeCensus();
+    EXPECT_TRUE(Sent().empty()) << "the list was rebuilt again";
+}
+
+TEST_F(AiCensusTest, LosingACarverMarksTheCentresForRebuilding)
+{
+    StaticObject* a = Make(44, 2, 40, 40);
+    Make(44, 2, 60, 60);
+    Member(3, 2, 42, 40, 3);
+    ai->TakeCensus();
+    ASSERT_EQ(ai->buildCentreCount, 2);
+    ASSERT_TRUE(ai->centresValid);
+    a->State = 27;  // wrecked: no longer a carver that counts
+    ai->TakeCensus();
+    EXPECT_EQ(ai->buildCentreCount, 1);
+    EXPECT_FALSE(ai->centresValid);
+}
+
+TEST_F(AiCensusTest, JobPlanFavoursBuildingWithoutACarverAndSharesWholeUnits)
+{
+    for (int i = 0; i < 10; ++i) Member(i % 2 ? 3 : 4, 2, 40 + i, 40, 0);
+    tribe(2).AddWood(5);
+    ai->TakeCensus();  // no carver: the build weight is 200
+    double shared = 0;
+    for (int j = 0; j < kAiJobs; ++j) {
+        EXPECT_EQ(ai->jobTarget[j], double(int64_t(ai->jobTarget[j]))) << "job " << j;
+        if (j != 10 && j != 0 && j != 7 && j != 6 && j != 8) shared += ai->jobTarget[j];
+    }
+    for (int j = 2; j < kAiJobs; ++j) EXPECT_GE(ai->jobTarget[1], ai->jobTarget[j]) << "job " << j;
+    EXPECT_GE(ai->jobTarget[1], 5);
+    // The remainder goes out a unit at a time: at most one over.
+    EXPECT_LE(shared, 10 + 1);
+}
+
+TEST_F(AiCensusTest, MagicOnlyLeavesWorkJobsUnplanned)
+{
+    GetScenarioRules().victory.flags |= 2u;
+    for (int i = 0; i < 8; ++i) Member(i % 2 ? 3 : 4, 2, 40 + i, 40, 0);
+    Make(44, 2, 30, 30);
+    ai->TakeCensus();
+    GetScenarioRules().victory.flags &= ~2u;
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(ai->jobTarget[j], 0.0) << "job " << j;
+}
+
+TEST_F(AiCensusTest, ThreatSequenceRaisesTheAlertAndItDecays)
+{
+    ExploreAll(2);
+    Make(44, 2, 40, 40);
+    Member(3, 2, 42, 40, 3);
+    ai->TakeCensus();
+    std::fill(std::begin(ai->threatOffset), std::end(ai->threatOffset), 0);
+    ai->SetPersonality(50, 0, 0, 50);  // calm 100: a rise above 75 alarms
+    std::fill(std::begin(ai->threatOffset), std::end(ai->threatOffset), 0);
+
+    StaticObject* raider = Member(0, 1, 40, 40, 12);  // on the base hex: distance 1
+    StaticObject* computerRaider = Member(0, 3, 40, 40, 12);
+    ASSERT_TRUE(raider && computerRaider);
+    raider->AttackRating = 1;
+    computerRaider->AttackRating = 100;
+    for (int i = 0; i < 5; ++i) ai->AssessThreats();  // first comparison stores
+    EXPECT_EQ(ai->alertLevel, 0);
+    raider->AttackRating = 3;  // 2 x 64 x 3 = 384 against 128 before
+    for (int i = 0; i < 5; ++i) ai->AssessThreats();
+    EXPECT_EQ(ai->alertLevel, 30);
+    for (int i = 0; i < 30; ++i) ai->AssessThreats();
+    EXPECT_EQ(ai->alertLevel, 0);
+    // The computer opponent's far greater threat never counted.
+    EXPECT_EQ(ai->threatTotal, 200 + 2 * 64 * 3);
+}
+
+}  // namespace
