@@ -346,6 +346,27 @@ public:
     bool IsSpellHeld() override;
     bool HasSpecialState() override;
 
+    // ---- The per-tick update (static_object_update.cpp; its steps in
+    // static_object_sinking.cpp, _afflictions.cpp, _specials.cpp,
+    // _structures.cpp, _destruction.cpp and _debris.cpp). False stops the
+    // rest of the tick: the base tick refused, the object is under
+    // construction or wrecked, the terrain editor is on, or it was destroyed.
+    bool Update(bool fullUpdate) override;
+    // Ageing of a human player's tribe members (static_object_ageing.cpp).
+    void GrowOlder() override;
+    // Breeding and hatching (static_object_breeding.cpp).
+    bool CanBreed() override;
+    void SeekBreedingPair() override;
+    bool MeetBreedingPair() override;
+    void BearChild() override;
+    int32_t InheritStat(int32_t own, int32_t other, int32_t base) override;
+    void SeekNest() override;
+    void HatchAtNest() override;
+    // Damage, fire and construction damage (static_object_damage.cpp).
+    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t a, int32_t dose) override;
+    void SetBurning(bool on) override;
+    int32_t GetConstructionDamage() override;
+
 protected:
     // Reads and checks the 180-byte class part; ids go to the pending table.
     bool ReadStaticPart(ByteReader& file);

@@ -403,13 +403,13 @@ TEST_F(UpdateTest, TheTraceDrawsTwiceAndOnlyWhileItIsOn)
 
     FreeGameRandomTable();
     BuildGameRandomTable();
-    ASSERT_TRUE(man->Update(true));
+    ASSERT_TRUE(man->BaseObject::Update(true));
     EXPECT_EQ(Draws(8), std::vector<int32_t>(reference.begin(), reference.begin() + 8));
 
     FreeGameRandomTable();
     BuildGameRandomTable();
     SyncTraceEnabled = true;
-    const bool result = man->Update(true);
+    const bool result = man->BaseObject::Update(true);
     SyncTraceEnabled = false;
     ASSERT_TRUE(result);
     // Two draws of 0..1000 take two table bytes each.

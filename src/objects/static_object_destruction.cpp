@@ -1,0 +1,331 @@
+// The destruction sequence: once an object has lost its hit points it lets
+// go of what it was tied to, plays its death voice, settles its riders and
+// carried creatures, becomes a wreck, a corpse, a death animation, debris or
+// nothing, leaves the map where it must, and turns into remains.
+#include "objects/static_object_steps.h"
+
+#include "map/hex_geometry.h"
+#include "objects/object_context.h"
+#include "objects/object_map_access.h"
+#include "objects/object_map_edits.h"
+#include "world/gamestate.h"
+#include "world/sound_link.h"
+
+using ststep::HexCentre;
+
+using ststep::FramesOfState;
+
+namespace {
+
+constexpr int32_t kStatueMark = 76;
+constexpr uint8_t kFetish = 12;
+constexpr uint8_t kMagicStone = 23;
+constexpr int32_t kLastRemains = 100000;
+
+// Not built yet: the game state's droplet spawner (a splash of bucket
+// liquid) creates nothing.
+void SpawnDroplets(int32_t, int32_t, const WorldPos&, int32_t) {}
+
+// The step toward another object's hex: its direction, with a level step
+// only when the level gap is at least a storey per hex of distance.
+HexDirection StepToward(const BaseObject& from, const BaseObject& to)
+{
+    const HexPos a = from.HexPosition;
+    const HexPos b = to.HexPosition;
+    HexDirection d = WorldPoint{HexCentre(a.col, a.row, 0).x, HexCentre(a.col, a.row, 0).y}.DirectionTo(
+        HexCentre(b.col, b.row, 0).x, HexCentre(b.col, b.row, 0).y);
+    const int32_t gap = b.level - a.level;
+    const int32_t distance = HexDistance(a.col, a.row, b.col, b.row);
+    int step = gap > 0 ? 1 : (gap < 0 ? -1 : 0);
+    if ((gap < 0 ? -gap : gap) < kStoreyHeight * distance) step = 0;
+    d.SetLevelStep(step);
+    return d;
+}
+
+void ClearStatueMark(HexMap& map, int32_t col, int32_t row)
+{
+    const HexCell* cell = map.GetCell(col, row);
+    if (!cell || cell->Item() != kStatueMark) return;
+    objmap::SetItem(map, col, row, (col < 0 || row < 0) ? -1 : 0, 0, -1);
+}
+
+// A spell-held walker leaves the statue mark under it.
+void StatueMark(StaticObject& o)
+{
+    HexMap* map = GetHexMap();
+    if (!map || !o.IsSpellHeld() || o.HasMovementClass16() || o.IsInFlight() || o.GetVehicle() ||
+        o.GetMovementClass() <= 6)
+        return;
+    const HexPos s = o.GetStation();
+    if (!map->GetCell(s.col, s.row) || map->GetCell(s.col, s.row)->Item() != kStatueMark) return;
+    ClearStatueMark(*map, s.col, s.row);
+    if (o.GetFootprintRadius() < 2) return;
+    for (int dir = 0; dir < 6; ++dir) {
+        const HexCoord n = NeighbourOf(s.col, s.row, dir);
+        ClearStatueMark(*map, n.col, n.row);
+    }
+}
+
+void LyingItemEnds(StaticObject& o)
+{
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    const int32_t item = int32_t((o.ItemCell[1] >> 14) & 0x7fu);
+    const bool fireBit = (o.ItemCell[3] >> 23) & 1u;
+    const HexPos at = o.HexPosition;
+    if (o.IsBurning()) {
+        if (item == 16) {
+            objmap::SpillTar(*map, at.col, at.row, at.level);
+            objmap::BurstAt(*map, at.col, at.row, at.level, 0);
+            SpawnDroplets(-1, 16, HexCentre(at.col, at.row, at.level), 500);
+            objmap::SetItem(*map, at.col, at.row, 0, 0, -1);
+        } else if (fireBit) {
+            objmap::SetItem(*map, at.col, at.row, 0, 0, -1);
+            objmap::ScorchGround(*map, at.col, at.row, 1, 0, 1);
+        } else {
+            if (HexCell* cell = map->GetCell(at.col, at.row)) {
+                cell->SetItemObject(false);
+                cell->SetNeedsRedraw(true);
+                cell->SetBurning(false);
+            }
+            objmap::ScorchGround(*map, at.col, at.row, 1, 0, 1);
+        }
+    } else if (fireBit) {
+        objmap::SetItem(*map, at.col, at.row, 0, 0, -1);
+    }
+}
+
+void DeathVoice(StaticObject& o)
+{
+    if (!ststep::OnScreen(o) || ststep::IsStructure(o) || o.IsSpellHeld()) return;
+    const int32_t stage = o.GetAgeStage();
+    if (stage < 0 || stage > 3 || o.CarriedItem == kFetish || o.HasObjectFlag(kObjNoRemains)) return;
+    const ObjectType* type = o.TypeRecord();
+    if (o.IsZombie()) GetSoundLink().PlayVoice(29, &o);
+    else if (type && type->SoundIds[kSoundDeath] != kNoSound) GetSoundLink().PlayVoice(type->SoundIds[kSoundDeath], &o);
+}
+
+void SettleRider(StaticObject& o)
+{
+    BaseObject* vehicle = o.GetVehicle();
+    if (!vehicle) return;
+    o.SetObjectFlag(kObjDestroyedWithCarrier, true);
+    if (vehicle->Type == 16) return;
+    o.SetStep(StepToward(o, *vehicle).Packed());
+    if (!o.IsMoveFlag5Clear()) vehicle->SetMoveCounter(uint8_t(vehicle->GetMoveCounter() - 1));
+    if (o.GetFootprintRadius() > 1) {
+        // A large rider sinks its raft with it.
+        vehicle->ReportDestroyed(o.GetOwner(), 0);
+        vehicle->SetDamage(kMaxDamage);
+        o.SetObjectFlag(kObjShatters, true);
+    }
+}
+
+void DropPrey(StaticObject& o)
+{
+    BaseObject* prey = o.LinkedObject;
+    if (!prey) return;
+    prey->SetVehicle(nullptr, 0);
+    HexMap* map = GetHexMap();
+    const HexPos at = prey->HexPosition;
+    const HexPos ground =
+        map ? objmap::GetStandLevel(*map, at.col, at.row, at.level, prey->GetMovementClass(), prey->Type, NoPosition())
+            : NoPosition();
+    // The launch takes (column, row, level, elevation): 270 is straight down.
+    if (!prey->LaunchAt(ground.col, ground.row, ground.level, 270)) prey->TakeDamage(kMaxDamage, nullptr, 0, 0);
+    o.LinkedObject = nullptr;
+}
+
+void ResetAnimation(StaticObject& o)
+{
+    o.SetMoveFlag5(false);
+    o.SetVelocityX(0);
+    o.SetVelocityY(0);
+    o.SetVelocityZ(0);
+    o.SetStepRecordRaw(NoStepDirection().Packed());
+    o.SetSeat(0);
+    o.Anchor = o.WorldPosition;
+    o.AnimationStart = objctx::DisplayClock();
+}
+
+void StartAction(StaticObject& o, uint8_t state)
+{
+    o.SetActionState(state);
+    o.SetAction(state);
+}
+
+void SpillCistern(StaticObject& o)
+{
+    if (o.GetCategory() != 16 || o.HasObjectFlag(kObjNoRemains)) return;
+    int32_t kind = 0;
+    switch (o.Type) {
+    case 54: o.SpillWaterHere(); kind = 13; break;
+    case 55: o.SpillPoisonHere(); kind = 15; break;
+    case 56: o.SpillMedicineHere(); kind = 14; break;
+    case 57: o.SpillTarHere(); kind = 16; break;
+    default: return;
+    }
+    SpawnDroplets(o.GetLastOwner(), kind, o.WorldPosition, 500);
+    if (o.Type == 57 && o.IsBurning())
+        if (HexMap* map = GetHexMap()) objmap::BurstAt(*map, o.HexPosition.col, o.HexPosition.row, o.HexPosition.level, 0);
+}
+
+// Chooses the remains; false when the object leaves none.
+bool ChooseRemains(StaticObject& o)
+{
+    BaseObject* post = o.GetTarget();
+    if (o.IsGarrisoned() && post && (post->GetCategory() == 19 || post->Type == 33)) {
+        o.SetStep(StepToward(o, *post).Packed());
+        o.SetObjectFlag(kObjDestroyedWithCarrier, true);
+        return true;
+    }
+    const int32_t deliveries = int32_t(o.DeliveredWood) + int32_t(o.DeliveredStone) + int32_t(o.DeliveredBone);
+    if (ststep::IsStructure(o) && FramesOfState(o, 27) != 0 && deliveries != 0) {
+        o.SetOwner(0);
+        SpillCistern(o);
+        StartAction(o, 27);
+        o.Frame = o.GetShowsDamage() ? 1 : 0;
+        o.FrameStep = 0;
+        ResetAnimation(o);
+        return true;
+    }
+    const uint8_t death = FramesOfState(o, 15) != 0 ? 15 : (FramesOfState(o, 20) != 0 && o.State != 20 ? 20 : 0);
+    if (death != 0) {
+        StartAction(o, death);
+        o.Frame = 0;
+        o.FrameStep = 1;
+        ResetAnimation(o);
+        return true;
+    }
+    return false;
+}
+
+// Takes the object off the map where it must go; true when its footprint
+// was lifted.
+bool LeaveMap(StaticObject& o)
+{
+    HexMap* map = GetHexMap();
+    const bool structure = ststep::IsStructure(o);
+    if (structure && o.GetGrowth() == 0 && o.Type != 30) {
+        if (!o.HasObjectFlag(kObjNoRemains)) {
+            o.FoodOutput = 0;  // a wreck that stays
+            return false;
+        }
+        o.PlaceFootprint(false, true);
+        if (map) map->UnlinkObject(&o);
+        o.SetOwner(-1);
+        o.FoodOutput = 0;
+        o.SetObjectFlag(kObjDeleted, true);
+        ststep::StructureDebris(o);
+        return true;
+    }
+    bool lifted = false;
+    // A TRex corpse keeps its footprint unless it shattered or was flagged.
+    if (!(o.CreationType == 17 && !o.HasObjectFlag(kObjNoRemains) && !o.HasObjectFlag(kObjDestroyedWithCarrier))) {
+        o.PlaceFootprint(false, true);
+        lifted = true;
+    }
+    if (map) map->UnlinkObject(&o);
+    o.SetOwner(-1);
+    if (structure) o.SetObjectFlag(kObjDeleted, true);
+    return lifted;
+}
+
+void SettleRemains(StaticObject& o, bool lifted)
+{
+    if (o.HasObjectFlag(kObjNoRemains)) {
+        o.SetGrowth(kLastRemains);
+        return;
+    }
+    if (o.IsGarrisoned()) {
+        BaseObject* post = o.GetTarget();
+        if (!post || (ststep::IsStructure(*post) && post->GetState(false) == 27)) o.SetGrowth(kLastRemains);
+        return;
+    }
+    if (o.GetMovementClass() <= 6 || o.GetCategory() > 23 || o.HasObjectFlag(kObjShatters)) return;
+    HexMap* map = GetHexMap();
+    const HexPos s = o.GetStation();
+    const HexCell* cell = map ? map->GetCell(s.col, s.row) : nullptr;
+    if (!cell) return;
+    const HexPos ground(s.col, s.row, cell->Height());
+    if (o.GetFootprintRadius() <= 1 && ground.level < s.level) {
+        // The remains fall to the ground: -90 is straight down.
+        o.SetDestination(ground.col, ground.row, ground.level);
+        o.LaunchAt(ground.col, ground.row, ground.level, -90);
+        if (!o.IsInFlight()) {
+            o.SetDestination(ground.col, ground.row, ground.level);
+            o.SetStation(ground.col, ground.row, ground.level);
+            o.SetHexPosition(ground.col, ground.row, ground.level);
+        }
+        return;
+    }
+    if (!lifted) o.PlaceFootprint(false, true);
+    o.SetDestination(ground.col, ground.row, ground.level);
+    o.SetStation(ground.col, ground.row, ground.level);
+    o.SetHexPosition(ground.col, ground.row, ground.level);
+    if (!lifted) o.PlaceFootprint(true, false);
+}
+
+}  // namespace
+
+namespace ststep {
+
+bool Destroy(StaticObject& o)
+{
+    o.SetFlying(false);
+    StatueMark(o);
+    if (o.IsZombie() || o.CarriedItem == kFetish ||
+        (o.IsSpellHeld() && (o.HasMovementClass16() || o.IsInFlight())))
+        o.SetObjectFlag(kObjShatters, true);
+    if (o.Type == 125) LyingItemEnds(o);
+
+    if (BaseObject* target = o.GetTarget()) {
+        target->RemoveHeldObject(&o);
+        if (o.GetActionState() == 13) {
+            o.Frame = 0;
+            StartAction(o, 0);
+        }
+    }
+    if (BaseObject* second = o.GetSecondTarget()) second->RemoveHeldObject(&o);
+
+    if (o.Type == 122 && o.LinkedObject) {
+        // A held removal marker lives on whatever it took.
+        o.SetDamage(0);
+        return true;
+    }
+    if (o.SoundHandle != -1) {
+        GetSoundLink().StopSound(o.SoundHandle);
+        o.SoundHandle = -1;
+    }
+    DeathVoice(o);
+    if (!objctx::TerrainEditorOn() && o.CarriedItem == kMagicStone)
+        if (HexMap* map = GetHexMap())
+            objmap::PlaceFeature(*map, o.HexPosition.col, o.HexPosition.row, o.HexPosition.level, o.GetLastOwner());
+    if (o.CarriedItem != kFetish) o.SetItem(0);
+    SettleRider(o);
+    if (o.Type == 160 || o.Type == 163) o.SetObjectFlag(kObjDestroyedWithCarrier, true);
+    if (o.Type == 16) {
+        o.SetObjectFlag(kObjDestroyedWithCarrier, true);
+        DropPrey(o);
+    }
+
+    if (!o.VanishesWithPost() && !o.HasObjectFlag(kObjNoRemains) && o.HasObjectFlag(kObjShatters)) {
+        o.SetObjectFlag(kObjNoRemains | kObjVanishing, true);
+        ShatterDebris(o);
+    } else if (!ChooseRemains(o)) {
+        o.SetObjectFlag(kObjNoRemains | kObjVanishing, true);
+    }
+
+    const bool lifted = LeaveMap(o);
+    o.Deselect();
+    o.SetGrowth(1);
+    SettleRemains(o, lifted);
+
+    o.SetZombie(false);
+    o.SetWorkStrokes(0);
+    o.BaseObject::Unlink();
+    o.ClearTask(0, 0, 1, 1);
+    return false;
+}
+
+}  // namespace ststep

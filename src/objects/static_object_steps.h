@@ -1,0 +1,96 @@
+// The steps of the stat-bearing objects' per-tick update and the shared
+// rules they use: cadences, the neighbourhood walk, the hex centre, the
+// tribe of a player slot. Only the update files of the stat-bearing objects
+// include this header. Game thread only; every random draw is GameRandom.
+#pragma once
+
+#include <cstdint>
+
+#include "map/hex_cell.h"
+#include "map/hex_map.h"
+#include "objects/static_object.h"
+
+class Tribe;
+
+namespace ststep {
+
+// Category 8..23 of the object's type.
+bool IsStructure(BaseObject& o);
+// GetDamage() < GetStrength(false) x 10.
+bool IsAlive(BaseObject& o);
+// The object's turn every n ticks (n a power of two): (Id + tick) AND (n - 1)
+// is 0 on unsigned values.
+bool EveryTicks(const BaseObject& o, uint32_t n);
+// The cell of the object's hex, or null off the map or without a map.
+HexCell* CellOf(BaseObject& o);
+// The world position of a hex centre at a level.
+WorldPos HexCentre(int32_t col, int32_t row, int32_t level);
+// The tribe of a player slot 0..8; null for any other value (a negative
+// owner has no tribe) or without a game state.
+Tribe* TribeOf(int32_t player);
+// Whether the player slot 0..8 is flagged human; false for any other value.
+bool IsHumanSlot(int32_t player);
+// The frame count of the type's animation for a state (0 without a type).
+uint8_t FramesOfState(const BaseObject& o, int state);
+// Not built yet: the display's on-screen test. Without a display no object
+// is on screen, so the cosmetic sounds never start.
+bool OnScreen(BaseObject& o);
+
+// Calls visit(other) for every object of the 3 x 3 sectors around the
+// object's sector: sector dx -1..1 outermost, dy -1..1 inside, each sector
+// from its first object to its last. The order fixes the random stream of
+// the walks that draw per object.
+template <class Visit>
+void ForEachNearby(BaseObject& o, Visit visit)
+{
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    const int32_t col = o.HexPosition.col;
+    const int32_t row = o.HexPosition.row;
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (BaseObject* other = map->NextObjectInSector(nullptr, col, row, dx, dy); other;
+                 other = map->NextObjectInSector(other, col, row, dx, dy))
+                visit(other);
+}
+
+// ---- Sinking, emerging, tar and swamp (static_object_sinking.cpp)
+void Sink(StaticObject& o);
+void Emerge(StaticObject& o);
+void TarAndSwampCounters(StaticObject& o);
+
+// ---- Status effects (static_object_afflictions.cpp)
+void TarFire(StaticObject& o);
+void SpellHold(StaticObject& o);
+void Burn(StaticObject& o);
+void Aflame(StaticObject& o);
+void Plague(StaticObject& o);
+void Poison(StaticObject& o);
+void Medicine(StaticObject& o);
+void CatchFire(StaticObject& o);
+
+// ---- Special objects (static_object_specials.cpp)
+void Shark(StaticObject& o);
+void Tornado(StaticObject& o);
+void BeeSwarm(StaticObject& o);
+void WakeDormant(StaticObject& o);
+void Garrison(StaticObject& o);
+void FireBurst(StaticObject& o);
+void TimedEnd(StaticObject& o);
+
+// ---- Structure upkeep (static_object_structures.cpp)
+bool IsWreckWithStock(StaticObject& o);
+void Flooding(StaticObject& o);
+void RockShrine(StaticObject& o);
+void Shrine(StaticObject& o);
+void Cistern(StaticObject& o);
+void PlannedSite(StaticObject& o);
+void Carver(StaticObject& o);
+
+// ---- Destruction and debris (static_object_destruction.cpp, static_object_debris.cpp)
+// The destruction sequence; its result is the update's.
+bool Destroy(StaticObject& o);
+void ShatterDebris(StaticObject& o);
+void StructureDebris(StaticObject& o);
+
+}  // namespace ststep

@@ -1,0 +1,120 @@
+// The per-tick update of every object with statistics: the base object's
+// tick, then sinking, status effects, the upkeep of special objects and
+// structures, ageing, and, once the hit points are gone, the destruction
+// sequence. The order of the steps is part of the behaviour: it fixes the
+// GameRandom stream that every machine of a game must share.
+#include "objects/static_object_steps.h"
+
+#include "core/log.h"
+#include "map/hex_geometry.h"
+#include "objects/object_context.h"
+#include "world/gamestate.h"
+
+namespace ststep {
+
+bool IsStructure(BaseObject& o) { return objctx::IsStructureCategory(o.GetCategory()); }
+
+bool IsAlive(BaseObject& o) { return o.GetDamage() < int32_t(o.GetStrength(false)) * 10; }
+
+bool EveryTicks(const BaseObject& o, uint32_t n)
+{
+    return ((uint32_t(o.Id) + objctx::GameTick()) & (n - 1)) == 0;
+}
+
+HexCell* CellOf(BaseObject& o)
+{
+    HexMap* map = GetHexMap();
+    return map ? map->GetCell(o.HexPosition.col, o.HexPosition.row) : nullptr;
+}
+
+WorldPos HexCentre(int32_t col, int32_t row, int32_t level) { return HexToWorld(HexPos(col, row, level)); }
+
+Tribe* TribeOf(int32_t player)
+{
+    Gamestate* state = GetGamestate();
+    return state && player >= 0 && player < kPlayerSlots ? state->GetTribe(player) : nullptr;
+}
+
+bool IsHumanSlot(int32_t player)
+{
+    const Gamestate* state = GetGamestate();
+    return state && player >= 0 && player < kPlayerSlots && state->humanPlayer[player] != 0;
+}
+
+uint8_t FramesOfState(const BaseObject& o, int state)
+{
+    const ObjectType* type = o.TypeRecord();
+    return type ? type->Animations[state].Frames : 0;
+}
+
+bool OnScreen(BaseObject&) { return false; }
+
+}  // namespace ststep
+
+namespace {
+
+// The statistics line of the trace; it draws nothing of its own.
+void TraceStats(BaseObject& o)
+{
+    if (!SyncTraceEnabled.load(std::memory_order_relaxed)) return;
+    sync_trace_detail::FormatAndSink("STR:%i/%i SPD: %i INT: %i SPR: %i", int(o.GetHitPoints()),
+                                     int(o.GetStrength(false)), int(o.GetSpeed()), int(o.GetSmarts(false)),
+                                     int(o.GetSpirit()));
+}
+
+}  // namespace
+
+bool StaticObject::Update(bool fullUpdate)
+{
+    using namespace ststep;
+    if (!BaseObject::Update(fullUpdate)) return false;
+    SyncTracePoint("OS UpdateStart {%i} %i, Rand %u", int(Id), int(Type));
+    TraceStats(*this);
+
+    if (HasCondition()) Sink(*this);
+    if (IsEmerging()) Emerge(*this);
+    if (Type == 20 && !IsInFlight()) Shark(*this);
+    TarFire(*this);
+
+    const bool structure = IsStructure(*this);
+    // The remains of a dead creature and a wreck that still holds its stock
+    // do nothing more.
+    if (!structure && GetGrowth() != 0) return true;
+    if (IsWreckWithStock(*this)) return true;
+
+    if (IsSpellHeld()) SpellHold(*this);
+    if (IsBurning() || GetActionState() == 17) Burn(*this);
+    if (Type == 51 || Type == 52 || Type == 53) Flooding(*this);
+    if (IsAflame()) Aflame(*this);
+    if (HasPlague()) Plague(*this);
+    if (Type == 21) Tornado(*this);
+    if (PoisonLevel != 0) Poison(*this);
+    if (Type == 18) BeeSwarm(*this);
+    if (Type == 80) RockShrine(*this);
+    if (objctx::IsShrineCategory(GetCategory())) Shrine(*this);
+    Medicine(*this);
+    CatchFire(*this);
+    if (StrikeKind != 0) --StrikeKind;
+    if (const ObjectType* type = TypeRecord(); type && type->Ageing != 0) GrowOlder();
+    if (GetCategory() == 16) Cistern(*this);
+    TarAndSwampCounters(*this);
+    if (IsDormant(false)) WakeDormant(*this);
+    if (IsGarrisoned()) Garrison(*this);
+    if (Type == 126) FireBurst(*this);
+    if (Type == 122 && !LinkedObject) SetDamage(kMaxDamage);
+    TimedEnd(*this);
+
+    if (!IsAlive(*this)) return Destroy(*this);
+
+    SetStatusFlag(kStFlag6, false);
+    if (Type == 102) PlannedSite(*this);
+    if (GetCategory() == 12) Carver(*this);
+    const uint8_t state = GetState(false);
+    if (state == 21 || state == 27) return false;
+    if (objctx::TerrainEditorOn()) return false;
+    if (!IsAnimateObject() && (fullUpdate || HasObjectFlag(kObjReconsider))) DoJobWork(false);
+
+    SyncTracePoint("OS UpdateEnd {%i} %i, Rand %u", int(Id), int(Type));
+    TraceStats(*this);
+    return true;
+}
