@@ -12,7 +12,7 @@ namespace ststep {
 
 void TarFire(StaticObject& o)
 {
-    if (o.LiquidKind != 1 || o.LiquidDepth == 0 || !(o.IsBurning() || o.IsAflame()) || !EveryTicks(o, 8)) return;
+    if (o.LiquidKind != 1 || o.LiquidDepth == 0 || !(o.IsBurning() || o.IsEnraged()) || !EveryTicks(o, 8)) return;
     const HexCell* cell = CellOf(o);
     Gamestate* state = GetGamestate();
     if (!cell || !state) return;
@@ -26,7 +26,7 @@ void SpellHold(StaticObject& o)
     if (o.GetVehicle()) {
         o.AddDamage(kMaxDamage);
         o.SetObjectFlag(kObjShatters, true);
-    } else if ((o.IsAnimateObject() && o.HasMovementClass16()) || o.IsInFlight()) {
+    } else if ((o.IsAnimateObject() && o.IsFlyingClass()) || o.IsInFlight()) {
         if (EveryTicks(o, 2)) o.AddDamage(1);
     }
 }
@@ -34,7 +34,7 @@ void SpellHold(StaticObject& o)
 void Burn(StaticObject& o)
 {
     const bool structure = IsStructure(o);
-    if (!structure && !o.IsAflame()) {
+    if (!structure && !o.IsEnraged()) {
         o.AddDamage(1);
         return;
     }
@@ -61,11 +61,11 @@ void Plague(StaticObject& o)
 {
     const uint32_t tick = objctx::GameTick();
     ForEachNearby(o, [&](BaseObject* other) {
-        if (other == &o || o.DistanceTo3D(other) > 1 || other->HasPlague() || !other->CanCatchPlague()) return;
-        other->ClearAfflictions();
-        other->SetEffectTick(int32_t(tick));
+        if (other == &o || o.DistanceTo3D(other) > 1 || other->IsPoisoned() || !other->CanBePoisoned()) return;
+        other->ClearEffects();
+        other->SetEffectStart(int32_t(tick));
         other->TakeDamage(1, nullptr, 0, 1);
-        other->SetPlague(true);
+        other->SetPoisoned(true);
     });
 }
 

@@ -37,7 +37,7 @@ void StaticObject::GrowOlder()
     if (GetStrength(true) > 1) SetStrength(uint8_t(GetStrength(true) - 1));
     if (GetSpeed() > 1) SetSpeed(uint8_t(GetSpeed() - 1));
     SetSmarts(uint8_t(GetSmarts(true) + 1));
-    if (!VanishesWithPost()) ExploreAround(false);
+    if (!IsConcealed()) ExploreAround(false);
     SetSpirit(uint8_t(GetSpirit() + 1));
     UpdateCombatRatings();
     if (GameRandom(3, 9) <= Age / 10000) {

@@ -38,14 +38,14 @@ bool Busy(BaseObject& o) { return o.GetAttackTarget() || o.GetTaskFlag28() || o.
 void Settle(BaseObject& young, BaseObject& home)
 {
     young.SetGarrisoned(true);
-    young.SetVanishesWithPost(true);
+    young.SetConcealed(true);
     // The footprint-lifted flag is set directly: the newborn stands inside
     // and has no footprint to lift.
-    if (young.IsAnimateObject()) static_cast<AnimateObject&>(young).MoveFlags |= kMvFootprintLifted;
+    if (young.IsAnimateObject()) static_cast<AnimateObject&>(young).MobileFlags |= kMvInside;
     young.SetSecondTarget(&home);
     young.SetActivity(3);
-    young.SetGarrisonTick(int32_t(objctx::GameTick()));
-    home.AddHeldObject(&young);
+    young.SetStayStart(int32_t(objctx::GameTick()));
+    home.AddOccupant(&young);
 }
 
 void MatingSound(BaseObject& parent, BaseObject& home)
@@ -74,9 +74,9 @@ bool StaticObject::CanBreed()
 {
     if (!IsAnimateObject()) return false;
     if (IsGarrisoned() || GetState(false) > 14 || GetOwner() < 0 || GetWantedItem() != 0 || GetActionState() > 5 ||
-        GetJob() != kBreedJob || IsSpellHeld() || CarriedItem == kFetish || !IsMoveFlag5Clear())
+        GetJob() != kBreedJob || IsSpellHeld() || CarriedItem == kFetish || !IsBetweenSteps())
         return false;
-    if (!IsPaired()) return true;
+    if (!IsMating()) return true;
     BaseObject* partner = GetTarget();
     return GetActivity() != 3 && !(partner && partner->GetActivity() == 3);
 }
@@ -84,7 +84,7 @@ bool StaticObject::CanBreed()
 void StaticObject::SeekBreedingPair()
 {
     BaseObject* partner = GetTarget();
-    if (IsPaired() && partner && partner->IsPaired()) return;
+    if (IsMating() && partner && partner->IsMating()) return;
     if (GetOwner() < 0 || !CanFeed(*this) || GetAttackTarget() || GetTaskFlag28() || GetActivity() == 9) return;
     BaseObject* hut = FindOwnBuilding(kHutPurpose);
     if (!hut) {
@@ -95,17 +95,17 @@ void StaticObject::SeekBreedingPair()
     if (mate == this) {
         // A Saurian breeds alone.
         ClearTask(0, 0, 1, 1);
-        SetPaired(true);
+        SetMating(true);
         SetSecondTarget(hut);
         SetTarget(this);
         SetActivity(3);
     } else if (!mate) {
-        SetPaired(false);
+        SetMating(false);
     } else if (!mate->GetTaskFlag26() && !Busy(*mate)) {
         for (auto [one, other] : {std::pair<BaseObject*, BaseObject*>{this, mate}, {mate, this}}) {
             one->ClearTask(0, 0, 1, 1);
             one->SetTarget(other);
-            one->SetPaired(true);
+            one->SetMating(true);
             one->SetActivity(6);
         }
     }
@@ -114,14 +114,14 @@ void StaticObject::SeekBreedingPair()
 bool StaticObject::MeetBreedingPair()
 {
     BaseObject* partner = GetTarget();
-    if (!IsPaired() || !partner || GetActivity() == 3 || partner->GetActivity() == 3) return false;
+    if (!IsMating() || !partner || GetActivity() == 3 || partner->GetActivity() == 3) return false;
     if (Busy(*this) || Busy(*partner)) return false;
     if (DistanceTo(partner) > 3) return false;
     BaseObject* hut = FindOwnBuilding(kHutPurpose);
     if (GetOwner() < 0) return false;
     if (!CanFeed(*this)) hut = nullptr;
     if (hut && partner->CanBreed()) {
-        partner->SetPaired(true);
+        partner->SetMating(true);
         partner->SetTarget(this);
         partner->SetSecondTarget(hut);
         SetSecondTarget(hut);

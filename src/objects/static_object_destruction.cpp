@@ -53,7 +53,7 @@ void ClearStatueMark(HexMap& map, int32_t col, int32_t row)
 void StatueMark(StaticObject& o)
 {
     HexMap* map = GetHexMap();
-    if (!map || !o.IsSpellHeld() || o.HasMovementClass16() || o.IsInFlight() || o.GetVehicle() ||
+    if (!map || !o.IsSpellHeld() || o.IsFlyingClass() || o.IsInFlight() || o.GetVehicle() ||
         o.GetMovementClass() <= 6)
         return;
     const HexPos s = o.GetStation();
@@ -112,7 +112,7 @@ void SettleRider(StaticObject& o)
     o.SetObjectFlag(kObjDestroyedWithCarrier, true);
     if (vehicle->Type == 16) return;
     o.SetStep(StepToward(o, *vehicle).Packed());
-    if (!o.IsMoveFlag5Clear()) vehicle->SetMoveCounter(uint8_t(vehicle->GetMoveCounter() - 1));
+    if (!o.IsBetweenSteps()) vehicle->SetMovingRiders(uint8_t(vehicle->GetMovingRiders() - 1));
     if (o.GetFootprintRadius() > 1) {
         // A large rider sinks its raft with it.
         vehicle->ReportDestroyed(o.GetOwner(), 0);
@@ -138,12 +138,12 @@ void DropPrey(StaticObject& o)
 
 void ResetAnimation(StaticObject& o)
 {
-    o.SetMoveFlag5(false);
+    o.SetStepping(false);
     o.SetVelocityX(0);
     o.SetVelocityY(0);
     o.SetVelocityZ(0);
-    o.SetStepRecordRaw(NoStepDirection().Packed());
-    o.SetSeat(0);
+    o.SetLegDirection(NoStepDirection().Packed());
+    o.SetLegTime(0);
     o.Anchor = o.WorldPosition;
     o.AnimationStart = objctx::DisplayClock();
 }
@@ -272,21 +272,21 @@ namespace ststep {
 
 bool Destroy(StaticObject& o)
 {
-    o.SetFlying(false);
+    o.SetWaterWalking(false);
     StatueMark(o);
     if (o.IsZombie() || o.CarriedItem == kFetish ||
-        (o.IsSpellHeld() && (o.HasMovementClass16() || o.IsInFlight())))
+        (o.IsSpellHeld() && (o.IsFlyingClass() || o.IsInFlight())))
         o.SetObjectFlag(kObjShatters, true);
     if (o.Type == 125) LyingItemEnds(o);
 
     if (BaseObject* target = o.GetTarget()) {
-        target->RemoveHeldObject(&o);
+        target->RemoveOccupant(&o);
         if (o.GetActionState() == 13) {
             o.Frame = 0;
             StartAction(o, 0);
         }
     }
-    if (BaseObject* second = o.GetSecondTarget()) second->RemoveHeldObject(&o);
+    if (BaseObject* second = o.GetSecondTarget()) second->RemoveOccupant(&o);
 
     if (o.Type == 122 && o.LinkedObject) {
         // A held removal marker lives on whatever it took.
@@ -309,7 +309,7 @@ bool Destroy(StaticObject& o)
         DropPrey(o);
     }
 
-    if (!o.VanishesWithPost() && !o.HasObjectFlag(kObjNoRemains) && o.HasObjectFlag(kObjShatters)) {
+    if (!o.IsConcealed() && !o.HasObjectFlag(kObjNoRemains) && o.HasObjectFlag(kObjShatters)) {
         o.SetObjectFlag(kObjNoRemains | kObjVanishing, true);
         ShatterDebris(o);
     } else if (!ChooseRemains(o)) {
@@ -322,7 +322,7 @@ bool Destroy(StaticObject& o)
     SettleRemains(o, lifted);
 
     o.SetZombie(false);
-    o.SetWorkStrokes(0);
+    o.SetWorkMotion(0);
     o.BaseObject::Unlink();
     o.ClearTask(0, 0, 1, 1);
     return false;

@@ -30,7 +30,7 @@ void Shark(StaticObject& o)
     const HexMap* map = GetHexMap();
     if (!map) return;
     const int32_t cost = GetMoveCost(*map, o.HexPosition, o.GetMovementClass(), o.Type, o.HexPosition, false,
-                                     o.IsOnLongMove(), 0, false, false, true);
+                                     o.GetMoveCostFlag(), 0, false, false, true);
     if (cost == IMPASSABLE) o.AddDamage(10);
 }
 
@@ -83,12 +83,12 @@ void Garrison(StaticObject& o)
     o.ReportDestroyed(o.GetOwner(), 0);
     o.SetDamage(kMaxDamage);
     o.SetObjectFlag(kObjDestroyedWithCarrier, true);
-    if (o.VanishesWithPost()) o.SetObjectFlag(kObjNoRemains | kObjVanishing, true);
+    if (o.IsConcealed()) o.SetObjectFlag(kObjNoRemains | kObjVanishing, true);
 }
 
 void FireBurst(StaticObject& o)
 {
-    if (!o.FireBurstTest()) return;
+    if (!o.IsFireTickDue()) return;
     if (HexMap* map = GetHexMap()) {
         const HexPos at = o.HexPosition;
         objmap::SpillTar(*map, at.col, at.row, at.level);
@@ -99,8 +99,8 @@ void FireBurst(StaticObject& o)
 
 void TimedEnd(StaticObject& o)
 {
-    if (!o.HasObjectFlag(kObjShatters) || o.GetEffectTick() == 0) return;
-    if (uint32_t(o.GetEffectTick()) + 5u < objctx::GameTick() && IsAlive(o)) o.TakeDamage(kMaxDamage, nullptr, 0, 0);
+    if (!o.HasObjectFlag(kObjShatters) || o.GetEffectStart() == 0) return;
+    if (uint32_t(o.GetEffectStart()) + 5u < objctx::GameTick() && IsAlive(o)) o.TakeDamage(kMaxDamage, nullptr, 0, 0);
 }
 
 }  // namespace ststep

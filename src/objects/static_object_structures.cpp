@@ -89,9 +89,9 @@ void Shrine(StaticObject& o)
 void Cistern(StaticObject& o)
 {
     const uint8_t state = o.GetState(false);
-    if (state == 21 || state == 27 || o.GetStoredAmount() >= 8) return;
+    if (state == 21 || state == 27 || o.GetFillCount() >= 8) return;
     const uint32_t period = 32u / uint32_t(o.GetTech15Level() + 1);
-    if (period == 0 || objctx::GameTick() % period == 0) o.StoredAmount = uint8_t(o.StoredAmount + 1);
+    if (period == 0 || objctx::GameTick() % period == 0) o.FillCount = uint8_t(o.FillCount + 1);
 }
 
 void PlannedSite(StaticObject& o)

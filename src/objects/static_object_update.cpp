@@ -85,8 +85,8 @@ bool StaticObject::Update(bool fullUpdate)
     if (IsSpellHeld()) SpellHold(*this);
     if (IsBurning() || GetActionState() == 17) Burn(*this);
     if (Type == 51 || Type == 52 || Type == 53) Flooding(*this);
-    if (IsAflame()) Aflame(*this);
-    if (HasPlague()) Plague(*this);
+    if (IsEnraged()) Aflame(*this);
+    if (IsPoisoned()) Plague(*this);
     if (Type == 21) Tornado(*this);
     if (PoisonLevel != 0) Poison(*this);
     if (Type == 18) BeeSwarm(*this);
@@ -94,7 +94,7 @@ bool StaticObject::Update(bool fullUpdate)
     if (objctx::IsShrineCategory(GetCategory())) Shrine(*this);
     Medicine(*this);
     CatchFire(*this);
-    if (StrikeKind != 0) --StrikeKind;
+    if (AttackCooldown != 0) --AttackCooldown;
     if (const ObjectType* type = TypeRecord(); type && type->Ageing != 0) GrowOlder();
     if (GetCategory() == 16) Cistern(*this);
     TarAndSwampCounters(*this);

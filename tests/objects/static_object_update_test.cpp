@@ -273,7 +273,7 @@ TEST_F(StaticUpdateTest, AGarrisonedCreatureDiesAwayFromItsPost)
     auto* guard = Make<AnimateObject>(kMan, 1, HexPos(42, 40, 0));
     ASSERT_TRUE(hut && guard);
     guard->SetGarrisoned(true);
-    guard->SetVanishesWithPost(true);
+    guard->SetConcealed(true);
     guard->TaskTarget = hut;
     Tick(guard, 1);
     EXPECT_TRUE(Alive(guard));  // footprint 2: within 1 of the hut
