@@ -133,11 +133,17 @@ void MainWindow::StartMoviePump()
 
 void MainWindow::RedrawEverything(DisplayManager& display)
 {
-    if (HexMap* map = GetHexMap()) map->redrawAll = 1;
-    // The terrain edge lists, the dirty grid and the fixed panels belong to
-    // subsystems that are not built yet.
+    // The window thread runs this while the game thread waits for its frame,
+    // so the map's edge flags hold still while the lists are rebuilt.
+    if (HexMap* map = GetHexMap()) {
+        map->redrawAll = 1;
+        map->RebuildTerrainEdges();
+    }
+    display.viewClip.grid.MarkLayerAll(DirtyRectGrid::kCurrentLayerAlias);
     display.fullRedraw = 1;
     display.PaintViewFrame();
+    // The side bar's minimap page is not built yet; the fixed panels are.
+    if (PanelManager* panels = PanelManager::Get()) panels->RefreshFixedPanels();
     RedrawAll = 0;
 }
 

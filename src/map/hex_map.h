@@ -15,6 +15,7 @@
 #include "map/sector_list.h"
 
 class BaseObject;
+struct HexItemRecord;
 class ByteReader;
 class ByteWriter;
 
@@ -167,6 +168,58 @@ public:
     // A random hex: the column is drawn from GameRandom first, then the row.
     HexCoord RandomHex() const;
 
+    // ---- ground heights and what derives from them ----
+    // Sets the ground height of a hex (0..1000), keeping its item, the edge
+    // flags and lists, slope classes, occlusion, columnTop and liquids
+    // consistent and bringing down structures that can no longer stand.
+    // deferRedraw: grow dirtyRect instead of redrawing (batches); cascade:
+    // move steep neighbours along and pull them within 5 afterwards; rawSet:
+    // height and item only (the whole-map pass brings the rest); protect:
+    // refuse next to items 62..74. False when nothing changed. Game thread.
+    bool SetGroundHeight(int32_t col, int32_t row, int32_t height, bool deferRedraw, bool cascade, bool rawSet,
+                         bool protect);
+    // Edge flags, slope classes, drop edges, leftover liquids and columnTop
+    // of every hex, then the occlusion counts and the edge lists.
+    void PrecomputeShading();
+    // Raises every hex's occlusion count to what the hexes in front of it
+    // cover; never lowers one.
+    void ComputeOcclusion();
+    // Rebuilds the display's terrain edge lists from the edge flags. The game
+    // thread inside the turn, or the window thread while the game thread
+    // waits for its frame.
+    void RebuildTerrainEdges();
+    // The largest columnTop over columns first..last + 1 (clamped); 86 once
+    // the range reaches column 1023.
+    uint8_t GetColumnTopRange(int32_t first, int32_t last) const;
+    // Screen row position of a hex in map pixels: 12 x row, + 6 on odd columns.
+    static int32_t ScreenY(int32_t col, int32_t row);
+    // One hex's node of the terrain edge lists; false when it owns none.
+    struct EdgeNode {
+        int32_t key = 0;
+        int32_t a = 0;
+        int32_t b = 0;
+        uint8_t kind = 0;
+        uint8_t marked = 0;
+    };
+    bool EdgeNodeOf(int32_t col, int32_t row, EdgeNode& node) const;
+
+    // ---- hex items ----
+    // Whether the item (0 always fits) may lie on the hex, by the storeys
+    // its footprint would fill. False outside the map.
+    bool CanPlaceItem(int32_t item, int32_t col, int32_t row) const;
+    // Replaces the hex's item without a test: footprint storeys, item
+    // bitmap, wall joins, amount and a drawn variant. pos.level (0..1022)
+    // places the old item's picture for its redraw; owner 0..15, else 0.
+    void SetItem(HexPos pos, int32_t item, int32_t owner);
+    // The item brush: the hex and, from size 2, its six neighbours; each
+    // tested first unless forced.
+    void PaintItemAt(int32_t item, int32_t col, int32_t row, int32_t brushSize, bool force, int32_t owner);
+    // Applies the footprint and wall joins of the item already on the hex.
+    void RestampItem(HexPos pos);
+    // The record of an item; an empty one for 0, numbers outside the table
+    // or when no table exists.
+    static const HexItemRecord& ItemRecord(int32_t item);
+
     // ---- the ground surface ----
     // The point of the ground under world (x, y): z is the height of the
     // ground triangle there in world units; the input z when (x, y) lies in
@@ -265,6 +318,25 @@ public:
     int32_t dirtyRect[4] = {100000000, 100000000, 0, 0}; // min x, min y, max x, max y in map pixels
 
 private:
+    struct SlopeResult {
+        bool covered = false;        // the hex or a neighbour is covered (whole-map sense)
+        bool structureCheck = false; // a new steepest step involves an item 62 or above
+    };
+    // The slope-class rule: moveLimit and dropEdge of one hex. wholeMap
+    // counts the hex covered when its liquid reaches its ground, otherwise
+    // only when the liquid stands above it.
+    SlopeResult ApplySlopeRule(int32_t col, int32_t row, bool wholeMap);
+    // Moves the hex to newHeight with its item: every item with anyItem,
+    // otherwise those that lie on the ground.
+    void CarryItem(int32_t col, int32_t row, int32_t newHeight, bool anyItem);
+    void UpdateEdgesAfterHeightChange(int32_t col, int32_t row);
+    void UpdateOcclusionAfterHeightChange(int32_t col, int32_t row, int32_t oldHeight, int32_t newHeight);
+    void BringDownStructures(int32_t col, int32_t row);
+    void StampItemFootprint(int32_t col, int32_t row, int32_t item, bool on);
+    void JoinWallsBelow(int32_t col, int32_t row, int32_t item, int32_t owner);
+    // Marks the picture of an item drawn at map pixel (x, y) in the display's
+    // dirty grid; true when the grid took it.
+    bool MarkItemBox(int32_t item, int32_t x, int32_t y);
     // The display's dirty rectangle over the hexes within radius + 1.
     void InvalidateHexArea(int32_t col, int32_t row, int32_t radius);
     // Calls visit(col, row) on every hex of the footprints of the objects

@@ -7,10 +7,9 @@
 #include "objects/base_object.h"
 #include "world/display_link.h"
 #include "world/gamestate.h"
+#include "world/interface_link.h"
 
 namespace {
-
-constexpr int32_t kItemSpriteBase = 180;
 
 int32_t LocalPlayer()
 {
@@ -63,7 +62,7 @@ void HexMap::ExploreHex(int32_t col, int32_t row, int32_t player, bool force)
         RedrawArea(col, row, cell->LocalFog() == 0 ? 1 : 0, true);
         cell->SetLocalFog(31);
         if (cell->Item() != 0) cell->SetNeedsRedraw(true);
-        // Minimap marks: not built yet (the side bar's minimap has no link).
+        GetInterfaceLink().MarkMinimapHexArea(col, row);
     }
 }
 
@@ -81,17 +80,10 @@ void HexMap::UnexploreHex(int32_t col, int32_t row, int32_t player)
         cell->SetLocalFog(0);
         if (cell->Item() != 0) {
             // The item is drawn over its hex; the fog covers its whole picture.
-            int32_t box[4];
-            DisplayLink& display = GetDisplayLink();
-            if (display.GetSpriteBox(kItemSpriteBase + cell->Item(), box)) {
-                const DisplayView view = display.GetView();
-                const int32_t x = col * 21 - view.originX;
-                const int32_t y = row * 12 - cell->Height() - view.originY;
-                display.MarkDirtyRect(x + box[0], y + box[1], x + box[2], y + box[3]);
-            }
+            MarkItemBox(cell->Item(), col * 21, row * 12 - cell->Height());
             cell->SetNeedsRedraw(true);
         }
-        // Minimap marks: not built yet (the side bar's minimap has no link).
+        GetInterfaceLink().MarkMinimapHexArea(col, row);
     }
 }
 

@@ -27,16 +27,20 @@ void ClearLiquid(HexCell& c)
 
 template <typename Recurse> bool HexMap::WalkSideColumns(int32_t col, int32_t top, int32_t bottom, Recurse recurse)
 {
+    // Every hex of the next column that touches the run, the lowest one
+    // (beside the run's last hex, further down) included: a body joined to
+    // the run only there is part of it all the same.
     static constexpr int kSides[2][2] = {{1, 2}, {5, 4}};
     for (const auto& side : kSides) {
         HexCoord cur = NeighbourOf(col, top + 1, side[0]);
-        const HexCoord end = NeighbourOf(col, bottom - 1, side[1]);
-        while (cur.col != end.col || cur.row != end.row) {
+        const HexCoord last = NeighbourOf(col, bottom - 1, side[1]);
+        for (;;) {
             ++floodDepth;
             const bool goOn = recurse(cur.col, cur.row);
             const bool tooDeep = floodDepth > kMaxFloodDepth;
             --floodDepth;
             if (!goOn || tooDeep) return false;
+            if (cur.col == last.col && cur.row == last.row) break;
             cur = NeighbourOf(cur.col, cur.row, 3);
         }
     }
@@ -359,8 +363,17 @@ bool HexMap::SpreadBody(int32_t col, int32_t row, int32_t type, int32_t level, i
     floodDepth = 0;
     UnmarkLiquidBody(col, row, false);
     if (m == 0) return false;
-    if (m < 0) {
+    // The poured hex already holds (type, level), and a flood never starts
+    // from a hex that holds what it brings: it would end at once and the
+    // liquid would stay on that one hex. It starts from the hex as though
+    // it were still dry, so the body takes the new level and spreads.
+    auto pour = [&] {
+        cell.SetLiquidLevel(0);
+        floodDepth = 0;
         Flood(col, row, type, level, false, true, false);
+    };
+    if (m < 0) {
+        pour();
         return true;
     }
     cell.SetLiquidLevel(0);
@@ -370,7 +383,7 @@ bool HexMap::SpreadBody(int32_t col, int32_t row, int32_t type, int32_t level, i
     floodDepth = 0;
     UnmarkLiquidBody(col, row, false);
     if (n >= 0) {
-        Flood(col, row, type, level, false, true, false);
+        pour();
         return true;
     }
     // The flood would grow too far, reach edge water or meet a higher
@@ -445,13 +458,9 @@ void HexMap::ConvertLiquidBody(int32_t col, int32_t row, int32_t type)
         HexCell* cell = GetCell(c, r);
         if (!cell || cell->Liquid() == 0 || cell->Liquid() == type) return;
         if (cell->Liquid() == LIQUID_LAVA) {
-            if (cell->LiquidLevel() > cell->Height()) {
-                // Not built yet: the ground height change with its edges and
-                // cascades; the lava's rock is set directly meanwhile.
-                const int32_t old = cell->Height();
-                cell->SetHeight(cell->LiquidLevel() + GameRandom(-2, 2));
-                UpdateColumnTop(c, r, old, cell->Height());
-            }
+            // The lava sets into rock at its own surface.
+            if (cell->LiquidLevel() > cell->Height())
+                SetGroundHeight(c, r, cell->LiquidLevel() + GameRandom(-2, 2), false, false, false, false);
             cell->SetLiquidLevel(0);
             cell->SetLiquid(LIQUID_NONE);
         } else {

@@ -3,6 +3,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "world/display_link.h"
+#include "world/interface_link.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ void HexMap::InvalidateHex(HexCell* cell, int32_t col, int32_t row, int32_t leve
 {
     if (cell) cell->SetTerrainDirty(true);
     GetDisplayLink().NoteDirtyHex(col, row, level);
-    // Minimap marks: not built yet (the side bar's minimap has no link).
+    GetInterfaceLink().MarkMinimapHexArea(col, row);
 }
 
 void HexMap::InvalidateHexArea(int32_t col, int32_t row, int32_t radius)

@@ -34,6 +34,11 @@ public:
     // or knows no ritual: the resource panel hides those parts.
     virtual void SetResearchUnavailable() {}
     virtual void SetRitualsUnavailable() {}
+    // The side bar's minimap must draw a hex again, alone or with its six
+    // neighbours. Not built yet: the minimap panel does not exist, so the
+    // shell's link keeps these neutral until it does.
+    virtual void MarkMinimapHex(int32_t col, int32_t row) { (void)col, (void)row; }
+    virtual void MarkMinimapHexArea(int32_t col, int32_t row) { (void)col, (void)row; }
 };
 
 InterfaceLink& GetInterfaceLink();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,11 +115,36 @@ TEST_F(LiquidTest, FloodFromRefusesOtherLiquidsAndRisesInsideABigBody)
     EXPECT_FALSE(map.FloodFrom(beside.col, beside.row, LIQUID_LAVA, 60));
     EXPECT_EQ(Cell(beside.col, beside.row).Liquid(), LIQUID_NONE);
 
-    // More sea poured at 35 lands on the hex poured on.
-    EXPECT_TRUE(map.FloodFrom(40, 40, LIQUID_SEA, 35));
-    EXPECT_EQ(Cell(40, 40).LiquidLevel(), 35);
+    // Lava poured into a small dry basin runs over all of it, not just the
+    // hex poured on.
+    Basin(80, 80, 1, 20, 50);
+    EXPECT_TRUE(map.FloodFrom(80, 80, LIQUID_LAVA, 40));
+    for (int i = 0; i < HexesWithinRadius(1); ++i) {
+        const HexPos h = map.GetSpiralHex(80, 80, 0, i);
+        EXPECT_EQ(Cell(h.col, h.row).Liquid(), LIQUID_LAVA) << i;
+        EXPECT_EQ(Cell(h.col, h.row).LiquidLevel(), 40) << i;
+    }
+    EXPECT_EQ(Cell(80, 76).Liquid(), LIQUID_NONE);
     for (int i = 0; i < map.GetHexCount(); ++i) ASSERT_FALSE(map.GetCells()[i].FloodMark());
-    EXPECT_FALSE(map.FloodFrom(40, 40, LIQUID_SEA, 10)); // under the ground
+    EXPECT_FALSE(map.FloodFrom(80, 80, LIQUID_LAVA, 10)); // under the ground
+}
+
+TEST_F(LiquidTest, ABodyJoinedBelowTheRunsEndIsStillOneBody)
+{
+    // (31, 30) touches (30, 30) only on its lower right; the hexes between
+    // them are dry.
+    for (const auto& [c, r] : {std::pair{30, 30}, {31, 30}}) {
+        Cell(c, r).SetHeight(20);
+        Cell(c, r).SetLiquid(LIQUID_SWAMP);
+        Cell(c, r).SetLiquidLevel(40);
+    }
+    ASSERT_EQ(NeighbourOf(30, 30, 2), (HexCoord{31, 30}));
+    map.floodDepth = 0;
+    EXPECT_EQ(map.MarkLiquidBody(30, 30), 2);
+    map.UnmarkLiquidBody(30, 30, false);
+    EXPECT_FALSE(Cell(31, 30).FloodMark());
+    EXPECT_TRUE(map.FloodFromConsole(30, 30, 0, 0));
+    EXPECT_EQ(Cell(31, 30).Liquid(), LIQUID_NONE);
 }
 
 TEST_F(LiquidTest, PoolsSinksAndHolding)
@@ -160,7 +186,8 @@ void ReferenceConvert(HexMap& map, int col, int row, int type)
     HexCell* c = map.GetCell(col, row);
     if (!c || c->Liquid() == 0 || c->Liquid() == type) return;
     if (c->Liquid() == LIQUID_LAVA) {
-        if (c->LiquidLevel() > c->Height()) c->SetHeight(c->LiquidLevel() + GameRandom(-2, 2));
+        if (c->LiquidLevel() > c->Height())
+            map.SetGroundHeight(col, row, c->LiquidLevel() + GameRandom(-2, 2), false, false, false, false);
         c->SetLiquidLevel(0);
         c->SetLiquid(0);
     } else {
