@@ -38,6 +38,8 @@ constexpr uint32_t MSG_TRANSMIT = WM_USER + 25;
 constexpr uint32_t MSG_PRESENT_PANEL = WM_USER + 40;
 constexpr uint32_t MSG_STOP_SCROLL = WM_USER + 41;
 constexpr uint32_t MSG_RESET_MOUSE = WM_USER + 42;
+// Our own: leave the network game (asked for by the game thread, which waits).
+constexpr uint32_t MSG_LEAVE_NETWORK_GAME = WM_USER + 43;
 
 // Game-flow states.
 enum FlowState : uint8_t {

@@ -97,9 +97,14 @@ public:
         const NetSession* session = TheNetSession();
         if (!session) return false;
         if (session->open() && !session->singleMachine()) return true;
+        // The hosting game waits for its server to tell it the session.
+        if (!session->open() && session->serverProcess() >= 0) return true;
         return session->loopbackBytes() > 0;
     }
     bool StartLocalPlay() override { return TheNetSession() && TheNetSession()->StartLocalPlay(); }
+    bool SessionStarted() override { return TheNetSession() && TheNetSession()->started(); }
+    bool DetectLobbyLaunch() override { return TheNetSession() && TheNetSession()->DetectLobbyLaunch(); }
+    bool JoinFromLobby() override { return TheNetSession() && TheNetSession()->JoinFromLobby(); }
     void RestartLocalTurnTimer() override
     {
         if (NetSession* session = TheNetSession()) session->RestartLocalTurnTimer();
@@ -183,7 +188,10 @@ public:
     }
     void LeaveNetworkGame() override
     {
-        if (NetSession* session = TheNetSession()) session->Reset(false);
+        // Leaving touches the transport and the screens: on the window
+        // thread, with the game thread waiting for it.
+        if (MainWindow::Get() && !OnWindowThread() && SendDisplayMessage(MSG_LEAVE_NETWORK_GAME, 0, 0)) return;
+        if (NetSession* session = TheNetSession()) session->LeaveGame();
     }
     bool TransmitOnWindowThread(NetSession& session, const uint8_t* message, size_t size) override
     {
@@ -205,10 +213,99 @@ public:
     // The slot's present flag belongs to the game state, and the network
     // notices and the return to the multiplayer page to the screens, which
     // are not built yet.
-    void MarkSlotAbsent(int slot, const std::string& tribeName) override
+    void SetSlotPlayer(int slot, bool, const std::string& tribeName) override
     {
         Gamestate* state = GetGamestate();
-        if (Tribe* tribe = state ? state->GetTribe(slot) : nullptr) tribe->name = tribeName;
+        Tribe* tribe = state ? state->GetTribe(slot) : nullptr;
+        if (tribe && !tribeName.empty()) tribe->name = tribeName;
+    }
+    void SetLocalPlayerSlot(int slot) override
+    {
+        if (Gamestate* state = GetGamestate()) state->localPlayer = slot;
+    }
+    void ShowNetworkNotice(const std::string& text, bool) override
+    {
+        DebugPrintf("%s\n", text.c_str());
+    }
+    void ReturnToMultiplayerMenu() override
+    {
+        // A game still running ends; the multiplayer page belongs to the
+        // screens, which are not built yet, so the main menu stands for it.
+        if (Shell().GamestateExists()) {
+            if (GameController* controller = GameController::Get()) controller->pendingAction = PENDING_MAIN_MENU;
+            EndGameRequested = 1;
+        }
+    }
+
+    // ---- the start of a network game (window thread) ----
+    void SetCursorBusy() override
+    {
+        if (MouseCursor* cursor = MouseCursor::Get()) cursor->busy = 1;
+    }
+    void CloseLobby() override
+    {
+        if (PanelManager* panels = PanelManager::Get()) panels->ClosePanelsOfType(PANEL_LOBBY);
+    }
+    void ShowLoadingProgress(float progress) override
+    {
+        PanelManager* panels = PanelManager::Get();
+        if (!panels) return;
+        if (progress < 1.0f) panels->OpenPanel(PANEL_LOADING);
+        panels->SetLoadingProgress(progress);
+    }
+    bool LoadScenario(const std::string& name, bool network) override
+    {
+        GameController* controller = GameController::Get();
+        return controller && controller->LoadScenario(name.c_str(), 1, network ? 1 : 0, 0);
+    }
+    void EndGameToMenus() override
+    {
+        if (PanelManager* panels = PanelManager::Get()) panels->CloseAllExcept(-1000);
+        if (GameController* controller = GameController::Get()) controller->pendingAction = PENDING_MAIN_MENU;
+        EndGameRequested = 1;
+    }
+    void PrepareWorld(bool network) override
+    {
+        if (Gamestate* state = GetGamestate()) {
+            state->SetMode(1, false);
+            state->startedAsNetworkGame = network ? 1 : 0;
+        }
+    }
+    void FinishWorldForPlay() override
+    {
+        if (HexMap* map = GetHexMap()) map->RefreshLocalFog();
+        DisplayManager* display = DisplayManager::Get();
+        if (display && display->GetDepth() != ArtDepth) SendDisplayMessage(MSG_COLOUR_8, 0, 0);
+    }
+    void OpenGamePanels() override
+    {
+        PanelManager* panels = PanelManager::Get();
+        if (!panels) return;
+        panels->inputBlocked = 0;
+        panels->ClosePanelsOfType(PANEL_LOADING);
+        if (panels->GetSideBar()) return;
+        const UiRect sideBar{0, 0, 160, 480};
+        panels->OpenPanel(PANEL_SIDE_BAR, &sideBar);
+        for (int16_t type : {PANEL_RESOURCES, PANEL_MESSAGE_LOG, PANEL_TRIBE_LIST}) panels->OpenPanel(type);
+    }
+    int32_t WorldMode() const override { return Shell().GamestateMode(); }
+    void PauseWithDialog() override
+    {
+        if (PanelManager* panels = PanelManager::Get()) {
+            const UiRect centred{-9001, -9001, -9000, -9000};
+            panels->OpenPanel(PANEL_PAUSE, &centred, GetText(544));
+        }
+        Shell().GamestateSetMode(5, true);
+    }
+    void ClosePauseDialog() override
+    {
+        // Closing the dialog lets the world run again.
+        if (PanelManager* panels = PanelManager::Get()) panels->ClosePanelsOfType(PANEL_PAUSE);
+    }
+    void ShowChat(int32_t senderSlot, const std::string& text) override
+    {
+        // Not built yet: the message log's chat lines; the log keeps them.
+        DebugPrintf("Chat from player %i: %s\n", int(senderSlot), text.c_str());
     }
 };
 
@@ -225,6 +322,9 @@ public:
     }
     int32_t EffectsLevelSetting() override
     {
+        // A network game keeps the level it started with.
+        const NetSession* session = TheNetSession();
+        if (session && session->frozenEffectsLevel() >= 0) return session->frozenEffectsLevel();
         GameController* controller = GameController::Get();
         return controller ? controller->GetEffectsLevel() : 2;
     }
@@ -392,6 +492,10 @@ public:
     }
     bool SingleMachine() override { return TheNetSession() && TheNetSession()->singleMachine(); }
     bool IsHost() override { return Shell().IsHost(); }
+    void CopyPlayerNamesToTribes() override
+    {
+        if (NetSession* session = TheNetSession()) session->CopyPlayerNamesToTribes();
+    }
 };
 
 }  // namespace
@@ -405,26 +509,9 @@ int32_t ShellServices::RunServerProcess()
         session = own.get();
         SetTheNetSession(session);
     }
-    session->SetStatusWindow(false);
-    if (!session->ReadServerHandoff()) {
-        if (own) SetTheNetSession(nullptr);
-        return 1;
-    }
-    // The server serves the game process that started it: when that one is
-    // gone (its session reset ends this process too) nobody is left to play.
-    const int32_t parent = platform::ParentProcessId();
-    if (session->StartNetworkThread(true)) {
-        DebugPrint("Server process: hosting the session.\n");
-        // Not built yet: the tray icon and the status window; the process
-        // ends on a termination request or when its game process is gone.
-        while (!QuitEvent.IsSet() && platform::ParentProcessId() == parent) {
-            session->RunTurnClock(platform::TimeMs());
-            platform::Sleep(20);
-        }
-    }
-    session->ShutDownServer();
+    const int32_t code = NetSession::RunServerProcess(*session, [] { return QuitEvent.IsSet(); });
     if (own) SetTheNetSession(nullptr);
-    return 0;
+    return code;
 }
 
 ShellServices& Shell()

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "core/game_random.h"
 #include "core/log.h"
+#include "core/text_table.h"
+#include "files/file_check.h"
 #include "net/turn_clock.h"
 #include "platform/child_process.h"
 
@@ -11,6 +14,12 @@ NetSession* g_netSession = nullptr;
 
 constexpr int32_t kLocalBundleLimit = 500;
 constexpr size_t kQueueReserve = 5000;
+constexpr int32_t kComputerNameText = 450;
+constexpr size_t kTribeNameLimit = 29;
+
+// A player's name as a tribe takes it: names longer than a tribe's name
+// field leave the tribe's name as it is (empty).
+std::string TribeName(const std::string& name) { return name.size() <= kTribeNameLimit ? name : std::string(); }
 }  // namespace
 
 NetSession* TheNetSession() { return g_netSession; }
@@ -44,6 +53,12 @@ void NetSession::Reset(bool keepSlots)
         serverProcess_ = -1;
     }
     listServer_.Stop();
+    startPending_ = false;
+    frozenEffectsLevel_ = -1;
+    {
+        std::lock_guard<std::mutex> lock(outboxLock_);
+        outbox_.clear();
+    }
     mapCode_ = 0;
     lobbied_ = false;
     for (std::string& line : statusLines_) line.clear();
@@ -220,10 +235,39 @@ bool NetSession::TransmitGameMessage(const uint8_t* message, size_t size)
     return true;
 }
 
+bool NetSession::PostGameMessage(const std::vector<uint8_t>& message)
+{
+    if (singleMachine() || server_ || !open_) return SendGameMessage(message);
+    std::lock_guard<std::mutex> lock(outboxLock_);
+    outbox_.insert(outbox_.end(), message.begin(), message.end());
+    return true;
+}
+
+void NetSession::FlushOutbox()
+{
+    std::vector<uint8_t> pending;
+    {
+        std::lock_guard<std::mutex> lock(outboxLock_);
+        pending.swap(outbox_);
+    }
+    GameMessageHeader h;
+    for (size_t pos = 0; pos < pending.size() && ReadGameMessageHeader(pending.data() + pos, pending.size() - pos, h);
+         pos += h.length)
+        TransmitGameMessage(pending.data() + pos, h.length);
+}
+
 void NetSession::ReceiveMessages()
 {
-    if (!open_) return;
-    if (!singleMachine()) return ReceiveNetworkMessages();
+    if (!open_) {
+        // The hosting game process joins once its server tells it the
+        // session it hosts.
+        if (serverProcess_ >= 0 && guidParts_ < 11) TakeHostedSession();
+        return;
+    }
+    if (!singleMachine()) {
+        FlushOutbox();
+        return ReceiveNetworkMessages();
+    }
     std::vector<uint8_t> batch;
     {
         std::lock_guard<std::mutex> lock(loopbackLock_);
@@ -250,12 +294,47 @@ void NetSession::HandleClientMessage(const uint8_t* buffer, size_t size)
         case kMsgReady: {
             ReadyMessage ready;
             if (ParseGameMessage(m, h.length, ready) && ready.playerId == -1) {
-                turn_ = h.turn;
-                started_ = true;
-                host_->ResumePlay(turn_);
+                host_->CloseLobby();
+                ResumeFromServer(h.turn);
             }
             break;
         }
+        case kMsgStartGame: {
+            StartGameMessage start;
+            if (!ParseGameMessage(m, h.length, start)) break;
+            host_->SetCursorBusy();
+            startPending_ = true;
+            host_->CloseLobby();
+            StartNetGame(start, true);
+            break;
+        }
+        case kMsgChat: {
+            ChatMessage chat;
+            if (!ParseGameMessage(m, h.length, chat)) break;
+            if (chat.recipient != 0 && chat.recipient != host_->LocalPlayer()) break;
+            host_->ShowChat(chat.sender, chat.text);
+            break;
+        }
+        case kMsgKick: {
+            KickMessage kick;
+            if (!ParseGameMessage(m, h.length, kick) || server_ || ownPlayer_ == kNoPlayer ||
+                uint32_t(kick.playerId) != ownPlayer_)
+                break;
+            // Kicked: out of the session, back at the multiplayer menu; the
+            // rest of this batch is no longer ours.
+            if (transport_) transport_->DestroyPlayer(ownPlayer_);
+            ownPlayer_ = kNoPlayer;
+            Reset(false);
+            connectionKind_ = -1;
+            host_->CloseLobby();
+            host_->ReturnToMultiplayerMenu();
+            return;
+        }
+        case kMsgPauseToggle:
+            if (!host_->WorldExists()) break;
+            if (host_->WorldMode() == 3) host_->PauseWithDialog();
+            else if (host_->WorldMode() == 5) host_->ClosePauseDialog();
+            break;
         case kMsgTurnTick:
             if (turn_ != -1 && uint32_t(turn_) > uint32_t(h.turn) && !host_->TerrainEditMode()) {
                 // A grant older than one already taken means the streams have
@@ -276,8 +355,7 @@ void NetSession::HandleClientMessage(const uint8_t* buffer, size_t size)
             AppendToExecuteQueue(m + kGameMessageHeaderSize, h.length - kGameMessageHeaderSize);
             break;
         default:
-            // StartGame, Chat, Kick and PauseToggle belong to the network
-            // screens and session, which are not built yet.
+            // Reserved5, LagReport and the rest mean nothing to a client.
             break;
         }
         pos += h.length;
@@ -310,3 +388,103 @@ bool NetSession::SendSyncValue(uint32_t tick, int32_t randomValue)
     pc.value2 = 0;
     return SendGameMessage(BuildGameMessage(pc));
 }
+
+bool NetSession::SendStartRequest(uint8_t request)
+{
+    if (turn_ == -1) turn_ = 0;
+    if (localTimer_ != 0 && host_) host_->KillTurnTimer(localTimer_);
+    localTimer_ = 0;
+    StartGameMessage start;
+    start.request = request;
+    return SendGameMessage(BuildGameMessage(start));
+}
+
+bool NetSession::StartNetGame(const StartGameMessage& start, bool network)
+{
+    SeedLocalRandom(start.seed);
+    if (!host_) return false;
+    if (network) {
+        if (lobbied_ && !hosting_) SendLobbyStart();
+        host_->ShowLoadingProgress(0.01f);
+        UpdateSessionData();
+        // Every machine creates its objects at the level the session set,
+        // whatever is chosen here during the game.
+        frozenEffectsLevel_ = slotTable_.effectsLevel;
+    }
+    const std::string& scenario = slotTable_.scenario;
+    // The name comes from another machine: it may only name a file inside
+    // the scenario folder.
+    const bool bare = !network || IsBareFileName(scenario);
+    if (!bare) DebugPrintf("Scenario name refused: %s is not a bare file name.\n", scenario.c_str());
+    if (!bare || !host_->LoadScenario(scenario, network)) {
+        frozenEffectsLevel_ = -1;
+        host_->EndGameToMenus();
+        if (network && !bare) LeaveGame();
+        return false;
+    }
+    listServer_.Stop();
+    host_->PrepareWorld(network);
+    NamePlayers(network);
+    host_->FinishWorldForPlay();
+    if (network) {
+        ReadyMessage ready;
+        ready.playerId = int32_t(ownPlayer_);
+        SendGameMessage(BuildGameMessage(ready));
+        host_->ShowLoadingProgress(100.0f);
+    }
+    return true;
+}
+
+void NetSession::NamePlayers(bool network)
+{
+    if (!host_) return;
+    const char* computer = GetText(kComputerNameText);
+    const std::string absentName = TribeName(computer ? computer : "");
+    for (int slot = 0; slot < kSessionSlots; ++slot) host_->SetSlotPlayer(slot, false, absentName);
+    if (!network) {
+        host_->SetSlotPlayer(1, true, TribeName(slotTable_.slots[1].name));
+        host_->SetLocalPlayerSlot(1);
+        return;
+    }
+    for (int slot = 1; slot < kSessionSlots; ++slot) {
+        const PlayerSlot& s = slotTable_.slots[size_t(slot)];
+        if (!s.HasPlayer()) continue;
+        host_->SetSlotPlayer(slot, true, TribeName(s.name));
+        if (s.playerId == ownPlayer_) host_->SetLocalPlayerSlot(slot);
+    }
+}
+
+void NetSession::CopyPlayerNamesToTribes() { NamePlayers(true); }
+
+void NetSession::ResumeFromServer(int32_t turn)
+{
+    if (!host_) return;
+    if (!host_->WorldExists()) {
+        host_->EndGameToMenus();
+        return;
+    }
+    startPending_ = false;
+    if (host_->TerrainEditMode()) host_->ClearCursorBusy();
+    host_->OpenGamePanels();
+    turn_ = turn;
+    started_ = true;
+    host_->ResumePlay(turn_);
+    if (turn_ > 2) host_->ClearCursorBusy();
+    listServer_.Stop();
+}
+
+// No lobby program can launch the game on this system, so the lobby state
+// never becomes set and every lobby step answers as a normal start does.
+bool NetSession::DetectLobbyLaunch()
+{
+    lobbied_ = false;
+    return false;
+}
+
+bool NetSession::JoinFromLobby() { return false; }
+
+bool NetSession::SendLobbyStageStart() { return false; }
+
+bool NetSession::SendLobbyStart() { return false; }
+
+bool NetSession::SendLobbyEnd() { return false; }

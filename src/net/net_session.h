@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -84,8 +85,13 @@ public:
     virtual void SetExtraOption(bool on) { (void)on; }
     // The world came from a saved game.
     virtual bool WorldIsSavedGame() const { return false; }
-    // A player slot leaves the world: absent, its tribe named `tribeName`.
-    virtual void MarkSlotAbsent(int slot, const std::string& tribeName) { (void)slot, (void)tribeName; }
+    // A player slot of the world becomes present or absent, its tribe named
+    // `tribeName` (empty: the name stays).
+    virtual void SetSlotPlayer(int slot, bool present, const std::string& tribeName)
+    {
+        (void)slot, (void)present, (void)tribeName;
+    }
+    virtual void SetLocalPlayerSlot(int slot) { (void)slot; }
     virtual int LocalPlayerSlot() const { return 1; }
     // A system line in the message log and, with `dialog`, a message dialog.
     virtual void ShowNetworkNotice(const std::string& text, bool dialog) { (void)text, (void)dialog; }
@@ -96,9 +102,36 @@ public:
     virtual void CloseConnectScreen() {}
     // The server process's message loop ends.
     virtual void QuitServerProcess() {}
-    // The hosted session's instance identifier goes to the hosting game
-    // process, which joins it.
-    virtual void PublishSessionGuid(const platform::SessionGuid& guid) { (void)guid; }
+
+    // ---- the start of a network game (client) ----
+    virtual void SetCursorBusy() {}
+    // The lobby screen closes.
+    virtual void CloseLobby() {}
+    // The loading screen opens when needed and shows `progress` (0..100).
+    virtual void ShowLoadingProgress(float progress) { (void)progress; }
+    // Loads the scenario `name` (a bare file name inside the scenario
+    // folder) as the game to play; false when it cannot be loaded.
+    virtual bool LoadScenario(const std::string& name, bool network) { return (void)name, (void)network, false; }
+    // A game that could not start: every panel closes and the game ends
+    // back to the menus.
+    virtual void EndGameToMenus() {}
+    // The loaded world waits for play (mode 1) and knows whether it is a
+    // network game.
+    virtual void PrepareWorld(bool network) { (void)network; }
+    // The local fog from the local player's exploration and the display
+    // depth of the art set, once the players are named.
+    virtual void FinishWorldForPlay() {}
+    // Play opens: the loading screen closes, the in-game panels open and
+    // the window comes to the front.
+    virtual void OpenGamePanels() {}
+    // The world's mode: 3 running, 5 paused, -1 no world.
+    virtual int32_t WorldMode() const { return -1; }
+    // The server paused the game: the pause dialog opens and the world pauses.
+    virtual void PauseWithDialog() {}
+    // The server resumed: the pause dialog closes, which runs the world again.
+    virtual void ClosePauseDialog() {}
+    // A chat line from the player in `senderSlot`, shown in the message log.
+    virtual void ShowChat(int32_t senderSlot, const std::string& text) { (void)senderSlot, (void)text; }
 };
 
 class NetSession {
@@ -162,6 +195,20 @@ public:
     void SetServerLaunchTimeout(uint32_t ms) { serverLaunchTimeout_ = ms; }
     // The name of hand-over block `index` (0..2) of the game process `pid`.
     static std::string ServerHandoffName(int index, int32_t pid);
+    // The name of the block in which the server answers the game process `pid`.
+    static std::string HostedSessionName(int32_t pid);
+    // The server process tells its game process the hosted session: the
+    // eleven identifier parts and the address it answers on, in the block
+    // named after the game process. False when it cannot be written.
+    bool PublishHostedSession();
+    // The hosting game process takes what its server published and joins
+    // (ReceiveSessionGuidPart); false while nothing is published.
+    bool TakeHostedSession();
+    // The server process's main routine after the hand-over was read:
+    // hosts the session and runs the turn clock every 20 ms until `quit`
+    // answers true or the game process that started it is gone, then shuts
+    // the server down. 0, or 1 when the hand-over is missing or bad.
+    static int32_t RunServerProcess(NetSession& session, const std::function<bool()>& quit);
     // Takes one part (1..11) of the hosted session's instance identifier;
     // the eleventh counted part joins that session.
     void ReceiveSessionGuidPart(uint32_t value, int part);
@@ -183,6 +230,36 @@ public:
     bool LoadNetworkSettings(bool serialOnly);
     bool SaveNetworkSettings(bool serialOnly);
     void LeaveGame();
+    // Copies the slot table's players into the world's tribes: every slot
+    // absent and named as a computer player, then each slot with a player
+    // present under the player's name; the own slot becomes the local player.
+    void CopyPlayerNamesToTribes();
+
+    // ---- game start ----
+    // Asks the server to start the game (the lobby's start action): leaves
+    // single-machine mode and sends StartGame with seed 0 and `request`.
+    bool SendStartRequest(uint8_t request);
+    // Seeds, loads the scenario of the slot table and names the players;
+    // in a network game it then reports Ready. False when the scenario does
+    // not load (the game has then ended back to the menus).
+    bool StartNetGame(const StartGameMessage& start, bool network);
+    // Play opens at `turn` (the server's Ready -1).
+    void ResumeFromServer(int32_t turn);
+    // The effects level the network game runs with, fixed at its start so
+    // that a local change cannot make the machines create different
+    // objects; -1 when none is fixed.
+    int32_t frozenEffectsLevel() const { return frozenEffectsLevel_; }
+    bool startPending() const { return startPending_; }
+    bool started() const { return started_; }
+
+    // ---- lobby launch ----
+    // No lobby service exists on this system: detection finds no lobby,
+    // joining from one fails and no lobby notice can be sent.
+    bool DetectLobbyLaunch();
+    bool JoinFromLobby();
+    bool SendLobbyStageStart();
+    bool SendLobbyStart();
+    bool SendLobbyEnd();
     void ShutDownServer();
     // The server's handling of what a client sends (`sender` is the
     // transport's player id of the sender).
@@ -205,6 +282,10 @@ public:
     // ---- sending and receiving ----
     bool SendGameMessage(const uint8_t* message, size_t size);
     bool SendGameMessage(const std::vector<uint8_t>& message) { return SendGameMessage(message.data(), message.size()); }
+    // A send from a thread that must not wait (the path worker): in a
+    // network game the message waits in an outbox until the thread that
+    // owns the transport receives next; otherwise it is sent at once.
+    bool PostGameMessage(const std::vector<uint8_t>& message);
     bool TransmitGameMessage(const uint8_t* message, size_t size);
     void ReceiveMessages();
     // Handles the control messages a client (or the single machine) receives.
@@ -274,6 +355,14 @@ private:
     // stands: its player count and open slots, or 0x80 when it is closed.
     void QueueListedGameStatus(uint8_t count, uint8_t openMask);
     uint32_t DrawRuntimeRandom();
+    // Whether the server queues a command from `senderSlot` (the host's
+    // when `senderHosts`): commands naming another player's tribe, and
+    // those only the host may give, are refused.
+    bool SenderMayGive(int senderSlot, bool senderHosts, const uint8_t* message, const GameMessageHeader& h) const;
+    void FlushOutbox();
+    // Names the world's tribes after the slot table's players (`network`)
+    // or after slot 1 alone, and finds the local player.
+    void NamePlayers(bool network);
 
     // What the list-server client reads of this session.
     class ListHost final : public listserver::ListServerHost {
@@ -333,6 +422,13 @@ private:
 
     bool syncLost_ = false;
     SyncTestSlots syncSlots_;
+
+    bool startPending_ = false;
+    int32_t frozenEffectsLevel_ = -1;
+    bool lobbyStageStartSent_ = false;
+    bool lobbyStartSent_ = false;
+    std::mutex outboxLock_;
+    std::vector<uint8_t> outbox_;
 };
 
 // The process's session; null until start-up creates it.

@@ -282,6 +282,9 @@ void NetSession::ReceiveSessionGuidPart(uint32_t value, int part)
     if (host_) host_->CloseConnectScreen();
     for (const platform::SessionDesc& d : sessionList_)
         if (d.instance == wanted) target = d;
+    // An enumeration that found no answer has closed the transport; the
+    // session is still joined by the address it was given.
+    if (!transport_ && !CreateTransport()) return;
     if (!JoinSession(&target)) return;
     if (CreateLocalPlayer(settings_.playerName, settings_.race, settings_.religion, settings_.colour) && host_)
         host_->OpenLobby();
@@ -319,7 +322,6 @@ bool NetSession::StartServerSession()
     ownPlayer_ = id;
     if (!transport_->CreateGroup(playersGroup_)) return false;
     transport_->GetSessionDesc(desc_);
-    if (host_) host_->PublishSessionGuid(desc_.instance);
     open_ = true;
     return true;
 }
@@ -495,7 +497,7 @@ void NetSession::ShutDownServer()
 void NetSession::LeaveGame()
 {
     QueueListedGameStatus(0x80, 0);
-    // A lobby launch cannot happen on this system, so no lobby is told.
+    SendLobbyEnd();
     const int32_t turn = turn_;
     Disconnect(false);
     CloseTraceFile(false);
@@ -508,7 +510,7 @@ void NetSession::LeaveGame()
         const int local = host_->LocalPlayerSlot();
         const std::string name = Text(kComputerNameTextId).substr(0, kTribeNameMax);
         for (int slot = 1; slot < kSessionSlots; ++slot)
-            if (slot != local) host_->MarkSlotAbsent(slot, name);
+            if (slot != local) host_->SetSlotPlayer(slot, false, name);
         turn_ = turn;
         StartLocalPlay();
         return;
@@ -657,9 +659,8 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
         const uint8_t* m = buffer + pos;
         pos += h.length;
         if (h.type >= kFirstCommandType) {
-            PlayerCommand pc;
-            if (ParseGameMessage(m, h.length, pc) && pc.subCommand == kPlayerDeparted) {
-                DebugPrintf("Departure command from player %u dropped.\n", sender);
+            if (!SenderMayGive(senderSlot, senderHosts, m, h)) {
+                DebugPrintf("Command %u from player %u refused: not the sender's to give.\n", unsigned(h.type), sender);
                 continue;
             }
             clock_->QueueCommand(m, h.length);
@@ -747,6 +748,46 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
             continue;
         }
         DebugPrintf("Message %u of %u bytes from player %u dropped.\n", unsigned(h.type), unsigned(h.length), sender);
+    }
+}
+
+bool NetSession::SenderMayGive(int senderSlot, bool senderHosts, const uint8_t* m, const GameMessageHeader& h) const
+{
+    if (senderSlot < 0) return false;
+    // A tribe is the sender's own; the host also speaks for the tribes no
+    // player holds (its machine runs the computer players).
+    auto mayCommand = [&](int32_t tribe) {
+        if (tribe == senderSlot) return true;
+        const bool human = tribe >= 1 && tribe < kSessionSlots && slotTable_.slots[size_t(tribe)].HasPlayer();
+        return senderHosts && !human;
+    };
+    switch (h.type) {
+    case kCmdPlayer: {
+        PlayerCommand pc;
+        if (!ParseGameMessage(m, h.length, pc)) return true;  // dropped where it executes
+        if (pc.subCommand == kPlayerDeparted) return false;   // the server's own
+        if (pc.subCommand == kPlayerAllianceOn || pc.subCommand == kPlayerAllianceOff ||
+            pc.subCommand == kPlayerFormationMode)
+            return mayCommand(pc.value1);
+        return true;
+    }
+    case kCmdPlaceSignpost: {
+        PlaceSignpostCommand c;
+        return !ParseGameMessage(m, h.length, c) || mayCommand(c.owner);
+    }
+    case kCmdTemplePlacement: {
+        TemplePlacementCommand c;
+        return !ParseGameMessage(m, h.length, c) || mayCommand(c.player);
+    }
+    case kCmdResearchCategory: {
+        ResearchCategoryCommand c;
+        return !ParseGameMessage(m, h.length, c) || mayCommand(c.tribe);
+    }
+    case kCmdPathResult:
+    case kMsgConsoleLine:
+        return senderHosts;
+    default:
+        return true;
     }
 }
 

@@ -13,8 +13,18 @@ namespace {
 // id so that games on one machine never share a block.
 constexpr const char* kHandoffNames[3] = {"BriskoServerClientFileMapA", "BriskoServerClientFileMapB",
                                           "BriskoServerClientFileMapC"};
+// The block the server answers in, named after the game process as well.
+constexpr const char* kHostedSessionName = "BriskoServerClientSession";
+
+
+constexpr uint32_t kServerPassMs = 20;
 
 }  // namespace
+
+std::string NetSession::HostedSessionName(int32_t pid)
+{
+    return std::string(kHostedSessionName) + "." + std::to_string(pid);
+}
 
 std::string NetSession::ServerHandoffName(int index, int32_t pid)
 {
@@ -35,6 +45,7 @@ bool NetSession::LaunchServerProcess(int kind)
         return false;
     }
     const int32_t self = platform::CurrentProcessId();
+    platform::RemoveSharedBlock(HostedSessionName(self));  // an earlier server's answer
     std::string name;
     for (int i = 0; i < 3 && name.empty(); ++i)
         if (platform::WriteSharedBlock(ServerHandoffName(i, self), bytes)) name = ServerHandoffName(i, self);
@@ -84,4 +95,59 @@ bool NetSession::ReadServerHandoff()
         return true;
     }
     return false;
+}
+
+bool NetSession::PublishHostedSession()
+{
+    HostedSessionNote note;
+    for (int part = 1; part <= 11; ++part) note.parts[size_t(part - 1)] = SessionGuidPart(desc_.instance, part);
+    note.address = transport_ ? "127.0.0.1:" + std::to_string(transport_->Port()) : std::string();
+    std::string host;
+    uint16_t port = 0;
+    // A session bound to one address answers there; one bound to every
+    // address answers on this machine's own.
+    if (platform::ParseSessionAddress(activeAddress_, host, port, transportOptions_.defaultPort) && !host.empty() &&
+        host != "0.0.0.0" && transport_)
+        note.address = host + ":" + std::to_string(transport_->Port());
+    const std::vector<uint8_t> bytes = note.Write();
+    return !bytes.empty() && platform::WriteSharedBlock(HostedSessionName(platform::ParentProcessId()), bytes);
+}
+
+bool NetSession::TakeHostedSession()
+{
+    if (serverProcess_ < 0) return false;
+    const std::string name = HostedSessionName(platform::CurrentProcessId());
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadSharedBlock(name, kHostedSessionNoteSize, bytes)) return false;
+    platform::RemoveSharedBlock(name);
+    HostedSessionNote note;
+    if (!note.Read(bytes.data(), bytes.size())) {
+        DebugPrint("The server's answer does not read.\n");
+        return false;
+    }
+    // Where the session answers, should the enumeration not find it.
+    desc_.hostAddress = note.address;
+    for (int part = 1; part <= 11; ++part) ReceiveSessionGuidPart(note.parts[size_t(part - 1)], part);
+    return true;
+}
+
+int32_t NetSession::RunServerProcess(NetSession& session, const std::function<bool()>& quit)
+{
+    session.SetStatusWindow(false);
+    if (!session.ReadServerHandoff()) return 1;
+    // The server serves the game process that started it: when that one is
+    // gone (its session reset ends this process too) nobody is left to play.
+    const int32_t parent = platform::ParentProcessId();
+    if (session.StartNetworkThread(true) && session.PublishHostedSession()) {
+        DebugPrint("Server process: hosting the session.\n");
+        // Not built yet: the tray icon and the status window; the process
+        // ends on a termination request, when its game process is gone or
+        // when the session has shut down.
+        while (!quit() && platform::ParentProcessId() == parent && session.server()) {
+            session.RunTurnClock(platform::TimeMs());
+            platform::Sleep(kServerPassMs);
+        }
+    }
+    session.ShutDownServer();
+    return 0;
 }

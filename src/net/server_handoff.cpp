@@ -37,3 +37,28 @@ bool ServerHandoffBlock::Read(const uint8_t* data, size_t size)
     mapCode = code;
     return true;
 }
+
+std::vector<uint8_t> HostedSessionNote::Write() const
+{
+    if (address.size() > kHostedSessionMaxAddress) return {};
+    ByteWriter w;
+    for (uint32_t part : parts) w.U32(part);
+    w.U16(uint16_t(address.size()));
+    w.Bytes(address.data(), address.size());
+    std::vector<uint8_t> note = w.Take();
+    note.resize(kHostedSessionNoteSize, 0);
+    return note;
+}
+
+bool HostedSessionNote::Read(const uint8_t* data, size_t size)
+{
+    if (data == nullptr || size != kHostedSessionNoteSize) return false;
+    ByteReader r(data, size);
+    std::array<uint32_t, 11> read{};
+    for (uint32_t& part : read) part = r.U32();
+    const uint16_t n = r.U16();
+    if (n > kHostedSessionMaxAddress || !r.Ok()) return false;
+    parts = read;
+    address.assign(reinterpret_cast<const char*>(data) + 11 * 4 + 2, n);
+    return true;
+}

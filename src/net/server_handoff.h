@@ -6,8 +6,10 @@
 // Everything fits only while n is at most 783; both sides check it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "net/session_slots.h"
@@ -25,5 +27,22 @@ struct ServerHandoffBlock {
     std::vector<uint8_t> Write() const;
     // False (and the block unchanged) unless `size` is 5000, the address
     // size fits and the slot table reads.
+    bool Read(const uint8_t* data, size_t size);
+};
+
+// What the server process tells its game process once it hosts: the hosted
+// session's instance identifier as the eleven parts the game process joins
+// by, and the address the session answers on. 128 bytes, little-endian:
+//   11 u32 parts, u16 n, n address characters (n at most 82), zeros.
+constexpr size_t kHostedSessionNoteSize = 128;
+constexpr size_t kHostedSessionMaxAddress = kHostedSessionNoteSize - 11 * 4 - 2;  // 82
+
+struct HostedSessionNote {
+    std::array<uint32_t, 11> parts{};
+    std::string address;
+
+    // The 128 bytes; empty when the address is too long to fit.
+    std::vector<uint8_t> Write() const;
+    // False (and the note unchanged) unless `size` is 128 and the address fits.
     bool Read(const uint8_t* data, size_t size);
 };

@@ -28,7 +28,9 @@ bool SendPathResultCommand(int32_t unitId, const PackedPath& path, int32_t resul
     cmd.result = result;
     cmd.aiSlot = aiIndex;
     cmd.serial = requestNumber;
-    return session->SendGameMessage(BuildGameMessage(cmd));
+    // The path worker must never wait for the window thread (which may be
+    // waiting for the world): in a network game the result is posted.
+    return session->PostGameMessage(BuildGameMessage(cmd));
 }
 
 bool ExecutePathResultCommand(const uint8_t* message, size_t size, bool fromHost)

@@ -173,6 +173,16 @@ TEST(ProgramSmoke, ServerTakesItsHandOverHostsAndEndsCleanly)
     const bool left = platform::SharedBlockExists(name);
     platform::RemoveSharedBlock(name);
     EXPECT_FALSE(left) << "the server removes the block it has read";
+    // It answered with the session it hosted and where it answers.
+    const std::string answer = NetSession::HostedSessionName(platform::CurrentProcessId());
+    std::vector<uint8_t> bytes;
+    HostedSessionNote note;
+    const bool answered = platform::ReadSharedBlock(answer, kHostedSessionNoteSize, bytes);
+    platform::RemoveSharedBlock(answer);
+    ASSERT_TRUE(answered);
+    ASSERT_TRUE(note.Read(bytes.data(), bytes.size()));
+    EXPECT_EQ(note.address.rfind("127.0.0.1:", 0), 0u) << note.address;
+    EXPECT_NE(note.address, "127.0.0.1:0");
     EXPECT_TRUE(run.exited) << run.log;
     EXPECT_EQ(run.exitCode, 0) << run.log;
     EXPECT_NE(run.log.find("Server process: hosting the session."), std::string::npos) << run.log;

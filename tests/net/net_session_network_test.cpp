@@ -5,7 +5,11 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <thread>
 
+#include <map>
+
+#include "core/game_random.h"
 #include "net/list_server_client.h"
 #include "net/net_session.h"
 #include "net/turn_clock.h"
@@ -24,6 +28,40 @@ public:
     int notices = 0;
     int quits = 0;
     int effects = -1;
+    bool world = false;  // a loaded world waits for play
+    int32_t mode = -1;
+    bool loadFails = false;
+    std::vector<std::string> loaded;     // scenarios asked for
+    std::vector<int32_t> firstDraws;     // the local generator's first draw after seeding
+    std::map<int, std::string> present;  // slots present, by the name given
+    int localSlot = -1;
+    int endedToMenus = 0;
+    std::vector<std::pair<int32_t, std::string>> chats;
+    int32_t localPlayer = 0;
+
+    bool WorldExists() const override { return world; }
+    int32_t WorldMode() const override { return mode; }
+    int32_t LocalPlayer() const override { return localPlayer; }
+    bool LoadScenario(const std::string& name, bool network) override
+    {
+        EXPECT_TRUE(network);
+        firstDraws.push_back(NextLocalRandom());
+        loaded.push_back(name);
+        world = !loadFails;
+        return world;
+    }
+    void EndGameToMenus() override { ++endedToMenus; }
+    void PrepareWorld(bool) override { mode = 1; }
+    void SetSlotPlayer(int slot, bool on, const std::string& name) override
+    {
+        if (on) present[slot] = name;
+        else present.erase(slot);
+    }
+    void SetLocalPlayerSlot(int slot) override { localSlot = slot; }
+    void ResumePlay(int32_t) override { mode = 3; }
+    void PauseWithDialog() override { mode = 5; }
+    void ClosePauseDialog() override { mode = 3; }
+    void ShowChat(int32_t sender, const std::string& text) override { chats.emplace_back(sender, text); }
     void AdoptEffectsLevel(uint8_t level) override { effects = level; }
     void ShowNetworkNotice(const std::string&, bool) override { ++notices; }
     void ReturnToMultiplayerMenu() override { ++menus; }
@@ -141,6 +179,7 @@ TEST_F(NetworkSession, ClientsJoinShareTheSlotTableAndExchangeTurns)
 
     // Both send Ready: play starts on the second; commands from a client
     // come back to both stamped with the server's turn.
+    a.host.world = b.host.world = true;
     ReadyMessage ready;
     ready.playerId = int32_t(a.s.ownPlayer());
     ASSERT_TRUE(a.s.SendGameMessage(BuildGameMessage(ready)));
@@ -226,6 +265,61 @@ TEST_F(NetworkSession, TheServerTrustsOnlyWhatTheTransportVouchesFor)
     departed.value1 = 1;
     sendAs(bob, BuildGameMessage(departed));
     EXPECT_EQ(server.s.turnClock()->queuedBytes(), 0u);
+
+    // Commands naming a tribe are queued only from its player, or from the
+    // host for a tribe no player holds; route results and console lines
+    // only from the host.
+    const int aliceSlot = server.s.slotTable().FindPlayerSlot(alice);
+    const int bobSlot = server.s.slotTable().FindPlayerSlot(bob);
+    auto research = [](int tribe) {
+        ResearchCategoryCommand c;
+        c.tribe = uint8_t(tribe);
+        return BuildGameMessage(c);
+    };
+    auto alliance = [](int tribe) {
+        PlayerCommand pc;
+        pc.subCommand = kPlayerAllianceOn;
+        pc.value1 = tribe;
+        pc.value2 = 7;
+        return BuildGameMessage(pc);
+    };
+    auto temple = [](int tribe) {
+        TemplePlacementCommand c;
+        c.player = uint8_t(tribe);
+        return BuildGameMessage(c);
+    };
+    auto signpost = [](int tribe) {
+        PlaceSignpostCommand c;
+        c.owner = tribe;
+        return BuildGameMessage(c);
+    };
+    ConsoleLineMessage line;
+    line.text = "reveal";
+    const struct {
+        const char* what;
+        uint32_t sender;
+        std::vector<uint8_t> message;
+        bool queued;
+    } commands[] = {
+        {"Bob's research for his tribe", bob, research(bobSlot), true},
+        {"Bob's research for Alice's tribe", bob, research(aliceSlot), false},
+        {"Bob's research for a computer tribe", bob, research(6), false},
+        {"Alice's research for a computer tribe", alice, research(6), true},
+        {"Alice's research for Bob's tribe", alice, research(bobSlot), false},
+        {"Bob's alliance for Alice's tribe", bob, alliance(aliceSlot), false},
+        {"Bob's temple for Alice's tribe", bob, temple(aliceSlot), false},
+        {"Bob's signpost for his tribe", bob, signpost(bobSlot), true},
+        {"Bob's route result", bob, BuildGameMessage(PathResultCommand{}), false},
+        {"Alice's route result", alice, BuildGameMessage(PathResultCommand{}), true},
+        {"Bob's console line", bob, BuildGameMessage(line), false},
+        {"an unknown player's order", 9999, Destroy(5), false},
+        {"Bob's order", bob, Destroy(5), true},
+    };
+    for (const auto& c : commands) {
+        const size_t before = server.s.turnClock()->queuedBytes();
+        sendAs(c.sender, c.message);
+        EXPECT_EQ(server.s.turnClock()->queuedBytes() > before, c.queued) << c.what;
+    }
     // Malformed: a Ready of the wrong length, a header longer than the buffer.
     std::vector<uint8_t> bad = BuildGameMessage(ready);
     bad[2] = 16;
@@ -371,6 +465,7 @@ TEST_F(NetworkSession, ADepartureDuringPlayReachesEveryMachineAsAStampedCommand)
     Join(c, "Cid", 2, false);
     ReadyMessage ready;
     for (Machine* m : {&a, &b, &c}) {
+        m->host.world = true;
         ready.playerId = int32_t(m->s.ownPlayer());
         ASSERT_TRUE(m->s.SendGameMessage(BuildGameMessage(ready)));
     }
@@ -392,11 +487,13 @@ TEST_F(NetworkSession, ADepartureDuringPlayReachesEveryMachineAsAStampedCommand)
     EXPECT_EQ(server.host.quits, 0);
 
     // When Bob goes too, one client is left: the server ends the session and
-    // Alice's machine leaves the network game.
+    // Alice's machine leaves the network game and plays on alone.
     ASSERT_TRUE(PumpUntil([&] { return server.host.quits == 1; }, {&server, &a}));
     EXPECT_FALSE(server.s.open());
     ASSERT_TRUE(PumpUntil([&] { return !a.s.open() || a.s.singleMachine(); }, {&a}));
-    EXPECT_EQ(a.host.menus, 1);  // no world here: back to the multiplayer page
+    EXPECT_TRUE(a.s.singleMachine());
+    EXPECT_EQ(a.host.notices, 1);
+    EXPECT_EQ(a.host.menus, 0);
 }
 
 TEST_F(NetworkSession, LocalNetworkListsSessionsForThePlayerToPick)
@@ -428,6 +525,7 @@ TEST_F(NetworkSession, TheServerShutsDownSafelyFromInsideItsTurnClock)
     Join(b, "Bob", 1, false);
     ReadyMessage ready;
     for (Machine* m : {&a, &b}) {
+        m->host.world = true;
         ready.playerId = int32_t(m->s.ownPlayer());
         ASSERT_TRUE(m->s.SendGameMessage(BuildGameMessage(ready)));
     }
@@ -479,4 +577,134 @@ TEST_F(NetworkSession, TheHostingMachineReportsItsListedGameToTheListServer)
     EXPECT_EQ(status->data[13], a.s.slotTable().openMask);
     list.Stop();
     std::filesystem::remove(ini);
+}
+
+TEST_F(NetworkSession, ANetworkGameStartsOnEveryMachineFromTheHostsRequest)
+{
+    StartServer("mplay4abcd.scn");
+    server.s.slotTable().effectsLevel = 1;
+    Machine a, b;
+    Join(a, "Alice", 0, true);
+    Join(b, "Bob", 1, false);
+    ASSERT_TRUE(PumpUntil([&] { return a.s.slotTable().clients == 2 && b.s.slotTable().clients == 2; }));
+
+    ASSERT_TRUE(a.s.SendStartRequest(0));
+    // Both load the table's scenario with the same seed, name the players,
+    // report Ready, and open play at turn 0 when the server has both.
+    ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 3 && b.host.mode == 3; }));
+    EXPECT_TRUE(server.s.turnClock()->started());
+    EXPECT_EQ(server.s.readyCount(), 2);
+    for (Machine* m : {&a, &b}) {
+        EXPECT_EQ(m->host.loaded, std::vector<std::string>{"mplay4abcd.scn"});
+        EXPECT_EQ(m->s.turn(), 0);
+        EXPECT_FALSE(m->s.startPending());
+        EXPECT_EQ(m->s.frozenEffectsLevel(), 1);
+        EXPECT_EQ(m->host.localSlot, m->s.slotTable().FindPlayerSlot(m->s.ownPlayer()));
+        EXPECT_EQ(m->host.present.size(), 2u);
+    }
+    EXPECT_EQ(a.host.firstDraws, b.host.firstDraws);
+    EXPECT_EQ(a.host.present.at(a.host.localSlot), "Alice");
+    EXPECT_EQ(a.host.present.at(b.host.localSlot), "Bob");
+    // Newcomers are turned away once the game has started.
+    platform::SessionDesc desc;
+    ASSERT_TRUE(server.s.transport()->GetSessionDesc(desc));
+    EXPECT_NE(desc.flags & platform::kSessionJoinDisabled, 0u);
+    EXPECT_EQ(desc.maxPlayers, desc.currentPlayers);
+
+    // The frozen level lasts as long as the session.
+    a.s.Reset(false);
+    EXPECT_EQ(a.s.frozenEffectsLevel(), -1);
+}
+
+TEST_F(NetworkSession, AScenarioNameThatIsNotABareFileNameLeavesTheGame)
+{
+    for (const char* name : {"../mplay4abcd.scn", "/etc/passwd", "C:mplay.scn", "scenario\\x.scn", ""}) {
+        SCOPED_TRACE(name);
+        Machine server2;
+        Machine a;
+        server2.s.slotTable().maxClients = 8;
+        server2.s.slotTable().scenario = name;
+        server2.s.SetConnectionAddress(NetSession::kKindInternet, MakeSessionAddress(0, "127.0.0.1:0"));
+        ASSERT_TRUE(server2.s.StartNetworkThread(true));
+        std::vector<Machine*> saved = pumped;
+        pumped = {&server2};
+        address = "127.0.0.1:" + std::to_string(server2.s.transport()->Port());
+        Join(a, "Alice", 0, true);
+        ASSERT_TRUE(a.s.SendStartRequest(0));
+        ASSERT_TRUE(PumpUntil([&] { return !a.s.open(); }));
+        EXPECT_TRUE(a.host.loaded.empty());
+        EXPECT_EQ(a.host.endedToMenus, 1);
+        EXPECT_EQ(a.host.menus, 1);
+        EXPECT_EQ(server2.s.readyCount(), 0);
+        pumped = saved;
+    }
+}
+
+TEST_F(NetworkSession, PauseResumeChatAndKickReachTheRightMachines)
+{
+    StartServer();
+    Machine a, b, c;
+    Join(a, "Alice", 0, true);
+    Join(b, "Bob", 1, false);
+    Join(c, "Cid", 2, false);
+    ASSERT_TRUE(PumpUntil([&] { return a.s.slotTable().clients == 3 && c.s.slotTable().clients == 3; }));
+    ASSERT_TRUE(a.s.SendStartRequest(0));
+    ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 3 && b.host.mode == 3 && c.host.mode == 3; }));
+    for (Machine* m : {&a, &b, &c}) m->host.localPlayer = m->host.localSlot;
+
+    // The host asks for a pause twice before the next turn: one pause, at
+    // the end of that turn; Bob's toggle resumes at once.
+    const std::vector<uint8_t> pause = BuildGameMessage(PauseToggleMessage{});
+    ASSERT_TRUE(a.s.SendGameMessage(pause));
+    ASSERT_TRUE(a.s.SendGameMessage(pause));
+    ASSERT_TRUE(PumpUntil([&] { return server.s.turnClock()->pauseAsked(); }));
+    server.s.turnClock()->FlushCommandQueue();
+    ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 5 && b.host.mode == 5 && c.host.mode == 5; }));
+    EXPECT_TRUE(server.s.turnClock()->paused());
+    ASSERT_TRUE(b.s.SendGameMessage(pause));
+    ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 3 && b.host.mode == 3 && c.host.mode == 3; }));
+    EXPECT_FALSE(server.s.turnClock()->paused());
+
+    // A chat to Cid's player reaches only Cid; one to everyone reaches all.
+    ChatMessage chat;
+    chat.recipient = c.host.localSlot;
+    chat.text = "psst";
+    ASSERT_TRUE(b.s.SendGameMessage(BuildGameMessage(chat)));
+    chat.recipient = 0;
+    chat.text = "hello all";
+    ASSERT_TRUE(b.s.SendGameMessage(BuildGameMessage(chat)));
+    ASSERT_TRUE(PumpUntil([&] { return a.host.chats.size() == 1 && c.host.chats.size() == 2; }));
+    EXPECT_EQ(c.host.chats[0], std::make_pair(b.host.localSlot, std::string("psst")));
+    EXPECT_EQ(a.host.chats[0].second, "hello all");
+
+    // The host kicks Cid: Cid leaves for the multiplayer menu, the others play on.
+    a.s.RemoveSlotPlayer(c.host.localSlot);
+    ASSERT_TRUE(PumpUntil([&] { return c.host.menus == 1; }));
+    EXPECT_FALSE(c.s.open());
+    EXPECT_EQ(c.s.connectionKind(), -1);
+    EXPECT_TRUE(a.s.open());
+    EXPECT_TRUE(b.s.open());
+    EXPECT_EQ(a.host.menus + b.host.menus, 0);
+}
+
+TEST_F(NetworkSession, APostedCommandWaitsForTheTransportsOwnThread)
+{
+    StartServer();
+    Machine a, b;
+    Join(a, "Alice", 0, true);
+    Join(b, "Bob", 1, false);
+    a.host.world = b.host.world = true;
+    ASSERT_TRUE(a.s.SendStartRequest(0));
+    ASSERT_TRUE(PumpUntil([&] { return server.s.turnClock()->started(); }));
+
+    // The path worker posts without waiting for anyone; the message leaves
+    // with the owner's next receive.
+    bool posted = false;
+    std::thread worker([&] { posted = a.s.PostGameMessage(Destroy(9)); });
+    worker.join();
+    EXPECT_TRUE(posted);
+    for (int i = 0; i < 20; ++i) server.s.ReceiveMessages();
+    EXPECT_EQ(server.s.turnClock()->queuedBytes(), 0u);
+    a.s.ReceiveMessages();
+    ASSERT_TRUE(PumpUntil([&] { return server.s.turnClock()->queuedBytes() == DestroyCommand::kLength; }));
 }
