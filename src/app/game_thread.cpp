@@ -378,7 +378,8 @@ void WindowThreadMain(ShellOptions options)
         DebugPrint("Unable to create the display window.\n");
         return;
     }
-    new ColourTables();
+    auto* colours = new ColourTables();
+    if (!ProgramDir.empty()) colours->SetDataFolder(ProgramDir);
     auto* sprites = new SpriteManager();
     if (!ProgramDir.empty()) sprites->SetProgramDirectory(ProgramDir);
     sprites->SetQuitTest([] { return QuitEvent.IsSet(); });

@@ -20,6 +20,7 @@
 #include "world/object_list.h"
 #include "render/display_manager.h"
 #include "render/display_surface.h"
+#include "render/sprite_manager.h"
 #include "ui/mouse_cursor.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/display_link.h"
@@ -399,6 +400,16 @@ public:
         if (DisplayManager::Get() != nullptr) view.width = view.height = 448;
         return view;
     }
+    bool GetSpriteBox(int32_t sprite, int32_t box[4]) override { return SpriteBounds(sprite, box, false); }
+    bool GetSpriteExtraBox(int32_t sprite, int32_t box[4]) override { return SpriteBounds(sprite, box, true); }
+    bool GetSpriteImageRect(int32_t sprite, int32_t image, int32_t rect[4]) override
+    {
+        SpriteManager* sprites = SpriteManager::Get();
+        const SpriteSlot* slot = sprites && sprite >= 0 && sprite < kSpriteCount ? sprites->GetSpriteSet(sprite) : nullptr;
+        const SpriteFrameRect r = slot && image >= 0 ? slot->GetFrameRect(uint32_t(image)) : SpriteFrameRect{};
+        rect[0] = r.x, rect[1] = r.y, rect[2] = r.width, rect[3] = r.height;
+        return slot && image >= 0 && slot->GetFrame(uint32_t(image)) != nullptr;
+    }
     bool InsertTerrainEdge(int32_t column, int32_t rowKey, int32_t leftY, int32_t rightY, uint8_t side,
                            uint8_t marked) override
     {
@@ -420,6 +431,18 @@ public:
         if (display == nullptr) return;
         std::lock_guard<std::recursive_mutex> lock(display->Lock());
         display->rowSegments.Reset(columns);
+    }
+
+private:
+    static bool SpriteBounds(int32_t sprite, int32_t box[4], bool extraSet)
+    {
+        SpriteManager* sprites = SpriteManager::Get();
+        if (!sprites || sprite < 0 || sprite >= kSpriteCount) return false;
+        const SpriteSlot* slot = sprites->GetSpriteSet(sprite);
+        if (!slot->IsLoaded() || slot->IsFailed()) return false;
+        const auto& bounds = extraSet ? slot->secondBounds : slot->bounds;
+        for (int k = 0; k < 4; ++k) box[k] = bounds[size_t(k)];
+        return true;
     }
 };
 

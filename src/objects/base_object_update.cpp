@@ -5,6 +5,7 @@
 // draw that affects the game uses GameRandom.
 #include "objects/base_object.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/log.h"
@@ -16,6 +17,7 @@
 #include "objects/object_map_access.h"
 #include "world/object_list.h"
 #include "world/technology_table.h"
+#include "world/display_link.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
 
@@ -373,14 +375,20 @@ void BaseObject::UpdateBoundingBox()
     int64_t left = 0, top = 0, right = 1, bottom = 1;
     const ObjectType* type = TypeRecord();
     if (type && type->FrameStride != 0) {
-        // Not built yet: the type's sprite and its box. The stand-in box
-        // follows the type's size: its footprint across, its storeys up.
-        const int32_t halfWidth = 12 * (type->FootprintRadius > 0 ? type->FootprintRadius : 1);
-        const int32_t height = 24 * (type->HeightStoreys > 0 ? type->HeightStoreys : 1);
-        left = -halfWidth;
-        right = halfWidth;
-        top = -height;
-        bottom = 0;
+        // The sprite's box, widened by its extra-set box; a sprite without
+        // data keeps (0, 0, 1, 1).
+        DisplayLink& display = GetDisplayLink();
+        int32_t box[4];
+        if (display.GetSpriteBox(Type, box)) {
+            left = box[0], top = box[1], right = box[2], bottom = box[3];
+            int32_t extra[4];
+            if (type->ArtFlags.HasExtraSet && display.GetSpriteExtraBox(Type, extra)) {
+                left = std::min<int64_t>(left, extra[0]);
+                top = std::min<int64_t>(top, extra[1]);
+                right = std::max<int64_t>(right, extra[2]);
+                bottom = std::max<int64_t>(bottom, extra[3]);
+            }
+        }
     }
 
     const int64_t vx = (std::abs(int64_t(GetVelocityX())) * 32) >> 10;

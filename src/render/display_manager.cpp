@@ -1,4 +1,5 @@
 #include "render/display_manager.h"
+#include "render/colour_tables.h"
 
 #include "core/lock_guard.h"
 #include "core/lock_order.h"
@@ -31,6 +32,14 @@ bool DisplayManager::SetDisplayMode(bool fullScreen, int bitsPerPixel)
     if (window_ && window_->IsFullScreen() != fullScreen && !window_->SetFullScreen(fullScreen)) return false;
     fullScreen_ = fullScreen;
     depth_ = bitsPerPixel;
+    // The colour tables follow the depth; 8-bit drawing keeps the blend tables.
+    if (ColourTables* colours = ColourTables::Get()) {
+        colours->SetRedMask(redMask_);
+        colours->Init(depth_ == 8 ? 0 : 1);
+        blend25 = depth_ == 8 ? colours->Tr25() : nullptr;
+        blend50 = depth_ == 8 ? colours->Tr50() : nullptr;
+        blend75 = depth_ == 8 ? colours->Tr75() : nullptr;
+    }
     fullRedraw = 1;
     modeChanged = 1;
     // The edge lists start over (the map rebuilds them for its own width on

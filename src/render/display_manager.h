@@ -16,6 +16,7 @@ namespace platform {
 class DisplayWindow;
 }
 class DisplaySurface;
+struct SpriteFrame;
 class UiPanel;
 
 class DisplayManager {
@@ -92,6 +93,23 @@ public:
     void PutPixelBlock8(DisplaySurface* surface, uint32_t x, uint32_t y, int32_t originX, int32_t originY,
                         uint8_t colour, int8_t zoom);
 
+    // The one entry every sprite picture is drawn through (window thread;
+    // never two threads at once). Draws `frame` with its origin at (x, y) of
+    // a locked surface with the blitter that fits the depth, the 16-bit
+    // layout, the stream (a dictionary given means dictionary-coded) and the
+    // mirror request, clipped by the whole-screen list or else the view
+    // clip's occlusion or scratch list. Nothing while suspended, for a
+    // surface not valid and locked, a missing frame or table, or in 8-bit
+    // mode without all three blend tables.
+    void DrawFrame(DisplaySurface* surface, const SpriteFrame* frame, const void* colourTable, const uint32_t* dict,
+                   int32_t x, int32_t y, bool wholeScreen, bool mirror);
+    // The same, never mirrored, clipped to the screen rectangle (right and
+    // bottom exclusive), which replaces the view clip's scratch list; a left
+    // edge below -99 means the whole screen.
+    void DrawFrameClipped(DisplaySurface* surface, const SpriteFrame* frame, const void* colourTable,
+                          const uint32_t* dict, int32_t x, int32_t y, int32_t left, int32_t top, int32_t right,
+                          int32_t bottom);
+
     // The world view's clip: dirty grid, span lists and draw queue; and the
     // terrain edge lists it hides objects behind. Both are set up afresh by
     // every mode set; the edge lists change under the display lock only.
@@ -103,6 +121,13 @@ public:
     uint8_t fullRedraw = 0;     // the next frame redraws everything
     int32_t scrollVelocityX = 0;
     int32_t scrollVelocityY = 0;
+    // Sprite and world-view drawing do nothing while set (game loading).
+    uint8_t suspended = 0;
+    // The colour tables' 25 %, 50 % and 75 % translucency tables in 8-bit
+    // mode; null in 16-bit mode.
+    const uint8_t* blend25 = nullptr;
+    const uint8_t* blend50 = nullptr;
+    const uint8_t* blend75 = nullptr;
 
 private:
     platform::DisplayWindow* window_;

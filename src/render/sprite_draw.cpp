@@ -1,5 +1,8 @@
 #include "render/sprite_draw.h"
 
+#include "core/terrain_detail.h"
+#include "render/display_manager.h"
+#include "render/display_surface.h"
 #include "render/sprite_blitters.h"
 
 SpriteBlitter ChooseSpriteBlitter(const SpriteDrawTarget& t, bool dictionaryGiven, bool mirror)
@@ -42,4 +45,37 @@ void DrawSpriteFrame(const SpriteDrawTarget& t, const SpriteFrame* frame, const 
         BlitSpriteDictMirror8(p8, frame, table, t.tr25, t.tr50, t.tr75, t.stride, dict, clip, x, y);
         break;
     }
+}
+
+void DisplayManager::DrawFrame(DisplaySurface* surface, const SpriteFrame* frame, const void* colourTable,
+                               const uint32_t* dict, int32_t x, int32_t y, bool wholeScreen, bool mirror)
+{
+    if (!surface || !surface->valid || !surface->locked || !frame || !colourTable || suspended) return;
+    const ClipSpanList* clip = wholeScreen              ? &viewClip.screenSpans
+                               : viewClip.useOcclusion ? &viewClip.occlusionSpans
+                                                       : &viewClip.scratchSpans;
+    SpriteDrawTarget target;
+    target.pixels = surface->GetPixels();
+    target.stride = surface->GetStride();
+    target.depth = GetDepth();
+    target.redMask = GetRedMask();
+    target.tr25 = blend25;
+    target.tr50 = blend50;
+    target.tr75 = blend75;
+    target.mmx = HasMmx != 0;
+    DrawSpriteFrame(target, frame, colourTable, dict, clip, x, y, mirror);
+}
+
+void DisplayManager::DrawFrameClipped(DisplaySurface* surface, const SpriteFrame* frame, const void* colourTable,
+                                      const uint32_t* dict, int32_t x, int32_t y, int32_t left, int32_t top,
+                                      int32_t right, int32_t bottom)
+{
+    if (!surface || !surface->valid || !surface->locked || !frame || !colourTable || suspended) return;
+    if (left < -99) {
+        DrawFrame(surface, frame, colourTable, dict, x, y, true, false);
+        return;
+    }
+    const PixelRect rect{left, top, right, bottom};
+    if (!viewClip.SetClipRect(&rect)) return;
+    DrawFrame(surface, frame, colourTable, dict, x, y, false, false);
 }

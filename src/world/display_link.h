@@ -39,12 +39,27 @@ public:
     virtual void NoteDirtyHex(int32_t col, int32_t row, int32_t level) { (void)col, (void)row, (void)level; }
     // The view's position and size.
     virtual DisplayView GetView() { return {}; }
-    // The bounding box (left, top, right, bottom, relative to the draw
-    // point) of a sprite's first frame, loading the sprite on first use;
-    // false when there is no such sprite or no display.
+    // The bounding box of a sprite's standing picture (left, top, right,
+    // bottom relative to its anchor point; right and bottom exclusive),
+    // loading the sprite on first use; false when the sprite has no data
+    // (no file, a failed load) or there is no display.
     virtual bool GetSpriteBox(int32_t sprite, int32_t box[4])
     {
         (void)sprite, (void)box;
+        return false;
+    }
+    // The same for the sprite's extra-set images.
+    virtual bool GetSpriteExtraBox(int32_t sprite, int32_t box[4])
+    {
+        (void)sprite, (void)box;
+        return false;
+    }
+    // Image `image` of a sprite: x offset, y offset, width, height; false
+    // (all zero) when the sprite or that image does not exist.
+    virtual bool GetSpriteImageRect(int32_t sprite, int32_t image, int32_t rect[4])
+    {
+        (void)sprite, (void)image;
+        rect[0] = rect[1] = rect[2] = rect[3] = 0;
         return false;
     }
     // The terrain edge lists the display hides objects behind, one list per

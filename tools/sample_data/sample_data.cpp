@@ -1,7 +1,9 @@
 // emberfall_sample_data <folder>: writes the sample data set into <folder>
-// (made when missing): the texts, the sounds, music and movies, the art
-// markers that start-up looks for, the terrain files and the scenarios. Files
+// (made when missing): the texts, the sounds, music and movies, the art (sprites,
+// palette, frame dictionary), the terrain files and the scenarios. Files
 // already there are replaced.
+#include "sample_art.h"
+#include "sample_files.h"
 #include "sample_scenarios.h"
 #include "sample_sounds.h"
 #include "sample_terrain.h"
@@ -15,27 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-bool WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::error_code error;
-    fs::create_directories(path.parent_path(), error);
-    const fs::path temporary = path.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "emberfall_sample_data: cannot write %s\n", temporary.c_str());
-            return false;
-        }
-    }
-    fs::rename(temporary, path, error);
-    if (error) {
-        std::fprintf(stderr, "emberfall_sample_data: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
-}
 
 std::string TextIni()
 {
@@ -59,14 +40,11 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path folder = argv[1];
-    bool ok = WriteFile(folder / "text.ini", TextIni());
+    bool ok = WriteSampleFile(folder / "text.ini", TextIni());
     ok = WriteSampleSounds(folder) && ok;
     ok = WriteSampleTerrain(folder) && ok;
     ok = WriteSampleMovies(folder) && ok;
-    // The art sets' marker files. They stay empty until the sprite format
-    // and the generated art exist.
-    ok = WriteFile(folder / "Art8" / "Object" / "cmpCromagnonMale.sprt", "") && ok;
-    ok = WriteFile(folder / "Art16" / "Object" / "CromagnonMale.sprt", "") && ok;
+    ok = WriteSampleArt(folder) && ok;
     ok = WriteSampleScenarios(folder / "scenario") && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,23 @@
+// The art of the sample data set: a ".sprt" file for every sprite id the
+// game can name (object types and hex items in both art sets and both
+// climates, effects, interface art, the five fonts), the shared frame
+// dictionary "art\spantable.tab" the dictionary-coded 8-bit art set needs,
+// and the palette file "art\brisko.plt" with its three blend tables.
+//
+// Pictures are simple shapes: creatures a shaded body whose material colours
+// take the owner's colour, a head turned to the facing and legs that move
+// with the frame; buildings a house; hex items plants, stones and heaps;
+// effects translucent blobs; interface art framed boxes; fonts a 5x7 face.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+// Writes the whole art set under `folder`. False when a file could not be
+// written.
+bool WriteSampleArt(const std::filesystem::path& folder);
+
+// The 256 colours (0xRRGGBB) of the sample palette: the display's twenty
+// static colours at 0..9 and 246..255, a 6x6x6 colour cube and a grey ramp.
+std::vector<uint32_t> SamplePaletteColours();
