@@ -54,7 +54,7 @@ int32_t TypeBaseStrength(int32_t type);
 inline bool InHut(BaseObject* o) { return o->IsGarrisoned(); }
 inline bool ActivityFlag16(BaseObject* o) { return o->GetFlagBit16(); }
 // Out of play (handed to player 0 while it sleeps).
-inline bool IsDisabled(BaseObject* o) { return o->IsDormant(false); }
+inline bool IsDisabled(BaseObject* o) { return o->IsLost(false); }
 // A unit that may only hunt.
 inline bool IsHuntForced(BaseObject* o) { return o->IsZombie(); }
 inline int32_t WorkCountdown(BaseObject* o) { return o->GetWorkMotion(); }

@@ -81,7 +81,7 @@ uint32_t RecordFlags(BaseObject* o)
     if (o->IsZombie()) flags |= kRecZombie;
     if (o->IsMarked()) flags |= kRecShaman;
     StaticObject* so = AsStatic(o);
-    if (so && so->HasStatusFlag(kStDormant)) flags |= kRecDormant;
+    if (so && so->HasStatusFlag(kStLost)) flags |= kRecDormant;
     if (AnimateObject* ao = AsAnimate(o); ao && (ao->EffectFlags & kEfAgeless)) flags |= kRecAgeless;
     if (o->GetScenarioFlag20()) flags |= kRecScenarioFlag;
     const int32_t maxHits = int32_t(o->GetStrength(false)) * 10;
@@ -377,11 +377,11 @@ void ApplyRecordFlags(BaseObject* o, const ObjectRecord& r, int32_t owner, uint3
         if (r.flags & kRecShaman) {
             o->BecomeShaman(0);
             o->SetMarked(true);
-            if (so) so->SetStatusFlag(kStDormant, true);
+            if (so) so->SetStatusFlag(kStLost, true);
             o->SetJob(14);
         }
         if (r.flags & kRecDormant) {
-            if (so) so->SetStatusFlag(kStDormant, true);
+            if (so) so->SetStatusFlag(kStLost, true);
             o->SetJob(14);
             o->SetOwner(0);
             o->SetLastOwner(owner);
@@ -743,7 +743,7 @@ bool ScenarioReader::Finish()
         }
         for (BaseObject* o = gs_->objectList->Next(nullptr); o; o = gs_->objectList->Next(o)) {
             StaticObject* so = AsStatic(o);
-            o->ExploreAround(!(so && so->HasStatusFlag(kStDormant)));
+            o->ExploreAround(!(so && so->HasStatusFlag(kStLost)));
         }
     }
     if (minor >= 33) ApplyScenarioRules(GetScenarioRules(), GetLegacyRules(), uint32_t(minor), true, *gs_, map_);
@@ -780,7 +780,7 @@ bool ScenarioReader::Finish()
         if (PlayerObjectList* list = gs_->GetPlayerList(0))
             for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
                 StaticObject* so = AsStatic(o);
-                if (o->GetLastOwner() != gs_->localPlayer && so && so->HasStatusFlag(kStDormant)) {
+                if (o->GetLastOwner() != gs_->localPlayer && so && so->HasStatusFlag(kStLost)) {
                     gs_->victoryLatched = 0;
                     break;
                 }

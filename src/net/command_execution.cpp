@@ -138,6 +138,9 @@ CommandOutcome ExecuteSetState(const SetStateCommand& cmd)
     const uint8_t readiness = obj->GetOrderReadiness();
     if (readiness == 0) return CommandOutcome::Refused;
     if (readiness != 1) return CommandOutcome::Dropped;
+    // Only the jobs of the job table; anything else would index the tribe's
+    // per-job counts.
+    if (cmd.job < -1 || cmd.job > 17) return Drop("job out of range", kCmdSetState);
     if (std::find(std::begin(kHutTypes), std::end(kHutTypes), int32_t(obj->Type)) != std::end(kHutTypes)) {
         const int32_t owner = obj->GetLastOwner();
         Gamestate* gs = GetGamestate();
@@ -146,7 +149,7 @@ CommandOutcome ExecuteSetState(const SetStateCommand& cmd)
         }
         return CommandOutcome::Done;
     }
-    if (obj->GetJob() != 7) obj->ClearTask(0, 0, 1, 1);
+    if (obj->GetJob() != 7) obj->ClearTask(false, 0, true, true);
     obj->SetJob(cmd.job);
     return CommandOutcome::Done;
 }
@@ -254,7 +257,7 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
     case kCmdHighlight: {
         HighlightCommand cmd;
         if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
-        if (BaseObject* obj = Find(cmd.objectId)) obj->SetHighlighted(cmd.value != 0);
+        if (BaseObject* obj = Find(cmd.objectId)) obj->SetSecondSelectionByte(cmd.value);
         return CommandOutcome::Done;
     }
     case kCmdAction: {

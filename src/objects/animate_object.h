@@ -320,6 +320,7 @@ public:
     uint8_t GetWorkKind() override;
     void SetWorkKind(uint8_t kind) override;
     HexCoord GetCollectSite() override;
+    void SetCollectSite(int32_t column, int32_t row) override;
     uint8_t GetWantedItem() override;
     void SetWantedItem(uint8_t kind) override;
     int32_t GetPracticeStart() override;

@@ -96,7 +96,7 @@ bool AnimateObject::IsBlessable()
 {
     uint8_t category = GetCategory();
     return Owner >= 0 && category >= 1 && category <= 3 && !IsZombie() && !IsSpellHeld() && !IsGarrisoned() &&
-           Growth == 0;
+           CorpseAge == 0;
 }
 
 bool AnimateObject::IsMarked() { return HasEffectFlag(kEfMarked); }

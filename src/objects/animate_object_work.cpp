@@ -2,6 +2,8 @@
 // work flag word.
 #include "objects/animate_object.h"
 
+#include "map/hex_map.h"
+
 uint8_t AnimateObject::GetBuildType() { return BuildType; }
 void AnimateObject::SetBuildType(uint8_t type) { BuildType = type; }
 HexCoord AnimateObject::GetBuildSite() { return BuildSite; }
@@ -9,6 +11,20 @@ void AnimateObject::SetBuildSite(int32_t column, int32_t row) { BuildSite = HexC
 uint8_t AnimateObject::GetWorkKind() { return WorkKind; }
 void AnimateObject::SetWorkKind(uint8_t kind) { WorkKind = kind; }
 HexCoord AnimateObject::GetCollectSite() { return CollectSite; }
+
+// The reserved cell keeps other gatherers of a human player away; a computer
+// player's units and ownerless ones reserve nothing.
+void AnimateObject::SetCollectSite(int32_t column, int32_t row)
+{
+    HexMap* map = GetHexMap();
+    if (map) {
+        if (HexCell* old = map->GetCell(CollectSite.col, CollectSite.row)) old->SetCollectReserved(false);
+    }
+    CollectSite = HexCoord{column, row};
+    if (map && !IsComputerControlled()) {
+        if (HexCell* cell = map->GetCell(column, row)) cell->SetCollectReserved(true);
+    }
+}
 uint8_t AnimateObject::GetWantedItem() { return WantedItem; }
 void AnimateObject::SetWantedItem(uint8_t kind) { WantedItem = kind; }
 int32_t AnimateObject::GetPracticeStart() { return PracticeStart; }

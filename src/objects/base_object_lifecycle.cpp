@@ -335,7 +335,7 @@ void BaseObject::Unlink()
             }
             o->SetTarget(nullptr);
             const uint8_t oCategory = o->GetCategory();
-            if (oCategory >= 1 && oCategory <= 3 && o->GetItem() != 20) o->ClearTask(0, 0, 1, 1);
+            if (oCategory >= 1 && oCategory <= 3 && o->GetItem() != 20) o->ClearTask(false, 0, true, true);
         }
         if (o->GetSecondTarget() == this) {
             if ((category == 14 || category == 11) && o->IsGarrisoned()) {
@@ -344,7 +344,7 @@ void BaseObject::Unlink()
             }
             o->SetSecondTarget(nullptr);
         }
-        if (o->GetConstructionTarget() == this) o->SetConstructionTarget(nullptr);
+        if (o->GetMakeWayObject() == this) o->SetMakeWayObject(nullptr);
         if (o->GetAssignedObject() == this) o->SetAssignment(nullptr);
         o->RemoveOccupant(this);
 
@@ -360,7 +360,7 @@ void BaseObject::Unlink()
             if (onMap && GetLastOwner() >= 0 && GetLastOwner() == o->GetLastOwner() &&
                 GetBuildType() == o->GetBuildType() && site == HexCoord{HexPosition.col, HexPosition.row} &&
                 !IsReplaced())
-                o->ClearTask(0, 0, 1, 1);
+                o->ClearTask(false, 0, true, true);
         }
     }
 

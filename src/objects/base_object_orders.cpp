@@ -12,8 +12,8 @@ BaseObject*BaseObject::GetSecondTarget() { return nullptr; }
 void BaseObject::SetSecondTarget(BaseObject*) { }
 uint8_t BaseObject::GetMakeWayKind() { return 0; }
 void BaseObject::SetMakeWayKind(uint8_t) { }
-BaseObject*BaseObject::GetConstructionTarget() { return nullptr; }
-void BaseObject::SetConstructionTarget(BaseObject*) { }
+BaseObject*BaseObject::GetMakeWayObject() { return nullptr; }
+void BaseObject::SetMakeWayObject(BaseObject*) { }
 uint8_t BaseObject::GetActionState() { return 0; }
 void BaseObject::SetActionState(uint8_t) { }
 uint8_t BaseObject::GetAction() { return 0; }
@@ -22,25 +22,25 @@ uint8_t BaseObject::GetControlGroup() { return 0; }
 void BaseObject::SetControlGroup(uint8_t) { }
 void BaseObject::SetJob(int32_t) { }
 int32_t BaseObject::GetJob() { return 0; }
-bool BaseObject::GetSelectedMark() { return false; }
-void BaseObject::SetSelectedMark(bool) { }
+bool BaseObject::GetSelectedFlag() { return false; }
+void BaseObject::SetSelectedFlag(bool) { }
 bool BaseObject::GetHighlightMark() { return false; }
 void BaseObject::SetHighlightMark(bool) { }
 void BaseObject::SetSelected(bool, bool) { }
-void BaseObject::SetHighlighted(bool) { }
+void BaseObject::SetSecondSelectionByte(uint8_t) { }
 void BaseObject::Deselect() { }
 bool BaseObject::IsSelected() { return false; }
-bool BaseObject::CanBeSelected(int32_t, int32_t) { return false; }
-bool BaseObject::CanBeOrdered(int32_t) { return false; }
-bool BaseObject::AcceptsItem(int32_t, int32_t, int32_t) { return false; }
-int32_t BaseObject::ClearSite(int32_t, int32_t, int32_t, int32_t) { return 0; }
-bool BaseObject::AssignConstructionOrder(BaseObject*, int32_t, int32_t) { return false; }
-bool BaseObject::IsPreferredTarget(BaseObject*) { return false; }
-void BaseObject::ClearTask(int32_t, int32_t, int32_t, int32_t) { }
+bool BaseObject::CanBeSelected(bool, bool) { return false; }
+bool BaseObject::CanTakeOrders(bool) { return false; }
+bool BaseObject::CanBeUsedBy(int32_t, int32_t, int32_t) { return false; }
+BaseObject* BaseObject::RequestMakeWay(int32_t, int32_t, int32_t, int32_t) { return nullptr; }
+bool BaseObject::AskToMakeWay(BaseObject*, int32_t, BaseObject*) { return false; }
+bool BaseObject::HasRightOfWay(BaseObject*) { return false; }
+void BaseObject::ClearTask(bool, uint8_t, bool, bool) { }
 bool BaseObject::OrderMoveTo(HexPos, int32_t, bool) { return true; }
 bool BaseObject::OrderMoveToAlt(HexPos, int32_t, bool) { return true; }
 bool BaseObject::OrderActOn(BaseObject*, int32_t, bool) { return true; }
-bool BaseObject::CanTakeOrders() { return true; }
+bool BaseObject::OrderActOnSelf() { return true; }
 bool BaseObject::OrderCheckA(int32_t, int32_t) { return true; }
 bool BaseObject::OrderToCampfire(int32_t, int32_t) { return true; }
 bool BaseObject::OrderShamanToShrine(int32_t, int32_t) { return true; }
@@ -49,10 +49,10 @@ bool BaseObject::OrderCheckCollect(int32_t, int32_t) { return true; }
 bool BaseObject::OrderCheckD(int32_t) { return true; }
 bool BaseObject::OrderCheckE(int32_t) { return true; }
 void BaseObject::OrderDropAt(int32_t) { }
-bool BaseObject::OrderCheckHunt(int32_t, int32_t, int32_t) { return false; }
+bool BaseObject::TryOrderAtWreck(int32_t, int32_t, int32_t) { return false; }
 bool BaseObject::OrderAt(int32_t, int32_t, int32_t) { return true; }
 uint8_t BaseObject::GetOrderReadiness() { return 1; }
-bool BaseObject::IsDormant(bool) { return false; }
-void BaseObject::SetDormant(bool) { }
+bool BaseObject::IsLost(bool) { return false; }
+void BaseObject::SetLost(bool) { }
 int32_t BaseObject::GetScenarioTag() { return 0; }
 void BaseObject::SetScenarioTag(int32_t) { }

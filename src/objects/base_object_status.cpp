@@ -60,13 +60,13 @@ int32_t BaseObject::GetDisplayValue(int32_t) { return 0; }
 uint8_t BaseObject::GetPoisonLevel() { return 0; }
 void BaseObject::AddPoison(int32_t) { }
 void BaseObject::CurePoison(int32_t) { }
-bool BaseObject::GetTaskFlag26() { return false; }
-void BaseObject::SetTaskFlag26(bool) { }
+bool BaseObject::IsPlayerOrdered() { return false; }
+void BaseObject::SetPlayerOrdered(bool) { }
 bool BaseObject::GetTaskFlag27() { return false; }
 void BaseObject::SetTaskFlag27(bool) { }
 bool BaseObject::GetTaskFlag28() { return false; }
 void BaseObject::SetTaskFlag28(bool) { }
-int32_t BaseObject::GetGrowth() { return 0; }
-void BaseObject::SetGrowth(int32_t) { }
+int32_t BaseObject::GetCorpseAge() { return 0; }
+void BaseObject::SetCorpseAge(int32_t) { }
 int32_t BaseObject::GetAuxValue() { return 0; }
 void BaseObject::SetAuxValue(int32_t) { }

@@ -162,9 +162,9 @@ bool BaseObject::Update(bool fullUpdate)
     GetState(true);
     const uint32_t tick = objctx::GameTick();
 
-    if (IsDormant(false) && GetScenarioTag() != 0 && int64_t(GetScenarioTag()) <= int64_t(tick)) SetDormant(false);
+    if (IsLost(false) && GetScenarioTag() != 0 && int64_t(GetScenarioTag()) <= int64_t(tick)) SetLost(false);
 
-    if (!IsDormant(false)) CountForTribe(this, GetOwner());
+    if (!IsLost(false)) CountForTribe(this, GetOwner());
     else CountForTribe(this, GetLastOwner());
 
     if (!OnScreen(this) && SoundHandle != -1) {
@@ -176,7 +176,7 @@ bool BaseObject::Update(bool fullUpdate)
     if (GetLaunchTick() != 0) {
         if (GetFlightSpell() == 19) {
             BaseObject* target = GetAttackTarget();
-            if (!target || target->GetGrowth() == 0) {
+            if (!target || target->GetCorpseAge() == 0) {
                 SetLaunchTick(0);
                 TakeDamage(kFullDamage, nullptr, 0, 0);
                 SetObjectFlag(kObjVanishing, true);
@@ -201,10 +201,10 @@ bool BaseObject::Update(bool fullUpdate)
         PlaceFootprint(false, true);
         map->UnlinkObject(this);
         SetOwner(-1);
-        SetGrowth(100000);
+        SetCorpseAge(100000);
         SetObjectFlag(kObjDeleted | kObjRemoved, true);
         Unlink();
-        ClearTask(0, 0, 1, 1);
+        ClearTask(false, 0, true, true);
         return true;
     }
 
@@ -230,7 +230,7 @@ bool BaseObject::Update(bool fullUpdate)
         if (OnScreen(this) && SoundHandle == -1) SoundHandle = GetSoundLink().PlayLoopedSound(structure ? 67 : 66);
         const ObjectType* type = TypeRecord();
         const int32_t r = type ? type->FootprintRadius : 0;
-        if ((structure && GetGrowth() != 0) || GetGrowth() > 255) {
+        if ((structure && GetCorpseAge() != 0) || GetCorpseAge() > 255) {
             SetBurning(false);
             SpawnSmokeAround(HexPosition.col, HexPosition.row, HexPosition.level, HexesWithinRadius(r));
         }

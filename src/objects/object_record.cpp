@@ -240,7 +240,7 @@ void BaseObject::ResolveIds(const ObjectLookup& find)
     obj.AttackTarget = lookUp(ids.attackTarget);
     obj.TaskTarget = lookUp(ids.taskTarget);
     if (ids.secondTarget != 0) obj.SetSecondTarget(lookUp(ids.secondTarget));
-    if (ids.constructionTarget != 0) obj.SetConstructionTarget(lookUp(ids.constructionTarget));
+    if (ids.makeWayObject != 0) obj.SetMakeWayObject(lookUp(ids.makeWayObject));
     for (int i = 0; i < kOccupantSlots; ++i) obj.Occupants[i] = lookUp(ids.held[i]);
     if (IsAnimateObject()) {
         auto& mobile = static_cast<AnimateObject&>(*this);

@@ -42,7 +42,7 @@ StaticObject* StaticObject::ResetFields()
     Burning = 0;
     DisplayValues[0] = DisplayValues[1] = 0;
     PoisonLevel = 0;
-    Growth = 0;
+    CorpseAge = 0;
     AuxValue = 0;
     TaskCode = 0;
     Activity = 0;
@@ -69,10 +69,10 @@ StaticObject* StaticObject::ResetFields()
     OverlayCursor = 0;
     TaskTarget = nullptr;
     SecondTarget = nullptr;
-    ConstructionTarget = nullptr;
+    MakeWayObject = nullptr;
     Job = 0;
     Selected = 0;
-    Highlighted = 0;
+    SecondSelection = 0;
     SectorNext = ObjectListNext = ObjectListPrev = PlayerListNext = PlayerListPrev = nullptr;
     InObjectList = 0;
     InPlayerList = 0;

@@ -23,14 +23,14 @@ enum StatusFlagBits : uint32_t {
     kStConditionMask = 0xfu << 8,
     kStAttackerShift = 12,           // bits 12..15: attacking player + 1, 0 none
     kStAttackerMask = 0xfu << 12,
-    kStDormant = 1u << 16,
+    kStLost = 1u << 16,
     kStItemFlag = 1u << 17,
     kStSpellHeld = 1u << 18,
     kStAttackPending = 1u << 19,
     kStScenarioFlag20 = 1u << 20,
     kStUpdateCounterShift = 21,      // bits 21..25: 5-bit counter
     kStUpdateCounterMask = 0x1fu << 21,
-    kStTaskFlag26 = 1u << 26,
+    kStPlayerOrdered = 1u << 26,
     kStTaskFlag27 = 1u << 27,
     kStTaskFlag28 = 1u << 28,
     kStBuildPending = 1u << 29,
@@ -52,7 +52,7 @@ public:
     BaseObject* AttackTarget = nullptr;
     BaseObject* TaskTarget = nullptr;
     BaseObject* SecondTarget = nullptr;     // building to fetch from, drop-off, nest
-    BaseObject* ConstructionTarget = nullptr;
+    BaseObject* MakeWayObject = nullptr;
     BaseObject* Occupants[kOccupantSlots] = {};  // the first Capacity slots of the type are used
     // The fields from InnateStrength to ScenarioTag form the saved field block.
     uint8_t InnateStrength = 0;
@@ -96,7 +96,7 @@ public:
     uint8_t Burning = 0;
     int32_t DisplayValues[2] = {};
     uint8_t PoisonLevel = 0;                // 0..64
-    int32_t Growth = 0;
+    int32_t CorpseAge = 0;
     int32_t AuxValue = 0;
     uint8_t TaskCode = 0;
     uint8_t Activity = 0;
@@ -112,7 +112,7 @@ public:
     uint8_t OverlayKind[kOverlaySlots];
     uint8_t OverlayCursor = 0;
     uint8_t Selected = 0;
-    uint8_t Highlighted = 0;
+    uint8_t SecondSelection = 0;
     BaseObject* SectorNext = nullptr;
     BaseObject* ObjectListNext = nullptr;
     BaseObject* ObjectListPrev = nullptr;
@@ -286,20 +286,43 @@ public:
     uint8_t GetPoisonLevel() override;
     void AddPoison(int32_t n) override;
     void CurePoison(int32_t n) override;
-    bool GetTaskFlag26() override;
-    void SetTaskFlag26(bool on) override;
+    bool IsPlayerOrdered() override;
+    void SetPlayerOrdered(bool on) override;
     bool GetTaskFlag27() override;
     void SetTaskFlag27(bool on) override;
     bool GetTaskFlag28() override;
     void SetTaskFlag28(bool on) override;
-    int32_t GetGrowth() override;
-    void SetGrowth(int32_t v) override;
+    int32_t GetCorpseAge() override;
+    void SetCorpseAge(int32_t v) override;
     int32_t GetAuxValue() override;
     void SetAuxValue(int32_t v) override;
 
     // ---- Starting a task and setting the activity (static_object_tasks.cpp)
     void StartTask(uint8_t code) override;
     void SetActivity(uint8_t activity) override;
+
+    // ---- Ending a task and changing the job (static_object_jobs.cpp)
+    // Ends the task: no targets, work sites or wanted item, back to the
+    // station, activity 0, and a new task generation so that a route result
+    // for the old task is dropped. Unless quiet, the next tick is a full one.
+    void ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool clearWaypoints) override;
+    // Changes the job with its side effects; some objects refuse (see .cpp).
+    void SetJob(int32_t job) override;
+
+    // ---- Selection, structure use and make-way requests (static_object_selection.cpp)
+    void SetSelected(bool selected, bool quiet) override;
+    void SetSecondSelectionByte(uint8_t value) override;
+    void Deselect() override;
+    bool IsSelected() override;
+    bool CanBeSelected(bool requireOnScreen, bool strict) override;
+    bool CanTakeOrders(bool requireOnScreen) override;
+    // Whether a unit of that type, owner and carried item may use this structure.
+    bool CanBeUsedBy(int32_t unitType, int32_t owner, int32_t carriedItem) override;
+    // Asks every mover near (column, row) to make way; the last that accepted.
+    BaseObject* RequestMakeWay(int32_t column, int32_t row, int32_t kind, int32_t extraRadius) override;
+    bool AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* requester) override;
+    // Whether this object goes first when it meets `other` (higher rank, then lower id).
+    bool HasRightOfWay(BaseObject* other) override;
 
     // ---- Tasks, targets, actions and selection marks (static_object_orders.cpp)
     uint8_t GetTaskCode() override;
@@ -309,8 +332,8 @@ public:
     void SetSecondTarget(BaseObject* obj) override;
     uint8_t GetMakeWayKind() override;
     void SetMakeWayKind(uint8_t v) override;
-    BaseObject* GetConstructionTarget() override;
-    void SetConstructionTarget(BaseObject* obj) override;
+    BaseObject* GetMakeWayObject() override;
+    void SetMakeWayObject(BaseObject* obj) override;
     uint8_t GetActionState() override;
     void SetActionState(uint8_t s) override;
     uint8_t GetAction() override;
@@ -318,11 +341,11 @@ public:
     uint8_t GetControlGroup() override;
     void SetControlGroup(uint8_t n) override;
     int32_t GetJob() override;
-    bool GetSelectedMark() override;
-    void SetSelectedMark(bool on) override;
+    bool GetSelectedFlag() override;
+    void SetSelectedFlag(bool on) override;
     bool GetHighlightMark() override;
     void SetHighlightMark(bool on) override;
-    bool IsDormant(bool raw) override;
+    bool IsLost(bool raw) override;
     int32_t GetScenarioTag() override;
     void SetScenarioTag(int32_t v) override;
 

@@ -26,7 +26,7 @@ void StaticObject::GrowOlder()
     const uint8_t category = GetCategory();
     // An owner outside the player slots 0..8 counts as no human player.
     if (IsAgeless() || IsShieldWeaponItem(CarriedItem) || IsFetishItem(CarriedItem) || category < 1 ||
-        category > 3 || IsDormant(false) || GetAgeStage() < 0 || !ststep::IsHumanSlot(GetOwner()) ||
+        category > 3 || IsLost(false) || GetAgeStage() < 0 || !ststep::IsHumanSlot(GetOwner()) ||
         (GetVictoryRule().flags & 1u) != 0 || objctx::TerrainEditorOn())
         return;
     Age += 2;

@@ -88,22 +88,22 @@ void StaticObject::SeekBreedingPair()
     if (GetOwner() < 0 || !CanFeed(*this) || GetAttackTarget() || GetTaskFlag28() || GetActivity() == 9) return;
     BaseObject* hut = FindOwnBuilding(kHutPurpose);
     if (!hut) {
-        ClearTask(0, 0, 1, 1);
+        ClearTask(false, 0, true, true);
         return;
     }
     BaseObject* mate = FindMate();
     if (mate == this) {
         // A Saurian breeds alone.
-        ClearTask(0, 0, 1, 1);
+        ClearTask(false, 0, true, true);
         SetMating(true);
         SetSecondTarget(hut);
         SetTarget(this);
         SetActivity(3);
     } else if (!mate) {
         SetMating(false);
-    } else if (!mate->GetTaskFlag26() && !Busy(*mate)) {
+    } else if (!mate->IsPlayerOrdered() && !Busy(*mate)) {
         for (auto [one, other] : {std::pair<BaseObject*, BaseObject*>{this, mate}, {mate, this}}) {
-            one->ClearTask(0, 0, 1, 1);
+            one->ClearTask(false, 0, true, true);
             one->SetTarget(other);
             one->SetMating(true);
             one->SetActivity(6);
@@ -131,8 +131,8 @@ bool StaticObject::MeetBreedingPair()
         (faster ? static_cast<BaseObject*>(this) : partner)->SetActivity(6);
         return true;
     }
-    ClearTask(0, 0, 1, 1);
-    partner->ClearTask(0, 0, 1, 1);
+    ClearTask(false, 0, true, true);
+    partner->ClearTask(false, 0, true, true);
     return false;
 }
 

@@ -206,7 +206,7 @@ bool LeaveMap(StaticObject& o)
 {
     HexMap* map = GetHexMap();
     const bool structure = ststep::IsStructure(o);
-    if (structure && o.GetGrowth() == 0 && o.Type != 30) {
+    if (structure && o.GetCorpseAge() == 0 && o.Type != 30) {
         if (!o.HasObjectFlag(kObjNoRemains)) {
             o.FoodOutput = 0;  // a wreck that stays
             return false;
@@ -234,12 +234,12 @@ bool LeaveMap(StaticObject& o)
 void SettleRemains(StaticObject& o, bool lifted)
 {
     if (o.HasObjectFlag(kObjNoRemains)) {
-        o.SetGrowth(kLastRemains);
+        o.SetCorpseAge(kLastRemains);
         return;
     }
     if (o.IsGarrisoned()) {
         BaseObject* post = o.GetTarget();
-        if (!post || (ststep::IsStructure(*post) && post->GetState(false) == 27)) o.SetGrowth(kLastRemains);
+        if (!post || (ststep::IsStructure(*post) && post->GetState(false) == 27)) o.SetCorpseAge(kLastRemains);
         return;
     }
     if (o.GetMovementClass() <= 6 || o.GetCategory() > 23 || o.HasObjectFlag(kObjShatters)) return;
@@ -318,13 +318,13 @@ bool Destroy(StaticObject& o)
 
     const bool lifted = LeaveMap(o);
     o.Deselect();
-    o.SetGrowth(1);
+    o.SetCorpseAge(1);
     SettleRemains(o, lifted);
 
     o.SetZombie(false);
     o.SetWorkMotion(0);
     o.BaseObject::Unlink();
-    o.ClearTask(0, 0, 1, 1);
+    o.ClearTask(false, 0, true, true);
     return false;
 }
 

@@ -10,8 +10,8 @@ BaseObject* StaticObject::GetSecondTarget() { return SecondTarget; }
 void StaticObject::SetSecondTarget(BaseObject* obj) { SecondTarget = obj; GetState(true); }
 uint8_t StaticObject::GetMakeWayKind() { return MakeWayKind; }
 void StaticObject::SetMakeWayKind(uint8_t v) { MakeWayKind = v; }
-BaseObject* StaticObject::GetConstructionTarget() { return ConstructionTarget; }
-void StaticObject::SetConstructionTarget(BaseObject* obj) { ConstructionTarget = obj; }
+BaseObject* StaticObject::GetMakeWayObject() { return MakeWayObject; }
+void StaticObject::SetMakeWayObject(BaseObject* obj) { MakeWayObject = obj; }
 uint8_t StaticObject::GetActionState() { return ActionState; }
 
 void StaticObject::SetActionState(uint8_t s)
@@ -28,20 +28,20 @@ void StaticObject::SetAction(uint8_t action) { CurrentAction = action; GetState(
 uint8_t StaticObject::GetControlGroup() { return ControlGroup; }
 void StaticObject::SetControlGroup(uint8_t n) { ControlGroup = n; ResetSpriteFrame(); }
 int32_t StaticObject::GetJob() { return Job; }
-bool StaticObject::GetSelectedMark() { return Selected != 0; }
+bool StaticObject::GetSelectedFlag() { return Selected != 0; }
 
-void StaticObject::SetSelectedMark(bool on)
+void StaticObject::SetSelectedFlag(bool on)
 {
     Selected = on ? 1 : 0;
     SetObjectFlag(kObjHighlighted, true);
 }
 
-bool StaticObject::GetHighlightMark() { return Highlighted != 0; }
-void StaticObject::SetHighlightMark(bool on) { Highlighted = on ? 1 : 0; }
+bool StaticObject::GetHighlightMark() { return SecondSelection != 0; }
+void StaticObject::SetHighlightMark(bool on) { SecondSelection = on ? 1 : 0; }
 
-bool StaticObject::IsDormant(bool raw)
+bool StaticObject::IsLost(bool raw)
 {
-    if (!HasStatusFlag(kStDormant)) return false;
+    if (!HasStatusFlag(kStLost)) return false;
     if (raw) return true;
     // While the terrain editor is on, dormant objects answer awake.
     return !GetShellLink().TerrainEditMode();

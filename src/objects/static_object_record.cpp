@@ -11,7 +11,7 @@ bool StaticObject::WriteExtension(ByteWriter& file)
     file.I32(ids ? ids->attackTarget : SavedIdOf(AttackTarget));
     file.I32(ids ? ids->taskTarget : SavedIdOf(TaskTarget));
     file.I32(ids ? ids->secondTarget : SavedIdOf(SecondTarget));
-    file.I32(ids ? ids->constructionTarget : SavedIdOf(ConstructionTarget));
+    file.I32(ids ? ids->makeWayObject : SavedIdOf(MakeWayObject));
     for (int i = 0; i < kOccupantSlots; ++i) file.I32(ids ? ids->held[i] : SavedIdOf(Occupants[i]));
 
     // The field block; reserved bytes are 0.
@@ -64,7 +64,7 @@ bool StaticObject::WriteExtension(ByteWriter& file)
     file.I32(DisplayValues[1]);
     file.U8(PoisonLevel);
     file.Zeros(3);
-    file.I32(Growth);
+    file.I32(CorpseAge);
     file.I32(AuxValue);
     file.U8(TaskCode);
     file.U8(Activity);
@@ -90,9 +90,9 @@ bool StaticObject::ReadStaticPart(ByteReader& file)
     ids.attackTarget = file.I32();
     ids.taskTarget = file.I32();
     ids.secondTarget = file.I32();
-    ids.constructionTarget = file.I32();
+    ids.makeWayObject = file.I32();
     for (int32_t& held : ids.held) held = file.I32();
-    AttackTarget = TaskTarget = SecondTarget = ConstructionTarget = nullptr;
+    AttackTarget = TaskTarget = SecondTarget = MakeWayObject = nullptr;
     for (auto& held : Occupants) held = nullptr;
 
     InnateStrength = file.U8();
@@ -144,7 +144,7 @@ bool StaticObject::ReadStaticPart(ByteReader& file)
     DisplayValues[1] = file.I32();
     PoisonLevel = file.U8();
     file.Skip(3);
-    Growth = file.I32();
+    CorpseAge = file.I32();
     AuxValue = file.I32();
     TaskCode = file.U8();
     Activity = file.U8();

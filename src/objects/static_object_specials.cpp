@@ -15,7 +15,7 @@ namespace ststep {
 
 void Shark(StaticObject& o)
 {
-    if (o.GetGrowth() != 0) {
+    if (o.GetCorpseAge() != 0) {
         // Dead: the remains sink once the ground reaches the shark's level.
         if (o.HasCondition1() || o.SequenceLength != -1) return;
         const HexCell* cell = CellOf(o);
@@ -69,7 +69,7 @@ void WakeDormant(StaticObject& o)
         if (cell && (cell->ExploredMask() & (1u << (p - 1))) != 0) seen = true;
     }
     if (anyHuman && !seen) return;
-    o.SetDormant(false);
+    o.SetLost(false);
     o.ExploreAround(false);
 }
 

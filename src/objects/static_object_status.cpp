@@ -156,17 +156,17 @@ void StaticObject::CurePoison(int32_t n)
     if (PoisonLevel == 0) SetPoisoned(false);
 }
 
-bool StaticObject::GetTaskFlag26() { return HasStatusFlag(kStTaskFlag26); }
-void StaticObject::SetTaskFlag26(bool on) { SetStatusFlag(kStTaskFlag26, on); }
+bool StaticObject::IsPlayerOrdered() { return HasStatusFlag(kStPlayerOrdered); }
+void StaticObject::SetPlayerOrdered(bool on) { SetStatusFlag(kStPlayerOrdered, on); }
 bool StaticObject::GetTaskFlag27() { return HasStatusFlag(kStTaskFlag27); }
 void StaticObject::SetTaskFlag27(bool on) { SetStatusFlag(kStTaskFlag27, on); }
 bool StaticObject::GetTaskFlag28() { return HasStatusFlag(kStTaskFlag28); }
 void StaticObject::SetTaskFlag28(bool on) { SetStatusFlag(kStTaskFlag28, on); }
-int32_t StaticObject::GetGrowth() { return Growth; }
+int32_t StaticObject::GetCorpseAge() { return CorpseAge; }
 
-void StaticObject::SetGrowth(int32_t v)
+void StaticObject::SetCorpseAge(int32_t v)
 {
-    Growth = v;
+    CorpseAge = v;
     const ObjectTypeTable* table = GetObjectTypeTable();
     if (table && ObjectTypeTable::IsValidType(CreationType)) {
         const ObjectType& created = table->Type(CreationType);
@@ -180,8 +180,8 @@ void StaticObject::SetGrowth(int32_t v)
                 else if (t == 10) t = 11;
             }
             Type = t;
-            if (Growth != 0 && table->Type(t).TypeFlags.LeavesCorpse && Growth > 63) {
-                Type = Growth > 255 ? created.SkeletonType : created.CorpseType;
+            if (CorpseAge != 0 && table->Type(t).TypeFlags.LeavesCorpse && CorpseAge > 63) {
+                Type = CorpseAge > 255 ? created.SkeletonType : created.CorpseType;
             }
         } else {
             Type = CreationType;

@@ -41,7 +41,7 @@ namespace ststep {
 
 bool IsWreckWithStock(StaticObject& o)
 {
-    return IsStructure(o) && o.GetGrowth() != 0 && o.GetState(false) == 27 && Deliveries(o) != 0 &&
+    return IsStructure(o) && o.GetCorpseAge() != 0 && o.GetState(false) == 27 && Deliveries(o) != 0 &&
            FramesOfState(o, 27) != 0 && !o.HasObjectFlag(kObjNoRemains);
 }
 
@@ -104,7 +104,7 @@ void PlannedSite(StaticObject& o)
     const int32_t owner = o.GetLastOwner();
     const HexPos site = o.HexPosition;
     if (objmap::CanPlaceObject(*map, site.col, site.row, site.level, type, owner, 0, 0) != 3) return;
-    o.ClearSite(site.col, site.row, 1, 0);
+    o.RequestMakeWay(site.col, site.row, 1, 0);
     if (objmap::CanPlaceObject(*map, site.col, site.row, site.level, type, owner, 0, 1) != 3) return;
     state->CreateObject(type, owner, HexCentre(site.col, site.row, site.level), false);
     o.SetBuildPending(false);

@@ -79,7 +79,7 @@ bool StaticObject::Update(bool fullUpdate)
     const bool structure = IsStructure(*this);
     // The remains of a dead creature and a wreck that still holds its stock
     // do nothing more.
-    if (!structure && GetGrowth() != 0) return true;
+    if (!structure && GetCorpseAge() != 0) return true;
     if (IsWreckWithStock(*this)) return true;
 
     if (IsSpellHeld()) SpellHold(*this);
@@ -98,7 +98,7 @@ bool StaticObject::Update(bool fullUpdate)
     if (const ObjectType* type = TypeRecord(); type && type->Ageing != 0) GrowOlder();
     if (GetCategory() == 16) Cistern(*this);
     TarAndSwampCounters(*this);
-    if (IsDormant(false)) WakeDormant(*this);
+    if (IsLost(false)) WakeDormant(*this);
     if (IsGarrisoned()) Garrison(*this);
     if (Type == 126) FireBurst(*this);
     if (Type == 122 && !LinkedObject) SetDamage(kMaxDamage);

@@ -656,9 +656,9 @@ void Gamestate::ScareObjectsNear(int32_t col, int32_t row, int32_t radius)
                 if (HexDistance(o->HexPosition.col, o->HexPosition.row, col, row) > radius + footprint) continue;
                 if (o->GetMovementClass() <= 6) continue;
                 if (o->GetMakeWayKind() == 4) continue;
-                o->ClearTask(0, 0, 1, 1);
+                o->ClearTask(false, 0, true, true);
                 o->SetMakeWayKind(4);
-                o->SetConstructionTarget(nullptr);
+                o->SetMakeWayObject(nullptr);
             }
         }
     }

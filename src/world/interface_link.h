@@ -39,6 +39,16 @@ public:
     // shell's link keeps these neutral until it does.
     virtual void MarkMinimapHex(int32_t col, int32_t row) { (void)col, (void)row; }
     virtual void MarkMinimapHexArea(int32_t col, int32_t row) { (void)col, (void)row; }
+    // The main window's selection: how many objects are selected, and the
+    // new count after an object was selected (with it and the selection
+    // sound) or deselected (no object, no sound).
+    virtual int32_t SelectionCount() { return 0; }
+    virtual void SetSelectionCount(int32_t count, class BaseObject* object, bool sound)
+    {
+        (void)count, (void)object, (void)sound;
+    }
+    // The console's select mode: any object may be selected and ordered.
+    virtual bool SelectMode() { return false; }
 };
 
 InterfaceLink& GetInterfaceLink();

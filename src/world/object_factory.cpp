@@ -98,7 +98,7 @@ void DestroyPost(BaseObject* post)
 {
     post->SetObjectFlag(kObjNoRemains | kObjVanishing, true);
     post->TakeDamage(kDestroyDamage, nullptr, 0, 0);
-    if (auto& dismiss = GetObjectFactoryHooks().MarkDismissed) dismiss(post);
+    post->SetReplaced(true);
 }
 
 // Calls visit for every object of the sectors within `sectors` sectors of

@@ -34,7 +34,7 @@ PlayerObjectList* ListOf(int32_t player)
 }
 
 // Ownership is suspended: the object belongs to player 0 for now.
-bool IsOwnerSuspended(BaseObject* o) { return o->IsDormant(true); }
+bool IsOwnerSuspended(BaseObject* o) { return o->IsLost(true); }
 
 // The weapon technology a carried weapon adds. The objects do not answer it
 // yet (not built yet): an armed tribe member adds its last owner's level of
@@ -72,7 +72,7 @@ void Tribe::CountObject(BaseObject* o)
     if (o->Type < kTribeTypeCount) typeCounts[o->Type] += 1;
 
     // Jobs and items are counted for what the local player commands only.
-    if (!o->CanBeOrdered(0)) return;
+    if (!o->CanTakeOrders(false)) return;
     if (item < kTribeItemCount) itemCounts[item] += 1;
     int32_t job = o->Type == kTypeRaft ? 0 : o->GetJob();
     if (job >= 0 && job < kTribeJobCount) jobCounts[job] += 1;

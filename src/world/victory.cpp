@@ -63,12 +63,6 @@ VictoryRule& GetVictoryRule()
     return GetScenarioRules().victory;
 }
 
-VictoryHooks& GetVictoryHooks()
-{
-    static VictoryHooks hooks;
-    return hooks;
-}
-
 const char* VictoryKindName(int32_t kind)
 {
     return kind >= 0 && kind < kVictoryKindCount ? kKindNames[kind] : nullptr;
@@ -208,9 +202,9 @@ bool Gamestate::TestShamanAtTarget()
 {
     PlayerObjectList* list = GetPlayerList(localPlayer);
     if (!list) return false;
-    auto moveFlag10 = GetVictoryHooks().GetMoveFlag10;
+    // A shaman that reached its temple is garrisoned there.
     for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
-        if (o->GetItem() != kFetish || !moveFlag10 || !moveFlag10(o)) continue;
+        if (o->GetItem() != kFetish || !o->IsGarrisoned()) continue;
         BaseObject* target = o->GetTarget();
         if (target && HexDistance(o->HexPosition.col, o->HexPosition.row, target->HexPosition.col,
                                   target->HexPosition.row) <= 1)
@@ -229,7 +223,7 @@ bool Gamestate::TestShamanLost()
         // Objects whose ownership is suspended still count for their tribe.
         if (PlayerObjectList* held = GetPlayerList(0)) {
             for (BaseObject* o = held->Next(nullptr); o && !(hasTemple && hasShaman); o = held->Next(o)) {
-                if (o->GetLastOwner() != localPlayer || !o->IsDormant(true)) continue;
+                if (o->GetLastOwner() != localPlayer || !o->IsLost(true)) continue;
                 if (o->GetItem() == kFetish) hasShaman = true;
                 if (o->GetCategory() == kTempleCategory) hasTemple = true;
             }

@@ -39,12 +39,3 @@ const char* VictoryKindName(int32_t kind);
 // the name is none of them.
 int32_t VictoryKindFromName(const char* name);
 
-class BaseObject;
-
-// Object operations the decision reads that are not built yet.
-struct VictoryHooks {
-    // Movement flag 10 of a mobile object (a shaman on its way to take a
-    // temple has arrived). Not built yet: false.
-    bool (*GetMoveFlag10)(BaseObject* object) = nullptr;
-};
-VictoryHooks& GetVictoryHooks();

@@ -47,9 +47,9 @@ public:
         calls.push_back("at " + std::to_string(a) + " " + std::to_string(v1) + " " + std::to_string(v2));
         return accept;
     }
-    void SetHighlighted(bool on) override { calls.push_back(on ? "highlight" : "unhighlight"); }
+    void SetSecondSelectionByte(uint8_t value) override { calls.push_back(value ? "highlight" : "unhighlight"); }
     uint8_t GetOrderReadiness() override { return readiness; }
-    void ClearTask(int32_t, int32_t, int32_t, int32_t) override { calls.push_back("clear task"); }
+    void ClearTask(bool, uint8_t, bool, bool) override { calls.push_back("clear task"); }
     void SetJob(int32_t j) override
     {
         job = j;
@@ -290,6 +290,18 @@ TEST_F(CommandExecutionTest, SetStateFollowsReadinessAndHutsSetTheTribeJob)
     s.job = 15;
     EXPECT_EQ(Run(s), CommandOutcome::Done);
     EXPECT_EQ(tribe(4).defaultJob, 12);
+
+    // A job outside the job table is dropped before the task is touched.
+    for (int32_t job : {-2, 18, 255}) {
+        worker->calls.clear();
+        worker->job = 3;
+        s.objectId = 1;
+        s.job = job;
+        EXPECT_EQ(Run(s), CommandOutcome::Dropped) << job;
+        EXPECT_TRUE(worker->calls.empty()) << job;
+    }
+    s.job = -1;
+    EXPECT_EQ(Run(s), CommandOutcome::Done);
 }
 
 TEST_F(CommandExecutionTest, HexesOffTheMapAreDroppedFromEveryCommandThatNamesOne)

@@ -330,9 +330,9 @@ TEST_F(AnimateObjectTest, TypeDependentQueries)
     member.Owner = 2;
     EXPECT_TRUE(member.IsBlessable());
     EXPECT_TRUE(member.HasPlayerOwner());
-    member.Growth = 1;
+    member.CorpseAge = 1;
     EXPECT_FALSE(member.IsBlessable());
-    member.Growth = 0;
+    member.CorpseAge = 0;
     member.SetGarrisoned(true);
     EXPECT_FALSE(member.IsBlessable());
     member.SetGarrisoned(false);

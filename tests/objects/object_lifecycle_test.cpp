@@ -266,7 +266,7 @@ TEST_F(LifeCycleTest, UnlinkDropsEveryReferenceToTheObject)
     attacker->TaskCode = 8;
     follower->SetTarget(victim);
     follower->SetSecondTarget(victim);
-    follower->SetConstructionTarget(victim);
+    follower->SetMakeWayObject(victim);
     follower->LinkedObject = victim;
     follower->SecondLink = victim;
     rider->SetVehicle(victim, 0);
@@ -285,7 +285,7 @@ TEST_F(LifeCycleTest, UnlinkDropsEveryReferenceToTheObject)
     EXPECT_EQ(follower->GetTarget(), nullptr);
     EXPECT_EQ(follower->tasksCleared, 1);  // a tribe member gives its task up
     EXPECT_EQ(follower->GetSecondTarget(), nullptr);
-    EXPECT_EQ(follower->GetConstructionTarget(), nullptr);
+    EXPECT_EQ(follower->GetMakeWayObject(), nullptr);
     EXPECT_EQ(follower->LinkedObject, nullptr);
     EXPECT_EQ(follower->SecondLink, nullptr);
     EXPECT_EQ(rider->GetVehicle(), nullptr);

@@ -145,7 +145,7 @@ protected:
         o.DisplayValues[0] = -1;
         o.DisplayValues[1] = 99;
         o.PoisonLevel = 64;
-        o.Growth = 256;
+        o.CorpseAge = 256;
         o.AuxValue = 5;
         o.TaskCode = 3;
         o.Activity = 9;
@@ -283,7 +283,7 @@ TEST_F(ObjectRecordTest, FieldsSitAtTheirOffsets)
         {"StatusFlags", kBlockAt + 56, 0x7fffffff, false},
         {"TargetValue", kBlockAt + 69, 3, true},
         {"DisplayValues[1]", kBlockAt + 84, 99, false},
-        {"Growth", kBlockAt + 92, 256, false},
+        {"CorpseAge", kBlockAt + 92, 256, false},
         {"ControlGroup", kBlockAt + 105, 2, true},
         {"ScenarioTag", kBlockAt + 112, 1234, false},
         {"TimeToImpact", kMobileBlockAt + 4, 2, false},
@@ -335,7 +335,7 @@ TEST_F(ObjectRecordTest, ReferencesTravelAsIdsAndResolveAfterLoading)
     saved.AttackTarget = &target;
     saved.TaskTarget = &task;
     saved.SecondTarget = &second;
-    saved.ConstructionTarget = &building;
+    saved.MakeWayObject = &building;
     saved.Occupants[0] = &held1;
     saved.Occupants[4] = &held2;
     saved.Occupants[11] = &held3;
@@ -370,7 +370,7 @@ TEST_F(ObjectRecordTest, ReferencesTravelAsIdsAndResolveAfterLoading)
     EXPECT_EQ(loaded.AttackTarget, &target);
     EXPECT_EQ(loaded.TaskTarget, nullptr) << "an id no object has resolves to null";
     EXPECT_EQ(loaded.SecondTarget, &second);
-    EXPECT_EQ(loaded.ConstructionTarget, &building);
+    EXPECT_EQ(loaded.MakeWayObject, &building);
     EXPECT_EQ(loaded.Occupants[0], &held1);
     EXPECT_EQ(loaded.Occupants[4], &held2);
     EXPECT_EQ(loaded.Occupants[11], &held3);
@@ -401,7 +401,7 @@ TEST_F(ObjectRecordTest, UnsavedTargetsLeaveTheLoadedStateAsItWas)
     loaded.ResolveIds([](int32_t) -> BaseObject* { return nullptr; });
     EXPECT_EQ(loaded.State, 3);
     EXPECT_EQ(loaded.SecondTarget, nullptr);
-    EXPECT_EQ(loaded.ConstructionTarget, nullptr);
+    EXPECT_EQ(loaded.MakeWayObject, nullptr);
 }
 
 TEST_F(ObjectRecordTest, ALoadedObjectJoinsTheListsOnlyWhenWhole)

@@ -47,7 +47,7 @@ public:
         Damage += amount;
         if (Damage >= kMaxDamage) SetObjectFlag(kObjDeleted, true);
     }
-    void ClearTask(int32_t, int32_t, int32_t, int32_t) override { ++tasksCleared; }
+    void ClearTask(bool, uint8_t, bool, bool) override { ++tasksCleared; }
     void Launch() override { ++launches; }
     void StartTask(uint8_t code) override { TaskCode = code; }
     void Deselect() override { ++deselects; }

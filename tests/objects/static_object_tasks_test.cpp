@@ -28,7 +28,7 @@ public:
         auto it = ofType.find(type);
         return it == ofType.end() ? nullptr : it->second;
     }
-    void ClearTask(int32_t, int32_t, int32_t, int32_t) override { ++clears; }
+    void ClearTask(bool, uint8_t, bool, bool) override { ++clears; }
 };
 
 class StartTaskTest : public ::testing::Test {

@@ -52,7 +52,7 @@ TEST_F(StaticObjectTest, FreshObjectHoldsTheResetValues)
     EXPECT_EQ(obj.GetAttackTarget(), nullptr);
     EXPECT_EQ(obj.GetTarget(), nullptr);
     EXPECT_EQ(obj.GetSecondTarget(), nullptr);
-    EXPECT_EQ(obj.GetConstructionTarget(), nullptr);
+    EXPECT_EQ(obj.GetMakeWayObject(), nullptr);
     EXPECT_EQ(obj.NextOccupant(nullptr), nullptr);
     EXPECT_EQ(obj.GetObjectListNext(), nullptr);
     EXPECT_FALSE(obj.IsInObjectList());
@@ -297,8 +297,8 @@ TEST_F(StaticObjectTest, GrowthSelectsTheRemainsOfTheCreationType)
         obj.CreationType = uint8_t(c.creationType);
         obj.Type = uint8_t(c.shownType);
         obj.CarriedItem = c.item;
-        obj.SetGrowth(c.growth);
-        EXPECT_EQ(obj.GetGrowth(), c.growth) << c.what;
+        obj.SetCorpseAge(c.growth);
+        EXPECT_EQ(obj.GetCorpseAge(), c.growth) << c.what;
         EXPECT_EQ(obj.Type, c.expectedType) << c.what;
     }
 }
@@ -416,7 +416,7 @@ TEST_F(StaticObjectTest, ShownAttributesRecomputeTheState)
         {"SetDeliveredWood", [](AnimateObject& o) { o.SetDeliveredWood(2); }},
         {"SetSecondTarget", [&](AnimateObject& o) { o.SetSecondTarget(&other); }},
         {"SetActionState", [](AnimateObject& o) { o.SetActionState(4); }},
-        {"SetGrowth", [](AnimateObject& o) { o.SetGrowth(0); }},
+        {"SetCorpseAge", [](AnimateObject& o) { o.SetCorpseAge(0); }},
         {"SetTurnState", [](AnimateObject& o) { o.SetTurnState(3); }},
         {"SetGarrisoned", [](AnimateObject& o) { o.SetGarrisoned(true); }},
         {"SetConcealed", [](AnimateObject& o) { o.SetConcealed(true); }},
@@ -442,7 +442,7 @@ TEST_F(StaticObjectTest, ShownAttributesRecomputeTheState)
         {"SetAge", [](AnimateObject& o) { o.SetAge(3); }},
         {"SetIdleCountdown", [](AnimateObject& o) { o.SetIdleCountdown(3); }},
         {"SetMakeWayKind", [](AnimateObject& o) { o.SetMakeWayKind(3); }},
-        {"SetConstructionTarget", [&](AnimateObject& o) { o.SetConstructionTarget(&other); }},
+        {"SetMakeWayObject", [&](AnimateObject& o) { o.SetMakeWayObject(&other); }},
         {"SetCarried", [](AnimateObject& o) { o.SetCarried(true); }},
     };
     for (const auto& [name, set] : bookkeeping) {
@@ -622,14 +622,14 @@ TEST_F(StaticObjectTest, SpecialStatesAndSelectionMarks)
         EXPECT_EQ(obj.HasSpecialState(), c.expected) << c.what;
     }
     StaticObject obj;
-    obj.SetSelectedMark(true);
-    EXPECT_TRUE(obj.GetSelectedMark());
+    obj.SetSelectedFlag(true);
+    EXPECT_TRUE(obj.GetSelectedFlag());
     EXPECT_TRUE(obj.HasObjectFlag(kObjHighlighted));
     obj.SetHighlightMark(true);
     EXPECT_TRUE(obj.GetHighlightMark());
     EXPECT_TRUE(obj.StaticAnswer(0, 0, 0));
-    obj.StatusFlags |= kStDormant;
-    EXPECT_TRUE(obj.IsDormant(true));
+    obj.StatusFlags |= kStLost;
+    EXPECT_TRUE(obj.IsLost(true));
 }
 
 }  // namespace

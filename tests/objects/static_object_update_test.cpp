@@ -140,13 +140,13 @@ TEST_F(StaticUpdateTest, ACreatureLeftInTarSinksAndLeavesNoRemains)
     EXPECT_EQ(man->ConditionTimer, 0);
 
     int32_t deepest = 0;
-    for (int i = 0; i < 40 && man->GetGrowth() == 0; ++i) {
+    for (int i = 0; i < 40 && man->GetCorpseAge() == 0; ++i) {
         Tick(man, tick++);
         if (man->SequenceOffset > deepest) deepest = man->SequenceOffset;
     }
     EXPECT_EQ(deepest, 36);  // one storey
     EXPECT_TRUE(man->HasObjectFlag(kObjNoRemains));
-    EXPECT_EQ(man->GetGrowth(), 100000);
+    EXPECT_EQ(man->GetCorpseAge(), 100000);
     EXPECT_EQ(man->GetOwner(), -1);
     EXPECT_FALSE(InAnySector(man));
 }
@@ -188,7 +188,7 @@ TEST_F(StaticUpdateTest, ABurningStructureBecomesAWreckAndEmptiedLeavesTheMap)
     EXPECT_NEAR(int(tick), 80, 4);
     EXPECT_EQ(hut->GetOwner(), 0);
     EXPECT_EQ(hut->GetAction(), 27);
-    EXPECT_EQ(hut->GetGrowth(), 1);
+    EXPECT_EQ(hut->GetCorpseAge(), 1);
     EXPECT_FALSE(hut->HasObjectFlag(kObjDeleted));
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(Tick(hut, tick++));  // the wreck rests while it holds its stock
 
@@ -230,13 +230,13 @@ TEST_F(StaticUpdateTest, ATornadoHurtsItsNeighboursInWalkOrder)
     EXPECT_EQ(GameRandom(1, 20), rolls[4]);
 }
 
-// Records the waking that the owner change of SetDormant (not built here)
+// Records the waking that the owner change of SetLost (not built here)
 // would carry out.
 class Sleeper : public AnimateObject {
 public:
-    void SetDormant(bool on) override
+    void SetLost(bool on) override
     {
-        SetStatusFlag(kStDormant, on);
+        SetStatusFlag(kStLost, on);
         if (!on) ++wakes;
     }
     int wakes = 0;
@@ -246,7 +246,7 @@ TEST_F(StaticUpdateTest, DormantObjectsWakeWhenAHumanPlayerHasExploredTheirHex)
 {
     auto* sleeper = Make<Sleeper>(kMan, 3, HexPos(30, 30, 0));
     ASSERT_NE(sleeper, nullptr);
-    sleeper->SetStatusFlag(kStDormant, true);
+    sleeper->SetStatusFlag(kStLost, true);
     for (int p = 0; p < kPlayerSlots; ++p) gs->humanPlayer[p] = 0;
     gs->humanPlayer[2] = 1;
     gs->localPlayer = 1;
@@ -262,7 +262,7 @@ TEST_F(StaticUpdateTest, DormantObjectsWakeWhenAHumanPlayerHasExploredTheirHex)
     gs->humanPlayer[2] = 0;
     auto* other = Make<Sleeper>(kMan, 3, HexPos(50, 50, 0));
     ASSERT_NE(other, nullptr);
-    other->SetStatusFlag(kStDormant, true);
+    other->SetStatusFlag(kStLost, true);
     Tick(other, 3);
     EXPECT_EQ(other->wakes, 1);
 }
@@ -282,7 +282,7 @@ TEST_F(StaticUpdateTest, AGarrisonedCreatureDiesAwayFromItsPost)
     EXPECT_FALSE(Alive(guard));
     EXPECT_TRUE(guard->HasObjectFlag(kObjDestroyedWithCarrier));
     EXPECT_TRUE(guard->HasObjectFlag(kObjNoRemains));
-    EXPECT_EQ(guard->GetGrowth(), 100000);
+    EXPECT_EQ(guard->GetCorpseAge(), 100000);
 }
 
 // ---- ageing ----

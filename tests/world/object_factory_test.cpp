@@ -237,13 +237,11 @@ TEST_F(ObjectFactoryTest, AFinishedBuildingFeedsItsTribeAndASiteDoesNot)
 TEST_F(ObjectFactoryTest, AWallIsAHexItemAndDestroysTheSignpostOnItsHex)
 {
     std::vector<std::array<int32_t, 5>> items;
-    std::vector<BaseObject*> dismissed;
     auto& hooks = GetObjectFactoryHooks();
     hooks.CanPlaceItem = [](int32_t, int32_t, int32_t, int32_t item) { return item == 58; };
     hooks.SetItem = [&](int32_t c, int32_t r, int32_t l, int32_t item, int32_t owner) {
         items.push_back({c, r, l, item, owner});
     };
-    hooks.MarkDismissed = [&](BaseObject* o) { dismissed.push_back(o); };
     ListedObject onHex, beside;
     for (ListedObject* post : {&onHex, &beside}) {
         post->Type = 102;
@@ -261,7 +259,8 @@ TEST_F(ObjectFactoryTest, AWallIsAHexItemAndDestroysTheSignpostOnItsHex)
     EXPECT_EQ(onHex.damage, 2560);
     EXPECT_TRUE(onHex.HasObjectFlag(kObjNoRemains) && onHex.HasObjectFlag(kObjVanishing));
     EXPECT_EQ(beside.damage, 0);
-    EXPECT_EQ(dismissed, std::vector<BaseObject*>{&onHex});
+    EXPECT_TRUE(onHex.replaced);
+    EXPECT_FALSE(beside.replaced);
     map->UnlinkObject(&onHex);
     map->UnlinkObject(&beside);
 }
@@ -270,8 +269,6 @@ TEST_F(ObjectFactoryTest, AWallIsAHexItemAndDestroysTheSignpostOnItsHex)
 // destroyed; a road or trench only clears the posts on its own hex.
 TEST_F(ObjectFactoryTest, StructuresDestroyThePostsInTheirWay)
 {
-    std::vector<BaseObject*> dismissed;
-    GetObjectFactoryHooks().MarkDismissed = [&](BaseObject* o) { dismissed.push_back(o); };
     types->Type(kRoad).BaseStrength = 2;
     types->Type(kRoad).Category = 10;
     struct Post {
@@ -293,7 +290,6 @@ TEST_F(ObjectFactoryTest, StructuresDestroyThePostsInTheirWay)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dismissed.clear();
         std::vector<std::unique_ptr<ListedObject>> posts;
         for (const Post& p : c.posts) {
             posts.push_back(std::make_unique<ListedObject>());
@@ -303,15 +299,11 @@ TEST_F(ObjectFactoryTest, StructuresDestroyThePostsInTheirWay)
             map->LinkObject(posts.back().get());
         }
         ASSERT_NE(Make(c.builds, 1, c.col, c.row), nullptr);
-        std::vector<BaseObject*> expected;
         for (size_t i = 0; i < posts.size(); ++i) {
             EXPECT_EQ(posts[i]->damage, c.posts[i].destroyed ? 2560 : 0) << i;
             EXPECT_EQ(posts[i]->HasObjectFlag(kObjNoRemains), c.posts[i].destroyed) << i;
-            if (c.posts[i].destroyed) expected.push_back(posts[i].get());
+            EXPECT_EQ(posts[i]->replaced, c.posts[i].destroyed) << i;
         }
-        std::sort(dismissed.begin(), dismissed.end());
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(dismissed, expected);
         for (auto& p : posts) map->UnlinkObject(p.get());
     }
 }

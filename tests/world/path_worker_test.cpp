@@ -139,6 +139,22 @@ TEST_F(PathWorkerTest, RouteTravelsAsCommand1008AndReachesTheUnit)
     EXPECT_FALSE(AnySearchMark());
 }
 
+TEST_F(PathWorkerTest, ARouteForATaskThatWasClearedIsDropped)
+{
+    SetPathWorker(worker.get());
+    PathTestUnit& unit = Waiting(9, {20, 60}, {20, 69});
+    ASSERT_TRUE(worker->Enqueue(9, 0));
+    unit.SetRouteRequestPending(false);
+    unit.SetWaitingForRoute(true);
+    SliceUntilSent(*worker, 1);
+
+    // The player gives a new order before the answer's turn comes.
+    unit.ClearTask(false, 0, true, true);
+    EXPECT_FALSE(unit.IsWaitingForRoute());
+    ExecuteTurn();
+    EXPECT_TRUE(unit.taken.empty());
+}
+
 TEST_F(PathWorkerTest, FailureIsSentAndAnsweredFromTheCacheNextTime)
 {
     SetPathWorker(worker.get());

@@ -38,10 +38,10 @@ public:
     int8_t GetOwner() override { return owner; }
     void SetOwner(int32_t p) override { owner = int8_t(p); }
     int8_t GetLastOwner() override { return lastOwner; }
-    bool IsDormant(bool) override { return dormant; }
+    bool IsLost(bool) override { return dormant; }
     bool GetScenarioFlag20() override { return markedTarget; }
     uint8_t GetItem() override { return item; }
-    bool CanBeOrdered(int32_t) override { return commandable; }
+    bool CanTakeOrders(bool) override { return commandable; }
     int32_t GetJob() override { return job; }
     uint8_t GetDeliveredWood() override { return deliveredWood; }
     uint8_t GetDeliveredStone() override { return deliveredStone; }
@@ -58,14 +58,16 @@ public:
     bool IsGarrisoned() override { return garrisoned; }
     uint8_t GetMakeWayKind() override { return behaviour; }
     void SetMakeWayKind(uint8_t v) override { behaviour = v; }
-    void ClearTask(int32_t, int32_t, int32_t, int32_t) override { ++tasksCleared; }
-    void SetConstructionTarget(BaseObject* o) override { constructionTarget = o; }
+    void ClearTask(bool, uint8_t, bool, bool) override { ++tasksCleared; }
+    void SetMakeWayObject(BaseObject* o) override { makeWayObject = o; }
+    void SetReplaced(bool on) override { replaced = on; }
 
     BaseObject* sectorNext = nullptr;
     bool garrisoned = false;
     uint8_t behaviour = 0;
     int tasksCleared = 0;
-    BaseObject* constructionTarget = nullptr;
+    BaseObject* makeWayObject = nullptr;
+    bool replaced = false;
     int8_t owner = -1;
     int8_t lastOwner = -1;
     bool dormant = false;

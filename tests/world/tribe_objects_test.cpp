@@ -272,7 +272,7 @@ TEST_F(TribeObjectsTest, AnAlarmScaresTheWalkersAround)
     auto place = [&](int type, int row) {
         ListedObject* o = Add(type, 1);
         o->HexPosition = HexPos(20, row, 0);
-        o->constructionTarget = &site;
+        o->makeWayObject = &site;
         map.LinkObject(o);
         return o;
     };
@@ -291,11 +291,11 @@ TEST_F(TribeObjectsTest, AnAlarmScaresTheWalkersAround)
     for (ListedObject* o : {near, edge, torch}) {
         EXPECT_EQ(o->tasksCleared, 1);
         EXPECT_EQ(o->behaviour, 4);
-        EXPECT_EQ(o->constructionTarget, nullptr);
+        EXPECT_EQ(o->makeWayObject, nullptr);
     }
     for (ListedObject* o : {far, hut, inside, fleeing}) {
         EXPECT_EQ(o->tasksCleared, 0);
-        EXPECT_EQ(o->constructionTarget, &site);
+        EXPECT_EQ(o->makeWayObject, &site);
     }
     for (ListedObject* o : {near, edge, far, hut, torch, inside, fleeing}) map.UnlinkObject(o);
 }

@@ -34,7 +34,6 @@ public:
         single = true;
         links.session.singleMachine = [this] { return single; };
         GetVictoryRule() = VictoryRule{};
-        GetVictoryHooks() = VictoryHooks{};
         gs->localPlayer = 1;
         gs->victoryLatched = 0;
         // Every tribe alive with one member; each owns a tribe member object
@@ -48,7 +47,6 @@ public:
     void TearDown() override
     {
         GetVictoryRule() = VictoryRule{};
-        GetVictoryHooks() = VictoryHooks{};
         WorldTest::TearDown();
     }
 
@@ -215,11 +213,11 @@ TEST_F(VictoryTest, EveryConditionKind)
         {"shaman beside its target", kVictoryShamanTakesTemple,
          [&](VictoryTest& t) {
              rule(kVictoryShamanTakesTemple);
-             GetVictoryHooks().GetMoveFlag10 = [](BaseObject*) { return true; };
              ListedObject* temple = t.Own(2, kTemple);
              temple->HexPosition = HexPos(10, 11, 0);
              ListedObject* shaman = t.Own(1, kCaveman);
              shaman->item = 12;
+             shaman->garrisoned = true;
              shaman->target = temple;
              shaman->HexPosition = HexPos(10, 10, 0);
          },
@@ -227,11 +225,11 @@ TEST_F(VictoryTest, EveryConditionKind)
         {"shaman still two hexes away, with a temple and a shaman", kVictoryShamanTakesTemple,
          [&](VictoryTest& t) {
              rule(kVictoryShamanTakesTemple);
-             GetVictoryHooks().GetMoveFlag10 = [](BaseObject*) { return true; };
              ListedObject* temple = t.Own(2, kTemple);
              temple->HexPosition = HexPos(10, 12, 0);
              ListedObject* shaman = t.Own(1, kCaveman);
              shaman->item = 12;
+             shaman->garrisoned = true;
              shaman->target = temple;
              shaman->HexPosition = HexPos(10, 10, 0);
              t.tribe(1).lastTypeCounts[kTemple] = 1;

@@ -1,0 +1,171 @@
+// Ending a task and changing the job. Both run their steps in a fixed order:
+// later steps read what earlier ones changed (the garrison test, the vehicle,
+// the new job), and a route result for the ended task must not survive it.
+#include "core/shared_predicates.h"
+#include "objects/object_context.h"
+#include "objects/static_object.h"
+#include "world/display_link.h"
+#include "world/object_list.h"
+
+namespace {
+
+constexpr int32_t kTempleCategory = 19;
+constexpr int32_t kRaftCategory = 8;
+constexpr uint8_t kFetish = 12;
+constexpr int32_t kRaftType = 30;
+constexpr int32_t kSignpostType = 102;
+constexpr int32_t kRockIdolType = 81;
+
+// A shaman in its temple: a Fetish carrier inside a temple it targets.
+bool IsShamanInTemple(StaticObject& obj)
+{
+    BaseObject* target = obj.GetTarget();
+    return obj.GetItem() == kFetish && obj.IsInside() && target && target->GetCategory() == kTempleCategory;
+}
+
+bool RidesRaft(StaticObject& obj)
+{
+    BaseObject* vehicle = obj.GetVehicle();
+    return vehicle && vehicle->GetCategory() == kRaftCategory;
+}
+
+// Jobs a zombie keeps; any other becomes hunting.
+bool IsZombieJob(int32_t job)
+{
+    return job == 0 || job == 7 || job == 8 || job == 11 || job == 12 || job == 14 || job == 16 || job == 17;
+}
+
+}  // namespace
+
+void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool clearWaypoints)
+{
+    if (IsShamanInTemple(*this)) return;
+    if (TaskTarget && (TaskCode == 32 || TaskCode == 12) && ActionState == 13) {
+        TaskTarget->RemoveOccupant(this);
+        if (CorpseAge == 0) {
+            Frame = 0;
+            SetActionState(0);
+            SetAction(0);
+        }
+    }
+    if (!quiet) SetObjectFlag(kObjReconsider, true);
+    // A mate gives up the pairing too (its own target is cleared first, so
+    // the partner's ClearTask does not come back here).
+    if (IsMating() && TaskTarget && !TaskTarget->IsGarrisoned()) {
+        BaseObject* partner = TaskTarget;
+        partner->SetTarget(nullptr);
+        partner->ClearTask(false, 0, true, true);
+    }
+    SetAttackTarget(nullptr);
+    if (!IsGarrisoned()) {
+        SetTarget(nullptr);
+        SetSecondTarget(nullptr);
+    }
+    const HexPos station = GetStation();
+    SetDestination(station.col, station.row, station.level);
+    SetBuildSite(-1, -1);
+    SetBuildType(0);
+    SetCollectSite(-1, -1);
+    SetWorkKind(0);
+    SetMating(false);
+    SetWantedItem(0);
+    if (GetWorkMotion() != 0) {
+        ActionRepeats = 0;
+        ActionTicks = 0;
+        StepCount = 1;
+        Frame = 0;
+        SetActionState(0);
+        SetAction(0);
+    }
+    if (stopWork) SetWorkMotion(0);
+    IdleCountdown = idleTicks;
+    if (!(IsComputerControlled() && GetVehicle())) SetGoingAshore(false);
+    SetLeavingVehicle(false);
+    SetPlayerOrdered(false);
+    SetOrderedToObject(false);
+    if (GetVehicle()) {
+        SetMakeWayObject(nullptr);
+        SetMakeWayKind(0);
+    }
+    TaskCode = 0;
+    Activity = 0;
+    GetState(true);
+    if (clearWaypoints) ClearWaypoints();
+    if (!IsComputerControlled() && !IsMaterialItem(CarriedItem)) SetLastMaterial(0);
+    SetWaitingForRoute(false);
+    SetRouteRequestPending(false);
+    BumpTaskGeneration();
+}
+
+void StaticObject::SetJob(int32_t job)
+{
+    if (LastOwner < 0) return;
+    if (IsZombie() && !IsZombieJob(job)) job = 12;
+    ClearUnreachableCells();
+    ClearUnreachableObjects();
+    if (Type == kSignpostType) {
+        Job = job;
+        return;
+    }
+    if (GetMovementClass() < 7 && Type != kRockIdolType) return;
+    if (HasStrengthBonus() && !IsFetishItem(CarriedItem) && !IsShieldWeaponItem(CarriedItem)) job = 12;
+    if (Type == kRaftType && !IsComputerControlled()) job = 12;
+    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == kRaftType && (job == 17 || job == 7)) return;
+    if (job != 9 && IsShamanInTemple(*this)) return;
+
+    if (job != Job) {
+        SetObjectFlag(kObjReconsider, true);
+        const uint8_t category = GetCategory();
+        // A breeder changing job releases everyone heading for it.
+        if (category >= 1 && category <= 3 && Type != 10 && Job == 7) {
+            const Gamestate* state = GetGamestate();
+            PlayerObjectList* list =
+                (state && LastOwner >= 0 && LastOwner < kPlayerSlots) ? state->GetPlayerList(LastOwner) : nullptr;
+            for (BaseObject* o = list ? list->Next(nullptr) : nullptr; o; o = list->Next(o)) {
+                if (o->GetTarget() == this) o->SetTarget(nullptr);
+            }
+            ClearTask(false, 0, true, true);
+        }
+    }
+    if (IsComputerControlled()) {
+        if (job != Job && job != 16 && job != 12) SetRaftCrew(false);
+        if (job == 16 && CanBoardRaft(Type)) SetRaftCrew(true);
+        IdleCountdown = 0;
+    }
+    Job = job;
+    if (IsOnStructure() && job != 14) OrderAt(9, -1, -1);
+    SetAssignment(nullptr);
+
+    // A worker with a ranged weapon goes back to the Pickaxe.
+    auto takePickaxe = [this] {
+        if (IsRangedWeaponItem(CarriedItem)) SetItem(1);
+    };
+    switch (job) {
+    case 11: case 12: case 14:
+        SetPostPosition(HexPosition.col, HexPosition.row, HexPosition.level);
+        break;
+    case 2: case 7: case 9:
+        if (RidesRaft(*this)) SetGoingAshore(true);
+        break;
+    case 1:
+        if (RidesRaft(*this)) SetGoingAshore(true);
+        takePickaxe();
+        break;
+    case 15:
+        if (RidesRaft(*this)) SetGoingAshore(true);
+        ClearTask(true, 30, true, true);
+        takePickaxe();
+        break;
+    case 17:
+        if (Type == kRaftType) SetSelected(false, false);
+        break;
+    default:
+        break;
+    }
+    // The job icon over the unit changes.
+    if ((IsSelected() || ControlGroup != 0 || GetShellLink().UnitIconSetting() == 2) &&
+        GetShellLink().DisplayWindowExists()) {
+        GetDisplayLink().MarkDirtyRect(ScreenRect[0] - 16, ScreenRect[1] - 16, ScreenRect[2] + 16, ScreenRect[3] + 16);
+    }
+    SetOrderedToObject(false);
+}

@@ -1,0 +1,254 @@
+// Selection, whether a unit may be selected or ordered, which units may use a
+// structure, and the make-way requests by which a structure being placed or
+// a moving object asks others to leave its footprint.
+#include "core/shared_predicates.h"
+#include "map/hex_geometry.h"
+#include "objects/object_context.h"
+#include "objects/static_object.h"
+#include "world/display_link.h"
+#include "world/interface_link.h"
+
+namespace {
+
+constexpr int32_t kTempleCategory = 19;
+constexpr int32_t kRaftCategory = 8;
+constexpr int32_t kPterodactylType = 16;
+constexpr int32_t kBeeSwarmType = 18;
+constexpr int32_t kTornadoType = 21;
+constexpr int32_t kRaftType = 30;
+constexpr int32_t kTowerType = 33;
+constexpr int32_t kRockIdolType = 81;
+constexpr int32_t kSignpostType = 102;
+constexpr int32_t kSignpostPlanType = 103;
+// A make-way chain longer than this is treated as a cycle and ends there.
+constexpr int kMakeWayChainLimit = 64;
+
+bool IsTempleOrTower(BaseObject* obj)
+{
+    return obj && (obj->GetCategory() == kTempleCategory || obj->Type == kTowerType);
+}
+
+// Whether the object's screen rectangle meets the world view.
+// Not built yet: the exploration half of the on-screen test belongs to the
+// display's object queries; here only the view rectangle decides.
+bool OnScreen(BaseObject& obj)
+{
+    const DisplayView view = GetDisplayLink().GetView();
+    if (view.width <= 0 || view.height <= 0) return false;
+    return obj.ScreenRect[2] > 0 && obj.ScreenRect[0] < view.width && obj.ScreenRect[3] > 0 &&
+           obj.ScreenRect[1] < view.height;
+}
+
+// Neither a shield weapon, nor a Fetish, nor a ranged weapon.
+bool PlainHanded(int32_t item)
+{
+    return !IsShieldWeaponItem(item) && !IsFetishItem(item) && !IsRangedWeaponItem(item);
+}
+
+// The last object of a make-way chain starting at `first` (first itself when
+// it asks no one), bounded so that a cycle cannot hang the game.
+BaseObject* ChainEnd(BaseObject* first)
+{
+    BaseObject* last = first;
+    for (int hops = 0; last && hops < kMakeWayChainLimit; ++hops) {
+        BaseObject* next = last->GetMakeWayObject();
+        if (!next || next == first) break;
+        last = next;
+    }
+    return last;
+}
+
+// The right-of-way rank: the first rule that applies.
+int32_t RightOfWayRank(BaseObject& obj)
+{
+    if (obj.IsGarrisoned()) return 15;
+    if (obj.IsMating()) return obj.GetActivity() == 3 ? 13 : 12;
+    if (obj.Type == kSignpostType || obj.Type == kSignpostPlanType) return 11;
+    if (obj.IsBaseObject()) return 0;
+    const int32_t item = obj.GetItem();
+    if (item == 0 || item == 1) return 8;
+    if (item == 3 || item == 12) return 5;
+    if (item >= 17) return 10;
+    const ObjectType* type = obj.TypeRecord();
+    return (type && type->ItemKinds[item].Ranged) ? 3 : 6;
+}
+
+}  // namespace
+
+void StaticObject::SetSelected(bool selected, bool quiet)
+{
+    if (IsSelected() == selected) return;
+    SetSelectedFlag(selected);
+    if (quiet) return;
+    InterfaceLink& ui = GetInterfaceLink();
+    if (selected)
+        ui.SetSelectionCount(ui.SelectionCount() + 1, this, true);
+    else
+        ui.SetSelectionCount(ui.SelectionCount() - 1, nullptr, false);
+}
+
+void StaticObject::SetSecondSelectionByte(uint8_t value) { SecondSelection = value; }
+
+void StaticObject::Deselect()
+{
+    if (!IsSelected()) return;
+    SetSelected(false, false);
+    SecondSelection = 0;
+}
+
+bool StaticObject::IsSelected() { return Selected != 0; }
+
+bool StaticObject::CanBeSelected(bool requireOnScreen, bool strict)
+{
+    const bool editing = objctx::TerrainEditorOn();
+    if (HasStatusFlag(kStLost) && !editing && !GetInterfaceLink().SelectMode()) return false;
+    if (requireOnScreen && !OnScreen(*this)) return false;
+    if (Owner < 0) return false;
+    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == kPterodactylType) return false;
+    if (strict && GetState(false) == 27 && !editing) return false;
+    if (IsGarrisoned() && !IsTempleOrTower(TaskTarget)) return false;
+    if (IsRemoved()) return false;
+    if (strict && Type == kBeeSwarmType) return false;
+    if (Type == kTornadoType) return false;
+    if (strict && HasStatusFlag(kStSpellHeld)) return false;
+    if (Type == kSignpostType) return ActionState != 15;
+    const uint8_t category = GetCategory();
+    if (category == 24 || category == 25) return false;
+    return ActionState != 15;
+}
+
+bool StaticObject::CanTakeOrders(bool requireOnScreen)
+{
+    if (!CanBeSelected(requireOnScreen, false)) return false;
+    if (Type == kSignpostType || Type == kBeeSwarmType) return false;
+    if (GetInterfaceLink().SelectMode()) return true;
+    if (IsGarrisoned() && !IsOnStructure() && !(TaskTarget && TaskTarget->GetCategory() == kTempleCategory))
+        return false;
+    const Gamestate* state = GetGamestate();
+    if (!state || LastOwner != state->localPlayer) return false;
+    if (objctx::IsStructureCategory(GetCategory()) && GetMovementClass() < 7 && Type != kRockIdolType) return false;
+    if (Type == kRaftType && OccupantCount != 0) return false;
+    return true;
+}
+
+bool StaticObject::CanBeUsedBy(int32_t unitType, int32_t owner, int32_t item)
+{
+    if (owner != Owner) return false;
+    switch (GetCategory()) {
+    case 9: return CanOperateSiegeEngine(unitType) && PlainHanded(item);
+    case 10: return CanUseCampfire(unitType);
+    case 11: return CanUseHut(unitType) && !IsFetishItem(item) && !IsShieldWeaponItem(item);
+    case 12: return CanUseCarver(unitType) && PlainHanded(item);
+    case 14: return (CanUseNest(unitType) && !IsFetishItem(item) && !IsShieldWeaponItem(item)) || IsEggItem(item);
+    case 15: return CanUseArmory(unitType) && PlainHanded(item);
+    case 16: return CanUseCistern(unitType);
+    case 19: return CanUseTemple(unitType);
+    case 20: return CanUseAltar(unitType) && PlainHanded(item);
+    case 21: return CanUseTotem(unitType);
+    default: break;
+    }
+    switch (Type) {
+    case kRaftType: return CanBoardRaft(unitType);
+    case kTowerType: return CanManTower(unitType);
+    case kSignpostType: return CanUseCarver(unitType) && PlainHanded(item) && unitType != 31 && unitType != 32;
+    default: return false;
+    }
+}
+
+BaseObject* StaticObject::RequestMakeWay(int32_t column, int32_t row, int32_t kind, int32_t extraRadius)
+{
+    if (GetVehicle()) return nullptr;
+    const HexMap* map = GetHexMap();
+    if (!map) return nullptr;
+    int32_t extra = extraRadius;
+    if (Type == kSignpostType) {
+        const ObjectType* planned = objctx::TypeOf(GetBuildType());
+        extra = planned ? planned->FootprintRadius : 0;
+    }
+    const int32_t reach = (int32_t(GetFootprintRadius()) - 1) + extra;
+    BaseObject* accepted = nullptr;
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            for (BaseObject* o = map->NextObjectInSector(nullptr, column, row, dx, dy); o;
+                 o = map->NextObjectInSector(o, column, row, dx, dy)) {
+                if (o == this || o->GetMovementClass() <= 6 || o->Type == kSignpostType ||
+                    o->Type == kSignpostPlanType)
+                    continue;
+                const int32_t distance = HexDistance(column, row, o->HexPosition.col, o->HexPosition.row);
+                if (distance < reach + int32_t(o->GetFootprintRadius()) && AskToMakeWay(o, kind, this)) accepted = o;
+            }
+        }
+    }
+    return accepted;
+}
+
+bool StaticObject::AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* requester)
+{
+    if (!other || other == this || other->IsBaseObject() || other->GetOwner() < 0 || other->IsConcealed() ||
+        other->IsGarrisoned())
+        return false;
+    if (kind != 4 && other->GetOwner() != Owner) return false;
+    if (other->GetTarget() == requester) {
+        if (!requester) return false;
+        const HexCoord site = other->GetBuildSite();
+        if (kind != 1 || other->GetTaskCode() != 7 || other->GetBuildType() == 0 ||
+            site.col != requester->HexPosition.col || site.row != requester->HexPosition.row)
+            return false;
+    }
+    if (requester && requester->GetActionState() == 13) return false;
+    if (other->IsInside()) {
+        BaseObject* target = other->GetTarget();
+        if (target && target->GetCategory() != kTempleCategory) return false;
+    }
+    if (kind == 1 || kind == 2) {
+        if (!other->IsAnimateObject() || !requester) return false;
+        if (requester->GetVehicle() == other) return false;
+        if ((other->GetCategory() == kRaftCategory) != (requester->GetCategory() == kRaftCategory)) return false;
+        if (IsMating() && Activity == 2 && TaskTarget == other) return false;
+        // The head of other's own make-way chain, if it makes way already.
+        BaseObject* head = nullptr;
+        const uint8_t otherKind = other->GetMakeWayKind();
+        if (otherKind == 1 || otherKind == 2) {
+            head = ChainEnd(other->GetMakeWayObject());
+            if (head == requester) head = nullptr;
+        }
+        bool accept;
+        if (MakeWayKind == 1 || MakeWayKind == 2) {
+            if (!head) head = other;
+            BaseObject* mine = ChainEnd(MakeWayObject);
+            accept = mine && mine->HasRightOfWay(head);
+        } else {
+            const HexPos at = other->HexPosition;
+            const HexPos goal = other->GetDestination();
+            if (!other->GetAttackTarget() && at.col == goal.col && at.row == goal.row && at.level == goal.level) {
+                accept = !head || requester->HasRightOfWay(head);
+            } else {
+                if (!head) head = other;
+                accept = requester->HasRightOfWay(head);
+            }
+        }
+        if (!accept) return false;
+        other->SetMakeWayKind(uint8_t(kind));
+        other->SetMakeWayObject(requester);
+        other->SetObjectFlag(kObjReconsider, true);
+        other->SetIdleCountdown(0);
+        return true;
+    }
+    if (kind == 3) {
+        if (MakeWayKind == 1 || MakeWayKind == 2) return false;
+        other->SetMakeWayKind(3);
+        other->SetMakeWayObject(requester);
+        return true;
+    }
+    return false;
+}
+
+bool StaticObject::HasRightOfWay(BaseObject* other)
+{
+    if (!other) return true;
+    if (other == this) return false;
+    const int32_t mine = RightOfWayRank(*this);
+    const int32_t theirs = RightOfWayRank(*other);
+    if (theirs != mine) return theirs < mine;
+    return other->Id < Id;
+}

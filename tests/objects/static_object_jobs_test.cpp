@@ -1,0 +1,302 @@
+// Ending tasks, changing jobs, right of way, structure use and make-way
+// requests on a small world.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "object_world_fixture.h"
+
+using namespace objworld;
+using testtypes::kMan;
+using testtypes::kRaft;
+using testtypes::kWoman;
+
+namespace {
+
+constexpr int kSignpost = 102;
+
+class JobsTest : public ObjectWorldTest {
+protected:
+    void SetUp() override
+    {
+        ObjectWorldTest::SetUp();
+        gs->humanPlayer[1] = 1;
+        gs->localPlayer = 1;
+        types->Table().Type(kSignpost).Category = 12;
+        types->Table().Type(kSignpost).MovementClass = 7;
+        types->Table().Type(kSignpost).TypeName[0] = 'S';
+    }
+    AnimateObject* Unit(int type = kMan, int owner = 1, HexPos at = HexPos(20, 20, 0))
+    {
+        AnimateObject* u = Make<AnimateObject>(type, owner, at);
+        EXPECT_NE(u, nullptr);
+        return u;
+    }
+};
+
+TEST_F(JobsTest, ClearTaskEndsTheTaskInItsSteps)
+{
+    struct Case {
+        const char* what;
+        bool quiet;
+        bool clearWaypoints;
+        bool garrisoned;
+        bool attackedAfter;      // expected
+        bool waypointsKept;      // expected
+        bool targetsKept;        // expected
+    };
+    const std::vector<Case> cases = {
+        {"plain", false, true, false, true, false, false},
+        {"quiet, waypoints kept", true, false, false, false, true, false},
+        {"garrisoned keeps both targets", true, true, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimateObject* u = Unit();
+        StaticObject* hut = Make<StaticObject>(testtypes::kHut, 1, HexPos(30, 30, 0));
+        ASSERT_NE(hut, nullptr);
+        u->StartTask(1);
+        u->SetTarget(hut);
+        u->SetSecondTarget(hut);
+        u->SetAttackTarget(hut);
+        u->SetCollectSite(25, 25);
+        ASSERT_TRUE(Cell(25, 25).CollectReserved());
+        u->SetBuildSite(3, 4);
+        u->SetBuildType(41);
+        u->SetWantedItem(5);
+        u->SetWaypoint(0, 9, 9, 0);
+        u->SetPlayerOrdered(true);
+        u->SetWaitingForRoute(true);
+        u->SetRouteRequestPending(true);
+        u->SetGarrisoned(c.garrisoned);
+        u->ObjectFlags &= ~kObjReconsider;
+        const uint16_t generation = u->GetTaskGeneration();
+
+        u->ClearTask(c.quiet, 20, true, c.clearWaypoints);
+
+        EXPECT_EQ(u->GetTaskCode(), 0);
+        EXPECT_EQ(u->GetActivity(), 0);
+        EXPECT_EQ(u->GetAttackTarget(), nullptr);
+        EXPECT_EQ(u->GetTarget() == hut, c.targetsKept);
+        EXPECT_EQ(u->GetSecondTarget() == hut, c.targetsKept);
+        EXPECT_EQ(u->HasObjectFlag(kObjReconsider), c.attackedAfter);
+        EXPECT_EQ(u->GetWaypoint(0) == HexPos(9, 9, 0), c.waypointsKept);
+        EXPECT_FALSE(Cell(25, 25).CollectReserved());
+        EXPECT_EQ(u->GetCollectSite(), (HexCoord{-1, -1}));
+        EXPECT_EQ(u->GetBuildSite(), (HexCoord{-1, -1}));
+        EXPECT_EQ(u->GetBuildType(), 0);
+        EXPECT_EQ(u->GetWantedItem(), 0);
+        EXPECT_EQ(u->GetIdleCountdown(), 20);
+        EXPECT_FALSE(u->IsPlayerOrdered());
+        EXPECT_FALSE(u->IsWaitingForRoute());
+        EXPECT_FALSE(u->IsRouteRequestPending());
+        EXPECT_EQ(u->GetTaskGeneration(), uint16_t(generation + 1));
+    }
+}
+
+TEST_F(JobsTest, MatingPartnersGiveUpTogetherAndAShamanInItsTempleKeepsItsTask)
+{
+    AnimateObject* man = Unit(kMan);
+    AnimateObject* woman = Unit(kWoman, 1, HexPos(21, 20, 0));
+    man->SetMating(true);
+    man->SetTarget(woman);
+    woman->SetMating(true);
+    woman->SetTarget(man);
+    woman->StartTask(10);
+    man->ClearTask(false, 0, true, true);
+    EXPECT_EQ(woman->GetTarget(), nullptr);
+    EXPECT_EQ(woman->GetTaskCode(), 0);
+    EXPECT_FALSE(woman->IsMating());
+    EXPECT_FALSE(man->IsMating());
+
+    StaticObject* temple = Make<StaticObject>(kTemple, 1, HexPos(40, 40, 0));
+    ASSERT_NE(temple, nullptr);
+    AnimateObject* shaman = Unit(testtypes::kShaman, 1, HexPos(24, 20, 0));
+    shaman->CarriedItem = 12;
+    shaman->SetInside(true);
+    shaman->SetTarget(temple);
+    shaman->StartTask(10);
+    const uint16_t generation = shaman->GetTaskGeneration();
+    shaman->ClearTask(false, 0, true, true);
+    EXPECT_EQ(shaman->GetTaskCode(), 10);
+    EXPECT_EQ(shaman->GetTarget(), temple);
+    EXPECT_EQ(shaman->GetTaskGeneration(), generation);
+    // Nor does it take another job than praying.
+    shaman->SetJob(1);
+    EXPECT_EQ(shaman->GetJob(), 0);
+}
+
+TEST_F(JobsTest, ABreederChangingJobReleasesEveryoneHeadingForIt)
+{
+    AnimateObject* breeder = Unit(kWoman);
+    breeder->SetJob(7);
+    ASSERT_EQ(breeder->GetJob(), 7);
+    AnimateObject* suitor = Unit(kMan, 1, HexPos(22, 20, 0));
+    AnimateObject* stranger = Unit(kMan, 2, HexPos(23, 20, 0));
+    suitor->SetTarget(breeder);
+    stranger->SetTarget(breeder);
+    breeder->StartTask(1);
+    breeder->SetJob(2);
+    EXPECT_EQ(breeder->GetJob(), 2);
+    EXPECT_EQ(suitor->GetTarget(), nullptr);
+    EXPECT_EQ(stranger->GetTarget(), breeder) << "only the breeder's own tribe is searched";
+    EXPECT_EQ(breeder->GetTaskCode(), 0);
+}
+
+TEST_F(JobsTest, SetJobRefusesRedirectsAndRetakesThePost)
+{
+    // A zombie keeps only the hunting-type jobs.
+    struct ZombieCase {
+        int32_t asked;
+        int32_t kept;
+    };
+    for (const ZombieCase& c : std::vector<ZombieCase>{{2, 12}, {11, 11}, {15, 12}, {0, 0}, {17, 17}}) {
+        AnimateObject* z = Unit();
+        z->SetZombie(true);
+        z->SetJob(c.asked);
+        EXPECT_EQ(z->GetJob(), c.kept) << c.asked;
+    }
+
+    // A signpost stores any job and does nothing else.
+    AnimateObject* sign = Unit(kSignpost, 1, HexPos(50, 50, 0));
+    sign->ObjectFlags &= ~kObjReconsider;
+    sign->SetJob(3);
+    EXPECT_EQ(sign->GetJob(), 3);
+    EXPECT_FALSE(sign->HasObjectFlag(kObjReconsider));
+
+    // A fixed structure keeps its job; an object without a last owner too.
+    StaticObject* building = Make<StaticObject>(kBuilding, 1, HexPos(60, 60, 0));
+    ASSERT_NE(building, nullptr);
+    building->SetJob(1);
+    EXPECT_EQ(building->GetJob(), 0);
+    AnimateObject* wild = Unit(kMan, -1, HexPos(70, 70, 0));
+    wild->SetJob(1);
+    EXPECT_EQ(wild->GetJob(), 0);
+
+    // The same job again re-takes the post and drops the assignment, with no
+    // attacked mark and no cleared task.
+    AnimateObject* guard = Unit(kMan, 1, HexPos(30, 20, 0));
+    AnimateObject* ward = Unit(kWoman, 1, HexPos(31, 20, 0));
+    guard->SetJob(14);
+    guard->SetAssignment(ward);
+    ASSERT_EQ(ward->GetAssigneeCount(), 1);
+    guard->StartTask(1);
+    guard->ObjectFlags &= ~kObjReconsider;
+    guard->SetPostPosition(0, 0, 0);
+    guard->SetJob(14);
+    EXPECT_EQ(guard->PostPosition, guard->HexPosition);
+    EXPECT_EQ(guard->GetAssignedObject(), nullptr);
+    EXPECT_EQ(ward->GetAssigneeCount(), 0);
+    EXPECT_FALSE(guard->HasObjectFlag(kObjReconsider));
+    EXPECT_EQ(guard->GetTaskCode(), 1);
+
+    // Gathering restarts the work after 30 ticks and swaps a bow for the Pickaxe.
+    AnimateObject* gatherer = Unit(kMan, 1, HexPos(34, 20, 0));
+    gatherer->CarriedItem = 5;
+    gatherer->StartTask(1);
+    gatherer->SetJob(15);
+    EXPECT_EQ(gatherer->GetJob(), 15);
+    EXPECT_EQ(gatherer->GetTaskCode(), 0);
+    EXPECT_EQ(gatherer->GetIdleCountdown(), 30);
+}
+
+TEST_F(JobsTest, RightOfWayRanksThenIds)
+{
+    struct Case {
+        const char* what;
+        uint8_t itemA;
+        bool garrisonA;
+        bool matingA;
+        uint8_t itemB;
+        bool aWins;  // A (the higher id) against B
+    };
+    const std::vector<Case> cases = {
+        {"equal ranks: the higher id goes first", 0, false, false, 0, true},
+        {"Pickaxe 8 against wood 10", 1, false, false, 17, false},
+        {"torch 5 against a spear 6", 3, false, false, 6, false},
+        {"ranged 3 against a Fetish 5", 13, false, false, 12, false},
+        {"garrisoned 15 never yields", 13, true, false, 17, true},
+        {"mating 12 against wood 10", 0, false, true, 17, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimateObject* b = Unit(kMan, 1, HexPos(20, 30, 0));
+        AnimateObject* a = Unit(kMan, 1, HexPos(22, 30, 0));
+        ASSERT_GT(a->Id, b->Id);
+        a->CarriedItem = c.itemA;
+        b->CarriedItem = c.itemB;
+        a->SetGarrisoned(c.garrisonA);
+        a->SetMating(c.matingA);
+        EXPECT_EQ(a->HasRightOfWay(b), c.aWins);
+        EXPECT_EQ(b->HasRightOfWay(a), !c.aWins);
+    }
+    AnimateObject* u = Unit();
+    EXPECT_TRUE(u->HasRightOfWay(nullptr));
+    EXPECT_FALSE(u->HasRightOfWay(u));
+}
+
+TEST_F(JobsTest, StructuresServeTheRightUnits)
+{
+    struct Case {
+        const char* what;
+        int structureType;
+        int32_t unitType;
+        int32_t owner;
+        int32_t item;
+        bool usable;
+    };
+    const std::vector<Case> cases = {
+        {"hut, man", testtypes::kHut, 0, 1, 0, true},
+        {"hut, another owner", testtypes::kHut, 0, 2, 0, false},
+        {"hut, with a shield weapon", testtypes::kHut, 0, 1, 6, false},
+        {"campfire, any item", testtypes::kCampfire, 0, 1, 5, true},
+        {"carver with a bow", kBuilding, 0, 1, 5, false},
+        {"carver plain-handed", kBuilding, 0, 1, 1, true},
+        {"temple, shaman", kTemple, 2, 1, 0, true},
+        {"temple, man", kTemple, 0, 1, 0, false},
+        {"raft", kRaft, 0, 1, 0, true},
+        {"rock idol: never", kRockIdol, 0, 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StaticObject* s = Make<StaticObject>(c.structureType, 1, HexPos(80, 80, 0), true);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->CanBeUsedBy(c.unitType, c.owner, c.item), c.usable);
+    }
+}
+
+TEST_F(JobsTest, MakeWayAsksEveryMoverInReachAndRefusesScares)
+{
+    AnimateObject* mover = Unit(kMan, 1, HexPos(40, 40, 0));
+    AnimateObject* first = Unit(kMan, 1, HexPos(41, 40, 0));
+    AnimateObject* second = Unit(kMan, 1, HexPos(40, 41, 0));
+    AnimateObject* foreign = Unit(kMan, 2, HexPos(39, 40, 0));
+    // Both stand at their destination: the mover, with the higher id, asks them.
+    for (AnimateObject* o : {first, second, foreign}) o->Destination = o->HexPosition;
+    mover->Id = 1000;
+    BaseObject* last = mover->RequestMakeWay(40, 40, 1, 1);
+    EXPECT_NE(last, nullptr);
+    for (AnimateObject* o : {first, second}) {
+        EXPECT_EQ(o->GetMakeWayKind(), 1);
+        EXPECT_EQ(o->GetMakeWayObject(), mover);
+    }
+    EXPECT_EQ(foreign->GetMakeWayKind(), 0);
+    // Kind 4 skips the owner test and is refused all the same.
+    EXPECT_FALSE(mover->AskToMakeWay(foreign, 4, mover));
+
+    // A make-way chain that loops ends at its bound instead of hanging the
+    // game; its last object, `second`, has a lower id than the newcomer and
+    // so no right of way over it.
+    first->SetMakeWayObject(second);
+    second->SetMakeWayObject(second);
+    mover->SetMakeWayKind(1);
+    mover->SetMakeWayObject(first);
+    AnimateObject* third = Unit(kMan, 1, HexPos(42, 40, 0));
+    third->Destination = third->HexPosition;
+    EXPECT_FALSE(mover->AskToMakeWay(third, 1, mover));
+    third->Id = 1;
+    EXPECT_TRUE(mover->AskToMakeWay(third, 1, mover));
+}
+
+}  // namespace
