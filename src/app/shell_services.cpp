@@ -387,10 +387,10 @@ public:
         if (DisplayManager* display = DisplayManager::Get()) display->fullRedraw = 1;
         RedrawAll = 1;
     }
-    bool MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override
+    bool MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool overlay) override
     {
         DisplayManager* display = DisplayManager::Get();
-        return display != nullptr && display->viewClip.grid.MarkDirty(left, top, right, bottom, false);
+        return display != nullptr && display->viewClip.grid.MarkDirty(left, top, right, bottom, overlay);
     }
     DisplayView GetView() override
     {

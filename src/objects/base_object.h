@@ -120,6 +120,22 @@ public:
     int32_t SoundHandle = -1;        // looped sound, -1 none
     int32_t SpriteBox[4] = {};
     uint32_t SeenScrollPass = 0;
+    // What the display update steps and chooses, kept apart from the fields
+    // the simulation reads so that what one machine draws never steers the
+    // game. The frame, frame step and step count the simulation sets are
+    // taken over whenever it changes them or the state.
+    struct DisplayState {
+        uint8_t frame = 0;
+        int8_t frameStep = 1;
+        int32_t stepCount = -1;      // steps of a stepping walk drawn so far
+        int8_t facing = -1;          // the facing a twelve-facing animation is drawn with
+        uint8_t seenFrame = 0;       // the simulation's values last taken over
+        int8_t seenFrameStep = 1;
+        int32_t seenStepCount = -1;
+        uint8_t seenState = 255;
+        bool smokePlaced = false;
+        WorldPos smoke{-1, -1, -1};  // where the small smoke is drawn
+    } Drawn;
 
     // ---- Non-virtual helpers ----------------------------------------------
     // Stores the reset values of the BaseObject fields; keeps ObjectFlags
@@ -183,6 +199,29 @@ public:
     // ---- Per-tick base work (base_object_update.cpp) ----------------------
     void UpdateLiquidContact();
     void UpdateBoundingBox();
+
+    // ---- Display update (base_object_display.cpp; window thread, while the
+    // game thread waits for the frame) -------------------------------------
+    // Brings the object's picture up to date for the current frame; false
+    // only for a finished sawdust or small smoke, which the caller takes out
+    // of the draw list.
+    bool UpdateDisplay();
+    // One frame step of the current state's animation (display fields only).
+    void StepFrame();
+    void ComputeImages();
+    void ComputeLayerAImages();
+    void ComputeLayerBImages();
+    // The idle loop frame while the action is 23, else -1.
+    int32_t GetLoopFrame();
+    int32_t GetFrameStride() const;
+    void SetAnimationStart(uint32_t time) { AnimationStart = time; }
+    void AgeOverlays();
+    // The next live hit overlay from `cursor`: 1 with its frame and offset
+    // for the requested pass, 99 for one of the other pass, 0 when none is left.
+    int32_t GetNextOverlay(uint8_t& cursor, uint8_t& frame, int32_t& dx, int32_t& dy, bool front);
+    // The screen rectangle (view coordinates) of the standing picture.
+    void GetSpriteRect(int32_t rect[4]);
+    bool IsOnScreen();
     void SpawnEffects(int32_t type, int32_t launchValue, int32_t count, bool withSource);
     void SpawnSmoke();
     int32_t GetTech10Level();

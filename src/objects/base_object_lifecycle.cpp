@@ -2,6 +2,7 @@
 // references, the removed test, computer control and dropping every
 // reference to an object.
 #include "objects/base_object.h"
+#include "world/display_link.h"
 
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
@@ -150,9 +151,12 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
             const HexItemRecord& item = table->HexItem(cell->Item());
             SequenceFrame = item.ItemVariant;
             SequenceLength = item.ItemFrames;
-            // Not built yet: the hex item's sprite, whose image gives the
-            // horizontal shift of the sequence; without it there is none.
-            SequenceOffsetX = 0;
+            // The shift of the sequence: the middle of the item's image.
+            // Not built yet: the map's choice of item image for the cell, so
+            // the sequence frame alone picks the image.
+            int32_t image[4];
+            GetDisplayLink().GetSpriteImageRect(180 + cell->Item(), SequenceFrame, image);
+            SequenceOffsetX = image[0] + image[2] / 2;
             SequenceOffset = SequenceFrame * item.ItemFrameTicks;
             WorldPosition.z = (cell->Height() + SequenceFrame) * kWorldLevel;
         }

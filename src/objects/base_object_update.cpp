@@ -28,9 +28,7 @@ constexpr int32_t kMissingHeight = 1000000000;
 
 enum LiquidKindValue : int32_t { kLiquidNone = 0, kLiquidTar = 1, kLiquidSwamp = 3, kLiquidSea = 4 };
 
-// Not built yet: the on-screen test of the display. Without a display no
-// object is on screen, so no looped sound or voice starts.
-bool OnScreen(BaseObject*) { return false; }
+bool OnScreen(BaseObject* object) { return object->IsOnScreen(); }
 
 // Not built yet: the game state's smoke spawner, which creates medium-smoke
 // objects over `count` hexes as the effects level allows (none at 1 or less).

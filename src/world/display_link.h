@@ -13,6 +13,9 @@ struct DisplayView {
     int32_t width = 0;
     int32_t height = 0;
     int32_t firstRow = 0;
+    // How far the view origin moved for the frame being drawn.
+    int32_t scrollX = 0;
+    int32_t scrollY = 0;
 };
 
 class DisplayLink {
@@ -30,9 +33,11 @@ public:
     // A rectangle of the world view (pixels from the view's top-left corner,
     // right and bottom exclusive) must be drawn again. Any thread, no lock.
     // True when the dirty grid took it (it lies at least partly on the view).
-    virtual bool MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+    // With overlay, the mark goes to the overlay layer (selection marks and
+    // labels drawn over the view).
+    virtual bool MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool overlay = false)
     {
-        (void)left, (void)top, (void)right, (void)bottom;
+        (void)left, (void)top, (void)right, (void)bottom, (void)overlay;
         return false;
     }
     // The terrain of one hex must be drawn again (per-column redraw ranges).

@@ -69,21 +69,33 @@ struct FakeDisplayLink : DisplayLink {
     // when it overlaps the view.
     struct Rect {
         int32_t left, top, right, bottom;
+        bool overlay = false;
         bool operator==(const Rect&) const = default;
     };
     std::vector<Rect> dirtyRects;
     std::vector<std::array<int32_t, 3>> dirtyHexes;
     DisplayView view;
     std::function<bool(int32_t, int32_t*)> spriteBox;
+    std::function<bool(int32_t, int32_t*)> spriteExtraBox;
+    std::function<bool(int32_t, int32_t, int32_t*)> spriteImageRect;
 
-    bool MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override
+    bool MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool overlay) override
     {
-        dirtyRects.push_back({left, top, right, bottom});
+        dirtyRects.push_back({left, top, right, bottom, overlay});
         return right > 0 && bottom > 0 && left < view.width && top < view.height;
     }
     void NoteDirtyHex(int32_t col, int32_t row, int32_t level) override { dirtyHexes.push_back({col, row, level}); }
     DisplayView GetView() override { return view; }
     bool GetSpriteBox(int32_t sprite, int32_t box[4]) override { return spriteBox && spriteBox(sprite, box); }
+    bool GetSpriteExtraBox(int32_t sprite, int32_t box[4]) override
+    {
+        return spriteExtraBox && spriteExtraBox(sprite, box);
+    }
+    bool GetSpriteImageRect(int32_t sprite, int32_t image, int32_t rect[4]) override
+    {
+        rect[0] = rect[1] = rect[2] = rect[3] = 0;
+        return spriteImageRect && spriteImageRect(sprite, image, rect);
+    }
 
     void FullRedraw() override
     {
