@@ -156,8 +156,8 @@ bool MainWindow::RunFrame()
         if (!display) continue;
         const int32_t mode = shell.GamestateExists() ? shell.GamestateMode() : -1;
         GameController* controller = GameController::Get();
-        if (mode == 3 && controller && controller->smoothScroll &&
-            (display->scrollVelocityX != 0 || display->scrollVelocityY != 0)) {
+        const bool scrolling = scroll.scrollStepTime != 0 && (scroll.appliedDirX != 0 || scroll.appliedDirY != 0);
+        if (mode == 3 && controller && controller->smoothScroll && scrolling) {
             shell.SetScrollingFrame(true);
             shell.SetRerenderCount(shell.RerenderCount() + 1);
             if (!PumpWindowMessages()) {
@@ -168,18 +168,15 @@ bool MainWindow::RunFrame()
         }
         if (mode != 3 && mode != 5) return StepGameFlow();
         if (RedrawAll) RedrawEverything(*display);
+        // Not built yet (the mouse-cursor issue): after a jump or a scroll
+        // the cursor is not chosen anew for what lies under the pointer.
         if (jumpPending) {
             jumpPending = 0;
-            // Not built yet: centring the view on jumpTarget
-            // (DisplayManager::ScrollToHexAtHeight) and the cursor update for
-            // the object and hex under the pointer need the world view and
-            // picking; the request is taken and dropped.
+            display->ScrollToHexAtHeight(jumpTarget.col, jumpTarget.row, jumpTarget.level);
         }
         if (scrollPending) {
             scrollPending = 0;
-            // Not built yet: moving the view origin by (scrollDX, scrollDY)
-            // (DisplayManager::SetViewOrigin) and the cursor update; the
-            // request is taken and dropped.
+            display->SetViewOrigin(display->viewWorldRect.left + scrollDX, display->viewWorldRect.top + scrollDY);
             scrollDX = scrollDY = 0;
         }
         display->ComputeVisibleHexes();

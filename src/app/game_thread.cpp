@@ -266,6 +266,7 @@ void DestroyShellObjects()
     delete SoundManager::Get();
     delete ColourTables::Get();
     delete DisplayManager::Get();
+    RemoveShellDisplayHost();
     delete MouseCursor::Get();
     delete GameController::Get();
     delete SpriteManager::Get();
@@ -384,6 +385,7 @@ void WindowThreadMain(ShellOptions options)
     if (!ProgramDir.empty()) sprites->SetProgramDirectory(ProgramDir);
     sprites->SetQuitTest([] { return QuitEvent.IsSet(); });
     new DisplayManager(mainWindow->GetWindow());
+    InstallShellDisplayHost();
     InstallShellSoundEnvironment();
     new SoundManager();
     new PanelManager();

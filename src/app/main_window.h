@@ -12,6 +12,7 @@
 #include "platform/display_window.h"
 #include "platform/message_ids.h"
 #include "platform/thread.h"
+#include "render/display_host.h"
 
 
 class DisplayManager;
@@ -84,8 +85,11 @@ public:
     // Ends any scrolling of the view (window thread).
     void StopScroll();
     // Clears the press, release and drag points, the drag offset and the
-    // scroll direction (window thread).
+    // scroll direction, erasing the drag box first (window thread).
     void ResetMouseState();
+    // The display's scroll step asks whether the scroll goes on (continuing
+    // set, no direction given).
+    void UpdateEdgeScroll(bool continuing);
 
     void SetFullRedraw(uint8_t flag);
     uint8_t IsFullRedraw() const;
@@ -150,6 +154,11 @@ public:
     int32_t dragX = NO_POINT, dragY = NO_POINT;
     int32_t dragOffsetX = 0, dragOffsetY = 0;
     int32_t dragCornerX = 0, dragCornerY = 0;
+    // The press point plus the view origin at the press.
+    int32_t pressWorldX = NO_POINT, pressWorldY = NO_POINT;
+    // The drag box as the display last drew it.
+    int32_t shownBoxAnchorX = NO_POINT, shownBoxAnchorY = NO_POINT;
+    int32_t shownBoxCornerX = NO_POINT, shownBoxCornerY = NO_POINT;
     ViewHex jumpTarget;
     uint8_t jumpPending = 0;
     uint8_t terrainEditMode = 0;
@@ -164,6 +173,8 @@ public:
     std::string placementName;
     int32_t scrollDirX = 0, scrollDirY = 0;
     uint8_t keyScroll = 0;
+    // The running scroll of the view: the display's inertial step moves it.
+    ViewScrollState scroll;
     int32_t selectedId = -1;
     int32_t selectedCount = 0;
     uint32_t movieStepTime = 0;
@@ -215,6 +226,9 @@ private:
 // thread), removed when it is destroyed.
 void InstallShellPanelServices();
 void RemoveShellPanelServices();
+// Lets the display reach the main window and the start-up settings.
+void InstallShellDisplayHost();
+void RemoveShellDisplayHost();
 // Presents the panel a MSG_PRESENT_PANEL names (window thread).
 void HandlePanelPresentMessage(int16_t type);
 

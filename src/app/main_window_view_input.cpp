@@ -6,6 +6,8 @@
 #include "app/main_window.h"
 
 #include "core/world_lock.h"
+#include "render/display_manager.h"
+#include "ui/mouse_cursor.h"
 #include "ui/toolkit/panel_manager.h"
 
 #include <mutex>
@@ -26,6 +28,8 @@ void MainWindow::OnMouseMove(int32_t x, int32_t y, uint32_t)
 {
     pointerX = x;
     pointerY = y;
+    // The drawn cursor follows the pointer at once, between frames.
+    if (MouseCursor* cursor = MouseCursor::Get()) cursor->Move(x, y);
 }
 void MainWindow::OnLButtonDown(int32_t x, int32_t y, uint32_t)
 {
@@ -66,16 +70,25 @@ void MainWindow::UpdateCursorAfterKey() {}
 
 void MainWindow::StopScroll()
 {
-    // The scroll speeds and their time stamps belong to the view's scrolling,
-    // which is not built yet.
     if (keyScroll) scrollDirX = scrollDirY = 0;
     keyScroll = 0;
+    scroll = ViewScrollState{};
 }
 
 void MainWindow::ResetMouseState()
 {
-    // The display's drag-select box is not built yet.
+    if (DisplayManager* display = DisplayManager::Get()) display->UpdateSelectionBox(-1);
     dragOffsetX = dragOffsetY = 0;
     pressX = pressY = press2X = press2Y = releaseX = releaseY = dragX = dragY = NO_POINT;
     scrollDirX = scrollDirY = 0;
+    scroll.scrollStepTime = 0;
+}
+
+void MainWindow::UpdateEdgeScroll(bool continuing)
+{
+    // Not built yet (the picking issue): the edge and key directions that
+    // start a scroll. Here only the display's own step is answered: a
+    // slow-down that has come to rest stops the scroll.
+    if (!continuing || scrollDirX != 0 || scrollDirY != 0) return;
+    if (scroll.scrollRate == 0) StopScroll();
 }

@@ -392,12 +392,34 @@ public:
         DisplayManager* display = DisplayManager::Get();
         return display != nullptr && display->viewClip.grid.MarkDirty(left, top, right, bottom, overlay);
     }
+    void ResetDisplay(bool newMap) override
+    {
+        DisplayManager* display = DisplayManager::Get();
+        if (!display) return;
+        std::lock_guard<std::recursive_mutex> lock(display->Lock());
+        display->suspended = 0;
+        display->ResetScrollLimits();
+        if (!newMap) return;
+        display->CreateTerrainBuffer();
+        display->SetViewOrigin(0, 0);
+    }
+    void NoteDirtyHex(int32_t col, int32_t row, int32_t) override
+    {
+        if (DisplayManager* display = DisplayManager::Get()) display->MarkColumnDirty(col, row);
+    }
     DisplayView GetView() override
     {
-        // Not built yet: the display does not scroll, so its view stays at
-        // the map's top-left corner with the clip's size.
         DisplayView view;
-        if (DisplayManager::Get() != nullptr) view.width = view.height = 448;
+        DisplayManager* display = DisplayManager::Get();
+        if (!display) return view;
+        std::lock_guard<std::recursive_mutex> lock(display->Lock());
+        view.originX = display->viewWorldRect.left;
+        view.originY = display->viewWorldRect.top;
+        view.width = display->viewRect.right - display->viewRect.left;
+        view.height = display->viewRect.bottom - display->viewRect.top;
+        // Not built yet (the frame composition issue): the visible hex range;
+        // its first row is taken from the view's rectangle meanwhile.
+        view.firstRow = display->GetVisibleHexRect().top;
         return view;
     }
     bool GetSpriteBox(int32_t sprite, int32_t box[4]) override { return SpriteBounds(sprite, box, false); }

@@ -1,27 +1,74 @@
-// The display manager: owns the primary surface and presents frames in the
-// display window. Not built yet: this stand-in keeps the mode, the lock and
-// the flags that the shell uses and presents a cleared frame.
+// The display manager: the one display of the game. It owns the 17 display
+// surfaces (primary, back buffer, terrain buffer and the overlays' save and
+// art surfaces), the colour depth and 16-bit layout, the world view's place
+// on screen and in the world with its scroll limits, the terrain renderer,
+// the view clip with the dirty grid and draw queue, the terrain edge lists,
+// the tables terrain drawing reads, and the display lock.
+//
+// The window shows the primary surface: whatever is copied to it is
+// converted (8-bit through the palette, 5-6-5 or 5-5-5) and presented once
+// per operation; the last picture presented is kept (tests read it).
+//
+// Window thread, under the display lock, except where noted.
 #pragma once
 
+#include "render/display_host.h"
+#include "render/display_surface.h"
 #include "render/row_segment_lists.h"
 #include "render/terrain_renderer.h"
 #include "render/view_clip.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace platform {
 class DisplayWindow;
 }
-class DisplaySurface;
+class SpriteSlot;
 struct SpriteFrame;
 class UiPanel;
 
+// Indices of the 17 display surfaces.
+enum DisplaySurfaceIndex : int {
+    SURFACE_PRIMARY = 0,
+    SURFACE_BACK = 1,
+    SURFACE_TERRAIN = 2,
+    SURFACE_CURSOR_SAVE = 3,
+    SURFACE_BOX_TOP = 4,
+    SURFACE_BOX_BOTTOM = 5,
+    SURFACE_BOX_LEFT = 6,
+    SURFACE_BOX_RIGHT = 7,
+    SURFACE_STATUS_SAVE = 8,
+    SURFACE_FRAME_LEFT = 9,  // strips 9..12: left, top, right, bottom
+    SURFACE_FRAME_SAVE_LEFT = 13,  // their saved copies 13..16
+    SURFACE_COUNT = 17,
+};
+
+// Draws the half-tiles the display describes; the terrain renderer by
+// default, a recording fake in tests.
+class TerrainTileDrawer {
+public:
+    virtual ~TerrainTileDrawer() = default;
+    virtual int32_t ClipTileColumns(const HalfTileRecord& record, int32_t* clip, const int32_t* buffer) = 0;
+    virtual void DrawHexTile(HalfTileRecord& record, void* pixels, int32_t stride, int32_t hexColumn,
+                             int32_t hexRow, const uint8_t* lights, const int32_t* clip, int32_t edgeFlags) = 0;
+};
+
 class DisplayManager {
 public:
-    // `window` is the display window the frames go to (window thread).
+    static constexpr int32_t kScreenWidth = 640;
+    static constexpr int32_t kScreenHeight = 480;
+    static constexpr uint32_t kCursorArt = 285;
+    static constexpr uint32_t kViewFrameArt = 286;
+
+    // No display objects yet: `notDrawing` and `suspended` set. `window` is
+    // the display window the pictures go to (null: none).
     explicit DisplayManager(platform::DisplayWindow* window);
     ~DisplayManager();
     DisplayManager(const DisplayManager&) = delete;
@@ -33,66 +80,131 @@ public:
     // manager's lock, before the sprite lock.
     std::recursive_mutex& Lock() { return lock_; }
 
-    // Switches to full screen or windowed mode at 8 or 16 bits per pixel.
-    bool SetDisplayMode(bool fullScreen, int bitsPerPixel);
-    bool IsFullScreen() const { return fullScreen_; }
-    int GetDepth() const { return depth_; }
+    // ---- modes ----
+    // Full screen or windowed at depth 8, 16 or 0 (the desktop's). Tears
+    // down and re-creates every surface; a failed 16-bit set tries 8 bits.
+    // On a depth change the side bar is reopened and every loaded sprite's
+    // colours rebuilt.
+    bool SetDisplayMode(bool fullScreen, int32_t depth);
+    bool CreateDisplay(bool fullScreen);
+    void ReleaseDisplay(bool keepDevice);
+    bool IsFullScreen() const { return fullScreen != 0; }
+    int32_t GetDepth() const { return bitsPerPixel; }
+    // 0xF800 in 5-6-5, 0x7C00 in 5-5-5 (5-6-5 before any mode set).
+    uint32_t GetRedMask() const { return redMask_; }
+    bool Is555() const { return redMask_ != kRedMask565; }
+    // Tests (and other screens): the device modes are set on; null returns
+    // to the display window's. Not owned.
+    void SetDevice(DisplayDevice* device);
 
-    void OnActivate(bool active) { active_ = active; }
-    bool IsActive() const { return active_; }
-    void RealizePalette() {}
-    void FreeLogoBitmap() {}
+    // ---- palette, activation, colours ----
+    void RealizePalette();
+    void SetActive(bool active);
+    void OnActivate(bool active) { SetActive(active); }
+    bool IsActive() const { return appActive != 0; }
+    // The display value of a colour: palette index (8-bit), 5-6-5 or 5-5-5
+    // pixel; 0 without colour tables.
+    uint32_t NearestColour(int32_t red, int32_t green, int32_t blue) const;
+    void ClearBackBuffer();
+    // The 8-bit palette as shown (0x00RRGGBB).
+    const std::array<uint32_t, 256>& ShownPalette() const { return shownPalette_; }
 
-    void ComputeVisibleHexes() {}
-    void Update() {}
-    void PaintViewFrame() {}
-    // Draws and presents one frame (a cleared frame until the renderer exists)
-    // with the panels over it. Takes the panel manager's lock before the
-    // display lock, as every path that holds both does.
-    void RenderFrame();
-    // Draws one panel at the pointer and shows the frame at once (the loading
-    // screen while the game thread is too busy for frames). Window thread,
-    // panel manager's lock held. Not built yet: without a back buffer the panel
-    // draws into none and a cleared frame is shown.
-    void PresentSurface(UiPanel& panel, int32_t pointerX, int32_t pointerY);
+    // ---- surfaces and presenting ----
+    DisplaySurface& Surface(int index) { return surfaces[size_t(index)]; }
+    // Copies `rect` of the back buffer to the same place on the primary.
+    void PresentRect(const PixelRect& rect);
+    // Shows the primary in the window when a copy changed it since.
+    void ShowPrimary();
+    // The last picture presented (640 x 480 0x00RRGGBB), empty before any.
+    const std::vector<uint32_t>& PresentedFrame() const { return shownFrame_; }
     uint32_t FramesPresented() const { return framesPresented_; }
+    // Draws and presents one frame with the panels over it. Not built yet:
+    // the world view is not composed here; the frame issue's RenderFrame
+    // replaces this stand-in. Takes the panel manager's lock before the
+    // display lock.
+    void RenderFrame();
+    // Draws one panel into the back buffer and shows it at once (the loading
+    // screen while the game thread is too busy for frames). Window thread.
+    void PresentSurface(UiPanel& panel, int32_t pointerX, int32_t pointerY);
     // Presents a prepared 640x480 picture of 0x00RRGGBB pixels (a movie
     // frame). Any thread: off the window thread the picture waits for the
     // window thread's next RenderFrame.
     void PresentPixels(const uint32_t* pixels);
+    // The display window is going away: nothing is presented any more.
+    void DetachWindow();
+    void SetWindowPlacement(int32_t x, int32_t y) { placeX_ = x, placeY_ = y; }
+    // Not built yet (the logo issue): there is no logo to free.
+    void FreeLogoBitmap() {}
 
-    // The display window is going away: frames are no longer presented.
-    void DetachWindow()
-    {
-        std::lock_guard<std::recursive_mutex> lock(lock_);
-        window_ = nullptr;
-    }
-
-    // The placement of the display window (kept for mode changes).
-    void SetWindowPlacement(int x, int y) { placeX_ = x, placeY_ = y; }
-
-    // The 16-bit red mask: 0xF800 in 5-6-5, 0x7C00 in 5-5-5. Not built yet:
-    // always 5-6-5 until the display's mode set-up reads the surface format.
-    uint32_t GetRedMask() const { return redMask_; }
-
-    // The one terrain renderer, built and destroyed with the display.
-    TerrainRenderer& Terrain() { return terrain_; }
-    // Reloads the terrain tables for the current depth and 16-bit format
-    // (after a mode change, a new map or a climate change).
+    // ---- terrain buffer and drawing ----
+    bool CreateTerrainBuffer();
+    void MarkColumnDirty(int32_t column, int32_t row);
+    // One half-tile of the hex through the terrain renderer: triangle 1 the
+    // upper, 0 the lower; the clip rectangle is in terrain-buffer pixels.
+    // False when the buffer is not locked or the triangle was culled.
+    bool DrawTerrainTriangle(int32_t column, int32_t row, int32_t triangle, int32_t reserved, int32_t clipLeft,
+                             int32_t clipTop, int32_t clipRight, int32_t clipBottom);
+    void DrawHexTerrain(int32_t column, int32_t row, int32_t reserved);
+    // Null returns to the terrain renderer. Not owned.
+    void SetTileDrawer(TerrainTileDrawer* drawer) { tileDrawer_ = drawer; }
+    TerrainRenderer& Terrain() { return terrainRenderer; }
+    // Reloads the terrain tables for the current depth and 16-bit format.
     void RebuildTerrainTables();
-    // Empties the composed-texture cache (after a change of shading).
     void ClearTextureCache();
     void SetFullRedraw(uint8_t value) { fullRedraw = value; }
+    // Not built yet (the frame composition issue).
+    void ComputeVisibleHexes() {}
+    // The view update of a frame. Not built yet (the terrain-update issue):
+    // only its first step, the inertial scroll, runs here.
+    void Update();
 
+    // ---- overlays ----
+    void PaintViewFrame();
+    void DrawViewFrame(int32_t phase);
+    bool RestoreSurfaces(bool redraw);
+    void DrawStatusLine(int32_t phase);
+    void UpdateSelectionBox(int32_t phase);
+    void DrawSelectionBoxRow(int32_t phase, bool top);
+    void DrawSelectionBoxColumn(int32_t phase, bool left);
+    void DrawCursor(int32_t phase);
+    void PresentWithCursor(bool draw);
+    // The statistics text of the status line.
+    static std::string FormatStatistics(const std::string& scenario, int32_t fps, double averageFps, int32_t turn,
+                                        int32_t lag, int32_t drawListSize, int32_t objectListSize,
+                                        const int32_t* phasePercentages);
+
+    // ---- view origin and scrolling ----
+    void SetViewOrigin(int32_t x, int32_t y);
+    void ScrollBy(int32_t dx, int32_t dy);
+    void ScrollToHex(int32_t column, int32_t row);
+    void ScrollToHexAtHeight(int32_t column, int32_t row, int32_t height);
+    void ScrollByHexes(int32_t columns, int32_t rows);
+    PixelRect GetVisibleHexRect() const;
+    void ResetScrollLimits();
+    bool CanScroll(int32_t direction) const;
+    void ScrollScreen(int32_t dx, int32_t dy);
+    void MarkTerrainStrip(int32_t left, int32_t top, int32_t right, int32_t bottom, bool secondStrip);
+    void InvalidateScreenStrip(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The inertial scroll step at `now` (milliseconds).
+    void StepInertialScroll(uint32_t now);
+    // The millisecond clock of the scroll and the cursor (tests: a fake).
+    void SetClock(std::function<uint32_t()> clock) { clock_ = std::move(clock); }
+    uint32_t Now() const;
+
+    // ---- pixel blocks ----
     // One pixel, or a square block of 2^zoom pixels (zoom 1..6), written
     // straight into a locked surface at origin + (x, y) scaled by the zoom;
     // a negative zoom shrinks the point grid by 2^-zoom instead. Only in
-    // 16-bit (8-bit) mode; clipped to the surface.
+    // 16-bit (8-bit) mode; clipped to the surface. The Rgb16 form takes a
+    // colour in 8 bits per channel.
     void PutPixelBlock16(DisplaySurface* surface, uint32_t x, uint32_t y, int32_t originX, int32_t originY,
                          uint16_t colour, int8_t zoom);
     void PutPixelBlock8(DisplaySurface* surface, uint32_t x, uint32_t y, int32_t originX, int32_t originY,
                         uint8_t colour, int8_t zoom);
+    void PutPixelBlockRgb16(DisplaySurface* surface, uint32_t x, uint32_t y, int32_t originX, int32_t originY,
+                            int32_t red, int32_t green, int32_t blue, int8_t zoom);
 
+    // ---- sprites ----
     // The one entry every sprite picture is drawn through (window thread;
     // never two threads at once). Draws `frame` with its origin at (x, y) of
     // a locked surface with the blitter that fits the depth, the 16-bit
@@ -110,35 +222,92 @@ public:
                           const uint32_t* dict, int32_t x, int32_t y, int32_t left, int32_t top, int32_t right,
                           int32_t bottom);
 
-    // The world view's clip: dirty grid, span lists and draw queue; and the
-    // terrain edge lists it hides objects behind. Both are set up afresh by
-    // every mode set; the edge lists change under the display lock only.
-    ViewClip viewClip;
-    RowSegmentLists rowSegments;
-
-    uint8_t changingMode = 0;   // a mode change is under way (the switching flag)
-    uint8_t modeChanged = 0;    // a mode was set since the game flow last looked
-    uint8_t fullRedraw = 0;     // the next frame redraws everything
-    int32_t scrollVelocityX = 0;
-    int32_t scrollVelocityY = 0;
-    // Sprite and world-view drawing do nothing while set (game loading).
-    uint8_t suspended = 0;
-    // The colour tables' 25 %, 50 % and 75 % translucency tables in 8-bit
-    // mode; null in 16-bit mode.
+    // ---- fields (the Parts' names) ----
+    std::array<DisplaySurface, SURFACE_COUNT> surfaces;
+    TerrainRenderer terrainRenderer;
+    std::array<uint32_t, 3> labelColours{};  // red, yellow, green
+    int16_t bitsPerPixel = 0;
+    uint8_t fullScreen = 0;
+    uint8_t appActive = 0;
+    uint8_t notDrawing = 1;
+    uint8_t suspended = 1;
+    uint8_t fastPresent = 1;
     const uint8_t* blend25 = nullptr;
     const uint8_t* blend50 = nullptr;
     const uint8_t* blend75 = nullptr;
+    uint32_t statusFrameCount = 0;
+    int32_t scrollDelta[2] = {0, 0};
+    uint8_t redrawAllTerrain = 1;
+    PixelRect viewRect{176, 16, 624, 464};
+    PixelRect terrainBufferRect{0, 0, 480, 480};
+    int32_t visibleHexes[4] = {-1, -1, -1, -1};
+    int32_t visibleWorldBox[4] = {0, 0, 0, 0};
+    PixelRect viewWorldRect{176, 16, 624, 464};
+    PixelRect scrollLimits{0, 0, 0, 0};
+    uint32_t frameKeyColour = 0;
+    std::array<PixelRect, 4> frameStripScreenRects{};
+    std::array<PixelRect, 4> frameStripSourceRects{};
+    std::array<uint8_t, 32> tilePatternA{};
+    std::array<uint8_t, 32> tilePatternB{};
+    std::array<uint8_t, 2048> vertexNoise{};
+    std::array<uint8_t, 2048> vertexBlockPattern{};
+    std::array<uint8_t, 5> regionPresentRequests{1, 1, 1, 1, 1};
+    std::array<PixelRect, 15> presentRects{};
+    int32_t presentRectCount = -1;
+    uint8_t wholeMapBuffer = 0;
+    std::unique_ptr<uint8_t[]> columnDirty;
+    std::unique_ptr<int32_t[]> columnFirstRow;
+    std::unique_ptr<int32_t[]> columnLastRow;
+    int32_t columnCount = 0;  // entries of the three arrays
+    std::array<uint8_t, 256> fontCharMap{};
+    // The world view's clip: dirty grid, span lists and draw queue; and the
+    // terrain edge lists it hides objects behind.
+    ViewClip viewClip;
+    RowSegmentLists rowSegments;
+    int32_t wholeMapSourceOffset[2] = {0, 0};
+    // Resource levels the last mode set chose.
+    uint8_t artSet16 = 1;
+    uint8_t soundSetLevel = 2;
+
+    uint8_t changingMode = 0;  // a mode change is under way (the switching flag)
+    uint8_t modeChanged = 0;   // a mode was set since the game flow last looked
+    uint8_t fullRedraw = 0;    // the next frame redraws everything
 
 private:
+    friend class DisplayManagerTestAccess;
+    void FillTables();
+    bool CreateSurfaces();
+    DisplaySurface* Primary() { return &surfaces[SURFACE_PRIMARY]; }
+    DisplaySurface* Back() { return &surfaces[SURFACE_BACK]; }
+    platform::PixelFormat Format() const { return format_; }
+    // Copies `source` of `from` to `dest` of `to`, waiting; refusals are
+    // skipped.
+    void Copy(DisplaySurface& to, const PixelRect& dest, DisplaySurface& from, const PixelRect& source);
+    void CopyToPrimary(const PixelRect& rect);
+    // Draws frame `frame` of the art in `slot` into the locked `surface`
+    // with the art's own colours, clipped to `clip` (null: the whole screen).
+    void DrawArtFrame(DisplaySurface& surface, SpriteSlot* slot, uint32_t artId, int32_t frame, int32_t x,
+                      int32_t y, const PixelRect* clip);
+    uint32_t ComputeFrameKey() const;
+    bool SelectionBoxLine(const PixelRect& box, int edge, PixelRect& line) const;
+    void DrawSelectionBoxLine(int32_t phase, int edge);
+    PixelRect BoxFrom(DisplayPoint a, DisplayPoint b) const;
+
+    DisplayDevice* Device();
     platform::DisplayWindow* window_;
+    std::unique_ptr<DisplayDevice> windowDevice_;
+    DisplayDevice* device_ = nullptr;
+    bool deviceHeld_ = false;
     std::recursive_mutex lock_;
-    bool fullScreen_ = false;
-    int depth_ = 16;
-    bool active_ = true;
-    int placeX_ = 0, placeY_ = 0;
-    uint32_t framesPresented_ = 0;
+    platform::PixelFormat format_ = platform::PixelFormat::Rgb565;
     uint32_t redMask_ = kRedMask565;
-    TerrainRenderer terrain_;
+    int32_t placeX_ = 0, placeY_ = 0;
+    std::array<uint32_t, 256> shownPalette_{};
+    bool primaryChanged_ = false;
+    std::vector<uint32_t> shownFrame_;
+    uint32_t framesPresented_ = 0;
+    TerrainTileDrawer* tileDrawer_ = nullptr;
+    std::function<uint32_t()> clock_;
     std::thread::id windowThread_ = std::this_thread::get_id();
     std::vector<uint32_t> pendingPixels_;  // a picture presented off the window thread
 };

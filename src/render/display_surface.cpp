@@ -22,6 +22,11 @@ void SetRedrawAllHandler(RedrawAllHandler handler)
     g_redrawAllHandler.store(handler);
 }
 
+void RequestRedrawAll()
+{
+    if (RedrawAllHandler handler = g_redrawAllHandler.load()) handler();
+}
+
 bool DisplaySurface::Create(uint32_t flags, uint32_t caps, int32_t w, int32_t h, platform::PixelFormat format)
 {
     Release();
@@ -119,7 +124,7 @@ bool DisplaySurface::Restore()
     if (!valid || !surface) return false;
     if (surface->Restore() != SurfaceResult::Ok) return false;
     // The pixels are gone: the next frame draws everything again.
-    if (RedrawAllHandler handler = g_redrawAllHandler.load()) handler();
+    RequestRedrawAll();
     return true;
 }
 

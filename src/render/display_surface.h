@@ -45,6 +45,8 @@ struct BltEffects {
 // installs what sets it; a successful Restore calls it.
 using RedrawAllHandler = void (*)();
 void SetRedrawAllHandler(RedrawAllHandler handler);
+// Calls the installed handler, if any.
+void RequestRedrawAll();
 
 // What a successful Lock fills in.
 struct SurfaceDesc {

@@ -54,3 +54,10 @@ void DisplayManager::PutPixelBlock8(DisplaySurface* surface, uint32_t x, uint32_
 {
     if (GetDepth() == 8) PutPixelBlock(surface, x, y, originX, originY, colour, zoom);
 }
+
+void DisplayManager::PutPixelBlockRgb16(DisplaySurface* surface, uint32_t x, uint32_t y, int32_t originX,
+                                        int32_t originY, int32_t red, int32_t green, int32_t blue, int8_t zoom)
+{
+    if (GetDepth() == 16)
+        PutPixelBlock(surface, x, y, originX, originY, uint16_t(NearestColour(red, green, blue)), zoom);
+}

@@ -32,6 +32,7 @@ protected:
         ProgramDir = dir.Path().string() + "/";
         AviDir = ProgramDir + "avi/";
         BootTime = 0;
+        ASSERT_TRUE(display.SetDisplayMode(false, 16));
     }
 
     TempDir dir;

@@ -1,6 +1,7 @@
 // The shell's links: what the simulation's requests change in the shell.
 #include "app/game_controller.h"
 #include "app/shell_services.h"
+#include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/display_surface.h"
 #include "world/display_link.h"
@@ -76,6 +77,7 @@ TEST_F(ShellLinksTest, DirtyMarksAndTerrainEdgesReachTheDisplay)
     GetDisplayLink().MarkDirtyRect(0, 0, 10, 10);
 
     auto display = std::make_unique<DisplayManager>(nullptr);
+    ColourTables colours;
     ASSERT_TRUE(display->SetDisplayMode(false, 16));
     DirtyRectGrid& grid = display->viewClip.grid;
     grid.ClearLayer(DirtyRectGrid::kCurrentLayerAlias);

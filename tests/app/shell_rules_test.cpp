@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/display_palette.h"
+
 #include <cstdlib>
 
 namespace {
@@ -104,8 +106,11 @@ TEST_F(ShellRulesTest, ClosingTheDisplayWindowLetsGoOfIt)
 
 TEST_F(ShellRulesTest, WindowedModeTakesTheDesktopDepth)
 {
+    TerrainTextureChoiceGuard textures;
     DisplayManager display{nullptr};
     ColourTables colours;
+    WriteTestPalette(dir);
+    colours.SetDataFolder(dir.Path());
     SpriteManager sprites;
     GameController controller;
     DesktopDepth = 8;

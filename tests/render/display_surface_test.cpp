@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "render/colour_tables.h"
+#include "support/display_palette.h"
 #include "render/display_manager.h"
 
 namespace {
@@ -255,7 +257,12 @@ TEST_F(SurfaceTest, OverlappingSelfCopies)
 
 TEST_F(SurfaceTest, PixelBlocksScaleAndClip)
 {
+    TerrainTextureChoiceGuard textures;
+    TempDir dir;
+    WriteTestPalette(dir);
     DisplayManager display(nullptr);
+    ColourTables colours;
+    colours.SetDataFolder(dir.Path());
     ASSERT_TRUE(display.SetDisplayMode(false, 16));
     DisplaySurface s;
     Make(s, 32, 32);

@@ -1,6 +1,7 @@
 // The panel manager with its real neighbours: the frame path, the game state's
 // pause levels, and both threads at once.
 #include "core/world_lock.h"
+#include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
 #include "ui/toolkit/panel_manager.h"
@@ -46,6 +47,8 @@ TEST_F(PanelWorldTest, TheFrameDrawsThePanelsSoTheyTakeEvents)
     UiPanel* panel = panels.OpenPanel(PANEL_PLAIN, &rect);
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->drawn, 0);
+    ColourTables colours;
+    ASSERT_TRUE(display.SetDisplayMode(false, 16));
     display.RenderFrame();
     EXPECT_EQ(panel->drawn, 1);
     EXPECT_TRUE(panels.OnLButtonUp(20, 20));

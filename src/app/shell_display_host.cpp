@@ -1,0 +1,130 @@
+// The display's view of the main window and the start-up settings.
+#include "app/debug_window.h"
+#include "app/game_controller.h"
+#include "app/main_window.h"
+#include "app/program_entry.h"
+#include "render/display_manager.h"
+
+namespace {
+
+class ShellDisplayHost final : public DisplayHost {
+public:
+    bool WindowExists() override { return MainWindow::Get() != nullptr; }
+    // The window system's minimised and hidden states do not reach the game:
+    // the window counts as shown.
+    bool WindowMinimised() override { return false; }
+    bool WindowVisible() override { return MainWindow::Get() != nullptr; }
+
+    DisplayPoint PointerPos() override
+    {
+        const MainWindow* w = MainWindow::Get();
+        return w ? DisplayPoint{w->pointerX, w->pointerY} : DisplayPoint{};
+    }
+    DisplayPoint PressPoint() override
+    {
+        const MainWindow* w = MainWindow::Get();
+        return w ? DisplayPoint{w->pressX, w->pressY} : DisplayPoint{NO_POINT, NO_POINT};
+    }
+    DisplayPoint DragAnchor() override
+    {
+        const MainWindow* w = MainWindow::Get();
+        return w ? DisplayPoint{w->pressX - w->dragOffsetX, w->pressY - w->dragOffsetY}
+                 : DisplayPoint{NO_POINT, NO_POINT};
+    }
+    DisplayPoint PressWorldPoint() override
+    {
+        const MainWindow* w = MainWindow::Get();
+        return w ? DisplayPoint{w->pressWorldX, w->pressWorldY} : DisplayPoint{NO_POINT, NO_POINT};
+    }
+    void AddDragOffset(int32_t dx, int32_t dy) override
+    {
+        if (MainWindow* w = MainWindow::Get()) w->dragOffsetX += dx, w->dragOffsetY += dy;
+    }
+    void GetShownBox(DisplayPoint& anchor, DisplayPoint& corner) override
+    {
+        const MainWindow* w = MainWindow::Get();
+        if (!w) return DisplayHost::GetShownBox(anchor, corner);
+        anchor = {w->shownBoxAnchorX, w->shownBoxAnchorY};
+        corner = {w->shownBoxCornerX, w->shownBoxCornerY};
+    }
+    void SetShownBox(DisplayPoint anchor, DisplayPoint corner) override
+    {
+        MainWindow* w = MainWindow::Get();
+        if (!w) return;
+        w->shownBoxAnchorX = anchor.x, w->shownBoxAnchorY = anchor.y;
+        w->shownBoxCornerX = corner.x, w->shownBoxCornerY = corner.y;
+    }
+    void SetFullRedraw() override
+    {
+        if (MainWindow* w = MainWindow::Get()) w->SetFullRedraw(1);
+    }
+    // Not built yet (the mouse-cursor issue): the cursor keeps its shape.
+    void RefreshCursorShape() override {}
+    void UpdateEdgeScroll() override
+    {
+        if (MainWindow* w = MainWindow::Get()) w->UpdateEdgeScroll(true);
+    }
+    ViewScrollState* ScrollState() override
+    {
+        MainWindow* w = MainWindow::Get();
+        return w ? &w->scroll : nullptr;
+    }
+    bool ScrollSettings(int32_t& scrollSpeed, int32_t& pixelsPerScroll) override
+    {
+        const GameController* controller = GameController::Get();
+        if (!controller) return false;
+        scrollSpeed = controller->GetScrollSpeed();
+        pixelsPerScroll = controller->GetPixelsPerScroll();
+        return true;
+    }
+    EditorStatus Editor() override
+    {
+        EditorStatus e;
+        const MainWindow* w = MainWindow::Get();
+        if (!w) return e;
+        // Not built yet (the terrain editor): the paint type, weight and
+        // liquids are not kept by the window; they show as 0.
+        e.terrainEditMode = w->terrainEditMode;
+        e.selectMode = w->selectMode;
+        e.paintMode = w->paintMode;
+        e.liquidMode = w->liquidMode;
+        e.deleteMode = w->deleteMode;
+        e.sideMode = w->alignValue;
+        return e;
+    }
+    bool DebugText(std::string& text) override
+    {
+        DebugWindow* debug = GetDebugWindow();
+        if (!debug) return false;
+        text.clear();
+        for (const std::string& line : debug->Lines()) {
+            text += line;
+            if (!line.empty() && line.back() != '\n') text += '\n';
+            if (text.size() >= 499) break;
+        }
+        if (text.size() > 499) text.resize(499);
+        return true;
+    }
+    std::string ScenarioFileName() override
+    {
+        const GameController* controller = GameController::Get();
+        return controller ? controller->scenarioFile : std::string();
+    }
+    uint32_t MemoryClass() override { return ::MemoryClass; }
+    bool HasArt8() override { return ::HasArt8 != 0; }
+    bool HasArt16() override { return ::HasArt16 != 0; }
+};
+
+ShellDisplayHost g_shellDisplayHost;
+
+}  // namespace
+
+void InstallShellDisplayHost()
+{
+    SetDisplayHost(&g_shellDisplayHost);
+}
+
+void RemoveShellDisplayHost()
+{
+    SetDisplayHost(nullptr);
+}
