@@ -1,8 +1,10 @@
 #include "render/sprite_draw.h"
 
+#include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/display_surface.h"
 #include "render/sprite_test_support.h"
+#include "support/display_palette.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,8 @@ struct DrawEntryTest : ::testing::Test {
     }
     void Clear() { std::memset(surface.GetPixels(), 0, 640 * 480 * 2); }  // surface locked
 
+    TerrainTextureChoiceGuard textures;  // a mode set chooses the texture set
+    ColourTables colours;                // a mode set needs them
     DisplayManager display;
     DisplaySurface surface;
     alignas(256) uint16_t table[128];
@@ -138,8 +142,10 @@ TEST_F(DrawEntryTest, RefusedDrawsLeaveTheSurfaceAlone)
     EXPECT_EQ(Drawn().size(), 12u);
     surface.Unlock();
 
-    // 8-bit without the blend tables draws nothing.
-    ASSERT_TRUE(display.SetDisplayMode(false, 8));
+    // 8-bit without the blend tables draws nothing. A mode set refuses 8 bits
+    // without them, so the display is put in that state by hand.
+    display.bitsPerPixel = 8;
+    display.blend25 = display.blend50 = display.blend75 = nullptr;
     DisplaySurface narrow;
     ASSERT_TRUE(narrow.Create(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT,
                               DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, 640, 480, platform::PixelFormat::Indexed8));
