@@ -14,7 +14,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -88,8 +87,10 @@ void ReadFilesOnly(benchmark::State& state)
     const ArtSet& set = Files();
     for (auto _ : state) {
         for (const auto& path : set.paths) {
-            std::ifstream in(path, std::ios::binary);
-            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::ifstream in(path, std::ios::binary | std::ios::ate);
+            std::vector<char> bytes(size_t(in.tellg()));
+            in.seekg(0);
+            in.read(bytes.data(), std::streamsize(bytes.size()));
             benchmark::DoNotOptimize(bytes.data());
         }
     }

@@ -295,6 +295,111 @@ TEST_F(DisplayTest, LightningShowsForOneUpdate)
     EXPECT_NE(bolt->ObjectFlags & kObjRemoved, 0u);
 }
 
+TEST_F(DisplayTest, FacingImages)
+{
+    ObjectType& man = types->Table().Type(kMan);
+    for (AnimationRecord& a : man.Animations) a.Facings = 6;
+    man.ArtFlags.MirrorFacings = true;
+    man.ArtFlags.HasExtraSet = true;
+    Animate(kMan, 4, 16, 0);
+    for (AnimationRecord& a : man.Animations) a.Facings = 6;
+    // Image = frame x stride + base (+1 for the extra set) + facing x frames.
+    const struct {
+        int step;
+        int32_t main, extra;
+        bool mirrored;
+    } cases[] = {
+        {0, 1 + 0, 1 + 24 + 0, false},
+        {2, 1 + 8, 1 + 24 + 8, false},
+        {5, 1 + 4, 1 + 24 + 20, true},  // facing 5 shows facing 1 mirrored; its extra set is its own
+        {4, 1 + 8, 1 + 24 + 16, true},
+    };
+    int col = 20;
+    uint32_t clock = 100;
+    for (const auto& c : cases) {
+        Probe* o = Man(HexPos(col += 2, 20, 0));
+        o->StepRecord = HexDirection::Of(c.step);
+        Draw(o, clock += 100);
+        EXPECT_EQ(o->Images[0], c.main) << c.step;
+        EXPECT_EQ(o->Images[3], c.extra) << c.step;
+        EXPECT_EQ((o->ObjectFlags & kObjMirrored) != 0, c.mirrored) << c.step;
+    }
+    // Twelve facings with none stored take twice the step direction and keep it.
+    man.ArtFlags = ArtFlagBits{};
+    for (AnimationRecord& a : man.Animations) a.Facings = 12;
+    Probe* o = Man(HexPos(40, 30, 0));
+    o->StepRecord = HexDirection::Of(3);
+    Draw(o, clock += 100);
+    EXPECT_EQ(o->Images[0], 6 * 4);
+    EXPECT_EQ(o->Drawn.facing, 6);
+    o->StepRecord = HexDirection::Of(1);
+    Draw(o, clock += 16);
+    EXPECT_EQ(o->Images[0], 6 * 4) << "the chosen facing stays";
+    EXPECT_EQ(o->GetFacing(), -1) << "the simulation's facing is untouched";
+}
+
+TEST_F(DisplayTest, SteppingWalkerStartsOneStepBehindItsAnchor)
+{
+    Probe* o = Man();
+    o->SetStepping(true);
+    o->SetWalkCycleFlag(1);
+    o->SetWalkRate(64);     // a step every 16 clock units
+    o->SetWalkPeriod(1024);
+    o->SetVelocityX(2048);  // two map units a step
+    o->AnimationStart = 1000;
+    o->LastDisplayTime = 999;
+    Draw(o, 1008);
+    const int32_t behind = o->ScreenPos[0];
+    Draw(o, 1016);
+    EXPECT_EQ(o->ScreenPos[0], behind + 2);
+    EXPECT_EQ((o->Anchor.x >> 10) - behind, 2) << "drawn one step behind";
+    EXPECT_EQ(o->GetAction(), 0) << "the walk's action is the movement code's to set";
+}
+
+TEST_F(DisplayTest, HeldObjectsWithoutAValidHolderStepHaveNoOffsets)
+{
+    types->Table().HeldObjectOffsets[3][0][0] = 5000;
+    Probe* holder = Man(HexPos(30, 30, 0));
+    Probe* held = Man(HexPos(30, 30, 0));
+    held->SetCarried(true);
+    held->LinkedObject = holder;
+    holder->StepRecord = HexDirection::Of(0);
+    Draw(held, 100);
+    const int32_t x = held->ScreenPos[0];
+    EXPECT_EQ(x, ((held->Anchor.x + 5000) >> 10)) << "facing (0 + 3) mod 6, holder frame 0";
+    for (HexDirection d : {HexDirection::None(), HexDirection::Of(2, 0, 0)}) {
+        holder->StepRecord = d;
+        held->Anchor.y += 2048;  // moves the object so the update counts
+        Draw(held, held->LastDisplayTime + 16);
+        EXPECT_EQ(held->ScreenPos[0], held->Anchor.x >> 10);
+    }
+    holder->StepRecord = HexDirection::Of(0);
+    holder->Drawn.frame = 5;
+    Draw(held, held->LastDisplayTime + 16);
+    EXPECT_EQ(held->ScreenPos[0], held->Anchor.x >> 10) << "holder frame above 4";
+    held->LinkedObject = nullptr;
+}
+
+TEST_F(DisplayTest, FinishedSmokeAndSawdustAreGone)
+{
+    Animate(149, 2, 16, 1);
+    auto* smoke = Make(149, -1, HexPos(20, 20, 0), true);
+    ASSERT_NE(smoke, nullptr);
+    smoke->AnimationStart = 100;
+    smoke->LastDisplayTime = 99;
+    EXPECT_TRUE(Draw(smoke, 100));
+    EXPECT_FALSE(Draw(smoke, 300)) << "no holder to start again at";
+    EXPECT_EQ(smoke->WorldPosition, HexToWorld(HexPos(20, 20, 0))) << "the world position is the simulation's";
+
+    auto* dust = Make(148, -1, HexPos(24, 24, 0), true);
+    ASSERT_NE(dust, nullptr);
+    dust->SequenceLength = 2;
+    dust->AnimationStart = 100;
+    dust->LastDisplayTime = 99;
+    EXPECT_TRUE(Draw(dust, 100));
+    EXPECT_FALSE(Draw(dust, 100 + 16 * 6)) << "sequence frame at its length + 3";
+}
+
 // What the simulation keeps of an object, compared between two runs.
 std::vector<int64_t> SimulationFields(BaseObject* o)
 {
@@ -325,7 +430,7 @@ public:
         for (int k = 0; k < 6; ++k) {
             Animate(kMan, 4 + k % 3, 8 + 8 * (k % 2), 1 + k % 5);
             Probe* o = Man(HexPos(20 + 3 * k, 20 + k, 0));
-            o->SetStep(HexDirection::Of(k % 6).Packed());
+            o->StepRecord = HexDirection::Of(k % 6);
             if (k == 2) o->SetFacing(-1);
             objects.push_back(o);
         }
