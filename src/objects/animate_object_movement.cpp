@@ -85,9 +85,12 @@ bool AnimateObject::IsInside() { return HasMobileFlag(kMvInside); }
 
 void AnimateObject::SetInside(bool on)
 {
-    // Not built yet: lifting the footprint off the map and placing it back
-    // belongs to the mobile-object code; here only the flag changes.
+    // The footprint leaves the map before the object goes inside and comes
+    // back once it is out again.
+    if (on == IsInside()) return;
+    if (on) PlaceFootprint(false, true);
     SetMobileFlag(kMvInside, on);
+    if (!on) PlaceFootprint(true, false);
 }
 
 bool AnimateObject::IsSpareFlag8() { return HasMobileFlag(kMvSpareFlag8); }

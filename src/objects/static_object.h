@@ -385,6 +385,24 @@ public:
     int32_t InheritStat(int32_t own, int32_t other, int32_t base) override;
     void SeekNest() override;
     void HatchAtNest() override;
+    // Job work (static_object_job_work.cpp).
+    void DoJobWork(bool reconsider) override;
+    // Footprints, exploration, rafts (static_object_footprint.cpp,
+    // static_object_exploration.cpp, static_object_rafts.cpp).
+    void PlaceFootprint(bool add, bool remove) override;
+    void ExploreAround(bool includeSpecial) override;
+    void ExploreRim(bool includeSpecial) override;
+    void RevealToExplorers() override;
+    BaseObject* FindRaftAt(int32_t col, int32_t row, int32_t level) override;
+    bool BoardRaftHere(bool useOwnHex) override;
+    // Fire watch and campfire smoke (static_object_upkeep.cpp); plan markers
+    // (static_object_markers.cpp).
+    void DispatchFireFighters() override;
+    void EmitCampfireSmoke(bool fullUpdate) override;
+    void UpdatePlanMarker() override;
+    void LinkRoadPlan() override;
+    void LinkTrenchPlan() override;
+    BaseObject* FindRecentRoadSignpost() override;
     // Damage, fire and construction damage (static_object_damage.cpp).
     void TakeDamage(int32_t amount, BaseObject* attacker, int32_t a, int32_t dose) override;
     void SetBurning(bool on) override;

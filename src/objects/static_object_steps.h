@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "map/hex_cell.h"
+#include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/static_object.h"
 
@@ -52,6 +53,29 @@ void ForEachNearby(BaseObject& o, Visit visit)
             for (BaseObject* other = map->NextObjectInSector(nullptr, col, row, dx, dy); other;
                  other = map->NextObjectInSector(other, col, row, dx, dy))
                 visit(other);
+}
+
+// Calls visit(col, row, k) for the cells of the hex rings k = first..last
+// around a cell (first >= 0): ring 0 is the cell itself; ring k starts k
+// steps from the centre in direction 4 and is walked as six runs of k steps
+// in directions 0..5, each step's cell visited (the last lands on the start).
+// `last` is read again before each ring when it is a callable.
+template <class Visit>
+void ForEachRingCell(int32_t col, int32_t row, int32_t first, int32_t last, Visit visit)
+{
+    for (int32_t k = first; k <= last; ++k) {
+        if (k == 0) {
+            visit(col, row, 0);
+            continue;
+        }
+        HexCoord at{col, row};
+        for (int32_t i = 0; i < k; ++i) at = NeighbourOf(at.col, at.row, 4);
+        for (int dir = 0; dir < 6; ++dir)
+            for (int32_t i = 0; i < k; ++i) {
+                at = NeighbourOf(at.col, at.row, dir);
+                visit(at.col, at.row, k);
+            }
+    }
 }
 
 // ---- Sinking, emerging, tar and swamp (static_object_sinking.cpp)

@@ -44,6 +44,18 @@ std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uin
 
 class GameFilesTest : public FilesTest {
 protected:
+    static void ForgetRunTimeMarks()
+    {
+        HexMap* map = GetHexMap();
+        for (int32_t i = 0; map && i < map->hexCount; ++i) {
+            HexCell& cell = map->cells[i];
+            cell.SetExploredMask(0);
+            cell.SetLocalFog(0);
+            cell.SetTerrainDirty(false);
+            cell.SetNeedsRedraw(false);
+        }
+    }
+
     // The small sample scenario, written by the sample data builder.
     std::vector<uint8_t> SmallScenario()
     {
@@ -89,11 +101,16 @@ TEST_F(GameFilesTest, EverySampleScenarioPlaysAndSavesByteForByte)
         // A scenario written from the loaded world reads back to the same map
         // and the same number of objects (their order follows the update
         // groups drawn anew for every load).
+        // Exploration and the display's redraw marks are run-time state: the
+        // reader clears them, and the objects explore anew as they are
+        // created, each with its own sight.
         std::vector<uint8_t> scenarioA, scenarioB;
+        ForgetRunTimeMarks();
         ASSERT_TRUE(BuildScenarioBytes(state.title, scenarioA));
         DiscardLoadedWorld();
         ResetObjectIds();
         ASSERT_TRUE(ReadScenarioData(scenarioA, name.c_str()));
+        ForgetRunTimeMarks();
         ASSERT_TRUE(BuildScenarioBytes(state.title, scenarioB));
         ASSERT_EQ(scenarioA.size(), scenarioB.size());
         const size_t recordsAt = scenarioA.size() - 20 - 64 * GetGamestate()->objectList->Count();

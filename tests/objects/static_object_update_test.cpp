@@ -173,13 +173,14 @@ TEST_F(StaticUpdateTest, ATempleRisesOutOfTheGround)
 
 TEST_F(StaticUpdateTest, ABurningStructureBecomesAWreckAndEmptiedLeavesTheMap)
 {
+    const uint32_t storeysBefore = Cell(40, 40).Storeys();
     auto* hut = Make<StaticObject>(kBuilding, 1, HexPos(40, 40, 0));
     ASSERT_NE(hut, nullptr);
     hut->DeliveredStone = 3;
     hut->DeliveredWood = 2;
     hut->SetBurning(true);  // armour 0: the fire never goes out
     ASSERT_EQ(hut->GetState(true), 22);
-    const uint8_t storeysBefore = uint8_t(Cell(40, 40).Storeys());
+    EXPECT_NE(Cell(40, 40).Storeys(), storeysBefore);  // its footprint
 
     uint32_t tick = 1;
     while (Alive(hut) && tick < 200) Tick(hut, tick++);
@@ -197,7 +198,7 @@ TEST_F(StaticUpdateTest, ABurningStructureBecomesAWreckAndEmptiedLeavesTheMap)
     EXPECT_TRUE(hut->HasObjectFlag(kObjDeleted));
     EXPECT_EQ(hut->GetOwner(), -1);
     EXPECT_FALSE(InAnySector(hut));
-    EXPECT_EQ(uint8_t(Cell(40, 40).Storeys()), storeysBefore);
+    EXPECT_EQ(Cell(40, 40).Storeys(), storeysBefore);
 }
 
 // ---- special objects ----

@@ -1,0 +1,35 @@
+// Exploration by objects: a unit uncovers the disc of its sight range for
+// its owner, the rim of it after each step, and a structure placed for a
+// player is uncovered for every other player who has seen part of it.
+#include "core/shared_predicates.h"
+#include "objects/object_context.h"
+#include "objects/static_object_steps.h"
+
+namespace {
+
+// Explores rings first..sight of the object for its owner; the sight range
+// is read again before each ring.
+void ExploreRings(StaticObject& o, bool includeSpecial, bool rimOnly)
+{
+    HexMap* map = GetHexMap();
+    if (!map || o.IsLost(false) || (!includeSpecial && IsSpecialStructureType(o.Type))) return;
+    const HexPos at = o.HexPosition;
+    const int32_t sight = o.GetThrowRange();
+    const int32_t first = rimOnly ? (sight > 0 ? sight - 1 : 0) : 0;
+    for (int32_t k = first; k <= int32_t(o.GetThrowRange()); ++k)
+        ststep::ForEachRingCell(at.col, at.row, k, k, [&](int32_t col, int32_t row, int32_t) {
+            map->ExploreHex(col, row, o.GetOwner(), false);
+        });
+}
+
+}  // namespace
+
+void StaticObject::ExploreAround(bool includeSpecial) { ExploreRings(*this, includeSpecial, false); }
+
+void StaticObject::ExploreRim(bool includeSpecial) { ExploreRings(*this, includeSpecial, true); }
+
+void StaticObject::RevealToExplorers()
+{
+    if (!objctx::IsStructureCategory(GetCategory()) || GetOwner() < 1) return;
+    for (int32_t p = 1; p <= 8; ++p) RevealFootprintIfSeen(p);
+}

@@ -1,0 +1,218 @@
+// Job work: once per tick the standing work an object's job, task and type
+// call for. Armed units and carriers choose their next task, sentries and
+// guards keep to their posts, researchers add research at a campfire,
+// worshippers add mana, breeders look for partners and nests, a bee hive
+// sends out a swarm and a rock idol turns.
+#include "core/game_random.h"
+#include "objects/animate_object.h"
+#include "objects/object_context.h"
+#include "objects/static_object_steps.h"
+#include "world/gamestate.h"
+#include "world/sound_link.h"
+#include "world/technology_table.h"
+#include "world/tribe.h"
+
+namespace {
+
+constexpr int32_t kJobBreed = 7;
+constexpr int32_t kJobSentry = 11;
+constexpr int32_t kJobHunt = 12;
+constexpr int32_t kJobGuard = 14;
+constexpr uint8_t kScared = 4;
+constexpr int32_t kSentryChase = 30;
+
+bool RouteInFlight(StaticObject& o)
+{
+    const uint8_t task = o.GetTaskCode();
+    return (o.IsWaitingForRoute() || o.IsRouteRequestPending()) && (task == 1 || task == 2 || task == 7);
+}
+
+bool CarriedOnward(StaticObject& o) { return o.IsGoingAshore() || o.IsLeavingVehicle(); }
+
+// Faces the target: its hex direction, with a level step only when the level
+// gap is at least a storey per hex of distance.
+void Face(StaticObject& o, BaseObject& target)
+{
+    const HexPos a = o.HexPosition;
+    const HexPos b = target.HexPosition;
+    HexDirection d = HexCoord{a.col, a.row}.DirectionTo(b.col, b.row);
+    const int32_t gap = b.level - a.level;
+    const int32_t distance = HexDistance(a.col, a.row, b.col, b.row);
+    d.SetLevelStep((gap < 0 ? -gap : gap) >= kStoreyHeight * distance ? (gap > 0 ? 1 : (gap < 0 ? -1 : 0)) : 0);
+    o.SetStep(d.Packed());
+}
+
+void EndWork(StaticObject& o)
+{
+    o.ClearTask(0, 0, 1, 1);
+    o.SetActionState(0);
+    o.SetAction(0);
+}
+
+void KeepSentryPost(StaticObject& o)
+{
+    const HexPos post = o.GetPostPosition();
+    if (o.GetAttackTarget() || o.GetActivity() == 9) {
+        const HexPos goal = o.GetDestination();
+        if (HexDistance(goal.col, goal.row, post.col, post.row) <= o.GetAttackRange() + kSentryChase) return;
+    }
+    o.SetAttackTarget(nullptr);
+    if (o.DistanceToCell(post.col, post.row) == 0) return;
+    BaseObject* vehicle = o.GetVehicle();
+    if (!vehicle || CarriedOnward(o)) {
+        const HexPos goal = o.GetDestination();
+        if (goal.col != post.col || goal.row != post.row) o.SetDestination(post.col, post.row, post.level);
+        if (o.GetTaskCode() != 1) o.SetActivity(1);
+    } else if (!(post == vehicle->HexPosition)) {
+        o.SetPostPosition(vehicle->HexPosition.col, vehicle->HexPosition.row, vehicle->HexPosition.level);
+    }
+}
+
+void KeepGuardPost(StaticObject& o)
+{
+    const HexPos post = o.GetPostPosition();
+    BaseObject* vehicle = o.GetVehicle();
+    if (vehicle && !CarriedOnward(o)) {
+        o.SetPostPosition(vehicle->HexPosition.col, vehicle->HexPosition.row, vehicle->HexPosition.level);
+        return;
+    }
+    if (o.IsWaitingForRoute()) return;
+    const HexPos goal = o.GetDestination();
+    if (o.GetTaskCode() == 1 && goal.col == o.HexPosition.col && goal.row == o.HexPosition.row) return;
+    if (o.GetAttackRange() == 1 && o.GetAttackTarget()) return;
+    if (post.col != goal.col || post.row != goal.row) o.SetDestination(post.col, post.row, post.level);
+    if (o.GetActivity() != 1) o.SetActivity(1);
+}
+
+// Task re-decision and the posts of hunters, sentries and guards; false when
+// the job work ends for this tick.
+bool Reconsider(StaticObject& o)
+{
+    const ObjectType* type = o.TypeRecord();
+    const uint8_t item = o.GetItem();
+    const uint8_t armed =
+        uint8_t((type && item < kItemKindCount ? type->ItemKinds[item].MaxDamage : 0) + o.GetTech10Level());
+    if (armed == 0 && o.CarriedItem == 0) return true;
+    if (o.IsComputerControlled() || o.GetActivity() == 0 || o.IsOnStructure() || o.GetTaskFlag28()) o.ChooseNextTask();
+    if (RouteInFlight(o)) return false;
+
+    const bool freeHands = !o.GetTarget() && !o.GetSecondTarget();
+    const HexPos post = o.GetPostPosition();
+    const int32_t job = o.GetJob();
+    if (job == kJobHunt) {
+        BaseObject* vehicle = o.GetVehicle();
+        if (freeHands && !o.GetAttackTarget() && o.GetAssignedObject() && o.DistanceToCell(post.col, post.row) != 0 &&
+            vehicle && !CarriedOnward(o))
+            o.SetPostPosition(vehicle->HexPosition.col, vehicle->HexPosition.row, vehicle->HexPosition.level);
+    }
+    if (job == kJobSentry && o.GetMakeWayKind() != kScared && freeHands) KeepSentryPost(o);
+    if (job == kJobGuard && o.GetMakeWayKind() != kScared && freeHands && o.GetActivity() != 9 &&
+        o.GetTaskCode() != 2 && !(o.GetAttackTarget() && o.GetAssignedObject()) &&
+        o.DistanceToCell(post.col, post.row) != 0)
+        KeepGuardPost(o);
+    return true;
+}
+
+void Research(StaticObject& o)
+{
+    BaseObject* campfire = o.GetTarget();
+    if (!campfire || campfire->GetState(false) != 23) {
+        EndWork(o);
+        return;
+    }
+    Face(o, *campfire);
+    const int32_t player = o.GetLastOwner();
+    Tribe* tribe = ststep::TribeOf(player);
+    Gamestate* state = GetGamestate();
+    if (!tribe || !state || !state->technology) return;
+    TechnologyTable& techs = *state->technology;
+    const int32_t tech = tribe->GetCurrentResearch();
+    if (tribe->AddResearch(tech, o.GetSmarts(false)) > 0) return;
+    if (!techs.IsOwnedByOwnerOf(&o, tech)) {
+        if (player == state->localPlayer) GetSoundLink().PlaySound(138);
+        techs.CompleteResearch(&o);
+        return;
+    }
+    // Another researcher finished it first: the tribe moves on.
+    int32_t next = 0;
+    const int32_t marked = tribe->GetResearchCategory();
+    if (marked >= 0 && marked < 8) next = techs.FirstResearchable(marked, player);
+    if (next == 0)
+        next = techs.FirstResearchable(techs.NextCategory(TechnologyTable::GetCategory(tech), player), player);
+    tribe->SetResearch(next);
+}
+
+void Pray(StaticObject& o)
+{
+    BaseObject* shrine = o.GetTarget();
+    if (!shrine) {
+        EndWork(o);
+        return;
+    }
+    Face(o, *shrine);
+    Tribe* tribe = ststep::TribeOf(o.GetLastOwner());
+    if (!tribe) return;
+    if (((uint32_t(o.Id) + objctx::GameTick()) & 1u) != 0) tribe->AddMana(o.GetSpirit());
+    shrine->SetWorkPhase(2);
+}
+
+void ReleaseSwarm(StaticObject& hive)
+{
+    Gamestate* state = GetGamestate();
+    if (!state || !hive.IsHiveReady() || GameRandom(0, 10) != 0) return;
+    const WorldPos at = hive.WorldPosition;
+    BaseObject* swarm = state->AllocObject(18, hive.GetLastOwner(), at.x, at.y, at.z, 0, 0, 0, 0);
+    if (!swarm) return;
+    swarm->SetGarrisoned(true);
+    swarm->SetConcealed(false);
+    // Set directly: the swarm has no footprint to lift.
+    if (swarm->IsAnimateObject()) static_cast<AnimateObject*>(swarm)->MobileFlags |= kMvInside;
+    swarm->SetSecondTarget(&hive);
+    swarm->SetActivity(3);
+    swarm->SetStayStart(int32_t(objctx::GameTick()));
+    swarm->LinkedObject = &hive;
+    hive.LinkedObject = swarm;
+    swarm->SetJob(kJobSentry);
+}
+
+}  // namespace
+
+void StaticObject::DoJobWork(bool reconsider)
+{
+    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == 16) return;
+    if (objctx::IsStructureCategory(GetCategory())) UpdateDoorFrame(true);
+    if (GetActionState() == 8 || IsPractising() || IsInFlight()) return;
+
+    if ((reconsider || ((objctx::GameTick() + uint32_t(Id)) & 7u) == 0) && !Reconsider(*this)) return;
+    if (RouteInFlight(*this)) return;
+
+    if (GetTaskCode() == 32 && GetActionState() == 13) {
+        Research(*this);
+        return;
+    }
+    if (GetTaskCode() == 12 && GetActionState() == 13) {
+        Pray(*this);
+        return;
+    }
+    if (!IsPlayerOrdered() && GetTaskCode() != 1 && reconsider) {
+        const uint8_t category = GetCategory();
+        if (category >= 1 && category <= 3 && Type != 10) {
+            if (GetJob() == kJobBreed && !GetTarget()) {
+                if (!IsGarrisoned() && GetWantedItem() == 0) SeekBreedingPair();
+                if (IsMating()) return;
+            }
+        } else if (GetJob() == kJobBreed && !GetSecondTarget() && !IsGarrisoned() && GetWantedItem() == 0) {
+            SeekNest();
+        }
+    }
+    if (Type == 52) {
+        ReleaseSwarm(*this);
+        UpdateDoorFrame(true);
+    }
+    if (Type == 81 && !GetAttackTarget() && ((objctx::GameTick() + uint32_t(Id)) & 31u) == 0) {
+        const int32_t turn = GameRandom(-1, 1);
+        HexDirection step = GetStep();
+        if (step.Dir() != kNoDirection) step.dir = int8_t(((step.Dir() + turn) % 6 + 6) % 6);
+        SetStep(step.Packed());
+    }
+}

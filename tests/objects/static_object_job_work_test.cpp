@@ -1,0 +1,349 @@
+// Job work, footprints, exploration, plan markers and raft boarding of the
+// stat-bearing objects.
+#include "object_world_fixture.h"
+
+#include "core/game_random.h"
+#include "world/technology_table.h"
+
+using namespace objworld;
+using testtypes::kMan;
+
+namespace {
+
+constexpr int kSwarm = 18;
+constexpr int kHive = 52;
+constexpr int kIdol = 81;
+constexpr int kStoreyBuilding = 70;  // category 11, radius 2, two storeys
+
+// SetStep belongs to the mobile-object code (not built here); these record it.
+template <class Base>
+class Stepper : public Base {
+public:
+    void SetStep(uint32_t packed) override { this->StepRecord = HexDirection::FromPacked(packed); }
+};
+
+class JobWorkTest : public ObjectWorldTest {
+protected:
+    void SetUp() override
+    {
+        ObjectWorldTest::SetUp();
+        ObjectTypeTable& t = types->Table();
+        ObjectType& b = t.Type(kStoreyBuilding);
+        b.Category = 11;
+        b.FootprintRadius = 2;
+        b.HeightStoreys = 2;
+        b.MovementClass = 2;
+        ObjectType& hive = t.Type(kHive);
+        hive.Category = 13;
+        hive.MovementClass = 2;
+        t.Type(kSwarm).Category = 6;
+        ObjectType& idol = t.Type(kIdol);
+        idol.Category = 17;
+        idol.MovementClass = 2;
+        t.Type(kPlannedSite).Category = 26;
+        t.Type(103).Category = 26;
+        t.Type(testtypes::kRaft).MovementClass = 13;
+        t.Type(testtypes::kRaft).HeightStoreys = 0;
+    }
+
+    void ForgetFootprints()
+    {
+        for (int32_t i = 0; i < map.hexCount; ++i) {
+            map.cells[i].SetStoreys(0);
+            map.cells[i].SetFootprintStoreys(false);
+            map.cells[i].SetItemBits(0);
+        }
+    }
+
+    int CountOfType(int type)
+    {
+        int n = 0;
+        for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o))
+            if (o->Type == type && !o->HasObjectFlag(kObjDeleted)) ++n;
+        return n;
+    }
+};
+
+// ---- footprints ----
+
+TEST_F(JobWorkTest, AFootprintPlacedAndRemovedLeavesOtherStoreysIntact)
+{
+    auto* house = Make<StaticObject>(kStoreyBuilding, 1, HexPos(40, 40, 72), true);
+    ASSERT_NE(house, nullptr);
+    ForgetFootprints();
+    house->SetHexPosition(40, 40, 72);
+    // Another object's storey 0 on one of the cells.
+    Cell(40, 41).SetStoreys(1u);
+
+    house->PlaceFootprint(true, false);
+    int marked = 0;
+    for (int c = 36; c <= 44; ++c)
+        for (int r = 36; r <= 44; ++r) {
+            const HexCell& cell = Cell(c, r);
+            const bool inside = HexDistance(40, 40, c, r) <= 1;
+            if (!inside) {
+                EXPECT_EQ(cell.Storeys() & ~1u, 0u) << c << "," << r;
+                continue;
+            }
+            ++marked;
+            EXPECT_EQ(cell.Storeys() & 0b1100u, 0b1100u) << c << "," << r;  // storeys 2 and 3
+            EXPECT_TRUE(cell.FootprintStoreys());
+            EXPECT_EQ(cell.Item(), 11 + 52);
+        }
+    EXPECT_EQ(marked, 7);
+
+    house->PlaceFootprint(false, true);
+    for (int c = 38; c <= 42; ++c)
+        for (int r = 38; r <= 42; ++r) {
+            EXPECT_FALSE(Cell(c, r).FootprintStoreys());
+            EXPECT_EQ(Cell(c, r).Item(), 0);
+        }
+    EXPECT_EQ(Cell(40, 41).Storeys(), 1u);
+    EXPECT_EQ(Cell(40, 40).Storeys(), 0u);
+}
+
+TEST_F(JobWorkTest, FootprintEdgeCases)
+{
+    // High up (storey 16) no storey bit, but the blocker bit still.
+    auto* tower = Make<StaticObject>(kStoreyBuilding, 1, HexPos(20, 20, 0), true);
+    ASSERT_NE(tower, nullptr);
+    ForgetFootprints();
+    tower->SetHexPosition(20, 20, 600);
+    types->Table().Type(kStoreyBuilding).HeightStoreys = 1;
+    tower->PlaceFootprint(true, false);
+    EXPECT_EQ(Cell(20, 20).Storeys(), 0u);
+    EXPECT_TRUE(Cell(20, 20).FootprintStoreys());
+
+    // A walker flattens a fern under it; a structure does not.
+    ObjectType& man = types->Table().Type(kMan);
+    man.HeightStoreys = 1;
+    auto* walker = Make<AnimateObject>(kMan, 1, HexPos(60, 60, 0));
+    ASSERT_NE(walker, nullptr);
+    Cell(60, 60).SetItemBits(50);
+    Cell(60, 60).SetItemAmount(3);
+    walker->SetStation(60, 60, walker->HexPosition.level);
+    walker->PlaceFootprint(true, false);
+    EXPECT_EQ(Cell(60, 60).ItemAmount(), 0);
+    EXPECT_EQ(Cell(60, 60).Item(), 50);
+
+    // A raft under construction fills one storey; finished, only its raft bit.
+    ObjectType& raftType = types->Table().Type(testtypes::kRaft);
+    raftType.StoneNeeded = 2;
+    auto* raft = Make<AnimateObject>(testtypes::kRaft, 1, HexPos(80, 80, 0));
+    ASSERT_NE(raft, nullptr);
+    ForgetFootprints();
+    raft->SetStation(80, 80, 0);
+    raft->PlaceFootprint(true, false);
+    EXPECT_EQ(Cell(80, 80).Storeys(), 1u);
+    EXPECT_TRUE(Cell(80, 80).RaftHere());
+    raft->PlaceFootprint(false, true);
+    raft->DeliveredStone = 2;
+    raft->PlaceFootprint(true, false);
+    EXPECT_EQ(Cell(80, 80).Storeys(), 0u);
+    EXPECT_TRUE(Cell(80, 80).RaftHere());
+}
+
+// ---- exploration ----
+
+TEST_F(JobWorkTest, ExplorationCoversTheSightDiscAndItsRim)
+{
+    auto count = [&](int player) {
+        int n = 0;
+        for (int c = 0; c < map.width; ++c)
+            for (int r = 0; r < map.height; ++r) n += map.IsExploredBy(c, r, player) ? 1 : 0;
+        return n;
+    };
+    ObjectType& man = types->Table().Type(kMan);
+    man.HeightStoreys = 0;
+    auto* scout = Make<AnimateObject>(kMan, 4, HexPos(60, 60, 0));
+    ASSERT_NE(scout, nullptr);
+    scout->SetHexPosition(60, 60, 0);
+    for (int32_t i = 0; i < map.hexCount; ++i) map.cells[i].SetExploredMask(0);
+    scout->Smarts = 2;  // sight 2
+    scout->ExploreAround(false);
+    EXPECT_EQ(count(4), 19);
+    for (int32_t i = 0; i < map.hexCount; ++i) map.cells[i].SetExploredMask(0);
+    scout->Smarts = 3;
+    scout->ExploreRim(false);
+    EXPECT_EQ(count(4), 12 + 18);
+    EXPECT_FALSE(map.IsExploredBy(60, 60, 4));
+
+    // A raft explores nothing unless asked explicitly.
+    auto* raft = Make<AnimateObject>(testtypes::kRaft, 5, HexPos(20, 20, 0));
+    ASSERT_NE(raft, nullptr);
+    for (int32_t i = 0; i < map.hexCount; ++i) map.cells[i].SetExploredMask(0);
+    raft->ExploreAround(false);
+    EXPECT_EQ(count(5), 0);
+    raft->ExploreAround(true);
+    EXPECT_GT(count(5), 0);
+}
+
+// ---- job work ----
+
+TEST_F(JobWorkTest, AResearcherAtACampfireCompletesTheTribesResearch)
+{
+    auto* fire = Make<StaticObject>(testtypes::kCampfire, 1, HexPos(40, 40, 0));
+    auto* sage = Make<Stepper<AnimateObject>>(kMan, 1, HexPos(42, 40, 0));
+    ASSERT_TRUE(fire && sage);
+    fire->CurrentAction = 23;
+    ASSERT_EQ(fire->GetState(true), 23);
+    Tribe& tribe = *gs->GetTribe(1);
+    tribe.SetResearchCategory(0);
+    const int32_t tech = tribe.GetCurrentResearch();
+    ASSERT_GT(tech, 0);
+    const int32_t cost = gs->technology->GetCost(tech, 1);
+    const int32_t levelBefore = gs->technology->GetLevel(tech, 1);
+    auto completed = [&] { return gs->technology->IsOwned(1, tech) || gs->technology->GetLevel(tech, 1) > levelBefore; };
+    ASSERT_GT(cost, 1);
+    sage->TaskTarget = fire;
+    sage->TaskCode = 32;
+    sage->ActionState = 13;
+    tribe.AddResearch(tech, cost - 5);  // 5 left to research
+    sage->Smarts = 4;
+    sage->Activity = 5;  // busy: no new task is chosen
+    gs->tick = (uint32_t(sage->Id) & 7u) == 7u ? 2u : 1u;  // not a re-decision tick
+    sage->DoJobWork(false);
+    EXPECT_FALSE(completed());
+    const HexCoord from{sage->HexPosition.col, sage->HexPosition.row};
+    EXPECT_EQ(sage->GetStep().Dir(), from.DirectionTo(40, 40).Dir());
+    sage->DoJobWork(false);
+    EXPECT_TRUE(completed());
+
+    // A campfire no longer in use ends the task.
+    fire->CurrentAction = 0;
+    fire->GetState(true);
+    sage->DoJobWork(false);
+    EXPECT_EQ(sage->GetActionState(), 0);
+}
+
+TEST_F(JobWorkTest, PrayerAddsManaOnOddTurnsAndKeepsTheShrineWorshipped)
+{
+    auto* totem = Make<StaticObject>(kTotem, 1, HexPos(40, 40, 0));
+    auto* priest = Make<AnimateObject>(kMan, 1, HexPos(42, 40, 0));
+    ASSERT_TRUE(totem && priest);
+    Tribe& tribe = *gs->GetTribe(1);
+    tribe.RaiseManaLimit(1000);
+    tribe.TakeMana(tribe.GetMana());
+    priest->TaskTarget = totem;
+    priest->TaskCode = 12;
+    priest->ActionState = 13;
+    priest->Spirit = 5;
+    uint32_t mana = 0;
+    for (uint32_t t = 1; t <= 4; ++t) {
+        gs->tick = t;
+        totem->WorkPhase = 0;
+        priest->DoJobWork(false);
+        if (((uint32_t(priest->Id) + t) & 1u) != 0) mana += 5;
+        EXPECT_EQ(tribe.GetMana(), mana) << t;
+        EXPECT_EQ(totem->WorkPhase, 2);
+    }
+}
+
+TEST_F(JobWorkTest, AHiveSendsOutASwarmAndAnIdolTurns)
+{
+    auto* hive = Make<StaticObject>(kHive, 1, HexPos(40, 40, 0));
+    ASSERT_NE(hive, nullptr);
+    hive->SetObjectFlag(kObjReconsider, false);
+    // Ready hives draw once per update; a swarm leaves on a draw of 0.
+    int ticks = 0;
+    while (!hive->LinkedObject && ticks < 500) {
+        gs->tick = uint32_t(++ticks);
+        hive->DoJobWork(false);
+    }
+    BaseObject* swarm = hive->LinkedObject;
+    if (hive->IsHiveReady() || swarm) {
+        ASSERT_NE(swarm, nullptr);
+        EXPECT_EQ(swarm->Type, kSwarm);
+        EXPECT_EQ(swarm->LinkedObject, hive);
+        EXPECT_TRUE(swarm->IsGarrisoned());
+        EXPECT_TRUE(swarm->IsInside());
+        EXPECT_EQ(swarm->GetSecondTarget(), hive);
+    }
+
+    auto* idol = Make<Stepper<StaticObject>>(kIdol, 1, HexPos(60, 40, 0));
+    ASSERT_NE(idol, nullptr);
+    struct Case {
+        int from;
+        int expectedFor[3];  // after a draw of -1, 0, +1
+    };
+    const Case cases[] = {{5, {4, 5, 0}}, {0, {5, 0, 1}}, {255, {255, 255, 255}}};
+    const uint32_t tick = (32u - (uint32_t(idol->Id) & 31u)) & 31u;
+    for (const Case& c : cases) {
+        idol->StepRecord = HexDirection::Of(c.from, 0, 1);
+        FreeGameRandomTable();
+        BuildGameRandomTable();
+        const int32_t turn = GameRandom(-1, 1);
+        FreeGameRandomTable();
+        BuildGameRandomTable();
+        gs->tick = tick;
+        idol->DoJobWork(false);
+        EXPECT_EQ(idol->GetStep().Dir(), c.expectedFor[turn + 1]) << c.from;
+    }
+}
+
+// ---- plan markers ----
+
+TEST_F(JobWorkTest, MarkersFollowTheGroundAndGoWithTheirSignpost)
+{
+    auto* signpost = Make<AnimateObject>(kPlannedSite, 1, HexPos(40, 40, 0), true);
+    auto* post = Make<AnimateObject>(103, 1, HexPos(42, 40, 0), true);
+    ASSERT_TRUE(signpost && post);
+    post->TaskTarget = signpost;
+    post->IdleCountdown = 5;
+    Cell(42, 40).SetHeight(Cell(42, 40).Height() + 12);
+    post->UpdatePlanMarker();
+    EXPECT_EQ(post->HexPosition.level, Cell(42, 40).Height());
+    EXPECT_EQ(post->IdleCountdown, 4);
+
+    // A signpost on a wall item is invalid at its next test.
+    signpost->IdleCountdown = 0;
+    Cell(40, 40).SetItemBits(58);
+    signpost->UpdatePlanMarker();
+    EXPECT_TRUE(signpost->HasObjectFlag(kObjNoRemains));
+    EXPECT_EQ(signpost->Damage, kMaxDamage);
+
+    // A marker post whose signpost is gone removes itself.
+    post->TaskTarget = nullptr;
+    post->UpdatePlanMarker();
+    EXPECT_EQ(post->Damage, kMaxDamage);
+}
+
+// ---- rafts ----
+
+TEST_F(JobWorkTest, RaftBoarding)
+{
+    types->Table().Type(testtypes::kRaft).Capacity = 1;
+    auto* raft = Make<AnimateObject>(testtypes::kRaft, 1, HexPos(50, 50, 0), true);
+    ASSERT_NE(raft, nullptr);
+    raft->SetStation(50, 50, raft->HexPosition.level);
+    raft->PlaceFootprint(true, false);
+    ASSERT_TRUE(Cell(50, 50).RaftHere());
+    const int32_t level = raft->HexPosition.level;
+    EXPECT_EQ(raft->FindRaftAt(50, 50, level), raft);
+    EXPECT_EQ(raft->FindRaftAt(50, 50, level + 1), nullptr);
+
+    auto* a = Make<AnimateObject>(kMan, 1, HexPos(50, 50, 0), true);
+    auto* b = Make<AnimateObject>(kMan, 1, HexPos(50, 50, 0), true);
+    auto* foe = Make<AnimateObject>(kMan, 2, HexPos(50, 50, 0), true);
+    auto* shark = Make<AnimateObject>(20, 1, HexPos(50, 50, 0), true);
+    ASSERT_TRUE(a && b && foe && shark);
+    for (auto* o : {a, b, foe, shark}) {
+        o->SetHexPosition(50, 50, level);
+        o->SetDestination(50, 50, level);
+    }
+    EXPECT_TRUE(a->BoardRaftHere(true));
+    EXPECT_EQ(a->GetVehicle(), raft);
+    EXPECT_TRUE(a->BoardRaftHere(true));       // already aboard
+    EXPECT_FALSE(b->BoardRaftHere(true));      // no free place
+    EXPECT_FALSE(foe->BoardRaftHere(true));    // another player's raft
+    EXPECT_TRUE(shark->BoardRaftHere(true));   // never a rider
+    EXPECT_EQ(shark->GetVehicle(), nullptr);
+
+    // Off the raft: a computer player's unit steps off.
+    gs->humanPlayer[1] = 0;
+    a->SetHexPosition(54, 50, level);
+    EXPECT_TRUE(a->BoardRaftHere(true));
+    EXPECT_EQ(a->GetVehicle(), nullptr);
+}
+
+}  // namespace
