@@ -1,0 +1,247 @@
+// The orders a computer player gives its units: the mode, releases and new
+// work, creatures, expired plans, the research command, gatherers, attacks
+// and rituals, each checked as the exact commands it sends.
+#include "ai_fixture.h"
+
+#include "files/scenario_rules.h"
+#include "world/technology_table.h"
+#include "world/tribe.h"
+
+namespace {
+
+std::string Job(BaseObject* o, int32_t job) { return "job " + std::to_string(o->Id) + " " + std::to_string(job); }
+std::string Drop(BaseObject* o) { return "action " + std::to_string(o->Id) + " 6"; }
+using Lines = std::vector<std::string>;
+
+class AiOrdersTest : public AiWorldTest {
+protected:
+    void SetUp() override
+    {
+        AiWorldTest::SetUp();
+        ai = gs->aiPlayers[2].get();
+        ai->race = 2;
+        ai->SetPersonality(50, 40, 50, 50);
+        ai->phaseCounter = 17;  // an ordering pass without planning
+        std::fill(std::begin(ai->researchPriority), std::end(ai->researchPriority), 0);
+        tribe(2).researchCategory[0] = 1;  // already researching: no research command
+    }
+    AiPlayer* ai = nullptr;
+};
+
+TEST_F(AiOrdersTest, WithoutMembersOnlyIdleHuntersAreSentHunting)
+{
+    // The player's list holds the newest object first.
+    Make(41, 2, 60, 60);
+    Member(15, 2, 48, 40, 3);
+    StaticObject* rex = Member(17, 2, 44, 40, 0);
+    StaticObject* raptor = Member(15, 2, 40, 40, 0);
+    tribe(2).researchCategory[0] = 0;
+    ai->CommandUnits();
+    EXPECT_EQ(Sent(), Lines({Job(raptor, 12), Job(rex, 12)}));  // and no research
+}
+
+TEST_F(AiOrdersTest, SurplusGuardsDropTheirItemsAndGoIdle)
+{
+    StaticObject* young = Member(3, 2, 43, 40, 0);
+    Member(3, 2, 42, 40, 11, 4);
+    StaticObject* b = Member(3, 2, 41, 40, 11, 4);
+    StaticObject* a = Member(3, 2, 40, 40, 11, 4);
+    young->CreationTick = int32_t(gs->tick) - 199;
+    ai->civilianCount = 4;
+    ai->jobTarget[0] = 2.0;
+    ai->jobCount[0] = 1;
+    ai->jobTarget[1] = 5.0;
+    ai->CommandUnits();
+    EXPECT_EQ(Sent(), Lines({Drop(a), Job(a, 0), Drop(b), Job(b, 0)}));
+    EXPECT_EQ(ai->jobTarget[0], 0.0);
+}
+
+TEST_F(AiOrdersTest, OverstaffedWorkersMoveToTheFirstShortJob)
+{
+    StaticObject* shaman = Member(4, 2, 41, 40, 5, 12);
+    StaticObject* bones = Member(3, 2, 40, 40, 5);
+    ai->civilianCount = 2;
+    ai->jobCount[5] = 4;
+    ai->jobTarget[5] = 2.9;
+    ai->jobTarget[2] = 2.0;
+    ai->CommandUnits();
+    // The second, asked to research too, puts the Fetish down as a gatherer
+    // does and is turned to prayer by it.
+    EXPECT_EQ(Sent(), Lines({Job(bones, 2), Drop(shaman), Job(shaman, 9), "action " + std::to_string(shaman->Id) + " 12"}));
+    EXPECT_EQ(ai->jobCount[5], 2);
+    EXPECT_EQ(ai->jobCount[2], 1);
+    EXPECT_EQ(ai->jobCount[9], 1);
+    EXPECT_EQ(ai->jobTarget[2], 1.0);
+    EXPECT_EQ(ai->jobTarget[9], 1.0);
+}
+
+TEST_F(AiOrdersTest, AssignWorkCorrectsTheJobByTheCarriedItem)
+{
+    struct Case {
+        int32_t item, asked, given;
+    } cases[] = {
+        {17, 7, 1},   // wood to a breeder: build instead
+        {17, 11, 11}, // a guard keeps his job
+        {12, 3, 9},   // the Fetish always prays
+        {25, 2, 5},   // bone goes to bone work
+        {0, 14, 14},  // above 13: idle, yet reported as asked
+    };
+    for (const Case& c : cases) {
+        StaticObject* o = Member(3, 2, 40, 40, 0, c.item);
+        EXPECT_EQ(ai->AssignWork(o, c.asked), c.given) << "item " << c.item << " asked " << c.asked;
+        const Lines sent = Sent();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent[0], Job(o, c.asked > 13 ? 0 : c.given == 11 ? 10 + (AiPlayer::IsCombatItem(c.item) ? 1 : 0) : c.given));
+    }
+}
+
+TEST_F(AiOrdersTest, ModeFollowsPopulationStrengthAndTime)
+{
+    struct Case {
+        uint32_t tick;
+        int32_t aggressiveness, civilians, shields, strength, fighters;
+        uint8_t alert;
+        int32_t mode;
+    } cases[] = {
+        {1000, 99, 40, 0, 0, 0, 0, kAiArmageddon},
+        {1000, 50, 40, 0, 0, 0, 5, kAiRedAlert},
+        {1000, 50, 3, 0, 0, 0, 0, kAiLowPopulation},
+        {60000, 50, 5, 10, 0, 0, 0, kAiArmageddon},
+        {12500, 50, 20, 0, 0, 0, 0, kAiExpansion},  // threshold 34 - 8 - 5 = 21
+        {12500, 50, 21, 0, 0, 0, 0, kAiAttackPrep},
+        {12500, 50, 21, 0, 500, 6, 0, kAiAttackLaunched},
+        {12500, 0, 40, 0, 500, 6, 0, kAiAttackPrep},  // never attacks
+    };
+    for (const Case& c : cases) {
+        gs->tick = c.tick;
+        ai->aggressiveness = c.aggressiveness;
+        ai->civilianCount = c.civilians;
+        ai->shieldCount = c.shields;
+        ai->militaryStrength = c.strength;
+        ai->jobCount[11] = c.fighters;
+        ai->alertLevel = c.alert;
+        ai->mode = kAiExpansion;
+        ai->attackUnderway = 0;
+        ai->ChooseMode();
+        EXPECT_EQ(ai->mode, c.mode) << "tick " << c.tick << " civilians " << c.civilians;
+    }
+}
+
+TEST_F(AiOrdersTest, StalePlansAreRemovedByTheirLifetime)
+{
+    Make(44, 2, 20, 20);
+    Member(3, 2, 22, 20, 1);
+    ai->TakeCensus();
+    Sent();
+    ai->phaseCounter = 17;
+    ai->lastBuildType = 100;
+    StaticObject* road = Make(102, 2, 40, 40);
+    StaticObject* other = Make(102, 2, 50, 50);
+    road->SetBuildType(100);
+    other->SetBuildType(50);
+    struct Case {
+        uint32_t age;
+        Lines destroyed;
+    } cases[] = {{1349, {}}, {1350, {"destroy " + std::to_string(other->Id)}},
+                 {8100, {"destroy " + std::to_string(road->Id), "destroy " + std::to_string(other->Id)}}};
+    for (const Case& c : cases) {
+        gs->tick = c.age;
+        ai->CommandUnits();
+        Lines destroyed;
+        for (const std::string& line : Sent())
+            if (line.rfind("destroy", 0) == 0) destroyed.push_back(line);
+        EXPECT_EQ(destroyed, c.destroyed) << "age " << c.age;
+    }
+}
+
+TEST_F(AiOrdersTest, ResearchGoesToTheFirstOfEqualCategories)
+{
+    tribe(2).researchCategory[0] = 0;
+    ai->ChooseResearch();
+    EXPECT_EQ(ai->researchCategory, 0);
+    EXPECT_EQ(Sent(), Lines({"research 2 0"}));
+    ai->researchPriority[5] = 3;
+    ai->researchPriority[6] = 3;
+    ai->ChooseResearch();
+    EXPECT_EQ(Sent(), Lines({"research 2 5"}));
+}
+
+TEST_F(AiOrdersTest, GatherersAreSentToTheBestResourceHex)
+{
+    ExploreAll(2);
+    Make(44, 2, 40, 40);
+    Member(3, 2, 41, 40, 3);
+    ai->TakeCensus();
+    Sent();
+    // Two trees at the same distance: the higher list entry wins.
+    for (auto [index, col] : {std::pair{10, 50}, std::pair{11, 30}}) {
+        map.woodHexes[index] = HexPos(col, 40, 0);
+        map.GetCell(col, 40)->SetItemBits(46);  // a fir, felled in several strokes
+        map.GetCell(col, 40)->SetItemAmount(10);
+    }
+    StaticObject* cutter = Member(3, 2, 41, 41, 3);
+    ai->GatherWood(cutter);
+    EXPECT_EQ(Sent(), Lines({"move " + std::to_string(cutter->Id) + " 30 40 0"}));
+
+    // A stone pile 40 hexes away counts as 5 and beats gold 6 hexes away.
+    map.quarryHexes[3] = HexPos(80, 40, 0);
+    map.GetCell(80, 40)->SetItemBits(20);
+    map.quarryHexes[4] = HexPos(46, 40, 0);
+    map.GetCell(46, 40)->SetItemBits(22);
+    StaticObject* mason = Member(3, 2, 41, 42, 4);
+    ai->GatherStone(mason);
+    EXPECT_EQ(Sent(), Lines({"move " + std::to_string(mason->Id) + " 80 40 0"}));
+}
+
+TEST_F(AiOrdersTest, QuestScenarioKeepsTheComputerWithoutTarget)
+{
+    Make(44, 2, 40, 40);
+    Member(3, 2, 41, 40, 3);
+    Make(50, 1, 60, 40);
+    ai->TakeCensus();
+    GetScenarioRules().victory.flags |= 1u;
+    EXPECT_EQ(ai->ChooseTarget(true), nullptr);
+    GetScenarioRules().victory.flags &= ~1u;
+    EXPECT_NE(ai->ChooseTarget(true), nullptr);
+}
+
+TEST_F(AiOrdersTest, WeightedTargetPrefersNearSeenBuildings)
+{
+    Make(44, 2, 40, 40);
+    Member(3, 2, 41, 40, 3);
+    ai->TakeCensus();
+    StaticObject* campfire = Make(50, 1, 43, 40);  // 3 hexes: 9 - 130 - 100 when seen
+    StaticObject* hut = Make(41, 1, 40, 44);       // 4 hexes: 12 - 180
+    ASSERT_TRUE(campfire && hut);
+    campfire->TargetValue = 0;
+    hut->TargetValue = 0;
+    EXPECT_EQ(ai->ChooseTarget(true), hut);        // neither seen: -168 beats -121
+    map.ExploreHex(43, 40, 2, true);
+    EXPECT_EQ(ai->ChooseTarget(true), campfire);   // seen: -221
+}
+
+TEST_F(AiOrdersTest, PlayerWithoutManaCastsNothing)
+{
+    Make(44, 2, 40, 40);
+    Member(4, 2, 41, 40, 0);
+    ai->TakeCensus();
+    Sent();
+    ai->PlanRituals();
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(AiOrdersTest, TempleIsRaisedWhenThereAreMoreShamansThanTemplesServe)
+{
+    Make(44, 2, 40, 40);
+    Member(4, 2, 41, 40, 0);
+    ai->TakeCensus();
+    Sent();
+    tribe(2).RaiseManaLimit(100000);
+    tribe(2).AddMana(uint32_t(tribe(2).GetRitualCost(8) + 10));
+    ai->PlanRituals();
+    const Lines sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind("spell 8 -1 ", 0), 0u) << sent[0];
+}
+
+}  // namespace
