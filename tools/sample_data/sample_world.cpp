@@ -1,0 +1,147 @@
+#include "sample_world.h"
+
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "objects/base_object.h"
+#include "world/gamestate.h"
+#include "world/tribe.h"
+
+namespace {
+
+// A repeatable sequence for the scattering (the same world every run).
+struct Scatter {
+    uint32_t state;
+    int32_t Next(int32_t n)
+    {
+        state = state * 1103515245u + 12345u;
+        return int32_t((state >> 8) % uint32_t(n));
+    }
+};
+
+void ShapeTerrain(HexMap& map, const SampleWorld& s)
+{
+    for (int32_t r = 0; r < map.height; ++r)
+        for (int32_t c = 0; c < map.width; ++c) {
+            HexCell& cell = *map.GetCell(c, r);
+            int32_t height = 40;
+            for (const SampleHill& h : s.hills) {
+                const int32_t d = HexDistance(c, r, h.col, h.row);
+                if (d < h.radius) height += h.height * (h.radius - d) / h.radius;
+            }
+            cell.SetHeight(height);
+            cell.SetGround(height > 110 ? 1 : height > 75 ? 5 : 3);
+            if (s.lake.radius > 0 && HexDistance(c, r, s.lake.col, s.lake.row) < s.lake.radius) {
+                cell.SetHeight(32);
+                cell.SetGround(4);
+                cell.SetLiquid(4);
+                cell.SetLiquidLevel(44);
+            }
+        }
+    for (int32_t c = 0; c < map.width; ++c) map.UpdateColumnTop(c, 0, 1024, -24);
+}
+
+bool IsFreeGround(const HexMap& map, int32_t c, int32_t r)
+{
+    const HexCell* cell = map.GetCell(c, r);
+    return cell && cell->Liquid() == 0 && cell->Item() == 0 && c > 2 && r > 2 && c < map.width - 3 &&
+           r < map.height - 3;
+}
+
+// Adds a hex to one of the map's resource position lists, as the hex update
+// records what it finds; a full list keeps its first entries.
+void Record(HexPos* list, int32_t& next, int32_t col, int32_t row, int32_t level)
+{
+    if (next >= kRingBufferSize) return;
+    list[next++] = HexPos(col, row, level);
+}
+
+void PlantForests(HexMap& map, const SampleWorld& s, Scatter& rng)
+{
+    static constexpr int32_t kTrees[] = {35, 46, 41, 39};
+    for (int32_t f = 0; f < s.forests; ++f) {
+        const int32_t cc = 8 + rng.Next(map.width - 16), cr = 8 + rng.Next(map.height - 16);
+        const int32_t tree = kTrees[f % 4];
+        for (int32_t i = 0; i < 40; ++i) {
+            const HexPos at = HexMap::ComputeSpiralHex(cc, cr, 0, i * 2);
+            if (!IsFreeGround(map, at.col, at.row)) continue;
+            HexCell& cell = *map.GetCell(at.col, at.row);
+            cell.SetItemBits(tree);
+            cell.SetItemAmount(12);
+            Record(map.woodHexes, map.woodNext, at.col, at.row, cell.Height());
+        }
+    }
+    // A quarry beside each group of hills to take stone from.
+    for (const SampleHill& h : s.hills)
+        for (int32_t i = 0; i < 7; ++i) {
+            const HexPos at = HexMap::ComputeSpiralHex(h.col + h.radius / 2, h.row, 0, i);
+            if (HexCell* cell = map.GetCell(at.col, at.row); cell && cell->Liquid() == 0) {
+                cell->SetItemBits(0);
+                cell->SetGround(2);
+                Record(map.quarryHexes, map.quarryNext, at.col, at.row, cell->Height());
+            }
+        }
+}
+
+BaseObject* Place(Gamestate& gs, HexMap& map, int32_t type, int32_t owner, int32_t col, int32_t row)
+{
+    // Tries the hexes around the wanted one until the object stands.
+    for (int32_t i = 0; i < 60; ++i) {
+        const HexPos at = HexMap::ComputeSpiralHex(col, row, 0, i);
+        if (!IsFreeGround(map, at.col, at.row)) continue;
+        const HexPos ground(at.col, at.row, map.GetCell(at.col, at.row)->Height());
+        const WorldPos w = HexToWorld(ground);
+        if (BaseObject* o = gs.NewObject(type, owner, w.x, w.y, w.z, false, true)) return o;
+    }
+    return nullptr;
+}
+
+bool PlaceCamp(Gamestate& gs, HexMap& map, const SampleCamp& camp)
+{
+    // Member, shaman, hut, carver and armory types of each race, and its religion's totem pole.
+    struct Kit {
+        int32_t male, female, shaman, hut, carver, armory, totem;
+    };
+    static constexpr Kit kKits[4] = {{}, {0, 1, 2, 40, 43, 46, 61}, {3, 4, 5, 41, 44, 47, 63}, {10, 10, 11, 42, 45, 48, 62}};
+    const Kit& k = kKits[camp.race];
+    bool ok = Place(gs, map, 50, camp.slot, camp.col, camp.row) != nullptr;
+    ok = Place(gs, map, k.hut, camp.slot, camp.col + 6, camp.row) && ok;
+    ok = Place(gs, map, k.carver, camp.slot, camp.col - 6, camp.row + 2) && ok;
+    ok = Place(gs, map, k.armory, camp.slot, camp.col, camp.row + 7) && ok;
+    ok = Place(gs, map, k.totem, camp.slot, camp.col + 4, camp.row - 6) && ok;
+    for (int32_t i = 0; i < camp.members; ++i) {
+        ok = Place(gs, map, k.male, camp.slot, camp.col + 2 + i, camp.row - 2) && ok;
+        ok = Place(gs, map, k.female, camp.slot, camp.col - 2 - i, camp.row - 2) && ok;
+    }
+    return Place(gs, map, k.shaman, camp.slot, camp.col, camp.row + 3) && ok;
+}
+
+void SetUpTribes(Gamestate& gs, const SampleWorld& s)
+{
+    for (int32_t slot = 1; slot < kPlayerSlots; ++slot)
+        if (Tribe* tribe = gs.GetTribe(slot)) tribe->SetActive(false);
+    for (const SampleCamp& camp : s.camps) {
+        Tribe* tribe = gs.GetTribe(camp.slot);
+        if (!tribe) continue;
+        tribe->SetRace(camp.race);
+        tribe->SetReligion(camp.race == 1 ? 0 : camp.race == 2 ? 2 : 1);
+        tribe->AddWood(80);
+        tribe->AddStone(60);
+    }
+}
+
+}  // namespace
+
+bool BuildSampleWorld(Gamestate& gs, HexMap& map, const SampleWorld& world)
+{
+    map.LoadTerrainTypes(0);
+    ShapeTerrain(map, world);
+    Scatter rng{uint32_t(world.sizeCode) * 7919u};
+    PlantForests(map, world, rng);
+    bool ok = true;
+    for (const SampleCamp& camp : world.camps) ok = PlaceCamp(gs, map, camp) && ok;
+    static constexpr int32_t kAnimals[] = {15, 17, 16, 15};
+    for (int32_t i = 0; i < world.animals; ++i)
+        Place(gs, map, kAnimals[i % 4], 0, 6 + rng.Next(map.width - 12), 6 + rng.Next(map.height - 12));
+    SetUpTribes(gs, world);
+    return ok;
+}

@@ -1,0 +1,45 @@
+// The worlds of our own sample data: hills, a lake, forests, quarries and the
+// camps of the tribes (campfire, hut, carver, armory, totem pole and
+// members), built on a fresh map with the game's own object factory. The
+// sample scenarios are written from them; tests and benchmarks build them to
+// run computer players on.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class Gamestate;
+class HexMap;
+
+struct SampleHill {
+    int32_t col, row, radius, height;
+};
+
+struct SampleCamp {
+    int32_t slot;
+    int32_t race;     // 1 Neanderthal, 2 Cromagnon, 3 Saurian
+    int32_t col, row;
+    int32_t members;  // pairs of male and female
+};
+
+struct SampleWorld {
+    int sizeCode;
+    std::vector<SampleHill> hills;
+    SampleHill lake;  // radius 0: none
+    std::vector<SampleCamp> camps;
+    int32_t forests;
+    int32_t animals;
+};
+
+// Shapes the map's ground and water, plants the forests and quarries, lists
+// them in the map's wood and stone positions, places the camps and the wild
+// animals and sets the camps' tribes up (race, religion, wood and stone).
+// The map must have cells and `gs` must be its game state. False when a camp
+// could not be placed completely.
+bool BuildSampleWorld(Gamestate& gs, HexMap& map, const SampleWorld& world);
+
+// The personality the sample scenarios give their computer players.
+inline constexpr int32_t kSampleIntelligence = 60;
+inline constexpr int32_t kSampleMilitarism = 50;
+inline constexpr int32_t kSampleAggressiveness = 70;
+inline constexpr int32_t kSampleCreativity = 50;
