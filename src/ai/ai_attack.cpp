@@ -95,8 +95,10 @@ BaseObject* AiPlayer::ChooseTarget(bool weighted)
     if (!gs || !home) return nullptr;
     BaseObject* winner = nullptr;
     int32_t best = weighted ? 100000000 : 0;
+    // Objects flagged deleted are left out, as a pin would refuse them; the
+    // walk frees nothing, so the others need no pin.
     for (BaseObject* o = ai::NextInWorld(nullptr); o; o = ai::NextInWorld(o)) {
-        if (!o->TryAcquire()) continue;
+        if (o->HasObjectFlag(kObjDeleted)) continue;
         const int32_t owner = o->GetOwner();
         const bool candidate = owner >= 1 && owner <= 8 && owner != playerSlot && gs->humanPlayer[owner] && o->Type < 100;
         if (candidate) {
@@ -116,7 +118,6 @@ BaseObject* AiPlayer::ChooseTarget(bool weighted)
                 winner = o;
             }
         }
-        o->Release();
     }
     if (!winner) defenceFlag = 0;
     return winner;

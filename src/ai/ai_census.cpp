@@ -308,20 +308,20 @@ void AiPlayer::AssessThreats()
     }
     BaseObject* base = centreIndex >= 0 && centreIndex < kAiBuildCentres ? Centre(centreIndex) : nullptr;
     const int32_t size = map->sizeCode;
+    // The walk frees nothing and runs on the game thread alone, so the
+    // objects need no pin while they are examined. The cheap tests go first.
     for (BaseObject* o = ai::NextInWorld(nullptr); o; o = ai::NextInWorld(o)) {
-        const bool pinned = o->TryAcquire();
         const int32_t owner = o->GetOwner();
-        if (owner != playerSlot && owner >= 0 && owner <= 8 && o->GetMovementClass() >= 7 &&
-            ai::Explored(o->HexPosition.col, o->HexPosition.row, playerSlot)) {
-            int32_t dist = 100;
-            if (base) dist = std::max(1, ai::Distance(o, base));
-            const int32_t rating = ai::AttackRating(o);
-            threatByPlayer[owner] += size * 64 * rating / (dist * dist);
-            BaseObject* target = o->GetAttackTarget();
-            if (target && target->GetOwner() == playerSlot) threatByPlayer[owner] += rating * rating;
-            threatObjects[owner] += 1;
-        }
-        if (pinned) o->Release();
+        if (owner == playerSlot || owner < 0 || owner > 8) continue;
+        if (!ai::ExploredOn(*map, o->HexPosition.col, o->HexPosition.row, playerSlot) || o->GetMovementClass() < 7)
+            continue;
+        int32_t dist = 100;
+        if (base) dist = std::max(1, ai::Distance(o, base));
+        const int32_t rating = ai::AttackRating(o);
+        threatByPlayer[owner] += size * 64 * rating / (dist * dist);
+        BaseObject* target = o->GetAttackTarget();
+        if (target && target->GetOwner() == playerSlot) threatByPlayer[owner] += rating * rating;
+        threatObjects[owner] += 1;
     }
     threatTotal = 0;
     for (int32_t p = 0; p < kAiSlots; ++p)

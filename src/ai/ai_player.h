@@ -251,6 +251,8 @@ private:
     void CommandCreature(BaseObject* o, int32_t* breedCount);
     void ExpireSignpost(BaseObject* signpost);
     static bool UnderConstructionOrHome(BaseObject* o);
+    // The structure near which sentries are posted, or null.
+    BaseObject* FindSentryBase();
     // The bone or egg search of a gatherer: a move order to the nearest one.
     void GatherFromList(BaseObject* unit, bool eggs);
 
@@ -261,4 +263,9 @@ private:
     // writer and the reader can never disagree on the layout.
     template <class F> void VisitFields(F&& f);
     bool Valid() const;
+
+    // Kept for one pass of unit orders only; not saved.
+    bool passRunning_ = false;
+    bool sentryBaseKnown_ = false;
+    BaseObject* sentryBase_ = nullptr;
 };

@@ -64,6 +64,8 @@ void AiPlayer::CommandUnits()
         RestoreBreedingSexes();
     }
     int32_t breedCount[3] = {};
+    passRunning_ = true;
+    sentryBaseKnown_ = false;
     BaseObject* target = Target();
     const bool magicOnly = ai::MagicOnlyScenario();
 
@@ -122,6 +124,8 @@ void AiPlayer::CommandUnits()
         }
         if (t == kSignpost) ExpireSignpost(o);
     }
+    passRunning_ = false;
+    sentryBaseKnown_ = false;
     ChooseResearch();
 }
 
@@ -248,9 +252,24 @@ void AiPlayer::ChooseMode()
 
 HexCoord AiPlayer::ChooseSentryPost()
 {
+    // Within one pass of unit orders no object changes, so the structure is
+    // looked for once and only the steps from it are drawn again.
+    if (!sentryBaseKnown_) {
+        sentryBase_ = FindSentryBase();
+        sentryBaseKnown_ = passRunning_;
+    }
+    BaseObject* chosen = sentryBase_;
+    if (!chosen) return HexCoord{-1, -1};
+    HexCoord at = ai::HexOf(chosen);
+    const int32_t steps = LocalRandom(0, 12);
+    for (int32_t s = 0; s < steps; ++s) at.Step(LocalRandom(0, 5));
+    return at;
+}
+
+BaseObject* AiPlayer::FindSentryBase()
+{
     HexCoord posts[kMaxSentryPosts];
     int32_t held = 0;
-    BaseObject* chosen = nullptr;
     for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
         if (ai::InHut(o)) continue;
         if (ai::IsMember(o) && ai::Job(o) == 11) {
@@ -262,15 +281,10 @@ HexCoord AiPlayer::ChooseSentryPost()
             int32_t dmin = 100000;
             for (int32_t i = 0; i < held; ++i) dmin = std::min(dmin, ai::Distance(ai::HexOf(o), posts[i]));
             if (dmin <= 10 || dmin == 100000) continue;
-            chosen = o;
-            break;
+            return o;
         }
     }
-    if (!chosen) return HexCoord{-1, -1};
-    HexCoord at = ai::HexOf(chosen);
-    const int32_t steps = LocalRandom(0, 12);
-    for (int32_t s = 0; s < steps; ++s) at.Step(LocalRandom(0, 5));
-    return at;
+    return nullptr;
 }
 
 void AiPlayer::CommandRaft(BaseObject* raft)

@@ -7,6 +7,7 @@
 
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_map.h"
 #include "map/hex_types.h"
 #include "objects/base_object.h"
 
@@ -85,6 +86,13 @@ inline int32_t Distance(BaseObject* a, BaseObject* b) { return Distance(HexOf(a)
 int32_t DirectionBetween(const HexCoord& from, const HexCoord& to);
 // Whether the player has explored the hex; a slot outside 1..8 sees all.
 bool Explored(int32_t col, int32_t row, int32_t player);
+// The same on a given map, for walks over many objects.
+inline bool ExploredOn(const HexMap& map, int32_t col, int32_t row, int32_t player)
+{
+    if (player < 1 || player > 8) return true;
+    const HexCell* cell = map.GetCell(col, row);
+    return cell && ((cell->ExploredMask() >> (player - 1)) & 1u) != 0;
+}
 inline bool IsPosition(const HexCoord& c) { return c.col >= 0 && c.row >= 0; }
 
 }  // namespace ai

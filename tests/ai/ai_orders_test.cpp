@@ -154,6 +154,23 @@ TEST_F(AiOrdersTest, StalePlansAreRemovedByTheirLifetime)
     }
 }
 
+TEST_F(AiOrdersTest, IdleCreaturesBecomeSentriesInAttackModes)
+{
+    Make(41, 2, 90, 90);
+    Member(3, 2, 40, 40, 11);
+    StaticObject* raptor = Member(15, 2, 60, 60, 0);
+    ai->mode = kAiAttackPrep;
+    ai->buildCentreCount = 1;
+    ai->civilianCount = 1;
+    // No sentry holds a post yet, so no structure is chosen to post at.
+    EXPECT_EQ(ai->ChooseSentryPost(), (HexCoord{-1, -1}));
+    ai->CommandUnits();
+    EXPECT_EQ(Sent(), Lines({Job(raptor, 11)}));
+    ai->mode = kAiExpansion;
+    ai->CommandUnits();
+    EXPECT_EQ(Sent(), Lines({Job(raptor, 8)}));
+}
+
 TEST_F(AiOrdersTest, ResearchGoesToTheFirstOfEqualCategories)
 {
     tribe(2).researchCategory[0] = 0;

@@ -1,0 +1,116 @@
+// Cost of the computer players in a world tick: eight computer tribes of 250
+// units each on a 256 x 256 map, the tick with their turns against the same
+// tick with their turns left out. Their commands go nowhere (no session), so
+// only their decisions are measured. Run with stderr redirected: map
+// creation logs its progress lines.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <utility>
+
+#include "ai/ai_player.h"
+#include "core/game_random.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/map_hooks.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_type_table.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/session_link.h"
+#include "world/tribe.h"
+#include "world/world_tick.h"
+
+namespace {
+
+constexpr int kPlayers = 8;
+constexpr int kUnitsPerPlayer = 250;
+constexpr int kMapSizeCode = 3;  // 256 x 256
+
+struct SingleMachine final : SessionLink {};
+
+struct World {
+    SingleMachine session;
+    std::unique_ptr<ObjectTypeTable> types;
+    std::unique_ptr<Gamestate> state;
+    std::unique_ptr<HexMap> map;
+
+    bool Build()
+    {
+        SetHexMapHooks(HexMapHooks{});
+        SetSessionLink(&session);
+        GetWorldTickHooks() = WorldTickHooks{};
+        types = std::make_unique<ObjectTypeTable>();
+        types->Reset();
+        SetObjectTypeTable(types.get());
+        state = std::make_unique<Gamestate>();
+        SetGamestate(state.get());
+        state->Create();
+        map = std::make_unique<HexMap>();
+        if (!map->Create(kMapSizeCode)) return false;
+        ResetObjectIds();
+        SeedLocalRandom(99);
+
+        // Each tribe in its own 64 x 128 block: carver and campfire near the
+        // middle, members of its race and a few animals around them.
+        uint32_t seed = 4242;
+        for (int p = 1; p <= kPlayers; ++p) {
+            const int race = 1 + p % 2;
+            const int baseCol = ((p - 1) % 4) * 64 + 32, baseRow = ((p - 1) / 4) * 128 + 64;
+            state->humanPlayer[p] = 0;
+            state->GetTribe(p)->SetRace(race);
+            state->GetTribe(p)->SetReligion(0);
+            state->GetTribe(p)->AddWood(50);
+            state->GetTribe(p)->AddStone(50);
+            for (auto [type, col] : {std::pair{42 + race, baseCol}, std::pair{50, baseCol + 5}}) {
+                const WorldPos at = HexToWorld(HexPos(col, baseRow, 0));
+                if (!state->NewObject(type, p, at.x, at.y, at.z, false, true)) return false;
+            }
+            const int kinds[] = {race == 1 ? 0 : 3, race == 1 ? 1 : 4, 15};
+            int made = 0;
+            for (int attempt = 0; made < kUnitsPerPlayer && attempt < kUnitsPerPlayer * 8; ++attempt) {
+                seed = seed * 1103515245u + 12345u;
+                const int col = baseCol - 28 + int((seed >> 8) % 56u);
+                const int row = baseRow - 60 + int((seed >> 20) % 120u);
+                if (state->CreateObject(kinds[attempt % 3], p, HexToWorld(HexPos(col, row, 0)), false)) ++made;
+            }
+            if (made < kUnitsPerPlayer) return false;
+            state->aiPlayers[p]->SetPersonality(60, 50, 60, 50);
+        }
+        return true;
+    }
+
+    ~World()
+    {
+        state.reset();
+        SetGamestate(nullptr);
+        map.reset();
+        SetObjectTypeTable(nullptr);
+        GetWorldTickHooks() = WorldTickHooks{};
+        SetSessionLink(nullptr);
+    }
+};
+
+void RunTicks(benchmark::State& bench, bool computerPlayers)
+{
+    World world;
+    if (!world.Build()) {
+        bench.SkipWithError("could not place the objects");
+        return;
+    }
+    if (!computerPlayers) GetWorldTickHooks().UpdateComputerPlayer = [](int32_t) {};
+    Gamestate& gs = *world.state;
+    for (auto _ : bench) {
+        gs.objectList->UpdateAll(true);
+        gs.tick += 1;
+    }
+    bench.counters["objects"] = double(gs.objectList->Count());
+    bench.counters["centres"] = double(gs.aiPlayers[1]->buildCentreCount);
+}
+
+void BM_WorldTickEightComputerPlayers(benchmark::State& bench) { RunTicks(bench, true); }
+void BM_WorldTickComputerPlayersOff(benchmark::State& bench) { RunTicks(bench, false); }
+BENCHMARK(BM_WorldTickEightComputerPlayers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldTickComputerPlayersOff)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
