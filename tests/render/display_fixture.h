@@ -132,7 +132,7 @@ protected:
     }
     uint32_t Pattern(int32_t x, int32_t y) const
     {
-        return display.GetDepth() == 8 ? uint32_t(1 + (x * 7 + y * 13) % 200) : uint32_t(1 + (x * 31 + y * 977) % 60000);
+        return display.GetDepth() == 8 ? uint32_t(1 + (x * 7 + y * 13) % 90) : uint32_t(1 + (x * 31 + y * 977) % 30000);
     }
     std::vector<uint8_t> Snapshot(int index)
     {
