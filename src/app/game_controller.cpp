@@ -4,6 +4,8 @@
 #include "app/game_thread.h"
 #include "app/main_window.h"
 #include "app/shell_services.h"
+#include "core/lock_guard.h"
+#include "core/lock_order.h"
 #include "core/text_table.h"
 #include "core/world_lock.h"
 #include "app/program_entry.h"
@@ -145,7 +147,10 @@ bool GameController::SetColorDepth(int32_t depth)
     if (!DisplayObjectsExist()) return false;
     DisplayManager* display = DisplayManager::Get();
     if (display->IsFullScreen()) {
-        std::lock_guard<std::recursive_mutex> lock(display->Lock());
+        // The mode set reopens the side bar: the panel manager's lock first.
+        PanelManager* panels = PanelManager::Get();
+        LockGuard<RankedMutex> panelLock(panels ? &panels->Lock() : nullptr);
+        RankedLockGuard lock(LockRank::Display, &display->Lock());
         display->changingMode = 1;
         if (!display->SetDisplayMode(true, depth == 1 ? 16 : 8)) {
             display->changingMode = 0;
@@ -166,7 +171,9 @@ bool GameController::SetFullScreen(int32_t flag)
     DisplayManager* display = DisplayManager::Get();
     if (display->IsFullScreen() == (flag != 0)) return true;
     if (!flag) return display->SetDisplayMode(false, DesktopDepth);
-    std::lock_guard<std::recursive_mutex> lock(display->Lock());
+    PanelManager* panels = PanelManager::Get();
+    LockGuard<RankedMutex> panelLock(panels ? &panels->Lock() : nullptr);
+    RankedLockGuard lock(LockRank::Display, &display->Lock());
     display->changingMode = 1;
     const int depth = colorDepth == 1 ? 16 : 8;
     const bool depthChanges = depth != display->GetDepth();

@@ -11,22 +11,24 @@ namespace platform {
 namespace {
 
 #if defined(__SSE2__)
-// Four 16-bit pixels (in the low halves of 32-bit lanes) widened to
-// 0x00RRGGBB; greenBits is 6 for 5-6-5 and 5 for 5-5-5.
+// Eight 16-bit pixels widened channel by channel in 16-bit lanes; the
+// result's green-blue halves and red halves are then interleaved into
+// 0x00RRGGBB words. GreenBits is 6 for 5-6-5 and 5 for 5-5-5.
 template <int GreenBits>
-inline __m128i Widen(__m128i p)
+inline void Widen8(__m128i p, uint32_t* out)
 {
-    constexpr int redShift = 5 + GreenBits;
-    const __m128i five = _mm_set1_epi32(31);
-    const __m128i green = _mm_set1_epi32((1 << GreenBits) - 1);
-    const __m128i r = _mm_and_si128(_mm_srli_epi32(p, redShift), five);
-    const __m128i g = _mm_and_si128(_mm_srli_epi32(p, 5), green);
+    const __m128i five = _mm_set1_epi16(31);
+    const __m128i greenMask = _mm_set1_epi16((1 << GreenBits) - 1);
+    const __m128i r = _mm_and_si128(_mm_srli_epi16(p, 5 + GreenBits), five);
+    const __m128i g = _mm_and_si128(_mm_srli_epi16(p, 5), greenMask);
     const __m128i b = _mm_and_si128(p, five);
-    const __m128i r8 = _mm_or_si128(_mm_slli_epi32(r, 3), _mm_srli_epi32(r, 2));
-    const __m128i g8 = GreenBits == 6 ? _mm_or_si128(_mm_slli_epi32(g, 2), _mm_srli_epi32(g, 4))
-                                      : _mm_or_si128(_mm_slli_epi32(g, 3), _mm_srli_epi32(g, 2));
-    const __m128i b8 = _mm_or_si128(_mm_slli_epi32(b, 3), _mm_srli_epi32(b, 2));
-    return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(r8, 16), _mm_slli_epi32(g8, 8)), b8);
+    const __m128i r8 = _mm_or_si128(_mm_slli_epi16(r, 3), _mm_srli_epi16(r, 2));
+    const __m128i g8 = GreenBits == 6 ? _mm_or_si128(_mm_slli_epi16(g, 2), _mm_srli_epi16(g, 4))
+                                      : _mm_or_si128(_mm_slli_epi16(g, 3), _mm_srli_epi16(g, 2));
+    const __m128i b8 = _mm_or_si128(_mm_slli_epi16(b, 3), _mm_srli_epi16(b, 2));
+    const __m128i gb = _mm_or_si128(_mm_slli_epi16(g8, 8), b8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(gb, r8));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi16(gb, r8));
 }
 #endif
 
@@ -35,12 +37,8 @@ void Convert16(const uint8_t* pixels, int32_t count, uint32_t* out)
 {
     int32_t i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= count; i += 8) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + size_t(i) * 2));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), Widen<GreenBits>(_mm_unpacklo_epi16(p, zero)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4), Widen<GreenBits>(_mm_unpackhi_epi16(p, zero)));
-    }
+    for (; i + 8 <= count; i += 8)
+        Widen8<GreenBits>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + size_t(i) * 2)), out + i);
 #endif
     for (; i < count; ++i) {
         uint16_t p;

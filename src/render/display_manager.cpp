@@ -408,7 +408,9 @@ void DisplayManager::PresentRect(const PixelRect& rect)
 void DisplayManager::ShowPrimary()
 {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    if (!primaryChanged_) return;
+    // Only the window thread shows pictures; a change made elsewhere waits
+    // for its next frame.
+    if (!primaryChanged_ || std::this_thread::get_id() != windowThread_) return;
     primaryChanged_ = false;
     const DisplaySurface& primary = surfaces[SURFACE_PRIMARY];
     if (!primary.valid || !primary.surface) return;
@@ -426,6 +428,7 @@ void DisplayManager::RenderFrame()
     RankedLockGuard lock(LockRank::Display, &lock_);
     if (!pendingPixels_.empty()) {
         // A movie picture presented off the window thread is shown now.
+        primaryChanged_ = false;
         shownFrame_ = pendingPixels_;
         pendingPixels_.clear();
         Device()->Present(shownFrame_.data());

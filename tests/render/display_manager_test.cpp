@@ -236,13 +236,16 @@ TEST_F(DisplayTest, ThePrimaryIsConvertedAndPresentedOnceInEachFormat)
         display.ShowPrimary();  // nothing new: nothing shown
         EXPECT_EQ(screen.presents, before + 1);
         ASSERT_EQ(screen.shown.size(), 640u * 480u);
-        for (auto [x, y] : {std::pair{0, 0}, {639, 479}, {100, 300}}) {
-            const uint32_t p = Pattern(x, y);
-            const uint32_t expect = kind == 8     ? display.ShownPalette()[p]
-                                    : kind == 565 ? platform::Rgb32From565(uint16_t(p))
-                                                  : platform::Rgb32From555(uint16_t(p));
-            EXPECT_EQ(screen.shown[size_t(y) * 640 + size_t(x)], expect) << x << "," << y;
-        }
+        int wrong = 0;
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x) {
+                const uint32_t p = Pattern(x, y);
+                const uint32_t expect = kind == 8     ? display.ShownPalette()[p]
+                                        : kind == 565 ? platform::Rgb32From565(uint16_t(p))
+                                                      : platform::Rgb32From555(uint16_t(p));
+                wrong += screen.shown[size_t(y) * 640 + size_t(x)] != expect;
+            }
+        EXPECT_EQ(wrong, 0);
         EXPECT_EQ(display.PresentedFrame(), screen.shown);
     }
     // White stays white and black black in both 16-bit layouts.
