@@ -232,8 +232,12 @@ TEST_F(AiOrdersTest, WeightedTargetPrefersNearSeenBuildings)
     ASSERT_TRUE(campfire && hut);
     campfire->TargetValue = 0;
     hut->TargetValue = 0;
+    // Nothing seen yet, whatever the objects explored around themselves.
+    for (int32_t c = 0; c < map.width; ++c)
+        for (int32_t r = 0; r < map.height; ++r) map.GetCell(c, r)->SetExploredMask(0);
     EXPECT_EQ(ai->ChooseTarget(true), hut);        // neither seen: -168 beats -121
-    map.ExploreHex(43, 40, 2, true);
+    HexCell* seen = map.GetCell(43, 40);
+    seen->SetExploredMask(seen->ExploredMask() | (1u << (2 - 1)));
     EXPECT_EQ(ai->ChooseTarget(true), campfire);   // seen: -221
 }
 
