@@ -587,7 +587,7 @@ bool BaseObject::UpdateDisplay()
     TakeSimulationFrame(*this);
     const AnimationResult anim = AdvanceAnimation(*this, c);
     if (anim.gone) {
-        Mark(ScreenRect, false);
+        if (Type == kTypeSmallSmoke) Mark(ScreenRect, false);  // the sawdust marked it already
         return false;
     }
     const WorldPos draw = anim.position;

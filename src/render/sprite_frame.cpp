@@ -67,6 +67,20 @@ public:
     {
         columns = 0;
         streamWords = 0;
+        if (!dict_) {
+            // The plain stream has no pairs pending: words straight from the frame.
+            for (;;) {
+                if (at.pos >= count_) return FrameCheck::RunsPastEnd;
+                const uint32_t w = LoadFrameWord(words_ + 4 * at.pos);
+                ++at.pos;
+                ++streamWords;
+                if (IsRowEnd(w)) {
+                    rowEnd = w;
+                    return FrameCheck::Ok;
+                }
+                columns += Columns(w);
+            }
+        }
         for (;;) {
             uint32_t w;
             if (FrameCheck c = Next(at, w, streamWords); c != FrameCheck::Ok) return c;
