@@ -61,24 +61,6 @@ constexpr std::pair<uint8_t, uint8_t> kFontCharExceptions[] = {
 constexpr int8_t kClumpOffsets[16][2] = {{0, 0},  {1, 0},  {2, 1},  {3, 1},  {-1, 0}, {0, 1},  {1, 1},  {2, 2},
                                          {-2, 0}, {-1, 1}, {0, 2},  {1, 2},  {-3, 1}, {-2, 2}, {-1, 2}, {0, 3}};
 
-// The first palette entry nearest (squared RGB distance) to the colour; an
-// exact match ends the search.
-uint32_t NearestPaletteEntry(const ColourTables::PaletteEntry* palette, int32_t r, int32_t g, int32_t b)
-{
-    uint32_t best = 0;
-    int64_t bestDistance = -1;
-    for (uint32_t i = 0; i < 256; ++i) {
-        const int64_t dr = r - palette[i].red, dg = g - palette[i].green, db = b - palette[i].blue;
-        const int64_t d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-            if (d == 0) break;
-        }
-    }
-    return best;
-}
-
 }  // namespace
 
 DisplayHost& GetDisplayHost()
@@ -262,9 +244,8 @@ bool DisplayManager::CreateDisplay(bool toFullScreen)
         blend25 = tables->Tr25();
         blend50 = tables->Tr50();
         blend75 = tables->Tr75();
-        const ColourTables::PaletteEntry* palette = tables->Palette();
-        labelColours = {NearestPaletteEntry(palette, 255, 0, 0), NearestPaletteEntry(palette, 255, 255, 0),
-                        NearestPaletteEntry(palette, 0, 255, 0)};
+        labelColours = {tables->NearestPaletteIndex(255, 0, 0), tables->NearestPaletteIndex(255, 255, 0),
+                        tables->NearestPaletteIndex(0, 255, 0)};
     } else {
         if (!tables->Init(1)) return false;
         blend25 = blend50 = blend75 = nullptr;
@@ -365,7 +346,9 @@ uint32_t DisplayManager::NearestColour(int32_t red, int32_t green, int32_t blue)
 {
     const ColourTables* tables = ColourTables::Get();
     if (!tables) return 0;
-    if (bitsPerPixel == 8) return tables->Mode() == 0 ? NearestPaletteEntry(tables->Palette(), red, green, blue) : 0;
+    // In 8-bit mode: the first nearest palette entry (0 unless the colour
+    // tables are in 8-bit mode too).
+    if (bitsPerPixel == 8) return tables->NearestPaletteIndex(red, green, blue);
     if (bitsPerPixel != 16) return 0;
     const uint32_t r = uint32_t(red) & 0xFF, g = uint32_t(green) & 0xFF, b = uint32_t(blue) & 0xFF;
     // 5-6-5 keeps five bits of green too, leaving its low bit 0.

@@ -30,6 +30,8 @@
 namespace platform {
 class DisplayWindow;
 }
+class HexMap;
+struct HexCell;
 class SpriteSlot;
 struct SpriteFrame;
 class UiPanel;
@@ -293,6 +295,10 @@ private:
     void DrawSelectionBoxLine(int32_t phase, int edge);
     PixelRect BoxFrom(DisplayPoint a, DisplayPoint b) const;
 
+    // Visits the map's hexes behind a terrain-buffer rectangle (see
+    // MarkTerrainStrip); nothing without a map.
+    void ForEachStripHex(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                         const std::function<void(HexMap&, HexCell&, int32_t, int32_t)>& visit);
     DisplayDevice* Device();
     platform::DisplayWindow* window_;
     std::unique_ptr<DisplayDevice> windowDevice_;

@@ -172,44 +172,40 @@ void DisplayManager::ScrollScreen(int32_t dx, int32_t dy)
     }
 }
 
+void DisplayManager::ForEachStripHex(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                     const std::function<void(HexMap&, HexCell&, int32_t, int32_t)>& visit)
+{
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    const int32_t ox = viewWorldRect.left, oy = viewWorldRect.top;
+    const int32_t c0 = std::max((left + ox) / kColumnWidth, 0);
+    const int32_t c1 = std::min((right + ox) / kColumnWidth + 1, map->width - 1);
+    const int32_t r0 = std::max((top + oy) / kRowHeight, 0);
+    const int32_t r1 = std::min((bottom + oy) / kRowHeight, map->height - 1);
+    for (int32_t c = c0; c <= c1; ++c) {
+        // The strip's last row reaches down by the taller rise of the column
+        // and its right neighbour: their tall hexes reach up into the strip.
+        const int32_t rise = std::min(std::max(ColumnRise(*map, c), ColumnRise(*map, c + 1)), map->height - 1 - r1);
+        for (int32_t r = r0; r <= r1 + rise; ++r)
+            if (HexCell* cell = map->GetCell(c, r)) visit(*map, *cell, c, r);
+    }
+}
+
 void DisplayManager::MarkTerrainStrip(int32_t left, int32_t top, int32_t right, int32_t bottom, bool secondStrip)
 {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    HexMap* map = GetHexMap();
-    if (map) {
-        const int32_t ox = viewWorldRect.left, oy = viewWorldRect.top;
-        const int32_t c0 = std::max((left + ox) / kColumnWidth, 0);
-        const int32_t c1 = std::min((right + ox) / kColumnWidth + 1, map->width - 1);
-        const int32_t r0 = std::max((top + oy) / kRowHeight, 0);
-        const int32_t r1 = std::min((bottom + oy) / kRowHeight, map->height - 1);
-        const int32_t bit = secondStrip ? 2 : 1;
-        for (int32_t c = c0; c <= c1; ++c) {
-            const int32_t rise = std::min(std::max(ColumnRise(*map, c), ColumnRise(*map, c + 1)),
-                                          map->height - 1 - r1);
-            for (int32_t r = r0; r <= r1 + rise; ++r)
-                if (HexCell* cell = map->GetCell(c, r)) cell->SetDisplayEdge(cell->DisplayEdge() | bit);
-        }
-    }
+    const int32_t bit = secondStrip ? 2 : 1;
+    ForEachStripHex(left, top, right, bottom,
+                    [bit](HexMap&, HexCell& cell, int32_t, int32_t) { cell.SetDisplayEdge(cell.DisplayEdge() | bit); });
     GetDisplayHost().SetFullRedraw();
 }
 
 void DisplayManager::InvalidateScreenStrip(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    HexMap* map = GetHexMap();
-    if (map) {
-        const int32_t ox = viewWorldRect.left, oy = viewWorldRect.top;
-        const int32_t c0 = std::max((left + ox) / kColumnWidth, 0);
-        const int32_t c1 = std::min((right + ox) / kColumnWidth + 1, map->width - 1);
-        const int32_t r0 = std::max((top + oy) / kRowHeight, 0);
-        const int32_t r1 = std::min((bottom + oy) / kRowHeight, map->height - 1);
-        for (int32_t c = c0; c <= c1; ++c) {
-            const int32_t rise = std::min(std::max(ColumnRise(*map, c), ColumnRise(*map, c + 1)),
-                                          map->height - 1 - r1);
-            for (int32_t r = r0; r <= r1 + rise; ++r)
-                if (HexCell* cell = map->GetCell(c, r)) map->InvalidateHex(cell, c, r, (c < 0 || r < 0) ? -1 : 0);
-        }
-    }
+    ForEachStripHex(left, top, right, bottom, [](HexMap& map, HexCell& cell, int32_t c, int32_t r) {
+        map.InvalidateHex(&cell, c, r, (c < 0 || r < 0) ? -1 : 0);
+    });
     GetDisplayHost().SetFullRedraw();
 }
 
