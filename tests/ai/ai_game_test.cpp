@@ -32,14 +32,6 @@ namespace {
 constexpr int32_t kHuman = 1;
 constexpr int32_t kComputer = 2;
 
-// Objects that take the job a command gives them, which the unit classes do
-// not do yet.
-template <class Base>
-class JobTaking : public Base {
-public:
-    void SetJob(int32_t job) override { this->Job = job; }
-};
-
 // Runs every command as the game would, and keeps what the computer asked.
 class RecordingHost : public WorldHost {
 public:
@@ -64,14 +56,6 @@ protected:
         links.session.networkGameOpen = [] { return false; };
         ResetObjectIds();
         GetObjectFactoryHooks() = ObjectFactoryHooks{};
-        GetObjectFactoryHooks().Allocate = [](ObjectClass cls, int32_t) -> BaseObject* {
-            switch (cls) {
-            case ObjectClass::Animate: return new JobTaking<AnimateObject>();
-            case ObjectClass::Static: return new JobTaking<StaticObject>();
-            case ObjectClass::Base: break;
-            }
-            return new BaseObject();
-        };
         GetWorldTickHooks() = WorldTickHooks{};
         ASSERT_TRUE(map.Create(2));
         const SampleWorld world{2,
@@ -133,7 +117,7 @@ protected:
 
 TEST_F(AiGameTest, ComputerTribePlansBuildingsChoosesResearchAndAttacks)
 {
-    Run(6000);
+    Run(2500);
     EXPECT_GT(Count(102, kComputer), 0) << "no signpost planned";
     EXPECT_GT(host.counts[kCmdPlaceSignpost], 0);
     EXPECT_GE(tribe(kComputer).GetResearchCategory(), 0) << "no research chosen";
