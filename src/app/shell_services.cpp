@@ -420,6 +420,8 @@ public:
         // Not built yet (the frame composition issue): the visible hex range;
         // its first row is taken from the view's rectangle meanwhile.
         view.firstRow = display->GetVisibleHexRect().top;
+        view.scrollX = display->scrollDelta[0];
+        view.scrollY = display->scrollDelta[1];
         return view;
     }
     bool GetSpriteBox(int32_t sprite, int32_t box[4]) override { return SpriteBounds(sprite, box, false); }

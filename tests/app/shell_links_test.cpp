@@ -4,6 +4,9 @@
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/display_surface.h"
+#include "render/sprite_frame_writer.h"
+#include "render/sprite_manager.h"
+#include "platform/temp_dir.h"
 #include "world/display_link.h"
 #include "world/interface_link.h"
 #include "world/session_link.h"
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -100,6 +104,39 @@ TEST_F(ShellLinksTest, DirtyMarksAndTerrainEdgesReachTheDisplay)
     surface.surface->SetLostForTest();
     EXPECT_TRUE(surface.Lock());
     EXPECT_EQ(RedrawAll, 1);
+}
+
+TEST_F(ShellLinksTest, SpriteBoxesImagesAndTheScrollComeFromTheDisplay)
+{
+    int32_t box[4] = {};
+    EXPECT_FALSE(GetDisplayLink().GetSpriteBox(272, box)) << "no sprite manager";
+    TempDir dir;
+    SpriteFileContents contents;
+    contents.bounds = {-10, -20, 9, -1};
+    using sprite_writer::RunsWord;
+    contents.frames = {sprite_writer::PlainFrame(sprite_writer::Rows(3, {RunsWord({4, true, 0, 7}, {})}), -2, -3)};
+    std::filesystem::create_directories(dir.Path() / "Art" / "Effects");
+    const auto bytes = EncodeSpriteFile(contents);
+    std::ofstream(dir.Path() / "Art" / "Effects" / "hex.sprt", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    SpriteManager sprites;
+    sprites.SetProgramDirectory(dir.Path());
+    ASSERT_TRUE(GetDisplayLink().GetSpriteBox(272, box));
+    EXPECT_EQ((std::vector<int32_t>{box[0], box[1], box[2], box[3]}), (std::vector<int32_t>{-10, -20, 10, 0}));
+    ASSERT_TRUE(GetDisplayLink().GetSpriteExtraBox(272, box));
+    EXPECT_EQ(box[2], 10);
+    int32_t rect[4] = {};
+    ASSERT_TRUE(GetDisplayLink().GetSpriteImageRect(272, 0, rect));
+    EXPECT_EQ((std::vector<int32_t>{rect[0], rect[1], rect[2], rect[3]}), (std::vector<int32_t>{-2, -3, 4, 3}));
+    EXPECT_FALSE(GetDisplayLink().GetSpriteImageRect(272, 1, rect)) << "past the sprite's images";
+    EXPECT_EQ(rect[2], 0);
+    EXPECT_FALSE(GetDisplayLink().GetSpriteBox(281, box)) << "an id without a file";
+
+    auto display = std::make_unique<DisplayManager>(nullptr);
+    display->scrollDelta[0] = 8, display->scrollDelta[1] = -12;
+    const DisplayView view = GetDisplayLink().GetView();
+    EXPECT_EQ(view.scrollX, 8);
+    EXPECT_EQ(view.scrollY, -12);
 }
 
 }  // namespace
