@@ -1,11 +1,12 @@
 // The shell's answers to the scenario and saved-game files: loading progress
-// on the loading screen, the start-up campfire, and a full redraw once a
-// world is ready. The view position, the minimap picture and the reload of
+// on the loading screen, the view position, the start-up campfire, and a
+// full redraw once a world is ready. The minimap picture and the reload of
 // sprites and terrain tables belong to views that do not offer them yet (not
 // built yet): the file link's neutral answers stand for them.
 #include "app/game_controller.h"
 #include "app/shell_services.h"
 #include "files/file_link.h"
+#include "render/display_manager.h"
 #include "ui/toolkit/panel_manager.h"
 
 namespace {
@@ -15,6 +16,19 @@ public:
     void SetLoadingProgress(float progress) override
     {
         if (PanelManager* panels = PanelManager::Get()) panels->SetLoadingProgress(progress);
+    }
+    // The view's world rectangle: origin x, y and its right and bottom.
+    void GetView(int32_t (&view)[4]) override
+    {
+        DisplayManager* display = DisplayManager::Get();
+        if (!display) return FileLink::GetView(view);
+        std::lock_guard<std::recursive_mutex> lock(display->Lock());
+        const PixelRect& r = display->viewWorldRect;
+        view[0] = r.left, view[1] = r.top, view[2] = r.right, view[3] = r.bottom;
+    }
+    void SetViewOrigin(int32_t x, int32_t y) override
+    {
+        if (DisplayManager* display = DisplayManager::Get()) display->SetViewOrigin(x, y);
     }
     void PrepareForPlay() override { RedrawAll = 1; }
     void CentreOnStartCampfire() override { Shell().SelectStartCampfire(); }
