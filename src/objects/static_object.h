@@ -403,12 +403,22 @@ public:
     void LinkRoadPlan() override;
     void LinkTrenchPlan() override;
     BaseObject* FindRecentRoadSignpost() override;
+    // Key-frame actions (static_object_frame_actions.cpp), the strike and the
+    // catapult release (static_object_strike.cpp), work strokes
+    // (static_object_work_strokes.cpp).
+    bool PerformFrameAction() override;
+    bool PerformWorkStroke() override;
     // Damage, fire and construction damage (static_object_damage.cpp).
     void TakeDamage(int32_t amount, BaseObject* attacker, int32_t a, int32_t dose) override;
     void SetBurning(bool on) override;
     int32_t GetConstructionDamage() override;
 
 protected:
+    // The strike half or recovery of action 8 at its key moment; its result
+    // is the key-frame action's.
+    bool StrikeAtKeyFrame();
+    // A shot loaded in a catapult leaves it, aimed and scattered.
+    void ReleaseFromCatapult();
     // Reads and checks the 180-byte class part; ids go to the pending table.
     bool ReadStaticPart(ByteReader& file);
 };

@@ -33,8 +33,7 @@ Tribe* TribeOf(int32_t player);
 bool IsHumanSlot(int32_t player);
 // The frame count of the type's animation for a state (0 without a type).
 uint8_t FramesOfState(const BaseObject& o, int state);
-// Not built yet: the display's on-screen test. Without a display no object
-// is on screen, so the cosmetic sounds never start.
+// Whether the object shows on the local screen; only cosmetic sounds ask.
 bool OnScreen(BaseObject& o);
 
 // Calls visit(other) for every object of the 3 x 3 sectors around the
@@ -110,6 +109,16 @@ void Shrine(StaticObject& o);
 void Cistern(StaticObject& o);
 void PlannedSite(StaticObject& o);
 void Carver(StaticObject& o);
+
+// ---- Key-frame work (static_object_frame_actions.cpp)
+// The hex in front of the object: one step along its step record, a storey
+// up or down for a level step; its own hex without a valid direction.
+HexPos HexInFront(BaseObject& o);
+// The first spell-held object at the hex (within 1, or on it for types of
+// footprint radius 0 or 1) is destroyed and shatters.
+void SmashBlocker(BaseObject& o, int32_t col, int32_t row);
+// A dust puff over a hex whose liquid lies below its ground.
+void DustPuff(int32_t col, int32_t row);
 
 // ---- Destruction and debris (static_object_destruction.cpp, static_object_debris.cpp)
 // The destruction sequence; its result is the update's.

@@ -47,7 +47,7 @@ uint8_t FramesOfState(const BaseObject& o, int state)
     return type ? type->Animations[state].Frames : 0;
 }
 
-bool OnScreen(BaseObject&) { return false; }
+bool OnScreen(BaseObject& o) { return o.IsOnScreen(); }
 
 }  // namespace ststep
 

@@ -1,0 +1,224 @@
+// Work strokes: ground work takes more than one blow. Each blow spends a
+// stroke (two for the fast workers); while strokes remain the work is checked
+// (a quarry digs one level per blow); the last stroke levels a building
+// site, starts taking from the hex in front, or smashes or chops its item.
+#include <algorithm>
+
+#include "core/shared_predicates.h"
+#include "objects/object_context.h"
+#include "objects/object_map_edits.h"
+#include "objects/static_object_steps.h"
+#include "world/sound_link.h"
+
+namespace {
+
+constexpr int32_t kQuarryWork = 59;
+constexpr int32_t kGatherWork = 99;
+constexpr int32_t kExemptWork = 25;
+constexpr int32_t kWoodField = 104;
+constexpr int32_t kStatueMark = 76;
+
+bool Choppable(int32_t item) { return (HexMap::ItemRecord(item).ItemFlags & kHexItemChoppable) != 0; }
+
+void EndAction(StaticObject& o)
+{
+    o.SetActionState(0);
+    o.SetAction(0);
+    o.ActionRepeats = 0;
+    o.Frame = 0;
+    o.ActionTicks = 0;
+}
+
+void ClearTask(StaticObject& o) { o.ClearTask(false, 0, true, true); }
+
+// A quarry digs its collect site one level deeper; true once it is done.
+bool Quarry(StaticObject& o, HexMap& map)
+{
+    const HexCoord site = o.GetCollectSite();
+    HexCell* cell = map.GetCell(site.col, site.row);
+    if (!cell) {
+        ClearTask(o);
+        return true;
+    }
+    const int32_t height = cell->Height();
+    if (height >= 1 && objmap::SetGroundHeight(map, site.col, site.row, height - 1)) {
+        ststep::DustPuff(site.col, site.row);
+        if (cell->MoveLimit() < GetMovementLimit(7) || cell->DropEdge()) return false;
+    }
+    if (cell->Ground() == 2 || cell->Ground() == 11) {
+        cell->SetGround(1);
+        map.RedrawArea(site.col, site.row, 0, true);
+    }
+    o.FindQuarryCell(0);
+    return true;
+}
+
+// Drops the strokes of work that has lost its object.
+void CheckWork(StaticObject& o, HexMap& map, uint8_t& strokes)
+{
+    const HexPos goal = o.GetDestination();
+    const HexCell* cell = map.GetCell(goal.col, goal.row);
+    if (!cell) return;
+    const int32_t item = cell->Item();
+    const bool hasSite = o.GetBuildSite().col >= 0;
+    if ((cell->ItemAmount() == 0 && Choppable(item)) || (o.GetActivity() == 9 && item == 0) ||
+        (item == 0 && !o.GetAttackTarget() && o.GetWorkKind() != kQuarryWork && !hasSite))
+        strokes = 0;
+}
+
+void RemoveFinishedPlan(StaticObject& o, HexMap& map, const HexCoord& site)
+{
+    auto remove = [](BaseObject* plan) {
+        plan->SetObjectFlag(kObjNoRemains | kObjVanishing, true);
+        plan->TakeDamage(kMaxDamage, nullptr, 0, 0);
+    };
+    if (BaseObject* plan = o.GetTarget()) {
+        remove(plan);
+    } else if (map.ContainsCoord(site.col, site.row)) {
+        SectorList* list = map.GetSector(site.col >> 2, site.row >> 2);
+        for (BaseObject* p = list ? list->first : nullptr; p; p = p->GetSectorNext())
+            if (p->GetOwner() == o.GetOwner() && p->HexPosition.col == site.col && p->HexPosition.row == site.row &&
+                (p->Type == 103 || p->Type == 102)) {
+                remove(p);
+                break;
+            }
+    }
+    ClearTask(o);
+}
+
+void LevelSite(StaticObject& o, HexMap& map)
+{
+    const HexCoord site = o.GetBuildSite();
+    const int32_t build = o.GetBuildType();
+    const ObjectType* buildType = objctx::TypeOf(build);
+    const int32_t radius = buildType ? buildType->FootprintRadius : 0;
+    const bool roadOrTrench = build == 100 || build == 101;
+    HexPos target = NoPosition();
+    if (roadOrTrench) {
+        int32_t best = 0;
+        for (int32_t i = 0; i < 1 + 3 * radius * (radius + 1); ++i) {
+            const HexPos at = map.GetSpiralHex(site.col, site.row, 0, i);
+            const HexCell* cell = map.GetCell(at.col, at.row);
+            if (cell && cell->Height() > best) best = cell->Height(), target = at;
+        }
+    } else {
+        target = ststep::HexInFront(o);
+    }
+    HexCell* cell = map.GetCell(target.col, target.row);
+    if (!cell || cell->Height() == 0) return;
+    const int32_t level = o.GetPostPosition().level;
+    if (cell->Height() > level) {
+        const int32_t ground = cell->Ground();
+        if (ground == 5 || ground == 13) {
+            if (cell->GroundVariant() < 3) {
+                cell->SetGroundVariant(cell->GroundVariant() + 1);
+                map.RedrawArea(target.col, target.row, 0, true);
+            }
+        } else if (ground == 4) {
+            cell->SetGround(13), cell->SetGroundVariant(0);
+            map.RedrawArea(target.col, target.row, 0, true);
+        } else if (ground != 1 && ground != 6 && ground != 10) {
+            cell->SetGround(5), cell->SetGroundVariant(0);
+            map.RedrawArea(target.col, target.row, 0, true);
+        }
+        const int32_t step = std::min(cell->Height() - level, 2);
+        if (roadOrTrench) {
+            if (!objmap::LevelGroundNear(map, site.col, site.row, step, level, radius)) {
+                RemoveFinishedPlan(o, map, site);
+            }
+        } else {
+            objmap::SetGroundHeight(map, target.col, target.row, cell->Height() - step);
+            objmap::FillLowHexesNear(map, site.col, site.row, target.col, target.row, step, level, radius);
+            ststep::DustPuff(target.col, target.row);
+        }
+    }
+    EndAction(o);
+    o.SetActivity(5);
+}
+
+void TakeFromFront(StaticObject& o, HexMap& map)
+{
+    const HexPos front = ststep::HexInFront(o);
+    if (const HexCell* cell = map.GetCell(front.col, front.row)) {
+        if (cell->Item() == kStatueMark) {
+            ststep::SmashBlocker(o, front.col, front.row);
+            EndAction(o);
+            o.FrameStep = 1;
+            o.SetItem(20);
+        } else {
+            o.SetActionState(12);
+            o.SetAction(12);
+            o.FrameStep = 1;
+            o.ActionRepeats = 1;
+            const ObjectType* type = o.TypeRecord();
+            const uint8_t state = o.GetState(false);
+            o.ActionTicks = uint8_t(type && state < kAnimationCount ? type->Animations[state].Duration : 0);
+            o.Frame = 0;
+        }
+    }
+    const uint8_t wanted = o.GetWantedItem();
+    if (wanted == 25 || wanted == 22) {
+        BaseObject* store = o.FindOwnBuilding(20);
+        if (!store) {
+            ClearTask(o);
+            return;
+        }
+        o.SetSecondTarget(store);
+        o.SetDestination(store->HexPosition.col, store->HexPosition.row, store->HexPosition.level);
+        o.SetActivity(3);
+    } else if (o.FindDropOffBuilding()) {
+        if (BaseObject* store = o.GetSecondTarget())
+            o.SetDestination(store->HexPosition.col, store->HexPosition.row, store->HexPosition.level);
+        o.SetActivity(3);
+    } else if (!o.FindMaterialSource(0, 0, 0)) {
+        ClearTask(o);
+    }
+}
+
+void WorkFront(StaticObject& o, HexMap& map)
+{
+    const HexPos front = ststep::HexInFront(o);
+    HexCell* cell = map.GetCell(front.col, front.row);
+    if (!cell) {
+        ClearTask(o);
+    } else if (cell->Item() == kStatueMark) {
+        ststep::SmashBlocker(o, front.col, front.row);
+        ClearTask(o);
+    } else if (cell->ItemAmount() == 0 || !Choppable(cell->Item())) {
+        if (objmap::CanPlaceItem(map, 0, front.col, front.row)) objmap::SetItem(map, front.col, front.row, 0, 0, -1);
+        o.RetargetAdjacentWall();
+    } else {
+        if (ststep::OnScreen(o)) GetSoundLink().PlayVoice(114, nullptr);
+        objmap::ChopItem(map, front.col, front.row, 0);
+        ClearTask(o);
+    }
+}
+
+}  // namespace
+
+bool StaticObject::PerformWorkStroke()
+{
+    HexMap* map = GetHexMap();
+    uint8_t strokes = GetWorkMotion();
+    if (strokes != 0) --strokes;
+    // Cromagnon men and Saurians work twice as fast.
+    if (strokes != 0 && (Type == 3 || Type == 10)) --strokes;
+    SetWorkMotion(strokes);
+    if (!map) return false;
+
+    const bool hasSite = GetBuildSite().col >= 0;
+    const int32_t work = GetWorkKind();
+    if (strokes != 0) {
+        if (hasSite && GetBuildType() != kWoodField) return false;
+        if (work == kQuarryWork) return Quarry(*this, *map);
+        if (work != kExemptWork) {
+            CheckWork(*this, *map, strokes);
+            SetWorkMotion(strokes);
+        }
+        return false;
+    }
+    if (hasSite && GetBuildType() != kWoodField) LevelSite(*this, *map);
+    else if (GetCollectSite().col >= 0 || (work == kGatherWork && GetTarget())) TakeFromFront(*this, *map);
+    else WorkFront(*this, *map);
+    return false;
+}
