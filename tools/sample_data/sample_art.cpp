@@ -1,6 +1,7 @@
 #include "sample_art.h"
 
 #include "sample_files.h"
+#include "sample_interface_art.h"
 
 #include "objects/object_type_table.h"
 #include "platform/data_path.h"
@@ -523,7 +524,9 @@ bool WriteSampleArt(const fs::path& folder)
             break;
         case SpriteJob::HexItem: contents = ItemSprite(art, table->HexItem(job.id), job.id); break;
         case SpriteJob::Effect: contents = EffectSprite(art, job.id); break;
-        case SpriteJob::Interface: contents = InterfaceSprite(art, job.id); break;
+        case SpriteJob::Interface:
+            if (!SampleControlArt(job.id, contents)) contents = InterfaceSprite(art, job.id);
+            break;
         case SpriteJob::Font: contents = FontSprite(art, job.id - 328); break;
         }
         const auto target = platform::ResolvePathForWrite(folder, gamePath, true);

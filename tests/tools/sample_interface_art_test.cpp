@@ -1,0 +1,49 @@
+// The sample control art is sprite files the sprite manager reads, with the
+// frames and proportions the controls draw from.
+#include "sample_interface_art.h"
+
+#include "platform/temp_dir.h"
+#include "render/sprite_manager.h"
+#include "ui/mouse_cursor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+TEST(SampleControlArt, ControlArtLoadsWithTheFramesTheControlsDraw)
+{
+    TempDir dir;
+    SpriteManager sprites;
+    sprites.SetProgramDirectory(dir.Path());
+    const struct {
+        int id;
+        uint32_t frames;
+    } art[] = {{289, 3}, {290, 2}, {292, 6}, {294, 1}, {296, 16}, {303, 3}, {320, 9}};
+    for (const auto& a : art) {
+        SpriteFileContents contents;
+        ASSERT_TRUE(SampleControlArt(a.id, contents));
+        std::filesystem::path path;
+        ASSERT_TRUE(sprites.GetSpriteFileName(path, a.id));
+        const std::vector<uint8_t> bytes = EncodeSpriteFile(contents);
+        dir.Write(std::filesystem::relative(path, dir.Path()).string(), std::string(bytes.begin(), bytes.end()));
+        const SpriteSlot* slot = sprites.GetSpriteSet(a.id);
+        ASSERT_TRUE(slot->IsLoaded()) << a.id;
+        EXPECT_EQ(slot->frameCount, a.frames) << a.id;
+        for (uint32_t f = 0; f < a.frames; ++f) EXPECT_GT(slot->GetFrameRect(f).width, 0) << a.id << " frame " << f;
+    }
+    // The bar's cap is narrower than its fill; the scroll bar's thumbs are
+    // longer than their track tiles along the bar; the button backs come in
+    // three sizes.
+    const auto rect = [&](int id, uint32_t f) { return sprites.GetSpriteSet(id)->GetFrameRect(f); };
+    EXPECT_LT(rect(292, 5).width, rect(292, 4).width);
+    EXPECT_GT(rect(296, 7).height, rect(296, 6).height);
+    EXPECT_GT(rect(296, 15).width, rect(296, 14).width);
+    EXPECT_LT(rect(320, 0).width, rect(320, 3).width);
+    EXPECT_LT(rect(320, 3).height, rect(320, 6).height);
+
+    SpriteFileContents none;
+    EXPECT_FALSE(SampleControlArt(285, none));  // the cursor is not control art
+    EXPECT_FALSE(SampleControlArt(330, none));
+    delete MouseCursor::Get();
+}
