@@ -2,7 +2,9 @@
 // back buffer of our own here, which is presented through the display.
 #include "audio/movie_screen.h"
 
+#include "audio/movie_caption.h"
 #include "render/display_manager.h"
+#include "render/display_surface.h"
 
 #include <algorithm>
 
@@ -48,9 +50,7 @@ public:
     }
     void DrawCaption(const std::string& text, int32_t left, int32_t top, int32_t right, int32_t bottom) override
     {
-        // The display's text routine and fonts are not built yet; captions
-        // are not drawn until they are.
-        (void)text, (void)left, (void)top, (void)right, (void)bottom;
+        DrawCaptionText(captionSurface_, back_, text, UiRect{left, top, right, bottom});
     }
     // Not built yet: the display's minimised and hidden states; until they
     // exist the window counts as visible.
@@ -72,6 +72,7 @@ public:
 private:
     std::vector<uint32_t> back_;
     std::vector<uint32_t> shown_;
+    DisplaySurface captionSurface_;  // the captions' glyphs are drawn here first
 };
 
 }  // namespace
