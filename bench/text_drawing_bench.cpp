@@ -1,5 +1,15 @@
 // Drawing a full screen of wrapped body text, against a plain loop that
-// copies the same glyphs to the same places: the cost of the layout.
+// copies the same glyphs to the same places: the cost of the layout; once
+// with glyph copies of a fake font, once with the sample font's sprites.
+#include "platform/temp_dir.h"
+#include "render/clip_span_list.h"
+#include "render/colour_tables.h"
+#include "render/display_manager.h"
+#include "render/display_surface.h"
+#include "render/sprite_draw.h"
+#include "render/sprite_manager.h"
+#include "sample_art.h"
+#include "support/display_palette.h"
 #include "ui/toolkit/text_drawing.h"
 #include "ui/toolkit/ui_art.h"
 
@@ -7,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,5 +112,86 @@ void BM_PlainGlyphCopies(benchmark::State& state)
     SetUiArt(nullptr);
 }
 BENCHMARK(BM_PlainGlyphCopies)->Arg(0)->Arg(1)->ArgNames({"centred"});
+
+// The same through the real art: the sample data's medium font read by the
+// sprite manager and drawn by the sprite blitters into a 16-bit screen.
+class SpriteScreen {
+public:
+    SpriteScreen()
+    {
+        // The art writer makes a sprite manager of its own: the screen's
+        // comes after it.
+        WriteSampleArt(dir.Path());
+        sprites = std::make_unique<SpriteManager>();
+        sprites->SetProgramDirectory(dir.Path());
+        display.SetDisplayMode(false, 16);
+        surface.Create(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT, DDSCAPS_OFFSCREENPLAIN, kWidth,
+                       kHeight, platform::PixelFormat::Rgb565);
+        surface.Lock();
+    }
+    ~SpriteScreen() { surface.Unlock(); }
+
+    TerrainTextureChoiceGuard textures;  // a mode set chooses the texture set
+    TempDir dir;
+    ColourTables colours;
+    DisplayManager display{nullptr};
+    std::unique_ptr<SpriteManager> sprites;
+    DisplaySurface surface;
+};
+
+// Keeps every glyph the text drawing draws.
+class RecordingArt : public UiArt {
+public:
+    void DrawFrameClipped(DisplaySurface* surface, int32_t sprite, int32_t frame, FrameColours colours, int32_t x,
+                          int32_t y, const UiRect* clip) override
+    {
+        glyphs.push_back({SpriteManager::Get()->GetSpriteSet(sprite)->GetFrame(uint32_t(frame)), x, y});
+        UiArt::DrawFrameClipped(surface, sprite, frame, colours, x, y, clip);
+    }
+    struct Glyph {
+        const SpriteFrame* frame;
+        int32_t x, y;
+    };
+    std::vector<Glyph> glyphs;
+};
+
+void BM_WrappedTextScreenSprites(benchmark::State& state)
+{
+    SpriteScreen screen;
+    const std::string text = BodyText();
+    const uint32_t flags = state.range(0) ? TextAlignCentre | TextKeepFont : TextAlignLeft | TextKeepFont;
+    for (auto _ : state) {
+        DrawText(&screen.surface, text.c_str(), kScreen, 2, flags, nullptr);
+        benchmark::DoNotOptimize(screen.surface.GetPixels());
+    }
+}
+BENCHMARK(BM_WrappedTextScreenSprites)->Arg(0)->Arg(1)->ArgNames({"centred"});
+
+// The same glyph frames blitted to the same places, laid out beforehand.
+void BM_PlainSpriteGlyphs(benchmark::State& state)
+{
+    SpriteScreen screen;
+    RecordingArt art;
+    SetUiArt(&art);
+    const std::string text = BodyText();
+    const uint32_t flags = state.range(0) ? TextAlignCentre | TextKeepFont : TextAlignLeft | TextKeepFont;
+    DrawText(&screen.surface, text.c_str(), kScreen, 2, flags, nullptr);
+    SetUiArt(nullptr);
+    ClipSpanList whole;
+    ClipSpanWriter writer(whole, 0, kHeight);
+    const uint16_t span[] = {0, kWidth};
+    for (int32_t row = 0; row < kHeight; ++row) writer.Spans(span, 1);
+    writer.End();
+    SpriteDrawTarget target;
+    target.pixels = screen.surface.GetPixels();
+    target.stride = kWidth;
+    target.redMask = screen.display.GetRedMask();
+    const uint8_t* table = screen.colours.SelectSpriteTable(kFontSpriteBase + 2);
+    for (auto _ : state) {
+        for (const RecordingArt::Glyph& g : art.glyphs) DrawSpriteFrame(target, g.frame, table, nullptr, &whole, g.x, g.y, false);
+        benchmark::DoNotOptimize(screen.surface.GetPixels());
+    }
+}
+BENCHMARK(BM_PlainSpriteGlyphs)->Arg(0)->Arg(1)->ArgNames({"centred"});
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include "platform/temp_dir.h"
 #include "render/colour_tables.h"
+#include "render/display_manager.h"
 #include "render/display_surface.h"
 #include "render/sprite_manager.h"
 #include "render/sprite_test_support.h"
+#include "support/display_palette.h"
 #include "ui/mouse_cursor.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +37,12 @@ std::string LargeFont()
 
 TEST(MovieCaption, CaptionsAreDrawnCentredInTheLargeFontsOwnColours)
 {
+    TerrainTextureChoiceGuard textures;  // a mode set chooses the texture set
     TempDir dir;
     ColourTables colours;
-    ASSERT_TRUE(colours.Init(1));
+    DisplayManager display{nullptr};
+    ASSERT_TRUE(display.SetDisplayMode(false, 16));
+    ASSERT_EQ(display.GetRedMask(), 0xF800u);
     SpriteManager sprites;
     sprites.SetProgramDirectory(dir.Path());
     DisplaySurface scratch;

@@ -2,9 +2,11 @@
 // read from sprite files, drawn with the colour tables into a surface.
 #include "platform/temp_dir.h"
 #include "render/colour_tables.h"
+#include "render/display_manager.h"
 #include "render/display_surface.h"
 #include "render/sprite_manager.h"
 #include "render/sprite_test_support.h"
+#include "support/display_palette.h"
 #include "ui/mouse_cursor.h"
 #include "ui/toolkit/text_drawing.h"
 #include "ui/toolkit/text_label.h"
@@ -18,7 +20,8 @@
 namespace {
 
 constexpr int32_t kFont2 = kFontSpriteBase + 2;
-constexpr int32_t kWidth = 40, kHeight = 20;
+constexpr int32_t kWidth = 640, kHeight = 480;
+constexpr int32_t kShown = 40;  // the columns the row pictures show
 constexpr uint16_t kBackground = 0x0841;
 
 // Font 2 with a 5 x 10 metrics frame and the glyph 'A': one row of five
@@ -42,7 +45,8 @@ protected:
     {
         sprites.SetProgramDirectory(dir.Path());
         colours.SetDataFolder(dir.Path());
-        ASSERT_TRUE(colours.Init(1));
+        ASSERT_TRUE(display.SetDisplayMode(false, 16));
+        ASSERT_EQ(display.GetRedMask(), 0xF800u);
         std::filesystem::path path;
         ASSERT_TRUE(sprites.GetSpriteFileName(path, kFont2));
         const std::vector<uint8_t> bytes = EncodeSpriteFile(FontFile());
@@ -60,16 +64,18 @@ protected:
 
     uint16_t* Pixels() { return reinterpret_cast<uint16_t*>(surface.GetPixels()); }
     uint16_t At(int32_t x, int32_t y) { return Pixels()[y * kWidth + x]; }
-    // The columns of row y that are no longer the background.
-    std::string Row(int32_t y)
+    // The columns from `first` of row y that are no longer the background.
+    std::string Row(int32_t y, int32_t first = 0)
     {
         std::string out;
-        for (int32_t x = 0; x < kWidth; ++x) out += At(x, y) == kBackground ? '.' : '#';
+        for (int32_t x = first; x < first + kShown; ++x) out += At(x, y) == kBackground ? '.' : '#';
         return out;
     }
 
+    TerrainTextureChoiceGuard textures;  // a mode set chooses the texture set
     TempDir dir;
     ColourTables colours;
+    DisplayManager display{nullptr};
     SpriteManager sprites;
     DisplaySurface surface;
 };
@@ -98,7 +104,7 @@ TEST_F(UiArtTest, FramesDrawInTheirColoursInsideTheClip)
     UiArt& art = GetUiArt();
     art.DrawFrameClipped(&surface, kFont2, 'A', FrameColours::Own, 3, 2, nullptr);
     EXPECT_EQ(Row(2), "...#####................................");
-    EXPECT_EQ(Row(1), std::string(kWidth, '.'));
+    EXPECT_EQ(Row(1), std::string(kShown, '.'));
     const uint16_t yellow = At(3, 2);
     EXPECT_NE(yellow & 0xF800, 0);
     EXPECT_NE(yellow & 0x07E0, 0);
@@ -121,22 +127,29 @@ TEST_F(UiArtTest, FramesDrawInTheirColoursInsideTheClip)
     EXPECT_EQ(Row(6), ".....##.................................");
     const UiRect below{0, 9, 40, 20};
     art.DrawFrameClipped(&surface, kFont2, 'A', FrameColours::Own, 3, 8, &below);
-    EXPECT_EQ(Row(8), std::string(kWidth, '.'));
+    EXPECT_EQ(Row(8), std::string(kShown, '.'));
     const UiRect wholeScreen{-100, -100, -100, -100};
     art.DrawFrameClipped(&surface, kFont2, 'A', FrameColours::Own, 3, 10, &wholeScreen);
     EXPECT_EQ(Row(10), "...#####................................");
 
-    // The surface's edges clip as well.
-    art.DrawFrameClipped(&surface, kFont2, 'A', FrameColours::Own, 37, 19, nullptr);
-    EXPECT_EQ(Row(19), ".....................................###");
+    // The screen's edges clip as well.
+    art.DrawFrameClipped(&surface, kFont2, 'A', FrameColours::Own, 637, 479, nullptr);
+    EXPECT_EQ(Row(479, 600), ".....................................###");
     art.DrawFrameClipped(&surface, kFont2, 'A', FrameColours::Own, -2, 12, nullptr);
     EXPECT_EQ(Row(12), "###.....................................");
+    art.DrawFrameClipped(&surface, kFont2, 'A', FrameColours::Own, 3, 480, nullptr);
+
+    // Nothing while the display suspends drawing, or without a display.
+    display.suspended = 1;
+    art.DrawFrameClipped(&surface, kFont2, 'A', FrameColours::Own, 3, 16, nullptr);
+    display.suspended = 0;
+    EXPECT_EQ(Row(16), std::string(kShown, '.'));
 
     // Nothing into a surface that is not locked.
     surface.Unlock();
     art.DrawFrameClipped(&surface, kFont2, 'A', FrameColours::Own, 3, 14, nullptr);
     ASSERT_TRUE(surface.Lock());
-    EXPECT_EQ(Row(14), std::string(kWidth, '.'));
+    EXPECT_EQ(Row(14), std::string(kShown, '.'));
 }
 
 TEST_F(UiArtTest, TextAndLabelsDrawWithTheRealFont)

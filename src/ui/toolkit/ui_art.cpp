@@ -1,21 +1,15 @@
 #include "ui/toolkit/ui_art.h"
 
-#include "core/terrain_detail.h"
-#include "render/clip_span_list.h"
 #include "render/colour_tables.h"
-#include "render/display_surface.h"
-#include "render/sprite_draw.h"
+#include "render/display_manager.h"
 #include "render/sprite_manager.h"
-
-#include <algorithm>
-#include <mutex>
 
 namespace {
 
 UiArt g_baseArt;
 UiArt* g_art = nullptr;
 
-constexpr int32_t kLeftWholeScreen = -99;  // a clip left below this means the whole screen
+constexpr int32_t kWholeScreen = -100;  // as a clip's left edge: the whole screen
 
 // The colour sets of the fonts, as colour rows: font f's set is row + f.
 constexpr int32_t kGreenFontSet = 515;
@@ -60,66 +54,23 @@ int32_t FontSetRow(FrameColours colours, int32_t font)
     }
 }
 
-// One draw into a surface: the frame with its table and dictionary, clipped
-// to the rectangle (right and bottom exclusive) and the surface. The shared
-// colour table and the clip list are one each, so draws from the window
-// thread and the movie captions take turns.
-class FrameDrawer {
-public:
-    template <typename MakeTable>
-    void Draw(DisplaySurface* surface, int32_t spriteId, int32_t frameIndex, MakeTable makeTable, int32_t x,
-              int32_t y, const UiRect* clip)
-    {
-        if (!surface || !surface->GetPixels()) return;
-        const SpriteSlot* slot = SlotOf(spriteId);
-        const SpriteFrame* frame = slot ? slot->GetFrame(uint32_t(frameIndex)) : nullptr;
-        ColourTables* tables = ColourTables::Get();
-        if (!frame || !tables || !tables->Initialised()) return;
-        const uint32_t* dict = nullptr;
-        if (spriteId != kSpareFontSprite && slot->dictionaryCoded) dict = SpriteManager::Get()->FrameDictionary();
-
-        std::lock_guard<std::mutex> lock(lock_);
-        const uint8_t* table = makeTable(*tables);
-        if (!table) return;
-        const UiRect whole{0, 0, surface->desc.width, surface->desc.height};
-        UiRect r = clip && clip->left >= kLeftWholeScreen ? *clip : whole;
-        r.left = std::max(r.left, 0);
-        r.top = std::max(r.top, 0);
-        r.right = std::min(r.right, whole.right);
-        r.bottom = std::min(r.bottom, whole.bottom);
-        if (r.left >= r.right || r.top >= r.bottom) return;
-        if (!listValid_ || r.left != listRect_.left || r.top != listRect_.top || r.right != listRect_.right ||
-            r.bottom != listRect_.bottom) {
-            ClipSpanWriter writer(list_, r.top, r.bottom - r.top);
-            const uint16_t span[] = {uint16_t(r.left), uint16_t(r.right)};
-            for (int32_t row = r.top; row < r.bottom; ++row) writer.Spans(span, 1);
-            writer.End();
-            listRect_ = r;
-            listValid_ = true;
-        }
-        SpriteDrawTarget target;
-        target.pixels = surface->GetPixels();
-        target.stride = surface->GetStride();
-        target.depth = surface->BytesPerPixel() * 8;
-        target.redMask = tables->RedMask();
-        target.tr25 = tables->Tr25();
-        target.tr50 = tables->Tr50();
-        target.tr75 = tables->Tr75();
-        target.mmx = HasMmx != 0;
-        DrawSpriteFrame(target, frame, table, dict, &list_, x, y, false);
-    }
-
-private:
-    std::mutex lock_;
-    ClipSpanList list_;
-    UiRect listRect_;
-    bool listValid_ = false;
-};
-
-FrameDrawer& Drawer()
+// Draws one frame through the display with the colour table `makeTable`
+// builds, after the frame and its dictionary are found: nothing without a
+// display, the colour tables or the frame.
+template <typename MakeTable>
+void DrawThroughDisplay(DisplaySurface* surface, int32_t spriteId, int32_t frameIndex, MakeTable makeTable, int32_t x,
+                        int32_t y, const UiRect* clip)
 {
-    static FrameDrawer drawer;
-    return drawer;
+    DisplayManager* display = DisplayManager::Get();
+    ColourTables* tables = ColourTables::Get();
+    if (!display || !tables || !surface) return;
+    const SpriteSlot* slot = SlotOf(spriteId);
+    const SpriteFrame* frame = slot ? slot->GetFrame(uint32_t(frameIndex)) : nullptr;
+    if (!frame) return;
+    const uint32_t* dict = nullptr;
+    if (spriteId != kSpareFontSprite && slot->dictionaryCoded) dict = SpriteManager::Get()->FrameDictionary();
+    const UiRect r = clip ? *clip : UiRect{kWholeScreen, kWholeScreen, kWholeScreen, kWholeScreen};
+    display->DrawFrameClipped(surface, frame, makeTable(*tables), dict, x, y, r.left, r.top, r.right, r.bottom);
 }
 
 }  // namespace
@@ -160,7 +111,7 @@ void UiArt::DrawFrameClipped(DisplaySurface* surface, int32_t spriteId, int32_t 
 {
     const int32_t font = FontOf(spriteId);
     const int32_t ownRow = spriteId == kSpareFontSprite ? kFontSpriteBase + 3 : spriteId;
-    Drawer().Draw(
+    DrawThroughDisplay(
         surface, spriteId, frame,
         [&](ColourTables& tables) -> const uint8_t* {
             if (colours == FrameColours::DirectFont) return tables.LargeFontTable();
@@ -174,7 +125,7 @@ void UiArt::DrawFrameClipped(DisplaySurface* surface, int32_t spriteId, int32_t 
 void UiArt::DrawFrameWithColours(DisplaySurface* surface, int32_t spriteId, int32_t frame,
                                  const BuiltColours& colours, int32_t x, int32_t y, const UiRect* clip)
 {
-    Drawer().Draw(
+    DrawThroughDisplay(
         surface, spriteId, frame,
         [&](ColourTables& tables) {
             const auto& v = colours.variants;
