@@ -445,7 +445,14 @@ public:
             }
         }
         std::vector<std::vector<int64_t>> fields;
-        for (BaseObject* o : objects) fields.push_back(SimulationFields(o));
+        int animated = 0;
+        for (BaseObject* o : objects) {
+            fields.push_back(SimulationFields(o));
+            animated += o->Drawn.frame != 0 || o->Images[0] > 0;
+        }
+        if (draw) {
+            EXPECT_GT(animated, 0) << "the drawn world's pictures moved";
+        }
         fields.push_back({GameRandom(0, 30000), GameRandom(0, 30000)});
         return fields;
     }
