@@ -36,11 +36,13 @@ void StaticObject::PlaceFootprint(bool add, bool remove)
     const bool blocks = mover <= 6;
 
     HexPos centre = (add == remove || !IsAnimateObject()) ? HexPosition : GetStation();
+    const bool levelInside = centre.level >= 0 && centre.level <= kMaxLevel;
     if (remove) {
+        const bool spellHeld = IsSpellHeld();
         const uint32_t mask = StoreyMask(centre.level, storeys);
         ststep::ForEachRingCell(centre.col, centre.row, 0, radius - 1, [&](int32_t col, int32_t row, int32_t) {
-            if (!map->IsInside(col, row, centre.level)) return;
-            HexCell* cell = map->GetCell(col, row);
+            HexCell* cell = levelInside ? map->GetCell(col, row) : nullptr;
+            if (!cell) return;
             cell->SetStoreys(cell->Storeys() & ~mask);
             if (blocks) {
                 cell->SetFootprintStoreys(false);
@@ -50,7 +52,7 @@ void StaticObject::PlaceFootprint(bool add, bool remove)
                 cell->SetItemVariant(0);
             }
             if (category == 8) cell->SetRaftHere(false);
-            if (IsSpellHeld() && cell->Item() == kStatueMark && objmap::CanPlaceItem(*map, 0, col, row))
+            if (spellHeld && cell->Item() == kStatueMark && objmap::CanPlaceItem(*map, 0, col, row))
                 objmap::SetItem(*map, col, row, 0, 0, -1);
         });
     }
@@ -60,8 +62,8 @@ void StaticObject::PlaceFootprint(bool add, bool remove)
     const int32_t item = (objctx::IsStructureCategory(category) && blocks) ? category + 52 : -1;
     const uint32_t mask = StoreyMask(centre.level, storeys);
     ststep::ForEachRingCell(centre.col, centre.row, 0, radius - 1, [&](int32_t col, int32_t row, int32_t) {
-        if (!map->IsInside(col, row, centre.level)) return;
-        HexCell* cell = map->GetCell(col, row);
+        HexCell* cell = levelInside ? map->GetCell(col, row) : nullptr;
+        if (!cell) return;
         cell->SetStoreys(cell->Storeys() | mask);
         if (blocks) {
             cell->SetFootprintStoreys(true);

@@ -1,0 +1,163 @@
+// The stat-bearing objects' tick and their footprints. One tick of 2,000
+// objects on a 256 x 256 map (some burning, poisoned, carrying the plague,
+// a tornado among them) against a plain loop that walks each object's 3 x 3
+// sectors once; and placing and removing a radius-3 footprint against
+// writing the same cell bits directly. Run with stderr redirected: map
+// creation logs its progress lines.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/map_hooks.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_type_table.h"
+#include "objects/static_object.h"
+#include "world/gamestate.h"
+
+namespace {
+
+constexpr int kObjects = 2000;
+constexpr int kTornado = 21;
+
+struct World {
+    std::unique_ptr<ObjectTypeTable> types;
+    std::unique_ptr<Gamestate> state;
+    std::unique_ptr<HexMap> map;
+    std::vector<BaseObject*> objects;
+
+    bool Build()
+    {
+        SetHexMapHooks(HexMapHooks{});
+        types = std::make_unique<ObjectTypeTable>();
+        types->Reset();
+        SetObjectTypeTable(types.get());
+        state = std::make_unique<Gamestate>();
+        SetGamestate(state.get());
+        state->Create();
+        map = std::make_unique<HexMap>();
+        if (!map->Create(3)) return false;
+        ResetObjectIds();
+        const int kinds[] = {0, 1, 3, 15, 40, 0, 4, 5};
+        uint32_t seed = 12345;
+        for (int attempt = 0; int(objects.size()) < kObjects && attempt < kObjects * 4; ++attempt) {
+            seed = seed * 1103515245u + 12345u;
+            const int col = 2 + int((seed >> 8) % 252u);
+            const int row = 2 + int((seed >> 20) % 252u);
+            const int type = objects.empty() ? kTornado : kinds[attempt % 8];
+            BaseObject* o = state->CreateObject(type, 1 + attempt % 2, HexToWorld(HexPos(col, row, 0)), false);
+            if (!o) continue;
+            const size_t i = objects.size();
+            if (i % 10 == 1) o->SetBurning(true);
+            if (i % 10 == 2) o->AddPoison(8);
+            if (i % 10 == 3) o->SetPoisoned(true);  // carries the plague
+            o->SetStrength(250);
+            objects.push_back(o);
+        }
+        return int(objects.size()) == kObjects;
+    }
+
+    ~World()
+    {
+        state.reset();
+        SetGamestate(nullptr);
+        map.reset();
+        SetObjectTypeTable(nullptr);
+    }
+};
+
+void BM_StatBearingTick2000(benchmark::State& bench)
+{
+    World world;
+    if (!world.Build()) {
+        bench.SkipWithError("world not built");
+        return;
+    }
+    for (auto _ : bench) {
+        ++world.state->tick;
+        for (BaseObject* o : world.objects) {
+            o->SetDamage(0);
+            benchmark::DoNotOptimize(o->Update(true));
+        }
+    }
+}
+BENCHMARK(BM_StatBearingTick2000)->Unit(benchmark::kMicrosecond);
+
+// The reference: each object's 3 x 3 sectors walked once.
+void BM_SectorWalk2000(benchmark::State& bench)
+{
+    World world;
+    if (!world.Build()) {
+        bench.SkipWithError("world not built");
+        return;
+    }
+    for (auto _ : bench) {
+        int64_t seen = 0;
+        for (BaseObject* o : world.objects)
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (BaseObject* n = world.map->NextObjectInSector(nullptr, o->HexPosition.col, o->HexPosition.row, dx, dy);
+                         n; n = world.map->NextObjectInSector(n, o->HexPosition.col, o->HexPosition.row, dx, dy))
+                        seen += n->Id;
+        benchmark::DoNotOptimize(seen);
+    }
+}
+BENCHMARK(BM_SectorWalk2000)->Unit(benchmark::kMicrosecond);
+
+// A radius-3 structure footprint placed and removed.
+void BM_PlaceFootprintRadius3(benchmark::State& bench)
+{
+    World world;
+    if (!world.Build()) {
+        bench.SkipWithError("world not built");
+        return;
+    }
+    ObjectType& big = world.types->Type(40);
+    big.FootprintRadius = 3;
+    big.HeightStoreys = 2;
+    BaseObject* hut = world.state->CreateObject(40, 1, HexToWorld(HexPos(128, 128, 0)), false);
+    if (!hut) {
+        bench.SkipWithError("no structure");
+        return;
+    }
+    for (auto _ : bench) {
+        hut->PlaceFootprint(true, false);
+        hut->PlaceFootprint(false, true);
+    }
+}
+BENCHMARK(BM_PlaceFootprintRadius3);
+
+// The reference: the same cell bits written directly.
+void BM_FootprintBitsDirect(benchmark::State& bench)
+{
+    HexMap map;
+    SetHexMapHooks(HexMapHooks{});
+    if (!map.Create(3)) {
+        bench.SkipWithError("no map");
+        return;
+    }
+    std::vector<HexCell*> cells;
+    for (int i = 0; i < 19; ++i) {
+        const HexPos at = map.GetSpiralHex(128, 128, 0, i);
+        cells.push_back(map.GetCell(at.col, at.row));
+    }
+    for (auto _ : bench) {
+        for (HexCell* c : cells) {
+            c->SetStoreys(c->Storeys() | 0b11u);
+            c->SetFootprintStoreys(true);
+            c->SetItemBits(63);
+        }
+        for (HexCell* c : cells) {
+            c->SetStoreys(c->Storeys() & ~0b11u);
+            c->SetFootprintStoreys(false);
+            c->SetItemBits(0);
+            c->SetItemAmount(0);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FootprintBitsDirect);
+
+}  // namespace
