@@ -91,26 +91,36 @@ struct World {
     }
 };
 
+// Each iteration builds the same world afresh (not timed) and times the same
+// 200 ticks of it, so the runs with and without the computer players see the
+// same world at every tick; the time shown is that of 200 ticks.
+constexpr int kTicks = 200;
+
 void RunTicks(benchmark::State& bench, bool computerPlayers)
 {
-    World world;
-    if (!world.Build()) {
-        bench.SkipWithError("could not place the objects");
-        return;
-    }
-    if (!computerPlayers) GetWorldTickHooks().UpdateComputerPlayer = [](int32_t) {};
-    Gamestate& gs = *world.state;
     for (auto _ : bench) {
-        gs.objectList->UpdateAll(true);
-        gs.tick += 1;
+        bench.PauseTiming();
+        auto world = std::make_unique<World>();
+        if (!world->Build()) {
+            bench.SkipWithError("could not place the objects");
+            return;
+        }
+        if (!computerPlayers) GetWorldTickHooks().UpdateComputerPlayer = [](int32_t) {};
+        Gamestate& gs = *world->state;
+        bench.ResumeTiming();
+        for (int t = 0; t < kTicks; ++t) {
+            gs.objectList->UpdateAll(true);
+            gs.tick += 1;
+        }
+        bench.PauseTiming();
+        world.reset();
+        bench.ResumeTiming();
     }
-    bench.counters["objects"] = double(gs.objectList->Count());
-    bench.counters["centres"] = double(gs.aiPlayers[1]->buildCentreCount);
 }
 
 void BM_WorldTickEightComputerPlayers(benchmark::State& bench) { RunTicks(bench, true); }
 void BM_WorldTickComputerPlayersOff(benchmark::State& bench) { RunTicks(bench, false); }
-BENCHMARK(BM_WorldTickEightComputerPlayers)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WorldTickComputerPlayersOff)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WorldTickEightComputerPlayers)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_WorldTickComputerPlayersOff)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace
