@@ -161,22 +161,27 @@ TEST_F(DisplayTest, TheSideBarIsReopenedOnlyWhenTheDepthChanges)
 {
     PanelManager panels;
     // The side bar itself is another issue's: a plain panel stands for it.
-    panels.Factory().Register<UiPanel>(PANEL_SIDE_BAR, [](UiPanel& panel, const PanelOpenArgs& args) {
+    // Openings are counted: a reopened panel may well take the closed one's
+    // address, so addresses cannot tell the two apart.
+    int opened = 0;
+    panels.Factory().Register<UiPanel>(PANEL_SIDE_BAR, [&opened](UiPanel& panel, const PanelOpenArgs& args) {
+        ++opened;
         return panel.Create(args.type, args.rect, nullptr, 0, 0);
     });
     Gamestate state;
     SetGamestate(&state);
-    ASSERT_TRUE(SetMode(565));
-    const UiRect rect{0, 0, 160, 480};
-    UiPanel* first = panels.OpenPanel(PANEL_SIDE_BAR, &rect);
+    ASSERT_TRUE(SetMode(565));  // from no depth at all: a depth change
+    EXPECT_EQ(opened, 1);
+    UiPanel* first = panels.FindPanel(PANEL_SIDE_BAR);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(SetMode(565));
-    EXPECT_EQ(panels.FindPanel(PANEL_SIDE_BAR), first);  // same depth: left alone
+    EXPECT_EQ(opened, 1);  // same depth: left alone
+    EXPECT_EQ(panels.FindPanel(PANEL_SIDE_BAR), first);
     ASSERT_TRUE(SetMode(8));
+    EXPECT_EQ(opened, 2);
     UiPanel* reopened = panels.FindPanel(PANEL_SIDE_BAR);
     ASSERT_NE(reopened, nullptr);
-    EXPECT_TRUE(reopened->left == 0 && reopened->right == 160 && reopened->bottom == 480);
-    EXPECT_NE(reopened, first);
+    EXPECT_TRUE(reopened->left == 0 && reopened->top == 0 && reopened->right == 160 && reopened->bottom == 480);
     SetGamestate(nullptr);
 }
 
