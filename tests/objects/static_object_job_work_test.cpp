@@ -346,4 +346,31 @@ TEST_F(JobWorkTest, RaftBoarding)
     EXPECT_EQ(a->GetVehicle(), nullptr);
 }
 
+// ---- breeding ----
+
+TEST_F(JobWorkTest, APairHasAChildWithInheritedStatisticsInItsHut)
+{
+    auto* hut = Make<StaticObject>(testtypes::kHut, 1, HexPos(40, 40, 0));
+    auto* father = Make<AnimateObject>(kMan, 1, HexPos(42, 40, 0));
+    auto* mother = Make<AnimateObject>(testtypes::kWoman, 1, HexPos(42, 41, 0));
+    ASSERT_TRUE(hut && father && mother);
+    Tribe& tribe = *gs->GetTribe(1);
+    tribe.AddFood(100 - tribe.GetFood());
+    father->TaskTarget = mother;
+    father->SecondTarget = hut;
+    mother->InnateStrength = father->InnateStrength = 10;
+    const int before = CountOfType(kMan) + CountOfType(testtypes::kWoman);
+    father->BearChild();
+    ASSERT_EQ(CountOfType(kMan) + CountOfType(testtypes::kWoman), before + 1);
+    BaseObject* child = hut->NextOccupant(nullptr);
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->IsGarrisoned());
+    EXPECT_TRUE(child->IsConcealed());
+    EXPECT_TRUE(child->IsInside());
+    EXPECT_EQ(child->GetSecondTarget(), hut);
+    EXPECT_EQ(child->GetOwner(), 1);
+    EXPECT_GE(child->GetInnateStrength(), 9);
+    EXPECT_LE(child->GetInnateStrength(), 11);
+}
+
 }  // namespace
