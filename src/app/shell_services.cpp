@@ -344,6 +344,16 @@ public:
         const MainWindow* window = MainWindow::Get();
         return window && window->GetTerrainEditMode() != 0;
     }
+    int32_t EditorFloodLevel() override
+    {
+        MainWindow* w = MainWindow::Get();
+        return w ? w->GetFloodLevel() : 0;
+    }
+    int32_t EditorLiquidType() override
+    {
+        MainWindow* w = MainWindow::Get();
+        return w ? w->GetLiquidMode() : 0;
+    }
     bool EdgeScrolling() override
     {
         const MainWindow* window = MainWindow::Get();

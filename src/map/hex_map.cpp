@@ -106,15 +106,6 @@ HexPos HexMap::ComputeSpiralHex(int32_t col, int32_t row, int32_t level, int32_t
     return ::ComputeSpiralHex(col, row, level, index);
 }
 
-HexPos HexMap::GetSpiralHex(int32_t col, int32_t row, int32_t level, int32_t index) const
-{
-    if (index < 0 || index >= kSpiralTableSize) return ComputeSpiralHex(col, row, level, index);
-    const int32_t dcol = spiralColumn[index];
-    int32_t r = row + spiralRow[index];
-    if (col & 1) r += dcol & 1;
-    return {col + dcol, r, level};
-}
-
 bool HexMap::Create(int code)
 {
     if (sizeCode != kNoMapSizeCode || code < 2 || code > 5) return false;

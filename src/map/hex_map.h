@@ -113,7 +113,16 @@ public:
     int32_t GetItemAt(int32_t col, int32_t row, int32_t level) const;
     // The index-th hex of the spiral order around (col, row); tables for the
     // first 4000 indexes, stepped beyond.
-    HexPos GetSpiralHex(int32_t col, int32_t row, int32_t level, int32_t index) const;
+    // Inline: the redraw of every flooded or changed hex walks the first
+    // rings of the spiral.
+    HexPos GetSpiralHex(int32_t col, int32_t row, int32_t level, int32_t index) const
+    {
+        if (index < 0 || index >= kSpiralTableSize) return ComputeSpiralHex(col, row, level, index);
+        const int32_t dcol = spiralColumn[index];
+        int32_t r = row + spiralRow[index];
+        if (col & 1) r += dcol & 1;
+        return {col + dcol, r, level};
+    }
     static HexPos ComputeSpiralHex(int32_t col, int32_t row, int32_t level, int32_t index);
 
     // Flammability 0..4 of a hex: 0 for null or a burning hex, else the
@@ -246,6 +255,13 @@ public:
     // Sets a hex's liquid level (0..1000) and redraws; false outside the map,
     // out of range or unchanged.
     bool SetLiquidLevel(int32_t col, int32_t row, int32_t level);
+    // Editor brushes over the hexes within brushRadius: liquid added (or,
+    // with the editor's flood level, flooded to amount x that level), wall
+    // and magic-stone owners with the objects' owners (above 8 clears), and
+    // liquid sunk 4 below the ground. Each marks the scenario changed.
+    void BrushAddLiquid(int32_t col, int32_t row, int32_t level, int32_t amount);
+    void BrushSetItemOwner(int32_t col, int32_t row, int32_t level, int32_t owner);
+    void BrushSinkLiquid(int32_t col, int32_t row, int32_t level);
     // Whether a sound at the hex is heard: the local player sees the hex and
     // it lies on the view within margin hexes. level is unused.
     bool IsHexAudible(int32_t col, int32_t row, int32_t level, int32_t margin) const;
@@ -337,8 +353,6 @@ private:
     // Marks the picture of an item drawn at map pixel (x, y) in the display's
     // dirty grid; true when the grid took it.
     bool MarkItemBox(int32_t item, int32_t x, int32_t y);
-    // The display's dirty rectangle over the hexes within radius + 1.
-    void InvalidateHexArea(int32_t col, int32_t row, int32_t radius);
     // Calls visit(col, row) on every hex of the footprints of the objects
     // covering (col, row), ring by ring.
     template <typename Visit> void ForEachCoveringFootprint(int32_t col, int32_t row, Visit visit);

@@ -1,8 +1,13 @@
 // Redraw marks: what a change to the map tells the display so that it draws
-// the changed hexes again.
+// the changed hexes again; and the editor's liquid and owner brushes.
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/terrain_type_table.h"
+#include "objects/base_object.h"
 #include "world/display_link.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/shell_link.h"
 #include "world/interface_link.h"
 
 #include <algorithm>
@@ -20,37 +25,36 @@ void HexMap::InvalidateHex(HexCell* cell, int32_t col, int32_t row, int32_t leve
     GetInterfaceLink().MarkMinimapHexArea(col, row);
 }
 
-void HexMap::InvalidateHexArea(int32_t col, int32_t row, int32_t radius)
-{
-    const DisplayView view = GetDisplayLink().GetView();
-    const int32_t n = radius + 1;
-    const int32_t left = (col - n) * 21 - view.originX;
-    const int32_t right = (col + n) * 21 - view.originX;
-    int32_t top = row * 12 - view.originY;
-    int32_t bottom = top;
-    const int32_t level = (col < 0 || row < 0) ? -1 : 0;
-    for (int32_t i = 0; i < HexesWithinRadius(n); ++i) {
-        const HexPos hex = GetSpiralHex(col, row, level, i);
-        const HexCell* cell = GetCell(hex.col, hex.row);
-        int32_t y = hex.row * 12 - view.originY - (cell ? cell->Height() : 0);
-        if (hex.col & 1) y += 6;
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-    }
-    if (GetDisplayLink().MarkDirtyRect(left, top, right, bottom)) redrawAll = 1;
-}
-
 void HexMap::RedrawArea(int32_t col, int32_t row, int32_t radius, bool notifyDisplay)
 {
     HexCell* centre = GetCell(col, row);
     if (!centre) return;
     InvalidateHex(centre, col, row, 0);
-    const int32_t count = HexesWithinRadius(radius + 1);
-    for (int32_t i = 0; i < count; ++i) {
+    // One walk over the hexes within radius + 1 marks each of them (the
+    // centre again first) and finds the screen rows their tops span.
+    DisplayLink& display = GetDisplayLink();
+    InterfaceLink& panels = GetInterfaceLink();
+    const DisplayView view = notifyDisplay ? display.GetView() : DisplayView{};
+    const int32_t n = radius + 1;
+    int32_t top = row * 12 - view.originY;
+    int32_t bottom = top;
+    for (int32_t i = 0; i < HexesWithinRadius(n); ++i) {
         const HexPos hex = GetSpiralHex(col, row, 0, i);
-        if (HexCell* cell = GetCell(hex.col, hex.row)) InvalidateHex(cell, hex.col, hex.row, 0);
+        HexCell* cell = GetCell(hex.col, hex.row);
+        if (cell) {
+            cell->SetTerrainDirty(true);
+            display.NoteDirtyHex(hex.col, hex.row, 0);
+            panels.MarkMinimapHexArea(hex.col, hex.row);
+        }
+        if (!notifyDisplay) continue;
+        int32_t y = hex.row * 12 - view.originY - (cell ? cell->Height() : 0);
+        if (hex.col & 1) y += 6;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
     }
-    if (notifyDisplay) InvalidateHexArea(col, row, radius);
+    if (notifyDisplay &&
+        display.MarkDirtyRect((col - n) * 21 - view.originX, top, (col + n) * 21 - view.originX, bottom))
+        redrawAll = 1;
 }
 
 void HexMap::RedrawColumnStrip(int32_t col, int32_t row)
@@ -127,4 +131,67 @@ bool HexMap::IsHexAudible(int32_t col, int32_t row, int32_t, int32_t margin) con
     const int32_t y = 12 * row + ((col & 1) ? 6 : 0) - view.originY - surface;
     return x - 28 * margin < view.width && x + 28 * margin > 0 && y - 12 * margin < view.height &&
            y + 12 * margin > 0;
+}
+
+void HexMap::BrushAddLiquid(int32_t col, int32_t row, int32_t, int32_t amount)
+{
+    ShellLink& shell = GetShellLink();
+    const int32_t flood = shell.EditorFloodLevel();
+    const int32_t type = shell.EditorLiquidType();
+    const int32_t count = HexesWithinRadius(brushRadius);
+    if (flood == 0) {
+        for (int32_t i = 0; i < count; ++i) {
+            const HexPos h = GetSpiralHex(col, row, 0, i);
+            HexCell* cell = GetCell(h.col, h.row);
+            if (!cell) continue;
+            cell->SetLiquid(type);
+            SetLiquidLevel(h.col, h.row, std::clamp(amount + cell->LiquidLevel(), 0, 999));
+        }
+    } else if (GetCell(col, row)) {
+        const int32_t depth = int32_t(std::clamp(int64_t(amount) * flood, int64_t(0), int64_t(999)));
+        for (int32_t i = 0; i < count; ++i) {
+            const HexPos h = GetSpiralHex(col, row, 0, i);
+            const HexCell* cell = GetCell(h.col, h.row);
+            if (!cell) continue;
+            floodDepth = 0;
+            if (depth == 0) RemoveLiquid(h.col, h.row, LIQUID_NONE, 0, true);
+            else if (cell->Height() < depth) Flood(h.col, h.row, type, depth, false, true, false);
+        }
+    }
+    shell.MarkScenarioModified();
+}
+
+void HexMap::BrushSetItemOwner(int32_t col, int32_t row, int32_t level, int32_t owner)
+{
+    if (owner > 8) owner = 0;
+    const int32_t count = HexesWithinRadius(brushRadius);
+    for (int32_t i = 0; i < count; ++i) {
+        const HexPos h = GetSpiralHex(col, row, 0, i);
+        if (!IsInside(h.col, h.row, level)) continue;
+        HexCell* cell = GetCell(h.col, h.row);
+        const bool owned = (cell->Item() == 58 || cell->Item() == 23) && owner >= 0 && owner <= 15;
+        cell->SetItemOwnerBits(owned ? owner : 0);
+    }
+    GetShellLink().MarkScenarioModified();
+    const Gamestate* state = GetGamestate();
+    if (!state || !state->objectList) return;
+    for (BaseObject* o = state->objectList->First(); o; o = state->objectList->Next(o)) {
+        if (!o->TryAcquire()) continue;
+        if (HexDistance(o->HexPosition.col, o->HexPosition.row, col, row) <= brushRadius) o->SetOwner(owner);
+        o->Release();
+    }
+}
+
+void HexMap::BrushSinkLiquid(int32_t col, int32_t row, int32_t)
+{
+    const int32_t type = GetShellLink().EditorLiquidType();
+    const int32_t count = HexesWithinRadius(brushRadius);
+    for (int32_t i = 0; i < count; ++i) {
+        const HexPos h = GetSpiralHex(col, row, 0, i);
+        HexCell* cell = GetCell(h.col, h.row);
+        if (!cell) continue;
+        cell->SetLiquid(type);
+        SetLiquidLevel(h.col, h.row, std::max(cell->Height(), 4) - 4);
+    }
+    GetShellLink().MarkScenarioModified();
 }

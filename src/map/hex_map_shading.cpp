@@ -31,6 +31,7 @@ HexMap::SlopeResult HexMap::ApplySlopeRule(int32_t col, int32_t row, bool wholeM
                                 : self->Liquid() != LIQUID_WHITE_FOG && h < self->LiquidLevel();
     auto coveredForPass = [](const HexCell& c) { return c.Liquid() != 0 && c.LiquidLevel() >= c.Height(); };
     result.covered = coveredForPass(*self);
+    const int32_t walkLimit = GetMovementLimit(7);
     int32_t largest = 0;
     bool dropEdge = self->DropEdge();
     bool steepRise = false;
@@ -47,7 +48,7 @@ HexMap::SlopeResult HexMap::ApplySlopeRule(int32_t col, int32_t row, bool wholeM
             dropEdge = d >= 0;
             if (self->Item() >= 62 || nc->Item() >= 62) result.structureCheck = true;
         }
-        if (((m + 5) >> 3) >= int32_t(GetMovementLimit(7)) && d < 0) steepRise = true;
+        if (((m + 5) >> 3) >= walkLimit && d < 0) steepRise = true;
     }
     if (steepRise) dropEdge = false;
     self->SetDropEdge(dropEdge);
@@ -120,12 +121,16 @@ void HexMap::PrecomputeShading()
 void HexMap::ComputeOcclusion()
 {
     if (!cells) return;
+    // Column by column along the cell array: a column's hexes lie one row
+    // stride apart.
+    const size_t stride = size_t(1) << columnShift;
     for (int32_t c = 0; c < width; ++c) {
+        HexCell* column = &cells[size_t(c)];
         for (int32_t a = height - 1; a >= 1; --a) {
-            const int32_t front = GetCell(c, a)->Height();
+            const int32_t front = column[size_t(a) * stride].Height();
             for (int32_t k = 1; a - k >= 0 && front - 12 * k > 0; ++k) {
-                HexCell* q = GetCell(c, a - k);
-                if (q->Height() <= front - 12 * k && q->Occlusion() < k) q->SetOcclusion(k);
+                HexCell& q = column[size_t(a - k) * stride];
+                if (q.Height() <= front - 12 * k && q.Occlusion() < k) q.SetOcclusion(k);
             }
         }
     }

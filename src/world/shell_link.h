@@ -32,6 +32,10 @@ public:
     virtual void DestroyPathWorker() {}
     // The main window is in terrain-edit mode.
     virtual bool TerrainEditMode() { return false; }
+    // The map editor's liquid brush: the flood level (0 paints liquid, any
+    // other value floods) and the liquid type of the editor's liquid mode.
+    virtual int32_t EditorFloodLevel() { return 0; }
+    virtual int32_t EditorLiquidType() { return 0; }
     // The main window is edge-scrolling the view.
     virtual bool EdgeScrolling() { return false; }
     // The program is shutting down.

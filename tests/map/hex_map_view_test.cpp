@@ -33,6 +33,11 @@ protected:
         delete GetTerrainTypeTable();
     }
     HexCell& Cell(int col, int row) { return *map.GetCell(col, row); }
+    HexCell& Near(int col, int row, int dir)
+    {
+        const HexCoord n = NeighbourOf(col, row, dir);
+        return Cell(n.col, n.row);
+    }
     std::set<std::pair<int, int>> DirtyHexes()
     {
         std::set<std::pair<int, int>> hexes;
@@ -186,6 +191,56 @@ TEST_F(ViewTest, AudibleOnlyWhenSeenAndNearTheView)
     Cell(9, 10).SetLiquidLevel(200);
     EXPECT_FALSE(map.IsHexAudible(9, 10, 0, 1)); // y = 126 - 200 lies above the view
     EXPECT_FALSE(map.IsHexAudible(500, 10, 0, 1));
+}
+
+TEST_F(ViewTest, EditorBrushesPaintFloodSinkAndSetOwners)
+{
+    FakeShellLink shell;
+    int modified = 0;
+    shell.markScenarioModified = [&] { ++modified; };
+    shell.editorLiquidType = LIQUID_SWAMP;
+    SetShellLink(&shell);
+    for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetHeight(40);
+    map.brushRadius = 1;
+
+    // Painting adds to the level of each brush hex, within 0..999.
+    Cell(20, 20).SetLiquidLevel(995);
+    map.BrushAddLiquid(20, 20, 0, 10);
+    EXPECT_EQ(Cell(20, 20).LiquidLevel(), 999);
+    EXPECT_EQ(Near(20, 20, 3).Liquid(), LIQUID_SWAMP);
+    EXPECT_EQ(Near(20, 20, 3).LiquidLevel(), 10);
+    EXPECT_EQ(Cell(20, 22).Liquid(), LIQUID_NONE);
+
+    // With a flood level the brush floods to amount x level, or removes at 0.
+    shell.editorFloodLevel = 5;
+    for (int i = 0; i < HexesWithinRadius(3); ++i) {
+        const HexPos h = map.GetSpiralHex(60, 60, 0, i);
+        Cell(h.col, h.row).SetHeight(i < HexesWithinRadius(2) ? 10 : 80);
+    }
+    map.BrushAddLiquid(60, 60, 0, 6);
+    EXPECT_EQ(Cell(60, 62).Liquid(), LIQUID_SWAMP) << "the flood runs beyond the brush";
+    EXPECT_EQ(Cell(60, 62).LiquidLevel(), 30);
+    map.BrushAddLiquid(60, 60, 0, 0);
+    EXPECT_EQ(Cell(60, 62).Liquid(), LIQUID_NONE);
+
+    map.BrushSinkLiquid(90, 90, 0);
+    EXPECT_EQ(Cell(90, 90).LiquidLevel(), 36);
+    Cell(90, 90).SetHeight(2);
+    map.BrushSinkLiquid(90, 90, 0);
+    EXPECT_EQ(Cell(90, 90).LiquidLevel(), 0);
+
+    // Owners stick to walls and magic stones only; above 8 clears them.
+    Cell(30, 30).SetItemBits(58);
+    Near(30, 30, 0).SetItemBits(23);
+    Near(30, 30, 1).SetItemBits(20);
+    map.BrushSetItemOwner(30, 30, 0, 4);
+    EXPECT_EQ(Cell(30, 30).ItemOwner(), 4);
+    EXPECT_EQ(Near(30, 30, 0).ItemOwner(), 4);
+    EXPECT_EQ(Near(30, 30, 1).ItemOwner(), 0);
+    map.BrushSetItemOwner(30, 30, 0, 9);
+    EXPECT_EQ(Cell(30, 30).ItemOwner(), 0);
+    EXPECT_EQ(modified, 7);
+    SetShellLink(nullptr);
 }
 
 // ---- exploration ----
