@@ -58,6 +58,15 @@ public:
     {
         if (MainWindow* w = MainWindow::Get()) w->SetFullRedraw(1);
     }
+    bool IsFullRedraw() override
+    {
+        const MainWindow* w = MainWindow::Get();
+        return w && w->IsFullRedraw();
+    }
+    void ClearFullRedraw() override
+    {
+        if (MainWindow* w = MainWindow::Get()) w->SetFullRedraw(0);
+    }
     // Not built yet (the mouse-cursor issue): the cursor keeps its shape.
     void RefreshCursorShape() override {}
     void UpdateEdgeScroll() override

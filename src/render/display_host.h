@@ -85,6 +85,10 @@ public:
     virtual void SetShownBox(DisplayPoint anchor, DisplayPoint corner) { (void)anchor, (void)corner; }
 
     virtual void SetFullRedraw() {}
+    // The main window's full-redraw request, or the map's changed flag.
+    virtual bool IsFullRedraw() { return false; }
+    // The frame's redraw is done: the request is cleared.
+    virtual void ClearFullRedraw() {}
     // The cursor shape for the pointer where it is (edge cursors follow
     // whether the view can still scroll).
     virtual void RefreshCursorShape() {}

@@ -527,8 +527,3 @@ void DisplayManager::ClearTextureCache()
     terrainRenderer.ClearTextureCache();
 }
 
-void DisplayManager::Update()
-{
-    std::lock_guard<std::recursive_mutex> lock(lock_);
-    StepInertialScroll(Now());
-}

@@ -156,9 +156,12 @@ public:
     void SetFullRedraw(uint8_t value) { fullRedraw = value; }
     // Not built yet (the frame composition issue).
     void ComputeVisibleHexes() {}
-    // The view update of a frame. Not built yet (the terrain-update issue):
-    // only its first step, the inertial scroll, runs here.
+    // The view update of a frame (window thread): the inertial scroll step,
+    // then, when the main window asks for a redraw, the terrain buffer's
+    // flagged hexes, exposed strips and the rows they overlap are drawn
+    // again. A whole-map buffer goes to UpdateWholeMap.
     void Update();
+    void UpdateWholeMap();
 
     // ---- overlays ----
     void PaintViewFrame();
@@ -297,6 +300,17 @@ private:
 
     // Visits the map's hexes behind a terrain-buffer rectangle (see
     // MarkTerrainStrip); nothing without a map.
+    // Locks the terrain buffer unless it is locked or holds a device
+    // context; a lost buffer is restored (everything is then drawn again)
+    // and the lock tried once more. True when this call locked it.
+    bool LockTerrainBuffer();
+    // The end of an update: flags cleared, the time since t0 counted.
+    void FinishTerrainUpdate(uint32_t t0, bool lockedHere);
+    void AddTerrainTime(uint32_t t0);
+    // The update's first steps: the time, the inertial scroll, the repeat
+    // count of a still view. Returns the time.
+    uint32_t BeginTerrainUpdate();
+    std::function<void(int32_t, int32_t, const PixelRect&)> DrawHexPair();
     void ForEachStripHex(int32_t left, int32_t top, int32_t right, int32_t bottom,
                          const std::function<void(HexMap&, HexCell&, int32_t, int32_t)>& visit);
     DisplayDevice* Device();

@@ -3,6 +3,7 @@
 // buffer and the terrain buffer shift in place; only the exposed strips are
 // marked for redrawing).
 #include "render/display_manager.h"
+#include "render/terrain_update.h"
 
 #include "map/hex_map.h"
 #include "ui/toolkit/panel_manager.h"
@@ -16,13 +17,6 @@ namespace {
 
 constexpr int32_t kColumnWidth = 21;
 constexpr int32_t kRowHeight = 12;
-
-// How many rows the tallest hex of a column rises; 86 outside 0..1022.
-int32_t ColumnRise(const HexMap& map, int32_t column)
-{
-    if (column < 0 || column > 1022) return 86;
-    return map.columnTop[column];
-}
 
 }  // namespace
 
@@ -185,7 +179,7 @@ void DisplayManager::ForEachStripHex(int32_t left, int32_t top, int32_t right, i
     for (int32_t c = c0; c <= c1; ++c) {
         // The strip's last row reaches down by the taller rise of the column
         // and its right neighbour: their tall hexes reach up into the strip.
-        const int32_t rise = std::min(std::max(ColumnRise(*map, c), ColumnRise(*map, c + 1)), map->height - 1 - r1);
+        const int32_t rise = std::min(TerrainColumnRise(*map, c), map->height - 1 - r1);
         for (int32_t r = r0; r <= r1 + rise; ++r)
             if (HexCell* cell = map->GetCell(c, r)) visit(*map, *cell, c, r);
     }

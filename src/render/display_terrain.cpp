@@ -4,8 +4,11 @@
 
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "render/terrain_update.h"
+#include "world/gamestate.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -175,4 +178,106 @@ void DisplayManager::DrawHexTerrain(int32_t column, int32_t row, int32_t)
     if (!map || !map->ContainsCoord(column, row)) return;
     DrawTerrainTriangle(column, row, 1, 0, viewRect.left, viewRect.top, viewRect.right, viewRect.bottom);
     DrawTerrainTriangle(column, row, 0, 0, viewRect.left, viewRect.top, viewRect.right, viewRect.bottom);
+}
+
+// ---- the frame's terrain update ----
+
+bool DisplayManager::LockTerrainBuffer()
+{
+    DisplaySurface& buffer = surfaces[SURFACE_TERRAIN];
+    if (buffer.locked || buffer.GetDeviceContext()) return false;
+    if (buffer.Lock()) return true;
+    if (buffer.surface && buffer.surface->IsLost()) {
+        buffer.Restore();
+        redrawAllTerrain = 1;
+        return buffer.Lock();
+    }
+    return false;
+}
+
+void DisplayManager::AddTerrainTime(uint32_t t0)
+{
+    // The game thread reads and clears the phase times for the statistics.
+    if (Gamestate* state = GetGamestate())
+        std::atomic_ref<int32_t>(state->phaseTime[1]).fetch_add(int32_t(Now() - t0), std::memory_order_relaxed);
+}
+
+void DisplayManager::FinishTerrainUpdate(uint32_t t0, bool lockedHere)
+{
+    // Only a lock taken here is given back: whoever locked the buffer before
+    // still draws into it.
+    if (lockedHere) surfaces[SURFACE_TERRAIN].Unlock();
+    redrawAllTerrain = 0;
+    if (HexMap* map = GetHexMap()) map->redrawAll = 0;
+    GetDisplayHost().ClearFullRedraw();
+    AddTerrainTime(t0);
+}
+
+uint32_t DisplayManager::BeginTerrainUpdate()
+{
+    const uint32_t t0 = Now();
+    StepInertialScroll(t0);
+    // The frame step repeats frames while the view scrolls; a still view
+    // stops that.
+    if (scrollDelta[0] == 0 && scrollDelta[1] == 0)
+        if (Gamestate* state = GetGamestate()) state->rerenderCount = 0;
+    return t0;
+}
+
+std::function<void(int32_t, int32_t, const PixelRect&)> DisplayManager::DrawHexPair()
+{
+    // The upper triangle first, then the lower, with the same clip.
+    return [this](int32_t c, int32_t r, const PixelRect& clip) {
+        DrawTerrainTriangle(c, r, 1, 0, clip.left, clip.top, clip.right, clip.bottom);
+        DrawTerrainTriangle(c, r, 0, 0, clip.left, clip.top, clip.right, clip.bottom);
+    };
+}
+
+void DisplayManager::Update()
+{
+    if (wholeMapBuffer) {
+        UpdateWholeMap();
+        return;
+    }
+    DisplaySurface& buffer = surfaces[SURFACE_TERRAIN];
+    DisplayHost& host = GetDisplayHost();
+    if (!buffer.valid || !buffer.surface || host.WindowMinimised()) return;
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    HexMap* map = GetHexMap();
+    if (!map || map->sizeCode < -1 || map->width <= 0 || suspended) return;
+
+    const uint32_t t0 = BeginTerrainUpdate();
+    if (!host.IsFullRedraw()) {
+        AddTerrainTime(t0);
+        return;
+    }
+    // Not built yet (the minimap issue): a full redraw does not ask the side
+    // bar's minimap to redraw.
+    if (redrawAllTerrain) presentRectCount = -1;
+    const bool lockedHere = LockTerrainBuffer();
+    const bool all = redrawAllTerrain != 0;
+    const TerrainClips clips = TerrainUpdateClips(terrainBufferRect, scrollDelta[0], scrollDelta[1], all);
+    WalkViewTerrain(*map, visibleHexes[0], visibleHexes[1], visibleHexes[2], visibleHexes[3], all, clips,
+                    DrawHexPair());
+    FinishTerrainUpdate(t0, lockedHere);
+}
+
+void DisplayManager::UpdateWholeMap()
+{
+    DisplaySurface& buffer = surfaces[SURFACE_TERRAIN];
+    if (!buffer.valid || !buffer.surface || !columnDirty || !columnFirstRow || !columnLastRow) return;
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    HexMap* map = GetHexMap();
+    if (!map || map->sizeCode < -1 || map->width <= 0 || suspended) return;
+
+    const uint32_t t0 = BeginTerrainUpdate();
+    if (!map->redrawAll) {
+        AddTerrainTime(t0);
+        return;
+    }
+    if (redrawAllTerrain) presentRectCount = -1;
+    const bool lockedHere = LockTerrainBuffer();
+    WalkWholeMapTerrain(*map, redrawAllTerrain != 0, terrainBufferRect, columnDirty.get(), columnFirstRow.get(),
+                        columnLastRow.get(), columnCount, DrawHexPair());
+    FinishTerrainUpdate(t0, lockedHere);
 }

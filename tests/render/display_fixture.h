@@ -53,6 +53,8 @@ public:
     void GetShownBox(DisplayPoint& a, DisplayPoint& c) override { a = shownAnchor, c = shownCorner; }
     void SetShownBox(DisplayPoint a, DisplayPoint c) override { shownAnchor = a, shownCorner = c; }
     void SetFullRedraw() override { ++fullRedraws; }
+    bool IsFullRedraw() override { return fullRedrawRequested; }
+    void ClearFullRedraw() override { fullRedrawRequested = false; }
     void RefreshCursorShape() override { ++cursorRefreshes; }
     void UpdateEdgeScroll() override { ++edgeScrollUpdates; }
     ViewScrollState* ScrollState() override { return &scroll; }
@@ -72,6 +74,7 @@ public:
     DisplayPoint pressWorld{kNoDisplayPoint, kNoDisplayPoint};
     DisplayPoint shownAnchor{kNoDisplayPoint, kNoDisplayPoint}, shownCorner{kNoDisplayPoint, kNoDisplayPoint};
     int fullRedraws = 0, cursorRefreshes = 0, edgeScrollUpdates = 0;
+    bool fullRedrawRequested = false;
     ViewScrollState scroll;
     int32_t scrollSpeed = 1000, pixelsPerScroll = 50;
     EditorStatus editor;
