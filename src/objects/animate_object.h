@@ -192,7 +192,18 @@ public:
     void SetZombie(bool on) override;
     bool HasSmartsBonus() override;
     void SetSmartsBonus(bool on) override;
+    // ---- Effect eligibility (animate_object_effect_queries.cpp)
+    bool CanReceiveArmourBonus() override;
+    bool CanBePoisoned() override;
+    bool CanReceiveStrengthBonus() override;
+    bool CanBeEnraged() override;
+    bool CanWalkOnWater() override;
+    bool CanBeRaised() override;
+    bool CanReceiveSmartsBonus() override;
+    // Clears what a new effect replaces: the bonuses, poison and water walking.
+    void ClearEffects() override;
     bool IsBlessable() override;
+    void GiveFetishToFemale() override;
     bool IsMarked() override;
     void SetMarked(bool on) override;
     void ClearUnreachableCells() override;
@@ -341,6 +352,10 @@ public:
     void SetPractising(bool on) override;
 
 private:
+    // The tests the effect queries share.
+    bool IsAliveForEffects();
+    bool IsOutsideForEffects();
+    bool HoldsFetishOrShield();
     void SetMobileFlag(uint32_t bits, bool on) { MobileFlags = on ? (MobileFlags | bits) : (MobileFlags & ~bits); }
     void SetFlightFlag(uint32_t bits, bool on) { FlightFlags = on ? (FlightFlags | bits) : (FlightFlags & ~bits); }
     void SetEffectFlag(uint32_t bits, bool on) { EffectFlags = on ? (EffectFlags | bits) : (EffectFlags & ~bits); }

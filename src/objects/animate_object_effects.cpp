@@ -92,12 +92,6 @@ void AnimateObject::SetSmartsBonus(bool on)
     ResetSpriteFrame();
 }
 
-bool AnimateObject::IsBlessable()
-{
-    uint8_t category = GetCategory();
-    return Owner >= 0 && category >= 1 && category <= 3 && !IsZombie() && !IsSpellHeld() && !IsGarrisoned() &&
-           CorpseAge == 0;
-}
 
 bool AnimateObject::IsMarked() { return HasEffectFlag(kEfMarked); }
 

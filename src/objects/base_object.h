@@ -301,8 +301,8 @@ public:
     virtual int32_t GetBuildProgress();
 
     // ---- Carried item, step, facing, owner, age and delivered materials (operations 43..70; defaults in base_object_attributes.cpp)
-    virtual bool GetItemFlag();
-    virtual void SetItemFlag(bool on);
+    virtual bool KeepsPickaxe();
+    virtual void SetKeepsPickaxe(bool on);
     virtual uint8_t GetItem();
     virtual void SetItem(uint8_t kind);
     virtual uint8_t GetUpdateCounter();
@@ -334,8 +334,8 @@ public:
     virtual BaseObject*NextOccupant(BaseObject* after);
     virtual bool AddOccupant(BaseObject* obj);
     virtual bool RemoveOccupant(BaseObject* obj);
-    virtual bool IsTouchingLava();
-    virtual void RetargetAdjacentWall();
+    virtual bool TouchesLava();
+    virtual void CheckWallsNearDestination();
     virtual uint8_t GetOccupantCount();
     virtual bool IsFalling();
     virtual void SetFalling(bool on);
@@ -402,9 +402,9 @@ public:
     virtual HexCoord GetCellAhead(int32_t a);
     virtual HexCoord GetCellAheadB();
     virtual HexCoord GetCellAheadC();
-    virtual bool WalkFootprintCondition1();
+    virtual bool StandsOnSand();
     virtual bool WalkFootprintCondition2();
-    virtual bool WalkFootprintCondition3();
+    virtual bool StandsInTar();
     virtual bool ApplyCreatureEffect(int32_t a);
     virtual bool BecomeShaman(int32_t a);
     virtual bool CanTakeTaskKind(int32_t kind);
@@ -429,7 +429,7 @@ public:
     virtual bool GetFlagBit7();
     virtual void SetWorkPhase(int32_t v);
     virtual int32_t GetWorkPhase();
-    virtual void UpdateDoorFrame(bool on);
+    virtual void UpdateOccupiedFrame(int32_t mode);
     virtual bool CheckHazardAround();
     virtual void ReportDestroyed(int32_t player, int32_t killer);
     virtual void SetScenarioFlag20(bool on);

@@ -2,8 +2,8 @@
 // take the operation over. Carried item, step, facing, owner, age and delivered materials.
 #include "objects/base_object.h"
 
-bool BaseObject::GetItemFlag() { return false; }
-void BaseObject::SetItemFlag(bool) { }
+bool BaseObject::KeepsPickaxe() { return false; }
+void BaseObject::SetKeepsPickaxe(bool) { }
 uint8_t BaseObject::GetItem() { return 0; }
 void BaseObject::SetItem(uint8_t) { }
 uint8_t BaseObject::GetUpdateCounter() { return 0; }

@@ -48,9 +48,9 @@ BaseObject*BaseObject::FindMate() { return nullptr; }
 HexCoord BaseObject::GetCellAhead(int32_t) { return NoCoordinate(); }
 HexCoord BaseObject::GetCellAheadB() { return NoCoordinate(); }
 HexCoord BaseObject::GetCellAheadC() { return NoCoordinate(); }
-bool BaseObject::WalkFootprintCondition1() { return false; }
+bool BaseObject::StandsOnSand() { return false; }
 bool BaseObject::WalkFootprintCondition2() { return false; }
-bool BaseObject::WalkFootprintCondition3() { return false; }
+bool BaseObject::StandsInTar() { return false; }
 bool BaseObject::ApplyCreatureEffect(int32_t) { return false; }
 bool BaseObject::BecomeShaman(int32_t) { return false; }
 bool BaseObject::CanTakeTaskKind(int32_t) { return false; }

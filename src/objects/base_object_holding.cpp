@@ -5,8 +5,8 @@
 BaseObject*BaseObject::NextOccupant(BaseObject*) { return nullptr; }
 bool BaseObject::AddOccupant(BaseObject*) { return false; }
 bool BaseObject::RemoveOccupant(BaseObject*) { return false; }
-bool BaseObject::IsTouchingLava() { return false; }
-void BaseObject::RetargetAdjacentWall() { }
+bool BaseObject::TouchesLava() { return false; }
+void BaseObject::CheckWallsNearDestination() { }
 uint8_t BaseObject::GetOccupantCount() { return 0; }
 bool BaseObject::IsFalling() { return false; }
 void BaseObject::SetFalling(bool) { }

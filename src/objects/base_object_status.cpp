@@ -18,7 +18,7 @@ void BaseObject::SetShowsDamage(bool) { }
 bool BaseObject::GetFlagBit7() { return false; }
 void BaseObject::SetWorkPhase(int32_t) { }
 int32_t BaseObject::GetWorkPhase() { return 0; }
-void BaseObject::UpdateDoorFrame(bool) { }
+void BaseObject::UpdateOccupiedFrame(int32_t) { }
 bool BaseObject::CheckHazardAround() { return false; }
 void BaseObject::ReportDestroyed(int32_t, int32_t) { }
 void BaseObject::SetScenarioFlag20(bool) { }

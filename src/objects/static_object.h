@@ -24,7 +24,7 @@ enum StatusFlagBits : uint32_t {
     kStAttackerShift = 12,           // bits 12..15: attacking player + 1, 0 none
     kStAttackerMask = 0xfu << 12,
     kStLost = 1u << 16,
-    kStItemFlag = 1u << 17,
+    kStKeepsPickaxe = 1u << 17,
     kStSpellHeld = 1u << 18,
     kStAttackPending = 1u << 19,
     kStScenarioFlag20 = 1u << 20,
@@ -164,8 +164,8 @@ public:
     uint8_t GetHurtLevel() override;
 
     // ---- Carried item, step, facing, owner, age, materials (static_object_attributes.cpp)
-    bool GetItemFlag() override;
-    void SetItemFlag(bool on) override;
+    bool KeepsPickaxe() override;
+    void SetKeepsPickaxe(bool on) override;
     uint8_t GetItem() override;
     uint8_t GetUpdateCounter() override;
     void SetUpdateCounter(uint8_t v) override;
@@ -192,6 +192,21 @@ public:
     uint8_t GetFoodProduced() override;
     uint8_t GetFoodNeeded() override;
     bool IsHiveReady() override;
+
+    // ---- Carried item, step record, ground under the footprint (static_object_items.cpp)
+    // Stores the item (bones as 26; 0 gives a Pickaxe back to one that kept
+    // it) and shows the type it calls for (a woman with the Fetish a shaman).
+    void SetItem(uint8_t item) override;
+    void SetStep(uint32_t packed) override;
+    bool TouchesLava() override;
+    bool StandsOnSand() override;
+    bool StandsInTar() override;
+    // Sends a wall attacker to the nearest enemy wall next to its
+    // destination, or ends its task.
+    void CheckWallsNearDestination() override;
+    void UpdateOccupiedFrame(int32_t mode) override;
+    // The type the object shows for its creation type, item and corpse age.
+    uint8_t ShownType();
 
     // ---- Owner change and tribe membership (static_object_owner.cpp)
     void SetOwner(int32_t player) override;

@@ -7,8 +7,8 @@
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 
-bool StaticObject::GetItemFlag() { return HasStatusFlag(kStItemFlag); }
-void StaticObject::SetItemFlag(bool on) { SetStatusFlag(kStItemFlag, on); }
+bool StaticObject::KeepsPickaxe() { return HasStatusFlag(kStKeepsPickaxe); }
+void StaticObject::SetKeepsPickaxe(bool on) { SetStatusFlag(kStKeepsPickaxe, on); }
 uint8_t StaticObject::GetItem() { return CarriedItem; }
 
 uint8_t StaticObject::GetUpdateCounter()

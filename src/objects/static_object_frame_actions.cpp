@@ -200,7 +200,7 @@ bool StaticObject::PerformFrameAction()
     if (ststep::IsStructure(*this) && state == 27) {
         // A wreck ages to 200 ticks, then sinks away.
         if (!HasCondition()) {
-            if (CorpseAge == 200 || IsTouchingLava()) SetCondition4(true);
+            if (CorpseAge == 200 || TouchesLava()) SetCondition4(true);
             else if (CorpseAge != 0) SetCorpseAge(CorpseAge + 1);
         }
         return HasObjectFlag(kObjDeleted);

@@ -5,7 +5,6 @@
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
 #include "objects/static_object.h"
-#include "world/display_link.h"
 #include "world/interface_link.h"
 
 namespace {
@@ -26,17 +25,6 @@ constexpr int kMakeWayChainLimit = 64;
 bool IsTempleOrTower(BaseObject* obj)
 {
     return obj && (obj->GetCategory() == kTempleCategory || obj->Type == kTowerType);
-}
-
-// Whether the object's screen rectangle meets the world view.
-// Not built yet: the exploration half of the on-screen test belongs to the
-// display's object queries; here only the view rectangle decides.
-bool OnScreen(BaseObject& obj)
-{
-    const DisplayView view = GetDisplayLink().GetView();
-    if (view.width <= 0 || view.height <= 0) return false;
-    return obj.ScreenRect[2] > 0 && obj.ScreenRect[0] < view.width && obj.ScreenRect[3] > 0 &&
-           obj.ScreenRect[1] < view.height;
 }
 
 // Neither a shield weapon, nor a Fetish, nor a ranged weapon.
@@ -102,7 +90,7 @@ bool StaticObject::CanBeSelected(bool requireOnScreen, bool strict)
 {
     const bool editing = objctx::TerrainEditorOn();
     if (HasStatusFlag(kStLost) && !editing && !GetInterfaceLink().SelectMode()) return false;
-    if (requireOnScreen && !OnScreen(*this)) return false;
+    if (requireOnScreen && !IsOnScreen()) return false;
     if (Owner < 0) return false;
     if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == kPterodactylType) return false;
     if (strict && GetState(false) == 27 && !editing) return false;

@@ -178,7 +178,7 @@ void HexWork(StaticObject& o)
     if (cell->ItemAmount() == 0 || (HexMap::ItemRecord(cell->Item()).ItemFlags & kHexItemChoppable) == 0) {
         if (ststep::OnScreen(o)) GetSoundLink().PlayVoice(70, nullptr);
         if (objmap::CanPlaceItem(*map, 0, at.col, at.row)) objmap::SetItem(*map, at.col, at.row, 0, 0, -1);
-        o.RetargetAdjacentWall();
+        o.CheckWallsNearDestination();
         return;
     }
     if (ststep::OnScreen(o)) GetSoundLink().PlayVoice(114, nullptr);

@@ -186,7 +186,7 @@ void WorkFront(StaticObject& o, HexMap& map)
         ClearTask(o);
     } else if (cell->ItemAmount() == 0 || !Choppable(cell->Item())) {
         if (objmap::CanPlaceItem(map, 0, front.col, front.row)) objmap::SetItem(map, front.col, front.row, 0, 0, -1);
-        o.RetargetAdjacentWall();
+        o.CheckWallsNearDestination();
     } else {
         if (ststep::OnScreen(o)) GetSoundLink().PlayVoice(114, nullptr);
         objmap::ChopItem(map, front.col, front.row, 0);

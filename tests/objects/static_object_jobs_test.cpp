@@ -300,3 +300,36 @@ TEST_F(JobsTest, MakeWayAsksEveryMoverInReachAndRefusesScares)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(JobsTest, TheCarriedItemChoosesTheShownType)
+{
+    types->Table().Type(4).Category = 2;
+    types->Table().Type(4).TypeName[0] = 'C';
+    types->Table().Type(5).Category = 2;
+    types->Table().Type(5).TypeName[0] = 'S';
+    AnimateObject* cro = Unit(4, 1, HexPos(20, 40, 0));
+    cro->SetItem(12);
+    EXPECT_EQ(cro->Type, 5) << "a Cromagnon woman with the Fetish is a shaman";
+    cro->SetItem(0);
+    EXPECT_EQ(cro->Type, 4);
+
+    AnimateObject* man = Unit(kMan, 1, HexPos(22, 40, 0));
+    man->SetItem(25);
+    EXPECT_EQ(man->GetItem(), 26) << "a bone is carried as bones";
+    EXPECT_EQ(man->GetLastMaterial(), 26);
+    man->SetItem(1);
+    man->SetItem(17);
+    man->SetItem(0);
+    EXPECT_EQ(man->GetItem(), 1) << "one who held a Pickaxe keeps it";
+    EXPECT_EQ(man->GetLastMaterial(), 17) << "the material it carried is remembered";
+
+    // Without a last owner the item stays as it was.
+    AnimateObject* stray = Unit(kMan, -1, HexPos(24, 40, 0));
+    stray->CarriedItem = 3;
+    stray->SetItem(5);
+    EXPECT_EQ(stray->GetItem(), 3);
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+// Whether a mobile object may receive a timed effect (the bonuses, poison,
+// rage, water walking, rising as a zombie), clearing the effects one effect
+// replaces, and the Fetish given to a female.
+#include "core/shared_predicates.h"
+#include "objects/animate_object.h"
+
+namespace {
+
+bool IsTribeMemberCategory(uint8_t category) { return category >= 1 && category <= 3; }
+
+}  // namespace
+
+// The tests the queries share, each read at the point a query names it.
+bool AnimateObject::IsAliveForEffects() { return CorpseAge == 0; }
+bool AnimateObject::IsOutsideForEffects() { return !IsGarrisoned() || IsOnStructure(); }
+bool AnimateObject::HoldsFetishOrShield() { return IsFetishItem(CarriedItem) || IsShieldWeaponItem(CarriedItem); }
+
+bool AnimateObject::CanReceiveArmourBonus()
+{
+    return !IsZombie() && !HoldsFetishOrShield() && !IsSpellHeld() && IsAliveForEffects() && IsOutsideForEffects() &&
+           Owner >= 1 && IsTribeMemberCategory(GetCategory());
+}
+
+bool AnimateObject::CanBePoisoned()
+{
+    if (IsZombie() || HoldsFetishOrShield() || IsSpellHeld() || !IsAliveForEffects() || !IsOutsideForEffects())
+        return false;
+    const uint8_t category = GetCategory();
+    if (category == 5 || category == 6) return true;
+    return Owner >= 1 && IsTribeMemberCategory(category) && GetMedicineNearby() < 2;
+}
+
+bool AnimateObject::CanReceiveStrengthBonus()
+{
+    return !IsZombie() && !HoldsFetishOrShield() && !IsSpellHeld() && IsAliveForEffects() && !IsGarrisoned() &&
+           Owner >= 1 && IsTribeMemberCategory(GetCategory());
+}
+
+bool AnimateObject::CanBeEnraged()
+{
+    if (IsGarrisoned() || IsZombie() || IsSpellHeld() || !IsAliveForEffects() || Type == 16) return false;
+    const uint8_t category = GetCategory();
+    if (category >= 5 && category <= 7) return true;
+    return Owner >= 1 && IsTribeMemberCategory(category);
+}
+
+bool AnimateObject::CanWalkOnWater()
+{
+    if (IsZombie() || IsSpellHeld() || !IsAliveForEffects() || !IsOutsideForEffects()) return false;
+    const uint8_t moveClass = GetMovementClass();
+    if (moveClass != 7 && moveClass != 11 && moveClass != 12) return false;
+    return Owner >= 1 && IsTribeMemberCategory(GetCategory());
+}
+
+bool AnimateObject::CanBeRaised()
+{
+    return !IsZombie() && !HoldsFetishOrShield() && !IsSpellHeld() && !IsEnraged() && !IsGarrisoned() &&
+           !IsAliveForEffects() && CreationType <= 17;
+}
+
+bool AnimateObject::CanReceiveSmartsBonus() { return CanReceiveArmourBonus(); }
+
+bool AnimateObject::IsBlessable()
+{
+    return !IsZombie() && !IsSpellHeld() && !IsGarrisoned() && IsAliveForEffects() && Owner >= 0 &&
+           IsTribeMemberCategory(GetCategory());
+}
+
+void AnimateObject::ClearEffects()
+{
+    if (!HoldsFetishOrShield()) SetSmartsBonus(false);
+    SetPoisoned(false);
+    SetStrengthBonus(false);
+    SetWaterWalking(false);
+    SetArmourBonus(false);
+}
+
+void AnimateObject::GiveFetishToFemale()
+{
+    const uint8_t category = GetCategory();
+    // In the two races only the female takes it; any other category does.
+    if (category == 1 && Type != 1) return;
+    if (category == 2 && Type != 4) return;
+    SetItem(12);
+    SetMarked(true);
+}
