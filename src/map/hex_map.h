@@ -212,6 +212,35 @@ public:
     };
     bool EdgeNodeOf(int32_t col, int32_t row, EdgeNode& node) const;
 
+    // ---- placement and terrain shaping ----
+    // 0 refused, 1 rough site (or an item, post or geyser), 2 uneven, 3 level
+    // or not rated, 4 over a burnable item. player: 1..8, or minus a
+    // computer player's slot. newSite: a new building site is chosen;
+    // creating: the object is put on the map directly.
+    uint8_t CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t type, int32_t player, bool newSite,
+                           bool creating) const;
+    // Footprint writers: the raft flag, and storeys with the footprint mark
+    // and (item 0 or more) the item. Nothing outside the map or 0..1022.
+    void SetCellFlag31(int32_t col, int32_t row, int32_t level, int32_t value);
+    void SetLevelBitsAndItem(int32_t col, int32_t row, int32_t level, int32_t count, int32_t item);
+    // Levels the footprint of a new structure to its surrounding ring; false
+    // only when the placement test refuses.
+    bool LevelFootprint(HexPos pos, int32_t type);
+    // The neighbours just outside the tested hexes (the outer ring, or the
+    // whole disc) exist and lie within 47 of level.
+    bool CheckFootprintRim(int32_t col, int32_t row, int32_t level, int32_t radius, bool wholeDisc) const;
+    // Brings every hex down to at most 50 above each neighbour (beyond the
+    // map counts 0); derived data is left to the whole-map pass.
+    void SmoothHeights();
+    // Draws a new ground variant for every hex of the ground type (-1: all).
+    void ShuffleGroundVariants(int32_t groundType);
+    // Lowers liquid levels to their neighbours' surfaces until nothing
+    // changes; fog keeps 10 above them.
+    bool SettleLiquids(bool throughSetter);
+    // Rebuilds every storey mark from the border, the items and the objects;
+    // returns the last object visited.
+    BaseObject* RebuildOccupancy();
+
     // ---- hex items ----
     // Whether the item (0 always fits) may lie on the hex, by the storeys
     // its footprint would fill. False outside the map.
@@ -348,6 +377,12 @@ private:
     void UpdateEdgesAfterHeightChange(int32_t col, int32_t row);
     void UpdateOcclusionAfterHeightChange(int32_t col, int32_t row, int32_t oldHeight, int32_t newHeight);
     void BringDownStructures(int32_t col, int32_t row);
+    // Whether a ring 0..lastRing hex under the object is too steep for its
+    // class (with checkLevel also: it no longer stands on its hex's ground).
+    bool ObjectTooSteep(BaseObject& object, int32_t lastRing, bool checkLevel) const;
+    // Marks the object fallen (temples, altars and totem poles only with
+    // markAll) and destroys it.
+    static void BringDown(BaseObject& object, bool markAll);
     void StampItemFootprint(int32_t col, int32_t row, int32_t item, bool on);
     void JoinWallsBelow(int32_t col, int32_t row, int32_t item, int32_t owner);
     // Marks the picture of an item drawn at map pixel (x, y) in the display's

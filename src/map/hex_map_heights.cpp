@@ -186,35 +186,42 @@ void HexMap::BringDownStructures(int32_t col, int32_t row)
         }
     }
     for (BaseObject* o : nearby) {
-        const uint8_t moveClass = o->GetMovementClass();
-        if (moveClass > 6 || o->HasObjectFlag(kObjNoRemains)) continue;
+        if (o->GetMovementClass() > 6 || o->HasObjectFlag(kObjNoRemains)) continue;
         const int32_t radius = o->GetFootprintRadius();
         if (o->DistanceToCell(col, row) >= radius) continue;
         const HexPos at = o->HexPosition;
-        bool fall = false;
-        if (radius <= 1) {
-            fall = at.col == col && at.row == row;
-        } else {
-            const int32_t limit = GetMovementLimit(moveClass);
-            if (const HexCell* own = GetCell(at.col, at.row))
-                fall = own->MoveLimit() > limit || at.level != own->Height();
-            for (int32_t i = 1; i <= radius - 2 && !fall; ++i) {
-                HexCoord h{at.col, at.row};
-                for (int32_t s = 0; s < i; ++s) h = NeighbourOf(h.col, h.row, 4);
-                for (int dir = 0; dir < 6 && !fall; ++dir) {
-                    for (int32_t s = 0; s < i && !fall; ++s) {
-                        h = NeighbourOf(h.col, h.row, dir);
-                        const HexCell* c = GetCell(h.col, h.row);
-                        fall = c && c->MoveLimit() > limit;
-                    }
-                }
+        const bool fall = radius <= 1 ? at.col == col && at.row == row : ObjectTooSteep(*o, radius - 2, true);
+        if (fall) BringDown(*o, false);
+    }
+}
+
+bool HexMap::ObjectTooSteep(BaseObject& object, int32_t lastRing, bool checkLevel) const
+{
+    if (lastRing < 0) return false;
+    const HexPos at = object.HexPosition;
+    const int32_t limit = GetMovementLimit(object.GetMovementClass());
+    if (const HexCell* own = GetCell(at.col, at.row)) {
+        if (own->MoveLimit() > limit || (checkLevel && at.level != own->Height())) return true;
+    }
+    for (int32_t i = 1; i <= lastRing; ++i) {
+        HexCoord h{at.col, at.row};
+        for (int32_t s = 0; s < i; ++s) h = NeighbourOf(h.col, h.row, 4);
+        for (int dir = 0; dir < 6; ++dir) {
+            for (int32_t s = 0; s < i; ++s) {
+                h = NeighbourOf(h.col, h.row, dir);
+                const HexCell* c = GetCell(h.col, h.row);
+                if (c && c->MoveLimit() > limit) return true;
             }
         }
-        if (!fall) continue;
-        const uint8_t category = o->GetCategory();
-        if (category < 19 || category > 21) o->SetObjectFlag(kBroughtDownMarks, true);
-        o->TakeDamage(2560, nullptr, 0, 0);
     }
+    return false;
+}
+
+void HexMap::BringDown(BaseObject& object, bool markAll)
+{
+    const uint8_t category = object.GetCategory();
+    if (markAll || category < 19 || category > 21) object.SetObjectFlag(kBroughtDownMarks, true);
+    object.TakeDamage(2560, nullptr, 0, 0);
 }
 
 bool HexMap::SetGroundHeight(int32_t col, int32_t row, int32_t newHeight, bool deferRedraw, bool cascade,

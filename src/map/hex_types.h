@@ -80,6 +80,8 @@ struct HexCoord {
     int32_t HexDistance(int32_t c, int32_t r) const;
     HexDirection DirectionTo(int32_t c, int32_t r) const;
 
+    // Whether col or row differs from this coordinate.
+    bool Differs(int32_t c, int32_t r) const { return c != col || r != row; }
     bool operator==(const HexCoord&) const = default;
 };
 

@@ -1,0 +1,280 @@
+// Whether an object of a type may be put on a hex and how good the site is,
+// and the three cell writers that enter an object's footprint into the map.
+#include "core/shared_predicates.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/movement_cost.h"
+#include "map/terrain_type_table.h"
+#include "objects/base_object.h"
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t kRaftType = 30;
+constexpr int32_t kWallType = 34;
+constexpr int32_t kRoadType = 100;
+constexpr int32_t kTrenchType = 101;
+constexpr int32_t kSignpostType = 102;
+constexpr int32_t kWheatFieldType = 53;
+constexpr int32_t kBeeHiveType = 52;
+
+bool IsStructureCategory(int32_t category) { return category >= 8 && category <= 23; }
+bool IsShrineCategory(int32_t category) { return category >= 19 && category <= 21; }
+
+// Whether a type stands in a liquid: lava never, tar only trenches, swamp
+// the ground-level works, sea and anything else those and the raft.
+bool ToleratesLiquid(int32_t liquid, int32_t type)
+{
+    switch (liquid) {
+    case LIQUID_NONE:
+    case LIQUID_WHITE_FOG: return true;
+    case LIQUID_LAVA: return false;
+    case LIQUID_TAR: return type == kTrenchType;
+    case LIQUID_SWAMP: return type == kTrenchType || type == kWallType || type == kRoadType;
+    default: return type == kTrenchType || type == kWallType || type == kRoadType || type == kRaftType;
+    }
+}
+
+// Not built yet: whether an object's owner is held (a stat-bearing flag of
+// the objects' own); no object answers yes until the objects keep it.
+bool IsOwnerHeld(BaseObject&) { return false; }
+
+// Holds an object for its test and lets it go on every way out.
+class Held {
+public:
+    explicit Held(BaseObject* o) : object_(o), held_(o->TryAcquire()) {}
+    ~Held()
+    {
+        if (held_) object_->Release();
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+private:
+    BaseObject* object_;
+    bool held_;
+};
+
+} // namespace
+
+void HexMap::SetCellFlag31(int32_t col, int32_t row, int32_t level, int32_t value)
+{
+    if (!IsInside(col, row, level)) return;
+    GetCell(col, row)->SetRaftHere((value & 1) != 0);
+}
+
+void HexMap::SetLevelBitsAndItem(int32_t col, int32_t row, int32_t level, int32_t count, int32_t item)
+{
+    if (!IsInside(col, row, level)) return;
+    SetLevelBits(col, row, level, count);
+    HexCell* cell = GetCell(col, row);
+    cell->SetFootprintStoreys(true);
+    if (item < 0) return;
+    cell->SetItemBits(item & 0x7f);
+    SetColumnMark(col, row, (item & 0x7f) != 0);
+}
+
+uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t type, int32_t player, bool newSite,
+                               bool creating) const
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    const TerrainTypeTable* terrain = GetTerrainTypeTable();
+    if (!table || !terrain || !ObjectTypeTable::IsValidType(type) || !cells) return 0;
+    const ObjectType& record = table->Type(type);
+    const int32_t slot = std::abs(player);
+    const int32_t explorer = player < 0 ? 0 : player;
+    const int32_t moveClass = record.MovementClass;
+    const int32_t category = record.Category;
+    const int32_t r = record.FootprintRadius;
+    const int32_t storeys = record.HeightStoreys;
+
+    const HexPos p = GetStandLevel(*this, HexPos(col, row, level), moveClass, false, -1, NoPosition(), 0);
+    if (!IsInside(p.col, p.row, p.level)) return 0;
+    if (type == 125 || type == kSignpostType || type == 103 || type == 160) return 1;
+
+    if (r > 0) {
+        if (p.col < r + 2 || p.col > width - r - 2 || p.row < r + 2 || p.row > height - r - 2) return 0;
+        if (p.row <= (storeys * 36 + p.level) / 12 + r + 2 + (newSite ? 1 : 0)) return 0;
+    }
+    auto disc = [&](int32_t radius) { return HexesWithinRadius(radius); };
+    auto spiral = [&](int32_t i) { return GetSpiralHex(p.col, p.row, 0, i); };
+
+    if (type == kWheatFieldType) {
+        bool bad = false;
+        for (int32_t i = 0; i < disc(r); ++i) {
+            const HexPos h = spiral(i);
+            const HexCell* c = GetCell(h.col, h.row);
+            if (!c) return 0;
+            const int32_t g = c->Ground();
+            if (HexDistance(p.col, p.row, h.col, h.row) < r) {
+                if (g != GROUND_GRASS && g != GROUND_DIRT && g != GROUND_BURNT && g != GROUND_BURNTSAND) bad = true;
+            } else if (c->Liquid() == LIQUID_SEA) {
+                bad = false;
+            }
+        }
+        if (bad) return 0;
+    } else if (type == kBeeHiveType) {
+        for (int32_t i = 0; i < disc(r - 1); ++i) {
+            const HexPos h = spiral(i);
+            const HexCell* c = GetCell(h.col, h.row);
+            if (!c) return 0;
+            const int32_t g = c->Ground();
+            if (g != GROUND_GRASS && g != GROUND_DIRT && g != GROUND_SAND && g != GROUND_STONE &&
+                g != GROUND_BURNT && g != GROUND_ROAD && g != GROUND_BURNTSAND)
+                return 0;
+        }
+    }
+
+    const bool structure = IsStructureCategory(category);
+    auto cost = [&](HexPos at, int32_t cls, int32_t t, HexPos from, bool planning) {
+        return GetMoveCost(*this, at, cls, t, from, planning, false, explorer, true, false, false);
+    };
+    if (!creating && category == 9 && cost(p, moveClass, type, NoPosition(), false) == IMPASSABLE) return 0;
+    if (cost(p, moveClass, type, p, false) == IMPASSABLE && (creating || !structure) && !IsShrineCategory(category) &&
+        category != 23)
+        return 0;
+    if (!structure) return 3;
+    if (creating && category == 9) return 3;
+
+    uint8_t rating = 3;
+    int32_t deviation = 0;
+    const bool walkable = cost(p, 7, 0, NoPosition(), true) != IMPASSABLE;
+    if (type == kRaftType) {
+        if (cost(p, moveClass, kRaftType, NoPosition(), false) == IMPASSABLE) return 0;
+        const HexCell* at = GetCell(p.col, p.row);
+        if (at->LiquidLevel() >= at->Height() && !ToleratesLiquid(at->Liquid(), type)) return 0;
+        const Gamestate* state = GetGamestate();
+        const bool human = state && slot < kPlayerSlots && state->humanPlayer[slot];
+        if (!creating && slot != 0 && !human && !at->EdgeLiquid() && !noEdgeLiquid) return 0;
+        if (!creating) {
+            bool reachable = cost(p, 7, 3, NoPosition(), true) != IMPASSABLE;
+            for (int dir = 0; dir < 6 && !reachable; ++dir) {
+                const HexCoord n = NeighbourOf(p.col, p.row, dir);
+                reachable = cost(HexPos(n.col, n.row, p.level), 7, 3, NoPosition(), true) != IMPASSABLE;
+            }
+            if (!reachable) return 0;
+        }
+        for (int32_t i = 0; i < disc(r - 1); ++i) {
+            const HexPos h = spiral(i);
+            const HexCell* c = GetCell(h.col, h.row);
+            if (!c || c->FootprintStoreys()) return 0;
+        }
+    } else if (type == kRoadType || type == kTrenchType) {
+        for (int32_t i = 0; i < disc(r); ++i) {
+            const HexPos h = spiral(i);
+            const HexCell* c = GetCell(h.col, h.row);
+            if (!c) return 0;
+            if (GetFlammability(c) != 0) rating = 4;
+            if (c->LiquidLevel() >= c->Height()) {
+                if (!ToleratesLiquid(c->Liquid(), type)) return 0;
+                if (type == kTrenchType && !walkable) return 0;
+            }
+        }
+    } else {
+        int64_t sum = 0;
+        int32_t lowest = INT32_MAX;
+        for (int32_t i = 0; i < disc(r); ++i) {
+            const HexPos h = spiral(i);
+            const HexCell* c = GetCell(h.col, h.row);
+            if (!c) return 0;
+            sum += c->Height();
+            lowest = std::min(lowest, c->Height());
+        }
+        const int32_t average = int32_t(sum / disc(r));
+        if (!IsShrineCategory(category) && !walkable) return 0;
+        const int32_t limit = GetMovementLimit(7);
+        for (int32_t i = disc(r + 1) - 1; i >= 0; --i) {
+            const HexPos h = spiral(i);
+            const HexCell* c = GetCell(h.col, h.row);
+            if (!c || !terrain->Ground(c->Ground()).buildable) return 0;
+            if (i >= disc(r)) continue;
+            if (i >= disc(r - 1)) {
+                for (int dir = 0; dir < 6; ++dir) {
+                    const HexCoord n = NeighbourOf(h.col, h.row, dir);
+                    if (HexDistance(p.col, p.row, n.col, n.row) <= r) continue;
+                    const HexCell* nc = GetCell(n.col, n.row);
+                    if (!nc || (std::abs(nc->Height() - average) >> 3) > limit) return 0;
+                }
+            }
+            if (type == kWallType && (ItemRecord(c->Item()).ItemFlags & kHexItemChoppable)) return 0;
+            if (lowest <= c->LiquidLevel() && !ToleratesLiquid(c->Liquid(), type)) return 0;
+            if (GetFlammability(c) != 0) {
+                if (c->Item() == 58 && type != kWallType) return 0;
+                if (type != kWallType) rating = 4;
+            }
+            deviation += std::abs(c->Height() - average);
+        }
+        if (rating != 4) rating = deviation == 0 ? 3 : deviation < 150 ? 2 : 1;
+    }
+
+    int32_t radius = r;
+    if (moveClass > 6) radius = r - 1;
+    if (type == kRoadType || type == kTrenchType) radius = r + 1;
+    if (type == kWallType && rating != 4) rating = 3;
+
+    const bool shrine = IsShrineCategory(category);
+    if (const Gamestate* state = GetGamestate(); state && state->objectList) {
+        for (BaseObject* o = state->objectList->First(); o; o = state->objectList->Next(o)) {
+            const Held hold(o);
+            const int32_t distance = o->DistanceToCell(p.col, p.row);
+            const bool near = distance <= radius + 1;
+            const bool touches = distance <= radius;
+            const int32_t otype = o->GetTypeIndex();
+            if ((otype == 138 || otype == 139) && near) return 0;
+            BaseObject* vehicle = o->GetVehicle();
+            if (IsOwnerHeld(*o) && o->GetMovementClass() != 16 && !o->IsInFlight() &&
+                !(vehicle && vehicle->GetTypeIndex() == 16) && near)
+                return 0;
+            const int32_t owner = o->GetOwner();
+            if (owner < 0 && o->GetState(false) != 27) continue;
+            int32_t compared = o->GetCategory();
+            bool plansPlaced = false;
+            if (otype == kSignpostType && owner == slot) {
+                if (o->HexPosition.col == p.col && o->HexPosition.row == p.row) {
+                    if (newSite) return 0;
+                    continue;
+                }
+                const int32_t planned = o->GetBuildType();
+                compared = ObjectTypeTable::IsValidType(planned) ? table->Type(planned).Category : 0;
+                plansPlaced = planned == type;
+            }
+            if (!shrine && !IsStructureCategory(compared)) continue;
+            if (category == 23 && (compared == 23 || plansPlaced)) continue;
+            if (type == kWallType && otype == kSignpostType && owner == slot && o->GetBuildType() == kWallType)
+                continue;
+            if (o->GetMovementClass() < 7) {
+                if (near) return 0;
+            } else if (touches && (creating || shrine || o->GetState(false) == 21)) {
+                return 0;
+            }
+        }
+    }
+
+    if (shrine) {
+        const int32_t ring = r + 1;
+        int64_t sum = 0;
+        for (int32_t i = disc(ring - 1); i < disc(ring); ++i) {
+            const HexPos h = spiral(i);
+            if (const HexCell* c = GetCell(h.col, h.row)) sum += c->Height();
+        }
+        const int32_t ringHeight = int32_t(sum / (6 * ring));
+        if (!CheckFootprintRim(p.col, p.row, ringHeight, ring, false)) return 0;
+        const int32_t s0 = ringHeight / 36, s1 = s0 + storeys - 1;
+        for (int32_t i = 0; i < disc(ring); ++i) {
+            const HexPos h = spiral(i);
+            const HexCell* c = GetCell(h.col, h.row);
+            if (!c) return 0;
+            if (c->FootprintStoreys()) continue;
+            for (int32_t s = s0; s <= s1 && s < 16; ++s)
+                if ((c->Storeys() >> s) & 1u) return 0;
+        }
+    }
+    if (moveClass > 6 && rating != 4 && type != kRoadType && type != kTrenchType) return 3;
+    return rating;
+}

@@ -1,0 +1,160 @@
+// Terrain shaping beyond single height changes: levelling under a new
+// structure, the rim test of a building site, capping cliffs, re-rolling the
+// ground variants, settling liquid levels and rebuilding all occupancy.
+#include "core/game_random.h"
+#include "core/shared_predicates.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/terrain_type_table.h"
+#include "objects/base_object.h"
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+
+#include <cstdlib>
+
+bool HexMap::LevelFootprint(HexPos pos, int32_t type)
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    if (!table || !ObjectTypeTable::IsValidType(type)) return true;
+    const uint8_t category = table->Type(type).Category;
+    if (category < 10 || category > 22) return true;
+    if (CanPlaceObject(pos.col, pos.row, pos.level, type, 0, false, false) == 0) return false;
+    const int32_t r = table->Type(type).FootprintRadius + 1;
+    // A ring hex beyond the map adds nothing; the sum is still shared by
+    // the whole ring.
+    int64_t sum = 0;
+    for (int32_t i = HexesWithinRadius(r - 1); i < HexesWithinRadius(r); ++i) {
+        const HexPos h = GetSpiralHex(pos.col, pos.row, 0, i);
+        if (const HexCell* c = GetCell(h.col, h.row)) sum += c->Height();
+    }
+    const int32_t average = int32_t(double(sum) / double(6 * r));
+    for (int32_t i = 0; i < HexesWithinRadius(r - 1); ++i) {
+        const HexPos h = GetSpiralHex(pos.col, pos.row, 0, i);
+        SetGroundHeight(h.col, h.row, average, false, true, false, false);
+    }
+    return true;
+}
+
+bool HexMap::CheckFootprintRim(int32_t col, int32_t row, int32_t level, int32_t radius, bool wholeDisc) const
+{
+    const int32_t n = radius <= 0 ? 1 : HexesWithinRadius(radius);
+    const int32_t first = wholeDisc || radius - 1 < 0 ? 0 : HexesWithinRadius(radius - 1);
+    const int32_t limit = GetMovementLimit(7);
+    for (int32_t i = first; i < n; ++i) {
+        const HexPos p = GetSpiralHex(col, row, 0, i);
+        if (!GetCell(p.col, p.row)) return false;
+        const int32_t dp = HexDistance(col, row, p.col, p.row);
+        for (int dir = 0; dir < 6; ++dir) {
+            const HexCoord nb = NeighbourOf(p.col, p.row, dir);
+            if (HexDistance(col, row, nb.col, nb.row) <= dp) continue;
+            const HexCell* c = GetCell(nb.col, nb.row);
+            if (!c || (std::abs(level - c->Height()) >> 3) > limit) return false;
+        }
+    }
+    return true;
+}
+
+void HexMap::SmoothHeights()
+{
+    if (!cells) return;
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int32_t c = 0; c < width; ++c) {
+            for (int32_t r = 0; r < height; ++r) {
+                HexCell* self = GetCell(c, r);
+                for (int dir = 0; dir < 6; ++dir) {
+                    const HexCoord nb = NeighbourOf(c, r, dir);
+                    const HexCell* n = GetCell(nb.col, nb.row);
+                    const int32_t nh = n ? n->Height() : 0;
+                    if (nh + 50 < self->Height()) {
+                        self->SetHeight(nh + 50);
+                        changed = true;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void HexMap::ShuffleGroundVariants(int32_t groundType)
+{
+    for (int32_t i = 0; i < hexCount; ++i) {
+        HexCell& cell = cells[size_t(i)];
+        if (groundType >= 0 && cell.Ground() != groundType) continue;
+        const int32_t draw = GameRandom(1, 12);
+        cell.SetGroundVariant(draw <= 4 ? 0 : draw <= 6 ? 1 : draw <= 8 ? 2 : 3);
+    }
+}
+
+bool HexMap::SettleLiquids(bool throughSetter)
+{
+    if (!cells) return false;
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (int32_t c = 0; c < width; ++c) {
+            for (int32_t r = 0; r < height; ++r) {
+                HexCell* self = GetCell(c, r);
+                if (self->Liquid() == 0 && self->LiquidLevel() != 0) {
+                    self->SetLiquidLevel(0);
+                    changed = true;
+                    continue;
+                }
+                if (self->Liquid() != 0 && self->LiquidLevel() == 0) {
+                    self->SetLiquid(0);
+                    changed = true;
+                    continue;
+                }
+                const bool spreads = self->Liquid() == LIQUID_WHITE_FOG; // fog alone spreads over its surroundings
+                for (int dir = 0; dir < 6; ++dir) {
+                    const HexCoord nb = NeighbourOf(c, r, dir);
+                    const HexCell* n = GetCell(nb.col, nb.row);
+                    if (!n) continue;
+                    const int32_t surface =
+                        (n->Liquid() != 0 && n->LiquidLevel() > n->Height()) ? n->LiquidLevel() : n->Height();
+                    const int32_t cap = spreads ? surface + 10 : surface;
+                    if (cap >= self->LiquidLevel()) continue;
+                    if (throughSetter) SetLiquidLevel(c, r, cap);
+                    else self->SetLiquidLevel(cap);
+                    changed = true;
+                }
+            }
+        }
+    }
+    return changed;
+}
+
+BaseObject* HexMap::RebuildOccupancy()
+{
+    if (!cells) return nullptr;
+    for (int32_t i = hexCount - 1; i >= 0; --i) {
+        HexCell& cell = cells[size_t(i)];
+        cell.SetFootprintStoreys(false);
+        cell.SetStoreys(0);
+        cell.SetTerrainDirty(true);
+        cell.SetNeedsRedraw(false);
+        cell.SetDisplayMark(false);
+    }
+    FixUpAfterLoad();
+    for (int32_t c = 0; c < width; ++c)
+        for (int32_t r = 0; r < height; ++r) RestampItem(HexPos{c, r, 0});
+    const Gamestate* state = GetGamestate();
+    BaseObject* last = nullptr;
+    if (!state || !state->objectList) return last;
+    for (BaseObject* o = state->objectList->First(); o; o = state->objectList->Next(o)) {
+        last = o;
+        const uint8_t moveClass = o->GetMovementClass();
+        if (moveClass > 6 || o->HasObjectFlag(kObjNoRemains)) continue;
+        if (ObjectTooSteep(*o, o->GetFootprintRadius() - 1, false)) {
+            BringDown(*o, true);
+            continue;
+        }
+        const HexPos at = o->HexPosition;
+        const HexCell* own = GetCell(at.col, at.row);
+        o->SetHexPosition(at.col, at.row, own ? own->Height() : at.level);
+        o->PlaceFootprint(1, 0);
+    }
+    return last;
+}

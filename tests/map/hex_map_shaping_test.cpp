@@ -1,0 +1,156 @@
+// Footprint writers and the terrain shaping services.
+#include "core/game_random.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/map_hooks.h"
+#include "map/terrain_type_table.h"
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class ShapingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetHexMapHooks(HexMapHooks{});
+        ASSERT_TRUE(map.Create(2));
+        for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetHeight(30);
+    }
+    void TearDown() override
+    {
+        SetObjectTypeTable(nullptr);
+        delete GetTerrainTypeTable();
+    }
+    HexCell& Cell(int col, int row) { return *map.GetCell(col, row); }
+    HexMap map;
+    std::unique_ptr<ObjectTypeTable> types;
+};
+
+TEST_F(ShapingTest, FootprintWritersDropStoreysAboveFifteen)
+{
+    map.SetLevelBits(60, 60, 40, 2);
+    EXPECT_EQ(Cell(60, 60).Storeys(), 0x6u);
+    map.SetLevelBits(61, 60, 560, 2);
+    EXPECT_EQ(Cell(61, 60).Storeys(), 0x8000u);
+    Cell(62, 60).SetItemBits(20);
+    map.SetColumnMark(62, 60, true);
+    map.SetLevelBitsAndItem(62, 60, 0, 1, -1);
+    EXPECT_EQ(Cell(62, 60).Item(), 20);
+    map.SetLevelBitsAndItem(62, 60, 0, 1, 0);
+    EXPECT_EQ(Cell(62, 60).Item(), 0);
+    EXPECT_TRUE(Cell(62, 60).FootprintStoreys());
+    map.SetCellFlag31(63, 60, 0, 3);
+    EXPECT_TRUE(Cell(63, 60).RaftHere());
+    map.SetCellFlag31(63, 60, 1023, 0);
+    EXPECT_TRUE(Cell(63, 60).RaftHere());
+    EXPECT_TRUE((HexCoord{3, 4}).Differs(3, 5));
+    EXPECT_FALSE((HexCoord{3, 4}).Differs(3, 4));
+}
+
+TEST_F(ShapingTest, RimSmoothingVariantsAndSettling)
+{
+    // The rim test looks only outward from the outer ring.
+    Cell(40, 40).SetHeight(500);
+    for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetHeight(100);
+    const HexCoord out = NeighbourOf(40, 38, 0); // just outside ring 2
+    Cell(out.col, out.row).SetHeight(147);
+    Cell(40, 40).SetHeight(500);                  // inside: not looked at
+    EXPECT_TRUE(map.CheckFootprintRim(40, 40, 100, 2, false));
+    Cell(out.col, out.row).SetHeight(148);
+    EXPECT_FALSE(map.CheckFootprintRim(40, 40, 100, 2, false));
+    EXPECT_FALSE(map.CheckFootprintRim(1, 1, 100, 2, false)) << "the rim leaves the map";
+
+    map.SmoothHeights();
+    for (int c = 0; c < 128; ++c) {
+        for (int r = 0; r < 128; ++r) {
+            for (int d = 0; d < 6; ++d) {
+                const HexCoord n = NeighbourOf(c, r, d);
+                const HexCell* nc = map.GetCell(n.col, n.row);
+                ASSERT_LE(Cell(c, r).Height(), (nc ? nc->Height() : 0) + 50) << c << "," << r;
+            }
+        }
+    }
+
+    for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetGround(i % 2 ? GROUND_GRASS : GROUND_SAND);
+    FreeGameRandomTable();
+    BuildGameRandomTable();
+    map.ShuffleGroundVariants(GROUND_GRASS);
+    FreeGameRandomTable();
+    BuildGameRandomTable();
+    for (int i = 1; i < map.GetHexCount(); i += 2) {
+        const int d = GameRandom(1, 12);
+        ASSERT_EQ(map.GetCells()[i].GroundVariant(), d <= 4 ? 0 : d <= 6 ? 1 : d <= 8 ? 2 : 3) << i;
+    }
+    FreeGameRandomTable();
+
+    Cell(20, 20).SetLiquidLevel(30);
+    Cell(30, 30).SetLiquid(LIQUID_SEA);
+    Cell(30, 30).SetLiquidLevel(90);
+    Cell(30, 30).SetHeight(10);
+    for (int d = 0; d < 6; ++d) {
+        const HexCoord n = NeighbourOf(30, 30, d);
+        Cell(n.col, n.row).SetHeight(40);
+    }
+    EXPECT_FALSE(map.SettleLiquids(false));
+    EXPECT_EQ(Cell(20, 20).LiquidLevel(), 0);
+    EXPECT_EQ(Cell(30, 30).LiquidLevel(), 40) << "a lone sea hex sinks to its neighbours' ground";
+}
+
+TEST_F(ShapingTest, StructuresAreLevelledToTheirRing)
+{
+    types = std::make_unique<ObjectTypeTable>();
+    SetObjectTypeTable(types.get());
+    ObjectType& hut = types->Type(45);
+    hut.Category = 12;
+    hut.FootprintRadius = 1;
+    hut.MovementClass = 7;
+    for (int i = 0; i < HexesWithinRadius(2); ++i) {
+        const HexPos h = map.GetSpiralHex(60, 60, 0, i);
+        Cell(h.col, h.row).SetHeight(i < HexesWithinRadius(1) ? 60 + i : (i % 2 ? 74 : 75));
+    }
+    map.PrecomputeShading();
+    ASSERT_NE(map.CanPlaceObject(60, 60, 60, 45, 0, false, false), 0);
+    EXPECT_TRUE(map.LevelFootprint(HexPos(60, 60, 60), 45));
+    for (int i = 0; i < HexesWithinRadius(1); ++i) {
+        const HexPos h = map.GetSpiralHex(60, 60, 0, i);
+        EXPECT_EQ(Cell(h.col, h.row).Height(), 74) << i;
+    }
+    types->Type(46).Category = 23; // walls, roads and trenches stay as they are
+    Cell(80, 80).SetHeight(90);
+    EXPECT_TRUE(map.LevelFootprint(HexPos(80, 80, 90), 46));
+    EXPECT_EQ(Cell(80, 80).Height(), 90);
+}
+
+TEST_F(ShapingTest, RebuildingOccupancyGivesBackTheSameStoreys)
+{
+    types = std::make_unique<ObjectTypeTable>();
+    SetObjectTypeTable(types.get());
+    HexItemRecord& tree = types->HexItem(35);
+    tree.ItemRadius = 2;
+    tree.ItemStoreys = 3;
+    tree.ItemSpread = 2;
+    HexItemRecord& wall = types->HexItem(58);
+    wall.ItemRadius = 1;
+    wall.ItemStoreys = 2;
+    map.SetItem(HexPos(70, 70, 0), 35, -1);
+    map.SetItem(HexPos(90, 70, 0), 58, 2);
+    map.SetItem(HexPos(90, 71, 0), 58, 2);
+    map.SetItem(HexPos(60, 90, 0), 20, -1);
+    std::vector<HexCell> before(map.GetCells(), map.GetCells() + map.GetHexCount());
+    map.RebuildOccupancy();
+    for (int i = 0; i < map.GetHexCount(); ++i) {
+        ASSERT_EQ(map.GetCells()[i].Storeys(), before[size_t(i)].Storeys()) << i;
+        ASSERT_EQ(map.GetCells()[i].FootprintStoreys(), before[size_t(i)].FootprintStoreys()) << i;
+        ASSERT_EQ(map.GetCells()[i].Item(), before[size_t(i)].Item()) << i;
+    }
+    EXPECT_TRUE(Cell(90, 71).WallJoinUp());
+}
+
+} // namespace
