@@ -598,6 +598,7 @@ void InstallShellLinks()
     SetInterfaceLink(&ui);
     SetSoundLink(&sound);
     SetSessionLink(&session);
+    InstallConsole();
     // A display surface that had to be restored lost its pixels.
     SetRedrawAllHandler([] { RedrawAll = 1; });
 }

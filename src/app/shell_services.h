@@ -77,6 +77,8 @@ NetSessionHost* ShellSessionHost();
 // display, the panels, the sound and the session. Start-up, before the
 // threads run.
 void InstallShellLinks();
+// Installs the developer console as the debug window's command handler.
+void InstallConsole();
 
 // The services in use: the default ones unless a test has set its own.
 ShellServices& Shell();

@@ -1,0 +1,408 @@
+#include "console/console_interpreter.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+namespace {
+
+enum class Test : uint8_t { Help, Word, Substring, Climate, MapCut };
+
+struct Call {
+    ConsoleHost& host;
+    const std::string& text;  // the command text
+    bool fromNetwork;
+};
+
+using Handler = bool (*)(Call& call);
+
+struct Entry {
+    const char* keyword;
+    const char* alias;  // a second keyword of the same command, or null
+    Test test;
+    ConsoleAccess access;
+    bool repeats;
+    Handler run;  // null: the command is not built yet
+};
+
+std::string Format(const char* format, ...)
+{
+    char buffer[kConsoleCommandLength + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+bool Help(Call& call)
+{
+    static const char* const kLines[] = {
+        "COMMAND\t\t\t\tACTION\n",
+        "?, help\t\t\t\tDisplays this message.\n",
+        "send\t\t\t\tSends the following text to all players.\n",
+        "init #\t\t\t\tCreates a map of size 2 to 5.\n",
+        "start [#]\t\t\tCreates and runs a map of size 2 to 5.\n",
+        "run\t\t\t\t\tStarts and runs a loaded game.\n",
+        "ssave filename\t\tSave current gamestate as a scenario file.\n",
+        "sload filename\t\tLoads a scenario file.\n",
+        "save filename\t\tSave current gamestate as a \"save game\" file.\n",
+        "load filename\t\tLoads a saved game file.\n",
+        "filename filename\tSets the quick save and load filename.\n",
+        "stat\t\t\t\tDisplays overall map statistics.\n",
+        "hex x y\t\t\t\tDisplays information on a specific Hex.\n",
+        "sea #\t\t\t\tChanges the sea level. (max 11)\n",
+        "raise x y #\t\t\tChanges the altitude of a specified point # (max 11).\n\n",
+        "grnd type [x y]\t\tChange the ground type - optionally only at a single point.\n\n",
+        "add type [X Y] [TRIBE]\t\tAdd in a being/building - optionally at X Y to TRIBE.\n",
+        "put type [TRIBE] \tAdd in a being/building to the point clicked on.\n",
+        "face #\t\t\t\tTurn all stationary objects to a specific direction.\n",
+        "view x y\t\t\tShift the view of the upper left corner to Hex x y\n",
+        "full\t\t\t\tSwitch to full screen mode. Hit ESC to exit.\n",
+        "showcommand\t\t\tShows the current command while in full screen mode.\n",
+        "quit\t\t\t\tExits the program.\n",
+        "net ####\t\t\tRun a network command. net ? shows list of commands.\n",
+        "editterrain\t\t\tToggle elavation Mode. Left Click raises, right lowers.\n",
+        "sculpt file low hi\tImport altitudes from specified BMP, using the range lo to hi.\n",
+        "play ####\t\t\tPlays track ####, use 99 to play a random track, -1 to play all.\n",
+    };
+    for (const char* line : kLines) call.host.Print(line);
+    return true;
+}
+
+bool Nothing(Call&) { return true; }
+
+constexpr ConsoleAccess W = ConsoleAccess::World;
+constexpr ConsoleAccess WF = ConsoleAccess::WritesFile;
+constexpr ConsoleAccess RF = ConsoleAccess::ReadsFile;
+
+// The keywords in the order they are tested; the first that holds runs.
+const Entry kTable[] = {
+    {"help", nullptr, Test::Help, W, false, Help},
+    {"soundload", nullptr, Test::Word, W, false, nullptr},
+    {"sound", nullptr, Test::Word, W, false, nullptr},
+    {"preload", nullptr, Test::Word, W, false, nullptr},
+    {"debug", nullptr, Test::Word, W, false, nullptr},
+    {"show", nullptr, Test::Substring, W, false, nullptr},
+    {"randomweight", nullptr, Test::Substring, W, true, nullptr},
+    {"rand", nullptr, Test::Substring, W, true, nullptr},
+    {"init", nullptr, Test::Word, W, false, nullptr},
+    {"start", nullptr, Test::Word, W, false, nullptr},
+    {"edit", nullptr, Test::Word, W, false, nullptr},
+    {"sedit", nullptr, Test::Word, RF, false, nullptr},
+    {"shiftedit", nullptr, Test::Word, RF, false, nullptr},
+    {"sload", "slaod", Test::Word, RF, false, nullptr},
+    {"load", nullptr, Test::Word, RF, false, nullptr},
+    {"mmx", nullptr, Test::Word, W, false, nullptr},
+    {"kep", nullptr, Test::Word, W, false, Nothing},
+    {"drovis", nullptr, Test::Word, W, false, nullptr},
+    {nullptr, nullptr, Test::MapCut, W, false, nullptr},
+    {"artic", "arctic", Test::Climate, W, false, nullptr},
+    {"stat", nullptr, Test::Word, W, false, nullptr},
+    {"dump", nullptr, Test::Word, WF, false, nullptr},
+    {"tribestat", nullptr, Test::Word, W, false, nullptr},
+    {"stone", nullptr, Test::Word, W, false, nullptr},
+    {"wood", nullptr, Test::Word, W, false, nullptr},
+    {"mana", nullptr, Test::Word, W, false, nullptr},
+    {"spell", "spells", Test::Word, W, false, nullptr},
+    {"hex", nullptr, Test::Word, W, false, nullptr},
+    {"run", nullptr, Test::Word, W, false, nullptr},
+    {"sname", nullptr, Test::Word, W, false, nullptr},
+    {"AI", nullptr, Test::Word, W, false, nullptr},
+    {"ssave", nullptr, Test::Word, WF, false, nullptr},
+    {"save", nullptr, Test::Word, WF, false, nullptr},
+    {"rsave", nullptr, Test::Word, WF, false, nullptr},
+    {"rload", nullptr, Test::Word, RF, false, nullptr},
+    {"globals", nullptr, Test::Word, WF, false, nullptr},
+    {"raise", nullptr, Test::Word, W, false, nullptr},
+    {"editterrain", nullptr, Test::Word, W, false, nullptr},
+    {"selectmode", nullptr, Test::Word, W, false, nullptr},
+    {"paint", nullptr, Test::Word, W, false, nullptr},
+    {"liquid", nullptr, Test::Word, W, false, nullptr},
+    {"align", nullptr, Test::Word, W, false, nullptr},
+    {"move", nullptr, Test::Word, W, false, nullptr},
+    {"flood", nullptr, Test::Word, W, false, nullptr},
+    {"delete", nullptr, Test::Word, W, false, nullptr},
+    {"alltech", nullptr, Test::Word, W, false, nullptr},
+    {"allmagic", nullptr, Test::Word, W, false, nullptr},
+    {"sculpt", nullptr, Test::Word, RF, false, nullptr},
+    {"editground", nullptr, Test::Word, W, false, nullptr},
+    {"mountain", nullptr, Test::Word, W, false, nullptr},
+    {"brisko", nullptr, Test::Word, W, false, nullptr},
+    {"heal", nullptr, Test::Word, W, false, nullptr},
+    {"coverintar", nullptr, Test::Word, W, false, nullptr},
+    {"smooth", nullptr, Test::Word, W, false, nullptr},
+    {"isolate", nullptr, Test::Word, W, false, nullptr},
+    {"droptree", nullptr, Test::Word, W, false, nullptr},
+    {"tree", nullptr, Test::Word, W, false, nullptr},
+    {"deadtree", nullptr, Test::Word, W, false, nullptr},
+    {"NEA", "NEANDERTHAL", Test::Word, W, false, nullptr},
+    {"CRO", "CROMAGNON", Test::Word, W, false, nullptr},
+    {"SAU", "SAURIAN", Test::Word, W, false, nullptr},
+    {"earth", nullptr, Test::Word, W, false, nullptr},
+    {"sky", nullptr, Test::Word, W, false, nullptr},
+    {"death", nullptr, Test::Word, W, false, nullptr},
+    {"agnostic", nullptr, Test::Word, W, false, nullptr},
+    {"Zombie", nullptr, Test::Word, W, false, nullptr},
+    {"LOST", nullptr, Test::Word, W, false, nullptr},
+    {"Activate", nullptr, Test::Word, W, false, nullptr},
+    {"timings", nullptr, Test::Word, W, false, nullptr},
+    {"dream", nullptr, Test::Word, W, false, nullptr},
+    {"hurt", nullptr, Test::Word, W, false, nullptr},
+    {"damage", nullptr, Test::Word, W, false, nullptr},
+    {"destroy", nullptr, Test::Word, W, false, nullptr},
+    {"burn", nullptr, Test::Word, W, false, nullptr},
+    {"Assassinate", nullptr, Test::Word, W, false, nullptr},
+    {"clear", nullptr, Test::Word, W, false, nullptr},
+    {"clearall", nullptr, Test::Word, W, false, nullptr},
+    {"QUEST", nullptr, Test::Word, W, false, nullptr},
+    {"MAGIC", nullptr, Test::Word, W, false, nullptr},
+    {"check", nullptr, Test::Word, W, false, nullptr},
+    {"sea", nullptr, Test::Word, W, false, nullptr},
+    {"add", nullptr, Test::Word, W, true, nullptr},
+    {"eden", nullptr, Test::Word, W, false, nullptr},
+    {"generate", nullptr, Test::Word, W, false, nullptr},
+    {"supereden", nullptr, Test::Word, W, false, nullptr},
+    {"place", nullptr, Test::Word, W, false, nullptr},
+    {"ritual", nullptr, Test::Word, W, false, nullptr},
+    {"norituals", nullptr, Test::Word, W, false, nullptr},
+    {"volcano", nullptr, Test::Word, W, false, nullptr},
+    {"earthquake", nullptr, Test::Word, W, false, nullptr},
+    {"tarpit", nullptr, Test::Word, W, false, nullptr},
+    {"geyser", nullptr, Test::Word, W, false, nullptr},
+    {"put", nullptr, Test::Word, W, false, nullptr},
+    {"seabed", nullptr, Test::Word, W, false, nullptr},
+    {"weapons", nullptr, Test::Word, W, false, nullptr},
+    {"powertrip", nullptr, Test::Word, W, false, nullptr},
+    {"growth", nullptr, Test::Word, W, false, nullptr},
+    {"kill", nullptr, Test::Word, W, false, nullptr},
+    {"vorlon", nullptr, Test::Word, W, false, nullptr},
+    {"mordon", "morden", Test::Word, W, false, nullptr},
+    {"spotlight", nullptr, Test::Word, W, false, nullptr},
+    {"cool", nullptr, Test::Word, W, false, nullptr},
+    {"grant", nullptr, Test::Word, W, false, nullptr},
+    {"when", nullptr, Test::Word, W, false, nullptr},
+    {"build", nullptr, Test::Word, W, true, nullptr},
+    {"drop", nullptr, Test::Word, W, true, nullptr},
+    {"fset", nullptr, Test::Word, W, false, nullptr},
+    {"fkeys", nullptr, Test::Word, W, false, nullptr},
+    {"hexobject", nullptr, Test::Word, W, true, nullptr},
+    {"plant", nullptr, Test::Word, W, true, nullptr},
+    {"wind", nullptr, Test::Word, W, false, nullptr},
+    {"grnd", nullptr, Test::Word, W, false, nullptr},
+    {"view", nullptr, Test::Word, W, false, nullptr},
+    {"face", nullptr, Test::Word, W, false, nullptr},
+    {"item", nullptr, Test::Word, W, false, nullptr},
+    {"goto", nullptr, Test::Word, W, false, nullptr},
+    {"full", nullptr, Test::Word, W, false, nullptr},
+    {"percent", nullptr, Test::Word, W, false, nullptr},
+    {"play", nullptr, Test::Word, W, false, nullptr},
+    {"track", nullptr, Test::Word, W, false, nullptr},
+    {"showcommand", nullptr, Test::Word, W, false, nullptr},
+    {"quit", nullptr, Test::Word, ConsoleAccess::Quits, false, nullptr},
+    {"text", nullptr, Test::Word, W, false, nullptr},
+    {"drawunit", nullptr, Test::Word, W, false, nullptr},
+    {"win", nullptr, Test::Word, W, false, nullptr},
+    {"cache", nullptr, Test::Word, W, false, nullptr},
+    {"cacheinfo", nullptr, Test::Word, W, false, nullptr},
+    {"flushcache", nullptr, Test::Word, W, false, nullptr},
+    {"shading", nullptr, Test::Word, W, false, nullptr},
+    {"phong", nullptr, Test::Word, W, false, nullptr},
+    {"state", nullptr, Test::Word, W, false, nullptr},
+    {"select", nullptr, Test::Word, W, false, nullptr},
+    {"tribeselect", nullptr, Test::Word, W, false, nullptr},
+    {"trace", nullptr, Test::Word, W, false, nullptr},
+    {"traceON", nullptr, Test::Word, W, false, nullptr},
+    {"traceOFF", nullptr, Test::Word, W, false, nullptr},
+    {"traceSAVE", nullptr, Test::Word, W, false, nullptr},
+};
+
+bool SameWord(const std::string& word, const char* keyword)
+{
+    return keyword && strcasecmp(word.c_str(), keyword) == 0;
+}
+
+bool Contains(const std::string& text, const char* keyword)
+{
+    return keyword && text.find(keyword) != std::string::npos;
+}
+
+bool Holds(const Entry& e, const std::string& text, const std::string& word)
+{
+    switch (e.test) {
+    case Test::Help: return (!text.empty() && text[0] == '?') || SameWord(word, e.keyword);
+    case Test::Word: return SameWord(word, e.keyword) || SameWord(word, e.alias);
+    case Test::Substring:
+    case Test::Climate: return Contains(text, e.keyword) || Contains(text, e.alias);
+    case Test::MapCut: return false;
+    }
+    return false;
+}
+
+// The command the text selects (the climate test passed over), or null; sets
+// needsMap when the search stopped at the map cut for want of a map.
+const Entry* Find(const std::string& text, bool hasMap, bool& needsMap)
+{
+    const std::string word = FirstConsoleWord(text);
+    needsMap = false;
+    for (const Entry& e : kTable) {
+        if (e.test == Test::MapCut) {
+            if (!hasMap) {
+                needsMap = true;
+                return nullptr;
+            }
+            continue;
+        }
+        if (e.test != Test::Climate && Holds(e, text, word)) return &e;
+    }
+    return nullptr;
+}
+
+// Stand-in for the commands not built yet: says so and refuses the line.
+bool NotBuiltYet(Call& call, const Entry& e)
+{
+    call.host.Print(Format("The \"%s\" command is not built yet.\n", e.keyword));
+    return false;
+}
+
+}  // namespace
+
+std::string FirstConsoleWord(const std::string& text)
+{
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos) return {};
+    const size_t end = text.find_first_of(" \t", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+ConsoleRepeat SplitRepeatPrefix(const std::string& line)
+{
+    ConsoleRepeat r;
+    if (line.empty() || line[0] != '*') {
+        r.text = line;
+        return r;
+    }
+    if (line.size() >= 2) {
+        const char c = line[1];
+        if (c >= '1' && c <= '9') r.count = c - '0';
+        else if (c == '0') r.count = 10;
+        else if (c == 'h' || c == 'H') r.count = 100;
+        else if (c == 'k' || c == 'K') r.count = 1000;
+        else if (c == 't' || c == 'T') r.count = 10000;
+    }
+    // The "*", the count and one more character (normally a blank) go.
+    if (line.size() >= 4) r.text = line.substr(3);
+    return r;
+}
+
+std::string MatchConsoleKeyword(const std::string& commandText, bool hasMap)
+{
+    bool needsMap = false;
+    const Entry* e = Find(commandText, hasMap, needsMap);
+    return e ? e->keyword : std::string();
+}
+
+std::optional<int32_t> ParseConsoleNumber(const std::string& word)
+{
+    if (word.empty()) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(word.c_str(), &end, 0);
+    if (errno != 0 || end == word.c_str() || *end != '\0') return std::nullopt;
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return int32_t(value);
+}
+
+bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool fromNetwork)
+{
+    if (!host.Ready()) {
+        host.Print("Game still loading. Please wait...\n");
+        return false;
+    }
+    host.ClearPlacementMode();
+    const std::string lineWord = FirstConsoleWord(line);
+    if (lineWord.empty()) return false;
+
+    bool forward = !fromNetwork && host.NetworkGame();
+    const char* origin = fromNetwork ? "NET" : "LOCAL";
+    // The log line shows at most the command text's length of the line.
+    const std::string shown = line.substr(0, kConsoleCommandLength);
+    if (host.HasGamestate())
+        host.Print(Format("%s COMMAND[%i]: \"%s\"\n", origin, host.CurrentTick(), shown.c_str()));
+    else
+        host.Print(Format("%s COMMAND: \"%s\"\n", origin, shown.c_str()));
+
+    if (SameWord(lineWord, "net")) {
+        host.RunNetCommand(line);
+        return true;
+    }
+
+    // A line longer than the command text (or than a console-line message
+    // carries, when it is to travel) is refused, never cut.
+    const size_t limit = forward ? kConsoleNetworkLineLength : kConsoleCommandLength;
+    if (line.size() > limit) {
+        host.Print(Format("Command too long: at most %zu characters.\n", limit));
+        host.ErrorAlert();
+        return false;
+    }
+
+    ConsoleRepeat repeat = SplitRepeatPrefix(line);
+    const std::string& text = repeat.text;
+
+    // Files and quitting stay with the machine where the line was typed: a
+    // peer may not write, read or end the program here. The command is
+    // judged as if a map existed, so the judgement never hangs on the map.
+    bool needsMap = false;
+    const Entry* selected = Find(text, true, needsMap);
+    const ConsoleAccess access = selected ? selected->access : ConsoleAccess::World;
+    if (access != ConsoleAccess::World) {
+        if (fromNetwork) {
+            host.Print(Format("Refused from the network: \"%s\"\n", selected->keyword));
+            return false;
+        }
+        if (forward && access == ConsoleAccess::ReadsFile) {
+            host.Print(Format("\"%s\" cannot be used in a network game.\n", selected->keyword));
+            host.ErrorAlert();
+            return false;
+        }
+        forward = false;
+    }
+
+    if (forward) return host.SendConsoleLine(line);
+
+    if (FirstConsoleWord(text).empty()) return false;
+    host.ClearRedrawAll();
+
+    const std::string word = FirstConsoleWord(text);
+    for (int32_t pass = 0; pass < repeat.count; ++pass) {
+        bool ran = false;
+        for (const Entry& e : kTable) {
+            if (e.test == Test::MapCut) {
+                if (host.HasMap()) continue;
+                host.Print("No map exists, use \"init\" command to create map.\n\n");
+                host.ErrorAlert();
+                return false;
+            }
+            if (!Holds(e, text, word)) continue;
+            Call call{host, text, fromNetwork};
+            if (e.test == Test::Climate) {
+                // The climate toggle is not built yet; the tests go on.
+                if (e.run) e.run(call);
+                continue;
+            }
+            if (!e.run) return NotBuiltYet(call, e);
+            const bool result = e.run(call);
+            if (!e.repeats) return result;
+            ran = true;
+            break;
+        }
+        if (!ran) {
+            host.Print(Format("Invalid command:\"%s\" type '?' or 'help' to get a list of commands.\n\n", text.c_str()));
+            host.ErrorAlert();
+            return false;
+        }
+    }
+    return true;
+}

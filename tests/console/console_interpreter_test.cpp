@@ -1,0 +1,237 @@
+#include "console/console_interpreter.h"
+#include "console/fake_console_host.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kNoMap = "No map exists, use \"init\" command to create map.\n\n";
+
+std::string Invalid(const std::string& text)
+{
+    return "Invalid command:\"" + text + "\" type '?' or 'help' to get a list of commands.\n\n";
+}
+
+}  // namespace
+
+TEST(ConsoleInterpreter, RefusesEverythingUntilTheGameIsReady)
+{
+    for (const char* line : {"help", "?", "net x", "kep"}) {
+        FakeConsoleHost host;
+        host.ready = false;
+        EXPECT_FALSE(ExecuteConsoleCommand(host, line, false)) << line;
+        EXPECT_EQ(host.printed, std::vector<std::string>{"Game still loading. Please wait...\n"}) << line;
+        EXPECT_EQ(host.placementCleared, 0);
+    }
+}
+
+TEST(ConsoleInterpreter, LogLineNamesTheOriginAndTick)
+{
+    struct Case {
+        bool fromNetwork, gamestate;
+        const char* log;
+    } cases[] = {
+        {false, false, "LOCAL COMMAND: \"kep 1\"\n"},
+        {false, true, "LOCAL COMMAND[42]: \"kep 1\"\n"},
+        {true, false, "NET COMMAND: \"kep 1\"\n"},
+        {true, true, "NET COMMAND[42]: \"kep 1\"\n"},
+    };
+    for (const Case& c : cases) {
+        FakeConsoleHost host;
+        host.gamestate = c.gamestate;
+        host.tick = 42;
+        EXPECT_TRUE(ExecuteConsoleCommand(host, "kep 1", c.fromNetwork));
+        ASSERT_FALSE(host.printed.empty());
+        EXPECT_EQ(host.printed[0], c.log);
+        EXPECT_EQ(host.placementCleared, 1);
+    }
+}
+
+TEST(ConsoleInterpreter, EmptyLinesAreRefusedSilently)
+{
+    for (const char* line : {"", "   ", "\t"}) {
+        FakeConsoleHost host;
+        EXPECT_FALSE(ExecuteConsoleCommand(host, line, false));
+        EXPECT_TRUE(host.printed.empty());
+    }
+    // The prefix alone leaves an empty command text: the log line only.
+    FakeConsoleHost host;
+    EXPECT_FALSE(ExecuteConsoleCommand(host, "*5", false));
+    EXPECT_EQ(host.printed.size(), 1u);
+    EXPECT_EQ(host.alerts, 0);
+}
+
+TEST(ConsoleInterpreter, RepeatPrefix)
+{
+    struct Case {
+        const char* line;
+        int32_t count;
+        const char* text;
+    } cases[] = {
+        {"add raptor", 1, "add raptor"},     {"*5 add raptor", 5, "add raptor"}, {"*0 add", 10, "add"},
+        {"*h rand", 100, "rand"},           {"*K x", 1000, "x"},                 {"*t x", 10000, "x"},
+        {"*x add raptor", 1, "add raptor"}, {"*5add raptor", 5, "dd raptor"},    {"*5", 5, ""},
+        {"*5 ", 5, ""},                     {"*", 1, ""},
+    };
+    for (const Case& c : cases) {
+        const ConsoleRepeat r = SplitRepeatPrefix(c.line);
+        EXPECT_EQ(r.count, c.count) << c.line;
+        EXPECT_EQ(r.text, c.text) << c.line;
+    }
+}
+
+TEST(ConsoleInterpreter, KeywordOrderSubstringsAndCase)
+{
+    struct Case {
+        const char* text;
+        const char* keyword;
+    } cases[] = {
+        {"HeLp", "help"},
+        {"?anything", "help"},
+        {"sload showcase", "show"},       // a substring inside another word
+        {"save grand", "rand"},
+        {"add show", "show"},
+        {"x randomweight", "randomweight"},  // tested before "rand"
+        {"SOUNDLOAD", "soundload"},
+        {"sound", "sound"},
+        {"slaod x", "sload"},
+        {"spells", "spell"},
+        {"NEANDERTHAL", "NEA"},
+        {"morden", "mordon"},
+        {"ssave arctic", "ssave"},        // the climate test does not end the search
+        {"Stone 100", "stone"},
+        {"traceon", "traceON"},
+        {"send hello", ""},
+        {"filename x", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MatchConsoleKeyword(c.text, true), c.keyword) << c.text;
+}
+
+TEST(ConsoleInterpreter, MapIsRequiredAfterTheCut)
+{
+    struct Case {
+        const char* line;
+        bool result;
+        std::vector<std::string> replies;
+        int alerts;
+    } cases[] = {
+        {"stat", false, {kNoMap}, 1},
+        {"frobnicate", false, {kNoMap}, 1},  // unknown without a map: the no-map message
+        {"kep", true, {}, 0},                // before the cut
+        {"KEP", true, {}, 0},
+    };
+    for (const Case& c : cases) {
+        FakeConsoleHost host;
+        EXPECT_EQ(ExecuteConsoleCommand(host, c.line, false), c.result) << c.line;
+        EXPECT_EQ(host.Replies(), c.replies) << c.line;
+        EXPECT_EQ(host.alerts, c.alerts) << c.line;
+    }
+    FakeConsoleHost host;
+    host.map = true;
+    EXPECT_FALSE(ExecuteConsoleCommand(host, "send hello", false));
+    EXPECT_EQ(host.Replies(), std::vector<std::string>{Invalid("send hello")});
+    EXPECT_EQ(host.alerts, 1);
+    EXPECT_EQ(host.redrawCleared, 1);
+}
+
+TEST(ConsoleInterpreter, HelpPrintsItsTable)
+{
+    FakeConsoleHost host;
+    EXPECT_TRUE(ExecuteConsoleCommand(host, "?", false));
+    const auto replies = host.Replies();
+    ASSERT_EQ(replies.size(), 27u);
+    EXPECT_EQ(replies.front(), "COMMAND\t\t\t\tACTION\n");
+    EXPECT_EQ(replies[14], "raise x y #\t\t\tChanges the altitude of a specified point # (max 11).\n\n");
+    EXPECT_EQ(replies.back(), "play ####\t\t\tPlays track ####, use 99 to play a random track, -1 to play all.\n");
+}
+
+TEST(ConsoleInterpreter, NetLinesGoToTheSessionAndNeverTravel)
+{
+    FakeConsoleHost host;
+    host.network = true;
+    EXPECT_TRUE(ExecuteConsoleCommand(host, "NET status", false));
+    EXPECT_EQ(host.netCommands, std::vector<std::string>{"NET status"});
+    EXPECT_TRUE(host.sent.empty());
+}
+
+TEST(ConsoleInterpreter, TypedLinesTravelInANetworkGame)
+{
+    FakeConsoleHost host;
+    host.network = true;
+    EXPECT_TRUE(ExecuteConsoleCommand(host, "*k add raptor", false));
+    EXPECT_EQ(host.sent, std::vector<std::string>{"*k add raptor"});  // once, as typed
+    EXPECT_EQ(host.printed.size(), 1u);                                // not run here yet
+
+    // The same line from the network runs; a line from the network never travels again.
+    FakeConsoleHost peer;
+    peer.network = true;
+    peer.map = true;
+    EXPECT_TRUE(ExecuteConsoleCommand(peer, "kep", true));
+    EXPECT_TRUE(peer.sent.empty());
+}
+
+TEST(ConsoleInterpreter, FilesAndQuittingStayWithTheMachineThatTypedThem)
+{
+    struct Case {
+        const char* line;
+        bool typedRunsHere;  // typed in a network game: runs unsent (true) or is refused (false)
+    } cases[] = {
+        {"save game1", true},      {"ssave scen", true},     {"rsave r", true},       {"globals", true},
+        {"dump", true},            {"quit", true},           {"*5 save x", true},     {"ssave arctic", true},
+        {"load game1", false},     {"sload scen", false},    {"slaod scen", false},   {"sedit scen", false},
+        {"shiftedit scen", false}, {"sculpt a.bmp 1 9", false}, {"rload r", false},
+    };
+    for (const Case& c : cases) {
+        // From a peer: one log line and one refusal, nothing run.
+        FakeConsoleHost peer;
+        peer.map = true;
+        EXPECT_FALSE(ExecuteConsoleCommand(peer, c.line, true)) << c.line;
+        ASSERT_EQ(peer.printed.size(), 2u) << c.line;
+        EXPECT_EQ(peer.printed[1].rfind("Refused from the network: ", 0), 0u) << c.line;
+        EXPECT_EQ(peer.redrawCleared, 0) << c.line;
+
+        // Typed in a network game: never sent.
+        FakeConsoleHost typed;
+        typed.map = true;
+        typed.network = true;
+        ExecuteConsoleCommand(typed, c.line, false);
+        EXPECT_TRUE(typed.sent.empty()) << c.line;
+        EXPECT_EQ(typed.redrawCleared, c.typedRunsHere ? 1 : 0) << c.line;
+    }
+    // A substring command hiding in a file keyword is no file command.
+    FakeConsoleHost host;
+    host.network = true;
+    ExecuteConsoleCommand(host, "save grand", false);
+    EXPECT_EQ(host.sent, std::vector<std::string>{"save grand"});
+}
+
+TEST(ConsoleInterpreter, OverlongLinesAreRefused)
+{
+    const std::string longest = "kep " + std::string(kConsoleCommandLength - 4, 'x');
+    FakeConsoleHost host;
+    EXPECT_TRUE(ExecuteConsoleCommand(host, longest, false));
+    EXPECT_FALSE(ExecuteConsoleCommand(host, longest + "x", false));
+    EXPECT_EQ(host.alerts, 1);
+
+    // A line that is to travel must fit a console-line message.
+    FakeConsoleHost net;
+    net.network = true;
+    const std::string fits = "kep " + std::string(kConsoleNetworkLineLength - 4, 'x');
+    EXPECT_TRUE(ExecuteConsoleCommand(net, fits, false));
+    EXPECT_FALSE(ExecuteConsoleCommand(net, fits + "x", false));
+    EXPECT_EQ(net.sent, std::vector<std::string>{fits});
+}
+
+TEST(ConsoleInterpreter, Numbers)
+{
+    struct Case {
+        const char* word;
+        std::optional<int32_t> value;
+    } cases[] = {
+        {"42", 42},      {"-7", -7},          {"0x1F", 31},      {"017", 15},
+        {"0", 0},        {"", std::nullopt},  {"12ab", std::nullopt}, {"x", std::nullopt},
+        {"99999999999", std::nullopt},        {"2147483647", 2147483647},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseConsoleNumber(c.word), c.value) << c.word;
+}

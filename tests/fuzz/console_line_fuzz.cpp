@@ -1,0 +1,61 @@
+// A console line as a peer sends it (and as a user types it): the first byte
+// chooses whether a map exists, a network game runs and the line came from
+// the network; the rest is the line.
+#include "fuzz_harness.h"
+
+#include "console/console_interpreter.h"
+
+#include <string>
+
+namespace {
+
+class QuietHost final : public ConsoleHost {
+public:
+    bool map = false, network = false;
+    size_t sent = 0;
+    void Print(const std::string& text) override
+    {
+        // Every message is a bounded, terminated text.
+        if (text.size() > 2 * kConsoleCommandLength + 64) __builtin_trap();
+    }
+    bool HasMap() override { return map; }
+    bool NetworkGame() override { return network; }
+    bool SendConsoleLine(const std::string& line) override
+    {
+        if (line.size() > kConsoleNetworkLineLength) __builtin_trap();
+        ++sent;
+        return true;
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    QuietHost host;
+    host.map = data[0] & 1;
+    host.network = data[0] & 2;
+    const bool fromNetwork = data[0] & 4;
+    const std::string line(reinterpret_cast<const char*>(data + 1), size - 1);
+    ExecuteConsoleCommand(host, line, fromNetwork);
+    // A line from the network never travels again.
+    if (fromNetwork && host.sent != 0) __builtin_trap();
+    (void)ParseConsoleNumber(FirstConsoleWord(line));
+    return 0;
+}
+
+std::vector<std::vector<uint8_t>> FuzzSeeds()
+{
+    const char* lines[] = {"help", "?", "*5 add raptor", "*k add raptor", "net status", "save game1",
+                           "ssave arctic", "sload showcase", "load x", "quit", "kep", "stat", "sculpt a.bmp 0x10 017",
+                           "*5add raptor", "*5", "send hello"};
+    std::vector<std::vector<uint8_t>> seeds;
+    for (uint8_t flags = 0; flags < 8; ++flags)
+        for (const char* line : lines) {
+            std::vector<uint8_t> seed{flags};
+            seed.insert(seed.end(), line, line + std::char_traits<char>::length(line));
+            seeds.push_back(seed);
+        }
+    return seeds;
+}
