@@ -204,11 +204,14 @@ public:
     // The hosting game process takes what its server published and joins
     // (ReceiveSessionGuidPart); false while nothing is published.
     bool TakeHostedSession();
-    // The server process's main routine after the hand-over was read:
-    // hosts the session and runs the turn clock every 20 ms until `quit`
-    // answers true or the game process that started it is gone, then shuts
-    // the server down. 0, or 1 when the hand-over is missing or bad.
-    static int32_t RunServerProcess(NetSession& session, const std::function<bool()>& quit);
+    // The server process's main routine: reads the hand-over, hosts the
+    // session and runs the turn clock every `passMs` (20) by the clock
+    // `now` (the millisecond clock when empty) until `quit` answers true,
+    // the game process that started it is gone or the session has shut
+    // down; then shuts the server down. 0, or 1 when the hand-over is
+    // missing or bad.
+    static int32_t RunServerProcess(NetSession& session, const std::function<bool()>& quit,
+                                    const std::function<uint32_t()>& now = {}, uint32_t passMs = 20);
     // Takes one part (1..11) of the hosted session's instance identifier;
     // the eleventh counted part joins that session.
     void ReceiveSessionGuidPart(uint32_t value, int part);

@@ -278,6 +278,7 @@ void NetSession::ReceiveSessionGuidPart(uint32_t value, int part)
 
     const platform::SessionGuid wanted = desc_.instance;
     platform::SessionDesc target = desc_;
+    target.application = kApplicationGuid;
     EnumerateSessions(connectionKind_, false);
     if (host_) host_->CloseConnectScreen();
     for (const platform::SessionDesc& d : sessionList_)

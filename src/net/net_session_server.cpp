@@ -17,8 +17,6 @@ constexpr const char* kHandoffNames[3] = {"BriskoServerClientFileMapA", "BriskoS
 constexpr const char* kHostedSessionName = "BriskoServerClientSession";
 
 
-constexpr uint32_t kServerPassMs = 20;
-
 }  // namespace
 
 std::string NetSession::HostedSessionName(int32_t pid)
@@ -131,7 +129,8 @@ bool NetSession::TakeHostedSession()
     return true;
 }
 
-int32_t NetSession::RunServerProcess(NetSession& session, const std::function<bool()>& quit)
+int32_t NetSession::RunServerProcess(NetSession& session, const std::function<bool()>& quit,
+                                     const std::function<uint32_t()>& now, uint32_t passMs)
 {
     session.SetStatusWindow(false);
     if (!session.ReadServerHandoff()) return 1;
@@ -144,8 +143,8 @@ int32_t NetSession::RunServerProcess(NetSession& session, const std::function<bo
         // ends on a termination request, when its game process is gone or
         // when the session has shut down.
         while (!quit() && platform::ParentProcessId() == parent && session.server()) {
-            session.RunTurnClock(platform::TimeMs());
-            platform::Sleep(kServerPassMs);
+            session.RunTurnClock(now ? now() : platform::TimeMs());
+            platform::Sleep(passMs);
         }
     }
     session.ShutDownServer();

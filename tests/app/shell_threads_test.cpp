@@ -2,11 +2,13 @@
 #include "app/game_controller.h"
 #include "app/game_thread.h"
 #include "app/main_window.h"
+#include "app/shell_services.h"
 #include "core/world_lock.h"
 #include "audio/sound_manager.h"
 #include "fake_shell.h"
 #include "map/terrain_type_table.h"
 #include "net/command_sender.h"
+#include "net/net_session.h"
 #include "objects/object_type_table.h"
 #include "platform/temp_dir.h"
 #include "platform/thread.h"
@@ -20,9 +22,11 @@
 
 #include "core/game_random.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <future>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -350,4 +354,27 @@ TEST_F(ShellThreadsTest, EndingForACampaignMovieSwitchesToSixteenBitColour)
     RequestProgramClose();
     EXPECT_EQ(Finish(), 0);
     EXPECT_EQ(depthAtTeardown, 1);  // 16-bit colour, asked before the world goes
+}
+
+TEST_F(ShellThreadsTest, LeavingANetworkGameFromTheGameThreadRunsOnTheWindowThread)
+{
+    // The session leaves through its transport and the screens: a failed
+    // synchronisation test found on another thread must not do that there.
+    struct Recorder : NetSessionHost {
+        std::atomic<int> notices{0};
+        std::thread::id noticeThread;
+        void ShowNetworkNotice(const std::string&, bool) override
+        {
+            noticeThread = std::this_thread::get_id();
+            ++notices;
+        }
+    } recorder;
+    Start();
+    SetTheNetSession(new NetSession(&recorder));  // the shutdown deletes it
+    ShellSessionHost()->LeaveNetworkGame();
+    EXPECT_EQ(recorder.notices, 1);
+    EXPECT_NE(recorder.noticeThread, std::this_thread::get_id());
+    RequestProgramClose();
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_EQ(TheNetSession(), nullptr);
 }

@@ -1,0 +1,630 @@
+// Two game processes play one network game on 127.0.0.1 through a server
+// process, as a hosting machine and a joining one do: the host starts the
+// server (this program with the word "server"), hands it the session's
+// set-up, joins the session it hosts, and both load the same scenario,
+// start, play in lockstep with commands from either side, pause and resume,
+// and end with the same world. Each process is this test program run again
+// with a role; the test reads what each wrote into their common folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/byte_io.h"
+#include "core/game_random.h"
+#include "files/scenario_file.h"
+#include "files/scenario_rules.h"
+#include "map/hex_map.h"
+#include "net/command_execution.h"
+#include "net/command_sender.h"
+#include "net/net_session.h"
+#include "objects/base_object.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_type_table.h"
+#include "platform/clock.h"
+#include "platform/session_test_options.h"
+#include "platform/thread.h"
+#include "sample_scenarios.h"
+#include "support/fake_links.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/path_worker.h"
+#include "world/technology_table.h"
+#include "world/tribe.h"
+#include "world/world_tick.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kScenario = "small_valley.scn";
+// Both machines stop here and compare their worlds.
+constexpr uint32_t kEndTick = 2048;
+// The host asks for a pause at this tick; the other machine resumes.
+constexpr uint32_t kPauseTick = 300;
+// The tick at which the joining machine tells the test it plays (kill test).
+constexpr uint32_t kRunningTick = 200;
+// Ticks the host plays alone before it reports having carried on.
+constexpr uint32_t kAloneTicks = 10;
+// The server's clock runs this many times faster than the wall clock, so
+// that two thousand turns of 100 ms take seconds.
+constexpr uint32_t kClockSpeedUp = 25;
+constexpr uint32_t kServerPassMs = 2;
+// Nothing a role does may take longer than this.
+constexpr uint32_t kRoleDeadlineMs = 120000;
+
+platform::SessionTransportOptions LockstepOptions()
+{
+    platform::SessionTransportOptions o = QuickSessionOptions();
+    // A machine busy with its ticks is not taken for gone; a killed one
+    // is noticed within seconds.
+    o.peerTimeoutMinMs = 2000;
+    o.peerTimeoutMaxMs = 4000;
+    o.joinTimeoutMs = 10000;
+    o.createPlayerTimeoutMs = 10000;
+    return o;
+}
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    const fs::path part = path.string() + ".part";
+    {
+        std::ofstream out(part);
+        out << text;
+    }
+    fs::rename(part, path);
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// "key=value" lines.
+std::map<std::string, std::string> ReadResult(const fs::path& path)
+{
+    std::map<std::string, std::string> out;
+    std::istringstream in(ReadFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t eq = line.find('=');
+        if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return out;
+}
+
+volatile std::sig_atomic_t g_terminate = 0;
+void OnTerminate(int) { g_terminate = 1; }
+
+// ---- the server process ----
+
+int RunServerRole()
+{
+    std::signal(SIGTERM, OnTerminate);
+    NetSessionHost noWorld;
+    NetSession session(&noWorld);
+    session.SetTransportOptions(LockstepOptions());
+    uint32_t now = platform::TimeMs();
+    return NetSession::RunServerProcess(
+        session, [] { return g_terminate != 0; }, [&] { return now += kServerPassMs * kClockSpeedUp; },
+        kServerPassMs);
+}
+
+// ---- a game process ----
+
+// What the session asks of a game with no window: the world of this
+// process, its ticks and its pause, and what it was told.
+class GameProcess final : public NetSessionHost {
+public:
+    GameProcess(fs::path folder, bool hosting) : folder_(std::move(folder)), hosting_(hosting) {}
+
+    NetSession* session = nullptr;
+    bool tickReady = false;
+    uint32_t timerPeriod = 0;
+    uint32_t nextTimer = 0;
+    int syncLost = 0;
+    int menus = 0;
+    int notices = 0;
+    int pauses = 0;
+    int resumes = 0;
+
+    bool WorldExists() const override { return GetGamestate() != nullptr; }
+    uint32_t WorldTick() const override { return GetGamestate() ? GetGamestate()->tick : 0; }
+    bool WorldHoldsTurns() const override { return WorldMode() == kModePaused; }
+    int PresentMachines() const override
+    {
+        int machines = 0;
+        for (int slot = 1; slot < kSessionSlots; ++slot)
+            machines += session->slotTable().slots[size_t(slot)].HasPlayer() ? 1 : 0;
+        return std::max(1, machines);
+    }
+    int32_t LocalPlayer() const override { return GetGamestate() ? GetGamestate()->localPlayer : 0; }
+    bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
+    {
+        return ExecuteGameCommand(m, h) != CommandOutcome::Refused;
+    }
+    void SetTickReady() override { tickReady = true; }
+    void ResetTickReady() override { tickReady = false; }
+    void ResumePlay(int32_t) override { GetGamestate()->SetMode(kModeRunning, false); }
+    uint32_t StartTurnTimer(uint32_t period) override
+    {
+        timerPeriod = period;
+        nextTimer = platform::TimeMs() + period;
+        return 1;
+    }
+    void KillTurnTimer(uint32_t) override { timerPeriod = 0; }
+    void OnSyncLost(uint32_t, uint32_t, uint32_t) override { ++syncLost; }
+    void LeaveNetworkGame() override { session->LeaveGame(); }
+    void ShowNetworkNotice(const std::string&, bool) override { ++notices; }
+    void ReturnToMultiplayerMenu() override { ++menus; }
+    bool LoadScenario(const std::string& name, bool network) override
+    {
+        GameFileState state;
+        ScenarioReadOptions options;
+        options.keepMode = true;
+        options.network = network;
+        return ReadScenario(folder_ / "scenario" / name, options, state);
+    }
+    void PrepareWorld(bool network) override
+    {
+        GetGamestate()->SetMode(1, false);
+        GetGamestate()->startedAsNetworkGame = network ? 1 : 0;
+    }
+    void SetSlotPlayer(int slot, bool, const std::string& name) override
+    {
+        Tribe* tribe = GetGamestate() ? GetGamestate()->GetTribe(slot) : nullptr;
+        if (tribe && !name.empty()) tribe->name = name;
+    }
+    void SetLocalPlayerSlot(int slot) override { GetGamestate()->localPlayer = slot; }
+    int32_t WorldMode() const override { return GetGamestate() ? GetGamestate()->GetMode() : -1; }
+    void PauseWithDialog() override
+    {
+        GetGamestate()->SetMode(kModePaused, true);
+        ++pauses;
+    }
+    void ClosePauseDialog() override
+    {
+        GetGamestate()->SetMode(kModeRunning, false);
+        ++resumes;
+    }
+
+private:
+    fs::path folder_;
+    bool hosting_;
+};
+
+// A 64-bit FNV-1a over the world every machine must hold alike: the map,
+// the tick, the tribes, the technology and every object as a saved game
+// writes them, kept in `keep` for a look when the machines differ. Left out
+// is what belongs to one machine only: its local player, its fog and
+// redraw marks, the display clock's readings in each object and the
+// computer players, which run on the host alone.
+std::string WorldChecksum(const fs::path& keep)
+{
+    Gamestate* gs = GetGamestate();
+    // The tribes' statistics are counted anew from the objects, as a save
+    // does, and for no machine's own player: jobs and items are counted for
+    // what the local player commands, which differs by machine.
+    const int32_t local = gs->localPlayer;
+    gs->localPlayer = 0;
+    for (int slot = 1; slot < kPlayerSlots; ++slot) gs->GetTribe(slot)->RecountStatistics(true);
+    gs->localPlayer = local;
+    // Each machine draws its own fog, from its own player's exploration,
+    // and marks the hexes it has to draw again.
+    HexMap* map = GetHexMap();
+    std::vector<HexCell> shown(map->cells.get(), map->cells.get() + map->hexCount);
+    for (int32_t i = 0; i < map->hexCount; ++i) {
+        HexCell& cell = map->cells[i];
+        cell.SetLocalFog(0);
+        cell.SetTerrainDirty(false);
+        cell.SetNeedsRedraw(false);
+    }
+    ByteWriter out;
+    const bool mapWritten = map->WriteMap(out);
+    std::copy(shown.begin(), shown.end(), map->cells.get());
+    if (!mapWritten) return "no map";
+    out.U32(gs->tick);
+    for (const auto& tribe : gs->tribes)
+        if (!tribe->Write(out)) return "no tribe";
+    if (!gs->technology->Write(out)) return "no technology";
+    std::ofstream listing(keep.string() + ".objects");
+    for (BaseObject* o = gs->drawList->First(); o; o = o->DrawNext) {
+        listing << o->Id << " type " << int(o->GetTypeIndex()) << " owner " << int(o->GetOwner()) << " at "
+                << o->HexPosition.col << "," << o->HexPosition.row << " created " << o->CreationTick << "\n";
+        // The display clock's readings: when it was last updated, drawn or
+        // shifted, when its animation and the object began.
+        const int32_t updated = o->LastUpdateClock, created = o->CreationClock;
+        const uint32_t animated = o->AnimationStart, drawn = o->LastDisplayTime, shifted = o->LastShiftTime;
+        o->LastUpdateClock = o->CreationClock = 0;
+        o->AnimationStart = o->LastDisplayTime = o->LastShiftTime = 0;
+        const bool saved = o->Save(out);
+        o->LastUpdateClock = updated, o->CreationClock = created;
+        o->AnimationStart = animated, o->LastDisplayTime = drawn, o->LastShiftTime = shifted;
+        if (!saved) return "no object";
+    }
+    const std::vector<uint8_t> bytes = out.Take();
+    std::ofstream(keep, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    char text[32];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+// One scripted order of this machine's player: a unit of its own walks to
+// a hex a few steps away, chosen by the tick.
+void SendScriptedOrder(CommandSender& sender, uint32_t tick)
+{
+    Gamestate* gs = GetGamestate();
+    PlayerObjectList* list = gs->GetPlayerList(gs->localPlayer);
+    if (!list) return;
+    std::vector<BaseObject*> units;
+    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+        const int type = o->GetTypeIndex();
+        if (type == 0 || type == 1 || type == 3 || type == 4 || type == 10) units.push_back(o);
+    }
+    if (units.empty()) return;
+    BaseObject* unit = units[tick % units.size()];
+    const int32_t dc = int32_t(tick % 7) - 3, dr = int32_t((tick / 7) % 7) - 3;
+    const HexPos at = unit->HexPosition;
+    sender.SendMoveOrder(unit, at.col + dc, at.row + dr, at.level, 0);
+}
+
+struct Script {
+    bool kill = false;  // the kill test: no end, the joining machine is killed
+};
+
+int RunGameRole(const std::string& role, const fs::path& folder, const Script& script)
+{
+    const bool hosting = role == "host";
+    std::signal(SIGTERM, OnTerminate);
+    FakeLinks links;
+    ObjectTypeServices services;
+    services.IsNetworkGame = [] { return true; };
+    services.DefinitionsDir = [folder] { return folder.string(); };
+    ObjectTypeTable types(std::move(services));
+    types.Reset();
+    SetObjectTypeTable(&types);
+    InstallGamestateMapHooks();
+    GetScenarioRules().Reset();
+    BuildGameRandomTable();
+    ResetObjectIds();
+
+    GameProcess game(folder, hosting);
+    NetSession session(&game);
+    game.session = &session;
+    SetTheNetSession(&session);
+    session.SetTransportOptions(LockstepOptions());
+    links.session.networkGameOpen = [&] { return session.open() && !session.singleMachine(); };
+    links.session.singleMachine = [&] { return session.singleMachine(); };
+    links.session.isHost = [&] { return session.hosting(); };
+    links.session.copyPlayerNamesToTribes = [&] { session.CopyPlayerNamesToTribes(); };
+    links.shell.createPathWorker = [] {
+        if (!GetPathWorker()) SetPathWorker(new PathWorker());
+    };
+    links.shell.destroyPathWorker = [] {
+        PathWorker* worker = GetPathWorker();
+        SetPathWorker(nullptr);
+        delete worker;
+    };
+    CommandSender sender;
+    SetCommandSender(&sender);
+
+    std::ostringstream log;
+    const uint32_t start = platform::TimeMs();
+    auto timedOut = [&] { return platform::TimeMs() - start > kRoleDeadlineMs || g_terminate; };
+
+    session.settings().playerName = hosting ? "Hostess" : "Guest";
+    if (!session.Initialize()) return 10;
+    if (hosting) {
+        session.SetHosting(true);
+        session.SetConnectionKind(NetSession::kKindTcpIp);
+        session.slotTable().gameName = "Lockstep";
+        session.slotTable().maxClients = 2;
+        session.slotTable().scenario = kScenario;
+        session.slotTable().effectsLevel = 2;
+        session.slotTable().openMask = session.slotTable().OpenSlotMask();
+        if (!session.BuildAddress(NetSession::kKindTcpIp, "127.0.0.1:0")) return 11;
+        if (!session.LaunchServerProcess(NetSession::kKindTcpIp)) return 12;
+        while (session.ownPlayer() == kNoPlayer) {
+            if (timedOut()) return 13;
+            session.ReceiveMessages();
+            platform::Sleep(1);
+        }
+        WriteFile(folder / "address", session.currentDesc().hostAddress);
+        while (session.slotTable().clients < 2) {
+            if (timedOut()) return 14;
+            session.ReceiveMessages();
+            platform::Sleep(1);
+        }
+        if (!session.SendStartRequest(0)) return 15;
+    } else {
+        while (!fs::exists(folder / "address")) {
+            if (timedOut()) return 20;
+            platform::Sleep(5);
+        }
+        if (!session.SetTcpIpAddress(ReadFile(folder / "address").c_str())) return 21;
+        if (!session.FindAndJoinSession(NetSession::kKindTcpIp)) return 22;
+        if (!session.CreateLocalPlayer("Guest", 1, 0, -1)) return 23;
+    }
+
+    bool pauseAsked = false, resumeAsked = false, ended = false, kicked = false, reported = false;
+    uint32_t pausedSince = 0, syncsSent = 0, ordersSent = 0, leftAtTick = 0;
+    int exitCode = -1;
+    while (exitCode < 0) {
+        if (timedOut()) return 30;
+        session.ReceiveMessages();
+        if (game.timerPeriod != 0 && int32_t(platform::TimeMs() - game.nextTimer) >= 0) {
+            game.nextTimer += game.timerPeriod;
+            session.OnLocalTurnTimer();
+        }
+        Gamestate* gs = GetGamestate();
+        const bool network = session.open() && !session.singleMachine();
+
+        // The joining machine resumes a pause the host asked for.
+        if (!hosting && network && game.WorldMode() == kModePaused && !resumeAsked) {
+            if (pausedSince == 0) pausedSince = platform::TimeMs();
+            if (platform::TimeMs() - pausedSince > 200) {
+                resumeAsked = session.SendGameMessage(BuildGameMessage(PauseToggleMessage{}));
+            }
+        }
+        // Kicked, the joining machine is back at the menu.
+        if (!hosting && game.menus > 0 && !kicked) {
+            kicked = true;
+            WriteFile(folder / "guest.kicked", "open=" + std::to_string(session.open()) + "\n");
+            exitCode = 0;
+            continue;
+        }
+        // The host left alone plays on by itself.
+        if (hosting && (ended || script.kill) && session.singleMachine() && gs) {
+            if (leftAtTick == 0) leftAtTick = gs->tick + 1;
+            if (gs->tick >= leftAtTick + kAloneTicks) {
+                WriteFile(folder / "host.alone", "tick=" + std::to_string(gs->tick) + "\nnotices=" +
+                                                     std::to_string(game.notices) + "\n");
+                exitCode = 0;
+                continue;
+            }
+        }
+
+        const uint32_t endTick = script.kill || (hosting && leftAtTick) ? 0xFFFFFFFFu : kEndTick;
+        const bool due = gs && game.tickReady && gs->GetMode() == kModeRunning && gs->tick < endTick &&
+                         uint32_t(session.turn()) >= gs->tick;
+        if (!due) {
+            if (gs && gs->tick >= endTick && !ended) {
+                ended = true;
+                log << "tick=" << gs->tick << "\nchecksum=" << WorldChecksum(folder / (role + ".world")) << "\nsyncLost=" << game.syncLost
+                    << "\nsyncsSent=" << syncsSent << "\nordersSent=" << ordersSent << "\npauses=" << game.pauses
+                    << "\nresumes=" << game.resumes << "\nobjects=" << gs->objectList->Count() << "\n";
+                WriteFile(folder / (role + ".result"), log.str());
+            }
+            if (hosting && ended && !kicked && fs::exists(folder / "guest.result")) {
+                // Both have compared: the host sends the other player away.
+                for (int slot = 1; slot < kSessionSlots; ++slot) {
+                    const PlayerSlot& s = session.slotTable().slots[size_t(slot)];
+                    if (s.HasPlayer() && s.playerId != session.ownPlayer()) session.RemoveSlotPlayer(slot);
+                }
+                kicked = true;
+            }
+            platform::Sleep(1);
+            continue;
+        }
+        session.ExecuteTurnCommands();
+        gs = GetGamestate();
+        if (!gs) continue;
+        gs->objectList->UpdateAll(uint32_t(session.turn()) - gs->tick > 1);
+        gs->tick = gs->tick + 1 == 0 ? 1 : gs->tick + 1;
+        const uint32_t tick = gs->tick;
+        if (network && tick % 32 == 0) {
+            session.SendSyncValue(tick, GameRandom(0, 1000));
+            ++syncsSent;
+        }
+        if (network && tick % 40 == (hosting ? 5u : 25u)) {
+            SendScriptedOrder(sender, tick);
+            ++ordersSent;
+        }
+        if (hosting && network && tick == kPauseTick && !pauseAsked)
+            pauseAsked = session.SendGameMessage(BuildGameMessage(PauseToggleMessage{}));
+        if (!hosting && script.kill && tick >= kRunningTick && !reported) {
+            reported = true;
+            WriteFile(folder / "guest.running", "tick=" + std::to_string(tick) + "\n");
+        }
+        if (uint32_t(session.turn()) < gs->tick) game.tickReady = false;
+    }
+
+    // Leave as a player would: the session (and with the host's, its server)
+    // ends, then the world goes.
+    session.Disconnect(false);
+    SetTheNetSession(nullptr);
+    delete GetHexMap();
+    if (PathWorker* worker = GetPathWorker()) {
+        SetPathWorker(nullptr);
+        delete worker;
+    }
+    SetCommandSender(nullptr);
+    SetObjectTypeTable(nullptr);
+    return exitCode;
+}
+
+// ---- the test's side ----
+
+struct Child {
+    pid_t pid = -1;
+    int status = 0;
+    bool done = false;
+};
+
+Child Spawn(const fs::path& folder, const std::vector<std::string>& args, const std::string& logName)
+{
+    Child child;
+    std::string program = fs::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const std::string logPath = (folder / logName).string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+bool Poll(Child& c)
+{
+    if (c.done || c.pid <= 0) return c.done;
+    if (waitpid(c.pid, &c.status, WNOHANG) == c.pid) c.done = true;
+    return c.done;
+}
+
+void Stop(Child& c)
+{
+    if (c.pid <= 0 || Poll(c)) return;
+    kill(c.pid, SIGKILL);
+    waitpid(c.pid, &c.status, 0);
+    c.done = true;
+}
+
+class Lockstep : public ::testing::Test {
+protected:
+    fs::path folder;
+    Child host, guest;
+
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("emberfall_lockstep_" + std::to_string(getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        // The scenario both machines load, written by the game's own writer.
+        ObjectTypeServices services;
+        services.IsNetworkGame = [] { return true; };
+        services.DefinitionsDir = [this] { return folder.string(); };
+        ObjectTypeTable types(std::move(services));
+        types.Reset();
+        SetObjectTypeTable(&types);
+        InstallGamestateMapHooks();
+        FakeLinks links;
+        ASSERT_TRUE(WriteSampleScenarios(folder / "scenario"));
+        DiscardLoadedWorld();
+        SetObjectTypeTable(nullptr);
+        ResetObjectIds();
+        GetScenarioRules().Reset();
+    }
+
+    void TearDown() override
+    {
+        Stop(host);
+        Stop(guest);
+        if (HasFailure())
+            for (const char* log : {"host.log", "guest.log"})
+                std::printf("---- %s\n%s\n", log, ReadFile(folder / log).c_str());
+        if (!std::getenv("EMBERFALL_KEEP_LOCKSTEP")) fs::remove_all(folder);
+    }
+
+    void StartBoth(const std::string& mode)
+    {
+        host = Spawn(folder, {"game", "host", folder.string(), mode}, "host.log");
+        guest = Spawn(folder, {"game", "guest", folder.string(), mode}, "guest.log");
+        ASSERT_GT(host.pid, 0);
+        ASSERT_GT(guest.pid, 0);
+    }
+
+    // Waits until `done` holds, both children being watched; false after the deadline.
+    bool WaitFor(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRoleDeadlineMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            Poll(host);
+            Poll(guest);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    static bool ExitedCleanly(const Child& c) { return c.done && WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0; }
+};
+
+}  // namespace
+
+TEST_F(Lockstep, TwoMachinesPlayTheSameGameAndTheHostSendsTheOtherAway)
+{
+    StartBoth("play");
+    ASSERT_TRUE(WaitFor([&] { return host.done && guest.done; }));
+    EXPECT_TRUE(ExitedCleanly(host)) << host.status;
+    EXPECT_TRUE(ExitedCleanly(guest)) << guest.status;
+
+    const auto a = ReadResult(folder / "host.result");
+    const auto b = ReadResult(folder / "guest.result");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(a.at("tick"), std::to_string(kEndTick));
+    EXPECT_EQ(b.at("tick"), std::to_string(kEndTick));
+    // Every synchronisation test agreed, and the worlds are the same.
+    EXPECT_EQ(a.at("syncLost"), "0");
+    EXPECT_EQ(b.at("syncLost"), "0");
+    EXPECT_EQ(a.at("syncsSent"), std::to_string(kEndTick / 32));
+    EXPECT_EQ(a.at("checksum"), b.at("checksum"));
+    EXPECT_EQ(a.at("objects"), b.at("objects"));
+    // Orders came from both sides; the pause reached both and so did the resume.
+    EXPECT_GT(std::stoi(a.at("ordersSent")), 40);
+    EXPECT_GT(std::stoi(b.at("ordersSent")), 40);
+    for (const auto* r : {&a, &b}) {
+        EXPECT_EQ(r->at("pauses"), "1");
+        EXPECT_EQ(r->at("resumes"), "1");
+    }
+    // The kicked machine left its session; the host played on alone.
+    EXPECT_EQ(ReadResult(folder / "guest.kicked").at("open"), "0");
+    const auto alone = ReadResult(folder / "host.alone");
+    ASSERT_FALSE(alone.empty());
+    EXPECT_GE(std::stoul(alone.at("tick")), kEndTick + kAloneTicks);
+}
+
+TEST_F(Lockstep, KillingTheOtherMachineMidGameLeavesTheHostPlaying)
+{
+    StartBoth("kill");
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(folder / "guest.running") || guest.done; }));
+    ASSERT_FALSE(guest.done);
+    kill(guest.pid, SIGKILL);
+    ASSERT_TRUE(WaitFor([&] { return host.done; }));
+    EXPECT_TRUE(ExitedCleanly(host)) << host.status;
+    const auto alone = ReadResult(folder / "host.alone");
+    ASSERT_FALSE(alone.empty());
+    EXPECT_GE(std::stoul(alone.at("tick")), kRunningTick + kAloneTicks);
+    EXPECT_EQ(alone.at("notices"), "1");  // the connection-lost notice
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "server") == 0) return RunServerRole();
+    if (argc >= 5 && std::strcmp(argv[1], "game") == 0) {
+        Script script;
+        script.kill = std::strcmp(argv[4], "kill") == 0;
+        return RunGameRole(argv[2], argv[3], script);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
