@@ -23,10 +23,7 @@ protected:
 
     std::vector<FakeArt::Drawn> Of(int32_t sprite) const
     {
-        std::vector<FakeArt::Drawn> out;
-        for (const FakeArt::Drawn& d : art.drawn)
-            if (d.sprite == sprite) out.push_back(d);
-        return out;
+        return art.DrawnOf(sprite);
     }
 
     FakeArt art;

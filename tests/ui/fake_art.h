@@ -62,6 +62,15 @@ public:
                               colours.row, colours.variants});
     }
 
+    // The frames drawn from one sprite, in drawing order.
+    std::vector<Drawn> DrawnOf(int32_t sprite) const
+    {
+        std::vector<Drawn> out;
+        for (const Drawn& d : drawn)
+            if (d.sprite == sprite) out.push_back(d);
+        return out;
+    }
+
     // The glyph frames drawn, as characters where they are letters.
     std::string DrawnFrames() const
     {
