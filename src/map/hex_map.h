@@ -254,6 +254,13 @@ public:
     void PaintItemAt(int32_t item, int32_t col, int32_t row, int32_t brushSize, bool force, int32_t owner);
     // Applies the footprint and wall joins of the item already on the hex.
     void RestampItem(HexPos pos);
+    // The first sprite frame (sprite 180 + item) of the look the cell's item
+    // shows now: growth stage, variant, fire, poison and, for two plants, the
+    // wind. 0 for a null cell. The window thread may call it while drawing.
+    int32_t GetItemFrame(const HexCell* cell) const;
+    // The frame of the item's second image drawn with it, or -1 when the
+    // item has none (also for a null cell).
+    int32_t GetItemSecondFrame(const HexCell* cell) const;
     // The record of an item; an empty one for 0, numbers outside the table
     // or when no table exists.
     static const HexItemRecord& ItemRecord(int32_t item);
