@@ -97,6 +97,10 @@ public:
     virtual void UpdateEdgeScroll() {}
     // Null when there is no main window.
     virtual ViewScrollState* ScrollState() { return nullptr; }
+    // The time an edge scroll last started or stepped (milliseconds); 0 until
+    // one does and after the scroll state is reset. A frame composed while
+    // it is non-zero presents the whole view.
+    virtual uint32_t EdgeScrollTimeStamp() { return 0; }
     // The game controller's settings; false when there is none.
     virtual bool ScrollSettings(int32_t& scrollSpeed, int32_t& pixelsPerScroll)
     {

@@ -154,14 +154,48 @@ public:
     void RebuildTerrainTables();
     void ClearTextureCache();
     void SetFullRedraw(uint8_t value) { fullRedraw = value; }
-    // Not built yet (the frame composition issue).
-    void ComputeVisibleHexes() {}
+    // The visible range from the view origin: 28 columns and 56 rows from
+    // one hex left of and above the origin's hex, clamped to the map, and
+    // the same bounds in world units. Nothing without a map.
+    void ComputeVisibleHexes();
     // The view update of a frame (window thread): the inertial scroll step,
     // then, when the main window asks for a redraw, the terrain buffer's
     // flagged hexes, exposed strips and the rows they overlap are drawn
     // again. A whole-map buffer goes to UpdateWholeMap.
     void Update();
     void UpdateWholeMap();
+
+    // ---- world frame: draw passes and composition (window thread, under
+    // the display lock, while the game thread waits for the frame) ----
+    // Queues the frame's draw requests in painting order: the lower pass of
+    // hex items and objects band by band, the waves and tar bubbles, the
+    // shadows and blood pools, then the upper pass. Nothing without a map,
+    // a game state or its draw list.
+    void QueueWorldView();
+    // Copies the terrain of the dirty cells into the back buffer (listing
+    // them for presenting), paints every queued request that touches a dirty
+    // cell in queue order, empties the queue, closes the dirty grid's frame,
+    // draws the object labels and the debug cell numbers, and clears the
+    // frame's scroll step. The back buffer is left unlocked. When it cannot
+    // be locked nothing is painted and the queue and grid are kept for the
+    // next frame.
+    void ComposeFrame(DisplaySurface* backBuffer);
+    // Copies `sourceRect` of `source` to `destRect` of `destination`:
+    // queued without waiting while `asynchronous` is set (a fast copy to the
+    // destination's top-left point when full screen), else or after the
+    // first failure (which clears `asynchronous` for good) with a waiting
+    // copy. True when the copy was made.
+    bool CopySurfaceRect(DisplaySurface* destination, const PixelRect& destRect, DisplaySurface* source,
+                         const PixelRect& sourceRect, bool& asynchronous);
+    // Selection brackets, health bars, group digits, unit icons and the debug
+    // labels of the objects in view, straight into the locked back buffer.
+    void DrawObjectLabels(DisplaySurface* backBuffer);
+    // A horizontal or vertical line of one colour (8 or 16 bits, the
+    // display's depth) into `pixels` (`stride` pixels a row), clipped to the
+    // rectangle (right and bottom exclusive); the end point is not drawn.
+    // Other lines draw nothing.
+    void DrawLine(void* pixels, int32_t stride, uint32_t colour, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                  PixelRect clip) const;
 
     // ---- overlays ----
     void PaintViewFrame();
@@ -236,6 +270,7 @@ public:
     uint8_t appActive = 0;
     uint8_t notDrawing = 1;
     uint8_t suspended = 1;
+    // Surface copies are queued without waiting until the first one fails.
     uint8_t fastPresent = 1;
     const uint8_t* blend25 = nullptr;
     const uint8_t* blend50 = nullptr;
@@ -294,6 +329,12 @@ private:
     void DrawArtFrame(DisplaySurface& surface, SpriteSlot* slot, uint32_t artId, int32_t frame, int32_t x,
                       int32_t y, const PixelRect* clip);
     uint32_t ComputeFrameKey() const;
+    // The copy rule of the frame: see CopySurfaceRect; `fastFirst` picks the
+    // fast copy for the queued attempt.
+    bool CopyWithRule(DisplaySurface* destination, const PixelRect& destRect, DisplaySurface* source,
+                      const PixelRect& sourceRect, bool& asynchronous, bool fastFirst);
+    void DrawQueuedRequests(DisplaySurface* backBuffer, uint32_t showLevel);
+    void DrawCellNumbers(DisplaySurface* backBuffer, uint32_t showLevel);
     bool SelectionBoxLine(const PixelRect& box, int edge, PixelRect& line) const;
     void DrawSelectionBoxLine(int32_t phase, int edge);
     PixelRect BoxFrom(DisplayPoint a, DisplayPoint b) const;

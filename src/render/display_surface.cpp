@@ -132,6 +132,10 @@ bool DisplaySurface::Blt(const PixelRect* destRect, DisplaySurface* source, cons
                          uint32_t flags, const BltEffects* effects)
 {
     if (!valid || !surface || hasDC || locked) return false;
+    if ((flags & DDBLT_ASYNC) && queuedCopyFailuresForTest > 0) {
+        --queuedCopyFailuresForTest;
+        return false;
+    }
     if (source != nullptr && (!source->valid || !source->surface || source->hasDC || source->locked)) return false;
     platform::BlitOp op;
     const BltEffects fx = effects ? *effects : BltEffects{};
@@ -157,4 +161,11 @@ bool DisplaySurface::Blt(const PixelRect* destRect, DisplaySurface* source, cons
         return true;
     }
     return result == SurfaceResult::Ok;
+}
+
+bool DisplaySurface::BltFast(int32_t x, int32_t y, DisplaySurface* source, const PixelRect& sourceRect)
+{
+    if (!source) return false;
+    const PixelRect dest{x, y, x + (sourceRect.right - sourceRect.left), y + (sourceRect.bottom - sourceRect.top)};
+    return Blt(&dest, source, &sourceRect, DDBLT_ASYNC, nullptr);
 }

@@ -79,6 +79,9 @@ public:
     // when either surface is not valid, is locked or holds a device context.
     bool Blt(const PixelRect* destRect, DisplaySurface* source, const PixelRect* sourceRect, uint32_t flags,
              const BltEffects* effects);
+    // Copies `sourceRect` of `source` to the point (x, y), without colour key
+    // and without waiting. False for a missing source and where Blt refuses.
+    bool BltFast(int32_t x, int32_t y, DisplaySurface* source, const PixelRect& sourceRect);
 
     // The pixels and the row stride in pixels of a locked surface; null and 0
     // unless valid and locked.
@@ -96,4 +99,7 @@ public:
     uint8_t isPrimary = 0;
     int32_t width = 0;
     int32_t height = 0;
+    // Test hook: this many of the next queued copies to this surface (BltFast,
+    // or Blt with DDBLT_ASYNC) fail, as a driver that cannot queue them.
+    int32_t queuedCopyFailuresForTest = 0;
 };

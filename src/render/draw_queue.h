@@ -64,6 +64,11 @@ struct DrawRequest {
     uint32_t flags = 0;
 };
 
+// The derived colour row and shade a request's flags choose, the first set of
+// 0x10, 0x20, 0x08, 0x02, 0x04, 0x80, 0x100, 0x40, 0x200 winning; false when
+// none is set (the sprite's own row with the request's shade and variants).
+bool ChooseRequestColourRow(const DrawRequest& request, int& row, int& shade);
+
 // Colour flags a caller passes to DrawQueue::Add.
 enum DrawColourFlag : uint32_t {
     COLOUR_STRUCTURE_ROW = 0x08,
