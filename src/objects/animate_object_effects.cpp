@@ -60,7 +60,7 @@ bool AnimateObject::IsEnraged() { return HasEffectFlag(kEfEnraged); }
 void AnimateObject::SetEnraged(bool on)
 {
     SetEffectFlag(kEfEnraged, on);
-    UpdateBurningState(true);
+    UpdateOverlayMask(true);
     ResetSpriteFrame();
 }
 

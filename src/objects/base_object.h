@@ -395,13 +395,13 @@ public:
     virtual bool BoardRaftHere(bool a);
     virtual BaseObject*FindRaftAt(int32_t a, int32_t b, int32_t c);
     virtual BaseObject*FindOwnBuilding(int32_t purpose);
-    virtual BaseObject*FindNearestOwn(int32_t a);
-    virtual BaseObject*FindNearestOwnStructure();
-    virtual BaseObject*FindNearestOwnOfType(int32_t type, int32_t a);
+    virtual BaseObject*FindNearestOwnWithJob(int32_t job);
+    virtual BaseObject*FindNearestDamagedStructure();
+    virtual BaseObject*FindNearestOwnOfType(int32_t type, int32_t readyToMate);
     virtual BaseObject*FindMate();
-    virtual HexCoord GetCellAhead(int32_t a);
-    virtual HexCoord GetCellAheadB();
-    virtual HexCoord GetCellAheadC();
+    virtual HexCoord FindNearestItemCell(int32_t hexItem);
+    virtual HexCoord FindNearestSeaCell();
+    virtual HexCoord FindNearestCell();
     virtual bool StandsOnSand();
     virtual bool WalkFootprintCondition2();
     virtual bool StandsInTar();
@@ -430,7 +430,7 @@ public:
     virtual void SetWorkPhase(int32_t v);
     virtual int32_t GetWorkPhase();
     virtual void UpdateOccupiedFrame(int32_t mode);
-    virtual bool CheckHazardAround();
+    virtual bool FollowGround();
     virtual void ReportDestroyed(int32_t player, int32_t killer);
     virtual void SetScenarioFlag20(bool on);
     virtual bool GetScenarioFlag20();
@@ -466,7 +466,7 @@ public:
     virtual void SetAttackPending(bool on);
     virtual bool IsBurning();
     virtual void SetBurning(bool on);
-    virtual void UpdateBurningState(bool on);
+    virtual void UpdateOverlayMask(bool redraw);
     virtual int32_t GetDisplayValue(int32_t i);
     virtual uint8_t GetPoisonLevel();
     virtual void AddPoison(int32_t n);

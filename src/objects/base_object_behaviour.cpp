@@ -41,13 +41,13 @@ void BaseObject::PlaceFootprint(bool, bool) { }
 bool BaseObject::BoardRaftHere(bool) { return true; }
 BaseObject*BaseObject::FindRaftAt(int32_t, int32_t, int32_t) { return nullptr; }
 BaseObject*BaseObject::FindOwnBuilding(int32_t) { return nullptr; }
-BaseObject*BaseObject::FindNearestOwn(int32_t) { return nullptr; }
-BaseObject*BaseObject::FindNearestOwnStructure() { return nullptr; }
+BaseObject*BaseObject::FindNearestOwnWithJob(int32_t) { return nullptr; }
+BaseObject*BaseObject::FindNearestDamagedStructure() { return nullptr; }
 BaseObject*BaseObject::FindNearestOwnOfType(int32_t, int32_t) { return nullptr; }
 BaseObject*BaseObject::FindMate() { return nullptr; }
-HexCoord BaseObject::GetCellAhead(int32_t) { return NoCoordinate(); }
-HexCoord BaseObject::GetCellAheadB() { return NoCoordinate(); }
-HexCoord BaseObject::GetCellAheadC() { return NoCoordinate(); }
+HexCoord BaseObject::FindNearestItemCell(int32_t) { return NoCoordinate(); }
+HexCoord BaseObject::FindNearestSeaCell() { return NoCoordinate(); }
+HexCoord BaseObject::FindNearestCell() { return NoCoordinate(); }
 bool BaseObject::StandsOnSand() { return false; }
 bool BaseObject::WalkFootprintCondition2() { return false; }
 bool BaseObject::StandsInTar() { return false; }

@@ -660,7 +660,7 @@ bool BaseObject::UpdateDisplay()
     if (extraSet && (extraMoved || extraChanged)) Mark(ExtraSetRect, false);
     // 21, 22, 23.
     ObjectFlags &= ~kObjHighlighted;
-    if (imagesChanged) UpdateBurningState(false);
+    if (imagesChanged) UpdateOverlayMask(false);
     if (Type == kTypeLightning && ScreenPos[1] > view.height) Images[0] = -1;
     return true;
 }

@@ -19,7 +19,7 @@ bool BaseObject::GetFlagBit7() { return false; }
 void BaseObject::SetWorkPhase(int32_t) { }
 int32_t BaseObject::GetWorkPhase() { return 0; }
 void BaseObject::UpdateOccupiedFrame(int32_t) { }
-bool BaseObject::CheckHazardAround() { return false; }
+bool BaseObject::FollowGround() { return false; }
 void BaseObject::ReportDestroyed(int32_t, int32_t) { }
 void BaseObject::SetScenarioFlag20(bool) { }
 bool BaseObject::GetScenarioFlag20() { return false; }
@@ -55,7 +55,7 @@ bool BaseObject::IsAttackPending() { return false; }
 void BaseObject::SetAttackPending(bool) { }
 bool BaseObject::IsBurning() { return false; }
 void BaseObject::SetBurning(bool) { }
-void BaseObject::UpdateBurningState(bool) { }
+void BaseObject::UpdateOverlayMask(bool) { }
 int32_t BaseObject::GetDisplayValue(int32_t) { return 0; }
 uint8_t BaseObject::GetPoisonLevel() { return 0; }
 void BaseObject::AddPoison(int32_t) { }

@@ -188,7 +188,7 @@ bool BaseObject::Update(bool fullUpdate)
     }
 
     LastUpdateClock = int32_t(objctx::DisplayClock());
-    CheckHazardAround();
+    FollowGround();
 
     // Leaving the map destroys the object at once.
     HexMap* map = GetHexMap();

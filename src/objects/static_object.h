@@ -120,6 +120,9 @@ public:
     BaseObject* PlayerListPrev = nullptr;
     uint8_t InObjectList = 0;
     uint8_t InPlayerList = 0;
+    // 64 sample points over the sprite where flames or rage are drawn; both
+    // words all ones: every point.
+    uint32_t OverlayMask[2] = {0xffffffffu, 0xffffffffu};
 
     // The class reset (added after the 600 shared operations): every field to
     // its reset value. Returns the object.
@@ -205,6 +208,13 @@ public:
     // destination, or ends its task.
     void CheckWallsNearDestination() override;
     void UpdateOccupiedFrame(int32_t mode) override;
+    // Keeps a resting object on the ground of its station when the ground
+    // height changes under it (each tick from the base update).
+    bool FollowGround() override;
+    // Samples where flames or rage are drawn over a burning or enraged
+    // object on screen and marks the area dirty when that changed; with
+    // redraw, also when it is neither.
+    void UpdateOverlayMask(bool redraw) override;
     // The type the object shows for its creation type, item and corpse age.
     uint8_t ShownType();
 
@@ -428,7 +438,25 @@ public:
     void SetBurning(bool on) override;
     int32_t GetConstructionDamage() override;
 
+    // ---- Searches (static_object_searches.cpp)
+    // The nearest usable building of the owner's tribe with that category
+    // (an armory: the searcher's race's own).
+    BaseObject* FindOwnBuilding(int32_t category) override;
+    BaseObject* FindNearestOwnWithJob(int32_t job) override;
+    BaseObject* FindNearestDamagedStructure() override;
+    BaseObject* FindNearestOwnOfType(int32_t type, int32_t readyToMate) override;
+    // A partner of the opposite sex, young and near; a Saurian is its own.
+    BaseObject* FindMate() override;
+    // The nearest cell within the throw range (rings in walk order) holding
+    // the hex item, or open sea; (-1, -1) when there is none.
+    HexCoord FindNearestItemCell(int32_t hexItem) override;
+    HexCoord FindNearestSeaCell() override;
+    HexCoord FindNearestCell() override;
+
 protected:
+    // Sets the overlay mask bits of the 64 sample points that lie on the
+    // last drawn frames (opaque pixels, else their rectangles, else all).
+    void SampleOverlayPoints(int32_t sprite);
     // The strike half or recovery of action 8 at its key moment; its result
     // is the key-frame action's.
     bool StrikeAtKeyFrame();

@@ -1,11 +1,13 @@
 // The carried item and the type it shows, the step record, the ground under
-// the footprint, the wall a unit is sent to, and a structure's occupied frame.
+// the footprint, the wall a unit is sent to, a structure's occupied frame,
+// keeping a resting object on the ground, and the flame and rage overlay mask.
 #include <algorithm>
 
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
 #include "objects/static_object.h"
+#include "world/display_link.h"
 #include "world/sound_link.h"
 
 namespace {
@@ -17,6 +19,9 @@ constexpr int32_t kLiquidLava = 2;
 constexpr int32_t kLiquidSea = 4;
 constexpr int32_t kTerrainSand = 4;
 constexpr int32_t kTerrainLavaHot = 7;
+constexpr uint8_t kWallType = 34;
+constexpr uint8_t kLyingItemType = 125;
+constexpr int32_t kOverlaySprite = 279;
 
 // Shrines, idols and the like keep any item without further rules.
 bool KeepsItemPlainly(int32_t type)
@@ -181,4 +186,107 @@ void StaticObject::UpdateOccupiedFrame(int32_t mode)
     int32_t count = OccupantCount;
     if (Type == 52) count = (LinkedObject || state == 22) ? 1 : 0;
     Frame = uint8_t(((mode == 1 || (mode == -1 && count == 0)) ? 1 : 0) + (HasStatusFlag(kStShowsDamage) ? 2 : 0));
+}
+
+bool StaticObject::FollowGround()
+{
+    if (IsInFlight() || IsGarrisoned() || GetVehicle()) return false;
+    const uint8_t movementClass = GetMovementClass();
+    if (GetCategory() >= 24 || (movementClass >= 13 && movementClass <= 18)) return false;
+    if (movementClass < 7 && Type != kWallType) return false;
+    HexMap* map = GetHexMap();
+    if (!map) return false;
+    // A wall stands on its own hex; everything else on its station.
+    const HexPos station = Type == kWallType ? HexPosition : GetStation();
+    const HexCell* cell = map->GetCell(station.col, station.row);
+    if (!cell) return false;
+    const int32_t ground = cell->Height();
+    const int32_t d = ground - station.level;
+    if (d == 0) return false;
+    // Water walkers on the sea and tar dwellers on tar stay on the surface.
+    if (movementClass == 11 && cell->Liquid() == kLiquidSea && cell->LiquidLevel() > ground) return false;
+    if (movementClass == 10 && cell->Liquid() == kLiquidTar && cell->LiquidLevel() > ground) return false;
+    const bool lifted = ground / 36 != station.level / 36;
+    if (lifted) PlaceFootprint(false, true);
+    const WorldPos anchor = Anchor;
+    SetWorldPosition(WorldPosition.x, WorldPosition.y, WorldPosition.z + d * 1024);
+    Anchor = WorldPos{anchor.x, anchor.y, anchor.z + d * 1024};
+    const bool headingHome = GetDestination() == station;
+    SetStation(station.col, station.row, ground);
+    if (headingHome) SetDestination(station.col, station.row, ground);
+    if (lifted) PlaceFootprint(true, false);
+    return true;
+}
+
+void StaticObject::UpdateOverlayMask(bool redraw)
+{
+    const uint32_t old[2] = {OverlayMask[0], OverlayMask[1]};
+    OverlayMask[0] = OverlayMask[1] = 0;
+    int32_t sprite = Type;
+    if (Type == kLyingItemType) {
+        const HexCell* carried = reinterpret_cast<const HexCell*>(ItemCell);
+        if (carried->Item() == 0) return;
+        sprite = carried->Item() + 180;
+    }
+    // The last attacker is forgotten on the game thread's own calls only
+    // (redraw set): the display's call depends on what one machine shows
+    // and must not change what every machine counts at a death.
+    if (redraw && CorpseAge == 0) SetAttackerPlayer(0);
+    DisplayLink& display = GetDisplayLink();
+    auto markDirty = [&](int32_t extra) {
+        int32_t rect[4];
+        GetSpriteRect(rect);
+        int32_t flame[4] = {0, 0, 0, 0};
+        display.GetSpriteBox(kOverlaySprite, flame);
+        const int32_t dx = flame[2] - flame[0] + extra;
+        const int32_t dy = flame[3] - flame[1] + extra;
+        display.MarkDirtyRect(rect[0] - dx, rect[1] - dy, rect[2] + dx, rect[3] + dy);
+    };
+    if ((IsBurning() || IsEnraged()) && IsOnScreen()) {
+        SampleOverlayPoints(sprite);
+        if (OverlayMask[0] == old[0] && OverlayMask[1] == old[1]) return;
+        markDirty(10);
+    } else if (redraw) {
+        markDirty(0);
+    }
+}
+
+void StaticObject::SampleOverlayPoints(int32_t sprite)
+{
+    DisplayLink& display = GetDisplayLink();
+    int32_t box[4] = {0, 0, 0, 0};
+    display.GetSpriteBox(sprite, box);
+    const int32_t x1 = box[0], y1 = box[1], x2 = box[2], y2 = box[3];
+    const int32_t sx = std::max<int32_t>(5, (x2 - x1) / 8);
+    const int32_t sy = std::max<int32_t>(3, (y2 - y1) / 8);
+    const int32_t frames[2] = {Images[0], Images[1]};
+    // The 64 points, numbered from the bottom right corner.
+    struct Point { int32_t x, y; };
+    Point points[64];
+    int32_t count = 0;
+    for (int32_t y = y2 - 1; y > y1 && count < 64; y -= sy) {
+        for (int32_t x = x2 - 1; x > x1 && count < 64; x -= sx) {
+            const int32_t i = count;
+            points[count++] = Point{x - 3 + ((y % 8) + 8) % 8, y - ((i & 1) ? sy / 2 : 0)};
+        }
+    }
+    auto setBits = [&](auto hit) {
+        for (int32_t i = 0; i < count; ++i) {
+            for (int32_t frame : frames) {
+                if (frame != -1 && hit(frame, points[i])) {
+                    OverlayMask[i >> 5] |= 1u << (i & 31);
+                    break;
+                }
+            }
+        }
+    };
+    setBits([&](int32_t frame, Point p) { return display.IsOpaqueSpritePoint(sprite, frame, p.x, p.y); });
+    if (OverlayMask[0] == 0 && OverlayMask[1] == 0) {
+        setBits([&](int32_t frame, Point p) {
+            int32_t r[4];
+            return display.GetSpriteImageRect(sprite, frame, r) && p.x >= r[0] && p.x < r[0] + r[2] &&
+                   p.y >= r[1] && p.y < r[1] + r[3];
+        });
+    }
+    if (OverlayMask[0] == 0 && OverlayMask[1] == 0) OverlayMask[0] = OverlayMask[1] = 0xffffffffu;
 }

@@ -67,6 +67,13 @@ public:
         rect[0] = rect[1] = rect[2] = rect[3] = 0;
         return false;
     }
+    // Whether the point (x, y), relative to the sprite's anchor, lies on an
+    // opaque pixel of image `image`; false when unknown.
+    virtual bool IsOpaqueSpritePoint(int32_t sprite, int32_t image, int32_t x, int32_t y)
+    {
+        (void)sprite, (void)image, (void)x, (void)y;
+        return false;
+    }
     // The terrain edge lists the display hides objects behind, one list per
     // hex column. Each call takes the display lock; false when the display
     // cannot keep the edge (a column beyond its lists, memory short).

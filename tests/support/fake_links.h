@@ -82,6 +82,7 @@ struct FakeDisplayLink : DisplayLink {
     std::function<bool(int32_t, int32_t*)> spriteBox;
     std::function<bool(int32_t, int32_t*)> spriteExtraBox;
     std::function<bool(int32_t, int32_t, int32_t*)> spriteImageRect;
+    std::function<bool(int32_t, int32_t, int32_t, int32_t)> opaquePoint;
 
     bool MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool overlay) override
     {
@@ -99,6 +100,10 @@ struct FakeDisplayLink : DisplayLink {
     {
         rect[0] = rect[1] = rect[2] = rect[3] = 0;
         return spriteImageRect && spriteImageRect(sprite, image, rect);
+    }
+    bool IsOpaqueSpritePoint(int32_t sprite, int32_t image, int32_t x, int32_t y) override
+    {
+        return opaquePoint && opaquePoint(sprite, image, x, y);
     }
 
     void FullRedraw() override

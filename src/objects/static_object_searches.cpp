@@ -1,0 +1,190 @@
+// The searches of a stat-bearing object: the nearest usable building of its
+// tribe, the nearest own object of a type or with a job, a damaged structure,
+// a mate, and the nearest cell holding a hex item or open sea. Every search
+// walks the owner's list in its order (or the rings in their order) and keeps
+// the first of equals, so every machine picks the same answer. An object
+// whose owner is no player slot finds nothing.
+#include "map/hex_cell.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "objects/object_context.h"
+#include "objects/static_object.h"
+#include "objects/static_object_steps.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+
+namespace {
+
+constexpr int32_t kFarAway = 1000000000;
+constexpr int32_t kStateUnderConstruction = 21;
+constexpr int32_t kStateWrecked = 27;
+constexpr uint8_t kTorch = 3;
+constexpr int32_t kLiquidSea = 4;
+
+PlayerObjectList* OwnList(int32_t owner)
+{
+    const Gamestate* state = GetGamestate();
+    return state && owner >= 0 && owner < kPlayerSlots ? state->GetPlayerList(owner) : nullptr;
+}
+
+int32_t Distance(BaseObject& a, BaseObject& b)
+{
+    return HexDistance(a.HexPosition.col, a.HexPosition.row, b.HexPosition.col, b.HexPosition.row);
+}
+
+bool Standing(BaseObject& c)
+{
+    const uint8_t state = c.GetState(false);
+    return state != kStateUnderConstruction && state != kStateWrecked;
+}
+
+// Whether the searcher may use building c (the rules shared by the building
+// and the own-type search).
+bool Usable(StaticObject& searcher, BaseObject* c)
+{
+    if (!c || c == &searcher || !Standing(*c)) return false;
+    if (searcher.IsMating() && searcher.IsUnreachableObject(c)) return false;
+    const ObjectType* type = c->TypeRecord();
+    const uint8_t category = type ? type->Category : 0;
+    const int32_t capacity = type ? type->Capacity : 0;
+    if ((category == 11 || category == 14) && (c->GetOccupantCount() != 0 || c->IsBurning())) return false;
+    if (c->Type == 50 && c->GetActionState() != 23) return false;
+    if (category == 10 && searcher.GetWantedItem() != kTorch && c->GetOccupantCount() >= capacity) return false;
+    if ((category == 21 || category == 8 || category == 15 || category == 19) && c->GetOccupantCount() >= capacity)
+        return false;
+    return true;
+}
+
+// The nearest object of the owner's list that passes `accept`, the first in
+// list order among equals.
+template <class Accept>
+BaseObject* Nearest(StaticObject& searcher, Accept accept)
+{
+    PlayerObjectList* list = OwnList(searcher.GetOwner());
+    BaseObject* best = nullptr;
+    int32_t bestDistance = kFarAway;
+    for (BaseObject* c = list ? list->Next(nullptr) : nullptr; c; c = list->Next(c)) {
+        if (!accept(c)) continue;
+        const int32_t d = Distance(searcher, *c);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    return best;
+}
+
+// A mating searcher that found nothing forgets the buildings it could not
+// reach, so the next search tries them again.
+BaseObject* ForgetUnreachableWhenNone(StaticObject& searcher, BaseObject* found)
+{
+    if (!found && searcher.IsMating()) searcher.ClearUnreachableObjects();
+    return found;
+}
+
+// The first cell of the rings 0 .. range-1 around the searcher (in the ring
+// walk order) that passes `test`; (-1, -1) when none does.
+template <class Test>
+HexCoord FirstRingCell(StaticObject& searcher, Test test)
+{
+    HexMap* map = GetHexMap();
+    HexCoord found = NoCoordinate();
+    const int32_t range = searcher.GetThrowRange();
+    if (!map || range <= 0) return found;
+    bool done = false;
+    ststep::ForEachRingCell(searcher.HexPosition.col, searcher.HexPosition.row, 0, range - 1,
+                            [&](int32_t col, int32_t row, int32_t) {
+                                if (done) return;
+                                const HexCell* cell = map->GetCell(col, row);
+                                if (cell && test(*cell)) {
+                                    found = HexCoord{col, row};
+                                    done = true;
+                                }
+                            });
+    return found;
+}
+
+}  // namespace
+
+BaseObject* StaticObject::FindOwnBuilding(int32_t category)
+{
+    if (category == 15) {
+        // Each race has its own armory.
+        switch (GetCategory()) {
+        case 1: return FindNearestOwnOfType(46, false);
+        case 2: return FindNearestOwnOfType(47, false);
+        case 3: return FindNearestOwnOfType(48, false);
+        default: return nullptr;
+        }
+    }
+    BaseObject* found = Nearest(*this, [&](BaseObject* c) {
+        const ObjectType* type = c->TypeRecord();
+        return type && type->Category == category && Usable(*this, c);
+    });
+    return ForgetUnreachableWhenNone(*this, found);
+}
+
+BaseObject* StaticObject::FindNearestOwnWithJob(int32_t job)
+{
+    return Nearest(*this, [&](BaseObject* c) { return c != this && c->GetJob() == job; });
+}
+
+BaseObject* StaticObject::FindNearestDamagedStructure()
+{
+    return Nearest(*this, [&](BaseObject* c) {
+        return objctx::IsStructureCategory(c->GetCategory()) && c->GetDamage() > 0 && Standing(*c);
+    });
+}
+
+BaseObject* StaticObject::FindNearestOwnOfType(int32_t type, int32_t readyToMate)
+{
+    BaseObject* found = Nearest(*this, [&](BaseObject* c) {
+        if (c->Type != type || !Usable(*this, c)) return false;
+        if (readyToMate && !c->CanBreed()) return false;
+        return !(c->Type == 80 && c->GetItem() == 0);  // a Rock Shrine is of use only with its item
+    });
+    return ForgetUnreachableWhenNone(*this, found);
+}
+
+BaseObject* StaticObject::FindMate()
+{
+    int32_t mateType;
+    switch (Type) {
+    case 0: mateType = 1; break;
+    case 1: mateType = 0; break;
+    case 3: mateType = 4; break;
+    case 4: mateType = 3; break;
+    case 10: return this;  // a Saurian breeds alone
+    default: return nullptr;
+    }
+    PlayerObjectList* list = OwnList(GetOwner());
+    BaseObject* best = nullptr;
+    int32_t bestScore = -1000000;
+    for (BaseObject* c = list ? list->Next(nullptr) : nullptr; c; c = list->Next(c)) {
+        if (c == this || c->Type != mateType || IsUnreachableObject(c)) continue;
+        if (c->IsMating() && c->GetTarget() != this) continue;
+        if (!c->CanBreed()) continue;
+        // Younger and nearer partners score higher.
+        const int32_t score = -(c->GetAgeGroup() + Distance(*this, *c));
+        if (score > bestScore) {
+            bestScore = score;
+            best = c;
+        }
+    }
+    if (!best) ClearUnreachableObjects();
+    return best;
+}
+
+HexCoord StaticObject::FindNearestItemCell(int32_t hexItem)
+{
+    return FirstRingCell(*this, [hexItem](const HexCell& cell) { return cell.Item() == hexItem; });
+}
+
+HexCoord StaticObject::FindNearestSeaCell()
+{
+    return FirstRingCell(*this, [](const HexCell& cell) {
+        return cell.Liquid() == kLiquidSea && cell.Height() < cell.LiquidLevel();
+    });
+}
+
+HexCoord StaticObject::FindNearestCell() { return NoCoordinate(); }
