@@ -3,11 +3,16 @@
 // placement mode ends with every line.
 #include "app/debug_window.h"
 #include "app/game_controller.h"
+#include "app/game_thread.h"
 #include "app/main_window.h"
+#include "app/program_entry.h"
 #include "app/shell_services.h"
 #include "console/console_interpreter.h"
 #include "map/hex_map.h"
 #include "net/net_session.h"
+#include "render/display_manager.h"
+#include "render/sprite_manager.h"
+#include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
 
 namespace {
@@ -44,15 +49,112 @@ public:
         return session && session->SendConsoleLine(line.c_str());
     }
     void ClearRedrawAll() override { RedrawAll = 0; }
+    void RequestRedrawAll() override { RedrawAll = 1; }
+
+    bool TurnClockRunning() override
+    {
+        const NetSession* session = TheNetSession();
+        return session && session->open() && GetGamestate();
+    }
+
+    std::string ScenarioTitle() override { return Controller() ? Controller()->title : std::string(); }
+    void SetScenarioTitle(const std::string& title) override
+    {
+        if (GameController* c = Controller()) c->SetTitle(title.c_str());
+    }
+    std::string ScenarioFileName() override { return Controller() ? Controller()->scenarioFile : std::string(); }
+    void MarkScenarioModified() override
+    {
+        if (GameController* c = Controller()) c->MarkScenarioModified();
+    }
+    void AllowRituals() override
+    {
+        if (GameController* c = Controller()) c->SetRitualsUnavailable(0);
+    }
+    bool LoadScenario(const std::string& name, uint8_t flags, int32_t rowShift) override
+    {
+        GameController* c = Controller();
+        return c && c->LoadScenario(name.c_str(), flags, 0, rowShift);
+    }
+    bool LoadSavedGame(const std::string& name) override
+    {
+        GameController* c = Controller();
+        return c && c->LoadSavedGame(name.c_str(), 0, 1, 1);
+    }
+    bool SaveScenario(const std::string& name) override
+    {
+        GameController* c = Controller();
+        return c && c->WriteScenario(name.c_str());
+    }
+    bool SaveGame(const std::string& name) override
+    {
+        GameController* c = Controller();
+        return c && c->WriteSavedGame(name.c_str());
+    }
+    std::string ProgramFolder() override { return ProgramDir; }
+
+    void PrepareNewMap() override
+    {
+        if (PanelManager* panels = PanelManager::Get())
+            for (int16_t type : {int16_t(28), int16_t(17), int16_t(19)}) panels->ClosePanelsOfType(type);
+        PathStopEvent.Reset();
+    }
+    void NewMapCreated() override
+    {
+        if (DisplayManager* display = DisplayManager::Get()) {
+            display->ScrollToHex(0, 0);
+            display->RebuildTerrainTables();
+            display->redrawAllTerrain = 1;
+            display->viewClip.grid.MarkLayerAll(DirtyRectGrid::kOverlayLayerAlias);
+        }
+        if (MainWindow* main = MainWindow::Get()) main->SetFullRedraw(1);
+    }
+    void ShowMainWindow() override
+    {
+        // The window is shown from start-up on and stays on top of its own
+        // desktop; it is drawn anew with the next frame.
+        RedrawAll = 1;
+    }
+    void RebuildTerrainRenderer() override
+    {
+        if (DisplayManager* display = DisplayManager::Get()) display->RebuildTerrainTables();
+    }
+    void ClimateChanged() override
+    {
+        if (SpriteManager* sprites = SpriteManager::Get()) sprites->UnloadAllSprites();
+        RebuildTerrainRenderer();
+    }
+    void EnterTerrainEditor() override
+    {
+        if (MainWindow* main = MainWindow::Get()) main->SetTerrainEditMode(1);
+    }
+    bool PlayStarted() override
+    {
+        const Gamestate* gs = GetGamestate();
+        if (gs && (gs->GetMode() == kModeRunning || gs->GetMode() == kModePaused)) return true;
+        const NetSession* session = TheNetSession();
+        return session && session->open();
+    }
+    void StartPlay() override { SendDisplayMessage(MSG_START_PLAY, 0, 0); }
+    void Quit() override { RequestProgramClose(); }
+    std::pair<int32_t, int32_t> ViewOrigin() override
+    {
+        const DisplayManager* display = DisplayManager::Get();
+        if (!display) return {0, 0};
+        const PixelRect r = display->GetVisibleHexRect();
+        return {r.left, r.top};
+    }
 
 private:
+    static GameController* Controller() { return GameController::Get(); }
+
     DebugWindow& m_window;
 };
 
-bool RunConsoleLine(DebugWindow& window, const std::string& line, bool fromNetwork)
+bool RunConsoleLine(DebugWindow& window, const std::string& line, bool fromNetwork, bool inPlace)
 {
     DebugWindowConsoleHost host(window);
-    return ExecuteConsoleCommand(host, line, fromNetwork);
+    return ExecuteConsoleCommand(host, line, fromNetwork, inPlace);
 }
 
 }  // namespace

@@ -99,9 +99,9 @@ void DebugWindow::SetCommandHandler(CommandHandler handler)
     g_commandHandler.store(handler);
 }
 
-bool DebugWindow::ExecuteCommand(const std::string& line, bool fromNetwork)
+bool DebugWindow::ExecuteCommand(const std::string& line, bool fromNetwork, bool inPlace)
 {
-    if (CommandHandler handler = g_commandHandler.load()) return handler(*this, line, fromNetwork);
+    if (CommandHandler handler = g_commandHandler.load()) return handler(*this, line, fromNetwork, inPlace);
     // No console yet: every line is an unknown command.
     char message[2400];
     std::snprintf(message, sizeof message,

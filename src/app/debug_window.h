@@ -30,7 +30,9 @@ public:
 
     // The console interpreter: runs one line and answers whether it was
     // accepted. Installed by the console at start-up.
-    using CommandHandler = bool (*)(DebugWindow& window, const std::string& line, bool fromNetwork);
+    // inPlace: the line runs here and now, neither travelling nor waiting
+    // for a turn (a typed line whose turn has come).
+    using CommandHandler = bool (*)(DebugWindow& window, const std::string& line, bool fromNetwork, bool inPlace);
 
     // The first DebugWindow alive becomes the program's debug window
     // (GetDebugWindow); its log becomes the program's log when no other Log
@@ -85,7 +87,7 @@ public:
 
     // Runs one console line through the installed interpreter. Until a
     // console exists every line is an invalid command: logged, alerted, false.
-    bool ExecuteCommand(const std::string& line, bool fromNetwork);
+    bool ExecuteCommand(const std::string& line, bool fromNetwork, bool inPlace = false);
 
 private:
     Log m_log;

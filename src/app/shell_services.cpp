@@ -385,7 +385,12 @@ public:
     bool ExecuteConsoleLine(const std::string& line, bool fromNetwork) override
     {
         DebugWindow* debug = GetDebugWindow();
-        return debug ? debug->ExecuteCommand(line, fromNetwork) : ShellLink::ExecuteConsoleLine(line, fromNetwork);
+        if (!debug) return ShellLink::ExecuteConsoleLine(line, fromNetwork);
+        // On a single machine every console-line message is a line typed
+        // here that waited for its turn: it runs as typed, in place.
+        const NetSession* session = TheNetSession();
+        if (fromNetwork && session && session->singleMachine()) return debug->ExecuteCommand(line, false, true);
+        return debug->ExecuteCommand(line, fromNetwork);
     }
 };
 

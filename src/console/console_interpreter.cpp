@@ -1,5 +1,8 @@
 #include "console/console_interpreter.h"
 
+#include "console/console_command.h"
+#include "core/world_lock.h"
+
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -10,13 +13,8 @@ namespace {
 
 enum class Test : uint8_t { Help, Word, Substring, Climate, MapCut };
 
-struct Call {
-    ConsoleHost& host;
-    const std::string& text;  // the command text
-    bool fromNetwork;
-};
-
-using Handler = bool (*)(Call& call);
+using Call = ConsoleCall;
+using Handler = ConsoleHandler;
 
 struct Entry {
     const char* keyword;
@@ -24,7 +22,7 @@ struct Entry {
     Test test;
     ConsoleAccess access;
     bool repeats;
-    Handler run;  // null: the command is not built yet
+    Handler run;  // the interpreter's own commands; the others are bound by keyword
 };
 
 std::string Format(const char* format, ...)
@@ -75,12 +73,13 @@ bool Help(Call& call)
 bool Nothing(Call&) { return true; }
 
 constexpr ConsoleAccess W = ConsoleAccess::World;
+constexpr ConsoleAccess L = ConsoleAccess::Local;
 constexpr ConsoleAccess WF = ConsoleAccess::WritesFile;
 constexpr ConsoleAccess RF = ConsoleAccess::ReadsFile;
 
 // The keywords in the order they are tested; the first that holds runs.
 const Entry kTable[] = {
-    {"help", nullptr, Test::Help, W, false, Help},
+    {"help", nullptr, Test::Help, L, false, Help},
     {"soundload", nullptr, Test::Word, W, false, nullptr},
     {"sound", nullptr, Test::Word, W, false, nullptr},
     {"preload", nullptr, Test::Word, W, false, nullptr},
@@ -96,18 +95,18 @@ const Entry kTable[] = {
     {"sload", "slaod", Test::Word, RF, false, nullptr},
     {"load", nullptr, Test::Word, RF, false, nullptr},
     {"mmx", nullptr, Test::Word, W, false, nullptr},
-    {"kep", nullptr, Test::Word, W, false, Nothing},
+    {"kep", nullptr, Test::Word, L, false, Nothing},
     {"drovis", nullptr, Test::Word, W, false, nullptr},
     {nullptr, nullptr, Test::MapCut, W, false, nullptr},
     {"artic", "arctic", Test::Climate, W, false, nullptr},
-    {"stat", nullptr, Test::Word, W, false, nullptr},
+    {"stat", nullptr, Test::Word, L, false, nullptr},
     {"dump", nullptr, Test::Word, WF, false, nullptr},
     {"tribestat", nullptr, Test::Word, W, false, nullptr},
     {"stone", nullptr, Test::Word, W, false, nullptr},
     {"wood", nullptr, Test::Word, W, false, nullptr},
     {"mana", nullptr, Test::Word, W, false, nullptr},
     {"spell", "spells", Test::Word, W, false, nullptr},
-    {"hex", nullptr, Test::Word, W, false, nullptr},
+    {"hex", nullptr, Test::Word, L, false, nullptr},
     {"run", nullptr, Test::Word, W, false, nullptr},
     {"sname", nullptr, Test::Word, W, false, nullptr},
     {"AI", nullptr, Test::Word, W, false, nullptr},
@@ -315,7 +314,54 @@ std::optional<int32_t> ParseConsoleNumber(const std::string& word)
     return int32_t(value);
 }
 
-bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool fromNetwork)
+namespace {
+
+Handler HandlerOf(const Entry& e)
+{
+    return e.run ? e.run : FindConsoleHandler(e.keyword);
+}
+
+// Runs the command text count times through the table (the caller holds
+// whatever lock the line needs).
+bool Dispatch(ConsoleHost& host, const ConsoleRepeat& repeat, bool fromNetwork)
+{
+    const std::string& text = repeat.text;
+    const std::string word = FirstConsoleWord(text);
+    for (int32_t pass = 0; pass < repeat.count; ++pass) {
+        bool ran = false;
+        for (const Entry& e : kTable) {
+            if (e.test == Test::MapCut) {
+                if (host.HasMap()) continue;
+                host.Print("No map exists, use \"init\" command to create map.\n\n");
+                host.ErrorAlert();
+                return false;
+            }
+            if (!Holds(e, text, word)) continue;
+            Call call{host, text, fromNetwork};
+            const Handler run = HandlerOf(e);
+            if (e.test == Test::Climate) {
+                // The climate toggle acts, then the search goes on.
+                if (run) run(call);
+                continue;
+            }
+            if (!run) return NotBuiltYet(call, e);
+            const bool result = run(call);
+            if (!e.repeats) return result;
+            ran = true;
+            break;
+        }
+        if (!ran) {
+            host.Print(Format("Invalid command:\"%s\" type '?' or 'help' to get a list of commands.\n\n", text.c_str()));
+            host.ErrorAlert();
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool fromNetwork, bool inPlace)
 {
     if (!host.Ready()) {
         host.Print("Game still loading. Please wait...\n");
@@ -325,7 +371,7 @@ bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool from
     const std::string lineWord = FirstConsoleWord(line);
     if (lineWord.empty()) return false;
 
-    bool forward = !fromNetwork && host.NetworkGame();
+    bool forward = !fromNetwork && !inPlace && host.NetworkGame();
     const char* origin = fromNetwork ? "NET" : "LOCAL";
     // The log line shows at most the command text's length of the line.
     const std::string shown = line.substr(0, kConsoleCommandLength);
@@ -339,15 +385,6 @@ bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool from
         return true;
     }
 
-    // A line longer than the command text (or than a console-line message
-    // carries, when it is to travel) is refused, never cut.
-    const size_t limit = forward ? kConsoleNetworkLineLength : kConsoleCommandLength;
-    if (line.size() > limit) {
-        host.Print(Format("Command too long: at most %zu characters.\n", limit));
-        host.ErrorAlert();
-        return false;
-    }
-
     ConsoleRepeat repeat = SplitRepeatPrefix(line);
     const std::string& text = repeat.text;
 
@@ -357,7 +394,9 @@ bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool from
     bool needsMap = false;
     const Entry* selected = Find(text, true, needsMap);
     const ConsoleAccess access = selected ? selected->access : ConsoleAccess::World;
-    if (access != ConsoleAccess::World) {
+    if (access == ConsoleAccess::Local) {
+        forward = false;
+    } else if (access != ConsoleAccess::World) {
         if (fromNetwork) {
             host.Print(Format("Refused from the network: \"%s\"\n", selected->keyword));
             return false;
@@ -369,40 +408,97 @@ bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool from
         }
         forward = false;
     }
+    // A typed line that changes the world waits for this machine's next turn
+    // while turns are granted, so that it runs between two ticks.
+    const bool queue = !forward && !fromNetwork && !inPlace && selected && access == ConsoleAccess::World &&
+                       host.TurnClockRunning();
+
+    // A line longer than the command text (or than a console-line message
+    // carries, when it is to travel) is refused, never cut.
+    const size_t limit = (forward || queue) ? kConsoleNetworkLineLength : kConsoleCommandLength;
+    if (line.size() > limit) {
+        host.Print(Format("Command too long: at most %zu characters.\n", limit));
+        host.ErrorAlert();
+        return false;
+    }
 
     if (forward) return host.SendConsoleLine(line);
+    if (queue) return host.QueueConsoleLine(line);
 
     if (FirstConsoleWord(text).empty()) return false;
     host.ClearRedrawAll();
 
-    const std::string word = FirstConsoleWord(text);
-    for (int32_t pass = 0; pass < repeat.count; ++pass) {
-        bool ran = false;
-        for (const Entry& e : kTable) {
-            if (e.test == Test::MapCut) {
-                if (host.HasMap()) continue;
-                host.Print("No map exists, use \"init\" command to create map.\n\n");
-                host.ErrorAlert();
-                return false;
-            }
-            if (!Holds(e, text, word)) continue;
-            Call call{host, text, fromNetwork};
-            if (e.test == Test::Climate) {
-                // The climate toggle is not built yet; the tests go on.
-                if (e.run) e.run(call);
-                continue;
-            }
-            if (!e.run) return NotBuiltYet(call, e);
-            const bool result = e.run(call);
-            if (!e.repeats) return result;
-            ran = true;
-            break;
-        }
-        if (!ran) {
-            host.Print(Format("Invalid command:\"%s\" type '?' or 'help' to get a list of commands.\n\n", text.c_str()));
-            host.ErrorAlert();
-            return false;
-        }
+    // A line of its own (not nested, not at its turn) holds the world while
+    // it runs; the game thread holds it already for a line at its turn.
+    std::unique_lock<WorldLockType> world(WorldLock, std::defer_lock);
+    if (!inPlace && !fromNetwork) world.lock();
+    return Dispatch(host, repeat, fromNetwork);
+}
+
+std::string ConsoleCall::Word(size_t index) const
+{
+    size_t pos = 0;
+    for (size_t i = 0;; ++i) {
+        const size_t start = text.find_first_not_of(" \t", pos);
+        if (start == std::string::npos) return {};
+        const size_t end = text.find_first_of(" \t", start);
+        if (i == index) return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (end == std::string::npos) return {};
+        pos = end;
     }
-    return true;
+}
+
+std::optional<int32_t> ConsoleCall::Number(size_t index) const
+{
+    return ParseConsoleNumber(Word(index));
+}
+
+std::string ConsoleCall::Rest(size_t index) const
+{
+    size_t pos = 0;
+    for (size_t i = 0;; ++i) {
+        const size_t start = text.find_first_not_of(" \t", pos);
+        if (start == std::string::npos) return {};
+        if (i == index) return text.substr(start);
+        const size_t end = text.find_first_of(" \t", start);
+        if (end == std::string::npos) return {};
+        pos = end;
+    }
+}
+
+namespace {
+
+void PrintFormatted(ConsoleHost& host, const char* format, va_list args)
+{
+    char buffer[1024];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    host.Print(buffer);
+}
+
+}  // namespace
+
+void ConsolePrintf(ConsoleHost& host, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    PrintFormatted(host, format, args);
+    va_end(args);
+}
+
+void ConsoleCall::Printf(const char* format, ...) const
+{
+    va_list args;
+    va_start(args, format);
+    PrintFormatted(host, format, args);
+    va_end(args);
+}
+
+void ConsoleCall::Print(const std::string& message) const
+{
+    host.Print(message);
+}
+
+bool ConsoleCall::RunNested(const std::string& line) const
+{
+    return ExecuteConsoleCommand(host, line, fromNetwork, true);
 }

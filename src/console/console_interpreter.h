@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 class ConsoleHost {
 public:
@@ -34,6 +35,63 @@ public:
     virtual void RunNetCommand(const std::string& line) { (void)line; }
     // Clears the flag that makes the next frame redraw the whole screen.
     virtual void ClearRedrawAll() {}
+    // Sets it.
+    virtual void RequestRedrawAll() {}
+
+    // ---- the turn clock ----
+    // The game's turns are being granted (the single machine's own clock or
+    // the network game's): lines that change the world wait for a turn.
+    virtual bool TurnClockRunning() { return false; }
+    // Queues a typed line as a console-line message of this machine's next
+    // turn; on a single machine it comes back as if typed, in place.
+    virtual bool QueueConsoleLine(const std::string& line) { return SendConsoleLine(line); }
+
+    // ---- the game controller: scenario identity and files ----
+    virtual std::string ScenarioTitle() { return {}; }
+    // At most 520 characters are kept.
+    virtual void SetScenarioTitle(const std::string& title) { (void)title; }
+    // The file name of the scenario or game last read or written.
+    virtual std::string ScenarioFileName() { return {}; }
+    virtual void MarkScenarioModified() {}
+    // Makes rituals available again (clears the no-rituals rule).
+    virtual void AllowRituals() {}
+    // Loads the scenario "scenario\NAME.scn" (queued while a game runs);
+    // rowShift moves every row down. NAME is a bare file name.
+    virtual bool LoadScenario(const std::string& name, uint8_t flags, int32_t rowShift)
+    {
+        return (void)name, (void)flags, (void)rowShift, false;
+    }
+    // Queues the saved game "Games\NAME" for the main loop.
+    virtual bool LoadSavedGame(const std::string& name) { return (void)name, false; }
+    // Writes the running game as the scenario "scenario\NAME.scn".
+    virtual bool SaveScenario(const std::string& name) { return (void)name, false; }
+    // Writes the running game as "Games\NAME".
+    virtual bool SaveGame(const std::string& name) { return (void)name, false; }
+    // The folder the report files go to (ends in a separator); empty: none.
+    virtual std::string ProgramFolder() { return {}; }
+
+    // ---- the windows ----
+    // Before a new map: the main menu and the file choosers close, the path
+    // worker may run again.
+    virtual void PrepareNewMap() {}
+    // After a new map: the view goes to its corner and everything is drawn anew.
+    virtual void NewMapCreated() {}
+    // Shows the main window on top and redraws it at once.
+    virtual void ShowMainWindow() {}
+    // The terrain renderer's tables are built again (after a climate change
+    // the sprites are unloaded first).
+    virtual void RebuildTerrainRenderer() {}
+    virtual void ClimateChanged() {}
+    // Every editor mode ends and the terrain editor starts.
+    virtual void EnterTerrainEditor() {}
+    // Play has started (the Gamestate runs or the turn clock ticks).
+    virtual bool PlayStarted() { return false; }
+    // Asks the main window to start play and waits until it has.
+    virtual void StartPlay() {}
+    // Ends the program the orderly way.
+    virtual void Quit() {}
+    // The left column and top row of the visible hexes.
+    virtual std::pair<int32_t, int32_t> ViewOrigin() { return {0, 0}; }
 };
 
 // The longest command text; longer lines are refused.
@@ -45,7 +103,7 @@ inline constexpr size_t kConsoleNetworkLineLength = 189;
 // peer may run it and whether a typed line travels.
 enum class ConsoleAccess : uint8_t {
     World,      // changes or reads the world: runs everywhere at its turn
-    Local,      // display, sound and reports: runs where it is typed
+    Local,      // display, sound and reports: runs where it is typed, at once
     WritesFile, // writes a file: never from a peer; typed, runs here unsent
     ReadsFile,  // reads a named file: never from a peer; refused when typed in a network game
     Quits,      // ends the program: never from a peer; typed, runs here unsent
@@ -53,8 +111,10 @@ enum class ConsoleAccess : uint8_t {
 
 // Runs one console line. fromNetwork is true for a line that arrived as a
 // console-line message (outside input: checked before anything runs).
-// Answers whether the command was accepted.
-bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool fromNetwork);
+// inPlace runs it here and now: it neither travels nor waits for a turn (a
+// nested line, or a typed line whose turn has come). Answers whether the
+// command was accepted. A typed line takes WorldLock while it runs.
+bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool fromNetwork, bool inPlace = false);
 
 // The repeat count and the command text of a line with its repeat prefix
 // removed ("*5 add raptor" gives 5 and "add raptor").

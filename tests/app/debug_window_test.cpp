@@ -16,7 +16,7 @@ namespace {
 std::vector<std::string> g_executed;
 std::vector<bool> g_executedFromNetwork;
 
-bool RecordingHandler(DebugWindow&, const std::string& line, bool fromNetwork)
+bool RecordingHandler(DebugWindow&, const std::string& line, bool fromNetwork, bool)
 {
     g_executed.push_back(line);
     g_executedFromNetwork.push_back(fromNetwork);

@@ -217,7 +217,7 @@ TEST(ConsoleInterpreter, OverlongLinesAreRefused)
     // A line that is to travel must fit a console-line message.
     FakeConsoleHost net;
     net.network = true;
-    const std::string fits = "kep " + std::string(kConsoleNetworkLineLength - 4, 'x');
+    const std::string fits = "add " + std::string(kConsoleNetworkLineLength - 4, 'x');
     EXPECT_TRUE(ExecuteConsoleCommand(net, fits, false));
     EXPECT_FALSE(ExecuteConsoleCommand(net, fits + "x", false));
     EXPECT_EQ(net.sent, std::vector<std::string>{fits});
@@ -234,4 +234,40 @@ TEST(ConsoleInterpreter, Numbers)
         {"99999999999", std::nullopt},        {"2147483647", 2147483647},
     };
     for (const Case& c : cases) EXPECT_EQ(ParseConsoleNumber(c.word), c.value) << c.word;
+}
+
+TEST(ConsoleInterpreter, TypedWorldLinesWaitForTheirTurnWhileTheClockRuns)
+{
+    struct Case {
+        const char* line;
+        bool queued;  // waits for the next turn; otherwise runs at once
+    } cases[] = {
+        {"*5 add raptor", true}, {"QUEST", true},  {"win", true},   {"stat", false},
+        {"hex 1 1", false},      {"help", false},  {"save g", false}, {"quit", false},
+        {"frobnicate", false},  // no command: refused at once
+    };
+    for (const Case& c : cases) {
+        FakeConsoleHost host;
+        host.map = true;
+        host.clock = true;
+        ExecuteConsoleCommand(host, c.line, false);
+        EXPECT_EQ(host.queued, c.queued ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.line;
+        EXPECT_EQ(host.redrawCleared, c.queued ? 0 : 1) << c.line;
+        EXPECT_TRUE(host.sent.empty()) << c.line;
+
+        // At its turn the same line runs in place and waits no more.
+        FakeConsoleHost turn;
+        turn.map = true;
+        turn.clock = true;
+        ExecuteConsoleCommand(turn, c.line, false, true);
+        EXPECT_TRUE(turn.queued.empty()) << c.line;
+        EXPECT_EQ(turn.printed.at(0).rfind("LOCAL COMMAND", 0), 0u) << c.line;
+    }
+    // A line that waits for a turn must fit a console-line message.
+    FakeConsoleHost host;
+    host.map = true;
+    host.clock = true;
+    EXPECT_FALSE(ExecuteConsoleCommand(host, "add " + std::string(kConsoleNetworkLineLength, 'x'), false));
+    EXPECT_TRUE(host.queued.empty());
+    EXPECT_EQ(host.alerts, 1);
 }

@@ -35,6 +35,61 @@ struct FakeConsoleHost : ConsoleHost {
     void RunNetCommand(const std::string& line) override { netCommands.push_back(line); }
     void ClearRedrawAll() override { ++redrawCleared; }
 
+    // The turn clock, the game controller and the windows, as recorded.
+    bool clock = false;
+    std::vector<std::string> queued;
+    std::string title;
+    std::string fileName;
+    std::string folder;
+    bool filesSucceed = true;
+    bool started = false;
+    std::vector<std::string> calls;  // what the commands asked of the program, in order
+
+    bool TurnClockRunning() override { return clock; }
+    bool QueueConsoleLine(const std::string& line) override
+    {
+        queued.push_back(line);
+        return true;
+    }
+    std::string ScenarioTitle() override { return title; }
+    void SetScenarioTitle(const std::string& text) override { title = text.substr(0, 520); }
+    std::string ScenarioFileName() override { return fileName; }
+    void MarkScenarioModified() override { calls.push_back("modified"); }
+    void AllowRituals() override { calls.push_back("rituals"); }
+    bool LoadScenario(const std::string& name, uint8_t flags, int32_t rowShift) override
+    {
+        calls.push_back("sload " + name + " " + std::to_string(flags) + " " + std::to_string(rowShift));
+        return filesSucceed;
+    }
+    bool LoadSavedGame(const std::string& name) override
+    {
+        calls.push_back("load " + name);
+        return filesSucceed;
+    }
+    bool SaveScenario(const std::string& name) override
+    {
+        calls.push_back("ssave " + name);
+        return filesSucceed;
+    }
+    bool SaveGame(const std::string& name) override
+    {
+        calls.push_back("save " + name);
+        return filesSucceed;
+    }
+    std::string ProgramFolder() override { return folder; }
+    void PrepareNewMap() override { calls.push_back("prepare"); }
+    void NewMapCreated() override { calls.push_back("created"); }
+    void RebuildTerrainRenderer() override { calls.push_back("renderer"); }
+    void ClimateChanged() override { calls.push_back("climate"); }
+    void EnterTerrainEditor() override { calls.push_back("editor"); }
+    bool PlayStarted() override { return started; }
+    void StartPlay() override
+    {
+        calls.push_back("play");
+        started = true;
+    }
+    void Quit() override { calls.push_back("quit"); }
+
     // Everything printed after the log line.
     std::vector<std::string> Replies() const
     {

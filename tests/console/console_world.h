@@ -1,0 +1,102 @@
+// A small world for the console's commands: the built-in object types, the
+// hooks that let a new map make its game state, a recording console host and
+// a temporary folder for the report files. Each test leaves no world behind.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "console/console_interpreter.h"
+#include "console/fake_console_host.h"
+#include "core/game_random.h"
+#include "files/scenario_rules.h"
+#include "map/hex_map.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_type_table.h"
+#include "support/fake_links.h"
+#include "world/gamestate.h"
+
+// The recording host whose map and game state are the real ones.
+struct WorldConsoleHost : FakeConsoleHost {
+    bool HasMap() override { return GetHexMap() != nullptr; }
+    bool HasGamestate() override { return GetGamestate() != nullptr; }
+    int32_t CurrentTick() override { return GetGamestate() ? int32_t(GetGamestate()->tick) : 0; }
+};
+
+class ConsoleWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::temp_directory_path() /
+                 ("emberfall_console_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        ObjectTypeServices services;
+        services.IsNetworkGame = [] { return true; };
+        services.DefinitionsDir = [this] { return folder.string(); };
+        types = std::make_unique<ObjectTypeTable>(std::move(services));
+        types->Reset();
+        SetObjectTypeTable(types.get());
+        InstallGamestateMapHooks();
+        GetScenarioRules().Reset();
+        GetScenarioRules().victory = VictoryRule{};
+        BuildGameRandomTable();
+        ResetObjectIds();
+        host.folder = folder.string();
+        host.ready = true;
+    }
+
+    void TearDown() override
+    {
+        delete GetHexMap();
+        SetObjectTypeTable(nullptr);
+        types.reset();
+        ResetObjectIds();
+        GetScenarioRules().Reset();
+        GetScenarioRules().victory = VictoryRule{};
+        std::filesystem::remove_all(folder);
+    }
+
+    // Makes a 128 x 128 map with its game state.
+    HexMap& MakeMap()
+    {
+        HexMap* map = new HexMap();
+        EXPECT_TRUE(map->Create(2));
+        return *map;
+    }
+
+    // Runs one typed line and answers its result; host.printed is cleared first.
+    bool Run(const std::string& line)
+    {
+        host.printed.clear();
+        return ExecuteConsoleCommand(host, line, false);
+    }
+
+    // Everything printed after the log line, joined.
+    std::string Output() const
+    {
+        std::string all;
+        const auto replies = host.Replies();
+        for (const std::string& r : replies) all += r;
+        return all;
+    }
+
+    std::string ReadFile(const std::string& name) const
+    {
+        std::ifstream in(folder / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    FakeLinks links;
+    std::filesystem::path folder;
+    std::unique_ptr<ObjectTypeTable> types;
+    WorldConsoleHost host;
+};
