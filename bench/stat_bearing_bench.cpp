@@ -2,8 +2,8 @@
 // objects on a 256 x 256 map (some burning, poisoned, carrying the plague,
 // a tornado among them) against a plain loop that walks each object's 3 x 3
 // sectors once; and placing and removing a radius-3 footprint against
-// writing the same cell bits directly. Run with stderr redirected: map
-// creation logs its progress lines.
+// writing the same cell bits and item-bitmap marks directly (aim: within
+// 2x). Run with stderr redirected: map creation logs its progress lines.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -129,7 +129,10 @@ void BM_PlaceFootprintRadius3(benchmark::State& bench)
 }
 BENCHMARK(BM_PlaceFootprintRadius3);
 
-// The reference: the same cell bits written directly.
+// The reference: the same cell bits written directly, from a list of the 19
+// cells made beforehand: storeys, the blocker bit, the structure item and its
+// item-bitmap mark when placed; storeys, blocker bit, item, its amount,
+// variant and mark when removed.
 void BM_FootprintBitsDirect(benchmark::State& bench)
 {
     HexMap map;
@@ -138,22 +141,29 @@ void BM_FootprintBitsDirect(benchmark::State& bench)
         bench.SkipWithError("no map");
         return;
     }
-    std::vector<HexCell*> cells;
+    struct Spot {
+        HexCell* cell;
+        HexPos at;
+    };
+    std::vector<Spot> cells;
     for (int i = 0; i < 19; ++i) {
         const HexPos at = map.GetSpiralHex(128, 128, 0, i);
-        cells.push_back(map.GetCell(at.col, at.row));
+        cells.push_back({map.GetCell(at.col, at.row), at});
     }
     for (auto _ : bench) {
-        for (HexCell* c : cells) {
-            c->SetStoreys(c->Storeys() | 0b11u);
-            c->SetFootprintStoreys(true);
-            c->SetItemBits(63);
+        for (const Spot& s : cells) {
+            s.cell->SetStoreys(s.cell->Storeys() | 0b11u);
+            s.cell->SetFootprintStoreys(true);
+            s.cell->SetItemBits(63);
+            map.SetColumnMark(s.at.col, s.at.row, true);
         }
-        for (HexCell* c : cells) {
-            c->SetStoreys(c->Storeys() & ~0b11u);
-            c->SetFootprintStoreys(false);
-            c->SetItemBits(0);
-            c->SetItemAmount(0);
+        for (const Spot& s : cells) {
+            s.cell->SetStoreys(s.cell->Storeys() & ~0b11u);
+            s.cell->SetFootprintStoreys(false);
+            s.cell->SetItemBits(0);
+            map.SetColumnMark(s.at.col, s.at.row, false);
+            s.cell->SetItemAmount(0);
+            s.cell->SetItemVariant(0);
         }
         benchmark::ClobberMemory();
     }

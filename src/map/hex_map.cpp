@@ -210,15 +210,6 @@ int32_t HexMap::GetFlammability(const HexCell* cell) const
     return (cls >= 1 && cell->Tarred()) ? cls + 1 : cls;
 }
 
-void HexMap::SetColumnMark(int32_t col, int32_t row, bool on)
-{
-    if (!ContainsCoord(col, row) || !itemBitmap) return;
-    uint32_t& word = itemBitmap[(size_t(row) << itemBitmapRowShift) + size_t(col / 32)];
-    const uint32_t bit = 1u << (col % 32);
-    word &= ~bit;
-    if (on) word |= bit;
-}
-
 void HexMap::SetItemOwner(int32_t col, int32_t row, int32_t level, int32_t owner)
 {
     if (!IsInside(col, row, level)) return;

@@ -129,7 +129,14 @@ public:
     // item's class, one more when tarred and the class is at least 1.
     int32_t GetFlammability(const HexCell* cell) const;
     // Sets or clears the hex's bit in the item bitmap; nothing outside.
-    void SetColumnMark(int32_t col, int32_t row, bool on);
+    // Inline: footprints write it for every cell they cover.
+    void SetColumnMark(int32_t col, int32_t row, bool on)
+    {
+        if (!ContainsCoord(col, row) || !itemBitmap) return;
+        uint32_t& word = itemBitmap[(size_t(row) << itemBitmapRowShift) + size_t(col / 32)];
+        const uint32_t bit = 1u << (col % 32);
+        word = (word & ~bit) | (on ? bit : 0u);
+    }
     // Owner of a wall (58) or item 23; 0 for any other item or an owner
     // outside 0..15. Nothing outside the map or for a level outside 0..1022.
     void SetItemOwner(int32_t col, int32_t row, int32_t level, int32_t owner);

@@ -1,8 +1,10 @@
 // Key-frame actions: dying, wrecks, repeated actions, the strike at its hit
-// time, the catapult release with its aim and scatter, and work strokes.
+// time, projectiles launched by a strike, take and put, the catapult release
+// with its aim and scatter, and work strokes.
 #include "object_world_fixture.h"
 
 #include "core/game_random.h"
+#include "world/object_factory.h"
 
 using namespace objworld;
 using testtypes::kMan;
@@ -39,6 +41,23 @@ public:
     bool reachable = true;
 };
 
+// Takes from a store and uses its item as the test says (both belong to the
+// carrying code, not built here).
+class Carrier : public AnimateObject {
+public:
+    void TakeFromStore() override { CarriedItem = storeGives; }
+    void UseCarriedItem() override { CarriedItem = useLeaves; }
+    uint8_t storeGives = 0;
+    uint8_t useLeaves = 0;
+};
+
+// A projectile the factory makes; records that it was started.
+class Shot : public AnimateObject {
+public:
+    void HomeOnTarget() override { ++started; }
+    int started = 0;
+};
+
 class FrameActionTest : public ObjectWorldTest {
 protected:
     void SetUp() override
@@ -54,6 +73,259 @@ protected:
         t.Type(kStone).Category = 24;
     }
 };
+
+// ---- take and put ----
+
+TEST_F(FrameActionTest, TakeAndPutAlternateUntilTheHandsSayTheActionIsOver)
+{
+    constexpr int kLength = 4;
+    constexpr uint8_t kTorch = 3;
+    constexpr uint8_t kLog = 7;
+    types->Table().Type(kMan).Animations[12].Duration = kLength;
+    struct Case {
+        const char* what;
+        int8_t half;        // FrameStep: 1 take, -1 put
+        uint8_t carried;
+        uint8_t storeGives;
+        uint8_t useLeaves;
+        // after the first key moment
+        uint8_t carriedAfter;
+        int8_t halfAfter;
+        uint8_t frameAfter;  // it was 2
+        bool endsNextTick;   // the key moment comes again at once and ends it
+        bool playsAgain;     // a full play follows
+        bool endedAtOnce;
+    };
+    const Case cases[] = {
+        {"take something", 1, 0, kLog, 0, kLog, 1, 1, false, true, false},
+        {"take from an empty store", 1, 0, 0, 0, 0, -1, 2, true, false, false},
+        {"take with full hands", 1, kLog, kLog, 0, kLog, 1, 0, false, false, true},
+        {"put the last of it", -1, kLog, 0, 0, 0, -1, 0, true, false, false},
+        {"put and keep a torch", -1, kLog, 0, kTorch, kTorch, 1, 2, false, true, false},
+        {"put with free hands", -1, 0, 0, 0, 0, -1, 0, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* man = Make<Carrier>(kMan, 1, HexPos(30, 30, 0));
+        ASSERT_NE(man, nullptr);
+        man->storeGives = c.storeGives;
+        man->useLeaves = c.useLeaves;
+        man->CarriedItem = c.carried;
+        man->SetActionState(12);
+        man->SetAction(12);
+        man->GetState(true);
+        man->ActionRepeats = 1;
+        man->FrameStep = c.half;
+        man->Frame = 2;
+        for (int tick = 1; tick < kLength; ++tick) man->PerformFrameAction();
+        EXPECT_EQ(man->CarriedItem, c.carried);  // nothing before the key moment
+        man->PerformFrameAction();
+
+        EXPECT_EQ(man->CarriedItem, c.carriedAfter);
+        if (c.endedAtOnce) {
+            EXPECT_EQ(man->GetActionState(), 0);
+            EXPECT_EQ(man->ActionRepeats, 0);
+            EXPECT_EQ(man->Frame, 0);
+            continue;
+        }
+        EXPECT_EQ(man->GetActionState(), 12);
+        EXPECT_EQ(man->ActionRepeats, 1);
+        EXPECT_EQ(man->FrameStep, c.halfAfter);
+        EXPECT_EQ(man->Frame, c.frameAfter);
+        man->PerformFrameAction();
+        EXPECT_EQ(man->GetActionState(), c.endsNextTick ? 0 : 12);
+        if (c.playsAgain) {
+            for (int tick = 2; tick < kLength; ++tick) man->PerformFrameAction();
+            EXPECT_EQ(man->GetActionState(), 12);
+        }
+    }
+}
+
+TEST_F(FrameActionTest, AnItemTakenPlaysTheTakeAgainAndThenEnds)
+{
+    types->Table().Type(kMan).Animations[12].Duration = 3;
+    auto* man = Make<Carrier>(kMan, 1, HexPos(30, 30, 0));
+    ASSERT_NE(man, nullptr);
+    man->storeGives = 7;
+    man->SetActionState(12);
+    man->SetAction(12);
+    man->GetState(true);
+    man->ActionRepeats = 1;
+    man->FrameStep = 1;
+    int ticks = 0;
+    while (man->GetActionState() == 12 && ticks < 20) {
+        man->PerformFrameAction();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 6);  // the take half twice, then the full hands end it
+    EXPECT_EQ(man->CarriedItem, 7);
+    EXPECT_EQ(man->ActionRepeats, 0);
+}
+
+// ---- projectiles ----
+
+class LaunchTest : public FrameActionTest {
+protected:
+    static constexpr uint8_t kSling = 5;
+    static constexpr uint8_t kFetish = 12;
+
+    void SetUp() override
+    {
+        FrameActionTest::SetUp();
+        GetObjectFactoryHooks() = ObjectFactoryHooks{};
+        GetObjectFactoryHooks().Allocate = [](ObjectClass cls, int32_t) -> BaseObject* {
+            if (cls == ObjectClass::Animate) return new Shot();
+            if (cls == ObjectClass::Static) return new StaticObject();
+            return new BaseObject();
+        };
+        ObjectTypeTable& t = types->Table();
+        for (int type : {kSpearType, 153, 155, 166}) {
+            t.Type(type).Category = 24;
+            t.Type(type).BaseSpeed = 1;
+        }
+        ObjectType& man = t.Type(kMan);
+        man.Animations[8].Duration = 6;
+        for (uint8_t item : {kSling, kFetish}) {
+            man.ItemKinds[item].Ranged = true;
+            man.ItemKinds[item].HitTime = 0;
+            man.ProjectileTypes[item] = kSpearType;
+            for (int dir = 0; dir < 6; ++dir) {
+                man.LaunchOffsetX[item][dir] = 2 + dir;
+                man.LaunchOffsetY[item][dir] = -1;
+                man.LaunchOffsetZ[item][dir] = 3;
+            }
+        }
+    }
+
+    void TearDown() override
+    {
+        GetObjectFactoryHooks() = ObjectFactoryHooks{};
+        FrameActionTest::TearDown();
+    }
+
+    // A thrower at (30, 30) facing down its column at a foe six hexes away,
+    // struck at the end of its strike animation.
+    Fighter* Thrower(uint8_t item, int owner = 1)
+    {
+        auto* thrower = Make<Fighter>(kMan, owner, HexPos(30, 30, 0));
+        foe = Make<AnimateObject>(kMan, 2, HexPos(30, 36, 0));
+        if (!thrower || !foe) return nullptr;
+        thrower->CarriedItem = item;
+        thrower->Spirit = 9;
+        thrower->StepRecord = HexDirection::Of(3);
+        thrower->AttackTarget = foe;
+        thrower->SetActionState(8);
+        thrower->SetAction(8);
+        thrower->GetState(true);
+        thrower->ActionRepeats = 1;
+        thrower->FrameStep = 1;
+        return thrower;
+    }
+
+    static void Strike(Fighter& f)
+    {
+        for (int tick = 0; tick < 6; ++tick) f.PerformFrameAction();
+    }
+
+    // The objects of the type made since the test began.
+    std::vector<Shot*> ShotsOf(int type)
+    {
+        std::vector<Shot*> found;
+        for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o))
+            if (o->Type == type) found.push_back(static_cast<Shot*>(o));
+        return found;
+    }
+
+    static constexpr int kSpearType = testtypes::kSpear;
+    AnimateObject* foe = nullptr;
+};
+
+TEST_F(LaunchTest, AProjectileLeavesFromTheItemsOffsetTowardTheTarget)
+{
+    Fighter* thrower = Thrower(kSling);
+    ASSERT_NE(thrower, nullptr);
+    Strike(*thrower);
+    const std::vector<Shot*> shots = ShotsOf(kSpearType);
+    ASSERT_EQ(shots.size(), 1u);
+    const Shot& shot = *shots[0];
+    const WorldPos from = thrower->WorldPosition;
+    // Direction 3's offsets, in level units.
+    EXPECT_EQ(shot.WorldPosition.x, from.x + 5 * 1024);
+    EXPECT_EQ(shot.WorldPosition.y, from.y - 1024);
+    EXPECT_EQ(shot.WorldPosition.z, from.z + 3 * 1024);
+    EXPECT_EQ(const_cast<Shot&>(shot).GetLastOwner(), 1);
+    EXPECT_EQ(shot.AttackTarget, foe);
+    EXPECT_EQ(shot.Power, 7);
+    // It flies down the column, and down to the foe's lower level.
+    EXPECT_EQ(shot.StepRecord.Dir(), 3);
+    EXPECT_EQ(shot.StepRecord.levelStep, -1);
+    EXPECT_EQ(shot.LinkedObject, thrower);
+    EXPECT_EQ(shot.started, 1);
+    EXPECT_FALSE(const_cast<Shot&>(shot).IsBurning());
+
+    // The strike half is over: the recovery half follows.
+    EXPECT_EQ(thrower->FrameStep, -1);
+    EXPECT_EQ(thrower->ActionRepeats, 1);
+}
+
+TEST_F(LaunchTest, AThrowerFacingNoDirectionLaunchesFromItsOwnPosition)
+{
+    Fighter* thrower = Thrower(kSling);
+    ASSERT_NE(thrower, nullptr);
+    thrower->StepRecord = HexDirection::None();
+    Strike(*thrower);
+    const std::vector<Shot*> shots = ShotsOf(kSpearType);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0]->WorldPosition, thrower->WorldPosition);
+}
+
+TEST_F(LaunchTest, AFetishThrowsTheBoltOfItsBearersReligion)
+{
+    struct Case {
+        int religion;
+        int bolt;
+        bool burns;
+        int poison;
+    };
+    for (const Case c : {Case{0, 153, true, 0}, Case{1, 166, false, 9}, Case{2, 155, false, 0}}) {
+        SCOPED_TRACE(c.religion);
+        gs->GetTribe(1)->SetReligion(c.religion);
+        Fighter* thrower = Thrower(kFetish);
+        ASSERT_NE(thrower, nullptr);
+        Strike(*thrower);
+        const std::vector<Shot*> shots = ShotsOf(c.bolt);
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_EQ(shots[0]->IsBurning(), c.burns);
+        EXPECT_EQ(shots[0]->GetPoisonLevel(), c.poison);
+        EXPECT_EQ(shots[0]->AttackTarget, foe);
+        shots[0]->SetObjectFlag(kObjDeleted, true);
+        shots[0]->Type = 0;  // out of the next case's count
+    }
+
+    // A bearer who never had a tribe throws nothing.
+    Fighter* stray = Thrower(kFetish, -1);
+    ASSERT_NE(stray, nullptr);
+    ASSERT_EQ(stray->GetLastOwner(), -1);
+    Strike(*stray);
+    for (int bolt : {153, 155, 166}) EXPECT_TRUE(ShotsOf(bolt).empty()) << bolt;
+}
+
+TEST_F(LaunchTest, APractiseShotCarriesItsPowerButNeitherFireNorPoison)
+{
+    gs->GetTribe(1)->SetReligion(0);
+    Fighter* thrower = Thrower(kFetish);
+    ASSERT_NE(thrower, nullptr);
+    thrower->SetPractising(true);
+    thrower->SetActionState(8);
+    thrower->SetAction(8);
+    Strike(*thrower);
+    const std::vector<Shot*> shots = ShotsOf(153);
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_TRUE(shots[0]->IsPractising());
+    EXPECT_EQ(shots[0]->Power, 7);
+    EXPECT_FALSE(shots[0]->IsBurning());
+    EXPECT_EQ(shots[0]->StepRecord.Dir(), 3);
+}
 
 TEST_F(FrameActionTest, ADyingObjectIsDeletedAtTheEndOfItsAnimation)
 {

@@ -143,6 +143,30 @@ TEST_F(JobWorkTest, FootprintEdgeCases)
     EXPECT_TRUE(Cell(80, 80).RaftHere());
 }
 
+TEST_F(JobWorkTest, AFootprintCoversTheHexesWithinItsRadiusOnEvenAndOddColumnsAndAtTheEdges)
+{
+    types->Table().Type(kStoreyBuilding).FootprintRadius = 3;
+    auto* house = Make<StaticObject>(kStoreyBuilding, 1, HexPos(40, 40, 72), true);
+    ASSERT_NE(house, nullptr);
+    struct Case {
+        int col, row;
+    };
+    for (const Case at : {Case{40, 40}, Case{41, 40}, Case{0, 0}, Case{1, 127}, Case{127, 64}, Case{126, 1}}) {
+        ForgetFootprints();
+        house->SetHexPosition(at.col, at.row, 72);
+        house->PlaceFootprint(true, false);
+        for (int c = 0; c < map.width; ++c)
+            for (int r = 0; r < map.height; ++r) {
+                const bool inside = HexDistance(at.col, at.row, c, r) <= 2;
+                ASSERT_EQ(Cell(c, r).FootprintStoreys(), inside) << at.col << "," << at.row << " at " << c << "," << r;
+            }
+        house->PlaceFootprint(false, true);
+        for (int c = 0; c < map.width; ++c)
+            for (int r = 0; r < map.height; ++r)
+                ASSERT_FALSE(Cell(c, r).FootprintStoreys()) << at.col << "," << at.row << " at " << c << "," << r;
+    }
+}
+
 // ---- exploration ----
 
 TEST_F(JobWorkTest, ExplorationCoversTheSightDiscAndItsRim)
@@ -310,6 +334,50 @@ TEST_F(JobWorkTest, MarkersFollowTheGroundAndGoWithTheirSignpost)
 
 // ---- rafts ----
 
+TEST_F(JobWorkTest, AMarkerPostFindingItsSiteGoneRemovesTheSignpostAndItsPosts)
+{
+    auto* signpost = Make<AnimateObject>(kPlannedSite, 1, HexPos(40, 40, 0), true);
+    auto* other = Make<AnimateObject>(kPlannedSite, 1, HexPos(60, 60, 0), true);
+    ASSERT_TRUE(signpost && other);
+    signpost->SetBuildType(uint8_t(kBuilding));
+    other->SetBuildType(uint8_t(kBuilding));
+    std::vector<AnimateObject*> posts;
+    for (int col : {38, 42, 40}) {
+        auto* post = Make<AnimateObject>(103, 1, HexPos(col, 42, 0), true);
+        ASSERT_NE(post, nullptr);
+        post->TaskTarget = signpost;
+        post->SetBuildType(uint8_t(kBuilding));
+        posts.push_back(post);
+    }
+    auto* otherPost = Make<AnimateObject>(103, 1, HexPos(62, 60, 0), true);
+    ASSERT_NE(otherPost, nullptr);
+    otherPost->TaskTarget = other;
+    otherPost->SetBuildType(uint8_t(kBuilding));
+
+    auto removed = [](AnimateObject* o) { return o->HasObjectFlag(kObjNoRemains) && o->Damage == kMaxDamage; };
+
+    // While the site can still be built on, the test only reloads.
+    AnimateObject* tester = posts[0];
+    tester->IdleCountdown = 0;
+    tester->UpdatePlanMarker();
+    ASSERT_FALSE(removed(signpost)) << "the site should be valid to begin with";
+    EXPECT_EQ(tester->IdleCountdown, 30);
+
+    // The site becomes unusable (the placement test is the map's stand-in,
+    // which refuses only hexes off the map, so the signpost's hex is moved
+    // off it): the next test removes the signpost and every post of its
+    // plan, and no other plan's markers.
+    signpost->HexPosition = HexPos(map.width + 3, 40, 0);
+    tester->UpdatePlanMarker();
+    EXPECT_FALSE(removed(signpost)) << "not before its countdown runs out";
+    tester->IdleCountdown = 0;
+    tester->UpdatePlanMarker();
+    EXPECT_TRUE(removed(signpost));
+    for (AnimateObject* post : posts) EXPECT_TRUE(removed(post));
+    EXPECT_FALSE(removed(other));
+    EXPECT_FALSE(removed(otherPost));
+}
+
 TEST_F(JobWorkTest, RaftBoarding)
 {
     types->Table().Type(testtypes::kRaft).Capacity = 1;
@@ -371,6 +439,43 @@ TEST_F(JobWorkTest, APairHasAChildWithInheritedStatisticsInItsHut)
     EXPECT_EQ(child->GetOwner(), 1);
     EXPECT_GE(child->GetInnateStrength(), 9);
     EXPECT_LE(child->GetInnateStrength(), 11);
+}
+
+// Food is read through GetFood, which grows with the square root of the raw
+// stock above 10: the birth needs that reading, less the food the tribe
+// already needs, to cover the father's type (3 here).
+TEST_F(JobWorkTest, NoChildIsBornWithoutFoodForIt)
+{
+    struct Case {
+        int32_t otherNeeds;  // food needed by the rest of the tribe
+        int32_t rawFood;
+        bool born;
+    };
+    const Case cases[] = {
+        {0, 0, false},    // no food at all
+        {0, 5, false},    // 5 - 3 (father) - 3 < 0
+        {0, 6, true},     // exactly enough
+        {10, 20, false},  // 20 raw reads as 14, below 3 + 10 + 3
+        {10, 26, true},   // 26 raw reads as 16
+    };
+    auto* hut = Make<StaticObject>(testtypes::kHut, 1, HexPos(40, 40, 0));
+    auto* father = Make<AnimateObject>(kMan, 1, HexPos(42, 40, 0));
+    auto* mother = Make<AnimateObject>(testtypes::kWoman, 1, HexPos(42, 41, 0));
+    ASSERT_TRUE(hut && father && mother);
+    Tribe& tribe = *gs->GetTribe(1);
+    ASSERT_EQ(tribe.GetFood(), 0);
+    int32_t raw = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.otherNeeds << " needed, " << c.rawFood << " raw food");
+        tribe.AddFood(c.rawFood - raw);
+        raw = c.rawFood;
+        tribe.AddFoodNeeded(3 + c.otherNeeds - tribe.GetFoodNeeded());
+        father->TaskTarget = mother;
+        father->SecondTarget = hut;
+        const int before = CountOfType(kMan) + CountOfType(testtypes::kWoman);
+        father->BearChild();
+        EXPECT_EQ(CountOfType(kMan) + CountOfType(testtypes::kWoman), before + (c.born ? 1 : 0));
+    }
 }
 
 }  // namespace
