@@ -367,6 +367,7 @@ public:
         controller->revealMap = 0;
         return true;
     }
+    std::string ProgramFolder() override { return ProgramDir.empty() ? std::string(".") : ProgramDir; }
     void MarkScenarioModified() override
     {
         if (GameController* controller = GameController::Get()) controller->scenarioModified = 1;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "map/hex_cell.h"
@@ -15,6 +16,7 @@
 #include "map/sector_list.h"
 
 class BaseObject;
+class Gamestate;
 struct HexItemRecord;
 class ByteReader;
 class ByteWriter;
@@ -361,6 +363,85 @@ public:
     BaseObject* NextObjectInSector(BaseObject* previous, int32_t col, int32_t row, int32_t dx, int32_t dy) const;
     SectorList* GetSector(int32_t sx, int32_t sy);
 
+    // ---- the per-tick hex update (hex_map_update.cpp) ----
+    // One tick of the hex update: updateBudget hexes (read before every
+    // visit) in scatter order: fog regrowth, cooling lava, fire, spills,
+    // drowning and growing plants, resource reports, magic stones. Game
+    // thread, from the world tick only.
+    void UpdateHexes();
+    // Whether one of the player's objects watches the hex; true for a player
+    // outside 1..8.
+    bool IsHexSeenByPlayer(int32_t col, int32_t row, int32_t player);
+
+    // ---- fire, spills and item destruction (hex_map_fire.cpp) ----
+    // Sets the hex's item alight; true when it caught fire, was removed
+    // under liquid, or fire is already on its way.
+    bool IgniteHex(int32_t col, int32_t row, bool forced);
+    // A bucket's contents poured at the hex: the objects near it and the hex
+    // with its six neighbours.
+    void SpillWater(int32_t col, int32_t row, int32_t level);
+    void SpillMedicine(int32_t col, int32_t row, int32_t level);
+    void SpillPoison(int32_t col, int32_t row, int32_t level);
+    void SpillTar(int32_t col, int32_t row, int32_t level);
+    void ClearTar(int32_t col, int32_t row, int32_t level);
+    // A lava burst: damage and fire around, the item gone, the burst object
+    // and (unless noScorch) a shallow crater.
+    void BurstAt(int32_t col, int32_t row, int32_t level, bool noScorch);
+    // Fells a tree: wood falls around; true when the item could be felled.
+    bool ChopItem(int32_t col, int32_t row, int32_t level);
+    // Smashes the hex's item (debris unless quiet); true when there was one.
+    bool DestroyItem(int32_t col, int32_t row, bool quiet);
+
+    // ---- ground transformations (hex_map_ground.cpp) ----
+    void WearGrass(int32_t col, int32_t row);
+    void RegrowGround(int32_t col, int32_t row);
+    void ScorchGround(int32_t col, int32_t row, int32_t amount, int32_t radius, bool igniteTar);
+    void VolcanoCrater(int32_t col, int32_t row);
+    void VolcanoStep1(int32_t col, int32_t row);
+    void VolcanoStep2(int32_t col, int32_t row);
+    void VolcanoBurn(int32_t col, int32_t row);
+    // Advances the lava at the hex; where it flows next (the hex itself while
+    // the front stays, no coordinate when it cannot flow).
+    HexCoord VolcanoErupt(int32_t col, int32_t row);
+    // Ground painting: one hex (a new random variant), every hex, or the
+    // brush (variant 0, scenario marked modified).
+    void SetTerrain(int32_t col, int32_t row, int32_t type);
+    void SetTerrainEverywhere(int32_t type);
+    void BrushSetTerrain(int32_t col, int32_t row, int32_t level, int32_t type);
+
+    // ---- blasts and impacts (hex_map_blasts.cpp) ----
+    // An explosion: objects within 2 hurt (sparing sparedPlayer's effects),
+    // the explosion effect, a crater. Returns the crater's result.
+    uint8_t ExplodeAt(int32_t col, int32_t row, int32_t level, int32_t sparedPlayer);
+    // A splash on a liquid (onLiquid) or dust on dry ground where an object
+    // lands at world (x, y).
+    void SpawnImpactEffect(int32_t x, int32_t y, int32_t z, uint8_t onLiquid);
+    // Blackens and dents the ground around a blast and sets tar alight.
+    uint8_t ScorchCrater(int32_t col, int32_t row, int32_t level, int32_t depth, int32_t groundType);
+
+    // ---- earthworks and the editor's brushes (hex_map_earthworks.cpp) ----
+    // Heights from the green channel of a 24-bit bitmap "<name>.BMP" in the
+    // scenario folder; name must be a bare file name. The whole file is
+    // checked before any height changes; a refusal logs one line.
+    bool ImportHeightmap(const char* name, int32_t low, int32_t high);
+    // The same from a given file (tests, benchmarks).
+    bool ImportHeightmapFile(const std::string& path, int32_t low, int32_t high);
+    bool FillLowHexesNear(int32_t centreCol, int32_t centreRow, int32_t originCol, int32_t originRow, int32_t amount,
+                          int32_t limit, int32_t radius);
+    bool LevelGroundNear(int32_t col, int32_t row, int32_t count, int32_t target, int32_t radius);
+    int32_t GetMaxHeight() const;
+    int32_t GetMinHeight() const;
+    int32_t GetMaxHeightIndex() const;
+    int32_t GetMinHeightIndex() const;
+    void BrushFlattenToLowest(int32_t col, int32_t row, int32_t level);
+    void BrushSetHeight(int32_t col, int32_t row, int32_t level, int32_t height);
+    void BrushAddHeight(int32_t col, int32_t row, int32_t level, int32_t amount);
+    void BrushSetLiquidLevel(int32_t col, int32_t row, int32_t level, int32_t liquidLevel);
+    // Raises or lowers the brush hexes in steps of 2 until no walker can
+    // enter them, a pass changes nothing, or kMaxBrushStepPasses passes ran.
+    bool BrushStepUntilImpassable(int32_t col, int32_t row, int32_t level, bool raise);
+    static constexpr int32_t kMaxBrushStepPasses = 600;
+
     // ---- fields outside the saved block ----
     std::unique_ptr<HexCell[]> cells;
     HexCell* lastCell = nullptr;
@@ -377,6 +458,14 @@ public:
     int32_t dirtyRect[4] = {100000000, 100000000, 0, 0}; // min x, min y, max x, max y in map pixels
 
 private:
+    // The steps of the hex update for one visited hex (hex_map_update.cpp).
+    void UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell);
+    void DrownItem(Gamestate* state, int32_t col, int32_t row, HexCell& cell);
+    void TipBucket(Gamestate* state, int32_t col, int32_t row, HexCell& cell, int32_t item);
+    // False when the plant is gone and the visit ends.
+    bool GrowPlant(Gamestate* state, int32_t col, int32_t row, HexCell& cell);
+    void SpringTrap(int32_t col, int32_t row, HexCell& cell);
+
     struct SlopeResult {
         bool covered = false;        // the hex or a neighbour is covered (whole-map sense)
         bool structureCheck = false; // a new steepest step involves an item 62 or above

@@ -30,9 +30,11 @@ enum LiquidKindValue : int32_t { kLiquidNone = 0, kLiquidTar = 1, kLiquidSwamp =
 
 bool OnScreen(BaseObject* object) { return object->IsOnScreen(); }
 
-// Not built yet: the game state's smoke spawner, which creates medium-smoke
-// objects over `count` hexes as the effects level allows (none at 1 or less).
-void SpawnSmokeAround(int32_t, int32_t, int32_t, int32_t) {}
+// Medium smoke over `count` hexes around the hex, as the effects level allows.
+void SpawnSmokeAround(int32_t col, int32_t row, int32_t level, int32_t count)
+{
+    if (Gamestate* state = GetGamestate()) state->SpawnSmoke(col, row, level, count);
+}
 
 int32_t TechLevel(int32_t tech, int32_t player)
 {

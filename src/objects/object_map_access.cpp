@@ -46,8 +46,14 @@ HexPos GetStandLevel(const HexMap& map, int32_t col, int32_t row, int32_t level,
     return ::GetStandLevel(map, HexPos(col, row, level), movementClass, false, type, from, 0);
 }
 
-void SpillTar(HexMap&, int32_t, int32_t, int32_t) {}
-void BurstAt(HexMap&, int32_t, int32_t, int32_t, int32_t) {}
-void PlaceFeature(HexMap&, int32_t, int32_t, int32_t, int32_t) {}
+void SpillTar(HexMap& map, int32_t col, int32_t row, int32_t level) { map.SpillTar(col, row, level); }
+void BurstAt(HexMap& map, int32_t col, int32_t row, int32_t level, int32_t flag)
+{
+    map.BurstAt(col, row, level, flag != 0);
+}
+void PlaceFeature(HexMap& map, int32_t col, int32_t row, int32_t level, int32_t owner)
+{
+    map.ExplodeAt(col, row, level, owner);
+}
 
 }  // namespace objmap

@@ -37,8 +37,8 @@ void ClearItemsUnderObject(HexMap& map, int32_t col, int32_t row, int32_t type, 
 // Where a mover of the class stands on the hex (no position when it cannot).
 HexPos GetStandLevel(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t movementClass,
                      int32_t type, const HexPos& from);
-// Not built yet: the tar spill, the burst and the magic-stone explosion at a
-// hex leave the map unchanged.
+// The tar spill, the lava burst (flag: no crater) and the magic stone's
+// explosion, which spares the stone owner's own effects.
 void SpillTar(HexMap& map, int32_t col, int32_t row, int32_t level);
 void BurstAt(HexMap& map, int32_t col, int32_t row, int32_t level, int32_t flag);
 void PlaceFeature(HexMap& map, int32_t col, int32_t row, int32_t level, int32_t owner);

@@ -16,18 +16,19 @@ namespace objmap {
 void SetItem(HexMap& map, int32_t col, int32_t row, int32_t level, int32_t item, int32_t amount);
 // Whether the item may lie on the hex (item 0: whether its item may go).
 bool CanPlaceItem(const HexMap& map, int32_t item, int32_t col, int32_t row);
-// Not built yet: chopping a hex item (a tree falls, a wall breaks) leaves the
-// map unchanged.
+// Fells the hex's tree, which drops wood around it.
 void ChopItem(HexMap& map, int32_t col, int32_t row, int32_t level);
-// Not built yet: the ground a burnt item leaves behind is not scorched.
-void ScorchGround(HexMap& map, int32_t col, int32_t row, int32_t a, int32_t b, int32_t c);
+// Scorches the ground within `radius` by `amount` stages; igniteTar sets the
+// tar of the hex alight.
+void ScorchGround(HexMap& map, int32_t col, int32_t row, int32_t amount, int32_t radius, int32_t igniteTar);
 // Sets the ground height of a hex with everything that derives from it;
 // false when nothing changed.
 bool SetGroundHeight(HexMap& map, int32_t col, int32_t row, int32_t height);
-// Not built yet: levelling up to `steps` hexes of a road or trench site one
-// step toward `level`. The stand-in changes nothing and says so (false).
+// Works up to `steps` hexes around the site one step toward `level`; false
+// when no height changed or a change was refused.
 bool LevelGroundNear(HexMap& map, int32_t col, int32_t row, int32_t steps, int32_t level, int32_t radius);
-// Not built yet: filling the low hexes around a levelled hex does nothing.
+// Dumps `steps` units of earth into the lowest hexes below `level` near the
+// site, the nearest to (atCol, atRow) first.
 void FillLowHexesNear(HexMap& map, int32_t col, int32_t row, int32_t atCol, int32_t atRow, int32_t steps,
                       int32_t level, int32_t radius);
 

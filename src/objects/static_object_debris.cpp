@@ -14,43 +14,29 @@
 
 namespace {
 
-// Not built yet: the game state's spawners. The stand-ins create the objects
-// and make, in order, the draws the spawners make for each (heading, then
-// elevation; one direction for a scattered part), and start them with
-// LaunchWithAngles; the spawners' own speeds and the puff's sound come with
-// them.
-void SpawnObjects(int32_t owner, const WorldPos& at, int32_t type, int32_t speed, int32_t count)
+// The game state's spawners at the hex of the debris point.
+void SpawnObjects(int32_t owner, const HexPos& at, int32_t type, int32_t speed, int32_t count)
 {
-    Gamestate* state = GetGamestate();
-    for (int32_t i = 0; i < count && state; ++i) {
-        BaseObject* o = state->CreateObject(type, owner, at, false);
-        const int32_t heading = GameRandom(0, 359);
-        const int32_t elevation = GameRandom(-90, 90);
-        if (o) o->LaunchWithAngles(elevation, heading, speed, nullptr);
-    }
+    if (Gamestate* state = GetGamestate()) state->SpawnObjects(owner, at.col, at.row, at.level, type, speed, count, false);
 }
 
-void SpawnObjectsScattered(int32_t owner, const WorldPos& at, int32_t type, BaseObject* source,
-                           int32_t horizontalSpeed, int32_t verticalSpeed, int32_t count)
+void SpawnObjectsScattered(int32_t owner, const HexPos& at, int32_t type, BaseObject* source, int32_t horizontalSpeed,
+                           int32_t verticalSpeed, int32_t count)
 {
-    Gamestate* state = GetGamestate();
-    for (int32_t i = 0; i < count && state; ++i) {
-        BaseObject* o = state->CreateObject(type, owner, at, false);
-        const int32_t heading = GameRandom(0, 359);
-        if (o) o->LaunchWithAngles(45, heading, horizontalSpeed + verticalSpeed, source);
-    }
+    if (Gamestate* state = GetGamestate())
+        state->SpawnObjectsScattered(owner, at.col, at.row, at.level, type, source, horizontalSpeed, verticalSpeed, count);
 }
 
-void SpawnPuff(BaseObject& o, int32_t)
+void SpawnPuff(BaseObject& o, int32_t poison)
 {
-    if (Gamestate* state = GetGamestate()) state->CreateObject(156, -1, o.WorldPosition, false);
+    if (Gamestate* state = GetGamestate()) state->SpawnPuff(&o, poison != 0);
 }
 
-WorldPos DebrisPoint(BaseObject& o)
+HexPos DebrisPoint(BaseObject& o)
 {
     const ObjectType* type = o.TypeRecord();
     const int32_t storeys = type ? type->HeightStoreys : 0;
-    return ststep::HexCentre(o.HexPosition.col, o.HexPosition.row, o.HexPosition.level + storeys * 12);
+    return HexPos{o.HexPosition.col, o.HexPosition.row, o.HexPosition.level + storeys * 12};
 }
 
 struct Part {
@@ -85,7 +71,7 @@ void ShatterDebris(StaticObject& o)
     else if (o.Type == 15 || o.Type == 16) parts = kSmallDinosaur, count = std::size(kSmallDinosaur);
     else return;
 
-    const WorldPos at = DebrisPoint(o);
+    const HexPos at = DebrisPoint(o);
     const int32_t level = GetSimulationEffectsLevel();
     const int32_t shift = level < 3 ? 1 : 0;
     if (o.IsSpellHeld()) {
@@ -103,7 +89,7 @@ void ShatterDebris(StaticObject& o)
 
 void StructureDebris(StaticObject& o)
 {
-    const WorldPos at = DebrisPoint(o);
+    const HexPos at = DebrisPoint(o);
     const int32_t level = GetSimulationEffectsLevel();
     const int32_t shift = level < 3 ? 1 : 0;
     if (o.HasObjectFlag(kObjShatters) || o.CreationType == 82) {

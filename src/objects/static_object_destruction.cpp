@@ -22,9 +22,11 @@ constexpr uint8_t kFetish = 12;
 constexpr uint8_t kMagicStone = 23;
 constexpr int32_t kLastRemains = 100000;
 
-// Not built yet: the game state's droplet spawner (a splash of bucket
-// liquid) creates nothing.
-void SpawnDroplets(int32_t, int32_t, const WorldPos&, int32_t) {}
+// A splash of bucket liquid: the game state's droplet spawner.
+void SpawnDroplets(int32_t player, int32_t kind, const WorldPos& at, int32_t speed)
+{
+    if (Gamestate* state = GetGamestate()) state->SpawnDroplets(player, kind, at.x, at.y, at.z, speed);
+}
 
 // The step toward another object's hex: its direction, with a level step
 // only when the level gap is at least a storey per hex of distance.

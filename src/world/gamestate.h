@@ -121,6 +121,31 @@ public:
     BaseObject* ReadObject(ByteReader& file);
     void ResolveLoadedObjects();
 
+    // Effect spawners (effect_spawners.cpp): short-lived effect objects made
+    // with no owner, credited to `player`, and started on their flight. All
+    // draws come from GameRandom in a fixed order; a launch the object
+    // refuses marks it deleted at once. Game thread, inside the simulation.
+    void SpawnDroplets(int32_t player, int32_t kind, int32_t x, int32_t y, int32_t z, int32_t speed);
+    void SpawnObjects(int32_t player, int32_t col, int32_t row, int32_t level, int32_t type, int32_t speed,
+                      int32_t count, bool harmlessLanding);
+    void SpawnObjectsScattered(int32_t player, int32_t col, int32_t row, int32_t level, int32_t type,
+                               BaseObject* source, int32_t horizontalSpeed, int32_t verticalSpeed, int32_t count);
+    void SpawnPuff(BaseObject* object, bool poison);
+    void SpawnBurst(int32_t player, int32_t col, int32_t row, int32_t level, int32_t type, int32_t speed,
+                    int32_t count, int32_t impactKind);
+    void SpawnShower(int32_t player, int32_t col, int32_t row, int32_t level, int32_t type, int32_t radius,
+                     int32_t count, int32_t delay, int32_t impactKind);
+    void SpawnDome(int32_t player, BaseObject* target, int32_t type, int32_t radius, int32_t impactKind);
+    void SpawnRing(int32_t player, int32_t col, int32_t row, int32_t level, int32_t type, int32_t radius,
+                   int32_t impactKind);
+    // Projectiles homing onto the ritual's targets within 20 hexes; the
+    // number launched (count 0: 1 when any target exists, nothing launched).
+    int32_t LaunchAtSpellTargets(int32_t player, int32_t col, int32_t row, int32_t level, int32_t type,
+                                 int32_t count, int32_t ritual);
+    // Smoke above `count` hexes of the spiral around the hex, as the
+    // simulation's effects level allows (none at 1 or below, one at 2).
+    void SpawnSmoke(int32_t col, int32_t row, int32_t level, int32_t count);
+
     // Victory (victory.cpp). CheckVictory may eliminate dead tribes, so only
     // the game loop calls it; the saved-game writer reads VictoryResultForSave.
     int32_t CheckVictory();

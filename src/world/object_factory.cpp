@@ -487,8 +487,12 @@ BaseObject* Gamestate::NewObject(int32_t type, int32_t owner, int32_t x, int32_t
     }
 
     if (type == kRoadType) {
-        if (auto& paint = GetObjectFactoryHooks().PaintRoadTerrain)
+        if (auto& paint = GetObjectFactoryHooks().PaintRoadTerrain) {
             paint(o->HexPosition.col, o->HexPosition.row, o->HexPosition.level, kRoadTerrain);
+        } else if (HexMap* map = GetHexMap()) {
+            map->brushRadius = 1;
+            map->BrushSetTerrain(o->HexPosition.col, o->HexPosition.row, o->HexPosition.level, kRoadTerrain);
+        }
     }
 
     ChooseFirstJob(*this, o);

@@ -29,8 +29,8 @@ struct ObjectFactoryHooks {
     // Hex items of the map. Not built yet: nothing fits, nothing is placed.
     std::function<bool(int32_t col, int32_t row, int32_t level, int32_t item)> CanPlaceItem;
     std::function<void(int32_t col, int32_t row, int32_t level, int32_t item, int32_t owner)> SetItem;
-    // Paints a terrain type on a hex and its six neighbours (brush radius
-    // 1). Not built yet: nothing.
+    // Paints a terrain type on a hex and its six neighbours. Empty: the
+    // map's terrain brush at radius 1.
     std::function<void(int32_t col, int32_t row, int32_t level, int32_t terrain)> PaintRoadTerrain;
 
     // Object operations. Not built yet: nothing, true for CanTakeJob.

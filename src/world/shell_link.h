@@ -50,6 +50,10 @@ public:
     virtual int32_t CampaignTribe() { return 0; }
     virtual int32_t CampaignMission() { return 0; }
 
+    // The program folder every data path starts from. Default: the current
+    // directory.
+    virtual std::string ProgramFolder() { return "."; }
+
     // Localised text by id. Default: an empty text.
     virtual std::string GetText(int32_t id) { return (void)id, std::string(); }
     // Runs a console line that arrived as a player command. Default: no

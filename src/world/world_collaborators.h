@@ -6,8 +6,13 @@
 
 #include <cstdint>
 
-// The timed map events. Not built yet: an empty list.
-class TimedEventList {};
+// The timed map events. Not built yet: an empty list, which no healed hex
+// concerns.
+class TimedEventList {
+public:
+    // A purified hex may end the events that spoil it. Not built yet: nothing.
+    void OnHexHealed(int32_t col, int32_t row) { (void)col, (void)row; }
+};
 
 // Route search and its cache. Not built yet: empty until their own headers
 // exist, which then take their place, so that one class never has two

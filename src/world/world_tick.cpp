@@ -196,6 +196,7 @@ void ObjectList::UpdateAll(bool catchUp)
         if (hooks.UpdateTimedEvents) hooks.UpdateTimedEvents();
         t = AddPhaseTime(gs, kPhaseWindAndEvents, t);
         if (hooks.UpdateHexes) hooks.UpdateHexes();
+        else if (HexMap* map = GetHexMap()) map->UpdateHexes();
         SyncTracePoint("UPDATE After Hex Rand %u");
         t = AddPhaseTime(gs, kPhaseHexes, t);
     }

@@ -2,8 +2,8 @@
 // game tick of the world in a fixed order that every machine follows alike.
 //
 // The hooks below stand for parts of the simulation the tick calls that are
-// not built yet (timed map events, the per-tick hex update); tests also use
-// them to replace the computer players' turn and to watch the path worker's
+// not built yet (timed map events); tests also use them to replace the hex
+// update and the computer players' turn and to watch the path worker's
 // slice. An empty hook does nothing (or gives the stated default), so the
 // tick runs on a bare game state. What the tick reads of the shell and tells the interface goes
 // through the links (world/shell_link.h, world/interface_link.h, ...).
@@ -22,7 +22,7 @@ inline constexpr uint32_t kMaxUpdateGroup = 16;
 struct WorldTickHooks {
     // The timed map events of the tick. Not built yet: nothing.
     std::function<void()> UpdateTimedEvents;
-    // The per-tick hex update of the map. Not built yet: nothing.
+    // The per-tick hex update. Empty: the current map's own UpdateHexes.
     std::function<void()> UpdateHexes;
     // The computer player of a slot 1..8. Empty: the slot's own AiPlayer.
     std::function<void(int32_t slot)> UpdateComputerPlayer;

@@ -117,7 +117,10 @@ protected:
         shape(kRemovedMarker, 25);
         shape(kLightning, 24);
         shape(kEngine, 9);
-        shape(kMediumSmoke, 24);
+        // Effects have no footprint and no height, as the real effect types.
+        ObjectType& smoke = shape(kMediumSmoke, 24);
+        smoke.FootprintRadius = 0;
+        smoke.HeightStoreys = 0;
         ObjectType& campfire = table.Type(testtypes::kCampfire);
         campfire.FootprintRadius = 2;
         campfire.Capacity = 6;

@@ -32,6 +32,9 @@ struct FakeShellLink : ShellLink {
     std::function<void()> markScenarioModified;
     std::function<std::string(int32_t)> getText;
     std::function<bool(const std::string&, bool)> executeConsoleLine;
+    std::string programFolder = ".";
+    int32_t campaignTribe = 0;
+    int32_t campaignMission = 0;
 
     uint32_t Now() override { return now ? now() : ShellLink::Now(); }
     int32_t GameSpeedMs() override { return gameSpeedMs ? gameSpeedMs() : ShellLink::GameSpeedMs(); }
@@ -60,6 +63,9 @@ struct FakeShellLink : ShellLink {
         if (markScenarioModified) markScenarioModified();
     }
     std::string GetText(int32_t id) override { return getText ? getText(id) : ShellLink::GetText(id); }
+    std::string ProgramFolder() override { return programFolder; }
+    int32_t CampaignTribe() override { return campaignTribe; }
+    int32_t CampaignMission() override { return campaignMission; }
     bool ExecuteConsoleLine(const std::string& line, bool fromNetwork) override
     {
         return executeConsoleLine ? executeConsoleLine(line, fromNetwork) : ShellLink::ExecuteConsoleLine(line, fromNetwork);
@@ -170,6 +176,7 @@ struct FakeSoundLink : SoundLink {
     std::function<void()> resumeAllSounds;
     std::function<void(int32_t)> playSound;
     std::function<void(int32_t)> stopSound;
+    std::function<void(int32_t, const BaseObject*)> playVoice;
 
     void PauseAllSounds() override
     {
@@ -186,6 +193,10 @@ struct FakeSoundLink : SoundLink {
     void StopSound(int32_t handle) override
     {
         if (stopSound) stopSound(handle);
+    }
+    void PlayVoice(int32_t id, const BaseObject* object) override
+    {
+        if (playVoice) playVoice(id, object);
     }
 };
 

@@ -1,9 +1,10 @@
 // emberfall_sample_data <folder>: writes the sample data set into <folder>
 // (made when missing): the texts, the sounds, music and movies, the art (sprites,
-// palette, frame dictionary), the terrain files and the scenarios. Files
-// already there are replaced.
+// palette, frame dictionary), the terrain files, the scenarios and the
+// editor's height-map bitmap. Files already there are replaced.
 #include "sample_art.h"
 #include "sample_files.h"
+#include "sample_heightmap.h"
 #include "sample_scenarios.h"
 #include "sample_sounds.h"
 #include "sample_terrain.h"
@@ -46,5 +47,6 @@ int main(int argc, char** argv)
     ok = WriteSampleMovies(folder) && ok;
     ok = WriteSampleArt(folder) && ok;
     ok = WriteSampleScenarios(folder / "scenario") && ok;
+    ok = WriteSampleHeightmap(folder / "scenario") && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,180 @@
+// Blasts and impacts: an explosion at a hex, the splash or dust where a
+// flying object lands, and the crater that blackens and dents the ground and
+// sets tar alight.
+#include "core/game_random.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/hex_map_effects.h"
+#include "map/terrain_type_table.h"
+#include "objects/object_type.h"
+#include "world/gamestate.h"
+#include "world/sound_link.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kExplosionType = 162;
+constexpr int32_t kSplashType = 161;
+constexpr int32_t kDustType = 164;
+constexpr int32_t kSoundExplosion = 84;
+constexpr uint8_t kEffectCategory = 24;
+
+bool IsHotLava(int32_t ground) { return ground == GROUND_LAVAHOT || ground == GROUND_LAVAWARM; }
+
+} // namespace
+
+namespace mapfx {
+
+void StartEffect(BaseObject& effect, int32_t col, int32_t row, int32_t level, uint8_t kind)
+{
+    const Gamestate* state = GetGamestate();
+    effect.SetDestination(col, row, level);
+    const HexPos dest = effect.GetDestination();
+    effect.SetStation(dest.col, dest.row, dest.level);
+    effect.SetAnimationStart(state ? state->animStep : 0);
+    effect.SetLegStart(state ? int32_t(state->tick) : 0);
+    effect.SetActionState(20);
+    effect.SetAction(20);
+    effect.SetItem(kind);
+}
+
+bool IsStructure(const BaseObject& object)
+{
+    const uint8_t category = object.GetCategory();
+    return category >= 8 && category <= 23;
+}
+
+int32_t TypeFlammability(const BaseObject& object)
+{
+    const ObjectType* type = object.TypeRecord();
+    return type ? type->TypeFlags.Flammability : 0;
+}
+
+}  // namespace mapfx
+
+uint8_t HexMap::ExplodeAt(int32_t col, int32_t row, int32_t level, int32_t sparedPlayer)
+{
+    if (CanPlaceItem(0, col, row)) SetItem(HexPos{col, row, GetCell(col, row)->Height()}, 0, -1);
+    const HexCell* cell = GetCell(col, row);
+    if (!cell) return 0;
+    if (level <= 0) level = cell->Height();
+    const int32_t r = GameRandom(150, 300);
+    for (BaseObject* o : mapfx::ObjectsAround(*this, col, row)) {
+        if (o->GetCategory() >= kEffectCategory) continue;
+        const int32_t last = o->GetLastOwner();
+        if (last > 0 && last == sparedPlayer) continue;
+        const int32_t d = o->DistanceToCell3D(col, row, level);
+        if (d > 2) continue;
+        int32_t damage = mapfx::kFullDamage;
+        if (d > 0) {
+            damage = r / (d + 1) - int32_t(o->GetArmour(false));
+            if (damage < 0) damage = 0;
+        }
+        o->TakeDamage(damage, nullptr, 0, 0);
+    }
+    if (IsHexAudible(col, row, level, 5)) GetSoundLink().PlaySound(kSoundExplosion);
+    if (Gamestate* state = GetGamestate()) {
+        if (BaseObject* blast = state->CreateObject(kExplosionType, -1, HexToWorld(HexPos{col, row, level}), false))
+            mapfx::StartEffect(*blast, col, row, level, 23);
+    }
+    return ScorchCrater(col, row, level, 6, GROUND_BURNT);
+}
+
+void HexMap::SpawnImpactEffect(int32_t x, int32_t y, int32_t z, uint8_t onLiquid)
+{
+    (void)z;
+    const HexCoord hex = WorldPoint{x, y}.ToHexCoord();
+    const HexCell* cell = GetCell(hex.col, hex.row);
+    if (!cell) return;
+    int32_t type = kDustType;
+    int32_t level = cell->Height();
+    uint8_t kind = 0;
+    if (cell->Liquid() != LIQUID_NONE && cell->LiquidLevel() > cell->Height()) {
+        if (!onLiquid) return;
+        switch (cell->Liquid()) {
+        case LIQUID_SEA: kind = 13; break;
+        case LIQUID_TAR: kind = 16; break;
+        case LIQUID_SWAMP: kind = 15; break;
+        default: return;
+        }
+        type = kSplashType;
+        level = cell->LiquidLevel();
+    } else {
+        switch (cell->Ground()) {
+        case GROUND_GRASS:
+        case GROUND_SNOW:
+        case GROUND_LAVAHOT:
+        case GROUND_LAVAWARM:
+        case GROUND_BURNT:
+        case GROUND_TUNDRA:
+        case 14:
+            return;
+        default: break;
+        }
+        if (onLiquid) return;
+    }
+    Gamestate* state = GetGamestate();
+    if (!state) return;
+    if (BaseObject* effect = state->CreateObject(type, -1, WorldPos{x, y, level * kWorldLevel}, false))
+        mapfx::StartEffect(*effect, hex.col, hex.row, level, kind);
+}
+
+uint8_t HexMap::ScorchCrater(int32_t col, int32_t row, int32_t level, int32_t depth, int32_t groundType)
+{
+    (void)level;
+    const int32_t rise = depth / 6;
+    HexCell* centre = GetCell(col, row);
+    if (!centre) return 0;
+    bool burst = false;
+    auto igniteTar = [&](int32_t c, int32_t r) {
+        const HexCell* cell = GetCell(c, r);
+        if (groundType != GROUND_BURNT || !cell || cell->Liquid() != LIQUID_TAR ||
+            cell->LiquidLevel() <= cell->Height())
+            return;
+        const int32_t surface = cell->LiquidLevel();
+        if (burst) {
+            if (Gamestate* state = GetGamestate())
+                state->CreateObject(mapfx::kFireObjectType, 0, HexToWorld(HexPos{c, r, surface}), false);
+        } else {
+            BurstAt(c, r, surface, true);
+        }
+        burst = true;
+    };
+    auto paint = [&](int32_t c, int32_t r) -> bool {
+        HexCell* cell = GetCell(c, r);
+        if (!cell || IsHotLava(cell->Ground())) return false;
+        cell->SetGround(groundType);
+        cell->SetGroundVariant(GameRandom(0, 3));
+        RedrawArea(c, r, 0, true);
+        return true;
+    };
+    const bool dry = centre->Liquid() == LIQUID_NONE && !IsHotLava(centre->Ground());
+    if (!dry && groundType != GROUND_BURNT) return 0;
+    uint8_t result = 0;
+    if (dry) {
+        paint(col, row);
+        bool sunk = false;
+        do {
+            const int32_t h = std::max(0, GetCell(col, row)->Height() - 6);
+            depth -= 6;
+            sunk = SetGroundHeight(col, row, h, false, false, false, false);
+            result = sunk ? 1 : 0;
+        } while (sunk && depth > 0);
+    }
+    // The ring rises even under a liquid; only the centre was tested for one.
+    for (int i = 0; i < 6; ++i) {
+        const HexCoord n = NeighbourOf(col, row, i);
+        if (!dry) {
+            igniteTar(n.col, n.row);
+        } else if (paint(n.col, n.row)) {
+            SetGroundHeight(n.col, n.row, GetCell(n.col, n.row)->Height() + rise, false, false, false, false);
+            igniteTar(n.col, n.row);
+        }
+        for (int j = 0; j < 6; ++j) {
+            const HexCoord m = NeighbourOf(n.col, n.row, j);
+            if (!dry || paint(m.col, m.row)) igniteTar(m.col, m.row);
+        }
+    }
+    return result;
+}
