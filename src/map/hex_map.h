@@ -263,6 +263,13 @@ public:
     void PaintItemAt(int32_t item, int32_t col, int32_t row, int32_t brushSize, bool force, int32_t owner);
     // Applies the footprint and wall joins of the item already on the hex.
     void RestampItem(HexPos pos);
+    // Clears the items within the object type's footprint radius + 1 of a
+    // newly placed object the way the owner's tribe's religion does it (Earth
+    // sinks them, Death burns them, Sky strikes them with lightning); owner
+    // -1 (or a slot without tribe) simply removes them. Game thread.
+    void ClearItemsUnderObject(int32_t col, int32_t row, int32_t objectType, int32_t owner);
+    // Smashes the hex's item without debris.
+    void DestroyItemQuietly(int32_t col, int32_t row);
     // The first sprite frame (sprite 180 + item) of the look the cell's item
     // shows now: growth stage, variant, fire, poison and, for two plants, the
     // wind. 0 for a null cell. The window thread may call it while drawing.

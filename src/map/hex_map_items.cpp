@@ -5,8 +5,11 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "objects/base_object.h"
 #include "objects/object_type_table.h"
 #include "world/display_link.h"
+#include "world/gamestate.h"
+#include "world/tribe.h"
 
 #include <algorithm>
 
@@ -18,6 +21,8 @@ constexpr int32_t kMagicStoneItem = 23;
 constexpr int32_t kFirstFreeStoreyItem = 35; // tall items from here on need free storeys
 constexpr int32_t kStoreyLimitLevel = 16 * kStoreyHeight;
 constexpr int32_t kLavaHotGround = 7;
+constexpr int32_t kLyingItemType = 125;
+constexpr int32_t kLightningType = 154;
 
 // Storey bits s .. s + count - 1 within the 16 storeys a cell keeps; storeys
 // above 15 fall away rather than reaching other fields.
@@ -239,4 +244,51 @@ void HexMap::RestampItem(HexPos pos)
     cell->SetItemBits(item);
     SetColumnMark(pos.col, pos.row, true);
     if (item == kWallItem) JoinWallsBelow(pos.col, pos.row, item, cell->ItemOwner());
+}
+
+// Not built yet: smashing an item (the quiet form: a tar bucket still spills,
+// no debris) belongs to the item destruction of the hex update; until it is
+// built the item is simply removed.
+void HexMap::DestroyItemQuietly(int32_t col, int32_t row)
+{
+    SetItem(HexPos{col, row, 0}, 0, -1);
+}
+
+void HexMap::ClearItemsUnderObject(int32_t col, int32_t row, int32_t objectType, int32_t owner)
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    Gamestate* state = GetGamestate();
+    const int32_t radius = table ? table->Type(objectType).FootprintRadius : 0;
+    const Tribe* tribe = (owner >= 0 && state) ? state->GetTribe(owner) : nullptr;
+    const int32_t religion = tribe ? tribe->GetReligion() : -1;
+
+    const int32_t hexes = HexesWithinRadius(radius + 1);
+    for (int32_t i = 0; i < hexes; ++i) {
+        const HexPos p = GetSpiralHex(col, row, 0, i);
+        HexCell* cell = GetCell(p.col, p.row);
+        if (!cell || cell->Item() == 0) continue;
+        const WorldPos centre = HexToWorld(HexPos{p.col, p.row, cell->Height()});
+        switch (religion) {
+        case 0:   // Earth: the item sinks into the ground
+        case 1: { // Death: the item burns away
+            cell->SetItemEnding(true);
+            BaseObject* shown = state ? state->CreateObject(kLyingItemType, 0, centre, false) : nullptr;
+            if (!shown) {
+                cell->SetItemEnding(false);
+            } else if (religion == 0) {
+                shown->SetCondition1(true);
+            } else {
+                shown->SetBurning(true);
+                cell->SetItemObject(true);
+            }
+            break;
+        }
+        case 2: // Sky: lightning smashes it
+            if (state && state->CreateObject(kLightningType, -1, centre, false)) DestroyItemQuietly(p.col, p.row);
+            break;
+        default:
+            if (CanPlaceItem(0, p.col, p.row)) SetItem(HexPos{p.col, p.row, 0}, 0, -1);
+            break;
+        }
+    }
 }

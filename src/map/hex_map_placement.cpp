@@ -41,9 +41,9 @@ bool ToleratesLiquid(int32_t liquid, int32_t type)
     }
 }
 
-// Not built yet: whether an object's owner is held (a stat-bearing flag of
-// the objects' own); no object answers yes until the objects keep it.
-bool IsOwnerHeld(BaseObject&) { return false; }
+// An object held by a spell belongs to nobody while it lasts, yet still
+// stands in the way.
+bool IsOwnerHeld(BaseObject& o) { return o.IsSpellHeld(); }
 
 // Holds an object for its test and lets it go on every way out.
 class Held {

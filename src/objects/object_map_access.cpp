@@ -3,6 +3,7 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/base_object.h"
+#include "objects/object_type_table.h"
 
 namespace objmap {
 
@@ -28,9 +29,12 @@ void ExploreHex(HexMap& map, int32_t col, int32_t row, int32_t player, bool forc
 
 bool IsSubmerged(const HexMap& map, int32_t col, int32_t row) { return ::IsSubmerged(map, col, row); }
 
-bool CanPlaceInRadius(const HexMap& map, int32_t col, int32_t row, int32_t, int32_t)
+bool CanPlaceInRadius(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t type)
 {
-    return map.ContainsCoord(col, row);
+    // The rim of the footprint grown by one ring, the way shrines are judged.
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    const int32_t radius = table ? table->Type(type).FootprintRadius + 1 : 1;
+    return map.CheckFootprintRim(col, row, level, radius, false);
 }
 
 int32_t CanPlaceObject(const HexMap& map, int32_t col, int32_t row, int32_t, int32_t, int32_t, int32_t, int32_t)
@@ -38,7 +42,10 @@ int32_t CanPlaceObject(const HexMap& map, int32_t col, int32_t row, int32_t, int
     return map.ContainsCoord(col, row) ? 3 : 0;
 }
 
-void ClearItemsUnderObject(HexMap&, int32_t, int32_t, int32_t, int32_t) {}
+void ClearItemsUnderObject(HexMap& map, int32_t col, int32_t row, int32_t type, int32_t owner)
+{
+    map.ClearItemsUnderObject(col, row, type, owner);
+}
 
 HexPos GetStandLevel(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t movementClass, int32_t type,
                      const HexPos& from)

@@ -27,12 +27,19 @@ void ExploreHex(HexMap& map, int32_t col, int32_t row, int32_t player, bool forc
 // More than 7 units of liquid over the ground; false off the map.
 bool IsSubmerged(const HexMap& map, int32_t col, int32_t row);
 
-// Not built yet: the radius and footprint placement tests. They accept every
-// hex on the map (answer 3 for the footprint test) and refuse hexes off it.
+// The radius test of a new object in the editor or of a shrine: the hexes
+// just outside its footprint grown by one ring exist and lie within 47 of
+// level.
 bool CanPlaceInRadius(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t type);
+// Not built yet: the objects' placement test accepts every hex on the map
+// (3) and refuses hexes off it. HexMap::CanPlaceObject is the real test;
+// switching to it refuses objects that the test worlds and the sample
+// worlds put near the map's top rows, on winter grass or beside signposts
+// that fill storeys, so it goes with moving those.
 int32_t CanPlaceObject(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t type, int32_t owner,
-                       int32_t a, int32_t b);
-// Not built yet: clearing the hex items under a new structure does nothing.
+                       int32_t newSite, int32_t creating);
+// Clears the hex items under a new object in the way of the owner's
+// religion (owner -1: removes them).
 void ClearItemsUnderObject(HexMap& map, int32_t col, int32_t row, int32_t type, int32_t owner);
 // Where a mover of the class stands on the hex (no position when it cannot).
 HexPos GetStandLevel(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t movementClass,

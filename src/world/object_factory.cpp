@@ -124,12 +124,15 @@ void ForObjectsAround(int32_t col, int32_t row, int32_t sectors, Visit visit)
 bool CanPlaceItem(int32_t col, int32_t row, int32_t level, int32_t item)
 {
     auto& hooks = GetObjectFactoryHooks();
-    return hooks.CanPlaceItem && hooks.CanPlaceItem(col, row, level, item);
+    if (hooks.CanPlaceItem) return hooks.CanPlaceItem(col, row, level, item);
+    const HexMap* map = GetHexMap();
+    return map && map->CanPlaceItem(item, col, row);
 }
 
 void SetItem(int32_t col, int32_t row, int32_t level, int32_t item, int32_t owner)
 {
-    if (auto& set = GetObjectFactoryHooks().SetItem) set(col, row, level, item, owner);
+    if (auto& set = GetObjectFactoryHooks().SetItem) return set(col, row, level, item, owner);
+    if (HexMap* map = GetHexMap()) map->SetItem(HexPos{col, row, level}, item, owner);
 }
 
 // A wall is a hex item, never an object: the item goes onto the hex and a

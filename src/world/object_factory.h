@@ -3,8 +3,8 @@
 // and the look-up by id (FindObject); declared in gamestate.h.
 //
 // The hooks below stand for operations of the map, the objects, the computer
-// players and the timed events that the factory and the block need and that
-// are not built yet. An empty hook gives the stated least behaviour.
+// players and the timed events that the factory and the block need; most
+// are not built yet. An empty hook gives the stated behaviour.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,8 @@ struct ObjectFactoryHooks {
     // StaticObject or AnimateObject (tests give their own objects).
     std::function<BaseObject*(ObjectClass cls, int32_t type)> Allocate;
 
-    // Hex items of the map. Not built yet: nothing fits, nothing is placed.
+    // Hex items of the map. Empty: the map's own HexMap::CanPlaceItem and
+    // HexMap::SetItem (tests record them).
     std::function<bool(int32_t col, int32_t row, int32_t level, int32_t item)> CanPlaceItem;
     std::function<void(int32_t col, int32_t row, int32_t level, int32_t item, int32_t owner)> SetItem;
     // Paints a terrain type on a hex and its six neighbours. Empty: the
