@@ -1,0 +1,487 @@
+// Fire, spills, bursts, felling and smashing of hex items, blasts and
+// impacts, and the effect spawners, on a small world whose effect objects
+// accept their launches and record them.
+#include "core/game_random.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/terrain_type_table.h"
+#include "objects/object_world_fixture.h"
+#include "world/object_factory.h"
+#include "world/session_effects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace objworld;
+using namespace testtypes;
+
+constexpr int kFir = 35;        // class 5, flammability 2, choppable, amount 4
+constexpr int kBush = 44;       // class 5 plant, amount 5
+constexpr int kWood = 17;       // class 2 material
+constexpr int kRock = 20;       // does not burn
+
+// What an effect object was asked to do at its start.
+struct Launched {
+    int type;
+    int how;  // 0 angles, 1 drop on, 2 glide to, 3 glide on, 4 plain launch
+    int a, b, c;
+};
+
+// An object of any class that takes every launch and records it.
+class Effect : public AnimateObject {
+public:
+    explicit Effect(std::vector<Launched>* log) : log_(log) {}
+    bool LaunchWithAngles(int32_t e, int32_t h, int32_t s, BaseObject*) override { return Record(0, e, h, s); }
+    bool DropOn(BaseObject* t, int32_t vz) override { return t && Record(1, t->Id, vz, 0); }
+    bool GlideTo(int32_t c, int32_t r, int32_t l, int32_t v) override { return Record(2, c * 1000 + r, l, v); }
+    bool GlideOn(BaseObject* t, int32_t v) override { return t && Record(3, t->Id, v, 0); }
+    void Launch() override { Record(4, VelocityX, VelocityY, VelocityZ); }
+    void SetItem(uint8_t kind) override { CarriedItem = kind; }
+    // The movement code is not built yet; an effect keeps the hex it is given.
+    void SetDestination(int32_t c, int32_t r, int32_t l) override { Destination = HexPos(c, r, l); }
+    void SetBurning(bool on) override { Burning = on ? 1 : 0; }
+    void TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t) override { Damage += amount; }
+
+    static bool refuse;
+
+private:
+    bool Record(int how, int a, int b, int c)
+    {
+        if (log_) log_->push_back({Type, how, a, b, c});
+        return !refuse;
+    }
+    std::vector<Launched>* log_;
+};
+bool Effect::refuse = false;
+
+class TerrainEffectsTest : public ObjectWorldTest {
+protected:
+    void SetUp() override
+    {
+        ObjectWorldTest::SetUp();
+        Effect::refuse = false;
+        ObjectTypeTable& table = types->Table();
+        for (int t : {126, 140, 141, 144, 146, 147, 148, 156, 161, 162, 164, 165, 167}) Shape(table, t, 24);
+        Shape(table, 125, 25);
+        HexItemRecord& fir = table.HexItem(kFir);
+        fir.ItemClass = 5;
+        fir.ItemFlags = 2 | kHexItemChoppable;
+        fir.FullAmount = 4;
+        fir.UseFlagA = 6;
+        fir.UseFlagB = 2;
+        HexItemRecord& bush = table.HexItem(kBush);
+        bush.ItemClass = 5;
+        bush.ItemFlags = 1 | kHexItemChoppable;
+        bush.FullAmount = 5;
+        table.HexItem(kWood).ItemClass = 2;
+        table.HexItem(kWood).ItemFlags = 1;
+        table.HexItem(kRock).ItemClass = 2;
+        GetObjectFactoryHooks().Allocate = [this](ObjectClass, int32_t type) -> BaseObject* {
+            if (type < 120) return nullptr;
+            return new Effect(&launches);
+        };
+        FreeGameRandomTable();
+        BuildGameRandomTable();
+    }
+    void TearDown() override
+    {
+        GetObjectFactoryHooks() = ObjectFactoryHooks{};
+        ObjectWorldTest::TearDown();
+    }
+    static void Shape(ObjectTypeTable& table, int type, int category)
+    {
+        ObjectType& t = table.Type(type);
+        t.TypeName[0] = 'E';
+        t.Category = uint8_t(category);
+        t.FootprintRadius = 0;
+        t.HeightStoreys = 0;
+        t.TypeFlags.Flammability = 0;
+    }
+    void PutItem(int col, int row, int item, int amount = -1)
+    {
+        map.SetItem(HexPos{col, row, Cell(col, row).Height()}, item, -1);
+        if (amount >= 0) Cell(col, row).SetItemAmount(amount);
+    }
+    // The objects of a type in the object list, oldest first.
+    std::vector<BaseObject*> OfType(int type)
+    {
+        std::vector<BaseObject*> found;
+        for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o))
+            if (o->Type == type) found.push_back(o);
+        return found;
+    }
+    // Those of the draw list (sawdust lives there only).
+    size_t DrawnOfType(int type)
+    {
+        size_t n = 0;
+        for (BaseObject* o = gs->drawList->First(); o; o = o->DrawNext) n += o->Type == type;
+        return n;
+    }
+    std::vector<Launched> launches;
+};
+
+TEST_F(TerrainEffectsTest, IgnitingAnItem)
+{
+    // A fir burns down to amount 2 and grows back later; forced, it burns away.
+    PutItem(20, 20, kFir, 4);
+    EXPECT_TRUE(map.IgniteHex(20, 20, false));
+    EXPECT_EQ(Cell(20, 20).ItemAmount(), 2);
+    EXPECT_FALSE(Cell(20, 20).ItemEnding());
+    EXPECT_TRUE(Cell(20, 20).Burning() && Cell(20, 20).Burnt() && Cell(20, 20).ItemObject());
+    ASSERT_EQ(OfType(125).size(), 1u);
+    EXPECT_TRUE(OfType(125)[0]->IsBurning());
+    EXPECT_EQ(OfType(125)[0]->GetStrength(true), 3);
+    EXPECT_FALSE(map.IgniteHex(20, 20, false)) << "burning already";
+
+    PutItem(40, 40, kFir, 4);
+    EXPECT_TRUE(map.IgniteHex(40, 40, true));
+    EXPECT_TRUE(Cell(40, 40).ItemEnding());
+    // Fire already on its way next door: nothing changes.
+    PutItem(41, 40, kFir, 4);
+    EXPECT_TRUE(map.IgniteHex(41, 40, true));
+    EXPECT_FALSE(Cell(41, 40).Burning());
+    // Under water the item is simply lost; rocks and empty hexes never burn.
+    PutItem(60, 60, kFir, 4);
+    Cell(60, 60).SetLiquid(LIQUID_SEA);
+    Cell(60, 60).SetLiquidLevel(Cell(60, 60).Height());
+    EXPECT_TRUE(map.IgniteHex(60, 60, false));
+    EXPECT_EQ(Cell(60, 60).Item(), 0);
+    PutItem(70, 70, kRock);
+    EXPECT_FALSE(map.IgniteHex(70, 70, true));
+    EXPECT_FALSE(map.IgniteHex(71, 71, true));
+    EXPECT_FALSE(map.IgniteHex(-1, 5, true));
+}
+
+TEST_F(TerrainEffectsTest, WaterCoolsLavaAndPutsOutFires)
+{
+    Cell(30, 30).SetGround(GROUND_LAVAHOT);
+    map.SpillWater(30, 30, Cell(30, 30).Height());
+    EXPECT_EQ(Cell(30, 30).Ground(), GROUND_LAVAWARM);
+    map.SpillWater(30, 30, Cell(30, 30).Height());
+    EXPECT_EQ(Cell(30, 30).Ground(), GROUND_LAVACOLD);
+
+    const HexCoord n = NeighbourOf(50, 50, 2);
+    PutItem(n.col, n.row, kFir, 4);
+    map.IgniteHex(n.col, n.row, true);
+    Cell(n.col, n.row).SetTarred(true);
+    auto* carrier = Make(kMan, 1, HexPos(50, 50, Cell(50, 50).Height()));
+    ASSERT_NE(carrier, nullptr);
+    carrier->CarriedItem = 3;
+    carrier->SetBurning(true);
+    carrier->SetTarred(true);
+    map.SpillWater(50, 50, Cell(50, 50).Height());
+    EXPECT_FALSE(Cell(n.col, n.row).Burning() || Cell(n.col, n.row).ItemEnding() || Cell(n.col, n.row).ItemObject());
+    EXPECT_TRUE(Cell(n.col, n.row).Burnt());
+    EXPECT_FALSE(Cell(n.col, n.row).Tarred());
+    EXPECT_FALSE(carrier->IsBurning());
+    EXPECT_EQ(carrier->GetItem(), 0) << "the torch is out";
+    EXPECT_FALSE(carrier->GetTarred());
+}
+
+TEST_F(TerrainEffectsTest, PoisonMedicineAndTarSpills)
+{
+    const HexCoord plantHex = NeighbourOf(40, 40, 1);
+    const HexCoord woodHex = NeighbourOf(40, 40, 4);
+    PutItem(40, 40, kWood);
+    PutItem(plantHex.col, plantHex.row, kBush, 3);
+    PutItem(woodHex.col, woodHex.row, kWood);
+    auto* man = Make(kMan, 1, HexPos(40, 40, Cell(40, 40).Height()));
+    auto* hut = Make<StaticProbe>(kHut, 1, HexPos(44, 44, Cell(44, 44).Height()));
+    ASSERT_NE(man, nullptr);
+    ASSERT_NE(hut, nullptr);
+
+    map.SpillPoison(40, 40, Cell(40, 40).Height());
+    EXPECT_TRUE(Cell(40, 40).Poisoned()) << "the hex's own item, whatever it is";
+    EXPECT_TRUE(Cell(plantHex.col, plantHex.row).Poisoned());
+    EXPECT_FALSE(Cell(woodHex.col, woodHex.row).Poisoned()) << "wood beside it is not a plant";
+    EXPECT_EQ(man->GetPoisonLevel(), 64);
+
+    man->Damage = 100;
+    map.SpillMedicine(40, 40, Cell(40, 40).Height());
+    EXPECT_EQ(Cell(plantHex.col, plantHex.row).ItemAmount(), 4);
+    EXPECT_FALSE(Cell(plantHex.col, plantHex.row).Poisoned());
+    EXPECT_EQ(man->GetDamage(), 0);
+    EXPECT_EQ(man->GetPoisonLevel(), 0);
+    man->SetZombie(true);
+    map.SpillMedicine(40, 40, Cell(40, 40).Height());
+    EXPECT_EQ(man->GetDamage(), 2560) << "medicine destroys the undead";
+
+    // Tar: flammable objects near the spill are tarred, a building coated.
+    types->Table().Type(kHut).TypeFlags.IsConstruction = true;
+    auto* other = Make(kWoman, 2, HexPos(44, 46, Cell(44, 46).Height()));
+    ASSERT_NE(other, nullptr);
+    map.SpillTar(44, 45, Cell(44, 45).Height());
+    EXPECT_TRUE(hut->GetTarCoated());
+    EXPECT_TRUE(other->GetTarred());
+    map.ClearTar(44, 45, Cell(44, 45).Height());
+    EXPECT_FALSE(hut->GetTarCoated() || other->GetTarred());
+}
+
+TEST_F(TerrainEffectsTest, ALavaBurstHurtsButArmourNeverHeals)
+{
+    const int h = Cell(60, 60).Height();
+    auto* onIt = Make(kMan, 1, HexPos(60, 60, h));
+    auto* armoured = Make(kMan, 1, HexPos(60, 61, h));
+    auto* far = Make(kMan, 1, HexPos(60, 64, h));
+    ASSERT_TRUE(onIt && armoured && far);
+    armoured->Armour = 200;
+    PutItem(60, 60, kWood);
+    const HexCoord n = NeighbourOf(60, 60, 5);
+    PutItem(n.col, n.row, kFir, 4);
+    map.BurstAt(60, 60, h, true);
+    EXPECT_EQ(onIt->GetDamage(), 50);
+    EXPECT_EQ(armoured->GetDamage(), 0);
+    EXPECT_EQ(far->GetDamage(), 0);
+    EXPECT_EQ(Cell(60, 60).Item(), 0);
+    EXPECT_TRUE(Cell(n.col, n.row).Burning());
+    ASSERT_EQ(OfType(167).size(), 1u);
+    BaseObject* burst = OfType(167)[0];
+    EXPECT_EQ(burst->GetAction(), 20);
+    EXPECT_EQ(burst->GetItem(), 23);
+    EXPECT_EQ(burst->GetStation(), (HexPos{60, 60, 0}));
+    EXPECT_EQ(Cell(60, 60).Ground(), GROUND_GRASS) << "no crater was asked for";
+}
+
+TEST_F(TerrainEffectsTest, FellingATree)
+{
+    PutItem(30, 30, kFir, 3);
+    ASSERT_EQ(Cell(30, 30).Item(), kFir);
+    EXPECT_TRUE(map.ChopItem(30, 30, Cell(30, 30).Height()));
+    // Amount 3 + 1 pieces (pieces A cap at 6), in directions 4, 3, 2, 1.
+    for (int dir = 0; dir < 6; ++dir) {
+        const HexCoord a = NeighbourOf(30, 30, dir);
+        EXPECT_EQ(Cell(a.col, a.row).Item() == kWood, dir >= 1 && dir <= 4) << dir;
+    }
+    EXPECT_EQ(Cell(30, 30).Item(), kFir);
+    EXPECT_EQ(Cell(30, 30).ItemAmount(), 0);
+    EXPECT_EQ(DrawnOfType(148), 1u) << "sawdust";
+    EXPECT_TRUE(map.ChopItem(30, 30, Cell(30, 30).Height()));
+    EXPECT_EQ(Cell(30, 30).Item(), 0) << "a felled stump goes";
+    PutItem(50, 50, kWood);
+    EXPECT_FALSE(map.ChopItem(50, 50, 0));
+}
+
+TEST_F(TerrainEffectsTest, SmashedItemsThrowDebrisByTheEffectsLevel)
+{
+    struct Case {
+        int level;
+        size_t large, small;
+    };
+    for (const Case& c : {Case{1, 0, 0}, Case{2, 1, 0}, Case{3, 3, 1}}) {
+        links.shell.effectsLevel = [&] { return c.level; };
+        launches.clear();
+        PutItem(20, 20, kFir, 4);
+        EXPECT_TRUE(map.DestroyItem(20, 20, false));
+        EXPECT_EQ(Cell(20, 20).Item(), 0);
+        EXPECT_EQ(std::count_if(launches.begin(), launches.end(), [](const Launched& l) { return l.type == 141; }),
+                  long(c.large)) << c.level;
+        EXPECT_EQ(std::count_if(launches.begin(), launches.end(), [](const Launched& l) { return l.type == 140; }),
+                  long(c.small)) << c.level;
+    }
+    EXPECT_EQ(Cell(20, 20).Ground(), GROUND_BURNT);
+    EXPECT_FALSE(map.DestroyItem(20, 20, false)) << "nothing left";
+}
+
+TEST_F(TerrainEffectsTest, AnExplosionHurtsByDistanceAndSparesItsOwner)
+{
+    const int h = Cell(60, 60).Height();
+    auto* centre = Make(kMan, 1, HexPos(60, 60, h));
+    auto* one = Make(kMan, 1, HexPos(60, 59, h));
+    auto* two = Make(kMan, 1, HexPos(60, 58, h));
+    auto* three = Make(kMan, 1, HexPos(60, 57, h));
+    auto* spared = Make(kMan, 4, HexPos(60, 61, h));
+    ASSERT_TRUE(centre && one && two && three && spared);
+    centre->Armour = 250;
+    spared->SetLastOwner(4);
+    map.ExplodeAt(60, 60, 0, 4);
+    EXPECT_EQ(centre->GetDamage(), 2560);
+    const int r1 = one->GetDamage();
+    EXPECT_GE(r1, 75);
+    EXPECT_LE(r1, 150);
+    EXPECT_TRUE(two->GetDamage() == 2 * r1 / 3 || two->GetDamage() == (2 * r1 + 1) / 3);
+    EXPECT_EQ(three->GetDamage(), 0);
+    EXPECT_EQ(spared->GetDamage(), 0);
+    ASSERT_EQ(OfType(162).size(), 1u);
+    EXPECT_EQ(OfType(162)[0]->GetItem(), 23);
+}
+
+TEST_F(TerrainEffectsTest, ACraterSinksTheCentreAndRaisesTheRing)
+{
+    for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetHeight(100);
+    const HexCoord hot = NeighbourOf(40, 40, 3);
+    Cell(hot.col, hot.row).SetGround(GROUND_LAVAHOT);
+    map.ScorchCrater(40, 40, 100, 6, GROUND_BURNT);
+    EXPECT_EQ(Cell(40, 40).Ground(), GROUND_BURNT);
+    EXPECT_EQ(Cell(40, 40).Height(), 94);
+    for (int dir = 0; dir < 6; ++dir) {
+        const HexCoord n = NeighbourOf(40, 40, dir);
+        if (n == hot) continue;
+        EXPECT_EQ(Cell(n.col, n.row).Height(), 101) << dir;
+    }
+    EXPECT_EQ(Cell(hot.col, hot.row).Ground(), GROUND_LAVAHOT);
+    EXPECT_EQ(Cell(hot.col, hot.row).Height(), 100);
+    for (int i = 7; i < HexesWithinRadius(2); ++i) {
+        const HexPos p = map.GetSpiralHex(40, 40, 0, i);
+        EXPECT_EQ(Cell(p.col, p.row).Ground(), GROUND_BURNT) << i;
+        EXPECT_EQ(Cell(p.col, p.row).Height(), 100) << i;
+    }
+    // A burst's shallow crater: the centre still sinks by 6, the ring stays.
+    map.ScorchCrater(70, 70, 100, 3, GROUND_BURNT);
+    EXPECT_EQ(Cell(70, 70).Height(), 94);
+    EXPECT_EQ(Cell(70, 71).Height(), 100);
+    // On water nothing changes but the tar around is lit: the first find
+    // bursts, every later one gets a fire.
+    Cell(90, 90).SetLiquid(LIQUID_SEA);
+    Cell(90, 90).SetLiquidLevel(110);
+    for (int dir : {0, 3}) {
+        const HexCoord t = NeighbourOf(90, 90, dir);
+        Cell(t.col, t.row).SetLiquid(LIQUID_TAR);
+        Cell(t.col, t.row).SetLiquidLevel(105);
+    }
+    map.ScorchCrater(90, 90, 100, 6, GROUND_BURNT);
+    EXPECT_EQ(Cell(90, 90).Ground(), GROUND_GRASS);
+    EXPECT_EQ(Cell(90, 90).Height(), 100);
+    EXPECT_EQ(OfType(167).size(), 1u) << "one burst";
+    EXPECT_GE(OfType(126).size(), 1u) << "fires at the later finds";
+}
+
+TEST_F(TerrainEffectsTest, ImpactEffectsBySurface)
+{
+    struct Case {
+        int liquid;
+        int ground;
+        bool onLiquid;
+        int type;  // 0: nothing
+        int kind;
+    };
+    const Case cases[] = {
+        {LIQUID_SEA, GROUND_GRASS, true, 161, 13},   {LIQUID_TAR, GROUND_GRASS, true, 161, 16},
+        {LIQUID_SWAMP, GROUND_GRASS, true, 161, 15}, {LIQUID_LAVA, GROUND_GRASS, true, 0, 0},
+        {LIQUID_WHITE_FOG, GROUND_GRASS, true, 0, 0}, {LIQUID_SEA, GROUND_GRASS, false, 0, 0},
+        {LIQUID_NONE, GROUND_SAND, false, 164, 0},   {LIQUID_NONE, GROUND_STONE, false, 164, 0},
+        {LIQUID_NONE, GROUND_SAND, true, 0, 0},      {LIQUID_NONE, GROUND_GRASS, false, 0, 0},
+        {LIQUID_NONE, GROUND_BURNT, false, 0, 0},    {LIQUID_NONE, 14, false, 0, 0},
+    };
+    int col = 10;
+    for (const Case& c : cases) {
+        col += 4;
+        HexCell& cell = Cell(col, 20);
+        cell.SetGround(c.ground);
+        cell.SetLiquid(c.liquid);
+        cell.SetLiquidLevel(c.liquid ? cell.Height() + 5 : 0);
+        const size_t before = gs->objectList->Count();
+        const WorldPos at = HexToWorld(HexPos{col, 20, 0});
+        map.SpawnImpactEffect(at.x, at.y, 0, c.onLiquid);
+        if (c.type == 0) {
+            EXPECT_EQ(size_t(gs->objectList->Count()), before) << col;
+            continue;
+        }
+        BaseObject* made = gs->objectList->Last();
+        ASSERT_EQ(size_t(gs->objectList->Count()), before + 1) << col;
+        EXPECT_EQ(made->Type, c.type) << col;
+        EXPECT_EQ(made->GetItem(), c.kind) << col;
+    }
+}
+
+TEST_F(TerrainEffectsTest, DropletsFlyInTwoVolleysAndARefusedLaunchIsDeleted)
+{
+    const WorldPos at = HexToWorld(HexPos{30, 30, 40});
+    gs->SpawnDroplets(2, 13, at.x, at.y, at.z, 500);
+    ASSERT_EQ(launches.size(), 12u);
+    const int headings[12] = {240, 180, 120, 60, 0, -60, 270, 210, 150, 90, 30, -30};
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(launches[i].a, i < 6 ? 45 : 75) << i;
+        EXPECT_EQ(launches[i].b, headings[i]) << i;
+        EXPECT_EQ(launches[i].c, 500) << i;
+    }
+    const std::vector<BaseObject*> drops = OfType(165);
+    ASSERT_EQ(drops.size(), 12u);
+    EXPECT_EQ(drops[0]->GetLastOwner(), 2);
+    EXPECT_EQ(drops[0]->GetItem(), 13);
+    EXPECT_EQ(drops[0]->GetStep().Dir(), 4);
+    EXPECT_EQ(drops[5]->GetStep().Dir(), kNoDirection);
+    EXPECT_EQ(drops[0]->GetDestination(), (HexPos{30, 30, 40}));
+    EXPECT_FALSE(drops[0]->HasObjectFlag(kObjDeleted));
+
+    Effect::refuse = true;
+    gs->SpawnObjects(1, 30, 30, 40, 140, 750, 3, true);
+    const std::vector<BaseObject*> debris = OfType(140);
+    ASSERT_EQ(debris.size(), 3u);
+    for (BaseObject* o : debris) {
+        EXPECT_TRUE(o->HasObjectFlag(kObjDeleted));
+        EXPECT_TRUE(o->IsHarmless());
+    }
+}
+
+TEST_F(TerrainEffectsTest, SmokeFollowsTheEffectsLevel)
+{
+    struct Case {
+        int level;
+        size_t made;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 7}}) {
+        links.shell.effectsLevel = [&] { return c.level; };
+        const size_t before = OfType(146).size();
+        gs->SpawnSmoke(40, 40, 0, 7);
+        EXPECT_EQ(OfType(146).size() - before, c.made) << c.level;
+    }
+    // The centre is made last, at 40 above its ground.
+    BaseObject* last = OfType(146).back();
+    EXPECT_EQ(last->GetStation(), (HexPos{40, 40, Cell(40, 40).Height() + 40}));
+    // At level 2 the one puff stands over the centre.
+    links.shell.effectsLevel = [] { return 2; };
+    gs->SpawnSmoke(80, 80, 0, 5);
+    EXPECT_EQ(OfType(146).back()->GetStation().col, 80);
+    EXPECT_EQ(OfType(146).back()->GetStation().row, 80);
+}
+
+TEST_F(TerrainEffectsTest, RingsAndRitualTargets)
+{
+    gs->SpawnRing(1, 50, 50, 40, 147, 0, 10);
+    EXPECT_TRUE(OfType(147).empty());
+    gs->SpawnRing(1, 50, 50, 40, 147, 3, 10);
+    EXPECT_FALSE(OfType(147).empty());
+    for (const Launched& l : launches) EXPECT_EQ(l.how, 2);
+
+    launches.clear();
+    auto* near = Make(kMan, 1, HexPos(30, 30 + 20, Cell(30, 50).Height()));
+    auto* tooFar = Make(kMan, 1, HexPos(30, 30 + 21, Cell(30, 51).Height()));
+    ASSERT_TRUE(near && tooFar);
+    EXPECT_EQ(gs->LaunchAtSpellTargets(1, 30, 30, 40, 147, 0, 9), 1) << "a query launches nothing";
+    EXPECT_TRUE(launches.empty());
+    EXPECT_EQ(gs->LaunchAtSpellTargets(2, 30, 30, 40, 147, 0, 9), 0) << "not the caster's";
+    EXPECT_EQ(gs->LaunchAtSpellTargets(1, 30, 30, 40, 147, 10, 9), 1);
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].how, 3);
+    EXPECT_EQ(launches[0].a, near->Id);
+    EXPECT_EQ(gs->LaunchAtSpellTargets(1, -1, 30, 40, 147, 10, 9), 0);
+}
+
+TEST_F(TerrainEffectsTest, SpawnersDrawTheSameValuesOnEveryMachine)
+{
+    auto* target = Make(kMan, 1, HexPos(60, 60, Cell(60, 60).Height()));
+    ASSERT_NE(target, nullptr);
+    auto run = [&] {
+        FreeGameRandomTable();
+        BuildGameRandomTable();
+        launches.clear();
+        gs->SpawnObjects(1, 20, 20, 40, 141, 750, 4, false);
+        gs->SpawnBurst(1, 20, 20, 40, 144, 300, 3, 24);
+        gs->SpawnShower(1, 20, 20, 40, 147, 2, 5, 8, 6);
+        gs->SpawnDome(1, target, 147, 5, 1);
+        gs->SpawnObjectsScattered(1, 20, 20, 40, 170, nullptr, 400, 600, 3);
+        std::vector<int> flat;
+        for (const Launched& l : launches) flat.insert(flat.end(), {l.type, l.how, l.a, l.b, l.c});
+        flat.push_back(GameRandom(0, 255));
+        return flat;
+    };
+    const std::vector<int> first = run();
+    EXPECT_EQ(run(), first);
+    EXPECT_GT(first.size(), 40u);
+}
+
+}  // namespace
