@@ -30,11 +30,16 @@
 namespace platform {
 class DisplayWindow;
 }
+class BaseObject;
 class HexMap;
 struct HexCell;
 class SpriteSlot;
 struct SpriteFrame;
 class UiPanel;
+
+// The shade of a sprite strip `depth` strips below a liquid's surface
+// (depths beyond 0..4 read as 4); 255: the strip is not drawn.
+int32_t LiquidShade(int32_t liquidKind, int32_t depth);
 
 // Indices of the 17 display surfaces.
 enum DisplaySurfaceIndex : int {
@@ -172,6 +177,34 @@ public:
     // shadows and blood pools, then the upper pass. Nothing without a map,
     // a game state or its draw list.
     void QueueWorldView();
+    // The passes, in the order QueueWorldView runs them. Each appends draw
+    // requests (positions relative to the view's top-left corner); the lower
+    // pass queues what lies under a liquid surface, the upper pass the rest.
+    // Hex items of the draw bands first..last (half-rows) in the visible
+    // columns, with their wall joins and, on dry hexes in the lower pass,
+    // their shadows.
+    void QueueHexItemRows(int32_t firstBand, int32_t lastBand, bool lowerPass);
+    // The wall piece between the wall hex (c, r) and its neighbour (nc, nr).
+    void QueueWallJoin(bool lowerPass, const HexCell& wall, int32_t c, int32_t r, int32_t x, int32_t y, int32_t nc,
+                       int32_t nr);
+    // One object of the draw list (a companion stands for its holder, one
+    // without a holder is deleted); the lower pass also steps its display.
+    // False when nothing of it was queued for a reason of its own.
+    bool QueueObjectSprite(BaseObject* object, bool lowerPass);
+    void QueueLightning(BaseObject* object);
+    // What is drawn behind (front false) or in front of an object: lying
+    // items' looks, flames, wound overlays, held items, loop flames and the
+    // sign of a planned building.
+    void QueueObjectAttachments(BaseObject* object, bool lowerPass, bool front, const int32_t* box);
+    bool QueueLyingItem(BaseObject* object, bool lowerPass);
+    bool QueueObjectFlames(BaseObject* object, bool front);
+    void QueueArrowFlame(BaseObject* object, bool flag);
+    void QueueHeldItem(BaseObject* object, bool lowerPass);
+    // Waves on calm sea and bubbles on tar pools, with their sounds.
+    void QueueLiquidEffects();
+    // Every visible object's shadow, or the blood pool of a dead creature.
+    void QueueShadows();
+
     // Copies the terrain of the dirty cells into the back buffer (listing
     // them for presenting), paints every queued request that touches a dirty
     // cell in queue order, empties the queue, closes the dirty grid's frame,
@@ -334,6 +367,23 @@ private:
     bool CopyWithRule(DisplaySurface* destination, const PixelRect& destRect, DisplaySurface* source,
                       const PixelRect& sourceRect, bool& asynchronous, bool fastFirst);
     void DrawQueuedRequests(DisplaySurface* backBuffer, uint32_t showLevel);
+    // Strips first..end - 1 of the run starting at frame `base`: one request,
+    // or in the lower pass over a liquid one request per strip from the
+    // highest down, each with the liquid's shade for its depth below the
+    // surface (`submerged` strips are under it) until the liquid hides the
+    // rest.
+    void QueueStrips(DrawQueue::Args args, int32_t base, int32_t first, int32_t end, bool lowerPass,
+                     int32_t submerged, int32_t liquidKind);
+    // A request of `spriteId` at (x, y) with the sprite's first (second)
+    // box moved there as its clip box; no frames yet.
+    DrawQueue::Args BoxArgs(int32_t spriteId, int32_t x, int32_t y, bool second);
+    // BoxArgs with the object's occlusion row and side.
+    DrawQueue::Args ObjectArgs(BaseObject& object, int16_t spriteId, int32_t x, int32_t y, bool markDirty);
+    void QueueHexItem(HexMap& map, HexCell& cell, int32_t c, int32_t r, bool lowerPass);
+    void QueueShadowOf(BaseObject& object, int32_t companionSlot);
+    bool IsCalmWater(const HexMap& map, int32_t c, int32_t r, int32_t liquidLevel) const;
+    // Neither low memory nor the lowest effects level.
+    bool ShadowsWanted() const;
     void DrawCellNumbers(DisplaySurface* backBuffer, uint32_t showLevel);
     bool SelectionBoxLine(const PixelRect& box, int edge, PixelRect& line) const;
     void DrawSelectionBoxLine(int32_t phase, int edge);

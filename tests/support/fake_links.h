@@ -35,10 +35,14 @@ struct FakeShellLink : ShellLink {
     std::string programFolder = ".";
     int32_t campaignTribe = 0;
     int32_t campaignMission = 0;
+    bool blood = true;
+    int32_t unitIconSetting = 1;
 
     uint32_t Now() override { return now ? now() : ShellLink::Now(); }
     int32_t GameSpeedMs() override { return gameSpeedMs ? gameSpeedMs() : ShellLink::GameSpeedMs(); }
     int32_t EffectsLevelSetting() override { return effectsLevel ? effectsLevel() : ShellLink::EffectsLevelSetting(); }
+    bool BloodEnabled() override { return blood; }
+    int32_t UnitIconSetting() override { return unitIconSetting; }
     bool DisplayWindowExists() override { return displayWindowExists && displayWindowExists(); }
     void RequestFrame() override
     {

@@ -1,0 +1,367 @@
+// The world view's draw passes on a small world: which requests an object,
+// a hex item, a wall, a wave or a shadow queues, with which frames, shades,
+// colour flags and positions, in which order.
+#include "objects/object_world_fixture.h"
+
+#include "platform/temp_dir.h"
+#include "render/display_manager.h"
+#include "render/sprite_manager.h"
+#include "render/sprite_test_support.h"
+
+#include <cstring>
+#include <filesystem>
+
+using namespace objworld;
+using testtypes::kMan;
+
+namespace {
+
+class PassTest : public ObjectWorldTest {
+protected:
+    void SetUp() override
+    {
+        ObjectWorldTest::SetUp();
+        sprites.SetProgramDirectory(dir.Path());
+        for (int col = 0; col < map.width; ++col)
+            for (int row = 0; row < map.height; ++row) Cell(col, row).SetLocalFog(16);
+        links.display.view = DisplayView{0, 0, 448, 448, 0};
+        links.display.spriteBox = [](int32_t, int32_t* box) {
+            const int32_t b[4] = {-10, -40, 10, 0};
+            std::copy(b, b + 4, box);
+            return true;
+        };
+        display.viewWorldRect = {0, 0, 448, 448};
+        display.ComputeVisibleHexes();
+        std::memset(map.jitterA, 0, sizeof map.jitterA);
+        std::memset(map.jitterB, 0, sizeof map.jitterB);
+    }
+
+    // Sprite `id` with `frames` frames of 4 x 4 pixels and box (-8, -8, 8, 8)
+    // (second box the same); object and item sprites get a path first.
+    void Art(int id, int frames)
+    {
+        char path[80];
+        std::snprintf(path, sizeof path, "Art\\Test\\s%d.sprt", id);
+        if (id < 180) std::strcpy(types->Table().Type(id).SpritePath, path);
+        if (id > 180 && id < 257) std::strcpy(types->Table().HexItem(id - 180).SpritePath, path);
+        SpriteFileContents c;
+        c.bounds = {-8, -8, 7, 7};
+        for (int i = 0; i < frames; ++i)
+            c.frames.push_back(sprite_test::PlainFrame(
+                sprite_test::Rows(4, std::vector<uint32_t>{sprite_test::FiveWord({1, 1, 1, 1, 0})})));
+        std::filesystem::path file;
+        ASSERT_TRUE(sprites.GetSpriteFileName(file, id));
+        const auto bytes = EncodeSpriteFile(c);
+        dir.Write(std::filesystem::relative(file, dir.Path()).string(), std::string(bytes.begin(), bytes.end()));
+    }
+
+    std::vector<DrawRequest> Take()
+    {
+        std::vector<DrawRequest> out;
+        display.viewClip.queue.Drain([&](const DrawRequest& r) { out.push_back(r); });
+        return out;
+    }
+
+    // A man of ten 4-pixel strips per frame, standing at (10, 10).
+    Probe* Man(int32_t frameTicks = 4)
+    {
+        ObjectType& t = types->Table().Type(kMan);
+        t.FrameStride = 10;
+        t.FrameTicks = uint8_t(frameTicks);
+        for (AnimationRecord& a : t.Animations) a.Frames = 1, a.Facings = 1, a.FirstImage = 0;
+        Art(kMan, 40);
+        Probe* o = Make(kMan, 1, HexPos(10, 10, 0));
+        EXPECT_NE(o, nullptr);
+        return o;
+    }
+    void Place(BaseObject* o, int32_t base)
+    {
+        o->Images[0] = base;
+        const int32_t box[4] = {100, 100, 140, 160};
+        std::copy(box, box + 4, o->ScreenRect);
+        o->ScreenPos[0] = 120, o->ScreenPos[1] = 160;
+    }
+
+    TempDir dir;
+    SpriteManager sprites;
+    DisplayManager display{nullptr};
+};
+
+struct Strips {
+    int32_t first, end, shade;
+    bool operator==(const Strips&) const = default;
+};
+std::vector<Strips> StripsOf(const std::vector<DrawRequest>& requests, int16_t sprite, int32_t base)
+{
+    std::vector<Strips> out;
+    for (const DrawRequest& r : requests)
+        if (r.spriteId == sprite) out.push_back({r.firstFrame - base, r.endFrame - base, r.shade});
+    return out;
+}
+
+TEST_F(PassTest, AnObjectInALiquidIsSplitAtTheSurface)
+{
+    struct Case {
+        const char* what;
+        int32_t liquid, depth, frameTicks;
+        std::vector<Strips> lower, upper;
+    } cases[] = {
+        {"dry", 0, 0, 4, {}, {{0, 10, 0}}},
+        {"knee-deep in the sea", 4, 3, 4, {{2, 3, 7}, {1, 2, 8}}, {{3, 10, 0}}},
+        {"in tar", 1, 3, 4, {}, {{3, 10, 0}}},
+        {"swamp with 8-pixel strips", 3, 5, 8, {{1, 2, 4}, {0, 1, 5}}, {{2, 10, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Probe* o = Man(c.frameTicks);
+        gs->animStep = gs->stillAnimStep = 100 + 16 * uint32_t(&c - cases);  // the display update is due
+        o->LiquidKind = c.liquid;
+        o->LiquidDepth = c.depth;
+        // No strip under the surface answers false (hidden strips count).
+        EXPECT_EQ(display.QueueObjectSprite(o, true), c.depth > 0);
+        const int32_t base = o->Images[0];
+        ASSERT_GE(base, 0);
+        EXPECT_EQ(StripsOf(Take(), kMan, base), c.lower);
+        Place(o, base);
+        EXPECT_TRUE(display.QueueObjectSprite(o, false));
+        const auto upper = Take();
+        EXPECT_EQ(StripsOf(upper, kMan, base), c.upper);
+        for (const DrawRequest& r : upper) EXPECT_EQ(r.flags & DRAW_IGNORE_MARKED_EDGES, DRAW_IGNORE_MARKED_EDGES);
+        o->SetObjectFlag(kObjRemoved, true);
+    }
+}
+
+TEST_F(PassTest, TarredPartsAreTintedAboveOrBelowTheLegs)
+{
+    Probe* o = Man();
+    Place(o, 20);
+    auto tinted = [](const std::vector<DrawRequest>& rs) {
+        std::vector<std::pair<int32_t, bool>> out;
+        for (const DrawRequest& r : rs) out.push_back({r.firstFrame, (r.flags & DRAW_CREATURE_FLAT_ROW) != 0});
+        return out;
+    };
+    o->SetTarred(true);  // tarred above: the bottom 16 pixels stay clean
+    display.QueueObjectSprite(o, false);
+    EXPECT_EQ(tinted(Take()), (std::vector<std::pair<int32_t, bool>>{{20, false}, {24, true}}));
+    o->SetTarred(false);
+    o->SetTarSoaked(true);  // tarred legs: the top first, then the tinted legs
+    display.QueueObjectSprite(o, false);
+    EXPECT_EQ(tinted(Take()), (std::vector<std::pair<int32_t, bool>>{{24, false}, {20, true}}));
+    o->SetTarCoated(true);
+    display.QueueObjectSprite(o, false);
+    EXPECT_EQ(tinted(Take()), (std::vector<std::pair<int32_t, bool>>{{20, true}}));
+}
+
+TEST_F(PassTest, ACompanionWithoutAHolderIsDeletedAndQueuesNothing)
+{
+    auto* companion = new BaseObject;
+    companion->Type = 120;
+    companion->HexPosition = HexPos(10, 10, 0);
+    ASSERT_TRUE(gs->drawList->Insert(companion, false));
+    EXPECT_FALSE(display.QueueObjectSprite(companion, true));
+    EXPECT_EQ(display.viewClip.queue.QueuedCount(), 0);
+    for (BaseObject* o = gs->drawList->First(); o; o = o->DrawNext) EXPECT_NE(o, companion);
+}
+
+TEST_F(PassTest, HexItemsSplitTheirStripsAtTheSurface)
+{
+    constexpr int32_t kTree = 35, kLilies = 37, kGiantLilies = 45;
+    struct Case {
+        const char* what;
+        int32_t item, strips, level;
+        std::vector<Strips> lower, upper;
+    } cases[] = {
+        // On dry ground the lower pass queues the item's shadow image.
+        {"tree on dry ground", kTree, 6, 0, {{0, 1, 0}}, {{0, 6, 0}}},
+        {"tree 8 deep in the sea", kTree, 6, 108, {{1, 2, 7}, {0, 1, 8}}, {{2, 6, 0}}},
+        {"lilies: only the top floats", kLilies, 5, 108, {}, {{4, 5, 0}}},
+        {"lilies level with strip 3", kLilies, 5, 112, {{3, 4, 6}, {2, 3, 7}, {1, 2, 8}}, {{4, 5, 0}}},
+        {"giant lily pads", kGiantLilies, 2, 108, {}, {{0, 2, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HexItemRecord& record = types->Table().HexItem(c.item);
+        record.ItemFrames = uint8_t(c.strips);
+        record.ItemVariant = 0;
+        Art(180 + c.item, 40);
+        HexCell& cell = Cell(6, 20);
+        cell.SetHeight(100);
+        cell.SetItemBits(c.item);
+        cell.SetLiquid(c.level ? 4 : 0);
+        cell.SetLiquidLevel(c.level);
+        map.SetColumnMark(6, 20, true);
+        const int32_t base = map.GetItemFrame(&cell);
+        display.QueueHexItemRows(40, 40, true);
+        EXPECT_EQ(StripsOf(Take(), int16_t(180 + c.item), base), c.lower);
+        display.QueueHexItemRows(40, 40, false);
+        const auto upper = Take();
+        EXPECT_EQ(StripsOf(upper, int16_t(180 + c.item), base), c.upper);
+        ASSERT_FALSE(upper.empty());
+        // View position: 21c, 12r, minus the height (lilies: the surface).
+        EXPECT_EQ(upper.back().x, 126);
+        EXPECT_EQ(upper.back().y, c.item == kTree ? 240 - 100 : 240 - c.level);
+        EXPECT_EQ(upper.back().occlusionRow, 240);
+    }
+}
+
+TEST_F(PassTest, AWallQueuesItsThreeJoinsBeforeItself)
+{
+    constexpr int32_t kWall = 58;
+    types->Table().HexItem(kWall).ItemFrames = 3;
+    Art(180 + kWall, 40);
+    for (auto [col, row] : {std::pair{7, 8}, {7, 7}, {6, 8}, {8, 8}}) Cell(col, row).SetHeight(0);
+    HexCell& cell = Cell(7, 8);  // odd column: its upper neighbours are in row 8
+    cell.SetItemBits(kWall);
+    cell.SetItemOwnerBits(3);
+    cell.SetWallJoinUp(true);
+    cell.SetWallJoinUpLeft(true);
+    cell.SetWallJoinUpRight(true);
+    map.SetColumnMark(7, 8, true);
+    display.QueueHexItemRows(17, 17, false);
+    const auto rs = Take();
+    ASSERT_EQ(rs.size(), 4u);
+    // Half-way to (7, 7), (6, 8) and (8, 8): 21 x 7 = 147 against 147, 126, 168.
+    EXPECT_EQ(rs[0].x, 147);
+    EXPECT_EQ(rs[0].y, (102 + 90) / 2);
+    EXPECT_EQ(rs[1].x, (147 + 126) / 2);
+    EXPECT_EQ(rs[2].x, (147 + 168) / 2);
+    EXPECT_EQ(rs[3].x, 147);
+    EXPECT_EQ(rs[3].y, 102);
+    for (const DrawRequest& r : rs) {
+        EXPECT_EQ(r.spriteId, 180 + kWall);
+        EXPECT_EQ(r.occlusionRow, 102);
+    }
+}
+
+TEST_F(PassTest, WavesFollowPhaseDepthWindAndCalm)
+{
+    Art(275, 96), Art(276, 96), Art(277, 96);
+    int sounds = 0;
+    links.sound.playSound = [&](int32_t id) { sounds += id == 117; };
+    const int32_t c = 10, r = 20;  // 2cr = 400
+    // unrest 1: a neighbour's storeys at the surface are occupied; 2: a
+    // neighbour's ground lies 10 below its water.
+    auto wave = [&](uint32_t phase, int32_t depth, int wind, int previous = -1, uint32_t sinceChange = 500,
+                    int unrest = 0) {
+        for (int dc = -1; dc <= 1; ++dc)
+            for (int dr = -1; dr <= 1; ++dr) {
+                HexCell& n = Cell(c + dc, r + dr);
+                n.SetHeight(100);
+                n.SetLiquid(4);
+                n.SetLiquidLevel(100 + depth);
+                n.SetStoreys(0);
+            }
+        if (unrest == 1) Cell(c + 1, r + 1).SetStoreys(1u << ((100 + depth) / 36));
+        if (unrest == 2) Cell(c - 1, r).SetHeight(100 + depth - 10);
+        map.wind = wind >= 0 ? HexDirection::Of(uint32_t(wind), 0, 1) : HexDirection::Of(0, 0, 0);
+        map.previousWind = previous >= 0 ? HexDirection::Of(uint32_t(previous), 0, 1) : HexDirection::Of(0, 0, 0);
+        gs->tick = 2048 + phase - 400;
+        map.windChangeTick = int32_t(gs->tick - sinceChange);
+        display.QueueLiquidEffects();
+        std::vector<std::pair<int16_t, int32_t>> out;
+        for (const DrawRequest& q : Take())
+            if (q.x == 21 * c && q.y == 12 * r - 100 - depth) out.push_back({q.spriteId, q.firstFrame});
+        return out;
+    };
+    using W = std::vector<std::pair<int16_t, int32_t>>;
+    EXPECT_EQ(wave(3, 19, 2), W{});
+    EXPECT_EQ(wave(3, 20, 2), (W{{275, 3 + 32}}));
+    EXPECT_EQ(wave(3, 41, 2), (W{{276, 3 + 32}}));
+    EXPECT_EQ(wave(3, 61, 5), (W{{277, 3 + 80}}));
+    EXPECT_EQ(wave(16, 61, 5), W{});
+    EXPECT_EQ(wave(17, 61, 5), W{});
+    EXPECT_EQ(wave(3, 61, -1), W{});
+    // Within 15 ticks of a change, a wave begun before it keeps the old wind.
+    EXPECT_EQ(wave(9, 30, 1, 4, 5), (W{{275, 9 + 64}}));
+    EXPECT_EQ(wave(9, 30, 1, 4, 12), (W{{275, 9 + 16}}));
+    // A neighbour's storey at the surface, or its ground near it: no wave.
+    EXPECT_EQ(wave(3, 30, 2, -1, 500, 1), W{});
+    EXPECT_EQ(wave(3, 30, 2, -1, 500, 2), W{});
+    // The sound starts with the wave and only once.
+    EXPECT_EQ(sounds, 0);
+    wave(0, 30, 2);
+    EXPECT_EQ(sounds, 1);
+    EXPECT_TRUE(Cell(c, r).DisplayMark());
+    wave(0, 30, 2);
+    EXPECT_EQ(sounds, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PassTest, ShadowsAndBloodPoolsFollowTheirConditions)
+{
+    using testtypes::kWoman;
+    constexpr int kRaptor = 15;  // the test table's large animal: category 6
+    Art(kWoman, 20), Art(kRaptor, 20), Art(280, 16);
+    for (int type : {kWoman, kRaptor}) {
+        ObjectType& t = types->Table().Type(type);
+        t.TypeFlags.LeavesCorpse = true;
+        for (AnimationRecord& a : t.Animations) a.Frames = 4, a.Facings = 1;
+    }
+    struct Case {
+        const char* what;
+        int type;
+        int32_t decay;
+        bool bit6, petrified, lastFrame, blood;
+        int32_t effects, liquidAbove;
+        // expected: sprite -1 for nothing
+        int16_t sprite;
+        int32_t frame;
+        bool dirty;
+        uint32_t flags;
+    } cases[] = {
+        {"living: its shadow", kWoman, 0, false, false, false, true, 2, 0, kWoman, 7, false, 0},
+        {"wading above its level", kWoman, 0, false, false, false, true, 2, 10, -1, 0, false, 0},
+        {"effects level 1", kWoman, 0, false, false, false, true, 1, 0, -1, 0, false, 0},
+        {"pool at 10", kWoman, 10, true, false, true, true, 2, 0, 280, 5, true, 0},
+        {"pool at 11 unmarked", kWoman, 11, true, false, true, true, 2, 0, 280, 5, false, 0},
+        {"death not played out", kWoman, 10, true, false, false, true, 2, 0, -1, 0, false, 0},
+        {"pool at 40", kWoman, 40, true, false, true, true, 2, 0, 280, 14, false, 0},
+        {"pool at 100, any frame", kWoman, 100, true, false, false, true, 2, 0, 280, 15, false, 0},
+        {"too old at 129", kWoman, 129, true, false, true, true, 2, 0, -1, 0, false, 0},
+        {"no state bit 6", kWoman, 10, false, false, true, true, 2, 0, -1, 0, false, 0},
+        {"petrified", kWoman, 10, true, true, true, true, 2, 0, -1, 0, false, 0},
+        {"blood off", kWoman, 10, true, false, true, false, 2, 0, -1, 0, false, 0},
+        {"green blood off", kRaptor, 10, true, false, true, false, 2, 0, 280, 5, true, DRAW_ROW_509},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        links.shell.blood = c.blood;
+        links.shell.effectsLevel = [&] { return c.effects; };
+        Probe* o = Make(c.type, 1, HexPos(10, 10, 40));
+        ASSERT_NE(o, nullptr);
+        Cell(10, 10).SetLiquidLevel(40 + c.liquidAbove);
+        o->HexPosition.level = 40;
+        o->Images[3] = 7;
+        o->ScreenPos[0] = 200, o->ScreenPos[2] = 210;
+        const int32_t box[4] = {190, 200, 220, 220};
+        std::copy(box, box + 4, o->ExtraSetRect);
+        o->CorpseAge = c.decay;  // the field itself: the setter changes the type
+        o->SetStatusFlag(kStFlag6, c.bit6);
+        o->SetStatusFlag(kStSpellHeld, c.petrified);
+        o->Drawn.frame = c.lastFrame ? 3 : 1;
+        display.QueueShadows();
+        std::vector<DrawRequest> mine;
+        for (const DrawRequest& r : Take())
+            if (r.x == 200) mine.push_back(r);
+        const bool marked = display.viewClip.grid.LayerRow(display.viewClip.grid.CurrentLayer(), 200 / 32) != 0;
+        o->SetObjectFlag(kObjRemoved, true);
+        o->SetFlagBit15(true);  // out of the next cases' way
+        display.viewClip.grid.SwapLayers();
+        display.viewClip.grid.SwapLayers();
+        if (c.sprite < 0) {
+            EXPECT_TRUE(mine.empty());
+            continue;
+        }
+        ASSERT_EQ(mine.size(), 1u);
+        EXPECT_EQ(mine[0].spriteId, c.sprite);
+        EXPECT_EQ(mine[0].firstFrame, c.frame);
+        EXPECT_EQ(mine[0].y, 210);
+        EXPECT_EQ(mine[0].flags & 0x3FE, c.flags);
+        EXPECT_EQ(marked, c.dirty);
+    }
+}
+
+}  // namespace
