@@ -5,18 +5,12 @@
 // creation logs its progress lines.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
-#include "map/hex_geometry.h"
-#include "map/hex_map.h"
-#include "map/map_hooks.h"
 #include "objects/base_object.h"
-#include "objects/object_lifecycle.h"
-#include "objects/object_type_table.h"
+#include "sample_object_world.h"
 #include "world/display_link.h"
 #include "world/gamestate.h"
-#include "world/object_list.h"
 
 namespace {
 
@@ -34,45 +28,21 @@ struct WholeMapView final : DisplayLink {
     bool MarkDirtyRect(int32_t, int32_t, int32_t, int32_t, bool) override { return true; }
 };
 
+// Installs the view for as long as the world lives (declared before it, so
+// the world goes first).
+struct ViewInstalled {
+    explicit ViewInstalled(DisplayLink* view) { SetDisplayLink(view); }
+    ~ViewInstalled() { SetDisplayLink(nullptr); }
+};
+
 struct World {
     WholeMapView view;
-    std::unique_ptr<ObjectTypeTable> types;
-    std::unique_ptr<Gamestate> state;
-    std::unique_ptr<HexMap> map;
-    std::vector<BaseObject*> objects;
+    ViewInstalled installed{&view};
+    SampleObjectWorld sample;
+    std::vector<BaseObject*>& objects = sample.objects;
+    std::unique_ptr<Gamestate>& state = sample.state;
 
-    bool Build()
-    {
-        SetHexMapHooks(HexMapHooks{});
-        SetDisplayLink(&view);
-        types = std::make_unique<ObjectTypeTable>();
-        SetObjectTypeTable(types.get());
-        state = std::make_unique<Gamestate>();
-        SetGamestate(state.get());
-        state->Create();
-        map = std::make_unique<HexMap>();
-        if (!map->Create(3)) return false;
-        ResetObjectIds();
-        const int kinds[] = {0, 1, 3, 15, 16, 40, 0, 4};
-        uint32_t seed = 12345;
-        for (int attempt = 0; int(objects.size()) < kObjects && attempt < kObjects * 4; ++attempt) {
-            seed = seed * 1103515245u + 12345u;
-            const int col = 2 + int((seed >> 8) % 252u), row = 2 + int((seed >> 20) % 252u);
-            if (BaseObject* o = state->CreateObject(kinds[attempt % 8], 1 + attempt % 2,
-                                                    HexToWorld(HexPos(col, row, 0)), false))
-                objects.push_back(o);
-        }
-        return int(objects.size()) == kObjects;
-    }
-
-    ~World()
-    {
-        state.reset();
-        SetGamestate(nullptr);
-        map.reset();
-        SetObjectTypeTable(nullptr);
-        SetDisplayLink(nullptr);
-    }
+    bool Build() { return sample.Build(kObjects, {0, 1, 3, 15, 16, 40, 0, 4}); }
 };
 
 void UpdateDisplay(benchmark::State& bench)

@@ -6,65 +6,30 @@
 // 2x). Run with stderr redirected: map creation logs its progress lines.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <vector>
 
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
-#include "objects/object_lifecycle.h"
-#include "objects/object_type_table.h"
 #include "objects/static_object.h"
-#include "world/gamestate.h"
+#include "sample_object_world.h"
 
 namespace {
 
 constexpr int kObjects = 2000;
 constexpr int kTornado = 21;
 
-struct World {
-    std::unique_ptr<ObjectTypeTable> types;
-    std::unique_ptr<Gamestate> state;
-    std::unique_ptr<HexMap> map;
-    std::vector<BaseObject*> objects;
-
+// A tornado first, then members, animals and huts; some burning, poisoned or
+// carrying the plague.
+struct World : SampleObjectWorld {
     bool Build()
     {
-        SetHexMapHooks(HexMapHooks{});
-        types = std::make_unique<ObjectTypeTable>();
-        types->Reset();
-        SetObjectTypeTable(types.get());
-        state = std::make_unique<Gamestate>();
-        SetGamestate(state.get());
-        state->Create();
-        map = std::make_unique<HexMap>();
-        if (!map->Create(3)) return false;
-        ResetObjectIds();
-        const int kinds[] = {0, 1, 3, 15, 40, 0, 4, 5};
-        uint32_t seed = 12345;
-        for (int attempt = 0; int(objects.size()) < kObjects && attempt < kObjects * 4; ++attempt) {
-            seed = seed * 1103515245u + 12345u;
-            const int col = 2 + int((seed >> 8) % 252u);
-            const int row = 2 + int((seed >> 20) % 252u);
-            const int type = objects.empty() ? kTornado : kinds[attempt % 8];
-            BaseObject* o = state->CreateObject(type, 1 + attempt % 2, HexToWorld(HexPos(col, row, 0)), false);
-            if (!o) continue;
-            const size_t i = objects.size();
+        return SampleObjectWorld::Build(kObjects, {0, 1, 3, 15, 40, 0, 4, 5}, kTornado, [](BaseObject* o, size_t i) {
             if (i % 10 == 1) o->SetBurning(true);
             if (i % 10 == 2) o->AddPoison(8);
             if (i % 10 == 3) o->SetPoisoned(true);  // carries the plague
             o->SetStrength(250);
-            objects.push_back(o);
-        }
-        return int(objects.size()) == kObjects;
-    }
-
-    ~World()
-    {
-        state.reset();
-        SetGamestate(nullptr);
-        map.reset();
-        SetObjectTypeTable(nullptr);
+        });
     }
 };
 
