@@ -53,3 +53,4 @@ ConsoleHandler FindConsoleHandler(const char* keyword);
 
 // The binding lists of the command families.
 std::span<const ConsoleBinding> GameCommandBindings();
+std::span<const ConsoleBinding> SmallOperationBindings();

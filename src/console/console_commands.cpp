@@ -10,6 +10,7 @@ using Family = std::span<const ConsoleBinding> (*)();
 
 const Family kFamilies[] = {
     GameCommandBindings,
+    SmallOperationBindings,
 };
 
 }  // namespace

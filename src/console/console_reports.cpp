@@ -32,10 +32,6 @@ std::string Text(const char* format, ...)
     return buffer;
 }
 
-// When a lost object wakes up again. Lost-object timers are not built yet:
-// every lost object reads as stalled (0) until they are.
-int32_t LostTimerOf(BaseObject*) { return 0; }
-
 // The free resources and cell marks of a whole map, counted in one pass.
 struct CellCounts {
     int32_t wood = 0, bone = 0, stone = 0, eggs = 0, buckets = 0;
@@ -110,7 +106,7 @@ LostCounts CountUpdated(const Gamestate& gs, int32_t player)
         if (lastOwned) ++c.lastOwned;
         if ((owned || lastOwned) && o->IsLost(true)) {
             ++c.lost;
-            if (LostTimerOf(o) != 0) ++c.timed;
+            if (o->GetLostTimer() != 0) ++c.timed;
             else ++c.stalled;
         }
     }

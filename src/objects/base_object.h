@@ -407,6 +407,9 @@ public:
     virtual bool StandsInTar();
     virtual bool ApplyCreatureEffect(int32_t a);
     virtual bool BecomeShaman(int32_t a);
+    // A male tribe member becomes a hero (with payFlag the owner pays the
+    // ritual). The hero conversion is not built yet: false, nothing changes.
+    virtual bool BecomeHero(int32_t payFlag);
     virtual bool CanTakeTaskKind(int32_t kind);
     virtual bool IsArmedFighter();
     virtual bool CanSwitchToItem(int32_t kind);
@@ -562,6 +565,9 @@ public:
     virtual bool OrderAt(int32_t actionCode, int32_t a, int32_t b);
     virtual uint8_t GetOrderReadiness();
     virtual bool IsLost(bool raw);
+    // The tick a lost object wakes up again, 0 for none. Lost-object timers
+    // are not built yet: every object answers 0.
+    virtual int32_t GetLostTimer();
     virtual void SetLost(bool on);
     virtual int32_t GetScenarioTag();
     virtual void SetScenarioTag(int32_t v);

@@ -53,6 +53,8 @@ bool BaseObject::WalkFootprintCondition2() { return false; }
 bool BaseObject::StandsInTar() { return false; }
 bool BaseObject::ApplyCreatureEffect(int32_t) { return false; }
 bool BaseObject::BecomeShaman(int32_t) { return false; }
+bool BaseObject::BecomeHero(int32_t) { return false; }
+int32_t BaseObject::GetLostTimer() { return 0; }
 bool BaseObject::CanTakeTaskKind(int32_t) { return false; }
 bool BaseObject::IsArmedFighter() { return false; }
 bool BaseObject::CanSwitchToItem(int32_t) { return false; }

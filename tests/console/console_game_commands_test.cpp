@@ -197,3 +197,18 @@ TEST_F(ConsoleGameCommands, ReportCommandsWriteTheirFiles)
     EXPECT_TRUE(Run("globals"));
     EXPECT_EQ(Output(), "Problem - ask the programmers!\n\n");
 }
+
+TEST_F(ConsoleGameCommands, NestedLinesKeepTheirParentsOrigin)
+{
+    host.network = true;
+    EXPECT_TRUE(ExecuteConsoleCommand(host, "start", true));
+    std::vector<std::string> logs;
+    for (const std::string& p : host.printed)
+        if (p.find("COMMAND") != std::string::npos) logs.push_back(p);
+    ASSERT_EQ(logs.size(), 4u);
+    EXPECT_EQ(logs[1], "NET COMMAND: \"init 2\"\n");
+    EXPECT_EQ(logs[2].rfind("NET COMMAND[0]: \"run\"", 0), 0u);
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_TRUE(host.queued.empty());
+    ASSERT_NE(GetHexMap(), nullptr);
+}
