@@ -296,6 +296,11 @@ public:
     // Marks every hex within radius + 1 and, with notifyDisplay, the screen
     // rectangle of the hexes within radius + 1 (with their heights).
     void RedrawArea(int32_t col, int32_t row, int32_t radius, bool notifyDisplay);
+    // Widens top..bottom to the screen rows (12 x row + 6 on odd columns,
+    // minus the ground height and originY) of the hexes within n of
+    // (col, row); a hex off the map counts at height 0. Nothing for n < 0.
+    void HexAreaScreenRows(int32_t col, int32_t row, int32_t n, int32_t originY, int32_t& top,
+                           int32_t& bottom) const;
     // Marks the hex, the hexes within 2 and the three-column strip above it
     // up to the top of the view, where its raised edge may have hidden them.
     void RedrawColumnStrip(int32_t col, int32_t row);

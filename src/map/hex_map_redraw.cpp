@@ -30,31 +30,39 @@ void HexMap::RedrawArea(int32_t col, int32_t row, int32_t radius, bool notifyDis
     HexCell* centre = GetCell(col, row);
     if (!centre) return;
     InvalidateHex(centre, col, row, 0);
-    // One walk over the hexes within radius + 1 marks each of them (the
-    // centre again first) and finds the screen rows their tops span.
+    // The hexes within radius + 1 are marked (the centre again first).
     DisplayLink& display = GetDisplayLink();
     InterfaceLink& panels = GetInterfaceLink();
-    const DisplayView view = notifyDisplay ? display.GetView() : DisplayView{};
     const int32_t n = radius + 1;
-    int32_t top = row * 12 - view.originY;
-    int32_t bottom = top;
     for (int32_t i = 0; i < HexesWithinRadius(n); ++i) {
         const HexPos hex = GetSpiralHex(col, row, 0, i);
-        HexCell* cell = GetCell(hex.col, hex.row);
-        if (cell) {
+        if (HexCell* cell = GetCell(hex.col, hex.row)) {
             cell->SetTerrainDirty(true);
             display.NoteDirtyHex(hex.col, hex.row, 0);
             panels.MarkMinimapHexArea(hex.col, hex.row);
         }
-        if (!notifyDisplay) continue;
-        int32_t y = hex.row * 12 - view.originY - (cell ? cell->Height() : 0);
+    }
+    if (!notifyDisplay) return;
+    const DisplayView view = display.GetView();
+    int32_t top = row * 12 - view.originY;
+    int32_t bottom = top;
+    HexAreaScreenRows(col, row, n, view.originY, top, bottom);
+    if (display.MarkDirtyRect((col - n) * 21 - view.originX, top, (col + n) * 21 - view.originX, bottom))
+        redrawAll = 1;
+}
+
+void HexMap::HexAreaScreenRows(int32_t col, int32_t row, int32_t n, int32_t originY, int32_t& top,
+                               int32_t& bottom) const
+{
+    if (n < 0) return;
+    for (int32_t i = 0; i < HexesWithinRadius(n); ++i) {
+        const HexPos hex = GetSpiralHex(col, row, 0, i);
+        const HexCell* cell = GetCell(hex.col, hex.row);
+        int32_t y = hex.row * 12 - originY - (cell ? cell->Height() : 0);
         if (hex.col & 1) y += 6;
         top = std::min(top, y);
         bottom = std::max(bottom, y);
     }
-    if (notifyDisplay &&
-        display.MarkDirtyRect((col - n) * 21 - view.originX, top, (col + n) * 21 - view.originX, bottom))
-        redrawAll = 1;
 }
 
 void HexMap::RedrawColumnStrip(int32_t col, int32_t row)

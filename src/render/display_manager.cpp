@@ -382,12 +382,6 @@ void DisplayManager::CopyToPrimary(const PixelRect& rect)
     if (Primary()->Blt(&r, Back(), &r, DDBLT_WAIT, nullptr)) primaryChanged_ = true;
 }
 
-void DisplayManager::PresentRect(const PixelRect& rect)
-{
-    std::lock_guard<std::recursive_mutex> lock(lock_);
-    CopyToPrimary(rect);
-}
-
 void DisplayManager::ShowPrimary()
 {
     std::lock_guard<std::recursive_mutex> lock(lock_);
@@ -402,45 +396,6 @@ void DisplayManager::ShowPrimary()
                              shownPalette_.data(), shownFrame_.data());
     Device()->Present(shownFrame_.data());
     ++framesPresented_;
-}
-
-void DisplayManager::RenderFrame()
-{
-    PanelManager* panels = PanelManager::Get();
-    LockGuard<RankedMutex> panelLock(panels ? &panels->Lock() : nullptr);
-    RankedLockGuard lock(LockRank::Display, &lock_);
-    if (!pendingPixels_.empty()) {
-        // A movie picture presented off the window thread is shown now.
-        primaryChanged_ = false;
-        shownFrame_ = pendingPixels_;
-        pendingPixels_.clear();
-        Device()->Present(shownFrame_.data());
-        ++framesPresented_;
-        return;
-    }
-    if (notDrawing || !Back()->valid) return;
-    // The overlays come off before anything is drawn and go on last.
-    DrawCursor(-1);
-    DrawStatusLine(-1);
-    DrawViewFrame(-1);
-    if (panels) panels->DrawAll(Back());
-    DrawViewFrame(1);
-    DrawStatusLine(1);
-    DrawCursor(1);
-    CopyToPrimary({0, 0, kScreenWidth, kScreenHeight});
-    ShowPrimary();
-}
-
-void DisplayManager::PresentSurface(UiPanel& panel, int32_t pointerX, int32_t pointerY)
-{
-    RankedLockGuard lock(LockRank::Display, &lock_);
-    if (notDrawing || !Back()->valid) {
-        panel.Draw(pointerX, pointerY, 0, nullptr, 0, 0);
-        return;
-    }
-    panel.Draw(pointerX, pointerY, 0, Back(), 0, 0);
-    CopyToPrimary({0, 0, kScreenWidth, kScreenHeight});
-    ShowPrimary();
 }
 
 void DisplayManager::PresentPixels(const uint32_t* pixels)

@@ -35,6 +35,7 @@ class HexMap;
 struct HexCell;
 class SpriteSlot;
 struct SpriteFrame;
+class BaseObject;
 class UiPanel;
 
 // The shade of a sprite strip `depth` strips below a liquid's surface
@@ -125,14 +126,26 @@ public:
     // The last picture presented (640 x 480 0x00RRGGBB), empty before any.
     const std::vector<uint32_t>& PresentedFrame() const { return shownFrame_; }
     uint32_t FramesPresented() const { return framesPresented_; }
-    // Draws and presents one frame with the panels over it. Not built yet:
-    // the world view is not composed here; the frame issue's RenderFrame
-    // replaces this stand-in. Takes the panel manager's lock before the
-    // display lock.
+    // Draws one whole frame and puts it on the screen (window thread, no lock
+    // held by the caller): the world frame while a map exists and drawing is
+    // not suspended, else the panels-only frame (cleared back buffer, panels,
+    // the debug window's command line, cursor, whole screen copied). Takes
+    // the panel manager's lock before the display lock, so no panel code
+    // ever waits for the display lock while holding its own.
     void RenderFrame();
+    // The present of a world frame: the whole screen while a modal panel is
+    // open; else the composed rectangles and the cursor (or the whole view),
+    // the statistics area and the requested regions. Under the display lock.
+    void PresentWorldFrame();
+    // Copies `source` of the back buffer to `dest` of the screen: a fast
+    // blit while `fastPresent` holds (a failing one in full screen clears it
+    // for good and the waiting blit copies the rectangle at once), else a
+    // waiting blit. False when nothing was copied.
+    bool PresentOne(const PixelRect& dest, const PixelRect& source);
     // Draws one panel into the back buffer and shows it at once (the loading
     // screen while the game thread is too busy for frames). Window thread.
     void PresentSurface(UiPanel& panel, int32_t pointerX, int32_t pointerY);
+    void PresentPanel(UiPanel* panel);
     // Presents a prepared 640x480 picture of 0x00RRGGBB pixels (a movie
     // frame). Any thread: off the window thread the picture waits for the
     // window thread's next RenderFrame.
@@ -163,6 +176,26 @@ public:
     // one hex left of and above the origin's hex, clamped to the map, and
     // the same bounds in world units. Nothing without a map.
     void ComputeVisibleHexes();
+    // Marks the view rectangle covering the hexes within radius + 1 of
+    // (column, row), with their heights, dirty in the current layer; the
+    // map is flagged as changed when the grid took it (or always, with a
+    // whole-map buffer). Any thread: the grid's row masks are atomic.
+    void InvalidateHexArea(int32_t column, int32_t row, int32_t radius);
+
+    // ---- debug views (by DebugDisplayLevel) ----
+    // Queues frame `frame` of the marker sprite at hex (column, row) and
+    // `height` when that point lies in the view (bounds included), clipped
+    // to `clip` (moved to the marker with clipIsMarkerBox). False when not
+    // queued.
+    bool QueueMarker(int32_t column, int32_t row, int32_t height, int32_t frame, const int32_t clip[4],
+                     bool clipIsMarkerBox);
+    // Levels 1 and 2: a marker at a static or mobile object's hex.
+    void QueueObjectMarker(BaseObject& object);
+    // Levels 2, 3, 4, 10 and 99: markers at the map cells whose bits the
+    // level shows, for every cell of the map.
+    void QueueCellMarkers();
+    // Level 21: the listed rectangles filled on the screen.
+    void FillPresentedRects();
     // The view update of a frame (window thread): the inertial scroll step,
     // then, when the main window asks for a redraw, the terrain buffer's
     // flagged hexes, exposed strips and the rows they overlap are drawn
@@ -397,7 +430,10 @@ private:
     bool LockTerrainBuffer();
     // The end of an update: flags cleared, the time since t0 counted.
     void FinishTerrainUpdate(uint32_t t0, bool lockedHere);
-    void AddTerrainTime(uint32_t t0);
+    // Adds the time since t0 to the game state's phase timer `index`.
+    void AddPhaseTime(int index, uint32_t t0);
+    void RenderWorldFrame();
+    void RenderPanelsFrame();
     // The update's first steps: the time, the inertial scroll, the repeat
     // count of a still view. Returns the time.
     uint32_t BeginTerrainUpdate();

@@ -195,11 +195,11 @@ bool DisplayManager::LockTerrainBuffer()
     return false;
 }
 
-void DisplayManager::AddTerrainTime(uint32_t t0)
+void DisplayManager::AddPhaseTime(int index, uint32_t t0)
 {
     // The game thread reads and clears the phase times for the statistics.
     if (Gamestate* state = GetGamestate())
-        std::atomic_ref<int32_t>(state->phaseTime[1]).fetch_add(int32_t(Now() - t0), std::memory_order_relaxed);
+        std::atomic_ref<int32_t>(state->phaseTime[index]).fetch_add(int32_t(Now() - t0), std::memory_order_relaxed);
 }
 
 void DisplayManager::FinishTerrainUpdate(uint32_t t0, bool lockedHere)
@@ -210,7 +210,7 @@ void DisplayManager::FinishTerrainUpdate(uint32_t t0, bool lockedHere)
     redrawAllTerrain = 0;
     if (HexMap* map = GetHexMap()) map->redrawAll = 0;
     GetDisplayHost().ClearFullRedraw();
-    AddTerrainTime(t0);
+    AddPhaseTime(1, t0);
 }
 
 uint32_t DisplayManager::BeginTerrainUpdate()
@@ -248,7 +248,7 @@ void DisplayManager::Update()
 
     const uint32_t t0 = BeginTerrainUpdate();
     if (!host.IsFullRedraw()) {
-        AddTerrainTime(t0);
+        AddPhaseTime(1, t0);
         return;
     }
     // Not built yet (the minimap issue): a full redraw does not ask the side
@@ -272,7 +272,7 @@ void DisplayManager::UpdateWholeMap()
 
     const uint32_t t0 = BeginTerrainUpdate();
     if (!map->redrawAll) {
-        AddTerrainTime(t0);
+        AddPhaseTime(1, t0);
         return;
     }
     if (redrawAllTerrain) presentRectCount = -1;
