@@ -275,6 +275,13 @@ bool MainWindow::StepGameFlow()
             const int16_t type = flowState == FLOW_MAIN_MENU ? PANEL_MAIN_MENU : PANEL_LOGO;
             if (!panels->OpenPanel(type) && flowState == FLOW_LOGO) SetFlowState(FLOW_MAIN_MENU);
         }
+        // Not built yet (the front-end screens): the first main menu starts a
+        // single-machine game on the first sample scenario at once, so the
+        // world can be seen and played.
+        if (flowState == FLOW_MAIN_MENU && !sampleGameStarted) {
+            sampleGameStarted = 1;
+            Shell().StartSinglePlayerGame(kSampleScenario);
+        }
         break;
     case FLOW_INTRO_MOVIE:
         discardInput = 0;

@@ -119,6 +119,11 @@ public:
         const GameController* controller = GameController::Get();
         return controller ? controller->scenarioFile : std::string();
     }
+    // Not built yet (the placement and picking issue): the main window keeps
+    // no placement preview, route or movement preview, and does not pick the
+    // hex under the pointer; the overlays see none and the display takes the
+    // nearest hex at height 0.
+    std::string DataFolder() override { return ProgramDir.empty() ? std::string(".") : ProgramDir; }
     uint32_t MemoryClass() override { return ::MemoryClass; }
     bool HasArt8() override { return ::HasArt8 != 0; }
     bool HasArt16() override { return ::HasArt16 != 0; }

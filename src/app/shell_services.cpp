@@ -10,7 +10,9 @@
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "audio/sound_manager.h"
+#include "core/game_random.h"
 #include "core/text_table.h"
+#include "files/file_check.h"
 #include "platform/child_process.h"
 #include "platform/clock.h"
 #include "platform/message_queue.h"
@@ -103,6 +105,20 @@ public:
         return session->loopbackBytes() > 0;
     }
     bool StartLocalPlay() override { return TheNetSession() && TheNetSession()->StartLocalPlay(); }
+    bool StartSinglePlayerGame(const std::string& scenario) override
+    {
+        GameController* controller = GameController::Get();
+        if (!controller || !IsBareFileName(scenario)) return false;
+        // As the session's game start does: this machine's own random stream
+        // starts from 0, and the game thread loads the scenario when it ends
+        // the (absent) running game, keeping the mode for the start of play.
+        SeedLocalRandom(0);
+        controller->pendingName = scenario;
+        controller->pendingFlag = 1;
+        controller->pendingAction = PENDING_LOAD_SCENARIO;
+        EndGameRequested = 1;
+        return true;
+    }
     bool SessionStarted() override { return TheNetSession() && TheNetSession()->started(); }
     bool DetectLobbyLaunch() override { return TheNetSession() && TheNetSession()->DetectLobbyLaunch(); }
     bool JoinFromLobby() override { return TheNetSession() && TheNetSession()->JoinFromLobby(); }

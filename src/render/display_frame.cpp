@@ -213,6 +213,7 @@ void DisplayManager::RenderWorldFrame()
     }
     DrawStatusLine(1);
     DrawCursor(1);
+    DrawFrameOverlays();
     PresentWorldFrame();
     AddPhaseTime(4, t);
 }

@@ -5,7 +5,10 @@
 // installs its own; the defaults are a display with no window.
 #pragma once
 
+#include "map/hex_types.h"
 #include "platform/memory_surface.h"
+
+#include <array>
 
 #include <cstdint>
 #include <string>
@@ -61,6 +64,20 @@ struct EditorStatus {
     int32_t sideMode = 0;
 };
 
+// What the main window holds for the frame's outlines and editor numbers.
+struct OverlayInputs {
+    uint8_t placementPreview = 0;
+    uint8_t routePlotting = 0;
+    int32_t routeHexCount = 0;
+    // The route's hexes; (-1, -1) marks a free entry.
+    std::array<HexCoord, 40> routeHexes = [] {
+        std::array<HexCoord, 40> free;
+        free.fill(HexCoord{-1, -1});
+        return free;
+    }();
+    int32_t movementPreviewType = -1;  // an object type, -1 none
+};
+
 class DisplayHost {
 public:
     virtual ~DisplayHost() = default;
@@ -109,6 +126,18 @@ public:
     }
 
     virtual EditorStatus Editor() { return {}; }
+    virtual OverlayInputs Overlays() { return {}; }
+    // The hex under a screen point; false when the main window cannot say
+    // (the display then takes the nearest hex at height 0).
+    virtual bool ScreenToHex(DisplayPoint point, HexCoord& hex)
+    {
+        (void)point, (void)hex;
+        return false;
+    }
+    // The folder data paths start from, and the language in data file names
+    // ("Any": the plain names).
+    virtual std::string DataFolder() { return {}; }
+    virtual std::string LanguageName() { return "Any"; }
     // False when there is no debug window; else its text's first 499 characters.
     virtual bool DebugText(std::string& text)
     {

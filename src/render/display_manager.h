@@ -12,6 +12,7 @@
 // Window thread, under the display lock, except where noted.
 #pragma once
 
+#include "map/hex_types.h"
 #include "render/display_host.h"
 #include "render/display_surface.h"
 #include "render/row_segment_lists.h"
@@ -153,8 +154,26 @@ public:
     // The display window is going away: nothing is presented any more.
     void DetachWindow();
     void SetWindowPlacement(int32_t x, int32_t y) { placeX_ = x, placeY_ = y; }
-    // Not built yet (the logo issue): there is no logo to free.
-    void FreeLogoBitmap() {}
+
+    // ---- logos ----
+    // The front-end screens' full-screen picture: 640 x 480, as 0x00RRGGBB
+    // and, when loaded in 8-bit mode, as the nearest game palette indices.
+    struct LogoBitmap {
+        std::vector<uint32_t> pixels;
+        std::vector<uint8_t> indices;
+    };
+    const LogoBitmap* GetLogoBitmap() const { return logoBitmap.get(); }
+    void FreeLogoBitmap();
+    // Loads logo `which` (0 the publisher's, 1 the maker's, else the game's
+    // in the language's name) from the data folder, letting go of any logo
+    // held first. False, with one log line for a bad file, when it is
+    // missing, not a readable 8- or 24-bit BMP, or not 640 x 480.
+    bool LoadLogoBitmap(int32_t which);
+    // The data path of logo `which`.
+    static std::string LogoPath(int32_t which);
+    // Copies the logo to the surface's top-left corner through its device
+    // context; the surface is left locked. Nothing without a surface or logo.
+    void DrawLogoBitmap(DisplaySurface* surface);
 
     // ---- terrain buffer and drawing ----
     bool CreateTerrainBuffer();
@@ -181,6 +200,33 @@ public:
     // map is flagged as changed when the grid took it (or always, with a
     // whole-map buffer). Any thread: the grid's row masks are atomic.
     void InvalidateHexArea(int32_t column, int32_t row, int32_t radius);
+
+    // ---- overlays drawn with lines and text (window thread, in the frame) ----
+    // The terrain-edit numbers, the debug lines of levels 5 to 7 and the hex
+    // outlines, each through the back buffer's device context (skipped when
+    // none is given).
+    void DrawFrameOverlays();
+    void DrawTerrainEditNumbers();
+    void DrawHexOutlines();
+    void DrawDebugLines(uint32_t level);
+    // What the hex outlines of this frame cover: whether the overlay runs
+    // (it then marks the whole view dirty), the verdict that colours it, and
+    // the hexes to outline in order (off-map hexes included: each takes its
+    // place in the count).
+    struct OutlinePlan {
+        bool runs = false;
+        int32_t verdict = 0;
+        std::vector<HexPos> hexes;
+    };
+    OutlinePlan PlanHexOutlines() const;
+    // The screen point of a hex's top at `height`.
+    DisplayPoint HexScreenPoint(int32_t column, int32_t row, int32_t height) const;
+    // The hex under the pointer.
+    HexCoord PointerHex() const;
+    // The six corners of a hex's outline; false when the hex has no cell or
+    // any point of it lies outside the view (never a partial outline).
+    bool HexOutline(const HexMap& map, int32_t col, int32_t row, std::array<DisplayPoint, 6>& corners) const;
+    bool InView(const DisplayPoint& p) const;
 
     // ---- debug views (by DebugDisplayLevel) ----
     // Queues frame `frame` of the marker sprite at hex (column, row) and
@@ -378,6 +424,7 @@ public:
     uint8_t changingMode = 0;  // a mode change is under way (the switching flag)
     uint8_t modeChanged = 0;   // a mode was set since the game flow last looked
     uint8_t fullRedraw = 0;    // the next frame redraws everything
+    std::unique_ptr<LogoBitmap> logoBitmap;
 
 private:
     friend class DisplayManagerTestAccess;

@@ -1,9 +1,10 @@
 // emberfall_sample_data <folder>: writes the sample data set into <folder>
 // (made when missing): the texts, the sounds, music and movies, the art (sprites,
-// palette, frame dictionary), the terrain files, the scenarios and the
+// palette, frame dictionary, logos), the terrain files, the scenarios and the
 // editor's height-map bitmap. Files already there are replaced.
 #include "sample_art.h"
 #include "sample_files.h"
+#include "sample_logos.h"
 #include "sample_heightmap.h"
 #include "sample_scenarios.h"
 #include "sample_sounds.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     ok = WriteSampleTerrain(folder) && ok;
     ok = WriteSampleMovies(folder) && ok;
     ok = WriteSampleArt(folder) && ok;
+    ok = WriteSampleLogos(folder) && ok;
     ok = WriteSampleScenarios(folder / "scenario") && ok;
     ok = WriteSampleHeightmap(folder / "scenario") && ok;
     return ok ? 0 : 1;
