@@ -308,6 +308,11 @@ public:
     // Other lines draw nothing.
     void DrawLine(void* pixels, int32_t stride, uint32_t colour, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                   PixelRect clip) const;
+    // Whether the object shows a unit icon under the unit-icon setting (0
+    // selected own units that can take a command, 1 selected ones, 2 all
+    // own ones), and which frame of the icon sheet it shows.
+    static bool WantsUnitIcon(BaseObject& object, int32_t setting, int32_t localPlayer);
+    static int32_t UnitIconFrame(BaseObject& object);
 
     // ---- overlays ----
     void PaintViewFrame();
@@ -462,6 +467,11 @@ private:
     void QueueHexItem(HexMap& map, HexCell& cell, int32_t c, int32_t r, bool lowerPass);
     void QueueShadowOf(BaseObject& object, int32_t companionSlot);
     bool IsCalmWater(const HexMap& map, int32_t c, int32_t r, int32_t liquidLevel) const;
+    // The brackets (the bottom corners only where no digit or icon sits)
+    // and the health bar around the screen rectangle L, T, R, B.
+    void DrawSelectionMark(void* pixels, int32_t stride, BaseObject& object, int32_t L, int32_t T, int32_t R,
+                           int32_t B, bool bottomLeft, bool bottomRight);
+    void DrawDebugLabel(DisplaySurface* backBuffer, BaseObject& object, uint32_t level, const PixelRect& rect);
     // Neither low memory nor the lowest effects level.
     bool ShadowsWanted() const;
     void DrawCellNumbers(DisplaySurface* backBuffer, uint32_t showLevel);

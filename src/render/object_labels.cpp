@@ -3,8 +3,20 @@
 #include "render/display_manager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
+
+#include "console/console_switches.h"
+#include "map/hex_map.h"
+#include "objects/static_object.h"
+#include "render/colour_tables.h"
+#include "render/sprite_manager.h"
+#include "ui/toolkit/text_drawing.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/shell_link.h"
+#include "world/tribe.h"
 
 namespace {
 
@@ -53,8 +65,217 @@ void DisplayManager::DrawLine(void* pixels, int32_t stride, uint32_t colour, int
     }
 }
 
+
+namespace {
+
+constexpr PixelRect kViewOnScreen{176, 16, 624, 464};
+constexpr int16_t kUnitIconSheet = 297;
+constexpr int16_t kSmallFont = 332;
+
+// The unit-icon sheet frame of a job.
+int32_t JobIconFrame(int32_t job)
+{
+    switch (job) {
+    case 1: return 5;
+    case 2: return 6;
+    case 7: return 3;
+    case 9: return 7;
+    case 12: return 2;
+    case 14: return 0;
+    case 15: return 4;
+    default: return 8;
+    }
+}
+
+// Whether a command button applies to the object. Not built yet (the
+// command panel's availability rules): only the pterodactyl's drop command
+// is answered, as the command panel will; every other command counts as
+// not available.
+bool CommandAvailable(int32_t command, BaseObject& o)
+{
+    if (command == 6 && o.Type == 16) {
+        if (o.GetItem() != 0) return true;
+        const BaseObject* rider = o.LinkedObject;
+        return rider && rider->GetCategory() >= 1 && rider->GetCategory() <= 3;
+    }
+    return false;
+}
+
+bool IsDebugLabelLevel(uint32_t level)
+{
+    switch (level) {
+    case 11: case 14: case 15: case 16: case 17: case 18: case 19: case 20: case 22: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool DisplayManager::WantsUnitIcon(BaseObject& o, int32_t setting, int32_t localPlayer)
+{
+    const bool selected = o.IsSelected();
+    const bool site = o.Type == 102 || o.GetState(false) == 21;
+    if (setting == 2 || (setting == 1 && selected)) {
+        bool wanted;
+        const int32_t category = o.GetCategory();
+        if (site || o.Type == 32 || o.Type == 31 || o.Type == 82) wanted = true;
+        else if ((category >= 8 && category <= 23) || o.Type == 18) wanted = false;
+        else wanted = (category >= 1 && category <= 3) || (category >= 5 && category <= 7);
+        if (o.GetLastOwner() != localPlayer || o.GetOwner() < 0) wanted = false;
+        return wanted;
+    }
+    if (setting == 0 && selected && o.GetLastOwner() == localPlayer) {
+        if (site) return true;
+        if (o.Type == 16 && CommandAvailable(6, o)) return true;
+        return CommandAvailable(9, o);
+    }
+    return false;
+}
+
+int32_t DisplayManager::UnitIconFrame(BaseObject& o)
+{
+    if (o.Type == 102 || o.GetState(false) == 21) return 9;
+    if (o.Type == 16 && CommandAvailable(6, o)) return 22;
+    if (CommandAvailable(9, o)) return 23;
+    return JobIconFrame(o.GetJob());
+}
+
 void DisplayManager::DrawObjectLabels(DisplaySurface* backBuffer)
 {
-    // Not built yet: the labels land with the draw passes.
-    (void)backBuffer;
+    Gamestate* state = GetGamestate();
+    SpriteManager* sprites = SpriteManager::Get();
+    ColourTables* colours = ColourTables::Get();
+    if (!backBuffer || !state || !state->drawList) return;
+    void* pixels = backBuffer->GetPixels();
+    const int32_t stride = backBuffer->GetStride();
+    const uint32_t level = DebugDisplayLevel.load(std::memory_order_relaxed);
+    const int32_t setting = GetShellLink().UnitIconSetting();
+    const HexMap* map = GetHexMap();
+    const SpriteSlot* icons = sprites ? sprites->GetSpriteSet(kUnitIconSheet) : nullptr;
+    const SpriteFrameRect icon0 = icons ? icons->GetFrameRect(0) : SpriteFrameRect{};
+    const int32_t halfW = icon0.width / 2, halfH = icon0.height / 2;
+    const int32_t* box = visibleWorldBox;
+
+    for (BaseObject* o = state->drawList->FindObjectAt(nullptr, box[0], box[1], box[2], box[3]); o;
+         o = state->drawList->FindObjectAt(o, box[0], box[1], box[2], box[3])) {
+        if (o->IsRemoved() || !o->IsOnScreen()) continue;
+        if (const HexCell* cell = map ? map->GetCell(o->HexPosition.col, o->HexPosition.row) : nullptr;
+            cell && cell->LocalFog() == 0)
+            continue;
+        const bool selected = o->IsSelected();
+        const bool icon = WantsUnitIcon(*o, setting, state->localPlayer);
+        if (!icon && !selected && !IsDebugLabelLevel(level)) continue;
+        const int32_t group = o->GetControlGroup();
+        int32_t rect[4];
+        o->GetSpriteRect(rect);
+        const int32_t L = rect[0] + 176, T = rect[1] + 16, R = rect[2] + 176, B = rect[3] + 16;
+        if (selected) DrawSelectionMark(pixels, stride, *o, L, T, R, B, group == 0, !icon);
+        if (group != 0 && sprites && colours) {
+            const SpriteSlot* font = sprites->GetSpriteSet(kSmallFont);
+            const uint8_t* table = colours->BuildSpriteTable(524, 0, -1, -1, -1, -1, -1);
+            const uint32_t* dict = font->dictionaryCoded ? sprites->FrameDictionary() : nullptr;
+            DrawFrameClipped(backBuffer, font->GetFrame(uint32_t(48 + group)), table, dict, L - halfW, B,
+                             kViewOnScreen.left, kViewOnScreen.top, kViewOnScreen.right, kViewOnScreen.bottom);
+        }
+        if (level == 0) {
+            if (icon && icons && colours) {
+                const uint8_t* table = colours->SelectSpriteTable(kUnitIconSheet);
+                const SpriteFrame* frame = icons->GetFrame(uint32_t(UnitIconFrame(*o)));
+                const uint32_t* dict = icons->dictionaryCoded ? sprites->FrameDictionary() : nullptr;
+                if (table && frame)
+                    DrawFrameClipped(backBuffer, frame, table, dict, R - halfW, B - halfH, kViewOnScreen.left,
+                                     kViewOnScreen.top, kViewOnScreen.right, kViewOnScreen.bottom);
+            }
+        } else {
+            DrawDebugLabel(backBuffer, *o, level, {L - halfW - 10, B - halfH, R + halfW, B});
+        }
+    }
+}
+
+void DisplayManager::DrawSelectionMark(void* pixels, int32_t stride, BaseObject& o, int32_t L, int32_t T, int32_t R,
+                                       int32_t B, bool bottomLeft, bool bottomRight)
+{
+    // A health ratio outside 0..1024 (hit points below 0 or above the
+    // maximum) would stretch the bar across the view.
+    const int32_t health = std::clamp(o.GetHealthRatio(), 0, 1024);
+    const uint32_t red = labelColours[0], yellow = labelColours[1], green = labelColours[2];
+    const uint32_t mark = o.GetState(false) == 21 ? green : health < 512 ? red : health < 1024 ? yellow : green;
+    auto line = [&](uint32_t colour, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        DrawLine(pixels, stride, colour, x0, y0, x1, y1, kViewOnScreen);
+    };
+    line(mark, L - 3, T - 3, L + 1, T - 3);
+    line(mark, L - 3, T - 3, L - 3, T + 1);
+    line(mark, R + 3, T - 3, R - 1, T - 3);
+    line(mark, R + 3, T - 3, R + 3, T + 1);
+    if (bottomLeft) {
+        line(mark, L - 3, B + 3, L + 1, B + 3);
+        line(mark, L - 3, B + 3, L - 3, B - 1);
+    }
+    if (bottomRight) {
+        line(mark, R + 3, B + 3, R - 1, B + 3);
+        line(mark, R + 3, B + 3, R + 3, B - 1);
+    }
+    const int32_t E = T - 9;
+    line(0, L - 3, E, R + 3, E);
+    line(0, L - 3, E + 4, R + 3, E + 4);
+    const int32_t F = L - 3 + int32_t(uint32_t(((R + 3) - (L - 3)) * health) >> 10) - 1;
+    for (int32_t row = E + 1; row <= E + 3; ++row) {
+        line(mark, L - 3, row, F, row);
+        line(0, F, row, R + 3, row);
+    }
+    line(0, L - 3, E, L - 3, E + 5);
+}
+
+void DisplayManager::DrawDebugLabel(DisplaySurface* backBuffer, BaseObject& o, uint32_t level, const PixelRect& r)
+{
+    char text[64];
+    text[0] = 0;
+    uint32_t flags = TextSingleLine | TextColourGreen;
+    const int32_t category = o.GetCategory();
+    const bool structure = category >= 8 && category <= 23;
+    switch (level) {
+    case 10:
+        if (o.IsSelected() && o.GetIdleCountdown() != 0) std::snprintf(text, sizeof text, "%i", o.GetIdleCountdown());
+        break;
+    case 11:
+        flags = TextSingleLine;
+        if ((category >= 1 && category <= 3) || (category >= 5 && category <= 7) ||
+            (structure && o.GetMovementClass() > 6)) {
+            const HexDirection step = o.GetStep();
+            std::snprintf(text, sizeof text, "%i%s%s", o.GetJob(), step.valid && step.Dir() != 255 ? ":R" : "",
+                          o.GetMakeWayKind() == 4 ? ":F" : "");
+        } else if (o.Type == 50 && o.GetLastOwner() >= 0) {
+            const Gamestate* state = GetGamestate();
+            const Tribe* tribe = state ? state->GetTribe(o.GetLastOwner()) : nullptr;
+            if (tribe) std::snprintf(text, sizeof text, "(%i)", tribe->GetCurrentResearch());
+        }
+        break;
+    case 14: std::snprintf(text, sizeof text, "%i/%i", o.GetOwner(), o.GetLastOwner()); break;
+    case 15:
+        flags = TextSingleLine;
+        if (o.IsStaticObject() && static_cast<StaticObject&>(o).HasStatusFlag(kStLost))
+            std::snprintf(text, sizeof text, "%i", o.GetScenarioTag());
+        break;
+    case 16:
+        if (structure) {
+            flags = TextSingleLine;
+            std::snprintf(text, sizeof text, "%i(%i)", o.GetItem(), o.GetFillCount());
+        } else {
+            std::snprintf(text, sizeof text, "%i", o.GetItem());
+        }
+        break;
+    case 17: std::snprintf(text, sizeof text, "%i/%i", o.Type, category); break;
+    case 18: std::snprintf(text, sizeof text, "%i", o.GetStrength(false) * 10 - o.GetDamage()); break;
+    case 19: std::snprintf(text, sizeof text, "%i", o.Images[0]); break;
+    case 20:
+        if (o.GetCorpseAge() != 0) std::snprintf(text, sizeof text, "%i", o.GetCorpseAge());
+        break;
+    case 22:
+        std::snprintf(text, sizeof text, "%i/%i/%i/%i", o.GetState(false), o.GetAction(), o.GetActionState(),
+                      int32_t(o.FrameTimer & 0xFF));
+        break;
+    default: break;
+    }
+    if (text[0] == 0) return;
+    DrawText(backBuffer, text, UiRect{r.left, r.top, r.right, r.bottom}, 4, flags, nullptr);
 }

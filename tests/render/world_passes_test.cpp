@@ -365,3 +365,158 @@ TEST_F(PassTest, ShadowsAndBloodPoolsFollowTheirConditions)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DrawLineTest, LinesAreClippedAndEndBeforeTheirEndPoint)
+{
+    DisplayManager display{nullptr};
+    display.bitsPerPixel = 16;
+    const PixelRect screen{0, 0, 640, 480}, view{176, 16, 624, 464};
+    struct Case {
+        int32_t x0, y0, x1, y1;
+        PixelRect clip;
+        int32_t firstX, firstY, count;  // count 0: nothing drawn
+    } cases[] = {
+        {10, 5, 20, 5, screen, 10, 5, 10},
+        {20, 5, 10, 5, screen, 10, 5, 10},
+        {10, 5, 10, 5, screen, 0, 0, 0},
+        {0, 0, 5, 5, screen, 0, 0, 0},
+        {100, 20, 700, 20, view, 176, 20, 448},
+        {100, 10, 700, 10, view, 0, 0, 0},
+        {300, 500, 300, 0, view, 300, 16, 448},
+        {170, 100, 170, 200, view, 0, 0, 0},
+        {624, 30, 700, 30, view, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint16_t> pixels(640 * 480, 0);
+        display.DrawLine(pixels.data(), 640, 0xABCD, c.x0, c.y0, c.x1, c.y1, c.clip);
+        std::vector<int32_t> lit;
+        for (int32_t i = 0; i < 640 * 480; ++i)
+            if (pixels[size_t(i)] == 0xABCD) lit.push_back(i);
+        ASSERT_EQ(int32_t(lit.size()), c.count) << c.x0 << "," << c.y0 << "-" << c.x1 << "," << c.y1;
+        if (c.count == 0) continue;
+        EXPECT_EQ(lit.front(), c.firstY * 640 + c.firstX);
+        const bool horizontal = c.y0 == c.y1;
+        EXPECT_EQ(lit.back(), lit.front() + (c.count - 1) * (horizontal ? 1 : 640));
+    }
+    // 8-bit pixels take the colour's low byte.
+    display.bitsPerPixel = 8;
+    std::vector<uint8_t> bytes(640 * 2, 0);
+    display.DrawLine(bytes.data(), 640, 0x1234, 3, 1, 9, 1, screen);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0x34), 6);
+    EXPECT_EQ(bytes[640 + 3], 0x34);
+}
+
+class LabelTest : public PassTest {
+protected:
+    void SetUp() override
+    {
+        PassTest::SetUp();
+        display.bitsPerPixel = 16;
+        display.labelColours = {0xF800, 0xFFE0, 0x07E0};
+        ASSERT_TRUE(back.Create(DDSD_WIDTH | DDSD_HEIGHT, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, 640, 480,
+                                platform::PixelFormat::Rgb565));
+        ASSERT_TRUE(back.Lock());
+        display.viewWorldRect = {0, 0, 448, 448};
+        display.ComputeVisibleHexes();
+    }
+    uint16_t At(int32_t x, int32_t y) const
+    {
+        return reinterpret_cast<const uint16_t*>(back.GetPixels())[size_t(y) * 640 + size_t(x)];
+    }
+    // A man of the local player at (10, 10) whose picture covers view
+    // pixels (200, 100)-(220, 140), i.e. screen (376, 116)-(396, 156).
+    struct HealthProbe : Probe {
+        int32_t ratio = 1024;
+        int32_t GetHealthRatio() override { return ratio; }
+    };
+    HealthProbe* Unit()
+    {
+        HealthProbe* o = Make<HealthProbe>(kMan, gs->localPlayer, HexPos(10, 10, 0));
+        EXPECT_NE(o, nullptr);
+        o->Images[0] = 0;
+        const int32_t box[4] = {-10, -40, 10, 0};
+        std::copy(box, box + 4, o->SpriteBox);
+        o->ScreenPos[0] = 210, o->ScreenPos[1] = 140;
+        const int32_t rect[4] = {200, 100, 220, 140};
+        std::copy(rect, rect + 4, o->ScreenRect);
+        return o;
+    }
+    DisplaySurface back;
+};
+
+TEST_F(LabelTest, TheHealthBarFillsItsShareInTheMarkColour)
+{
+    constexpr int32_t kFull = -1;
+    struct Case {
+        int32_t ratio;
+        uint16_t mark;
+        int32_t health;  // the ratio the bar shows
+        int32_t fillEnd;  // last filled column, or kFull
+    } cases[] = {
+        {1024, 0x07E0, 1024, kFull},
+        {512, 0xFFE0, 512, 0},
+        {511, 0xF800, 511, 0},
+        {0, 0xF800, 0, 0},
+        // Out of range (hit points below 0 or above the maximum): the bar
+        // stays within its frame.
+        {-300, 0xF800, 0, 0},
+        {5000, 0x07E0, 1024, kFull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ratio);
+        HealthProbe* o = Unit();
+        o->ratio = c.ratio;
+        o->Selected = 1;
+        int32_t rect[4];
+        o->GetSpriteRect(rect);
+        const int32_t L = rect[0] + 176, T = rect[1] + 16, R = rect[2] + 176, E = T - 9;
+        const int32_t fillEnd = c.fillEnd == kFull ? R + 1 : L - 3 + ((R - L + 6) * c.health >> 10) - 2;
+        std::fill_n(reinterpret_cast<uint16_t*>(back.GetPixels()), 640 * 480, uint16_t(0x1111));
+        display.DrawObjectLabels(&back);
+        for (int32_t x = L - 4; x <= R + 3; ++x) {
+            uint16_t want = 0x1111;
+            // The colour-0 part starts at the fill's end, one left of the
+            // bar when nothing is filled.
+            if (x >= std::min(L - 3, fillEnd + 1) && x <= R + 2) want = x > L - 3 && x <= fillEnd ? c.mark : 0;
+            EXPECT_EQ(At(x, E + 2), want) << x;
+            EXPECT_EQ(At(x, E), x >= L - 3 && x <= R + 2 ? 0 : 0x1111) << x;
+        }
+        EXPECT_EQ(At(L - 3, T - 3), c.mark);  // a bracket corner
+        o->SetObjectFlag(kObjRemoved, true);
+    }
+}
+
+TEST_F(LabelTest, TheUnitIconSettingChoosesWhoShowsAnIcon)
+{
+    const int32_t local = gs->localPlayer, other = local == 1 ? 2 : 1;
+    struct Case {
+        const char* what;
+        int type, owner;
+        int32_t setting;
+        bool selected, wanted;
+        int32_t frame;
+    } cases[] = {
+        {"all: own member hunting", kMan, local, 2, false, true, 2},
+        {"selected only: unselected", kMan, local, 1, false, false, 2},
+        {"selected only: selected", kMan, local, 1, true, true, 2},
+        {"all: another player's", kMan, other, 2, false, false, 2},
+        {"all: own hut", testtypes::kHut, local, 2, false, false, 2},
+        {"all: own planned site", kPlannedSite, local, 2, false, true, 9},
+        {"commands: selected member", kMan, local, 0, true, false, 2},
+        {"commands: selected site", kPlannedSite, local, 0, true, true, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Probe* o = Make(c.type, c.owner, HexPos(12, 12, 0), true);
+        ASSERT_NE(o, nullptr);
+        o->SetJob(12);
+        o->Selected = c.selected ? 1 : 0;
+        EXPECT_EQ(DisplayManager::WantsUnitIcon(*o, c.setting, local), c.wanted);
+        EXPECT_EQ(DisplayManager::UnitIconFrame(*o), c.frame);
+        o->SetObjectFlag(kObjRemoved, true);
+    }
+}
+
+}  // namespace
