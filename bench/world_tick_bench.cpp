@@ -5,13 +5,7 @@
 // progress lines.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
-#include "map/hex_geometry.h"
-#include "map/hex_map.h"
-#include "map/map_hooks.h"
-#include "objects/object_lifecycle.h"
-#include "objects/object_type_table.h"
+#include "sample_object_world.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/session_link.h"
@@ -20,7 +14,6 @@
 namespace {
 
 constexpr int kObjects = 2000;
-constexpr int kMapSizeCode = 3;  // 256 x 256
 
 // A network-style game that this machine hosts: creation resets the type
 // table without reading or writing a definitions file, and the host's phases
@@ -30,49 +23,28 @@ struct HostedGame final : SessionLink {
     bool IsHost() override { return true; }
 };
 
-struct World {
-    HostedGame session;
-    std::unique_ptr<ObjectTypeTable> types;
-    std::unique_ptr<Gamestate> state;
-    std::unique_ptr<HexMap> map;
-
-    bool Build(int objects)
+// Installs the session and clears the tick hooks for as long as the world
+// lives (declared before it, so the world goes first).
+struct SessionInstalled {
+    explicit SessionInstalled(SessionLink* session)
     {
-        SetHexMapHooks(HexMapHooks{});
-        SetSessionLink(&session);
+        SetSessionLink(session);
         GetWorldTickHooks() = WorldTickHooks{};
-        types = std::make_unique<ObjectTypeTable>();
-        SetObjectTypeTable(types.get());
-        state = std::make_unique<Gamestate>();
-        SetGamestate(state.get());
-        state->Create();
-        map = std::make_unique<HexMap>();
-        if (!map->Create(kMapSizeCode)) return false;
-        ResetObjectIds();
-
-        const int kinds[] = {0, 1, 3, 15, 16, 40, 0, 4};
-        uint32_t seed = 12345;
-        int made = 0;
-        for (int attempt = 0; made < objects && attempt < objects * 4; ++attempt) {
-            seed = seed * 1103515245u + 12345u;
-            const int col = 2 + int((seed >> 8) % 252u);
-            const int row = 2 + int((seed >> 20) % 252u);
-            const int type = kinds[attempt % 8];
-            const int owner = 1 + attempt % 2;
-            if (state->CreateObject(type, owner, HexToWorld(HexPos(col, row, 0)), false)) ++made;
-        }
-        return made == objects;
     }
-
-    ~World()
+    ~SessionInstalled()
     {
-        state.reset();
-        SetGamestate(nullptr);
-        map.reset();
-        SetObjectTypeTable(nullptr);
         GetWorldTickHooks() = WorldTickHooks{};
         SetSessionLink(nullptr);
     }
+};
+
+struct World {
+    HostedGame session;
+    SessionInstalled installed{&session};
+    SampleObjectWorld sample;
+    std::unique_ptr<Gamestate>& state = sample.state;
+
+    bool Build(int objects) { return sample.Build(objects, {0, 1, 3, 15, 16, 40, 0, 4}); }
 };
 
 void BM_WorldTick2000Objects(benchmark::State& bench)
