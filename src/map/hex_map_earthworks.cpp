@@ -164,25 +164,21 @@ bool HexMap::ImportHeightmapFile(const std::string& path, int32_t low, int32_t h
         return false;
     }
     // Only the bottom 2 x height rows and the first width pixels are used;
-    // read them all before a single height changes.
-    std::vector<uint8_t> greens(size_t(width) * size_t(2 * height));
-    std::vector<uint8_t> rowData(size_t(width) * 3);
-    for (int32_t imageRow = 0; imageRow < 2 * height; ++imageRow) {
-        file.seekg(std::streamoff(uint64_t(pixelOffset) + rowBytes * uint64_t(imageRow)));
-        if (!file.read(reinterpret_cast<char*>(rowData.data()), std::streamsize(rowData.size()))) {
-            DebugPrintf("Height map refused: a pixel row could not be read.\n");
-            return false;
-        }
-        for (int32_t c = 0; c < width; ++c) greens[size_t(imageRow) * size_t(width) + size_t(c)] = rowData[size_t(c) * 3 + 1];
+    // all of them are read before a single height changes.
+    std::vector<uint8_t> pixels(static_cast<size_t>(needed));
+    file.seekg(std::streamoff(pixelOffset));
+    if (!file.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(needed))) {
+        DebugPrintf("Height map refused: the pixel rows could not be read.\n");
+        return false;
     }
     // Rows lie bottom up, two image rows to a map row; odd columns sit half a
     // hex lower and take the lower row of the pair.
     for (int32_t r = height - 1; r >= 0; --r) {
-        const int32_t pair = (height - 1 - r) * 2;
-        const uint8_t* rowA = &greens[size_t(pair) * size_t(width)];
-        const uint8_t* rowB = rowA + width;
+        const size_t pair = size_t(height - 1 - r) * 2;
+        const uint8_t* rowA = &pixels[pair * size_t(rowBytes)];
+        const uint8_t* rowB = rowA + rowBytes;
         for (int32_t c = 0; c < width; ++c) {
-            const int32_t g = (c & 1) ? rowA[c] : rowB[c];
+            const int32_t g = ((c & 1) ? rowA : rowB)[size_t(c) * 3 + 1];
             SetGroundHeight(c, r, low + (high - low) * g / 255, false, true, true, false);
         }
     }

@@ -42,6 +42,16 @@ bool IsTree(int32_t item)
 
 bool IsPlant(int32_t item) { return item == 37 || (item >= 42 && item <= 45) || (item >= 47 && item <= 50) || (item >= 53 && item <= 56); }
 
+// Whether player 1..8 explored the cell; a hex off the map is unexplored.
+bool Explored(const HexCell* c, int32_t player)
+{
+    return c && ((c->ExploredMask() >> (player - 1)) & 1u) != 0;
+}
+
+// A range is a byte: an object farther than 255 steps never watches the hex,
+// and its range need not be asked.
+constexpr int32_t kLongestRange = 255;
+
 bool WaterCovers(const HexCell& c)
 {
     return (c.Liquid() == LIQUID_SEA || c.Liquid() == LIQUID_SWAMP) && c.Height() < c.LiquidLevel();
@@ -55,15 +65,22 @@ bool HexMap::IsHexSeenByPlayer(int32_t col, int32_t row, int32_t player)
     Gamestate* state = GetGamestate();
     PlayerObjectList* list = state ? state->GetPlayerList(player) : nullptr;
     if (!list) return false;
-    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o))
-        if (HexDistance(o->HexPosition.col, o->HexPosition.row, col, row) <= int32_t(o->GetThrowRange())) return true;
-    for (BaseObject* f : mapfx::ObjectsAround(*this, col, row)) {
-        const int32_t radius = f->GetFootprintRadius();
-        if (HexDistance(f->HexPosition.col, f->HexPosition.row, col, row) >= radius) continue;
-        const int32_t extra = std::max(0, radius - 1);
-        for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
-            const int32_t d = HexDistance(o->HexPosition.col, o->HexPosition.row, f->HexPosition.col, f->HexPosition.row);
-            if (d <= int32_t(o->GetThrowRange()) + extra) return true;
+    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+        const int32_t d = HexDistance(o->HexPosition.col, o->HexPosition.row, col, row);
+        if (d <= kLongestRange && d <= int32_t(o->GetThrowRange())) return true;
+    }
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            for (BaseObject* f = NextObjectInSector(nullptr, col, row, dx, dy); f; f = NextObjectInSector(f, col, row, dx, dy)) {
+                const int32_t radius = f->GetFootprintRadius();
+                if (HexDistance(f->HexPosition.col, f->HexPosition.row, col, row) >= radius) continue;
+                const int32_t extra = std::max(0, radius - 1);
+                for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+                    const int32_t d =
+                        HexDistance(o->HexPosition.col, o->HexPosition.row, f->HexPosition.col, f->HexPosition.row);
+                    if (d <= kLongestRange + extra && d <= int32_t(o->GetThrowRange()) + extra) return true;
+                }
+            }
         }
     }
     return false;
@@ -98,11 +115,11 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
     // 1. Fog grows back over the hexes no person's object watches.
     if (state && !state->mapRevealed) {
         for (int32_t p = 1; p <= 8; ++p) {
-            if (!state->humanPlayer[p] || !IsExploredBy(col, row, p)) continue;
+            if (!state->humanPlayer[p] || !Explored(&cell, p)) continue;
             int32_t n = 0;
             for (int dir = 0; dir < 6; ++dir) {
                 const HexCoord nb = NeighbourOf(col, row, dir);
-                if (!IsExploredBy(nb.col, nb.row, p)) ++n;
+                if (!Explored(GetCell(nb.col, nb.row), p)) ++n;
             }
             if (n > 0 && GameRandom(1, 9) <= n * n && !IsHexSeenByPlayer(col, row, p)) UnexploreHex(col, row, p);
         }
@@ -150,13 +167,19 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
         if (cell.Ground() == GROUND_LAVAHOT) {
             IgniteHex(col, row, true);
         } else {
+            // Walked in place: the walk ends as soon as the hex burns, before
+            // the item fire it makes could join a sector list.
             const int windDir = wind.dir;
-            for (BaseObject* o : mapfx::ObjectsAround(*this, col, row)) {
-                if (cell.Burning()) break;
-                if (!o->IsBurning()) continue;
-                HexCoord at{o->HexPosition.col, o->HexPosition.row};
-                if (windDir >= 0 && windDir < 6) at = NeighbourOf(at.col, at.row, windDir);
-                if (HexDistance(at.col, at.row, col, row) <= 1) IgniteHex(col, row, false);
+            for (int32_t dx = -1; dx <= 1 && !cell.Burning(); ++dx) {
+                for (int32_t dy = -1; dy <= 1 && !cell.Burning(); ++dy) {
+                    for (BaseObject* o = NextObjectInSector(nullptr, col, row, dx, dy); o && !cell.Burning();
+                         o = NextObjectInSector(o, col, row, dx, dy)) {
+                        if (!o->IsBurning()) continue;
+                        HexCoord at{o->HexPosition.col, o->HexPosition.row};
+                        if (windDir >= 0 && windDir < 6) at = NeighbourOf(at.col, at.row, windDir);
+                        if (HexDistance(at.col, at.row, col, row) <= 1) IgniteHex(col, row, false);
+                    }
+                }
             }
         }
     }
