@@ -324,7 +324,7 @@ std::vector<uint8_t> EncodeSpriteFile(const SpriteFileContents& c)
     std::vector<uint8_t> out;
     auto u16 = [&](uint32_t v) { out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8)); };
     auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
-    auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
+    auto tag = [&](const char* t) { for (int k = 0; k < 4; ++k) out.push_back(uint8_t(t[k])); };
     out = {0xA9, 'K', 'V', 'X'};
     tag("SPRT");
     u16(c.version);
