@@ -9,14 +9,18 @@
 #include <mutex>
 #include <string>
 
+#include "core/small_helpers.h"
+#include "map/hex_types.h"
 #include "platform/display_window.h"
 #include "platform/message_ids.h"
 #include "platform/thread.h"
 #include "render/display_host.h"
 
 
+class BaseObject;
 class DisplayManager;
 class MoviePlayer;
+struct HexCell;
 
 
 // Private messages of the display window.
@@ -82,14 +86,78 @@ public:
 
     // Returns the window to its state between games.
     void ResetState();
-    // Ends any scrolling of the view (window thread).
+
+    // ---- scrolling, mouse state and drag queries (window thread) ----
+    // Ends any scrolling of the view.
     void StopScroll();
     // Clears the press, release and drag points, the drag offset and the
-    // scroll direction, erasing the drag box first (window thread).
+    // scroll direction, erasing the drag box first.
     void ResetMouseState();
-    // The display's scroll step asks whether the scroll goes on (continuing
-    // set, no direction given).
-    void UpdateEdgeScroll(bool continuing);
+    // The scroll request: a direction pair (x, y; each -1, 0 or 1) from the
+    // arrow keys, or none: the pointer resting on the screen's edge decides
+    // unless a key direction holds. continuing: the display's own step after
+    // each frame, which stops a scroll whose slow-down came to rest. Nothing
+    // while a modal panel is up or no game is running.
+    void UpdateEdgeScroll(bool continuing, const int32_t* direction = nullptr);
+    ScreenPoint GetMousePosition() const { return {pointerX, pointerY}; }
+    ScreenPoint GetDragAnchor() const { return {pressX - dragOffsetX, pressY - dragOffsetY}; }
+    ScreenPoint GetDragCorner() const { return {dragCornerX, dragCornerY}; }
+
+    // ---- picking (window thread, holding WorldLock or while the game
+    // thread waits for its frame; screen pixels throughout) ----
+    // The hex under the point, its level the surface there, heights taken
+    // into account; (0, 0, 0) without a map, no position above every hex.
+    HexPos ScreenToHex(int32_t x, int32_t y) const;
+    // The object under the point (negative x or y: the pointer): a drawn
+    // pixel first, then (walkers only unless anyClass) the screen box, then
+    // near the box; the front object and then the lower type wins. Null over
+    // a panel, without a map, display or game. The result is not held.
+    BaseObject* PickObject(int32_t x, int32_t y, bool actionableOnly, bool anyClass);
+    // The hex item whose picture is drawn under the point, searching nine
+    // rings around the hex under it; false when none.
+    bool PickHexItem(int32_t x, int32_t y, HexPos* hex, int32_t* item);
+    // The object's box on screen (left, top, right, bottom); false for null.
+    bool GetObjectScreenRect(int32_t* rect, BaseObject* object) const;
+    // Whether the object's screen box meets the rectangle (touching counts).
+    bool ObjectInRect(int32_t left, int32_t top, int32_t right, int32_t bottom, BaseObject* object) const;
+    // The same for a drag box given by two corners in any order; a box
+    // narrower than 3 pixels is widened by 1 on each side.
+    bool ObjectInScreenRect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, BaseObject* object) const;
+    // The point lies in the object's screen box (widen: 10 more to the right
+    // and below) or within 5 pixels around it.
+    bool PointInObjectBox(int32_t x, int32_t y, BaseObject* object, bool widen) const;
+    bool PointNearObjectBox(int32_t x, int32_t y, BaseObject* object) const;
+    // Pixel-precise hits of an object's picture and of a hex item's.
+    bool PointOnObjectSprite(int32_t x, int32_t y, BaseObject* object) const;
+    bool PointOnHexItemSprite(int32_t x, int32_t y, const HexCell* cell, HexPos hex) const;
+    // Frames first .. first + count - 1 of a sprite placed at the origin:
+    // a drawn pixel at the point, or the point inside a frame's rectangle.
+    bool PointOnAnyFrame(int32_t x, int32_t y, int32_t originX, int32_t originY, int32_t sprite, int32_t count,
+                         int32_t firstFrame) const;
+    bool PointOnFramePixel(int32_t x, int32_t y, int32_t originX, int32_t originY, int32_t sprite,
+                           int32_t frame) const;
+    bool PointInSpriteFrames(int32_t x, int32_t y, int32_t originX, int32_t originY, int32_t sprite,
+                             int32_t count, int32_t firstFrame) const;
+
+    // ---- building placement and selection (window thread) ----
+    // Places the Gamestate's placement type at the hex for the local player
+    // when the placement test accepts it (never a temple): the signpost
+    // command, and the build order to the primary selection when it is a
+    // builder, else to every selected builder; endPlacement also ends the
+    // placement cursor.
+    void PlaceBuilding(HexPos hex, bool endPlacement, uint8_t flag);
+    // Shows or ends the placement cursor of the Gamestate's placement type.
+    void SetPlacementCursor(bool on);
+    // Makes the object the primary selection (null: none); an object being
+    // deleted clears the selection instead.
+    void SelectObject(BaseObject* object);
+    // Names the primary selection; a new id restarts the selection cycle.
+    // The fixed panels are refreshed either way.
+    void SetSelectedId(int32_t id);
+    // The primary selection, or null: an object that has left the game
+    // drops the selection count to 0 (the id is kept). Not held.
+    BaseObject* GetSelectedObject();
+    void SetSelectionCount(int32_t count, BaseObject* object, bool sound);
 
     void SetFullRedraw(uint8_t flag);
     uint8_t IsFullRedraw() const;
@@ -208,7 +276,14 @@ public:
     void OnKeyUp(uint32_t key, int64_t lparam);
 
 private:
+    // The world view's place on screen and in the world; the display's
+    // first placement when there is no display.
+    struct ViewPlacement {
+        int32_t left = 176, top = 16, originX = 0, originY = 0;
+    };
+    static ViewPlacement GetViewPlacement();
     void UpdateCursorAfterKey();
+    void ChooseCursor(HexPos hex, BaseObject* object);
     // Reads the briefing, starts its movie and returns the mission's
     // scenario to load; empty when the mission number is out of range.
     std::string StartBriefing(uint32_t now);

@@ -64,31 +64,19 @@ void MainWindow::OnKeyDown(uint32_t key, int64_t)
     panels->OnKey(pointerX, pointerY, int32_t(key));
 }
 void MainWindow::OnKeyUp(uint32_t, int64_t) {}
-// Picking the hex and object under the pointer is not built yet, so the
-// cursor keeps its shape.
-void MainWindow::UpdateCursorAfterKey() {}
-
-void MainWindow::StopScroll()
+// After a key the cursor may have to change over what lies under the
+// pointer: the hex and the object there go to the cursor choice.
+void MainWindow::UpdateCursorAfterKey()
 {
-    if (keyScroll) scrollDirX = scrollDirY = 0;
-    keyScroll = 0;
-    scroll = ViewScrollState{};
+    std::lock_guard<WorldLockType> world(WorldLock);
+    const HexPos hex = ScreenToHex(pointerX, pointerY);
+    ChooseCursor(hex, PickObject(-1, -1, true, false));
 }
 
-void MainWindow::ResetMouseState()
+// Not built yet (the in-game interface): the cursor shape for the hex and
+// object under the pointer; the cursor keeps its shape.
+void MainWindow::ChooseCursor(HexPos hex, BaseObject* object)
 {
-    if (DisplayManager* display = DisplayManager::Get()) display->UpdateSelectionBox(-1);
-    dragOffsetX = dragOffsetY = 0;
-    pressX = pressY = press2X = press2Y = releaseX = releaseY = dragX = dragY = NO_POINT;
-    scrollDirX = scrollDirY = 0;
-    scroll.scrollStepTime = 0;
+    (void)hex, (void)object;
 }
 
-void MainWindow::UpdateEdgeScroll(bool continuing)
-{
-    // Not built yet (the picking issue): the edge and key directions that
-    // start a scroll. Here only the display's own step is answered: a
-    // slow-down that has come to rest stops the scroll.
-    if (!continuing || scrollDirX != 0 || scrollDirY != 0) return;
-    if (scroll.scrollRate == 0) StopScroll();
-}

@@ -246,14 +246,6 @@ void HexMap::RestampItem(HexPos pos)
     if (item == kWallItem) JoinWallsBelow(pos.col, pos.row, item, cell->ItemOwner());
 }
 
-// Not built yet: smashing an item (the quiet form: a tar bucket still spills,
-// no debris) belongs to the item destruction of the hex update; until it is
-// built the item is simply removed.
-void HexMap::DestroyItemQuietly(int32_t col, int32_t row)
-{
-    SetItem(HexPos{col, row, 0}, 0, -1);
-}
-
 void HexMap::ClearItemsUnderObject(int32_t col, int32_t row, int32_t objectType, int32_t owner)
 {
     const ObjectTypeTable* table = GetObjectTypeTable();
@@ -284,7 +276,7 @@ void HexMap::ClearItemsUnderObject(int32_t col, int32_t row, int32_t objectType,
             break;
         }
         case 2: // Sky: lightning smashes it
-            if (state && state->CreateObject(kLightningType, -1, centre, false)) DestroyItemQuietly(p.col, p.row);
+            if (state && state->CreateObject(kLightningType, -1, centre, false)) DestroyItem(p.col, p.row, true);
             break;
         default:
             if (CanPlaceItem(0, p.col, p.row)) SetItem(HexPos{p.col, p.row, 0}, 0, -1);

@@ -1,0 +1,195 @@
+// The view's input state kept by the main window: the edge and key scroll
+// request, the mouse-button state and drag queries, placing a building from
+// the placement cursor, and the primary selection by object id. Window
+// thread; orders only go out as player commands.
+#include "app/main_window.h"
+
+#include "map/hex_map.h"
+#include "net/command_sender.h"
+#include "objects/base_object.h"
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+#include "platform/clock.h"
+#include "render/display_manager.h"
+#include "ui/mouse_cursor.h"
+#include "ui/toolkit/panel_manager.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+
+namespace {
+
+constexpr int16_t kCommandPanelType = 23;
+constexpr int32_t kTempleCategory = 19;
+constexpr int32_t kBuildJob = 1;
+constexpr int32_t kBuildOrderBase = 1024; // action code: build type (code - 1024)
+constexpr int32_t kPlacementShape = 24;
+
+// Which way a coordinate at the screen edge asks the view to move.
+int32_t EdgeDirection(int32_t at, int32_t last)
+{
+    if (at >= 0 && at <= 1) return -1;
+    if (at >= last - 1 && at <= last) return 1;
+    return 0;
+}
+
+// Holds an object for the rest of a scope when it can be acquired.
+class HeldObject {
+public:
+    explicit HeldObject(BaseObject* o) : object_(o && o->TryAcquire() ? o : nullptr) {}
+    ~HeldObject()
+    {
+        if (object_) object_->Release();
+    }
+    HeldObject(const HeldObject&) = delete;
+    HeldObject& operator=(const HeldObject&) = delete;
+    BaseObject* get() const { return object_; }
+
+private:
+    BaseObject* object_;
+};
+
+} // namespace
+
+void MainWindow::StopScroll()
+{
+    if (keyScroll) scrollDirX = scrollDirY = 0;
+    keyScroll = 0;
+    scroll = ViewScrollState{};
+}
+
+void MainWindow::ResetMouseState()
+{
+    if (DisplayManager* display = DisplayManager::Get()) display->UpdateSelectionBox(-1);
+    dragOffsetX = dragOffsetY = 0;
+    pressX = pressY = press2X = press2Y = releaseX = releaseY = dragX = dragY = NO_POINT;
+    scrollDirX = scrollDirY = 0;
+    scroll.scrollStepTime = 0;
+}
+
+void MainWindow::UpdateEdgeScroll(bool continuing, const int32_t* direction)
+{
+    PanelManager* panels = PanelManager::Get();
+    const Gamestate* state = GetGamestate();
+    const HexMap* map = GetHexMap();
+    if ((panels && panels->ModalCount() != 0) || !map || !map->cells || !state || state->GetMode() != kModeRunning)
+        return;
+    const bool wasScrolling = scrollDirX != 0 || scrollDirY != 0;
+    if (direction) {
+        scrollDirX = direction[0];
+        scrollDirY = direction[1];
+    } else if (!keyScroll) {
+        scrollDirX = EdgeDirection(pointerX, DisplayManager::kScreenWidth - 1);
+        scrollDirY = EdgeDirection(pointerY, DisplayManager::kScreenHeight - 1);
+    }
+    if (scrollDirX != 0 || scrollDirY != 0) {
+        scroll.appliedDirX = scrollDirX;
+        scroll.appliedDirY = scrollDirY;
+        if (!continuing && !wasScrolling) {
+            if (panels) panels->ClosePanelsOfType(kCommandPanelType);
+            const uint32_t now = platform::TimeMs();
+            scroll.scrollStartTime = scroll.scrollStepTime = scroll.speedUpTime = now;
+            scroll.scrolledDistance = scroll.scrollRate = scroll.scrollPeakRate = 0;
+        }
+        return;
+    }
+    if (scroll.scrollRate > 0) {
+        // The direction went away: slow down from the rate reached.
+        scroll.scrollStepTime = scroll.scrollStartTime = platform::TimeMs();
+        scroll.scrolledDistance = 0;
+        scroll.scrollRate = -scroll.scrollRate;
+    } else if (scroll.scrollRate == 0) {
+        StopScroll();
+    }
+}
+
+void MainWindow::PlaceBuilding(HexPos hex, bool endPlacement, uint8_t flag)
+{
+    Gamestate* state = GetGamestate();
+    const HexMap* map = GetHexMap();
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    if (!state || !map || !table || !ObjectTypeTable::IsValidType(state->placementType)) return;
+    const int32_t type = state->placementType;
+    if (table->Type(type).Category == kTempleCategory) return;
+    const int32_t player = state->localPlayer;
+    if (map->CanPlaceObject(hex.col, hex.row, hex.level, type, player, true, false) == 0) return;
+
+    HeldObject primary(GetSelectedObject());
+    CommandSender* sender = GetCommandSender();
+    if (!sender) return;
+    sender->SendPlaceSignpost(type, player, hex.col, hex.row, flag);
+    if (primary.get() && primary.get()->GetJob() == kBuildJob) {
+        sender->SendAction(primary.get(), type + kBuildOrderBase, hex.col, hex.row);
+    } else if (selectedCount > 1 && state->objectList) {
+        for (BaseObject* o = state->objectList->Next(nullptr); o; o = state->objectList->Next(o)) {
+            HeldObject held(o);
+            if (held.get() && o->IsSelected() && o->GetJob() == kBuildJob)
+                sender->SendAction(o, type + kBuildOrderBase, hex.col, hex.row);
+        }
+    }
+    if (endPlacement) {
+        state->SetPlacementType(0);
+        SetPlacementCursor(false);
+    }
+}
+
+void MainWindow::SetPlacementCursor(bool on)
+{
+    placementMode = on ? 1 : 0;
+    MouseCursor* cursor = MouseCursor::Get();
+    if (!cursor) return;
+    if (!on) {
+        cursor->SetShape(0);
+        return;
+    }
+    const Gamestate* state = GetGamestate();
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    const int32_t type = state ? state->placementType : 0;
+    if (!table || !ObjectTypeTable::IsValidType(type)) {
+        cursor->SetShape(kPlacementShape, type);
+        return;
+    }
+    cursor->SetShape(kPlacementShape, type, table->GetExtraSetFrame(type, 22), table->GetExtraSetFrame(type, 22),
+                     table->GetExtraSetFrame(type, 24), table->GetExtraSetFrame(type, 25));
+}
+
+void MainWindow::SelectObject(BaseObject* object)
+{
+    if (!object) {
+        SetSelectedId(-1);
+        return;
+    }
+    if (!object->TryAcquire()) {
+        // Being deleted: it cannot stay selected.
+        SetSelectionCount(0, nullptr, false);
+        return;
+    }
+    SetSelectedId(object->Id);
+    object->Release();
+}
+
+void MainWindow::SetSelectedId(int32_t id)
+{
+    if (id != selectedId) {
+        if (Gamestate* state = GetGamestate()) state->selectionCycle = 0;
+    }
+    selectedId = id;
+    if (PanelManager* panels = PanelManager::Get()) panels->RefreshFixedPanels();
+}
+
+BaseObject* MainWindow::GetSelectedObject()
+{
+    if (selectedId == -1) return nullptr;
+    const Gamestate* state = GetGamestate();
+    BaseObject* object = state ? state->FindObject(selectedId) : nullptr;
+    if (!object) SetSelectionCount(0, nullptr, false);
+    return object;
+}
+
+// Not built yet (the in-game interface's selection): the count alone is
+// kept; the selection sound, the objects' selected marks and the panels'
+// selection pages come with that interface.
+void MainWindow::SetSelectionCount(int32_t count, BaseObject* object, bool sound)
+{
+    (void)object, (void)sound;
+    selectedCount = count;
+}
