@@ -24,11 +24,12 @@ constexpr int32_t kBuildJob = 1;
 constexpr int32_t kBuildOrderBase = 1024; // action code: build type (code - 1024)
 constexpr int32_t kPlacementShape = 24;
 
-// Which way a coordinate at the screen edge asks the view to move.
-int32_t EdgeDirection(int32_t at, int32_t last)
+// Which way a coordinate at the screen edge asks the view to move: the two
+// pixels at either end (the far one up to the screen size itself).
+int32_t EdgeDirection(int32_t at, int32_t size)
 {
     if (at >= 0 && at <= 1) return -1;
-    if (at >= last - 1 && at <= last) return 1;
+    if (at >= size - 1 && at <= size) return 1;
     return 0;
 }
 
@@ -78,8 +79,8 @@ void MainWindow::UpdateEdgeScroll(bool continuing, const int32_t* direction)
         scrollDirX = direction[0];
         scrollDirY = direction[1];
     } else if (!keyScroll) {
-        scrollDirX = EdgeDirection(pointerX, DisplayManager::kScreenWidth - 1);
-        scrollDirY = EdgeDirection(pointerY, DisplayManager::kScreenHeight - 1);
+        scrollDirX = EdgeDirection(pointerX, DisplayManager::kScreenWidth);
+        scrollDirY = EdgeDirection(pointerY, DisplayManager::kScreenHeight);
     }
     if (scrollDirX != 0 || scrollDirY != 0) {
         scroll.appliedDirX = scrollDirX;

@@ -1,0 +1,238 @@
+// The view's input state on the main window: the scroll request from the
+// screen edge and the keys, the primary selection by id, and placing a
+// building from the placement cursor, whose commands make the signpost stand
+// at the next tick.
+#include "app/main_window.h"
+#include "map/hex_map.h"
+#include "map/terrain_type_table.h"
+#include "net/command_sender.h"
+#include "net/game_messages.h"
+#include "net/net_session.h"
+#include "objects/object_type.h"
+#include "support/world_host.h"
+#include "world/object_list.h"
+#include "world/test_objects.h"
+#include "world/world_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kHut = 40;
+constexpr int kTemple = 64;
+constexpr int kSignpost = 102;
+
+// A selectable builder.
+class Member : public ListedObject {
+public:
+    bool IsSelected() override { return selected; }
+    bool selected = false;
+};
+
+class ViewSelectionTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        ASSERT_TRUE(map.Create(2));
+        map.LoadTerrainTypes(0); // summer: grass may be built on
+        for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetExploredMask(0xff);
+        types->Type(kTemple).Category = 19;
+        gs->mode = kModeRunning;
+        gs->localPlayer = 1;
+        ASSERT_TRUE(session.StartLocalPlay());
+        session.ReceiveMessages();
+        SetTheNetSession(&session);
+        SetCommandSender(&sender);
+    }
+    void TearDown() override
+    {
+        SetCommandSender(nullptr);
+        SetTheNetSession(nullptr);
+        WorldTest::TearDown();
+        delete GetTerrainTypeTable();
+    }
+
+    Member* Add(int32_t id, int32_t job, bool selected)
+    {
+        auto* o = new Member;
+        o->Id = id;
+        o->DrawKey = id;
+        o->job = job;
+        o->selected = selected;
+        o->owner = 1;
+        EXPECT_TRUE(gs->drawList->Insert(o, true));
+        EXPECT_TRUE(gs->objectList->InsertSorted(o, 0));
+        return o;
+    }
+
+    // The commands waiting for the next turn: (type, object id); each order
+    // is to build a hut at the hex.
+    std::vector<std::pair<uint16_t, int32_t>> Queued(HexPos hex = HexPos())
+    {
+        session.OnLocalTurnTimer();
+        session.ReceiveMessages();
+        std::vector<std::pair<uint16_t, int32_t>> out;
+        const std::vector<uint8_t>& q = session.executeQueue();
+        for (size_t pos = 0; pos < q.size();) {
+            GameMessageHeader h;
+            if (!ReadGameMessageHeader(q.data() + pos, q.size() - pos, h) || h.length == 0) break;
+            if (h.type == kCmdAction) {
+                ActionCommand a;
+                EXPECT_TRUE(ParseGameMessage(q.data() + pos, h.length, a));
+                EXPECT_EQ(a.action, kHut + 1024);
+                EXPECT_EQ(a.value1, hex.col);
+                EXPECT_EQ(a.value2, hex.row);
+                out.emplace_back(h.type, int32_t(a.objectId));
+            } else {
+                out.emplace_back(h.type, 0);
+            }
+            pos += h.length;
+        }
+        return out;
+    }
+
+    int CountOfType(int32_t type)
+    {
+        int n = 0;
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) n += o->Type == type;
+        return n;
+    }
+
+    HexMap map;
+    WorldHost host;
+    NetSession session{&host};
+    CommandSender sender;
+    MainWindow window;
+};
+
+TEST_F(ViewSelectionTest, ThePointerAtTheScreenEdgeAsksForAScroll)
+{
+    struct Case {
+        int32_t x, y, dirX, dirY;
+    } const cases[] = {
+        {0, 200, -1, 0}, {1, 200, -1, 0}, {2, 200, 0, 0},    {638, 200, 0, 0},
+        {639, 200, 1, 0}, {640, 200, 1, 0}, {300, 1, 0, -1}, {300, 478, 0, 0},
+        {300, 479, 0, 1}, {300, 480, 0, 1}, {0, 480, -1, 1},
+    };
+    for (const Case& c : cases) {
+        window.StopScroll();
+        window.scrollDirX = window.scrollDirY = 0;
+        window.pointerX = c.x;
+        window.pointerY = c.y;
+        window.UpdateEdgeScroll(false);
+        EXPECT_EQ(window.scrollDirX, c.dirX) << c.x << "," << c.y;
+        EXPECT_EQ(window.scrollDirY, c.dirY) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(ViewSelectionTest, AScrollStartsSlowsDownAndStops)
+{
+    window.pointerX = 0;
+    window.pointerY = 200;
+    window.UpdateEdgeScroll(false);
+    EXPECT_EQ(window.scroll.appliedDirX, -1);
+    EXPECT_NE(window.scroll.scrollStepTime, 0u);
+    EXPECT_EQ(window.scroll.scrollRate, 0);
+
+    window.scroll.scrollRate = 7; // the display raised it
+    window.pointerX = 300;
+    window.UpdateEdgeScroll(false);
+    EXPECT_EQ(window.scroll.scrollRate, -7) << "slowing down from the rate reached";
+    EXPECT_EQ(window.scroll.scrolledDistance, 0);
+    window.UpdateEdgeScroll(true);
+    EXPECT_EQ(window.scroll.scrollRate, -7) << "a slow-down is left to the display";
+    window.scroll.scrollRate = 0;
+    window.UpdateEdgeScroll(true);
+    EXPECT_EQ(window.scroll.appliedDirX, 0) << "come to rest: stopped";
+
+    // A key direction holds against the pointer until the scroll stops.
+    const int32_t right[2] = {1, 0};
+    window.keyScroll = 1;
+    window.UpdateEdgeScroll(false, right);
+    window.UpdateEdgeScroll(false);
+    EXPECT_EQ(window.scrollDirX, 1);
+    window.StopScroll();
+    EXPECT_EQ(window.scrollDirX, 0);
+    EXPECT_EQ(window.keyScroll, 0);
+
+    // Paused: nothing changes.
+    gs->mode = kModePaused;
+    window.pointerX = 0;
+    window.UpdateEdgeScroll(false);
+    EXPECT_EQ(window.scrollDirX, 0);
+    EXPECT_EQ(window.scroll.scrollStepTime, 0u);
+}
+
+TEST_F(ViewSelectionTest, SelectionByIdFollowsTheObject)
+{
+    Member* a = Add(7, 0, true);
+    gs->selectionCycle = 3;
+    window.SelectObject(a);
+    EXPECT_EQ(window.selectedId, 7);
+    EXPECT_EQ(gs->selectionCycle, 0);
+    gs->selectionCycle = 3;
+    window.SetSelectedId(7);
+    EXPECT_EQ(gs->selectionCycle, 3) << "the same id keeps the cycle";
+    EXPECT_EQ(window.GetSelectedObject(), a);
+
+    window.selectedCount = 1;
+    gs->objectList->Unlink(a);
+    EXPECT_EQ(window.GetSelectedObject(), nullptr) << "left the game";
+    EXPECT_EQ(window.selectedCount, 0);
+    EXPECT_EQ(window.selectedId, 7);
+    gs->objectList->InsertSorted(a, 0);
+
+    window.selectedCount = 1;
+    a->ObjectFlags |= kObjDeleted;
+    window.SelectObject(a);
+    EXPECT_EQ(window.selectedCount, 0) << "an object being deleted clears the selection";
+    a->ObjectFlags &= ~kObjDeleted;
+    window.SelectObject(nullptr);
+    EXPECT_EQ(window.selectedId, -1);
+}
+
+TEST_F(ViewSelectionTest, PlacingABuildingSendsTheSignpostAndTheBuildersOrders)
+{
+    Member* primary = Add(1, 1, true);
+    Add(2, 1, true);
+    Add(3, 1, false); // a builder not selected
+    Add(4, 0, true);  // selected, no builder
+    gs->SetPlacementType(kHut);
+    window.placementMode = 1;
+
+    // The primary selection is a builder: it alone gets the order.
+    window.SelectObject(primary);
+    window.selectedCount = 3;
+    window.PlaceBuilding(HexPos(40, 40, 30), false, 1);
+    EXPECT_EQ(Queued(HexPos(40, 40, 30)), (std::vector<std::pair<uint16_t, int32_t>>{{kCmdPlaceSignpost, 0}, {kCmdAction, 1}}));
+    session.ExecuteTurnCommands();
+    EXPECT_EQ(CountOfType(kSignpost), 1) << "the signpost stands a tick later";
+
+    // A primary that builds nothing: every selected builder is ordered.
+    window.SetSelectedId(4);
+    window.PlaceBuilding(HexPos(40, 50, 30), true, 1);
+    // In object-list order (each new object runs first).
+    EXPECT_EQ(Queued(HexPos(40, 50, 30)),
+              (std::vector<std::pair<uint16_t, int32_t>>{{kCmdPlaceSignpost, 0}, {kCmdAction, 2}, {kCmdAction, 1}}));
+    EXPECT_EQ(gs->placementType, 0);
+    EXPECT_EQ(window.placementMode, 0);
+    session.ExecuteTurnCommands();
+
+    // Alone, without builders: only the signpost. Refused sites and temples
+    // send nothing.
+    window.selectedCount = 1;
+    gs->SetPlacementType(kHut);
+    window.PlaceBuilding(HexPos(60, 40, 30), false, 1);
+    EXPECT_EQ(Queued(), (std::vector<std::pair<uint16_t, int32_t>>{{kCmdPlaceSignpost, 0}}));
+    session.ExecuteTurnCommands();
+    window.PlaceBuilding(HexPos(1, 1, 30), false, 1);
+    gs->SetPlacementType(kTemple);
+    window.PlaceBuilding(HexPos(80, 80, 30), false, 1);
+    EXPECT_TRUE(Queued().empty());
+}
+
+} // namespace

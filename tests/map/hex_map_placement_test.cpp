@@ -1,0 +1,146 @@
+// Placement ratings of object types on the map: borders, level, uneven and
+// rough ground, the rim, fields, burnable items and wall pieces, signposts,
+// units and buildings in the way, and the types accepted anywhere.
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/map_hooks.h"
+#include "map/terrain_type_table.h"
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+#include "world/object_list.h"
+#include "world/test_objects.h"
+#include "world/world_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kHut = 40, kWheat = 53, kWall = 34, kUnit = 3, kShed = 41, kSignpost = 102, kLyingItem = 125;
+constexpr int kTreeItem = 35, kWallItem = 58;
+constexpr int32_t kCol = 100, kRow = 100, kGround = 30;
+
+class PlacementTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        SetHexMapHooks(HexMapHooks{});
+        map = std::make_unique<HexMap>();
+        ASSERT_TRUE(map->Create(3));
+        map->LoadTerrainTypes(0); // summer: grass may be built on
+        // Level ground that every player has explored: unexplored ground is
+        // no site for a player.
+        for (int i = 0; i < map->GetHexCount(); ++i) {
+            map->GetCells()[i].SetHeight(kGround);
+            map->GetCells()[i].SetExploredMask(0xff);
+        }
+        auto structure = [&](int t, int radius) {
+            ObjectType& type = types->Type(t);
+            type.Category = 12;
+            type.FootprintRadius = uint8_t(radius);
+            type.MovementClass = 2;
+            type.HeightStoreys = 2;
+        };
+        structure(kHut, 2);
+        structure(kWheat, 2);
+        structure(kShed, 1);
+        structure(kWall, 1);
+        types->Type(kWall).Category = 23;
+        types->Type(kUnit).Category = 1;
+        types->Type(kUnit).FootprintRadius = 1;
+        types->Type(kUnit).MovementClass = 7;
+        types->HexItem(kTreeItem).ItemFlags = 2;
+        types->HexItem(kWallItem).ItemFlags = 1;
+    }
+    void TearDown() override
+    {
+        gs.reset();
+        SetGamestate(nullptr);
+        map.reset();
+        delete GetTerrainTypeTable();
+        WorldTest::TearDown();
+    }
+    HexCell& Cell(int32_t col, int32_t row) { return *map->GetCell(col, row); }
+    HexCell& Spiral(int index)
+    {
+        const HexPos h = map->GetSpiralHex(kCol, kRow, 0, index);
+        return Cell(h.col, h.row);
+    }
+    ListedObject* Add(int type, HexPos at, int owner)
+    {
+        auto* o = new ListedObject(int32_t(gs->objectList->Count()));
+        o->Type = type;
+        o->owner = int8_t(owner);
+        o->HexPosition = at;
+        EXPECT_TRUE(gs->drawList->Insert(o, true));
+        EXPECT_TRUE(gs->objectList->InsertSorted(o, 0));
+        return o;
+    }
+    std::unique_ptr<HexMap> map;
+};
+
+TEST_F(PlacementTest, RatingsOfTheCases)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int type;
+        int32_t col;
+        bool newSite, creating;
+        int rating;
+    };
+    const HexCoord outsideRing2 = NeighbourOf(kCol, kRow - 2, 0);
+    const Case cases[] = {
+        {"level grass", [] {}, kHut, kCol, true, false, 3},
+        {"column 3 is too near the border", [] {}, kHut, 3, true, false, 0},
+        {"column 4 is far enough", [] {}, kHut, 4, true, false, 3},
+        {"uneven: deviation 1..149", [&] { Spiral(3).SetHeight(kGround + 40); }, kHut, kCol, true, false, 2},
+        {"rough: deviation 150 or more",
+         [&] {
+             for (int i = 1; i < 7; ++i) Spiral(i).SetHeight(kGround + (i % 2 ? 40 : -20));
+         },
+         kHut, kCol, true, false, 1},
+        {"a rim neighbour 47 above", [&] { Cell(outsideRing2.col, outsideRing2.row).SetHeight(kGround + 47); }, kHut,
+         kCol, true, false, 3},
+        {"a rim neighbour 48 above", [&] { Cell(outsideRing2.col, outsideRing2.row).SetHeight(kGround + 48); }, kHut,
+         kCol, true, false, 0},
+        {"a field on sand",
+         [&] {
+             for (int i = 0; i < HexesWithinRadius(2); ++i) Spiral(i).SetGround(GROUND_SAND);
+         },
+         kWheat, kCol, true, false, 0},
+        {"a field on sand beside the sea",
+         [&] {
+             for (int i = 0; i < HexesWithinRadius(2); ++i) Spiral(i).SetGround(GROUND_SAND);
+             Spiral(HexesWithinRadius(2) - 1).SetLiquid(LIQUID_SEA);
+         },
+         kWheat, kCol, true, false, 3},
+        {"over a tree", [&] { Spiral(2).SetItemBits(kTreeItem); }, kHut, kCol, true, false, 4},
+        {"over a wall piece", [&] { Spiral(2).SetItemBits(kWallItem); }, kHut, kCol, true, false, 0},
+        {"a wall over a wall piece", [&] { Spiral(0).SetItemBits(kWallItem); }, kWall, kCol, true, false, 3},
+        {"the player's signpost on the hex, new site", [&] { Add(kSignpost, HexPos(kCol, kRow, kGround), 1); },
+         kHut, kCol, true, false, 0},
+        {"the player's signpost on the hex, builder's check", [&] { Add(kSignpost, HexPos(kCol, kRow, kGround), 1); },
+         kHut, kCol, false, false, 3},
+        // Only structures stand in the way of a building; a building blocks
+        // within the radius plus one.
+        {"a unit on the site", [&] { Add(kUnit, HexPos(kCol, kRow, kGround), 2); }, kHut, kCol, true, true, 3},
+        {"a building within the radius plus one", [&] { Add(kShed, HexPos(kCol, kRow + 3, kGround), 2); }, kHut,
+         kCol, true, false, 0},
+        {"a building farther away", [&] { Add(kShed, HexPos(kCol, kRow + 4, kGround), 2); }, kHut, kCol, true, false,
+         3},
+        {"a lying item on rough ground", [&] { Spiral(0).SetHeight(kGround + 300); }, kLyingItem, kCol, true, false,
+         1},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        c.arrange();
+        EXPECT_EQ(map->CanPlaceObject(c.col, kRow, kGround, c.type, 1, c.newSite, c.creating), c.rating) << c.what;
+    }
+}
+
+} // namespace
