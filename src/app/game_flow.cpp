@@ -256,15 +256,17 @@ bool MainWindow::StepGameFlow()
         if (now - BootTime < 3000 || !flowStateChanged) break;
         flowStateChanged = 0;
         HideCursor();
+        // The boot movie gives way to the two logos, then the main menu.
         if (StartPlainMovie(*this, AviDir + "boot.avi", 1)) {
-            nextFlowState = FLOW_MAIN_MENU;
+            nextFlowState = FLOW_SPLASH;
             movieStepTime = now;
         } else {
-            SetFlowState(FLOW_MAIN_MENU);
+            SetFlowState(FLOW_SPLASH);
             DestroyMoviePlayer();
         }
         break;
     case FLOW_MAIN_MENU:
+    case FLOW_SPLASH:
     case FLOW_LOGO:
         discardInput = 0;
         flowStateChanged = 0;
@@ -272,8 +274,15 @@ bool MainWindow::StepGameFlow()
         DestroyMoviePlayer();
         if (panels) {
             panels->CloseAllExcept(-1000);
-            const int16_t type = flowState == FLOW_MAIN_MENU ? PANEL_MAIN_MENU : PANEL_LOGO;
-            if (!panels->OpenPanel(type) && flowState == FLOW_LOGO) SetFlowState(FLOW_MAIN_MENU);
+            const int16_t type = flowState == FLOW_MAIN_MENU ? PANEL_MAIN_MENU
+                                 : flowState == FLOW_SPLASH  ? PANEL_SPLASH
+                                                             : PANEL_LOGO;
+            // A logo that cannot be shown leads straight to the menu; the
+            // failed attempt's input block must not hold the flow idle.
+            if (!panels->OpenPanel(type) && flowState != FLOW_MAIN_MENU) {
+                panels->CloseAllExcept(-1000);
+                SetFlowState(FLOW_MAIN_MENU);
+            }
         }
         // Not built yet (the front-end screens): the first main menu starts a
         // single-machine game on the first sample scenario at once, so the

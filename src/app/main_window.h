@@ -56,7 +56,8 @@ enum FlowState : uint8_t {
     FLOW_VICTORY_MOVIE = 6,
     FLOW_DEFEAT_MOVIE = 7,
     FLOW_SAVED_GAME_LOADED = 8,
-    FLOW_LOGO = 10,
+    FLOW_SPLASH = 9,  // the publisher's logo
+    FLOW_LOGO = 10,   // the maker's logo
     FLOW_START_GAME = 99,
 };
 

@@ -1,5 +1,7 @@
+#include "app/game_controller.h"
 #include "app/game_thread.h"
 #include "app/main_window.h"
+#include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/panel_services.h"
 
@@ -46,16 +48,57 @@ private:
 
 ShellPanelServices g_shellPanelServices;
 
+// The screens' view of the game controller and the main window. The screens
+// run on the window thread, inside the panel manager's dispatch and drawing.
+class ShellScreenServices : public ScreenServices {
+public:
+    void SetCampaignMission(int32_t mission) override
+    {
+        if (GameController* controller = GameController::Get()) controller->mission = mission;
+    }
+    void StartCampaign(int32_t tribe) override
+    {
+        if (GameController* controller = GameController::Get()) controller->campaignTribe = tribe;
+        if (MainWindow* window = MainWindow::Get()) window->SetFlowState(FLOW_INTRO_MOVIE);
+    }
+    void SetSplashResult(uint8_t result) override
+    {
+        if (MainWindow* window = MainWindow::Get()) window->interruptReturn = result;
+    }
+    bool HasStartingScenario() override
+    {
+        GameController* controller = GameController::Get();
+        return controller && !controller->startScenario.empty();
+    }
+    void EndGame(int32_t pendingAction) override
+    {
+        if (GameController* controller = GameController::Get()) {
+            controller->pendingAction = pendingAction;
+            controller->pendingFlag = 1;
+        }
+        EndGameRequested = 1;
+    }
+    void ClearRevealMap() override
+    {
+        if (GameController* controller = GameController::Get()) controller->revealMap = 0;
+    }
+    void QuitProgram() override { PostQuitToWindowThread(); }
+};
+
+ShellScreenServices g_shellScreenServices;
+
 }  // namespace
 
 void InstallShellPanelServices()
 {
     SetPanelServices(&g_shellPanelServices);
+    SetScreenServices(&g_shellScreenServices);
 }
 
 void RemoveShellPanelServices()
 {
     SetPanelServices(nullptr);
+    SetScreenServices(nullptr);
 }
 
 void HandlePanelPresentMessage(int16_t type)

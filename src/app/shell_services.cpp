@@ -24,6 +24,8 @@
 #include "render/display_surface.h"
 #include "render/sprite_manager.h"
 #include "ui/mouse_cursor.h"
+#include "ui/screens/main_menu_screen.h"
+#include "ui/screens/screen_frame.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/display_link.h"
 #include "world/interface_link.h"
@@ -36,6 +38,9 @@
 #include <mutex>
 
 namespace {
+
+// The notice shown when this machine has lost step with the others.
+constexpr int32_t kSyncLostTextId = 561;
 
 // The services the program runs with: the real network session, game state,
 // world update and victory test. The start selection belongs to the in-game
@@ -202,6 +207,8 @@ public:
     void OnSyncLost(uint32_t id, uint32_t stored, uint32_t value) override
     {
         DebugPrintf("Synchronisation lost: %u, %u, %u\n", id, stored, value);
+        if (PanelManager* panels = PanelManager::Get())
+            panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, GetText(kSyncLostTextId));
     }
     void LeaveNetworkGame() override
     {
@@ -240,18 +247,24 @@ public:
     {
         if (Gamestate* state = GetGamestate()) state->localPlayer = slot;
     }
-    void ShowNetworkNotice(const std::string& text, bool) override
+    void ShowNetworkNotice(const std::string& text, bool dialog) override
     {
+        // Not built yet (the message log's system lines): the log keeps it.
         DebugPrintf("%s\n", text.c_str());
+        PanelManager* panels = PanelManager::Get();
+        if (dialog && panels) panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, text.c_str());
     }
     void ReturnToMultiplayerMenu() override
     {
-        // A game still running ends; the multiplayer page belongs to the
-        // screens, which are not built yet, so the main menu stands for it.
+        // A game still running ends and its end leads to the menus.
         if (Shell().GamestateExists()) {
             if (GameController* controller = GameController::Get()) controller->pendingAction = PENDING_MAIN_MENU;
             EndGameRequested = 1;
+            return;
         }
+        PanelManager* panels = PanelManager::Get();
+        if (auto* menu = panels ? dynamic_cast<MainMenuScreen*>(panels->OpenPanel(PANEL_MAIN_MENU)) : nullptr)
+            menu->SetPage(MENU_REQUEST_MULTIPLAYER);
     }
 
     // ---- the start of a network game (window thread) ----

@@ -1,5 +1,6 @@
 // Each module of panel classes registers its classes with the factory here;
 // a module added later adds its line.
+#include "ui/screens/screen_classes.h"
 #include "ui/stand_in_panels.h"
 #include "ui/toolkit/panel_factory.h"
 
@@ -9,4 +10,5 @@ void RegisterPanelClasses(PanelFactory& factory)
         return panel.Create(args.type, args.rect, args.text, args.style, args.extra);
     });
     RegisterStandInPanels(factory);
+    RegisterScreenClasses(factory);
 }

@@ -5,7 +5,6 @@
 
 class PanelFactory;
 
-// Registers the confirmation boxes (0, 1, 2, 31, 41), the end-of-game screens
-// (14, 15), the save and load screens (16..19), the main menu (28), the
-// loading screen (38), the hint panel (39) and the logo pictures (42, 43).
+// Registers the end-of-game screens (14, 15), the save and load screens
+// (16..19) and the hint panel (39).
 void RegisterStandInPanels(PanelFactory& factory);

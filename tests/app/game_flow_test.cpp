@@ -12,6 +12,7 @@
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
 #include "ui/hint_panel.h"
+#include "ui/fake_screen_services.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/path_worker.h"
 
@@ -44,12 +45,14 @@ protected:
     PanelManager panels;
     MainWindow window;
     GameController controller;
+    FakeScreenServices screens;
 };
 
 }  // namespace
 
-TEST_F(GameFlowTest, BootWaitsThreeSecondsThenSkipsTheMissingMovieToTheMenu)
+TEST_F(GameFlowTest, BootWaitsThreeSecondsThenShowsBothLogosAndTheMenu)
 {
+    screens.splashTarget = &window.interruptReturn;
     window.SetFlowState(FLOW_BOOT);
     EXPECT_TRUE(window.StepGameFlow());
     EXPECT_NE(BootTime, 0u);
@@ -57,28 +60,50 @@ TEST_F(GameFlowTest, BootWaitsThreeSecondsThenSkipsTheMissingMovieToTheMenu)
 
     BootTime = platform::TimeMs() - 3001;
     EXPECT_TRUE(window.StepGameFlow());
-    EXPECT_EQ(window.flowState, FLOW_MAIN_MENU);  // no movie can be played
+    EXPECT_EQ(window.flowState, FLOW_SPLASH);  // no movie can be played
     EXPECT_FALSE(window.HasMoviePlayer());
 
     EXPECT_TRUE(window.StepGameFlow());
-    EXPECT_NE(panels.FindPanel(PANEL_MAIN_MENU), nullptr);
+    EXPECT_NE(panels.FindPanel(PANEL_SPLASH), nullptr);
+    EXPECT_EQ(screens.logo, 0);
     EXPECT_EQ(window.flowStarted, 1);
 
-    // The main menu is modal: the flow goes idle behind it.
+    // A logo on the screen: the flow goes idle behind it, drawing frames.
     const uint32_t frames = display.FramesPresented();
     EXPECT_TRUE(window.StepGameFlow());
     EXPECT_EQ(window.flowState, FLOW_IDLE);
     EXPECT_EQ(display.FramesPresented(), frames + 1);
 
-    // A dismissed logo screen asks for the next logo.
-    window.interruptReturn = 1;
+    // A key ends the publisher's logo at once; the maker's logo follows.
+    panels.DrawAll(nullptr);
+    panels.OnKey(0, 0, 'A');
+    EXPECT_EQ(panels.FindPanel(PANEL_SPLASH), nullptr);
     EXPECT_TRUE(window.StepGameFlow());
     EXPECT_EQ(window.flowState, FLOW_LOGO);
-    EXPECT_EQ(panels.FindPanel(PANEL_MAIN_MENU), nullptr);
     EXPECT_TRUE(window.StepGameFlow());
     EXPECT_NE(panels.FindPanel(PANEL_LOGO), nullptr);
+    EXPECT_EQ(screens.logo, 1);
+
+    // Left alone, the maker's logo gives way to the menu after 5000 ms.
+    screens.now += 5001;
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_EQ(window.flowState, FLOW_MAIN_MENU);
+    EXPECT_EQ(panels.FindPanel(PANEL_LOGO), nullptr);
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_NE(panels.FindPanel(PANEL_MAIN_MENU), nullptr);
 }
 
+TEST_F(GameFlowTest, LogosThatCannotBeShownLeadStraightToTheMenu)
+{
+    screens.logoLoads = false;
+    for (uint8_t state : {FLOW_SPLASH, FLOW_LOGO}) {
+        window.SetFlowState(state);
+        EXPECT_TRUE(window.StepGameFlow());
+        EXPECT_EQ(window.flowState, FLOW_MAIN_MENU) << int(state);
+    }
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_NE(panels.FindPanel(PANEL_MAIN_MENU), nullptr);
+}
 
 TEST_F(GameFlowTest, BriefingWithoutMovieShowsTheLoadingScreenAndStartsTheMission)
 {

@@ -8,6 +8,7 @@
 #include "audio/sound_manager.h"
 #include "core/settings_access.h"
 #include "fake_shell.h"
+#include "ui/fake_screen_services.h"
 #include "objects/object_type_table.h"
 #include "platform/temp_dir.h"
 #include "render/colour_tables.h"
@@ -42,6 +43,7 @@ protected:
 
     TempDir dir;
     FakeShell fake;
+    FakeScreenServices screens;
 };
 
 }  // namespace

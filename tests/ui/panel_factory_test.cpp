@@ -1,8 +1,9 @@
+#include "fake_screen_services.h"
 #include "panel_fixture.h"
 
 #include "core/log.h"
 #include "ui/hint_panel.h"
-#include "ui/loading_screen.h"
+#include "ui/screens/loading_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ namespace {
 
 class PanelFactoryTest : public PanelTest {
 protected:
+    FakeScreenServices screens;
+
     PanelSpec Named(const char* name)
     {
         PanelSpec spec;
@@ -288,21 +291,21 @@ TEST_F(PanelFactoryTest, LoadingProgressSetsTheBarAndIsPresentedAtOnce)
     const struct {
         float fraction;
         int32_t bar;
-        int32_t label;
+        const char* message;
     } cases[] = {
-        {0.5f, 512, -1}, {0.0f, 0, -1}, {-2.0f, 0, -1}, {1.0f, 1024, -1}, {49.0f, 1024, -1},
-        {std::numeric_limits<float>::quiet_NaN(), 0, -1}, {51.0f, 1023, 243},
+        {0.5f, 512, "T242"}, {0.0f, 0, "T242"}, {-2.0f, 0, "T242"}, {1.0f, 1024, "T242"}, {49.0f, 1024, "T242"},
+        {50.0f, 1024, "T242"}, {std::numeric_limits<float>::quiet_NaN(), 0, "T242"}, {51.0f, 1023, "T243"},
     };
     for (const auto& c : cases) {
         panels.SetLoadingProgress(c.fraction);
-        EXPECT_EQ(screen->barValue, c.bar) << c.fraction;
-        EXPECT_EQ(screen->labelTextId, c.label) << c.fraction;
+        EXPECT_EQ(screen->bar->fillValue, c.bar) << c.fraction;
+        EXPECT_EQ(screen->message->GetText(), c.message) << c.fraction;
     }
     EXPECT_EQ(services.presented.size(), std::size(cases));
     EXPECT_EQ(services.presented[0], PANEL_LOADING);
 }
 
-TEST_F(PanelFactoryTest, TheStandInScreensCarryTheTraitsTheManagerActsOn)
+TEST_F(PanelFactoryTest, TheFrontEndScreensCarryTheTraitsTheManagerActsOn)
 {
     const UiRect centred{-9001, -9001, -9000, -9000};
     UiPanel* box = panels.OpenPanel(PANEL_PAUSE, &centred, "Paused");

@@ -2,7 +2,7 @@
 
 #include "core/lock_guard.h"
 #include "core/log.h"
-#include "ui/loading_screen.h"
+#include "ui/screens/loading_screen.h"
 #include "ui/toolkit/panel_services.h"
 
 namespace {
@@ -133,8 +133,39 @@ void PanelManager::DestroyPanelAt(int slot)
         if (*reference == panel) *reference = nullptr;
     slots_[size_t(slot)] = nullptr;
     panel->beingDestroyed = 1;
+    if (dispatchDepth_ > 0 && panel == handling_) {
+        closedDuringDispatch_.push_back(panel);
+        return;
+    }
     delete panel;
 
+    if (GetPanelServices().SpritesExist()) RefreshFixedPanels();
+}
+
+void PanelManager::BeginDispatch()
+{
+    ++dispatchDepth_;
+}
+
+template <typename Call>
+int32_t PanelManager::Offer(UiPanel* panel, Call call)
+{
+    UiPanel* outer = handling_;
+    handling_ = panel;
+    const int32_t result = call(panel);
+    handling_ = outer;
+    return result;
+}
+
+void PanelManager::EndDispatch()
+{
+    if (--dispatchDepth_ > 0 || closedDuringDispatch_.empty()) return;
+    std::vector<UiPanel*> closed;
+    closed.swap(closedDuringDispatch_);
+    {
+        DisplayLockGuard display;
+        for (UiPanel* panel : closed) delete panel;
+    }
     if (GetPanelServices().SpritesExist()) RefreshFixedPanels();
 }
 
@@ -289,22 +320,27 @@ bool PanelManager::Route(Event event, int32_t x, int32_t y)
     if (event == Event::LButtonUp) buttonHeld_ = 0;
     UiPanel* hit = PanelAtPoint(x, y);
     captured_ = hit;
+    BeginDispatch();
     for (int slot = 0; slot < kSlots; ++slot) {
         UiPanel* panel = slots_[size_t(slot)];
         if (!TakesEvents(panel)) continue;
         const uint8_t outside = panel == hit ? 0 : 1;
         int32_t result = kNotHandled;
-        switch (event) {
-        case Event::LButtonDown: panel->OnLButtonDown(x, y, outside); break;
-        case Event::LButtonDblClk: panel->OnLButtonDblClk(x, y, outside); break;
-        case Event::RButtonDown: panel->OnRButtonDown(x, y, outside); break;
-        case Event::LButtonUp: result = panel->OnLButtonUp(x, y, outside); break;
-        case Event::RButtonUp:
-            result = panel->OnRButtonUp(x, y, outside);
-            panel->releaseSeen = 1;
-            break;
-        case Event::MButtonUp: result = panel->OnMButtonUp(x, y, outside); break;
-        }
+        result = Offer(panel, [&](UiPanel* p) {
+            switch (event) {
+            case Event::LButtonDown: p->OnLButtonDown(x, y, outside); break;
+            case Event::LButtonDblClk: p->OnLButtonDblClk(x, y, outside); break;
+            case Event::RButtonDown: p->OnRButtonDown(x, y, outside); break;
+            case Event::LButtonUp: return p->OnLButtonUp(x, y, outside);
+            case Event::RButtonUp: {
+                const int32_t r = p->OnRButtonUp(x, y, outside);
+                p->releaseSeen = 1;
+                return r;
+            }
+            case Event::MButtonUp: return p->OnMButtonUp(x, y, outside);
+            }
+            return kNotHandled;
+        });
         if (result == kClosePanel) {
             DestroyPanel(panel);
         } else if (result == kClosePanelAndStop && event == Event::LButtonUp) {
@@ -317,6 +353,7 @@ bool PanelManager::Route(Event event, int32_t x, int32_t y)
             if (panel && !panel->childFlag && (modalCount_ == 0 || panel->modal)) panel->releaseSeen = 1;
         ClosePanelsOfType(PANEL_COMMANDS);
     }
+    EndDispatch();
     return hit != nullptr;
 }
 
@@ -355,16 +392,21 @@ bool PanelManager::OnMButtonUp(int32_t x, int32_t y)
 bool PanelManager::OnKey(int32_t x, int32_t y, int32_t key)
 {
     ManagerLock lock(lock_);
+    BeginDispatch();
     if (captured_ && modalCount_ == 0) {
         UiPanel* panel = captured_;
-        if (panel->OnKey(key, x, y, 1) == kClosePanel) DestroyPanel(panel);
+        const int32_t result = Offer(panel, [&](UiPanel* p) { return p->OnKey(key, x, y, 1); });
+        if (result == kClosePanel) DestroyPanel(panel);
+        EndDispatch();
         return true;
     }
     for (int slot = 0; slot < kSlots; ++slot) {
         UiPanel* panel = slots_[size_t(slot)];
         if (!TakesEvents(panel)) continue;
-        if (panel->OnKey(key, x, y, 1) == kClosePanel) DestroyPanel(panel);
+        const int32_t result = Offer(panel, [&](UiPanel* p) { return p->OnKey(key, x, y, 1); });
+        if (result == kClosePanel) DestroyPanel(panel);
     }
+    EndDispatch();
     return false;
 }
 

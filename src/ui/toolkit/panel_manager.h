@@ -22,6 +22,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <vector>
 
 class PanelManager {
 public:
@@ -122,6 +123,16 @@ private:
     enum class Event { LButtonDown, LButtonUp, LButtonDblClk, RButtonDown, RButtonUp, MButtonUp };
 
     bool Route(Event event, int32_t x, int32_t y);
+    // Marks the start and end of offering one event to the panels. A panel
+    // closed while its own handler runs (a dialog that closes every panel)
+    // leaves its slot at once but is deleted only when the outermost dispatch
+    // ends, so that the handler never runs on a deleted panel and no new
+    // panel can take its address while its -2 may still come.
+    void BeginDispatch();
+    void EndDispatch();
+    // Offers one event to `panel` as the panel being handled.
+    template <typename Call>
+    int32_t Offer(UiPanel* panel, Call call);
     // Whether the panel is offered events now.
     bool TakesEvents(const UiPanel* panel) const;
     int SlotOf(const UiPanel* panel) const;
@@ -140,4 +151,7 @@ private:
     UiPanel* tribeList_ = nullptr;
     std::atomic<uint8_t> buttonHeld_{0};
     std::bitset<kPanelTypeCount> reportedMissing_;
+    int dispatchDepth_ = 0;
+    UiPanel* handling_ = nullptr;
+    std::vector<UiPanel*> closedDuringDispatch_;
 };

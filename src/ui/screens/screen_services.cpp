@@ -1,0 +1,164 @@
+#include "ui/screens/screen_services.h"
+
+#include "audio/sound_manager.h"
+#include "core/settings_access.h"
+#include "core/text_table.h"
+#include "net/list_server_client.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "platform/data_path.h"
+#include "platform/ini_file.h"
+#include "render/colour_tables.h"
+#include "render/display_manager.h"
+#include "ui/mouse_cursor.h"
+#include "world/gamestate.h"
+
+namespace {
+ScreenServices g_baseServices;
+ScreenServices* g_services = nullptr;
+}  // namespace
+
+ScreenServices& GetScreenServices()
+{
+    return g_services ? *g_services : g_baseServices;
+}
+
+void SetScreenServices(ScreenServices* services)
+{
+    g_services = services;
+}
+
+std::string ScreenServices::Text(int32_t id)
+{
+    return GetText(id);
+}
+
+void ScreenServices::PlaySound(int32_t sound)
+{
+    if (SoundManager* manager = SoundManager::Get()) manager->PlaySound(sound, 0, 0);
+}
+
+void ScreenServices::KeepMusicGoing()
+{
+    SoundManager* manager = SoundManager::Get();
+    if (manager && !manager->IsMusicPlaying()) manager->StartMusicIfIdle(false, true);
+}
+
+void ScreenServices::ShowPointer()
+{
+    if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 0;
+}
+
+uint32_t ScreenServices::NowMs()
+{
+    return platform::TimeMs();
+}
+
+// Not built yet (the logo issue): the display holds no logo picture, so no
+// logo loads and the screens stand on the back buffer as it is.
+bool ScreenServices::LogoLoaded()
+{
+    return false;
+}
+
+bool ScreenServices::LoadLogo(int32_t)
+{
+    return false;
+}
+
+void ScreenServices::DrawLogo(DisplaySurface*) {}
+
+void ScreenServices::FreeLogo()
+{
+    if (DisplayManager* display = DisplayManager::Get()) display->FreeLogoBitmap();
+}
+
+std::optional<std::string> ScreenServices::ObjectivesValue(const char* section, const char* key)
+{
+    return IniReadString("objectives.ini", section, key);
+}
+
+bool ScreenServices::GameRunning()
+{
+    return GetGamestate() != nullptr;
+}
+
+int32_t ScreenServices::GameResult()
+{
+    const Gamestate* state = GetGamestate();
+    return state ? state->result : 0;
+}
+
+bool ScreenServices::NetworkUnavailable()
+{
+    return TheNetSession() == nullptr;
+}
+
+void ScreenServices::SetHosting(bool hosting)
+{
+    if (NetSession* session = TheNetSession()) session->SetHosting(hosting);
+}
+
+int32_t ScreenServices::DisableMetaserver()
+{
+    const std::string name = "ListServer.INI";
+    const std::filesystem::path file = platform::ResolvePath(".", name).value_or(name);
+    return platform::IniGetInt(file, "BootSettings", "DisableMetaserver", 0);
+}
+
+bool ScreenServices::ListedHostGame(uint32_t& key)
+{
+    NetSession* session = TheNetSession();
+    if (!session || !session->hosting()) return false;
+    listserver::ListServerClient& client = session->listServer();
+    if (!client.Started() || client.Games().games.empty()) return false;
+    key = client.Games().games.front().key;
+    return true;
+}
+
+void ScreenServices::QueueGameEnded(uint32_t key)
+{
+    NetSession* session = TheNetSession();
+    if (!session) return;
+    listserver::ListServerClient& client = session->listServer();
+    listserver::Packet* status = client.NewServerMessage(listserver::kGameStatus);
+    if (!status || status->data.size() < 13) return;
+    for (size_t k = 0; k < 4; ++k) status->data[8 + k] = uint8_t(key >> (8 * k));
+    status->data[12] = 128;
+    client.QueueMessage(status);
+}
+
+void ScreenServices::FlushListServer()
+{
+    if (NetSession* session = TheNetSession()) session->listServer().FlushGameStatus();
+}
+
+void ScreenServices::ResetSession()
+{
+    NetSession* session = TheNetSession();
+    if (!session) return;
+    session->Reset(false);
+    session->SetConnectionKind(-1);
+    session->SetHosting(false);
+}
+
+int32_t ScreenServices::DisplayDepth()
+{
+    const DisplayManager* display = DisplayManager::Get();
+    return display && display->GetDepth() == 8 ? 8 : 16;
+}
+
+bool ScreenServices::Display565()
+{
+    const DisplayManager* display = DisplayManager::Get();
+    return !display || !display->Is555();
+}
+
+bool ScreenServices::Palette(std::array<Rgb, 256>& out)
+{
+    const ColourTables* tables = ColourTables::Get();
+    if (!tables || tables->Mode() != 0) return false;
+    const ColourTables::PaletteEntry* palette = tables->Palette();
+    for (size_t i = 0; i < out.size(); ++i) out[i] = Rgb{palette[i].red, palette[i].green, palette[i].blue};
+    return true;
+}

@@ -1,0 +1,111 @@
+// What the front-end screens ask of the rest of the program: the game
+// controller's campaign and end-of-game fields, the main window's game flow
+// and splash result, quitting, the network session when a network game is
+// left, the logo picture, the sound, the pointer and a millisecond clock.
+// The base class reaches what lies at or below the views itself (texts,
+// sound, pointer, the session, the display) and answers as if there were no
+// game controller and no main window; the shell installs a subclass that
+// adds them, and tests install recording fakes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class DisplaySurface;
+
+class ScreenServices {
+public:
+    virtual ~ScreenServices() = default;
+
+    // ---- texts, sound, pointer, clock ----
+    // The localised text `id` ("" when missing).
+    virtual std::string Text(int32_t id);
+    // Plays `sound` once when a sound manager exists (silent otherwise).
+    virtual void PlaySound(int32_t sound);
+    // Starts the menu music when a sound manager exists and no music plays.
+    virtual void KeepMusicGoing();
+    // Clears the mouse pointer's hidden flag.
+    virtual void ShowPointer();
+    // The multimedia clock in milliseconds (wraps).
+    virtual uint32_t NowMs();
+
+    // ---- the logo picture the display holds ----
+    virtual bool LogoLoaded();
+    // Loads logo `which` (0 the publisher's, 1 the maker's, other values the
+    // project's); false when it cannot be loaded.
+    virtual bool LoadLogo(int32_t which);
+    // Copies the logo over the whole 640 x 480 surface; nothing without one.
+    virtual void DrawLogo(DisplaySurface* surface);
+    virtual void FreeLogo();
+
+    // ---- the objectives file ----
+    // The value of `key` in `section` of "objectives.ini" in the program
+    // folder, each backslash-n turned into a blank and a line break; nothing
+    // when the file, the section or the key is missing or the value empty.
+    virtual std::optional<std::string> ObjectivesValue(const char* section, const char* key);
+
+    // ---- the game ----
+    // Whether a game (a Gamestate) exists.
+    virtual bool GameRunning();
+    // The running game's result: 1 won, anything else not won.
+    virtual int32_t GameResult();
+
+    // ---- the game controller and the main window (the shell) ----
+    virtual void SetCampaignMission(int32_t mission) { (void)mission; }
+    // Clears the front-end flag, sets the campaign tribe and asks the flow
+    // for the campaign's start (the intro movie, then the first mission).
+    virtual void StartCampaign(int32_t tribe) { (void)tribe; }
+    // The splash screens' report: 1 the publisher's logo is done, 2 the maker's.
+    virtual void SetSplashResult(uint8_t result) { (void)result; }
+    // Whether the running game was started from a scenario it can restart.
+    virtual bool HasStartingScenario() { return false; }
+    // Ends the running game with `pendingAction` (argument byte 1): the main
+    // loop tears it down and carries the action out.
+    virtual void EndGame(int32_t pendingAction) { (void)pendingAction; }
+    virtual void ClearRevealMap() {}
+    // Ends the program (the window thread's quit message).
+    virtual void QuitProgram() {}
+    // Whether a lobby program started this one (never on this system).
+    virtual bool LobbyLaunched() { return false; }
+
+    // ---- the network session ----
+    // Whether the network cannot be used at all.
+    virtual bool NetworkUnavailable();
+    virtual void SetHosting(bool hosting);
+    // "DisableMetaserver" of [BootSettings] in ".\ListServer.INI" as an
+    // integer (missing: 0), read at each call.
+    virtual int32_t DisableMetaserver();
+    // Whether this machine hosts a game listed on a running list-server
+    // client; `key` then receives the key of the first listed game.
+    virtual bool ListedHostGame(uint32_t& key);
+    // Queues the list server's notice that the game `key` ended (players 128).
+    virtual void QueueGameEnded(uint32_t key);
+    // Sends the waiting game notices and drops every other waiting datagram
+    // (up to ten passes, 50 ms apart, while any is left).
+    virtual void FlushListServer();
+    // Stops the client's network thread; none runs on this system (the
+    // window thread handles the session's messages).
+    virtual void StopNetworkThread() {}
+    // Resets the session (slots not kept), no connection, not hosting.
+    virtual void ResetSession();
+
+    // ---- the display format the preview converts for ----
+    // 8 or 16; 16 without a display.
+    virtual int32_t DisplayDepth();
+    // Whether a 16-bit display is 5-6-5 (else 5-5-5).
+    virtual bool Display565();
+    // The 256 colours of the 8-bit palette; false while the colour tables are
+    // not in their 8-bit palettised mode.
+    struct Rgb {
+        uint8_t red = 0, green = 0, blue = 0;
+    };
+    virtual bool Palette(std::array<Rgb, 256>& out);
+};
+
+// The services in use: the base ones unless the shell or a test set others.
+ScreenServices& GetScreenServices();
+// Sets the services (null returns to the base ones). Set before the panels
+// are used.
+void SetScreenServices(ScreenServices* services);

@@ -1,0 +1,122 @@
+// Screen services that record what the screens ask of the shell, the session
+// and the display, with texts "T<id>", a clock the test sets and a logo that
+// loads unless told otherwise.
+#pragma once
+
+#include "core/settings_access.h"
+#include "ui/screens/screen_services.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class FakeScreenServices : public ScreenServices {
+public:
+    FakeScreenServices() { SetScreenServices(this); }
+    ~FakeScreenServices() override { SetScreenServices(nullptr); }
+
+    std::string Text(int32_t id) override { return "T" + std::to_string(id); }
+    void PlaySound(int32_t sound) override { Note("sound " + std::to_string(sound)); }
+    void KeepMusicGoing() override { ++musicChecks; }
+    void ShowPointer() override { ++pointerShown; }
+    uint32_t NowMs() override { return now; }
+
+    bool LogoLoaded() override { return logo >= -1 && logoLoaded; }
+    bool LoadLogo(int32_t which) override
+    {
+        Note("load logo " + std::to_string(which));
+        if (!logoLoads) return false;
+        logoLoaded = true;
+        logo = which;
+        return true;
+    }
+    void DrawLogo(DisplaySurface*) override
+    {
+        if (logoLoaded) Note("draw logo");
+    }
+    void FreeLogo() override
+    {
+        if (logoLoaded) Note("free logo");
+        logoLoaded = false;
+    }
+
+    std::optional<std::string> ObjectivesValue(const char* section, const char* key) override
+    {
+        if (objectivesFile.empty()) return std::nullopt;
+        return IniReadStringAt(objectivesFile, section, key);
+    }
+    bool GameRunning() override { return gameRunning; }
+    int32_t GameResult() override { return gameResult; }
+
+    void SetCampaignMission(int32_t mission) override { campaignMission = mission; }
+    void StartCampaign(int32_t tribe) override { Note("campaign " + std::to_string(tribe)); }
+    void SetSplashResult(uint8_t result) override
+    {
+        splashResult = result;
+        if (splashTarget) *splashTarget = result;
+    }
+    bool HasStartingScenario() override { return startingScenario; }
+    void EndGame(int32_t pendingAction) override { Note("end game " + std::to_string(pendingAction)); }
+    void ClearRevealMap() override { Note("clear reveal"); }
+    void QuitProgram() override { Note("quit"); }
+    bool LobbyLaunched() override { return lobby; }
+
+    bool NetworkUnavailable() override { return noNetwork; }
+    void SetHosting(bool hosting) override { Note(hosting ? "hosting" : "joining"); }
+    int32_t DisableMetaserver() override { return metaserverDisabled; }
+    bool ListedHostGame(uint32_t& key) override
+    {
+        if (!listedGame) return false;
+        key = listedKey;
+        return true;
+    }
+    void QueueGameEnded(uint32_t key) override { Note("queue ended " + std::to_string(key)); }
+    void FlushListServer() override { Note("flush"); }
+    void StopNetworkThread() override { Note("stop thread"); }
+    void ResetSession() override { Note("reset session"); }
+
+    int32_t DisplayDepth() override { return depth; }
+    bool Display565() override { return is565; }
+    bool Palette(std::array<Rgb, 256>& out) override
+    {
+        if (!palettised) return false;
+        out = palette;
+        return true;
+    }
+
+    // The calls in order, joined by ", ".
+    std::string TakeCalls()
+    {
+        std::string out;
+        for (const std::string& c : calls) out += (out.empty() ? "" : ", ") + c;
+        calls.clear();
+        return out;
+    }
+
+    uint32_t now = 0;
+    bool logoLoads = true;
+    bool logoLoaded = false;
+    int32_t logo = -2;
+    std::filesystem::path objectivesFile;
+    bool gameRunning = false;
+    int32_t gameResult = 0;
+    int32_t campaignMission = 0;
+    int32_t splashResult = 0;
+    uint8_t* splashTarget = nullptr;  // also receives the splash result (the main window's)
+    bool startingScenario = false;
+    bool lobby = false;
+    bool noNetwork = false;
+    int32_t metaserverDisabled = 0;
+    bool listedGame = false;
+    uint32_t listedKey = 0;
+    int32_t depth = 16;
+    bool is565 = true;
+    bool palettised = true;
+    std::array<Rgb, 256> palette{};
+    int musicChecks = 0;
+    int pointerShown = 0;
+    std::vector<std::string> calls;
+
+private:
+    void Note(const std::string& call) { calls.push_back(call); }
+};
