@@ -19,7 +19,8 @@ TEST(SampleControlArt, ControlArtLoadsWithTheFramesTheControlsDraw)
     const struct {
         int id;
         uint32_t frames;
-    } art[] = {{289, 3}, {290, 2}, {292, 6}, {294, 1}, {296, 16}, {303, 3}, {320, 9}};
+    } art[] = {{289, 3}, {290, 2}, {292, 6}, {294, 1}, {296, 16}, {303, 3}, {315, 12}, {320, 18},
+                   {321, 7}, {322, 3}, {327, 3}};
     for (const auto& a : art) {
         SpriteFileContents contents;
         ASSERT_TRUE(SampleControlArt(a.id, contents));
@@ -41,6 +42,13 @@ TEST(SampleControlArt, ControlArtLoadsWithTheFramesTheControlsDraw)
     EXPECT_GT(rect(296, 15).width, rect(296, 14).width);
     EXPECT_LT(rect(320, 0).width, rect(320, 3).width);
     EXPECT_LT(rect(320, 3).height, rect(320, 6).height);
+    // The screens fit 640 x 480: the menu's band, its three picture buttons
+    // and the window of four pieces; the preview frame holds its picture.
+    EXPECT_LE(rect(321, 5).width + rect(321, 6).width, 640);
+    EXPECT_LE(3 * rect(315, 2).width, rect(321, 5).width + rect(321, 6).width);
+    EXPECT_LE(rect(321, 1).width + rect(321, 2).width, 640);
+    EXPECT_LE(rect(321, 1).height + rect(321, 3).height, 480);
+    EXPECT_GE(rect(320, 17).width, 128 + 12);
 
     SpriteFileContents none;
     EXPECT_FALSE(SampleControlArt(285, none));  // the cursor is not control art

@@ -1,11 +1,13 @@
 // emberfall_sample_data <folder>: writes the sample data set into <folder>
 // (made when missing): the texts, the sounds, music and movies, the art (sprites,
-// palette, frame dictionary, logos), the terrain files, the scenarios and the
-// editor's height-map bitmap. Files already there are replaced.
+// palette, frame dictionary, logos), the terrain files, the scenarios with the
+// first campaign missions, the objectives file and the editor's height-map
+// bitmap. Files already there are replaced.
 #include "sample_art.h"
 #include "sample_files.h"
 #include "sample_logos.h"
 #include "sample_heightmap.h"
+#include "sample_objectives.h"
 #include "sample_scenarios.h"
 #include "sample_sounds.h"
 #include "sample_terrain.h"
@@ -50,5 +52,7 @@ int main(int argc, char** argv)
     ok = WriteSampleLogos(folder) && ok;
     ok = WriteSampleScenarios(folder / "scenario") && ok;
     ok = WriteSampleHeightmap(folder / "scenario") && ok;
+    ok = WriteCampaignScenarios(folder / "scenario") && ok;
+    ok = WriteSampleFile(folder / "objectives.ini", ObjectivesIni()) && ok;
     return ok ? 0 : 1;
 }

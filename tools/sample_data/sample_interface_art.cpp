@@ -20,16 +20,25 @@ enum Colour : int {
     kGold = 5,
     kGrey = 6,
     kPale = 7,
+    kRed = 8,
+    kGreen = 9,
+    kBlue = 10,
+    kWhite = 11,
+    kOrange = 12,
+    kPurple = 13,
+    kTeal = 14,
+    kEarth = 15,
 };
 
-// The 64 colours, red, green and blue 0..31 each; only the first eight are
-// used, so no material colour group is touched.
+// The 64 colours, red, green and blue 0..31 each; only the first sixteen
+// are used, so no material colour group is touched.
 std::array<uint8_t, 256> Palette()
 {
     std::array<uint8_t, 256> c{};
-    const uint8_t rgb[8][3] = {{0, 0, 0},   {31, 30, 24}, {6, 4, 2},    {14, 9, 5},
-                               {22, 16, 9}, {30, 24, 8},  {14, 14, 14}, {23, 23, 23}};
-    for (int i = 0; i < 8; ++i)
+    const uint8_t rgb[16][3] = {{0, 0, 0},    {31, 30, 24}, {6, 4, 2},    {14, 9, 5},   {22, 16, 9},  {30, 24, 8},
+                                {14, 14, 14}, {23, 23, 23}, {28, 4, 3},   {6, 22, 6},   {6, 10, 26},  {31, 31, 31},
+                                {31, 16, 2},  {20, 6, 24},  {4, 22, 22},  {18, 12, 6}};
+    for (int i = 0; i < 16; ++i)
         for (int k = 0; k < 3; ++k) c[size_t(4 * i + k)] = rgb[i][k];
     return c;
 }
@@ -131,13 +140,133 @@ std::vector<Picture> ScrollBarArt()
     return out;
 }
 
-// Buttons (frames 0..2), entry fields (3..5) and list backs (6..8).
+// A field a text is typed or shown in: dark border, pale inside.
+Picture Field(int w, int h)
+{
+    Picture p = Blank(w, h);
+    Box(p, 0, 0, w, h, kDark, kPale);
+    return p;
+}
+
+// The button backs as the screens size and place their controls from them:
+// 0 a button face; 1 to 4 list frames; 5 to 7 the chooser's list and a
+// details field; 8 to 11 button faces (the dialogs' and the menu's);
+// 12 and 14 to 16 entry fields; 13 a wide button; 17 the preview's frame,
+// open inside for the 128 x 128 picture 6 pixels in.
 std::vector<Picture> ButtonBackArt()
 {
-    std::vector<Picture> out = Faces(120, 30);
-    for (const auto& size : {std::pair{240, 30}, std::pair{300, 220}}) {
-        const std::vector<Picture> faces = Faces(size.first, size.second);
-        out.insert(out.end(), faces.begin(), faces.end());
+    const std::vector<Picture> face = Faces(120, 30);
+    const std::vector<Picture> wide = Faces(200, 30);
+    std::vector<Picture> out = {face[0], Field(300, 200), Field(300, 160), Field(300, 160), Field(300, 160),
+                                Field(260, 220), Field(260, 200), Field(260, 40), face[0], face[1],
+                                face[0], face[1], Field(200, 24), wide[0], Field(200, 24), Field(240, 24),
+                                Field(240, 24)};
+    Picture preview = Blank(140, 140);
+    Box(preview, 0, 0, 140, 140, kDark, kEarth);
+    Fill(preview, 6, 6, 134, 134, kClear);
+    out.push_back(preview);
+    return out;
+}
+
+// One piece of a window; the border runs only along the window's outer
+// edges, so that pieces laid side by side make one frame.
+Picture WindowPiece(int w, int h, bool leftEdge, bool topEdge, bool rightEdge, bool bottomEdge)
+{
+    Picture p = Blank(w, h);
+    Fill(p, 0, 0, w, h, kMid);
+    const int b = 4;
+    if (leftEdge) Fill(p, 0, 0, b, h, kDark);
+    if (topEdge) Fill(p, 0, 0, w, b, kDark);
+    if (rightEdge) Fill(p, w - b, 0, w, h, kDark);
+    if (bottomEdge) Fill(p, 0, h - b, w, h, kDark);
+    if (leftEdge) Fill(p, b, topEdge ? b : 0, b + 1, bottomEdge ? h - b : h, kGold);
+    if (topEdge) Fill(p, leftEdge ? b : 0, b, rightEdge ? w - b : w, b + 1, kGold);
+    return p;
+}
+
+// The panel frames: 0 the dialog box; 1 to 4 the window laid two by two
+// (top left, top right, bottom left, bottom right); 5 and 6 the main menu's
+// band (its right and left halves).
+std::vector<Picture> WindowArt()
+{
+    return {WindowPiece(300, 200, true, true, true, true), WindowPiece(260, 180, true, true, false, false),
+            WindowPiece(260, 180, false, true, true, false), WindowPiece(260, 170, true, false, false, true),
+            WindowPiece(260, 170, false, false, true, true), WindowPiece(300, 230, false, true, true, true),
+            WindowPiece(300, 230, true, true, false, true)};
+}
+
+// A filled disc.
+void Disc(Picture& p, int cx, int cy, int r, int c)
+{
+    for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) Fill(p, x, y, x + 1, y + 1, c);
+}
+
+// A filled triangle pointing up, centred at cx.
+void Peak(Picture& p, int cx, int top, int height, int c)
+{
+    for (int y = 0; y < height; ++y) Fill(p, cx - y / 2, top + y, cx + y / 2 + 1, top + y + 1, c);
+}
+
+// An emblem for picture `k`: a shape and a colour of its own.
+void Emblem(Picture& p, int k, int cx, int cy, int size)
+{
+    const int colours[] = {kOrange, kTeal, kPurple, kEarth, kGreen, kBlue, kRed, kGold, kWhite, kPale, kGrey, kLight};
+    const int c = colours[k % 12];
+    switch (k % 6) {
+    case 0: Peak(p, cx, cy - size / 2, size, c); break;
+    case 1: Fill(p, cx - size / 2, cy - size / 3, cx + size / 2, cy + size / 3, c); break;
+    case 2:
+        Disc(p, cx - size / 4, cy, size / 4, c);
+        Disc(p, cx + size / 4, cy, size / 4, c);
+        break;
+    case 3: Disc(p, cx, cy, size / 2, c); break;
+    case 4:
+        Fill(p, cx - size / 2, cy - 3, cx + size / 2, cy + 3, c);
+        Fill(p, cx - 3, cy - size / 2, cx + 3, cy + size / 2, c);
+        break;
+    default:
+        for (int y = -size / 2; y <= size / 2; ++y) {
+            const int half = size / 2 - (y < 0 ? -y : y);
+            Fill(p, cx - half, cy + y, cx + half + 1, cy + y + 1, c);
+        }
+        break;
+    }
+}
+
+// The main menu's picture buttons: twelve framed pictures, each its own.
+std::vector<Picture> MenuPictureArt()
+{
+    std::vector<Picture> out;
+    for (int k = 0; k < 12; ++k) {
+        Picture p = Blank(150, 110);
+        Box(p, 0, 0, 150, 110, kDark, kMid);
+        Box(p, 3, 3, 147, 107, kGold, kLight);
+        Emblem(p, k, 75, 55, 60);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The choice buttons of tribes (322 to 324) and religions (325 to 327):
+// three icons each, plain, chosen (a gold ring) and crossed out.
+std::vector<Picture> ChoiceArt(int id)
+{
+    const int first = id <= 324 ? 0 : 3;
+    const int form = (id - 322) % 3;
+    std::vector<Picture> out;
+    for (int k = 0; k < 3; ++k) {
+        Picture p = Blank(60, 60);
+        Box(p, 0, 0, 60, 60, kDark, form == 1 ? kGold : kMid);
+        Fill(p, 3, 3, 57, 57, kLight);
+        Emblem(p, first + k + 3, 30, 30, 36);
+        if (form == 2)
+            for (int d = 4; d < 56; ++d) {
+                Fill(p, d, d - 1, d + 1, d + 2, kRed);
+                Fill(p, 59 - d, d - 1, 60 - d, d + 2, kRed);
+            }
+        out.push_back(p);
     }
     return out;
 }
@@ -161,7 +290,15 @@ bool SampleControlArt(int id, SpriteFileContents& contents)
     case 294: frames = ListBoxArt(); break;
     case 296: frames = ScrollBarArt(); break;
     case 303: frames = Faces(40, 40); break;
+    case 315: frames = MenuPictureArt(); break;
     case 320: frames = ButtonBackArt(); break;
+    case 321: frames = WindowArt(); break;
+    case 322:
+    case 323:
+    case 324:
+    case 325:
+    case 326:
+    case 327: frames = ChoiceArt(id); break;
     default: return false;
     }
     contents = SpriteFileContents{};

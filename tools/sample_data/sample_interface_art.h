@@ -1,8 +1,9 @@
 // The control pictures of the sample data set, shaped for the controls that
 // draw them: the radio button's box and tick, the slide bar's track and
 // thumb, the level bar's fill and end cap, the list box back, the scroll
-// bar's arrow buttons, track tiles and thumbs, the blank button face and the
-// button backs of buttons, entry fields and lists.
+// bar's arrow buttons, track tiles and thumbs, the blank button face, the
+// button backs of buttons, entry fields, lists and the preview, the panel
+// frames, the main menu's picture buttons and the tribe and religion choices.
 #pragma once
 
 #include "render/sprite_manager.h"

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Sample {
-    const char* fileName;
+    std::string fileName;
     const char* title;
     SampleWorld world;
 };
@@ -43,6 +43,30 @@ std::vector<Sample> Samples()
     };
 }
 
+// The first two missions of each tribe: the player's camp (slot 1) of the
+// campaign's tribe against one computer camp, a little larger the second time.
+std::vector<Sample> Campaign()
+{
+    std::vector<Sample> out;
+    const struct {
+        const char* prefix;
+        const char* name;
+        int32_t race;
+    } tribes[] = {{"neander", "Neanderthal", 1}, {"cromag", "Cromagnon", 2}, {"saurian", "Saurian", 3}};
+    for (const auto& t : tribes) {
+        for (int32_t mission = 1; mission <= 2; ++mission) {
+            const int32_t enemy = t.race % 3 + 1;
+            out.push_back(Sample{std::string(t.prefix) + "0" + std::to_string(mission) + ".scn", t.name,
+                                 {2,
+                                  {{30 + 10 * mission, 40, 16, 70}, {95, 35, 12, 90}},
+                                  {64, 90, 8 + mission, 0},
+                                  {{1, t.race, 28, 96, 3}, {2, enemy, 100, 28, 1 + mission}},
+                                  5 + mission, 6}});
+        }
+    }
+    return out;
+}
+
 bool BuildAndWrite(const Sample& s, const fs::path& folder)
 {
     auto* map = new HexMap();
@@ -62,7 +86,7 @@ bool BuildAndWrite(const Sample& s, const fs::path& folder)
         rules.AICreativity[slot] = kSampleCreativity;
     }
     ok = ok && WriteScenario(folder / s.fileName, s.title);
-    if (!ok) std::fprintf(stderr, "sample_data: could not build %s\n", s.fileName);
+    if (!ok) std::fprintf(stderr, "sample_data: could not build %s\n", s.fileName.c_str());
     return ok;
 }
 
@@ -75,7 +99,18 @@ std::vector<std::string> SampleScenarioNames()
     return names;
 }
 
-bool WriteSampleScenarios(const fs::path& scenarioFolder)
+std::vector<std::string> CampaignScenarioNames()
+{
+    std::vector<std::string> names;
+    for (const Sample& s : Campaign()) names.push_back(s.fileName);
+    return names;
+}
+
+namespace {
+
+// Writes `samples` with an object-type table in place (a built-in one when
+// none is set).
+bool WriteAll(const std::vector<Sample>& samples, const fs::path& scenarioFolder)
 {
     std::error_code ec;
     fs::create_directories(scenarioFolder, ec);
@@ -93,7 +128,19 @@ bool WriteSampleScenarios(const fs::path& scenarioFolder)
     }
     InstallGamestateMapHooks();
     bool ok = true;
-    for (const Sample& s : Samples()) ok = BuildAndWrite(s, scenarioFolder) && ok;
+    for (const Sample& s : samples) ok = BuildAndWrite(s, scenarioFolder) && ok;
     if (ownTable) SetObjectTypeTable(nullptr);
     return ok;
+}
+
+}  // namespace
+
+bool WriteSampleScenarios(const fs::path& scenarioFolder)
+{
+    return WriteAll(Samples(), scenarioFolder);
+}
+
+bool WriteCampaignScenarios(const fs::path& scenarioFolder)
+{
+    return WriteAll(Campaign(), scenarioFolder);
 }

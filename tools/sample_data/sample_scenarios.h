@@ -9,6 +9,15 @@
 // The file names (with ".scn") of the sample scenarios, smallest first.
 std::vector<std::string> SampleScenarioNames();
 
+// The file names (with ".scn") of the sample campaign missions: the first
+// two of each tribe.
+std::vector<std::string> CampaignScenarioNames();
+
+// Writes the sample campaign missions into `scenarioFolder` (created when
+// missing), as WriteSampleScenarios does. False when one could not be built
+// or written.
+bool WriteCampaignScenarios(const std::filesystem::path& scenarioFolder);
+
 // Writes every sample scenario into `scenarioFolder` (created when missing).
 // Uses the object-type table in place, or a built-in one when none is set.
 // False when one could not be built or written.

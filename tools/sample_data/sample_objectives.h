@@ -1,0 +1,10 @@
+// The campaign's mission names, titles and briefings and the display names
+// of the multiplayer scenarios, as the objectives file holds them.
+#pragma once
+
+#include <string>
+
+// The text of "objectives.ini": sections NEANDERTHAL, CROMAGNON and SAURIAN
+// with Name1..10, Title1..10 and Text1..10 (line breaks written as
+// backslash-n), and MULTIPLAYER with the sample scenarios' names.
+std::string ObjectivesIni();
