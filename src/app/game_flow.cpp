@@ -284,13 +284,6 @@ bool MainWindow::StepGameFlow()
                 SetFlowState(FLOW_MAIN_MENU);
             }
         }
-        // Not built yet (the front-end screens): the first main menu starts a
-        // single-machine game on the first sample scenario at once, so the
-        // world can be seen and played.
-        if (flowState == FLOW_MAIN_MENU && !sampleGameStarted) {
-            sampleGameStarted = 1;
-            Shell().StartSinglePlayerGame(kSampleScenario);
-        }
         break;
     case FLOW_INTRO_MOVIE:
         discardInput = 0;

@@ -255,10 +255,6 @@ public:
     uint8_t flowStateChanged = 0;
     uint8_t discardInput = 0;
     uint8_t flowStarted = 0;
-    // Not built yet (the front-end screens): the sample game the first main
-    // menu starts, once.
-    static constexpr const char* kSampleScenario = "small_valley.scn";
-    uint8_t sampleGameStarted = 0;
     uint8_t helpActive = 0;
     uint32_t helpDueTick[HELP_SLOTS] = {};
     std::unique_ptr<std::string> helpText[HELP_SLOTS];

@@ -54,19 +54,22 @@ uint32_t ScreenServices::NowMs()
     return platform::TimeMs();
 }
 
-// Not built yet (the logo issue): the display holds no logo picture, so no
-// logo loads and the screens stand on the back buffer as it is.
 bool ScreenServices::LogoLoaded()
 {
-    return false;
+    const DisplayManager* display = DisplayManager::Get();
+    return display && display->GetLogoBitmap() != nullptr;
 }
 
-bool ScreenServices::LoadLogo(int32_t)
+bool ScreenServices::LoadLogo(int32_t which)
 {
-    return false;
+    DisplayManager* display = DisplayManager::Get();
+    return display && display->LoadLogoBitmap(which);
 }
 
-void ScreenServices::DrawLogo(DisplaySurface*) {}
+void ScreenServices::DrawLogo(DisplaySurface* surface)
+{
+    if (DisplayManager* display = DisplayManager::Get()) display->DrawLogoBitmap(surface);
+}
 
 void ScreenServices::FreeLogo()
 {

@@ -1,0 +1,144 @@
+// The main menu and the quit dialog drawn headless with the sample art into
+// a 16-bit screen, compared pixel by pixel with the reference pictures in
+// tests/data/screens. To renew them after a deliberate change of the screens
+// or the sample art, run the test once with EMBERFALL_RENEW_SCREENS=1:
+//   EMBERFALL_RENEW_SCREENS=1 build/test/tests/test_ui --gtest_filter='ScreenReference*'
+// The pictures are 640 x 480 words of 5-6-5, stored as runs: (u16 count,
+// u16 word) pairs, little-endian.
+#include "fake_screen_services.h"
+
+#include "platform/temp_dir.h"
+#include "render/colour_tables.h"
+#include "render/display_manager.h"
+#include "render/display_surface.h"
+#include "render/sprite_manager.h"
+#include "sample_art.h"
+#include "support/display_palette.h"
+#include "ui/screens/confirm_dialog.h"
+#include "ui/screens/main_menu_screen.h"
+#include "ui/screens/screen_frame.h"
+#include "ui/toolkit/panel_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kWidth = 640, kHeight = 480;
+
+std::vector<uint8_t> EncodeRuns(const std::vector<uint16_t>& words)
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < words.size();) {
+        size_t run = 1;
+        while (i + run < words.size() && run < 0xFFFF && words[i + run] == words[i]) ++run;
+        for (uint16_t v : {uint16_t(run), words[i]}) {
+            out.push_back(uint8_t(v));
+            out.push_back(uint8_t(v >> 8));
+        }
+        i += run;
+    }
+    return out;
+}
+
+// The words of a run file; empty when it cannot be read or is malformed.
+std::vector<uint16_t> DecodeRuns(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint16_t> words;
+    if (bytes.size() % 4 != 0) return {};
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+        const uint16_t run = uint16_t(bytes[i] | bytes[i + 1] << 8);
+        const uint16_t word = uint16_t(bytes[i + 2] | bytes[i + 3] << 8);
+        if (words.size() + run > size_t(kWidth) * kHeight) return {};
+        words.insert(words.end(), run, word);
+    }
+    return words;
+}
+
+class ScreenReferenceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteSampleArt(dir.Path()));
+        sprites = std::make_unique<SpriteManager>();
+        sprites->SetProgramDirectory(dir.Path());
+        ASSERT_TRUE(display.SetDisplayMode(false, 16));
+        ASSERT_TRUE(surface.Create(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT, DDSCAPS_OFFSCREENPLAIN,
+                                   kWidth, kHeight, platform::PixelFormat::Rgb565));
+        panels = std::make_unique<PanelManager>();
+    }
+    void TearDown() override { panels.reset(); }
+
+    // Draws every open panel into a cleared screen and returns its words.
+    std::vector<uint16_t> Render()
+    {
+        std::vector<uint16_t> words(size_t(kWidth) * kHeight);
+        if (!surface.Lock()) return words;
+        std::memset(surface.GetPixels(), 0, words.size() * 2);
+        panels->DrawAll(&surface);
+        for (int32_t y = 0; y < kHeight; ++y)
+            std::memcpy(&words[size_t(y) * kWidth], surface.GetPixels() + size_t(y) * size_t(surface.GetStride()) * 2,
+                        size_t(kWidth) * 2);
+        surface.Unlock();
+        return words;
+    }
+
+    void Compare(const std::vector<uint16_t>& words, const char* name)
+    {
+        const std::string path = std::string(EMBERFALL_TEST_DATA) + "/screens/" + name;
+        if (std::getenv("EMBERFALL_RENEW_SCREENS")) {
+            const std::vector<uint8_t> bytes = EncodeRuns(words);
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<uint16_t> expected = DecodeRuns(bytes);
+        ASSERT_EQ(expected.size(), words.size()) << path << " is missing or malformed";
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < words.size(); ++i)
+            if (words[i] != expected[i] && differing++ == 0) first = i;
+        EXPECT_EQ(differing, 0u) << name << ": first difference at x " << first % kWidth << ", y " << first / kWidth;
+    }
+
+    TerrainTextureChoiceGuard textures;
+    TempDir dir;
+    FakeScreenServices screens;
+    ColourTables colours;
+    DisplayManager display{nullptr};
+    std::unique_ptr<SpriteManager> sprites;
+    DisplaySurface surface;
+    std::unique_ptr<PanelManager> panels;
+};
+
+}  // namespace
+
+TEST_F(ScreenReferenceTest, TheMenuAndTheQuitDialogLookAsRecorded)
+{
+    ASSERT_NE(panels->OpenPanel(PANEL_MAIN_MENU), nullptr);
+    const std::vector<uint16_t> menu = Render();
+    // Something of the art was drawn.
+    EXPECT_GT(std::count_if(menu.begin(), menu.end(), [](uint16_t w) { return w != 0; }), 10000);
+    Compare(menu, "main_menu.runs");
+
+    auto* dialog = dynamic_cast<ConfirmDialog*>(
+        panels->OpenPanel(PANEL_CONFIRM, &kCentredDialogRect, screens.Text(472).c_str()));
+    ASSERT_NE(dialog, nullptr);
+    Compare(Render(), "quit_dialog.runs");
+}
+
+TEST(ScreenReferenceRuns, RunsRoundTripAndRefuseOverlongFiles)
+{
+    std::vector<uint16_t> words(size_t(kWidth) * kHeight, 0x1234);
+    words[5] = 7;
+    EXPECT_EQ(DecodeRuns(EncodeRuns(words)), words);
+    std::vector<uint8_t> bytes = EncodeRuns(words);
+    bytes.insert(bytes.end(), {1, 0, 0, 0});
+    EXPECT_TRUE(DecodeRuns(bytes).empty());
+}
