@@ -4,7 +4,9 @@
 #include "objects/object_world_fixture.h"
 
 #include "platform/temp_dir.h"
+#include "render/colour_tables.h"
 #include "render/display_manager.h"
+#include "support/display_palette.h"
 #include "render/sprite_manager.h"
 #include "render/sprite_test_support.h"
 
@@ -38,7 +40,9 @@ protected:
 
     // Sprite `id` with `frames` frames of 4 x 4 pixels and box (-8, -8, 8, 8)
     // (second box the same); object and item sprites get a path first.
-    void Art(int id, int frames)
+    // The colours are (red, green, blue) for index 1 and half of each for
+    // index 2, which frames from `secondFrom` on use, 6 pixels further right.
+    void Art(int id, int frames, uint8_t red = 0, uint8_t green = 0, uint8_t blue = 0, int secondFrom = 1000)
     {
         char path[80];
         std::snprintf(path, sizeof path, "Art\\Test\\s%d.sprt", id);
@@ -46,9 +50,14 @@ protected:
         if (id > 180 && id < 257) std::strcpy(types->Table().HexItem(id - 180).SpritePath, path);
         SpriteFileContents c;
         c.bounds = {-8, -8, 7, 7};
-        for (int i = 0; i < frames; ++i)
+        const uint8_t colour1[3] = {red, green, blue};
+        for (int k = 0; k < 3; ++k) c.colours[size_t(4 + k)] = colour1[k], c.colours[size_t(8 + k)] = colour1[k] / 2;
+        for (int i = 0; i < frames; ++i) {
+            const int k = i >= secondFrom ? 2 : 1;
             c.frames.push_back(sprite_test::PlainFrame(
-                sprite_test::Rows(4, std::vector<uint32_t>{sprite_test::FiveWord({1, 1, 1, 1, 0})})));
+                sprite_test::Rows(4, std::vector<uint32_t>{sprite_test::FiveWord({k, k, k, k, 0})}),
+                int16_t(i >= secondFrom ? 6 : 0)));
+        }
         std::filesystem::path file;
         ASSERT_TRUE(sprites.GetSpriteFileName(file, id));
         const auto bytes = EncodeSpriteFile(c);
@@ -517,6 +526,121 @@ TEST_F(LabelTest, TheUnitIconSettingChoosesWhoShowsAnIcon)
         EXPECT_EQ(DisplayManager::UnitIconFrame(*o), c.frame);
         o->SetObjectFlag(kObjRemoved, true);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A screen that takes every mode in 5-6-5.
+struct Screen565 : DisplayDevice {
+    bool SetMode(bool, int32_t depth, platform::PixelFormat& format) override
+    {
+        format = depth == 8 ? platform::PixelFormat::Indexed8 : platform::PixelFormat::Rgb565;
+        return true;
+    }
+    void Present(const uint32_t*) override {}
+};
+// The main window of a machine of memory class 2: a view-sized terrain buffer.
+struct SmallHost : DisplayHost {
+    uint32_t MemoryClass() override { return 2; }
+};
+
+class WorldFrameTest : public PassTest {
+protected:
+    void SetUp() override
+    {
+        PassTest::SetUp();
+        WriteTestPalette(dir);
+        colours.SetDataFolder(dir.Path());
+        SetDisplayHost(&host);
+        display.SetDevice(&screen);
+        ASSERT_TRUE(display.SetDisplayMode(false, 16));
+        display.viewWorldRect = {0, 0, 448, 448};
+        display.ComputeVisibleHexes();
+    }
+    void TearDown() override
+    {
+        display.ReleaseDisplay(false);
+        SetDisplayHost(nullptr);
+        PassTest::TearDown();
+    }
+    uint16_t At(int32_t viewX, int32_t viewY)
+    {
+        const DisplaySurface& back = display.Surface(SURFACE_BACK);
+        uint16_t v;
+        std::memcpy(&v, back.surface->Pixels() + 2 * (size_t(viewY + 16) * 640 + size_t(viewX + 176)), 2);
+        return v;
+    }
+    uint16_t Colour(int id, int index)
+    {
+        return reinterpret_cast<const uint16_t*>(colours.BuildSpriteTable(id, 0, -1, -1, -1, -1, -1))[index];
+    }
+    ColourTables colours;
+    Screen565 screen;
+    SmallHost host;
+};
+
+TEST_F(WorldFrameTest, AFrameOfASmallWorldShowsItsUnitsItemsShadowsAndWavesInPlace)
+{
+    constexpr int kTree = 35, kTreeSprite = 180 + kTree;
+    // The terrain: one colour everywhere.
+    BltEffects fill;
+    fill.fillColour = 0x0821;
+    ASSERT_TRUE(display.Surface(SURFACE_TERRAIN).Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fill));
+
+    // A man at (10, 10) on flat ground, with a shadow image beside him.
+    ObjectType& man = types->Table().Type(kMan);
+    man.FrameStride = 10;
+    man.ArtFlags.HasExtraSet = true;
+    for (AnimationRecord& a : man.Animations) a.Frames = 1, a.Facings = 1, a.FirstImage = 0;
+    Art(kMan, 40, 250, 20, 20, 11);
+    links.display.spriteExtraBox = links.display.spriteBox;
+    Cell(10, 10).SetHeight(0);
+    Probe* unit = Make(kMan, 1, HexPos(10, 10, 0));
+    ASSERT_NE(unit, nullptr);
+    gs->animStep = gs->stillAnimStep = 400;
+
+    // A tree at (6, 20), ground 100.
+    HexItemRecord& tree = types->Table().HexItem(kTree);
+    tree.ItemFrames = 6;
+    tree.ItemVariant = 0;
+    Art(kTreeSprite, 40, 20, 250, 20);
+    HexCell& treeCell = Cell(6, 20);
+    treeCell.SetHeight(100);
+    treeCell.SetItemBits(kTree);
+    map.SetColumnMark(6, 20, true);
+
+    // Calm sea 30 deep around (14, 24), a small wave in phase 3 there.
+    Art(275, 96, 20, 20, 250);
+    for (int c = 13; c <= 15; ++c)
+        for (int r = 23; r <= 25; ++r) {
+            HexCell& sea = Cell(c, r);
+            sea.SetHeight(100);
+            sea.SetLiquid(4);
+            sea.SetLiquidLevel(130);
+            sea.SetStoreys(0);
+        }
+    map.wind = HexDirection::Of(2, 0, 1);
+    gs->tick = 2048 + 3 - 2 * 14 * 24;
+    map.windChangeTick = int32_t(gs->tick - 500);
+
+    display.QueueWorldView();
+    display.ComposeFrame(&display.Surface(SURFACE_BACK));
+
+    // The man's picture at his hex's view position, his shadow 6 to the right.
+    EXPECT_EQ(unit->ScreenPos[0], 210);
+    EXPECT_EQ(unit->ScreenPos[1], 120);
+    EXPECT_EQ(At(211, 121), Colour(kMan, 1));
+    EXPECT_EQ(At(217, 121), Colour(kMan, 2));
+    // The tree's trunk strip at 21 x 6, 12 x 20 - 100.
+    EXPECT_EQ(At(127, 141), Colour(kTreeSprite, 1));
+    // The wave on the surface at 21 x 14, 12 x 24 - 130.
+    EXPECT_EQ(At(295, 159), Colour(275, 1));
+    // Everything else shows the terrain.
+    EXPECT_EQ(At(400, 400), 0x0821);
+    EXPECT_EQ(At(230, 121), 0x0821);
+    EXPECT_EQ(display.viewClip.queue.QueuedCount(), 0);
 }
 
 }  // namespace
