@@ -1,5 +1,5 @@
 // The sample world of the object benchmarks: the default type table, a game
-// state, a 256 x 256 map and a number of objects of the given types scattered
+// state, a map (256 x 256 unless asked otherwise) and a number of objects of the given types scattered
 // over it by a fixed generator, owned in turn by players 1 and 2. The same
 // arguments give the same world in every run.
 #pragma once
@@ -25,9 +25,10 @@ struct SampleObjectWorld {
 
     // Makes `count` objects, the n-th attempt of type kinds[n % size] (the
     // very first `firstType` when it is 0 or more); `made(object, index)`
-    // sees each one made. False when the world or the objects fall short.
+    // sees each one made; the map is 2^(sizeCode+5) hexes a side. False
+    // when the world or the objects fall short.
     bool Build(int count, const std::vector<int>& kinds, int firstType = -1,
-               const std::function<void(BaseObject*, size_t)>& made = {})
+               const std::function<void(BaseObject*, size_t)>& made = {}, int sizeCode = 3)
     {
         SetHexMapHooks(HexMapHooks{});
         types = std::make_unique<ObjectTypeTable>();
@@ -36,13 +37,14 @@ struct SampleObjectWorld {
         SetGamestate(state.get());
         state->Create();
         map = std::make_unique<HexMap>();
-        if (kinds.empty() || !map->Create(3)) return false;
+        if (kinds.empty() || !map->Create(sizeCode)) return false;
         ResetObjectIds();
+        const uint32_t spread = uint32_t(map->width - 4);
         uint32_t seed = 12345;
         for (int attempt = 0; int(objects.size()) < count && attempt < count * 4; ++attempt) {
             seed = seed * 1103515245u + 12345u;
-            const int col = 2 + int((seed >> 8) % 252u);
-            const int row = 2 + int((seed >> 20) % 252u);
+            const int col = 2 + int((seed >> 8) % spread);
+            const int row = 2 + int((seed >> 20) % spread);
             const int type = objects.empty() && firstType >= 0 ? firstType : kinds[size_t(attempt) % kinds.size()];
             BaseObject* o = state->CreateObject(type, 1 + attempt % 2, HexToWorld(HexPos(col, row, 0)), false);
             if (!o) continue;

@@ -17,10 +17,8 @@
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
-#include "objects/object_lifecycle.h"
-#include "objects/object_type_table.h"
 #include "sample_heightmap.h"
-#include "world/gamestate.h"
+#include "sample_object_world.h"
 #include "world/session_link.h"
 
 namespace {
@@ -33,26 +31,19 @@ struct HostedGame final : SessionLink {
     bool IsHost() override { return true; }
 };
 
-// A forest of trees and bushes over a third of the hexes, some of them
-// burning, and two tribes' members and animals among them.
+// Two tribes' members and animals on a 1024 map, with a forest of trees and
+// bushes over a third of the hexes, some of them burning.
 struct ForestWorld {
     HostedGame session;
-    std::unique_ptr<ObjectTypeTable> types;
-    std::unique_ptr<Gamestate> state;
-    std::unique_ptr<HexMap> map;
+    SampleObjectWorld sample;
+    std::unique_ptr<HexMap>& map = sample.map;
+
+    ForestWorld() { SetSessionLink(&session); }
+    ~ForestWorld() { SetSessionLink(nullptr); }
 
     bool Build()
     {
-        SetHexMapHooks(HexMapHooks{});
-        SetSessionLink(&session);
-        types = std::make_unique<ObjectTypeTable>();
-        SetObjectTypeTable(types.get());
-        state = std::make_unique<Gamestate>();
-        SetGamestate(state.get());
-        state->Create();
-        map = std::make_unique<HexMap>();
-        if (!map->Create(kMapSizeCode)) return false;
-        ResetObjectIds();
+        if (!sample.Build(kObjects, {0, 1, 3, 15, 16, 0, 4}, -1, {}, kMapSizeCode)) return false;
         uint32_t seed = 777;
         const int plants[] = {35, 39, 41, 44, 46, 50};
         for (int32_t r = 0; r < map->height; ++r) {
@@ -64,26 +55,7 @@ struct ForestWorld {
             }
         }
         map->wind = HexDirection::Of(1);
-        const int kinds[] = {0, 1, 3, 15, 16, 0, 4};
-        int made = 0;
-        for (int attempt = 0; made < kObjects && attempt < kObjects * 8; ++attempt) {
-            seed = seed * 1103515245u + 12345u;
-            const int col = 2 + int((seed >> 8) % 1020u);
-            const int row = 2 + int((seed >> 18) % 1020u);
-            if (state->CreateObject(kinds[attempt % 7], 1 + attempt % 2, HexToWorld(HexPos(col, row, 0)), false))
-                ++made;
-        }
-        return made == kObjects;
-    }
-
-    ~ForestWorld()
-    {
-        state.reset();
-        SetGamestate(nullptr);
-        map.reset();
-        SetObjectTypeTable(nullptr);
-        SetSessionLink(nullptr);
-        delete GetTerrainTypeTable();
+        return true;
     }
 };
 
