@@ -42,10 +42,13 @@ bool DebugWindow::Create(void* /*instance*/)
 
 void DebugWindow::Alert()
 {
-    // A log line stands in for the system beeper's tone; the warning sound
-    // follows when the sound manager exists.
+    // The log says so, a short tone stands for the system beeper, and the
+    // warning sound follows; neither waits for the sound to end.
     Print("Alert.\n");
-    if (SoundManager* sound = SoundManager::Get()) sound->PlaySound(0, 0, 0);
+    if (SoundManager* sound = SoundManager::Get()) {
+        sound->PlayAlertTone();
+        sound->PlaySound(0, 0, 0);
+    }
 }
 
 int32_t DebugWindow::OnCommand(int32_t commandId, intptr_t /*unused1*/, intptr_t /*unused2*/)

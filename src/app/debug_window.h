@@ -55,8 +55,8 @@ public:
     std::vector<std::string> Lines() const { return m_log.Lines(); }
     void SetQuitTest(bool (*quitSignalled)()) { m_log.SetQuitTest(quitSignalled); }
 
-    // The warning for a rejected console command: a log line stands in for
-    // the system beep, then the sound manager (when it exists) plays sound 0.
+    // The warning for a rejected console command: a log line, then (when the
+    // sound manager exists) a short tone and sound 0. Never waits.
     void Alert();
     // The console's name for the same warning.
     void ErrorAlert() { Alert(); }

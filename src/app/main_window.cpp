@@ -8,6 +8,7 @@
 #include "core/text_table.h"
 #include "core/world_lock.h"
 #include "audio/movie_player.h"
+#include "console/console_input_line.h"
 #include "map/hex_map.h"
 #include "net/net_session.h"
 #include "platform/display_window.h"
@@ -273,12 +274,27 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
     case WM_SYSCOMMAND:
         return 0;
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
+    case WM_SYSKEYDOWN: {
+        // The console line takes its keys first; while it is open no hotkey fires.
+        std::string line;
+        if (TheConsoleInputLine().OnKeyDown(uint32_t(wparam), line)) {
+            if (!line.empty())
+                if (DebugWindow* debug = GetDebugWindow()) {
+                    debug->SubmitInputLine(line);
+                    debug->OnCommand(DebugWindow::kRunInputCommand);
+                }
+            return 0;
+        }
         OnKeyDown(uint32_t(wparam), lparam);
         UpdateCursorAfterKey();
         return 0;
+    }
+    case WM_CHAR:
+        TheConsoleInputLine().OnChar(uint32_t(wparam));
+        return 0;
     case WM_KEYUP:
     case WM_SYSKEYUP: {
+        if (TheConsoleInputLine().OnKeyUp(uint32_t(wparam))) return 0;
         if (wparam == VK_PAUSE) {
             bool handled = false;
             HandlePauseKey(handled);

@@ -1,4 +1,5 @@
 // The display's view of the main window and the start-up settings.
+#include "console/console_input_line.h"
 #include "app/debug_window.h"
 #include "app/game_controller.h"
 #include "app/main_window.h"
@@ -100,6 +101,11 @@ public:
         e.deleteMode = w->deleteMode;
         e.sideMode = w->alignValue;
         return e;
+    }
+    bool ConsoleInputText(std::string& text) override
+    {
+        text = TheConsoleInputLine().Shown();
+        return !text.empty();
     }
     bool DebugText(std::string& text) override
     {

@@ -42,6 +42,7 @@ void SoundManager::Reset()
     std::lock_guard<std::recursive_mutex> lock(effectLock_);
     ReleaseAllLocked();
     lastBank_.fill(0);
+    alertTone_.reset();
     mixer_.reset();
     effectsOff_ = false;
     masterAttenuation_ = 0;

@@ -102,6 +102,10 @@ public:
     // The file of track 1..9, or null.
     static const char* MusicTrackFile(int32_t track);
 
+    // A short warning tone (about a tenth of a second); returns at once.
+    // False when there is no mixer.
+    bool PlayAlertTone();
+
     // ---- shared with the movie players ----
     // Reads a whole WAV file; one log line when it fails.
     static bool LoadWaveFile(const std::string& path, platform::WaveData& out);
@@ -132,6 +136,7 @@ private:
     // The effect side.
     mutable std::recursive_mutex effectLock_;
     std::unique_ptr<platform::SoundMixer> mixer_;
+    std::unique_ptr<platform::SoundBufferVoice> alertTone_;  // made at its first use
     std::array<std::array<SoundBuffer, kCount>, 2> banks_;
     std::array<uint8_t, kCount> lastBank_{};
     int32_t masterAttenuation_ = 0;

@@ -118,6 +118,10 @@ void DisplayManager::PresentWorldFrame()
     Gamestate* state = GetGamestate();
     if (state && std::atomic_ref<uint8_t>(state->showTimings).load(std::memory_order_relaxed))
         PresentOne(kStatisticsArea, kStatisticsArea);
+    if (consoleLineChanged) {
+        PresentOne(ConsoleLineArea(), ConsoleLineArea());
+        consoleLineChanged = false;
+    }
     for (size_t i = 0; i < regionPresentRequests.size(); ++i) {
         if (!regionPresentRequests[i]) continue;
         PresentOne(kRequestRegions[i], kRequestRegions[i]);
@@ -180,6 +184,9 @@ void DisplayManager::RenderPanelsFrame()
         }
         Back()->Unlock();
     }
+    // The whole back buffer is drawn anew: nothing under the line to keep.
+    consoleLineSaved.clear();
+    DrawConsoleLine(1);
     DrawCursor(1);
     const PixelRect all{0, 0, kScreenWidth, kScreenHeight};
     if (Primary()->Blt(&all, Back(), &all, DDBLT_WAIT | DDBLT_ROP, nullptr)) primaryChanged_ = true;
@@ -192,6 +199,7 @@ void DisplayManager::RenderWorldFrame()
     if (!state || !state->drawList || !map) return;
     uint32_t t = Now();
     DrawCursor(-1);
+    DrawConsoleLine(-1);
     DrawStatusLine(-1);
     DrawViewFrame(-1);
 
@@ -212,6 +220,7 @@ void DisplayManager::RenderWorldFrame()
         Back()->Unlock();
     }
     DrawStatusLine(1);
+    DrawConsoleLine(1);
     DrawCursor(1);
     DrawFrameOverlays();
     PresentWorldFrame();

@@ -145,6 +145,12 @@ public:
         return false;
     }
     virtual std::string ScenarioFileName() { return {}; }
+    // The console line's text while its box is open; false while it is closed.
+    virtual bool ConsoleInputText(std::string& text)
+    {
+        (void)text;
+        return false;
+    }
 
     // Start-up facts the mode set reads: memory class 0..4 and which art
     // sets are installed.

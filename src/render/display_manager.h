@@ -319,6 +319,11 @@ public:
     void DrawViewFrame(int32_t phase);
     bool RestoreSurfaces(bool redraw);
     void DrawStatusLine(int32_t phase);
+    // The console line's box at the foot of the screen: phase -1 puts back
+    // what lay under it, 1 saves that and draws the box while it is open.
+    void DrawConsoleLine(int32_t phase);
+    // The band of the screen the console line's box covers.
+    static PixelRect ConsoleLineArea() { return {0, kScreenHeight - 16, kScreenWidth, kScreenHeight}; }
     void UpdateSelectionBox(int32_t phase);
     void DrawSelectionBoxRow(int32_t phase, bool top);
     void DrawSelectionBoxColumn(int32_t phase, bool left);
@@ -393,6 +398,8 @@ public:
     const uint8_t* blend50 = nullptr;
     const uint8_t* blend75 = nullptr;
     uint32_t statusFrameCount = 0;
+    std::vector<uint8_t> consoleLineSaved;  // the pixels under the console line's box
+    bool consoleLineChanged = false;        // the box was drawn or taken off: present its band
     int32_t scrollDelta[2] = {0, 0};
     uint8_t redrawAllTerrain = 1;
     PixelRect viewRect{176, 16, 624, 464};
