@@ -17,13 +17,13 @@ bool AnimateObject::HoldsFetishOrShield() { return IsFetishItem(CarriedItem) || 
 
 bool AnimateObject::CanReceiveArmourBonus()
 {
-    return !IsZombie() && !HoldsFetishOrShield() && !IsSpellHeld() && IsAliveForEffects() && IsOutsideForEffects() &&
+    return !IsZombie() && !HoldsFetishOrShield() && !IsPetrified() && IsAliveForEffects() && IsOutsideForEffects() &&
            Owner >= 1 && IsTribeMemberCategory(GetCategory());
 }
 
 bool AnimateObject::CanBePoisoned()
 {
-    if (IsZombie() || HoldsFetishOrShield() || IsSpellHeld() || !IsAliveForEffects() || !IsOutsideForEffects())
+    if (IsZombie() || HoldsFetishOrShield() || IsPetrified() || !IsAliveForEffects() || !IsOutsideForEffects())
         return false;
     const uint8_t category = GetCategory();
     if (category == 5 || category == 6) return true;
@@ -32,13 +32,13 @@ bool AnimateObject::CanBePoisoned()
 
 bool AnimateObject::CanReceiveStrengthBonus()
 {
-    return !IsZombie() && !HoldsFetishOrShield() && !IsSpellHeld() && IsAliveForEffects() && !IsGarrisoned() &&
+    return !IsZombie() && !HoldsFetishOrShield() && !IsPetrified() && IsAliveForEffects() && !IsGarrisoned() &&
            Owner >= 1 && IsTribeMemberCategory(GetCategory());
 }
 
 bool AnimateObject::CanBeEnraged()
 {
-    if (IsGarrisoned() || IsZombie() || IsSpellHeld() || !IsAliveForEffects() || Type == 16) return false;
+    if (IsGarrisoned() || IsZombie() || IsPetrified() || !IsAliveForEffects() || Type == 16) return false;
     const uint8_t category = GetCategory();
     if (category >= 5 && category <= 7) return true;
     return Owner >= 1 && IsTribeMemberCategory(category);
@@ -46,7 +46,7 @@ bool AnimateObject::CanBeEnraged()
 
 bool AnimateObject::CanWalkOnWater()
 {
-    if (IsZombie() || IsSpellHeld() || !IsAliveForEffects() || !IsOutsideForEffects()) return false;
+    if (IsZombie() || IsPetrified() || !IsAliveForEffects() || !IsOutsideForEffects()) return false;
     const uint8_t moveClass = GetMovementClass();
     if (moveClass != 7 && moveClass != 11 && moveClass != 12) return false;
     return Owner >= 1 && IsTribeMemberCategory(GetCategory());
@@ -54,7 +54,7 @@ bool AnimateObject::CanWalkOnWater()
 
 bool AnimateObject::CanBeRaised()
 {
-    return !IsZombie() && !HoldsFetishOrShield() && !IsSpellHeld() && !IsEnraged() && !IsGarrisoned() &&
+    return !IsZombie() && !HoldsFetishOrShield() && !IsPetrified() && !IsEnraged() && !IsGarrisoned() &&
            !IsAliveForEffects() && CreationType <= 17;
 }
 
@@ -62,7 +62,7 @@ bool AnimateObject::CanReceiveSmartsBonus() { return CanReceiveArmourBonus(); }
 
 bool AnimateObject::IsBlessable()
 {
-    return !IsZombie() && !IsSpellHeld() && !IsGarrisoned() && IsAliveForEffects() && Owner >= 0 &&
+    return !IsZombie() && !IsPetrified() && !IsGarrisoned() && IsAliveForEffects() && Owner >= 0 &&
            IsTribeMemberCategory(GetCategory());
 }
 

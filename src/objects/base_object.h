@@ -293,8 +293,8 @@ public:
     virtual void SetDamage(int32_t v);
     virtual void AddDamage(int32_t v);
     virtual void HealDamage(int32_t v);
-    virtual void SetAttackerPlayer(int32_t player);
-    virtual int8_t GetAttackerPlayer();
+    virtual void SetLastAttackerOwner(int32_t player);
+    virtual int8_t GetLastAttackerOwner();
     virtual uint8_t GetArmour(bool raw);
     virtual void SetArmour(uint8_t v);
     virtual void SetBuildProgress(int32_t v);
@@ -305,8 +305,8 @@ public:
     virtual void SetKeepsPickaxe(bool on);
     virtual uint8_t GetItem();
     virtual void SetItem(uint8_t kind);
-    virtual uint8_t GetUpdateCounter();
-    virtual void SetUpdateCounter(uint8_t v);
+    virtual uint8_t GetPendingFetch();
+    virtual void SetPendingFetch(uint8_t v);
     virtual int32_t GetItemAnimationIndex();
     virtual HexDirection GetStep();
     virtual void SetStep(uint32_t packed);
@@ -476,8 +476,8 @@ public:
     virtual void CurePoison(int32_t n);
     virtual bool IsPlayerOrdered();
     virtual void SetPlayerOrdered(bool on);
-    virtual bool GetTaskFlag27();
-    virtual void SetTaskFlag27(bool on);
+    virtual bool NeedsNewTask();
+    virtual void SetNeedsNewTask(bool on);
     virtual bool GetTaskFlag28();
     virtual void SetTaskFlag28(bool on);
     virtual int32_t GetCorpseAge();
@@ -591,7 +591,7 @@ public:
     virtual void DoNothing311();
     virtual void ScanNearbyA();
     virtual void ScanNearbyB();
-    virtual bool IsSpellHeld();
+    virtual bool IsPetrified();
     virtual bool CanBeSpellHeld();
     virtual void SetSpellHeld(bool on);
     virtual bool HasSpecialState();

@@ -6,8 +6,8 @@ bool BaseObject::KeepsPickaxe() { return false; }
 void BaseObject::SetKeepsPickaxe(bool) { }
 uint8_t BaseObject::GetItem() { return 0; }
 void BaseObject::SetItem(uint8_t) { }
-uint8_t BaseObject::GetUpdateCounter() { return 0; }
-void BaseObject::SetUpdateCounter(uint8_t) { }
+uint8_t BaseObject::GetPendingFetch() { return 0; }
+void BaseObject::SetPendingFetch(uint8_t) { }
 int32_t BaseObject::GetItemAnimationIndex() { return 0; }
 HexDirection BaseObject::GetStep() { return NoStepDirection(); }
 void BaseObject::SetStep(uint32_t) { }

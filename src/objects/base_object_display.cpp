@@ -97,7 +97,7 @@ struct AnimationResult {
 
 void BaseObject::StepFrame()
 {
-    if (IsSpellHeld()) return;
+    if (IsPetrified()) return;
     const AnimationRecord* a = Record(TypeRecord(), GetState(false));
     const int32_t n = a ? a->Frames : 0;
     if (n <= 0) {

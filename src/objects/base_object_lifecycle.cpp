@@ -329,7 +329,7 @@ void BaseObject::Unlink()
             o->SetAttackTarget(nullptr);
             o->StartTask(0);
             if (!o->IsGarrisoned()) o->SetActivity(0);
-            o->SetTaskFlag27(true);
+            o->SetNeedsNewTask(true);
             o->SetIdleCountdown(0);
         }
         if (o->GetTarget() == this) {

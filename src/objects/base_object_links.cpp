@@ -20,7 +20,7 @@ bool BaseObject::StaticAnswer(int32_t, int32_t, int32_t) { return false; }
 void BaseObject::DoNothing311() { }
 void BaseObject::ScanNearbyA() { }
 void BaseObject::ScanNearbyB() { }
-bool BaseObject::IsSpellHeld() { return false; }
+bool BaseObject::IsPetrified() { return false; }
 bool BaseObject::CanBeSpellHeld() { return false; }
 void BaseObject::SetSpellHeld(bool) { }
 bool BaseObject::HasSpecialState() { return false; }

@@ -22,8 +22,8 @@ int32_t BaseObject::GetDamage() { return 0; }
 void BaseObject::SetDamage(int32_t) { }
 void BaseObject::AddDamage(int32_t) { }
 void BaseObject::HealDamage(int32_t) { }
-void BaseObject::SetAttackerPlayer(int32_t) { }
-int8_t BaseObject::GetAttackerPlayer() { return -1; }
+void BaseObject::SetLastAttackerOwner(int32_t) { }
+int8_t BaseObject::GetLastAttackerOwner() { return -1; }
 uint8_t BaseObject::GetArmour(bool) { return 0; }
 void BaseObject::SetArmour(uint8_t) { }
 void BaseObject::SetBuildProgress(int32_t) { }

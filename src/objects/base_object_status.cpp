@@ -62,8 +62,8 @@ void BaseObject::AddPoison(int32_t) { }
 void BaseObject::CurePoison(int32_t) { }
 bool BaseObject::IsPlayerOrdered() { return false; }
 void BaseObject::SetPlayerOrdered(bool) { }
-bool BaseObject::GetTaskFlag27() { return false; }
-void BaseObject::SetTaskFlag27(bool) { }
+bool BaseObject::NeedsNewTask() { return false; }
+void BaseObject::SetNeedsNewTask(bool) { }
 bool BaseObject::GetTaskFlag28() { return false; }
 void BaseObject::SetTaskFlag28(bool) { }
 int32_t BaseObject::GetCorpseAge() { return 0; }

@@ -323,7 +323,7 @@ void BaseObject::UpdateLiquidContact()
     LiquidDepth = LiquidDepth > 0 ? LiquidDepth >> 2 : 0;
 
     if (Type == 50) {
-        bool lit = !IsSpellHeld();
+        bool lit = !IsPetrified();
         if (kind < 5 && liquidLevel > HexPosition.level) {
             const uint8_t state = GetState(false);
             if ((state == 22 || state == 23) && kind == kLiquidTar) {

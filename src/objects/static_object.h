@@ -25,13 +25,13 @@ enum StatusFlagBits : uint32_t {
     kStAttackerMask = 0xfu << 12,
     kStLost = 1u << 16,
     kStKeepsPickaxe = 1u << 17,
-    kStSpellHeld = 1u << 18,
+    kStPetrified = 1u << 18,
     kStAttackPending = 1u << 19,
     kStScenarioFlag20 = 1u << 20,
-    kStUpdateCounterShift = 21,      // bits 21..25: 5-bit counter
-    kStUpdateCounterMask = 0x1fu << 21,
+    kStPendingFetchShift = 21,      // bits 21..25: item kind to fetch once the object moves, 0 none
+    kStPendingFetchMask = 0x1fu << 21,
     kStPlayerOrdered = 1u << 26,
-    kStTaskFlag27 = 1u << 27,
+    kStNeedsNewTask = 1u << 27,
     kStTaskFlag28 = 1u << 28,
     kStBuildPending = 1u << 29,
     kStEmerging = 1u << 30,
@@ -158,8 +158,8 @@ public:
     void SetDamage(int32_t v) override;
     void AddDamage(int32_t v) override;
     void HealDamage(int32_t v) override;
-    void SetAttackerPlayer(int32_t player) override;
-    int8_t GetAttackerPlayer() override;
+    void SetLastAttackerOwner(int32_t player) override;
+    int8_t GetLastAttackerOwner() override;
     uint8_t GetArmour(bool raw) override;
     void SetArmour(uint8_t v) override;
     void SetBuildProgress(int32_t v) override;
@@ -170,8 +170,8 @@ public:
     bool KeepsPickaxe() override;
     void SetKeepsPickaxe(bool on) override;
     uint8_t GetItem() override;
-    uint8_t GetUpdateCounter() override;
-    void SetUpdateCounter(uint8_t v) override;
+    uint8_t GetPendingFetch() override;
+    void SetPendingFetch(uint8_t v) override;
     int32_t GetItemAnimationIndex() override;
     HexDirection GetStep() override;
     int8_t GetFacing() override;
@@ -313,8 +313,8 @@ public:
     void CurePoison(int32_t n) override;
     bool IsPlayerOrdered() override;
     void SetPlayerOrdered(bool on) override;
-    bool GetTaskFlag27() override;
-    void SetTaskFlag27(bool on) override;
+    bool NeedsNewTask() override;
+    void SetNeedsNewTask(bool on) override;
     bool GetTaskFlag28() override;
     void SetTaskFlag28(bool on) override;
     int32_t GetCorpseAge() override;
@@ -391,7 +391,7 @@ public:
     void SetInPlayerList(bool on) override;
     bool StaticAnswer(int32_t a, int32_t b, int32_t c) override;
     void DoNothing311() override;
-    bool IsSpellHeld() override;
+    bool IsPetrified() override;
     bool HasSpecialState() override;
 
     // ---- The per-tick update (static_object_update.cpp; its steps in

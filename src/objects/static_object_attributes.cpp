@@ -11,15 +11,15 @@ bool StaticObject::KeepsPickaxe() { return HasStatusFlag(kStKeepsPickaxe); }
 void StaticObject::SetKeepsPickaxe(bool on) { SetStatusFlag(kStKeepsPickaxe, on); }
 uint8_t StaticObject::GetItem() { return CarriedItem; }
 
-uint8_t StaticObject::GetUpdateCounter()
+uint8_t StaticObject::GetPendingFetch()
 {
-    return uint8_t((StatusFlags & kStUpdateCounterMask) >> kStUpdateCounterShift);
+    return uint8_t((StatusFlags & kStPendingFetchMask) >> kStPendingFetchShift);
 }
 
-void StaticObject::SetUpdateCounter(uint8_t v)
+void StaticObject::SetPendingFetch(uint8_t v)
 {
-    StatusFlags = (StatusFlags & ~uint32_t(kStUpdateCounterMask)) |
-                  ((uint32_t(v) << kStUpdateCounterShift) & kStUpdateCounterMask);
+    StatusFlags = (StatusFlags & ~uint32_t(kStPendingFetchMask)) |
+                  ((uint32_t(v) << kStPendingFetchShift) & kStPendingFetchMask);
 }
 
 int32_t StaticObject::GetItemAnimationIndex()

@@ -74,7 +74,7 @@ bool StaticObject::CanBreed()
 {
     if (!IsAnimateObject()) return false;
     if (IsGarrisoned() || GetState(false) > 14 || GetOwner() < 0 || GetWantedItem() != 0 || GetActionState() > 5 ||
-        GetJob() != kBreedJob || IsSpellHeld() || CarriedItem == kFetish || !IsBetweenSteps())
+        GetJob() != kBreedJob || IsPetrified() || CarriedItem == kFetish || !IsBetweenSteps())
         return false;
     if (!IsMating()) return true;
     BaseObject* partner = GetTarget();

@@ -74,7 +74,7 @@ void ShatterDebris(StaticObject& o)
     const HexPos at = DebrisPoint(o);
     const int32_t level = GetSimulationEffectsLevel();
     const int32_t shift = level < 3 ? 1 : 0;
-    if (o.IsSpellHeld()) {
+    if (o.IsPetrified()) {
         SpawnObjects(-1, at, 114, 500, rocks);
     } else if (level > 1) {
         for (size_t i = 0; i < count; ++i) {
@@ -84,7 +84,7 @@ void ShatterDebris(StaticObject& o)
             SpawnObjectsScattered(o.GetLastOwner(), at, parts[i].type, &o, horizontal, vertical, n);
         }
     }
-    if (!o.IsZombie() && !o.IsSpellHeld()) SpawnPuff(o, puff);
+    if (!o.IsZombie() && !o.IsPetrified()) SpawnPuff(o, puff);
 }
 
 void StructureDebris(StaticObject& o)

@@ -55,7 +55,7 @@ void ClearStatueMark(HexMap& map, int32_t col, int32_t row)
 void StatueMark(StaticObject& o)
 {
     HexMap* map = GetHexMap();
-    if (!map || !o.IsSpellHeld() || o.IsFlyingClass() || o.IsInFlight() || o.GetVehicle() ||
+    if (!map || !o.IsPetrified() || o.IsFlyingClass() || o.IsInFlight() || o.GetVehicle() ||
         o.GetMovementClass() <= 6)
         return;
     const HexPos s = o.GetStation();
@@ -99,7 +99,7 @@ void LyingItemEnds(StaticObject& o)
 
 void DeathVoice(StaticObject& o)
 {
-    if (!ststep::OnScreen(o) || ststep::IsStructure(o) || o.IsSpellHeld()) return;
+    if (!ststep::OnScreen(o) || ststep::IsStructure(o) || o.IsPetrified()) return;
     const int32_t stage = o.GetAgeStage();
     if (stage < 0 || stage > 3 || o.CarriedItem == kFetish || o.HasObjectFlag(kObjNoRemains)) return;
     const ObjectType* type = o.TypeRecord();
@@ -277,7 +277,7 @@ bool Destroy(StaticObject& o)
     o.SetWaterWalking(false);
     StatueMark(o);
     if (o.IsZombie() || o.CarriedItem == kFetish ||
-        (o.IsSpellHeld() && (o.IsFlyingClass() || o.IsInFlight())))
+        (o.IsPetrified() && (o.IsFlyingClass() || o.IsInFlight())))
         o.SetObjectFlag(kObjShatters, true);
     if (o.Type == 125) LyingItemEnds(o);
 

@@ -118,7 +118,7 @@ void StaticObject::PlaceFootprint(bool add, bool remove)
     HexPos centre = (add == remove || !IsAnimateObject()) ? HexPosition : GetStation();
     const bool levelInside = centre.level >= 0 && centre.level <= kMaxLevel;
     if (remove && levelInside) {
-        const bool spellHeld = IsSpellHeld();
+        const bool spellHeld = IsPetrified();
         const uint32_t mask = StoreyMask(centre.level, storeys);
         const FootprintCells cells = FootprintAround(*map, centre.col, centre.row, radius, spare);
         for (size_t i = 0; i < cells.size(); ++i) {

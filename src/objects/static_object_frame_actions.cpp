@@ -151,7 +151,7 @@ void SmashBlocker(BaseObject& o, int32_t col, int32_t row)
         for (int32_t dy = -1; dy <= 1; ++dy)
             for (BaseObject* other = map->NextObjectInSector(nullptr, col, row, dx, dy); other;
                  other = map->NextObjectInSector(other, col, row, dx, dy)) {
-                if (other == &o || !other->IsSpellHeld()) continue;
+                if (other == &o || !other->IsPetrified()) continue;
                 const int32_t distance = other->DistanceToCell(col, row);
                 if (distance > 1 || (other->GetFootprintRadius() <= 1 && distance != 0)) continue;
                 other->TakeDamage(kMaxDamage, nullptr, 0, 0);

@@ -231,7 +231,7 @@ void StaticObject::UpdateOverlayMask(bool redraw)
     // The last attacker is forgotten on the game thread's own calls only
     // (redraw set): the display's call depends on what one machine shows
     // and must not change what every machine counts at a death.
-    if (redraw && CorpseAge == 0) SetAttackerPlayer(0);
+    if (redraw && CorpseAge == 0) SetLastAttackerOwner(0);
     DisplayLink& display = GetDisplayLink();
     auto markDirty = [&](int32_t extra) {
         int32_t rect[4];

@@ -21,12 +21,12 @@ bool StaticObject::IsInPlayerList() { return InPlayerList != 0; }
 void StaticObject::SetInPlayerList(bool on) { InPlayerList = on ? 1 : 0; }
 bool StaticObject::StaticAnswer(int32_t, int32_t, int32_t) { return true; }
 void StaticObject::DoNothing311() {}
-bool StaticObject::IsSpellHeld() { return HasStatusFlag(kStSpellHeld); }
+bool StaticObject::IsPetrified() { return HasStatusFlag(kStPetrified); }
 
 bool StaticObject::HasSpecialState()
 {
     if (IsGarrisoned()) return false;
-    return IsFetishItem(CarriedItem) || IsShieldWeaponItem(CarriedItem) || IsSpellHeld() || IsPoisoned() ||
+    return IsFetishItem(CarriedItem) || IsShieldWeaponItem(CarriedItem) || IsPetrified() || IsPoisoned() ||
            IsZombie() || HasArmourBonus() || HasStrengthBonus() || IsEnraged() || IsWaterWalking() ||
            HasSmartsBonus();
 }

@@ -81,7 +81,7 @@ void StaticObject::SetOwner(int32_t player)
             if (o->GetAttackTarget() != this) continue;
             o->SetAttackTarget(nullptr);
             o->StartTask(0);
-            o->SetTaskFlag27(true);
+            o->SetNeedsNewTask(true);
             o->SetIdleCountdown(0);
         }
     }

@@ -98,7 +98,7 @@ bool StaticObject::CanBeSelected(bool requireOnScreen, bool strict)
     if (IsRemoved()) return false;
     if (strict && Type == kBeeSwarmType) return false;
     if (Type == kTornadoType) return false;
-    if (strict && HasStatusFlag(kStSpellHeld)) return false;
+    if (strict && HasStatusFlag(kStPetrified)) return false;
     if (Type == kSignpostType) return ActionState != 15;
     const uint8_t category = GetCategory();
     if (category == 24 || category == 25) return false;

@@ -64,13 +64,13 @@ void StaticObject::HealDamage(int32_t v)
     AfterDamageChange(*this, true);
 }
 
-void StaticObject::SetAttackerPlayer(int32_t player)
+void StaticObject::SetLastAttackerOwner(int32_t player)
 {
     uint32_t code = (player >= 0 && player <= 8) ? uint32_t(player + 1) : 0;
     StatusFlags = (StatusFlags & ~uint32_t(kStAttackerMask)) | (code << kStAttackerShift);
 }
 
-int8_t StaticObject::GetAttackerPlayer()
+int8_t StaticObject::GetLastAttackerOwner()
 {
     return int8_t(((StatusFlags & kStAttackerMask) >> kStAttackerShift) - 1);
 }
@@ -78,7 +78,7 @@ int8_t StaticObject::GetAttackerPlayer()
 uint8_t StaticObject::GetArmour(bool raw)
 {
     if (raw) return Armour;
-    if (IsSpellHeld()) return uint8_t(Armour + 10);
+    if (IsPetrified()) return uint8_t(Armour + 10);
     if (HasArmourBonus()) return uint8_t(Armour + GetSpirit() / 2);
     return Armour;
 }

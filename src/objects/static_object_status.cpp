@@ -158,8 +158,8 @@ void StaticObject::CurePoison(int32_t n)
 
 bool StaticObject::IsPlayerOrdered() { return HasStatusFlag(kStPlayerOrdered); }
 void StaticObject::SetPlayerOrdered(bool on) { SetStatusFlag(kStPlayerOrdered, on); }
-bool StaticObject::GetTaskFlag27() { return HasStatusFlag(kStTaskFlag27); }
-void StaticObject::SetTaskFlag27(bool on) { SetStatusFlag(kStTaskFlag27, on); }
+bool StaticObject::NeedsNewTask() { return HasStatusFlag(kStNeedsNewTask); }
+void StaticObject::SetNeedsNewTask(bool on) { SetStatusFlag(kStNeedsNewTask, on); }
 bool StaticObject::GetTaskFlag28() { return HasStatusFlag(kStTaskFlag28); }
 void StaticObject::SetTaskFlag28(bool on) { SetStatusFlag(kStTaskFlag28, on); }
 int32_t StaticObject::GetCorpseAge() { return CorpseAge; }

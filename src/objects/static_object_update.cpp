@@ -82,7 +82,7 @@ bool StaticObject::Update(bool fullUpdate)
     if (!structure && GetCorpseAge() != 0) return true;
     if (IsWreckWithStock(*this)) return true;
 
-    if (IsSpellHeld()) SpellHold(*this);
+    if (IsPetrified()) SpellHold(*this);
     if (IsBurning() || GetActionState() == 17) Burn(*this);
     if (Type == 51 || Type == 52 || Type == 53) Flooding(*this);
     if (IsEnraged()) Aflame(*this);

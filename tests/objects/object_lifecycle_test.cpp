@@ -278,7 +278,7 @@ TEST_F(LifeCycleTest, UnlinkDropsEveryReferenceToTheObject)
 
     EXPECT_EQ(attacker->GetAttackTarget(), nullptr);
     EXPECT_EQ(attacker->GetTaskCode(), 0);
-    EXPECT_TRUE(attacker->GetTaskFlag27());
+    EXPECT_TRUE(attacker->NeedsNewTask());
     EXPECT_EQ(attacker->GetIdleCountdown(), 0);
     EXPECT_EQ(victim->GetIdleCountdown(), 0);
     EXPECT_TRUE(victim->HasObjectFlag(kObjReconsider));

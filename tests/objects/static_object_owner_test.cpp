@@ -107,7 +107,7 @@ TEST_F(OwnerTest, NobodyFightsAnObjectThatChangedSides)
         EXPECT_EQ(p->GetAttackTarget(), nullptr);
         EXPECT_EQ(p->GetTaskCode(), 0);
         EXPECT_EQ(p->GetIdleCountdown(), 0);
-        EXPECT_TRUE(p->GetTaskFlag27());
+        EXPECT_TRUE(p->NeedsNewTask());
     }
     EXPECT_EQ(other->GetAttackTarget(), a);  // other fights go on
     EXPECT_EQ(hut->GetAttackTarget(), nullptr);

@@ -295,11 +295,11 @@ TEST_F(SearchTest, TheOverlayMaskSamplesTheDrawnFramesAndFallsBackToEveryPoint)
     EXPECT_EQ(u->OverlayMask[1], 0xffffffffu);
 
     // The last attacker is forgotten on the simulation's call only.
-    u->SetAttackerPlayer(3);
+    u->SetLastAttackerOwner(3);
     u->UpdateOverlayMask(false);
-    EXPECT_EQ(u->GetAttackerPlayer(), 3);
+    EXPECT_EQ(u->GetLastAttackerOwner(), 3);
     u->UpdateOverlayMask(true);
-    EXPECT_EQ(u->GetAttackerPlayer(), 0);
+    EXPECT_EQ(u->GetLastAttackerOwner(), 0);
 }
 
 }  // namespace

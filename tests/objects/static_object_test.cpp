@@ -122,9 +122,9 @@ TEST_F(StaticObjectTest, AttackerPlayerIsStoredPlusOne)
     const std::vector<std::pair<int32_t, int8_t>> cases = {{3, 3}, {0, 0}, {8, 8}, {9, -1}, {-1, -1}, {100, -1}};
     for (auto [player, expected] : cases) {
         StaticObject obj;
-        obj.SetAttackerPlayer(5);
-        obj.SetAttackerPlayer(player);
-        EXPECT_EQ(obj.GetAttackerPlayer(), expected) << player;
+        obj.SetLastAttackerOwner(5);
+        obj.SetLastAttackerOwner(player);
+        EXPECT_EQ(obj.GetLastAttackerOwner(), expected) << player;
         EXPECT_EQ(obj.StatusFlags & ~uint32_t(kStAttackerMask), uint32_t(kStResetMark)) << "only bits 12..15 change";
     }
 }
@@ -140,7 +140,7 @@ TEST_F(StaticObjectTest, BlessingsAndTheSpellHoldRaiseTheStatistics)
     obj.EffectFlags |= kEfArmourBonus;
     EXPECT_EQ(obj.GetArmour(false), 9);
     EXPECT_EQ(obj.GetArmour(true), 5);
-    obj.SetStatusFlag(kStSpellHeld, true);
+    obj.SetStatusFlag(kStPetrified, true);
     EXPECT_EQ(obj.GetArmour(false), 15) << "the spell hold wins over the blessing";
     obj.EffectFlags |= kEfStrengthBonus | kEfSmartsBonus;
     EXPECT_EQ(obj.GetStrength(false), 19);
@@ -610,7 +610,7 @@ TEST_F(StaticObjectTest, SpecialStatesAndSelectionMarks)
         {"plain weapon", 4, 0, 0, 0, false},
         {"plague", 0, kEfPoisoned, 0, 0, true},
         {"aflame", 0, kEfEnraged, 0, 0, true},
-        {"spell held", 0, 0, kStSpellHeld, 0, true},
+        {"spell held", 0, 0, kStPetrified, 0, true},
         {"garrisoned hides it", 12, kEfPoisoned, 0, kMvGarrisoned, false},
     };
     for (const auto& c : cases) {

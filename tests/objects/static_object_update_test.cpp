@@ -446,7 +446,7 @@ TEST_F(StaticUpdateTest, DestructionCases)
     ASSERT_TRUE(raft && held);
     types->Table().Type(kMan).Category = 2;
     held->SetVehicle(raft, 0);
-    held->SetStatusFlag(kStSpellHeld, true);
+    held->SetStatusFlag(kStPetrified, true);
     FreezeSessionEffectsLevel(3);
     const int rocks = CountOfType(114);
     EXPECT_FALSE(Tick(held, 1));
