@@ -43,7 +43,7 @@ bool ToleratesLiquid(int32_t liquid, int32_t type)
 
 // An object held by a spell belongs to nobody while it lasts, yet still
 // stands in the way.
-bool IsOwnerHeld(BaseObject& o) { return o.IsSpellHeld(); }
+bool IsOwnerHeld(BaseObject& o) { return o.IsPetrified(); }
 
 // Holds an object for its test and lets it go on every way out.
 class Held {
