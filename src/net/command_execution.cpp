@@ -46,6 +46,10 @@ BaseObject* Find(uint32_t id)
     return gs ? gs->FindObject(int32_t(id)) : nullptr;
 }
 
+// An order's result byte: 0 waits for the next tick; 1 done and 2 refused
+// for good are both consumed.
+CommandOutcome Outcome(uint8_t result) { return result == 0 ? CommandOutcome::Refused : CommandOutcome::Done; }
+
 bool ValidTribeSlot(int32_t slot) { return slot >= 0 && slot < kPlayerSlots; }
 
 // A type the factory can build: inside the table and named.
@@ -243,16 +247,16 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
         BaseObject* obj = Find(cmd.objectId);
         if (!obj) return CommandOutcome::Dropped;
         const HexPos target(cmd.target.column, cmd.target.row, cmd.target.level);
-        const bool ok = h.type == kCmdMoveOrder ? obj->OrderMoveTo(target, cmd.mode, true)
-                                                : obj->OrderMoveToAlt(target, cmd.mode, true);
-        return ok ? CommandOutcome::Done : CommandOutcome::Refused;
+        const uint8_t result = h.type == kCmdMoveOrder ? obj->OrderMoveTo(target, cmd.mode, true)
+                                                       : obj->OrderMoveToAlt(target, cmd.mode, true);
+        return Outcome(result);
     }
     case kCmdTargetOrder: {
         TargetOrderCommand cmd;
         if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
         BaseObject* obj = Find(cmd.objectId);
         if (!obj) return CommandOutcome::Dropped;
-        return obj->OrderActOn(Find(cmd.targetId), cmd.mode, true) ? CommandOutcome::Done : CommandOutcome::Refused;
+        return Outcome(obj->OrderActOn(Find(cmd.targetId), cmd.mode, true));
     }
     case kCmdHighlight: {
         HighlightCommand cmd;
@@ -265,7 +269,7 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
         if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
         BaseObject* obj = Find(cmd.objectId);
         if (!obj) return CommandOutcome::Dropped;
-        return obj->OrderAt(cmd.action, cmd.value1, cmd.value2) ? CommandOutcome::Done : CommandOutcome::Refused;
+        return Outcome(obj->OrderAt(cmd.action, cmd.value1, cmd.value2));
     }
     case kCmdPlayer: {
         PlayerCommand cmd;

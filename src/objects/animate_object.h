@@ -137,6 +137,7 @@ public:
     uint8_t RouteStep = 255;
     uint32_t RouteRecord[kRouteWords] = {};         // 50 entries of two 3-bit values, 5 per word
     uint16_t TaskGeneration = 0;
+    int32_t WantedLevel = 0;                // a shark's diving level for this tick's step
 
     AnimateObject* ResetFields() override;
     bool HasEffectFlag(uint32_t bits) const { return (EffectFlags & bits) != 0; }
@@ -351,7 +352,80 @@ public:
     bool IsPractising() override;
     void SetPractising(bool on) override;
 
+    // ---- Destination and route record (animate_object_route.cpp)
+    // Stores the destination at the level where the object can stand; a new
+    // column or row drops the route.
+    void SetDestination(int32_t column, int32_t row, int32_t level) override;
+    void OnDestinationChosen(int32_t column, int32_t row, int32_t level) override;
+    // The direction of the route step the route step index points at; none
+    // at the end of the route (which also ends the index).
+    HexDirection GetRouteDirection() override;
+    // Installs a route result (command 1008), or gives up without a route.
+    bool ApplyPathResult(const uint8_t* command) override;
+    void UpdateBrain() override;
+    // The make-way side-step: true when a new station aside was set.
+    bool KeepsCurrentStation() override;
+    HexPos FindOpenNeighbour(int32_t direction) override;
+    HexPos GetPostPosition() override;
+    int32_t GetGoalRadius() override;
+    bool GetMoveCostFlag() override;
+
+    // ---- The position step (animate_object_step.cpp)
+    // The step time base in sixteenths of a tick x 32 (see BeginStep).
+    int32_t GetStepTime(int32_t hurry) override;
+    // Turns one direction step toward the station, or prepares the step to it.
+    void BeginStep() override;
+    // One tick of movement along the leg.
+    void StepMove() override;
+    void WearGround() override;
+    // True when a step down was begun for a falling object.
+    bool FallStep() override;
+    bool IsFireTickDue() override;
+
+    // ---- Movement decisions (animate_object_decisions.cpp)
+    void DecideMovement(int32_t fullUpdate) override;
+
+    // ---- The tick and the movement activities (animate_object_update.cpp)
+    bool Update(bool fullUpdate) override;
+    void RunActivity(bool fullUpdate) override;
+    void ActMove() override;
+    void ActFollow() override;
+    void ActGoToSecondTarget() override;
+    void ActAttackCell() override;
+    void ReverseWaypoints() override;
+
 private:
+    // Route record upkeep (animate_object_route.cpp).
+    void ResetRoute();
+    // One route step taken; past 127 the route counts as used up.
+    void AdvanceRouteStep();
+    // What an object does without a route: a search's own ending
+    // (fromSearch) or a path worker's answer.
+    void HandleNoRoute(bool fromSearch);
+    BaseObject* NearestFreeRaft();
+    // A computer unit that cannot walk calls a raft; true when it walks to one.
+    bool CallRaft();
+    int32_t MoveCostTo(HexPos to);
+    // The position step's parts (animate_object_step.cpp).
+    void RestartLeg(HexDirection direction);
+    bool TurnBeforeStep(HexDirection d);
+    void WalkThroughStructure(HexPos oldHex);
+    // The decision's parts (animate_object_decisions.cpp).
+    void FollowWithVehicle(bool atDistance);
+    void StandStill();
+    bool RaftMayLeave();
+    bool KeepActivityDestination();
+    void HandRouteToWorker();
+    // The station from the route's next step; true when the route ran out.
+    bool TakeRouteStep();
+    void ChooseStep(bool fullUpdate);
+    void SearchRoute();
+    void ValidateStep(bool fullUpdate);
+    // The tick's parts (animate_object_update.cpp).
+    bool FinishUpdate();
+    void StandingCheck();
+    void Decide(bool fullUpdate, bool moved);
+    void EndStandingTick(bool moved);
     // The tests the effect queries share.
     bool IsAliveForEffects();
     bool IsOutsideForEffects();

@@ -37,6 +37,7 @@ HexPos AnimateObject::GetWaypoint(int32_t i)
 void AnimateObject::ClearWaypoints()
 {
     for (auto& w : Waypoints) w = NoPosition();
+    WaypointIndex = -1;
 }
 
 void AnimateObject::SetWaypointIndex(int32_t i) { WaypointIndex = i; }

@@ -549,9 +549,10 @@ public:
     virtual bool AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* requester);
     virtual bool HasRightOfWay(BaseObject* other);
     virtual void ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool clearWaypoints);
-    virtual bool OrderMoveTo(HexPos target, int32_t mode, bool fromCommand);
-    virtual bool OrderMoveToAlt(HexPos target, int32_t mode, bool fromCommand);
-    virtual bool OrderActOn(BaseObject* target, int32_t mode, bool fromCommand);
+    // Orders answer 0 not now (tried again next tick), 1 done, 2 refused.
+    virtual uint8_t OrderMoveTo(HexPos target, int32_t mode, bool fromCommand);
+    virtual uint8_t OrderMoveToAlt(HexPos target, int32_t mode, bool fromCommand);
+    virtual uint8_t OrderActOn(BaseObject* target, int32_t mode, bool fromCommand);
     virtual bool OrderActOnSelf();
     virtual bool OrderCheckA(int32_t a, int32_t b);
     virtual bool OrderToCampfire(int32_t a, int32_t b);
@@ -562,7 +563,7 @@ public:
     virtual bool OrderCheckE(int32_t a);
     virtual void OrderDropAt(int32_t a);
     virtual bool TryOrderAtWreck(int32_t a, int32_t b, int32_t c);
-    virtual bool OrderAt(int32_t actionCode, int32_t a, int32_t b);
+    virtual uint8_t OrderAt(int32_t actionCode, int32_t a, int32_t b);
     virtual uint8_t GetOrderReadiness();
     virtual bool IsLost(bool raw);
     // The tick a lost object wakes up again, 0 for none. Lost-object timers
@@ -600,7 +601,7 @@ public:
     // ---- Mobile-object extension, activities and their queries (operations 320..349; defaults in base_object_activities.cpp)
     virtual bool ReadAnimateExtension(ByteReader& file);
     virtual bool WriteAnimateExtension(ByteWriter& file);
-    virtual void RunActivity(uint8_t activity);
+    virtual void RunActivity(bool fullUpdate);
     virtual void ActMove();
     virtual void ActOnTarget();
     virtual void ActUseSecondTarget();
@@ -742,7 +743,7 @@ public:
     virtual bool KeepsCurrentStation();
     virtual HexDirection GetRouteDirection();
     virtual bool ApplyPathResult(const uint8_t* command);
-    virtual void FallStep();
+    virtual bool FallStep();
     virtual int32_t GetStepTime(int32_t a);
     virtual bool HasPlayerOwner();
     virtual void SeatRider(int32_t a);

@@ -4,7 +4,7 @@
 
 bool BaseObject::ReadAnimateExtension(ByteReader&) { return true; }
 bool BaseObject::WriteAnimateExtension(ByteWriter&) { return true; }
-void BaseObject::RunActivity(uint8_t) { }
+void BaseObject::RunActivity(bool) { }
 void BaseObject::ActMove() { }
 void BaseObject::ActOnTarget() { }
 void BaseObject::ActUseSecondTarget() { }

@@ -37,9 +37,9 @@ BaseObject* BaseObject::RequestMakeWay(int32_t, int32_t, int32_t, int32_t) { ret
 bool BaseObject::AskToMakeWay(BaseObject*, int32_t, BaseObject*) { return false; }
 bool BaseObject::HasRightOfWay(BaseObject*) { return false; }
 void BaseObject::ClearTask(bool, uint8_t, bool, bool) { }
-bool BaseObject::OrderMoveTo(HexPos, int32_t, bool) { return true; }
-bool BaseObject::OrderMoveToAlt(HexPos, int32_t, bool) { return true; }
-bool BaseObject::OrderActOn(BaseObject*, int32_t, bool) { return true; }
+uint8_t BaseObject::OrderMoveTo(HexPos, int32_t, bool) { return 1; }
+uint8_t BaseObject::OrderMoveToAlt(HexPos, int32_t, bool) { return 1; }
+uint8_t BaseObject::OrderActOn(BaseObject*, int32_t, bool) { return 1; }
 bool BaseObject::OrderActOnSelf() { return true; }
 bool BaseObject::OrderCheckA(int32_t, int32_t) { return true; }
 bool BaseObject::OrderToCampfire(int32_t, int32_t) { return true; }
@@ -50,7 +50,7 @@ bool BaseObject::OrderCheckD(int32_t) { return true; }
 bool BaseObject::OrderCheckE(int32_t) { return true; }
 void BaseObject::OrderDropAt(int32_t) { }
 bool BaseObject::TryOrderAtWreck(int32_t, int32_t, int32_t) { return false; }
-bool BaseObject::OrderAt(int32_t, int32_t, int32_t) { return true; }
+uint8_t BaseObject::OrderAt(int32_t, int32_t, int32_t) { return 1; }
 uint8_t BaseObject::GetOrderReadiness() { return 1; }
 bool BaseObject::IsLost(bool) { return false; }
 void BaseObject::SetLost(bool) { }

@@ -453,7 +453,19 @@ public:
     HexCoord FindNearestSeaCell() override;
     HexCoord FindNearestCell() override;
 
+    // ---- Player orders (static_object_player_orders.cpp): 0 not now, 1 done,
+    // 2 refused for good.
+    uint8_t GetOrderReadiness() override;
+    uint8_t OrderMoveTo(HexPos target, int32_t mode, bool fromCommand) override;
+    uint8_t OrderMoveToAlt(HexPos target, int32_t mode, bool fromCommand) override;
+    uint8_t OrderAt(int32_t code, int32_t a, int32_t b) override;
+    bool TryOrderAtWreck(int32_t column, int32_t row, int32_t level) override;
+
 protected:
+    // Clears both remembered-object lists (a player's order starts afresh).
+    void ForgetRemembered();
+    // A rider of a raft goes ashore at its destination.
+    void HandOverRaft();
     // Sets the overlay mask bits of the 64 sample points that lie on the
     // last drawn frames (opaque pixels, else their rectangles, else all).
     void SampleOverlayPoints(int32_t sprite);

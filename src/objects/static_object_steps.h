@@ -33,6 +33,9 @@ Tribe* TribeOf(int32_t player);
 bool IsHumanSlot(int32_t player);
 // The frame count of the type's animation for a state (0 without a type).
 uint8_t FramesOfState(const BaseObject& o, int state);
+// The statistics line of the synchronisation trace (draws nothing; only
+// while the trace is on).
+void TraceStats(BaseObject& o);
 // Whether the object shows on the local screen; only cosmetic sounds ask.
 bool OnScreen(BaseObject& o);
 

@@ -51,25 +51,12 @@ bool OnScreen(BaseObject& o) { return o.IsOnScreen(); }
 
 }  // namespace ststep
 
-namespace {
-
-// The statistics line of the trace; it draws nothing of its own.
-void TraceStats(BaseObject& o)
-{
-    if (!SyncTraceEnabled.load(std::memory_order_relaxed)) return;
-    sync_trace_detail::FormatAndSink("STR:%i/%i SPD: %i INT: %i SPR: %i", int(o.GetHitPoints()),
-                                     int(o.GetStrength(false)), int(o.GetSpeed()), int(o.GetSmarts(false)),
-                                     int(o.GetSpirit()));
-}
-
-}  // namespace
-
 bool StaticObject::Update(bool fullUpdate)
 {
     using namespace ststep;
     if (!BaseObject::Update(fullUpdate)) return false;
     SyncTracePoint("OS UpdateStart {%i} %i, Rand %u", int(Id), int(Type));
-    TraceStats(*this);
+    ststep::TraceStats(*this);
 
     if (HasCondition()) Sink(*this);
     if (IsEmerging()) Emerge(*this);
@@ -115,6 +102,18 @@ bool StaticObject::Update(bool fullUpdate)
     if (!IsAnimateObject() && (fullUpdate || HasObjectFlag(kObjReconsider))) DoJobWork(false);
 
     SyncTracePoint("OS UpdateEnd {%i} %i, Rand %u", int(Id), int(Type));
-    TraceStats(*this);
+    ststep::TraceStats(*this);
     return true;
 }
+
+namespace ststep {
+
+void TraceStats(BaseObject& o)
+{
+    if (!SyncTraceEnabled.load(std::memory_order_relaxed)) return;
+    sync_trace_detail::FormatAndSink("STR:%i/%i SPD: %i INT: %i SPR: %i", int(o.GetHitPoints()),
+                                     int(o.GetStrength(false)), int(o.GetSpeed()), int(o.GetSmarts(false)),
+                                     int(o.GetSpirit()));
+}
+
+}  // namespace ststep

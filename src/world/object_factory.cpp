@@ -530,7 +530,8 @@ BaseObject* Gamestate::AllocObject(int32_t type, int32_t owner, int32_t x, int32
     if (member) {
         int32_t item = tribe ? tribe->defaultItem : 0;
         if (IsRangedWeapon(item)) item = OwnRangedWeapon(type);
-        if (hooks.SetPreferredItem) hooks.SetPreferredItem(o, item);
+        // Fetched once the newcomer moves.
+        o->SetPendingFetch(uint8_t(item));
     }
     return o;
 }

@@ -36,7 +36,6 @@ struct ObjectFactoryHooks {
 
     // Object operations. Not built yet: nothing, true for CanTakeJob.
     std::function<void(BaseObject*, int32_t height)> SetFoundationHeight;
-    std::function<void(BaseObject*, int32_t item)> SetPreferredItem;
     std::function<bool(BaseObject*, int32_t job)> CanTakeJob;
 
 };

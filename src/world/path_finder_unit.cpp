@@ -16,9 +16,9 @@ BaseObject* PathFindObject(int32_t id)
     return gs ? gs->FindObject(id) : nullptr;
 }
 
-int32_t PathGoalReach(BaseObject*) { return 0; }
+int32_t PathGoalReach(BaseObject* unit) { return unit->GetGoalRadius(); }
 
-bool PathRouteFlag(BaseObject*) { return false; }
+bool PathRouteFlag(BaseObject* unit) { return unit->GetMoveCostFlag(); }
 
 bool PathIsComputerControlled(BaseObject* unit) { return unit->IsComputerControlled(); }
 

@@ -157,12 +157,13 @@ TEST_F(AiOrdersTest, StalePlansAreRemovedByTheirLifetime)
 TEST_F(AiOrdersTest, IdleCreaturesBecomeSentriesInAttackModes)
 {
     Make(41, 2, 90, 90);
-    Member(3, 2, 40, 40, 11);
+    // The sentry's post lies beside the only structure, so no structure is
+    // left to post another sentry at.
+    Member(3, 2, 40, 40, 11)->SetPostPosition(88, 90, 0);
     StaticObject* raptor = Member(15, 2, 60, 60, 0);
     ai->mode = kAiAttackPrep;
     ai->buildCentreCount = 1;
     ai->civilianCount = 1;
-    // No sentry holds a post yet, so no structure is chosen to post at.
     EXPECT_EQ(ai->ChooseSentryPost(), (HexCoord{-1, -1}));
     ai->CommandUnits();
     EXPECT_EQ(Sent(), Lines({Job(raptor, 11)}));

@@ -27,22 +27,22 @@ namespace {
 // Records the operations the commands call.
 class OrderedObject : public ListedObject {
 public:
-    bool OrderMoveTo(HexPos t, int32_t mode, bool fromCommand) override
+    uint8_t OrderMoveTo(HexPos t, int32_t mode, bool fromCommand) override
     {
         calls.push_back("move " + Pos(t) + " " + std::to_string(mode) + (fromCommand ? " cmd" : ""));
         return accept;
     }
-    bool OrderMoveToAlt(HexPos t, int32_t mode, bool) override
+    uint8_t OrderMoveToAlt(HexPos t, int32_t mode, bool) override
     {
         calls.push_back("alt " + Pos(t) + " " + std::to_string(mode));
         return accept;
     }
-    bool OrderActOn(BaseObject* t, int32_t mode, bool) override
+    uint8_t OrderActOn(BaseObject* t, int32_t mode, bool) override
     {
         calls.push_back("act " + std::to_string(t ? t->Id : 0) + " " + std::to_string(mode));
         return accept;
     }
-    bool OrderAt(int32_t a, int32_t v1, int32_t v2) override
+    uint8_t OrderAt(int32_t a, int32_t v1, int32_t v2) override
     {
         calls.push_back("at " + std::to_string(a) + " " + std::to_string(v1) + " " + std::to_string(v2));
         return accept;
@@ -70,7 +70,7 @@ public:
     }
 
     std::vector<std::string> calls;
-    bool accept = true;
+    uint8_t accept = 1;  // the orders' result byte
     uint8_t readiness = 1;
     HexPos waypoints[10];
     int32_t waypointIndex = -1;
@@ -153,10 +153,14 @@ TEST_F(CommandExecutionTest, OrdersReachTheirObjectWithTheirFields)
                                              "at 20 8 -1", "highlight"};
     EXPECT_EQ(a->calls, expect);
 
-    // Refusals are reported, missing objects drop the command.
-    a->accept = false;
+    // "Not now" keeps the command, a refusal for good consumes it, missing
+    // objects drop it.
+    a->accept = 0;
     EXPECT_EQ(Run(move), CommandOutcome::Refused);
     EXPECT_EQ(Run(action), CommandOutcome::Refused);
+    a->accept = 2;
+    EXPECT_EQ(Run(move), CommandOutcome::Done);
+    EXPECT_EQ(Run(action), CommandOutcome::Done);
     move.objectId = 77;
     EXPECT_EQ(Run(move), CommandOutcome::Dropped);
 }
@@ -377,7 +381,7 @@ TEST_F(CommandExecutionTest, LoopBackExecutesOrdersAtTheNextTickAndRetriesRefusa
     ASSERT_TRUE(session.StartLocalPlay());
     session.ReceiveMessages();
 
-    a->accept = false;
+    a->accept = 0;
     ActionCommand first;
     first.objectId = 1;
     first.action = 1;
@@ -394,7 +398,7 @@ TEST_F(CommandExecutionTest, LoopBackExecutesOrdersAtTheNextTickAndRetriesRefusa
     EXPECT_EQ(a->calls.size(), 1u);  // refused
     EXPECT_EQ(b->calls, std::vector<std::string>{"at 2 0 0"});
 
-    a->accept = true;
+    a->accept = 1;
     session.ExecuteTurnCommands();  // retried at the next tick
     EXPECT_EQ(a->calls.size(), 2u);
     EXPECT_TRUE(session.executeQueue().empty());

@@ -89,7 +89,7 @@ TEST_F(StaticUpdateTest, TheTraceAddsAStartAndAnEndDrawOnlyWhileItIsOn)
     auto* man = Make<AnimateObject>(kMan, 1, HexPos(20, 20, 0));
     auto* hut = Make<StaticObject>(kBuilding, 1, HexPos(40, 40, 0));
     ASSERT_TRUE(man && hut);
-    const std::vector<int32_t> reference = PeekDraws(12, 0, 255);
+    const std::vector<int32_t> reference = PeekDraws(22, 0, 255);
     auto nextFour = [] {
         std::vector<int32_t> v;
         for (int i = 0; i < 4; ++i) v.push_back(GameRandom(0, 255));
@@ -110,11 +110,13 @@ TEST_F(StaticUpdateTest, TheTraceAddsAStartAndAnEndDrawOnlyWhileItIsOn)
     ASSERT_TRUE(man->Update(true));
     EXPECT_EQ(nextFour(), std::vector<int32_t>(reference.begin(), reference.begin() + 4));
 
-    // Trace on: the base tick's start and end, then this update's start and
-    // end, four draws of 0..1000 taking two table bytes each.
+    // Trace on: the base and the stat-bearing ticks' starts and ends, then
+    // the mobile tick of a unit standing at its destination: its start, the
+    // station start, the job work, the station end and its end; nine draws
+    // of 0..1000 taking two table bytes each.
     fresh();
     ASSERT_TRUE(traced(man));
-    EXPECT_EQ(nextFour(), std::vector<int32_t>(reference.begin() + 8, reference.begin() + 12));
+    EXPECT_EQ(nextFour(), std::vector<int32_t>(reference.begin() + 18, reference.begin() + 22));
 
     // A structure under construction stops before the end line: three draws.
     fresh();

@@ -450,8 +450,6 @@ TEST_F(ObjectFactoryTest, NewbornsKeepTheirInheritedStatisticsAndTakeTheTribesDe
     ObjectType& member = types->Type(kMember);
     member.Category = 1;
     member.BaseSpeed = 6;
-    std::vector<int32_t> items;
-    GetObjectFactoryHooks().SetPreferredItem = [&](BaseObject*, int32_t item) { items.push_back(item); };
     const WorldPos p = At(14, 14);
 
     tribe(1).defaultJob = 5;
@@ -469,12 +467,14 @@ TEST_F(ObjectFactoryTest, NewbornsKeepTheirInheritedStatisticsAndTakeTheTribesDe
     BaseObject* second = gs->AllocObject(kMember, 1, p.x, p.y, p.z, 1, 1, 1, 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetJob(), 12);
-    EXPECT_EQ(items, (std::vector<int32_t>{8, 6}));
+    // The tribe's item is fetched once each newcomer moves.
+    EXPECT_EQ(child->GetPendingFetch(), 8);
+    EXPECT_EQ(second->GetPendingFetch(), 6);
 
     BaseObject* computers = gs->AllocObject(kMember, 2, p.x, p.y, p.z, 1, 1, 1, 1);
     ASSERT_NE(computers, nullptr);
     EXPECT_EQ(computers->GetJob(), 0);
-    EXPECT_EQ(items.size(), 2u);  // a computer's newborn takes no item
+    EXPECT_EQ(computers->GetPendingFetch(), 0);  // a computer's newborn takes no item
 }
 
 TEST_F(ObjectFactoryTest, TheObjectBlockRoundTripsAndTheNextIdFollowsTheLargestLoaded)

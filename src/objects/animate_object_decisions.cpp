@@ -1,0 +1,460 @@
+// The movement brain of a mobile object: each tick it decides which
+// neighbouring cell the object steps to next. It follows a stored route, or
+// takes a cheap local step toward its destination, side-steps small
+// obstacles and asks friends to make way, and only when all that fails runs
+// a small route search or hands a larger one to the path worker. The chosen
+// step is checked before it begins. Game thread only; the only random draw
+// is the breeders' hunger test.
+#include "core/game_random.h"
+#include "core/shared_predicates.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/movement_cost.h"
+#include "objects/animate_object.h"
+#include "objects/object_context.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/path_finder.h"
+#include "world/path_worker.h"
+#include "world/tribe.h"
+
+namespace {
+
+constexpr uint8_t kPterodactyl = 16;
+constexpr uint8_t kShark = 20;
+constexpr uint8_t kRaft = 30;
+constexpr int32_t kNoRoute = -1;
+constexpr int32_t kWallItem = 58;
+
+bool SameCell(HexPos a, HexPos b) { return a.col == b.col && a.row == b.row; }
+
+int32_t CellDistance(HexPos a, HexPos b) { return HexDistance(a.col, a.row, b.col, b.row); }
+
+int32_t FootprintOf(BaseObject* o)
+{
+    const ObjectType* t = o ? o->TypeRecord() : nullptr;
+    return t ? t->FootprintRadius : 1;
+}
+
+}  // namespace
+
+void AnimateObject::FollowWithVehicle(bool atDistance)
+{
+    BaseObject* vehicle = Vehicle;
+    if (!vehicle || IsLeavingVehicle()) return;
+    const HexPos theirs = vehicle->GetDestination();
+    if (SameCell(theirs, Destination)) return;
+    if (atDistance && CellDistance(theirs, Destination) <= 1) return;
+    vehicle->OrderMoveTo(Destination, 0, false);
+}
+
+void AnimateObject::StandStill()
+{
+    Station = HexPosition;
+    ReplanFlag = 0;
+}
+
+void AnimateObject::DecideMovement(int32_t fullUpdate)
+{
+    // Gating.
+    if (SecondSelection != 0) return;
+    const uint8_t moveClass = GetMovementClass();
+    if (moveClass < 7 || MovingRiders != 0) return;
+    if (Type == kRaft && Job == 17) return;
+    if (Type == kRaft && IsComputerControlled() && OccupantCount != 0 && (Job == 17 || Job == 16)) return;
+    if (Type == kRaft && !RaftMayLeave()) return;
+
+    // Riders.
+    UpdateRiderDestination();
+    if (Vehicle) {
+        if (!IsLeavingVehicle() && !IsGoingAshore() && AttackTarget && !IsInAttackRange(AttackTarget, 0) &&
+            CellDistance(Destination, Vehicle->GetDestination()) > 2 && Vehicle->GetJob() != 17 &&
+            !SameCell(Vehicle->HexPosition, Vehicle->GetDestination())) {
+            ClearTask(false, 0, true, true);
+            return;
+        }
+        if (!Vehicle->IsBetweenSteps() || Vehicle->IsSteeredByRider() || Vehicle->Type == kPterodactyl) return;
+        if (!IsLeavingVehicle()) {
+            for (BaseObject* o = Vehicle->NextOccupant(nullptr); o; o = Vehicle->NextOccupant(o))
+                if (o != this && !o->IsBetweenSteps()) return;
+        }
+    }
+    if (fullUpdate) ReplanFlag = 1;
+    // Not built yet: leaving a structure on foot. An object inside one
+    // stands still until that exists.
+    if (IsInside()) return;
+
+    if (!KeepActivityDestination()) return;
+
+    // The path worker owns the request, or waits for room in its queue.
+    if (IsWaitingForRoute()) return;
+    if (IsRouteRequestPending()) {
+        HandRouteToWorker();
+        return;
+    }
+    if (Type == kShark) {
+        HexMap* map = GetHexMap();
+        WantedLevel = map ? GetStandLevel(*map, Destination, moveClass, false, Type, NoPosition(), 0).level : 0;
+        if (AttackTarget) {
+            const int32_t k = 3 * DistanceTo(AttackTarget) - 9;
+            if (k > 0) WantedLevel -= k;
+        }
+    }
+    if (KeepsCurrentStation()) {
+        ValidateStep(fullUpdate != 0);
+        return;
+    }
+    ChooseStep(fullUpdate != 0);
+}
+
+bool AnimateObject::RaftMayLeave()
+{
+    BaseObject* first = NextOccupant(nullptr);
+    if (first && (first->Type == 32 || first->Type == 31) && first->GetActionState() >= 8 &&
+        first->GetActionState() <= 19)
+        return false;
+    if (first && FootprintOf(first) >= 2 && first->HexPosition != HexPosition) return false;
+    HexMap* map = GetHexMap();
+    if (!map) return true;
+    const bool human = !IsComputerControlled();
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (BaseObject* o = map->NextObjectInSector(nullptr, HexPosition.col, HexPosition.row, dx, dy); o;
+                 o = map->NextObjectInSector(o, HexPosition.col, HexPosition.row, dx, dy)) {
+                if (FootprintOf(o) < 2 || o->Type == kRaft) continue;
+                const int32_t toStation = CellDistance(HexPosition, o->GetStation());
+                const int32_t toCell = CellDistance(HexPosition, o->HexPosition);
+                if (toStation == 1 || toCell == 1 || (human && toCell == 2)) return false;
+            }
+    return true;
+}
+
+bool AnimateObject::KeepActivityDestination()
+{
+    HexMap* map = GetHexMap();
+    auto followTarget = [&](BaseObject* target) {
+        HexPos at = target->HexPosition;
+        if (map) {
+            const HexPos stand =
+                GetStandLevel(*map, at, GetMovementClass(), IsOnStructure(), Type, HexPosition, 0);
+            if (stand != NoPosition()) at = stand;
+        }
+        Destination = at;
+        // A route that no longer leads closer is dropped.
+        if (int8_t(RouteStep) >= 0) {
+            HexPos next = HexPosition;
+            next.Step(GetRouteDirection());
+            Station = next;
+            if (CellDistance(next, Destination) >= CellDistance(HexPosition, Destination))
+                RouteStep = uint8_t(kNoRoute);
+        }
+    };
+    switch (Activity) {
+    case 1:
+        if (Job == 7 && !IsMating() && !IsGarrisoned() && LastOwner >= 0 && LastOwner < kPlayerSlots &&
+            DistanceToCell(Destination.col, Destination.row) <= 3) {
+            const Gamestate* state = GetGamestate();
+            const Tribe* tribe = state ? state->GetTribe(LastOwner) : nullptr;
+            if (tribe && tribe->GetFood() != tribe->GetFoodNeeded() && GameRandom(0, 10) == 0) {
+                TaskCode = 0;
+                SetPlayerOrdered(false);
+                return false;
+            }
+        }
+        return true;
+    case 2:
+        DoBuild();
+        return ActionState < 8;
+    case 3:
+        DoDeliver();
+        return ActionState < 8;
+    case 5:
+        DoBuild();
+        DoCollect();
+        return ActionState < 8;
+    case 6:
+        if (MeetBreedingPair() || !TaskTarget) return false;
+        if (TaskTarget->HexPosition != Destination) followTarget(TaskTarget);
+        return true;
+    case 8: {
+        BaseObject* target = AttackTarget;
+        if (!target) return false;
+        if (Job == 14 && !AssignedObject && TaskCode != 2) {
+            if (GetAttackRange() != 1) return false;
+            if (!IsInAttackRange(target, -3)) {
+                SetAttackTarget(nullptr);
+                return false;
+            }
+        }
+        if (IsRaftCrew() && !Vehicle) return true;
+        // Not built yet: the retreat position of a threatened fighter.
+        if (!SameCell(target->HexPosition, Destination)) followTarget(target);
+        return true;
+    }
+    case 9:
+        return DistanceToCell(Destination.col, Destination.row) > GetAttackRange();
+    default:
+        return true;
+    }
+}
+
+void AnimateObject::HandRouteToWorker()
+{
+    SetRouteRequestPending(true);
+    BumpTaskGeneration();
+    PathWorker* worker = GetPathWorker();
+    if (worker && worker->Enqueue(Id, 0)) {
+        SetRouteRequestPending(false);
+        SetWaitingForRoute(true);
+    }
+}
+
+bool AnimateObject::TakeRouteStep()
+{
+    HexPos next = HexPosition;
+    next.Step(GetRouteDirection());
+    Station = next;
+    AdvanceRouteStep();
+    if (Station != HexPosition) return false;
+    RouteStep = uint8_t(kNoRoute);
+    return true;
+}
+
+void AnimateObject::ChooseStep(bool fullUpdate)
+{
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    const uint8_t moveClass = GetMovementClass();
+    bool routeRanOut = false;
+    if (int8_t(RouteStep) >= 0) {
+        routeRanOut = TakeRouteStep();
+        if (int8_t(RouteStep) >= 0) {
+            ValidateStep(fullUpdate);
+            return;
+        }
+    }
+
+    // Straight up or down on the spot: a flyer or a swimmer changing level.
+    if (SameCell(HexPosition, Destination) && !routeRanOut) {
+        HexPos next = HexPosition;
+        const HexDirection d = HexPosition.StepDirectionTo(Destination.col, Destination.row, Destination.level);
+        next.Step(d);
+        if (Type == kShark) {
+            next.level = WantedLevel;
+            const HexCell* cell = map->GetCell(next.col, next.row);
+            if (cell && next.level < cell->Height()) next.level = cell->Height();
+        }
+        if (Type == kPterodactyl && d.dir >= 0 && d.dir <= 5 && d.levelStep == -1 && next.level < Destination.level)
+            next.level = Destination.level;
+        Station = next;
+        if (MoveCostTo(Station) == IMPASSABLE) {
+            Station = HexPosition;
+        } else if (Station != HexPosition) {
+            BeginStep();
+        } else if (moveClass < 10) {
+            ClearTask(false, 0, true, true);
+        }
+        return;
+    }
+    if (!ReplanFlag) {
+        Station = HexPosition;
+        if (Type == kPterodactyl) {
+            SetAction(0);
+            SetActionState(0);
+            SetTurnState(0);
+            SetFacing(-1);
+        }
+        return;
+    }
+
+    bool searchNeeded = true;
+    if (!routeRanOut) {
+        const int32_t start = CellDistance(HexPosition, Destination);
+        int32_t limit = 1;
+        if (IsComputerControlled() && Job != 12 && !AttackTarget) limit = 5;
+        if (start < 3) limit = 6;
+        HexPos costly = NoPosition();
+        HexPos sideways = NoPosition();
+        bool allBlocked = true;
+        bool chosen = false;
+        for (int d = 0; d < 6 && !chosen; ++d) {
+            HexPos n(HexPosition.col, HexPosition.row);
+            n.Step(HexDirection::Of(d, 0, 1));
+            n = HexPos(n.col, n.row);
+            const int32_t c = MoveCostTo(n);
+            if (c != IMPASSABLE) allBlocked = false;
+            if (c > limit) {
+                if (map->ContainsCoord(n.col, n.row) && CellDistance(n, Destination) < start) costly = n;
+                continue;
+            }
+            const int32_t e = CellDistance(n, Destination);
+            if (e < start) {
+                Station = n;
+                searchNeeded = false;
+                SideStepCount = 0;
+                chosen = true;
+            } else if (e == start && !SameCell(n, PreviousCell) && !(Vehicle && AttackTarget)) {
+                sideways = n;
+            }
+        }
+        if (!chosen) {
+            if (allBlocked) {
+                StandStill();
+                if (fullUpdate && costly != NoPosition()) RequestMakeWay(costly.col, costly.row, 1, 0);
+                FollowWithVehicle(false);
+                return;
+            }
+            if (sideways != NoPosition() && SideStepCount < 5) {
+                Station = sideways;
+                searchNeeded = false;
+                ++SideStepCount;
+                ReplanFlag = 0;
+            } else if (costly != NoPosition()) {
+                SideStepCount = 0;
+                BaseObject* agreed = RequestMakeWay(costly.col, costly.row, 1, 0);
+                if (!agreed) {
+                    const HexCell* cell = map->GetCell(costly.col, costly.row);
+                    // Not built yet: which objects may break walls; none meanwhile.
+                    if (false && cell && cell->Item() == kWallItem && cell->ItemOwner() != Owner) {
+                        OrderMoveToAlt(HexPos(costly.col, costly.row, 0), 1, false);
+                        return;
+                    }
+                    searchNeeded = true;
+                } else if (agreed->GetMovementClass() > 6 && FootprintOf(agreed) <= FootprintOf(this) &&
+                           agreed->GetOwner() == Owner && agreed->GetActionState() != 13) {
+                    Station = costly;
+                    searchNeeded = false;
+                    ReplanFlag = 0;
+                } else {
+                    searchNeeded = true;
+                }
+                FollowWithVehicle(false);
+            } else if (start < 3 && SideStepCount > 4) {
+                // Close enough: the object gives up the last few hexes.
+                SetDestination(HexPosition.col, HexPosition.row, HexPosition.level);
+                StandStill();
+                searchNeeded = false;
+                SideStepCount = 0;
+            } else {
+                searchNeeded = true;
+                SideStepCount = 0;
+            }
+        }
+    }
+    if (!searchNeeded || !fullUpdate) {
+        ValidateStep(fullUpdate);
+        return;
+    }
+    SearchRoute();
+}
+
+void AnimateObject::SearchRoute()
+{
+    FollowWithVehicle(true);
+    Gamestate* state = GetGamestate();
+    PathFinder* finder = state ? state->pathFinder.get() : nullptr;
+    if (!finder) {
+        StandStill();
+        return;
+    }
+    int32_t r;
+    if (!IsComputerControlled()) {
+        r = finder->FindPath(this, GetMovementClass(), 2, 120, false, 0, kNoTimeBudget);
+    } else {
+        if (SearchCooldown != 0 && !AttackTarget && !AssignedObject) {
+            --SearchCooldown;
+            StandStill();
+            SideStepCount = 0;
+            ActionTicks = 0;
+            SetActionState(0);
+            SetAction(0);
+            return;
+        }
+        r = finder->FindPath(this, GetMovementClass(), 5, 50, false, 0, kNoTimeBudget);
+        SearchCooldown = state->objectList ? state->objectList->Count() / 128 : 0;
+    }
+    if (r == kPathNothingToSearch) {
+        RouteStep = uint8_t(kNoRoute);
+        StandStill();
+        FollowWithVehicle(true);
+        return;
+    }
+    if (r >= 0 && r < CellDistance(Destination, HexPosition)) {
+        RouteStep = 0;
+        if (TakeRouteStep()) {
+            ReplanFlag = 0;
+            FollowWithVehicle(true);
+            return;
+        }
+        ValidateStep(true);
+        return;
+    }
+    if (r == kPathNotFound && HasPlayerOwner()) {
+        HandRouteToWorker();
+        StandStill();
+        return;
+    }
+    HandleNoRoute(true);
+}
+
+void AnimateObject::ValidateStep(bool fullUpdate)
+{
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    if (Vehicle && AttackTarget && CellDistance(Station, Destination) >= CellDistance(HexPosition, Destination))
+        return;
+    const uint8_t moveClass = GetMovementClass();
+    const HexPos stand = GetStandLevel(*map, Station, moveClass, IsOnStructure(), Type, HexPosition, 0);
+    if (stand != NoPosition()) Station = stand;
+    if (Type == kShark) {
+        Station.level = WantedLevel;
+        const HexCell* cell = map->GetCell(Station.col, Station.row);
+        if (cell && Station.level < cell->Height()) Station.level = cell->Height();
+    }
+    auto blocked = [&](bool followVehicle) {
+        RequestMakeWay(Station.col, Station.row, 1, 0);
+        if (fullUpdate) {
+            // The blocked step is forgotten; the next decision starts afresh.
+            RouteRecord[0] &= ~63u;
+            RouteStep = uint8_t(kNoRoute);
+        } else if (int8_t(RouteStep) > 0) {
+            // Tried again on the next tick.
+            RouteStep = uint8_t(RouteStep - 1);
+        }
+        Station = HexPosition;
+        if (followVehicle) FollowWithVehicle(false);
+    };
+    if (MoveCostTo(Station) == IMPASSABLE) {
+        blocked(true);
+        return;
+    }
+    if (moveClass == 15 || moveClass == 16) {
+        int32_t count = 0;
+        const int32_t sectorCol = Station.col >> 2, sectorRow = Station.row >> 2;
+        for (int32_t dx = -1; dx <= 1; ++dx)
+            for (int32_t dy = -1; dy <= 1; ++dy) {
+                SectorList* list = map->GetSector(sectorCol + dx, sectorRow + dy);
+                for (BaseObject* o = list ? list->first : nullptr; o; o = o->GetSectorNext()) {
+                    if (o == this || o->GetMovementClass() != moveClass) continue;
+                    const HexPos theirs = o->GetStation();
+                    if (SameCell(Destination, Station) && SameCell(theirs, Destination)) {
+                        blocked(false);
+                        return;
+                    }
+                    if (SameCell(theirs, Station) && ++count >= 2) {
+                        blocked(false);
+                        return;
+                    }
+                }
+            }
+    }
+    if (!BoardRaftHere(false)) {
+        RouteStep = uint8_t(kNoRoute);
+        Station = HexPosition;
+        return;
+    }
+    if (Station != HexPosition) {
+        PreviousCell = HexPosition;
+        BeginStep();
+    }
+}

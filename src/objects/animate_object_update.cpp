@@ -1,0 +1,346 @@
+// The per-tick update of a mobile object, in its fixed order: the base
+// update of the stat-bearing object, timed effects, flight, a step in
+// progress, and between steps every decision of the tick (job work, the
+// activity, the movement decision, building and gathering checks,
+// waypoints, facing the enemy, and the start of the next leg). The
+// synchronisation trace prints a line after each step that carries a label.
+// The activity dispatcher and the handlers that only move the object follow.
+#include "core/game_random.h"
+#include "core/log.h"
+#include "core/shared_predicates.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/movement_cost.h"
+#include "objects/animate_object.h"
+#include "objects/object_context.h"
+#include "objects/static_object_steps.h"
+#include "world/gamestate.h"
+
+namespace {
+
+constexpr uint8_t kPterodactyl = 16;
+constexpr uint8_t kRaft = 30;
+constexpr uint8_t kFire = 126;
+constexpr int32_t kNoRoute = -1;
+
+void Trace(AnimateObject& o, const char* format) { SyncTracePoint(format, int(o.Id), int(o.Type)); }
+
+bool SameCell(HexPos a, HexPos b) { return a.col == b.col && a.row == b.row; }
+
+}  // namespace
+
+bool AnimateObject::Update(bool fullUpdate)
+{
+    MobileFlags &= ~uint32_t(kMvSpareFlag8);
+    if (!StaticObject::Update(fullUpdate)) return false;
+    Trace(*this, "OA UpdateStart {%i} %i, Rand %u");
+    ststep::TraceStats(*this);
+    if (objctx::TerrainEditorOn()) return false;
+    const uint32_t tick = objctx::GameTick();
+
+    if (EffectStart != 0) {
+        if (uint32_t(EffectStart) + 2000 < tick) {
+            EffectStart = 0;
+            const bool zombie = IsZombie();
+            ClearEffects();
+            if (zombie) TakeDamage(kMaxDamage, nullptr, 0, 0);
+        }
+        Trace(*this, "OA Effect{%i} %i, Rand %u");
+    }
+    if (Type == 21 && uint32_t(CreationTick) + 750 < tick) TakeDamage(kMaxDamage, nullptr, 0, 0);
+    if (IsCarried()) return true;
+    if (IsInFlight()) {
+        const uint8_t category = GetCategory();
+        if ((category == 24 || category == 25) && uint32_t(CreationTick) + 200 < tick && Type != 111)
+            TakeDamage(kMaxDamage, nullptr, 0, 0);
+        else
+            UpdateFlight(false);
+        Trace(*this, "OA Launch{%i} %i, Rand %u");
+        return true;
+    }
+    if (GetCategory() >= 24 && Type != kFire) return true;
+    if (ActionState == 13 && TaskCode != 32 && TaskCode != 12 && !IsPetrified()) {
+        Frame = 0;
+        SetActionState(0);
+        SetAction(0);
+        Trace(*this, "OA EndSit{%i} %i, Rand %u");
+    }
+
+    bool moved = false;
+    if (!IsBetweenSteps()) {
+        StepMove();
+        moved = true;
+        fullUpdate = true;
+        if (Type == kRaft && SameCell(HexPosition, Destination)) {
+            for (BaseObject* o = NextOccupant(nullptr); o; o = NextOccupant(o)) {
+                if (o == this || o->IsGoingAshore() || o->IsLeavingVehicle()) continue;
+                const HexPos at = o->GetStation();
+                o->SetDestination(at.col, at.row, at.level);
+            }
+        }
+        Trace(*this, "OA Move{%i} %i, Rand %u");
+    }
+    if (IsMating()) {
+        fullUpdate = true;
+        ReplanFlag = 1;
+    }
+    if (HasObjectFlag(kObjReconsider) || MakeWayKind == 4 || NeedsNewTask()) {
+        fullUpdate = true;
+        SetObjectFlag(kObjReconsider, false);
+    }
+    if (Type == kRaft && IsSteeredByRider() && MovingRiders == 0) SetSteeredByRider(false);
+    if (!IsBetweenSteps()) return FinishUpdate();
+
+    Trace(*this, "OA StationStart{%i} %i, Rand %u");
+    StandingCheck();
+    if (IsConcealed()) {
+        // Not built yet: the stay in a hut, nest or armory and the hatching
+        // of its young; the object waits inside.
+    } else if (ActionState != 17) {
+        if (!IsBurning() && !IsPetrified()) {
+            DoJobWork(fullUpdate);
+            Trace(*this, "OA Brain{%i} %i, Rand %u");
+        }
+    }
+    if (moved && !IsGarrisoned() && GetPendingFetch() != 0) {
+        const uint8_t item = GetPendingFetch();
+        SetPendingFetch(0);
+        OrderAt(2048 + item, -1, -1);
+    }
+
+    bool planned = false;
+    if (FallStep() || ActionState == 17 || IsPetrified()) {
+        planned = !IsBetweenSteps();
+    } else {
+        Decide(fullUpdate, moved);
+        planned = !IsBetweenSteps();
+    }
+    if (!planned) EndStandingTick(moved);
+    else Trace(*this, "OA StationEnd{%i} %i, Rand %u");
+    return FinishUpdate();
+}
+
+bool AnimateObject::FinishUpdate()
+{
+    if (Type == kPterodactyl && LinkedObject) LinkedObject->SetStep(StepRecord.Packed());
+    Trace(*this, "OA UpdateEnd {%i} %i, Rand %u");
+    ststep::TraceStats(*this);
+    return true;
+}
+
+void AnimateObject::StandingCheck()
+{
+    const uint8_t moveClass = GetMovementClass();
+    HexMap* map = GetHexMap();
+    if (!map || moveClass <= 6 || GetState(false) == 27 || Vehicle) return;
+    if (GetMoveCost(*map, HexPosition, moveClass, Type, HexPosition, false, false, -1, false, false, false) !=
+        IMPASSABLE)
+        return;
+    const ObjectType* type = TypeRecord();
+    if (type && type->FootprintRadius == 2) {
+        AddDamage(1);
+        return;
+    }
+    if (ActionState == 17 || (type && type->Animations[17].Frames != 0)) return;
+    const HexCell* cell = map->GetCell(HexPosition.col, HexPosition.row);
+    const int32_t liquid = cell && cell->Liquid() != 0 && cell->Liquid() != 5 ? cell->LiquidLevel() : -1;
+    if (HexPosition.level + (type ? type->BodyHeight : 0) <= liquid) {
+        ClearTask(false, 0, true, true);
+        AddDamage(1);
+    }
+}
+
+void AnimateObject::Decide(bool fullUpdate, bool moved)
+{
+    if (SameCell(HexPosition, Destination) || TaskTarget || AttackTarget || Activity == 9 ||
+        (fullUpdate && MakeWayKind != 0))
+        RunActivity(fullUpdate);
+    if (IsRaftCrew() && fullUpdate && !Vehicle && DistanceToCell(Destination.col, Destination.row) <= 1)
+        BoardNearbyRaft();
+    bool arrived = false;
+    if (ActionState > 7) {
+        arrived = true;
+    } else if (HexPosition == Destination && !(fullUpdate && MakeWayKind != 0)) {
+        // Not built yet: a threatened fighter's retreat position; none yet.
+        arrived = true;
+    }
+    if (!arrived) {
+        if (moved && Vehicle) {
+            if (fullUpdate) SetObjectFlag(kObjReconsider, true);
+            Vehicle->SetSteeredByRider(true);
+        } else {
+            DecideMovement(fullUpdate);
+            if (!IsBetweenSteps() && moved) SetAction(ActionState);
+        }
+        Trace(*this, "OA Pray{%i} %i, Rand %u");
+        return;
+    }
+    if (fullUpdate && BuildType != 0 && ActionState == 0 && BuildSite.col != -1) {
+        DoBuild();
+        Trace(*this, "OA BuildCheck{%i} %i, Rand %u");
+        return;
+    }
+    if (CollectSite.col != -1 && ActionState == 0) {
+        DoCollect();
+        Trace(*this, "OA CollectCheck{%i} %i, Rand %u");
+        return;
+    }
+    if (!SameCell(HexPosition, Destination)) return;
+    RouteStep = uint8_t(kNoRoute);
+    if (Job == 8) IdleCountdown = 0;
+    if (WaypointIndex >= 0 && WaypointIndex < kWaypointCount && SameCell(HexPosition, Waypoints[WaypointIndex])) {
+        ++WaypointIndex;
+        if (WaypointIndex < kWaypointCount && Waypoints[WaypointIndex] != NoPosition()) {
+            const HexPos w = Waypoints[WaypointIndex];
+            SetDestination(w.col, w.row, w.level);
+            if (Job == 11) SetPostPosition(Destination.col, Destination.row, Destination.level);
+        } else if (Job == 11 || Job == 14) {
+            // A patrol walks its waypoints back and forth.
+            ReverseWaypoints();
+            WaypointIndex = 1;
+            const HexPos w = Waypoints[1];
+            SetDestination(w.col, w.row, w.level);
+            SetPostPosition(Destination.col, Destination.row, Destination.level);
+        } else {
+            ClearWaypoints();
+        }
+    }
+    if (BuildSite.col != -1 && ActionState != 12 && GetWorkMotion() == 0) {
+        DoBuild();
+        Trace(*this, "OA BuildCheck2{%i} %i, Rand %u");
+    }
+}
+
+void AnimateObject::EndStandingTick(bool moved)
+{
+    if (moved && ActionState == 0) Frame = 0;
+    if (!IsPetrified() && (AttackTarget || Activity == 9)) {
+        const uint8_t state = GetState(false);
+        if (state == 8 || state == 9 || state == 10) {
+            const HexPos aim = AttackTarget ? AttackTarget->HexPosition : Destination;
+            const WorldPoint from = HexCoord{aim.col, aim.row}.ToWorld();
+            HexDirection d = from.DirectionTo(WorldPosition.x, WorldPosition.y);
+            if (d.dir >= 0 && d.dir <= 5) d = d.Rotate(3);
+            d.levelStep = aim.level > HexPosition.level ? 1 : aim.level < HexPosition.level ? -1 : 0;
+            if (std::abs(aim.level - HexPosition.level) <
+                36 * HexDistance(aim.col, aim.row, HexPosition.col, HexPosition.row))
+                d.levelStep = 0;
+            SetStep(d.Packed());
+        }
+    }
+    LegDirection = NoStepDirection();
+    LegTime = 0;
+    Anchor = WorldPosition;
+    SetAnimationStart(objctx::DisplayClock());
+    LegStart = int32_t(objctx::GameTick());
+    if (moved && GetMovementClass() == 13) {
+        // Riders are collected first: ending a station moves them between
+        // sector lists, which must not happen under a running walk.
+        std::vector<BaseObject*> riders;
+        if (HexMap* map = GetHexMap()) {
+            for (int32_t dx = -1; dx <= 1; ++dx)
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (BaseObject* o = map->NextObjectInSector(nullptr, HexPosition.col, HexPosition.row, dx, dy);
+                         o; o = map->NextObjectInSector(o, HexPosition.col, HexPosition.row, dx, dy))
+                        if (o->GetVehicle() == this) riders.push_back(o);
+        }
+        for (BaseObject* rider : riders) rider->EndStation(false);
+    }
+    Trace(*this, "OA StationEnd{%i} %i, Rand %u");
+}
+
+// ---- The activity dispatcher and the movement activities --------------------
+
+void AnimateObject::RunActivity(bool fullUpdate)
+{
+    if (Type == kFire) {
+        const int32_t d = GameRandom(0, 5);
+        HexPos next = HexPosition;
+        next.Step(HexDirection::Of(d, 0, 1));
+        HexMap* map = GetHexMap();
+        if (map && GetMoveCost(*map, next, 10, kFire, HexPosition, false, true, 0, false, false, false) != IMPASSABLE) {
+            SetDestination(next.col, next.row, next.level);
+            SetActivity(1);
+        }
+        return;
+    }
+    if (ActionState >= 8 && ActionState != 19) return;
+    if (TaskCode == 1) {
+        TaskCode = 0;
+        SetPlayerOrdered(false);
+    }
+    if (Vehicle && Vehicle->Type == kPterodactyl) return;
+    if (IsBurning() && !objctx::IsStructureCategory(GetCategory())) {
+        if (CarriedItem != 0 && CarriedItem != 12 && !IsShieldWeaponItem(CarriedItem)) {
+            HexMap* map = GetHexMap();
+            if (CarriedItem > 12 && map && map->CanPlaceItem(CarriedItem, HexPosition.col, HexPosition.row))
+                map->SetItem(HexPos(HexPosition.col, HexPosition.row, 0), CarriedItem, -1);
+            SetItem(0);
+        }
+        ActIdle();
+        return;
+    }
+    switch (Activity) {
+    case 1: ActMove(); break;
+    case 2: ActOnTarget(); break;
+    case 3: ActUseSecondTarget(); break;
+    case 5: ActGoToConstruction(); break;
+    case 6: ActFollow(); break;
+    case 7: ActGoToSecondTarget(); break;
+    case 8: ActAttack(); break;
+    case 9: ActAttackCell(); break;
+    case 10: ActWander(); break;
+    default:
+        if (fullUpdate) ActIdle();
+        break;
+    }
+}
+
+void AnimateObject::ActMove()
+{
+    if (HexPosition == Destination && Waypoints[0] == NoPosition()) SetActivity(0);
+}
+
+void AnimateObject::ActFollow()
+{
+    if (!TaskTarget) {
+        SetActivity(0);
+        return;
+    }
+    if (int8_t(RouteStep) == kNoRoute) {
+        const HexPos at = TaskTarget->HexPosition;
+        SetDestination(at.col, at.row, at.level);
+    }
+}
+
+void AnimateObject::ActGoToSecondTarget()
+{
+    if (!SecondTarget) {
+        SetActivity(0);
+        return;
+    }
+    const HexPos at = SecondTarget->HexPosition;
+    SetDestination(at.col, at.row, at.level);
+}
+
+void AnimateObject::ActAttackCell()
+{
+    if (Destination == NoPosition() || HexPosition == Destination) {
+        SetActivity(0);
+        return;
+    }
+    if (DistanceToCell(Destination.col, Destination.row) > GetAttackRange()) return;
+    Strike();
+}
+
+void AnimateObject::ReverseWaypoints()
+{
+    int32_t last = -1;
+    for (int32_t i = kWaypointCount - 1; i >= 0; --i)
+        if (Waypoints[i] != NoPosition()) {
+            last = i;
+            break;
+        }
+    for (int32_t i = 0, j = last; i < j; ++i, --j) std::swap(Waypoints[i], Waypoints[j]);
+    for (int32_t i = last + 1; i < kWaypointCount; ++i) Waypoints[i] = NoPosition();
+}

@@ -1,0 +1,325 @@
+// Player orders: whether an object can take an order now, the move orders
+// (with waypoints and the raft hand-over) and the coded actions of command
+// 1004. Every order answers a result byte: 0 not now (the command is tried
+// again at the next tick), 1 done, 2 refused for good (consumed as well).
+// Orders come from every machine's commands, so every code and hex is
+// checked here before anything changes.
+#include "core/log.h"
+#include "core/shared_predicates.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/terrain_type_table.h"
+#include "objects/animate_object.h"
+#include "objects/object_context.h"
+#include "world/gamestate.h"
+#include "world/tribe.h"
+
+namespace {
+
+constexpr uint8_t kNotNow = 0;
+constexpr uint8_t kDone = 1;
+constexpr uint8_t kRefused = 2;
+constexpr uint8_t kRaft = 30;
+constexpr uint8_t kTower = 33;
+constexpr int32_t kLiquidSea = 4;
+
+bool OnMapHex(int32_t col, int32_t row, int32_t level)
+{
+    const HexMap* map = GetHexMap();
+    return map && map->ContainsCoord(col, row) && level >= 0 && level <= 1022;
+}
+
+bool IsHutOrNest(int32_t type) { return type == 40 || type == 41 || type == 42; }
+
+// The documented forms of an action code: a plain code below 0x200, or one
+// flag with its argument (a task argument, a buildable type with a hex on
+// the map, an item kind 1..30, or the empty 0x4000).
+bool IsDocumentedCode(int32_t code, int32_t a, int32_t b)
+{
+    if (code < 0) return false;
+    if (code < 0x200) return true;
+    const int32_t flag = code & ~0x1ff;
+    const int32_t value = code & 0x1ff;
+    switch (flag) {
+    case 0x200: return true;
+    case 0x4000: return value == 0;
+    case 0x400: {
+        const ObjectType* type = objctx::TypeOf(value);
+        return type && type->TypeName[0] != 0 && OnMapHex(a, b, 0);
+    }
+    case 0x800: return value >= 1 && value <= 30;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+uint8_t StaticObject::GetOrderReadiness()
+{
+    if (CorpseAge != 0) return kRefused;
+    if (IsMating() && ((TaskTarget && TaskTarget->IsGarrisoned()) || (SecondTarget && SecondTarget->IsGarrisoned())))
+        return kRefused;
+    if (ActionState == 12) return kNotNow;
+    if (ActionState == 6) return kRefused;
+    if (GetWorkMotion() != 0) return kDone;
+    if (ActionTicks != 0) return kNotNow;
+    if (IsConcealed()) return kRefused;
+    if (IsOnStructure()) return kDone;
+    if (IsGarrisoned()) return TaskTarget && TaskTarget->GetCategory() == 19 ? kDone : kRefused;
+    return kDone;
+}
+
+void StaticObject::ForgetRemembered()
+{
+    ClearUnreachableCells();
+    ClearUnreachableObjects();
+}
+
+void StaticObject::HandOverRaft()
+{
+    BaseObject* vehicle = GetVehicle();
+    if (vehicle && vehicle->GetCategory() == 8) SetGoingAshore(true);
+}
+
+uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
+{
+    const bool pendingWaypoints = GetWaypoint(0) != NoPosition() && HasObjectFlag(kObjTurnMark);
+    if (!IsAnimateObject() || IsInFlight() || GetMovementClass() < 7 ||
+        !OnMapHex(target.col, target.row, target.level))
+        return kDone;
+    const uint8_t ready = GetOrderReadiness();
+    if (ready != kDone) return ready;
+    if (fromCommand) ForgetRemembered();
+    if (IsGarrisoned()) {
+        if (TaskTarget && (TaskTarget->GetCategory() == 19 || TaskTarget->Type == kTower)) {
+            SetPlayerOrdered(mode != 0);
+            OrderAt(9, -1, -1);
+        }
+        return kDone;
+    }
+    SetPlayerOrdered(mode != 0);
+    if (Type == kRaft && IsComputerControlled() && OccupantCount != 0 && (Job == 17 || Job == 16) && mode == 0)
+        return kDone;
+    BaseObject* vehicle = GetVehicle();
+    if (vehicle && vehicle->GetCategory() == 8 && vehicle->GetJob() != 17 && vehicle->GetJob() != 16 && mode == 0) {
+        // A rider steers its raft there and goes ashore at the end.
+        ClearTask(true, 20, true, true);
+        const HexPos theirs = vehicle->GetDestination();
+        if (!(IsComputerControlled() && theirs.col == target.col && theirs.row == target.row)) {
+            vehicle->ClearTask(true, 0, true, true);
+            vehicle->SetDestination(target.col, target.row, target.level);
+            vehicle->StartTask(1);
+            if (vehicle->GetJob() == 11 || vehicle->GetJob() == 14) {
+                vehicle->SetPostPosition(target.col, target.row, target.level);
+                vehicle->SetDestination(target.col, target.row, target.level);
+                vehicle->StartTask(1);
+            }
+        }
+        const HexCell* cell = GetHexMap()->GetCell(target.col, target.row);
+        if (cell && cell->Liquid() == kLiquidSea && cell->LiquidLevel() > cell->Height()) return kDone;
+        SetGoingAshore(true);
+        UpdateRiderDestination();
+        return kDone;
+    }
+    const bool clearWaypoints = !pendingWaypoints;
+    ClearTask(true, 20, true, clearWaypoints);
+    SetPlayerOrdered(mode != 0);
+    if (vehicle && vehicle->GetCategory() == 8 && mode != 0) {
+        SetGoingAshore(false);
+        SetLeavingVehicle(true);
+    }
+    HexPos goal = target;
+    if (pendingWaypoints) {
+        int32_t slot = kWaypointCount - 1;
+        for (int32_t i = 0; i < kWaypointCount; ++i)
+            if (GetWaypoint(i) == NoPosition()) {
+                slot = i;
+                break;
+            }
+        SetWaypoint(slot, target.col, target.row, target.level);
+        SetWaypointIndex(0);
+        goal = GetWaypoint(0);
+        SetObjectFlag(kObjTurnMark, false);
+    }
+    if (Job == 11 || Job == 14 || Job == 12) {
+        SetAssignment(nullptr);
+        SetPostPosition(goal.col, goal.row, goal.level);
+        SetDestination(goal.col, goal.row, goal.level);
+        StartTask(1);
+        return kDone;
+    }
+    if (mode == 0 && TryOrderAtWreck(goal.col, goal.row, goal.level)) return kDone;
+    SetDestination(goal.col, goal.row, goal.level);
+    StartTask(1);
+    return kDone;
+}
+
+uint8_t StaticObject::OrderMoveToAlt(HexPos target, int32_t mode, bool fromCommand)
+{
+    if (!IsAnimateObject() || IsInFlight() || !OnMapHex(target.col, target.row, target.level) ||
+        (Type == kRaft && OccupantCount == 0))
+        return kDone;
+    const uint8_t ready = GetOrderReadiness();
+    if (ready != kDone) return ready;
+    if (fromCommand) ForgetRemembered();
+    // Not built yet: a garrisoned object's order from its building; it
+    // refuses meanwhile.
+    if (IsGarrisoned()) return kDone;
+    ClearTask(true, 0, true, true);
+    SetPlayerOrdered(mode != 0);
+    if (mode == 0) {
+        if (TryOrderAtWreck(target.col, target.row, target.level)) return kDone;
+        return OrderMoveTo(target, 0, fromCommand);
+    }
+    SetDestination(target.col, target.row, target.level);
+    SetActivity(9);
+    return kDone;
+}
+
+bool StaticObject::TryOrderAtWreck(int32_t, int32_t, int32_t)
+{
+    // Not built yet: work on wrecks; no wreck takes the order.
+    return false;
+}
+
+uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
+{
+    if (!IsDocumentedCode(code, a, b)) {
+        static bool logged = false;
+        if (!logged) DebugPrintf("Order code %d refused: not a documented form.\n", int(code));
+        logged = true;
+        return kRefused;
+    }
+    if (IsInside() && TaskTarget && TaskTarget->GetCategory() != 19) return kDone;
+    const uint8_t ready = GetOrderReadiness();
+    if (ready != kDone) return ready;
+    if (!IsGarrisoned()) {
+        ClearTask(true, 0, true, true);
+        ClearWaypoints();
+    }
+    auto finish = [this] {
+        const ObjectType* type = TypeRecord();
+        if (type && CarriedItem < kItemKindCount && type->ItemKinds[CarriedItem].ArmourRule == 1)
+            StrikeMark = IsNearTar() ? 1 : 0;
+        return kDone;
+    };
+    if (code & 0x200) {
+        SetTaskArgument(code - 0x200);
+        StartTask(32);
+        HandOverRaft();
+        return finish();
+    }
+    if (code & 0x4000) return finish();
+    if (code & 0x400) {
+        if (!IsComputerControlled()) {
+            if (Job != 1) return kDone;
+            IdleCountdown = 0;
+        }
+        PlanBuild(code - 0x400, a, b);
+        HandOverRaft();
+        return finish();
+    }
+    if (code & 0x800) {
+        const uint8_t item = uint8_t(code - 0x800);
+        if (IsHutOrNest(Type)) {
+            if (LastOwner >= 1 && LastOwner <= 8)
+                if (Tribe* tribe = GetGamestate() ? GetGamestate()->GetTribe(LastOwner) : nullptr)
+                    tribe->defaultItem = uint8_t(code & 0xff);
+            return finish();
+        }
+        // Not built yet: which items a unit may fetch for its job; every
+        // item kind is fetched meanwhile.
+        SetWantedItem(item);
+        StartTask(11);
+        HandOverRaft();
+        SetPlayerOrdered(true);
+        return finish();
+    }
+    switch (code) {
+    case 3:
+    case 4: OrderActOn(this, 0, false); break;
+    case 5: TakeDamage(kMaxDamage, nullptr, 0, 0); break;
+    case 6: {
+        if (IsHutOrNest(Type)) {
+            if (LastOwner >= 1 && LastOwner <= 8)
+                if (Tribe* tribe = GetGamestate() ? GetGamestate()->GetTribe(LastOwner) : nullptr)
+                    tribe->defaultItem = 0;
+            return kDone;
+        }
+        if (IsGarrisoned()) {
+            if (TaskTarget) {
+                SetDestination(TaskTarget->HexPosition.col, TaskTarget->HexPosition.row,
+                               TaskTarget->HexPosition.level);
+                SetActivity(2);
+            }
+            SetStayStart(0);
+            return kDone;
+        }
+        if (CarriedItem == 12 || IsShieldWeaponItem(CarriedItem)) return kDone;
+        if (Type == 16 && (LinkedObject || CarriedItem != 0)) {
+            StartTask(6);
+            return kDone;
+        }
+        if (CarriedItem == 0) break;
+        if (CarriedItem < 13) {
+            SetItem(0);
+            if (GetState(false) == 8) {
+                SetActionState(0);
+                SetAction(0);
+                Frame = 0;
+            }
+            break;
+        }
+        // A hex item is thrown down beside the object; it waits for the end
+        // of a step.
+        if (!IsBetweenSteps()) {
+            IdleCountdown = 10;
+            return kNotNow;
+        }
+        HexMap* map = GetHexMap();
+        HexDirection step = StepRecord;
+        for (int32_t i = 0; i < 6 && map; ++i) {
+            HexDirection d = step;
+            if (d.dir >= 0 && d.dir <= 5) d.dir = int8_t((d.dir + i) % 6);
+            HexPos n = HexPosition;
+            n.Step(d);
+            const HexCell* cell = map->GetCell(n.col, n.row);
+            if (!cell || cell->Item() == 0) {
+                step = d;
+                break;
+            }
+        }
+        SetStep(step.Packed());
+        SetActionState(12);
+        SetAction(12);
+        const ObjectType* type = TypeRecord();
+        Frame = uint8_t(type && type->Animations[12].Frames ? type->Animations[12].Frames - 1 : 0);
+        IdleCountdown = 10;
+        break;
+    }
+    case 9:
+        if (TaskTarget) {
+            SetDestination(TaskTarget->HexPosition.col, TaskTarget->HexPosition.row, TaskTarget->HexPosition.level);
+            SetActivity(2);
+        }
+        SetStayStart(0);
+        IdleCountdown = 10;
+        break;
+    case 12:
+        StartTask(12);
+        HandOverRaft();
+        break;
+    case 13:
+        if (BecomeShaman(true)) ClearTask(false, 0, true, true);
+        break;
+    case 15: StartTask(15); break;
+    case 16:
+        if (!IsGarrisoned()) {
+            ClearTask(true, 50, true, true);
+            ForgetRemembered();
+        }
+        break;
+    default: break;
+    }
+    return finish();
+}

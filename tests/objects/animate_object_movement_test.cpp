@@ -1,0 +1,325 @@
+// Walking: step times, turning, route decoding, legs that do not drift,
+// move orders and their result byte, routes around walls, patrols, and the
+// blocked-step rewind, on a small world.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/byte_io.h"
+#include "net/game_messages.h"
+#include "object_world_fixture.h"
+#include "world/path_finder.h"
+
+using namespace objworld;
+using testtypes::kMan;
+
+namespace {
+
+class MovementTest : public ObjectWorldTest {
+protected:
+    void SetUp() override
+    {
+        ObjectWorldTest::SetUp();
+        gs->humanPlayer[1] = 1;
+        gs->localPlayer = 1;
+    }
+    AnimateObject* Unit(HexPos at = HexPos(20, 20, 0), int owner = 1)
+    {
+        auto* u = Make<AnimateObject>(kMan, owner, at);
+        EXPECT_NE(u, nullptr);
+        if (u) u->Speed = 2;
+        return u;
+    }
+    // Runs the unit's tick with full updates until it stands on `goal` with
+    // no step in progress, at most `limit` ticks; the ticks it took.
+    int32_t WalkTo(AnimateObject* u, HexPos goal, int32_t limit)
+    {
+        for (int32_t t = 0; t < limit; ++t) {
+            ++gs->tick;
+            u->Update(true);
+            if (u->HexPosition.col == goal.col && u->HexPosition.row == goal.row && u->IsBetweenSteps()) return t + 1;
+        }
+        return -1;
+    }
+    // A hex at the height of its ground.
+    HexPos At(int col, int row) { return HexPos(col, row, Cell(col, row).Height()); }
+    // A route of (direction, count) entries.
+    static void SetRoute(AnimateObject* u, const std::vector<std::pair<int, int>>& entries)
+    {
+        for (uint32_t& w : u->RouteRecord) w = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            u->SetRouteEntryDirection(int32_t(i / 5), int32_t(i % 5) + 1, entries[i].first);
+            u->SetRouteEntryCount(int32_t(i / 5), int32_t(i % 5) + 1, entries[i].second);
+        }
+    }
+};
+
+TEST_F(MovementTest, StepTimeFollowsSpeedHurryAndPrayer)
+{
+    AnimateObject* u = Unit();
+    struct Case {
+        uint8_t speed;
+        uint8_t actionState;
+        bool hurry;
+        int32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {1, 0, false, 7168}, {2, 0, false, 3584}, {3, 0, false, 2048}, {4, 0, false, 1536},
+        {5, 0, false, 1024}, {7, 0, false, 1024}, {8, 0, false, 512},  {14, 0, false, 512},
+        {15, 0, false, 256}, {200, 0, false, 256},
+        {0, 0, false, 7168},                    // a speed of 0 walks as speed 1
+        {2, 6, true, 1536},                     // running
+        {2, 6, false, 3584},                    // running, but the plain step time asked
+        {2, 2, true, 3584},                     // walking does not hurry
+    };
+    for (const Case& c : cases) {
+        u->Speed = c.speed;
+        u->ActionState = c.actionState;
+        EXPECT_EQ(u->GetStepTime(c.hurry), c.expected) << "speed " << int(c.speed) << " state " << int(c.actionState);
+    }
+}
+
+TEST_F(MovementTest, TheRouteIsReadEntryByEntry)
+{
+    AnimateObject* u = Unit();
+    SetRoute(u, {{1, 3}, {4, 2}});
+    const std::vector<std::pair<int, int>> expected = {{0, 1}, {1, 1}, {2, 1}, {3, 4}, {4, 4}};
+    for (auto [index, dir] : expected) {
+        u->SetRouteStep(uint8_t(index));
+        EXPECT_EQ(u->GetRouteDirection().dir, dir) << "index " << index;
+        EXPECT_EQ(u->GetRouteStep(), index);
+    }
+    u->SetRouteStep(5);
+    EXPECT_EQ(uint8_t(u->GetRouteDirection().dir), 255);
+    EXPECT_EQ(u->GetRouteStep(), 255) << "the end of the route ends the index";
+
+    SetRoute(u, {});
+    u->SetRouteStep(0);
+    EXPECT_EQ(uint8_t(u->GetRouteDirection().dir), 255);
+    EXPECT_EQ(u->GetRouteStep(), 255);
+
+    // Directions 6 and 7 read as 0 and 1; a full record answers none past
+    // its end and keeps the index.
+    std::vector<std::pair<int, int>> full(50, {6, 1});
+    full[1] = {7, 1};
+    SetRoute(u, full);
+    u->SetRouteStep(1);
+    EXPECT_EQ(u->GetRouteDirection().dir, 1);
+    u->SetRouteStep(0);
+    EXPECT_EQ(u->GetRouteDirection().dir, 0);
+    u->SetRouteStep(60);
+    EXPECT_EQ(uint8_t(u->GetRouteDirection().dir), 255);
+    EXPECT_EQ(u->GetRouteStep(), 60);
+}
+
+TEST_F(MovementTest, ALongRouteCountsAsUsedUpPastItsStep127)
+{
+    AnimateObject* u = Unit(HexPos(20, 10, 0));
+    u->SetDestination(20, 100, 0);
+    SetRoute(u, std::vector<std::pair<int, int>>(20, {3, 7}));
+    u->SetRouteStep(126);
+    u->DecideMovement(false);
+    EXPECT_EQ(u->GetRouteStep(), 127);
+    u->Update(true);  // finishes nothing yet; the step is under way
+    u->SetStepping(false);
+    u->SetRouteStep(127);
+    u->DecideMovement(false);
+    EXPECT_EQ(u->GetRouteStep(), 255) << "a signed index never wraps to -128";
+}
+
+TEST_F(MovementTest, TurningTakesOneCallPerDirectionStep)
+{
+    struct Case {
+        const char* what;
+        bool turnsInstantly;
+        uint8_t turnFrames;
+        int callsBeforeStep;  // BeginStep calls that do not start the step
+    };
+    const std::vector<Case> cases = {
+        {"never turns", true, 0, 0},
+        {"no turning animation", false, 0, 3},
+        {"turning animation", false, 4, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjectType& man = types->Table().Type(kMan);
+        man.TypeFlags.TurnsInstantly = c.turnsInstantly;
+        man.Animations[4].Frames = c.turnFrames;
+        AnimateObject* u = Unit(HexPos(30, 30, 0));
+        u->SetStep(HexDirection::Of(0, 0, 1).Packed());
+        HexPos south(30, 30, 0);
+        south.Step(HexDirection::Of(3, 0, 1));  // three direction steps away
+        u->SetStation(south.col, south.row, 0);
+        int calls = 0;
+        while (u->IsBetweenSteps() && calls < 10) {
+            u->BeginStep();
+            ++calls;
+        }
+        EXPECT_EQ(calls - 1, c.callsBeforeStep);
+        EXPECT_EQ(u->GetStep().dir, 3);
+        EXPECT_EQ(u->GetTurnState(), 0);
+    }
+}
+
+TEST_F(MovementTest, AnOrderedUnitWalksThereInLegsThatDoNotDrift)
+{
+    AnimateObject* u = Unit(HexPos(20, 20, 0));
+    ASSERT_EQ(u->OrderMoveTo(At(20, 26), 0, true), 1);
+    std::vector<int32_t> legStarts;
+    int32_t arrivals = 0;
+    HexPos last = u->HexPosition;
+    const uint32_t start = gs->tick;
+    for (int t = 0; t < 80 && !(u->HexPosition == At(20, 26) && u->IsBetweenSteps()); ++t) {
+        ++gs->tick;
+        u->Update(true);
+        if (!u->IsBetweenSteps()) legStarts.push_back(u->GetLegStart());
+        if (u->HexPosition != last && u->IsBetweenSteps()) ++arrivals;
+        last = u->HexPosition;
+    }
+    EXPECT_EQ(u->HexPosition, At(20, 26));
+    ASSERT_FALSE(legStarts.empty());
+    // One leg down the column: its start tick never moves, so six steps of
+    // 7 ticks take 42 ticks after the first decision.
+    for (int32_t s : legStarts) EXPECT_EQ(s, legStarts.front());
+    EXPECT_LE(gs->tick - start, 43u);
+    EXPECT_EQ(u->WorldPosition, HexToWorld(u->HexPosition));
+}
+
+TEST_F(MovementTest, BehindAWallTheUnitGetsARouteAndArrives)
+{
+    // A wall across columns 15..25 at row 25, open at neither end nearby.
+    for (int col = 12; col <= 28; ++col) Cell(col, 25).SetMoveLimit(7);
+    AnimateObject* u = Unit(HexPos(20, 22, 0));
+    ASSERT_EQ(u->OrderMoveTo(At(20, 28), 0, true), 1);
+    EXPECT_GT(WalkTo(u, At(20, 28), 400), 0);
+    EXPECT_EQ(u->HexPosition, At(20, 28));
+}
+
+TEST_F(MovementTest, APatrolReversesAtItsLastWaypoint)
+{
+    AnimateObject* u = Unit(HexPos(20, 20, 0));
+    u->Job = 11;
+    u->SetWaypoint(0, 20, 22, 0);
+    u->SetWaypoint(1, 20, 24, 0);
+    u->SetWaypoint(2, 20, 26, 0);
+    u->SetWaypointIndex(0);
+    u->SetPostPosition(20, 22, 0);
+    u->SetDestination(20, 22, 0);
+    u->StartTask(1);
+    ASSERT_GT(WalkTo(u, HexPos(20, 26, 0), 200), 0);
+    ++gs->tick;
+    u->Update(true);
+    EXPECT_EQ(u->GetWaypoint(0), HexPos(20, 26, 0));
+    EXPECT_EQ(u->GetWaypoint(2), HexPos(20, 22, 0));
+    EXPECT_EQ(u->WaypointIndex, 1);
+    EXPECT_EQ(u->GetDestination(), At(20, 24));
+}
+
+TEST_F(MovementTest, OrderCodesAreCheckedAndAnsweredWithTheResultByte)
+{
+    struct Case {
+        const char* what;
+        int32_t code, a, b;
+        uint8_t actionState;
+        int32_t corpseAge;
+        uint8_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"fetch an item kind", 0x800 + 5, -1, -1, 0, 0, 1},
+        {"fetch past the item kinds", 0x800 + 31, -1, -1, 0, 0, 2},
+        {"fetch nothing", 0x800, -1, -1, 0, 0, 2},
+        {"plan a building on the map", 0x400 + 41, 30, 30, 0, 0, 1},
+        {"plan a building off the map", 0x400 + 41, 500, 30, 0, 0, 2},
+        {"plan an unknown type", 0x400 + 179, 30, 30, 0, 0, 2},
+        {"two flags at once", 0xA00, -1, -1, 0, 0, 2},
+        {"an unknown flag", 0x1000, -1, -1, 0, 0, 2},
+        {"a negative code", -5, -1, -1, 0, 0, 2},
+        {"the empty flag", 0x4000, -1, -1, 0, 0, 1},
+        {"the empty flag with a value", 0x4001, -1, -1, 0, 0, 2},
+        {"a plain code", 15, -1, -1, 0, 0, 1},
+        {"while flinching", 15, -1, -1, 12, 0, 0},
+        {"to a corpse", 15, -1, -1, 0, 5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimateObject* u = Unit(HexPos(40, 40, 0));
+        u->Job = 1;
+        u->ActionState = c.actionState;
+        u->CorpseAge = c.corpseAge;
+        EXPECT_EQ(u->OrderAt(c.code, c.a, c.b), c.expected);
+    }
+    // Code 5 kills outright; a move order off the map changes nothing.
+    AnimateObject* u = Unit(HexPos(44, 40, 0));
+    EXPECT_EQ(u->OrderMoveTo(HexPos(500, 3, 0), 0, true), 1);
+    EXPECT_EQ(u->GetDestination(), u->HexPosition);
+    EXPECT_EQ(u->OrderMoveTo(HexPos(45, 40, 2000), 0, true), 1);
+    EXPECT_EQ(u->GetDestination(), u->HexPosition);
+    u->OrderAt(5, -1, -1);
+    EXPECT_GE(u->GetDamage(), kMaxDamage);
+}
+
+TEST_F(MovementTest, ABlockedRouteStepIsRewoundOnLightTicksAndDroppedOnFullOnes)
+{
+    AnimateObject* u = Unit(HexPos(20, 20, 0));
+    u->SetDestination(20, 30, 0);
+    SetRoute(u, {{3, 7}, {3, 3}});
+    HexPos next = u->HexPosition;
+    next.Step(HexDirection::Of(3, 0, 1));
+    Cell(next.col, next.row).SetMoveLimit(7);
+
+    u->SetRouteStep(2);
+    u->DecideMovement(false);
+    EXPECT_EQ(u->GetRouteStep(), 2) << "the same route step is tried again";
+    EXPECT_EQ(u->GetStation(), u->HexPosition);
+    EXPECT_TRUE(u->IsBetweenSteps());
+
+    u->DecideMovement(true);
+    EXPECT_EQ(u->GetRouteStep(), 255);
+    EXPECT_EQ(u->RouteRecord[0] & 63u, 0u) << "the first entry is cleared";
+}
+
+TEST_F(MovementTest, ARouteResultIsTakenOnlyWhileTheUnitWaitsForIt)
+{
+    AnimateObject* u = Unit(HexPos(20, 20, 0));
+    u->SetDestination(20, 30, 0);
+    PathResultCommand result;
+    result.objectId = uint32_t(u->Id);
+    result.result = 0;
+    result.path[0] = (3u | (7u << 3));
+    const std::vector<uint8_t> message = BuildGameMessage(result);
+
+    EXPECT_FALSE(u->ApplyPathResult(message.data()));
+    EXPECT_EQ(u->GetRouteStep(), 255);
+    u->SetWaitingForRoute(true);
+    EXPECT_TRUE(u->ApplyPathResult(message.data()));
+    EXPECT_EQ(u->GetRouteStep(), 0);
+    EXPECT_EQ(u->GetRouteDirection().dir, 3);
+    EXPECT_FALSE(u->IsWaitingForRoute());
+
+    // No route: a human player's builder gives up and stays where it is.
+    u->Job = 1;
+    u->StartTask(1);
+    u->SetRouteRequestPending(true);
+    result.result = kPathNotFound;
+    const std::vector<uint8_t> none = BuildGameMessage(result);
+    EXPECT_TRUE(u->ApplyPathResult(none.data()));
+    EXPECT_EQ(u->GetRouteStep(), 255);
+    EXPECT_EQ(u->GetDestination(), u->HexPosition);
+    EXPECT_EQ(u->GetTaskCode(), 0);
+}
+
+TEST_F(MovementTest, ADestinationKeepsItsRouteWhenOnlyTheLevelChanges)
+{
+    AnimateObject* u = Unit(HexPos(20, 20, 0));
+    u->SetDestination(20, 30, 0);
+    SetRoute(u, {{3, 7}});
+    u->SetRouteStep(0);
+    u->SetDestination(20, 30, 90);
+    EXPECT_EQ(u->GetRouteStep(), 0);
+    EXPECT_EQ(u->GetDestination(), At(20, 30)) << "snapped to where it can stand";
+    u->SetDestination(21, 30, 0);
+    EXPECT_EQ(u->GetRouteStep(), 255);
+}
+
+}  // namespace
