@@ -226,7 +226,7 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
         const int32_t cistern[4] = {0, 2, 1, 3};
         variant4 = o->Type >= 54 && o->Type <= 57 ? cistern[o->Type - 54] : -1;
     }
-    if (o->IsSpellHeld()) flags |= COLOUR_TRIBE_ROW;  // petrified: monochrome
+    if (o->IsPetrified()) flags |= COLOUR_TRIBE_ROW;  // petrified: monochrome
     a.variant1 = variant1, a.variant2 = variant2, a.variant3 = variant3, a.variant4 = variant4, a.variant5 = variant5;
     a.colourFlags = flags;
     a.mirror = o->GetFlagBit20();
@@ -485,7 +485,7 @@ void DisplayManager::QueueShadowOf(BaseObject& o, int32_t companionSlot)
     if (o.HasCondition() && o.SequenceLength != -1) return;
     const int32_t decay = o.GetCorpseAge();
     if (type->TypeFlags.LeavesCorpse && decay != 0) {
-        if (!o.GetFlagBit6() || o.IsSpellHeld() || o.Type == 17 || o.Type == 138 || o.Type == 139 || decay > 128)
+        if (!o.GetFlagBit6() || o.IsPetrified() || o.Type == 17 || o.Type == 138 || o.Type == 139 || decay > 128)
             return;
         if (decay < 64) {
             const int32_t frames = type->Animations[o.GetState(false) % kAnimationCount].Frames;

@@ -349,7 +349,7 @@ TEST_F(PassTest, ShadowsAndBloodPoolsFollowTheirConditions)
         std::copy(box, box + 4, o->ExtraSetRect);
         o->CorpseAge = c.decay;  // the field itself: the setter changes the type
         o->SetStatusFlag(kStFlag6, c.bit6);
-        o->SetStatusFlag(kStSpellHeld, c.petrified);
+        o->SetStatusFlag(kStPetrified, c.petrified);
         o->Drawn.frame = c.lastFrame ? 3 : 1;
         display.QueueShadows();
         std::vector<DrawRequest> mine;
