@@ -2,6 +2,7 @@
 // the storeys its footprint fills, the item bitmap, the wall joins and the
 // redraw of its picture.
 #include "core/game_random.h"
+#include "core/log.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
@@ -223,6 +224,11 @@ void HexMap::SetItem(HexPos pos, int32_t item, int32_t owner)
 
 void HexMap::PaintItemAt(int32_t item, int32_t col, int32_t row, int32_t brushSize, bool force, int32_t owner)
 {
+    // The brush takes its item from typed lines: only the 77 kinds exist.
+    if (item < 0 || item >= kHexItemCount) {
+        DebugPrintf("Item brush: no hex item %d (0..%d).\n", int(item), kHexItemCount - 1);
+        return;
+    }
     auto paint = [&](int32_t c, int32_t r) {
         if (force || CanPlaceItem(item, c, r)) SetItem(HexPos{c, r, 0}, item, owner);
     };

@@ -1,5 +1,6 @@
 // The frame a hex item shows for its growth, variant, fire, poison and wind.
 #include "map/hex_map.h"
+#include "map/terrain_type_table.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 
@@ -95,6 +96,22 @@ TEST_F(ItemFrameTest, FullGrownWindPlantsFollowTheWind)
     EXPECT_EQ(map.GetItemFrame(&cell), (3 * 2 + 1 + 6 * 1 - 1) * 11) << "no valid wind counts -1";
     const HexCell young = Cell(44, 2, 1);
     EXPECT_EQ(map.GetItemFrame(&young), (2 + 1) * 11) << "only full growth sways";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemFrameTest, TheItemBrushPaintsOnlyItemsThatExist)
+{
+    ASSERT_TRUE(map.Create(2));
+    for (int item : {-1, 77, 127, 200}) {
+        map.PaintItemAt(item, 20, 20, 2, true, 0);
+        EXPECT_EQ(map.GetCell(20, 20)->Item(), 0) << item;
+    }
+    map.PaintItemAt(76, 20, 20, 1, true, 0);
+    EXPECT_EQ(map.GetCell(20, 20)->Item(), 76);
+    delete GetTerrainTypeTable();
 }
 
 } // namespace
