@@ -8,7 +8,9 @@
 #include "render/sprite_manager.h"
 #include "render/sprite_test_support.h"
 
+#include <cstring>
 #include <filesystem>
+#include <random>
 
 namespace {
 
@@ -255,6 +257,54 @@ TEST_F(ComposeTest, TheVisibleRangeFollowsTheViewOriginWithinTheMap)
         EXPECT_EQ(display.visibleWorldBox[2], c.hexes[2] * 21504);
         EXPECT_EQ(display.visibleWorldBox[3], c.hexes[3] * 24576);
     }
+}
+
+TEST_F(ComposeTest, AMirroredDictionaryCodedSpriteIsDrawnReflectedAndAPlainOneIsNot)
+{
+    // Rows of colours 1..5 from the left, the frame's x offset -2.
+    const sprite_test::Rows rows(3, std::vector<uint32_t>{sprite_test::FiveWord({1, 2, 3, 4, 5})});
+    std::vector<uint32_t> dict;
+    std::mt19937 rng(3);
+    SpriteFileContents c;
+    c.version = 4;
+    c.bounds = {-8, 0, 8, 4};
+    for (int i = 0; i < 64; ++i) c.colours[size_t(4 * i)] = uint8_t(8 * i), c.colours[size_t(4 * i + 2)] = 60;
+    c.frames.push_back(sprite_test::DictFrame(rows, dict, rng, 0.5, -2, 0));
+    std::string table(8, '\0');
+    const uint32_t length = uint32_t(dict.size() * 4);
+    std::memcpy(&table[4], &length, 4);
+    table.append(reinterpret_cast<const char*>(dict.data()), dict.size() * 4);
+    dir.Write("art/spantable.tab", table);
+    ASSERT_TRUE(sprites.ReadFrameDictionary());
+    std::filesystem::path path;
+    ASSERT_TRUE(sprites.GetSpriteFileName(path, 277));
+    const auto bytes = EncodeSpriteFile(c);
+    dir.Write(std::filesystem::relative(path, dir.Path()).string(), std::string(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(sprites.GetSpriteSet(277)->dictionaryCoded);
+    c.version = 3;
+    c.frames = {sprite_test::PlainFrame(rows, -2, 0)};
+    ASSERT_TRUE(sprites.GetSpriteFileName(path, 276));
+    const auto plain = EncodeSpriteFile(c);
+    dir.Write(std::filesystem::relative(path, dir.Path()).string(), std::string(plain.begin(), plain.end()));
+
+    MarkCell(0, 0);
+    for (int16_t id : {int16_t(277), int16_t(276)}) {
+        DrawQueue::Args a;
+        a.spriteId = id;
+        a.endFrame = 1;
+        a.x = 20, a.y = id == 277 ? 4 : 12;
+        a.clipLeft = 0, a.clipTop = 0, a.clipRight = 32, a.clipBottom = 32;
+        a.mirror = true;
+        ASSERT_TRUE(display.viewClip.queue.Add(a));
+    }
+    Compose();
+    // Mirrored: pixel i lands on column x - x offset - i.
+    EXPECT_EQ(At(22, 4), Colour(277, 1));
+    EXPECT_EQ(At(18, 4), Colour(277, 5));
+    EXPECT_TRUE(TerrainAt(23, 4));
+    // A plain-stream sprite has no mirrored form: drawn as it is.
+    EXPECT_EQ(At(18, 12), Colour(276, 1));
+    EXPECT_EQ(At(22, 12), Colour(276, 5));
 }
 
 }  // namespace

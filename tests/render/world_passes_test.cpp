@@ -644,3 +644,56 @@ TEST_F(WorldFrameTest, AFrameOfASmallWorldShowsItsUnitsItemsShadowsAndWavesInPla
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PassTest, AnArrowFlameSitsAtTheTipOfItsFacingAndNeedsTheArrowsFrame)
+{
+    constexpr int kArrow = 112;
+    Art(kArrow, 2), Art(279, 8);
+    Probe* arrow = Make(kArrow, 1, HexPos(10, 10, 0), true);
+    ASSERT_NE(arrow, nullptr);
+    arrow->ScreenPos[0] = 200, arrow->ScreenPos[1] = 150;
+    const SpriteFrameRect f = sprites.GetSpriteSet(kArrow)->GetFrameRect(1);
+    const int32_t left = 200 + f.x, top = 150 + f.y, right = left + f.width, bottom = top + f.height;
+    struct Case {
+        int8_t facing;
+        int32_t x, y;
+    } cases[] = {{0, right, bottom}, {-1, right, bottom}, {5, right, top}, {8, left, bottom}, {11, left, top}};
+    for (const Case& c : cases) {
+        arrow->Facing = c.facing;
+        arrow->Images[0] = 1;
+        display.QueueArrowFlame(arrow, true);
+        const auto rs = Take();
+        ASSERT_EQ(rs.size(), 1u) << int(c.facing);
+        EXPECT_EQ(rs[0].spriteId, 279);
+        EXPECT_EQ(rs[0].x, c.x) << int(c.facing);
+        EXPECT_EQ(rs[0].y, c.y) << int(c.facing);
+    }
+    // Without the arrow's frame there is no tip: nothing is queued.
+    arrow->Images[0] = 7;
+    display.QueueArrowFlame(arrow, true);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(PassTest, SawdustWithoutAnimationFramesShowsItsFirstFrame)
+{
+    constexpr int kSawdust = 148;
+    ObjectType& t = types->Table().Type(kSawdust);
+    t.FrameStride = 2;
+    t.Animations[0].Frames = 0;
+    Art(kSawdust, 4);
+    Probe sawdust;
+    sawdust.Type = kSawdust;
+    sawdust.HexPosition = HexPos(10, 10, 0);
+    const int32_t box[4] = {100, 100, 140, 160};
+    std::copy(box, box + 4, sawdust.ScreenRect);
+    gs->tick = 77;
+    EXPECT_TRUE(display.QueueObjectSprite(&sawdust, false));
+    const auto rs = Take();
+    ASSERT_FALSE(rs.empty());
+    EXPECT_EQ(rs[0].firstFrame, 0);
+    EXPECT_EQ(rs[0].endFrame, 2);
+}
+
+}  // namespace
