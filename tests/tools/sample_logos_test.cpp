@@ -32,4 +32,13 @@ TEST(SampleLogos, TheThreeLogosAreWrittenWhereTheLoaderLooksAndDiffer)
     EXPECT_NE(pictures[1], pictures[2]);
 }
 
+TEST(SampleLogos, TheLogosJoinTheArtFolderInWhateverCaseItHas)
+{
+    TempDir dir;
+    dir.Write("art/Interface/cursor.sprt", "x");
+    ASSERT_TRUE(WriteSampleLogos(dir.Path()));
+    EXPECT_TRUE(platform::ResolvePath(dir.Path(), "Art\\Interface\\cursor.sprt").has_value());
+    EXPECT_TRUE(platform::ResolvePath(dir.Path(), DisplayManager::LogoPath(1)).has_value());
+}
+
 }  // namespace

@@ -3,8 +3,10 @@
 #include "sample_files.h"
 
 #include "platform/bmp_file.h"
+#include "platform/data_path.h"
 
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -53,7 +55,11 @@ bool WriteSampleLogos(const std::filesystem::path& dataFolder)
     for (int which = 0; which < 3; ++which) {
         const std::vector<uint8_t> bytes = platform::WriteBmp24(kWidth, kHeight, SampleLogoPixels(which));
         const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        ok = WriteSampleFile(dataFolder / "Art" / "Logos" / kNames[which], view) && ok;
+        // Into the art folder as it already exists in any letter case: a
+        // second "Art" beside "art" would hide one of them from the game.
+        const std::string gamePath = std::string("Art\\Logos\\") + kNames[which];
+        const auto target = platform::ResolvePathForWrite(dataFolder, gamePath, true);
+        ok = target && WriteSampleFile(*target, view) && ok;
     }
     return ok;
 }
