@@ -1,10 +1,13 @@
 // The game, map and file commands on a real world, with the program's side
 // (files, windows, play) recorded by the fake host.
 #include "console_world.h"
+#include "core/world_lock.h"
 #include "world/victory.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -211,4 +214,25 @@ TEST_F(ConsoleGameCommands, NestedLinesKeepTheirParentsOrigin)
     EXPECT_TRUE(host.sent.empty());
     EXPECT_TRUE(host.queued.empty());
     ASSERT_NE(GetHexMap(), nullptr);
+}
+
+TEST_F(ConsoleGameCommands, TypedLinesHoldTheWorldWhileTheGameTicks)
+{
+    HexMap& map = MakeMap();
+    std::atomic<bool> stop{false};
+    // The game's side: every tick changes the world under WorldLock.
+    std::thread game([&] {
+        for (int32_t tick = 0; !stop.load(); ++tick) {
+            std::lock_guard<WorldLockType> world(WorldLock);
+            map.GetCell(1, 1)->SetHeight(tick % 100);
+            GetGamestate()->tick += 1;
+        }
+    });
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_TRUE(Run("hex 1 1"));
+        EXPECT_TRUE(Run("grnd SNOW 2 2"));
+    }
+    stop = true;
+    game.join();
+    EXPECT_EQ(map.GetCell(2, 2)->Ground(), 0);
 }
