@@ -147,6 +147,19 @@ WorldPos HexCoord::ToWorldPos() const
     return {p.x, p.y, 0};
 }
 
+int32_t HexCoord::CentreDistanceTo(int32_t c, int32_t r) const
+{
+    const int64_t dx = int64_t(c) - col;
+    const int64_t adx = dx < 0 ? -dx : dx;
+    int64_t dr = int64_t(r) - row;
+    if ((col & 1) && !(c & 1)) dr -= 1;
+    if (dr < 0 && (adx & 1)) dr += 1;
+    const int64_t adr = dr < 0 ? -dr : dr;
+    // Offsets beyond the largest map all answer one value far above every radius.
+    if (adx > 4096 || adr > 4096) return 4096;
+    return HexCentreDistance(int32_t(adx), int32_t(adr));
+}
+
 int32_t HexCoord::HexDistance(int32_t c, int32_t r) const
 {
     return ::HexDistance(col, row, c, r);

@@ -79,6 +79,10 @@ struct HexCoord {
     // Number of neighbour steps from this hex to (c, r).
     int32_t HexDistance(int32_t c, int32_t r) const;
     HexDirection DirectionTo(int32_t c, int32_t r) const;
+    // Straight distance between the centres of this hex and (c, r) in rows,
+    // rounded down; symmetric. Offsets beyond any map answer a value above
+    // every spacing radius.
+    int32_t CentreDistanceTo(int32_t c, int32_t r) const;
 
     // Whether col or row differs from this coordinate.
     bool Differs(int32_t c, int32_t r) const { return c != col || r != row; }

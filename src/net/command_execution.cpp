@@ -315,7 +315,17 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
     case kCmdSpell: {
         SpellCommand cmd;
         if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
-        // Ritual casting is not built yet.
+        // The caster's slot comes from the command body; the network
+        // transport must stamp it from the sender before it reaches here.
+        if (!ValidTribeSlot(cmd.value) || !gs || !gs->GetTribe(cmd.value)) return Drop("caster out of range", h.type);
+        if (cmd.spell < 1 || cmd.spell > 26) return Drop("ritual out of range", h.type);
+        // A hex off the map is no position.
+        auto hexOf = [](int32_t col, int32_t row) {
+            const HexMap* map = GetHexMap();
+            return map && map->ContainsCoord(col, row) ? HexPos(col, row) : HexPos::None();
+        };
+        BaseObject* target = cmd.casterId == -1 ? nullptr : Find(cmd.casterId);
+        gs->CastSpell(target, hexOf(cmd.columnA, cmd.rowA), hexOf(cmd.columnB, cmd.rowB), cmd.spell, cmd.value);
         return CommandOutcome::Done;
     }
     case kCmdDestroy: {

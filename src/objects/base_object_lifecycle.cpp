@@ -10,6 +10,7 @@
 #include "objects/object_lifecycle.h"
 #include "objects/object_map_access.h"
 #include "world/object_list.h"
+#include "world/timed_event.h"
 
 namespace {
 
@@ -369,7 +370,11 @@ void BaseObject::Unlink()
     }
 
     // The computer players hold object ids and look them up at each use, so
-    // they never reach a removed object. Not built yet: the timed events'
-    // objects and the path finder's current object; their records hold no
-    // object references yet, so nothing can point here.
+    // they never reach a removed object. The timed events hold references,
+    // which let go of it here. Not built yet: the path finder's current
+    // object; its record holds no object reference yet.
+    if (state && state->timedEvents) {
+        for (TimedEvent* e = state->timedEvents->Next(nullptr); e; e = state->timedEvents->Next(e))
+            if (e->object == this) e->object = nullptr;
+    }
 }

@@ -22,8 +22,10 @@ class PathCache;
 class PathFinder;
 class PlayerObjectList;
 class TechnologyTable;
+class TimedEvent;
 class TimedEventList;
 class Tribe;
+struct HexPos;
 struct WorldPos;
 
 constexpr int kPlayerSlots = 9;
@@ -145,6 +147,16 @@ public:
     // Smoke above `count` hexes of the spiral around the hex, as the
     // simulation's effects level allows (none at 1 or below, one at 2).
     void SpawnSmoke(int32_t col, int32_t row, int32_t level, int32_t count);
+
+    // A started timed map event (timed_event.cpp): kind, the caster's slot,
+    // its hexes and trigger tick (0 now, negative perpetual); null when its
+    // start refused it, which released it.
+    TimedEvent* NewTimedEvent(uint32_t kind, int32_t owner, HexPos first, HexPos second, int32_t trigger);
+    // Casts ritual 1..26 for the caster's slot (ritual_casting.cpp): checks
+    // the tribe may cast it now, performs it, charges mana and plays its
+    // sound. 0 for a negative caster, otherwise 1 (also when nothing
+    // happened). Game thread, at the command's turn.
+    int32_t CastSpell(BaseObject* target, HexPos a, HexPos b, int32_t ritual, int32_t caster);
 
     // Victory (victory.cpp). CheckVictory may eliminate dead tribes, so only
     // the game loop calls it; the saved-game writer reads VictoryResultForSave.

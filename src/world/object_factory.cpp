@@ -21,6 +21,7 @@
 #include "objects/static_object.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/timed_event.h"
 #include "world/tribe.h"
 #include "world/world_tick.h"
 
@@ -313,34 +314,6 @@ int32_t OwnRangedWeapon(int32_t type)
 
 bool IsRangedWeapon(int32_t item) { return item == 4 || item == 5 || item == 7 || item == 8 || item == 10; }
 
-// The timed-event block that closes the object block: the event count and
-// the program-wide next event id. The timed events are not built yet: no
-// event is ever written, and a block that holds events is refused.
-uint32_t gNextTimedEventId = 1;
-
-bool WriteTimedEventBlock(ByteWriter& file)
-{
-    file.U32(0);
-    file.U32(gNextTimedEventId);
-    return true;
-}
-
-bool ReadTimedEventBlock(ByteReader& file)
-{
-    const uint32_t count = file.U32();
-    const uint32_t nextId = file.U32();
-    if (!file.Ok()) {
-        DebugPrint("Timed-event block cut short.\n");
-        return false;
-    }
-    if (count != 0) {
-        DebugPrintf("Timed-event block refused: %u events cannot be read.\n", count);
-        return false;
-    }
-    gNextTimedEventId = nextId;
-    return true;
-}
-
 // Puts loaded objects into the world's lists. A record whose update group
 // lies beyond the last sub-step is refused: the tick could never run it.
 class LoadSink final : public ObjectLoadSink {
@@ -549,7 +522,7 @@ bool Gamestate::WriteObjects(ByteWriter& file)
         if (!o->Save(file)) return false;
     for (const auto& ai : aiPlayers)
         if (!ai || !ai->Write(file)) return false;
-    return WriteTimedEventBlock(file);
+    return timedEvents && timedEvents->Save(file);
 }
 
 BaseObject* Gamestate::ReadObject(ByteReader& file)
@@ -611,7 +584,7 @@ bool Gamestate::ReadObjects(ByteReader& file)
             return refuse();
         }
     }
-    if (!ReadTimedEventBlock(file)) return refuse();
+    if (!timedEvents || !timedEvents->Load(file)) return refuse();
     for (int slot = 0; slot < kPlayerSlots; ++slot) {
         if (!aiPlayers[slot]) continue;
         *aiPlayers[slot] = computerPlayers[size_t(slot)];

@@ -1,18 +1,12 @@
-// Owned parts of the game state whose own subsystems are not built yet: the
-// timed map events, the path finder, the path cache
-// and the path worker. Each holds only what the game state's creation,
+// Owned parts of the game state: the timed map events, and the path finder,
+// the path cache and the path worker, whose own subsystems are not built yet
+// everywhere. Each stand-in holds only what the game state's creation,
 // destruction and tests need. Not built yet.
 #pragma once
 
 #include <cstdint>
 
-// The timed map events. Not built yet: an empty list, which no healed hex
-// concerns.
-class TimedEventList {
-public:
-    // A purified hex may end the events that spoil it. Not built yet: nothing.
-    void OnHexHealed(int32_t col, int32_t row) { (void)col, (void)row; }
-};
+#include "world/timed_event.h"
 
 // Route search and its cache. Not built yet: empty until their own headers
 // exist, which then take their place, so that one class never has two

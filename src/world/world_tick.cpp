@@ -15,6 +15,7 @@
 #include "world/object_list.h"
 #include "world/path_worker.h"
 #include "world/technology_table.h"
+#include "world/timed_event.h"
 #include "world/tribe.h"
 #include "world/display_link.h"
 #include "world/interface_link.h"
@@ -194,6 +195,7 @@ void ObjectList::UpdateAll(bool catchUp)
     if (!editing) {
         gs.UpdateWind(kWindStrength);
         if (hooks.UpdateTimedEvents) hooks.UpdateTimedEvents();
+        else if (gs.timedEvents) gs.timedEvents->Update();
         t = AddPhaseTime(gs, kPhaseWindAndEvents, t);
         if (hooks.UpdateHexes) hooks.UpdateHexes();
         else if (HexMap* map = GetHexMap()) map->UpdateHexes();

@@ -1,8 +1,7 @@
 // The world tick (ObjectList::UpdateAll, declared in object_list.h): one
 // game tick of the world in a fixed order that every machine follows alike.
 //
-// The hooks below stand for parts of the simulation the tick calls that are
-// not built yet (timed map events); tests also use them to replace the hex
+// The hooks below let tests replace the timed events, the hex
 // update and the computer players' turn and to watch the path worker's
 // slice. An empty hook does nothing (or gives the stated default), so the
 // tick runs on a bare game state. What the tick reads of the shell and tells the interface goes
@@ -20,7 +19,7 @@ class BaseObject;
 inline constexpr uint32_t kMaxUpdateGroup = 16;
 
 struct WorldTickHooks {
-    // The timed map events of the tick. Not built yet: nothing.
+    // The timed map events of the tick. Empty: the game state's own list.
     std::function<void()> UpdateTimedEvents;
     // The per-tick hex update. Empty: the current map's own UpdateHexes.
     std::function<void()> UpdateHexes;

@@ -181,6 +181,7 @@ struct FakeSoundLink : SoundLink {
     std::function<void(int32_t)> playSound;
     std::function<void(int32_t)> stopSound;
     std::function<void(int32_t, const BaseObject*)> playVoice;
+    std::function<int32_t(int32_t)> playLoopedSound;
 
     void PauseAllSounds() override
     {
@@ -202,6 +203,7 @@ struct FakeSoundLink : SoundLink {
     {
         if (playVoice) playVoice(id, object);
     }
+    int32_t PlayLoopedSound(int32_t id) override { return playLoopedSound ? playLoopedSound(id) : -1; }
 };
 
 struct FakeSessionLink : SessionLink {

@@ -558,7 +558,7 @@ TEST_F(ObjectFactoryTest, ARefusedBlockLeavesNoObjectBehind)
         return v;
     };
     std::vector<uint8_t> withEvent = good;
-    withEvent[withEvent.size() - 8] = 1;  // one timed event, which cannot be read yet
+    withEvent[withEvent.size() - 8] = 1;  // one timed event, whose bytes are missing
     std::vector<uint8_t> unknownType = good;
     unknownType[4] = 200;
 

@@ -1,0 +1,320 @@
+// Ritual casting: the 26 rituals a tribe's shamans call down, each checked
+// against the tribe's religion, knowledge and mana, performed, charged and
+// heard. Runs on the game thread at the cast command's turn on every machine
+// alike, so every random value comes from GameRandom in a fixed order.
+#include "core/game_random.h"
+#include "core/log.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "objects/base_object.h"
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+#include "world/gamestate.h"
+#include "world/session_effects.h"
+#include "world/sound_link.h"
+#include "world/timed_event.h"
+#include "world/tribe.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kCrystalType = 147;
+constexpr int32_t kFireballType = 153;
+constexpr int32_t kLavaRockType = 144;
+constexpr int32_t kLightningType = 154;
+constexpr int32_t kSparksType = 159;
+constexpr int32_t kTornadoType = 21;
+constexpr int32_t kSoundTransformation = 113;
+constexpr int32_t kTempleCategory = 19;
+constexpr int32_t kAltarCategory = 20;
+constexpr int32_t kTotemCategory = 21;
+constexpr uint8_t kWreckedState = 27;
+
+// ---- object operations the rituals ask for whose real forms belong to the
+// stat-bearing and mobile objects. Not built yet: each gives the least
+// behaviour the rituals need.
+
+// The offering mark. Not built yet: no object can carry the mark, so every
+// object counts as offered and rituals 4 and 5 never pay out twice.
+bool IsOffered(BaseObject&) { return true; }
+void SetOffered(BaseObject&) {}
+// Held by another creature (movement flag 10). Not built yet: never.
+bool IsHeld(BaseObject&) { return false; }
+// Inside a building. Not built yet: never.
+bool IsInsideBuilding(BaseObject&) { return false; }
+// The ritual-16 state and its effect timer. Not built yet: nothing changes.
+void EnterRitual16State(BaseObject&) {}
+
+// Ritual 11 takes owned tribe members, animals and structures, never the
+// special types; the mobile objects' own state tests are not built yet.
+bool IsRitualTarget11(BaseObject& o)
+{
+    if (o.GetOwner() < 0 || IsHeld(o)) return false;
+    const int32_t type = o.Type;
+    if (type >= 58 || type == 18 || type == 20 || type == 21) return false;
+    const uint8_t c = o.GetCategory();
+    return (c >= 1 && c <= 3) || (c >= 5 && c <= 7) || (c >= 8 && c <= 23);
+}
+// Rituals 16 and 22: tribe members owned by a player 1..8. Not built yet:
+// the mobile objects' excluded states.
+bool IsOwnTribeMember(BaseObject& o)
+{
+    const uint8_t c = o.GetCategory();
+    const int32_t owner = o.GetOwner();
+    return c >= 1 && c <= 3 && owner >= 1 && owner <= 8;
+}
+
+bool IsSheltered(BaseObject& o)
+{
+    BaseObject* task = o.GetTarget();
+    return task && task->GetCategory() == kTempleCategory && IsInsideBuilding(o);
+}
+
+// The sound of a ritual's record; the built-in records while no type table
+// is loaded.
+int32_t CastSoundOf(int32_t ritual)
+{
+    static constexpr int32_t kDefaults[kRitualCount] = {-1,  113, 113, 141, 113, 113, 93,  93,  93,
+                                                        144, 145, 146, 148, 148, 148, 113, 113, 152,
+                                                        148, 154, 155, 113, 113, 158, 159, 160, 161};
+    if (ritual < 0 || ritual >= kRitualCount) return -1;
+    if (const ObjectTypeTable* table = GetObjectTypeTable()) return table->Rituals[ritual].CastSound;
+    return kDefaults[ritual];
+}
+
+int32_t FootprintRadiusOf(int32_t type)
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    return table ? table->Type(type).FootprintRadius : 1;
+}
+
+void TraceStats(BaseObject* target)
+{
+    if (!target || !SyncTraceEnabled.load(std::memory_order_relaxed)) return;
+    sync_trace_detail::FormatAndSink("STR:%i/%i SPD: %i INT: %i SPR: %i", target->GetHitPoints(),
+                                     int32_t(target->GetStrength(false)), int32_t(target->GetSpeed()),
+                                     int32_t(target->GetSmarts(false)), int32_t(target->GetSpirit()));
+}
+
+// One cast: the caster's tribe, the hexes and what the rituals share.
+struct Cast {
+    Gamestate& gs;
+    HexMap* map;
+    Tribe& tribe;
+    BaseObject* target;
+    HexPos a;
+    HexPos b;
+    int32_t ritual;
+    int32_t caster;
+    int32_t shift;
+
+    int32_t Cost() const { return tribe.GetRitualCost(ritual); }
+    void Pay() const { tribe.TakeMana(uint32_t(Cost())); }
+    void Sound(int32_t id) const
+    {
+        if (id >= 0) GetSoundLink().PlaySound(id);
+    }
+    void SoundOnScreen() const
+    {
+        if (target && target->IsOnScreen()) Sound(CastSoundOf(ritual));
+    }
+    void SoundIfAudible(int32_t level, int32_t range, int32_t id) const
+    {
+        if (map && map->IsHexAudible(a.col, a.row, level, range)) Sound(id);
+    }
+    bool Owned() const { return target && target->GetOwner() == caster; }
+
+    void Perform();
+    void Building(int32_t baseType, int32_t lift, int32_t radiusType, int32_t count, int32_t delay);
+    void Projectiles();
+    void Ring(int32_t type);
+    void TimedMapEvent(HexPos second);
+    void Lightning();
+};
+
+void Cast::Building(int32_t baseType, int32_t lift, int32_t radiusType, int32_t count, int32_t delay)
+{
+    const int32_t religion = tribe.GetReligion();
+    if (religion >= 0 && religion <= 2) {
+        const WorldPos at = HexToWorld(a);
+        if (gs.NewObject(baseType + religion, caster, at.x, at.y, at.z, false, true)) {
+            Pay();
+            if (shift < 2)
+                gs.SpawnShower(caster, a.col, a.row, a.level + lift, kCrystalType, FootprintRadiusOf(radiusType),
+                               count >> shift, delay, ritual);
+        }
+    }
+    SoundIfAudible(a.level, 1, CastSoundOf(ritual));
+}
+
+void Cast::Projectiles()
+{
+    const int32_t n = gs.LaunchAtSpellTargets(caster, a.col, a.row, a.level + 12, kCrystalType, 10, ritual);
+    if (n <= 0) return;
+    tribe.TakeMana(uint32_t(Cost() * n / 10));
+    const int32_t level = ritual == 19 ? a.level + 12 : a.level;
+    SoundIfAudible(level, 10, ritual == 15 ? kSoundTransformation : CastSoundOf(ritual));
+}
+
+void Cast::Ring(int32_t type)
+{
+    Pay();
+    gs.SpawnRing(caster, a.col, a.row, a.level + 12, type, 10, ritual);
+    SoundIfAudible(a.level + 12, 10, CastSoundOf(ritual));
+}
+
+void Cast::TimedMapEvent(HexPos second)
+{
+    if (gs.NewTimedEvent(uint32_t(ritual), caster, a, second, 0)) Pay();
+}
+
+void Cast::Lightning()
+{
+    if (target) {
+        if (target->GetOwner() < 0 || target->Type == 20 || target->Type == 21 || IsSheltered(*target)) return;
+        const WorldPos at = target->WorldPosition;
+        if (!gs.CreateObject(kLightningType, -1, at, false)) return;
+        if (BaseObject* sparks = gs.CreateObject(kSparksType, -1, at, false)) {
+            const HexCoord nearest = WorldPoint{at.x, at.y}.ToHexCoord();
+            sparks->SetDestination(nearest.col, nearest.row, at.z / kWorldLevel);
+            sparks->SetStation(nearest.col, nearest.row, at.z / kWorldLevel);
+            sparks->SetAnimationStart(gs.animStep);
+        }
+        const int32_t armour = target->GetArmour(false);
+        int32_t damage = 0;
+        for (int i = 0; i < 10; ++i) damage += std::max(GameRandom(5, 15) - armour, 0);
+        target->TakeDamage(damage, nullptr, 0, 0);
+        Pay();
+        SoundOnScreen();
+        return;
+    }
+    const HexCell* cell = map ? map->GetCell(a.col, a.row) : nullptr;
+    if (!cell || cell->Item() == 0) return;
+    if (!gs.CreateObject(kLightningType, -1, HexToWorld(a), false)) return;
+    if (!map->DestroyItem(a.col, a.row, true)) return;
+    Pay();
+    SoundIfAudible(a.level, 1, CastSoundOf(ritual));
+}
+
+void Cast::Perform()
+{
+    switch (ritual) {
+    case 1:
+    case 2: {
+        if (!Owned()) return;
+        const int32_t t = target->Type;
+        const bool fits = ritual == 1 ? (t == 1 || t == 4 || t == 10) : (t == 0 || t == 3 || t == 10);
+        if (!fits) return;
+        gs.SpawnDome(caster, target, kCrystalType, 5, ritual);
+        SoundOnScreen();
+        return;
+    }
+    case 3:
+        if (!target || IsSheltered(*target)) return;
+        gs.SpawnDome(caster, target, kCrystalType, 5, 3);
+        Pay();
+        SoundOnScreen();
+        return;
+    case 4: {
+        if (!Owned() || IsOffered(*target) || IsHeld(*target)) return;
+        const int32_t spirit = target->GetSpirit();
+        const uint8_t c = target->GetCategory();
+        if (spirit == 0 && (c < 5 || c > 7)) return;
+        SetOffered(*target);
+        if (spirit != 0) tribe.AddMana(uint32_t(spirit) * 100u);
+        SoundOnScreen();
+        return;
+    }
+    case 5: {
+        if (!target || IsOffered(*target)) return;
+        if (!(target->GetSpirit() == 0 || target->State == kWreckedState || Owned())) return;
+        SetOffered(*target);
+        const uint8_t c = target->GetCategory();
+        if (c == kAltarCategory) tribe.AddMana(uint32_t(tribe.GetRitualCost(7) / 4));
+        else if (c == kTotemCategory) tribe.AddMana(uint32_t(tribe.GetRitualCost(6) / 4));
+        else if (c == kTempleCategory) tribe.AddMana(uint32_t(tribe.GetRitualCost(8) / 4));
+        else {
+            tribe.AddWood(target->GetDeliveredWood() / 4);
+            tribe.AddStone(target->GetDeliveredStone() / 4);
+        }
+        SoundOnScreen();
+        return;
+    }
+    case 6: Building(61, 96, 62, 70, 8); return;
+    case 7: Building(65, 72, 66, 70, 6); return;
+    case 8: Building(69, 120, 70, 230, 6); return;
+    case 9:
+    case 15:
+    case 19:
+    case 21: Projectiles(); return;
+    case 10:
+    case 20: Ring(kCrystalType); return;
+    case 17: Ring(kFireballType); return;
+    case 11:
+        if (!target || !IsRitualTarget11(*target) || IsSheltered(*target)) return;
+        Pay();
+        gs.SpawnDome(caster, target, kCrystalType, 5, 11);
+        SoundOnScreen();
+        return;
+    case 12:
+    case 13:
+    case 18:
+    case 25: TimedMapEvent(b); return;
+    case 14: TimedMapEvent(HexPos::None()); return;
+    case 16:
+        if (!Owned() || !IsOwnTribeMember(*target) || IsSheltered(*target)) return;
+        EnterRitual16State(*target);
+        target->ClearTask(false, 0, true, true);
+        target->SetJob(12);
+        Pay();
+        SoundOnScreen();
+        return;
+    case 22:
+        if (!Owned() || !IsOwnTribeMember(*target)) return;
+        gs.SpawnDome(caster, target, kCrystalType, 5, 22);
+        Pay();
+        SoundIfAudible(a.level, 5, CastSoundOf(ritual));
+        return;
+    case 23: Lightning(); return;
+    case 24:
+        Pay();
+        gs.SpawnBurst(caster, a.col, a.row, a.level + 400, kLavaRockType, GameRandom(0, 100), 1, 24);
+        SoundIfAudible(a.level + 400, 3, CastSoundOf(ritual));
+        return;
+    case 26: {
+        const WorldPos at = HexToWorld(a);
+        if (gs.NewObject(kTornadoType, 0, at.x, at.y, at.z, false, true)) Pay();
+        return;
+    }
+    default: return;
+    }
+}
+
+}  // namespace
+
+int32_t Gamestate::CastSpell(BaseObject* target, HexPos a, HexPos b, int32_t ritual, int32_t caster)
+{
+    SyncTracePoint("CastStart{%i} %i, Rand %u", ritual, caster);
+    TraceStats(target);
+    if (caster < 0) return 0;
+    Tribe* tribe = GetTribe(caster);
+    HexMap* map = GetHexMap();
+    if (map) {
+        if (const HexCell* cell = map->GetCell(a.col, a.row)) a.level = cell->Height();
+    }
+    // Fewer crystals where the effects are turned down.
+    const int32_t shift = std::clamp(3 - GetSimulationEffectsLevel(), 0, 2);
+    if (tribe) {
+        const int32_t mana = int32_t(tribe->GetMana());
+        const bool can = tribe->CanCastRitual(ritual, false);
+        SyncTracePoint("Cast1 Can%i Shift%i Mana%i, Rand %u", int32_t(can), shift, mana);
+        if (can) {
+            SyncTracePoint("Cast2 Can%i Shift%i Mana%i, Rand %u", int32_t(can), shift, mana);
+            Cast{*this, map, *tribe, target, a, b, ritual, caster, shift}.Perform();
+        }
+    }
+    SyncTracePoint("CastEnd{%i} %i, Rand %u", ritual, caster);
+    TraceStats(target);
+    return 1;
+}
