@@ -71,6 +71,8 @@ void TimedEvent::DestroyObject()
     object->TakeDamage(kDestroyDamage, nullptr, 0, 0);
     // Bit 14 of the flag word: the display recomputes the object's rectangle.
     object->SetObjectFlag(kObjVanishing, true);
+    // Let go of it at once, so a later release never strikes it again.
+    object = nullptr;
 }
 
 void TimedEvent::StopLoopSound()
