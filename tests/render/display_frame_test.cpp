@@ -112,6 +112,26 @@ TEST_F(PresentTest, AWholeViewRequestOrAnyDebugLevelCopiesTheView)
     }
 }
 
+TEST_F(PresentTest, Level21FillsTheComposedRectanglesOnTheScreen)
+{
+    DebugDisplayLevel = 21;
+    display.presentRects[0] = {200, 40, 232, 72};
+    display.presentRects[1] = {300, 40, 300, 40};  // the list ends here
+    display.presentRects[2] = {400, 40, 432, 72};
+    display.presentRectCount = 3;
+    display.PresentWorldFrame();
+    EXPECT_EQ(Pixel(SURFACE_PRIMARY, 210, 50), 0x3E0u);
+    EXPECT_EQ(Pixel(SURFACE_PRIMARY, 410, 50), Pattern(410, 50));
+    EXPECT_EQ(Pixel(SURFACE_PRIMARY, 250, 50), Pattern(250, 50));  // the whole view, copied
+    // Nothing listed, or the whole view asked for: nothing is filled.
+    for (int32_t count : {0, -1}) {
+        ClearPrimary();
+        display.presentRectCount = count;
+        display.PresentWorldFrame();
+        EXPECT_TRUE(Copied(display.viewRect));
+    }
+}
+
 TEST_F(PresentTest, RegionRequestsAndTheStatisticsAreCopiedAndRequestsCleared)
 {
     Gamestate state;

@@ -1,0 +1,220 @@
+// The sample world on screen, headless: a world frame of the display with the
+// sample data's terrain files and palette over a sample world built with
+// fixed seeds is written to an image file, read back and compared with the
+// reference image; and a view scrolled away and back shows the very frame
+// drawn from scratch.
+//
+// When the art or the terrain changes on purpose, renew the reference image:
+//   EMBERFALL_RENEW_REFERENCE=1 build/test/tests/test_tools --gtest_filter='SampleWorldFrame*'
+// (it writes tests/data/render/sample_world_frame.bmp; commit it with the change).
+#include "sample_art.h"
+#include "sample_terrain.h"
+#include "sample_world.h"
+
+#include "core/game_random.h"
+#include "map/hex_map.h"
+#include "map/terrain_type_table.h"
+#include "objects/object_lifecycle.h"
+#include "world/object_factory.h"
+#include "platform/bmp_file.h"
+#include "render/display_fixture.h"
+#include "render/sprite_manager.h"
+#include "world/world_fixture.h"
+#include "world/world_tick.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// The main window as the frame sees it: a redraw is asked whenever the view
+// moves or the map says it changed.
+class FrameHost : public RecordingHost {
+public:
+    void SetFullRedraw() override { fullRedrawRequested = true; }
+    bool IsFullRedraw() override
+    {
+        const HexMap* map = GetHexMap();
+        return fullRedrawRequested || (map && map->redrawAll);
+    }
+    void ClearFullRedraw() override
+    {
+        fullRedrawRequested = false;
+        if (HexMap* map = GetHexMap()) map->redrawAll = 0;
+    }
+    std::string DataFolder() override { return folder; }
+    std::string folder;
+};
+
+const SampleWorld kWorld{2,
+                         {{40, 40, 18, 60}, {90, 30, 14, 90}, {100, 100, 20, 40}},
+                         {64, 80, 9, 0},
+                         {{1, 2, 30, 96, 3}, {2, 1, 96, 60, 2}},
+                         6,
+                         4};
+
+class SampleWorldFrame : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        GetObjectFactoryHooks() = ObjectFactoryHooks{};
+        GetWorldTickHooks() = WorldTickHooks{};
+        ResetObjectIds();
+        ASSERT_TRUE(WriteSampleTerrain(dir.Path()));
+        WriteTestPalette(dir, Palette());
+        ASSERT_TRUE(map.Create(kWorld.sizeCode));
+        ASSERT_TRUE(BuildSampleWorld(*gs, map, kWorld));
+        gs->localPlayer = 1;
+        for (int32_t r = 0; r < map.height; ++r)
+            for (int32_t c = 0; c < map.width; ++c) map.GetCell(c, r)->SetExploredMask(0xFF);
+        map.RefreshLocalFog();
+        host.folder = dir.Path().string();
+        SetDisplayHost(&host);
+        colours.SetDataFolder(dir.Path());
+        sprites.SetProgramDirectory(dir.Path());
+    }
+    void TearDown() override
+    {
+        display.reset();
+        SetDisplayHost(nullptr);
+        WorldTest::TearDown();
+        // The map leaves its terrain-type table behind.
+        delete GetTerrainTypeTable();
+    }
+    static std::array<uint32_t, 256> Palette()
+    {
+        std::array<uint32_t, 256> p{};
+        const std::vector<uint32_t> sample = SamplePaletteColours();
+        for (size_t i = 0; i < p.size() && i < sample.size(); ++i) p[i] = sample[i];
+        return p;
+    }
+    // A display made afresh, its local random numbers from a fixed seed.
+    void NewDisplay(uint32_t memoryClass)
+    {
+        display.reset();
+        SeedLocalRandom(7);
+        host.memoryClass = memoryClass;
+        display = std::make_unique<DisplayManager>(nullptr);
+        display->Terrain().SetDataFolder(dir.Path());
+        display->SetDevice(&screen);
+        ASSERT_TRUE(display->SetDisplayMode(false, 16));
+        display->ResetScrollLimits();
+    }
+    // What the main window's frame step does.
+    void Frame()
+    {
+        display->ComputeVisibleHexes();
+        display->Update();
+        display->RenderFrame();
+    }
+    // The world view of the picture last presented.
+    std::vector<uint32_t> PresentedView() const
+    {
+        const std::vector<uint32_t>& frame = display->PresentedFrame();
+        std::vector<uint32_t> view;
+        if (frame.size() != 640u * 480u) return view;
+        const PixelRect& r = display->viewRect;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            view.insert(view.end(), frame.begin() + y * 640 + r.left, frame.begin() + y * 640 + r.right);
+        return view;
+    }
+
+    TerrainTextureChoiceGuard textures;
+    TempDir dir;
+    ColourTables colours;
+    SpriteManager sprites;
+    FakeScreen screen;
+    FrameHost host;
+    HexMap map;
+    std::unique_ptr<DisplayManager> display;
+    // The lake's shore, with the first camp's ground to its left.
+    static constexpr int32_t kOriginX = 58 * 21 - 224, kOriginY = 82 * 12 - 224;
+};
+
+TEST_F(SampleWorldFrame, TheRenderedWorldMatchesTheReferenceImage)
+{
+    NewDisplay(4);
+    display->SetViewOrigin(kOriginX, kOriginY);
+    Frame();
+    Frame();
+    const std::vector<uint32_t> view = PresentedView();
+    ASSERT_EQ(view.size(), 448u * 448u);
+
+    // Through an image file and back, as the reference was made.
+    const std::vector<uint8_t> bytes = platform::WriteBmp24(448, 448, view);
+    const std::filesystem::path written = dir.Path() / "frame.bmp";
+    {
+        std::ofstream out(written, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    platform::BmpImage image;
+    std::string error;
+    ASSERT_TRUE(platform::ReadBmpFile(written, image, error)) << error;
+    ASSERT_EQ(image.pixels, view);
+
+    const std::filesystem::path reference =
+        std::filesystem::path(EMBERFALL_TEST_DATA) / "render" / "sample_world_frame.bmp";
+    if (const char* renew = std::getenv("EMBERFALL_RENEW_REFERENCE"); renew && *renew == '1') {
+        std::filesystem::create_directories(reference.parent_path());
+        std::filesystem::copy_file(written, reference, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "reference image renewed: " << reference;
+    }
+    platform::BmpImage expected;
+    ASSERT_TRUE(platform::ReadBmpFile(reference, expected, error))
+        << error << " (renew with EMBERFALL_RENEW_REFERENCE=1, see the top of this file)";
+    ASSERT_EQ(expected.width, 448);
+    ASSERT_EQ(expected.height, 448);
+    int differing = 0;
+    for (size_t i = 0; i < view.size(); ++i) differing += view[i] != expected.pixels[i];
+    EXPECT_EQ(differing, 0) << "pixels differ from the reference image; renew it with "
+                               "EMBERFALL_RENEW_REFERENCE=1 when the art changed on purpose";
+    // The picture is a world, not an empty screen: many colours.
+    std::vector<uint32_t> distinct(view);
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 50);
+}
+
+TEST_F(SampleWorldFrame, AViewScrolledAwayAndBackEqualsTheFrameDrawnFromScratch)
+{
+    // Both kinds of terrain buffer: the whole map, and the view-sized one
+    // that redraws the strips a scroll exposes.
+    for (uint32_t memoryClass : {4u, 1u}) {
+        SCOPED_TRACE(memoryClass);
+        NewDisplay(memoryClass);
+        display->SetViewOrigin(kOriginX, kOriginY);
+        Frame();
+        Frame();
+        const std::vector<uint32_t> fromScratch = PresentedView();
+        ASSERT_EQ(fromScratch.size(), 448u * 448u);
+
+        // Small steps away (strips), a jump beyond the view (all redrawn),
+        // and small steps back.
+        for (int i = 0; i < 6; ++i) {
+            display->ScrollBy(8, i % 2 ? 12 : 0);
+            Frame();
+        }
+        display->ScrollBy(600, 0);
+        Frame();
+        EXPECT_NE(PresentedView(), fromScratch);  // the view did move away
+        display->ScrollBy(-600, 0);
+        Frame();
+        for (int i = 0; i < 6; ++i) {
+            display->ScrollBy(-8, i % 2 ? -12 : 0);
+            Frame();
+        }
+        Frame();
+        ASSERT_EQ(display->viewWorldRect.left, kOriginX);
+        ASSERT_EQ(display->viewWorldRect.top, kOriginY);
+        const std::vector<uint32_t> back = PresentedView();
+        int differing = 0;
+        for (size_t i = 0; i < back.size() && i < fromScratch.size(); ++i) differing += back[i] != fromScratch[i];
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+}  // namespace
