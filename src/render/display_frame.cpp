@@ -60,6 +60,7 @@ bool DisplayManager::PresentOne(const PixelRect& dest, const PixelRect& source)
 {
     bool fast = fastPresent != 0;
     bool done;
+    const PixelRect changed = dest;
     if (fullScreen || !fast) {
         // The fast copy does not wait; when it fails the waiting copy makes
         // it at once, and every later one waits.
@@ -69,7 +70,7 @@ bool DisplayManager::PresentOne(const PixelRect& dest, const PixelRect& source)
         // In a window the queued copy only reports done or not done.
         done = Primary()->Blt(&dest, Back(), &source, DDBLT_ROP | DDBLT_ASYNC, nullptr);
     }
-    if (done) primaryChanged_ = true;
+    if (done) NotePrimaryChanged(changed);
     return done;
 }
 
@@ -136,7 +137,7 @@ void DisplayManager::FillPresentedRects()
     for (int32_t i = 0; i < presentRectCount && i < int32_t(presentRects.size()); ++i) {
         PixelRect r = presentRects[size_t(i)];
         if (r.top == r.bottom) break;
-        if (Primary()->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx)) primaryChanged_ = true;
+        if (Primary()->Blt(&r, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx)) NotePrimaryChanged(r);
     }
 }
 
@@ -153,6 +154,7 @@ void DisplayManager::RenderFrame()
     if (!pendingPixels_.empty()) {
         // A movie picture presented off the window thread is shown now.
         primaryChanged_ = false;
+        showWholePrimary_ = true;
         shownFrame_ = pendingPixels_;
         pendingPixels_.clear();
         Device()->Present(shownFrame_.data());
@@ -189,7 +191,7 @@ void DisplayManager::RenderPanelsFrame()
     DrawConsoleLine(1);
     DrawCursor(1);
     const PixelRect all{0, 0, kScreenWidth, kScreenHeight};
-    if (Primary()->Blt(&all, Back(), &all, DDBLT_WAIT | DDBLT_ROP, nullptr)) primaryChanged_ = true;
+    if (Primary()->Blt(&all, Back(), &all, DDBLT_WAIT | DDBLT_ROP, nullptr)) NotePrimaryChanged(all);
 }
 
 void DisplayManager::RenderWorldFrame()
@@ -244,7 +246,7 @@ void DisplayManager::PresentSurface(UiPanel& panel, int32_t pointerX, int32_t po
         Back()->Unlock();
     }
     const PixelRect all{0, 0, kScreenWidth, kScreenHeight};
-    if (Primary()->Blt(&all, Back(), &all, DDBLT_WAIT | DDBLT_ROP, nullptr)) primaryChanged_ = true;
+    if (Primary()->Blt(&all, Back(), &all, DDBLT_WAIT | DDBLT_ROP, nullptr)) NotePrimaryChanged(all);
     ShowPrimary();
 }
 

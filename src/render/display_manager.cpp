@@ -297,6 +297,8 @@ void DisplayManager::ReleaseDisplay(bool keepDevice)
 {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     FreeLogoBitmap();
+    // A new primary shows nothing of the old picture.
+    showWholePrimary_ = true;
     columnDirty.reset();
     columnFirstRow.reset();
     columnLastRow.reset();
@@ -324,7 +326,8 @@ void DisplayManager::RealizePalette()
         shownPalette_[i] = uint32_t(palette[i].red) << 16 | uint32_t(palette[i].green) << 8 | palette[i].blue;
     // The picture on screen takes the palette at once.
     if (!shownFrame_.empty()) {
-        primaryChanged_ = true;
+        showWholePrimary_ = true;
+        NotePrimaryChanged({0, 0, kScreenWidth, kScreenHeight});
         ShowPrimary();
     }
 }
@@ -379,7 +382,20 @@ void DisplayManager::CopyToPrimary(const PixelRect& rect)
     PixelRect r{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, kScreenWidth),
                 std::min(rect.bottom, kScreenHeight)};
     if (r.right <= r.left || r.bottom <= r.top) return;
-    if (Primary()->Blt(&r, Back(), &r, DDBLT_WAIT, nullptr)) primaryChanged_ = true;
+    if (Primary()->Blt(&r, Back(), &r, DDBLT_WAIT, nullptr)) NotePrimaryChanged(r);
+}
+
+void DisplayManager::NotePrimaryChanged(const PixelRect& r)
+{
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    PixelRect& u = primaryChangedRect_;
+    if (!primaryChanged_) {
+        u = r;
+    } else {
+        u = {std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
+             std::max(u.bottom, r.bottom)};
+    }
+    primaryChanged_ = true;
 }
 
 void DisplayManager::ShowPrimary()
@@ -391,9 +407,19 @@ void DisplayManager::ShowPrimary()
     primaryChanged_ = false;
     const DisplaySurface& primary = surfaces[SURFACE_PRIMARY];
     if (!primary.valid || !primary.surface) return;
+    // Only the rows and columns that changed are converted again.
+    PixelRect r{std::max(primaryChangedRect_.left, 0), std::max(primaryChangedRect_.top, 0),
+                std::min(primaryChangedRect_.right, kScreenWidth), std::min(primaryChangedRect_.bottom, kScreenHeight)};
+    if (showWholePrimary_ || shownFrame_.size() != size_t(kScreenWidth) * kScreenHeight)
+        r = {0, 0, kScreenWidth, kScreenHeight};
+    showWholePrimary_ = false;
     shownFrame_.resize(size_t(kScreenWidth) * kScreenHeight);
-    platform::ConvertToRgb32(format_, primary.surface->Pixels(), kScreenWidth * kScreenHeight,
-                             shownPalette_.data(), shownFrame_.data());
+    const int32_t bytes = platform::BytesPerPixel(format_);
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+        const size_t at = size_t(y) * kScreenWidth + size_t(r.left);
+        platform::ConvertToRgb32(format_, primary.surface->Pixels() + at * size_t(bytes), r.right - r.left,
+                                 shownPalette_.data(), shownFrame_.data() + at);
+    }
     Device()->Present(shownFrame_.data());
     ++framesPresented_;
 }
@@ -406,6 +432,7 @@ void DisplayManager::PresentPixels(const uint32_t* pixels)
         return;
     }
     pendingPixels_.clear();
+    showWholePrimary_ = true;
     shownFrame_.assign(pixels, pixels + kScreenWidth * kScreenHeight);
     Device()->Present(shownFrame_.data());
     ++framesPresented_;

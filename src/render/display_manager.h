@@ -515,6 +515,12 @@ private:
     int32_t placeX_ = 0, placeY_ = 0;
     std::array<uint32_t, 256> shownPalette_{};
     bool primaryChanged_ = false;
+    // The part of the primary changed since it was last shown; the whole
+    // picture is converted again when the shown picture is not the
+    // primary's (a movie picture) or none was shown yet.
+    PixelRect primaryChangedRect_{};
+    bool showWholePrimary_ = true;
+    void NotePrimaryChanged(const PixelRect& rect);
     std::vector<uint32_t> shownFrame_;
     uint32_t framesPresented_ = 0;
     TerrainTileDrawer* tileDrawer_ = nullptr;

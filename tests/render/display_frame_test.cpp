@@ -112,6 +112,29 @@ TEST_F(PresentTest, AWholeViewRequestOrAnyDebugLevelCopiesTheView)
     }
 }
 
+TEST_F(PresentTest, TheWindowShowsThePrimaryAgainWholeAfterAMoviePicture)
+{
+    display.PresentRect({0, 0, 640, 480});
+    display.ShowPrimary();
+    const std::vector<uint32_t> primary = display.PresentedFrame();
+    // A movie picture, then a small change: the rest is the primary's again,
+    // not the movie's.
+    const std::vector<uint32_t> movie(640 * 480, 0x123456);
+    display.PresentPixels(movie.data());
+    display.PresentRect({10, 10, 20, 20});
+    display.ShowPrimary();
+    EXPECT_EQ(display.PresentedFrame(), primary);
+    // Later changes convert only what changed, and the picture stays whole.
+    FillPattern(SURFACE_BACK);
+    for (int32_t y = 100; y < 110; ++y)
+        for (int32_t x = 100; x < 110; ++x) SetPixel(SURFACE_BACK, x, y, 0xF800);
+    display.PresentRect({100, 100, 110, 110});
+    display.ShowPrimary();
+    const std::vector<uint32_t>& shown = display.PresentedFrame();
+    EXPECT_EQ(shown[105 * 640 + 105], 0xFF0000u);
+    EXPECT_EQ(shown[5 * 640 + 5], primary[5 * 640 + 5]);
+}
+
 TEST_F(PresentTest, Level21FillsTheComposedRectanglesOnTheScreen)
 {
     DebugDisplayLevel = 21;
