@@ -156,9 +156,22 @@ public:
     // The fixed panels are refreshed either way.
     void SetSelectedId(int32_t id);
     // The primary selection, or null: an object that has left the game
-    // drops the selection count to 0 (the id is kept). Not held.
+    // clears the selection (count 0, no primary). Not held.
     BaseObject* GetSelectedObject();
+    // Keeps the count of selected objects as flags change (the objects call
+    // it): one object becomes the primary selection (none given: the first
+    // selected object of the object list) and, with sound, speaks its
+    // selection voice when it is the local player's; none or several leave
+    // no primary.
     void SetSelectionCount(int32_t count, BaseObject* object, bool sound);
+    // The count, or 1 when nothing is counted but a primary object is named.
+    int32_t GetEffectiveSelectionCount() const;
+    // Ends a left drag at the point (clamped into the world view): the
+    // local player's objects that take orders, are not computer controlled,
+    // stand on explored hexes and meet the box from the drag anchor are
+    // selected; without shift they replace the player's other selected
+    // objects. A box that catches none changes nothing.
+    void SelectInBox(int32_t x, int32_t y, bool shift);
 
     void SetFullRedraw(uint8_t flag);
     uint8_t IsFullRedraw() const;
@@ -280,6 +293,8 @@ private:
     };
     static ViewPlacement GetViewPlacement();
     void UpdateCursorAfterKey();
+    void PlaySelectionVoice();
+    bool IsDragCandidate(BaseObject* o, ScreenPoint anchor, int32_t x, int32_t y) const;
     void ChooseCursor(HexPos hex, BaseObject* object);
     // Reads the briefing, starts its movie and returns the mission's
     // scenario to load; empty when the mission number is out of range.

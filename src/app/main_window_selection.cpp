@@ -4,6 +4,7 @@
 // thread; orders only go out as player commands.
 #include "app/main_window.h"
 
+#include "audio/sound_manager.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
 #include "objects/base_object.h"
@@ -23,6 +24,8 @@ constexpr int32_t kTempleCategory = 19;
 constexpr int32_t kBuildJob = 1;
 constexpr int32_t kBuildOrderBase = 1024; // action code: build type (code - 1024)
 constexpr int32_t kPlacementShape = 24;
+constexpr int32_t kZombieYesSound = 32;
+constexpr int32_t kNoTypeSound = -2;
 
 // Which way a coordinate at the screen edge asks the view to move: the two
 // pixels at either end (the far one up to the screen size itself).
@@ -186,11 +189,94 @@ BaseObject* MainWindow::GetSelectedObject()
     return object;
 }
 
-// Not built yet (the in-game interface's selection): the count alone is
-// kept; the selection sound, the objects' selected marks and the panels'
-// selection pages come with that interface.
 void MainWindow::SetSelectionCount(int32_t count, BaseObject* object, bool sound)
 {
-    (void)object, (void)sound;
-    selectedCount = count;
+    const int32_t old = selectedCount;
+    if (count <= 0) {
+        SetSelectedId(-1);
+        selectedCount = 0;
+        return;
+    }
+    if (count == 1) {
+        if (!object) {
+            // After deselections: the first object still selected.
+            if (const Gamestate* state = GetGamestate(); state && state->objectList)
+                for (BaseObject* o = state->objectList->Next(nullptr); o && !object; o = state->objectList->Next(o))
+                    if (o->IsSelected()) object = o;
+        }
+        SelectObject(object);
+        // An object being deleted dropped the selection instead.
+        if (object && selectedId != object->Id) return;
+        selectedCount = 1;
+        if (sound) PlaySelectionVoice();
+    } else {
+        SetSelectedId(-1);
+        selectedCount = count;
+    }
+    // Not built yet: the side bar's pages. Growing the selection from none or
+    // one object is where it turns to its selection page.
+    (void)old;
+}
+
+void MainWindow::PlaySelectionVoice()
+{
+    SoundManager* sound = SoundManager::Get();
+    const Gamestate* state = GetGamestate();
+    if (!sound || !state || selectedId == -1) return;
+    HeldObject primary(state->FindObject(selectedId));
+    BaseObject* o = primary.get();
+    if (!o || o->GetLastOwner() != state->localPlayer) return;
+    if (o->IsZombie()) {
+        sound->PlayVoice(kZombieYesSound, o);
+        return;
+    }
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    if (!table || !ObjectTypeTable::IsValidType(o->Type)) return;
+    int32_t id = table->GetSelectSound(o->Type);
+    if (id == kNoTypeSound) id = table->GetAcknowledgeSound(o->Type);
+    if (id != kNoTypeSound) sound->PlayVoice(id, o);
+}
+
+int32_t MainWindow::GetEffectiveSelectionCount() const
+{
+    if (selectedCount != 0) return selectedCount;
+    return selectedId != -1 ? 1 : 0;
+}
+
+bool MainWindow::IsDragCandidate(BaseObject* o, ScreenPoint anchor, int32_t x, int32_t y) const
+{
+    const Gamestate* state = GetGamestate();
+    const HexMap* map = GetHexMap();
+    if (!o->CanTakeOrders(true) || o->IsComputerControlled()) return false;
+    const int32_t player = state->localPlayer;
+    if (player >= 1 && player <= 8 &&
+        !(map && map->IsExploredBy(o->HexPosition.col, o->HexPosition.row, player)))
+        return false;
+    return ObjectInScreenRect(anchor.x, anchor.y, x, y, o);
+}
+
+void MainWindow::SelectInBox(int32_t x, int32_t y, bool shift)
+{
+    const Gamestate* state = GetGamestate();
+    DisplayManager* display = DisplayManager::Get();
+    if (!state || !display) return;
+    const PixelRect& view = display->viewRect;
+    x = std::min(std::max(x, view.left), view.right);
+    y = std::min(std::max(y, view.top), view.bottom);
+    const ScreenPoint anchor = GetDragAnchor();
+    const PlayerObjectList* list = state->GetPlayerList(state->localPlayer);
+    if (!list) return;
+    int32_t candidates = 0;
+    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+        HeldObject held(o);
+        if (held.get() && IsDragCandidate(o, anchor, x, y)) ++candidates;
+    }
+    // A box that catches nothing leaves the selection as it was.
+    if (candidates == 0) return;
+    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+        HeldObject held(o);
+        if (!held.get()) continue;
+        if (!shift) o->SetSelected(false, false);
+        if (IsDragCandidate(o, anchor, x, y)) o->SetSelected(true, false);
+    }
 }

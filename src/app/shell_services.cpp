@@ -539,6 +539,15 @@ public:
     {
         if (GameController* controller = GameController::Get()) controller->ritualsUnavailable = 1;
     }
+    int32_t SelectionCount() override
+    {
+        const MainWindow* window = MainWindow::Get();
+        return window ? window->selectedCount : 0;
+    }
+    void SetSelectionCount(int32_t count, BaseObject* object, bool sound) override
+    {
+        if (MainWindow* window = MainWindow::Get()) window->SetSelectionCount(count, object, sound);
+    }
 };
 
 class ProgramSoundLink final : public SoundLink {

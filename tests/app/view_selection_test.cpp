@@ -183,7 +183,7 @@ TEST_F(ViewSelectionTest, SelectionByIdFollowsTheObject)
     gs->objectList->Unlink(a);
     EXPECT_EQ(window.GetSelectedObject(), nullptr) << "left the game";
     EXPECT_EQ(window.selectedCount, 0);
-    EXPECT_EQ(window.selectedId, 7);
+    EXPECT_EQ(window.selectedId, -1) << "and so does the primary";
     gs->objectList->InsertSorted(a, 0);
 
     window.selectedCount = 1;

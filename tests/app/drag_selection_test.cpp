@@ -1,0 +1,218 @@
+// Drag selection on the main window: the box catches the local player's
+// units that take orders on explored ground, replaces or (with Shift) adds to
+// their selection, leaves other players' selected objects alone, and keeps
+// the selection count and the primary object in step.
+#include "app/main_window.h"
+#include "map/hex_map.h"
+#include "map/terrain_type_table.h"
+#include "objects/object_type_table.h"
+#include "render/display_manager.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/test_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kViewLeft = 176, kViewTop = 16; // the view's first place on screen
+
+// A unit whose selected flag reports its changes to the window's count, as
+// the objects' own SetSelected does through the interface link.
+class Unit : public ListedObject {
+public:
+    explicit Unit(MainWindow& w) : window(w) {}
+    bool IsSelected() override { return selected; }
+    void SetSelected(bool on, bool quiet) override
+    {
+        if (selected == on) return;
+        selected = on;
+        if (quiet) return;
+        if (on)
+            window.SetSelectionCount(window.selectedCount + 1, this, true);
+        else
+            window.SetSelectionCount(window.selectedCount - 1, nullptr, false);
+    }
+    MainWindow& window;
+    bool selected = false;
+};
+
+class DragSelectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gs = std::make_unique<Gamestate>();
+        SetGamestate(gs.get());
+        SetObjectTypeTable(&types);
+        gs->Create();
+        gs->localPlayer = 1;
+        gs->humanPlayer[1] = 1;
+        ASSERT_TRUE(map.Create(2));
+        for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetExploredMask(0x1);
+    }
+    void TearDown() override
+    {
+        // The world frees its objects.
+        gs.reset();
+        SetGamestate(nullptr);
+        SetObjectTypeTable(nullptr);
+        delete GetTerrainTypeTable();
+    }
+
+    // A unit of the player whose 10 x 10 box has its top left corner at
+    // screen (x, y).
+    Unit& Add(int32_t id, int32_t x, int32_t y, int32_t player = 1)
+    {
+        auto* o = new Unit(window);
+        o->Id = id;
+        o->DrawKey = id;
+        o->Type = 0;
+        o->owner = int8_t(player);
+        o->lastOwner = int8_t(player);
+        o->commandable = true;
+        o->HexPosition = HexPos(10, 10, 0);
+        o->ScreenPos[0] = x - kViewLeft;
+        o->ScreenPos[1] = y - kViewTop;
+        const int32_t box[4] = {0, 0, 10, 10};
+        std::memcpy(o->SpriteBox, box, sizeof box);
+        EXPECT_TRUE(gs->drawList->Insert(o, true));
+        EXPECT_TRUE(gs->objectList->InsertSorted(o, 0));
+        EXPECT_TRUE(gs->GetPlayerList(player)->PushBack(o));
+        objects.push_back(o);
+        return *o;
+    }
+
+    // A drag from (x1, y1) released at (x2, y2).
+    void Drag(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool shift = false)
+    {
+        window.pressX = x1;
+        window.pressY = y1;
+        window.SelectInBox(x2, y2, shift);
+    }
+
+    std::vector<int32_t> SelectedIds()
+    {
+        std::vector<int32_t> ids;
+        for (Unit* o : objects)
+            if (o->selected) ids.push_back(o->Id);
+        return ids;
+    }
+
+    ObjectTypeTable types;
+    std::unique_ptr<Gamestate> gs;
+    HexMap map;
+    DisplayManager display{nullptr};
+    MainWindow window;
+    std::vector<Unit*> objects;
+};
+
+TEST_F(DragSelectionTest, TheBoxReplacesTheOwnSelectionOrAddsToItWithShift)
+{
+    Add(1, 200, 100);
+    Add(2, 230, 100);
+    Unit& far = Add(3, 400, 300);
+    Unit& enemy = Add(4, 205, 105, 2); // inside the box, but another player's
+    far.SetSelected(true, false);
+    enemy.SetSelected(true, false);
+    ASSERT_EQ(window.selectedCount, 2);
+
+    Drag(190, 90, 260, 120);
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1, 2, 4}));
+    EXPECT_EQ(window.selectedCount, 3);
+    EXPECT_EQ(window.selectedId, -1);
+
+    Drag(390, 290, 420, 320, true);
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(window.selectedCount, 4);
+}
+
+TEST_F(DragSelectionTest, ABoxCatchingNothingKeepsTheSelection)
+{
+    for (int32_t id = 1; id <= 3; ++id) Add(id, 180 + 30 * id, 100).SetSelected(true, false);
+    Drag(400, 300, 450, 350);
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(window.selectedCount, 3);
+}
+
+TEST_F(DragSelectionTest, OneCaughtUnitBecomesThePrimarySelection)
+{
+    Add(1, 200, 100);
+    Unit& other = Add(2, 300, 100);
+    other.SetSelected(true, false);
+    ASSERT_EQ(window.selectedId, 2);
+    Drag(195, 95, 215, 115);
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(window.selectedCount, 1);
+    EXPECT_EQ(window.selectedId, 1);
+    EXPECT_EQ(window.GetEffectiveSelectionCount(), 1);
+}
+
+TEST_F(DragSelectionTest, ThinBoxesAreWidenedAndTheEndIsClampedIntoTheView)
+{
+    Add(1, 200, 100);
+    // A vertical line two pixels wide, one pixel left of the unit's box.
+    Drag(197, 50, 199, 300);
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1}));
+
+    // A release far left of the view ends at its left edge, short of a unit
+    // standing there in screen terms but outside the view.
+    Unit& outside = Add(2, 100, 100);
+    window.SetSelectionCount(0, nullptr, false);
+    for (Unit* o : objects) o->selected = false;
+    Drag(215, 95, 0, 115);
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1}));
+    EXPECT_FALSE(outside.selected);
+}
+
+TEST_F(DragSelectionTest, UnitsThatCannotBeTakenAreNeverCaught)
+{
+    Unit& computer = Add(1, 200, 100);
+    gs->humanPlayer[1] = 0;
+    Drag(190, 90, 260, 120);
+    EXPECT_FALSE(computer.selected);
+    gs->humanPlayer[1] = 1;
+
+    Unit& unexplored = Add(2, 200, 100);
+    unexplored.HexPosition = HexPos(20, 20, 0);
+    map.GetCell(20, 20)->SetExploredMask(0);
+    Unit& noOrders = Add(3, 200, 100);
+    noOrders.commandable = false;
+    computer.commandable = false;
+    Drag(190, 90, 260, 120);
+    EXPECT_TRUE(SelectedIds().empty());
+
+    // With no player number every hex counts as explored.
+    gs->localPlayer = 0;
+    unexplored.owner = unexplored.lastOwner = 0;
+    gs->humanPlayer[0] = 1;
+    gs->GetPlayerList(1)->Remove(&unexplored);
+    ASSERT_TRUE(gs->GetPlayerList(0)->PushBack(&unexplored));
+    Drag(190, 90, 260, 120);
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{2}));
+}
+
+TEST_F(DragSelectionTest, TheCountNamesAPrimaryOnlyForOneObject)
+{
+    Unit& a = Add(1, 200, 100);
+    Unit& b = Add(2, 230, 100);
+    a.SetSelected(true, false);
+    b.SetSelected(true, false);
+    EXPECT_EQ(window.selectedId, -1);
+    // Deselecting back to one names the first still-selected object.
+    a.SetSelected(false, false);
+    EXPECT_EQ(window.selectedCount, 1);
+    EXPECT_EQ(window.selectedId, 2);
+    b.SetSelected(false, false);
+    EXPECT_EQ(window.selectedCount, 0);
+    EXPECT_EQ(window.selectedId, -1);
+    EXPECT_EQ(window.GetEffectiveSelectionCount(), 0);
+    // A primary named without a count still counts as one.
+    window.SetSelectedId(2);
+    EXPECT_EQ(window.GetEffectiveSelectionCount(), 1);
+}
+
+} // namespace
