@@ -173,6 +173,47 @@ public:
     // objects. A box that catches none changes nothing.
     void SelectInBox(int32_t x, int32_t y, bool shift);
 
+    // ---- hotkeys and the selection and view operations they share
+    // (window thread) ----
+    // Runs the hotkey of a released key with the modifiers given.
+    void HandleHotkey(uint32_t key, bool shift, bool ctrl, bool alt);
+    // A key or click outside a game moves the front-end flow on (logos,
+    // movies) once the flow has started.
+    void SkipFrontEndStep();
+    // Asks the frame loop to show the hex (at the cell's height, 30 off the
+    // map); false when the view origin would leave the map or the level is
+    // outside 0..1022.
+    bool CentreViewOnHexAt(int32_t column, int32_t row);
+    bool CentreViewOnHex(int32_t column, int32_t row, int32_t level);
+    // Centres on the primary selection, else on the first selected object.
+    void CentreOnSelection();
+    // Deselects every object quietly; the count drops to 0.
+    void ClearSelection();
+    // Numbered groups 1..10 (index 0..9): storing keeps exactly the selected
+    // units that take orders in the group; recalling selects them alone.
+    void StoreSelectionGroup(int32_t index);
+    void RecallSelectionGroup(int32_t index);
+    // Sends the job to the selected own units.
+    void SetJobOfSelection(int32_t job);
+    // Selects own objects with the job (at most max), deselecting the rest
+    // of those visited.
+    void SelectOwnObjectsWithJob(int32_t job, int32_t max);
+    // Selects the local player's objects of the type (at most max; with
+    // fallback the first eligible one when none matched) and, with centre,
+    // centres the view on the last one selected.
+    void SelectOwnObjectsOfType(int32_t type, int32_t max, bool centre, bool fallback);
+    void SelectAllGroupSelectable();
+    // Selects the next own unit after the primary one, wrapping round.
+    void SelectNextUnit();
+    // Sends the action code to every selected own object.
+    void SendSelectionAction(int32_t code);
+    // View bookmarks 0..11: the view origin stored; going to one asks the
+    // frame loop to scroll there; next and previous skip empty ones.
+    void StoreViewBookmark(int32_t index);
+    void GoToViewBookmark(int32_t index);
+    void NextViewBookmark();
+    void PreviousViewBookmark();
+
     void SetFullRedraw(uint8_t flag);
     uint8_t IsFullRedraw() const;
 
@@ -294,6 +335,7 @@ private:
     static ViewPlacement GetViewPlacement();
     void UpdateCursorAfterKey();
     void PlaySelectionVoice();
+    void StepViewBookmark(int32_t step);
     bool IsDragCandidate(BaseObject* o, ScreenPoint anchor, int32_t x, int32_t y) const;
     void ChooseCursor(HexPos hex, BaseObject* object);
     // Reads the briefing, starts its movie and returns the mission's

@@ -56,14 +56,6 @@ void MainWindow::OnMButtonUp(int32_t x, int32_t y, uint32_t)
 {
     RouteToPanels(&PanelManager::OnMButtonUp, x, y);
 }
-void MainWindow::OnKeyDown(uint32_t key, int64_t)
-{
-    PanelManager* panels = PanelManager::Get();
-    if (!panels) return;
-    std::lock_guard<WorldLockType> world(WorldLock);
-    panels->OnKey(pointerX, pointerY, int32_t(key));
-}
-void MainWindow::OnKeyUp(uint32_t, int64_t) {}
 // After a key the cursor may have to change over what lies under the
 // pointer: the hex and the object there go to the cursor choice.
 void MainWindow::UpdateCursorAfterKey()

@@ -1,11 +1,13 @@
 // Drag selection on the main window: the box catches the local player's
 // units that take orders on explored ground, replaces or (with Shift) adds to
 // their selection, leaves other players' selected objects alone, and keeps
-// the selection count and the primary object in step.
+// the selection count and the primary object in step. The hotkeys that
+// choose, group and centre selections and step through view bookmarks.
 #include "app/main_window.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type_table.h"
+#include "platform/input.h"
 #include "render/display_manager.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -37,8 +40,12 @@ public:
         else
             window.SetSelectionCount(window.selectedCount - 1, nullptr, false);
     }
+    bool CanBeSelected(bool, bool) override { return true; }
+    uint8_t GetControlGroup() override { return group; }
+    void SetControlGroup(uint8_t n) override { group = n; }
     MainWindow& window;
     bool selected = false;
+    uint8_t group = 0;
 };
 
 class DragSelectionTest : public ::testing::Test {
@@ -213,6 +220,122 @@ TEST_F(DragSelectionTest, TheCountNamesAPrimaryOnlyForOneObject)
     // A primary named without a count still counts as one.
     window.SetSelectedId(2);
     EXPECT_EQ(window.GetEffectiveSelectionCount(), 1);
+}
+
+TEST_F(DragSelectionTest, DigitKeysStoreAndRecallGroups)
+{
+    Unit& a = Add(1, 200, 100);
+    Unit& b = Add(2, 230, 100);
+    Unit& c = Add(3, 260, 100);
+    a.group = 1; // an old member, not selected now
+    b.SetSelected(true, false);
+    c.SetSelected(true, false);
+    window.HandleHotkey('1', false, true, false);
+    EXPECT_EQ(a.group, 0);
+    EXPECT_EQ(b.group, 1);
+    EXPECT_EQ(c.group, 1);
+
+    window.ClearSelection();
+    a.SetSelected(true, false);
+    for (bool ctrl : {false, true}) window.HandleHotkey('0', false, ctrl, false);
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1})) << "0 is no group";
+    EXPECT_EQ(b.group, 1);
+
+    window.HandleHotkey('1', false, false, false);
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(window.selectedCount, 2);
+    window.HandleHotkey('2', false, false, false);
+    EXPECT_TRUE(SelectedIds().empty()) << "an empty group clears the selection";
+    EXPECT_EQ(window.selectedCount, 0);
+}
+
+TEST_F(DragSelectionTest, LetterKeysSelectByJobTypeOrAll)
+{
+    Unit& guard = Add(1, 200, 100);
+    guard.job = 14;
+    Unit& builder = Add(2, 230, 100);
+    builder.job = 1;
+    Unit& campfire = Add(3, 260, 100);
+    campfire.Type = 50;
+    campfire.HexPosition = HexPos(30, 40, 12);
+    Unit& enemyGuard = Add(4, 290, 100, 2);
+    enemyGuard.job = 14;
+    enemyGuard.commandable = false; // takes no orders from this player
+
+    window.HandleHotkey('G', false, false, true); // Alt+G: own guards
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1}));
+    window.HandleHotkey('G', false, false, false); // G alone: nothing
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1}));
+
+    window.HandleHotkey('H', false, false, false); // the campfire, centred
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{3}));
+    EXPECT_EQ(window.selectedId, 3);
+    EXPECT_EQ(window.jumpPending, 1);
+    EXPECT_EQ(window.jumpTarget.col, 19);
+    EXPECT_EQ(window.jumpTarget.row, 20);
+    EXPECT_EQ(window.jumpTarget.level, 12);
+
+    window.HandleHotkey('E', false, false, false);
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1, 2, 3})) << "own units that take orders";
+    EXPECT_EQ(window.selectedCount, 3);
+
+    // N walks on from the primary unit through the own units in list
+    // order, wrapping round to it after the last.
+    window.ClearSelection();
+    builder.SetSelected(true, false);
+    std::vector<int32_t> walked;
+    for (int i = 0; i < 3; ++i) {
+        window.HandleHotkey('N', false, false, false);
+        ASSERT_EQ(SelectedIds().size(), 1u);
+        walked.push_back(SelectedIds()[0]);
+    }
+    std::vector<int32_t> order;
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+        if (o->GetLastOwner() == 1) order.push_back(o->Id);
+    ASSERT_EQ(order.size(), 3u);
+    const auto at = std::find(order.begin(), order.end(), 2) - order.begin();
+    EXPECT_EQ(walked, (std::vector<int32_t>{order[(at + 1) % 3], order[(at + 2) % 3], 2}));
+}
+
+TEST_F(DragSelectionTest, CentringRefusesLevelsAndOriginsOffTheMap)
+{
+    EXPECT_TRUE(window.CentreViewOnHex(5, 5, 100));
+    EXPECT_EQ(window.jumpTarget.col, 0);
+    EXPECT_EQ(window.jumpTarget.row, 0);
+    window.jumpPending = 0;
+    EXPECT_FALSE(window.CentreViewOnHex(5, 5, 1023));
+    EXPECT_FALSE(window.CentreViewOnHex(map.width + 11, 30, 0));
+    EXPECT_EQ(window.jumpPending, 0);
+    map.GetCell(40, 50)->SetHeight(77);
+    EXPECT_TRUE(window.CentreViewOnHexAt(40, 50));
+    EXPECT_EQ(window.jumpTarget.level, 77);
+}
+
+TEST_F(DragSelectionTest, BookmarksAreStoredAndSteppedThroughSkippingEmptyOnes)
+{
+    display.viewWorldRect.left = 300;
+    display.viewWorldRect.top = 200;
+    window.HandleHotkey(platform::VK_NEXT, false, false, false);
+    EXPECT_EQ(window.scrollPending, 0) << "no bookmark stored";
+    window.HandleHotkey(platform::VK_F1 + 2, false, false, true);
+    EXPECT_EQ(window.scrollPending, 0) << "Alt+F3 on an empty bookmark";
+
+    window.HandleHotkey(platform::VK_F1 + 4, false, true, false); // Ctrl+F5 stores bookmark 4
+    EXPECT_EQ(gs->viewBookmarks[4].x, 300);
+    EXPECT_EQ(gs->lastBookmark, 0) << "storing does not move the current bookmark";
+    for (int i = 0; i < 2; ++i) {
+        window.scrollPending = 0;
+        window.HandleHotkey(platform::VK_NEXT, false, false, false);
+        EXPECT_EQ(window.scrollPending, 1);
+        EXPECT_EQ(gs->lastBookmark, 4) << "the only bookmark, again";
+    }
+    gs->viewBookmarks[9] = ViewBookmark{500, 260};
+    window.HandleHotkey(platform::VK_PRIOR, false, false, false); // back from 4 wraps to 9
+    EXPECT_EQ(gs->lastBookmark, 9);
+    EXPECT_EQ(window.scrollDX, 200);
+    EXPECT_EQ(window.scrollDY, 60);
+    window.HandleHotkey(platform::VK_NEXT, false, false, false); // on from 9 wraps to 4
+    EXPECT_EQ(gs->lastBookmark, 4);
 }
 
 } // namespace
