@@ -45,6 +45,8 @@ constexpr int32_t kSyncLostTextId = 561;
 // The services the program runs with: the real network session, game state,
 // world update and victory test. The start selection belongs to the in-game
 // interface, which is not built yet.
+constexpr int32_t kCampfireType = 50;
+
 class ProgramServices final : public ShellServices {
 public:
     bool GamestateExists() override { return GetGamestate() != nullptr; }
@@ -78,6 +80,14 @@ public:
         if (state && state->objectList) state->objectList->UpdateAll(catchUp);
     }
     int32_t CheckVictory() override { return GetGamestate() ? GetGamestate()->CheckVictory() : 0; }
+    void SelectStartCampfire() override
+    {
+        // The view starts on the local campfire, with nothing left selected.
+        if (MainWindow* window = MainWindow::Get()) {
+            window->SelectOwnObjectsOfType(kCampfireType, 1, true, true);
+            window->ClearSelection();
+        }
+    }
     int32_t RerenderCount() override { return GetGamestate() ? GetGamestate()->rerenderCount : 0; }
     void SetRerenderCount(int32_t count) override
     {
