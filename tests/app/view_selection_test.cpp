@@ -9,6 +9,7 @@
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "objects/object_type.h"
+#include "platform/input.h"
 #include "support/world_host.h"
 #include "world/object_list.h"
 #include "world/test_objects.h"
@@ -236,3 +237,64 @@ TEST_F(ViewSelectionTest, PlacingABuildingSendsTheSignpostAndTheBuildersOrders)
 }
 
 } // namespace
+
+// The commands a hotkey sends, as (command type, object id or player
+// sub-command, value): the turn's queue read back.
+TEST_F(ViewSelectionTest, HotkeysSendTheirCommandsForTheSelectedOwnUnits)
+{
+    Member* a = Add(7, 0, true);
+    Member* b = Add(8, 0, false);
+    Member* enemy = Add(9, 0, true);
+    for (Member* m : {a, b, enemy}) {
+        m->lastOwner = m == enemy ? 2 : 1;
+        m->commandable = m != enemy;
+    }
+    size_t seen = 0; // the queue keeps earlier turns' commands
+    auto sent = [&](uint32_t key, bool ctrl, bool alt) {
+        window.HandleHotkey(key, false, ctrl, alt);
+        session.OnLocalTurnTimer();
+        session.ReceiveMessages();
+        std::vector<std::vector<int32_t>> out;
+        const std::vector<uint8_t>& q = session.executeQueue();
+        size_t pos = seen;
+        for (; pos < q.size();) {
+            GameMessageHeader h;
+            if (!ReadGameMessageHeader(q.data() + pos, q.size() - pos, h) || h.length == 0) break;
+            if (h.type == kCmdAction) {
+                ActionCommand m;
+                EXPECT_TRUE(ParseGameMessage(q.data() + pos, h.length, m));
+                out.push_back({h.type, int32_t(m.objectId), m.action});
+            } else if (h.type == kCmdSetState) {
+                SetStateCommand m;
+                EXPECT_TRUE(ParseGameMessage(q.data() + pos, h.length, m));
+                out.push_back({h.type, int32_t(m.objectId), m.job});
+            } else if (h.type == kCmdPlayer) {
+                PlayerCommand m;
+                EXPECT_TRUE(ParseGameMessage(q.data() + pos, h.length, m));
+                out.push_back({h.type, m.subCommand, m.value1, m.value2});
+            }
+            pos += h.length;
+        }
+        seen = pos;
+        return out;
+    };
+    using Sent = std::vector<std::vector<int32_t>>;
+    struct Case {
+        uint32_t key;
+        bool ctrl, alt;
+        Sent expected;
+    } const cases[] = {
+        {'G', true, false, {{kCmdSetState, 7, 14}}},         // Ctrl+G: guards
+        {'H', true, true, {{kCmdSetState, 7, 12}}},          // Ctrl+Alt+H acts as Ctrl+H
+        {'S', false, false, {{kCmdAction, 7, 16}}},
+        {'S', true, false, {}},                              // S with Ctrl or Alt: nothing
+        {'S', false, true, {}},
+        {'X', true, false, {{kCmdAction, 7, 17}}},           // whatever the modifiers
+        {platform::VK_OEM_COMMA, false, true, {{kCmdAction, 7, 18}}},
+        {platform::VK_OEM_PERIOD, false, false, {{kCmdAction, 7, 19}}},
+        {'F', false, false, {{kCmdPlayer, 3, 1, 2}}},        // the formation flag
+        {'0', true, false, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(sent(c.key, c.ctrl, c.alt), c.expected) << "key " << c.key;
+}
+
