@@ -205,6 +205,13 @@ public:
     void SelectAllGroupSelectable();
     // Selects the next own unit after the primary one, wrapping round.
     void SelectNextUnit();
+    // Moves the local player's numbered group (1..10) so that its middle
+    // comes to the hex and each member keeps its place (Space: as
+    // waypoints); only while the local tribe keeps formation.
+    void MoveGroupInFormation(int32_t column, int32_t row, int32_t group);
+    // In a network game, proposes (or ends) an alliance with the owner of
+    // the object, or of the primary selection when none is given.
+    void ToggleAlliance(BaseObject* object);
     // Sends the action code to every selected own object.
     void SendSelectionAction(int32_t code);
     // View bookmarks 0..11: the view origin stored; going to one asks the
@@ -335,6 +342,8 @@ private:
     static ViewPlacement GetViewPlacement();
     void UpdateCursorAfterKey();
     void PlaySelectionVoice();
+    // The acknowledgement of an order (32 for a zombie).
+    void PlayOrderVoice(BaseObject* object);
     void StepViewBookmark(int32_t step);
     bool IsDragCandidate(BaseObject* o, ScreenPoint anchor, int32_t x, int32_t y) const;
     void ChooseCursor(HexPos hex, BaseObject* object);

@@ -12,6 +12,7 @@
 #include "core/world_lock.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
+#include "net/net_session.h"
 #include "objects/base_object.h"
 #include "platform/input.h"
 #include "render/display_manager.h"
@@ -137,6 +138,8 @@ void MainWindow::HandleHotkey(uint32_t key, bool shift, bool ctrl, bool alt)
             StoreSelectionGroup(int32_t(key) - '1');
         else
             RecallSelectionGroup(int32_t(key) - '1');
+    } else if (key == 'A') {
+        ToggleAlliance(nullptr);
     } else if (const int32_t job = JobOfKey(key); job != 0 && (ctrl || alt)) {
         if (ctrl)
             SetJobOfSelection(job);
@@ -392,4 +395,54 @@ void MainWindow::SkipFrontEndStep()
     case FLOW_SPLASH: SetFlowState(FLOW_LOGO); break;
     default: break;
     }
+}
+
+void MainWindow::MoveGroupInFormation(int32_t column, int32_t row, int32_t group)
+{
+    const Gamestate* state = GetGamestate();
+    CommandSender* sender = GetCommandSender();
+    if (group < 1 || group > kGroupCount || !state || !sender) return;
+    const Tribe* tribe = state->GetTribe(state->localPlayer);
+    const PlayerObjectList* list = state->GetPlayerList(state->localPlayer);
+    if (!tribe || !tribe->groupMode || !list) return;
+    int32_t members = 0, sumColumn = 0, sumRow = 0;
+    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+        Held held(o);
+        if (!held.get() || o->GetControlGroup() != group) continue;
+        ++members;
+        sumColumn += o->HexPosition.col;
+        sumRow += o->HexPosition.row;
+    }
+    if (members == 0) return;
+    // Each member keeps its place relative to the group's middle.
+    const int32_t dc = column - sumColumn / members, dr = row - sumRow / members;
+    const bool waypoint = KeyHeld(platform::VK_SPACE);
+    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+        Held held(o);
+        if (!held.get() || o->GetControlGroup() != group) continue;
+        const int32_t c = o->HexPosition.col + dc, r = o->HexPosition.row + dr;
+        const int32_t level = (c < 0 || r < 0) ? -1 : 0;
+        if (waypoint) {
+            sender->SendWaypoint(o, c, r, level, 0);
+        } else {
+            sender->SendMoveOrder(o, c, r, level, 0);
+            PlayOrderVoice(o);
+        }
+    }
+}
+
+void MainWindow::ToggleAlliance(BaseObject* object)
+{
+    const NetSession* session = TheNetSession();
+    const Gamestate* state = GetGamestate();
+    CommandSender* sender = GetCommandSender();
+    if (!session || session->singleMachine() || !state || !sender) return;
+    Held chosen(object ? object : GetSelectedObject());
+    BaseObject* o = chosen.get();
+    if (!o) return;
+    const int32_t owner = o->GetLastOwner();
+    if (owner == state->localPlayer || owner < 0 || owner > 8) return;
+    const Tribe* tribe = state->GetTribe(state->localPlayer);
+    const bool allied = tribe && tribe->allied[owner];
+    sender->SendPlayerCommand(allied ? 2 : 1, state->localPlayer, owner);
 }

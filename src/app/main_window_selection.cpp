@@ -237,6 +237,18 @@ void MainWindow::PlaySelectionVoice()
     if (id != kNoTypeSound) sound->PlayVoice(id, o);
 }
 
+void MainWindow::PlayOrderVoice(BaseObject* o)
+{
+    SoundManager* sound = SoundManager::Get();
+    if (!sound || !o) return;
+    if (o->IsZombie()) {
+        sound->PlayVoice(kZombieYesSound, o);
+        return;
+    }
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    if (table && ObjectTypeTable::IsValidType(o->Type)) sound->PlayVoice(table->GetAcknowledgeSound(o->Type), o);
+}
+
 int32_t MainWindow::GetEffectiveSelectionCount() const
 {
     if (selectedCount != 0) return selectedCount;

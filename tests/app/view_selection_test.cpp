@@ -30,7 +30,9 @@ constexpr int kSignpost = 102;
 class Member : public ListedObject {
 public:
     bool IsSelected() override { return selected; }
+    uint8_t GetControlGroup() override { return group; }
     bool selected = false;
+    uint8_t group = 0;
 };
 
 class ViewSelectionTest : public WorldTest {
@@ -96,6 +98,47 @@ protected:
         return out;
     }
 
+    // The commands queued since the last call, as (type, then the fields
+    // that matter: object id and action, job, sub-command and values, or
+    // object id and target hex).
+    std::vector<std::vector<int32_t>> NewCommands()
+    {
+        session.OnLocalTurnTimer();
+        session.ReceiveMessages();
+        std::vector<std::vector<int32_t>> out;
+        const std::vector<uint8_t>& q = session.executeQueue();
+        size_t pos = seen_;
+        for (; pos < q.size(); ) {
+            GameMessageHeader h;
+            if (!ReadGameMessageHeader(q.data() + pos, q.size() - pos, h) || h.length == 0) break;
+            const uint8_t* at = q.data() + pos;
+            if (h.type == kCmdAction) {
+                ActionCommand m;
+                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
+                out.push_back({h.type, int32_t(m.objectId), m.action});
+            } else if (h.type == kCmdSetState) {
+                SetStateCommand m;
+                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
+                out.push_back({h.type, int32_t(m.objectId), m.job});
+            } else if (h.type == kCmdPlayer) {
+                PlayerCommand m;
+                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
+                out.push_back({h.type, m.subCommand, m.value1, m.value2});
+            } else if (h.type == kCmdMoveOrder) {
+                MoveOrderCommand m;
+                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
+                out.push_back({h.type, int32_t(m.objectId), m.target.column, m.target.row, m.target.level});
+            } else if (h.type == kCmdWaypoint) {
+                WaypointCommand m;
+                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
+                out.push_back({h.type, int32_t(m.objectId), m.waypoint.column, m.waypoint.row, m.waypoint.level});
+            }
+            pos += h.length;
+        }
+        seen_ = pos;
+        return out;
+    }
+
     int CountOfType(int32_t type)
     {
         int n = 0;
@@ -108,6 +151,7 @@ protected:
     NetSession session{&host};
     CommandSender sender;
     MainWindow window;
+    size_t seen_ = 0;
 };
 
 TEST_F(ViewSelectionTest, ThePointerAtTheScreenEdgeAsksForAScroll)
@@ -249,34 +293,9 @@ TEST_F(ViewSelectionTest, HotkeysSendTheirCommandsForTheSelectedOwnUnits)
         m->lastOwner = m == enemy ? 2 : 1;
         m->commandable = m != enemy;
     }
-    size_t seen = 0; // the queue keeps earlier turns' commands
     auto sent = [&](uint32_t key, bool ctrl, bool alt) {
         window.HandleHotkey(key, false, ctrl, alt);
-        session.OnLocalTurnTimer();
-        session.ReceiveMessages();
-        std::vector<std::vector<int32_t>> out;
-        const std::vector<uint8_t>& q = session.executeQueue();
-        size_t pos = seen;
-        for (; pos < q.size();) {
-            GameMessageHeader h;
-            if (!ReadGameMessageHeader(q.data() + pos, q.size() - pos, h) || h.length == 0) break;
-            if (h.type == kCmdAction) {
-                ActionCommand m;
-                EXPECT_TRUE(ParseGameMessage(q.data() + pos, h.length, m));
-                out.push_back({h.type, int32_t(m.objectId), m.action});
-            } else if (h.type == kCmdSetState) {
-                SetStateCommand m;
-                EXPECT_TRUE(ParseGameMessage(q.data() + pos, h.length, m));
-                out.push_back({h.type, int32_t(m.objectId), m.job});
-            } else if (h.type == kCmdPlayer) {
-                PlayerCommand m;
-                EXPECT_TRUE(ParseGameMessage(q.data() + pos, h.length, m));
-                out.push_back({h.type, m.subCommand, m.value1, m.value2});
-            }
-            pos += h.length;
-        }
-        seen = pos;
-        return out;
+        return NewCommands();
     };
     using Sent = std::vector<std::vector<int32_t>>;
     struct Case {
@@ -294,7 +313,42 @@ TEST_F(ViewSelectionTest, HotkeysSendTheirCommandsForTheSelectedOwnUnits)
         {platform::VK_OEM_PERIOD, false, false, {{kCmdAction, 7, 19}}},
         {'F', false, false, {{kCmdPlayer, 3, 1, 2}}},        // the formation flag
         {'0', true, false, {}},
+        {'A', false, false, {}},                             // alliances only in a network game
     };
     for (const Case& c : cases) EXPECT_EQ(sent(c.key, c.ctrl, c.alt), c.expected) << "key " << c.key;
 }
 
+
+// A numbered group keeps its shape: each member goes as far as the group's
+// middle (the mean hex, rounded toward zero) moves; with Space as waypoints.
+TEST_F(ViewSelectionTest, AGroupMovesInFormation)
+{
+    const int32_t columns[] = {10, 11, 13};
+    for (int i = 0; i < 3; ++i) {
+        Member* m = Add(20 + i, 0, false);
+        m->group = 2;
+        m->HexPosition = HexPos(columns[i], 30 + i, 0);
+        ASSERT_TRUE(gs->GetPlayerList(1)->PushBack(m));
+    }
+    Member* other = Add(30, 0, false); // another group stays
+    other->group = 3;
+    ASSERT_TRUE(gs->GetPlayerList(1)->PushBack(other));
+
+    using Sent = std::vector<std::vector<int32_t>>;
+
+    window.MoveGroupInFormation(20, 40, 2);
+    EXPECT_TRUE(NewCommands().empty()) << "the tribe does not keep formation";
+
+    gs->GetTribe(1)->groupMode = 1;
+    window.MoveGroupInFormation(20, 40, 2); // middle (11, 31)
+    const int32_t m = kCmdMoveOrder, w = kCmdWaypoint;
+    EXPECT_EQ(NewCommands(), (Sent{{m, 20, 19, 39, 0}, {m, 21, 20, 40, 0}, {m, 22, 22, 41, 0}}));
+
+    platform::SetKeyDown(platform::VK_SPACE, true);
+    window.MoveGroupInFormation(0, 0, 2); // a member off the map's edge gets no level
+    platform::SetKeyDown(platform::VK_SPACE, false);
+    EXPECT_EQ(NewCommands(), (Sent{{w, 20, -1, -1, -1}, {w, 21, 0, 0, 0}, {w, 22, 2, 1, 0}}));
+
+    for (int32_t group : {0, 11, 5}) window.MoveGroupInFormation(20, 40, group);
+    EXPECT_TRUE(NewCommands().empty());
+}
