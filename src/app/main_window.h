@@ -254,6 +254,18 @@ public:
     // Puts a help message in a slot (mission help).
     void SetHelpMessage(int slot, uint32_t dueTick, const std::string& text);
 
+    // ---- placement mode and the hex-item brush ----
+    // Ends building placement mode (and the console's pending object); the
+    // placement type, line points and cursor stay.
+    void ClearPlacementMode();
+    // Leaves the editor's painting modes and, for an item 1..76, chooses it
+    // for the brush (dead: painted hexes are poisoned, dead trees).
+    void EnterHexItemBrush(int32_t item, int32_t unused, uint8_t dead);
+    // Paints the brush's item (paint) or erases the item at the hex where
+    // the map allows it; sets or clears the poisoned flag by the brush,
+    // fills a plant and marks the scenario modified. Nothing off the map.
+    void PaintHexItem(int32_t column, int32_t row, int32_t unused, bool paint);
+
     // ---- editor modes (console) ----
     // Each setter first clears every editor mode (moveClass back to -1),
     // then stores its own value.
@@ -295,6 +307,8 @@ public:
     uint8_t selectMode = 0, paintMode = 0, liquidMode = 0;
     uint8_t alignValue = 0;
     uint8_t placementMode = 0;
+    uint8_t brushOn = 0, brushDead = 0;
+    int32_t brushItem = 0;
     uint8_t viewFlagA = 0, viewFlagB = 0;
     ViewHex hexList[40];
     uint8_t deleteMode = 0;

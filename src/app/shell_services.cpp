@@ -549,6 +549,10 @@ public:
     {
         if (GameController* controller = GameController::Get()) controller->ritualsUnavailable = 1;
     }
+    void ClearPlacementMode() override
+    {
+        if (MainWindow* window = MainWindow::Get()) window->ClearPlacementMode();
+    }
     int32_t SelectionCount() override
     {
         const MainWindow* window = MainWindow::Get();
