@@ -375,8 +375,17 @@ bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool from
     const char* origin = fromNetwork ? "NET" : "LOCAL";
     // The log line shows at most the command text's length of the line.
     const std::string shown = line.substr(0, kConsoleCommandLength);
-    if (host.HasGamestate())
-        host.Print(Format("%s COMMAND[%i]: \"%s\"\n", origin, host.CurrentTick(), shown.c_str()));
+    // A typed line reads the tick while the game thread may be ticking, so
+    // it reads it under the world lock (and prints once the lock is free);
+    // a line at its turn runs on the game thread, which holds it already.
+    std::optional<int32_t> tick;
+    {
+        std::unique_lock<WorldLockType> world(WorldLock, std::defer_lock);
+        if (!inPlace && !fromNetwork) world.lock();
+        if (host.HasGamestate()) tick = host.CurrentTick();
+    }
+    if (tick)
+        host.Print(Format("%s COMMAND[%i]: \"%s\"\n", origin, *tick, shown.c_str()));
     else
         host.Print(Format("%s COMMAND: \"%s\"\n", origin, shown.c_str()));
 

@@ -3,7 +3,9 @@
 // server (this program with the word "server"), hands it the session's
 // set-up, joins the session it hosts, and both load the same scenario,
 // start, play in lockstep with commands from either side, pause and resume,
-// and end with the same world. Each process is this test program run again
+// take a console line typed on the host at one tick on both, refuse a file
+// command the other machine sends as a console line, and end with the same
+// world. Each process is this test program run again
 // with a role; the test reads what each wrote into their common folder.
 #include <gtest/gtest.h>
 
@@ -25,9 +27,11 @@
 #include <vector>
 
 #include "core/byte_io.h"
+#include "console/console_interpreter.h"
 #include "core/game_random.h"
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
+#include "files/saved_game.h"
 #include "map/hex_map.h"
 #include "net/command_execution.h"
 #include "net/command_sender.h"
@@ -58,6 +62,14 @@ constexpr const char* kScenario = "small_valley.scn";
 constexpr uint32_t kEndTick = 2048;
 // The host asks for a pause at this tick; the other machine resumes.
 constexpr uint32_t kPauseTick = 300;
+// The host types a console line that changes the world after this tick;
+// each machine sends a forged file command as a console-line message,
+// past its own console: the server drops the joining machine's, and every
+// machine's console refuses the host's.
+constexpr uint32_t kConsoleTick = 100;
+constexpr const char* kTypedLine = "grnd BURNT 6 6";
+constexpr const char* kForgedLine = "save forged";
+constexpr const char* kHostForgedLine = "save forged_by_host";
 // The tick at which the joining machine tells the test it plays (kill test).
 constexpr uint32_t kRunningTick = 200;
 // Ticks the host plays alone before it reports having carried on.
@@ -212,6 +224,32 @@ private:
     bool hosting_;
 };
 
+// The console of a game process: typed lines travel through the session,
+// and a save writes a real saved game into the process's folder, as the
+// program's own would, so a save that ran would leave a file behind.
+class ProcessConsole final : public ConsoleHost {
+public:
+    ProcessConsole(fs::path folder, NetSession& session) : folder_(std::move(folder)), session_(session) {}
+
+    void Print(const std::string& text) override { std::fputs(text.c_str(), stdout); }
+    bool HasMap() override { return GetHexMap() != nullptr; }
+    bool HasGamestate() override { return GetGamestate() != nullptr; }
+    int32_t CurrentTick() override { return GetGamestate() ? int32_t(GetGamestate()->tick) : 0; }
+    bool NetworkGame() override { return session_.open() && !session_.singleMachine(); }
+    bool SendConsoleLine(const std::string& line) override { return session_.SendConsoleLine(line.c_str()); }
+    bool TurnClockRunning() override { return session_.open() && GetGamestate(); }
+    bool SaveGame(const std::string& name) override
+    {
+        fs::create_directories(folder_ / "Games");
+        return WriteSavedGame(folder_ / "Games" / name, GameFileState{}, GlobalsBlock{});
+    }
+    std::string ProgramFolder() override { return folder_.string() + "/"; }
+
+private:
+    fs::path folder_;
+    NetSession& session_;
+};
+
 // A 64-bit FNV-1a over the world every machine must hold alike: the map,
 // the tick, the tribes, the technology and every object as a saved game
 // writes them, kept in `keep` for a look when the machines differ. Left out
@@ -329,7 +367,24 @@ int RunGameRole(const std::string& role, const fs::path& folder, const Script& s
     CommandSender sender;
     SetCommandSender(&sender);
 
+    // A console line from the session runs at its turn, on the game thread;
+    // the world is compared just before and just after the typed one.
     std::ostringstream log;
+    ProcessConsole console(folder, session);
+    int networkLines = 0;
+    links.shell.executeConsoleLine = [&](const std::string& line, bool fromNetwork) {
+        ++networkLines;
+        const bool typed = line == kTypedLine;
+        Gamestate* gs = GetGamestate();
+        if (typed && gs) log << "consoleBefore=" << WorldChecksum(folder / (role + ".console.before")) << "\n";
+        const bool accepted = ExecuteConsoleCommand(console, line, fromNetwork, true);
+        if (typed && gs)
+            log << "consoleTick=" << gs->tick << "\nconsoleAfter=" << WorldChecksum(folder / (role + ".console.after"))
+                << "\n";
+        if (!typed) log << "forgedAccepted=" << accepted << "\n";
+        return accepted;
+    };
+
     const uint32_t start = platform::TimeMs();
     auto timedOut = [&] { return platform::TimeMs() - start > kRoleDeadlineMs || g_terminate; };
 
@@ -413,7 +468,8 @@ int RunGameRole(const std::string& role, const fs::path& folder, const Script& s
                 ended = true;
                 log << "tick=" << gs->tick << "\nchecksum=" << WorldChecksum(folder / (role + ".world")) << "\nsyncLost=" << game.syncLost
                     << "\nsyncsSent=" << syncsSent << "\nordersSent=" << ordersSent << "\npauses=" << game.pauses
-                    << "\nresumes=" << game.resumes << "\nobjects=" << gs->objectList->Count() << "\n";
+                    << "\nresumes=" << game.resumes << "\nobjects=" << gs->objectList->Count()
+                    << "\nnetworkLines=" << networkLines << "\n";
                 WriteFile(folder / (role + ".result"), log.str());
             }
             if (hosting && ended && !kicked && fs::exists(folder / "guest.result")) {
@@ -440,6 +496,17 @@ int RunGameRole(const std::string& role, const fs::path& folder, const Script& s
         if (network && tick % 40 == (hosting ? 5u : 25u)) {
             SendScriptedOrder(sender, tick);
             ++ordersSent;
+        }
+        if (network && !script.kill && tick == kConsoleTick) {
+            // The host types a line that changes the world and saves by
+            // hand; both forge a save as a console-line message.
+            if (hosting) {
+                log << "typedSent=" << ExecuteConsoleCommand(console, kTypedLine, false) << "\n";
+                log << "savedByHand=" << ExecuteConsoleCommand(console, "save typed", false) << "\n";
+                log << "hostForgedSent=" << session.SendConsoleLine(kHostForgedLine) << "\n";
+            } else {
+                log << "forgedSent=" << session.SendConsoleLine(kForgedLine) << "\n";
+            }
         }
         if (hosting && network && tick == kPauseTick && !pauseAsked)
             pauseAsked = session.SendGameMessage(BuildGameMessage(PauseToggleMessage{}));
@@ -596,6 +663,27 @@ TEST_F(Lockstep, TwoMachinesPlayTheSameGameAndTheHostSendsTheOtherAway)
         EXPECT_EQ(r->at("pauses"), "1");
         EXPECT_EQ(r->at("resumes"), "1");
     }
+    // The line typed on the host ran on both machines at one tick and
+    // changed both worlds alike.
+    for (const auto* r : {&a, &b}) {
+        EXPECT_EQ(r->at("consoleTick"), a.at("consoleTick"));
+        EXPECT_NE(r->at("consoleBefore"), r->at("consoleAfter"));
+        EXPECT_EQ(r->at("consoleAfter"), a.at("consoleAfter"));
+        // The typed line and the host's forged save arrived, the latter
+        // refused; the joining machine's never passed the server.
+        EXPECT_EQ(r->at("networkLines"), "2");
+        EXPECT_EQ(r->at("forgedAccepted"), "0");
+    }
+    EXPECT_GT(std::stoul(a.at("consoleTick")), kConsoleTick);
+    EXPECT_EQ(a.at("typedSent"), "1");
+    EXPECT_EQ(a.at("hostForgedSent"), "1");
+    EXPECT_EQ(b.at("forgedSent"), "1");
+    // The save typed on the host wrote there; the save the other machine
+    // forged wrote nothing anywhere.
+    EXPECT_EQ(a.at("savedByHand"), "1");
+    EXPECT_TRUE(fs::exists(folder / "Games" / "typed.sav"));
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        EXPECT_EQ(entry.path().filename().string().find("forged"), std::string::npos) << entry.path();
     // The kicked machine left its session; the host played on alone.
     EXPECT_EQ(ReadResult(folder / "guest.kicked").at("open"), "0");
     const auto alone = ReadResult(folder / "host.alone");
