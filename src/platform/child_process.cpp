@@ -1,5 +1,6 @@
 #include "platform/child_process.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -28,13 +29,21 @@ bool WriteSharedBlock(const std::string& name, const std::vector<uint8_t>& data)
     if (data.empty()) return false;
     int fd = shm_open(ShmName(name).c_str(), O_CREAT | O_RDWR, 0600);
     if (fd < 0) return false;
-    bool ok = ftruncate(fd, off_t(data.size())) == 0;
+    // One byte past the data says the block is complete: the reader is another
+    // process that may open the block between its creation and the copy, and
+    // must then see "not there yet" rather than zeros.
+    const size_t total = data.size() + 1;
+    bool ok = ftruncate(fd, off_t(total)) == 0;
     if (ok) {
-        void* view = mmap(nullptr, data.size(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        void* view = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         ok = view != MAP_FAILED;
         if (ok) {
-            std::memcpy(view, data.data(), data.size());
-            munmap(view, data.size());
+            auto* bytes = static_cast<uint8_t*>(view);
+            std::atomic_ref<uint8_t> complete(bytes[data.size()]);
+            complete.store(0, std::memory_order_release);
+            std::memcpy(bytes, data.data(), data.size());
+            complete.store(1, std::memory_order_release);
+            munmap(view, total);
         }
     }
     close(fd);
@@ -46,14 +55,20 @@ bool ReadSharedBlock(const std::string& name, size_t size, std::vector<uint8_t>&
     int fd = shm_open(ShmName(name).c_str(), O_RDONLY, 0);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && size > 0 && size_t(st.st_size) >= size;
+    const size_t total = size + 1;
+    bool ok = fstat(fd, &st) == 0 && size > 0 && size_t(st.st_size) == total;
     if (ok) {
-        void* view = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+        void* view = mmap(nullptr, total, PROT_READ, MAP_SHARED, fd, 0);
         ok = view != MAP_FAILED;
         if (ok) {
-            const auto* p = static_cast<const uint8_t*>(view);
-            out.assign(p, p + size);
-            munmap(view, size);
+            auto* p = static_cast<uint8_t*>(view);
+            std::atomic_ref<uint8_t> complete(p[size]);
+            ok = complete.load(std::memory_order_acquire) == 1;
+            if (ok) {
+                out.assign(p, p + size);
+                ok = complete.load(std::memory_order_acquire) == 1;
+            }
+            munmap(view, total);
         }
     }
     close(fd);

@@ -12,8 +12,8 @@ namespace platform {
 // Creates (or, when it exists, opens again) the shared block `name` and
 // writes `data` into it. False when it cannot be created or mapped.
 bool WriteSharedBlock(const std::string& name, const std::vector<uint8_t>& data);
-// Reads `size` bytes of the shared block `name`; false when it does not
-// open or is shorter. The block stays until RemoveSharedBlock.
+// Reads the shared block `name` of `size` bytes; false when it does not
+// open, has another size or is still being written. The block stays until RemoveSharedBlock.
 bool ReadSharedBlock(const std::string& name, size_t size, std::vector<uint8_t>& out);
 bool SharedBlockExists(const std::string& name);
 void RemoveSharedBlock(const std::string& name);

@@ -1,6 +1,9 @@
 #include "net/server_handoff.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "net/net_session.h"
 #include "platform/child_process.h"
@@ -72,4 +75,24 @@ TEST(ServerHandoff, SharedBlockIsReadUntilRemoved)
     platform::RemoveSharedBlock(name);
     EXPECT_FALSE(platform::SharedBlockExists(name));
     EXPECT_FALSE(platform::ReadSharedBlock(name, 64, out));
+}
+
+// The server process's answer is read by another process that may open the
+// block after it was created and sized but before the data was copied in: it
+// must find nothing yet (and try again) instead of reading zeros.
+TEST(ServerHandoff, SharedBlockStillBeingWrittenReadsAsAbsent)
+{
+    const std::string name = NetSession::ServerHandoffName(1, platform::CurrentProcessId()) + ".partial";
+    const int fd = shm_open(("/" + name).c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 65), 0);  // sized for 64 bytes, nothing copied yet
+    close(fd);
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(platform::SharedBlockExists(name));
+    EXPECT_FALSE(platform::ReadSharedBlock(name, 64, out));
+    ASSERT_TRUE(platform::WriteSharedBlock(name, std::vector<uint8_t>(64, 7)));  // the writer finishes
+    ASSERT_TRUE(platform::ReadSharedBlock(name, 64, out));
+    EXPECT_EQ(out, std::vector<uint8_t>(64, 7));
+    EXPECT_FALSE(platform::ReadSharedBlock(name, 63, out));  // another size
+    platform::RemoveSharedBlock(name);
 }
