@@ -315,8 +315,8 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
     case kCmdSpell: {
         SpellCommand cmd;
         if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
-        // The caster's slot comes from the command body; the network
-        // transport must stamp it from the sender before it reaches here.
+        // The caster's slot comes from the command body; in a network game
+        // the server has already refused a caster that is not the sender's.
         if (!ValidTribeSlot(cmd.value) || !gs || !gs->GetTribe(cmd.value)) return Drop("caster out of range", h.type);
         if (cmd.spell < 1 || cmd.spell > 26) return Drop("ritual out of range", h.type);
         // A hex off the map is no position.

@@ -784,6 +784,11 @@ bool NetSession::SenderMayGive(int senderSlot, bool senderHosts, const uint8_t* 
         ResearchCategoryCommand c;
         return !ParseGameMessage(m, h.length, c) || mayCommand(c.tribe);
     }
+    case kCmdSpell: {
+        // Rituals spend the caster tribe's mana.
+        SpellCommand c;
+        return !ParseGameMessage(m, h.length, c) || mayCommand(c.value);
+    }
     case kCmdPathResult:
     case kMsgConsoleLine:
         return senderHosts;

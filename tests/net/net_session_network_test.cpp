@@ -293,6 +293,12 @@ TEST_F(NetworkSession, TheServerTrustsOnlyWhatTheTransportVouchesFor)
         c.owner = tribe;
         return BuildGameMessage(c);
     };
+    auto ritual = [](int tribe) {
+        SpellCommand c;
+        c.spell = 3;
+        c.value = tribe;
+        return BuildGameMessage(c);
+    };
     ConsoleLineMessage line;
     line.text = "reveal";
     const struct {
@@ -309,6 +315,9 @@ TEST_F(NetworkSession, TheServerTrustsOnlyWhatTheTransportVouchesFor)
         {"Bob's alliance for Alice's tribe", bob, alliance(aliceSlot), false},
         {"Bob's temple for Alice's tribe", bob, temple(aliceSlot), false},
         {"Bob's signpost for his tribe", bob, signpost(bobSlot), true},
+        {"Bob's ritual cast by his tribe", bob, ritual(bobSlot), true},
+        {"Bob's ritual cast by Alice's tribe", bob, ritual(aliceSlot), false},
+        {"Alice's ritual cast by a computer tribe", alice, ritual(6), true},
         {"Bob's route result", bob, BuildGameMessage(PathResultCommand{}), false},
         {"Alice's route result", alice, BuildGameMessage(PathResultCommand{}), true},
         {"Bob's console line", bob, BuildGameMessage(line), false},
