@@ -697,3 +697,41 @@ TEST_F(PassTest, SawdustWithoutAnimationFramesShowsItsFirstFrame)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldFrameTest, AGroupDigitTakesTheBottomLeftCornerInRed)
+{
+    // The icon sheet's frame 0 is 5 wide (half: 2); the small font's glyph
+    // for '3' is frame 51.
+    Art(297, 30, 200, 200, 200);
+    Art(332, 60, 90, 160, 220);
+    ObjectType& man = types->Table().Type(kMan);
+    man.FrameStride = 1;
+    for (AnimationRecord& a : man.Animations) a.Frames = 1, a.Facings = 1, a.FirstImage = 0;
+    Art(kMan, 4, 250, 20, 20);
+    // A picture 20 wide: the digit and the icon sit at its two bottom corners.
+    links.display.spriteImageRect = [](int32_t, int32_t, int32_t* r) {
+        r[0] = -10, r[1] = -40, r[2] = 20, r[3] = 40;
+        return true;
+    };
+    Probe* unit = Make(kMan, 1, HexPos(10, 10, 0));
+    ASSERT_NE(unit, nullptr);
+    unit->Selected = 1;
+    unit->ControlGroup = 3;
+    gs->animStep = gs->stillAnimStep = 400;
+    display.QueueWorldView();
+    display.ComposeFrame(&display.Surface(SURFACE_BACK));
+    int32_t rect[4];
+    unit->GetSpriteRect(rect);
+    const int32_t L = rect[0], B = rect[3];
+    const int32_t halfW = sprites.GetSpriteSet(297)->GetFrameRect(0).width / 2;
+    const uint16_t red = reinterpret_cast<const uint16_t*>(colours.BuildSpriteTable(524, 0, -1, -1, -1, -1, -1))[1];
+    EXPECT_EQ(At(L - halfW, B), red);
+    EXPECT_NE(red, Colour(332, 1));
+    // The bottom-left bracket is left out where the digit sits; the top-left one is drawn.
+    for (uint32_t colour : display.labelColours) EXPECT_NE(At(L - 3, B + 3), uint16_t(colour));
+    EXPECT_EQ(At(L - 3, rect[1] - 3), uint16_t(display.labelColours[0]));  // health 0: red
+}
+
+}  // namespace
