@@ -426,6 +426,9 @@ private:
     void StandingCheck();
     void Decide(bool fullUpdate, bool moved);
     void EndStandingTick(bool moved);
+    // A pterodactyl lets go of its creature or drops its item as a falling
+    // object; false when that could not be done this tick.
+    bool DropWhatIsCarried();
     // The tests the effect queries share.
     bool IsAliveForEffects();
     bool IsOutsideForEffects();

@@ -291,6 +291,7 @@ void AnimateObject::RunActivity(bool fullUpdate)
     case 9: ActAttackCell(); break;
     case 10: ActWander(); break;
     default:
+        if (Type == kPterodactyl && TaskCode == 6 && !DropWhatIsCarried()) return;
         if (fullUpdate) ActIdle();
         break;
     }
@@ -343,4 +344,45 @@ void AnimateObject::ReverseWaypoints()
         }
     for (int32_t i = 0, j = last; i < j; ++i, --j) std::swap(Waypoints[i], Waypoints[j]);
     for (int32_t i = last + 1; i < kWaypointCount; ++i) Waypoints[i] = NoPosition();
+}
+
+bool AnimateObject::DropWhatIsCarried()
+{
+    ClearTask(false, 0, true, true);
+    IdleCountdown = 220;
+    HexMap* map = GetHexMap();
+    if (LinkedObject) {
+        BaseObject* creature = LinkedObject;
+        const HexPos at = creature->HexPosition;
+        if (!map || !map->ContainsCoord(at.col, at.row) || at.level < 0 || at.level > 1022) return false;
+        if (!creature->LaunchAt(-90, at.col, at.row, map->GetCell(at.col, at.row)->Height())) return false;
+        creature->SetVehicle(nullptr, false);
+        LinkedObject = nullptr;
+        return true;
+    }
+    if (CarriedItem == 0) return true;
+    const uint8_t item = CarriedItem;
+    const int32_t type = IsStoneItem(item) ? 114 : IsBucketItem(item) ? 115 : 116;
+    Gamestate* state = GetGamestate();
+    // A drop that cannot be made leaves the item with the pterodactyl; it
+    // tries again on a later tick.
+    BaseObject* drop = state ? state->CreateObject(type, -1, WorldPosition, false) : nullptr;
+    if (!drop) return false;
+    drop->SetItem(item);
+    drop->SetLastOwner(LastOwner);
+    const HexPos at = WorldPosition.ToHexPos();
+    drop->SetDestination(at.col, at.row, WorldPosition.z >> 10);
+    drop->SetStation(at.col, at.row, WorldPosition.z >> 10);
+    drop->SetWorldPosition(WorldPosition.x, WorldPosition.y, WorldPosition.z);
+    drop->SetLegTime(0);
+    drop->Anchor = drop->WorldPosition;
+    drop->SetAnimationStart(objctx::DisplayClock());
+    drop->SetLegStart(int32_t(objctx::GameTick()));
+    const HexCell* ground = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
+    if (!drop->LaunchAt(270, HexPosition.col, HexPosition.row, ground ? ground->Height() : 0)) {
+        drop->SetObjectFlag(kObjHidden, true);
+        return false;
+    }
+    SetItem(0);
+    return true;
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/byte_io.h"
+#include "core/game_random.h"
+#include "core/log.h"
 #include "net/game_messages.h"
 #include "object_world_fixture.h"
 #include "world/path_finder.h"
@@ -320,6 +322,90 @@ TEST_F(MovementTest, ADestinationKeepsItsRouteWhenOnlyTheLevelChanges)
     EXPECT_EQ(u->GetDestination(), At(20, 30)) << "snapped to where it can stand";
     u->SetDestination(21, 30, 0);
     EXPECT_EQ(u->GetRouteStep(), 255);
+}
+
+
+TEST_F(MovementTest, AUnitSavedWhileWaitingForARouteWalksOnAfterLoading)
+{
+    AnimateObject* u = Unit(HexPos(20, 20, 0));
+    ASSERT_EQ(u->OrderMoveTo(At(20, 26), 0, true), 1);
+    u->SetWaitingForRoute(true);  // the path worker owned its request
+    const int32_t id = u->Id;
+    ByteWriter out;
+    ASSERT_TRUE(gs->WriteObjects(out));
+    const std::vector<uint8_t> saved = out.Take();
+
+    gs.reset();
+    SetGamestate(nullptr);
+    gs = std::make_unique<Gamestate>();
+    SetGamestate(gs.get());
+    gs->Create();
+    ByteReader in(saved);
+    ASSERT_TRUE(gs->ReadObjects(in));
+    auto* loaded = dynamic_cast<AnimateObject*>(gs->FindObject(id));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(loaded->IsWaitingForRoute());
+    EXPECT_GT(WalkTo(loaded, At(20, 26), 100), 0);
+}
+
+TEST_F(MovementTest, TwoRunsWithTheSameOrdersTraceAlike)
+{
+    for (int col = 12; col <= 28; ++col) Cell(col, 25).SetMoveLimit(7);
+    std::vector<HexCell> ground;
+    for (int row = 0; row < 64; ++row)
+        for (int col = 0; col < 64; ++col) ground.push_back(Cell(col, row));
+    auto run = [&] {
+        for (int row = 0; row < 64; ++row)
+            for (int col = 0; col < 64; ++col) Cell(col, row) = ground[size_t(row * 64 + col)];
+        gs.reset();
+        SetGamestate(nullptr);
+        gs = std::make_unique<Gamestate>();
+        SetGamestate(gs.get());
+        gs->Create();
+        ResetObjectIds();
+        FreeGameRandomTable();
+        BuildGameRandomTable();
+        std::vector<AnimateObject*> units = {Unit(HexPos(20, 22, 0)), Unit(HexPos(24, 20, 0)),
+                                             Unit(HexPos(16, 30, 0))};
+        units[0]->OrderMoveTo(At(20, 28), 0, true);
+        units[1]->OrderMoveTo(At(30, 40), 0, true);
+        units[2]->OrderMoveTo(At(18, 20), 0, true);
+        SyncTraceEnabled = true;
+        for (int t = 0; t < 120; ++t) {
+            ++gs->tick;
+            for (AnimateObject* u : units) u->Update((uint32_t(u->Id) + gs->tick) % 4 == 0);
+        }
+        SyncTraceEnabled = false;
+        std::vector<int32_t> outcome;
+        for (AnimateObject* u : units) {
+            outcome.push_back(u->WorldPosition.x);
+            outcome.push_back(u->WorldPosition.y);
+        }
+        for (int i = 0; i < 4; ++i) outcome.push_back(GameRandom(0, 255));
+        return outcome;
+    };
+    const std::vector<int32_t> first = run();
+    EXPECT_EQ(run(), first);
+}
+
+TEST_F(MovementTest, APterodactylWhoseDropCannotBeLaunchedKeepsItsItem)
+{
+    types->Table().Type(16).Category = 6;
+    types->Table().Type(16).MovementClass = 16;
+    types->Table().Type(16).TypeName[0] = 'P';
+    for (int t : {114, 115, 116}) {
+        types->Table().Type(t).Category = 24;
+        types->Table().Type(t).TypeName[0] = 'D';
+    }
+    auto* ptero = Make<AnimateObject>(16, 1, HexPos(30, 30, 60));
+    ASSERT_NE(ptero, nullptr);
+    ptero->CarriedItem = 20;
+    ptero->TaskCode = 6;
+    const int32_t before = gs->objectList->Count();
+    ptero->RunActivity(true);
+    // The flight of the dropped object is not built here: its launch fails.
+    EXPECT_EQ(ptero->GetItem(), 20);
+    EXPECT_EQ(gs->objectList->Count(), before + 1);
 }
 
 }  // namespace

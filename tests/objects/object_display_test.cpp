@@ -400,13 +400,16 @@ TEST_F(DisplayTest, FinishedSmokeAndSawdustAreGone)
     EXPECT_FALSE(Draw(dust, 100 + 16 * 6)) << "sequence frame at its length + 3";
 }
 
-// What the simulation keeps of an object, compared between two runs.
+// What the simulation keeps of an object, compared between two runs. The
+// animation start is left out: a walker's leg takes it from the sub-step
+// clock, which runs with the frames of the tick, and nothing but the
+// display reads it.
 std::vector<int64_t> SimulationFields(BaseObject* o)
 {
     const HexDirection step = o->GetStep();
     return {o->Type,         o->Id,          o->WorldPosition.x, o->WorldPosition.y, o->WorldPosition.z,
             o->HexPosition.col, o->HexPosition.row, o->Anchor.x, o->Anchor.y,       o->State,
-            o->Frame,        o->FrameStep,   o->StepCount,       o->AnimationStart,  o->GetFacing(),
+            o->Frame,        o->FrameStep,   o->StepCount,       o->GetFacing(),
             step.dir,        step.valid,     o->GetAction(),     o->GetActionState(), o->SequenceFrame,
             int64_t(o->ObjectFlags & ~uint32_t(kObjHidden | kObjHighlighted | kObjRemoved | kObjEditorPass |
                                                kObjMirrored))};
