@@ -18,6 +18,7 @@
 #include "map/hex_map.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
+#include "platform/temp_dir.h"
 #include "support/fake_links.h"
 #include "world/gamestate.h"
 
@@ -32,11 +33,6 @@ class ConsoleWorldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder = std::filesystem::temp_directory_path() /
-                 ("emberfall_console_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         ObjectTypeServices services;
         services.IsNetworkGame = [] { return true; };
         services.DefinitionsDir = [this] { return folder.string(); };
@@ -60,7 +56,6 @@ protected:
         ResetObjectIds();
         GetScenarioRules().Reset();
         GetScenarioRules().victory = VictoryRule{};
-        std::filesystem::remove_all(folder);
     }
 
     // Makes a 128 x 128 map with its game state.
@@ -96,7 +91,8 @@ protected:
     }
 
     FakeLinks links;
-    std::filesystem::path folder;
+    TempDir tempDir;
+    const std::filesystem::path folder = tempDir.Path();
     std::unique_ptr<ObjectTypeTable> types;
     WorldConsoleHost host;
 };
