@@ -7,7 +7,7 @@
 #include "render/display_manager.h"
 #include "render/display_surface.h"
 #include "render/sprite_manager.h"
-#include "sample_art.h"
+#include "sample_art_screen.h"
 #include "support/display_palette.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/scenario_preview.h"
@@ -48,29 +48,14 @@ class MenuScreen {
 public:
     MenuScreen()
     {
-        WriteSampleArt(dir.Path());
-        sprites = std::make_unique<SpriteManager>();
-        sprites->SetProgramDirectory(dir.Path());
-        display.SetDisplayMode(false, 16);
-        surface.Create(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT, DDSCAPS_OFFSCREENPLAIN, kWidth,
-                       kHeight, platform::PixelFormat::Rgb565);
-        surface.Lock();
         panels = std::make_unique<PanelManager>();
         panels->OpenPanel(PANEL_MAIN_MENU);
     }
-    ~MenuScreen()
-    {
-        panels.reset();
-        surface.Unlock();
-    }
+    ~MenuScreen() { panels.reset(); }
 
-    TerrainTextureChoiceGuard textures;
-    TempDir dir;
     LogoServices services;
-    ColourTables colours;
-    DisplayManager display{nullptr};
-    std::unique_ptr<SpriteManager> sprites;
-    DisplaySurface surface;
+    SampleArtScreen art;
+    DisplaySurface& surface = art.surface;
     std::unique_ptr<PanelManager> panels;
 };
 

@@ -8,7 +8,7 @@
 #include "render/display_surface.h"
 #include "render/sprite_draw.h"
 #include "render/sprite_manager.h"
-#include "sample_art.h"
+#include "sample_art_screen.h"
 #include "support/display_palette.h"
 #include "ui/toolkit/text_drawing.h"
 #include "ui/toolkit/ui_art.h"
@@ -115,29 +115,7 @@ BENCHMARK(BM_PlainGlyphCopies)->Arg(0)->Arg(1)->ArgNames({"centred"});
 
 // The same through the real art: the sample data's medium font read by the
 // sprite manager and drawn by the sprite blitters into a 16-bit screen.
-class SpriteScreen {
-public:
-    SpriteScreen()
-    {
-        // The art writer makes a sprite manager of its own: the screen's
-        // comes after it.
-        WriteSampleArt(dir.Path());
-        sprites = std::make_unique<SpriteManager>();
-        sprites->SetProgramDirectory(dir.Path());
-        display.SetDisplayMode(false, 16);
-        surface.Create(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT, DDSCAPS_OFFSCREENPLAIN, kWidth,
-                       kHeight, platform::PixelFormat::Rgb565);
-        surface.Lock();
-    }
-    ~SpriteScreen() { surface.Unlock(); }
-
-    TerrainTextureChoiceGuard textures;  // a mode set chooses the texture set
-    TempDir dir;
-    ColourTables colours;
-    DisplayManager display{nullptr};
-    std::unique_ptr<SpriteManager> sprites;
-    DisplaySurface surface;
-};
+using SpriteScreen = SampleArtScreen;
 
 // Keeps every glyph the text drawing draws.
 class RecordingArt : public UiArt {
