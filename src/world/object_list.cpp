@@ -357,8 +357,29 @@ bool DrawList::Reposition(BaseObject* object)
     BaseObject* next = object->DrawNext;
     BaseObject* prev = object->DrawPrev;
     if ((!next || key < next->DrawKey) && (!prev || prev->DrawKey < key)) return false;
+    // The list is always in key order, so the object's new place is found by
+    // walking from its old one: the same place a walk from the front finds
+    // (a key equal to the first key still goes in front), without crossing
+    // the whole list for every step a walker takes.
     UnlinkNode(object);
-    Link(object);
+    if (!first_ || first_->DrawKey >= key) {
+        Link(object);
+        return true;
+    }
+    // After the last object whose key is not above the new key; the first
+    // object qualifies, so the backward walk ends.
+    BaseObject* after = prev ? prev : first_;
+    if (after->DrawKey <= key) {
+        while (after->DrawNext && after->DrawNext->DrawKey <= key) after = after->DrawNext;
+    } else {
+        while (after->DrawKey > key) after = after->DrawPrev;
+    }
+    BaseObject* before = after->DrawNext;
+    object->DrawPrev = after;
+    object->DrawNext = before;
+    after->DrawNext = object;
+    if (before) before->DrawPrev = object;
+    else last_ = object;
     return true;
 }
 

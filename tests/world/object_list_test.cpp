@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "test_objects.h"
@@ -204,6 +205,47 @@ TEST_F(ObjectListTest, RepositionMovesOnlyWhenTheKeyPassesANeighbour)
     EXPECT_EQ(o[1]->DrawKey, 35 * 1024);
     ListedObject loose(0);
     EXPECT_FALSE(draw.Reposition(&loose));
+}
+
+// Repositioning walks from the object's old place; the order must be the one
+// a fresh insertion from the front gives, ties included.
+TEST_F(ObjectListTest, RepositionGivesTheOrderOfAFreshInsertion)
+{
+    constexpr int kCount = 24;
+    // Two lists built alike: one repositions, the other removes and inserts.
+    DrawList reference;
+    std::vector<ListedObject*> objects, mirror;
+    for (int i = 0; i < kCount; ++i) {
+        objects.push_back(Make(0));
+        mirror.push_back(Make(0));
+        objects[i]->WorldPosition = mirror[i]->WorldPosition = WorldPos{0, (i % 7) * 1024, 0};
+        draw.Insert(objects[i], false);
+        reference.Insert(mirror[i], false);
+    }
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    auto sameOrder = [&]() {
+        std::vector<long> got, want;
+        for (BaseObject* o : WalkDraw(draw)) got.push_back(std::find(objects.begin(), objects.end(), o) - objects.begin());
+        for (BaseObject* o : WalkDraw(reference)) want.push_back(std::find(mirror.begin(), mirror.end(), o) - mirror.begin());
+        return got == want;
+    };
+    ASSERT_TRUE(sameOrder());
+    for (int step = 0; step < 400; ++step) {
+        const uint32_t i = next(kCount);
+        // Small keys repeat often, so ties at the front, the back and in
+        // between all come up.
+        const int32_t y = int32_t(next(9)) * 1024;
+        objects[i]->WorldPosition = WorldPos{0, y, 0};
+        mirror[i]->WorldPosition = WorldPos{0, y, 0};
+        draw.Reposition(objects[i]);
+        reference.Remove(mirror[i], true);
+        reference.Insert(mirror[i], false);
+        ASSERT_TRUE(sameOrder()) << "step " << step;
+    }
 }
 
 TEST_F(ObjectListTest, FindObjectAtScansTheDepthWindow)
