@@ -58,7 +58,7 @@ inline bool ActivityFlag16(BaseObject* o) { return o->GetFlagBit16(); }
 inline bool IsDisabled(BaseObject* o) { return o->IsLost(false); }
 // A unit that may only hunt.
 inline bool IsHuntForced(BaseObject* o) { return o->IsZombie(); }
-inline int32_t WorkCountdown(BaseObject* o) { return o->GetWorkMotion(); }
+inline int32_t WorkCountdown(BaseObject* o) { return o->GetWorkCountdown(); }
 inline int32_t AttackRating(BaseObject* o) { return int8_t(o->GetAttackRating()); }
 inline int32_t SecondCombatRating(BaseObject* o) { return o->GetTargetValue(); }
 inline int32_t OccupantCount(BaseObject* o) { return o->GetOccupantCount(); }

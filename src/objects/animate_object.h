@@ -64,8 +64,8 @@ enum MobileFlagBits : uint32_t {
 // Bits of AnimateObject::WorkFlags.
 enum WorkFlagBits : uint32_t {
     kWkSpareByteMask = 0xffu,             // bits 0..7
-    kWkMotionShift = 8,              // bits 8..15
-    kWkMotionMask = 0xffu << 8,
+    kWkCountdownShift = 8,              // bits 8..15
+    kWkCountdownMask = 0xffu << 8,
     kWkMating = 1u << 16,
     kWkPractising = 1u << 17,
     kWkLastMaterialShift = 18,               // bits 18..25
@@ -343,8 +343,8 @@ public:
     void SetTaskArgument(int32_t v) override;
     uint8_t GetSpareWorkByte() override;
     void SetSpareWorkByte(uint8_t v) override;
-    uint8_t GetWorkMotion() override;
-    void SetWorkMotion(uint8_t v) override;
+    uint8_t GetWorkCountdown() override;
+    void SetWorkCountdown(uint8_t v) override;
     uint8_t GetLastMaterial() override;
     void SetLastMaterial(uint8_t v) override;
     bool IsMating() override;

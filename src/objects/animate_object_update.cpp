@@ -205,7 +205,7 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
             ClearWaypoints();
         }
     }
-    if (BuildSite.col != -1 && ActionState != 12 && GetWorkMotion() == 0) {
+    if (BuildSite.col != -1 && ActionState != 12 && GetWorkCountdown() == 0) {
         DoBuild();
         Trace(*this, "OA BuildCheck2{%i} %i, Rand %u");
     }

@@ -35,11 +35,11 @@ int32_t AnimateObject::GetTaskArgument() { return TaskArgument; }
 void AnimateObject::SetTaskArgument(int32_t v) { TaskArgument = v; }
 uint8_t AnimateObject::GetSpareWorkByte() { return uint8_t(WorkFlags & kWkSpareByteMask); }
 void AnimateObject::SetSpareWorkByte(uint8_t v) { WorkFlags = (WorkFlags & ~uint32_t(kWkSpareByteMask)) | v; }
-uint8_t AnimateObject::GetWorkMotion() { return uint8_t((WorkFlags & kWkMotionMask) >> kWkMotionShift); }
+uint8_t AnimateObject::GetWorkCountdown() { return uint8_t((WorkFlags & kWkCountdownMask) >> kWkCountdownShift); }
 
-void AnimateObject::SetWorkMotion(uint8_t v)
+void AnimateObject::SetWorkCountdown(uint8_t v)
 {
-    WorkFlags = (WorkFlags & ~uint32_t(kWkMotionMask)) | (uint32_t(v) << kWkMotionShift);
+    WorkFlags = (WorkFlags & ~uint32_t(kWkCountdownMask)) | (uint32_t(v) << kWkCountdownShift);
     GetState(true);
 }
 

@@ -130,7 +130,7 @@ uint8_t BaseObject::ComputeState()
 
     const uint8_t item = GetItem();
     if (GetOwner() >= 0 && s == 0 && GetActionState() == 0 &&
-        (IsPractising() || GetWorkMotion() != 0 || GetAttackTarget() || GetActivity() == 9) && item < 14 && type &&
+        (IsPractising() || GetWorkCountdown() != 0 || GetAttackTarget() || GetActivity() == 9) && item < 14 && type &&
         type->ItemKinds[item].CarryPose != 0)
         s = Type == 17 ? 10 : 8;
 

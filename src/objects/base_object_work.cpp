@@ -20,38 +20,38 @@ int32_t BaseObject::GetTaskArgument() { return 0; }
 void BaseObject::SetTaskArgument(int32_t) { }
 uint8_t BaseObject::GetSpareWorkByte() { return 0; }
 void BaseObject::SetSpareWorkByte(uint8_t) { }
-uint8_t BaseObject::GetWorkMotion() { return 0; }
-void BaseObject::SetWorkMotion(uint8_t) { }
+uint8_t BaseObject::GetWorkCountdown() { return 0; }
+void BaseObject::SetWorkCountdown(uint8_t) { }
 uint8_t BaseObject::GetLastMaterial() { return 0; }
 void BaseObject::SetLastMaterial(uint8_t) { }
 bool BaseObject::IsMating() { return false; }
 void BaseObject::SetMating(bool) { }
 bool BaseObject::IsPractising() { return false; }
 void BaseObject::SetPractising(bool) { }
-void BaseObject::TakeFromStore() { }
-void BaseObject::UseCarriedItem() { }
-bool BaseObject::Think() { return false; }
-bool BaseObject::WorkActionC() { return false; }
-bool BaseObject::CanWork() { return false; }
-bool BaseObject::DrawFromBuilding() { return false; }
+void BaseObject::DoTake() { }
+void BaseObject::DoPut() { }
+void BaseObject::ThinkCheck() { }
+void BaseObject::StartTakeFromTarget() { }
+bool BaseObject::CanCarryMaterials() { return false; }
+void BaseObject::StartBucketFill() { }
 void BaseObject::DoBuild() { }
 void BaseObject::DoDeliver() { }
-bool BaseObject::CheckCollectHex(int32_t, int32_t) { return false; }
-bool BaseObject::PlanBuild(int32_t, int32_t, int32_t) { return false; }
-bool BaseObject::PlanCollect(int32_t, int32_t) { return false; }
-bool BaseObject::PlanDelivery(int32_t) { return false; }
+uint8_t BaseObject::GetGatherItemAt(int32_t, int32_t) { return 0; }
+void BaseObject::OrderBuildAt(int32_t, int32_t, int32_t) { }
+void BaseObject::JoinConstruction(BaseObject*, bool) { }
+void BaseObject::JoinPlannedSite(BaseObject*) { }
 void BaseObject::DoCollect() { }
-bool BaseObject::StartCollect(int32_t, int32_t, int32_t) { return false; }
-bool BaseObject::CanCollectKind(int32_t) { return false; }
-bool BaseObject::CheckWorkTarget() { return false; }
-bool BaseObject::StartFetch(int32_t) { return false; }
-bool BaseObject::WorkActionD() { return false; }
-bool BaseObject::HandleItem(int32_t) { return false; }
+void BaseObject::OrderCollectAt(int32_t, int32_t, int32_t) { }
+bool BaseObject::OrderRepair(BaseObject*) { return false; }
+bool BaseObject::StartSupplyTarget() { return false; }
+bool BaseObject::OrderSalvage(BaseObject*) { return false; }
+void BaseObject::StartSalvage() { }
+void BaseObject::HeadForDropOff(BaseObject*) { }
 bool BaseObject::FindDropOffBuilding() { return false; }
 bool BaseObject::SpareQueryA() { return false; }
 void BaseObject::SpareSetterA(int32_t) { }
 bool BaseObject::SpareQueryB() { return false; }
 void BaseObject::SpareSetterB(int32_t) { }
-bool BaseObject::CanUseEggKind(int32_t) { return false; }
-void BaseObject::WorkActionE(int32_t, int32_t, int32_t, int32_t) { }
-void BaseObject::WorkActionF() { }
+bool BaseObject::CanHatchEgg(int32_t) { return false; }
+void BaseObject::RemoveTakenItem(int32_t, int32_t, int32_t, int32_t) { }
+void BaseObject::CheckSkeletonBones() { }

@@ -324,7 +324,7 @@ bool Destroy(StaticObject& o)
     SettleRemains(o, lifted);
 
     o.SetZombie(false);
-    o.SetWorkMotion(0);
+    o.SetWorkCountdown(0);
     o.BaseObject::Unlink();
     o.ClearTask(false, 0, true, true);
     return false;

@@ -103,7 +103,7 @@ void TakeAndPut(StaticObject& o)
             EndAction(o);
             return;
         }
-        o.TakeFromStore();
+        o.DoTake();
         if (HandsFree(o)) {
             // Nothing taken: the put half finds the hands free and ends.
             o.FrameStep = -1;
@@ -118,7 +118,7 @@ void TakeAndPut(StaticObject& o)
             EndAction(o);
             return;
         }
-        o.UseCarriedItem();
+        o.DoPut();
         if (o.CarriedItem == 0 || o.CarriedItem == 1) {
             o.Frame = 0;
             o.ActionTicks = uint8_t(Length(o));

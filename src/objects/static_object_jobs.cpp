@@ -69,7 +69,7 @@ void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool 
     SetWorkKind(0);
     SetMating(false);
     SetWantedItem(0);
-    if (GetWorkMotion() != 0) {
+    if (GetWorkCountdown() != 0) {
         ActionRepeats = 0;
         ActionTicks = 0;
         StepCount = 1;
@@ -77,7 +77,7 @@ void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool 
         SetActionState(0);
         SetAction(0);
     }
-    if (stopWork) SetWorkMotion(0);
+    if (stopWork) SetWorkCountdown(0);
     IdleCountdown = idleTicks;
     if (!(IsComputerControlled() && GetVehicle())) SetGoingAshore(false);
     SetLeavingVehicle(false);

@@ -61,7 +61,7 @@ uint8_t StaticObject::GetOrderReadiness()
         return kRefused;
     if (ActionState == 12) return kNotNow;
     if (ActionState == 6) return kRefused;
-    if (GetWorkMotion() != 0) return kDone;
+    if (GetWorkCountdown() != 0) return kDone;
     if (ActionTicks != 0) return kNotNow;
     if (IsConcealed()) return kRefused;
     if (IsOnStructure()) return kDone;
@@ -215,7 +215,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
             if (Job != 1) return kDone;
             IdleCountdown = 0;
         }
-        PlanBuild(code - 0x400, a, b);
+        OrderBuildAt(code - 0x400, a, b);
         HandOverRaft();
         return finish();
     }

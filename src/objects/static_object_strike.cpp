@@ -35,7 +35,7 @@ StrikeContext ContextOf(StaticObject& o)
     c.item = type && o.CarriedItem < kItemKindCount ? &type->ItemKinds[o.CarriedItem] : &kNone;
     BaseObject* attack = o.GetAttackTarget();
     c.target = attack && !o.IsAttackPending() ? attack : nullptr;
-    c.strokes = o.GetWorkMotion() != 0;
+    c.strokes = o.GetWorkCountdown() != 0;
     c.onHex = o.GetActivity() == 9;
     c.restFrame = (!attack && !c.strokes && !c.onHex) ? 0 : c.item->CarryPose;
     return c;

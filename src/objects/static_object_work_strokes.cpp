@@ -199,11 +199,11 @@ void WorkFront(StaticObject& o, HexMap& map)
 bool StaticObject::PerformWorkStroke()
 {
     HexMap* map = GetHexMap();
-    uint8_t strokes = GetWorkMotion();
+    uint8_t strokes = GetWorkCountdown();
     if (strokes != 0) --strokes;
     // Cromagnon men and Saurians work twice as fast.
     if (strokes != 0 && (Type == 3 || Type == 10)) --strokes;
-    SetWorkMotion(strokes);
+    SetWorkCountdown(strokes);
     if (!map) return false;
 
     const bool hasSite = GetBuildSite().col >= 0;
@@ -213,7 +213,7 @@ bool StaticObject::PerformWorkStroke()
         if (work == kQuarryWork) return Quarry(*this, *map);
         if (work != kExemptWork) {
             CheckWork(*this, *map, strokes);
-            SetWorkMotion(strokes);
+            SetWorkCountdown(strokes);
         }
         return false;
     }

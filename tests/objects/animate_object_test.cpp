@@ -168,15 +168,15 @@ TEST_F(AnimateObjectTest, FlightAndWorkFlagsUseTheirOwnBits)
     AnimateObject obj;
 
     obj.SetSpareWorkByte(0x12);
-    obj.SetWorkMotion(0x34);
+    obj.SetWorkCountdown(0x34);
     obj.SetLastMaterial(0x56);
     obj.SetMating(true);
     obj.SetPractising(true);
     EXPECT_EQ(obj.WorkFlags, 0x12u | (0x34u << 8) | (1u << 16) | (1u << 17) | (0x56u << 18));  // paired, practising
     EXPECT_EQ(obj.GetSpareWorkByte(), 0x12);
-    EXPECT_EQ(obj.GetWorkMotion(), 0x34);
+    EXPECT_EQ(obj.GetWorkCountdown(), 0x34);
     EXPECT_EQ(obj.GetLastMaterial(), 0x56);
-    obj.SetWorkMotion(0);
+    obj.SetWorkCountdown(0);
     EXPECT_EQ(obj.GetSpareWorkByte(), 0x12) << "each field changes only its bits";
     EXPECT_TRUE(obj.IsMating());
 }

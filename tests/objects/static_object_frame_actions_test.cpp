@@ -45,8 +45,8 @@ public:
 // carrying code, not built here).
 class Carrier : public AnimateObject {
 public:
-    void TakeFromStore() override { CarriedItem = storeGives; }
-    void UseCarriedItem() override { CarriedItem = useLeaves; }
+    void DoTake() override { CarriedItem = storeGives; }
+    void DoPut() override { CarriedItem = useLeaves; }
     uint8_t storeGives = 0;
     uint8_t useLeaves = 0;
 };
@@ -458,10 +458,10 @@ TEST_F(FrameActionTest, StrokesDigAQuarryAndLevelASite)
     Cell(50, 50).SetGround(2);
     digger->SetCollectSite(50, 50);
     digger->SetWorkKind(59);
-    digger->SetWorkMotion(3);
+    digger->SetWorkCountdown(3);
     EXPECT_TRUE(digger->PerformWorkStroke());
     EXPECT_EQ(Cell(50, 50).Ground(), 1);
-    EXPECT_EQ(digger->GetWorkMotion(), 2);
+    EXPECT_EQ(digger->GetWorkCountdown(), 2);
 
     // A building site in front is brought down toward the planned level.
     auto* leveller = Make<Fighter>(kMan, 1, HexPos(60, 60, 0));
@@ -475,7 +475,7 @@ TEST_F(FrameActionTest, StrokesDigAQuarryAndLevelASite)
     leveller->SetBuildType(uint8_t(kBuilding));
     leveller->SetBuildSite(60, 60);
     leveller->SetPostPosition(60, 60, high - 9);
-    leveller->SetWorkMotion(1);
+    leveller->SetWorkCountdown(1);
     leveller->SetActionState(8);
     EXPECT_FALSE(leveller->PerformWorkStroke());
     EXPECT_EQ(ground.Height(), high - 2);
@@ -489,11 +489,11 @@ TEST_F(FrameActionTest, StrokesDigAQuarryAndLevelASite)
     ASSERT_NE(man, nullptr);
     man->SetBuildSite(80, 30);
     man->SetBuildType(uint8_t(kBuilding));
-    man->SetWorkMotion(5);
+    man->SetWorkCountdown(5);
     std::vector<int> left;
     for (int i = 0; i < 2; ++i) {
         man->PerformWorkStroke();
-        left.push_back(man->GetWorkMotion());
+        left.push_back(man->GetWorkCountdown());
     }
     EXPECT_EQ(left, (std::vector<int>{3, 1}));
 }

@@ -422,7 +422,7 @@ TEST_F(StaticObjectTest, ShownAttributesRecomputeTheState)
         {"SetConcealed", [](AnimateObject& o) { o.SetConcealed(true); }},
         {"SetWaitingForRoute", [](AnimateObject& o) { o.SetWaitingForRoute(true); }},
         {"SetRouteRequestPending", [](AnimateObject& o) { o.SetRouteRequestPending(true); }},
-        {"SetWorkMotion", [](AnimateObject& o) { o.SetWorkMotion(2); }},
+        {"SetWorkCountdown", [](AnimateObject& o) { o.SetWorkCountdown(2); }},
         {"SetPractising", [](AnimateObject& o) { o.SetPractising(true); }},
         {"SetArmourBonus", [](AnimateObject& o) { o.SetArmourBonus(true); }},
         {"SetStrengthBonus", [](AnimateObject& o) { o.SetStrengthBonus(true); }},
