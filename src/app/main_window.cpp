@@ -77,7 +77,7 @@ uint8_t MainWindow::IsFullRedraw() const
 void MainWindow::ClearEditorModes()
 {
     terrainEditMode = selectMode = paintMode = liquidMode = alignValue = 0;
-    viewFlagA = viewFlagB = 0;
+    lineStarted = viewFlagB = 0;
     deleteMode = 0;
     floodLevel = 0;
     moveClass = -1;
@@ -142,7 +142,7 @@ void MainWindow::ResetState()
     TickReadyEvent.Reset();
     pressX = pressY = press2X = press2Y = releaseX = releaseY = dragX = dragY = NO_POINT;
     pointerX = pointerY = 0;
-    viewFlagA = viewFlagB = 0;
+    lineStarted = viewFlagB = 0;
     placementMode = 0;
     selectMode = liquidMode = alignValue = deleteMode = paintMode = 0;
     moveClass = -1;

@@ -309,9 +309,15 @@ public:
     uint8_t placementMode = 0;
     uint8_t brushOn = 0, brushDead = 0;
     int32_t brushItem = 0;
-    uint8_t viewFlagA = 0, viewFlagB = 0;
+    // A wall, road or trench line being laid in placement mode: set with
+    // its first point; the points are the first lineCount entries of
+    // hexList (free entries hold no position). The display outlines it.
+    uint8_t lineStarted = 0, viewFlagB = 0;
     ViewHex hexList[40];
+    int32_t lineCount = 0;
     uint8_t deleteMode = 0;
+    // The console's "move" sample: the object type whose movement costs the
+    // terrain editor shows; -1 none.
     int32_t moveClass = -1;
     int32_t floodLevel = 0;
     std::string placementName;

@@ -274,13 +274,7 @@ bool MainWindow::PointOnFramePixel(int32_t x, int32_t y, int32_t originX, int32_
     DisplayManager* display = DisplayManager::Get();
     std::unique_lock<std::recursive_mutex> lock;
     if (display) lock = std::unique_lock<std::recursive_mutex>(display->Lock());
-    const SpriteSlot* slot = sprites->GetSpriteSet(sprite);
-    if (!slot->GetFrame(uint32_t(frame))) return false;
-    const SpriteFrameRect r = slot->GetFrameRect(uint32_t(frame));
-    const int32_t left = originX + r.x, top = originY + r.y;
-    if (x < left || x > left + r.width || y < top || y > top + r.height) return false;
-    return SlotFramePixelDrawn(*slot, uint32_t(frame), sprites->FrameDictionary(), sprites->FrameDictionaryWords(),
-                               x - left, y - top);
+    return SpritePointDrawn(*sprites, sprite, frame, x - originX, y - originY);
 }
 
 bool MainWindow::PointInSpriteFrames(int32_t x, int32_t y, int32_t originX, int32_t originY, int32_t sprite,

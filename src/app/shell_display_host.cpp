@@ -6,6 +6,9 @@
 #include "app/program_entry.h"
 #include "render/display_manager.h"
 
+#include <iterator>
+#include <tuple>
+
 namespace {
 
 class ShellDisplayHost final : public DisplayHost {
@@ -125,10 +128,36 @@ public:
         const GameController* controller = GameController::Get();
         return controller ? controller->scenarioFile : std::string();
     }
-    // Not built yet (the placement and picking issue): the main window keeps
-    // no placement preview, route or movement preview, and does not pick the
-    // hex under the pointer; the overlays see none and the display takes the
-    // nearest hex at height 0.
+    uint32_t EdgeScrollTimeStamp() override
+    {
+        // Stamped when a scroll starts and as it speeds up; cleared only
+        // when the window's scroll state is reset.
+        const MainWindow* w = MainWindow::Get();
+        return w ? w->scroll.speedUpTime : 0;
+    }
+    OverlayInputs Overlays() override
+    {
+        OverlayInputs in;
+        const MainWindow* w = MainWindow::Get();
+        if (!w) return in;
+        in.placementPreview = w->placementMode;
+        in.routePlotting = w->lineStarted;
+        in.routeHexCount = w->lineCount;
+        static_assert(std::size(decltype(MainWindow::hexList){}) == std::tuple_size_v<decltype(in.routeHexes)>);
+        for (size_t i = 0; i < in.routeHexes.size(); ++i) in.routeHexes[i] = {w->hexList[i].col, w->hexList[i].row};
+        in.movementPreviewType = w->moveClass;
+        return in;
+    }
+    // The frame runs on the window thread while the game thread waits for
+    // it, so the window may read the map here.
+    bool ScreenToHex(DisplayPoint point, HexCoord& hex) override
+    {
+        const MainWindow* w = MainWindow::Get();
+        if (!w) return false;
+        const HexPos p = w->ScreenToHex(point.x, point.y);
+        hex = {p.col, p.row};
+        return true;
+    }
     std::string DataFolder() override { return ProgramDir.empty() ? std::string(".") : ProgramDir; }
     uint32_t MemoryClass() override { return ::MemoryClass; }
     bool HasArt8() override { return ::HasArt8 != 0; }

@@ -22,6 +22,7 @@
 #include "world/object_list.h"
 #include "render/display_manager.h"
 #include "render/display_surface.h"
+#include "render/sprite_hit_test.h"
 #include "render/sprite_manager.h"
 #include "ui/mouse_cursor.h"
 #include "ui/screens/main_menu_screen.h"
@@ -488,6 +489,16 @@ public:
         const SpriteFrameRect r = slot && image >= 0 ? slot->GetFrameRect(uint32_t(image)) : SpriteFrameRect{};
         rect[0] = r.x, rect[1] = r.y, rect[2] = r.width, rect[3] = r.height;
         return slot && image >= 0 && slot->GetFrame(uint32_t(image)) != nullptr;
+    }
+    bool IsOpaqueSpritePoint(int32_t sprite, int32_t image, int32_t x, int32_t y) override
+    {
+        SpriteManager* sprites = SpriteManager::Get();
+        if (!sprites) return false;
+        // Slots are cleared under the display lock; hold it while reading one.
+        DisplayManager* display = DisplayManager::Get();
+        std::unique_lock<std::recursive_mutex> lock;
+        if (display) lock = std::unique_lock<std::recursive_mutex>(display->Lock());
+        return SpritePointDrawn(*sprites, sprite, image, x, y);
     }
     bool InsertTerrainEdge(int32_t column, int32_t rowKey, int32_t leftY, int32_t rightY, uint8_t side,
                            uint8_t marked) override

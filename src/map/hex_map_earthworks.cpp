@@ -3,19 +3,18 @@
 // levelled around a worker, and the height extremes of the map. Every height
 // change goes through SetGroundHeight, which keeps everything derived from
 // the heights consistent.
-#include "core/byte_io.h"
 #include "core/game_random.h"
 #include "core/log.h"
 #include "files/file_check.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "platform/bmp_file.h"
 #include "platform/data_path.h"
 #include "world/shell_link.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -24,7 +23,6 @@ constexpr int32_t kBrushHeightMax = 999;
 constexpr int32_t kImportHeightMax = 1000;
 constexpr int32_t kWalkerClass = 7;
 constexpr int32_t kWalkerType = 3;
-constexpr size_t kBmpHeaderBytes = 14 + 40;
 
 } // namespace
 
@@ -129,56 +127,28 @@ bool HexMap::ImportHeightmapFile(const std::string& path, int32_t low, int32_t h
         DebugPrintf("Height map refused: heights %i..%i are outside 0..1000.\n", int(low), int(high));
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        DebugPrintf("Height map refused: the bitmap cannot be opened.\n");
+    // The whole bitmap is read and checked before a single height changes.
+    platform::BmpImage image;
+    std::string error;
+    if (!platform::ReadBmpFile(path, image, error)) {
+        DebugPrintf("Height map refused: %s.\n", error.c_str());
         return false;
     }
-    uint8_t header[kBmpHeaderBytes];
-    if (!file.read(reinterpret_cast<char*>(header), kBmpHeaderBytes)) {
-        DebugPrintf("Height map refused: the bitmap headers are cut short.\n");
-        return false;
-    }
-    ByteReader in(header, kBmpHeaderBytes);
-    const uint16_t fileType = in.U16();
-    in.Skip(8);
-    const uint32_t pixelOffset = in.U32();
-    in.Skip(4);
-    const int32_t imageWidth = in.I32();
-    const int32_t imageHeight = in.I32();
-    in.Skip(2);
-    const uint16_t bitsPerPixel = in.U16();
-    const uint32_t compression = in.U32();
-    if (fileType != 0x4D42 || bitsPerPixel != 24 || compression != 0 || imageWidth < width ||
-        imageHeight < 2 * height || pixelOffset < kBmpHeaderBytes) {
+    if (image.bitsPerPixel != 24 || image.width < width || image.height < 2 * height) {
         DebugPrintf("Height map refused: not an uncompressed 24-bit bitmap of at least %i x %i pixels.\n", int(width),
             int(2 * height));
         return false;
     }
-    const uint64_t rowBytes = (uint64_t(imageWidth) * 3 + 3) & ~uint64_t(3);
-    const uint64_t needed = rowBytes * uint64_t(2 * height);
-    file.seekg(0, std::ios::end);
-    const uint64_t size = uint64_t(file.tellg());
-    if (uint64_t(pixelOffset) + needed > size) {
-        DebugPrintf("Height map refused: the pixel rows run past the end of the file.\n");
-        return false;
-    }
-    // Only the bottom 2 x height rows and the first width pixels are used;
-    // all of them are read before a single height changes.
-    std::vector<uint8_t> pixels(static_cast<size_t>(needed));
-    file.seekg(std::streamoff(pixelOffset));
-    if (!file.read(reinterpret_cast<char*>(pixels.data()), std::streamsize(needed))) {
-        DebugPrintf("Height map refused: the pixel rows could not be read.\n");
-        return false;
-    }
-    // Rows lie bottom up, two image rows to a map row; odd columns sit half a
-    // hex lower and take the lower row of the pair.
+    // The bottom 2 x height rows of the picture, two to a map row (the
+    // bottom pair for the last map row, which is set first); odd columns sit
+    // half a hex lower and take the lower row of the pair. Columns past the
+    // map's width and rows above are left unused.
     for (int32_t r = height - 1; r >= 0; --r) {
-        const size_t pair = size_t(height - 1 - r) * 2;
-        const uint8_t* rowA = &pixels[pair * size_t(rowBytes)];
-        const uint8_t* rowB = rowA + rowBytes;
+        const size_t lower = size_t(image.height - 1 - 2 * (height - 1 - r));
+        const uint32_t* rowLower = &image.pixels[lower * size_t(image.width)];
+        const uint32_t* rowUpper = rowLower - image.width;
         for (int32_t c = 0; c < width; ++c) {
-            const int32_t g = ((c & 1) ? rowA : rowB)[size_t(c) * 3 + 1];
+            const int32_t g = int32_t((((c & 1) ? rowLower : rowUpper)[c] >> 8) & 0xFF);
             SetGroundHeight(c, r, low + (high - low) * g / 255, false, true, true, false);
         }
     }

@@ -205,8 +205,8 @@ void DisplayManager::RenderWorldFrame()
     DrawStatusLine(-1);
     DrawViewFrame(-1);
 
-    // The draw passes, back to front (the upper pass is where the object
-    // markers of levels 1 and 2 go, QueueObjectMarker), then the cell markers.
+    // The draw passes, back to front (the upper pass with the object markers
+    // of levels 1 and 2), then the cell markers.
     QueueWorldView();
     QueueCellMarkers();
     AddPhaseTime(2, t);

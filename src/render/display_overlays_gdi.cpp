@@ -71,7 +71,7 @@ HexCoord DisplayManager::PointerHex() const
     const DisplayPoint p = GetDisplayHost().PointerPos();
     HexCoord hex;
     if (GetDisplayHost().ScreenToHex(p, hex)) return hex;
-    // Not built yet (the picking issue): the nearest hex at height 0.
+    // No main window to ask: the nearest hex at height 0.
     const int32_t wx = p.x - viewRect.left + viewWorldRect.left;
     const int32_t wy = p.y - viewRect.top + viewWorldRect.top;
     const int32_t col = wx + 10 >= 0 ? (wx + 10) / 21 : -1;

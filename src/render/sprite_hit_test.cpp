@@ -121,3 +121,13 @@ bool SlotFramePixelDrawn(const SpriteSlot& slot, uint32_t index, const uint32_t*
     words.dictWords = dictWords;
     return FramePixelDrawn(words, ReadFrameHeader(frame).height, px, py);
 }
+
+bool SpritePointDrawn(SpriteManager& sprites, int32_t sprite, int32_t frame, int32_t x, int32_t y)
+{
+    if (sprite < 0 || sprite >= kSpriteCount || frame < 0) return false;
+    const SpriteSlot* slot = sprites.GetSpriteSet(sprite);
+    if (!slot->GetFrame(uint32_t(frame))) return false;
+    const SpriteFrameRect r = slot->GetFrameRect(uint32_t(frame));
+    return SlotFramePixelDrawn(*slot, uint32_t(frame), sprites.FrameDictionary(), sprites.FrameDictionaryWords(),
+                               x - r.x, y - r.y);
+}

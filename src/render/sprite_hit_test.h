@@ -9,6 +9,7 @@
 
 #include "render/sprite_frame.h"
 
+class SpriteManager;
 class SpriteSlot;
 
 // The frame's words as a bounded stream: `words` .. `end` are the bytes the
@@ -32,3 +33,8 @@ bool FramePixelDrawn(const FrameWords& frame, uint32_t height, int32_t px, int32
 // exist. The slot's data block bounds the reading.
 bool SlotFramePixelDrawn(const SpriteSlot& slot, uint32_t index, const uint32_t* dict, size_t dictWords, int32_t px,
                          int32_t py);
+
+// Whether frame `frame` of sprite `sprite` draws a pixel at (x, y), counted
+// from the sprite's anchor; false when the sprite or the frame is missing.
+// The caller holds the display lock: slots are cleared under it.
+bool SpritePointDrawn(SpriteManager& sprites, int32_t sprite, int32_t frame, int32_t x, int32_t y);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "console/console_switches.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
@@ -121,6 +122,9 @@ void DisplayManager::QueueWorldView()
     const int32_t* box = visibleWorldBox;
 
     auto objectPass = [&](bool lowerPass) {
+        // Debug levels 1 and 2 mark each object's hex, under its picture.
+        const uint32_t level = DebugDisplayLevel.load();
+        const bool objectMarkers = !lowerPass && (level == 1 || level == 2);
         int32_t cursor = firstBand;
         BaseObject* o = list.FindObjectAt(nullptr, box[0], box[1], box[2], box[3]);
         while (o) {
@@ -131,6 +135,7 @@ void DisplayManager::QueueWorldView()
             // take it out of the draw list.
             while (o && Band(o->HexPosition.col, o->HexPosition.row) < cursor) {
                 BaseObject* next = list.FindObjectAt(o, box[0], box[1], box[2], box[3]);
+                if (objectMarkers) QueueObjectMarker(*o);
                 QueueObjectSprite(o, lowerPass);
                 o = next;
             }

@@ -262,10 +262,10 @@ TEST_F(GameFlowTest, EachEditorModeSetterClearsTheOtherModes)
         window.terrainEditMode = window.selectMode = window.paintMode = window.liquidMode = 7;
         window.alignValue = window.deleteMode = 7;
         window.moveClass = window.floodLevel = 7;
-        window.viewFlagA = window.viewFlagB = 1;
+        window.lineStarted = window.viewFlagB = 1;
         r.set();
         EXPECT_TRUE(read() == r.after) << r.name;
-        EXPECT_EQ(window.viewFlagA, std::string(r.name) == "flood" ? 1 : 0) << r.name;
+        EXPECT_EQ(window.lineStarted, std::string(r.name) == "flood" ? 1 : 0) << r.name;
     }
 }
 

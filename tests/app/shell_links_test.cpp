@@ -131,6 +131,15 @@ TEST_F(ShellLinksTest, SpriteBoxesImagesAndTheScrollComeFromTheDisplay)
     EXPECT_FALSE(GetDisplayLink().GetSpriteImageRect(272, 1, rect)) << "past the sprite's images";
     EXPECT_EQ(rect[2], 0);
     EXPECT_FALSE(GetDisplayLink().GetSpriteBox(281, box)) << "an id without a file";
+    // The image's drawn pixels, from the sprite's anchor: 4 x 3 from (-2, -3).
+    struct Point {
+        int32_t image, x, y;
+        bool drawn;
+    } const points[] = {{0, -2, -3, true}, {0, 1, -1, true},  {0, 2, -3, false}, {0, -3, -2, false},
+                        {0, -2, 0, false}, {1, -2, -3, false}, {0, -2, -4, false}};
+    for (const Point& p : points)
+        EXPECT_EQ(GetDisplayLink().IsOpaqueSpritePoint(272, p.image, p.x, p.y), p.drawn)
+            << p.image << " " << p.x << "," << p.y;
 
     auto display = std::make_unique<DisplayManager>(nullptr);
     display->scrollDelta[0] = 8, display->scrollDelta[1] = -12;

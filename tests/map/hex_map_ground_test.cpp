@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -338,6 +339,29 @@ TEST_F(HeightmapTest, GreenValuesScaleBetweenLowAndHigh)
     ASSERT_TRUE(map.ImportHeightmap("Stripes", 100, 600));
     EXPECT_EQ(Cell(4, 7).Height(), 600);
     EXPECT_EQ(Cell(5, 7).Height(), 100 + 500 * 128 / 255);
+}
+
+TEST_F(HeightmapTest, ATopDownBitmapGivesTheSameHeightsAsABottomUpOne)
+{
+    // Taller than the map: the rows above the bottom 256 are not used.
+    const auto bottomUp = MakeHeightmapBitmap(130, 260, [](int32_t x, int32_t y) { return uint8_t(x * 7 + y * 3); });
+    const std::vector<int> initial = Heights();
+    Write("Up.BMP", bottomUp);
+    ASSERT_TRUE(map.ImportHeightmap("Up", 0, 900));
+    const std::vector<int> expected = Heights();
+    // The same picture stored top row first, with a negative height.
+    std::vector<uint8_t> topDown(bottomUp.begin(), bottomUp.begin() + 54);
+    const int32_t negative = -260;
+    std::memcpy(&topDown[22], &negative, 4);
+    const size_t rowBytes = (130 * 3 + 3) & ~size_t(3);
+    for (int32_t row = 259; row >= 0; --row)
+        topDown.insert(topDown.end(), bottomUp.begin() + 54 + std::ptrdiff_t(row * rowBytes),
+                       bottomUp.begin() + 54 + std::ptrdiff_t((row + 1) * rowBytes));
+    for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetHeight(initial[size_t(i)]);
+    Write("Down.BMP", topDown);
+    ASSERT_TRUE(map.ImportHeightmap("Down", 0, 900));
+    EXPECT_EQ(Heights(), expected);
+    EXPECT_NE(map.GetMaxHeight(), 0);
 }
 
 TEST_F(HeightmapTest, RefusedBitmapsLeaveTheMapUnchanged)

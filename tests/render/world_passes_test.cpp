@@ -3,6 +3,7 @@
 // colour flags and positions, in which order.
 #include "objects/object_world_fixture.h"
 
+#include "console/console_switches.h"
 #include "platform/temp_dir.h"
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
@@ -10,6 +11,7 @@
 #include "render/sprite_manager.h"
 #include "render/sprite_test_support.h"
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 
@@ -376,6 +378,54 @@ TEST_F(PassTest, ShadowsAndBloodPoolsFollowTheirConditions)
 }  // namespace
 
 namespace {
+
+TEST_F(PassTest, DebugLevelsOneAndTwoMarkEachStaticOrMobileObjectBeforeItsPicture)
+{
+    struct LevelGuard {
+        ~LevelGuard() { DebugDisplayLevel = 0; }
+    } guard;
+    Cell(10, 10).SetHeight(20);
+    Probe* man = Man();
+    ASSERT_NE(man, nullptr);
+    // A plain object shows no marker.
+    BaseObject* plain = Make<BaseObject>(kMan, 1, HexPos(14, 12, 0));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(plain->IsBaseObject());
+    gs->animStep = gs->stillAnimStep = 300;
+
+    struct Case {
+        uint32_t level;
+        bool marked;
+    } cases[] = {{0, false}, {1, true}, {2, true}, {3, false}, {9, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        DebugDisplayLevel = c.level;
+        gs->animStep = gs->stillAnimStep += 16;
+        display.QueueWorldView();
+        const std::vector<DrawRequest> all = Take();
+        std::vector<size_t> markers;
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].spriteId == 272) markers.push_back(i);
+        if (!c.marked) {
+            EXPECT_TRUE(markers.empty());
+            continue;
+        }
+        ASSERT_EQ(markers.size(), 1u);
+        const DrawRequest& m = all[markers[0]];
+        // Frame 1 at the hex's top at its ground height, clipped to the
+        // object's own screen box, right before the man's upper picture.
+        EXPECT_EQ(m.firstFrame, 1);
+        EXPECT_EQ(m.endFrame, 2);
+        EXPECT_EQ(m.x, 210);
+        EXPECT_EQ(m.y, 100);
+        EXPECT_EQ(m.occlusionRow, -10000);
+        EXPECT_EQ((std::array<int32_t, 4>{m.clipLeft, m.clipTop, m.clipRight, m.clipBottom}),
+                  (std::array<int32_t, 4>{man->ScreenRect[0], man->ScreenRect[1], man->ScreenRect[2],
+                                          man->ScreenRect[3]}));
+        ASSERT_LT(markers[0] + 1, all.size());
+        EXPECT_EQ(all[markers[0] + 1].spriteId, kMan);
+    }
+}
 
 TEST(DrawLineTest, LinesAreClippedAndEndBeforeTheirEndPoint)
 {

@@ -1,6 +1,6 @@
 #include "sample_heightmap.h"
 
-#include "core/byte_io.h"
+#include "platform/bmp_file.h"
 #include "sample_files.h"
 
 #include <algorithm>
@@ -10,33 +10,10 @@
 std::vector<uint8_t> MakeHeightmapBitmap(int32_t width, int32_t height,
                                          const std::function<uint8_t(int32_t x, int32_t y)>& green)
 {
-    const uint32_t rowBytes = (uint32_t(width) * 3 + 3) & ~3u;
-    const uint32_t pixelBytes = rowBytes * uint32_t(height);
-    ByteWriter out;
-    out.U16(0x4D42);
-    out.U32(14 + 40 + pixelBytes);
-    out.U32(0);
-    out.U32(14 + 40);
-    out.U32(40);
-    out.I32(width);
-    out.I32(height);
-    out.U16(1);
-    out.U16(24);
-    out.U32(0);
-    out.U32(pixelBytes);
-    out.I32(2835);
-    out.I32(2835);
-    out.U32(0);
-    out.U32(0);
-    for (int32_t row = height - 1; row >= 0; --row) {
-        for (int32_t x = 0; x < width; ++x) {
-            out.U8(0);
-            out.U8(green(x, row));
-            out.U8(0);
-        }
-        for (uint32_t pad = uint32_t(width) * 3; pad < rowBytes; ++pad) out.U8(0);
-    }
-    return out.Take();
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) pixels[size_t(y) * size_t(width) + size_t(x)] = uint32_t(green(x, y)) << 8;
+    return platform::WriteBmp24(width, height, pixels);
 }
 
 std::vector<uint8_t> SampleHillsBitmap()
