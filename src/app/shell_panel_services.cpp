@@ -1,11 +1,20 @@
 #include "app/game_controller.h"
 #include "app/game_thread.h"
 #include "app/main_window.h"
+#include "app/program_entry.h"
+#include "app/shell_services.h"
+#include "core/world_lock.h"
+#include "net/game_messages.h"
+#include "net/net_session.h"
+#include "render/display_manager.h"
+#include "world/gamestate.h"
+#include "world/tribe.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/panel_services.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -83,6 +92,128 @@ public:
         if (GameController* controller = GameController::Get()) controller->revealMap = 0;
     }
     void QuitProgram() override { PostQuitToWindowThread(); }
+
+    // Whether a game exists, as the shell knows it.
+    bool GameRunning() override { return Shell().GamestateExists(); }
+
+    // ---- the choosers ----
+    std::string ProgramFolder() override { return ProgramDir; }
+    void SetGameTitle(const std::string& text) override
+    {
+        if (GameController* controller = GameController::Get()) controller->SetTitle(text.c_str());
+    }
+    void UpdateGameTitle() override
+    {
+        if (GameController* controller = GameController::Get()) controller->UpdateGameTitle();
+    }
+    bool WriteSavedGame(const std::string& path) override
+    {
+        GameController* controller = GameController::Get();
+        if (!controller) return false;
+        // The world is read while it is written: the game thread must not
+        // change it meanwhile.
+        std::lock_guard<WorldLockType> world(WorldLock);
+        return controller->WriteSavedGame(path.c_str());
+    }
+    bool LoadSavedGame(const std::string& path) override
+    {
+        GameController* controller = GameController::Get();
+        return controller && controller->LoadSavedGame(path.c_str(), 0, 1, 0);
+    }
+    bool StartScenarioGame(const std::string& name) override
+    {
+        GameController* controller = GameController::Get();
+        NetSession* session = TheNetSession();
+        if (!controller || !session) return false;
+        controller->scenarioFile = name;
+        SessionSlotTable& slots = session->slotTable();
+        slots.scenario = name;
+        // A single-machine start: one player, nothing waiting to start.
+        slots.clients = 1;
+        slots.maxClients = 0;
+        StartGameMessage start;
+        return session->StartNetGame(start, false);
+    }
+    void SetFlowState(int32_t state) override
+    {
+        if (MainWindow* window = MainWindow::Get()) window->SetFlowState(uint8_t(state));
+    }
+
+    // ---- the pop-up menu ----
+    void SetGameSpeed(int32_t index) override
+    {
+        if (GameController* controller = GameController::Get()) controller->SetGameSpeed(index, true);
+    }
+    int32_t GameSpeedIndex() override
+    {
+        GameController* controller = GameController::Get();
+        return controller ? controller->speedIndex : 1;
+    }
+    bool ObjectivesMission(int32_t& race, int32_t& mission, std::string& gameTitle) override
+    {
+        GameController* controller = GameController::Get();
+        const Gamestate* state = GetGamestate();
+        if (!controller || !state) return false;
+        const Tribe* tribe = state->GetTribe(state->localPlayer);
+        race = tribe ? tribe->GetRace() : 0;
+        mission = controller->mission;
+        gameTitle = controller->title;
+        return true;
+    }
+
+    // ---- the options ----
+    bool ReadOptions(UserOptions& out) override
+    {
+        GameController* controller = GameController::Get();
+        if (!controller) return false;
+        out.colorDepth = controller->GetColorDepth();
+        out.effectsLevel = controller->GetEffectsLevel();
+        out.unitIconState = controller->unitIconState;
+        out.popupState = controller->popupState;
+        for (int i = 0; i < 4; ++i) out.showType[i] = controller->showType[i];
+        out.cdVolume = controller->GetCdVolume();
+        out.gameVolume = controller->GetGameVolume();
+        out.normalSpeed = controller->gameSpeeds[1];
+        out.pixelsPerScroll = controller->GetPixelsPerScroll();
+        out.scrollSpeed = controller->GetScrollSpeed();
+        return true;
+    }
+    void StoreOption(Option option, int32_t value, int32_t index) override
+    {
+        GameController* controller = GameController::Get();
+        if (!controller) return;
+        switch (option) {
+        case Option::EffectsLevel: controller->SetEffectsLevel(value, false); break;
+        case Option::UnitIconState: controller->unitIconState = value; break;
+        case Option::PopupState: controller->popupState = value; break;
+        case Option::ShowType:
+            if (index >= 0 && index < 4) controller->showType[index] = value;
+            break;
+        case Option::CdVolume: controller->SetCdVolume(value, 0); break;
+        case Option::GameVolume: controller->SetGameVolume(value); break;
+        // A running game keeps its speed until the speed is next chosen.
+        case Option::NormalSpeed: controller->gameSpeeds[1] = value; break;
+        case Option::ScrollSpeed: controller->SetScrollSpeed(value); break;
+        case Option::PixelsPerScroll: controller->SetPixelsPerScroll(value); break;
+        }
+    }
+    bool SetColorDepth(int32_t depth) override
+    {
+        GameController* controller = GameController::Get();
+        return controller && controller->SetColorDepth(depth);
+    }
+    int32_t ArtSetDepth() override { return ArtDepth; }
+    void SetArtSetDepth(int32_t bits) override { ArtDepth = uint8_t(bits == 8 ? 8 : 16); }
+    bool HasArtSet(int32_t bits) override { return (bits == 8 ? HasArt8 : HasArt16) != 0; }
+    bool DisplayFullScreen() override
+    {
+        const DisplayManager* display = DisplayManager::Get();
+        return display && display->IsFullScreen();
+    }
+    void WriteUserSettings() override
+    {
+        if (GameController* controller = GameController::Get()) controller->WriteUserSettings();
+    }
 };
 
 ShellScreenServices g_shellScreenServices;

@@ -144,6 +144,16 @@ std::vector<std::string> IniFile::KeyNames(std::string_view section) const
     return names;
 }
 
+std::vector<std::string> IniFile::SectionValues(std::string_view section) const
+{
+    std::vector<std::string> values;
+    long s = FindSection(section);
+    if (s < 0) return values;
+    for (size_t i = size_t(s) + 1, end = SectionEnd(size_t(s)); i < end; ++i)
+        if (lines_[i].kind == Kind::Key) values.push_back(lines_[i].value);
+    return values;
+}
+
 bool IniFile::Set(std::string_view section, std::string_view key, std::string_view value)
 {
     section = Trim(section);

@@ -32,6 +32,10 @@ public:
     std::vector<std::string> SectionNames() const;
     // Key names of `section` in file order, each once.
     std::vector<std::string> KeyNames(std::string_view section) const;
+    // The value of every key line of `section` in file order, repeated keys
+    // included (what a whole-section read gives after each line's first
+    // '='); lines without '=' give nothing.
+    std::vector<std::string> SectionValues(std::string_view section) const;
 
     // Sets `key` in `section`: replaces the first such line in place, or adds
     // it after the section's last key, or adds the section at the end.

@@ -5,6 +5,5 @@
 
 class PanelFactory;
 
-// Registers the end-of-game screens (14, 15), the save and load screens
-// (16..19) and the hint panel (39).
+// Registers the hint panel (39).
 void RegisterStandInPanels(PanelFactory& factory);

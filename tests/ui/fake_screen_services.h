@@ -84,6 +84,93 @@ public:
         return true;
     }
 
+    // ---- files, music, the end of a game, the pop-up menu, the options ----
+    std::string ProgramFolder() override { return programFolder; }
+    void HidePointer() override { ++pointerHidden; }
+    void StopMusic() override { Note("stop music"); musicPlaying = false; }
+    int32_t MusicTrack() override { return musicTrack; }
+    bool MusicPlaying() override { return musicPlaying; }
+    void StartMusic(int32_t track) override
+    {
+        Note("music " + std::to_string(track));
+        musicTrack = track;
+        musicPlaying = true;
+    }
+    std::string CampaignMissionName(int32_t tribe, int32_t mission) override
+    {
+        const char* sections[] = {"", "NEANDERTHAL", "CROMAGNON", "SAURIAN"};
+        if (objectivesFile.empty() || tribe < 1 || tribe > 3 || mission == 0) return std::string();
+        const std::string key = "Name" + std::to_string(mission);
+        return IniReadStringAt(objectivesFile, sections[tribe], key.c_str()).value_or(std::string());
+    }
+    void SetGameTitle(const std::string& title) override { Note("title " + title); }
+    void UpdateGameTitle() override { ++titleUpdates; }
+    bool WriteSavedGame(const std::string& path) override
+    {
+        Note("save " + path);
+        return saveWorks;
+    }
+    bool LoadSavedGame(const std::string& path) override
+    {
+        Note("load " + path);
+        return loadWorks;
+    }
+    bool StartScenarioGame(const std::string& name) override
+    {
+        Note("start " + name);
+        return true;
+    }
+    void SetFlowState(int32_t state) override { Note("flow " + std::to_string(state)); }
+    bool ReadEndStatistics(EndStatistics& out) override
+    {
+        if (!gameRunning) return false;
+        out = statistics;
+        return true;
+    }
+    bool SingleMachineSession() override { return singleMachine; }
+    bool NetworkGameFlag() override { return networkGame; }
+    void SendLobbyEnd() override { Note("lobby end"); }
+    void LeaveNetworkGame() override { Note("leave game"); }
+    void RequestLoadChooser() override { Note("load request"); }
+    void SetGameSpeed(int32_t index) override { Note("speed " + std::to_string(index)); }
+    bool ObjectivesMission(int32_t& race, int32_t& mission, std::string& title) override
+    {
+        if (!gameRunning) return false;
+        race = 2;
+        mission = 3;
+        title = "Game title";
+        return true;
+    }
+    bool ReadOptions(UserOptions& out) override
+    {
+        if (!controllerExists) return false;
+        out = options;
+        return true;
+    }
+    void StoreOption(Option option, int32_t value, int32_t index) override
+    {
+        static const char* const kNames[] = {"effects", "icons", "popup", "show", "cd", "volume",
+                                             "speed", "scroll", "step"};
+        std::string name = kNames[int(option)];
+        if (option == Option::ShowType) name += std::to_string(index);
+        Note(name + " " + std::to_string(value));
+        switch (option) {
+        case Option::CdVolume: options.cdVolume = value; break;
+        case Option::GameVolume: options.gameVolume = value; break;
+        default: break;
+        }
+    }
+    bool SetColorDepth(int32_t depth) override
+    {
+        Note("depth " + std::to_string(depth) + " art " + std::to_string(artDepth));
+        return depthWorks;
+    }
+    int32_t ArtSetDepth() override { return artDepth; }
+    void SetArtSetDepth(int32_t bits) override { artDepth = bits; }
+    bool HasArtSet(int32_t bits) override { return bits == 8 ? hasArt8 : hasArt16; }
+    bool DisplayFullScreen() override { return fullScreen; }
+    void WriteUserSettings() override { Note("write settings"); }
+
     // The calls in order, joined by ", ".
     std::string TakeCalls()
     {
@@ -115,6 +202,22 @@ public:
     std::array<Rgb, 256> palette{};
     int musicChecks = 0;
     int pointerShown = 0;
+    std::string programFolder;
+    int pointerHidden = 0;
+    int titleUpdates = 0;
+    int32_t musicTrack = -1;
+    bool musicPlaying = false;
+    bool saveWorks = true;
+    bool loadWorks = true;
+    EndStatistics statistics;
+    bool singleMachine = true;
+    bool networkGame = false;
+    bool controllerExists = true;
+    UserOptions options;
+    bool depthWorks = true;
+    int32_t artDepth = 16;
+    bool hasArt8 = true, hasArt16 = true;
+    bool fullScreen = true;
     std::vector<std::string> calls;
 
 private:

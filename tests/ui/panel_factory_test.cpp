@@ -321,8 +321,9 @@ TEST_F(PanelFactoryTest, TheFrontEndScreensCarryTheTraitsTheManagerActsOn)
     EXPECT_EQ(panels.FindPanel(PANEL_HINT), nullptr);
     EXPECT_EQ(panels.ModalCount(), 2);
 
-    EXPECT_EQ(panels.OpenPanel(PANEL_WON)->panelType, PANEL_WON);
-    EXPECT_EQ(panels.OpenPanel(PANEL_LOST)->panelType, PANEL_LOST);
+    // The end-of-game screens open only over a running game.
+    EXPECT_EQ(panels.OpenPanel(PANEL_WON), nullptr);
+    EXPECT_EQ(panels.OpenPanel(PANEL_LOST), nullptr);
     EXPECT_EQ(panels.OpenPanel(PANEL_LOGO)->panelType, PANEL_LOGO);
     EXPECT_EQ(panels.inputBlocked, 1);
 }

@@ -1,7 +1,7 @@
 // emberfall_sample_data <folder>: writes the sample data set into <folder>
 // (made when missing): the texts, the sounds, music and movies, the art (sprites,
 // palette, frame dictionary, logos), the terrain files, the scenarios with the
-// first campaign missions, the objectives file and the editor's height-map
+// first campaign missions, the objectives and credits files and the editor's height-map
 // bitmap. Files already there are replaced.
 #include "sample_art.h"
 #include "sample_files.h"
@@ -54,5 +54,6 @@ int main(int argc, char** argv)
     ok = WriteSampleHeightmap(folder / "scenario") && ok;
     ok = WriteCampaignScenarios(folder / "scenario") && ok;
     ok = WriteSampleFile(folder / "objectives.ini", ObjectivesIni()) && ok;
+    ok = WriteSampleFile(folder / "credits.ini", CreditsIni()) && ok;
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "sample_objectives.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace {
@@ -53,5 +54,28 @@ std::string ObjectivesIni()
     ini += "[MULTIPLAYER]\r\n";
     ini += "small_valley.scn=The Small Valley\r\n";
     ini += "great_plains.scn=The Great Plains\r\n";
+    return ini;
+}
+
+std::string CreditsIni()
+{
+    struct Section {
+        const char* name;
+        std::initializer_list<const char*> lines;
+    };
+    const Section sections[] = {
+        {"Design", {"The Emberfall team", "after a design of hex maps and fire"}},
+        {"Programming", {"Simulation and world", "Screens and interface", "Network play", "Sound and movies"}},
+        {"Art", {"Generated sprites and terrain", "Interface pieces and fonts"}},
+        {"Sound", {"Generated effects and tones", "Menu and battle music"}},
+        {"Testing", {"Everyone who played the sample valley"}},
+        {"Thanks", {"You, for playing"}},
+    };
+    std::string ini;
+    for (const Section& section : sections) {
+        ini += std::string("[") + section.name + "]\r\n";
+        int line = 1;
+        for (const char* text : section.lines) ini += "Line" + std::to_string(line++) + "=" + text + "\r\n";
+    }
     return ini;
 }

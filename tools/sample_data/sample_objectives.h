@@ -8,3 +8,7 @@
 // with Name1..10, Title1..10 and Text1..10 (line breaks written as
 // backslash-n), and MULTIPLAYER with the sample scenarios' names.
 std::string ObjectivesIni();
+
+// The text of "credits.ini": sections in the order they roll, each with
+// lines key=value whose values are shown (an empty value ends a section).
+std::string CreditsIni();

@@ -1,9 +1,14 @@
 #include "ui/screens/screen_classes.h"
 
 #include "ui/screens/confirm_dialog.h"
+#include "ui/screens/credits_screen.h"
+#include "ui/screens/end_game_screen.h"
 #include "ui/screens/loading_screen.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/objectives_screen.h"
+#include "ui/screens/options_screen.h"
+#include "ui/screens/popup_menu.h"
+#include "ui/screens/save_load_screen.h"
 #include "ui/screens/splash_screen.h"
 #include "ui/toolkit/panel_factory.h"
 
@@ -28,5 +33,27 @@ void RegisterScreenClasses(PanelFactory& factory)
     });
     factory.Register<SplashScreen>(PANEL_LOGO, [](SplashScreen& splash, const PanelOpenArgs&) {
         return splash.Create(1);
+    });
+    factory.Register<EndGameScreen>(PANEL_WON, [](EndGameScreen& screen, const PanelOpenArgs&) {
+        return screen.Create(true);
+    });
+    factory.Register<EndGameScreen>(PANEL_LOST, [](EndGameScreen& screen, const PanelOpenArgs&) {
+        return screen.Create(false);
+    });
+    for (int16_t type : {PANEL_SAVE_GAME, PANEL_LOAD_GAME, PANEL_SAVE_WITH_SCENARIOS, PANEL_START_SCENARIO}) {
+        factory.Register<SaveLoadScreen>(type, [](SaveLoadScreen& chooser, const PanelOpenArgs& args) {
+            return chooser.Create(args.type);
+        });
+    }
+    // The side bar opens the pop-up menu with the place of its first line
+    // and then adds the lines.
+    factory.Register<PopupMenu>(PANEL_POPUP_MENU, [](PopupMenu& menu, const PanelOpenArgs& args) {
+        return menu.Create(args.type, args.rect);
+    });
+    factory.Register<OptionsScreen>(PANEL_OPTIONS, [](OptionsScreen& screen, const PanelOpenArgs&) {
+        return screen.Create();
+    });
+    factory.Register<CreditsScreen>(PANEL_CREDITS, [](CreditsScreen& screen, const PanelOpenArgs&) {
+        return screen.Create();
     });
 }

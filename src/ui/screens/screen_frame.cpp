@@ -83,9 +83,10 @@ bool ControlHit(UiControl* control, int32_t x, int32_t y)
     return control && !control->greyed && control->HitTest(x, y);
 }
 
-bool CreateArtTextButton(TextButton& button, UiPanel* parent, const UiRect& rect, int32_t textId, int32_t firstFrame)
+bool CreateArtTextButton(TextButton& button, UiPanel* parent, const UiRect& rect, int32_t textId, int32_t firstFrame,
+                         uint32_t flags)
 {
-    if (!button.Create(rect, GetScreenServices().Text(textId).c_str(), parent, 0)) return false;
+    if (!button.Create(rect, GetScreenServices().Text(textId).c_str(), parent, flags)) return false;
     button.artId = kButtonArt;
     button.SetFrames(firstFrame, firstFrame + 1, firstFrame + 2);
     return true;

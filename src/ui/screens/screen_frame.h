@@ -74,9 +74,10 @@ std::string FormatAddressText(int32_t textId, const uint8_t address[4]);
 
 // Creates `button` as a text button of art 320 at `rect` (relative to
 // `parent`) with text `textId` and the frames first, first + 1 and first + 2
-// (normal, highlight, greyed).
+// (normal, highlight, greyed) and the control flags `flags`.
 class TextButton;
-bool CreateArtTextButton(TextButton& button, UiPanel* parent, const UiRect& rect, int32_t textId, int32_t firstFrame);
+bool CreateArtTextButton(TextButton& button, UiPanel* parent, const UiRect& rect, int32_t textId, int32_t firstFrame,
+                         uint32_t flags = 0);
 
 // Whether `control` exists, is not greyed and holds the point.
 bool ControlHit(UiControl* control, int32_t x, int32_t y);

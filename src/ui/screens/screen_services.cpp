@@ -12,6 +12,8 @@
 #include "render/display_manager.h"
 #include "ui/mouse_cursor.h"
 #include "world/gamestate.h"
+#include "world/tribe.h"
+#include "files/game_info.h"
 
 namespace {
 ScreenServices g_baseServices;
@@ -164,4 +166,80 @@ bool ScreenServices::Palette(std::array<Rgb, 256>& out)
     const ColourTables::PaletteEntry* palette = tables->Palette();
     for (size_t i = 0; i < out.size(); ++i) out[i] = Rgb{palette[i].red, palette[i].green, palette[i].blue};
     return true;
+}
+
+void ScreenServices::HidePointer()
+{
+    if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 1;
+}
+
+void ScreenServices::StopMusic()
+{
+    if (SoundManager* manager = SoundManager::Get()) manager->StopMusic(true);
+}
+
+int32_t ScreenServices::MusicTrack()
+{
+    SoundManager* manager = SoundManager::Get();
+    return manager ? manager->GetMusicTrack() : -1;
+}
+
+bool ScreenServices::MusicPlaying()
+{
+    SoundManager* manager = SoundManager::Get();
+    return manager && manager->IsMusicPlaying();
+}
+
+void ScreenServices::StartMusic(int32_t track)
+{
+    if (SoundManager* manager = SoundManager::Get()) manager->StartMusic(track);
+}
+
+std::string ScreenServices::CampaignMissionName(int32_t tribe, int32_t mission)
+{
+    std::string name;
+    GetCampaignMissionName(tribe, mission, name, 260);
+    return name;
+}
+
+bool ScreenServices::ReadEndStatistics(EndStatistics& out)
+{
+    Gamestate* state = GetGamestate();
+    if (!state) return false;
+    out = EndStatistics{};
+    if (const Tribe* tribe = state->GetTribe(state->localPlayer)) out.members = tribe->CountMembers();
+    if (const PlayerRecord* record = state->GetPlayerRecord(state->localPlayer)) {
+        for (int i = 0; i < 4; ++i) out.totals[i] = record->GetTotal(i);
+        out.wood = uint32_t(record->woodGathered);
+        out.stone = uint32_t(record->stoneGathered);
+        out.mana = uint32_t(record->manaGathered);
+    }
+    return true;
+}
+
+bool ScreenServices::SingleMachineSession()
+{
+    const NetSession* session = TheNetSession();
+    return session && session->singleMachine();
+}
+
+bool ScreenServices::NetworkGameFlag()
+{
+    const Gamestate* state = GetGamestate();
+    return state && state->startedAsNetworkGame != 0;
+}
+
+void ScreenServices::SendLobbyEnd()
+{
+    if (NetSession* session = TheNetSession()) session->SendLobbyEnd();
+}
+
+void ScreenServices::LeaveNetworkGame()
+{
+    if (NetSession* session = TheNetSession()) session->LeaveGame();
+}
+
+void ScreenServices::RequestLoadChooser()
+{
+    if (Gamestate* state = GetGamestate()) state->loadScreenRequest = 1;
 }

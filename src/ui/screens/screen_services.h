@@ -91,6 +91,93 @@ public:
     // Resets the session (slots not kept), no connection, not hosting.
     virtual void ResetSession();
 
+    // ---- files, music and the pointer for the choosers and end screens ----
+    // The program folder the game's data paths start from, ending in a
+    // separator ("" for the current folder).
+    virtual std::string ProgramFolder() { return std::string(); }
+    virtual void HidePointer();
+    // Stops the music at once (silent without a sound manager).
+    virtual void StopMusic();
+    // The music track playing or last started (-1 without a sound manager).
+    virtual int32_t MusicTrack();
+    virtual bool MusicPlaying();
+    virtual void StartMusic(int32_t track);
+    // The campaign mission's name from "objectives.ini" ("" for tribe or
+    // mission 0 and when none is listed).
+    virtual std::string CampaignMissionName(int32_t tribe, int32_t mission);
+    // Sets the game title the next save is written under.
+    virtual void SetGameTitle(const std::string& title) { (void)title; }
+    virtual void UpdateGameTitle() {}
+    // Writes the running game to `path` at once (holding WorldLock); false
+    // when it cannot be written.
+    virtual bool WriteSavedGame(const std::string& path) { return (void)path, false; }
+    // Asks the main loop to end any running game and load the saved game at
+    // `path`; false when the file cannot be used.
+    virtual bool LoadSavedGame(const std::string& path) { return (void)path, false; }
+    // Starts a single-machine game on scenario `name` (a bare name without
+    // ".scn") through the session's game start; false when it did not load.
+    virtual bool StartScenarioGame(const std::string& name) { return (void)name, false; }
+    // Asks the game flow for state `state` (99: play the game just loaded).
+    virtual void SetFlowState(int32_t state) { (void)state; }
+
+    // ---- the end of a game ----
+    // The local player's figures the end screen counts up.
+    struct EndStatistics {
+        int32_t members = 0;
+        int32_t totals[4] = {};  // own creatures, own structures lost; creatures, structures destroyed
+        uint32_t wood = 0, stone = 0, mana = 0;
+    };
+    // Reads them from the running game; false without one.
+    virtual bool ReadEndStatistics(EndStatistics& out);
+    // Whether the session runs its single-machine turn timer.
+    virtual bool SingleMachineSession();
+    // Whether the running game was started as a network game.
+    virtual bool NetworkGameFlag();
+    virtual void SendLobbyEnd();
+    virtual void LeaveNetworkGame();
+    // Sets the running game's load-game request: its next update opens the
+    // saved-game chooser.
+    virtual void RequestLoadChooser();
+
+    // ---- the in-game pop-up menu's commands ----
+    // Sets the game speed 0..2 (announced).
+    virtual void SetGameSpeed(int32_t index) { (void)index; }
+    virtual int32_t GameSpeedIndex() { return 1; }
+    // The local player's race, the campaign mission and the game title for
+    // the objectives dialog; false without a game controller and a game.
+    virtual bool ObjectivesMission(int32_t& race, int32_t& mission, std::string& title)
+    {
+        return (void)race, (void)mission, (void)title, false;
+    }
+
+    // ---- the user settings the options screen edits ----
+    struct UserOptions {
+        int32_t colorDepth = 1, effectsLevel = 2, unitIconState = 1, popupState = 1;
+        int32_t showType[4] = {1, 1, 1, 1};
+        int32_t cdVolume = 90, gameVolume = 90, normalSpeed = 100, pixelsPerScroll = 35, scrollSpeed = 900;
+        bool operator==(const UserOptions&) const = default;
+    };
+    // The settings now; false without a game controller.
+    virtual bool ReadOptions(UserOptions& out) { return (void)out, false; }
+    // Stores one setting (effects level, icon, popup and show states, normal
+    // speed, scroll speed and step) in the game controller as it is.
+    enum class Option { EffectsLevel, UnitIconState, PopupState, ShowType, CdVolume, GameVolume, NormalSpeed,
+                        ScrollSpeed, PixelsPerScroll };
+    virtual void StoreOption(Option option, int32_t value, int32_t index = 0)
+    {
+        (void)option, (void)value, (void)index;
+    }
+    // Re-creates the display at depth 0 (8-bit) or 1 (16-bit); false when it failed.
+    virtual bool SetColorDepth(int32_t depth) { return (void)depth, false; }
+    // The art set the sprites are loaded from: 8 or 16.
+    virtual int32_t ArtSetDepth() { return 16; }
+    virtual void SetArtSetDepth(int32_t bits) { (void)bits; }
+    // Which art sets were found at start-up.
+    virtual bool HasArtSet(int32_t bits) { return bits == 16; }
+    virtual bool DisplayFullScreen() { return false; }
+    // Writes every user setting to the settings store.
+    virtual void WriteUserSettings() {}
+
     // ---- the display format the preview converts for ----
     // 8 or 16; 16 without a display.
     virtual int32_t DisplayDepth();

@@ -1,0 +1,547 @@
+#include "ui/screens/save_load_screen.h"
+
+#include "core/log.h"
+#include "files/file_check.h"
+#include "files/game_info.h"
+#include "platform/data_path.h"
+#include "platform/input.h"
+#include "platform/message_queue.h"
+#include "ui/screens/main_menu_screen.h"
+#include "ui/screens/objectives_screen.h"
+#include "ui/screens/screen_frame.h"
+#include "ui/screens/screen_services.h"
+#include "ui/toolkit/panel_factory.h"
+#include "ui/toolkit/panel_manager.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <strings.h>
+
+namespace {
+
+constexpr int32_t kSaveTitleText = 65;
+constexpr int32_t kLoadTitleText = 66;
+constexpr int32_t kActionText = 388;
+constexpr int32_t kObjectivesText = 269;
+constexpr int32_t kCancelText = 104;
+constexpr int32_t kNameBoxText = 108;
+constexpr int32_t kEmptySlotText = 332;
+constexpr int32_t kOverwriteText = 381;
+constexpr int32_t kSavedText = 588;
+constexpr int32_t kListFrame = 5;
+constexpr int32_t kNameBoxFrame = 12;
+constexpr int32_t kColumnButtonFrame = 11;
+constexpr int32_t kPreviewFrame = 17;
+constexpr int32_t kSlots = 10;
+constexpr size_t kMaxRowText = 200;
+
+SaveLoadScreen* g_current = nullptr;
+
+// The real file a game path names; the path itself when nothing resolves.
+std::filesystem::path RealPath(const std::string& gamePath)
+{
+    return platform::ResolvePath(".", gamePath).value_or(std::filesystem::path(gamePath));
+}
+
+bool SameIgnoringCase(const char* a, const char* b)
+{
+    return a && b && strcasecmp(a, b) == 0;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Moves the current chooser's list by `step` rows, or stops the timer.
+void RepeatScroll(uint32_t timerId, int32_t step)
+{
+    SaveLoadScreen* chooser = SaveLoadScreen::Current();
+    if (!chooser || !chooser->list) {
+        platform::KillTimer(timerId);
+        return;
+    }
+    chooser->list->SetTopIndex(chooser->list->topIndex + step);
+}
+
+void KillRepeatTimers()
+{
+    platform::KillTimer(SaveLoadScreen::kScrollUpTimer);
+    platform::KillTimer(SaveLoadScreen::kScrollDownTimer);
+}
+
+}  // namespace
+
+std::string MissionLabelText(std::string name)
+{
+    name = Lower(std::move(name));
+    struct Campaign {
+        char letter;
+        const char* format;
+        int32_t textId;
+    };
+    static constexpr Campaign kCampaigns[] = {
+        {'c', "cromag%i%i", 126}, {'n', "neander%i%i", 127}, {'s', "saurian%i%i", 128}};
+    for (const Campaign& campaign : kCampaigns) {
+        if (name.empty() || name[0] != campaign.letter) continue;
+        // "%i" takes a leading 0 as octal: "01".."07" read as one number,
+        // "08" and "09" as 0 followed by the digit, "10" as ten.
+        int first = 0, second = 0;
+        const int read = std::sscanf(name.c_str(), campaign.format, &first, &second);
+        if (first == 0 && second == 0) return std::string();
+        const std::string tribe = GetScreenServices().Text(campaign.textId);
+        char label[300];
+        if (read == 2 && first != 0) std::snprintf(label, sizeof label, "%s 1%i", tribe.c_str(), first);
+        else if (read == 2) std::snprintf(label, sizeof label, "%s %i", tribe.c_str(), second);
+        else std::snprintf(label, sizeof label, "%s %i", tribe.c_str(), first);
+        return label;
+    }
+    return std::string();
+}
+
+bool IsSmallScenario(const std::string& fileName)
+{
+    static constexpr const char* kSmall[] = {"cromag01.scn",  "cromag02.scn",  "cromag03.scn", "cromag05.scn",
+                                             "cromag06.scn",  "neander01.scn", "neander03.scn", "saurian01.scn",
+                                             "saurian02.scn", "saurian05.scn", "mplay4_00.scn"};
+    for (const char* name : kSmall)
+        if (SameIgnoringCase(name, fileName.c_str())) return true;
+    return false;
+}
+
+SaveLoadScreen::~SaveLoadScreen()
+{
+    if (g_current == this) g_current = nullptr;
+}
+
+SaveLoadScreen* SaveLoadScreen::Current()
+{
+    return g_current;
+}
+
+void SaveLoadScreen::ScrollUpTimerProc(uint32_t timerId)
+{
+    RepeatScroll(timerId, -1);
+}
+
+void SaveLoadScreen::ScrollDownTimerProc(uint32_t timerId)
+{
+    RepeatScroll(timerId, 1);
+}
+
+std::string SaveLoadScreen::SlotPath(int slot) const
+{
+    return GetScreenServices().ProgramFolder() + "games\\Saved" + std::to_string(slot) + ".sav";
+}
+
+std::string SaveLoadScreen::ScenarioPath(const std::string& fileName) const
+{
+    return GetScreenServices().ProgramFolder() + "Scenario\\" + fileName;
+}
+
+bool SaveLoadScreen::Create(int16_t type)
+{
+    ScreenServices& services = GetScreenServices();
+    SetModal(1);
+    services.StopMusic();
+    saveFlag = (type == PANEL_SAVE_GAME || type == PANEL_SAVE_WITH_SCENARIOS) ? 1 : 0;
+    scenarioFlag = (type == PANEL_SAVE_WITH_SCENARIOS || type == PANEL_START_SCENARIO) ? 1 : 0;
+    const WindowFrame window = MeasureWindowFrame();
+    const int32_t width = window.Width(), height = window.Height();
+    const UiRect box{window.CentredLeft(), window.CentredTop(), window.CentredLeft() + width,
+                     window.CentredTop() + height};
+    if (!UiPanel::Create(type, &box, nullptr, 0, 0)) return false;
+
+    const FrameSize listFace = ArtFrameSize(kButtonArt, kListFrame);
+    const int32_t listLeft = (width / 2 - listFace.width) / 2;
+    list = std::make_unique<ListBox>();
+    if (!list->Create(UiRect{listLeft, 35, listLeft + listFace.width, 35 + listFace.height}, this)) return false;
+    list->artId = kButtonArt;
+    list->SetFrames(kListFrame, kListFrame + 1, kListFrame + 2);
+
+    if (saveFlag) {
+        const FrameSize face = ArtFrameSize(kButtonArt, kNameBoxFrame);
+        const int32_t boxTop = list->bottom + 5;
+        nameBox = std::make_unique<EditBox>();
+        if (!nameBox->Create(UiRect{listLeft, boxTop, listLeft + face.width, boxTop + face.height},
+                             services.Text(kNameBoxText).c_str(), this, 1))
+            return false;
+        nameBox->artId = kButtonArt;
+        nameBox->SetFrames(kNameBoxFrame, kNameBoxFrame + 1, kNameBoxFrame + 2);
+        nameBox->fileNameFilter = 1;
+        nameBox->greyed = 1;
+        nameBox->maxLength = 30;
+    }
+
+    UiRect titleRect{width / 2 + 15, 25, width - 20, 45};
+    title = std::make_unique<TextLabel>();
+    if (!title->Create(&titleRect, services.Text(saveFlag ? kSaveTitleText : kLoadTitleText).c_str(), this, 20))
+        return false;
+    title->font = 3;
+
+    const FrameSize previewFace = ArtFrameSize(kButtonArt, kPreviewFrame);
+    const int32_t previewLeft = width / 2 + (width / 2 - previewFace.width) / 2 - 5;
+    preview = std::make_unique<ScenarioPreview>();
+    // The chooser does without a preview that cannot be made.
+    if (!preview->Create(UiRect{previewLeft, 51, previewLeft + previewFace.width, 51 + previewFace.height}, this))
+        preview.reset();
+
+    const FrameSize buttonFace = ArtFrameSize(kButtonArt, kColumnButtonFrame);
+    const int32_t columnLeft = width / 2 + 5, h = buttonFace.height;
+    const int32_t previewBottom = 51 + previewFace.height;
+    auto makeButton = [&](std::unique_ptr<TextButton>& button, int32_t rowTop, int32_t textId, bool greyed) {
+        button = std::make_unique<TextButton>();
+        const UiRect rect{columnLeft, rowTop, columnLeft + buttonFace.width, rowTop + h};
+        if (!CreateArtTextButton(*button, this, rect, textId, kColumnButtonFrame, 4)) return false;
+        if (textId < 0) button->SetText("");
+        button->greyed = greyed ? 1 : 0;
+        return true;
+    };
+    if (!makeButton(missionLabel, previewBottom + 3, -1, true)) return false;
+    if (!saveFlag) {
+        if (!makeButton(nameLabel, previewBottom + 3 + h, -1, true)) return false;
+        if (!makeButton(objectivesButton, previewBottom + 9 + 2 * h, kObjectivesText, true)) return false;
+    }
+    if (!makeButton(actionButton, previewBottom + 15 + 3 * h, kActionText, true)) return false;
+    if (!makeButton(cancelButton, previewBottom + 21 + 4 * h, kCancelText, false)) return false;
+
+    FillList();
+
+    if (scenarioFlag) {
+        const bool scrolls = int32_t(list->GetCount()) > list->visibleRows;
+        const FrameSize arrow = ArtFrameSize(kScrollArt, 0);
+        const int32_t x = list->right;
+        upArrow = std::make_unique<UiControl>();
+        if (!upArrow->Create(CONTROL_SCROLL_BAR, UiRect{x, 35, x + arrow.width, 35 + arrow.height}, this, 4))
+            return false;
+        upArrow->artId = kScrollArt;
+        upArrow->SetFrames(0, 1, 2);
+        downArrow = std::make_unique<UiControl>();
+        if (!downArrow->Create(CONTROL_SCROLL_BAR,
+                               UiRect{x, list->bottom - arrow.height, x + arrow.width, list->bottom}, this, 4))
+            return false;
+        downArrow->artId = kScrollArt;
+        downArrow->SetFrames(3, 4, 5);
+        scrollBar = std::make_unique<ScrollBar>();
+        if (!scrollBar->Create(UiRect{x, upArrow->bottom, x + arrow.width, downArrow->top + 1}, this, false))
+            return false;
+        // One past the last top row the list takes; the list clamps.
+        scrollBar->SetRange(0, int32_t(list->GetCount()) - list->visibleRows + 1);
+        const uint8_t greyed = scrolls ? 0 : 1;
+        upArrow->greyed = downArrow->greyed = scrollBar->greyed = greyed;
+    }
+
+    if (!services.GameRunning() && !services.LogoLoaded()) services.LoadLogo(-1);
+    g_current = this;
+    return true;
+}
+
+void SaveLoadScreen::FillList()
+{
+    if (!list) return;
+    ScreenServices& services = GetScreenServices();
+    const std::string emptySlot = services.Text(kEmptySlotText);
+    if (!scenarioFlag) {
+        for (int slot = 0; slot < kSlots; ++slot) {
+            const std::string path = SlotPath(slot);
+            const std::filesystem::path real = RealPath(path);
+            std::string text;
+            if (CheckFileUsable(real, false)) ReadSavedGameTitle(real, text, 260);
+            if (text.empty()) text = emptySlot;
+            list->AddItem(std::make_unique<FileListRow>(text.substr(0, kMaxRowText).c_str(), path));
+        }
+        return;
+    }
+    ScenarioNames names;
+    size_t held = 0;
+    const std::string folder = services.ProgramFolder() + "Scenario\\*.scn";
+    for (const platform::FolderEntry& entry : platform::FindFiles(".", folder)) {
+        if (held >= kMaxScenarioNames) break;
+        if (entry.isFolder || SameIgnoringCase(entry.name.c_str(), "temprestore.sav")) continue;
+        const std::string& name = entry.name;
+        // Only the lower-case extension counts, as the folder search of the
+        // original file system returned it.
+        if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".scn") != 0) continue;
+        if (!CheckFileUsable(RealPath(ScenarioPath(name)), false)) continue;
+        names[held++] = name;
+    }
+    struct Campaign {
+        const char* prefix;
+        int32_t tribe;
+    };
+    for (const Campaign& campaign : {Campaign{"cromag", 2}, Campaign{"saurian", 3}, Campaign{"neander", 1}}) {
+        for (int32_t mission = 1; mission <= 10; ++mission) {
+            char filter[32];
+            std::snprintf(filter, sizeof filter, "%s%02d", campaign.prefix, mission);
+            AddScenarioRows(names, filter, campaign.tribe, mission);
+        }
+    }
+    AddScenarioRows(names, nullptr, 0, 0);
+}
+
+void SaveLoadScreen::AddScenarioRows(ScenarioNames& names, const char* filter, int32_t tribe, int32_t mission)
+{
+    if (!list) return;
+    ScreenServices& services = GetScreenServices();
+    for (std::string& name : names) {
+        if (filter && name.find(filter) == std::string::npos) continue;
+        if (name.size() > 4) {
+            std::string text = services.CampaignMissionName(tribe, mission);
+            if (text.empty()) ReadScenarioTitle(RealPath(ScenarioPath(name)), text, 260);
+            if (!text.empty()) {
+                if (IsSmallScenario(name)) text += " (Small)";
+                list->AddItem(
+                    std::make_unique<FileListRow>(text.substr(0, kMaxRowText).c_str(), name.substr(0, name.size() - 4)));
+            }
+        }
+        name.clear();
+        if (filter) return;
+    }
+}
+
+void SaveLoadScreen::OnSelectionChanged()
+{
+    if (!list) return;
+    auto* row = dynamic_cast<FileListRow*>(list->GetSelectedItem());
+    if (!row) return;
+    ScreenServices& services = GetScreenServices();
+    const bool usable = !SameIgnoringCase(row->Text(), services.Text(kEmptySlotText).c_str());
+    if (objectivesButton) objectivesButton->greyed = usable ? 0 : 1;
+    if (actionButton) actionButton->greyed = usable ? 0 : 1;
+    if (saveFlag && nameBox) {
+        nameBox->greyed = 0;
+        nameBox->hover = 1;
+        nameBox->SetText(usable ? row->Text() : "");
+        nameBox->SetCaretFromPoint(nameBox->originX + nameBox->right - 5, nameBox->originY + nameBox->top + 5);
+    }
+    std::string scenario;
+    if (scenarioFlag) scenario = row->path;
+    else ReadSavedGameScenarioName(RealPath(row->path), scenario, 520);
+    if (missionLabel) missionLabel->SetText(MissionLabelText(scenario).c_str());
+    if (!saveFlag && nameLabel) nameLabel->SetText(row->Text());
+    if (preview) {
+        if (scenarioFlag) preview->LoadFromFile(ScenarioPath(row->path + ".scn").c_str(), true);
+        else preview->LoadFromFile(row->path.c_str(), false);
+    }
+    if (!saveFlag && objectivesButton) {
+        std::string name = preview ? preview->fileName : std::string();
+        int32_t tribe = 0, mission = 0;
+        const bool campaign = !name.empty() && ParseCampaignName(name.data(), &tribe, &mission);
+        objectivesButton->greyed = campaign ? 0 : 1;
+    }
+}
+
+void SaveLoadScreen::UpdateFocus(int32_t x, int32_t y)
+{
+    auto focus = [&](UiControl* control, bool onlyEnabled) {
+        if (control) control->hover = (!onlyEnabled || !control->greyed) && control->HitTest(x, y) ? 1 : 0;
+    };
+    focus(actionButton.get(), true);
+    focus(objectivesButton.get(), true);
+    focus(cancelButton.get(), false);
+    focus(list.get(), false);
+    focus(nameBox.get(), false);
+    focus(upArrow.get(), false);
+    focus(downArrow.get(), false);
+    // Keys go to the list while the pointer is on its scroll bar.
+    if (list && !list->hover && scrollBar) list->hover = scrollBar->HitTest(x, y) ? 1 : 0;
+}
+
+void SaveLoadScreen::OnMouseMove(int32_t x, int32_t y)
+{
+    UpdateFocus(x, y);
+}
+
+int32_t SaveLoadScreen::Leave()
+{
+    ScreenServices& services = GetScreenServices();
+    if (services.GameRunning()) return kClosePanel;
+    PanelManager* panels = PanelManager::Get();
+    if (auto* menu = panels ? dynamic_cast<MainMenuScreen*>(panels->OpenPanel(PANEL_MAIN_MENU)) : nullptr)
+        menu->SetPage(MENU_REQUEST_LOAD);
+    return kClosePanel;
+}
+
+int32_t SaveLoadScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
+{
+    KillRepeatTimers();
+    if (confirmPending) return kNotHandled;
+    UpdateFocus(x, y);
+    ScreenServices& services = GetScreenServices();
+    PanelManager* panels = PanelManager::Get();
+    if (!outside) {
+        if (objectivesButton && !objectivesButton->greyed && objectivesButton->HitTest(x, y)) {
+            services.PlaySound(kClickSound);
+            std::string name = preview ? preview->fileName : std::string();
+            int32_t tribe = 0, mission = 0;
+            if (!name.empty() && ParseCampaignName(name.data(), &tribe, &mission)) {
+                // The objectives dialog stands in for the chooser until it closes.
+                beingDestroyed = 1;
+                if (auto* objectives =
+                        panels ? dynamic_cast<ObjectivesScreen*>(panels->OpenPanel(PANEL_OBJECTIVES)) : nullptr)
+                    objectives->SetMission(tribe, mission, "");
+                else beingDestroyed = 0;
+            } else {
+                objectivesButton->greyed = 1;
+            }
+            return kNotHandled;
+        }
+        if (ControlHit(actionButton.get(), x, y)) {
+            services.PlaySound(kClickSound);
+            if (PerformFileAction(false)) {
+                if (saveFlag && panels)
+                    panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, services.Text(kSavedText).c_str());
+                return kClosePanel;
+            }
+        }
+        if (cancelButton && cancelButton->HitTest(x, y)) {
+            services.PlaySound(kClickSound);
+            return Leave();
+        }
+        if (upArrow) {
+            services.PlaySound(kClickSound);
+            upArrow->SetPressed(false);
+            if (upArrow->HitTest(x, y) && list) list->SetTopIndex(list->topIndex - 1);
+        }
+        if (downArrow) {
+            services.PlaySound(kClickSound);
+            downArrow->SetPressed(false);
+            if (downArrow->HitTest(x, y) && list) list->SetTopIndex(list->topIndex + 1);
+        }
+    }
+    if (scrollBar && list && scrollBar->Dragging()) {
+        const int32_t value = scrollBar->EndDrag(x, y);
+        if (!scrollBar->greyed) list->SetTopIndex(value);
+    }
+    if (list && list->HitTest(x, y)) {
+        const int32_t row = list->RowAtPoint(x, y);
+        if (row >= 0 && row < int32_t(list->GetCount())) {
+            list->SetSelection(row);
+            OnSelectionChanged();
+        }
+    } else if (nameBox && nameBox->HitTest(x, y)) {
+        nameBox->SetCaretFromPoint(x, y);
+    }
+    return kNotHandled;
+}
+
+int32_t SaveLoadScreen::OnLButtonDown(int32_t x, int32_t y, uint8_t outside)
+{
+    if (confirmPending || outside) return kNotHandled;
+    UpdateFocus(x, y);
+    if (ControlHit(upArrow.get(), x, y)) {
+        upArrow->SetPressed(true);
+        platform::SetTimer(kScrollUpTimer, kRepeatMs, ScrollUpTimerProc);
+    } else if (ControlHit(downArrow.get(), x, y)) {
+        downArrow->SetPressed(true);
+        platform::SetTimer(kScrollDownTimer, kRepeatMs, ScrollDownTimerProc);
+    } else if (ControlHit(scrollBar.get(), x, y)) {
+        if (!scrollBar->BeginDrag(x, y) && list) list->SetTopIndex(scrollBar->EndDrag(x, y));
+    }
+    return kNotHandled;
+}
+
+int32_t SaveLoadScreen::OnKey(int32_t key, int32_t, int32_t, uint8_t)
+{
+    if (confirmPending) return kNotHandled;
+    if (nameBox && nameBox->hover && !nameBox->greyed && nameBox->OnKey(key)) {
+        if (actionButton && list && list->selection >= 0) actionButton->greyed = 0;
+        return kNotHandled;
+    }
+    if (list && list->hover && !list->greyed && list->OnKey(key)) {
+        OnSelectionChanged();
+        return kNotHandled;
+    }
+    if (key == int32_t(platform::VK_RETURN)) {
+        if (!PerformFileAction(false)) return kNotHandled;
+        // The notice follows the save, as after the action button.
+        PanelManager* panels = PanelManager::Get();
+        if (saveFlag && panels)
+            panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, GetScreenServices().Text(kSavedText).c_str());
+        return Leave();
+    }
+    if (key == int32_t(platform::VK_ESCAPE)) return Leave();
+    return kNotHandled;
+}
+
+bool SaveLoadScreen::PerformFileAction(bool overwriteConfirmed)
+{
+    ScreenServices& services = GetScreenServices();
+    PanelManager* panels = PanelManager::Get();
+    const std::string name = nameBox ? nameBox->GetText() : std::string();
+    auto* row = list ? dynamic_cast<FileListRow*>(list->GetSelectedItem()) : nullptr;
+    if (saveFlag && name.empty()) return false;
+    if (!row) return false;
+    const std::string emptySlot = services.Text(kEmptySlotText);
+    if (saveFlag && !overwriteConfirmed && row->Text()[0] != '\0' && !SameIgnoringCase(row->Text(), emptySlot.c_str())) {
+        confirmPending = 1;
+        auto* dialog = panels ? dynamic_cast<ConfirmDialog*>(panels->OpenPanel(
+                                    PANEL_CONFIRM_3, &kCentredDialogRect, services.Text(kOverwriteText).c_str()))
+                              : nullptr;
+        if (dialog) dialog->actionCode = CONFIRM_OVERWRITE;
+        else confirmPending = 0;
+        return false;
+    }
+    if (saveFlag) services.SetGameTitle(name.substr(0, 520));
+    if (!saveFlag) services.HidePointer();
+
+    if (scenarioFlag) {
+        beingDestroyed = 1;
+        if (panels) {
+            panels->OpenPanel(PANEL_LOADING);
+            panels->SetLoadingProgress(0.01f);
+        }
+        const bool started = services.StartScenarioGame(row->path);
+        if (panels) panels->ClosePanelsOfType(PANEL_LOADING);
+        services.SetFlowState(99);
+        services.UpdateGameTitle();
+        if (!started) DebugPrintf("Scenario %s could not be started.\n", row->path.c_str());
+        return true;
+    }
+
+    bool result = false;
+    if (saveFlag) {
+        result = services.WriteSavedGame(row->path);
+    } else {
+        beingDestroyed = 1;
+        if (panels) {
+            UiPanel* loading = panels->OpenPanel(PANEL_LOADING);
+            if (loading && services.GameRunning()) loading->SetModal(1);
+            panels->SetLoadingProgress(0.01f);
+        }
+        result = services.LoadSavedGame(row->path);
+        if (!result) {
+            // A refused load brings the chooser back instead of leaving a
+            // hidden chooser behind a loading screen.
+            if (panels) panels->ClosePanelsOfType(PANEL_LOADING);
+            beingDestroyed = 0;
+        }
+    }
+    if (!result) services.ShowPointer();
+    services.UpdateGameTitle();
+    return result;
+}
+
+void SaveLoadScreen::Draw(int32_t x, int32_t y, uint8_t buttonHeld, DisplaySurface* surface, uint8_t force, uint8_t)
+{
+    if (childFlag && !force) return;
+    ScreenServices& services = GetScreenServices();
+    if (!services.GameRunning()) services.DrawLogo(surface);
+    DrawWindowFrame(surface, MeasureWindowFrame(), left, top, CornerPlace::BelowSecond);
+    for (UiControl* control :
+         {static_cast<UiControl*>(title.get()), static_cast<UiControl*>(preview.get()),
+          static_cast<UiControl*>(actionButton.get()), static_cast<UiControl*>(missionLabel.get()),
+          static_cast<UiControl*>(nameLabel.get()), static_cast<UiControl*>(objectivesButton.get()),
+          static_cast<UiControl*>(cancelButton.get()), static_cast<UiControl*>(list.get()),
+          static_cast<UiControl*>(nameBox.get())})
+        if (control) control->Draw(surface, x, y, buttonHeld);
+    if (scrollBar && list) {
+        if (scrollBar->Dragging()) scrollBar->TrackDrag(x, y);
+        else scrollBar->SetValue(list->topIndex);
+        scrollBar->Draw(surface, x, y, 1);
+    }
+    if (upArrow) upArrow->Draw(surface, x, y, 1);
+    if (downArrow) downArrow->Draw(surface, x, y, 1);
+}
