@@ -388,6 +388,10 @@ private:
 // thread), removed when it is destroyed.
 void InstallShellPanelServices();
 void RemoveShellPanelServices();
+// Lets the side-bar pages reach the game controller and the main window
+// (installed and removed with the panel services).
+void InstallShellPageServices();
+void RemoveShellPageServices();
 // Lets the display reach the main window and the start-up settings.
 void InstallShellDisplayHost();
 void RemoveShellDisplayHost();

@@ -224,12 +224,14 @@ void InstallShellPanelServices()
 {
     SetPanelServices(&g_shellPanelServices);
     SetScreenServices(&g_shellScreenServices);
+    InstallShellPageServices();
 }
 
 void RemoveShellPanelServices()
 {
     SetPanelServices(nullptr);
     SetScreenServices(nullptr);
+    RemoveShellPageServices();
 }
 
 void HandlePanelPresentMessage(int16_t type)

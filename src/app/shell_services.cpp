@@ -27,6 +27,7 @@
 #include "ui/mouse_cursor.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/screen_frame.h"
+#include "ui/side_bar/ritual_page.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/display_link.h"
 #include "world/interface_link.h"
@@ -564,6 +565,7 @@ public:
     {
         if (MainWindow* window = MainWindow::Get()) window->ClearPlacementMode();
     }
+    void DeselectRitualButtons() override { ReleaseRitualPageButtons(); }
     int32_t SelectionCount() override
     {
         const MainWindow* window = MainWindow::Get();

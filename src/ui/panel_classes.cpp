@@ -1,6 +1,7 @@
 // Each module of panel classes registers its classes with the factory here;
 // a module added later adds its line.
 #include "ui/screens/screen_classes.h"
+#include "ui/side_bar/page_classes.h"
 #include "ui/stand_in_panels.h"
 #include "ui/toolkit/panel_factory.h"
 
@@ -11,4 +12,5 @@ void RegisterPanelClasses(PanelFactory& factory)
     });
     RegisterStandInPanels(factory);
     RegisterScreenClasses(factory);
+    RegisterSideBarPages(factory);
 }

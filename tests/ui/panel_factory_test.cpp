@@ -251,7 +251,7 @@ TEST_F(PanelFactoryTest, PanelsDirtyTheirRectangleAndAskForThePauseAndTheResume)
     EXPECT_EQ(services.modeRequests, (std::vector<uint8_t>{5, 3}));
 
     // The side bar, the minimap and the pages never change the mode.
-    for (int16_t type : {PANEL_SIDE_BAR, PANEL_MINIMAP, PANEL_PAGE_SELECTION, PANEL_PAGE_TRIBE_STATS})
+    for (int16_t type : {PANEL_SIDE_BAR, PANEL_MINIMAP, PANEL_PAGE_SELECTION, PANEL_PAGE_RITUALS})
         panels.DestroyPanel(Open(type, Named("S")));
     EXPECT_EQ(services.modeRequests.size(), 2u);
     // Any other panel asks for play when it closes, modal or not.

@@ -90,7 +90,11 @@ public:
         Note(spec_.name + ".Key(" + std::to_string(key) + ")");
         return spec_.key;
     }
-    void Refresh() override { Note(spec_.name + ".Refresh"); }
+    bool Refresh() override
+    {
+        Note(spec_.name + ".Refresh");
+        return true;
+    }
 
     const std::string& Name() const { return spec_.name; }
 

@@ -52,7 +52,7 @@ const std::array<PanelTypeRules, kPanelTypeCount> kRules = [] {
     set(60, "SelectionInfoPage", none, false, kNone, false);
     set(61, "BuildPage", none, false, kNone, false);
     set(62, "ResearchPage", none, false, kNone, false);
-    set(63, "TribeStatsPage", none, false, kNone, false);
+    set(63, "RitualPage", none, false, kNone, false);
     return t;
 }();
 

@@ -55,7 +55,7 @@ enum PanelType : int16_t {
     PANEL_PAGE_SELECTION = 60,
     PANEL_PAGE_BUILD = 61,
     PANEL_PAGE_RESEARCH = 62,
-    PANEL_PAGE_TRIBE_STATS = 63,
+    PANEL_PAGE_RITUALS = 63,
 };
 
 constexpr int16_t kPanelTypeCount = 64;

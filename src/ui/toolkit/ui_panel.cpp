@@ -18,7 +18,7 @@ constexpr int32_t kClosingMargin = 20;
 bool KeepsGameMode(int16_t type)
 {
     return type == PANEL_SIDE_BAR || type == PANEL_MINIMAP ||
-           (type >= PANEL_PAGE_SELECTION && type <= PANEL_PAGE_TRIBE_STATS);
+           (type >= PANEL_PAGE_SELECTION && type <= PANEL_PAGE_RITUALS);
 }
 }  // namespace
 
@@ -130,7 +130,10 @@ void UiPanel::SetNeedsRedraw(uint8_t value)
     needsRedraw.store(value, std::memory_order_relaxed);
 }
 
-void UiPanel::Refresh() {}
+bool UiPanel::Refresh()
+{
+    return false;
+}
 
 UiPanel* UiPanel::RedrawChild()
 {

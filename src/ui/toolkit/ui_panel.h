@@ -80,9 +80,10 @@ public:
     // without a lock).
     virtual void SetNeedsRedraw(uint8_t value);
     // The fixed in-game panels (side bar, resource panel, message log, tribe
-    // list) bring their values up to date; called by the manager after every
-    // panel destruction. Nothing by default.
-    virtual void Refresh();
+    // list) and the side-bar pages bring their values up to date; called by
+    // the manager after every panel destruction. True when the panel took
+    // the values; false by default (nothing to take).
+    virtual bool Refresh();
     // A child this panel keeps that must redraw with it after another panel
     // closes (the side bar's minimap); none by default.
     virtual UiPanel* RedrawChild();

@@ -1,0 +1,226 @@
+#include "ui/side_bar/build_page.h"
+
+#include "core/text_table.h"
+#include "objects/base_object.h"
+#include "objects/object_type_table.h"
+#include "ui/side_bar/page_services.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/technology_table.h"
+#include "world/tribe.h"
+
+namespace {
+
+constexpr int32_t kSignpostType = 102;
+constexpr int32_t kWallType = 34;
+constexpr int32_t kRoadType = 100;
+// The cost text's buffer, as the labels take it.
+constexpr size_t kCostTextLength = 99;
+
+// Buildings by button and race (Neanderthal, Cromagnon, Saurian); -1 none.
+constexpr int32_t kTypes[BuildPage::kButtons][3] = {
+    {-1, -1, -1}, {50, 50, 50},   {43, 44, 45},   {40, 41, 42},   {101, 101, 101}, {100, 100, 100}, {30, 30, 30},
+    {34, 34, 34}, {51, 51, 51},   {52, 52, 52},   {53, 53, 53},   {46, 47, 48},    {54, 54, 54},    {55, 55, 55},
+    {56, 56, 56}, {57, 57, 57},   {80, 33, -1},   {81, 31, -1},   {82, 32, -1},
+};
+constexpr int32_t kIconFrames[BuildPage::kButtons][3] = {
+    {58, 58, 58}, {0, 0, 0},    {10, 10, 10}, {8, 20, 30},  {40, 40, 40}, {50, 50, 50}, {60, 60, 60},
+    {70, 70, 70}, {2, 2, 2},    {12, 12, 12}, {22, 22, 22}, {18, 28, 38}, {32, 32, 32}, {42, 42, 42},
+    {52, 52, 52}, {62, 62, 62}, {72, 4, -1},  {34, 24, -1}, {74, 64, -1},
+};
+
+// Column of the race in the tables above.
+int RaceColumn()
+{
+    switch (PageRace(GetGamestate() ? GetGamestate()->GetTribe(GetGamestate()->localPlayer) : nullptr)) {
+    case 1: return 0;
+    case 3: return 2;
+    default: return 1;
+    }
+}
+
+}  // namespace
+
+int32_t BuildPage::TypeForButton(int32_t button)
+{
+    if (button < 1 || button >= kButtons) return -1;
+    return kTypes[button][RaceColumn()];
+}
+
+int32_t BuildPage::IconFrameForButton(int32_t button)
+{
+    if (button < 0 || button >= kButtons) return -1;
+    return kIconFrames[button][RaceColumn()];
+}
+
+std::string BuildPage::CostText(int32_t type)
+{
+    if (type == kWallType) return FormatBounded(kCostTextLength, "%i+ %s", 1, GetText(35));
+    if (type == kRoadType) return FormatBounded(kCostTextLength, "%i+ %s", 1, GetText(34));
+    const ObjectTypeTable* types = GetObjectTypeTable();
+    if (!types || !ObjectTypeTable::IsValidType(type)) return {};
+    const int32_t stone = types->Type(type).StoneNeeded, wood = types->Type(type).WoodNeeded;
+    if (stone && wood) return FormatBounded(kCostTextLength, "%i %s %i %s", stone, GetText(214), wood, GetText(35));
+    if (stone) return FormatBounded(kCostTextLength, "%i %s", stone, GetText(34));
+    if (wood) return FormatBounded(kCostTextLength, "%i %s", wood, GetText(35));
+    return {};
+}
+
+bool BuildPage::Init(int16_t type, const UiRect* rect)
+{
+    if (!SideBarPage::Create(type, rect, "")) return false;
+    const int32_t w = Width(), sx = ButtonStepX(), sy = ButtonStepY();
+    nameLabel = AddLabel(UiRect{10, 30, w - 10, 46}, kLabelCentredLine);
+    costLabel = AddLabel(UiRect{10, 49, w - 10, 65}, kLabelCentredLine);
+    if (!nameLabel || !costLabel) return false;
+    // Four rows of four and a row of three, touching.
+    int32_t index = 0;
+    for (int32_t row = 0; row < 5; ++row) {
+        const int32_t count = row < 4 ? 4 : 3;
+        const int32_t x0 = (w - count * sx) >> 1, y = 67 + row * sy;
+        for (int32_t column = 0; column < count; ++column, ++index) {
+            IconButton* button = AddButton(UiRect{x0 + column * sx, y, x0 + (column + 1) * sx, y + sy});
+            if (!button) return false;
+            SetPageIcon(*button, kBuildingIconArt, -1);
+            button->iconFrame = 0;
+            buttons[size_t(index)] = button;
+        }
+    }
+    Refresh();
+    SetNeedsRedraw(1);
+    return true;
+}
+
+bool BuildPage::HitTab(int32_t x, int32_t y)
+{
+    SideBarPageServices& services = GetPageServices();
+    return SideBarPage::HitTab(x, y) && services.ControllerExists() && !services.BuildPageDisabled() &&
+           !services.IsQuest();
+}
+
+void BuildPage::Draw(int32_t x, int32_t y, uint8_t buttonHeld, DisplaySurface* surface, uint8_t force,
+                     uint8_t controlsOff)
+{
+    DrawPageWithControls(x, y, buttonHeld, surface, force, controlsOff);
+}
+
+bool BuildPage::Refresh()
+{
+    if (!SideBarPage::Refresh() || !buttons[0]) return false;
+    PageRefreshLock lock;
+    return RefreshControls();
+}
+
+bool BuildPage::RefreshControls()
+{
+    Gamestate* state = Game();
+    if (!state || !state->technology) return true;
+    SideBarPageServices& services = GetPageServices();
+    const TechnologyTable& tech = *state->technology;
+    const int32_t player = state->localPlayer;
+
+    for (int32_t j = 0; j < kButtons; ++j) SetPageIcon(*buttons[size_t(j)], kBuildingIconArt, IconFrameForButton(j));
+
+    int32_t interest = -1;
+    bool usable = false;
+    int32_t px = 0, py = 0;
+    services.PointerPosition(px, py);
+    const bool modal = ModalOpen();
+    for (int32_t j = 0; j < kButtons; ++j) {
+        IconButton& button = *buttons[size_t(j)];
+        const bool over = !modal && button.HitTest(px, py);
+        if (over) {
+            usable = !button.greyed;
+            interest = j;
+        }
+        button.iconHighlight = over && !button.greyed ? 1 : 0;
+    }
+
+    if (state->placementType != lastPlacementType) {
+        lastPlacementType = state->placementType;
+        SetNeedsRedraw(1);
+    }
+
+    for (int32_t j = 1; j < kButtons; ++j) {
+        IconButton& button = *buttons[size_t(j)];
+        const int32_t type = TypeForButton(j);
+        button.hidden = 0;
+        const bool placing = services.PlacementMode() && type >= 0 && state->placementType == type;
+        button.SetPressed(placing);
+        if (placing) {
+            interest = j;
+            usable = true;
+        }
+        if (type < 0) {
+            button.hidden = 1;
+            continue;
+        }
+        const int32_t required = TechnologyTable::RequiredTechForType(type);
+        if (tech.IsOwned(player, required)) {
+            button.greyed = 0;
+        } else {
+            button.greyed = 1;
+            if (!tech.IsAllowed(player, required)) button.hidden = 1;
+        }
+    }
+
+    const int32_t type = TypeForButton(interest);
+    bool emphasis = false;
+    if (type < 1) {
+        emphasis = interest == 0;
+        nameLabel->SetText(GetText(interest == 0 ? 216 : 215));
+        costLabel->SetText(GetText(kPlaceholderText));
+    } else {
+        nameLabel->SetText(GetObjectTypeText(type));
+        emphasis = usable;
+        costLabel->SetText(usable ? CostText(type).c_str() : GetText(24));
+    }
+    nameLabel->style = emphasis ? kStyleEmphasis : kStylePlain;
+    costLabel->style = emphasis ? kStyleEmphasis : kStylePlain;
+
+    const Tribe* tribe = LocalTribe();
+    const uint8_t plans = tribe && tribe->lastTypeCounts[kSignpostType] >= 1 ? 1 : 0;
+    if (buttons[0]->greyed == plans) {
+        buttons[0]->greyed = plans ? 0 : 1;
+        SetNeedsRedraw(1);
+    }
+    return true;
+}
+
+int32_t BuildPage::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
+{
+    for (IconButton* button : buttons)
+        if (button) button->SetPressed(false);
+    if (!outside) {
+        for (int32_t j = 0; j < kButtons; ++j) {
+            IconButton* button = buttons[size_t(j)];
+            if (!button || button->greyed || !button->HitTest(x, y)) continue;
+            GetPageServices().PlaySound(kButtonPressSound);
+            Activate(j);
+        }
+    }
+    SetNeedsRedraw(1);
+    return kNotHandled;
+}
+
+void BuildPage::Activate(int32_t button)
+{
+    if (button < 0 || button >= kButtons || !buttons[size_t(button)]) return;
+    SideBarPageServices& services = GetPageServices();
+    Gamestate* state = Game();
+    if (button > 0) {
+        const int32_t type = TypeForButton(button);
+        if (type >= 0 && state) {
+            state->SetPlacementType(type);
+            services.SetPlacementCursor(true);
+        }
+    } else if (state && state->objectList) {
+        const ObjectList& list = *state->objectList;
+        for (BaseObject* o = list.Next(nullptr); o; o = list.Next(o)) {
+            if (!o->TryAcquire()) continue;
+            if (o->Type == kSignpostType && o->GetLastOwner() == state->localPlayer) services.SendDestroyObject(o);
+            o->Release();
+        }
+    }
+    SetNeedsRedraw(1);
+}

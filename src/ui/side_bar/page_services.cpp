@@ -1,0 +1,110 @@
+#include "ui/side_bar/page_services.h"
+
+#include "audio/sound_manager.h"
+#include "net/command_sender.h"
+#include "net/net_session.h"
+#include "objects/base_object.h"
+#include "objects/object_type_table.h"
+#include "ui/toolkit/panel_manager.h"
+#include "ui/toolkit/panel_services.h"
+#include "world/interface_link.h"
+
+namespace {
+SideBarPageServices g_baseServices;
+SideBarPageServices* g_services = nullptr;
+
+// The zombie's own answer to an order.
+constexpr int32_t kZombieYesSound = 32;
+
+bool IsTribeMember(BaseObject* object)
+{
+    const uint8_t category = object->GetCategory();
+    return category >= 1 && category <= 3;
+}
+}  // namespace
+
+SideBarPageServices& GetPageServices()
+{
+    return g_services ? *g_services : g_baseServices;
+}
+
+void SetPageServices(SideBarPageServices* services)
+{
+    g_services = services;
+}
+
+void SideBarPageServices::PointerPosition(int32_t& x, int32_t& y)
+{
+    GetPanelServices().PointerPosition(x, y);
+}
+
+int32_t SideBarPageServices::SelectionCount()
+{
+    return GetInterfaceLink().SelectionCount();
+}
+
+int32_t SideBarPageServices::ModalCount()
+{
+    const PanelManager* panels = PanelManager::Get();
+    return panels ? panels->ModalCount() : 0;
+}
+
+bool SideBarPageServices::CanTakeJob(BaseObject* object, int32_t job)
+{
+    // Not built yet: the objects' own job rules.
+    (void)job;
+    return object && IsTribeMember(object);
+}
+
+bool SideBarPageServices::CanTakeItem(BaseObject* object, int32_t item)
+{
+    // Not built yet: the objects' own item rules.
+    return object && IsTribeMember(object) && object->GetItem() != item && object->GetVehicle() == nullptr;
+}
+
+int32_t SideBarPageServices::CommandForPageButton(int32_t button, BaseObject* object)
+{
+    // Not built yet: the command panel's vocabulary gives the codes.
+    (void)button, (void)object;
+    return -1;
+}
+
+bool SideBarPageServices::IssueCommand(int32_t code, BaseObject* object)
+{
+    // Not built yet: the command panel's vocabulary issues the command.
+    (void)code, (void)object;
+    return false;
+}
+
+bool SideBarPageServices::SendGameMessage(const std::vector<uint8_t>& message)
+{
+    NetSession* session = TheNetSession();
+    return session && session->SendGameMessage(message);
+}
+
+bool SideBarPageServices::SendDestroyObject(BaseObject* object)
+{
+    CommandSender* sender = GetCommandSender();
+    return sender && sender->SendDestroyObject(object);
+}
+
+bool SideBarPageServices::SendCastSpell(BaseObject* caster, int32_t column, int32_t row, int32_t ritual,
+                                        int32_t player)
+{
+    CommandSender* sender = GetCommandSender();
+    return sender && sender->SendCastSpell(caster, column, row, ritual, player);
+}
+
+void SideBarPageServices::PlaySound(int32_t id)
+{
+    if (SoundManager* sound = SoundManager::Get()) sound->PlaySound(id, 0, 0);
+}
+
+void SideBarPageServices::PlayAcknowledgement(BaseObject* object)
+{
+    SoundManager* sound = SoundManager::Get();
+    const ObjectTypeTable* types = GetObjectTypeTable();
+    if (!sound || !object) return;
+    if (object->IsZombie()) sound->PlayVoice(kZombieYesSound, object);
+    else if (types) sound->PlayVoice(types->GetAcknowledgeSound(object->Type), object);
+}

@@ -1,0 +1,501 @@
+// The refresh of the selection page: the subject, its summary, the title,
+// job and item lines, the buttons of units and groups, the tribe overview,
+// the statistic pictures and the bar's pointer text.
+#include "ui/side_bar/selection_info_page.h"
+
+#include "core/shared_predicates.h"
+#include "core/text_table.h"
+#include "map/hex_map.h"
+#include "objects/base_object.h"
+#include "ui/side_bar/page_services.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/technology_table.h"
+#include "world/tribe.h"
+
+#include <algorithm>
+#include <strings.h>
+
+namespace {
+
+constexpr int32_t kSignpostType = 102;
+constexpr int32_t kSiteState = 21;
+constexpr int32_t kWreckState = 27;
+
+bool IsSiegeType(int32_t type)
+{
+    return type == 31 || type == 32 || type == 81 || type == 82;
+}
+
+bool IsStructureCategory(uint8_t category)
+{
+    return category >= 8 && category <= 23;
+}
+
+std::string Cut(const char* text)
+{
+    std::string out = text ? text : "";
+    if (out.size() > kLineLength) out.resize(kLineLength);
+    return out;
+}
+
+// The title of tribe members by type: name text and the interface font's
+// glyph for the sex (28 male, 29 female, 30 Saurian).
+struct MemberTitle {
+    int32_t type, nameText;
+    char glyph;
+};
+constexpr MemberTitle kMemberTitles[] = {{0, 127, 28}, {1, 127, 29}, {3, 126, 28}, {4, 126, 29}, {10, 128, 30}};
+
+// The button of a job (0..6) and of a carried item (8..13); -1 none.
+int32_t JobButton(int32_t job)
+{
+    switch (job) {
+    case 14: return 0;
+    case 12: return 1;
+    case 15: return 2;
+    case 1: return 3;
+    case 2: return 4;
+    case 9: return 5;
+    case 7: return 6;
+    default: return -1;
+    }
+}
+
+int32_t ItemButton(int32_t item)
+{
+    switch (item) {
+    case 3: return 8;
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 10: return 9;
+    case 13: return 10;
+    case 14: return 11;
+    case 15: return 12;
+    case 16: return 13;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+const char* ItemLineText(int32_t item, int32_t type)
+{
+    if (item != 0) return GetItemKindText(item);
+    if (type == 10) return GetItemKindText(200);
+    if (type == 0 || type == 1 || type == 3 || type == 4) return GetItemKindText(201);
+    if (type == 15 || type == 16 || type == 17 || type == 20) return GetItemKindText(202);
+    return GetItemKindText(0);
+}
+
+bool SelectionInfoPage::Refresh()
+{
+    if (!SideBarPage::Refresh()) return false;
+    const Gamestate* state = Game();
+    if (!state || (state->mode != kModeRunning && state->mode != kModePaused) || !healthBar) return false;
+    PageRefreshLock lock;
+    return RefreshControls();
+}
+
+bool SelectionInfoPage::RefreshControls()
+{
+    Gamestate& state = *Game();
+    SideBarPageServices& services = GetPageServices();
+    Facts f;
+    services.PointerPosition(f.pointerX, f.pointerY);
+
+    // The subject: the selection, the group, or the object under the pointer.
+    BaseObject* selected = services.SelectedObject();
+    f.group = services.SelectionCount() > 1;
+    if (!selected && !f.group && !ModalOpen()) {
+        selected = services.PickObject(f.pointerX, f.pointerY);
+        if (selected && selected->IsPetrified()) selected = nullptr;
+        const int32_t local = state.localPlayer;
+        if (selected && local >= 1 && local <= 8) {
+            const HexMap* map = GetHexMap();
+            const HexPos& at = selected->HexPosition;
+            if (!map || !map->ContainsCoord(at.col, at.row) || !map->IsExploredBy(at.col, at.row, local))
+                selected = nullptr;
+        }
+    }
+    if (!f.group && selected && selected->TryAcquire()) f.subject = selected;
+
+    // Start values, then the summary.
+    f.now.structure = 1;
+    f.now.jobFlags.fill(0);
+    f.now.itemFlags.fill(0);
+    if (f.group) {
+        SummariseGroup(f);
+    } else if (f.subject) {
+        SummariseSingle(f);
+    } else {
+        f.now.title = Cut(GetText(26));
+        f.now.jobLine = Cut(GetText(149));
+        f.now.itemLine = Cut(GetText(147));
+        f.now.structure = 0;
+    }
+    const int32_t owner = f.subject ? f.subject->GetLastOwner() : -1;
+    f.tribe = state.GetTribe(owner >= 1 ? owner : state.localPlayer);
+
+    CompareWithShown(f.now);
+    ApplyAvailability(f);
+
+    // Title label and bar.
+    if (f.subject && (f.now.wrecked || f.now.underConstruction || f.now.type == kSignpostType)) {
+        const int32_t shownType = f.now.type == kSignpostType ? f.subject->GetBuildType() : f.now.type;
+        labels[0]->SetText(Cut(GetObjectTypeText(shownType)).c_str());
+        healthBar->fillValue = 0;
+        healthBar->lowThreshold = healthBar->highThreshold = -1;
+    } else {
+        labels[0]->SetText(f.now.title.c_str());
+        healthBar->fillValue = std::clamp(f.now.health, 0, 1024);
+        healthBar->lowThreshold = 512;
+        healthBar->highThreshold = 1023;
+    }
+
+    // Default visibility.
+    labels[1]->hidden = labels[2]->hidden = 0;
+    labels[3]->hidden = labels[4]->hidden = 1;
+    for (int32_t j = 0; j < kDestroyButton; ++j) buttons[size_t(j)]->hidden = 0;
+    buttons[kDestroyButton]->hidden = 1;
+    for (int32_t i = 5; i < kLabels; ++i) labels[size_t(i)]->hidden = 1;
+    for (int32_t i = 5; i < kPictures; ++i) pictures[size_t(i)]->hidden = 1;
+
+    if (!f.subject) ShowTribeOverview(f);
+    else if (f.now.wrecked) ShowWreck(f);
+    else if (f.now.underConstruction || f.now.type == kSignpostType) ShowSite(f);
+    else if (f.now.structure && !f.siege) ShowStructure(f);
+    else ShowUnit(f);
+
+    const int32_t lineStyle = f.highlight ? kStyleEmphasis : kStylePlain;
+    labels[1]->style = labels[2]->style = lineStyle;
+    ShowStatistics(f);
+    if (f.subject) f.subject->Release();
+    return true;
+}
+
+void SelectionInfoPage::SummariseGroup(Facts& f)
+{
+    const Gamestate& state = *Game();
+    SideBarPageServices& services = GetPageServices();
+    SubjectSummary& s = f.now;
+    BaseObject* last = nullptr;
+    int64_t hitPoints = 0, maximum = 0;
+    int taken = 0;
+    if (state.objectList) {
+        const ObjectList& list = *state.objectList;
+        for (BaseObject* o = list.Next(nullptr); o; o = list.Next(o)) {
+            if (!o->TryAcquire()) continue;
+            if (o->IsSelected() && !o->IsPetrified() && o->GetLastOwner() == state.localPlayer) {
+                const bool first = taken++ == 0;
+                last = o;
+                const int32_t job = o->GetJob(), item = o->GetItem(), type = o->Type;
+                const bool structure = IsStructureCategory(o->GetCategory());
+                const bool site = o->GetState(false) == kSiteState;
+                for (size_t k = 0; k < kButtonJobs.size(); ++k)
+                    s.jobFlags[k] |= services.CanTakeJob(o, kButtonJobs[k]) ? 1 : 0;
+                for (size_t k = 0; k < kFlagItems.size(); ++k)
+                    s.itemFlags[k] |= services.CanTakeItem(o, kFlagItems[k]) ? 1 : 0;
+                hitPoints += o->GetHitPoints();
+                maximum += o->GetMaxHitPoints();
+                if (first) {
+                    s.job = job;
+                    s.item = item;
+                    s.type = type;
+                    s.structure = structure;
+                    s.underConstruction = site;
+                    f.siege = IsSiegeType(type);
+                } else {
+                    if (job != s.job) s.job = -1;
+                    if (item != s.item && !(IsRangedWeaponItem(item) && IsRangedWeaponItem(s.item))) s.item = -1;
+                    if (type != s.type) s.type = -1;
+                    s.structure = s.structure && structure;
+                    s.underConstruction = s.underConstruction && site;
+                }
+                s.hasItem = 1;
+            }
+            o->Release();
+        }
+    }
+    if (taken == 0 || !last || !last->TryAcquire()) {
+        s.structure = s.underConstruction = 0;
+        f.siege = 0;
+        return;
+    }
+    f.subject = last;
+    s.health = maximum == 0 ? 0 : int32_t(uint64_t(hitPoints) * 1024u / uint64_t(maximum));
+    s.title = Cut(GetText(25));
+    s.own = 1;
+    s.allied = 1;
+    s.jobLine = Cut(GetJobText(s.job));
+    s.itemLine = Cut(ItemLineText(s.item, s.type));
+}
+
+void SelectionInfoPage::SummariseSingle(Facts& f)
+{
+    const Gamestate& state = *Game();
+    SideBarPageServices& services = GetPageServices();
+    SubjectSummary& s = f.now;
+    BaseObject& o = *f.subject;
+    for (size_t k = 0; k < kButtonJobs.size(); ++k) s.jobFlags[k] = services.CanTakeJob(&o, kButtonJobs[k]);
+    for (size_t k = 0; k < kFlagItems.size(); ++k) s.itemFlags[k] = services.CanTakeItem(&o, kFlagItems[k]);
+    s.job = o.GetJob();
+    s.health = o.GetHealthRatio();
+    const int32_t owner = o.GetOwner();
+    s.own = owner == state.localPlayer;
+    // A foreign subject counts as allied by the local player's alliances, as
+    // the tribe list shows them.
+    const Tribe* local = state.GetTribe(state.localPlayer);
+    s.allied = owner >= 0 && owner <= 8 && local ? local->allied[owner] : 0;
+    s.item = o.GetItem();
+    s.hasItem = s.item != 0;
+    s.type = o.Type;
+    s.structure = IsStructureCategory(o.GetCategory());
+    const uint8_t objectState = o.GetState(false);
+    s.underConstruction = objectState == kSiteState;
+    s.wrecked = objectState == kWreckState;
+    f.minDamage = o.ComputeDamage(nullptr, 2);
+    f.maxDamage = o.ComputeDamage(nullptr, 3);
+    f.siege = IsSiegeType(s.type);
+    const int32_t age = int32_t(uint32_t(o.GetAge()) >> 10) + 15;
+
+    s.title = Cut(GetObjectTypeText(s.type));
+    for (const MemberTitle& member : kMemberTitles) {
+        if (member.type != s.type) continue;
+        const char* name = GetText(member.nameText);
+        if (GetPageServices().IsQuest() || !s.own)
+            s.title = FormatBounded(kLineLength, "%s %c", name, member.glyph);
+        else if ((s.type == 0 || s.type == 3 || s.type == 10) && IsShieldWeaponItem(s.item))
+            s.title = FormatBounded(kLineLength, "%s %s", name, GetText(162));
+        else
+            s.title = FormatBounded(kLineLength, "%s %c %i", name, member.glyph, age);
+    }
+    std::string jobLine;
+    if (!s.own) jobLine = FormatBounded(kLineLength, "%s ", GetText(s.allied ? 143 : 144));
+    s.jobLine = Cut((jobLine + GetJobText(s.job)).c_str());
+    s.itemLine = Cut(ItemLineText(s.item, s.type));
+}
+
+void SelectionInfoPage::CompareWithShown(const SubjectSummary& now)
+{
+    bool changed = false;
+    auto keep = [&changed](auto& stored, const auto& value) {
+        if (stored == value) return;
+        stored = value;
+        changed = true;
+    };
+    keep(shown.own, now.own);
+    keep(shown.allied, now.allied);
+    keep(shown.health, now.health);
+    keep(shown.job, now.job);
+    keep(shown.jobFlags, now.jobFlags);
+    keep(shown.itemFlags, now.itemFlags);
+    keep(shown.title, now.title);
+    keep(shown.jobLine, now.jobLine);
+    keep(shown.item, now.item);
+    keep(shown.itemLine, now.itemLine);
+    keep(shown.type, now.type);
+    keep(shown.structure, now.structure);
+    keep(shown.underConstruction, now.underConstruction);
+    keep(shown.hasItem, now.hasItem);
+    keep(shown.wrecked, now.wrecked);
+    if (changed) SetNeedsRedraw(1);
+}
+
+void SelectionInfoPage::ApplyAvailability(Facts& f)
+{
+    if (!f.tribe) return;
+    SubjectSummary& s = f.now;
+    for (size_t k = 0; k < 6; ++k)
+        if (s.jobFlags[k]) s.jobFlags[k] = f.tribe->IsJobAvailable(kButtonJobs[k]);
+    // A shaman's Fetish prays at a temple.
+    if (!s.jobFlags[5] && IsFetishItem(s.item)) s.jobFlags[5] = f.tribe->IsJobAvailable(13);
+    if (s.jobFlags[6]) s.jobFlags[6] = f.tribe->IsJobAvailable(kButtonJobs[6]);
+    for (size_t k = 0; k < kFlagItems.size(); ++k)
+        if (s.itemFlags[k]) s.itemFlags[k] = f.tribe->IsItemAvailable(kFlagItems[k]);
+}
+
+int32_t SelectionInfoPage::UpdateHover(const Facts& f, bool hoverAllowed)
+{
+    int32_t hovered = -1;
+    for (int32_t j = 0; j < kDestroyButton; ++j) {
+        IconButton& button = *buttons[size_t(j)];
+        const bool over = IsUsable(button) && button.HitTest(f.pointerX, f.pointerY);
+        if (over && hovered < 0 && hoverAllowed) hovered = j;
+        MarkIfChanged(button.iconHighlight, over ? 1 : 0);
+    }
+    return hovered;
+}
+
+void SelectionInfoPage::ShowTribeOverview(Facts& f)
+{
+    const Tribe* tribe = f.tribe;
+    auto count = [tribe](int32_t button) -> int32_t {
+        if (!tribe) return 0;
+        auto items = [tribe](int32_t item) { return tribe->lastItemCounts[item]; };
+        if (button < 7) return tribe->lastJobCounts[kButtonJobs[size_t(button)]];
+        switch (button) {
+        case 7: return items(0) + items(1);
+        case 8: return items(3);
+        case 9: return tribe->CountArmed();
+        default: return items(13 + button - 10);
+        }
+    };
+    constexpr int32_t kPlural[7] = {197, 199, 201, 202, 203, 204, 200};
+    constexpr int32_t kSingular[7] = {547, 549, 551, 552, 553, 554, 550};
+    constexpr int32_t kItemNames[7] = {205, 15, 208, 19, 17, 18, 16};
+
+    const int32_t hovered = ModalOpen() ? -1 : UpdateHover(f, true);
+    std::string jobLine, itemLine;
+    if (hovered >= 0) {
+        const int32_t n = count(hovered);
+        const bool job = hovered < 7;
+        itemLine = Cut(GetText(job ? (n > 1 ? kPlural[hovered] : kSingular[hovered]) : kItemNames[hovered - 7]));
+        if (n == 0) jobLine = job ? "No" : "None With";
+        else jobLine = FormatTextWithNumber(GetText(job ? 586 : 585), n);
+        f.highlight = true;
+    }
+    buttons[7]->SetText(GetText(9));
+    buttons[7]->SetIcon(buttons[7]->iconSprite, 1, 0);
+    for (int32_t line = 1; line <= 2; ++line) {
+        const std::string& text = line == 1 ? jobLine : itemLine;
+        if (strcasecmp(labels[size_t(line)]->GetText().c_str(), text.c_str()) != 0) SetNeedsRedraw(1);
+        labels[size_t(line)]->SetText(text.c_str());
+    }
+    for (int32_t j = 0; j < kDestroyButton; ++j) {
+        IconButton& button = *buttons[size_t(j)];
+        button.SetPressed(false);
+        MarkIfChanged(button.greyed, count(j) == 0 ? 1 : 0);
+    }
+}
+
+void SelectionInfoPage::ShowUnit(Facts& f)
+{
+    const Gamestate& state = *Game();
+    const SubjectSummary& s = f.now;
+    const TechnologyTable* tech = state.technology.get();
+    auto hide = [this](int32_t from, int32_t to) {
+        for (int32_t j = from; j <= to; ++j) buttons[size_t(j)]->hidden = 1;
+    };
+    if (s.type == 15 || s.type == 16 || s.type == 17) {
+        hide(2, 13);
+        const int32_t breedTech = 20 + s.type - 15;
+        if (tech && tech->IsOwned(state.localPlayer, breedTech)) buttons[6]->hidden = 0;
+    } else if (s.type == 31 || s.type == 32 || s.type == 82) {
+        hide(2, 13);
+    } else if (s.type == 81) {
+        hide(0, 13);
+    } else {
+        IconButton& drop = *buttons[7];
+        drop.SetText(GetText(8));
+        drop.SetIcon(drop.iconSprite, 1, 0);
+        const bool droppable = (f.group || s.hasItem) && !IsShieldWeaponItem(s.item) && !IsFetishItem(s.item);
+        drop.greyed = droppable ? 0 : 1;
+        drop.SetPressed(false);
+    }
+    if (s.own) {
+        for (int32_t k = 0; k < 7; ++k) buttons[size_t(k)]->greyed = s.jobFlags[size_t(k)] ? 0 : 1;
+        buttons[8]->greyed = s.itemFlags[0] ? 0 : 1;
+        const bool weapon = std::any_of(s.itemFlags.begin() + 1, s.itemFlags.begin() + 6, [](uint8_t v) { return v; });
+        buttons[9]->greyed = weapon ? 0 : 1;
+        for (int32_t k = 0; k < 4; ++k) buttons[size_t(10 + k)]->greyed = s.itemFlags[size_t(6 + k)] ? 0 : 1;
+    } else {
+        hide(0, 13);
+    }
+
+    const int32_t hovered = UpdateHover(f, s.own != 0);
+    f.highlight = hovered >= 0;
+    std::string jobLine = s.jobLine, itemLine = s.itemLine;
+    if (hovered >= 0 && hovered <= 6) {
+        jobLine = Cut(GetText(395));
+        itemLine = Cut(buttons[size_t(hovered)]->GetText().c_str());
+    } else if (hovered == 7) {
+        jobLine = Cut(GetText(492));
+        itemLine = Cut(GetText(493));
+    } else if (hovered >= 8) {
+        jobLine = Cut(GetText(494));
+        itemLine = Cut(f.group && hovered == 9 ? GetText(208) : buttons[size_t(hovered)]->GetText().c_str());
+    } else {
+        if (s.item != 0) jobLine = Cut((jobLine + " " + GetText(50)).c_str());
+        const int32_t minimum = std::max(f.minDamage, 0);
+        if (f.maxDamage != 0 && f.maxDamage >= minimum)
+            itemLine = FormatBounded(kLineLength, "%s (%i-%i)", itemLine.c_str(), minimum, f.maxDamage);
+    }
+    labels[1]->SetText(jobLine.c_str());
+    labels[2]->SetText(itemLine.c_str());
+
+    for (int32_t j = 0; j <= 6; ++j) buttons[size_t(j)]->SetPressed(false);
+    const int32_t jobButton = JobButton(s.job);
+    if (jobButton >= 0 && !buttons[size_t(jobButton)]->greyed) buttons[size_t(jobButton)]->SetPressed(true);
+
+    IconButton& weapon = *buttons[9];
+    const int32_t level = f.subject ? f.subject->GetTech19Level() : 0;
+    switch (s.type) {
+    case 1: weapon.SetIcon(weapon.iconSprite, 15, 14), weapon.SetText(GetText(11)); break;
+    case 3: weapon.SetIcon(weapon.iconSprite, 9, 8), weapon.SetText(GetText(12)); break;
+    case 4: weapon.SetIcon(weapon.iconSprite, 7, 6), weapon.SetText(GetText(13)); break;
+    case 10: weapon.SetIcon(weapon.iconSprite, 19, 18), weapon.SetText(GetText(14)); break;
+    case 32: labels[2]->SetText(FormatTextWithNumber(GetText(488), level).c_str()); break;
+    case 31: labels[2]->SetText(FormatTextWithNumber(GetText(489), 12 + 2 * level).c_str()); break;
+    default: weapon.SetIcon(weapon.iconSprite, 13, 12), weapon.SetText(GetText(10)); break;
+    }
+
+    for (int32_t j = 7; j <= 13; ++j) buttons[size_t(j)]->SetPressed(false);
+    const int32_t itemButton = ItemButton(s.item);
+    if (itemButton >= 0 && !buttons[size_t(itemButton)]->greyed) buttons[size_t(itemButton)]->SetPressed(true);
+}
+
+void SelectionInfoPage::ShowStatistics(Facts& f)
+{
+    int32_t px = f.pointerX, py = f.pointerY;
+    const bool single = f.subject && !f.group;
+    if (!single) {
+        for (int32_t k = 0; k < 5; ++k) {
+            pictures[size_t(k)]->SetText("-");
+            if (pictures[size_t(k)]->HitTest(px, py)) labels[0]->SetText(GetText(27 + k));
+        }
+    } else {
+        BaseObject& o = *f.subject;
+        const int32_t type = f.now.type;
+        const bool structure = f.now.structure && !(type == 30 || type == 31 || type == 32 || type == 81);
+        const int32_t strength = o.GetStrength(false);
+        const int32_t values[5] = {std::min(strength, 99), std::min<int32_t>(o.GetSpeed(), 99),
+                                   std::min<int32_t>(o.GetSmarts(false), 99), std::min<int32_t>(o.GetSpirit(), 99),
+                                   o.GetArmour(false)};
+        for (int32_t k = 0; k < 5; ++k) {
+            const int32_t v = values[k];
+            bool dash = v == 0;
+            bool plainName = v < 1 || v > 99;
+            switch (k) {
+            case 0:
+                dash = dash || (structure && strength > 99);
+                plainName = strength < 1 || strength > 99;
+                break;
+            case 1: dash = dash || structure || type == 81, plainName = plainName || structure || type == 81; break;
+            case 2:
+            case 3: dash = dash || structure, plainName = plainName || structure; break;
+            default: dash = v < 1 || v > 99; break;
+            }
+            if (shown.statistics[size_t(k)] != v) {
+                shown.statistics[size_t(k)] = v;
+                SetNeedsRedraw(1);
+            }
+            pictures[size_t(k)]->SetText(dash ? "-" : FormatBounded(kLineLength, "%i", v).c_str());
+            if (!pictures[size_t(k)]->HitTest(px, py)) continue;
+            labels[0]->SetText(plainName ? GetText(27 + k)
+                                         : FormatBounded(kLineLength, "%s %i", GetText(27 + k),
+                                                         k == 0 ? strength : v).c_str());
+        }
+    }
+    if (healthBar->HitTest(px, py)) {
+        if (!f.subject) {
+            labels[0]->SetText(GetText(145));
+        } else {
+            const int32_t full = f.subject->GetStrength(false) * 10;
+            labels[0]->SetText(
+                FormatBounded(kLineLength, "%s %i/%i", GetText(145), full - f.subject->GetDamage(), full).c_str());
+        }
+    }
+}

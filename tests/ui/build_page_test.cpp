@@ -1,0 +1,168 @@
+// The build page on a fixture world: which buildings each race sees, how
+// technology greys or hides them, the cost texts, placement and the removal
+// of the player's own plans.
+#include "side_bar_fixture.h"
+
+#include <algorithm>
+
+namespace {
+
+class BuildPageTest : public SideBarPageTest {
+protected:
+    void SetTech(int32_t tech, bool owned, bool allowed)
+    {
+        Tech().state[tech].owned[1] = owned;
+        Tech().state[tech].allowed[1] = allowed;
+    }
+    // "+" usable, "g" greyed, "-" hidden, per button 0..18.
+    static std::string States(const BuildPage& page)
+    {
+        std::string out;
+        for (const IconButton* b : page.buttons) out += b->hidden ? '-' : b->greyed ? 'g' : '+';
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(BuildPageTest, ButtonsFollowTheRaceAndTheTechnologiesOwnedOrAllowed)
+{
+    for (int t = 1; t < kTechnologyCount; ++t) SetTech(t, false, false);
+    SetTech(9, false, true);   // armories allowed, not yet owned: greyed
+    SetTech(8, true, true);    // walls owned
+    SetTech(25, true, true);   // the rock shrine owned
+    SetTech(16, false, true);  // the tower allowed
+    struct Case {
+        int32_t race;
+        int32_t hut, carver, armory;  // the race's buildings
+        const char* states;
+    };
+    const Case cases[] = {
+        {1, 40, 43, 46, "g++++--++--g----+--"},
+        {2, 41, 44, 47, "g++++--++--g----g--"},
+        {3, 42, 45, 48, "g++++--++--g-------"},
+        {0, 41, 44, 47, "g++++--++--g----g--"},  // any other race builds as the Cromagnons
+    };
+    for (const Case& c : cases) {
+        Local().race = c.race;
+        auto* page = OpenPage<BuildPage>(PANEL_PAGE_BUILD);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(BuildPage::TypeForButton(3), c.hut) << c.race;
+        EXPECT_EQ(BuildPage::TypeForButton(2), c.carver) << c.race;
+        EXPECT_EQ(BuildPage::TypeForButton(11), c.armory) << c.race;
+        EXPECT_EQ(BuildPage::TypeForButton(0), -1);
+        EXPECT_EQ(BuildPage::TypeForButton(19), -1);
+        EXPECT_EQ(States(*page), c.states) << c.race;
+        // Icons: frame f + 1 normally, f while pressed.
+        EXPECT_EQ(page->buttons[3]->iconFrame, BuildPage::IconFrameForButton(3) + 1);
+        EXPECT_EQ(page->buttons[3]->iconHighlightFrame, BuildPage::IconFrameForButton(3));
+        panels.DestroyPanel(page);
+    }
+}
+
+TEST_F(BuildPageTest, CostTextsAndTheLabelsOfThePointedBuilding)
+{
+    types.Type(51).StoneNeeded = 4, types.Type(51).WoodNeeded = 6;
+    types.Type(52).StoneNeeded = 3, types.Type(52).WoodNeeded = 0;
+    types.Type(53).StoneNeeded = 0, types.Type(53).WoodNeeded = 2;
+    types.Type(50).StoneNeeded = types.Type(50).WoodNeeded = 0;
+    const std::pair<int32_t, std::string> costs[] = {
+        {51, "4 t214 6 t35"}, {52, "3 t34"}, {53, "2 t35"}, {50, ""}, {34, "1+ t35"}, {100, "1+ t34"},
+    };
+    for (const auto& [type, text] : costs) EXPECT_EQ(BuildPage::CostText(type), text) << type;
+
+    for (int t = 1; t < kTechnologyCount; ++t) SetTech(t, true, true);
+    SetTech(9, false, true);
+    auto* page = OpenPage<BuildPage>(PANEL_PAGE_BUILD);
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        int button;
+        std::string name, cost;
+        int32_t style;
+    };
+    const Case cases[] = {
+        {8, GetObjectTypeText(51), "4 t214 6 t35", kStyleEmphasis},  // usable: its cost
+        {1, GetObjectTypeText(50), "", kStyleEmphasis},              // no cost: empty, emphasised
+        {11, GetObjectTypeText(47), "t24", kStylePlain},             // greyed: the hint
+        {0, "t216", "t108", kStyleEmphasis},                          // remove plans
+        {-1, "t215", "t108", kStylePlain},                            // nothing pointed at
+    };
+    for (const Case& c : cases) {
+        if (c.button >= 0) PointAt(*page->buttons[size_t(c.button)]);
+        else pages.pointerX = pages.pointerY = -100;
+        page->Refresh();
+        EXPECT_EQ(page->nameLabel->GetText(), c.name) << c.button;
+        EXPECT_EQ(page->costLabel->GetText(), c.cost) << c.button;
+        EXPECT_EQ(page->nameLabel->style, c.style) << c.button;
+        EXPECT_EQ(page->costLabel->style, c.style) << c.button;
+    }
+    // The pointed button shows its hover look unless a modal panel is up,
+    // which also leaves the labels on the hint.
+    PointAt(*page->buttons[8]);
+    page->Refresh();
+    EXPECT_TRUE(page->buttons[8]->iconHighlight);
+    pages.modal = 1;
+    page->Refresh();
+    EXPECT_FALSE(page->buttons[8]->iconHighlight);
+    EXPECT_EQ(page->nameLabel->GetText(), "t215");
+}
+
+TEST_F(BuildPageTest, ClicksStartPlacementAndRemoveOnlyTheOwnPlans)
+{
+    for (int t = 1; t < kTechnologyCount; ++t) SetTech(t, true, true);
+    SetTech(9, false, true);
+    auto* page = OpenPage<BuildPage>(PANEL_PAGE_BUILD);
+    ASSERT_NE(page, nullptr);
+
+    // A greyed building: no sound, nothing placed.
+    ClickOn(*page, *page->buttons[11]);
+    EXPECT_TRUE(pages.sounds.empty());
+    EXPECT_EQ(gs->placementType, 0);
+
+    // A usable one starts placement; while it is placed, its button stays
+    // pressed and the labels show it wherever the pointer is.
+    ClickOn(*page, *page->buttons[8]);
+    EXPECT_EQ(pages.sounds, std::vector<int32_t>{kButtonPressSound});
+    EXPECT_EQ(gs->placementType, 51);
+    EXPECT_EQ(pages.log, std::vector<std::string>{"cursor on"});
+    pages.pointerX = pages.pointerY = -100;
+    page->Refresh();
+    EXPECT_TRUE(page->buttons[8]->pressed);
+    EXPECT_EQ(page->nameLabel->GetText(), GetObjectTypeText(51));
+    EXPECT_EQ(page->nameLabel->style, kStyleEmphasis);
+
+    // Without plans the removal button is greyed; a plan enables it at the
+    // next refresh, and a click removes the player's plans alone.
+    EXPECT_TRUE(page->buttons[0]->greyed);
+    Add(1, 102, 1);
+    Add(2, 102, 2);
+    Add(3, 102, 1);
+    Add(4, 40, 1);
+    Local().lastTypeCounts[102] = 2;
+    page->SetNeedsRedraw(0);
+    page->Refresh();
+    EXPECT_FALSE(page->buttons[0]->greyed);
+    EXPECT_TRUE(page->NeedsRedraw());
+    pages.log.clear();
+    ClickOn(*page, *page->buttons[0]);
+    std::sort(pages.log.begin(), pages.log.end());
+    EXPECT_EQ(pages.log, (std::vector<std::string>{"destroy 1", "destroy 3"}));
+}
+
+TEST_F(BuildPageTest, TheTabIsOfferedOnlyOutsideQuestsWhileThePageIsEnabled)
+{
+    auto* page = OpenPage<BuildPage>(PANEL_PAGE_BUILD);
+    ASSERT_NE(page, nullptr);
+    // The second tab: x from 40 to 85, in the 40 pixels above the bottom.
+    EXPECT_EQ(page->tabLeft, 40);
+    EXPECT_EQ(page->tabRight, 85);
+    EXPECT_EQ(page->tabBottom, kPageTop + 321);
+    EXPECT_TRUE(page->HitTab(60, kPageTop + 300));
+    EXPECT_FALSE(page->HitTab(60, kPageTop + 250));
+    pages.quest = true;
+    EXPECT_FALSE(page->HitTab(60, kPageTop + 300));
+    EXPECT_FALSE(page->HitTab(-999, -999));
+    pages.quest = false;
+    pages.buildDisabled = true;
+    EXPECT_FALSE(page->HitTab(-999, -999));
+}
