@@ -193,7 +193,7 @@ public:
     // units that take orders in the group; recalling selects them alone.
     void StoreSelectionGroup(int32_t index);
     void RecallSelectionGroup(int32_t index);
-    // Sends the job to the selected own units.
+    // Gives the job to the selected own units it is available to.
     void SetJobOfSelection(int32_t job);
     // Selects own objects with the job (at most max), deselecting the rest
     // of those visited.

@@ -16,6 +16,7 @@
 #include "objects/base_object.h"
 #include "platform/input.h"
 #include "render/display_manager.h"
+#include "ui/command_vocabulary.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -240,12 +241,10 @@ void MainWindow::RecallSelectionGroup(int32_t index)
 void MainWindow::SetJobOfSelection(int32_t job)
 {
     const Gamestate* state = GetGamestate();
-    CommandSender* sender = GetCommandSender();
-    if (!state || !sender) return;
-    // Not built yet (the command panel's availability test): the job goes
-    // to every selected own unit that takes orders.
+    if (!state) return;
+    // Each own selected object gets the job where it is available to it.
     ForEachObject(*state, [&](BaseObject* o) {
-        if (o->IsSelected() && OwnedLocally(o, *state) && o->CanTakeOrders(false)) sender->SendSetState(o, job);
+        if (o->IsSelected() && OwnedLocally(o, *state)) IssueCommand(kJobCommand + job, o, 0);
     });
 }
 

@@ -550,6 +550,10 @@ public:
     {
         if (PanelManager* panels = PanelManager::Get()) panels->RefreshFixedPanels();
     }
+    void RedrawPanelsAfterReveal() override
+    {
+        if (PanelManager* panels = PanelManager::Get()) panels->RedrawFixedPanels(true);
+    }
     void SetResearchUnavailable() override
     {
         if (GameController* controller = GameController::Get()) {

@@ -12,6 +12,7 @@
 #include "objects/static_object.h"
 #include "render/colour_tables.h"
 #include "render/sprite_manager.h"
+#include "ui/command_vocabulary.h"
 #include "ui/toolkit/text_drawing.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -72,34 +73,12 @@ constexpr PixelRect kViewOnScreen{176, 16, 624, 464};
 constexpr int16_t kUnitIconSheet = 297;
 constexpr int16_t kSmallFont = 332;
 
-// The unit-icon sheet frame of a job.
-int32_t JobIconFrame(int32_t job)
-{
-    switch (job) {
-    case 1: return 5;
-    case 2: return 6;
-    case 7: return 3;
-    case 9: return 7;
-    case 12: return 2;
-    case 14: return 0;
-    case 15: return 4;
-    default: return 8;
-    }
-}
+// The unit-icon sheet frame of a job: its button glyph.
+int32_t JobIconFrame(int32_t job) { return ButtonGlyphFrame(kJobCommand + job); }
 
-// Whether a command button applies to the object. Not built yet (the
-// command panel's availability rules): only the pterodactyl's drop command
-// is answered, as the command panel will; every other command counts as
-// not available.
-bool CommandAvailable(int32_t command, BaseObject& o)
-{
-    if (command == 6 && o.Type == 16) {
-        if (o.GetItem() != 0) return true;
-        const BaseObject* rider = o.LinkedObject;
-        return rider && rider->GetCategory() >= 1 && rider->GetCategory() <= 3;
-    }
-    return false;
-}
+// Whether a command button applies to the object, or to the selection it
+// belongs to.
+bool CommandAvailable(int32_t command, BaseObject& o) { return IsCommandAvailable(command, &o, false); }
 
 bool IsDebugLabelLevel(uint32_t level)
 {
@@ -126,8 +105,8 @@ bool DisplayManager::WantsUnitIcon(BaseObject& o, int32_t setting, int32_t local
     }
     if (setting == 0 && selected && o.GetLastOwner() == localPlayer) {
         if (site) return true;
-        if (o.Type == 16 && CommandAvailable(6, o)) return true;
-        return CommandAvailable(9, o);
+        if (o.Type == 16 && CommandAvailable(kDropCommand, o)) return true;
+        return CommandAvailable(kHutCommand, o);
     }
     return false;
 }
@@ -135,8 +114,8 @@ bool DisplayManager::WantsUnitIcon(BaseObject& o, int32_t setting, int32_t local
 int32_t DisplayManager::UnitIconFrame(BaseObject& o)
 {
     if (o.Type == 102 || o.GetState(false) == 21) return 9;
-    if (o.Type == 16 && CommandAvailable(6, o)) return 22;
-    if (CommandAvailable(9, o)) return 23;
+    if (o.Type == 16 && CommandAvailable(kDropCommand, o)) return ::UnitIconFrame(kDropCommand);
+    if (CommandAvailable(kHutCommand, o)) return ::UnitIconFrame(kHutCommand);
     return JobIconFrame(o.GetJob());
 }
 

@@ -1,5 +1,6 @@
 // Each module of panel classes registers its classes with the factory here;
 // a module added later adds its line.
+#include "ui/command_panel.h"
 #include "ui/screens/screen_classes.h"
 #include "ui/side_bar/page_classes.h"
 #include "ui/stand_in_panels.h"
@@ -9,6 +10,9 @@ void RegisterPanelClasses(PanelFactory& factory)
 {
     factory.Register<UiPanel>(PANEL_PLAIN, [](UiPanel& panel, const PanelOpenArgs& args) {
         return panel.Create(args.type, args.rect, args.text, args.style, args.extra);
+    });
+    factory.Register<CommandPanel>(PANEL_COMMANDS, [](CommandPanel& panel, const PanelOpenArgs& args) {
+        return panel.Create(args.rect, args.text);
     });
     RegisterStandInPanels(factory);
     RegisterScreenClasses(factory);

@@ -10,6 +10,7 @@
 #include "net/net_session.h"
 #include "objects/object_type.h"
 #include "platform/input.h"
+#include "support/queued_commands.h"
 #include "support/world_host.h"
 #include "world/object_list.h"
 #include "world/test_objects.h"
@@ -26,10 +27,11 @@ constexpr int kHut = 40;
 constexpr int kTemple = 64;
 constexpr int kSignpost = 102;
 
-// A selectable builder.
+// A selectable builder that takes any job.
 class Member : public ListedObject {
 public:
     bool IsSelected() override { return selected; }
+    bool CanTakeTaskKind(int32_t) override { return true; }
     uint8_t GetControlGroup() override { return group; }
     bool selected = false;
     uint8_t group = 0;
@@ -101,43 +103,7 @@ protected:
     // The commands queued since the last call, as (type, then the fields
     // that matter: object id and action, job, sub-command and values, or
     // object id and target hex).
-    std::vector<std::vector<int32_t>> NewCommands()
-    {
-        session.OnLocalTurnTimer();
-        session.ReceiveMessages();
-        std::vector<std::vector<int32_t>> out;
-        const std::vector<uint8_t>& q = session.executeQueue();
-        size_t pos = seen_;
-        for (; pos < q.size(); ) {
-            GameMessageHeader h;
-            if (!ReadGameMessageHeader(q.data() + pos, q.size() - pos, h) || h.length == 0) break;
-            const uint8_t* at = q.data() + pos;
-            if (h.type == kCmdAction) {
-                ActionCommand m;
-                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
-                out.push_back({h.type, int32_t(m.objectId), m.action});
-            } else if (h.type == kCmdSetState) {
-                SetStateCommand m;
-                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
-                out.push_back({h.type, int32_t(m.objectId), m.job});
-            } else if (h.type == kCmdPlayer) {
-                PlayerCommand m;
-                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
-                out.push_back({h.type, m.subCommand, m.value1, m.value2});
-            } else if (h.type == kCmdMoveOrder) {
-                MoveOrderCommand m;
-                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
-                out.push_back({h.type, int32_t(m.objectId), m.target.column, m.target.row, m.target.level});
-            } else if (h.type == kCmdWaypoint) {
-                WaypointCommand m;
-                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
-                out.push_back({h.type, int32_t(m.objectId), m.waypoint.column, m.waypoint.row, m.waypoint.level});
-            }
-            pos += h.length;
-        }
-        seen_ = pos;
-        return out;
-    }
+    std::vector<std::vector<int32_t>> NewCommands() { return queued.Take(); }
 
     int CountOfType(int32_t type)
     {
@@ -151,7 +117,7 @@ protected:
     NetSession session{&host};
     CommandSender sender;
     MainWindow window;
-    size_t seen_ = 0;
+    QueuedCommands queued{session};
 };
 
 TEST_F(ViewSelectionTest, ThePointerAtTheScreenEdgeAsksForAScroll)

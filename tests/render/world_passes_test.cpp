@@ -561,7 +561,7 @@ TEST_F(LabelTest, TheUnitIconSettingChoosesWhoShowsAnIcon)
         {"selected only: unselected", kMan, local, 1, false, false, 2},
         {"selected only: selected", kMan, local, 1, true, true, 2},
         {"all: another player's", kMan, other, 2, false, false, 2},
-        {"all: own hut", testtypes::kHut, local, 2, false, false, 2},
+        {"all: own hut: its own action", testtypes::kHut, local, 2, false, false, 23},
         {"all: own planned site", kPlannedSite, local, 2, false, true, 9},
         {"commands: selected member", kMan, local, 0, true, false, 2},
         {"commands: selected site", kPlannedSite, local, 0, true, true, 9},

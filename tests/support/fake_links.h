@@ -136,6 +136,7 @@ struct FakeInterfaceLink : InterfaceLink {
     std::function<void()> refreshFixedPanels;
     std::function<void()> setResearchUnavailable;
     std::function<void()> setRitualsUnavailable;
+    std::function<int32_t()> selectionCount;
 
     void OpenGamePanels() override
     {
@@ -173,6 +174,7 @@ struct FakeInterfaceLink : InterfaceLink {
     {
         if (setRitualsUnavailable) setRitualsUnavailable();
     }
+    int32_t SelectionCount() override { return selectionCount ? selectionCount() : 0; }
 };
 
 struct FakeSoundLink : SoundLink {

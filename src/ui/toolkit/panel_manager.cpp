@@ -5,6 +5,8 @@
 #include "ui/screens/loading_screen.h"
 #include "ui/toolkit/panel_services.h"
 
+#include <initializer_list>
+
 namespace {
 PanelManager* g_panelManager = nullptr;
 
@@ -434,6 +436,17 @@ void PanelManager::RedrawTribeList()
 {
     ManagerLock lock(lock_);
     if (tribeList_) tribeList_->SetNeedsRedraw(1);
+}
+
+void PanelManager::RedrawFixedPanels(bool withMinimap)
+{
+    ManagerLock lock(lock_);
+    if (sideBar_) {
+        sideBar_->SetNeedsRedraw(1);
+        if (UiPanel* minimap = withMinimap ? sideBar_->RedrawChild() : nullptr) minimap->SetNeedsRedraw(1);
+    }
+    for (UiPanel* panel : {resourcePanel_, messageLog_, tribeList_})
+        if (panel) panel->SetNeedsRedraw(1);
 }
 
 UiPanel* PanelManager::GetSideBar()

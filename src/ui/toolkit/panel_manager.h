@@ -100,6 +100,9 @@ public:
     // Asks the message-log (tribe-list) panel to redraw when it is open.
     void RedrawMessageLog();
     void RedrawTribeList();
+    // Asks the side bar (with its minimap when asked), the resource panel,
+    // the message log and the tribe list to redraw, each when it is open.
+    void RedrawFixedPanels(bool withMinimap);
 
     // The fixed in-game panels, or null. Read under the manager lock; a caller
     // that uses the panel afterwards holds the lock itself.

@@ -1,0 +1,292 @@
+#include "app/order_tests.h"
+
+#include "app/main_window.h"
+#include "audio/sound_manager.h"
+#include "core/shared_predicates.h"
+#include "map/hex_cell.h"
+#include "map/hex_map.h"
+#include "map/movement_cost.h"
+#include "map/terrain_type_table.h"
+#include "net/command_sender.h"
+#include "objects/base_object.h"
+#include "objects/object_type.h"
+#include "objects/object_type_table.h"
+#include "world/gamestate.h"
+#include "world/tribe.h"
+
+namespace {
+
+constexpr int32_t kPterodactyl = 16;
+constexpr int32_t kRaft = 30;
+constexpr int32_t kJavelinThrower = 31;
+constexpr int32_t kCatapult = 32;
+constexpr int32_t kRockIdol = 81;
+constexpr int32_t kSaurian = 10;
+constexpr int32_t kSignpost = 102;
+constexpr int32_t kWallItem = 58;
+constexpr int32_t kFetish = 12;
+constexpr int32_t kMagicStone = 23;
+constexpr int32_t kUnderConstruction = 21;
+constexpr int32_t kWrecked = 27;
+constexpr int32_t kDeathReligion = 1;
+constexpr int32_t kOffMapGround = 20;
+constexpr int32_t kOffMapMoveLimit = 7;
+constexpr uint8_t kWalkerClass = 7;
+
+enum Job : int32_t {
+    kBuild = 1, kResearch = 2, kBreed = 7, kPray = 9, kSentry = 11, kHunt = 12, kGuard = 14, kGather = 15,
+};
+
+bool IsStructureCategory(int32_t c) { return c >= 8 && c <= 23; }
+bool IsTribeMemberCategory(int32_t c) { return c >= 1 && c <= 3; }
+
+int32_t LocalPlayer() { return GetGamestate() ? GetGamestate()->localPlayer : -1; }
+bool IsOwn(BaseObject* o) { return o && o->GetLastOwner() == LocalPlayer(); }
+
+// What every order test asks first: an own unit and the services an order
+// needs.
+bool CommonStart(BaseObject* u)
+{
+    return u && GetGamestate() && IsOwn(u) && GetHexMap() && GetCommandSender() && SoundManager::Get() &&
+           GetObjectTypeTable();
+}
+
+// The damage the unit deals with the item it carries.
+int32_t ItemDamage(BaseObject* u)
+{
+    const ObjectType* type = u->TypeRecord();
+    const int32_t item = u->GetItem();
+    if (!type || item < 0 || item >= kItemKindCount) return 0;
+    return type->ItemKinds[item].MaxDamage;
+}
+
+// A hex item under the pointer takes the place of the hex's own item.
+int32_t ItemAtHex(HexPos& hex)
+{
+    HexPos picked;
+    int32_t item = 0;
+    if (MainWindow* window = MainWindow::Get(); window && window->PickHexItem(-1, -1, &picked, &item)) {
+        hex = picked;
+        return item;
+    }
+    const HexMap* map = GetHexMap();
+    const HexCell* cell = map ? map->GetCell(hex.col, hex.row) : nullptr;
+    return cell ? cell->Item() : 0;
+}
+
+const HexItemRecord* ItemRecord(int32_t item)
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    return table && item >= 0 && item < kHexItemCount ? &table->HexItem(item) : nullptr;
+}
+
+// The unit types that may use a structure of the type; true for types no
+// rule names.
+bool UnitMayUse(int32_t structureType, int32_t unitType)
+{
+    switch (structureType) {
+    case 30: return CanBoardRaft(unitType);
+    case 31: case 32: return CanOperateSiegeEngine(unitType);
+    case 33: return CanManTower(unitType);
+    case 40: case 41: return CanUseHut(unitType);
+    case 42: return CanUseNest(unitType);
+    case 43: case 44: case 45: return CanUseCarver(unitType);
+    case 46: case 47: case 48: return CanUseArmory(unitType);
+    case 50: return CanUseCampfire(unitType);
+    case 54: case 55: case 56: case 57: return CanUseCistern(unitType);
+    case 61: case 62: case 63: return CanUseTotem(unitType);
+    case 65: case 66: case 67: return CanUseAltar(unitType);
+    case 69: case 70: case 71: return CanUseTemple(unitType);
+    case 80: return CanUseRockShrine(unitType);
+    default: return true;
+    }
+}
+
+// A Pterodactyl's answer as a guard or a hunter: it carries what it catches.
+int32_t PterodactylGuardAnswer(BaseObject* u, BaseObject* t)
+{
+    if (u->GetItem() != 0) return kOrderRefused;
+    if (IsTribeMemberCategory(t->GetCategory()) && (!t->IsInside() || t->IsOnStructure())) return kOrderPossible;
+    return kOrderRefused;
+}
+
+// The cost of moving the mover onto the hex, as the route search sees it.
+int32_t MoveCostFor(BaseObject* m, HexPos hex)
+{
+    return GetMoveCost(*GetHexMap(), hex, m->GetMovementClass(), m->Type, NoPosition(), true, m->GetMoveCostFlag(),
+                       0, false, false, false);
+}
+
+} // namespace
+
+int32_t CanAttackObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
+{
+    if (alt || !CommonStart(u)) return kOrderNotApplicable;
+    const int32_t item = u->GetItem(), job = u->GetJob();
+    const bool pterodactyl = u->Type == kPterodactyl;
+    if (ItemDamage(u) == 0 && item != kFetish && item != 15 && item != 16 && item != kMagicStone && !pterodactyl)
+        return kOrderNotApplicable;
+    if (job == kPray && u->IsInside()) return kOrderNotApplicable;
+    if (!t || t->IsPetrified()) return kOrderNotApplicable;
+    if (IsStructureCategory(t->GetCategory()) && t->GetState(false) == kWrecked) return kOrderNotApplicable;
+    const bool hurts = u->ComputeDamage(t, 1) > 0;
+    const bool targetOwn = IsOwn(t);
+    if (pterodactyl) {
+        if (job == kBreed) return kOrderNotApplicable;
+        if (!ctrl && targetOwn) return kOrderNotApplicable;
+        if (hurts) return kOrderPossible;
+        if (item != 0) return kOrderRefused;
+        if (t->IsInside() && !t->IsOnStructure()) return kOrderRefused;
+        return IsTribeMemberCategory(t->GetCategory()) ? kOrderPossible : kOrderRefused;
+    }
+    if (!ctrl && !targetOwn && u->IsFriendly(t)) return kOrderRefused;
+    if (ctrl) return hurts ? kOrderPossible : kOrderRefused;
+    if (targetOwn) return kOrderNotApplicable;
+    return hurts ? kOrderPossible : kOrderRefused;
+}
+
+int32_t CanAttackHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
+{
+    if (alt || !CommonStart(u)) return kOrderNotApplicable;
+    const int32_t item = u->GetItem(), job = u->GetJob();
+    const bool pterodactyl = u->Type == kPterodactyl;
+    if (ItemDamage(u) == 0 && item != kFetish && !IsBucketItem(item) && item != kMagicStone && !pterodactyl)
+        return kOrderNotApplicable;
+    if (job != kSentry && job != kGuard && job != kHunt) return kOrderNotApplicable;
+    if (ctrl && (u->Type == kJavelinThrower || u->Type == kCatapult || u->Type == kRockIdol || IsBucketItem(item) ||
+                 item == kMagicStone))
+        return kOrderPossible;
+    HexPos at = hex;
+    const int32_t hexItem = ItemAtHex(at);
+    hex = at;
+    if (hexItem != kWallItem || pterodactyl) return kOrderNotApplicable;
+    const Tribe* tribe = GetGamestate()->GetTribe(LocalPlayer());
+    if (item == kFetish && tribe && tribe->GetReligion() == kDeathReligion) return kOrderRefused;
+    const HexCell* cell = GetHexMap()->GetCell(hex.col, hex.row);
+    if (cell && cell->ItemOwner() == LocalPlayer()) return ctrl ? kOrderPossible : kOrderRefused;
+    return kOrderPossible;
+}
+
+int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
+{
+    if (alt || ctrl || !CommonStart(u) || !t) return kOrderNotApplicable;
+    const bool wrecked = t->GetState(false) == kWrecked;
+    if (!wrecked && !UnitMayUse(t->Type, u->Type)) return kOrderRefused;
+    if (u->Type == kRockIdol) return kOrderNotApplicable;
+    const bool petrified = t->IsPetrified();
+    if (!IsOwn(t) && !wrecked && !petrified) return kOrderRefused;
+
+    const int32_t tc = t->GetCategory();
+    const bool structure = IsStructureCategory(tc);
+    const bool building = t->GetState(false) == kUnderConstruction;
+    const int32_t item = u->GetItem();
+    const bool pterodactyl = u->Type == kPterodactyl;
+    const bool fetishAtTemple = item == kFetish && tc == 19;
+    switch (u->GetJob()) {
+    case kSentry:
+    case kGuard:
+        if (petrified || (structure && wrecked)) return kOrderRefused;
+        if (pterodactyl) return PterodactylGuardAnswer(u, t);
+        if (IsTribeMemberCategory(tc) || (tc >= 5 && tc <= 7) || structure || fetishAtTemple) return kOrderPossible;
+        return kOrderRefused;
+    case kHunt:
+        if (petrified) return kOrderRefused;
+        if (pterodactyl) return PterodactylGuardAnswer(u, t);
+        if (building || (structure && wrecked)) return kOrderRefused;
+        if (tc == 8) return kOrderPossible;
+        if (IsShieldWeaponItem(item)) return kOrderRefused;
+        if (tc == 15 || tc == 16 || t->Type == 33 || t->Type == 50 || t->Type == 80 || fetishAtTemple)
+            return kOrderPossible;
+        return kOrderRefused;
+    case kGather:
+        if (petrified || (structure && wrecked)) return kOrderPossible;
+        if (building) return kOrderRefused;
+        if (tc == 12 || tc == 20 || (tc == 14 && IsEggItem(item)) || tc == 8 || fetishAtTemple) return kOrderPossible;
+        return kOrderRefused;
+    case kBuild:
+        if (petrified || (structure && wrecked)) return kOrderRefused;
+        if (building || t->Type == kSignpost || structure) return kOrderPossible;
+        return kOrderRefused;
+    case kResearch:
+        if (petrified || (structure && wrecked) || building || IsShieldWeaponItem(item)) return kOrderRefused;
+        if (t->Type == 50 || tc == 15 || tc == 8 || fetishAtTemple) return kOrderPossible;
+        return kOrderRefused;
+    case kPray:
+        if (u->IsInside()) return kOrderPossible;
+        if (petrified || (structure && wrecked) || building) return kOrderRefused;
+        if (tc == 8) return kOrderPossible;
+        if (item == kFetish) return tc == 19 || tc == 21 ? kOrderPossible : kOrderRefused;
+        if (tc == 21) return kOrderPossible;
+        if (IsShieldWeaponItem(item)) return kOrderRefused;
+        if (tc == 15 || t->Type == 50) return kOrderPossible;
+        return kOrderRefused;
+    case kBreed:
+        if (petrified || (structure && wrecked) || building) return kOrderRefused;
+        if (tc == 11 || tc == 14) return kOrderPossible;
+        if (pterodactyl) return kOrderRefused;
+        if (tc == 15 || tc == 16 || t->Type == 50 || fetishAtTemple) return kOrderPossible;
+        return kOrderRefused;
+    default:
+        return kOrderNotApplicable;
+    }
+}
+
+int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
+{
+    if (alt || !CommonStart(u)) return kOrderNotApplicable;
+    const int32_t job = u->GetJob();
+    if (job == kPray && u->IsInside()) return kOrderNotApplicable;
+    HexPos at = hex;
+    const int32_t hexItem = ItemAtHex(at);
+    hex = at;
+    const HexMap* map = GetHexMap();
+    const HexCell* cell = map->GetCell(hex.col, hex.row);
+    const int32_t ground = cell ? cell->Ground() : kOffMapGround;
+    if (u->Type == kRockIdol) return kOrderNotApplicable;
+    const int32_t item = u->GetItem();
+    if (ctrl) {
+        if (hexItem >= 35 && hexItem <= 56 && (IsToolItem(item) || IsTorchItem(item))) return kOrderPossible;
+        if (IsTorchItem(item) && cell && map->GetFlammability(cell) > 0) return kOrderPossible;
+        return kOrderRefused;
+    }
+    const bool materialOrEgg = IsMaterialItem(hexItem) || IsEggItem(hexItem);
+    if (u->Type == kPterodactyl) {
+        if (job == kBreed) return kOrderNotApplicable;
+        if (item == 0 && materialOrEgg) {
+            const bool underLiquid = cell && cell->Liquid() != 0 && cell->LiquidLevel() >= cell->Height();
+            return underLiquid ? kOrderRefused : kOrderPossible;
+        }
+        if (item != 0 && materialOrEgg) return kOrderRefused;
+        return kOrderNotApplicable;
+    }
+    const HexItemRecord* record = ItemRecord(hexItem);
+    switch (job) {
+    case kBuild:
+        return record && (record->UseFlagA || record->UseFlagB) ? kOrderPossible : kOrderNotApplicable;
+    case kGather: {
+        if (IsMaterialItem(item) && hexItem != 0) return kOrderRefused;
+        if (IsEggItem(hexItem) && u->Type == kSaurian) return kOrderPossible;
+        if ((record && (record->UseFlagA || record->UseFlagB || record->UseFlagC)) || IsGoldOrBoneItem(hexItem))
+            return kOrderPossible;
+        const TerrainTypeTable* terrain = GetTerrainTypeTable();
+        if (!terrain || terrain->Ground(ground).digValue == 0) return kOrderNotApplicable;
+        const int32_t limit = cell ? cell->MoveLimit() : kOffMapMoveLimit;
+        if (limit < GetMovementLimit(kWalkerClass)) return kOrderPossible;
+        return cell && cell->DropEdge() ? kOrderPossible : kOrderNotApplicable;
+    }
+    default:
+        return kOrderNotApplicable;
+    }
+}
+
+int32_t CanMoveTo(BaseObject* u, HexPos hex, uint8_t alt, uint8_t ctrl, bool force)
+{
+    if (ctrl || !CommonStart(u) || u->Type == kRockIdol) return kOrderNotApplicable;
+    if (u->GetMovementClass() <= 6) return kOrderRefused;
+    if (alt) return kOrderPossible;
+    if (force && (u->Type != kRaft || u->GetOccupantCount() != 0)) return kOrderPossible;
+    if (u->GetJob() == kPray && !u->IsInside()) return kOrderPossible;
+    if (BaseObject* vehicle = u->GetVehicle(); vehicle && MoveCostFor(vehicle, hex) != IMPASSABLE)
+        return kOrderPossible;
+    return MoveCostFor(u, hex) == IMPASSABLE ? kOrderRefused : kOrderPossible;
+}

@@ -1,0 +1,206 @@
+#include "ui/command_vocabulary.h"
+
+#include "core/shared_predicates.h"
+#include "net/command_sender.h"
+#include "objects/base_object.h"
+#include "world/gamestate.h"
+#include "world/interface_link.h"
+#include "world/object_list.h"
+#include "world/technology_table.h"
+#include "world/tribe.h"
+
+namespace {
+
+constexpr int32_t kPterodactyl = 16;
+constexpr int32_t kSignpost = 102;
+constexpr int32_t kGolem = 82;
+constexpr int32_t kTorch = 3;
+constexpr int32_t kBreedJob = 7;
+constexpr int32_t kPrayJob = 9;
+constexpr int32_t kTempleJob = 13;  // the tribe offers prayer at a temple
+constexpr int32_t kFetish = 12;
+
+bool IsStructure(BaseObject* o) { return o->GetCategory() >= 8 && o->GetCategory() <= 23; }
+bool IsHutOrNest(int32_t type) { return type == 40 || type == 41 || type == 42; }
+bool IsSiegeEngine(int32_t type) { return type == 31 || type == 32; }
+
+int32_t LocalPlayer(const Gamestate& state) { return state.localPlayer; }
+
+// The object operations the availability rules ask, in one place.
+bool CanTakeJob(BaseObject* o, int32_t job) { return o->CanTakeTaskKind(job); }
+bool CanTakeItem(BaseObject* o, int32_t item) { return o->CanSwitchToItem(item); }
+
+// A pterodactyl can drop what it carries or the tribe member it holds.
+bool PterodactylCanDrop(BaseObject* o)
+{
+    if (o->GetItem() != 0) return true;
+    const BaseObject* held = o->LinkedObject;
+    return held && held->GetCategory() >= 1 && held->GetCategory() <= 3;
+}
+
+// One object (single set, or fewer than two selected) or the selection.
+bool SingleMode(bool single) { return single || GetInterfaceLink().SelectionCount() < 2; }
+
+// Calls f for every selected object the local player last owned.
+template <typename F>
+void ForEachOwnSelected(const Gamestate& state, F f)
+{
+    if (!state.objectList) return;
+    for (BaseObject* o = state.objectList->Next(nullptr); o; o = state.objectList->Next(o))
+        if (o->IsSelected() && o->GetLastOwner() == LocalPlayer(state)) f(o);
+}
+
+} // namespace
+
+bool IsCommandAvailable(int32_t code, BaseObject* object, bool single)
+{
+    if (code == kDropCommand && object && object->Type == kPterodactyl) return PterodactylCanDrop(object);
+    const Gamestate* state = GetGamestate();
+    if (!state) return false;
+    bool can = false, allStructures = true, first = true;
+    int32_t item = 0, type = -1;
+    if (SingleMode(single)) {
+        if (!object || object->GetLastOwner() != LocalPlayer(*state)) return false;
+        can = CanTakeItem(object, code - kItemCommand);
+        item = object->GetItem();
+        type = object->Type;
+        allStructures = IsStructure(object);
+    } else {
+        object = nullptr;
+        ForEachOwnSelected(*state, [&](BaseObject* o) {
+            can = can || CanTakeItem(o, code - kItemCommand);
+            if (first) {
+                item = o->GetItem();
+                type = o->Type;
+                first = false;
+            } else {
+                if (o->GetItem() != item && type != kPterodactyl) item = -1;
+                if (o->Type != type) type = -1;
+            }
+            allStructures = allStructures && IsStructure(o);
+            object = o;
+        });
+    }
+    if (!object) return false;
+    if (IsHutOrNest(type)) return true;
+    if (code == kDropCommand && type == kPterodactyl) return PterodactylCanDrop(object);
+    if (code == kDropCommand && item != 0) return true;
+    if (allStructures || !can) return false;
+    const Tribe* tribe = state->GetTribe(LocalPlayer(*state));
+    return tribe && tribe->IsItemAvailable(code - kItemCommand);
+}
+
+bool IsJobAvailable(int32_t code, BaseObject* object, bool single)
+{
+    const Gamestate* state = GetGamestate();
+    if (!state) return false;
+    const int32_t job = code - kJobCommand;
+    bool can = false, first = true;
+    int32_t item = 0, type = -1;
+    if (SingleMode(single)) {
+        if (!object || object->GetOwner() != LocalPlayer(*state)) return false;
+        can = CanTakeJob(object, job);
+        type = object->Type;
+        item = object->GetItem();
+    } else {
+        object = nullptr;
+        ForEachOwnSelected(*state, [&](BaseObject* o) {
+            can = can || CanTakeJob(o, job);
+            if (first) {
+                type = o->Type;
+                item = o->GetItem();
+                first = false;
+            } else if (o->GetItem() != item && !(IsRangedWeaponItem(o->GetItem()) && IsRangedWeaponItem(item))) {
+                item = -1;
+            }
+            object = o;
+        });
+    }
+    if (!object) return false;
+    if (IsHutOrNest(type)) return true;
+    const Tribe* tribe = state->GetTribe(LocalPlayer(*state));
+    if (can) can = tribe && tribe->IsJobAvailable(job);
+    if (can && job == kBreedJob && type >= 15 && type <= 17) {
+        // Raptors, pterodactyls and T-Rexes breed once their technology is owned.
+        return state->technology && state->technology->IsOwned(LocalPlayer(*state), 20 + (type - 15));
+    }
+    if (!can && job == kPrayJob && item == kFetish) can = tribe && tribe->IsJobAvailable(kTempleJob);
+    return can;
+}
+
+bool IssueCommand(int32_t code, BaseObject* object, int32_t)
+{
+    CommandSender* sender = GetCommandSender();
+    if (!object || code < 0 || !sender) return false;
+    if (code & kJobCommand) {
+        if (!IsJobAvailable(code, object, true)) return false;
+        return sender->SendSetState(object, code - kJobCommand);
+    }
+    if (!IsCommandAvailable(code, object, true)) return false;
+    return sender->SendSimpleActionById(object->Id, code);
+}
+
+bool HasCommandPanel(BaseObject* object)
+{
+    const Gamestate* state = GetGamestate();
+    if (!object || !state || object->GetLastOwner() != LocalPlayer(*state) || object->Type == kSignpost)
+        return false;
+    if (IsStructure(object) && !IsSiegeEngine(object->Type) && object->Type != kGolem) return false;
+    if (object->Type == kPterodactyl && IsCommandAvailable(kDropCommand, object, true)) return false;
+    return !IsCommandAvailable(kHutCommand, object, true);
+}
+
+int32_t CommandForPageButton(int32_t slot, BaseObject* object)
+{
+    const int32_t type = object ? object->Type : -1;
+    const int32_t item = object ? object->GetItem() : 0;
+    switch (slot) {
+    case 0: return kJobCommand + 14;
+    case 1: return kJobCommand + 12;
+    case 2: return kJobCommand + 15;
+    case 3: return kJobCommand + 1;
+    case 4: return kJobCommand + 2;
+    case 5: return kJobCommand + 9;
+    case 6: return kJobCommand + (IsSiegeEngine(type) || type == 81 ? 17 : 7);
+    case 7: return IsSiegeEngine(type) ? kSiegeCommand : kDropCommand;
+    case 8: return item == kTorch ? -1 : kItemCommand + kTorch;
+    case 9:
+        if (IsRangedWeaponItem(item)) return -1;
+        switch (type) {
+        case 1: return kItemCommand + 7;
+        case 3: return kItemCommand + 5;
+        case 4: return kItemCommand + 4;
+        case 10: return kItemCommand + 10;
+        default: return kItemCommand + 8;
+        }
+    case 10: case 11: case 12: case 13: {
+        const int32_t bucket = 13 + (slot - 10);
+        return item == bucket ? -1 : kItemCommand + bucket;
+    }
+    default: return -1;
+    }
+}
+
+int32_t ButtonGlyphFrame(int32_t code)
+{
+    switch (code) {
+    case kJobCommand + 14: return 0;
+    case kJobCommand + 12: return 2;
+    case kJobCommand + 7: return 3;
+    case kJobCommand + 15: return 4;
+    case kJobCommand + 1: return 5;
+    case kJobCommand + 2: return 6;
+    case kJobCommand + 9: return 7;
+    default: return 8;
+    }
+}
+
+int32_t UnitIconFrame(int32_t code)
+{
+    switch (code) {
+    case kDropCommand: return 22;
+    case kHutCommand: return 23;
+    case kSiegeCommand: return 24;
+    default: return 0;
+    }
+}
