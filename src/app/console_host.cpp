@@ -7,6 +7,7 @@
 #include "app/main_window.h"
 #include "app/program_entry.h"
 #include "app/shell_services.h"
+#include "audio/sound_manager.h"
 #include "console/console_interpreter.h"
 #include "map/hex_map.h"
 #include "net/net_session.h"
@@ -14,6 +15,7 @@
 #include "render/sprite_manager.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
+#include "world/interface_link.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ public:
     {
         if (MainWindow* main = MainWindow::Get()) {
             main->placementMode = 0;
-            main->placementName.clear();
+            main->ClearConsoleRequests();
         }
     }
     bool HasMap() override { return GetHexMap() != nullptr; }
@@ -143,6 +145,118 @@ public:
         if (!display) return {0, 0};
         const PixelRect r = display->GetVisibleHexRect();
         return {r.left, r.top};
+    }
+
+    void ForbidRituals() override
+    {
+        if (GameController* c = Controller()) c->SetRitualsUnavailable(1);
+    }
+
+    ConsoleEditorModes EditorModes() override
+    {
+        ConsoleEditorModes modes;
+        if (const MainWindow* main = MainWindow::Get()) {
+            modes.terrainEdit = main->terrainEditMode;
+            modes.select = main->selectMode;
+            modes.ground = main->paintMode;
+            modes.liquid = main->liquidMode;
+            modes.floodLevel = main->floodLevel;
+            modes.align = main->alignValue;
+            modes.remove = main->deleteMode;
+            modes.sampleType = main->moveClass;
+            modes.brushOn = main->brushOn;
+            modes.brushItem = main->brushItem;
+            modes.brushDead = main->brushDead;
+        }
+        return modes;
+    }
+    void SetEditorModes(const ConsoleEditorModes& modes) override
+    {
+        MainWindow* main = MainWindow::Get();
+        if (!main) return;
+        main->terrainEditMode = modes.terrainEdit;
+        main->selectMode = modes.select;
+        main->paintMode = modes.ground;
+        main->liquidMode = modes.liquid;
+        main->floodLevel = modes.floodLevel;
+        main->alignValue = modes.align;
+        main->deleteMode = modes.remove;
+        main->moveClass = modes.sampleType;
+        main->brushOn = modes.brushOn;
+        main->brushItem = modes.brushItem;
+        main->brushDead = modes.brushDead;
+    }
+    void PaintHexItem(int32_t column, int32_t row) override
+    {
+        if (MainWindow* main = MainWindow::Get()) main->PaintHexItem(column, row, 0, true);
+    }
+    void RequestPlacement(const std::string& keyword, uint8_t tribe) override
+    {
+        if (MainWindow* main = MainWindow::Get()) main->RequestConsolePlacement(keyword, tribe);
+    }
+    void RequestRitual(int32_t number, int32_t value) override
+    {
+        if (MainWindow* main = MainWindow::Get()) main->RequestConsoleRitual(number, value);
+    }
+    void RedrawWorldView() override
+    {
+        if (MainWindow* main = MainWindow::Get()) main->SetFullRedraw(1);
+        if (DisplayManager* display = DisplayManager::Get()) display->redrawAllTerrain = 1;
+    }
+    void RedrawFixedPanels() override
+    {
+        GetInterfaceLink().RefreshFixedPanels();
+    }
+    void ScrollToHex(int32_t column, int32_t row) override
+    {
+        if (DisplayManager* display = DisplayManager::Get()) display->ScrollToHex(column, row);
+    }
+    void EnterFullScreen() override { SendDisplayMessage(MSG_FULL_SCREEN, 1, 0); }
+
+    bool HasSound() override { return SoundManager::Get() != nullptr; }
+    void LoadAllSounds() override
+    {
+        if (SoundManager* sound = SoundManager::Get()) sound->LoadAllSounds();
+    }
+    int32_t SoundLevel(int32_t id) override
+    {
+        const SoundManager* sound = SoundManager::Get();
+        return sound ? sound->GetSoundLevel(id) : 0;
+    }
+    void SetSoundLevel(int32_t id, int32_t level) override
+    {
+        if (SoundManager* sound = SoundManager::Get()) sound->SetSoundLevel(id, level);
+    }
+    void SyncSoundLevels(bool readFirst) override
+    {
+        if (SoundManager* sound = SoundManager::Get()) sound->ReadWriteSoundLevels(true, readFirst);
+    }
+    void PlaySound(int32_t id) override
+    {
+        if (SoundManager* sound = SoundManager::Get()) sound->PlaySound(id, 0, 0);
+    }
+    void StartMusic(int32_t track) override
+    {
+        if (SoundManager* sound = SoundManager::Get()) sound->StartMusic(track);
+    }
+    uint32_t MusicTrack() override
+    {
+        SoundManager* sound = SoundManager::Get();
+        return sound ? uint32_t(sound->GetMusicTrack()) : 0;
+    }
+    void PreloadSprites() override
+    {
+        if (SpriteManager* sprites = SpriteManager::Get()) sprites->PreloadAll();
+    }
+    bool HasDisplay() override { return DisplayManager::Get() != nullptr; }
+    void ClearTextureCache() override
+    {
+        if (DisplayManager* display = DisplayManager::Get()) display->ClearTextureCache();
+    }
+    uint32_t TextureCacheCount() override
+    {
+        DisplayManager* display = DisplayManager::Get();
+        return display ? display->Terrain().cacheCount : 0;
     }
 
 private:

@@ -266,6 +266,22 @@ public:
     // fills a plant and marks the scenario modified. Nothing off the map.
     void PaintHexItem(int32_t column, int32_t row, int32_t unused, bool paint);
 
+    // ---- the console's requests for the next left click on the map ----
+    // An object to create for the tribe, or a ritual or timed event (number
+    // and value) to start; each replaces the other.
+    void RequestConsolePlacement(const std::string& keyword, uint8_t tribe);
+    void RequestConsoleRitual(int32_t number, int32_t value);
+    void ClearConsoleRequests();
+    // The console line that carries out the pending request at the hex (a
+    // ritual cast by the caster's slot); empty when none is pending.
+    std::string ConsoleRequestLine(HexPos hex, int32_t caster) const;
+    // Runs that line as typed (it travels to every machine and runs at its
+    // turn) and ends the request; false when none was pending.
+    bool CarryOutConsoleRequest(HexPos hex, int32_t caster);
+    // A left press on a hex of the map while a request is pending carries it
+    // out there; true when the press was taken so.
+    bool TakeClickForConsoleRequest(int32_t x, int32_t y);
+
     // ---- editor modes (console) ----
     // Each setter first clears every editor mode (moveClass back to -1),
     // then stores its own value.
@@ -321,6 +337,9 @@ public:
     int32_t moveClass = -1;
     int32_t floodLevel = 0;
     std::string placementName;
+    uint8_t placementTribe = 1;
+    int32_t consoleRitual = 0, consoleRitualValue = 0;
+    uint8_t consoleRitualPending = 0;
     int32_t scrollDirX = 0, scrollDirY = 0;
     uint8_t keyScroll = 0;
     // The running scroll of the view: the display's inertial step moves it.

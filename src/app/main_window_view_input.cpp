@@ -33,6 +33,7 @@ void MainWindow::OnMouseMove(int32_t x, int32_t y, uint32_t)
 }
 void MainWindow::OnLButtonDown(int32_t x, int32_t y, uint32_t)
 {
+    if (TakeClickForConsoleRequest(x, y)) return;
     RouteToPanels(&PanelManager::OnLButtonDown, x, y);
 }
 void MainWindow::OnLButtonUp(int32_t x, int32_t y, uint32_t)

@@ -20,6 +20,7 @@ struct ConsoleCall {
     ConsoleHost& host;
     const std::string& text;  // the command text: the line without its repeat prefix
     bool fromNetwork;         // the line arrived from a peer
+    const std::string& line = text;  // the line as it arrived, repeat prefix included
 
     // The index-th blank-delimited word of the text (0 is the keyword);
     // empty when the text has fewer words.
@@ -54,3 +55,8 @@ ConsoleHandler FindConsoleHandler(const char* keyword);
 // The binding lists of the command families.
 std::span<const ConsoleBinding> GameCommandBindings();
 std::span<const ConsoleBinding> SmallOperationBindings();
+std::span<const ConsoleBinding> EditorCommandBindings();
+std::span<const ConsoleBinding> ObjectCommandBindings();
+std::span<const ConsoleBinding> TribeCommandBindings();
+std::span<const ConsoleBinding> DisplayCommandBindings();
+std::span<const ConsoleBinding> TestMapBindings();

@@ -11,6 +11,11 @@ using Family = std::span<const ConsoleBinding> (*)();
 const Family kFamilies[] = {
     GameCommandBindings,
     SmallOperationBindings,
+    EditorCommandBindings,
+    ObjectCommandBindings,
+    TribeCommandBindings,
+    DisplayCommandBindings,
+    TestMapBindings,
 };
 
 }  // namespace

@@ -197,8 +197,8 @@ bool AddObjectByName(ConsoleHost& host, const std::string& keyword, HexPos where
     case Make::VolcanoHole: {
         if (row->make == Make::VolcanoHole) h += 10;
         // The volcano's timed event (type 14, or 99 for the hole) at
-        // (column, row, h), due at once: timed events are not built yet, so
-        // none starts.
+        // (column, row, h), due at once; a refused start keeps nothing.
+        gs->NewTimedEvent(uint32_t(row->type), 0, HexPos(where.col, where.row, h), HexPos(-1, -1, -1), 0);
         if (row->make == Make::VolcanoHole) {
             const WorldPos p = CentreAt(where.col, where.row, h);
             gs->NewObject(163, owner, p.x, p.y, p.z, false, true);

@@ -80,11 +80,11 @@ constexpr ConsoleAccess RF = ConsoleAccess::ReadsFile;
 // The keywords in the order they are tested; the first that holds runs.
 const Entry kTable[] = {
     {"help", nullptr, Test::Help, L, false, Help},
-    {"soundload", nullptr, Test::Word, W, false, nullptr},
-    {"sound", nullptr, Test::Word, W, false, nullptr},
-    {"preload", nullptr, Test::Word, W, false, nullptr},
-    {"debug", nullptr, Test::Word, W, false, nullptr},
-    {"show", nullptr, Test::Substring, W, false, nullptr},
+    {"soundload", nullptr, Test::Word, L, false, nullptr},
+    {"sound", nullptr, Test::Word, L, false, nullptr},
+    {"preload", nullptr, Test::Word, L, false, nullptr},
+    {"debug", nullptr, Test::Word, L, false, nullptr},
+    {"show", nullptr, Test::Substring, L, false, nullptr},
     {"randomweight", nullptr, Test::Substring, W, true, nullptr},
     {"rand", nullptr, Test::Substring, W, true, nullptr},
     {"init", nullptr, Test::Word, W, false, nullptr},
@@ -94,7 +94,7 @@ const Entry kTable[] = {
     {"shiftedit", nullptr, Test::Word, RF, false, nullptr},
     {"sload", "slaod", Test::Word, RF, false, nullptr},
     {"load", nullptr, Test::Word, RF, false, nullptr},
-    {"mmx", nullptr, Test::Word, W, false, nullptr},
+    {"mmx", nullptr, Test::Word, L, false, nullptr},
     {"kep", nullptr, Test::Word, L, false, Nothing},
     {"drovis", nullptr, Test::Word, W, false, nullptr},
     {nullptr, nullptr, Test::MapCut, W, false, nullptr},
@@ -186,33 +186,33 @@ const Entry kTable[] = {
     {"build", nullptr, Test::Word, W, true, nullptr},
     {"drop", nullptr, Test::Word, W, true, nullptr},
     {"fset", nullptr, Test::Word, W, false, nullptr},
-    {"fkeys", nullptr, Test::Word, W, false, nullptr},
+    {"fkeys", nullptr, Test::Word, L, false, nullptr},
     {"hexobject", nullptr, Test::Word, W, true, nullptr},
     {"plant", nullptr, Test::Word, W, true, nullptr},
     {"wind", nullptr, Test::Word, W, false, nullptr},
     {"grnd", nullptr, Test::Word, W, false, nullptr},
-    {"view", nullptr, Test::Word, W, false, nullptr},
+    {"view", nullptr, Test::Word, L, false, nullptr},
     {"face", nullptr, Test::Word, W, false, nullptr},
     {"item", nullptr, Test::Word, W, false, nullptr},
     {"goto", nullptr, Test::Word, W, false, nullptr},
-    {"full", nullptr, Test::Word, W, false, nullptr},
-    {"percent", nullptr, Test::Word, W, false, nullptr},
-    {"play", nullptr, Test::Word, W, false, nullptr},
-    {"track", nullptr, Test::Word, W, false, nullptr},
-    {"showcommand", nullptr, Test::Word, W, false, nullptr},
+    {"full", nullptr, Test::Word, L, false, nullptr},
+    {"percent", nullptr, Test::Word, L, false, nullptr},
+    {"play", nullptr, Test::Word, L, false, nullptr},
+    {"track", nullptr, Test::Word, L, false, nullptr},
+    {"showcommand", nullptr, Test::Word, L, false, nullptr},
     {"quit", nullptr, Test::Word, ConsoleAccess::Quits, false, nullptr},
-    {"text", nullptr, Test::Word, W, false, nullptr},
-    {"drawunit", nullptr, Test::Word, W, false, nullptr},
+    {"text", nullptr, Test::Word, L, false, nullptr},
+    {"drawunit", nullptr, Test::Word, L, false, nullptr},
     {"win", nullptr, Test::Word, W, false, nullptr},
-    {"cache", nullptr, Test::Word, W, false, nullptr},
-    {"cacheinfo", nullptr, Test::Word, W, false, nullptr},
-    {"flushcache", nullptr, Test::Word, W, false, nullptr},
-    {"shading", nullptr, Test::Word, W, false, nullptr},
-    {"phong", nullptr, Test::Word, W, false, nullptr},
+    {"cache", nullptr, Test::Word, L, false, nullptr},
+    {"cacheinfo", nullptr, Test::Word, L, false, nullptr},
+    {"flushcache", nullptr, Test::Word, L, false, nullptr},
+    {"shading", nullptr, Test::Word, L, false, nullptr},
+    {"phong", nullptr, Test::Word, L, false, nullptr},
     {"state", nullptr, Test::Word, W, false, nullptr},
     {"select", nullptr, Test::Word, W, false, nullptr},
     {"tribeselect", nullptr, Test::Word, W, false, nullptr},
-    {"trace", nullptr, Test::Word, W, false, nullptr},
+    {"trace", nullptr, Test::Word, L, false, nullptr},
     {"traceON", nullptr, Test::Word, W, false, nullptr},
     {"traceOFF", nullptr, Test::Word, W, false, nullptr},
     {"traceSAVE", nullptr, Test::Word, W, false, nullptr},
@@ -323,7 +323,7 @@ Handler HandlerOf(const Entry& e)
 
 // Runs the command text count times through the table (the caller holds
 // whatever lock the line needs).
-bool Dispatch(ConsoleHost& host, const ConsoleRepeat& repeat, bool fromNetwork)
+bool Dispatch(ConsoleHost& host, const std::string& line, const ConsoleRepeat& repeat, bool fromNetwork)
 {
     const std::string& text = repeat.text;
     const std::string word = FirstConsoleWord(text);
@@ -337,7 +337,7 @@ bool Dispatch(ConsoleHost& host, const ConsoleRepeat& repeat, bool fromNetwork)
                 return false;
             }
             if (!Holds(e, text, word)) continue;
-            Call call{host, text, fromNetwork};
+            Call call{host, text, fromNetwork, line};
             const Handler run = HandlerOf(e);
             if (e.test == Test::Climate) {
                 // The climate toggle acts, then the search goes on.
@@ -441,7 +441,7 @@ bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool from
     // it runs; the game thread holds it already for a line at its turn.
     std::unique_lock<WorldLockType> world(WorldLock, std::defer_lock);
     if (!inPlace && !fromNetwork) world.lock();
-    return Dispatch(host, repeat, fromNetwork);
+    return Dispatch(host, line, repeat, fromNetwork);
 }
 
 std::string ConsoleCall::Word(size_t index) const

@@ -11,6 +11,23 @@
 #include <string>
 #include <utility>
 
+// The main window's map-editor state as the console sees and sets it.
+struct ConsoleEditorModes {
+    uint8_t terrainEdit = 0;  // the map editor is on
+    uint8_t select = 0;
+    uint8_t ground = 0;       // 0 off, 1 ground painting, 2 mountain range
+    uint8_t liquid = 0;
+    int32_t floodLevel = 0;   // the level the liquid mode floods to
+    uint8_t align = 0;
+    uint8_t remove = 0;       // delete mode
+    int32_t sampleType = -1;  // the movement-class sample object type, -1 none
+    uint8_t brushOn = 0;      // hex-item placement
+    int32_t brushItem = 0;    // 1..76
+    uint8_t brushDead = 0;    // dead trees (poisoned hexes)
+
+    bool operator==(const ConsoleEditorModes&) const = default;
+};
+
 class ConsoleHost {
 public:
     virtual ~ConsoleHost() = default;
@@ -55,6 +72,8 @@ public:
     virtual void MarkScenarioModified() {}
     // Makes rituals available again (clears the no-rituals rule).
     virtual void AllowRituals() {}
+    // Takes rituals away (sets the no-rituals rule).
+    virtual void ForbidRituals() {}
     // Loads the scenario "scenario\NAME.scn" (queued while a game runs);
     // rowShift moves every row down. NAME is a bare file name.
     virtual bool LoadScenario(const std::string& name, uint8_t flags, int32_t rowShift)
@@ -92,6 +111,45 @@ public:
     virtual void Quit() {}
     // The left column and top row of the visible hexes.
     virtual std::pair<int32_t, int32_t> ViewOrigin() { return {0, 0}; }
+
+    // ---- the map editor and the requests for the next click on the map ----
+    virtual ConsoleEditorModes EditorModes() { return {}; }
+    virtual void SetEditorModes(const ConsoleEditorModes& modes) { (void)modes; }
+    // Paints the hex-item brush's item on the hex where the map allows it.
+    virtual void PaintHexItem(int32_t column, int32_t row) { (void)column, (void)row; }
+    // The next left click on the map creates the object the keyword names
+    // for the tribe, or starts the ritual or timed event there.
+    virtual void RequestPlacement(const std::string& keyword, uint8_t tribe) { (void)keyword, (void)tribe; }
+    virtual void RequestRitual(int32_t number, int32_t value) { (void)number, (void)value; }
+    // The whole world view is drawn anew (terrain included).
+    virtual void RedrawWorldView() {}
+    // The fixed panels are drawn anew.
+    virtual void RedrawFixedPanels() {}
+    // Puts the view's top left corner at the hex.
+    virtual void ScrollToHex(int32_t column, int32_t row) { (void)column, (void)row; }
+    // Switches to full screen and waits until the window has.
+    virtual void EnterFullScreen() {}
+    // Adds a system message to the message log, when there is one.
+    virtual void AddSystemMessage(const std::string& text) { (void)text; }
+
+    // ---- sound, music and sprites (nothing without a sound manager) ----
+    virtual bool HasSound() { return false; }
+    virtual void LoadAllSounds() {}
+    virtual int32_t SoundLevel(int32_t sound) { return (void)sound, 0; }
+    virtual void SetSoundLevel(int32_t sound, int32_t level) { (void)sound, (void)level; }
+    // Writes every sound's level to the sound-level file; readFirst reads
+    // them from it first.
+    virtual void SyncSoundLevels(bool readFirst) { (void)readFirst; }
+    virtual void PlaySound(int32_t sound) { (void)sound; }
+    virtual void StartMusic(int32_t track) { (void)track; }
+    virtual uint32_t MusicTrack() { return 0; }
+    // Marks every sprite for loading in the background.
+    virtual void PreloadSprites() {}
+
+    // ---- the terrain renderer (nothing without a display) ----
+    virtual bool HasDisplay() { return false; }
+    virtual void ClearTextureCache() {}
+    virtual uint32_t TextureCacheCount() { return 0; }
 };
 
 // The longest command text; longer lines are refused.

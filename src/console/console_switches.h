@@ -1,6 +1,4 @@
-// Switches the developer console sets and the display reads. The console is
-// not built yet: until it is, they keep their start values (tests set them).
-// Any thread.
+// Switches the developer console sets and the display reads. Any thread.
 #pragma once
 
 #include <atomic>
@@ -13,3 +11,9 @@ extern std::atomic<uint32_t> DebugDisplayLevel;
 
 // While 0 no sprite draw request is queued; 1 at start.
 extern std::atomic<uint8_t> DrawUnitsSwitch;
+
+// The terrain texture cache level the console last set.
+extern std::atomic<uint8_t> TerrainCacheLevel;
+
+// While 1 the command being typed is shown in full-screen mode.
+extern std::atomic<uint8_t> ShowCommandSwitch;

@@ -169,15 +169,18 @@ TEST_F(ConsoleSmallOps, FireToggleAndLostTimers)
     EXPECT_EQ(host.Replies(), std::vector<std::string>{"0:0\n"});  // each distinct timer once
 }
 
-TEST_F(ConsoleSmallOps, QuickStartStopsAtTheFirstFailingLine)
+TEST_F(ConsoleSmallOps, QuickStartRunsItsLinesInPlace)
 {
     delete GetHexMap();
-    EXPECT_FALSE(RunQuickStart(host, 2, false));
+    EXPECT_TRUE(RunQuickStart(host, 2, false));
     ASSERT_NE(GetHexMap(), nullptr);
     std::vector<std::string> logs;
     for (const std::string& p : host.printed)
         if (p.find("COMMAND") != std::string::npos) logs.push_back(p);
-    ASSERT_EQ(logs.size(), 3u);  // init, stat, then "add edge" fails
+    ASSERT_EQ(logs.size(), 5u);  // init, stat, add edge, add show, run
     EXPECT_EQ(logs[0], "LOCAL COMMAND: \"init 2\"\n");
     EXPECT_EQ(logs[2].rfind("LOCAL COMMAND[0]: \"add edge\"", 0), 0u);
+    EXPECT_EQ(logs[4].rfind("LOCAL COMMAND[0]: \"run\"", 0), 0u);
+    EXPECT_TRUE(host.sent.empty());
+    EXPECT_TRUE(host.queued.empty());
 }
