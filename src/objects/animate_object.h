@@ -8,6 +8,9 @@
 
 #include "objects/static_object.h"
 
+class HexMap;
+struct ObjectType;
+
 // Bits of AnimateObject::EffectFlags.
 enum EffectFlagBits : uint32_t {
     kEfAgeless = 1u << 0,
@@ -352,6 +355,40 @@ public:
     bool IsPractising() override;
     void SetPractising(bool on) override;
 
+    // ---- Work actions: the drop-off, gathering and the collect step
+    // (animate_object_gathering.cpp)
+    bool FindDropOffBuilding() override;
+    void HeadForDropOff(BaseObject* building) override;
+    uint8_t GetGatherItemAt(int32_t column, int32_t row) override;
+    void OrderCollectAt(int32_t column, int32_t row, int32_t item) override;
+    void DoCollect() override;
+    void CheckSkeletonBones() override;
+    // ---- The take and put actions of the work animation
+    // (animate_object_take_put.cpp)
+    void DoTake() override;
+    void RemoveTakenItem(int32_t item, int32_t column, int32_t row, int32_t level) override;
+    void DoPut() override;
+    bool CanHatchEgg(int32_t item) override;
+    // ---- Delivery, the think step and the movement brain's work decisions
+    // (animate_object_delivery.cpp)
+    void DoDeliver() override;
+    void ThinkCheck() override;
+    void StartTakeFromTarget() override;
+    void StartBucketFill() override;
+    bool StartSupplyTarget() override;
+    void StartSalvage() override;
+    // ---- Building, and the build, repair and salvage orders
+    // (animate_object_building.cpp)
+    bool CanCarryMaterials() override;
+    void JoinConstruction(BaseObject* object, bool fromSite) override;
+    void JoinPlannedSite(BaseObject* signpost) override;
+    void DoBuild() override;
+    // Orders from any machine's commands: a type that cannot be built or a
+    // hex off the map is refused (logged once) before anything changes.
+    void OrderBuildAt(int32_t type, int32_t column, int32_t row) override;
+    bool OrderRepair(BaseObject* target) override;
+    bool OrderSalvage(BaseObject* target) override;
+
     // ---- Destination and route record (animate_object_route.cpp)
     // Stores the destination at the level where the object can stand; a new
     // column or row drops the route.
@@ -429,6 +466,45 @@ private:
     // A pterodactyl lets go of its creature or drops its item as a falling
     // object; false when that could not be done this tick.
     bool DropWhatIsCarried();
+    // The pterodactyl's drop of its item as a falling object from a point;
+    // false (the item kept) when it could not be made or launched.
+    bool DropCarriedItemFrom(const WorldPos& from);
+    // The work actions' parts (animate_object_take_put.cpp).
+    void TakeFromWorkCell(HexMap& map);
+    BaseObject* StructureAtWorkCell(const HexPos& at);
+    bool RepairTarget(BaseObject& structure);
+    void SwapForWanted(HexMap& map);
+    void PutDown(HexMap& map, const HexPos& at);
+    void SupplyStructure(HexMap& map, BaseObject& structure, const HexPos& at);
+    void DeliverToConstruction(HexMap& map, BaseObject& structure);
+    void CompleteConstruction(BaseObject& structure, const ObjectType& type);
+    void FillRoadWithStone(HexMap& map);
+    // (animate_object_delivery.cpp)
+    void SupplyFromStore(BaseObject* store);
+    // (animate_object_building.cpp)
+    enum class DropOffFallback { EndTask, GatherWork, ConstructionWork };
+    // To the second target or a drop-off building; without one, the fallback
+    // runs and lastDropOffFellBack_ is set.
+    void GoToDropOff(DropOffFallback fallback, int32_t kind = 0);
+    void GoToBuildSite(BaseObject* target);
+    void FetchTorch();
+    void FetchForSite(BaseObject* target);
+    bool CarriesWhatSiteNeeds(int32_t code);
+    void BurnFootprint(HexMap& map, int32_t radius);
+    bool HasPickaxeForDigging();
+    HexPos HighestFootprintStand(HexMap& map);
+    void StandOff(const HexPos& p);
+    void DigStroke(HexMap& map, const HexPos& stand);
+    bool PrepareBuildingSite(HexMap& map);
+    void BuildRoadOrTrench(HexMap& map);
+    void HandOverToOwnBuilding(HexCoord site);
+    bool PlaceConstruction(HexMap& map, int32_t code);
+    void PlaceRoadOrTrench();
+    void StartPutAtSite(uint8_t wanted, bool faceSite);
+    void SupplyConstruction();
+    void LaySurplusStone();
+    bool TakeWorkOrder(BaseObject* target, uint8_t work, bool hasTool);
+    bool lastDropOffFellBack_ = false;
     // The tests the effect queries share.
     bool IsAliveForEffects();
     bool IsOutsideForEffects();

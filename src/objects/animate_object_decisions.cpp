@@ -163,14 +163,20 @@ bool AnimateObject::KeepActivityDestination()
         }
         return true;
     case 2:
+        ThinkCheck();
         DoBuild();
+        StartTakeFromTarget();
+        StartBucketFill();
         return ActionState < 8;
     case 3:
         DoDeliver();
         return ActionState < 8;
     case 5:
+        StartBucketFill();
         DoBuild();
         DoCollect();
+        StartSalvage();
+        if (StartSupplyTarget()) return false;
         return ActionState < 8;
     case 6:
         if (MeetBreedingPair() || !TaskTarget) return false;

@@ -175,6 +175,11 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
         Trace(*this, "OA Pray{%i} %i, Rand %u");
         return;
     }
+    if (fullUpdate && (TaskCode == 32 || TaskCode == 12)) {
+        ThinkCheck();
+        Trace(*this, "OA ThinkCheck{%i} %i, Rand %u");
+        return;
+    }
     if (fullUpdate && BuildType != 0 && ActionState == 0 && BuildSite.col != -1) {
         DoBuild();
         Trace(*this, "OA BuildCheck{%i} %i, Rand %u");
@@ -361,19 +366,25 @@ bool AnimateObject::DropWhatIsCarried()
         return true;
     }
     if (CarriedItem == 0) return true;
+    return DropCarriedItemFrom(WorldPosition);
+}
+
+bool AnimateObject::DropCarriedItemFrom(const WorldPos& from)
+{
+    HexMap* map = GetHexMap();
     const uint8_t item = CarriedItem;
     const int32_t type = IsStoneItem(item) ? 114 : IsBucketItem(item) ? 115 : 116;
     Gamestate* state = GetGamestate();
     // A drop that cannot be made leaves the item with the pterodactyl; it
     // tries again on a later tick.
-    BaseObject* drop = state ? state->CreateObject(type, -1, WorldPosition, false) : nullptr;
+    BaseObject* drop = state ? state->CreateObject(type, -1, from, false) : nullptr;
     if (!drop) return false;
     drop->SetItem(item);
     drop->SetLastOwner(LastOwner);
-    const HexPos at = WorldPosition.ToHexPos();
-    drop->SetDestination(at.col, at.row, WorldPosition.z >> 10);
-    drop->SetStation(at.col, at.row, WorldPosition.z >> 10);
-    drop->SetWorldPosition(WorldPosition.x, WorldPosition.y, WorldPosition.z);
+    const HexPos at = from.ToHexPos();
+    drop->SetDestination(at.col, at.row, from.z >> 10);
+    drop->SetStation(at.col, at.row, from.z >> 10);
+    drop->SetWorldPosition(from.x, from.y, from.z);
     drop->SetLegTime(0);
     drop->Anchor = drop->WorldPosition;
     drop->SetAnimationStart(objctx::DisplayClock());

@@ -151,6 +151,11 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
     if (mode == 0 && TryOrderAtWreck(goal.col, goal.row, goal.level)) return kDone;
     SetDestination(goal.col, goal.row, goal.level);
     StartTask(1);
+    if (mode == 0) {
+        // A gatherer sent to a hex with something to gather starts on it.
+        const HexPos at = GetDestination();
+        OrderCollectAt(at.col, at.row, -1);
+    }
     return kDone;
 }
 
@@ -176,9 +181,21 @@ uint8_t StaticObject::OrderMoveToAlt(HexPos target, int32_t mode, bool fromComma
     return kDone;
 }
 
-bool StaticObject::TryOrderAtWreck(int32_t, int32_t, int32_t)
+bool StaticObject::TryOrderAtWreck(int32_t column, int32_t row, int32_t level)
 {
-    // Not built yet: work on wrecks; no wreck takes the order.
+    const uint8_t category = GetCategory();
+    if (category < 1 || category > 3 || (Job != 3 && Job != 4 && Job != 15) || IsGarrisoned()) return false;
+    HexMap* map = GetHexMap();
+    if (!map) return false;
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (BaseObject* other = map->NextObjectInSector(nullptr, column, row, dx, dy); other;
+                 other = map->NextObjectInSector(other, column, row, dx, dy)) {
+                if (other == this || other->GetState(false) != 27 ||
+                    other->DistanceToCell3D(column, row, level) != 0)
+                    continue;
+                if (OrderSalvage(other)) return true;
+            }
     return false;
 }
 

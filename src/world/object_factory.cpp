@@ -169,7 +169,7 @@ int32_t FoundationHeight(const BaseObject* o, int32_t radius)
 void PrepareStructure(Gamestate& gs, BaseObject* o, const ObjectType& type, int32_t owner, bool finished)
 {
     if (!finished) {
-        if (auto& set = GetObjectFactoryHooks().SetFoundationHeight) set(o, FoundationHeight(o, type.FootprintRadius));
+        o->SetBuildProgress(FoundationHeight(o, type.FootprintRadius));
         return;
     }
     o->SetDeliveredStone(type.StoneNeeded);

@@ -34,8 +34,7 @@ struct ObjectFactoryHooks {
     // map's terrain brush at radius 1.
     std::function<void(int32_t col, int32_t row, int32_t level, int32_t terrain)> PaintRoadTerrain;
 
-    // Object operations. Not built yet: nothing, true for CanTakeJob.
-    std::function<void(BaseObject*, int32_t height)> SetFoundationHeight;
+    // Object operations. Not built yet: true for CanTakeJob.
     std::function<bool(BaseObject*, int32_t job)> CanTakeJob;
 
 };

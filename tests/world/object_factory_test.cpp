@@ -206,14 +206,18 @@ TEST_F(ObjectFactoryTest, TribeMembersRollEachNonZeroStatisticTwiceInAFixedOrder
 
 TEST_F(ObjectFactoryTest, ConstructionSitesTakeTheLowestGroundAndOffMapFootprintsCannotBeLevelled)
 {
-    std::vector<int32_t> heights;
-    GetObjectFactoryHooks().SetFoundationHeight = [&](BaseObject*, int32_t h) { heights.push_back(h); };
     map->GetCell(21, 20)->SetHeight(12);  // a neighbour of (20, 20)
     map->GetCell(22, 20)->SetHeight(5);   // two hexes away: outside the footprint
-    ASSERT_NE(Make(kHut, 1, 20, 20), nullptr);
-    ASSERT_NE(Make(kHut, 1, 0, 20), nullptr);
-    ASSERT_NE(Make(kHut, 1, 20, 20, true), nullptr);  // finished: no site
-    EXPECT_EQ(heights, (std::vector<int32_t>{12, 1000000000}));
+    BaseObject* site = Make(kHut, 1, 20, 20);
+    BaseObject* edge = Make(kHut, 1, 0, 20);
+    BaseObject* finished = Make(kHut, 1, 24, 20, true);
+    ASSERT_NE(site, nullptr);
+    ASSERT_NE(edge, nullptr);
+    ASSERT_NE(finished, nullptr);
+    // The site's work level: the ground its footprint is levelled to.
+    EXPECT_EQ(site->GetBuildProgress(), 12);
+    EXPECT_EQ(edge->GetBuildProgress(), 1000000000);
+    EXPECT_EQ(finished->GetBuildProgress(), 0);  // finished: no site
 }
 
 TEST_F(ObjectFactoryTest, AFinishedBuildingFeedsItsTribeAndASiteDoesNot)

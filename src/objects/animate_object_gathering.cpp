@@ -1,0 +1,264 @@
+// Gathering: which own building takes what a unit carries, what a unit can
+// gather at a hex, the order that sends it to gather there, the collect step
+// that walks it to its site, works the site and sends the goods home, and
+// the removal of skeletons whose bones are gone.
+#include "core/shared_predicates.h"
+#include "map/hex_cell.h"
+#include "map/terrain_type_table.h"
+#include "objects/object_context.h"
+#include "objects/work_steps.h"
+#include "world/gamestate.h"
+#include "world/sound_link.h"
+#include "world/tribe.h"
+
+using namespace workstep;
+
+namespace {
+
+constexpr int32_t kGoldGround = 11;
+
+// The building category that takes what the unit carries, else what it works on.
+int32_t DropOffPurpose(int32_t carried, int32_t work)
+{
+    if (IsGoldOrBoneItem(carried)) return kAltarCategory;
+    if (IsMaterialItem(carried)) return kCarverCategory;
+    if (IsEggItem(carried)) return kNestCategory;
+    if (IsGoldOrBoneItem(work) || work == kSkeletonItem) return kAltarCategory;
+    if (IsEggItem(work)) return kNestCategory;
+    return kCarverCategory;
+}
+
+// The creature each egg hatches.
+int32_t HatchedBy(int32_t egg)
+{
+    switch (egg) {
+    case 27: return 10;
+    case 28: return 16;
+    case 29: return 15;
+    case 30: return 17;
+    default: return -1;
+    }
+}
+
+// A site's obstruction value; 7 off the map.
+int32_t ObstructionAt(const HexMap& map, HexCoord site)
+{
+    const HexCell* cell = map.GetCell(site.col, site.row);
+    return cell ? cell->MoveLimit() : 7;
+}
+
+void HeadForSite(AnimateObject& o, HexCoord site)
+{
+    const HexPos goal = o.GetDestination();
+    if (goal.col != site.col || goal.row != site.row) {
+        const HexPos at = SitePos(site);
+        o.SetDestination(at.col, at.row, at.level);
+    }
+}
+
+}  // namespace
+
+bool AnimateObject::FindDropOffBuilding()
+{
+    BaseObject* building = FindOwnBuilding(DropOffPurpose(CarriedItem, WorkKind));
+    SetSecondTarget(building);
+    return building != nullptr;
+}
+
+void AnimateObject::HeadForDropOff(BaseObject* building)
+{
+    if (!building) return;
+    const int32_t item = CarriedItem;
+    if (!IsMaterialItem(item) && !IsEggItem(item)) return;
+    if (Type >= 11) return;
+    switch (building->GetCategory()) {
+    case kAltarCategory:
+        if (!IsGoldOrBoneItem(item) || !CanUseAltar(Type)) return;
+        break;
+    case kCarverCategory:
+        if (!(IsWoodItem(item) || IsStoneItem(item)) || !CanUseCarver(Type)) return;
+        break;
+    case kNestCategory: {
+        if (!IsEggItem(item) || LastOwner < 0) return;
+        const Tribe* tribe = LastOwnerTribe(*this);
+        const ObjectType* hatched = TypeOf(HatchedBy(item));
+        if (!tribe) return;
+        if (tribe->GetFood() - tribe->GetFoodNeeded() < (hatched ? hatched->FoodNeeded : 0)) {
+            const ObjectTypeTable* table = GetObjectTypeTable();
+            if (table && IsOnScreen()) GetSoundLink().PlayVoice(table->GetActionSound(Type), this);
+            return;
+        }
+        break;
+    }
+    default: break;
+    }
+    SetSecondTarget(building);
+    const HexPos at = building->GetDoorHex(this);
+    SetDestination(at.col, at.row, at.level);
+    SetActivity(3);
+}
+
+uint8_t AnimateObject::GetGatherItemAt(int32_t column, int32_t row)
+{
+    HexMap* map = GetHexMap();
+    const HexCell* cell = map ? map->GetCell(column, row) : nullptr;
+    const int32_t item = cell ? cell->Item() : 0;
+    const int32_t work = WorkKind;
+    if (IsBucketItem(item)) return (work == 0 || IsBucketItem(work)) ? uint8_t(item) : 0;
+    if (IsEggItem(item)) return (Type == 10 && (work == 0 || IsEggItem(work))) ? uint8_t(item) : 0;
+    if (cell && GivesWood(item) && !IsGoldOrBoneItem(work)) {
+        if (!AmountLimited(item) || cell->ItemAmount() > 0) return uint8_t(item);
+    }
+    if (GivesStone(item) && !IsGoldOrBoneItem(work)) return uint8_t(item);
+    if (GivesBone(item) && !IsWoodItem(work) && !IsStoneItem(work)) return uint8_t(item);
+    if (!cell) return 0;
+    const TerrainTypeTable* terrain = GetTerrainTypeTable();
+    if (!terrain || terrain->Ground(cell->Ground()).digValue == 0) return 0;
+    if (cell->MoveLimit() < GetMovementLimit(7) || cell->DropEdge()) return kQuarryWork;
+    return 0;
+}
+
+void AnimateObject::OrderCollectAt(int32_t column, int32_t row, int32_t item)
+{
+    const bool gatherJob = Job == 1 || Job == 3 || Job == 4 || Job == 5 || Job == 6 || Job == 15;
+    if (!gatherJob || (Job == 1 && IsComputerControlled()) || Type >= 11) return;
+    const int32_t k = item >= 1 ? item : GetGatherItemAt(column, row);
+    if (k == 0 || k > 255) return;
+    HexMap* map = GetHexMap();
+    const HexCell* cell = map ? map->GetCell(column, row) : nullptr;
+    if (cell && cell->CollectReserved()) {
+        const int32_t kind = IsGoldOrBoneItem(k) ? 25 : IsWoodItem(k) ? 17 : IsStoneItem(k) ? 20 : 0;
+        FindMaterialSource(kind, 1, 0);
+        return;
+    }
+    if (k == kQuarryWork && cell && cell->Ground() == kGoldGround) {
+        const Tribe* tribe = LastOwnerTribe(*this);
+        if (!tribe) return;
+        const int32_t altars = tribe->lastTypeCounts[65] + tribe->lastTypeCounts[66] + tribe->lastTypeCounts[67];
+        if (altars < 1) return;
+    }
+    if (CarriedItem == kTorch) SetItem(0);
+    if ((k != kQuarryWork && !NeedsWork(k)) || CarriedItem == kPickaxe) {
+        SetCollectSite(column, row);
+        WorkKind = uint8_t(k);
+        SetActivity(5);
+        return;
+    }
+    // The work needs the Pickaxe: fetch it from the building first.
+    const uint8_t oldWork = WorkKind;
+    WorkKind = uint8_t(k);
+    const bool found = FindDropOffBuilding();
+    WorkKind = oldWork;
+    if (!found) return;
+    SetCollectSite(column, row);
+    WorkKind = uint8_t(k);
+    GoToBuilding(*this, *SecondTarget);
+}
+
+void AnimateObject::DoCollect()
+{
+    if (!HasSite(CollectSite)) return;
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    // What the hands hold decides first.
+    if (CarriedItem != 0 && CarriedItem != kPickaxe) {
+        if (IsMaterialItem(CarriedItem)) {
+            if (FindDropOffBuilding()) GoToBuilding(*this, *SecondTarget);
+            return;
+        }
+        if (CarriedItem != kTorch || HasSite(BuildSite)) return;
+        SetItem(0);
+    }
+
+    // Walking up to the site.
+    const int32_t d = HexDistance(HexPosition.col, HexPosition.row, CollectSite.col, CollectSite.row);
+    if (WorkKind == kQuarryWork) {
+        if (d > 1) {
+            HeadForSite(*this, CollectSite);
+            return;
+        }
+        const HexCell* cell = map->GetCell(CollectSite.col, CollectSite.row);
+        if (ObstructionAt(*map, CollectSite) >= GetMovementLimit(7) && !(cell && cell->DropEdge())) {
+            FindQuarryCell(0);
+            return;
+        }
+    } else if (WorkKind == kBone) {
+        if (d > 1) return;
+    } else {
+        if (d > SizeClass(WorkKind)) return;
+        const ObjectType* own = TypeRecord();
+        if (ShapeClass(WorkKind) >= (own ? own->HeightStoreys : 0) && d > 1) {
+            HeadForSite(*this, CollectSite);
+            return;
+        }
+    }
+
+    // Working the site.
+    const int32_t g = GetGatherItemAt(CollectSite.col, CollectSite.row);
+    if (g != 0 && g == WorkKind) {
+        FaceSite(*this, CollectSite.col, CollectSite.row);
+        const int32_t s = StrengthAtLeastOne(*this);
+        if (g == kQuarryWork) {
+            StartDig(*this);
+            if (GetWorkCountdown() == 0) SetWorkCountdown(uint8_t((SlowStrokes(Type) ? 100 : 50) / s));
+            const HexCell* cell = map->GetCell(CollectSite.col, CollectSite.row);
+            WantedItem = (cell && cell->Ground() == kGoldGround) ? kGold : kStone;
+            return;
+        }
+        if (NeedsWork(g)) {
+            StartDig(*this);
+            const HexCell* cell = map->GetCell(CollectSite.col, CollectSite.row);
+            const int32_t a = cell ? cell->ItemAmount() : 0;
+            SetWorkCountdown(uint8_t((a + 1) * (SlowStrokes(Type) ? 40 : 20) / s));
+            if (g == kSkeletonItem) WantedItem = kBone;
+            return;
+        }
+        StartTake(*this);
+        const bool found = FindDropOffBuilding();
+        if (found && IsMaterialItem(g)) {
+            GoToBuilding(*this, *SecondTarget);
+        } else if (found && IsEggItem(g)) {
+            if (LastOwner >= 0) GoToBuilding(*this, *SecondTarget);
+        } else {
+            EndTask(*this);
+        }
+        return;
+    }
+
+    // The site is spent: a new one of the same class.
+    const int32_t last = GetLastMaterial();
+    int32_t kind = 0;
+    if (IsStoneItem(WorkKind) || IsStoneItem(last)) kind = 20;
+    else if (IsWoodItem(WorkKind) || IsWoodItem(last)) kind = 17;
+    else if (IsGoldOrBoneItem(WorkKind) || IsGoldOrBoneItem(last)) kind = 25;
+    bool found = FindMaterialSource(kind, 0, 0);
+    if (!found && kind != 0) found = GoToKnownResource(kind);
+    if (!found) ClearTask(false, 30, true, true);
+}
+
+void AnimateObject::CheckSkeletonBones()
+{
+    if ((Type != 131 && Type != 137) || HasObjectFlag(kObjDeleted)) return;
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    auto boneAt = [&](const HexPos& at) {
+        const HexCell* cell = map->GetCell(at.col, at.row);
+        return cell && cell->Item() == kBone;
+    };
+    if (Type == 137) {
+        if (!boneAt(HexPosition)) SetObjectFlag(kObjDeleted, true);
+        return;
+    }
+    // Frame holds which of the two bone hexes are empty: 1 the first, 2 the second.
+    if (!boneAt(HexPosition)) {
+        if (Frame == 0) Frame = 1;
+        else if (Frame == 2) SetObjectFlag(kObjDeleted, true);
+    }
+    if (HasObjectFlag(kObjDeleted)) return;
+    HexPos head = HexPosition;
+    head.Step(GetStep());
+    if (!boneAt(head)) {
+        if (Frame == 0) Frame = 2;
+        else if (Frame == 1) SetObjectFlag(kObjDeleted, true);
+    }
+}

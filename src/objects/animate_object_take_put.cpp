@@ -1,0 +1,617 @@
+// The take and put actions at the key frame of the work animation: what a
+// unit takes (from the tribe's store, a target, a wreck or its work cell)
+// and what becomes of what it puts (a filled bucket, a hand-in at a carver,
+// nest or altar, a swap, an item laid down, a pterodactyl's drop, or a
+// delivery that repairs, supplies or completes a structure).
+#include "core/game_random.h"
+#include "core/shared_predicates.h"
+#include "map/hex_cell.h"
+#include "objects/object_context.h"
+#include "objects/object_map_access.h"
+#include "objects/object_map_edits.h"
+#include "objects/work_steps.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/sound_link.h"
+#include "world/tribe.h"
+
+using namespace workstep;
+
+namespace {
+
+constexpr int32_t kBamboo = 40;
+constexpr int32_t kPterodactyl = 16;
+constexpr int32_t kConstructionFinishedSound = 138;
+constexpr int32_t kChopVoice = 114;
+
+bool OnMap(const HexMap& map, const HexPos& p) { return map.IsInside(p.col, p.row, p.level); }
+
+void RemoveItemAt(HexMap& map, int32_t col, int32_t row)
+{
+    if (objmap::CanPlaceItem(map, 0, col, row)) objmap::SetItem(map, col, row, 0, 0, -1);
+}
+
+// After taking wood or stone from the store: back to the target or the site.
+void HeadBackWithMaterial(AnimateObject& o)
+{
+    if (o.WorkKind == kSupplyWork) {
+        BaseObject* target = o.GetTarget();
+        if (!target || StateOf(target) == kWrecked) {
+            EndTask(o);
+            return;
+        }
+        o.SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
+        o.SetActivity(5);
+    } else if (HasSite(o.BuildSite)) {
+        GoToSite(o, o.BuildSite);
+    }
+}
+
+// After a hand-in: back to the wreck, the collect site, or no task.
+void HeadBackAfterHandIn(AnimateObject& o)
+{
+    if (o.WorkKind == kSalvageWork) {
+        BaseObject* target = o.GetTarget();
+        if (target && StateOf(target) == kWrecked) {
+            o.SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
+            o.SetActivity(5);
+        } else {
+            EndTask(o);
+        }
+    } else if (!HasSite(o.CollectSite)) {
+        EndTask(o);
+    } else {
+        GoToSite(o, o.CollectSite);
+    }
+}
+
+// Going back for more: to the second target, or other work.
+void GoBackForMore(AnimateObject& o)
+{
+    if (!o.GetSecondTarget() && !o.FindDropOffBuilding()) {
+        if (!o.FindMaterialSource(0, 0, 0)) EndTask(o);
+        return;
+    }
+    GoToBuilding(o, *o.GetSecondTarget());
+}
+
+// Hands the item in at a store of the tribe: wood, stone and their statistics.
+void HandInAtCarver(AnimateObject& o, BaseObject& carver)
+{
+    Gamestate* state = GetGamestate();
+    const int32_t owner = carver.GetLastOwner();
+    Tribe* tribe = (state && owner >= 0 && owner < kPlayerSlots) ? state->GetTribe(owner) : nullptr;
+    const int32_t item = o.CarriedItem;
+    const bool local = state && owner == state->localPlayer;
+    if (IsWoodItem(item)) {
+        const int32_t n = IsCountedMaterialItem(item) ? o.GetTech5Level() + 1 : 1;
+        if (tribe) tribe->AddWood(n);
+        if (local) state->players[owner].woodGathered += n;
+    } else if (IsStoneItem(item)) {
+        const int32_t n = IsCountedMaterialItem(item) ? o.GetTech7Level() + 1 : 1;
+        if (tribe) tribe->AddStone(n);
+        if (local) state->players[owner].stoneGathered += n;
+    }
+    o.SetItem(o.WantedItem);
+    o.WantedItem = 0;
+    HeadBackAfterHandIn(o);
+}
+
+void HandInAtNest(AnimateObject& o, BaseObject& nest)
+{
+    const int32_t item = o.CarriedItem;
+    const int32_t t = HatchType(item);
+    if (t != 0) {
+        if (nest.GetOccupantCount() != 0 || !o.CanHatchEgg(item)) {
+            EndTask(o);
+            return;
+        }
+        Gamestate* state = GetGamestate();
+        const ObjectType* type = TypeOf(t);
+        BaseObject* home = o.GetSecondTarget();
+        const HexPos at = home ? home->HexPosition : nest.HexPosition;
+        const WorldPos w = HexToWorld(HexPos(at.col, at.row, at.level));
+        BaseObject* young = (state && type) ? state->AllocObject(t, o.GetLastOwner(), w.x, w.y, w.z, type->BaseStrength,
+                                                                 type->BaseSpeed, type->BaseSmarts, type->BaseSpirit)
+                                            : nullptr;
+        if (young) {
+            nest.SetItem(uint8_t(item));
+            nest.AddOccupant(young);
+            young->SetGarrisoned(true);
+            young->SetConcealed(true);
+            if (young->IsAnimateObject()) static_cast<AnimateObject*>(young)->MobileFlags |= kMvInside;
+            young->SetTarget(home);
+            young->SetSecondTarget(home);
+            young->SetActivity(1);
+            young->SetStayStart(int32_t(objctx::GameTick()));
+        }
+    }
+    o.SetItem(0);
+    o.WantedItem = 0;
+    HeadBackAfterHandIn(o);
+}
+
+void HandInAtAltar(AnimateObject& o, BaseObject& altar)
+{
+    const int32_t item = o.CarriedItem;
+    if (IsGoldOrBoneItem(item)) {
+        const int32_t owner = altar.GetLastOwner();
+        Gamestate* state = GetGamestate();
+        if (owner < 0 || owner >= kPlayerSlots || !state) return;
+        if (Tribe* tribe = state->GetTribe(owner))
+            tribe->AddMana(item == kGold ? uint32_t((o.GetTech28Level() + 1) * 2500) : 2500u);
+        // The altar glows a while (its work phase counts the glow).
+        altar.SetWorkPhase(7);
+        altar.SetItem(uint8_t(item));
+    }
+    // Anything else brought to an altar is lost.
+    o.SetItem(0);
+    o.WantedItem = 0;
+    HeadBackAfterHandIn(o);
+}
+
+}  // namespace
+
+// ---- Take ------------------------------------------------------------------
+
+void AnimateObject::DoTake()
+{
+    HexMap* map = GetHexMap();
+    switch (WantedItem) {
+    case kStoreWood:
+    case kStoreStone: {
+        if (LastOwner < 0) return;
+        Tribe* tribe = LastOwnerTribe(*this);
+        const bool wood = WantedItem == kStoreWood;
+        if (!tribe || !(wood ? tribe->AddWood(-1) : tribe->AddStone(-1))) {
+            EndTask(*this);
+            return;
+        }
+        SetItem(WantedItem);
+        HeadBackWithMaterial(*this);
+        WantedItem = 0;
+        return;
+    }
+    case kStone:
+    case kGold:
+        // Quarrying: the wanted item stays for the next stroke.
+        SetItem(WantedItem);
+        return;
+    case kPickaxe:
+        SetItem(kPickaxe);
+        WantedItem = 0;
+        if (WorkKind == kSalvageWork) {
+            BaseObject* target = GetTarget();
+            if (target && StateOf(target) == kWrecked) {
+                SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
+                SetActivity(5);
+            } else {
+                EndTask(*this);
+            }
+        } else if (HasSite(BuildSite)) {
+            GoToSite(*this, BuildSite);
+        } else if (!HasSite(CollectSite)) {
+            EndTask(*this);
+        } else {
+            GoToSite(*this, CollectSite);
+        }
+        return;
+    case kTorch: {
+        SetItem(kTorch);
+        WantedItem = 0;
+        if (BuildType == 0 || !map) {
+            EndTask(*this);
+            return;
+        }
+        const HexPos site = SitePos(BuildSite);
+        const int32_t r = map->CanPlaceObject(site.col, site.row, site.level, BuildType, Owner, false, false);
+        if (r == 0) {
+            EndTask(*this);
+        } else if (r == 4) {
+            StartTask(7);
+            SetTarget(nullptr);
+            SetSecondTarget(nullptr);
+            SetCollectSite(-1, -1);
+            WorkKind = 0;
+            GoToSite(*this, BuildSite);
+        } else {
+            OrderBuildAt(BuildType, BuildSite.col, BuildSite.row);
+        }
+        return;
+    }
+    case kMagicStone: {
+        BaseObject* target = GetTarget();
+        const uint8_t state = StateOf(target);
+        if (!target || state == kUnderConstruction || state == kWrecked) {
+            WantedItem = 0;
+            EndTask(*this);
+        } else if (target->GetItem() == kMagicStone) {
+            target->SetItem(0);
+            SetItem(kMagicStone);
+            WantedItem = 0;
+            EndTask(*this);
+        }
+        return;
+    }
+    default: break;
+    }
+    if (IsBucketItem(WantedItem)) {
+        SetItem(WantedItem);
+        WantedItem = 0;
+        EndTask(*this);
+        BaseObject* fire = GetAttackTarget();
+        if (fire && fire->IsBurning() && fire->GetOwner() == Owner) {
+            SetDestination(fire->HexPosition.col, fire->HexPosition.row, fire->HexPosition.level);
+            SetActivity(8);
+        }
+        return;
+    }
+    if (WorkKind == kSalvageWork) {
+        BaseObject* wreck = GetTarget();
+        if (!wreck) return;
+        const bool woodFirst = GameRandom(0, 1) != 0;
+        if (woodFirst) {
+            if (wreck->GetDeliveredWood() > 0) SetItem(kStoreWood);
+            else if (wreck->GetDeliveredStone() > 0) SetItem(kStoreStone);
+        } else {
+            if (wreck->GetDeliveredStone() > 0) SetItem(kStoreStone);
+            else if (wreck->GetDeliveredWood() > 0) SetItem(kStoreWood);
+        }
+        if (CarriedItem == kStoreWood) {
+            const int32_t w = wreck->GetDeliveredWood();
+            wreck->SetDeliveredWood(uint8_t(w < 2 ? 0 : w - 2));
+        } else if (CarriedItem == kStoreStone) {
+            const int32_t s = wreck->GetDeliveredStone();
+            wreck->SetDeliveredStone(uint8_t(s < 2 ? 0 : s - 2));
+        }
+        return;
+    }
+    if (map) TakeFromWorkCell(*map);
+}
+
+void AnimateObject::TakeFromWorkCell(HexMap& map)
+{
+    const bool fromSite = HasSite(CollectSite);
+    HexPos at = SitePos(CollectSite);
+    if (!fromSite) {
+        at = HexPosition;
+        at.Step(GetStep());
+    }
+    if (!OnMap(map, at)) return;
+    HexCell* cell = map.GetCell(at.col, at.row);
+    const int32_t item = cell->Item();
+    if (item == kMagicStone) {
+        if (cell->ItemOwner() != LastOwner) {
+            objmap::PlaceFeature(map, at.col, at.row, at.level, cell->ItemOwner());
+            return;
+        }
+        SetItem(kMagicStone);
+        RemoveItemAt(map, at.col, at.row);
+        return;
+    }
+    if (IsMaterialItem(item) || (IsEggItem(item) && Type == 10)) {
+        SetItem(uint8_t(item));
+        RemoveTakenItem(item, at.col, at.row, at.level);
+        return;
+    }
+    if (IsBucketItem(item)) {
+        SetItem(uint8_t(item));
+        RemoveItemAt(map, at.col, at.row);
+        return;
+    }
+    if (!fromSite && !IsToolItem(CarriedItem)) {
+        EndTask(*this);
+        return;
+    }
+    if (GivesWood(item)) {
+        if (item == kBamboo) {
+            if (!fromSite && Job != 1) {
+                if (objmap::CanPlaceItem(map, kCutWood, at.col, at.row)) map.SetItem(at, kCutWood, -1);
+            } else {
+                SetItem(kCutWood);
+            }
+        } else if (fromSite || Job == 1) {
+            SetItem(kLyingWood);
+        }
+    } else if (GivesStone(item)) {
+        SetItem(kStone);
+    } else if (GivesBone(item)) {
+        SetItem(kStoreBone);
+    }
+    if (CarriedItem == kStone) {
+        // Each stone worked from a source counts in the cell's amount.
+        if (cell->Item() != 0) {
+            cell->SetItemAmount((cell->ItemAmount() + 1) & 0x7f);
+            map.InvalidateHex(cell, at.col, at.row, at.level);
+        }
+        return;
+    }
+    if (CarriedItem == kLyingWood || CarriedItem == kCutWood) {
+        if (cell->ItemAmount() == 0 || !MultiStroke(item)) {
+            RemoveItemAt(map, at.col, at.row);
+        } else {
+            if (IsOnScreen()) GetSoundLink().PlayVoice(kChopVoice, nullptr);
+            objmap::ChopItem(map, at.col, at.row, 0);
+        }
+        SetCollectSite(HexPosition.col, HexPosition.row);
+        return;
+    }
+    if (item != kSkeletonItem && CarriedItem == kStoreBone) RemoveItemAt(map, at.col, at.row);
+}
+
+void AnimateObject::RemoveTakenItem(int32_t item, int32_t column, int32_t row, int32_t)
+{
+    Gamestate* state = GetGamestate();
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    bool more = false;
+    if (item == kBone && state && state->objectList) {
+        bool used = false;
+        for (BaseObject* c = state->objectList->Next(nullptr); c && !more; c = state->objectList->Next(c)) {
+            if ((c->Type != 131 && c->Type != 133 && c->Type != 137) || c->HasObjectFlag(kObjDeleted)) continue;
+            HexPos head = c->HexPosition;
+            head.Step(c->GetStep());
+            auto take = [&](auto change) {
+                if (used) {
+                    more = true;
+                } else {
+                    change();
+                    used = true;
+                }
+            };
+            if (head.col == column && head.row == row && c->Type != 137) {
+                if (c->Frame == 0) take([&] { c->Frame = 2; });
+                else if (c->Frame == 1) take([&] { c->SetObjectFlag(kObjDeleted, true); });
+            } else if (c->HexPosition.col == column && c->HexPosition.row == row) {
+                if (c->Frame == 0 && c->Type != 137) take([&] { c->Frame = 1; });
+                else if (c->Frame == 2 || c->Type == 137) take([&] { c->SetObjectFlag(kObjDeleted, true); });
+            }
+        }
+    }
+    if (!more) RemoveItemAt(*map, column, row);
+}
+
+// ---- Put -------------------------------------------------------------------
+
+bool AnimateObject::CanHatchEgg(int32_t item)
+{
+    return Type == 10 && IsEggItem(item) && HatchType(item) != 0 && LastOwner >= 0 &&
+           FindOwnBuilding(kNestCategory) != nullptr;
+}
+
+BaseObject* AnimateObject::StructureAtWorkCell(const HexPos& at)
+{
+    BaseObject* found = nullptr;
+    ForEachNear(at.col, at.row, [&](BaseObject* o) {
+        const ObjectType* type = o->TypeRecord();
+        if (type && objctx::IsStructureCategory(type->Category) &&
+            HexDistance(o->HexPosition.col, o->HexPosition.row, at.col, at.row) < type->FootprintRadius) {
+            found = o;
+            return false;
+        }
+        return true;
+    });
+    BaseObject* target = GetTarget();
+    if (target && target->Type == kRoad &&
+        HexDistance(BuildSite.col, BuildSite.row, at.col, at.row) < FootprintOf(kRoad))
+        found = target;
+    return found;
+}
+
+void AnimateObject::DoPut()
+{
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    HexPos at = HexPosition;
+    at.Step(GetStep());
+    if (!OnMap(*map, at)) return;
+    if (WantedItem == kWaterBucket || WantedItem == kPoisonBucket || WantedItem == kTarBucket) {
+        SetItem(WantedItem);
+        WantedItem = 0;
+        return;
+    }
+    BaseObject* s = StructureAtWorkCell(at);
+    if (s && WorkKind == kSupplyWork && RepairTarget(*s)) return;
+
+    const uint8_t category = s ? s->GetCategory() : 0;
+    const uint8_t state = StateOf(s);
+    const bool standing = state == kFinished || state == kDamaged;
+    if (s && category == kCarverCategory && state != kUnderConstruction) {
+        if (standing && s->GetLastOwner() >= 0) HandInAtCarver(*this, *s);
+    } else if (s && category == kNestCategory && state != kUnderConstruction) {
+        if (standing) HandInAtNest(*this, *s);
+    } else if (s && category == kAltarCategory) {
+        if (standing || state == 23) HandInAtAltar(*this, *s);
+    } else if (s && WantedItem != 0) {
+        SwapForWanted(*map);
+    } else if (!s) {
+        PutDown(*map, at);
+    } else {
+        SupplyStructure(*map, *s, at);
+    }
+}
+
+void AnimateObject::SwapForWanted(HexMap& map)
+{
+    const int32_t item = CarriedItem;
+    if (objmap::CanPlaceItem(map, item, HexPosition.col, HexPosition.row)) {
+        if (item == kMagicStone || IsEggItem(item))
+            map.SetItem(HexPos(HexPosition.col, HexPosition.row, 0), item, LastOwner);
+        else if (IsBucketItem(item) || IsMaterialItem(item))
+            map.SetItem(HexPos(HexPosition.col, HexPosition.row, 0), item, -1);
+    }
+    SetItem(0);
+    SetItem(WantedItem);
+    WantedItem = 0;
+}
+
+void AnimateObject::PutDown(HexMap& map, const HexPos& at)
+{
+    const int32_t item = CarriedItem;
+    if (item == kMagicStone || IsEggItem(item)) {
+        if (objmap::CanPlaceItem(map, item, at.col, at.row)) map.SetItem(at, item, LastOwner);
+        SetItem(0);
+        return;
+    }
+    if (IsStoneItem(item) && BuildType == kRoad) {
+        FillRoadWithStone(map);
+        return;
+    }
+    if (Type == kPterodactyl) {
+        // A failed launch leaves the item with the pterodactyl.
+        DropCarriedItemFrom(HexToWorld(HexPosition));
+        return;
+    }
+    if ((IsBucketItem(item) || IsMaterialItem(item)) && objmap::CanPlaceItem(map, item, at.col, at.row))
+        map.SetItem(at, item, -1);
+    SetItem(WantedItem == kPickaxe ? kPickaxe : 0);
+    WantedItem = 0;
+}
+
+// ---- Supplying structures ---------------------------------------------------
+
+bool AnimateObject::RepairTarget(BaseObject& s)
+{
+    if (s.GetDamage() == 0) {
+        EndTask(*this);
+        return true;
+    }
+    if (!IsWoodItem(CarriedItem) && !IsStoneItem(CarriedItem)) return false;
+    BaseObject* target = GetTarget();
+    if (!target || StateOf(target) == kWrecked) {
+        EndTask(*this);
+        return true;
+    }
+    s.HealDamage(10);
+    SetItem(0);
+    if (s.GetDamage() == 0) EndTask(*this);
+    else GoBackForMore(*this);
+    return true;
+}
+
+void AnimateObject::SupplyStructure(HexMap& map, BaseObject& s, const HexPos& at)
+{
+    const uint8_t state = StateOf(&s);
+    const int32_t item = CarriedItem;
+    if (state == kUnderConstruction) {
+        DeliverToConstruction(map, s);
+        return;
+    }
+    if (WorkKind == kSupplyWork && s.GetCategory() == kSiegeCategory) {
+        if (s.Type == kCatapult && s.GetItem() == 0 && IsBucketItem(item)) {
+            BaseObject* target = GetTarget();
+            if (target && StateOf(target) != kWrecked) {
+                s.SetItem(uint8_t(item));
+                SetItem(0);
+            }
+            EndTask(*this);
+        }
+        return;
+    }
+    if (!IsBucketItem(item) && !IsEggItem(item)) {
+        if (s.GetCategory() == kRaftCategory && s.Type == 30) {
+            SetItem(0);
+        } else if (!GetTarget() || GetTarget() == &s) {
+            if (BuildType == kRoad && IsStoneItem(item)) SetItem(0);
+            GoBackForMore(*this);
+        }
+        return;
+    }
+    if (objmap::CanPlaceItem(map, item, at.col, at.row)) map.SetItem(at, item, -1);
+    SetItem(0);
+}
+
+void AnimateObject::DeliverToConstruction(HexMap& map, BaseObject& s)
+{
+    const ObjectType* type = s.TypeRecord();
+    if (!type) return;
+    const int32_t item = CarriedItem;
+    bool delivered = true;
+    bool stone = false;
+    if (IsGoldOrBoneItem(item) && s.GetDeliveredBone() < type->BoneNeeded) {
+        s.SetDeliveredBone(uint8_t(s.GetDeliveredBone() + 1));
+    } else if (IsStoneItem(item) && s.GetDeliveredStone() < type->StoneNeeded) {
+        s.SetDeliveredStone(uint8_t(s.GetDeliveredStone() + 1));
+        stone = true;
+    } else if (IsWoodItem(item) && s.GetDeliveredWood() < type->WoodNeeded) {
+        s.SetDeliveredWood(uint8_t(s.GetDeliveredWood() + 1));
+    } else {
+        delivered = false;
+        BaseObject* target = GetTarget();
+        if (BuildType == kTrench && target && StateOf(target) == kUnderConstruction &&
+            !objmap::LevelGroundNear(map, BuildSite.col, BuildSite.row, 10, target->GetBuildProgress(), 2))
+            RemovePlanObject(*target);
+    }
+    if (delivered) {
+        s.SetDamage(s.GetConstructionDamage());
+        SetItem(0);
+    }
+    if (stone) {
+        BaseObject* target = GetTarget();
+        if (BuildType == kRoad && target && StateOf(target) == kUnderConstruction) {
+            bool r = objmap::LevelGroundNear(map, BuildSite.col, BuildSite.row, 10, target->GetBuildProgress(), 2);
+            if (r) r = objmap::LevelGroundNear(map, BuildSite.col, BuildSite.row, 10, target->GetBuildProgress(), 2);
+            if (!r) RemovePlanObject(*target);
+        }
+    }
+    const int32_t stoneHave = s.GetDeliveredStone();
+    const int32_t woodHave = s.GetDeliveredWood();
+    if (stoneHave < type->StoneNeeded || woodHave < type->WoodNeeded) {
+        const int32_t frames = type->Animations[21].Frames;
+        s.Frame = uint8_t(frames * (stoneHave + woodHave) / (type->StoneNeeded + type->WoodNeeded));
+        GoBackForMore(*this);
+        return;
+    }
+    CompleteConstruction(s, *type);
+}
+
+void AnimateObject::CompleteConstruction(BaseObject& s, const ObjectType& type)
+{
+    s.SetActionState(0);
+    s.SetAction(0);
+    s.Frame = 0;
+    if (type.Category == kRaftCategory) {
+        s.SetDeliveredWood(0);
+        s.SetDeliveredStone(0);
+        s.PlaceFootprint(false, true);
+        s.SetDeliveredWood(type.WoodNeeded);
+        s.SetDeliveredStone(type.StoneNeeded);
+        s.PlaceFootprint(true, false);
+    }
+    if (LastOwner < 0) return;
+    if (Tribe* tribe = LastOwnerTribe(*this)) {
+        tribe->AddFood(-int32_t(s.GetFoodProduced()));
+        s.SetFoodOutput(type.FoodProduced);
+        tribe->AddFood(int32_t(s.GetFoodProduced()));
+    }
+    EndTask(*this);
+    FindConstructionWork(-1, 0);
+    const Gamestate* state = GetGamestate();
+    if (state && LastOwner == state->localPlayer) GetSoundLink().PlaySound(kConstructionFinishedSound);
+}
+
+void AnimateObject::FillRoadWithStone(HexMap& map)
+{
+    const HexPos work = GetPostPosition();
+    if (work.level >= 0 && !objmap::LevelGroundNear(map, BuildSite.col, BuildSite.row, 20, work.level, 2)) {
+        // The road lies level: its plan markers go.
+        const int32_t reach = FootprintOf(kRoad) > 2 ? 2 : 1;
+        const int32_t sx = BuildSite.col >> 2;
+        const int32_t sy = BuildSite.row >> 2;
+        for (int32_t dx = -reach; dx <= reach; ++dx)
+            for (int32_t dy = -reach; dy <= reach; ++dy) {
+                SectorList* list = map.GetSector(sx + dx, sy + dy);
+                BaseObject* next = nullptr;
+                for (BaseObject* p = list ? list->first : nullptr; p; p = next) {
+                    next = p->GetSectorNext();
+                    if ((p->Type != kSignpost && p->Type != kMarkerPost) || p->HexPosition.col != BuildSite.col ||
+                        p->HexPosition.row != BuildSite.row)
+                        continue;
+                    RemovePlanObject(*p);
+                    p->SetReplaced(true);
+                }
+            }
+        EndTask(*this);
+    }
+    SetItem(0);
+}

@@ -1,0 +1,546 @@
+// Work actions on a small world: which building takes what a unit carries,
+// what a unit can gather, the reservation of collect sites, the take and
+// put actions at the store, the altar and a construction, repairs, the
+// think step at a campfire, the refused build orders, and a worker that
+// gathers wood for its tribe tick by tick.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game_random.h"
+#include "core/log.h"
+#include "object_world_fixture.h"
+#include "world/tribe.h"
+
+using namespace objworld;
+using testtypes::kMan;
+
+namespace {
+
+constexpr int kNest = 47;       // category 14
+constexpr int kSite = 48;       // category 12: needs 2 wood and 2 stone
+constexpr int kShamanType = 2;
+constexpr int kFir = 46;        // a tree cut over several strokes
+
+class WorkTest : public ObjectWorldTest {
+protected:
+    void SetUp() override
+    {
+        ObjectWorldTest::SetUp();
+        gs->humanPlayer[1] = 1;
+        gs->localPlayer = 1;
+        ObjectTypeTable& t = types->Table();
+        ObjectType& nest = t.Type(kNest);
+        nest.TypeName[0] = 'N';
+        nest.Category = 14;
+        nest.MovementClass = 2;
+        nest.Capacity = 1;
+        ObjectType& site = t.Type(kSite);
+        site.TypeName[0] = 'S';
+        site.Category = 12;
+        site.MovementClass = 2;
+        site.FootprintRadius = 1;
+        site.WoodNeeded = 2;
+        site.StoneNeeded = 2;
+        site.FoodProduced = 3;
+        site.BaseStrength = 10;
+        site.TypeFlags.IsConstruction = true;
+        site.Animations[21].Frames = 8;
+        t.Type(kAltar).FootprintRadius = 2;
+        t.Type(kMan).Animations[12].Frames = 4;
+        // The records of the hex items the tests gather.
+        auto item = [&](int n) -> HexItemRecord& {
+            HexItemRecord& r = t.HexItem(n);
+            r.ItemRadius = 1;
+            return r;
+        };
+        item(13).ItemClass = 3;
+        item(17).UseFlagA = 1;
+        item(19).UseFlagA = 1;
+        item(20).UseFlagB = 1;
+        item(22).UseFlagC = 1;
+        item(25).UseFlagC = 1;
+        item(27).UseAmount = 10;
+        item(30).UseAmount = 17;
+        HexItemRecord& fir = item(kFir);
+        fir.Toughness = 2;
+        fir.ItemStoreys = 2;
+        fir.ItemFlags = kHexItemChoppable | 2;
+        fir.UseFlagA = 6;
+        HexItemRecord& skeleton = item(57);
+        skeleton.Toughness = 1;
+        skeleton.ItemRadius = 2;
+        skeleton.ItemStoreys = 3;
+        skeleton.UseFlagC = 1;
+    }
+
+    AnimateObject* Unit(HexPos at, int owner = 1, int job = 3, int type = kMan)
+    {
+        auto* u = Make<AnimateObject>(type, owner, at);
+        EXPECT_NE(u, nullptr);
+        if (u) {
+            u->Speed = 2;
+            u->Job = job;
+            // Empty hands: no Pickaxe of its own comes back when it puts down.
+            u->SetKeepsPickaxe(false);
+            u->CarriedItem = 0;
+        }
+        return u;
+    }
+    // A finished building of the tribe.
+    StaticObject* Building(int type, HexPos at, int owner = 1)
+    {
+        auto* b = Make<StaticObject>(type, owner, at);
+        EXPECT_NE(b, nullptr);
+        if (!b) return nullptr;
+        const ObjectType& t = types->Table().Type(type);
+        b->DeliveredWood = t.WoodNeeded;
+        b->DeliveredStone = t.StoneNeeded;
+        b->GetState(true);
+        return b;
+    }
+    Tribe& TribeOf(int slot) { return *gs->GetTribe(slot); }
+    void PutItem(int col, int row, int item, int amount = 0)
+    {
+        Cell(col, row).SetItemBits(item);
+        Cell(col, row).SetItemAmount(amount);
+    }
+};
+
+TEST_F(WorkTest, TheCarriedItemChoosesTheDropOffBeforeTheWorkKind)
+{
+    StaticObject* carver = Building(kBuilding, HexPos(30, 20, 0));
+    StaticObject* altar = Building(kAltar, HexPos(30, 30, 0));
+    StaticObject* nest = Building(kNest, HexPos(20, 30, 0));
+    struct Case {
+        uint8_t carried;
+        uint8_t work;
+        BaseObject* expected;
+    };
+    const std::vector<Case> cases = {
+        {22, 0, altar},        // gold goes to the altar, not the carver
+        {25, 17, altar},       // bone beats a wood work kind
+        {17, 25, carver},      // wood beats a bone work kind
+        {24, 0, carver},
+        {28, 0, nest},
+        {0, 57, altar},        // a skeleton worker
+        {0, 22, altar},
+        {0, 29, nest},
+        {0, kFir, carver},     // a tree worker
+        {0, 59, carver},       // a quarry worker
+        {1, 0, carver},        // the Pickaxe: back to the carver
+    };
+    for (const Case& c : cases) {
+        AnimateObject* u = Unit(HexPos(24, 24, 0));
+        u->CarriedItem = c.carried;
+        u->WorkKind = c.work;
+        EXPECT_EQ(u->FindDropOffBuilding(), true) << int(c.carried) << "/" << int(c.work);
+        EXPECT_EQ(u->GetSecondTarget(), c.expected) << int(c.carried) << "/" << int(c.work);
+    }
+    // No altar of the tribe: none found, and the second target is cleared.
+    AnimateObject* other = Unit(HexPos(24, 26, 0), 2);
+    other->CarriedItem = 22;
+    other->SetSecondTarget(carver);
+    EXPECT_FALSE(other->FindDropOffBuilding());
+    EXPECT_EQ(other->GetSecondTarget(), nullptr);
+}
+
+TEST_F(WorkTest, HeadForDropOffSendsOnlyWhatTheBuildingTakes)
+{
+    StaticObject* carver = Building(kBuilding, HexPos(30, 20, 0));
+    StaticObject* altar = Building(kAltar, HexPos(30, 30, 0));
+    StaticObject* nest = Building(kNest, HexPos(20, 30, 0));
+    struct Case {
+        int type;
+        uint8_t carried;
+        BaseObject* building;
+        bool sent;
+    };
+    const std::vector<Case> cases = {
+        {kMan, 25, carver, false},        // bone is not for the carver
+        {kMan, 25, altar, true},
+        {kShamanType, 25, altar, false},  // a shaman may not use the altar
+        {kMan, 17, carver, true},
+        {kMan, 3, carver, false},         // the Torch is neither material nor egg
+        {kMan, 30, nest, false},          // the tribe cannot feed a TRex
+    };
+    types->Table().Type(17).FoodNeeded = 50;
+    for (const Case& c : cases) {
+        AnimateObject* u = Unit(HexPos(24, 24, 0), 1, 3, c.type);
+        u->CarriedItem = c.carried;
+        u->HeadForDropOff(c.building);
+        EXPECT_EQ(u->GetSecondTarget() == c.building, c.sent) << c.type << "/" << int(c.carried);
+        EXPECT_EQ(u->GetActivity() == 3, c.sent) << c.type << "/" << int(c.carried);
+    }
+}
+
+TEST_F(WorkTest, WhatAUnitCanGatherAtAHex)
+{
+    constexpr int kSaurian = 10;
+    types->Table().Type(kSaurian).TypeName[0] = 'S';
+    types->Table().Type(kSaurian).Category = 3;
+    struct Case {
+        int type;
+        uint8_t work;
+        int item;
+        int amount;
+        uint8_t expected;
+    };
+    const std::vector<Case> cases = {
+        {kMan, 0, 27, 0, 0},           // only a Saurian takes an egg
+        {kSaurian, 0, 27, 0, 27},
+        {kSaurian, 17, 27, 0, 0},      // not while it works wood
+        {kMan, 0, kFir, 3, kFir},
+        {kMan, 0, kFir, 0, 0},         // a spent tree gives nothing
+        {kMan, 0, 17, 0, 17},          // lying wood whatever the amount
+        {kMan, 22, 17, 0, 0},          // a gold worker takes no wood
+        {kMan, 17, 22, 0, 0},          // a wood worker takes no gold
+        {kMan, 0, 13, 0, 13},
+        {kMan, 17, 13, 0, 0},
+        {kMan, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        PutItem(22, 22, c.item, c.amount);
+        AnimateObject* u = Unit(HexPos(24, 24, 0), 1, 3, c.type);
+        u->WorkKind = c.work;
+        EXPECT_EQ(u->GetGatherItemAt(22, 22), c.expected) << c.type << "/" << int(c.work) << "/" << c.item;
+    }
+    AnimateObject* u = Unit(HexPos(24, 24, 0));
+    EXPECT_EQ(u->GetGatherItemAt(-1, 5), 0);
+}
+
+TEST_F(WorkTest, AHumanPlayersGathererReservesItsSiteAndOthersAreTurnedAway)
+{
+    PutItem(26, 20, 17);
+    AnimateObject* first = Unit(HexPos(24, 24, 0));
+    first->OrderCollectAt(26, 20, -1);
+    EXPECT_EQ(first->GetCollectSite(), (HexCoord{26, 20}));
+    EXPECT_EQ(first->GetWorkKind(), 17);
+    EXPECT_TRUE(Cell(26, 20).CollectReserved());
+
+    AnimateObject* second = Unit(HexPos(24, 26, 0));
+    second->OrderCollectAt(26, 20, -1);
+    EXPECT_EQ(second->GetCollectSite(), NoCoordinate());
+
+    first->ClearTask(false, 0, true, true);
+    EXPECT_FALSE(Cell(26, 20).CollectReserved());
+
+    // A computer player's unit reserves nothing but frees the cell it leaves.
+    AnimateObject* ai = Unit(HexPos(24, 28, 0), 2);
+    Cell(26, 20).SetCollectReserved(true);
+    ai->CollectSite = HexCoord{26, 20};
+    ai->SetCollectSite(27, 20);
+    EXPECT_FALSE(Cell(26, 20).CollectReserved());
+    EXPECT_FALSE(Cell(27, 20).CollectReserved());
+
+    // Only gathering jobs take the order.
+    AnimateObject* hunter = Unit(HexPos(24, 30, 0), 1, 12);
+    hunter->OrderCollectAt(27, 20, 17);
+    EXPECT_EQ(hunter->GetCollectSite(), NoCoordinate());
+}
+
+TEST_F(WorkTest, TakingFromTheStore)
+{
+    Building(kBuilding, HexPos(30, 20, 0));
+    AnimateObject* u = Unit(HexPos(28, 20, 0));
+    Tribe& tribe = TribeOf(1);
+    ASSERT_EQ(tribe.GetWood(), 0);
+
+    u->StartTask(7);
+    u->WantedItem = 19;
+    u->DoTake();
+    EXPECT_EQ(u->CarriedItem, 0);
+    EXPECT_EQ(u->GetTaskCode(), 0);  // the task ends on an empty store
+    EXPECT_EQ(tribe.GetWood(), 0);
+
+    tribe.AddWood(3);
+    u->BuildSite = HexCoord{20, 20};
+    u->WantedItem = 19;
+    u->DoTake();
+    EXPECT_EQ(u->CarriedItem, 19);
+    EXPECT_EQ(u->WantedItem, 0);
+    EXPECT_EQ(tribe.GetWood(), 2);
+    EXPECT_EQ(u->GetActivity(), 5);  // back to the site
+    EXPECT_EQ(u->GetDestination().col, 20);
+
+    // Quarrying keeps wanting its stone or gold.
+    u->CarriedItem = 0;
+    u->WantedItem = 20;
+    u->DoTake();
+    EXPECT_EQ(u->CarriedItem, 20);
+    EXPECT_EQ(u->WantedItem, 20);
+}
+
+TEST_F(WorkTest, SalvageTakesFromAWreck)
+{
+    StaticObject* wreck = Building(kSite, HexPos(30, 24, 0));
+    wreck->DeliveredWood = 1;
+    wreck->DeliveredStone = 0;
+    AnimateObject* u = Unit(HexPos(28, 24, 0));
+    u->WorkKind = 99;
+    u->SetTarget(wreck);
+    u->DoTake();
+    EXPECT_EQ(u->CarriedItem, 19);
+    EXPECT_EQ(wreck->DeliveredWood, 0);
+    // Nothing left: the hands stay empty.
+    u->CarriedItem = 0;
+    u->DoTake();
+    EXPECT_EQ(u->CarriedItem, 0);
+}
+
+TEST_F(WorkTest, HandingInAtTheCarverAndTheAltar)
+{
+    StaticObject* carver = Building(kBuilding, HexPos(30, 20, 0));
+    StaticObject* altar = Building(kAltar, HexPos(30, 30, 0));
+    Tribe& tribe = TribeOf(1);
+    tribe.RaiseManaLimit(10000);
+    struct Case {
+        StaticObject* building;
+        uint8_t carried;
+        int wood;
+        int stone;
+        uint32_t mana;
+    };
+    const std::vector<Case> cases = {
+        {carver, 17, 1, 0, 0},     // gathered wood
+        {carver, 19, 1, 0, 0},     // wood from the store adds 1
+        {carver, 20, 0, 1, 0},
+        {altar, 22, 0, 0, 2500},   // gold at technology level 0
+        {altar, 25, 0, 0, 2500},
+        {altar, 17, 0, 0, 0},      // the altar takes wood and gives nothing
+    };
+    for (const Case& c : cases) {
+        const int wood = tribe.GetWood();
+        const int stone = tribe.GetStone();
+        const uint32_t mana = tribe.GetMana();
+        const int32_t woodStat = gs->players[1].woodGathered;
+        // The unit stands beside the building, facing it.
+        const HexPos at(c.building->HexPosition.col - 2, c.building->HexPosition.row, 0);
+        AnimateObject* u = Unit(at);
+        u->SetStep(HexDirection::Of(2).Packed());
+        u->CarriedItem = c.carried;
+        u->CollectSite = HexCoord{10, 10};
+        u->DoPut();
+        EXPECT_EQ(tribe.GetWood() - wood, c.wood) << int(c.carried);
+        EXPECT_EQ(tribe.GetStone() - stone, c.stone) << int(c.carried);
+        EXPECT_EQ(tribe.GetMana() - mana, c.mana) << int(c.carried);
+        EXPECT_EQ(u->CarriedItem, 0) << int(c.carried);
+        EXPECT_EQ(u->GetDestination().col, 10) << "back to the collect site";
+        if (c.carried == 17 && c.building == carver) {
+            EXPECT_EQ(gs->players[1].woodGathered - woodStat, 1);
+        }
+    }
+}
+
+TEST_F(WorkTest, DeliveriesBuildAConstructionUntilItIsComplete)
+{
+    std::vector<int32_t> sounds;
+    links.sound.playSound = [&](int32_t id) { sounds.push_back(id); };
+    StaticObject* site = Make<StaticObject>(kSite, 1, HexPos(30, 24, 0));
+    ASSERT_NE(site, nullptr);
+    site->DeliveredWood = 1;
+    ASSERT_EQ(site->GetState(true), 21);
+    Building(kBuilding, HexPos(40, 24, 0));
+    AnimateObject* u = Unit(HexPos(30, 23, 0), 1, 1);
+    u->SetStep(HexDirection::Of(3).Packed());
+    u->SetTarget(site);
+    u->CarriedItem = 20;
+
+    u->DoPut();
+    EXPECT_EQ(site->DeliveredStone, 1);
+    EXPECT_EQ(u->CarriedItem, 0);
+    const int32_t full = site->GetStrength(false) * 10;
+    EXPECT_EQ(site->GetDamage(), full - full * 2 / 4);
+    EXPECT_EQ(site->Frame, 8 * 2 / 4);
+    EXPECT_EQ(u->GetActivity(), 3);  // back to the carver for more
+
+    site->DeliveredStone = 2;
+    u->CarriedItem = 17;
+    u->StartTask(7);
+    u->DoPut();
+    EXPECT_EQ(site->DeliveredWood, 2);
+    EXPECT_EQ(site->GetState(true), 22);
+    EXPECT_EQ(site->GetFoodProduced(), 3);
+    EXPECT_EQ(u->GetTaskCode(), 0);
+    EXPECT_EQ(sounds, std::vector<int32_t>{138});
+}
+
+TEST_F(WorkTest, OneWoodRepairsALightlyDamagedStructure)
+{
+    StaticObject* hut = Building(kSite, HexPos(30, 24, 0));
+    hut->SetDamage(7);
+    AnimateObject* u = Unit(HexPos(30, 23, 0), 1, 1);
+    u->SetStep(HexDirection::Of(3).Packed());
+    u->StartTask(7);
+    u->SetTarget(hut);
+    u->WorkKind = 98;
+    u->CarriedItem = 17;
+    u->DoPut();
+    EXPECT_EQ(hut->GetDamage(), 0);
+    EXPECT_EQ(u->CarriedItem, 0);
+    EXPECT_EQ(u->GetTaskCode(), 0);
+}
+
+TEST_F(WorkTest, RepairAndSalvageOrdersNeedAUnitThatCarriesMaterials)
+{
+    StaticObject* hut = Building(kSite, HexPos(30, 24, 0));
+    Building(kBuilding, HexPos(40, 24, 0));
+    AnimateObject* bucket = Unit(HexPos(28, 24, 0), 1, 1);
+    bucket->CarriedItem = 14;
+    EXPECT_TRUE(bucket->OrderRepair(hut));
+    EXPECT_EQ(bucket->GetActivity(), 5);  // straight to the target
+    EXPECT_EQ(bucket->GetWorkKind(), 98);
+
+    AnimateObject* empty = Unit(HexPos(28, 26, 0), 1, 1);
+    EXPECT_TRUE(empty->OrderSalvage(hut));
+    EXPECT_EQ(empty->GetActivity(), 3);  // first to the carver for the Pickaxe
+    EXPECT_EQ(empty->GetWorkKind(), 99);
+
+    AnimateObject* archer = Unit(HexPos(28, 28, 0), 1, 1);
+    archer->CarriedItem = 4;  // a ranged weapon
+    EXPECT_FALSE(archer->OrderRepair(hut));
+    AnimateObject* stranger = Unit(HexPos(28, 30, 0), 2, 1);
+    EXPECT_FALSE(stranger->OrderSalvage(hut));  // no drop-off of its own
+}
+
+TEST_F(WorkTest, BuildOrdersForTypesThatCannotBeBuiltOrHexesOffTheMapAreRefused)
+{
+    std::vector<std::string> lines;
+    AnimateObject* u = Unit(HexPos(28, 24, 0), 1, 1);
+    struct Case {
+        int type;
+        int col;
+        int row;
+    };
+    const std::vector<Case> cases = {
+        {200, 30, 30}, {-1, 30, 30}, {kMan, 30, 30}, {kSite, -1, 30}, {kSite, 30, 5000},
+    };
+    for (const Case& c : cases) {
+        u->OrderBuildAt(c.type, c.col, c.row);
+        EXPECT_EQ(u->GetBuildType(), 0) << c.type;
+        EXPECT_EQ(u->GetBuildSite(), NoCoordinate()) << c.type;
+        EXPECT_EQ(u->GetTaskCode(), 0) << c.type;
+    }
+    // A buildable type on the map is taken.
+    Building(kBuilding, HexPos(40, 24, 0));
+    u->OrderBuildAt(kSite, 30, 30);
+    EXPECT_EQ(u->GetBuildType(), kSite);
+    EXPECT_EQ(u->GetBuildSite(), (HexCoord{30, 30}));
+    EXPECT_EQ(u->GetTaskCode(), 7);
+}
+
+TEST_F(WorkTest, AFullStoreUsesTheLastOwnersTribe)
+{
+    StaticObject* carver = Building(kBuilding, HexPos(30, 20, 0));
+    Tribe& tribe = TribeOf(1);
+    tribe.AddWood(tribe.GetWoodCapacity());
+    AnimateObject* u = Unit(HexPos(28, 20, 0));
+    u->CarriedItem = 17;
+    u->WorkKind = 17;
+    u->SetSecondTarget(carver);
+    // A human player's unit waits at the full store.
+    u->DoDeliver();
+    EXPECT_EQ(u->GetActionState(), 0);
+    // Without an owner it counts as a computer's unit and puts its load down;
+    // the full test reads its last owner's tribe.
+    u->SetOwner(-1);
+    ASSERT_EQ(u->GetLastOwner(), 1);
+    u->DoDeliver();
+    EXPECT_EQ(u->GetActionState(), 12);
+    EXPECT_EQ(u->FrameStep, -1);
+}
+
+TEST_F(WorkTest, TheThinkStepSeatsUnitsAtACampfireUpToItsCapacity)
+{
+    StaticObject* fire = Building(testtypes::kCampfire, HexPos(30, 30, 0));
+    AnimateObject* far = Unit(HexPos(30, 35, 0));
+    far->TaskCode = 32;
+    far->SetTarget(fire);
+    const HexPos before = far->GetDestination();
+    far->ThinkCheck();
+    EXPECT_EQ(far->GetDestination(), before);  // still on its way
+
+    const HexPos spot = fire->GetSeatHex(far);
+    AnimateObject* sitter = Unit(spot);
+    sitter->TaskCode = 32;
+    sitter->SetTarget(fire);
+    sitter->ThinkCheck();
+    EXPECT_EQ(sitter->GetActionState(), 13);
+    EXPECT_EQ(fire->GetOccupantCount(), 1);
+    sitter->ThinkCheck();
+    EXPECT_EQ(fire->GetOccupantCount(), 1);  // joins once
+
+    fire->OccupantCount = 6;  // full
+    AnimateObject* late = Unit(HexPos(30, 33, 0));
+    late->TaskCode = 32;
+    late->SetTarget(fire);
+    late->ThinkCheck();
+    EXPECT_EQ(late->GetTaskCode(), 0);
+    sitter->ThinkCheck();
+    EXPECT_EQ(sitter->GetTaskCode(), 32);  // those seated stay
+}
+
+// A worker ordered to a tree fetches the Pickaxe from the carver, chops,
+// carries the wood home and the tribe's wood grows.
+struct GatherRun {
+    int wood = 0;
+    int ticks = 0;
+    int32_t nextDraw = 0;
+    HexPos at;
+    int treeAmount = 0;
+
+    bool operator==(const GatherRun&) const = default;
+};
+
+// One world of its own per run, so that two runs can be compared.
+class GatherWorld : public WorkTest {
+public:
+    void TestBody() override {}
+    GatherRun Go(int limit)
+    {
+        SetUp();
+        const GatherRun run = Run(limit);
+        TearDown();
+        return run;
+    }
+
+private:
+    GatherRun Run(int limit)
+    {
+        Building(kBuilding, HexPos(30, 20, 0));
+        PutItem(24, 20, kFir, 3);
+        AnimateObject* u = Unit(HexPos(26, 24, 0));
+        u->Strength = 4;
+        u->OrderMoveTo(HexPos(24, 20, 0), 0, true);
+        EXPECT_EQ(u->GetCollectSite(), (HexCoord{24, 20}));
+        EXPECT_TRUE(Cell(24, 20).CollectReserved());
+        EXPECT_EQ(u->GetActivity(), 3);  // first to the carver for the Pickaxe
+        bool hadPickaxe = false;
+        GatherRun run;
+        for (run.ticks = 0; run.ticks < limit && TribeOf(1).GetWood() == 0; ++run.ticks) {
+            ++gs->tick;
+            u->Update(true);
+            u->PerformFrameAction();
+            hadPickaxe = hadPickaxe || u->CarriedItem == 1;
+        }
+        EXPECT_TRUE(hadPickaxe);
+        run.wood = TribeOf(1).GetWood();
+        run.nextDraw = GameRandom(0, 30000);
+        run.at = u->HexPosition;
+        run.treeAmount = Cell(24, 20).Item() == kFir ? Cell(24, 20).ItemAmount() : -1;
+        return run;
+    }
+};
+
+TEST(GatherScenario, AWorkerChopsATreeAndBringsTheWoodHomeTheSameWayTwice)
+{
+    const GatherRun first = GatherWorld().Go(3000);
+    EXPECT_EQ(first.wood, 1);
+    EXPECT_LT(first.ticks, 3000);
+    EXPECT_NE(first.treeAmount, 3);  // the tree was cut
+    const GatherRun second = GatherWorld().Go(3000);
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace
