@@ -1,4 +1,4 @@
-// The main menu and the quit dialog drawn headless with the sample art into
+// The main menu, the quit dialog and the scenario chooser drawn headless with the sample art into
 // a 16-bit screen, compared pixel by pixel with the reference pictures in
 // tests/data/screens. To renew them after a deliberate change of the screens
 // or the sample art, run the test once with EMBERFALL_RENEW_SCREENS=1:
@@ -13,9 +13,11 @@
 #include "render/display_surface.h"
 #include "render/sprite_manager.h"
 #include "sample_art.h"
+#include "sample_scenarios.h"
 #include "support/display_palette.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/main_menu_screen.h"
+#include "ui/screens/save_load_screen.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/toolkit/panel_manager.h"
 
@@ -131,6 +133,23 @@ TEST_F(ScreenReferenceTest, TheMenuAndTheQuitDialogLookAsRecorded)
         panels->OpenPanel(PANEL_CONFIRM, &kCentredDialogRect, screens.Text(472).c_str()));
     ASSERT_NE(dialog, nullptr);
     Compare(Render(), "quit_dialog.runs");
+}
+
+TEST_F(ScreenReferenceTest, TheChooserShowsASampleScenarioWithItsPreview)
+{
+    ASSERT_TRUE(WriteSampleScenarios(dir.Path() / "Scenario"));
+    screens.programFolder = dir.Path().string() + "/";
+    auto* chooser = dynamic_cast<SaveLoadScreen*>(panels->OpenPanel(PANEL_START_SCENARIO, &kCentredDialogRect));
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_GE(chooser->list->GetCount(), 1);
+    chooser->list->SetSelection(0);
+    chooser->OnSelectionChanged();
+    ASSERT_FALSE(chooser->preview->fileName.empty());
+    // The thumbnail shows something of the sample map.
+    EXPECT_GT(std::count_if(chooser->preview->picture.begin(), chooser->preview->picture.end(),
+                            [](uint16_t w) { return w != 0; }),
+              1000);
+    Compare(Render(), "scenario_chooser.runs");
 }
 
 TEST(ScreenReferenceRuns, RunsRoundTripAndRefuseOverlongFiles)

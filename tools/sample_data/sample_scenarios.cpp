@@ -2,6 +2,8 @@
 
 #include "sample_world.h"
 
+#include "files/file_link.h"
+#include "files/game_info.h"
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
 #include "map/hex_geometry.h"
@@ -67,6 +69,32 @@ std::vector<Sample> Campaign()
     return out;
 }
 
+// Gives each sample scenario the chooser's preview: the map seen from above,
+// water blue and land green, lighter with height (the game itself takes the
+// minimap's picture).
+class PictureLink : public FileLink {
+public:
+    explicit PictureLink(const HexMap& map) : map_(map) {}
+    bool ExportThumbnail(Thumbnail& picture, bool) override
+    {
+        if (map_.width <= 0 || map_.height <= 0 || !map_.cells) return false;
+        for (int32_t x = 0; x < 128; ++x) {
+            for (int32_t y = 0; y < 128; ++y) {
+                const HexCell& cell = map_.cells[(y * map_.height / 128) * map_.width + x * map_.width / 128];
+                const int32_t light = std::clamp(cell.Height() / 8, 0, 31);
+                const bool water = cell.Liquid() != 0 && cell.LiquidLevel() > cell.Height();
+                const uint16_t word = water ? uint16_t(0x0010 + std::min(light, 15))
+                                            : uint16_t(((light / 2) << 11) | ((20 + light) << 5) | (light / 3));
+                picture.words[size_t(x) * 128 + size_t(y)] = word;
+            }
+        }
+        return true;
+    }
+
+private:
+    const HexMap& map_;
+};
+
 bool BuildAndWrite(const Sample& s, const fs::path& folder)
 {
     auto* map = new HexMap();
@@ -85,7 +113,11 @@ bool BuildAndWrite(const Sample& s, const fs::path& folder)
         rules.AIAggressiveness[slot] = kSampleAggressiveness;
         rules.AICreativity[slot] = kSampleCreativity;
     }
+    FileLink* previous = &GetFileLink();
+    PictureLink picture(*map);
+    SetFileLink(&picture);
     ok = ok && WriteScenario(folder / s.fileName, s.title);
+    SetFileLink(previous);
     if (!ok) std::fprintf(stderr, "sample_data: could not build %s\n", s.fileName.c_str());
     return ok;
 }
