@@ -333,19 +333,19 @@ bool Seabed(ConsoleCall& call)
 
 // ---- ground variants ----
 
-// One synchronised draw per cell: 1..4 variant 0, 5..6 variant 1, 7..8
-// variant 2, 9..12 variant 3; only cells of the ground type (-1: all).
+// One synchronised draw per cell, in the cells' own order (every machine
+// walks them alike): 1..4 variant 0, 5..6 variant 1, 7..8 variant 2, 9..12
+// variant 3; only cells of the ground type (-1: all).
 void RedrawVariants(HexMap& map, int32_t groundType)
 {
     HexCell* cells = map.GetCells();
-    const auto [columns, rows] = map.GetSize();
-    for (int32_t column = 0; column < columns; ++column)
-        for (int32_t row = 0; row < rows; ++row) {
-            HexCell& cell = cells[size_t(column) + (size_t(row) << map.columnShift)];
-            if (groundType >= 0 && cell.Ground() != groundType) continue;
-            const int32_t draw = GameRandom(1, 12);
-            cell.SetGroundVariant(draw <= 4 ? 0 : draw <= 6 ? 1 : draw <= 8 ? 2 : 3);
-        }
+    const int32_t count = map.GetHexCount();
+    for (int32_t i = 0; i < count; ++i) {
+        HexCell& cell = cells[i];
+        if (groundType >= 0 && cell.Ground() != groundType) continue;
+        const int32_t draw = GameRandom(1, 12);
+        cell.SetGroundVariant(draw <= 4 ? 0 : draw <= 6 ? 1 : draw <= 8 ? 2 : 3);
+    }
 }
 
 bool RandomWeight(ConsoleCall& call)
@@ -582,8 +582,12 @@ void SetSeaLevel(HexMap& map, int32_t level, int32_t kind)
                 if (holds) map.FloodFromConsole(column, row, 0, 0);
                 continue;
             }
+            // Above the level only an older sea of this kind goes: the new
+            // sea's own shore cells (ground above it, water beside them) hold
+            // it at this level and stay, or every one of them would drain
+            // the whole sea again.
             const bool same = cell.Liquid() == kind && cell.LiquidLevel() == level;
-            if (cell.Height() <= level ? !same : cell.Liquid() == kind) map.FloodFromConsole(column, row, 0, 0);
+            if (cell.Height() <= level ? !same : cell.Liquid() == kind && !same) map.FloodFromConsole(column, row, 0, 0);
             // A cell the sea already reached by an earlier cell's flood is
             // left alone: flooding from it again would drain and refill the
             // whole body for nothing, once per cell of the sea.

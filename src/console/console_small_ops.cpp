@@ -171,9 +171,10 @@ bool ChangeGround(ConsoleCall& call)
     } else if (fields == 3) {
         HexMap* map = GetHexMap();
         const auto [columns, rows] = map ? map->GetSize() : std::pair<int32_t, int32_t>{0, 0};
+        const int32_t type = GroundOf(keyword);
         for (int32_t column = 0; column < columns; ++column)
             for (int32_t row = 0; row < rows; ++row)
-                if (*first >= GameRandom(1, 100)) SetGroundAt(call.host, keyword, column, row);
+                if (*first >= GameRandom(1, 100) && type >= 0) map->SetTerrain(column, row, type);
         return true;
     } else if (fields == 2 && keyword[0] != '?') {
         ok = SetGroundEverywhere(keyword);

@@ -141,8 +141,11 @@ TEST_F(ConsoleEditor, SeaLevelRules)
     EXPECT_EQ(Output(), "Setting Sea Level to 300.\nDONE!\n\n");
     EXPECT_TRUE(sea(*map->GetCell(10, 10)));
     EXPECT_TRUE(dry(*map->GetCell(60, 60)));  // the hill's top stands out
-    const int32_t flooded = CountCells(+[](const HexCell& c) { return c.Liquid() == 4 && c.LiquidLevel() == 300; });
-    EXPECT_GT(flooded, cells / 2);
+    // Every cell below the level holds the sea, and so do the hill's shore
+    // cells (ground above it, sea beside them).
+    EXPECT_EQ(CountCells(+[](const HexCell& c) { return c.Height() < 300 && !(c.Liquid() == 4 && c.LiquidLevel() == 300); }),
+              0);
+    EXPECT_TRUE(sea(*map->GetCell(57, 60)));
 
     // A lower sea replaces the higher one where the ground lies below it.
     EXPECT_TRUE(Run("sea 100"));

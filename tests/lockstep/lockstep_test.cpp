@@ -3,7 +3,8 @@
 // server (this program with the word "server"), hands it the session's
 // set-up, joins the session it hosts, and both load the same scenario,
 // start, play in lockstep with commands from either side, pause and resume,
-// take a console line typed on the host at one tick on both, refuse a file
+// take console lines typed on the host at one tick on both (among them
+// random heights, ground variants and promotions), refuse a file
 // command the other machine sends as a console line, and end with the same
 // world. Each process is this test program run again
 // with a role; the test reads what each wrote into their common folder.
@@ -68,6 +69,10 @@ constexpr uint32_t kPauseTick = 300;
 // machine's console refuses the host's.
 constexpr uint32_t kConsoleTick = 100;
 constexpr const char* kTypedLine = "grnd BURNT 6 6";
+// Lines the host types after it at the same tick: random heights, ground
+// variants and Saurian promotions, each drawn on every machine alike.
+constexpr const char* kMoreTypedLines[] = {"drovis rough", "randomweight", "powertrip"};
+constexpr const char* kLastTypedLine = "powertrip";
 constexpr const char* kForgedLine = "save forged";
 constexpr const char* kHostForgedLine = "save forged_by_host";
 // The tick at which the joining machine tells the test it plays (kill test).
@@ -374,11 +379,13 @@ int RunGameRole(const std::string& role, const fs::path& folder, const Script& s
     int networkLines = 0;
     links.shell.executeConsoleLine = [&](const std::string& line, bool fromNetwork) {
         ++networkLines;
-        const bool typed = line == kTypedLine;
+        bool typed = line == kTypedLine;
+        for (const char* more : kMoreTypedLines) typed = typed || line == more;
         Gamestate* gs = GetGamestate();
-        if (typed && gs) log << "consoleBefore=" << WorldChecksum(folder / (role + ".console.before")) << "\n";
+        if (line == kTypedLine && gs)
+            log << "consoleBefore=" << WorldChecksum(folder / (role + ".console.before")) << "\n";
         const bool accepted = ExecuteConsoleCommand(console, line, fromNetwork, true);
-        if (typed && gs)
+        if (line == kLastTypedLine && gs)
             log << "consoleTick=" << gs->tick << "\nconsoleAfter=" << WorldChecksum(folder / (role + ".console.after"))
                 << "\n";
         if (!typed) log << "forgedAccepted=" << accepted << "\n";
@@ -501,7 +508,9 @@ int RunGameRole(const std::string& role, const fs::path& folder, const Script& s
             // The host types a line that changes the world and saves by
             // hand; both forge a save as a console-line message.
             if (hosting) {
-                log << "typedSent=" << ExecuteConsoleCommand(console, kTypedLine, false) << "\n";
+                bool sent = ExecuteConsoleCommand(console, kTypedLine, false);
+                for (const char* more : kMoreTypedLines) sent = ExecuteConsoleCommand(console, more, false) && sent;
+                log << "typedSent=" << sent << "\n";
                 log << "savedByHand=" << ExecuteConsoleCommand(console, "save typed", false) << "\n";
                 log << "hostForgedSent=" << session.SendConsoleLine(kHostForgedLine) << "\n";
             } else {
@@ -663,15 +672,15 @@ TEST_F(Lockstep, TwoMachinesPlayTheSameGameAndTheHostSendsTheOtherAway)
         EXPECT_EQ(r->at("pauses"), "1");
         EXPECT_EQ(r->at("resumes"), "1");
     }
-    // The line typed on the host ran on both machines at one tick and
-    // changed both worlds alike.
+    // The lines typed on the host ran on both machines at one tick and
+    // changed both worlds alike (the last one's tick is the one logged).
     for (const auto* r : {&a, &b}) {
         EXPECT_EQ(r->at("consoleTick"), a.at("consoleTick"));
         EXPECT_NE(r->at("consoleBefore"), r->at("consoleAfter"));
         EXPECT_EQ(r->at("consoleAfter"), a.at("consoleAfter"));
-        // The typed line and the host's forged save arrived, the latter
+        // The typed lines and the host's forged save arrived, the latter
         // refused; the joining machine's never passed the server.
-        EXPECT_EQ(r->at("networkLines"), "2");
+        EXPECT_EQ(r->at("networkLines"), "5");
         EXPECT_EQ(r->at("forgedAccepted"), "0");
     }
     EXPECT_GT(std::stoul(a.at("consoleTick")), kConsoleTick);
