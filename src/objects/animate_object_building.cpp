@@ -595,7 +595,7 @@ void AnimateObject::OrderBuildAt(int32_t type, int32_t column, int32_t row)
     // be built or a hex off the map is refused before anything is computed.
     HexMap* map = GetHexMap();
     const ObjectType* record = TypeOf(type);
-    if (!map || !record || !record->TypeFlags.IsConstruction || !map->ContainsCoord(column, row)) {
+    if (!map || !record || !IsBuildOrderType(type) || !map->ContainsCoord(column, row)) {
         static bool logged = false;
         if (!logged) DebugPrintf("Build order refused: type %d at %d,%d cannot be built.\n", int(type), int(column),
                                  int(row));

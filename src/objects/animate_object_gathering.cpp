@@ -145,11 +145,7 @@ void AnimateObject::OrderCollectAt(int32_t column, int32_t row, int32_t item)
         return;
     }
     // The work needs the Pickaxe: fetch it from the building first.
-    const uint8_t oldWork = WorkKind;
-    WorkKind = uint8_t(k);
-    const bool found = FindDropOffBuilding();
-    WorkKind = oldWork;
-    if (!found) return;
+    if (!FindDropOffBuilding()) return;
     SetCollectSite(column, row);
     WorkKind = uint8_t(k);
     GoToBuilding(*this, *SecondTarget);

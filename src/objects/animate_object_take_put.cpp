@@ -238,9 +238,12 @@ void AnimateObject::DoTake()
     if (IsBucketItem(WantedItem)) {
         SetItem(WantedItem);
         WantedItem = 0;
-        EndTask(*this);
+        // Ending the task lets go of the attack target; a burning one of the
+        // owner's own is kept so that the unit goes to douse it.
         BaseObject* fire = GetAttackTarget();
+        EndTask(*this);
         if (fire && fire->IsBurning() && fire->GetOwner() == Owner) {
+            SetAttackTarget(fire);
             SetDestination(fire->HexPosition.col, fire->HexPosition.row, fire->HexPosition.level);
             SetActivity(8);
         }

@@ -11,6 +11,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
 
@@ -32,8 +33,8 @@ bool OnMapHex(int32_t col, int32_t row, int32_t level)
 bool IsHutOrNest(int32_t type) { return type == 40 || type == 41 || type == 42; }
 
 // The documented forms of an action code: a plain code below 0x200, or one
-// flag with its argument (a task argument, a buildable type with a hex on
-// the map, an item kind 1..30, or the empty 0x4000).
+// flag with its argument (a task argument, a type a build order may name
+// with a hex on the map, an item kind 1..30, or the empty 0x4000).
 bool IsDocumentedCode(int32_t code, int32_t a, int32_t b)
 {
     if (code < 0) return false;
@@ -45,7 +46,7 @@ bool IsDocumentedCode(int32_t code, int32_t a, int32_t b)
     case 0x4000: return value == 0;
     case 0x400: {
         const ObjectType* type = objctx::TypeOf(value);
-        return type && type->TypeName[0] != 0 && OnMapHex(a, b, 0);
+        return type && type->TypeName[0] != 0 && workstep::IsBuildOrderType(value) && OnMapHex(a, b, 0);
     }
     case 0x800: return value >= 1 && value <= 30;
     default: return false;

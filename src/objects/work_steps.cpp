@@ -17,6 +17,12 @@ int32_t FootprintOf(int32_t type)
     return t ? t->FootprintRadius : 0;
 }
 
+bool IsBuildOrderType(int32_t type)
+{
+    const ObjectType* t = TypeOf(type);
+    return t && (t->TypeFlags.IsConstruction || type == kWoodField);
+}
+
 Tribe* LastOwnerTribe(BaseObject& o)
 {
     const int32_t owner = o.GetLastOwner();

@@ -88,6 +88,10 @@ inline bool IsStoredMaterialItem(int32_t k) { return k == 19 || k == 24 || k == 
 // Empty hands, a tool or the Torch.
 inline bool IsEmptyOrToolItem(int32_t k) { return k >= 0 && k <= 3; }
 
+// Whether a build order may name the type: one with building costs, or the
+// Wood Field, whose planned sites are joined through the same order.
+bool IsBuildOrderType(int32_t type);
+
 // The type record of the object's type or of a type number (null when none).
 const ObjectType* TypeOf(int32_t type);
 int32_t FootprintOf(int32_t type);

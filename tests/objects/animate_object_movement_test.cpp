@@ -220,6 +220,8 @@ TEST_F(MovementTest, APatrolReversesAtItsLastWaypoint)
 
 TEST_F(MovementTest, OrderCodesAreCheckedAndAnsweredWithTheResultByte)
 {
+    // Type 41 has building costs, so a build order may name it.
+    types->Table().Type(41).TypeFlags.IsConstruction = true;
     struct Case {
         const char* what;
         int32_t code, a, b;
@@ -234,6 +236,7 @@ TEST_F(MovementTest, OrderCodesAreCheckedAndAnsweredWithTheResultByte)
         {"plan a building on the map", 0x400 + 41, 30, 30, 0, 0, 1},
         {"plan a building off the map", 0x400 + 41, 500, 30, 0, 0, 2},
         {"plan an unknown type", 0x400 + 179, 30, 30, 0, 0, 2},
+        {"plan a type without building costs", 0x400 + kMan, 30, 30, 0, 0, 2},
         {"two flags at once", 0xA00, -1, -1, 0, 0, 2},
         {"an unknown flag", 0x1000, -1, -1, 0, 0, 2},
         {"a negative code", -5, -1, -1, 0, 0, 2},

@@ -18,7 +18,7 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr int kNest = 47;       // category 14
+constexpr int kNest = 42;       // category 14 here; a nest keeps the egg it hatched
 constexpr int kSite = 48;       // category 12: needs 2 wood and 2 stone
 constexpr int kShamanType = 2;
 constexpr int kFir = 46;        // a tree cut over several strokes
@@ -30,6 +30,9 @@ protected:
         ObjectWorldTest::SetUp();
         gs->humanPlayer[1] = 1;
         gs->localPlayer = 1;
+        // Ordinary ground the tribes have explored.
+        for (int c = 10; c < 60; ++c)
+            for (int r = 10; r < 50; ++r) Cell(c, r).SetExploredMask(0xff);
         ObjectTypeTable& t = types->Table();
         ObjectType& nest = t.Type(kNest);
         nest.TypeName[0] = 'N';
@@ -422,8 +425,14 @@ TEST_F(WorkTest, BuildOrdersForTypesThatCannotBeBuiltOrHexesOffTheMapAreRefused)
         EXPECT_EQ(u->GetBuildSite(), NoCoordinate()) << c.type;
         EXPECT_EQ(u->GetTaskCode(), 0) << c.type;
     }
-    // A buildable type on the map is taken.
+    // Through command 1004 the same orders are refused for good (2), and a
+    // buildable type is taken (1).
+    EXPECT_EQ(u->OrderAt(0x400 + kMan, 30, 30), 2);
+    EXPECT_EQ(u->GetBuildType(), 0);
     Building(kBuilding, HexPos(40, 24, 0));
+    EXPECT_EQ(u->OrderAt(0x400 + kSite, 30, 32), 1);
+    EXPECT_EQ(u->GetBuildSite(), (HexCoord{30, 32}));
+    // A buildable type on the map is taken.
     u->OrderBuildAt(kSite, 30, 30);
     EXPECT_EQ(u->GetBuildType(), kSite);
     EXPECT_EQ(u->GetBuildSite(), (HexCoord{30, 30}));
@@ -479,6 +488,125 @@ TEST_F(WorkTest, TheThinkStepSeatsUnitsAtACampfireUpToItsCapacity)
     EXPECT_EQ(late->GetTaskCode(), 0);
     sitter->ThinkCheck();
     EXPECT_EQ(sitter->GetTaskCode(), 32);  // those seated stay
+}
+
+TEST_F(WorkTest, GoldGroundIsQuarriedOnlyByATribeWithAnAltar)
+{
+    Building(kBuilding, HexPos(30, 20, 0));
+    Cell(22, 22).SetGround(11);  // gold
+    Cell(22, 22).SetItemBits(0);
+    AnimateObject* u = Unit(HexPos(24, 24, 0), 1, 4);
+    u->CarriedItem = 1;
+    u->OrderCollectAt(22, 22, -1);
+    EXPECT_EQ(u->GetCollectSite(), NoCoordinate());
+    TribeOf(1).lastTypeCounts[66] = 1;  // an altar counted last tick
+    u->OrderCollectAt(22, 22, -1);
+    EXPECT_EQ(u->GetCollectSite(), (HexCoord{22, 22}));
+    EXPECT_EQ(u->GetWorkKind(), 59);
+    EXPECT_EQ(u->GetActivity(), 5);  // it has the Pickaxe: straight there
+
+    // At the site it digs with a countdown by its strength and wants gold.
+    u->Strength = 0;
+    u->Type = 3;
+    u->SetPostPosition(0, 0, 0);
+    u->SetHexPosition(23, 22, Cell(23, 22).Height());
+    u->DoCollect();
+    EXPECT_EQ(u->GetActionState(), 8);
+    EXPECT_EQ(u->GetWorkCountdown(), 100);  // strength 0 counts as 1
+    EXPECT_EQ(u->GetWantedItem(), 22);
+}
+
+TEST_F(WorkTest, ASaurianHatchesAnEggInItsTribesFreeNest)
+{
+    constexpr int kSaurian = 10;
+    constexpr int kRaptor = 15;
+    ObjectTypeTable& t = types->Table();
+    t.Type(kSaurian).TypeName[0] = 'S';
+    t.Type(kSaurian).Category = 3;
+    t.Type(kRaptor).TypeName[0] = 'R';
+    t.Type(kRaptor).Category = 6;
+    t.HexItem(29).UseAmount = 15;
+    StaticObject* nest = Building(kNest, HexPos(30, 24, 0));
+    AnimateObject* u = Unit(HexPos(30, 23, 0), 1, 6, kSaurian);
+    u->SetStep(HexDirection::Of(3).Packed());
+    u->SetSecondTarget(nest);
+    u->CarriedItem = 29;
+    ASSERT_TRUE(u->CanHatchEgg(29));
+    EXPECT_FALSE(Unit(HexPos(20, 20, 0))->CanHatchEgg(29));  // only a Saurian
+    u->DoPut();
+    EXPECT_EQ(u->CarriedItem, 0);
+    EXPECT_EQ(nest->GetItem(), 29);
+    BaseObject* young = nest->NextOccupant(nullptr);
+    ASSERT_NE(young, nullptr);
+    EXPECT_EQ(young->Type, kRaptor);
+    EXPECT_EQ(young->GetLastOwner(), 1);
+
+    // An occupied nest takes no egg; the unit keeps it and ends its task.
+    AnimateObject* second = Unit(HexPos(30, 23, 0), 1, 6, kSaurian);
+    second->SetStep(HexDirection::Of(3).Packed());
+    second->StartTask(7);
+    second->CarriedItem = 27;
+    second->DoPut();
+    EXPECT_EQ(second->CarriedItem, 27);
+    EXPECT_EQ(second->GetTaskCode(), 0);
+}
+
+TEST_F(WorkTest, ACisternServesAsManyBucketsAsItHolds)
+{
+    ObjectType& cistern = types->Table().Type(54);
+    cistern.TypeName[0] = 'C';
+    cistern.Category = 16;
+    cistern.MovementClass = 2;
+    StaticObject* well = Building(54, HexPos(30, 24, 0));
+    well->FillCount = 1;
+    auto fetcher = [&](HexPos at) {
+        AnimateObject* u = Unit(at);
+        u->TaskCode = 11;
+        u->WantedItem = 13;
+        u->SetTarget(well);
+        return u;
+    };
+    AnimateObject* first = fetcher(HexPos(30, 23, 0));
+    first->StartBucketFill();
+    EXPECT_EQ(first->GetActionState(), 12);
+    EXPECT_EQ(first->FrameStep, 1);
+    EXPECT_EQ(well->FillCount, 0);
+    first->DoTake();
+    EXPECT_EQ(first->CarriedItem, 13);
+
+    AnimateObject* second = fetcher(HexPos(30, 25, 0));
+    second->StartBucketFill();
+    EXPECT_EQ(second->GetActionState(), 0);  // it waits
+}
+
+TEST_F(WorkTest, ABucketIsFilledOnlyAtTheLiquidItIsFor)
+{
+    struct Case {
+        uint8_t wanted;
+        int liquid;
+        bool filled;
+    };
+    const std::vector<Case> cases = {
+        {13, 4, true},  {15, 3, true},  {16, 1, true},  // water at sea, poison at swamp, tar at tar
+        {13, 3, false}, {14, 4, false},                 // medicine comes only from a cistern
+    };
+    for (const Case& c : cases) {
+        Cell(26, 20).SetLiquid(c.liquid);
+        Cell(26, 20).SetLiquidLevel(Cell(26, 20).Height() + 10);
+        AnimateObject* u = Unit(HexPos(26, 21, 0));
+        u->TaskCode = 11;
+        u->WantedItem = c.wanted;
+        u->CarriedItem = 13;
+        u->SetDestination(26, 20, 0);
+        u->Destination = HexPos(26, 20, 0);
+        u->StartBucketFill();
+        EXPECT_EQ(u->GetActionState() == 12, c.filled) << int(c.wanted) << "/" << c.liquid;
+        EXPECT_EQ(u->GetTaskCode() == 11, c.filled) << int(c.wanted) << "/" << c.liquid;
+        if (c.filled) {
+            u->DoPut();
+            EXPECT_EQ(u->CarriedItem, c.wanted);
+        }
+    }
 }
 
 // A worker ordered to a tree fetches the Pickaxe from the carver, chops,
@@ -541,6 +669,65 @@ TEST(GatherScenario, AWorkerChopsATreeAndBringsTheWoodHomeTheSameWayTwice)
     EXPECT_NE(first.treeAmount, 3);  // the tree was cut
     const GatherRun second = GatherWorld().Go(3000);
     EXPECT_EQ(first, second);
+}
+
+// A builder carrying wood is ordered to build on flat bare ground: it walks
+// there, places the construction object, delivers its wood, fetches the
+// rest from the tribe's store at the carver and completes the building.
+class BuildWorld : public WorkTest {
+public:
+    void TestBody() override {}
+    struct Result {
+        bool placed = false;
+        int state = 0;
+        int wood = 0;
+        int stone = 0;
+        int ticks = 0;
+        int stock = 0;
+    };
+    Result Go(int limit)
+    {
+        SetUp();
+        Result r;
+        Building(kBuilding, HexPos(30, 20, 0));
+        TribeOf(1).AddWood(5);
+        TribeOf(1).AddStone(5);
+        AnimateObject* u = Unit(HexPos(26, 24, 0), 1, 1);
+        u->Strength = 4;
+        u->CarriedItem = 17;
+        u->OrderBuildAt(kSite, 34, 26);
+        EXPECT_EQ(u->GetTaskCode(), 7);
+        EXPECT_EQ(u->GetActivity(), 5);  // it carries wood: straight to the site
+        BaseObject* site = nullptr;
+        for (r.ticks = 0; r.ticks < limit; ++r.ticks) {
+            ++gs->tick;
+            u->Update(true);
+            u->PerformFrameAction();
+            BaseObject* t = u->GetTarget();
+            if (t && t->Type == kSite) site = t;
+            if (site && site->GetState(true) == 22) break;
+        }
+        if (site) {
+            r.placed = true;
+            r.state = site->GetState(true);
+            r.wood = site->GetDeliveredWood();
+            r.stone = site->GetDeliveredStone();
+        }
+        r.stock = TribeOf(1).GetWood() + TribeOf(1).GetStone();
+        TearDown();
+        return r;
+    }
+};
+
+TEST(BuildScenario, ABuilderPlacesSuppliesAndCompletesABuilding)
+{
+    const BuildWorld::Result r = BuildWorld().Go(4000);
+    EXPECT_TRUE(r.placed);
+    EXPECT_EQ(r.state, 22);
+    EXPECT_EQ(r.wood, 2);
+    EXPECT_EQ(r.stone, 2);
+    EXPECT_EQ(r.stock, 10 - 3);  // one wood came in the builder's hands
+    EXPECT_LT(r.ticks, 4000);
 }
 
 }  // namespace
