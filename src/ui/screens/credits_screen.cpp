@@ -31,9 +31,14 @@ std::unique_ptr<TextLabel> MakeTitle(UiPanel* parent, UiRect rect, const std::st
 
 std::vector<std::string> CreditsScreen::ReadCreditLines(const std::filesystem::path& file)
 {
-    std::vector<std::string> out;
     platform::IniFile ini;
-    if (!ini.Load(file)) return out;
+    if (!ini.Load(file)) return {};
+    return CreditLines(ini);
+}
+
+std::vector<std::string> CreditsScreen::CreditLines(const platform::IniFile& ini)
+{
+    std::vector<std::string> out;
     auto add = [&out](const std::string& line) {
         if (out.size() >= kMaxLines) return false;
         out.push_back(line);

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class IniFile;
+}
+
 class CreditsScreen : public UiPanel {
 public:
     static constexpr size_t kMaxLines = 800;
@@ -27,6 +31,8 @@ public:
     // name, an empty line, its values (of the first 20 lines, up to the first
     // empty one), two empty lines; at most 800. A missing file gives none.
     static std::vector<std::string> ReadCreditLines(const std::filesystem::path& file);
+    // The same from a file already read.
+    static std::vector<std::string> CreditLines(const platform::IniFile& ini);
     // Resets the scroll remainder every credits screen shares (tests).
     static void ResetScrollRemainder();
 

@@ -256,15 +256,18 @@ void SaveLoadScreen::FillList()
     }
     ScenarioNames names;
     size_t held = 0;
-    const std::string folder = services.ProgramFolder() + "Scenario\\*.scn";
-    for (const platform::FolderEntry& entry : platform::FindFiles(".", folder)) {
+    // The folder is found once; its entries carry their real names.
+    scenarioFolder_ = platform::ResolvePath(".", services.ProgramFolder() + "Scenario").value_or(std::filesystem::path());
+    const std::vector<platform::FolderEntry> entries =
+        scenarioFolder_.empty() ? std::vector<platform::FolderEntry>() : platform::ListFolder(scenarioFolder_, "*.scn");
+    for (const platform::FolderEntry& entry : entries) {
         if (held >= kMaxScenarioNames) break;
         if (entry.isFolder || SameIgnoringCase(entry.name.c_str(), "temprestore.sav")) continue;
         const std::string& name = entry.name;
         // Only the lower-case extension counts, as the folder search of the
         // original file system returned it.
         if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".scn") != 0) continue;
-        if (!CheckFileUsable(RealPath(ScenarioPath(name)), false)) continue;
+        if (!CheckFileUsable(scenarioFolder_ / name, false)) continue;
         names[held++] = name;
     }
     struct Campaign {
@@ -289,7 +292,7 @@ void SaveLoadScreen::AddScenarioRows(ScenarioNames& names, const char* filter, i
         if (filter && name.find(filter) == std::string::npos) continue;
         if (name.size() > 4) {
             std::string text = services.CampaignMissionName(tribe, mission);
-            if (text.empty()) ReadScenarioTitle(RealPath(ScenarioPath(name)), text, 260);
+            if (text.empty() && !scenarioFolder_.empty()) ReadScenarioTitle(scenarioFolder_ / name, text, 260);
             if (!text.empty()) {
                 if (IsSmallScenario(name)) text += " (Small)";
                 list->AddItem(

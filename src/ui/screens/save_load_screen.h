@@ -17,6 +17,7 @@
 #include "ui/toolkit/ui_panel.h"
 
 #include <array>
+#include <filesystem>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -106,4 +107,7 @@ private:
     // The game path of a saved-game slot or a scenario's file.
     std::string SlotPath(int slot) const;
     std::string ScenarioPath(const std::string& fileName) const;
+
+    // The real scenario folder the list was filled from (empty when none).
+    std::filesystem::path scenarioFolder_;
 };
