@@ -661,15 +661,20 @@ NetSessionHost* ShellSessionHost()
     return &g_sessionHost;
 }
 
+void InstallShellDisplayLink()
+{
+    static ProgramDisplayLink display;
+    SetDisplayLink(&display);
+}
+
 void InstallShellLinks()
 {
     static ProgramShellLink shell;
-    static ProgramDisplayLink display;
     static ProgramInterfaceLink ui;
     static ProgramSoundLink sound;
     static ProgramSessionLink session;
     SetShellLink(&shell);
-    SetDisplayLink(&display);
+    InstallShellDisplayLink();
     SetInterfaceLink(&ui);
     SetSoundLink(&sound);
     SetSessionLink(&session);

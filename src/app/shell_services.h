@@ -77,6 +77,9 @@ NetSessionHost* ShellSessionHost();
 // display, the panels, the sound and the session. Start-up, before the
 // threads run.
 void InstallShellLinks();
+// Installs the display's link alone (the rest left as they are): objects
+// take their place on screen and their sprite boxes from the display.
+void InstallShellDisplayLink();
 // Installs the developer console as the debug window's command handler.
 void InstallConsole();
 

@@ -415,6 +415,12 @@ bool SpriteManager::ReadFrameDictionary()
     return true;
 }
 
+const char* SpriteManager::FixedSpritePath(int id)
+{
+    if (id < kFirstFixedSprite || id >= kFirstFixedSprite + kFixedSpriteCount) return nullptr;
+    return kFixedSpritePaths[id - kFirstFixedSprite];
+}
+
 bool SpriteManager::GetSpriteFileName(std::filesystem::path& out, int id) const
 {
     out = programDir_;
@@ -428,8 +434,8 @@ bool SpriteManager::GetSpriteFileName(std::filesystem::path& out, int id) const
             const char* p = types->GetItemSpritePath(id - 180);
             if (p) gamePath = p;
         }
-    } else if (id >= kFirstFixedSprite && id < kFirstFixedSprite + kFixedSpriteCount) {
-        if (const char* p = kFixedSpritePaths[id - kFirstFixedSprite]) gamePath = p;
+    } else if (const char* p = FixedSpritePath(id)) {
+        gamePath = p;
     }
     if (gamePath.empty()) return false;
     if (auto resolved = platform::ResolvePath(programDir_, gamePath)) {

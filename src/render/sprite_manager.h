@@ -147,6 +147,9 @@ public:
     SpriteSlot* GetSpriteSet(int id);
     // The full path of sprite `id`'s file; false when the id has none.
     bool GetSpriteFileName(std::filesystem::path& out, int id) const;
+    // The data path ("Art\...") of a sprite id that names a fixed file
+    // rather than a type's or a hex item's; null for the others.
+    static const char* FixedSpritePath(int id);
     // Reads the file into the slot of `id` under the sprite lock; true on
     // success, or when the slot was loaded meanwhile. Logs a failure once,
     // after the lock is released.

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -98,6 +101,32 @@ TEST(SampleArt, EverySpriteLoadsAndDrawsInsideItsFrameInEveryDepth)
         }
         SetObjectTypeTable(nullptr);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleArt, AChosenFewSpritesAreWrittenAndTheSpriteManagerInUseStays)
+{
+    TempDir dir;
+    SpriteManager inUse;
+    // A hex item and a fixed effect only, besides the palette and dictionary.
+    ASSERT_TRUE(WriteSampleArt(dir.Path(), [](int id) { return id == 180 + 35 || id == 272; }));
+    EXPECT_EQ(SpriteManager::Get(), &inUse);
+
+    std::vector<std::string> sprites;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+        if (entry.path().extension() == ".sprt") sprites.push_back(entry.path().filename().string());
+    std::sort(sprites.begin(), sprites.end());
+    inUse.SetProgramDirectory(dir.Path());
+    EXPECT_TRUE(inUse.GetSpriteSet(272)->IsLoaded());
+    std::filesystem::path effect;
+    ASSERT_TRUE(inUse.GetSpriteFileName(effect, 272));
+    EXPECT_NE(std::find(sprites.begin(), sprites.end(), effect.filename().string()), sprites.end());
+    // The tree in either climate's file, nothing else.
+    EXPECT_LE(sprites.size(), 3u);
+    EXPECT_GE(sprites.size(), 2u);
 }
 
 }  // namespace

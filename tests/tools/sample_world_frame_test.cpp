@@ -1,5 +1,5 @@
 // The sample world on screen, headless: a world frame of the display with the
-// sample data's terrain files and palette over a sample world built with
+// sample data's terrain files, palette and art over a sample world built with
 // fixed seeds is written to an image file, read back and compared with the
 // reference image; and a view scrolled away and back shows the very frame
 // drawn from scratch.
@@ -11,11 +11,16 @@
 #include "sample_terrain.h"
 #include "sample_world.h"
 
+#include "console/console_switches.h"
+#include "app/game_controller.h"
+#include "app/shell_services.h"
 #include "core/game_random.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
 #include "world/object_factory.h"
+#include "world/object_list.h"
 #include "platform/bmp_file.h"
 #include "render/display_fixture.h"
 #include "render/sprite_manager.h"
@@ -50,12 +55,18 @@ public:
     std::string folder;
 };
 
+// The first camp stands on the lake's western shore, both in one view.
 const SampleWorld kWorld{2,
                          {{40, 40, 18, 60}, {90, 30, 14, 90}, {100, 100, 20, 40}},
                          {64, 80, 9, 0},
-                         {{1, 2, 30, 96, 3}, {2, 1, 96, 60, 2}},
+                         {{1, 2, 50, 90, 3}, {2, 1, 96, 60, 2}},
                          6,
                          4};
+
+// The art the world view draws: objects, hex items, effects and the two
+// interface sprites of its labels (not the rest of the interface art or the
+// fonts, which keeps the writing quick).
+bool WorldArt(int spriteId) { return spriteId < 285 || spriteId == 286 || spriteId == 297; }
 
 class SampleWorldFrame : public WorldTest {
 protected:
@@ -65,8 +76,11 @@ protected:
         GetObjectFactoryHooks() = ObjectFactoryHooks{};
         GetWorldTickHooks() = WorldTickHooks{};
         ResetObjectIds();
+        // A game on a 16-bit display uses the 16-bit art set's records.
+        types->SetDefaults();
+        types->RunSetups(false, false);
         ASSERT_TRUE(WriteSampleTerrain(dir.Path()));
-        WriteTestPalette(dir, Palette());
+        ASSERT_TRUE(WriteSampleArt(dir.Path(), WorldArt));
         ASSERT_TRUE(map.Create(kWorld.sizeCode));
         ASSERT_TRUE(BuildSampleWorld(*gs, map, kWorld));
         gs->localPlayer = 1;
@@ -75,29 +89,30 @@ protected:
         map.RefreshLocalFog();
         host.folder = dir.Path().string();
         SetDisplayHost(&host);
+        // The objects find their place on screen through the display.
+        InstallShellDisplayLink();
         colours.SetDataFolder(dir.Path());
         sprites.SetProgramDirectory(dir.Path());
+        // Their boxes as a world tick leaves them, from their sprites.
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) o->UpdateBoundingBox();
     }
     void TearDown() override
     {
         display.reset();
         SetDisplayHost(nullptr);
+        SetDisplayLink(&links.display);
+        RedrawAll = 0;
         WorldTest::TearDown();
         // The map leaves its terrain-type table behind.
         delete GetTerrainTypeTable();
     }
-    static std::array<uint32_t, 256> Palette()
-    {
-        std::array<uint32_t, 256> p{};
-        const std::vector<uint32_t> sample = SamplePaletteColours();
-        for (size_t i = 0; i < p.size() && i < sample.size(); ++i) p[i] = sample[i];
-        return p;
-    }
-    // A display made afresh, its local random numbers from a fixed seed.
+    // A display made afresh, its local random numbers from a fixed seed; the
+    // display clock moves on, so every object is drawn anew in its frame.
     void NewDisplay(uint32_t memoryClass)
     {
         display.reset();
         SeedLocalRandom(7);
+        gs->animStep = gs->stillAnimStep = gs->animStep + 1;
         host.memoryClass = memoryClass;
         display = std::make_unique<DisplayManager>(nullptr);
         display->Terrain().SetDataFolder(dir.Path());
@@ -111,6 +126,16 @@ protected:
         display->ComputeVisibleHexes();
         display->Update();
         display->RenderFrame();
+    }
+    // A frame of a smooth scroll between two ticks: the objects move with
+    // the view and keep their pictures.
+    void ScrollFrame(int32_t dx, int32_t dy)
+    {
+        display->ScrollBy(dx, dy);
+        gs->scrollingFrame = 1;
+        ++gs->rerenderCount;
+        Frame();
+        gs->scrollingFrame = 0;
     }
     // The world view of the picture last presented.
     std::vector<uint32_t> PresentedView() const
@@ -132,8 +157,8 @@ protected:
     FrameHost host;
     HexMap map;
     std::unique_ptr<DisplayManager> display;
-    // The lake's shore, with the first camp's ground to its left.
-    static constexpr int32_t kOriginX = 58 * 21 - 224, kOriginY = 82 * 12 - 224;
+    // The lake's shore, with the first camp on its ground to the left.
+    static constexpr int32_t kOriginX = 57 * 21 - 224, kOriginY = 84 * 12 - 224;
 };
 
 TEST_F(SampleWorldFrame, TheRenderedWorldMatchesTheReferenceImage)
@@ -179,6 +204,49 @@ TEST_F(SampleWorldFrame, TheRenderedWorldMatchesTheReferenceImage)
     EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 50);
 }
 
+TEST_F(SampleWorldFrame, TheCampStandsInTheViewDrawnOverTheTerrain)
+{
+    NewDisplay(4);
+    display->SetViewOrigin(kOriginX, kOriginY);
+    Frame();
+    Frame();
+    const std::vector<uint32_t> withObjects = PresentedView();
+    ASSERT_EQ(withObjects.size(), 448u * 448u);
+
+    // The objects whose pictures lie inside the view, and the pixels of
+    // their boxes that show something other than the bare terrain.
+    struct Box {
+        int32_t left, top, right, bottom;
+    };
+    std::vector<Box> boxes;
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+        const int32_t* r = o->ScreenRect;
+        if (r[0] >= 0 && r[1] >= 0 && r[2] <= 448 && r[3] <= 448 && r[0] < r[2] && r[1] < r[3])
+            boxes.push_back({r[0], r[1], r[2], r[3]});
+    }
+    EXPECT_GE(boxes.size(), 8u) << "the first camp is in view";
+
+    struct SwitchGuard {
+        ~SwitchGuard() { DrawUnitsSwitch = 1; }
+    } guard;
+    DrawUnitsSwitch = 0;
+    NewDisplay(4);
+    display->SetViewOrigin(kOriginX, kOriginY);
+    Frame();
+    Frame();
+    const std::vector<uint32_t> bare = PresentedView();
+    ASSERT_EQ(bare.size(), withObjects.size());
+    int drawnBoxes = 0;
+    for (const Box& b : boxes) {
+        int differing = 0;
+        for (int32_t y = b.top; y < b.bottom; ++y)
+            for (int32_t x = b.left; x < b.right; ++x)
+                differing += withObjects[size_t(y) * 448 + size_t(x)] != bare[size_t(y) * 448 + size_t(x)];
+        drawnBoxes += differing > 10;
+    }
+    EXPECT_EQ(drawnBoxes, int(boxes.size())) << "every object in view shows its picture";
+}
+
 TEST_F(SampleWorldFrame, AViewScrolledAwayAndBackEqualsTheFrameDrawnFromScratch)
 {
     // Both kinds of terrain buffer: the whole map, and the view-sized one
@@ -194,19 +262,11 @@ TEST_F(SampleWorldFrame, AViewScrolledAwayAndBackEqualsTheFrameDrawnFromScratch)
 
         // Small steps away (strips), a jump beyond the view (all redrawn),
         // and small steps back.
-        for (int i = 0; i < 6; ++i) {
-            display->ScrollBy(8, i % 2 ? 12 : 0);
-            Frame();
-        }
-        display->ScrollBy(600, 0);
-        Frame();
+        for (int i = 0; i < 6; ++i) ScrollFrame(8, i % 2 ? 12 : 0);
+        ScrollFrame(600, 0);
         EXPECT_NE(PresentedView(), fromScratch);  // the view did move away
-        display->ScrollBy(-600, 0);
-        Frame();
-        for (int i = 0; i < 6; ++i) {
-            display->ScrollBy(-8, i % 2 ? -12 : 0);
-            Frame();
-        }
+        ScrollFrame(-600, 0);
+        for (int i = 0; i < 6; ++i) ScrollFrame(-8, i % 2 ? -12 : 0);
         Frame();
         ASSERT_EQ(display->viewWorldRect.left, kOriginX);
         ASSERT_EQ(display->viewWorldRect.top, kOriginY);

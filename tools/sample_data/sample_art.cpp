@@ -257,6 +257,9 @@ Picture Glyph(int frame, int scale, bool shadow)
 // ---- Sprite files ----
 
 // One sprite file to write: what its pictures are.
+// Hex item i is drawn with sprite 180 + i, after the object types.
+constexpr int kHexItemSpriteBase = kObjectTypeCount;
+
 struct SpriteJob {
     enum Kind { Type, HexItem, Effect, Interface, Font } kind = Type;
     int id = 0;  // type, hex item, sprite id
@@ -477,12 +480,13 @@ std::vector<uint32_t> SamplePaletteColours()
     return colours;
 }
 
-bool WriteSampleArt(const fs::path& folder)
+bool WriteSampleArt(const fs::path& folder, const std::function<bool(int spriteId)>& wanted)
 {
     // Every file a sprite id can name, in either art set and either climate.
     std::map<std::string, std::pair<std::string, SpriteJob>> files;  // by lower-case path
     auto add = [&](const char* gamePath, SpriteJob job) {
         if (!gamePath || !gamePath[0]) return;
+        if (wanted && !wanted(job.kind == SpriteJob::HexItem ? kHexItemSpriteBase + job.id : job.id)) return;
         job.dictionaryCoded = job.kind == SpriteJob::Type && StartsWithArt8(gamePath);
         files.emplace(Lower(gamePath), std::make_pair(std::string(gamePath), job));
     };
@@ -498,16 +502,11 @@ bool WriteSampleArt(const fs::path& folder)
                 add(table->HexItem(i).SnowSpritePath, {SpriteJob::HexItem, i});
             }
         }
-    // The fixed ids: their paths come from the sprite manager's own table.
-    SetObjectTypeTable(nullptr);
-    SpriteManager names;
-    names.SetProgramDirectory(folder);
+    // The fixed ids: their paths come from the sprite manager's own table
+    // (no manager is made, so the one in use stays the current one).
     for (int id = 257; id < kSpriteCount; ++id) {
-        fs::path path;
-        if (!names.GetSpriteFileName(path, id)) continue;
-        const std::string relative = path.lexically_relative(folder).string();
         const SpriteJob::Kind kind = id >= 328 ? SpriteJob::Font : id >= 285 ? SpriteJob::Interface : SpriteJob::Effect;
-        add(relative.c_str(), {kind, id});
+        add(SpriteManager::FixedSpritePath(id), {kind, id});
     }
 
     // Types are drawn with the records of their own art set.

@@ -12,11 +12,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
-// Writes the whole art set under `folder`. False when a file could not be
-// written.
-bool WriteSampleArt(const std::filesystem::path& folder);
+// Writes the whole art set under `folder`; with `wanted`, only the sprites
+// whose ids it accepts (object types by type number, hex items at 180 plus
+// the item, the fixed ids as they are), besides the frame dictionary and the
+// palette. False when a file could not be written.
+bool WriteSampleArt(const std::filesystem::path& folder, const std::function<bool(int spriteId)>& wanted = nullptr);
 
 // The 256 colours (0xRRGGBB) of the sample palette: the display's twenty
 // static colours at 0..9 and 246..255, a 6x6x6 colour cube and a grey ramp.
