@@ -9,8 +9,11 @@
 #include "sample_terrain.h"
 #include "sample_world.h"
 
+#include "app/game_controller.h"
+#include "app/shell_services.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
 #include "world/object_factory.h"
 #include "objects/object_type_table.h"
@@ -18,8 +21,8 @@
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
-#include "support/display_palette.h"
 #include "world/gamestate.h"
+#include "world/display_link.h"
 #include "world/object_list.h"
 #include "world/world_tick.h"
 
@@ -67,6 +70,9 @@ struct WorldScene {
         SetObjectTypeTable(types.get());
         SetGamestate(gs.get());
         gs->Create();
+        // A game on a 16-bit display uses the 16-bit art set's records.
+        types->SetDefaults();
+        types->RunSetups(false, false);
         GetObjectFactoryHooks() = ObjectFactoryHooks{};
         GetWorldTickHooks() = WorldTickHooks{};
         if (!WriteSampleTerrain(dir.Path()) || !WriteSampleArt(dir.Path()) || !map.Create(2)) return;
@@ -82,13 +88,14 @@ struct WorldScene {
         for (int32_t r = 0; r < map.height; ++r)
             for (int32_t c = 0; c < map.width; ++c) map.GetCell(c, r)->SetExploredMask(0xFF);
         map.RefreshLocalFog();
-        std::array<uint32_t, 256> palette{};
-        const std::vector<uint32_t> sample = SamplePaletteColours();
-        for (size_t i = 0; i < palette.size() && i < sample.size(); ++i) palette[i] = sample[i];
-        WriteTestPalette(dir, palette);
         colours.SetDataFolder(dir.Path());
         sprites.SetProgramDirectory(dir.Path());
         SetDisplayHost(&host);
+        // The objects take their place on screen and their boxes from the
+        // display, as in the game.
+        InstallShellDisplayLink();
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) o->UpdateBoundingBox();
+        gs->animStep = gs->stillAnimStep = 1;
         display = std::make_unique<DisplayManager>(nullptr);
         display->Terrain().SetDataFolder(dir.Path());
         display->SetDevice(&screen);
@@ -102,6 +109,8 @@ struct WorldScene {
     {
         display.reset();
         SetDisplayHost(nullptr);
+        SetDisplayLink(nullptr);
+        RedrawAll = 0;
         gs.reset();
         SetGamestate(nullptr);
         SetObjectTypeTable(nullptr);
@@ -124,11 +133,20 @@ void BM_WorldFrameScrolling8(benchmark::State& st)
     }
     int32_t step = 8;
     for (auto _ : st) {
+        // A smooth-scroll frame between two ticks: the objects move with the
+        // view and keep their pictures.
         scene.display->ScrollBy(step, 0);
+        scene.gs->scrollingFrame = 1;
+        ++scene.gs->rerenderCount;
         scene.Frame();
+        scene.gs->scrollingFrame = 0;
         step = -step;
     }
     st.counters["objects"] = double(scene.gs->drawList->Count());
+    int32_t shown = 0;
+    for (BaseObject* o = scene.gs->objectList->Next(nullptr); o; o = scene.gs->objectList->Next(o))
+        shown += o->ScreenRect[2] > 0 && o->ScreenRect[0] < 448 && o->ScreenRect[3] > 0 && o->ScreenRect[1] < 448;
+    st.counters["in_view"] = double(shown);
 }
 BENCHMARK(BM_WorldFrameScrolling8)->Unit(benchmark::kMicrosecond);
 
