@@ -173,6 +173,24 @@ public:
     // objects. A box that catches none changes nothing.
     void SelectInBox(int32_t x, int32_t y, bool shift);
 
+    // ---- the view's clicks (window thread, holding WorldLock) ----
+    // A left release at (x, y) more than 5 pixels from the drag anchor on
+    // either axis ends a drag.
+    bool IsDragRelease(int32_t x, int32_t y) const;
+    // A left release on the hex in placement mode: the temple request, a
+    // point of a wall, road or trench line, or the building placed there.
+    void ReleaseInPlacement(HexPos hex);
+    // A release of line placement at the hex: the first explored hex starts
+    // the line, Space (or an unexplored hex) adds corners, a release without
+    // Space ends the line and lays every hex along it once (the first and
+    // the last with flag 1) when the type fits at the hex.
+    void ExtendLine(HexPos hex);
+    // Selecting or ordering what lies under the pointer, the command pop-up
+    // opened by a press on a unit icon, and the right click's cancel.
+    void OnViewClick(int32_t x, int32_t y);
+    bool TryOpenCommandPopup(int32_t x, int32_t y);
+    void OnViewRightClick(int32_t x, int32_t y);
+
     // ---- hotkeys and the selection and view operations they share
     // (window thread) ----
     // Runs the hotkey of a released key with the modifiers given.
@@ -331,6 +349,8 @@ public:
     uint8_t lineStarted = 0, viewFlagB = 0;
     ViewHex hexList[40];
     int32_t lineCount = 0;
+    // The pointer was over a panel at the previous move.
+    uint8_t overPanel = 0;
     uint8_t deleteMode = 0;
     // The console's "move" sample: the object type whose movement costs the
     // terrain editor shows; -1 none.
@@ -380,6 +400,15 @@ private:
     };
     static ViewPlacement GetViewPlacement();
     void UpdateCursorAfterKey();
+    // The cursor for the hex and object under the pointer.
+    void UpdateCursor();
+    void RefreshCursor(uint8_t force);
+    // Whether the placement type fits at the hex for the local player.
+    bool PlacementFits(HexPos hex) const;
+    // Places every hex along the line's points.
+    void LayLine();
+    // Every line point back to no position.
+    void ClearLine();
     void PlaySelectionVoice();
     // The acknowledgement of an order (32 for a zombie).
     void PlayOrderVoice(BaseObject* object);

@@ -339,3 +339,66 @@ TEST_F(DragSelectionTest, BookmarksAreStoredAndSteppedThroughSkippingEmptyOnes)
 }
 
 } // namespace
+
+// The mouse over the world view: a release more than 5 pixels from the press
+// on either axis is a drag that selects; closer it is a click.
+TEST_F(DragSelectionTest, AReleaseMoreThanFivePixelsAwayIsADrag)
+{
+    gs->mode = kModeRunning;
+    Unit& u = Add(1, 200, 100);
+    struct Case {
+        int32_t dx, dy;
+        bool drag;
+    } const cases[] = {{5, 5, false}, {6, 0, true}, {0, 6, true}, {-6, -6, true}, {5, -5, false}};
+    for (const Case& c : cases) {
+        window.ClearSelection();
+        window.OnLButtonDown(204, 104, 0);
+        ASSERT_EQ(window.pressX, 204);
+        window.OnLButtonUp(204 + c.dx, 104 + c.dy, 0);
+        EXPECT_EQ(u.selected, c.drag) << c.dx << "," << c.dy;
+        EXPECT_EQ(window.pressX, NO_POINT) << "every release forgets the press";
+    }
+    // A release without a press, or a press in pause, drags nothing.
+    window.ClearSelection();
+    window.OnLButtonUp(260, 160, 0);
+    gs->mode = kModePaused;
+    window.OnLButtonDown(204, 104, 0);
+    window.OnLButtonUp(260, 160, 0);
+    EXPECT_FALSE(u.selected);
+}
+
+TEST_F(DragSelectionTest, OutsideAGameAClickMovesTheFrontScreensOn)
+{
+    gs->mode = 0;
+    window.flowStarted = 1;
+    window.flowState = FLOW_SPLASH;
+    window.OnLButtonUp(300, 300, 0);
+    EXPECT_EQ(window.flowState, FLOW_LOGO);
+    EXPECT_EQ(window.flowStateChanged, 1);
+}
+
+TEST_F(DragSelectionTest, AMiddleClickCentresTheViewUnlessItScrolls)
+{
+    gs->mode = kModeRunning;
+    window.OnMButtonUp(400, 240, 0);
+    EXPECT_EQ(window.jumpPending, 1);
+    window.jumpPending = 0;
+    window.scroll.scrollStepTime = 77;  // scrolling
+    window.OnMButtonUp(400, 240, 0);
+    EXPECT_EQ(window.jumpPending, 0);
+    window.scroll.scrollStepTime = 0;
+    gs->mode = kModePaused;
+    window.OnMButtonUp(400, 240, 0);
+    EXPECT_EQ(window.jumpPending, 0);
+}
+
+TEST_F(DragSelectionTest, ARightClickEndsPlacementAndDropsThePendingRitual)
+{
+    gs->mode = kModeRunning;
+    window.placementMode = 1;
+    gs->pendingSpell = 7;
+    window.OnRButtonDown(300, 200, 0);
+    window.OnRButtonUp(300, 200, 0);
+    EXPECT_EQ(window.placementMode, 0);
+    EXPECT_EQ(gs->pendingSpell, 0);
+}

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -317,4 +318,45 @@ TEST_F(ViewSelectionTest, AGroupMovesInFormation)
 
     for (int32_t group : {0, 11, 5}) window.MoveGroupInFormation(20, 40, group);
     EXPECT_TRUE(NewCommands().empty());
+}
+
+// A road laid with the mouse: the first release starts the line, Space adds
+// corners, a release without Space lays every hex along it once, the first
+// and the last with flag 1.
+TEST_F(ViewSelectionTest, ALineIsLaidHexByHexWithItsEndsFlagged)
+{
+    constexpr int kRoad = 100;
+    gs->SetPlacementType(kRoad);
+    window.placementMode = 1;
+    auto placed = [&] {
+        std::vector<std::vector<int32_t>> out;
+        for (const auto& c : NewCommands())
+            if (c[0] == kCmdPlaceSignpost) out.push_back({c[1], c[2], c[3]});  // column, row, flag
+        return out;
+    };
+    window.ExtendLine(HexPos(40, 40, 30));
+    EXPECT_EQ(window.lineStarted, 1);
+    EXPECT_TRUE(placed().empty());
+    platform::SetKeyDown(platform::VK_SPACE, true);
+    window.ExtendLine(HexPos(44, 40, 30));  // a corner
+    platform::SetKeyDown(platform::VK_SPACE, false);
+    EXPECT_EQ(window.lineCount, 2);
+    window.ExtendLine(HexPos(44, 44, 30));
+    EXPECT_EQ(window.lineStarted, 0);
+    EXPECT_EQ(window.lineCount, 0) << "the points are forgotten once laid";
+    const std::vector<std::vector<int32_t>> laid = placed();
+    ASSERT_GE(laid.size(), 9u);
+    EXPECT_EQ(laid.front(), (std::vector<int32_t>{40, 40, 1}));
+    EXPECT_EQ(laid.back(), (std::vector<int32_t>{44, 44, 1}));
+    for (size_t i = 1; i < laid.size(); ++i) {
+        EXPECT_EQ(HexCoord::At(laid[i - 1][0], laid[i - 1][1]).HexDistance(laid[i][0], laid[i][1]), 1)
+            << "each hex follows its neighbour";
+        for (size_t j = 0; j < i; ++j) EXPECT_NE(laid[i], laid[j]) << "each hex once";
+        if (i + 1 < laid.size()) {
+            EXPECT_EQ(laid[i][2], 0);
+        }
+    }
+    EXPECT_TRUE(std::find(laid.begin(), laid.end(), std::vector<int32_t>{44, 40, 0}) != laid.end())
+        << "the corner is passed";
+    EXPECT_EQ(window.placementMode, 0) << "the last hex ends placement";
 }

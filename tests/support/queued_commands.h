@@ -12,7 +12,8 @@
 
 // The commands queued since the last call, each as its type followed by the
 // fields that matter: object id and action (1004); object id and job (1009);
-// sub-command and values (1005); object id and target hex (1001, 1014).
+// sub-command and values (1005); object id and target hex (1001, 1014);
+// column, row and placed flag (1006).
 // Other commands are skipped.
 class QueuedCommands {
 public:
@@ -45,6 +46,10 @@ public:
                 MoveOrderCommand m;
                 EXPECT_TRUE(ParseGameMessage(at, h.length, m));
                 out.push_back({h.type, int32_t(m.objectId), m.target.column, m.target.row, m.target.level});
+            } else if (h.type == kCmdPlaceSignpost) {
+                PlaceSignpostCommand m;
+                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
+                out.push_back({h.type, m.column, m.row, m.placed});
             } else if (h.type == kCmdWaypoint) {
                 WaypointCommand m;
                 EXPECT_TRUE(ParseGameMessage(at, h.length, m));
