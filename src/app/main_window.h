@@ -3,6 +3,7 @@
 // movie player and the game-flow state machine.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -190,6 +191,27 @@ public:
     void OnViewClick(int32_t x, int32_t y);
     bool TryOpenCommandPopup(int32_t x, int32_t y);
     void OnViewRightClick(int32_t x, int32_t y);
+    // Whether the stored pointer lies on the object's unit icon: the icon
+    // cell on the box's bottom-right corner for signposts, sites, huts, nests
+    // and pterodactyls that can drop; the whole box of another selected
+    // object while the icons and the pop-up are on.
+    bool IsPointerOnUnitIcon(BaseObject* object);
+    // Opens the command pop-up for the selected object at (x, y).
+    bool OpenCommandPopup(BaseObject* object, int32_t x, int32_t y, bool forSelection);
+    // A click with one object selected (sel, possibly none) or with a
+    // group: selection changes, or the order decision for each own unit
+    // (a group's units each to their own hex of the spiral around the hex).
+    void ClickWithOneSelected(BaseObject* sel, BaseObject* target, HexPos hex);
+    void ClickWithGroup(BaseObject* target, HexPos hex);
+    // Asks the order tests in turn (attack the object, attack a wall, use
+    // the object, use the ground, move) and sends the first order that
+    // applies, with the unit's acknowledgement, or speaks its refusal. marks:
+    // the groups already moved in formation by this click (none: always).
+    void GiveOrder(BaseObject* unit, BaseObject* target, HexPos hex, int32_t destCol, int32_t destRow,
+                   std::array<bool, 11>* marks);
+    // A ritual is pending: cast it at the object or hex when they suit it
+    // (a two-point ritual stores its first point first).
+    void AimPendingRitual(BaseObject* target, HexPos hex);
 
     // ---- hotkeys and the selection and view operations they share
     // (window thread) ----
@@ -405,6 +427,12 @@ private:
     void RefreshCursor(uint8_t force);
     // Whether the placement type fits at the hex for the local player.
     bool PlacementFits(HexPos hex) const;
+    // The selection's move onto ground the player has not explored.
+    void MoveOntoUnexplored(BaseObject* sel, HexPos hex);
+    // The icon of an own object: a site is cancelled (its material refunded),
+    // a pterodactyl drops, a hut or nest runs its own action.
+    void ClickUnitIcon(BaseObject* icon);
+    void CancelSite(BaseObject* site);
     // Places every hex along the line's points.
     void LayLine();
     // Every line point back to no position.

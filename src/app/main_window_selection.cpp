@@ -3,6 +3,7 @@
 // the placement cursor, and the primary selection by object id. Window
 // thread; orders only go out as player commands.
 #include "app/main_window.h"
+#include "app/held_object.h"
 
 #include "audio/sound_manager.h"
 #include "map/hex_map.h"
@@ -16,6 +17,8 @@
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+
+#include <vector>
 
 namespace {
 
@@ -36,21 +39,7 @@ int32_t EdgeDirection(int32_t at, int32_t size)
     return 0;
 }
 
-// Holds an object for the rest of a scope when it can be acquired.
-class HeldObject {
-public:
-    explicit HeldObject(BaseObject* o) : object_(o && o->TryAcquire() ? o : nullptr) {}
-    ~HeldObject()
-    {
-        if (object_) object_->Release();
-    }
-    HeldObject(const HeldObject&) = delete;
-    HeldObject& operator=(const HeldObject&) = delete;
-    BaseObject* get() const { return object_; }
 
-private:
-    BaseObject* object_;
-};
 
 } // namespace
 
@@ -278,17 +267,22 @@ void MainWindow::SelectInBox(int32_t x, int32_t y, bool shift)
     const ScreenPoint anchor = GetDragAnchor();
     const PlayerObjectList* list = state->GetPlayerList(state->localPlayer);
     if (!list) return;
-    int32_t candidates = 0;
+    // The box's catch first: a box that catches nothing leaves the
+    // selection as it was.
+    std::vector<BaseObject*> caught;
     for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
         HeldObject held(o);
-        if (held.get() && IsDragCandidate(o, anchor, x, y)) ++candidates;
+        if (held.get() && IsDragCandidate(o, anchor, x, y)) caught.push_back(o);
     }
-    // A box that catches nothing leaves the selection as it was.
-    if (candidates == 0) return;
-    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+    if (caught.empty()) return;
+    if (!shift) {
+        for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+            HeldObject held(o);
+            if (held.get() && o->IsSelected()) o->SetSelected(false, false);
+        }
+    }
+    for (BaseObject* o : caught) {
         HeldObject held(o);
-        if (!held.get()) continue;
-        if (!shift) o->SetSelected(false, false);
-        if (IsDragCandidate(o, anchor, x, y)) o->SetSelected(true, false);
+        if (held.get()) o->SetSelected(true, false);
     }
 }

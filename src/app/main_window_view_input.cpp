@@ -335,24 +335,3 @@ void MainWindow::RefreshCursor(uint8_t force)
 {
     (void)force;
 }
-
-// Not built yet (the view click): whether the press opened the command
-// pop-up over a unit icon; it never does yet.
-bool MainWindow::TryOpenCommandPopup(int32_t x, int32_t y)
-{
-    (void)x, (void)y;
-    return false;
-}
-
-// Not built yet (the view click): selecting or ordering what lies under the
-// pointer.
-void MainWindow::OnViewClick(int32_t x, int32_t y)
-{
-    (void)x, (void)y;
-}
-
-// Not built yet (the view click): the right click's cancel and deselection.
-void MainWindow::OnViewRightClick(int32_t x, int32_t y)
-{
-    (void)x, (void)y;
-}

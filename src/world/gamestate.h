@@ -246,6 +246,10 @@ private:
 Gamestate* GetGamestate();
 void SetGamestate(Gamestate* state);
 
+// Whether the object may be the target of ritual 11 (owned, not held by a
+// spell, a tribe member, animal or structure).
+bool CanBeRitual11Target(BaseObject& object);
+
 // Lets the hex map create, build and destroy the game state that lives with
 // it, and read the game tick. Called once at start-up (and by tests).
 void InstallGamestateMapHooks();

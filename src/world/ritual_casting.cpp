@@ -318,3 +318,8 @@ int32_t Gamestate::CastSpell(BaseObject* target, HexPos a, HexPos b, int32_t rit
     TraceStats(target);
     return 1;
 }
+
+bool CanBeRitual11Target(BaseObject& object)
+{
+    return IsRitualTarget11(object);
+}

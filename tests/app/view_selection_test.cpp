@@ -3,6 +3,7 @@
 // building from the placement cursor, whose commands make the signpost stand
 // at the next tick.
 #include "app/main_window.h"
+#include "audio/sound_manager.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "net/command_sender.h"
@@ -359,4 +360,99 @@ TEST_F(ViewSelectionTest, ALineIsLaidHexByHexWithItsEndsFlagged)
     EXPECT_TRUE(std::find(laid.begin(), laid.end(), std::vector<int32_t>{44, 40, 0}) != laid.end())
         << "the corner is passed";
     EXPECT_EQ(window.placementMode, 0) << "the last hex ends placement";
+}
+
+// The view click's orders: what one unit or a group is sent for a click on
+// open ground, with the modifier keys, and the right click with Space.
+class ViewClickTest : public ViewSelectionTest {
+protected:
+    void SetUp() override
+    {
+        ViewSelectionTest::SetUp();
+        types->Type(0).Category = 1;
+        types->Type(0).MovementClass = 7;
+    }
+    void TearDown() override
+    {
+        for (uint32_t key : {platform::VK_SPACE, platform::VK_MENU, platform::VK_SHIFT, platform::VK_CONTROL})
+            platform::SetKeyDown(key, false);
+        ViewSelectionTest::TearDown();
+    }
+    Member* Own(int32_t id, bool selected)
+    {
+        Member* m = Add(id, 12, selected);
+        m->lastOwner = 1;
+        m->commandable = true;
+        EXPECT_TRUE(gs->GetPlayerList(1)->PushBack(m));
+        return m;
+    }
+    SoundManager sound;
+};
+
+TEST_F(ViewClickTest, OneUnitIsSentToTheClickedGround)
+{
+    Member* u = Own(1, true);
+    window.SelectObject(u);
+    window.selectedCount = 1;
+    const HexPos hex(40, 40, 30);
+    struct Case {
+        const char* what;
+        uint32_t key;
+        std::vector<int32_t> sent;
+    } const cases[] = {
+        {"a plain click", 0, {kCmdMoveOrder, 1, 40, 40, 0}},
+        {"with Space: a waypoint", platform::VK_SPACE, {kCmdWaypoint, 1, 40, 40, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.key) platform::SetKeyDown(c.key, true);
+        window.ClickWithOneSelected(u, nullptr, hex);
+        if (c.key) platform::SetKeyDown(c.key, false);
+        EXPECT_EQ(NewCommands(), (std::vector<std::vector<int32_t>>{c.sent}));
+    }
+    // An enemy primary is refused every order.
+    u->lastOwner = 2;
+    window.ClickWithOneSelected(u, nullptr, hex);
+    EXPECT_TRUE(NewCommands().empty());
+}
+
+TEST_F(ViewClickTest, AGroupSpreadsOverTheSpiralAroundTheHex)
+{
+    std::vector<Member*> units;
+    for (int32_t id = 1; id <= 5; ++id) units.push_back(Own(id, true));
+    window.selectedCount = 5;
+    const HexPos hex(40, 40, 30);
+    window.ClickWithGroup(nullptr, hex);
+    const auto sent = NewCommands();
+    ASSERT_EQ(sent.size(), 5u);
+    std::vector<std::vector<int32_t>> spots;
+    for (int32_t k = 0; k < 5; ++k) {
+        const HexPos s = map.GetSpiralHex(hex.col, hex.row, hex.level, k);
+        spots.push_back({s.col, s.row});
+    }
+    std::vector<int32_t> ids;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i][0], kCmdMoveOrder);
+        EXPECT_EQ((std::vector<int32_t>{sent[i][2], sent[i][3]}), spots[i]) << "unit " << i << " takes spiral hex " << i;
+        ids.push_back(sent[i][1]);
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    // With Space every unit gets a waypoint on the hex itself.
+    platform::SetKeyDown(platform::VK_SPACE, true);
+    window.ClickWithGroup(nullptr, hex);
+    for (const auto& c : NewCommands()) EXPECT_EQ(c, (std::vector<int32_t>{kCmdWaypoint, c[1], 40, 40, 30}));
+}
+
+TEST_F(ViewClickTest, ARightClickWithSpaceClearsWaypointsAndDeselects)
+{
+    for (int32_t id = 1; id <= 3; ++id) Own(id, true);
+    Own(4, false);
+    window.selectedCount = 3;
+    platform::SetKeyDown(platform::VK_SPACE, true);
+    window.OnViewRightClick(300, 200);
+    const auto sent = NewCommands();
+    ASSERT_EQ(sent.size(), 3u);
+    for (const auto& c : sent) EXPECT_EQ(c, (std::vector<int32_t>{kCmdWaypoint, c[1], -1, -1, -1}));
+    EXPECT_EQ(window.selectedCount, 0);
 }
