@@ -34,7 +34,7 @@ bool CanAimRitualAtObject(int32_t ritual, BaseObject* t)
         male = female = false;
     }
     if ((rules & kTargetWreckAccepted) && structure && t->GetState(false) == kWreckedState) return true;
-    if ((rules & kTargetCapability) && !t->CanBeSpellHeld()) return false;
+    if ((rules & kTargetCapability) && !t->CanBePetrified()) return false;
     if ((rules & kTargetOwnedByCaster) && !own) return false;
     if ((rules & kTargetOwnedByOther) && own) return false;
     if ((rules & kTargetMaleType) && !male) return false;

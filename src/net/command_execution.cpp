@@ -256,7 +256,10 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
         if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
         BaseObject* obj = Find(cmd.objectId);
         if (!obj) return CommandOutcome::Dropped;
-        return Outcome(obj->OrderActOn(Find(cmd.targetId), cmd.mode, true));
+        // The target may have gone between the order and its turn.
+        BaseObject* target = Find(cmd.targetId);
+        if (!target || target->HasObjectFlag(kObjDeleted | kObjRemoved)) return Drop("target gone", h.type);
+        return Outcome(obj->OrderActOn(target, cmd.mode, true));
     }
     case kCmdHighlight: {
         HighlightCommand cmd;

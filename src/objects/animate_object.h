@@ -6,6 +6,8 @@
 // here and are filled in by the mobile-object code.
 #pragma once
 
+#include <span>
+
 #include "objects/static_object.h"
 
 class HexMap;
@@ -310,9 +312,7 @@ public:
     int32_t GetStayStart() override;
     void SetStayStart(int32_t v) override;
     BaseObject* GetVehicle() override;
-    // Not built yet: boarding and leaving a vehicle. The stand-in only stores
-    // the vehicle (animate_object_vehicle.cpp).
-    void SetVehicle(BaseObject* vehicle, int32_t a) override;
+    void SetVehicle(BaseObject* vehicle, int32_t clear) override;
     uint8_t GetAiGroup() override;
     void SetAiGroup(uint8_t v) override;
     int8_t GetSpareSignedByte() override;
@@ -431,6 +431,21 @@ public:
     void ActAttackCell() override;
     void ReverseWaypoints() override;
 
+    // ---- Visits to structures (animate_object_visits.cpp)
+    // Goes to the target; a structure is entered and used (temple prayer,
+    // armory weapon and practice, tower watch, any other as an occupant).
+    void ActOnTarget() override;
+    // Goes to the second target and enters it: breeding in huts and nests,
+    // carving at a carver.
+    void ActUseSecondTarget() override;
+
+    // ---- Riders (animate_object_vehicle.cpp)
+    void SeatRider(int32_t fresh) override;
+    void EndStation(int32_t flag) override;
+    // Puts a raft's passengers bound ashore on land once the raft is there.
+    void UpdateRiderDestination() override;
+    bool StaysAboard() override;
+
 private:
     // Route record upkeep (animate_object_route.cpp).
     void ResetRoute();
@@ -458,6 +473,20 @@ private:
     void ChooseStep(bool fullUpdate);
     void SearchRoute();
     void ValidateStep(bool fullUpdate);
+    // The visit's parts (animate_object_visits.cpp).
+    // An object inside a structure steps out through its entry, or waits.
+    void LeaveStructure(bool fullUpdate);
+    void EnterStructure();
+    void ForgetVisitedStructure();
+    void SendOnWalk(HexPos entry, std::span<const int> walk);
+    void PrayRoundTemple(BaseObject* temple, HexPos door);
+    void VisitStructureCentre(BaseObject* target);
+    void VisitBesideStructure(BaseObject* target);
+    void CarveAt(BaseObject* building);
+    // Whether this tick the object stays (hidden in a structure, or held in
+    // a nest or a hive); EndStay ends the stay when its time is up.
+    bool StaysInStructure();
+    void EndStay(bool fullUpdate);
     // The tick's parts (animate_object_update.cpp).
     bool FinishUpdate();
     void StandingCheck();

@@ -80,9 +80,10 @@ void AnimateObject::DecideMovement(int32_t fullUpdate)
         }
     }
     if (fullUpdate) ReplanFlag = 1;
-    // Not built yet: leaving a structure on foot. An object inside one
-    // stands still until that exists.
-    if (IsInside()) return;
+    if (IsInside()) {
+        LeaveStructure(fullUpdate != 0);
+        return;
+    }
 
     if (!KeepActivityDestination()) return;
 

@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint8_t kPterodactyl = 16;
 constexpr uint8_t kRaft = 30;
+constexpr uint8_t kTower = 33;
 constexpr uint8_t kFire = 126;
 constexpr int32_t kNoRoute = -1;
 
@@ -93,23 +94,34 @@ bool AnimateObject::Update(bool fullUpdate)
 
     Trace(*this, "OA StationStart{%i} %i, Rand %u");
     StandingCheck();
-    if (IsConcealed()) {
-        // Not built yet: the stay in a hut, nest or armory and the hatching
-        // of its young; the object waits inside.
+    if (StaysInStructure()) {
+        EndStay(fullUpdate);
     } else if (ActionState != 17) {
         if (!IsBurning() && !IsPetrified()) {
             DoJobWork(fullUpdate);
             Trace(*this, "OA Brain{%i} %i, Rand %u");
         }
+        // A watcher that came down inside its tower climbs up again.
+        if (TaskTarget && TaskTarget->Type == kTower && IsGarrisoned() && !IsConcealed() && IsOnStructure() &&
+            StayStart == 0 && !SameCell(HexPosition, TaskTarget->HexPosition)) {
+            const HexPos tower = TaskTarget->HexPosition;
+            SetDestination(tower.col, tower.row, tower.level);
+            SetActivity(2);
+            fullUpdate = true;
+        }
     }
     if (moved && !IsGarrisoned() && GetPendingFetch() != 0) {
         const uint8_t item = GetPendingFetch();
         SetPendingFetch(0);
-        OrderAt(2048 + item, -1, -1);
+        if (CanFetchItem(item)) OrderAt(2048 + item, -1, -1);
     }
 
     bool planned = false;
     if (FallStep() || ActionState == 17 || IsPetrified()) {
+        planned = !IsBetweenSteps();
+    } else if (ActionState != 12 && ActionTicks == 0 && CanCarryWorkItem()) {
+        // An item the job has no use for is put down beside the object.
+        BeginPutDown();
         planned = !IsBetweenSteps();
     } else {
         Decide(fullUpdate, moved);

@@ -407,13 +407,11 @@ public:
     virtual bool StandsInTar();
     virtual bool ApplyCreatureEffect(int32_t a);
     virtual bool BecomeShaman(int32_t a);
-    // A male tribe member becomes a hero (with payFlag the owner pays the
-    // ritual). The hero conversion is not built yet: false, nothing changes.
     virtual bool BecomeHero(int32_t payFlag);
-    virtual bool CanTakeTaskKind(int32_t kind);
-    virtual bool IsArmedFighter();
-    virtual bool CanSwitchToItem(int32_t kind);
-    virtual bool CheckCarryState();
+    virtual bool CanDoJob(int32_t job);
+    virtual bool CanAttackWalls();
+    virtual bool CanFetchItem(int32_t item);
+    virtual bool CanCarryWorkItem();
 
     // ---- Status marks, combat ratings, hit overlays, poison, task flags and growth (operations 149..216; defaults in base_object_status.cpp)
     virtual bool IsTarred();
@@ -502,7 +500,7 @@ public:
     virtual void SpillTarHere();
     virtual void SpillWaterHere();
     virtual void ClearTarHere();
-    virtual void CompleteStructure();
+    virtual void Restore();
     virtual int32_t GetAttackRange();
     virtual bool IsInAttackRange(BaseObject* target, int32_t a);
     virtual HexPos GetApproachHex(BaseObject* target);
@@ -553,15 +551,17 @@ public:
     virtual uint8_t OrderMoveTo(HexPos target, int32_t mode, bool fromCommand);
     virtual uint8_t OrderMoveToAlt(HexPos target, int32_t mode, bool fromCommand);
     virtual uint8_t OrderActOn(BaseObject* target, int32_t mode, bool fromCommand);
-    virtual bool OrderActOnSelf();
-    virtual bool OrderCheckA(int32_t a, int32_t b);
-    virtual bool OrderToCampfire(int32_t a, int32_t b);
-    virtual bool OrderShamanToShrine(int32_t a, int32_t b);
-    virtual bool OrderCheckFriend(int32_t a, int32_t b);
-    virtual bool OrderCheckCollect(int32_t a, int32_t b);
-    virtual bool OrderCheckD(int32_t a);
-    virtual bool OrderCheckE(int32_t a);
-    virtual void OrderDropAt(int32_t a);
+    virtual uint8_t OrderActOnSelf();
+    virtual uint8_t OrderFromGarrison(BaseObject* target, int32_t mode);
+    virtual uint8_t OrderResearchAt(BaseObject* target, int32_t mode);
+    virtual uint8_t OrderPrayAt(BaseObject* target, int32_t mode);
+    virtual uint8_t OrderBreedWith(BaseObject* target, bool fromCommand);
+    virtual uint8_t OrderActOnRaft(BaseObject* raft, int32_t mode);
+    virtual uint8_t OrderGatherAt(BaseObject* target);
+    // The build order on an object (a builder, a carver, a structure); the
+    // work actions' OrderBuildAt takes a type and a hex.
+    virtual uint8_t OrderBuildAtObject(BaseObject* target);
+    virtual void OrderDouse(BaseObject* target);
     virtual bool TryOrderAtWreck(int32_t a, int32_t b, int32_t c);
     virtual uint8_t OrderAt(int32_t actionCode, int32_t a, int32_t b);
     virtual uint8_t GetOrderReadiness();
@@ -590,13 +590,13 @@ public:
     virtual void SetInPlayerList(bool on);
     virtual bool StaticAnswer(int32_t a, int32_t b, int32_t c);
     virtual void DoNothing311();
-    virtual void ScanNearbyA();
-    virtual void ScanNearbyB();
+    virtual void GiveArmourBonusNearby();
+    virtual void TakeArmourBonusNearby();
     virtual bool IsPetrified();
-    virtual bool CanBeSpellHeld();
-    virtual void SetSpellHeld(bool on);
+    virtual bool CanBePetrified();
+    virtual void SetPetrified(bool on);
     virtual bool HasSpecialState();
-    virtual bool IsPlainStructure();
+    virtual bool IsBareStructure();
 
     // ---- Mobile-object extension, activities and their queries (operations 320..349; defaults in base_object_activities.cpp)
     virtual bool ReadAnimateExtension(ByteReader& file);

@@ -55,7 +55,7 @@ bool BaseObject::ApplyCreatureEffect(int32_t) { return false; }
 bool BaseObject::BecomeShaman(int32_t) { return false; }
 bool BaseObject::BecomeHero(int32_t) { return false; }
 int32_t BaseObject::GetLostTimer() { return 0; }
-bool BaseObject::CanTakeTaskKind(int32_t) { return false; }
-bool BaseObject::IsArmedFighter() { return false; }
-bool BaseObject::CanSwitchToItem(int32_t) { return false; }
-bool BaseObject::CheckCarryState() { return false; }
+bool BaseObject::CanDoJob(int32_t) { return false; }
+bool BaseObject::CanAttackWalls() { return false; }
+bool BaseObject::CanFetchItem(int32_t) { return false; }
+bool BaseObject::CanCarryWorkItem() { return false; }

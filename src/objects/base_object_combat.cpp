@@ -18,7 +18,7 @@ void BaseObject::SpillPoisonHere() { }
 void BaseObject::SpillTarHere() { }
 void BaseObject::SpillWaterHere() { }
 void BaseObject::ClearTarHere() { }
-void BaseObject::CompleteStructure() { }
+void BaseObject::Restore() { }
 int32_t BaseObject::GetAttackRange() { return 0; }
 bool BaseObject::IsInAttackRange(BaseObject*, int32_t) { return false; }
 HexPos BaseObject::GetApproachHex(BaseObject*) { return NoPosition(); }

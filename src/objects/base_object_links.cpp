@@ -18,10 +18,10 @@ bool BaseObject::IsInPlayerList() { return false; }
 void BaseObject::SetInPlayerList(bool) { }
 bool BaseObject::StaticAnswer(int32_t, int32_t, int32_t) { return false; }
 void BaseObject::DoNothing311() { }
-void BaseObject::ScanNearbyA() { }
-void BaseObject::ScanNearbyB() { }
+void BaseObject::GiveArmourBonusNearby() { }
+void BaseObject::TakeArmourBonusNearby() { }
 bool BaseObject::IsPetrified() { return false; }
-bool BaseObject::CanBeSpellHeld() { return false; }
-void BaseObject::SetSpellHeld(bool) { }
+bool BaseObject::CanBePetrified() { return false; }
+void BaseObject::SetPetrified(bool) { }
 bool BaseObject::HasSpecialState() { return false; }
-bool BaseObject::IsPlainStructure() { return false; }
+bool BaseObject::IsBareStructure() { return false; }

@@ -40,15 +40,15 @@ void BaseObject::ClearTask(bool, uint8_t, bool, bool) { }
 uint8_t BaseObject::OrderMoveTo(HexPos, int32_t, bool) { return 1; }
 uint8_t BaseObject::OrderMoveToAlt(HexPos, int32_t, bool) { return 1; }
 uint8_t BaseObject::OrderActOn(BaseObject*, int32_t, bool) { return 1; }
-bool BaseObject::OrderActOnSelf() { return true; }
-bool BaseObject::OrderCheckA(int32_t, int32_t) { return true; }
-bool BaseObject::OrderToCampfire(int32_t, int32_t) { return true; }
-bool BaseObject::OrderShamanToShrine(int32_t, int32_t) { return true; }
-bool BaseObject::OrderCheckFriend(int32_t, int32_t) { return true; }
-bool BaseObject::OrderCheckCollect(int32_t, int32_t) { return true; }
-bool BaseObject::OrderCheckD(int32_t) { return true; }
-bool BaseObject::OrderCheckE(int32_t) { return true; }
-void BaseObject::OrderDropAt(int32_t) { }
+uint8_t BaseObject::OrderActOnSelf() { return 1; }
+uint8_t BaseObject::OrderFromGarrison(BaseObject*, int32_t) { return 1; }
+uint8_t BaseObject::OrderResearchAt(BaseObject*, int32_t) { return 1; }
+uint8_t BaseObject::OrderPrayAt(BaseObject*, int32_t) { return 1; }
+uint8_t BaseObject::OrderBreedWith(BaseObject*, bool) { return 1; }
+uint8_t BaseObject::OrderActOnRaft(BaseObject*, int32_t) { return 1; }
+uint8_t BaseObject::OrderGatherAt(BaseObject*) { return 1; }
+uint8_t BaseObject::OrderBuildAtObject(BaseObject*) { return 1; }
+void BaseObject::OrderDouse(BaseObject*) { }
 bool BaseObject::TryOrderAtWreck(int32_t, int32_t, int32_t) { return false; }
 uint8_t BaseObject::OrderAt(int32_t, int32_t, int32_t) { return 1; }
 uint8_t BaseObject::GetOrderReadiness() { return 1; }

@@ -438,6 +438,43 @@ public:
     void SetBurning(bool on) override;
     int32_t GetConstructionDamage() override;
 
+    // ---- Job rules, promotions, petrifying and the lost flag
+    // (static_object_promotions.cpp)
+    // Whether the object may take the job now (its kind, item and effects).
+    bool CanDoJob(int32_t job) override;
+    // Tribe members with a striking weapon or tool, and the T-Rex, rock idol
+    // and golem break walls.
+    bool CanAttackWalls() override;
+    // Whether the object may be sent to fetch the item for its job.
+    bool CanFetchItem(int32_t item) override;
+    // True when the carried item is of no use to the job (it is put down).
+    bool CanCarryWorkItem() override;
+    // A female tribe member (or a Saurian) becomes a shaman; with pay the
+    // owner's tribe pays ritual 1. False when it may not.
+    bool BecomeShaman(int32_t pay) override;
+    // A male tribe member (or a Saurian) becomes a hero; with pay the
+    // owner's tribe pays ritual 2. False when it may not.
+    bool BecomeHero(int32_t pay) override;
+    bool CanBePetrified() override;
+    void SetPetrified(bool on) override;
+    // A structure without a shrine sequence (a spell target test).
+    bool IsBareStructure() override;
+    // Clearing wakes a lost object: back to its last owner with a job.
+    void SetLost(bool on) override;
+    // The owner's tribe members within 8 hexes get (or lose) the armour
+    // bonus. Nothing in the game calls them.
+    void GiveArmourBonusNearby() override;
+    void TakeArmourBonusNearby() override;
+
+    // ---- Fire, spills and restoring (static_object_damage.cpp)
+    void SpillMedicineHere() override;
+    void SpillPoisonHere() override;
+    void SpillTarHere() override;
+    void SpillWaterHere() override;
+    void ClearTarHere() override;
+    // Back to new: no damage, and the food it produces booked anew.
+    void Restore() override;
+
     // ---- Searches (static_object_searches.cpp)
     // The nearest usable building of the owner's tribe with that category
     // (an armory: the searcher's race's own).
@@ -461,11 +498,37 @@ public:
     uint8_t OrderAt(int32_t code, int32_t a, int32_t b) override;
     bool TryOrderAtWreck(int32_t column, int32_t row, int32_t level) override;
 
+    // ---- Acting on an object (static_object_act_on.cpp): command 1002.
+    bool IsFriendly(BaseObject* other) override;
+    uint8_t OrderActOn(BaseObject* target, int32_t mode, bool fromCommand) override;
+    // A catapult's order on itself: load or shoot.
+    uint8_t OrderActOnSelf() override;
+    uint8_t OrderFromGarrison(BaseObject* target, int32_t mode) override;
+    uint8_t OrderResearchAt(BaseObject* target, int32_t mode) override;
+    uint8_t OrderPrayAt(BaseObject* target, int32_t mode) override;
+    uint8_t OrderBreedWith(BaseObject* target, bool fromCommand) override;
+    uint8_t OrderActOnRaft(BaseObject* raft, int32_t mode) override;
+    uint8_t OrderGatherAt(BaseObject* target) override;
+    uint8_t OrderBuildAtObject(BaseObject* target) override;
+    void OrderDouse(BaseObject* target) override;
+
 protected:
     // Clears both remembered-object lists (a player's order starts afresh).
     void ForgetRemembered();
     // A rider of a raft goes ashore at its destination.
     void HandOverRaft();
+    // A rider sends its raft toward `goal` and is set to go ashore there
+    // unless the goal is open sea (then false).
+    bool SteerRaftTo(BaseObject* raft, HexPos goal);
+    // The siege byte: a weapon with the fire armour rule near tar.
+    void UpdateSiegeByte();
+    // The friendly rows of OrderActOn; 0 when the order goes on to attack.
+    uint8_t OrderOnFriend(BaseObject* target, bool fromCommand);
+    // The research and prayer visit of a place with room.
+    uint8_t SendToPlace(BaseObject* place, uint8_t taskCode, int32_t mode);
+    // Starts the put-down action of the carried item toward a free hex
+    // beside the object.
+    void BeginPutDown();
     // Sets the overlay mask bits of the 64 sample points that lie on the
     // last drawn frames (opaque pixels, else their rectangles, else all).
     void SampleOverlayPoints(int32_t sprite);
@@ -474,6 +537,8 @@ protected:
     bool StrikeAtKeyFrame();
     // A shot loaded in a catapult leaves it, aimed and scattered.
     void ReleaseFromCatapult();
+    // Tells the local player that this construction site has all it needs.
+    void AnnounceSiteSupplied();
     // Reads and checks the 180-byte class part; ids go to the pending table.
     bool ReadStaticPart(ByteReader& file);
 };

@@ -3,9 +3,20 @@
 #include "objects/static_object.h"
 
 #include <bit>
+#include <string>
 
+#include "core/text_table.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
+#include "world/gamestate.h"
+#include "world/interface_link.h"
+#include "world/shell_link.h"
+
+namespace {
+
+constexpr int32_t kSiteSuppliedText = 587;
+
+}  // namespace
 
 bool StaticObject::KeepsPickaxe() { return HasStatusFlag(kStKeepsPickaxe); }
 void StaticObject::SetKeepsPickaxe(bool on) { SetStatusFlag(kStKeepsPickaxe, on); }
@@ -80,19 +91,34 @@ void StaticObject::SetDeliveredBone(uint8_t v) { DeliveredBone = v; GetState(tru
 uint8_t StaticObject::GetDeliveredStone() { return DeliveredStone; }
 uint8_t StaticObject::GetDeliveredWood() { return DeliveredWood; }
 
-// Not built yet: the build panel. Delivering stone or wood also refreshes it
-// when it shows this site.
-// A delivery can finish a construction site, so the shown state follows.
+// A delivery can finish a construction site, so the shown state follows;
+// the local player hears when a site has exactly what it needs.
 void StaticObject::SetDeliveredStone(uint8_t v)
 {
     DeliveredStone = v;
+    AnnounceSiteSupplied();
     GetState(true);
 }
 
 void StaticObject::SetDeliveredWood(uint8_t v)
 {
     DeliveredWood = v;
+    AnnounceSiteSupplied();
     GetState(true);
+}
+
+void StaticObject::AnnounceSiteSupplied()
+{
+    const ObjectType* type = TypeRecord();
+    const Gamestate* state = GetGamestate();
+    if (!type || !state || GetState(false) != 21 || LastOwner != state->localPlayer) return;
+    if (DeliveredStone != type->StoneNeeded || DeliveredWood != type->WoodNeeded) return;
+    // The text comes from the text file: its first "%s" takes the type name,
+    // and it is never used as a format.
+    std::string text = GetShellLink().GetText(kSiteSuppliedText);
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, GetObjectTypeText(Type));
+    GetInterfaceLink().AddMapMessage(text, HexPosition.col, HexPosition.row);
 }
 
 void StaticObject::SetFoodOutput(uint8_t v) { FoodOutput = v; }

@@ -1,10 +1,24 @@
-// The least damage and fire behaviour the per-tick rules need: damage is
+// Damage, fire and the bucket spills of stat-bearing objects: damage is
 // added and destroys at 2560, a dose of poison is given, fire is set and put
-// out, and a carver's construction damage follows its deliveries.
+// out (a burning tar bucket spills), a bucket's contents poured where the
+// object stands, a structure restored, and a carver's construction damage
+// that follows its deliveries.
 #include "objects/static_object.h"
 
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "objects/object_map_edits.h"
 #include "objects/object_type.h"
+#include "world/gamestate.h"
 #include "world/sound_link.h"
+#include "world/tribe.h"
+
+namespace {
+
+constexpr uint8_t kLyingItemType = 125;
+constexpr uint8_t kTarBucket = 16;
+
+}  // namespace
 
 // Not built yet: the hit overlays, the responses to an attack and the alerts
 // that follow a hit. What is here adds the damage and the dose.
@@ -17,14 +31,77 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t dose
     if (dose != 0) AddPoison(dose);
 }
 
-// Not built yet: setting fire to a lying Tar Bucket spills its tar.
 void StaticObject::SetBurning(bool on)
 {
-    Burning = on ? 1 : 0;
-    if (!on && SoundHandle != -1) {
+    HexMap* map = GetHexMap();
+    // A lying item that stops burning has burnt up.
+    if (Type == kLyingItemType && !on && Burning != 0) {
+        if (map && objmap::CanPlaceItem(*map, 0, HexPosition.col, HexPosition.row))
+            objmap::SetItem(*map, HexPosition.col, HexPosition.row, 0, 0, -1);
+        AddDamage(kMaxDamage);
+    }
+    if (on && IsPetrified()) return;
+    if (uint8_t(on ? 1 : 0) != Burning) {
+        Burning = on ? 1 : 0;
+        if (GetCorpseAge() != 0) PerformGrowth();
+        GetState(true);
+    }
+    // A burning tar bucket spills its tar, which flies off in drops.
+    if (Burning != 0 && CarriedItem == kTarBucket && map) {
+        const HexCell* cell = map->GetCell(HexPosition.col, HexPosition.row);
+        const int32_t level = (cell ? cell->Height() : HexPosition.level) + 40;
+        map->SpillTar(HexPosition.col, HexPosition.row, level);
+        if (Gamestate* state = GetGamestate()) {
+            const WorldPos at = HexToWorld(HexPos(HexPosition.col, HexPosition.row, level));
+            state->SpawnDroplets(-1, kTarBucket, at.x, at.y, at.z, 500);
+        }
+    }
+    ClearTask(false, 0, true, true);
+    if (Burning == 0 && SoundHandle != -1) {
         GetSoundLink().StopSound(SoundHandle);
         SoundHandle = -1;
     }
+}
+
+void StaticObject::SpillMedicineHere()
+{
+    if (HexMap* map = GetHexMap()) map->SpillMedicine(HexPosition.col, HexPosition.row, HexPosition.level);
+}
+
+void StaticObject::SpillPoisonHere()
+{
+    if (HexMap* map = GetHexMap()) map->SpillPoison(HexPosition.col, HexPosition.row, HexPosition.level);
+}
+
+void StaticObject::SpillTarHere()
+{
+    if (HexMap* map = GetHexMap()) map->SpillTar(HexPosition.col, HexPosition.row, HexPosition.level);
+}
+
+void StaticObject::SpillWaterHere()
+{
+    if (HexMap* map = GetHexMap()) map->SpillWater(HexPosition.col, HexPosition.row, HexPosition.level);
+}
+
+void StaticObject::ClearTarHere()
+{
+    if (HexMap* map = GetHexMap()) map->ClearTar(HexPosition.col, HexPosition.row, HexPosition.level);
+}
+
+void StaticObject::Restore()
+{
+    SetDamage(0);
+    SetStatusFlag(kStResetMark, true);
+    SetShowsDamage(false);
+    if (LastOwner < 0 || LastOwner >= kPlayerSlots) return;
+    Gamestate* state = GetGamestate();
+    Tribe* tribe = state ? state->GetTribe(LastOwner) : nullptr;
+    if (!tribe) return;
+    // The tribe's food follows what the restored object produces.
+    tribe->AddFood(-int32_t(GetFoodProduced()));
+    const ObjectType* type = TypeRecord();
+    FoodOutput = type ? type->FoodProduced : 0;
+    tribe->AddFood(int32_t(GetFoodProduced()));
 }
 
 int32_t StaticObject::GetConstructionDamage()

@@ -22,7 +22,6 @@ constexpr uint8_t kDone = 1;
 constexpr uint8_t kRefused = 2;
 constexpr uint8_t kRaft = 30;
 constexpr uint8_t kTower = 33;
-constexpr int32_t kLiquidSea = 4;
 
 bool OnMapHex(int32_t col, int32_t row, int32_t level)
 {
@@ -105,21 +104,7 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
     if (vehicle && vehicle->GetCategory() == 8 && vehicle->GetJob() != 17 && vehicle->GetJob() != 16 && mode == 0) {
         // A rider steers its raft there and goes ashore at the end.
         ClearTask(true, 20, true, true);
-        const HexPos theirs = vehicle->GetDestination();
-        if (!(IsComputerControlled() && theirs.col == target.col && theirs.row == target.row)) {
-            vehicle->ClearTask(true, 0, true, true);
-            vehicle->SetDestination(target.col, target.row, target.level);
-            vehicle->StartTask(1);
-            if (vehicle->GetJob() == 11 || vehicle->GetJob() == 14) {
-                vehicle->SetPostPosition(target.col, target.row, target.level);
-                vehicle->SetDestination(target.col, target.row, target.level);
-                vehicle->StartTask(1);
-            }
-        }
-        const HexCell* cell = GetHexMap()->GetCell(target.col, target.row);
-        if (cell && cell->Liquid() == kLiquidSea && cell->LiquidLevel() > cell->Height()) return kDone;
-        SetGoingAshore(true);
-        UpdateRiderDestination();
+        if (SteerRaftTo(vehicle, target)) UpdateRiderDestination();
         return kDone;
     }
     const bool clearWaypoints = !pendingWaypoints;
@@ -200,6 +185,32 @@ bool StaticObject::TryOrderAtWreck(int32_t column, int32_t row, int32_t level)
     return false;
 }
 
+void StaticObject::BeginPutDown()
+{
+    // Beside the object, toward its step first, where no hex item lies yet.
+    HexMap* map = GetHexMap();
+    HexDirection step = StepRecord;
+    for (int32_t i = 0; i < 6 && map; ++i) {
+        HexDirection d = StepRecord;
+        if (d.dir >= 0 && d.dir <= 5) d.dir = int8_t((d.dir + i) % 6);
+        HexPos n = HexPosition;
+        n.Step(d);
+        const HexCell* cell = map->GetCell(n.col, n.row);
+        if (!cell || cell->Item() == 0) {
+            step = d;
+            break;
+        }
+    }
+    SetStep(step.Packed());
+    SetActionState(12);
+    SetAction(12);
+    ActionRepeats = 255;
+    FrameStep = 1;
+    ActionTicks = 0;
+    const ObjectType* type = TypeRecord();
+    Frame = uint8_t(type && type->Animations[12].Frames ? type->Animations[12].Frames - 1 : 0);
+}
+
 uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
 {
     if (!IsDocumentedCode(code, a, b)) {
@@ -216,9 +227,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         ClearWaypoints();
     }
     auto finish = [this] {
-        const ObjectType* type = TypeRecord();
-        if (type && CarriedItem < kItemKindCount && type->ItemKinds[CarriedItem].ArmourRule == 1)
-            StrikeMark = IsNearTar() ? 1 : 0;
+        UpdateSiegeByte();
         return kDone;
     };
     if (code & 0x200) {
@@ -294,24 +303,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
             IdleCountdown = 10;
             return kNotNow;
         }
-        HexMap* map = GetHexMap();
-        HexDirection step = StepRecord;
-        for (int32_t i = 0; i < 6 && map; ++i) {
-            HexDirection d = step;
-            if (d.dir >= 0 && d.dir <= 5) d.dir = int8_t((d.dir + i) % 6);
-            HexPos n = HexPosition;
-            n.Step(d);
-            const HexCell* cell = map->GetCell(n.col, n.row);
-            if (!cell || cell->Item() == 0) {
-                step = d;
-                break;
-            }
-        }
-        SetStep(step.Packed());
-        SetActionState(12);
-        SetAction(12);
-        const ObjectType* type = TypeRecord();
-        Frame = uint8_t(type && type->Animations[12].Frames ? type->Animations[12].Frames - 1 : 0);
+        BeginPutDown();
         IdleCountdown = 10;
         break;
     }

@@ -25,6 +25,13 @@ public:
     {
         (void)text, (void)col, (void)row;
     }
+    // Posts a line to the message log at a hex when the log is open, and
+    // marks the side bar, its page, the resource panel, the log and the tribe
+    // list for redraw (a construction site has all its materials).
+    virtual void AddMapMessage(const std::string& text, int32_t col, int32_t row)
+    {
+        (void)text, (void)col, (void)row;
+    }
     // Redraws the side bar, its minimap, the resource panel, the message log
     // and the tribe list after the map was revealed.
     virtual void RedrawPanelsAfterReveal() {}

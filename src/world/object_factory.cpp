@@ -496,10 +496,9 @@ BaseObject* Gamestate::AllocObject(int32_t type, int32_t owner, int32_t x, int32
         o->SetJob(0);
         return o;
     }
-    auto& hooks = GetObjectFactoryHooks();
     const Tribe* tribe = GetTribe(o->GetOwner());
     const int32_t job = tribe ? tribe->defaultJob : 12;
-    o->SetJob(!hooks.CanTakeJob || hooks.CanTakeJob(o, job) ? job : 12);
+    o->SetJob(o->CanDoJob(job) ? job : 12);
     if (member) {
         int32_t item = tribe ? tribe->defaultItem : 0;
         if (IsRangedWeapon(item)) item = OwnRangedWeapon(type);

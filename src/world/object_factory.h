@@ -33,10 +33,6 @@ struct ObjectFactoryHooks {
     // Paints a terrain type on a hex and its six neighbours. Empty: the
     // map's terrain brush at radius 1.
     std::function<void(int32_t col, int32_t row, int32_t level, int32_t terrain)> PaintRoadTerrain;
-
-    // Object operations. Not built yet: true for CanTakeJob.
-    std::function<bool(BaseObject*, int32_t job)> CanTakeJob;
-
 };
 
 // The hooks in use. Game thread.

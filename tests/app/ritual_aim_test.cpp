@@ -18,7 +18,7 @@ namespace {
 class Target : public ListedObject {
 public:
     bool IsZombie() override { return zombie; }
-    bool CanBeSpellHeld() override { return holdable; }
+    bool CanBePetrified() override { return holdable; }
     bool zombie = false;
     bool holdable = true;
 };

@@ -131,7 +131,7 @@ TEST_F(ConsoleSmallOps, JobsAndItemsGoToSelectedTribeMembersOnly)
     male->SetSelectedFlag(true);
     gs->tribes[3]->SetRitualsKnown(0);
     EXPECT_TRUE(Run("item sword"));
-    EXPECT_EQ(male->GetItem(), 1);
+    EXPECT_EQ(male->GetItem(), 6);  // the hero's Spear & Shield
     EXPECT_EQ(gs->tribes[3]->GetReligion(), 2);
     EXPECT_TRUE(gs->tribes[3]->IsActive());
     EXPECT_EQ(gs->tribes[3]->knownRituals, 1);

@@ -134,8 +134,12 @@ TEST_F(CommandExecutionTest, OrdersReachTheirObjectWithTheirFields)
     target.targetId = 6;
     target.mode = 4;
     EXPECT_EQ(Run(target), CommandOutcome::Done);
-    target.targetId = 99;  // a vanished target arrives as null
-    EXPECT_EQ(Run(target), CommandOutcome::Done);
+    target.targetId = 99;  // a target that is gone drops the order
+    EXPECT_EQ(Run(target), CommandOutcome::Dropped);
+    OrderedObject* leaving = Add(7);
+    leaving->SetObjectFlag(kObjDeleted, true);
+    target.targetId = 7;
+    EXPECT_EQ(Run(target), CommandOutcome::Dropped);
 
     ActionCommand action;
     action.objectId = 5;
@@ -149,8 +153,8 @@ TEST_F(CommandExecutionTest, OrdersReachTheirObjectWithTheirFields)
     hl.value = 1;
     EXPECT_EQ(Run(hl), CommandOutcome::Done);
 
-    const std::vector<std::string> expect = {"move 3,127,7 2 cmd", "alt 1,2,3 1", "act 6 4", "act 0 4",
-                                             "at 20 8 -1", "highlight"};
+    const std::vector<std::string> expect = {"move 3,127,7 2 cmd", "alt 1,2,3 1", "act 6 4", "at 20 8 -1",
+                                             "highlight"};
     EXPECT_EQ(a->calls, expect);
 
     // "Not now" keeps the command, a refusal for good consumes it, missing

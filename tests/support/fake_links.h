@@ -132,6 +132,7 @@ struct FakeInterfaceLink : InterfaceLink {
     std::function<void()> clearPlacementMode;
     std::function<void()> deselectRitualButtons;
     std::function<void(const std::string&, int32_t, int32_t)> postResearchMessage;
+    std::function<void(const std::string&, int32_t, int32_t)> addMapMessage;
     std::function<void()> redrawPanelsAfterReveal;
     std::function<void()> refreshFixedPanels;
     std::function<void()> setResearchUnavailable;
@@ -153,6 +154,10 @@ struct FakeInterfaceLink : InterfaceLink {
     void DeselectRitualButtons() override
     {
         if (deselectRitualButtons) deselectRitualButtons();
+    }
+    void AddMapMessage(const std::string& text, int32_t col, int32_t row) override
+    {
+        if (addMapMessage) addMapMessage(text, col, row);
     }
     void PostResearchMessage(const std::string& text, int32_t col, int32_t row) override
     {

@@ -456,7 +456,7 @@ TEST_F(ObjectFactoryTest, NewbornsKeepTheirInheritedStatisticsAndTakeTheTribesDe
     member.BaseSpeed = 6;
     const WorldPos p = At(14, 14);
 
-    tribe(1).defaultJob = 5;
+    tribe(1).defaultJob = 15;
     tribe(1).defaultItem = 5;  // a bow, a ranged weapon: the type's own weapon instead
     auto* child = static_cast<StaticObject*>(gs->AllocObject(kMember, 1, p.x, p.y, p.z, 9, 0, 4, 2));
     ASSERT_NE(child, nullptr);
@@ -464,10 +464,10 @@ TEST_F(ObjectFactoryTest, NewbornsKeepTheirInheritedStatisticsAndTakeTheTribesDe
     EXPECT_EQ(child->InnateSpeed, 6);  // zero: the type's value stays
     EXPECT_EQ(child->InnateSmarts, 4);
     EXPECT_EQ(child->InnateSpirit, 2);
-    EXPECT_EQ(child->GetJob(), 5);
+    EXPECT_EQ(child->GetJob(), 15);
 
     tribe(1).defaultItem = 6;  // not ranged: kept
-    GetObjectFactoryHooks().CanTakeJob = [](BaseObject*, int32_t) { return false; };
+    tribe(1).defaultJob = 17;  // a raft's job: a member takes job 12 instead
     BaseObject* second = gs->AllocObject(kMember, 1, p.x, p.y, p.z, 1, 1, 1, 1);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->GetJob(), 12);

@@ -1,0 +1,516 @@
+// The order to act on another object (command 1002): attack it, use it,
+// enter it, fetch an item from it, build or repair it, breed with it, board
+// it or douse it, chosen from what the ordered object is, does and carries
+// and from what the target is. Work on buildings is handed to the work
+// actions. Every order answers a result byte: 0 not now, 1 done, 2 refused.
+// Orders come from every machine's commands, so the target is checked here
+// before anything changes.
+#include "core/shared_predicates.h"
+#include "map/hex_map.h"
+#include "objects/animate_object.h"
+#include "objects/object_context.h"
+#include "world/gamestate.h"
+#include "world/tribe.h"
+
+namespace {
+
+constexpr uint8_t kNotNow = 0;
+constexpr uint8_t kDone = 1;
+constexpr uint8_t kPterodactyl = 16;
+constexpr uint8_t kRaft = 30;
+constexpr uint8_t kCatapult = 32;
+constexpr uint8_t kTower = 33;
+constexpr uint8_t kCampfireType = 50;
+constexpr uint8_t kWaterCistern = 54;
+constexpr uint8_t kRockShrine = 80;
+constexpr uint8_t kSignpost = 102;
+constexpr uint8_t kCategoryCampfire = 10;
+constexpr uint8_t kCategoryHut = 11;
+constexpr uint8_t kCategoryCarver = 12;
+constexpr uint8_t kCategoryNest = 14;
+constexpr uint8_t kCategoryArmory = 15;
+constexpr uint8_t kCategoryCistern = 16;
+constexpr uint8_t kCategoryTemple = 19;
+constexpr uint8_t kCategoryAltar = 20;
+constexpr uint8_t kCategoryTotemPole = 21;
+constexpr uint8_t kStateUnderConstruction = 21;
+constexpr uint8_t kStateDamaged = 26;
+constexpr uint8_t kStateWrecked = 27;
+constexpr uint8_t kWaterBucket = 13;
+constexpr int32_t kLiquidSea = 4;
+
+bool IsMember(BaseObject* o) { return o && o->GetCategory() >= 1 && o->GetCategory() <= 3; }
+bool IsStructure(BaseObject* o) { return o && objctx::IsStructureCategory(o->GetCategory()); }
+// Ranged weapon, Fetish or shield weapon: a unit holding one takes no other.
+bool HoldsOwnWeapon(uint8_t item) { return IsRangedWeaponItem(item) || IsFetishItem(item) || IsShieldWeaponItem(item); }
+bool HoldsFetishOrShield(uint8_t item) { return IsFetishItem(item) || IsShieldWeaponItem(item); }
+
+bool DeepSea(HexPos at)
+{
+    const HexMap* map = GetHexMap();
+    const HexCell* cell = map ? map->GetCell(at.col, at.row) : nullptr;
+    return cell && cell->Liquid() == kLiquidSea && cell->LiquidLevel() > cell->Height();
+}
+
+// Whether the place has room for one more and is in use.
+bool HasRoom(BaseObject* place)
+{
+    const ObjectType* type = place->TypeRecord();
+    const uint8_t state = place->GetState(false);
+    return place->GetOccupantCount() < (type ? type->Capacity : 0) && state != kStateUnderConstruction &&
+           state != kStateWrecked;
+}
+
+}  // namespace
+
+bool StaticObject::IsFriendly(BaseObject* other)
+{
+    if (Owner < 0 || !other || other->GetOwner() < 0) return false;
+    const int8_t theirs = other->GetOwner();
+    if (theirs == Owner) return true;
+    if (Owner == 0 || theirs == 0) return false;
+    const Gamestate* state = GetGamestate();
+    const Tribe* tribe = state && Owner < kPlayerSlots ? state->GetTribe(Owner) : nullptr;
+    if (tribe && theirs < kTribeSlots && tribe->allied[theirs] != 0) return true;
+    if (!state) return false;
+    const bool humanMine = Owner < kPlayerSlots && state->humanPlayer[Owner];
+    const bool humanTheirs = theirs < kPlayerSlots && state->humanPlayer[theirs];
+    return !humanMine && !humanTheirs;
+}
+
+void StaticObject::UpdateSiegeByte()
+{
+    const ObjectType* type = TypeRecord();
+    if (type && CarriedItem < kItemKindCount && type->ItemKinds[CarriedItem].ArmourRule == 1)
+        StrikeMark = IsNearTar() ? 1 : 0;
+}
+
+bool StaticObject::SteerRaftTo(BaseObject* raft, HexPos goal)
+{
+    const HexPos theirs = raft->GetDestination();
+    if (!(IsComputerControlled() && theirs.col == goal.col && theirs.row == goal.row)) {
+        raft->ClearTask(true, 0, true, true);
+        raft->SetDestination(goal.col, goal.row, goal.level);
+        raft->StartTask(1);
+        if (raft->GetJob() == 11 || raft->GetJob() == 14) {
+            raft->SetPostPosition(goal.col, goal.row, goal.level);
+            raft->SetDestination(goal.col, goal.row, goal.level);
+            raft->StartTask(1);
+        }
+    }
+    if (DeepSea(goal)) return false;
+    SetGoingAshore(true);
+    return true;
+}
+
+uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromCommand)
+{
+    if (!target || target->GetOwner() < 0) return kDone;
+    const uint8_t ready = GetOrderReadiness();
+    if (ready != kDone) return ready;
+    if (Type == kRaft && OccupantCount == 0) return kDone;
+    SetPlayerOrdered(mode != 0);
+    if (fromCommand) ForgetRemembered();
+    const bool human = !IsComputerControlled();
+    if (!human && GetCategory() == kCategoryCarver) {
+        SetAttackTarget(target);
+        SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
+        SetBuildSite(-1, -1);
+        return kDone;
+    }
+    if (target->IsBurning() && target->GetOwner() == Owner && Job != 7) {
+        OrderDouse(target);
+        return kDone;
+    }
+    if (target == this) return OrderActOnSelf();
+    if (IsGarrisoned()) return OrderFromGarrison(target, mode);
+    UpdateSiegeByte();
+    // A shaman at prayer stands for her temple.
+    if (IsFetishItem(target->GetItem()) && target->IsGarrisoned()) {
+        BaseObject* temple = target->GetTarget();
+        if (temple && temple->GetCategory() == kCategoryTemple) target = temple;
+    }
+    const HexPos there = target->HexPosition;
+    const uint8_t targetState = target->GetState(false);
+    if (targetState == kStateWrecked) {
+        const bool worker = Job == 15 || Job == 3 || Job == 4 || Job == 6 || Job == 5;
+        if (worker) {
+            ClearTask(true, 0, true, true);
+            if (OrderSalvage(target)) {
+                HandOverRaft();
+                return kDone;
+            }
+        }
+        if (!(human && (Job == 15 || Job == 1))) OrderMoveTo(there, 0, fromCommand);
+        return kDone;
+    }
+    if (targetState == kStateDamaged && target->GetOwner() == Owner && Job == 1 &&
+        target->GetCategory() != kCategoryCarver) {
+        ClearTask(true, 0, true, true);
+        OrderRepair(target);
+        HandOverRaft();
+        return kDone;
+    }
+    if (Type == kPterodactyl && CarriedItem == 0 && IsMember(target)) {
+        ClearTask(true, 0, true, true);
+        SetAttackTarget(target);
+        StartTask(2);
+        return kDone;
+    }
+    if (mode == 0 && target->Type == kRaft) {
+        const bool repairOwnRaft = targetState == kStateDamaged && target->GetOwner() == LastOwner && Job == 1;
+        if (!repairOwnRaft && (target->GetOccupantCount() != 0 || target->GetOwner() == LastOwner))
+            return OrderActOnRaft(target, 0);
+    }
+    if (mode == 0 && IsFriendly(target)) {
+        const uint8_t answer = OrderOnFriend(target, fromCommand);
+        if (answer != kNotNow) return answer;
+    }
+    if ((IsBucketItem(CarriedItem) && human && mode == 0) || ComputeDamage(target, 1) == 0) return kDone;
+    ClearTask(true, 0, true, true);
+    SetAttackTarget(target);
+    StartTask(2);
+    SetPlayerOrdered(mode != 0);
+    BaseObject* vehicle = GetVehicle();
+    if (!human && vehicle && vehicle->Type == kRaft && vehicle->GetJob() != 17) SteerRaftTo(vehicle, there);
+    return kDone;
+}
+
+// The friendly table of the act-on order. Answers 0 when the order goes on
+// to the attack rows (a friendly unit that is no structure).
+uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
+{
+    const bool human = !IsComputerControlled();
+    const uint8_t targetState = target->GetState(false);
+    const uint8_t category = target->GetCategory();
+    const HexPos there = target->HexPosition;
+    auto goBuild = [&](bool plannedSite) {
+        if (human && Job != 1) {
+            OrderMoveTo(there, 0, fromCommand);
+        } else {
+            ClearTask(true, 0, true, true);
+            if (plannedSite)
+                JoinPlannedSite(target);
+            else
+                JoinConstruction(target, true);
+        }
+        HandOverRaft();
+        return kDone;
+    };
+
+    if (human && (Job == 2 || Job == 9)) {
+        const bool equipAtArmory = category == kCategoryArmory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem);
+        const bool equipAtFire = target->Type == kCampfireType && CanUseCampfire(Type) &&
+                                 !IsTorchItem(CarriedItem) && !HoldsFetishOrShield(CarriedItem);
+        if (targetState != kStateUnderConstruction && !equipAtArmory && !equipAtFire)
+            return Job == 2 ? OrderResearchAt(target, 0) : OrderPrayAt(target, 0);
+    }
+    if (human && Job == 7) return OrderBreedWith(target, fromCommand);
+    if (targetState == kStateUnderConstruction) return goBuild(false);
+    if (target->Type == kSignpost) return goBuild(true);
+    if (human && Job == 15) return OrderGatherAt(target);
+    if (human && Job == 1) return OrderBuildAtObject(target);
+    if (!IsStructure(target)) return kNotNow;
+
+    auto fetch = [&](uint8_t item) {
+        ClearTask(true, 0, true, true);
+        SetWantedItem(item);
+        TaskCode = 11;
+        SetTarget(target);
+        SetActivity(2);
+        HandOverRaft();
+        SetPlayerOrdered(true);
+        return kDone;
+    };
+    if ((category == kCategoryTemple && CanUseTemple(Type)) || (target->Type == kTower && CanManTower(Type))) {
+        ClearTask(true, 0, true, true);
+        SetTarget(target);
+        StartTask(10);
+        HandOverRaft();
+        SetPlayerOrdered(true);
+        return kDone;
+    }
+    if (category == kCategoryArmory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem) && Job != 11) {
+        uint8_t item = GetWantedItem();
+        switch (Type) {
+        case 0: item = 8; break;    // Club
+        case 1: item = 7; break;    // Thrown Axe
+        case 3: item = 5; break;    // Bow
+        case 4: item = 4; break;    // Boomerang
+        case 10: item = 10; break;  // Javelin
+        default: break;
+        }
+        return fetch(item);
+    }
+    if (target->Type == kRockShrine && GetCategory() == 1 && CarriedItem != 23 && !HoldsFetishOrShield(CarriedItem))
+        return fetch(23);
+    if (target->Type == kCampfireType && CanUseCampfire(Type) && !IsTorchItem(CarriedItem) &&
+        !HoldsFetishOrShield(CarriedItem) && Job != 11)
+        return fetch(3);
+    if (category == kCategoryCistern && CanUseCistern(Type) && !HoldsFetishOrShield(CarriedItem) && Job != 11) {
+        const uint8_t bucket = target->Type == 54 ? 13 : target->Type == 55 ? 15 : target->Type == 56 ? 14 : 16;
+        if (bucket != CarriedItem) return fetch(bucket);
+    }
+    ClearTask(true, 0, true, true);
+    if (Job != 12) SetAssignment(target);
+    return kDone;
+}
+
+uint8_t StaticObject::OrderActOnSelf()
+{
+    if (Type != kCatapult) return kDone;
+    if (ActionState != 19) {
+        StartTask(3);
+        return kDone;
+    }
+    if (IsStepping()) return kNotNow;
+    StartTask(0);
+    SetActionState(8);
+    SetAction(8);
+    ActionRepeats = 255;
+    FrameStep = 1;
+    ActionTicks = 0;
+    return kDone;
+}
+
+uint8_t StaticObject::OrderFromGarrison(BaseObject* target, int32_t mode)
+{
+    if ((mode == 0 && target && IsFriendly(target)) || !TaskTarget) return kDone;
+    if (TaskTarget->GetCategory() == kCategoryTemple) {
+        OrderAt(9, -1, -1);
+        return kDone;
+    }
+    if (TaskTarget->Type == kTower) {
+        if (!target) return kNotNow;
+        if (ComputeDamage(target, 1) != 0) {
+            SetAttackTarget(target);
+            StartTask(2);
+        }
+    }
+    return kDone;
+}
+
+// Research and prayer: the place, then the common start of the visit.
+uint8_t StaticObject::SendToPlace(BaseObject* place, uint8_t taskCode, int32_t mode)
+{
+    if (!place || !HasRoom(place)) return kDone;
+    ClearTask(true, 0, true, true);
+    TaskCode = taskCode;
+    SetTarget(place);
+    SetActivity(2);
+    HandOverRaft();
+    if (mode != 0) SetPlayerOrdered(true);
+    return kDone;
+}
+
+uint8_t StaticObject::OrderResearchAt(BaseObject* target, int32_t mode)
+{
+    if (!target || !IsFriendly(target)) return kDone;
+    BaseObject* place = nullptr;
+    if (target->GetCategory() == kCategoryCampfire) {
+        place = target;
+    } else if (target->GetJob() == 2) {
+        BaseObject* theirs = target->GetTarget();
+        if (theirs && theirs->GetCategory() == kCategoryCampfire && IsFriendly(theirs)) place = theirs;
+    }
+    if (!place || place->GetActionState() != 23) return kDone;
+    return SendToPlace(place, 32, mode);
+}
+
+uint8_t StaticObject::OrderPrayAt(BaseObject* target, int32_t mode)
+{
+    if (!target || !IsFriendly(target)) return kDone;
+    const bool fetish = IsFetishItem(CarriedItem);
+    auto prayerPlace = [fetish](BaseObject* o) {
+        return o && (o->GetCategory() == kCategoryTotemPole || (fetish && o->GetCategory() == kCategoryTemple));
+    };
+    BaseObject* place = nullptr;
+    if (prayerPlace(target))
+        place = target;
+    else if (target->GetJob() == 9 && prayerPlace(target->GetTarget()))
+        place = target->GetTarget();
+    return SendToPlace(place, 12, mode);
+}
+
+uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
+{
+    if (!target || !IsFriendly(target)) return kDone;
+    const uint8_t category = GetCategory();
+    const bool nester = category == 3 || Type == 15 || Type == 16 || Type == 17;
+    const uint8_t home = nester ? kCategoryNest : kCategoryHut;
+    const uint8_t targetState = target->GetState(false);
+    if (target->GetCategory() == home) {
+        if (targetState == kStateUnderConstruction || targetState == kStateWrecked) return kDone;
+        ClearTask(true, 0, true, true);
+        OrderMoveTo(target->GetDoorHex(this), 0, fromCommand);
+        HandOverRaft();
+        return kDone;
+    }
+    if (TaskTarget || target->GetJob() != 7 || LastOwner < 0 || LastOwner >= kPlayerSlots) return kDone;
+    const Gamestate* state = GetGamestate();
+    const Tribe* tribe = state ? state->GetTribe(LastOwner) : nullptr;
+    if (!tribe || !tribe->CanFeed(Type)) return kDone;
+    int mateType = -1;
+    switch (Type) {
+    case 4: mateType = 3; break;
+    case 3: mateType = 4; break;
+    case 1: mateType = 0; break;
+    case 0: mateType = 1; break;
+    default: return kDone;
+    }
+    if (target->Type != mateType || !target->CanBreed()) return kDone;
+    ClearTask(false, 0, true, true);
+    target->ClearTask(false, 0, true, true);
+    SetTarget(target);
+    target->SetTarget(this);
+    SetMating(true);
+    target->SetMating(true);
+    SetActivity(6);
+    target->SetActivity(6);
+    HandOverRaft();
+    return kDone;
+}
+
+uint8_t StaticObject::OrderActOnRaft(BaseObject* raft, int32_t mode)
+{
+    const bool friendly = IsFriendly(raft);
+    const bool building = raft->GetState(false) == kStateUnderConstruction;
+    auto board = [&] {
+        if (!CanBoardRaft(Type)) return;
+        ClearTask(true, 0, true, true);
+        SetDestination(raft->HexPosition.col, raft->HexPosition.row, raft->HexPosition.level);
+        StartTask(1);
+        if (Job == 11 || Job == 14) {
+            const HexPos goal = GetDestination();
+            SetPostPosition(goal.col, goal.row, goal.level);
+        }
+    };
+    if (building && (!IsComputerControlled() || Job == 1)) {
+        ClearTask(true, 0, true, true);
+        JoinConstruction(raft, true);
+        if (friendly) HandOverRaft();
+        return kDone;
+    }
+    if (friendly) {
+        if (Job == 7 || !CanBoardRaft(Type)) return kDone;
+        board();
+        const ObjectType* type = TypeRecord();
+        if (type && type->FootprintRadius < 2) SetOrderedToObject(true);
+        if (mode != 0) SetPlayerOrdered(true);
+        return kDone;
+    }
+    if (raft->GetOccupantCount() == 0) {
+        if (Job != 2 && Job != 9 && Job != 7) board();
+        return kDone;
+    }
+    for (BaseObject* o = raft->NextOccupant(nullptr); o; o = raft->NextOccupant(o)) {
+        if (o == this || IsFriendly(o) || ComputeDamage(o, 1) == 0) continue;
+        ClearTask(true, 0, true, true);
+        SetSecondTarget(raft);
+        SetAttackTarget(o);
+        StartTask(2);
+        return kDone;
+    }
+    if (ComputeDamage(raft, 1) != 0) {
+        ClearTask(true, 0, true, true);
+        SetAttackTarget(raft);
+        StartTask(2);
+    }
+    return kDone;
+}
+
+uint8_t StaticObject::OrderGatherAt(BaseObject* target)
+{
+    const uint8_t category = target->GetCategory();
+    if (IsMember(target)) {
+        if (target->GetJob() != 15) return kDone;
+        const HexCoord site = target->GetCollectSite();
+        OrderMoveTo(HexPos(site.col, site.row), 0, false);
+        return kDone;
+    }
+    const HexPos there = target->HexPosition;
+    if (category == kCategoryNest || category == kCategoryAltar) {
+        const bool carries = category == kCategoryNest ? IsEggItem(CarriedItem) : IsGoldOrBoneItem(CarriedItem);
+        if (carries) {
+            ClearTask(true, 0, true, true);
+            HeadForDropOff(target);
+        } else {
+            OrderMoveTo(there, 0, false);
+        }
+        HandOverRaft();
+        return kDone;
+    }
+    if (category == kCategoryCarver) {
+        ClearTask(true, 0, true, true);
+        if (IsMaterialItem(CarriedItem)) {
+            HeadForDropOff(target);
+        } else {
+            // A pickaxe is fetched there first.
+            SetWantedItem(1);
+            TaskCode = 11;
+            SetSecondTarget(target);
+            SetActivity(3);
+        }
+        HandOverRaft();
+        return kDone;
+    }
+    if (IsStructure(target)) return kDone;
+    OrderMoveTo(there, 0, false);
+    HandOverRaft();
+    return kDone;
+}
+
+uint8_t StaticObject::OrderBuildAtObject(BaseObject* target)
+{
+    const uint8_t category = target->GetCategory();
+    const HexPos there = target->HexPosition;
+    if (IsMember(target)) {
+        if (target->GetJob() != 1) return kDone;
+        BaseObject* site = target->GetTarget();
+        if (site && site->GetState(false) == kStateUnderConstruction) {
+            ClearTask(true, 0, true, true);
+            JoinConstruction(target, false);
+            HandOverRaft();
+        } else if (site && site->Type == kSignpost) {
+            ClearTask(true, 0, true, true);
+            JoinPlannedSite(target);
+            HandOverRaft();
+        }
+        return kDone;
+    }
+    if (category == kCategoryCarver) {
+        SetSecondTarget(target);
+        SetDestination(there.col, there.row, there.level);
+        StartTask(7);
+        SetActivity(3);
+        return kDone;
+    }
+    if (IsStructure(target)) {
+        if (category == kCategoryAltar || category == kCategoryTotemPole || category == kCategoryTemple) return kDone;
+        ClearTask(true, 0, true, true);
+        HandOverRaft();
+        if (!OrderRepair(target)) OrderMoveTo(there, 0, false);
+        return kDone;
+    }
+    OrderMoveTo(there, 0, false);
+    HandOverRaft();
+    return kDone;
+}
+
+void StaticObject::OrderDouse(BaseObject* target)
+{
+    const HexPos there = target->HexPosition;
+    if (CarriedItem == kWaterBucket) {
+        SetDestination(there.col, there.row, there.level);
+        SetAttackTarget(target);
+        SetActivity(8);
+        return;
+    }
+    BaseObject* cistern = target->GetSecondTarget();
+    if (!cistern || cistern->Type != kWaterCistern) return;
+    SetSecondTarget(cistern);
+    SetDestination(cistern->HexPosition.col, cistern->HexPosition.row, cistern->HexPosition.level);
+    SetAttackTarget(target);
+    SetActivity(3);
+    SetWantedItem(kWaterBucket);
+}

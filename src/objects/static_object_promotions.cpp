@@ -1,0 +1,288 @@
+// Which jobs, items and carried things suit an object; the shaman and hero
+// promotions; turning an object to stone and back; waking a lost object.
+// Game thread only.
+#include <algorithm>
+#include <functional>
+
+#include "core/shared_predicates.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "objects/animate_object.h"
+#include "objects/object_context.h"
+#include "world/gamestate.h"
+#include "world/sound_link.h"
+#include "world/tribe.h"
+
+namespace {
+
+constexpr uint8_t kBeeSwarm = 18;
+constexpr uint8_t kPterodactyl = 16;
+constexpr uint8_t kShark = 20;
+constexpr uint8_t kTornado = 21;
+constexpr uint8_t kRaft = 30;
+constexpr uint8_t kRockIdol = 81;
+constexpr uint8_t kGolem = 82;
+constexpr uint8_t kFetish = 12;
+constexpr int32_t kShamanRitual = 1;
+constexpr int32_t kHeroRitual = 2;
+constexpr int32_t kEarth = 0;
+constexpr int32_t kDeath = 1;
+constexpr int32_t kSky = 2;
+
+bool IsMember(uint8_t category) { return category >= 1 && category <= 3; }
+bool IsAnimal(uint8_t category) { return category >= 5 && category <= 7; }
+
+// Adds two statistics, kept within a byte: a promotion never weakens.
+uint8_t SaturatedSum(int32_t a, int32_t b) { return uint8_t(std::min(a + b, 255)); }
+
+Tribe* TribeOf(int32_t slot)
+{
+    Gamestate* state = GetGamestate();
+    return state && slot >= 0 && slot < kPlayerSlots ? state->GetTribe(slot) : nullptr;
+}
+
+// Riding a raft that is not unloading.
+bool RidesWorkingRaft(StaticObject& o)
+{
+    BaseObject* vehicle = o.GetVehicle();
+    return vehicle && vehicle->Type == kRaft && vehicle->GetJob() != 17;
+}
+
+}  // namespace
+
+bool StaticObject::CanDoJob(int32_t job)
+{
+    const uint8_t category = GetCategory();
+    const bool structure = objctx::IsStructureCategory(category);
+    if (structure && Type != 31 && Type != 32 && Type != kRockIdol && Type != kGolem && Type != kRaft) return false;
+    const bool armed = IsShieldWeaponItem(CarriedItem) || IsFetishItem(CarriedItem);
+    if (Type == kBeeSwarm) return job == 11;
+    if (IsEnraged()) return job == 12;
+    if (HasStrengthBonus() && !armed) return job == 12;
+    if (IsFetishItem(CarriedItem) && IsInside() && TaskTarget && TaskTarget->GetCategory() == 19) return job == 9;
+    const bool plain = !armed && !IsZombie();
+    switch (job) {
+    case 1:
+    case 2: return IsMember(category) && plain;
+    case 7: return !RidesWorkingRaft(*this) && !structure && plain;
+    case 9: return IsMember(category) && !IsZombie();
+    case 11: return !RidesWorkingRaft(*this) && Type != kRaft;
+    case 14: return Type != kRaft;
+    case 12: return Type != kRockIdol;
+    case 15: return IsMember(category) && plain;
+    case 17: return Type == kRaft;
+    default: return false;
+    }
+}
+
+bool StaticObject::CanAttackWalls()
+{
+    if (Type == 17 || Type == kRockIdol || Type == kGolem) return true;
+    if (!IsMember(GetCategory())) return false;
+    switch (CarriedItem) {
+    case 1:
+    case 3:
+    case 6:
+    case 8:
+    case 9:
+    case 11: return true;
+    default: return false;
+    }
+}
+
+bool StaticObject::CanFetchItem(int32_t item)
+{
+    const uint8_t category = GetCategory();
+    if (objctx::IsStructureCategory(category) || !IsMember(category)) return false;
+    if (IsShieldWeaponItem(CarriedItem) || IsFetishItem(CarriedItem)) return false;
+    if (item == CarriedItem || RidesWorkingRaft(*this)) return false;
+    switch (Job) {
+    case 1:
+    case 15: return false;
+    case 2:
+    case 7:
+    case 9: return IsRangedWeaponItem(item) || IsTorchItem(item);
+    default: return true;
+    }
+}
+
+bool StaticObject::CanCarryWorkItem()
+{
+    if (GetCategory() >= 4) return false;
+    const int32_t item = CarriedItem;
+    if (IsRangedWeaponItem(item) || IsFetishItem(item) || IsShieldWeaponItem(item) || IsToolItem(item) ||
+        IsTorchItem(item) || RidesWorkingRaft(*this))
+        return false;
+    const bool material = IsMaterialItem(item);
+    const bool bucket = IsBucketItem(item);
+    const bool egg = IsEggItem(item);
+    const bool shrineStone = item == 23;
+    switch (Job) {
+    case 2:
+    case 9: return material || bucket || egg || shrineStone;
+    case 1: return bucket || egg || shrineStone;
+    case 7:
+    case 8:
+    case 11:
+    case 12:
+    case 14: return material || egg;
+    case 15: return bucket || shrineStone;
+    default: return false;
+    }
+}
+
+namespace {
+
+// The common end of both promotions: the religion's blessing, a job the new
+// shaman or hero may do, and no more ageing.
+void FinishPromotion(StaticObject& o, const Tribe* tribe)
+{
+    o.ClearEffects();
+    o.SetEffectStart(0);
+    switch (tribe ? tribe->GetReligion() : -1) {
+    case kSky: o.SetSmartsBonus(true); break;
+    case kEarth: o.SetArmourBonus(true); break;
+    case kDeath: o.SetStrengthBonus(true); break;
+    default: break;
+    }
+    if (!o.CanDoJob(o.GetJob())) o.SetJob(o.IsComputerControlled() ? 11 : 12);
+    o.SetAgeless(true);
+}
+
+}  // namespace
+
+bool StaticObject::BecomeShaman(int32_t pay)
+{
+    if ((IsGarrisoned() && !IsOnStructure()) || IsFetishItem(CarriedItem) || IsShieldWeaponItem(CarriedItem) ||
+        IsZombie() || LastOwner < 0)
+        return false;
+    Tribe* tribe = TribeOf(LastOwner);
+    if (pay && (!tribe || !tribe->CanCastRitual(kShamanRitual, false))) return false;
+    if (Type != 1 && Type != 4 && Type != 10) return false;
+    SetItem(kFetish);
+    Spirit = SaturatedSum(Spirit, Spirit);
+    if (pay) tribe->TakeMana(uint32_t(tribe->GetRitualCost(kShamanRitual)));
+    FinishPromotion(*this, tribe);
+    return true;
+}
+
+bool StaticObject::BecomeHero(int32_t pay)
+{
+    const uint8_t category = GetCategory();
+    if ((IsGarrisoned() && !IsOnStructure()) || IsZombie() || IsFetishItem(CarriedItem) ||
+        IsShieldWeaponItem(CarriedItem) || CorpseAge != 0 || category == 5 || category == 6 || LastOwner < 0)
+        return false;
+    Tribe* tribe = TribeOf(LastOwner);
+    if (pay && (!tribe || !tribe->CanCastRitual(kHeroRitual, false))) return false;
+    uint8_t weapon = 0;
+    switch (Type) {
+    case 0: weapon = 9; break;    // Axe & Shield
+    case 3: weapon = 6; break;    // Spear & Shield
+    case 10: weapon = 11; break;  // Sword & Shield
+    default: return false;
+    }
+    SetItem(weapon);
+    SetStrength(SaturatedSum(GetStrength(true), Spirit));
+    SetArmour(SaturatedSum(GetArmour(true), 2));
+    if (pay) tribe->TakeMana(uint32_t(tribe->GetRitualCost(kHeroRitual)));
+    FinishPromotion(*this, tribe);
+    return true;
+}
+
+bool StaticObject::CanBePetrified()
+{
+    if (IsPetrified() || CorpseAge != 0 || Owner < 0 || IsGarrisoned()) return false;
+    if (Type >= 58 || Type == kShark || Type == kBeeSwarm || Type == kTornado) return false;
+    BaseObject* vehicle = GetVehicle();
+    if (vehicle && vehicle->Type == kPterodactyl) return false;
+    const uint8_t category = GetCategory();
+    return IsAnimal(category) || IsMember(category) || objctx::IsStructureCategory(category);
+}
+
+void StaticObject::SetPetrified(bool on)
+{
+    SetStatusFlag(kStPetrified, on);
+    if (!on) {
+        SetOwner(LastOwner);
+    } else {
+        // Stone belongs to the wild but remembers whose it was, so that
+        // releasing it gives it back.
+        const int8_t owner = Owner >= 0 ? Owner : LastOwner;
+        SetOwner(0);
+        LastOwner = owner;
+        SetBurning(false);
+        PoisonLevel = 0;
+        SetPoisoned(false);
+        SetStatusFlag(kStTarred | kStTarSoaked | kStTarCoated, false);
+        Deselect();
+        if (SoundHandle != -1) GetSoundLink().StopSound(SoundHandle);
+        SoundHandle = -1;
+    }
+    // Rafts, sharks and the low fliers cannot live as stone, nor come back
+    // from it.
+    const ObjectType* type = TypeRecord();
+    const uint8_t moveClass = type ? type->MovementClass : 0;
+    if (moveClass >= 13 && moveClass <= 15) {
+        AddDamage(kMaxDamage);
+        SetObjectFlag(kObjNoRemains | kObjShatters | kObjVanishing, true);
+    }
+}
+
+bool StaticObject::IsBareStructure()
+{
+    const uint8_t category = GetCategory();
+    if (IsPetrified() || IsAnimal(category) || IsMember(category)) return false;
+    return objctx::IsStructureCategory(category) && SequenceFrame == -1 && SequenceLength == -1;
+}
+
+void StaticObject::SetLost(bool on)
+{
+    if (on) {
+        SetStatusFlag(kStLost, true);
+        return;
+    }
+    ScenarioTag = 0;  // the wake-up tick has done its work
+    SetStatusFlag(kStLost, false);
+    SetOwner(LastOwner);
+    if (AttackTarget && AttackTarget->GetLastOwner() == LastOwner) SetAttackTarget(nullptr);
+    const Gamestate* state = GetGamestate();
+    const bool computer = LastOwner > 0 && LastOwner < kPlayerSlots && state && !state->humanPlayer[LastOwner];
+    if (computer)
+        SetJob(12);
+    else
+        SetJob(Type == kBeeSwarm ? 11 : Type == kRaft ? 17 : 12);
+}
+
+namespace {
+
+// The owner's tribe members in the 5 x 5 sectors around, nearer than 9
+// hexes and without the Fetish.
+void ForEachNearMember(StaticObject& o, const std::function<void(BaseObject&)>& act)
+{
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    const HexPos at = o.HexPosition;
+    for (int32_t dy = -2; dy <= 2; ++dy)
+        for (int32_t dx = -2; dx <= 2; ++dx)
+            for (BaseObject* m = map->NextObjectInSector(nullptr, at.col, at.row, dx, dy); m;
+                 m = map->NextObjectInSector(m, at.col, at.row, dx, dy)) {
+                if (!IsMember(m->GetCategory()) || m->GetOwner() != o.GetOwner() || IsFetishItem(m->GetItem()))
+                    continue;
+                if (HexDistance(at.col, at.row, m->HexPosition.col, m->HexPosition.row) >= 9) continue;
+                act(*m);
+            }
+}
+
+void SetArmourBonusNear(StaticObject& o, bool on)
+{
+    ForEachNearMember(o, [on](BaseObject& m) {
+        m.SetArmourBonus(on);
+        m.SetStatusCode(255);
+        m.SetEffectStart(int32_t(objctx::GameTick()));
+    });
+}
+
+}  // namespace
+
+void StaticObject::GiveArmourBonusNearby() { SetArmourBonusNear(*this, true); }
+void StaticObject::TakeArmourBonusNearby() { SetArmourBonusNear(*this, false); }
