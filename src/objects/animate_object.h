@@ -483,6 +483,8 @@ private:
     void VisitStructureCentre(BaseObject* target);
     void VisitBesideStructure(BaseObject* target);
     void CarveAt(BaseObject* building);
+    // The wanted item handed over becomes the carried item.
+    void TakeWantedItem();
     // Whether this tick the object stays (hidden in a structure, or held in
     // a nest or a hive); EndStay ends the stay when its time is up.
     bool StaysInStructure();

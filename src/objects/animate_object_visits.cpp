@@ -201,7 +201,9 @@ void AnimateObject::ActOnTarget()
         door.Step(type->EntranceDirection);
     const uint32_t tick = GameTickNow();
 
-    if (SameCell(HexPosition, entry)) {
+    // An object that went in is not let in again while it still stands on
+    // the entry: it would be counted twice.
+    if (SameCell(HexPosition, entry) && !IsInside()) {
         // Arrival at the entry position.
         SetPlayerOrdered(false);
         if (category == kCategoryTotemPole || category == kCategoryCampfire) return;
@@ -334,10 +336,14 @@ void AnimateObject::VisitStructureCentre(BaseObject* target)
         }
         return;
     }
-    if (WantedItem != 0) {
-        SetItem(WantedItem);
-        SetWantedItem(0);
-    }
+    if (WantedItem != 0) TakeWantedItem();
+}
+
+void AnimateObject::TakeWantedItem()
+{
+    // Only a real item kind becomes the carried item.
+    if (WantedItem >= 1 && WantedItem <= 30) SetItem(WantedItem);
+    SetWantedItem(0);
 }
 
 void AnimateObject::VisitBesideStructure(BaseObject* target)
@@ -349,8 +355,7 @@ void AnimateObject::VisitBesideStructure(BaseObject* target)
         // The weapon is handed over and the practice target set up.
         SetPractising(true);
         SetAttackTarget(target->LinkedObject);
-        SetItem(WantedItem);
-        SetWantedItem(0);
+        TakeWantedItem();
         return;
     }
     if (SameCell(HexPosition, Neighbour(at, 3)) || SameCell(HexPosition, Neighbour(at, 1))) {
@@ -392,7 +397,9 @@ void AnimateObject::ActUseSecondTarget()
     }
     const uint8_t category = building->GetCategory();
     BaseObject* mate = TaskTarget;
-    if (!SameCell(HexPosition, entry)) {
+    // An object that went in stays in while it still stands on the entry:
+    // entering again would find the building taken by itself.
+    if (!SameCell(HexPosition, entry) || IsInside()) {
         if (!IsInside() && !SameCell(Destination, entry)) {
             SetDestination(entry.col, entry.row, entry.level);
         } else {

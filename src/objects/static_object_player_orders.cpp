@@ -153,9 +153,7 @@ uint8_t StaticObject::OrderMoveToAlt(HexPos target, int32_t mode, bool fromComma
     const uint8_t ready = GetOrderReadiness();
     if (ready != kDone) return ready;
     if (fromCommand) ForgetRemembered();
-    // Not built yet: a garrisoned object's order from its building; it
-    // refuses meanwhile.
-    if (IsGarrisoned()) return kDone;
+    if (IsGarrisoned() && OrderFromGarrison(nullptr, mode) != 0) return kDone;
     ClearTask(true, 0, true, true);
     SetPlayerOrdered(mode != 0);
     if (mode == 0) {
@@ -254,8 +252,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
                     tribe->defaultItem = uint8_t(code & 0xff);
             return finish();
         }
-        // Not built yet: which items a unit may fetch for its job; every
-        // item kind is fetched meanwhile.
+        if (!CanFetchItem(item)) return kDone;
         SetWantedItem(item);
         StartTask(11);
         HandOverRaft();

@@ -27,8 +27,8 @@ bool IsSiegeEngine(int32_t type) { return type == 31 || type == 32; }
 int32_t LocalPlayer(const Gamestate& state) { return state.localPlayer; }
 
 // The object operations the availability rules ask, in one place.
-bool CanTakeJob(BaseObject* o, int32_t job) { return o->CanTakeTaskKind(job); }
-bool CanTakeItem(BaseObject* o, int32_t item) { return o->CanSwitchToItem(item); }
+bool CanTakeJob(BaseObject* o, int32_t job) { return o->CanDoJob(job); }
+bool CanTakeItem(BaseObject* o, int32_t item) { return o->CanFetchItem(item); }
 
 // A pterodactyl can drop what it carries or the tribe member it holds.
 bool PterodactylCanDrop(BaseObject* o)

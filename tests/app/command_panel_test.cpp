@@ -33,8 +33,8 @@ constexpr int32_t kCell = 32;  // the button cell of the fake art
 class Unit : public ListedObject {
 public:
     bool IsSelected() override { return selected; }
-    bool CanTakeTaskKind(int32_t job) override { return jobs.count(job) != 0; }
-    bool CanSwitchToItem(int32_t item) override { return items.count(item) != 0; }
+    bool CanDoJob(int32_t job) override { return jobs.count(job) != 0; }
+    bool CanFetchItem(int32_t item) override { return items.count(item) != 0; }
     bool selected = false;
     std::set<int32_t> jobs, items;
 };

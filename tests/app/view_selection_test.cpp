@@ -33,7 +33,7 @@ constexpr int kSignpost = 102;
 class Member : public ListedObject {
 public:
     bool IsSelected() override { return selected; }
-    bool CanTakeTaskKind(int32_t) override { return true; }
+    bool CanDoJob(int32_t) override { return true; }
     uint8_t GetControlGroup() override { return group; }
     bool selected = false;
     uint8_t group = 0;
