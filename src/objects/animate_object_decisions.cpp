@@ -321,8 +321,7 @@ void AnimateObject::ChooseStep(bool fullUpdate)
                 BaseObject* agreed = RequestMakeWay(costly.col, costly.row, 1, 0);
                 if (!agreed) {
                     const HexCell* cell = map->GetCell(costly.col, costly.row);
-                    // Not built yet: which objects may break walls; none meanwhile.
-                    if (false && cell && cell->Item() == kWallItem && cell->ItemOwner() != Owner) {
+                    if (CanAttackWalls() && cell && cell->Item() == kWallItem && cell->ItemOwner() != Owner) {
                         OrderMoveToAlt(HexPos(costly.col, costly.row, 0), 1, false);
                         return;
                     }

@@ -319,6 +319,9 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
     case 13:
         if (BecomeShaman(true)) ClearTask(false, 0, true, true);
         break;
+    case 14:
+        if (BecomeHero(true)) ClearTask(false, 0, true, true);
+        break;
     case 15: StartTask(15); break;
     case 16:
         if (!IsGarrisoned()) {
