@@ -60,6 +60,9 @@ const IdPair kSpeciesTexts[] = {
 
 const IdPair kWarriorTexts[] = {{0, 582}, {3, 583}, {10, 584}};
 
+const IdPair kZombieTexts[] = {{0, 576},  {1, 576},  {2, 576},  {3, 577},  {4, 577},  {5, 577},
+                               {10, 578}, {11, 578}, {15, 579}, {16, 580}, {17, 581}};
+
 }  // namespace
 
 bool LoadTextTableFrom(const std::filesystem::path& iniPath)
@@ -118,4 +121,9 @@ const char* GetSpeciesText(int32_t type)
 const char* GetWarriorText(int32_t type)
 {
     return LookUp(kWarriorTexts, type, -1);
+}
+
+const char* GetZombieText(int32_t type)
+{
+    return LookUp(kZombieTexts, type, -1);
 }

@@ -38,3 +38,5 @@ const char* GetObjectTypeText(int32_t type);
 const char* GetSpeciesText(int32_t type);
 // Warrior name of unit types 0, 3 and 10; "" otherwise.
 const char* GetWarriorText(int32_t type);
+// Zombie name of unit types 0..5, 10, 11, 15, 16 and 17; "" otherwise.
+const char* GetZombieText(int32_t type);

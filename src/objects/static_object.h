@@ -220,9 +220,8 @@ public:
 
     // ---- Owner change and tribe membership (static_object_owner.cpp)
     void SetOwner(int32_t player) override;
-    // Not built yet: the target operations of the stat-bearing objects.
-    // Stand-ins that only store the target, so that owner changes and
-    // unlinking leave no stale reference (static_object_targets.cpp).
+    // The attack target, with the attacker load it puts on its target
+    // (static_object_targets.cpp).
     void SetAttackTarget(BaseObject* obj) override;
     void SetTarget(BaseObject* obj) override;
 
@@ -497,6 +496,23 @@ public:
     uint8_t OrderMoveToAlt(HexPos target, int32_t mode, bool fromCommand) override;
     uint8_t OrderAt(int32_t code, int32_t a, int32_t b) override;
     bool TryOrderAtWreck(int32_t column, int32_t row, int32_t level) override;
+
+    // ---- Damage, ratings and reach (static_object_combat.cpp)
+    // The damage of one hit on `target` (none: an estimate without armour):
+    // mode 0 rolled, 1 the most, 2 the least, 3 the most with the shrine
+    // stone's own value.
+    int32_t ComputeDamage(BaseObject* target, int32_t mode) override;
+    void UpdateCombatRatings() override;
+    int32_t GetHitPoints() override;
+    int32_t GetMaxHitPoints() override;
+    // Hit points x 1024 / the most, 0 without any.
+    int32_t GetHealthRatio() override;
+    // Hexes the carried item reaches: 0 none, 1 melee.
+    int32_t GetAttackRange() override;
+    bool IsInAttackRange(BaseObject* target, int32_t slack) override;
+    // The death of this object: kill and loss counters, and the local
+    // player's message.
+    void ReportDestroyed(int32_t lastOwner, int32_t attackerOwner) override;
 
     // ---- Acting on an object (static_object_act_on.cpp): command 1002.
     bool IsFriendly(BaseObject* other) override;

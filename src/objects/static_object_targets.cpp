@@ -1,10 +1,53 @@
-// Not built yet: the target operations of the stat-bearing objects. These
-// stand-ins store the target and nothing more (no attacker counting, no
-// attack-pending mark), so that no object keeps pointing at one that was
-// unlinked or changed sides.
+// The targets of a stat-bearing object: the attack target, which weighs on
+// its target's attacker load (2 for a melee attacker, 1 for a ranged one),
+// and the task target.
+#include "map/hex_map.h"
+#include "objects/object_type.h"
 #include "objects/static_object.h"
 
-void StaticObject::SetAttackTarget(BaseObject* obj) { AttackTarget = obj; }
+namespace {
+
+constexpr uint8_t kShark = 20;
+constexpr int32_t kLiquidSea = 4;
+constexpr int32_t kSharkDepth = 18;
+
+// Where a shark may hunt: in open sea deep enough, not riding anything.
+bool SharkCanReach(BaseObject* target)
+{
+    if (target->GetVehicle()) return false;
+    const HexMap* map = GetHexMap();
+    const HexCell* cell = map ? map->GetCell(target->HexPosition.col, target->HexPosition.row) : nullptr;
+    return cell && cell->Liquid() == kLiquidSea && cell->LiquidLevel() - cell->Height() >= kSharkDepth;
+}
+
+}  // namespace
+
+void StaticObject::SetAttackTarget(BaseObject* obj)
+{
+    // A lost object takes no new target, but always lets one go, so that
+    // nothing keeps pointing at an object that leaves the world.
+    if (obj && IsLost(false)) return;
+    if (obj && Type == kShark && !SharkCanReach(obj)) return;
+    // A new foe makes the object think again at once; letting one go is
+    // left to the caller (a quiet ClearTask stays quiet).
+    if (obj && obj != AttackTarget) {
+        SetObjectFlag(kObjReconsider, true);
+        IdleCountdown = 0;
+    }
+    const uint8_t category = GetCategory();
+    const ObjectType* type = TypeRecord();
+    if ((category < 8 || category == 9 || category == 17) && CarriedItem < 17 && type) {
+        const int32_t weight = type->ItemKinds[CarriedItem].Ranged ? 1 : 2;
+        if (AttackTarget) AttackTarget->SetAttackerLoad(AttackTarget->GetAttackerLoad() - weight);
+        if (obj) obj->SetAttackerLoad(obj->GetAttackerLoad() + weight);
+    }
+    AttackTarget = obj;
+    // Not built yet: the new-target mark, which the strike clears when the
+    // attack starts; until the strike exists the key-frame hit would never
+    // land, so the mark is not set.
+    if (!obj) SetPlayerOrdered(false);
+    GetState(true);
+}
 
 void StaticObject::SetTarget(BaseObject* obj)
 {

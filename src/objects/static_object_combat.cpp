@@ -1,0 +1,236 @@
+// How hard an object hits and how far it reaches: the damage of one hit from
+// the carried item's damage word, the combat ratings the target choice
+// reads, hit points, the attack range and whether a target lies within it,
+// and the attack target with the attacker load it puts on its target.
+// Game thread only; the rolled damage draws from GameRandom.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "core/game_random.h"
+#include "core/shared_predicates.h"
+#include "core/text_table.h"
+#include "map/hex_geometry.h"
+#include "objects/animate_object.h"
+#include "objects/object_context.h"
+#include "world/gamestate.h"
+#include "world/interface_link.h"
+#include "world/shell_link.h"
+#include "world/tribe.h"
+
+namespace {
+
+constexpr uint8_t kPterodactyl = 16;
+constexpr uint8_t kBeeSwarm = 18;
+constexpr uint8_t kShark = 20;
+constexpr uint8_t kJavelinThrower = 31;
+constexpr uint8_t kCatapult = 32;
+constexpr uint8_t kRockIdol = 81;
+constexpr uint8_t kShrineStone = 23;
+constexpr uint8_t kFetish = 12;
+constexpr int32_t kEarth = 0;
+constexpr int32_t kDeath = 1;
+constexpr int32_t kSky = 2;
+
+bool IsStructure(BaseObject* o) { return o && objctx::IsStructureCategory(o->GetCategory()); }
+bool IsMember(uint8_t category) { return category >= 1 && category <= 3; }
+bool IsAnimal(uint8_t category) { return category >= 5 && category <= 7; }
+
+// Held in a building without standing on it: neither hits nor is hit.
+bool ShelteredInside(BaseObject* o) { return o->IsGarrisoned() && !o->IsOnStructure(); }
+
+int32_t ReligionOf(int32_t player)
+{
+    const Gamestate* state = GetGamestate();
+    const Tribe* tribe = state && player >= 0 && player < kPlayerSlots ? state->GetTribe(player) : nullptr;
+    return tribe ? tribe->GetReligion() : -1;
+}
+
+}  // namespace
+
+int32_t StaticObject::ComputeDamage(BaseObject* target, int32_t mode)
+{
+    const uint8_t item = CarriedItem;
+    const ObjectType* type = TypeRecord();
+    const ItemKindRecord* word = type && item < kItemKindCount ? &type->ItemKinds[item] : nullptr;
+    if (target) {
+        const uint8_t category = target->GetCategory();
+        if (category == 0 || category >= 24) return 0;
+        if (IsConcealed() || target->IsConcealed()) return 0;
+        if (ShelteredInside(target) || ShelteredInside(this)) return 0;
+        const bool melee = GetAttackRange() <= 1;
+        const bool flying = IsFlyingClass();
+        const bool targetFlying = target->IsFlyingClass();
+        if (target->IsOnStructure() && melee && !flying) return 0;
+        if (IsOnStructure()) {
+            if (melee && !targetFlying) return 0;
+        } else if (!flying && targetFlying && melee && mode != 0) {
+            return 0;
+        }
+        if ((Type == kCatapult || Type == kJavelinThrower) && targetFlying) return 0;
+        ShellLink& shell = GetShellLink();
+        if (category == 19 && (shell.CampaignTribe() == 2 || shell.CampaignTribe() == 1) &&
+            shell.CampaignMission() == 4)
+            return 0;
+    }
+    if (Type == kPterodactyl) {
+        if (mode == 2 || mode == 3) return 0;
+        if (item != 0 || LinkedObject) return 1;
+    }
+    if (item == kShrineStone && mode == 2) return 150;
+    if (item == kShrineStone && mode == 3) return 300;
+    if ((mode == 2 || mode == 3) && item >= 13) return 0;
+    if (item == kShrineStone) return 5;
+    if (item >= 17) return 0;
+    if (target && (HasObjectFlag(kObjShatters) || target->HasObjectFlag(kObjShatters))) return 0;
+    switch (item) {
+    case 13: return target && target->IsBurning() ? 1 : 0;
+    case 16: return target && target->GetFlammability() != 0 ? 1 : 0;
+    case 15:
+        if (target) return IsStructure(target) ? 0 : 1;
+        return mode == 1 ? 5 : 0;
+    case 14:
+        if (IsStructure(this) || !target) return 0;
+        return target->GetOwner() == Owner &&
+                       (target->GetDamage() != 0 || target->IsPoisoned() || target->GetPoisonLevel() != 0 ||
+                        target->IsBurning())
+                   ? 1
+                   : 0;
+    default: break;
+    }
+    if (!word) return 0;
+    if (target && IsStructure(target) && StrikeMark == 0) {
+        if (word->StructureRule == 0) return 0;
+        if (word->StructureRule == 2) return kMaxDamage;
+    }
+    // The maximum with the weapon technology, kept within a byte.
+    const int32_t most = std::min(int32_t(word->MaxDamage) + GetTech10Level(), 255);
+    int32_t damage = 0;
+    switch (mode) {
+    case 2: damage = word->MinDamage; break;
+    case 0: damage = GameRandom(word->MinDamage, std::max<int32_t>(word->MinDamage, most)); break;
+    default: damage = most; break;
+    }
+    if (word->AddStrength) damage += GetStrength(false);
+    const int32_t religion = item == kFetish ? ReligionOf(LastOwner) : -1;
+    if (item == kFetish) {
+        const int32_t spirit = GetSpirit();
+        if (religion == kDeath) {
+            if (mode == 2) return 1;
+            if (target) return IsStructure(target) ? 0 : 1;
+            return mode == 1 || mode == 3 ? spirit : 0;
+        }
+        if (religion == kEarth || religion == kSky)
+            damage = mode == 2 ? 1 : mode == 0 ? GameRandom(1, std::max(1, spirit)) : spirit;
+    }
+    if (target) {
+        const uint8_t category = target->GetCategory();
+        const bool fireRule = word->ArmourRule == 2;
+        const bool armourIgnored = fireRule && (target->GetFlammability() > 1 || IsAnimal(category) ||
+                                                IsMember(category) || target->HasArmourBonus() ||
+                                                target->IsPetrified());
+        if (!armourIgnored) {
+            const int32_t armour = target->GetArmour(false);
+            if (damage != 0 && damage <= armour && Type != kBeeSwarm && armour < 15)
+                damage = 1;
+            else
+                damage -= armour;
+        }
+        if (fireRule && target->GetFlammability() < 1) damage = 0;
+    }
+    damage = std::clamp(damage, 0, kMaxDamage);
+    if (target && damage > 0 && (item == 4 || (item == kFetish && religion == kSky))) damage += target->GetArmour(false);
+    if (Type == kBeeSwarm && mode == 0) damage *= GameRandom(1, 10);
+    return damage;
+}
+
+int32_t StaticObject::GetHitPoints() { return std::max(0, int32_t(GetStrength(false)) * 10 - Damage); }
+int32_t StaticObject::GetMaxHitPoints() { return int32_t(GetStrength(false)) * 10; }
+
+int32_t StaticObject::GetHealthRatio()
+{
+    const uint32_t most = uint32_t(GetMaxHitPoints());
+    return most == 0 ? 0 : int32_t(uint32_t(GetHitPoints()) * 1024u / most);
+}
+
+void StaticObject::UpdateCombatRatings()
+{
+    auto store = [this](int32_t attack, int32_t value) {
+        AttackRating = uint8_t(int8_t(std::clamp(attack, -100, 100)));
+        TargetValue = uint8_t(int8_t(std::clamp(value, -100, 100)));
+    };
+    if (Owner < 0 || Damage >= int32_t(GetStrength(false)) * 10) {
+        store(0, -100);
+        return;
+    }
+    const ObjectType* type = TypeRecord();
+    int32_t d = ComputeDamage(nullptr, 1);
+    if (d != 0 && type && CarriedItem < kItemKindCount && type->ItemKinds[CarriedItem].Ranged) d += 2;
+    if (GetState(false) == 21) d = 0;
+    const int32_t a = d != 0 ? GetArmour(false) : 0;
+    const int32_t h = GetHealthRatio();
+    int32_t value = 1;
+    int32_t attack = 1;
+    if (Type != kBeeSwarm) {
+        value = 2 * d - ((d * h) >> 10);
+        if (d != 0 && value == 0) value = 1;
+        attack = d + a;
+    }
+    if (GetMovementClass() > 6 && IsPetrified()) {
+        attack = 0;
+        value = -100;
+    }
+    store(attack, value);
+}
+
+int32_t StaticObject::GetAttackRange()
+{
+    const uint8_t item = CarriedItem;
+    if (item > 16 && item != kShrineStone) return 0;
+    const ObjectType* type = TypeRecord();
+    if (!type || item >= kItemKindCount || !type->ItemKinds[item].Ranged) return 1;
+    return GetCategory() == 9 ? 20 : int32_t(GetThrowRange());
+}
+
+bool StaticObject::IsInAttackRange(BaseObject* target, int32_t slack)
+{
+    int32_t range = GetAttackRange();
+    if (!target || range == 0 || !IsFootprintExploredByOwner(target)) return false;
+    if (target->Type == kShark) range = 1;
+    const int32_t flat = DistanceTo(target);
+    if ((Type == kCatapult || Type == kRockIdol) && flat <= 2) return false;
+    if (Type == kJavelinThrower && flat <= 1) return false;
+    if (range > 1) return flat <= range - slack;
+    // A melee fighter one step too far only by the level gap still reaches.
+    const int32_t solid = DistanceTo3D(target);
+    if (solid == range - slack + 1) return flat <= range - slack;
+    return solid <= range - slack;
+}
+
+void StaticObject::ReportDestroyed(int32_t lastOwner, int32_t attackerOwner)
+{
+    const uint8_t category = GetCategory();
+    if (category == 0 || category == 4 || category >= 23 || Type == 102 || Type == 103) return;
+    const bool structure = objctx::IsStructureCategory(category);
+    Gamestate* state = GetGamestate();
+    if (!state) return;
+    // The counters are kept alike on every machine; only the message is the
+    // local player's.
+    auto count = [&](int32_t player, int32_t index) {
+        if (PlayerRecord* record = state->GetPlayerRecord(player)) record->AddStat(index, 1);
+    };
+    if (attackerOwner > 0 && attackerOwner != lastOwner) count(attackerOwner, structure ? 3 : 2);
+    if (lastOwner > 0) count(lastOwner, structure ? 1 : 0);
+    if (LastOwner != state->localPlayer) return;
+    const char* name = GetObjectTypeText(Type);
+    if (!structure && IsZombie()) {
+        name = GetZombieText(Type);
+    } else if (!structure && IsShieldWeaponItem(CarriedItem)) {
+        name = GetWarriorText(Type);
+    }
+    // The text's first "%s" takes the name; it is never used as a format.
+    std::string text = GetShellLink().GetText(structure ? 575 : 574);
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, name);
+    GetInterfaceLink().AddMapMessage(text, HexPosition.col, HexPosition.row);
+}
