@@ -22,8 +22,9 @@ protected:
 TEST_F(AiCensusTest, CountsMembersByItemAndJobAndStructuresByCondition)
 {
     Make(44, 2, 40, 40);                            // carver: the build centre
-    Member(3, 2, 42, 40, 11, 12);                   // fetish on job 11
-    Member(3, 2, 43, 40, 11, 0);                    // unarmed guard
+    // Ratings are the units' own (computed on creation); only the hunter's counts here.
+    Member(3, 2, 42, 40, 11, 12)->AttackRating = 0;  // fetish on job 11
+    Member(3, 2, 43, 40, 11, 0)->AttackRating = 0;   // unarmed guard
     Member(4, 2, 44, 40, 3, 0);                     // female gatherer
     Member(3, 2, 45, 40, 12, 6)->AttackRating = 9;  // shield-armed hunter
     StaticObject* hut = Make(41, 2, 50, 50);

@@ -769,6 +769,7 @@ TEST_F(WorldFrameTest, AGroupDigitTakesTheBottomLeftCornerInRed)
     ASSERT_NE(unit, nullptr);
     unit->Selected = 1;
     unit->ControlGroup = 3;
+    unit->Damage = unit->GetMaxHitPoints() * 3 / 4;  // badly hurt: the marks are red
     gs->animStep = gs->stillAnimStep = 400;
     display.QueueWorldView();
     display.ComposeFrame(&display.Surface(SURFACE_BACK));
@@ -781,7 +782,7 @@ TEST_F(WorldFrameTest, AGroupDigitTakesTheBottomLeftCornerInRed)
     EXPECT_NE(red, Colour(332, 1));
     // The bottom-left bracket is left out where the digit sits; the top-left one is drawn.
     for (uint32_t colour : display.labelColours) EXPECT_NE(At(L - 3, B + 3), uint16_t(colour));
-    EXPECT_EQ(At(L - 3, rect[1] - 3), uint16_t(display.labelColours[0]));  // health 0: red
+    EXPECT_EQ(At(L - 3, rect[1] - 3), uint16_t(display.labelColours[0]));  // health below half: red
 }
 
 }  // namespace
