@@ -59,7 +59,10 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     const char* lines[] = {"help", "?", "*5 add raptor", "*k add raptor", "net status", "save game1",
                            "ssave arctic", "sload showcase", "load x", "quit", "kep", "stat", "sculpt a.bmp 0x10 017",
                            "*5add raptor", "*5", "send hello", "init 3", "start", "edit 0",
-                           "hex 0x10 017", "dump", "globals", "QUEST", "artic", "sname x y", "win", "run"};
+                           "hex 0x10 017", "dump", "globals", "QUEST", "artic", "sname x y", "win", "run",
+                           "sea 0", "*3 randomweight grass", "drovis rough", "drovis zap", "brisko",
+                           "kill 2", "ritual 13 0 5 5 1", "AI -1 cre 10", "show list", "rload x", "growth",
+                           "*5 hexobject 23", "droptree 2 10 20", "morden 3", "Zombie", "drop WOOD 3 3"};
     std::vector<std::vector<uint8_t>> seeds;
     for (uint8_t flags = 0; flags < 16; ++flags)
         for (const char* line : lines) {
