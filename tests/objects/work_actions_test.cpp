@@ -609,6 +609,56 @@ TEST_F(WorkTest, ABucketIsFilledOnlyAtTheLiquidItIsFor)
     }
 }
 
+TEST_F(WorkTest, GroundPreparationFollowsThePlacementCode)
+{
+    Building(kBuilding, HexPos(40, 20, 0));
+    // A burning campfire gives the Torch.
+    Building(testtypes::kCampfire, HexPos(40, 30, 0))->ActionState = 23;
+    const int level = Cell(30, 30).Height();
+    ASSERT_EQ(map.CanPlaceObject(30, 30, 0, kSite, 1, false, false), 3);
+
+    // Something that burns on the footprint: code 4. Without the Torch the
+    // builder is sent to fetch it; with the Torch it sets the farthest
+    // burning hex of the footprint alight.
+    PutItem(31, 30, kFir, 3);
+    PutItem(30, 29, kFir, 3);
+    ASSERT_EQ(map.CanPlaceObject(30, 30, 0, kSite, 1, false, false), 4);
+    AnimateObject* u = Unit(HexPos(30, 30, level), 1, 1);
+    u->OrderBuildAt(kSite, 30, 30);
+    EXPECT_EQ(u->GetTaskCode(), 11);
+    EXPECT_EQ(u->GetWantedItem(), 3);
+    AnimateObject* torch = Unit(HexPos(30, 31, level), 1, 1);
+    torch->CarriedItem = 3;
+    torch->OrderBuildAt(kSite, 30, 30);
+    EXPECT_EQ(torch->GetTaskCode(), 7);
+    torch->DoBuild();
+    int burning = 0;
+    for (int i = 0; i < 7; ++i) {
+        const HexPos h = map.GetSpiralHex(30, 30, 0, i);
+        burning += Cell(h.col, h.row).Burning() ? 1 : 0;
+    }
+    EXPECT_EQ(burning, 1);
+    EXPECT_TRUE(Cell(31, 30).Burning() || Cell(30, 29).Burning());
+
+    // Uneven ground: the work level is the truncated mean of the footprint
+    // (10, 10, 10, 10, 11, 11, 11 gives 10), and the builder digs with the
+    // Pickaxe; without one it goes to the carver for it.
+    PutItem(31, 30, 0);
+    PutItem(30, 29, 0);
+    Cell(31, 30).SetBurning(false);
+    Cell(30, 29).SetBurning(false);
+    for (int i = 0; i < 7; ++i) {
+        const HexPos h = map.GetSpiralHex(30, 30, 0, i);
+        Cell(h.col, h.row).SetHeight(i < 4 ? level : level + 1);
+    }
+    const int code = map.CanPlaceObject(30, 30, 0, kSite, 1, false, false);
+    ASSERT_TRUE(code == 1 || code == 2) << code;
+    AnimateObject* digger = Unit(HexPos(30, 33, level), 1, 1);
+    digger->OrderBuildAt(kSite, 30, 30);
+    EXPECT_EQ(digger->GetPostPosition().level, level);
+    EXPECT_EQ(digger->GetActivity(), 3);  // to the carver for the Pickaxe
+}
+
 // A worker ordered to a tree fetches the Pickaxe from the carver, chops,
 // carries the wood home and the tribe's wood grows.
 struct GatherRun {
