@@ -182,8 +182,13 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
             return false;
     }
     if (!unchecked && !keepFootprint) {
-        if (!map || objmap::CanPlaceObject(*map, HexPosition.col, HexPosition.row, HexPosition.level, type, owner, 0,
-                                           0) == 0)
+        // The owner is passed negated, as computer players pass theirs: it
+        // counts for the ownership rules (a building rising over its own
+        // signpost) but not for exploration, since a scenario's objects are
+        // made while every explored mark is cleared.
+        const int32_t player = owner > 0 ? -owner : 0;
+        if (!map || objmap::CanPlaceObject(*map, HexPosition.col, HexPosition.row, HexPosition.level, type, player,
+                                           0, 0) == 0)
             return false;
     }
 

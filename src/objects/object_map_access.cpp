@@ -37,9 +37,10 @@ bool CanPlaceInRadius(const HexMap& map, int32_t col, int32_t row, int32_t level
     return map.CheckFootprintRim(col, row, level, radius, false);
 }
 
-int32_t CanPlaceObject(const HexMap& map, int32_t col, int32_t row, int32_t, int32_t, int32_t, int32_t, int32_t)
+int32_t CanPlaceObject(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t type, int32_t player,
+                       int32_t newSite, int32_t creating)
 {
-    return map.ContainsCoord(col, row) ? 3 : 0;
+    return map.CanPlaceObject(col, row, level, type, player, newSite != 0, creating != 0);
 }
 
 void ClearItemsUnderObject(HexMap& map, int32_t col, int32_t row, int32_t type, int32_t owner)

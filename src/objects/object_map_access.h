@@ -31,12 +31,10 @@ bool IsSubmerged(const HexMap& map, int32_t col, int32_t row);
 // just outside its footprint grown by one ring exist and lie within 47 of
 // level.
 bool CanPlaceInRadius(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t type);
-// Not built yet: the objects' placement test accepts every hex on the map
-// (3) and refuses hexes off it. HexMap::CanPlaceObject is the real test;
-// switching to it refuses objects that the test worlds and the sample
-// worlds put near the map's top rows, on winter grass or beside signposts
-// that fill storeys, so it goes with moving those.
-int32_t CanPlaceObject(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t type, int32_t owner,
+// The map's placement rating of a site for a type (HexMap::CanPlaceObject):
+// 0 refused, 1..4 accepted. player: 1..8 (the hexes must be explored), or
+// minus a slot (that slot's ownership, no exploration test).
+int32_t CanPlaceObject(const HexMap& map, int32_t col, int32_t row, int32_t level, int32_t type, int32_t player,
                        int32_t newSite, int32_t creating);
 // Clears the hex items under a new object in the way of the owner's
 // religion (owner -1: removes them).

@@ -177,7 +177,7 @@ TEST_F(AiBuildingTest, CrossingSearchSpansTheFirstWaterOnTheWay)
 {
     ExploreAll(2);
     Make(44, 2, 40, 60);
-    Member(3, 2, 41, 60, 1);
+    Member(3, 2, 43, 60, 1);  // beside the carver's footprint
     StaticObject* enemy = Make(50, 1, 80, 60);
     ASSERT_NE(enemy, nullptr);
     ai->TakeCensus();

@@ -86,7 +86,7 @@ TEST_F(AiCensusTest, FirstCarverDecidesTheRaceAndMembersAreSentIdleOnce)
 
 TEST_F(AiCensusTest, MoreCarversThanTheListHoldsDoNotRebuildItEachCensus)
 {
-    for (int i = 0; i < 32; ++i) Make(44, 2, 10 + (i % 8) * 6, 10 + (i / 8) * 6);
+    for (int i = 0; i < 32; ++i) Make(44, 2, 10 + (i % 8) * 6, 20 + (i / 8) * 6);
     Member(3, 2, 100, 100, 3);
     ai->centresValid = 0;
     ai->TakeCensus();
@@ -146,20 +146,21 @@ TEST_F(AiCensusTest, ThreatSequenceRaisesTheAlertAndItDecays)
     ai->SetPersonality(50, 0, 0, 50);  // calm 100: a rise above 75 alarms
     std::fill(std::begin(ai->threatOffset), std::end(ai->threatOffset), 0);
 
-    StaticObject* raider = Member(0, 1, 40, 40, 12);  // on the base hex: distance 1
-    StaticObject* computerRaider = Member(0, 3, 40, 40, 12);
+    // Beside the base's footprint, two hexes from its centre: distance 2.
+    StaticObject* raider = Member(0, 1, 40, 42, 12);
+    StaticObject* computerRaider = Member(0, 3, 40, 38, 12);
     ASSERT_TRUE(raider && computerRaider);
     raider->AttackRating = 1;
     computerRaider->AttackRating = 100;
     for (int i = 0; i < 5; ++i) ai->AssessThreats();  // first comparison stores
     EXPECT_EQ(ai->alertLevel, 0);
-    raider->AttackRating = 3;  // 2 x 64 x 3 = 384 against 128 before
+    raider->AttackRating = 4;  // 2 x 64 x 4 / 2^2 = 128 against 32 before
     for (int i = 0; i < 5; ++i) ai->AssessThreats();
     EXPECT_EQ(ai->alertLevel, 30);
     for (int i = 0; i < 30; ++i) ai->AssessThreats();
     EXPECT_EQ(ai->alertLevel, 0);
     // The computer opponent's far greater threat never counted.
-    EXPECT_EQ(ai->threatTotal, 200 + 2 * 64 * 3);
+    EXPECT_EQ(ai->threatTotal, 200 + 2 * 64 * 4 / (2 * 2));
 }
 
 }  // namespace

@@ -86,8 +86,10 @@ TEST_F(AiOrdersTest, AssignWorkCorrectsTheJobByTheCarriedItem)
         {25, 2, 5},   // bone goes to bone work
         {0, 14, 14},  // above 13: idle, yet reported as asked
     };
+    int32_t col = 40;
     for (const Case& c : cases) {
-        StaticObject* o = Member(3, 2, 40, 40, 0, c.item);
+        StaticObject* o = Member(3, 2, col += 2, 40, 0, c.item);  // each on a hex of its own
+        ASSERT_NE(o, nullptr);
         EXPECT_EQ(ai->AssignWork(o, c.asked), c.given) << "item " << c.item << " asked " << c.asked;
         const Lines sent = Sent();
         ASSERT_FALSE(sent.empty());
@@ -188,7 +190,7 @@ TEST_F(AiOrdersTest, GatherersAreSentToTheBestResourceHex)
 {
     ExploreAll(2);
     Make(44, 2, 40, 40);
-    Member(3, 2, 41, 40, 3);
+    Member(3, 2, 42, 40, 3);  // beside the carver's footprint
     ai->TakeCensus();
     Sent();
     // Two trees at the same distance: the higher list entry wins.
@@ -214,7 +216,7 @@ TEST_F(AiOrdersTest, GatherersAreSentToTheBestResourceHex)
 TEST_F(AiOrdersTest, QuestScenarioKeepsTheComputerWithoutTarget)
 {
     Make(44, 2, 40, 40);
-    Member(3, 2, 41, 40, 3);
+    Member(3, 2, 42, 40, 3);  // beside the carver's footprint
     Make(50, 1, 60, 40);
     ai->TakeCensus();
     GetScenarioRules().victory.flags |= 1u;
@@ -226,26 +228,27 @@ TEST_F(AiOrdersTest, QuestScenarioKeepsTheComputerWithoutTarget)
 TEST_F(AiOrdersTest, WeightedTargetPrefersNearSeenBuildings)
 {
     Make(44, 2, 40, 40);
-    Member(3, 2, 41, 40, 3);
+    Member(3, 2, 42, 40, 3);  // beside the carver's footprint
     ai->TakeCensus();
-    StaticObject* campfire = Make(50, 1, 43, 40);  // 3 hexes: 9 - 130 - 100 when seen
-    StaticObject* hut = Make(41, 1, 40, 44);       // 4 hexes: 12 - 180
+    // Far enough from the carver for buildings to stand.
+    StaticObject* campfire = Make(50, 1, 48, 40);  // 8 hexes: 24 - 130 - 100 when seen
+    StaticObject* hut = Make(41, 1, 40, 49);       // 9 hexes: 27 - 180
     ASSERT_TRUE(campfire && hut);
     campfire->TargetValue = 0;
     hut->TargetValue = 0;
     // Nothing seen yet, whatever the objects explored around themselves.
     for (int32_t c = 0; c < map.width; ++c)
         for (int32_t r = 0; r < map.height; ++r) map.GetCell(c, r)->SetExploredMask(0);
-    EXPECT_EQ(ai->ChooseTarget(true), hut);        // neither seen: -168 beats -121
-    HexCell* seen = map.GetCell(43, 40);
+    EXPECT_EQ(ai->ChooseTarget(true), hut);        // neither seen: -153 beats -106
+    HexCell* seen = map.GetCell(48, 40);
     seen->SetExploredMask(seen->ExploredMask() | (1u << (2 - 1)));
-    EXPECT_EQ(ai->ChooseTarget(true), campfire);   // seen: -221
+    EXPECT_EQ(ai->ChooseTarget(true), campfire);   // seen: -206
 }
 
 TEST_F(AiOrdersTest, PlayerWithoutManaCastsNothing)
 {
     Make(44, 2, 40, 40);
-    Member(4, 2, 41, 40, 0);
+    Member(4, 2, 42, 40, 0);  // beside the carver's footprint
     ai->TakeCensus();
     Sent();
     ai->PlanRituals();
@@ -255,7 +258,7 @@ TEST_F(AiOrdersTest, PlayerWithoutManaCastsNothing)
 TEST_F(AiOrdersTest, TempleIsRaisedWhenThereAreMoreShamansThanTemplesServe)
 {
     Make(44, 2, 40, 40);
-    Member(4, 2, 41, 40, 0);
+    Member(4, 2, 42, 40, 0);  // beside the carver's footprint
     ai->TakeCensus();
     Sent();
     tribe(2).RaiseManaLimit(100000);

@@ -2,6 +2,8 @@
 #include "console/console_creation.h"
 #include "console_world.h"
 #include "core/game_random.h"
+#include "map/hex_geometry.h"
+#include "map/terrain_type_table.h"
 #include "objects/base_object.h"
 #include "world/object_list.h"
 #include "world/technology_table.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
 #include <vector>
 
@@ -77,17 +80,32 @@ TEST_F(ConsoleCreation, OwnerAndHexRules)
     // At the hex's ground, whatever level was asked for.
     EXPECT_EQ(first->WorldPosition, (WorldPos{30 * 21504, 31 * 24576, 77 * 1024}));
 
-    ASSERT_TRUE(AddObjectByName(host, "raptor", HexPos(5, 7, 0), 255));
+    ASSERT_TRUE(AddObjectByName(host, "raptor", HexPos(15, 17, 0), 255));
     EXPECT_EQ(Newest(15)->GetOwner(), 3);
 
     // Off the map, or a level above 1022: a random hex, column drawn first.
+    // The stream is started a few draws in so that the hex drawn lies away
+    // from the map's edges and from the raptors made before, where a raptor
+    // may stand.
+    const auto restart = [](int skipped) {
+        FreeGameRandomTable();
+        BuildGameRandomTable();
+        for (int i = 0; i < skipped; ++i) GameRandom(0, 127);
+    };
+    std::vector<HexCoord> used = {{30, 31}, {15, 17}};
     for (const HexPos where : {HexPos(500, 3, 0), HexPos(3, -1, 0), HexPos(3, 3, 1023)}) {
-        FreeGameRandomTable();
-        BuildGameRandomTable();
-        const int32_t column = GameRandom(0, 127);
-        const int32_t row = GameRandom(0, 127);
-        FreeGameRandomTable();
-        BuildGameRandomTable();
+        int skipped = 0;
+        int32_t column = 0, row = 0;
+        for (;; ++skipped) {
+            restart(skipped);
+            column = GameRandom(0, 127);
+            row = GameRandom(0, 127);
+            const bool apart = std::all_of(used.begin(), used.end(),
+                                           [&](HexCoord h) { return HexDistance(h.col, h.row, column, row) > 6; });
+            if (apart && column >= 16 && column < 112 && row >= 16 && row < 112) break;
+        }
+        used.push_back({column, row});
+        restart(skipped);
         ASSERT_TRUE(AddObjectByName(host, "raptor", where, 1));
         BaseObject* made = Newest(15);
         EXPECT_EQ(made->WorldPosition.x, column * 21504);
@@ -142,9 +160,17 @@ TEST_F(ConsoleCreation, HexItemsFlamesAndVolcanoes)
     ASSERT_EQ(OfType(163).size(), 1u);
     EXPECT_EQ(OfType(163)[0]->WorldPosition.z, 110 * 1024);
 
+    // A fire stands only on a liquid's surface: on dry ground it is refused
+    // whatever liquid level the hex records.
     HexCell& dry = *map->GetCell(50, 50);
     dry.SetLiquidLevel(12);
-    EXPECT_TRUE(AddObjectByName(host, "FLAME", HexPos(50, 50, 0), 2));
+    EXPECT_FALSE(AddObjectByName(host, "FLAME", HexPos(50, 50, 0), 2));
+    EXPECT_TRUE(OfType(126).empty());
+    HexCell& tar = *map->GetCell(52, 50);
+    tar.SetHeight(8);
+    tar.SetLiquid(LIQUID_TAR);
+    tar.SetLiquidLevel(12);
+    EXPECT_TRUE(AddObjectByName(host, "FLAME", HexPos(52, 50, 0), 2));
     ASSERT_FALSE(OfType(126).empty());
     EXPECT_EQ(Newest(126)->WorldPosition.z, 12 * 1024);
     EXPECT_EQ(Newest(126)->GetOwner(), -1);

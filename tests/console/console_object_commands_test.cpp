@@ -175,9 +175,11 @@ TEST_F(ConsoleObjects, SelectionOrdersAndDamage)
 TEST_F(ConsoleObjects, PetrifyingNearTheEdgeStaysOnTheMap)
 {
     // A walker at the map's corner: its stone ring reaches beyond the edge.
-    BaseObject* corner = Make(3, 2, 1, 2);
+    // No unit is put so near the edge; it walked there.
+    BaseObject* corner = Make(3, 2, 10, 20);
     BaseObject* inside = Make(3, 2, 40, 40);
     ASSERT_TRUE(corner && inside);
+    corner->SetHexPosition(1, 2, corner->HexPosition.level);
     static_cast<AnimateObject*>(corner)->Station = HexPos(0, 0, 0);
     static_cast<AnimateObject*>(inside)->Station = HexPos(-1, -1, -1);  // stands nowhere
     EXPECT_TRUE(Run("brisko"));

@@ -246,9 +246,11 @@ TEST_F(MovementTest, OrderCodesAreCheckedAndAnsweredWithTheResultByte)
         {"while flinching", 15, -1, -1, 12, 0, 0},
         {"to a corpse", 15, -1, -1, 0, 5, 2},
     };
+    int32_t row = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AnimateObject* u = Unit(HexPos(40, 40, 0));
+        AnimateObject* u = Unit(HexPos(40, row += 2, 0));  // each unit on a hex of its own
+        ASSERT_NE(u, nullptr);
         u->Job = 1;
         u->ActionState = c.actionState;
         u->CorpseAge = c.corpseAge;

@@ -369,6 +369,17 @@ TEST_F(UpdateTest, SmokeFollowsTheSessionEffectsLevel)
 
 TEST_F(UpdateTest, TarReachingABuiltCampfireExplodesOnce)
 {
+    // The fires left behind float on the tar without filling a storey, and
+    // the lava geyser of the burst is a plain effect, as their own types.
+    ObjectType& flame = types->Table().Type(126);
+    flame.Category = 25;
+    flame.MovementClass = 10;
+    flame.FootprintRadius = 0;
+    flame.HeightStoreys = 0;
+    ObjectType& geyser = types->Table().Type(167);
+    geyser.Category = 24;
+    geyser.FootprintRadius = 0;
+    geyser.HeightStoreys = 0;
     auto* fire = Make<StaticProbe>(testtypes::kCampfire, 1, HexPos(20, 20, 0));
     ASSERT_NE(fire, nullptr);
     ASSERT_EQ(fire->GetState(true), 22);

@@ -359,8 +359,11 @@ TEST_F(DisplayTest, SteppingWalkerStartsOneStepBehindItsAnchor)
 TEST_F(DisplayTest, HeldObjectsWithoutAValidHolderStepHaveNoOffsets)
 {
     types->Table().HeldObjectOffsets[3][0][0] = 5000;
+    // The held object is made beside its holder, then carried onto its hex.
     Probe* holder = Man(HexPos(30, 30, 0));
-    Probe* held = Man(HexPos(30, 30, 0));
+    Probe* held = Man(HexPos(32, 30, 0));
+    held->SetWorldPosition(holder->WorldPosition.x, holder->WorldPosition.y, holder->WorldPosition.z);
+    held->Anchor = held->WorldPosition;
     held->SetCarried(true);
     held->LinkedObject = holder;
     holder->StepRecord = HexDirection::Of(0);

@@ -63,27 +63,29 @@ TEST(HexGeometry, DirectionsAndOpposites)
 
 TEST_F(GeometryTest, ObjectDistancesTakeFootprintsAndLevelsOff)
 {
-    auto* a = Make<StaticProbe>(kBuilding, 1, HexPos(10, 10, 0));
-    auto* b = Make<StaticProbe>(kBuilding, 1, HexPos(11, 10, 0));
-    Probe* man = Make(kMan, 1, HexPos(20, 10, 0));
+    auto* a = Make<StaticProbe>(kBuilding, 1, HexPos(10, 20, 0));
+    // The placement test keeps buildings apart; the second is put beside
+    // the first unchecked, as the editor may.
+    auto* b = Make<StaticProbe>(kBuilding, 1, HexPos(11, 20, 0), true);
+    Probe* man = Make(kMan, 1, HexPos(20, 20, 0));
     ASSERT_TRUE(a && b && man);
     // Adjacent footprint-2 buildings touch: 1 - 1 - 1 clamps to 0.
     EXPECT_EQ(a->DistanceTo(b), 0);
     EXPECT_EQ(a->DistanceTo(nullptr), -1);
-    EXPECT_EQ(man->DistanceTo(a), HexDistance(20, 10, 10, 10) - 1);
-    EXPECT_EQ(a->DistanceToCell(10, 14), 3);
-    EXPECT_EQ(man->DistanceToCell(20, 13), 3);
+    EXPECT_EQ(man->DistanceTo(a), HexDistance(20, 20, 10, 20) - 1);
+    EXPECT_EQ(a->DistanceToCell(10, 24), 3);
+    EXPECT_EQ(man->DistanceToCell(20, 23), 3);
 
     // Level 0, one storey, a cell at height 108 three hexes away: 3 + 3.
-    EXPECT_EQ(man->DistanceToCell3D(20, 13, 108), 6);
-    EXPECT_EQ(man->DistanceToCell3D(20, 13, 35), 3);
+    EXPECT_EQ(man->DistanceToCell3D(20, 23, 108), 6);
+    EXPECT_EQ(man->DistanceToCell3D(20, 23, 35), 3);
 }
 
 TEST_F(GeometryTest, ThreeDimensionalDistanceBetweenObjects)
 {
     types->Table().Type(kBuilding).HeightStoreys = 3;
-    auto* tower = Make<StaticProbe>(kBuilding, 1, HexPos(10, 10, 0));
-    Probe* low = Make(kMan, 1, HexPos(14, 10, 0));
+    auto* tower = Make<StaticProbe>(kBuilding, 1, HexPos(10, 30, 0));
+    Probe* low = Make(kMan, 1, HexPos(14, 30, 0));
     ASSERT_TRUE(tower && low);
     const int flat = tower->DistanceTo(low);
     EXPECT_EQ(tower->DistanceTo3D(low), flat);
@@ -96,31 +98,31 @@ TEST_F(GeometryTest, ThreeDimensionalDistanceBetweenObjects)
 
 TEST_F(GeometryTest, MovingWithinASectorLeavesTheSectorListAlone)
 {
-    Probe* a = Make(kMan, 1, HexPos(4, 4, 0));
-    Probe* b = Make(kMan, 1, HexPos(5, 5, 0));
+    Probe* a = Make(kMan, 1, HexPos(4, 20, 0));
+    Probe* b = Make(kMan, 1, HexPos(5, 21, 0));
     ASSERT_TRUE(a && b);
     // Newest first: b then a.
-    SectorList* sector = map.GetSector(1, 1);
+    SectorList* sector = map.GetSector(1, 5);
     ASSERT_EQ(sector->first, b);
     ASSERT_EQ(b->GetSectorNext(), a);
 
-    WorldPos p = HexToWorld(HexPos(7, 7, 0));
+    WorldPos p = HexToWorld(HexPos(7, 23, 0));
     a->SetWorldPosition(p.x, p.y, p.z);
     EXPECT_EQ(sector->first, b);  // untouched: a stays behind b
     EXPECT_EQ(b->GetSectorNext(), a);
 
     // Crossing the border takes it out of the old list and into the new.
-    p = HexToWorld(HexPos(8, 7, 0));
+    p = HexToWorld(HexPos(8, 23, 0));
     a->SetWorldPosition(p.x, p.y, p.z);
     EXPECT_EQ(sector->first, b);
     EXPECT_EQ(b->GetSectorNext(), nullptr);
-    EXPECT_EQ(map.GetSector(2, 1)->first, a);
+    EXPECT_EQ(map.GetSector(2, 5)->first, a);
 
     // The same by hex.
-    a->SetHexPosition(3, 3, 0);
-    EXPECT_EQ(a->WorldPosition, HexToWorld(HexPos(3, 3, 0)));
-    EXPECT_TRUE(InSector(a, 3, 3));
-    EXPECT_EQ(map.GetSector(2, 1)->first, nullptr);
+    a->SetHexPosition(3, 19, 0);
+    EXPECT_EQ(a->WorldPosition, HexToWorld(HexPos(3, 19, 0)));
+    EXPECT_TRUE(InSector(a, 3, 19));
+    EXPECT_EQ(map.GetSector(2, 5)->first, nullptr);
 }
 
 TEST_F(GeometryTest, StructuresKeepTheirAnchorWhenMoved)

@@ -12,7 +12,7 @@ class LifeCycleTest : public ObjectWorldTest {};
 
 TEST_F(LifeCycleTest, ObjectStaysConsistentInEveryListFromCreationToRemoval)
 {
-    Probe* man = Make(kMan, 2, HexPos(5, 5, 30));
+    Probe* man = Make(kMan, 2, HexPos(5, 25, 30));
     ASSERT_NE(man, nullptr);
 
     // Created: id, group, draw list, object list, owner's list, sector.
@@ -21,9 +21,9 @@ TEST_F(LifeCycleTest, ObjectStaysConsistentInEveryListFromCreationToRemoval)
     EXPECT_TRUE(gs->drawList->Contains(man));
     EXPECT_TRUE(Holds(*gs->objectList, man));
     EXPECT_EQ(OwnersListing(man), std::vector<int>{2});
-    EXPECT_TRUE(InSector(man, 5, 5));
+    EXPECT_TRUE(InSector(man, 5, 25));
     EXPECT_EQ(man->GetOwner(), 2);
-    EXPECT_EQ(man->HexPosition, HexPos(5, 5, 30));
+    EXPECT_EQ(man->HexPosition, HexPos(5, 25, 30));
     EXPECT_EQ(man->Anchor, man->WorldPosition);
 
     // Updated for a few ticks: nothing moves between lists.
@@ -31,25 +31,25 @@ TEST_F(LifeCycleTest, ObjectStaysConsistentInEveryListFromCreationToRemoval)
         gs->tick = t;
         EXPECT_TRUE(man->Update(true));
     }
-    EXPECT_TRUE(InSector(man, 5, 5));
+    EXPECT_TRUE(InSector(man, 5, 25));
     EXPECT_EQ(OwnersListing(man), std::vector<int>{2});
 
     // Moved across a sector border.
-    const WorldPos there = HexToWorld(HexPos(9, 5, 30));
+    const WorldPos there = HexToWorld(HexPos(9, 25, 30));
     man->SetWorldPosition(there.x, there.y, there.z);
-    EXPECT_EQ(man->HexPosition, HexPos(9, 5, 30));
-    EXPECT_FALSE(InSector(man, 5, 5));
-    EXPECT_TRUE(InSector(man, 9, 5));
+    EXPECT_EQ(man->HexPosition, HexPos(9, 25, 30));
+    EXPECT_FALSE(InSector(man, 5, 25));
+    EXPECT_TRUE(InSector(man, 9, 25));
 
     // Re-owned: one player list, the same sector.
     man->SetOwner(5);
     EXPECT_EQ(OwnersListing(man), std::vector<int>{5});
     EXPECT_EQ(man->GetLastOwner(), 5);
-    EXPECT_TRUE(InSector(man, 9, 5));
+    EXPECT_TRUE(InSector(man, 9, 25));
 
     // Walked off the map: destroyed at once, out of its owner's list and
     // its sector, flagged deleted and removed.
-    const WorldPos off = HexToWorld(HexPos(200, 5, 30));
+    const WorldPos off = HexToWorld(HexPos(200, 25, 30));
     man->SetWorldPosition(off.x, off.y, off.z);
     EXPECT_FALSE(InAnySector(man));
     gs->tick = 4;
@@ -70,8 +70,8 @@ TEST_F(LifeCycleTest, ObjectStaysConsistentInEveryListFromCreationToRemoval)
 
 TEST_F(LifeCycleTest, IdsCountFromOneAndFollowLoadedObjects)
 {
-    Probe* a = Make(kMan, 1, HexPos(3, 3, 30));
-    Probe* b = Make(kMan, 1, HexPos(4, 3, 30));
+    Probe* a = Make(kMan, 1, HexPos(7, 23, 30));
+    Probe* b = Make(kMan, 1, HexPos(8, 23, 30));
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->Id, 1);
     EXPECT_EQ(b->Id, 2);
@@ -80,7 +80,7 @@ TEST_F(LifeCycleTest, IdsCountFromOneAndFollowLoadedObjects)
     NoteLoadedObjectId(5);
     NoteLoadedObjectId(9);
     EndLoadedObjectIds();
-    Probe* c = Make(kMan, 1, HexPos(5, 3, 30));
+    Probe* c = Make(kMan, 1, HexPos(9, 23, 30));
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->Id, 10);
 
@@ -94,11 +94,12 @@ TEST_F(LifeCycleTest, UpdateGroupIsIdModSixteenPlusOne)
         int id;
         uint32_t group;
     };
+    int32_t col = 6;
     for (Case c : {Case{15, 16u}, Case{16, 1u}, Case{32, 1u}, Case{17, 2u}}) {
         BeginLoadedObjectIds();
         NoteLoadedObjectId(c.id - 1);
         EndLoadedObjectIds();
-        Probe* o = Make(kMan, 1, HexPos(6, 6, 30));
+        Probe* o = Make(kMan, 1, HexPos(col += 2, 26, 30));
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->Id, c.id);
         EXPECT_EQ((o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift, c.group) << c.id;
@@ -114,12 +115,12 @@ TEST_F(LifeCycleTest, UpdateGroupIsIdModSixteenPlusOne)
 
 TEST_F(LifeCycleTest, OwnerAboveEightBelongsToPlayerZeroAndNegativeToNobody)
 {
-    Probe* high = Make(kMan, 12, HexPos(7, 7, 30));
+    Probe* high = Make(kMan, 12, HexPos(7, 27, 30));
     ASSERT_NE(high, nullptr);
     EXPECT_EQ(high->GetOwner(), 0);
     EXPECT_EQ(OwnersListing(high), std::vector<int>{0});
 
-    Probe* none = Make(kMan, -1, HexPos(8, 7, 30));
+    Probe* none = Make(kMan, -1, HexPos(8, 27, 30));
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->GetOwner(), -1);
     EXPECT_TRUE(OwnersListing(none).empty());
@@ -157,6 +158,32 @@ TEST_F(LifeCycleTest, RefusedPlaceUsesNoIdAndJoinsNoList)
     EXPECT_EQ(PeekNextObjectId(), 1);
     EXPECT_EQ(gs->drawList->Count(), drawn);
     EXPECT_EQ(gs->objectList->Count(), 0);
+}
+
+// A new object obeys the map's placement rule. Its owner's exploration is
+// not asked: a scenario's objects are made on a map nobody has explored.
+TEST_F(LifeCycleTest, NewObjectsStandWhereTheMapAllowsExploredOrNot)
+{
+    ASSERT_FALSE(map.IsExploredBy(40, 40, 1));
+    Probe* man = Make(kMan, 1, HexPos(40, 40, 0));
+    ASSERT_NE(man, nullptr) << "unexplored grass";
+    for (int i = 0; i < HexesWithinRadius(3); ++i) {
+        const HexPos h = HexMap::ComputeSpiralHex(60, 40, 0, i);
+        Cell(h.col, h.row).SetGround(GROUND_QUARRY);
+    }
+    ASSERT_NE(Make<StaticProbe>(kBuilding, 1, HexPos(40, 50, 0)), nullptr) << "open grass";
+    struct Case {
+        const char* what;
+        int type;
+        HexPos at;
+    } refused[] = {
+        {"a unit on another's hex", kMan, HexPos(40, 40, 0)},
+        {"a building beside a building site", kBuilding, HexPos(41, 50, 0)},
+        {"a building by the map's top rows", kBuilding, HexPos(40, 4, 0)},
+        {"a building by the map's left edge", kBuilding, HexPos(2, 40, 0)},
+        {"a building on a quarry", kBuilding, HexPos(60, 40, 0)},
+    };
+    for (const Case& c : refused) EXPECT_EQ((Make<StaticProbe>(c.type, 1, c.at)), nullptr) << c.what;
 }
 
 TEST_F(LifeCycleTest, StructuresStandOnTheCentreOfTheirHex)
@@ -214,7 +241,7 @@ TEST_F(LifeCycleTest, CompanionSpritesJoinOnlyTheDrawList)
 
 TEST_F(LifeCycleTest, CountedReferences)
 {
-    Probe* o = Make(kMan, 1, HexPos(4, 4, 30));
+    Probe* o = Make(kMan, 1, HexPos(4, 24, 30));
     ASSERT_NE(o, nullptr);
     ObjectHolder holder;
     EXPECT_TRUE(HoldObjectRef(holder, o));
@@ -235,8 +262,8 @@ TEST_F(LifeCycleTest, CountedReferences)
 
 TEST_F(LifeCycleTest, ComputerControlAndRemovedMarker)
 {
-    Probe* nobody = Make(kMan, -1, HexPos(4, 4, 30));
-    Probe* three = Make(kMan, 3, HexPos(5, 4, 30));
+    Probe* nobody = Make(kMan, -1, HexPos(4, 24, 30));
+    Probe* three = Make(kMan, 3, HexPos(5, 24, 30));
     ASSERT_TRUE(nobody && three);
     EXPECT_TRUE(nobody->IsComputerControlled());
     gs->humanPlayer[3] = 1;

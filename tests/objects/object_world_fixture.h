@@ -177,6 +177,19 @@ protected:
 
     HexCell& Cell(int col, int row) { return *map.GetCell(col, row); }
 
+    // Open sea, 20 above the ground, on the hexes within `radius` of a hex:
+    // the types that float (rafts) may only be put on water.
+    void Flood(int col, int row, int radius = 0)
+    {
+        for (int i = 0; i < HexesWithinRadius(radius); ++i) {
+            const HexPos h = HexMap::ComputeSpiralHex(col, row, 0, i);
+            HexCell& c = Cell(h.col, h.row);
+            c.SetLiquid(LIQUID_SEA);
+            c.SetLiquidLevel(c.Height() + 20);
+            c.SetEdgeLiquid(true);
+        }
+    }
+
     // Members in this order: the game state goes before the map, which its
     // teardown still reads.
     FakeLinks links;

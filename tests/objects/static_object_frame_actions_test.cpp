@@ -104,9 +104,10 @@ TEST_F(FrameActionTest, TakeAndPutAlternateUntilTheHandsSayTheActionIsOver)
         {"put and keep a torch", -1, kLog, 0, kTorch, kTorch, 1, 2, false, true, false},
         {"put with free hands", -1, 0, 0, 0, 0, -1, 0, false, false, true},
     };
+    int32_t column = 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto* man = Make<Carrier>(kMan, 1, HexPos(30, 30, 0));
+        auto* man = Make<Carrier>(kMan, 1, HexPos(column += 2, 30, 0));  // each on a hex of its own
         ASSERT_NE(man, nullptr);
         man->storeGives = c.storeGives;
         man->useLeaves = c.useLeaves;
@@ -207,8 +208,10 @@ protected:
     // struck at the end of its strike animation.
     Fighter* Thrower(uint8_t item, int owner = 1)
     {
-        auto* thrower = Make<Fighter>(kMan, owner, HexPos(30, 30, 0));
-        foe = Make<AnimateObject>(kMan, 2, HexPos(30, 36, 0));
+        // Each pair on columns of its own: a unit fills its hex.
+        column += 4;
+        auto* thrower = Make<Fighter>(kMan, owner, HexPos(column, 30, 0));
+        foe = Make<AnimateObject>(kMan, 2, HexPos(column, 36, 0));
         if (!thrower || !foe) return nullptr;
         thrower->CarriedItem = item;
         thrower->Spirit = 9;
@@ -238,6 +241,7 @@ protected:
 
     static constexpr int kSpearType = testtypes::kSpear;
     AnimateObject* foe = nullptr;
+    int32_t column = 26;
 };
 
 TEST_F(LaunchTest, AProjectileLeavesFromTheItemsOffsetTowardTheTarget)

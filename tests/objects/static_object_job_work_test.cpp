@@ -129,6 +129,7 @@ TEST_F(JobWorkTest, FootprintEdgeCases)
     // A raft under construction fills one storey; finished, only its raft bit.
     ObjectType& raftType = types->Table().Type(testtypes::kRaft);
     raftType.StoneNeeded = 2;
+    Flood(80, 80);
     auto* raft = Make<AnimateObject>(testtypes::kRaft, 1, HexPos(80, 80, 0));
     ASSERT_NE(raft, nullptr);
     ForgetFootprints();
@@ -193,6 +194,7 @@ TEST_F(JobWorkTest, ExplorationCoversTheSightDiscAndItsRim)
     EXPECT_FALSE(map.IsExploredBy(60, 60, 4));
 
     // A raft explores nothing unless asked explicitly.
+    Flood(20, 20);
     auto* raft = Make<AnimateObject>(testtypes::kRaft, 5, HexPos(20, 20, 0));
     ASSERT_NE(raft, nullptr);
     for (int32_t i = 0; i < map.hexCount; ++i) map.cells[i].SetExploredMask(0);

@@ -51,10 +51,12 @@ TEST_F(JobsTest, ClearTaskEndsTheTaskInItsSteps)
         {"quiet, waypoints kept", true, false, false, false, true, false},
         {"garrisoned keeps both targets", true, true, true, false, false, true},
     };
+    int32_t row = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AnimateObject* u = Unit();
-        StaticObject* hut = Make<StaticObject>(testtypes::kHut, 1, HexPos(30, 30, 0));
+        row += 10;  // each case's unit and hut on hexes of their own
+        AnimateObject* u = Unit(kMan, 1, HexPos(20, row, 0));
+        StaticObject* hut = Make<StaticObject>(testtypes::kHut, 1, HexPos(30, row, 0));
         ASSERT_NE(hut, nullptr);
         u->StartTask(1);
         u->SetTarget(hut);
@@ -151,8 +153,9 @@ TEST_F(JobsTest, SetJobRefusesRedirectsAndRetakesThePost)
         int32_t asked;
         int32_t kept;
     };
+    int32_t column = 20;
     for (const ZombieCase& c : std::vector<ZombieCase>{{2, 12}, {11, 11}, {15, 12}, {0, 0}, {17, 17}}) {
-        AnimateObject* z = Unit();
+        AnimateObject* z = Unit(kMan, 1, HexPos(column += 2, 60, 0));
         z->SetZombie(true);
         z->SetJob(c.asked);
         EXPECT_EQ(z->GetJob(), c.kept) << c.asked;
@@ -219,10 +222,12 @@ TEST_F(JobsTest, RightOfWayRanksThenIds)
         {"garrisoned 15 never yields", 13, true, false, 17, true},
         {"mating 12 against wood 10", 0, false, true, 17, true},
     };
+    int32_t row = 28;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        AnimateObject* b = Unit(kMan, 1, HexPos(20, 30, 0));
-        AnimateObject* a = Unit(kMan, 1, HexPos(22, 30, 0));
+        row += 2;  // each pair on hexes of its own
+        AnimateObject* b = Unit(kMan, 1, HexPos(20, row, 0));
+        AnimateObject* a = Unit(kMan, 1, HexPos(22, row, 0));
         ASSERT_GT(a->Id, b->Id);
         a->CarriedItem = c.itemA;
         b->CarriedItem = c.itemB;

@@ -169,7 +169,7 @@ TEST_F(OwnerTest, SeatsAtACampfire)
 {
     auto* fire = Make<StaticProbe>(testtypes::kCampfire, 1, HexPos(10, 10, 0));
     Probe* first = Make(kMan, 1, HexPos(14, 11, 0));
-    Probe* second = Make(kMan, 1, HexPos(14, 11, 0));
+    Probe* second = Make(kMan, 1, HexPos(14, 10, 0));
     Probe* third = Make(kMan, 1, HexPos(6, 11, 0));
     ASSERT_TRUE(fire && first && second && third);
 

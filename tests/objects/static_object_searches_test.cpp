@@ -72,9 +72,13 @@ TEST_F(SearchTest, BuildingSearchTakesTheNearestUsableAndTheFirstInListOrderOnAT
         {"under construction", [](StaticObject& h) { h.State = 21; }},
         {"wrecked", [](StaticObject& h) { h.State = 27; }},
     };
+    // Each spoiled hut two hexes from the unit, on a side of its own: no
+    // building is put on or beside one under construction.
+    const HexPos nearer[] = {HexPos(22, 20, 0), HexPos(18, 20, 0), HexPos(20, 22, 0), HexPos(20, 18, 0)};
+    size_t next = 0;
     for (const Case& c : spoilers) {
         SCOPED_TRACE(c.what);
-        StaticObject* nearest = Building(kHut, HexPos(21, 20, 0));
+        StaticObject* nearest = Building(kHut, nearer[next++]);
         ASSERT_EQ(u->FindOwnBuilding(11), nearest);
         c.spoil(*nearest);
         EXPECT_EQ(u->FindOwnBuilding(11), tieFirst);
@@ -84,7 +88,7 @@ TEST_F(SearchTest, BuildingSearchTakesTheNearestUsableAndTheFirstInListOrderOnAT
     (void)tieSecond;
     // Another tribe's hut is never found.
     Unit(kMan, 2, HexPos(60, 60, 0));
-    AnimateObject* stranger = Unit(kMan, 2, HexPos(22, 20, 0));
+    AnimateObject* stranger = Unit(kMan, 2, HexPos(22, 24, 0));
     EXPECT_EQ(stranger->FindOwnBuilding(11), nullptr);
 }
 
@@ -103,7 +107,7 @@ TEST_F(SearchTest, CampfiresArmoriesAndTheShrineFollowTheirOwnRules)
 
     StaticObject* armory = Building(kArmoryNeanderthal, HexPos(28, 20, 0));
     EXPECT_EQ(u->FindOwnBuilding(15), armory);
-    AnimateObject* mammoth = Unit(kMammoth, 1, HexPos(26, 20, 0));
+    AnimateObject* mammoth = Unit(kMammoth, 1, HexPos(26, 30, 0));
     EXPECT_EQ(mammoth->FindOwnBuilding(15), nullptr);
 
     StaticObject* shrine = Building(80, HexPos(23, 20, 0));

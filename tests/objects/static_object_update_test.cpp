@@ -54,6 +54,14 @@ protected:
         t.Type(kPterodactyl).Category = 6;
         t.Type(kTRex).Category = 6;
         t.Type(kTRex).FootprintRadius = 2;
+        // The rocks, chips, puff and body parts are plain effects, as their
+        // own types: they fly off the hex the dying object still fills.
+        for (int type : {114, 140, 156, 170, 171, 172, 173, 174, 175, 176, 177, 178, 179}) {
+            ObjectType& effect = t.Type(type);
+            effect.Category = 24;
+            effect.FootprintRadius = 0;
+            effect.HeightStoreys = 0;
+        }
         GetVictoryRule() = VictoryRule{};
     }
 
@@ -339,9 +347,10 @@ TEST_F(StaticUpdateTest, WhoNeverAges)
         {"fetish", [](AnimateObject& o) { o.CarriedItem = 12; }, 0},
         {"quest scenario", [](AnimateObject&) { GetVictoryRule().flags = 1; }, 0},
     };
+    int32_t column = 20;
     for (const Case& c : cases) {
         GetVictoryRule() = VictoryRule{};
-        auto* man = Make<AnimateObject>(kMan, 1, HexPos(30, 30, 0));
+        auto* man = Make<AnimateObject>(kMan, 1, HexPos(column += 2, 30, 0));  // each on a hex of its own
         ASSERT_NE(man, nullptr);
         c.make(*man);
         man->Age = 100;
@@ -351,7 +360,7 @@ TEST_F(StaticUpdateTest, WhoNeverAges)
     // A Saurian counts its age but never passes a stage.
     GetVictoryRule() = VictoryRule{};
     types->Table().Type(kMan).Category = 3;
-    auto* saurian = Make<AnimateObject>(kMan, 1, HexPos(32, 30, 0));
+    auto* saurian = Make<AnimateObject>(kMan, 1, HexPos(32, 40, 0));
     ASSERT_NE(saurian, nullptr);
     saurian->Age = 29998;
     saurian->GrowOlder();
@@ -396,6 +405,11 @@ TEST_F(StaticUpdateTest, ACarverBuildsItselfFromItsTribesStock)
 
 TEST_F(StaticUpdateTest, APlannedSiteTurnsIntoItsBuilding)
 {
+    // The player planned the site on ground it has explored.
+    for (int i = 0; i < HexesWithinRadius(6); ++i) {
+        const HexPos h = HexMap::ComputeSpiralHex(50, 50, 0, i);
+        map.ExploreHex(h.col, h.row, 1, false);
+    }
     auto* site = Make<AnimateObject>(kPlannedSite, 1, HexPos(50, 50, 0));
     ASSERT_NE(site, nullptr);
     site->SetBuildType(uint8_t(kBuilding));
@@ -443,9 +457,11 @@ public:
 TEST_F(StaticUpdateTest, DestructionCases)
 {
     // A spell-held passenger shatters into rocks with its raft left afloat.
+    Flood(30, 30);
     auto* raft = Make<AnimateObject>(testtypes::kRaft, 1, HexPos(30, 30, 0));
-    auto* held = Make<AnimateObject>(kMan, 1, HexPos(30, 30, 0));
+    auto* held = Make<AnimateObject>(kMan, 1, HexPos(33, 30, 0));
     ASSERT_TRUE(raft && held);
+    held->SetWorldPosition(raft->WorldPosition.x, raft->WorldPosition.y, raft->WorldPosition.z);  // aboard
     types->Table().Type(kMan).Category = 2;
     held->SetVehicle(raft, 0);
     held->SetStatusFlag(kStPetrified, true);
@@ -459,9 +475,11 @@ TEST_F(StaticUpdateTest, DestructionCases)
     EXPECT_TRUE(Alive(raft));
 
     // A large rider sinks its raft and shatters.
+    Flood(60, 30);
     auto* raft2 = Make<AnimateObject>(testtypes::kRaft, 1, HexPos(60, 30, 0));
-    auto* mammoth = Make<AnimateObject>(testtypes::kMammoth, 1, HexPos(60, 30, 0));
+    auto* mammoth = Make<AnimateObject>(testtypes::kMammoth, 1, HexPos(64, 30, 0));
     ASSERT_TRUE(raft2 && mammoth);
+    mammoth->SetWorldPosition(raft2->WorldPosition.x, raft2->WorldPosition.y, raft2->WorldPosition.z);  // aboard
     mammoth->SetVehicle(raft2, 0);
     mammoth->Damage = kMaxDamage;
     Tick(mammoth, 2);
@@ -471,8 +489,9 @@ TEST_F(StaticUpdateTest, DestructionCases)
     // A dying pterodactyl drops its prey; the launch is not built yet and
     // fails, so the prey dies.
     auto* ptero = Make<AnimateObject>(kPterodactyl, 0, HexPos(80, 30, 0));
-    auto* prey = Make<AnimateObject>(kMan, 1, HexPos(80, 30, 0));
+    auto* prey = Make<AnimateObject>(kMan, 1, HexPos(84, 30, 0));
     ASSERT_TRUE(ptero && prey);
+    prey->SetWorldPosition(ptero->WorldPosition.x, ptero->WorldPosition.y, ptero->WorldPosition.z);  // in its claws
     ptero->LinkedObject = prey;
     prey->SetVehicle(ptero, 0);
     ptero->Damage = kMaxDamage;

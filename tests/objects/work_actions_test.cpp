@@ -135,7 +135,7 @@ TEST_F(WorkTest, TheCarriedItemChoosesTheDropOffBeforeTheWorkKind)
         {1, 0, carver},        // the Pickaxe: back to the carver
     };
     for (const Case& c : cases) {
-        AnimateObject* u = Unit(HexPos(24, 24, 0));
+        AnimateObject* u = Unit(HexPos(20 + 2 * int(&c - cases.data()), 44, 0));  // each on a hex of its own
         u->CarriedItem = c.carried;
         u->WorkKind = c.work;
         EXPECT_EQ(u->FindDropOffBuilding(), true) << int(c.carried) << "/" << int(c.work);
@@ -170,7 +170,7 @@ TEST_F(WorkTest, HeadForDropOffSendsOnlyWhatTheBuildingTakes)
     };
     types->Table().Type(17).FoodNeeded = 50;
     for (const Case& c : cases) {
-        AnimateObject* u = Unit(HexPos(24, 24, 0), 1, 3, c.type);
+        AnimateObject* u = Unit(HexPos(20 + 2 * int(&c - cases.data()), 44, 0), 1, 3, c.type);  // a hex of its own
         u->CarriedItem = c.carried;
         u->HeadForDropOff(c.building);
         EXPECT_EQ(u->GetSecondTarget() == c.building, c.sent) << c.type << "/" << int(c.carried);
@@ -205,7 +205,7 @@ TEST_F(WorkTest, WhatAUnitCanGatherAtAHex)
     };
     for (const Case& c : cases) {
         PutItem(22, 22, c.item, c.amount);
-        AnimateObject* u = Unit(HexPos(24, 24, 0), 1, 3, c.type);
+        AnimateObject* u = Unit(HexPos(20 + 2 * int(&c - cases.data()), 44, 0), 1, 3, c.type);  // a hex of its own
         u->WorkKind = c.work;
         EXPECT_EQ(u->GetGatherItemAt(22, 22), c.expected) << c.type << "/" << int(c.work) << "/" << c.item;
     }
@@ -319,8 +319,10 @@ TEST_F(WorkTest, HandingInAtTheCarverAndTheAltar)
         const uint32_t mana = tribe.GetMana();
         const int32_t woodStat = gs->players[1].woodGathered;
         // The unit stands beside the building, facing it.
+        // Each unit is made on a hex of its own and walks there.
         const HexPos at(c.building->HexPosition.col - 2, c.building->HexPosition.row, 0);
-        AnimateObject* u = Unit(at);
+        AnimateObject* u = Unit(HexPos(20 + 2 * int(&c - cases.data()), 44, 0));
+        u->SetHexPosition(at.col, at.row, at.level);
         u->SetStep(HexDirection::Of(2).Packed());
         u->CarriedItem = c.carried;
         u->CollectSite = HexCoord{10, 10};
@@ -542,7 +544,8 @@ TEST_F(WorkTest, ASaurianHatchesAnEggInItsTribesFreeNest)
     EXPECT_EQ(young->GetLastOwner(), 1);
 
     // An occupied nest takes no egg; the unit keeps it and ends its task.
-    AnimateObject* second = Unit(HexPos(30, 23, 0), 1, 6, kSaurian);
+    AnimateObject* second = Unit(HexPos(36, 30, 0), 1, 6, kSaurian);  // made apart, it walks there
+    second->SetHexPosition(30, 23, second->HexPosition.level);
     second->SetStep(HexDirection::Of(3).Packed());
     second->StartTask(7);
     second->CarriedItem = 27;
@@ -593,7 +596,9 @@ TEST_F(WorkTest, ABucketIsFilledOnlyAtTheLiquidItIsFor)
     for (const Case& c : cases) {
         Cell(26, 20).SetLiquid(c.liquid);
         Cell(26, 20).SetLiquidLevel(Cell(26, 20).Height() + 10);
-        AnimateObject* u = Unit(HexPos(26, 21, 0));
+        // Each unit is made on a hex of its own and walks to the shore.
+        AnimateObject* u = Unit(HexPos(20 + 2 * int(&c - cases.data()), 44, 0));
+        u->SetHexPosition(26, 21, u->HexPosition.level);
         u->TaskCode = 11;
         u->WantedItem = c.wanted;
         u->CarriedItem = 13;

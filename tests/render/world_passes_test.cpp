@@ -81,7 +81,7 @@ protected:
         t.FrameTicks = uint8_t(frameTicks);
         for (AnimationRecord& a : t.Animations) a.Frames = 1, a.Facings = 1, a.FirstImage = 0;
         Art(kMan, 40);
-        Probe* o = Make(kMan, 1, HexPos(10, 10, 0));
+        Probe* o = Make(kMan, 1, HexPos(nextColumn += 2, 10, 0));
         EXPECT_NE(o, nullptr);
         return o;
     }
@@ -94,6 +94,8 @@ protected:
     }
 
     TempDir dir;
+    // Each unit a test makes stands on a hex of its own: a unit fills its hex.
+    int32_t nextColumn = 8;
     SpriteManager sprites;
     DisplayManager display{nullptr};
 };
@@ -341,9 +343,10 @@ TEST_F(PassTest, ShadowsAndBloodPoolsFollowTheirConditions)
         SCOPED_TRACE(c.what);
         links.shell.blood = c.blood;
         links.shell.effectsLevel = [&] { return c.effects; };
-        Probe* o = Make(c.type, 1, HexPos(10, 10, 40));
+        const int32_t col = nextColumn += 2;
+        Probe* o = Make(c.type, 1, HexPos(col, 10, 40));
         ASSERT_NE(o, nullptr);
-        Cell(10, 10).SetLiquidLevel(40 + c.liquidAbove);
+        Cell(col, 10).SetLiquidLevel(40 + c.liquidAbove);
         o->HexPosition.level = 40;
         o->Images[3] = 7;
         o->ScreenPos[0] = 200, o->ScreenPos[2] = 210;
@@ -492,7 +495,7 @@ protected:
     };
     HealthProbe* Unit()
     {
-        HealthProbe* o = Make<HealthProbe>(kMan, gs->localPlayer, HexPos(10, 10, 0));
+        HealthProbe* o = Make<HealthProbe>(kMan, gs->localPlayer, HexPos(nextColumn += 2, 10, 0));
         EXPECT_NE(o, nullptr);
         o->Images[0] = 0;
         const int32_t box[4] = {-10, -40, 10, 0};

@@ -14,6 +14,7 @@
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
 #include "objects/object_lifecycle.h"
 #include "objects/static_object.h"
@@ -174,7 +175,8 @@ TEST_F(ObjectFactoryTest, TribeMembersRollEachNonZeroStatisticTwiceInAFixedOrder
         type.BaseSpirit = uint8_t(spirit);
         FreeGameRandomTable();
         BuildGameRandomTable();
-        auto* o = static_cast<RecordingMobile*>(Make(kMember, 1, 12, 12));
+        // Each member on a hex of its own: the first still fills its hex.
+        auto* o = static_cast<RecordingMobile*>(Make(kMember, 1, 12 + spirit * 4, 12));
         ASSERT_NE(o, nullptr);
 
         // Replay the stream: two rolls per statistic, then the age.
@@ -204,19 +206,19 @@ TEST_F(ObjectFactoryTest, TribeMembersRollEachNonZeroStatisticTwiceInAFixedOrder
     }
 }
 
-TEST_F(ObjectFactoryTest, ConstructionSitesTakeTheLowestGroundAndOffMapFootprintsCannotBeLevelled)
+TEST_F(ObjectFactoryTest, ConstructionSitesTakeTheLowestGroundAndNoSiteRisesAtTheMapEdge)
 {
     map->GetCell(21, 20)->SetHeight(12);  // a neighbour of (20, 20)
     map->GetCell(22, 20)->SetHeight(5);   // two hexes away: outside the footprint
     BaseObject* site = Make(kHut, 1, 20, 20);
-    BaseObject* edge = Make(kHut, 1, 0, 20);
-    BaseObject* finished = Make(kHut, 1, 24, 20, true);
     ASSERT_NE(site, nullptr);
-    ASSERT_NE(edge, nullptr);
+    // A footprint reaching past the map is refused by the placement test
+    // before any foundation is measured.
+    EXPECT_EQ(Make(kHut, 1, 0, 20), nullptr);
+    BaseObject* finished = Make(kHut, 1, 24, 20, true);
     ASSERT_NE(finished, nullptr);
     // The site's work level: the ground its footprint is levelled to.
     EXPECT_EQ(site->GetBuildProgress(), 12);
-    EXPECT_EQ(edge->GetBuildProgress(), 1000000000);
     EXPECT_EQ(finished->GetBuildProgress(), 0);  // finished: no site
 }
 
@@ -441,9 +443,20 @@ TEST_F(ObjectFactoryTest, TheFirstJobDependsOnWhoCommandsTheObject)
         {kStill, -1, 12},                                                             // no owner
         {30, 2, 17}, {kMember, 2, 0}, {kStill, 2, 11}, {18, 2, 11},                   // computer
     };
-    int row = 4;
+    int row = 20;
     for (const auto& c : cases) {
-        BaseObject* o = Make(c.type, c.owner, 10, row += 2);
+        row += 2;
+        // A raft floats: it is put on a pond of its own.
+        const int col = c.type == 30 ? 30 : 10;
+        if (c.type == 30) {
+            for (int i = 0; i < HexesWithinRadius(3); ++i) {
+                const HexPos h = HexMap::ComputeSpiralHex(col, row, 0, i);
+                HexCell* cell = map->GetCell(h.col, h.row);
+                cell->SetLiquid(LIQUID_SEA);
+                cell->SetLiquidLevel(cell->Height() + 20);
+            }
+        }
+        BaseObject* o = Make(c.type, c.owner, col, row);
         ASSERT_NE(o, nullptr) << c.type;
         EXPECT_EQ(o->GetJob(), c.job) << "type " << c.type << " owner " << c.owner;
     }
@@ -632,7 +645,7 @@ TEST_F(ObjectFactoryTest, FindObjectAnswersAsTheListWalkForEveryId)
     const int kinds[] = {kStill, kMobile, kSmartStill, kHut};
     std::vector<BaseObject*> made;
     for (int i = 0; i < 48; ++i) {
-        BaseObject* o = Make(kinds[i % 4], 1 + i % 2, 4 + (i % 8) * 3, 4 + (i / 8) * 3, i % 4 == 3);
+        BaseObject* o = Make(kinds[i % 4], 1 + i % 2, 10 + (i % 8) * 3, 20 + (i / 8) * 3, i % 4 == 3);
         ASSERT_NE(o, nullptr) << i;
         made.push_back(o);
     }

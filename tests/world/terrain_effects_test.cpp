@@ -65,7 +65,7 @@ protected:
         ObjectWorldTest::SetUp();
         Effect::refuse = false;
         ObjectTypeTable& table = types->Table();
-        for (int t : {126, 140, 141, 144, 146, 147, 148, 156, 161, 162, 164, 165, 167}) Shape(table, t, 24);
+        for (int t : {126, 140, 141, 144, 146, 147, 148, 156, 161, 162, 164, 165, 167, 170}) Shape(table, t, 24);
         Shape(table, 125, 25);
         HexItemRecord& fir = table.HexItem(kFir);
         fir.ItemClass = 5;

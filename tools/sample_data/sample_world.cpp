@@ -84,8 +84,9 @@ void PlantForests(HexMap& map, const SampleWorld& s, Scatter& rng)
 
 BaseObject* Place(Gamestate& gs, HexMap& map, int32_t type, int32_t owner, int32_t col, int32_t row)
 {
-    // Tries the hexes around the wanted one until the object stands.
-    for (int32_t i = 0; i < 60; ++i) {
+    // Tries the hexes around the wanted one, eight rings out, until the
+    // object stands (a building keeps clear of quarries and steep ground).
+    for (int32_t i = 0; i < HexesWithinRadius(8); ++i) {
         const HexPos at = HexMap::ComputeSpiralHex(col, row, 0, i);
         if (!IsFreeGround(map, at.col, at.row)) continue;
         const HexPos ground(at.col, at.row, map.GetCell(at.col, at.row)->Height());
