@@ -132,7 +132,11 @@ public:
         slots.clients = 1;
         slots.maxClients = 0;
         StartGameMessage start;
-        return session->StartNetGame(start, false);
+        if (!session->StartNetGame(start, false)) return false;
+        // The chooser and the loading screen close over the new world and
+        // set it playing; the turn clock must run by then, or the game
+        // thread would wait for a first turn that never comes.
+        return session->StartLocalPlay();
     }
     void SetFlowState(int32_t state) override
     {
