@@ -166,3 +166,58 @@ TEST_F(BuildPageTest, TheTabIsOfferedOnlyOutsideQuestsWhileThePageIsEnabled)
     pages.buildDisabled = true;
     EXPECT_FALSE(page->HitTab(-999, -999));
 }
+
+TEST_F(BuildPageTest, DrawingShowsTheBackgroundTheOfferedTabsAndTheButtons)
+{
+    Local().SetReligion(1);
+    auto* page = OpenPage<BuildPage>(PANEL_PAGE_BUILD);
+    ASSERT_NE(page, nullptr);
+    for (int32_t frame = 0; frame < 80; ++frame) art.AddFrame(kBuildingIconArt, frame, 30, 30);
+    auto draw = [&] {
+        art.drawn.clear();
+        page->SetNeedsRedraw(1);
+        page->Draw(0, 0, 0, nullptr, 1, 0);
+    };
+    draw();
+    const std::vector<FakeArt::Drawn> background = art.DrawnOf(kSideBarArt);
+    ASSERT_EQ(background.size(), 1u);
+    EXPECT_EQ(background[0].frame, 5);  // the build page's own background
+    EXPECT_EQ(background[0].x, kPageLeft);
+    EXPECT_EQ(background[0].y, kPageTop);
+    EXPECT_EQ(background[0].clip.right, 176);
+    EXPECT_EQ(background[0].clip.bottom, 480);
+    auto tabs = [&] {
+        std::vector<std::pair<int32_t, int32_t>> out;  // frame, x
+        for (const FakeArt::Drawn& d : art.DrawnOf(kTabIconArt)) {
+            EXPECT_EQ(d.y, kPageTop + 282);
+            out.emplace_back(d.frame, d.x);
+        }
+        return out;
+    };
+    // The selection tab dimmed, the build tab lit, research dimmed, the
+    // Death tribe's ritual tab dimmed.
+    using Tabs = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(tabs(), (Tabs{{8, kPageLeft + 19}, {1, kPageLeft + 60}, {10, kPageLeft + 100}, {15, kPageLeft + 140}}));
+    // Every shown button draws its icon, and only a usable one its face.
+    size_t shown = 0, usable = 0;
+    for (const IconButton* b : page->buttons) {
+        shown += !b->hidden;
+        usable += !b->hidden && !b->greyed;
+    }
+    ASSERT_GT(shown, usable);
+    EXPECT_EQ(art.DrawnOf(kBuildingIconArt).size(), shown);
+    EXPECT_EQ(art.DrawnOf(kPageButtonArt).size(), usable);
+    EXPECT_FALSE(page->NeedsRedraw());
+
+    // A quest hides the build and research tabs; a tribe without religion
+    // has no ritual tab.
+    pages.quest = true;
+    Local().active = 0;
+    draw();
+    EXPECT_EQ(tabs(), (Tabs{{8, kPageLeft + 19}}));
+    // Without a game controller only the controls draw.
+    pages.controller = false;
+    draw();
+    EXPECT_TRUE(art.DrawnOf(kSideBarArt).empty());
+    EXPECT_FALSE(art.DrawnOf(kBuildingIconArt).empty());
+}

@@ -156,3 +156,39 @@ TEST_F(RitualPageTest, TheTabNeedsAReligionAndAnEnabledPage)
     pages.ritualDisabled = true;
     EXPECT_FALSE(page->HitTab(-999, -999));
 }
+
+TEST_F(RitualPageTest, EveryPageRefreshesUnderThePanelLock)
+{
+    // The window thread draws the pages under the panel manager's lock; the
+    // game thread's refresh takes it too, so no frame shows half a refresh.
+    auto* ritual = OpenPage<RitualPage>(PANEL_PAGE_RITUALS);
+    auto* build = OpenPage<BuildPage>(PANEL_PAGE_BUILD);
+    auto* research = OpenPage<ResearchPage>(PANEL_PAGE_RESEARCH);
+    auto* selection = OpenPage<SelectionInfoPage>(PANEL_PAGE_SELECTION);
+    for (SideBarPage* page : std::initializer_list<SideBarPage*>{ritual, build, research, selection}) {
+        ASSERT_NE(page, nullptr);
+        pages.refreshedUnderLock = false;
+        EXPECT_TRUE(page->Refresh());
+        EXPECT_TRUE(pages.refreshedUnderLock) << page->panelType;
+        EXPECT_FALSE(panels.Lock().HeldByThisThread());
+    }
+}
+
+TEST_F(RitualPageTest, AnInactivePageKeepsItsControlsAndAForcedDrawOnlyClearsItsFlag)
+{
+    auto* page = OpenPage<RitualPage>(PANEL_PAGE_RITUALS);
+    ASSERT_NE(page, nullptr);
+    gs->pendingSpell = 2;
+    EXPECT_FALSE(page->SetActive(false));
+    EXPECT_FALSE(page->buttons[3]->pressed);  // the refresh stopped at once
+    art.drawn.clear();
+    page->SetNeedsRedraw(1);
+    page->Draw(0, 0, 0, nullptr, 1, 0);
+    EXPECT_TRUE(art.drawn.empty());
+    // A child page the panel manager draws without force draws nothing and
+    // keeps its flag.
+    page->SetActive(true);
+    page->Draw(0, 0, 0, nullptr, 0, 0);
+    EXPECT_TRUE(page->NeedsRedraw());
+    EXPECT_TRUE(art.drawn.empty());
+}

@@ -43,6 +43,8 @@ public:
     {
         x = pointerX;
         y = pointerY;
+        PanelManager* panels = PanelManager::Get();
+        refreshedUnderLock = panels && panels->Lock().HeldByThisThread();
     }
     bool PlacementMode() override { return placementMode; }
     void SetPlacementCursor(bool on) override
@@ -54,6 +56,9 @@ public:
     int32_t SelectionCount() override { return selectionCount; }
     BaseObject* PickObject(int32_t, int32_t) override { return picked; }
     int32_t ModalCount() override { return modal; }
+    // Every unit may take every job and any item it does not carry.
+    bool CanTakeJob(BaseObject*, int32_t) override { return true; }
+    bool CanTakeItem(BaseObject* object, int32_t item) override { return object->GetItem() != item; }
     int32_t CommandForPageButton(int32_t button, BaseObject*) override { return 1000 + button; }
     bool IssueCommand(int32_t code, BaseObject* object) override
     {
@@ -88,6 +93,7 @@ public:
     int32_t selectionCount = 0;
     int32_t modal = 0;
     bool issueAnswer = true;
+    bool refreshedUnderLock = false;  // at the last pointer reading
     std::vector<std::string> log;
     std::vector<std::vector<uint8_t>> messages;
     std::vector<int32_t> sounds;
@@ -138,8 +144,9 @@ protected:
         }
         LoadTextTableFrom(dir.Path() / "text.ini");
         for (int32_t font = 0; font < kFontCount; ++font) art.AddFont(font, 6, 10, 10);
-        art.AddFrame(kSideBarArt, 4, 181, 321);
-        art.AddFrame(kPageButtonArt, 3, 43, 43);  // steps 40 across, 39 down
+        for (int32_t frame = 4; frame <= 7; ++frame) art.AddFrame(kSideBarArt, frame, 181, 321);
+        for (int32_t frame = 3; frame <= 7; ++frame) art.AddFrame(kPageButtonArt, frame, 43, 43);  // steps 40, 39
+        for (int32_t frame = 0; frame < 16; ++frame) art.AddFrame(kTabIconArt, frame, 30, 30);
         art.AddFrame(kBarArt, BarControl::kFillFrame, 100, 12);
         art.AddFrame(301, 0, 30, 30);
         art.AddFrame(297, 0, 20, 20);

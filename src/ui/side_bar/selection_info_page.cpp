@@ -207,16 +207,15 @@ void SelectionInfoPage::Destroy(BaseObject* object, int32_t localPlayer)
                               (u->Type == kMarkerPostType && (u->GetBuildType() == kRoadType ||
                                                               u->GetBuildType() == kTrenchType));
             const BaseObject* aim = u->GetTarget();
-            bool stop = false;
             if (plan && (aim == object || (target && aim == target))) {
                 services.SendDestroyObject(u);
             } else if (u == object && u->GetState(false) == kSiteState) {
-                // A site destroyed first pays part of its delivered material back.
+                // A site destroyed first pays part of its delivered material
+                // back. The walk goes on: the plans listed after the site go
+                // with it as well.
                 services.SendCastSpell(object, u->HexPosition.col, u->HexPosition.row, kRefundRitual, localPlayer);
-                stop = true;
             }
             u->Release();
-            if (stop) break;
         }
     }
     services.SendDestroyObject(object);

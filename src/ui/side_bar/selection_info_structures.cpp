@@ -288,7 +288,12 @@ void SelectionInfoPage::ShowHut(Facts& f)
         buttons[size_t(j)]->hidden = 0;
         buttons[size_t(j)]->greyed = 0;
     }
-    if (!f.now.own) return;
+    if (!f.now.own) {
+        // A foreign hut shows none of the local tribe's defaults, nor the
+        // pressed look the previous subject left.
+        for (int32_t j = 0; j < kDestroyButton; ++j) buttons[size_t(j)]->SetPressed(false);
+        return;
+    }
     const Tribe* tribe = f.tribe;
     auto job = [tribe](int32_t j) { return tribe && tribe->IsJobAvailable(j); };
     auto item = [tribe](int32_t i) { return tribe && tribe->IsItemAvailable(i); };
