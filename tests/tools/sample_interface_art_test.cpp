@@ -19,8 +19,9 @@ TEST(SampleControlArt, ControlArtLoadsWithTheFramesTheControlsDraw)
     const struct {
         int id;
         uint32_t frames;
-    } art[] = {{289, 3}, {290, 2}, {292, 6}, {294, 1}, {296, 16}, {303, 3}, {315, 12}, {320, 18},
-                   {321, 7}, {322, 3}, {327, 3}};
+    } art[] = {{286, 8},  {289, 3},  {290, 2},  {292, 6},  {294, 1},  {296, 16}, {301, 7},
+                   {303, 8},  {304, 16}, {305, 80}, {307, 80}, {308, 4},  {310, 20}, {312, 30},
+                   {315, 12}, {320, 18}, {321, 7},  {322, 3},  {327, 3}};
     for (const auto& a : art) {
         SpriteFileContents contents;
         ASSERT_TRUE(SampleControlArt(a.id, contents));
@@ -49,6 +50,14 @@ TEST(SampleControlArt, ControlArtLoadsWithTheFramesTheControlsDraw)
     EXPECT_LE(rect(321, 1).width + rect(321, 2).width, 640);
     EXPECT_LE(rect(321, 1).height + rect(321, 3).height, 480);
     EXPECT_GE(rect(320, 17).width, 128 + 12);
+    // The side bar's pages: every page as large as the first; the build
+    // page's five rows of buttons end above the tab icons, and four buttons
+    // fit across.
+    for (uint32_t f = 5; f <= 7; ++f) EXPECT_EQ(rect(286, f).height, rect(286, 4).height);
+    const int32_t step = rect(303, 3).width;
+    EXPECT_LE(67 + 5 * (step - 4), 282);
+    EXPECT_LE(4 * (step - 3), rect(286, 4).width - 10);
+    EXPECT_EQ(rect(286, 0).width, 176);
 
     SpriteFileContents none;
     EXPECT_FALSE(SampleControlArt(285, none));  // the cursor is not control art

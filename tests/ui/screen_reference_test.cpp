@@ -6,6 +6,7 @@
 // The pictures are 640 x 480 words of 5-6-5, stored as runs: (u16 count,
 // u16 word) pairs, little-endian.
 #include "fake_screen_services.h"
+#include "reference_pictures.h"
 
 #include "platform/temp_dir.h"
 #include "render/colour_tables.h"
@@ -32,37 +33,6 @@
 
 namespace {
 
-constexpr int32_t kWidth = 640, kHeight = 480;
-
-std::vector<uint8_t> EncodeRuns(const std::vector<uint16_t>& words)
-{
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i < words.size();) {
-        size_t run = 1;
-        while (i + run < words.size() && run < 0xFFFF && words[i + run] == words[i]) ++run;
-        for (uint16_t v : {uint16_t(run), words[i]}) {
-            out.push_back(uint8_t(v));
-            out.push_back(uint8_t(v >> 8));
-        }
-        i += run;
-    }
-    return out;
-}
-
-// The words of a run file; empty when it cannot be read or is malformed.
-std::vector<uint16_t> DecodeRuns(const std::vector<uint8_t>& bytes)
-{
-    std::vector<uint16_t> words;
-    if (bytes.size() % 4 != 0) return {};
-    for (size_t i = 0; i < bytes.size(); i += 4) {
-        const uint16_t run = uint16_t(bytes[i] | bytes[i + 1] << 8);
-        const uint16_t word = uint16_t(bytes[i + 2] | bytes[i + 3] << 8);
-        if (words.size() + run > size_t(kWidth) * kHeight) return {};
-        words.insert(words.end(), run, word);
-    }
-    return words;
-}
-
 class ScreenReferenceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,7 +42,7 @@ protected:
         sprites->SetProgramDirectory(dir.Path());
         ASSERT_TRUE(display.SetDisplayMode(false, 16));
         ASSERT_TRUE(surface.Create(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT, DDSCAPS_OFFSCREENPLAIN,
-                                   kWidth, kHeight, platform::PixelFormat::Rgb565));
+                                   kPictureWidth, kPictureHeight, platform::PixelFormat::Rgb565));
         panels = std::make_unique<PanelManager>();
     }
     void TearDown() override { panels.reset(); }
@@ -80,33 +50,15 @@ protected:
     // Draws every open panel into a cleared screen and returns its words.
     std::vector<uint16_t> Render()
     {
-        std::vector<uint16_t> words(size_t(kWidth) * kHeight);
+        std::vector<uint16_t> words(size_t(kPictureWidth) * kPictureHeight);
         if (!surface.Lock()) return words;
         std::memset(surface.GetPixels(), 0, words.size() * 2);
         panels->DrawAll(&surface);
-        for (int32_t y = 0; y < kHeight; ++y)
-            std::memcpy(&words[size_t(y) * kWidth], surface.GetPixels() + size_t(y) * size_t(surface.GetStride()) * 2,
-                        size_t(kWidth) * 2);
+        for (int32_t y = 0; y < kPictureHeight; ++y)
+            std::memcpy(&words[size_t(y) * kPictureWidth],
+                        surface.GetPixels() + size_t(y) * size_t(surface.GetStride()) * 2, size_t(kPictureWidth) * 2);
         surface.Unlock();
         return words;
-    }
-
-    void Compare(const std::vector<uint16_t>& words, const char* name)
-    {
-        const std::string path = std::string(EMBERFALL_TEST_DATA) + "/screens/" + name;
-        if (std::getenv("EMBERFALL_RENEW_SCREENS")) {
-            const std::vector<uint8_t> bytes = EncodeRuns(words);
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        }
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const std::vector<uint16_t> expected = DecodeRuns(bytes);
-        ASSERT_EQ(expected.size(), words.size()) << path << " is missing or malformed";
-        size_t differing = 0, first = 0;
-        for (size_t i = 0; i < words.size(); ++i)
-            if (words[i] != expected[i] && differing++ == 0) first = i;
-        EXPECT_EQ(differing, 0u) << name << ": first difference at x " << first % kWidth << ", y " << first / kWidth;
     }
 
     TerrainTextureChoiceGuard textures;
@@ -127,12 +79,12 @@ TEST_F(ScreenReferenceTest, TheMenuAndTheQuitDialogLookAsRecorded)
     const std::vector<uint16_t> menu = Render();
     // Something of the art was drawn.
     EXPECT_GT(std::count_if(menu.begin(), menu.end(), [](uint16_t w) { return w != 0; }), 10000);
-    Compare(menu, "main_menu.runs");
+    CompareWithReference(menu, "main_menu.runs");
 
     auto* dialog = dynamic_cast<ConfirmDialog*>(
         panels->OpenPanel(PANEL_CONFIRM, &kCentredDialogRect, screens.Text(472).c_str()));
     ASSERT_NE(dialog, nullptr);
-    Compare(Render(), "quit_dialog.runs");
+    CompareWithReference(Render(), "quit_dialog.runs");
 }
 
 TEST_F(ScreenReferenceTest, TheChooserShowsASampleScenarioWithItsPreview)
@@ -154,7 +106,7 @@ TEST_F(ScreenReferenceTest, TheChooserShowsASampleScenarioWithItsPreview)
 
 TEST(ScreenReferenceRuns, RunsRoundTripAndRefuseOverlongFiles)
 {
-    std::vector<uint16_t> words(size_t(kWidth) * kHeight, 0x1234);
+    std::vector<uint16_t> words(size_t(kPictureWidth) * kPictureHeight, 0x1234);
     words[5] = 7;
     EXPECT_EQ(DecodeRuns(EncodeRuns(words)), words);
     std::vector<uint8_t> bytes = EncodeRuns(words);

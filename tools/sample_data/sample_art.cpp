@@ -221,15 +221,25 @@ constexpr uint8_t kFace[95][5] = {
 
 constexpr int kGlyphFrames = 160;
 
+// The interface font's glyphs 28, 29 and 30 mark a unit's sex in its title:
+// male, female and Saurian, in the columns of the 5x7 face.
+constexpr int kFirstSexGlyph = 28;
+constexpr uint8_t kSexFace[3][5] = {
+    {0x30, 0x48, 0x4D, 0x33, 0x07},
+    {0x06, 0x29, 0x79, 0x26, 0x00},
+    {0x04, 0x4E, 0x3F, 0x4E, 0x04},
+};
+
 // Glyph `frame` of a font drawn at `scale`, with a shadow one pixel down and
-// right when `shadow`. Frames below 32 are blank; 128 and up (the accented
-// letters) show the plain vowel shape.
+// right when `shadow`. Frames below 32 are blank but the sex glyphs; 128 and
+// up (the accented letters) show the plain vowel shape.
 Picture Glyph(int frame, int scale, bool shadow)
 {
     const int extra = shadow ? 1 : 0;
     const int height = 8 * scale + extra;
-    if (frame < 32) return Blank(3 * scale, height);
-    const uint8_t* columns = kFace[frame < 127 ? frame - 32 : 'o' - 32];
+    const bool sexGlyph = frame >= kFirstSexGlyph && frame < kFirstSexGlyph + 3;
+    if (frame < 32 && !sexGlyph) return Blank(3 * scale, height);
+    const uint8_t* columns = sexGlyph ? kSexFace[frame - kFirstSexGlyph] : kFace[frame < 127 ? frame - 32 : 'o' - 32];
     int used = 5;
     while (used > 1 && columns[used - 1] == 0) --used;
     int first = 0;

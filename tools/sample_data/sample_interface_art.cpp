@@ -278,6 +278,107 @@ std::vector<Picture> ListBoxArt()
     return {back};
 }
 
+// The side bar's art: 0 the side bar's background; 1 to 3 small frames for
+// the fixed panels; 4 to 7 the four page backgrounds (181 x 321, every page
+// takes the first one's size), a field above the strip of tabs at their foot
+// with the page's own tab raised.
+std::vector<Picture> SideBarArt()
+{
+    Picture bar = Blank(176, 481);
+    Box(bar, 0, 0, 176, 481, kDark, kEarth);
+    Box(bar, 24, 20, 158, 154, kGold, kDark);
+    std::vector<Picture> out = {bar};
+    for (int k = 1; k <= 3; ++k) {
+        Picture p = Blank(48, 24);
+        Box(p, 0, 0, 48, 24, kDark, kMid);
+        out.push_back(p);
+    }
+    for (int page = 0; page < 4; ++page) {
+        Picture p = Blank(181, 321);
+        Fill(p, 5, 0, 181, 321, kEarth);
+        Box(p, 8, 2, 176, 279, kDark, kMid);
+        Fill(p, 10, 4, 174, 5, kLight);
+        Fill(p, 5, 281, 181, 321, kDark);
+        const int tabLeft = 45 * page + (page == 0 ? 5 : 0);
+        Box(p, tabLeft, 279, 45 * page + 45, 321, kGold, kMid);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The page buttons' faces: 0 to 2 the plain face as before, 3 to 7 the
+// pages' faces in five tints (a page button takes one of 3 to 5, its greyed
+// face two further on).
+std::vector<Picture> ButtonFaceArt()
+{
+    std::vector<Picture> out = Faces(40, 40);
+    for (int inside : {kMid, kLight, kEarth, kGrey, kPale}) {
+        Picture p = Blank(41, 41);
+        Box(p, 0, 0, 41, 41, kDark, inside);
+        Fill(p, 2, 2, 39, 3, kGold);
+        Fill(p, 2, 2, 3, 39, kGold);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The tab icons: 0 to 7 the tabs of the page shown (selection, buildings,
+// research, then the religions' ritual tabs 4 to 7), 8 to 15 the same dimmed.
+std::vector<Picture> TabIconArt()
+{
+    std::vector<Picture> out;
+    for (int k = 0; k < 16; ++k) {
+        Picture p = Blank(30, 30);
+        Box(p, 0, 0, 30, 30, kDark, k < 8 ? kGold : kGrey);
+        Emblem(p, k % 8, 15, 15, 18);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// Icon sets (rituals, buildings, jobs, items): pairs of frames, the even one
+// the pressed look with a gold ring, the odd one the plain look; `count`
+// frames in all, each pair with an emblem of its own.
+std::vector<Picture> IconArt(int count, int seed)
+{
+    std::vector<Picture> out;
+    for (int k = 0; k < count; ++k) {
+        Picture p = Blank(30, 30);
+        if (k % 2 == 0) Disc(p, 15, 15, 14, kGold);
+        Disc(p, 15, 15, 12, kDark);
+        Emblem(p, seed + k / 2, 15, 15, 16);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The five statistic pictures (strength, speed, smarts, spirit, armour) and
+// two more, so that every picture's lit and greyed frames exist.
+std::vector<Picture> StatisticArt()
+{
+    std::vector<Picture> out;
+    for (int k = 0; k < 7; ++k) {
+        Picture p = Blank(30, 24);
+        Box(p, 0, 0, 30, 24, kDark, kLight);
+        Emblem(p, k + 6, 15, 12, 14);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The resource icons: 0 stone, 1 wood, 2 and 3 their lit looks.
+std::vector<Picture> ResourceIconArt()
+{
+    std::vector<Picture> out;
+    for (int k = 0; k < 4; ++k) {
+        Picture p = Blank(16, 16);
+        if (k % 2 == 0) Disc(p, 8, 8, 6, k < 2 ? kGrey : kPale);
+        else Fill(p, 2, 5, 14, 11, k < 2 ? kEarth : kOrange);
+        out.push_back(p);
+    }
+    return out;
+}
+
 }  // namespace
 
 bool SampleControlArt(int id, SpriteFileContents& contents)
@@ -286,10 +387,19 @@ bool SampleControlArt(int id, SpriteFileContents& contents)
     switch (id) {
     case 289: frames = RadioButtonArt(); break;
     case 290: frames = SlideBarArt(); break;
+    case 286: frames = SideBarArt(); break;
     case 292: frames = BarArt(); break;
+    case 301: frames = StatisticArt(); break;
+    case 304: frames = TabIconArt(); break;
+    case 305: frames = IconArt(80, 0); break;
+    case 306: frames = IconArt(80, 3); break;
+    case 307: frames = IconArt(80, 1); break;
+    case 308: frames = ResourceIconArt(); break;
+    case 310: frames = IconArt(20, 4); break;
+    case 312: frames = IconArt(30, 2); break;
     case 294: frames = ListBoxArt(); break;
     case 296: frames = ScrollBarArt(); break;
-    case 303: frames = Faces(40, 40); break;
+    case 303: frames = ButtonFaceArt(); break;
     case 315: frames = MenuPictureArt(); break;
     case 320: frames = ButtonBackArt(); break;
     case 321: frames = WindowArt(); break;

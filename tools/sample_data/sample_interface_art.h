@@ -3,7 +3,10 @@
 // thumb, the level bar's fill and end cap, the list box back, the scroll
 // bar's arrow buttons, track tiles and thumbs, the blank button face, the
 // button backs of buttons, entry fields, lists and the preview, the panel
-// frames, the main menu's picture buttons and the tribe and religion choices.
+// frames, the main menu's picture buttons and the tribe and religion choices,
+// and the side bar's pages: their backgrounds, tab icons, button faces, the
+// statistic pictures, the resource icons and the ritual, building, job and
+// item icons.
 #pragma once
 
 #include "render/sprite_manager.h"
