@@ -101,7 +101,7 @@ TEST_F(ScreenReferenceTest, TheChooserShowsASampleScenarioWithItsPreview)
     EXPECT_GT(std::count_if(chooser->preview->picture.begin(), chooser->preview->picture.end(),
                             [](uint16_t w) { return w != 0; }),
               1000);
-    Compare(Render(), "scenario_chooser.runs");
+    CompareWithReference(Render(), "scenario_chooser.runs");
 }
 
 TEST(ScreenReferenceRuns, RunsRoundTripAndRefuseOverlongFiles)

@@ -5,6 +5,7 @@
 #include "net/net_session.h"
 #include "objects/base_object.h"
 #include "objects/object_type_table.h"
+#include "ui/command_vocabulary.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/panel_services.h"
 #include "world/interface_link.h"
@@ -16,11 +17,6 @@ SideBarPageServices* g_services = nullptr;
 // The zombie's own answer to an order.
 constexpr int32_t kZombieYesSound = 32;
 
-bool IsTribeMember(BaseObject* object)
-{
-    const uint8_t category = object->GetCategory();
-    return category >= 1 && category <= 3;
-}
 }  // namespace
 
 SideBarPageServices& GetPageServices()
@@ -51,29 +47,22 @@ int32_t SideBarPageServices::ModalCount()
 
 bool SideBarPageServices::CanTakeJob(BaseObject* object, int32_t job)
 {
-    // Not built yet: the objects' own job rules.
-    (void)job;
-    return object && IsTribeMember(object);
+    return object && object->CanTakeTaskKind(job);
 }
 
 bool SideBarPageServices::CanTakeItem(BaseObject* object, int32_t item)
 {
-    // Not built yet: the objects' own item rules.
-    return object && IsTribeMember(object) && object->GetItem() != item && object->GetVehicle() == nullptr;
+    return object && object->CanSwitchToItem(item);
 }
 
 int32_t SideBarPageServices::CommandForPageButton(int32_t button, BaseObject* object)
 {
-    // Not built yet: the command panel's vocabulary gives the codes.
-    (void)button, (void)object;
-    return -1;
+    return ::CommandForPageButton(button, object);
 }
 
 bool SideBarPageServices::IssueCommand(int32_t code, BaseObject* object)
 {
-    // Not built yet: the command panel's vocabulary issues the command.
-    (void)code, (void)object;
-    return false;
+    return ::IssueCommand(code, object, 0);
 }
 
 bool SideBarPageServices::SendGameMessage(const std::vector<uint8_t>& message)

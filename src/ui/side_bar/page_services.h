@@ -1,6 +1,7 @@
 // What the side-bar pages ask of the rest of the program: the game
 // controller's quest flag and page-disabled bytes, the main window's pointer,
-// placement mode and selection, the command vocabulary of the command panel,
+// placement mode and selection, the objects' job and item rules and the
+// command vocabulary the command pop-up shares,
 // the player commands and game messages the pages send, and the sounds they
 // play. The base class reaches what lies at or below the views itself (the
 // session, the command sender, the sound manager, the panel manager) and
@@ -47,18 +48,14 @@ public:
     // The number of modal panels open.
     virtual int32_t ModalCount();
 
-    // ---- object operations ----
-    // Whether the object may be given the job (the item kind). Not built yet
-    // on the objects: tribe members (categories 1..3) take every job, and
-    // every item but the one they carry while they ride no raft; nothing else
-    // takes either.
+    // ---- object operations and the command vocabulary ----
+    // Whether the object may be given the job (the item kind).
     virtual bool CanTakeJob(BaseObject* object, int32_t job);
     virtual bool CanTakeItem(BaseObject* object, int32_t item);
-
-    // ---- the command panel's vocabulary ----
     // The command code of selection-page button 0..13 for the object; -1 none.
     virtual int32_t CommandForPageButton(int32_t button, BaseObject* object);
-    // Issues the command to the object; true when a voice should answer.
+    // Issues the command to the object; true when it was sent, so that the
+    // unit's voice answers.
     virtual bool IssueCommand(int32_t code, BaseObject* object);
 
     // ---- what the pages send ----
