@@ -271,10 +271,13 @@ TEST_F(VisitTest, RidersTakeTheirCarriersStepAndKnowWhenToStayAboard)
         int raftJob;
         bool stays;
     };
+    int column = 60;
     for (const Case& c : std::vector<Case>{{1, false, false, 11, true}, {1, true, false, 11, false},
                                            {1, false, false, 17, false}, {2, false, false, 11, false},
                                            {2, false, true, 11, true}}) {
-        AnimateObject* r = Unit(kMan, HexPos(60, 20, 0), c.owner);
+        // Each case on its own hex: two units never share one.
+        column += 2;
+        AnimateObject* r = Unit(kMan, HexPos(column, 20, 0), c.owner);
         r->Vehicle = raft;
         r->SetLeavingVehicle(c.leaving);
         r->SetRaftCrew(c.crew);
@@ -285,7 +288,7 @@ TEST_F(VisitTest, RidersTakeTheirCarriersStepAndKnowWhenToStayAboard)
 
     // Boarding a raft forgets the raft's holder.
     raft->LinkedObject = rider;
-    AnimateObject* boarding = Unit(kMan, HexPos(70, 20, 0));
+    AnimateObject* boarding = Unit(kMan, HexPos(80, 20, 0));
     boarding->SetVehicle(raft, 0);
     EXPECT_EQ(raft->LinkedObject, nullptr);
     EXPECT_EQ(boarding->Vehicle, raft);

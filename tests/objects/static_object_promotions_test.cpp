@@ -201,6 +201,7 @@ TEST_F(PromotionTest, PetrifyingTakesTheOwnerAndReleasingGivesItBack)
 
     // A raft breaks whether it is turned to stone or back.
     types->Table().Type(kRaft).MovementClass = 13;
+    Flood(30, 30);  // a raft is put only on water
     AnimateObject* raft = Unit(kRaft, 1, HexPos(30, 30, 0));
     raft->SetPetrified(false);
     EXPECT_EQ(raft->Damage, kMaxDamage);
@@ -238,6 +239,11 @@ TEST_F(PromotionTest, ABurningTarBucketSpillsAndFlammabilityFollowsCoatingAndSea
     man->CarriedItem = 16;
     EXPECT_EQ(man->GetFlammability(), 2) << "a tar carrier counts as 2 whatever its class";
 
+    // The drops are a plain effect that may fly over the carrier's own hex.
+    ObjectType& drop = types->Table().Type(165);
+    drop.Category = 24;
+    drop.FootprintRadius = 0;
+    drop.HeightStoreys = 0;
     const int32_t before = gs->objectList->Count();
     man->SetBurning(true);
     EXPECT_EQ(man->Burning, 1);

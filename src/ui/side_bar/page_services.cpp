@@ -47,12 +47,12 @@ int32_t SideBarPageServices::ModalCount()
 
 bool SideBarPageServices::CanTakeJob(BaseObject* object, int32_t job)
 {
-    return object && object->CanTakeTaskKind(job);
+    return object && object->CanDoJob(job);
 }
 
 bool SideBarPageServices::CanTakeItem(BaseObject* object, int32_t item)
 {
-    return object && object->CanSwitchToItem(item);
+    return object && object->CanFetchItem(item);
 }
 
 int32_t SideBarPageServices::CommandForPageButton(int32_t button, BaseObject* object)
