@@ -43,6 +43,10 @@ struct SubjectSummary {
     std::array<int32_t, 5> statistics{};
 };
 
+// The page's button of a carried item (8..13), for a unit's item and a hut's
+// default item alike; -1 when the item has none.
+int32_t SelectionItemButton(int32_t item);
+
 class SelectionInfoPage : public SideBarPage {
 public:
     static constexpr int kButtons = 15;

@@ -47,7 +47,7 @@ struct MemberTitle {
 };
 constexpr MemberTitle kMemberTitles[] = {{0, 127, 28}, {1, 127, 29}, {3, 126, 28}, {4, 126, 29}, {10, 128, 30}};
 
-// The button of a job (0..6) and of a carried item (8..13); -1 none.
+// The button of a job (0..6); -1 none.
 int32_t JobButton(int32_t job)
 {
     switch (job) {
@@ -62,7 +62,9 @@ int32_t JobButton(int32_t job)
     }
 }
 
-int32_t ItemButton(int32_t item)
+}  // namespace
+
+int32_t SelectionItemButton(int32_t item)
 {
     switch (item) {
     case 3: return 8;
@@ -78,8 +80,6 @@ int32_t ItemButton(int32_t item)
     default: return -1;
     }
 }
-
-}  // namespace
 
 const char* ItemLineText(int32_t item, int32_t type)
 {
@@ -443,7 +443,7 @@ void SelectionInfoPage::ShowUnit(Facts& f)
     }
 
     for (int32_t j = 7; j <= 13; ++j) buttons[size_t(j)]->SetPressed(false);
-    const int32_t itemButton = ItemButton(s.item);
+    const int32_t itemButton = SelectionItemButton(s.item);
     if (itemButton >= 0 && !buttons[size_t(itemButton)]->greyed) buttons[size_t(itemButton)]->SetPressed(true);
 }
 

@@ -41,7 +41,7 @@ std::string Number(int32_t value)
     return FormatBounded(kLineLength, "%i", value);
 }
 
-// The button of a hut's default job (0..6) and default item (8..13).
+// The button of a hut's default job (0..6).
 int32_t DefaultJobButton(int32_t job)
 {
     switch (job) {
@@ -53,23 +53,6 @@ int32_t DefaultJobButton(int32_t job)
     case 2: return 4;
     case 9: return 5;
     case 7: return 6;
-    default: return -1;
-    }
-}
-
-int32_t DefaultItemButton(int32_t item)
-{
-    switch (item) {
-    case 3: return 8;
-    case 4:
-    case 5:
-    case 7:
-    case 8:
-    case 10: return 9;
-    case 13: return 10;
-    case 14: return 11;
-    case 15: return 12;
-    case 16: return 13;
     default: return -1;
     }
 }
@@ -344,7 +327,7 @@ void SelectionInfoPage::ShowHut(Facts& f)
     else weapon.SetIcon(weapon.iconSprite, 13, 12);
 
     for (int32_t j = 8; j <= 13; ++j) buttons[size_t(j)]->SetPressed(false);
-    const int32_t itemButton = tribe ? DefaultItemButton(tribe->defaultItem) : -1;
+    const int32_t itemButton = tribe ? SelectionItemButton(tribe->defaultItem) : -1;
     if (itemButton >= 0 && !buttons[size_t(itemButton)]->greyed) buttons[size_t(itemButton)]->SetPressed(true);
     if (hovered >= 7) {
         labels[1]->SetText(GetText(387));
