@@ -29,9 +29,8 @@ constexpr int kItemSearchRings = 9;
 
 bool IsStructure(const ObjectType& type) { return type.Category >= 8 && type.Category <= 23; }
 
-// Not built yet (an object operation of the in-game interface): whether the
-// local player may pick the object. Until it is built, an object on screen
-// may be picked.
+// Whether the local player may pick the object: one that is on screen. The
+// game names no further condition.
 bool IsPickable(BaseObject& object) { return object.IsOnScreen(); }
 
 bool PanelUnder(int32_t x, int32_t y)
