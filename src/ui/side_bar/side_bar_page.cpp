@@ -126,26 +126,6 @@ void SideBarPage::DrawPageWithControls(int32_t x, int32_t y, uint8_t buttonHeld,
     SetNeedsRedraw(0);
 }
 
-int32_t SideBarPage::OnLButtonUp(int32_t, int32_t, uint8_t)
-{
-    return kNotHandled;
-}
-
-int32_t SideBarPage::OnLButtonDown(int32_t, int32_t, uint8_t)
-{
-    return kNotHandled;
-}
-
-int32_t SideBarPage::OnRButtonUp(int32_t, int32_t, uint8_t)
-{
-    return kNotHandled;
-}
-
-int32_t SideBarPage::OnRButtonDown(int32_t, int32_t, uint8_t)
-{
-    return kNotHandled;
-}
-
 TextLabel* SideBarPage::AddLabel(const UiRect& rect, uint32_t flags)
 {
     auto label = std::make_unique<TextLabel>();

@@ -58,11 +58,8 @@ public:
     // child drawn without force.
     void Draw(int32_t x, int32_t y, uint8_t buttonHeld, DisplaySurface* surface, uint8_t force,
               uint8_t controlsOff) override;
-    // Tab clicks are the side bar's; the page takes none.
-    int32_t OnLButtonUp(int32_t x, int32_t y, uint8_t outside) override;
-    int32_t OnLButtonDown(int32_t x, int32_t y, uint8_t outside) override;
-    int32_t OnRButtonUp(int32_t x, int32_t y, uint8_t outside) override;
-    int32_t OnRButtonDown(int32_t x, int32_t y, uint8_t outside) override;
+    // Tab clicks are the side bar's: the page keeps the panel's default of
+    // taking no click.
     // The panel's flag and every control's redraw flag.
     void SetNeedsRedraw(uint8_t value) override;
     // Whether the page is active; derived pages then update their controls.
