@@ -389,6 +389,25 @@ public:
     bool OrderRepair(BaseObject* target) override;
     bool OrderSalvage(BaseObject* target) override;
 
+    // ---- Roaming and taking up the job again (animate_object_roaming.cpp)
+    // An idle creature no human player owns keeps to its post, explores, or
+    // walks off to a passable hex nearby.
+    void Roam() override;
+    // An idle tribe member standing at its destination takes up its job's
+    // work again; its idle countdown restarts at 10.
+    void ResumeJob() override;
+    // Sends the unit to research at a campfire when its tribe has one;
+    // always false.
+    bool TakeUpResearch() override;
+    // Orders the unit onto the nearest own raft within 10 hexes (a command,
+    // executed at its turn on every machine).
+    void BoardNearbyRaft() override;
+    // Walks 10 hexes toward the nearest land its owner has not explored.
+    void Explore() override;
+    // Orders an attack on every enemy wall within throw range (at most 5
+    // rings), the last in spiral order standing; always false.
+    bool FindEnemyWall() override;
+
     // ---- Destination and route record (animate_object_route.cpp)
     // Stores the destination at the level where the object can stand; a new
     // column or row drops the route.
@@ -447,6 +466,11 @@ public:
     bool StaysAboard() override;
 
 private:
+    // The warrior's and sentry's part of ResumeJob: fetch a weapon, or take
+    // up a post at the least guarded building (animate_object_roaming.cpp).
+    void ResumeGuard();
+    // The gatherer's part of ResumeJob: a new source of its material.
+    void ResumeGathering();
     // Route record upkeep (animate_object_route.cpp).
     void ResetRoute();
     // One route step taken; past 127 the route counts as used up.

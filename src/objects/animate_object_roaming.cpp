@@ -1,0 +1,338 @@
+// Roaming and taking up the job again: what an idle creature of no human
+// player does (keep to its post, explore, wander off), and what an idle
+// tribe member does once its idle countdown runs out (bring material home,
+// fetch a weapon, guard a building, gather, research, explore, board a
+// raft). Every random choice is GameRandom, drawn in a fixed order, so
+// every machine sends its units the same way.
+#include <algorithm>
+
+#include "core/game_random.h"
+#include "core/shared_predicates.h"
+#include "map/hex_cell.h"
+#include "map/hex_geometry.h"
+#include "map/movement_cost.h"
+#include "net/command_sender.h"
+#include "objects/object_context.h"
+#include "objects/object_map_access.h"
+#include "objects/work_steps.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/tribe.h"
+
+using namespace workstep;
+
+namespace {
+
+constexpr int32_t kBeeSwarm = 18;
+constexpr int32_t kShark = 20;
+constexpr int32_t kTower = 33;
+constexpr int32_t kCampfireType = 50;
+constexpr int32_t kBeeHive = 52;
+constexpr int32_t kRockShrine = 80;
+constexpr int32_t kRockIdolType = 81;
+constexpr int32_t kArmoryCategory = 15;
+constexpr int32_t kTempleCategory = 19;
+constexpr uint8_t kMagicStoneItem = 23;
+constexpr int32_t kRoamTries = 40;
+constexpr int32_t kExploreTries = 40;
+constexpr int32_t kExploreWalk = 10;
+// The order codes of OrderAt: go to the temple or totem pole, fetch an item.
+constexpr int32_t kGoToShrineCode = 12;
+constexpr int32_t kFetchItemCode = 0x800;
+
+PlayerObjectList* ListOf(int32_t slot)
+{
+    const Gamestate* state = GetGamestate();
+    return state && slot >= 0 && slot < kPlayerSlots ? state->GetPlayerList(slot) : nullptr;
+}
+
+CommandSender& Sender()
+{
+    static CommandSender unconnected;  // sends nothing without a session
+    CommandSender* sender = GetCommandSender();
+    return sender ? *sender : unconnected;
+}
+
+// Turns the direction by GameRandom(-1, 1); no direction stays none.
+HexDirection TurnAtRandom(HexDirection d)
+{
+    return d.Rotate(GameRandom(-1, 1));
+}
+
+// The hex `count` steps from `from` in direction `dir`, level unchanged.
+HexPos Ray(const HexPos& from, int dir, int32_t count)
+{
+    HexCoord at{from.col, from.row};
+    for (int32_t i = 0; i < count; ++i) at = NeighbourOf(at.col, at.row, dir);
+    return HexPos(at.col, at.row, from.level);
+}
+
+// Sends the unit to a building's hex to use it there (activity 3).
+void HeadFor(BaseObject& o, BaseObject& building)
+{
+    o.SetSecondTarget(&building);
+    o.SetDestination(building.HexPosition.col, building.HexPosition.row, building.HexPosition.level);
+    o.SetActivity(3);
+}
+
+// The weapon an armory gives a unit type, 0 for a type that takes none.
+uint8_t ArmoryWeaponFor(int32_t type)
+{
+    switch (type) {
+    case 0: return 8;   // Club
+    case 1: return 7;   // Thrown Axe
+    case 3: return 5;   // Bow
+    case 4: return 4;   // Boomerang
+    case 10: return 10; // Javelin
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+void AnimateObject::Roam()
+{
+    if (!IsComputerControlled() || AttackTarget) return;
+    switch (Job) {
+    case 7: return;
+    case 8: Explore(); return;
+    case 11:
+    case 14:
+        if (!TaskTarget && !SecondTarget && Type != kShark) {
+            const HexPos post = GetPostPosition();
+            if (HexPosition.col == post.col && HexPosition.row == post.row) return;
+            SetDestination(post.col, post.row, post.level);
+            StartTask(1);
+            return;
+        }
+        break;
+    default: break;
+    }
+
+    const uint8_t moveClass = GetMovementClass();
+    if (moveClass < 7 || moveClass == 13) return;
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    if (Type == kShark) {
+        const HexCell* cell = map->GetCell(HexPosition.col, HexPosition.row);
+        if (!cell) return;
+        if (HexPosition.level <= cell->Height() && cell->LiquidLevel() - cell->Height() >= 45) return;
+    }
+
+    if (GameRandom(0, 2) == 0) StepRecord = TurnAtRandom(StepRecord);
+    HexPos candidate = HexPosition;
+    for (int32_t attempt = 0; attempt < kRoamTries; ++attempt) {
+        candidate = HexPosition;
+        int32_t steps = 0;
+        for (int32_t n = GameRandom(1, 10); steps < n; n = GameRandom(1, 10)) {
+            if (GameRandom(0, 5) == 0) StepRecord = TurnAtRandom(StepRecord);
+            candidate.Step(StepRecord);
+            ++steps;
+        }
+        const int32_t cost = GetMoveCost(*map, candidate, moveClass, Type, HexPosition, false, GetMoveCostFlag(), 0,
+                                         false, IsOnStructure(), false);
+        if (cost != IMPASSABLE) break;
+    }
+    // Boxed in: the last candidate still gives the creature somewhere to go.
+    SetDestination(candidate.col, candidate.row, candidate.level);
+    StartTask(1);
+}
+
+void AnimateObject::ResumeJob()
+{
+    if (AttackTarget || HexPosition.col != Destination.col || HexPosition.row != Destination.row) return;
+    IdleCountdown = 10;
+
+    if (Job != 1 && Job != 14) {
+        if (IsWoodItem(CarriedItem) || IsStoneItem(CarriedItem)) {
+            if (FindDropOffBuilding()) HeadFor(*this, *SecondTarget);
+            else if (!FindConstructionWork(-1, false)) ClearTask(false, 0, true, true);
+            return;
+        }
+        if (IsGoldOrBoneItem(CarriedItem)) {
+            if (BaseObject* altar = FindOwnBuilding(kAltarCategory)) HeadFor(*this, *altar);
+            return;
+        }
+    }
+    if (IsComputerControlled() && IsFetishItem(CarriedItem) && !IsLost(false) &&
+        (FindOwnBuilding(kTempleCategory) || FindOwnBuilding(kTotemCategory))) {
+        SetJob(9);
+        OrderAt(kGoToShrineCode, -1, -1);
+        return;
+    }
+
+    switch (Job) {
+    case 1: FindConstructionWork(-1, false); break;
+    case 2: TakeUpResearch(); break;
+    case 3:
+        if (!GoToKnownResource(17) && !FindMaterialSource(17, false, false)) Explore();
+        break;
+    case 4:
+        if (!FindQuarryCell(false) && !GoToKnownResource(20)) Explore();
+        break;
+    case 5: GoToKnownResource(25); break;
+    case 6:
+        if (IsEggItem(CarriedItem)) {
+            if (BaseObject* nest = FindOwnBuilding(kNestCategory)) HeadFor(*this, *nest);
+        } else {
+            GoToKnownResource(27);
+        }
+        break;
+    case 7: ClearTask(false, 0, true, true); break;
+    case 8: Explore(); break;
+    case 9:
+        if (FindOwnBuilding(kTotemCategory) || (IsFetishItem(CarriedItem) && FindOwnBuilding(kTempleCategory)))
+            OrderAt(kGoToShrineCode, -1, -1);
+        break;
+    case 10:
+    case 11: ResumeGuard(); break;
+    case 15: ResumeGathering(); break;
+    case 16: BoardNearbyRaft(); break;
+    default: break;
+    }
+}
+
+void AnimateObject::ResumeGuard()
+{
+    if (Job == 11) {
+        if (!IsComputerControlled() || AttackTarget || TaskTarget || SecondTarget) return;
+        if (AssignedObject && GameRandom(0, 5) != 0) return;
+    }
+    if (Type == kBeeSwarm || Type == kShark) return;
+
+    if (!IsRangedWeaponItem(CarriedItem) && CarriedItem != kMagicStoneItem && CarriedItem != kTorch) {
+        const int32_t r = GameRandom(1, 10);
+        if (r == 10 && FindOwnBuilding(kCampfireCategory)) {
+            OrderAt(kFetchItemCode + kTorch, -1, -1);
+            return;
+        }
+        if (r >= 7 && r <= 9) {
+            if (BaseObject* shrine = FindNearestOwnOfType(kRockShrine, 0)) {
+                OrderActOn(shrine, 0, false);
+                return;
+            }
+        }
+        if (!FindOwnBuilding(kArmoryCategory)) {
+            if (BaseObject* shrine = FindNearestOwnOfType(kRockShrine, 0)) OrderActOn(shrine, 0, false);
+            else SetJob(11);
+            return;
+        }
+        const uint8_t weapon = ArmoryWeaponFor(Type);
+        if (weapon != 0) OrderAt(kFetchItemCode + weapon, -1, -1);
+        else SetJob(11);
+        return;
+    }
+
+    // Armed for distance: take up a post at the least guarded building.
+    if (Job != 11) SetJob(11);
+    const int32_t range = GetAttackRange();
+    BaseObject* best = nullptr;
+    int32_t bestRating = 1000000;
+    PlayerObjectList* list = ListOf(Owner);
+    for (BaseObject* c = list ? list->Next(nullptr) : nullptr; c; c = list->Next(c)) {
+        if (c == this || !objctx::IsStructureCategory(c->GetCategory()) || c->GetMovementClass() >= 7) continue;
+        if (c->GetState(false) == kWrecked || c->Type == kBeeHive || c->Type == kRockIdolType) continue;
+        int32_t rating = c->GetAssigneeCount();
+        if (c->Type == kTower && range > 1) rating -= 4;
+        if (rating < bestRating) {
+            bestRating = rating;
+            best = c;
+        }
+    }
+    if (!best) return;
+    SetAssignment(best);
+    if (best->Type == kTower && range > 1) OrderActOn(best, 0, false);
+}
+
+void AnimateObject::ResumeGathering()
+{
+    const int32_t work = WorkKind;
+    const int32_t last = GetLastMaterial();
+    int32_t material = 0;
+    if (IsStoneItem(work) || IsStoneItem(last)) material = 20;
+    else if (IsWoodItem(work) || IsWoodItem(last)) material = 17;
+    else if (IsGoldOrBoneItem(work) || IsGoldOrBoneItem(last)) material = 25;
+    bool found = FindMaterialSource(material, false, false);
+    if (!found && material != 0) found = GoToKnownResource(material);
+    if (!found) ClearTask(false, 30, true, true);
+}
+
+bool AnimateObject::TakeUpResearch()
+{
+    const Tribe* tribe = LastOwnerTribe(*this);
+    if (LastOwner >= 0 && LastOwner < kPlayerSlots && tribe && tribe->lastTypeCounts[kCampfireType] >= 1) {
+        SetTaskArgument(1);
+        StartTask(32);
+        SetJob(2);
+    }
+    return false;
+}
+
+void AnimateObject::BoardNearbyRaft()
+{
+    BaseObject* raft = FindOwnBuilding(kRaftCategory);
+    if (!raft) return;
+    if (HexDistance(HexPosition.col, HexPosition.row, raft->HexPosition.col, raft->HexPosition.row) < 10)
+        Sender().SendTargetOrder(this, raft, 0);
+    if (!IsComputerControlled() || LastOwner < 0 || LastOwner >= kPlayerSlots) return;
+    // While crew mates still walk to the raft, look again on the next tick.
+    PlayerObjectList* list = ListOf(LastOwner);
+    for (BaseObject* c = list ? list->Next(nullptr) : nullptr; c; c = list->Next(c))
+        if (c != this && !c->GetVehicle() && c->IsRaftCrew()) SetObjectFlag(kObjReconsider, true);
+}
+
+void AnimateObject::Explore()
+{
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    bool blocked[6] = {};
+    int32_t length = 0;
+    int chosen = -1;
+    int lastBlocked = -1;
+    for (int32_t t = 0; t < kExploreTries && chosen < 0; ++t) {
+        const int32_t s = GameRandom(0, 5);
+        int32_t open = 0;
+        for (int32_t d = s; d <= s + 5 && chosen < 0; ++d) {
+            const int k = int(d % 6);
+            if (blocked[k]) continue;
+            ++open;
+            const HexPos at = Ray(HexPosition, k, length);
+            const HexCell* cell = map->GetCell(at.col, at.row);
+            if (!cell || at.col < 1 || at.col > map->width - 1 || at.row < 1 || at.row > map->height - 1 ||
+                cell->LiquidLevel() - cell->Height() > 20) {
+                blocked[k] = true;
+                lastBlocked = k;
+            } else if (!objmap::IsExploredBy(*map, at.col, at.row, Owner)) {
+                // An owner outside 1..8 sees no fog, so never stops here.
+                chosen = k;
+            }
+        }
+        if (open == 1) break;
+        length += t <= 4 ? t : t <= 20 ? 4 : 8;
+    }
+    if (chosen < 0)
+        for (int k = 5; k >= 0 && chosen < 0; --k)
+            if (!blocked[k]) chosen = k;
+    // Every ray ran into the map's edge or deep water: the direction that
+    // stayed open longest has the most room.
+    if (chosen < 0) chosen = lastBlocked;
+    if (chosen < 0) return;
+    OrderMoveTo(Ray(HexPosition, chosen, kExploreWalk), 0, false);
+}
+
+bool AnimateObject::FindEnemyWall()
+{
+    HexMap* map = GetHexMap();
+    if (!map) return false;
+    const int32_t rings = std::min<int32_t>(GetThrowRange(), 5);
+    const int32_t cells = HexesWithinRadius(rings);
+    const uint8_t limit = GetMovementLimit(7);
+    for (int32_t i = 0; i < cells; ++i) {
+        const HexPos at = map->GetSpiralHex(HexPosition.col, HexPosition.row, 0, i);
+        const HexCell* cell = map->GetCell(at.col, at.row);
+        if (!cell || cell->Item() != kWallItem || cell->MoveLimit() > limit || cell->CollectReserved()) continue;
+        if (cell->ItemOwner() == Owner) continue;
+        OrderMoveToAlt(HexPos(at.col, at.row), 1, false);
+    }
+    return false;
+}
