@@ -32,6 +32,8 @@ inline constexpr uint32_t kEffectFlagsReset = 0x2800;
 enum FlightFlagBits : uint32_t {
     kFlLandingPending = 1u << 0,
     kFlInFlight = 1u << 1,
+    kFlHoming = 1u << 2,       // flies straight to the destination hex
+    kFlCourseSet = 1u << 3,    // the homing velocity has been aimed
     kFlGuidedFall = 1u << 4,
     kFlGliding = 1u << 5,
     kFlReplaced = 1u << 6,
@@ -248,6 +250,26 @@ public:
     void SetInFlight(bool on) override;
     bool IsSteeredByRider() override;
     void SetSteeredByRider(bool on) override;
+
+    // ---- Launches (animate_object_launch.cpp). Every launcher ends in
+    // Launch, which a delayed-launch tick postpones.
+    // A ballistic arc at `elevation` degrees to the centre of the hex; false
+    // (nothing changed) when the hex cannot be reached at that angle.
+    bool LaunchAt(int32_t column, int32_t row, int32_t level, int32_t elevation) override;
+    bool LaunchWithAngles(int32_t elevation, int32_t heading, int32_t speed, BaseObject* carrier) override;
+    bool DropAt(int32_t column, int32_t row, int32_t level, int32_t verticalSpeed) override;
+    bool DropOn(BaseObject* target, int32_t verticalSpeed) override;
+    bool GlideTo(int32_t column, int32_t row, int32_t level, int32_t speed) override;
+    bool GlideOn(BaseObject* target, int32_t speed) override;
+    void Launch() override;
+    // ---- The flight step (animate_object_flight_step.cpp)
+    void StepGuidedFall() override;
+    void StepGlide() override;
+    // One tick of flight; `first` (the call from Launch) moves nothing and
+    // applies no gravity.
+    void UpdateFlight(int32_t first) override;
+    // Sixteenths of a tick until the path meets the ground, 0..15, or 1000.
+    int32_t EstimateImpact() override;
 
     // ---- Movement fields and flags (animate_object_movement.cpp)
     bool HasPlayerOwner() override;

@@ -372,7 +372,7 @@ bool AnimateObject::DropWhatIsCarried()
         BaseObject* creature = LinkedObject;
         const HexPos at = creature->HexPosition;
         if (!map || !map->ContainsCoord(at.col, at.row) || at.level < 0 || at.level > 1022) return false;
-        if (!creature->LaunchAt(-90, at.col, at.row, map->GetCell(at.col, at.row)->Height())) return false;
+        if (!creature->LaunchAt(at.col, at.row, map->GetCell(at.col, at.row)->Height(), -90)) return false;
         creature->SetVehicle(nullptr, false);
         LinkedObject = nullptr;
         return true;
@@ -402,7 +402,7 @@ bool AnimateObject::DropCarriedItemFrom(const WorldPos& from)
     drop->SetAnimationStart(objctx::DisplayClock());
     drop->SetLegStart(int32_t(objctx::GameTick()));
     const HexCell* ground = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
-    if (!drop->LaunchAt(270, HexPosition.col, HexPosition.row, ground ? ground->Height() : 0)) {
+    if (!drop->LaunchAt(HexPosition.col, HexPosition.row, ground ? ground->Height() : 0, 270)) {
         drop->SetObjectFlag(kObjHidden, true);
         return false;
     }

@@ -690,7 +690,7 @@ public:
     virtual void HomeOnTarget();
     virtual void SpillCarriedItem();
     virtual bool StrikeAndChain();
-    virtual bool LaunchAt(int32_t x, int32_t y, int32_t z, int32_t v);
+    virtual bool LaunchAt(int32_t column, int32_t row, int32_t level, int32_t elevation);
     virtual bool LaunchWithAngles(int32_t elevation, int32_t heading, int32_t value, BaseObject* source);
     virtual bool DropAt(int32_t x, int32_t y, int32_t z, int32_t v);
     virtual bool DropOn(BaseObject* obj, int32_t vz);
@@ -703,7 +703,7 @@ public:
     virtual int32_t EstimateImpact();
     virtual bool HitGround();
     virtual void EndFlight();
-    virtual void HitObjects(int32_t a);
+    virtual bool HitObjects(int32_t landed);
     virtual void Shatter();
     virtual WorldPos GetLaunchStart();
     virtual void SetLaunchStart(int32_t x, int32_t y, int32_t z);

@@ -18,7 +18,7 @@ void BaseObject::UpdateFlight(int32_t) { }
 int32_t BaseObject::EstimateImpact() { return 0; }
 bool BaseObject::HitGround() { return false; }
 void BaseObject::EndFlight() { }
-void BaseObject::HitObjects(int32_t) { }
+bool BaseObject::HitObjects(int32_t) { return false; }
 void BaseObject::Shatter() { }
 WorldPos BaseObject::GetLaunchStart() { return NoWorldPosition(); }
 void BaseObject::SetLaunchStart(int32_t, int32_t, int32_t) { }

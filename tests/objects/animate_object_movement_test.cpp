@@ -393,7 +393,7 @@ TEST_F(MovementTest, TwoRunsWithTheSameOrdersTraceAlike)
     EXPECT_EQ(run(), first);
 }
 
-TEST_F(MovementTest, APterodactylWhoseDropCannotBeLaunchedKeepsItsItem)
+TEST_F(MovementTest, APterodactylDropsItsItemAsAFallingObject)
 {
     types->Table().Type(16).Category = 6;
     types->Table().Type(16).MovementClass = 16;
@@ -408,9 +408,16 @@ TEST_F(MovementTest, APterodactylWhoseDropCannotBeLaunchedKeepsItsItem)
     ptero->TaskCode = 6;
     const int32_t before = gs->objectList->Count();
     ptero->RunActivity(true);
-    // The flight of the dropped object is not built here: its launch fails.
-    EXPECT_EQ(ptero->GetItem(), 20);
-    EXPECT_EQ(gs->objectList->Count(), before + 1);
+    // The item leaves the pterodactyl as a falling object of its own.
+    EXPECT_EQ(ptero->GetItem(), 0);
+    ASSERT_EQ(gs->objectList->Count(), before + 1);
+    BaseObject* drop = nullptr;
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+        if (o->Type >= 114 && o->Type <= 116) drop = o;
+    ASSERT_NE(drop, nullptr);
+    EXPECT_EQ(drop->GetItem(), 20);
+    EXPECT_TRUE(drop->IsInFlight());
+    EXPECT_EQ(drop->GetVelocityX(), 0);
 }
 
 }  // namespace

@@ -336,7 +336,8 @@ TEST_F(UpdateTest, SpawnedEffectsStartAboveTheObject)
         EXPECT_EQ(o->WorldPosition.z, man->WorldPosition.z + 36 * 1024);
         EXPECT_EQ(o->GetOwner(), -1);
         EXPECT_EQ(o->Anchor, o->WorldPosition);
-        EXPECT_TRUE(o->HasObjectFlag(kObjHidden));  // nothing launches them yet
+        EXPECT_FALSE(o->HasObjectFlag(kObjHidden));  // launched, so not refused
+        EXPECT_TRUE(o->IsInFlight());
     }
     // A type that cannot be made ends the spawning at once.
     const int32_t before = gs->objectList->Count();
@@ -360,8 +361,11 @@ TEST_F(UpdateTest, SmokeFollowsTheSessionEffectsLevel)
     ASSERT_EQ(CountOfType(*gs, kMediumSmoke), 1);
     for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
         if (o->Type != kMediumSmoke) continue;
-        EXPECT_EQ(o->GetVelocityX(), 300);
-        EXPECT_EQ(o->GetVelocityZ(), -40);
+        // Launched at once with the object's velocity, which drifts a quarter
+        // of the way to the wind (still here).
+        EXPECT_EQ(o->GetVelocityX(), 225);
+        EXPECT_EQ(o->GetVelocityZ(), -30);
+        EXPECT_TRUE(o->IsInFlight());
         EXPECT_EQ((o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift,
                   uint32_t((man->Id - 1) % 16 + 1));
     }

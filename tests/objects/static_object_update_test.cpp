@@ -486,8 +486,7 @@ TEST_F(StaticUpdateTest, DestructionCases)
     EXPECT_EQ(raft2->Damage, kMaxDamage);
     EXPECT_TRUE(mammoth->HasObjectFlag(kObjShatters));
 
-    // A dying pterodactyl drops its prey; the launch is not built yet and
-    // fails, so the prey dies.
+    // A dying pterodactyl drops its prey, which falls straight down.
     auto* ptero = Make<AnimateObject>(kPterodactyl, 0, HexPos(80, 30, 0));
     auto* prey = Make<AnimateObject>(kMan, 1, HexPos(84, 30, 0));
     ASSERT_TRUE(ptero && prey);
@@ -498,7 +497,10 @@ TEST_F(StaticUpdateTest, DestructionCases)
     Tick(ptero, 3);
     EXPECT_EQ(ptero->LinkedObject, nullptr);
     EXPECT_EQ(prey->GetVehicle(), nullptr);
-    EXPECT_EQ(prey->Damage, kMaxDamage);
+    EXPECT_EQ(prey->Damage, 0);
+    EXPECT_TRUE(prey->IsInFlight());
+    EXPECT_EQ(prey->GetVelocityX(), 0);
+    EXPECT_EQ(prey->GetVelocityY(), 0);
     EXPECT_TRUE(ptero->HasObjectFlag(kObjDestroyedWithCarrier));
 
     // A cistern with deliveries leaves a wreck of player 0; with no remains
