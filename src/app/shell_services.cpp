@@ -11,6 +11,7 @@
 #include "net/net_session.h"
 #include "audio/sound_manager.h"
 #include "core/game_random.h"
+#include "console/console_switches.h"
 #include "core/text_table.h"
 #include "files/file_check.h"
 #include "platform/child_process.h"
@@ -412,6 +413,11 @@ public:
     void MarkScenarioModified() override
     {
         if (GameController* controller = GameController::Get()) controller->scenarioModified = 1;
+    }
+    int32_t ConsoleDebugLevel() override { return int32_t(DebugDisplayLevel.load()); }
+    void CentreViewOnHex(int32_t col, int32_t row, int32_t level) override
+    {
+        if (MainWindow* window = MainWindow::Get()) window->CentreViewOnHex(col, row, level);
     }
     int32_t CampaignTribe() override
     {

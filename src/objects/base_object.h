@@ -494,7 +494,9 @@ public:
     virtual int32_t ComputeDamage(BaseObject* target, int32_t mode);
     virtual int32_t GetConstructionDamage();
     virtual void TakeDamage(int32_t amount, BaseObject* attacker, int32_t a, int32_t b);
-    virtual void AfterHit(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e);
+    // Damages the objects around the hex by amount / (distance + 1) less
+    // their armour, within radius (a blast, a javelin's landing).
+    virtual void DamageArea(int32_t col, int32_t row, int32_t level, int32_t amount, int32_t radius);
     virtual void SpillMedicineHere();
     virtual void SpillPoisonHere();
     virtual void SpillTarHere();
@@ -503,8 +505,11 @@ public:
     virtual void Restore();
     virtual int32_t GetAttackRange();
     virtual bool IsInAttackRange(BaseObject* target, int32_t a);
-    virtual HexPos GetApproachHex(BaseObject* target);
-    virtual void RespondToAttack(BaseObject* attacker);
+    // The hex a ranged fighter steps back to from the threat; no position
+    // when it does not retreat.
+    virtual HexPos GetRetreatPosition(BaseObject* threat);
+    // Rallies the object's side against the attacker (or its own attack target).
+    virtual void CallForHelp(BaseObject* attacker);
     virtual bool IsFriendly(BaseObject* other);
     virtual uint8_t GetHurtLevel();
     virtual int32_t GetHitPoints();

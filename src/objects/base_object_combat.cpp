@@ -12,7 +12,7 @@ void BaseObject::UpdateCombatRatings() { }
 int32_t BaseObject::ComputeDamage(BaseObject*, int32_t) { return 0; }
 int32_t BaseObject::GetConstructionDamage() { return 0; }
 void BaseObject::TakeDamage(int32_t, BaseObject*, int32_t, int32_t) { }
-void BaseObject::AfterHit(int32_t, int32_t, int32_t, int32_t, int32_t) { }
+void BaseObject::DamageArea(int32_t, int32_t, int32_t, int32_t, int32_t) { }
 void BaseObject::SpillMedicineHere() { }
 void BaseObject::SpillPoisonHere() { }
 void BaseObject::SpillTarHere() { }
@@ -21,8 +21,8 @@ void BaseObject::ClearTarHere() { }
 void BaseObject::Restore() { }
 int32_t BaseObject::GetAttackRange() { return 0; }
 bool BaseObject::IsInAttackRange(BaseObject*, int32_t) { return false; }
-HexPos BaseObject::GetApproachHex(BaseObject*) { return NoPosition(); }
-void BaseObject::RespondToAttack(BaseObject*) { }
+HexPos BaseObject::GetRetreatPosition(BaseObject*) { return NoPosition(); }
+void BaseObject::CallForHelp(BaseObject*) { }
 bool BaseObject::IsFriendly(BaseObject*) { return false; }
 uint8_t BaseObject::GetHurtLevel() { return 0; }
 int32_t BaseObject::GetHitPoints() { return 0; }

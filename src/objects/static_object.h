@@ -87,7 +87,7 @@ public:
     int32_t AssigneeCount = 0;
     uint32_t StatusFlags = kStResetMark;
     HexDirection AuxDirection = NoStepDirection();
-    int32_t AuxCounter = 0;
+    int32_t AuxCounter = 0;                 // the amount of the latest hit
     uint8_t AttackRating = 0;
     uint8_t TargetValue = 156;
     int32_t AttackerLoad = 0;
@@ -432,10 +432,34 @@ public:
     // (static_object_work_strokes.cpp).
     bool PerformFrameAction() override;
     bool PerformWorkStroke() override;
-    // Damage, fire and construction damage (static_object_damage.cpp).
-    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t a, int32_t dose) override;
+    // Fire and construction damage (static_object_damage.cpp).
     void SetBurning(bool on) override;
     int32_t GetConstructionDamage() override;
+    // A hit and what it causes (static_object_hits.cpp): damage, the hit
+    // flags, fire and poison, hit marks, the under-attack alert, the call for
+    // help, the death report, a shrine's collapse and the flinch. `burn`
+    // sets fire as a fire weapon does; `dose` is poison for a non-structure.
+    // Game thread; draws GameRandom (fire, a site's losses) and LocalRandom
+    // (the look of the hit mark, a wreck's sound).
+    void TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose) override;
+    // Damages every object of the 3 x 3 sectors around the hex within
+    // `radius` (3-D hex distance) by amount / (distance + 1) less its armour.
+    // The victims are collected before any is hurt, so what a hit spawns or
+    // moves never disturbs the walk. This object is the blast: its holder is
+    // the attacker and is spared.
+    void DamageArea(int32_t col, int32_t row, int32_t level, int32_t amount, int32_t radius) override;
+
+    // ---- Who to leave alone, where to step back, who answers a call
+    // (static_object_help.cpp)
+    // For a computer-controlled object: true when it should leave the target
+    // alone (no target, a structure in a quest, a foe that outranges it
+    // from water or a raft). Always false for the others.
+    bool ShouldAvoidTarget(BaseObject* target);
+    HexPos GetRetreatPosition(BaseObject* threat) override;
+    // Sends the object's nearby friends (its own owner's units) against the
+    // attacker, or with none against its own attack target, up to a quota
+    // by the attacker's rating; remembers it as its tribe's last attacked.
+    void CallForHelp(BaseObject* attacker) override;
 
     // ---- Job rules, promotions, petrifying and the lost flag
     // (static_object_promotions.cpp)

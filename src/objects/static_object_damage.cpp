@@ -1,7 +1,6 @@
-// Damage, fire and the bucket spills of stat-bearing objects: damage is
-// added and destroys at 2560, a dose of poison is given, fire is set and put
+// Fire and the bucket spills of stat-bearing objects: fire is set and put
 // out (a burning tar bucket spills), a bucket's contents poured where the
-// object stands, a structure restored, and a carver's construction damage
+// object stands, a structure restored, and a construction site's damage
 // that follows its deliveries.
 #include "objects/static_object.h"
 
@@ -19,17 +18,6 @@ constexpr uint8_t kLyingItemType = 125;
 constexpr uint8_t kTarBucket = 16;
 
 }  // namespace
-
-// Not built yet: the hit overlays, the responses to an attack and the alerts
-// that follow a hit. What is here adds the damage and the dose.
-void StaticObject::TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t dose)
-{
-    if (HasObjectFlag(kObjDeleted) || GetActionState() == 15) return;
-    SetStatusFlag(kStFlag6, true);
-    SetObjectFlag(kObjReconsider, true);
-    if (amount > 0) AddDamage(amount);
-    if (dose != 0) AddPoison(dose);
-}
 
 void StaticObject::SetBurning(bool on)
 {

@@ -46,6 +46,10 @@ public:
     virtual bool TakeRevealMapRequest() { return false; }
     // The scenario in the editor has changed since it was saved.
     virtual void MarkScenarioModified() {}
+    // The developer console's debug display level. Default: 0 (no console).
+    virtual int32_t ConsoleDebugLevel() { return 0; }
+    // Centres the main window's view on a hex. Default: no window, nothing.
+    virtual void CentreViewOnHex(int32_t col, int32_t row, int32_t level) { (void)col, (void)row, (void)level; }
     // The campaign tribe and mission being played; 0 outside a campaign.
     virtual int32_t CampaignTribe() { return 0; }
     virtual int32_t CampaignMission() { return 0; }

@@ -35,6 +35,8 @@ struct FakeShellLink : ShellLink {
     std::string programFolder = ".";
     int32_t campaignTribe = 0;
     int32_t campaignMission = 0;
+    int32_t consoleDebugLevel = 0;
+    std::vector<std::array<int32_t, 3>> centredOn;
     bool blood = true;
     int32_t unitIconSetting = 1;
 
@@ -69,6 +71,8 @@ struct FakeShellLink : ShellLink {
     std::string GetText(int32_t id) override { return getText ? getText(id) : ShellLink::GetText(id); }
     std::string ProgramFolder() override { return programFolder; }
     int32_t CampaignTribe() override { return campaignTribe; }
+    int32_t ConsoleDebugLevel() override { return consoleDebugLevel; }
+    void CentreViewOnHex(int32_t col, int32_t row, int32_t level) override { centredOn.push_back({col, row, level}); }
     int32_t CampaignMission() override { return campaignMission; }
     bool ExecuteConsoleLine(const std::string& line, bool fromNetwork) override
     {
@@ -189,6 +193,7 @@ struct FakeSoundLink : SoundLink {
     std::function<void(int32_t)> stopSound;
     std::function<void(int32_t, const BaseObject*)> playVoice;
     std::function<int32_t(int32_t)> playLoopedSound;
+    std::function<void(BaseObject*, BaseObject*, int32_t, int32_t, int32_t)> playImpactSound;
 
     void PauseAllSounds() override
     {
@@ -211,6 +216,11 @@ struct FakeSoundLink : SoundLink {
         if (playVoice) playVoice(id, object);
     }
     int32_t PlayLoopedSound(int32_t id) override { return playLoopedSound ? playLoopedSound(id) : -1; }
+    void PlayImpactSound(BaseObject* attacker, BaseObject* target, int32_t column, int32_t row,
+                         int32_t strength) override
+    {
+        if (playImpactSound) playImpactSound(attacker, target, column, row, strength);
+    }
 };
 
 struct FakeSessionLink : SessionLink {

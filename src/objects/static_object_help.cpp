@@ -1,0 +1,162 @@
+// The questions a fight asks beside the blow itself: whether a computer
+// player's object should leave a target alone, where a ranged fighter steps
+// back to before it strikes, and which friends answer when an object is
+// attacked. Game thread only; nothing here draws a random number.
+#include <cstdlib>
+
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/movement_cost.h"
+#include "objects/static_object.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/tribe.h"
+#include "world/victory.h"
+
+namespace {
+
+constexpr uint8_t kShark = 20;
+constexpr uint8_t kRaft = 30;
+constexpr uint8_t kJavelinThrower = 31;
+constexpr uint8_t kCatapult = 32;
+constexpr uint8_t kRockIdol = 81;
+constexpr uint32_t kQuestRule = 1u << 0;
+constexpr int32_t kLiquidNone = 0;
+constexpr int32_t kLiquidFog = 5;
+constexpr int32_t kSharkRange = 12;
+
+// Flyers and gliders: what melee fighters and siege engines cannot reach.
+bool FliesHigh(BaseObject& o)
+{
+    const uint8_t c = o.GetMovementClass();
+    return c == 16 || c == 15;
+}
+
+int32_t Rating(uint8_t stored) { return int8_t(stored); }
+
+int32_t Distance(const BaseObject& a, const BaseObject& b)
+{
+    return HexDistance(a.HexPosition.col, a.HexPosition.row, b.HexPosition.col, b.HexPosition.row);
+}
+
+// How far a friend comes to help: by its job, and for a computer player
+// nearer for hunters and farther for everyone else; -1 when it stays.
+int32_t HelpRadius(int32_t job, bool computer)
+{
+    int32_t radius = (job == 12 || job == 14 || job == 11) ? 20 : job == 7 ? 5 : 10;
+    if (!computer) return radius;
+    if (job == 7) return -1;
+    return job == 2 ? radius - 2 : radius + 10;
+}
+
+}  // namespace
+
+bool StaticObject::ShouldAvoidTarget(BaseObject* target)
+{
+    if (!IsComputerControlled()) return false;
+    if (!target) return true;
+    if ((GetVictoryRule().flags & kQuestRule) != 0 && target->GetMovementClass() <= 6) return true;
+    if (IsInAttackRange(target, 0) || Type == kShark) return false;
+    const int32_t range = GetAttackRange();
+    BaseObject* raft = target->Type == kRaft ? target : target->GetVehicle();
+    if (raft && raft->Type == kRaft) {
+        for (BaseObject* o = raft->NextOccupant(nullptr); o; o = raft->NextOccupant(o))
+            if (o->GetAttackRange() >= range) return true;
+    }
+    if (target->GetAttackRange() < range) return false;
+    // A foe that outranges it from water or a cliff is left alone.
+    const HexMap* map = GetHexMap();
+    const HexCell* cell = map ? map->GetCell(target->HexPosition.col, target->HexPosition.row) : nullptr;
+    return !cell || (cell->Liquid() != kLiquidNone && cell->Liquid() != kLiquidFog);
+}
+
+HexPos StaticObject::GetRetreatPosition(BaseObject* threat)
+{
+    if (!threat) return NoPosition();
+    const bool sharkOnTheHunt = Type == kShark && AttackCooldown != 0 && DistanceTo(threat) <= kSharkRange;
+    if (!sharkOnTheHunt) {
+        // Only a faster fighter that outranges a dangerous foe steps back,
+        // and only while the foe can just reach it and it can reach the foe.
+        if (threat->ComputeDamage(this, 1) < 1) return NoPosition();
+        if (GetAttackRange() <= threat->GetAttackRange()) return NoPosition();
+        if (GetSpeed() <= threat->GetSpeed()) return NoPosition();
+        if (!threat->IsInAttackRange(this, -1) || !IsInAttackRange(threat, 1)) return NoPosition();
+    }
+    const HexMap* map = GetHexMap();
+    if (!map) return NoPosition();
+    HexPos back = HexPosition;
+    back.Step(threat->HexPosition.StepDirectionTo(HexPosition.col, HexPosition.row, HexPosition.level));
+    const uint8_t moveClass = GetMovementClass();
+    const HexPos stand = GetStandLevel(*map, back, moveClass, IsOnStructure(), Type, HexPosition, 0);
+    if (stand.col < 0) return NoPosition();
+    if (GetMoveCost(*map, stand, moveClass, Type, HexPosition, true, GetMoveCostFlag(), Owner, false, IsOnStructure(),
+                    false) == IMPASSABLE)
+        return NoPosition();
+    return stand;
+}
+
+void StaticObject::CallForHelp(BaseObject* attacker)
+{
+    if (LastOwner < 0 || LastOwner >= kPlayerSlots || IsEnraged()) return;
+    Gamestate* state = GetGamestate();
+    if (!state) return;
+    if (Tribe* tribe = state->GetTribe(LastOwner)) tribe->SetLastAttackedId(Id);
+    int32_t quota = 0;
+    if (attacker) {
+        quota = Rating(attacker->GetAttackRating()) / 4 + 7;
+    } else {
+        attacker = AttackTarget;
+        if (!attacker) return;
+        quota = Rating(attacker->GetAttackRating()) / 4 + 6;
+    }
+    if (attacker->Type == kShark) return;
+    const PlayerObjectList* list = state->GetPlayerList(LastOwner);
+    if (!list) return;
+
+    const bool computer = IsComputerControlled();
+    const int32_t attackerValue = Rating(attacker->GetTargetValue());
+    int32_t count = 0;
+    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+        if (!o->IsAnimateObject()) continue;
+        auto* c = static_cast<StaticObject*>(o);
+        if (c->IsGarrisoned() || c->IsEnraged() || c->IsPlayerOrdered()) continue;
+        if (computer && Job == 12 && c->GetJob() != 12) continue;
+        if (c->ShouldAvoidTarget(attacker)) continue;
+        // Who can fight what: flyers only flyers, siege engines and melee
+        // fighters nothing in the air, melee fighters no enraged foe.
+        if (c->GetMovementClass() == 16 && !FliesHigh(*attacker)) continue;
+        if ((c->Type == kCatapult || c->Type == kJavelinThrower || c->Type == kRockIdol) && FliesHigh(*attacker))
+            continue;
+        if (c->GetAttackRange() <= 1 && (FliesHigh(*attacker) || attacker->IsEnraged())) continue;
+        if (c != this) {
+            const int32_t radius = HelpRadius(c->GetJob(), computer);
+            if (radius < 0 || Distance(*c, *this) > radius) continue;
+        }
+        const int32_t w = Distance(*c, *attacker);
+        if (w >= 31) continue;
+        const int32_t d = c->ComputeDamage(attacker, 1);
+        if (d == 0) continue;
+        BaseObject* enemy = c->SecondLink;
+        if (!enemy || enemy->Type == kRaft) enemy = c->AttackTarget;
+        if (attacker->Type == kShark && !c->IsInAttackRange(attacker, 0)) continue;
+        if (enemy == attacker) {
+            ++count;
+            continue;
+        }
+        if (enemy && Rating(enemy->GetTargetValue()) >= 1) {
+            // A fighter busy with a foe changes only for a better one.
+            if (attackerValue <= 0) continue;
+            const bool attackerInRange = c->IsInAttackRange(attacker, 0);
+            const bool enemyInRange = c->IsInAttackRange(enemy, 0);
+            const int32_t e = Distance(*c, *enemy);
+            if (enemyInRange && !attackerInRange) continue;
+            if (!enemyInRange && !attackerInRange && e < w) continue;
+            if (enemyInRange && attackerInRange &&
+                d * attackerValue - 2 * w < Rating(enemy->GetTargetValue()) * c->ComputeDamage(enemy, 1) - 2 * e)
+                continue;
+        }
+        c->SetStatusFlag(kStNeedsNewTask | kStTaskFlag28, true);
+        c->SecondLink = attacker;
+        if (++count > quota) break;
+    }
+}
