@@ -91,6 +91,15 @@ public:
     {
         if (GameController* controller = GameController::Get()) controller->revealMap = 0;
     }
+    bool RevealMapFlag() override
+    {
+        const GameController* controller = GameController::Get();
+        return controller && controller->revealMap != 0;
+    }
+    void SetRevealMapFlag(bool on) override
+    {
+        if (GameController* controller = GameController::Get()) controller->revealMap = on ? 1 : 0;
+    }
     void QuitProgram() override { PostQuitToWindowThread(); }
 
     // Whether a game exists, as the shell knows it.

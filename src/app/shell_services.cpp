@@ -27,6 +27,7 @@
 #include "render/sprite_manager.h"
 #include "ui/mouse_cursor.h"
 #include "ui/screens/main_menu_screen.h"
+#include "ui/screens/net_message_box.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/side_bar/ritual_page.h"
 #include "ui/toolkit/panel_manager.h"
@@ -276,9 +277,19 @@ public:
             return;
         }
         PanelManager* panels = PanelManager::Get();
+        if (panels) panels->ClosePanelsOfType(PANEL_LOBBY);
         if (auto* menu = panels ? dynamic_cast<MainMenuScreen*>(panels->OpenPanel(PANEL_MAIN_MENU)) : nullptr)
             menu->SetPage(MENU_REQUEST_MULTIPLAYER);
     }
+    void OpenLobby() override
+    {
+        if (PanelManager* panels = PanelManager::Get()) panels->OpenPanel(PANEL_LOBBY);
+    }
+    void CloseConnectScreen() override
+    {
+        if (PanelManager* panels = PanelManager::Get()) panels->ClosePanelsOfType(PANEL_CONNECT);
+    }
+    void ListServerRegistrationTimedOut() override { NetMessageBox::Show(1, NET_MESSAGE_LIST_SERVER); }
 
     // ---- the start of a network game (window thread) ----
     void SetCursorBusy() override

@@ -49,6 +49,13 @@ void NetGameSettings::Load(bool serialOnly)
         LoadI32("Color", colour);
         LoadI32("Race", race);
         LoadI32("Religion", religion);
+        RegReadBinary(kSubkey, "Effects", &effectsLevel, 1);
+        // Values out of their ranges are taken as not chosen.
+        for (uint8_t& flag : allowed) flag = flag ? 1 : 0;
+        if (colour < -1 || colour > 7) colour = -1;
+        if (race != 1 && race != 2 && race != 3) race = -1;
+        if (religion < 0 || religion > 2) religion = -1;
+        if (effectsLevel < 1 || effectsLevel > 3) effectsLevel = 1;
         LoadText("GameNameLen", "GameName", gameName);
         LoadText("PlayerNameLen", "PlayerName", playerName);
         LoadText("AddressLen", "Address", address);

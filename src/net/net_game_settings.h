@@ -11,9 +11,10 @@
 struct NetGameSettings {
     // Cromagnon, Neanderthal, Saurian, Sky, Earth, Death.
     std::array<uint8_t, 6> allowed{1, 1, 1, 1, 1, 1};
-    uint8_t count = 4;
+    uint8_t count = 4;  // the scenario's player limit
     uint8_t maxPlayers = 4;
     std::string scenario;
+    uint32_t scenarioSize = 0;  // low 32 bits of the scenario file's size
     std::string gameName;
     std::string thirdText;
     std::array<uint8_t, 8> slotOpen{1, 1, 1, 1, 1, 1, 1, 1};  // flag i: slot i + 1

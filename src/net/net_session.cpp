@@ -40,9 +40,8 @@ bool NetSessionHost::TransmitOnWindowThread(NetSession& session, const uint8_t* 
 
 void NetSession::ListHost::RegistrationTimedOut()
 {
-    // The network message box with the time-out belongs to the network
-    // screens, which are not built yet.
     DebugPrint("List server: the game registration got no answer.\n");
+    if (session_.host_) session_.host_->ListServerRegistrationTimedOut();
 }
 
 void NetSession::Reset(bool keepSlots)

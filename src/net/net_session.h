@@ -99,6 +99,8 @@ public:
     virtual void ReturnToMultiplayerMenu() {}
     // The lobby opens once the host's own player has joined.
     virtual void OpenLobby() {}
+    // The host's game registration with the list server went unanswered.
+    virtual void ListServerRegistrationTimedOut() {}
     virtual void CloseConnectScreen() {}
     // The server process's message loop ends.
     virtual void QuitServerProcess() {}

@@ -160,8 +160,9 @@ bool SessionTransport::Host(const std::string& bindAddress, const SessionDesc& d
     std::string hostText;
     uint16_t port = 0;
     ENetAddress address{};
-    if (!ParseSessionAddress(bindAddress, hostText, port, options_.defaultPort) ||
-        !ResolveAddress(hostText, port, address)) {
+    const bool parsed = ParseSessionAddress(bindAddress, hostText, port, options_.defaultPort);
+    if (hostText.empty()) hostText = options_.bindHost;
+    if (!parsed || !ResolveAddress(hostText, port, address)) {
         Log("Session: cannot host on \"" + bindAddress + "\".\n");
         return false;
     }

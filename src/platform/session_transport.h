@@ -34,6 +34,9 @@ struct SessionTransportOptions {
     uint16_t defaultPort = kDefaultSessionPort;
     // Where a local-network enumeration sends its probe.
     std::string broadcastAddress = "255.255.255.255";
+    // The interface a hosted session listens on when its address names none
+    // (empty: every interface).
+    std::string bindHost;
     // One line per refused frame or failed step; none when empty.
     std::function<void(const std::string&)> log;
 };

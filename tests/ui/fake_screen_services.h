@@ -57,12 +57,20 @@ public:
     }
     bool HasStartingScenario() override { return startingScenario; }
     void EndGame(int32_t pendingAction) override { Note("end game " + std::to_string(pendingAction)); }
-    void ClearRevealMap() override { Note("clear reveal"); }
+    void ClearRevealMap() override
+    {
+        Note("clear reveal");
+        ScreenServices::ClearRevealMap();
+    }
     void QuitProgram() override { Note("quit"); }
     bool LobbyLaunched() override { return lobby; }
 
     bool NetworkUnavailable() override { return noNetwork; }
-    void SetHosting(bool hosting) override { Note(hosting ? "hosting" : "joining"); }
+    void SetHosting(bool hosting) override
+    {
+        Note(hosting ? "hosting" : "joining");
+        if (hostingTarget) *hostingTarget = hosting;
+    }
     int32_t DisableMetaserver() override { return metaserverDisabled; }
     bool ListedHostGame(uint32_t& key) override
     {
@@ -189,7 +197,8 @@ public:
     int32_t gameResult = 0;
     int32_t campaignMission = 0;
     int32_t splashResult = 0;
-    uint8_t* splashTarget = nullptr;  // also receives the splash result (the main window's)
+    uint8_t* splashTarget = nullptr;
+    bool* hostingTarget = nullptr;  // also receives the hosting flag (a session's)  // also receives the splash result (the main window's)
     bool startingScenario = false;
     bool lobby = false;
     bool noNetwork = false;

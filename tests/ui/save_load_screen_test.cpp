@@ -1,6 +1,7 @@
 // The scenario and saved-game chooser driven headless: the lists it builds
 // from a temporary program folder, the mission labels, and the save, the
 // overwrite question, the loads and the scenario start it performs.
+#include "scenario_heads.h"
 #include "screen_fixture.h"
 
 #include "core/byte_io.h"
@@ -19,38 +20,6 @@
 #include <vector>
 
 namespace {
-
-void WriteBytes(const std::filesystem::path& path, const ByteWriter& out)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(out.Data().data()), std::streamsize(out.Data().size()));
-}
-
-// The head of a scenario file: what the chooser reads of it.
-void WriteScenario(const std::filesystem::path& path, const std::string& title)
-{
-    ByteWriter out;
-    out.Bytes(kFileTag, 4);
-    out.Bytes("BRSC", 4);
-    out.U16(kScenarioMajor);
-    out.U16(kScenarioMinor);
-    out.Zeros(kMapHeaderBytes - 8);
-    WriteGameInfo(out, title, nullptr);
-    WriteBytes(path, out);
-}
-
-// The head of a saved game started from `scenario`.
-void WriteSavedGame(const std::filesystem::path& path, const std::string& scenario, const std::string& title)
-{
-    ByteWriter out;
-    out.Bytes(kFileTag, 4);
-    out.U16(kSavedGameMajor);
-    out.U16(kSavedGameMinor);
-    out.FixedString(scenario, kScenarioNameBytes);
-    WriteGameInfo(out, title, nullptr);
-    WriteBytes(path, out);
-}
 
 class SaveLoadScreenTest : public ScreenTest {
 protected:
@@ -103,7 +72,7 @@ TEST_F(SaveLoadScreenTest, TheScenarioListPutsTheCampaignFirstAndMarksTheSmallMa
 {
     for (const char* name : {"zebra.scn", "Alpha.scn", "cromag05.scn", "neander02.scn", "cromag01.scn", "cromag04.scn",
                              "noTitle.scn", "UPPER.SCN", "temprestore.sav", ".scn"})
-        WriteScenario(dir.Path() / "Scenario" / name, std::string(name).find("noTitle") == 0 ? "" : name);
+        WriteScenarioHead(dir.Path() / "Scenario" / name, std::string(name).find("noTitle") == 0 ? "" : name);
     std::filesystem::create_directories(dir.Path() / "Scenario" / "folder.scn");
 
     SaveLoadScreen* chooser = Open(PANEL_START_SCENARIO);
@@ -132,8 +101,8 @@ TEST_F(SaveLoadScreenTest, TheScenarioListPutsTheCampaignFirstAndMarksTheSmallMa
 // The campaign file itself is then listed among the others, under its title.
 TEST_F(SaveLoadScreenTest, AFileThatContainsACampaignNameAndComesFirstTakesItsPlace)
 {
-    WriteScenario(dir.Path() / "Scenario" / "a_cromag01.scn", "Copy");
-    WriteScenario(dir.Path() / "Scenario" / "cromag01.scn", "Original");
+    WriteScenarioHead(dir.Path() / "Scenario" / "a_cromag01.scn", "Copy");
+    WriteScenarioHead(dir.Path() / "Scenario" / "cromag01.scn", "Original");
     SaveLoadScreen* chooser = Open(PANEL_START_SCENARIO);
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(Rows(*chooser), (std::vector<std::string>{"First Fire|a_cromag01", "Original (Small)|cromag01"}));
@@ -144,7 +113,7 @@ TEST_F(SaveLoadScreenTest, OnlyTheFirstHundredFilesAreConsideredAndTheListScroll
     for (int i = 0; i < 105; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "map%03d.scn", i);
-        WriteScenario(dir.Path() / "Scenario" / name, name);
+        WriteScenarioHead(dir.Path() / "Scenario" / name, name);
     }
     SaveLoadScreen* chooser = Open(PANEL_START_SCENARIO);
     ASSERT_NE(chooser, nullptr);
@@ -194,10 +163,10 @@ TEST_F(SaveLoadScreenTest, MissionLabelsReadTheCampaignNumbersAsFormattedInputDo
 
 TEST_F(SaveLoadScreenTest, SlotsShowSavedGamesAndTheirDetails)
 {
-    WriteSavedGame(dir.Path() / "games" / "Saved0.sav", "neander08.scn", "Before the flood");
-    WriteSavedGame(dir.Path() / "Games" / "Saved2.SAV", "small_valley.scn", "");
+    WriteSavedGameHead(dir.Path() / "games" / "Saved0.sav", "neander08.scn", "Before the flood");
+    WriteSavedGameHead(dir.Path() / "Games" / "Saved2.SAV", "small_valley.scn", "");
     std::ofstream(dir.Path() / "games" / "Saved3.sav") << "not a saved game";
-    WriteScenario(dir.Path() / "Scenario" / "neander08.scn", "Flood");
+    WriteScenarioHead(dir.Path() / "Scenario" / "neander08.scn", "Flood");
 
     SaveLoadScreen* chooser = Open(PANEL_LOAD_GAME);
     ASSERT_NE(chooser, nullptr);
@@ -232,7 +201,7 @@ TEST_F(SaveLoadScreenTest, SlotsShowSavedGamesAndTheirDetails)
 
 TEST_F(SaveLoadScreenTest, SavingAsksBeforeOverwritingAndReportsOnlyASave)
 {
-    WriteSavedGame(dir.Path() / "games" / "Saved1.sav", "cromag02.scn", "Old game");
+    WriteSavedGameHead(dir.Path() / "games" / "Saved1.sav", "cromag02.scn", "Old game");
     screens.gameRunning = true;
     SaveLoadScreen* chooser = Open(PANEL_SAVE_GAME);
     ASSERT_NE(chooser, nullptr);
@@ -297,7 +266,7 @@ TEST_F(SaveLoadScreenTest, EnterShowsTheSavedNoticeOnlyAfterASave)
 
 TEST_F(SaveLoadScreenTest, ARefusedLoadBringsTheChooserBackAndAnAcceptedOneHidesIt)
 {
-    WriteSavedGame(dir.Path() / "games" / "Saved5.sav", "cromag02.scn", "Kept");
+    WriteSavedGameHead(dir.Path() / "games" / "Saved5.sav", "cromag02.scn", "Kept");
     screens.gameRunning = true;
     for (bool works : {false, true}) {
         SCOPED_TRACE(works);
@@ -326,7 +295,7 @@ TEST_F(SaveLoadScreenTest, ARefusedLoadBringsTheChooserBackAndAnAcceptedOneHides
 
 TEST_F(SaveLoadScreenTest, AScenarioStartsUnderTheLoadingScreenAndCancelLeadsBackToTheMenu)
 {
-    WriteScenario(dir.Path() / "Scenario" / "valley.scn", "Valley");
+    WriteScenarioHead(dir.Path() / "Scenario" / "valley.scn", "Valley");
     SaveLoadScreen* chooser = Open(PANEL_START_SCENARIO);
     ClickRow(*chooser, 0);
     EXPECT_EQ(chooser->preview->fileName, "valley.scn");

@@ -159,3 +159,13 @@ void ConfirmDialog::LeaveNetworkGame()
     }
     if (services.LobbyLaunched()) services.QuitProgram();
 }
+
+void OpenLeaveNetworkDialog()
+{
+    constexpr int32_t kLeaveText = 382;
+    PanelManager* panels = PanelManager::Get();
+    UiPanel* panel =
+        panels ? panels->OpenPanel(PANEL_CONFIRM_2, &kCentredDialogRect, GetScreenServices().Text(kLeaveText).c_str())
+               : nullptr;
+    if (auto* dialog = dynamic_cast<ConfirmDialog*>(panel)) dialog->actionCode = CONFIRM_LEAVE_NETWORK;
+}

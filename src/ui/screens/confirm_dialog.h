@@ -33,6 +33,10 @@ public:
     virtual bool PerformFileAction(bool overwriteConfirmed) = 0;
 };
 
+// Opens the centred dialog that asks whether to leave the network game
+// (text 382, action 10) over the screen that asked.
+void OpenLeaveNetworkDialog();
+
 class ConfirmDialog : public UiPanel {
 public:
     // Modal, in front (style 0x800), sized by frame 0 of art 321 and centred

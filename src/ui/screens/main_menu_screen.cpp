@@ -1,6 +1,7 @@
 #include "ui/screens/main_menu_screen.h"
 
 #include "ui/screens/confirm_dialog.h"
+#include "ui/screens/net_mode_screen.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
@@ -198,14 +199,13 @@ int32_t MainMenuScreen::OpenNetworkMode(bool hosting)
     services.SetHosting(hosting);
     PanelManager* panels = PanelManager::Get();
     UiPanel* mode = panels ? panels->OpenPanel(PANEL_NET_MODE) : nullptr;
-    if (!mode) {
-        // Not built yet: the network mode choice and the screens after it.
-        DebugPrintf("The network screens cannot be opened.\n");
-        return kNotHandled;
+    if (!mode) return kNotHandled;
+    // Without the list server the choice is always the direct connection.
+    auto* choice = dynamic_cast<NetModeScreen*>(mode);
+    if (choice && services.DisableMetaserver() != 0) {
+        choice->ChooseMode(NetModeScreen::MODE_DIRECT);
+        panels->DestroyPanel(mode);
     }
-    // Not built yet (the network mode choice): with "DisableMetaserver" set
-    // the mode choice picks direct TCP/IP at once and closes again.
-    if (services.DisableMetaserver() != 0) (void)mode;
     return kClosePanel;
 }
 

@@ -1,6 +1,13 @@
 #include "ui/screens/screen_classes.h"
 
 #include "ui/screens/confirm_dialog.h"
+#include "ui/screens/connect_screen.h"
+#include "ui/screens/create_game_screen.h"
+#include "ui/screens/lobby_screen.h"
+#include "ui/screens/net_message_box.h"
+#include "ui/screens/net_mode_screen.h"
+#include "ui/screens/net_scenario_screen.h"
+#include "ui/screens/tribe_choice_screen.h"
 #include "ui/screens/credits_screen.h"
 #include "ui/screens/end_game_screen.h"
 #include "ui/screens/loading_screen.h"
@@ -11,6 +18,17 @@
 #include "ui/screens/save_load_screen.h"
 #include "ui/screens/splash_screen.h"
 #include "ui/toolkit/panel_factory.h"
+
+namespace {
+
+// The network screens take none of the factory's arguments.
+template <class Screen>
+void RegisterNetScreen(PanelFactory& factory, int16_t type)
+{
+    factory.Register<Screen>(type, [](Screen& screen, const PanelOpenArgs&) { return screen.Create(); });
+}
+
+}  // namespace
 
 void RegisterScreenClasses(PanelFactory& factory)
 {
@@ -56,4 +74,11 @@ void RegisterScreenClasses(PanelFactory& factory)
     factory.Register<CreditsScreen>(PANEL_CREDITS, [](CreditsScreen& screen, const PanelOpenArgs&) {
         return screen.Create();
     });
+    RegisterNetScreen<NetModeScreen>(factory, PANEL_NET_MODE);
+    RegisterNetScreen<ConnectScreen>(factory, PANEL_CONNECT);
+    RegisterNetScreen<CreateGameScreen>(factory, PANEL_CREATE_GAME);
+    RegisterNetScreen<LobbyScreen>(factory, PANEL_LOBBY);
+    RegisterNetScreen<NetScenarioScreen>(factory, PANEL_NET_SCENARIO);
+    RegisterNetScreen<TribeChoiceScreen>(factory, PANEL_TRIBE_CHOICE);
+    RegisterNetScreen<NetMessageBox>(factory, PANEL_NET_MESSAGE);
 }

@@ -6,7 +6,10 @@
 #include "ui/toolkit/ui_art.h"
 #include "ui/toolkit/ui_control.h"
 
+#include "core/log.h"
+
 #include <cstdio>
+#include <cstring>
 
 FrameSize ArtFrameSize(int32_t art, int32_t frame)
 {
@@ -36,6 +39,13 @@ void DrawWindowFrame(DisplaySurface* surface, const WindowFrame& window, int32_t
     else DrawArtFrame(surface, kWindowArt, 4, x + p[2].width, y + p[0].height);
 }
 
+void DrawScreenBackdrop(DisplaySurface* surface)
+{
+    GetScreenServices().DrawLogo(surface);
+    const WindowFrame window = MeasureWindowFrame();
+    DrawWindowFrame(surface, window, window.CentredLeft(), window.CentredTop(), CornerPlace::RightOfThird);
+}
+
 std::vector<int32_t> ButtonRowLefts(int32_t windowLeft, int32_t windowWidth, int32_t count, int32_t buttonWidth)
 {
     std::vector<int32_t> lefts;
@@ -54,28 +64,54 @@ int16_t NetworkWayBack()
     return GetScreenServices().DisableMetaserver() != 0 ? PANEL_MAIN_MENU : PANEL_NET_MODE;
 }
 
-std::string FormatAddressText(int32_t textId, const uint8_t address[4])
+std::string FormatChecked(const std::string& format, const std::vector<int64_t>& args)
 {
-    const std::string format = GetScreenServices().Text(textId);
-    // The text is the format; it must ask for exactly four integers, else it
-    // is shown as it stands.
-    int conversions = 0;
+    // Each conversion must be an integer one (flags, width and precision
+    // allowed, no '*', no length) and there must be one per argument;
+    // otherwise the text is shown as it stands.
+    std::string out;
+    size_t used = 0;
     for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') continue;
+        if (format[i] != '%') {
+            out += format[i];
+            continue;
+        }
         if (i + 1 < format.size() && format[i + 1] == '%') {
+            out += '%';
             ++i;
             continue;
         }
         const size_t spec = format.find_first_not_of("0123456789-+ #.", i + 1);
-        if (spec == std::string::npos || (format[spec] != 'i' && format[spec] != 'd' && format[spec] != 'u'))
+        const char conv = spec == std::string::npos ? '\0' : format[spec];
+        if (!std::strchr("diuxX", conv) || conv == '\0' || used >= args.size()) {
+            DebugPrintf("The text \"%s\" does not fit its %u values; shown as it stands.\n", format.c_str(),
+                        unsigned(args.size()));
             return format;
-        ++conversions;
+        }
+        std::string piece = format.substr(i, spec - i) + "ll" + conv;
+        char buffer[64];
+        if (conv == 'd' || conv == 'i') std::snprintf(buffer, sizeof buffer, piece.c_str(), (long long)args[used]);
+        else std::snprintf(buffer, sizeof buffer, piece.c_str(), (unsigned long long)uint32_t(args[used]));
+        out += buffer;
+        ++used;
+        i = spec;
     }
-    if (conversions != 4) return format;
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format.c_str(), int(address[0]), int(address[1]), int(address[2]),
-                  int(address[3]));
-    return buffer;
+    if (used != args.size()) {
+        DebugPrintf("The text \"%s\" does not fit its %u values; shown as it stands.\n", format.c_str(),
+                    unsigned(args.size()));
+        return format;
+    }
+    return out;
+}
+
+std::string FormatTextChecked(int32_t textId, const std::vector<int64_t>& args)
+{
+    return FormatChecked(GetScreenServices().Text(textId), args);
+}
+
+std::string FormatAddressText(int32_t textId, const uint8_t address[4])
+{
+    return FormatTextChecked(textId, {address[0], address[1], address[2], address[3]});
 }
 
 bool ControlHit(UiControl* control, int32_t x, int32_t y)

@@ -56,6 +56,9 @@ struct WindowFrame {
 WindowFrame MeasureWindowFrame();
 // Draws the four frames of the window with its top-left corner at (x, y).
 void DrawWindowFrame(DisplaySurface* surface, const WindowFrame& window, int32_t x, int32_t y, CornerPlace corner);
+// The network screens' backdrop: the logo picture over the whole surface and
+// the four-piece window centred on it.
+void DrawScreenBackdrop(DisplaySurface* surface);
 // Draws one frame of an art in its own colours at (x, y).
 void DrawArtFrame(DisplaySurface* surface, int32_t art, int32_t frame, int32_t x, int32_t y);
 
@@ -68,6 +71,12 @@ std::vector<int32_t> ButtonRowLefts(int32_t windowLeft, int32_t windowWidth, int
 // "DisableMetaserver" is set, otherwise the network mode choice. Read each time.
 int16_t NetworkWayBack();
 
+// `format` (an editable text) with its integer conversions filled from
+// `args`; a format whose conversions do not fit the values (another kind,
+// '*', a length, too many or too few) is returned as it stands and logged.
+std::string FormatChecked(const std::string& format, const std::vector<int64_t>& args);
+// The same for text `textId`.
+std::string FormatTextChecked(int32_t textId, const std::vector<int64_t>& args);
 // Text `textId` formatted with the four bytes of an IPv4 address, first
 // byte first, as four integers.
 std::string FormatAddressText(int32_t textId, const uint8_t address[4]);

@@ -64,7 +64,10 @@ public:
     // Ends the running game with `pendingAction` (argument byte 1): the main
     // loop tears it down and carries the action out.
     virtual void EndGame(int32_t pendingAction) { (void)pendingAction; }
-    virtual void ClearRevealMap() {}
+    virtual void ClearRevealMap() { revealMap_ = false; }
+    // The reveal-map option the host chooses for a network game.
+    virtual bool RevealMapFlag() { return revealMap_; }
+    virtual void SetRevealMapFlag(bool on) { revealMap_ = on; }
     // Ends the program (the window thread's quit message).
     virtual void QuitProgram() {}
     // Whether a lobby program started this one (never on this system).
@@ -189,6 +192,9 @@ public:
         uint8_t red = 0, green = 0, blue = 0;
     };
     virtual bool Palette(std::array<Rgb, 256>& out);
+
+private:
+    bool revealMap_ = false;
 };
 
 // The services in use: the base ones unless the shell or a test set others.

@@ -1,0 +1,110 @@
+// A network session for the set-up screens that records every request, with
+// settings and a slot table of its own and answers the test chooses.
+#pragma once
+
+#include "ui/screens/net_screen_session.h"
+
+#include <string>
+#include <vector>
+
+class FakeNetSession : public NetScreenSession {
+public:
+    FakeNetSession() { SetNetScreenSession(this); }
+    ~FakeNetSession() override { SetNetScreenSession(nullptr); }
+
+    bool Exists() override { return exists; }
+    NetGameSettings& Settings() override { return settings; }
+    SessionSlotTable& Slots() override { return slots; }
+    bool Hosting() override { return hosting; }
+    void SetHosting(bool on) override { hosting = on; }
+    int32_t ConnectionKind() override { return kind; }
+    void SetConnectionKind(int32_t k) override { kind = k; }
+    uint32_t MapCode() override { return mapCode; }
+    void SetMapCode(uint32_t code) override { mapCode = code; }
+
+    void Reset() override
+    {
+        Note("reset");
+        hosting = false;
+    }
+    bool Initialize() override { return Note("initialize"), initializes; }
+    bool InitializeConnection(int k) override { return k == 1 && tcpIp; }
+    void LoadNetworkSettings() override
+    {
+        Note("load settings");
+        settings = saved;
+    }
+    void SaveNetworkSettings() override { Note("save settings"); }
+    bool SetLanAddress() override { return Note("lan address"), addressWorks; }
+    bool SetTcpIpAddress(const std::string& a) override { return Note("address " + a), addressWorks; }
+    bool SetSerialAddress() override { return Note("serial address"), false; }
+    bool SetModemAddress(const std::string&) override { return Note("modem address"), false; }
+    bool LaunchServerProcess(int k) override { return Note("launch " + std::to_string(k)), launchWorks; }
+    bool EnumerateSessions(int k) override { return Note("enumerate " + std::to_string(k)), enumerateWorks; }
+    bool JoinFoundSession() override { return Note("join"), joinWorks; }
+    bool CreateLocalPlayer(const std::string& name, int32_t race, int32_t religion, int32_t colour) override
+    {
+        Note("player " + name + " " + std::to_string(race) + " " + std::to_string(religion) + " " +
+             std::to_string(colour));
+        return playerWorks;
+    }
+    void Disconnect() override { Note("disconnect"); }
+    void UpdateSessionData() override { ++sessionDataUpdates; }
+    void RequestSlot(int slot, int32_t race, int32_t religion) override
+    {
+        Note("slot " + std::to_string(slot) + " " + std::to_string(race) + " " + std::to_string(religion));
+    }
+    void SendSlotText(const std::string& text) override { Note("text " + text); }
+    void RemoveSlotPlayer(int slot) override { Note("remove " + std::to_string(slot)); }
+    bool SendStartRequest() override { return Note("start"), true; }
+    void SendLobbyStageStart() override { Note("stage start"); }
+    void SendLobbyStart() override { Note("lobby start"); }
+    bool ListServerRunning() override { return listRunning; }
+    void StartListServer(bool ownAddressOnly) override
+    {
+        Note(ownAddressOnly ? "list address" : "list start");
+        listRunning = !ownAddressOnly;
+        address = {10, 0, 0, 5};
+    }
+    std::array<uint8_t, 4> OwnAddress() override { return address; }
+    bool CurrentServer(std::string& name) override
+    {
+        name = server;
+        return !server.empty();
+    }
+    bool RegisterGame(const SessionSlotTable& table) override
+    {
+        Note("register " + table.gameName);
+        return registerWorks;
+    }
+    void SendKeepAlive() override { ++keepAlives; }
+    bool ListChanged() override { return false; }
+    void QueueGameStarted() override { Note("game closed"); }
+
+    // The requests in order, joined by ", ".
+    std::string TakeCalls()
+    {
+        std::string out;
+        for (const std::string& c : calls) out += (out.empty() ? "" : ", ") + c;
+        calls.clear();
+        return out;
+    }
+
+    bool exists = true;
+    NetGameSettings settings;
+    NetGameSettings saved;  // what LoadNetworkSettings reads
+    SessionSlotTable slots;
+    bool hosting = false;
+    int32_t kind = -1;
+    uint32_t mapCode = 0;
+    bool initializes = true, tcpIp = true, addressWorks = true, launchWorks = true, enumerateWorks = true,
+         joinWorks = true, playerWorks = true, registerWorks = true, listRunning = false;
+    std::array<uint8_t, 4> address{};
+    std::string server;
+    int sessionDataUpdates = 0;
+    int keepAlives = 0;
+    std::vector<std::string> calls;
+
+private:
+    void Note(const std::string& call) { calls.push_back(call); }
+};
