@@ -168,16 +168,22 @@ bool MainWindow::RunFrame()
         }
         if (mode != 3 && mode != 5) return StepGameFlow();
         if (RedrawAll) RedrawEverything(*display);
-        // Not built yet (the mouse-cursor issue): after a jump or a scroll
-        // the cursor is not chosen anew for what lies under the pointer.
+        // After a jump or a scroll the cursor is chosen anew for what now
+        // lies under the pointer (the game thread waits for this frame).
+        auto updateCursor = [this] {
+            PanelManager* panels = PanelManager::Get();
+            if (!panels || !panels->PanelAtPoint(pointerX, pointerY)) UpdateCursor();
+        };
         if (jumpPending) {
             jumpPending = 0;
             display->ScrollToHexAtHeight(jumpTarget.col, jumpTarget.row, jumpTarget.level);
+            updateCursor();
         }
         if (scrollPending) {
             scrollPending = 0;
             display->SetViewOrigin(display->viewWorldRect.left + scrollDX, display->viewWorldRect.top + scrollDY);
             scrollDX = scrollDY = 0;
+            updateCursor();
         }
         display->ComputeVisibleHexes();
         display->Update();

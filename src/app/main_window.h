@@ -213,6 +213,31 @@ public:
     // (a two-point ritual stores its first point first).
     void AimPendingRitual(BaseObject* target, HexPos hex);
 
+    // ---- the cursor over the world view (window thread, holding WorldLock
+    // or while the game thread waits for its frame) ----
+    // Sets the cursor shape for the object (the pickable one under the
+    // pointer, or null) and the hex under the pointer, and has the cursor
+    // follow the pointer. The first deciding step wins: placement outline,
+    // ritual target, edge arrow, drag box, unexplored ground, unit icons,
+    // then the order a click would give the selection.
+    void ChooseCursor(HexPos hex, BaseObject* object);
+    // The edge arrow when the pointer is in an edge band, else `shape` when
+    // it is 0 or more; then the cursor follows the pointer. Nothing without
+    // a cursor.
+    void RefreshCursor(int32_t shape);
+    // The deciding steps of ChooseCursor; each answers true when it has set
+    // the shape.
+    bool ChoosePlacementCursor(HexPos hex);
+    bool ChooseRitualCursor(bool hexExplored, BaseObject* object, HexPos hex);
+    bool ChooseEdgeScrollCursor();
+    bool ChooseDragCursor();
+    bool ChooseGroupOrderCursor(BaseObject* object, HexPos hex);
+    bool ChooseSingleOrderCursor(BaseObject* selected, BaseObject* object, HexPos hex);
+    // The placement verdict the cursor shows at the hex in placement mode
+    // (0 refused; a line's next point 2, or 3 on its last point) and, when
+    // asked, the rings of hexes outlined.
+    int32_t PlacementVerdict(HexPos hex, int32_t* rings) const;
+
     // ---- hotkeys and the selection and view operations they share
     // (window thread) ----
     // Runs the hotkey of a released key with the modifiers given.
@@ -424,8 +449,8 @@ private:
     void UpdateCursorAfterKey();
     // The cursor for the hex and object under the pointer.
     void UpdateCursor();
-    void RefreshCursor(uint8_t force);
-    // Whether the placement type fits at the hex for the local player.
+    // Whether the placement type fits at the hex for the local player, as
+    // the placement cursor shows it there.
     bool PlacementFits(HexPos hex) const;
     // The selection's move onto ground the player has not explored.
     void MoveOntoUnexplored(BaseObject* sel, HexPos hex);
@@ -442,7 +467,6 @@ private:
     void PlayOrderVoice(BaseObject* object);
     void StepViewBookmark(int32_t step);
     bool IsDragCandidate(BaseObject* o, ScreenPoint anchor, int32_t x, int32_t y) const;
-    void ChooseCursor(HexPos hex, BaseObject* object);
     // Reads the briefing, starts its movie and returns the mission's
     // scenario to load; empty when the mission number is out of range.
     std::string StartBriefing(uint32_t now);
@@ -458,6 +482,10 @@ private:
     platform::Thread moviePump_;
     std::atomic<bool> pumpRunning_{false};
 };
+
+// Whether the local player has explored the hex: every hex for a player
+// outside 1..8, none off the map.
+bool IsExploredByLocalPlayer(HexPos hex);
 
 // Lets the panels reach the main window: pointer, view resets, presenting a
 // panel on the window thread. Installed with the panel manager (window

@@ -45,13 +45,6 @@ bool Held(uint32_t key) { return platform::IsKeyDown(key); }
 
 bool IsOwn(BaseObject* o, const Gamestate& state) { return o && o->GetLastOwner() == state.localPlayer; }
 
-bool Explored(HexPos hex, const Gamestate& state, const HexMap& map)
-{
-    const int32_t player = state.localPlayer;
-    if (player < 1 || player > 8) return true;
-    return map.ContainsCoord(hex.col, hex.row) && map.IsExploredBy(hex.col, hex.row, player) != 0;
-}
-
 void PlayTypeVoice(BaseObject* u, bool acknowledge)
 {
     SoundManager* sound = SoundManager::Get();
@@ -129,8 +122,8 @@ void MainWindow::OnViewClick(int32_t x, int32_t y)
     HeldObject sel(GetSelectedObject());
     HeldObject target(PickObject(-1, -1, true, false));
     const HexPos hex = ScreenToHex(x, y);
-    const bool exploredHex = Explored(hex, *state, *map);
-    const bool exploredTarget = target.get() && Explored(target.get()->HexPosition, *state, *map);
+    const bool exploredHex = IsExploredByLocalPlayer(hex);
+    const bool exploredTarget = target.get() && IsExploredByLocalPlayer(target.get()->HexPosition);
     if (!exploredHex && !exploredTarget) {
         MoveOntoUnexplored(sel.get(), hex);
         return;

@@ -50,18 +50,6 @@ uint8_t CurrentMode()
 // A map and a running game.
 bool InPlay() { return GetHexMap() && GetGamestate() && CurrentMode() == kModeRunning; }
 
-// The local player has explored the hex (every hex counts for a player
-// outside 1..8); a hex off the map is unexplored.
-bool Explored(HexPos hex)
-{
-    const Gamestate* state = GetGamestate();
-    const HexMap* map = GetHexMap();
-    if (!state || !map) return false;
-    const int32_t player = state->localPlayer;
-    if (player < 1 || player > 8) return true;
-    return map->ContainsCoord(hex.col, hex.row) && map->IsExploredBy(hex.col, hex.row, player) != 0;
-}
-
 }  // namespace
 
 bool MainWindow::IsDragRelease(int32_t x, int32_t y) const
@@ -87,7 +75,7 @@ void MainWindow::OnMouseMove(int32_t x, int32_t y, uint32_t)
     if (!GetGamestate() || (mode != kModeRunning && mode != kModePaused)) {
         if (cursor) {
             cursor->SetShape(MouseCursor::kNormal);
-            cursor->Move(x, y);
+            cursor->FollowPointer();
         }
         return;
     }
@@ -96,7 +84,6 @@ void MainWindow::OnMouseMove(int32_t x, int32_t y, uint32_t)
     // Not built yet (the side bar): it is told when the pointer passes over it.
     UpdateEdgeScroll(false);
     if (!over) UpdateCursor();
-    if (cursor) cursor->Move(x, y);
     if (!over && !overPanel) return;
     // The pointer has just left the panels: they bring their values up to date.
     if (!over && panels) panels->RefreshFixedPanels();
@@ -198,17 +185,12 @@ void MainWindow::ReleaseInPlacement(HexPos hex)
 
 bool MainWindow::PlacementFits(HexPos hex) const
 {
-    const Gamestate* state = GetGamestate();
-    const HexMap* map = GetHexMap();
-    // Not built yet (the cursor choice): the footprint verdict the cursor
-    // shows is the map's placement test at the hex.
-    return state && map &&
-           map->CanPlaceObject(hex.col, hex.row, hex.level, state->placementType, state->localPlayer, true, false) != 0;
+    return PlacementVerdict(hex, nullptr) != 0;
 }
 
 void MainWindow::ExtendLine(HexPos hex)
 {
-    const bool explored = Explored(hex);
+    const bool explored = IsExploredByLocalPlayer(hex);
     auto append = [&] {
         if (lineCount < kLinePoints) hexList[lineCount++] = ViewHex{hex.col, hex.row, 0};
     };
@@ -225,9 +207,11 @@ void MainWindow::ExtendLine(HexPos hex)
         if (explored && PlacementFits(hex)) append();
         return;
     }
+    // The verdict the cursor showed for this point, before it joins the line.
+    const bool fits = PlacementFits(hex);
     append();
     lineStarted = 0;
-    if (PlacementFits(hex)) LayLine();
+    if (fits) LayLine();
     ClearLine();
 }
 
@@ -321,17 +305,4 @@ void MainWindow::UpdateCursorAfterKey()
 {
     WorldGuard world(WorldLock);
     UpdateCursor();
-}
-
-// Not built yet (the cursor choice): the cursor shape for the hex and
-// object under the pointer; the cursor keeps its shape.
-void MainWindow::ChooseCursor(HexPos hex, BaseObject* object)
-{
-    (void)hex, (void)object;
-}
-
-// Not built yet (the cursor choice): the cursor keeps its shape.
-void MainWindow::RefreshCursor(uint8_t force)
-{
-    (void)force;
 }

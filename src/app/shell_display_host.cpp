@@ -71,8 +71,12 @@ public:
     {
         if (MainWindow* w = MainWindow::Get()) w->SetFullRedraw(0);
     }
-    // Not built yet (the mouse-cursor issue): the cursor keeps its shape.
-    void RefreshCursorShape() override {}
+    // The view origin moved: the edge arrows follow whether the view can
+    // still scroll.
+    void RefreshCursorShape() override
+    {
+        if (MainWindow* w = MainWindow::Get()) w->RefreshCursor(-1);
+    }
     void UpdateEdgeScroll() override
     {
         if (MainWindow* w = MainWindow::Get()) w->UpdateEdgeScroll(true);

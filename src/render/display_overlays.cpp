@@ -372,6 +372,8 @@ void DisplayManager::DrawCursor(int32_t phase)
     // the save surface, so an image larger than the save area is saved and
     // restored only as far as it fits.
     auto area = [&](int32_t x, int32_t y, int32_t w, int32_t h) {
+        // -10000: the image was never drawn, so there is nothing to erase.
+        if (x <= kNoDisplayPoint || y <= kNoDisplayPoint) return PixelRect{};
         const int32_t left = std::max(x, 0), top = std::max(y, 0);
         const int32_t width = std::min({w, kScreenWidth - left, saveArea.right});
         const int32_t height = std::min({h, kScreenHeight - top, saveArea.bottom});

@@ -595,13 +595,15 @@ void SpriteManager::RunPreload()
 
 void SpriteManager::UnloadAllSprites()
 {
-    uint8_t hidden = 0;
-    if (MouseCursor* cursor = MouseCursor::Get()) {
-        hidden = cursor->hidden;
-        delete cursor;
-    }
     ClearAllSlots();
+    // The cursor starts afresh with the normal shape and keeps its hidden
+    // byte. It is remade in place, under the display lock, so the window
+    // thread never holds a cursor that has been freed.
+    if (MouseCursor* cursor = MouseCursor::Get()) {
+        cursor->Remake();
+        return;
+    }
     auto* cursor = new MouseCursor();
     cursor->SetShape(0, -1, -1, -1, -1, -1);
-    cursor->hidden = hidden;
+    cursor->hidden = 0;
 }

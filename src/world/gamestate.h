@@ -246,6 +246,9 @@ private:
 Gamestate* GetGamestate();
 void SetGamestate(Gamestate* state);
 
+// Whether the object may be offered by ritual 5 (not offered before, and
+// without spirit, a wreck or a player's own).
+bool CanBeRitual5Target(BaseObject& object);
 // Whether the object may be the target of ritual 11 (owned, not held by a
 // spell, a tribe member, animal or structure).
 bool CanBeRitual11Target(BaseObject& object);

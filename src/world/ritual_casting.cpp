@@ -319,6 +319,14 @@ int32_t Gamestate::CastSpell(BaseObject* target, HexPos a, HexPos b, int32_t rit
     return 1;
 }
 
+bool CanBeRitual5Target(BaseObject& object)
+{
+    // What the offering pays for: an object not offered before that has no
+    // spirit, is a wreck or belongs to a player.
+    if (IsOffered(object)) return false;
+    return object.GetSpirit() == 0 || object.State == kWreckedState || object.GetOwner() >= 1;
+}
+
 bool CanBeRitual11Target(BaseObject& object)
 {
     return IsRitualTarget11(object);

@@ -314,6 +314,7 @@ TEST_F(NetworkSession, TheServerTrustsOnlyWhatTheTransportVouchesFor)
         {"Alice's research for Bob's tribe", alice, research(bobSlot), false},
         {"Bob's alliance for Alice's tribe", bob, alliance(aliceSlot), false},
         {"Bob's temple for Alice's tribe", bob, temple(aliceSlot), false},
+        {"Bob's temple for his tribe", bob, temple(bobSlot), true},
         {"Bob's signpost for his tribe", bob, signpost(bobSlot), true},
         {"Bob's ritual cast by his tribe", bob, ritual(bobSlot), true},
         {"Bob's ritual cast by Alice's tribe", bob, ritual(aliceSlot), false},

@@ -185,7 +185,8 @@ TEST_F(CursorTest, TheCursorIsSavedDrawnAndErasedPixelExact)
         EXPECT_EQ(Pixel(SURFACE_CURSOR_SAVE, 2, 2), Pattern(102, 122));
         // A move draws at once and shows the union of the two areas.
         const int presents = screen.presents;
-        cursor->Move(200, 220);
+        host.pointer = {200, 220};
+        cursor->FollowPointer();
         EXPECT_EQ(screen.presents, presents + 1);
         EXPECT_EQ(Pixel(SURFACE_BACK, 102, 122), Pattern(102, 122));
         EXPECT_NE(Pixel(SURFACE_BACK, 202, 222), Pattern(202, 222));

@@ -1,0 +1,209 @@
+// The drawn cursor: what a shape change sets (frames, centring, the box and
+// where it stands against the pointer), the animation on a fake clock, and
+// where the display puts the image at the four screen corners, pixel for
+// pixel.
+#include "render/display_fixture.h"
+#include "render/sprite_manager.h"
+#include "render/sprite_test_support.h"
+#include "ui/mouse_cursor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MouseCursorTest : public DisplayTest {
+protected:
+    void SetUp() override { sprites.SetProgramDirectory(dir.Path()); }
+    void TearDown() override { delete MouseCursor::Get(); }
+
+    // Cursor art whose every frame up to 39 is a 5 x 3 block with its
+    // top-left pixel on the frame's origin.
+    void WriteCursorArt()
+    {
+        SpriteFileContents art;
+        art.bounds = {0, 0, 4, 2};
+        for (int i = 0; i < 64; ++i) art.colours[4 * i] = art.colours[4 * i + 1] = 31;
+        for (int f = 0; f < 40; ++f)
+            art.frames.push_back(sprite_test::PlainFrame(
+                sprite_test::Rows(3, std::vector<uint32_t>{sprite_test::FiveWord({1, 1, 1, 1, 1})}), 0, 0));
+        std::filesystem::path path;
+        ASSERT_TRUE(sprites.GetSpriteFileName(path, MouseCursor::kCursorArt));
+        const auto bytes = EncodeSpriteFile(art);
+        dir.Write(std::filesystem::relative(path, dir.Path()).string(), std::string(bytes.begin(), bytes.end()));
+    }
+
+    SpriteManager sprites;
+    MouseCursor* cursor = new MouseCursor();
+};
+
+TEST_F(MouseCursorTest, AShapeChangeAppliesItsRowOfTheTable)
+{
+    host.pointer = {300, 200};
+    struct Case {
+        int32_t asked, shown, first, last;
+        bool animated, centred, inside;
+        int32_t hotspotX, hotspotY, x, y;
+    } const cases[] = {
+        {0, 0, 22, 22, false, false, false, 2, 2, 300, 200},
+        {3, 3, 8, 11, true, true, false, 0, 0, 277, 177},
+        {8, 8, 23, 23, false, true, true, 0, -11, 277, 177},
+        {23, 23, 38, 38, false, true, true, -14, -15, 277, 177},
+        {26, 26, 88, 103, true, true, false, 0, 0, 277, 177},
+        {30, 30, 107, 107, false, true, false, 0, 0, 277, 177},
+        {34, 34, 39, 39, false, true, false, 0, 0, 277, 177},
+        {40, 0, 22, 22, false, false, false, 2, 2, 300, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        cursor->SetShape(c.asked == 34 ? 33 : 34);  // from another shape
+        EXPECT_EQ(cursor->SetShape(c.asked), c.shown);
+        EXPECT_EQ(cursor->shape(), c.shown);
+        EXPECT_EQ(cursor->artId, MouseCursor::kCursorArt);
+        EXPECT_EQ(cursor->frame, c.first);
+        EXPECT_EQ(cursor->firstFrame, c.first);
+        EXPECT_EQ(cursor->lastFrame, c.last);
+        EXPECT_EQ((cursor->flags & MouseCursor::kAnimated) != 0, c.animated);
+        EXPECT_EQ((cursor->flags & MouseCursor::kCentred) != 0, c.centred);
+        EXPECT_EQ((cursor->flags & MouseCursor::kKeepInside) != 0, c.inside);
+        EXPECT_EQ(cursor->hotspotX, c.hotspotX);
+        EXPECT_EQ(cursor->hotspotY, c.hotspotY);
+        EXPECT_EQ(cursor->x, c.x);
+        EXPECT_EQ(cursor->y, c.y);
+        EXPECT_EQ(cursor->width, 46);
+        EXPECT_NE(cursor->flags & MouseCursor::kShaped, 0u);
+    }
+}
+
+TEST_F(MouseCursorTest, RepeatsAndNegativesChangeNothingAndSpecialShapesKeepTheirOwn)
+{
+    ASSERT_TRUE(SetMode(565));
+    cursor->hidden = 0;
+    host.pointer = {300, 200};
+    EXPECT_EQ(cursor->SetShape(-1), -1) << "none yet";
+    cursor->SetShape(1);
+    cursor->Animate(500);
+    ASSERT_EQ(cursor->frame, 1);
+    const int presents = screen.presents;
+    host.pointer = {10, 10};
+    EXPECT_EQ(cursor->SetShape(1), 1);
+    EXPECT_EQ(cursor->SetShape(-1), 1);
+    EXPECT_EQ(cursor->frame, 1) << "no frame reset";
+    EXPECT_EQ(cursor->x, 277) << "not moved";
+    EXPECT_EQ(screen.presents, presents) << "no redraw";
+
+    // Leaving a centred shape for the normal one remembers the centring, so
+    // the old image is erased where it stood. (Hidden, so no draw updates
+    // these marks.)
+    cursor->hidden = 1;
+    cursor->SetShape(0);
+    EXPECT_NE(cursor->flags & MouseCursor::kWasCentred, 0u);
+    EXPECT_EQ(cursor->flags & MouseCursor::kCentred, 0u);
+    EXPECT_EQ(cursor->savedWidth, 46);
+
+    // An object's own art: its frame and overlays, a 150 x 200 box.
+    cursor->SetShape(CursorShape::ObjectArt, 12, 5, 5, 7, 9);
+    EXPECT_EQ(cursor->artId, 12);
+    EXPECT_EQ(cursor->frame, 5);
+    EXPECT_EQ(cursor->overlayFrame1, 7);
+    EXPECT_EQ(cursor->overlayFrame2, 9);
+    EXPECT_EQ(cursor->width, 150);
+    EXPECT_EQ(cursor->height, 200);
+    EXPECT_EQ(cursor->x, 10 - 75);
+    // The placement outline keeps art, frames and centring, drops the
+    // overlays and takes the plain box.
+    cursor->SetShape(CursorShape::Footprint);
+    EXPECT_EQ(cursor->artId, 12);
+    EXPECT_EQ(cursor->frame, 5);
+    EXPECT_NE(cursor->flags & MouseCursor::kCentred, 0u);
+    EXPECT_EQ(cursor->overlayFrame1, -1);
+    EXPECT_EQ(cursor->width, 46);
+    EXPECT_EQ(cursor->savedWidth, 150);
+
+    // Teardown passes through shape 1 to redraw the normal cursor.
+    cursor->hidden = 0;
+    cursor->SetShape(0);
+    const int before = screen.presents;
+    cursor->SetShape(0);
+    EXPECT_EQ(screen.presents, before);
+    cursor->SetShape(1);
+    cursor->SetShape(0);
+    EXPECT_GT(screen.presents, before);
+}
+
+TEST_F(MouseCursorTest, AnimatedShapesStepOncePerHundredMillisecondsAndWrap)
+{
+    cursor->SetShape(CursorShape::Attack);  // frames 16..19
+    struct Step {
+        uint32_t now;
+        int32_t frame;
+    } const steps[] = {
+        {100, 16}, {101, 17}, {150, 17}, {201, 17}, {202, 18}, {303, 19}, {404, 16}, {404, 16},
+    };
+    for (const Step& s : steps) {
+        cursor->Animate(s.now);
+        EXPECT_EQ(cursor->frame, s.frame) << s.now;
+    }
+    // Across the clock's wrap.
+    cursor->lastStepTime = 0xFFFFFFF0u;
+    cursor->Animate(0x50);
+    EXPECT_EQ(cursor->frame, 16);
+    cursor->Animate(0x60);
+    EXPECT_EQ(cursor->frame, 17);
+    // A still shape stays on its frame.
+    cursor->SetShape(CursorShape::CannotUse);
+    cursor->frame = 3;
+    cursor->Animate(5000);
+    EXPECT_EQ(cursor->frame, 20);
+}
+
+TEST_F(MouseCursorTest, TheCornerArrowsLandPixelExact)
+{
+    WriteCursorArt();
+    ASSERT_TRUE(SetMode(565));
+    cursor->hidden = 0;
+    struct Case {
+        int32_t pointerX, pointerY, shape, originX, originY;
+    } const cases[] = {
+        {0, 0, CursorShape::Scrolling + 7, 9, 8},        {0, 0, CursorShape::ScrollLimit + 7, 12, 12},
+        {639, 0, CursorShape::Scrolling + 1, 632, 8},    {639, 0, CursorShape::ScrollLimit + 1, 628, 12},
+        {639, 479, CursorShape::Scrolling + 3, 631, 471}, {639, 479, CursorShape::ScrollLimit + 3, 628, 468},
+        {0, 479, CursorShape::Scrolling + 5, 9, 471},    {0, 479, CursorShape::ScrollLimit + 5, 12, 468},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        FillPattern(SURFACE_BACK);
+        const auto clean = Snapshot(SURFACE_BACK);
+        host.pointer = {c.pointerX, c.pointerY};
+        cursor->SetShape(0);
+        display.DrawCursor(-1);
+        FillPattern(SURFACE_BACK);
+        cursor->SetShape(c.shape);
+        // The 5 x 3 block starts at the origin, and nowhere else is touched.
+        for (int32_t dy = 0; dy < 3; ++dy)
+            for (int32_t dx = 0; dx < 5; ++dx)
+                EXPECT_NE(Pixel(SURFACE_BACK, c.originX + dx, c.originY + dy),
+                          Pattern(c.originX + dx, c.originY + dy));
+        EXPECT_EQ(Pixel(SURFACE_BACK, c.originX - 1, c.originY), Pattern(c.originX - 1, c.originY));
+        EXPECT_EQ(Pixel(SURFACE_BACK, c.originX, c.originY - 1), Pattern(c.originX, c.originY - 1));
+        EXPECT_EQ(Pixel(SURFACE_BACK, c.originX + 5, c.originY + 3), Pattern(c.originX + 5, c.originY + 3));
+        display.DrawCursor(-1);
+        EXPECT_EQ(Snapshot(SURFACE_BACK), clean) << "erased where it was drawn";
+    }
+}
+
+TEST_F(MouseCursorTest, RemadeAfterASpriteUnloadItKeepsTheHiddenByte)
+{
+    cursor->SetShape(CursorShape::Attack);
+    cursor->hidden = 1;
+    cursor->SetFootprint(2, 3);
+    sprites.UnloadAllSprites();
+    ASSERT_EQ(MouseCursor::Get(), cursor) << "the same object, so no thread holds a freed one";
+    EXPECT_EQ(cursor->shape(), CursorShape::Normal);
+    EXPECT_EQ(cursor->hidden.load(), 1);
+    EXPECT_EQ(cursor->previewVerdict, 0);
+    cursor->hidden = 0;
+    sprites.UnloadAllSprites();
+    EXPECT_EQ(cursor->hidden.load(), 0);
+}
+
+}  // namespace
