@@ -430,6 +430,17 @@ public:
     // rings), the last in spiral order standing; always false.
     bool FindEnemyWall() override;
 
+    // ---- Work searches (animate_object_work_searches.cpp). Each sends the
+    // unit off (a move order, or joining a site) and answers true, or
+    // answers false and leaves it where it is. No random draws.
+    // kind: 0 any, 17 wood, 20 stone, 25 gold and bone.
+    bool FindMaterialSource(int32_t kind, int32_t aroundDestination, int32_t retry) override;
+    // kind: 17 wood, 20 stone, 25 gold and bone, 27 eggs.
+    bool GoToKnownResource(int32_t kind) override;
+    bool FindQuarryCell(int32_t retry) override;
+    // buildType: a type number, or -1 for any.
+    bool FindConstructionWork(int32_t buildType, int32_t far) override;
+
     // ---- Destination and route record (animate_object_route.cpp)
     // Stores the destination at the level where the object can stand; a new
     // column or row drops the route.
@@ -493,6 +504,9 @@ private:
     void ResumeGuard();
     // The gatherer's part of ResumeJob: a new source of its material.
     void ResumeGathering();
+    // A computer unit working for a carver searches round the carver first
+    // (animate_object_work_searches.cpp).
+    bool WorksForCarver();
     // Route record upkeep (animate_object_route.cpp).
     void ResetRoute();
     // One route step taken; past 127 the route counts as used up.

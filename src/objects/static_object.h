@@ -489,6 +489,20 @@ public:
     void GiveArmourBonusNearby() override;
     void TakeArmourBonusNearby() override;
 
+    // ---- Tar, poison and medicine nearby, catching fire (static_object_substances.cpp)
+    // Within reach (3D distance below 2): a filled, finished cistern of the
+    // substance, or a unit of the same player carrying its bucket; or the
+    // bucket lying on the object's cell or a neighbour at about its level.
+    bool IsNearTar() override;
+    bool IsNearPoison() override;
+    // 2 beside a Medicine Cistern, 1 beside a friendly Medicine Bucket (its
+    // own counts), else 0; an enraged object gets none.
+    int32_t GetMedicineNearby() override;
+    // Whether fire reaches the object now: lava at its feet, a torch or warm
+    // lava on a tar coating, or, for the most flammable, a burning object
+    // within reach downwind. A wreck lying in lava is destroyed instead.
+    bool CatchesFire() override;
+
     // ---- Fire, spills and restoring (static_object_damage.cpp)
     void SpillMedicineHere() override;
     void SpillPoisonHere() override;

@@ -457,7 +457,8 @@ TEST_F(FrameActionTest, StrokesDigAQuarryAndLevelASite)
 {
     auto* digger = Make<Fighter>(kMan, 1, HexPos(30, 30, 0));
     ASSERT_NE(digger, nullptr);
-    // A quarry at a site of height 0 finishes at once.
+    // A quarry at a site of height 0 finishes at once; with no other stone
+    // ground about, the digger's work ends there.
     Cell(50, 50).SetHeight(0);
     Cell(50, 50).SetGround(2);
     digger->SetCollectSite(50, 50);
@@ -465,7 +466,8 @@ TEST_F(FrameActionTest, StrokesDigAQuarryAndLevelASite)
     digger->SetWorkCountdown(3);
     EXPECT_TRUE(digger->PerformWorkStroke());
     EXPECT_EQ(Cell(50, 50).Ground(), 1);
-    EXPECT_EQ(digger->GetWorkCountdown(), 2);
+    EXPECT_EQ(digger->GetWorkCountdown(), 0);
+    EXPECT_EQ(digger->GetCollectSite(), (HexCoord{-1, -1}));
 
     // A building site in front is brought down toward the planned level.
     auto* leveller = Make<Fighter>(kMan, 1, HexPos(60, 60, 0));

@@ -1,0 +1,130 @@
+// What lies close to a stat-bearing object: tar, poison and medicine (a
+// filled cistern, a friendly carrier of the bucket, or the bucket lying next
+// to it), and whether fire reaches it this tick (lava, a torch or warm lava
+// on a coating, a burning neighbour downwind). They only read the world,
+// except that a wreck lying in lava is finished off.
+#include <cstdlib>
+
+#include "map/hex_cell.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/terrain_type_table.h"
+#include "objects/static_object.h"
+#include "objects/static_object_steps.h"
+
+using namespace ststep;
+
+namespace {
+
+constexpr int32_t kMedicineCistern = 56;
+constexpr int32_t kPoisonCistern = 55;
+constexpr int32_t kTarCistern = 57;
+constexpr uint8_t kMedicineBucket = 14;
+constexpr uint8_t kPoisonBucket = 15;
+constexpr uint8_t kTarBucket = 16;
+constexpr uint8_t kTorch = 3;
+constexpr uint8_t kUnderConstruction = 21;
+constexpr uint8_t kWrecked = 27;
+
+bool WithinReach(BaseObject& o, BaseObject& other) { return o.DistanceTo3D(&other) < 2; }
+
+// A cistern of the type that holds something and stands finished.
+bool IsServingCistern(BaseObject& c, int32_t cisternType)
+{
+    if (c.Type != cisternType || c.GetFillCount() == 0) return false;
+    const uint8_t state = c.GetState(false);
+    return state != kUnderConstruction && state != kWrecked;
+}
+
+// A unit of the object's own player (a slot above 0) carrying the bucket.
+bool IsFriendlyCarrier(BaseObject& o, BaseObject& c, uint8_t bucket)
+{
+    const int32_t owner = o.GetOwner();
+    return c.GetItem() == bucket && owner > 0 && c.GetOwner() == owner;
+}
+
+// The bucket lies on the cell at about the level (less than 2 apart).
+bool BucketLiesAt(const HexMap& map, int32_t col, int32_t row, int32_t level, uint8_t bucket)
+{
+    const HexCell* cell = map.GetCell(col, row);
+    return cell && cell->Item() == bucket && std::abs(cell->Height() - level) < 2;
+}
+
+// On the object's own cell or one of its six neighbours, in direction order.
+bool BucketLiesNear(BaseObject& o, uint8_t bucket)
+{
+    HexMap* map = GetHexMap();
+    if (!map) return false;
+    const HexPos at = o.HexPosition;
+    if (at.level >= 0 && at.level <= kMaxLevel && BucketLiesAt(*map, at.col, at.row, at.level, bucket)) return true;
+    for (int dir = 0; dir < 6; ++dir) {
+        const HexCoord n = NeighbourOf(at.col, at.row, dir);
+        if (BucketLiesAt(*map, n.col, n.row, at.level, bucket)) return true;
+    }
+    return false;
+}
+
+bool IsNearSupply(StaticObject& o, int32_t cisternType, uint8_t bucket)
+{
+    bool near = false;
+    ForEachNearby(o, [&](BaseObject* c) {
+        if (near || c == &o) return;
+        if ((IsServingCistern(*c, cisternType) || IsFriendlyCarrier(o, *c, bucket)) && WithinReach(o, *c))
+            near = true;
+    });
+    return near || BucketLiesNear(o, bucket);
+}
+
+}  // namespace
+
+bool StaticObject::IsNearTar() { return IsNearSupply(*this, kTarCistern, kTarBucket); }
+
+bool StaticObject::IsNearPoison() { return IsNearSupply(*this, kPoisonCistern, kPoisonBucket); }
+
+int32_t StaticObject::GetMedicineNearby()
+{
+    if (IsEnraged()) return 0;
+    int32_t level = 0;
+    // The object's own bucket counts: its distance to itself is 0.
+    ForEachNearby(*this, [&](BaseObject* c) {
+        if (level == 2 || !WithinReach(*this, *c)) return;
+        if (IsServingCistern(*c, kMedicineCistern)) level = 2;
+        else if (level == 0 && IsFriendlyCarrier(*this, *c, kMedicineBucket)) level = 1;
+    });
+    if (level == 0 && BucketLiesNear(*this, kMedicineBucket)) level = 1;
+    return level;
+}
+
+bool StaticObject::CatchesFire()
+{
+    if (GetFlammability() == 0) return false;
+    const int32_t flammability = GetFlammability();
+    HexMap* map = GetHexMap();
+    const HexCell* cell = CellOf(*this);
+    bool inLava = cell &&
+                  ((cell->Liquid() == LIQUID_LAVA && cell->LiquidLevel() > cell->Height()) ||
+                   cell->Ground() == GROUND_LAVAHOT) &&
+                  HexPosition.level == cell->Height();
+    if (!inLava && IsStructure(*this)) inLava = TouchesLava();
+    const bool wrecked = GetState(false) == kWrecked;
+    if (inLava) {
+        if (!wrecked) return true;
+        ReportDestroyed(Owner, 0);
+        SetDamage(kMaxDamage);
+        SetObjectFlag(kObjNoRemains | kObjVanishing, true);
+        return false;
+    }
+    if (wrecked) return false;
+    if (IsTarred() && (CarriedItem == kTorch || (cell && cell->Ground() == GROUND_LAVAWARM))) return true;
+    if (flammability < 3 || !map) return false;
+
+    // Flames carry downwind: look round the cell one step along the wind.
+    HexPos lee = HexPosition;
+    lee.Step(map->GetWind());
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (BaseObject* c = map->NextObjectInSector(nullptr, lee.col, lee.row, dx, dy); c;
+                 c = map->NextObjectInSector(c, lee.col, lee.row, dx, dy))
+                if (c->IsBurning() && WithinReach(*this, *c)) return true;
+    return false;
+}

@@ -1,0 +1,101 @@
+// A small tribe world run tick by tick: an idle gatherer takes up its job
+// again, carries the wood home, and moves on to the next source once the
+// first is spent; an idle builder finds the tribe's planned site. Whenever a
+// unit stands idle the test lets its job resume, as the idle countdown does.
+#include <gtest/gtest.h>
+
+#include "object_world_fixture.h"
+
+using namespace objworld;
+using testtypes::kMan;
+
+namespace {
+
+constexpr int kWoodItem = 17;
+
+class IdleWorkTest : public ObjectWorldTest {
+protected:
+    void SetUp() override
+    {
+        ObjectWorldTest::SetUp();
+        for (int c = 10; c < 60; ++c)
+            for (int r = 10; r < 50; ++r) Cell(c, r).SetExploredMask(0xff);
+        ObjectTypeTable& t = types->Table();
+        t.Type(kMan).Animations[12].Frames = 4;
+        HexItemRecord& wood = t.HexItem(kWoodItem);
+        wood.UseFlagA = 1;
+        wood.ItemRadius = 1;
+    }
+
+    StaticObject* Store(HexPos at, int owner)
+    {
+        auto* b = Make<StaticObject>(kBuilding, owner, at);
+        EXPECT_NE(b, nullptr);
+        if (!b) return nullptr;
+        b->DeliveredWood = types->Table().Type(kBuilding).WoodNeeded;
+        b->DeliveredStone = types->Table().Type(kBuilding).StoneNeeded;
+        b->GetState(true);
+        return b;
+    }
+
+    AnimateObject* Worker(HexPos at, int owner, int job)
+    {
+        auto* u = Make<AnimateObject>(kMan, owner, at);
+        EXPECT_NE(u, nullptr);
+        if (!u) return nullptr;
+        u->Strength = 4;
+        u->Job = job;
+        return u;
+    }
+
+    // One tick of the unit; an idle unit at its destination resumes its job.
+    void Tick(AnimateObject* u)
+    {
+        ++gs->tick;
+        u->Update(true);
+        u->PerformFrameAction();
+        if (u->Activity == 0 && u->TaskCode == 0 && u->HexPosition == u->Destination) u->ResumeJob();
+    }
+};
+
+TEST_F(IdleWorkTest, AnIdleGathererBringsInOneSourceAfterAnother)
+{
+    Store(HexPos(30, 20), 2);
+    Cell(34, 24).SetItemBits(kWoodItem);
+    Cell(25, 26).SetItemBits(kWoodItem);
+    AnimateObject* u = Worker(HexPos(32, 24), 2, 15);
+    ASSERT_NE(u, nullptr);
+    u->WorkKind = kWoodItem;
+    u->Smarts = 10;  // a throw range of 10: both sources lie within its search
+    u->ResumeJob();
+    EXPECT_EQ(u->GetCollectSite(), (HexCoord{34, 24}));  // the nearer source first
+    const Tribe& tribe = *gs->GetTribe(2);
+    int ticks = 0;
+    bool movedOn = false;
+    for (; ticks < 4000 && tribe.GetWood() < 2; ++ticks) {
+        Tick(u);
+        movedOn = movedOn || u->GetCollectSite() == HexCoord{25, 26};
+    }
+    EXPECT_EQ(tribe.GetWood(), 2);
+    EXPECT_TRUE(movedOn);
+    EXPECT_EQ(Cell(34, 24).Item(), 0);
+    EXPECT_EQ(Cell(25, 26).Item(), 0);
+    EXPECT_LT(ticks, 4000);
+}
+
+TEST_F(IdleWorkTest, AnIdleBuilderFindsThePlannedSite)
+{
+    gs->humanPlayer[1] = 1;
+    BaseObject* signpost = Make<AnimateObject>(kPlannedSite, 1, HexPos(40, 30));
+    ASSERT_NE(signpost, nullptr);
+    signpost->SetBuildType(uint8_t(kBuilding));
+    AnimateObject* u = Worker(HexPos(30, 30), 1, 1);
+    ASSERT_NE(u, nullptr);
+    u->Destination = u->HexPosition;
+    u->ResumeJob();
+    EXPECT_EQ(u->GetBuildSite(), (HexCoord{40, 30}));
+    EXPECT_EQ(u->GetBuildType(), kBuilding);
+    EXPECT_EQ(u->TaskCode, 7);
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// Tar, poison and medicine close by (cisterns, friendly bucket carriers,
+// buckets lying about), and the rules by which fire reaches an object:
+// lava, a torch or warm lava on a tar coating, a burning neighbour.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "object_world_fixture.h"
+
+using namespace objworld;
+using testtypes::kHut;
+using testtypes::kMan;
+
+namespace {
+
+constexpr int kPoisonCistern = 55;
+constexpr int kMedicineCistern = 56;
+constexpr int kTarCistern = 57;
+constexpr uint8_t kTorch = 3;
+constexpr uint8_t kMedicineBucket = 14;
+constexpr uint8_t kPoisonBucket = 15;
+constexpr uint8_t kTarBucket = 16;
+
+class SubstanceTest : public ObjectWorldTest {
+protected:
+    void SetUp() override
+    {
+        ObjectWorldTest::SetUp();
+        gs->humanPlayer[1] = 1;
+        for (int type : {kPoisonCistern, kMedicineCistern, kTarCistern}) {
+            ObjectType& t = types->Table().Type(type);
+            t.TypeName[0] = 'C';
+            t.Category = 16;
+            t.MovementClass = 2;
+            t.FootprintRadius = 0;
+        }
+        ObjectType& hut = types->Table().Type(kHut);
+        hut.MovementClass = 2;
+        hut.TypeFlags.Flammability = 3;
+        types->Table().Type(kMan).TypeFlags.Flammability = 3;
+    }
+
+    Probe* Unit(int owner, HexPos at, uint8_t item = 0)
+    {
+        Probe* u = Make<Probe>(kMan, owner, at);
+        EXPECT_NE(u, nullptr);
+        if (u) u->CarriedItem = item;
+        return u;
+    }
+    StaticProbe* Cistern(int type, HexPos at, uint8_t fill, uint8_t state = 22)
+    {
+        StaticProbe* c = Make<StaticProbe>(type, 2, at);
+        EXPECT_NE(c, nullptr);
+        if (c) {
+            c->FillCount = fill;
+            c->State = state;
+        }
+        return c;
+    }
+};
+
+// Whether a unit of player 2 is near tar or poison, by what is round it;
+// each row on ground of its own, 6 hexes from the next.
+TEST_F(SubstanceTest, TarAndPoisonNearbyByCisternCarrierAndBucket)
+{
+    struct Case {
+        const char* name;
+        int query;   // 0 tar, 1 poison
+        int cistern; // a cistern one column east of this type, 0 none
+        uint8_t fill;
+        uint8_t state;
+        int carrierOwner;   // a unit one row south carrying the bucket, -1 none
+        uint8_t ownItem;    // what the asking unit carries
+        int lyingAbove;     // a bucket lying on the up-left neighbour this far above the unit, -1 none
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"a filled tar cistern", 0, kTarCistern, 3, 22, -1, 0, -1, true},
+        {"an empty one", 0, kTarCistern, 0, 22, -1, 0, -1, false},
+        {"one under construction", 0, kTarCistern, 3, 21, -1, 0, -1, false},
+        {"a wrecked one", 0, kTarCistern, 3, 27, -1, 0, -1, false},
+        {"a poison cistern is no tar", 0, kPoisonCistern, 3, 22, -1, 0, -1, false},
+        {"a poison cistern for poison", 1, kPoisonCistern, 3, 22, -1, 0, -1, true},
+        {"a friendly tar carrier", 0, 0, 0, 0, 2, 0, -1, true},
+        {"an enemy tar carrier", 0, 0, 0, 0, 3, 0, -1, false},
+        {"its own tar bucket does not count", 0, 0, 0, 0, -1, kTarBucket, -1, false},
+        {"a tar bucket lying beside it", 0, 0, 0, 0, -1, 0, 1, true},
+        {"a bucket a storey up", 0, 0, 0, 0, -1, 0, 36, false},
+        {"a poison bucket lying beside it", 1, 0, 0, 0, -1, 0, 0, true},
+    };
+    int col = 14;
+    for (const Case& c : cases) {
+        col += 6;
+        Probe* u = Unit(2, HexPos(col, 30), c.ownItem);
+        ASSERT_NE(u, nullptr) << c.name;
+        if (c.cistern) Cistern(c.cistern, HexPos(col + 1, 30), c.fill, c.state);
+        const uint8_t bucket = c.query == 0 ? kTarBucket : kPoisonBucket;
+        if (c.carrierOwner >= 0) Unit(c.carrierOwner, HexPos(col, 31), bucket);
+        if (c.lyingAbove >= 0) {
+            const HexCoord beside = NeighbourOf(col, 30, 5);
+            Cell(beside.col, beside.row).SetItemBits(bucket);
+            Cell(beside.col, beside.row).SetHeight(u->HexPosition.level + c.lyingAbove);
+        }
+        EXPECT_EQ(c.query == 0 ? u->IsNearTar() : u->IsNearPoison(), c.expected) << c.name;
+    }
+}
+
+TEST_F(SubstanceTest, MedicineLevels)
+{
+    Probe* u = Unit(2, HexPos(30, 30));
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(u->GetMedicineNearby(), 0);
+    // Its own bucket counts.
+    u->CarriedItem = kMedicineBucket;
+    EXPECT_EQ(u->GetMedicineNearby(), 1);
+    // A cistern gives more, whoever was seen first.
+    Cistern(kMedicineCistern, HexPos(31, 30), 2);
+    EXPECT_EQ(u->GetMedicineNearby(), 2);
+    // Enraged, nothing helps.
+    u->SetEnraged(true);
+    EXPECT_EQ(u->GetMedicineNearby(), 0);
+
+    // A wild carrier helps nobody, not even another wild one.
+    Probe* wild = Unit(0, HexPos(40, 40), kMedicineBucket);
+    Probe* wildFriend = Unit(0, HexPos(40, 41));
+    ASSERT_TRUE(wild && wildFriend);
+    EXPECT_EQ(wildFriend->GetMedicineNearby(), 0);
+    // A bucket on the ground beside a unit gives 1.
+    Probe* v = Unit(2, HexPos(20, 20));
+    ASSERT_NE(v, nullptr);
+    Cell(21, 20).SetItemBits(kMedicineBucket);
+    EXPECT_EQ(v->GetMedicineNearby(), 1);
+}
+
+// The fire rules for a unit: one row per situation, each on ground of its
+// own, 6 hexes from the next.
+TEST_F(SubstanceTest, CatchingFireRules)
+{
+    enum Ground { Plain, LavaPool, HotLava, WarmLava };
+    struct Case {
+        const char* name;
+        int flammability;   // of the type
+        Ground ground;
+        int levelAbove;     // the unit stands this far above the ground
+        bool tarred;
+        uint8_t item;
+        bool burningNeighbour;  // a burning unit right beside it
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"never burns, even in lava", 0, LavaPool, 0, false, 0, false, false},
+        {"in a lava pool", 3, LavaPool, 0, false, 0, false, true},
+        {"on a raft above the lava", 3, LavaPool, 20, false, 0, false, false},
+        {"on hot lava ground", 1, HotLava, 0, false, 0, false, true},
+        {"tarred with a torch", 1, Plain, 0, true, kTorch, false, true},
+        {"a torch without tar", 3, Plain, 0, false, kTorch, false, false},
+        {"tarred on warm lava", 1, WarmLava, 0, true, 0, false, true},
+        {"warm lava without tar", 3, WarmLava, 0, false, 0, false, false},
+        {"most flammable beside a fire", 3, Plain, 0, false, 0, true, true},
+        {"less flammable beside a fire", 2, Plain, 0, false, 0, true, false},
+        {"tarred beside a fire: only torch or warm lava", 3, Plain, 0, true, 0, true, false},
+        {"a tar bucket carrier beside a fire", 3, Plain, 0, false, kTarBucket, true, false},
+        {"nothing round it", 3, Plain, 0, false, 0, false, false},
+    };
+    int col = 14;
+    for (const Case& c : cases) {
+        col += 6;
+        types->Table().Type(kMan).TypeFlags.Flammability = uint8_t(c.flammability);
+        Probe* u = Unit(2, HexPos(col, 30), c.item);
+        ASSERT_NE(u, nullptr) << c.name;
+        HexCell& cell = Cell(col, 30);
+        if (c.ground == LavaPool) {
+            cell.SetLiquid(LIQUID_LAVA);
+            cell.SetLiquidLevel(cell.Height() + 10);
+        }
+        if (c.ground == HotLava) cell.SetGround(GROUND_LAVAHOT);
+        if (c.ground == WarmLava) cell.SetGround(GROUND_LAVAWARM);
+        u->HexPosition.level = cell.Height() + c.levelAbove;
+        u->SetTarred(c.tarred);
+        if (c.burningNeighbour) {
+            Probe* fire = Unit(3, HexPos(col + 1, 30));
+            ASSERT_NE(fire, nullptr);
+            fire->SetBurning(true);
+        }
+        EXPECT_EQ(u->CatchesFire(), c.expected) << c.name;
+    }
+}
+
+TEST_F(SubstanceTest, FireSpreadsOnlyToNeighboursWithinReach)
+{
+    Probe* u = Unit(2, HexPos(30, 30));
+    Probe* fire = Unit(3, HexPos(32, 30));
+    ASSERT_TRUE(u && fire);
+    fire->SetBurning(true);
+    map.SetWindDirection(HexDirection::Of(1));
+    EXPECT_FALSE(u->CatchesFire());
+    fire->SetHexPosition(31, 30, 0);
+    EXPECT_TRUE(u->CatchesFire());
+}
+
+TEST_F(SubstanceTest, AWreckInLavaIsDestroyedAndCountedAsALoss)
+{
+    StaticProbe* hut = Make<StaticProbe>(kHut, 2, HexPos(30, 30));
+    ASSERT_NE(hut, nullptr);
+    hut->State = 27;
+    EXPECT_FALSE(hut->CatchesFire());  // a wreck does not burn
+    EXPECT_EQ(hut->Damage, 0);
+    HexCell& cell = Cell(30, 30);
+    cell.SetLiquid(LIQUID_LAVA);
+    cell.SetLiquidLevel(cell.Height() + 10);
+    EXPECT_FALSE(hut->CatchesFire());
+    EXPECT_EQ(hut->Damage, kMaxDamage);
+    EXPECT_TRUE(hut->HasObjectFlag(kObjNoRemains));
+    EXPECT_TRUE(hut->HasObjectFlag(kObjVanishing));
+    EXPECT_EQ(gs->GetPlayerRecord(2)->GetTotal(1), 1);
+    // A standing hut in the same lava catches fire.
+    hut->State = 22;
+    EXPECT_TRUE(hut->CatchesFire());
+}
+
+}  // namespace
