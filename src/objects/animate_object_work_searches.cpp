@@ -68,13 +68,31 @@ bool IsCovered(const HexCell& cell)
            cell.LiquidLevel() >= cell.Height();
 }
 
-bool WithinReach(const HexCell& cell) { return cell.MoveLimit() <= GetMovementLimit(7); }
-
-bool GroundYieldsStone(const HexCell& cell)
+bool GroundYieldsStone(const TerrainTypeTable* terrain, const HexCell& cell)
 {
-    const TerrainTypeTable* terrain = GetTerrainTypeTable();
     return terrain && terrain->Ground(cell.Ground()).digValue != 0;
 }
+
+// What gathering a hex item gives, read from its record once per item kind
+// that a search meets (most cells hold nothing, so one look-up serves them).
+class GatherYields {
+public:
+    bool Wood(int32_t item) { return Bits(item) & kWood; }
+    bool Stone(int32_t item) { return Bits(item) & kStone; }
+    bool Bone(int32_t item) { return Bits(item) & kBone; }
+
+private:
+    static constexpr uint8_t kKnown = 1, kWood = 2, kStone = 4, kBone = 8;
+    uint8_t Bits(int32_t item)
+    {
+        uint8_t& bits = bits_[item & 127];
+        if (!bits)
+            bits = uint8_t(kKnown | (GivesWood(item) ? kWood : 0) | (GivesStone(item) ? kStone : 0) |
+                           (GivesBone(item) ? kBone : 0));
+        return bits;
+    }
+    uint8_t bits_[128] = {};
+};
 
 // Which materials the tribe's carvers still want. A standing carver takes
 // everything; while the tribe's only carvers are being built, a material
@@ -141,33 +159,42 @@ bool AnimateObject::FindMaterialSource(int32_t kind, int32_t aroundDestination, 
 
     const int32_t radius = std::max<int32_t>(GetThrowRange(), kMinSearchRadius);
     const int32_t cells = HexesWithinRadius(radius);
+    const uint8_t reach = GetMovementLimit(7);
+    const TerrainTypeTable* terrain = GetTerrainTypeTable();
+    GatherYields yields;
     bool found = false;
     HexCoord best;
     int32_t bestScore = 0;
     for (int32_t i = 0; i < cells; ++i) {
         const HexPos at = map->GetSpiralHex(centre.col, centre.row, centre.level, i);
         const HexCell* cell = map->GetCell(at.col, at.row);
-        if (!cell || !WithinReach(*cell) || cell->CollectReserved() || IsCovered(*cell) || cell->ItemOwner() == Owner)
-            continue;
+        if (!cell) continue;
         const int32_t item = cell->Item();
+        const bool wood = seekWood && yields.Wood(item);
+        const bool stone = !wood && seekStone && (yields.Stone(item) || GroundYieldsStone(terrain, *cell));
+        const bool gold = !wood && !stone && seekGold && (IsGoldOrBoneItem(item) || cell->Ground() == kGoldGround);
+        // Most cells hold nothing sought: they are passed before the rest is read.
+        if (!wood && !stone && !gold) continue;
+        if (cell->MoveLimit() > reach || cell->CollectReserved() || IsCovered(*cell) || cell->ItemOwner() == Owner)
+            continue;
         const int32_t amount = cell->ItemAmount();
         bool candidate = false;
-        if (seekWood && GivesWood(item)) {
+        if (wood) {
             if (IsWoodItem(item) || item == kWallItem) {
                 best = {at.col, at.row};
                 found = true;
                 break;
             }
             candidate = amount > 1;
-        } else if (seekStone && (GivesStone(item) || GroundYieldsStone(*cell))) {
-            if (GivesStone(item)) {
+        } else if (stone) {
+            if (yields.Stone(item)) {
                 best = {at.col, at.row};
                 found = true;
                 break;
             }
             candidate = true;
-        } else if (seekGold && (IsGoldOrBoneItem(item) || cell->Ground() == kGoldGround)) {
-            if (GivesBone(item)) {
+        } else {
+            if (yields.Bone(item)) {
                 best = {at.col, at.row};
                 found = true;
                 break;
@@ -242,13 +269,14 @@ bool AnimateObject::FindQuarryCell(int32_t retry)
     const HexPos centre = !retry && WorksForCarver() ? SecondTarget->HexPosition : HexPosition;
     const int32_t cells = HexesWithinRadius(GetThrowRange());
     const uint8_t reach = GetMovementLimit(7);
+    const TerrainTypeTable* terrain = GetTerrainTypeTable();
     bool found = false;
     HexCoord best;
     int32_t bestScore = kNoQuarryScore;
     for (int32_t i = 0; i < cells; ++i) {
         const HexPos at = map->GetSpiralHex(centre.col, centre.row, centre.level, i);
         const HexCell* cell = map->GetCell(at.col, at.row);
-        if (!cell || (at.col == HexPosition.col && at.row == HexPosition.row) || !GroundYieldsStone(*cell) ||
+        if (!cell || (at.col == HexPosition.col && at.row == HexPosition.row) || !GroundYieldsStone(terrain, *cell) ||
             cell->CollectReserved() || IsCovered(*cell))
             continue;
         if (IsStoneItem(cell->Item())) {
