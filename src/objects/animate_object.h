@@ -270,6 +270,20 @@ public:
     void UpdateFlight(int32_t first) override;
     // Sixteenths of a tick until the path meets the ground, 0..15, or 1000.
     int32_t EstimateImpact() override;
+    // ---- Impact (animate_object_impact.cpp)
+    // True when the object keeps flying (bounce, roll or break).
+    bool HitGround() override;
+    // True when the projectile struck, broke or bounced off what shares its
+    // place; at most twelve objects are hit.
+    bool HitObjects(int32_t landed) override;
+    void Shatter() override;
+    // ---- The end of a flight (animate_object_flight_end.cpp)
+    void EndFlight() override;
+    // ---- Homing flights (animate_object_homing.cpp)
+    void HomeOnTarget() override;
+    void SpillCarriedItem() override;
+    // True when the object flies on (to a new target or back to its thrower).
+    bool StrikeAndChain() override;
 
     // ---- Movement fields and flags (animate_object_movement.cpp)
     bool HasPlayerOwner() override;
@@ -499,6 +513,12 @@ public:
     bool StaysAboard() override;
 
 private:
+    // The end of a flight's parts (animate_object_flight_end.cpp): the
+    // ritual of a spell carrier (true when the carrier stays with its
+    // target), settling on the map, and a rock's load left behind.
+    bool DeliverSpell();
+    void Settle(bool hit);
+    void LeaveLoad(bool hit);
     // The warrior's and sentry's part of ResumeJob: fetch a weapon, or take
     // up a post at the least guarded building (animate_object_roaming.cpp).
     void ResumeGuard();

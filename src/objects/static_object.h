@@ -14,6 +14,7 @@ enum StatusFlagBits : uint32_t {
     kStTarCoated = 1u << 2,
     kStShowsDamage = 1u << 3,
     kStResetMark = 1u << 4,          // set by every reset and by CompleteStructure
+    kStRebuilding = 1u << 5,         // a wreck mended by a spell is being rebuilt
     kStFlag6 = 1u << 6,              // set by TakeDamage, cleared by the update of a living object
     kStFlag7 = 1u << 7,
     kStCondition1 = 1u << 8,
@@ -130,6 +131,8 @@ public:
 
     bool HasStatusFlag(uint32_t bits) const { return (StatusFlags & bits) != 0; }
     void SetStatusFlag(uint32_t bits, bool on) { StatusFlags = on ? (StatusFlags | bits) : (StatusFlags & ~bits); }
+    bool IsRebuilding() const { return HasStatusFlag(kStRebuilding); }
+    void SetRebuilding(bool on) { SetStatusFlag(kStRebuilding, on); }
 
     // ---- Class tests and the save record (static_object.cpp, static_object_record.cpp)
     bool IsBaseObject() override;
@@ -431,6 +434,10 @@ public:
     // catapult release (static_object_strike.cpp), work strokes
     // (static_object_work_strokes.cpp).
     bool PerformFrameAction() override;
+    // The javelin thrower's volley and the rock idol's shot
+    // (static_object_volleys.cpp).
+    void FireJavelinVolley() override;
+    void PerformIdolStrike() override;
     bool PerformWorkStroke() override;
     // Fire and construction damage (static_object_damage.cpp).
     void SetBurning(bool on) override;

@@ -365,7 +365,6 @@ TEST_F(UpdateTest, SmokeFollowsTheSessionEffectsLevel)
         // of the way to the wind (still here).
         EXPECT_EQ(o->GetVelocityX(), 225);
         EXPECT_EQ(o->GetVelocityZ(), -30);
-        EXPECT_TRUE(o->IsInFlight());
         EXPECT_EQ((o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift,
                   uint32_t((man->Id - 1) % 16 + 1));
     }

@@ -8,12 +8,11 @@
 
 #include "core/game_random.h"
 #include "core/lookup_tables.h"
-#include "object_world_fixture.h"
-#include "objects/object_type_table.h"
+#include "flight_fixture.h"
 
 namespace {
 
-using objworld::ObjectWorldTest;
+using namespace flighttest;
 
 int32_t flight_len(const AnimateObject* o)
 {
@@ -22,45 +21,6 @@ int32_t flight_len(const AnimateObject* o)
 }
 constexpr int32_t flight_none() { return 1000; }
 
-constexpr int kJavelin = 113;
-constexpr int kRock = 114;
-constexpr int kLavaRock = 144;
-constexpr int kFire = 126;
-
-class FlightTest : public ObjectWorldTest {
-protected:
-    void SetUp() override
-    {
-        ObjectWorldTest::SetUp();
-        // The game's own types, with their ballistic values.
-        types->Table().RunSetups(false, false);
-    }
-
-    AnimateObject* Projectile(int type, HexPos at)
-    {
-        auto* o = static_cast<AnimateObject*>(gs->CreateObject(type, -1, HexToWorld(at), false));
-        EXPECT_NE(o, nullptr);
-        return o;
-    }
-
-    int CountType(int type)
-    {
-        int n = 0;
-        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) n += o->Type == type;
-        return n;
-    }
-
-    // Ticks the flight until it ends (at most `limit` ticks); the ticks run.
-    int Fly(AnimateObject& o, int limit = 400)
-    {
-        for (int t = 0; t < limit; ++t) {
-            if (!o.IsInFlight()) return t;
-            ++gs->tick;
-            o.UpdateFlight(false);
-        }
-        return limit;
-    }
-};
 
 TEST_F(FlightTest, LaunchAtSolvesTheArcOrRefuses)
 {

@@ -1,0 +1,116 @@
+// The world of the flight tests: the test world with the game's own object
+// types (their ballistic values), and mobile objects made by the factory as
+// probes that record the area damage they deal (the combat code's own
+// operation, tested with it).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "object_world_fixture.h"
+#include "objects/object_type_table.h"
+#include "world/object_factory.h"
+
+namespace flighttest {
+
+// The game's own type numbers the flight tests use.
+constexpr int kAxe = 110;
+constexpr int kBoomerang = 111;
+constexpr int kJavelin = 113;
+constexpr int kRock = 114;
+constexpr int kBucket = 115;
+constexpr int kLoad = 116;
+constexpr int kFire = 126;
+constexpr int kLavaRock = 144;
+constexpr int kCrystal = 145;
+constexpr int kFireball = 153;
+constexpr int kChain = 155;
+constexpr int kJavelinThrower = 31;
+constexpr int kRockIdol = 81;
+
+struct AreaHit {
+    HexPos at;
+    int32_t amount;
+    int32_t radius;
+};
+
+class ShotProbe : public AnimateObject {
+public:
+    void DamageArea(int32_t col, int32_t row, int32_t level, int32_t amount, int32_t radius) override
+    {
+        areas.push_back({HexPos(col, row, level), amount, radius});
+    }
+    std::vector<AreaHit> areas;
+};
+
+class FlightTest : public objworld::ObjectWorldTest {
+protected:
+    void SetUp() override
+    {
+        ObjectWorldTest::SetUp();
+        // The game's own types, with their ballistic values.
+        types->Table().RunSetups(false, false);
+        GetObjectFactoryHooks().Allocate = [](ObjectClass cls, int32_t) -> BaseObject* {
+            switch (cls) {
+            case ObjectClass::Animate: return new ShotProbe;
+            case ObjectClass::Static: return new StaticObject;
+            default: return new BaseObject;
+            }
+        };
+    }
+
+    void TearDown() override
+    {
+        GetObjectFactoryHooks().Allocate = nullptr;
+        ObjectWorldTest::TearDown();
+    }
+
+    ShotProbe* Projectile(int type, HexPos at)
+    {
+        auto* o = dynamic_cast<ShotProbe*>(gs->CreateObject(type, -1, HexToWorld(at), false));
+        EXPECT_NE(o, nullptr);
+        return o;
+    }
+
+    // An object of the game's own type made by the factory, standing on the
+    // ground of its hex; null when the placement refused it.
+    BaseObject* Place(int type, int owner, HexPos at)
+    {
+        const int32_t ground = Cell(at.col, at.row).Height();
+        return gs->CreateObject(type, owner, HexToWorld(HexPos(at.col, at.row, ground)), false);
+    }
+    ShotProbe* Unit(int type, int owner, HexPos at) { return dynamic_cast<ShotProbe*>(Place(type, owner, at)); }
+
+    int CountType(int type)
+    {
+        int n = 0;
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+            n += o->Type == type && !o->HasObjectFlag(kObjDeleted);
+        return n;
+    }
+
+    // Ticks the flight until it ends (at most `limit` ticks); the ticks run.
+    int Fly(AnimateObject& o, int limit = 400)
+    {
+        for (int t = 0; t < limit; ++t) {
+            if (!o.IsInFlight()) return t;
+            ++gs->tick;
+            o.UpdateFlight(false);
+        }
+        return limit;
+    }
+
+    // Ticks a homing object until it is deleted or `limit` ticks ran.
+    int Home(AnimateObject& o, int limit = 400)
+    {
+        for (int t = 0; t < limit; ++t) {
+            if (o.HasObjectFlag(kObjDeleted)) return t;
+            ++gs->tick;
+            o.HomeOnTarget();
+        }
+        return limit;
+    }
+};
+
+}  // namespace flighttest
