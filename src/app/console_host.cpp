@@ -1,6 +1,8 @@
 // The console's view of the running program: the debug window prints and
 // alerts, the session carries lines between machines, and the main window's
 // placement mode ends with every line.
+#include "ui/in_game/message_log_panel.h"
+#include "ui/side_bar/side_bar_page.h"
 #include "app/debug_window.h"
 #include "app/game_controller.h"
 #include "app/game_thread.h"
@@ -49,6 +51,11 @@ public:
     {
         NetSession* session = TheNetSession();
         return session && session->SendConsoleLine(line.c_str());
+    }
+    void AddSystemMessage(const std::string& text) override
+    {
+        PageRefreshLock lock;
+        if (MessageLogPanel* log = FindMessageLog()) log->AddSystemMessage(text);
     }
     void ClearRedrawAll() override { RedrawAll = 0; }
     void RequestRedrawAll() override { RedrawAll = 1; }

@@ -17,7 +17,10 @@
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
+#include "ui/in_game/minimap_panel.h"
 #include "ui/mouse_cursor.h"
+#include "ui/side_bar/side_bar.h"
+#include "ui/side_bar/side_bar_page.h"
 #include "ui/toolkit/panel_manager.h"
 
 #include <algorithm>
@@ -37,10 +40,15 @@ bool DisplayObjectsExist()
 }
 
 // After a successful mode change: the minimap image and the terrain tables
-// follow the new pixel format. The minimap is not built yet.
+// follow the new pixel format; the minimap is drawn anew.
 void AfterModeChange()
 {
     if (DisplayManager* display = DisplayManager::Get()) display->RebuildTerrainTables();
+    PageRefreshLock lock;
+    if (MinimapPanel* minimap = FindMinimap()) {
+        minimap->Rebuild();
+        minimap->SetNeedsRedraw(1);
+    }
 }
 }  // namespace
 
@@ -100,7 +108,10 @@ void GameController::SetGameSpeed(int32_t index, bool notify)
     if (index < 0 || index > 2) return;
     speedIndex = index;
     gameSpeed = std::clamp(gameSpeeds[index], 50, 200);
-    // The side bar's page would refresh here; the side bar is not built yet.
+    {
+        PageRefreshLock lock;
+        if (SideBar* bar = FindSideBar()) bar->RefreshActivePage();
+    }
     if (notify && Shell().SingleMachine()) Shell().RestartLocalTurnTimer();
 }
 

@@ -142,8 +142,10 @@ void MainWindow::RedrawEverything(DisplayManager& display)
     display.viewClip.grid.MarkLayerAll(DirtyRectGrid::kCurrentLayerAlias);
     display.fullRedraw = 1;
     display.PaintViewFrame();
-    // The side bar's minimap page is not built yet; the fixed panels are.
-    if (PanelManager* panels = PanelManager::Get()) panels->RefreshFixedPanels();
+    if (PanelManager* panels = PanelManager::Get()) {
+        panels->RefreshFixedPanels();
+        panels->RedrawFixedPanels(true);
+    }
     RedrawAll = 0;
 }
 

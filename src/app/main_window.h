@@ -242,6 +242,12 @@ public:
     // (window thread) ----
     // Runs the hotkey of a released key with the modifiers given.
     void HandleHotkey(uint32_t key, bool shift, bool ctrl, bool alt);
+    // Tab: the next page of the side bar that is offered (Shift: the first).
+    void SelectSideBarPage(bool first);
+    // F1..F4: opens the chat line to human player n, never to oneself.
+    void OpenChatLineTo(int32_t player);
+    // Whether the message log's chat line has the keyboard.
+    static bool ChatLineActive();
     // A key or click outside a game moves the front-end flow on (logos,
     // movies) once the flow has started.
     void SkipFrontEndStep();
@@ -496,6 +502,10 @@ void RemoveShellPanelServices();
 // (installed and removed with the panel services).
 void InstallShellPageServices();
 void RemoveShellPageServices();
+// Lets the side bar, the minimap, the message log and the hint dialog reach
+// the main window and the game controller (likewise).
+void InstallShellInGameServices();
+void RemoveShellInGameServices();
 // Lets the display reach the main window and the start-up settings.
 void InstallShellDisplayHost();
 void RemoveShellDisplayHost();

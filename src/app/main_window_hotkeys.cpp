@@ -4,6 +4,9 @@
 // mouse, the minimap, the message log and the saved-game loader: centring,
 // clearing and choosing selections, numbered groups and view bookmarks.
 // Window thread; every order goes out as a player command.
+#include "ui/in_game/message_log_panel.h"
+#include "ui/side_bar/side_bar.h"
+#include "ui/side_bar/side_bar_page.h"
 #include "app/main_window.h"
 
 #include <algorithm>
@@ -113,8 +116,8 @@ void MainWindow::OnKeyUp(uint32_t key, int64_t)
         return;
     }
     if (!GetHexMap() || state->GetMode() != kModeRunning) return;
-    // Not built yet (the message log's chat line): while it is active it
-    // takes the typing, so no hotkey acts; without it every key goes on.
+    // While the chat line is active it takes the typing: no hotkey acts.
+    if (ChatLineActive()) return;
     const bool shift = KeyHeld(platform::VK_SHIFT), ctrl = KeyHeld(platform::VK_CONTROL),
                alt = KeyHeld(platform::VK_MENU);
     std::lock_guard<WorldLockType> world(WorldLock);
@@ -123,10 +126,11 @@ void MainWindow::OnKeyUp(uint32_t key, int64_t)
 
 void MainWindow::HandleHotkey(uint32_t key, bool shift, bool ctrl, bool alt)
 {
-    (void)shift; // Shift+Tab: the side bar's pages are not built yet
     Gamestate* state = GetGamestate();
     if (!state) return;
-    if (key == platform::VK_PRIOR) {
+    if (key == platform::VK_TAB) {
+        SelectSideBarPage(shift);
+    } else if (key == platform::VK_PRIOR) {
         PreviousViewBookmark();
     } else if (key == platform::VK_NEXT) {
         NextViewBookmark();
@@ -169,8 +173,8 @@ void MainWindow::HandleHotkey(uint32_t key, bool shift, bool ctrl, bool alt)
             StoreViewBookmark(index);
         else if (alt)
             GoToViewBookmark(index);
-        // Not built yet (the message log's chat line): F1..F4 alone name
-        // the chat target there.
+        else if (key < platform::VK_F1 + 4)
+            OpenChatLineTo(int32_t(key - platform::VK_F1) + 1);
     }
 }
 
@@ -444,4 +448,45 @@ void MainWindow::ToggleAlliance(BaseObject* object)
     const Tribe* tribe = state->GetTribe(state->localPlayer);
     const bool allied = tribe && tribe->allied[owner];
     sender->SendPlayerCommand(allied ? 2 : 1, state->localPlayer, owner);
+}
+
+bool MainWindow::ChatLineActive()
+{
+    PanelManager* panels = PanelManager::Get();
+    if (!panels) return false;
+    std::lock_guard<RankedMutex> lock(panels->Lock());
+    const MessageLogPanel* log = FindMessageLog();
+    return log && log->ChatActive();
+}
+
+void MainWindow::SelectSideBarPage(bool first)
+{
+    PanelManager* panels = PanelManager::Get();
+    if (!panels) return;
+    std::lock_guard<RankedMutex> lock(panels->Lock());
+    SideBar* bar = FindSideBar();
+    if (!bar) return;
+    if (first) {
+        bar->SelectPage(0);
+        return;
+    }
+    // Page 0 is always offered, so the search ends.
+    int32_t index = bar->activePage;
+    for (int i = 0; i < 4; ++i) {
+        index = (index + 1) % 4;
+        SideBarPage* page = bar->Page(index);
+        if (page && page->HitTab(-999, -999)) break;
+    }
+    bar->SelectPage(index);
+}
+
+void MainWindow::OpenChatLineTo(int32_t player)
+{
+    const Gamestate* state = GetGamestate();
+    // Naming oneself would only send to everybody: refused.
+    if (!state || player < 1 || player > 8 || player == state->localPlayer || !state->humanPlayer[player]) return;
+    PanelManager* panels = PanelManager::Get();
+    if (!panels) return;
+    std::lock_guard<RankedMutex> lock(panels->Lock());
+    if (MessageLogPanel* log = FindMessageLog()) log->OpenChatLine(player);
 }

@@ -6,6 +6,7 @@
 // Window thread. Each handler holds WorldLock for the whole event, from
 // before the panels see it, since both the panels and the view read the
 // world.
+#include "ui/side_bar/side_bar.h"
 #include "app/main_window.h"
 
 #include "core/world_lock.h"
@@ -81,7 +82,11 @@ void MainWindow::OnMouseMove(int32_t x, int32_t y, uint32_t)
     }
     PanelManager* panels = PanelManager::Get();
     const bool over = panels && panels->PanelAtPoint(x, y) != nullptr;
-    // Not built yet (the side bar): it is told when the pointer passes over it.
+    if (panels) {
+        // Passing over the menu labels switches an open game menu.
+        std::lock_guard<RankedMutex> lock(panels->Lock());
+        if (SideBar* bar = FindSideBar()) bar->OnMouseOver(x, y, PanelManager::PointInPanel(bar, x, y) ? 0 : 1);
+    }
     UpdateEdgeScroll(false);
     if (!over) UpdateCursor();
     if (!over && !overPanel) return;

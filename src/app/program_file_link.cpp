@@ -3,6 +3,9 @@
 // full redraw once a world is ready. The minimap picture and the reload of
 // sprites and terrain tables belong to views that do not offer them yet (not
 // built yet): the file link's neutral answers stand for them.
+#include "files/game_info.h"
+#include "ui/in_game/minimap_panel.h"
+#include "ui/side_bar/side_bar_page.h"
 #include "app/game_controller.h"
 #include "app/shell_services.h"
 #include "files/file_link.h"
@@ -31,6 +34,17 @@ public:
         if (DisplayManager* display = DisplayManager::Get()) display->SetViewOrigin(x, y);
     }
     void PrepareForPlay() override { RedrawAll = 1; }
+    bool ExportThumbnail(Thumbnail& picture, bool forScenario) override
+    {
+        // The window thread draws the minimap under this lock.
+        PageRefreshLock lock;
+        const MinimapPanel* minimap = FindMinimap();
+        if (!minimap || !minimap->HasImage()) return false;
+        // A scenario shows the whole map and no objects; a saved game what
+        // the player has seen, with the objects.
+        minimap->ExportThumbnail(picture.words, !forScenario, forScenario);
+        return true;
+    }
     void CentreOnStartCampfire() override { Shell().SelectStartCampfire(); }
 };
 

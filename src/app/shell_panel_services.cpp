@@ -238,6 +238,7 @@ void InstallShellPanelServices()
     SetPanelServices(&g_shellPanelServices);
     SetScreenServices(&g_shellScreenServices);
     InstallShellPageServices();
+    InstallShellInGameServices();
 }
 
 void RemoveShellPanelServices()
@@ -245,6 +246,7 @@ void RemoveShellPanelServices()
     SetPanelServices(nullptr);
     SetScreenServices(nullptr);
     RemoveShellPageServices();
+    RemoveShellInGameServices();
 }
 
 void HandlePanelPresentMessage(int16_t type)

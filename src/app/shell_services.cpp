@@ -25,6 +25,9 @@
 #include "render/display_surface.h"
 #include "render/sprite_hit_test.h"
 #include "render/sprite_manager.h"
+#include "ui/in_game/message_log_panel.h"
+#include "ui/in_game/minimap_panel.h"
+#include "ui/side_bar/side_bar_page.h"
 #include "ui/mouse_cursor.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/net_message_box.h"
@@ -338,8 +341,8 @@ public:
         panels->inputBlocked = 0;
         panels->ClosePanelsOfType(PANEL_LOADING);
         if (panels->GetSideBar()) return;
-        const UiRect sideBar{0, 0, 160, 480};
-        panels->OpenPanel(PANEL_SIDE_BAR, &sideBar);
+        // The side bar places itself at (0, 0)-(176, 480).
+        panels->OpenPanel(PANEL_SIDE_BAR);
         for (int16_t type : {PANEL_RESOURCES, PANEL_MESSAGE_LOG, PANEL_TRIBE_LIST}) panels->OpenPanel(type);
     }
     int32_t WorldMode() const override { return Shell().GamestateMode(); }
@@ -358,8 +361,8 @@ public:
     }
     void ShowChat(int32_t senderSlot, const std::string& text) override
     {
-        // Not built yet: the message log's chat lines; the log keeps them.
-        DebugPrintf("Chat from player %i: %s\n", int(senderSlot), text.c_str());
+        PageRefreshLock lock;
+        if (MessageLogPanel* log = FindMessageLog()) log->AddChatMessage(text, senderSlot);
     }
 };
 
@@ -563,6 +566,17 @@ public:
             panels->OpenPanel(PANEL_LOAD_GAME, &centred);
         }
     }
+    void PostResearchMessage(const std::string& text, int32_t col, int32_t row) override
+    {
+        AddMapMessage(text, col, row);
+        if (PanelManager* panels = PanelManager::Get()) panels->RedrawFixedPanels(false);
+    }
+    void AddMapMessage(const std::string& text, int32_t col, int32_t row) override
+    {
+        PageRefreshLock lock;
+        if (MessageLogPanel* log = FindMessageLog()) log->AddMapMessage(text, col, row);
+        if (PanelManager* panels = PanelManager::Get()) panels->RedrawFixedPanels(false);
+    }
     void RefreshFixedPanels() override
     {
         if (PanelManager* panels = PanelManager::Get()) panels->RefreshFixedPanels();
@@ -587,6 +601,14 @@ public:
         if (MainWindow* window = MainWindow::Get()) window->ClearPlacementMode();
     }
     void DeselectRitualButtons() override { ReleaseRitualPageButtons(); }
+    void MarkMinimapHex(int32_t col, int32_t row) override { ::MarkMinimapHex(col, row); }
+    void MarkMinimapHexArea(int32_t col, int32_t row) override { ::MarkMinimapHexArea(col, row); }
+    bool MinimapShifts(int32_t& columnShift, int32_t& rowShift) override
+    {
+        return GetMinimapShifts(columnShift, rowShift);
+    }
+    void SetMinimapOwner(int32_t x, int32_t y, int32_t owner) override { ::SetMinimapOwner(x, y, owner); }
+    void ClearMinimapOwner(int32_t x, int32_t y) override { ::ClearMinimapOwner(x, y); }
     int32_t SelectionCount() override
     {
         const MainWindow* window = MainWindow::Get();

@@ -5,6 +5,9 @@
 
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
+#include "map/hex_map.h"
+#include "world/gamestate.h"
+#include "world/interface_link.h"
 #include "world/object_list.h"
 
 namespace {
@@ -141,11 +144,29 @@ void BaseObject::UpdateTriangleFlag()
     SetHalfHexFlag(flag);
 }
 
-void BaseObject::UpdateMinimapPosition(int32_t, int32_t, int32_t, int32_t, bool, bool)
+void BaseObject::UpdateMinimapPosition(int32_t oldColumn, int32_t oldRow, int32_t newColumn, int32_t newRow,
+                                       bool refresh, bool force)
 {
     if (GetLastOwner() < 0 || GetCategory() >= 23 || Type == kTypePlannedSite) return;
-    // Not built yet: the minimap panel. Without the panel manager there is no
-    // dot to clear or set, which is where the dot upkeep stops.
+    InterfaceLink& ui = GetInterfaceLink();
+    int32_t sx = 0, sy = 0;
+    const bool minimap = ui.MinimapShifts(sx, sy);
+    const int32_t a = oldColumn >> sx, b = oldRow >> sy;
+    // The dots show what the local player has explored (any hex for a
+    // player outside 1..8); they never reach the simulation.
+    const HexMap* map = GetHexMap();
+    const Gamestate* state = GetGamestate();
+    const bool explored = map && map->IsExploredBy(newColumn, newRow, state ? state->localPlayer : 0);
+    if (refresh && minimap) {
+        ui.ClearMinimapOwner(a, b);
+        if (explored) ui.MarkMinimapHexArea(newColumn, newRow);
+    }
+    if (!minimap || (!force && a == (newColumn >> sx) && b == (newRow >> sy))) return;
+    ui.ClearMinimapOwner(a, b);
+    if (!explored) return;
+    const int32_t owner = GetOwner();
+    if (owner >= 0) ui.SetMinimapOwner(newColumn >> sx, newRow >> sy, owner);
+    ui.MarkMinimapHexArea(newColumn, newRow);
 }
 
 // ---- draw order ----

@@ -3,6 +3,7 @@
 // buffer and the terrain buffer shift in place; only the exposed strips are
 // marked for redrawing).
 #include "render/display_manager.h"
+#include "ui/in_game/minimap_panel.h"
 #include "render/terrain_update.h"
 
 #include "map/hex_map.h"
@@ -40,7 +41,7 @@ void DisplayManager::SetViewOrigin(int32_t x, int32_t y)
         host.RefreshCursorShape();
         return;
     }
-    // Not built yet (the minimap issue): the minimap's view box is not told.
+    MarkMinimapViewMoved();
     const int32_t dx = x - viewWorldRect.left, dy = y - viewWorldRect.top;
     viewWorldRect = {x, y, x + w, y + h};
     wholeMapSourceOffset[0] = x;

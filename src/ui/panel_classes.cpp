@@ -1,9 +1,9 @@
 // Each module of panel classes registers its classes with the factory here;
 // a module added later adds its line.
 #include "ui/command_panel.h"
+#include "ui/in_game/in_game_classes.h"
 #include "ui/screens/screen_classes.h"
 #include "ui/side_bar/page_classes.h"
-#include "ui/stand_in_panels.h"
 #include "ui/toolkit/panel_factory.h"
 
 void RegisterPanelClasses(PanelFactory& factory)
@@ -14,7 +14,7 @@ void RegisterPanelClasses(PanelFactory& factory)
     factory.Register<CommandPanel>(PANEL_COMMANDS, [](CommandPanel& panel, const PanelOpenArgs& args) {
         return panel.Create(args.rect, args.text);
     });
-    RegisterStandInPanels(factory);
     RegisterScreenClasses(factory);
     RegisterSideBarPages(factory);
+    RegisterInGamePanels(factory);
 }

@@ -42,10 +42,19 @@ public:
     virtual void SetResearchUnavailable() {}
     virtual void SetRitualsUnavailable() {}
     // The side bar's minimap must draw a hex again, alone or with its six
-    // neighbours. Not built yet: the minimap panel does not exist, so the
-    // shell's link keeps these neutral until it does.
+    // neighbours.
     virtual void MarkMinimapHex(int32_t col, int32_t row) { (void)col, (void)row; }
     virtual void MarkMinimapHexArea(int32_t col, int32_t row) { (void)col, (void)row; }
+    // The minimap's owner dots, one per pixel of its 128 x 128 grid: a hex
+    // belongs to pixel (col >> columnShift, row >> rowShift). False (and no
+    // dots) while no minimap is open.
+    virtual bool MinimapShifts(int32_t& columnShift, int32_t& rowShift)
+    {
+        (void)columnShift, (void)rowShift;
+        return false;
+    }
+    virtual void SetMinimapOwner(int32_t x, int32_t y, int32_t owner) { (void)x, (void)y, (void)owner; }
+    virtual void ClearMinimapOwner(int32_t x, int32_t y) { (void)x, (void)y; }
     // The main window's selection: how many objects are selected, and the
     // new count after an object was selected (with it and the selection
     // sound) or deselected (no object, no sound).

@@ -87,4 +87,6 @@ public:
 
     std::array<Line, kMaxLines> lines{};
     int32_t lineCount = 0;
+    // Which opener's menu this is (the side bar's menu label 1..3; 0 none).
+    int32_t ownerTag = 0;
 };

@@ -485,3 +485,10 @@ UiPanel* PanelManager::PanelInSlot(int slot)
     ManagerLock lock(lock_);
     return slots_[size_t(slot)];
 }
+
+void PanelManager::SetCapturedPanel(UiPanel* panel)
+{
+    ManagerLock lock(lock_);
+    if (panel && SlotOf(panel) < 0) return;
+    captured_ = panel;
+}

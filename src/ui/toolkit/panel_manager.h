@@ -113,6 +113,9 @@ public:
 
     int32_t ModalCount() const { return modalCount_.load(); }
     UiPanel* GetCapturedPanel();
+    // Makes `panel` (when in a slot) the captured panel that receives the
+    // keys alone; null releases the capture.
+    void SetCapturedPanel(UiPanel* panel);
     uint8_t ButtonHeld() const { return buttonHeld_.load(); }
     // The panel in `slot`, or null (for the tests and the console).
     UiPanel* PanelInSlot(int slot);
