@@ -194,8 +194,12 @@ bool AnimateObject::KeepActivityDestination()
             }
         }
         if (IsRaftCrew() && !Vehicle) return true;
-        // Not built yet: the retreat position of a threatened fighter.
-        if (!SameCell(target->HexPosition, Destination)) followTarget(target);
+        const HexPos back = GetRetreatPosition(target);
+        if (back != NoPosition()) {
+            SetDestination(back.col, back.row, back.level);
+        } else if (!SameCell(target->HexPosition, Destination)) {
+            followTarget(target);
+        }
         return true;
     }
     case 9:

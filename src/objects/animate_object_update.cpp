@@ -172,8 +172,9 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
     bool arrived = false;
     if (ActionState > 7) {
         arrived = true;
-    } else if (HexPosition == Destination && !(fullUpdate && MakeWayKind != 0)) {
-        // Not built yet: a threatened fighter's retreat position; none yet.
+    } else if (HexPosition == Destination && !(fullUpdate && MakeWayKind != 0) &&
+               GetRetreatPosition(AttackTarget) == NoPosition()) {
+        // A ranged fighter that must step back from its foe has not arrived.
         arrived = true;
     }
     if (!arrived) {

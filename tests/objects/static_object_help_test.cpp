@@ -123,11 +123,19 @@ TEST_F(HelpTest, AFasterArcherStepsBackFromAMeleeFoeThatCanJustReachIt)
     }
 
     // No way back: the hex behind is taken.
-    archer->Speed = 5;
-    foe->CarriedItem = kClub;
-    foe->SetHexPosition(30, 22, 0);
     ASSERT_NE(Unit(HexPos(30, 19, 0), 1, 0), nullptr);
     EXPECT_EQ(archer->GetRetreatPosition(foe), NoPosition());
+
+    // Fighting, an archer heads for that hex instead of its foe.
+    AnimateObject* fighter = Unit(HexPos(50, 20, 0), 1, kBow);
+    AnimateObject* other = Unit(HexPos(50, 22, 0), 2, kClub);
+    fighter->Speed = 5;
+    other->Speed = 3;
+    fighter->Activity = 8;
+    fighter->AttackTarget = other;
+    fighter->Destination = fighter->HexPosition;
+    fighter->DecideMovement(0);
+    EXPECT_EQ(fighter->Destination, HexPos(50, 19, Cell(50, 19).Height()));
 }
 
 TEST_F(HelpTest, NearbyArmedFriendsAnswerACallForHelp)

@@ -454,3 +454,51 @@ TEST_F(HitTest, AJavelinHitsOnlyAlongItsFlightAndOnlyOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HitTest, AnEliminatedTribeLosesItsMembersAndBuildingsForTheRecord)
+{
+    AnimateObject* member = Unit(HexPos(30, 20, 0), 3);
+    StaticProbe* hut = Make<StaticProbe>(kBuilding, 3, HexPos(50, 50, 0));
+    ASSERT_NE(hut, nullptr);
+    gs->GetTribe(3)->Eliminate();
+    EXPECT_GE(member->Damage, int32_t(member->GetStrength(false)) * 10);
+    EXPECT_EQ(gs->GetPlayerRecord(3)->GetTotal(0), 1) << "a unit lost";
+    EXPECT_EQ(gs->GetPlayerRecord(3)->GetTotal(1), 1) << "a building lost";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HitTest, AFoeAtTheDoorShootsTheDefendersStandingBesideIt)
+{
+    types->Table().Type(testtypes::kHut).EntranceDistance = 2;
+    StaticProbe* hut = Make<StaticProbe>(testtypes::kHut, 1, HexPos(60, 30, 0));
+    ASSERT_NE(hut, nullptr);
+    AnimateObject* elsewhere = Unit(HexPos(66, 30, 0), 2);
+    const HexPos door = hut->GetDoorHex(elsewhere);
+    ASSERT_EQ(HexDistance(door.col, door.row, 60, 30), 2);
+    AnimateObject* atDoor = Make<AnimateObject>(kMan, 2, door);
+    ASSERT_NE(atDoor, nullptr);
+    // One defender beside the door, one at the far side, one hidden.
+    AnimateObject* near = Unit(HexPos(door.col, door.row - 1, 0), 1);
+    AnimateObject* far = Unit(HexPos(60, 33, 0), 1);
+    AnimateObject* hidden = Unit(HexPos(door.col, door.row - 2, 0), 1);
+    for (AnimateObject* d : {near, far, hidden}) {
+        ASSERT_TRUE(hut->AddOccupant(d));
+        d->SetGarrisoned(true);
+    }
+    hidden->SetConcealed(true);
+    hidden->SetHexPosition(door.col + 1, door.row, 0);
+
+    hut->TakeDamage(1, elsewhere, 0, 0);
+    EXPECT_EQ(near->Damage, 0) << "a foe away from the door shoots nobody";
+    hut->TakeDamage(1, atDoor, 0, 0);
+    EXPECT_EQ(near->Damage, kMaxDamage);
+    EXPECT_EQ(far->Damage, 0);
+    EXPECT_EQ(hidden->Damage, 0);
+}
+
+}  // namespace
