@@ -502,3 +502,43 @@ TEST_F(HitTest, AFoeAtTheDoorShootsTheDefendersStandingBesideIt)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HitTest, AStructureOnScreenCrashesAsItIsWrecked)
+{
+    std::vector<int32_t> voices;
+    links.sound.playVoice = [&](int32_t id, const BaseObject*) { voices.push_back(id); };
+    struct Case {
+        const char* what;
+        int type;
+        int32_t sound;
+        uint8_t wood;
+        uint8_t stone;
+        std::vector<int32_t> heard;
+    };
+    constexpr int kCatapult = 32;
+    types->Table().Type(kCatapult).Category = 9;
+    types->Table().Type(kCatapult).TypeName[0] = 'C';
+    const std::vector<Case> cases = {
+        {"its own crash", testtypes::kHut, 57, 0, 0, {57}},
+        {"no wood delivered: the stone crash", kBuilding, 119, 0, 3, {109}},
+        {"a catapult keeps its own", kCatapult, 119, 0, 3, {119}},
+    };
+    int col = 20;
+    for (const Case& c : cases) {
+        types->Table().Type(c.type).SoundIds[kSoundDeath] = c.sound;
+        StaticProbe* s = Make<StaticProbe>(c.type, 1, HexPos(col += 8, 60, 0));
+        ASSERT_NE(s, nullptr) << c.what;
+        s->DeliveredWood = c.wood;
+        s->DeliveredStone = c.stone;
+        s->Damage = 0;
+        s->GetState(true);
+        OnScreen(s);
+        voices.clear();
+        s->TakeDamage(s->GetMaxHitPoints(), nullptr, 0, 0);
+        EXPECT_EQ(voices, c.heard) << c.what;
+    }
+}
+
+}  // namespace
