@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/game_random.h"
 #include "map/movement_cost.h"
+#include "net/command_sender.h"
+#include "net/game_messages.h"
+#include "net/net_session.h"
 #include "object_world_fixture.h"
+#include "support/world_host.h"
 
 using namespace objworld;
 using testtypes::kMammoth;
@@ -52,6 +57,12 @@ public:
         moveOrders.push_back(target);
         return 1;
     }
+    uint8_t GetThrowRange() override { return throwRange; }
+    uint8_t OrderMoveToAlt(HexPos target, int32_t mode, bool) override
+    {
+        if (mode == 1) attackOrders.push_back(target);
+        return 1;
+    }
 
     bool Note(const char* what, int32_t value)
     {
@@ -62,8 +73,29 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> succeeds;  // calls that answer true
     std::vector<HexPos> moveOrders;
+    std::vector<HexPos> attackOrders;
     bool recordExplore = true;
+    uint8_t throwRange = 5;
 };
+
+// The target orders (object id, target id) queued since the session last
+// ran its turn.
+std::vector<std::pair<int32_t, int32_t>> TargetOrders(NetSession& session)
+{
+    session.OnLocalTurnTimer();
+    session.ReceiveMessages();
+    std::vector<std::pair<int32_t, int32_t>> orders;
+    const std::vector<uint8_t>& q = session.executeQueue();
+    for (size_t pos = 0; pos < q.size();) {
+        GameMessageHeader h;
+        if (!ReadGameMessageHeader(q.data() + pos, q.size() - pos, h) || h.length == 0) break;
+        TargetOrderCommand m;
+        if (h.type == kCmdTargetOrder && ParseGameMessage(q.data() + pos, h.length, m))
+            orders.push_back({int32_t(m.objectId), int32_t(m.targetId)});
+        pos += h.length;
+    }
+    return orders;
+}
 
 class RoamingTest : public ObjectWorldTest {
 protected:
@@ -213,6 +245,49 @@ TEST_F(RoamingTest, ExplorationWalksTenHexesTowardUnexploredLand)
     EXPECT_TRUE(scout->moveOrders[0] == east[0] || scout->moveOrders[0] == east[1]);
 }
 
+TEST_F(RoamingTest, AnExplorerWithEveryRayBlockedHeadsWhereThereWasMostRoom)
+{
+    // Half way down the map's west side the rays up, down and west reach the
+    // edge first; those east reach it last, at the same length.
+    Idler* u = Unit(kMan, 0, HexPos(30, 64));
+    ASSERT_NE(u, nullptr);
+    u->recordExplore = false;
+    u->Explore();
+    ASSERT_EQ(u->moveOrders.size(), 1u);
+    std::vector<HexPos> east;
+    for (int dir : {1, 2}) {
+        HexCoord at{30, 64};
+        for (int i = 0; i < 10; ++i) at = NeighbourOf(at.col, at.row, dir);
+        east.push_back(HexPos(at.col, at.row, u->HexPosition.level));
+    }
+    EXPECT_TRUE(u->moveOrders[0] == east[0] || u->moveOrders[0] == east[1]);
+}
+
+TEST_F(RoamingTest, EnemyWallsWithinThrowRangeAreAttackedInSpiralOrder)
+{
+    Idler* u = Unit(kMan, 2, HexPos(30, 30));
+    ASSERT_NE(u, nullptr);
+    auto wall = [&](int index, int owner) {
+        const HexPos at = HexMap::ComputeSpiralHex(30, 30, 0, index);
+        Cell(at.col, at.row).SetItemBits(58);
+        Cell(at.col, at.row).SetItemOwnerBits(owner);
+        return HexPos(at.col, at.row);
+    };
+    const HexPos near = wall(3, 1);
+    wall(5, 2);                    // its own wall
+    const HexPos far = wall(40, 3);
+    const HexPos reserved = wall(20, 3);
+    Cell(reserved.col, reserved.row).SetCollectReserved(true);
+    wall(200, 1);                  // beyond five rings
+    u->throwRange = 9;  // looks five rings out at most
+    EXPECT_FALSE(u->FindEnemyWall());
+    EXPECT_EQ(u->attackOrders, (std::vector<HexPos>{near, far}));
+    u->attackOrders.clear();
+    u->throwRange = 2;
+    EXPECT_FALSE(u->FindEnemyWall());
+    EXPECT_EQ(u->attackOrders, std::vector<HexPos>{near});
+}
+
 TEST_F(RoamingTest, ResumeJobWaitsWhileTheUnitIsUnderWay)
 {
     Idler* u = Unit(kMan, 2, HexPos(30, 30));
@@ -344,6 +419,48 @@ TEST_F(RoamingTest, ResearchNeedsACampfireCountedLastTick)
     EXPECT_EQ(u->TaskCode, 32);
     EXPECT_EQ(u->Job, 2);
     EXPECT_EQ(u->TaskArgument, 1);
+}
+
+
+// The crew of a computer tribe's raft: a member near the raft is ordered
+// onto it by a command every machine runs; while mates still walk to it, the
+// member looks again on its next tick.
+TEST_F(RoamingTest, RaftCrewBoardTheNearbyRaftByCommand)
+{
+    WorldHost host;
+    NetSession session{&host};
+    ASSERT_TRUE(session.StartLocalPlay());
+    session.ReceiveMessages();
+    SetTheNetSession(&session);
+    CommandSender sender;
+    SetCommandSender(&sender);
+
+    Flood(40, 30, 1);
+    Probe* raft = Make<Probe>(testtypes::kRaft, 2, HexPos(40, 30));
+    Probe* crew = Make<Probe>(kMan, 2, HexPos(34, 30));
+    Probe* mate = Make<Probe>(kMan, 2, HexPos(34, 34));
+    Probe* far = Make<Probe>(kMan, 2, HexPos(20, 30));
+    ASSERT_TRUE(raft && crew && mate && far);
+    for (Probe* p : {crew, mate, far}) {
+        p->SetRaftCrew(true);
+        p->SetObjectFlag(kObjReconsider, false);
+    }
+    crew->BoardNearbyRaft();
+    far->BoardNearbyRaft();
+    EXPECT_TRUE(crew->HasObjectFlag(kObjReconsider));
+    EXPECT_EQ(TargetOrders(session), (std::vector<std::pair<int32_t, int32_t>>{{crew->Id, raft->Id}}));
+
+    // Once every mate rides, nobody waits any more.
+    mate->Vehicle = raft;
+    far->Vehicle = raft;
+    crew->SetObjectFlag(kObjReconsider, false);
+    crew->BoardNearbyRaft();
+    EXPECT_FALSE(crew->HasObjectFlag(kObjReconsider));
+    mate->Vehicle = nullptr;
+    far->Vehicle = nullptr;
+
+    SetCommandSender(nullptr);
+    SetTheNetSession(nullptr);
 }
 
 }  // namespace
