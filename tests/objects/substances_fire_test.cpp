@@ -199,6 +199,32 @@ TEST_F(SubstanceTest, FireSpreadsOnlyToNeighboursWithinReach)
     EXPECT_TRUE(u->CatchesFire());
 }
 
+// In the world's tick: a unit wading into lava is burning within eight ticks
+// (the cadence at which units are asked), a unit beside it catches it from
+// there, and one further off does not.
+TEST_F(SubstanceTest, UnitsCatchFireInTheTick)
+{
+    Probe* wader = Unit(2, HexPos(30, 30));
+    Probe* neighbour = Unit(2, HexPos(31, 30));
+    Probe* distant = Unit(2, HexPos(34, 30));
+    ASSERT_TRUE(wader && neighbour && distant);
+    HexCell& cell = Cell(30, 30);
+    cell.SetLiquid(LIQUID_LAVA);
+    cell.SetLiquidLevel(cell.Height() + 10);
+    for (int t = 0; t < 8; ++t) {
+        ++gs->tick;
+        wader->Update(true);
+    }
+    EXPECT_TRUE(wader->IsBurning());
+    for (int t = 0; t < 8; ++t) {
+        ++gs->tick;
+        neighbour->Update(true);
+        distant->Update(true);
+    }
+    EXPECT_TRUE(neighbour->IsBurning());
+    EXPECT_FALSE(distant->IsBurning());
+}
+
 TEST_F(SubstanceTest, AWreckInLavaIsDestroyedAndCountedAsALoss)
 {
     StaticProbe* hut = Make<StaticProbe>(kHut, 2, HexPos(30, 30));
