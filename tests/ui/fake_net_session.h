@@ -49,6 +49,28 @@ public:
         return playerWorks;
     }
     void Disconnect() override { Note("disconnect"); }
+    void ResetKeepingSlots() override
+    {
+        Note("reset keeping slots");
+        hosting = false;
+    }
+    void DisconnectKeepingSlots() override { Note("disconnect keeping slots"); }
+    bool FindAndJoinSession(int k) override
+    {
+        Note("find " + std::to_string(k));
+        kind = k;
+        if (k == 4) return !found.empty();
+        return joinWorks;
+    }
+    std::vector<platform::SessionDesc> FoundSessions() override { return found; }
+    bool JoinListedSession(const platform::SessionDesc& session) override
+    {
+        Note("join " + session.name);
+        // A failed join empties the session's list, as the real one does.
+        if (!joinWorks) found.clear();
+        return joinWorks;
+    }
+    int32_t LastError() override { return lastError; }
     void UpdateSessionData() override { ++sessionDataUpdates; }
     void RequestSlot(int slot, int32_t race, int32_t religion) override
     {
@@ -104,6 +126,8 @@ public:
     int sessionDataUpdates = 0;
     int keepAlives = 0;
     std::vector<std::string> calls;
+    std::vector<platform::SessionDesc> found;  // what a search finds
+    int32_t lastError = -1;
 
 private:
     void Note(const std::string& call) { calls.push_back(call); }

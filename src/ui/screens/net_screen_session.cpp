@@ -209,6 +209,40 @@ void NetScreenSession::Disconnect()
     if (NetSession* s = TheNetSession()) s->Disconnect(false);
 }
 
+void NetScreenSession::ResetKeepingSlots()
+{
+    if (NetSession* s = TheNetSession()) s->Reset(true);
+}
+
+void NetScreenSession::DisconnectKeepingSlots()
+{
+    if (NetSession* s = TheNetSession()) s->Disconnect(true);
+}
+
+bool NetScreenSession::FindAndJoinSession(int kind)
+{
+    NetSession* s = TheNetSession();
+    return s && s->FindAndJoinSession(kind);
+}
+
+std::vector<platform::SessionDesc> NetScreenSession::FoundSessions()
+{
+    NetSession* s = TheNetSession();
+    return s ? s->sessionList() : std::vector<platform::SessionDesc>{};
+}
+
+bool NetScreenSession::JoinListedSession(const platform::SessionDesc& session)
+{
+    NetSession* s = TheNetSession();
+    return s && s->JoinListedSession(&session);
+}
+
+int32_t NetScreenSession::LastError()
+{
+    NetSession* s = TheNetSession();
+    return s ? s->lastNetworkError() : -1;
+}
+
 void NetScreenSession::UpdateSessionData()
 {
     if (NetSession* s = TheNetSession()) s->UpdateSessionData();

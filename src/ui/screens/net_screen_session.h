@@ -8,11 +8,13 @@
 
 #include "net/net_game_settings.h"
 #include "net/session_slots.h"
+#include "platform/session_transport.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // User flags of the session data: one bit per allowed tribe and religion,
 // and the reveal-map option.
@@ -76,6 +78,21 @@ public:
     virtual bool CreateLocalPlayer(const std::string& name, int32_t race, int32_t religion, int32_t colour);
     virtual void Disconnect();
 
+    // ---- finding a game ----
+    // Reset and disconnect that keep the slot table (and with it the last
+    // error, so a version refusal can still be told).
+    virtual void ResetKeepingSlots();
+    virtual void DisconnectKeepingSlots();
+    // Searches for sessions of `kind` and joins the first; a LAN search (4)
+    // only searches. True when joined, or for 4 when any session was found.
+    virtual bool FindAndJoinSession(int kind);
+    // Copies of the sessions the last search found, in the order found.
+    virtual std::vector<platform::SessionDesc> FoundSessions();
+    virtual bool JoinListedSession(const platform::SessionDesc& session);
+    // The session's last network error: 5 when the session found runs
+    // another version.
+    virtual int32_t LastError();
+
     // ---- the slot table ----
     virtual void UpdateSessionData();
     virtual void RequestSlot(int slot, int32_t race, int32_t religion);
@@ -106,6 +123,8 @@ public:
     int32_t currentScreen = -1;
     // 0 for an Internet game, 1 for a direct one.
     uint8_t directConnection = 0;
+    // The address typed on the direct connection screen; empty for none.
+    std::string addressText;
 };
 
 NetScreenSession& GetNetScreenSession();

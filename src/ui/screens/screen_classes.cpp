@@ -3,6 +3,8 @@
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/connect_screen.h"
 #include "ui/screens/create_game_screen.h"
+#include "ui/screens/direct_connect_screen.h"
+#include "ui/screens/lan_sessions_screen.h"
 #include "ui/screens/lobby_screen.h"
 #include "ui/screens/net_message_box.h"
 #include "ui/screens/net_mode_screen.h"
@@ -78,6 +80,8 @@ void RegisterScreenClasses(PanelFactory& factory)
     RegisterNetScreen<ConnectScreen>(factory, PANEL_CONNECT);
     RegisterNetScreen<CreateGameScreen>(factory, PANEL_CREATE_GAME);
     RegisterNetScreen<LobbyScreen>(factory, PANEL_LOBBY);
+    RegisterNetScreen<DirectConnectScreen>(factory, PANEL_DIRECT_CONNECT);
+    RegisterNetScreen<LanSessionsScreen>(factory, PANEL_LAN_SESSIONS);
     RegisterNetScreen<NetScenarioScreen>(factory, PANEL_NET_SCENARIO);
     RegisterNetScreen<TribeChoiceScreen>(factory, PANEL_TRIBE_CHOICE);
     RegisterNetScreen<NetMessageBox>(factory, PANEL_NET_MESSAGE);

@@ -1,0 +1,249 @@
+// The screens a joining player finds a game with, driven headless against a
+// recording session: the direct connection's address field, connect and
+// LAN search with the shared failure path, and the LAN session list whose
+// rows keep their own copies of the sessions found.
+#include "fake_net_session.h"
+#include "screen_fixture.h"
+
+#include "platform/input.h"
+#include "ui/screens/direct_connect_screen.h"
+#include "ui/screens/lan_sessions_screen.h"
+#include "ui/screens/net_message_box.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class NetFindScreensTest : public ScreenTest {
+public:
+    NetFindScreensTest()
+    {
+        for (int32_t frame = 1; frame <= 3; ++frame) art.AddFrame(320, frame, 300, 120);
+        art.AddFrame(320, 11, 120, 25);
+        art.AddFrame(320, 12, 160, 22);
+        art.AddFrame(320, 13, 150, 20);
+        art.AddFrame(320, 14, 150, 22);
+        art.AddFrame(296, 0, 16, 16);
+        // Where the screens lead; recording stand-ins show they open.
+        for (int16_t type : {PANEL_NET_MODE, PANEL_CONNECT, PANEL_MAIN_MENU})
+            Register(type, PanelSpec{"screen" + std::to_string(type)});
+        net.kind = 1;
+    }
+
+    template <class Screen>
+    Screen* OpenScreen(int16_t type)
+    {
+        auto* screen = dynamic_cast<Screen*>(panels.OpenPanel(type));
+        DrawAll();
+        return screen;
+    }
+    std::string OpenTypes()
+    {
+        std::vector<int> types;
+        for (int slot = 0; slot < PanelManager::kSlots; ++slot)
+            if (UiPanel* p = panels.PanelInSlot(slot)) types.push_back(p->panelType);
+        std::sort(types.begin(), types.end());
+        std::string out;
+        for (int t : types) out += (out.empty() ? "" : " ") + std::to_string(t);
+        return out;
+    }
+    void CloseAll() { panels.CloseAllExcept(-1000); }
+    // Moves the pointer over a control and sends a key.
+    template <class Control>
+    void TypeOver(UiPanel* screen, const Control& control, int32_t key)
+    {
+        screen->OnMouseMove(control.originX + control.left + 2, control.originY + control.top + 2);
+        panels.OnKey(0, 0, key);
+    }
+    uint32_t MessageKind()
+    {
+        auto* box = dynamic_cast<NetMessageBox*>(panels.FindPanel(PANEL_NET_MESSAGE));
+        return box ? box->kind : 0u;
+    }
+    static platform::SessionDesc Found(const char* name)
+    {
+        platform::SessionDesc d;
+        d.name = name;
+        return d;
+    }
+
+    FakeNetSession net;
+};
+
+TEST_F(NetFindScreensTest, TheAddressIsKeptInTheSessionAndTypedOnlyOverTheField)
+{
+    auto* screen = OpenScreen<DirectConnectScreen>(PANEL_DIRECT_CONNECT);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->buttons[DirectConnectScreen::BUTTON_CONNECT].greyed, 1);
+
+    // Typing away from the field changes nothing.
+    TypeOver(screen, screen->buttons[DirectConnectScreen::BUTTON_BACK], int32_t(platform::VK_NUMPAD0) + 1);
+    EXPECT_EQ(net.addressText, "");
+    for (int32_t key : {1, 2, 7}) TypeOver(screen, screen->address, int32_t(platform::VK_NUMPAD0) + key);
+    TypeOver(screen, screen->address, int32_t(platform::VK_DECIMAL));
+    TypeOver(screen, screen->address, int32_t(platform::VK_NUMPAD0) + 1);
+    EXPECT_EQ(net.addressText, "127.1");
+    EXPECT_EQ(screen->buttons[DirectConnectScreen::BUTTON_CONNECT].greyed, 0);
+
+    // Emptied by the keyboard: no address; connect greys at the next press.
+    for (int i = 0; i < 5; ++i) TypeOver(screen, screen->address, int32_t(platform::VK_BACK));
+    EXPECT_EQ(net.addressText, "");
+    EXPECT_EQ(screen->buttons[DirectConnectScreen::BUTTON_CONNECT].greyed, 0);
+    panels.OnLButtonDown(5, 5);
+    panels.OnLButtonUp(5, 5);
+    EXPECT_EQ(screen->buttons[DirectConnectScreen::BUTTON_CONNECT].greyed, 1);
+
+    // At most 100 characters, and the address comes back with the screen.
+    for (int i = 0; i < 120; ++i) TypeOver(screen, screen->address, int32_t(platform::VK_NUMPAD0) + 9);
+    EXPECT_EQ(net.addressText.size(), 100u);
+    CloseAll();
+    screen = OpenScreen<DirectConnectScreen>(PANEL_DIRECT_CONNECT);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->address.GetText(), net.addressText);
+    EXPECT_EQ(screen->buttons[DirectConnectScreen::BUTTON_CONNECT].greyed, 0);
+}
+
+TEST_F(NetFindScreensTest, ConnectAndSearchLeadOnOrTellWhyTheyFailed)
+{
+    struct Case {
+        const char* what;
+        size_t button;
+        bool joins;
+        int32_t lastError;
+        bool initializes;
+        int32_t metaserverDisabled;
+        const char* calls;
+        const char* open;
+        uint32_t message;
+    };
+    const Case cases[] = {
+        {"connect", DirectConnectScreen::BUTTON_CONNECT, true, -1, true, 0, "address 10.0.0.1, find 1", "11", 0},
+        {"failed connect", DirectConnectScreen::BUTTON_CONNECT, false, -1, true, 0,
+         "address 10.0.0.1, find 1, disconnect keeping slots, reset, initialize, load settings", "25 37",
+         NET_MESSAGE_CONNECTION},
+        {"other version", DirectConnectScreen::BUTTON_CONNECT, false, 5, true, 0,
+         "address 10.0.0.1, find 1, disconnect keeping slots, reset, initialize, load settings", "25 37",
+         NET_MESSAGE_VERSION},
+        {"no session again", DirectConnectScreen::BUTTON_CONNECT, false, -1, false, 0,
+         "address 10.0.0.1, find 1, disconnect keeping slots, reset, initialize", "9", 0},
+        {"no session again, no list server", DirectConnectScreen::BUTTON_CONNECT, false, -1, false, 1,
+         "address 10.0.0.1, find 1, disconnect keeping slots, reset, initialize", "28", 0},
+        {"search finds nothing", DirectConnectScreen::BUTTON_LAN_SEARCH, true, -1, true, 0,
+         "lan address, find 4, disconnect keeping slots, reset keeping slots, initialize, load settings", "25 37",
+         NET_MESSAGE_CONNECTION},
+        {"back", DirectConnectScreen::BUTTON_BACK, true, -1, true, 0, "", "9", 0},
+        {"back, no list server", DirectConnectScreen::BUTTON_BACK, true, -1, true, 1, "", "28", 0},
+        {"main menu", DirectConnectScreen::BUTTON_MAIN_MENU, true, -1, true, 0, "", "2 25", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        net.addressText = "10.0.0.1";
+        net.joinWorks = c.joins;
+        net.lastError = c.lastError;
+        net.initializes = c.initializes;
+        net.hosting = true;
+        net.kind = 1;
+        screens.metaserverDisabled = c.metaserverDisabled;
+        auto* screen = OpenScreen<DirectConnectScreen>(PANEL_DIRECT_CONNECT);
+        ASSERT_NE(screen, nullptr);
+        net.TakeCalls();
+        Click(screen->buttons[c.button]);
+        EXPECT_EQ(net.TakeCalls(), c.calls);
+        EXPECT_EQ(OpenTypes(), c.open);
+        EXPECT_EQ(MessageKind(), c.message);
+        if (c.message) {
+            EXPECT_EQ(net.kind, 1);
+            EXPECT_FALSE(net.hosting);
+        }
+        if (c.button == DirectConnectScreen::BUTTON_BACK) {
+            EXPECT_FALSE(net.hosting);
+        }
+        CloseAll();
+    }
+}
+
+TEST_F(NetFindScreensTest, TheSessionListShowsWhatTheSearchFoundAndJoinsTheChosenOne)
+{
+    net.found = {Found("Valley of Bones"), Found("Ember Lake"), Found("Tar Pits")};
+    auto* direct = OpenScreen<DirectConnectScreen>(PANEL_DIRECT_CONNECT);
+    ASSERT_NE(direct, nullptr);
+    Click(direct->buttons[DirectConnectScreen::BUTTON_LAN_SEARCH]);
+    EXPECT_EQ(OpenTypes(), "44") << "the search only lists; nothing is joined";
+    auto* list = dynamic_cast<LanSessionsScreen*>(panels.FindPanel(PANEL_LAN_SESSIONS));
+    DrawAll();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(int(list->list.GetCount()), 3);
+    EXPECT_STREQ(list->list.GetItem(1)->Text(), "Ember Lake");
+    EXPECT_EQ(list->join.greyed, 1);
+    EXPECT_EQ(list->scroll.up.greyed, 1) << "every row fits";
+
+    // A join press without a selection does nothing.
+    net.TakeCalls();
+    Click(list->join);
+    EXPECT_EQ(net.TakeCalls(), "");
+
+    // The chosen row's own copy is joined (rows start 5 pixels into the list).
+    const int32_t rowHeight = list->list.rowHeight;
+    panels.OnLButtonDown(list->list.originX + list->list.left + 5, list->list.originY + list->list.top + 5 + rowHeight + 2);
+    EXPECT_EQ(list->join.greyed, 0);
+    Click(list->join);
+    EXPECT_EQ(net.TakeCalls(), "join Ember Lake");
+    EXPECT_EQ(OpenTypes(), "11");
+}
+
+TEST_F(NetFindScreensTest, AFailedJoinRebuildsTheRowsSoASecondPressTouchesNoLostSession)
+{
+    net.kind = 4;
+    net.found = {Found("Ember Lake"), Found("Tar Pits")};
+    net.joinWorks = false;
+    net.lastError = 5;
+    auto* list = OpenScreen<LanSessionsScreen>(PANEL_LAN_SESSIONS);
+    ASSERT_NE(list, nullptr);
+    panels.OnLButtonDown(list->list.originX + list->list.left + 5, list->list.originY + list->list.top + 5 + 2);
+    net.TakeCalls();
+    Click(list->join);
+    EXPECT_EQ(net.TakeCalls(),
+              "join Ember Lake, disconnect keeping slots, reset keeping slots, initialize, load settings");
+    EXPECT_EQ(MessageKind(), NET_MESSAGE_VERSION);
+    EXPECT_EQ(OpenTypes(), "37 44");
+    // The session's list is empty now, and so are the rows: nothing to join.
+    EXPECT_EQ(int(list->list.GetCount()), 0);
+    EXPECT_EQ(list->join.greyed, 1);
+    Click(list->join);
+    EXPECT_EQ(net.TakeCalls(), "");
+}
+
+TEST_F(NetFindScreensTest, TheSessionListOpensOnlyAfterASearchAndGoesBackToTheDirectConnection)
+{
+    net.kind = 1;
+    EXPECT_EQ(panels.OpenPanel(PANEL_LAN_SESSIONS), nullptr);
+    net.kind = 4;
+    net.exists = false;
+    EXPECT_EQ(panels.OpenPanel(PANEL_LAN_SESSIONS), nullptr);
+    net.exists = true;
+
+    for (const bool initializes : {true, false}) {
+        SCOPED_TRACE(initializes);
+        net.kind = 4;
+        net.hosting = true;
+        net.initializes = initializes;
+        auto* list = OpenScreen<LanSessionsScreen>(PANEL_LAN_SESSIONS);
+        ASSERT_NE(list, nullptr);
+        net.TakeCalls();
+        Click(list->back);
+        EXPECT_FALSE(net.hosting);
+        if (initializes) {
+            EXPECT_EQ(net.TakeCalls(), "disconnect keeping slots, reset keeping slots, initialize, load settings");
+            EXPECT_EQ(OpenTypes(), "25");
+            EXPECT_EQ(net.kind, 1);
+        } else {
+            EXPECT_EQ(net.TakeCalls(), "disconnect keeping slots, reset keeping slots, initialize");
+            EXPECT_EQ(OpenTypes(), "9");
+        }
+        CloseAll();
+    }
+}
+
+}  // namespace
