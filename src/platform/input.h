@@ -81,6 +81,7 @@ constexpr uint32_t VK_SUBTRACT = 0x6D;
 constexpr uint32_t VK_DECIMAL = 0x6E;
 constexpr uint32_t VK_DIVIDE = 0x6F;
 constexpr uint32_t VK_F1 = 0x70;
+constexpr uint32_t VK_F5 = 0x74;
 constexpr uint32_t VK_NUMLOCK = 0x90;
 constexpr uint32_t VK_SCROLL = 0x91;
 constexpr uint32_t VK_OEM_1 = 0xBA;       // ;

@@ -100,8 +100,19 @@ public:
         return registerWorks;
     }
     void SendKeepAlive() override { ++keepAlives; }
-    bool ListChanged() override { return false; }
+    bool ListChanged() override { return listChanged; }
     void QueueGameStarted() override { Note("game closed"); }
+    listserver::ServerListing& Servers() override { return servers; }
+    listserver::GameListing& Games() override { return games; }
+    void ClearListChanged() override { listChanged = false; }
+    bool RequestFromMetaserver(uint32_t type) override
+    {
+        Note("ask metaserver " + std::to_string(type));
+        if (!listRunning) return false;
+        if (type == listserver::kServerListRequest) servers.state = listserver::kRequested;
+        return true;
+    }
+    void CancelRequests(uint32_t type) override { Note("cancel " + std::to_string(type)); }
 
     // The requests in order, joined by ", ".
     std::string TakeCalls()
@@ -127,6 +138,9 @@ public:
     int keepAlives = 0;
     std::vector<std::string> calls;
     std::vector<platform::SessionDesc> found;  // what a search finds
+    listserver::ServerListing servers;
+    listserver::GameListing games;
+    bool listChanged = false;
     int32_t lastError = -1;
 
 private:

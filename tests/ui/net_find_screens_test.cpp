@@ -9,6 +9,7 @@
 #include "ui/screens/direct_connect_screen.h"
 #include "ui/screens/lan_sessions_screen.h"
 #include "ui/screens/net_message_box.h"
+#include "ui/screens/server_browser_screen.h"
 
 #include <algorithm>
 #include <string>
@@ -27,7 +28,7 @@ public:
         art.AddFrame(320, 14, 150, 22);
         art.AddFrame(296, 0, 16, 16);
         // Where the screens lead; recording stand-ins show they open.
-        for (int16_t type : {PANEL_NET_MODE, PANEL_CONNECT, PANEL_MAIN_MENU})
+        for (int16_t type : {PANEL_NET_MODE, PANEL_CONNECT, PANEL_MAIN_MENU, PANEL_CREATE_GAME, PANEL_INTERNET_GAMES})
             Register(type, PanelSpec{"screen" + std::to_string(type)});
         net.kind = 1;
     }
@@ -67,6 +68,27 @@ public:
         platform::SessionDesc d;
         d.name = name;
         return d;
+    }
+
+    // The rows' texts, a locked row marked with a leading '#'.
+    static std::string Rows(const ListBox& list)
+    {
+        std::string out;
+        for (int32_t i = 0; i < int32_t(list.GetCount()); ++i) {
+            const ListBoxItem* row = list.Row(i);
+            out += (out.empty() ? "" : "|") + std::string(row->locked ? "#" : "") + row->Text();
+        }
+        return out;
+    }
+    void AddServer(uint32_t key, const char* name, uint8_t status)
+    {
+        listserver::ServerEntry& e = net.servers.AddServer(key);
+        std::snprintf(e.name, sizeof e.name, "%s", name);
+        e.status = status;
+    }
+    void SelectRow(ListBox& list, int32_t row)
+    {
+        panels.OnLButtonDown(list.originX + list.left + 5, list.originY + list.top + 5 + row * list.rowHeight + 2);
     }
 
     FakeNetSession net;
@@ -244,6 +266,125 @@ TEST_F(NetFindScreensTest, TheSessionListOpensOnlyAfterASearchAndGoesBackToTheDi
         }
         CloseAll();
     }
+}
+
+TEST_F(NetFindScreensTest, TheServerListAsksWhenItOpensAndShowsEachListingState)
+{
+    net.kind = 1;
+    EXPECT_EQ(panels.OpenPanel(PANEL_SERVER_BROWSER), nullptr) << "Internet games only";
+    net.kind = 0;
+    net.listRunning = true;
+    auto* screen = OpenScreen<ServerBrowserScreen>(PANEL_SERVER_BROWSER);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(net.TakeCalls(), "ask metaserver 16777216");
+    EXPECT_EQ(Rows(screen->list), "#T414");
+    EXPECT_EQ(net.currentScreen, PANEL_SERVER_BROWSER);
+    EXPECT_EQ(screen->title.GetText(), "T347");
+
+    AddServer(7, "Cave North", 0);
+    AddServer(9, "Cave South", 3);
+    struct Case {
+        int32_t state;
+        const char* rows;
+    };
+    for (const Case& c : {Case{listserver::kIdle, "Cave North|#Cave South"},
+                          Case{listserver::kReceiving, "Cave North|#Cave South|#T416"},
+                          Case{listserver::kContinueAbandoned, "#T412"}, Case{listserver::kRequested, "#T414"},
+                          Case{listserver::kRequestAbandoned, "#T410"}}) {
+        net.servers.state = c.state;
+        net.listChanged = true;
+        DrawAll();
+        EXPECT_EQ(Rows(screen->list), c.rows) << c.state;
+        EXPECT_FALSE(net.listChanged);
+    }
+    net.servers.Empty(listserver::kIdle);
+    screen->FillList();
+    EXPECT_EQ(Rows(screen->list), "");
+
+    // Hosting, the title names this machine; without a running client
+    // nothing is asked.
+    CloseAll();
+    net.listRunning = false;
+    net.hosting = true;
+    screen = OpenScreen<ServerBrowserScreen>(PANEL_SERVER_BROWSER);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->title.GetText(), "T341");
+    EXPECT_EQ(net.servers.state, listserver::kIdle);
+}
+
+TEST_F(NetFindScreensTest, AChosenServerIsKeptAsAKeyAndTheScreenGoesBackToItsOpener)
+{
+    net.kind = 0;
+    AddServer(7, "Cave North", 0);
+    AddServer(8, "Cave East", 2);
+    AddServer(9, "Cave South", 4);
+    net.servers.state = listserver::kReceiving;
+    for (const bool hosting : {true, false}) {
+        SCOPED_TRACE(hosting);
+        net.hosting = hosting;
+        auto* screen = OpenScreen<ServerBrowserScreen>(PANEL_SERVER_BROWSER);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->choose.greyed, 1);
+        // Enter without a selection does nothing.
+        panels.OnKey(0, 0, 13);
+        EXPECT_EQ(OpenTypes(), "33");
+        struct Pick {
+            int32_t row;
+            int32_t key;
+            uint8_t greyed;
+        };
+        // A server of status 3 or more and the state row are locked: they
+        // are no selection, and the choice stays.
+        for (const Pick& p : {Pick{0, 7, 0}, Pick{1, 8, 0}, Pick{2, 8, 1}, Pick{3, 8, 1}}) {
+            SelectRow(screen->list, p.row);
+            EXPECT_EQ(net.servers.selectedKey, p.key) << p.row;
+            EXPECT_EQ(screen->choose.greyed, p.greyed) << p.row;
+        }
+        panels.OnKey(0, 0, 13);
+        EXPECT_EQ(OpenTypes(), "33") << "Enter on a locked row chooses nothing";
+        SelectRow(screen->list, 1);
+        panels.OnKey(0, 0, 13);
+        EXPECT_EQ(net.servers.selectedKey, 8);
+        EXPECT_EQ(OpenTypes(), hosting ? "12" : "34");
+        CloseAll();
+
+        screen = OpenScreen<ServerBrowserScreen>(PANEL_SERVER_BROWSER);
+        ASSERT_NE(screen, nullptr);
+        SelectRow(screen->list, 0);
+        Click(screen->choose);
+        EXPECT_EQ(net.servers.selectedKey, 7);
+        EXPECT_EQ(OpenTypes(), hosting ? "12" : "34");
+        CloseAll();
+        screen = OpenScreen<ServerBrowserScreen>(PANEL_SERVER_BROWSER);
+        ASSERT_NE(screen, nullptr);
+        panels.OnKey(0, 0, 27);
+        EXPECT_EQ(OpenTypes(), hosting ? "12" : "34");
+        CloseAll();
+    }
+}
+
+TEST_F(NetFindScreensTest, F5AsksAgainAndAListThatGrowsAfterOpeningScrolls)
+{
+    net.kind = 0;
+    net.listRunning = true;
+    auto* screen = OpenScreen<ServerBrowserScreen>(PANEL_SERVER_BROWSER);
+    ASSERT_NE(screen, nullptr);
+    net.TakeCalls();
+    panels.OnKey(0, 0, int32_t(platform::VK_F5));
+    EXPECT_EQ(net.TakeCalls(), "cancel 16777216, cancel 16384, cancel 32768, ask metaserver 16777216");
+    EXPECT_EQ(screen->scroll.up.greyed, 1);
+
+    for (uint32_t key = 1; key <= 30; ++key) AddServer(key, "Cave", 0);
+    net.servers.state = listserver::kIdle;
+    net.listChanged = true;
+    DrawAll();
+    EXPECT_EQ(screen->scroll.up.greyed, 0);
+    EXPECT_EQ(screen->scroll.bar.greyed, 0);
+    const int32_t x = screen->scroll.down.originX + screen->scroll.down.left + 2;
+    const int32_t y = screen->scroll.down.originY + screen->scroll.down.top + 2;
+    panels.OnLButtonDown(x, y);
+    panels.OnLButtonUp(x, y);
+    EXPECT_EQ(screen->list.topIndex, 1);
 }
 
 }  // namespace

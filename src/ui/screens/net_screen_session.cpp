@@ -338,6 +338,39 @@ bool NetScreenSession::ListChanged()
     return s && s->listServer().listsUpdated;
 }
 
+listserver::ServerListing& NetScreenSession::Servers()
+{
+    static listserver::ServerListing spare;
+    NetSession* s = TheNetSession();
+    return s ? s->listServer().Servers() : spare;
+}
+
+listserver::GameListing& NetScreenSession::Games()
+{
+    static listserver::GameListing spare;
+    NetSession* s = TheNetSession();
+    return s ? s->listServer().Games() : spare;
+}
+
+void NetScreenSession::ClearListChanged()
+{
+    if (NetSession* s = TheNetSession()) s->listServer().listsUpdated = false;
+}
+
+bool NetScreenSession::RequestFromMetaserver(uint32_t type)
+{
+    NetSession* s = TheNetSession();
+    if (!s || !s->listServer().Started()) return false;
+    listserver::Packet* packet = s->listServer().NewMetaserverMessage(type);
+    s->listServer().QueueMessage(packet);
+    return packet != nullptr;
+}
+
+void NetScreenSession::CancelRequests(uint32_t type)
+{
+    if (NetSession* s = TheNetSession()) s->listServer().Discard(type);
+}
+
 void NetScreenSession::QueueGameStarted()
 {
     NetSession* s = TheNetSession();

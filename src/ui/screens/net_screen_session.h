@@ -7,6 +7,7 @@
 #pragma once
 
 #include "net/net_game_settings.h"
+#include "net/list_server_client.h"
 #include "net/session_slots.h"
 #include "platform/session_transport.h"
 
@@ -113,6 +114,15 @@ public:
     virtual bool RegisterGame(const SessionSlotTable& table);
     virtual void SendKeepAlive();
     virtual bool ListChanged();
+    // The listings the client keeps (spares without a session).
+    virtual listserver::ServerListing& Servers();
+    virtual listserver::GameListing& Games();
+    virtual void ClearListChanged();
+    // Builds and queues a request of `type` to the metaserver; false (nothing
+    // sent) while the client is not started.
+    virtual bool RequestFromMetaserver(uint32_t type);
+    // Drops every pending request of `type`.
+    virtual void CancelRequests(uint32_t type);
     // Queues "game closed" (status 128) for the game this machine listed,
     // when the client runs and a game is listed.
     virtual void QueueGameStarted();

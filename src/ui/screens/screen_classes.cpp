@@ -9,6 +9,7 @@
 #include "ui/screens/net_message_box.h"
 #include "ui/screens/net_mode_screen.h"
 #include "ui/screens/net_scenario_screen.h"
+#include "ui/screens/server_browser_screen.h"
 #include "ui/screens/tribe_choice_screen.h"
 #include "ui/screens/credits_screen.h"
 #include "ui/screens/end_game_screen.h"
@@ -82,6 +83,7 @@ void RegisterScreenClasses(PanelFactory& factory)
     RegisterNetScreen<LobbyScreen>(factory, PANEL_LOBBY);
     RegisterNetScreen<DirectConnectScreen>(factory, PANEL_DIRECT_CONNECT);
     RegisterNetScreen<LanSessionsScreen>(factory, PANEL_LAN_SESSIONS);
+    RegisterNetScreen<ServerBrowserScreen>(factory, PANEL_SERVER_BROWSER);
     RegisterNetScreen<NetScenarioScreen>(factory, PANEL_NET_SCENARIO);
     RegisterNetScreen<TribeChoiceScreen>(factory, PANEL_TRIBE_CHOICE);
     RegisterNetScreen<NetMessageBox>(factory, PANEL_NET_MESSAGE);

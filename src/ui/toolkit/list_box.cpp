@@ -59,6 +59,11 @@ ListBoxItem* ListBox::GetItem(int32_t index) const
     return item && !item->locked ? item : nullptr;
 }
 
+const ListBoxItem* ListBox::Row(int32_t index) const
+{
+    return index >= 0 && size_t(index) < items_.size() ? items_[size_t(index)].get() : nullptr;
+}
+
 const char* ListBox::GetItemText(int32_t index) const
 {
     const ListBoxItem* item = GetItem(index);

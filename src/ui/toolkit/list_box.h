@@ -53,6 +53,8 @@ public:
     uint32_t Capacity() const { return capacity_; }
     // Null for an index out of range or a locked row.
     ListBoxItem* GetItem(int32_t index) const;
+    // Row `index` as it stands, locked or not; null outside the rows.
+    const ListBoxItem* Row(int32_t index) const;
     const char* GetItemText(int32_t index) const;
     ListBoxItem* GetSelectedItem() const { return GetItem(selection); }
 
