@@ -113,6 +113,14 @@ public:
         return true;
     }
     void CancelRequests(uint32_t type) override { Note("cancel " + std::to_string(type)); }
+    bool RequestFromServer(uint32_t type, int32_t key) override
+    {
+        Note("ask server " + std::to_string(type) + (key >= 0 ? " " + std::to_string(key) : ""));
+        const bool chosen = servers.selectedKey >= 0 && servers.FindServer(uint32_t(servers.selectedKey));
+        if (!listRunning || !chosen) return false;
+        if (type == listserver::kGameListRequest) games.state = listserver::kRequested;
+        return true;
+    }
 
     // The requests in order, joined by ", ".
     std::string TakeCalls()

@@ -7,6 +7,7 @@
 #include "ui/screens/screen_services.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,11 @@ public:
     FakeScreenServices() { SetScreenServices(this); }
     ~FakeScreenServices() override { SetScreenServices(nullptr); }
 
-    std::string Text(int32_t id) override { return "T" + std::to_string(id); }
+    std::string Text(int32_t id) override
+    {
+        const auto given = texts.find(id);
+        return given != texts.end() ? given->second : "T" + std::to_string(id);
+    }
     void PlaySound(int32_t sound) override { Note("sound " + std::to_string(sound)); }
     void KeepMusicGoing() override { ++musicChecks; }
     void ShowPointer() override { ++pointerShown; }
@@ -212,6 +217,7 @@ public:
     int musicChecks = 0;
     int pointerShown = 0;
     std::string programFolder;
+    std::map<int32_t, std::string> texts;  // texts other than "T<id>"
     int pointerHidden = 0;
     int titleUpdates = 0;
     int32_t musicTrack = -1;

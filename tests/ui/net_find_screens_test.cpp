@@ -7,11 +7,14 @@
 
 #include "platform/input.h"
 #include "ui/screens/direct_connect_screen.h"
+#include "ui/screens/internet_games_screen.h"
 #include "ui/screens/lan_sessions_screen.h"
 #include "ui/screens/net_message_box.h"
 #include "ui/screens/server_browser_screen.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,8 @@ public:
         art.AddFrame(320, 14, 150, 22);
         art.AddFrame(296, 0, 16, 16);
         // Where the screens lead; recording stand-ins show they open.
-        for (int16_t type : {PANEL_NET_MODE, PANEL_CONNECT, PANEL_MAIN_MENU, PANEL_CREATE_GAME, PANEL_INTERNET_GAMES})
+        for (int32_t frame : {6, 7, 8, 15}) art.AddFrame(320, frame, 200, 40);
+        for (int16_t type : {PANEL_NET_MODE, PANEL_CONNECT, PANEL_MAIN_MENU, PANEL_CREATE_GAME})
             Register(type, PanelSpec{"screen" + std::to_string(type)});
         net.kind = 1;
     }
@@ -90,6 +94,25 @@ public:
     {
         panels.OnLButtonDown(list.originX + list.left + 5, list.originY + list.top + 5 + row * list.rowHeight + 2);
     }
+
+    listserver::GameEntry& AddGame(uint32_t key, const char* name, uint8_t players, uint8_t maxPlayers,
+                                   const char* scenario = "", uint8_t flags = 0x3f)
+    {
+        listserver::GameEntry& g = net.games.AddGame(key);
+        std::snprintf(g.name, sizeof g.name, "%s", name);
+        std::snprintf(g.scenarioName, sizeof g.scenarioName, "%s", scenario);
+        g.players = players;
+        g.maxPlayers = maxPlayers;
+        g.flags = flags;
+        return g;
+    }
+    void ChooseServer(uint32_t key, const char* name, const char* notice)
+    {
+        AddServer(key, name, 0);
+        std::snprintf(net.servers.FindServer(key)->message, 80, "%s", notice);
+        net.servers.selectedKey = int32_t(key);
+    }
+    std::string Field(InternetGamesScreen* screen, size_t i) { return screen->buttons[i].GetText(); }
 
     FakeNetSession net;
 };
@@ -315,6 +338,7 @@ TEST_F(NetFindScreensTest, TheServerListAsksWhenItOpensAndShowsEachListingState)
 TEST_F(NetFindScreensTest, AChosenServerIsKeptAsAKeyAndTheScreenGoesBackToItsOpener)
 {
     net.kind = 0;
+    Register(PANEL_INTERNET_GAMES, PanelSpec{"screen34"});
     AddServer(7, "Cave North", 0);
     AddServer(8, "Cave East", 2);
     AddServer(9, "Cave South", 4);
@@ -385,6 +409,198 @@ TEST_F(NetFindScreensTest, F5AsksAgainAndAListThatGrowsAfterOpeningScrolls)
     panels.OnLButtonDown(x, y);
     panels.OnLButtonUp(x, y);
     EXPECT_EQ(screen->list.topIndex, 1);
+}
+
+TEST_F(NetFindScreensTest, TheGameListStartsTheClientAndShowsTheChosenServersGames)
+{
+    // First visit: the client starts with no server chosen, so nothing is
+    // asked and the fields say so.
+    auto* screen = OpenScreen<InternetGamesScreen>(PANEL_INTERNET_GAMES);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(net.TakeCalls(), "list start, ask server 16");
+    EXPECT_EQ(Rows(screen->list), "");
+    EXPECT_EQ(Field(screen, InternetGamesScreen::FIELD_SERVER), "T420");
+    EXPECT_EQ(Field(screen, InternetGamesScreen::FIELD_NOTICE), "");
+    EXPECT_EQ(Field(screen, InternetGamesScreen::FIELD_GAME), "T419");
+    EXPECT_EQ(Field(screen, InternetGamesScreen::FIELD_DETAILS), "");
+    EXPECT_GT(net.keepAlives, 0);
+    CloseAll();
+
+    // With a server chosen the game list is asked for at once.
+    ChooseServer(3, "Cave North", "");
+    screen = OpenScreen<InternetGamesScreen>(PANEL_INTERNET_GAMES);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(net.TakeCalls(), "ask server 16");
+    EXPECT_EQ(Rows(screen->list), "#T413");
+    EXPECT_EQ(Field(screen, InternetGamesScreen::FIELD_SERVER), "Cave North");
+    EXPECT_EQ(Field(screen, InternetGamesScreen::FIELD_NOTICE), "T422");
+
+    AddGame(11, "Mammoth Hunt", 1, 4);
+    AddGame(12, "Full House", 4, 4);
+    struct Case {
+        int32_t state;
+        const char* rows;
+    };
+    for (const Case& c : {Case{listserver::kIdle, "Mammoth Hunt|Full House"},
+                          Case{listserver::kReceiving, "Mammoth Hunt|Full House|#T415"},
+                          Case{listserver::kContinueAbandoned, "#T411"},
+                          Case{listserver::kRequestAbandoned, "#T409"}}) {
+        net.games.state = c.state;
+        net.listChanged = true;
+        DrawAll();
+        EXPECT_EQ(Rows(screen->list), c.rows) << c.state;
+        EXPECT_FALSE(net.listChanged);
+    }
+}
+
+TEST_F(NetFindScreensTest, DetailsAreAskedOnceForTheSelectedGameAndShowWhatItDisallows)
+{
+    ChooseServer(3, "Cave North", "Welcome");
+    net.listRunning = true;
+    AddGame(11, "Mammoth Hunt", 1, 4);
+    AddGame(12, "Full House", 4, 4, "mplay4ab.scn");
+    screens.texts[423] = "%s: %u of %u";
+    auto* screen = OpenScreen<InternetGamesScreen>(PANEL_INTERNET_GAMES);
+    ASSERT_NE(screen, nullptr);
+    net.games.state = listserver::kIdle;
+    net.listChanged = true;
+    DrawAll();
+    net.TakeCalls();
+
+    // Selected without details: one request however many frames pass.
+    SelectRow(screen->list, 0);
+    for (int frame = 0; frame < 5; ++frame) DrawAll();
+    EXPECT_EQ(net.TakeCalls(), "cancel 8, ask server 8 11");
+    EXPECT_EQ(screen->buttons[InternetGamesScreen::BUTTON_JOIN].greyed, 1);
+    EXPECT_EQ(Field(screen, InternetGamesScreen::FIELD_DETAILS), "T421");
+    EXPECT_EQ(Field(screen, InternetGamesScreen::FIELD_NOTICE), "Welcome");
+
+    // The details arrive: Neanderthals and Sky are not allowed, option 6 is set.
+    listserver::GameEntry* game = net.games.FindGame(11);
+    std::snprintf(game->scenarioName, sizeof game->scenarioName, "mplay2xy.scn");
+    game->flags = 0x3f & ~0x02 & ~0x10;
+    game->flags |= 0x40;
+    DrawAll();
+    const std::string details = Field(screen, InternetGamesScreen::FIELD_DETAILS);
+    EXPECT_NE(details.find(": 1 of 4\nT425\nT427\nT418"), std::string::npos) << details;
+    EXPECT_EQ(screen->buttons[InternetGamesScreen::BUTTON_JOIN].greyed, 0);
+    EXPECT_EQ(Field(screen, InternetGamesScreen::FIELD_GAME), "Mammoth Hunt");
+
+    // A full game is listed but cannot be joined; asking moved on to it
+    // only if its details were missing.
+    SelectRow(screen->list, 1);
+    DrawAll();
+    EXPECT_EQ(net.TakeCalls(), "");
+    EXPECT_EQ(screen->buttons[InternetGamesScreen::BUTTON_JOIN].greyed, 1);
+}
+
+TEST_F(NetFindScreensTest, AHostileListingIsCutToItsFieldsAndItsScenarioNameUsedOnlyWhenBare)
+{
+    ChooseServer(3, "Cave North", "");
+    net.listRunning = true;
+    listserver::GameEntry& longName = AddGame(11, "", 0, 4);
+    std::memset(longName.name, 'A', sizeof longName.name);  // no terminator
+    AddGame(12, "Climber", 0, 4, "../../x.scn");
+    listserver::GameEntry& unterminated = AddGame(13, "Runaway", 0, 4);
+    std::memset(unterminated.scenarioName, 'b', sizeof unterminated.scenarioName);
+    AddGame(14, "Program", 0, 4, "run.exe");
+    screens.texts[423] = "%s: %u of %u";
+    auto* screen = OpenScreen<InternetGamesScreen>(PANEL_INTERNET_GAMES);
+    ASSERT_NE(screen, nullptr);
+    net.games.state = listserver::kIdle;
+    net.listChanged = true;
+    DrawAll();
+    EXPECT_EQ(std::string(screen->list.Row(0)->Text()), std::string(32, 'A'));
+    for (int32_t row = 1; row <= 3; ++row) {
+        SCOPED_TRACE(row);
+        SelectRow(screen->list, row);
+        DrawAll();
+        EXPECT_EQ(screen->buttons[InternetGamesScreen::BUTTON_JOIN].greyed, 1);
+        EXPECT_EQ(Field(screen, InternetGamesScreen::FIELD_DETAILS).rfind("?", 0), 0u)
+            << Field(screen, InternetGamesScreen::FIELD_DETAILS);
+        net.TakeCalls();
+        EXPECT_EQ(screen->DoAction(InternetGamesScreen::ACTION_JOIN), kNotHandled);
+        EXPECT_EQ(net.TakeCalls(), "") << "nothing is joined";
+    }
+    EXPECT_EQ(ListedScenarioName(*net.games.FindGame(12)), std::nullopt);
+    EXPECT_EQ(ListedScenarioName(*net.games.FindGame(13)), std::nullopt);
+}
+
+TEST_F(NetFindScreensTest, JoiningTakesTheGamesAddressAndAFailureLeavesTheListUnderTheMessage)
+{
+    ChooseServer(3, "Cave North", "");
+    net.listRunning = true;
+    listserver::GameEntry& game = AddGame(11, "Mammoth Hunt", 1, 4, "mplay2xy.scn", 0x01 | 0x04 | 0x08);
+    const uint8_t host[4] = {10, 1, 2, 3};
+    std::memcpy(game.hostAddress.bytes + 4, host, 4);
+    game.openSlots = 0x05;
+
+    for (const int32_t lastError : {-1, 0, 5}) {
+        SCOPED_TRACE(lastError);
+        const bool joins = lastError == -1;
+        net.joinWorks = joins;
+        net.lastError = lastError;
+        auto* screen = OpenScreen<InternetGamesScreen>(PANEL_INTERNET_GAMES);
+        ASSERT_NE(screen, nullptr);
+        net.games.state = listserver::kIdle;
+        net.listChanged = true;
+        DrawAll();
+        SelectRow(screen->list, 0);
+        DrawAll();
+        net.TakeCalls();
+        Click(screen->buttons[InternetGamesScreen::BUTTON_JOIN]);
+        if (joins) {
+            EXPECT_EQ(net.settings.address, "10.1.2.3");
+            EXPECT_EQ(net.settings.scenario, "mplay2xy.scn");
+            EXPECT_EQ(net.settings.gameName, "Mammoth Hunt");
+            // Cromagnon, Neanderthal, Saurian, Sky, Earth, Death.
+            EXPECT_EQ(net.settings.allowed, (std::array<uint8_t, 6>{1, 0, 1, 0, 1, 0}));
+            EXPECT_EQ(net.settings.slotOpen, (std::array<uint8_t, 8>{1, 0, 1, 0, 0, 0, 0, 0}));
+            EXPECT_EQ(net.TakeCalls(), "address 10.1.2.3, find 1");
+            EXPECT_EQ(OpenTypes(), "11");
+        } else {
+            EXPECT_EQ(net.TakeCalls(),
+                      "address 10.1.2.3, find 1, disconnect keeping slots, reset, initialize, load settings, "
+                      "ask server 16");
+            // The settings are read again from what was saved.
+            EXPECT_EQ(OpenTypes(), "34 37");
+            EXPECT_EQ(MessageKind(), lastError == 5 ? NET_MESSAGE_VERSION : NET_MESSAGE_CONNECTION);
+            EXPECT_EQ(net.kind, 0);
+        }
+        CloseAll();
+        net.TakeCalls();
+    }
+}
+
+TEST_F(NetFindScreensTest, TheGameListsButtonsLeadToTheServerListBackAndTheLeaveDialog)
+{
+    struct Case {
+        size_t button;
+        int32_t metaserverDisabled;
+        const char* open;
+    };
+    for (const Case& c : {Case{InternetGamesScreen::FIELD_SERVER, 0, "33"}, Case{InternetGamesScreen::BUTTON_BACK, 0, "9"},
+                          Case{InternetGamesScreen::BUTTON_BACK, 1, "28"},
+                          Case{InternetGamesScreen::BUTTON_LEAVE, 0, "2 34"},
+                          Case{InternetGamesScreen::FIELD_GAME, 0, "34"}}) {
+        SCOPED_TRACE(c.button);
+        net.kind = 0;
+        net.hosting = true;
+        screens.metaserverDisabled = c.metaserverDisabled;
+        auto* screen = OpenScreen<InternetGamesScreen>(PANEL_INTERNET_GAMES);
+        ASSERT_NE(screen, nullptr);
+        Click(screen->buttons[c.button]);
+        EXPECT_EQ(OpenTypes(), c.open);
+        if (c.button == InternetGamesScreen::BUTTON_BACK) {
+            EXPECT_FALSE(net.hosting);
+        }
+        CloseAll();
+    }
+    // Esc does nothing here.
+    auto* screen = OpenScreen<InternetGamesScreen>(PANEL_INTERNET_GAMES);
+    ASSERT_NE(screen, nullptr);
+    panels.OnKey(0, 0, 27);
+    EXPECT_EQ(OpenTypes(), "34");
 }
 
 }  // namespace

@@ -366,6 +366,19 @@ bool NetScreenSession::RequestFromMetaserver(uint32_t type)
     return packet != nullptr;
 }
 
+bool NetScreenSession::RequestFromServer(uint32_t type, int32_t key)
+{
+    NetSession* s = TheNetSession();
+    if (!s || !s->listServer().Started()) return false;
+    listserver::Packet* packet = s->listServer().NewServerMessage(type);
+    if (!packet) return false;
+    if (key >= 0 && packet->data.size() >= 12) {
+        for (int i = 0; i < 4; ++i) packet->data[size_t(8 + i)] = uint8_t(uint32_t(key) >> (8 * i));
+    }
+    s->listServer().QueueMessage(packet);
+    return true;
+}
+
 void NetScreenSession::CancelRequests(uint32_t type)
 {
     if (NetSession* s = TheNetSession()) s->listServer().Discard(type);

@@ -121,6 +121,10 @@ public:
     // Builds and queues a request of `type` to the metaserver; false (nothing
     // sent) while the client is not started.
     virtual bool RequestFromMetaserver(uint32_t type);
+    // Builds and queues a request of `type` to the chosen list server, with
+    // `key` in its third word when not negative; false (nothing sent) while
+    // the client is not started or no server is chosen.
+    virtual bool RequestFromServer(uint32_t type, int32_t key = -1);
     // Drops every pending request of `type`.
     virtual void CancelRequests(uint32_t type);
     // Queues "game closed" (status 128) for the game this machine listed,

@@ -4,6 +4,7 @@
 #include "ui/screens/connect_screen.h"
 #include "ui/screens/create_game_screen.h"
 #include "ui/screens/direct_connect_screen.h"
+#include "ui/screens/internet_games_screen.h"
 #include "ui/screens/lan_sessions_screen.h"
 #include "ui/screens/lobby_screen.h"
 #include "ui/screens/net_message_box.h"
@@ -84,6 +85,7 @@ void RegisterScreenClasses(PanelFactory& factory)
     RegisterNetScreen<DirectConnectScreen>(factory, PANEL_DIRECT_CONNECT);
     RegisterNetScreen<LanSessionsScreen>(factory, PANEL_LAN_SESSIONS);
     RegisterNetScreen<ServerBrowserScreen>(factory, PANEL_SERVER_BROWSER);
+    RegisterNetScreen<InternetGamesScreen>(factory, PANEL_INTERNET_GAMES);
     RegisterNetScreen<NetScenarioScreen>(factory, PANEL_NET_SCENARIO);
     RegisterNetScreen<TribeChoiceScreen>(factory, PANEL_TRIBE_CHOICE);
     RegisterNetScreen<NetMessageBox>(factory, PANEL_NET_MESSAGE);

@@ -64,11 +64,17 @@ int16_t NetworkWayBack()
     return GetScreenServices().DisableMetaserver() != 0 ? PANEL_MAIN_MENU : PANEL_NET_MODE;
 }
 
-std::string FormatChecked(const std::string& format, const std::vector<int64_t>& args)
+std::string FormatChecked(const std::string& format, const std::vector<FormatValue>& args)
 {
-    // Each conversion must be an integer one (flags, width and precision
-    // allowed, no '*', no length) and there must be one per argument;
-    // otherwise the text is shown as it stands.
+    // Each conversion must be an integer one, or "s" for a text (flags,
+    // width and precision allowed, no '*', no length), of the kind of its
+    // value, and there must be one per value; otherwise the text is shown as
+    // it stands.
+    auto refuse = [&]() {
+        DebugPrintf("The text \"%s\" does not fit its %u values; shown as it stands.\n", format.c_str(),
+                    unsigned(args.size()));
+        return format;
+    };
     std::string out;
     size_t used = 0;
     for (size_t i = 0; i < format.size(); ++i) {
@@ -83,28 +89,31 @@ std::string FormatChecked(const std::string& format, const std::vector<int64_t>&
         }
         const size_t spec = format.find_first_not_of("0123456789-+ #.", i + 1);
         const char conv = spec == std::string::npos ? '\0' : format[spec];
-        if (!std::strchr("diuxX", conv) || conv == '\0' || used >= args.size()) {
-            DebugPrintf("The text \"%s\" does not fit its %u values; shown as it stands.\n", format.c_str(),
-                        unsigned(args.size()));
-            return format;
+        if (conv == '\0' || !std::strchr("diuxXs", conv) || used >= args.size()) return refuse();
+        const FormatValue& value = args[used];
+        if (value.isText != (conv == 's')) return refuse();
+        std::vector<char> buffer(value.text.size() + 64);
+        if (conv == 's') {
+            std::snprintf(buffer.data(), buffer.size(), format.substr(i, spec - i + 1).c_str(), value.text.c_str());
+        } else {
+            const std::string piece = format.substr(i, spec - i) + "ll" + conv;
+            if (conv == 'd' || conv == 'i') std::snprintf(buffer.data(), buffer.size(), piece.c_str(), (long long)value.number);
+            else std::snprintf(buffer.data(), buffer.size(), piece.c_str(), (unsigned long long)uint32_t(value.number));
         }
-        std::string piece = format.substr(i, spec - i) + "ll" + conv;
-        char buffer[64];
-        if (conv == 'd' || conv == 'i') std::snprintf(buffer, sizeof buffer, piece.c_str(), (long long)args[used]);
-        else std::snprintf(buffer, sizeof buffer, piece.c_str(), (unsigned long long)uint32_t(args[used]));
-        out += buffer;
+        out += buffer.data();
         ++used;
         i = spec;
     }
-    if (used != args.size()) {
-        DebugPrintf("The text \"%s\" does not fit its %u values; shown as it stands.\n", format.c_str(),
-                    unsigned(args.size()));
-        return format;
-    }
+    if (used != args.size()) return refuse();
     return out;
 }
 
-std::string FormatTextChecked(int32_t textId, const std::vector<int64_t>& args)
+std::string FormatChecked(const std::string& format, const std::vector<int64_t>& args)
+{
+    return FormatChecked(format, std::vector<FormatValue>(args.begin(), args.end()));
+}
+
+std::string FormatTextChecked(int32_t textId, const std::vector<FormatValue>& args)
 {
     return FormatChecked(GetScreenServices().Text(textId), args);
 }

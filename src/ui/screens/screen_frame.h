@@ -71,12 +71,23 @@ std::vector<int32_t> ButtonRowLefts(int32_t windowLeft, int32_t windowWidth, int
 // "DisableMetaserver" is set, otherwise the network mode choice. Read each time.
 int16_t NetworkWayBack();
 
-// `format` (an editable text) with its integer conversions filled from
-// `args`; a format whose conversions do not fit the values (another kind,
-// '*', a length, too many or too few) is returned as it stands and logged.
+// A value for a checked format: a number for an integer conversion, a text
+// for "%s".
+struct FormatValue {
+    FormatValue(int64_t n) : number(n) {}
+    FormatValue(std::string t) : isText(true), text(std::move(t)) {}
+    bool isText = false;
+    int64_t number = 0;
+    std::string text;
+};
+
+// `format` (an editable text) with its conversions filled from `args`; a
+// format whose conversions do not fit the values (another kind, '*', a
+// length, too many or too few) is returned as it stands and logged.
+std::string FormatChecked(const std::string& format, const std::vector<FormatValue>& args);
 std::string FormatChecked(const std::string& format, const std::vector<int64_t>& args);
 // The same for text `textId`.
-std::string FormatTextChecked(int32_t textId, const std::vector<int64_t>& args);
+std::string FormatTextChecked(int32_t textId, const std::vector<FormatValue>& args);
 // Text `textId` formatted with the four bytes of an IPv4 address, first
 // byte first, as four integers.
 std::string FormatAddressText(int32_t textId, const uint8_t address[4]);
