@@ -5,6 +5,7 @@
 //   EMBERFALL_RENEW_SCREENS=1 build/test/tests/test_ui --gtest_filter='ScreenReference*'
 // The pictures are 640 x 480 words of 5-6-5, stored as runs: (u16 count,
 // u16 word) pairs, little-endian.
+#include "fake_net_session.h"
 #include "fake_screen_services.h"
 #include "reference_pictures.h"
 
@@ -17,6 +18,7 @@
 #include "sample_scenarios.h"
 #include "support/display_palette.h"
 #include "ui/screens/confirm_dialog.h"
+#include "ui/screens/internet_games_screen.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/save_load_screen.h"
 #include "ui/screens/screen_frame.h"
@@ -102,6 +104,37 @@ TEST_F(ScreenReferenceTest, TheChooserShowsASampleScenarioWithItsPreview)
                             [](uint16_t w) { return w != 0; }),
               1000);
     CompareWithReference(Render(), "scenario_chooser.runs");
+}
+
+TEST_F(ScreenReferenceTest, TheInternetGameListShowsAGamesDetails)
+{
+    FakeNetSession net;
+    net.kind = 0;
+    net.listRunning = true;
+    listserver::ServerEntry& server = net.servers.AddServer(4);
+    std::snprintf(server.name, sizeof server.name, "Emberfall Cave Server");
+    std::snprintf(server.message, sizeof server.message, "Welcome, hunters");
+    net.servers.selectedKey = 4;
+    const char* names[] = {"Mammoth Hunt", "Tar Pit Brawl", "Two Rivers"};
+    for (uint32_t key = 1; key <= 3; ++key) {
+        listserver::GameEntry& game = net.games.AddGame(key);
+        std::snprintf(game.name, sizeof game.name, "%s", names[key - 1]);
+        std::snprintf(game.scenarioName, sizeof game.scenarioName, "mplay2ab.scn");
+        game.players = uint8_t(key);
+        game.maxPlayers = 4;
+        game.flags = uint8_t(0x3f & ~(1u << key));
+    }
+    screens.texts[423] = "%s: %u of %u players";
+    auto* list = dynamic_cast<InternetGamesScreen*>(panels->OpenPanel(PANEL_INTERNET_GAMES));
+    ASSERT_NE(list, nullptr);
+    net.games.state = listserver::kIdle;
+    net.listChanged = true;
+    list->UpdateDetails();
+    list->list.SetSelection(1);
+    list->UpdateDetails();
+    ASSERT_EQ(list->buttons[InternetGamesScreen::FIELD_GAME].GetText(), "Tar Pit Brawl");
+    Render();
+    CompareWithReference(Render(), "internet_games.runs");
 }
 
 TEST(ScreenReferenceRuns, RunsRoundTripAndRefuseOverlongFiles)
