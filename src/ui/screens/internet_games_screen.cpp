@@ -330,8 +330,5 @@ int32_t InternetGamesScreen::OnKey(int32_t key, int32_t, int32_t, uint8_t)
 void InternetGamesScreen::OnMouseMove(int32_t x, int32_t y)
 {
     for (TextButton& button : buttons) button.hover = !button.greyed && button.HitTest(x, y) ? 1 : 0;
-    list.hover = list.HitTest(x, y) ? 1 : 0;
-    scroll.up.hover = scroll.up.HitTest(x, y) ? 1 : 0;
-    scroll.down.hover = scroll.down.HitTest(x, y) ? 1 : 0;
-    if (!list.hover) list.hover = scroll.bar.HitTest(x, y) ? 1 : 0;
+    scroll.UpdateHover(x, y);
 }

@@ -31,24 +31,7 @@ bool LanSessionsScreen::Create()
     if (!title.Create(&titleRect, services.Text(kTitleText).c_str(), this, 0x14)) return false;
     title.font = 3;
 
-    const int32_t windowWidth = ArtFrameSize(kWindowArt, 1).width + ArtFrameSize(kWindowArt, 2).width;
-    const int32_t windowLeft = (kScreenWidth - windowWidth) / 2;
-    const FrameSize f1 = ArtFrameSize(kButtonArt, 1), f11 = ArtFrameSize(kButtonArt, 11);
-    const int32_t listLeft = windowLeft + (windowWidth - f1.width) / 2;
-    if (!list.Create({listLeft, kListTop, listLeft + f1.width, kListTop + f1.height}, this)) return false;
-    list.artId = kButtonArt;
-    list.SetFrames(1, 2, 3);
-
-    const int32_t gap = (windowWidth - 2 * f11.width) / 3;
-    const int32_t buttonTop = list.bottom + 5;
-    const int32_t backLeft = windowLeft + gap;
-    const int32_t joinLeft = backLeft + f11.width + gap;
-    if (!CreateArtTextButton(back, this, {backLeft, buttonTop, backLeft + f11.width, buttonTop + f11.height},
-                             kBackText, 11, 4))
-        return false;
-    if (!CreateArtTextButton(join, this, {joinLeft, buttonTop, joinLeft + f11.width, buttonTop + f11.height},
-                             kJoinText, 11, 4))
-        return false;
+    if (!CreateListWindow(this, list, kListTop, back, kBackText, join, kJoinText)) return false;
     join.greyed = 1;
 
     FillSessionList();
@@ -89,10 +72,7 @@ void LanSessionsScreen::OnMouseMove(int32_t x, int32_t y)
     // A greyed join button keeps its flag.
     if (!join.greyed) join.hover = join.HitTest(x, y) ? 1 : 0;
     back.hover = back.HitTest(x, y) ? 1 : 0;
-    list.hover = list.HitTest(x, y) ? 1 : 0;
-    scroll.up.hover = scroll.up.HitTest(x, y) ? 1 : 0;
-    scroll.down.hover = scroll.down.HitTest(x, y) ? 1 : 0;
-    if (!list.hover) list.hover = scroll.bar.HitTest(x, y) ? 1 : 0;
+    scroll.UpdateHover(x, y);
 }
 
 int32_t LanSessionsScreen::OnKey(int32_t key, int32_t, int32_t, uint8_t)

@@ -84,3 +84,32 @@ bool ScrolledList::OnControls(int32_t x, int32_t y)
 {
     return up.HitTest(x, y) || down.HitTest(x, y) || bar.HitTest(x, y);
 }
+
+void ScrolledList::UpdateHover(int32_t x, int32_t y)
+{
+    if (!list) return;
+    list->hover = list->HitTest(x, y) ? 1 : 0;
+    up.hover = up.HitTest(x, y) ? 1 : 0;
+    down.hover = down.HitTest(x, y) ? 1 : 0;
+    if (!list->hover) list->hover = bar.HitTest(x, y) ? 1 : 0;
+}
+
+bool CreateListWindow(UiPanel* parent, ListBox& list, int32_t listTop, TextButton& left, int32_t leftText,
+                      TextButton& right, int32_t rightText)
+{
+    const int32_t windowWidth = ArtFrameSize(kWindowArt, 1).width + ArtFrameSize(kWindowArt, 2).width;
+    const int32_t windowLeft = (kScreenWidth - windowWidth) / 2;
+    const FrameSize f1 = ArtFrameSize(kButtonArt, 1), f11 = ArtFrameSize(kButtonArt, 11);
+    const int32_t listLeft = windowLeft + (windowWidth - f1.width) / 2;
+    if (!list.Create({listLeft, listTop, listLeft + f1.width, listTop + f1.height}, parent)) return false;
+    list.artId = kButtonArt;
+    list.SetFrames(1, 2, 3);
+    const int32_t gap = (windowWidth - 2 * f11.width) / 3;
+    const int32_t top = list.bottom + 5;
+    const int32_t leftLeft = windowLeft + gap;
+    const int32_t rightLeft = leftLeft + f11.width + gap;
+    return CreateArtTextButton(left, parent, {leftLeft, top, leftLeft + f11.width, top + f11.height}, leftText, 11,
+                               4) &&
+           CreateArtTextButton(right, parent, {rightLeft, top, rightLeft + f11.width, top + f11.height}, rightText,
+                               11, 4);
+}

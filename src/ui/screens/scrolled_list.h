@@ -13,6 +13,15 @@
 
 #include <cstdint>
 
+class TextButton;
+
+// The list window of the network screens' session and server lists: the
+// list (frame 1 of art 320) centred in the four-piece window at the top
+// `listTop`, and two buttons of frame 11 side by side 5 pixels below it,
+// equal gaps around them, `left` first. False when a control cannot be made.
+bool CreateListWindow(UiPanel* parent, ListBox& list, int32_t listTop, TextButton& left, int32_t leftText,
+                      TextButton& right, int32_t rightText);
+
 class ScrolledList {
 public:
     // What a press or a release reached.
@@ -35,6 +44,9 @@ public:
     void Draw(DisplaySurface* surface, int32_t pointerX, int32_t pointerY);
     // Whether the point lies on one of the three controls.
     bool OnControls(int32_t x, int32_t y);
+    // The pointer moved: the list and the arrows take their hit tests; the
+    // list also counts as under the pointer while it is over the bar.
+    void UpdateHover(int32_t x, int32_t y);
 
     ListBox* list = nullptr;
     UiControl up;

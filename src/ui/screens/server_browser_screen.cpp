@@ -56,23 +56,7 @@ bool ServerBrowserScreen::Create()
     title.font = 3;
     title.SetText(titleText.c_str());
 
-    const int32_t windowWidth = ArtFrameSize(kWindowArt, 1).width + ArtFrameSize(kWindowArt, 2).width;
-    const int32_t windowLeft = (kScreenWidth - windowWidth) / 2;
-    const FrameSize f1 = ArtFrameSize(kButtonArt, 1), f11 = ArtFrameSize(kButtonArt, 11);
-    const int32_t listLeft = windowLeft + (windowWidth - f1.width) / 2;
-    if (!list.Create({listLeft, kListTop, listLeft + f1.width, kListTop + f1.height}, this)) return false;
-    list.artId = kButtonArt;
-    list.SetFrames(1, 2, 3);
-
-    const int32_t gap = (windowWidth - 2 * f11.width) / 3;
-    const int32_t top = list.bottom + 5;
-    const int32_t backLeft = windowLeft + gap;
-    const int32_t chooseLeft = backLeft + f11.width + gap;
-    if (!CreateArtTextButton(back, this, {backLeft, top, backLeft + f11.width, top + f11.height}, kBackText, 11, 4))
-        return false;
-    if (!CreateArtTextButton(choose, this, {chooseLeft, top, chooseLeft + f11.width, top + f11.height}, kChooseText,
-                             11, 4))
-        return false;
+    if (!CreateListWindow(this, list, kListTop, back, kBackText, choose, kChooseText)) return false;
     choose.greyed = 1;
     if (!scroll.Create(list, this)) return false;
     if (!services.LogoLoaded()) services.LoadLogo(-1);
@@ -192,8 +176,5 @@ void ServerBrowserScreen::OnMouseMove(int32_t x, int32_t y)
     // A greyed choose button keeps its flag.
     if (!choose.greyed) choose.hover = choose.HitTest(x, y) ? 1 : 0;
     back.hover = back.HitTest(x, y) ? 1 : 0;
-    list.hover = list.HitTest(x, y) ? 1 : 0;
-    scroll.up.hover = scroll.up.HitTest(x, y) ? 1 : 0;
-    scroll.down.hover = scroll.down.HitTest(x, y) ? 1 : 0;
-    if (!list.hover) list.hover = scroll.bar.HitTest(x, y) ? 1 : 0;
+    scroll.UpdateHover(x, y);
 }
