@@ -119,6 +119,31 @@ TEST_F(FlightTest, AVolleyIsAimedAheadOfAMovingTargetAndScattered)
     }
 }
 
+TEST_F(FlightTest, AVolleyLandsAroundItsTargetAndHurtsTheUnitsThere)
+{
+    // Plain objects this time: the area damage is the combat code's own.
+    GetObjectFactoryHooks().Allocate = nullptr;
+    BaseObject* thrower = Place(kJavelinThrower, 1, HexPos(40, 80, 0));
+    ASSERT_NE(thrower, nullptr);
+    std::vector<BaseObject*> foes;
+    for (int i = 0; i < HexesWithinRadius(1); ++i) {
+        const HexPos h = HexMap::ComputeSpiralHex(46, 80, 0, i);
+        if (BaseObject* f = Place(0, 2, h)) foes.push_back(f);
+    }
+    ASSERT_EQ(foes.size(), 7u);
+    thrower->SetAttackTarget(foes[0]);
+    thrower->FireJavelinVolley();
+    for (int t = 0; t < 200; ++t) {
+        ++gs->tick;
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+            if (o->Type == kJavelin && o->IsInFlight()) o->UpdateFlight(false);
+    }
+    int hurt = 0;
+    for (BaseObject* f : foes) hurt += f->GetDamage() > 0;
+    EXPECT_GT(hurt, 0);
+    EXPECT_EQ(thrower->GetDamage(), 0);
+}
+
 TEST_F(FlightTest, AFreeVolleyFacingNoneAimsUpLeft)
 {
     ShotProbe* thrower = Unit(kJavelinThrower, 1, HexPos(60, 60, 0));

@@ -296,4 +296,31 @@ TEST_F(FlightTest, RaisingAndDispellingNeverWrap)
     EXPECT_EQ(hero->GetArmour(true), 0);
 }
 
+TEST_F(FlightTest, ACraterCarrierBurnsAndLowersTheGroundWithARim)
+{
+    const HexPos at(40, 40, 0);
+    const int32_t ground = Cell(at.col, at.row).Height();
+    ShotProbe* p = Projectile(kAxe, HexPos(at.col, at.row, ground));
+    p->SetFlightSpell(24);
+    p->Shatter();
+    EXPECT_EQ(Cell(at.col, at.row).Ground(), GROUND_BURNT);
+    EXPECT_LT(Cell(at.col, at.row).Height(), ground);
+    for (int dir = 0; dir < 6; ++dir) {
+        const HexCoord n = NeighbourOf(at.col, at.row, dir);
+        EXPECT_EQ(Cell(n.col, n.row).Ground(), GROUND_BURNT) << dir;
+        EXPECT_GT(Cell(n.col, n.row).Height(), Cell(at.col, at.row).Height()) << dir;
+        const HexCoord m = NeighbourOf(n.col, n.row, dir);
+        EXPECT_EQ(Cell(m.col, m.row).Ground(), GROUND_BURNT) << dir;
+    }
+    // Beside lava the crater fills with it.
+    const HexPos hot(60, 40, 0);
+    const HexCoord side = NeighbourOf(hot.col, hot.row, 2);
+    Cell(side.col, side.row).SetLiquid(LIQUID_LAVA);
+    Cell(side.col, side.row).SetLiquidLevel(Cell(side.col, side.row).Height() + 5);
+    ShotProbe* q = Projectile(kAxe, HexPos(hot.col, hot.row, Cell(hot.col, hot.row).Height()));
+    q->SetFlightSpell(24);
+    q->Shatter();
+    EXPECT_EQ(Cell(hot.col, hot.row).Liquid(), LIQUID_LAVA);
+}
+
 }  // namespace
