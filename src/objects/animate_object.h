@@ -505,6 +505,19 @@ public:
     // carving at a carver.
     void ActUseSecondTarget() override;
 
+    // ---- Idle life (animate_object_idle.cpp, animate_object_wander.cpp)
+    // Activity 0: make way, flee an alarm, take up the job or roam, the
+    // tornado's hunt, the burning run and the pterodactyl's landing.
+    void ActIdle() override;
+    // Activity 5: the carried item's check, and a builder asked to make way
+    // by a structure being placed steps clear of it.
+    void ActGoToConstruction() override;
+    // Activity 10: one hex along the heading, around obstacles on one side.
+    void ActWander() override;
+    // Whether ground drawn in front of the object (rows further down the
+    // screen) covers it.
+    bool IsHiddenByTerrain() override;
+
     // ---- Riders (animate_object_vehicle.cpp)
     void SeatRider(int32_t fresh) override;
     void EndStation(int32_t flag) override;
@@ -616,6 +629,27 @@ private:
     void LaySurplusStone();
     bool TakeWorkOrder(BaseObject* target, uint8_t work, bool hasTool);
     bool lastDropOffFellBack_ = false;
+    // Idle life's parts (animate_object_idle.cpp, animate_object_wander.cpp).
+    // The footprint radius a make-way request keeps clear (a planned site's
+    // building's own).
+    int32_t MakeWayReach(BaseObject* requester);
+    // The hex one step away from `from`, or no position when it lies off
+    // the map or off the raft a rider is on.
+    HexPos StepAwayFrom(HexPos from);
+    // Ends make-way kind 1 when its object is gone or far enough; true then.
+    bool MakeWayTestDone();
+    void EndScare();
+    void GoTo(HexPos at);
+    int32_t IdleMoveCost(HexPos to, bool planning);
+    void IdleAsHumanOwned();
+    void KeepClearOfPosts();
+    void HuntOrStorm();
+    // True when a burning creature set off this call.
+    bool BurningRun();
+    void LandOnWantedItem();
+    int32_t WanderStepCost(HexPos to, bool withStructureFlag);
+    HexPos WanderSidestepCell();
+    void EndWander();
     // The tests the effect queries share.
     bool IsAliveForEffects();
     bool IsOutsideForEffects();

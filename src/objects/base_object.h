@@ -380,7 +380,7 @@ public:
     virtual uint8_t GetFoodNeeded();
     virtual bool PerformFrameAction();
     virtual bool PerformWorkStroke();
-    virtual bool PerformGrowth();
+    virtual bool UpdateCorpse();
     virtual void ResetSpriteFrame();
     virtual void FireJavelinVolley();
     virtual void PerformIdolStrike();

@@ -26,7 +26,7 @@ uint8_t BaseObject::GetFoodProduced() { return 0; }
 uint8_t BaseObject::GetFoodNeeded() { return 0; }
 bool BaseObject::PerformFrameAction() { return false; }
 bool BaseObject::PerformWorkStroke() { return false; }
-bool BaseObject::PerformGrowth() { return false; }
+bool BaseObject::UpdateCorpse() { return false; }
 void BaseObject::ResetSpriteFrame() { }
 void BaseObject::FireJavelinVolley() { }
 void BaseObject::PerformIdolStrike() { }

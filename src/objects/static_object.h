@@ -438,6 +438,9 @@ public:
     // (static_object_volleys.cpp).
     void FireJavelinVolley() override;
     void PerformIdolStrike() override;
+    // One decay step of a corpse, or one step back to life of a zombie
+    // (static_object_corpse.cpp). Only with a corpse age other than 0.
+    bool UpdateCorpse() override;
     bool PerformWorkStroke() override;
     // Fire and construction damage (static_object_damage.cpp).
     void SetBurning(bool on) override;
@@ -600,6 +603,13 @@ protected:
     void ReleaseFromCatapult();
     // Tells the local player that this construction site has all it needs.
     void AnnounceSiteSupplied();
+    // The corpse step's parts (static_object_corpse.cpp).
+    HexPos CorpseFrontCell();
+    void ShowCorpseFrame(uint8_t frame);
+    // Clears the bones or skeleton left at death; onlyBones clears only the
+    // bone items that are still there, as the skeleton's frame tells.
+    void TakeBackRemains(bool onlyBones);
+    void RiseFromDead();
     // Reads and checks the 180-byte class part; ids go to the pending table.
     bool ReadStaticPart(ByteReader& file);
 };

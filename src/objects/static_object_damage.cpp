@@ -31,7 +31,7 @@ void StaticObject::SetBurning(bool on)
     if (on && IsPetrified()) return;
     if (uint8_t(on ? 1 : 0) != Burning) {
         Burning = on ? 1 : 0;
-        if (GetCorpseAge() != 0) PerformGrowth();
+        if (GetCorpseAge() != 0) UpdateCorpse();
         GetState(true);
     }
     // A burning tar bucket spills its tar, which flies off in drops.

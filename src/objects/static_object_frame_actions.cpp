@@ -207,7 +207,7 @@ bool StaticObject::PerformFrameAction()
         }
         return HasObjectFlag(kObjDeleted);
     }
-    if (GetCorpseAge() != 0) return PerformGrowth();
+    if (GetCorpseAge() != 0) return UpdateCorpse();
     if (objctx::TerrainEditorOn()) return false;
 
     BaseObject* holder = LinkedObject;

@@ -637,10 +637,9 @@ void Gamestate::UpdateWind(int32_t strength)
 
 // ---- alarms ----
 
-// Every walker near the hex drops what it does and flees from it. The place
-// to flee from and the reach of the alarm are kept by the mobile objects,
-// whose operations for them are not built yet; the selection and the task
-// and behaviour changes are made here.
+// Every walker near the hex drops what it does and flees from it: the hex
+// becomes its post position and the radius its scare radius, which its idle
+// behaviour runs from until it is outside the radius and then comes back.
 void Gamestate::ScareObjectsNear(int32_t col, int32_t row, int32_t radius)
 {
     HexMap* map = GetHexMap();
@@ -657,8 +656,11 @@ void Gamestate::ScareObjectsNear(int32_t col, int32_t row, int32_t radius)
                 if (o->GetMovementClass() <= 6) continue;
                 if (o->GetMakeWayKind() == 4) continue;
                 o->ClearTask(false, 0, true, true);
+                const HexPos from(col, row);
+                o->SetPostPosition(from.col, from.row, from.level);
                 o->SetMakeWayKind(4);
                 o->SetMakeWayObject(nullptr);
+                o->Power = radius;
             }
         }
     }
