@@ -5,6 +5,7 @@
 // the terrain cover test, and a builder stepping clear of a placed site.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -543,6 +544,52 @@ TEST_F(IdleTest, ABoxedInBuilderStillAimsStraightAway)
     }
     b->ActGoToConstruction();
     EXPECT_TRUE(b->Destination.col == 20 && b->Destination.row == 23);
+}
+
+TEST_F(IdleTest, AGroupScaredByAFireFleesAndReturnsToItsPosts)
+{
+    // Three computer-owned guards of a hut stand a hex beyond their posts
+    // (two hexes out from the hut) when a fire breaks out at the hut.
+    auto* hut = Make<StaticProbe>(kHut, 2, HexPos(40, 40, 0));
+    ASSERT_NE(hut, nullptr);
+    const HexPos centre = hut->HexPosition;
+    std::vector<AnimateObject*> guards;
+    for (int dir : {0, 2, 4}) {
+        HexPos at = centre;
+        for (int i = 0; i < 3; ++i) at.Step(HexDirection::Of(dir, 0, 1));
+        auto* g = Make<AnimateObject>(kAnimal, 2, at);
+        ASSERT_NE(g, nullptr);
+        g->Speed = 2;
+        g->Strength = 10;
+        g->Job = 14;
+        g->SetAssignment(hut);
+        g->Destination = g->HexPosition;
+        guards.push_back(g);
+    }
+    gs->ScareObjectsNear(centre.col, centre.row, 3);
+    for (AnimateObject* g : guards) {
+        EXPECT_EQ(g->MakeWayKind, 4);
+        EXPECT_EQ(g->Power, 3);
+        EXPECT_TRUE(g->PostPosition == HexPos(centre.col, centre.row, 0));
+    }
+    std::vector<int32_t> farthest(guards.size(), 0);
+    for (int t = 0; t < 600; ++t) {
+        ++gs->tick;
+        for (size_t i = 0; i < guards.size(); ++i) {
+            guards[i]->Update(true);
+            farthest[i] = std::max(farthest[i], Distance(guards[i]->HexPosition, centre));
+        }
+    }
+    for (size_t i = 0; i < guards.size(); ++i) {
+        AnimateObject* g = guards[i];
+        // Fled until more than the radius from its post, then back to it.
+        EXPECT_GE(farthest[i], 6) << "guard " << i;
+        EXPECT_EQ(g->MakeWayKind, 0) << "guard " << i;
+        EXPECT_EQ(g->Power, 0) << "guard " << i;
+        EXPECT_EQ(Distance(g->HexPosition, centre), 2) << "guard " << i;
+        EXPECT_TRUE(g->HexPosition.col == g->GetPostPosition().col && g->HexPosition.row == g->GetPostPosition().row)
+            << "guard " << i;
+    }
 }
 
 }  // namespace
