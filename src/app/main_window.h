@@ -473,6 +473,21 @@ private:
     void PlayOrderVoice(BaseObject* object);
     void StepViewBookmark(int32_t step);
     bool IsDragCandidate(BaseObject* o, ScreenPoint anchor, int32_t x, int32_t y) const;
+    // PickHexItem at a resolved point, never remembered.
+    bool PickHexItemAt(int32_t x, int32_t y, HexPos* hex, int32_t* item);
+    // While a cursor choice runs (active), the hex item last picked at a
+    // point and the unit icon's cell size: the order tests and the icon
+    // tests ask for them once per unit, and neither changes meanwhile.
+    struct PickedItemMemo {
+        uint8_t active = 0, known = 0, found = 0;
+        int32_t x = 0, y = 0;
+        HexPos hex;
+        int32_t item = 0;
+        int32_t cellWidth = -1, cellHeight = -1;
+    };
+    PickedItemMemo pickedItemMemo_;
+    // The size of the unit icon's cell (0 x 0 without its art).
+    void IconCellSize(int32_t& width, int32_t& height);
     // Reads the briefing, starts its movie and returns the mission's
     // scenario to load; empty when the mission number is out of range.
     std::string StartBriefing(uint32_t now);

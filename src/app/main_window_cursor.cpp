@@ -103,6 +103,17 @@ void MainWindow::ChooseCursor(HexPos hex, BaseObject* object)
         Show(CursorShape::Normal);
         return;
     }
+    // The order tests below may each look for the hex item under the pointer,
+    // the icon tests for the icon's cell.
+    struct MemoScope {
+        PickedItemMemo& memo;
+        explicit MemoScope(PickedItemMemo& m) : memo(m)
+        {
+            memo = PickedItemMemo{};
+            memo.active = 1;
+        }
+        ~MemoScope() { memo = PickedItemMemo{}; }
+    } memoScope(pickedItemMemo_);
     const bool hexExplored = IsExploredByLocalPlayer(hex);
     const bool objectExplored = object && IsExploredByLocalPlayer(object->HexPosition);
     if (hexExplored && ChoosePlacementCursor(hex)) return;

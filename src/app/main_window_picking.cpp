@@ -140,6 +140,26 @@ bool MainWindow::PickHexItem(int32_t x, int32_t y, HexPos* hex, int32_t* item)
         x = pointerX;
         y = pointerY;
     }
+    // During one cursor choice every order test asks for the same point.
+    PickedItemMemo& memo = pickedItemMemo_;
+    if (memo.active && memo.known && memo.x == x && memo.y == y) {
+        if (memo.found) *hex = memo.hex, *item = memo.item;
+        return memo.found;
+    }
+    const bool found = PickHexItemAt(x, y, hex, item);
+    if (memo.active) {
+        memo.known = 1;
+        memo.found = uint8_t(found);
+        memo.x = x;
+        memo.y = y;
+        memo.hex = found ? *hex : HexPos();
+        memo.item = found ? *item : 0;
+    }
+    return found;
+}
+
+bool MainWindow::PickHexItemAt(int32_t x, int32_t y, HexPos* hex, int32_t* item)
+{
     HexMap* map = GetHexMap();
     if (PanelUnder(x, y) || !map || !map->cells) return false;
     const HexPos p = ScreenToHex(x, y);

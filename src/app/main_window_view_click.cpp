@@ -27,6 +27,7 @@
 #include "world/timed_event.h"
 #include "world/tribe.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -96,13 +97,15 @@ bool MainWindow::IsPointerOnUnitIcon(BaseObject* o)
 {
     if (!o) return false;
     int32_t w = 0, h = 0;
-    if (SpriteManager* sprites = SpriteManager::Get()) {
-        const SpriteFrameRect cell = sprites->GetSpriteSet(CommandPanel::kCellSprite)->GetFrameRect(0);
-        w = cell.width;
-        h = cell.height;
-    }
+    IconCellSize(w, h);
     int32_t r[4];
     if (!GetObjectScreenRect(r, o)) return false;
+    // Off the box and off the icon cell on its bottom-right corner: no
+    // icon, whatever the object (the cheap test first: the cursor asks it
+    // for every selected unit on each pointer move).
+    if (pointerX < std::min(r[0], r[2] + w / 2 - w) || pointerX > std::max(r[2], r[2] + w / 2) ||
+        pointerY < std::min(r[1], r[3] + h / 2 - h) || pointerY > std::max(r[3], r[3] + h / 2))
+        return false;
     if (IsSpecialIconObject(o)) {
         r[2] += w / 2;
         r[0] = r[2] - w;
@@ -112,6 +115,26 @@ bool MainWindow::IsPointerOnUnitIcon(BaseObject* o)
         return false;
     }
     return r[0] <= pointerX && pointerX <= r[2] && r[1] <= pointerY && pointerY <= r[3];
+}
+
+void MainWindow::IconCellSize(int32_t& width, int32_t& height)
+{
+    PickedItemMemo& memo = pickedItemMemo_;
+    if (memo.active && memo.cellWidth >= 0) {
+        width = memo.cellWidth;
+        height = memo.cellHeight;
+        return;
+    }
+    width = height = 0;
+    if (SpriteManager* sprites = SpriteManager::Get()) {
+        const SpriteFrameRect cell = sprites->GetSpriteSet(CommandPanel::kCellSprite)->GetFrameRect(0);
+        width = cell.width;
+        height = cell.height;
+    }
+    if (memo.active) {
+        memo.cellWidth = width;
+        memo.cellHeight = height;
+    }
 }
 
 void MainWindow::OnViewClick(int32_t x, int32_t y)

@@ -13,6 +13,8 @@
 #include "platform/input.h"
 #include "support/queued_commands.h"
 #include "support/world_host.h"
+#include "ui/toolkit/panel_factory.h"
+#include "ui/toolkit/panel_manager.h"
 #include "world/object_list.h"
 #include "world/test_objects.h"
 #include "world/world_fixture.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -455,4 +458,85 @@ TEST_F(ViewClickTest, ARightClickWithSpaceClearsWaypointsAndDeselects)
     ASSERT_EQ(sent.size(), 3u);
     for (const auto& c : sent) EXPECT_EQ(c, (std::vector<int32_t>{kCmdWaypoint, c[1], -1, -1, -1}));
     EXPECT_EQ(window.selectedCount, 0);
+}
+
+// The left button through the real handlers: a press and its release at a
+// screen point.
+class ViewHandlerTest : public ViewClickTest {
+protected:
+    void Click(int32_t x, int32_t y)
+    {
+        window.OnLButtonDown(x, y, 0);
+        window.OnLButtonUp(x, y, 0);
+    }
+    // An own object whose 10 x 10 screen box has its top-left corner at (x, y).
+    Member* OwnAt(int32_t id, int32_t x, int32_t y)
+    {
+        Member* m = Own(id, false);
+        m->ScreenPos[0] = x - 176;
+        m->ScreenPos[1] = y - 16;
+        const int32_t box[4] = {0, 0, 10, 10};
+        std::memcpy(m->SpriteBox, box, sizeof box);
+        return m;
+    }
+};
+
+// A ritual aimed at two points: the first click stores its first point, the
+// second casts it between the two.
+TEST_F(ViewHandlerTest, ATwoPointRitualTakesTwoClicks)
+{
+    constexpr int kRitual = 12;
+    types->Ritual(kRitual).TargetFlagA = 1;
+    gs->pendingSpell = kRitual;
+    const HexPos first = window.ScreenToHex(300, 200), second = window.ScreenToHex(400, 260);
+    Click(300, 200);
+    EXPECT_TRUE(NewCommands().empty());
+    EXPECT_EQ(gs->spellTargetCol, first.col);
+    EXPECT_EQ(gs->spellTargetRow, first.row);
+    Click(400, 260);
+    EXPECT_EQ(NewCommands(), (std::vector<std::vector<int32_t>>{
+                                 {kCmdSpell, -1, kRitual, first.col, first.row, second.col, second.row, 1}}));
+    EXPECT_EQ(gs->pendingSpell, 0);
+}
+
+// A click on the icon of an own building site cancels it: its materials come
+// back first, then it goes; a click elsewhere on it does not.
+TEST_F(ViewHandlerTest, TheIconOfASiteCancelsItWithItsRefund)
+{
+    constexpr uint8_t kUnderConstruction = 21;
+    Member* site = OwnAt(7, 300, 200);
+    site->Type = kHut;
+    site->State = kUnderConstruction;
+    site->HexPosition = HexPos(40, 40, 30);
+    site->selected = true;
+    window.SelectObject(site);
+    window.selectedCount = 1;
+    Click(305, 205);
+    for (const auto& c : NewCommands()) EXPECT_NE(c[0], kCmdDestroy) << "the box itself is no icon";
+    // Without the icon art the icon is the box's bottom-right corner.
+    Click(310, 210);
+    EXPECT_EQ(NewCommands(), (std::vector<std::vector<int32_t>>{{kCmdSpell, 7, 5, 40, 40, -1, -1, 1}, {kCmdDestroy, 7}}));
+}
+
+// A press on the selected unit opens its command pop-up and records no press
+// point; with Ctrl it is an ordinary press.
+TEST_F(ViewHandlerTest, APressOnTheSelectedUnitOpensItsCommands)
+{
+    PanelManager panels;
+    Member* unit = OwnAt(3, 300, 200);
+    unit->selected = true;
+    window.SelectObject(unit);
+    window.selectedCount = 1;
+    window.OnLButtonDown(305, 205, 0);
+    EXPECT_NE(panels.FindPanel(PANEL_COMMANDS), nullptr);
+    EXPECT_EQ(window.pressX, NO_POINT);
+    panels.ClosePanelsOfType(PANEL_COMMANDS);
+    window.OnLButtonUp(305, 205, 0);
+
+    platform::SetKeyDown(platform::VK_CONTROL, true);
+    window.OnLButtonDown(305, 205, 0);
+    EXPECT_EQ(panels.FindPanel(PANEL_COMMANDS), nullptr);
+    EXPECT_EQ(window.pressX, 305);
+    platform::SetKeyDown(platform::VK_CONTROL, false);
+    window.OnLButtonUp(305, 205, 0);
 }

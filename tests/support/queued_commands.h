@@ -50,6 +50,14 @@ public:
                 PlaceSignpostCommand m;
                 EXPECT_TRUE(ParseGameMessage(at, h.length, m));
                 out.push_back({h.type, m.column, m.row, m.placed});
+            } else if (h.type == kCmdSpell) {
+                SpellCommand m;
+                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
+                out.push_back({h.type, m.casterId, m.spell, m.columnA, m.rowA, m.columnB, m.rowB, m.value});
+            } else if (h.type == kCmdDestroy) {
+                DestroyCommand m;
+                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
+                out.push_back({h.type, int32_t(m.objectId)});
             } else if (h.type == kCmdWaypoint) {
                 WaypointCommand m;
                 EXPECT_TRUE(ParseGameMessage(at, h.length, m));

@@ -1,6 +1,7 @@
 #include "sample_art.h"
 
 #include "sample_files.h"
+#include "sample_cursor_art.h"
 #include "sample_interface_art.h"
 
 #include "objects/object_type_table.h"
@@ -269,6 +270,8 @@ Picture Glyph(int frame, int scale, bool shadow)
 // One sprite file to write: what its pictures are.
 // Hex item i is drawn with sprite 180 + i, after the object types.
 constexpr int kHexItemSpriteBase = kObjectTypeCount;
+// The cursor's own art.
+constexpr int kCursorArtId = 285;
 
 struct SpriteJob {
     enum Kind { Type, HexItem, Effect, Interface, Font } kind = Type;
@@ -392,7 +395,7 @@ SpriteFileContents InterfaceSprite(ArtWriter& art, int id)
     // Icon sets are indexed by type; the rest by state or part.
     const bool icons = id >= 297 && id <= 312;
     const int frames = icons ? 180 : 64;
-    const int width = id == 285 ? 16 : icons ? 32 : 48, height = id == 285 ? 16 : icons ? 32 : 24;
+    const int width = icons ? 32 : 48, height = icons ? 32 : 24;
     s.bounds = {0, 0, width - 1, height - 1};
     s.colours = SpriteColours(id);
     for (int f = 0; f < frames; ++f)
@@ -534,7 +537,8 @@ bool WriteSampleArt(const fs::path& folder, const std::function<bool(int spriteI
         case SpriteJob::HexItem: contents = ItemSprite(art, table->HexItem(job.id), job.id); break;
         case SpriteJob::Effect: contents = EffectSprite(art, job.id); break;
         case SpriteJob::Interface:
-            if (!SampleControlArt(job.id, contents)) contents = InterfaceSprite(art, job.id);
+            if (job.id == int(kCursorArtId)) contents = SampleCursorArt();
+            else if (!SampleControlArt(job.id, contents)) contents = InterfaceSprite(art, job.id);
             break;
         case SpriteJob::Font: contents = FontSprite(art, job.id - 328); break;
         }
