@@ -259,6 +259,7 @@ bool GameController::EndGame()
         cursor->SetShape(0);
     }
     researchUnavailableA = researchUnavailableB = ritualsUnavailable = 0;
+    hideFood = hideResearch = hideMana = 0;
     ResetObjectIds();
     // The debug overlay belongs to the display, which is not built yet.
     RedrawAll = 0;

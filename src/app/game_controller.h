@@ -142,6 +142,8 @@ public:
     uint8_t researchUnavailableA = 0;
     uint8_t researchUnavailableB = 0;
     uint8_t ritualsUnavailable = 0;
+    // Hide the resource strip's food balance, research bar and mana.
+    uint8_t hideFood = 0, hideResearch = 0, hideMana = 0;
     // The scenario rules record of the running game.
     ScenarioRules& rules = GetScenarioRules();
     uint8_t skipVersionCheck = 0;

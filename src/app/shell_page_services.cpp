@@ -28,6 +28,31 @@ public:
         const GameController* controller = GameController::Get();
         return controller && controller->ritualsUnavailable;
     }
+    bool HidesFood() override
+    {
+        const GameController* controller = GameController::Get();
+        return controller && controller->hideFood;
+    }
+    bool HidesMana() override
+    {
+        const GameController* controller = GameController::Get();
+        return controller && controller->hideMana;
+    }
+    bool HidesResearch() override
+    {
+        const GameController* controller = GameController::Get();
+        return controller && controller->hideResearch;
+    }
+    int32_t CampaignMission() override
+    {
+        const GameController* controller = GameController::Get();
+        return controller ? controller->mission : 0;
+    }
+    int32_t CampaignTribe() override
+    {
+        const GameController* controller = GameController::Get();
+        return controller ? controller->campaignTribe : 0;
+    }
     bool PlacementMode() override
     {
         const MainWindow* window = MainWindow::Get();

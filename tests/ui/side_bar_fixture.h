@@ -81,6 +81,15 @@ public:
                       std::to_string(column) + "," + std::to_string(row) + " for " + std::to_string(player));
         return true;
     }
+    bool HidesFood() override { return hideFood; }
+    bool HidesMana() override { return hideMana; }
+    bool HidesResearch() override { return hideResearch; }
+    int32_t CampaignMission() override { return mission; }
+    int32_t CampaignTribe() override { return campaignTribe; }
+    bool MessageLogOpen() override { return messageLogOpen; }
+    void AddNoticeMessage(const char* text) override { notices.push_back(text); }
+    bool ChatLineActive() override { return chatActive; }
+    void SendChatLine(int32_t player) override { chatSentTo.push_back(player); }
     void PlaySound(int32_t id) override { sounds.push_back(id); }
     void PlayAcknowledgement(BaseObject* object) override { log.push_back("voice " + std::to_string(object->Id)); }
 
@@ -94,6 +103,11 @@ public:
     int32_t modal = 0;
     bool issueAnswer = true;
     bool refreshedUnderLock = false;  // at the last pointer reading
+    bool hideFood = false, hideMana = false, hideResearch = false;
+    int32_t mission = 1, campaignTribe = 2;
+    bool messageLogOpen = false, chatActive = false;
+    std::vector<std::string> notices;
+    std::vector<int32_t> chatSentTo;
     std::vector<std::string> log;
     std::vector<std::vector<uint8_t>> messages;
     std::vector<int32_t> sounds;

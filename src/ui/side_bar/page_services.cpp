@@ -6,6 +6,7 @@
 #include "objects/base_object.h"
 #include "objects/object_type_table.h"
 #include "ui/command_vocabulary.h"
+#include "ui/in_game/message_log_panel.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/panel_services.h"
 #include "world/interface_link.h"
@@ -96,4 +97,25 @@ void SideBarPageServices::PlayAcknowledgement(BaseObject* object)
     if (!sound || !object) return;
     if (object->IsZombie()) sound->PlayVoice(kZombieYesSound, object);
     else if (types) sound->PlayVoice(types->GetAcknowledgeSound(object->Type), object);
+}
+
+bool SideBarPageServices::MessageLogOpen()
+{
+    return FindMessageLog() != nullptr;
+}
+
+void SideBarPageServices::AddNoticeMessage(const char* text)
+{
+    if (MessageLogPanel* log = FindMessageLog(); log && text) log->AddNoticeMessage(text);
+}
+
+bool SideBarPageServices::ChatLineActive()
+{
+    const MessageLogPanel* log = FindMessageLog();
+    return log && log->ChatActive();
+}
+
+void SideBarPageServices::SendChatLine(int32_t player)
+{
+    if (MessageLogPanel* log = FindMessageLog()) log->SendChatLine(player);
 }

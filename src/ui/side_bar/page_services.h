@@ -64,6 +64,23 @@ public:
     virtual bool SendDestroyObject(BaseObject* object);
     virtual bool SendCastSpell(BaseObject* caster, int32_t column, int32_t row, int32_t ritual, int32_t player);
 
+    // ---- the resource strip and the tribe list ----
+    // The game controller's bytes that hide the food balance, the mana and
+    // the research bar of the resource strip.
+    virtual bool HidesFood() { return false; }
+    virtual bool HidesMana() { return false; }
+    virtual bool HidesResearch() { return false; }
+    // The campaign's mission and tribe (0 without a game controller).
+    virtual int32_t CampaignMission() { return 0; }
+    virtual int32_t CampaignTribe() { return 0; }
+    // Whether the message log is open, and a notice added to it.
+    virtual bool MessageLogOpen();
+    virtual void AddNoticeMessage(const char* text);
+    // Whether the log's chat line is being typed, and sending it to one
+    // player.
+    virtual bool ChatLineActive();
+    virtual void SendChatLine(int32_t player);
+
     // ---- sound ----
     virtual void PlaySound(int32_t id);
     // The object's acknowledgement voice (the zombie's own for a zombie).
