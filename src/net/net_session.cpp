@@ -1,6 +1,7 @@
 #include "net/net_session.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/game_random.h"
 #include "core/log.h"
@@ -10,6 +11,8 @@
 #include "platform/child_process.h"
 
 namespace {
+// Chat names players 0 (everybody) to 8.
+constexpr int32_t kChatSlots = 9;
 NetSession* g_netSession = nullptr;
 
 constexpr int32_t kLocalBundleLimit = 500;
@@ -308,8 +311,17 @@ void NetSession::HandleClientMessage(const uint8_t* buffer, size_t size)
             break;
         }
         case kMsgChat: {
+            // A peer's chat is checked before use: its length, and player
+            // numbers within the nine slots; the text always ends in its field.
             ChatMessage chat;
-            if (!ParseGameMessage(m, h.length, chat)) break;
+            if (!ParseGameMessage(m, h.length, chat) || chat.sender < 0 || chat.sender >= kChatSlots ||
+                chat.recipient < 0 || chat.recipient >= kChatSlots) {
+                static std::atomic<bool> reported{false};
+                if (!reported.exchange(true))
+                    DebugPrintf("A chat message of %u bytes from player %d to %d was dropped.\n", unsigned(h.length),
+                                int(chat.sender), int(chat.recipient));
+                break;
+            }
             if (chat.recipient != 0 && chat.recipient != host_->LocalPlayer()) break;
             host_->ShowChat(chat.sender, chat.text);
             break;

@@ -51,6 +51,13 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     add(BuildGameMessage(highlight));
     SetStateCommand state;
     add(BuildGameMessage(state));
+    // A chat line, addressed to everybody and to one player.
+    ChatMessage chat;
+    chat.sender = 2;
+    chat.text = "hello";
+    add(BuildGameMessage(chat));
+    chat.recipient = 1;
+    add(BuildGameMessage(chat));
     ResearchCategoryCommand research;
     research.tribe = 1;
     research.category = 2;

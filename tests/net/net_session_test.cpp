@@ -52,6 +52,8 @@ public:
     void KillTurnTimer(uint32_t) override {}
     void OnSyncLost(uint32_t, uint32_t, uint32_t) override { ++lost; }
     void LeaveNetworkGame() override { ++left; }
+    void ShowChat(int32_t sender, const std::string& text) override { chats.emplace_back(sender, text); }
+    std::vector<std::pair<int32_t, std::string>> chats;
 };
 
 std::vector<uint8_t> Destroy(uint32_t id, int32_t turn)
@@ -261,4 +263,36 @@ TEST(NetSession, SingleMachineRunsCommandsWhateverTheirStamp)
     s.ExecuteTurnCommands();
     EXPECT_EQ(host.executed, (std::vector<uint32_t>{2, 3}));
     EXPECT_TRUE(s.executeQueue().empty());
+}
+
+TEST(NetSession, AReceivedChatIsShownOnlyWhenWellFormedAndAddressedHere)
+{
+    FakeHost host;  // the local player is 3
+    NetSession s(&host);
+    auto chat = [](int32_t sender, int32_t recipient, const char* text) {
+        ChatMessage c;
+        c.sender = sender;
+        c.recipient = recipient;
+        c.text = text;
+        return BuildGameMessage(c);
+    };
+    std::vector<uint8_t> stream;
+    auto add = [&](const std::vector<uint8_t>& m) { stream.insert(stream.end(), m.begin(), m.end()); };
+    add(chat(2, 0, "to all"));
+    add(chat(4, 3, "to you"));
+    add(chat(4, 5, "to another"));
+    add(chat(9, 0, "no such sender"));
+    add(chat(-1, 0, "no such sender"));
+    add(chat(2, 9, "no such player"));
+    std::vector<uint8_t> shortChat = chat(2, 0, "cut");
+    shortChat[2] = 100;  // a length that is not the chat's
+    shortChat.resize(100);
+    add(shortChat);
+    std::vector<uint8_t> unended = chat(6, 0, "");
+    std::fill(unended.begin() + kGameMessageHeaderSize + 8, unended.end(), 'z');  // no end in the field
+    add(unended);
+    s.HandleClientMessage(stream.data(), stream.size());
+    const std::vector<std::pair<int32_t, std::string>> expected = {
+        {2, "to all"}, {4, "to you"}, {6, std::string(ChatMessage::kTextField, 'z')}};
+    EXPECT_EQ(host.chats, expected);
 }

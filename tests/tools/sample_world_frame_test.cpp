@@ -4,9 +4,10 @@
 // reference image; and a view scrolled away and back shows the very frame
 // drawn from scratch.
 //
-// When the art or the terrain changes on purpose, renew the reference image:
+// When the art or the terrain changes on purpose, renew the reference images:
 //   EMBERFALL_RENEW_REFERENCE=1 build/test/tests/test_tools --gtest_filter='SampleWorldFrame*'
-// (it writes tests/data/render/sample_world_frame.bmp; commit it with the change).
+// (it writes tests/data/render/sample_world_frame.bmp and in_game_screen.bmp;
+// commit them with the change).
 #include "sample_art.h"
 #include "sample_terrain.h"
 #include "sample_world.h"
@@ -24,6 +25,10 @@
 #include "platform/bmp_file.h"
 #include "render/display_fixture.h"
 #include "render/sprite_manager.h"
+#include "ui/in_game/in_game_services.h"
+#include "ui/in_game/message_log_panel.h"
+#include "ui/side_bar/page_services.h"
+#include "ui/toolkit/panel_manager.h"
 #include "world/world_fixture.h"
 #include "world/world_tick.h"
 
@@ -274,6 +279,78 @@ TEST_F(SampleWorldFrame, AViewScrolledAwayAndBackEqualsTheFrameDrawnFromScratch)
         int differing = 0;
         for (size_t i = 0; i < back.size() && i < fromScratch.size(); ++i) differing += back[i] != fromScratch[i];
         EXPECT_EQ(differing, 0);
+    }
+}
+
+// The in-game panels' view of a running game: a game controller exists.
+class PlayingPageServices : public SideBarPageServices {
+public:
+    bool ControllerExists() override { return true; }
+    void PointerPosition(int32_t& x, int32_t& y) override { x = y = -100; }
+};
+class PlayingServices : public InGameServices {
+public:
+    bool ControllerExists() override { return true; }
+    uint32_t Now() override { return 5000; }
+};
+
+// The whole screen of a game: the world view, the side bar with its page and
+// minimap, and the message log below the view.
+TEST_F(SampleWorldFrame, TheInGameScreenMatchesTheReferenceImage)
+{
+    // The interface art and fonts besides the world's.
+    ASSERT_TRUE(WriteSampleArt(dir.Path(), [](int id) { return id >= 285 && !WorldArt(id); }));
+    PlayingPageServices pageServices;
+    PlayingServices inGameServices;
+    SetPageServices(&pageServices);
+    SetInGameServices(&inGameServices);
+    struct Restore {
+        ~Restore()
+        {
+            SetPageServices(nullptr);
+            SetInGameServices(nullptr);
+        }
+    } restore;
+    NewDisplay(4);
+    display->SetViewOrigin(kOriginX, kOriginY);
+    {
+        PanelManager panels;
+        ASSERT_NE(panels.OpenPanel(PANEL_SIDE_BAR), nullptr);
+        auto* log = dynamic_cast<MessageLogPanel*>(panels.OpenPanel(PANEL_MESSAGE_LOG));
+        ASSERT_NE(log, nullptr);
+        log->AddSystemMessage("The sample world awaits its tribes.");
+        Frame();
+        Frame();
+        const std::vector<uint32_t>& frame = display->PresentedFrame();
+        ASSERT_EQ(frame.size(), 640u * 480u);
+
+        const std::vector<uint8_t> bytes = platform::WriteBmp24(640, 480, frame);
+        const std::filesystem::path reference =
+            std::filesystem::path(EMBERFALL_TEST_DATA) / "render" / "in_game_screen.bmp";
+        if (const char* renew = std::getenv("EMBERFALL_RENEW_REFERENCE"); renew && *renew == '1') {
+            std::ofstream(reference, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+            GTEST_SKIP() << "reference image renewed: " << reference;
+        }
+        platform::BmpImage expected;
+        std::string error;
+        ASSERT_TRUE(platform::ReadBmpFile(reference, expected, error))
+            << error << " (renew with EMBERFALL_RENEW_REFERENCE=1, see the top of this file)";
+        ASSERT_EQ(expected.pixels.size(), frame.size());
+        int differing = 0;
+        for (size_t i = 0; i < frame.size(); ++i) differing += frame[i] != expected.pixels[i];
+        EXPECT_EQ(differing, 0) << "the in-game screen differs from its reference image";
+        // The side bar and the log are on the screen, not only the view.
+        auto distinct = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+            std::vector<uint32_t> seen;
+            for (int32_t y = y0; y < y1; ++y)
+                for (int32_t x = x0; x < x1; ++x) seen.push_back(frame[size_t(y * 640 + x)]);
+            std::sort(seen.begin(), seen.end());
+            return std::unique(seen.begin(), seen.end()) - seen.begin();
+        };
+        EXPECT_GT(distinct(27, 23, 155, 151), 8) << "the minimap";
+        EXPECT_GT(distinct(0, 160, 176, 480), 4) << "the page";
+        EXPECT_GT(distinct(184, 464, 624, 480), 2) << "the message log";
     }
 }
 

@@ -288,11 +288,15 @@ std::vector<Picture> SideBarArt()
     Box(bar, 0, 0, 176, 481, kDark, kEarth);
     Box(bar, 24, 20, 158, 154, kGold, kDark);
     std::vector<Picture> out = {bar};
-    for (int k = 1; k <= 3; ++k) {
+    for (int k = 1; k <= 2; ++k) {
         Picture p = Blank(48, 24);
         Box(p, 0, 0, 48, 24, kDark, kMid);
         out.push_back(p);
     }
+    // 3: the message log's strip below the world view.
+    Picture strip = Blank(440, 16);
+    Box(strip, 0, 0, 440, 16, kDark, kEarth);
+    out.push_back(strip);
     for (int page = 0; page < 4; ++page) {
         Picture p = Blank(181, 321);
         Fill(p, 5, 0, 181, 321, kEarth);
@@ -379,6 +383,52 @@ std::vector<Picture> ResourceIconArt()
     return out;
 }
 
+// The players' icons: a disc in each player's colour, frames 0 to 9 (the
+// message log's chat icon takes frame f with f + 1 and f + 2 lit and greyed).
+std::vector<Picture> PlayerIconArt()
+{
+    const int colours[10] = {kPurple, kTeal, kGold, kOrange, kWhite, kGreen, kBlue, kRed, kPale, kGrey};
+    std::vector<Picture> out;
+    for (int k = 0; k < 10; ++k) {
+        Picture p = Blank(16, 16);
+        Disc(p, 8, 8, 7, kDark);
+        Disc(p, 8, 8, 5, colours[k]);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The message kinds' icons: 0 a map event, 1 a system message, 2 a hint,
+// each lit one frame on.
+std::vector<Picture> MessageKindArt()
+{
+    std::vector<Picture> out;
+    for (int k = 0; k < 5; ++k) {
+        Picture p = Blank(16, 16);
+        Box(p, 0, 0, 16, 16, kDark, k % 2 ? kLight : kMid);
+        Emblem(p, 20 + k, 8, 8, 10);
+        out.push_back(p);
+    }
+    return out;
+}
+
+// The message log's arrows: 0 to 2 older (up) plain, lit and greyed, 3 to 5
+// newer (down).
+std::vector<Picture> LogArrowArt()
+{
+    std::vector<Picture> out;
+    for (int k = 0; k < 6; ++k) {
+        Picture p = Blank(8, 8);
+        const int colour = k % 3 == 0 ? kGold : k % 3 == 1 ? kWhite : kGrey;
+        for (int y = 0; y < 6; ++y) {
+            const int row = k < 3 ? 1 + y : 6 - y;
+            Fill(p, 4 - y / 2 - 1, row, 4 + y / 2 + 1, row + 1, colour);
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
 }  // namespace
 
 bool SampleControlArt(int id, SpriteFileContents& contents)
@@ -395,6 +445,9 @@ bool SampleControlArt(int id, SpriteFileContents& contents)
     case 306: frames = IconArt(80, 3); break;
     case 307: frames = IconArt(80, 1); break;
     case 308: frames = ResourceIconArt(); break;
+    case 309: frames = PlayerIconArt(); break;
+    case 311: frames = MessageKindArt(); break;
+    case 313: frames = LogArrowArt(); break;
     case 310: frames = IconArt(20, 4); break;
     case 312: frames = IconArt(30, 2); break;
     case 294: frames = ListBoxArt(); break;

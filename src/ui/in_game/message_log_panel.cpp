@@ -11,6 +11,8 @@
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr UiRect kLogRect{184, 464, 624, 480};
@@ -78,8 +80,8 @@ bool MessageLogPanel::Init()
     if (!chatLine->Create(UiRect{iconRight + 2, 0, right - left, bottom - top}, GetText(kPlaceholderText), this,
                           kChatLineFlags))
         return false;
-    // One more than the characters it takes: the line leaves room for the end.
-    chatLine->maxLength = kMaxChatCharacters + 1;
+    // The typed text leaves room for its end in the message's field.
+    chatLine->maxLength = kMaxChatCharacters;
     chatLine->hover = 0;
     return true;
 }
@@ -226,7 +228,7 @@ bool MessageLogPanel::Refresh()
     kindIcon->needsRedraw = 1;
     if (!typing) {
         // A text longer than the line takes is cut, never refused.
-        chatLine->SetText(shown.text.substr(0, EditBox::kMaxTextLength - 1).c_str());
+        chatLine->SetText(shown.text.substr(0, size_t(std::max(chatLine->maxLength - 1, 0))).c_str());
     }
     return true;
 }

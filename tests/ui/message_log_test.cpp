@@ -1,0 +1,371 @@
+// The message log and chat: which messages it keeps (gating, purge of
+// transient ones, trim to the limit), browsing, blanking, the icons, the chat
+// line's bytes on the wire and its keys, messages arriving while the window
+// thread draws; and the hint dialog.
+#include "in_game_fixture.h"
+
+#include "net/game_messages.h"
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+class MessageLogTest : public InGameTest {
+protected:
+    MessageLogTest()
+    {
+        log = dynamic_cast<MessageLogPanel*>(panels.OpenPanel(PANEL_MESSAGE_LOG));
+        EXPECT_NE(log, nullptr);
+    }
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> texts;
+        for (const GameMessage& m : log->Messages()) texts.push_back(m.text);
+        return texts;
+    }
+    void ClickOlder() { log->OnLButtonUp(log->olderArrow->originX + 1, log->olderArrow->originY + 1, 0); }
+    void ClickNewer() { log->OnLButtonUp(log->newerArrow->originX + 1, log->newerArrow->originY + 9, 0); }
+    void ClickIcon() { log->OnLButtonUp(log->kindIcon->originX + log->kindIcon->left + 1, log->top + 2, 0); }
+    // Types a text into the open chat line, as the keys would.
+    void Type(const std::string& text)
+    {
+        for (char c : text) log->chatLine->InsertChar(c);
+    }
+    ChatMessage SentChat(size_t index)
+    {
+        ChatMessage chat;
+        EXPECT_LT(index, pages.messages.size());
+        if (index < pages.messages.size()) {
+            EXPECT_EQ(pages.messages[index].size(), size_t(ChatMessage::kLength));
+            EXPECT_TRUE(ParseGameMessage(pages.messages[index], chat));
+        }
+        return chat;
+    }
+    void Network()
+    {
+        inGame.singleMachine = false;
+        for (int slot = 1; slot <= 4; ++slot) gs->humanPlayer[slot] = slot != 3;
+    }
+
+    MessageLogPanel* log = nullptr;
+};
+
+TEST_F(MessageLogTest, ItSitsBelowTheViewWithItsArrowsIconAndLine)
+{
+    EXPECT_EQ((std::array<int32_t, 4>{log->left, log->top, log->right, log->bottom}),
+              (std::array<int32_t, 4>{184, 464, 624, 480}));
+    EXPECT_EQ(log->olderArrow->originX + log->olderArrow->left, 184);
+    EXPECT_EQ(log->newerArrow->originY + log->newerArrow->top, 472);
+    EXPECT_EQ(log->kindIcon->left, 10);
+    EXPECT_EQ(log->chatLine->left, 28);
+    EXPECT_EQ(log->chatLine->right, 440);
+    EXPECT_FALSE(log->ChatActive());
+    EXPECT_EQ(panels.GetMessageLog(), log);
+}
+
+TEST_F(MessageLogTest, SequencesKeepWhatTheSettingsAskAndNeverDropTheNewest)
+{
+    struct Step {
+        char kind;  // m map, s system, n notice, c chat
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::array<int32_t, 4> showType;
+        int32_t maxMessages;
+        bool network;
+        std::vector<Step> steps;
+        std::vector<std::string> kept;  // newest first
+    };
+    const Case cases[] = {
+        {"kept map events", {1, 1, 1, 1}, 20, false, {{'m', "a"}, {'m', "b"}}, {"b", "a"}},
+        {"transient map events leave only the newest", {1, 2, 1, 1}, 20, false, {{'m', "a"}, {'m', "b"}}, {"b"}},
+        {"a transient one goes when the next comes", {1, 2, 1, 1}, 20, false, {{'m', "a"}, {'s', "b"}, {'s', "c"}},
+         {"c", "b"}},
+        {"map events switched off", {1, 0, 1, 1}, 20, false, {{'m', "a"}, {'n', "b"}, {'s', "c"}}, {"c"}},
+        {"notices never stay", {1, 1, 1, 1}, 20, false, {{'n', "a"}, {'n', "b"}, {'m', "c"}}, {"c"}},
+        {"the oldest go past the limit, kept or not", {1, 1, 1, 1}, 3, false,
+         {{'m', "a"}, {'s', "b"}, {'m', "c"}, {'m', "d"}, {'n', "e"}}, {"e", "d", "c"}},
+        {"a full log still takes a notice", {1, 1, 1, 1}, 2, false, {{'m', "a"}, {'m', "b"}, {'n', "c"}},
+         {"c", "b"}},
+        {"a limit of 0 keeps only the newest", {1, 1, 1, 1}, 0, false, {{'m', "a"}, {'m', "b"}}, {"b"}},
+        {"chat only in a network game", {1, 1, 1, 1}, 20, false, {{'c', "a"}, {'s', "b"}}, {"b"}},
+        {"chat in a network game", {1, 1, 1, 1}, 20, true, {{'c', "a"}, {'s', "b"}}, {"b", "a"}},
+        {"chat switched off", {0, 1, 1, 1}, 20, true, {{'c', "a"}, {'s', "b"}}, {"b"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        log->ClearMessages();
+        for (int i = 0; i < 4; ++i) inGame.settings.showType[i] = k.showType[size_t(i)];
+        inGame.settings.maxMessages = k.maxMessages;
+        inGame.singleMachine = !k.network;
+        for (const Step& s : k.steps) {
+            switch (s.kind) {
+            case 'm': log->AddMapMessage(s.text, 5, 6); break;
+            case 's': log->AddSystemMessage(s.text); break;
+            case 'n': log->AddNoticeMessage(s.text); break;
+            default: log->AddChatMessage(s.text, 2); break;
+            }
+        }
+        EXPECT_EQ(Texts(), k.kept);
+    }
+    // Without a game controller nothing is added.
+    log->ClearMessages();
+    inGame.controller = false;
+    log->AddSystemMessage("x");
+    EXPECT_TRUE(Texts().empty());
+}
+
+TEST_F(MessageLogTest, TheArrowsBrowseAndANewMessageReturnsToTheNewestAfterTenSeconds)
+{
+    for (const char* text : {"a", "b", "c"}) log->AddMapMessage(text, 1, 2);
+    EXPECT_EQ(log->chatLine->GetText(), "c");
+    ClickOlder();
+    EXPECT_EQ(log->chatLine->GetText(), "b");
+    ClickOlder();
+    ClickOlder();  // no older one: stays
+    EXPECT_EQ(log->chatLine->GetText(), "a");
+    ClickNewer();
+    EXPECT_EQ(log->chatLine->GetText(), "b");
+    // Within 10 s of the last step a new message leaves the view alone.
+    inGame.now += 10000;
+    log->AddMapMessage("d", 1, 2);
+    EXPECT_EQ(log->chatLine->GetText(), "b");
+    inGame.now += 1;
+    log->AddMapMessage("e", 1, 2);
+    EXPECT_EQ(log->chatLine->GetText(), "e");
+    ClickNewer();  // the newest has no newer one
+    EXPECT_EQ(log->chatLine->GetText(), "e");
+}
+
+TEST_F(MessageLogTest, TheIconShowsTheKindAndAClickOnItActs)
+{
+    inGame.singleMachine = false;
+    struct Case {
+        const char* name;
+        std::function<void()> add;
+        int32_t art, frame;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"chat from player 2", [&] { log->AddChatMessage("hi", 2); }, MessageLogPanel::kPlayerIconArt, 5, false},
+        {"chat from player 8", [&] { log->AddChatMessage("hi", 8); }, MessageLogPanel::kPlayerIconArt, 4, false},
+        {"map event", [&] { log->AddMapMessage("m", 3, 4); }, MessageLogPanel::kKindIconArt, 0, false},
+        {"system", [&] { log->AddSystemMessage("s"); }, MessageLogPanel::kKindIconArt, 1, false},
+        {"notice", [&] { log->AddNoticeMessage("n"); }, -1, -1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        k.add();
+        EXPECT_EQ(log->kindIcon->hidden, k.hidden ? 1 : 0);
+        if (!k.hidden) {
+            EXPECT_EQ(log->kindIcon->artId, k.art);
+            EXPECT_EQ(log->kindIcon->normalFrame, k.frame);
+            EXPECT_EQ(log->kindIcon->highlightFrame, k.frame + 1);
+        }
+    }
+    // A map event centres the view on its hex; one without a place does not.
+    log->AddMapMessage("here", 30, 40);
+    ClickIcon();
+    log->AddMapMessage("nowhere", -1, -1);
+    ClickIcon();
+    EXPECT_EQ(inGame.log, std::vector<std::string>{"centre 30,40"});
+    // A chat line's icon starts a reply to its sender.
+    log->AddChatMessage("hello", 4);
+    ClickIcon();
+    EXPECT_TRUE(log->ChatActive());
+    EXPECT_EQ(log->chatTarget, 4);
+    EXPECT_EQ(panels.GetCapturedPanel(), log) << "the line takes the keys alone";
+}
+
+TEST_F(MessageLogTest, AfterThirtySecondsWithoutMessagesTheLineIsBlanked)
+{
+    log->AddMapMessage("attack", 1, 1);
+    log->Draw(-1, -1, 0, nullptr, 0, 0);
+    EXPECT_EQ(log->chatLine->GetText(), "attack");
+    inGame.now += 30000;
+    log->Draw(-1, -1, 0, nullptr, 0, 0);
+    EXPECT_EQ(log->chatLine->GetText(), "attack");
+    inGame.now += 1;
+    log->Draw(-1, -1, 0, nullptr, 0, 0);
+    EXPECT_EQ(log->chatLine->GetText(), "");
+    EXPECT_EQ(log->kindIcon->hidden, 1);
+    // The blank replaces the one before and keeps the map event.
+    inGame.now += 30001;
+    log->Draw(-1, -1, 0, nullptr, 0, 0);
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"", "attack"}));
+    // The background and the controls were drawn.
+    EXPECT_TRUE(std::any_of(art.drawn.begin(), art.drawn.end(), [&](const FakeArt::Drawn& d) {
+        return d.sprite == kSideBarArt && d.frame == 3 && d.x == 184 && d.y == 464;
+    }));
+}
+
+TEST_F(MessageLogTest, TheChatLineSendsItsBytesToWhomItNames)
+{
+    Network();
+    gs->localPlayer = 1;
+    struct Case {
+        const char* name;
+        int32_t openTo;
+        int32_t key;  // 13 Enter, 112.. F1..
+        bool sent;
+        int32_t recipient;
+    };
+    const Case cases[] = {
+        {"Enter to everybody", 0, 13, true, 0},
+        {"Enter to the reply target", 4, 13, true, 4},
+        {"F2 to player 2", 0, 113, true, 2},
+        {"F1, oneself, means everybody", 0, 112, true, 0},
+        {"F3 names a computer player: kept open", 0, 114, false, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        pages.messages.clear();
+        log->ResetView(false);
+        log->OpenChatLine(k.openTo);
+        ASSERT_TRUE(log->ChatActive());
+        Type("hello all");
+        log->OnKey(k.key, 0, 0, 1);
+        ASSERT_EQ(pages.messages.size(), k.sent ? 1u : 0u);
+        if (k.sent) {
+            const ChatMessage chat = SentChat(0);
+            EXPECT_EQ(chat.sender, 1);
+            EXPECT_EQ(chat.recipient, k.recipient);
+            EXPECT_EQ(chat.text, "hello all");
+            EXPECT_FALSE(log->ChatActive());
+            EXPECT_EQ(log->chatLine->GetText(), "");
+        } else {
+            EXPECT_TRUE(log->ChatActive());
+            EXPECT_EQ(log->chatTarget, -1);
+            EXPECT_EQ(log->chatLine->GetText(), "hello all");
+        }
+    }
+    // An empty line sends nothing; a long one at most 199 characters, ended
+    // inside the message's 200-byte field.
+    pages.messages.clear();
+    log->ResetView(false);
+    log->OpenChatLine(0);
+    log->OnKey(13, 0, 0, 1);
+    EXPECT_TRUE(pages.messages.empty());
+    log->OpenChatLine(0);
+    Type(std::string(250, 'x'));
+    EXPECT_EQ(log->chatLine->Length(), MessageLogPanel::kMaxChatCharacters);
+    log->OnKey(13, 0, 0, 1);
+    ASSERT_EQ(pages.messages.size(), 1u);
+    EXPECT_EQ(SentChat(0).text, std::string(199, 'x'));
+    EXPECT_EQ(pages.messages[0][kGameMessageHeaderSize + 8 + 199], 0) << "the text ends inside its field";
+    // On a single machine there is no chat.
+    inGame.singleMachine = true;
+    log->OpenChatLine(0);
+    EXPECT_FALSE(log->ChatActive());
+}
+
+TEST_F(MessageLogTest, AMessageArrivingWhileTypingKeepsTheLineAndItsText)
+{
+    Network();
+    log->OpenChatLine(0);
+    Type("wait for");
+    log->AddMapMessage("under attack", 3, 3);
+    EXPECT_TRUE(log->ChatActive());
+    EXPECT_EQ(log->chatLine->GetText(), "wait for");
+    EXPECT_EQ(Texts(), std::vector<std::string>{"under attack"});
+    Type(" me");
+    log->OnKey(13, 0, 0, 1);
+    ASSERT_EQ(pages.messages.size(), 1u);
+    EXPECT_EQ(SentChat(0).text, "wait for me");
+    log->Refresh();  // the next tick's refresh
+    EXPECT_EQ(log->chatLine->GetText(), "under attack");
+}
+
+TEST_F(MessageLogTest, MessagesAddedWhileTheWindowThreadDrawsAreNeverTorn)
+{
+    inGame.settings.maxMessages = 30;
+    std::atomic<bool> done{false};
+    std::thread game([&] {
+        for (int i = 0; i < 400; ++i) {
+            if (i % 3 == 0) log->AddNoticeMessage("notice " + std::to_string(i));
+            else log->AddMapMessage("event " + std::to_string(i), i, i);
+            log->Refresh();
+        }
+        done = true;
+    });
+    // The window thread draws and browses under the panel manager's lock,
+    // as the frame does.
+    int draws = 0;
+    while (!done) {
+        std::lock_guard<RankedMutex> lock(panels.Lock());
+        log->SetNeedsRedraw(1);
+        log->Draw(-1, -1, 0, nullptr, 0, 0);
+        ClickOlder();
+        const std::string shown = log->chatLine->GetText();
+        EXPECT_TRUE(shown.empty() || shown.rfind("event ", 0) == 0 || shown.rfind("notice ", 0) == 0) << shown;
+        ++draws;
+    }
+    game.join();
+    EXPECT_GT(draws, 0);
+    const std::vector<std::string> texts = Texts();
+    ASSERT_EQ(texts.size(), 30u);
+    EXPECT_EQ(texts.front(), "notice 399");
+}
+
+// ---- the hint dialog ----
+
+class HintPanelTest : public InGameTest {
+protected:
+    HintPanel* Open(const std::string& text)
+    {
+        auto* hint = dynamic_cast<HintPanel*>(panels.OpenPanel(PANEL_HINT));
+        if (hint) hint->SetText(text);
+        return hint;
+    }
+};
+
+TEST_F(HintPanelTest, AHintIsAModalDialogInTheMiddleThatTheNextOneReplaces)
+{
+    HintPanel* first = Open("first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->panelType, PANEL_CREDITS);
+    EXPECT_EQ(first->modal, 1);
+    EXPECT_TRUE(first->style & kStyleKeepFront);
+    // 380 x 250 from the dialog art, centred on the screen.
+    EXPECT_EQ((std::array<int32_t, 4>{first->left, first->top, first->right, first->bottom}),
+              (std::array<int32_t, 4>{130, 115, 510, 365}));
+    EXPECT_EQ(first->text->GetText(), "first");
+    EXPECT_EQ(first->title->GetText(), "t232");
+    HintPanel* second = Open("second");
+    ASSERT_NE(second, nullptr);
+    int hints = 0;
+    for (int slot = 0; slot < PanelManager::kSlots; ++slot)
+        if (UiPanel* p = panels.PanelInSlot(slot); p && p->panelType == PANEL_CREDITS) ++hints;
+    EXPECT_EQ(hints, 1);
+    EXPECT_EQ(panels.ModalCount(), 1);
+
+    art.drawn.clear();
+    second->Draw(-1, -1, 0, nullptr, 0, 0);
+    for (int32_t frame = 1; frame <= 4; ++frame)
+        EXPECT_TRUE(std::any_of(art.drawn.begin(), art.drawn.end(), [&](const FakeArt::Drawn& d) {
+            return d.sprite == HintPanel::kDialogArt && d.frame == frame;
+        })) << frame;
+}
+
+TEST_F(HintPanelTest, TheBoxSwitchesTimedHintsAndTheButtonCloses)
+{
+    HintPanel* hint = Open("x");
+    ASSERT_NE(hint, nullptr);
+    int32_t x = 0, y = 0;
+    // A click beside the controls does nothing.
+    EXPECT_EQ(hint->OnLButtonUp(hint->left + 5, hint->top + 5, 0), kNotHandled);
+    CentreOf(*hint->hintsBox, x, y);
+    EXPECT_EQ(hint->OnLButtonUp(x, y, 0), kNotHandled);
+    EXPECT_FALSE(inGame.timedHints);
+    EXPECT_EQ(hint->OnLButtonUp(x, y, 0), kNotHandled);
+    EXPECT_TRUE(inGame.timedHints);
+    EXPECT_EQ(hint->OnLButtonUp(x, y, 1), kNotHandled);  // not hit
+    EXPECT_TRUE(inGame.timedHints);
+    CentreOf(*hint->closeButton, x, y);
+    EXPECT_EQ(hint->OnLButtonUp(x, y, 0), kClosePanel);
+    EXPECT_EQ(pages.sounds, (std::vector<int32_t>{142, 142, 142}));
+}
+
+}  // namespace
