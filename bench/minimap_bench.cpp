@@ -1,7 +1,8 @@
 // A full minimap redraw on the largest map (1024 x 1024 cells) with 2,000
 // objects: every pixel's colour from its sampled cell, the owner map from
 // the object list, the pixels put on a 16-bit screen and the view frame;
-// beside a plain loop that reads the same 16,384 sampled cells and packs a
+// beside a plain loop that reads the same cells (the 16,384 sampled ones and
+// the cell two places before each, whose height gives the slope) and packs a
 // colour from each.
 #include <benchmark/benchmark.h>
 
@@ -76,8 +77,8 @@ void BM_MinimapFullRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_MinimapFullRedraw)->Unit(benchmark::kMicrosecond);
 
-// The reference: the same sampled cells read and a shaded colour packed into
-// a 128 x 128 picture.
+// The reference: the same cells read and a shaded colour packed into a
+// 128 x 128 picture.
 void BM_PlainSampleLoop(benchmark::State& state)
 {
     MinimapWorld& w = World();
@@ -93,7 +94,8 @@ void BM_PlainSampleLoop(benchmark::State& state)
                 const HexCell& cell = *map.GetCell(x << 3, y << 3);
                 const int32_t h = cell.Height();
                 const int32_t depth = cell.LiquidLevel() - h;
-                const int32_t v = depth > 0 ? 128 - depth : cell.Ground() * 8 + h / 4;
+                const int32_t slope = (x | y) ? (&cell - 2)->Height() - h : 0;
+                const int32_t v = depth > 0 ? 128 - depth : cell.Ground() * 8 + h / 4 + slope;
                 picture[size_t(y * kMinimapSize + x)] = cell.LocalFog() ? uint16_t(v * 0x0841) : 0;
             }
         benchmark::DoNotOptimize(picture.data());

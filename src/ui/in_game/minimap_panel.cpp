@@ -12,6 +12,7 @@
 #include "world/object_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -56,14 +57,19 @@ bool WithOpenMinimap(Call call)
     return open != nullptr;
 }
 
-int32_t Clamp255(int32_t v)
+inline int32_t Clamp255(int32_t v)
 {
     return std::clamp(v, 0, 255);
 }
 
-uint16_t PackShifted(int32_t r5, int32_t g5, int32_t b5, bool is565)
+inline uint16_t PackShifted(int32_t r5, int32_t g5, int32_t b5, bool is565)
 {
     return is565 ? uint16_t(b5 | g5 << 6 | r5 << 11) : uint16_t(b5 | g5 << 5 | r5 << 10);
+}
+
+inline uint16_t Pack(int32_t red, int32_t green, int32_t blue, bool is565)
+{
+    return PackShifted(Clamp255(red) >> 3, Clamp255(green) >> 3, Clamp255(blue) >> 3, is565);
 }
 
 uint16_t PaletteToThumbnail(uint32_t rgb)
@@ -86,7 +92,7 @@ MinimapColours MinimapColours::ForDepth(int32_t depth, bool is565)
 
 uint16_t PackMinimapColour(int32_t red, int32_t green, int32_t blue, bool is565)
 {
-    return PackShifted(Clamp255(red) >> 3, Clamp255(green) >> 3, Clamp255(blue) >> 3, is565);
+    return Pack(red, green, blue, is565);
 }
 
 uint16_t Rgb555ToThumbnail(uint16_t p)
@@ -105,22 +111,21 @@ uint16_t MinimapCellColour(const HexMap& map, const MinimapColours& colours, int
         if (colours.depth == 8) return kind < 21 ? colours.liquidPalette[size_t(kind)] : 0;
         const auto& c = colours.rgb[size_t(MinimapColours::kLiquidBase + kind)];
         const int32_t dim = std::min(depth, 50);
-        return PackMinimapColour(c[0] / 2 - dim, c[1] / 2 - dim, c[2] / 2 - dim, colours.is565);
+        return Pack(c[0] / 2 - dim, c[1] / 2 - dim, c[2] / 2 - dim, colours.is565);
     }
     const int32_t ground = std::min(cell.Ground(), kInvalidGround);
     if (colours.depth == 8) return colours.groundPalette[size_t(ground)];
     // The slope: the cell two places earlier in the cell array, which for the
     // first two columns is the end of the previous row.
+    // The cells lie in one array, row after row.
     int32_t n = h;
-    const int32_t index = col + (row << map.columnShift);
-    if (index >= 2) {
-        const int32_t before = index - 2;
-        n = map.GetCell(before & (map.width - 1), before >> map.columnShift)->Height();
+    if (col + (row << map.columnShift) >= 2) {
+        n = (&cell - 2)->Height();
         if (n == 0 || n > 400) n = h;
     }
     const int32_t shade = h / 4 + 2 * (n - h);
     const auto& c = colours.rgb[size_t(ground)];
-    return PackMinimapColour(c[0] + shade, c[1] + shade, c[2] + shade, colours.is565);
+    return Pack(c[0] + shade, c[1] + shade, c[2] + shade, colours.is565);
 }
 
 MinimapPanel::MinimapPanel()
@@ -256,9 +261,19 @@ void MinimapPanel::RecomputePixel(int32_t x, int32_t y)
 
 void MinimapPanel::RecomputeImage()
 {
-    if (!GetHexMap() || image_.empty()) return;
-    for (int32_t y = 0; y < kMinimapSize; ++y)
-        for (int32_t x = 0; x < kMinimapSize; ++x) RecomputePixel(x, y);
+    const HexMap* map = GetHexMap();
+    if (!map || image_.empty()) return;
+    for (int32_t y = 0; y < kMinimapSize; ++y) {
+        const int32_t row = y << rowShift;
+        if (row >= map->height) break;
+        for (int32_t x = 0; x < kMinimapSize; ++x) {
+            const int32_t col = x << columnShift;
+            if (col >= map->width) break;
+            bool hidden = false;
+            image_[size_t(y * kMinimapSize + x)] = MinimapCellColour(*map, colours_, col, row, hidden);
+            hidden_[size_t(y * kMinimapSize + x)] = hidden ? 1 : 0;
+        }
+    }
 }
 
 void MinimapPanel::RebuildOwnerMap()
@@ -287,6 +302,33 @@ void MinimapPanel::PutPixel(DisplaySurface* surface, int32_t x, int32_t y, uint1
     else display->PutPixelBlock16(surface, uint32_t(x), uint32_t(y), left, top, colour, 0);
 }
 
+void MinimapPanel::BlitPicture(DisplaySurface* surface)
+{
+    uint8_t* pixels = surface ? surface->GetPixels() : nullptr;
+    if (!pixels || image_.empty() || !DisplayManager::Get()) return;
+    // The whole picture row by row, straight into the locked surface (as
+    // RedrawPixel draws one pixel), cut to the surface.
+    const int32_t stride = surface->GetStride(), height = surface->desc.height;
+    const bool wide = colours_.depth != 8;
+    for (int32_t y = 0; y < kMinimapSize; ++y) {
+        const int32_t sy = top + y;
+        if (sy < 0 || sy >= height) continue;
+        for (int32_t x = 0; x < kMinimapSize; ++x) {
+            const int32_t sx = left + x;
+            if (sx < 0 || sx >= stride) continue;
+            const size_t i = size_t(y * kMinimapSize + x);
+            uint16_t value = 0;
+            if (!hidden_[i]) {
+                const uint8_t owner = ownerMap_[i].load(std::memory_order_relaxed);
+                value = owner <= 8 ? OwnerColour(owner) : image_[i];
+            }
+            const size_t at = size_t(sy) * size_t(stride) + size_t(sx);
+            if (wide) std::memcpy(pixels + 2 * at, &value, 2);
+            else pixels[at] = uint8_t(value);
+        }
+    }
+}
+
 void MinimapPanel::RedrawPixel(DisplaySurface* surface, int32_t x, int32_t y, bool recompute)
 {
     if (x < 0 || y < 0 || x >= kMinimapSize || y >= kMinimapSize || image_.empty()) return;
@@ -308,8 +350,7 @@ void MinimapPanel::Draw(int32_t, int32_t, uint8_t, DisplaySurface* surface, uint
     if (NeedsRedraw()) {
         RecomputeImage();
         RebuildOwnerMap();
-        for (int32_t y = 0; y < kMinimapSize; ++y)
-            for (int32_t x = 0; x < kMinimapSize; ++x) RedrawPixel(surface, x, y, false);
+        BlitPicture(surface);
         DrawViewFrame(surface);
         if (display) display->regionPresentRequests[kMinimapRegion] = 1;
     } else if (pixelsDirty_.load(std::memory_order_relaxed)) {

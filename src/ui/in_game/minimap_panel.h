@@ -122,6 +122,8 @@ private:
     void RecomputePixel(int32_t x, int32_t y);
     // Draws one pixel (black when hidden, the owner dot over it otherwise).
     void RedrawPixel(DisplaySurface* surface, int32_t x, int32_t y, bool recompute);
+    // Draws the whole picture with its dots into the locked surface.
+    void BlitPicture(DisplaySurface* surface);
     void PutPixel(DisplaySurface* surface, int32_t x, int32_t y, uint16_t colour);
     void DrawViewFrame(DisplaySurface* surface);
 
