@@ -10,11 +10,6 @@
 // with a role; the test reads what each wrote into their common folder.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -44,15 +39,15 @@
 #include "platform/session_test_options.h"
 #include "platform/thread.h"
 #include "sample_scenarios.h"
+#include "support/child_process.h"
 #include "support/fake_links.h"
+#include "support/world_machine.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/path_worker.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 #include "world/world_tick.h"
-
-extern char** environ;
 
 namespace {
 
@@ -98,37 +93,6 @@ platform::SessionTransportOptions LockstepOptions()
     return o;
 }
 
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    const fs::path part = path.string() + ".part";
-    {
-        std::ofstream out(part);
-        out << text;
-    }
-    fs::rename(part, path);
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// "key=value" lines.
-std::map<std::string, std::string> ReadResult(const fs::path& path)
-{
-    std::map<std::string, std::string> out;
-    std::istringstream in(ReadFile(path));
-    std::string line;
-    while (std::getline(in, line)) {
-        const size_t eq = line.find('=');
-        if (eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-    return out;
-}
-
 volatile std::sig_atomic_t g_terminate = 0;
 void OnTerminate(int) { g_terminate = 1; }
 
@@ -137,82 +101,23 @@ void OnTerminate(int) { g_terminate = 1; }
 int RunServerRole()
 {
     std::signal(SIGTERM, OnTerminate);
-    NetSessionHost noWorld;
-    NetSession session(&noWorld);
-    session.SetTransportOptions(LockstepOptions());
-    uint32_t now = platform::TimeMs();
-    return NetSession::RunServerProcess(
-        session, [] { return g_terminate != 0; }, [&] { return now += kServerPassMs * kClockSpeedUp; },
-        kServerPassMs);
+    return RunTestServerProcess(LockstepOptions(), kClockSpeedUp, kServerPassMs, [] { return g_terminate != 0; });
 }
 
 // ---- a game process ----
 
-// What the session asks of a game with no window: the world of this
-// process, its ticks and its pause, and what it was told.
-class GameProcess final : public NetSessionHost {
+// What the session asks of a game with no window, and what it was told.
+class GameProcess final : public WorldMachine {
 public:
-    GameProcess(fs::path folder, bool hosting) : folder_(std::move(folder)), hosting_(hosting) {}
+    explicit GameProcess(const fs::path& folder) : WorldMachine(folder / "scenario") {}
 
-    NetSession* session = nullptr;
-    bool tickReady = false;
-    uint32_t timerPeriod = 0;
-    uint32_t nextTimer = 0;
-    int syncLost = 0;
     int menus = 0;
     int notices = 0;
     int pauses = 0;
     int resumes = 0;
 
-    bool WorldExists() const override { return GetGamestate() != nullptr; }
-    uint32_t WorldTick() const override { return GetGamestate() ? GetGamestate()->tick : 0; }
-    bool WorldHoldsTurns() const override { return WorldMode() == kModePaused; }
-    int PresentMachines() const override
-    {
-        int machines = 0;
-        for (int slot = 1; slot < kSessionSlots; ++slot)
-            machines += session->slotTable().slots[size_t(slot)].HasPlayer() ? 1 : 0;
-        return std::max(1, machines);
-    }
-    int32_t LocalPlayer() const override { return GetGamestate() ? GetGamestate()->localPlayer : 0; }
-    bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
-    {
-        return ExecuteGameCommand(m, h) != CommandOutcome::Refused;
-    }
-    void SetTickReady() override { tickReady = true; }
-    void ResetTickReady() override { tickReady = false; }
-    void ResumePlay(int32_t) override { GetGamestate()->SetMode(kModeRunning, false); }
-    uint32_t StartTurnTimer(uint32_t period) override
-    {
-        timerPeriod = period;
-        nextTimer = platform::TimeMs() + period;
-        return 1;
-    }
-    void KillTurnTimer(uint32_t) override { timerPeriod = 0; }
-    void OnSyncLost(uint32_t, uint32_t, uint32_t) override { ++syncLost; }
-    void LeaveNetworkGame() override { session->LeaveGame(); }
     void ShowNetworkNotice(const std::string&, bool) override { ++notices; }
     void ReturnToMultiplayerMenu() override { ++menus; }
-    bool LoadScenario(const std::string& name, bool network) override
-    {
-        GameFileState state;
-        ScenarioReadOptions options;
-        options.keepMode = true;
-        options.network = network;
-        return ReadScenario(folder_ / "scenario" / name, options, state);
-    }
-    void PrepareWorld(bool network) override
-    {
-        GetGamestate()->SetMode(1, false);
-        GetGamestate()->startedAsNetworkGame = network ? 1 : 0;
-    }
-    void SetSlotPlayer(int slot, bool, const std::string& name) override
-    {
-        Tribe* tribe = GetGamestate() ? GetGamestate()->GetTribe(slot) : nullptr;
-        if (tribe && !name.empty()) tribe->name = name;
-    }
-    void SetLocalPlayerSlot(int slot) override { GetGamestate()->localPlayer = slot; }
-    int32_t WorldMode() const override { return GetGamestate() ? GetGamestate()->GetMode() : -1; }
     void PauseWithDialog() override
     {
         GetGamestate()->SetMode(kModePaused, true);
@@ -223,10 +128,6 @@ public:
         GetGamestate()->SetMode(kModeRunning, false);
         ++resumes;
     }
-
-private:
-    fs::path folder_;
-    bool hosting_;
 };
 
 // The console of a game process: typed lines travel through the session,
@@ -340,37 +241,14 @@ int RunGameRole(const std::string& role, const fs::path& folder, const Script& s
 {
     const bool hosting = role == "host";
     std::signal(SIGTERM, OnTerminate);
-    FakeLinks links;
-    ObjectTypeServices services;
-    services.IsNetworkGame = [] { return true; };
-    services.DefinitionsDir = [folder] { return folder.string(); };
-    ObjectTypeTable types(std::move(services));
-    types.Reset();
-    SetObjectTypeTable(&types);
-    InstallGamestateMapHooks();
-    GetScenarioRules().Reset();
-    BuildGameRandomTable();
-    ResetObjectIds();
-
-    GameProcess game(folder, hosting);
+    GameProcess game(folder);
     NetSession session(&game);
     game.session = &session;
     SetTheNetSession(&session);
     session.SetTransportOptions(LockstepOptions());
-    links.session.networkGameOpen = [&] { return session.open() && !session.singleMachine(); };
-    links.session.singleMachine = [&] { return session.singleMachine(); };
-    links.session.isHost = [&] { return session.hosting(); };
-    links.session.copyPlayerNamesToTribes = [&] { session.CopyPlayerNamesToTribes(); };
-    links.shell.createPathWorker = [] {
-        if (!GetPathWorker()) SetPathWorker(new PathWorker());
-    };
-    links.shell.destroyPathWorker = [] {
-        PathWorker* worker = GetPathWorker();
-        SetPathWorker(nullptr);
-        delete worker;
-    };
-    CommandSender sender;
-    SetCommandSender(&sender);
+    NetworkProcessWorld world(folder, session);
+    FakeLinks& links = world.links;
+    CommandSender& sender = world.sender;
 
     // A console line from the session runs at its turn, on the game thread;
     // the world is compared just before and just after the typed one.
@@ -435,10 +313,7 @@ int RunGameRole(const std::string& role, const fs::path& folder, const Script& s
     while (exitCode < 0) {
         if (timedOut()) return 30;
         session.ReceiveMessages();
-        if (game.timerPeriod != 0 && int32_t(platform::TimeMs() - game.nextTimer) >= 0) {
-            game.nextTimer += game.timerPeriod;
-            session.OnLocalTurnTimer();
-        }
+        game.RunTimer();
         Gamestate* gs = GetGamestate();
         const bool network = session.open() && !session.singleMachine();
 
@@ -530,58 +405,10 @@ int RunGameRole(const std::string& role, const fs::path& folder, const Script& s
     // ends, then the world goes.
     session.Disconnect(false);
     SetTheNetSession(nullptr);
-    delete GetHexMap();
-    if (PathWorker* worker = GetPathWorker()) {
-        SetPathWorker(nullptr);
-        delete worker;
-    }
-    SetCommandSender(nullptr);
-    SetObjectTypeTable(nullptr);
     return exitCode;
 }
 
 // ---- the test's side ----
-
-struct Child {
-    pid_t pid = -1;
-    int status = 0;
-    bool done = false;
-};
-
-Child Spawn(const fs::path& folder, const std::vector<std::string>& args, const std::string& logName)
-{
-    Child child;
-    std::string program = fs::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const std::string logPath = (folder / logName).string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
-}
-
-bool Poll(Child& c)
-{
-    if (c.done || c.pid <= 0) return c.done;
-    if (waitpid(c.pid, &c.status, WNOHANG) == c.pid) c.done = true;
-    return c.done;
-}
-
-void Stop(Child& c)
-{
-    if (c.pid <= 0 || Poll(c)) return;
-    kill(c.pid, SIGKILL);
-    waitpid(c.pid, &c.status, 0);
-    c.done = true;
-}
 
 class Lockstep : public ::testing::Test {
 protected:
@@ -622,8 +449,8 @@ protected:
 
     void StartBoth(const std::string& mode)
     {
-        host = Spawn(folder, {"game", "host", folder.string(), mode}, "host.log");
-        guest = Spawn(folder, {"game", "guest", folder.string(), mode}, "guest.log");
+        host = SpawnSelf(folder, {"game", "host", folder.string(), mode}, "host.log");
+        guest = SpawnSelf(folder, {"game", "guest", folder.string(), mode}, "guest.log");
         ASSERT_GT(host.pid, 0);
         ASSERT_GT(guest.pid, 0);
     }
@@ -640,8 +467,6 @@ protected:
         }
         return true;
     }
-
-    static bool ExitedCleanly(const Child& c) { return c.done && WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0; }
 };
 
 }  // namespace

@@ -53,6 +53,8 @@ int main(int argc, char** argv)
     ok = WriteSampleScenarios(folder / "scenario") && ok;
     ok = WriteSampleHeightmap(folder / "scenario") && ok;
     ok = WriteCampaignScenarios(folder / "scenario") && ok;
+    ok = WriteMultiplayerScenarios(folder / "scenario") && ok;
+    ok = WriteSampleFile(folder / "ListServer.INI", ListServerIni()) && ok;
     ok = WriteSampleFile(folder / "objectives.ini", ObjectivesIni()) && ok;
     ok = WriteSampleFile(folder / "credits.ini", CreditsIni()) && ok;
     return ok ? 0 : 1;

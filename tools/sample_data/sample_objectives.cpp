@@ -54,7 +54,20 @@ std::string ObjectivesIni()
     ini += "[MULTIPLAYER]\r\n";
     ini += "small_valley.scn=The Small Valley\r\n";
     ini += "great_plains.scn=The Great Plains\r\n";
+    ini += "mplay2_rv.scn=River Valley\r\n";
+    ini += "mplay4_00.scn=Four Corners\r\n";
     return ini;
+}
+
+std::string ListServerIni()
+{
+    // The project's list server and metaserver, on this machine.
+    return "[BootSettings]\r\n"
+           "DisableMetaserver=0\r\n"
+           "IsMetaserverIP=1\r\n"
+           "MetaserverIP=127.0.0.1\r\n"
+           "MetaserverPort=27900\r\n"
+           "Port=27901\r\n";
 }
 
 std::string CreditsIni()

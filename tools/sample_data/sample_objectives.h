@@ -9,6 +9,10 @@
 // backslash-n), and MULTIPLAYER with the sample scenarios' names.
 std::string ObjectivesIni();
 
+// The text of "ListServer.INI": the list server's settings of section
+// BootSettings, naming the project's metaserver on 127.0.0.1.
+std::string ListServerIni();
+
 // The text of "credits.ini": sections in the order they roll, each with
 // lines key=value whose values are shown (an empty value ends a section).
 std::string CreditsIni();

@@ -69,6 +69,26 @@ std::vector<Sample> Campaign()
     return out;
 }
 
+// The multiplayer maps, named by the map-code rule ("mplay", the player
+// count and three more characters): one camp per player.
+std::vector<Sample> Multiplayer()
+{
+    return {
+        {"mplay2_rv.scn", "River Valley",
+         {2,
+          {{30, 30, 16, 70}, {100, 100, 16, 70}},
+          {64, 64, 10, 0},
+          {{1, 2, 30, 96, 3}, {2, 1, 100, 30, 3}},
+          8, 8}},
+        {"mplay4_00.scn", "Four Corners",
+         {2,
+          {{64, 20, 14, 80}, {64, 108, 14, 80}},
+          {64, 64, 8, 0},
+          {{1, 2, 24, 24, 2}, {2, 1, 104, 24, 2}, {3, 3, 24, 104, 2}, {4, 2, 104, 104, 2}},
+          10, 10}},
+    };
+}
+
 // Gives each sample scenario the chooser's preview: the map seen from above,
 // water blue and land green, lighter with height (the game itself takes the
 // minimap's picture).
@@ -105,7 +125,7 @@ bool BuildAndWrite(const Sample& s, const fs::path& folder)
     ScenarioRules& rules = GetScenarioRules();
     rules.Reset();
     rules.victory = VictoryRule{};
-    // Every camp but the first is meant for a computer player.
+    // Every camp but the first may be a computer player's.
     for (size_t i = 1; i < s.world.camps.size(); ++i) {
         const int32_t slot = s.world.camps[i].slot;
         rules.AIIntelligence[slot] = kSampleIntelligence;
@@ -128,6 +148,13 @@ std::vector<std::string> SampleScenarioNames()
 {
     std::vector<std::string> names;
     for (const Sample& s : Samples()) names.push_back(s.fileName);
+    return names;
+}
+
+std::vector<std::string> MultiplayerScenarioNames()
+{
+    std::vector<std::string> names;
+    for (const Sample& s : Multiplayer()) names.push_back(s.fileName);
     return names;
 }
 
@@ -175,4 +202,9 @@ bool WriteSampleScenarios(const fs::path& scenarioFolder)
 bool WriteCampaignScenarios(const fs::path& scenarioFolder)
 {
     return WriteAll(Campaign(), scenarioFolder);
+}
+
+bool WriteMultiplayerScenarios(const fs::path& scenarioFolder)
+{
+    return WriteAll(Multiplayer(), scenarioFolder);
 }

@@ -18,6 +18,14 @@ std::vector<std::string> CampaignScenarioNames();
 // or written.
 bool WriteCampaignScenarios(const std::filesystem::path& scenarioFolder);
 
+// The file names of the multiplayer maps, for two and four players, named
+// so that their map code gives the name back.
+std::vector<std::string> MultiplayerScenarioNames();
+
+// Writes the multiplayer maps into `scenarioFolder`, as WriteSampleScenarios
+// does.
+bool WriteMultiplayerScenarios(const std::filesystem::path& scenarioFolder);
+
 // Writes every sample scenario into `scenarioFolder` (created when missing).
 // Uses the object-type table in place, or a built-in one when none is set.
 // False when one could not be built or written.
