@@ -1,16 +1,23 @@
 // The sample data builder writes every text the game uses, and the texts the
-// game uses as printf formats carry exactly the conversions it passes.
+// game uses as printf formats carry exactly the conversions it passes; it
+// writes the multiplayer maps and the list-server settings.
 #include "sample_texts.h"
 
+#include "files/file_check.h"
+#include "files/game_info.h"
 #include "platform/ini_file.h"
 #include "platform/temp_dir.h"
+#include "ui/screens/net_scenario_screen.h"
+#include "ui/screens/net_screen_session.h"
 
 #include <gtest/gtest.h>
 
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +72,38 @@ TEST(SampleData, TheTextFileHoldsEveryTextOnce)
         EXPECT_EQ(*stored, t.text) << t.id;
     }
     EXPECT_EQ(ini.KeyNames("Text").size(), SampleTexts().size());
+}
+
+// The multiplayer maps come back from their map codes, one camp per
+// player, each with a thumbnail and a display name; the list-server settings
+// name this machine.
+TEST(SampleData, MultiplayerMapsAndTheListServerSettingsAreWritten)
+{
+    TempDir dir;
+    ASSERT_TRUE(RunBuilder(dir.Path()));
+    std::set<int> counts;
+    for (const char* name : {"mplay2_rv.scn", "mplay4_00.scn"}) {
+        SCOPED_TRACE(name);
+        const auto path = dir.Path() / "scenario" / name;
+        EXPECT_TRUE(CheckFileUsable(path, false));
+        EXPECT_EQ(MapCodeFileName(PackMapCode(name)), name);
+        counts.insert(PlayerCountFromName(name));
+        Thumbnail picture;
+        ASSERT_TRUE(ReadScenarioThumbnail(path, picture));
+        EXPECT_GT(std::count_if(std::begin(picture.words), std::end(picture.words), [](uint16_t w) { return w; }),
+                  1000);
+        std::string title;
+        ReadScenarioTitle(path, title, 260);
+        EXPECT_FALSE(title.empty());
+        EXPECT_EQ(platform::IniGetString(dir.Path() / "objectives.ini", "MULTIPLAYER", name, "", 260), title);
+    }
+    EXPECT_EQ(counts, (std::set<int>{2, 4}));
+    const auto ini = dir.Path() / "ListServer.INI";
+    EXPECT_EQ(platform::IniGetString(ini, "BootSettings", "MetaserverIP", "", 256), "127.0.0.1");
+    EXPECT_EQ(platform::IniGetInt(ini, "BootSettings", "IsMetaserverIP", 0), 1);
+    EXPECT_GT(platform::IniGetInt(ini, "BootSettings", "MetaserverPort", 0), 0);
+    EXPECT_GT(platform::IniGetInt(ini, "BootSettings", "Port", 0), 0);
+    EXPECT_EQ(platform::IniGetInt(ini, "BootSettings", "DisableMetaserver", 1), 0);
 }
 
 TEST(SampleData, FormatTextsTakeExactlyTheArgumentsTheGamePasses)

@@ -20,7 +20,7 @@ TEST(SampleControlArt, ControlArtLoadsWithTheFramesTheControlsDraw)
         int id;
         uint32_t frames;
     } art[] = {{286, 8},  {289, 3},  {290, 2},  {292, 6},  {294, 1},  {296, 16}, {301, 7},
-                   {303, 8},  {304, 16}, {305, 80}, {307, 80}, {308, 4},  {310, 20}, {312, 30},
+                   {303, 8},  {304, 16}, {305, 80}, {307, 80}, {308, 13},  {310, 20}, {312, 30},
                    {315, 12}, {320, 18}, {321, 7},  {322, 3},  {327, 3}};
     for (const auto& a : art) {
         SpriteFileContents contents;

@@ -1,4 +1,4 @@
-// The main menu, the quit dialog and the scenario chooser drawn headless with the sample art into
+// The main menu, the quit dialog, the scenario chooser and the lobby drawn headless with the sample art into
 // a 16-bit screen, compared pixel by pixel with the reference pictures in
 // tests/data/screens. To renew them after a deliberate change of the screens
 // or the sample art, run the test once with EMBERFALL_RENEW_SCREENS=1:
@@ -19,6 +19,7 @@
 #include "support/display_palette.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/internet_games_screen.h"
+#include "ui/screens/lobby_screen.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/save_load_screen.h"
 #include "ui/screens/screen_frame.h"
@@ -26,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -135,6 +137,39 @@ TEST_F(ScreenReferenceTest, TheInternetGameListShowsAGamesDetails)
     ASSERT_EQ(list->buttons[InternetGamesScreen::FIELD_GAME].GetText(), "Tar Pit Brawl");
     Render();
     CompareWithReference(Render(), "internet_games.runs");
+}
+
+TEST_F(ScreenReferenceTest, TheLobbyWithTwoPlayersAndAComputerPlayerLooksAsRecorded)
+{
+    FakeNetSession net;
+    net.hosting = true;
+    net.kind = 4;
+    net.directConnection = 1;
+    net.address = {127, 0, 0, 1};
+    SessionSlotTable& table = net.slots;
+    table.maxClients = 4;
+    table.updated = 1;
+    auto seat = [&](int slot, uint32_t id, const char* name, int32_t race, int32_t religion, const char* text) {
+        PlayerSlot& s = table.slots[size_t(slot)];
+        s.playerId = id;
+        s.name = name;
+        s.race = race;
+        s.religion = religion;
+        s.slotNumber = slot;
+        s.text = text;
+    };
+    seat(1, 0x101, "Hostess", 2, 2, "Ready when you are");
+    table.slots[1].host = 1;
+    seat(2, 0x102, "Guest", 1, 0, "Ready");
+    seat(3, kNoPlayer, "", 3, 1, "");
+    table.slots[3].computer = 1;
+    auto* lobby = dynamic_cast<LobbyScreen*>(panels->OpenPanel(PANEL_LOBBY));
+    ASSERT_NE(lobby, nullptr);
+    const std::vector<uint16_t> picture = Render();
+    EXPECT_EQ(lobby->names[3].GetText(), "T450");
+    EXPECT_FALSE(lobby->buttons[LobbyScreen::ACTION_START].greyed);
+    EXPECT_GT(std::count_if(picture.begin(), picture.end(), [](uint16_t w) { return w != 0; }), 10000);
+    CompareWithReference(picture, "lobby.runs");
 }
 
 TEST(ScreenReferenceRuns, RunsRoundTripAndRefuseOverlongFiles)

@@ -149,15 +149,25 @@ Picture Field(int w, int h)
 }
 
 // The button backs as the screens size and place their controls from them:
-// 0 a button face; 1 to 4 list frames; 5 to 7 the chooser's list and a
+// 0 a button face; 1 a list frame; 2 to 4 the lobby's frame, drawn over its
+// rows and so clear inside; 5 to 7 the chooser's list and a
 // details field; 8 to 11 button faces (the dialogs' and the menu's);
 // 12 and 14 to 16 entry fields; 13 a wide button; 17 the preview's frame,
 // open inside for the 128 x 128 picture 6 pixels in.
+// A list frame drawn over the rows it frames: a border, clear inside.
+Picture HollowFrame(int w, int h)
+{
+    Picture p = Field(w, h);
+    Fill(p, 3, 3, w - 3, h - 3, kClear);
+    return p;
+}
+
 std::vector<Picture> ButtonBackArt()
 {
     const std::vector<Picture> face = Faces(120, 30);
     const std::vector<Picture> wide = Faces(200, 30);
-    std::vector<Picture> out = {face[0], Field(300, 200), Field(300, 160), Field(300, 160), Field(300, 160),
+    std::vector<Picture> out = {face[0], Field(300, 200), HollowFrame(300, 160), HollowFrame(300, 160),
+                                HollowFrame(300, 160),
                                 Field(260, 220), Field(260, 200), Field(260, 40), face[0], face[1],
                                 face[0], face[1], Field(200, 24), wide[0], Field(200, 24), Field(240, 24),
                                 Field(240, 24)};
@@ -378,6 +388,17 @@ std::vector<Picture> ResourceIconArt()
         Picture p = Blank(16, 16);
         if (k % 2 == 0) Disc(p, 8, 8, 6, k < 2 ? kGrey : kPale);
         else Fill(p, 2, 5, 14, 11, k < 2 ? kEarth : kOrange);
+        out.push_back(p);
+    }
+    // The lobby's icons from frame 4 on: religions (4 Earth, 5 Sky, 6 Death)
+    // and tribes (8 Cromagnon, 9 Neanderthal, 10 Saurian), each followed by
+    // two more frames for its highlight and greyed states.
+    const int kIconColours[9] = {kEarth, kBlue, kPurple, kGold, kOrange, kGrey, kGreen, kTeal, kPale};
+    for (int k = 0; k < 9; ++k) {
+        Picture p = Blank(20, 20);
+        Disc(p, 10, 10, 8, kDark);
+        if (k < 4) Disc(p, 10, 10, 6, kIconColours[k]);
+        else Fill(p, 5, 5, 15, 15, kIconColours[k]);
         out.push_back(p);
     }
     return out;
