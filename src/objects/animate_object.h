@@ -497,6 +497,16 @@ public:
     void ActAttackCell() override;
     void ReverseWaypoints() override;
 
+    // ---- The attack activity (animate_object_attack.cpp) and the start of a
+    // strike (animate_object_strike.cpp)
+    // Chases the attack target or stands and strikes it; the guard, sentry,
+    // raft-crew, shark and pterodactyl rules hold back or replace the chase.
+    void ActAttack() override;
+    // Turns toward the aim and, once the cooldown has run out, starts the
+    // attack animation (the hit lands at its key frame); a catapult loads
+    // its shot. Leaves the object standing.
+    void Strike() override;
+
     // ---- Visits to structures (animate_object_visits.cpp)
     // Goes to the target; a structure is entered and used (temple prayer,
     // armory weapon and practice, tower watch, any other as an occupant).
@@ -582,6 +592,27 @@ private:
     // a nest or a hive); EndStay ends the stay when its time is up.
     bool StaysInStructure();
     void EndStay(bool fullUpdate);
+    // The attack's parts (animate_object_attack.cpp).
+    void StrikeStep(BaseObject& target);
+    void HuntInSea(BaseObject& target);
+    void SeizeTarget(BaseObject& target);
+    void CarryOff(BaseObject& victim);
+    // The strike's parts (animate_object_strike.cpp).
+    // The attack target's hex, or the destination without one.
+    HexPos StrikeAim() const;
+    // False while the object still turns this tick.
+    bool TurnToward(const HexPos& aim);
+    // Tool and torch work on the destination hex; false when the strike ends.
+    bool WorkOnHex();
+    void StartAttack();
+    void SeizeIfUnderJaws();
+    void StrikeWithCatapult();
+    // Makes the catapult's shot and hangs it in the catapult; false (nothing
+    // changed) when the shot could not be made.
+    bool LoadShot();
+    // Shows the ground round the attacker to the target's owner, and in the
+    // work on a hex to the players whose objects stand near it.
+    void RevealToStruck(bool onHex);
     // The tick's parts (animate_object_update.cpp).
     bool FinishUpdate();
     void StandingCheck();

@@ -42,9 +42,9 @@ void StaticObject::SetAttackTarget(BaseObject* obj)
         if (obj) obj->SetAttackerLoad(obj->GetAttackerLoad() + weight);
     }
     AttackTarget = obj;
-    // Not built yet: the new-target mark, which the strike clears when the
-    // attack starts; until the strike exists the key-frame hit would never
-    // land, so the mark is not set.
+    // The hit of an attack started for an earlier target does not land on
+    // the new one: the attack activity clears the mark when it strikes.
+    SetAttackPending(true);
     if (!obj) SetPlayerOrdered(false);
     GetState(true);
 }

@@ -77,6 +77,7 @@ TEST_F(FlightTest, AVolleyIsAimedAheadOfAMovingTargetAndScattered)
     ShotProbe* foe = Unit(0, 2, HexPos(50, 40, 0));
     ASSERT_TRUE(thrower && foe);
     thrower->SetAttackTarget(foe);
+    thrower->SetAttackPending(false);  // as the strike that fires the volley leaves it
     thrower->SetStep(HexDirection::Of(1).Packed());
     auto volley = [&] {
         std::vector<ShotProbe*> shots;
@@ -184,6 +185,7 @@ TEST_F(FlightTest, AnIdolShootsOnlyAtAKnownTarget)
     idol->PerformIdolStrike();
     EXPECT_EQ(CountType(shotType), before);  // no target, no shot
     idol->SetAttackTarget(foe);
+    idol->SetAttackPending(false);
     idol->PerformIdolStrike();
     EXPECT_EQ(CountType(shotType), before + 1);
     for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))

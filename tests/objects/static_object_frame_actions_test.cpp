@@ -217,6 +217,7 @@ protected:
         thrower->Spirit = 9;
         thrower->StepRecord = HexDirection::Of(3);
         thrower->AttackTarget = foe;
+        thrower->SetAttackPending(false);  // struck: the mark of a new target is gone
         thrower->SetActionState(8);
         thrower->SetAction(8);
         thrower->GetState(true);
@@ -385,6 +386,7 @@ TEST_F(FrameActionTest, AStrikeLandsAtItsHitTimeAndRestsAtTheEnd)
     foe->Strength = 10;
     fighter->CarriedItem = 2;
     fighter->AttackTarget = foe;
+    fighter->SetAttackPending(false);
     fighter->SetActionState(8);
     fighter->SetAction(8);
     fighter->GetState(true);
@@ -414,6 +416,7 @@ TEST_F(FrameActionTest, ACatapultShotsAimAndScatterFollowTheDraws)
     auto* shot = Make<Fighter>(kStone, 1, HexPos(40, 40, 0));
     ASSERT_TRUE(catapult && target && shot);
     catapult->AttackTarget = target;
+    catapult->SetAttackPending(false);
     shot->LinkedObject = catapult;
     shot->SetCarried(true);
 
