@@ -25,12 +25,13 @@ int32_t FootprintOf(BaseObject* object)
     return record ? record->FootprintRadius : 0;
 }
 
-int32_t StoreysAboveBase(BaseObject* object)
+int32_t StoreysAboveBase(const ObjectType* record)
 {
-    const ObjectType* record = object->TypeRecord();
     const int32_t storeys = record ? record->HeightStoreys : 0;
     return storeys > 0 ? storeys - 1 : 0;
 }
+
+int32_t StoreysAboveBase(BaseObject* object) { return StoreysAboveBase(object->TypeRecord()); }
 
 // The level term of the 3D distances: how far one side lies above the
 // other's top, in storeys.
@@ -69,7 +70,7 @@ int32_t BaseObject::DistanceToCell3D(int32_t column, int32_t row, int32_t height
     const int32_t f = record ? record->FootprintRadius : 0;
     if (f != 0) d -= f - 1;
     if (d < 0) d = 0;
-    return d + LevelGap(HexPosition.level / kStoreyHeight, StoreysAboveBase(this), height / kStoreyHeight, 0);
+    return d + LevelGap(HexPosition.level / kStoreyHeight, StoreysAboveBase(record), height / kStoreyHeight, 0);
 }
 
 int32_t BaseObject::DistanceTo(BaseObject* other)

@@ -345,13 +345,15 @@ ObjectType& ObjectTypeTable::Type(int type)
 
 const ObjectType& ObjectTypeTable::Type(int type) const
 {
+    if (IsValidType(type)) return Types[type];
+    // A type number from outside that is out of range reads as an unfilled
+    // type (made on first use, off the path of every valid look-up).
     static const ObjectType kUnfilled = [] {
         ObjectType t;
         t.SetDefaults();
         return t;
     }();
-    // A type number from outside that is out of range reads as an unfilled type.
-    return IsValidType(type) ? Types[type] : kUnfilled;
+    return kUnfilled;
 }
 
 HexItemRecord& ObjectTypeTable::HexItem(int item)

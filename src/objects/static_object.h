@@ -562,6 +562,12 @@ public:
     // player's message.
     void ReportDestroyed(int32_t lastOwner, int32_t attackerOwner) override;
 
+    // ---- Target choice and flight (static_object_target_choice.cpp)
+    // Scores the foes around, keeps or changes the attack target, and sends
+    // an outnumbered mobile object fleeing toward its campfire with a call
+    // for help. Consumes the alert and the attacker to answer.
+    void ChooseNextTask() override;
+
     // ---- Acting on an object (static_object_act_on.cpp): command 1002.
     bool IsFriendly(BaseObject* other) override;
     uint8_t OrderActOn(BaseObject* target, int32_t mode, bool fromCommand) override;
@@ -601,6 +607,11 @@ protected:
     bool StrikeAtKeyFrame();
     // A shot loaded in a catapult leaves it, aimed and scattered.
     void ReleaseFromCatapult();
+    // The target choice's score of a foe that `damage` hurts: its value,
+    // the reach bonus, less twice its distance (five times out of reach).
+    int32_t ScoreTarget(BaseObject& target, int32_t damage);
+    // A sentry's foe farther from the post than its reach plus 30.
+    bool BeyondSentryReach(BaseObject& target);
     // Tells the local player that this construction site has all it needs.
     void AnnounceSiteSupplied();
     // The corpse step's parts (static_object_corpse.cpp).

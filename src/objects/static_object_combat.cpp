@@ -195,9 +195,12 @@ int32_t StaticObject::GetAttackRange()
 bool StaticObject::IsInAttackRange(BaseObject* target, int32_t slack)
 {
     int32_t range = GetAttackRange();
-    if (!target || range == 0 || !IsFootprintExploredByOwner(target)) return false;
+    if (!target || range == 0) return false;
     if (target->Type == kShark) range = 1;
     const int32_t flat = DistanceTo(target);
+    // Every case below needs the flat distance within reach: a far target
+    // is out of range whatever the sight test says, and that test is dear.
+    if (flat > range - slack || !IsFootprintExploredByOwner(target)) return false;
     if ((Type == kCatapult || Type == kRockIdol) && flat <= 2) return false;
     if (Type == kJavelinThrower && flat <= 1) return false;
     if (range > 1) return flat <= range - slack;

@@ -117,17 +117,23 @@ protected:
 
 TEST_F(AiGameTest, ComputerTribePlansBuildingsChoosesResearchAndAttacks)
 {
-    Run(2500);
+    // Orders are read as they come: units fight and fall, so an order's
+    // unit or target may be gone by the end.
+    bool attacked = false;
+    size_t read = 0;
+    for (int t = 0; t < 2500; ++t) {
+        Run(1);
+        for (; read < host.targets.size(); ++read) {
+            const TargetOrderCommand& c = host.targets[read];
+            BaseObject* unit = gs->FindObject(int32_t(c.objectId));
+            BaseObject* target = gs->FindObject(int32_t(c.targetId));
+            if (unit && target && unit->GetOwner() == kComputer && target->GetOwner() == kHuman) attacked = true;
+        }
+    }
     EXPECT_GT(Count(102, kComputer), 0) << "no signpost planned";
     EXPECT_GT(host.counts[kCmdPlaceSignpost], 0);
     EXPECT_GE(tribe(kComputer).GetResearchCategory(), 0) << "no research chosen";
     EXPECT_GT(host.counts[kCmdSetState], 0);
-    bool attacked = false;
-    for (const TargetOrderCommand& c : host.targets) {
-        BaseObject* unit = gs->FindObject(int32_t(c.objectId));
-        BaseObject* target = gs->FindObject(int32_t(c.targetId));
-        if (unit && target && unit->GetOwner() == kComputer && target->GetOwner() == kHuman) attacked = true;
-    }
     const AiPlayer& ai = *gs->aiPlayers[kComputer];
     EXPECT_TRUE(attacked) << "no attack order at the human tribe; mode " << ai.mode << " target " << ai.targetObject
                           << " seen " << ai.targetSeen << " job8 " << ai.jobCount[8] << " job11 " << ai.jobCount[11]

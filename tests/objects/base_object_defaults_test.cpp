@@ -526,7 +526,7 @@ TEST_P(ObjectInterfaceDefaults, EveryOperationNotTakenOverAnswersItsDefaultAndCh
         {215, "GetAuxValue", "S", "S", "0", [&](BaseObject& o) { return Show(o.GetAuxValue()); }},
         {216, "SetAuxValue", "S", "S", "void", [&](BaseObject& o) { o.SetAuxValue(3); return std::string("void"); }},
         {217, "CanSeeObject", "", "S", "false", [&](BaseObject& o) { return Show(o.CanSeeObject(&other)); }},
-        {218, "ChooseNextTask", "", "S", "void", [&](BaseObject& o) { o.ChooseNextTask(); return std::string("void"); }},
+        {218, "ChooseNextTask", "S", "S", "void", [&](BaseObject& o) { o.ChooseNextTask(); return std::string("void"); }},
         {219, "IsNearTar", "S", "S", "false", [&](BaseObject& o) { return Show(o.IsNearTar()); }},
         {220, "IsNearPoison", "S", "S", "false", [&](BaseObject& o) { return Show(o.IsNearPoison()); }},
         {221, "GetMedicineNearby", "S", "S", "0", [&](BaseObject& o) { return Show(o.GetMedicineNearby()); }},

@@ -133,6 +133,7 @@ TEST_F(FlightTest, AVolleyLandsAroundItsTargetAndHurtsTheUnitsThere)
     }
     ASSERT_EQ(foes.size(), 7u);
     thrower->SetAttackTarget(foes[0]);
+    thrower->SetAttackPending(false);  // as the strike that fires the volley leaves it
     thrower->FireJavelinVolley();
     for (int t = 0; t < 200; ++t) {
         ++gs->tick;

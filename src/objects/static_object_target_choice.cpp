@@ -1,0 +1,245 @@
+// Combat awareness: a fighter looks over the map sectors around it, scores
+// every foe it could take on, keeps or changes its attack target, and weighs
+// its side's strength against the enemy's; an outnumbered mobile object runs
+// toward its tribe's campfire and calls its friends for help. Game thread
+// only; the one random draw is the direction of a flight without a campfire.
+#include "core/game_random.h"
+#include "core/shared_predicates.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "objects/static_object.h"
+
+namespace {
+
+constexpr uint8_t kPterodactyl = 16;
+constexpr uint8_t kShark = 20;
+constexpr uint8_t kRaft = 30;
+constexpr uint8_t kJavelinThrower = 31;
+constexpr uint8_t kCatapult = 32;
+constexpr uint8_t kRockIdol = 81;
+constexpr int32_t kJobSentry = 11;
+constexpr int32_t kJobHunt = 12;
+constexpr int32_t kJobGuard = 14;
+constexpr int32_t kSentryChase = 30;
+constexpr uint8_t kSpearAndShield = 6;
+constexpr uint8_t kFirstHexItem = 17;
+constexpr uint8_t kMagicStone = 23;
+constexpr uint8_t kCategoryCarver = 12;
+constexpr int32_t kCategoryCampfire = 10;
+constexpr int32_t kLiquidSea = 4;
+constexpr int32_t kSeaDepth = 18;
+constexpr int32_t kNoScore = -1000000;
+constexpr int32_t kUselessScore = -1500;
+constexpr int32_t kInReachBonus = 100000;
+constexpr int32_t kValuedBonus = 200000;
+
+bool IsFlyerClass(uint8_t moveClass) { return moveClass == 16 || moveClass == 15; }
+
+bool StandsInDeepSea(BaseObject& o)
+{
+    const HexMap* map = GetHexMap();
+    const HexCell* cell = map ? map->GetCell(o.HexPosition.col, o.HexPosition.row) : nullptr;
+    return cell && cell->Liquid() == kLiquidSea && cell->LiquidLevel() - cell->Height() >= kSeaDepth;
+}
+
+// The target value as the signed figure it is stored as (-100..100).
+int32_t TargetValueOf(BaseObject& o) { return int8_t(o.GetTargetValue()); }
+
+// A positive attack rating, else 0.
+int32_t StrengthOf(BaseObject& o)
+{
+    const int32_t rating = int8_t(o.GetAttackRating());
+    return rating > 0 ? rating : 0;
+}
+
+// Both wander directions cleared: no flight under way.
+void StopFleeing(BaseObject& o)
+{
+    o.SetWanderDirection(HexDirection::Of(kNoDirection, 0, 1).Packed());
+    o.SetWanderTurn(HexDirection::Of(kNoDirection, 0, 1).Packed());
+}
+
+bool IsFleeing(BaseObject& o) { return o.GetWanderDirection().Dir() <= 5; }
+
+}  // namespace
+
+int32_t StaticObject::ScoreTarget(BaseObject& target, int32_t damage)
+{
+    int32_t score = TargetValueOf(target);
+    if (score > 0) score = score * damage + kValuedBonus;
+    int32_t distance = target.DistanceToCell3D(HexPosition.col, HexPosition.row, HexPosition.level);
+    if (IsInAttackRange(&target, 0)) score += kInReachBonus;
+    else distance *= 5;
+    return score - 2 * distance;
+}
+
+bool StaticObject::BeyondSentryReach(BaseObject& target)
+{
+    if (Job != kJobSentry) return false;
+    const HexPos post = GetPostPosition();
+    return target.DistanceToCell3D(post.col, post.row, post.level) > GetAttackRange() + kSentryChase;
+}
+
+void StaticObject::ChooseNextTask()
+{
+    // Gates: objects that cannot or must not look for a fight now.
+    if (IsGarrisoned() && !IsOnStructure()) return;
+    if (IsOnStructure() && TaskTarget && TaskTarget->HexPosition.col == HexPosition.col &&
+        TaskTarget->HexPosition.row == HexPosition.row) {
+        SetAttackTarget(nullptr);
+        return;
+    }
+    if (IsInside()) return;
+    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == kPterodactyl) return;
+    if (IsPlayerOrdered()) return;
+    if (!HasStatusFlag(kStTaskFlag28) && Job != kJobGuard && Job != kJobSentry && Job != kJobHunt) return;
+    if (Type == kShark && AttackCooldown != 0) return;
+
+    // The alert of a hit or a call for help is used up here.
+    const bool alerted = HasStatusFlag(kStTaskFlag28);
+    SetStatusFlag(kStNeedsNewTask | kStTaskFlag28, false);
+    UpdateSiegeByte();
+    if (Activity == 9) return;
+    const bool human = !IsComputerControlled();
+    if (IsBucketItem(CarriedItem) && human) return;
+
+    BaseObject* const entryTarget = AttackTarget;
+    BaseObject* const answer = SecondLink;
+    int32_t bestScore = kNoScore;
+    BaseObject* best = nullptr;
+    int32_t friendly = StrengthOf(*this);
+    int32_t enemy = 0;
+    const bool special = IsSpecialStructureType(Type);
+
+    // The current target sets the score a new one must beat.
+    if (AttackTarget && !IsFriendly(AttackTarget) && !AttackTarget->IsLost(false) &&
+        (!special || IsFootprintExploredByOwner(AttackTarget))) {
+        if (BeyondSentryReach(*AttackTarget)) {
+            SetAttackTarget(nullptr);
+            return;
+        }
+        if (TargetValueOf(*AttackTarget) > -100) {
+            const int32_t damage = ComputeDamage(AttackTarget, 1);
+            bestScore = damage == 0 ? kUselessScore : ScoreTarget(*AttackTarget, damage);
+        }
+    }
+
+    // Told to answer a raft: its first passenger worth a blow.
+    if (answer && answer->Type == kRaft) {
+        for (BaseObject* rider = answer->NextOccupant(nullptr); rider; rider = answer->NextOccupant(rider)) {
+            if (IsFriendly(rider) || ShouldAvoidTarget(rider) || ComputeDamage(rider, 1) == 0) continue;
+            SetAttackTarget(rider);
+            if (!AttackTarget) return;
+            if ((TaskCode == 1 || TaskCode == 7) && !GetAssignedObject()) return;
+            SetActivity(8);
+            return;
+        }
+    }
+
+    const uint8_t moveClass = GetMovementClass();
+    const int32_t reach = GetThrowRange();
+    const int32_t range = GetAttackRange();
+    const bool melee = range <= 1;
+    const bool siege = Type == kCatapult || Type == kJavelinThrower || Type == kRockIdol;
+    auto consider = [&](BaseObject* c, bool isAnswer) {
+        if (!c || c == this || Owner < 0 || c->GetOwner() < 0) return;
+        const int32_t away = c->DistanceToCell3D(HexPosition.col, HexPosition.row, HexPosition.level);
+        if (!isAnswer && away > reach) return;
+        if (c->IsLost(false) || c->IsPetrified()) return;
+        if (human && special && !IsFootprintExploredByOwner(c)) return;
+        if (!human && ShouldAvoidTarget(c)) return;
+        if (c->GetDamage() >= int32_t(c->GetStrength(false)) * 10) return;
+        const uint8_t theirClass = c->GetMovementClass();
+        if (moveClass == 14 &&
+            (c->GetVehicle() || (c->IsComputerControlled() && c->GetItem() == kSpearAndShield) || !StandsInDeepSea(*c)))
+            return;
+        if (moveClass == 16 && !IsFlyerClass(theirClass)) return;
+        if (Owner == 0 && (!c->IsAnimateObject() || c->GetCategory() == kCategoryCarver)) return;
+        if (IsFriendly(c)) {
+            friendly += StrengthOf(*c);
+            return;
+        }
+        enemy += StrengthOf(*c);
+
+        if (siege && IsFlyerClass(theirClass)) return;
+        if (melee && moveClass != 16 && (theirClass == 16 || c->IsEnraged())) return;
+        if (TargetValueOf(*c) < -99) return;
+        const int32_t damage = ComputeDamage(c, 1);
+        if (damage == 0 || BeyondSentryReach(*c)) return;
+        int32_t score = TargetValueOf(*c);
+        if (score > 0) score = score * damage + kValuedBonus;
+        int32_t distance = away;
+        if (IsInAttackRange(c, 0)) {
+            score += kInReachBonus;
+        } else {
+            if (c->Type == kShark) return;
+            if (Job == kJobGuard && !(range == 1 && IsInAttackRange(c, -3))) return;
+            distance *= 5;
+        }
+        score -= 2 * distance;
+        // Foes already swarmed by more attackers than they have strength
+        // are worth less.
+        const int32_t load = c->GetAttackerLoad();
+        const int32_t strength = c->GetStrength(false);
+        if (load > 10 && strength < load) score -= 100 * (load - strength);
+        if (score > kUselessScore && score > bestScore) {
+            bestScore = score;
+            best = c;
+        }
+    };
+
+    consider(answer, true);
+    SecondLink = nullptr;
+    if (const HexMap* map = GetHexMap()) {
+        const int32_t radius = reach / 4 + 1;
+        const int32_t col = HexPosition.col;
+        const int32_t row = HexPosition.row;
+        for (int32_t dx = -radius; dx <= radius; ++dx)
+            for (int32_t dy = -radius; dy <= radius; ++dy)
+                for (BaseObject* c = map->NextObjectInSector(nullptr, col, row, dx, dy); c;
+                     c = map->NextObjectInSector(c, col, row, dx, dy))
+                    if (c != answer) consider(c, false);
+    }
+
+    if (best) {
+        const bool keepsItsTask = human && !alerted &&
+                                  (GetDestination().col != HexPosition.col || GetDestination().row != HexPosition.row) &&
+                                  TaskCode != 0 && !IsOnStructure();
+        if (!keepsItsTask && (CarriedItem < kFirstHexItem || CarriedItem == kMagicStone)) {
+            if (alerted && best == answer) ClearTask(false, 0, true, true);
+            SetAttackTarget(best);
+        }
+    }
+    if (AttackTarget && AttackTarget != entryTarget) {
+        SetActivity(8);
+        SetRaftCrew(false);
+    }
+    const bool outnumbered = enemy > friendly && !AttackTarget;
+
+    // Flight and calls for help, for mobile objects only.
+    if (!IsAnimateObject()) return;
+    if (HasStrengthBonus()) {
+        if (IsFleeing(*this)) StopFleeing(*this);
+        if (friendly <= enemy) CallForHelp(AttackTarget);
+        return;
+    }
+    if (!outnumbered) StopFleeing(*this);
+    if (IsFleeing(*this)) {
+        CallForHelp(AttackTarget);
+        return;
+    }
+    if (moveClass > 6 && outnumbered) {
+        HexDirection away;
+        if (BaseObject* campfire = FindOwnBuilding(kCategoryCampfire)) {
+            const WorldPoint from{campfire->WorldPosition.x, campfire->WorldPosition.y};
+            away = from.DirectionTo(WorldPosition.x, WorldPosition.y).Rotate(3);
+        } else {
+            away = HexDirection::Of(GameRandom(0, 5));
+        }
+        SetWanderDirection(HexDirection::Of(away.dir, 0, 1).Packed());
+        SetActivity(10);
+        CallForHelp(AttackTarget);
+    } else if (friendly <= enemy) {
+        CallForHelp(AttackTarget);
+    }
+}

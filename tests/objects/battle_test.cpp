@@ -1,0 +1,240 @@
+// A small battle played out tick by tick on a small world: two tribes
+// ordered at each other close in, strike, take their hits at the key frame
+// and die, counted in both players' statistics; archers shoot from where
+// they stand; a carrier that is hit among stronger foes runs for its
+// campfire and its friends answer its call; and two runs from the same
+// start end alike.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/game_random.h"
+#include "core/log.h"
+#include "object_world_fixture.h"
+
+using namespace objworld;
+using testtypes::kCampfire;
+using testtypes::kMan;
+
+namespace {
+
+constexpr uint8_t kClub = 8;
+constexpr uint8_t kBow = 5;
+constexpr uint8_t kWood = 18;
+constexpr int kArrow = testtypes::kSpear;
+
+class BattleTest : public ObjectWorldTest {
+protected:
+    void SetUp() override
+    {
+        ObjectWorldTest::SetUp();
+        Arm();
+        // Both players have seen the battlefield.
+        for (int col = 10; col < 80; ++col)
+            for (int row = 10; row < 80; ++row)
+                for (int player = 1; player <= 2; ++player) map.ExploreHex(col, row, player, true);
+    }
+    void TearDown() override
+    {
+        SyncTraceEnabled = false;
+        ObjectWorldTest::TearDown();
+    }
+    // Player 1 is human and player 2 a computer, so they are foes; both
+    // fight with clubs and bows whose blow lands half-way through a
+    // six-tick swing.
+    void Arm()
+    {
+        gs->humanPlayer[1] = 1;
+        gs->localPlayer = 1;
+        ObjectType& man = types->Table().Type(kMan);
+        man.Animations[8].Frames = 4;
+        man.Animations[8].Duration = 6;
+        ItemKindRecord& club = man.ItemKinds[kClub];
+        club.MinDamage = 6;
+        club.MaxDamage = 12;
+        club.HitTime = 3;
+        ItemKindRecord& bow = man.ItemKinds[kBow];
+        bow.Ranged = true;
+        bow.MinDamage = 4;
+        bow.MaxDamage = 6;
+        bow.HitTime = 3;
+        man.ProjectileTypes[kBow] = kArrow;
+        FreeGameRandomTable();
+        BuildGameRandomTable();
+    }
+    AnimateObject* Unit(HexPos at, int owner, uint8_t item, int job = 12)
+    {
+        auto* u = Make<AnimateObject>(kMan, owner, at);
+        EXPECT_NE(u, nullptr);
+        if (!u) return nullptr;
+        u->CarriedItem = item;
+        u->Strength = 6;
+        u->Speed = 2;
+        u->Smarts = 5;
+        u->Job = job;
+        u->UpdateCombatRatings();
+        units.push_back(u);
+        return u;
+    }
+    static bool Alive(AnimateObject* u)
+    {
+        return !u->HasObjectFlag(kObjDeleted) && u->GetDamage() < int32_t(u->GetStrength(false)) * 10;
+    }
+    // One tick of every unit still standing; a quarter of them take the
+    // full update each tick, in turn.
+    void Tick()
+    {
+        ++gs->tick;
+        for (AnimateObject* u : units)
+            if (!u->HasObjectFlag(kObjDeleted)) u->Update(((uint32_t(u->Id) + gs->tick) & 3u) == 0);
+    }
+
+    std::vector<AnimateObject*> units;
+};
+
+TEST_F(BattleTest, TwoTribesOrderedAtEachOtherChaseStrikeAndDie)
+{
+    std::vector<AnimateObject*> red, blue;
+    for (int i = 0; i < 3; ++i) {
+        red.push_back(Unit(HexPos(30 + 3 * i, 30, 0), 1, kClub));
+        blue.push_back(Unit(HexPos(30 + 3 * i, 38, 0), 2, kClub));
+    }
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(red[size_t(i)] && blue[size_t(i)]);
+        ASSERT_EQ(red[size_t(i)]->OrderActOn(blue[size_t(i)], 0, true), 1);
+        ASSERT_EQ(blue[size_t(i)]->OrderActOn(red[size_t(i)], 0, true), 1);
+    }
+    bool struck = false;
+    bool closedIn = false;
+    for (int t = 0; t < 600; ++t) {
+        Tick();
+        for (AnimateObject* u : units) {
+            if (u->GetActionState() == 8) struck = true;
+            if (Alive(u) && u->GetAttackTarget() && u->DistanceTo(u->GetAttackTarget()) <= 1) closedIn = true;
+        }
+        int redLeft = 0, blueLeft = 0;
+        for (size_t i = 0; i < 3; ++i) {
+            redLeft += Alive(red[i]);
+            blueLeft += Alive(blue[i]);
+        }
+        if (redLeft + blueLeft <= 3) break;
+    }
+    EXPECT_TRUE(closedIn) << "they chase";
+    EXPECT_TRUE(struck) << "they strike";
+    int dead = 0;
+    for (AnimateObject* u : units) dead += !Alive(u);
+    EXPECT_GE(dead, 3) << "one of each pair dies";
+    // Every death is a loss for its player and a kill for the other.
+    const PlayerRecord* one = gs->GetPlayerRecord(1);
+    const PlayerRecord* two = gs->GetPlayerRecord(2);
+    ASSERT_TRUE(one && two);
+    EXPECT_EQ(one->GetTotal(0) + two->GetTotal(0), dead);
+    EXPECT_EQ(one->GetTotal(2), two->GetTotal(0));
+    EXPECT_EQ(two->GetTotal(2), one->GetTotal(0));
+}
+
+TEST_F(BattleTest, ArchersShootFromWhereTheyStand)
+{
+    AnimateObject* archer = Unit(HexPos(40, 30, 0), 1, kBow);
+    // An unarmed foe that does not come for it.
+    AnimateObject* target = Unit(HexPos(40, 36, 0), 2, 0, 0);
+    ASSERT_TRUE(archer && target);
+    ASSERT_EQ(archer->OrderActOn(target, 0, true), 1);
+    HexPos stand = NoPosition();
+    int attacks = 0;
+    for (int t = 0; t < 60; ++t) {
+        const uint8_t before = archer->GetAttackCooldown();
+        Tick();
+        if (archer->GetAttackCooldown() > before) {
+            ++attacks;
+            if (stand == NoPosition()) stand = archer->HexPosition;
+        }
+        // Once it shoots it stands, well out of the club's reach.
+        if (stand != NoPosition()) {
+            EXPECT_EQ(archer->HexPosition, stand) << t;
+        }
+        EXPECT_GT(archer->DistanceTo(target), 3) << t;
+    }
+    EXPECT_GE(attacks, 3);
+    int arrows = 0;
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) arrows += o->Type == kArrow;
+    EXPECT_GE(arrows, 1);
+}
+
+TEST_F(BattleTest, AHitCarrierAmongStrongerFoesRunsForItsCampfireAndItsFriendsAnswer)
+{
+    // Player 2's camp: its campfire to the north, a carrier of wood, and a
+    // hunter farther off than it can see the fight from.
+    StaticObject* campfire = Make<StaticObject>(kCampfire, 2, HexPos(40, 14, 0));
+    AnimateObject* carrier = Unit(HexPos(40, 30, 0), 2, kWood, 0);
+    AnimateObject* friendUnit = Unit(HexPos(52, 30, 0), 2, kClub);
+    AnimateObject* a = Unit(HexPos(40, 34, 0), 1, kClub);
+    AnimateObject* b = Unit(HexPos(38, 34, 0), 1, kClub);
+    ASSERT_TRUE(campfire && carrier && friendUnit && a && b);
+    ASSERT_GT(friendUnit->DistanceTo(a), friendUnit->GetThrowRange());
+    ASSERT_EQ(a->OrderActOn(carrier, 0, true), 1);
+    ASSERT_EQ(b->OrderActOn(carrier, 0, true), 1);
+    bool fled = false;
+    bool answered = false;
+    for (int t = 0; t < 200 && !(fled && answered); ++t) {
+        Tick();
+        if (carrier->GetActivity() == 10 && carrier->GetWanderDirection().Dir() == 0) fled = true;
+        BaseObject* foe = friendUnit->GetAttackTarget();
+        if (foe == a || foe == b) answered = true;
+    }
+    EXPECT_GT(carrier->GetDamage(), 0);
+    EXPECT_TRUE(fled) << "it turns north, toward its campfire";
+    EXPECT_TRUE(answered) << "the hunter comes at one of the attackers";
+}
+
+TEST_F(BattleTest, TwoRunsFromTheSameStartEndAlike)
+{
+    std::vector<HexCell> ground;
+    for (int row = 0; row < map.height; ++row)
+        for (int col = 0; col < map.width; ++col) ground.push_back(Cell(col, row));
+    auto run = [&] {
+        for (int row = 0; row < map.height; ++row)
+            for (int col = 0; col < map.width; ++col) Cell(col, row) = ground[size_t(row * map.width + col)];
+        gs.reset();
+        SetGamestate(nullptr);
+        gs = std::make_unique<Gamestate>();
+        SetGamestate(gs.get());
+        gs->Create();
+        ResetObjectIds();
+        units.clear();
+        Arm();
+        std::vector<AnimateObject*> red, blue;
+        for (int i = 0; i < 3; ++i) {
+            red.push_back(Unit(HexPos(30 + 3 * i, 30, 0), 1, i == 2 ? kBow : kClub));
+            blue.push_back(Unit(HexPos(30 + 3 * i, 37, 0), 2, kClub));
+        }
+        Unit(HexPos(45, 33, 0), 2, kWood, 0);
+        for (size_t i = 0; i < 3; ++i) red[i]->OrderActOn(blue[i], 0, true);
+        SyncTraceEnabled = true;
+        // The trace: where every unit stands and how hurt it is, each tick.
+        std::vector<int32_t> trace;
+        for (int t = 0; t < 250; ++t) {
+            Tick();
+            for (AnimateObject* u : units) {
+                trace.push_back(u->WorldPosition.x);
+                trace.push_back(u->WorldPosition.y);
+                trace.push_back(u->GetDamage());
+                trace.push_back(u->GetActivity());
+            }
+        }
+        SyncTraceEnabled = false;
+        for (int p = 1; p <= 2; ++p)
+            for (int k = 0; k < 4; ++k) trace.push_back(gs->GetPlayerRecord(p)->GetTotal(k));
+        for (int i = 0; i < 4; ++i) trace.push_back(GameRandom(0, 1000));
+        return trace;
+    };
+    const std::vector<int32_t> first = run();
+    const std::vector<int32_t> second = run();
+    EXPECT_EQ(first, second);
+    int32_t losses = 0;
+    for (size_t k = first.size() - 12; k < first.size() - 4; k += 4) losses += first[k];
+    EXPECT_GT(losses, 0) << "the battle is fought to a death";
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// Target choice and flight on a small world: who looks for a fight at all,
+// which foe scores best, the guard's and the busy player unit's limits, and
+// the outnumbered unit that runs for its campfire calling for help.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game_random.h"
+#include "object_world_fixture.h"
+
+using namespace objworld;
+using testtypes::kCampfire;
+using testtypes::kMan;
+
+namespace {
+
+constexpr uint8_t kClub = 8;
+constexpr uint8_t kWood = 18;
+
+// Records its calls for help.
+class Fighter : public AnimateObject {
+public:
+    void CallForHelp(BaseObject* attacker) override
+    {
+        ++calls;
+        calledAgainst = attacker;
+    }
+    int calls = 0;
+    BaseObject* calledAgainst = nullptr;
+};
+
+std::vector<int32_t> Peek(int32_t lo, int32_t hi)
+{
+    FreeGameRandomTable();
+    BuildGameRandomTable();
+    std::vector<int32_t> v{GameRandom(lo, hi)};
+    FreeGameRandomTable();
+    BuildGameRandomTable();
+    return v;
+}
+
+class TargetChoiceTest : public ObjectWorldTest {
+protected:
+    void SetUp() override
+    {
+        ObjectWorldTest::SetUp();
+        // Player 1 is human, player 2 a computer: they are foes.
+        gs->humanPlayer[1] = 1;
+        ObjectType& man = types->Table().Type(kMan);
+        man.ItemKinds[kClub].MinDamage = 5;
+        man.ItemKinds[kClub].MaxDamage = 5;
+        FreeGameRandomTable();
+        BuildGameRandomTable();
+        // Both players have seen the ground.
+        for (int col = 5; col < 120; ++col)
+            for (int row = 5; row < 100; ++row)
+                for (int player = 1; player <= 2; ++player) map.ExploreHex(col, row, player, true);
+    }
+    // A fighter seeing 11 hexes (its throw range) with a club.
+    Fighter* Unit(HexPos at, int owner, int job = 12, uint8_t item = kClub, int rating = 10)
+    {
+        auto* u = Make<Fighter>(kMan, owner, at);
+        EXPECT_NE(u, nullptr);
+        if (!u) return nullptr;
+        u->CarriedItem = item;
+        u->Smarts = 8;
+        u->Strength = 10;
+        u->AttackRating = uint8_t(rating);
+        u->TargetValue = 10;
+        u->Job = job;
+        u->Destination = u->HexPosition;
+        return u;
+    }
+};
+
+TEST_F(TargetChoiceTest, WhoTakesATarget)
+{
+    struct Case {
+        const char* what;
+        int owner;
+        int job;
+        uint8_t item;
+        bool alerted;
+        bool busy;      // a task and a destination elsewhere
+        int distance;   // to the one foe
+        bool takes;
+    };
+    const std::vector<Case> cases = {
+        {"a breeder that was not hit keeps to its work", 2, 7, kClub, false, false, 3, false},
+        {"a breeder that was hit fights back", 2, 7, kClub, true, false, 3, true},
+        {"a hunter looks for foes by itself", 2, 12, kClub, false, false, 10, true},
+        {"but not beyond its throw range", 2, 12, kClub, false, false, 12, false},
+        {"a melee guard takes a foe 4 hexes away", 2, 14, kClub, false, false, 4, true},
+        {"but not one 5 hexes away", 2, 14, kClub, false, false, 5, false},
+        {"a player's busy unit ignores foes", 1, 12, kClub, false, true, 3, false},
+        {"unless it was hit", 1, 12, kClub, true, true, 3, true},
+        {"a carrier of wood never takes a target", 2, 12, kWood, true, false, 3, false},
+        {"nor a carrier of stone", 2, 12, 20, true, false, 3, false},
+    };
+    // Each case far enough from the others that they do not see each other.
+    int n = 0;
+    for (const Case& c : cases) {
+        const int column = 10 + 26 * (n % 4);
+        const int row = 10 + 28 * (n / 4);
+        ++n;
+        Fighter* u = Unit(HexPos(column, row, 0), c.owner, c.job, c.item);
+        Fighter* foe = Unit(HexPos(column, row + c.distance, 0), c.owner == 1 ? 2 : 1);
+        ASSERT_TRUE(u && foe) << c.what;
+        u->SetTaskFlag28(c.alerted);
+        u->SetNeedsNewTask(true);
+        if (c.busy) {
+            u->TaskCode = 1;
+            u->Destination = HexPos(column, row - 8, 0);
+        }
+        u->ChooseNextTask();
+        EXPECT_EQ(u->GetAttackTarget() == foe, c.takes) << c.what;
+        if (c.takes) {
+            EXPECT_EQ(u->Activity, 8) << c.what;
+        }
+        if (c.job != 7 || c.alerted) {
+            EXPECT_FALSE(u->GetTaskFlag28()) << c.what << ": the alert is used up";
+            EXPECT_FALSE(u->NeedsNewTask()) << c.what;
+        }
+    }
+}
+
+TEST_F(TargetChoiceTest, TheBestScoreWinsAndAUselessTargetIsReplaced)
+{
+    Fighter* u = Unit(HexPos(30, 30, 0), 2);
+    Fighter* valued = Unit(HexPos(30, 36, 0), 1);
+    Fighter* nearer = Unit(HexPos(30, 33, 0), 1);
+    ASSERT_TRUE(u && valued && nearer);
+    // A foe of value 20 hit for 5 scores 100 + 200000 and beats a nearer
+    // foe of value 10.
+    valued->TargetValue = 20;
+    u->ChooseNextTask();
+    EXPECT_EQ(u->GetAttackTarget(), valued);
+
+    // A target that cannot be hurt scores -1500: any foe scoring above it
+    // replaces it.
+    valued->Armour = 15;
+    nearer->TargetValue = uint8_t(int8_t(-90));
+    u->ChooseNextTask();
+    EXPECT_EQ(u->GetAttackTarget(), nearer);
+
+    // A foe of the lowest value is never chosen.
+    Fighter* v = Unit(HexPos(50, 30, 0), 2);
+    Fighter* worthless = Unit(HexPos(50, 32, 0), 1);
+    ASSERT_TRUE(v && worthless);
+    worthless->TargetValue = uint8_t(int8_t(-100));
+    v->ChooseNextTask();
+    EXPECT_EQ(v->GetAttackTarget(), nullptr);
+}
+
+TEST_F(TargetChoiceTest, AnOutnumberedCarrierRunsForItsCampfireAndCallsForHelp)
+{
+    StaticObject* campfire = Make<StaticObject>(kCampfire, 2, HexPos(40, 12, 0));
+    ASSERT_NE(campfire, nullptr);
+    Fighter* carrier = Unit(HexPos(40, 30, 0), 2, 0, kWood, 5);
+    Fighter* a = Unit(HexPos(40, 33, 0), 1);
+    Fighter* b = Unit(HexPos(42, 33, 0), 1);
+    ASSERT_TRUE(carrier && a && b);
+    carrier->SetTaskFlag28(true);
+    carrier->ChooseNextTask();
+    EXPECT_EQ(carrier->GetAttackTarget(), nullptr);
+    EXPECT_EQ(carrier->GetWanderDirection().Dir(), 0) << "up the map, toward the campfire";
+    EXPECT_EQ(carrier->Activity, 10);
+    EXPECT_EQ(carrier->calls, 1);
+
+    // While it flees, each look round calls for help again.
+    carrier->SetTaskFlag28(true);
+    carrier->ChooseNextTask();
+    EXPECT_EQ(carrier->calls, 2);
+    EXPECT_EQ(carrier->GetWanderDirection().Dir(), 0);
+
+    // Once its side is the stronger the flight ends.
+    a->Owner = 2;
+    b->Owner = 2;
+    carrier->SetTaskFlag28(true);
+    carrier->ChooseNextTask();
+    EXPECT_EQ(carrier->GetWanderDirection().Dir(), kNoDirection);
+}
+
+TEST_F(TargetChoiceTest, WithoutACampfireTheFlightTakesARandomDirection)
+{
+    Fighter* carrier = Unit(HexPos(40, 30, 0), 2, 0, kWood, 5);
+    Fighter* foe = Unit(HexPos(40, 33, 0), 1);
+    ASSERT_TRUE(carrier && foe);
+    const int32_t draw = Peek(0, 5)[0];
+    carrier->SetTaskFlag28(true);
+    carrier->ChooseNextTask();
+    EXPECT_EQ(carrier->GetWanderDirection().Dir(), draw);
+    EXPECT_EQ(carrier->Activity, 10);
+
+    // A fighter that takes a target is never outnumbered and does not flee.
+    Fighter* fighter = Unit(HexPos(60, 30, 0), 2, 12, kClub, 5);
+    Fighter* strong = Unit(HexPos(60, 33, 0), 1, 12, kClub, 50);
+    ASSERT_TRUE(fighter && strong);
+    fighter->ChooseNextTask();
+    EXPECT_EQ(fighter->GetAttackTarget(), strong);
+    EXPECT_EQ(fighter->GetWanderDirection().Dir(), kNoDirection);
+    EXPECT_EQ(fighter->Activity, 8);
+}
+
+}  // namespace
