@@ -1,8 +1,8 @@
 // Two game processes set up a network game through the screens, as two
 // players would, on 127.0.0.1: the host goes from the mode choice through
 // create game (a sample map) and connect to the lobby, its server process
-// running; the other player opens the connect screen with the host's
-// address, as the joining screens do, and reaches the lobby too. Both see
+// running; the other player connects to the host's address on the direct
+// connection screen and reaches the lobby too through the connect screen. Both see
 // both players; the host adds a computer player and starts, and both play
 // 500 ticks in lockstep. Each process is this test program run again with a
 // role, driven by scripted clicks; the test reads what each wrote.
@@ -34,8 +34,10 @@
 #include "ui/panel_fixture.h"
 #include "ui/screens/connect_screen.h"
 #include "ui/screens/create_game_screen.h"
+#include "ui/screens/direct_connect_screen.h"
 #include "ui/screens/lobby_screen.h"
 #include "ui/screens/net_mode_screen.h"
+#include "ui/screens/net_screen_session.h"
 #include "ui/screens/net_scenario_screen.h"
 #include "ui/screens/tribe_choice_screen.h"
 #include "world/gamestate.h"
@@ -242,13 +244,15 @@ int Player::SetUpAsGuest()
     panels_.OpenPanel(PANEL_NET_MODE);
     auto* mode = Find<NetModeScreen>(PANEL_NET_MODE);
     if (!mode) return 32;
-    // The direct connection's screen comes later: it opens the connect
-    // screen with the typed address set, as done here.
-    mode->ChooseMode(NetModeScreen::MODE_DIRECT);
-    panels_.DestroyPanel(mode);
-    settings.address = ReadFile(folder_ / "address");
+    // The address was typed on an earlier visit of the direct connection
+    // screen, which keeps it; connect there joins and opens the connect
+    // screen.
+    GetNetScreenSession().addressText = ReadFile(folder_ / "address");
     settings.playerName = "Guest";
-    panels_.OpenPanel(PANEL_CONNECT);
+    Click(mode->buttons[NetModeScreen::MODE_DIRECT]);
+    auto* direct = Find<DirectConnectScreen>(PANEL_DIRECT_CONNECT);
+    if (!direct) return 37;
+    Click(direct->buttons[DirectConnectScreen::BUTTON_CONNECT]);
     auto* connect = Find<ConnectScreen>(PANEL_CONNECT);
     if (!connect) return 33;
     Click(connect->colours[1]);
