@@ -37,24 +37,6 @@ public:
         net.kind = 1;
     }
 
-    template <class Screen>
-    Screen* OpenScreen(int16_t type)
-    {
-        auto* screen = dynamic_cast<Screen*>(panels.OpenPanel(type));
-        DrawAll();
-        return screen;
-    }
-    std::string OpenTypes()
-    {
-        std::vector<int> types;
-        for (int slot = 0; slot < PanelManager::kSlots; ++slot)
-            if (UiPanel* p = panels.PanelInSlot(slot)) types.push_back(p->panelType);
-        std::sort(types.begin(), types.end());
-        std::string out;
-        for (int t : types) out += (out.empty() ? "" : " ") + std::to_string(t);
-        return out;
-    }
-    void CloseAll() { panels.CloseAllExcept(-1000); }
     // Moves the pointer over a control and sends a key.
     template <class Control>
     void TypeOver(UiPanel* screen, const Control& control, int32_t key)

@@ -51,25 +51,6 @@ public:
         screens.hostingTarget = &net.hosting;
     }
 
-    template <class Screen>
-    Screen* OpenScreen(int16_t type)
-    {
-        auto* screen = dynamic_cast<Screen*>(panels.OpenPanel(type));
-        DrawAll();
-        return screen;
-    }
-    // The types of the open panels, ascending.
-    std::string OpenTypes()
-    {
-        std::vector<int> types;
-        for (int slot = 0; slot < PanelManager::kSlots; ++slot)
-            if (UiPanel* p = panels.PanelInSlot(slot)) types.push_back(p->panelType);
-        std::sort(types.begin(), types.end());
-        std::string out;
-        for (int t : types) out += (out.empty() ? "" : " ") + std::to_string(t);
-        return out;
-    }
-    void CloseAll() { panels.CloseAllExcept(-1000); }
     // A slot of the table with a player (id) or a computer player (id -1).
     void SetSlot(int slot, uint32_t id, const char* name, int32_t race, int32_t religion, bool host = false,
                  bool computer = false)

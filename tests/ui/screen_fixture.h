@@ -6,6 +6,10 @@
 #include "fake_screen_services.h"
 #include "panel_fixture.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "ui/toolkit/panel_factory.h"
 
 class ScreenTest : public PanelTest {
@@ -29,6 +33,27 @@ protected:
 
     // Marks every open panel drawn, so that each is offered events.
     void DrawAll() { panels.DrawAll(nullptr); }
+
+    // Opens a screen of `type` and draws it, so that it takes events.
+    template <class Screen>
+    Screen* OpenScreen(int16_t type)
+    {
+        auto* screen = dynamic_cast<Screen*>(panels.OpenPanel(type));
+        DrawAll();
+        return screen;
+    }
+    // The types of the open panels, ascending.
+    std::string OpenTypes()
+    {
+        std::vector<int> types;
+        for (int slot = 0; slot < PanelManager::kSlots; ++slot)
+            if (UiPanel* p = panels.PanelInSlot(slot)) types.push_back(p->panelType);
+        std::sort(types.begin(), types.end());
+        std::string out;
+        for (int t : types) out += (out.empty() ? "" : " ") + std::to_string(t);
+        return out;
+    }
+    void CloseAll() { panels.CloseAllExcept(-1000); }
 
     // Clicks (presses and releases) the centre of `control`.
     template <typename Control>
