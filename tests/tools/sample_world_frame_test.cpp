@@ -319,6 +319,8 @@ TEST_F(SampleWorldFrame, TheInGameScreenMatchesTheReferenceImage)
         auto* log = dynamic_cast<MessageLogPanel*>(panels.OpenPanel(PANEL_MESSAGE_LOG));
         ASSERT_NE(log, nullptr);
         log->AddSystemMessage("The sample world awaits its tribes.");
+        ASSERT_NE(panels.OpenPanel(PANEL_RESOURCES), nullptr);
+        ASSERT_NE(panels.OpenPanel(PANEL_TRIBE_LIST), nullptr);
         Frame();
         Frame();
         const std::vector<uint32_t>& frame = display->PresentedFrame();
@@ -340,7 +342,7 @@ TEST_F(SampleWorldFrame, TheInGameScreenMatchesTheReferenceImage)
         int differing = 0;
         for (size_t i = 0; i < frame.size(); ++i) differing += frame[i] != expected.pixels[i];
         EXPECT_EQ(differing, 0) << "the in-game screen differs from its reference image";
-        // The side bar and the log are on the screen, not only the view.
+        // The side bar, the strip and the log are on the screen, not only the view.
         auto distinct = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
             std::vector<uint32_t> seen;
             for (int32_t y = y0; y < y1; ++y)
@@ -351,6 +353,7 @@ TEST_F(SampleWorldFrame, TheInGameScreenMatchesTheReferenceImage)
         EXPECT_GT(distinct(27, 23, 155, 151), 8) << "the minimap";
         EXPECT_GT(distinct(0, 160, 176, 480), 4) << "the page";
         EXPECT_GT(distinct(184, 464, 624, 480), 2) << "the message log";
+        EXPECT_GT(distinct(240, 0, 480, 16), 2) << "the resource strip";
     }
 }
 
