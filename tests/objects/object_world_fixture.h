@@ -141,6 +141,20 @@ protected:
         return o;
     }
 
+    // A finished building of class T: its wood and stone delivered and its
+    // state computed; null when Init refused it.
+    template <class T = StaticProbe>
+    T* MakeBuilt(int type, int owner, HexPos at)
+    {
+        T* b = Make<T>(type, owner, at);
+        if (!b) return nullptr;
+        const ObjectType& t = types->Table().Type(type);
+        b->DeliveredWood = t.WoodNeeded;
+        b->DeliveredStone = t.StoneNeeded;
+        b->GetState(true);
+        return b;
+    }
+
     bool InSector(BaseObject* o, int col, int row)
     {
         SectorList* list = map.GetSector(col >> 2, row >> 2);

@@ -134,12 +134,7 @@ protected:
 
     StaticObject* Building(int type, HexPos at, int owner = 2)
     {
-        auto* b = Make<StaticProbe>(type, owner, at);
-        if (!b) return nullptr;
-        const ObjectType& t = types->Table().Type(type);
-        b->DeliveredWood = t.WoodNeeded;
-        b->DeliveredStone = t.StoneNeeded;
-        b->GetState(true);
+        auto* b = MakeBuilt<StaticProbe>(type, owner, at);
         return b;
     }
 

@@ -94,13 +94,8 @@ protected:
     // A finished building of the tribe.
     StaticObject* Building(int type, HexPos at, int owner = 1)
     {
-        auto* b = Make<StaticObject>(type, owner, at);
+        auto* b = MakeBuilt<StaticObject>(type, owner, at);
         EXPECT_NE(b, nullptr);
-        if (!b) return nullptr;
-        const ObjectType& t = types->Table().Type(type);
-        b->DeliveredWood = t.WoodNeeded;
-        b->DeliveredStone = t.StoneNeeded;
-        b->GetState(true);
         return b;
     }
     Tribe& TribeOf(int slot) { return *gs->GetTribe(slot); }

@@ -74,13 +74,8 @@ protected:
 
     StaticObject* Building(int type, HexPos at, int owner = 2)
     {
-        auto* b = Make<StaticProbe>(type, owner, at);
+        auto* b = MakeBuilt<StaticProbe>(type, owner, at);
         EXPECT_NE(b, nullptr);
-        if (!b) return nullptr;
-        const ObjectType& t = types->Table().Type(type);
-        b->DeliveredWood = t.WoodNeeded;
-        b->DeliveredStone = t.StoneNeeded;
-        b->GetState(true);
         return b;
     }
 
