@@ -97,23 +97,11 @@ void Scorch(HexMap& map, int32_t col, int32_t row)
 
 bool IsLava(const HexCell* cell) { return cell && cell->Liquid() == LIQUID_LAVA; }
 
-// Not built yet: the map's shore test. Stands in as: a neighbour holds lava
-// above its ground.
-bool BesideLava(const HexMap& map, int32_t col, int32_t row)
-{
-    for (int dir = 0; dir < 6; ++dir) {
-        const HexCoord n = NeighbourOf(col, row, dir);
-        const HexCell* cell = map.GetCell(n.col, n.row);
-        if (IsLava(cell) && cell->LiquidLevel() > cell->Height()) return true;
-    }
-    return false;
-}
-
-// The crater of spell 24: burnt and lowered, filled with lava beside lava,
-// with a raised, burnt rim.
+// The crater of spell 24: burnt and lowered, with a raised, burnt rim; it
+// fills with lava unless another liquid lies within two hexes.
 void Crater(HexMap& map, int32_t col, int32_t row, int32_t level)
 {
-    const bool lava = BesideLava(map, col, row);
+    const bool lava = map.CanHoldLiquid(col, row, LIQUID_LAVA);
     HexCell* cell = map.GetCell(col, row);
     if (cell && !IsLava(cell)) {
         if (cell->Liquid() == LIQUID_TAR && cell->LiquidLevel() > cell->Height()) map.BurstAt(col, row, level, true);

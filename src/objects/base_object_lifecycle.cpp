@@ -10,6 +10,7 @@
 #include "objects/object_lifecycle.h"
 #include "objects/object_map_access.h"
 #include "world/object_list.h"
+#include "world/path_finder.h"
 #include "world/timed_event.h"
 
 namespace {
@@ -152,11 +153,10 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
             const HexItemRecord& item = table->HexItem(cell->Item());
             SequenceFrame = item.ItemVariant;
             SequenceLength = item.ItemFrames;
-            // The shift of the sequence: the middle of the item's image.
-            // Not built yet: the map's choice of item image for the cell, so
-            // the sequence frame alone picks the image.
+            // The shift of the sequence: the middle of the image the map
+            // shows for the cell's item, advanced by the sequence frame.
             int32_t image[4];
-            GetDisplayLink().GetSpriteImageRect(180 + cell->Item(), SequenceFrame, image);
+            GetDisplayLink().GetSpriteImageRect(180 + cell->Item(), map->GetItemFrame(cell) + SequenceFrame, image);
             SequenceOffsetX = image[0] + image[2] / 2;
             SequenceOffset = SequenceFrame * item.ItemFrameTicks;
             WorldPosition.z = (cell->Height() + SequenceFrame) * kWorldLevel;
@@ -375,11 +375,11 @@ void BaseObject::Unlink()
     }
 
     // The computer players hold object ids and look them up at each use, so
-    // they never reach a removed object. The timed events hold references,
-    // which let go of it here. Not built yet: the path finder's current
-    // object; its record holds no object reference yet.
+    // they never reach a removed object. The timed events and the route
+    // search hold references, which let go of it here.
     if (state && state->timedEvents) {
         for (TimedEvent* e = state->timedEvents->Next(nullptr); e; e = state->timedEvents->Next(e))
             if (e->object == this) e->object = nullptr;
     }
+    if (state && state->pathFinder && state->pathFinder->unit == this) state->pathFinder->unit = nullptr;
 }

@@ -163,7 +163,8 @@ void BaseObject::UpdateMinimapPosition(int32_t oldColumn, int32_t oldRow, int32_
         if (explored) ui.MarkMinimapHexArea(newColumn, newRow);
     }
     if (!minimap || (!force && a == (newColumn >> sx) && b == (newRow >> sy))) return;
-    ui.ClearMinimapOwner(a, b);
+    // An object inside a building leaves the building's dot where it is.
+    if (!IsInside()) ui.ClearMinimapOwner(a, b);
     if (!explored) return;
     const int32_t owner = GetOwner();
     if (owner >= 0) ui.SetMinimapOwner(newColumn >> sx, newRow >> sy, owner);

@@ -1,6 +1,5 @@
-// The hex-map services the game objects call. Those the hex map offers are
-// passed straight on; the ones it does not offer yet are stand-ins here,
-// marked "not built yet", with the least behaviour the object code needs.
+// The hex-map services the game objects call, each passed on to the hex map
+// (or its movement rules) in the form the object code asks for it.
 // Game thread only.
 #pragma once
 
@@ -20,9 +19,9 @@ bool InSectorList(HexMap& map, BaseObject* object);
 // Whether the player 1..8 has explored the hex; a player outside 1..8 counts
 // every hex as explored; a hex off the map is unexplored for 1..8.
 bool IsExploredBy(const HexMap& map, int32_t col, int32_t row, int32_t player);
-// Marks the hex explored for player 1..8 (nothing otherwise or off the map).
-// Not built yet: the spreading over the footprints of objects on the hex and
-// the local player's reveal and redraw.
+// Marks the hex explored for player 1..8 (nothing otherwise or off the map),
+// with the footprints covering it and, for the local player, its reveal and
+// redraw.
 void ExploreHex(HexMap& map, int32_t col, int32_t row, int32_t player, bool force);
 // More than 7 units of liquid over the ground; false off the map.
 bool IsSubmerged(const HexMap& map, int32_t col, int32_t row);

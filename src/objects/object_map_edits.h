@@ -1,8 +1,6 @@
 // The hex-map edits the game objects make: hex items, ground heights, the
-// scorch of a fire and the levelling of building sites. Those the hex map
-// offers are passed straight on; the ones it does not offer yet are stand-ins
-// here, marked "not built yet", with the least behaviour the object code
-// needs. Game thread only.
+// scorch of a fire and the levelling of building sites, each passed on to the
+// hex map. Game thread only.
 #pragma once
 
 #include <cstdint>

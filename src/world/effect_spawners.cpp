@@ -71,16 +71,19 @@ WorldPos Offset(const WorldPos& centre, int32_t heading, int32_t elevation, int3
                     centre.z + SphereOffsetZ(heading, elevation, radius) * kWorldLevel};
 }
 
-// Not built yet: the mobile objects' own ritual target tests with their
-// excluded states. Until they exist: rituals 9, 15, 21 and 22 take tribe
-// members owned by a player 1..8, ritual 19 objects created as a type below
-// 18.
+// Whether the object may receive the effect a homing ritual carries: the
+// stone skin (9), strength (15), rising as a zombie (19), sharp sight (21) or
+// water walking (22), each with its own excluded states.
 bool PassesRitualTest(BaseObject& o, int32_t ritual)
 {
-    if (ritual == 19) return o.CreationType < 18;
-    const uint8_t category = o.GetCategory();
-    const int32_t owner = o.GetOwner();
-    return category >= 1 && category <= 3 && owner >= 1 && owner <= 8;
+    switch (ritual) {
+    case 9: return o.CanReceiveArmourBonus();
+    case 15: return o.CanReceiveStrengthBonus();
+    case 19: return o.CanBeRaised();
+    case 21: return o.CanReceiveSmartsBonus();
+    case 22: return o.CanWalkOnWater();
+    default: return true;
+    }
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 // What the route search and the path worker read of a unit and of the world
-// around it, in one place. Several of these belong to subsystems that are not
-// built yet; each such function says so and gives the least behaviour the
-// route search needs until its owner provides it.
+// around it, in one place, so the search itself names no object class.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +14,11 @@ using PathObjectLookup = BaseObject* (*)(int32_t id);
 void SetPathObjectLookup(PathObjectLookup lookup);
 
 // The footprint radius of the structure the unit is heading for, when it
-// stands on the unit's destination; else 0. Not built yet
-// (AnimateObject::GetGoalReach): 0.
+// stands on the unit's destination; else 0 (the unit's GetGoalRadius).
 int32_t PathGoalReach(BaseObject* unit);
 
-// Whether hexes holding a raft are closed to the unit. Not built yet
-// (AnimateObject::GetRouteFlag): false.
+// Whether hexes holding a raft are closed to the unit (the unit's
+// GetMoveCostFlag).
 bool PathRouteFlag(BaseObject* unit);
 
 // True when the unit has no owner or its owner's slot is not a human player.

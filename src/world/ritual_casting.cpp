@@ -31,39 +31,27 @@ constexpr int32_t kAltarCategory = 20;
 constexpr int32_t kTotemCategory = 21;
 constexpr uint8_t kWreckedState = 27;
 
-// ---- object operations the rituals ask for whose real forms belong to the
-// stat-bearing and mobile objects. Not built yet: each gives the least
-// behaviour the rituals need.
+// ---- what the rituals ask of their targets
 
-// The offering mark. Not built yet: no object can carry the mark, so every
-// object counts as offered and rituals 4 and 5 never pay out twice.
-bool IsOffered(BaseObject&) { return true; }
-void SetOffered(BaseObject&) {}
-// Held by another creature (movement flag 10). Not built yet: never.
-bool IsHeld(BaseObject&) { return false; }
-// Inside a building. Not built yet: never.
-bool IsInsideBuilding(BaseObject&) { return false; }
-// The ritual-16 state and its effect timer. Not built yet: nothing changes.
-void EnterRitual16State(BaseObject&) {}
+// Offered: any of the object's sinking marks is set; an offering sets its own
+// mark, so the object sinks away and can never be offered twice.
+bool IsOffered(BaseObject& o) { return o.HasCondition(); }
+void SetOffered(BaseObject& o) { o.SetCondition2(true); }
+// Garrisoned in a hut, tower or temple, held by the building.
+bool IsHeld(BaseObject& o) { return o.IsGarrisoned(); }
+// Inside a building: its footprint is lifted from the map.
+bool IsInsideBuilding(BaseObject& o) { return o.IsInside(); }
+// Ritual 16 sets the unit aflame with rage until it dies: no timed end.
+void EnterRitual16State(BaseObject& o)
+{
+    o.ClearEffects();
+    o.SetEnraged(true);
+    o.SetEffectStart(0);
+}
 
-// Ritual 11 takes owned tribe members, animals and structures, never the
-// special types; the mobile objects' own state tests are not built yet.
-bool IsRitualTarget11(BaseObject& o)
-{
-    if (o.GetOwner() < 0 || IsHeld(o)) return false;
-    const int32_t type = o.Type;
-    if (type >= 58 || type == 18 || type == 20 || type == 21) return false;
-    const uint8_t c = o.GetCategory();
-    return (c >= 1 && c <= 3) || (c >= 5 && c <= 7) || (c >= 8 && c <= 23);
-}
-// Rituals 16 and 22: tribe members owned by a player 1..8. Not built yet:
-// the mobile objects' excluded states.
-bool IsOwnTribeMember(BaseObject& o)
-{
-    const uint8_t c = o.GetCategory();
-    const int32_t owner = o.GetOwner();
-    return c >= 1 && c <= 3 && owner >= 1 && owner <= 8;
-}
+// Ritual 11 turns to stone what may be petrified: owned tribe members,
+// animals and structures, never the special types.
+bool IsRitualTarget11(BaseObject& o) { return o.CanBePetrified(); }
 
 bool IsSheltered(BaseObject& o)
 {
@@ -263,7 +251,7 @@ void Cast::Perform()
     case 25: TimedMapEvent(b); return;
     case 14: TimedMapEvent(HexPos::None()); return;
     case 16:
-        if (!Owned() || !IsOwnTribeMember(*target) || IsSheltered(*target)) return;
+        if (!Owned() || !target->CanBeEnraged() || IsSheltered(*target)) return;
         EnterRitual16State(*target);
         target->ClearTask(false, 0, true, true);
         target->SetJob(12);
@@ -271,7 +259,7 @@ void Cast::Perform()
         SoundOnScreen();
         return;
     case 22:
-        if (!Owned() || !IsOwnTribeMember(*target)) return;
+        if (!Owned() || !target->CanWalkOnWater()) return;
         gs.SpawnDome(caster, target, kCrystalType, 5, 22);
         Pay();
         SoundIfAudible(a.level, 5, CastSoundOf(ritual));

@@ -71,13 +71,13 @@ int32_t MorphHeight(int32_t level, int32_t amount, int32_t e)
 HexPos EntryOf(HexCoord h) { return HexPos(h.col, h.row); }
 
 // An object that stays where it is made: destination and station the hex,
-// the world point, anchored in time. The step duration belongs to the
-// mobile objects' movement, which is not built yet; it keeps its default.
+// the world point, and no step under way.
 void PlaceStill(BaseObject& o, HexCoord dest, HexCoord station, int32_t h, const WorldPos& at)
 {
     o.SetDestination(dest.col, dest.row, h);
     o.SetStation(station.col, station.row, h);
     o.SetWorldPosition(at.x, at.y, at.z);
+    o.SetLegTime(0);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
-#include "world/technology_table.h"
 
 namespace {
 
@@ -36,20 +35,6 @@ PlayerObjectList* ListOf(int32_t player)
 // Ownership is suspended: the object belongs to player 0 for now.
 bool IsOwnerSuspended(BaseObject* o) { return o->IsLost(true); }
 
-// The weapon technology a carried weapon adds. The objects do not answer it
-// yet (not built yet): an armed tribe member adds its last owner's level of
-// technology 10.
-int32_t Tech10Level(BaseObject* o, const ObjectType* type)
-{
-    if (!type || !IsMemberCategory(type->Category)) return 0;
-    uint8_t item = o->GetItem();
-    if (item >= kItemKindCount || type->ItemKinds[item].MaxDamage == 0) return 0;
-    const Gamestate* gs = GetGamestate();
-    if (!gs || !gs->technology) return 0;
-    int32_t level = gs->technology->GetLevel(10, o->GetLastOwner());
-    return level > 0 ? level : 0;
-}
-
 // Huts and nests take no one more once their places are taken.
 bool IsFull(BaseObject* o, const ObjectType* type)
 {
@@ -68,7 +53,7 @@ void Tribe::CountObject(BaseObject* o)
     const ObjectType* type = TypeOf(o->Type);
     uint8_t item = o->GetItem();
     int32_t damage = (type && item < kItemKindCount) ? type->ItemKinds[item].MaxDamage : 0;
-    strengthThisTick += (damage + Tech10Level(o, type)) % 256;
+    strengthThisTick += (damage + o->GetTech10Level()) % 256;
     if (o->Type < kTribeTypeCount) typeCounts[o->Type] += 1;
 
     // Jobs and items are counted for what the local player commands only.

@@ -312,15 +312,33 @@ TEST_F(FlightTest, ACraterCarrierBurnsAndLowersTheGroundWithARim)
         const HexCoord m = NeighbourOf(n.col, n.row, dir);
         EXPECT_EQ(Cell(m.col, m.row).Ground(), GROUND_BURNT) << dir;
     }
-    // Beside lava the crater fills with it.
-    const HexPos hot(60, 40, 0);
-    const HexCoord side = NeighbourOf(hot.col, hot.row, 2);
-    Cell(side.col, side.row).SetLiquid(LIQUID_LAVA);
-    Cell(side.col, side.row).SetLiquidLevel(Cell(side.col, side.row).Height() + 5);
-    ShotProbe* q = Projectile(kAxe, HexPos(hot.col, hot.row, Cell(hot.col, hot.row).Height()));
-    q->SetFlightSpell(24);
-    q->Shatter();
-    EXPECT_EQ(Cell(hot.col, hot.row).Liquid(), LIQUID_LAVA);
+    // On dry ground the crater and its rim fill with lava.
+    EXPECT_EQ(Cell(at.col, at.row).Liquid(), LIQUID_LAVA);
+    for (int dir = 0; dir < 6; ++dir) {
+        const HexCoord n = NeighbourOf(at.col, at.row, dir);
+        EXPECT_EQ(Cell(n.col, n.row).Liquid(), LIQUID_LAVA) << dir;
+    }
+    // Water two hexes away keeps it dry; lava beside it does not.
+    struct Case {
+        int liquid;
+        bool fills;
+    };
+    const Case cases[] = {{LIQUID_SEA, false}, {LIQUID_LAVA, true}};
+    int col = 60;
+    for (const Case& c : cases) {
+        const HexPos hex(col, 40, 0);
+        col += 20;
+        HexCoord near = NeighbourOf(hex.col, hex.row, 2);
+        near = NeighbourOf(near.col, near.row, 2);
+        Cell(near.col, near.row).SetLiquid(c.liquid);
+        Cell(near.col, near.row).SetLiquidLevel(Cell(near.col, near.row).Height() + 5);
+        const int32_t before = Cell(hex.col, hex.row).Height();
+        ShotProbe* q = Projectile(kAxe, HexPos(hex.col, hex.row, before));
+        q->SetFlightSpell(24);
+        q->Shatter();
+        EXPECT_EQ(Cell(hex.col, hex.row).Liquid() == LIQUID_LAVA, c.fills) << c.liquid;
+        EXPECT_LT(Cell(hex.col, hex.row).Height(), before) << "lowered all the same";
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // half-hex flag and the draw-order key.
 #include "object_world_fixture.h"
 
+#include <map>
+#include <utility>
+
 using namespace objworld;
 using testtypes::kMan;
 
@@ -123,6 +126,52 @@ TEST_F(GeometryTest, MovingWithinASectorLeavesTheSectorListAlone)
     EXPECT_EQ(a->WorldPosition, HexToWorld(HexPos(3, 19, 0)));
     EXPECT_TRUE(InSector(a, 3, 19));
     EXPECT_EQ(map.GetSector(2, 5)->first, nullptr);
+}
+
+// The minimap's owner dots as a recording grid (shifts 1: two hexes a dot).
+struct MinimapDots : InterfaceLink {
+    bool MinimapShifts(int32_t& columnShift, int32_t& rowShift) override
+    {
+        columnShift = rowShift = 1;
+        return true;
+    }
+    void SetMinimapOwner(int32_t x, int32_t y, int32_t owner) override { dots[{x, y}] = owner; }
+    void ClearMinimapOwner(int32_t x, int32_t y) override { dots.erase({x, y}); }
+    // The owner of a dot, -1 for none.
+    int32_t Dot(int32_t x, int32_t y) const
+    {
+        const auto it = dots.find({x, y});
+        return it == dots.end() ? -1 : it->second;
+    }
+    std::map<std::pair<int32_t, int32_t>, int32_t> dots;
+};
+
+TEST_F(GeometryTest, AMovedObjectTakesItsMinimapDotAlongUnlessInsideABuilding)
+{
+    MinimapDots minimap;
+    SetInterfaceLink(&minimap);
+    gs->localPlayer = 1;
+    for (int col = 10; col < 20; ++col) map.ExploreHex(col, 10, 1, true);
+    Probe* walker = Make(kMan, 2, HexPos(10, 10, 0));
+    Probe* dweller = Make(kMan, 3, HexPos(10, 12, 0));
+    ASSERT_TRUE(walker && dweller);
+    dweller->MobileFlags |= kMvInside;
+    minimap.dots = {{{5, 5}, 2}, {{5, 6}, 3}};  // the walker's and the building's
+
+    walker->SetHexPosition(11, 10, 0);
+    EXPECT_EQ(minimap.Dot(5, 5), 2) << "same dot: nothing to do";
+    walker->SetHexPosition(12, 10, 0);
+    EXPECT_EQ(minimap.Dot(5, 5), -1) << "the old dot goes";
+    EXPECT_EQ(minimap.Dot(6, 5), 2);
+
+    dweller->SetHexPosition(13, 10, 0);
+    EXPECT_EQ(minimap.Dot(5, 6), 3) << "an object inside leaves the building's dot";
+    EXPECT_EQ(minimap.Dot(6, 5), 3);
+
+    // An unexplored hex gets no dot.
+    walker->SetHexPosition(14, 40, 0);
+    EXPECT_EQ(minimap.Dot(7, 20), -1);
+    SetInterfaceLink(&links.ui);
 }
 
 TEST_F(GeometryTest, StructuresKeepTheirAnchorWhenMoved)

@@ -2,6 +2,10 @@
 // and sectors through creation, moves, owner changes and removal, counted
 // references and unlinking.
 #include "object_world_fixture.h"
+#include "world/path_finder.h"
+
+#include <utility>
+#include <vector>
 
 using namespace objworld;
 using testtypes::kMan;
@@ -134,12 +138,9 @@ TEST_F(LifeCycleTest, NewObjectTakesItsTypeValues)
     man.BaseStrength = 7;
     man.BaseSmarts = 4;
     man.BaseArmor = 3;
-    Probe* o = Make(kMan, 1, HexPos(10, 10, 30));
+    auto* o = Make<AnimateObject>(kMan, 1, HexPos(10, 10, 30));
     ASSERT_NE(o, nullptr);
-    // A new tribe member is handed a pickaxe. The real classes' SetItem is
-    // not built yet and the probe stores the kind itself: this covers the
-    // call only.
-    EXPECT_EQ(o->GetItem(), 1);
+    EXPECT_EQ(o->GetItem(), 1) << "a new tribe member is handed a pickaxe";
     EXPECT_EQ(o->GetStrength(true), 7);
     EXPECT_EQ(o->GetInnateSmarts(), 4);
     EXPECT_EQ(o->GetArmour(true), 3);
@@ -239,6 +240,37 @@ TEST_F(LifeCycleTest, CompanionSpritesJoinOnlyTheDrawList)
     EXPECT_EQ(PeekNextObjectId(), 1);
 }
 
+TEST_F(LifeCycleTest, SawdustIsShiftedToTheMiddleOfTheImageTheMapShowsForItsItem)
+{
+    // A plain item shows frame variant x frames of its sprite; the sawdust
+    // starts at the record's first sequence frame beyond that.
+    HexItemRecord& wood = types->Table().HexItem(17);
+    wood.ItemFrames = 3;
+    wood.ItemVariant = 1;
+    wood.ItemFrameTicks = 2;
+    const int32_t h = Cell(30, 30).Height();
+    map.SetItem(HexPos{30, 30, h}, 17, -1);
+    Cell(30, 30).SetItemVariant(2);
+    ASSERT_EQ(map.GetItemFrame(&Cell(30, 30)), 6);
+    std::vector<std::pair<int32_t, int32_t>> asked;
+    links.display.spriteImageRect = [&](int32_t sprite, int32_t image, int32_t* r) {
+        asked.emplace_back(sprite, image);
+        r[0] = 4 + image;  // x offset
+        r[2] = 10;         // width
+        return true;
+    };
+    auto* sawdust = new BaseObject;
+    const WorldPos p = HexToWorld(HexPos(30, 30, h));
+    ASSERT_TRUE(sawdust->Init(148, -1, p.x, p.y, p.z, false, false));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_pair(180 + 17, 6 + 1));
+    EXPECT_EQ(sawdust->SequenceFrame, 1);
+    EXPECT_EQ(sawdust->SequenceLength, 3);
+    EXPECT_EQ(sawdust->SequenceOffsetX, 4 + 7 + 10 / 2);
+    EXPECT_EQ(sawdust->SequenceOffset, 1 * 2);
+    EXPECT_TRUE(gs->drawList->Contains(sawdust));
+}
+
 TEST_F(LifeCycleTest, CountedReferences)
 {
     Probe* o = Make(kMan, 1, HexPos(4, 24, 30));
@@ -300,8 +332,15 @@ TEST_F(LifeCycleTest, UnlinkDropsEveryReferenceToTheObject)
     guard->SetAssignment(victim);
     ASSERT_TRUE(hut->AddOccupant(victim));
     victim->SetIdleCountdown(9);
+    ASSERT_TRUE(gs->pathFinder);
+    gs->pathFinder->unit = victim;
+    PathFinder other(10);
+    other.unit = victim;  // a worker's finder is not the game state's
 
     victim->Unlink();
+
+    EXPECT_EQ(gs->pathFinder->unit, nullptr) << "the route search lets go";
+    EXPECT_EQ(other.unit, victim);
 
     EXPECT_EQ(attacker->GetAttackTarget(), nullptr);
     EXPECT_EQ(attacker->GetTaskCode(), 0);

@@ -1,6 +1,8 @@
 // A small world for the object life-cycle tests: a 128 x 128 map, a game
 // state with its lists and tribes, the test type table, and probe objects
-// that record the calls whose real operations belong to code not built yet.
+// that record calls the tests watch in place of carrying them out, so that
+// a test sees one operation at a time (each recorded operation has tests of
+// its own on the real classes).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -36,8 +38,9 @@ constexpr int kLightning = 154;
 constexpr int kEngine = 60;       // category 9
 constexpr int kMediumSmoke = 146;
 
-// A mobile object that records what it was asked to do where the real
-// operation is not built yet, and stores the few values the tests read.
+// A mobile object that records what it was asked to do (task changes,
+// launches, deselection) instead of doing it, and stores the few values the
+// tests read.
 class Probe : public AnimateObject {
 public:
     void SetItem(uint8_t kind) override { CarriedItem = kind; }

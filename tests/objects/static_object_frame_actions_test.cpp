@@ -41,8 +41,8 @@ public:
     bool reachable = true;
 };
 
-// Takes from a store and uses its item as the test says (both belong to the
-// carrying code, not built here).
+// Takes from a store and uses its item as the test says, so the frame
+// actions are seen apart from the carrying (tested with the work actions).
 class Carrier : public AnimateObject {
 public:
     void DoTake() override { CarriedItem = storeGives; }

@@ -15,13 +15,6 @@ constexpr int kHive = 52;
 constexpr int kIdol = 81;
 constexpr int kStoreyBuilding = 70;  // category 11, radius 2, two storeys
 
-// SetStep belongs to the mobile-object code (not built here); these record it.
-template <class Base>
-class Stepper : public Base {
-public:
-    void SetStep(uint32_t packed) override { this->StepRecord = HexDirection::FromPacked(packed); }
-};
-
 class JobWorkTest : public ObjectWorldTest {
 protected:
     void SetUp() override
@@ -209,7 +202,7 @@ TEST_F(JobWorkTest, ExplorationCoversTheSightDiscAndItsRim)
 TEST_F(JobWorkTest, AResearcherAtACampfireCompletesTheTribesResearch)
 {
     auto* fire = Make<StaticObject>(testtypes::kCampfire, 1, HexPos(40, 40, 0));
-    auto* sage = Make<Stepper<AnimateObject>>(kMan, 1, HexPos(42, 40, 0));
+    auto* sage = Make<AnimateObject>(kMan, 1, HexPos(42, 40, 0));
     ASSERT_TRUE(fire && sage);
     fire->CurrentAction = 23;
     ASSERT_EQ(fire->GetState(true), 23);
@@ -286,7 +279,7 @@ TEST_F(JobWorkTest, AHiveSendsOutASwarmAndAnIdolTurns)
         EXPECT_EQ(swarm->GetSecondTarget(), hive);
     }
 
-    auto* idol = Make<Stepper<StaticObject>>(kIdol, 1, HexPos(60, 40, 0));
+    auto* idol = Make<StaticObject>(kIdol, 1, HexPos(60, 40, 0));
     ASSERT_NE(idol, nullptr);
     struct Case {
         int from;
@@ -365,10 +358,9 @@ TEST_F(JobWorkTest, AMarkerPostFindingItsSiteGoneRemovesTheSignpostAndItsPosts)
     ASSERT_FALSE(removed(signpost)) << "the site should be valid to begin with";
     EXPECT_EQ(tester->IdleCountdown, 30);
 
-    // The site becomes unusable (the placement test is the map's stand-in,
-    // which refuses only hexes off the map, so the signpost's hex is moved
-    // off it): the next test removes the signpost and every post of its
-    // plan, and no other plan's markers.
+    // The site becomes unusable (the signpost's hex is moved off the map,
+    // where the placement test refuses any building): the next test removes
+    // the signpost and every post of its plan, and no other plan's markers.
     signpost->HexPosition = HexPos(map.width + 3, 40, 0);
     tester->UpdatePlanMarker();
     EXPECT_FALSE(removed(signpost)) << "not before its countdown runs out";

@@ -241,41 +241,31 @@ TEST_F(StaticUpdateTest, ATornadoHurtsItsNeighboursInWalkOrder)
     EXPECT_EQ(GameRandom(1, 20), rolls[4]);
 }
 
-// Records the waking that the owner change of SetLost (not built here)
-// would carry out.
-class Sleeper : public AnimateObject {
-public:
-    void SetLost(bool on) override
-    {
-        SetStatusFlag(kStLost, on);
-        if (!on) ++wakes;
-    }
-    int wakes = 0;
-};
-
 TEST_F(StaticUpdateTest, DormantObjectsWakeWhenAHumanPlayerHasExploredTheirHex)
 {
-    auto* sleeper = Make<Sleeper>(kMan, 3, HexPos(30, 30, 0));
+    auto* sleeper = Make<AnimateObject>(kMan, 3, HexPos(30, 30, 0));
     ASSERT_NE(sleeper, nullptr);
     sleeper->SetStatusFlag(kStLost, true);
+    sleeper->Job = 0;
     for (int p = 0; p < kPlayerSlots; ++p) gs->humanPlayer[p] = 0;
     gs->humanPlayer[2] = 1;
     gs->localPlayer = 1;
     // The local player's exploration plays no part: it differs between machines.
     map.ExploreHex(30, 30, 1, true);
     Tick(sleeper, 1);
-    EXPECT_EQ(sleeper->wakes, 0);
+    EXPECT_TRUE(sleeper->IsLost(true));
     map.ExploreHex(30, 30, 2, true);
     Tick(sleeper, 2);
-    EXPECT_EQ(sleeper->wakes, 1);
+    EXPECT_FALSE(sleeper->IsLost(true)) << "woken";
+    EXPECT_EQ(sleeper->GetJob(), 12) << "a woken computer's creature takes its job";
 
     // Without any human player every dormant object wakes at once.
     gs->humanPlayer[2] = 0;
-    auto* other = Make<Sleeper>(kMan, 3, HexPos(50, 50, 0));
+    auto* other = Make<AnimateObject>(kMan, 3, HexPos(50, 50, 0));
     ASSERT_NE(other, nullptr);
     other->SetStatusFlag(kStLost, true);
     Tick(other, 3);
-    EXPECT_EQ(other->wakes, 1);
+    EXPECT_FALSE(other->IsLost(true));
 }
 
 TEST_F(StaticUpdateTest, AGarrisonedCreatureDiesAwayFromItsPost)

@@ -80,7 +80,7 @@ TEST_F(PathFinderTest, ImpassableGoalMovesToTheNearestPassableHex)
     }
     EXPECT_EQ(HexDistance(34, 65, end.col, end.row), nearest);
 
-    // When the nearest stand-in is the unit's own hex there is nothing to do.
+    // When the nearest open hex is the unit's own hex there is nothing to do.
     PathTestUnit& beside = AddUnit(2, {39, 65}, {40, 65});
     EXPECT_EQ(Find(beside), kPathNothingToSearch);
 }

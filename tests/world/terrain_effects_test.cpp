@@ -41,7 +41,8 @@ public:
     bool GlideOn(BaseObject* t, int32_t v) override { return t && Record(3, t->Id, v, 0); }
     void Launch() override { Record(4, VelocityX, VelocityY, VelocityZ); }
     void SetItem(uint8_t kind) override { CarriedItem = kind; }
-    // The movement code is not built yet; an effect keeps the hex it is given.
+    // Kept exactly as given: the snapping to a stand level reads movement
+    // classes this small world's effect types do not have.
     void SetDestination(int32_t c, int32_t r, int32_t l) override { Destination = HexPos(c, r, l); }
     void SetBurning(bool on) override { Burning = on ? 1 : 0; }
     void TakeDamage(int32_t amount, BaseObject*, int32_t, int32_t) override { Damage += amount; }
@@ -459,6 +460,24 @@ TEST_F(TerrainEffectsTest, RingsAndRitualTargets)
     EXPECT_EQ(launches[0].how, 3);
     EXPECT_EQ(launches[0].a, near->Id);
     EXPECT_EQ(gs->LaunchAtSpellTargets(1, -1, 30, 40, 147, 10, 9), 0);
+
+    // Each ritual takes only what may receive its effect: no stone skin for
+    // a garrisoned member, and only the dead rise as zombies.
+    struct Case {
+        bool garrisoned;
+        int32_t corpseAge;
+        int ritual;
+        int32_t found;
+    };
+    const Case cases[] = {
+        {true, 0, 9, 0}, {false, 0, 9, 1}, {false, 0, 19, 0}, {false, 5, 19, 1}, {false, 0, 22, 1},
+    };
+    for (const Case& c : cases) {
+        near->SetGarrisoned(c.garrisoned);
+        near->CorpseAge = c.corpseAge;
+        EXPECT_EQ(gs->LaunchAtSpellTargets(1, 30, 30, 40, 147, 0, c.ritual), c.found)
+            << c.ritual << " garrisoned " << c.garrisoned << " corpse " << c.corpseAge;
+    }
 }
 
 TEST_F(TerrainEffectsTest, SpawnersDrawTheSameValuesOnEveryMachine)
