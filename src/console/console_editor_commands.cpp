@@ -598,9 +598,7 @@ void SetSeaLevel(HexMap& map, int32_t level, int32_t kind)
 
 void SetStructureTarred(BaseObject& object)
 {
-    // Not built yet (structures): a structure's own tar coat; the plain tar
-    // mark stands in for it.
-    object.SetTarred(true);
+    object.SetTarCoated(true);
 }
 
 std::span<const ConsoleBinding> EditorCommandBindings()

@@ -259,13 +259,6 @@ const Entry* Find(const std::string& text, bool hasMap, bool& needsMap)
     return nullptr;
 }
 
-// Stand-in for the commands not built yet: says so and refuses the line.
-bool NotBuiltYet(Call& call, const Entry& e)
-{
-    call.host.Print(Format("The \"%s\" command is not built yet.\n", e.keyword));
-    return false;
-}
-
 }  // namespace
 
 std::string FirstConsoleWord(const std::string& text)
@@ -321,6 +314,18 @@ Handler HandlerOf(const Entry& e)
     return e.run ? e.run : FindConsoleHandler(e.keyword);
 }
 
+}  // namespace
+
+std::vector<std::string> ConsoleKeywordsWithoutHandler()
+{
+    std::vector<std::string> missing;
+    for (const Entry& e : kTable)
+        if (e.test != Test::MapCut && !HandlerOf(e)) missing.push_back(e.keyword);
+    return missing;
+}
+
+namespace {
+
 // Runs the command text count times through the table (the caller holds
 // whatever lock the line needs).
 bool Dispatch(ConsoleHost& host, const std::string& line, const ConsoleRepeat& repeat, bool fromNetwork)
@@ -344,7 +349,9 @@ bool Dispatch(ConsoleHost& host, const std::string& line, const ConsoleRepeat& r
                 if (run) run(call);
                 continue;
             }
-            if (!run) return NotBuiltYet(call, e);
+            // Every keyword has its handler (the interpreter's tests check
+            // it); one without would read as an unknown word.
+            if (!run) break;
             const bool result = run(call);
             if (!e.repeats) return result;
             ran = true;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // The main window's map-editor state as the console sees and sets it.
 struct ConsoleEditorModes {
@@ -188,6 +189,10 @@ std::string FirstConsoleWord(const std::string& text);
 // The primary keyword of the command a command text selects, after the
 // climate test and with or without a map; empty when none matches.
 std::string MatchConsoleKeyword(const std::string& commandText, bool hasMap);
+
+// The keywords of the command table that no handler serves; empty when every
+// command is built.
+std::vector<std::string> ConsoleKeywordsWithoutHandler();
 
 // A console number: decimal, 0x hexadecimal or a leading-0 octal, optionally
 // signed; nothing when the word is not wholly a number in range.

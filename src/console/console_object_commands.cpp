@@ -47,34 +47,25 @@ std::vector<BaseObject*> SelectedObjects()
     return selected;
 }
 
-// ---- object operations the object classes do not offer yet ----
+// ---- the object operations under the names the console commands use ----
 
-// Not built yet (lost-object timers): a lost object's activation time is
-// not kept, so setting it does nothing and every object reads 0.
-void SetLostTimer(BaseObject&, int32_t) {}
-// Not built yet (scenario marks and assassination targets of the object
-// classes): nothing is marked, and no object reads as a target.
-void SetScenarioMark(BaseObject&, bool) {}
-void SetAssassinationTarget(BaseObject&, bool) {}
-bool IsAssassinationTarget(BaseObject&) { return false; }
-// Not built yet (activities and state timing of the object classes): the
-// object's task is cleared instead of stopping each activity, and the state
-// tick stays.
-void StopActivities(BaseObject& o) { o.ClearTask(false, 0, true, true); }
-void SetStateTick(BaseObject&, int32_t) {}
-// Not built yet (movement flags): no object holds the flag the zombie rule
-// tests.
-bool TestMovementFlag(BaseObject&) { return false; }
-// Not built yet (sinking of the object classes): the object is left to its
-// damage.
-void SetSinkFlag(BaseObject&, bool) {}
-// Not built yet (petrification of the object classes): any object with
-// statistics that is not stone yet can be petrified, which sets its mark.
-bool CanBePetrified(BaseObject& o) { return dynamic_cast<StaticObject*>(&o) && !o.IsPetrified(); }
-void SetPetrified(BaseObject& o)
-{
-    if (auto* s = dynamic_cast<StaticObject*>(&o)) s->SetStatusFlag(kStPetrified, true);
-}
+// A lost object's activation time is its wake-up tick.
+void SetLostTimer(BaseObject& o, int32_t time) { o.SetScenarioTag(time); }
+// The scenario mark is the mark a scenario's shaman carries.
+void SetScenarioMark(BaseObject& o, bool on) { o.SetMarked(on); }
+// Assassination targets are the objects a scenario marks for its ASSASSINATE
+// condition; the tribes count them every tick.
+void SetAssassinationTarget(BaseObject& o, bool on) { o.SetScenarioFlag20(on); }
+bool IsAssassinationTarget(BaseObject& o) { return o.GetScenarioFlag20(); }
+// Stopping an object's activities ends its afflictions and blessings; the
+// state tick is the tick its current effect began.
+void StopActivities(BaseObject& o) { o.ClearEffects(); }
+void SetStateTick(BaseObject& o, int32_t tick) { o.SetEffectStart(tick); }
+// The zombie rule passes over objects posted at a building.
+bool TestMovementFlag(BaseObject& o) { return o.IsGarrisoned(); }
+// A rider turned to stone breaks apart when it is destroyed, as the ritual's
+// stone does.
+void SetSinkFlag(BaseObject& o, bool on) { o.SetFlagBit11(on ? 1 : 0); }
 
 // An object becomes unaffiliated with the activation time.
 void MakeLost(BaseObject& o, int32_t time)
@@ -394,7 +385,7 @@ bool Timings(ConsoleCall& call)
         if (end != word.c_str()) factor = read;
     }
     for (BaseObject* o : AllObjects()) {
-        const int32_t time = o->GetLostTimer();
+        const int32_t time = o->GetScenarioTag();
         if (time == 0) continue;
         const double scaled = double(time) * factor;
         const int32_t result = scaled >= 2147483647.0 ? 2147483647 : scaled <= -2147483648.0 ? INT32_MIN : int32_t(scaled);
@@ -436,9 +427,9 @@ bool Brisko(ConsoleCall&)
     for (BaseObject* o : AllObjects()) {
         const ObjectType* type = o->TypeRecord();
         if (!type || (type->TypeFlags.Flammability & 3) == 0 || type->TypeFlags.IsConstruction) continue;
-        if (!CanBePetrified(*o)) continue;
+        if (!o->CanBePetrified()) continue;
         StopActivities(*o);
-        SetPetrified(*o);
+        o->SetPetrified(true);
         o->Deselect();
         SetStateTick(*o, 0);
         o->ClearTask(false, 0, true, true);
@@ -486,7 +477,7 @@ int32_t CountLost(bool timedOnly)
 {
     int32_t n = 0;
     for (BaseObject* o : AllObjects())
-        if (o->IsLost(true) && (!timedOnly || o->GetLostTimer() != 0)) ++n;
+        if (o->IsLost(true) && (!timedOnly || o->GetScenarioTag() != 0)) ++n;
     return n;
 }
 

@@ -106,7 +106,7 @@ LostCounts CountUpdated(const Gamestate& gs, int32_t player)
         if (lastOwned) ++c.lastOwned;
         if ((owned || lastOwned) && o->IsLost(true)) {
             ++c.lost;
-            if (o->GetLostTimer() != 0) ++c.timed;
+            if (o->GetScenarioTag() != 0) ++c.timed;
             else ++c.stalled;
         }
     }

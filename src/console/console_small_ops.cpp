@@ -257,7 +257,7 @@ bool ListLostTimers(ConsoleHost& host)
     std::vector<int32_t> timers;
     ForEachUpdated([&](BaseObject& o) {
         if (!o.IsLost(true)) return;
-        const int32_t timer = o.GetLostTimer();
+        const int32_t timer = o.GetScenarioTag();
         if (std::find(timers.begin(), timers.end(), timer) == timers.end()) timers.push_back(timer);
     });
     for (size_t i = 0; i < timers.size(); ++i) ConsolePrintf(host, "%i:%i\n", int32_t(i), timers[i]);

@@ -146,6 +146,12 @@ TEST(ConsoleInterpreter, HelpPrintsItsTable)
     EXPECT_EQ(replies.back(), "play ####\t\t\tPlays track ####, use 99 to play a random track, -1 to play all.\n");
 }
 
+TEST(ConsoleInterpreter, EveryKeywordHasItsCommand)
+{
+    // A keyword without a handler would answer as an unknown word.
+    EXPECT_EQ(ConsoleKeywordsWithoutHandler(), std::vector<std::string>{});
+}
+
 TEST(ConsoleInterpreter, NetLinesGoToTheSessionAndNeverTravel)
 {
     FakeConsoleHost host;

@@ -190,6 +190,24 @@ TEST_F(ConsoleObjects, PetrifyingNearTheEdgeStaysOnTheMap)
     EXPECT_EQ(map->GetCell(40, 40)->Ground(), 3);
 }
 
+TEST_F(ConsoleObjects, PetrifiedRidersBreakAndTheWildStaysFlesh)
+{
+    BaseObject* raft = Make(15, -1, 62, 60);  // a wild mount: stays flesh
+    BaseObject* rider = Make(3, 2, 60, 60);
+    BaseObject* wild = Make(3, -1, 70, 70);
+    ASSERT_TRUE(raft && rider && wild);
+    static_cast<AnimateObject*>(rider)->Vehicle = raft;
+    rider->SetSelectedFlag(true);
+    EXPECT_TRUE(Run("brisko"));
+    EXPECT_TRUE(rider->IsPetrified());
+    EXPECT_FALSE(rider->IsSelected());
+    EXPECT_EQ(rider->GetLastOwner(), 2);  // stone remembers its tribe
+    EXPECT_EQ(rider->GetDamage(), 2560);
+    EXPECT_TRUE(rider->HasObjectFlag(kObjShatters));
+    EXPECT_FALSE(wild->IsPetrified());  // only owned objects turn to stone
+    static_cast<AnimateObject*>(rider)->Vehicle = nullptr;
+}
+
 TEST_F(ConsoleObjects, RequestsForTheNextClick)
 {
     EXPECT_TRUE(Run("put raptor 4"));
@@ -233,15 +251,51 @@ TEST_F(ConsoleObjects, ClickLinesStartEventsAndNoRitualsEndsThem)
 TEST_F(ConsoleObjects, UnaffiliatedAndMarks)
 {
     BaseObject* a = Make(3, 2, 20, 20);
-    Make(3, 2, 22, 20);
+    BaseObject* b = Make(3, 2, 22, 20);
     a->SetSelectedFlag(true);
     EXPECT_TRUE(Run("Activate 500"));
-    EXPECT_EQ(host.Replies().back().rfind("Total Unaffiliated: ", 0), 0u);
-    EXPECT_TRUE(Run("clearall"));
-    EXPECT_EQ(Output(), "ALL CLEARED!\n\n");
+    EXPECT_EQ(Output(), "Total Unaffiliated: 1\n\n");  // counts the timed ones
+    EXPECT_TRUE(a->IsLost(true));
+    EXPECT_EQ(a->GetScenarioTag(), 500);  // wakes at tick 500
+    EXPECT_FALSE(b->IsLost(true));
+
+    // Timings scale every activation time; short ones become 10.
+    EXPECT_TRUE(Run("timings 1.5"));
+    EXPECT_EQ(a->GetScenarioTag(), 750);
+    EXPECT_TRUE(Run("timings 0.001"));
+    EXPECT_EQ(a->GetScenarioTag(), 10);
+
+    EXPECT_TRUE(Run("Assassinate"));
+    EXPECT_EQ(Output(), "Total Targets: 1\n\n");
+    EXPECT_TRUE(a->GetScenarioFlag20());
+    EXPECT_FALSE(b->GetScenarioFlag20());
+    a->SetMarked(true);
+
     EXPECT_TRUE(Run("clear"));
     EXPECT_EQ(Output(), "CLEARED!\n\n");
+    EXPECT_FALSE(a->IsLost(true));
+    EXPECT_EQ(a->GetScenarioTag(), 0);
+    EXPECT_FALSE(a->GetScenarioFlag20());
+    EXPECT_FALSE(a->IsMarked());
+
+    b->SetScenarioFlag20(true);
+    EXPECT_TRUE(Run("clearall"));
+    EXPECT_EQ(Output(), "ALL CLEARED!\n\n");
+    EXPECT_FALSE(b->GetScenarioFlag20());
+}
+
+TEST_F(ConsoleObjects, ZombiesAreRaisedFromTheSelectedFreeMembers)
+{
+    BaseObject* a = Make(3, 2, 20, 20);
+    BaseObject* posted = Make(3, 2, 24, 20);
+    for (BaseObject* o : {a, posted}) o->SetSelectedFlag(true);
+    posted->SetGarrisoned(true);
+    a->SetWaterWalking(true);
+    gs->tick = 321;
     EXPECT_TRUE(Run("Zombie"));
     EXPECT_TRUE(a->IsZombie());
     EXPECT_EQ(a->GetSmarts(true), 1);
+    EXPECT_FALSE(a->IsWaterWalking());  // its effects end
+    EXPECT_EQ(a->GetEffectStart(), 321);
+    EXPECT_FALSE(posted->IsZombie());  // posted at a building
 }

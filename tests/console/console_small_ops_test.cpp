@@ -163,10 +163,15 @@ TEST_F(ConsoleSmallOps, FireToggleAndLostTimers)
 
     EXPECT_TRUE(Run("when"));
     EXPECT_TRUE(host.Replies().empty());
-    // Lost objects carry the status mark (timers are not built yet: all 0).
+    // Lost objects carry the status mark and their wake-up tick.
     for (BaseObject* o : {mine, theirs}) static_cast<StaticObject*>(o)->SetStatusFlag(kStLost, true);
+    BaseObject* third = Make(3, 2, 14, 10);
+    ASSERT_TRUE(third);
+    static_cast<StaticObject*>(third)->SetStatusFlag(kStLost, true);
+    mine->SetScenarioTag(900);
+    third->SetScenarioTag(900);
     EXPECT_TRUE(Run("when"));
-    EXPECT_EQ(host.Replies(), std::vector<std::string>{"0:0\n"});  // each distinct timer once
+    EXPECT_EQ(host.Replies(), (std::vector<std::string>{"0:900\n", "1:0\n"}));  // each distinct timer once
 }
 
 TEST_F(ConsoleSmallOps, QuickStartRunsItsLinesInPlace)
