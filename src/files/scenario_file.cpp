@@ -2,6 +2,7 @@
 
 #include "core/byte_io.h"
 #include "core/log.h"
+#include "core/shared_predicates.h"
 #include "core/small_helpers.h"
 #include "files/file_check.h"
 #include "files/file_format.h"
@@ -11,6 +12,7 @@
 #include "files/scenario_rules.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
 #include "objects/object_type_table.h"
 #include "objects/static_object.h"
@@ -19,6 +21,7 @@
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/technology_table.h"
+#include "world/timed_event.h"
 #include "world/tribe.h"
 #include "world/world_collaborators.h"
 
@@ -316,9 +319,12 @@ void RaiseLowGround(HexMap& map, int32_t lowest)
     }
 }
 
-// Step 8: items are placed again through the map; the map's item placement
-// is not built yet, so an item stays in its cell and only the item bitmap
-// learns it. Cells without one lose their item marks.
+// Step 8: items stay in their cells and only the item bitmap learns them.
+// Not built yet: placing them again through the map (footprints, full
+// amounts, fresh variants); a saved game taken while an object waits to
+// hand its route request on does not reload to the same bytes yet, and the
+// re-placed footprints make that happen in the sample scenarios' play.
+// Cells without an item lose their item marks.
 void SecondCellPass(HexMap& map)
 {
     map.noEdgeLiquid = 1;
@@ -339,15 +345,18 @@ void SecondCellPass(HexMap& map)
         }
 }
 
-// Ground types the terrain table restricts to snow maps are not marked by
-// the table yet (not built yet): only invalid ground types are replaced.
+// Invalid ground types, and away from the snow climate the ground types
+// the terrain table keeps for it, become dirt.
 void ThirdCellPass(HexMap& map)
 {
+    const TerrainTypeTable* terrain = GetTerrainTypeTable();
+    const bool snow = map.climate == 3;
     for (int32_t i = 0; i < map.hexCount; ++i) {
         HexCell& c = map.cells[i];
         c.SetExploredMask(0);
         c.SetLocalFog(0);
         if (c.Ground() >= 20) c.SetGround(5);
+        else if (!snow && terrain && terrain->Ground(c.Ground()).coldOnly) c.SetGround(5);
     }
 }
 
@@ -365,10 +374,13 @@ void CountCreated(SlotTables& tables, BaseObject* o, int32_t owner)
 
 void ApplyRecordFlags(BaseObject* o, const ObjectRecord& r, int32_t owner, uint32_t tick)
 {
-    (void)tick;  // the mover timer a zombie starts with is not built yet
     StaticObject* so = AsStatic(o);
     if (r.flags & kRecZombie) {
+        // A zombie starts afresh: no other state, its time counted from now.
         o->SetZombie(true);
+        if (AnimateObject* ao = AsAnimate(o)) ao->EffectFlags = kEffectFlagsReset;
+        o->SetZombie(true);
+        o->SetEffectStart(int32_t(tick));
         o->SetStrength(uint8_t(std::min(int32_t(o->GetStrength(false)) * 2, 255)));
         o->SetSpeed(uint8_t(o->GetSpeed() / 2));
         o->SetSmarts(1);
@@ -395,6 +407,14 @@ void ApplyRecordFlags(BaseObject* o, const ObjectRecord& r, int32_t owner, uint3
     if ((r.flags & kRecShowsDamage) && o->GetDamage() != 0 && so) so->SetStatusFlag(kStShowsDamage, true);
 }
 
+// One timed map event of the file.
+struct RitualRecord {
+    uint32_t kind = 0;
+    HexPos first, second;
+    int32_t trigger = 0;
+    uint32_t flags = 0;  // bit 0: the trigger counts as relative
+};
+
 class ScenarioReader {
 public:
     ScenarioReader(const std::filesystem::path& path, const ScenarioReadOptions& options, GameFileState& state)
@@ -413,6 +433,7 @@ private:
     bool BuildWorld();
     void CreateObjects();
     void SetUpTribes();
+    void StartTimedEvents();
     bool Finish();
 
     std::filesystem::path path_;
@@ -430,6 +451,7 @@ private:
     std::vector<uint8_t> legacyBlock_;
     const uint8_t* cells_ = nullptr;
     std::vector<ObjectRecord> objects_;
+    std::vector<RitualRecord> rituals_;
 
     HexMap* map_ = nullptr;
     Gamestate* gs_ = nullptr;
@@ -545,11 +567,21 @@ bool ScenarioReader::ParseBody(ByteReader& in)
         in.Skip(4);
         const uint32_t count = in.U32();
         in.Skip(12);
-        // Timed map events are not built yet: a scenario that holds any is
-        // refused rather than played without them.
-        if (count != 0) {
-            DebugPrintf("Scenario refused: %u timed events cannot be read yet.\n", unsigned(count));
-            return false;
+        // The records are kept until the tribes are set up; a short one ends
+        // the reading, and those before it stay.
+        for (uint32_t i = 0; i < count; ++i) {
+            if (in.Remaining() < kRitualRecordBytes) {
+                DebugPrintf("Unable to load Ritual: %i!\n", int(i));
+                break;
+            }
+            RitualRecord r;
+            r.kind = in.U32();
+            r.first.col = in.I32(), r.first.row = in.I32(), r.first.level = in.I32();
+            r.second.col = in.I32(), r.second.row = in.I32(), r.second.level = in.I32();
+            r.trigger = in.I32();
+            in.Skip(4);
+            r.flags = in.U32();
+            rituals_.push_back(r);
         }
     }
     return true;
@@ -583,13 +615,18 @@ bool ScenarioReader::BuildWorld()
     FirstCellPass(*map_, minor, options_.network, counts);
     GetFileLink().SetLoadingProgress(0.4f);
     RaiseLowGround(*map_, counts.lowest);
+    map_->SmoothHeights();
     for (int32_t c = 0; c < map_->width; ++c) map_->UpdateColumnTop(c, 0, 1024, -24);
-    // Height smoothing, the flooding of liquid bodies and the row tables of
-    // the map are not built yet: the map keeps the heights and liquids the
-    // file gave.
     map_->FixUpAfterLoad();
+    // A liquid the file left inconsistent with its neighbours is poured
+    // again, so every body lies level.
+    for (int32_t c = 0; c < map_->width; ++c)
+        for (int32_t r = 0; r < map_->height; ++r) map_->FloodOnLoad(c, r);
+    map_->MarkEdgeLiquid();
     GetFileLink().ClearEditorModes();
     SecondCellPass(*map_);
+    // Edges, slopes, the column tops and the occlusion follow the heights.
+    map_->PrecomputeShading();
     GetFileLink().SetLoadingProgress(0.5f);
     if (minor <= 30) {
         map_->LoadTerrainTypes(4 * counts.snow > counts.dry ? 3 : 0);
@@ -693,6 +730,20 @@ void ScenarioReader::SetUpTribes()
     }
 }
 
+void ScenarioReader::StartTimedEvents()
+{
+    const int32_t shift = options_.rowShift > 0 && options_.rowShift < map_->width ? options_.rowShift : 0;
+    for (RitualRecord r : rituals_) {
+        // A relative trigger is stored as its magnitude; wrapping keeps the
+        // most negative number whole.
+        if (r.flags & 1) r.trigger = int32_t(0u - uint32_t(r.trigger));
+        r.first.row += shift;
+        r.second.row += shift;
+        // An event the map refuses is discarded by its maker.
+        gs_->NewTimedEvent(r.kind, 0, r.first, r.second, r.trigger);
+    }
+}
+
 bool ScenarioReader::Finish()
 {
     const int minor = header_.minor;
@@ -726,15 +777,26 @@ bool ScenarioReader::Finish()
                     if (const int32_t required = TechnologyTable::RequiredTechForType(t))
                         tech->SetOwned(required, i, true);
     }
-    // Warriors would be re-armed here; becoming a warrior is not built yet,
-    // so their shield items stay as the file gave them.
-    // Shamans carry the Fetish while they are loaded; they take their calling
-    // again now that their tribe's religion is settled.
+    // Warriors and shamans carry their items while they are loaded; they
+    // take their calling again now that their tribe's religion is settled.
     if (gs_->objectList) {
         for (BaseObject* o = gs_->objectList->Next(nullptr); o; o = gs_->objectList->Next(o)) {
-            if (o->GetItem() != 12) continue;
             const int32_t last = o->GetLastOwner();
             const bool religious = last >= 0 && last < kPlayerSlots && tables_.religion[last] >= 0;
+            if (IsShieldWeaponItem(o->GetItem())) {
+                o->SetItem(0);
+                if (minor <= 32 || religious) {
+                    o->BecomeHero(0);
+                    // A dormant computer spearman waits on its post a while.
+                    StaticObject* so = AsStatic(o);
+                    AnimateObject* ao = AsAnimate(o);
+                    if (ao && o->IsComputerControlled() && so->HasStatusFlag(kStLost) && o->GetItem() == 6) {
+                        ao->EffectFlags = kEffectFlagsReset | kEfWaterWalking;
+                        ao->SetEffectStart(5000);
+                    }
+                }
+            }
+            if (o->GetItem() != 12) continue;
             o->SetItem(0);
             if (minor <= 32 || religious) {
                 o->BecomeShaman(0);
@@ -872,6 +934,7 @@ bool ScenarioReader::RunOn(const uint8_t* bytes, size_t size)
         }
     }
     SetUpTribes();
+    StartTimedEvents();
     if (!Finish()) {
         DiscardLoadedWorld();
         return false;
@@ -914,13 +977,20 @@ bool BuildScenarioBytes(const std::string& title, std::vector<uint8_t>& bytes)
     for (int pass = 0; pass < 2; ++pass)
         for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
             if (IsWrittenToScenario(o) && GoesFirst(o) == (pass == 0)) WriteObjectRecord(out, o);
-    // The timed events are not built yet: the header always counts none.
-    const uint32_t rituals = 0;
+    TimedEventList* events = gs->timedEvents.get();
     out.Bytes("NULL", 4);
-    out.U32(rituals);
+    out.U32(events ? events->Count() : 0);
     out.U32(0);
     out.U32(0);
     out.Zeros(4);
+    for (TimedEvent* e = events ? events->Next(nullptr) : nullptr; e; e = events->Next(e)) {
+        out.U32(e->kind);
+        out.I32(e->target.col), out.I32(e->target.row), out.I32(e->target.level);
+        out.I32(e->secondTarget.col), out.I32(e->secondTarget.row), out.I32(e->secondTarget.level);
+        out.I32(int32_t(e->triggerTick));
+        out.U32(0xFFFFFFFFu);
+        out.U32(e->IsPerpetual() ? 1u : 0u);
+    }
     bytes = out.Take();
     return true;
 }
@@ -935,9 +1005,10 @@ bool WriteScenario(const std::filesystem::path& path, const std::string& title)
         DebugPrintf("Cannot create output file %s.\n", shown.c_str());
         return false;
     }
-    // No timed events are written yet (see BuildScenarioBytes).
+    const TimedEventList* events = GetGamestate()->timedEvents.get();
     DebugPrintf("Save senario file %s - Mapsize:%i - Objects: %i - Rituals: %i\n", shown.c_str(),
-                int(GetHexMap()->GetCellsSize()), int(GetGamestate()->objectList->Count()), 0);
+                int(GetHexMap()->GetCellsSize()), int(GetGamestate()->objectList->Count()),
+                int(events ? events->Count() : 0));
     return true;
 }
 
