@@ -39,7 +39,7 @@ void Settle(BaseObject& young, BaseObject& home)
 {
     young.SetGarrisoned(true);
     young.SetConcealed(true);
-    // The footprint-lifted flag is set directly: the newborn stands inside
+    // The footprint-lifted flag is set directly: the newborn is indoors
     // and has no footprint to lift.
     if (young.IsAnimateObject()) static_cast<AnimateObject&>(young).MobileFlags |= kMvInside;
     young.SetSecondTarget(&home);

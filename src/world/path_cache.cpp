@@ -103,7 +103,7 @@ bool PathCache::CanReachFromCachedGoal(int32_t cachedCol, int32_t cachedRow, int
     if (!map) return false;
     HexCoord current{cachedCol, cachedRow};
     // The walk's first hex has no hex it came from; the cached goal itself
-    // stands in, so the first sidestep scan looks around the cached goal.
+    // takes that part, so the first sidestep scan looks around the cached goal.
     HexCoord previous = current;
     int32_t sidesteps = 0;
     for (int32_t step = 0; step < kMaxWalkSteps; ++step) {

@@ -6,6 +6,7 @@
 // start end alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -141,25 +142,45 @@ TEST_F(BattleTest, ArchersShootFromWhereTheyStand)
     AnimateObject* target = Unit(HexPos(40, 36, 0), 2, 0, 0);
     ASSERT_TRUE(archer && target);
     ASSERT_EQ(archer->OrderActOn(target, 0, true), 1);
-    HexPos stand = NoPosition();
+    // The foe is within its range from the start: it never takes a step.
+    ASSERT_TRUE(archer->IsInAttackRange(target, 0));
+    const HexPos start = archer->HexPosition;
     int attacks = 0;
+    int firstShot = -1;
     for (int t = 0; t < 60; ++t) {
         const uint8_t before = archer->GetAttackCooldown();
         Tick();
         if (archer->GetAttackCooldown() > before) {
             ++attacks;
-            if (stand == NoPosition()) stand = archer->HexPosition;
+            if (firstShot < 0) firstShot = t;
         }
-        // Once it shoots it stands, well out of the club's reach.
-        if (stand != NoPosition()) {
-            EXPECT_EQ(archer->HexPosition, stand) << t;
-        }
-        EXPECT_GT(archer->DistanceTo(target), 3) << t;
+        EXPECT_EQ(archer->HexPosition, start) << t;
+        EXPECT_EQ(archer->GetDestination(), start) << t;
     }
+    EXPECT_EQ(firstShot, 0) << "it shoots at once";
     EXPECT_GE(attacks, 3);
     int arrows = 0;
     for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) arrows += o->Type == kArrow;
     EXPECT_GE(arrows, 1);
+}
+
+TEST_F(BattleTest, AnArcherOutOfRangeClosesOnlyToItsRange)
+{
+    AnimateObject* archer = Unit(HexPos(40, 30, 0), 1, kBow);
+    AnimateObject* target = Unit(HexPos(40, 44, 0), 2, 0, 0);
+    ASSERT_TRUE(archer && target);
+    ASSERT_FALSE(archer->IsInAttackRange(target, 0));
+    ASSERT_EQ(archer->OrderActOn(target, 0, true), 1);
+    int nearest = archer->DistanceTo(target);
+    int attacks = 0;
+    for (int t = 0; t < 80; ++t) {
+        const uint8_t before = archer->GetAttackCooldown();
+        Tick();
+        attacks += archer->GetAttackCooldown() > before;
+        nearest = std::min(nearest, archer->DistanceTo(target));
+    }
+    EXPECT_EQ(nearest, archer->GetAttackRange()) << "it stops where it can shoot";
+    EXPECT_GE(attacks, 2);
 }
 
 TEST_F(BattleTest, AHitCarrierAmongStrongerFoesRunsForItsCampfireAndItsFriendsAnswer)
@@ -238,3 +259,4 @@ TEST_F(BattleTest, TwoRunsFromTheSameStartEndAlike)
 }
 
 }  // namespace
+
