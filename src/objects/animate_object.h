@@ -615,6 +615,23 @@ private:
     void RevealToStruck(bool onHex);
     // The tick's parts (animate_object_update.cpp).
     bool FinishUpdate();
+    // A T-rex whose jaws have closed on its prey swallows it.
+    void Devour();
+    // A garrisoned worshipper praying in its temple gives its tribe mana.
+    void PrayInTemple();
+    // A torch carrier about to step lights the plant ahead of it.
+    void LightPlantAhead();
+    // Whether the object visits the top of its tower (target a tower, inside
+    // it on the structure, its stay begun), and whether it stands on it.
+    bool IsOnTowerTopVisit();
+    bool StandsOnTowerTop();
+    // On the tower top: heads for the first hex of the top it may step to.
+    void StepOffTowerTop();
+    // The dispatcher's rules for computer players: an empty raft fetches a
+    // crew or a carver, a sentry with a weapon for distance takes up a post.
+    void SeekRaftCrew();
+    // The pterodactyl takes the material, egg or bucket under it.
+    void PickUpFromHex();
     void StandingCheck();
     void Decide(bool fullUpdate, bool moved);
     void EndStandingTick(bool moved);

@@ -202,7 +202,9 @@ void AnimateObject::StrikeWithCatapult()
     SetAction(8);
     ActionRepeats = 1;
     ActionTicks = 0;
-    StepCount = -1;
+    // The throw plays backward: it releases the loaded shot and strikes
+    // nothing itself.
+    FrameStep = -1;
     AttackCooldown = kCatapultPause;
     SetItem(0);
     RevealToStruck(Activity == 9);

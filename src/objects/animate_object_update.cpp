@@ -15,14 +15,24 @@
 #include "objects/object_context.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/sound_link.h"
+#include "world/tribe.h"
 
 namespace {
 
 constexpr uint8_t kPterodactyl = 16;
 constexpr uint8_t kRaft = 30;
 constexpr uint8_t kTower = 33;
+constexpr uint8_t kCatapult = 32;
 constexpr uint8_t kFire = 126;
 constexpr int32_t kNoRoute = -1;
+constexpr uint8_t kTemple = 19;
+constexpr uint8_t kTorch = 3;
+constexpr uint8_t kPlantClass = 5;
+// The sound of a zombie swallowing its prey; the program always carries the
+// full sound set, which holds it.
+constexpr int32_t kZombieDevourSound = 29;
 
 void Trace(AnimateObject& o, const char* format) { SyncTracePoint(format, int(o.Id), int(o.Type)); }
 
@@ -37,6 +47,9 @@ bool AnimateObject::Update(bool fullUpdate)
     Trace(*this, "OA UpdateStart {%i} %i, Rand %u");
     ststep::TraceStats(*this);
     if (objctx::TerrainEditorOn()) return false;
+    // While it sinks out of sight the object does nothing else.
+    if (SequenceLength != -1) return false;
+    Devour();
     const uint32_t tick = objctx::GameTick();
 
     if (EffectStart != 0) {
@@ -66,6 +79,7 @@ bool AnimateObject::Update(bool fullUpdate)
         SetAction(0);
         Trace(*this, "OA EndSit{%i} %i, Rand %u");
     }
+    PrayInTemple();
 
     bool moved = false;
     if (!IsBetweenSteps()) {
@@ -116,19 +130,23 @@ bool AnimateObject::Update(bool fullUpdate)
         if (CanFetchItem(item)) OrderAt(2048 + item, -1, -1);
     }
 
-    bool planned = false;
-    if (FallStep() || ActionState == 17 || IsPetrified()) {
-        planned = !IsBetweenSteps();
-    } else if (ActionState != 12 && ActionTicks == 0 && CanCarryWorkItem()) {
-        // An item the job has no use for is put down beside the object.
-        BeginPutDown();
-        planned = !IsBetweenSteps();
-    } else {
-        Decide(fullUpdate, moved);
-        planned = !IsBetweenSteps();
+    if (!FallStep() && ActionState != 17 && !IsPetrified()) {
+        if (ActionState != 12 && ActionTicks == 0 && CanCarryWorkItem()) {
+            // An item the job has no use for is put down beside the object.
+            BeginPutDown();
+        } else {
+            Decide(fullUpdate, moved);
+        }
+        // A watcher on its tower keeps the place it stands on as its post.
+        if (IsOnTowerTopVisit() && !StandsOnTowerTop())
+            SetPostPosition(HexPosition.col, HexPosition.row, HexPosition.level);
     }
-    if (!planned) EndStandingTick(moved);
-    else Trace(*this, "OA StationEnd{%i} %i, Rand %u");
+    if (IsBetweenSteps()) {
+        StepOffTowerTop();
+        EndStandingTick(moved);
+    } else {
+        Trace(*this, "OA StationEnd{%i} %i, Rand %u");
+    }
     return FinishUpdate();
 }
 
@@ -138,6 +156,83 @@ bool AnimateObject::FinishUpdate()
     Trace(*this, "OA UpdateEnd {%i} %i, Rand %u");
     ststep::TraceStats(*this);
     return true;
+}
+
+void AnimateObject::Devour()
+{
+    BaseObject* prey = AttackTarget;
+    if (!HasObjectFlag(kObjStruck) || !prey || ActionTicks != 2) return;
+    if (prey->IsOnScreen()) {
+        SoundLink& sound = GetSoundLink();
+        if (SoundHandle != -1) {
+            sound.StopSound(SoundHandle);
+            SoundHandle = -1;
+        }
+        const ObjectType* type = prey->TypeRecord();
+        const int32_t id = IsZombie() ? kZombieDevourSound : type ? type->SoundIds[kSoundDeath] : kNoSound;
+        if (id != kNoSound) SoundHandle = sound.PlayLoopedSound(id);
+    }
+    // Swallowed whole: nothing is left of the prey.
+    prey->SetObjectFlag(kObjNoRemains | kObjVanishing, true);
+    prey->TakeDamage(kMaxDamage, this, 0, 0);
+}
+
+void AnimateObject::PrayInTemple()
+{
+    BaseObject* temple = TaskTarget;
+    if (GetState(false) != 7 || !temple || temple->GetCategory() != kTemple || !IsGarrisoned() || LastOwner < 0)
+        return;
+    if (((uint32_t(Id) + objctx::GameTick()) & 1u) != 0)
+        if (Tribe* tribe = ststep::TribeOf(LastOwner)) tribe->AddMana(2u * GetSpirit());
+    temple->SetWorkPhase(2);
+}
+
+void AnimateObject::LightPlantAhead()
+{
+    if (CarriedItem != kTorch || HexPosition != GetStation()) return;
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    const HexDirection d = HexPosition.StepDirectionTo(Destination.col, Destination.row, Destination.level);
+    if (d.dir < 0 || d.dir > 5) return;
+    HexPos ahead = HexPosition;
+    ahead.Step(d);
+    const HexCell* cell = map->GetCell(ahead.col, ahead.row);
+    if (!cell || cell->Burning()) return;
+    const HexItemRecord& item = HexMap::ItemRecord(cell->Item());
+    if (item.ItemClass == kPlantClass && (item.ItemFlags & kHexItemChoppable) == 0)
+        map->IgniteHex(ahead.col, ahead.row, true);
+}
+
+bool AnimateObject::IsOnTowerTopVisit()
+{
+    return TaskTarget && TaskTarget->Type == kTower && IsGarrisoned() && !IsConcealed() && IsOnStructure() &&
+           StayStart != 0;
+}
+
+bool AnimateObject::StandsOnTowerTop()
+{
+    const ObjectType* type = TaskTarget ? TaskTarget->TypeRecord() : nullptr;
+    if (!type) return false;
+    const HexPos at = TaskTarget->HexPosition;
+    return HexPosition == HexPos(at.col, at.row, at.level + kStoreyHeight * type->HeightStoreys);
+}
+
+void AnimateObject::StepOffTowerTop()
+{
+    if (!IsOnTowerTopVisit() || !StandsOnTowerTop()) return;
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    for (int d = 0; d <= 5; ++d) {
+        HexPos next;
+        next.SetNeighbour(HexPosition.col, HexPosition.row, HexPosition.level, d);
+        if (GetMoveCost(*map, next, GetMovementClass(), Type, HexPosition, false, false, -1, false, IsOnStructure(),
+                        false) == IMPASSABLE)
+            continue;
+        SetDestination(next.col, next.row, next.level);
+        SetPostPosition(next.col, next.row, next.level);
+        if (!AttackTarget) SetActivity(1);
+        return;
+    }
 }
 
 void AnimateObject::StandingCheck()
@@ -182,8 +277,10 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
             if (fullUpdate) SetObjectFlag(kObjReconsider, true);
             Vehicle->SetSteeredByRider(true);
         } else {
-            DecideMovement(fullUpdate);
+            // On a tower visit the watcher moves only on the top.
+            if (!IsOnTowerTopVisit() || StandsOnTowerTop()) DecideMovement(fullUpdate);
             if (!IsBetweenSteps() && moved) SetAction(ActionState);
+            LightPlantAhead();
         }
         Trace(*this, "OA Pray{%i} %i, Rand %u");
         return;
@@ -283,6 +380,19 @@ void AnimateObject::RunActivity(bool fullUpdate)
         return;
     }
     if (ActionState >= 8 && ActionState != 19) return;
+    if (Type == kCatapult && ActionState == 19 && GetStrikeFrameFlag() && Activity != 8 && Activity != 9) {
+        // Armed with no target any more: the throwing arm comes down empty.
+        SetStrikeFrameFlag(false);
+        TaskCode = 0;
+        SetActionState(8);
+        SetAction(8);
+        ActionRepeats = 1;
+        ActionTicks = 0;
+        FrameStep = -1;
+        AttackCooldown = 20;
+        SetItem(0);
+        return;
+    }
     if (TaskCode == 1) {
         TaskCode = 0;
         SetPlayerOrdered(false);
@@ -297,6 +407,16 @@ void AnimateObject::RunActivity(bool fullUpdate)
         }
         ActIdle();
         return;
+    }
+    if (IsComputerControlled()) {
+        if (Type == kRaft) SeekRaftCrew();
+        // A computer's sentry armed for distance or for defence stands guard.
+        if (Job == 10 && !IsGarrisoned() &&
+            (IsRangedWeaponItem(CarriedItem) || CarriedItem == kTorch || IsShieldWeaponItem(CarriedItem) ||
+             IsFetishItem(CarriedItem))) {
+            ClearTask(false, 0, true, true);
+            SetJob(11);
+        }
     }
     switch (Activity) {
     case 1: ActMove(); break;
@@ -318,6 +438,50 @@ void AnimateObject::RunActivity(bool fullUpdate)
 void AnimateObject::ActMove()
 {
     if (HexPosition == Destination && Waypoints[0] == NoPosition()) SetActivity(0);
+    if (Type == kPterodactyl) PickUpFromHex();
+}
+
+void AnimateObject::PickUpFromHex()
+{
+    if (IsComputerControlled() || CarriedItem != 0 || LinkedObject) return;
+    HexMap* map = GetHexMap();
+    const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
+    if (!cell) return;
+    const int32_t item = cell->Item();
+    if (!IsMaterialItem(item) && !IsEggItem(item) && !IsBucketItem(item)) return;
+    if (HexPosition.level != int32_t(cell->Height())) return;
+    ClearTask(false, 0, true, true);
+    SetItem(uint8_t(item));
+    const int32_t col = HexPosition.col, row = HexPosition.row;
+    if (map->CanPlaceItem(0, col, row)) map->SetItem(HexPos(col, row, 0), 0, -1);
+    RemoveTakenItem(item, col, row, HexPosition.level);
+    SetDestination(col, row, HexPosition.level);
+    StartTask(1);
+}
+
+void AnimateObject::SeekRaftCrew()
+{
+    if (NextOccupant(nullptr) || int8_t(RouteStep) != kNoRoute || !SameCell(HexPosition, Destination)) return;
+    SetJob(16);
+    const Gamestate* state = GetGamestate();
+    PlayerObjectList* list =
+        state && LastOwner >= 0 && LastOwner < kPlayerSlots ? state->GetPlayerList(LastOwner) : nullptr;
+    // Crews and hunters first, carvers (which can mend the raft) last; the
+    // first of equal scores wins.
+    BaseObject* best = nullptr;
+    int32_t bestScore = 1000000;
+    for (BaseObject* o = list ? list->Next(nullptr) : nullptr; o; o = list->Next(o)) {
+        if (o == this || o->GetVehicle()) continue;
+        const bool carver = o->GetCategory() == 12;
+        const int32_t job = o->GetJob();
+        if (!carver && !o->IsRaftCrew() && job != 12 && job != 8) continue;
+        const int32_t score = DistanceTo(o) - (job == 12 ? 100 : 0) + (carver ? 1000 : 0);
+        if (score < bestScore) {
+            bestScore = score;
+            best = o;
+        }
+    }
+    if (best) OrderMoveTo(best->HexPosition, 0, false);
 }
 
 void AnimateObject::ActFollow()
@@ -348,7 +512,17 @@ void AnimateObject::ActAttackCell()
         SetActivity(0);
         return;
     }
-    if (DistanceToCell(Destination.col, Destination.row) > GetAttackRange()) return;
+    int32_t reach = GetAttackRange();
+    // A stunted plant can be struck from one hex further.
+    if (reach == 1) {
+        const HexMap* map = GetHexMap();
+        const HexCell* cell = map ? map->GetCell(Destination.col, Destination.row) : nullptr;
+        if (cell) {
+            const HexItemRecord& item = HexMap::ItemRecord(cell->Item());
+            if (item.ItemClass == kPlantClass && item.ItemRadius > 1 && item.ItemSpread == 0) reach = 2;
+        }
+    }
+    if (DistanceToCell(Destination.col, Destination.row) > reach) return;
     Strike();
 }
 

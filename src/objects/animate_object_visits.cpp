@@ -483,8 +483,9 @@ void AnimateObject::CarveAt(BaseObject* building)
     if (HexDistance(at.col, at.row, HexPosition.col, HexPosition.row) > radius) return;
     SetActionState(12);
     SetAction(12);
-    FrameStep = 1;
-    ActionRepeats = 255;
+    // The put half: the material is handed in.
+    ActionRepeats = 1;
+    FrameStep = -1;
     ActionTicks = 0;
     const ObjectType* own = TypeRecord();
     const int32_t frames = own ? own->Animations[12].Frames : 0;

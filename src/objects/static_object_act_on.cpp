@@ -267,8 +267,9 @@ uint8_t StaticObject::OrderActOnSelf()
     StartTask(0);
     SetActionState(8);
     SetAction(8);
-    ActionRepeats = 255;
-    FrameStep = 1;
+    // The arm comes down backward, throwing nothing.
+    ActionRepeats = 1;
+    FrameStep = -1;
     ActionTicks = 0;
     return kDone;
 }

@@ -217,8 +217,9 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
         if (frames != 0 && (item == 13 || (item >= 17 && item <= 30 && item != kShrineStone))) {
             SetActionState(12);
             SetAction(12);
-            ActionRepeats = 255;
-            FrameStep = 1;
+            // The put half: the load falls from the carrier's hands.
+            ActionRepeats = 1;
+            FrameStep = -1;
             ActionTicks = 0;
             Frame = uint8_t(frames - 1);
         }

@@ -202,8 +202,9 @@ void StaticObject::BeginPutDown()
     SetStep(step.Packed());
     SetActionState(12);
     SetAction(12);
-    ActionRepeats = 255;
-    FrameStep = 1;
+    // The put half of the take-and-put animation, played from its end.
+    ActionRepeats = 1;
+    FrameStep = -1;
     ActionTicks = 0;
     const ObjectType* type = TypeRecord();
     Frame = uint8_t(type && type->Animations[12].Frames ? type->Animations[12].Frames - 1 : 0);
