@@ -70,9 +70,10 @@ void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool 
     SetMating(false);
     SetWantedItem(0);
     if (GetWorkCountdown() != 0) {
+        // A work stroke cut short: the next animation plays forward again.
         ActionRepeats = 0;
         ActionTicks = 0;
-        StepCount = 1;
+        FrameStep = 1;
         Frame = 0;
         SetActionState(0);
         SetAction(0);

@@ -6,7 +6,8 @@
 // sentries take up posts, pterodactyls pick up what lies under them and a
 // stunted plant is struck from a hex further. The action animations that
 // play backward (putting an item down, the flinch of a hit carrier, a
-// catapult's throw) put down, drop and release what they carry.
+// catapult's throw) put down, drop and release what they carry, and a task
+// cleared during one leaves the next animation playing forward.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -392,6 +393,27 @@ TEST_F(DispatchTest, ACatapultThrowsOnlyTheShotItLoaded)
     EXPECT_EQ(foe->GetDamage(), 0);
     EXPECT_EQ(gs->objectList->Count(), objects);
     EXPECT_EQ(CountOfType(kExplodingRock), 1);
+}
+
+TEST_F(DispatchTest, AWorkStrokeCutShortLeavesTheNextBlowItsForwardHalf)
+{
+    AnimateObject* u = Unit(At(110, 20), 1, kClub);
+    AnimateObject* foe = Unit(At(110, 21), 2);
+    ASSERT_TRUE(u && foe);
+    // Cut short while the recovery half of a work stroke plays backward.
+    u->SetWorkCountdown(3);
+    u->FrameStep = -1;
+    u->ClearTask(false, 0, true, true);
+    EXPECT_EQ(u->FrameStep, 1);
+    // The next strike deals its blow.
+    u->SetAttackTarget(foe);
+    u->SetAttackPending(false);
+    u->SetActionState(8);
+    u->SetAction(8);
+    u->ActionRepeats = 1;
+    u->ActionTicks = 0;
+    PlayAction(u);
+    EXPECT_GT(foe->GetDamage(), 0);
 }
 
 }  // namespace
