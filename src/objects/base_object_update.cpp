@@ -25,6 +25,10 @@ namespace {
 
 constexpr int32_t kFullDamage = 2560;
 constexpr int32_t kMissingHeight = 1000000000;
+constexpr int32_t kSoundExtinguish = 85;
+constexpr int32_t kSoundWhufWhuf = 118;
+constexpr int32_t kThrownAxeType = 110;
+constexpr int32_t kBoomerangType = 111;
 
 enum LiquidKindValue : int32_t { kLiquidNone = 0, kLiquidTar = 1, kLiquidSwamp = 3, kLiquidSea = 4 };
 
@@ -236,6 +240,9 @@ bool BaseObject::Update(bool fullUpdate)
         }
         if (liquidLevel > HexPosition.level && (kind == kLiquidSea || kind == kLiquidSwamp)) {
             SetBurning(false);
+            // The hiss is a live creature's or a building's, not a corpse's.
+            if (OnScreen(this) && (GetCorpseAge() <= 255 || structure))
+                GetSoundLink().PlayVoice(kSoundExtinguish, this);
             SpawnSmokeAround(HexPosition.col, HexPosition.row, HexPosition.level, HexesWithinRadius(r));
         }
     }
@@ -249,6 +256,9 @@ bool BaseObject::Update(bool fullUpdate)
     }
 
     if (category == 24 && !IsInFlight() && !IsCarried() && GetActionState() != 20) {
+        // A thrown axe or boomerang whirs for as long as it is seen flying.
+        if ((Type == kThrownAxeType || Type == kBoomerangType) && OnScreen(this) && SoundHandle == -1)
+            SoundHandle = GetSoundLink().PlayLoopedSound(kSoundWhufWhuf);
         HomeOnTarget();
         return GetActionState() == 20;
     }

@@ -430,4 +430,62 @@ TEST_F(UpdateTest, TheTraceDrawsTwiceAndOnlyWhileItIsOn)
     EXPECT_EQ(Draws(8), std::vector<int32_t>(reference.begin() + 4, reference.begin() + 12));
 }
 
+// What the update makes heard of an object on screen: the hiss of a fire
+// that water puts out (not of a burning corpse), and the whir of a thrown
+// axe or boomerang, started once and kept while it plays.
+TEST_F(UpdateTest, OnScreenSoundsOfDousedFiresAndWhirringThrows)
+{
+    links.display.view = DisplayView{0, 0, 448, 448, 0};
+    std::vector<int32_t> voices;
+    std::vector<int32_t> loops;
+    links.sound.playVoice = [&](int32_t id, const BaseObject*) { voices.push_back(id); };
+    links.sound.playLoopedSound = [&](int32_t id) {
+        loops.push_back(id);
+        return int32_t(loops.size());
+    };
+    auto show = [&](BaseObject* o) {
+        Cell(o->HexPosition.col, o->HexPosition.row).SetLocalFog(16);
+        o->LastDisplayTime = gs->animStep;
+        o->ScreenRect[0] = 10, o->ScreenRect[1] = 10, o->ScreenRect[2] = 50, o->ScreenRect[3] = 50;
+    };
+    auto douse = [&](int col, bool onScreen, int32_t corpseAge) {
+        Probe* man = Make(kMan, 1, HexPos(col, 20, 0));
+        if (!man) {
+            ADD_FAILURE() << "no man at column " << col;
+            return std::vector<int32_t>{};
+        }
+        if (onScreen) show(man);
+        man->SetCorpseAge(corpseAge);
+        man->SetBurning(true);
+        Cell(col, 20).SetLiquid(LIQUID_SEA);
+        Cell(col, 20).SetLiquidLevel(Cell(col, 20).Height() + 15);
+        voices.clear();
+        man->BaseObject::Update(true);
+        EXPECT_FALSE(man->IsBurning());
+        return voices;
+    };
+    EXPECT_EQ(douse(20, true, 0), std::vector<int32_t>{85});
+    EXPECT_EQ(douse(24, false, 0), std::vector<int32_t>{});
+    EXPECT_EQ(douse(28, true, 256), std::vector<int32_t>{});
+
+    for (int type : {110, 111}) types->Table().Type(type).Category = 24;
+    struct Case {
+        int type;
+        bool onScreen;
+        std::vector<int32_t> loops;
+    };
+    const Case cases[] = {{110, true, {118}}, {111, true, {118}}, {111, false, {}}, {testtypes::kSpear, true, {}}};
+    int col = 40;
+    for (const Case& c : cases) {
+        Probe* thrown = Make(c.type, -1, HexPos(col, 40, 0), true);
+        col += 4;
+        ASSERT_NE(thrown, nullptr);
+        if (c.onScreen) show(thrown);
+        loops.clear();
+        thrown->BaseObject::Update(true);
+        EXPECT_EQ(loops, c.loops) << "type " << c.type;
+        EXPECT_EQ(thrown->SoundHandle, c.loops.empty() ? -1 : 1) << "type " << c.type;
+    }
+}
+
 }  // namespace
