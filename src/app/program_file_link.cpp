@@ -1,8 +1,9 @@
 // The shell's answers to the scenario and saved-game files: loading progress
-// on the loading screen, the view position, the start-up campfire, and a
-// full redraw once a world is ready. The minimap picture and the reload of
-// sprites and terrain tables belong to views that do not offer them yet (not
-// built yet): the file link's neutral answers stand for them.
+// on the loading screen, the view position, the minimap picture, the
+// start-up campfire, the sprites a new world needs, and a full redraw once
+// a world is ready. The rebuild of the terrain tables belongs to a view that
+// does not offer it yet (not built yet): the file link's neutral answer
+// stands for it.
 #include "files/game_info.h"
 #include "ui/in_game/minimap_panel.h"
 #include "ui/side_bar/side_bar_page.h"
@@ -10,6 +11,7 @@
 #include "app/shell_services.h"
 #include "files/file_link.h"
 #include "render/display_manager.h"
+#include "render/sprite_manager.h"
 #include "ui/toolkit/panel_manager.h"
 
 namespace {
@@ -34,6 +36,28 @@ public:
         if (DisplayManager* display = DisplayManager::Get()) display->SetViewOrigin(x, y);
     }
     void PrepareForPlay() override { RedrawAll = 1; }
+    void UnloadAllSprites() override
+    {
+        if (SpriteManager* sprites = SpriteManager::Get()) sprites->UnloadAllSprites();
+    }
+    void PreloadSprites(const std::vector<int32_t>& spriteIds) override
+    {
+        SpriteManager* sprites = SpriteManager::Get();
+        if (!sprites) return;
+        sprites->MarkPreloadSet();
+        for (int32_t id : spriteIds) sprites->MarkPreload(id);
+        sprites->UnloadAllSprites();
+        sprites->StartPreload();
+    }
+    void ReloadSprites(const std::vector<int32_t>& spriteIds) override
+    {
+        SpriteManager* sprites = SpriteManager::Get();
+        if (!sprites) return;
+        sprites->UnloadAllSprites();
+        // The lazy load: a sprite whose file fails is marked failed and not
+        // tried again.
+        for (int32_t id : spriteIds) sprites->GetSpriteSet(id);
+    }
     bool ExportThumbnail(Thumbnail& picture, bool forScenario) override
     {
         // The window thread draws the minimap under this lock.

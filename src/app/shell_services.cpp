@@ -667,6 +667,13 @@ public:
     {
         if (NetSession* session = TheNetSession()) session->CopyPlayerNamesToTribes();
     }
+    bool GetPlayerSlots(SessionPlayerSlots& out) override
+    {
+        NetSession* session = TheNetSession();
+        if (!session || session->singleMachine()) return false;
+        DescribePlayerSlots(session->slotTable(), session->ownPlayer(), out);
+        return true;
+    }
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct Thumbnail;
 
@@ -31,13 +32,29 @@ public:
     // Switches the main window's editor modes off and clears its selection.
     virtual void ClearEditorModes() {}
     // After a load: the panels of play (side bar, resource panel, message
-    // log, tribe list) open, every sprite the world uses is (re)loaded and
-    // the terrain tables are rebuilt; drawing resumes.
+    // log, tribe list) open and the terrain tables are rebuilt; drawing
+    // resumes.
     virtual void PrepareForPlay() {}
+
+    // Sprites (an object type's sprite id is its type number). A load drops
+    // every loaded sprite once it has replaced the object types, so none of
+    // the previous world's art stays held.
+    virtual void UnloadAllSprites() {}
+    // A scenario, once its world is built: every loaded sprite is dropped,
+    // then the interface art and the sprites of `spriteIds` are loaded
+    // together, so play does not stall on their first use.
+    virtual void PreloadSprites(const std::vector<int32_t>& spriteIds) { (void)spriteIds; }
+    // A saved game: every loaded sprite is dropped, then each of `spriteIds`
+    // is loaded unless it failed before.
+    virtual void ReloadSprites(const std::vector<int32_t>& spriteIds) { (void)spriteIds; }
     // After a saved game is read: select the local player's campfire (or any
     // own object), centre the view on it and clear the selection again.
     virtual void CentreOnStartCampfire() {}
 };
+
+// The sprite ids of the object types present in the current world, each
+// once, in rising order; none without a world.
+std::vector<int32_t> WorldObjectSpriteIds();
 
 // The link in use: the neutral one unless the shell or a test set another.
 FileLink& GetFileLink();

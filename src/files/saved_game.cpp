@@ -172,6 +172,7 @@ bool ReadSavedGameBytes(const uint8_t* data, size_t size, bool skipVersionCheck,
         gs->endHandled = 1;
     }
     if (ObjectTypeTable* table = GetObjectTypeTable()) table->ResetAndReadDefinitions();
+    link.ReloadSprites(WorldObjectSpriteIds());
     link.SetLoadingProgress(0.7f);
     if (!keepMode) gs->SetMode(kModeLoaded, false);
     link.SetLoadingProgress(0.8f);

@@ -20,12 +20,14 @@
 #include "ai/ai_player.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/session_link.h"
 #include "world/technology_table.h"
 #include "world/timed_event.h"
 #include "world/tribe.h"
 #include "world/world_collaborators.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -432,6 +434,7 @@ private:
     bool ParseBody(ByteReader& in);
     bool BuildWorld();
     void CreateObjects();
+    void FitSessionSlots();
     void SetUpTribes();
     void StartTimedEvents();
     bool Finish();
@@ -441,6 +444,9 @@ private:
     ScenarioReadOptions options_;
     GameFileState& state_;
     SlotTables tables_;
+    // The session's slots when they decide (a network game).
+    SessionPlayerSlots session_;
+    bool sessionSlots_ = false;
     bool specialMap_ = false;
     std::string fileName_;
 
@@ -452,6 +458,8 @@ private:
     const uint8_t* cells_ = nullptr;
     std::vector<ObjectRecord> objects_;
     std::vector<RitualRecord> rituals_;
+    // The object types whose sprites are loaded before play.
+    std::array<bool, kObjectTypes> preload_{};
 
     HexMap* map_ = nullptr;
     Gamestate* gs_ = nullptr;
@@ -602,6 +610,7 @@ bool ScenarioReader::BuildWorld()
     if (minor >= 33) {
         ApplyScenarioRules(GetScenarioRules(), GetLegacyRules(), uint32_t(minor), false, *gs_, map_);
         if (ObjectTypeTable* table = GetObjectTypeTable()) table->ResetAndReadDefinitions();
+        GetFileLink().UnloadAllSprites();
     }
     // The cells, word by word.
     ByteReader cells(cells_, size_t(map_->hexCount) * 16);
@@ -675,6 +684,7 @@ void ScenarioReader::CreateObjects()
             continue;
         }
         o->SetItem(uint8_t(item));
+        preload_[size_t(type)] = true;
         tables_.typePresent[mappedOwner][type] = true;
         ApplyRecordFlags(o, r, mappedOwner, gs_->tick);
         CountCreated(tables_, o, mappedOwner);
@@ -687,6 +697,7 @@ void ScenarioReader::CreateObjects()
             const int32_t race = tables_.race[mappedOwner];
             const int32_t crew[3][4] = {{0, 0, 1, 1}, {3, 3, 4, 4}, {10, 10, 10, 10}};
             if (race >= 1 && race <= 3) {
+                for (int k = 0; k < 4; ++k) preload_[size_t(crew[race - 1][k])] = true;
                 for (int k = 0; k < 4; ++k) {
                     HexCoord hex{r.col, row};
                     if (k > 0) hex = NeighbourOf(r.col, row, k - 1);
@@ -700,9 +711,52 @@ void ScenarioReader::CreateObjects()
     }
 }
 
+// Each taken session slot gets the objects of the start position it was
+// given, with its race and religion; the start positions nobody took keep
+// nothing of a tribe. Values from the session are kept to what the tables
+// can hold: a race outside 1..3 converts nothing, a religion outside 0..2
+// is none, and a slot without a start position keeps its own number.
+void ScenarioReader::FitSessionSlots()
+{
+    sessionSlots_ = true;
+    tables_.human[1] = false;
+    for (int i = 1; i < kPlayerSlots; ++i) tables_.slotMap[i] = -1;
+    for (int i = 1; i < kPlayerSlots; ++i) {
+        SessionPlayerSlot& s = session_.slots[i];
+        if (s.race < 1 || s.race > 3) s.race = -2;
+        if (s.religion < 0 || s.religion > 2) s.religion = -1;
+        if (!s.human && !s.computer) {
+            tables_.race[i] = tables_.religion[i] = -1;
+            continue;
+        }
+        const int32_t start = s.startPosition >= 1 && s.startPosition < kPlayerSlots ? s.startPosition : i;
+        tables_.slotMap[start] = i;
+        tables_.race[i] = s.race;
+        tables_.religion[i] = s.religion;
+        tables_.human[i] = s.human;
+    }
+}
+
 void ScenarioReader::SetUpTribes()
 {
     const int minor = header_.minor;
+    if (sessionSlots_) {
+        const int32_t local = session_.localSlot;
+        if (local >= 1 && local < kPlayerSlots && session_.slots[local].religion != -1) state_.localPlayerOut = 0;
+        for (int i = 1; i < kPlayerSlots; ++i) {
+            Tribe* tribe = gs_->GetTribe(i);
+            if (!tribe) continue;
+            tribe->SetActive(false);
+            const SessionPlayerSlot& s = session_.slots[i];
+            if (!s.human && !s.computer) continue;
+            if (s.race >= 1) tribe->race = s.race;
+            if (s.religion != -1) {
+                tribe->SetReligion(s.religion);
+                tribe->SetActive(true);
+            }
+        }
+        return;
+    }
     if (!options_.network && minor == 33) {
         ScenarioRules& rules = GetScenarioRules();
         for (int i = 1; i < kPlayerSlots; ++i) {
@@ -819,6 +873,10 @@ bool ScenarioReader::Finish()
                 tribe->AddStone(25);
             }
     GetFileLink().SetLoadingProgress(0.9f);
+    std::vector<int32_t> sprites;
+    for (int t = 0; t < kObjectTypes; ++t)
+        if (preload_[size_t(t)]) sprites.push_back(t);
+    GetFileLink().PreloadSprites(sprites);
     for (int i = 0; i < kPlayerSlots; ++i) {
         Tribe* tribe = gs_->GetTribe(i);
         if (!tribe) continue;
@@ -876,8 +934,9 @@ bool ScenarioReader::RunOn(const uint8_t* bytes, size_t size)
 {
     fileName_ = path_.filename().string();
     specialMap_ = EqualsIgnoringCase(fileName_, "mplay4_01.scn") || EqualsIgnoringCase(fileName_, "mplay8_06.scn");
-    // Network session slots are not built yet: a network game fits the
-    // players onto the slots as a single machine does.
+    // In a network game the session's players take the scenario's start
+    // positions.
+    if (options_.network && GetSessionLink().GetPlayerSlots(session_)) FitSessionSlots();
     DebugPrintf("Loading scenario file %s.\n", shown_.c_str());
     ByteReader in(bytes, size);
     if (!ReadHeaderAndChecks(in) || !ParseBody(in)) return false;
@@ -927,6 +986,7 @@ bool ScenarioReader::RunOn(const uint8_t* bytes, size_t size)
         if (minor >= 25) {
             ApplyScenarioRules(rules, legacy, uint32_t(minor), false, *gs_, map_);
             if (ObjectTypeTable* table = GetObjectTypeTable()) table->ResetAndReadDefinitions();
+            GetFileLink().UnloadAllSprites();
         } else {
             rules.Reset();
             FileLog("Unable to use Scenario Rules! Reseting\n");

@@ -218,6 +218,20 @@ bool ApplySlotRequestToTable(SessionSlotTable& table, uint32_t playerId, const S
     return applied;
 }
 
+void DescribePlayerSlots(const SessionSlotTable& table, uint32_t ownPlayer, SessionPlayerSlots& out)
+{
+    for (int i = 1; i < kSessionSlots; ++i) {
+        const PlayerSlot& s = table.slots[size_t(i)];
+        SessionPlayerSlot& slot = out.slots[i];
+        slot.human = s.HasPlayer();
+        slot.computer = !slot.human && s.computer != 0;
+        slot.startPosition = s.startPosition;
+        slot.race = s.race;
+        slot.religion = s.religion;
+    }
+    out.localSlot = table.FindPlayerSlot(ownPlayer);
+}
+
 int PlaceNewPlayer(SessionSlotTable& table, uint32_t playerId, const std::string& name,
                    const std::vector<uint8_t>& playerData, const std::function<uint32_t()>& draw)
 {

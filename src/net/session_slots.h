@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "world/session_link.h"
+
 constexpr int kSessionSlots = 9;
 constexpr size_t kPlayerSlotSize = 424;
 constexpr size_t kSlotTableSize = 4208;
@@ -114,6 +116,11 @@ bool ApplySlotRequestToTable(SessionSlotTable& table, uint32_t playerId, const S
 // -1 when every slot is taken.
 int PlaceNewPlayer(SessionSlotTable& table, uint32_t playerId, const std::string& name,
                    const std::vector<uint8_t>& playerData, const std::function<uint32_t()>& draw);
+
+// The slots as a network game's scenario load fits them onto the map: who
+// takes each slot 1..8, its start position, race and religion, and the slot
+// of `ownPlayer`.
+void DescribePlayerSlots(const SessionSlotTable& table, uint32_t ownPlayer, SessionPlayerSlots& out);
 
 // The address of a connection kind as the session keeps it and hands it to
 // the server process: u32 kind, then the element text with its zero.

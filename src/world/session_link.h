@@ -3,6 +3,23 @@
 // shell installs the session's own, tests install fakes.
 #pragma once
 
+#include <cstdint>
+
+// One player slot of the session, as a scenario load fits it onto the map.
+struct SessionPlayerSlot {
+    bool human = false;         // a player's machine takes the slot
+    bool computer = false;      // a computer player takes it
+    int32_t startPosition = 0;  // the scenario's player slot it takes, 1..8
+    int32_t race = -1;          // 1..3
+    int32_t religion = -1;      // 0..2, -1 none
+};
+
+// The session's nine player slots (slot 0, the server, is never a player).
+struct SessionPlayerSlots {
+    SessionPlayerSlot slots[9];
+    int32_t localSlot = -1;  // the slot of this machine's player, -1 none
+};
+
 class SessionLink {
 public:
     virtual ~SessionLink() = default;
@@ -15,6 +32,9 @@ public:
     virtual bool IsHost() { return false; }
     // Copies the session's player names into the tribes.
     virtual void CopyPlayerNamesToTribes() {}
+    // The session's player slots for a network game's scenario; false when
+    // there are none to fit (a single machine fits its players itself).
+    virtual bool GetPlayerSlots(SessionPlayerSlots& slots) { return (void)slots, false; }
 };
 
 SessionLink& GetSessionLink();

@@ -14,6 +14,7 @@
 #include "objects/object_type_table.h"
 #include "core/game_random.h"
 #include "world/gamestate.h"
+#include "world/timed_event.h"
 #include "world/tribe.h"
 
 #include <cstdint>
@@ -54,8 +55,8 @@ inline void ClearGameFileWorld()
     GetScenarioRules().victory = VictoryRule{};
 }
 
-// A small world of three tribes and a few animals, written as a scenario
-// and, after a few ticks of nothing, as a saved game.
+// A small world of three tribes, a few animals and two timed map events,
+// written as a scenario and, after a few ticks of nothing, as a saved game.
 inline void BuildSeedFiles(std::vector<uint8_t>& scenario, std::vector<uint8_t>& savedGame)
 {
     PrepareGameFileReaders();
@@ -74,6 +75,9 @@ inline void BuildSeedFiles(std::vector<uint8_t>& scenario, std::vector<uint8_t>&
     }
     map->GetCell(30, 30)->SetItemBits(35);
     map->GetCell(30, 30)->SetItemAmount(9);
+    // Timed map events: one due later, one perpetual.
+    gs.NewTimedEvent(kEventVolcanoHole, 1, HexPos(40, 40, 0), HexPos(-1, -1, -1), 300);
+    gs.NewTimedEvent(kEventVolcano, 2, HexPos(70, 60, 0), HexPos(71, 62, 0), -25);
     for (int slot = 1; slot <= 3; ++slot) {
         gs.GetTribe(slot)->SetRace(slot == 1 ? 2 : slot == 2 ? 1 : 3);
         gs.GetTribe(slot)->SetReligion(slot == 1 ? 2 : slot == 2 ? 0 : 1);

@@ -228,8 +228,10 @@ struct FakeSessionLink : SessionLink {
     std::function<bool()> singleMachine;
     std::function<bool()> isHost;
     std::function<void()> copyPlayerNamesToTribes;
+    std::function<bool(SessionPlayerSlots&)> playerSlots;
 
     bool NetworkGameOpen() override { return networkGameOpen && networkGameOpen(); }
+    bool GetPlayerSlots(SessionPlayerSlots& slots) override { return playerSlots && playerSlots(slots); }
     bool SingleMachine() override { return singleMachine ? singleMachine() : SessionLink::SingleMachine(); }
     bool IsHost() override { return isHost && isHost(); }
     void CopyPlayerNamesToTribes() override

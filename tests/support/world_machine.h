@@ -111,6 +111,11 @@ public:
         links.session.singleMachine = [&session] { return session.singleMachine(); };
         links.session.isHost = [&session] { return session.hosting(); };
         links.session.copyPlayerNamesToTribes = [&session] { session.CopyPlayerNamesToTribes(); };
+        links.session.playerSlots = [&session](SessionPlayerSlots& slots) {
+            if (session.singleMachine()) return false;
+            DescribePlayerSlots(session.slotTable(), session.ownPlayer(), slots);
+            return true;
+        };
         links.shell.createPathWorker = [] {
             if (!GetPathWorker()) SetPathWorker(new PathWorker());
         };

@@ -1,0 +1,150 @@
+// What loading a scenario makes of the file beyond copying it: the
+// session's players fitted onto the start positions of a network game, and
+// the sprites the new world draws.
+#include "files_fixture.h"
+
+#include "files/file_link.h"
+#include "files/globals_block.h"
+#include "files/saved_game.h"
+#include "map/hex_geometry.h"
+#include "objects/base_object.h"
+#include "world/tribe.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+class ScenarioLoadTest : public FilesTest {
+protected:
+    // A new world of map size code 2 (128 x 128) with the warm climate.
+    HexMap& NewWorld()
+    {
+        auto* map = new HexMap();
+        EXPECT_TRUE(map->Create(2));
+        map->LoadTerrainTypes(0);
+        return *map;
+    }
+
+    static void SetGroundEverywhere(HexMap& map, int32_t height, int32_t ground)
+    {
+        for (int32_t i = 0; i < map.hexCount; ++i) {
+            map.cells[i].SetHeight(height);
+            map.cells[i].SetGround(ground);
+        }
+    }
+
+    static BaseObject* Place(int32_t type, int32_t owner, int32_t col, int32_t row)
+    {
+        const int32_t level = GetHexMap()->GetCell(col, row)->Height();
+        const WorldPos at = HexToWorld(HexPos(col, row, level));
+        return GetGamestate()->NewObject(type, owner, at.x, at.y, at.z, false, true);
+    }
+
+    // Writes the world, takes it down and reads the bytes back.
+    bool RoundTrip(std::vector<uint8_t>& bytes, const ScenarioReadOptions& options = {})
+    {
+        if (!BuildScenarioBytes("Load", bytes)) return false;
+        DiscardLoadedWorld();
+        ResetObjectIds();
+        GameFileState state;
+        return ReadScenarioBytes(bytes.data(), bytes.size(), "load.scn", options, state);
+    }
+};
+
+TEST_F(ScenarioLoadTest, ANetworkGameFitsTheSessionsPlayersOntoTheStartPositions)
+{
+    HexMap& map = NewWorld();
+    SetGroundEverywhere(map, 140, 3);
+    // Start position 1 holds a Cromagnon, 2 a Neanderthal, 3 a Saurian; a
+    // raptor belongs to nobody.
+    ASSERT_NE(Place(3, 1, 20, 20), nullptr);
+    ASSERT_NE(Place(0, 2, 60, 20), nullptr);
+    ASSERT_NE(Place(10, 3, 100, 20), nullptr);
+    ASSERT_NE(Place(15, 0, 60, 90), nullptr);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(BuildScenarioBytes("Net", bytes));
+    DiscardLoadedWorld();
+
+    // This machine's player (slot 1, a Neanderthal of the Earth) takes start
+    // position 3; a computer player in slot 2 (Cromagnon, Sky) takes 1;
+    // start position 2 stays free.
+    links.session.playerSlots = [](SessionPlayerSlots& slots) {
+        slots.slots[1] = {true, false, 3, 1, 0};
+        slots.slots[2] = {false, true, 1, 2, 2};
+        slots.localSlot = 1;
+        return true;
+    };
+    GameFileState state;
+    state.localPlayerOut = 1;
+    ScenarioReadOptions network;
+    network.network = true;
+    ASSERT_TRUE(ReadScenarioBytes(bytes.data(), bytes.size(), "net.scn", network, state));
+    std::vector<std::pair<int32_t, int32_t>> objects;  // type, owner
+    for (BaseObject* o = GetGamestate()->objectList->Next(nullptr); o; o = GetGamestate()->objectList->Next(o))
+        objects.push_back({o->Type, o->GetOwner()});
+    std::sort(objects.begin(), objects.end());
+    // The Saurian became the player's Neanderthal male, the Cromagnon the
+    // computer player's; nothing of start position 2 came.
+    EXPECT_EQ(objects, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {3, 2}, {15, 0}}));
+    Gamestate& gs = *GetGamestate();
+    EXPECT_EQ(gs.GetTribe(1)->GetRace(), 1);
+    EXPECT_EQ(gs.GetTribe(2)->GetRace(), 2);
+    EXPECT_EQ(gs.GetTribe(1)->GetReligion(), 0);
+    EXPECT_EQ(gs.GetTribe(2)->GetReligion(), 2);
+    EXPECT_TRUE(gs.GetTribe(1)->IsActive() && gs.GetTribe(2)->IsActive());
+    EXPECT_FALSE(gs.GetTribe(3)->IsActive());
+    EXPECT_EQ(state.localPlayerOut, 0);
+}
+
+// What a load asks of the sprites, in order.
+class SpriteRecorder : public FileLink {
+public:
+    SpriteRecorder() { SetFileLink(this); }
+    ~SpriteRecorder() override { SetFileLink(nullptr); }
+    void UnloadAllSprites() override { calls.push_back("unload"); }
+    void PreloadSprites(const std::vector<int32_t>& ids) override
+    {
+        calls.push_back("preload");
+        preloaded = ids;
+    }
+    void ReloadSprites(const std::vector<int32_t>& ids) override
+    {
+        calls.push_back("reload");
+        reloaded = ids;
+    }
+    std::vector<std::string> calls;
+    std::vector<int32_t> preloaded, reloaded;
+};
+
+TEST_F(ScenarioLoadTest, LoadsDropTheOldSpritesAndLoadWhatTheNewWorldDraws)
+{
+    HexMap& map = NewWorld();
+    SetGroundEverywhere(map, 140, 3);
+    ASSERT_NE(Place(3, 1, 30, 30), nullptr);
+    ASSERT_NE(Place(50, 1, 40, 30), nullptr);
+    ASSERT_NE(Place(17, 0, 60, 60), nullptr);
+    std::vector<uint8_t> scenario;
+    {
+        SpriteRecorder sprites;
+        ASSERT_TRUE(RoundTrip(scenario));
+        // Dropped once the rules have replaced the object types, and again
+        // right before the marked ones load.
+        EXPECT_EQ(sprites.calls, (std::vector<std::string>{"unload", "preload"}));
+        EXPECT_EQ(sprites.preloaded, (std::vector<int32_t>{3, 17, 50}));
+    }
+    std::vector<uint8_t> saved;
+    GameFileState state;
+    ASSERT_TRUE(BuildSavedGameBytes(state, GlobalsBlock{}, saved));
+    const std::vector<int32_t> present = WorldObjectSpriteIds();
+    DiscardLoadedWorld();
+    EXPECT_TRUE(WorldObjectSpriteIds().empty());
+    SpriteRecorder sprites;
+    GlobalsBlock globals;
+    ASSERT_TRUE(ReadSavedGameBytes(saved.data(), saved.size(), false, false, state, globals));
+    EXPECT_EQ(sprites.calls, std::vector<std::string>{"reload"});
+    EXPECT_EQ(sprites.reloaded, present);
+    EXPECT_EQ(sprites.reloaded, WorldObjectSpriteIds());
+}
+
+}  // namespace
