@@ -571,9 +571,6 @@ public:
     virtual uint8_t OrderAt(int32_t actionCode, int32_t a, int32_t b);
     virtual uint8_t GetOrderReadiness();
     virtual bool IsLost(bool raw);
-    // The tick a lost object wakes up again, 0 for none: its scenario tag,
-    // which the update reads as the wake-up tick.
-    virtual int32_t GetLostTimer();
     virtual void SetLost(bool on);
     virtual int32_t GetScenarioTag();
     virtual void SetScenarioTag(int32_t v);

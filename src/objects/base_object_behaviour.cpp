@@ -54,7 +54,6 @@ bool BaseObject::StandsInTar() { return false; }
 bool BaseObject::ApplyCreatureEffect(int32_t) { return false; }
 bool BaseObject::BecomeShaman(int32_t) { return false; }
 bool BaseObject::BecomeHero(int32_t) { return false; }
-int32_t BaseObject::GetLostTimer() { return GetScenarioTag(); }
 bool BaseObject::CanDoJob(int32_t) { return false; }
 bool BaseObject::CanAttackWalls() { return false; }
 bool BaseObject::CanFetchItem(int32_t) { return false; }

@@ -220,13 +220,11 @@ TEST_F(PromotionTest, WakingALostObjectGivesItBackWithAJob)
     swarm->SetOwner(0);  // held by the wild meanwhile
     swarm->LastOwner = 1;
     EXPECT_TRUE(swarm->IsLost(true));
-    EXPECT_EQ(swarm->GetLostTimer(), 40) << "the wake-up tick";
     swarm->SetLost(false);
     EXPECT_FALSE(swarm->IsLost(true));
     EXPECT_EQ(swarm->Owner, 1);
     EXPECT_EQ(swarm->Job, 11);
     EXPECT_EQ(swarm->ScenarioTag, 0);
-    EXPECT_EQ(swarm->GetLostTimer(), 0);
 
     AnimateObject* computers = Unit(kMan, 2, HexPos(30, 20, 0));
     computers->SetLost(false);

@@ -259,6 +259,18 @@ TEST_F(StaticUpdateTest, DormantObjectsWakeWhenAHumanPlayerHasExploredTheirHex)
     EXPECT_FALSE(sleeper->IsLost(true)) << "woken";
     EXPECT_EQ(sleeper->GetJob(), 12) << "a woken computer's creature takes its job";
 
+    // A lost object with a wake-up tick (its scenario tag) wakes at that tick
+    // though no human player has seen it.
+    auto* timed = Make<AnimateObject>(kMan, 3, HexPos(70, 70, 0));
+    ASSERT_NE(timed, nullptr);
+    timed->SetStatusFlag(kStLost, true);
+    timed->SetScenarioTag(10);
+    Tick(timed, 9);
+    EXPECT_TRUE(timed->IsLost(true));
+    Tick(timed, 10);
+    EXPECT_FALSE(timed->IsLost(true));
+    EXPECT_EQ(timed->GetScenarioTag(), 0) << "the wake-up tick has done its work";
+
     // Without any human player every dormant object wakes at once.
     gs->humanPlayer[2] = 0;
     auto* other = Make<AnimateObject>(kMan, 3, HexPos(50, 50, 0));
