@@ -1,5 +1,6 @@
 // Cost of one world tick: 2,000 objects (tribe members, animals and
-// buildings of two tribes) on a 256 x 256 map. The tick runs as a catch-up
+// buildings of two tribes) on a 256 x 256 map; and of making those objects,
+// each joining the draw, update, player and sector lists. The tick runs as a catch-up
 // tick, so it does not wait for the clock between its passes and measures
 // the work alone. Run with stderr redirected: map creation logs its
 // progress lines.
@@ -64,3 +65,39 @@ void BM_WorldTick2000Objects(benchmark::State& bench)
 BENCHMARK(BM_WorldTick2000Objects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// Making 2,000 objects of the tick's world's kinds, scattered over an
+// empty map as the sample world scatters them.
+void BM_Create2000Objects(benchmark::State& bench)
+{
+    const int kinds[] = {0, 1, 3, 15, 16, 40, 0, 4};
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        {
+            World world;
+            if (!world.sample.Build(0, {0})) {
+                bench.SkipWithError("could not make the map");
+                return;
+            }
+            Gamestate& gs = *world.state;
+            const uint32_t spread = uint32_t(world.sample.map->width - 4);
+            uint32_t seed = 12345;
+            int made = 0;
+            bench.ResumeTiming();
+            for (int attempt = 0; made < kObjects && attempt < kObjects * 4; ++attempt) {
+                seed = seed * 1103515245u + 12345u;
+                const int col = 2 + int((seed >> 8) % spread);
+                const int row = 2 + int((seed >> 20) % spread);
+                if (gs.CreateObject(kinds[attempt % 8], 1 + attempt % 2, HexToWorld(HexPos(col, row, 0)), false))
+                    ++made;
+            }
+            bench.PauseTiming();
+            if (made < kObjects) {
+                bench.SkipWithError("could not place the objects");
+                return;
+            }
+        }
+        bench.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Create2000Objects)->Unit(benchmark::kMillisecond);

@@ -96,3 +96,13 @@ void FreeGameRandomTable()
     g_tableBuilt = false;
     g_position = 0;
 }
+
+uint32_t GameRandomPosition()
+{
+    return g_position;
+}
+
+void SetGameRandomPosition(uint32_t position)
+{
+    g_position = position % kGameRandomTableSize;
+}

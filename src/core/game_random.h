@@ -38,6 +38,12 @@ void BuildGameRandomTable();
 // Drops the table, so that the next build starts the sequence again.
 void FreeGameRandomTable();
 
+// The table's read position. A saved game does not hold it: a loaded game
+// goes on from position 0, so a game that was never saved goes on alike only
+// once its position is set to 0 at the point of the save.
+uint32_t GameRandomPosition();
+void SetGameRandomPosition(uint32_t position);
+
 // The scaling step of GameRandom: min + n x w / 65536 for a two-byte draw w,
 // with n limited to kGameRandomMaxRange so that the product cannot overflow.
 int32_t ScaleGameRandomWord(int32_t min, int64_t n, uint32_t w);

@@ -181,6 +181,10 @@ bool ReadSavedGameBytes(const uint8_t* data, size_t size, bool skipVersionCheck,
     map->redrawAll = 1;
     link.SetLoadingProgress(0.9f);
     link.CentreOnStartCampfire();
+    // The file does not hold the synchronised table's read position, and
+    // building the world drew from it: every machine that loads the file
+    // goes on from the start of the table.
+    SetGameRandomPosition(0);
     state = std::move(read);
     globals = std::move(readGlobals);
     return true;

@@ -362,8 +362,8 @@ public:
     void RefreshLocalFog();
 
     // ---- sector membership of objects ----
-    // Adds the object at the front of its hex's sector list when it has an
-    // owner, is not an effect (category 24) and stands inside the map.
+    // Adds the object to its hex's sector list, in id order (highest first),
+    // when it has an owner, is not an effect (category 24) and stands inside the map.
     void LinkObject(BaseObject* object);
     // Removes it again under the same conditions.
     void UnlinkObject(BaseObject* object);

@@ -33,7 +33,7 @@ void HexMap::LinkObject(BaseObject* object)
     if (!IsListed(object)) return;
     const HexPos at = object->HexPosition;
     if (!ContainsCoord(at.col, at.row)) return;
-    if (SectorList* list = GetSector(at.col >> 2, at.row >> 2)) list->PushFront(object);
+    if (SectorList* list = GetSector(at.col >> 2, at.row >> 2)) list->Insert(object);
 }
 
 void HexMap::UnlinkObject(BaseObject* object)

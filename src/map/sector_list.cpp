@@ -10,6 +10,20 @@ bool SectorList::PushFront(BaseObject* object)
     return true;
 }
 
+bool SectorList::Insert(BaseObject* object)
+{
+    if (!object) return false;
+    if (!first || first->Id < object->Id) return PushFront(object);
+    BaseObject* prev = first;
+    while (BaseObject* next = prev->GetSectorNext()) {
+        if (next->Id < object->Id) break;
+        prev = next;
+    }
+    object->SetSectorNext(prev->GetSectorNext());
+    prev->SetSectorNext(object);
+    return true;
+}
+
 bool SectorList::Remove(BaseObject* object)
 {
     if (!object || !first) return false;

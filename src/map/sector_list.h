@@ -1,5 +1,5 @@
 // Sector lists: for every block of 4 x 4 hexes, the objects standing in it,
-// newest first, singly linked through the objects' own sector links
+// newest (highest id) first, singly linked through the objects' own sector links
 // (BaseObject::GetSectorNext / SetSectorNext; the base class answers null, so
 // only stat-bearing and mobile objects can be listed). A list links
 // objects; it never owns them.
@@ -11,6 +11,11 @@ class SectorList {
 public:
     // Makes the object the first of the list; false for null.
     bool PushFront(BaseObject* object);
+    // Links the object before the first object of a lower id, so that the
+    // order is the same whatever order the objects came in (a world loaded
+    // from a save walks its sectors as the world that was saved). A new
+    // object has the highest id and goes first. False for null.
+    bool Insert(BaseObject* object);
     // Unlinks the object; false for null, an empty list or an object that is
     // not in this list (nothing changes then).
     bool Remove(BaseObject* object);

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int32_t kTypePlannedSite = 102;
-
 int32_t ManaLimitOf(uint8_t category)
 {
     switch (category) {
@@ -58,10 +56,7 @@ void StaticObject::SetOwner(int32_t player)
     if (map && !linked && player >= 0 && IsInObjectList()) map->LinkObject(this);
 
     if (state && IsPlayerSlot(player) && !sameTribe) {
-        if (PlayerObjectList* list = state->GetPlayerList(player)) {
-            if (objctx::IsStructureCategory(category) || Type == kTypePlannedSite) list->PushBack(this);
-            else list->PushFront(this);
-        }
+        if (PlayerObjectList* list = state->GetPlayerList(player)) list->Insert(this);
         if (Tribe* tribe = state->GetTribe(player)) {
             tribe->AddFood(int32_t(uint8_t(GetFoodProduced())));
             tribe->AddFoodNeeded(int32_t(GetFoodNeeded()));

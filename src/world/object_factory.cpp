@@ -341,12 +341,11 @@ public:
         }
         list->Insert(&obj, true);
     }
-    void InsertIntoPlayerList(StaticObject& obj, int player, bool atBack) override
+    // The player lists, the object list and the sector lists place each
+    // object by its id, so the order the records come in does not matter.
+    void InsertIntoPlayerList(StaticObject& obj, int player, bool) override
     {
-        PlayerObjectList* list = gs_.GetPlayerList(player);
-        if (!list) return;
-        if (atBack) list->PushBack(&obj);
-        else list->PushFront(&obj);
+        if (PlayerObjectList* list = gs_.GetPlayerList(player)) list->Insert(&obj);
     }
     void InsertIntoObjectList(StaticObject& obj) override
     {
@@ -399,6 +398,14 @@ void LeavePlayerList(Gamestate& gs, BaseObject* o)
             return;
         }
     }
+}
+
+void SetObjectIdsAsLoaded(const Gamestate& gs)
+{
+    BeginLoadedObjectIds();
+    if (gs.drawList)
+        for (const BaseObject* o = gs.drawList->First(); o; o = o->DrawNext) NoteLoadedObjectId(o->Id);
+    EndLoadedObjectIds();
 }
 
 ObjectClass ClassForType(int32_t type)

@@ -43,3 +43,9 @@ class Gamestate;
 // Takes the object out of the player list that holds it: its owner's, or
 // (when its owner no longer matches) whichever list reaches it.
 void LeavePlayerList(Gamestate& gs, BaseObject* object);
+
+// Sets the object id counter to what loading this world from a save leaves
+// it at: one above the highest id of the draw list. A save does not hold the
+// counter, so a world that was never saved makes the same new objects as the
+// world loaded from its save only from this point on.
+void SetObjectIdsAsLoaded(const Gamestate& gs);

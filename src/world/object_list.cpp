@@ -105,6 +105,8 @@ void UnlinkFrom(ListEnds& e, BaseObject* object)
 // The object's own screen-depth key, from its position and type.
 int32_t ComputeDrawKey(BaseObject* o) { return o->GetDrawOrderKey(); }
 
+constexpr uint8_t kPlannedSiteType = 102;
+
 uint32_t GroupOf(BaseObject* o) { return (o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift; }
 
 
@@ -127,6 +129,7 @@ bool ObjectList::InsertSorted(BaseObject* object, int32_t group)
     if (g > kSubStepsPerTick) g = kSubStepsPerTick;
     BaseObject* at = ends_.first;
     while (at && GroupOf(at) < g) at = UpdateLinks::Next(at);
+    while (at && GroupOf(at) == g && at->Id > object->Id) at = UpdateLinks::Next(at);
     if (!at) {
         Append<UpdateLinks>(ends_, object);
     } else if (at == ends_.first) {
@@ -197,6 +200,44 @@ BaseObject* ObjectList::Walk(int32_t id) const
 void PlayerObjectList::Normalize() { NormalizeEnds<PlayerLinks>(ends_); }
 BaseObject* PlayerObjectList::Next(BaseObject* object) const { return NextOf<PlayerLinks>(ends_, object); }
 int32_t PlayerObjectList::Recount() { return RecountEnds<PlayerLinks>(ends_); }
+
+bool JoinsPlayerListAtBack(const BaseObject* object)
+{
+    const uint8_t category = object->GetCategory();
+    return (category >= 8 && category <= 23) || object->Type == kPlannedSiteType;
+}
+
+bool PlayerObjectList::Insert(BaseObject* object)
+{
+    Normalize();
+    if (!object || object->IsInPlayerList() || !drawList_ || !drawList_->Contains(object)) return false;
+    const int32_t id = object->Id;
+    BaseObject* before = nullptr;  // the object the new one goes in front of; null: at the end
+    if (JoinsPlayerListAtBack(object)) {
+        // After the last object of the list that stays at the front or has
+        // a lower id.
+        BaseObject* after = ends_.last;
+        while (after && JoinsPlayerListAtBack(after) && after->Id > id) after = PlayerLinks::Prev(after);
+        before = after ? PlayerLinks::Next(after) : ends_.first;
+    } else {
+        before = ends_.first;
+        while (before && !JoinsPlayerListAtBack(before) && before->Id > id) before = PlayerLinks::Next(before);
+    }
+    if (!before) {
+        Append<PlayerLinks>(ends_, object);
+    } else if (before == ends_.first) {
+        Prepend<PlayerLinks>(ends_, object);
+    } else {
+        BaseObject* prev = PlayerLinks::Prev(before);
+        PlayerLinks::SetNext(prev, object);
+        PlayerLinks::SetPrev(object, prev);
+        PlayerLinks::SetNext(object, before);
+        PlayerLinks::SetPrev(before, object);
+        ends_.count += 1;
+    }
+    object->SetInPlayerList(true);
+    return true;
+}
 
 bool PlayerObjectList::PushBack(BaseObject* object)
 {

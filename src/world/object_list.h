@@ -41,9 +41,12 @@ public:
     BaseObject* Next(BaseObject* object) const;
     int32_t Count() const { return ends_.count; }
     int32_t Recount();
-    // Before the first object whose group is >= group, so that a new object
-    // runs before every existing object of its group. Refuses null, an object
-    // not in the draw list and one already in the object list.
+    // By group, and within the group by id, highest first: a new object has
+    // the highest id and runs before every existing object of its group, and
+    // the order is the same whatever order the objects came in, so a world
+    // loaded from a save updates its objects as the world that was saved.
+    // Refuses null, an object not in the draw list and one already in the
+    // object list.
     bool InsertSorted(BaseObject* object, int32_t group);
     bool Unlink(BaseObject* object);
     // Unlinks every object; frees none.
@@ -78,6 +81,13 @@ public:
     BaseObject* Next(BaseObject* object) const;
     int32_t Count() const { return ends_.count; }
     int32_t Recount();
+    // Places a player's object: structures and planned sites at the back,
+    // oldest (lowest id) first; the rest at the front, newest first. A new object has the highest id, so it goes to the very front or
+    // back; an object that changes hands goes to its place by id, so the
+    // order is the same whatever order the objects came in (a world loaded
+    // from a save walks its players' objects as the world that was saved).
+    // Refuses what PushBack refuses.
+    bool Insert(BaseObject* object);
     // Refuse null, an object not in the draw list and one already in a
     // player list.
     bool PushBack(BaseObject* object);
@@ -94,6 +104,10 @@ private:
 };
 
 // Shares the player links: an object is never in a player list and here.
+// Whether the object belongs at the back of its player's list: structures
+// (categories 8..23) and planned sites.
+bool JoinsPlayerListAtBack(const BaseObject* object);
+
 class DeletedObjectList {
 public:
     ~DeletedObjectList() { Clear(); }

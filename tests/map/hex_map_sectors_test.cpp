@@ -72,13 +72,22 @@ TEST_F(SectorTest, ObjectsAreFoundInTheSectorOfTheirHex)
     EXPECT_TRUE(Walk(7, 9, 0, 0).empty());
 }
 
-TEST_F(SectorTest, NewestFirstAndRestartFromAnotherSector)
+TEST_F(SectorTest, HighestIdFirstAndRestartFromAnotherSector)
 {
-    ListedObject a(8, 8), b(9, 10), c(40, 40);
+    ListedObject a(8, 8), b(9, 10), c(40, 40), d(10, 9);
+    a.Id = 1;
+    b.Id = 3;
+    c.Id = 4;
+    d.Id = 2;
     map.LinkObject(&a);
     map.LinkObject(&b);
     map.LinkObject(&c);
     EXPECT_EQ(Walk(8, 8, 0, 0), (std::vector<BaseObject*>{&b, &a}));
+    // An object that comes into the sector later goes to its place by id,
+    // so the order does not depend on the order of arrival.
+    map.LinkObject(&d);
+    EXPECT_EQ(Walk(8, 8, 0, 0), (std::vector<BaseObject*>{&b, &d, &a}));
+    map.UnlinkObject(&d);
     // A previous object from another sector restarts at the first object.
     EXPECT_EQ(map.NextObjectInSector(&c, 8, 8, 0, 0), &b);
     EXPECT_EQ(map.NextObjectInSector(&b, 8, 8, 0, 0), &a);
