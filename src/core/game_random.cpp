@@ -81,10 +81,13 @@ int32_t LocalRandom(int32_t a, int32_t b)
     return static_cast<int32_t>(a + r * n / 32768);
 }
 
+// The seed the table is built from, and a loaded game's local generator.
+constexpr uint32_t kTableSeed = 10;
+
 void BuildGameRandomTable()
 {
     if (g_tableBuilt) return;
-    SeedLocalRandom(10);
+    SeedLocalRandom(kTableSeed);
     for (int i = 0; i < kGameRandomTableSize; ++i)
         g_table[i] = static_cast<uint8_t>(LocalRandom(0, 255));
     g_position = 0;
@@ -105,4 +108,10 @@ uint32_t GameRandomPosition()
 void SetGameRandomPosition(uint32_t position)
 {
     g_position = position % kGameRandomTableSize;
+}
+
+void StartRandomAsLoaded()
+{
+    g_position = 0;
+    SeedLocalRandom(kTableSeed);
 }

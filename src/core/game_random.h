@@ -38,11 +38,17 @@ void BuildGameRandomTable();
 // Drops the table, so that the next build starts the sequence again.
 void FreeGameRandomTable();
 
-// The table's read position. A saved game does not hold it: a loaded game
-// goes on from position 0, so a game that was never saved goes on alike only
-// once its position is set to 0 at the point of the save.
+// The table's read position.
 uint32_t GameRandomPosition();
 void SetGameRandomPosition(uint32_t position);
+
+// Where a loaded game's random numbers go on from: the table read from
+// position 0 and the calling thread's own generator seeded as building the
+// table seeds it. A saved game holds neither, and loading draws from both as
+// it builds the world; the load ends with this call, so every machine that
+// loads the same file goes on alike. A game that was never saved goes on
+// like the one loaded from its save once this is called at the save.
+void StartRandomAsLoaded();
 
 // The scaling step of GameRandom: min + n x w / 65536 for a two-byte draw w,
 // with n limited to kGameRandomMaxRange so that the product cannot overflow.

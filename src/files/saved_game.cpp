@@ -181,10 +181,9 @@ bool ReadSavedGameBytes(const uint8_t* data, size_t size, bool skipVersionCheck,
     map->redrawAll = 1;
     link.SetLoadingProgress(0.9f);
     link.CentreOnStartCampfire();
-    // The file does not hold the synchronised table's read position, and
-    // building the world drew from it: every machine that loads the file
-    // goes on from the start of the table.
-    SetGameRandomPosition(0);
+    // The file holds neither the synchronised table's read position nor the
+    // local generator, and building the world drew from them.
+    StartRandomAsLoaded();
     state = std::move(read);
     globals = std::move(readGlobals);
     return true;

@@ -5,6 +5,7 @@
 // the look-up of objects by id.
 #include "world/object_factory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "objects/static_object.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/path_worker.h"
 #include "world/timed_event.h"
 #include "world/tribe.h"
 #include "world/world_tick.h"
@@ -312,6 +314,26 @@ int32_t OwnRangedWeapon(int32_t type)
     }
 }
 
+// The path worker's queue is not in the file: the units it was searching
+// for are queued again, by id, alike on every machine that loads the file;
+// one the full queue refuses hands its request over at its next decision.
+// Without a worker nothing would ever answer, so such a unit stops waiting
+// and plans its way again.
+void QueueLoadedRouteSearches(std::vector<BaseObject*> loaded)
+{
+    PathWorker* worker = GetPathWorker();
+    std::sort(loaded.begin(), loaded.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
+    for (BaseObject* o : loaded) {
+        if (!o->IsAnimateObject() || !o->IsWaitingForRoute()) continue;
+        if (!worker) {
+            o->SetWaitingForRoute(false);
+        } else if (!worker->Enqueue(o->Id, 0)) {
+            o->SetWaitingForRoute(false);
+            o->SetRouteRequestPending(true);
+        }
+    }
+}
+
 bool IsRangedWeapon(int32_t item) { return item == 4 || item == 5 || item == 7 || item == 8 || item == 10; }
 
 // Puts loaded objects into the world's lists. A record whose update group
@@ -406,6 +428,19 @@ void SetObjectIdsAsLoaded(const Gamestate& gs)
     if (gs.drawList)
         for (const BaseObject* o = gs.drawList->First(); o; o = o->DrawNext) NoteLoadedObjectId(o->Id);
     EndLoadedObjectIds();
+}
+
+void SetWorldAsLoaded(Gamestate& gs)
+{
+    StartRandomAsLoaded();
+    SetObjectIdsAsLoaded(gs);
+    if (!gs.drawList) return;
+    for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext) {
+        if (!o->IsAnimateObject()) continue;
+        auto& mobile = static_cast<AnimateObject&>(*o);
+        mobile.RouteStep = 255;  // no route
+        mobile.TaskGeneration = 0;
+    }
 }
 
 ObjectClass ClassForType(int32_t type)
@@ -596,6 +631,7 @@ bool Gamestate::ReadObjects(ByteReader& file)
         *aiPlayers[slot] = computerPlayers[size_t(slot)];
         aiPlayers[slot]->ResolveIds(*this);
     }
+    QueueLoadedRouteSearches(loaded);
     return true;
 }
 
@@ -603,11 +639,9 @@ void Gamestate::ResolveLoadedObjects()
 {
     if (!drawList) return;
     const ObjectLookup find = [this](int32_t id) { return FindObject(id); };
-    for (BaseObject* o = drawList->First(); o; o = o->DrawNext) {
-        o->ResolveIds(find);
-        if (o->IsAnimateObject()) {
-            o->SetWaitingForRoute(false);
-            o->SetRouteRequestPending(false);
-        }
-    }
+    // Each unit keeps its route request flags: one not yet handed to the
+    // path worker is handed over at its next decision, as in the game that
+    // was saved; one the worker was searching for is queued again once the
+    // whole block is accepted.
+    for (BaseObject* o = drawList->First(); o; o = o->DrawNext) o->ResolveIds(find);
 }

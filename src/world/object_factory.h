@@ -49,3 +49,11 @@ void LeavePlayerList(Gamestate& gs, BaseObject* object);
 // counter, so a world that was never saved makes the same new objects as the
 // world loaded from its save only from this point on.
 void SetObjectIdsAsLoaded(const Gamestate& gs);
+
+// Gives the world what a load of its save gives it and the save does not
+// hold: the random numbers (StartRandomAsLoaded), the object id counter
+// (SetObjectIdsAsLoaded), and no unit's route or route request number (the
+// route record is not in the file; a loaded unit plans again). A world that
+// was never saved goes on like the world loaded from its save once this is
+// called at the save.
+void SetWorldAsLoaded(Gamestate& gs);

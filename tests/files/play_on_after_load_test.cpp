@@ -4,10 +4,10 @@
 // the scenario and never saved. Both must pass through the same states tick
 // for tick and end with byte-identical saves.
 //
-// Two things a save does not hold, and which loading sets instead: the
-// synchronised table's read position (0 once loading ends) and the object id
-// counter (one above the highest saved id). The never-saved game takes both
-// at the point of the save, as the loaded one has them.
+// What a save does not hold, loading sets: the synchronised table's read
+// position and the game thread's own generator, the object id counter (one
+// above the highest saved id), and no unit's route. The never-saved game
+// takes the same at the point of the save (SetWorldAsLoaded).
 #include "files_fixture.h"
 
 #include "ai/ai_player.h"
@@ -21,6 +21,7 @@
 #include "sample_scenarios.h"
 #include "world/object_factory.h"
 #include "world/object_list.h"
+#include "world/path_worker.h"
 #include "world/timed_event.h"
 
 #include <string>
@@ -168,8 +169,7 @@ TEST_P(PlayOnAfterLoadTest, TheLoadedWorldPlaysOnAsTheWorldThatWasNeverSaved)
 
     PlayUpToSave();
     ASSERT_TRUE(Save() == saved) << "the scenario plays differently the second time";
-    SetGameRandomPosition(0);
-    SetObjectIdsAsLoaded(*GetGamestate());
+    SetWorldAsLoaded(*GetGamestate());
     const std::vector<TickState> unsaved = PlayOn();
     EXPECT_NE(unsaved.back().computerPlayers, computerPlayersAtSave) << "the computer players did not play";
 
@@ -238,6 +238,49 @@ TEST_P(PlayOnAfterLoadTest, EveryListComesBackInItsOrder)
         EXPECT_EQ(before[size_t(1 + slot)], after[size_t(1 + slot)]) << "player " << slot;
     for (size_t i = 1 + kPlayerSlots; i < before.size(); ++i)
         EXPECT_EQ(before[i], after[i]) << "sector " << i - 1 - kPlayerSlots;
+}
+
+// A unit's route request survives the save: one waiting for room in the
+// path worker's queue still asks, and one the worker was searching for is
+// queued with the worker again (the queue is not in the file); without a
+// worker, which would never answer, that one plans its way again.
+TEST_P(PlayOnAfterLoadTest, RouteRequestsSurviveTheSave)
+{
+    ASSERT_TRUE(WriteSampleScenarios(folder / "scenario"));
+    ResetObjectIds();
+    GameFileState state;
+    ASSERT_TRUE(ReadScenario(folder / "scenario" / GetParam().scenario, ScenarioReadOptions{}, state));
+    RunTicks(50);
+    std::vector<BaseObject*> mobiles;
+    for (BaseObject* o = GetGamestate()->drawList->First(); o && mobiles.size() < 2; o = o->DrawNext)
+        if (o->IsAnimateObject() && !o->IsWaitingForRoute() && !o->IsRouteRequestPending()) mobiles.push_back(o);
+    ASSERT_EQ(mobiles.size(), 2u);
+    const int32_t wanting = mobiles[0]->Id;
+    const int32_t waiting = mobiles[1]->Id;
+    mobiles[0]->SetRouteRequestPending(true);
+    mobiles[1]->SetWaitingForRoute(true);
+    const std::vector<uint8_t> saved = Save();
+
+    for (const bool withWorker : {false, true}) {
+        SCOPED_TRACE(withWorker ? "with a path worker" : "without a path worker");
+        DiscardLoadedWorld();
+        // A new world makes its path worker as the program's does.
+        links.shell.createPathWorker = [withWorker] {
+            if (withWorker && !GetPathWorker()) SetPathWorker(new PathWorker());
+        };
+        ResetObjectIds();
+        GlobalsBlock globals;
+        ASSERT_TRUE(ReadSavedGameBytes(saved.data(), saved.size(), false, false, state, globals));
+        Gamestate* gs = GetGamestate();
+        EXPECT_TRUE(gs->FindObject(wanting)->IsRouteRequestPending());
+        EXPECT_EQ(gs->FindObject(waiting)->IsWaitingForRoute(), withWorker);
+        PathWorker* worker = GetPathWorker();
+        ASSERT_EQ(worker != nullptr, withWorker);
+        if (worker) {
+            EXPECT_EQ(worker->Count(), 1);
+            EXPECT_EQ(worker->QueuedId(0), waiting);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleScenarios, PlayOnAfterLoadTest,
