@@ -111,6 +111,17 @@ bool AnimateObject::Update(bool fullUpdate)
     if (StaysInStructure()) {
         EndStay(fullUpdate);
     } else if (ActionState != 17) {
+        if (TaskCode == 3) {
+            // The catapult arms: the loading animation plays forward.
+            SetActionState(19);
+            SetAction(19);
+            ActionRepeats = 1;
+            ActionTicks = 0;
+            FrameStep = 1;
+            Frame = 0;
+            fullUpdate = false;
+            TaskCode = 0;
+        }
         if (!IsBurning() && !IsPetrified()) {
             DoJobWork(fullUpdate);
             Trace(*this, "OA Brain{%i} %i, Rand %u");

@@ -293,6 +293,10 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
                 SetAction(0);
                 Frame = 0;
             }
+            // Whatever it was swinging, its next animation starts afresh.
+            FrameStep = 1;
+            ActionRepeats = 0;
+            ActionTicks = 0;
             break;
         }
         // A hex item is thrown down beside the object; it waits for the end

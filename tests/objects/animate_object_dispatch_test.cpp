@@ -7,7 +7,8 @@
 // stunted plant is struck from a hex further. The action animations that
 // play backward (putting an item down, the flinch of a hit carrier, a
 // catapult's throw) put down, drop and release what they carry, and a task
-// cleared during one leaves the next animation playing forward.
+// cleared or a weapon put away during one leaves the next animation playing
+// forward. A catapult that asks to load arms on its own tick.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -414,6 +415,45 @@ TEST_F(DispatchTest, AWorkStrokeCutShortLeavesTheNextBlowItsForwardHalf)
     u->ActionTicks = 0;
     PlayAction(u);
     EXPECT_GT(foe->GetDamage(), 0);
+}
+
+TEST_F(DispatchTest, ACatapultArmsOnItsTickAndThenThrows)
+{
+    types->Table().Type(kCatapult).Animations[19].Frames = 4;
+    types->Table().Type(kCatapult).Animations[19].Duration = 4;
+    AnimateObject* catapult = Unit(At(100, 80), 1, kWood, kCatapult);
+    AnimateObject* foe = Unit(At(100, 90), 2);
+    ASSERT_TRUE(catapult && foe);
+    catapult->AttackTarget = foe;
+    catapult->Strike();
+    ASSERT_EQ(catapult->GetTaskCode(), 3) << "not armed: it asks to load";
+    ++gs->tick;
+    catapult->Update(true);
+    EXPECT_EQ(catapult->GetActionState(), 19);
+    EXPECT_EQ(catapult->GetTaskCode(), 0);
+    for (int t = 0; t < 10 && !catapult->GetStrikeFrameFlag(); ++t) {
+        ++gs->tick;
+        catapult->PerformFrameAction();
+    }
+    ASSERT_TRUE(catapult->GetStrikeFrameFlag()) << "armed at the end of the loading animation";
+    catapult->Strike();
+    EXPECT_EQ(catapult->GetActionState(), 8);
+    EXPECT_EQ(CountOfType(kExplodingRock), 1);
+}
+
+TEST_F(DispatchTest, PuttingAWeaponAwayMidSwingEndsTheSwing)
+{
+    AnimateObject* u = Unit(At(110, 30), 1, kBow);
+    ASSERT_NE(u, nullptr);
+    u->SetActionState(8);
+    u->SetAction(8);
+    u->ActionRepeats = 1;
+    u->FrameStep = -1;
+    u->OrderAt(6, -1, -1);
+    EXPECT_NE(u->GetItem(), kBow);
+    EXPECT_EQ(u->GetActionState(), 0);
+    EXPECT_EQ(u->ActionRepeats, 0);
+    EXPECT_EQ(u->FrameStep, 1);
 }
 
 }  // namespace
