@@ -180,7 +180,8 @@ void ReleaseSwarm(StaticObject& hive)
 void StaticObject::DoJobWork(bool reconsider)
 {
     if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == 16) return;
-    if (objctx::IsStructureCategory(GetCategory())) UpdateOccupiedFrame(1);
+    // A building with a door shows it open while nobody is inside.
+    if (objctx::IsStructureCategory(GetCategory())) UpdateOccupiedFrame(-1);
     if (GetActionState() == 8 || IsPractising() || IsInFlight()) return;
 
     if ((reconsider || ((objctx::GameTick() + uint32_t(Id)) & 7u) == 0) && !Reconsider(*this)) return;
@@ -207,7 +208,7 @@ void StaticObject::DoJobWork(bool reconsider)
     }
     if (Type == 52) {
         ReleaseSwarm(*this);
-        UpdateOccupiedFrame(1);
+        UpdateOccupiedFrame(-1);
     }
     if (Type == 81 && !GetAttackTarget() && ((objctx::GameTick() + uint32_t(Id)) & 31u) == 0) {
         const int32_t turn = GameRandom(-1, 1);
