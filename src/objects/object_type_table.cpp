@@ -4,9 +4,9 @@
 #include <cassert>
 #include <cstring>
 
-namespace {
+ObjectTypeTable* object_type_table_detail::current = nullptr;
 
-ObjectTypeTable* g_objectTypeTable = nullptr;
+namespace {
 
 // Facings, step time and step mode of the default animation record of each
 // object state.
@@ -103,7 +103,7 @@ ObjectTypeTable::ObjectTypeTable(ObjectTypeServices services) : services_(std::m
 ObjectTypeTable::~ObjectTypeTable()
 {
     SetDefaults();
-    if (g_objectTypeTable == this) g_objectTypeTable = nullptr;
+    if (object_type_table_detail::current == this) object_type_table_detail::current = nullptr;
 }
 
 void ObjectTypeTable::SetDefaults()
@@ -337,17 +337,8 @@ bool ObjectTypeTable::ResetAndReadDefinitions()
     return ReadDefinitions();
 }
 
-ObjectType& ObjectTypeTable::Type(int type)
+const ObjectType& ObjectTypeTable::UnfilledType()
 {
-    assert(IsValidType(type));
-    return Types[type];
-}
-
-const ObjectType& ObjectTypeTable::Type(int type) const
-{
-    if (IsValidType(type)) return Types[type];
-    // A type number from outside that is out of range reads as an unfilled
-    // type (made on first use, off the path of every valid look-up).
     static const ObjectType kUnfilled = [] {
         ObjectType t;
         t.SetDefaults();
@@ -380,5 +371,4 @@ const RitualRecord& ObjectTypeTable::Ritual(int ritual) const
     return ritual >= 0 && ritual < kRitualCount ? Rituals[ritual] : kEmpty;
 }
 
-ObjectTypeTable* GetObjectTypeTable() { return g_objectTypeTable; }
-void SetObjectTypeTable(ObjectTypeTable* table) { g_objectTypeTable = table; }
+void SetObjectTypeTable(ObjectTypeTable* table) { object_type_table_detail::current = table; }

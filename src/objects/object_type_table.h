@@ -5,6 +5,7 @@
 // thread while no world is drawn; read by everyone.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -108,8 +109,14 @@ public:
 
     // Record access. Type numbers are 0..179; out-of-range numbers are a
     // caller error (checked in debug builds).
-    ObjectType& Type(int type);
-    const ObjectType& Type(int type) const;
+    // Defined here so the look-up the objects make on every update inlines
+    // to an index.
+    ObjectType& Type(int type)
+    {
+        assert(IsValidType(type));
+        return Types[type];
+    }
+    const ObjectType& Type(int type) const { return IsValidType(type) ? Types[type] : UnfilledType(); }
     HexItemRecord& HexItem(int item);
     const HexItemRecord& HexItem(int item) const;
     RitualRecord& Ritual(int ritual);
@@ -146,6 +153,10 @@ public:
     void SetupRituals(bool art8);
 
 private:
+    // What an out-of-range type number from outside reads as: an unfilled
+    // type, made on first use, off the path of every valid look-up.
+    static const ObjectType& UnfilledType();
+
     static constexpr int32_t kNoController = -1;
     // The "ShowType" setting, or kNoController.
     int32_t ShowTypeSetting() const;
@@ -155,5 +166,8 @@ private:
 
 // The one object-type table of the program: null before the game controller
 // creates it and after shutdown. Tests make their own tables.
-ObjectTypeTable* GetObjectTypeTable();
+namespace object_type_table_detail {
+extern ObjectTypeTable* current;
+}
+inline ObjectTypeTable* GetObjectTypeTable() { return object_type_table_detail::current; }
 void SetObjectTypeTable(ObjectTypeTable* table);
