@@ -221,13 +221,15 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
     const bool shrine = IsShrineCategory(category);
     if (const Gamestate* state = GetGamestate(); state && state->objectList) {
         for (BaseObject* o = state->objectList->First(); o; o = state->objectList->Next(o)) {
-            const Held hold(o);
+            // Every rule below needs the object near the site (a signpost on
+            // the site's hex is at distance 0), so the far ones end here,
+            // before they are held: a placement test walks every object of
+            // the world, and nearly all of them are far.
             const int32_t distance = o->DistanceToCell(p.col, p.row);
             const bool near = distance <= radius + 1;
-            const bool touches = distance <= radius;
-            // Every rule below needs the object near the site (a signpost on
-            // the site's hex is at distance 0), so the far ones end here.
             if (!near) continue;
+            const bool touches = distance <= radius;
+            const Held hold(o);
             const int32_t otype = o->GetTypeIndex();
             if ((otype == 138 || otype == 139) && near) return 0;
             BaseObject* vehicle = o->GetVehicle();
