@@ -79,11 +79,13 @@ uint8_t BaseObject::GetState(bool recompute)
     return State;
 }
 
+// The most frequent look-up of the game: read straight from the table, so
+// that even an unoptimised build makes no further calls for it.
 const ObjectType* BaseObject::TypeRecord() const
 {
-    const ObjectTypeTable* table = GetObjectTypeTable();
-    if (!table || !ObjectTypeTable::IsValidType(Type)) return nullptr;
-    return &table->Type(Type);
+    const ObjectTypeTable* table = object_type_table_detail::current;
+    if (!table || Type >= kObjectTypeCount) return nullptr;
+    return &table->Types[Type];
 }
 
 uint8_t BaseObject::GetMovementClass()
