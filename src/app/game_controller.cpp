@@ -19,6 +19,7 @@
 #include "render/sprite_manager.h"
 #include "ui/in_game/minimap_panel.h"
 #include "ui/mouse_cursor.h"
+#include "console/console_switches.h"
 #include "ui/side_bar/side_bar.h"
 #include "ui/side_bar/side_bar_page.h"
 #include "ui/toolkit/panel_manager.h"
@@ -261,7 +262,7 @@ bool GameController::EndGame()
     researchUnavailableA = researchUnavailableB = ritualsUnavailable = 0;
     hideFood = hideResearch = hideMana = 0;
     ResetObjectIds();
-    // The debug overlay belongs to the display, which is not built yet.
+    DebugDisplayLevel = 0;
     RedrawAll = 0;
     EndGameRequested = 0;
 

@@ -253,13 +253,11 @@ bool GameController::WriteSavedGame(const char* fileName)
 const std::string* GameController::UpdateGameTitle()
 {
     std::string found;
-    const NetSession* session = TheNetSession();
+    NetSession* session = TheNetSession();
     if (!session || session->singleMachine() || !session->open()) {
         GetCampaignMissionName(campaignTribe, mission, found, 260);
     } else {
-        // The session's scenario name is not kept by the session yet; the
-        // game's own starting scenario stands for it.
-        GetMultiplayerScenarioName(startScenario, {}, found, 260);
+        GetMultiplayerScenarioName(session->slotTable().scenario, {}, found, 260);
     }
     if (found.empty()) return nullptr;
     SetTitle(found.substr(0, 519).c_str());

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "render/display_manager.h"
 #include "ui/mouse_cursor.h"
+#include "ui/side_bar/side_bar.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -202,9 +203,10 @@ void MainWindow::SetSelectionCount(int32_t count, BaseObject* object, bool sound
         SetSelectedId(-1);
         selectedCount = count;
     }
-    // Not built yet: the side bar's pages. Growing the selection from none or
-    // one object is where it turns to its selection page.
-    (void)old;
+    // Growing the selection from none or one object turns the side bar to
+    // its selection page.
+    if (sound && old <= 1)
+        if (SideBar* bar = FindSideBar()) bar->SelectPage(0);
 }
 
 void MainWindow::PlaySelectionVoice()

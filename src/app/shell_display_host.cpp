@@ -99,13 +99,16 @@ public:
         EditorStatus e;
         const MainWindow* w = MainWindow::Get();
         if (!w) return e;
-        // Not built yet (the terrain editor): the paint type, weight and
-        // liquids are not kept by the window; they show as 0.
+        // No editor operation chooses a texture or its weight: both read 0.
+        // The liquid mode's value is the liquid it paints; a flood level
+        // makes it flood instead.
         e.terrainEditMode = w->terrainEditMode;
         e.selectMode = w->selectMode;
         e.paintMode = w->paintMode;
         e.liquidMode = w->liquidMode;
         e.deleteMode = w->deleteMode;
+        e.paintLiquid = w->liquidMode;
+        e.floodLiquid = w->floodLevel;
         e.sideMode = w->alignValue;
         return e;
     }

@@ -48,6 +48,12 @@ namespace {
 
 // The notice shown when this machine has lost step with the others.
 constexpr int32_t kSyncLostTextId = 561;
+// The message log's lines about players: one left (with the tribe's name),
+// an alliance begun or ended (three wordings each: the local player's own,
+// with the local player, between two others).
+constexpr int32_t kPlayerLeftText = 496;
+constexpr int32_t kAllianceOnText = 562;
+constexpr int32_t kAllianceOffText = 565;
 
 // The services the program runs with: the real network session, game state,
 // world update and victory test. The start selection belongs to the in-game
@@ -266,8 +272,11 @@ public:
     }
     void ShowNetworkNotice(const std::string& text, bool dialog) override
     {
-        // Not built yet (the message log's system lines): the log keeps it.
         DebugPrintf("%s\n", text.c_str());
+        {
+            PageRefreshLock lock;
+            if (MessageLogPanel* log = FindMessageLog()) log->AddSystemMessage(text);
+        }
         PanelManager* panels = PanelManager::Get();
         if (dialog && panels) panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, text.c_str());
     }
@@ -494,9 +503,9 @@ public:
         view.originY = display->viewWorldRect.top;
         view.width = display->viewRect.right - display->viewRect.left;
         view.height = display->viewRect.bottom - display->viewRect.top;
-        // Not built yet (the frame composition issue): the visible hex range;
-        // its first row is taken from the view's rectangle meanwhile.
-        view.firstRow = display->GetVisibleHexRect().top;
+        // The first row of the visible hex range; before the first frame
+        // has worked it out, the row at the view's top edge.
+        view.firstRow = display->visibleHexes[1] >= 0 ? display->visibleHexes[1] : display->GetVisibleHexRect().top;
         view.scrollX = display->scrollDelta[0];
         view.scrollY = display->scrollDelta[1];
         return view;
@@ -570,6 +579,20 @@ public:
     {
         AddMapMessage(text, col, row);
         if (PanelManager* panels = PanelManager::Get()) panels->RedrawFixedPanels(false);
+    }
+    void PostAllianceChange(int32_t tribe, int32_t other, bool allied) override
+    {
+        const Gamestate* state = GetGamestate();
+        const int32_t local = state ? state->localPlayer : -1;
+        const int32_t text = allied ? kAllianceOnText : kAllianceOffText;
+        if (tribe == local) AddMapMessage(FormatTextChecked(text, {int64_t(other)}), -1, -1);
+        else if (other == local) AddMapMessage(FormatTextChecked(text + 1, {int64_t(other)}), -1, -1);
+        else AddMapMessage(FormatTextChecked(text + 2, {int64_t(tribe), int64_t(other)}), -1, -1);
+    }
+    void PostPlayerLeft(const std::string& tribeName) override
+    {
+        PageRefreshLock lock;
+        if (MessageLogPanel* log = FindMessageLog()) log->AddSystemMessage(FormatTextChecked(kPlayerLeftText, {tribeName}));
     }
     void AddMapMessage(const std::string& text, int32_t col, int32_t row) override
     {

@@ -3,6 +3,7 @@
 #include "audio/movie_screen.h"
 
 #include "audio/movie_caption.h"
+#include "render/display_host.h"
 #include "render/display_manager.h"
 #include "render/display_surface.h"
 
@@ -52,9 +53,12 @@ public:
     {
         DrawCaptionText(captionSurface_, back_, text, UiRect{left, top, right, bottom});
     }
-    // Not built yet: the display's minimised and hidden states; until they
-    // exist the window counts as visible.
-    bool WindowVisible() override { return true; }
+    // A minimised or hidden window shows no frames.
+    bool WindowVisible() override
+    {
+        DisplayHost& host = GetDisplayHost();
+        return !host.WindowMinimised() && host.WindowVisible();
+    }
     void Present(int32_t width, int32_t height) override
     {
         DisplayManager* display = DisplayManager::Get();

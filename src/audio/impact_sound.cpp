@@ -22,9 +22,7 @@ int32_t TargetMaterial(BaseObject& target)
     if (type == 18) return kBeeSwarm;
     if (type == 20) return kShark;
     if (type == 30 || type == 31 || type == 32) return kWood;
-    // Being turned to stone has no object operation yet (not built yet):
-    // only the stone types count as stone until it exists.
-    if (type == 81 || type == 82) return kStone;
+    if (target.IsPetrified() || type == 81 || type == 82) return kStone;
     if (category >= 8 && category <= 23) {
         const int32_t wood = target.GetDeliveredWood(), stone = target.GetDeliveredStone();
         return GetSoundEnvironment().LocalRandom(0, wood + stone) < wood ? kWood : kStone;

@@ -10,6 +10,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
+#include "world/interface_link.h"
 #include "world/sound_link.h"
 #include "world/path_finder_result.h"
 #include "world/shell_link.h"
@@ -99,9 +100,9 @@ CommandOutcome ExecutePlayerCommand(const PlayerCommand& pc, Gamestate* gs)
     case kPlayerAllianceOff: {
         if (!gs) return CommandOutcome::Done;
         if (!ValidTribeSlot(pc.value1) || !ValidTribeSlot(pc.value2)) return Drop("tribe out of range", kCmdPlayer);
-        // The message-log line about the alliance belongs to the in-game
-        // panels, which are not built yet.
-        if (Tribe* tribe = gs->GetTribe(pc.value1)) tribe->allied[pc.value2] = pc.subCommand == kPlayerAllianceOn ? 1 : 0;
+        const bool allied = pc.subCommand == kPlayerAllianceOn;
+        GetInterfaceLink().PostAllianceChange(pc.value1, pc.value2, allied);
+        if (Tribe* tribe = gs->GetTribe(pc.value1)) tribe->allied[pc.value2] = allied ? 1 : 0;
         return CommandOutcome::Done;
     }
     case kPlayerFormationMode: {
@@ -122,9 +123,10 @@ CommandOutcome ExecutePlayerCommand(const PlayerCommand& pc, Gamestate* gs)
         if (pc.value1 < 1 || pc.value1 >= kPlayerSlots) return Drop("slot out of range", kCmdPlayer);
         Tribe* tribe = gs->GetTribe(pc.value1);
         if (!tribe) return CommandOutcome::Done;
-        // The message-log line (text 496) and the slot's present flag belong
-        // to the in-game panels and the game state, which are not built yet.
+        // The game state keeps no present flag per slot: the session counts
+        // the machines still in the game (the synchronisation test).
         DebugPrintf("Player %i (%s) has left the game.\n", int(pc.value1), tribe->name.c_str());
+        GetInterfaceLink().PostPlayerLeft(tribe->name);
         const char* name = GetText(450);
         tribe->name = std::string(name ? name : "").substr(0, 29);
         return CommandOutcome::Done;

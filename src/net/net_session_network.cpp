@@ -467,7 +467,12 @@ bool NetSession::SaveNetworkSettings(bool serialOnly)
 void NetSession::SetStatusLine(int line, const char* text)
 {
     if (!statusWindow_ || line < 0 || line > 9 || !text) return;
-    statusLines_[size_t(line)] = std::string(text).substr(0, 99);
+    const std::string shown = std::string(text).substr(0, 99);
+    if (statusLines_[size_t(line)] == shown) return;
+    statusLines_[size_t(line)] = shown;
+    // A headless process has no status window to paint: each new status
+    // line goes to the log instead.
+    DebugPrintf("Server status %i: %s\n", line, shown.c_str());
 }
 
 void NetSession::Disconnect(bool keepSlots)

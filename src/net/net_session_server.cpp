@@ -139,9 +139,9 @@ int32_t NetSession::RunServerProcess(NetSession& session, const std::function<bo
     const int32_t parent = platform::ParentProcessId();
     if (session.StartNetworkThread(true) && session.PublishHostedSession()) {
         DebugPrint("Server process: hosting the session.\n");
-        // Not built yet: the tray icon and the status window; the process
-        // ends on a termination request, when its game process is gone or
-        // when the session has shut down.
+        // Headless, the process shows no tray icon: a termination request
+        // ends it as a click on the icon would, and so does the end of its
+        // game process or of the session. The status lines go to the log.
         while (!quit() && platform::ParentProcessId() == parent && session.server()) {
             session.RunTurnClock(now ? now() : platform::TimeMs());
             platform::Sleep(passMs);

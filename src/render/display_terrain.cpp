@@ -5,6 +5,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "render/terrain_update.h"
+#include "ui/in_game/minimap_panel.h"
 #include "world/gamestate.h"
 
 #include <algorithm>
@@ -251,9 +252,10 @@ void DisplayManager::Update()
         AddPhaseTime(1, t0);
         return;
     }
-    // Not built yet (the minimap issue): a full redraw does not ask the side
-    // bar's minimap to redraw.
-    if (redrawAllTerrain) presentRectCount = -1;
+    if (redrawAllTerrain) {
+        RequestMinimapRedraw();
+        presentRectCount = -1;
+    }
     const bool lockedHere = LockTerrainBuffer();
     const bool all = redrawAllTerrain != 0;
     const TerrainClips clips = TerrainUpdateClips(terrainBufferRect, scrollDelta[0], scrollDelta[1], all);

@@ -247,8 +247,8 @@ void DisplayManager::QueueHexItem(HexMap& map, HexCell& cell, int32_t c, int32_t
     if (k == kWallItem) variant1 = cell.ItemOwner();
     const HexItemRecord& record = HexMap::ItemRecord(k);
     int32_t y = hexY + record.ItemDrawY;
-    // The floating lily figures are not kept by the item records yet: lilies
-    // float at the surface itself (not built yet).
+    // The item records keep no floating offset for lilies: they float at
+    // the surface itself.
     const int32_t floatOffset = 0;
     if (lilies) y = rowY - cell.LiquidLevel() + record.ItemDrawY + 4 * floatOffset;
     if (giantLilies) y = rowY - cell.LiquidLevel() + record.ItemDrawY;

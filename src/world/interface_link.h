@@ -65,6 +65,13 @@ public:
     }
     // The console's select mode: any object may be selected and ordered.
     virtual bool SelectMode() { return false; }
+    // A line of the message log, when it is open, that an alliance of
+    // `tribe` with `other` began or ended, worded for the local player; the
+    // side bar, the resource panel, the log and the tribe list redraw.
+    virtual void PostAllianceChange(int32_t tribe, int32_t other, bool allied) { (void)tribe, (void)other, (void)allied; }
+    // A system line of the message log, when it is open: the player of the
+    // tribe named `tribeName` has left the game.
+    virtual void PostPlayerLeft(const std::string& tribeName) { (void)tribeName; }
 };
 
 InterfaceLink& GetInterfaceLink();

@@ -10,6 +10,8 @@
 #include "render/display_manager.h"
 #include "ui/toolkit/panel_manager.h"
 
+#include "console/console_switches.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -167,6 +169,7 @@ TEST_F(GameControllerTest, EndGameCarriesOutThePendingAction)
         controller.startScenario = "myscenario.scn";
         controller.pendingName = "saved.sav";
         controller.researchUnavailableA = 1;
+        DebugDisplayLevel = 7;
         TakeNextObjectId();
         TakeNextObjectId();
         EndGameRequested = 1;
@@ -177,6 +180,7 @@ TEST_F(GameControllerTest, EndGameCarriesOutThePendingAction)
         EXPECT_EQ(controller.mission, c.missionAfter);
         EXPECT_EQ(EndGameRequested != 0, c.endRequestedAfter);
         EXPECT_EQ(controller.researchUnavailableA, 0);
+        EXPECT_EQ(DebugDisplayLevel, 0u);  // the debug overlay is switched off
         EXPECT_EQ(PeekNextObjectId(), 1);
         EXPECT_EQ(fake.worldDestroyed, 1);
         EXPECT_EQ(fake.disconnects, 1);

@@ -110,3 +110,17 @@ TEST_F(ShellDisplayHostTest, WhileTheViewScrollsEachFramePresentsTheWholeView)
 }
 
 }  // namespace
+
+TEST_F(ShellDisplayHostTest, TheEditorLineShowsTheLiquidItPaintsOrFloods)
+{
+    window.terrainEditMode = 1;
+    window.liquidMode = 3;
+    EditorStatus e = GetDisplayHost().Editor();
+    EXPECT_EQ(e.liquidMode, 3);
+    EXPECT_EQ(e.paintLiquid, 3);
+    EXPECT_EQ(e.floodLiquid, 0);
+    window.floodLevel = 40;
+    e = GetDisplayHost().Editor();
+    EXPECT_EQ(e.floodLiquid, 40);
+    EXPECT_EQ(e.paintTerrainType, 0);  // no editor operation chooses one
+}

@@ -146,6 +146,10 @@ TEST_F(ShellLinksTest, SpriteBoxesImagesAndTheScrollComeFromTheDisplay)
     const DisplayView view = GetDisplayLink().GetView();
     EXPECT_EQ(view.scrollX, 8);
     EXPECT_EQ(view.scrollY, -12);
+    EXPECT_EQ(view.firstRow, display->GetVisibleHexRect().top) << "before the first frame";
+    // Once a frame has worked out the visible hexes, their first row.
+    display->visibleHexes[1] = 17;
+    EXPECT_EQ(GetDisplayLink().GetView().firstRow, 17);
 }
 
 }  // namespace

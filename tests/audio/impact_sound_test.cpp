@@ -18,7 +18,9 @@ public:
     int8_t GetLastOwner() override { return lastOwner_; }
     uint8_t GetDeliveredWood() override { return wood; }
     uint8_t GetDeliveredStone() override { return stone; }
+    bool IsPetrified() override { return petrified; }
     uint8_t wood = 0, stone = 0;
+    bool petrified = false;
 
 private:
     uint8_t item_;
@@ -110,4 +112,21 @@ TEST_F(ImpactTest, TargetsAndHexesGiveTheMaterial)
     EXPECT_TRUE(sound.PlayImpactSound(&bow, nullptr, 6, 5, 1));
     EXPECT_EQ(Heard(), 72);  // ground
     EXPECT_FALSE(sound.PlayImpactSound(&bow, nullptr, 500, 5, 1));  // off the map
+}
+
+TEST_F(ImpactTest, AnythingTurnedToStoneSoundsAsStone)
+{
+    SoundManager& sound = Manager();
+    const int neanderthal = TypeOf(1);
+    ASSERT_GE(neanderthal, 0);
+    Striker sword(neanderthal, 11), idol(81), statue(neanderthal);
+    EXPECT_TRUE(sound.PlayImpactSound(&sword, &idol, 0, 0, 1));
+    const int32_t onStone = Heard();
+    ASSERT_NE(onStone, -1);
+    statue.petrified = true;
+    EXPECT_TRUE(sound.PlayImpactSound(&sword, &statue, 0, 0, 1));
+    EXPECT_EQ(Heard(), onStone);
+    statue.petrified = false;
+    EXPECT_TRUE(sound.PlayImpactSound(&sword, &statue, 0, 0, 1));
+    EXPECT_NE(Heard(), onStone) << "flesh again";
 }

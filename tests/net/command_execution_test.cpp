@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/net_session.h"
+#include "support/fake_links.h"
 #include "support/world_host.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
@@ -228,6 +229,12 @@ TEST_F(CommandExecutionTest, FieldsThatIndexAreRangeChecked)
 
 TEST_F(CommandExecutionTest, PlayerCommandsSetAlliancesFormationAndResearch)
 {
+    FakeLinks links;
+    std::vector<std::string> lines;
+    links.ui.postAllianceChange = [&](int32_t a, int32_t b, bool on) {
+        lines.push_back(std::to_string(a) + (on ? " allies " : " leaves ") + std::to_string(b));
+    };
+    links.ui.postPlayerLeft = [&](const std::string& name) { lines.push_back(name + " left"); };
     PlayerCommand p;
     p.subCommand = kPlayerAllianceOn;
     p.value1 = 2;
@@ -237,6 +244,8 @@ TEST_F(CommandExecutionTest, PlayerCommandsSetAlliancesFormationAndResearch)
     p.subCommand = kPlayerAllianceOff;
     Run(p);
     EXPECT_EQ(tribe(2).allied[5], 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"2 allies 5", "2 leaves 5"}));  // the message log tells
+    lines.clear();
 
     p.subCommand = kPlayerFormationMode;
     p.value1 = 3;
@@ -260,6 +269,7 @@ TEST_F(CommandExecutionTest, PlayerCommandsSetAlliancesFormationAndResearch)
     EXPECT_EQ(Run(p), CommandOutcome::Done);
     EXPECT_NE(tribe(4).name, "Ugg");
     EXPECT_LE(tribe(4).name.size(), 29u);
+    EXPECT_EQ(lines, std::vector<std::string>{"Ugg left"});
     for (int32_t slot : {0, 9, -1}) {
         p.value1 = slot;
         EXPECT_EQ(Run(p), CommandOutcome::Dropped) << slot;
@@ -362,8 +372,8 @@ TEST_F(CommandExecutionTest, WaypointsFillTheFirstFreeSlotUntilTenAreSet)
     for (const HexPos& p : o->waypoints) EXPECT_EQ(p.col, -1);
 }
 
-// The real classes' TakeDamage and SetSelected are not built yet; the
-// recording object stands in for them, so this covers the calls only.
+// The recording object answers TakeDamage and SetSelected, so this covers
+// the calls only; the object classes' own tests cover what they do.
 TEST_F(CommandExecutionTest, DestroyDeselectsFlagsAndDealsDestroyingDamage)
 {
     OrderedObject* o = Add(8);

@@ -1,5 +1,7 @@
 #include "net/net_session.h"
 
+#include "core/log.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -295,4 +297,23 @@ TEST(NetSession, AReceivedChatIsShownOnlyWhenWellFormedAndAddressedHere)
     const std::vector<std::pair<int32_t, std::string>> expected = {
         {2, "to all"}, {4, "to you"}, {6, std::string(ChatMessage::kTextField, 'z')}};
     EXPECT_EQ(host.chats, expected);
+}
+
+TEST(NetSession, WithTheStatusFlagEachNewStatusLineIsLogged)
+{
+    FakeHost host;
+    NetSession s(&host);
+    Log log;
+    s.SetStatusLine(9, "Quiet");  // without the flag nothing is kept
+    EXPECT_EQ(s.statusLine(9), "");
+    s.SetStatusWindow(true);
+    s.SetStatusLine(9, "Begin Update Session Data");
+    s.SetStatusLine(9, "Begin Update Session Data");  // unchanged: no second line
+    s.SetStatusLine(8, "Session Lost");
+    EXPECT_EQ(s.statusLine(9), "Begin Update Session Data");
+    std::vector<std::string> status;
+    for (const std::string& line : log.Lines())
+        if (line.rfind("Server status", 0) == 0) status.push_back(line);
+    EXPECT_EQ(status, (std::vector<std::string>{"Server status 9: Begin Update Session Data",
+                                                "Server status 8: Session Lost"}));
 }

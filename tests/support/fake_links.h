@@ -142,6 +142,8 @@ struct FakeInterfaceLink : InterfaceLink {
     std::function<void()> setResearchUnavailable;
     std::function<void()> setRitualsUnavailable;
     std::function<int32_t()> selectionCount;
+    std::function<void(int32_t, int32_t, bool)> postAllianceChange;
+    std::function<void(const std::string&)> postPlayerLeft;
 
     void OpenGamePanels() override
     {
@@ -162,6 +164,14 @@ struct FakeInterfaceLink : InterfaceLink {
     void AddMapMessage(const std::string& text, int32_t col, int32_t row) override
     {
         if (addMapMessage) addMapMessage(text, col, row);
+    }
+    void PostAllianceChange(int32_t tribe, int32_t other, bool allied) override
+    {
+        if (postAllianceChange) postAllianceChange(tribe, other, allied);
+    }
+    void PostPlayerLeft(const std::string& tribeName) override
+    {
+        if (postPlayerLeft) postPlayerLeft(tribeName);
     }
     void PostResearchMessage(const std::string& text, int32_t col, int32_t row) override
     {

@@ -177,7 +177,7 @@ TEST_F(FrontEndScreensTest, TheObjectivesDialogShowsOneMissionFromTheObjectivesF
 TEST_F(FrontEndScreensTest, OkOnTheObjectivesLetsTheChoosersShowAgain)
 {
     UiPanel* chooser = Open(PANEL_START_SCENARIO, PanelSpec{"Chooser"});
-    chooser->beingDestroyed = 1;  // hidden while the dialog stands in for it
+    chooser->beingDestroyed = 1;  // hidden while the dialog takes its place
     auto* dialog = dynamic_cast<ObjectivesScreen*>(panels.OpenPanel(PANEL_OBJECTIVES));
     ASSERT_NE(dialog, nullptr);
     DrawAll();

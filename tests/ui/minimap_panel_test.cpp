@@ -289,3 +289,20 @@ TEST_F(MinimapTest, ADrawShowsTheMapTheDotsAndTheFrameAndLaterOnlyTheMarkedPixel
 }
 
 }  // namespace
+
+TEST_F(MinimapTest, AWholeTerrainRedrawDrawsTheMinimapAgain)
+{
+    host.memoryClass = 1;  // a view-sized terrain buffer
+    MinimapPanel& m = Open();
+    ASSERT_FALSE(display.wholeMapBuffer);
+    display.suspended = 0;
+    host.fullRedrawRequested = true;
+    display.redrawAllTerrain = 0;
+    m.SetNeedsRedraw(0);
+    display.Update();
+    EXPECT_EQ(m.NeedsRedraw(), 0) << "a partial redraw leaves it";
+    host.fullRedrawRequested = true;
+    display.redrawAllTerrain = 1;
+    display.Update();
+    EXPECT_EQ(m.NeedsRedraw(), 1);
+}

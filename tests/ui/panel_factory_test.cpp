@@ -36,7 +36,7 @@ TEST_F(PanelFactoryTest, TypesWithoutAClassOpenNothingAndCloseNothing)
     EXPECT_EQ(Slots(), "A");
     EXPECT_EQ(panels.inputBlocked, 0);
 
-    // A type whose class is not built yet is refused with one log line,
+    // A type whose class is not registered is refused with one log line,
     // however often it is asked for.
     panels.Factory().Unregister(PANEL_NET_MODE);
     EXPECT_EQ(panels.OpenPanel(PANEL_NET_MODE), nullptr);
@@ -326,4 +326,14 @@ TEST_F(PanelFactoryTest, TheFrontEndScreensCarryTheTraitsTheManagerActsOn)
     EXPECT_EQ(panels.OpenPanel(PANEL_LOST), nullptr);
     EXPECT_EQ(panels.OpenPanel(PANEL_LOGO)->panelType, PANEL_LOGO);
     EXPECT_EQ(panels.inputBlocked, 1);
+}
+
+TEST(PanelClasses, EveryNamedPanelTypeHasItsClass)
+{
+    PanelFactory factory;
+    RegisterPanelClasses(factory);
+    std::vector<int> missing;
+    for (int16_t type = 0; type < kPanelTypeCount; ++type)
+        if (GetPanelTypeRules(type).className && !factory.Find(type)) missing.push_back(type);
+    EXPECT_EQ(missing, std::vector<int>{});
 }

@@ -184,7 +184,7 @@ TEST_F(SaveLoadScreenTest, SlotsShowSavedGamesAndTheirDetails)
     EXPECT_FALSE(chooser->actionButton->greyed);
     EXPECT_FALSE(chooser->objectivesButton->greyed);
 
-    // The objectives dialog stands in for the chooser until its OK.
+    // The objectives dialog takes the chooser's place until its OK.
     Click(*chooser->objectivesButton);
     auto* objectives = dynamic_cast<ObjectivesScreen*>(panels.FindPanel(PANEL_OBJECTIVES));
     ASSERT_NE(objectives, nullptr);

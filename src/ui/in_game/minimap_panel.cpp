@@ -538,6 +538,11 @@ bool MarkMinimapViewMoved()
     return WithOpenMinimap([](MinimapPanel& m) { m.MarkViewMoved(); });
 }
 
+bool RequestMinimapRedraw()
+{
+    return WithOpenMinimap([](MinimapPanel& m) { m.SetNeedsRedraw(1); });
+}
+
 bool GetMinimapShifts(int32_t& columnShift, int32_t& rowShift)
 {
     return WithOpenMinimap([&](MinimapPanel& m) {

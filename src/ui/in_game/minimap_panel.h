@@ -147,6 +147,8 @@ MinimapPanel* FindMinimap();
 bool MarkMinimapHex(int32_t col, int32_t row);
 bool MarkMinimapHexArea(int32_t col, int32_t row);
 bool MarkMinimapViewMoved();
+// Asks the open minimap to draw its whole image again.
+bool RequestMinimapRedraw();
 bool GetMinimapShifts(int32_t& columnShift, int32_t& rowShift);
 bool SetMinimapOwner(int32_t x, int32_t y, int32_t owner);
 bool ClearMinimapOwner(int32_t x, int32_t y);

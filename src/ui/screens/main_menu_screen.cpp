@@ -169,7 +169,7 @@ int32_t MainMenuScreen::Act(int number)
     case 8: return OpenNetworkMode(false);
     case 9:
     case 10: {
-        // The chooser stands in for the menu; without it the menu stays.
+        // The chooser takes the menu's place; without it the menu stays.
         const int16_t chooser = number == 9 ? PANEL_LOAD_GAME : PANEL_START_SCENARIO;
         return panels && panels->OpenPanel(chooser) ? kClosePanel : kNotHandled;
     }

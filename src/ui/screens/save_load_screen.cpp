@@ -380,7 +380,7 @@ int32_t SaveLoadScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
             std::string name = preview ? preview->fileName : std::string();
             int32_t tribe = 0, mission = 0;
             if (!name.empty() && ParseCampaignName(name.data(), &tribe, &mission)) {
-                // The objectives dialog stands in for the chooser until it closes.
+                // The objectives dialog takes the chooser's place until it closes.
                 beingDestroyed = 1;
                 if (auto* objectives =
                         panels ? dynamic_cast<ObjectivesScreen*>(panels->OpenPanel(PANEL_OBJECTIVES)) : nullptr)

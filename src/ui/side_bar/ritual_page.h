@@ -52,5 +52,5 @@ private:
 };
 
 // Lets the world's dropping of a pending ritual release the ritual buttons
-// of the open side bar's page (the interface link's stand-in until now).
+// of the open side bar's page.
 void ReleaseRitualPageButtons();

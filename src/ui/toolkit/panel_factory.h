@@ -115,5 +115,5 @@ private:
     std::array<PanelClass, kPanelTypeCount> classes_;
 };
 
-// Registers every panel class that is built (panel_classes.cpp).
+// Registers the class of every panel type (panel_classes.cpp).
 void RegisterPanelClasses(PanelFactory& factory);

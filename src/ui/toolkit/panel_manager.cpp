@@ -65,7 +65,7 @@ UiPanel* PanelManager::OpenPanel(int16_t type, const UiRect* rect, const char* t
     if (!panelClass) {
         if (!reportedMissing_.test(size_t(type))) {
             reportedMissing_.set(size_t(type));
-            DebugPrintf("Panel type %d (%s) is not built yet.\n", int(type), rules.className);
+            DebugPrintf("Panel type %d (%s) has no class.\n", int(type), rules.className);
         }
         return nullptr;
     }

@@ -41,7 +41,7 @@ public:
     PanelFactory& Factory() { return factory_; }
 
     // Opens a panel of `type` (the factory): null when the type has no class
-    // (or its class is not built yet, logged once), when it is refused while a
+    // (or none is registered for it, logged once), when it is refused while a
     // game exists, when its create call fails or when every slot is taken.
     // The new panel takes the lowest empty slot and receives no event before
     // it has been drawn once.

@@ -11,7 +11,7 @@ namespace {
 PanelServices g_baseServices;
 PanelServices* g_services = nullptr;
 
-// The world view's place on the screen until the display keeps it.
+// The world view's place on the screen without a display.
 constexpr int32_t kWorldViewLeft = 176;
 constexpr int32_t kWorldViewTop = 16;
 }  // namespace
@@ -64,19 +64,19 @@ std::recursive_mutex* PanelServices::DisplayLock()
 
 void PanelServices::WorldViewOrigin(int32_t& left, int32_t& top)
 {
-    // The display does not keep its world-view rectangle yet (not built yet).
-    left = kWorldViewLeft;
-    top = kWorldViewTop;
+    const DisplayManager* display = DisplayManager::Get();
+    left = display ? display->viewRect.left : kWorldViewLeft;
+    top = display ? display->viewRect.top : kWorldViewTop;
 }
 
-void PanelServices::MarkOverlayDirty(int32_t, int32_t, int32_t, int32_t)
+void PanelServices::MarkOverlayDirty(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    // The display's dirty-rectangle grid is not built yet.
+    if (DisplayManager* display = DisplayManager::Get()) display->viewClip.grid.MarkDirty(left, top, right, bottom, true);
 }
 
 void PanelServices::RaiseBorderRefreshes()
 {
-    // The display's border-region refresh requests are not built yet.
+    if (DisplayManager* display = DisplayManager::Get()) display->regionPresentRequests.fill(1);
 }
 
 void PanelServices::PresentSurface(UiPanel& panel, int32_t pointerX, int32_t pointerY)
