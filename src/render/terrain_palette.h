@@ -1,7 +1,7 @@
 // The palette terrain drawing uses to find the flat liquid colours in 8-bit
-// colour. Not built yet: the colour tables do not hold the palette file's
-// entries, so this is a fixed test palette, the same one the sample data
-// builder converts its 8-bit terrain tables with.
+// colour when no 8-bit colour tables exist (the game's 8-bit mode searches
+// the palette file the colour tables read): a fixed palette, the one the
+// sample data builder converts its 8-bit terrain tables with.
 #pragma once
 
 #include <array>

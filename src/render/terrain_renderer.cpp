@@ -4,6 +4,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "platform/data_path.h"
+#include "render/colour_tables.h"
 #include "render/terrain_palette.h"
 #include "render/terrain_raster.h"
 
@@ -70,8 +71,16 @@ void TerrainRenderer::DeriveFlatColours(uint32_t redMask)
 {
     for (int k = 0; k < kLiquidKinds; ++k) {
         const int blue = flatRgb_[size_t(k)][0], green = flatRgb_[size_t(k)][1], red = flatRgb_[size_t(k)][2];
-        // In 16-bit colour the palette has no part in drawing.
-        flatIndex_[size_t(k)] = bitsPerPixel_ == 8 ? NearestPaletteIndex(TerrainPalette(), red, green, blue) : 0;
+        // In 16-bit colour the palette has no part in drawing. In 8-bit colour
+        // it is the palette file the colour tables read; without 8-bit colour
+        // tables (the sample data builder's tools), the builder's palette.
+        flatIndex_[size_t(k)] = 0;
+        if (bitsPerPixel_ == 8) {
+            const ColourTables* colours = ColourTables::Get();
+            flatIndex_[size_t(k)] = colours && colours->Initialised() && colours->Mode() == 0
+                                        ? colours->NearestPaletteIndex(red, green, blue)
+                                        : NearestPaletteIndex(TerrainPalette(), red, green, blue);
+        }
         const int r5 = red / 8, g5 = green / 8, b5 = blue / 8;
         // 5-6-5 puts green's five bits in bits 6..10 and leaves bit 5 clear.
         flatPixel_[size_t(k)] =

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "map/terrain_type_table.h"
 #include "render/terrain_palette.h"
+#include "support/display_palette.h"
 #include "terrain_fixture.h"
 
 #include <gtest/gtest.h>
@@ -289,3 +290,20 @@ TEST(TerrainRendererLifecycle, WithoutALightTableNoTextureIsComposed)
 }
 
 }  // namespace
+
+TEST(TerrainRenderer, In8BitColourTheFlatColoursComeFromThePaletteFile)
+{
+    // A palette whose entry 77 is exactly the flat colour of lava.
+    TempDir dir;
+    std::array<uint32_t, 256> colours = TestPaletteColours();
+    colours[77] = 0xFF2800;
+    WriteTestPalette(dir, colours);
+    ColourTables tables;
+    tables.SetDataFolder(dir.Path());
+    ASSERT_TRUE(tables.Init(0));
+    TerrainFolder empty;
+    TerrainRenderer r;
+    empty.Load(r, 8);
+    EXPECT_EQ(r.FlatColourIndex(LIQUID_LAVA), 77);
+    EXPECT_EQ(r.FlatColourIndex(LIQUID_LAVA), tables.NearestPaletteIndex(255, 40, 0));
+}
