@@ -333,21 +333,6 @@ bool Seabed(ConsoleCall& call)
 
 // ---- ground variants ----
 
-// One synchronised draw per cell, in the cells' own order (every machine
-// walks them alike): 1..4 variant 0, 5..6 variant 1, 7..8 variant 2, 9..12
-// variant 3; only cells of the ground type (-1: all).
-void RedrawVariants(HexMap& map, int32_t groundType)
-{
-    HexCell* cells = map.GetCells();
-    const int32_t count = map.GetHexCount();
-    for (int32_t i = 0; i < count; ++i) {
-        HexCell& cell = cells[i];
-        if (groundType >= 0 && cell.Ground() != groundType) continue;
-        const int32_t draw = GameRandom(1, 12);
-        cell.SetGroundVariant(draw <= 4 ? 0 : draw <= 6 ? 1 : draw <= 8 ? 2 : 3);
-    }
-}
-
 bool RandomWeight(ConsoleCall& call)
 {
     HexMap* map = GetHexMap();
@@ -355,7 +340,7 @@ bool RandomWeight(ConsoleCall& call)
     call.host.RequestRedrawAll();
     const std::string word = call.Word(1);
     if (word.empty()) {
-        RedrawVariants(*map, -1);
+        map->ShuffleGroundVariants(-1);
         return true;
     }
     static const struct {
@@ -369,7 +354,7 @@ bool RandomWeight(ConsoleCall& call)
     for (const auto& w : kWords) {
         if (strcasecmp(word.c_str(), w.word) != 0) continue;
         for (int32_t type : w.types)
-            if (type >= 0) RedrawVariants(*map, type);
+            if (type >= 0) map->ShuffleGroundVariants(type);
         break;
     }
     return true;

@@ -542,6 +542,8 @@ bool SpriteManager::ReloadColourTable(const std::filesystem::path& path, int id)
 bool SpriteManager::ReloadAllColourTables()
 {
     if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
+    // The old colours must not linger on the screen while the rows change.
+    if (DisplayManager* display = DisplayManager::Get()) display->ClearBackBuffer();
     // The thread priority is not raised: the reload is a few hundred reads of
     // small files, and nothing here can wait on a message the caller takes.
     for (int id = 0; id < kSpriteCount; ++id) {

@@ -3,11 +3,13 @@
 #include "core/log.h"
 #include "platform/temp_dir.h"
 #include "render/colour_tables.h"
+#include "render/display_fixture.h"
 #include "render/sprite_test_support.h"
 #include "ui/mouse_cursor.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -332,6 +334,24 @@ TEST_F(SpriteManagerTest, ColourReloadRebuildsRowsOfLoadedSprites)
     EXPECT_EQ(colours.RemapEntry(307, 1), 0u);
     EXPECT_TRUE(sprites.ReloadAllColourTables());
     EXPECT_EQ(colours.RemapEntry(307, 1), 307u * 64 + 1);
+}
+
+TEST_F(SpriteManagerTest, ColourReloadClearsTheBackBufferFirst)
+{
+    TerrainTextureChoiceGuard textures;
+    FakeScreen screen;
+    DisplayManager display{nullptr};
+    display.SetDevice(&screen);
+    ASSERT_TRUE(display.SetDisplayMode(false, 16));
+    display.notDrawing = 0;
+    DisplaySurface& back = display.Surface(SURFACE_BACK);
+    ASSERT_TRUE(back.Lock());
+    std::memset(back.GetPixels(), 0x5A, 2 * size_t(back.GetStride()));  // the old picture's first row
+    back.Unlock();
+    EXPECT_TRUE(sprites.ReloadAllColourTables());
+    ASSERT_TRUE(back.Lock());
+    EXPECT_EQ(back.GetPixels()[10], 0);
+    back.Unlock();
 }
 
 }  // namespace
