@@ -56,8 +56,8 @@ constexpr int32_t kAllianceOnText = 562;
 constexpr int32_t kAllianceOffText = 565;
 
 // The services the program runs with: the real network session, game state,
-// world update and victory test. The start selection belongs to the in-game
-// interface, which is not built yet.
+// world update and victory test. A game starts with the local player's
+// campfire selected.
 constexpr int32_t kCampfireType = 50;
 
 class ProgramServices final : public ShellServices {
@@ -257,9 +257,8 @@ public:
         return state ? state->localPlayer : 1;
     }
     // Runs on the window thread while the game thread waits in its receive.
-    // The slot's present flag belongs to the game state, and the network
-    // notices and the return to the multiplayer page to the screens, which
-    // are not built yet.
+    // The game state keeps no present flag per slot (the session counts the
+    // machines still in the game); the slot's tribe takes the player's name.
     void SetSlotPlayer(int slot, bool, const std::string& tribeName) override
     {
         Gamestate* state = GetGamestate();
