@@ -2,6 +2,7 @@
 
 #include "core/text_table.h"
 #include "platform/clock.h"
+#include "render/display_manager.h"
 #include "ui/screens/popup_menu.h"
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/bar_control.h"
@@ -20,6 +21,8 @@
 namespace {
 
 constexpr UiRect kStrip{176, 0, 640, 16};
+// The display's present request for the strip above the view (its third).
+constexpr size_t kResourceRegion = 2;
 constexpr int32_t kStripWidth = 464;
 constexpr int32_t kStyle = 0x400;
 // Per group: the icon's left edge and frame, and the right edge of its label
@@ -140,6 +143,8 @@ void ResourcePanel::Draw(int32_t x, int32_t y, uint8_t, DisplaySurface* surface,
 {
     if ((childFlag && !force) || !NeedsRedraw()) return;
     SetNeedsRedraw(0);
+    // The next present copies the strip above the view to the screen.
+    if (DisplayManager* display = DisplayManager::Get()) display->regionPresentRequests[kResourceRegion] = 1;
     // The strip's back reaches one row above the screen; far off to the left
     // it is drawn against the whole screen.
     const UiRect clip = left < -99 ? UiRect{0, 0, 640, 480} : UiRect{left, top - 1, right + 1, bottom};

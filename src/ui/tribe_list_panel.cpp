@@ -1,6 +1,7 @@
 #include "ui/tribe_list_panel.h"
 
 #include "core/text_table.h"
+#include "render/display_manager.h"
 #include "ui/screens/popup_menu.h"
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/image_button.h"
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr UiRect kColumn{624, 0, 640, 480};
+// The display's present request for the strip right of the view (its fourth).
+constexpr size_t kTribeListRegion = 3;
 constexpr int32_t kStyle = 0x400;
 constexpr int32_t kIconWidth = 16, kScreenBottom = 480;
 // Icon frames of players 1..8.
@@ -86,6 +89,8 @@ void TribeListPanel::Draw(int32_t x, int32_t y, uint8_t, DisplaySurface* surface
 {
     if ((childFlag && !force) || !NeedsRedraw()) return;
     SetNeedsRedraw(0);
+    // The next present copies the strip right of the view to the screen.
+    if (DisplayManager* display = DisplayManager::Get()) display->regionPresentRequests[kTribeListRegion] = 1;
     UiArt& art = GetUiArt();
     const int32_t width = art.GetFrameRect(kBackgroundArt, 2).width;
     const UiRect clip{left, top + 16, right + 1, bottom};
