@@ -1,13 +1,14 @@
 // The shell's answers to the scenario and saved-game files: loading progress
 // on the loading screen, the view position, the minimap picture, the
-// start-up campfire, the sprites a new world needs, and a full redraw once
-// a world is ready. The rebuild of the terrain tables belongs to a view that
+// editor modes switched off, the start-up campfire, the sprites a new world
+// needs, and a full redraw once a world is ready. The rebuild of the terrain tables belongs to a view that
 // does not offer it yet (not built yet): the file link's neutral answer
 // stands for it.
 #include "files/game_info.h"
 #include "ui/in_game/minimap_panel.h"
 #include "ui/side_bar/side_bar_page.h"
 #include "app/game_controller.h"
+#include "app/main_window.h"
 #include "app/shell_services.h"
 #include "files/file_link.h"
 #include "render/display_manager.h"
@@ -68,6 +69,11 @@ public:
         // the player has seen, with the objects.
         minimap->ExportThumbnail(picture.words, !forScenario, forScenario);
         return true;
+    }
+    void ClearEditorModes() override
+    {
+        // Each mode setter switches every other mode off first.
+        if (MainWindow* window = MainWindow::Get()) window->SetTerrainEditMode(0);
     }
     void CentreOnStartCampfire() override { Shell().SelectStartCampfire(); }
 };

@@ -118,3 +118,18 @@ TEST(DisplayLinks, TheMapAndTheFilesPlaceTheView)
 }
 
 }  // namespace
+
+TEST(ProgramFileLink, ALoadSwitchesTheEditorModesOff)
+{
+    MainWindow window;
+    InstallProgramFileLink();
+    window.SetLiquidMode(2);
+    window.SetFloodLevel(40);
+    GetFileLink().ClearEditorModes();
+    EXPECT_EQ(window.GetLiquidMode(), 0);
+    EXPECT_EQ(window.GetFloodLevel(), 0);
+    window.SetTerrainEditMode(1);
+    GetFileLink().ClearEditorModes();
+    EXPECT_EQ(window.GetTerrainEditMode(), 0);
+    SetFileLink(nullptr);
+}
