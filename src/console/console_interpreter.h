@@ -49,7 +49,7 @@ public:
     virtual bool NetworkGame() { return false; }
     // Sends the line to every machine of the game as a console-line message.
     virtual bool SendConsoleLine(const std::string& line) { return (void)line, true; }
-    // The session's own network commands ("net ..."); they do nothing yet.
+    // The session's own network commands ("net ..."): a hook that does nothing.
     virtual void RunNetCommand(const std::string& line) { (void)line; }
     // Clears the flag that makes the next frame redraw the whole screen.
     virtual void ClearRedrawAll() {}
