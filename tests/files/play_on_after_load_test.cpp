@@ -24,6 +24,7 @@
 #include "world/path_worker.h"
 #include "world/timed_event.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ struct PlayOnCase {
     int ticksBeforeSave;
     int ticksAfterSave;
 };
+
+// The case as the test's name and messages show it.
+void PrintTo(const PlayOnCase& c, std::ostream* out)
+{
+    *out << c.scenario << ", " << c.ticksBeforeSave << " + " << c.ticksAfterSave << " ticks";
+}
 
 std::string PrintCase(const ::testing::TestParamInfo<PlayOnCase>& info)
 {

@@ -25,8 +25,9 @@
 
 namespace {
 
-// Records what the factory asks of an object that the object classes do not
-// keep yet (the inheritance rule, the job).
+// Records what the factory asks of an object: the arguments of each
+// inheritance roll (answered by a simple rule of its own that draws from the
+// synchronised table, so the order of the draws shows) and each job it sets.
 template <class Base>
 class Recording : public Base {
 public:
