@@ -213,6 +213,16 @@ int32_t FindType(const std::string& recordName)
 
 void FileLog(const char* text) { DebugPrint(text); }
 
+// The marks of an item that burns, is tarred or poisoned, and its redraw.
+void ForgetItemMarks(HexCell& cell)
+{
+    cell.SetTarred(false), cell.SetBurning(false), cell.SetBurnt(false), cell.SetPoisoned(false);
+    cell.SetTerrainDirty(false), cell.SetDisplayMark(false);
+    cell.SetDisplayEdge(0);
+    cell.SetItemObject(false);
+    cell.SetNeedsRedraw(false);
+}
+
 // Step 5 of the cell passes: run-time marks cleared, old numbers converted,
 // impossible items removed.
 struct CellCounts {
@@ -268,11 +278,7 @@ void FirstCellPass(HexMap& map, int minor, bool network, CellCounts& counts)
         if (c.Item() == 0) {
             c.SetItemAmount(0);
             c.SetItemOwnerBits(0);
-            c.SetTarred(false), c.SetBurning(false), c.SetBurnt(false), c.SetPoisoned(false);
-            c.SetTerrainDirty(false), c.SetDisplayMark(false);
-            c.SetDisplayEdge(0);
-            c.SetItemObject(false);
-            c.SetNeedsRedraw(false);
+            ForgetItemMarks(c);
         }
         if (c.Liquid() == 0 || c.Height() > c.LiquidLevel() + 60) {
             c.SetLiquid(0);
@@ -321,12 +327,9 @@ void RaiseLowGround(HexMap& map, int32_t lowest)
     }
 }
 
-// Step 8: items stay in their cells and only the item bitmap learns them.
-// Not built yet: placing them again through the map (footprints, full
-// amounts, fresh variants); a saved game taken while an object waits to
-// hand its route request on does not reload to the same bytes yet, and the
-// re-placed footprints make that happen in the sample scenarios' play.
-// Cells without an item lose their item marks.
+// Items are placed again through the map, so their footprints, wall joins
+// and amounts are whole; one that no longer fits is dropped. Cells without
+// one lose their item marks.
 void SecondCellPass(HexMap& map)
 {
     map.noEdgeLiquid = 1;
@@ -334,17 +337,30 @@ void SecondCellPass(HexMap& map)
         for (int32_t r = 0; r < map.height; ++r) {
             HexCell& cell = *map.GetCell(c, r);
             const int32_t item = cell.Item();
+            bool placed = false;
             if (item >= 13 && item <= 59) {
-                map.SetColumnMark(c, r, true);
-            } else {
-                cell.SetTarred(false), cell.SetBurning(false), cell.SetBurnt(false), cell.SetPoisoned(false);
-                cell.SetTerrainDirty(false), cell.SetDisplayMark(false);
-                cell.SetDisplayEdge(0);
-                cell.SetItemObject(false);
-                cell.SetNeedsRedraw(false);
+                const int32_t owner = cell.ItemOwner();
+                const bool poisoned = cell.Poisoned();
+                cell.SetItemBits(0);
+                map.SetColumnMark(c, r, false);
+                placed = map.CanPlaceItem(item, c, r);
+                if (placed) {
+                    map.SetItem(HexPos(c, r, 0), item, owner);
+                    cell.SetPoisoned(poisoned);
+                }
             }
+            if (!placed) ForgetItemMarks(cell);
             if (cell.EdgeLiquid()) map.noEdgeLiquid = 0;
         }
+    // Nothing stays behind of an item that did not fit or that the footprint
+    // of a larger one covered: the map reads as it will after its next load.
+    for (int32_t i = 0; i < map.hexCount; ++i) {
+        HexCell& cell = map.cells[i];
+        if (cell.Item() != 0) continue;
+        cell.SetItemAmount(0);
+        cell.SetItemVariant(0);
+        cell.SetItemOwnerBits(0);
+    }
 }
 
 // Invalid ground types, and away from the snow climate the ground types

@@ -1,6 +1,7 @@
-// What loading a scenario makes of the file beyond copying it: the
-// session's players fitted onto the start positions of a network game, and
-// the sprites the new world draws.
+// What loading a scenario makes of the file beyond copying it: liquid bodies
+// spread and items placed again with their footprints, the session's
+// players fitted onto the start positions of a network game, and the
+// sprites the new world draws.
 #include "files_fixture.h"
 
 #include "files/file_link.h"
@@ -51,6 +52,41 @@ protected:
         return ReadScenarioBytes(bytes.data(), bytes.size(), "load.scn", options, state);
     }
 };
+
+TEST_F(ScenarioLoadTest, LiquidsSpreadAndItemsArePlacedAgain)
+{
+    HexMap& map = NewWorld();
+    SetGroundEverywhere(map, 140, 3);
+    // A basin whose sea stands unevenly: the file holds the level on two
+    // hexes only, and differently.
+    for (int32_t c = 38; c <= 44; ++c)
+        for (int32_t r = 38; r <= 44; ++r) map.GetCell(c, r)->SetHeight(100);
+    map.GetCell(40, 40)->SetLiquid(4);
+    map.GetCell(40, 40)->SetLiquidLevel(130);
+    map.GetCell(40, 41)->SetLiquid(4);
+    map.GetCell(40, 41)->SetLiquidLevel(110);
+    // Two walls of one owner, one above the other; an item on hot lava,
+    // where none can lie.
+    for (int32_t r : {20, 21}) {
+        map.GetCell(20, r)->SetItemBits(58);
+        map.GetCell(20, r)->SetItemOwnerBits(2);
+    }
+    map.GetCell(60, 60)->SetGround(7);
+    map.GetCell(60, 60)->SetItemBits(58);
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(RoundTrip(bytes));
+    HexMap& loaded = *GetHexMap();
+    for (const HexCoord h : {HexCoord{40, 40}, HexCoord{40, 41}, HexCoord{38, 38}, HexCoord{44, 43}}) {
+        SCOPED_TRACE(testing::Message() << h.col << "," << h.row);
+        EXPECT_EQ(loaded.GetCell(h.col, h.row)->Liquid(), 4);
+        EXPECT_EQ(loaded.GetCell(h.col, h.row)->LiquidLevel(), 130);
+    }
+    EXPECT_EQ(loaded.GetCell(20, 21)->Item(), 58);
+    EXPECT_TRUE(loaded.GetCell(20, 21)->WallJoinUp());
+    EXPECT_EQ(loaded.GetCell(20, 21)->ItemOwner(), 2);
+    EXPECT_EQ(loaded.GetCell(60, 60)->Item(), 0);
+}
 
 TEST_F(ScenarioLoadTest, ANetworkGameFitsTheSessionsPlayersOntoTheStartPositions)
 {
