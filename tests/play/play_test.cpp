@@ -73,7 +73,8 @@ TEST_F(PlayTest, ScriptedGameWithTwoComputerPlayersPlaysTheSameTwiceAndAcrossASa
     DiscardLoadedWorld();
 
     // ---- the second game: the same stream again, compared with the first
-    // at every tick; the first game's values reach the session's own
+    // at every tick, then played on from the world never saved and compared
+    // with the loaded game; the other game's values reach the session's own
     // synchronisation test as the other machine's ----
     {
         ASSERT_TRUE(LoadScenario());
@@ -89,6 +90,19 @@ TEST_F(PlayTest, ScriptedGameWithTwoComputerPlayersPlaysTheSameTwiceAndAcrossASa
         EXPECT_EQ(second.syncValues, first.syncValues);
         const std::vector<uint8_t> again = game.SaveAtTurnStart();
         EXPECT_TRUE(again == saved) << "the saves at the same tick differ: " << FirstDifference(again, saved);
+
+        // The never-saved game goes on from where a load leaves what the file
+        // does not hold: the synchronised table's position and the id counter.
+        AlignWithLoadedWorld();
+        GameRecord neverSaved;
+        EXPECT_EQ(game.PlayOn(kTicksBeforeSave + kPlayOnTicks, neverSaved, &continued), "")
+            << "the loaded game went on differently from the game never saved";
+        ticksPlayed += kPlayOnTicks;
+        EXPECT_EQ(game.host.syncLost, 0) << "the continued game's synchronisation values differ";
+        EXPECT_EQ(game.host.left, 0);
+        EXPECT_EQ(neverSaved.syncValues, continued.syncValues);
+        EXPECT_TRUE(neverSaved.finalSave == continued.finalSave)
+            << "the final saves differ: " << FirstDifference(neverSaved.finalSave, continued.finalSave);
     }
 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

@@ -28,6 +28,7 @@
 #include "support/fake_links.h"
 #include "support/world_host.h"
 #include "world/gamestate.h"
+#include "world/object_factory.h"
 #include "world/object_list.h"
 #include "world/path_worker.h"
 #include "world/technology_table.h"
@@ -81,9 +82,10 @@ inline std::string FirstDifference(const std::vector<uint8_t>& a, const std::vec
 // own (tick, id counter, object count, the tribes' stocks and research).
 inline const char* const kObjectFieldNames[] = {"type",   "owner", "world x",       "world y",      "world z",
                                                 "column", "row",   "level",         "state",        "frame",
-                                                "flags",  "job",   "health ratio",  "creation tick", "power"};
+                                                "flags",  "job",   "health ratio",  "creation tick", "power",
+                                                "carried item"};
 inline const char* const kWorldFieldNames[] = {
-    "tick",           "next object id", "objects",       "tribe 1 wood",  "tribe 1 stone", "tribe 1 mana",
+    "tick",           "next object id", "objects",       "random position",       "tribe 1 wood",  "tribe 1 stone", "tribe 1 mana",
     "tribe 1 research", "tribe 2 wood", "tribe 2 stone", "tribe 2 mana",  "tribe 2 research", "tribe 3 wood",
     "tribe 3 stone",  "tribe 3 mana",   "tribe 3 research"};
 constexpr size_t kFieldCount = std::size(kObjectFieldNames);
@@ -103,9 +105,10 @@ inline WorldFields TakeFields()
     world.v[0] = int32_t(gs->tick);
     world.v[1] = PeekNextObjectId();
     world.v[2] = gs->objectList->Count();
+    world.v[3] = int32_t(GameRandomPosition());
     for (int32_t slot = 1; slot <= 3; ++slot) {
         const Tribe* t = gs->GetTribe(slot);
-        const size_t at = 3 + size_t(slot - 1) * 4;
+        const size_t at = 4 + size_t(slot - 1) * 4;
         world.v[at] = t ? t->GetWood() : 0;
         world.v[at + 1] = t ? t->GetStone() : 0;
         world.v[at + 2] = t ? int32_t(t->GetMana()) : 0;
@@ -119,7 +122,8 @@ inline WorldFields TakeFields()
                o->WorldPosition.y,    o->WorldPosition.z,     o->HexPosition.col,
                o->HexPosition.row,    o->HexPosition.level,   int32_t(o->State),
                int32_t(o->Frame),     int32_t(o->ObjectFlags), o->GetJob(),
-               o->GetHealthRatio(),   o->CreationTick,         o->Power};
+               o->GetHealthRatio(),   o->CreationTick,         o->Power,
+               int32_t(o->GetItem())};
         out.push_back(f);
     }
     std::sort(out.begin() + 1, out.end(), [](const ObjectFields& a, const ObjectFields& b) { return a.id < b.id; });
@@ -155,9 +159,14 @@ inline std::string DescribeDifference(const WorldFields& a, const WorldFields& b
         if (j == b.size() || (i < a.size() && a[i].id < b[j].id)) return Named(a[i]) + " exists only in this game";
         if (i == a.size() || b[j].id < a[i].id) return Named(b[j]) + " exists only in the other game";
         for (size_t k = 0; k < kFieldCount; ++k) {
-            if (a[i].v[k] != b[j].v[k])
-                return Named(b[j]) + ": " + (a[i].id == 0 ? kWorldFieldNames[k] : kObjectFieldNames[k]) + " is " +
-                       std::to_string(a[i].v[k]) + " here and " + std::to_string(b[j].v[k]) + " there";
+            if (a[i].v[k] == b[j].v[k]) continue;
+            std::string out = Named(b[j]) + ":";
+            for (; k < kFieldCount; ++k) {
+                if (a[i].v[k] != b[j].v[k])
+                    out += std::string(" ") + (a[i].id == 0 ? kWorldFieldNames[k] : kObjectFieldNames[k]) + " is " +
+                           std::to_string(a[i].v[k]) + " here and " + std::to_string(b[j].v[k]) + " there;";
+            }
+            return out;
         }
         ++i, ++j;
     }
@@ -750,26 +759,45 @@ protected:
     }
 
     // A new game from the sample scenario, as the program starts one: the
-    // synchronised table and the id counter from the beginning.
+    // synchronised table, the object ids and the timed events' ids (which
+    // the program never restarts; a game started again in the same process
+    // must) from the beginning.
     bool LoadScenario()
     {
         FreeGameRandomTable();
         BuildGameRandomTable();
         ResetObjectIds();
+        SetNextTimedEventId(1);
         SeedLocalRandom(1234);
         GameFileState state;
         return ReadScenario(folder / "scenario" / kScenario, ScenarioReadOptions{}, state) && GetGamestate();
     }
 
-    // A fresh world from a save, as the program loads one.
+    // A fresh world from a save, as the program loads one. This machine's
+    // own generator (the computer players' choices) is not the game's and
+    // no save holds it: both games go on from the same seed.
     static bool LoadSave(const std::vector<uint8_t>& bytes)
     {
         ResetObjectIds();
-        SeedLocalRandom(1234);
         GameFileState state;
         GlobalsBlock globals;
-        return ReadSavedGameBytes(bytes.data(), bytes.size(), false, false, state, globals) && GetGamestate();
+        const bool loaded = ReadSavedGameBytes(bytes.data(), bytes.size(), false, false, state, globals);
+        SeedLocalRandom(kPlayOnSeed);
+        return loaded && GetGamestate();
     }
+
+    // What a load leaves that the file does not hold, given to the world
+    // that was never saved: the synchronised table's position 0, the id
+    // counter one above the highest id, and this machine's generator as the
+    // loaded game's.
+    static void AlignWithLoadedWorld()
+    {
+        SetGameRandomPosition(0);
+        SetObjectIdsAsLoaded(*GetGamestate());
+        SeedLocalRandom(kPlayOnSeed);
+    }
+
+    static constexpr uint32_t kPlayOnSeed = 4321;
 
     static constexpr uint32_t kWholeSliceMs = 600000;
 
