@@ -234,11 +234,14 @@ inline std::string DescribeDifference(const Checkpoint& a, const Checkpoint& b)
         if (!nb.count(n)) return out + "; only in this game: " + n;
     for (const auto& n : nb)
         if (!na.count(n)) return out + "; only in the other game: " + n;
+    bool named = false;
     for (size_t i = 0; i < a.parts.size() && i < b.parts.size(); ++i) {
-        if (a.parts[i].second != b.parts[i].second)
-            return out + "; " + a.parts[i].first + ": " + FirstDifference(a.parts[i].second, b.parts[i].second);
+        if (a.parts[i].second == b.parts[i].second) continue;
+        out += "; " + a.parts[i].first + ": " + FirstDifference(a.parts[i].second, b.parts[i].second);
+        named = true;
     }
-    return out + "; outside the objects, players, tribes, technology and events (the map or the game's globals)";
+    if (!named) out += "; outside the objects, players, tribes, technology and events (the map or the game's globals)";
+    return out;
 }
 
 // What a game passed through: its synchronisation values in order, the
@@ -653,6 +656,7 @@ private:
     {
         std::string apart;
         uint32_t partedAt = 0;
+        const uint32_t begin = GetGamestate()->tick;
         while (GetGamestate()->tick < endTick) {
             BeginPass();
             EndPass(record, other);
@@ -660,14 +664,17 @@ private:
             const WorldFields fields = TakeFields();
             record.digests[tick] = Digest(fields);
             if (everyTick || tick % kFieldsEvery == 0) record.fields[tick] = fields;
-            if (everyTick && tick % kSyncEvery == 0) record.checkpoints[tick] = TakeCheckpoint();
+            // The whole save every 32 ticks, and at every tick just after the
+            // save, where what a save leaves out shows first.
+            const bool justAfter = everyTick && tick <= begin + kSyncEvery * 2;
+            if (everyTick && (tick % kSyncEvery == 0 || justAfter)) record.checkpoints[tick] = TakeCheckpoint();
             if (other) {
                 if (partedAt == 0) {
                     const auto theirs = other->digests.find(tick);
                     if (theirs != other->digests.end() && theirs->second != record.digests[tick]) {
                         partedAt = tick;
                         apart = "the world's fields first differ at tick " + std::to_string(tick);
-                    } else if (everyTick && tick % kSyncEvery == 0) {
+                    } else if (record.checkpoints.count(tick)) {
                         const auto c = other->checkpoints.find(tick);
                         if (c != other->checkpoints.end()) {
                             const std::string d = DescribeDifference(record.checkpoints[tick], c->second);
@@ -678,9 +685,14 @@ private:
                 // Named at the first tick whose fields both games kept.
                 if (partedAt != 0) {
                     const auto theirs = other->fields.find(tick);
-                    if (theirs != other->fields.end() && record.fields.count(tick))
-                        return apart + "; at tick " + std::to_string(tick) + ": " +
-                               DescribeDifference(record.fields[tick], theirs->second);
+                    if (theirs != other->fields.end() && record.fields.count(tick)) {
+                        std::string named = apart + "; at tick " + std::to_string(tick) + ": " +
+                                            DescribeDifference(record.fields[tick], theirs->second);
+                        const auto c = other->checkpoints.find(tick);
+                        if (c != other->checkpoints.end() && record.checkpoints.count(tick))
+                            named += "; " + DescribeDifference(record.checkpoints[tick], c->second);
+                        return named;
+                    }
                 }
             }
             script.Act(tick, console);
