@@ -92,7 +92,7 @@ TEST_F(PlayTest, ScriptedGameWithTwoComputerPlayersPlaysTheSameTwiceAndAcrossASa
         EXPECT_TRUE(again == saved) << "the saves at the same tick differ: " << FirstDifference(again, saved);
 
         // The never-saved game goes on from where a load leaves what the file
-        // does not hold: the synchronised table's position and the id counter.
+        // does not hold: the random numbers, the id counter and the routes.
         AlignWithLoadedWorld();
         GameRecord neverSaved;
         EXPECT_EQ(game.PlayOn(kTicksBeforeSave + kPlayOnTicks, neverSaved, &continued), "")

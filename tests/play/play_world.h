@@ -785,31 +785,20 @@ protected:
         return ReadScenario(folder / "scenario" / kScenario, ScenarioReadOptions{}, state) && GetGamestate();
     }
 
-    // A fresh world from a save, as the program loads one. This machine's
-    // own generator (the computer players' choices) is not the game's and
-    // no save holds it: both games go on from the same seed.
+    // A fresh world from a save, as the program loads one.
     static bool LoadSave(const std::vector<uint8_t>& bytes)
     {
         ResetObjectIds();
         GameFileState state;
         GlobalsBlock globals;
         const bool loaded = ReadSavedGameBytes(bytes.data(), bytes.size(), false, false, state, globals);
-        SeedLocalRandom(kPlayOnSeed);
         return loaded && GetGamestate();
     }
 
-    // What a load leaves that the file does not hold, given to the world
-    // that was never saved: the synchronised table's position 0, the id
-    // counter one above the highest id, and this machine's generator as the
-    // loaded game's.
-    static void AlignWithLoadedWorld()
-    {
-        SetGameRandomPosition(0);
-        SetObjectIdsAsLoaded(*GetGamestate());
-        SeedLocalRandom(kPlayOnSeed);
-    }
-
-    static constexpr uint32_t kPlayOnSeed = 4321;
+    // What a load leaves of the state no file holds (the random numbers, the
+    // id counter, the units' routes), given to the world that was never
+    // saved through the game's own function.
+    static void AlignWithLoadedWorld() { SetWorldAsLoaded(*GetGamestate()); }
 
     static constexpr uint32_t kWholeSliceMs = 600000;
 
