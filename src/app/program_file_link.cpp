@@ -1,9 +1,9 @@
 // The shell's answers to the scenario and saved-game files: loading progress
 // on the loading screen, the view position, the minimap picture, the
 // editor modes switched off, the start-up campfire, the sprites a new world
-// needs, and a full redraw once a world is ready. The rebuild of the
-// terrain tables belongs to a view that does not offer it yet (not built
-// yet): the file link's neutral answer stands for it.
+// needs, and a full redraw once a world is ready. The terrain renderer keeps
+// its tables across a load: they follow only the display's depth and pixel
+// format, which a load does not change, and a mode change rebuilds them.
 #include "files/game_info.h"
 #include "ui/in_game/minimap_panel.h"
 #include "ui/side_bar/side_bar_page.h"

@@ -2,9 +2,8 @@
 // AllocObject), the object block of saved games (WriteObjects, ReadObjects)
 // and the look-up by id (FindObject); declared in gamestate.h.
 //
-// The hooks below stand for operations of the map, the objects, the computer
-// players and the timed events that the factory and the block need; most
-// are not built yet. An empty hook gives the stated behaviour.
+// The hooks below let a test replace what the factory asks of the map and
+// the object classes; an empty hook uses the game's own.
 #pragma once
 
 #include <cstdint>
