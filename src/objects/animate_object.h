@@ -610,6 +610,10 @@ private:
     // Makes the catapult's shot and hangs it in the catapult; false (nothing
     // changed) when the shot could not be made.
     bool LoadShot();
+    // The throwing arm comes down (the arm animation played backward): the
+    // armed mark and the task end, the carried item goes, and the catapult
+    // waits `cooldown` ticks. A loaded shot is released by the key frame.
+    void LowerCatapultArm(uint8_t cooldown);
     // Shows the ground round the attacker to the target's owner, and in the
     // work on a hex to the players whose objects stand near it.
     void RevealToStruck(bool onHex);

@@ -196,18 +196,22 @@ void AnimateObject::StrikeWithCatapult()
     }
     if (!GetStrikeFrameFlag()) return;
     if (!LoadShot()) return;
+    // The throw releases the loaded shot and strikes nothing itself.
+    LowerCatapultArm(kCatapultPause);
+    RevealToStruck(Activity == 9);
+}
+
+void AnimateObject::LowerCatapultArm(uint8_t cooldown)
+{
     SetStrikeFrameFlag(false);
     TaskCode = 0;
     SetActionState(8);
     SetAction(8);
     ActionRepeats = 1;
     ActionTicks = 0;
-    // The throw plays backward: it releases the loaded shot and strikes
-    // nothing itself.
     FrameStep = -1;
-    AttackCooldown = kCatapultPause;
+    AttackCooldown = cooldown;
     SetItem(0);
-    RevealToStruck(Activity == 9);
 }
 
 bool AnimateObject::LoadShot()

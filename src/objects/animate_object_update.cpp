@@ -393,15 +393,7 @@ void AnimateObject::RunActivity(bool fullUpdate)
     if (ActionState >= 8 && ActionState != 19) return;
     if (Type == kCatapult && ActionState == 19 && GetStrikeFrameFlag() && Activity != 8 && Activity != 9) {
         // Armed with no target any more: the throwing arm comes down empty.
-        SetStrikeFrameFlag(false);
-        TaskCode = 0;
-        SetActionState(8);
-        SetAction(8);
-        ActionRepeats = 1;
-        ActionTicks = 0;
-        FrameStep = -1;
-        AttackCooldown = 20;
-        SetItem(0);
+        LowerCatapultArm(20);
         return;
     }
     if (TaskCode == 1) {
