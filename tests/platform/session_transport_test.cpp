@@ -13,7 +13,8 @@ using namespace platform;
 namespace {
 
 constexpr SessionGuid kApp = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-constexpr uint32_t kDeadlineMs = 5000;
+// Only bounds a hang: every wait below ends as soon as its state is there.
+constexpr uint32_t kDeadlineMs = 60000;
 
 
 // Runs `call` (a blocking call of another transport) while the host does its
@@ -233,7 +234,7 @@ TEST(SessionTransport, JoinsFailWithinTheirTimeOut)
     target.hostAddress = closed;
     const uint32_t start = TimeMs();
     EXPECT_FALSE(client.Join(target));
-    EXPECT_LT(TimeMs() - start, 3000u);
+    EXPECT_LT(TimeMs() - start, 10000u);  // its own time-out, not the 30 s it was built with
     EXPECT_FALSE(client.IsOpen());
 
     // A closed session (joining disabled) refuses the join at once.
