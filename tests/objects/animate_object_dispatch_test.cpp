@@ -281,6 +281,40 @@ TEST_F(DispatchTest, AComputerPlayersEmptyRaftFetchesTheNearestCrew)
     EXPECT_EQ(raft->GetDestination().row, hunter->HexPosition.row);
 }
 
+// Counts the job work its tick runs.
+class Worker : public Probe {
+public:
+    void DoJobWork(bool reconsider) override
+    {
+        ++jobWork;
+        Probe::DoJobWork(reconsider);
+    }
+    int jobWork = 0;
+};
+
+TEST_F(DispatchTest, ABurningRaftGoesOnWithItsJobWorkAsABurningCreatureDoesNot)
+{
+    struct Case {
+        int type;
+        bool burning;
+        int jobWork;
+    };
+    const Case cases[] = {
+        {kMan, false, 1}, {kMan, true, 0}, {testtypes::kRaft, false, 1}, {testtypes::kRaft, true, 1},
+    };
+    int col = 20;
+    for (const Case& c : cases) {
+        if (c.type == testtypes::kRaft) Flood(col, 100, 1);
+        auto* u = Make<Worker>(c.type, 1, At(col, 100), true);
+        ASSERT_NE(u, nullptr);
+        u->SetBurning(c.burning);
+        ++gs->tick;
+        u->Update(true);
+        EXPECT_EQ(u->jobWork, c.jobWork) << "type " << c.type << (c.burning ? " burning" : "");
+        col += 10;
+    }
+}
+
 TEST_F(DispatchTest, AComputerPlayersSentryTakesUpAPostOnlyWithAWeaponForIt)
 {
     struct Case {
