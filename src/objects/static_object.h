@@ -555,6 +555,9 @@ public:
     int32_t GetMaxHitPoints() override;
     // Hit points x 1024 / the most, 0 without any.
     int32_t GetHealthRatio() override;
+    // 0 unhurt, 1 while the damage is below half the hit points (strength x 5),
+    // 2 from there on.
+    uint8_t GetWoundLevel();
     // Hexes the carried item reaches: 0 none, 1 melee.
     int32_t GetAttackRange() override;
     bool IsInAttackRange(BaseObject* target, int32_t slack) override;

@@ -387,6 +387,53 @@ TEST_F(TimedEventTest, AVolcanoRunsItsWholeTimeline)
     EXPECT_EQ(gs->timedEvents->Count(), 0u);
 }
 
+TEST_F(TimedEventTest, ARisingVolcanoBurnsAFifthOfItsRingsATickOutToTheDrawnRing)
+{
+    TimedEvent* v = Start(kEventVolcano, HexPos(64, 64));
+    ASSERT_NE(v, nullptr);
+    // Where the stream's next GameRandom(0, 2) is `want`.
+    auto positionOf = [](int32_t want) {
+        for (uint32_t p = 0; p < uint32_t(kGameRandomTableSize); ++p) {
+            SetGameRandomPosition(p);
+            if (GameRandom(0, 2) == want) return p;
+        }
+        return uint32_t(kGameRandomTableSize);
+    };
+    struct Case {
+        int32_t draw;
+        int rings;  // rings 0 .. rings - 1 burn
+        int firstTick;
+    };
+    // Ring 0 burns at once, and one in five of the 60 (or 126) hexes around.
+    for (const Case c : {Case{0, 5, 1 + 12}, Case{2, 7, 0}}) {
+        SCOPED_TRACE("draw " + std::to_string(c.draw));
+        for (int col = 50; col <= 78; ++col)
+            for (int row = 50; row <= 78; ++row) {
+                At(col, row).SetGround(GROUND_GRASS);
+                At(col, row).SetGroundVariant(0);  // one burn turns it
+            }
+        const uint32_t at = positionOf(c.draw);
+        ASSERT_LT(at, uint32_t(kGameRandomTableSize));
+        for (int tick = 0; tick < 5; ++tick) {
+            ASSERT_LT(v->Elapsed(), 25u) << "still rising";
+            SetGameRandomPosition(at);
+            Tick();
+            if (tick == 0 && c.firstTick != 0) {
+                int burnt = 0;
+                for (int col = 50; col <= 78; ++col)
+                    for (int row = 50; row <= 78; ++row) burnt += At(col, row).Ground() == GROUND_BURNT;
+                EXPECT_EQ(burnt, c.firstTick);
+            }
+        }
+        // Five ticks burn a different fifth each: the whole disc, and not a
+        // hex beyond it.
+        for (int col = 50; col <= 78; ++col)
+            for (int row = 50; row <= 78; ++row)
+                EXPECT_EQ(At(col, row).Ground() == GROUND_BURNT, HexDistance(64, 64, col, row) < c.rings)
+                    << col << "," << row << " ring " << HexDistance(64, 64, col, row);
+    }
+}
+
 TEST_F(TimedEventTest, AVolcanoHoleSmokesFromElapsedFortyFourEveryFourTicks)
 {
     TimedEvent* hole = Start(kEventVolcanoHole, HexPos(30, 30));
