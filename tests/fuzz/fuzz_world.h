@@ -1,11 +1,13 @@
 // The small world the simulation's fuzz targets read into: the built-in
 // object types, a 128 x 128 map and a fresh game state, made once per
 // process; each input gets a fresh game state (with the factory's objects
-// when it asks for them) and nothing of one input reaches the next.
+// when it asks for them) on the map as it was made, and nothing of one input
+// reaches the next.
 #pragma once
 
 #include "core/byte_io.h"
 #include "core/game_random.h"
+#include "files/scenario_rules.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/object_lifecycle.h"
@@ -13,8 +15,11 @@
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/session_link.h"
+#include "world/timed_event.h"
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 class FuzzWorld {
 public:
@@ -32,6 +37,12 @@ public:
         SetGamestate(nullptr);
         ResetObjectIds();
         FreeGameRandomTable();
+        // What lives beyond one game state goes back to how the first input
+        // found it: the event ids, the map's cells, the scenario's rules.
+        SetNextTimedEventId(1);
+        std::memcpy(map_->GetCells(), cells_.data(), cells_.size());
+        GetScenarioRules().Reset();
+        GetScenarioRules().victory = VictoryRule{};
         state_ = std::make_unique<Gamestate>();
         SetGamestate(state_.get());
         state_->Create();
@@ -69,10 +80,13 @@ private:
         SetObjectTypeTable(types_.get());
         map_ = std::make_unique<HexMap>();
         map_->Create(2);
+        const auto* cells = reinterpret_cast<const uint8_t*>(map_->GetCells());
+        cells_.assign(cells, cells + map_->GetCellsSize());
     }
 
     NetworkGame network_;
     std::unique_ptr<ObjectTypeTable> types_;
     std::unique_ptr<HexMap> map_;
     std::unique_ptr<Gamestate> state_;
+    std::vector<uint8_t> cells_;
 };

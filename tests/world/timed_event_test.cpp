@@ -530,6 +530,49 @@ TEST_F(TimedEventTest, ARefusedBlockChangesNothing)
     }
 }
 
+// Events act in id order and the next one started takes the stored next id:
+// a block whose ids repeat, or whose next id is not above them all, would
+// play on differently after every load, so it is refused whole.
+TEST_F(TimedEventTest, ABlockWithARepeatedIdOrANextIdNotAboveEveryIdIsRefused)
+{
+    TimedEvent* kept = Start(kEventVolcano, HexPos(64, 64));
+    ASSERT_NE(kept, nullptr);
+    TimedEvent* later = Start(kEventGeyser, HexPos(20, 20), HexPos::None(), 500);
+    ASSERT_NE(later, nullptr);
+    const std::vector<uint8_t> good = SaveBlock();
+    const uint32_t nextId = GetNextTimedEventId();
+    ASSERT_EQ(later->id, kept->id + 1);
+    ASSERT_EQ(nextId, later->id + 1);
+    auto patched = [&](std::initializer_list<std::pair<size_t, uint32_t>> fields) {
+        std::vector<uint8_t> b = good;
+        for (const auto& [offset, v] : fields)
+            for (int i = 0; i < 4; ++i) b[offset + size_t(i)] = uint8_t(v >> (8 * i));
+        return b;
+    };
+    const size_t secondId = 8 + kTimedEventSavedBytes + 4;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    } cases[] = {
+        {"as saved", good, true},
+        {"the second event with the first's id", patched({{secondId, kept->id}}), false},
+        {"next id 0", patched({{4, 0}}), false},
+        {"next id the highest loaded id", patched({{4, later->id}}), false},
+        {"next id below a loaded id", patched({{4, kept->id}}), false},
+        {"next id just above every id", patched({{4, later->id + 1}}), true},
+        {"ids apart, next id above them", patched({{secondId, kept->id + 7}, {4, kept->id + 8}}), true},
+    };
+    for (const auto& c : cases) {
+        SetNextTimedEventId(nextId);
+        const std::vector<uint8_t> before = SaveBlock();
+        ByteReader in(c.bytes);
+        EXPECT_EQ(gs->timedEvents->Load(in), c.loads) << c.name;
+        EXPECT_EQ(gs->timedEvents->Count(), 2u) << c.name;
+        EXPECT_EQ(SaveBlock(), c.loads ? c.bytes : before) << c.name;  // a refused block changes nothing
+    }
+}
+
 TEST_F(TimedEventTest, AWorldSavedMidVolcanoContinuesLikeItsUnsavedTwin)
 {
     ASSERT_NE(Start(kEventVolcano, HexPos(64, 64)), nullptr);
