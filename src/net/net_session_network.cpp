@@ -23,9 +23,9 @@ constexpr int kLobbiedAttempts = 36;
 constexpr int32_t kComputerNameTextId = 450;
 constexpr int32_t kConnectionLostTextId = 497;
 constexpr size_t kTribeNameMax = 29;
-// The largest lag report the server takes: beyond it the turn interval is
-// long at its longest anyway, and a bigger figure would only hold it there.
-constexpr int32_t kMostLagReported = 200;
+// The most a lag report counts for: beyond it the turn interval is long at
+// its longest anyway, and a bigger figure would only hold it there.
+constexpr int32_t kMostLagCounted = 40;
 
 std::string Text(int32_t id)
 {
@@ -728,9 +728,10 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
             // The host starts the game once, from the lobby: a second start
             // would reload every world while the turn clock runs on, and the
             // Ready messages that followed would all be turned away.
-            if (startAccepted_ || clock_->started() || !senderHosts) {
+            const bool begun = startAccepted_ || clock_->started();
+            if (begun || !senderHosts) {
                 DebugPrintf("Start request from player %u refused: %s.\n", sender,
-                            senderHosts ? "the game has already started" : "only the host starts the game");
+                            begun ? "the game has already started" : "only the host starts the game");
                 continue;
             }
             startAccepted_ = true;
@@ -777,14 +778,14 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
             LagReportMessage report;
             if (!ParseGameMessage(m, h.length, report)) break;
             // A machine reports only its own lag, and no more turns than the
-            // game has had nor than pacing can use.
-            const int32_t most = std::min(kMostLagReported, std::max(0, clock_->turn()));
-            if (senderSlot < 1 || report.player != senderSlot || report.lag < 1 || report.lag > most) {
+            // game has had; a long lag counts as the longest that pacing uses,
+            // so that it wears off within seconds once the machine catches up.
+            if (senderSlot < 1 || report.player != senderSlot || report.lag < 1 || report.lag > clock_->turn()) {
                 DebugPrintf("Lag report of %d turns for player %d from player %u refused.\n", int(report.lag),
                             int(report.player), sender);
                 continue;
             }
-            clock_->OnLagReport(report.lag, platform::TimeMs());
+            clock_->OnLagReport(std::min(report.lag, kMostLagCounted), platform::TimeMs());
             continue;
         }
         case kMsgPauseToggle: {

@@ -343,7 +343,12 @@ protected:
         // A server left without its game processes ends with them; should
         // one be left over, it goes too.
         const std::string pid = ReadFile(folder / "server.pid");
-        if (!pid.empty() && std::stoi(pid) > 0) kill(std::stoi(pid), SIGKILL);
+        if (!pid.empty() && std::stoi(pid) > 0) {
+            // Only while that process is still this program's server role.
+            const std::string self = fs::read_symlink("/proc/self/exe").string();
+            if (ReadFile(fs::path("/proc") / pid / "cmdline") == self + std::string("\0server\0", 8))
+                kill(std::stoi(pid), SIGKILL);
+        }
         if (HasFailure())
             for (const char* log : {"host.log", "guest1.log", "guest2.log"})
                 std::printf("---- %s\n%s\n", log, ReadFile(folder / log).c_str());
@@ -439,8 +444,11 @@ TEST_F(ThreeMachines, PlayTenThousandTicksWithEverySynchronisationTestPassedEver
 {
     StartAll("play");
     const auto r = Survivors({"host", "guest1", "guest2"}, kFullTicks);
-    if (r.size() == 3 && !r.at("host").empty())
-        for (const auto& [role, res] : r) EXPECT_EQ(res.at("machines"), "3") << role;
+    for (const auto& [role, res] : r) {
+        if (!res.empty()) {
+            EXPECT_EQ(res.at("machines"), "3") << role;
+        }
+    }
 }
 
 TEST_F(ThreeMachines, AJoiningMachineKilledMidGameLeavesTheOtherTwoInLockstep)

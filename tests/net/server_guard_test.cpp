@@ -109,7 +109,7 @@ TEST_F(ServerGuard, ALagReportCountsOnlyForItsSendersMachineAndWithinThePlayedTu
     Ready(hostess);
     Ready(guest);
     TurnClock& clock = *server.s.turnClock();
-    for (int turn = 0; turn < 40; ++turn) clock.FlushCommandQueue();
+    for (int turn = 0; turn < 100; ++turn) clock.FlushCommandQueue();
     const int32_t guestSlot = server.s.slotTable().FindPlayerSlot(guest);
     const int32_t hostSlot = server.s.slotTable().FindPlayerSlot(hostess);
 
@@ -126,12 +126,13 @@ TEST_F(ServerGuard, ALagReportCountsOnlyForItsSendersMachineAndWithinThePlayedTu
         int32_t lagAfter;
     } cases[] = {
         {"the largest lag there is", guest, guestSlot, 0x7FFFFFFF, 0},
-        {"more turns than the game has had", guest, guestSlot, 41, 0},
+        {"more turns than the game has had", guest, guestSlot, 101, 0},
         {"a negative lag", guest, guestSlot, -5, 0},
         {"a report for the host's machine", guest, hostSlot, 6, 0},
         {"a report from a player not in the game", 0x999, guestSlot, 6, 0},
         {"the guest's own lag", guest, guestSlot, 6, 6},
         {"the host's own lag", hostess, hostSlot, 9, 9},
+        {"a long lag, counted as the longest that paces", guest, guestSlot, 90, 40},
     };
     for (const auto& c : cases) {
         From(c.sender, report(c.player, c.lag));
