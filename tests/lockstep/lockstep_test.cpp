@@ -103,11 +103,7 @@ void OnTerminate(int) { g_terminate = 1; }
 int RunServerRole()
 {
     std::signal(SIGTERM, OnTerminate);
-    // A test may run the clock faster still; the machines' lag reports
-    // then hold it to the pace of the slowest.
-    const char* speedUp = std::getenv("EMBERFALL_TEST_CLOCK_SPEEDUP");
-    return RunTestServerProcess(LockstepOptions(), speedUp ? uint32_t(std::atoi(speedUp)) : kClockSpeedUp, kServerPassMs,
-                                [] { return g_terminate != 0; });
+    return RunTestServerProcess(LockstepOptions(), kClockSpeedUp, kServerPassMs, [] { return g_terminate != 0; });
 }
 
 // ---- a game process ----

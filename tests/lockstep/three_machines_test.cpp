@@ -22,6 +22,8 @@
 
 #include "core/game_random.h"
 #include "files/scenario_rules.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
 #include "net/net_session.h"
 #include "net/world_slots.h"
 #include "objects/base_object.h"
@@ -47,14 +49,28 @@ constexpr int kComputerSlot = 4;
 // The whole game, and the shorter games of the cases with a fault.
 constexpr uint32_t kFullTicks = 10000;
 constexpr uint32_t kFaultTicks = 3000;
-// A machine to be killed says so once it has played this far.
-constexpr uint32_t kKillTick = 1000;
+// A machine to be killed says so once it has played this far (early, while
+// the tribes still have people to send far).
+constexpr uint32_t kKillTick = 400;
 // The hostile machine sends its junk at this tick.
 constexpr uint32_t kHostileTick = 600;
 // Each machine sends a tracer command every so many ticks; every machine
 // records the tracers it executes, so a lost one shows.
 constexpr uint32_t kTracerEvery = 50;
 constexpr int32_t kTracerMark = 0x7E570000;
+// A machine that has played to the end says so through the game's own
+// commands; every machine stops at the tick where the last of these
+// executes, the same tick everywhere, so that their worlds can be compared.
+// What a machine sent before it arrives by then: its tracers and its
+// values for every synchronisation test up to the end.
+constexpr int32_t kEndMark = 0x7E5D0000;
+// When the host has left, every machine still playing gives one person the
+// same far goal at the same tick (the departure's) and has it ask the path
+// worker for the route, as a unit whose own short search failed does: the
+// route can only come from the machine that took the host's role. A person
+// busy with other things may withdraw its request; then, every so many
+// ticks until a route has come, the next person asks.
+constexpr uint32_t kAskAgainTicks = 100;
 constexpr uint32_t kRoleDeadlineMs = 300000;
 
 volatile std::sig_atomic_t g_terminate = 0;
@@ -77,8 +93,23 @@ public:
 
     std::set<uint32_t> passed;
     std::vector<std::string> tracers;
+    std::set<int32_t> ended;  // the slots whose end has executed
     uint32_t departureTick = 0;
     uint32_t computerOrders = 0, pathResults = 0;  // since the departure
+    std::string routes;                             // path results since the departure: "unit@tick,"
+    int32_t farUnit = 0;                            // the person that last asked for a far route
+    uint32_t farOrderTick = 0;                      // when it asked
+    uint32_t farAsks = 0, farAnswerTick = 0;        // how often one asked; when the route came
+
+    // Every slot a person still plays has reached the end.
+    bool AllEnded() const
+    {
+        const Gamestate* gs = GetGamestate();
+        if (!gs || ended.empty()) return false;
+        for (int32_t slot = 1; slot < kPlayerSlots; ++slot)
+            if (gs->humanPlayer[slot] && !ended.count(slot)) return false;
+        return true;
+    }
 
     void OnSyncPassed(uint32_t id) override { passed.insert(id); }
     bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
@@ -99,8 +130,17 @@ private:
             tracers.push_back(std::to_string(pc.value1 & 0xFFFF) + ":" + std::to_string(pc.value2));
             return;
         }
+        if (h.type == kCmdPlayer && ParseGameMessage(m, h.length, pc) && (pc.value1 & 0xFFFF0000) == kEndMark) {
+            ended.insert(pc.value1 & 0xFFFF);
+            return;
+        }
         if (departureTick == 0) return;
-        if (h.type == kCmdPathResult) ++pathResults;
+        PathResultCommand route;
+        if (ParseGameMessage(m, h.length, route)) {
+            ++pathResults;
+            routes += std::to_string(route.objectId) + "@" + std::to_string(gs->tick) + ",";
+            if (farUnit != 0 && int32_t(route.objectId) == farUnit && farAnswerTick == 0) farAnswerTick = gs->tick;
+        }
         int32_t owner = -1;
         if (h.type == kCmdPlaceSignpost) {
             PlaceSignpostCommand c;
@@ -117,13 +157,45 @@ private:
     }
 };
 
-std::vector<uint8_t> Tracer(int slot, uint32_t seq)
+// A command that does nothing where it executes, marked for the test.
+std::vector<uint8_t> Marked(int32_t mark, int slot, uint32_t seq)
 {
     PlayerCommand pc;
-    pc.subCommand = 4;  // does nothing where it executes
-    pc.value1 = kTracerMark | slot;
+    pc.subCommand = kPlayerNothing;
+    pc.value1 = mark | slot;
     pc.value2 = int32_t(seq);
     return BuildGameMessage(pc);
+}
+
+// The `nth` walking person (counted round) of the tribes people play gets
+// the corner of the map farthest from it as its goal and asks the path
+// worker for the route; its id, or 0 when there is none. Every machine
+// picks the same one.
+int32_t AskForAFarRoute(uint32_t nth)
+{
+    Gamestate* gs = GetGamestate();
+    const HexMap* map = GetHexMap();
+    std::vector<BaseObject*> people;
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+        const int type = o->GetTypeIndex();
+        if (type != 0 && type != 1 && type != 3 && type != 4 && type != 10) continue;
+        const int32_t owner = o->GetOwner();
+        if (owner < 1 || owner >= kPlayerSlots || !gs->humanPlayer[owner] || o->HasObjectFlag(kObjDeleted)) continue;
+        people.push_back(o);
+    }
+    if (!people.empty()) {
+        BaseObject* o = people[nth % people.size()];
+        const HexPos at = o->HexPosition;
+        HexPos far = at;
+        for (const int32_t col : {2, map->width - 3})
+            for (const int32_t row : {2, map->height - 3})
+                if (HexDistance(at.col, at.row, col, row) > HexDistance(at.col, at.row, far.col, far.row))
+                    far = HexPos(col, row, at.level);
+        o->SetDestination(far.col, far.row, far.level);
+        o->SetRouteRequestPending(true);
+        return o->Id;
+    }
+    return 0;
 }
 
 // What a hostile peer sends mid-game, each of which the server must refuse:
@@ -174,7 +246,7 @@ void SendHostileMessages(NetSession& session, int hostSlot, int ownSlot, std::os
 int RunThreeMachineRole(const std::string& role, const fs::path& folder, const std::string& mode)
 {
     const bool hosting = role == "host";
-    const int ownSlot = role == "host" ? 1 : role == "guest1" ? 2 : 3;
+    const int ownSlot = role == "host" ? 1 : role == "guest1" ? 2 : 3;  // as the host hands them out
     std::signal(SIGTERM, OnTerminate);
     TrioMachine game(folder);
     NetSession session(&game);
@@ -182,6 +254,10 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
     SetTheNetSession(&session);
     session.SetTransportOptions(Options());
     NetworkProcessWorld world(folder, session);
+    // A machine without a window draws no frames between the sub-steps of
+    // a tick: each tick runs through at once instead of spreading over the
+    // game speed's tenth of a second (which the test would spend waiting).
+    world.links.shell.gameSpeedMs = [] { return 1; };
 
     const uint32_t start = platform::TimeMs();
     auto timedOut = [&] { return platform::TimeMs() - start > kRoleDeadlineMs || g_terminate; };
@@ -220,34 +296,31 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         }
         if (!session.SendStartRequest(0)) return 16;
     } else {
-        while (!fs::exists(folder / "address")) {
+        // The guests join one after the other, so that each gets the slot
+        // its role names.
+        const fs::path before = folder / (role == "guest1" ? "address" : "guest1.joined");
+        while (!fs::exists(before)) {
             if (timedOut()) return 20;
             platform::Sleep(5);
         }
         if (!session.SetTcpIpAddress(ReadFile(folder / "address").c_str())) return 21;
         if (!session.FindAndJoinSession(NetSession::kKindTcpIp)) return 22;
         if (!session.CreateLocalPlayer(role, 1, 0, ownSlot - 1)) return 23;
+        WriteFile(folder / (role + ".joined"), "");
     }
 
     const uint32_t endTick = mode == "play" ? kFullTicks : kFaultTicks;
     const bool killed = (mode == "guestkill" && role == "guest2") || (mode == "hostkill" && hosting);
     const bool hostile = mode == "hostile" && role == "guest2";
     std::ostringstream log;
-    uint32_t tracersSent = 0, tracersDue = 0, firstCounted = 0;
+    uint32_t tracersSent = 0, firstCounted = 0;
     bool reported = false;
     int machines = 3;
-    // Every synchronisation test from `firstCounted` to the end has passed.
-    auto allPassed = [&](uint32_t upTo) {
-        for (uint32_t t = (firstCounted / 32 + 1) * 32; t <= upTo; t += 32)
-            if (!game.passed.count(t)) return false;
-        return true;
-    };
     for (;;) {
         if (timedOut()) return 30;
         if (!session.open() || session.singleMachine()) return 31;  // the game was lost
         session.ReceiveMessages();
         Gamestate* gs = GetGamestate();
-        if (gs && gs->tick >= endTick && allPassed(endTick)) break;
         const bool due = gs && game.tickReady && gs->GetMode() == kModeRunning && uint32_t(session.turn()) >= gs->tick;
         if (!due) {
             platform::Sleep(1);
@@ -256,27 +329,36 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         session.ExecuteTurnCommands();
         gs = GetGamestate();
         if (!gs) continue;
+        if (gs->localPlayer != ownSlot) return 32;
         if (PresentWorldMachines() < machines) {
             machines = PresentWorldMachines();
             // From here the test waits for the machines left only.
             game.departureTick = firstCounted = gs->tick;
             log << "departureTick=" << gs->tick << "\nhostsNow=" << session.hosting() << "\n";
         }
+        if (mode == "hostkill" && game.departureTick && !game.farAnswerTick &&
+            (gs->tick - game.departureTick) % kAskAgainTicks == 0) {
+            game.farUnit = AskForAFarRoute(game.farAsks++);
+            game.farOrderTick = gs->tick;
+        }
+        // Every machine still playing has played to the end: all stop here.
+        if (game.AllEnded()) break;
         gs->objectList->UpdateAll(uint32_t(session.turn()) - gs->tick > 1);
         gs->tick = gs->tick + 1;
         const uint32_t tick = gs->tick;
+        if (uint32_t(session.turn()) < tick) game.tickReady = false;
+        if (tick > endTick) continue;
         if (tick % 32 == 0) session.SendSyncValue(tick, GameRandom(0, 1000));
         if (tick % kTracerEvery == uint32_t(ownSlot) * 10) {
-            session.SendGameMessage(Tracer(ownSlot, tick));
+            session.SendGameMessage(Marked(kTracerMark, ownSlot, tick));
             ++tracersSent;
-            if (tick + 500 <= endTick) ++tracersDue;
         }
+        if (tick == endTick) session.SendGameMessage(Marked(kEndMark, ownSlot, tick));
         if (hostile && tick == kHostileTick) SendHostileMessages(session, 1, ownSlot, log);
         if (killed && tick >= kKillTick && !reported) {
             reported = true;
             WriteFile(folder / (role + ".running"), "tick=" + std::to_string(tick) + "\n");
         }
-        if (uint32_t(session.turn()) < gs->tick) game.tickReady = false;
     }
 
     Gamestate* gs = GetGamestate();
@@ -287,8 +369,9 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
     log << "tick=" << gs->tick << "\nsyncChecked=" << counted << "\nsyncPassedAll=" << session.syncChecksPassed()
         << "\nfirstCounted=" << firstCounted << "\nsyncLost=" << game.syncLost << "\nmachines=" << machines
         << "\nhosting=" << session.hosting() << "\ncomputerOrders=" << game.computerOrders
-        << "\npathResults=" << game.pathResults << "\ntracersSent=" << tracersSent << "\ntracersDue=" << tracersDue
-        << "\ntracers=" << tracers << "\nchecksum=" << WorldChecksum(folder / (role + ".save")) << "\n";
+        << "\npathResults=" << game.pathResults << "\nroutes=" << game.routes << "\nfarUnit=" << game.farUnit
+        << "\nfarOrderTick=" << game.farOrderTick << "\nfarAsks=" << game.farAsks
+        << "\nfarAnswerTick=" << game.farAnswerTick << "\ntracersSent=" << tracersSent << "\ntracers=" << tracers << "\nchecksum=" << WorldChecksum(folder / (role + ".save")) << "\n";
     WriteFile(folder / (role + ".result"), log.str());
     // Every machine left has compared before any leaves.
     for (const char* other : {"host", "guest1", "guest2"}) {
@@ -319,8 +402,6 @@ protected:
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
-        // The server's clock runs as fast as the three machines keep up.
-        setenv("EMBERFALL_TEST_CLOCK_SPEEDUP", "100", 1);
         ObjectTypeServices services;
         services.IsNetworkGame = [] { return true; };
         services.DefinitionsDir = [this] { return folder.string(); };
@@ -338,7 +419,6 @@ protected:
 
     void TearDown() override
     {
-        unsetenv("EMBERFALL_TEST_CLOCK_SPEEDUP");
         for (auto& [name, child] : machines) Stop(child);
         // A server left without its game processes ends with them; should
         // one be left over, it goes too.
@@ -421,12 +501,16 @@ protected:
             if (results[r].empty()) continue;
             EXPECT_EQ(results[r].at("tick"), results[roles[0]].at("tick")) << r;
             EXPECT_EQ(results[r].at("tracers"), results[roles[0]].at("tracers")) << r;
+            for (const std::string& sender : roles)
+                if (!results[sender].empty()) ExpectTracersOf(results[sender], SlotOf(sender), results[r]);
             EXPECT_TRUE(ReadFile(folder / (r + ".save")) == first) << r << "'s saved world differs";
         }
         return results;
     }
 
-    // Every tracer a machine sent early enough was executed everywhere.
+    static int SlotOf(const std::string& role) { return role == "host" ? 1 : role == "guest1" ? 2 : 3; }
+
+    // Every tracer a machine sent was executed everywhere.
     void ExpectTracersOf(const std::map<std::string, std::string>& sender, int slot,
                          const std::map<std::string, std::string>& seen)
     {
@@ -434,7 +518,8 @@ protected:
         int found = 0;
         for (size_t at = 0; (at = all.find(std::to_string(slot) + ":", at)) != std::string::npos; ++at)
             if (at == 0 || all[at - 1] == ',') ++found;
-        EXPECT_GE(found, std::stoi(sender.at("tracersDue"))) << "slot " << slot;
+        EXPECT_GT(found, 0) << "slot " << slot;
+        EXPECT_EQ(found, std::stoi(sender.at("tracersSent"))) << "slot " << slot;
     }
 };
 
@@ -471,13 +556,24 @@ TEST_F(ThreeMachines, TheHostKilledMidGameHandsTheHostsRoleOnAndTheOtherTwoPlayO
     if (r.size() != 2 || r.at("guest1").empty() || r.at("guest2").empty()) return;
     // Guest 1 holds the lowest slot left and took the host's role: the
     // computer players (the one added and the one that took the host's
-    // tribe) gave orders and routes were found after the host had gone.
+    // tribe) gave orders after the host had gone, and the route asked for
+    // after it had gone came, the same on both machines.
     EXPECT_EQ(r.at("guest1").at("hosting"), "1");
     EXPECT_EQ(r.at("guest2").at("hosting"), "0");
+    const std::string farUnit = r.at("guest1").at("farUnit");
+    ASSERT_NE(farUnit, "0") << "no person left to ask for a route";
+    for (const auto& [role, res] : r) {
+        EXPECT_EQ(res.at("farUnit"), farUnit) << role;
+        EXPECT_EQ(res.at("farAnswerTick"), r.at("guest1").at("farAnswerTick")) << role;
+        EXPECT_GE(std::stoul(res.at("farAnswerTick")), std::stoul(res.at("farOrderTick"))) << role;
+        EXPECT_GT(std::stoul(res.at("farOrderTick")), 0u) << role;
+        std::printf("%s: unit %s asked for a far route at tick %s (request %s), answered at tick %s\n", role.c_str(),
+                    farUnit.c_str(), res.at("farOrderTick").c_str(), res.at("farAsks").c_str(),
+                    res.at("farAnswerTick").c_str());
+    }
     for (const auto& [role, res] : r) {
         EXPECT_EQ(res.at("machines"), "2") << role;
         EXPECT_GT(std::stoul(res.at("computerOrders")), 0u) << role;
-        EXPECT_GT(std::stoul(res.at("pathResults")), 0u) << role;
     }
 }
 
@@ -487,11 +583,7 @@ TEST_F(ThreeMachines, AHostilePeersMessagesAreRefusedAndTheGameGoesOnWithNothing
     const auto r = Survivors({"host", "guest1", "guest2"}, kFaultTicks);
     if (r.size() != 3 || r.at("guest2").empty()) return;
     EXPECT_EQ(r.at("guest2").at("hostileSent"), "9");
-    for (const auto& [role, res] : r) {
-        EXPECT_EQ(res.at("machines"), "3") << role;
-        ExpectTracersOf(r.at("guest2"), 3, res);
-        ExpectTracersOf(r.at("host"), 1, res);
-    }
+    for (const auto& [role, res] : r) EXPECT_EQ(res.at("machines"), "3") << role;
     // The server (its log is the host's) refused each of them.
     const std::string server = ReadFile(folder / "host.log");
     for (const char* line : {"Start request from player", "Lag report of 2147483647 turns", "Lag report of 15 turns",
