@@ -111,7 +111,7 @@ constexpr uint8_t kPlannedSiteType = 102;
 
 uint32_t GroupOf(const BaseObject* o) { return (o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift; }
 
-constexpr int32_t kBucketShift = 10;
+constexpr int32_t kBucketShift = 8;
 constexpr int32_t kMaxBucket = (1 << 18) - 1;
 
 // Never decreasing in the key, so the buckets of the list's objects are in

@@ -182,8 +182,8 @@ private:
     BaseObject* last_ = nullptr;
     int32_t count_ = 0;
     uint32_t generation_ = 0;
-    // The first and the last object of each band of keys (1,024 key units,
-    // a 24th of a row of hexes), two entries a band, so that placing or
+    // The first and the last object of each band of keys (256 key units, a
+    // 96th of a row of hexes), two entries a band, so that placing or
     // moving an object does not walk the objects before its place.
     std::vector<BaseObject*> bucketFirst_;
 };
