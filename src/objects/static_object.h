@@ -48,13 +48,14 @@ class StaticObject : public BaseObject {
 public:
     StaticObject();
     ~StaticObject() override;
+    void ForgetReferencesTo(const BaseObject* target) override;
 
     // ---- Record (reset values in ResetFields) ------------------------------
-    BaseObject* AttackTarget = nullptr;
-    BaseObject* TaskTarget = nullptr;
-    BaseObject* SecondTarget = nullptr;     // building to fetch from, drop-off, nest
-    BaseObject* MakeWayObject = nullptr;
-    BaseObject* Occupants[kOccupantSlots] = {};  // the first Capacity slots of the type are used
+    ObjectRef AttackTarget{this};
+    ObjectRef TaskTarget{this};
+    ObjectRef SecondTarget{this};     // building to fetch from, drop-off, nest
+    ObjectRef MakeWayObject{this};
+    ObjectRef Occupants[kOccupantSlots];  // the first Capacity slots of the type are used
     // The fields from InnateStrength to ScenarioTag form the saved field block.
     uint8_t InnateStrength = 0;
     uint8_t InnateSpeed = 0;
