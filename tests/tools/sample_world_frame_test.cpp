@@ -14,6 +14,7 @@
 
 #include "console/console_switches.h"
 #include "app/game_controller.h"
+#include "files/file_link.h"
 #include "app/shell_services.h"
 #include "core/game_random.h"
 #include "map/hex_map.h"
@@ -67,6 +68,9 @@ const SampleWorld kWorld{2,
                          {{1, 2, 50, 90, 3}, {2, 1, 96, 60, 2}},
                          6,
                          4};
+// The view's origin on the lake's shore, with the first camp on its ground
+// to the left.
+constexpr int32_t kShoreX = 57 * 21 - 224, kShoreY = 84 * 12 - 224;
 
 // The art the world view draws: objects, hex items, effects and the two
 // interface sprites of its labels (not the rest of the interface art or the
@@ -162,8 +166,7 @@ protected:
     FrameHost host;
     HexMap map;
     std::unique_ptr<DisplayManager> display;
-    // The lake's shore, with the first camp on its ground to the left.
-    static constexpr int32_t kOriginX = 57 * 21 - 224, kOriginY = 84 * 12 - 224;
+    static constexpr int32_t kOriginX = kShoreX, kOriginY = kShoreY;
 };
 
 TEST_F(SampleWorldFrame, TheRenderedWorldMatchesTheReferenceImage)
@@ -280,6 +283,93 @@ TEST_F(SampleWorldFrame, AViewScrolledAwayAndBackEqualsTheFrameDrawnFromScratch)
         for (size_t i = 0; i < back.size() && i < fromScratch.size(); ++i) differing += back[i] != fromScratch[i];
         EXPECT_EQ(differing, 0);
     }
+}
+
+// The program's own order: the display mode is set at start-up, before any
+// world exists; a world made afterwards is made ready for play as the
+// scenario and saved-game readers do it, and its terrain shows in the view.
+class WorldAfterStartUp : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteSampleTerrain(dir.Path()));
+        ASSERT_TRUE(WriteSampleArt(dir.Path(), WorldArt));
+        host.folder = dir.Path().string();
+        host.memoryClass = 4;
+        SetDisplayHost(&host);
+        colours.SetDataFolder(dir.Path());
+        sprites.SetProgramDirectory(dir.Path());
+        display = std::make_unique<DisplayManager>(nullptr);
+        display->Terrain().SetDataFolder(dir.Path());
+        display->SetDevice(&screen);
+        ASSERT_EQ(GetHexMap(), nullptr);
+        ASSERT_EQ(GetGamestate(), nullptr);
+        ASSERT_TRUE(display->SetDisplayMode(false, 16));
+
+        WorldTest::SetUp();
+        GetObjectFactoryHooks() = ObjectFactoryHooks{};
+        GetWorldTickHooks() = WorldTickHooks{};
+        ResetObjectIds();
+        types->SetDefaults();
+        types->RunSetups(false, false);
+        InstallShellDisplayLink();
+        map = std::make_unique<HexMap>();
+        ASSERT_TRUE(map->Create(kWorld.sizeCode));
+        ASSERT_TRUE(BuildSampleWorld(*gs, *map, kWorld));
+        gs->localPlayer = 1;
+        for (int32_t r = 0; r < map->height; ++r)
+            for (int32_t c = 0; c < map->width; ++c) map->GetCell(c, r)->SetExploredMask(0xFF);
+        map->RefreshLocalFog();
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) o->UpdateBoundingBox();
+    }
+    void TearDown() override
+    {
+        SetFileLink(nullptr);
+        display.reset();
+        SetDisplayHost(nullptr);
+        SetDisplayLink(&links.display);
+        RedrawAll = 0;
+        map.reset();
+        WorldTest::TearDown();
+        delete GetTerrainTypeTable();
+    }
+    void Frame()
+    {
+        display->ComputeVisibleHexes();
+        display->Update();
+        display->RenderFrame();
+    }
+    // The share (in per cent) of the view's pixels that are not black.
+    int32_t LitViewShare() const
+    {
+        const std::vector<uint32_t>& frame = display->PresentedFrame();
+        if (frame.size() != 640u * 480u) return 0;
+        const PixelRect& r = display->viewRect;
+        int32_t lit = 0;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x) lit += (frame[size_t(y * 640 + x)] & 0xFFFFFF) != 0;
+        return lit * 100 / ((r.right - r.left) * (r.bottom - r.top));
+    }
+
+    TerrainTextureChoiceGuard textures;
+    TempDir dir;
+    ColourTables colours;
+    SpriteManager sprites;
+    FakeScreen screen;
+    FrameHost host;
+    std::unique_ptr<DisplayManager> display;
+    std::unique_ptr<HexMap> map;
+};
+
+TEST_F(WorldAfterStartUp, AWorldMadeReadyForPlayShowsItsTerrain)
+{
+    InstallProgramFileLink();
+    GetFileLink().PrepareForPlay();
+    // The lake's shore lies wholly inside the map: all of the view is world.
+    display->SetViewOrigin(kShoreX, kShoreY);
+    Frame();
+    Frame();
+    EXPECT_GE(LitViewShare(), 99) << "the view shows terrain, not black";
 }
 
 // The in-game panels' view of a running game: a game controller exists.
