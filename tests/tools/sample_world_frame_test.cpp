@@ -372,6 +372,36 @@ TEST_F(WorldAfterStartUp, AWorldMadeReadyForPlayShowsItsTerrain)
     EXPECT_GE(LitViewShare(), 99) << "the view shows terrain, not black";
 }
 
+// The first frame of play draws every pixel of the screen: nothing the
+// previous screen left in the back buffer (here a colour no world or panel
+// shows) reaches the window, not even where no panel draws (the strip right
+// of the view, which the tribe list asks to be shown).
+TEST_F(WorldAfterStartUp, NothingOfThePreviousScreenRemainsInPlay)
+{
+    ASSERT_TRUE(WriteSampleArt(dir.Path(), [](int id) { return id >= 285 && !WorldArt(id); }));
+    InstallProgramFileLink();
+    PanelManager panels;
+    display->suspended = 1;  // as a loader leaves it: the panels-only frame
+    Frame();
+    constexpr uint16_t kMenuColour = 0xF81F;  // magenta, 5-6-5
+    BltEffects fx;
+    fx.fillColour = kMenuColour;
+    ASSERT_TRUE(display->Surface(SURFACE_BACK).Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx));
+    ASSERT_NE(panels.OpenPanel(PANEL_TRIBE_LIST), nullptr);
+    display->suspended = 0;
+    GetFileLink().PrepareForPlay();
+    display->SetViewOrigin(kShoreX, kShoreY);
+    Frame();
+    Frame();
+    const std::vector<uint32_t>& shown = screen.shown;
+    ASSERT_EQ(shown.size(), 640u * 480u);
+    const uint32_t stale = 0xFF00FF;
+    int32_t remaining = 0, firstX = -1, firstY = -1;
+    for (int32_t i = 0; i < 640 * 480; ++i)
+        if ((shown[size_t(i)] & 0xF8FCF8) == (stale & 0xF8FCF8) && remaining++ == 0) firstX = i % 640, firstY = i / 640;
+    EXPECT_EQ(remaining, 0) << "the previous screen shows first at (" << firstX << ", " << firstY << ")";
+}
+
 // The in-game panels' view of a running game: a game controller exists.
 class PlayingPageServices : public SideBarPageServices {
 public:
