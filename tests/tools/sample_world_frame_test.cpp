@@ -255,6 +255,54 @@ TEST_F(SampleWorldFrame, TheCampStandsInTheViewDrawnOverTheTerrain)
     EXPECT_EQ(drawnBoxes, int(boxes.size())) << "every object in view shows its picture";
 }
 
+// A selected unit shows its brackets and health bar around it and its small
+// icon at the brackets' lower right corner: the marks leave the unit itself
+// in sight.
+TEST_F(SampleWorldFrame, SelectionMarksLeaveTheSelectedUnitsInSight)
+{
+    NewDisplay(4);
+    display->SetViewOrigin(kOriginX, kOriginY);
+    auto redraw = [&] {
+        display->viewClip.grid.MarkLayerAll(DirtyRectGrid::kCurrentLayerAlias);
+        Frame();
+        return PresentedView();
+    };
+    Frame();
+    const std::vector<uint32_t> before = redraw();
+    ASSERT_EQ(redraw(), before) << "nothing else changes from frame to frame";
+
+    struct Box {
+        int32_t left, top, right, bottom;
+    };
+    std::vector<Box> units;
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+        const int32_t* r = o->ScreenRect;
+        const int32_t category = o->GetCategory();
+        if (category < 1 || category > 3 || o->GetOwner() != gs->localPlayer) continue;
+        if (r[0] < 16 || r[1] < 16 || r[2] > 432 || r[3] > 432 || r[0] >= r[2] || r[1] >= r[3]) continue;
+        o->SetSelectedFlag(true);
+        units.push_back({r[0], r[1], r[2], r[3]});
+    }
+    ASSERT_GE(units.size(), 4u) << "the first camp's people are in view";
+    const std::vector<uint32_t> selected = redraw();
+    ASSERT_EQ(selected.size(), before.size());
+    int32_t marked = 0;
+    for (const Box& b : units) {
+        int32_t covered = 0;
+        for (int32_t y = b.top; y < b.bottom; ++y)
+            for (int32_t x = b.left; x < b.right; ++x)
+                covered += selected[size_t(y) * 448 + size_t(x)] != before[size_t(y) * 448 + size_t(x)];
+        const int32_t area = (b.right - b.left) * (b.bottom - b.top);
+        EXPECT_LE(covered * 100, area * 15) << "a mark covers " << covered << " of the " << area
+                                            << " pixels of the unit at " << b.left << ", " << b.top;
+        // The health bar above the unit is drawn.
+        for (int32_t x = b.left; x < b.right; ++x)
+            marked += selected[size_t(b.top - 7) * 448 + size_t(x)] != before[size_t(b.top - 7) * 448 + size_t(x)];
+    }
+    EXPECT_GT(marked, 0) << "the selection is drawn";
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) o->SetSelectedFlag(false);
+}
+
 TEST_F(SampleWorldFrame, AViewScrolledAwayAndBackEqualsTheFrameDrawnFromScratch)
 {
     // Both kinds of terrain buffer: the whole map, and the view-sized one
