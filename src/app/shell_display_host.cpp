@@ -119,14 +119,12 @@ public:
     }
     bool DebugText(std::string& text) override
     {
+        // The debug window's command line, not its log: the start-up lines
+        // and later messages belong to the log and the terminal, not to
+        // every screen.
         DebugWindow* debug = GetDebugWindow();
         if (!debug) return false;
-        text.clear();
-        for (const std::string& line : debug->Lines()) {
-            text += line;
-            if (!line.empty() && line.back() != '\n') text += '\n';
-            if (text.size() >= 499) break;
-        }
+        text = debug->InputText();
         if (text.size() > 499) text.resize(499);
         return true;
     }

@@ -498,6 +498,11 @@ private:
     void AddPhaseTime(int index, uint32_t t0);
     void RenderWorldFrame();
     void RenderPanelsFrame();
+    // The first world frame after another screen: the back buffer cleared,
+    // the view and every panel drawn again and the whole screen presented.
+    void BeginWorldScreen();
+    bool worldScreenShown_ = false;
+    bool presentWholeScreen_ = false;
     // The update's first steps: the time, the inertial scroll, the repeat
     // count of a still view. Returns the time.
     uint32_t BeginTerrainUpdate();
