@@ -117,6 +117,11 @@ public:
         text = TheConsoleInputLine().Shown();
         return !text.empty();
     }
+    std::vector<std::string> ConsoleAnswers() override
+    {
+        const DebugWindow* debug = GetDebugWindow();
+        return debug ? TheConsoleInputLine().Answers(debug->Lines()) : std::vector<std::string>();
+    }
     bool DebugText(std::string& text) override
     {
         // The debug window's command line, not its log: the start-up lines
