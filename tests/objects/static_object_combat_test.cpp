@@ -140,6 +140,36 @@ TEST_F(CombatTest, TheWeaponTechnologyOfTheAttackersTribeRaisesTheMostOnly)
     EXPECT_EQ(attacker->ComputeDamage(nullptr, 1), 0);
 }
 
+TEST_F(CombatTest, TheWeaponsMostWithItsTechnologyStopsAt255)
+{
+    AnimateObject* attacker = Unit(kMan, HexPos(20, 20, 0));
+    AnimateObject* victim = Unit(kMan, HexPos(30, 20, 0), 2);
+    ASSERT_TRUE(attacker && victim);
+    attacker->CarriedItem = 8;  // club
+    types->Table().Type(kMan).ItemKinds[8].MinDamage = 240;
+    types->Table().Type(kMan).ItemKinds[8].MaxDamage = 250;
+    victim->Armour = 4;
+    struct Case {
+        uint8_t tech;
+        int32_t most;
+    };
+    // A sum cut to a byte would give 0 and 1 past the cap, and a cap one off
+    // would show at 254 or 255 exactly.
+    const Case cases[] = {{4, 254}, {5, 255}, {6, 255}, {7, 255}, {40, 255}};
+    for (const Case& c : cases) {
+        gs->technology->state[10].level[1] = c.tech;
+        EXPECT_EQ(attacker->ComputeDamage(nullptr, 1), c.most) << "technology " << int(c.tech);
+        EXPECT_EQ(attacker->ComputeDamage(nullptr, 3), c.most) << "technology " << int(c.tech);
+        EXPECT_EQ(attacker->ComputeDamage(victim, 1), c.most - 4) << "technology " << int(c.tech);
+        EXPECT_EQ(attacker->ComputeDamage(nullptr, 2), 240) << "technology " << int(c.tech);
+        for (int i = 0; i < 30; ++i) {
+            const int32_t d = attacker->ComputeDamage(nullptr, 0);
+            EXPECT_GE(d, 240);
+            EXPECT_LE(d, c.most);
+        }
+    }
+}
+
 TEST_F(CombatTest, TheFetishHitsByTheReligionOfItsTribe)
 {
     AnimateObject* shaman = Unit(kMan, HexPos(20, 20, 0));
