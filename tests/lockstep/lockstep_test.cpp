@@ -193,10 +193,6 @@ int RunGameRole(const std::string& role, const fs::path& folder, const Script& s
     NetworkProcessWorld world(folder, session);
     FakeLinks& links = world.links;
     CommandSender& sender = world.sender;
-    // No window draws frames between the sub-steps of a tick: each tick
-    // runs through at once rather than over the game speed's tenth of a
-    // second.
-    links.shell.gameSpeedMs = [] { return 1; };
 
     // A console line from the session runs at its turn, on the game thread;
     // the world is compared just before and just after the typed one.
