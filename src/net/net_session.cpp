@@ -58,6 +58,7 @@ void NetSession::Reset(bool keepSlots)
     startPending_ = false;
     startAccepted_ = false;
     syncChecksPassed_ = 0;
+    turnClockNow_ = 0;
     frozenEffectsLevel_ = -1;
     {
         std::lock_guard<std::mutex> lock(outboxLock_);

@@ -422,6 +422,9 @@ private:
     platform::SessionDesc desc_;
     std::unique_ptr<TurnClock> clock_;
     std::unique_ptr<TurnClock> retiredClock_;
+    // The time of the turn clock's latest pass (0 before the first): lag
+    // reports are timed by the clock that paces the turns.
+    uint32_t turnClockNow_ = 0;
     std::minstd_rand runtimeRandom_;
     bool open_ = false;
     bool server_ = false;

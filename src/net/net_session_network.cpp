@@ -671,6 +671,7 @@ void NetSession::QueueDeparture(int slot)
 
 void NetSession::RunTurnClock(uint32_t now)
 {
+    turnClockNow_ = now;
     if (clock_) clock_->RunTurnClock(now, [this] { ReceiveMessages(); });
     retiredClock_.reset();
     ShutDownAfterFailedSend();
@@ -785,7 +786,8 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
                             int(report.player), sender);
                 continue;
             }
-            clock_->OnLagReport(std::min(report.lag, kMostLagCounted), platform::TimeMs());
+            clock_->OnLagReport(std::min(report.lag, kMostLagCounted),
+                                turnClockNow_ != 0 ? turnClockNow_ : platform::TimeMs());
             continue;
         }
         case kMsgPauseToggle: {

@@ -141,6 +141,27 @@ TEST_F(ServerGuard, ALagReportCountsOnlyForItsSendersMachineAndWithinThePlayedTu
     EXPECT_TRUE(Logged("Lag report of 2147483647 turns for player " + std::to_string(guestSlot) + " from player 769 refused"));
 }
 
+// Lag reports are timed by the clock that paces the turns, which may run
+// apart from the wall clock (a test's server runs it faster): a clock that
+// has run for a second has no two minutes of play behind it after which a
+// moderate lag would be dropped and further reports held for ten seconds.
+TEST_F(ServerGuard, ALagReportIsTimedByTheTurnClock)
+{
+    server.s.RunTurnClock(1000);  // a pass in the lobby, one second into the clock
+    const uint32_t hostess = Place(0x300, "Hostess", 0, true);
+    const uint32_t guest = Place(0x301, "Guest", 1, false);
+    From(hostess, Start(0));
+    Ready(hostess);
+    Ready(guest);
+    TurnClock& clock = *server.s.turnClock();
+    for (int turn = 0; turn < 100; ++turn) clock.FlushCommandQueue();
+    LagReportMessage m;
+    m.player = server.s.slotTable().FindPlayerSlot(guest);
+    m.lag = 15;
+    From(guest, BuildGameMessage(m));
+    EXPECT_EQ(clock.lag(), 15);
+}
+
 // Three machines joined over 127.0.0.1; the host's machine goes.
 TEST_F(ServerGuard, LosingTheHostsMachineHandsTheHostsRoleToAMachineStillPlaying)
 {
