@@ -37,6 +37,7 @@
 #include "support/world_machine.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/path_worker.h"
 
 int RunThreeMachineRole(const std::string& role, const std::filesystem::path& folder, const std::string& mode);
 
@@ -97,9 +98,10 @@ public:
     uint32_t departureTick = 0;
     uint32_t computerOrders = 0, pathResults = 0;  // since the departure
     std::string routes;                             // path results since the departure: "unit@tick,"
-    int32_t farUnit = 0;                            // the person that last asked for a far route
-    uint32_t farOrderTick = 0;                      // when it asked
-    uint32_t farAsks = 0, farAnswerTick = 0;        // how often one asked; when the route came
+    std::map<int32_t, uint32_t> farAsked;           // the people that asked for a far route, and when
+    int32_t farUnit = 0;                            // the one whose route came first
+    uint32_t farOrderTick = 0, farAnswerTick = 0;   // when it asked, and when its route came
+    uint32_t farAsks = 0;
 
     // Every slot a person still plays has reached the end.
     bool AllEnded() const
@@ -139,7 +141,12 @@ private:
         if (ParseGameMessage(m, h.length, route)) {
             ++pathResults;
             routes += std::to_string(route.objectId) + "@" + std::to_string(gs->tick) + ",";
-            if (farUnit != 0 && int32_t(route.objectId) == farUnit && farAnswerTick == 0) farAnswerTick = gs->tick;
+            const auto asked = farAsked.find(int32_t(route.objectId));
+            if (asked != farAsked.end() && farAnswerTick == 0) {
+                farUnit = asked->first;
+                farOrderTick = asked->second;
+                farAnswerTick = gs->tick;
+            }
         }
         int32_t owner = -1;
         if (h.type == kCmdPlaceSignpost) {
@@ -191,8 +198,14 @@ int32_t AskForAFarRoute(uint32_t nth)
             for (const int32_t row : {2, map->height - 3})
                 if (HexDistance(at.col, at.row, col, row) > HexDistance(at.col, at.row, far.col, far.row))
                     far = HexPos(col, row, at.level);
+        // As a unit whose own short search failed hands its route over.
         o->SetDestination(far.col, far.row, far.level);
         o->SetRouteRequestPending(true);
+        o->BumpTaskGeneration();
+        PathWorker* worker = GetPathWorker();
+        if (!worker || !worker->Enqueue(o->Id, 0)) return 0;
+        o->SetRouteRequestPending(false);
+        o->SetWaitingForRoute(true);
         return o->Id;
     }
     return 0;
@@ -338,8 +351,7 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         }
         if (mode == "hostkill" && game.departureTick && !game.farAnswerTick &&
             (gs->tick - game.departureTick) % kAskAgainTicks == 0) {
-            game.farUnit = AskForAFarRoute(game.farAsks++);
-            game.farOrderTick = gs->tick;
+            if (const int32_t asking = AskForAFarRoute(game.farAsks++)) game.farAsked.emplace(asking, gs->tick);
         }
         // Every machine still playing has played to the end: all stop here.
         if (game.AllEnded()) break;
@@ -561,7 +573,7 @@ TEST_F(ThreeMachines, TheHostKilledMidGameHandsTheHostsRoleOnAndTheOtherTwoPlayO
     EXPECT_EQ(r.at("guest1").at("hosting"), "1");
     EXPECT_EQ(r.at("guest2").at("hosting"), "0");
     const std::string farUnit = r.at("guest1").at("farUnit");
-    ASSERT_NE(farUnit, "0") << "no person left to ask for a route";
+    ASSERT_NE(farUnit, "0") << "no route came for anyone who asked: " << r.at("guest1").at("farAsks") << " asks";
     for (const auto& [role, res] : r) {
         EXPECT_EQ(res.at("farUnit"), farUnit) << role;
         EXPECT_EQ(res.at("farAnswerTick"), r.at("guest1").at("farAnswerTick")) << role;
