@@ -268,6 +268,10 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
         if (DisplayManager* display = DisplayManager::Get()) display->OnActivate((wparam & 0xFFFF) != 0);
         return 0;
     case WM_PAINT:
+        // Pictures are presented only when they change: an uncovered window
+        // gets the last one again.
+        if (DisplayManager* display = DisplayManager::Get()) display->RepaintWindow();
+        return 0;
     case WM_ERASEBKGND:
         return 0;
     case WM_SETCURSOR:

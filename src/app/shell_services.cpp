@@ -3,6 +3,7 @@
 #include "app/debug_window.h"
 #include "app/game_controller.h"
 #include "app/game_thread.h"
+#include "core/world_lock.h"
 #include "app/main_window.h"
 #include "app/program_entry.h"
 #include "map/hex_map.h"
@@ -400,6 +401,14 @@ public:
     }
     bool DisplayWindowExists() override { return MainWindow::Get() != nullptr && WindowReadyEvent.IsSet(); }
     void RequestFrame() override { SendDisplayMessage(MSG_RENDER_FRAME, 0, 0); }
+    void WaitForSubStep(uint32_t ms) override
+    {
+        if (ms == 0) return;
+        // The window thread may need the world meanwhile.
+        const int holds = WorldLock.ReleaseAll();
+        QuitEvent.Wait(ms);
+        WorldLock.Restore(holds);
+    }
     void CreatePathWorker() override { SendDisplayMessage(MSG_CREATE_PATH_WORKER, 0, 0); }
     void DestroyPathWorker() override { SendDisplayMessage(MSG_DELETE_PATH_WORKER, 0, 0); }
     bool TerrainEditMode() override

@@ -62,7 +62,7 @@ bool Help(Call& call)
         "showcommand\t\t\tShows the current command while in full screen mode.\n",
         "quit\t\t\t\tExits the program.\n",
         "net ####\t\t\tRun a network command. net ? shows list of commands.\n",
-        "editterrain\t\t\tToggle elavation Mode. Left Click raises, right lowers.\n",
+        "editterrain\t\t\tToggle elevation Mode. Left Click raises, right lowers.\n",
         "sculpt file low hi\tImport altitudes from specified BMP, using the range lo to hi.\n",
         "play ####\t\t\tPlays track ####, use 99 to play a random track, -1 to play all.\n",
     };

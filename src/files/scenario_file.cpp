@@ -1082,7 +1082,7 @@ bool WriteScenario(const std::filesystem::path& path, const std::string& title)
         return false;
     }
     const TimedEventList* events = GetGamestate()->timedEvents.get();
-    DebugPrintf("Save senario file %s - Mapsize:%i - Objects: %i - Rituals: %i\n", shown.c_str(),
+    DebugPrintf("Save scenario file %s - Mapsize:%i - Objects: %i - Rituals: %i\n", shown.c_str(),
                 int(GetHexMap()->GetCellsSize()), int(GetGamestate()->objectList->Count()),
                 int(events ? events->Count() : 0));
     return true;

@@ -220,6 +220,13 @@ std::unique_ptr<DisplayWindow> DisplayWindow::Create(const std::string& title, b
     }
     // Scaled pixels stay sharp.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // One 640x480 picture a frame needs no graphics card; SDL's software
+    // renderer shows it at a fraction of the cost of a software OpenGL
+    // (a virtual display has no other). SDL_RENDER_DRIVER chooses another.
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    // The software renderer's window surface would otherwise be shown
+    // through OpenGL again.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

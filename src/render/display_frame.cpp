@@ -17,6 +17,7 @@
 #include "world/gamestate.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -195,6 +196,14 @@ void DisplayManager::RenderPanelsFrame()
     consoleLineSaved.clear();
     DrawConsoleLine(1);
     DrawCursor(1);
+    // A menu at rest draws the same picture frame after frame: only a
+    // different one is copied and shown.
+    const platform::MemorySurface* back = Back()->surface.get();
+    const platform::MemorySurface* primary = Primary()->surface.get();
+    if (back && primary && !showWholePrimary_ && back->Pitch() == primary->Pitch() &&
+        back->Height() == primary->Height() &&
+        std::memcmp(back->Pixels(), primary->Pixels(), size_t(back->Pitch()) * size_t(back->Height())) == 0)
+        return;
     const PixelRect all{0, 0, kScreenWidth, kScreenHeight};
     if (Primary()->Blt(&all, Back(), &all, DDBLT_WAIT | DDBLT_ROP, nullptr)) NotePrimaryChanged(all);
 }

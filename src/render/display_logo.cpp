@@ -7,6 +7,8 @@
 #include "platform/bmp_file.h"
 #include "platform/data_path.h"
 
+#include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 std::string DisplayManager::LogoPath(int32_t which)
@@ -71,29 +73,39 @@ void DisplayManager::DrawLogoBitmap(DisplaySurface* surface)
     if (surface->locked) surface->Unlock();
     if (surface->GetDC()) {
         platform::DeviceContext& dc = *surface->dc;
-        const LogoBitmap& logo = *logoBitmap;
-        const int32_t w = std::min(dc.width, kScreenWidth), h = std::min(dc.height, kScreenHeight);
-        std::unordered_map<uint32_t, uint32_t> converted;
-        auto value = [&](size_t i) {
-            if (dc.format == platform::PixelFormat::Indexed8 && !logo.indices.empty()) return uint32_t(logo.indices[i]);
-            const uint32_t c = logo.pixels[i];
-            auto [it, added] = converted.try_emplace(c, 0);
-            if (added)
-                it->second = NearestColour(int32_t(c >> 16 & 0xFF), int32_t(c >> 8 & 0xFF), int32_t(c & 0xFF));
-            return it->second;
-        };
-        for (int32_t y = 0; y < h; ++y) {
-            uint8_t* row = dc.pixels + size_t(y) * size_t(dc.pitch);
-            for (int32_t x = 0; x < w; ++x) {
-                const uint32_t v = value(size_t(y) * kScreenWidth + size_t(x));
-                if (dc.format == platform::PixelFormat::Indexed8) {
-                    row[x] = uint8_t(v);
+        LogoBitmap& logo = *logoBitmap;
+        const bool narrow = dc.format == platform::PixelFormat::Indexed8;
+        const size_t bytes = narrow ? 1 : 2;
+        const int32_t depth = narrow ? 8 : 16;
+        if (logo.convertedDepth != depth || logo.convertedRedMask != redMask_ ||
+            logo.converted.size() != logo.pixels.size() * bytes) {
+            std::unordered_map<uint32_t, uint32_t> nearest;
+            logo.converted.resize(logo.pixels.size() * bytes);
+            for (size_t i = 0; i < logo.pixels.size(); ++i) {
+                uint32_t v;
+                if (narrow && !logo.indices.empty()) {
+                    v = logo.indices[i];
                 } else {
-                    row[2 * x] = uint8_t(v);
-                    row[2 * x + 1] = uint8_t(v >> 8);
+                    const uint32_t c = logo.pixels[i];
+                    auto [it, added] = nearest.try_emplace(c, 0);
+                    if (added)
+                        it->second = NearestColour(int32_t(c >> 16 & 0xFF), int32_t(c >> 8 & 0xFF), int32_t(c & 0xFF));
+                    v = it->second;
+                }
+                if (narrow) {
+                    logo.converted[i] = uint8_t(v);
+                } else {
+                    logo.converted[2 * i] = uint8_t(v);
+                    logo.converted[2 * i + 1] = uint8_t(v >> 8);
                 }
             }
+            logo.convertedDepth = depth;
+            logo.convertedRedMask = redMask_;
         }
+        const int32_t w = std::min(dc.width, kScreenWidth), h = std::min(dc.height, kScreenHeight);
+        for (int32_t y = 0; y < h && size_t(y + 1) * kScreenWidth * bytes <= logo.converted.size(); ++y)
+            std::memcpy(dc.pixels + size_t(y) * size_t(dc.pitch), logo.converted.data() + size_t(y) * kScreenWidth * bytes,
+                        size_t(w) * bytes);
         surface->ReleaseDC();
     }
     surface->Lock();

@@ -413,16 +413,33 @@ void DisplayManager::ShowPrimary()
                 std::min(primaryChangedRect_.right, kScreenWidth), std::min(primaryChangedRect_.bottom, kScreenHeight)};
     if (showWholePrimary_ || shownFrame_.size() != size_t(kScreenWidth) * kScreenHeight)
         r = {0, 0, kScreenWidth, kScreenHeight};
+    // A picture that equals the one on screen is not presented again: a
+    // screen at rest costs the window system nothing.
+    bool changed = showWholePrimary_ || shownFrame_.size() != size_t(kScreenWidth) * kScreenHeight;
     showWholePrimary_ = false;
     shownFrame_.resize(size_t(kScreenWidth) * kScreenHeight);
     const int32_t bytes = platform::BytesPerPixel(format_);
+    const size_t width = size_t(r.right - r.left);
+    convertedRow_.resize(width);
     for (int32_t y = r.top; y < r.bottom; ++y) {
         const size_t at = size_t(y) * kScreenWidth + size_t(r.left);
-        platform::ConvertToRgb32(format_, primary.surface->Pixels() + at * size_t(bytes), r.right - r.left,
-                                 shownPalette_.data(), shownFrame_.data() + at);
+        platform::ConvertToRgb32(format_, primary.surface->Pixels() + at * size_t(bytes), int32_t(width),
+                                 shownPalette_.data(), convertedRow_.data());
+        if (std::memcmp(convertedRow_.data(), shownFrame_.data() + at, width * 4) == 0) continue;
+        std::memcpy(shownFrame_.data() + at, convertedRow_.data(), width * 4);
+        changed = true;
     }
+    if (!changed) return;
     Device()->Present(shownFrame_.data());
     ++framesPresented_;
+}
+
+void DisplayManager::RepaintWindow()
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (shownFrame_.size() != size_t(kScreenWidth) * kScreenHeight || std::this_thread::get_id() != windowThread_)
+        return;
+    Device()->Present(shownFrame_.data());
 }
 
 void DisplayManager::PresentPixels(const uint32_t* pixels)

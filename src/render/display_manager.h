@@ -122,8 +122,11 @@ public:
     DisplaySurface& Surface(int index) { return surfaces[size_t(index)]; }
     // Copies `rect` of the back buffer to the same place on the primary.
     void PresentRect(const PixelRect& rect);
-    // Shows the primary in the window when a copy changed it since.
+    // Shows the primary in the window when a copy changed it since and the
+    // picture differs from the one shown.
     void ShowPrimary();
+    // Shows the last picture again (the window was uncovered). Window thread.
+    void RepaintWindow();
     // The last picture presented (640 x 480 0x00RRGGBB), empty before any.
     const std::vector<uint32_t>& PresentedFrame() const { return shownFrame_; }
     uint32_t FramesPresented() const { return framesPresented_; }
@@ -161,6 +164,11 @@ public:
     struct LogoBitmap {
         std::vector<uint32_t> pixels;
         std::vector<uint8_t> indices;
+        // The picture in the display format it was last drawn in (rows of
+        // 640 pixels), so a screen drawn every frame converts it once.
+        std::vector<uint8_t> converted;
+        int32_t convertedDepth = 0;
+        uint32_t convertedRedMask = 0;
     };
     const LogoBitmap* GetLogoBitmap() const { return logoBitmap.get(); }
     void FreeLogoBitmap();
@@ -533,6 +541,7 @@ private:
     bool showWholePrimary_ = true;
     void NotePrimaryChanged(const PixelRect& rect);
     std::vector<uint32_t> shownFrame_;
+    std::vector<uint32_t> convertedRow_;
     uint32_t framesPresented_ = 0;
     TerrainTileDrawer* tileDrawer_ = nullptr;
     std::function<uint32_t()> clock_;

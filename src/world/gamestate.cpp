@@ -538,6 +538,17 @@ uint32_t Gamestate::AdvanceSubStep(bool catchUp, bool scrolling)
     return now;
 }
 
+uint32_t Gamestate::MsUntilNextSubStep() const
+{
+    if (subStep >= kSubStepsPerTick || animStep == 0) return 0;
+    int32_t speed = GetShellLink().GameSpeedMs();
+    if (speed <= 0) speed = 1;
+    const uint32_t elapsed = (NowMs() - tickStartTime) + (tickEndTime - subStepsDoneTime);
+    // The first elapsed time at which AdvanceSubStep gives the next sub-step.
+    const uint32_t due = ((subStep + 1) * uint32_t(speed) + kSubStepsPerTick - 1) / kSubStepsPerTick;
+    return due > elapsed ? due - elapsed : 0;
+}
+
 void Gamestate::SetMode(uint8_t newMode, bool force)
 {
     if (newMode == kModePaused && !force) {

@@ -97,6 +97,8 @@ public:
 
     // The sub-step clock: returns the millisecond time it read.
     uint32_t AdvanceSubStep(bool catchUp, bool scrolling);
+    // Milliseconds until the sub-step clock moves on (0: it is due now).
+    uint32_t MsUntilNextSubStep() const;
     void UpdateWind(int32_t strength);
     void SetMode(uint8_t newMode, bool force);
     void TogglePause();

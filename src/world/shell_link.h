@@ -28,6 +28,11 @@ public:
     // Synchronous requests to the window thread: draw a frame and wait for
     // it; create and destroy the path worker thread.
     virtual void RequestFrame() {}
+    // The world update has nothing to run until its next sub-step, `ms`
+    // milliseconds away: the shell lets the thread rest that long (or less,
+    // when the program is closing) instead of reading the clock in a loop.
+    // Neutral: returns at once.
+    virtual void WaitForSubStep(uint32_t ms) { (void)ms; }
     virtual void CreatePathWorker() {}
     virtual void DestroyPathWorker() {}
     // The main window is in terrain-edit mode.

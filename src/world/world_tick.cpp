@@ -260,7 +260,11 @@ void ObjectList::UpdateAll(bool catchUp)
             if (AgeOf(o) >= kRemoveAge) MoveToDeletedList(gs, o);
         }
         AddPhaseTime(gs, kPhaseObjects, passStart);
+        const uint32_t before = gs.subStep;
         gs.AdvanceSubStep(catchUp, EdgeScrolling());
+        // Everything of this sub-step has run: rest until the next is due.
+        if (gs.subStep == before && gs.subStep < kSubStepsPerTick)
+            if (const uint32_t ms = gs.MsUntilNextSubStep()) GetShellLink().WaitForSubStep(ms);
         // The clock only leaves sub-step 1 once an animation step has been
         // taken, and the terrain editor takes none: a game that starts in the
         // editor would never end its first tick. Finish it at once instead.

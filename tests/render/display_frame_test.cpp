@@ -322,6 +322,33 @@ TEST_F(FrameTest, WithoutAMapOrWhileLoadingThePanelsOnlyFrameClearsAndCopiesTheS
     EXPECT_NE(Pixel(SURFACE_BACK, 5, 5), 0u);
 }
 
+// A screen at rest is not presented again and again: only a frame whose
+// picture differs from the one shown reaches the window; an uncovered
+// window gets the last picture again.
+TEST_F(FrameTest, AnUnchangedPictureIsNotPresentedAgain)
+{
+    ASSERT_TRUE(SetMode(565));
+    display.suspended = 1;  // the panels-only frame, as a menu at rest
+    display.RenderFrame();
+    const int first = screen.presents;
+    for (int i = 0; i < 5; ++i) display.RenderFrame();
+    EXPECT_EQ(screen.presents, first);
+    display.RepaintWindow();
+    EXPECT_EQ(screen.presents, first + 1);
+    // A changed picture is shown.
+    display.suspended = 0;
+    FillPattern(SURFACE_TERRAIN);
+    display.RenderFrame();
+    EXPECT_EQ(screen.presents, first + 2);
+    // A world frame that copies unchanged pixels shows nothing new either.
+    display.viewClip.grid.MarkLayerAll(DirtyRectGrid::kCurrentLayerAlias);
+    display.RenderFrame();
+    const int drawn = screen.presents;
+    display.viewClip.grid.MarkLayerAll(DirtyRectGrid::kCurrentLayerAlias);
+    display.RenderFrame();
+    EXPECT_EQ(screen.presents, drawn);
+}
+
 TEST_F(FrameTest, AHexAreaMarksTheCellsOfItsHexesAndFlagsTheMap)
 {
     ASSERT_TRUE(SetMode(565));

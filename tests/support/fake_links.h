@@ -21,6 +21,7 @@ struct FakeShellLink : ShellLink {
     std::function<int32_t()> effectsLevel;
     std::function<bool()> displayWindowExists;
     std::function<void()> requestFrame;
+    std::function<void(uint32_t)> waitForSubStep;
     std::function<void()> createPathWorker;
     std::function<void()> destroyPathWorker;
     std::function<bool()> terrainEditMode;
@@ -49,6 +50,10 @@ struct FakeShellLink : ShellLink {
     void RequestFrame() override
     {
         if (requestFrame) requestFrame();
+    }
+    void WaitForSubStep(uint32_t ms) override
+    {
+        if (waitForSubStep) waitForSubStep(ms);
     }
     void CreatePathWorker() override
     {

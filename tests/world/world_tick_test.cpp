@@ -135,6 +135,32 @@ TEST_F(WorldTickTest, PhasesRunInOrderAndEveryObjectOnceAfterItsGroup)
     EXPECT_EQ(gs->tickEndTime, clockAtPanels);
 }
 
+// Between sub-steps with nothing to run the tick rests until the next one is
+// due rather than reading the clock in a loop.
+TEST_F(WorldTickTest, BetweenSubStepsTheTickRestsInsteadOfReadingTheClock)
+{
+    Add(1, 1);
+    Add(2, 9);
+    int32_t reads = 0;
+    uint32_t rested = 0;
+    // A real clock as a spinning loop sees it: many readings a millisecond.
+    links.shell.now = [&] {
+        ++reads;
+        if (reads % 8 == 0) now += 1;
+        return now;
+    };
+    links.shell.waitForSubStep = [&](uint32_t ms) {
+        EXPECT_GT(ms, 0u);
+        EXPECT_LE(ms, 100u / kSubStepsPerTick + 1);
+        rested += ms;
+        now += ms;
+    };
+    Tick();
+    EXPECT_EQ(gs->subStep, kSubStepsPerTick);
+    EXPECT_GT(rested, 50u) << "most of the tick's 100 ms are spent resting";
+    EXPECT_LT(reads, 8 * int32_t(kSubStepsPerTick)) << "the clock is read a few times per sub-step, not in a loop";
+}
+
 TEST_F(WorldTickTest, FewObjectsAllGetTheFullUpdateAndAHundredAreStaggered)
 {
     std::vector<TickObject*> few;

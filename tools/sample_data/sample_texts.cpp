@@ -54,7 +54,7 @@ const std::vector<SampleText>& SampleTexts()
         {60, "Colours"},
         {65, "Save Game"},
         {66, "Load Game"},
-        {67, "Information"},
+        {67, "Info"},
         {69, "256 Colours"},
         {70, "Thousands of Colours"},
         {71, "Campfire"},
