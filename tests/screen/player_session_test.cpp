@@ -23,6 +23,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -448,8 +449,9 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     std::printf("[screen] 09_drag_selected: %zu marked places in the view\n", units.size());
     ASSERT_FALSE(units.empty()) << "a drag over the view selected nothing";
 
-    // Click one unit: the others lose their marks, the side bar shows it.
-    const Rect unit = units.front();
+    // Click one unit (the smallest marked place holds one alone): the others
+    // lose their marks, the side bar shows it.
+    const Rect unit = units.back();
     ClickAt(CentreX(unit), CentreY(unit));
     PointAt(view.left + 40, view.top + 40);
     const Frame oneSelected = WaitFor("10_unit_clicked", [&](const Frame& f) {
@@ -460,7 +462,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     // Order a move to open ground away from it; the unit leaves its place.
     const int targetX = CentreX(unit) < CentreX(view) ? view.right - 80 : view.left + 80;
     const int targetY = CentreY(view);
-    ClickAt(targetX, targetY, 3);
+    ClickAt(targetX, targetY);
     PointAt(view.left + 40, view.top + 40);
     WaitFor("11_unit_moving", [&](const Frame& f) { return f.ChangedShare(oneSelected, unit, 24) > 0.2; });
 
@@ -515,9 +517,9 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         std::error_code ec;
         for (auto it = fs::recursive_directory_iterator(dir.Path(), ec); it != fs::recursive_directory_iterator();
              it.increment(ec)) {
-            const std::string n = it->path().filename().string();
-            if (it->is_regular_file(ec) && n.find("t1") != std::string::npos && it->path().extension() != ".png")
-                saved = it->path();
+            std::string stem = it->path().stem().string();
+            for (char& c : stem) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (it->is_regular_file(ec) && stem == "t1") saved = it->path();
         }
         return !saved.empty();
     });
