@@ -1,5 +1,6 @@
 // Cost of one world tick: 2,000 objects (tribe members, animals and
-// buildings of two tribes) on a 256 x 256 map; and of making those objects,
+// buildings of two tribes) on a 256 x 256 map, timed over the first ticks of
+// the world as built; and of making those objects,
 // each joining the draw, update, player and sector lists. The tick runs as a catch-up
 // tick, so it does not wait for the clock between its passes and measures
 // the work alone. Run with stderr redirected: map creation logs its
@@ -11,6 +12,8 @@
 #include "world/object_list.h"
 #include "world/session_link.h"
 #include "world/world_tick.h"
+
+#include <memory>
 
 namespace {
 
@@ -48,19 +51,35 @@ struct World {
     bool Build(int objects) { return sample.Build(objects, {0, 1, 3, 15, 16, 40, 0, 4}); }
 };
 
+// The same ticks of the same world whatever the run length: the world is
+// built afresh (not timed) every kTicksPerWorld ticks, so the time is that
+// of its first kTicksPerWorld ticks, never of a world the run has thinned.
+constexpr int kTicksPerWorld = 50;
+
 void BM_WorldTick2000Objects(benchmark::State& bench)
 {
-    World world;
-    if (!world.Build(kObjects)) {
-        bench.SkipWithError("could not place the objects");
-        return;
-    }
-    Gamestate& gs = *world.state;
+    std::unique_ptr<World> world;
+    int ticked = kTicksPerWorld;
+    int32_t objects = 0;
     for (auto _ : bench) {
+        if (ticked == kTicksPerWorld) {
+            bench.PauseTiming();
+            world.reset();
+            world = std::make_unique<World>();
+            if (!world->Build(kObjects)) {
+                bench.SkipWithError("could not place the objects");
+                return;
+            }
+            objects = world->state->objectList->Count();
+            ticked = 0;
+            bench.ResumeTiming();
+        }
+        Gamestate& gs = *world->state;
         gs.objectList->UpdateAll(true);
         gs.tick += 1;
+        ++ticked;
     }
-    bench.counters["objects"] = double(gs.objectList->Count());
+    bench.counters["objects"] = double(objects);
 }
 BENCHMARK(BM_WorldTick2000Objects)->Unit(benchmark::kMicrosecond);
 

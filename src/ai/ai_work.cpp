@@ -146,10 +146,7 @@ void AiPlayer::GatherWood(BaseObject* unit)
     const HexMap* map = ai::Map();
     BaseObject* centre = buildCentreCount != 0 ? Centre(buildCentreCount - 1) : nullptr;
     BaseObject* reference = centre ? centre : unit;
-    if (!map || !reference) {
-        noWoodSite = 1;
-        return;
-    }
+    if (!map || !reference) return;  // nothing to search from: the flag stays clear
     int32_t best = 1000000;
     int32_t found = -1;
     for (int32_t i = kRingBufferSize - 1; i >= 0; --i) {
@@ -189,10 +186,7 @@ void AiPlayer::GatherStone(BaseObject* unit)
     const HexMap* map = ai::Map();
     BaseObject* centre = buildCentreCount != 0 ? Centre(buildCentreCount - 1) : nullptr;
     BaseObject* reference = centre ? centre : unit;
-    if (!map || !reference) {
-        noStoneSite = 1;
-        return;
-    }
+    if (!map || !reference) return;  // nothing to search from: the flag stays clear
     int32_t best = 1000000;
     int32_t chance = 10;
     int32_t found = -1;

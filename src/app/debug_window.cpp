@@ -85,6 +85,12 @@ void DebugWindow::SubmitInputLine(std::string line)
     m_inputWaiting.Set();
 }
 
+std::string DebugWindow::InputText() const
+{
+    std::lock_guard<std::mutex> lock(m_inputMutex);
+    return m_pendingInput.empty() ? std::string() : m_pendingInput.front();
+}
+
 bool DebugWindow::StartInputReader()
 {
     if (!m_reader) m_reader = std::make_unique<platform::LineReader>();

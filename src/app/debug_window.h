@@ -74,6 +74,9 @@ public:
 
     // Queues one typed line for the window thread. Any thread.
     void SubmitInputLine(std::string line);
+    // The command line's text: the typed line waiting to run, or nothing.
+    // Not the log. Any thread.
+    std::string InputText() const;
 
     // Starts reading standard input on a thread of its own when it is a
     // terminal, queueing every line typed; false (nothing started) otherwise.

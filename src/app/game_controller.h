@@ -90,6 +90,9 @@ public:
     bool LoadSavedGame(const char* fileName, uint8_t keepMode, uint8_t deferred, uint8_t skipVersionCheck);
     bool ReadSavedGame(const char* fileName, uint8_t keepMode);
     bool WriteSavedGame(const char* fileName);
+    // Why the last saved game could not be loaded, naming the file, for a
+    // box the player sees; empty once taken or when no load failed.
+    std::string TakeLoadFailure();
     // The title from "objectives.ini" for the running game; null when none
     // was found (the title is then unchanged).
     const std::string* UpdateGameTitle();
@@ -151,6 +154,7 @@ public:
     uint8_t localPlayerOut = 0;
     std::string pendingName;
     std::string scenarioFile;
+    std::string loadFailure;
     int32_t pendingAction = PENDING_MAIN_MENU;
     uint8_t pendingFlag = 0;
     std::string startScenario;

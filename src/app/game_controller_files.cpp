@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -34,7 +35,10 @@ bool IsFullPath(const std::string& name)
 // resolve is kept as given under the program folder, and so reads as missing.
 fs::path ForReading(const std::string& gamePath)
 {
-    if (!gamePath.empty() && gamePath[0] == '/') return fs::path(gamePath);
+    // A full path built from the program folder may still hold the game's
+    // own backslashes and letter case ("/data/games\\Saved0.sav").
+    if (!gamePath.empty() && gamePath[0] == '/')
+        return platform::ResolvePath("/", gamePath).value_or(fs::path(gamePath));
     if (auto resolved = platform::ResolvePath(ProgramDir, gamePath)) return *resolved;
     return fs::path(ProgramDir) / gamePath;
 }
@@ -42,7 +46,8 @@ fs::path ForReading(const std::string& gamePath)
 // The real file to write a game path to; its folders are made when missing.
 fs::path ForWriting(const std::string& gamePath)
 {
-    if (!gamePath.empty() && gamePath[0] == '/') return fs::path(gamePath);
+    if (!gamePath.empty() && gamePath[0] == '/')
+        return platform::ResolvePathForWrite("/", gamePath, true).value_or(fs::path());
     if (auto resolved = platform::ResolvePathForWrite(ProgramDir, gamePath, true)) return *resolved;
     return {};
 }
@@ -56,6 +61,22 @@ std::string ScenarioGamePath(const std::string& name, bool addExtension)
 }
 
 bool MapExists() { return GetHexMap() != nullptr; }
+
+// Why a saved game that CheckFileUsable refused cannot be read.
+std::string UnusableReason(const fs::path& path)
+{
+    std::error_code error;
+    if (!fs::exists(path, error)) return "The file does not exist.";
+    if (fs::is_directory(path, error)) return "It is a folder, not a file.";
+    return "It cannot be opened, or it is not a saved game of Emberfall.";
+}
+
+std::string LoadFailureText(const fs::path& path, const std::string& reason)
+{
+    std::string text = "The saved game " + path.string() + " cannot be loaded.\n" + reason;
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
 
 }  // namespace
 
@@ -202,7 +223,11 @@ bool GameController::LoadSavedGame(const char* fileName, uint8_t keepMode, uint8
     const std::string name = fileName ? fileName : "";
     const fs::path path =
         name.size() <= 4 ? fs::path(scenarioFile) : ForReading(IsFullPath(name) ? name : "Games\\" + name);
-    if (!CheckFileUsable(path, false)) return false;
+    if (!CheckFileUsable(path, false)) {
+        loadFailure = LoadFailureText(path, UnusableReason(path));
+        DebugPrintf("%s\n", loadFailure.c_str());
+        return false;
+    }
     if (MapExists() || deferred) {
         EndGameRequested = 1;
         pendingAction = PENDING_LOAD_SAVED_GAME;
@@ -220,7 +245,17 @@ bool GameController::ReadSavedGame(const char* fileName, uint8_t keepMode)
     const fs::path path(fileName ? std::string(fileName) : scenarioFile);
     GameFileState state = FileState();
     GlobalsBlock globals;
-    if (!::ReadSavedGame(path, skipVersionCheck != 0, keepMode != 0, state, globals)) return false;
+    bool read = false;
+    std::string reported;
+    {
+        LogCapture capture;
+        read = ::ReadSavedGame(path, skipVersionCheck != 0, keepMode != 0, state, globals);
+        reported = capture.Text();
+    }
+    if (!read) {
+        loadFailure = LoadFailureText(path, reported.empty() ? "The file could not be read." : reported);
+        return false;
+    }
     ApplyGlobals(globals);
     TakeFileState(state);
     scenarioFile = path.string();
@@ -231,6 +266,11 @@ bool GameController::ReadSavedGame(const char* fileName, uint8_t keepMode)
     firstView = 0;
     UpdateGameTitle();
     return true;
+}
+
+std::string GameController::TakeLoadFailure()
+{
+    return std::exchange(loadFailure, std::string());
 }
 
 bool GameController::WriteSavedGame(const char* fileName)

@@ -17,6 +17,7 @@
 #include "render/display_manager.h"
 #include "ui/mouse_cursor.h"
 #include "ui/hint_panel.h"
+#include "ui/screens/screen_frame.h"
 #include "ui/toolkit/panel_manager.h"
 
 #include <atomic>
@@ -290,6 +291,12 @@ bool MainWindow::StepGameFlow()
             if (!panels->OpenPanel(type) && flowState != FLOW_MAIN_MENU) {
                 panels->CloseAllExcept(-1000);
                 SetFlowState(FLOW_MAIN_MENU);
+            }
+            // A saved game that failed to load after the game ended comes
+            // back to the menu with the reason on top of it.
+            if (flowState == FLOW_MAIN_MENU && controller) {
+                const std::string why = controller->TakeLoadFailure();
+                if (!why.empty()) panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, why.c_str());
             }
         }
         break;

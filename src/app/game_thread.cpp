@@ -209,6 +209,18 @@ void StartPlayIfLoaded()
 
 }  // namespace
 
+namespace {
+// The tick at which the main loop ends the program (-1: never).
+int64_t g_playTicks = -1;
+
+bool PlayLimitReached()
+{
+    if (g_playTicks < 0 || !Shell().GamestateExists() || int64_t(Shell().GamestateTick()) < g_playTicks) return false;
+    DebugPrintf("Played %lld ticks: ending.\n", static_cast<long long>(g_playTicks));
+    return true;
+}
+}  // namespace
+
 void RunMainLoop()
 {
     ShellServices& shell = Shell();
@@ -216,6 +228,7 @@ void RunMainLoop()
     for (;;) {
         if (!DrainGameQueue()) break;
         if (QuitEvent.IsSet()) break;
+        if (PlayLimitReached()) break;
 
         if (shell.GamestateExists() && shell.GamestateMode() == 5) {
             const uint32_t now = platform::TimeMs();
@@ -472,12 +485,32 @@ int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
         controller->Init();
         quit = QuitEvent.IsSet();
     }
+    int32_t status = 0;
+    if (!quit && !options.playScenario.empty()) {
+        // The scenario the command line names is read before the loop, which
+        // then starts its play as for any loaded game.
+        GameController* controller = GameController::Get();
+        bool loaded = false;
+        {
+            std::lock_guard<WorldLockType> world(WorldLock);
+            loaded = controller && controller->LoadScenario(options.playScenario.c_str(), 0, 0, 0);
+        }
+        if (loaded) {
+            DebugPrintf("Playing scenario %s.\n", options.playScenario.c_str());
+            g_playTicks = options.playTicks;
+        } else {
+            DebugPrintf("The scenario %s could not be loaded: ending.\n", options.playScenario.c_str());
+            status = 1;
+            quit = true;
+        }
+    }
     if (!quit) {
         if (DebugWindow* debug = GetDebugWindow()) debug->ready = 1;
         DebugPrint("Game ready to go.\n");
         GameReadyEvent.Set();
         RunMainLoop();
     }
+    g_playTicks = -1;
 
     // Shutdown. The sound manager is the window thread's: it is complete
     // only once that thread has reported ready (a close during start-up can
@@ -491,7 +524,6 @@ int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
         platform::ShowMessageBox(GetText(401), GetText(559), platform::MessageBoxButtons::Ok, false,
                                  platform::MessageBoxAnswer::Ok);
     }
-    platform::Sleep(100);
     ShutdownApplication();
     // A window thread that does not end in time is left to the process's end,
     // with everything it might still use. One that ended during start-up
@@ -502,5 +534,5 @@ int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
     } else {
         g_windowThread = platform::Thread();
     }
-    return 0;
+    return status;
 }

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include <cstdint>
 
 #include "platform/event.h"
 
@@ -24,6 +27,10 @@ extern uint8_t EndGameRequested;
 // Options of a run that do not come from the command line's words.
 struct ShellOptions {
     bool fullScreen = false;  // start in full screen
+    // A scenario to play at once instead of the menu's choice (empty: none),
+    // and the tick at which the program then ends (-1: never).
+    std::string playScenario;
+    int64_t playTicks = -1;
 };
 
 // Runs the game thread on the calling thread: starts the window thread, waits

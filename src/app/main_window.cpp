@@ -53,7 +53,9 @@ bool MainWindow::CreateDisplayWindow(bool fullScreen)
 {
     window = platform::DisplayWindow::Create("Emberfall -- Display Window", fullScreen);
     if (!window) return false;
-    if (window->IsHeadless()) DebugPrint("No display: running without a window.\n");
+    if (window->IsHeadless())
+        DebugPrint(platform::HeadlessRequested() ? "Headless (EMBERFALL_HEADLESS=1): running without a window.\n"
+                                                 : "No display: running without a window.\n");
     ClearEditorModes();
     for (ViewHex& h : hexList) h = ViewHex{};
     SetFlowState(FLOW_BOOT);

@@ -9,7 +9,10 @@
 #include "net/net_session.h"
 #include "platform/data_path.h"
 #include "world/gamestate.h"
+#include "files/file_check.h"
+#include "platform/display_window.h"
 #include "platform/message_box.h"
+#include "platform/terminal_input.h"
 #include "platform/system_info.h"
 #include "platform/system_signals.h"
 
@@ -120,6 +123,14 @@ CommandLineWords ParseCommandLine(std::string& commandLine)
     if (has("sound-")) words.soundMode = 2;
     words.noBlood = has("keinenblut+");
     words.fullScreen = has("fullscreen");
+    if (const auto at = commandLine.find("play:"); at != std::string::npos) {
+        const size_t from = at + 5;
+        words.playScenario = commandLine.substr(from, commandLine.find(' ', from) - from);
+    }
+    if (const auto at = commandLine.find("ticks:"); at != std::string::npos) {
+        long long value = -1;
+        if (std::sscanf(commandLine.c_str() + at, "ticks:%lld", &value) == 1 && value >= 0) words.playTicks = value;
+    }
     return words;
 }
 
@@ -259,11 +270,26 @@ int32_t RunStartUp(std::string commandLine)
     }
     ArtDepth = ChooseArtDepth(ArtDepth, HasArt8 != 0, HasArt16 != 0);
 
+    // Headless there is no one to click: the program plays what its command
+    // line names, takes console lines from a terminal, or ends at once.
+    if (!words.playScenario.empty() && !IsBareFileName(words.playScenario)) {
+        std::fprintf(stderr, "play:%s is not a bare scenario name.\n", words.playScenario.c_str());
+        return 2;
+    }
+    if (platform::HeadlessMode() && words.playScenario.empty() && !platform::IsTerminal(platform::kStandardInput)) {
+        std::fprintf(stderr,
+                     "Running headless (no window) with nothing to do: give play:SCENARIO [ticks:N] on the command "
+                     "line, or start it on a terminal to type console lines. Ending.\n");
+        return 2;
+    }
+
     InstallGamestateMapHooks();
     InstallShellLinks();
     InstallProgramFileLink();
     ShellOptions options;
     options.fullScreen = words.fullScreen;
+    options.playScenario = words.playScenario;
+    options.playTicks = words.playTicks;
     return GameThreadMain("", options);
 }
 

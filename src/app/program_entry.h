@@ -50,6 +50,10 @@ struct CommandLineWords {
     int32_t soundMode = 0;
     bool noBlood = false;
     bool fullScreen = false;    // "fullscreen": start in full screen
+    // "play:NAME": play scenario NAME at once (for headless runs); empty
+    // when not given. "ticks:N": end the program once N ticks are played.
+    std::string playScenario;
+    int64_t playTicks = -1;
 };
 
 // Lower-cases `commandLine` in place and reads the words from it.

@@ -1,9 +1,10 @@
 // The shell's answers to the scenario and saved-game files: loading progress
 // on the loading screen, the view position, the minimap picture, the
 // editor modes switched off, the start-up campfire, the sprites a new world
-// needs, and a full redraw once a world is ready. The terrain renderer keeps
-// its tables across a load: they follow only the display's depth and pixel
-// format, which a load does not change, and a mode change rebuilds them.
+// needs, and, once a world is ready, the terrain tables loaded for it and a
+// full redraw. The display sets its mode at start-up, before any world
+// exists, and so cannot load the terrain tables then; and which textures
+// load depends on the world's climate.
 #include "files/game_info.h"
 #include "ui/in_game/minimap_panel.h"
 #include "ui/side_bar/side_bar_page.h"
@@ -36,7 +37,11 @@ public:
     {
         if (DisplayManager* display = DisplayManager::Get()) display->SetViewOrigin(x, y);
     }
-    void PrepareForPlay() override { RedrawAll = 1; }
+    void PrepareForPlay() override
+    {
+        if (DisplayManager* display = DisplayManager::Get()) display->RebuildTerrainTables();
+        RedrawAll = 1;
+    }
     void UnloadAllSprites() override
     {
         if (SpriteManager* sprites = SpriteManager::Get()) sprites->UnloadAllSprites();

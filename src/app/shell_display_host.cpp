@@ -117,16 +117,19 @@ public:
         text = TheConsoleInputLine().Shown();
         return !text.empty();
     }
+    std::vector<std::string> ConsoleAnswers() override
+    {
+        const DebugWindow* debug = GetDebugWindow();
+        return debug ? TheConsoleInputLine().Answers(debug->Lines()) : std::vector<std::string>();
+    }
     bool DebugText(std::string& text) override
     {
+        // The debug window's command line, not its log: the start-up lines
+        // and later messages belong to the log and the terminal, not to
+        // every screen.
         DebugWindow* debug = GetDebugWindow();
         if (!debug) return false;
-        text.clear();
-        for (const std::string& line : debug->Lines()) {
-            text += line;
-            if (!line.empty() && line.back() != '\n') text += '\n';
-            if (text.size() >= 499) break;
-        }
+        text = debug->InputText();
         if (text.size() > 499) text.resize(499);
         return true;
     }

@@ -129,6 +129,11 @@ public:
         GameController* controller = GameController::Get();
         return controller && controller->LoadSavedGame(path.c_str(), 0, 1, 0);
     }
+    std::string TakeLoadFailure() override
+    {
+        GameController* controller = GameController::Get();
+        return controller ? controller->TakeLoadFailure() : std::string();
+    }
     bool StartScenarioGame(const std::string& name) override
     {
         GameController* controller = GameController::Get();

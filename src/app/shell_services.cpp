@@ -9,6 +9,7 @@
 #include "net/command_execution.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
+#include "net/world_slots.h"
 #include "audio/sound_manager.h"
 #include "core/game_random.h"
 #include "console/console_switches.h"
@@ -203,7 +204,7 @@ public:
         GameController* controller = GameController::Get();
         return uint32_t(controller ? controller->GetGameSpeed() : 100);
     }
-    int PresentMachines() const override { return 1; }
+    int PresentMachines() const override { return PresentWorldMachines(); }
     int32_t LocalPlayer() const override { return GetGamestate() ? GetGamestate()->localPlayer : 0; }
     void ClearCursorBusy() override
     {
@@ -257,13 +258,11 @@ public:
         return state ? state->localPlayer : 1;
     }
     // Runs on the window thread while the game thread waits in its receive.
-    // The game state keeps no present flag per slot (the session counts the
-    // machines still in the game); the slot's tribe takes the player's name.
-    void SetSlotPlayer(int slot, bool, const std::string& tribeName) override
+    // A slot a person plays runs no computer player; the slot's tribe takes
+    // the player's name.
+    void SetSlotPlayer(int slot, bool present, const std::string& tribeName) override
     {
-        Gamestate* state = GetGamestate();
-        Tribe* tribe = state ? state->GetTribe(slot) : nullptr;
-        if (tribe && !tribeName.empty()) tribe->name = tribeName;
+        SetWorldSlotPlayer(slot, present, tribeName);
     }
     void SetLocalPlayerSlot(int slot) override
     {

@@ -1,10 +1,14 @@
 #include "console/console_input_line.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t kBackspace = 0x08;
 constexpr uint32_t kEnter = 0x0D;
 constexpr uint32_t kEscape = 0x1B;
+constexpr uint32_t kPageUp = 0x21;
+constexpr uint32_t kPageDown = 0x22;
 
 }  // namespace
 
@@ -15,13 +19,28 @@ bool ConsoleInputLine::OnKeyDown(uint32_t key, std::string& submitted)
         open_ = true;
         skipOpenChar_ = true;
         text_.clear();
+        scrollBack_ = 0;
         return true;
     }
     switch (key) {
     case kEnter:
+        if (text_.empty()) {
+            open_ = false;
+            break;
+        }
         submitted = text_;
         text_.clear();
-        open_ = false;
+        scrollBack_ = 0;
+        break;
+    case kOpenKey:
+        // Open already: the key and its character are swallowed.
+        skipOpenChar_ = true;
+        return true;
+    case kPageUp:
+        scrollBack_ += kAnswerLines;
+        break;
+    case kPageDown:
+        scrollBack_ = scrollBack_ > kAnswerLines ? scrollBack_ - kAnswerLines : 0;
         break;
     case kEscape:
         text_.clear();
@@ -58,6 +77,22 @@ bool ConsoleInputLine::OnChar(uint32_t code)
 std::string ConsoleInputLine::Shown() const
 {
     return open_ ? "> " + text_ + "_" : std::string();
+}
+
+std::vector<std::string> ConsoleInputLine::Answers(const std::vector<std::string>& log) const
+{
+    const size_t newest = log.size() > scrollBack_ ? log.size() - scrollBack_ : std::min(log.size(), kAnswerLines);
+    const size_t oldest = newest > kAnswerLines ? newest - kAnswerLines : 0;
+    std::vector<std::string> lines;
+    for (size_t i = oldest; i < newest; ++i) {
+        std::string line;
+        for (char c : log[i]) {
+            if (c != '\t') line.push_back(c);
+            else do line.push_back(' '); while (line.size() % 4 != 0);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 ConsoleInputLine& TheConsoleInputLine()

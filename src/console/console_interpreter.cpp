@@ -391,12 +391,11 @@ bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool from
         if (!inPlace && !fromNetwork) world.lock();
         if (host.HasGamestate()) tick = host.CurrentTick();
     }
-    if (tick)
-        host.Print(Format("%s COMMAND[%i]: \"%s\"\n", origin, *tick, shown.c_str()));
-    else
-        host.Print(Format("%s COMMAND: \"%s\"\n", origin, shown.c_str()));
+    const std::string heading = tick ? Format("%s COMMAND[%i]: \"%s\"\n", origin, *tick, shown.c_str())
+                                     : Format("%s COMMAND: \"%s\"\n", origin, shown.c_str());
 
     if (SameWord(lineWord, "net")) {
+        host.Print(heading);
         host.RunNetCommand(line);
         return true;
     }
@@ -414,10 +413,12 @@ bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool from
         forward = false;
     } else if (access != ConsoleAccess::World) {
         if (fromNetwork) {
+            host.Print(heading);
             host.Print(Format("Refused from the network: \"%s\"\n", selected->keyword));
             return false;
         }
         if (forward && access == ConsoleAccess::ReadsFile) {
+            host.Print(heading);
             host.Print(Format("\"%s\" cannot be used in a network game.\n", selected->keyword));
             host.ErrorAlert();
             return false;
@@ -433,13 +434,17 @@ bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool from
     // carries, when it is to travel) is refused, never cut.
     const size_t limit = (forward || queue) ? kConsoleNetworkLineLength : kConsoleCommandLength;
     if (line.size() > limit) {
+        host.Print(heading);
         host.Print(Format("Command too long: at most %zu characters.\n", limit));
         host.ErrorAlert();
         return false;
     }
 
+    // A line that travels or waits for its turn is announced where it runs,
+    // so that a line typed once shows as run once.
     if (forward) return host.SendConsoleLine(line);
     if (queue) return host.QueueConsoleLine(line);
+    host.Print(heading);
 
     if (FirstConsoleWord(text).empty()) return false;
     host.ClearRedrawAll();

@@ -23,9 +23,18 @@ void WriteToStandardError(const char* text)
 
 std::atomic<bool> SyncTraceEnabled{false};
 
+namespace {
+thread_local LogCapture* t_capture = nullptr;
+}  // namespace
+
+LogCapture::LogCapture() : outer_(t_capture) { t_capture = this; }
+
+LogCapture::~LogCapture() { t_capture = outer_; }
+
 void DebugPrint(const char* text)
 {
     if (!text) return;
+    if (t_capture) t_capture->text_ += text;
     std::lock_guard<std::mutex> lock(g_instanceMutex);
     if (g_instance)
         g_instance->Print(text);

@@ -22,6 +22,23 @@ void DebugPrint(const char* text);
 // printf-style form of DebugPrint.
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// While alive, keeps a copy of every text this thread prints through
+// DebugPrint, so that a caller can tell the player what an operation it ran
+// reported. Captures nest; the innermost one takes the text.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    const std::string& Text() const { return text_; }
+
+private:
+    friend void DebugPrint(const char* text);
+    LogCapture* outer_;
+    std::string text_;
+};
+
 // The kept lines of the log. The first Log alive becomes the program's log
 // (GetLog); the shell makes one at start-up, tests make their own to read
 // what was printed.

@@ -123,8 +123,10 @@ CommandOutcome ExecutePlayerCommand(const PlayerCommand& pc, Gamestate* gs)
         if (pc.value1 < 1 || pc.value1 >= kPlayerSlots) return Drop("slot out of range", kCmdPlayer);
         Tribe* tribe = gs->GetTribe(pc.value1);
         if (!tribe) return CommandOutcome::Done;
-        // The game state keeps no present flag per slot: the session counts
-        // the machines still in the game (the synchronisation test).
+        // The slot is no longer played by a person, on every machine at this
+        // tick: its computer player takes over, and the synchronisation test
+        // waits for one machine fewer.
+        gs->humanPlayer[pc.value1] = 0;
         DebugPrintf("Player %i (%s) has left the game.\n", int(pc.value1), tribe->name.c_str());
         GetInterfaceLink().PostPlayerLeft(tribe->name);
         const char* name = GetText(450);

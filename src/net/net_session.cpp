@@ -56,6 +56,9 @@ void NetSession::Reset(bool keepSlots)
     }
     listServer_.Stop();
     startPending_ = false;
+    startAccepted_ = false;
+    syncChecksPassed_ = 0;
+    turnClockNow_ = 0;
     frozenEffectsLevel_ = -1;
     {
         std::lock_guard<std::mutex> lock(outboxLock_);
@@ -165,6 +168,10 @@ void NetSession::RunSyncTest(uint32_t w)
         DebugPrintf("Sync LOST:[%i]{%i}\n", int(id), int(val));
         syncLost_ = true;
         host_->OnSyncLost(id, stored, val);
+        break;
+    case SyncTestSlots::Result::Passed:
+        ++syncChecksPassed_;
+        host_->OnSyncPassed(id);
         break;
     case SyncTestSlots::Result::OutOfSlots:
         DebugPrintf("Ran out of free Sync Test slots[%i]\n", int(id));

@@ -71,6 +71,8 @@ public:
 
     // Reports of the synchronisation test.
     virtual void OnSyncLost(uint32_t id, uint32_t stored, uint32_t value) { (void)id, (void)stored, (void)value; }
+    // Every present machine's value for test `id` arrived and matched.
+    virtual void OnSyncPassed(uint32_t id) { (void)id; }
     // Leaves the network game (on the window thread) and continues alone.
     virtual void LeaveNetworkGame() {}
 
@@ -209,8 +211,8 @@ public:
     // The server process's main routine: reads the hand-over, hosts the
     // session and runs the turn clock every `passMs` (20) by the clock
     // `now` (the millisecond clock when empty) until `quit` answers true,
-    // the game process that started it is gone or the session has shut
-    // down; then shuts the server down. 0, or 1 when the hand-over is
+    // the game process that started it is gone (unless a game goes on
+    // among two machines or more) or the session has shut down; then shuts the server down. 0, or 1 when the hand-over is
     // missing or bad.
     static int32_t RunServerProcess(NetSession& session, const std::function<bool()>& quit,
                                     const std::function<uint32_t()>& now = {}, uint32_t passMs = 20);
@@ -256,6 +258,12 @@ public:
     int32_t frozenEffectsLevel() const { return frozenEffectsLevel_; }
     bool startPending() const { return startPending_; }
     bool started() const { return started_; }
+    // The server process goes on serving after its game process has gone
+    // while a game is in play with at least two machines in it: the host's
+    // role passes to one of them.
+    bool PlaysOnWithoutItsGameProcess() const;
+    // Synchronisation tests this machine saw every present machine pass.
+    uint32_t syncChecksPassed() const { return syncChecksPassed_; }
 
     // ---- lobby launch ----
     // No lobby service exists on this system: detection finds no lobby,
@@ -355,6 +363,9 @@ private:
     void SendToAll(const std::vector<uint8_t>& message);
     void PublishSlotTable();
     void QueueDeparture(int slot);
+    // The host's player in `goneSlot` has left a game in play: the player of
+    // the lowest slot still held takes the host's role (and its phases).
+    void HandHostToNextPlayer(int goneSlot);
     void ShutDownAfterFailedSend();
     // Tells the list server how the listed game of this hosting machine
     // stands: its player count and open slots, or 0x80 when it is closed.
@@ -411,6 +422,9 @@ private:
     platform::SessionDesc desc_;
     std::unique_ptr<TurnClock> clock_;
     std::unique_ptr<TurnClock> retiredClock_;
+    // The time of the turn clock's latest pass (0 before the first): lag
+    // reports are timed by the clock that paces the turns.
+    uint32_t turnClockNow_ = 0;
     std::minstd_rand runtimeRandom_;
     bool open_ = false;
     bool server_ = false;
@@ -429,6 +443,8 @@ private:
     SyncTestSlots syncSlots_;
 
     bool startPending_ = false;
+    bool startAccepted_ = false;
+    uint32_t syncChecksPassed_ = 0;
     int32_t frozenEffectsLevel_ = -1;
     bool lobbyStageStartSent_ = false;
     bool lobbyStartSent_ = false;

@@ -23,6 +23,9 @@ constexpr int kLobbiedAttempts = 36;
 constexpr int32_t kComputerNameTextId = 450;
 constexpr int32_t kConnectionLostTextId = 497;
 constexpr size_t kTribeNameMax = 29;
+// The most a lag report counts for: beyond it the turn interval is long at
+// its longest anyway, and a bigger figure would only hold it there.
+constexpr int32_t kMostLagCounted = 40;
 
 std::string Text(int32_t id)
 {
@@ -373,6 +376,13 @@ void NetSession::UpdateSessionData()
         return;
     }
     slotTable_.updated = 1;
+    // The server hands the host's role on when the host's machine is lost:
+    // this machine then runs the computer players and the route searches.
+    const int own = slotTable_.FindPlayerSlot(ownPlayer_);
+    if (own > 0 && slotTable_.slots[size_t(own)].host && !hosting_) {
+        hosting_ = true;
+        DebugPrintf("This machine hosts the game now (slot %d).\n", own);
+    }
     if (host_) host_->AdoptEffectsLevel(slotTable_.effectsLevel);
     for (size_t i = 1; i < 8; ++i) {
         const PlayerSlot& s = slotTable_.slots[i + 1];
@@ -612,10 +622,12 @@ void NetSession::HandleSystemMessage(const platform::SessionMessage& m)
         }
         const int slot = slotTable_.FindPlayerSlot(m.player);
         if (slot < 0) return;
-        slotTable_.slots[size_t(slot)].playerId = kNoPlayer;
+        PlayerSlot& gone = slotTable_.slots[size_t(slot)];
+        gone.playerId = kNoPlayer;
         std::erase(readyPlayers_, m.player);
-        UpdateSessionData();
         const bool playing = started_ || (host_ && host_->WorldExists());
+        if (playing && gone.host) HandHostToNextPlayer(slot);
+        UpdateSessionData();
         if (playing) QueueDeparture(slot);
         if (playing && slotTable_.clients <= 1) ShutDownServer();
         return;
@@ -633,6 +645,20 @@ void NetSession::HandleSystemMessage(const platform::SessionMessage& m)
     }
 }
 
+void NetSession::HandHostToNextPlayer(int goneSlot)
+{
+    slotTable_.slots[size_t(goneSlot)].host = 0;
+    for (int slot = 1; slot < kSessionSlots; ++slot) {
+        PlayerSlot& s = slotTable_.slots[size_t(slot)];
+        if (!s.HasPlayer()) continue;
+        s.host = 1;
+        DebugPrintf("The host's player left: player %u in slot %d hosts the game now.\n", s.playerId, slot);
+        return;
+    }
+}
+
+bool NetSession::PlaysOnWithoutItsGameProcess() const { return started_ && slotTable_.clients >= 2; }
+
 void NetSession::QueueDeparture(int slot)
 {
     if (!clock_) return;
@@ -645,6 +671,7 @@ void NetSession::QueueDeparture(int slot)
 
 void NetSession::RunTurnClock(uint32_t now)
 {
+    turnClockNow_ = now;
     if (clock_) clock_->RunTurnClock(now, [this] { ReceiveMessages(); });
     retiredClock_.reset();
     ShutDownAfterFailedSend();
@@ -699,6 +726,16 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
         case kMsgStartGame: {
             StartGameMessage start;
             if (!ParseGameMessage(m, h.length, start)) break;
+            // The host starts the game once, from the lobby: a second start
+            // would reload every world while the turn clock runs on, and the
+            // Ready messages that followed would all be turned away.
+            const bool begun = startAccepted_ || clock_->started();
+            if (begun || !senderHosts) {
+                DebugPrintf("Start request from player %u refused: %s.\n", sender,
+                            begun ? "the game has already started" : "only the host starts the game");
+                continue;
+            }
+            startAccepted_ = true;
             readyCount_ = 0;
             readyPlayers_.clear();
             platform::SessionDesc desc;
@@ -741,7 +778,16 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
         case kMsgLagReport: {
             LagReportMessage report;
             if (!ParseGameMessage(m, h.length, report)) break;
-            clock_->OnLagReport(report.lag, platform::TimeMs());
+            // A machine reports only its own lag, and no more turns than the
+            // game has had; a long lag counts as the longest that pacing uses,
+            // so that it wears off within seconds once the machine catches up.
+            if (senderSlot < 1 || report.player != senderSlot || report.lag < 1 || report.lag > clock_->turn()) {
+                DebugPrintf("Lag report of %d turns for player %d from player %u refused.\n", int(report.lag),
+                            int(report.player), sender);
+                continue;
+            }
+            clock_->OnLagReport(std::min(report.lag, kMostLagCounted),
+                                turnClockNow_ != 0 ? turnClockNow_ : platform::TimeMs());
             continue;
         }
         case kMsgPauseToggle: {

@@ -140,9 +140,11 @@ int32_t NetSession::RunServerProcess(NetSession& session, const std::function<bo
     if (session.StartNetworkThread(true) && session.PublishHostedSession()) {
         DebugPrint("Server process: hosting the session.\n");
         // Headless, the process shows no tray icon: a termination request
-        // ends it as a click on the icon would, and so does the end of its
-        // game process or of the session. The status lines go to the log.
-        while (!quit() && platform::ParentProcessId() == parent && session.server()) {
+        // ends it as a click on the icon would, and so does the end of the
+        // session or of its game process, unless a game goes on among the
+        // machines still in it. The status lines go to the log.
+        while (!quit() && session.server() &&
+               (platform::ParentProcessId() == parent || session.PlaysOnWithoutItsGameProcess())) {
             session.RunTurnClock(now ? now() : platform::TimeMs());
             platform::Sleep(passMs);
         }

@@ -10,6 +10,13 @@ AnimateObject::AnimateObject()
     AnimateObject::ResetFields();
 }
 
+void AnimateObject::ForgetReferencesTo(const BaseObject* target)
+{
+    StaticObject::ForgetReferencesTo(target);
+    Vehicle.Forget(target);
+    AssignedObject.Forget(target);
+}
+
 AnimateObject::~AnimateObject()
 {
     // ~StaticObject and ~BaseObject then run their own resets in turn.

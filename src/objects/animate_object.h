@@ -89,10 +89,11 @@ class AnimateObject : public StaticObject {
 public:
     AnimateObject();
     ~AnimateObject() override;
+    void ForgetReferencesTo(const BaseObject* target) override;
 
     // ---- Record (reset values in ResetFields) ------------------------------
-    BaseObject* Vehicle = nullptr;          // raft or other vehicle ridden
-    BaseObject* AssignedObject = nullptr;    // counted in that object's AssigneeCount
+    ObjectRef Vehicle{this};          // raft or other vehicle ridden
+    ObjectRef AssignedObject{this};    // counted in that object's AssigneeCount
     // Saved block.
     int32_t LegTime = 0;
     int32_t TimeToImpact = -1;

@@ -122,7 +122,8 @@ bool AnimateObject::Update(bool fullUpdate)
             fullUpdate = false;
             TaskCode = 0;
         }
-        if (!IsBurning() && !IsPetrified()) {
+        // A burning structure (a raft) goes on working; a burning creature does not.
+        if ((!IsBurning() || objctx::IsStructureCategory(GetCategory())) && !IsPetrified()) {
             DoJobWork(fullUpdate);
             Trace(*this, "OA Brain{%i} %i, Rand %u");
         }

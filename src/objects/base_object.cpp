@@ -18,7 +18,46 @@ BaseObject::BaseObject()
 
 BaseObject::~BaseObject()
 {
+    // Whatever still points here keeps its pointer, but no longer lists
+    // itself with an object that is gone.
+    for (BaseObject* referrer : Referrers)
+        if (referrer != this) referrer->ForgetReferencesTo(this);
+    Referrers.clear();
     ResetFields();
+}
+
+void BaseObject::AddReferrer(BaseObject* referrer)
+{
+    Referrers.push_back(referrer);
+    ++ReferrersAdded;
+}
+
+void BaseObject::DropReferrer(BaseObject* referrer)
+{
+    for (size_t i = Referrers.size(); i-- > 0;)
+        if (Referrers[i] == referrer) {
+            Referrers[i] = Referrers.back();
+            Referrers.pop_back();
+            return;
+        }
+}
+
+void BaseObject::ForgetReferencesTo(const BaseObject* target)
+{
+    LinkedObject.Forget(target);
+    SecondLink.Forget(target);
+}
+
+void ObjectRef::Set(BaseObject* target)
+{
+    if (target == target_ && (tracked_ || !target)) return;
+    if (target_ && tracked_) target_->DropReferrer(owner_);
+    target_ = target;
+    tracked_ = false;
+    if (target_ && owner_) {
+        target_->AddReferrer(owner_);
+        tracked_ = true;
+    }
 }
 
 void BaseObject::ResetFields()

@@ -18,8 +18,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "map/hex_types.h"
+#include "objects/object_ref.h"
 
 class BaseObject;
 class ByteReader;
@@ -72,12 +74,26 @@ public:
     BaseObject(const BaseObject&) = delete;
     BaseObject& operator=(const BaseObject&) = delete;
 
+    // Not saved: every object whose references (the ObjectRef fields) point
+    // at this one, once per reference, in no particular order; and how many
+    // were ever added, so a walk can tell when one joined under it. Declared
+    // before the references, so it outlives them.
+    std::vector<BaseObject*> Referrers;
+    uint32_t ReferrersAdded = 0;
+    void AddReferrer(BaseObject* referrer);
+    void DropReferrer(BaseObject* referrer);
+    // This object's references to `target` stop counting in its list
+    // (the target is going away).
+    virtual void ForgetReferencesTo(const BaseObject* target);
+    // The draw list's bucket of the object's key when it was placed.
+    int32_t DrawBucket = 0;
+
     // ---- Record -----------------------------------------------------------
     int32_t ScreenRect[4] = {};      // screen area of the main images
     int32_t ExtraSetRect[4] = {};    // screen area of the extra-set image
     uint8_t CreationType = 0;        // the type the object was created as
-    BaseObject* LinkedObject = nullptr;  // holder of a companion sprite, hive <-> swarm, a carried creature
-    BaseObject* SecondLink = nullptr;
+    ObjectRef LinkedObject{this};  // holder of a companion sprite, hive <-> swarm, a carried creature
+    ObjectRef SecondLink{this};
     // Fields from Type to ObjectFlags form the raw block of the save record.
     uint8_t Type = 0;                // current type 0..179
     int32_t Id = 0;                  // unique id, 1 or more
@@ -180,7 +196,20 @@ public:
     bool IsComputerControlled();
     // Drops every reference other objects keep to this one.
     void Unlink();
+    // The objects of the draw list that hold a reference to this one, in
+    // draw-list order: the objects Unlink has to visit; false when the list
+    // does not give their order (it must then be walked).
+    bool ReferrersInDrawOrder(std::vector<BaseObject*>& out) const;
+    // The objects of the object list that hold a reference to this one, in
+    // object-list order; false when two of them cannot be told apart by
+    // their place (the same group and id), and the list must be walked.
+    bool ReferrersInObjectListOrder(std::vector<BaseObject*>& out) const;
 
+private:
+    // Unlink's part for one object `o` of the draw list.
+    void DropReferencesOf(BaseObject* o, uint8_t category);
+
+public:
     // ---- Position and hex geometry (object_geometry.cpp) ------------------
     // Move the object; sector lists, minimap dot, anchor, half-hex flag and
     // draw order follow. The result is whether the draw list moved it.

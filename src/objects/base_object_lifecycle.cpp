@@ -13,6 +13,9 @@
 #include "world/path_finder.h"
 #include "world/timed_event.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 int32_t nextObjectId = 1;
@@ -319,58 +322,29 @@ void BaseObject::Unlink()
 
     const uint8_t category = GetCategory();
     Gamestate* state = GetGamestate();
-    BaseObject* first = (state && state->drawList) ? state->drawList->First() : nullptr;
-    for (BaseObject* o = first; o; o = o->DrawNext) {
-        if (o->LinkedObject == this) o->LinkedObject = nullptr;
-        if (o->SecondLink == this) o->SecondLink = nullptr;
-        if (o->GetVehicle() == this) {
-            o->SetVehicle(nullptr, 0);
-            o->SetFalling(true);
-        }
-        if (o->IsBaseObject()) continue;
-
-        if (o->GetAttackTarget() == this) {
-            SetIdleCountdown(0);
-            SetObjectFlag(kObjReconsider, true);
-            o->SetAttackTarget(nullptr);
-            o->StartTask(0);
-            if (!o->IsGarrisoned()) o->SetActivity(0);
-            o->SetNeedsNewTask(true);
-            o->SetIdleCountdown(0);
-        }
-        if (o->GetTarget() == this) {
-            if (objctx::IsStructureCategory(category) && o->IsGarrisoned()) {
-                o->TakeDamage(2560, nullptr, 0, 0);
-                o->SetObjectFlag(kObjDestroyedWithCarrier, true);
+    if (DrawList* list = state ? state->drawList.get() : nullptr) {
+        if (Type == kTypePlannedSite || Type == kTypeMarkerPost) {
+            // A builder heading for a plan holds no reference to it: every
+            // object is asked.
+            for (BaseObject* o = list->First(); o; o = o->DrawNext) DropReferencesOf(o, category);
+        } else {
+            // Only the objects that hold a reference to this one have
+            // anything to let go, in the order a walk of the whole list
+            // meets them. Should the list change or a new reference come
+            // on the way, the walk goes on over the whole list from there.
+            std::vector<BaseObject*> referrers;
+            if (!ReferrersInDrawOrder(referrers)) {
+                referrers.clear();
+                for (BaseObject* o = list->First(); o; o = o->DrawNext) referrers.push_back(o);
             }
-            o->SetTarget(nullptr);
-            const uint8_t oCategory = o->GetCategory();
-            if (oCategory >= 1 && oCategory <= 3 && o->GetItem() != 20) o->ClearTask(false, 0, true, true);
-        }
-        if (o->GetSecondTarget() == this) {
-            if ((category == 14 || category == 11) && o->IsGarrisoned()) {
-                o->TakeDamage(2560, nullptr, 0, 0);
-                o->SetObjectFlag(kObjDestroyedWithCarrier, true);
+            const uint32_t generation = list->Generation();
+            const uint32_t added = ReferrersAdded;
+            for (BaseObject* o : referrers) {
+                DropReferencesOf(o, category);
+                if (list->Generation() == generation && ReferrersAdded == added) continue;
+                for (BaseObject* p = o->DrawNext; p; p = p->DrawNext) DropReferencesOf(p, category);
+                break;
             }
-            o->SetSecondTarget(nullptr);
-        }
-        if (o->GetMakeWayObject() == this) o->SetMakeWayObject(nullptr);
-        if (o->GetAssignedObject() == this) o->SetAssignment(nullptr);
-        o->RemoveOccupant(this);
-
-        // A builder heading for this planned site or marker post of the same
-        // plan gives the task up.
-        const uint8_t oCategory = o->GetCategory();
-        if (oCategory >= 1 && oCategory <= 3 && o->GetBuildType() != 0 &&
-            (Type == kTypePlannedSite || Type == kTypeMarkerPost) && GetBuildType() != 0) {
-            HexMap* map = GetHexMap();
-            const HexCoord site = o->GetBuildSite();
-            const bool onMap = map && map->ContainsCoord(HexPosition.col, HexPosition.row) &&
-                               map->ContainsCoord(site.col, site.row);
-            if (onMap && GetLastOwner() >= 0 && GetLastOwner() == o->GetLastOwner() &&
-                GetBuildType() == o->GetBuildType() && site == HexCoord{HexPosition.col, HexPosition.row} &&
-                !IsReplaced())
-                o->ClearTask(false, 0, true, true);
         }
     }
 
@@ -382,4 +356,103 @@ void BaseObject::Unlink()
             if (e->object == this) e->object = nullptr;
     }
     if (state && state->pathFinder && state->pathFinder->unit == this) state->pathFinder->unit = nullptr;
+}
+
+void BaseObject::DropReferencesOf(BaseObject* o, uint8_t category)
+{
+    if (o->LinkedObject == this) o->LinkedObject = nullptr;
+    if (o->SecondLink == this) o->SecondLink = nullptr;
+    if (o->GetVehicle() == this) {
+        o->SetVehicle(nullptr, 0);
+        o->SetFalling(true);
+    }
+    if (o->IsBaseObject()) return;
+
+    if (o->GetAttackTarget() == this) {
+        SetIdleCountdown(0);
+        SetObjectFlag(kObjReconsider, true);
+        o->SetAttackTarget(nullptr);
+        o->StartTask(0);
+        if (!o->IsGarrisoned()) o->SetActivity(0);
+        o->SetNeedsNewTask(true);
+        o->SetIdleCountdown(0);
+    }
+    if (o->GetTarget() == this) {
+        if (objctx::IsStructureCategory(category) && o->IsGarrisoned()) {
+            o->TakeDamage(2560, nullptr, 0, 0);
+            o->SetObjectFlag(kObjDestroyedWithCarrier, true);
+        }
+        o->SetTarget(nullptr);
+        const uint8_t oCategory = o->GetCategory();
+        if (oCategory >= 1 && oCategory <= 3 && o->GetItem() != 20) o->ClearTask(false, 0, true, true);
+    }
+    if (o->GetSecondTarget() == this) {
+        if ((category == 14 || category == 11) && o->IsGarrisoned()) {
+            o->TakeDamage(2560, nullptr, 0, 0);
+            o->SetObjectFlag(kObjDestroyedWithCarrier, true);
+        }
+        o->SetSecondTarget(nullptr);
+    }
+    if (o->GetMakeWayObject() == this) o->SetMakeWayObject(nullptr);
+    if (o->GetAssignedObject() == this) o->SetAssignment(nullptr);
+    o->RemoveOccupant(this);
+
+    // A builder heading for this planned site or marker post of the same
+    // plan gives the task up.
+    const uint8_t oCategory = o->GetCategory();
+    if (oCategory >= 1 && oCategory <= 3 && o->GetBuildType() != 0 &&
+        (Type == kTypePlannedSite || Type == kTypeMarkerPost) && GetBuildType() != 0) {
+        HexMap* map = GetHexMap();
+        const HexCoord site = o->GetBuildSite();
+        const bool onMap = map && map->ContainsCoord(HexPosition.col, HexPosition.row) &&
+                           map->ContainsCoord(site.col, site.row);
+        if (onMap && GetLastOwner() >= 0 && GetLastOwner() == o->GetLastOwner() &&
+            GetBuildType() == o->GetBuildType() && site == HexCoord{HexPosition.col, HexPosition.row} &&
+            !IsReplaced())
+            o->ClearTask(false, 0, true, true);
+    }
+}
+
+bool BaseObject::ReferrersInDrawOrder(std::vector<BaseObject*>& out) const
+{
+    out.clear();
+    Gamestate* state = GetGamestate();
+    const DrawList* list = state ? state->drawList.get() : nullptr;
+    if (!list) return true;
+    for (BaseObject* r : Referrers)
+        if (list->Contains(r)) out.push_back(r);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    // The list is in key order; objects of equal keys are put in the order
+    // of their run in the list.
+    std::sort(out.begin(), out.end(), [](const BaseObject* a, const BaseObject* b) { return a->DrawKey < b->DrawKey; });
+    for (size_t i = 0; i < out.size();) {
+        size_t j = i + 1;
+        while (j < out.size() && out[j]->DrawKey == out[i]->DrawKey) ++j;
+        if (j - i > 1) {
+            const int32_t key = out[i]->DrawKey;
+            BaseObject* at = out[i];
+            while (at->DrawPrev && at->DrawPrev->DrawKey == key) at = at->DrawPrev;
+            const std::vector<BaseObject*> run(out.begin() + std::ptrdiff_t(i), out.begin() + std::ptrdiff_t(j));
+            size_t next = i;
+            for (; at && at->DrawKey == key && next < j; at = at->DrawNext)
+                if (std::find(run.begin(), run.end(), at) != run.end()) out[next++] = at;
+            if (next != j) return false;
+        }
+        i = j;
+    }
+    return true;
+}
+
+bool BaseObject::ReferrersInObjectListOrder(std::vector<BaseObject*>& out) const
+{
+    out.clear();
+    for (BaseObject* r : Referrers)
+        if (r->IsInObjectList()) out.push_back(r);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    std::sort(out.begin(), out.end(), ObjectList::Precedes);
+    for (size_t i = 1; i < out.size(); ++i)
+        if (!ObjectList::Precedes(out[i - 1], out[i])) return false;
+    return true;
 }

@@ -3,7 +3,18 @@
 
 StaticObject::StaticObject()
 {
+    for (ObjectRef& held : Occupants) held.Bind(this);
     StaticObject::ResetFields();
+}
+
+void StaticObject::ForgetReferencesTo(const BaseObject* target)
+{
+    BaseObject::ForgetReferencesTo(target);
+    AttackTarget.Forget(target);
+    TaskTarget.Forget(target);
+    SecondTarget.Forget(target);
+    MakeWayObject.Forget(target);
+    for (ObjectRef& held : Occupants) held.Forget(target);
 }
 
 StaticObject::~StaticObject()

@@ -48,13 +48,14 @@ class StaticObject : public BaseObject {
 public:
     StaticObject();
     ~StaticObject() override;
+    void ForgetReferencesTo(const BaseObject* target) override;
 
     // ---- Record (reset values in ResetFields) ------------------------------
-    BaseObject* AttackTarget = nullptr;
-    BaseObject* TaskTarget = nullptr;
-    BaseObject* SecondTarget = nullptr;     // building to fetch from, drop-off, nest
-    BaseObject* MakeWayObject = nullptr;
-    BaseObject* Occupants[kOccupantSlots] = {};  // the first Capacity slots of the type are used
+    ObjectRef AttackTarget{this};
+    ObjectRef TaskTarget{this};
+    ObjectRef SecondTarget{this};     // building to fetch from, drop-off, nest
+    ObjectRef MakeWayObject{this};
+    ObjectRef Occupants[kOccupantSlots];  // the first Capacity slots of the type are used
     // The fields from InnateStrength to ScenarioTag form the saved field block.
     uint8_t InnateStrength = 0;
     uint8_t InnateSpeed = 0;
@@ -555,6 +556,9 @@ public:
     int32_t GetMaxHitPoints() override;
     // Hit points x 1024 / the most, 0 without any.
     int32_t GetHealthRatio() override;
+    // 0 unhurt, 1 while the damage is below half the hit points (strength x 5),
+    // 2 from there on.
+    uint8_t GetWoundLevel();
     // Hexes the carried item reaches: 0 none, 1 melee.
     int32_t GetAttackRange() override;
     bool IsInAttackRange(BaseObject* target, int32_t slack) override;

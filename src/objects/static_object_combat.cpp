@@ -153,6 +153,12 @@ int32_t StaticObject::GetHealthRatio()
     return most == 0 ? 0 : int32_t(uint32_t(GetHitPoints()) * 1024u / most);
 }
 
+uint8_t StaticObject::GetWoundLevel()
+{
+    if (Damage == 0) return 0;
+    return Damage < int32_t(GetStrength(false)) * 5 ? 1 : 2;
+}
+
 void StaticObject::UpdateCombatRatings()
 {
     auto store = [this](int32_t attack, int32_t value) {

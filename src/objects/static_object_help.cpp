@@ -117,6 +117,11 @@ void StaticObject::CallForHelp(BaseObject* attacker)
     const int32_t attackerValue = Rating(attacker->GetTargetValue());
     int32_t count = 0;
     for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+        // Nobody 31 hexes or more from the attacker comes; asked first, as
+        // it is the cheapest test and every test before the count is free
+        // of side effects, so the friends who come are the same.
+        const int32_t w = Distance(*o, *attacker);
+        if (w >= 31) continue;
         if (!o->IsAnimateObject()) continue;
         auto* c = static_cast<StaticObject*>(o);
         if (c->IsGarrisoned() || c->IsEnraged() || c->IsPlayerOrdered()) continue;
@@ -132,8 +137,6 @@ void StaticObject::CallForHelp(BaseObject* attacker)
             const int32_t radius = HelpRadius(c->GetJob(), computer);
             if (radius < 0 || Distance(*c, *this) > radius) continue;
         }
-        const int32_t w = Distance(*c, *attacker);
-        if (w >= 31) continue;
         const int32_t d = c->ComputeDamage(attacker, 1);
         if (d == 0) continue;
         BaseObject* enemy = c->SecondLink;

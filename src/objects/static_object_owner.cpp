@@ -8,6 +8,8 @@
 #include "world/object_list.h"
 #include "world/tribe.h"
 
+#include <vector>
+
 namespace {
 
 int32_t ManaLimitOf(uint8_t category)
@@ -70,14 +72,31 @@ void StaticObject::SetOwner(int32_t player)
     if (HexPosition != NoPosition())
         UpdateMinimapPosition(HexPosition.col, HexPosition.row, HexPosition.col, HexPosition.row, true, false);
 
-    // Nobody fights an object that changed sides.
+    // Nobody fights an object that changed sides. Only the objects that
+    // hold a reference to it can be fighting it; they are asked in the order
+    // of the object list, and should the list change or a new reference
+    // come on the way, the walk goes on over the whole list from there.
     if (state && state->objectList) {
-        for (BaseObject* o = state->objectList->Next(nullptr); o; o = state->objectList->Next(o)) {
-            if (o->GetAttackTarget() != this) continue;
+        ObjectList& list = *state->objectList;
+        auto stopFighting = [this](BaseObject* o) {
+            if (o->GetAttackTarget() != this) return;
             o->SetAttackTarget(nullptr);
             o->StartTask(0);
             o->SetNeedsNewTask(true);
             o->SetIdleCountdown(0);
+        };
+        std::vector<BaseObject*> referrers;
+        if (ReferrersInObjectListOrder(referrers)) {
+            const uint32_t generation = list.Generation();
+            const uint32_t added = ReferrersAdded;
+            for (BaseObject* o : referrers) {
+                stopFighting(o);
+                if (list.Generation() == generation && ReferrersAdded == added) continue;
+                for (BaseObject* p = list.Next(o); p; p = list.Next(p)) stopFighting(p);
+                break;
+            }
+        } else {
+            for (BaseObject* o = list.Next(nullptr); o; o = list.Next(o)) stopFighting(o);
         }
     }
     SetAttackTarget(nullptr);

@@ -87,8 +87,4 @@ void StaticObject::SetArmour(uint8_t v) { Armour = v; }
 void StaticObject::SetBuildProgress(int32_t v) { BuildProgress = v; }
 int32_t StaticObject::GetBuildProgress() { return BuildProgress; }
 
-uint8_t StaticObject::GetHurtLevel()
-{
-    if (Damage == 0) return 0;
-    return Damage < int32_t(GetStrength(false)) * 5 ? 1 : 2;
-}
+uint8_t StaticObject::GetHurtLevel() { return GetWoundLevel(); }

@@ -19,8 +19,7 @@ std::atomic<bool> g_windowFailed{false};
 
 bool EnvironmentHeadless()
 {
-    const char* forced = std::getenv("EMBERFALL_HEADLESS");
-    if (forced && std::strcmp(forced, "1") == 0) return true;
+    if (HeadlessRequested()) return true;
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return !(x11 && *x11) && !(wayland && *wayland);
@@ -199,6 +198,12 @@ private:
 };
 
 }  // namespace
+
+bool HeadlessRequested()
+{
+    const char* forced = std::getenv("EMBERFALL_HEADLESS");
+    return forced && std::strcmp(forced, "1") == 0;
+}
 
 bool HeadlessMode()
 {

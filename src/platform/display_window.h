@@ -23,6 +23,8 @@ struct WindowMessage {
 // DISPLAY or WAYLAND_DISPLAY, or a window system that failed to start. Any
 // thread.
 bool HeadlessMode();
+// Whether EMBERFALL_HEADLESS=1 asked for it (rather than a missing display).
+bool HeadlessRequested();
 
 // Logical size of the display.
 constexpr int DISPLAY_WIDTH = 640;

@@ -89,6 +89,14 @@ SessionGuid NewGuid()
     return g;
 }
 
+// How many players a client holds at most: the session's maximum, or with
+// none given as many as a join answer can list, so a host cannot make a
+// client hold players without end.
+size_t ClientPlayerLimit(const SessionDesc& desc)
+{
+    return desc.maxPlayers != 0 ? desc.maxPlayers : kFramePlayersMax;
+}
+
 }  // namespace
 
 struct SessionTransport::Impl {
@@ -723,6 +731,7 @@ void SessionTransport::HandleClientFrame(const TransportFrame& f)
             return;
         }
         if (f.id == 0 || players_.count(f.id)) return Refuse("a player created twice");
+        if (players_.size() >= ClientPlayerLimit(desc_)) return Refuse("a player past the session's maximum");
         players_[f.id] = Player{f.name, f.data, f.server != 0, nullptr, false};
         {
             SessionMessage m;

@@ -116,6 +116,10 @@ public:
     uint32_t refusedFrames() const { return refused_; }
 
 private:
+    // The fuzz targets feed frames to the handlers of a host or a client
+    // that has no network (every send then goes nowhere).
+    friend struct SessionFrameFeed;
+
     enum class Mode : uint8_t { None, Host, Client };
     struct Player {
         std::string name;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct AVFrame;
+
 namespace platform {
 
 // The picture format of a movie's video stream (its BITMAPINFO record).
@@ -58,5 +60,24 @@ std::unique_ptr<VideoDecoder> CreateVideoDecoder(uint32_t handler, const BitmapF
 
 // The "IV41" decoder (libavcodec), or null when the library has none.
 std::unique_ptr<VideoDecoder> CreateIv41Decoder(const BitmapFormat& format, std::string& error);
+
+// A decoded picture of three planes of 8-bit samples: luma, then the two
+// chroma planes at 1 / 2^chromaShift of its width and height.
+struct YuvPlanes {
+    const uint8_t* plane[3] = {};
+    ptrdiff_t stride[3] = {};
+    uint32_t width = 0, height = 0;
+    uint8_t chromaShiftW = 0, chromaShiftH = 0;
+};
+
+// The planes of a frame the video library decoded; false for a layout the
+// conversion does not know (not three separate planes of 8-bit samples, one
+// byte per sample, or a plane missing).
+bool YuvPlanesOfFrame(const AVFrame& frame, YuvPlanes& out);
+
+// Turns the planes into 0x00RRGGBB pixels (BT.601, studio range) of a
+// `width` x `height` picture, top row first; pixels the planes do not cover
+// stay as they were. The picture holds width x height pixels.
+void ConvertYuvPlanes(const YuvPlanes& planes, uint32_t width, uint32_t height, std::vector<uint32_t>& picture);
 
 }  // namespace platform

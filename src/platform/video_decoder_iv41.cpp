@@ -70,30 +70,10 @@ public:
     }
 
 private:
-    // Planar YUV of any subsampling to RGB (BT.601, studio range).
     void Convert()
     {
-        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame_->format));
-        if (!desc || !(desc->flags & AV_PIX_FMT_FLAG_PLANAR) || desc->nb_components < 3 ||
-            (desc->flags & AV_PIX_FMT_FLAG_RGB) || desc->comp[0].depth != 8)
-            return;
-        const uint32_t w = std::min<uint32_t>(width_, uint32_t(frame_->width));
-        const uint32_t h = std::min<uint32_t>(height_, uint32_t(frame_->height));
-        for (uint32_t y = 0; y < h; ++y) {
-            const uint8_t* ly = frame_->data[0] + ptrdiff_t(y) * frame_->linesize[0];
-            const uint8_t* lu = frame_->data[1] + ptrdiff_t(y >> desc->log2_chroma_h) * frame_->linesize[1];
-            const uint8_t* lv = frame_->data[2] + ptrdiff_t(y >> desc->log2_chroma_h) * frame_->linesize[2];
-            uint32_t* out = picture_.data() + size_t(y) * width_;
-            for (uint32_t x = 0; x < w; ++x) {
-                const int c = (int(ly[x]) - 16) * 298;
-                const int d = int(lu[x >> desc->log2_chroma_w]) - 128;
-                const int e = int(lv[x >> desc->log2_chroma_w]) - 128;
-                const int r = std::clamp((c + 409 * e + 128) >> 8, 0, 255);
-                const int g = std::clamp((c - 100 * d - 208 * e + 128) >> 8, 0, 255);
-                const int b = std::clamp((c + 516 * d + 128) >> 8, 0, 255);
-                out[x] = uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
-            }
-        }
+        YuvPlanes planes;
+        if (YuvPlanesOfFrame(*frame_, planes)) ConvertYuvPlanes(planes, width_, height_, picture_);
     }
 
     AVCodecContext* context_ = nullptr;
@@ -103,6 +83,53 @@ private:
 };
 
 }  // namespace
+
+bool YuvPlanesOfFrame(const AVFrame& frame, YuvPlanes& out)
+{
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame.format));
+    if (!desc || !(desc->flags & AV_PIX_FMT_FLAG_PLANAR) || (desc->flags & AV_PIX_FMT_FLAG_RGB) ||
+        (desc->flags & AV_PIX_FMT_FLAG_BITSTREAM) || (desc->flags & AV_PIX_FMT_FLAG_HWACCEL) ||
+        desc->nb_components < 3 || frame.width < 0 || frame.height < 0)
+        return false;
+    // Luma and each chroma component alone in its own plane, one byte a
+    // sample: semi-planar layouts (chroma pairs in one plane) and deeper
+    // samples would be read as something else, or past their plane.
+    for (int c = 0; c < 3; ++c) {
+        const AVComponentDescriptor& comp = desc->comp[c];
+        if (comp.plane != c || comp.depth != 8 || comp.step != 1 || comp.offset != 0 || comp.shift != 0 ||
+            !frame.data[c])
+            return false;
+        out.plane[c] = frame.data[c];
+        out.stride[c] = frame.linesize[c];
+    }
+    out.width = uint32_t(frame.width);
+    out.height = uint32_t(frame.height);
+    out.chromaShiftW = desc->log2_chroma_w;
+    out.chromaShiftH = desc->log2_chroma_h;
+    return true;
+}
+
+void ConvertYuvPlanes(const YuvPlanes& planes, uint32_t width, uint32_t height, std::vector<uint32_t>& picture)
+{
+    if (picture.size() != size_t(width) * height) return;
+    const uint32_t w = std::min(width, planes.width);
+    const uint32_t h = std::min(height, planes.height);
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint8_t* ly = planes.plane[0] + ptrdiff_t(y) * planes.stride[0];
+        const uint8_t* lu = planes.plane[1] + ptrdiff_t(y >> planes.chromaShiftH) * planes.stride[1];
+        const uint8_t* lv = planes.plane[2] + ptrdiff_t(y >> planes.chromaShiftH) * planes.stride[2];
+        uint32_t* out = picture.data() + size_t(y) * width;
+        for (uint32_t x = 0; x < w; ++x) {
+            const int c = (int(ly[x]) - 16) * 298;
+            const int d = int(lu[x >> planes.chromaShiftW]) - 128;
+            const int e = int(lv[x >> planes.chromaShiftW]) - 128;
+            const int r = std::clamp((c + 409 * e + 128) >> 8, 0, 255);
+            const int g = std::clamp((c - 100 * d - 208 * e + 128) >> 8, 0, 255);
+            const int b = std::clamp((c + 516 * d + 128) >> 8, 0, 255);
+            out[x] = uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+        }
+    }
+}
 
 std::unique_ptr<VideoDecoder> CreateIv41Decoder(const BitmapFormat& format, std::string& error)
 {

@@ -33,7 +33,18 @@ void DisplayManager::DrawConsoleLine(int32_t phase)
     uint8_t* band = back->GetPixels() + size_t(top) * row;
     consoleLineSaved.assign(band, band + row * lineHeight);
     std::memset(band, 0, row * lineHeight);  // black in every format
-    DrawTextUnclipped(back, text.c_str(), UiRect{4, top + 2, kScreenWidth - 4, kScreenHeight}, 2, 0);
+    // The answers fill the band from its top, one line each, cut to the width.
+    const std::vector<std::string> answers = GetDisplayHost().ConsoleAnswers();
+    const int32_t inputTop = area.bottom - 14;
+    int32_t y = top + 2;
+    for (const std::string& line : answers) {
+        if (y + kConsoleLineStep > inputTop) break;
+        const std::string cut = line.substr(0, 100);
+        DrawTextUnclipped(back, cut.c_str(), UiRect{4, y, kScreenWidth - 4, y + kConsoleLineStep}, 2,
+                          TextSingleLine);
+        y += kConsoleLineStep;
+    }
+    DrawTextUnclipped(back, text.c_str(), UiRect{4, inputTop, kScreenWidth - 4, kScreenHeight}, 2, 0);
     back->Unlock();
     consoleLineChanged = true;
 }

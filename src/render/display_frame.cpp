@@ -89,7 +89,8 @@ void DisplayManager::PresentWorldFrame()
     // The screen is the window's picture: the back buffer's rectangles go to
     // the same place on it, in full screen and in a window alike.
     PanelManager* panels = PanelManager::Get();
-    if (panels && (panels->ModalCount() & 0xFF) != 0) {
+    if (presentWholeScreen_ || (panels && (panels->ModalCount() & 0xFF) != 0)) {
+        presentWholeScreen_ = false;
         // The requests wait for a frame without a modal panel.
         const PixelRect all{0, 0, kScreenWidth, kScreenHeight};
         PresentOne(all, all);
@@ -165,8 +166,12 @@ void DisplayManager::RenderFrame()
     DisplayHost& host = GetDisplayHost();
     if (!fullScreen && !host.WindowVisible()) return;
     const HexMap* map = GetHexMap();
-    if (map && map->sizeCode >= -1 && !suspended) RenderWorldFrame();
-    else RenderPanelsFrame();
+    if (map && map->sizeCode >= -1 && !suspended) {
+        RenderWorldFrame();
+    } else {
+        RenderPanelsFrame();
+        worldScreenShown_ = false;
+    }
     ShowPrimary();
 }
 
@@ -204,6 +209,7 @@ void DisplayManager::RenderWorldFrame()
     DrawConsoleLine(-1);
     DrawStatusLine(-1);
     DrawViewFrame(-1);
+    if (!worldScreenShown_) BeginWorldScreen();
 
     // The draw passes, back to front (the upper pass with the object markers
     // of levels 1 and 2), then the cell markers.
@@ -227,6 +233,21 @@ void DisplayManager::RenderWorldFrame()
     DrawFrameOverlays();
     PresentWorldFrame();
     AddPhaseTime(4, t);
+}
+
+void DisplayManager::BeginWorldScreen()
+{
+    // The back buffer still holds the previous screen (a menu, the loading
+    // page) wherever neither the view nor a panel draws: it starts black,
+    // everything is drawn again and the whole screen is presented.
+    BltEffects fx;
+    fx.fillColour = 0;
+    Back()->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+    consoleLineSaved.clear();
+    viewClip.grid.MarkLayerAll(DirtyRectGrid::kCurrentLayerAlias);
+    if (PanelManager* panels = PanelManager::Get()) panels->RedrawOpenPanels();
+    presentWholeScreen_ = true;
+    worldScreenShown_ = true;
 }
 
 // ---- a panel on the screen at once ----

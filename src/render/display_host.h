@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The screen: full screen or windowed at 8 or 16 bits per pixel, showing
 // 640 x 480 pictures of 0x00RRGGBB pixels.
@@ -151,6 +152,8 @@ public:
         (void)text;
         return false;
     }
+    // The console's answer lines shown above its line while the box is open.
+    virtual std::vector<std::string> ConsoleAnswers() { return {}; }
 
     // Start-up facts the mode set reads: memory class 0..4 and which art
     // sets are installed.

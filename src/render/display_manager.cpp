@@ -299,6 +299,7 @@ void DisplayManager::ReleaseDisplay(bool keepDevice)
     FreeLogoBitmap();
     // A new primary shows nothing of the old picture.
     showWholePrimary_ = true;
+    worldScreenShown_ = false;
     columnDirty.reset();
     columnFirstRow.reset();
     columnLastRow.reset();

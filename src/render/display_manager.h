@@ -323,7 +323,13 @@ public:
     // what lay under it, 1 saves that and draws the box while it is open.
     void DrawConsoleLine(int32_t phase);
     // The band of the screen the console line's box covers.
-    static PixelRect ConsoleLineArea() { return {0, kScreenHeight - 16, kScreenWidth, kScreenHeight}; }
+    // The console's box: its answer lines over its input line, at the foot.
+    static constexpr int32_t kConsoleLineStep = 12;
+    static constexpr int32_t kConsoleAnswerLines = 12;
+    static PixelRect ConsoleLineArea()
+    {
+        return {0, kScreenHeight - 16 - kConsoleAnswerLines * kConsoleLineStep, kScreenWidth, kScreenHeight};
+    }
     void UpdateSelectionBox(int32_t phase);
     void DrawSelectionBoxRow(int32_t phase, bool top);
     void DrawSelectionBoxColumn(int32_t phase, bool left);
@@ -498,6 +504,11 @@ private:
     void AddPhaseTime(int index, uint32_t t0);
     void RenderWorldFrame();
     void RenderPanelsFrame();
+    // The first world frame after another screen: the back buffer cleared,
+    // the view and every panel drawn again and the whole screen presented.
+    void BeginWorldScreen();
+    bool worldScreenShown_ = false;
+    bool presentWholeScreen_ = false;
     // The update's first steps: the time, the inertial scroll, the repeat
     // count of a still view. Returns the time.
     uint32_t BeginTerrainUpdate();

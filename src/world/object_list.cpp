@@ -1,5 +1,7 @@
 #include "world/object_list.h"
 
+#include <algorithm>
+
 #include "map/hex_map.h"
 #include "map/sector_list.h"
 #include "objects/base_object.h"
@@ -107,7 +109,14 @@ int32_t ComputeDrawKey(BaseObject* o) { return o->GetDrawOrderKey(); }
 
 constexpr uint8_t kPlannedSiteType = 102;
 
-uint32_t GroupOf(BaseObject* o) { return (o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift; }
+uint32_t GroupOf(const BaseObject* o) { return (o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift; }
+
+constexpr int32_t kBucketShift = 8;
+constexpr int32_t kMaxBucket = (1 << 18) - 1;
+
+// Never decreasing in the key, so the buckets of the list's objects are in
+// list order.
+int32_t BucketOf(int32_t key) { return key < 0 ? 0 : std::min(key >> kBucketShift, kMaxBucket); }
 
 
 }  // namespace
@@ -127,8 +136,10 @@ bool ObjectList::InsertSorted(BaseObject* object, int32_t group)
     // never come due, so it is kept to the last sub-step.
     uint32_t g = uint32_t(group) & kUpdateGroupMask;
     if (g > kSubStepsPerTick) g = kSubStepsPerTick;
-    BaseObject* at = ends_.first;
-    while (at && GroupOf(at) < g) at = UpdateLinks::Next(at);
+    // The first object of the group, or of the first later group.
+    BaseObject* at = nullptr;
+    for (uint32_t k = g; k <= kUpdateGroupMask && !at; ++k) at = groupFirst_[k];
+    BaseObject* const groupFirst = groupFirst_[g];
     while (at && GroupOf(at) == g && at->Id > object->Id) at = UpdateLinks::Next(at);
     if (!at) {
         Append<UpdateLinks>(ends_, object);
@@ -144,7 +155,9 @@ bool ObjectList::InsertSorted(BaseObject* object, int32_t group)
     }
     object->SetInObjectList(true);
     object->ObjectFlags = (object->ObjectFlags & ~uint32_t(kObjUpdateGroupMask)) | (g << kObjUpdateGroupShift);
+    if (!groupFirst || at == groupFirst) groupFirst_[g] = object;
     byId_.emplace(object->Id, object);
+    ++generation_;
     return true;
 }
 
@@ -152,8 +165,14 @@ bool ObjectList::Unlink(BaseObject* object)
 {
     Normalize();
     if (!object || !object->IsInObjectList()) return false;
+    const uint32_t g = GroupOf(object);
+    if (groupFirst_[g] == object) {
+        BaseObject* next = UpdateLinks::Next(object);
+        groupFirst_[g] = next && GroupOf(next) == g ? next : nullptr;
+    }
     UnlinkFrom<UpdateLinks>(ends_, object);
     object->SetInObjectList(false);
+    ++generation_;
     auto [from, to] = byId_.equal_range(object->Id);
     for (auto it = from; it != to; ++it)
         if (it->second == object) {
@@ -168,7 +187,14 @@ void ObjectList::Clear()
     Normalize();
     while (ends_.first) Unlink(ends_.first);
     ends_ = ListEnds{};
+    for (BaseObject*& first : groupFirst_) first = nullptr;
     byId_.clear();
+}
+
+bool ObjectList::Precedes(const BaseObject* a, const BaseObject* b)
+{
+    const uint32_t ga = GroupOf(a), gb = GroupOf(b);
+    return ga != gb ? ga < gb : a->Id > b->Id;
 }
 
 BaseObject* ObjectList::Find(int32_t id) const
@@ -333,31 +359,75 @@ void DrawList::Normalize()
 // goes in front of it; equal keys inside the list or at the end go after them.
 void DrawList::Link(BaseObject* object)
 {
-    int32_t key = object->DrawKey;
+    const int32_t key = object->DrawKey;
     object->DrawPrev = object->DrawNext = nullptr;
-    if (!first_) {
-        first_ = last_ = object;
-    } else if (first_->DrawKey >= key) {
-        object->DrawNext = first_;
-        first_->DrawPrev = object;
-        first_ = object;
-    } else if (key < last_->DrawKey) {
-        BaseObject* at = first_;
-        while (key >= at->DrawKey) at = at->DrawNext;
-        BaseObject* prev = at->DrawPrev;
-        prev->DrawNext = object;
-        object->DrawPrev = prev;
-        object->DrawNext = at;
-        at->DrawPrev = object;
-    } else {
-        last_->DrawNext = object;
-        object->DrawPrev = last_;
-        last_ = object;
+    BaseObject* after = nullptr;
+    if (first_ && first_->DrawKey < key) {
+        after = WalkStart(key);
+        while (after->DrawNext && after->DrawNext->DrawKey <= key) after = after->DrawNext;
     }
+    BaseObject* before = after ? after->DrawNext : first_;
+    object->DrawPrev = after;
+    object->DrawNext = before;
+    if (after) after->DrawNext = object;
+    else first_ = object;
+    if (before) before->DrawPrev = object;
+    else last_ = object;
+    JoinBucket(object);
+    ++generation_;
+}
+
+// The buckets: two entries each in bucketFirst_, the bucket's first object
+// and its last. The list is in key order and the buckets follow it, so the
+// last object whose key is not above `key` is in the key's bucket or is the
+// last of the nearest bucket below; the first object's key must be below
+// `key`, so there is one.
+BaseObject* DrawList::WalkStart(int32_t key) const
+{
+    const int32_t top = int32_t(bucketFirst_.size() / 2) - 1;
+    for (int32_t b = std::min(BucketOf(key), top); b >= 0; --b) {
+        BaseObject* first = bucketFirst_[2 * size_t(b)];
+        if (!first) continue;
+        if (first->DrawKey > key) return first->DrawPrev;
+        BaseObject* last = bucketFirst_[2 * size_t(b) + 1];
+        if (last->DrawKey <= key) return last;
+        BaseObject* at = first;
+        while (at->DrawNext && at->DrawNext->DrawKey <= key) at = at->DrawNext;
+        return at;
+    }
+    return first_;
+}
+
+void DrawList::JoinBucket(BaseObject* object)
+{
+    const int32_t b = BucketOf(object->DrawKey);
+    object->DrawBucket = b;
+    if (2 * size_t(b) + 1 >= bucketFirst_.size()) bucketFirst_.resize(2 * size_t(b) + 2, nullptr);
+    BaseObject*& first = bucketFirst_[2 * size_t(b)];
+    BaseObject*& last = bucketFirst_[2 * size_t(b) + 1];
+    if (!first) {
+        first = last = object;
+        return;
+    }
+    if (object->DrawNext == first) first = object;
+    if (object->DrawPrev == last) last = object;
+}
+
+void DrawList::LeaveBucket(BaseObject* object)
+{
+    const size_t at = 2 * size_t(object->DrawBucket);
+    if (at + 1 >= bucketFirst_.size()) return;
+    BaseObject*& first = bucketFirst_[at];
+    BaseObject*& last = bucketFirst_[at + 1];
+    if (first == object && last == object) first = last = nullptr;
+    else if (first == object) first = object->DrawNext;
+    else if (last == object) last = object->DrawPrev;
 }
 
 void DrawList::UnlinkNode(BaseObject* object)
 {
+    LeaveBucket(object);
+    ++generation_;
     BaseObject* prev = object->DrawPrev;
     BaseObject* next = object->DrawNext;
     if (prev) prev->DrawNext = next;
@@ -397,30 +467,20 @@ bool DrawList::Reposition(BaseObject* object)
     int32_t key = object->DrawKey;
     BaseObject* next = object->DrawNext;
     BaseObject* prev = object->DrawPrev;
-    if ((!next || key < next->DrawKey) && (!prev || prev->DrawKey < key)) return false;
-    // The list is always in key order, so the object's new place is found by
-    // walking from its old one: the same place a walk from the front finds
-    // (a key equal to the first key still goes in front), without crossing
-    // the whole list for every step a walker takes.
+    if ((!next || key < next->DrawKey) && (!prev || prev->DrawKey < key)) {
+        // In order where it is; its key may still have changed bucket.
+        if (BucketOf(key) != object->DrawBucket) {
+            LeaveBucket(object);
+            JoinBucket(object);
+        }
+        return false;
+    }
+    // The list is always in key order, so the object's new place is the one
+    // a walk from the front finds (a key equal to the first key still goes
+    // in front), found through the key's bucket without crossing the
+    // objects between its old place and its new one.
     UnlinkNode(object);
-    if (!first_ || first_->DrawKey >= key) {
-        Link(object);
-        return true;
-    }
-    // After the last object whose key is not above the new key; the first
-    // object qualifies, so the backward walk ends.
-    BaseObject* after = prev ? prev : first_;
-    if (after->DrawKey <= key) {
-        while (after->DrawNext && after->DrawNext->DrawKey <= key) after = after->DrawNext;
-    } else {
-        while (after->DrawKey > key) after = after->DrawPrev;
-    }
-    BaseObject* before = after->DrawNext;
-    object->DrawPrev = after;
-    object->DrawNext = before;
-    after->DrawNext = object;
-    if (before) before->DrawPrev = object;
-    else last_ = object;
+    Link(object);
     return true;
 }
 
@@ -469,4 +529,5 @@ void DrawList::Clear()
         delete o;
     }
     count_ = 0;
+    bucketFirst_.clear();
 }

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 class BaseObject;
 
@@ -62,12 +63,23 @@ public:
     // list. Game thread.
     BaseObject* Find(int32_t id) const;
 
+    // Whether `a` comes before `b` in the list: by group, then by id, highest
+    // first. Two objects of the same group and id are in neither order.
+    static bool Precedes(const BaseObject* a, const BaseObject* b);
+    // Changes whenever an object joins or leaves, so a walk over chosen
+    // objects can tell that the list changed under it.
+    uint32_t Generation() const { return generation_; }
+
 private:
     // The walk that Find answers for: used when two objects share an id.
     BaseObject* Walk(int32_t id) const;
 
     const DrawList* drawList_;
     ListEnds ends_;
+    // The first object of each update group, so that an object joins its
+    // group without walking the groups before it.
+    BaseObject* groupFirst_[kUpdateGroupMask + 1] = {};
+    uint32_t generation_ = 0;
     // Every object of the list by its id, kept as objects join and leave, so
     // a look-up does not walk the list. Only ever searched, never iterated,
     // so its order cannot reach the simulation.
@@ -152,13 +164,26 @@ public:
     BaseObject* First() const { return first_; }
     BaseObject* Last() const { return last_; }
     int32_t Count() const { return count_; }
+    // Changes whenever an object joins, leaves or moves, so a walk over
+    // chosen objects can tell that the list changed under it.
+    uint32_t Generation() const { return generation_; }
 
 private:
     void Normalize();
     void Link(BaseObject* object);
     void UnlinkNode(BaseObject* object);
+    // The last object whose key is not above `key`, found through the
+    // buckets; the first object's key must be below `key`.
+    BaseObject* WalkStart(int32_t key) const;
+    void JoinBucket(BaseObject* object);
+    void LeaveBucket(BaseObject* object);
 
     BaseObject* first_ = nullptr;
     BaseObject* last_ = nullptr;
     int32_t count_ = 0;
+    uint32_t generation_ = 0;
+    // The first and the last object of each band of keys (256 key units, a
+    // 96th of a row of hexes), two entries a band, so that placing or
+    // moving an object does not walk the objects before its place.
+    std::vector<BaseObject*> bucketFirst_;
 };

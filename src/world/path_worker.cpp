@@ -243,10 +243,12 @@ std::vector<int32_t> PathWorker::NodeLimits() const
 
 bool PathSearchesOnThisMachine()
 {
-    // Without a session this machine searches only when it plays alone.
+    // Without a session this machine searches only when it plays alone; in
+    // a network game the host's machine searches (the server process runs
+    // no world).
     const NetSession* session = TheNetSession();
     if (!session) return GetSessionLink().SingleMachine();
-    return session->singleMachine() || session->server();
+    return session->singleMachine() || session->hosting();
 }
 
 uint32_t RunPathWorkerSlice()

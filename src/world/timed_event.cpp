@@ -426,10 +426,26 @@ bool TimedEventList::Load(ByteReader& file)
     // leaves the running events as they were.
     std::vector<std::unique_ptr<TimedEvent>> loaded;
     loaded.reserve(n);
+    uint32_t highestId = 0;
     for (uint32_t i = 0; i < n; ++i) {
         auto e = std::make_unique<TimedEvent>();
         if (!e->Read(file)) return false;
+        // Events act in id order; two with one id would swap on every load.
+        for (const auto& other : loaded) {
+            if (other->id == e->id) {
+                DebugPrintf("Timed-event block refused: two events have the id %u.\n", e->id);
+                return false;
+            }
+        }
+        highestId = std::max(highestId, e->id);
         loaded.push_back(std::move(e));
+    }
+    // The next event started takes the stored next id: 0 is never listed and
+    // an id already held would be taken twice.
+    if (nextId == 0 || nextId <= highestId) {
+        DebugPrintf("Timed-event block refused: the next event id %u is not above every loaded id (%u).\n", nextId,
+                    highestId);
+        return false;
     }
     DeleteAll();
     gNextTimedEventId = nextId;

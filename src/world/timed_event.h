@@ -146,7 +146,8 @@ public:
 
     // The timed-event block of saved games: the count, the next event id and
     // each event. Load checks the whole block before it replaces the listed
-    // events; a refused block logs one line and changes nothing.
+    // events (every id its own, the next id above them all); a refused block
+    // logs one line and changes nothing.
     bool Save(ByteWriter& file);
     bool Load(ByteReader& file);
 

@@ -213,6 +213,57 @@ TEST_F(AiOrdersTest, GatherersAreSentToTheBestResourceHex)
     EXPECT_EQ(Sent(), Lines({"move " + std::to_string(mason->Id) + " 80 40 0"}));
 }
 
+TEST_F(AiOrdersTest, ATreeFelledInStrokesIsAWoodSiteOnlyAboveThreeStrokesLeft)
+{
+    ExploreAll(2);
+    Make(44, 2, 40, 40);
+    Member(3, 2, 42, 40, 3);  // beside the carver's footprint
+    ai->TakeCensus();
+    Sent();
+    // A near fir with `amount` strokes left and a far one with plenty.
+    map.woodHexes[20] = HexPos(46, 40, 0);
+    map.woodHexes[21] = HexPos(70, 40, 0);
+    map.GetCell(70, 40)->SetItemBits(46);
+    map.GetCell(70, 40)->SetItemAmount(10);
+    map.GetCell(46, 40)->SetItemBits(46);
+    struct Case {
+        int amount;
+        int col;
+    };
+    for (const Case c : {Case{2, 70}, Case{3, 70}, Case{4, 46}, Case{5, 46}}) {
+        map.GetCell(46, 40)->SetItemAmount(c.amount);
+        StaticObject* cutter = Member(3, 2, 41, 41 + c.amount, 3);
+        ai->noWoodSite = 1;
+        ai->GatherWood(cutter);
+        EXPECT_EQ(Sent(), Lines({"move " + std::to_string(cutter->Id) + " " + std::to_string(c.col) + " 40 0"}))
+            << "near fir with " << c.amount << " strokes";
+        EXPECT_EQ(ai->noWoodSite, 0);
+    }
+    // With the far fir gone too, there is no site.
+    map.GetCell(70, 40)->SetItemAmount(3);
+    map.GetCell(46, 40)->SetItemAmount(3);
+    ai->GatherWood(nullptr);
+    EXPECT_EQ(ai->noWoodSite, 1);
+}
+
+TEST_F(AiOrdersTest, ASearchWithNeitherCentreNorUnitClearsItsFlag)
+{
+    // A player without a carver has nothing to search from: the flags must
+    // not read "no site", or the planner cuts its gatherers to one.
+    ExploreAll(2);
+    map.woodHexes[10] = HexPos(50, 40, 0);
+    map.GetCell(50, 40)->SetItemBits(46);
+    map.GetCell(50, 40)->SetItemAmount(10);
+    ASSERT_EQ(ai->buildCentreCount, 0);
+    ai->noWoodSite = 1;
+    ai->noStoneSite = 1;
+    ai->GatherWood(nullptr);
+    ai->GatherStone(nullptr);
+    EXPECT_EQ(ai->noWoodSite, 0);
+    EXPECT_EQ(ai->noStoneSite, 0);
+    EXPECT_EQ(Sent(), Lines{});
+}
+
 TEST_F(AiOrdersTest, QuestScenarioKeepsTheComputerWithoutTarget)
 {
     Make(44, 2, 40, 40);

@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/temp_dir.h"
 #include "render/colour_tables.h"
+#include "render/display_host.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
 #include "ui/toolkit/panel_manager.h"
@@ -84,6 +85,11 @@ TEST_F(ConsoleLineKeys, EnterRunsTheTypedLineAndNoHotkeyFiresMeanwhile)
 
     Press(platform::VK_RETURN, '\r');
     EXPECT_EQ(g_lines, std::vector<std::string>{"kep 1"});
+    // The box stays for the answer: the console's lines show in the window.
+    EXPECT_TRUE(TheConsoleInputLine().IsOpen());
+    debug.Print("An answer of the console.\n");
+    EXPECT_EQ(GetDisplayHost().ConsoleAnswers().back(), "An answer of the console.");
+    Press(platform::VK_RETURN, '\r');  // an empty line closes it
     EXPECT_FALSE(TheConsoleInputLine().IsOpen());
     display.RenderFrame();
     EXPECT_TRUE(display.consoleLineSaved.empty());

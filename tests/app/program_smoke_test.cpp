@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -96,14 +97,32 @@ void WriteCompleteData(const TempDir& dir)
 
 }  // namespace
 
-TEST(ProgramSmoke, StartsHeadlessAndEndsCleanlyOnSigterm)
+TEST(ProgramSmoke, HeadlessWithNothingToDoSaysSoAndEnds)
 {
+    // No window, no terminal and no scenario named: nothing could ever drive
+    // it, so it says how to and ends instead of waiting forever.
     TempDir dir;
     WriteCompleteData(dir);
-    const RunResult run = RunProgram(dir.Path(), {}, "Game ready to go.");
+    const RunResult run = RunProgram(dir.Path(), {}, "");
     EXPECT_TRUE(run.exited) << run.log;
-    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_EQ(run.exitCode, 2) << run.log;
+    EXPECT_NE(run.log.find("give play:SCENARIO [ticks:N]"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("No display"), std::string::npos) << run.log;
+}
+
+TEST(ProgramSmoke, AScenarioThatCannotBeReadEndsTheRunWithOne)
+{
+    // A scenario that cannot be read ends the run with 1; the start-up
+    // before it ran whole.
+    TempDir dir;
+    WriteCompleteData(dir);
+    const RunResult run = RunProgram(dir.Path(), {"play:nowhere"}, "");
+    EXPECT_TRUE(run.exited) << run.log;
+    EXPECT_EQ(run.exitCode, 1) << run.log;
     EXPECT_NE(run.log.find("Creating Direct Draw Objects."), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("Headless (EMBERFALL_HEADLESS=1): running without a window."), std::string::npos)
+        << run.log;
+    EXPECT_NE(run.log.find("The scenario nowhere could not be loaded"), std::string::npos) << run.log;
 }
 
 TEST(ProgramSmoke, RefusesWithoutDataAsStartUpSays)
@@ -200,3 +219,17 @@ TEST(ProgramSmoke, ServerRefusesABadHandOverWithOne)
     EXPECT_TRUE(run.exited) << run.log;
     EXPECT_EQ(run.exitCode, 1) << run.log;
 }
+
+#ifdef EMBERFALL_SAMPLE_DATA
+TEST(ProgramSmoke, HeadlessPlaysTheNamedScenarioForItsTicksAndEnds)
+{
+    TempDir dir;
+    const std::string make = std::string(EMBERFALL_SAMPLE_DATA) + " " + dir.Path().string() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const RunResult run = RunProgram(dir.Path(), {"play:small_valley", "ticks:64"}, "");
+    EXPECT_TRUE(run.exited) << run.log;
+    EXPECT_EQ(run.exitCode, 0) << run.log;
+    EXPECT_NE(run.log.find("Playing scenario small_valley."), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("Played 64 ticks: ending."), std::string::npos) << run.log;
+}
+#endif

@@ -2,6 +2,7 @@
 // hexes being laid and the hex under the pointer (heights counted) shape the
 // frame's outlines, and a running scroll makes the frame present the whole
 // view.
+#include "app/debug_window.h"
 #include "app/main_window.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
@@ -107,6 +108,22 @@ TEST_F(ShellDisplayHostTest, WhileTheViewScrollsEachFramePresentsTheWholeView)
     // Once the scroll state is reset, only the changed cells are presented.
     window.StopScroll();
     EXPECT_GT(composedCount(), 0);
+}
+
+// The text the screens and the status line show from the debug window is its
+// command line, never its log: the start-up lines stay in the log.
+TEST_F(ShellDisplayHostTest, TheScreensShowTheDebugCommandLineNotTheLog)
+{
+    DebugWindow debug;
+    ASSERT_EQ(GetDebugWindow(), &debug);
+    debug.Print("Creating Direct Sound Objects.\n");
+    debug.Print("Game ready to go.\n");
+    std::string text = "left over";
+    EXPECT_TRUE(GetDisplayHost().DebugText(text));
+    EXPECT_EQ(text, "");
+    debug.SubmitInputLine("help");
+    EXPECT_TRUE(GetDisplayHost().DebugText(text));
+    EXPECT_EQ(text, "help");
 }
 
 }  // namespace

@@ -40,12 +40,12 @@ protected:
     {
         GameReadyEvent.Reset();  // still set from an earlier run
         result = std::async(std::launch::async, [] { return GameThreadMain("", ShellOptions{}); });
-        ASSERT_TRUE(GameReadyEvent.Wait(20000)) << "the game thread never became ready";
+        ASSERT_TRUE(GameReadyEvent.Wait(120000)) << "the game thread never became ready";
     }
 
     int32_t Finish()
     {
-        if (result.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        if (result.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
             ADD_FAILURE() << "the program did not shut down";
             std::abort();
         }

@@ -43,7 +43,9 @@ TEST(ConsoleInputLine, OpensTypesAndHandsOverTheLine)
 
     EXPECT_TRUE(box.OnKeyDown(kEnter, submitted));
     EXPECT_EQ(submitted, "init 2");
-    EXPECT_FALSE(box.IsOpen());
+    EXPECT_TRUE(box.IsOpen());  // open for the answer
+    EXPECT_EQ(box.Shown(), "> _");
+    EXPECT_TRUE(box.OnKeyDown(kEscape, submitted));
 
     // Esc throws the line away; the next one starts empty.
     submitted.clear();
@@ -66,4 +68,43 @@ TEST(ConsoleInputLine, HoldsAtMostOneCommandText)
     for (size_t i = 0; i < ConsoleInputLine::kMaxLength + 20; ++i) box.OnChar('x');
     box.OnKeyDown(kEnter, submitted);
     EXPECT_EQ(submitted, std::string(ConsoleInputLine::kMaxLength, 'x'));
+}
+
+TEST(ConsoleInputLine, StaysOpenForTheAnswerAndPagesThroughIt)
+{
+    ConsoleInputLine box;
+    std::string submitted;
+    box.OnKeyDown(ConsoleInputLine::kOpenKey, submitted);
+    Type(box, "help", submitted);
+    EXPECT_TRUE(box.OnKeyDown(kEnter, submitted));
+    EXPECT_EQ(submitted, "help");
+    // Open for the answer, with an empty line; the open key does nothing more.
+    EXPECT_TRUE(box.IsOpen());
+    EXPECT_TRUE(box.OnKeyDown(ConsoleInputLine::kOpenKey, submitted));
+    EXPECT_TRUE(box.OnChar('`'));
+    EXPECT_EQ(box.Shown(), "> _");
+
+    std::vector<std::string> log;
+    for (int i = 0; i < 30; ++i) log.push_back("line " + std::to_string(i));
+    log.back() = "a\tb";
+    std::vector<std::string> shown = box.Answers(log);
+    ASSERT_EQ(shown.size(), ConsoleInputLine::kAnswerLines);
+    EXPECT_EQ(shown.front(), "line 18");
+    EXPECT_EQ(shown.back(), "a   b");
+    constexpr uint32_t kPageUp = 0x21, kPageDown = 0x22;
+    box.OnKeyDown(kPageUp, submitted);
+    EXPECT_EQ(box.Answers(log).back(), "line 17");
+    box.OnKeyDown(kPageUp, submitted);
+    box.OnKeyDown(kPageUp, submitted);
+    EXPECT_EQ(box.Answers(log).front(), "line 0");  // no further back than the oldest
+    box.OnKeyDown(kPageDown, submitted);
+    box.OnKeyDown(kPageDown, submitted);
+    box.OnKeyDown(kPageDown, submitted);
+    EXPECT_EQ(box.Answers(log).back(), "a   b");
+
+    // Enter on the empty line closes the box.
+    submitted = "untouched";
+    EXPECT_TRUE(box.OnKeyDown(kEnter, submitted));
+    EXPECT_FALSE(box.IsOpen());
+    EXPECT_EQ(submitted, "untouched");
 }

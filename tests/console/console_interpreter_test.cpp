@@ -167,7 +167,7 @@ TEST(ConsoleInterpreter, TypedLinesTravelInANetworkGame)
     host.network = true;
     EXPECT_TRUE(ExecuteConsoleCommand(host, "*k add raptor", false));
     EXPECT_EQ(host.sent, std::vector<std::string>{"*k add raptor"});  // once, as typed
-    EXPECT_EQ(host.printed.size(), 1u);                                // not run here yet
+    EXPECT_TRUE(host.printed.empty());  // not run here yet: announced where it runs
 
     // The same line from the network runs; a line from the network never travels again.
     FakeConsoleHost peer;
@@ -276,4 +276,26 @@ TEST(ConsoleInterpreter, TypedWorldLinesWaitForTheirTurnWhileTheClockRuns)
     EXPECT_FALSE(ExecuteConsoleCommand(host, "add " + std::string(kConsoleNetworkLineLength, 'x'), false));
     EXPECT_TRUE(host.queued.empty());
     EXPECT_EQ(host.alerts, 1);
+}
+
+TEST(ConsoleInterpreter, ALineTypedOnceShowsAsRunOnce)
+{
+    // Typed while the clock runs, "win" waits for its turn and runs there:
+    // the log names it once, at the turn it runs.
+    FakeConsoleHost host;
+    host.map = true;
+    host.clock = true;
+    host.gamestate = true;
+    host.tick = 1037;
+    ExecuteConsoleCommand(host, "win", false);
+    ASSERT_EQ(host.queued, std::vector<std::string>{"win"});
+    host.tick = 1038;
+    ExecuteConsoleCommand(host, host.queued[0], false, true);
+    size_t headings = 0;
+    for (const std::string& line : host.printed)
+        if (line.find("COMMAND") != std::string::npos) {
+            ++headings;
+            EXPECT_EQ(line, "LOCAL COMMAND[1038]: \"win\"\n");
+        }
+    EXPECT_EQ(headings, 1u);
 }

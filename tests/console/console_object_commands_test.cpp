@@ -248,6 +248,36 @@ TEST_F(ConsoleObjects, ClickLinesStartEventsAndNoRitualsEndsThem)
     EXPECT_EQ(gs->timedEvents->Count(), 0u);
 }
 
+TEST_F(ConsoleObjects, ClickLinesTakeTheLastHexRitualAndTribeAndRefuseOnePast)
+{
+    struct Case {
+        const char* line;
+        bool taken;
+        const char* reply;  // when refused
+    };
+    const Case cases[] = {
+        {"ritual 13 0 127 127 1", true, ""},
+        {"ritual 13 0 0 0 1", true, ""},
+        {"ritual 13 0 128 127 1", false, "Hex is outside of range - 128 127\n\n"},
+        {"ritual 13 0 127 128 1", false, "Hex is outside of range - 127 128\n\n"},
+        {"ritual 13 0 -1 0 1", false, "Hex is outside of range - -1 0\n\n"},
+        {"ritual 1 0 5 5 0", true, ""},
+        {"ritual 26 0 127 127 8", true, ""},
+        {"ritual 0 0 5 5 1", false, "No ritual 0 for tribe 1.\n\n"},
+        {"ritual 27 0 5 5 1", false, "No ritual 27 for tribe 1.\n\n"},
+        {"ritual 26 0 5 5 9", false, "No ritual 26 for tribe 9.\n\n"},
+        {"ritual 1 0 5 5 -1", false, "No ritual 1 for tribe -1.\n\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.line), c.taken) << c.line;
+        if (!c.taken) {
+            EXPECT_EQ(Output(), c.reply) << c.line;
+        }
+    }
+    // The two earthquakes at the corners started; nothing else did.
+    EXPECT_EQ(gs->timedEvents->Count(), 2u);
+}
+
 TEST_F(ConsoleObjects, UnaffiliatedAndMarks)
 {
     BaseObject* a = Make(3, 2, 20, 20);

@@ -84,6 +84,42 @@ TEST_F(ConsoleTribes, StocksManaAndRituals)
     EXPECT_TRUE(T(3).IsActive());
 }
 
+// Each tribe range at its last value acts on that tribe; one past is refused
+// (the refusals sit with the commands above).
+TEST_F(ConsoleTribes, TribeRangesActOnTheirLastTribe)
+{
+    for (int32_t slot : {0, 7}) {
+        T(slot).AddStone(-T(slot).GetStone());
+        T(slot).AddWood(-T(slot).GetWood());
+        T(slot).TakeMana(T(slot).GetMana());
+    }
+    T(7).SetActive(false);
+    T(7).SetRitualsKnown(1);
+    const char* const taken[] = {"stone 30 0", "stone 31 7", "wood 32 0", "wood 33 7",
+                                 "mana 34 0",  "mana 35 7",  "spells 1", "spells 7"};
+    for (const char* line : taken) EXPECT_TRUE(Run(line)) << line;
+    EXPECT_EQ(T(0).GetStone(), 30);
+    EXPECT_EQ(T(7).GetStone(), 31);
+    EXPECT_EQ(T(0).GetWood(), 32);
+    EXPECT_EQ(T(7).GetWood(), 33);
+    EXPECT_EQ(T(0).GetMana(), 34u);
+    EXPECT_EQ(T(7).GetMana(), 35u);
+    EXPECT_EQ(T(7).knownRituals, 6);
+    EXPECT_TRUE(T(7).IsActive());
+    EXPECT_FALSE(Run("spells 8"));
+    EXPECT_EQ(Output(), "Function \"spells\" [-tribe-].\n\n");
+
+    // The race words reach slot 8; the computer values run 0 to 99.
+    EXPECT_TRUE(Run("SAU 8"));
+    EXPECT_EQ(T(8).GetRace(), 3);
+    EXPECT_TRUE(Run("CRO 0"));
+    EXPECT_EQ(T(0).GetRace(), 2);
+    gs->aiPlayers[8]->SetPersonality(11, 12, 13, 14);
+    EXPECT_TRUE(Run("AI 8 INT 0"));
+    EXPECT_TRUE(Run("AI 8 CRE 99"));
+    EXPECT_EQ(Personality(8), (std::array<int32_t, 4>{0, 12, 13, 99}));
+}
+
 TEST_F(ConsoleTribes, RaceAndReligionWordsKeepToTheNineSlots)
 {
     gs->localPlayer = 2;

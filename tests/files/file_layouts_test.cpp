@@ -180,6 +180,69 @@ TEST(GlobalsChunk, FieldsLieAtTheirOffsetsAndBadOnesAreRefused)
     EXPECT_EQ(log.Lines().back(), "Globals block refused: title out of range.");
 }
 
+// Every checked field of the globals at the ends of its range is taken and
+// one past either end refused, so a bound written with the wrong comparison
+// shows at its own edge.
+TEST(GlobalsChunk, EveryRangeIsTakenAtItsEndsAndRefusedOnePast)
+{
+    struct Field {
+        const char* name;
+        int32_t GlobalsBlock::*field;
+        int32_t low, high;
+    };
+    const Field fields[] = {
+        {"game speed", &GlobalsBlock::gameSpeed, 50, 200},
+        {"scrolling", &GlobalsBlock::scrollSpeed, 250, 1000},
+        {"scrolling", &GlobalsBlock::pixelsPerScroll, 2, 50},
+        {"volume", &GlobalsBlock::gameVolume, 0, 100},
+        {"volume", &GlobalsBlock::cdVolume, 0, 100},
+        {"colour depth", &GlobalsBlock::colorDepth, 0, 1},
+        {"campaign race", &GlobalsBlock::campaignRace, 0, 3},
+        {"campaign mission", &GlobalsBlock::mission, -1, 11},
+        {"message limit", &GlobalsBlock::maxMessages, 0, 100},
+        {"speed index", &GlobalsBlock::speedIndex, 0, 2},
+        {"effects level", &GlobalsBlock::effectsLevel, 1, 3},
+        {"icon state", &GlobalsBlock::unitIconState, 0, 2},
+        {"icon state", &GlobalsBlock::popupState, 0, 2},
+    };
+    Log log;
+    auto readBack = [](const GlobalsBlock& g, GlobalsBlock& back) {
+        ByteWriter out;
+        g.Write(out);
+        ByteReader in(out.Data());
+        return GlobalsBlock::Read(in, back);
+    };
+    for (const Field& f : fields) {
+        for (int32_t v : {f.low, f.high, f.low - 1, f.high + 1}) {
+            GlobalsBlock g;
+            g.*f.field = v;
+            GlobalsBlock back;
+            const bool inside = v >= f.low && v <= f.high;
+            EXPECT_EQ(readBack(g, back), inside) << f.name << " " << v;
+            if (inside)
+                EXPECT_EQ(back.*f.field, v) << f.name;
+            else
+                EXPECT_EQ(log.Lines().back(), std::string("Globals block refused: ") + f.name + " out of range.");
+        }
+    }
+    // The lists: each entry at its ends and one past.
+    struct Entry {
+        int index;
+        int32_t value;
+        bool taken;
+    };
+    for (const Entry& e : {Entry{0, 0, true}, Entry{3, 2, true}, Entry{3, 3, false}, Entry{1, -1, false}}) {
+        GlobalsBlock g, back;
+        g.showType[e.index] = e.value;
+        EXPECT_EQ(readBack(g, back), e.taken) << "show type " << e.index << " at " << e.value;
+    }
+    for (const Entry& e : {Entry{0, 50, true}, Entry{2, 200, true}, Entry{2, 201, false}, Entry{1, 49, false}}) {
+        GlobalsBlock g, back;
+        g.gameSpeeds[e.index] = e.value;
+        EXPECT_EQ(readBack(g, back), e.taken) << "game speed " << e.index << " at " << e.value;
+    }
+}
+
 class ScenarioLayoutTest : public FilesTest {};
 
 TEST_F(ScenarioLayoutTest, MapHeaderAndObjectRecordsLieAtTheirOffsets)

@@ -183,6 +183,55 @@ TEST_F(GameFilesTest, RefusedScenariosSayWhyAndLeaveNoWorld)
     EXPECT_TRUE(Logged("Ran out of objects too soon! 3 of " + std::to_string(count)));
 }
 
+// The first object record's checked fields at the ends of their ranges load;
+// one past either end refuses the file.
+TEST_F(GameFilesTest, ObjectRecordFieldsLoadAtTheirEndsAndAreRefusedOnePast)
+{
+    const std::vector<uint8_t> good = SmallScenario();
+    const size_t record = 4 + kMapHeaderBytes + 33292 + kScenarioRulesBytes + 128 * 128 * 16;
+    auto putI32 = [](std::vector<uint8_t>& b, size_t at, int32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
+    };
+    struct Case {
+        const char* field;
+        size_t offset;  // in the record; 0 is the owner's byte, 38 the item's
+        int32_t value;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"owner", 0, -1, true},   {"owner", 0, 8, true},      {"owner", 0, -2, false},
+        {"owner", 0, 9, false},   {"item", 38, 30, true},     {"item", 38, 31, false},
+        {"column", 40, 0, true},  {"column", 40, 127, true},  {"column", 40, -1, false},
+        {"column", 40, 128, false}, {"row", 44, 127, true},   {"row", 44, 128, false},
+        {"row", 44, -1, false},   {"level", 48, 0, true},     {"level", 48, 1022, true},
+        {"level", 48, 1023, false}, {"level", 48, -1, false}, {"job", 56, 0, true},
+        {"job", 56, 255, true},   {"job", 56, 256, false},    {"job", 56, -1, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b = good;
+        if (c.offset == 0 || c.offset == 38)
+            b[record + c.offset] = uint8_t(c.value);
+        else
+            putI32(b, record + c.offset, c.value);
+        EXPECT_EQ(ReadScenarioData(b), c.loads) << c.field << " " << c.value;
+        if (!c.loads) {
+            EXPECT_EQ(GetGamestate(), nullptr) << c.field << " " << c.value;
+            ASSERT_FALSE(log.Lines().empty());
+            EXPECT_EQ(log.Lines().back(), c.field == std::string("item")
+                                              ? "Scenario refused: object record 0 carries item 31."
+                                              : "Scenario refused: object record 0 holds a field out of range.")
+                << c.field << " " << c.value;
+        }
+        DiscardLoadedWorld();
+        ResetObjectIds();
+    }
+    // The map size codes around the smallest.
+    std::vector<uint8_t> small = good;
+    small[12] = 1;
+    EXPECT_FALSE(ReadScenarioData(small));
+    EXPECT_EQ(log.Lines().back(), "Scenario refused: map size code 1.");
+}
+
 TEST_F(GameFilesTest, RefusedSavedGamesSayWhyAndLeaveNoWorld)
 {
     ASSERT_TRUE(ReadScenarioData(SmallScenario()));

@@ -59,9 +59,10 @@ protected:
 TEST_F(ScenarioLoading, TimedEventsTravelWithTheScenario)
 {
     Gamestate* gs = GetGamestate();
-    // A land bridge due at tick 900 and a volcano that never cools.
-    ASSERT_NE(gs->NewTimedEvent(kEventLandBridge, 2, HexPos(40, 40), HexPos(48, 44), 900), nullptr);
-    ASSERT_NE(gs->NewTimedEvent(kEventVolcano, 1, HexPos(90, 90), HexPos::None(), -700), nullptr);
+    // A land bridge due at tick 900 and a volcano that never cools, on hexes
+    // whose column and row differ, so a swap of the two shows.
+    ASSERT_NE(gs->NewTimedEvent(kEventLandBridge, 2, HexPos(40, 52), HexPos(48, 44), 900), nullptr);
+    ASSERT_NE(gs->NewTimedEvent(kEventVolcano, 1, HexPos(90, 71), HexPos::None(), -700), nullptr);
     const std::vector<uint8_t> bytes = Written();
 
     // The block at the file's end: the header and one 40-byte record each.
@@ -74,7 +75,7 @@ TEST_F(ScenarioLoading, TimedEventsTravelWithTheScenario)
         uint32_t kind;
         int32_t col, row, secondCol, secondRow, trigger;
         uint32_t flags;
-    } want[] = {{kEventLandBridge, 40, 40, 48, 44, 900, 0}, {kEventVolcano, 90, 90, -1, -1, 700, 1}};
+    } want[] = {{kEventLandBridge, 40, 52, 48, 44, 900, 0}, {kEventVolcano, 90, 71, -1, -1, 700, 1}};
     for (const auto& w : want) {
         EXPECT_EQ(in.U32(), w.kind);
         EXPECT_EQ(in.I32(), w.col);
@@ -95,13 +96,16 @@ TEST_F(ScenarioLoading, TimedEventsTravelWithTheScenario)
         const std::vector<TimedEvent*> events = Events();
         ASSERT_EQ(events.size(), 2u);
         EXPECT_EQ(events[0]->kind, uint32_t(kEventLandBridge));
-        EXPECT_EQ(events[0]->target.row, 40 + shift);
+        EXPECT_EQ(events[0]->target.col, 40);
+        EXPECT_EQ(events[0]->target.row, 52 + shift);
+        EXPECT_EQ(events[0]->secondTarget.col, 48);
         EXPECT_EQ(events[0]->secondTarget.row, 44 + shift);
         EXPECT_EQ(events[0]->triggerTick, 900u);
         EXPECT_FALSE(events[0]->IsPerpetual());
         EXPECT_EQ(events[0]->Owner(), 0);  // a scenario's events belong to no one
         EXPECT_EQ(events[1]->kind, uint32_t(kEventVolcano));
         EXPECT_EQ(events[1]->target.col, 90);
+        EXPECT_EQ(events[1]->target.row, 71 + shift);
         EXPECT_EQ(events[1]->triggerTick, 700u);
         EXPECT_TRUE(events[1]->IsPerpetual());
     }

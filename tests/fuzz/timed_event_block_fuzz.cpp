@@ -1,6 +1,7 @@
 // The timed-event block of saved games: any bytes are refused whole (the
-// listed events stay) or load events that act for a few ticks without
-// undefined behaviour and write back the bytes they were read from.
+// listed events stay) or load events that take a new event after them, act
+// for a few ticks without undefined behaviour and write, read and write the
+// same bytes.
 #include "fuzz_harness.h"
 #include "fuzz_world.h"
 
@@ -38,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (gs.timedEvents->Count() != 1 || gs.timedEvents->Next(nullptr) != kept) std::abort();
         return 0;
     }
+    // The next event started takes an id of its own, above every loaded one.
+    TimedEvent* started = gs.NewTimedEvent(7, 1, HexPos(10, 10), HexPos::None(), 1000);
+    if (!started || started->next) std::abort();
     ByteWriter first;
     if (!gs.timedEvents->Save(first)) std::abort();
     ByteReader back(first.Data());

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,7 @@
 #include "sample_scenarios.h"
 #include "support/child_process.h"
 #include "support/fake_links.h"
+#include "support/world_checksum.h"
 #include "support/world_machine.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -155,64 +157,6 @@ private:
     fs::path folder_;
     NetSession& session_;
 };
-
-// A 64-bit FNV-1a over the world every machine must hold alike: the map,
-// the tick, the tribes, the technology and every object as a saved game
-// writes them, kept in `keep` for a look when the machines differ. Left out
-// is what belongs to one machine only: its local player, its fog and
-// redraw marks, the display clock's readings in each object and the
-// computer players, which run on the host alone.
-std::string WorldChecksum(const fs::path& keep)
-{
-    Gamestate* gs = GetGamestate();
-    // The tribes' statistics are counted anew from the objects, as a save
-    // does, and for no machine's own player: jobs and items are counted for
-    // what the local player commands, which differs by machine.
-    const int32_t local = gs->localPlayer;
-    gs->localPlayer = 0;
-    for (int slot = 1; slot < kPlayerSlots; ++slot) gs->GetTribe(slot)->RecountStatistics(true);
-    gs->localPlayer = local;
-    // Each machine draws its own fog, from its own player's exploration,
-    // and marks the hexes it has to draw again.
-    HexMap* map = GetHexMap();
-    std::vector<HexCell> shown(map->cells.get(), map->cells.get() + map->hexCount);
-    for (int32_t i = 0; i < map->hexCount; ++i) {
-        HexCell& cell = map->cells[i];
-        cell.SetLocalFog(0);
-        cell.SetTerrainDirty(false);
-        cell.SetNeedsRedraw(false);
-    }
-    ByteWriter out;
-    const bool mapWritten = map->WriteMap(out);
-    std::copy(shown.begin(), shown.end(), map->cells.get());
-    if (!mapWritten) return "no map";
-    out.U32(gs->tick);
-    for (const auto& tribe : gs->tribes)
-        if (!tribe->Write(out)) return "no tribe";
-    if (!gs->technology->Write(out)) return "no technology";
-    std::ofstream listing(keep.string() + ".objects");
-    for (BaseObject* o = gs->drawList->First(); o; o = o->DrawNext) {
-        listing << o->Id << " type " << int(o->GetTypeIndex()) << " owner " << int(o->GetOwner()) << " at "
-                << o->HexPosition.col << "," << o->HexPosition.row << " created " << o->CreationTick << "\n";
-        // The display clock's readings: when it was last updated, drawn or
-        // shifted, when its animation and the object began.
-        const int32_t updated = o->LastUpdateClock, created = o->CreationClock;
-        const uint32_t animated = o->AnimationStart, drawn = o->LastDisplayTime, shifted = o->LastShiftTime;
-        o->LastUpdateClock = o->CreationClock = 0;
-        o->AnimationStart = o->LastDisplayTime = o->LastShiftTime = 0;
-        const bool saved = o->Save(out);
-        o->LastUpdateClock = updated, o->CreationClock = created;
-        o->AnimationStart = animated, o->LastDisplayTime = drawn, o->LastShiftTime = shifted;
-        if (!saved) return "no object";
-    }
-    const std::vector<uint8_t> bytes = out.Take();
-    std::ofstream(keep, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
-    char text[32];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-    return text;
-}
 
 // One scripted order of this machine's player: a unit of its own walks to
 // a hex a few steps away, chosen by the tick.
@@ -539,9 +483,12 @@ TEST_F(Lockstep, KillingTheOtherMachineMidGameLeavesTheHostPlaying)
     EXPECT_EQ(alone.at("notices"), "1");  // the connection-lost notice
 }
 
+int RunThreeMachineRole(const std::string& role, const std::filesystem::path& folder, const std::string& mode);
+
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "server") == 0) return RunServerRole();
+    if (argc >= 5 && std::strcmp(argv[1], "trio") == 0) return RunThreeMachineRole(argv[2], argv[3], argv[4]);
     if (argc >= 5 && std::strcmp(argv[1], "game") == 0) {
         Script script;
         script.kill = std::strcmp(argv[4], "kill") == 0;

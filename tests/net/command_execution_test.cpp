@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -512,4 +513,153 @@ TEST_F(CommandExecutionTest, SignpostPlacementSetsTheSiteLevelAndMarksTheFootpri
         EXPECT_EQ(post->GetTarget()->Type, 102);
         EXPECT_EQ(post->GetTarget()->HexPosition.col, 80);
     }
+}
+
+// Every range a command's field is checked against, played at its first and
+// last valid value (carried out) and one past each end (dropped): a bound
+// written with the wrong comparison takes or loses exactly one edge value.
+TEST_F(CommandExecutionTest, EveryRangeTakesItsEdgeValuesAndDropsOnePast)
+{
+    types->Type(179).Category = 11;  // the last type of the table, named
+    std::snprintf(types->Type(179).TypeName, sizeof types->Type(179).TypeName, "%s", "Last");
+    types->Type(179).FootprintRadius = 0;
+    types->Type(178).TypeName[0] = '\0';
+    OrderedObject* worker = Add(1);
+    OrderedObject* hut = Add(2);
+    hut->Type = 42;
+
+    auto player = [](int32_t sub, int32_t a, int32_t b) {
+        PlayerCommand p;
+        p.subCommand = sub;
+        p.value1 = a;
+        p.value2 = b;
+        return BuildGameMessage(p);
+    };
+    auto research = [](uint8_t tribe, int32_t category) {
+        ResearchCategoryCommand r;
+        r.tribe = tribe;
+        r.category = category;
+        return BuildGameMessage(r);
+    };
+    auto signpost = [](int32_t type, int32_t owner, int32_t col, int32_t row) {
+        PlaceSignpostCommand s;
+        s.objectType = type;
+        s.owner = owner;
+        s.column = col;
+        s.row = row;
+        return BuildGameMessage(s);
+    };
+    auto path = [](uint8_t slot) {
+        PathResultCommand p;
+        p.objectId = 99;
+        p.aiSlot = slot;
+        return BuildGameMessage(p);
+    };
+    auto spell = [](int32_t ritual, int32_t caster) {
+        SpellCommand s;
+        s.spell = ritual;
+        s.value = caster;
+        return BuildGameMessage(s);
+    };
+    auto job = [](uint32_t id, int32_t j) {
+        SetStateCommand s;
+        s.objectId = id;
+        s.job = j;
+        return BuildGameMessage(s);
+    };
+    auto move = [](int32_t col, int32_t row) {
+        MoveOrderCommand m;
+        m.objectId = 1;
+        m.target = {col, row, 0};
+        return BuildGameMessage(m);
+    };
+    auto waypoint = [](int32_t col, int32_t row) {
+        WaypointCommand w;
+        w.objectId = 1;
+        w.waypoint = {col, row, 0};
+        return BuildGameMessage(w);
+    };
+    const CommandOutcome kDone = CommandOutcome::Done, kDropped = CommandOutcome::Dropped;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        CommandOutcome outcome;
+    };
+    const Case cases[] = {
+        {"alliance of tribe 0", player(kPlayerAllianceOn, 0, 3), kDone},
+        {"alliance of tribe 8 with tribe 8", player(kPlayerAllianceOn, 8, 8), kDone},
+        {"alliance of tribe 9", player(kPlayerAllianceOn, 9, 1), kDropped},
+        {"alliance with tribe 0", player(kPlayerAllianceOff, 2, 0), kDone},
+        {"alliance with tribe -1", player(kPlayerAllianceOff, 2, -1), kDropped},
+        {"formation of tribe 0", player(kPlayerFormationMode, 0, 0), kDone},
+        {"formation of tribe 8", player(kPlayerFormationMode, 8, 0), kDone},
+        {"formation of tribe 9", player(kPlayerFormationMode, 9, 0), kDropped},
+        {"formation of tribe -1", player(kPlayerFormationMode, -1, 0), kDropped},
+        {"departure of slot 1", player(kPlayerDeparted, 1, 0), kDone},
+        {"departure of slot 8", player(kPlayerDeparted, 8, 0), kDone},
+        {"research of tribe 0", research(0, 0), kDone},
+        {"research of tribe 8, category 7", research(8, 7), kDone},
+        {"research of tribe 9", research(9, 1), kDropped},
+        {"signpost of owner 1", signpost(179, 1, 0, 0), kDone},
+        {"signpost of owner 8, last type, far corner", signpost(179, 8, 127, 127), kDone},
+        {"signpost of owner 9", signpost(179, 9, 10, 10), kDropped},
+        {"signpost of type 180", signpost(180, 1, 10, 10), kDropped},
+        {"signpost of an unnamed type", signpost(178, 1, 10, 10), kDropped},
+        {"signpost one past the last column", signpost(179, 1, 128, 127), kDropped},
+        {"signpost one past the last row", signpost(179, 1, 127, 128), kDropped},
+        {"path result for computer slot 8", path(8), kDone},
+        {"path result for computer slot 9", path(9), kDropped},
+        {"ritual 1 of tribe 0", spell(1, 0), kDone},
+        {"ritual 26 of tribe 8", spell(26, 8), kDone},
+        {"ritual 0", spell(0, 1), kDropped},
+        {"ritual 27", spell(27, 1), kDropped},
+        {"ritual of tribe 9", spell(5, 9), kDropped},
+        {"ritual of tribe -1", spell(5, -1), kDropped},
+        {"job 17", job(1, 17), kDone},
+        {"job -1", job(1, -1), kDone},
+        {"job 18", job(1, 18), kDropped},
+        {"move to the far corner", move(127, 127), kDone},
+        {"move to the first hex", move(0, 0), kDone},
+        {"move one past the last column", move(128, 0), kDropped},
+        {"waypoint at the far corner", waypoint(127, 127), kDone},
+        {"waypoint one past the last row", waypoint(0, 128), kDropped},
+    };
+    for (const Case& c : cases) {
+        GameMessageHeader h;
+        ASSERT_TRUE(ReadGameMessageHeader(c.bytes.data(), c.bytes.size(), h)) << c.what;
+        EXPECT_EQ(ExecuteGameCommand(c.bytes.data(), h), c.outcome) << c.what;
+    }
+    // What the edge values did.
+    EXPECT_EQ(tribe(8).allied[8], 1);
+    EXPECT_EQ(tribe(2).allied[0], 0);
+    EXPECT_EQ(tribe(8).groupMode, 1);
+    EXPECT_EQ(tribe(8).GetResearchCategory(), 7);
+    EXPECT_EQ(worker->calls, (std::vector<std::string>{"clear task", "job 17", "clear task", "job -1",
+                                                        "move 127,127,0 0 cmd", "move 0,0,0 0 cmd"}));
+    EXPECT_EQ(worker->waypoints[0], HexPos(127, 127, 0));
+    const std::vector<BaseObject*> signs = ObjectsOfType(*gs, 102);
+    ASSERT_EQ(signs.size(), 2u);
+    bool lastTypeAtCorner = false;
+    for (BaseObject* s : signs)
+        lastTypeAtCorner = lastTypeAtCorner || (s->GetBuildType() == 179 && s->GetOwner() == 8 &&
+                                                s->HexPosition.col == 127 && s->HexPosition.row == 127);
+    EXPECT_TRUE(lastTypeAtCorner);
+
+    // A hut's tribe job is set for owners 1 to 8, by no owner past them.
+    struct Owner {
+        int32_t owner;
+        int32_t job;
+        bool set;
+    };
+    for (const Owner& o : {Owner{1, 11, true}, Owner{8, 13, true}, Owner{9, 14, false}}) {
+        hut->lastOwner = o.owner;
+        const auto bytes = job(2, o.job);
+        GameMessageHeader h;
+        ASSERT_TRUE(ReadGameMessageHeader(bytes.data(), bytes.size(), h));
+        EXPECT_EQ(ExecuteGameCommand(bytes.data(), h), kDone) << o.owner;
+        if (o.owner < kPlayerSlots) {
+            EXPECT_EQ(tribe(o.owner).defaultJob, o.set ? o.job : 0) << o.owner;
+        }
+    }
+    EXPECT_TRUE(hut->calls.empty());
 }

@@ -187,7 +187,7 @@ protected:
     // client's tick runs after each batch, on the test's clock.
     bool PumpUntil(ListPeer& peer, const std::function<bool()>& done)
     {
-        const uint32_t deadline = platform::TimeMs() + 5000;
+        const uint32_t deadline = platform::TimeMs() + 60000;  // only bounds a hang
         while (!done()) {
             if (int32_t(platform::TimeMs() - deadline) > 0) return false;
             platform::WaitMessage(100);

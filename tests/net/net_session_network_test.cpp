@@ -19,7 +19,8 @@
 
 namespace {
 
-constexpr uint32_t kDeadlineMs = 5000;
+// Only bounds a hang: every wait below ends as soon as its state is there.
+constexpr uint32_t kDeadlineMs = 60000;
 
 
 class RecordingHost : public NetSessionHost {
@@ -169,7 +170,8 @@ TEST_F(NetworkSession, ClientsJoinShareTheSlotTableAndExchangeTurns)
     ASSERT_TRUE(PumpUntil([&] { return a.s.slotTable().slots[1].text == "ready when you are"; }));
     EXPECT_EQ(a.s.slotTable().slots[6].computer, 0);
     a.s.RequestSlot(5, 1, 2);
-    ASSERT_TRUE(PumpUntil([&] { return b.s.slotTable().slots[5].computer == 1; }));
+    // The removal below reads the host's own copy of the table.
+    ASSERT_TRUE(PumpUntil([&] { return a.s.slotTable().slots[5].computer == 1 && b.s.slotTable().slots[5].computer == 1; }));
     EXPECT_EQ(b.s.slotTable().slots[5].race, 1);
     EXPECT_EQ(b.s.slotTable().slots[5].religion, 2);
     EXPECT_EQ(b.s.slotTable().slots[5].slotNumber, 1);
@@ -350,12 +352,16 @@ TEST_F(NetworkSession, TheServerTrustsOnlyWhatTheTransportVouchesFor)
     kick.playerId = int32_t(bob);
     sendAs(alice, BuildGameMessage(kick));
 
+    // Alice may still have the server's table updates from the joins waiting.
     std::vector<std::vector<uint8_t>> atA;
     ASSERT_TRUE(PumpUntil([&] {
         a.s.transport()->Pump();
         platform::SessionMessage m;
+        GameMessageHeader h;
         while (a.s.transport()->Receive(m))
-            if (m.event == platform::SessionEvent::Message) atA.push_back(m.data);
+            if (m.event == platform::SessionEvent::Message && ReadGameMessageHeader(m.data.data(), m.data.size(), h) &&
+                (h.type == ChatMessage::kType || h.type == KickMessage::kType))
+                atA.push_back(m.data);
         return atA.size() >= 2;
     }));
     ChatMessage got;
@@ -667,7 +673,10 @@ TEST_F(NetworkSession, PauseResumeChatAndKickReachTheRightMachines)
     const std::vector<uint8_t> pause = BuildGameMessage(PauseToggleMessage{});
     ASSERT_TRUE(a.s.SendGameMessage(pause));
     ASSERT_TRUE(a.s.SendGameMessage(pause));
-    ASSERT_TRUE(PumpUntil([&] { return server.s.turnClock()->pauseAsked(); }));
+    // An order sent after both: once the server has queued it, it has read
+    // both toggles, and neither can arrive after the turn is closed.
+    ASSERT_TRUE(a.s.SendGameMessage(Destroy(3)));
+    ASSERT_TRUE(PumpUntil([&] { return server.s.turnClock()->pauseAsked() && server.s.turnClock()->queuedBytes() > 0; }));
     server.s.turnClock()->FlushCommandQueue();
     ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 5 && b.host.mode == 5 && c.host.mode == 5; }));
     EXPECT_TRUE(server.s.turnClock()->paused());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -188,4 +189,168 @@ TEST(SessionRecords, NewPlayersTakeTheFirstFreeSlotFromTheirPreferredOne)
     std::sort(positions.begin(), positions.end());
     EXPECT_EQ(std::unique(positions.begin(), positions.end()), positions.end());
     EXPECT_EQ(t.OpenSlotMask(), 0u);
+}
+
+// Every field of every slot and of the table at a value of its own, none 0
+// or the default, so a field read into its neighbour's place or at a shifted
+// offset fails the round trip.
+TEST(SessionRecords, EveryFieldAtAValueOfItsOwnRoundTrips)
+{
+    SessionSlotTable t;
+    for (int i = 0; i < kSessionSlots; ++i) {
+        PlayerSlot& s = t.slots[size_t(i)];
+        s.playerId = 0x01020300u + uint32_t(i);
+        s.name = "name" + std::to_string(i);
+        s.race = 10 + i;
+        s.religion = 20 + i;
+        s.startPosition = 30 + i;
+        s.slotNumber = 40 + i;
+        s.computer = uint8_t(50 + i);
+        s.host = uint8_t(60 + i);
+        s.text = "text" + std::to_string(i);
+    }
+    t.gameName = "game";
+    t.secondName = "second";
+    t.scenario = "mplay4scen";
+    t.clients = 71;
+    t.maxClients = 72;
+    t.startRequest = 73;
+    t.options = 74;
+    t.openMask = 75;
+    t.updated = 76;
+    t.effectsLevel = 77;
+    t.reserved = 78;
+    const std::vector<uint8_t> bytes = t.Write();
+    ASSERT_EQ(bytes.size(), kSlotTableSize);
+    // The last slot and the fields after the slots, where a slot size off
+    // by one would shift them.
+    EXPECT_EQ(bytes[8 * 424 + 204], 18);   // slot 8's race
+    EXPECT_EQ(bytes[8 * 424 + 208], 28);   // religion
+    EXPECT_EQ(bytes[8 * 424 + 212], 38);   // start position
+    EXPECT_EQ(bytes[8 * 424 + 216], 48);   // slot number
+    EXPECT_EQ(bytes[8 * 424 + 220], 58);   // computer
+    EXPECT_EQ(bytes[8 * 424 + 222], 't');  // text
+    EXPECT_EQ(bytes[3868], 's');           // second name
+    EXPECT_EQ(bytes[3920], 'm');           // scenario
+    EXPECT_EQ(bytes[4180], 71);            // clients
+    EXPECT_EQ(bytes[4184], 72);            // most clients
+    EXPECT_EQ(bytes[4188], 73);            // start request
+    EXPECT_EQ(bytes[4196], 75);            // open mask
+    EXPECT_EQ(bytes[4200], 76);            // updated
+    EXPECT_EQ(bytes[4204], 78);            // reserved
+    SessionSlotTable back;
+    ASSERT_TRUE(back.Read(bytes.data(), bytes.size()));
+    EXPECT_EQ(back, t);
+    EXPECT_FALSE(back.Read(bytes.data(), bytes.size() + 1));  // one past the size
+
+    SlotRequest q;
+    for (int i = 0; i < kSessionSlots; ++i) {
+        q.change[size_t(i)] = uint8_t(1 + i);
+        q.race[size_t(i)] = 100 + i;
+        q.religion[size_t(i)] = 200 + i;
+    }
+    q.text = "words";
+    std::vector<uint8_t> qb = q.Write();
+    ASSERT_EQ(qb.size(), kSlotRequestSize);
+    EXPECT_EQ(qb[44], 108);  // the last race
+    EXPECT_EQ(qb[48], 200);  // the first religion
+    SlotRequest qback;
+    ASSERT_TRUE(qback.Read(qb.data(), qb.size()));
+    EXPECT_EQ(qback.change, q.change);
+    EXPECT_EQ(qback.race, q.race);
+    EXPECT_EQ(qback.religion, q.religion);
+    EXPECT_EQ(qback.text, "words");
+    qb.push_back(0);
+    EXPECT_FALSE(qback.Read(qb.data(), qb.size()));
+
+    const SessionPlayerData pd{3, 1, 6, 5};
+    std::vector<uint8_t> pb = pd.Write();
+    SessionPlayerData pback;
+    ASSERT_TRUE(pback.Read(pb.data(), pb.size()));
+    EXPECT_EQ(pback.race, 3);
+    EXPECT_EQ(pback.religion, 1);
+    EXPECT_EQ(pback.colour, 6);
+    EXPECT_EQ(pback.host, 5u);
+    pb.push_back(0);
+    EXPECT_FALSE(pback.Read(pb.data(), pb.size()));
+}
+
+TEST(SessionRecords, OpenSlotsAreCountedUpToTheMostClients)
+{
+    struct Case {
+        int32_t maxClients;
+        uint32_t mask;
+    };
+    // Slot 2 holds a player and slot 4 a computer player.
+    const Case cases[] = {{0, 0x00}, {1, 0x01}, {2, 0x01}, {3, 0x05}, {7, 0x75}, {8, 0xF5}, {9, 0xF5}, {-1, 0x00}};
+    for (const Case& c : cases) {
+        SessionSlotTable t;
+        t.slots[2].playerId = 7;
+        t.slots[4].computer = 1;
+        t.maxClients = c.maxClients;
+        EXPECT_EQ(t.OpenSlotMask(), c.mask) << "most clients " << c.maxClients;
+    }
+}
+
+TEST(SessionRecords, NewPlayersDataIsTakenAtItsEdgesAndReplacedPastThem)
+{
+    struct Case {
+        int32_t race, religion, colour;
+        int slot;  // in an empty table
+        int32_t keptRace, keptReligion;
+    };
+    const Case cases[] = {
+        {-1, -1, -1, 1, -1, -1}, {0, 0, 0, 1, 0, 0},  {4, 2, 7, 8, 4, 2},
+        {5, 3, 8, 1, 2, 2},      {-2, -2, 6, 7, 2, 2}, {1, 1, 1, 2, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SessionSlotTable t;
+        t.scenario = "mplay8abcd";
+        t.maxClients = 8;
+        const SessionPlayerData pd{c.race, c.religion, c.colour, 0};
+        const int slot = PlaceNewPlayer(t, 0x300, "P", pd.Write(), Counter());
+        EXPECT_EQ(slot, c.slot) << "colour " << c.colour;
+        if (slot < 1) continue;
+        EXPECT_EQ(t.slots[size_t(slot)].race, c.keptRace) << "race " << c.race;
+        EXPECT_EQ(t.slots[size_t(slot)].religion, c.keptReligion) << "religion " << c.religion;
+    }
+
+    // A computer player's race 0 to 4 adds it; its religion past 2 is replaced.
+    struct Computer {
+        int32_t race, religion;
+        uint8_t added;
+        int32_t keptReligion;
+    };
+    for (const Computer& c : {Computer{0, 0, 1, 0}, Computer{4, 2, 1, 2}, Computer{4, 3, 1, 2}, Computer{5, 1, 0, 0}}) {
+        SessionSlotTable t = TwoPlayers();
+        SlotRequest q;
+        q.change[6] = 1;
+        q.race[6] = c.race;
+        q.religion[6] = c.religion;
+        ApplySlotRequestToTable(t, 0x100, q, "Computer", Counter());
+        EXPECT_EQ(t.slots[6].computer, c.added) << "race " << c.race;
+        if (c.added) {
+            EXPECT_EQ(t.slots[6].race, c.race);
+            EXPECT_EQ(t.slots[6].religion, c.keptReligion) << "religion " << c.religion;
+        }
+    }
+}
+
+TEST(SessionRecords, AStartPositionIsTheDrawModuloTheFreeOnes)
+{
+    // Slots 1 and 2 hold positions 1 and 2 of six: 3, 4, 5 and 6 are free.
+    struct Case {
+        uint32_t draw;
+        int32_t position;
+    };
+    const Case cases[] = {{0, 3}, {1, 4}, {3, 6}, {4, 3}, {7, 6}, {0xFFFFFFFFu, 6}};
+    for (const Case& c : cases) {
+        SessionSlotTable t = TwoPlayers();
+        t.scenario = "mplay6abcd";
+        EXPECT_EQ(ChooseStartPosition(t, 5, [&] { return c.draw; }), c.position) << "draw " << c.draw;
+    }
+    // A slot's own position counts as free for it.
+    SessionSlotTable t = TwoPlayers();
+    t.scenario = "mplay6abcd";
+    EXPECT_EQ(ChooseStartPosition(t, 2, [] { return 1u; }), 3);
 }

@@ -205,3 +205,106 @@ TEST(TurnClock, EachTurnWritesSpeedAndTurnToStatusLineOne)
     EXPECT_EQ(lines[0], (std::pair<int, std::string>(1, "Speed 1000 Turn 4294967295")));
     EXPECT_EQ(lines[1], (std::pair<int, std::string>(1, "Speed 1000 Turn 7")));
 }
+
+// Each pacing threshold at its value and one either side: the slow start's
+// 15 seconds, the wait for the interval, the high-lag period's start above
+// 20 and end below 10, its two minutes, the lag above 10 dropped once the
+// clock is past them, and the hold of 10 seconds.
+TEST(TurnClock, PacingThresholdsTurnExactlyAtTheirValues)
+{
+    Recorder rec;
+    {
+        TurnClock clock(rec.Fn());
+        clock.Start(0);
+        EXPECT_EQ(clock.CurrentInterval(5000), 1000u);
+        EXPECT_EQ(clock.CurrentInterval(19999), 1000u);
+        EXPECT_EQ(clock.CurrentInterval(20000), 100u) << "15 s after the start";
+    }
+    {
+        // The turn comes when exactly the interval has passed.
+        TurnClock clock(rec.Fn());
+        int receives = 0;
+        auto receive = [&] { ++receives; };
+        clock.RunTurnClock(1000, receive);
+        clock.RunTurnClock(1999, receive);
+        EXPECT_EQ(receives, 1);
+        clock.RunTurnClock(2000, receive);
+        EXPECT_EQ(receives, 2);
+    }
+    struct Start {
+        int32_t lag;
+        uint32_t begin;
+    };
+    for (const Start& s : {Start{20, 0}, Start{21, 1000}}) {
+        TurnClock clock(rec.Fn());
+        clock.OnLagReport(s.lag, 1000);
+        EXPECT_EQ(clock.lag(), s.lag);
+        EXPECT_EQ(clock.highLagBegin(), s.begin) << "lag " << s.lag;
+    }
+    // A report below 10 ends a running period; 10 does not.
+    struct End {
+        int32_t lag;
+        uint32_t begin;
+    };
+    for (const End& e : {End{9, 0}, End{10, 1000}}) {
+        TurnClock clock(rec.Fn());
+        clock.OnLagReport(25, 1000);
+        for (uint32_t t = 1101; clock.lag() > 2; t += 101) clock.RunTurnClock(t);
+        clock.OnLagReport(e.lag, 5000);
+        EXPECT_EQ(clock.lag(), e.lag);
+        EXPECT_EQ(clock.highLagBegin(), e.begin) << "lag " << e.lag;
+    }
+    // Two minutes to the millisecond keep the period; one more cuts it.
+    struct Period {
+        uint32_t after;
+        int32_t lag;
+        uint32_t begin;
+    };
+    for (const Period& p : {Period{120000, 26, 1000}, Period{120001, 0, 0}}) {
+        TurnClock clock(rec.Fn());
+        clock.OnLagReport(25, 1000);
+        clock.OnLagReport(26, 1000 + p.after);
+        EXPECT_EQ(clock.lag(), p.lag) << p.after << " ms on";
+        EXPECT_EQ(clock.highLagBegin(), p.begin) << p.after << " ms on";
+    }
+    // Past two minutes with no period: 10 is kept, 11 dropped and reports
+    // held until exactly 10 s later.
+    const uint32_t now = 600000;
+    struct Late {
+        int32_t lag;
+        int32_t kept;
+    };
+    for (const Late& l : {Late{10, 10}, Late{11, 0}}) {
+        TurnClock clock(rec.Fn());
+        clock.OnLagReport(l.lag, now);
+        EXPECT_EQ(clock.lag(), l.kept) << "lag " << l.lag;
+    }
+    TurnClock held(rec.Fn());
+    held.OnLagReport(11, now);
+    held.OnLagReport(3, now + 9999);
+    EXPECT_EQ(held.lag(), 0);
+    held.OnLagReport(3, now + 10000);
+    EXPECT_EQ(held.lag(), 3);
+}
+
+TEST(TurnClock, ABundleHoldsExactlyTheLimitLessItsHeader)
+{
+    struct Case {
+        int commands;  // of 12 bytes; a bundle limit of 128 leaves 120
+        std::vector<uint16_t> lengths;
+    };
+    const Case cases[] = {{9, {8 + 108}}, {10, {8 + 120}}, {11, {8 + 120, 8 + 12}}, {20, {128, 128}}, {21, {128, 128, 20}}};
+    const auto cmd = BuildGameMessage(DestroyCommand{});
+    ASSERT_EQ(cmd.size(), 12u);
+    for (const Case& c : cases) {
+        Recorder rec;
+        TurnClock clock(rec.Fn(), 128);
+        clock.Start(3);
+        for (int i = 0; i < c.commands; ++i) clock.QueueCommand(cmd.data(), cmd.size());
+        clock.FlushCommandQueue();
+        std::vector<uint16_t> lengths;
+        for (const Sent& s : rec.sent)
+            if (s.type == kMsgBundle) lengths.push_back(s.length);
+        EXPECT_EQ(lengths, c.lengths) << c.commands << " commands";
+    }
+}

@@ -281,6 +281,50 @@ TEST_F(DispatchTest, AComputerPlayersEmptyRaftFetchesTheNearestCrew)
     EXPECT_EQ(raft->GetDestination().row, hunter->HexPosition.row);
 }
 
+// Counts the job work its tick runs.
+class Worker : public Probe {
+public:
+    void DoJobWork(bool reconsider) override
+    {
+        ++jobWork;
+        Probe::DoJobWork(reconsider);
+    }
+    int jobWork = 0;
+};
+
+TEST_F(DispatchTest, ABurningRaftGoesOnWithItsJobWorkAsABurningCreatureDoesNot)
+{
+    struct Case {
+        int type;
+        bool burning;
+        int jobWork;
+    };
+    const Case cases[] = {
+        {kMan, false, 1}, {kMan, true, 0}, {testtypes::kRaft, false, 1}, {testtypes::kRaft, true, 1},
+    };
+    ObjectType& raft = types->Table().Type(testtypes::kRaft);
+    raft.MovementClass = 13;  // floats
+    raft.HeightStoreys = 0;
+    int col = 20;
+    for (const Case& c : cases) {
+        HexPos at = At(col, 100);
+        if (c.type == testtypes::kRaft) {
+            // A raft floats on the surface, above the water that would put
+            // a fire out.
+            Flood(col, 100, 1);
+            at.level = Cell(col, 100).LiquidLevel();
+        }
+        auto* u = Make<Worker>(c.type, 1, at, true);
+        ASSERT_NE(u, nullptr);
+        u->SetBurning(c.burning);
+        ++gs->tick;
+        u->Update(true);
+        EXPECT_EQ(u->IsBurning(), c.burning) << "type " << c.type << " at level " << u->HexPosition.level;
+        EXPECT_EQ(u->jobWork, c.jobWork) << "type " << c.type << (c.burning ? " burning" : "");
+        col += 10;
+    }
+}
+
 TEST_F(DispatchTest, AComputerPlayersSentryTakesUpAPostOnlyWithAWeaponForIt)
 {
     struct Case {

@@ -164,6 +164,53 @@ TEST_F(MovementTest, TurningTakesOneCallPerDirectionStep)
     }
 }
 
+TEST_F(MovementTest, AStepInEveryDirectionMovesStraightTowardTheNextHex)
+{
+    types->Table().Type(kMan).TypeFlags.TurnsInstantly = true;
+    int64_t speed2 = -1;
+    for (int dir = 0; dir < 6; ++dir) {
+        SCOPED_TRACE("direction " + std::to_string(dir));
+        const HexPos from(40 + 6 * dir, 40, 0);
+        AnimateObject* u = Unit(At(from.col, from.row));
+        ASSERT_NE(u, nullptr);
+        const HexCoord n = NeighbourOf(from.col, from.row, dir);
+        // The same ground height on both hexes: a flat step.
+        Cell(n.col, n.row).SetHeight(Cell(from.col, from.row).Height());
+        const HexPos to = At(n.col, n.row);
+        u->SetStation(to.col, to.row, to.level);
+        ++gs->tick;
+        u->BeginStep();
+        ASSERT_FALSE(u->IsBetweenSteps());
+        const WorldPos a = HexToWorld(u->HexPosition);
+        const WorldPos b = HexToWorld(to);
+        const int64_t dx = b.x - a.x, dy = b.y - a.y;
+        const int64_t vx = u->GetVelocityX(), vy = u->GetVelocityY();
+        EXPECT_EQ(u->GetVelocityZ(), 0);
+        EXPECT_EQ(vx > 0, dx > 0);
+        EXPECT_EQ(vx < 0, dx < 0);
+        EXPECT_EQ(vy > 0, dy > 0);
+        EXPECT_EQ(vy < 0, dy < 0);
+        // Parallel to the step: the cross product is rounding only.
+        EXPECT_LE(std::abs(vx * dy - vy * dx), (std::abs(dx) + std::abs(dy)) * 2) << vx << "," << vy;
+        // And as fast in every direction (within rounding).
+        const int64_t s2 = vx * vx + vy * vy;
+        if (speed2 < 0) speed2 = s2;
+        EXPECT_NEAR(double(s2), double(speed2), double(speed2) / 100.0);
+        // Walked out, the unit closes in on the hex every tick and stands on
+        // its centre at the end: no slide away and jump back.
+        int64_t last = dx * dx + dy * dy;
+        for (int t = 0; t < 40 && !u->IsBetweenSteps(); ++t) {
+            ++gs->tick;
+            u->StepMove();
+            const int64_t ex = b.x - u->WorldPosition.x, ey = b.y - u->WorldPosition.y;
+            EXPECT_LE(ex * ex + ey * ey, last) << "tick " << t;
+            last = ex * ex + ey * ey;
+        }
+        EXPECT_TRUE(u->IsBetweenSteps());
+        EXPECT_EQ(u->WorldPosition, b);
+    }
+}
+
 TEST_F(MovementTest, AnOrderedUnitWalksThereInLegsThatDoNotDrift)
 {
     AnimateObject* u = Unit(HexPos(20, 20, 0));

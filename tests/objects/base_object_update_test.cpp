@@ -3,6 +3,9 @@
 // and the effects level the simulation sees.
 #include "object_world_fixture.h"
 
+#include <functional>
+#include <vector>
+
 #include "core/log.h"
 #include "core/game_random.h"
 #include "world/session_effects.h"
@@ -298,6 +301,37 @@ TEST_F(UpdateTest, TechnologyLevelsOfTheLastOwner)
     EXPECT_EQ(man->GetTech10Level(), 0);  // carries no weapon
     man->CarriedItem = 2;
     EXPECT_EQ(man->GetTech10Level(), 1);
+}
+
+TEST_F(UpdateTest, EachRuleReadsItsOwnTechnologyOfItsOwnPlayer)
+{
+    // Every technology of every player at a level of its own: a read of the
+    // wrong technology or the wrong player shows.
+    for (int tech = 0; tech < kTechnologyCount; ++tech)
+        for (int player = 0; player < kTechPlayerSlots; ++player)
+            gs->technology->state[tech].level[player] = 1 + tech + 40 * player;
+    const int owner = 3;
+    auto level = [&](int tech) { return 1 + tech + 40 * owner; };
+    Probe* engine = Make(kEngine, owner, HexPos(20, 20, 0));
+    Probe* man = Make(kMan, owner, HexPos(22, 20, 0));
+    ASSERT_TRUE(engine && man);
+    types->Table().Type(kMan).ItemKinds[2].MaxDamage = 5;
+    man->CarriedItem = 2;
+    struct Case {
+        const char* what;
+        int tech;
+        std::function<int32_t()> read;
+    };
+    const std::vector<Case> cases = {
+        {"gathering wood", 5, [&] { return man->GetTech5Level(); }},
+        {"quarrying", 7, [&] { return man->GetTech7Level(); }},
+        {"weapons", 10, [&] { return man->GetTech10Level(); }},
+        {"cisterns", 15, [&] { return man->GetTech15Level(); }},
+        {"engines", 19, [&] { return engine->GetTech19Level(); }},
+        {"breeding", 23, [&] { return man->GetTech23Level(); }},
+        {"gold", 28, [&] { return man->GetTech28Level(); }},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.read(), level(c.tech)) << c.what;
 }
 
 TEST_F(UpdateTest, SimulationEffectsLevelIsFrozenForANetworkGame)

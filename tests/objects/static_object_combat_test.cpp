@@ -8,6 +8,7 @@
 #include "core/game_random.h"
 #include "core/text_table.h"
 #include "object_world_fixture.h"
+#include "world/technology_table.h"
 
 using namespace objworld;
 using testtypes::kHut;
@@ -75,6 +76,10 @@ TEST_F(CombatTest, DamageFollowsTheDamageWordModeArmourAndTarget)
         {"the most, no target", 8, nullptr, 1, 0, 10},
         {"the least", 8, nullptr, 2, 0, 5},
         {"armour is taken off", 8, victim, 1, 3, 7},
+        {"armour two below the hit", 8, victim, 1, 8, 2},
+        {"armour one below the hit", 8, victim, 1, 9, 1},
+        {"armour equal to the hit leaves 1", 8, victim, 1, 10, 1},
+        {"armour one above the hit leaves 1", 8, victim, 1, 11, 1},
         {"armour 14 leaves 1 of a small hit", 8, victim, 1, 14, 1},
         {"armour 15 or more takes it all", 8, victim, 1, 15, 0},
         {"a bow does nothing to a building", 5, hut, 1, 0, 0},
@@ -106,6 +111,63 @@ TEST_F(CombatTest, DamageFollowsTheDamageWordModeArmourAndTarget)
     // Nothing hits what is not an object of the game or hides inside.
     victim->SetConcealed(true);
     EXPECT_EQ(attacker->ComputeDamage(victim, 1), 0);
+}
+
+TEST_F(CombatTest, TheWeaponTechnologyOfTheAttackersTribeRaisesTheMostOnly)
+{
+    AnimateObject* attacker = Unit(kMan, HexPos(20, 20, 0));
+    AnimateObject* victim = Unit(kMan, HexPos(30, 20, 0), 2);
+    ASSERT_TRUE(attacker && victim);
+    // Every technology at a level of its own; the weapons of tribe 1 at 3,
+    // of tribe 2 at 7.
+    for (int tech = 0; tech < kTechnologyCount; ++tech)
+        for (int player = 0; player < kTechPlayerSlots; ++player)
+            gs->technology->state[tech].level[player] = 20 + tech + player;
+    gs->technology->state[10].level[1] = 3;
+    gs->technology->state[10].level[2] = 7;
+    attacker->CarriedItem = 8;  // club: 5 .. 10
+    victim->Armour = 4;
+    EXPECT_EQ(attacker->ComputeDamage(nullptr, 1), 13);
+    EXPECT_EQ(attacker->ComputeDamage(nullptr, 2), 5) << "the least stays";
+    EXPECT_EQ(attacker->ComputeDamage(victim, 1), 13 - 4);
+    for (int i = 0; i < 40; ++i) {
+        const int32_t d = attacker->ComputeDamage(nullptr, 0);
+        EXPECT_GE(d, 5);
+        EXPECT_LE(d, 13);
+    }
+    attacker->CarriedItem = 0;  // bare hands: no weapon to improve
+    types->Table().Type(kMan).ItemKinds[0].MaxDamage = 0;
+    EXPECT_EQ(attacker->ComputeDamage(nullptr, 1), 0);
+}
+
+TEST_F(CombatTest, TheWeaponsMostWithItsTechnologyStopsAt255)
+{
+    AnimateObject* attacker = Unit(kMan, HexPos(20, 20, 0));
+    AnimateObject* victim = Unit(kMan, HexPos(30, 20, 0), 2);
+    ASSERT_TRUE(attacker && victim);
+    attacker->CarriedItem = 8;  // club
+    types->Table().Type(kMan).ItemKinds[8].MinDamage = 240;
+    types->Table().Type(kMan).ItemKinds[8].MaxDamage = 250;
+    victim->Armour = 4;
+    struct Case {
+        uint8_t tech;
+        int32_t most;
+    };
+    // A sum cut to a byte would give 0 and 1 past the cap, and a cap one off
+    // would show at 254 or 255 exactly.
+    const Case cases[] = {{4, 254}, {5, 255}, {6, 255}, {7, 255}, {40, 255}};
+    for (const Case& c : cases) {
+        gs->technology->state[10].level[1] = c.tech;
+        EXPECT_EQ(attacker->ComputeDamage(nullptr, 1), c.most) << "technology " << int(c.tech);
+        EXPECT_EQ(attacker->ComputeDamage(nullptr, 3), c.most) << "technology " << int(c.tech);
+        EXPECT_EQ(attacker->ComputeDamage(victim, 1), c.most - 4) << "technology " << int(c.tech);
+        EXPECT_EQ(attacker->ComputeDamage(nullptr, 2), 240) << "technology " << int(c.tech);
+        for (int i = 0; i < 30; ++i) {
+            const int32_t d = attacker->ComputeDamage(nullptr, 0);
+            EXPECT_GE(d, 240);
+            EXPECT_LE(d, c.most);
+        }
+    }
 }
 
 TEST_F(CombatTest, TheFetishHitsByTheReligionOfItsTribe)
@@ -213,6 +275,29 @@ TEST_F(CombatTest, RatingsAndHitPoints)
     wild->UpdateCombatRatings();
     EXPECT_EQ(int8_t(wild->AttackRating), 0);
     EXPECT_EQ(int8_t(wild->TargetValue), -100);
+}
+
+TEST_F(CombatTest, TheWoundLevelTurnsAtHalfTheHitPointsWithTheStrengthBonus)
+{
+    AnimateObject* fighter = Unit(kMan, HexPos(20, 20, 0));
+    fighter->Strength = 10;
+    fighter->Spirit = 3;
+    struct Case {
+        bool bonus;
+        int32_t damage;
+        uint8_t level;
+    };
+    // Half of 100 hit points is 50; with the bonus, half of 130 is 65.
+    const Case cases[] = {
+        {false, 0, 0}, {false, 1, 1}, {false, 49, 1}, {false, 50, 2}, {false, 51, 2}, {false, 100, 2},
+        {true, 0, 0},  {true, 1, 1},  {true, 64, 1},  {true, 65, 2},  {true, 66, 2},
+    };
+    for (const Case& c : cases) {
+        fighter->SetStrengthBonus(c.bonus);
+        fighter->Damage = c.damage;
+        EXPECT_EQ(fighter->GetWoundLevel(), c.level) << "damage " << c.damage << (c.bonus ? " with bonus" : "");
+        EXPECT_EQ(fighter->GetHurtLevel(), c.level) << "damage " << c.damage << (c.bonus ? " with bonus" : "");
+    }
 }
 
 TEST_F(CombatTest, ADeathIsCountedForBothSidesAndTheLocalPlayerHearsOfIt)

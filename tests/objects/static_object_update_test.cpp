@@ -211,6 +211,43 @@ TEST_F(StaticUpdateTest, ABurningStructureBecomesAWreckAndEmptiedLeavesTheMap)
     EXPECT_EQ(Cell(40, 40).Storeys(), storeysBefore);
 }
 
+TEST_F(StaticUpdateTest, PoisonDrainsOnItsCadenceAndStopsOneHitPointShort)
+{
+    struct Case {
+        const char* what;
+        uint8_t poison;
+        bool strengthBonus;
+        int32_t damageBefore;
+        int ticks;
+        int32_t damageAfter;
+    };
+    // Strength 10 and spirit 3: 100 hit points, 130 with the bonus.
+    const Case cases[] = {
+        {"full poison drains every tick down to the last point", 64, false, 96, 8, 99},
+        {"the bonus strength counts", 64, true, 96, 40, 129},
+        {"one point short already: nothing more", 64, false, 99, 8, 99},
+        {"poison 16: one point every 4 ticks", 16, false, 0, 16, 4},
+        {"poison 3: one point every 21 ticks", 3, false, 0, 42, 2},
+    };
+    int col = 20;
+    for (const Case& c : cases) {
+        auto* man = Make<AnimateObject>(kMan, 1, HexPos(col, 20, 0));
+        ASSERT_NE(man, nullptr);
+        col += 6;
+        man->Strength = 10;
+        man->Spirit = 3;
+        man->SetStrengthBonus(c.strengthBonus);
+        man->PoisonLevel = c.poison;
+        man->Damage = c.damageBefore;
+        // Ticks counted from a whole period after the object's id, so every
+        // cadence starts on a draining tick.
+        const uint32_t start = 64u * 21u - uint32_t(man->Id) % (64u * 21u);
+        for (int t = 0; t < c.ticks; ++t) Tick(man, start + uint32_t(t));
+        EXPECT_EQ(man->GetDamage(), c.damageAfter) << c.what;
+        EXPECT_TRUE(Alive(man)) << c.what;
+    }
+}
+
 // ---- special objects ----
 
 TEST_F(StaticUpdateTest, ATornadoHurtsItsNeighboursInWalkOrder)

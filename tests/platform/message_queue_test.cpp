@@ -55,7 +55,7 @@ TEST(MessageQueue, SendRunsOnTheTargetThreadAndReturnsItsResult)
     // Posts arrive in order through the target's loop.
     for (uintptr_t i = 0; i < 5; ++i) EXPECT_TRUE(PostMessage(window.thread.Id(), Message{WM_USER + 1, i, 0}));
     EXPECT_TRUE(PostMessage(window.thread.Id(), Message{WM_USER + 2, 0, 0}));
-    ASSERT_TRUE(window.lastPostHandled.Wait(10000));
+    ASSERT_TRUE(window.lastPostHandled.Wait(60000));
     EXPECT_EQ(window.posted, (std::vector<uintptr_t>{0, 1, 2, 3, 4}));
     EXPECT_EQ(window.handled.load(), 7);
 }

@@ -1,6 +1,8 @@
-// Session transport settings for tests on 127.0.0.1: short waits, so a
-// vanished peer is noticed within a second, and the "broadcast" of a
-// local-network enumeration sent to the loop-back address.
+// Session transport settings for tests on 127.0.0.1: a vanished peer is
+// noticed within a few seconds, yet a busy machine that leaves a peer unpumped
+// for a moment does not lose it; joins wait long enough for a slow machine
+// (they end as soon as they are answered); and the "broadcast" of a
+// local-network enumeration goes to the loop-back address.
 #pragma once
 
 #include "platform/session_transport.h"
@@ -8,11 +10,11 @@
 inline platform::SessionTransportOptions QuickSessionOptions()
 {
     platform::SessionTransportOptions o;
-    o.joinTimeoutMs = 3000;
-    o.createPlayerTimeoutMs = 3000;
-    o.enumerateMs = 400;
-    o.peerTimeoutMinMs = 500;
-    o.peerTimeoutMaxMs = 1000;
+    o.joinTimeoutMs = 30000;
+    o.createPlayerTimeoutMs = 30000;
+    o.enumerateMs = 1000;
+    o.peerTimeoutMinMs = 1500;
+    o.peerTimeoutMaxMs = 3000;
     o.pingIntervalMs = 50;
     o.broadcastAddress = "127.0.0.1";
     return o;

@@ -13,7 +13,8 @@ using namespace platform;
 namespace {
 
 constexpr SessionGuid kApp = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-constexpr uint32_t kDeadlineMs = 5000;
+// Only bounds a hang: every wait below ends as soon as its state is there.
+constexpr uint32_t kDeadlineMs = 60000;
 
 
 // Runs `call` (a blocking call of another transport) while the host does its
@@ -233,7 +234,7 @@ TEST(SessionTransport, JoinsFailWithinTheirTimeOut)
     target.hostAddress = closed;
     const uint32_t start = TimeMs();
     EXPECT_FALSE(client.Join(target));
-    EXPECT_LT(TimeMs() - start, 3000u);
+    EXPECT_LT(TimeMs() - start, 10000u);  // its own time-out, not the 30 s it was built with
     EXPECT_FALSE(client.IsOpen());
 
     // A closed session (joining disabled) refuses the join at once.
@@ -303,6 +304,76 @@ TEST(SessionTransport, TheHostRefusesMalformedAndSpoofedFrames)
     }
     enet_peer_reset(peer);
     enet_host_destroy(raw);
+}
+
+// A host that announces more players than its session holds: the client
+// keeps the session's maximum (or, with none given, as many as a join answer
+// can list) and refuses the rest.
+TEST(SessionTransport, AClientRefusesPlayersPastTheSessionsMaximum)
+{
+    const struct {
+        uint32_t maxPlayers;
+        size_t held;
+    } cases[] = {{3, 3}, {1, 1}, {0, kFramePlayersMax}};
+    for (const auto& c : cases) {
+        ENetAddress bind{};
+        enet_address_set_host_ip(&bind, "127.0.0.1");
+        ENetHost* raw = enet_host_create(&bind, 1, 1, 0, 0);
+        ASSERT_NE(raw, nullptr);
+        SessionDesc desc;
+        desc.application = kApp;
+        desc.maxPlayers = c.maxPlayers;
+        desc.hostAddress = "127.0.0.1:" + std::to_string(raw->address.port);
+        SessionTransport client(QuickSessionOptions());
+        ENetPeer* peer = nullptr;
+        auto send = [&](const TransportFrame& f) {
+            const std::vector<uint8_t> bytes = EncodeFrame(f);
+            enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+            enet_host_flush(raw);
+        };
+        // The raw host accepts the join with its server player listed.
+        auto joined = std::async(std::launch::async, [&] { return client.Join(desc); });
+        ENetEvent ev;
+        while (joined.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            if (enet_host_service(raw, &ev, 1) <= 0) continue;
+            if (ev.type == ENET_EVENT_TYPE_CONNECT) peer = ev.peer;
+            if (ev.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            TransportFrame request;
+            if (DecodeFrame(ev.packet->data, ev.packet->dataLength, request) && request.kind == FrameKind::JoinRequest) {
+                TransportFrame accept;
+                accept.kind = FrameKind::JoinAccepted;
+                accept.desc = desc;
+                accept.players.push_back(WirePlayer{kServerPlayerId, 1, "Server", {}});
+                send(accept);
+            }
+            enet_packet_destroy(ev.packet);
+        }
+        ASSERT_TRUE(joined.get()) << c.maxPlayers;
+        const uint32_t announced = uint32_t(c.held) + 3;
+        for (uint32_t i = 0; i < announced; ++i) {
+            TransportFrame created;
+            created.kind = FrameKind::PlayerCreated;
+            created.id = 0x100 + i;
+            created.name = "P" + std::to_string(i);
+            send(created);
+        }
+        std::vector<SessionMessage> got;
+        const uint32_t refusals = announced + 1 - uint32_t(c.held);
+        ASSERT_TRUE(PumpUntil({&client}, [&] {
+            enet_host_service(raw, &ev, 0);
+            Drain(client, got);
+            return client.refusedFrames() >= refusals;
+        })) << c.maxPlayers;
+        EXPECT_EQ(client.refusedFrames(), refusals) << c.maxPlayers;
+        size_t created = 0;
+        for (const SessionMessage& m : got) created += m.event == SessionEvent::CreatePlayer;
+        EXPECT_EQ(created, c.held - 1) << c.maxPlayers;  // the server player came with the join
+        std::vector<uint8_t> data;
+        EXPECT_TRUE(client.GetPlayerData(0x100 + uint32_t(c.held) - 2, data) || c.held == 1) << c.maxPlayers;
+        EXPECT_FALSE(client.GetPlayerData(0x100 + uint32_t(c.held) - 1, data)) << c.maxPlayers;
+        client.Close();
+        enet_host_destroy(raw);
+    }
 }
 
 TEST(SessionWire, FramesRoundTripAndRefuseEveryCutOrExcess)

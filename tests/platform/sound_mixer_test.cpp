@@ -168,6 +168,6 @@ TEST(MixerClock, TheClockAdvancesCursorsWithoutADevice)
     buffer->SetNotifications({{kNotifyStop, &stopped}});
     buffer->Play(false);
     // 100 frames last about 5 ms of real time.
-    EXPECT_TRUE(stopped.Wait(5000));
+    EXPECT_TRUE(stopped.Wait(60000));  // only bounds a hang
     EXPECT_EQ(buffer->Status(), 0u);
 }

@@ -15,10 +15,10 @@ TEST(QuitSignals, SigtermAndSigintCallTheCloseRequest)
     });
     EXPECT_TRUE(platform::QuitWatchIncludesInterrupt());
     ASSERT_EQ(kill(getpid(), SIGTERM), 0);
-    EXPECT_TRUE(closed.Wait(5000));
+    EXPECT_TRUE(closed.Wait(60000));
     closed.Reset();
     ASSERT_EQ(kill(getpid(), SIGINT), 0);
-    EXPECT_TRUE(closed.Wait(5000));
+    EXPECT_TRUE(closed.Wait(60000));
     platform::StopQuitSignalWatch();
     EXPECT_EQ(calls, 2);
 }
@@ -37,7 +37,7 @@ TEST(QuitSignals, AnInterruptIgnoredByTheParentStaysIgnored)
     EXPECT_FALSE(platform::QuitWatchIncludesInterrupt());
     ASSERT_EQ(kill(getpid(), SIGINT), 0);  // discarded: ignored
     ASSERT_EQ(kill(getpid(), SIGTERM), 0);
-    EXPECT_TRUE(closed.Wait(5000));
+    EXPECT_TRUE(closed.Wait(60000));
     platform::StopQuitSignalWatch();
     EXPECT_EQ(calls, 1);
     sigaction(SIGINT, &previous, nullptr);

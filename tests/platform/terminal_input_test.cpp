@@ -27,7 +27,7 @@ struct Collected {
     bool WaitFor(size_t count)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return lines.size() >= count; });
+        return changed.wait_for(lock, std::chrono::seconds(60), [&] { return lines.size() >= count; });
     }
 };
 

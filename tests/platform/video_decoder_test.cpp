@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixfmt.h>
+}
+
 using namespace platform;
 
 namespace {
@@ -76,4 +81,55 @@ TEST(VideoDecoder, Iv41GoesToTheVideoLibraryAndOtherCodecsHaveNone)
     BitmapFormat format;
     EXPECT_FALSE(ParseBitmapFormat(BitmapInfo(5000, 10, 8, 0, {}, 0), format));
     EXPECT_FALSE(ParseBitmapFormat(std::vector<uint8_t>(39, 0), format));
+}
+
+// The decoded picture's conversion: studio-range BT.601, chroma at its own
+// resolution, and only layouts of three separate 8-bit planes; anything else
+// (a chroma pair sharing a plane, deeper samples, a missing plane) leaves the
+// picture as it was instead of reading past a plane.
+TEST(VideoDecoder, DecodedPlanesTurnIntoPixelsAndOtherLayoutsAreRefused)
+{
+    // 4 x 2 luma: white, black, red, grey; chroma at half width and height.
+    uint8_t luma[2][4] = {{235, 16, 81, 126}, {235, 16, 81, 126}};
+    uint8_t cb[1][2] = {{128, 90}};
+    uint8_t cr[1][2] = {{128, 240}};
+    AVFrame frame{};
+    frame.format = AV_PIX_FMT_YUV420P;
+    frame.width = 4;
+    frame.height = 2;
+    frame.data[0] = &luma[0][0];
+    frame.data[1] = &cb[0][0];
+    frame.data[2] = &cr[0][0];
+    frame.linesize[0] = 4;
+    frame.linesize[1] = frame.linesize[2] = 2;
+    YuvPlanes planes;
+    ASSERT_TRUE(YuvPlanesOfFrame(frame, planes));
+    EXPECT_EQ(planes.chromaShiftW, 1);
+    // A picture wider and taller than the frame keeps what the frame misses.
+    std::vector<uint32_t> picture(5 * 3, 0x123456);
+    ConvertYuvPlanes(planes, 5, 3, picture);
+    const uint32_t row[5] = {0xFFFFFF, 0x000000, 0xFF0000, 0xFF3433, 0x123456};
+    for (uint32_t y = 0; y < 2; ++y)
+        for (uint32_t x = 0; x < 5; ++x) EXPECT_EQ(picture[y * 5 + x], row[x]) << x << "," << y;
+    for (uint32_t x = 0; x < 5; ++x) EXPECT_EQ(picture[10 + x], 0x123456u) << x;
+
+    const struct {
+        const char* name;
+        int format;
+        bool dropPlane;
+    } refused[] = {
+        {"chroma pairs in one plane", AV_PIX_FMT_NV12, false},
+        {"ten-bit samples", AV_PIX_FMT_YUV420P10LE, false},
+        {"packed pixels", AV_PIX_FMT_YUYV422, false},
+        {"luma alone", AV_PIX_FMT_GRAY8, false},
+        {"planar colours", AV_PIX_FMT_GBRP, false},
+        {"a plane missing", AV_PIX_FMT_YUV420P, true},
+    };
+    for (const auto& c : refused) {
+        AVFrame odd = frame;
+        odd.format = c.format;
+        if (c.dropPlane) odd.data[2] = nullptr;
+        YuvPlanes none;
+        EXPECT_FALSE(YuvPlanesOfFrame(odd, none)) << c.name;
+    }
 }

@@ -111,6 +111,12 @@ TEST_F(PlayTest, ScriptedGameWithTwoComputerPlayersPlaysTheSameTwiceAndAcrossASa
     RecordProperty("ticks_per_second", std::to_string(int64_t(rate)));
     std::printf("play test: %llu ticks in %.1f s, %.0f ticks per second\n",
                 static_cast<unsigned long long>(ticksPlayed), seconds, rate);
+    // What was played, so that a change meant to leave the game alone can
+    // show the same values before and after it.
+    const GameFingerprint before = FingerprintOf(first), after = FingerprintOf(continued);
+    std::printf("play test fingerprint: save %016llx states %016llx, loaded game save %016llx states %016llx\n",
+                static_cast<unsigned long long>(before.save), static_cast<unsigned long long>(before.states),
+                static_cast<unsigned long long>(after.save), static_cast<unsigned long long>(after.states));
 }
 
 }  // namespace

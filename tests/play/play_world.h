@@ -255,6 +255,34 @@ struct GameRecord {
     std::vector<uint8_t> finalSave;
 };
 
+// What identifies a played game: a hash of its last save, and one of the
+// digests of its fields at every tick followed by its synchronisation values.
+struct GameFingerprint {
+    uint64_t save = 0;
+    uint64_t states = 0;
+};
+
+inline uint64_t Fnv(uint64_t h, const void* data, size_t n)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+
+inline GameFingerprint FingerprintOf(const GameRecord& record)
+{
+    constexpr uint64_t kBasis = 1469598103934665603ull;
+    GameFingerprint f;
+    f.save = Fnv(kBasis, record.finalSave.data(), record.finalSave.size());
+    f.states = kBasis;
+    for (const auto& [tick, digest] : record.digests) {
+        f.states = Fnv(f.states, &tick, sizeof tick);
+        f.states = Fnv(f.states, &digest, sizeof digest);
+    }
+    for (const auto& [tick, value] : record.syncValues) f.states = Fnv(f.states, &value, sizeof value);
+    return f;
+}
+
 // ---- the machine ----
 
 // The session's view of the game: the real command execution, counted by
@@ -652,14 +680,31 @@ private:
         }
     }
 
+public:
+    // One pass of the game thread: the granted commands, the world update and
+    // the tick, and every 32 ticks the synchronisation value.
+    void PlayPass(GameRecord& record, const GameRecord* other)
+    {
+        BeginPass();
+        EndPass(record, other);
+    }
+    // The scripted player's turn after the pass.
+    void ScriptActs() { script.Act(GetGamestate()->tick, console); }
+    // What a game keeps when it ends.
+    void Finish(GameRecord& record)
+    {
+        record.finalSave = SaveBytes();
+        script.effects.notes += "console: " + console.printed.substr(0, 2000);
+    }
+
+private:
     std::string Play(uint32_t endTick, GameRecord& record, const GameRecord* other, bool everyTick)
     {
         std::string apart;
         uint32_t partedAt = 0;
         const uint32_t begin = GetGamestate()->tick;
         while (GetGamestate()->tick < endTick) {
-            BeginPass();
-            EndPass(record, other);
+            PlayPass(record, other);
             const uint32_t tick = GetGamestate()->tick;
             const WorldFields fields = TakeFields();
             record.digests[tick] = Digest(fields);
@@ -695,10 +740,9 @@ private:
                     }
                 }
             }
-            script.Act(tick, console);
+            ScriptActs();
         }
-        record.finalSave = SaveBytes();
-        script.effects.notes += "console: " + console.printed.substr(0, 2000);
+        Finish(record);
         return apart;
     }
 

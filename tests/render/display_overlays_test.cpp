@@ -423,6 +423,40 @@ TEST_F(ScrollTest, TheOriginKeepsToTheLimitsAndTheDragAnchorStaysOnScreen)
     EXPECT_EQ(display.viewWorldRect.top, 70 * 12 - 36);
 }
 
+// The origin at each limit stays, one pixel past it comes back, and a
+// direction can scroll exactly while the view is short of its edge.
+TEST_F(ScrollTest, EachEdgeHoldsTheOriginAtItsLimitAndScrollsUpToIt)
+{
+    const PixelRect limits = display.scrollLimits;
+    const int32_t w = 448, h = 448;
+    ASSERT_EQ(display.viewWorldRect.right - display.viewWorldRect.left, w);
+    ASSERT_EQ(display.viewWorldRect.bottom - display.viewWorldRect.top, h);
+    const int32_t lastX = limits.right - w, lastY = limits.bottom - h;
+    struct Case {
+        int32_t x, y;           // asked for
+        int32_t left, top;      // where the view comes to lie
+        bool up, right, down, leftward;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, false, true, true, false},
+        {1, 1, 1, 1, true, true, true, true},
+        {-1, -1, 0, 0, false, true, true, false},
+        {lastX, lastY, lastX, lastY, true, false, false, true},
+        {lastX - 1, lastY - 1, lastX - 1, lastY - 1, true, true, true, true},
+        {lastX + 1, lastY + 1, lastX, lastY, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        display.SetViewOrigin(c.x, c.y);
+        const std::string at = std::to_string(c.x) + "," + std::to_string(c.y);
+        EXPECT_EQ(display.viewWorldRect.left, c.left) << at;
+        EXPECT_EQ(display.viewWorldRect.top, c.top) << at;
+        EXPECT_EQ(display.CanScroll(0), c.up) << at;
+        EXPECT_EQ(display.CanScroll(2), c.right) << at;
+        EXPECT_EQ(display.CanScroll(4), c.down) << at;
+        EXPECT_EQ(display.CanScroll(6), c.leftward) << at;
+    }
+}
+
 TEST_F(ScrollTest, TheInertialStepAcceleratesCoastsAndNeverJumps)
 {
     ViewScrollState& s = host.scroll;

@@ -16,6 +16,7 @@
 #include "screen/x_server.h"
 
 #include "platform/temp_dir.h"
+#include "support/test_paths.h"
 #include "ui/reference_pictures.h"
 
 #include <gtest/gtest.h>

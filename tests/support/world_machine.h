@@ -11,6 +11,7 @@
 #include "net/command_execution.h"
 #include "net/command_sender.h"
 #include "net/net_session.h"
+#include "net/world_slots.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
@@ -45,13 +46,7 @@ public:
     bool WorldExists() const override { return GetGamestate() != nullptr; }
     uint32_t WorldTick() const override { return GetGamestate() ? GetGamestate()->tick : 0; }
     bool WorldHoldsTurns() const override { return WorldMode() == kModePaused; }
-    int PresentMachines() const override
-    {
-        int machines = 0;
-        for (int slot = 1; slot < kSessionSlots; ++slot)
-            machines += session->slotTable().slots[size_t(slot)].HasPlayer() ? 1 : 0;
-        return std::max(1, machines);
-    }
+    int PresentMachines() const override { return PresentWorldMachines(); }
     int32_t LocalPlayer() const override { return GetGamestate() ? GetGamestate()->localPlayer : 0; }
     bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
     {
@@ -82,10 +77,9 @@ public:
         GetGamestate()->SetMode(1, false);
         GetGamestate()->startedAsNetworkGame = network ? 1 : 0;
     }
-    void SetSlotPlayer(int slot, bool, const std::string& name) override
+    void SetSlotPlayer(int slot, bool present, const std::string& name) override
     {
-        Tribe* tribe = GetGamestate() ? GetGamestate()->GetTribe(slot) : nullptr;
-        if (tribe && !name.empty()) tribe->name = name;
+        SetWorldSlotPlayer(slot, present, name);
     }
     void SetLocalPlayerSlot(int slot) override { GetGamestate()->localPlayer = slot; }
     int32_t WorldMode() const override { return GetGamestate() ? GetGamestate()->GetMode() : -1; }

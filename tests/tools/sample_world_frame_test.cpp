@@ -14,6 +14,7 @@
 
 #include "console/console_switches.h"
 #include "app/game_controller.h"
+#include "files/file_link.h"
 #include "app/shell_services.h"
 #include "core/game_random.h"
 #include "map/hex_map.h"
@@ -67,6 +68,9 @@ const SampleWorld kWorld{2,
                          {{1, 2, 50, 90, 3}, {2, 1, 96, 60, 2}},
                          6,
                          4};
+// The view's origin on the lake's shore, with the first camp on its ground
+// to the left.
+constexpr int32_t kShoreX = 57 * 21 - 224, kShoreY = 84 * 12 - 224;
 
 // The art the world view draws: objects, hex items, effects and the two
 // interface sprites of its labels (not the rest of the interface art or the
@@ -162,8 +166,7 @@ protected:
     FrameHost host;
     HexMap map;
     std::unique_ptr<DisplayManager> display;
-    // The lake's shore, with the first camp on its ground to the left.
-    static constexpr int32_t kOriginX = 57 * 21 - 224, kOriginY = 84 * 12 - 224;
+    static constexpr int32_t kOriginX = kShoreX, kOriginY = kShoreY;
 };
 
 TEST_F(SampleWorldFrame, TheRenderedWorldMatchesTheReferenceImage)
@@ -252,6 +255,54 @@ TEST_F(SampleWorldFrame, TheCampStandsInTheViewDrawnOverTheTerrain)
     EXPECT_EQ(drawnBoxes, int(boxes.size())) << "every object in view shows its picture";
 }
 
+// A selected unit shows its brackets and health bar around it and its small
+// icon at the brackets' lower right corner: the marks leave the unit itself
+// in sight.
+TEST_F(SampleWorldFrame, SelectionMarksLeaveTheSelectedUnitsInSight)
+{
+    NewDisplay(4);
+    display->SetViewOrigin(kOriginX, kOriginY);
+    auto redraw = [&] {
+        display->viewClip.grid.MarkLayerAll(DirtyRectGrid::kCurrentLayerAlias);
+        Frame();
+        return PresentedView();
+    };
+    Frame();
+    const std::vector<uint32_t> before = redraw();
+    ASSERT_EQ(redraw(), before) << "nothing else changes from frame to frame";
+
+    struct Box {
+        int32_t left, top, right, bottom;
+    };
+    std::vector<Box> units;
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+        const int32_t* r = o->ScreenRect;
+        const int32_t category = o->GetCategory();
+        if (category < 1 || category > 3 || o->GetOwner() != gs->localPlayer) continue;
+        if (r[0] < 16 || r[1] < 16 || r[2] > 432 || r[3] > 432 || r[0] >= r[2] || r[1] >= r[3]) continue;
+        o->SetSelectedFlag(true);
+        units.push_back({r[0], r[1], r[2], r[3]});
+    }
+    ASSERT_GE(units.size(), 4u) << "the first camp's people are in view";
+    const std::vector<uint32_t> selected = redraw();
+    ASSERT_EQ(selected.size(), before.size());
+    int32_t marked = 0;
+    for (const Box& b : units) {
+        int32_t covered = 0;
+        for (int32_t y = b.top; y < b.bottom; ++y)
+            for (int32_t x = b.left; x < b.right; ++x)
+                covered += selected[size_t(y) * 448 + size_t(x)] != before[size_t(y) * 448 + size_t(x)];
+        const int32_t area = (b.right - b.left) * (b.bottom - b.top);
+        EXPECT_LE(covered * 100, area * 15) << "a mark covers " << covered << " of the " << area
+                                            << " pixels of the unit at " << b.left << ", " << b.top;
+        // The health bar above the unit is drawn.
+        for (int32_t x = b.left; x < b.right; ++x)
+            marked += selected[size_t(b.top - 7) * 448 + size_t(x)] != before[size_t(b.top - 7) * 448 + size_t(x)];
+    }
+    EXPECT_GT(marked, 0) << "the selection is drawn";
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) o->SetSelectedFlag(false);
+}
+
 TEST_F(SampleWorldFrame, AViewScrolledAwayAndBackEqualsTheFrameDrawnFromScratch)
 {
     // Both kinds of terrain buffer: the whole map, and the view-sized one
@@ -280,6 +331,123 @@ TEST_F(SampleWorldFrame, AViewScrolledAwayAndBackEqualsTheFrameDrawnFromScratch)
         for (size_t i = 0; i < back.size() && i < fromScratch.size(); ++i) differing += back[i] != fromScratch[i];
         EXPECT_EQ(differing, 0);
     }
+}
+
+// The program's own order: the display mode is set at start-up, before any
+// world exists; a world made afterwards is made ready for play as the
+// scenario and saved-game readers do it, and its terrain shows in the view.
+class WorldAfterStartUp : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WriteSampleTerrain(dir.Path()));
+        ASSERT_TRUE(WriteSampleArt(dir.Path(), WorldArt));
+        host.folder = dir.Path().string();
+        host.memoryClass = 4;
+        SetDisplayHost(&host);
+        colours.SetDataFolder(dir.Path());
+        sprites.SetProgramDirectory(dir.Path());
+        display = std::make_unique<DisplayManager>(nullptr);
+        display->Terrain().SetDataFolder(dir.Path());
+        display->SetDevice(&screen);
+        ASSERT_EQ(GetHexMap(), nullptr);
+        ASSERT_EQ(GetGamestate(), nullptr);
+        ASSERT_TRUE(display->SetDisplayMode(false, 16));
+
+        WorldTest::SetUp();
+        GetObjectFactoryHooks() = ObjectFactoryHooks{};
+        GetWorldTickHooks() = WorldTickHooks{};
+        ResetObjectIds();
+        types->SetDefaults();
+        types->RunSetups(false, false);
+        InstallShellDisplayLink();
+        map = std::make_unique<HexMap>();
+        ASSERT_TRUE(map->Create(kWorld.sizeCode));
+        ASSERT_TRUE(BuildSampleWorld(*gs, *map, kWorld));
+        gs->localPlayer = 1;
+        for (int32_t r = 0; r < map->height; ++r)
+            for (int32_t c = 0; c < map->width; ++c) map->GetCell(c, r)->SetExploredMask(0xFF);
+        map->RefreshLocalFog();
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) o->UpdateBoundingBox();
+    }
+    void TearDown() override
+    {
+        SetFileLink(nullptr);
+        display.reset();
+        SetDisplayHost(nullptr);
+        SetDisplayLink(&links.display);
+        RedrawAll = 0;
+        map.reset();
+        WorldTest::TearDown();
+        delete GetTerrainTypeTable();
+    }
+    void Frame()
+    {
+        display->ComputeVisibleHexes();
+        display->Update();
+        display->RenderFrame();
+    }
+    // The share (in per cent) of the view's pixels that are not black.
+    int32_t LitViewShare() const
+    {
+        const std::vector<uint32_t>& frame = display->PresentedFrame();
+        if (frame.size() != 640u * 480u) return 0;
+        const PixelRect& r = display->viewRect;
+        int32_t lit = 0;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x) lit += (frame[size_t(y * 640 + x)] & 0xFFFFFF) != 0;
+        return lit * 100 / ((r.right - r.left) * (r.bottom - r.top));
+    }
+
+    TerrainTextureChoiceGuard textures;
+    TempDir dir;
+    ColourTables colours;
+    SpriteManager sprites;
+    FakeScreen screen;
+    FrameHost host;
+    std::unique_ptr<DisplayManager> display;
+    std::unique_ptr<HexMap> map;
+};
+
+TEST_F(WorldAfterStartUp, AWorldMadeReadyForPlayShowsItsTerrain)
+{
+    InstallProgramFileLink();
+    GetFileLink().PrepareForPlay();
+    // The lake's shore lies wholly inside the map: all of the view is world.
+    display->SetViewOrigin(kShoreX, kShoreY);
+    Frame();
+    Frame();
+    EXPECT_GE(LitViewShare(), 99) << "the view shows terrain, not black";
+}
+
+// The first frame of play draws every pixel of the screen: nothing the
+// previous screen left in the back buffer (here a colour no world or panel
+// shows) reaches the window, not even where no panel draws (the strip right
+// of the view, which the tribe list asks to be shown).
+TEST_F(WorldAfterStartUp, NothingOfThePreviousScreenRemainsInPlay)
+{
+    ASSERT_TRUE(WriteSampleArt(dir.Path(), [](int id) { return id >= 285 && !WorldArt(id); }));
+    InstallProgramFileLink();
+    PanelManager panels;
+    display->suspended = 1;  // as a loader leaves it: the panels-only frame
+    Frame();
+    constexpr uint16_t kMenuColour = 0xF81F;  // magenta, 5-6-5
+    BltEffects fx;
+    fx.fillColour = kMenuColour;
+    ASSERT_TRUE(display->Surface(SURFACE_BACK).Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx));
+    ASSERT_NE(panels.OpenPanel(PANEL_TRIBE_LIST), nullptr);
+    display->suspended = 0;
+    GetFileLink().PrepareForPlay();
+    display->SetViewOrigin(kShoreX, kShoreY);
+    Frame();
+    Frame();
+    const std::vector<uint32_t>& shown = screen.shown;
+    ASSERT_EQ(shown.size(), 640u * 480u);
+    const uint32_t stale = 0xFF00FF;
+    int32_t remaining = 0, firstX = -1, firstY = -1;
+    for (int32_t i = 0; i < 640 * 480; ++i)
+        if ((shown[size_t(i)] & 0xF8FCF8) == (stale & 0xF8FCF8) && remaining++ == 0) firstX = i % 640, firstY = i / 640;
+    EXPECT_EQ(remaining, 0) << "the previous screen shows first at (" << firstX << ", " << firstY << ")";
 }
 
 // The in-game panels' view of a running game: a game controller exists.

@@ -114,10 +114,14 @@ TEST_F(BuildPageTest, ClicksStartPlacementAndRemoveOnlyTheOwnPlans)
     auto* page = OpenPage<BuildPage>(PANEL_PAGE_BUILD);
     ASSERT_NE(page, nullptr);
 
-    // A greyed building: no sound, nothing placed.
+    // A greyed building: no sound, nothing placed, but the player is told
+    // which building it is and why it cannot be built.
     ClickOn(*page, *page->buttons[11]);
     EXPECT_TRUE(pages.sounds.empty());
     EXPECT_EQ(gs->placementType, 0);
+    EXPECT_EQ(page->nameLabel->GetText(), GetObjectTypeText(47));
+    EXPECT_EQ(page->costLabel->GetText(), "t24");
+    EXPECT_EQ(pages.notices, std::vector<std::string>{std::string(GetObjectTypeText(47)) + ": t24"});
 
     // A usable one starts placement; while it is placed, its button stays
     // pressed and the labels show it wherever the pointer is.

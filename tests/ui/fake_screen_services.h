@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class FakeScreenServices : public ScreenServices {
@@ -128,6 +129,7 @@ public:
         Note("load " + path);
         return loadWorks;
     }
+    std::string TakeLoadFailure() override { return std::exchange(loadFailure, std::string()); }
     bool StartScenarioGame(const std::string& name) override
     {
         Note("start " + name);
@@ -224,6 +226,7 @@ public:
     bool musicPlaying = false;
     bool saveWorks = true;
     bool loadWorks = true;
+    std::string loadFailure;
     EndStatistics statistics;
     bool singleMachine = true;
     bool networkGame = false;

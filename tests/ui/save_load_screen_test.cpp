@@ -5,6 +5,7 @@
 #include "screen_fixture.h"
 
 #include "core/byte_io.h"
+#include "core/log.h"
 #include "files/file_format.h"
 #include "files/game_info.h"
 #include "platform/input.h"
@@ -14,6 +15,7 @@
 #include "ui/screens/objectives_screen.h"
 #include "ui/screens/save_load_screen.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -316,4 +318,82 @@ TEST_F(SaveLoadScreenTest, AScenarioStartsUnderTheLoadingScreenAndCancelLeadsBac
         EXPECT_EQ(menu->page, MENU_LOAD);
         panels.CloseAllExcept(-1000);
     }
+}
+
+TEST_F(SaveLoadScreenTest, LoadingListsTheGamesSavedByNameAfterTheSlots)
+{
+    // What the console's "save NAME" writes lies in the slots' folder.
+    WriteSavedGameHead(dir.Path() / "games" / "Saved1.sav", "cromag01.scn", "Slot one");
+    WriteSavedGameHead(dir.Path() / "games" / "test1.sav", "small_valley.scn", "Small Valley");
+    WriteSavedGameHead(dir.Path() / "games" / "before.sav", "small_valley.scn", "");
+    std::ofstream(dir.Path() / "games" / "notes.txt") << "not listed";
+
+    SaveLoadScreen* chooser = Open(PANEL_LOAD_GAME);
+    ASSERT_NE(chooser, nullptr);
+    std::vector<std::string> rows = Rows(*chooser);
+    ASSERT_EQ(rows.size(), 12u);
+    const std::string folder = std::filesystem::canonical(dir.Path() / "games").string();
+    EXPECT_EQ(rows[1], "Slot one|" + screens.programFolder + "games\\Saved1.sav");
+    EXPECT_EQ(rows[10], "before|" + folder + "/before.sav");
+    EXPECT_EQ(rows[11], "test1: Small Valley|" + folder + "/test1.sav");
+    // Twelve rows do not fit: the list scrolls.
+    ASSERT_NE(chooser->scrollBar, nullptr);
+    EXPECT_FALSE(chooser->scrollBar->greyed);
+
+    ClickRow(*chooser, 11);
+    screens.TakeCalls();
+    Click(*chooser->actionButton);
+    EXPECT_NE(screens.TakeCalls().find("load " + folder + "/test1.sav"), std::string::npos);
+    panels.CloseAllExcept(-1000);
+
+    // Saving keeps to the ten slots.
+    screens.gameRunning = true;
+    chooser = Open(PANEL_SAVE_GAME);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->list->GetCount(), 10u);
+}
+
+TEST_F(SaveLoadScreenTest, ARefusedLoadSaysWhyInABox)
+{
+    WriteSavedGameHead(dir.Path() / "games" / "Saved0.sav", "cromag02.scn", "Cut short");
+    screens.loadWorks = false;
+    screens.loadFailure = "The saved game /x/games/Saved0.sav cannot be loaded.\nRead Failed - the map is cut short";
+    SaveLoadScreen* chooser = Open(PANEL_LOAD_GAME);
+    ClickRow(*chooser, 0);
+    Click(*chooser->actionButton);
+    UiPanel* box = panels.FindPanel(PANEL_MESSAGE_BOX);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->Text(), nullptr);
+    EXPECT_NE(std::string(box->Text()).find("Saved0.sav cannot be loaded"), std::string::npos) << box->Text();
+    EXPECT_EQ(panels.FindPanel(PANEL_LOAD_GAME), chooser);
+    EXPECT_TRUE(screens.loadFailure.empty());
+}
+
+TEST_F(SaveLoadScreenTest, TheScenarioChooserSaysWhatItDoesAndTellsLikeNamesApart)
+{
+    std::ofstream(dir.Path() / "objectives.ini")
+        << "[CROMAGNON]\nName1=First Fire\n[NEANDERTHAL]\nName1=First Fire\n[SAURIAN]\nName1=Other\n";
+    for (const char* name : {"cromag01.scn", "neander01.scn", "saurian01.scn", "river.scn", "lake.scn"})
+        WriteScenarioHead(dir.Path() / "Scenario" / name, std::string(name) == "lake.scn" ? "River" : name);
+    // Renamed so that both plain scenarios carry the title "River".
+    WriteScenarioHead(dir.Path() / "Scenario" / "river.scn", "River");
+    std::ofstream(dir.Path() / "Scenario" / "broken.scn") << "no scenario";
+
+    Log log;
+    SaveLoadScreen* chooser = Open(PANEL_START_SCENARIO);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->title->GetText(), "T358");
+    std::vector<std::string> rows = Rows(*chooser);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Other (Small)|saurian01", "T126 1: First Fire (Small)|cromag01",
+                                              "T127 1: First Fire (Small)|neander01", "lake: River|lake",
+                                              "river: River|river"}));
+    // The file that could not be read is named in the log.
+    bool named = false;
+    for (const std::string& line : log.Lines()) named = named || line.find("broken.scn") != std::string::npos;
+    EXPECT_TRUE(named);
+
+    panels.CloseAllExcept(-1000);
+    chooser = Open(PANEL_LOAD_GAME);
+    EXPECT_EQ(chooser->title->GetText(), "T66");
 }

@@ -4,6 +4,7 @@
 #include "in_game_fixture.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -211,6 +212,31 @@ TEST_F(SideBarTest, ADrawPutsTheBackgroundLabelsMinimapAndActivePage)
     // The per-tick refresh reaches the active page.
     bar->SelectPage(2);
     EXPECT_TRUE(bar->Refresh());
+}
+
+// The background is drawn again whenever the active page is: the minimap it
+// covers is drawn whole over it, not only its changed pixels.
+TEST_F(SideBarTest, TheBackgroundDrawnAgainGetsTheWholeMinimapOverIt)
+{
+    DisplaySurface& back = display.Surface(SURFACE_BACK);
+    ASSERT_TRUE(back.Lock());
+    bar->SetNeedsRedraw(1);
+    bar->Draw(-1, -1, 0, &back, 0, 0);
+    MinimapPanel* minimap = bar->Minimap();
+    ASSERT_NE(minimap, nullptr);
+    auto pixel = [&](int32_t x, int32_t y) {
+        uint16_t value;
+        std::memcpy(&value, back.GetPixels() + size_t(y) * size_t(back.GetStride()) * 2 + size_t(x) * 2, 2);
+        return value;
+    };
+    const int32_t x = minimap->left + 64, y = minimap->top + 64;
+    const uint16_t drawn = pixel(x, y);
+    // What the background puts there instead (the fake art paints nothing).
+    std::memset(back.GetPixels() + size_t(y) * size_t(back.GetStride()) * 2 + size_t(x) * 2, 0x5A, 2);
+    bar->ActivePage()->SetNeedsRedraw(1);
+    bar->Draw(-1, -1, 0, &back, 0, 0);
+    EXPECT_EQ(pixel(x, y), drawn);
+    back.Unlock();
 }
 
 }  // namespace

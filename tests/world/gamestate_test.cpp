@@ -163,6 +163,31 @@ TEST_F(SubStepTest, SubStepsSpreadOverTheTickPeriod)
     EXPECT_EQ(gs->subStepsDoneTime, 1150u);
 }
 
+TEST_F(SubStepTest, TheSlowestAndFastestSpeedsCutTheTickInSixteenExactly)
+{
+    struct Row {
+        int32_t speed;
+        uint32_t elapsed;
+        uint32_t subStep;
+    };
+    // Sixteen sub-steps a tick: at 200 ms each lasts 12.5 ms, at 50 ms 3.125.
+    const Row rows[] = {
+        {200, 12, 0},  {200, 13, 1},  {200, 24, 1}, {200, 25, 2}, {200, 187, 14}, {200, 188, 15},
+        {200, 199, 15}, {200, 200, 16}, {50, 3, 0},  {50, 4, 1},   {50, 46, 14},  {50, 47, 15},
+        {50, 49, 15},  {50, 50, 16},
+    };
+    for (const Row& r : rows) {
+        links.shell.gameSpeedMs = [&] { return r.speed; };
+        gs->animStep = 100;
+        gs->subStep = 0;
+        gs->tickStartTime = 1000;
+        gs->tickEndTime = gs->subStepsDoneTime = 0;
+        now = 1000 + r.elapsed;
+        gs->AdvanceSubStep(false, false);
+        EXPECT_EQ(gs->subStep, r.subStep) << r.speed << " ms, " << r.elapsed << " elapsed";
+    }
+}
+
 TEST_F(SubStepTest, PreviousTickOverrunCountsTowardsTheNext)
 {
     gs->animStep = 5;

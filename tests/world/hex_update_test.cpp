@@ -52,6 +52,18 @@ protected:
         map.SetItem(HexPos{col, row, Cell(col, row).Height()}, item, -1);
         if (amount >= 0) Cell(col, row).SetItemAmount(amount);
     }
+    // Puts the cursor on (col, row) and visits that hex alone.
+    void VisitNow(int col, int row)
+    {
+        const int v = (row % 8) * 8 + col % 8;
+        int entry = 0;
+        while (map.updateOrder[entry] != v) ++entry;
+        map.updateBlockColumn = col / 8 * 8;
+        map.updateBlockRow = row / 8 * 8;
+        map.updatePhase = ((entry - (col / 8) * (128 / 8) - row / 8) % 64 + 64) % 64;
+        map.updateBudget = 1;
+        map.UpdateHexes();
+    }
     // Runs the update until it has visited (col, row) once more.
     void VisitOnce(int col, int row)
     {
@@ -152,6 +164,54 @@ TEST_F(HexUpdateTest, FireWithoutWindReachesOnlyTheNeighbours)
     EXPECT_GT(burning, 0);
 }
 
+TEST_F(HexUpdateTest, AFireLightsANeighbourWhenItsDrawTimesTheFlammabilityExceedsSix)
+{
+    map.wind = HexDirection::None();
+    struct Case {
+        bool tarred;                 // flammability 3, else 2
+        std::vector<int32_t> draws;  // for the firs in directions 0, 2 and 4
+        std::vector<bool> lit;
+    };
+    // A draw of 3 lights a tarred fir (9) but not a bare one (6); 2 lights
+    // neither, 4 both.
+    const Case cases[] = {
+        {true, {2, 3, 10}, {false, true, true}},
+        {false, {3, 4, 0}, {false, true, false}},
+        {true, {0, 4, 3}, {false, true, true}},
+    };
+    int col = 20;
+    for (const Case& c : cases) {
+        // Where the stream holds these three draws.
+        uint32_t at = 0;
+        for (; at < uint32_t(kGameRandomTableSize); ++at) {
+            SetGameRandomPosition(at);
+            bool same = true;
+            for (int32_t want : c.draws) same = same && GameRandom(0, 10) == want;
+            if (same) break;
+        }
+        ASSERT_LT(at, uint32_t(kGameRandomTableSize)) << "no such draws in the stream";
+        // Firs on three neighbours no two of which touch, so that one's fire
+        // does not count as already beside the next.
+        for (int dir : {0, 2, 4}) {
+            const HexCoord n = NeighbourOf(col, 60, dir);
+            PutItem(n.col, n.row, kFir, 4);
+            Cell(n.col, n.row).SetTarred(c.tarred);
+        }
+        PutItem(col, 60, kFir, 4);
+        map.IgniteHex(col, 60, true);
+        for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o))
+            if (o->Type == 125) map.UnlinkObject(o);
+        SetGameRandomPosition(at);
+        VisitNow(col, 60);
+        for (int i = 0; i < 3; ++i) {
+            const HexCoord n = NeighbourOf(col, 60, 2 * i);
+            EXPECT_EQ(Cell(n.col, n.row).Burning(), c.lit[size_t(i)])
+                << (c.tarred ? "tarred" : "bare") << " fir in direction " << 2 * i << ", draw " << c.draws[size_t(i)];
+        }
+        col += 8;
+    }
+}
+
 TEST_F(HexUpdateTest, LavaOnCoolingGroundSinksAway)
 {
     HexCell& c = Cell(20, 20);
@@ -172,17 +232,7 @@ TEST_F(HexUpdateTest, LavaOnCoolingGroundSinksAway)
 
 TEST_F(HexUpdateTest, PlantsGrowBackAndFullOnesDrawNothing)
 {
-    // Puts the cursor on (col, row) and visits that hex alone.
-    auto visitNow = [&](int col, int row) {
-        const int v = (row % 8) * 8 + col % 8;
-        int entry = 0;
-        while (map.updateOrder[entry] != v) ++entry;
-        map.updateBlockColumn = col / 8 * 8;
-        map.updateBlockRow = row / 8 * 8;
-        map.updatePhase = ((entry - (col / 8) * (128 / 8) - row / 8) % 64 + 64) % 64;
-        map.updateBudget = 1;
-        map.UpdateHexes();
-    };
+    auto visitNow = [&](int col, int row) { VisitNow(col, row); };
     auto drawsOfVisit = [&](int col, int row) {
         FreeGameRandomTable();
         BuildGameRandomTable();
@@ -202,13 +252,16 @@ TEST_F(HexUpdateTest, PlantsGrowBackAndFullOnesDrawNothing)
     PutItem(34, 30, kBush, 2);
     EXPECT_EQ(drawsOfVisit(34, 30), 1);
 
-    // A burnt plant with amount left grows back to at most 2 first; a burnt
-    // one with nothing left is gone.
-    PutItem(50, 50, kBush, 4);
-    Cell(50, 50).SetBurnt(true);
-    for (int i = 0; i < 40 && Cell(50, 50).Burnt(); ++i) VisitOnce(50, 50);
-    EXPECT_FALSE(Cell(50, 50).Burnt());
-    EXPECT_LE(Cell(50, 50).ItemAmount(), 3);
+    // A burnt plant with amount left comes back with at most 2 (and no more
+    // than it had); a burnt one with nothing left is gone.
+    for (auto [amount, after] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 2}, std::pair{4, 2}}) {
+        const int col = 40 + 2 * amount;
+        PutItem(col, 50, kBush, amount);
+        Cell(col, 50).SetBurnt(true);
+        for (int i = 0; i < 40 && Cell(col, 50).Burnt(); ++i) VisitOnce(col, 50);
+        EXPECT_FALSE(Cell(col, 50).Burnt()) << amount;
+        EXPECT_EQ(Cell(col, 50).ItemAmount(), after) << amount;
+    }
     PutItem(52, 50, kBush, 0);
     Cell(52, 50).SetBurnt(true);
     for (int i = 0; i < 40 && Cell(52, 50).Item() != 0; ++i) VisitOnce(52, 50);

@@ -23,6 +23,7 @@ constexpr int kFir = 35;        // class 5, flammability 2, choppable, amount 4
 constexpr int kBush = 44;       // class 5 plant, amount 5
 constexpr int kWood = 17;       // class 2 material
 constexpr int kRock = 20;       // does not burn
+constexpr uint8_t kTorch = 3;   // the carried item that catches fire further out
 
 // What an effect object was asked to do at its start.
 struct Launched {
@@ -157,6 +158,35 @@ TEST_F(TerrainEffectsTest, IgnitingAnItem)
     EXPECT_FALSE(map.IgniteHex(-1, 5, true));
 }
 
+TEST_F(TerrainEffectsTest, APlantKeepsTwoStrokesWhenFireReachesItWithTwoOrMore)
+{
+    struct Case {
+        const char* what;
+        int item;
+        int amount;
+        bool forced;
+        bool kept;        // burns without ending, cut to two strokes
+        int amountAfter;
+    };
+    const Case cases[] = {
+        {"fir with 1: below the threshold", kFir, 1, false, false, 1},
+        {"fir with 2: at the threshold", kFir, 2, false, true, 2},
+        {"fir with 3: cut to 2", kFir, 3, false, true, 2},
+        {"bush with 5: cut to 2", kBush, 5, false, true, 2},
+        {"fir with 2, forced: burns away", kFir, 2, true, false, 2},
+        {"wood is no plant", kWood, 2, false, false, 2},
+    };
+    int col = 20;
+    for (const Case& c : cases) {
+        PutItem(col, 30, c.item, c.amount);
+        EXPECT_TRUE(map.IgniteHex(col, 30, c.forced)) << c.what;
+        EXPECT_TRUE(Cell(col, 30).Burning()) << c.what;
+        EXPECT_EQ(Cell(col, 30).ItemEnding(), !c.kept) << c.what;
+        EXPECT_EQ(Cell(col, 30).ItemAmount(), c.amountAfter) << c.what;
+        col += 4;
+    }
+}
+
 TEST_F(TerrainEffectsTest, WaterCoolsLavaAndPutsOutFires)
 {
     Cell(30, 30).SetGround(GROUND_LAVAHOT);
@@ -245,6 +275,49 @@ TEST_F(TerrainEffectsTest, ALavaBurstHurtsButArmourNeverHeals)
     EXPECT_EQ(burst->GetItem(), 23);
     EXPECT_EQ(burst->GetStation(), (HexPos{60, 60, 0}));
     EXPECT_EQ(Cell(60, 60).Ground(), GROUND_GRASS) << "no crater was asked for";
+}
+
+TEST_F(TerrainEffectsTest, ALavaBurstsBlowFallsOffWithDistanceAndArmour)
+{
+    types->Table().Type(kMan).TypeFlags.Flammability = 2;
+    const int h = Cell(60, 60).Height();
+    // The burst's strength is the next draw of the stream.
+    const uint32_t at = GameRandomPosition();
+    const int32_t d = GameRandom(25, 50);
+    SetGameRandomPosition(at);
+    struct Case {
+        const char* what;
+        int ring, index;  // the hex: ring 1 or 2 of the spiral, its index
+        uint8_t armour;
+        uint8_t item;
+        int32_t damageBefore, damageAfter;
+        bool burning;
+    };
+    const Case cases[] = {
+        {"beside, bare", 1, 1, 0, 0, 0, d / 2, true},
+        {"beside, armour one short of the blow", 1, 2, uint8_t(d / 2 - 1), 0, 0, 1, true},
+        {"beside, armour equal to the blow", 1, 3, uint8_t(d / 2), 0, 0, 0, true},
+        {"beside, armoured and wounded: never healed", 1, 4, 200, 0, 40, 40, true},
+        {"two away, armour 2", 2, 8, 2, 0, 0, d / 3 - 2, false},
+        {"two away with a torch", 2, 10, 0, kTorch, 0, d / 3, true},
+        {"three away", 3, 20, 0, kTorch, 0, 0, false},
+    };
+    std::vector<Probe*> units;
+    for (const Case& c : cases) {
+        const HexPos p = HexMap::ComputeSpiralHex(60, 60, 0, c.index);
+        ASSERT_EQ(HexDistance(60, 60, p.col, p.row), c.ring) << c.what;
+        Probe* u = Make(kMan, 1, HexPos(p.col, p.row, Cell(p.col, p.row).Height()));
+        ASSERT_NE(u, nullptr) << c.what;
+        u->Armour = c.armour;
+        u->CarriedItem = c.item;
+        u->Damage = c.damageBefore;
+        units.push_back(u);
+    }
+    map.BurstAt(60, 60, h, true);
+    for (size_t i = 0; i < units.size(); ++i) {
+        EXPECT_EQ(units[i]->GetDamage(), cases[i].damageAfter) << cases[i].what << " (blow " << d << ")";
+        EXPECT_EQ(units[i]->IsBurning(), cases[i].burning) << cases[i].what;
+    }
 }
 
 TEST_F(TerrainEffectsTest, FellingATree)

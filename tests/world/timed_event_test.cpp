@@ -387,6 +387,53 @@ TEST_F(TimedEventTest, AVolcanoRunsItsWholeTimeline)
     EXPECT_EQ(gs->timedEvents->Count(), 0u);
 }
 
+TEST_F(TimedEventTest, ARisingVolcanoBurnsAFifthOfItsRingsATickOutToTheDrawnRing)
+{
+    TimedEvent* v = Start(kEventVolcano, HexPos(64, 64));
+    ASSERT_NE(v, nullptr);
+    // Where the stream's next GameRandom(0, 2) is `want`.
+    auto positionOf = [](int32_t want) {
+        for (uint32_t p = 0; p < uint32_t(kGameRandomTableSize); ++p) {
+            SetGameRandomPosition(p);
+            if (GameRandom(0, 2) == want) return p;
+        }
+        return uint32_t(kGameRandomTableSize);
+    };
+    struct Case {
+        int32_t draw;
+        int rings;  // rings 0 .. rings - 1 burn
+        int firstTick;
+    };
+    // Ring 0 burns at once, and one in five of the 60 (or 126) hexes around.
+    for (const Case c : {Case{0, 5, 1 + 12}, Case{2, 7, 0}}) {
+        SCOPED_TRACE("draw " + std::to_string(c.draw));
+        for (int col = 50; col <= 78; ++col)
+            for (int row = 50; row <= 78; ++row) {
+                At(col, row).SetGround(GROUND_GRASS);
+                At(col, row).SetGroundVariant(0);  // one burn turns it
+            }
+        const uint32_t at = positionOf(c.draw);
+        ASSERT_LT(at, uint32_t(kGameRandomTableSize));
+        for (int tick = 0; tick < 5; ++tick) {
+            ASSERT_LT(v->Elapsed(), 25u) << "still rising";
+            SetGameRandomPosition(at);
+            Tick();
+            if (tick == 0 && c.firstTick != 0) {
+                int burnt = 0;
+                for (int col = 50; col <= 78; ++col)
+                    for (int row = 50; row <= 78; ++row) burnt += At(col, row).Ground() == GROUND_BURNT;
+                EXPECT_EQ(burnt, c.firstTick);
+            }
+        }
+        // Five ticks burn a different fifth each: the whole disc, and not a
+        // hex beyond it.
+        for (int col = 50; col <= 78; ++col)
+            for (int row = 50; row <= 78; ++row)
+                EXPECT_EQ(At(col, row).Ground() == GROUND_BURNT, HexDistance(64, 64, col, row) < c.rings)
+                    << col << "," << row << " ring " << HexDistance(64, 64, col, row);
+    }
+}
+
 TEST_F(TimedEventTest, AVolcanoHoleSmokesFromElapsedFortyFourEveryFourTicks)
 {
     TimedEvent* hole = Start(kEventVolcanoHole, HexPos(30, 30));
@@ -480,6 +527,49 @@ TEST_F(TimedEventTest, ARefusedBlockChangesNothing)
         EXPECT_EQ(gs->timedEvents->Next(nullptr), kept) << c.name;
         EXPECT_EQ(gs->timedEvents->Count(), 1u) << c.name;
         EXPECT_EQ(GetNextTimedEventId(), nextId) << c.name;
+    }
+}
+
+// Events act in id order and the next one started takes the stored next id:
+// a block whose ids repeat, or whose next id is not above them all, would
+// play on differently after every load, so it is refused whole.
+TEST_F(TimedEventTest, ABlockWithARepeatedIdOrANextIdNotAboveEveryIdIsRefused)
+{
+    TimedEvent* kept = Start(kEventVolcano, HexPos(64, 64));
+    ASSERT_NE(kept, nullptr);
+    TimedEvent* later = Start(kEventGeyser, HexPos(20, 20), HexPos::None(), 500);
+    ASSERT_NE(later, nullptr);
+    const std::vector<uint8_t> good = SaveBlock();
+    const uint32_t nextId = GetNextTimedEventId();
+    ASSERT_EQ(later->id, kept->id + 1);
+    ASSERT_EQ(nextId, later->id + 1);
+    auto patched = [&](std::initializer_list<std::pair<size_t, uint32_t>> fields) {
+        std::vector<uint8_t> b = good;
+        for (const auto& [offset, v] : fields)
+            for (int i = 0; i < 4; ++i) b[offset + size_t(i)] = uint8_t(v >> (8 * i));
+        return b;
+    };
+    const size_t secondId = 8 + kTimedEventSavedBytes + 4;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool loads;
+    } cases[] = {
+        {"as saved", good, true},
+        {"the second event with the first's id", patched({{secondId, kept->id}}), false},
+        {"next id 0", patched({{4, 0}}), false},
+        {"next id the highest loaded id", patched({{4, later->id}}), false},
+        {"next id below a loaded id", patched({{4, kept->id}}), false},
+        {"next id just above every id", patched({{4, later->id + 1}}), true},
+        {"ids apart, next id above them", patched({{secondId, kept->id + 7}, {4, kept->id + 8}}), true},
+    };
+    for (const auto& c : cases) {
+        SetNextTimedEventId(nextId);
+        const std::vector<uint8_t> before = SaveBlock();
+        ByteReader in(c.bytes);
+        EXPECT_EQ(gs->timedEvents->Load(in), c.loads) << c.name;
+        EXPECT_EQ(gs->timedEvents->Count(), 2u) << c.name;
+        EXPECT_EQ(SaveBlock(), c.loads ? c.bytes : before) << c.name;  // a refused block changes nothing
     }
 }
 

@@ -389,8 +389,34 @@ SpriteFileContents EffectSprite(ArtWriter& art, int id)
     return s;
 }
 
+// A small round badge of one hue: the unit icons and the command glyphs.
+// The unit icon is centred on the lower right corner of a selected unit's
+// brackets, so it has to stay small and let the ground show around it.
+Picture Badge(int size, int frame)
+{
+    Picture p = Blank(size, size);
+    const double r = size / 2.0;
+    Ellipse(p, r, r, r, r, [](int, int, int, int hue) { return hue; }, kRamp + frame % 16, true);
+    Box(p, size / 2 - 1, size / 2 - 1, size / 2 + 1, size / 2 + 1, kWhite);
+    return p;
+}
+
+constexpr int kGlyphSprite = 297, kBadgeSize = 11;
+
+SpriteFileContents GlyphSprite(ArtWriter& art)
+{
+    SpriteFileContents s;
+    s.bounds = {0, 0, kBadgeSize - 1, kBadgeSize - 1};
+    s.colours = SpriteColours(kGlyphSprite);
+    for (int f = 0; f < 180; ++f)
+        s.frames.push_back(art.Frame({5, kBadgeSize, f % 16, 0, 0, 0}, false,
+                                     [&] { return art.Encode(Badge(kBadgeSize, f), false, 0, 0); }));
+    return s;
+}
+
 SpriteFileContents InterfaceSprite(ArtWriter& art, int id)
 {
+    if (id == kGlyphSprite) return GlyphSprite(art);
     SpriteFileContents s;
     // Icon sets are indexed by type; the rest by state or part.
     const bool icons = id >= 297 && id <= 312;

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <strings.h>
 
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int32_t kSaveTitleText = 65;
 constexpr int32_t kLoadTitleText = 66;
+// The scenario chooser says what it does: "Choose a Scenario".
+constexpr int32_t kScenarioTitleText = 358;
 constexpr int32_t kActionText = 388;
 constexpr int32_t kObjectivesText = 269;
 constexpr int32_t kCancelText = 104;
@@ -177,7 +180,8 @@ bool SaveLoadScreen::Create(int16_t type)
 
     UiRect titleRect{width / 2 + 15, 25, width - 20, 45};
     title = std::make_unique<TextLabel>();
-    if (!title->Create(&titleRect, services.Text(saveFlag ? kSaveTitleText : kLoadTitleText).c_str(), this, 20))
+    const int32_t titleText = saveFlag ? kSaveTitleText : scenarioFlag ? kScenarioTitleText : kLoadTitleText;
+    if (!title->Create(&titleRect, services.Text(titleText).c_str(), this, 20))
         return false;
     title->font = 3;
 
@@ -209,7 +213,9 @@ bool SaveLoadScreen::Create(int16_t type)
 
     FillList();
 
-    if (scenarioFlag) {
+    // Scenario lists scroll, and so does the load list once named saves
+    // follow its ten slots.
+    if (scenarioFlag || (!saveFlag && int32_t(list->GetCount()) > list->visibleRows)) {
         const bool scrolls = int32_t(list->GetCount()) > list->visibleRows;
         const FrameSize arrow = ArtFrameSize(kScrollArt, 0);
         const int32_t x = list->right;
@@ -252,6 +258,9 @@ void SaveLoadScreen::FillList()
             if (text.empty()) text = emptySlot;
             list->AddItem(std::make_unique<FileListRow>(text.substr(0, kMaxRowText).c_str(), path));
         }
+        // Loading also offers the games the console's "save NAME" wrote
+        // into the same folder, by name, after the ten slots.
+        if (!saveFlag) AddNamedSaveRows();
         return;
     }
     ScenarioNames names;
@@ -267,7 +276,11 @@ void SaveLoadScreen::FillList()
         // Only the lower-case extension counts, as the folder search of the
         // original file system returned it.
         if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".scn") != 0) continue;
-        if (!CheckFileUsable(scenarioFolder_ / name, false)) continue;
+        if (!CheckFileUsable(scenarioFolder_ / name, false)) {
+            DebugPrintf("Scenario chooser: %s is not listed: it cannot be opened or is not a scenario file.\n",
+                        (scenarioFolder_ / name).string().c_str());
+            continue;
+        }
         names[held++] = name;
     }
     struct Campaign {
@@ -282,6 +295,51 @@ void SaveLoadScreen::FillList()
         }
     }
     AddScenarioRows(names, nullptr, 0, 0);
+    TellRowsApart();
+}
+
+void SaveLoadScreen::TellRowsApart()
+{
+    const int32_t count = int32_t(list->GetCount());
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < count; ++i) texts.emplace_back(list->GetItemText(i));
+    for (int32_t i = 0; i < count; ++i) {
+        if (std::count(texts.begin(), texts.end(), texts[size_t(i)]) < 2) continue;
+        auto* row = dynamic_cast<FileListRow*>(list->GetItem(i));
+        if (!row) continue;
+        // A campaign mission is told by its tribe and number, any other
+        // scenario by its file name.
+        std::string label = MissionLabelText(row->path);
+        if (label.empty()) label = row->path;
+        row->SetText((label + ": " + texts[size_t(i)]).substr(0, kMaxRowText).c_str());
+    }
+}
+
+void SaveLoadScreen::AddNamedSaveRows()
+{
+    const std::string folderPath = GetScreenServices().ProgramFolder() + "games";
+    const std::filesystem::path folder = RealPath(folderPath);
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return;
+    std::vector<platform::FolderEntry> entries = platform::ListFolder(folder, "*.sav");
+    std::sort(entries.begin(), entries.end(),
+              [](const platform::FolderEntry& a, const platform::FolderEntry& b) { return a.name < b.name; });
+    size_t added = 0;
+    for (const platform::FolderEntry& entry : entries) {
+        if (added >= kMaxScenarioNames) break;
+        const std::string& name = entry.name;
+        if (entry.isFolder || name.size() <= 4) continue;
+        const std::string stem = name.substr(0, name.size() - 4);
+        // The ten slots are listed already.
+        bool slot = false;
+        for (int i = 0; i < kSlots && !slot; ++i) slot = SameIgnoringCase(stem.c_str(), ("Saved" + std::to_string(i)).c_str());
+        if (slot || SameIgnoringCase(name.c_str(), "temprestore.sav")) continue;
+        std::string title;
+        if (CheckFileUsable(folder / name, false)) ReadSavedGameTitle(folder / name, title, 260);
+        const std::string text = title.empty() ? stem : stem + ": " + title;
+        list->AddItem(std::make_unique<FileListRow>(text.substr(0, kMaxRowText).c_str(), (folder / name).string()));
+        ++added;
+    }
 }
 
 void SaveLoadScreen::AddScenarioRows(ScenarioNames& names, const char* filter, int32_t tribe, int32_t mission)
@@ -293,6 +351,9 @@ void SaveLoadScreen::AddScenarioRows(ScenarioNames& names, const char* filter, i
         if (name.size() > 4) {
             std::string text = services.CampaignMissionName(tribe, mission);
             if (text.empty() && !scenarioFolder_.empty()) ReadScenarioTitle(scenarioFolder_ / name, text, 260);
+            if (text.empty())
+                DebugPrintf("Scenario chooser: %s is not listed: its title cannot be read.\n",
+                            (scenarioFolder_ / name).string().c_str());
             if (!text.empty()) {
                 if (IsSmallScenario(name)) text += " (Small)";
                 list->AddItem(
@@ -517,9 +578,11 @@ bool SaveLoadScreen::PerformFileAction(bool overwriteConfirmed)
         result = services.LoadSavedGame(row->path);
         if (!result) {
             // A refused load brings the chooser back instead of leaving a
-            // hidden chooser behind a loading screen.
+            // hidden chooser behind a loading screen, and says why.
             if (panels) panels->ClosePanelsOfType(PANEL_LOADING);
             beingDestroyed = 0;
+            const std::string why = services.TakeLoadFailure();
+            if (panels && !why.empty()) panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, why.c_str());
         }
     }
     if (!result) services.ShowPointer();

@@ -69,6 +69,12 @@ public:
     // Adds a row for each name (an entry with `filter` in it; with a filter
     // only the first) and empties it; see the source for the texts.
     void AddScenarioRows(ScenarioNames& names, const char* filter, int32_t tribe, int32_t mission);
+    // Load mode: after the ten slots, every other saved game of the games
+    // folder (what the console's "save NAME" writes), sorted by file name.
+    void AddNamedSaveRows();
+    // Rows whose texts are alike get the mission label (or the file name)
+    // in front, so that no two rows read the same.
+    void TellRowsApart();
     // Saves, loads or starts; true when the chooser may close.
     bool PerformFileAction(bool overwriteConfirmed) override;
     void ClearConfirmPending() override { confirmPending = 0; }

@@ -117,6 +117,9 @@ public:
     // Asks the main loop to end any running game and load the saved game at
     // `path`; false when the file cannot be used.
     virtual bool LoadSavedGame(const std::string& path) { return (void)path, false; }
+    // Why the last saved game could not be loaded (naming the file), taken
+    // once; empty when no load failed since.
+    virtual std::string TakeLoadFailure() { return std::string(); }
     // Starts a single-machine game on scenario `name` (a bare name without
     // ".scn") through the session's game start; false when it did not load.
     virtual bool StartScenarioGame(const std::string& name) { return (void)name, false; }

@@ -16,6 +16,8 @@ constexpr int32_t kWallType = 34;
 constexpr int32_t kRoadType = 100;
 // The cost text's buffer, as the labels take it.
 constexpr size_t kCostTextLength = 99;
+// The cost label's text for a building whose technology is not owned.
+constexpr int32_t kNotKnownText = 24;
 
 // Buildings by button and race (Neanderthal, Cromagnon, Saurian); -1 none.
 constexpr int32_t kTypes[BuildPage::kButtons][3] = {
@@ -173,7 +175,7 @@ bool BuildPage::RefreshControls()
     } else {
         nameLabel->SetText(GetObjectTypeText(type));
         emphasis = usable;
-        costLabel->SetText(usable ? CostText(type).c_str() : GetText(24));
+        costLabel->SetText(usable ? CostText(type).c_str() : GetText(kNotKnownText));
     }
     nameLabel->style = emphasis ? kStyleEmphasis : kStylePlain;
     costLabel->style = emphasis ? kStyleEmphasis : kStylePlain;
@@ -194,13 +196,30 @@ int32_t BuildPage::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     if (!outside) {
         for (int32_t j = 0; j < kButtons; ++j) {
             IconButton* button = buttons[size_t(j)];
-            if (!button || button->greyed || !button->HitTest(x, y)) continue;
+            if (!button || !button->HitTest(x, y)) continue;
+            if (button->greyed) {
+                RefuseBuilding(j);
+                continue;
+            }
             GetPageServices().PlaySound(kButtonPressSound);
             Activate(j);
         }
     }
     SetNeedsRedraw(1);
     return kNotHandled;
+}
+
+void BuildPage::RefuseBuilding(int32_t button)
+{
+    const int32_t type = TypeForButton(button);
+    if (type < 1 || !nameLabel || !costLabel) return;
+    // A building the tribe cannot build yet: its name and the reason, on
+    // the page and in the message log, and no placement begins.
+    const std::string name = GetObjectTypeText(type);
+    nameLabel->SetText(name.c_str());
+    costLabel->SetText(GetText(kNotKnownText));
+    nameLabel->style = costLabel->style = kStylePlain;
+    GetPageServices().AddNoticeMessage((name + ": " + GetText(kNotKnownText)).c_str());
 }
 
 void BuildPage::Activate(int32_t button)

@@ -29,6 +29,9 @@ public:
     // The action of button 0..18: placement of its building, or removal of
     // every plan of the local player (button 0).
     void Activate(int32_t button);
+    // A click on a greyed building: its name and why it cannot be built,
+    // on the labels and as a notice in the message log.
+    void RefuseBuilding(int32_t button);
 
     // The building of button 1..18 for the local tribe's race; -1 for button
     // 0, a button the race lacks and any other index.

@@ -122,6 +122,9 @@ void SideBar::Draw(int32_t x, int32_t y, uint8_t buttonHeld, DisplaySurface* sur
         MarkSideStripChanged();
         GetUiArt().DrawFrameClipped(surface, artId, 0, FrameColours::Own, left, top - 1, &kSideBarRect);
         if (page) page->SetNeedsRedraw(1);
+        // The background covers the minimap: it is drawn whole again, not
+        // only its changed pixels.
+        if (MinimapPanel* map = Minimap()) map->SetNeedsRedraw(1);
         for (const auto& label : menuLabels)
             if (label) label->Draw(surface, -1, -1, 0);
         SetNeedsRedraw(0);

@@ -449,6 +449,13 @@ void PanelManager::RedrawFixedPanels(bool withMinimap)
         if (panel) panel->SetNeedsRedraw(1);
 }
 
+void PanelManager::RedrawOpenPanels()
+{
+    ManagerLock lock(lock_);
+    for (UiPanel* panel : slots_)
+        if (panel && !panel->beingDestroyed) panel->SetNeedsRedraw(1);
+}
+
 UiPanel* PanelManager::GetSideBar()
 {
     ManagerLock lock(lock_);

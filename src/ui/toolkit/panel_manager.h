@@ -103,6 +103,8 @@ public:
     // Asks the side bar (with its minimap when asked), the resource panel,
     // the message log and the tribe list to redraw, each when it is open.
     void RedrawFixedPanels(bool withMinimap);
+    // Asks every open panel to redraw (a screen drawn from nothing).
+    void RedrawOpenPanels();
 
     // The fixed in-game panels, or null. Read under the manager lock; a caller
     // that uses the panel afterwards holds the lock itself.

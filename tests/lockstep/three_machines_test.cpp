@@ -1,0 +1,593 @@
+// Three game processes play one network game on 127.0.0.1 through the
+// host's server process, on a four-player sample map with a computer player:
+// the whole game with every synchronisation test compared on every machine
+// and passed; a joining machine killed mid-game; the host's machine killed
+// mid-game (the two left play on in lockstep, one of them takes the host's
+// role with the computer players and the route searches); and a joining
+// machine that also sends what a hostile peer would. Every case ends with
+// the machines left holding byte-identical saved worlds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/game_random.h"
+#include "files/scenario_rules.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "net/net_session.h"
+#include "net/world_slots.h"
+#include "objects/base_object.h"
+#include "objects/object_lifecycle.h"
+#include "platform/clock.h"
+#include "platform/session_test_options.h"
+#include "platform/thread.h"
+#include "sample_scenarios.h"
+#include "support/child_process.h"
+#include "support/world_checksum.h"
+#include "support/world_machine.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+
+int RunThreeMachineRole(const std::string& role, const std::filesystem::path& folder, const std::string& mode);
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kMap = "mplay4_00.scn";
+constexpr int kComputerSlot = 4;
+// The whole game, and the shorter games of the cases with a fault.
+constexpr uint32_t kFullTicks = 10000;
+constexpr uint32_t kFaultTicks = 3000;
+// A machine to be killed says so once it has played this far (early, while
+// the tribes still have people to send far).
+constexpr uint32_t kKillTick = 400;
+// The hostile machine sends its junk at this tick.
+constexpr uint32_t kHostileTick = 600;
+// Each machine sends a tracer command every so many ticks; every machine
+// records the tracers it executes, so a lost one shows.
+constexpr uint32_t kTracerEvery = 50;
+constexpr int32_t kTracerMark = 0x7E570000;
+// A machine that has played to the end says so through the game's own
+// commands; every machine stops at the tick where the last of these
+// executes, the same tick everywhere, so that their worlds can be compared.
+// What a machine sent before it arrives by then: its tracers and its
+// values for every synchronisation test up to the end.
+constexpr int32_t kEndMark = 0x7E5D0000;
+// When the host has left, every machine still playing gives one person the
+// same far goal at the same tick (the departure's) and has it ask the path
+// worker for the route, as a unit whose own short search failed does: the
+// route can only come from the machine that took the host's role. A person
+// busy with other things may withdraw its request; then, every so many
+// ticks until a route has come, the next person asks.
+constexpr uint32_t kAskAgainTicks = 100;
+constexpr uint32_t kRoleDeadlineMs = 300000;
+
+volatile std::sig_atomic_t g_terminate = 0;
+void OnTerminate(int) { g_terminate = 1; }
+
+platform::SessionTransportOptions Options()
+{
+    platform::SessionTransportOptions o = QuickSessionOptions();
+    o.peerTimeoutMinMs = 2000;
+    o.peerTimeoutMaxMs = 4000;
+    o.joinTimeoutMs = 10000;
+    o.createPlayerTimeoutMs = 10000;
+    return o;
+}
+
+// A machine of the game and what it saw executed.
+class TrioMachine final : public WorldMachine {
+public:
+    explicit TrioMachine(const fs::path& folder) : WorldMachine(folder / "scenario") {}
+
+    std::set<uint32_t> passed;
+    std::vector<std::string> tracers;
+    std::set<int32_t> ended;  // the slots whose end has executed
+    uint32_t departureTick = 0;
+    uint32_t computerOrders = 0, pathResults = 0;  // since the departure
+    std::string routes;                             // path results since the departure: "unit@tick,"
+    int32_t farUnit = 0;                            // the person that last asked for a far route
+    uint32_t farOrderTick = 0;                      // when it asked
+    uint32_t farAsks = 0, farAnswerTick = 0;        // how often one asked; when the route came
+
+    // Every slot a person still plays has reached the end.
+    bool AllEnded() const
+    {
+        const Gamestate* gs = GetGamestate();
+        if (!gs || ended.empty()) return false;
+        for (int32_t slot = 1; slot < kPlayerSlots; ++slot)
+            if (gs->humanPlayer[slot] && !ended.count(slot)) return false;
+        return true;
+    }
+
+    void OnSyncPassed(uint32_t id) override { passed.insert(id); }
+    bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
+    {
+        const CommandOutcome outcome = ExecuteGameCommand(m, h);
+        if (outcome == CommandOutcome::Refused) return false;
+        Note(m, h);
+        return true;
+    }
+
+private:
+    void Note(const uint8_t* m, const GameMessageHeader& h)
+    {
+        Gamestate* gs = GetGamestate();
+        if (!gs) return;
+        PlayerCommand pc;
+        if (h.type == kCmdPlayer && ParseGameMessage(m, h.length, pc) && (pc.value1 & 0xFFFF0000) == kTracerMark) {
+            tracers.push_back(std::to_string(pc.value1 & 0xFFFF) + ":" + std::to_string(pc.value2));
+            return;
+        }
+        if (h.type == kCmdPlayer && ParseGameMessage(m, h.length, pc) && (pc.value1 & 0xFFFF0000) == kEndMark) {
+            ended.insert(pc.value1 & 0xFFFF);
+            return;
+        }
+        if (departureTick == 0) return;
+        PathResultCommand route;
+        if (ParseGameMessage(m, h.length, route)) {
+            ++pathResults;
+            routes += std::to_string(route.objectId) + "@" + std::to_string(gs->tick) + ",";
+            if (farUnit != 0 && int32_t(route.objectId) == farUnit && farAnswerTick == 0) farAnswerTick = gs->tick;
+        }
+        int32_t owner = -1;
+        if (h.type == kCmdPlaceSignpost) {
+            PlaceSignpostCommand c;
+            if (ParseGameMessage(m, h.length, c)) owner = c.owner;
+        } else if (h.type == kCmdResearchCategory) {
+            ResearchCategoryCommand c;
+            if (ParseGameMessage(m, h.length, c)) owner = c.tribe;
+        } else if (h.type != kCmdPlayer && h.type != kCmdPathResult && h.type != kCmdSpell &&
+                   h.type != kCmdTemplePlacement && h.type != kMsgConsoleLine && h.length >= 12) {
+            const int32_t id = int32_t(uint32_t(m[8]) | uint32_t(m[9]) << 8 | uint32_t(m[10]) << 16 | uint32_t(m[11]) << 24);
+            if (BaseObject* o = gs->FindObject(id)) owner = o->GetOwner();
+        }
+        if (owner >= 1 && owner < kPlayerSlots && !gs->humanPlayer[owner]) ++computerOrders;
+    }
+};
+
+// A command that does nothing where it executes, marked for the test.
+std::vector<uint8_t> Marked(int32_t mark, int slot, uint32_t seq)
+{
+    PlayerCommand pc;
+    pc.subCommand = kPlayerNothing;
+    pc.value1 = mark | slot;
+    pc.value2 = int32_t(seq);
+    return BuildGameMessage(pc);
+}
+
+// The `nth` walking person (counted round) of the tribes people play gets
+// the corner of the map farthest from it as its goal and asks the path
+// worker for the route; its id, or 0 when there is none. Every machine
+// picks the same one.
+int32_t AskForAFarRoute(uint32_t nth)
+{
+    Gamestate* gs = GetGamestate();
+    const HexMap* map = GetHexMap();
+    std::vector<BaseObject*> people;
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+        const int type = o->GetTypeIndex();
+        if (type != 0 && type != 1 && type != 3 && type != 4 && type != 10) continue;
+        const int32_t owner = o->GetOwner();
+        if (owner < 1 || owner >= kPlayerSlots || !gs->humanPlayer[owner] || o->HasObjectFlag(kObjDeleted)) continue;
+        people.push_back(o);
+    }
+    if (!people.empty()) {
+        BaseObject* o = people[nth % people.size()];
+        const HexPos at = o->HexPosition;
+        HexPos far = at;
+        for (const int32_t col : {2, map->width - 3})
+            for (const int32_t row : {2, map->height - 3})
+                if (HexDistance(at.col, at.row, col, row) > HexDistance(at.col, at.row, far.col, far.row))
+                    far = HexPos(col, row, at.level);
+        o->SetDestination(far.col, far.row, far.level);
+        o->SetRouteRequestPending(true);
+        return o->Id;
+    }
+    return 0;
+}
+
+// What a hostile peer sends mid-game, each of which the server must refuse:
+// a start request, lag reports beyond reason and for another machine,
+// orders for another player's tribe, and truncated frames.
+void SendHostileMessages(NetSession& session, int hostSlot, int ownSlot, std::ostringstream& log)
+{
+    std::vector<std::vector<uint8_t>> junk;
+    junk.push_back(BuildGameMessage(StartGameMessage{}));
+    LagReportMessage lag;
+    lag.player = ownSlot;
+    lag.lag = 0x7FFFFFFF;
+    junk.push_back(BuildGameMessage(lag));
+    lag.player = hostSlot;
+    lag.lag = 15;
+    junk.push_back(BuildGameMessage(lag));
+    ResearchCategoryCommand research;
+    research.tribe = uint8_t(hostSlot);
+    research.category = 1;
+    junk.push_back(BuildGameMessage(research));
+    PlaceSignpostCommand signpost;
+    signpost.owner = hostSlot;
+    signpost.objectType = 40;
+    signpost.column = 30;
+    signpost.row = 31;
+    junk.push_back(BuildGameMessage(signpost));
+    SpellCommand ritual;
+    ritual.spell = 3;
+    ritual.value = hostSlot;
+    junk.push_back(BuildGameMessage(ritual));
+    MoveOrderCommand move;
+    std::vector<uint8_t> cut = BuildGameMessage(move);
+    cut.resize(12);  // the header says 28 bytes
+    junk.push_back(cut);
+    junk.push_back(std::vector<uint8_t>(cut.begin(), cut.begin() + 5));  // not even a header
+    std::vector<uint8_t> shortLength = BuildGameMessage(move);
+    shortLength[2] = 4;  // a length shorter than the header
+    shortLength[3] = 0;
+    junk.push_back(shortLength);
+    int sent = 0;
+    for (const std::vector<uint8_t>& m : junk)
+        sent += session.transport()->Send(session.ownPlayer(), kServerPlayer, m.data(), m.size()) ? 1 : 0;
+    log << "hostileSent=" << sent << "\n";
+}
+
+}  // namespace
+
+int RunThreeMachineRole(const std::string& role, const fs::path& folder, const std::string& mode)
+{
+    const bool hosting = role == "host";
+    const int ownSlot = role == "host" ? 1 : role == "guest1" ? 2 : 3;  // as the host hands them out
+    std::signal(SIGTERM, OnTerminate);
+    TrioMachine game(folder);
+    NetSession session(&game);
+    game.session = &session;
+    SetTheNetSession(&session);
+    session.SetTransportOptions(Options());
+    NetworkProcessWorld world(folder, session);
+    // A machine without a window draws no frames between the sub-steps of
+    // a tick: each tick runs through at once instead of spreading over the
+    // game speed's tenth of a second (which the test would spend waiting).
+    world.links.shell.gameSpeedMs = [] { return 1; };
+
+    const uint32_t start = platform::TimeMs();
+    auto timedOut = [&] { return platform::TimeMs() - start > kRoleDeadlineMs || g_terminate; };
+    session.settings().playerName = role;
+    session.settings().colour = ownSlot - 1;
+    session.settings().race = 1;
+    if (!session.Initialize()) return 10;
+    if (hosting) {
+        session.SetHosting(true);
+        session.SetConnectionKind(NetSession::kKindTcpIp);
+        SessionSlotTable& table = session.slotTable();
+        table.gameName = "Three";
+        table.maxClients = 3;
+        table.scenario = kMap;
+        table.effectsLevel = 2;
+        table.openMask = table.OpenSlotMask();
+        if (!session.BuildAddress(NetSession::kKindTcpIp, "127.0.0.1:0")) return 11;
+        if (!session.LaunchServerProcess(NetSession::kKindTcpIp)) return 12;
+        WriteFile(folder / "server.pid", std::to_string(session.serverProcess()));
+        while (session.ownPlayer() == kNoPlayer) {
+            if (timedOut()) return 13;
+            session.ReceiveMessages();
+            platform::Sleep(1);
+        }
+        WriteFile(folder / "address", session.currentDesc().hostAddress);
+        while (session.slotTable().clients < 3) {
+            if (timedOut()) return 14;
+            session.ReceiveMessages();
+            platform::Sleep(1);
+        }
+        session.RequestSlot(kComputerSlot, 2, 1);
+        while (!session.slotTable().slots[kComputerSlot].computer) {
+            if (timedOut()) return 15;
+            session.ReceiveMessages();
+            platform::Sleep(1);
+        }
+        if (!session.SendStartRequest(0)) return 16;
+    } else {
+        // The guests join one after the other, so that each gets the slot
+        // its role names.
+        const fs::path before = folder / (role == "guest1" ? "address" : "guest1.joined");
+        while (!fs::exists(before)) {
+            if (timedOut()) return 20;
+            platform::Sleep(5);
+        }
+        if (!session.SetTcpIpAddress(ReadFile(folder / "address").c_str())) return 21;
+        if (!session.FindAndJoinSession(NetSession::kKindTcpIp)) return 22;
+        if (!session.CreateLocalPlayer(role, 1, 0, ownSlot - 1)) return 23;
+        WriteFile(folder / (role + ".joined"), "");
+    }
+
+    const uint32_t endTick = mode == "play" ? kFullTicks : kFaultTicks;
+    const bool killed = (mode == "guestkill" && role == "guest2") || (mode == "hostkill" && hosting);
+    const bool hostile = mode == "hostile" && role == "guest2";
+    std::ostringstream log;
+    uint32_t tracersSent = 0, firstCounted = 0;
+    bool reported = false;
+    int machines = 3;
+    for (;;) {
+        if (timedOut()) return 30;
+        if (!session.open() || session.singleMachine()) return 31;  // the game was lost
+        session.ReceiveMessages();
+        Gamestate* gs = GetGamestate();
+        const bool due = gs && game.tickReady && gs->GetMode() == kModeRunning && uint32_t(session.turn()) >= gs->tick;
+        if (!due) {
+            platform::Sleep(1);
+            continue;
+        }
+        session.ExecuteTurnCommands();
+        gs = GetGamestate();
+        if (!gs) continue;
+        if (gs->localPlayer != ownSlot) return 32;
+        if (PresentWorldMachines() < machines) {
+            machines = PresentWorldMachines();
+            // From here the test waits for the machines left only.
+            game.departureTick = firstCounted = gs->tick;
+            log << "departureTick=" << gs->tick << "\nhostsNow=" << session.hosting() << "\n";
+        }
+        if (mode == "hostkill" && game.departureTick && !game.farAnswerTick &&
+            (gs->tick - game.departureTick) % kAskAgainTicks == 0) {
+            game.farUnit = AskForAFarRoute(game.farAsks++);
+            game.farOrderTick = gs->tick;
+        }
+        // Every machine still playing has played to the end: all stop here.
+        if (game.AllEnded()) break;
+        gs->objectList->UpdateAll(uint32_t(session.turn()) - gs->tick > 1);
+        gs->tick = gs->tick + 1;
+        const uint32_t tick = gs->tick;
+        if (uint32_t(session.turn()) < tick) game.tickReady = false;
+        if (tick > endTick) continue;
+        if (tick % 32 == 0) session.SendSyncValue(tick, GameRandom(0, 1000));
+        if (tick % kTracerEvery == uint32_t(ownSlot) * 10) {
+            session.SendGameMessage(Marked(kTracerMark, ownSlot, tick));
+            ++tracersSent;
+        }
+        if (tick == endTick) session.SendGameMessage(Marked(kEndMark, ownSlot, tick));
+        if (hostile && tick == kHostileTick) SendHostileMessages(session, 1, ownSlot, log);
+        if (killed && tick >= kKillTick && !reported) {
+            reported = true;
+            WriteFile(folder / (role + ".running"), "tick=" + std::to_string(tick) + "\n");
+        }
+    }
+
+    Gamestate* gs = GetGamestate();
+    uint32_t counted = 0;
+    for (uint32_t t = (firstCounted / 32 + 1) * 32; t <= endTick; t += 32) counted += game.passed.count(t);
+    std::string tracers;
+    for (const std::string& t : game.tracers) tracers += t + ",";
+    log << "tick=" << gs->tick << "\nsyncChecked=" << counted << "\nsyncPassedAll=" << session.syncChecksPassed()
+        << "\nfirstCounted=" << firstCounted << "\nsyncLost=" << game.syncLost << "\nmachines=" << machines
+        << "\nhosting=" << session.hosting() << "\ncomputerOrders=" << game.computerOrders
+        << "\npathResults=" << game.pathResults << "\nroutes=" << game.routes << "\nfarUnit=" << game.farUnit
+        << "\nfarOrderTick=" << game.farOrderTick << "\nfarAsks=" << game.farAsks
+        << "\nfarAnswerTick=" << game.farAnswerTick << "\ntracersSent=" << tracersSent << "\ntracers=" << tracers << "\nchecksum=" << WorldChecksum(folder / (role + ".save")) << "\n";
+    WriteFile(folder / (role + ".result"), log.str());
+    // Every machine left has compared before any leaves.
+    for (const char* other : {"host", "guest1", "guest2"}) {
+        const bool gone = (mode == "guestkill" && std::string(other) == "guest2") ||
+                          (mode == "hostkill" && std::string(other) == "host");
+        while (!gone && !fs::exists(folder / (std::string(other) + ".result"))) {
+            if (timedOut()) return 40;
+            session.ReceiveMessages();
+            platform::Sleep(1);
+        }
+    }
+    WriteFile(folder / (role + ".done"), "");
+    session.Disconnect(false);
+    SetTheNetSession(nullptr);
+    return 0;
+}
+
+namespace {
+
+class ThreeMachines : public ::testing::Test {
+protected:
+    fs::path folder;
+    std::map<std::string, Child> machines;
+
+    void SetUp() override
+    {
+        folder = fs::temp_directory_path() / ("emberfall_three_" + std::to_string(getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ObjectTypeServices services;
+        services.IsNetworkGame = [] { return true; };
+        services.DefinitionsDir = [this] { return folder.string(); };
+        ObjectTypeTable types(std::move(services));
+        types.Reset();
+        SetObjectTypeTable(&types);
+        InstallGamestateMapHooks();
+        FakeLinks links;
+        ASSERT_TRUE(WriteMultiplayerScenarios(folder / "scenario"));
+        DiscardLoadedWorld();
+        SetObjectTypeTable(nullptr);
+        ResetObjectIds();
+        GetScenarioRules().Reset();
+    }
+
+    void TearDown() override
+    {
+        for (auto& [name, child] : machines) Stop(child);
+        // A server left without its game processes ends with them; should
+        // one be left over, it goes too.
+        const std::string pid = ReadFile(folder / "server.pid");
+        if (!pid.empty() && std::stoi(pid) > 0) {
+            // Only while that process is still this program's server role.
+            const std::string self = fs::read_symlink("/proc/self/exe").string();
+            if (ReadFile(fs::path("/proc") / pid / "cmdline") == self + std::string("\0server\0", 8))
+                kill(std::stoi(pid), SIGKILL);
+        }
+        if (HasFailure())
+            for (const char* log : {"host.log", "guest1.log", "guest2.log"})
+                std::printf("---- %s\n%s\n", log, ReadFile(folder / log).c_str());
+        if (!std::getenv("EMBERFALL_KEEP_LOCKSTEP")) fs::remove_all(folder);
+    }
+
+    void StartAll(const std::string& mode)
+    {
+        for (const char* role : {"host", "guest1", "guest2"}) {
+            machines[role] = SpawnSelf(folder, {"trio", role, folder.string(), mode}, std::string(role) + ".log");
+            ASSERT_GT(machines[role].pid, 0);
+        }
+    }
+
+    bool WaitFor(const std::function<bool()>& done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRoleDeadlineMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            for (auto& [name, child] : machines) Poll(child);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    void Kill(const std::string& role)
+    {
+        ASSERT_TRUE(WaitFor([&] { return fs::exists(folder / (role + ".running")) || machines[role].done; }));
+        ASSERT_FALSE(machines[role].done);
+        kill(machines[role].pid, SIGKILL);
+        waitpid(machines[role].pid, &machines[role].status, 0);
+        machines[role].done = true;
+    }
+
+    // Waits for the machines left to end cleanly and checks that they played
+    // to the same tick, passed every synchronisation test they counted and
+    // hold the same saved world, byte for byte; their results by role.
+    std::map<std::string, std::map<std::string, std::string>> Survivors(const std::vector<std::string>& roles,
+                                                                       uint32_t endTick)
+    {
+        std::map<std::string, std::map<std::string, std::string>> results;
+        EXPECT_TRUE(WaitFor([&] {
+            for (const std::string& r : roles)
+                if (!machines[r].done) return false;
+            return true;
+        }));
+        for (const std::string& r : roles) {
+            EXPECT_TRUE(ExitedCleanly(machines[r])) << r << " " << machines[r].status;
+            results[r] = ReadResult(folder / (r + ".result"));
+            if (results[r].empty()) {
+                ADD_FAILURE() << r << " wrote no result";
+                continue;
+            }
+            const auto& res = results[r];
+            EXPECT_GE(std::stoul(res.at("tick")), endTick) << r;
+            EXPECT_EQ(res.at("syncLost"), "0") << r;
+            // Every synchronisation tick counted, compared on every machine
+            // present and passed.
+            const uint32_t first = std::stoul(res.at("firstCounted"));
+            EXPECT_EQ(std::stoul(res.at("syncChecked")), endTick / 32 - first / 32) << r;
+            std::printf("%s: tick %s, sync checks passed %s of ticks %u..%u (%s in all), computer orders %s, "
+                        "route results %s since tick %s\n",
+                        r.c_str(), res.at("tick").c_str(), res.at("syncChecked").c_str(), first, endTick,
+                        res.at("syncPassedAll").c_str(), res.at("computerOrders").c_str(),
+                        res.at("pathResults").c_str(), res.at("firstCounted").c_str());
+        }
+        const std::string first = ReadFile(folder / (roles[0] + ".save"));
+        EXPECT_GT(first.size(), 1000u);
+        for (const std::string& r : roles) {
+            if (results[r].empty()) continue;
+            EXPECT_EQ(results[r].at("tick"), results[roles[0]].at("tick")) << r;
+            EXPECT_EQ(results[r].at("tracers"), results[roles[0]].at("tracers")) << r;
+            for (const std::string& sender : roles)
+                if (!results[sender].empty()) ExpectTracersOf(results[sender], SlotOf(sender), results[r]);
+            EXPECT_TRUE(ReadFile(folder / (r + ".save")) == first) << r << "'s saved world differs";
+        }
+        return results;
+    }
+
+    static int SlotOf(const std::string& role) { return role == "host" ? 1 : role == "guest1" ? 2 : 3; }
+
+    // Every tracer a machine sent was executed everywhere.
+    void ExpectTracersOf(const std::map<std::string, std::string>& sender, int slot,
+                         const std::map<std::string, std::string>& seen)
+    {
+        const std::string all = seen.at("tracers");
+        int found = 0;
+        for (size_t at = 0; (at = all.find(std::to_string(slot) + ":", at)) != std::string::npos; ++at)
+            if (at == 0 || all[at - 1] == ',') ++found;
+        EXPECT_GT(found, 0) << "slot " << slot;
+        EXPECT_EQ(found, std::stoi(sender.at("tracersSent"))) << "slot " << slot;
+    }
+};
+
+}  // namespace
+
+TEST_F(ThreeMachines, PlayTenThousandTicksWithEverySynchronisationTestPassedEverywhere)
+{
+    StartAll("play");
+    const auto r = Survivors({"host", "guest1", "guest2"}, kFullTicks);
+    for (const auto& [role, res] : r) {
+        if (!res.empty()) {
+            EXPECT_EQ(res.at("machines"), "3") << role;
+        }
+    }
+}
+
+TEST_F(ThreeMachines, AJoiningMachineKilledMidGameLeavesTheOtherTwoInLockstep)
+{
+    StartAll("guestkill");
+    Kill("guest2");
+    const auto r = Survivors({"host", "guest1"}, kFaultTicks);
+    for (const auto& [role, res] : r) {
+        if (res.empty()) continue;
+        EXPECT_EQ(res.at("machines"), "2") << role;
+        EXPECT_GT(std::stoul(res.at("firstCounted")), kKillTick) << role;
+    }
+}
+
+TEST_F(ThreeMachines, TheHostKilledMidGameHandsTheHostsRoleOnAndTheOtherTwoPlayOn)
+{
+    StartAll("hostkill");
+    Kill("host");
+    const auto r = Survivors({"guest1", "guest2"}, kFaultTicks);
+    if (r.size() != 2 || r.at("guest1").empty() || r.at("guest2").empty()) return;
+    // Guest 1 holds the lowest slot left and took the host's role: the
+    // computer players (the one added and the one that took the host's
+    // tribe) gave orders after the host had gone, and the route asked for
+    // after it had gone came, the same on both machines.
+    EXPECT_EQ(r.at("guest1").at("hosting"), "1");
+    EXPECT_EQ(r.at("guest2").at("hosting"), "0");
+    const std::string farUnit = r.at("guest1").at("farUnit");
+    ASSERT_NE(farUnit, "0") << "no person left to ask for a route";
+    for (const auto& [role, res] : r) {
+        EXPECT_EQ(res.at("farUnit"), farUnit) << role;
+        EXPECT_EQ(res.at("farAnswerTick"), r.at("guest1").at("farAnswerTick")) << role;
+        EXPECT_GE(std::stoul(res.at("farAnswerTick")), std::stoul(res.at("farOrderTick"))) << role;
+        EXPECT_GT(std::stoul(res.at("farOrderTick")), 0u) << role;
+        std::printf("%s: unit %s asked for a far route at tick %s (request %s), answered at tick %s\n", role.c_str(),
+                    farUnit.c_str(), res.at("farOrderTick").c_str(), res.at("farAsks").c_str(),
+                    res.at("farAnswerTick").c_str());
+    }
+    for (const auto& [role, res] : r) {
+        EXPECT_EQ(res.at("machines"), "2") << role;
+        EXPECT_GT(std::stoul(res.at("computerOrders")), 0u) << role;
+    }
+}
+
+TEST_F(ThreeMachines, AHostilePeersMessagesAreRefusedAndTheGameGoesOnWithNothingLost)
+{
+    StartAll("hostile");
+    const auto r = Survivors({"host", "guest1", "guest2"}, kFaultTicks);
+    if (r.size() != 3 || r.at("guest2").empty()) return;
+    EXPECT_EQ(r.at("guest2").at("hostileSent"), "9");
+    for (const auto& [role, res] : r) EXPECT_EQ(res.at("machines"), "3") << role;
+    // The server (its log is the host's) refused each of them.
+    const std::string server = ReadFile(folder / "host.log");
+    for (const char* line : {"Start request from player", "Lag report of 2147483647 turns", "Lag report of 15 turns",
+                             "Command 1011 from player", "Command 1006 from player", "Command 1012 from player",
+                             "Malformed message from player"})
+        EXPECT_NE(server.find(line), std::string::npos) << line;
+}
