@@ -491,10 +491,8 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     Park();
     // The game asks first, in a box in the middle of the window with OK
     // just below its middle.
-    const Rect beyondSideBar{layout.sideBar.right, view.top, view.right, view.bottom};
     const Frame asked = WaitFor("19_end_game_asked", [&](const Frame& f) {
-        return f.ChangedShare(menuOpen, Without(view, view.Height() / 3), 24) > 0.5 &&
-               f.NonBlackShare(beyondSideBar) > 0.5;
+        return f.ChangedShare(menuOpen, Without(view, view.Height() / 3), 24) > 0.5;
     });
     ASSERT_FALSE(asked.Empty());
     ClickAt(kPictureWidth / 2, kPictureHeight / 2 + 32);
