@@ -1,0 +1,88 @@
+#include "screen/game_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+GameProcess::~GameProcess()
+{
+    if (Running()) EndWith(SIGKILL, std::chrono::seconds(10));
+}
+
+bool GameProcess::Start(const std::string& program, const std::filesystem::path& folder,
+                        const std::vector<std::string>& env, const std::vector<std::string>& args,
+                        const std::filesystem::path& log)
+{
+    log_ = log;
+    std::vector<std::string> envStore = env, argStore = {program};
+    argStore.insert(argStore.end(), args.begin(), args.end());
+    std::vector<char*> envp, argv;
+    for (auto& e : envStore) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    for (auto& a : argStore) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) pid_ = 0;
+    return spawned == 0;
+}
+
+void GameProcess::Reaped(int status)
+{
+    pid_ = 0;
+    if (WIFEXITED(status)) {
+        exitCode_ = WEXITSTATUS(status);
+        ending_ = "exit " + std::to_string(exitCode_);
+    } else if (WIFSIGNALED(status)) {
+        ending_ = "signal " + std::to_string(WTERMSIG(status));
+    }
+}
+
+bool GameProcess::Running()
+{
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    Reaped(status);
+    return false;
+}
+
+std::string GameProcess::Log() const
+{
+    std::ifstream in(log_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::chrono::milliseconds> GameProcess::EndWith(int signal, std::chrono::milliseconds limit)
+{
+    if (!Running()) return std::chrono::milliseconds(0);
+    const auto start = std::chrono::steady_clock::now();
+    kill(pid_, signal);
+    int status = 0;
+    for (;;) {
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            Reaped(status);
+            return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        }
+        if (std::chrono::steady_clock::now() - start > limit) break;
+        poll(nullptr, 0, 5);
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, &status, 0);
+    Reaped(status);
+    return std::nullopt;
+}

@@ -1,0 +1,42 @@
+// The real game program, started in a data folder with its standard error
+// kept in a log file, and ended by a signal as a desktop would end it.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class GameProcess {
+public:
+    GameProcess() = default;
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    // Starts `program` in `folder` with `env` (the whole environment) and
+    // `args`; its standard error goes to `log`. False when it cannot start.
+    bool Start(const std::string& program, const std::filesystem::path& folder, const std::vector<std::string>& env,
+               const std::vector<std::string>& args, const std::filesystem::path& log);
+    pid_t Pid() const { return pid_; }
+    // True while the program runs (reaps it once it has ended).
+    bool Running();
+    // What the program wrote to its log so far.
+    std::string Log() const;
+    // Sends `signal` and waits up to `limit` for the program to end; the
+    // time it took, or nothing when it still runs (it is then killed).
+    std::optional<std::chrono::milliseconds> EndWith(int signal, std::chrono::milliseconds limit);
+    // How it ended: "exit N" or "signal N" (empty while it runs).
+    const std::string& Ending() const { return ending_; }
+    int ExitCode() const { return exitCode_; }
+
+private:
+    void Reaped(int status);
+
+    pid_t pid_ = 0;
+    std::filesystem::path log_;
+    std::string ending_;
+    int exitCode_ = -1;
+};

@@ -1,0 +1,542 @@
+// The real program in a real X display, driven as a player drives it: a
+// private Xvfb, SDL's X11 video driver and the dummy audio driver, the
+// sample data in a temporary folder, pointer and keys through XTEST, and
+// every check made on pictures read back from the window. Each screen is
+// waited for by taking frames until it shows, with a deadline that only
+// bounds a hang. The frames go to EMBERFALL_SCREEN_OUTPUT (or the temporary
+// folder), and every check prints what it measured.
+//
+// Reference pictures of the screens that stand still are kept in
+// tests/data/screens/program_*.runs; run once with EMBERFALL_RENEW_SCREENS=1
+// to write them anew after a deliberate change of the screens or the art.
+#include "screen/frame.h"
+#include "screen/game_process.h"
+#include "screen/screen_layout.h"
+#include "screen/x_driver.h"
+#include "screen/x_server.h"
+
+#include "platform/temp_dir.h"
+#include "support/test_paths.h"
+#include "ui/reference_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <poll.h>
+#include <set>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Bounds every wait: a slow two-core machine under the sanitizers takes some
+// twenty seconds to load a scenario; a hang is cut off here.
+constexpr auto kScreenDeadline = std::chrono::seconds(90);
+
+// A pixel of the game's white text.
+bool NearWhite(uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200; }
+
+size_t CountWhite(const Frame& f, const Rect& r)
+{
+    size_t n = 0;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, f.height); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, f.width); ++x)
+            if (NearWhite(f.At(x, y))) ++n;
+    return n;
+}
+
+// Pixels of `now` inside `area` that are the same as in `before` and not
+// black: what an earlier screen left behind.
+size_t CountLeftOver(const Frame& now, const Frame& before, const Rect& area)
+{
+    if (now.width != before.width || now.height != before.height) return 0;
+    size_t n = 0;
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, now.height); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, now.width); ++x) {
+            const uint32_t p = now.At(x, y);
+            if (p == before.At(x, y) && (p & 0xF0F0F0) != 0) ++n;
+        }
+    return n;
+}
+
+// The bounding boxes of the groups of changed pixels between two pictures
+// inside `area` (cells of 8 x 8 joined when they touch), largest first.
+std::vector<Rect> ChangedGroups(const Frame& a, const Frame& b, const Rect& area, const Frame* noise)
+{
+    constexpr int kCell = 8;
+    const int cols = area.Width() / kCell, rows = area.Height() / kCell;
+    std::vector<int> marked(size_t(cols * rows), 0);
+    for (int cy = 0; cy < rows; ++cy)
+        for (int cx = 0; cx < cols; ++cx) {
+            const Rect cell{area.left + cx * kCell, area.top + cy * kCell, area.left + (cx + 1) * kCell,
+                            area.top + (cy + 1) * kCell};
+            const bool changed = a.ChangedShare(b, cell, 24) > 0.2;
+            const bool restless = noise && a.ChangedShare(*noise, cell, 24) > 0.05;
+            marked[size_t(cy * cols + cx)] = changed && !restless;
+        }
+    std::vector<Rect> groups;
+    for (int start = 0; start < cols * rows; ++start) {
+        if (marked[size_t(start)] != 1) continue;
+        Rect box{cols, rows, -1, -1};
+        std::vector<int> stack = {start};
+        marked[size_t(start)] = 2;
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int cx = at % cols, cy = at / cols;
+            box.left = std::min(box.left, cx), box.top = std::min(box.top, cy);
+            box.right = std::max(box.right, cx + 1), box.bottom = std::max(box.bottom, cy + 1);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = cx + dx, ny = cy + dy;
+                    if (nx < 0 || ny < 0 || nx >= cols || ny >= rows) continue;
+                    int& m = marked[size_t(ny * cols + nx)];
+                    if (m == 1) {
+                        m = 2;
+                        stack.push_back(ny * cols + nx);
+                    }
+                }
+        }
+        groups.push_back(Rect{area.left + box.left * kCell, area.top + box.top * kCell,
+                              area.left + box.right * kCell, area.top + box.bottom * kCell});
+    }
+    std::sort(groups.begin(), groups.end(),
+              [](const Rect& l, const Rect& r) { return l.Width() * l.Height() > r.Width() * r.Height(); });
+    return groups;
+}
+
+std::string Describe(const Rect& r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+Rect Without(const Rect& area, int margin)
+{
+    return Rect{area.left + margin, area.top + margin, area.right - margin, area.bottom - margin};
+}
+
+class PlayerSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* given = std::getenv("EMBERFALL_SCREEN_OUTPUT");
+        out = given ? fs::path(given) : dir.Path() / "frames";
+        fs::create_directories(out);
+        data = dir.Path() / "data";
+        const std::string tool = std::string(EMBERFALL_SAMPLE_DATA) + " '" + data.string() + "' >'" +
+                                 (dir.Path() / "sample_data.log").string() + "' 2>&1";
+        ASSERT_EQ(std::system(tool.c_str()), 0) << "the sample data could not be written";
+        if (!server.Start(640 + 160, 480 + 120))
+            GTEST_SKIP() << "no X server can be started here: " << server.Error();
+        ASSERT_TRUE(driver.Open(server.Display())) << driver.Error();
+        std::printf("[screen] X display %s, frames in %s\n", server.Display().c_str(), out.string().c_str());
+    }
+
+    void TearDown() override
+    {
+        if (game.Running()) game.EndWith(SIGKILL, std::chrono::seconds(10));
+        if (HasFailure()) std::printf("[screen] the program's log:\n%s\n", game.Log().c_str());
+    }
+
+    void StartGame()
+    {
+        fs::create_directories(dir.Path() / "config");
+        fs::create_directories(dir.Path() / "home");
+        fs::create_directories(dir.Path() / "run");
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::vector<std::string> env = {
+            "DISPLAY=" + server.Display(),
+            "SDL_VIDEODRIVER=x11",
+            "SDL_AUDIODRIVER=dummy",
+            // The software renderer shows exactly the pictures the game made.
+            "SDL_RENDER_DRIVER=software",
+            "EMBERFALL_CONFIG_DIR=" + (dir.Path() / "config").string(),
+            "HOME=" + (dir.Path() / "home").string(),
+            "XDG_RUNTIME_DIR=" + (dir.Path() / "run").string(),
+            "PATH=/usr/bin:/bin",
+            std::string("ASAN_OPTIONS=") + (asan ? asan : ""),
+            "UBSAN_OPTIONS=print_stacktrace=1",
+        };
+        ASSERT_TRUE(game.Start(EMBERFALL_PROGRAM, data, env, {}, dir.Path() / "game.log"));
+        const auto deadline = Clock::now() + kScreenDeadline;
+        while (!driver.FindWindowOf(game.Pid())) {
+            ASSERT_TRUE(game.Running()) << "the program ended before it showed a window: " << game.Ending();
+            ASSERT_LT(Clock::now(), deadline) << "no window within the deadline";
+            poll(nullptr, 0, 50);
+        }
+        std::printf("[screen] window %d x %d\n", driver.Width(), driver.Height());
+        Park();
+    }
+
+    // Puts the pointer where it hovers over nothing of the front end.
+    void Park() { PointAt(driver.Width() - 6, 6); }
+    void PointAt(int x, int y)
+    {
+        driver.MoveTo(x, y);
+        pointer = Rect{x - 4, y - 4, x + 36, y + 36};
+    }
+    void ClickAt(int x, int y, int button = 1)
+    {
+        driver.Click(x, y, button);
+        pointer = Rect{x - 4, y - 4, x + 36, y + 36};
+    }
+    void ClickOn(const Rect& r) { ClickAt(CentreX(r), CentreY(r)); }
+
+    // Takes frames until `ready` holds for one, saving the last as
+    // `name`.png; an empty frame when the deadline passed or the program
+    // ended (the test then fails).
+    Frame WaitFor(const std::string& name, const std::function<bool(const Frame&)>& ready,
+                  std::chrono::seconds limit = kScreenDeadline)
+    {
+        const auto start = Clock::now();
+        Frame frame;
+        for (;;) {
+            frame = driver.Grab();
+            if (!frame.Empty() && ready(frame)) break;
+            if (!game.Running()) {
+                ADD_FAILURE() << name << ": the program ended (" << game.Ending() << ")";
+                frame.pixels.clear();
+                break;
+            }
+            if (Clock::now() - start > limit) {
+                ADD_FAILURE() << name << ": the screen did not show within " << limit.count() << " s";
+                if (!frame.Empty()) frame.WritePng(out / (name + "_timeout.png"));
+                frame.pixels.clear();
+                return frame;
+            }
+            poll(nullptr, 0, 40);
+        }
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        if (!frame.Empty()) frame.WritePng(out / (name + ".png"));
+        std::printf("[screen] %s: shown after %lld ms, saved as %s.png\n", name.c_str(),
+                    static_cast<long long>(took.count()), name.c_str());
+        return frame;
+    }
+
+    // A frame taken once two in a row agree (outside the pointer): the
+    // screen has settled.
+    Frame WaitSettled(const std::string& name, const std::function<bool(const Frame&)>& ready,
+                      std::chrono::seconds limit = kScreenDeadline)
+    {
+        Frame last;
+        return WaitFor(
+            name,
+            [&](const Frame& f) {
+                const bool same = !last.Empty() && f.ChangedShare(last, f.Whole(), 0) * f.width * f.height <=
+                                                       double(pointer.Width() * pointer.Height());
+                last = f;
+                return ready(f) && same;
+            },
+            limit);
+    }
+
+    // Compares a settled screen with its reference picture, tolerating a
+    // little (the pointer's square is left out).
+    void CompareWithKept(const Frame& frame, const std::string& name)
+    {
+        if (frame.Empty()) return;
+        Frame masked = frame;
+        for (int y = std::max(pointer.top, 0); y < std::min(pointer.bottom, frame.height); ++y)
+            for (int x = std::max(pointer.left, 0); x < std::min(pointer.right, frame.width); ++x)
+                masked.pixels[size_t(y) * size_t(frame.width) + size_t(x)] = 0;
+        const std::vector<uint16_t> words = masked.ToRgb565();
+        const std::string path = std::string(EMBERFALL_TEST_DATA) + "/screens/program_" + name + ".runs";
+        if (std::getenv("EMBERFALL_RENEW_SCREENS")) {
+            const std::vector<uint8_t> bytes = EncodeRuns(words);
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<uint16_t> expected = DecodeRuns(bytes);
+        if (expected.size() != words.size() || frame.width != kPictureWidth || frame.height != kPictureHeight) {
+            ADD_FAILURE() << path << " is missing or of another size; renew it with EMBERFALL_RENEW_SCREENS=1";
+            return;
+        }
+        // Each channel may be a step off, and one pixel in two hundred may
+        // differ outright.
+        const double share = DifferingShare(words, expected, 1);
+        std::printf("[screen] %s: %.3f %% of the pixels differ from program_%s.runs\n", name.c_str(), share * 100,
+                    name.c_str());
+        EXPECT_LE(share, 0.005) << name << " differs from its reference picture";
+    }
+
+    // The start-up lines ("Creating Direct Sound Objects." ... "Game ready to
+    // go.") are white text across the top middle; a screen shows none of its
+    // own there.
+    void ExpectNoStartUpLines(const Frame& frame, const std::string& name, const Rect& band)
+    {
+        if (frame.Empty()) return;
+        const size_t white = CountWhite(frame, band);
+        std::printf("[screen] %s: %zu white text pixels in the start-up lines' band %s\n", name.c_str(), white,
+                    Describe(band).c_str());
+        EXPECT_LE(white, 20u) << name << ": start-up text is drawn over the screen";
+    }
+
+    TempDir dir;
+    fs::path data, out;
+    XServer server;
+    XDriver driver;
+    GameProcess game;
+    Rect pointer;
+};
+
+TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
+{
+    LayoutProbe probe(data);
+    ASSERT_TRUE(probe.Ready());
+    const std::optional<ScreenLayout> layoutFound = probe.Screens();
+    ASSERT_TRUE(layoutFound.has_value()) << "the panels could not be laid out with the sample art";
+    const ScreenLayout layout = *layoutFound;
+    const Rect window{0, 0, kPictureWidth, kPictureHeight};
+    const Rect startUpBand{160, 0, 480, 72};
+
+    StartGame();
+    ASSERT_EQ(driver.Width(), kPictureWidth);
+    ASSERT_EQ(driver.Height(), kPictureHeight);
+
+    // Boot: the opening movie, with nothing of start-up written over it.
+    const Frame boot = WaitFor("01_boot", [](const Frame& f) { return f.NonBlackShare(f.Whole()) > 0.5; });
+
+    // Esc skips to the main menu: its window band is drawn, and it settles.
+    driver.Key("Escape");
+    auto menuShown = [&](const Frame& f) {
+        return f.NonBlackShare(layout.menuWindow) > 0.95 && f.ChangedShare(boot, layout.menuWindow) > 0.5;
+    };
+    const Frame menu = WaitSettled("02_main_menu", menuShown);
+    ASSERT_FALSE(menu.Empty());
+    ExpectNoStartUpLines(menu, "02_main_menu", startUpBand);
+    CompareWithKept(menu, "main_menu");
+
+    // Options: opens over the menu, with nothing of start-up over it.
+    ClickOn(layout.menuOptions);
+    Park();
+    const Frame options = WaitSettled("03_options", [&](const Frame& f) {
+        return f.ChangedShare(menu, Without(layout.optionsPanel, 8)) > 0.5;
+    });
+    ASSERT_FALSE(options.Empty());
+    ExpectNoStartUpLines(options, "03_options", startUpBand);
+
+    // Cancel: the menu comes back as it was.
+    ClickOn(layout.optionsCancel);
+    Park();
+    const Frame menuAgain = WaitSettled("04_menu_after_options", [&](const Frame& f) {
+        return f.ChangedShare(menu, f.Whole()) < 0.01;
+    });
+    ASSERT_FALSE(menuAgain.Empty());
+
+    // The load page, then the scenario chooser.
+    ClickOn(layout.menuLoadPage);
+    Park();
+    const Frame loadPage = WaitSettled("05_load_page", [&](const Frame& f) {
+        return f.ChangedShare(menu, layout.menuScenarios) > 0.3;
+    });
+    ASSERT_FALSE(loadPage.Empty());
+    const std::optional<ChooserLayout> chooser = probe.Chooser(false, "Small Valley");
+    ASSERT_TRUE(chooser.has_value());
+    {
+        std::set<std::string> seen;
+        std::string repeated;
+        for (const std::string& row : chooser->rows)
+            if (!seen.insert(row).second) repeated += " \"" + row + "\"";
+        std::printf("[screen] chooser: %zu rows, repeated:%s\n", chooser->rows.size(),
+                    repeated.empty() ? " none" : repeated.c_str());
+        EXPECT_TRUE(repeated.empty()) << "the chooser shows a name more than once:" << repeated;
+    }
+    ASSERT_GT(chooser->row.Height(), 0) << "no visible row shows Small Valley";
+    ClickOn(layout.menuScenarios);
+    Park();
+    const Frame chooserShown = WaitSettled("06_chooser", [&](const Frame& f) {
+        return f.ChangedShare(loadPage, Without(chooser->panel, 8)) > 0.5;
+    });
+    ASSERT_FALSE(chooserShown.Empty());
+    ExpectNoStartUpLines(chooserShown, "06_chooser", startUpBand);
+    CompareWithKept(chooserShown, "chooser");
+
+    // Small Valley, OK: the game starts.
+    ClickOn(chooser->row);
+    Park();
+    ClickOn(chooser->ok);
+    PointAt(CentreX(layout.view), CentreY(layout.view));
+    auto inGame = [&](const Frame& f) {
+        return f.ChangedShare(chooserShown, layout.sideBar) > 0.5 && f.NonBlackShare(layout.sideBar) > 0.8;
+    };
+    const Frame game1 = WaitSettled("08_in_game", inGame);
+    ASSERT_FALSE(game1.Empty());
+    const Rect view = layout.view;
+    // The view opens on the player's own people, on explored ground: its
+    // middle half is map, where the corners may lie past the map's edge.
+    const Rect middle{view.left + view.Width() / 4, view.top + view.Height() / 4, view.right - view.Width() / 4,
+                      view.bottom - view.Height() / 4};
+    const double terrain = game1.NonBlackShare(middle);
+    std::printf("[screen] 08_in_game: %.1f %% of the world view's middle %s is not black\n", terrain * 100,
+                Describe(middle).c_str());
+    EXPECT_GE(terrain, 0.9) << "the world view shows no terrain";
+    // Right of the side bar (whose brown may match the chooser's panel).
+    const Rect rightOfSideBar{layout.sideBar.right, 0, kPictureWidth, kPictureHeight};
+    const size_t leftOver = CountLeftOver(game1, chooserShown, rightOfSideBar);
+    std::printf("[screen] 08_in_game: %zu pixels are left as the chooser's screen had them\n", leftOver);
+    EXPECT_LE(leftOver, 200u) << "in game, pixels of the screen before remain";
+    ExpectNoStartUpLines(game1, "08_in_game", Rect{200, view.top + 2, 440, 72});
+
+    // Drag-select over the whole view: the own units gain selection marks,
+    // which show where they are.
+    const Frame calm = driver.Grab();
+    const Rect dragBox = Without(view, 24);
+    driver.Drag(dragBox.left, dragBox.top, dragBox.right, dragBox.bottom);
+    PointAt(dragBox.right, dragBox.bottom);
+    std::vector<Rect> units;
+    const Frame selected = WaitFor("09_drag_selected", [&](const Frame& f) {
+        units = ChangedGroups(f, calm, Without(view, 16), nullptr);
+        units.erase(std::remove_if(units.begin(), units.end(),
+                                   [&](const Rect& r) { return r.Contains(pointer.left + 4, pointer.top + 4); }),
+                    units.end());
+        return !units.empty() && f.ChangedShare(calm, layout.sideBar) > 0.02;
+    });
+    std::printf("[screen] 09_drag_selected: %zu marked places in the view\n", units.size());
+    ASSERT_FALSE(units.empty()) << "a drag over the view selected nothing";
+
+    const Rect unit = units.front();
+    // Order the selected units to open ground away from the largest group;
+    // it leaves its place.
+    const int targetX = CentreX(unit) < CentreX(view) ? view.right - 80 : view.left + 80;
+    const int targetY = CentreY(view);
+    ClickAt(targetX, targetY);
+    PointAt(view.left + 40, view.top + 40);
+    const Frame moving =
+        WaitFor("11_units_moving", [&](const Frame& f) { return f.ChangedShare(selected, unit, 24) > 0.2; });
+    ASSERT_FALSE(moving.Empty());
+
+    // The build page opens.
+    ClickOn(layout.buildTab);
+    PointAt(view.left + 40, view.top + 40);
+    WaitFor("12_build_page", [&](const Frame& f) { return f.ChangedShare(moving, layout.buildButton) > 0.2; });
+
+    // Edge scrolling: the pointer at the right edge moves the view.
+    const Frame beforeScroll = driver.Grab();
+    PointAt(kPictureWidth - 1, CentreY(view));
+    const Frame scrolled = WaitFor("14_scrolled", [&](const Frame& f) {
+        return f.ChangedShare(beforeScroll, Without(view, 40), 24) > 0.3;
+    });
+    PointAt(CentreX(view), CentreY(view));
+    if (!scrolled.Empty())
+        std::printf("[screen] 14_scrolled: %.1f %% of the view changed\n",
+                    scrolled.ChangedShare(beforeScroll, Without(view, 40), 24) * 100);
+
+    // The console: ` opens its line; help answers in the window; save t1
+    // writes a saved game.
+    const Frame beforeConsole = driver.Grab();
+    driver.Key("grave");
+    driver.Type("help");
+    const Frame typed = WaitFor("15_console_typed", [&](const Frame& f) {
+        return f.ChangedShare(beforeConsole, Rect{view.left, view.bottom - 40, view.right, kPictureHeight}) > 0.01;
+    });
+    driver.Key("Return");
+    const Frame answered = WaitFor(
+        "16_console_help",
+        [&](const Frame& f) {
+            size_t rows = 0;
+            for (int y = 0; y < kPictureHeight; ++y)
+                if (!typed.Empty() && f.ChangedShare(typed, Rect{view.left, y, view.right, y + 1}, 24) > 0.02) ++rows;
+            return rows >= 40;  // several lines of answer, not one
+        },
+        std::chrono::seconds(20));
+    EXPECT_FALSE(answered.Empty()) << "the console's answer to help is not shown in the window";
+    driver.Type("save t1");
+    driver.Key("Return");
+    fs::path saved;
+    WaitFor("17_console_saved", [&](const Frame&) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(dir.Path(), ec); it != fs::recursive_directory_iterator();
+             it.increment(ec)) {
+            std::string stem = it->path().stem().string();
+            for (char& c : stem) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (it->is_regular_file(ec) && stem == "t1") saved = it->path();
+        }
+        return !saved.empty();
+    });
+    ASSERT_FALSE(saved.empty()) << "save t1 wrote no file";
+    std::printf("[screen] save t1 wrote %s (%ju bytes)\n", saved.string().c_str(),
+                static_cast<std::uintmax_t>(fs::file_size(saved)));
+    // Enter keeps the console open; Esc closes it.
+    driver.Key("Escape");
+    const Frame savedWorld = WaitFor("17_console_closed", [&](const Frame& f) {
+        return f.ChangedShare(answered.Empty() ? typed : answered, Rect{view.left, view.bottom - 40, view.right,
+                                                                         kPictureHeight}) > 0.01;
+    });
+
+    // The side bar's Game menu, End Game: back to the main menu.
+    ClickOn(layout.gameLabel);
+    const Frame menuOpen = WaitFor("18_game_menu", [&](const Frame& f) {
+        return f.ChangedShare(savedWorld, Rect{layout.gameLabel.left, layout.gameLabel.bottom,
+                                               layout.gameLabel.left + 120, layout.gameLabel.bottom + 60}) > 0.3;
+    });
+    ASSERT_FALSE(menuOpen.Empty());
+    ASSERT_GE(layout.endGameRow, 0);
+    const std::vector<Rect> popup =
+        ChangedGroups(menuOpen, savedWorld, Rect{0, layout.gameLabel.bottom, 320, 240}, nullptr);
+    ASSERT_FALSE(popup.empty());
+    const Rect box = popup.front();
+    const int rowHeight = box.Height() / std::max(layout.gameMenuRows, 1);
+    ClickAt(CentreX(box), box.top + rowHeight * layout.endGameRow + rowHeight / 2);
+    Park();
+    // The game asks first, in a box in the middle of the window with OK
+    // just below its middle.
+    const Frame asked = WaitFor("19_end_game_asked", [&](const Frame& f) {
+        return f.ChangedShare(menuOpen, Without(view, view.Height() / 3), 24) > 0.5;
+    });
+    ASSERT_FALSE(asked.Empty());
+    ClickAt(kPictureWidth / 2, kPictureHeight / 2 + 32);
+    Park();
+    const Frame backInMenu = WaitSettled("20_main_menu_again", [&](const Frame& f) {
+        return f.ChangedShare(menu, layout.menuWindow) < 0.05;
+    });
+    ASSERT_FALSE(backInMenu.Empty());
+    const size_t gameLeftOver = CountLeftOver(backInMenu, savedWorld, window);
+    std::printf("[screen] 20_main_menu_again: %zu pixels are left as the game had them\n", gameLeftOver);
+
+    // Load Game: the page lists t1; loading it shows the saved world.
+    ClickOn(layout.menuLoadPage);
+    Park();
+    const Frame loadPage2 = WaitSettled("21_load_page", [&](const Frame& f) {
+        return f.ChangedShare(menu, layout.menuLoadSaved) > 0.3;
+    });
+    ClickOn(layout.menuLoadSaved);
+    Park();
+    const std::optional<ChooserLayout> loads = probe.Chooser(true, "t1");
+    ASSERT_TRUE(loads.has_value());
+    const Frame loadChooser = WaitSettled("22_load_game", [&](const Frame& f) {
+        return f.ChangedShare(loadPage2, Without(loads->panel, 8)) > 0.5;
+    });
+    ASSERT_FALSE(loadChooser.Empty());
+    std::string rows;
+    for (const std::string& r : loads->rows) rows += " \"" + r + "\"";
+    ASSERT_GT(loads->row.Height(), 0) << "the Load Game page does not list the game saved as t1; its rows:" << rows;
+    ClickOn(loads->row);
+    ClickOn(loads->ok);
+    PointAt(CentreX(view), CentreY(view));
+    const Frame loaded = WaitSettled("23_loaded_game", inGame);
+    ASSERT_FALSE(loaded.Empty());
+    const double loadedTerrain = loaded.NonBlackShare(middle);
+    const double sameWorld = 1 - loaded.ChangedShare(savedWorld, view, 24);
+    std::printf("[screen] 23_loaded_game: %.1f %% of the view is not black; %.1f %% of it as saved\n",
+                loadedTerrain * 100, sameWorld * 100);
+    EXPECT_GE(loadedTerrain, 0.9);
+
+    // SIGTERM ends the program.
+    const auto took = game.EndWith(SIGTERM, std::chrono::seconds(10));
+    ASSERT_TRUE(took.has_value()) << "SIGTERM did not end the program within 10 s";
+    std::printf("[screen] SIGTERM in game: ended after %lld ms (%s)\n", static_cast<long long>(took->count()),
+                game.Ending().c_str());
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include "screen/screen_layout.h"
+
+#include "ui/fake_screen_services.h"
+
+#include "render/colour_tables.h"
+#include "render/display_manager.h"
+#include "render/sprite_manager.h"
+#include "ui/screens/main_menu_screen.h"
+#include "ui/screens/options_screen.h"
+#include "ui/screens/save_load_screen.h"
+#include "ui/side_bar/build_page.h"
+#include "ui/side_bar/side_bar.h"
+#include "ui/toolkit/panel_factory.h"
+#include "ui/toolkit/panel_manager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace {
+
+Rect ControlRect(const UiControl& c)
+{
+    return Rect{c.originX + c.left, c.originY + c.top, c.originX + c.right, c.originY + c.bottom};
+}
+
+Rect PanelRect(const UiPanel& p) { return Rect{p.left, p.top, p.right, p.bottom}; }
+
+std::string Lower(std::string s)
+{
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+struct LayoutProbe::Parts {
+    FakeScreenServices screens;
+    ColourTables colours;
+    DisplayManager display{nullptr};
+    std::unique_ptr<SpriteManager> sprites;
+    std::unique_ptr<PanelManager> panels;
+};
+
+LayoutProbe::LayoutProbe(const std::filesystem::path& dataFolder) : parts_(new Parts), folder_(dataFolder)
+{
+    parts_->sprites = std::make_unique<SpriteManager>();
+    parts_->sprites->SetProgramDirectory(dataFolder);
+    parts_->screens.programFolder = dataFolder.string() + "/";
+    ready_ = parts_->display.SetDisplayMode(false, 16);
+    parts_->panels = std::make_unique<PanelManager>();
+}
+
+LayoutProbe::~LayoutProbe()
+{
+    if (parts_) parts_->panels.reset();
+    delete parts_;
+}
+
+std::optional<ScreenLayout> LayoutProbe::Screens()
+{
+    PanelManager& panels = *parts_->panels;
+    ScreenLayout out;
+    auto* menu = dynamic_cast<MainMenuScreen*>(panels.OpenPanel(PANEL_MAIN_MENU));
+    if (!menu) return std::nullopt;
+    // The menu's window is the band of the two frames under the buttons;
+    // every control of the menu lies in it.
+    Rect window = ControlRect(menu->pictures[0]);
+    auto grow = [&](const Rect& r) {
+        window.left = std::min(window.left, r.left), window.top = std::min(window.top, r.top);
+        window.right = std::max(window.right, r.right), window.bottom = std::max(window.bottom, r.bottom);
+    };
+    for (const OffsetButton& b : menu->pictures) grow(ControlRect(b));
+    grow(ControlRect(menu->quitOrBack));
+    grow(ControlRect(menu->options));
+    out.menuWindow = window;
+    out.menuLoadPage = ControlRect(menu->pictures[1]);
+    out.menuLoadSaved = ControlRect(menu->pictures[8]);
+    out.menuScenarios = ControlRect(menu->pictures[9]);
+    out.menuOptions = ControlRect(menu->options);
+    panels.CloseAllExcept(-1000);
+
+    auto* options = dynamic_cast<OptionsScreen*>(panels.OpenPanel(PANEL_OPTIONS));
+    if (!options) return std::nullopt;
+    out.optionsPanel = PanelRect(*options);
+    int index = 0;
+    for (const auto& c : options->labels)
+        if (c) out.optionsControls.push_back({"label " + std::to_string(index++) + " \"" + c->GetText() + "\"",
+                                              ControlRect(*c)});
+    index = 0;
+    for (const auto& c : options->toggles)
+        if (c) out.optionsControls.push_back({"toggle " + std::to_string(index++) + " \"" + c->GetText() + "\"",
+                                              ControlRect(*c)});
+    index = 0;
+    for (const auto& c : options->sliders)
+        if (c) out.optionsControls.push_back({"slider " + std::to_string(index++), ControlRect(*c)});
+    index = 0;
+    for (const auto& c : options->buttons)
+        if (c) out.optionsControls.push_back({"button " + std::to_string(index++), ControlRect(*c)});
+    if (!options->buttons[2]) return std::nullopt;
+    out.optionsCancel = ControlRect(*options->buttons[2]);
+    panels.CloseAllExcept(-1000);
+
+    auto* side = dynamic_cast<SideBar*>(panels.OpenPanel(PANEL_SIDE_BAR));
+    if (!side) return std::nullopt;
+    out.sideBar = PanelRect(*side);
+    auto* build = dynamic_cast<BuildPage*>(side->Page(1));
+    if (!build || !build->buttons[1]) return std::nullopt;
+    out.buildTab = Rect{build->tabLeft, build->tabTop, build->tabRight + 1, build->tabBottom + 1};
+    out.buildButton = ControlRect(*build->buttons[1]);
+    const UiRect label = side->LabelRect(1);
+    out.gameLabel = Rect{label.left, label.top, label.right, label.bottom};
+    const std::vector<PopupItem> items = SideBar::MenuItems(1, GameKind{}, 0, 0, 0);
+    out.gameMenuRows = int(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].id == POPUP_END_GAME) out.endGameRow = int(i);
+    const auto& v = parts_->display.viewRect;
+    out.view = Rect{v.left, v.top, v.right, v.bottom};
+    panels.CloseAllExcept(-1000);
+    return out;
+}
+
+std::optional<ChooserLayout> LayoutProbe::Chooser(bool savedGames, const std::string& wanted)
+{
+    PanelManager& panels = *parts_->panels;
+    auto* chooser = dynamic_cast<SaveLoadScreen*>(
+        panels.OpenPanel(savedGames ? PANEL_LOAD_GAME : PANEL_START_SCENARIO, &kCentredDialogRect));
+    if (!chooser || !chooser->list || !chooser->actionButton) return std::nullopt;
+    ChooserLayout out;
+    out.panel = PanelRect(*chooser);
+    out.ok = ControlRect(*chooser->actionButton);
+    ListBox& list = *chooser->list;
+    int found = -1;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const char* text = list.GetItemText(i);
+        out.rows.push_back(text ? text : "");
+        if (found < 0 && !wanted.empty() && Lower(out.rows.back()).find(Lower(wanted)) != std::string::npos) found = i;
+    }
+    if (found >= 0) {
+        out.rowText = out.rows[size_t(found)];
+        // The rows' bands, as the list itself tells a point's row.
+        const Rect box = ControlRect(list);
+        const int x = CentreX(box);
+        int first = -1, last = -1;
+        for (int y = box.top; y < box.bottom; ++y)
+            if (list.RowAtPoint(x, y) == found) {
+                if (first < 0) first = y;
+                last = y;
+            }
+        if (first >= 0) out.row = Rect{box.left, first, box.right, last + 1};
+    }
+    panels.CloseAllExcept(-1000);
+    return out;
+}

@@ -1,0 +1,66 @@
+// Where the controls of the screens the test drives lie, taken from the
+// game's own panel classes built with the same sample art the program
+// reads: the test clicks where the game put a button, never at a guessed
+// point. Nothing here drives the program; it only measures its layout.
+#pragma once
+
+#include "screen/frame.h"
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct NamedRect {
+    std::string name;
+    Rect rect;
+};
+
+struct ScreenLayout {
+    // Main menu: its window box, and the buttons the script uses.
+    Rect menuWindow;
+    Rect menuLoadPage, menuLoadSaved, menuScenarios, menuOptions;
+    // Options: the panel and every control in it; the Cancel button.
+    Rect optionsPanel, optionsCancel;
+    std::vector<NamedRect> optionsControls;
+    // Side bar: the whole strip, the page area and the build page's tab and
+    // first building button.
+    Rect sideBar, buildTab, buildButton;
+    // The world view, and the side bar's "Game" menu label with the row of
+    // its end-game item among the rows it shows in a game on one machine.
+    Rect view, gameLabel;
+    int gameMenuRows = 0, endGameRow = -1;
+};
+
+// Where a chooser row and its buttons lie.
+struct ChooserLayout {
+    Rect panel, row, ok;
+    std::string rowText;
+    std::vector<std::string> rows;
+};
+
+class LayoutProbe {
+public:
+    // Reads the interface art of the data folder; false when it cannot.
+    explicit LayoutProbe(const std::filesystem::path& dataFolder);
+    ~LayoutProbe();
+    bool Ready() const { return ready_; }
+
+    // The fixed screens.
+    std::optional<ScreenLayout> Screens();
+    // The scenario chooser (`savedGames` false) or the Load Game page (true)
+    // as the folder stands now, with the first row whose text holds `wanted`
+    // (letter case ignored); no row when none does.
+    std::optional<ChooserLayout> Chooser(bool savedGames, const std::string& wanted);
+
+private:
+    struct Parts;
+    Parts* parts_ = nullptr;
+    std::filesystem::path folder_;
+    bool ready_ = false;
+};
+
+// The centre of a rectangle.
+inline int CentreX(const Rect& r) { return (r.left + r.right) / 2; }
+inline int CentreY(const Rect& r) { return (r.top + r.bottom) / 2; }

@@ -1,0 +1,27 @@
+// A private X server for one test: Xvfb on a display number it picks itself
+// (it reports the number on a pipe, so two tests never race for one), ended
+// with the test.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+class XServer {
+public:
+    XServer() = default;
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    // Starts Xvfb with one 24-bit screen of `width` x `height`; false with
+    // the reason in Error() when no server could be started.
+    bool Start(int width, int height);
+    // ":N", once started.
+    const std::string& Display() const { return display_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+    std::string error_;
+};
