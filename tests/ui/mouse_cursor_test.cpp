@@ -122,6 +122,10 @@ TEST_F(MouseCursorTest, RepeatsAndNegativesChangeNothingAndSpecialShapesKeepThei
     // Teardown passes through shape 1 to redraw the normal cursor.
     cursor->hidden = 0;
     cursor->SetShape(0);
+    // Only a picture that differs from the one shown is presented again; after
+    // a picture shown from elsewhere (a movie frame) a redraw shows the screen
+    // anew, so the teardown's redraw is seen even with no cursor art.
+    display.PresentPixels(std::vector<uint32_t>(640 * 480, 0).data());
     const int before = screen.presents;
     cursor->SetShape(0);
     EXPECT_EQ(screen.presents, before);
