@@ -41,6 +41,7 @@
 #include "platform/thread.h"
 #include "sample_scenarios.h"
 #include "support/child_process.h"
+#include "support/machine_folder.h"
 #include "support/fake_links.h"
 #include "support/world_checksum.h"
 #include "support/world_machine.h"
@@ -361,24 +362,8 @@ protected:
 
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("emberfall_lockstep_" + std::to_string(getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        // The scenario both machines load, written by the game's own writer.
-        ObjectTypeServices services;
-        services.IsNetworkGame = [] { return true; };
-        services.DefinitionsDir = [this] { return folder.string(); };
-        ObjectTypeTable types(std::move(services));
-        types.Reset();
-        SetObjectTypeTable(&types);
-        InstallGamestateMapHooks();
-        FakeLinks links;
-        ASSERT_TRUE(WriteSampleScenarios(folder / "scenario"));
-        DiscardLoadedWorld();
-        SetObjectTypeTable(nullptr);
-        ResetObjectIds();
-        GetScenarioRules().Reset();
+        folder = MakeMachineFolder("emberfall_lockstep_", WriteSampleScenarios);
+        ASSERT_FALSE(folder.empty());
     }
 
     void TearDown() override

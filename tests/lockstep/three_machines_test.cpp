@@ -33,6 +33,7 @@
 #include "platform/thread.h"
 #include "sample_scenarios.h"
 #include "support/child_process.h"
+#include "support/machine_folder.h"
 #include "support/world_checksum.h"
 #include "support/world_machine.h"
 #include "world/gamestate.h"
@@ -410,23 +411,8 @@ protected:
 
     void SetUp() override
     {
-        folder = fs::temp_directory_path() / ("emberfall_three_" + std::to_string(getpid()) + "_" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        ObjectTypeServices services;
-        services.IsNetworkGame = [] { return true; };
-        services.DefinitionsDir = [this] { return folder.string(); };
-        ObjectTypeTable types(std::move(services));
-        types.Reset();
-        SetObjectTypeTable(&types);
-        InstallGamestateMapHooks();
-        FakeLinks links;
-        ASSERT_TRUE(WriteMultiplayerScenarios(folder / "scenario"));
-        DiscardLoadedWorld();
-        SetObjectTypeTable(nullptr);
-        ResetObjectIds();
-        GetScenarioRules().Reset();
+        folder = MakeMachineFolder("emberfall_three_", WriteMultiplayerScenarios);
+        ASSERT_FALSE(folder.empty());
     }
 
     void TearDown() override

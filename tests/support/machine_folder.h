@@ -1,0 +1,45 @@
+// The folder the network-game tests' machines play from: a fresh folder under
+// the temporary directory whose "scenario" folder holds the maps the machines
+// load, written by the game's own writer.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "files/scenario_file.h"
+#include "files/scenario_rules.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_type_table.h"
+#include "support/fake_links.h"
+#include "world/gamestate.h"
+
+// Makes `prefix`<pid>_<test name> afresh and writes the scenarios into it with
+// `write`, through a type table of its own; the test process keeps no world,
+// type table, object ids or rules from the writing. Empty when a scenario
+// could not be written.
+inline std::filesystem::path MakeMachineFolder(const std::string& prefix,
+                                               bool (*write)(const std::filesystem::path&))
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() /
+        (prefix + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ObjectTypeServices services;
+    services.IsNetworkGame = [] { return true; };
+    services.DefinitionsDir = [folder] { return folder.string(); };
+    ObjectTypeTable types(std::move(services));
+    types.Reset();
+    SetObjectTypeTable(&types);
+    InstallGamestateMapHooks();
+    FakeLinks links;
+    const bool written = write(folder / "scenario");
+    DiscardLoadedWorld();
+    SetObjectTypeTable(nullptr);
+    ResetObjectIds();
+    GetScenarioRules().Reset();
+    return written ? folder : fs::path();
+}
