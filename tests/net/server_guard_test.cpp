@@ -25,6 +25,13 @@ struct Machine {
     Machine() { s.SetTransportOptions(QuickSessionOptions()); }
 };
 
+std::vector<uint8_t> Start(uint8_t request)
+{
+    StartGameMessage start;
+    start.request = request;
+    return BuildGameMessage(start);
+}
+
 class ServerGuard : public ::testing::Test {
 protected:
     Machine server;
@@ -58,19 +65,26 @@ protected:
         From(sender, BuildGameMessage(ready));
     }
 
+    // The host "Hostess" and a guest start a game and play 100 turns.
+    struct TwoPlayers {
+        uint32_t hostess, guest;
+    };
+    TwoPlayers PlayHundredTurns()
+    {
+        const TwoPlayers p{Place(0x300, "Hostess", 0, true), Place(0x301, "Guest", 1, false)};
+        From(p.hostess, Start(0));
+        Ready(p.hostess);
+        Ready(p.guest);
+        for (int turn = 0; turn < 100; ++turn) server.s.turnClock()->FlushCommandQueue();
+        return p;
+    }
+
     bool Logged(const std::string& text) const
     {
         const std::vector<std::string> lines = log.Lines();
         return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
 };
-
-std::vector<uint8_t> Start(uint8_t request)
-{
-    StartGameMessage start;
-    start.request = request;
-    return BuildGameMessage(start);
-}
 
 }  // namespace
 
@@ -103,13 +117,8 @@ TEST_F(ServerGuard, AStartRequestCountsOnlyFromTheHostInTheLobby)
 
 TEST_F(ServerGuard, ALagReportCountsOnlyForItsSendersMachineAndWithinThePlayedTurns)
 {
-    const uint32_t hostess = Place(0x300, "Hostess", 0, true);
-    const uint32_t guest = Place(0x301, "Guest", 1, false);
-    From(hostess, Start(0));
-    Ready(hostess);
-    Ready(guest);
+    const auto [hostess, guest] = PlayHundredTurns();
     TurnClock& clock = *server.s.turnClock();
-    for (int turn = 0; turn < 100; ++turn) clock.FlushCommandQueue();
     const int32_t guestSlot = server.s.slotTable().FindPlayerSlot(guest);
     const int32_t hostSlot = server.s.slotTable().FindPlayerSlot(hostess);
 
@@ -148,13 +157,8 @@ TEST_F(ServerGuard, ALagReportCountsOnlyForItsSendersMachineAndWithinThePlayedTu
 TEST_F(ServerGuard, ALagReportIsTimedByTheTurnClock)
 {
     server.s.RunTurnClock(1000);  // a pass in the lobby, one second into the clock
-    const uint32_t hostess = Place(0x300, "Hostess", 0, true);
-    const uint32_t guest = Place(0x301, "Guest", 1, false);
-    From(hostess, Start(0));
-    Ready(hostess);
-    Ready(guest);
+    const auto [hostess, guest] = PlayHundredTurns();
     TurnClock& clock = *server.s.turnClock();
-    for (int turn = 0; turn < 100; ++turn) clock.FlushCommandQueue();
     LagReportMessage m;
     m.player = server.s.slotTable().FindPlayerSlot(guest);
     m.lag = 15;
