@@ -341,8 +341,10 @@ TEST_F(GameFilesTest, SavedGameCountsLoadAtTheirLimitsAndAreRefusedOnePast)
         {"as saved", good, true, objects, 2, ""},
         {"no objects", without(countAt + 4, playersAt, countAt), true, 0, 2, ""},
         {"no timed events", without(eventsAt + 8, rulesAt - 4, eventsAt), true, objects, 0, ""},
-        {"one object more than saved", with(countAt, objects + 1), false, 0, 0, "Fail in OBJECTS restore!"},
-        {"as many objects as the bytes could hold", with(countAt, room), false, 0, 0, "Fail in OBJECTS restore!"},
+        // The count passes; a record read from the computer players' bytes
+        // is refused.
+        {"one object more than saved", with(countAt, objects + 1), false, 0, 0, "Object record "},
+        {"as many objects as the bytes could hold", with(countAt, room), false, 0, 0, "Object record "},
         {"one object more than the bytes hold", with(countAt, room + 1), false, 0, 0,
          "Object block refused: " + std::to_string(room + 1) + " objects cannot fit in it."},
         {"a negative object count", with(countAt, 0xFFFFFFFFu), false, 0, 0,
@@ -369,6 +371,11 @@ TEST_F(GameFilesTest, SavedGameCountsLoadAtTheirLimitsAndAreRefusedOnePast)
             EXPECT_EQ(GetHexMap(), nullptr);
             EXPECT_EQ(GetGamestate(), nullptr);
             EXPECT_NE(said.Text().find(c.line), std::string::npos) << said.Text();
+            EXPECT_NE(said.Text().find("Fail in OBJECTS restore!"), std::string::npos) << said.Text();
+        }
+        // Only a count past what the bytes could hold is refused for itself.
+        if (c.line.find("cannot fit") == std::string::npos) {
+            EXPECT_EQ(said.Text().find("cannot fit"), std::string::npos) << said.Text();
         }
         DiscardLoadedWorld();
         ResetObjectIds();
