@@ -565,11 +565,13 @@ TEST_F(LabelTest, TheMarkTurnsAtHalfAndFullHealthOfTheUnitsHitPoints)
         uint16_t mark;
         int32_t fill;  // the bar's share of its 26 pixels: 26 x ratio / 1024, rounded down
     } cases[] = {
-        {"unhurt", 200, 0, 0, kGreen, 26},
-        {"one hit point short: 1023", 200, 1, 0, kYellow, 25},
-        {"a little above half: 512.5", 200, 999, 0, kYellow, 13},
-        {"exactly half: 512", 200, 1000, 0, kYellow, 13},
-        {"just below half: 511.5", 200, 1001, 0, kRed, 12},
+        // 2550 hit points: the ratios lie a fraction above or below the
+        // thresholds, and are cut, not rounded.
+        {"unhurt", 255, 0, 0, kGreen, 26},
+        {"one hit point short: 1023.6", 255, 1, 0, kYellow, 25},
+        {"a hit point above half: 512.4", 255, 1274, 0, kYellow, 13},
+        {"exactly half: 512", 255, 1275, 0, kYellow, 13},
+        {"a hit point below half: 511.6", 255, 1276, 0, kRed, 12},
         {"small strength, exactly half", 7, 35, 0, kYellow, 13},
         {"small strength, one below half: 497", 7, 36, 0, kRed, 12},
         {"small strength, one short of full: 1009", 7, 1, 0, kYellow, 25},
