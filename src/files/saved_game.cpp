@@ -113,8 +113,11 @@ bool ReadSavedGameBytes(const uint8_t* data, size_t size, bool skipVersionCheck,
     }
     link.SetLoadingProgress(0.2f);
     GameFileState read = state;
+    // The name ends inside its field, as the quick readers of the choosers
+    // take it: a field without a zero gives its first 259 characters.
     read.startScenario = in.FixedString(kScenarioNameBytes);
     if (!in.Ok()) return false;
+    if (read.startScenario.size() > kScenarioNameBytes - 1) read.startScenario.resize(kScenarioNameBytes - 1);
     if (!ReadGameInfo(in, read.title)) {
         FileLog("Unable to read in Game information header!\n");
         return false;

@@ -173,8 +173,17 @@ TEST(GlobalsChunk, FieldsLieAtTheirOffsetsAndBadOnesAreRefused)
         EXPECT_TRUE(untouched == g);
         EXPECT_EQ(log.Lines().back(), std::string("Globals block refused: ") + c.field + " out of range.");
     }
-    std::vector<uint8_t> unterminated = b;
-    std::memset(unterminated.data() + 96, 'x', 520);
+    // A title of 519 characters and its zero fills the field; without the
+    // zero the block is refused.
+    std::vector<uint8_t> longest = b;
+    std::memset(longest.data() + 96, 'x', 519);
+    longest[96 + 519] = 0;
+    ByteReader longestIn(longest);
+    ASSERT_TRUE(GlobalsBlock::Read(longestIn, back));
+    EXPECT_EQ(back.title, std::string(519, 'x'));
+    EXPECT_EQ(back.mission, g.mission);  // the next field is not part of the title
+    std::vector<uint8_t> unterminated = longest;
+    unterminated[96 + 519] = 'x';
     ByteReader titleIn(unterminated);
     EXPECT_FALSE(GlobalsBlock::Read(titleIn, back));
     EXPECT_EQ(log.Lines().back(), "Globals block refused: title out of range.");

@@ -3,17 +3,21 @@
 // leave no world behind and say why.
 #include "files_fixture.h"
 
+#include "ai/ai_player.h"
 #include "core/byte_io.h"
 #include "files/file_check.h"
 #include "files/file_format.h"
 #include "files/game_info.h"
 #include "files/globals_block.h"
 #include "files/saved_game.h"
+#include "objects/base_object.h"
 #include "platform/file_io.h"
 #include "sample_scenarios.h"
 #include "world/object_list.h"
+#include "world/timed_event.h"
 #include "world/tribe.h"
 
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -272,6 +276,110 @@ TEST_F(GameFilesTest, RefusedSavedGamesSayWhyAndLeaveNoWorld)
     GameFileState state;
     GlobalsBlock globals;
     EXPECT_TRUE(ReadSavedGameBytes(oldVersion.data(), oldVersion.size(), true, false, state, globals));
+}
+
+// The counts a saved game stores are taken at their limits: the objects and
+// the timed events as saved load, none loads, and a count one past what the
+// file holds is refused with its reason, leaving no world; the two texts of
+// the file's head end inside their fields.
+TEST_F(GameFilesTest, SavedGameCountsLoadAtTheirLimitsAndAreRefusedOnePast)
+{
+    ASSERT_TRUE(ReadScenarioData(SmallScenario()));
+    Gamestate* gs = GetGamestate();
+    ASSERT_NE(gs->NewTimedEvent(kEventVolcano, 1, HexPos(40, 40), HexPos::None(), 5000), nullptr);
+    ASSERT_NE(gs->NewTimedEvent(kEventVolcano, 2, HexPos(90, 90), HexPos::None(), 7000), nullptr);
+    const uint32_t objects = gs->drawList->Count();
+    ASSERT_GE(objects, 3u);
+    const std::vector<uint8_t> good = SaveGame();
+    DiscardLoadedWorld();
+    ResetObjectIds();
+
+    auto u32At = [](const std::vector<uint8_t>& b, size_t at) {
+        return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24);
+    };
+    auto putU32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    // Where the blocks lie: the events end at the terminator before the
+    // rules; the nine computer players come before them; the object count
+    // follows the "UNIT" tag.
+    const size_t rulesAt = good.size() - kScenarioRulesBytes;
+    const size_t eventsAt = rulesAt - 4 - 8 - 2 * kTimedEventSavedBytes;
+    const size_t playersAt = eventsAt - size_t(kPlayerSlots) * size_t(kAiBlockBytes);
+    ASSERT_EQ(u32At(good, eventsAt), 2u);
+    size_t countAt = 0;
+    for (size_t i = 34252; i + 8 <= playersAt; ++i)
+        if (std::memcmp(&good[i], "UNIT", 4) == 0 && u32At(good, i + 4) == objects) countAt = i + 4;
+    ASSERT_NE(countAt, 0u);
+    // The most records the bytes after the count could hold.
+    const uint32_t room = uint32_t((good.size() - countAt - 4) / kBaseRecordBytes);
+
+    auto with = [&](size_t at, uint32_t v) {
+        std::vector<uint8_t> b = good;
+        putU32(b, at, v);
+        return b;
+    };
+    auto without = [&](size_t from, size_t to, size_t countAtFrom) {
+        std::vector<uint8_t> b(good.begin(), good.begin() + std::ptrdiff_t(from));
+        b.insert(b.end(), good.begin() + std::ptrdiff_t(to), good.end());
+        putU32(b, countAtFrom, 0);
+        return b;
+    };
+    const std::string name259(259, 's');
+    std::vector<uint8_t> fullName = good, longName = good;
+    std::memset(&fullName[8], 's', kScenarioNameBytes - 1);
+    fullName[8 + kScenarioNameBytes - 1] = 0;
+    std::memset(&longName[8], 's', kScenarioNameBytes);  // no zero in the field
+
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool loads;
+        uint32_t objects, events;  // when it loads
+        std::string line;          // when it is refused, if it says why
+    } cases[] = {
+        {"as saved", good, true, objects, 2, ""},
+        {"no objects", without(countAt + 4, playersAt, countAt), true, 0, 2, ""},
+        {"no timed events", without(eventsAt + 8, rulesAt - 4, eventsAt), true, objects, 0, ""},
+        // The count passes; a record read from the computer players' bytes
+        // is refused.
+        {"one object more than saved", with(countAt, objects + 1), false, 0, 0, "Object record "},
+        {"as many objects as the bytes could hold", with(countAt, room), false, 0, 0, "Object record "},
+        {"one object more than the bytes hold", with(countAt, room + 1), false, 0, 0,
+         "Object block refused: " + std::to_string(room + 1) + " objects cannot fit in it."},
+        {"a negative object count", with(countAt, 0xFFFFFFFFu), false, 0, 0,
+         "Object block refused: -1 objects cannot fit in it."},
+        {"one timed event more than saved", with(eventsAt, 3), false, 0, 0,
+         "Timed-event block refused: 3 events do not fit the 9068 bytes left."},
+        {"all 250 entries of an event", with(eventsAt + 8 + 4036, 250), true, objects, 2, ""},
+        {"251 entries", with(eventsAt + 8 + 4036, 251), false, 0, 0, "has 251 entries."},
+        {"a 259-character scenario name", fullName, true, objects, 2, ""},
+        {"a 260-character scenario name", longName, true, objects, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture said;
+        GameFileState state;
+        GlobalsBlock globals;
+        ASSERT_EQ(ReadSavedGameBytes(c.bytes.data(), c.bytes.size(), false, false, state, globals), c.loads);
+        if (c.loads) {
+            ASSERT_NE(GetGamestate(), nullptr);
+            EXPECT_EQ(GetGamestate()->drawList->Count(), c.objects);
+            EXPECT_EQ(GetGamestate()->timedEvents->Count(), c.events);
+            EXPECT_EQ(state.startScenario, std::memcmp(&c.bytes[8], "ss", 2) == 0 ? name259 : "small_valley.scn");
+        } else {
+            EXPECT_EQ(GetHexMap(), nullptr);
+            EXPECT_EQ(GetGamestate(), nullptr);
+            EXPECT_NE(said.Text().find(c.line), std::string::npos) << said.Text();
+            EXPECT_NE(said.Text().find("Fail in OBJECTS restore!"), std::string::npos) << said.Text();
+        }
+        // Only a count past what the bytes could hold is refused for itself.
+        if (c.line.find("cannot fit") == std::string::npos) {
+            EXPECT_EQ(said.Text().find("cannot fit"), std::string::npos) << said.Text();
+        }
+        DiscardLoadedWorld();
+        ResetObjectIds();
+    }
 }
 
 TEST_F(GameFilesTest, WritersReplaceFilesWholeAndTheCheckTellsWhatMayBeUsed)

@@ -493,9 +493,10 @@ protected:
         int32_t ratio = 1024;
         int32_t GetHealthRatio() override { return ratio; }
     };
-    HealthProbe* Unit()
+    template <typename T = HealthProbe>
+    T* Unit()
     {
-        HealthProbe* o = Make<HealthProbe>(kMan, gs->localPlayer, HexPos(nextColumn += 2, 10, 0));
+        T* o = Make<T>(kMan, gs->localPlayer, HexPos(nextColumn += 2, 10, 0));
         EXPECT_NE(o, nullptr);
         o->Images[0] = 0;
         const int32_t box[4] = {-10, -40, 10, 0};
@@ -544,6 +545,66 @@ TEST_F(LabelTest, TheHealthBarFillsItsShareInTheMarkColour)
             if (x >= std::min(L - 3, fillEnd + 1) && x <= R + 2) want = x > L - 3 && x <= fillEnd ? c.mark : 0;
             EXPECT_EQ(At(x, E + 2), want) << x;
             EXPECT_EQ(At(x, E), x >= L - 3 && x <= R + 2 ? 0 : 0x1111) << x;
+        }
+        EXPECT_EQ(At(L - 3, T - 3), c.mark);  // a bracket corner
+        o->SetObjectFlag(kObjRemoved, true);
+    }
+}
+
+// The mark's colour turns at half and at full health of the unit's own hit
+// points (strength x 10 less the damage), and the bar's 26 pixels fill in
+// proportion, rounded down: each threshold at, just below and just above.
+TEST_F(LabelTest, TheMarkTurnsAtHalfAndFullHealthOfTheUnitsHitPoints)
+{
+    constexpr uint16_t kRed = 0xF800, kYellow = 0xFFE0, kGreen = 0x07E0;
+    struct Case {
+        const char* what;
+        uint8_t strength;
+        int32_t damage;
+        uint8_t state;
+        uint16_t mark;
+        int32_t fill;  // the bar's share of its 26 pixels: 26 x ratio / 1024, rounded down
+    } cases[] = {
+        // 2550 hit points: the ratios lie a fraction above or below the
+        // thresholds, and are cut, not rounded.
+        {"unhurt", 255, 0, 0, kGreen, 26},
+        {"one hit point short: 1023.6", 255, 1, 0, kYellow, 25},
+        {"a hit point above half: 512.4", 255, 1274, 0, kYellow, 13},
+        {"exactly half: 512", 255, 1275, 0, kYellow, 13},
+        {"a hit point below half: 511.6", 255, 1276, 0, kRed, 12},
+        {"small strength, exactly half", 7, 35, 0, kYellow, 13},
+        {"small strength, one below half: 497", 7, 36, 0, kRed, 12},
+        {"small strength, one short of full: 1009", 7, 1, 0, kYellow, 25},
+        {"no hit points left", 7, 70, 0, kRed, 0},
+        {"more damage than hit points", 7, 75, 0, kRed, 0},
+        {"under construction is green at any health", 7, 36, 21, kGreen, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Probe* o = Unit<Probe>();
+        o->Strength = c.strength;
+        o->Damage = c.damage;
+        o->State = c.state;
+        o->Selected = 1;
+        int32_t rect[4];
+        o->GetSpriteRect(rect);
+        const int32_t L = rect[0] + 176, T = rect[1] + 16, R = rect[2] + 176, E = T - 9;
+        ASSERT_EQ(R - L + 6, 26);
+        std::fill_n(reinterpret_cast<uint16_t*>(back.GetPixels()), 640 * 480, uint16_t(0x1111));
+        display.DrawObjectLabels(&back);
+        for (int32_t row = E + 1; row <= E + 3; ++row) {
+            int32_t marked = 0;
+            for (int32_t x = L - 3; x <= R + 2; ++x) {
+                const uint16_t pixel = At(x, row);
+                if (pixel == c.mark) ++marked;
+                else EXPECT_EQ(pixel, 0) << x;
+            }
+            // The fill starts next to the bar's left edge and ends two short
+            // of its share.
+            EXPECT_EQ(marked, std::max(c.fill - 2, 0)) << "row " << row;
+            if (c.fill > 2) {
+                EXPECT_EQ(At(L - 2, row), c.mark);
+            }
         }
         EXPECT_EQ(At(L - 3, T - 3), c.mark);  // a bracket corner
         o->SetObjectFlag(kObjRemoved, true);

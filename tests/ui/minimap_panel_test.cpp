@@ -306,3 +306,107 @@ TEST_F(MinimapTest, AWholeTerrainRedrawDrawsTheMinimapAgain)
     display.Update();
     EXPECT_EQ(m.NeedsRedraw(), 1);
 }
+
+// For every map size the game allows, a minimap pixel stands for the square
+// block of cells whose top-left cell it shows: cell (col, row) marks pixel
+// (col / s, row / s) with s = side / 128, the last cell of a side reaches
+// pixel 127, a click on pixel x centres on column x * s, and the view frame
+// at the map's far corner ends on the last pixel.
+TEST_F(MinimapTest, EveryMapSizeMapsItsCellsAndItsCornersOntoTheWholeMinimap)
+{
+    PageUnit& corner = Add(41, 0, 1);
+    PageUnit& early = Add(42, 0, 3);
+    ASSERT_TRUE(MakeSurface());
+    for (int sizeCode = 2; sizeCode <= 5; ++sizeCode) {
+        const int32_t side = 64 << (sizeCode - 1), s = side / 128;
+        SCOPED_TRACE(side);
+        panels.CloseAllExcept(-1000);
+        MinimapPanel& m = Open(565, sizeCode);
+        ASSERT_EQ(map->width, side);
+        EXPECT_EQ(m.columnShift, sizeCode - 2);
+        EXPECT_EQ(m.rowShift, sizeCode - 2);
+
+        // Dirty marks: the block a cell lies in, however far into it.
+        m.Draw(-1, -1, 0, nullptr, 1, 0);
+        m.MarkHexDirty(side - 1, side - 1);
+        m.MarkHexDirty(s - 1, 2 * s);
+        m.MarkHexDirty(3 * s, 5 * s - 1);
+        m.MarkHexDirty(side, 0);
+        m.MarkHexDirty(0, side);
+        std::vector<std::pair<int32_t, int32_t>> dirty;
+        for (int32_t y = 0; y < kMinimapSize; ++y)
+            for (int32_t x = 0; x < kMinimapSize; ++x)
+                if (m.PixelDirty(x, y)) dirty.emplace_back(x, y);
+        EXPECT_EQ(dirty, (std::vector<std::pair<int32_t, int32_t>>{{0, 2}, {3, 4}, {127, 127}}));
+
+        // The picture samples the top-left cell of each block: snow there
+        // shows, sand in a block's last cell shows only where blocks are one
+        // cell.
+        Cell(s, 2 * s).SetGround(GROUND_SNOW);
+        Cell(127 * s, 127 * s).SetGround(GROUND_SNOW);
+        Cell(3 * s - 1, 4 * s - 1).SetGround(GROUND_SAND);
+        m.RecomputeImage();
+        const uint16_t grass = m.ImageAt(64, 64);
+        const uint16_t snow = m.ImageAt(1, 2);
+        ASSERT_NE(snow, grass);
+        std::vector<std::pair<int32_t, int32_t>> snowy, other;
+        for (int32_t y = 0; y < kMinimapSize; ++y)
+            for (int32_t x = 0; x < kMinimapSize; ++x) {
+                if (m.ImageAt(x, y) == snow) snowy.emplace_back(x, y);
+                else if (m.ImageAt(x, y) != grass) other.emplace_back(x, y);
+            }
+        EXPECT_EQ(snowy, (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {127, 127}}));
+        using Pixels = std::vector<std::pair<int32_t, int32_t>>;
+        EXPECT_EQ(other, (s == 1 ? Pixels{{2, 3}} : Pixels{}));
+
+        // Owner dots: the block the object stands in.
+        corner.HexPosition = HexPos(side - 1, side - 1, 0);
+        early.HexPosition = HexPos(2 * s - 1, s, 0);
+        m.RebuildOwnerMap();
+        EXPECT_EQ(m.OwnerAt(127, 127), 1);
+        EXPECT_EQ(m.OwnerAt(1, 1), 3);
+        EXPECT_EQ(m.OwnerAt(2, 1), kNoOwner);
+
+        // Clicks: pixel x is column x * s.
+        inGame.log.clear();
+        m.OnLButtonUp(m.left + 1, m.top + 2, 0);
+        m.OnLButtonUp(m.left + 127, m.top + 126, 0);
+        EXPECT_EQ(inGame.log, (std::vector<std::string>{"centre " + std::to_string(s) + "," + std::to_string(2 * s),
+                                                        "centre " + std::to_string(127 * s) + "," +
+                                                            std::to_string(126 * s)}));
+
+        // The view frame, 22 columns and 38 rows seen, at the two corners: at
+        // the top left it starts on the first cell; at the bottom right it is
+        // lifted by the ground (40 / 12), moved up to stay six rows inside,
+        // cut to the last column, made square and kept on the last row.
+        m.frameWidth = 22;
+        m.frameHeight = 38;
+        const struct {
+            std::array<int32_t, 4> visible, frame;
+        } corners[] = {
+            {{0, 0, 22, 38}, {0, 0, 22, 22}},
+            {{side - 22, side - 38, side, side}, {side - 22, side - 23, side - 1, side - 1}},
+        };
+        for (const auto& c : corners) {
+            int32_t frame[4] = {};
+            ASSERT_TRUE(m.ComputeViewFrame(c.visible.data(), frame));
+            EXPECT_EQ((std::array<int32_t, 4>{frame[0], frame[1], frame[2], frame[3]}), c.frame);
+        }
+        // Drawn, the far corner's frame is the outline of its blocks, ending
+        // on the minimap's last column and row.
+        const std::array<int32_t, 4> far = corners[1].frame;
+        display.viewWorldRect = {(side - 22) * 21, (side - 38) * 12, (side - 1) * 21, (side - 1) * 12};
+        m.SetNeedsRedraw(1);
+        const std::vector<uint16_t> drawn = DrawAndRead(m);
+        std::vector<std::pair<int32_t, int32_t>> white, outline;
+        for (int32_t y = 0; y < kMinimapSize; ++y)
+            for (int32_t x = 0; x < kMinimapSize; ++x) {
+                if (drawn[size_t(y * kMinimapSize + x)] == 0xFFFF) white.emplace_back(x, y);
+                const int32_t l = far[0] / s, t = far[1] / s, r = far[2] / s, b = far[3] / s;
+                if (x >= l && x <= r && y >= t && y <= b && (x == l || x == r || y == t || y == b))
+                    outline.emplace_back(x, y);
+            }
+        EXPECT_EQ(white, outline);
+        EXPECT_EQ(outline.back(), (std::pair<int32_t, int32_t>{127, 127}));
+    }
+}

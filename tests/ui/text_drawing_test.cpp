@@ -237,3 +237,120 @@ TEST_F(TextDrawingTest, RightAlignedLinesEndAtTheRightEdge)
     EXPECT_EQ(art.DrawnFrames(), "abcd");
     EXPECT_EQ(Positions(), (PenPositions{{0, 0}, {6, 0}, {6, 10}, {6, 20}}));
 }
+
+namespace {
+
+// Glyphs of three widths in font 2 (line height 10): w advances 10, i 2, m 8
+// and every other glyph 6, so a slip of one pixel at a line's end shows.
+class WrapWidthTest : public TextDrawingTest {
+protected:
+    WrapWidthTest()
+    {
+        art.AddFrame(kFontSpriteBase + 2, 'w', 9, 10);
+        art.AddFrame(kFontSpriteBase + 2, 'i', 1, 10);
+        art.AddFrame(kFontSpriteBase + 2, 'm', 7, 10);
+    }
+};
+
+}  // namespace
+
+// A line takes every glyph whose advance ends at or before the rectangle's
+// right edge; the next pixel's worth of glyph goes to the next line, and a
+// glyph wider than a whole line ends the text.
+TEST_F(WrapWidthTest, LeftLinesBreakOnlyWhenAGlyphCrossesTheRightEdge)
+{
+    const struct {
+        const char* what;
+        const char* text;
+        int32_t width;
+        std::string drawn;
+        PenPositions at;
+    } cases[] = {
+        {"exactly the width", "wim", 20, "wim", {{100, 40}, {110, 40}, {112, 40}}},
+        {"one pixel more", "wim", 21, "wim", {{100, 40}, {110, 40}, {112, 40}}},
+        {"one pixel less", "wim", 19, "wim", {{100, 40}, {110, 40}, {100, 50}}},
+        {"a glyph exactly a line wide", "iwi", 10, "iwi", {{100, 40}, {100, 50}, {100, 60}}},
+        {"a glyph wider than a line", "iwi", 9, "i", {{100, 40}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        art.drawn.clear();
+        DrawText(surface, c.text, UiRect{100, 40, 100 + c.width, 400}, 2, TextKeepFont, nullptr);
+        EXPECT_EQ(art.DrawnFrames(), c.drawn);
+        EXPECT_EQ(Positions(), c.at);
+    }
+}
+
+// Centred lines break after the last space before the first glyph that
+// overflows; a line that exactly fills the width stays whole, and a word
+// wider than the line ends the text there.
+TEST_F(WrapWidthTest, CentredLinesBreakOnlyWhenAWordCrossesTheWidth)
+{
+    // "wim im" is 36 wide, "wim " 26, "wimwim" 40; the centre is 200 for
+    // every width.
+    const struct {
+        const char* what;
+        const char* text;
+        int32_t width;
+        std::string drawn;
+        PenPositions at;
+    } cases[] = {
+        {"exactly the width", "wim im", 36, "wim im",
+         {{182, 40}, {192, 40}, {194, 40}, {202, 40}, {208, 40}, {210, 40}}},
+        // The first line is centred on its width and the overflowing m: 34.
+        {"one pixel less", "wim im", 35, "wim im",
+         {{183, 40}, {193, 40}, {195, 40}, {203, 40}, {195, 52}, {197, 52}}},
+        {"a word exactly the width", "wimwim", 40, "wimwim",
+         {{180, 40}, {190, 40}, {192, 40}, {200, 40}, {210, 40}, {212, 40}}},
+        {"a word one pixel wider than the line", "wimwim", 39, "", {}},
+        // "i " is centred on its width and the overflowing w: 18.
+        {"a short word before a word too wide", "i wimwim", 35, "i ", {{191, 40}, {193, 40}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        art.drawn.clear();
+        const int32_t left = 200 - c.width / 2;
+        DrawText(surface, c.text, UiRect{left, 40, left + c.width, 400}, 2, TextAlignCentre | TextKeepFont, nullptr);
+        EXPECT_EQ(art.DrawnFrames(), c.drawn);
+        EXPECT_EQ(Positions(), c.at);
+    }
+}
+
+// The fit counts a line for each glyph that overflows the width, not one that
+// ends on it; the left fit starts the next line with the overflowing glyph,
+// the centred fit with nothing. A text exactly as wide and as high as the
+// rectangle keeps its font.
+TEST_F(WrapWidthTest, FittingCountsLinesAndTestsTheRectangleAtItsExactSize)
+{
+    enum Op { Left, Right, Centre };
+    const struct {
+        const char* what;
+        Op op;
+        const char* text;
+        UiRect rect;
+        uint32_t flags;
+        int32_t font;
+        int32_t bottom;  // the bottom filled in, or the one given
+    } cases[] = {
+        {"one line exactly the width", Left, "wim", {0, 40, 20, -1}, 0, 2, 50},
+        {"one pixel less: two lines", Left, "wim", {0, 40, 19, -1}, 0, 2, 60},
+        // w i m | w i m | w: the left fit carries the overflowing w over.
+        {"left carries the overflowing glyph", Left, "wimwimw", {0, 40, 20, -1}, 0, 2, 70},
+        {"centred starts the next line empty", Centre, "wimwimw", {0, 40, 20, -1}, 0, 2, 60},
+        {"exactly as high", Left, "wi\nm", {0, 40, 20, 60}, 0, 2, 60},
+        {"one pixel lower than needed", Left, "wi\nm", {0, 40, 20, 59}, 0, 1, 59},
+        {"right: exactly the width", Right, "wim", {7, 40, 27, 100}, 0, 2, 100},
+        {"right: one pixel less", Right, "wim", {8, 40, 27, 100}, 0, 1, 100},
+        {"centred: exactly the width", Centre, "wim", {7, 40, 27, 100}, TextSingleLine, 2, 100},
+        {"centred: one pixel less", Centre, "wim", {8, 40, 27, 100}, TextSingleLine, 1, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UiRect rect = c.rect;
+        const int32_t font = c.op == Left    ? FitTextLeft(c.text, rect, 2, c.flags)
+                             : c.op == Right ? FitTextRight(c.text, rect, 2, c.flags)
+                                             : FitTextCentred(c.text, rect, 2, c.flags);
+        EXPECT_EQ(font, c.font);
+        EXPECT_EQ(rect.bottom, c.bottom);
+    }
+}
