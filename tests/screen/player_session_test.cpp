@@ -54,15 +54,17 @@ size_t CountWhite(const Frame& f, const Rect& r)
 }
 
 // Pixels of `now` inside `area` that are the same as in `before` and not
-// black: what an earlier screen left behind.
-size_t CountLeftOver(const Frame& now, const Frame& before, const Rect& area)
+// black: what an earlier screen left behind. With `own`, a picture of the
+// current screen drawn afresh, only those where it differs count.
+size_t CountLeftOver(const Frame& now, const Frame& before, const Rect& area, const Frame* own = nullptr)
 {
     if (now.width != before.width || now.height != before.height) return 0;
+    if (own && (own->width != now.width || own->height != now.height)) return 0;
     size_t n = 0;
     for (int y = std::max(area.top, 0); y < std::min(area.bottom, now.height); ++y)
         for (int x = std::max(area.left, 0); x < std::min(area.right, now.width); ++x) {
             const uint32_t p = now.At(x, y);
-            if (p == before.At(x, y) && (p & 0xF0F0F0) != 0) ++n;
+            if (p == before.At(x, y) && (p & 0xF0F0F0) != 0 && (!own || p != own->At(x, y))) ++n;
         }
     return n;
 }
@@ -271,15 +273,15 @@ protected:
     }
 
     // The start-up lines ("Creating Direct Sound Objects." ... "Game ready to
-    // go.") are white text across the top middle; a screen shows none of its
-    // own there.
-    void ExpectNoStartUpLines(const Frame& frame, const std::string& name, const Rect& band)
+    // go.") are white text across the top middle; a front-end screen shows no
+    // white of its own there (the world may, in game).
+    void ExpectNoStartUpLines(const Frame& frame, const std::string& name, const Rect& band, size_t allowed = 0)
     {
         if (frame.Empty()) return;
         const size_t white = CountWhite(frame, band);
         std::printf("[screen] %s: %zu white text pixels in the start-up lines' band %s\n", name.c_str(), white,
                     Describe(band).c_str());
-        EXPECT_LE(white, 20u) << name << ": start-up text is drawn over the screen";
+        EXPECT_LE(white, allowed) << name << ": start-up text is drawn over the screen";
     }
 
     TempDir dir;
@@ -306,6 +308,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
 
     // Boot: the opening movie, with nothing of start-up written over it.
     const Frame boot = WaitFor("01_boot", [](const Frame& f) { return f.NonBlackShare(f.Whole()) > 0.5; });
+    ExpectNoStartUpLines(boot, "01_boot", startUpBand);
 
     // Esc skips to the main menu: its window band is drawn, and it settles.
     driver.Key("Escape");
@@ -325,6 +328,25 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     });
     ASSERT_FALSE(options.Empty());
     ExpectNoStartUpLines(options, "03_options", startUpBand);
+    // Every control inside the window and the options panel; the colour
+    // mode in use is marked (the gold of a ticked box), the other not.
+    for (const NamedRect& c : layout.optionsControls) {
+        const bool inWindow = c.rect.left >= 0 && c.rect.top >= 0 && c.rect.right <= kPictureWidth &&
+                              c.rect.bottom <= kPictureHeight;
+        const Rect& panel = layout.optionsPanel;
+        const bool inPanel = c.rect.left >= panel.left && c.rect.top >= panel.top && c.rect.right <= panel.right &&
+                             c.rect.bottom <= panel.bottom;
+        EXPECT_TRUE(inWindow && inPanel) << "03_options: " << c.name << " at " << Describe(c.rect)
+                                         << " outside the window or the panel " << Describe(panel);
+    }
+    size_t marked = 0;
+    for (const Rect& box : layout.colourChoices)
+        if (options.CountNear(box, 0xF7C342, 16) >= 16) ++marked;
+    std::printf("[screen] 03_options: %zu controls inside the panel %s; %zu of %zu colour modes marked\n",
+                layout.optionsControls.size(), Describe(layout.optionsPanel).c_str(), marked,
+                layout.colourChoices.size());
+    EXPECT_EQ(layout.colourChoices.size(), 2u) << "the options screen has no colour row";
+    EXPECT_EQ(marked, 1u) << "03_options: not exactly one colour mode is marked";
 
     // Cancel: the menu comes back as it was.
     ClickOn(layout.optionsCancel);
@@ -386,7 +408,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     const size_t leftOver = CountLeftOver(game1, chooserShown, rightOfSideBar);
     std::printf("[screen] 08_in_game: %zu pixels are left as the chooser's screen had them\n", leftOver);
     EXPECT_LE(leftOver, 200u) << "in game, pixels of the screen before remain";
-    ExpectNoStartUpLines(game1, "08_in_game", Rect{200, view.top + 2, 440, 72});
+    ExpectNoStartUpLines(game1, "08_in_game", Rect{200, view.top + 2, 440, 72}, 20);
 
     // Drag-select over the whole view: the own units gain selection marks,
     // which show where they are.
@@ -501,8 +523,15 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         return f.ChangedShare(menu, layout.menuWindow) < 0.05;
     });
     ASSERT_FALSE(backInMenu.Empty());
-    const size_t gameLeftOver = CountLeftOver(backInMenu, savedWorld, window);
+    // A pixel left from the game is one the game had and the menu does not
+    // draw: the menu's own brown may match the side bar's where they overlap.
+    const size_t gameLeftOver = CountLeftOver(backInMenu, savedWorld, window, &menu);
     std::printf("[screen] 20_main_menu_again: %zu pixels are left as the game had them\n", gameLeftOver);
+    EXPECT_EQ(gameLeftOver, 0u) << "the menu after a game keeps pixels of the game";
+    const double unlikeMenu = backInMenu.ChangedShare(menu, window);
+    std::printf("[screen] 20_main_menu_again: %.3f %% of the pixels differ from the menu first shown\n",
+                unlikeMenu * 100);
+    EXPECT_LE(unlikeMenu, 0.005) << "the menu after a game is not drawn as the menu first shown";
 
     // Load Game: the page lists t1; loading it shows the saved world.
     ClickOn(layout.menuLoadPage);

@@ -12,6 +12,7 @@
 #include "ui/side_bar/side_bar.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "ui/toolkit/ui_art.h"
 
 #include <algorithm>
 #include <cctype>
@@ -97,6 +98,12 @@ std::optional<ScreenLayout> LayoutProbe::Screens()
     index = 0;
     for (const auto& c : options->buttons)
         if (c) out.optionsControls.push_back({"button " + std::to_string(index++), ControlRect(*c)});
+    for (const auto& c : {options->toggles[0].get(), options->toggles[1].get()}) {
+        if (!c) continue;
+        const FrameRect box = GetUiArt().GetFrameRect(c->artId, c->normalFrame);
+        const Rect r = ControlRect(*c);
+        out.colourChoices.push_back(Rect{r.left, r.top, r.left + box.width, r.top + box.height});
+    }
     if (!options->buttons[2]) return std::nullopt;
     out.optionsCancel = ControlRect(*options->buttons[2]);
     panels.CloseAllExcept(-1000);

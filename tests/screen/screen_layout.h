@@ -24,6 +24,9 @@ struct ScreenLayout {
     // Options: the panel and every control in it; the Cancel button.
     Rect optionsPanel, optionsCancel;
     std::vector<NamedRect> optionsControls;
+    // The boxes of the two colour modes' choices (empty when the screen has
+    // no colour row).
+    std::vector<Rect> colourChoices;
     // Side bar: the whole strip, the page area and the build page's tab and
     // first building button.
     Rect sideBar, buildTab, buildButton;

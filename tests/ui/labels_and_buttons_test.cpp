@@ -100,14 +100,16 @@ TEST_F(LabelsAndButtonsTest, LabelsDrawTheirTextDroppedWithTheirStyle)
     EXPECT_EQ(label.needsRedraw, 0);
 }
 
-TEST_F(LabelsAndButtonsTest, RadioButtonsShowTheirTickUnlessGreyedAndCaptionBesideTheBox)
+TEST_F(LabelsAndButtonsTest, RadioButtonsShowTheirTickEvenGreyedAndCaptionBesideTheBox)
 {
     art.AddFrame(289, 0, 16, 16);
     art.AddFrame(289, 1, 16, 16);
+    // A greyed choice that is the current one still shows its tick; a press
+    // on a greyed one shows nothing.
     const struct {
         uint8_t ticked, pressed, greyed;
         int32_t frame;
-    } cases[] = {{0, 0, 0, 0}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 1, 0}};
+    } cases[] = {{0, 0, 0, 0}, {1, 0, 0, 1}, {0, 1, 0, 1}, {1, 1, 1, 1}, {1, 0, 1, 1}, {0, 1, 1, 0}};
     for (const auto& c : cases) {
         RadioButton button;
         button.Create(UiRect{10, 20, 200, 40}, "ab", &parent, 4);

@@ -16,14 +16,18 @@
 #include "render/sprite_manager.h"
 #include "sample_art.h"
 #include "sample_scenarios.h"
+#include "sample_texts.h"
 #include "support/display_palette.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/internet_games_screen.h"
 #include "ui/screens/lobby_screen.h"
 #include "ui/screens/main_menu_screen.h"
+#include "ui/screens/options_screen.h"
 #include "ui/screens/save_load_screen.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/toolkit/panel_manager.h"
+#include "ui/toolkit/text_drawing.h"
+#include "ui/toolkit/ui_art.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -75,6 +81,29 @@ protected:
     std::unique_ptr<PanelManager> panels;
 };
 
+// Every control of `controls` that exists lies inside `area` (right and
+// bottom exclusive) and so inside the 640 x 480 screen.
+void ExpectInside(const std::vector<const UiControl*>& controls, const UiRect& area)
+{
+    for (const UiControl* c : controls) {
+        if (!c) continue;
+        const int32_t x0 = c->originX + c->left, y0 = c->originY + c->top;
+        const int32_t x1 = c->originX + c->right, y1 = c->originY + c->bottom;
+        EXPECT_TRUE(x0 >= area.left && y0 >= area.top && x1 <= area.right && y1 <= area.bottom)
+            << "\"" << c->GetText() << "\" at (" << x0 << "," << y0 << ")-(" << x1 << "," << y1 << ") outside ("
+            << area.left << "," << area.top << ")-(" << area.right << "," << area.bottom << ")";
+        EXPECT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= kPictureWidth && y1 <= kPictureHeight);
+    }
+}
+
+// The four-piece window as the screens centre it.
+UiRect CentredWindow()
+{
+    const WindowFrame window = MeasureWindowFrame();
+    return UiRect{window.CentredLeft(), window.CentredTop(), window.CentredLeft() + window.Width(),
+                  window.CentredTop() + window.Height()};
+}
+
 }  // namespace
 
 TEST_F(ScreenReferenceTest, TheMenuAndTheQuitDialogLookAsRecorded)
@@ -101,6 +130,10 @@ TEST_F(ScreenReferenceTest, TheChooserShowsASampleScenarioWithItsPreview)
     chooser->list->SetSelection(0);
     chooser->OnSelectionChanged();
     ASSERT_FALSE(chooser->preview->fileName.empty());
+    ExpectInside({chooser->list.get(), chooser->title.get(), chooser->actionButton.get(), chooser->missionLabel.get(),
+                  chooser->nameLabel.get(), chooser->objectivesButton.get(), chooser->cancelButton.get(),
+                  chooser->upArrow.get(), chooser->downArrow.get(), chooser->scrollBar.get(), chooser->preview.get()},
+                 UiRect{chooser->left, chooser->top, chooser->right, chooser->bottom});
     // The thumbnail shows something of the sample map.
     EXPECT_GT(std::count_if(chooser->preview->picture.begin(), chooser->preview->picture.end(),
                             [](uint16_t w) { return w != 0; }),
@@ -135,6 +168,10 @@ TEST_F(ScreenReferenceTest, TheInternetGameListShowsAGamesDetails)
     list->list.SetSelection(1);
     list->UpdateDetails();
     ASSERT_EQ(list->buttons[InternetGamesScreen::FIELD_GAME].GetText(), "Tar Pit Brawl");
+    std::vector<const UiControl*> controls = {&list->title, &list->heading, &list->list, &list->scroll.up,
+                                              &list->scroll.down, &list->scroll.bar};
+    for (const TextButton& b : list->buttons) controls.push_back(&b);
+    ExpectInside(controls, CentredWindow());
     Render();
     CompareWithReference(Render(), "internet_games.runs");
 }
@@ -170,6 +207,73 @@ TEST_F(ScreenReferenceTest, TheLobbyWithTwoPlayersAndAComputerPlayerLooksAsRecor
     EXPECT_FALSE(lobby->buttons[LobbyScreen::ACTION_START].greyed);
     EXPECT_GT(std::count_if(picture.begin(), picture.end(), [](uint16_t w) { return w != 0; }), 10000);
     CompareWithReference(picture, "lobby.runs");
+}
+
+// The options screen with the sample art and texts, in a window during a
+// game (no logo behind it): every control lies inside the screen and the
+// panel and nothing is drawn outside the panel; captions break between words
+// and end before the next row; the colour mode in use is marked.
+TEST_F(ScreenReferenceTest, TheOptionsScreenFitsItsPanelAndMarksTheColourModeInUse)
+{
+    for (const SampleText& t : SampleTexts()) screens.texts[t.id] = t.text;
+    screens.gameRunning = true;
+    screens.fullScreen = false;
+    for (int32_t depth : {0, 1}) {
+        SCOPED_TRACE("colour depth " + std::to_string(depth));
+        screens.options.colorDepth = depth;
+        auto* options = dynamic_cast<OptionsScreen*>(panels->OpenPanel(PANEL_OPTIONS));
+        ASSERT_NE(options, nullptr);
+        std::vector<const UiControl*> controls;
+        for (const auto& c : options->labels) controls.push_back(c.get());
+        for (const auto& c : options->toggles) controls.push_back(c.get());
+        for (const auto& c : options->sliders) controls.push_back(c.get());
+        for (const auto& c : options->buttons) controls.push_back(c.get());
+        ExpectInside(controls, UiRect{options->left, options->top, options->right, options->bottom});
+        // Each caption: every word fits a line of its rectangle, and its lines
+        // end before the next row (31 below the row's top).
+        const int32_t box = GetUiArt().GetFrameRect(289, 0).width;
+        for (const auto& toggle : options->toggles) {
+            if (!toggle) continue;
+            SCOPED_TRACE(toggle->GetText());
+            const int32_t width = toggle->right - toggle->left - box - 3;
+            std::istringstream words(toggle->GetText());
+            for (std::string word; words >> word;) {
+                UiRect one{0, 0, kOpenEdge, kOpenEdge};
+                FitTextLeft(word.c_str(), one, 1, TextSingleLine | TextKeepFont);
+                EXPECT_LE(one.right, width) << word << " is wider than its caption";
+            }
+            UiRect lines{0, 10, width, -1};
+            FitTextLeft(toggle->GetText().c_str(), lines, 1, TextKeepFont);
+            EXPECT_LE(lines.bottom, 31);
+        }
+        for (const auto& label : options->labels) {
+            if (!label) continue;
+            UiRect line{0, 0, kOpenEdge, kOpenEdge};
+            FitTextLeft(label->GetText().c_str(), line, label->font, TextSingleLine | TextKeepFont);
+            EXPECT_LE(line.right, label->right - label->left) << label->GetText() << " is cut off";
+        }
+        // Nothing outside the panel; the box of the mode in use looks like
+        // that of another ticked choice (unit icons "On"), the other like an
+        // unticked one ("Off").
+        const std::vector<uint16_t> picture = Render();
+        size_t outside = 0;
+        for (int32_t y = 0; y < kPictureHeight; ++y)
+            for (int32_t x = 0; x < kPictureWidth; ++x)
+                if (picture[size_t(y * kPictureWidth + x)] != 0 &&
+                    (x < options->left || x >= options->right || y < options->top || y >= options->bottom))
+                    ++outside;
+        EXPECT_EQ(outside, 0u);
+        auto boxCentre = [&](int32_t index) {
+            const RadioButton& t = *options->toggles[size_t(index)];
+            return picture[size_t((t.originY + t.top + 8) * kPictureWidth + t.originX + t.left + 8)];
+        };
+        ASSERT_TRUE(options->toggles[0] && options->toggles[1] && options->toggles[7] && options->toggles[8]);
+        ASSERT_TRUE(options->toggles[7]->IsTicked() && !options->toggles[8]->IsTicked());
+        ASSERT_NE(boxCentre(7), boxCentre(8));
+        EXPECT_EQ(boxCentre(depth), boxCentre(7));
+        EXPECT_EQ(boxCentre(1 - depth), boxCentre(8));
+        panels->CloseAllExcept(-1000);
+    }
 }
 
 TEST(ScreenReferenceRuns, RunsRoundTripAndRefuseOverlongFiles)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,45 @@ TEST_F(TextDrawingTest, LeftLinesBreakAtAnyCharacterAndLoseNone)
     art.drawn.clear();
     DrawText(surface, "abc", UiRect{0, 0, 12, 0}, 2, TextKeepFont, nullptr);
     EXPECT_EQ(art.DrawnFrames(), "ab");
+}
+
+TEST_F(TextDrawingTest, LeftLinesBreakAtWordBoundariesAndFitCountsTheSameLines)
+{
+    // Font 2 advances 6: the rectangle holds five glyphs a line.
+    struct Case {
+        const char* text;
+        const char* lines;  // the glyphs of each line, lines parted by '|'
+    } cases[] = {
+        {"abc de", "abc |de"},         // after the space before the word that crosses the edge
+        {"ab cd ef", "ab cd|ef"},      // a space at the edge is swallowed, not carried over
+        {"ab-cdef", "ab-|cdef"},       // after a hyphen
+        {"to:cdef", "to:|cdef"},       // after a colon
+        {"abcdefgh", "abcde|fgh"},     // a word longer than a line breaks inside it
+        {"a b\ncd ef", "a b|cd ef"},  // a line feed still starts a line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        art.drawn.clear();
+        DrawText(surface, c.text, UiRect{10, 0, 40, 100}, 2, TextKeepFont, nullptr);
+        // Each line starts at the left edge, one line height below the last.
+        std::string drawn;
+        int32_t lineTop = 0;
+        for (size_t i = 0; i < art.drawn.size(); ++i) {
+            const FakeArt::Drawn& d = art.drawn[i];
+            if (i > 0 && d.y != lineTop) {
+                drawn += '|';
+                EXPECT_EQ(d.y, lineTop + 10);
+                EXPECT_EQ(d.x, 10);
+            }
+            lineTop = d.y;
+            drawn += char(d.frame);
+        }
+        EXPECT_EQ(drawn, c.lines);
+        // The fit measures as many lines as are drawn.
+        UiRect open{10, 0, 40, -1};
+        FitTextLeft(c.text, open, 2, 0);
+        EXPECT_EQ(open.bottom, 10 * int32_t(std::count(drawn.begin(), drawn.end(), '|') + 1));
+    }
 }
 
 TEST_F(TextDrawingTest, CentredLinesBreakAfterTheLastSpaceHyphenOrColon)

@@ -86,10 +86,12 @@ std::vector<Picture> RadioButtonArt()
     return out;
 }
 
+// The track is as wide as the options screen's rows allow: two sliders and
+// their labels side by side inside the window, 30 pixels in from each side.
 std::vector<Picture> SlideBarArt()
 {
-    Picture track = Blank(160, 8);
-    Box(track, 0, 0, 160, 8, kDark, kMid);
+    Picture track = Blank(100, 8);
+    Box(track, 0, 0, 100, 8, kDark, kMid);
     Picture thumb = Blank(10, 18);
     Box(thumb, 0, 0, 10, 18, kDark, kGold);
     return {track, thumb};
@@ -150,8 +152,10 @@ Picture Field(int w, int h)
 
 // The button backs as the screens size and place their controls from them:
 // 0 a button face; 1 a list frame; 2 to 4 the lobby's frame, drawn over its
-// rows and so clear inside; 5 to 7 the chooser's list and a
-// details field; 8 to 11 button faces (the dialogs' and the menu's);
+// rows and so clear inside; 5 the chooser's list, with its scroll bar inside
+// the left half of the window; 6 and 7 the Internet games' list and details
+// field, which the screen places left and right of x 320 inside the window;
+// 8 to 11 button faces (the dialogs' and the menu's);
 // 12 and 14 to 16 entry fields; 13 a wide button; 17 the preview's frame,
 // open inside for the 128 x 128 picture 6 pixels in.
 // A list frame drawn over the rows it frames: a border, clear inside.
@@ -168,7 +172,7 @@ std::vector<Picture> ButtonBackArt()
     const std::vector<Picture> wide = Faces(200, 30);
     std::vector<Picture> out = {face[0], Field(300, 200), HollowFrame(300, 160), HollowFrame(300, 160),
                                 HollowFrame(300, 160),
-                                Field(260, 220), Field(260, 200), Field(260, 40), face[0], face[1],
+                                Field(220, 220), Field(240, 200), Field(240, 40), face[0], face[1],
                                 face[0], face[1], Field(200, 24), wide[0], Field(200, 24), Field(240, 24),
                                 Field(240, 24)};
     Picture preview = Blank(140, 140);
@@ -195,13 +199,15 @@ Picture WindowPiece(int w, int h, bool leftEdge, bool topEdge, bool rightEdge, b
 }
 
 // The panel frames: 0 the dialog box; 1 to 4 the window laid two by two
-// (top left, top right, bottom left, bottom right); 5 and 6 the main menu's
-// band (its right and left halves).
+// (top left, top right, bottom left, bottom right), 520 x 390 so that the
+// options screen's ten rows and the buttons 11 pixels below them (their
+// tops at 345) lie inside it; 5 and 6 the main menu's band (its right and
+// left halves).
 std::vector<Picture> WindowArt()
 {
-    return {WindowPiece(300, 200, true, true, true, true), WindowPiece(260, 180, true, true, false, false),
-            WindowPiece(260, 180, false, true, true, false), WindowPiece(260, 170, true, false, false, true),
-            WindowPiece(260, 170, false, false, true, true), WindowPiece(300, 230, false, true, true, true),
+    return {WindowPiece(300, 200, true, true, true, true), WindowPiece(260, 195, true, true, false, false),
+            WindowPiece(260, 195, false, true, true, false), WindowPiece(260, 195, true, false, false, true),
+            WindowPiece(260, 195, false, false, true, true), WindowPiece(300, 230, false, true, true, true),
             WindowPiece(300, 230, true, true, false, true)};
 }
 

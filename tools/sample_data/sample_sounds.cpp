@@ -226,7 +226,9 @@ std::vector<uint32_t> Palette(int hue)
     for (int i = 0; i < 256; ++i) {
         int r = 0, g = 0, b = 0;
         switch (hue) {
-        case 0: r = std::min(255, i * 2), g = std::max(0, i * 2 - 200), b = std::max(0, i - 200) * 4; break;
+        // Fire glows up to yellow, never white: white on a movie is the
+        // game's own text, which the screen test looks for.
+        case 0: r = std::min(255, i * 2), g = std::max(0, i * 2 - 200), b = std::max(0, i - 200) * 2; break;
         case 1: r = i, g = i / 2, b = std::min(255, 60 + i / 2); break;
         case 2: r = i / 3, g = std::min(255, i + 20), b = i / 3; break;
         default: r = g = b = i; break;

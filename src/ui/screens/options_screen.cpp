@@ -190,11 +190,13 @@ bool OptionsScreen::RefreshControls()
     RadioButton* depth8 = toggles[0].get();
     RadioButton* depth16 = toggles[1].get();
     if (depth8 && depth16) {
+        // The current depth is marked also in a window, where neither can be
+        // chosen.
+        depth8->SetTicked(working.colorDepth == 0);
+        depth16->SetTicked(working.colorDepth == 1);
         if (!services.DisplayFullScreen()) {
             depth8->greyed = depth16->greyed = 1;
         } else {
-            depth8->SetTicked(working.colorDepth == 0);
-            depth16->SetTicked(working.colorDepth == 1);
             if (working.colorDepth == 1) depth16->greyed = 0;
             if (!services.HasArtSet(8)) depth8->greyed = 1;
             if (!services.HasArtSet(16)) depth16->greyed = 1;

@@ -22,7 +22,9 @@ void RadioButton::Draw(DisplaySurface* surface, int32_t, int32_t, uint8_t)
     needsRedraw = 0;
     if (hidden) return;
     const int32_t x = originX + left, y = originY + top;
-    DrawArt(surface, artId, (pressed || ticked) && !greyed ? highlightFrame : normalFrame, x, y);
+    // A ticked choice shows its mark also while it cannot be changed: the
+    // player sees the current setting either way.
+    DrawArt(surface, artId, (pressed && !greyed) || ticked ? highlightFrame : normalFrame, x, y);
     const int32_t boxWidth = GetUiArt().GetFrameRect(artId, normalFrame).width;
     const UiRect caption{x + boxWidth + 3, y + 10, originX + right, originY + bottom};
     DrawText(surface, GetText().c_str(), caption, 1, TextAlignLeft, nullptr);

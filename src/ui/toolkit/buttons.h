@@ -13,7 +13,7 @@ public:
     bool Create(const UiRect& rect, const char* text, UiPanel* parentPanel, uint32_t buttonFlags);
     virtual bool IsTicked() const { return ticked != 0; }
     void SetTicked(bool value) { ticked = value ? 1 : 0; }
-    // The box (highlight frame when pressed or ticked and not greyed), then
+    // The box (highlight frame when ticked, or pressed and not greyed), then
     // the caption in font 1 beside it.
     void Draw(DisplaySurface* surface, int32_t pointerX, int32_t pointerY, uint8_t testPointer) override;
 

@@ -56,6 +56,68 @@ int32_t ClampFont(int32_t font)
     return std::clamp(font, 0, kFontCount - 1);
 }
 
+bool IsBreak(uint8_t code)
+{
+    return code == ' ' || code == '-' || code == ':';
+}
+
+// One line of left-aligned text from `p`: the characters drawn on it, the
+// spaces after them that the break swallows, and its width. A line ends at a
+// line feed or the end (neither taken), or before the first character that
+// would cross `available`: after the last space, hyphen or colon before it,
+// at that character when it is a space itself (the space is swallowed), and
+// only for a word longer than the whole line inside the word. No character
+// drawn means the first one is wider than the line.
+struct LeftLine {
+    size_t drawn = 0, swallowed = 0;
+    int32_t width = 0;
+};
+
+LeftLine NextLeftLine(const uint8_t* p, int32_t sprite, int32_t available)
+{
+    LeftLine line;
+    size_t afterBreak = 0;
+    int32_t widthAtBreak = 0, x = 0;
+    for (size_t i = 0; p[i] && GlyphOf(p[i]) != kLineFeed; ++i) {
+        const int32_t advance = Advance(sprite, GlyphOf(p[i]));
+        if (x + advance > available) {
+            if (p[i] == ' ') return LeftLine{i, 1, x};
+            if (afterBreak > 0) return LeftLine{afterBreak, 0, widthAtBreak};
+            return LeftLine{i, 0, x};
+        }
+        x += advance;
+        if (IsBreak(p[i])) afterBreak = i + 1, widthAtBreak = x;
+        line.drawn = i + 1;
+    }
+    line.width = x;
+    return line;
+}
+
+// Lines and widest line of a left-aligned text laid out as DrawTextLeft lays
+// it out; a line that needed a break counts the character that crossed the
+// edge, so such a text never passes the width test.
+void MeasureLeftLines(const uint8_t* p, int32_t sprite, int32_t available, int32_t& lines, int32_t& widest)
+{
+    lines = 1;
+    widest = 0;
+    for (;;) {
+        const LeftLine line = NextLeftLine(p, sprite, available);
+        widest = std::max(widest, line.width);
+        p += line.drawn;
+        if (!*p) return;
+        if (GlyphOf(*p) == kLineFeed) {
+            ++p;
+            ++lines;
+            continue;
+        }
+        widest = std::max(widest, line.width + Advance(sprite, GlyphOf(*p)));
+        if (line.drawn == 0) return;  // the drawing ends at a character wider than the line
+        p += line.swallowed;
+        if (!*p) return;
+        ++lines;
+    }
+}
+
 int32_t Fit(Align align, const char* text, UiRect& r, int32_t font, uint32_t flags)
 {
     if (!text) return -1;
@@ -78,7 +140,9 @@ int32_t Fit(Align align, const char* text, UiRect& r, int32_t font, uint32_t fla
         const int32_t available = r.right - r.left;
         const auto* bytes = reinterpret_cast<const uint8_t*>(text);
         size_t length = 0;
-        while (bytes[length]) ++length;
+        if (align == Align::Left && !single) MeasureLeftLines(bytes, sprite, available, lines, widest);
+        else
+            while (bytes[length]) ++length;
         for (size_t i = 0; i < length; ++i) {
             const uint8_t code = align == Align::Right ? bytes[length - 1 - i] : bytes[i];
             const int32_t glyph = GlyphOf(code);
@@ -174,11 +238,6 @@ bool OnScreen(int32_t x, int32_t y)
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
 }
 
-bool IsBreak(uint8_t code)
-{
-    return code == ' ' || code == '-' || code == ':';
-}
-
 }  // namespace
 
 int32_t GlyphOf(uint8_t code)
@@ -239,37 +298,47 @@ void DrawTextLeft(DisplaySurface* surface, const char* text, const UiRect& rect,
     if (!text || !StartPen(pen, surface, font, flags, false, clip, clipCopy)) return;
     const bool single = flags & TextSingleLine;
     const int32_t height = GetUiArt().GetFrameRect(pen.sprite, 0).height;
-    int32_t x = rect.left, y = rect.top;
-    for (const auto* p = reinterpret_cast<const uint8_t*>(text); *p;) {
-        const int32_t glyph = GlyphOf(*p);
-        if (glyph == kLineFeed) {
+    const auto* p = reinterpret_cast<const uint8_t*>(text);
+    if (single) {
+        // Line feeds are skipped; the first character that crosses the edge
+        // ends the text.
+        for (int32_t x = rect.left; *p; ++p) {
+            const int32_t glyph = GlyphOf(*p);
+            if (glyph == kLineFeed) continue;
+            const int32_t advance = Advance(pen.sprite, glyph);
+            if (x + advance > rect.right) return;
+            if (OnScreen(x, rect.top)) pen.Glyph(glyph, x, rect.top);
+            x += advance;
+        }
+        return;
+    }
+    for (int32_t y = rect.top; *p;) {
+        if (GlyphOf(*p) == kLineFeed) {
             ++p;
-            if (single) continue;
-            x = rect.left;
-            y += height;
-            if (Ends(y, rect.bottom)) return;
-            continue;
+        } else {
+            const LeftLine line = NextLeftLine(p, pen.sprite, rect.right - rect.left);
+            if (line.drawn == 0) return;  // a character too wide for a whole line ends the text
+            int32_t x = rect.left;
+            for (const uint8_t* end = p + line.drawn; p != end; ++p) {
+                const int32_t glyph = GlyphOf(*p);
+                if (OnScreen(x, y)) pen.Glyph(glyph, x, y);
+                x += Advance(pen.sprite, glyph);
+            }
+            if (!*p) return;
+            if (GlyphOf(*p) == kLineFeed) ++p;
+            else p += line.swallowed;
+            if (!*p) return;
         }
-        const int32_t advance = Advance(pen.sprite, glyph);
-        if (x + advance > rect.right) {
-            // A character too wide for a whole line ends the text.
-            if (single || x == rect.left) return;
-            x = rect.left;
-            y += height;
-            if (Ends(y, rect.bottom)) return;
-            continue;
-        }
-        if (OnScreen(x, y)) pen.Glyph(glyph, x, y);
-        x += advance;
-        ++p;
+        y += height;
+        if (Ends(y, rect.bottom)) return;
     }
 }
 
 void DrawTextRight(DisplaySurface* surface, const char* text, const UiRect& rect, int32_t font, uint32_t flags,
                    const UiRect* clip)
 {
-    // No text of the game is drawn right-aligned: each line is broken as the
-    // left layout breaks it and ends at the right edge.
+    // No text of the game is drawn right-aligned: each line is broken at any
+    // character and ends at the right edge.
     Pen pen{};
     UiRect clipCopy;
     if (!text || !StartPen(pen, surface, font, flags, false, clip, clipCopy)) return;

@@ -1,8 +1,9 @@
 // Text layout and drawing with the five bitmap fonts (sprites 328..332):
 // measuring and fitting a text into a rectangle, trying each smaller font
 // until it fits and filling the rectangle's open edges, and drawing it glyph
-// by glyph, left-aligned (lines break at any character), right-aligned or
-// centred (lines break after a space, hyphen or colon). Texts are 8-bit
+// by glyph, left-aligned or centred (lines break after a space, hyphen or
+// colon; a left-aligned word longer than a whole line breaks inside it) or
+// right-aligned (lines break at any character). Texts are 8-bit
 // strings; codes 192..255 are the accented Latin-1 letters, drawn through the
 // font character map. Window thread (and the movie pump for captions).
 #pragma once
