@@ -242,6 +242,9 @@ void SoundManager::ReadWriteSoundLevels(bool write, bool read)
     const std::filesystem::path path = LevelFile();
     platform::IniFile ini;
     ini.Load(path);
+    // Levels as the file already holds them are not written again: the
+    // write at shutdown costs a synchronised file replacement otherwise.
+    const std::string before = write ? ini.Serialize() : std::string();
     for (int32_t id = 0; id < kCount; ++id) LevelEntry(*this, ini, id, write, read);
-    if (write) ini.Save(path);
+    if (write && ini.Serialize() != before) ini.Save(path);
 }

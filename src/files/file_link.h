@@ -47,8 +47,9 @@ public:
     // A saved game: every loaded sprite is dropped, then each of `spriteIds`
     // is loaded unless it failed before.
     virtual void ReloadSprites(const std::vector<int32_t>& spriteIds) { (void)spriteIds; }
-    // After a saved game is read: select the local player's campfire (or any
-    // own object), centre the view on it and clear the selection again.
+    // After a saved game that holds no view is read: select the local
+    // player's campfire (or any own object), centre the view on it and clear
+    // the selection again.
     virtual void CentreOnStartCampfire() {}
 };
 

@@ -183,7 +183,10 @@ bool ReadSavedGameBytes(const uint8_t* data, size_t size, bool skipVersionCheck,
     link.SetViewOrigin(readGlobals.view[0], readGlobals.view[1]);
     map->redrawAll = 1;
     link.SetLoadingProgress(0.9f);
-    link.CentreOnStartCampfire();
+    // The game goes on where the player looked when saving; only a file
+    // written without a view (its rectangle empty) opens on the campfire.
+    const int32_t* view = readGlobals.view;
+    if (view[2] <= view[0] || view[3] <= view[1]) link.CentreOnStartCampfire();
     // The file holds neither the synchronised table's read position nor the
     // local generator, and building the world drew from them.
     StartRandomAsLoaded();

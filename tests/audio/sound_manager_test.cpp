@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 TEST_F(AudioTest, FileNamesPerQualityLevel)
 {
     const std::string p = env.folder;
@@ -186,6 +188,32 @@ TEST_F(AudioTest, LevelsAreReadAsBytesAndWrittenAtShutdown)
     EXPECT_EQ(ini.Find("SOUND_DAMAGE_BITE", "DEFINE(static)"), "79");
     EXPECT_EQ(ini.Find("SOUND_MEDIUMTHUMP", "Sound Level"), "5");
     EXPECT_EQ(ini.Find("SOUND_CM_OUCH", "Sound Level"), "127");
+}
+
+TEST_F(AudioTest, LevelsTheFileHoldsAlreadyAreNotWrittenAgain)
+{
+    // A first run writes every level; the next, with nothing changed, finds
+    // them all in the file and leaves it as it is, so the program's end does
+    // not wait on replacing it.
+    Manager();
+    manager.reset();
+    const std::filesystem::path file = dir / "SoundLevel.ini";
+    struct stat first {};
+    ASSERT_EQ(stat(file.c_str(), &first), 0);
+    Manager();
+    manager.reset();
+    struct stat second {};
+    ASSERT_EQ(stat(file.c_str(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino) << "the unchanged levels were written again";
+
+    Manager().SetSoundLevel(8, 90);
+    manager.reset();
+    struct stat third {};
+    ASSERT_EQ(stat(file.c_str(), &third), 0);
+    EXPECT_NE(third.st_ino, first.st_ino) << "a changed level was not written";
+    platform::IniFile ini;
+    ASSERT_TRUE(ini.Load(file));
+    EXPECT_EQ(ini.Find("SOUND_CM_OUCH", "Sound Level"), "90");
 }
 
 TEST(ImpactSound, WeaponAndMaterialChooseTheSound)

@@ -12,6 +12,7 @@
 #include "world/tribe.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -181,6 +182,52 @@ TEST_F(ScenarioLoadTest, LoadsDropTheOldSpritesAndLoadWhatTheNewWorldDraws)
     EXPECT_EQ(sprites.calls, std::vector<std::string>{"reload"});
     EXPECT_EQ(sprites.reloaded, present);
     EXPECT_EQ(sprites.reloaded, WorldObjectSpriteIds());
+}
+
+// What a load does with the view.
+class ViewRecorder : public FileLink {
+public:
+    explicit ViewRecorder(std::array<int32_t, 4> shown) : shown(shown) { SetFileLink(this); }
+    ~ViewRecorder() override { SetFileLink(nullptr); }
+    void GetView(int32_t (&view)[4]) override { std::copy(shown.begin(), shown.end(), view); }
+    void SetViewOrigin(int32_t x, int32_t y) override { origin = {x, y}; }
+    void CentreOnStartCampfire() override { ++centred; }
+    std::array<int32_t, 4> shown;
+    std::pair<int32_t, int32_t> origin{-1, -1};
+    int centred = 0;
+};
+
+TEST_F(ScenarioLoadTest, ALoadedGameShowsTheViewItWasSavedWith)
+{
+    struct Case {
+        std::array<int32_t, 4> view;
+        std::pair<int32_t, int32_t> origin;
+        int centred;
+    };
+    // A view at saving is taken again as it was; a file that holds none
+    // (no display wrote it) opens on the campfire.
+    const Case cases[] = {{{640, 320, 1104, 760}, {640, 320}, 0},
+                          {{0, 0, 464, 440}, {0, 0}, 0},
+                          {{0, 0, 0, 0}, {0, 0}, 1}};
+    HexMap& map = NewWorld();
+    SetGroundEverywhere(map, 140, 3);
+    ASSERT_NE(Place(50, 1, 40, 30), nullptr);
+    std::vector<uint8_t> scenario;
+    ASSERT_TRUE(RoundTrip(scenario));
+    for (const Case& c : cases) {
+        std::vector<uint8_t> saved;
+        GameFileState state;
+        {
+            ViewRecorder atSaving(c.view);
+            ASSERT_TRUE(BuildSavedGameBytes(state, GlobalsBlock{}, saved));
+        }
+        DiscardLoadedWorld();
+        ViewRecorder view({});
+        GlobalsBlock globals;
+        ASSERT_TRUE(ReadSavedGameBytes(saved.data(), saved.size(), false, false, state, globals));
+        EXPECT_EQ(view.origin, c.origin) << c.view[0] << "," << c.view[1];
+        EXPECT_EQ(view.centred, c.centred) << c.view[0] << "," << c.view[1];
+    }
 }
 
 }  // namespace

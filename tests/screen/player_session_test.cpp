@@ -559,13 +559,21 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     const double sameWorld = 1 - loaded.ChangedShare(savedWorld, view, 24);
     std::printf("[screen] 23_loaded_game: %.1f %% of the view is not black; %.1f %% of it as saved\n",
                 loadedTerrain * 100, sameWorld * 100);
-    EXPECT_GE(loadedTerrain, 0.9);
+    // The view opens where it was at saving (scrolled towards the map's
+    // edge): as much terrain as then, and the same world; the people have
+    // walked on and the selection marks are gone.
+    EXPECT_GE(loadedTerrain, savedWorld.NonBlackShare(middle) - 0.05);
+    EXPECT_GE(sameWorld, 0.75) << "the loaded game does not show the world as it was saved";
 
-    // SIGTERM ends the program.
-    const auto took = game.EndWith(SIGTERM, std::chrono::seconds(10));
-    ASSERT_TRUE(took.has_value()) << "SIGTERM did not end the program within 10 s";
+    // SIGTERM ends the program at once, with status 0 and, in a sanitizer
+    // build, no leak report. The bound allows for the sanitizers' own end of
+    // a process on a loaded machine; the time taken is printed.
+    const auto took = game.EndWith(SIGTERM, std::chrono::seconds(5));
+    ASSERT_TRUE(took.has_value()) << "SIGTERM did not end the program within 5 s";
     std::printf("[screen] SIGTERM in game: ended after %lld ms (%s)\n", static_cast<long long>(took->count()),
                 game.Ending().c_str());
+    EXPECT_EQ(game.Ending(), "exit 0");
+    EXPECT_EQ(game.Log().find("LeakSanitizer"), std::string::npos) << "the end reports leaks";
 }
 
 }  // namespace

@@ -129,4 +129,34 @@ TEST(SampleArt, AChosenFewSpritesAreWrittenAndTheSpriteManagerInUseStays)
     EXPECT_GE(sprites.size(), 2u);
 }
 
+TEST(SampleArt, StructuresThatStayWhereTheyAreBuiltAreDrawnAsHouses)
+{
+    // A carver has a speed of its own but never moves: it is drawn as the
+    // huts are, as wide as its footprint, where a person or a raft is a
+    // narrow figure that could be taken for the other.
+    struct Case {
+        int type;
+        bool house;
+    };
+    const Case cases[] = {{41, true}, {44, true}, {47, true}, {3, false}, {30, false}, {31, false}};
+    TempDir dir;
+    ASSERT_TRUE(WriteSampleArt(dir.Path(), [&](int id) {
+        return std::any_of(std::begin(cases), std::end(cases), [id](const Case& c) { return c.type == id; });
+    }));
+    ObjectTypeTable types;
+    types.SetDefaults();
+    types.RunSetups(false, false);
+    SetObjectTypeTable(&types);
+    SpriteManager sprites;
+    sprites.SetProgramDirectory(dir.Path());
+    for (const Case& c : cases) {
+        const SpriteSlot& slot = *sprites.GetSpriteSet(c.type);
+        ASSERT_TRUE(slot.IsLoaded()) << c.type;
+        const int width = slot.bounds[2] - slot.bounds[0];
+        const int houseWidth = std::min(30 * std::clamp<int>(types.Type(c.type).FootprintRadius, 1, 4), 100);
+        EXPECT_EQ(width >= houseWidth, c.house) << "type " << c.type << " is " << width << " pixels wide";
+    }
+    SetObjectTypeTable(nullptr);
+}
+
 }  // namespace
