@@ -13,13 +13,13 @@
 #include "map/map_hooks.h"
 #include "objects/animate_object.h"
 #include "objects/object_lifecycle.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 
 namespace {
 
 constexpr int kShots = 2000;
-constexpr int kAxe = 110;
 
 struct Start {
     WorldPos at;
@@ -60,7 +60,7 @@ struct FlightWorld {
             const int col = 20 + int(Next() % 216u), row = 20 + int(Next() % 216u);
             WorldPos at = HexToWorld(HexPos(col, row, 0));
             at.z = (map->GetCell(col, row)->Height() + 150) * 1024;
-            auto* o = static_cast<AnimateObject*>(state->CreateObject(kAxe, -1, at, false));
+            auto* o = static_cast<AnimateObject*>(state->CreateObject(ToUnderlying(ObjectTypeId::ThrownAxe), -1, at, false));
             if (!o) return false;
             shots.push_back(o);
             starts.push_back(Start{at, int32_t(Next() % 360u)});

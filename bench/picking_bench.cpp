@@ -14,6 +14,7 @@
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "render/sprite_hit_test.h"
 #include "render/sprite_test_support.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kHut = 40;
 constexpr int kObjects = 2000;
 constexpr int32_t kSiteCol = 128, kSiteRow = 128;
 
@@ -46,7 +46,7 @@ struct PlacementWorld {
         map->Create(3);
         map->LoadTerrainTypes(0);
         for (int i = 0; i < map->GetHexCount(); ++i) map->GetCells()[i].SetExploredMask(0xff);
-        ObjectType& hut = types.Type(kHut);
+        ObjectType& hut = types.Type(ObjectTypeId::NeanderthalHut);
         hut.Category = 11;
         hut.FootprintRadius = 1;
         hut.MovementClass = 2;
@@ -81,10 +81,10 @@ struct PlacementWorld {
 void BM_CanPlaceHutAmong2000Objects(benchmark::State& state)
 {
     PlacementWorld world;
-    if (world.map->CanPlaceObject(kSiteCol, kSiteRow, 30, kHut, 1, true, false) == 0)
+    if (world.map->CanPlaceObject(kSiteCol, kSiteRow, 30, ToUnderlying(ObjectTypeId::NeanderthalHut), 1, true, false) == 0)
         return state.SkipWithError("the site is refused");
     for (auto _ : state)
-        benchmark::DoNotOptimize(world.map->CanPlaceObject(kSiteCol, kSiteRow, 30, kHut, 1, true, false));
+        benchmark::DoNotOptimize(world.map->CanPlaceObject(kSiteCol, kSiteRow, 30, ToUnderlying(ObjectTypeId::NeanderthalHut), 1, true, false));
 }
 BENCHMARK(BM_CanPlaceHutAmong2000Objects)->Unit(benchmark::kMicrosecond);
 

@@ -6,12 +6,12 @@
 #include <benchmark/benchmark.h>
 
 #include "objects/object_map_access.h"
+#include "objects/object_type_id.h"
 #include "sample_object_world.h"
 
 namespace {
 
 constexpr int kObjects = 2000;
-constexpr int32_t kHut = 41;
 
 void BM_PlanPlacementTest2000Objects(benchmark::State& bench)
 {
@@ -25,7 +25,7 @@ void BM_PlanPlacementTest2000Objects(benchmark::State& bench)
     const int32_t level = map.GetCell(col, row)->Height();
     int32_t rating = 0;
     for (auto _ : bench) {
-        rating = objmap::CanPlaceObject(map, col, row, level, kHut, -1, 0, 0);
+        rating = objmap::CanPlaceObject(map, col, row, level, ToUnderlying(ObjectTypeId::CroMagnonHut), -1, 0, 0);
         benchmark::DoNotOptimize(rating);
     }
     bench.counters["rating"] = double(rating);

@@ -11,20 +11,20 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "sample_object_world.h"
 
 namespace {
 
 constexpr int kObjects = 2000;
-constexpr int kTornado = 21;
 
 // A tornado first, then members, animals and huts; some burning, poisoned or
 // carrying the plague.
 struct World : SampleObjectWorld {
     bool Build()
     {
-        return SampleObjectWorld::Build(kObjects, {0, 1, 3, 15, 40, 0, 4, 5}, kTornado, [](BaseObject* o, size_t i) {
+        return SampleObjectWorld::Build(kObjects, {0, 1, 3, 15, 40, 0, 4, 5}, ToUnderlying(ObjectTypeId::Tornado), [](BaseObject* o, size_t i) {
             if (i % 10 == 1) o->SetBurning(true);
             if (i % 10 == 2) o->AddPoison(8);
             if (i % 10 == 3) o->SetPoisoned(true);  // carries the plague

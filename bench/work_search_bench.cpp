@@ -13,6 +13,7 @@
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "sample_object_world.h"
+#include "objects/object_type_id.h"
 #include "world/object_list.h"
 
 namespace {
@@ -20,7 +21,6 @@ namespace {
 constexpr int kGatherers = 1000;
 constexpr int kTreeItem = 46;
 constexpr int kStoneItem = 20;
-constexpr int kCarverType = 43;
 constexpr int kMinSearchRadius = 6;
 
 struct World : SampleObjectWorld {
@@ -46,14 +46,14 @@ struct World : SampleObjectWorld {
                 }
             }
         // A standing carver heads each tribe's list.
-        ObjectType& carver = types->Type(kCarverType);
+        ObjectType& carver = types->Type(ObjectTypeId::NeanderthalCarver);
         carver.TypeName[0] = 'C';
         carver.Category = 12;
         carver.MovementClass = 2;
         for (int player : {1, 2}) {
             BaseObject* c = nullptr;
             for (int col = 20 + 40 * player; !c && col < map->width - 20; col += 3)
-                c = state->CreateObject(kCarverType, player, HexToWorld(HexPos(col, 120, 0)), false);
+                c = state->CreateObject(ToUnderlying(ObjectTypeId::NeanderthalCarver), player, HexToWorld(HexPos(col, 120, 0)), false);
             PlayerObjectList* list = state->GetPlayerList(player);
             if (!c || !list) return false;
             c->State = 22;

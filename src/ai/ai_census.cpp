@@ -8,16 +8,12 @@
 #include "core/game_random.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
 namespace {
-
-constexpr int32_t kSignpost = 102;
-constexpr int32_t kRaft = 30;
-
-bool IsCarverType(int32_t t) { return t >= 43 && t <= 45; }
 
 bool IsGuardJob(int32_t j) { return j == 10 || j == 11 || j == 12 || j == 14 || j == 16; }
 
@@ -66,9 +62,9 @@ void AiPlayer::TakeCensus()
             if (job >= 0 && job < kAiJobs) jobCount[job] += 1;
         } else if (o->GetMovementClass() > 6) {
             militaryStrength += ai::AttackRating(o);
-            if (t != kRaft && (job == 11 || job == 14 || job == 12 || job == 16)) jobCount[job] += 1;
+            if (t != ObjectTypeId::Raft && (job == 11 || job == 14 || job == 12 || job == 16)) jobCount[job] += 1;
         }
-        if (BaseObject* vehicle = o->GetVehicle(); vehicle && vehicle->Type == kRaft) {
+        if (BaseObject* vehicle = o->GetVehicle(); vehicle && vehicle->Type == ObjectTypeId::Raft) {
             // The raft keeps a tally of its riders for the computer player.
             const int32_t step = ai::TypeFootprint(t) >= 2 ? 7 : 1;
             vehicle->SetAiGroup(uint8_t((vehicle->GetAiGroup() + step) % 16));
@@ -104,7 +100,7 @@ void AiPlayer::TakeCensus()
                 }
             }
         }
-        if (t == kSignpost && !ai::HasLineMark(o)) {
+        if (t == ObjectTypeId::Signpost && !ai::HasLineMark(o)) {
             plannedSiteCount += 1;
             const int32_t b = o->GetBuildType();
             if (b >= 30 && b <= 179) workPriority[b] += GetBuildingWeight(b) / 2;

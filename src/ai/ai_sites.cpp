@@ -12,14 +12,12 @@
 #include "net/command_sender.h"
 #include "objects/object_map_access.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/tribe.h"
 
 namespace {
 
-constexpr int32_t kRoad = 100;
-constexpr int32_t kRaft = 30;
-constexpr int32_t kRockIdol = 81;
 constexpr int32_t kSpiralEnd = 1000000;
 
 HexCoord NoCoord() { return HexCoord{-1, -1}; }
@@ -157,7 +155,7 @@ bool AiPlayer::FindCrossingSegment(HexCoord& start, HexCoord& end, bool road)
     if (!ai::IsPosition(segStart)) return false;
     start = segStart;
     end = ai::IsPosition(landEnd) ? landEnd : ai::IsPosition(otherEnd) ? otherEnd : cur;
-    if (road && TestStraightPath(*map, HexPos(start.col, start.row), HexPos(end.col, end.row), kRoad, playerSlot) == 0) {
+    if (road && TestStraightPath(*map, HexPos(start.col, start.row), HexPos(end.col, end.row), ToUnderlying(ObjectTypeId::Road), playerSlot) == 0) {
         start = end = NoCoord();
         return false;
     }
@@ -170,11 +168,11 @@ HexPos AiPlayer::FindBuildingSite(int32_t type, int32_t centreIndexArg, HexPos& 
     if (!map) return NoPosition();
     BaseObject* target = Target();
 
-    if (type == kRoad) {
+    if (type == ObjectTypeId::Road) {
         HexCoord a = NoCoord(), b = NoCoord();
         if (!FindCrossingSegment(a, b, true)) {
-            basePriority[kRaft] += 20;
-            basePriority[kRoad] = -100;
+            basePriority[IdIndex(ObjectTypeId::Raft)] += 20;
+            basePriority[IdIndex(ObjectTypeId::Road)] = -100;
             return NoPosition();
         }
         if (!target) return NoPosition();
@@ -186,8 +184,8 @@ HexPos AiPlayer::FindBuildingSite(int32_t type, int32_t centreIndexArg, HexPos& 
             return HexPos(a.col, a.row, 0);
         }
         if (LocalRandom(0, 20) > 18) {
-            basePriority[kRaft] += 20;
-            basePriority[kRoad] = -100;
+            basePriority[IdIndex(ObjectTypeId::Raft)] += 20;
+            basePriority[IdIndex(ObjectTypeId::Road)] = -100;
         }
         return NoPosition();
     }
@@ -246,7 +244,7 @@ HexPos AiPlayer::FindBuildingSite(int32_t type, int32_t centreIndexArg, HexPos& 
         }
     }
 
-    const bool coned = (type == kRaft && mode >= kAiAttackPrep) || type == kRockIdol;
+    const bool coned = (type == ObjectTypeId::Raft && mode >= kAiAttackPrep) || type == ObjectTypeId::RockIdol;
     int32_t targetDir = -1;
     if (coned) {
         const HexCoord o{origin.col, origin.row};
@@ -263,7 +261,7 @@ HexPos AiPlayer::FindBuildingSite(int32_t type, int32_t centreIndexArg, HexPos& 
         if (!cell || cell->Occlusion() > 6) return 1;
         const int32_t code = objmap::CanPlaceObject(*map, p.col, p.row, p.level, type, -playerSlot, 1, 0);
         if (code == 0 || (!anyCode && code > 3)) return 1;
-        if (type != kRaft && type != kRoad && !IsDryLineClear(origin.col, origin.row, p.col, p.row)) return 2;
+        if (type != ObjectTypeId::Raft && type != ObjectTypeId::Road && !IsDryLineClear(origin.col, origin.row, p.col, p.row)) return 2;
         return 0;
     };
 
@@ -322,7 +320,7 @@ HexPos AiPlayer::FindBuildingSite(int32_t type, int32_t centreIndexArg, HexPos& 
 void AiPlayer::OrderBuilding(int32_t type, HexPos site, HexPos end)
 {
     CommandSender& sender = ai::Sender();
-    if (type != kRoad) {
+    if (type != ObjectTypeId::Road) {
         sender.SendPlaceSignpost(type, playerSlot, site.col, site.row, 0);
         return;
     }
@@ -333,11 +331,11 @@ void AiPlayer::OrderBuilding(int32_t type, HexPos site, HexPos end)
     // A road runs at most across the map; the bound guards a direction that
     // cannot be taken.
     for (int32_t n = 0; !(cur == goal) && n < 4 * kMaxMapSide; ++n) {
-        sender.SendPlaceSignpost(kRoad, playerSlot, cur.col, cur.row, first ? 1 : 0);
+        sender.SendPlaceSignpost(ToUnderlying(ObjectTypeId::Road), playerSlot, cur.col, cur.row, first ? 1 : 0);
         first = false;
         const int32_t dir = ai::DirectionBetween(cur, goal);
         if (dir < 0) break;
         cur.Step(dir);
     }
-    sender.SendPlaceSignpost(kRoad, playerSlot, cur.col, cur.row, 1);
+    sender.SendPlaceSignpost(ToUnderlying(ObjectTypeId::Road), playerSlot, cur.col, cur.row, 1);
 }

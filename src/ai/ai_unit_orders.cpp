@@ -10,13 +10,12 @@
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/tribe.h"
 
 namespace {
 
-constexpr int32_t kSignpost = 102;
-constexpr int32_t kRaft = 30;
 constexpr int32_t kMaxSentryPosts = 50;
 
 int32_t Truncated(double v) { return int32_t(std::trunc(v)); }
@@ -122,7 +121,7 @@ void AiPlayer::CommandUnits()
         } else if (o->GetMovementClass() > 6 && !UnderConstructionOrHome(o)) {
             CommandCreature(o, breedCount);
         }
-        if (t == kSignpost) ExpireSignpost(o);
+        if (t == ObjectTypeId::Signpost) ExpireSignpost(o);
     }
     passRunning_ = false;
     sentryBaseKnown_ = false;
@@ -135,7 +134,7 @@ void AiPlayer::CommandCreature(BaseObject* o, int32_t* breedCount)
 {
     CommandSender& sender = ai::Sender();
     const int32_t t = o->Type;
-    if (t == kRaft) {
+    if (t == ObjectTypeId::Raft) {
         CommandRaft(o);
         return;
     }
@@ -277,7 +276,7 @@ BaseObject* AiPlayer::FindSentryBase()
             if (held < kMaxSentryPosts && p.col >= 0 && p.row >= 0) posts[held++] = HexCoord{p.col, p.row};
             continue;
         }
-        if (ai::IsStructure(o) && o->Type != kSignpost) {
+        if (ai::IsStructure(o) && o->Type != ObjectTypeId::Signpost) {
             int32_t dmin = 100000;
             for (int32_t i = 0; i < held; ++i) dmin = std::min(dmin, ai::Distance(ai::HexOf(o), posts[i]));
             if (dmin <= 10 || dmin == 100000) continue;

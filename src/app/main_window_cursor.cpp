@@ -13,6 +13,7 @@
 #include "map/movement_cost.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "platform/input.h"
 #include "render/display_manager.h"
@@ -29,10 +30,9 @@
 namespace {
 
 constexpr int32_t kWallCategory = 23;
-constexpr int32_t kRoadType = 100, kTrenchType = 101;
-constexpr int32_t kRaftType = 30, kPterodactyl = 16, kSignpost = 102;
-constexpr int32_t kFootprintRituals[3] = {61, 65, 69};  // totem pole, altar, temple of rituals 6..8
-constexpr int32_t kSpellCarrierType = 147;
+// The footprints rituals 6..8 show: totem pole, altar, temple.
+constexpr ObjectTypeId kFootprintRituals[3] = {ObjectTypeId::EarthTotemPole, ObjectTypeId::EarthAltar,
+                                               ObjectTypeId::EarthTemple};
 constexpr int32_t kDragThreshold = 5;
 constexpr int32_t kGroupTestLimit = 10;
 // The edge bands: two pixels at the left and top of the 640 x 480 screen,
@@ -64,7 +64,7 @@ int32_t MoveClassOf(BaseObject* o)
 // pterodactyl that can drop what it holds, a hut or nest.
 bool IconActs(BaseObject* o)
 {
-    return o->Type == kSignpost || (o->Type == kPterodactyl && IsCommandAvailable(kDropCommand, o, false)) ||
+    return o->Type == ObjectTypeId::Signpost || (o->Type == ObjectTypeId::Pterodactyl && IsCommandAvailable(kDropCommand, o, false)) ||
            IsCommandAvailable(kHutCommand, o, false);
 }
 
@@ -127,7 +127,7 @@ void MainWindow::ChooseCursor(HexPos hex, BaseObject* object)
     const int32_t count = GetEffectiveSelectionCount();
     if (!hexExplored && !objectExplored) {
         if (sel && sel->GetLastOwner() == state->localPlayer && MoveClassOf(sel) > 6)
-            Show(sel->Type == kRaftType && sel->GetOccupantCount() == 0 ? CursorShape::CannotMove : CursorShape::Move);
+            Show(sel->Type == ObjectTypeId::Raft && sel->GetOccupantCount() == 0 ? CursorShape::CannotMove : CursorShape::Move);
         else
             Show(count > 1 ? CursorShape::Move : CursorShape::Normal);
         return;
@@ -168,8 +168,8 @@ int32_t MainWindow::PlacementVerdict(HexPos hex, int32_t* rings) const
     if (lineStarted) {
         const ViewHex last = lineCount > 0 ? hexList[lineCount - 1] : ViewHex{};
         const HexPos from = LinePoint(last.col, last.row), to = LinePoint(hex.col, hex.row);
-        if (type == kRoadType) verdict = TestStraightPath(*map, from, to, type, player);
-        if (type == kTrenchType) verdict = TestStraightPathHigh(*map, from, to, type, player);
+        if (type == ObjectTypeId::Road) verdict = TestStraightPath(*map, from, to, type, player);
+        if (type == ObjectTypeId::Trench) verdict = TestStraightPathHigh(*map, from, to, type, player);
         if (last.col >= 0 && last.row >= 0) {
             // Every hex the line steps onto must take the type.
             HexCoord at{last.col, last.row};
@@ -222,9 +222,9 @@ bool MainWindow::ChooseRitualCursor(bool hexExplored, BaseObject* object, HexPos
     } else if (table->Ritual(ritual).NeedsTarget) {
         ok = CanAimRitualAtObject(ritual, object);
     } else if (ritual >= 6 && ritual <= 8) {
-        footprintType = kFootprintRituals[ritual - 6];
+        footprintType = ToUnderlying(kFootprintRituals[ritual - 6]);
     } else if (ritual == 9 || ritual == 15 || ritual == 19 || ritual == 21) {
-        ok = state->LaunchAtSpellTargets(player, at.col, at.row, at.level, kSpellCarrierType, 0, ritual) != 0;
+        ok = state->LaunchAtSpellTargets(player, at.col, at.row, at.level, ToUnderlying(ObjectTypeId::Crystal147), 0, ritual) != 0;
     }
     if (footprintType >= 0) {
         int32_t verdict = map->CanPlaceObject(hex.col, hex.row, hex.level, footprintType, player, true, false);

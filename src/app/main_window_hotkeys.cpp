@@ -4,6 +4,7 @@
 // mouse, the minimap, the message log and the saved-game loader: centring,
 // clearing and choosing selections, numbered groups and view bookmarks.
 // Window thread; every order goes out as a player command.
+#include "objects/object_type_id.h"
 #include "ui/in_game/message_log_panel.h"
 #include "ui/side_bar/side_bar.h"
 #include "ui/side_bar/side_bar_page.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr int32_t kCampfireType = 50;
 constexpr int32_t kNoLimit = 32000;
 constexpr int32_t kGroupCount = 10;
 constexpr int32_t kMaxViewLevel = 1022;
@@ -151,7 +151,7 @@ void MainWindow::HandleHotkey(uint32_t key, bool shift, bool ctrl, bool alt)
         else
             SelectOwnObjectsWithJob(job, kNoLimit);
     } else if (key == 'H') {
-        SelectOwnObjectsOfType(kCampfireType, 1, true, false);
+        SelectOwnObjectsOfType(ToUnderlying(ObjectTypeId::Campfire), 1, true, false);
     } else if (key == 'E') {
         SelectAllGroupSelectable();
     } else if (key == 'F') {

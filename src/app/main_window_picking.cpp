@@ -9,6 +9,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "render/display_manager.h"
 #include "render/sprite_hit_test.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int32_t kItemSpriteBase = 180;
 constexpr int32_t kSkeletonItem = 57;
-constexpr int32_t kSkeletonType = 139; // the skeleton item is drawn with this type's sprite
 constexpr int kSectorReach = 3;        // 7 x 7 sectors around the point's sector
 constexpr int kItemSearchRings = 9;
 
@@ -266,8 +266,8 @@ bool MainWindow::PointOnHexItemSprite(int32_t x, int32_t y, const HexCell* cell,
     int32_t first = map->GetItemFrame(cell);
     if (item == kSkeletonItem) {
         const ObjectTypeTable* table = GetObjectTypeTable();
-        sprite = kSkeletonType;
-        count = table ? table->Type(kSkeletonType).FrameStride : 0;
+        sprite = ToUnderlying(ObjectTypeId::TRexSkeleton);
+        count = table ? table->Type(ObjectTypeId::TRexSkeleton).FrameStride : 0;
         first = 0;
     }
     const ViewPlacement v = GetViewPlacement();

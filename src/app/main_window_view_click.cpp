@@ -15,6 +15,7 @@
 #include "net/command_sender.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "platform/input.h"
 #include "render/sprite_manager.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-constexpr int32_t kSignpost = 102, kMarkerPost = 103, kPterodactyl = 16, kBeeSwarm = 18;
-constexpr int32_t kRoadType = 100, kTrenchType = 101;
 constexpr int32_t kUnderConstruction = 21;
 constexpr int32_t kRefundRitual = 5;
 constexpr int32_t kZombieYesSound = 32, kZombieNoSound = 30, kNoTypeSound = -2;
@@ -69,8 +68,8 @@ bool IsStructure(BaseObject* o) { return o->GetCategory() >= 8 && o->GetCategory
 bool IsSpecialIconObject(BaseObject* o)
 {
     if (!o) return false;
-    if (o->Type == kSignpost || o->GetState(false) == kUnderConstruction) return true;
-    if (o->Type == kPterodactyl && IsCommandAvailable(kDropCommand, o, false)) return true;
+    if (o->Type == ObjectTypeId::Signpost || o->GetState(false) == kUnderConstruction) return true;
+    if (o->Type == ObjectTypeId::Pterodactyl && IsCommandAvailable(kDropCommand, o, false)) return true;
     return IsCommandAvailable(kHutCommand, o, false);
 }
 
@@ -252,9 +251,9 @@ void MainWindow::ClickUnitIcon(BaseObject* icon)
     const Gamestate* state = GetGamestate();
     CommandSender* sender = GetCommandSender();
     if (!sender || !IsOwn(icon, *state)) return;
-    if (icon->Type == kSignpost || icon->GetState(false) == kUnderConstruction) {
+    if (icon->Type == ObjectTypeId::Signpost || icon->GetState(false) == kUnderConstruction) {
         CancelSite(icon);
-    } else if (icon->Type == kPterodactyl && IsCommandAvailable(kDropCommand, icon, false)) {
+    } else if (icon->Type == ObjectTypeId::Pterodactyl && IsCommandAvailable(kDropCommand, icon, false)) {
         IssueCommand(kDropCommand, icon, 0);
     } else if (IsCommandAvailable(kHutCommand, icon, false)) {
         IssueCommand(kHutCommand, icon, 0);
@@ -272,8 +271,8 @@ void MainWindow::CancelSite(BaseObject* site)
         for (BaseObject* p = list->Next(nullptr); p; p = list->Next(p)) {
             HeldObject held(p);
             if (!held.get()) continue;
-            const bool linePost = (p->Type == kSignpost || p->Type == kMarkerPost) &&
-                                  (p->GetBuildType() == kRoadType || p->GetBuildType() == kTrenchType);
+            const bool linePost = (p->Type == ObjectTypeId::Signpost || p->Type == ObjectTypeId::MarkerPost) &&
+                                  (p->GetBuildType() == ObjectTypeId::Road || p->GetBuildType() == ObjectTypeId::Trench);
             if (linePost && (p->GetTarget() == site || (siteTarget && p->GetTarget() == siteTarget))) {
                 sender->SendDestroyObject(p);
             } else if (p->GetState(false) == kUnderConstruction && p == site) {
@@ -303,7 +302,7 @@ void MainWindow::ClickWithOneSelected(BaseObject* sel, BaseObject* target, HexPo
     }
     if (!sel || sel == target) return;
     if (Held(platform::VK_SHIFT)) {
-        if (!target || target->Type == kBeeSwarm) return;
+        if (!target || target->Type == ObjectTypeId::BeeSwarm) return;
         target->SetSelected(true, false);
         if (!(sel->CanTakeOrders(true) && target->CanTakeOrders(true))) sel->SetSelected(false, false);
         return;
@@ -323,7 +322,7 @@ void MainWindow::ClickWithGroup(BaseObject* target, HexPos hex)
 {
     const Gamestate* state = GetGamestate();
     if (Held(platform::VK_SHIFT)) {
-        if (!target || target->Type == kBeeSwarm) return;
+        if (!target || target->Type == ObjectTypeId::BeeSwarm) return;
         if (target->CanTakeOrders(true)) {
             target->SetSelected(!target->IsSelected(), false);
         } else {
@@ -340,7 +339,7 @@ void MainWindow::ClickWithGroup(BaseObject* target, HexPos hex)
         HeldObject held(o);
         if (!held.get() || !o->IsSelected()) continue;
         const HexPos dest = space ? hex : GetHexMap()->GetSpiralHex(hex.col, hex.row, hex.level, k);
-        if (!space && o->Type == kPterodactyl && IsCommandAvailable(kDropCommand, o, false) && IsPointerOnUnitIcon(o))
+        if (!space && o->Type == ObjectTypeId::Pterodactyl && IsCommandAvailable(kDropCommand, o, false) && IsPointerOnUnitIcon(o))
             IssueCommand(kDropCommand, o, 0);
         else
             GiveOrder(o, target, hex, dest.col, dest.row, &marks);

@@ -6,6 +6,7 @@
 // Window thread. Each handler holds WorldLock for the whole event, from
 // before the panels see it, since both the panels and the view read the
 // world.
+#include "objects/object_type_id.h"
 #include "ui/side_bar/side_bar.h"
 #include "app/main_window.h"
 
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int32_t kDragThreshold = 5;
 constexpr int32_t kTempleCategory = 19;
-constexpr int32_t kWallType = 34, kRoadType = 100, kTrenchType = 101;
 constexpr int32_t kLinePoints = 40;
 // Clicks within this band of the screen's edge belong to edge scrolling.
 constexpr int32_t kEdgeBand = 2, kScreenWidth = 640, kScreenHeight = 480;
@@ -181,7 +181,7 @@ void MainWindow::ReleaseInPlacement(HexPos hex)
         if (NetSession* session = TheNetSession()) session->SendGameMessage(BuildGameMessage(request));
         state->SetPlacementType(0);
         SetPlacementCursor(false);
-    } else if (type == kWallType || type == kRoadType || type == kTrenchType) {
+    } else if (type == ObjectTypeId::Wall || type == ObjectTypeId::Road || type == ObjectTypeId::Trench) {
         ExtendLine(hex);
     } else {
         PlaceBuilding(hex, true, 0);

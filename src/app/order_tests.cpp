@@ -10,19 +10,13 @@
 #include "net/command_sender.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
 
 namespace {
 
-constexpr int32_t kPterodactyl = 16;
-constexpr int32_t kRaft = 30;
-constexpr int32_t kJavelinThrower = 31;
-constexpr int32_t kCatapult = 32;
-constexpr int32_t kRockIdol = 81;
-constexpr int32_t kSaurian = 10;
-constexpr int32_t kSignpost = 102;
 constexpr int32_t kWallItem = 58;
 constexpr int32_t kFetish = 12;
 constexpr int32_t kMagicStone = 23;
@@ -123,7 +117,7 @@ int32_t CanAttackObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
 {
     if (alt || !CommonStart(u)) return kOrderNotApplicable;
     const int32_t item = u->GetItem(), job = u->GetJob();
-    const bool pterodactyl = u->Type == kPterodactyl;
+    const bool pterodactyl = u->Type == ObjectTypeId::Pterodactyl;
     if (ItemDamage(u) == 0 && item != kFetish && item != 15 && item != 16 && item != kMagicStone && !pterodactyl)
         return kOrderNotApplicable;
     if (job == kPray && u->IsInside()) return kOrderNotApplicable;
@@ -149,11 +143,11 @@ int32_t CanAttackHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
 {
     if (alt || !CommonStart(u)) return kOrderNotApplicable;
     const int32_t item = u->GetItem(), job = u->GetJob();
-    const bool pterodactyl = u->Type == kPterodactyl;
+    const bool pterodactyl = u->Type == ObjectTypeId::Pterodactyl;
     if (ItemDamage(u) == 0 && item != kFetish && !IsBucketItem(item) && item != kMagicStone && !pterodactyl)
         return kOrderNotApplicable;
     if (job != kSentry && job != kGuard && job != kHunt) return kOrderNotApplicable;
-    if (ctrl && (u->Type == kJavelinThrower || u->Type == kCatapult || u->Type == kRockIdol || IsBucketItem(item) ||
+    if (ctrl && (u->Type == ObjectTypeId::JavelinThrower || u->Type == ObjectTypeId::Catapult || u->Type == ObjectTypeId::RockIdol || IsBucketItem(item) ||
                  item == kMagicStone))
         return kOrderPossible;
     HexPos at = hex;
@@ -172,7 +166,7 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
     if (alt || ctrl || !CommonStart(u) || !t) return kOrderNotApplicable;
     const bool wrecked = t->GetState(false) == kWrecked;
     if (!wrecked && !UnitMayUse(t->Type, u->Type)) return kOrderRefused;
-    if (u->Type == kRockIdol) return kOrderNotApplicable;
+    if (u->Type == ObjectTypeId::RockIdol) return kOrderNotApplicable;
     const bool petrified = t->IsPetrified();
     if (!IsOwn(t) && !wrecked && !petrified) return kOrderRefused;
 
@@ -180,7 +174,7 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
     const bool structure = IsStructureCategory(tc);
     const bool building = t->GetState(false) == kUnderConstruction;
     const int32_t item = u->GetItem();
-    const bool pterodactyl = u->Type == kPterodactyl;
+    const bool pterodactyl = u->Type == ObjectTypeId::Pterodactyl;
     const bool fetishAtTemple = item == kFetish && tc == 19;
     switch (u->GetJob()) {
     case kSentry:
@@ -205,7 +199,7 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
         return kOrderRefused;
     case kBuild:
         if (petrified || (structure && wrecked)) return kOrderRefused;
-        if (building || t->Type == kSignpost || structure) return kOrderPossible;
+        if (building || t->Type == ObjectTypeId::Signpost || structure) return kOrderPossible;
         return kOrderRefused;
     case kResearch:
         if (petrified || (structure && wrecked) || building || IsShieldWeaponItem(item)) return kOrderRefused;
@@ -242,7 +236,7 @@ int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
     const HexMap* map = GetHexMap();
     const HexCell* cell = map->GetCell(hex.col, hex.row);
     const int32_t ground = cell ? cell->Ground() : kOffMapGround;
-    if (u->Type == kRockIdol) return kOrderNotApplicable;
+    if (u->Type == ObjectTypeId::RockIdol) return kOrderNotApplicable;
     const int32_t item = u->GetItem();
     if (ctrl) {
         if (hexItem >= 35 && hexItem <= 56 && (IsToolItem(item) || IsTorchItem(item))) return kOrderPossible;
@@ -250,7 +244,7 @@ int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
         return kOrderRefused;
     }
     const bool materialOrEgg = IsMaterialItem(hexItem) || IsEggItem(hexItem);
-    if (u->Type == kPterodactyl) {
+    if (u->Type == ObjectTypeId::Pterodactyl) {
         if (job == kBreed) return kOrderNotApplicable;
         if (item == 0 && materialOrEgg) {
             const bool underLiquid = cell && cell->Liquid() != 0 && cell->LiquidLevel() >= cell->Height();
@@ -265,7 +259,7 @@ int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
         return record && (record->UseFlagA || record->UseFlagB) ? kOrderPossible : kOrderNotApplicable;
     case kGather: {
         if (IsMaterialItem(item) && hexItem != 0) return kOrderRefused;
-        if (IsEggItem(hexItem) && u->Type == kSaurian) return kOrderPossible;
+        if (IsEggItem(hexItem) && u->Type == ObjectTypeId::Saurian) return kOrderPossible;
         if ((record && (record->UseFlagA || record->UseFlagB || record->UseFlagC)) || IsGoldOrBoneItem(hexItem))
             return kOrderPossible;
         const TerrainTypeTable* terrain = GetTerrainTypeTable();
@@ -281,10 +275,10 @@ int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
 
 int32_t CanMoveTo(BaseObject* u, HexPos hex, uint8_t alt, uint8_t ctrl, bool force)
 {
-    if (ctrl || !CommonStart(u) || u->Type == kRockIdol) return kOrderNotApplicable;
+    if (ctrl || !CommonStart(u) || u->Type == ObjectTypeId::RockIdol) return kOrderNotApplicable;
     if (u->GetMovementClass() <= 6) return kOrderRefused;
     if (alt) return kOrderPossible;
-    if (force && (u->Type != kRaft || u->GetOccupantCount() != 0)) return kOrderPossible;
+    if (force && (u->Type != ObjectTypeId::Raft || u->GetOccupantCount() != 0)) return kOrderPossible;
     if (u->GetJob() == kPray && !u->IsInside()) return kOrderPossible;
     if (BaseObject* vehicle = u->GetVehicle(); vehicle && MoveCostFor(vehicle, hex) != IMPASSABLE)
         return kOrderPossible;

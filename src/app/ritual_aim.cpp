@@ -4,19 +4,16 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 
 namespace {
 
 constexpr int32_t kWreckedState = 27;
-constexpr int32_t kTornadoType = 21;
 constexpr int32_t kZombieProofRitual = 16;
 constexpr int32_t kSeaLiquid = 4;
 constexpr int32_t kTarLiquid = 1;
-
-bool IsMaleType(int32_t type) { return type == 0 || type == 3 || type == 10; }
-bool IsFemaleType(int32_t type) { return type == 1 || type == 4 || type == 10; }
 
 } // namespace
 
@@ -26,7 +23,7 @@ bool CanAimRitualAtObject(int32_t ritual, BaseObject* t)
     const Gamestate* state = GetGamestate();
     if (!t || !table || !state || ritual < 0 || ritual >= kRitualCount) return false;
     const int32_t rules = table->Ritual(ritual).TargetType & 0xff;
-    bool male = IsMaleType(t->Type), female = IsFemaleType(t->Type);
+    bool male = IsMaleTargetType(t->Type), female = IsFemaleTargetType(t->Type);
     const bool structure = t->GetCategory() >= 8 && t->GetCategory() <= 23;
     const bool own = t->GetOwner() == state->localPlayer;
     if (t->IsZombie()) {
@@ -53,7 +50,7 @@ bool CanAimRitualAtHex(int32_t ritual, HexPos hex)
     switch (ritual) {
     case 25: return dry || cell->Liquid() == kSeaLiquid;
     case 18: return dry || cell->Liquid() == kTarLiquid;
-    case 26: return dry && map->CanPlaceObject(hex.col, hex.row, hex.level, kTornadoType, 0, false, true) != 0;
+    case 26: return dry && map->CanPlaceObject(hex.col, hex.row, hex.level, ToUnderlying(ObjectTypeId::Tornado), 0, false, true) != 0;
     default: return false;
     }
 }

@@ -16,6 +16,7 @@
 #include "console/console_switches.h"
 #include "core/text_table.h"
 #include "files/file_check.h"
+#include "objects/object_type_id.h"
 #include "platform/child_process.h"
 #include "platform/clock.h"
 #include "platform/message_queue.h"
@@ -57,11 +58,6 @@ constexpr int32_t kPlayerLeftText = 496;
 constexpr int32_t kAllianceOnText = 562;
 constexpr int32_t kAllianceOffText = 565;
 
-// The services the program runs with: the real network session, game state,
-// world update and victory test. A game starts with the local player's
-// campfire selected.
-constexpr int32_t kCampfireType = 50;
-
 class ProgramServices final : public ShellServices {
 public:
     bool GamestateExists() override { return GetGamestate() != nullptr; }
@@ -99,7 +95,7 @@ public:
     {
         // The view starts on the local campfire, with nothing left selected.
         if (MainWindow* window = MainWindow::Get()) {
-            window->SelectOwnObjectsOfType(kCampfireType, 1, true, true);
+            window->SelectOwnObjectsOfType(ToUnderlying(ObjectTypeId::Campfire), 1, true, true);
             window->ClearSelection();
         }
     }

@@ -16,19 +16,6 @@ bool Within(int32_t value, int32_t low, int32_t high)
     return value >= low && value <= high;
 }
 
-// Every tribe member: the six people of the two races, the Saurian and its
-// shaman.
-bool IsTribeMember(int32_t unitType)
-{
-    return Within(unitType, 0, 5) || unitType == 10 || unitType == 11;
-}
-
-// The males and females of both races and the Saurian.
-bool IsWorkerUnit(int32_t unitType)
-{
-    return OneOf(unitType, {0, 1, 3, 4, 10});
-}
-
 }  // namespace
 
 bool IsNoItem(int32_t kind) { return kind == 0; }
@@ -46,33 +33,6 @@ bool IsMaterialItem(int32_t kind) { return IsWoodItem(kind) || IsStoneItem(kind)
 bool IsCountedMaterialItem(int32_t kind) { return OneOf(kind, {17, 18, 20, 21, 25}); }
 bool IsBucketItem(int32_t kind) { return Within(kind, 13, 16); }
 bool IsEggItem(int32_t kind) { return Within(kind, 27, 30); }
-
-bool CanUseHut(int32_t unitType) { return OneOf(unitType, {0, 1, 3, 4}); }
-bool CanUseNest(int32_t unitType) { return OneOf(unitType, {10, 15, 16, 17}); }
-bool CanUseCampfire(int32_t unitType) { return IsWorkerUnit(unitType); }
-bool CanUseCarver(int32_t unitType) { return IsWorkerUnit(unitType) || unitType == 31 || unitType == 32; }
-bool CanUseArmory(int32_t unitType) { return IsWorkerUnit(unitType); }
-bool CanUseCistern(int32_t unitType) { return IsTribeMember(unitType); }
-bool CanBoardRaft(int32_t unitType)
-{
-    return IsTribeMember(unitType) || OneOf(unitType, {15, 17, 31, 32, 82});
-}
-bool CanManTower(int32_t unitType) { return IsTribeMember(unitType); }
-bool CanOperateSiegeEngine(int32_t unitType) { return IsWorkerUnit(unitType); }
-bool CanUseTotem(int32_t unitType) { return IsTribeMember(unitType); }
-bool CanUseAltar(int32_t unitType) { return IsWorkerUnit(unitType); }
-bool CanUseTemple(int32_t unitType) { return OneOf(unitType, {2, 5, 11}); }
-bool CanUseRockShrine(int32_t unitType) { return unitType == 0 || unitType == 1; }
-
-bool IsSpecialStructureType(int32_t objectType)
-{
-    return OneOf(objectType, {18, 30, 102, 103}) || IsTotemPoleType(objectType) || IsAltarType(objectType) ||
-           IsTempleType(objectType);
-}
-bool IsSmokeEffectType(int32_t objectType) { return OneOf(objectType, {146, 156, 157, 158, 164}); }
-bool IsTotemPoleType(int32_t objectType) { return Within(objectType, 61, 63); }
-bool IsAltarType(int32_t objectType) { return Within(objectType, 65, 67); }
-bool IsTempleType(int32_t objectType) { return Within(objectType, 69, 71); }
 
 uint8_t GetMovementLimit(uint32_t movementClass)
 {

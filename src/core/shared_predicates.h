@@ -1,5 +1,6 @@
-// Classification of item kinds, unit types and object types by fixed value
-// sets, and the highest cell obstruction each movement class may enter.
+// Classification of item kinds by fixed value sets, and the highest cell
+// obstruction each movement class may enter. The sets of object types live
+// with their names in objects/object_type_id.h.
 // Every predicate is a pure function of its argument.
 #pragma once
 
@@ -23,28 +24,6 @@ bool IsMaterialItem(int32_t kind);
 bool IsCountedMaterialItem(int32_t kind);
 bool IsBucketItem(int32_t kind);
 bool IsEggItem(int32_t kind);
-
-// Which unit types (object type numbers) may use a structure.
-bool CanUseHut(int32_t unitType);
-bool CanUseNest(int32_t unitType);
-bool CanUseCampfire(int32_t unitType);
-bool CanUseCarver(int32_t unitType);
-bool CanUseArmory(int32_t unitType);
-bool CanUseCistern(int32_t unitType);
-bool CanBoardRaft(int32_t unitType);
-bool CanManTower(int32_t unitType);
-bool CanOperateSiegeEngine(int32_t unitType);
-bool CanUseTotem(int32_t unitType);
-bool CanUseAltar(int32_t unitType);
-bool CanUseTemple(int32_t unitType);
-bool CanUseRockShrine(int32_t unitType);
-
-// Object type classes.
-bool IsSpecialStructureType(int32_t objectType);
-bool IsSmokeEffectType(int32_t objectType);
-bool IsTotemPoleType(int32_t objectType);
-bool IsAltarType(int32_t objectType);
-bool IsTempleType(int32_t objectType);
 
 // The highest 3-bit cell obstruction (the cell's movement limit) that the
 // movement class may enter; 255 for classes no obstruction stops, 0 for

@@ -14,6 +14,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "objects/static_object.h"
 #include "platform/file_io.h"
@@ -35,10 +36,6 @@
 
 namespace {
 
-constexpr int32_t kRaftType = 30;
-constexpr int32_t kTowerType = 33;
-constexpr int32_t kWallType = 34;
-constexpr int32_t kCorpseTypes[2] = {130, 131};
 constexpr int32_t kMaxItemKind = 30;
 constexpr int32_t kDestroyedDamage = 2560;
 constexpr int kObjectTypes = 180;
@@ -71,13 +68,13 @@ bool IsWrittenToScenario(BaseObject* o)
     if (o->IsInside() || o->IsOnStructure()) return false;
     const uint8_t category = o->GetCategory();
     if (category == 24 || category == 25) return false;
-    return o->Type != kCorpseTypes[0] && o->Type != kCorpseTypes[1];
+    return o->Type != ObjectTypeId::Decaying && o->Type != ObjectTypeId::Skeleton;
 }
 
 bool GoesFirst(BaseObject* o)
 {
     const uint8_t category = o->GetCategory();
-    return o->Type == kRaftType || o->Type == kTowerType || category == 19 || category == 20 || category == 21;
+    return o->Type == ObjectTypeId::Raft || o->Type == ObjectTypeId::Tower || category == 19 || category == 20 || category == 21;
 }
 
 uint32_t RecordFlags(BaseObject* o)
@@ -669,13 +666,13 @@ void ScenarioReader::CreateObjects()
         const int32_t mappedOwner = r.owner < 0 ? -1 : owner;
         const int32_t row = r.row + std::max(options_.rowShift, 0);
         int32_t type = FindType(r.typeName);
-        if (type == kWallType) {
-            gs_->NewObject(kWallType, mappedOwner, HexToWorld(HexPos(r.col, row, r.level)).x,
+        if (type == ObjectTypeId::Wall) {
+            gs_->NewObject(ToUnderlying(ObjectTypeId::Wall), mappedOwner, HexToWorld(HexPos(r.col, row, r.level)).x,
                            HexToWorld(HexPos(r.col, row, r.level)).y, r.level * 1024, false, true);
             continue;
         }
-        if (type < 0 || !table || !table->Type(type).SpritePath[0] || type == kCorpseTypes[0] ||
-            type == kCorpseTypes[1] || mappedOwner == -1)
+        if (type < 0 || !table || !table->Type(type).SpritePath[0] || type == ObjectTypeId::Decaying ||
+            type == ObjectTypeId::Skeleton || mappedOwner == -1)
             continue;
         const int32_t category = table->Type(type).Category;
         type = ConvertTypeForRace(tables_.race[mappedOwner], type, category, tables_.genderToggle);
@@ -689,7 +686,7 @@ void ScenarioReader::CreateObjects()
         }
         const int32_t newCategory = table->Type(type).Category;
         if (specialMap_ && mappedOwner >= 1) {
-            if (tables_.human[mappedOwner] && type == kRaftType) continue;
+            if (tables_.human[mappedOwner] && type == ObjectTypeId::Raft) continue;
             if (!tables_.human[mappedOwner] && newCategory >= 1 && newCategory <= 3) continue;
         }
         const WorldPos at = HexToWorld(HexPos(r.col, row, r.level));
@@ -705,11 +702,11 @@ void ScenarioReader::CreateObjects()
         ApplyRecordFlags(o, r, mappedOwner, gs_->tick);
         CountCreated(tables_, o, mappedOwner);
         if (options_.network && !o->IsComputerControlled()) {
-            o->SetJob(type == 18 ? 11 : type == kRaftType ? 12 : type == 81 ? 14 : 12);
+            o->SetJob(type == 18 ? 11 : type == ObjectTypeId::Raft ? 12 : type == 81 ? 14 : 12);
         } else if (minor >= 33) {
             o->SetJob(r.job);
         }
-        if (specialMap_ && type == kRaftType && o->IsComputerControlled() && mappedOwner >= 1) {
+        if (specialMap_ && type == ObjectTypeId::Raft && o->IsComputerControlled() && mappedOwner >= 1) {
             const int32_t race = tables_.race[mappedOwner];
             const int32_t crew[3][4] = {{0, 0, 1, 1}, {3, 3, 4, 4}, {10, 10, 10, 10}};
             if (race >= 1 && race <= 3) {

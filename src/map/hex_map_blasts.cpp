@@ -7,6 +7,7 @@
 #include "map/hex_map_effects.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
 
@@ -14,9 +15,6 @@
 
 namespace {
 
-constexpr int32_t kExplosionType = 162;
-constexpr int32_t kSplashType = 161;
-constexpr int32_t kDustType = 164;
 constexpr int32_t kSoundExplosion = 84;
 constexpr uint8_t kEffectCategory = 24;
 
@@ -75,7 +73,7 @@ uint8_t HexMap::ExplodeAt(int32_t col, int32_t row, int32_t level, int32_t spare
     }
     if (IsHexAudible(col, row, level, 5)) GetSoundLink().PlaySound(kSoundExplosion);
     if (Gamestate* state = GetGamestate()) {
-        if (BaseObject* blast = state->CreateObject(kExplosionType, -1, HexToWorld(HexPos{col, row, level}), false))
+        if (BaseObject* blast = state->CreateObject(ToUnderlying(ObjectTypeId::Explosion), -1, HexToWorld(HexPos{col, row, level}), false))
             mapfx::StartEffect(*blast, col, row, level, 23);
     }
     return ScorchCrater(col, row, level, 6, GROUND_BURNT);
@@ -87,7 +85,7 @@ void HexMap::SpawnImpactEffect(int32_t x, int32_t y, int32_t z, uint8_t onLiquid
     const HexCoord hex = WorldPoint{x, y}.ToHexCoord();
     const HexCell* cell = GetCell(hex.col, hex.row);
     if (!cell) return;
-    int32_t type = kDustType;
+    int32_t type = ToUnderlying(ObjectTypeId::DustPuff);
     int32_t level = cell->Height();
     uint8_t kind = 0;
     if (cell->Liquid() != LIQUID_NONE && cell->LiquidLevel() > cell->Height()) {
@@ -98,7 +96,7 @@ void HexMap::SpawnImpactEffect(int32_t x, int32_t y, int32_t z, uint8_t onLiquid
         case LIQUID_SWAMP: kind = 15; break;
         default: return;
         }
-        type = kSplashType;
+        type = ToUnderlying(ObjectTypeId::Splash);
         level = cell->LiquidLevel();
     } else {
         switch (cell->Ground()) {
@@ -135,7 +133,7 @@ uint8_t HexMap::ScorchCrater(int32_t col, int32_t row, int32_t level, int32_t de
         const int32_t surface = cell->LiquidLevel();
         if (burst) {
             if (Gamestate* state = GetGamestate())
-                state->CreateObject(mapfx::kFireObjectType, 0, HexToWorld(HexPos{c, r, surface}), false);
+                state->CreateObject(ToUnderlying(ObjectTypeId::Fire), 0, HexToWorld(HexPos{c, r, surface}), false);
         } else {
             BurstAt(c, r, surface, true);
         }

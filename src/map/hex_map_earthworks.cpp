@@ -9,6 +9,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "objects/object_type_id.h"
 #include "platform/bmp_file.h"
 #include "platform/data_path.h"
 #include "world/shell_link.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int32_t kBrushHeightMax = 999;
 constexpr int32_t kImportHeightMax = 1000;
 constexpr int32_t kWalkerClass = 7;
-constexpr int32_t kWalkerType = 3;
 
 } // namespace
 
@@ -94,7 +94,7 @@ bool HexMap::BrushStepUntilImpassable(int32_t col, int32_t row, int32_t level, b
             const int32_t v = cell->Height() + (raise ? 2 : -2);
             if ((raise && v >= kBrushHeightMax) || (!raise && v == 0)) continue;
             if (SetGroundHeight(h.col, h.row, v, false, false, false, false)) changed = true;
-            const int32_t cost = GetMoveCost(*this, HexPos{h.col, h.row, level}, kWalkerClass, kWalkerType,
+            const int32_t cost = GetMoveCost(*this, HexPos{h.col, h.row, level}, kWalkerClass, ToUnderlying(ObjectTypeId::CromagnonMale),
                                              HexPos::None(), true, false, 0, true, false, false);
             if (cost != IMPASSABLE) enterable = true;
         }

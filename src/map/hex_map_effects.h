@@ -8,11 +8,10 @@
 
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/object_type_id.h"
 
 namespace mapfx {
 
-inline constexpr int32_t kItemObjectType = 125;
-inline constexpr int32_t kFireObjectType = 126;
 inline constexpr int32_t kFullDamage = 2560;
 inline constexpr uint8_t kTorch = 3;
 

@@ -10,6 +10,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
 #include "world/session_effects.h"
@@ -19,11 +20,6 @@
 
 namespace {
 
-constexpr int32_t kCampfireType = 50;
-constexpr int32_t kSawdustType = 148;
-constexpr int32_t kLavaBurstType = 167;
-constexpr int32_t kDebrisSmallType = 140;
-constexpr int32_t kDebrisLargeType = 141;
 constexpr int32_t kTarBucket = 16;
 constexpr int32_t kBamboo = 40;
 constexpr int32_t kWood = 17;
@@ -97,7 +93,7 @@ bool HexMap::IgniteHex(int32_t col, int32_t row, bool forced)
         return true;
     }
     for (BaseObject* o : mapfx::ObjectsAround(*this, col, row))
-        if (o->Type == mapfx::kItemObjectType && HexDistance(o->HexPosition.col, o->HexPosition.row, col, row) <= 1)
+        if (o->Type == ObjectTypeId::LyingItem && HexDistance(o->HexPosition.col, o->HexPosition.row, col, row) <= 1)
             return true;
     const HexItemRecord& rec = ItemRecord(cell->Item());
     const bool keep = cell->ItemAmount() >= 2 && !forced && rec.ItemClass == kPlantClass;
@@ -108,7 +104,7 @@ bool HexMap::IgniteHex(int32_t col, int32_t row, bool forced)
     cell->SetPoisoned(false);
     cell->SetBurnt(true);
     cell->SetNeedsRedraw(true);
-    BaseObject* fire = state ? state->CreateObject(mapfx::kItemObjectType, 0, HexToWorld(HexPos{col, row, cell->Height()}), false)
+    BaseObject* fire = state ? state->CreateObject(ToUnderlying(ObjectTypeId::LyingItem), 0, HexToWorld(HexPos{col, row, cell->Height()}), false)
                              : nullptr;
     if (!fire) {
         if (!keep) PaintItemAt(0, col, row, 1, false, -1);
@@ -125,8 +121,8 @@ bool HexMap::IgniteHex(int32_t col, int32_t row, bool forced)
 void HexMap::SpillWater(int32_t col, int32_t row, int32_t level)
 {
     for (BaseObject* o : ObjectsNear(*this, col, row, level)) {
-        if (o->IsBurning() || o->Type == kCampfireType) {
-            if (o->Type == mapfx::kItemObjectType) o->SetDamage(mapfx::kFullDamage);
+        if (o->IsBurning() || o->Type == ObjectTypeId::Campfire) {
+            if (o->Type == ObjectTypeId::LyingItem) o->SetDamage(mapfx::kFullDamage);
             Extinguish(*o);
         }
         if (o->GetItem() == mapfx::kTorch) {
@@ -160,7 +156,7 @@ void HexMap::SpillMedicine(int32_t col, int32_t row, int32_t level)
 {
     for (BaseObject* o : ObjectsNear(*this, col, row, level)) {
         if (mapfx::IsStructure(*o)) continue;
-        if (o->Type == mapfx::kItemObjectType) {
+        if (o->Type == ObjectTypeId::LyingItem) {
             o->SetDamage(mapfx::kFullDamage);
         } else {
             // Only mobile objects carry the undead and the unhealable marks.
@@ -246,7 +242,7 @@ void HexMap::BurstAt(int32_t col, int32_t row, int32_t level, bool noScorch)
             // Armour soaks the blow but never heals: the amount stops at 0.
             o->TakeDamage(std::max(0, d / (dist + 1) - int32_t(o->GetArmour(false))), nullptr, 0, 0);
         }
-        if (o->Type == mapfx::kFireObjectType && dist < 4) o->TakeDamage(mapfx::kFullDamage, nullptr, 0, 0);
+        if (o->Type == ObjectTypeId::Fire && dist < 4) o->TakeDamage(mapfx::kFullDamage, nullptr, 0, 0);
         o->UpdateCombatRatings();
     }
     HexCell* cell = GetCell(col, row);
@@ -260,7 +256,7 @@ void HexMap::BurstAt(int32_t col, int32_t row, int32_t level, bool noScorch)
     if (cell && state) {
         const int32_t surface = cell->LiquidLevel();
         WorldPos at = HexToWorld(HexPos{col, row, surface});
-        if (BaseObject* burst = state->CreateObject(kLavaBurstType, -1, at, false))
+        if (BaseObject* burst = state->CreateObject(ToUnderlying(ObjectTypeId::LavaBurst), -1, at, false))
             mapfx::StartEffect(*burst, col, row, surface, 23);
     }
     if (!noScorch) ScorchCrater(col, row, level, 3, GROUND_BURNT);
@@ -274,7 +270,7 @@ bool HexMap::ChopItem(int32_t col, int32_t row, int32_t level)
     const HexItemRecord& rec = ItemRecord(item);
     if (!(rec.ItemFlags & kHexItemChoppable)) return false;
     Gamestate* state = GetGamestate();
-    if (item != kBamboo && state) state->CreateObject(kSawdustType, 0, HexToWorld(HexPos{col, row, level}), false);
+    if (item != kBamboo && state) state->CreateObject(ToUnderlying(ObjectTypeId::Sawdust), 0, HexToWorld(HexPos{col, row, level}), false);
     int32_t n = cell->ItemAmount() + 1;
     if (cell->Burning() || cell->Burnt() || cell->Poisoned()) n /= 2;
     n = std::min<int32_t>(n, rec.UseFlagA);
@@ -324,8 +320,8 @@ bool HexMap::DestroyItem(int32_t col, int32_t row, bool quiet)
         const HexItemRecord& rec = ItemRecord(item);
         const int32_t a = (rec.UseFlagA / 2) >> halve;
         const int32_t b = (rec.UseFlagB / 2) >> halve;
-        if (a != 0) state->SpawnObjects(-1, col, row, ground + 12, kDebrisLargeType, 750, a, false);
-        if (b != 0) state->SpawnObjects(-1, col, row, ground + 12, kDebrisSmallType, 750, b, false);
+        if (a != 0) state->SpawnObjects(-1, col, row, ground + 12, ToUnderlying(ObjectTypeId::StoneChips141), 750, a, false);
+        if (b != 0) state->SpawnObjects(-1, col, row, ground + 12, ToUnderlying(ObjectTypeId::StoneChips140), 750, b, false);
     }
     if (CanPlaceItem(0, col, row)) SetItem(HexPos{col, row, ground}, 0, -1);
     ScorchGround(col, row, 1, 0, true);

@@ -8,6 +8,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
 #include "world/shell_link.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr int32_t kItemObjectType = 125;
-constexpr int32_t kFireObjectType = 126;
 constexpr int32_t kFullDamage = 2560;
 constexpr uint32_t kGrowingItemFlag = 0x4;
 
@@ -96,7 +95,7 @@ void HexMap::RegrowGround(int32_t col, int32_t row)
             for (int32_t dy = -1; dy <= 1; ++dy) {
                 for (BaseObject* o = NextObjectInSector(nullptr, col, row, dx, dy); o;
                      o = NextObjectInSector(o, col, row, dx, dy)) {
-                    if (o->Type == kItemObjectType && o->HexPosition.col == col && o->HexPosition.row == row)
+                    if (o->Type == ObjectTypeId::LyingItem && o->HexPosition.col == col && o->HexPosition.row == row)
                         o->SetDamage(kFullDamage);
                 }
             }
@@ -137,7 +136,7 @@ void HexMap::ScorchGround(int32_t col, int32_t row, int32_t amount, int32_t radi
         if (Gamestate* state = GetGamestate()) {
             WorldPos at = HexToWorld(HexPos{col, row, 0});
             at.z = centre->LiquidLevel() * kWorldLevel;
-            state->CreateObject(kFireObjectType, 0, at, false);
+            state->CreateObject(ToUnderlying(ObjectTypeId::Fire), 0, at, false);
         }
     }
     for (int32_t i = 1; i <= radius; ++i) {

@@ -7,6 +7,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/display_link.h"
 #include "world/gamestate.h"
@@ -22,8 +23,6 @@ constexpr int32_t kMagicStoneItem = 23;
 constexpr int32_t kFirstFreeStoreyItem = 35; // tall items from here on need free storeys
 constexpr int32_t kStoreyLimitLevel = 16 * kStoreyHeight;
 constexpr int32_t kLavaHotGround = 7;
-constexpr int32_t kLyingItemType = 125;
-constexpr int32_t kLightningType = 154;
 
 // Storey bits s .. s + count - 1 within the 16 storeys a cell keeps; storeys
 // above 15 fall away rather than reaching other fields.
@@ -270,7 +269,7 @@ void HexMap::ClearItemsUnderObject(int32_t col, int32_t row, int32_t objectType,
         case 0:   // Earth: the item sinks into the ground
         case 1: { // Death: the item burns away
             cell->SetItemEnding(true);
-            BaseObject* shown = state ? state->CreateObject(kLyingItemType, 0, centre, false) : nullptr;
+            BaseObject* shown = state ? state->CreateObject(ToUnderlying(ObjectTypeId::LyingItem), 0, centre, false) : nullptr;
             if (!shown) {
                 cell->SetItemEnding(false);
             } else if (religion == 0) {
@@ -282,7 +281,7 @@ void HexMap::ClearItemsUnderObject(int32_t col, int32_t row, int32_t objectType,
             break;
         }
         case 2: // Sky: lightning smashes it
-            if (state && state->CreateObject(kLightningType, -1, centre, false)) DestroyItem(p.col, p.row, true);
+            if (state && state->CreateObject(ToUnderlying(ObjectTypeId::Lightning), -1, centre, false)) DestroyItem(p.col, p.row, true);
             break;
         default:
             if (CanPlaceItem(0, p.col, p.row)) SetItem(HexPos{p.col, p.row, 0}, 0, -1);

@@ -7,6 +7,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -15,14 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr int32_t kRaftType = 30;
-constexpr int32_t kWallType = 34;
-constexpr int32_t kRoadType = 100;
-constexpr int32_t kTrenchType = 101;
-constexpr int32_t kSignpostType = 102;
-constexpr int32_t kWheatFieldType = 53;
-constexpr int32_t kBeeHiveType = 52;
 
 bool IsStructureCategory(int32_t category) { return category >= 8 && category <= 23; }
 bool IsShrineCategory(int32_t category) { return category >= 19 && category <= 21; }
@@ -35,9 +28,9 @@ bool ToleratesLiquid(int32_t liquid, int32_t type)
     case LIQUID_NONE:
     case LIQUID_WHITE_FOG: return true;
     case LIQUID_LAVA: return false;
-    case LIQUID_TAR: return type == kTrenchType;
-    case LIQUID_SWAMP: return type == kTrenchType || type == kWallType || type == kRoadType;
-    default: return type == kTrenchType || type == kWallType || type == kRoadType || type == kRaftType;
+    case LIQUID_TAR: return type == ObjectTypeId::Trench;
+    case LIQUID_SWAMP: return type == ObjectTypeId::Trench || type == ObjectTypeId::Wall || type == ObjectTypeId::Road;
+    default: return type == ObjectTypeId::Trench || type == ObjectTypeId::Wall || type == ObjectTypeId::Road || type == ObjectTypeId::Raft;
     }
 }
 
@@ -96,7 +89,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
 
     const HexPos p = GetStandLevel(*this, HexPos(col, row, level), moveClass, false, -1, NoPosition(), 0);
     if (!IsInside(p.col, p.row, p.level)) return 0;
-    if (type == 125 || type == kSignpostType || type == 103 || type == 160) return 1;
+    if (type == 125 || type == ObjectTypeId::Signpost || type == 103 || type == 160) return 1;
 
     if (r > 0) {
         if (p.col < r + 2 || p.col > width - r - 2 || p.row < r + 2 || p.row > height - r - 2) return 0;
@@ -105,7 +98,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
     auto disc = [&](int32_t radius) { return HexesWithinRadius(radius); };
     auto spiral = [&](int32_t i) { return GetSpiralHex(p.col, p.row, 0, i); };
 
-    if (type == kWheatFieldType) {
+    if (type == ObjectTypeId::WheatField) {
         bool bad = false;
         for (int32_t i = 0; i < disc(r); ++i) {
             const HexPos h = spiral(i);
@@ -119,7 +112,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             }
         }
         if (bad) return 0;
-    } else if (type == kBeeHiveType) {
+    } else if (type == ObjectTypeId::BeeHive) {
         for (int32_t i = 0; i < disc(r - 1); ++i) {
             const HexPos h = spiral(i);
             const HexCell* c = GetCell(h.col, h.row);
@@ -145,8 +138,8 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
     uint8_t rating = 3;
     int32_t deviation = 0;
     const bool walkable = cost(p, 7, 0, NoPosition(), true) != IMPASSABLE;
-    if (type == kRaftType) {
-        if (cost(p, moveClass, kRaftType, NoPosition(), false) == IMPASSABLE) return 0;
+    if (type == ObjectTypeId::Raft) {
+        if (cost(p, moveClass, ToUnderlying(ObjectTypeId::Raft), NoPosition(), false) == IMPASSABLE) return 0;
         const HexCell* at = GetCell(p.col, p.row);
         if (at->LiquidLevel() >= at->Height() && !ToleratesLiquid(at->Liquid(), type)) return 0;
         const Gamestate* state = GetGamestate();
@@ -165,7 +158,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             const HexCell* c = GetCell(h.col, h.row);
             if (!c || c->FootprintStoreys()) return 0;
         }
-    } else if (type == kRoadType || type == kTrenchType) {
+    } else if (type == ObjectTypeId::Road || type == ObjectTypeId::Trench) {
         for (int32_t i = 0; i < disc(r); ++i) {
             const HexPos h = spiral(i);
             const HexCell* c = GetCell(h.col, h.row);
@@ -173,7 +166,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             if (GetFlammability(c) != 0) rating = 4;
             if (c->LiquidLevel() >= c->Height()) {
                 if (!ToleratesLiquid(c->Liquid(), type)) return 0;
-                if (type == kTrenchType && !walkable) return 0;
+                if (type == ObjectTypeId::Trench && !walkable) return 0;
             }
         }
     } else {
@@ -202,11 +195,11 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
                     if (!nc || (std::abs(nc->Height() - average) >> 3) > limit) return 0;
                 }
             }
-            if (type == kWallType && (ItemRecord(c->Item()).ItemFlags & kHexItemChoppable)) return 0;
+            if (type == ObjectTypeId::Wall && (ItemRecord(c->Item()).ItemFlags & kHexItemChoppable)) return 0;
             if (lowest <= c->LiquidLevel() && !ToleratesLiquid(c->Liquid(), type)) return 0;
             if (GetFlammability(c) != 0) {
-                if (c->Item() == 58 && type != kWallType) return 0;
-                if (type != kWallType) rating = 4;
+                if (c->Item() == 58 && type != ObjectTypeId::Wall) return 0;
+                if (type != ObjectTypeId::Wall) rating = 4;
             }
             deviation += std::abs(c->Height() - average);
         }
@@ -215,8 +208,8 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
 
     int32_t radius = r;
     if (moveClass > 6) radius = r - 1;
-    if (type == kRoadType || type == kTrenchType) radius = r + 1;
-    if (type == kWallType && rating != 4) rating = 3;
+    if (type == ObjectTypeId::Road || type == ObjectTypeId::Trench) radius = r + 1;
+    if (type == ObjectTypeId::Wall && rating != 4) rating = 3;
 
     const bool shrine = IsShrineCategory(category);
     if (const Gamestate* state = GetGamestate(); state && state->objectList) {
@@ -240,7 +233,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             if (owner < 0 && o->GetState(false) != 27) continue;
             int32_t compared = o->GetCategory();
             bool plansPlaced = false;
-            if (otype == kSignpostType && owner == slot) {
+            if (otype == ObjectTypeId::Signpost && owner == slot) {
                 if (o->HexPosition.col == p.col && o->HexPosition.row == p.row) {
                     if (newSite) return 0;
                     continue;
@@ -251,7 +244,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             }
             if (!shrine && !IsStructureCategory(compared)) continue;
             if (category == 23 && (compared == 23 || plansPlaced)) continue;
-            if (type == kWallType && otype == kSignpostType && owner == slot && o->GetBuildType() == kWallType)
+            if (type == ObjectTypeId::Wall && otype == ObjectTypeId::Signpost && owner == slot && o->GetBuildType() == ObjectTypeId::Wall)
                 continue;
             if (o->GetMovementClass() < 7) {
                 if (near) return 0;
@@ -280,6 +273,6 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
                 if ((c->Storeys() >> s) & 1u) return 0;
         }
     }
-    if (moveClass > 6 && rating != 4 && type != kRoadType && type != kTrenchType) return 3;
+    if (moveClass > 6 && rating != 4 && type != ObjectTypeId::Road && type != ObjectTypeId::Trench) return 3;
     return rating;
 }

@@ -11,6 +11,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/shell_link.h"
@@ -191,7 +192,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
     if (!cell.ItemObject() && (item == 37 || item == 45) &&
         (cell.Liquid() == LIQUID_NONE || cell.Liquid() == LIQUID_LAVA || cell.Liquid() == LIQUID_WHITE_FOG)) {
         cell.SetItemEnding(true);
-        BaseObject* ending = state ? state->CreateObject(mapfx::kItemObjectType, 0, HexToWorld(HexPos{col, row, cell.Height()}), false) : nullptr;
+        BaseObject* ending = state ? state->CreateObject(ToUnderlying(ObjectTypeId::LyingItem), 0, HexToWorld(HexPos{col, row, cell.Height()}), false) : nullptr;
         if (!ending) {
             if (CanPlaceItem(0, col, row)) SetItem(HexPos{col, row, cell.Height()}, 0, -1);
         } else {
@@ -239,7 +240,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
 void HexMap::DrownItem(Gamestate* state, int32_t col, int32_t row, HexCell& cell)
 {
     cell.SetItemEnding(true);
-    BaseObject* ending = state ? state->CreateObject(mapfx::kItemObjectType, 0, HexToWorld(HexPos{col, row, cell.Height()}), false) : nullptr;
+    BaseObject* ending = state ? state->CreateObject(ToUnderlying(ObjectTypeId::LyingItem), 0, HexToWorld(HexPos{col, row, cell.Height()}), false) : nullptr;
     if (!ending) {
         cell.SetItemEnding(false);
         return;

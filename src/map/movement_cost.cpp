@@ -6,14 +6,12 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 
 namespace {
 
-constexpr int32_t kTowerType = 33;
 constexpr int32_t kTowerItem = 74;
-constexpr int32_t kTornadoType = 21;
-constexpr int32_t kRaftType = 30;
 constexpr int32_t kFlyerCeiling = 512;
 // A straight line crosses at most this many hexes; bad ends cannot make the
 // march run on.
@@ -145,7 +143,7 @@ HexPos GetStandLevel(const HexMap& map, HexPos at, int32_t moveClass, bool onTow
 
     auto towerRule = [&](int32_t& stand) {
         if (!onTower || cell.Item() != kTowerItem) return;
-        const int32_t towerStoreys = ReadMoverType(kTowerType).heightStoreys;
+        const int32_t towerStoreys = ReadMoverType(ToUnderlying(ObjectTypeId::Tower)).heightStoreys;
         if (StoreyBit(cell, height / kStoreyHeight + towerStoreys - 1)) stand = height + towerStoreys * kStoreyHeight;
     };
     auto climb = [&](int32_t& stand) {
@@ -212,7 +210,7 @@ int32_t GetCellMoveCost(const HexMap& map, HexPos at, int32_t moveClass, int32_t
     int32_t wet = (raftSurface != 0 && liquid == LIQUID_SEA) ? raftSurface : -1;
     if (above && (liquid == LIQUID_TAR || liquid == LIQUID_SWAMP || liquid == LIQUID_SEA)) wet = liquidLevel;
     const int32_t lava = (above && liquid == LIQUID_LAVA) ? liquidLevel : -1;
-    if (above && type == kTornadoType) return IMPASSABLE;
+    if (above && type == ObjectTypeId::Tornado) return IMPASSABLE;
 
     const int32_t moveLimit = cell.MoveLimit();
     const int32_t limit = GetMovementLimit(uint32_t(moveClass));
@@ -333,7 +331,7 @@ int32_t GetMoveCost(const HexMap& map, HexPos to, int32_t moveClass, int32_t typ
             GetCellMoveCost(map, to, 7, 0, HexPos::None(), true, avoidRafts, false, false, false, 0);
         if (walking != IMPASSABLE) return walking;
         moveClass = 13;
-        type = kRaftType;
+        type = ToUnderlying(ObjectTypeId::Raft);
         from = HexPos::None();
         planning = true;
         player = 0;

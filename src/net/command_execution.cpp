@@ -8,6 +8,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
@@ -18,12 +19,7 @@
 
 namespace {
 
-constexpr int32_t kSignpostType = 102;
-constexpr int32_t kMarkerPostType = 103;
-constexpr int32_t kRoadType = 100;
-constexpr int32_t kTrenchType = 101;
 constexpr int32_t kWallRoadTrenchCategory = 23;
-constexpr int32_t kHutTypes[] = {40, 41, 42};
 constexpr int32_t kDestroyDamage = 2560;
 constexpr int kWaypointCount = 10;
 
@@ -149,7 +145,7 @@ CommandOutcome ExecuteSetState(const SetStateCommand& cmd)
     // Only the jobs of the job table; anything else would index the tribe's
     // per-job counts.
     if (cmd.job < -1 || cmd.job > 17) return Drop("job out of range", kCmdSetState);
-    if (std::find(std::begin(kHutTypes), std::end(kHutTypes), int32_t(obj->Type)) != std::end(kHutTypes)) {
+    if (IsHutOrNestType(obj->Type)) {
         const int32_t owner = obj->GetLastOwner();
         Gamestate* gs = GetGamestate();
         if (owner >= 1 && owner <= 8 && gs) {
@@ -195,14 +191,14 @@ void PlaceSignpost(int32_t t, int32_t c, int32_t r, int32_t o, bool placed)
     const WorldPos where = HexWorldPosition(c, r);
 
     if (type->Category == kWallRoadTrenchCategory) {
-        BaseObject* sign = gs->CreateObject(kSignpostType, o, where, false);
+        BaseObject* sign = gs->CreateObject(ToUnderlying(ObjectTypeId::Signpost), o, where, false);
         if (!sign) return;
         sign->SetBuildType(uint8_t(t));
-        if (t == kRoadType) {
+        if (t == ObjectTypeId::Road) {
             const int32_t n = HexesWithinRadius(k);
             const int32_t level = std::max(AverageHeight(*map, c, r, n), HighestLiquid(*map, c, r, n)) + 2;
             sign->SetPostPosition(c, r, level);
-        } else if (t == kTrenchType) {
+        } else if (t == ObjectTypeId::Trench) {
             const int32_t a = AverageHeight(*map, c, r, 7);
             const int32_t l = HighestLiquid(*map, c, r, HexesWithinRadius(k));
             int32_t level = a >= 16 ? a - 15 : 1;
@@ -211,11 +207,11 @@ void PlaceSignpost(int32_t t, int32_t c, int32_t r, int32_t o, bool placed)
             sign->SetPostPosition(c, r, level);
         }
         if (!placed) sign->Frame = 1;
-        if (t == kRoadType || t == kTrenchType) sign->SetTarget(sign->FindRecentRoadSignpost());
+        if (t == ObjectTypeId::Road || t == ObjectTypeId::Trench) sign->SetTarget(sign->FindRecentRoadSignpost());
         return;
     }
 
-    BaseObject* sign = gs->CreateObject(kSignpostType, o, where, false);
+    BaseObject* sign = gs->CreateObject(ToUnderlying(ObjectTypeId::Signpost), o, where, false);
     if (sign) {
         sign->SetBuildType(uint8_t(t));
         sign->SetPostPosition(c, r, AverageHeight(*map, c, r, HexesWithinRadius(k)));
@@ -229,7 +225,7 @@ void PlaceSignpost(int32_t t, int32_t c, int32_t r, int32_t o, bool placed)
             mc = n.col;
             mr = n.row;
         }
-        BaseObject* post = gs->CreateObject(kMarkerPostType, o, HexWorldPosition(mc, mr), false);
+        BaseObject* post = gs->CreateObject(ToUnderlying(ObjectTypeId::MarkerPost), o, HexWorldPosition(mc, mr), false);
         if (!post) continue;
         post->SetBuildType(uint8_t(t));
         post->Frame = 1;

@@ -6,15 +6,13 @@
 #include "net/net_session.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 
 namespace {
 
 CommandSender* g_commandSender = nullptr;
-
-constexpr int32_t kSignpostType = 102;
-constexpr int32_t kMarkerPostType = 103;
 
 template <class M>
 bool Send(const M& message)
@@ -146,7 +144,7 @@ bool CommandSender::SendCastSpellBetween(BaseObject* caster, int32_t columnA, in
 bool CommandSender::SendDestroyObject(BaseObject* object)
 {
     if (!object) return false;
-    if (object->Type == kSignpostType) {
+    if (object->Type == ObjectTypeId::Signpost) {
         // The marker posts around a planned site go with its signpost.
         ObjectTypeTable* table = GetObjectTypeTable();
         HexMap* map = GetHexMap();
@@ -162,7 +160,7 @@ bool CommandSender::SendDestroyObject(BaseObject* object)
                     // list is unchanged while we walk it.
                     for (BaseObject* o = map->NextObjectInSector(nullptr, at.col, at.row, dx, dy); o;
                          o = map->NextObjectInSector(o, at.col, at.row, dx, dy)) {
-                        if (o->Type == kMarkerPostType &&
+                        if (o->Type == ObjectTypeId::MarkerPost &&
                             HexDistance(at.col, at.row, o->HexPosition.col, o->HexPosition.row) <= k)
                             SendDestroyObject(o);
                     }

@@ -9,11 +9,10 @@
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
+#include "objects/object_type_id.h"
 
 namespace {
 
-constexpr uint8_t kPterodactyl = 16;
-constexpr uint8_t kShark = 20;
 constexpr int32_t kJobSentry = 11;
 constexpr int32_t kJobHunt = 12;
 constexpr int32_t kJobGuard = 14;
@@ -49,11 +48,11 @@ void AnimateObject::ActAttack()
         SetActivity(0);
         return;
     }
-    if (Type == kPterodactyl && target->Type != kPterodactyl) {
+    if (Type == ObjectTypeId::Pterodactyl && target->Type != ObjectTypeId::Pterodactyl) {
         SeizeTarget(*target);
         return;
     }
-    if (Type == kShark) {
+    if (Type == ObjectTypeId::Shark) {
         HuntInSea(*target);
         return;
     }

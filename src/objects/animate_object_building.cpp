@@ -12,6 +12,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
@@ -29,8 +30,6 @@ int32_t PlaceCode(BaseObject& o, int32_t type, HexCoord site, int32_t creating =
     const HexPos at = SitePos(site);
     return map->CanPlaceObject(at.col, at.row, at.level, type, o.GetOwner(), false, creating != 0);
 }
-
-bool IsCarver(int32_t type) { return type == 43 || type == 44 || type == 45; }
 
 // The first structure (category 8..23) of the 3 x 3 sectors around the hex
 // that stands on it.
@@ -68,7 +67,7 @@ int32_t MeanFootprintHeight(const HexMap& map, HexCoord site, int32_t radius)
 
 bool AnimateObject::CanCarryMaterials()
 {
-    return CanUseCarver(Type) && Type != kJavelinThrower && Type != kCatapult && !IsShieldWeaponItem(CarriedItem) &&
+    return CanUseCarver(Type) && Type != ObjectTypeId::JavelinThrower && Type != ObjectTypeId::Catapult && !IsShieldWeaponItem(CarriedItem) &&
            !IsRangedWeaponItem(CarriedItem);
 }
 
@@ -133,7 +132,7 @@ void AnimateObject::JoinConstruction(BaseObject* object, bool fromSite)
         else FetchTorch();
         return;
     }
-    if ((code < 3 || BuildType == kTrench) && CarriedItem == kPickaxe) {
+    if ((code < 3 || BuildType == ObjectTypeId::Trench) && CarriedItem == kPickaxe) {
         GoToBuildSite(target);
         return;
     }
@@ -158,11 +157,11 @@ void AnimateObject::JoinPlannedSite(BaseObject* signpost)
         else FetchTorch();
         return;
     }
-    if ((code < 3 || BuildType == kTrench || BuildType == kRoad) && CarriedItem == kPickaxe) {
+    if ((code < 3 || BuildType == ObjectTypeId::Trench || BuildType == ObjectTypeId::Road) && CarriedItem == kPickaxe) {
         GoToBuildSite(nullptr);
         return;
     }
-    if (CarriesWhatSiteNeeds(code) || IsCarver(BuildType)) {
+    if (CarriesWhatSiteNeeds(code) || IsCarverType(BuildType)) {
         GoToBuildSite(nullptr);
         return;
     }
@@ -200,7 +199,7 @@ void AnimateObject::DoBuild()
     const HexCoord site = BuildSite;
     const int32_t d = HexDistance(HexPosition.col, HexPosition.row, site.col, site.row);
 
-    if (type == kWall) {
+    if (type == ObjectTypeId::Wall) {
         if (HexPosition.col == site.col && HexPosition.row == site.row) {
             const HexCoord off = NeighbourOf(site.col, site.row, GameRandom(0, 5));
             const HexPos at = SitePos(off);
@@ -211,7 +210,7 @@ void AnimateObject::DoBuild()
         }
         const HexCell* cell = map->GetCell(site.col, site.row);
         if (cell && cell->Item() == kWallItem) {
-            FindConstructionWork(kWall, false);
+            FindConstructionWork(ToUnderlying(ObjectTypeId::Wall), false);
             return;
         }
     }
@@ -223,9 +222,9 @@ void AnimateObject::DoBuild()
         if (TaskTarget && StateOf(TaskTarget) != kUnderConstruction) FindConstructionWork(-1, false);
         return;
     }
-    if (IsCarver(type)) {
+    if (IsCarverType(type)) {
         ForEachNear(HexPosition.col, HexPosition.row, [&](BaseObject* o) {
-            if (o->Type == kSignpost && o->HexPosition.col == site.col && o->HexPosition.row == site.row &&
+            if (o->Type == ObjectTypeId::Signpost && o->HexPosition.col == site.col && o->HexPosition.row == site.row &&
                 o->GetBuildType() == type) {
                 o->SetBuildPending(true);
                 return false;
@@ -236,13 +235,13 @@ void AnimateObject::DoBuild()
             EndTask(*this);
             return;
         }
-    } else if (type == kWoodField) {
+    } else if (type == ObjectTypeId::WoodField) {
         if (FindMaterialSource(kLyingWood, 0, 0)) return;
         const ObjectType* own = TypeRecord();
         const int32_t reach = (own ? own->FootprintRadius : 0) + 2;
         std::vector<BaseObject*> plans;
         ForEachNear(HexPosition.col, HexPosition.row, [&](BaseObject* o) {
-            if (o->Type == kSignpost && o->GetBuildType() == kWoodField &&
+            if (o->Type == ObjectTypeId::Signpost && o->GetBuildType() == ObjectTypeId::WoodField &&
                 o->DistanceToCell(HexPosition.col, HexPosition.row) < reach)
                 plans.push_back(o);
             return true;
@@ -250,7 +249,7 @@ void AnimateObject::DoBuild()
         for (BaseObject* plan : plans) RemovePlanObject(*plan);
         EndTask(*this);
         return;
-    } else if (type == kRoad || type == kTrench) {
+    } else if (type == ObjectTypeId::Road || type == ObjectTypeId::Trench) {
         BuildRoadOrTrench(*map);
         return;
     }
@@ -337,7 +336,7 @@ void AnimateObject::DigStroke(HexMap& map, const HexPos& stand)
         const int32_t r = FootprintOf(BuildType);
         if (map.FillLowHexesNear(BuildSite.col, BuildSite.row, BuildSite.col, BuildSite.row, 5, level, r))
             map.FillLowHexesNear(BuildSite.col, BuildSite.row, BuildSite.col, BuildSite.row, 5, level, r);
-        if (BuildType == kRoad || BuildType == kTrench) GoToDropOff(DropOffFallback::EndTask);
+        if (BuildType == ObjectTypeId::Road || BuildType == ObjectTypeId::Trench) GoToDropOff(DropOffFallback::EndTask);
         else GoToDropOff(DropOffFallback::GatherWork, 0);
         return;
     }
@@ -353,7 +352,7 @@ bool AnimateObject::PrepareBuildingSite(HexMap& map)
         BurnFootprint(map, r);
         return true;
     }
-    if ((code == 1 || code == 2) && BuildType != kWall) {
+    if ((code == 1 || code == 2) && BuildType != ObjectTypeId::Wall) {
         if (!HasPickaxeForDigging()) return true;
         const HexPos stand = HighestFootprintStand(map);
         if (stand.col < 0) return true;
@@ -404,7 +403,7 @@ void AnimateObject::BuildRoadOrTrench(HexMap& map)
             DigStroke(map, stand);
         return;
     }
-    if (BuildType == kTrench) {
+    if (BuildType == ObjectTypeId::Trench) {
         if (TaskTarget) {
             BaseObject* trench = TaskTarget;
             trench->TakeDamage(kMaxDamage, nullptr, 0, 0);
@@ -465,13 +464,13 @@ bool AnimateObject::PlaceConstruction(HexMap& map, int32_t code)
     }
     if (!IsMaterialItem(CarriedItem)) return true;
     if (PlaceCode(*this, BuildType, site, 1) != 3) {
-        if (BuildType == kWall) {
+        if (BuildType == ObjectTypeId::Wall) {
             FindConstructionWork(-1, false);
             return true;
         }
         BaseObject* signpost = nullptr;
         ForEachNear(site.col, site.row, [&](BaseObject* o) {
-            if (o->Type == kSignpost && o->HexPosition.col == site.col && o->HexPosition.row == site.row) {
+            if (o->Type == ObjectTypeId::Signpost && o->HexPosition.col == site.col && o->HexPosition.row == site.row) {
                 signpost = o;
                 return false;
             }
@@ -502,7 +501,7 @@ bool AnimateObject::PlaceConstruction(HexMap& map, int32_t code)
 
 void AnimateObject::PlaceRoadOrTrench()
 {
-    const bool road = BuildType == kRoad;
+    const bool road = BuildType == ObjectTypeId::Road;
     if (road && !IsStoneItem(CarriedItem)) {
         GoToDropOff(DropOffFallback::GatherWork, 0);
         if (!lastDropOffFellBack_) WantedItem = kStoreStone;
@@ -544,7 +543,7 @@ void AnimateObject::SupplyConstruction()
     if (IsStoneItem(item)) {
         if (!target) return;
         if (target->GetDeliveredStone() < (type ? type->StoneNeeded : 0) ||
-            (target->Type == kRoad && StateOf(target) == kUnderConstruction)) {
+            (target->Type == ObjectTypeId::Road && StateOf(target) == kUnderConstruction)) {
             StartPutAtSite(0, true);
             return;
         }
@@ -552,8 +551,8 @@ void AnimateObject::SupplyConstruction()
         return;
     }
     if (IsWoodItem(item)) {
-        if (!target && BuildType != kWall) return;
-        if (BuildType != kWall && target && target->GetDeliveredWood() >= (type ? type->WoodNeeded : 0)) {
+        if (!target && BuildType != ObjectTypeId::Wall) return;
+        if (BuildType != ObjectTypeId::Wall && target && target->GetDeliveredWood() >= (type ? type->WoodNeeded : 0)) {
             GoToDropOff(DropOffFallback::ConstructionWork);
             return;
         }
@@ -603,7 +602,7 @@ void AnimateObject::OrderBuildAt(int32_t type, int32_t column, int32_t row)
         return;
     }
     if (BaseObject* structure = StructureOnHex(column, row)) {
-        if (structure->Type == kSignpost) {
+        if (structure->Type == ObjectTypeId::Signpost) {
             JoinPlannedSite(structure);
         } else if (StateOf(structure) != kUnderConstruction) {
             EndTask(*this);
@@ -625,7 +624,7 @@ void AnimateObject::OrderBuildAt(int32_t type, int32_t column, int32_t row)
         else FetchTorch();
         return;
     }
-    if ((code < 3 || type == kTrench) && CarriedItem == kPickaxe) {
+    if ((code < 3 || type == ObjectTypeId::Trench) && CarriedItem == kPickaxe) {
         GoToBuildSite(nullptr);
         return;
     }
@@ -635,7 +634,7 @@ void AnimateObject::OrderBuildAt(int32_t type, int32_t column, int32_t row)
             return;
         }
     }
-    if (IsCarver(type)) {
+    if (IsCarverType(type)) {
         GoToBuildSite(nullptr);
         return;
     }

@@ -12,6 +12,7 @@
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/path_finder.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-constexpr uint8_t kPterodactyl = 16;
-constexpr uint8_t kShark = 20;
-constexpr uint8_t kRaft = 30;
 constexpr int32_t kNoRoute = -1;
 constexpr int32_t kWallItem = 58;
 
@@ -60,9 +58,9 @@ void AnimateObject::DecideMovement(int32_t fullUpdate)
     if (SecondSelection != 0) return;
     const uint8_t moveClass = GetMovementClass();
     if (moveClass < 7 || MovingRiders != 0) return;
-    if (Type == kRaft && Job == 17) return;
-    if (Type == kRaft && IsComputerControlled() && OccupantCount != 0 && (Job == 17 || Job == 16)) return;
-    if (Type == kRaft && !RaftMayLeave()) return;
+    if (Type == ObjectTypeId::Raft && Job == 17) return;
+    if (Type == ObjectTypeId::Raft && IsComputerControlled() && OccupantCount != 0 && (Job == 17 || Job == 16)) return;
+    if (Type == ObjectTypeId::Raft && !RaftMayLeave()) return;
 
     // Riders.
     UpdateRiderDestination();
@@ -73,7 +71,7 @@ void AnimateObject::DecideMovement(int32_t fullUpdate)
             ClearTask(false, 0, true, true);
             return;
         }
-        if (!Vehicle->IsBetweenSteps() || Vehicle->IsSteeredByRider() || Vehicle->Type == kPterodactyl) return;
+        if (!Vehicle->IsBetweenSteps() || Vehicle->IsSteeredByRider() || Vehicle->Type == ObjectTypeId::Pterodactyl) return;
         if (!IsLeavingVehicle()) {
             for (BaseObject* o = Vehicle->NextOccupant(nullptr); o; o = Vehicle->NextOccupant(o))
                 if (o != this && !o->IsBetweenSteps()) return;
@@ -93,7 +91,7 @@ void AnimateObject::DecideMovement(int32_t fullUpdate)
         HandRouteToWorker();
         return;
     }
-    if (Type == kShark) {
+    if (Type == ObjectTypeId::Shark) {
         HexMap* map = GetHexMap();
         WantedLevel = map ? GetStandLevel(*map, Destination, moveClass, false, Type, NoPosition(), 0).level : 0;
         if (AttackTarget) {
@@ -122,7 +120,7 @@ bool AnimateObject::RaftMayLeave()
         for (int32_t dy = -1; dy <= 1; ++dy)
             for (BaseObject* o = map->NextObjectInSector(nullptr, HexPosition.col, HexPosition.row, dx, dy); o;
                  o = map->NextObjectInSector(o, HexPosition.col, HexPosition.row, dx, dy)) {
-                if (FootprintOf(o) < 2 || o->Type == kRaft) continue;
+                if (FootprintOf(o) < 2 || o->Type == ObjectTypeId::Raft) continue;
                 const int32_t toStation = CellDistance(HexPosition, o->GetStation());
                 const int32_t toCell = CellDistance(HexPosition, o->HexPosition);
                 if (toStation == 1 || toCell == 1 || (human && toCell == 2)) return false;
@@ -250,12 +248,12 @@ void AnimateObject::ChooseStep(bool fullUpdate)
         HexPos next = HexPosition;
         const HexDirection d = HexPosition.StepDirectionTo(Destination.col, Destination.row, Destination.level);
         next.Step(d);
-        if (Type == kShark) {
+        if (Type == ObjectTypeId::Shark) {
             next.level = WantedLevel;
             const HexCell* cell = map->GetCell(next.col, next.row);
             if (cell && next.level < cell->Height()) next.level = cell->Height();
         }
-        if (Type == kPterodactyl && d.dir >= 0 && d.dir <= 5 && d.levelStep == -1 && next.level < Destination.level)
+        if (Type == ObjectTypeId::Pterodactyl && d.dir >= 0 && d.dir <= 5 && d.levelStep == -1 && next.level < Destination.level)
             next.level = Destination.level;
         Station = next;
         if (MoveCostTo(Station) == IMPASSABLE) {
@@ -269,7 +267,7 @@ void AnimateObject::ChooseStep(bool fullUpdate)
     }
     if (!ReplanFlag) {
         Station = HexPosition;
-        if (Type == kPterodactyl) {
+        if (Type == ObjectTypeId::Pterodactyl) {
             SetAction(0);
             SetActionState(0);
             SetTurnState(0);
@@ -416,7 +414,7 @@ void AnimateObject::ValidateStep(bool fullUpdate)
     const uint8_t moveClass = GetMovementClass();
     const HexPos stand = GetStandLevel(*map, Station, moveClass, IsOnStructure(), Type, HexPosition, 0);
     if (stand != NoPosition()) Station = stand;
-    if (Type == kShark) {
+    if (Type == ObjectTypeId::Shark) {
         Station.level = WantedLevel;
         const HexCell* cell = map->GetCell(Station.col, Station.row);
         if (cell && Station.level < cell->Height()) Station.level = cell->Height();

@@ -9,6 +9,7 @@
 #include "map/hex_cell.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_map_access.h"
+#include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
@@ -55,7 +56,7 @@ void AnimateObject::DoDeliver()
     if (((IsGoldOrBoneItem(k) || k == kSkeletonItem) && IsGoldOrBoneItem(carried)) || carried == kGold)
         purpose = kAltarCategory;
     if (IsEggItem(k)) purpose = kNestCategory;
-    if (SecondTarget && SecondTarget->Type == kWaterCistern) purpose = kCisternCategory;
+    if (SecondTarget && SecondTarget->Type == ObjectTypeId::WaterCistern) purpose = kCisternCategory;
 
     BaseObject* store = SecondTarget;
     if (!store || store->GetCategory() != purpose) return;
@@ -77,7 +78,7 @@ void AnimateObject::DoDeliver()
         }
     }
 
-    if (BuildType == kWoodField || IsWoodItem(k)) {
+    if (BuildType == ObjectTypeId::WoodField || IsWoodItem(k)) {
         StartStoreActionByHands(*this);
         WantedItem = kPickaxe;
         turn();
@@ -146,8 +147,8 @@ void AnimateObject::SupplyFromStore(BaseObject* store)
     if (!map) return;
     const HexPos storeAt = store->HexPosition;
     auto turn = [&] { FaceHex(*this, storeAt.col, storeAt.row, storeAt.level); };
-    if (BuildType == kRoad) {
-        const int32_t h = HighestOverFootprint(*map, BuildSite, FootprintOf(kRoad)) - GetPostPosition().level;
+    if (BuildType == ObjectTypeId::Road) {
+        const int32_t h = HighestOverFootprint(*map, BuildSite, FootprintOf(ToUnderlying(ObjectTypeId::Road))) - GetPostPosition().level;
         StartTake(*this);
         if (h > 0) {
             WantedItem = kPickaxe;
@@ -183,7 +184,7 @@ void AnimateObject::SupplyFromStore(BaseObject* store)
         w -= target->GetDeliveredWood();
     }
     if (b + s + w == 0) {
-        if (BuildType == kTrench) {
+        if (BuildType == ObjectTypeId::Trench) {
             StartTake(*this);
             WantedItem = kPickaxe;
             turn();
@@ -303,8 +304,8 @@ bool AnimateObject::StartSupplyTarget()
     const int32_t item = CarriedItem;
     const bool damaged = target->GetDamage() != 0;
     if (!damaged) {
-        if (target->Type == kCatapult && !IsStoneItem(item) && !IsBucketItem(item)) return false;
-        if (target->Type == kJavelinThrower && !IsWoodItem(item)) return false;
+        if (target->Type == ObjectTypeId::Catapult && !IsStoneItem(item) && !IsBucketItem(item)) return false;
+        if (target->Type == ObjectTypeId::JavelinThrower && !IsWoodItem(item)) return false;
     } else if (!IsStoneItem(item) && !IsWoodItem(item)) {
         return false;
     }
@@ -313,7 +314,7 @@ bool AnimateObject::StartSupplyTarget()
     if (StateOf(target) == kWrecked) {
         EndTask(*this);
     } else if (!damaged) {
-        if (target->Type == kCatapult && IsBucketItem(item)) {
+        if (target->Type == ObjectTypeId::Catapult && IsBucketItem(item)) {
             StartPut(*this);
             WantedItem = 0;
             FaceWorld(*this, at.col, at.row, at.level);

@@ -12,6 +12,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_type_id.h"
 
 namespace {
 
@@ -221,23 +222,23 @@ void AnimateObject::EndFlight()
     const int32_t col = HexPosition.col, row = HexPosition.row;
     bool settle = false;
     switch (Type) {
-    case flight::kExplodingRock:
-    case flight::kDroppedLoad: LeaveLoad(hit); return;
-    case flight::kLavaRock:
+    case ToUnderlying(ObjectTypeId::ExplodingRock):
+    case ToUnderlying(ObjectTypeId::ArtlessProjectile): LeaveLoad(hit); return;
+    case ToUnderlying(ObjectTypeId::LavaRock):
         if (hit) return;
         if (map) LeaveItem(*map, col, row, kCooledLavaItem);
         flight::Destroy(*this, this);
         return;
-    case flight::kLargeEmbers:
+    case ToUnderlying(ObjectTypeId::LargeEmbers):
         flight::Destroy(*this, this);
         if (map) map->ScorchGround(col, row, 2, 0, true);
         return;
-    case flight::kThrownBucket:
+    case ToUnderlying(ObjectTypeId::ThrownBucket):
         if (!hit) SpillCarriedItem();
         return;
     default: break;
     }
-    if (Type == flight::kWaterDroplet || IsSmokeEffectType(Type)) {
+    if (Type == ObjectTypeId::WaterDroplet || IsSmokeEffectType(Type)) {
         flight::Destroy(*this, nullptr);
         settle = true;
     } else if (Type >= 170 && Type <= 179) {
@@ -258,7 +259,7 @@ void AnimateObject::Settle(bool hit)
         SetAction(0);
         Frame = 0;
     }
-    if (Type == flight::kJavelin) {
+    if (Type == ObjectTypeId::Javelin) {
         if (!hit) DamageArea(HexPosition.col, HexPosition.row, HexPosition.level, GameRandom(7, 12), 1);
         flight::Destroy(*this, this);
         return;

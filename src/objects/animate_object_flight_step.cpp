@@ -7,6 +7,7 @@
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ void AnimateObject::UpdateFlight(int32_t firstCall)
         }
         first = true;
     } else {
-        if (Type == flight::kLavaRock && !HasFlightFlag(kFlHoming)) SpawnSmoke();
+        if (Type == ObjectTypeId::LavaRock && !HasFlightFlag(kFlHoming)) SpawnSmoke();
         if (IsSmokeEffectType(Type)) {
             const ObjectType* type = TypeRecord();
             if (type && GetActionState() < kAnimationCount) {
@@ -138,11 +139,11 @@ void AnimateObject::UpdateFlight(int32_t firstCall)
     if (!belowBefore && flight::LiquidAbove(cell, HexPosition.level)) flight::Splash(*this, cell, true);
 
     if (moved && HitObjects(false)) {
-        if (Type == flight::kExplodingRock || Type == flight::kDroppedLoad || Type == flight::kLavaRock) {
+        if (Type == ObjectTypeId::ExplodingRock || Type == ObjectTypeId::ArtlessProjectile || Type == ObjectTypeId::LavaRock) {
             flight::Destroy(*this, nullptr);
             return;
         }
-        if (Type == flight::kThrownBucket) {
+        if (Type == ObjectTypeId::ThrownBucket) {
             Anchor = WorldPosition;
             SetAnimationStart(objctx::DisplayClock());
             LegStart = int32_t(tick);
@@ -160,7 +161,7 @@ void AnimateObject::UpdateFlight(int32_t firstCall)
     LegStart = int32_t(tick);
 
     if (HasFlightFlag(kFlHoming)) {
-        if (Type == flight::kLavaRock) map->ScorchGround(HexPosition.col, HexPosition.row, 1, 0, true);
+        if (Type == ObjectTypeId::LavaRock) map->ScorchGround(HexPosition.col, HexPosition.row, 1, 0, true);
         const WorldPos aim = flight::CellCentre(Destination.col, Destination.row, Destination.level);
         const int32_t dx = (aim.x >> 10) - (WorldPosition.x >> 10);
         const int32_t dy = (aim.y >> 10) - (WorldPosition.y >> 10);
@@ -194,7 +195,7 @@ void AnimateObject::UpdateFlight(int32_t firstCall)
                               });
         }
     } else {
-        if (IsSmokeEffectType(Type) && Type != flight::kSmallPuff) {
+        if (IsSmokeEffectType(Type) && Type != ObjectTypeId::SmallPuff) {
             // Smoke drifts with the wind.
             const Gamestate* state = GetGamestate();
             const int32_t wx = state ? state->windX : 0, wy = state ? state->windY : 0, wz = state ? state->windSpeed : 0;

@@ -6,6 +6,7 @@
 #include "map/hex_cell.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"

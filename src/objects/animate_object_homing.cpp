@@ -10,6 +10,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_type_id.h"
 #include "world/sound_link.h"
 
 namespace {
@@ -68,9 +69,9 @@ void AnimateObject::HomeOnTarget()
     if (HasFlightFlag(kFlLandingPending)) {
         SetWorldPosition(aim.x, aim.y, aim.z);
         Anchor = WorldPosition;
-        const bool strikes = Type == flight::kBoomerang || Type == flight::kChainEffect;
+        const bool strikes = Type == ObjectTypeId::Boomerang || Type == ObjectTypeId::BallLightning;
         BaseObject* holder = LinkedObject;
-        if (Type == flight::kThrownBucket || Type == flight::kExplodingRock) {
+        if (Type == ObjectTypeId::ThrownBucket || Type == ObjectTypeId::ExplodingRock) {
             SpillCarriedItem();
         } else if (holder && holder->GetActivity() == 9) {
             // A thrower attacking a hex may break the wall standing there.
@@ -118,7 +119,7 @@ void AnimateObject::HomeOnTarget()
     }
 
     const ObjectType* type = TypeRecord();
-    if (Type == flight::kBoomerang) {
+    if (Type == ObjectTypeId::Boomerang) {
         // It spins: one direction back per tick.
         HexDirection step = GetStep();
         if (step.Dir() < 6) step.dir = int8_t(NormalizeDirection(step.dir - 1));
@@ -187,7 +188,7 @@ bool AnimateObject::StrikeAndChain()
         return &o != GetAttackTarget() && &o != GetSecondTarget() && o.GetOwner() > 0 && o.GetLastOwner() != LastOwner &&
                (!holder || holder->ComputeDamage(&o, 1) != 0);
     };
-    if (Type == flight::kChainEffect) {
+    if (Type == ObjectTypeId::BallLightning) {
         if (finished || !map) return false;
         BaseObject* best = nullptr;
         int32_t bestD = 6;

@@ -19,16 +19,13 @@
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
 
 namespace {
 
-constexpr uint8_t kPterodactyl = 16;
-constexpr uint8_t kTornado = 21;
-constexpr uint8_t kSignpost = 102;
-constexpr uint8_t kMarkerPost = 103;
 constexpr int32_t kJobBreed = 7;
 constexpr int32_t kJobScout = 8;
 constexpr int32_t kJobSentry = 11;
@@ -56,7 +53,7 @@ int32_t AnimateObject::MakeWayReach(BaseObject* requester)
 {
     uint8_t type = requester->Type;
     // A planned site stands for the building it will become.
-    if (type == kSignpost) type = requester->GetBuildType();
+    if (type == ObjectTypeId::Signpost) type = requester->GetBuildType();
     const ObjectType* record = objctx::TypeOf(type);
     return record ? record->FootprintRadius : 0;
 }
@@ -163,7 +160,7 @@ void AnimateObject::ActIdle()
         } else {
             IdleCountdown = uint8_t(IdleCountdown - (IdleCountdown > 10 ? 2 : 1));
         }
-    } else if (Type == kTornado) {
+    } else if (Type == ObjectTypeId::Tornado) {
         HuntOrStorm();
         return;
     } else {
@@ -196,8 +193,8 @@ void AnimateObject::IdleAsHumanOwned()
 
 void AnimateObject::KeepClearOfPosts()
 {
-    BaseObject* marker = FindNearestOwnOfType(kMarkerPost, 0);
-    BaseObject* sign = FindNearestOwnOfType(kSignpost, 0);
+    BaseObject* marker = FindNearestOwnOfType(ToUnderlying(ObjectTypeId::MarkerPost), 0);
+    BaseObject* sign = FindNearestOwnOfType(ToUnderlying(ObjectTypeId::Signpost), 0);
     const int32_t toMarker = marker ? DistanceTo3D(marker) : -1;
     const int32_t toSign = sign ? DistanceTo3D(sign) : -1;
     BaseObject* chosen = toMarker >= 0 ? marker : nullptr;
@@ -275,7 +272,7 @@ bool AnimateObject::BurningRun()
 
 void AnimateObject::LandOnWantedItem()
 {
-    if (Type != kPterodactyl || CarriedItem != 0 || LinkedObject) return;
+    if (Type != ObjectTypeId::Pterodactyl || CarriedItem != 0 || LinkedObject) return;
     HexMap* map = GetHexMap();
     const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
     if (!cell) return;

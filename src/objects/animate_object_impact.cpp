@@ -11,6 +11,7 @@
 #include "objects/flight_steps.h"
 #include "objects/object_context.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_type_id.h"
 #include "world/session_effects.h"
 #include "world/tribe.h"
 #include "world/sound_link.h"
@@ -74,11 +75,11 @@ void BlastSound(AnimateObject& o)
 void RockBlast(AnimateObject& o)
 {
     const HexPos at = o.HexPosition;
-    if (o.Type == flight::kExplodingRock) {
-        BlastEffects(o, flight::kStoneChips, 4);
+    if (o.Type == ObjectTypeId::ExplodingRock) {
+        BlastEffects(o, ToUnderlying(ObjectTypeId::StoneChips140), 4);
         if (!o.IsHarmless()) o.DamageArea(at.col, at.row, at.level, GameRandom(50, 100), 1);
     } else {
-        BlastEffects(o, flight::kLargeEmbers, 10);
+        BlastEffects(o, ToUnderlying(ObjectTypeId::LargeEmbers), 10);
         o.DamageArea(at.col, at.row, at.level, kMaxDamage, 0);
         o.DamageArea(at.col, at.row, at.level, GameRandom(50, 100), 2);
     }
@@ -181,7 +182,7 @@ bool AnimateObject::HitGround()
     // Rocks and javelins smash the hex item they land on, unless it is their
     // own tribe's.
     const int32_t item = cell->Item();
-    if ((Type == flight::kLavaRock || Type == flight::kExplodingRock || Type == flight::kJavelin) && item >= 1 &&
+    if ((Type == ObjectTypeId::LavaRock || Type == ObjectTypeId::ExplodingRock || Type == ObjectTypeId::Javelin) && item >= 1 &&
         item <= 58 && !(LastOwner >= 1 && LastOwner == cell->ItemOwner())) {
         if (map->CanPlaceItem(0, col, row)) objmap::SetItem(*map, col, row, (col < 0 || row < 0) ? -1 : 0, 0, -1);
         map->RedrawArea(col, row, 0, true);
@@ -203,14 +204,14 @@ bool AnimateObject::HitGround()
         }
     }
 
-    if (Type == flight::kLavaRock) map->ScorchGround(col, row, 2, 0, true);
-    else if (Type == flight::kLargeEmbers) map->ScorchGround(col, row, 1, 0, true);
+    if (Type == ObjectTypeId::LavaRock) map->ScorchGround(col, row, 2, 0, true);
+    else if (Type == ObjectTypeId::LargeEmbers) map->ScorchGround(col, row, 1, 0, true);
 
     VelocityX = int32_t(r.x);
     VelocityY = int32_t(r.y);
     VelocityZ = int32_t(r.z - sink);
     const int64_t s2 = int64_t(VelocityX) * VelocityX + int64_t(VelocityY) * VelocityY + int64_t(VelocityZ) * VelocityZ;
-    if (Type == flight::kExplodingRock && s2 >= 20000 && IsOnScreen())
+    if (Type == ObjectTypeId::ExplodingRock && s2 >= 20000 && IsOnScreen())
         GetSoundLink().PlayImpactSound(this, nullptr, col, row, 2);
     if (type->ContactFlag == 0) return s2 >= 40000;
     if (s2 >= 10000) return true;
@@ -261,8 +262,8 @@ bool AnimateObject::HitObjects(int32_t landedIn)
     BaseObject* holder = LinkedObject;
     if (holder) {
         const int32_t near = DistanceTo3D(holder);
-        if (Type == flight::kJavelin && near <= 1) return false;
-        if ((Type == flight::kExplodingRock || Type == flight::kLavaRock) && near <= 2) return false;
+        if (Type == ObjectTypeId::Javelin && near <= 1) return false;
+        if ((Type == ObjectTypeId::ExplodingRock || Type == ObjectTypeId::LavaRock) && near <= 2) return false;
     }
     const ObjectType* type = TypeRecord();
     if (!type || type->FlightMode == 0) return false;
@@ -283,7 +284,7 @@ bool AnimateObject::HitObjects(int32_t landedIn)
                  c && count < kMaxCandidates; c = map->NextObjectInSector(c, HexPosition.col, HexPosition.row, dx, dy)) {
                 if (c == this || c->GetOwner() < 0 || c == holder || c->GetCategory() >= 24) continue;
                 if (trail) {
-                    if (DistanceTo3D(c) > 2 || c->Type == flight::kShark || c->Type == flight::kTornado) continue;
+                    if (DistanceTo3D(c) > 2 || c->Type == ObjectTypeId::Shark || c->Type == ObjectTypeId::Tornado) continue;
                 } else if (DistanceTo3D(c) != 0 || c->GetMovementClass() == 16) {
                     continue;
                 }
@@ -292,12 +293,12 @@ bool AnimateObject::HitObjects(int32_t landedIn)
     if (count == 0) return false;
 
     const HexPos at = HexPosition;
-    if (Type == flight::kJavelin) {
+    if (Type == ObjectTypeId::Javelin) {
         DamageArea(at.col, at.row, at.level, GameRandom(7, 12), 1);
         flight::Destroy(*this, this);
         return true;
     }
-    if (Type == flight::kExplodingRock || Type == flight::kLavaRock) {
+    if (Type == ObjectTypeId::ExplodingRock || Type == ObjectTypeId::LavaRock) {
         RockBlast(*this);
         BlastSound(*this);
         return true;
@@ -394,15 +395,15 @@ bool AnimateObject::HitObjects(int32_t landedIn)
 
 void AnimateObject::Shatter()
 {
-    if (Type == flight::kDroppedLoad) return;
-    if (Type == flight::kExplodingRock) {
+    if (Type == ObjectTypeId::ArtlessProjectile) return;
+    if (Type == ObjectTypeId::ExplodingRock) {
         RockBlast(*this);
         BlastSound(*this);
-    } else if (Type == flight::kLavaRock) {
+    } else if (Type == ObjectTypeId::LavaRock) {
         RockBlast(*this);
         if (HexMap* map = GetHexMap()) map->ScorchGround(HexPosition.col, HexPosition.row, 4, 0, true);
         BlastSound(*this);
-    } else if (Type == flight::kThrownBucket) {
+    } else if (Type == ObjectTypeId::ThrownBucket) {
         SpillCarriedItem();
     }
     if (FlightSpell == flight::kSpellCrater)

@@ -6,6 +6,7 @@
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 
 namespace {
 

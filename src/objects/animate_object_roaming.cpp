@@ -14,6 +14,7 @@
 #include "net/command_sender.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
+#include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -23,13 +24,6 @@ using namespace workstep;
 
 namespace {
 
-constexpr int32_t kBeeSwarm = 18;
-constexpr int32_t kShark = 20;
-constexpr int32_t kTower = 33;
-constexpr int32_t kCampfireType = 50;
-constexpr int32_t kBeeHive = 52;
-constexpr int32_t kRockShrine = 80;
-constexpr int32_t kRockIdolType = 81;
 constexpr int32_t kArmoryCategory = 15;
 constexpr int32_t kTempleCategory = 19;
 constexpr uint8_t kMagicStoneItem = 23;
@@ -98,7 +92,7 @@ void AnimateObject::Roam()
     case 8: Explore(); return;
     case 11:
     case 14:
-        if (!TaskTarget && !SecondTarget && Type != kShark) {
+        if (!TaskTarget && !SecondTarget && Type != ObjectTypeId::Shark) {
             const HexPos post = GetPostPosition();
             if (HexPosition.col == post.col && HexPosition.row == post.row) return;
             SetDestination(post.col, post.row, post.level);
@@ -113,7 +107,7 @@ void AnimateObject::Roam()
     if (moveClass < 7 || moveClass == 13) return;
     HexMap* map = GetHexMap();
     if (!map) return;
-    if (Type == kShark) {
+    if (Type == ObjectTypeId::Shark) {
         const HexCell* cell = map->GetCell(HexPosition.col, HexPosition.row);
         if (!cell) return;
         if (HexPosition.level <= cell->Height() && cell->LiquidLevel() - cell->Height() >= 45) return;
@@ -198,7 +192,7 @@ void AnimateObject::ResumeGuard()
         if (!IsComputerControlled() || AttackTarget || TaskTarget || SecondTarget) return;
         if (AssignedObject && GameRandom(0, 5) != 0) return;
     }
-    if (Type == kBeeSwarm || Type == kShark) return;
+    if (Type == ObjectTypeId::BeeSwarm || Type == ObjectTypeId::Shark) return;
 
     if (!IsRangedWeaponItem(CarriedItem) && CarriedItem != kMagicStoneItem && CarriedItem != kTorch) {
         const int32_t r = GameRandom(1, 10);
@@ -207,13 +201,13 @@ void AnimateObject::ResumeGuard()
             return;
         }
         if (r >= 7 && r <= 9) {
-            if (BaseObject* shrine = FindNearestOwnOfType(kRockShrine, 0)) {
+            if (BaseObject* shrine = FindNearestOwnOfType(ToUnderlying(ObjectTypeId::RockShrine), 0)) {
                 OrderActOn(shrine, 0, false);
                 return;
             }
         }
         if (!FindOwnBuilding(kArmoryCategory)) {
-            if (BaseObject* shrine = FindNearestOwnOfType(kRockShrine, 0)) OrderActOn(shrine, 0, false);
+            if (BaseObject* shrine = FindNearestOwnOfType(ToUnderlying(ObjectTypeId::RockShrine), 0)) OrderActOn(shrine, 0, false);
             else SetJob(11);
             return;
         }
@@ -231,9 +225,9 @@ void AnimateObject::ResumeGuard()
     PlayerObjectList* list = ListOf(Owner);
     for (BaseObject* c = list ? list->Next(nullptr) : nullptr; c; c = list->Next(c)) {
         if (c == this || !objctx::IsStructureCategory(c->GetCategory()) || c->GetMovementClass() >= 7) continue;
-        if (c->GetState(false) == kWrecked || c->Type == kBeeHive || c->Type == kRockIdolType) continue;
+        if (c->GetState(false) == kWrecked || c->Type == ObjectTypeId::BeeHive || c->Type == ObjectTypeId::RockIdol) continue;
         int32_t rating = c->GetAssigneeCount();
-        if (c->Type == kTower && range > 1) rating -= 4;
+        if (c->Type == ObjectTypeId::Tower && range > 1) rating -= 4;
         if (rating < bestRating) {
             bestRating = rating;
             best = c;
@@ -241,7 +235,7 @@ void AnimateObject::ResumeGuard()
     }
     if (!best) return;
     SetAssignment(best);
-    if (best->Type == kTower && range > 1) OrderActOn(best, 0, false);
+    if (best->Type == ObjectTypeId::Tower && range > 1) OrderActOn(best, 0, false);
 }
 
 void AnimateObject::ResumeGathering()
@@ -260,7 +254,7 @@ void AnimateObject::ResumeGathering()
 bool AnimateObject::TakeUpResearch()
 {
     const Tribe* tribe = LastOwnerTribe(*this);
-    if (LastOwner >= 0 && LastOwner < kPlayerSlots && tribe && tribe->lastTypeCounts[kCampfireType] >= 1) {
+    if (LastOwner >= 0 && LastOwner < kPlayerSlots && tribe && tribe->lastTypeCounts[IdIndex(ObjectTypeId::Campfire)] >= 1) {
         SetTaskArgument(1);
         StartTask(32);
         SetJob(2);

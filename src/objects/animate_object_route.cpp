@@ -11,14 +11,12 @@
 #include "net/game_messages.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 
 namespace {
 
-constexpr uint8_t kPterodactyl = 16;
-constexpr uint8_t kShark = 20;
-constexpr uint8_t kRaft = 30;
 constexpr int32_t kLiquidSea = 4;
 constexpr int32_t kNoRouteStep = -1;
 
@@ -51,14 +49,14 @@ void AnimateObject::SetDestination(int32_t column, int32_t row, int32_t level)
     const HexPos old = Destination;
     Destination = HexPos(column, row, level);
     // A pterodactyl bound for its nest keeps the exact place it was given.
-    if (Type == kPterodactyl && IsMating() && SecondTarget && SecondTarget->GetCategory() == 14) {
+    if (Type == ObjectTypeId::Pterodactyl && IsMating() && SecondTarget && SecondTarget->GetCategory() == 14) {
         ResetRoute();
         return;
     }
     if (HexMap* map = GetHexMap()) {
         HexPos stand = GetStandLevel(*map, Destination, GetMovementClass(), IsOnStructure(), Type, HexPosition, 0);
         // A shark without prey keeps to the sea floor.
-        if (Type == kShark && !AttackTarget && map->ContainsCoord(stand.col, stand.row))
+        if (Type == ObjectTypeId::Shark && !AttackTarget && map->ContainsCoord(stand.col, stand.row))
             stand.level = GroundAt(*map, stand.col, stand.row);
         if (OnMapAt(*map, stand)) Destination = stand;
         else if (!IsOnStructure() && OnMapAt(*map, Destination))
@@ -128,7 +126,7 @@ BaseObject* AnimateObject::NearestFreeRaft()
     int32_t bestDistance = 1000000000;
     for (BaseObject* o = list ? list->Next(nullptr) : nullptr; o; o = list->Next(o)) {
         const uint8_t state21 = o->GetState(false);
-        if (o == this || o->Type != kRaft || state21 == 21 || state21 == 27 || o->GetOccupantCount() != 0 ||
+        if (o == this || o->Type != ObjectTypeId::Raft || state21 == 21 || state21 == 27 || o->GetOccupantCount() != 0 ||
             o->GetJob() == 16)
             continue;
         const int32_t d = HexDistance(HexPosition.col, HexPosition.row, o->HexPosition.col, o->HexPosition.row);
@@ -167,7 +165,7 @@ void AnimateObject::HandleNoRoute(bool fromSearch)
     } else if (computer && CanBoardRaft(Type) && !Vehicle) {
         if (CallRaft()) return;
         if (IsRaftCrew()) return;
-    } else if (computer && Type == kRaft) {
+    } else if (computer && Type == ObjectTypeId::Raft) {
         SetObjectFlag(kObjReconsider, true);
         SetDestination(HexPosition.col, HexPosition.row, HexPosition.level);
         ClearTask(false, 0, true, true);
@@ -318,7 +316,7 @@ int32_t AnimateObject::GetGoalRadius()
 
 bool AnimateObject::GetMoveCostFlag()
 {
-    if (!IsComputerControlled() && Job == 1 && BuildType == kRaft) return true;
+    if (!IsComputerControlled() && Job == 1 && BuildType == ObjectTypeId::Raft) return true;
     return IsOrderedToObject() &&
            HexDistance(HexPosition.col, HexPosition.row, Destination.col, Destination.row) > 2;
 }

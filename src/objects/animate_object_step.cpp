@@ -11,13 +11,12 @@
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 
 namespace {
 
 constexpr int32_t kGrass = 3;
 constexpr int32_t kDirt = 5;
-constexpr uint8_t kPterodactyl = 16;
-constexpr uint8_t kNestType = 42;
 
 WorldPos Centre(HexPos p) { return HexToWorld(p); }
 
@@ -157,7 +156,7 @@ void AnimateObject::BeginStep()
             Occupants[i]->PlaceFootprint(true, false);
         }
     }
-    if (Type == kPterodactyl && LinkedObject) LinkedObject->SeatRider(fresh);
+    if (Type == ObjectTypeId::Pterodactyl && LinkedObject) LinkedObject->SeatRider(fresh);
     if (Vehicle) Vehicle->SetMovingRiders(uint8_t(Vehicle->GetMovingRiders() + 1));
 }
 
@@ -192,7 +191,7 @@ void AnimateObject::StepMove()
         for (int32_t i = 0; i < capacity; ++i)
             if (Occupants[i]) MoveAlong(*Occupants[i], delta, moved);
     }
-    if (Type == kPterodactyl && LinkedObject) MoveAlong(*LinkedObject, delta, moved);
+    if (Type == ObjectTypeId::Pterodactyl && LinkedObject) MoveAlong(*LinkedObject, delta, moved);
 }
 
 void AnimateObject::WalkThroughStructure(HexPos oldHex)
@@ -233,7 +232,7 @@ void AnimateObject::WalkThroughStructure(HexPos oldHex)
         }
         return;
     }
-    if (BaseObject* s = structure(SecondTarget)) throughDoor(s, s->Type == kNestType);
+    if (BaseObject* s = structure(SecondTarget)) throughDoor(s, s->Type == ObjectTypeId::DinosaurNest);
 }
 
 void AnimateObject::WearGround()

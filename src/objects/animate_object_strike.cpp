@@ -10,22 +10,14 @@
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
 
 namespace {
 
-constexpr uint8_t kCromagnonMale = 3;
-constexpr uint8_t kTRex = 17;
-constexpr uint8_t kBeeSwarm = 18;
-constexpr uint8_t kShark = 20;
-constexpr uint8_t kJavelinThrower = 31;
-constexpr uint8_t kCatapult = 32;
-constexpr uint8_t kRockIdol = 81;
 constexpr uint8_t kCategoryRockIdol = 17;
-constexpr int32_t kExplodingRock = 114;
-constexpr int32_t kThrownBucket = 115;
 constexpr uint8_t kLoaded = 19;
 constexpr uint8_t kFirstHexItem = 17;
 constexpr uint8_t kMagicStone = 23;
@@ -47,9 +39,9 @@ constexpr int32_t kNoSwingSound = -1;
 
 int32_t SwingSound(uint8_t type, uint8_t item)
 {
-    if (type == kBeeSwarm) return kSoundBeeSwing;
-    if (type == kShark) return kSoundMediumSplash;
-    if (type == kRockIdol) return kSoundJavelinWhoosh;
+    if (type == ObjectTypeId::BeeSwarm) return kSoundBeeSwing;
+    if (type == ObjectTypeId::Shark) return kSoundMediumSplash;
+    if (type == ObjectTypeId::RockIdol) return kSoundJavelinWhoosh;
     switch (item) {
     case 3: return kSoundTorchSwing;
     case 4: case 7: return kSoundWhufWhuf;
@@ -75,7 +67,7 @@ HexPos AnimateObject::StrikeAim() const { return AttackTarget ? AttackTarget->He
 
 void AnimateObject::Strike()
 {
-    if (Type == kCatapult) {
+    if (Type == ObjectTypeId::Catapult) {
         StrikeWithCatapult();
         return;
     }
@@ -83,7 +75,7 @@ void AnimateObject::Strike()
     const bool onHex = Activity == 9;
     if (!TurnToward(aim)) return;
     if (onHex && !WorkOnHex()) return;
-    if (AttackCooldown != 0 && Type == kShark) return;
+    if (AttackCooldown != 0 && Type == ObjectTypeId::Shark) return;
     StartAttack();
     RevealToStruck(onHex);
 }
@@ -131,7 +123,7 @@ bool AnimateObject::WorkOnHex()
         const int32_t effort = HexMap::ItemRecord(item).Toughness;
         int32_t strength = GetStrength(false);
         if (strength == 0) strength = 1;
-        SetWorkCountdown(uint8_t(effort * (Type == kCromagnonMale ? 40 : 20) / strength));
+        SetWorkCountdown(uint8_t(effort * (Type == ObjectTypeId::CromagnonMale ? 40 : 20) / strength));
         SetWantedItem(0);
     }
     return true;
@@ -152,9 +144,9 @@ void AnimateObject::StartAttack()
             SeizeIfUnderJaws();
             const uint8_t state = GetState(false);
             AttackCooldown = uint8_t(type->Animations[state < kAnimationCount ? state : 8].Duration + 5);
-        } else if (Type == kJavelinThrower || GetCategory() == kCategoryRockIdol) {
+        } else if (Type == ObjectTypeId::JavelinThrower || GetCategory() == kCategoryRockIdol) {
             AttackCooldown = kCatapultPause;
-        } else if (Type == kShark) {
+        } else if (Type == ObjectTypeId::Shark) {
             AttackCooldown = kSharkPause;
         } else {
             AttackCooldown = GetStrikePause();
@@ -173,7 +165,7 @@ void AnimateObject::StartAttack()
 void AnimateObject::SeizeIfUnderJaws()
 {
     BaseObject* prey = AttackTarget;
-    if (Type != kTRex || !prey || prey->Type >= 10 || prey->IsPetrified()) return;
+    if (Type != ObjectTypeId::TRex || !prey || prey->Type >= 10 || prey->IsPetrified()) return;
     const HexPos at = prey->HexPosition;
     const HexDirection toward = at.StepDirectionTo(HexPosition.col, HexPosition.row, HexPosition.level);
     HexPos reach = at;
@@ -220,7 +212,8 @@ bool AnimateObject::LoadShot()
     const WorldPos centre = ststep::HexCentre(HexPosition.col, HexPosition.row, HexPosition.level);
     const WorldPos from{centre.x, centre.y, centre.z + kWorldLevel};
     Gamestate* state = GetGamestate();
-    BaseObject* shot = state ? state->CreateObject(bucket ? kThrownBucket : kExplodingRock, -1, from, false) : nullptr;
+    const ObjectTypeId shotType = bucket ? ObjectTypeId::ThrownBucket : ObjectTypeId::ExplodingRock;
+    BaseObject* shot = state ? state->CreateObject(ToUnderlying(shotType), -1, from, false) : nullptr;
     if (!shot) {
         // The catapult stays loaded and tries again at its next strike.
         DebugPrint("A catapult could not make its shot; it stays loaded and tries again");

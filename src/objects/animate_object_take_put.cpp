@@ -9,6 +9,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -20,7 +21,6 @@ using namespace workstep;
 namespace {
 
 constexpr int32_t kBamboo = 40;
-constexpr int32_t kPterodactyl = 16;
 constexpr int32_t kConstructionFinishedSound = 138;
 constexpr int32_t kChopVoice = 114;
 
@@ -395,8 +395,8 @@ BaseObject* AnimateObject::StructureAtWorkCell(const HexPos& at)
         return true;
     });
     BaseObject* target = GetTarget();
-    if (target && target->Type == kRoad &&
-        HexDistance(BuildSite.col, BuildSite.row, at.col, at.row) < FootprintOf(kRoad))
+    if (target && target->Type == ObjectTypeId::Road &&
+        HexDistance(BuildSite.col, BuildSite.row, at.col, at.row) < FootprintOf(ToUnderlying(ObjectTypeId::Road)))
         found = target;
     return found;
 }
@@ -456,11 +456,11 @@ void AnimateObject::PutDown(HexMap& map, const HexPos& at)
         SetItem(0);
         return;
     }
-    if (IsStoneItem(item) && BuildType == kRoad) {
+    if (IsStoneItem(item) && BuildType == ObjectTypeId::Road) {
         FillRoadWithStone(map);
         return;
     }
-    if (Type == kPterodactyl) {
+    if (Type == ObjectTypeId::Pterodactyl) {
         // A failed launch leaves the item with the pterodactyl.
         DropCarriedItemFrom(HexToWorld(HexPosition));
         return;
@@ -501,7 +501,7 @@ void AnimateObject::SupplyStructure(HexMap& map, BaseObject& s, const HexPos& at
         return;
     }
     if (WorkKind == kSupplyWork && s.GetCategory() == kSiegeCategory) {
-        if (s.Type == kCatapult && s.GetItem() == 0 && IsBucketItem(item)) {
+        if (s.Type == ObjectTypeId::Catapult && s.GetItem() == 0 && IsBucketItem(item)) {
             BaseObject* target = GetTarget();
             if (target && StateOf(target) != kWrecked) {
                 s.SetItem(uint8_t(item));
@@ -515,7 +515,7 @@ void AnimateObject::SupplyStructure(HexMap& map, BaseObject& s, const HexPos& at
         if (s.GetCategory() == kRaftCategory && s.Type == 30) {
             SetItem(0);
         } else if (!GetTarget() || GetTarget() == &s) {
-            if (BuildType == kRoad && IsStoneItem(item)) SetItem(0);
+            if (BuildType == ObjectTypeId::Road && IsStoneItem(item)) SetItem(0);
             GoBackForMore(*this);
         }
         return;
@@ -541,7 +541,7 @@ void AnimateObject::DeliverToConstruction(HexMap& map, BaseObject& s)
     } else {
         delivered = false;
         BaseObject* target = GetTarget();
-        if (BuildType == kTrench && target && StateOf(target) == kUnderConstruction &&
+        if (BuildType == ObjectTypeId::Trench && target && StateOf(target) == kUnderConstruction &&
             !objmap::LevelGroundNear(map, BuildSite.col, BuildSite.row, 10, target->GetBuildProgress(), 2))
             RemovePlanObject(*target);
     }
@@ -551,7 +551,7 @@ void AnimateObject::DeliverToConstruction(HexMap& map, BaseObject& s)
     }
     if (stone) {
         BaseObject* target = GetTarget();
-        if (BuildType == kRoad && target && StateOf(target) == kUnderConstruction) {
+        if (BuildType == ObjectTypeId::Road && target && StateOf(target) == kUnderConstruction) {
             bool r = objmap::LevelGroundNear(map, BuildSite.col, BuildSite.row, 10, target->GetBuildProgress(), 2);
             if (r) r = objmap::LevelGroundNear(map, BuildSite.col, BuildSite.row, 10, target->GetBuildProgress(), 2);
             if (!r) RemovePlanObject(*target);
@@ -598,7 +598,7 @@ void AnimateObject::FillRoadWithStone(HexMap& map)
     const HexPos work = GetPostPosition();
     if (work.level >= 0 && !objmap::LevelGroundNear(map, BuildSite.col, BuildSite.row, 20, work.level, 2)) {
         // The road lies level: its plan markers go.
-        const int32_t reach = FootprintOf(kRoad) > 2 ? 2 : 1;
+        const int32_t reach = FootprintOf(ToUnderlying(ObjectTypeId::Road)) > 2 ? 2 : 1;
         const int32_t sx = BuildSite.col >> 2;
         const int32_t sy = BuildSite.row >> 2;
         for (int32_t dx = -reach; dx <= reach; ++dx)
@@ -607,7 +607,7 @@ void AnimateObject::FillRoadWithStone(HexMap& map)
                 BaseObject* next = nullptr;
                 for (BaseObject* p = list ? list->first : nullptr; p; p = next) {
                     next = p->GetSectorNext();
-                    if ((p->Type != kSignpost && p->Type != kMarkerPost) || p->HexPosition.col != BuildSite.col ||
+                    if ((p->Type != ObjectTypeId::Signpost && p->Type != ObjectTypeId::MarkerPost) || p->HexPosition.col != BuildSite.col ||
                         p->HexPosition.row != BuildSite.row)
                         continue;
                     RemovePlanObject(*p);

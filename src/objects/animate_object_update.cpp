@@ -13,6 +13,7 @@
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -21,11 +22,6 @@
 
 namespace {
 
-constexpr uint8_t kPterodactyl = 16;
-constexpr uint8_t kRaft = 30;
-constexpr uint8_t kTower = 33;
-constexpr uint8_t kCatapult = 32;
-constexpr uint8_t kFire = 126;
 constexpr int32_t kNoRoute = -1;
 constexpr uint8_t kTemple = 19;
 constexpr uint8_t kTorch = 3;
@@ -72,7 +68,7 @@ bool AnimateObject::Update(bool fullUpdate)
         Trace(*this, "OA Launch{%i} %i, Rand %u");
         return true;
     }
-    if (GetCategory() >= 24 && Type != kFire) return true;
+    if (GetCategory() >= 24 && Type != ObjectTypeId::Fire) return true;
     if (ActionState == 13 && TaskCode != 32 && TaskCode != 12 && !IsPetrified()) {
         Frame = 0;
         SetActionState(0);
@@ -86,7 +82,7 @@ bool AnimateObject::Update(bool fullUpdate)
         StepMove();
         moved = true;
         fullUpdate = true;
-        if (Type == kRaft && SameCell(HexPosition, Destination)) {
+        if (Type == ObjectTypeId::Raft && SameCell(HexPosition, Destination)) {
             for (BaseObject* o = NextOccupant(nullptr); o; o = NextOccupant(o)) {
                 if (o == this || o->IsGoingAshore() || o->IsLeavingVehicle()) continue;
                 const HexPos at = o->GetStation();
@@ -103,7 +99,7 @@ bool AnimateObject::Update(bool fullUpdate)
         fullUpdate = true;
         SetObjectFlag(kObjReconsider, false);
     }
-    if (Type == kRaft && IsSteeredByRider() && MovingRiders == 0) SetSteeredByRider(false);
+    if (Type == ObjectTypeId::Raft && IsSteeredByRider() && MovingRiders == 0) SetSteeredByRider(false);
     if (!IsBetweenSteps()) return FinishUpdate();
 
     Trace(*this, "OA StationStart{%i} %i, Rand %u");
@@ -128,7 +124,7 @@ bool AnimateObject::Update(bool fullUpdate)
             Trace(*this, "OA Brain{%i} %i, Rand %u");
         }
         // A watcher that came down inside its tower climbs up again.
-        if (TaskTarget && TaskTarget->Type == kTower && IsGarrisoned() && !IsConcealed() && IsOnStructure() &&
+        if (TaskTarget && TaskTarget->Type == ObjectTypeId::Tower && IsGarrisoned() && !IsConcealed() && IsOnStructure() &&
             StayStart == 0 && !SameCell(HexPosition, TaskTarget->HexPosition)) {
             const HexPos tower = TaskTarget->HexPosition;
             SetDestination(tower.col, tower.row, tower.level);
@@ -164,7 +160,7 @@ bool AnimateObject::Update(bool fullUpdate)
 
 bool AnimateObject::FinishUpdate()
 {
-    if (Type == kPterodactyl && LinkedObject) LinkedObject->SetStep(StepRecord.Packed());
+    if (Type == ObjectTypeId::Pterodactyl && LinkedObject) LinkedObject->SetStep(StepRecord.Packed());
     Trace(*this, "OA UpdateEnd {%i} %i, Rand %u");
     ststep::TraceStats(*this);
     return true;
@@ -217,7 +213,7 @@ void AnimateObject::LightPlantAhead()
 
 bool AnimateObject::IsOnTowerTopVisit()
 {
-    return TaskTarget && TaskTarget->Type == kTower && IsGarrisoned() && !IsConcealed() && IsOnStructure() &&
+    return TaskTarget && TaskTarget->Type == ObjectTypeId::Tower && IsGarrisoned() && !IsConcealed() && IsOnStructure() &&
            StayStart != 0;
 }
 
@@ -380,19 +376,19 @@ void AnimateObject::EndStandingTick(bool moved)
 
 void AnimateObject::RunActivity(bool fullUpdate)
 {
-    if (Type == kFire) {
+    if (Type == ObjectTypeId::Fire) {
         const int32_t d = GameRandom(0, 5);
         HexPos next = HexPosition;
         next.Step(HexDirection::Of(d, 0, 1));
         HexMap* map = GetHexMap();
-        if (map && GetMoveCost(*map, next, 10, kFire, HexPosition, false, true, 0, false, false, false) != IMPASSABLE) {
+        if (map && GetMoveCost(*map, next, 10, ToUnderlying(ObjectTypeId::Fire), HexPosition, false, true, 0, false, false, false) != IMPASSABLE) {
             SetDestination(next.col, next.row, next.level);
             SetActivity(1);
         }
         return;
     }
     if (ActionState >= 8 && ActionState != 19) return;
-    if (Type == kCatapult && ActionState == 19 && GetStrikeFrameFlag() && Activity != 8 && Activity != 9) {
+    if (Type == ObjectTypeId::Catapult && ActionState == 19 && GetStrikeFrameFlag() && Activity != 8 && Activity != 9) {
         // Armed with no target any more: the throwing arm comes down empty.
         LowerCatapultArm(20);
         return;
@@ -401,7 +397,7 @@ void AnimateObject::RunActivity(bool fullUpdate)
         TaskCode = 0;
         SetPlayerOrdered(false);
     }
-    if (Vehicle && Vehicle->Type == kPterodactyl) return;
+    if (Vehicle && Vehicle->Type == ObjectTypeId::Pterodactyl) return;
     if (IsBurning() && !objctx::IsStructureCategory(GetCategory())) {
         if (CarriedItem != 0 && CarriedItem != 12 && !IsShieldWeaponItem(CarriedItem)) {
             HexMap* map = GetHexMap();
@@ -413,7 +409,7 @@ void AnimateObject::RunActivity(bool fullUpdate)
         return;
     }
     if (IsComputerControlled()) {
-        if (Type == kRaft) SeekRaftCrew();
+        if (Type == ObjectTypeId::Raft) SeekRaftCrew();
         // A computer's sentry armed for distance or for defence stands guard.
         if (Job == 10 && !IsGarrisoned() &&
             (IsRangedWeaponItem(CarriedItem) || CarriedItem == kTorch || IsShieldWeaponItem(CarriedItem) ||
@@ -433,7 +429,7 @@ void AnimateObject::RunActivity(bool fullUpdate)
     case 9: ActAttackCell(); break;
     case 10: ActWander(); break;
     default:
-        if (Type == kPterodactyl && TaskCode == 6 && !DropWhatIsCarried()) return;
+        if (Type == ObjectTypeId::Pterodactyl && TaskCode == 6 && !DropWhatIsCarried()) return;
         if (fullUpdate) ActIdle();
         break;
     }
@@ -442,7 +438,7 @@ void AnimateObject::RunActivity(bool fullUpdate)
 void AnimateObject::ActMove()
 {
     if (HexPosition == Destination && Waypoints[0] == NoPosition()) SetActivity(0);
-    if (Type == kPterodactyl) PickUpFromHex();
+    if (Type == ObjectTypeId::Pterodactyl) PickUpFromHex();
 }
 
 void AnimateObject::PickUpFromHex()

@@ -6,10 +6,10 @@
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 
 namespace {
 
-constexpr uint8_t kRaft = 30;
 constexpr int32_t kLiquidSea = 4;
 constexpr int32_t kUnloadingJob = 17;
 
@@ -42,7 +42,7 @@ void AnimateObject::SetVehicle(BaseObject* vehicle, int32_t clear)
         SetRaftCrew(false);
     }
     Vehicle = vehicle;
-    if (vehicle && vehicle->Type == kRaft) vehicle->LinkedObject = nullptr;
+    if (vehicle && vehicle->Type == ObjectTypeId::Raft) vehicle->LinkedObject = nullptr;
 }
 
 void AnimateObject::SeatRider(int32_t)
@@ -114,5 +114,5 @@ bool AnimateObject::StaysAboard()
 {
     if (IsLeavingVehicle()) return false;
     if (IsComputerControlled() && !IsRaftCrew()) return false;
-    return Vehicle && Vehicle->Type == kRaft && Vehicle->GetJob() != kUnloadingJob;
+    return Vehicle && Vehicle->Type == ObjectTypeId::Raft && Vehicle->GetJob() != kUnloadingJob;
 }

@@ -14,15 +14,13 @@
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
 
 namespace {
 
-constexpr uint8_t kPterodactyl = 16;
-constexpr uint8_t kTower = 33;
-constexpr uint8_t kBeeHive = 52;
 constexpr uint8_t kCategoryCampfire = 10;
 constexpr uint8_t kCategoryHut = 11;
 constexpr uint8_t kCategoryCarver = 12;
@@ -51,7 +49,6 @@ constexpr int kTowerWalk[] = {4, 4, 5};
 constexpr int kHutWalk[] = {0, 0, 5, 5};
 constexpr int kNestWalk[] = {0, 0, 5, 4};
 constexpr int kSideWalk[] = {0, 0, 1, 1};
-
 
 uint32_t GameTickNow() { return objctx::GameTick(); }
 
@@ -86,7 +83,7 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
     HexPos station = HexPosition;
     station.Step(toward);
     BaseObject* second = SecondTarget;
-    const bool matingFlyer = Type == kPterodactyl && IsMating() && second && second->GetCategory() == kCategoryNest;
+    const bool matingFlyer = Type == ObjectTypeId::Pterodactyl && IsMating() && second && second->GetCategory() == kCategoryNest;
     if (!matingFlyer && !IsOnStructure()) {
         const HexPos stand = GetStandLevel(*map, station, GetMovementClass(), false, Type, HexPosition, 0);
         if (stand != NoPosition()) station = stand;
@@ -114,7 +111,7 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
                     SendOnWalk(entry, kArmoryWalk);
                 } else {
                     target->UpdateOccupiedFrame(1);
-                    if (target->Type == kTower) SendOnWalk(entry, kTowerWalk);
+                    if (target->Type == ObjectTypeId::Tower) SendOnWalk(entry, kTowerWalk);
                 }
                 target->RemoveOccupant(this);
                 ForgetVisitedStructure();
@@ -125,7 +122,7 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
         }
         if (category == kCategoryArmory) {
             if (IsConcealed() && SameCell(Station, target->HexPosition)) BeginStep();
-        } else if (target->Type == kTower) {
+        } else if (target->Type == ObjectTypeId::Tower) {
             const ObjectType* type = target->TypeRecord();
             const HexPos top(target->HexPosition.col, target->HexPosition.row,
                              target->HexPosition.level + kStorey * (type ? type->HeightStoreys : 0));
@@ -219,7 +216,7 @@ void AnimateObject::ActOnTarget()
         EnterStructure();
         SetDestination(at.col, at.row, at.level);
         Deselect();
-        if (target->Type == kTower)
+        if (target->Type == ObjectTypeId::Tower)
             SetJob(14);
         else
             target->UpdateOccupiedFrame(1);
@@ -299,7 +296,7 @@ void AnimateObject::VisitStructureCentre(BaseObject* target)
         }
         return;
     }
-    if (target->Type == kTower) {
+    if (target->Type == ObjectTypeId::Tower) {
         const ObjectType* type = target->TypeRecord();
         const HexPos top(at.col, at.row, at.level + kStorey * (type ? type->HeightStoreys : 0));
         if (HexPosition == top) {
@@ -389,7 +386,7 @@ void AnimateObject::ActUseSecondTarget()
         return;
     }
     HexPos entry = building->GetDoorHex(this);
-    if (Type == kPterodactyl) entry.level = HexPosition.level;
+    if (Type == ObjectTypeId::Pterodactyl) entry.level = HexPosition.level;
     const HexPos at = building->HexPosition;
     if (!IsStructure(building)) {
         SetDestination(at.col, at.row, at.level);
@@ -536,5 +533,5 @@ bool AnimateObject::StaysInStructure()
 {
     BaseObject* second = SecondTarget;
     return IsConcealed() ||
-           (IsGarrisoned() && second && (second->GetCategory() == kCategoryNest || second->Type == kBeeHive));
+           (IsGarrisoned() && second && (second->GetCategory() == kCategoryNest || second->Type == ObjectTypeId::BeeHive));
 }

@@ -12,6 +12,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
+#include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -22,7 +23,6 @@ using namespace workstep;
 namespace {
 
 constexpr int32_t kGoldGround = 11;
-constexpr int32_t kCampfireType = 50;
 constexpr int32_t kMinSearchRadius = 6;
 constexpr int32_t kNoScore = 1000000;
 constexpr int32_t kNoQuarryScore = 10000;
@@ -47,8 +47,6 @@ void ForEachOwn(int32_t slot, Visit visit)
     for (BaseObject* c = list ? list->Next(nullptr) : nullptr; c; c = list->Next(c))
         if (!visit(c)) return;
 }
-
-bool IsCarverType(int32_t type) { return type >= 43 && type <= 45; }
 
 int32_t CarverCount(const Tribe& tribe)
 {
@@ -317,12 +315,12 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
     bool campfireFlag = true;
     if (computer) {
         carverFlag = CarverCount(*tribe) != 0;
-        campfireFlag = tribe->lastTypeCounts[kCampfireType] != 0 || buildType == kWall;
+        campfireFlag = tribe->lastTypeCounts[IdIndex(ObjectTypeId::Campfire)] != 0 || buildType == ObjectTypeId::Wall;
     }
     // A computer tribe without a carver builds only carvers; one with a
     // carver but no campfire only campfires.
     auto eligible = [&](int32_t t) {
-        return (carverFlag || IsCarverType(t)) && (!carverFlag || campfireFlag || t == kCampfireType);
+        return (carverFlag || IsCarverType(t)) && (!carverFlag || campfireFlag || t == ObjectTypeId::Campfire);
     };
     auto matches = [&](int32_t t) { return eligible(t) && (buildType == -1 || t == buildType); };
 
@@ -362,7 +360,7 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
         const HexPos at = c->HexPosition;
         if (c == this || at == NoPosition() || IsUnreachableCell(at.col, at.row)) return true;
         const uint32_t distance = uint32_t(HexDistance(centre.col, centre.row, at.col, at.row));
-        if (c->Type == kSignpost) {
+        if (c->Type == ObjectTypeId::Signpost) {
             const int32_t planned = c->GetBuildType();
             if (!matches(planned)) return true;
             uint32_t score = uint32_t(c->CreationTick) / 4 + 500;

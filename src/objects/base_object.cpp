@@ -2,6 +2,7 @@
 // class takes over (status code and the plain ObjectFlags bits).
 #include "objects/base_object.h"
 
+#include "objects/object_type_id.h"
 #include "world/sound_link.h"
 
 #include "core/shared_predicates.h"
@@ -149,9 +150,8 @@ uint8_t BaseObject::GetFootprintRadius() const
 
 int32_t BaseObject::GetTech3Level()
 {
-    constexpr uint8_t kWheatFieldType = 53;
     constexpr int32_t kFarmingTech = 3;
-    if (Type != kWheatFieldType) return 0;
+    if (Type != ObjectTypeId::WheatField) return 0;
     const Gamestate* state = GetGamestate();
     if (!state || !state->technology) return 0;
     int32_t level = state->technology->GetLevel(kFarmingTech, GetLastOwner());

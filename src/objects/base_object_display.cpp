@@ -17,6 +17,7 @@
 #include "core/game_random.h"
 #include "map/hex_map.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "world/display_link.h"
 #include "world/gamestate.h"
 #include "world/shell_link.h"
@@ -26,13 +27,6 @@
 namespace {
 
 constexpr int32_t kItemSpriteBase = 180;
-constexpr int32_t kTypeThrownItem = 116;
-constexpr int32_t kTypeLyingItem = 125;
-constexpr int32_t kTypeSawdust = 148;
-constexpr int32_t kTypeSmallSmoke = 149;
-constexpr int32_t kTypeCrystal = 147;
-constexpr int32_t kTypeLightning = 154;
-constexpr int32_t kTypeFlyer = 16;
 constexpr uint32_t kOnScreenWindow = 32;
 
 // The clocks of the frame being drawn.
@@ -272,7 +266,7 @@ void CatchUp(BaseObject& o, uint32_t now, uint32_t stepTime, bool& resetTimer, H
         o.StepFrame();
         after();
         o.FrameTimer -= stepTime;
-        if (o.Type == kTypeCrystal) o.FrameTimer = 0;
+        if (o.Type == ObjectTypeId::Crystal147) o.FrameTimer = 0;
     }
 }
 
@@ -364,8 +358,8 @@ AnimationResult AdvanceSawdust(BaseObject& o, const Clocks& c)
 // The animation half of the display update (see UpdateDisplay).
 static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
 {
-    if (o.Type == kTypeSmallSmoke) return AdvanceSmallSmoke(o, c);
-    if (o.Type == kTypeSawdust) {
+    if (o.Type == ObjectTypeId::SmallSmoke) return AdvanceSmallSmoke(o, c);
+    if (o.Type == ObjectTypeId::Sawdust) {
         Mark(o.ScreenRect, false);
         return AdvanceSawdust(o, c);
     }
@@ -488,7 +482,7 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
             }
         } else {
             CatchUp(o, c.now, stepTime, r.resetTimer);
-            if (type && o.Type == kTypeFlyer && type->SoundIds[kSoundFlyerFootstep] != kNoSound &&
+            if (type && o.Type == ObjectTypeId::Pterodactyl && type->SoundIds[kSoundFlyerFootstep] != kNoSound &&
                 (o.Drawn.frame == type->FootstepFrames[0] || o.Drawn.frame == type->FootstepFrames[1]))
                 sound.PlaySound(type->SoundIds[kSoundFlyerFootstep]);
         }
@@ -507,7 +501,7 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
         o.SoundHandle = -1;
         if (o.IsOnScreen() && !objctx::IsStructureCategory(o.GetCategory())) {
             if (o.Type == 17) sound.PlaySound(91);
-            else if (o.Type != kTypeFlyer) sound.PlaySound(97);
+            else if (o.Type != ObjectTypeId::Pterodactyl) sound.PlaySound(97);
         }
     }
     return r;
@@ -582,25 +576,25 @@ bool BaseObject::UpdateDisplay()
     if (!IsBaseObject()) AgeOverlays();
     BaseObject* vehicle = GetVehicle();
     if (vehicle && vehicle->IsStepping() && vehicle->LastDisplayTime + 32 <= c.lastFull) vehicle->UpdateDisplay();
-    if (Type == kTypeLightning) ObjectFlags |= kObjVanishing;
+    if (Type == ObjectTypeId::Lightning) ObjectFlags |= kObjVanishing;
     // 10. Frame and draw position.
     TakeSimulationFrame(*this);
     const AnimationResult anim = AdvanceAnimation(*this, c);
     if (anim.gone) {
-        if (Type == kTypeSmallSmoke) Mark(ScreenRect, false);  // the sawdust marked it already
+        if (Type == ObjectTypeId::SmallSmoke) Mark(ScreenRect, false);  // the sawdust marked it already
         return false;
     }
     const WorldPos draw = anim.position;
     // 11. Height above ground.
     int64_t above = 0;
-    if (IsInFlight() || IsFlyingClass() || GetMovementClass() == 15 || (vehicle && vehicle->Type == kTypeFlyer)) {
+    if (IsInFlight() || IsFlyingClass() || GetMovementClass() == 15 || (vehicle && vehicle->Type == ObjectTypeId::Pterodactyl)) {
         if (const HexMap* map = GetHexMap()) {
             const WorldPos ground = map->GetGroundPointAt(draw.x, draw.y, draw.z);
             above = std::max<int64_t>(int64_t(draw.z) - ground.z, 0);
         }
     }
     // 12. Screen position.
-    if (vehicle && vehicle->Type == kTypeFlyer) {
+    if (vehicle && vehicle->Type == ObjectTypeId::Pterodactyl) {
         ScreenPos[0] = vehicle->ScreenPos[0] - dx;
         ScreenPos[1] = vehicle->ScreenPos[1] - dy - ((WorldPosition.z - vehicle->WorldPosition.z) >> 10);
     } else if (vehicle && vehicle->IsStepping()) {
@@ -626,11 +620,11 @@ bool BaseObject::UpdateDisplay()
     if (extraSet && extraMoved) Mark(ExtraSetRect, false);
     // 14. The sprite.
     int32_t sprite = Type;
-    if (Type == kTypeLyingItem) {
+    if (Type == ObjectTypeId::LyingItem) {
         const int32_t item = int32_t((ItemCell[1] >> 14) & 0x7F);
         if (item == 0) return true;
         sprite = kItemSpriteBase + item;
-    } else if (Type == kTypeThrownItem) {
+    } else if (Type == ObjectTypeId::ArtlessProjectile) {
         sprite = kItemSpriteBase + GetItem();
     }
     // 15, 16. Rectangles.
@@ -661,7 +655,7 @@ bool BaseObject::UpdateDisplay()
     // 21, 22, 23.
     ObjectFlags &= ~kObjHighlighted;
     if (imagesChanged) UpdateOverlayMask(false);
-    if (Type == kTypeLightning && ScreenPos[1] > view.height) Images[0] = -1;
+    if (Type == ObjectTypeId::Lightning && ScreenPos[1] > view.height) Images[0] = -1;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // references, the removed test, computer control and dropping every
 // reference to an object.
 #include "objects/base_object.h"
+#include "objects/object_type_id.h"
 #include "world/display_link.h"
 
 #include "core/game_random.h"
@@ -20,15 +21,6 @@ namespace {
 
 int32_t nextObjectId = 1;
 
-constexpr int32_t kTypeCompanionA = 120;
-constexpr int32_t kTypeCompanionB = 121;
-constexpr int32_t kTypeRemovedMarker = 122;
-constexpr int32_t kTypeLyingItem = 125;
-constexpr int32_t kTypeFire = 126;
-constexpr int32_t kTypeSawdust = 148;
-constexpr int32_t kTypeStillEffect = 149;
-constexpr int32_t kTypePlannedSite = 102;
-constexpr int32_t kTypeMarkerPost = 103;
 constexpr uint8_t kCategoryEffect = 24;
 
 void CopyCell(const HexMap* map, const HexPos& at, uint32_t (&out)[4])
@@ -95,7 +87,7 @@ void ReleaseObjectRef(ObjectHolder& holder)
 
 bool BaseObject::IsRemoved()
 {
-    if (Type == kTypeRemovedMarker) SetObjectFlag(kObjRemoved, true);
+    if (Type == ObjectTypeId::ArmoryCompanion) SetObjectFlag(kObjRemoved, true);
     return HasObjectFlag(kObjRemoved);
 }
 
@@ -121,10 +113,10 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
 
     CreationType = uint8_t(type);
     Type = uint8_t(type);
-    if (category == kCategoryEffect || type == kTypePlannedSite) unchecked = true;
+    if (category == kCategoryEffect || type == ObjectTypeId::Signpost) unchecked = true;
 
     // Companion sprites only follow their holder on screen.
-    if (type == kTypeCompanionA || type == kTypeCompanionB) {
+    if (type == ObjectTypeId::FirstCompanion || type == ObjectTypeId::SecondCompanion) {
         WorldPosition = WorldPos{x, y, z};
         HexPosition = WorldPosition.ToHexPos();
         JoinDrawList(this);
@@ -138,7 +130,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
     LastDisplayTime = objctx::DisplayClock();
     HexPosition = WorldPos{x, y, z}.ToHexPos();
 
-    if (type == kTypeStillEffect) {
+    if (type == ObjectTypeId::SmallSmoke) {
         WorldPosition = WorldPos{x, y, z};
         HexPosition.level = 1000;
         AnimationStart = objctx::DisplayClock();  // the animation begins now
@@ -147,7 +139,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
         return true;
     }
 
-    if (type == kTypeSawdust) {
+    if (type == ObjectTypeId::Sawdust) {
         WorldPosition = WorldPos{x, y, z};
         CopyCell(map, HexPosition, ItemCell);
         const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
@@ -171,9 +163,9 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
         return true;
     }
 
-    if (type == kTypeLyingItem) CopyCell(map, HexPosition, ItemCell);
+    if (type == ObjectTypeId::LyingItem) CopyCell(map, HexPosition, ItemCell);
 
-    if (type == kTypeFire) {
+    if (type == ObjectTypeId::Fire) {
         if (IsFireTickDue()) return false;
         SetBurning(true);
     }
@@ -205,7 +197,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
     }
 
     // Position: footprint objects stand on the centre of their hex.
-    const bool snap = (record && record->FootprintRadius != 0 && !unchecked) || type == kTypePlannedSite;
+    const bool snap = (record && record->FootprintRadius != 0 && !unchecked) || type == ObjectTypeId::Signpost;
     HexPos stand = NoPosition();
     if (snap && map)
         stand = objmap::GetStandLevel(*map, HexPosition.col, HexPosition.row, HexPosition.level, GetMovementClass(),
@@ -323,7 +315,7 @@ void BaseObject::Unlink()
     const uint8_t category = GetCategory();
     Gamestate* state = GetGamestate();
     if (DrawList* list = state ? state->drawList.get() : nullptr) {
-        if (Type == kTypePlannedSite || Type == kTypeMarkerPost) {
+        if (Type == ObjectTypeId::Signpost || Type == ObjectTypeId::MarkerPost) {
             // A builder heading for a plan holds no reference to it: every
             // object is asked.
             for (BaseObject* o = list->First(); o; o = o->DrawNext) DropReferencesOf(o, category);
@@ -401,7 +393,7 @@ void BaseObject::DropReferencesOf(BaseObject* o, uint8_t category)
     // plan gives the task up.
     const uint8_t oCategory = o->GetCategory();
     if (oCategory >= 1 && oCategory <= 3 && o->GetBuildType() != 0 &&
-        (Type == kTypePlannedSite || Type == kTypeMarkerPost) && GetBuildType() != 0) {
+        (Type == ObjectTypeId::Signpost || Type == ObjectTypeId::MarkerPost) && GetBuildType() != 0) {
         HexMap* map = GetHexMap();
         const HexCoord site = o->GetBuildSite();
         const bool onMap = map && map->ContainsCoord(HexPosition.col, HexPosition.row) &&

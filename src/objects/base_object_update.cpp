@@ -10,6 +10,7 @@
 
 #include "core/log.h"
 #include "core/game_random.h"
+#include "objects/object_type_id.h"
 #include "world/session_effects.h"
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
@@ -27,8 +28,6 @@ constexpr int32_t kFullDamage = 2560;
 constexpr int32_t kMissingHeight = 1000000000;
 constexpr int32_t kSoundExtinguish = 85;
 constexpr int32_t kSoundWhufWhuf = 118;
-constexpr int32_t kThrownAxeType = 110;
-constexpr int32_t kBoomerangType = 111;
 
 enum LiquidKindValue : int32_t { kLiquidNone = 0, kLiquidTar = 1, kLiquidSwamp = 3, kLiquidSea = 4 };
 
@@ -257,7 +256,7 @@ bool BaseObject::Update(bool fullUpdate)
 
     if (category == 24 && !IsInFlight() && !IsCarried() && GetActionState() != 20) {
         // A thrown axe or boomerang whirs for as long as it is seen flying.
-        if ((Type == kThrownAxeType || Type == kBoomerangType) && OnScreen(this) && SoundHandle == -1)
+        if ((Type == ObjectTypeId::ThrownAxe || Type == ObjectTypeId::Boomerang) && OnScreen(this) && SoundHandle == -1)
             SoundHandle = GetSoundLink().PlayLoopedSound(kSoundWhufWhuf);
         HomeOnTarget();
         return GetActionState() == 20;

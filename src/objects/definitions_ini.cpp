@@ -10,6 +10,7 @@
 
 #include "core/log.h"
 #include "core/settings_access.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
@@ -19,7 +20,6 @@ namespace {
 // Number of item kinds the file covers (kind 30 has no keys).
 constexpr int kFileItemKinds = kDefinedItemKindCount;
 // Tribe members whose item kinds have damage and practice keys.
-constexpr int kLastArmedType = 11;
 
 std::string Lower(std::string_view s)
 {
@@ -150,7 +150,7 @@ bool ReadDefinitionsFile(ObjectTypeTable& table, const std::filesystem::path& pa
         reader.ReadByte(section, "BaseSpirit", t.BaseSpirit);
         reader.ReadByte(section, "BaseArmor", t.BaseArmor);
         reader.ReadByte(section, "FoodNeeded", t.FoodNeeded);
-        if (type <= kLastArmedType) {
+        if (type <= ObjectTypeId::SaurianShaman) {
             for (int kind = 0; kind < kFileItemKinds; ++kind) {
                 if (t.ItemKinds[kind].MaxDamage == 0) continue;
                 std::string name = table.ItemKindName(kind);
@@ -210,7 +210,7 @@ bool WriteDefinitionsFile(const ObjectTypeTable& table, const std::filesystem::p
         putInt(section, "BaseSpirit", t.BaseSpirit);
         putInt(section, "BaseArmor", t.BaseArmor);
         putInt(section, "FoodNeeded", t.FoodNeeded);
-        if (type <= kLastArmedType) {
+        if (type <= ObjectTypeId::SaurianShaman) {
             for (int kind = 0; kind < kFileItemKinds; ++kind) {
                 if (t.ItemKinds[kind].MaxDamage == 0) continue;
                 std::string name = table.ItemKindName(kind);

@@ -4,6 +4,7 @@
 
 #include "map/hex_geometry.h"
 #include "map/terrain_type_table.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
 
@@ -43,13 +44,13 @@ bool Splash(AnimateObject& o, const HexCell* cell, bool splashFlag)
     HexMap* map = GetHexMap();
     if (!map) return false;
     const WorldPos p = o.WorldPosition;
-    if (o.Type == kLavaRock && cell && LiquidAbove(cell, cell->Height())) {
+    if (o.Type == ObjectTypeId::LavaRock && cell && LiquidAbove(cell, cell->Height())) {
         Gamestate* state = GetGamestate();
         const HexCoord hex = WorldPoint{p.x, p.y}.ToHexCoord();
         if (cell->Liquid() == LIQUID_TAR) {
             if (state) {
                 state->SpawnSmoke(hex.col, hex.row, p.z >> 10, 1);
-                state->CreateObject(kFireObject, 0, p, false);
+                state->CreateObject(ToUnderlying(ObjectTypeId::Fire), 0, p, false);
             }
         } else {
             if (o.IsOnScreen()) GetSoundLink().PlayVoice(85, &o);
@@ -59,7 +60,7 @@ bool Splash(AnimateObject& o, const HexCell* cell, bool splashFlag)
         map->SpawnImpactEffect(p.x, p.y, p.z, splashFlag);
         return true;
     }
-    if (o.Type == kExplodingRock || o.Type == kDroppedLoad || o.Type == kLavaRock ||
+    if (o.Type == ObjectTypeId::ExplodingRock || o.Type == ObjectTypeId::ArtlessProjectile || o.Type == ObjectTypeId::LavaRock ||
         IsCreatureCategory(o.GetCategory()))
         map->SpawnImpactEffect(p.x, p.y, p.z, splashFlag);
     return false;

@@ -10,25 +10,9 @@
 #include "map/hex_cell.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
+#include "objects/object_type_id.h"
 
 namespace flight {
-
-// Object types the flight rules name.
-inline constexpr int32_t kThrownAxe = 110;
-inline constexpr int32_t kBoomerang = 111;
-inline constexpr int32_t kJavelin = 113;
-inline constexpr int32_t kExplodingRock = 114;
-inline constexpr int32_t kThrownBucket = 115;
-inline constexpr int32_t kDroppedLoad = 116;
-inline constexpr int32_t kFireObject = 126;
-inline constexpr int32_t kStoneChips = 140;
-inline constexpr int32_t kLargeEmbers = 143;
-inline constexpr int32_t kLavaRock = 144;
-inline constexpr int32_t kChainEffect = 155;
-inline constexpr int32_t kSmallPuff = 156;
-inline constexpr int32_t kWaterDroplet = 165;
-inline constexpr int32_t kShark = 20;
-inline constexpr int32_t kTornado = 21;
 
 // Flight spells that leave a trail over the hexes they pass.
 inline constexpr int32_t kSpellRegrowth = 10;

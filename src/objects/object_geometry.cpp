@@ -6,21 +6,19 @@
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
 #include "map/hex_map.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
 #include "world/object_list.h"
 
 namespace {
 
-constexpr int32_t kTypePlannedSite = 102;
-constexpr int32_t kTypeMarkerPost = 103;
-
 // Footprint radius of an object's type; a planned site measures with the
 // radius of what it plans.
 int32_t FootprintOf(BaseObject* object)
 {
     int32_t type = object->Type;
-    if (type == kTypePlannedSite) type = object->GetBuildType();
+    if (type == ObjectTypeId::Signpost) type = object->GetBuildType();
     const ObjectType* record = objctx::TypeOf(type);
     return record ? record->FootprintRadius : 0;
 }
@@ -122,8 +120,8 @@ bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
     HexPosition = next;
 
     const uint8_t category = GetCategory();
-    if ((objctx::IsStructureCategory(category) && GetMovementClass() <= 6) || Type == kTypePlannedSite ||
-        Type == kTypeMarkerPost)
+    if ((objctx::IsStructureCategory(category) && GetMovementClass() <= 6) || Type == ObjectTypeId::Signpost ||
+        Type == ObjectTypeId::MarkerPost)
         Anchor = WorldPosition;
 
     UpdateTriangleFlag();
@@ -148,7 +146,7 @@ void BaseObject::UpdateTriangleFlag()
 void BaseObject::UpdateMinimapPosition(int32_t oldColumn, int32_t oldRow, int32_t newColumn, int32_t newRow,
                                        bool refresh, bool force)
 {
-    if (GetLastOwner() < 0 || GetCategory() >= 23 || Type == kTypePlannedSite) return;
+    if (GetLastOwner() < 0 || GetCategory() >= 23 || Type == ObjectTypeId::Signpost) return;
     InterfaceLink& ui = GetInterfaceLink();
     int32_t sx = 0, sy = 0;
     const bool minimap = ui.MinimapShifts(sx, sy);

@@ -6,11 +6,10 @@
 #include "core/log.h"
 #include "objects/animate_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 
 namespace {
-
-constexpr uint8_t kPlannedSiteType = 102;
 
 }  // namespace
 
@@ -213,7 +212,7 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
             auto& obj = static_cast<StaticObject&>(*this);
             if (obj.Owner >= 0 && obj.Owner <= 8) {
                 uint8_t category = GetCategory();
-                bool atBack = (category >= 8 && category <= 23) || Type == kPlannedSiteType;
+                bool atBack = (category >= 8 && category <= 23) || Type == ObjectTypeId::Signpost;
                 sink->InsertIntoPlayerList(obj, obj.Owner, atBack);
             }
             sink->InsertIntoObjectList(obj);

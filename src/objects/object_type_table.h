@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 
 // What the table reads of other subsystems. Each member may be left empty;
 // an empty member gives the value the game has while that subsystem does not
@@ -117,6 +118,8 @@ public:
         return Types[type];
     }
     const ObjectType& Type(int type) const { return IsValidType(type) ? Types[type] : UnfilledType(); }
+    ObjectType& Type(ObjectTypeId type) { return Types[IdIndex(type)]; }
+    const ObjectType& Type(ObjectTypeId type) const { return Types[IdIndex(type)]; }
     HexItemRecord& HexItem(int item);
     const HexItemRecord& HexItem(int item) const;
     RitualRecord& Ritual(int ritual);

@@ -9,6 +9,7 @@
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
 
@@ -16,14 +17,6 @@ namespace {
 
 constexpr uint8_t kNotNow = 0;
 constexpr uint8_t kDone = 1;
-constexpr uint8_t kPterodactyl = 16;
-constexpr uint8_t kRaft = 30;
-constexpr uint8_t kCatapult = 32;
-constexpr uint8_t kTower = 33;
-constexpr uint8_t kCampfireType = 50;
-constexpr uint8_t kWaterCistern = 54;
-constexpr uint8_t kRockShrine = 80;
-constexpr uint8_t kSignpost = 102;
 constexpr uint8_t kCategoryCampfire = 10;
 constexpr uint8_t kCategoryHut = 11;
 constexpr uint8_t kCategoryCarver = 12;
@@ -108,7 +101,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
     if (!target || target->GetOwner() < 0) return kDone;
     const uint8_t ready = GetOrderReadiness();
     if (ready != kDone) return ready;
-    if (Type == kRaft && OccupantCount == 0) return kDone;
+    if (Type == ObjectTypeId::Raft && OccupantCount == 0) return kDone;
     SetPlayerOrdered(mode != 0);
     if (fromCommand) ForgetRemembered();
     const bool human = !IsComputerControlled();
@@ -151,13 +144,13 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
         HandOverRaft();
         return kDone;
     }
-    if (Type == kPterodactyl && CarriedItem == 0 && IsMember(target)) {
+    if (Type == ObjectTypeId::Pterodactyl && CarriedItem == 0 && IsMember(target)) {
         ClearTask(true, 0, true, true);
         SetAttackTarget(target);
         StartTask(2);
         return kDone;
     }
-    if (mode == 0 && target->Type == kRaft) {
+    if (mode == 0 && target->Type == ObjectTypeId::Raft) {
         const bool repairOwnRaft = targetState == kStateDamaged && target->GetOwner() == LastOwner && Job == 1;
         if (!repairOwnRaft && (target->GetOccupantCount() != 0 || target->GetOwner() == LastOwner))
             return OrderActOnRaft(target, 0);
@@ -172,7 +165,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
     StartTask(2);
     SetPlayerOrdered(mode != 0);
     BaseObject* vehicle = GetVehicle();
-    if (!human && vehicle && vehicle->Type == kRaft && vehicle->GetJob() != 17) SteerRaftTo(vehicle, there);
+    if (!human && vehicle && vehicle->Type == ObjectTypeId::Raft && vehicle->GetJob() != 17) SteerRaftTo(vehicle, there);
     return kDone;
 }
 
@@ -200,14 +193,14 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
 
     if (human && (Job == 2 || Job == 9)) {
         const bool equipAtArmory = category == kCategoryArmory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem);
-        const bool equipAtFire = target->Type == kCampfireType && CanUseCampfire(Type) &&
+        const bool equipAtFire = target->Type == ObjectTypeId::Campfire && CanUseCampfire(Type) &&
                                  !IsTorchItem(CarriedItem) && !HoldsFetishOrShield(CarriedItem);
         if (targetState != kStateUnderConstruction && !equipAtArmory && !equipAtFire)
             return Job == 2 ? OrderResearchAt(target, 0) : OrderPrayAt(target, 0);
     }
     if (human && Job == 7) return OrderBreedWith(target, fromCommand);
     if (targetState == kStateUnderConstruction) return goBuild(false);
-    if (target->Type == kSignpost) return goBuild(true);
+    if (target->Type == ObjectTypeId::Signpost) return goBuild(true);
     if (human && Job == 15) return OrderGatherAt(target);
     if (human && Job == 1) return OrderBuildAtObject(target);
     if (!IsStructure(target)) return kNotNow;
@@ -222,7 +215,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
         SetPlayerOrdered(true);
         return kDone;
     };
-    if ((category == kCategoryTemple && CanUseTemple(Type)) || (target->Type == kTower && CanManTower(Type))) {
+    if ((category == kCategoryTemple && CanUseTemple(Type)) || (target->Type == ObjectTypeId::Tower && CanManTower(Type))) {
         ClearTask(true, 0, true, true);
         SetTarget(target);
         StartTask(10);
@@ -242,9 +235,9 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
         }
         return fetch(item);
     }
-    if (target->Type == kRockShrine && GetCategory() == 1 && CarriedItem != 23 && !HoldsFetishOrShield(CarriedItem))
+    if (target->Type == ObjectTypeId::RockShrine && GetCategory() == 1 && CarriedItem != 23 && !HoldsFetishOrShield(CarriedItem))
         return fetch(23);
-    if (target->Type == kCampfireType && CanUseCampfire(Type) && !IsTorchItem(CarriedItem) &&
+    if (target->Type == ObjectTypeId::Campfire && CanUseCampfire(Type) && !IsTorchItem(CarriedItem) &&
         !HoldsFetishOrShield(CarriedItem) && Job != 11)
         return fetch(3);
     if (category == kCategoryCistern && CanUseCistern(Type) && !HoldsFetishOrShield(CarriedItem) && Job != 11) {
@@ -258,7 +251,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
 
 uint8_t StaticObject::OrderActOnSelf()
 {
-    if (Type != kCatapult) return kDone;
+    if (Type != ObjectTypeId::Catapult) return kDone;
     if (ActionState != 19) {
         StartTask(3);
         return kDone;
@@ -281,7 +274,7 @@ uint8_t StaticObject::OrderFromGarrison(BaseObject* target, int32_t mode)
         OrderAt(9, -1, -1);
         return kDone;
     }
-    if (TaskTarget->Type == kTower) {
+    if (TaskTarget->Type == ObjectTypeId::Tower) {
         if (!target) return kNotNow;
         if (ComputeDamage(target, 1) != 0) {
             SetAttackTarget(target);
@@ -472,7 +465,7 @@ uint8_t StaticObject::OrderBuildAtObject(BaseObject* target)
             ClearTask(true, 0, true, true);
             JoinConstruction(target, false);
             HandOverRaft();
-        } else if (site && site->Type == kSignpost) {
+        } else if (site && site->Type == ObjectTypeId::Signpost) {
             ClearTask(true, 0, true, true);
             JoinPlannedSite(target);
             HandOverRaft();
@@ -508,7 +501,7 @@ void StaticObject::OrderDouse(BaseObject* target)
         return;
     }
     BaseObject* cistern = target->GetSecondTarget();
-    if (!cistern || cistern->Type != kWaterCistern) return;
+    if (!cistern || cistern->Type != ObjectTypeId::WaterCistern) return;
     SetSecondTarget(cistern);
     SetDestination(cistern->HexPosition.col, cistern->HexPosition.row, cistern->HexPosition.level);
     SetAttackTarget(target);

@@ -13,6 +13,7 @@
 #include "map/hex_geometry.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
 #include "world/shell_link.h"
@@ -20,12 +21,6 @@
 
 namespace {
 
-constexpr uint8_t kPterodactyl = 16;
-constexpr uint8_t kBeeSwarm = 18;
-constexpr uint8_t kShark = 20;
-constexpr uint8_t kJavelinThrower = 31;
-constexpr uint8_t kCatapult = 32;
-constexpr uint8_t kRockIdol = 81;
 constexpr uint8_t kShrineStone = 23;
 constexpr uint8_t kFetish = 12;
 constexpr int32_t kEarth = 0;
@@ -67,13 +62,13 @@ int32_t StaticObject::ComputeDamage(BaseObject* target, int32_t mode)
         } else if (!flying && targetFlying && melee && mode != 0) {
             return 0;
         }
-        if ((Type == kCatapult || Type == kJavelinThrower) && targetFlying) return 0;
+        if ((Type == ObjectTypeId::Catapult || Type == ObjectTypeId::JavelinThrower) && targetFlying) return 0;
         ShellLink& shell = GetShellLink();
         if (category == 19 && (shell.CampaignTribe() == 2 || shell.CampaignTribe() == 1) &&
             shell.CampaignMission() == 4)
             return 0;
     }
-    if (Type == kPterodactyl) {
+    if (Type == ObjectTypeId::Pterodactyl) {
         if (mode == 2 || mode == 3) return 0;
         if (item != 0 || LinkedObject) return 1;
     }
@@ -131,7 +126,7 @@ int32_t StaticObject::ComputeDamage(BaseObject* target, int32_t mode)
                                                 target->IsPetrified());
         if (!armourIgnored) {
             const int32_t armour = target->GetArmour(false);
-            if (damage != 0 && damage <= armour && Type != kBeeSwarm && armour < 15)
+            if (damage != 0 && damage <= armour && Type != ObjectTypeId::BeeSwarm && armour < 15)
                 damage = 1;
             else
                 damage -= armour;
@@ -140,7 +135,7 @@ int32_t StaticObject::ComputeDamage(BaseObject* target, int32_t mode)
     }
     damage = std::clamp(damage, 0, kMaxDamage);
     if (target && damage > 0 && (item == 4 || (item == kFetish && religion == kSky))) damage += target->GetArmour(false);
-    if (Type == kBeeSwarm && mode == 0) damage *= GameRandom(1, 10);
+    if (Type == ObjectTypeId::BeeSwarm && mode == 0) damage *= GameRandom(1, 10);
     return damage;
 }
 
@@ -177,7 +172,7 @@ void StaticObject::UpdateCombatRatings()
     const int32_t h = GetHealthRatio();
     int32_t value = 1;
     int32_t attack = 1;
-    if (Type != kBeeSwarm) {
+    if (Type != ObjectTypeId::BeeSwarm) {
         value = 2 * d - ((d * h) >> 10);
         if (d != 0 && value == 0) value = 1;
         attack = d + a;
@@ -202,13 +197,13 @@ bool StaticObject::IsInAttackRange(BaseObject* target, int32_t slack)
 {
     int32_t range = GetAttackRange();
     if (!target || range == 0) return false;
-    if (target->Type == kShark) range = 1;
+    if (target->Type == ObjectTypeId::Shark) range = 1;
     const int32_t flat = DistanceTo(target);
     // Every case below needs the flat distance within reach: a far target
     // is out of range whatever the sight test says, and that test is dear.
     if (flat > range - slack || !IsFootprintExploredByOwner(target)) return false;
-    if ((Type == kCatapult || Type == kRockIdol) && flat <= 2) return false;
-    if (Type == kJavelinThrower && flat <= 1) return false;
+    if ((Type == ObjectTypeId::Catapult || Type == ObjectTypeId::RockIdol) && flat <= 2) return false;
+    if (Type == ObjectTypeId::JavelinThrower && flat <= 1) return false;
     if (range > 1) return flat <= range - slack;
     // A melee fighter one step too far only by the level gap still reaches.
     const int32_t solid = DistanceTo3D(target);

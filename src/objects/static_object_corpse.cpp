@@ -9,14 +9,12 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/display_link.h"
 
 namespace {
 
-constexpr uint8_t kRaptor = 15;
-constexpr uint8_t kTRex = 17;
-constexpr uint8_t kShark = 20;
 constexpr int32_t kBoneItem = 25;
 constexpr int32_t kSkeletonHexItem = 57;
 constexpr int32_t kDeletedAge = 1024;
@@ -83,7 +81,7 @@ void StaticObject::ShowCorpseFrame(uint8_t frame)
 
 void StaticObject::TakeBackRemains(bool onlyBones)
 {
-    if (CreationType == kTRex) {
+    if (CreationType == ObjectTypeId::TRex) {
         ClearCell(HexPosition, false);
         for (int d = 0; d < 6; ++d) {
             HexPos n = HexPosition;
@@ -92,7 +90,7 @@ void StaticObject::TakeBackRemains(bool onlyBones)
         }
         return;
     }
-    if (CreationType == kRaptor) {
+    if (CreationType == ObjectTypeId::Raptor) {
         ClearCell(HexPosition, onlyBones);
         return;
     }
@@ -116,7 +114,7 @@ void StaticObject::RiseFromDead()
     // Regaining its owner puts it back in its sector list already.
     if (map && !objmap::InSectorList(*map, this)) map->LinkObject(this);
     const HexPos at = HexPosition;
-    if (Type == kTRex || (map && map->CanPlaceObject(at.col, at.row, at.level, CreationType, 0, false, true) != 0)) {
+    if (Type == ObjectTypeId::TRex || (map && map->CanPlaceObject(at.col, at.row, at.level, CreationType, 0, false, true) != 0)) {
         PlaceFootprint(true, false);
         return;
     }
@@ -159,7 +157,7 @@ bool StaticObject::UpdateCorpse()
         Frame = type ? type->Animations[15].Frames : 0;
         ResetSpriteFrame();
     }
-    const bool shark = CreationType == kShark;
+    const bool shark = CreationType == ObjectTypeId::Shark;
     if (age > kDeletedAge || (shark && age > kSharkDeletedAge)) {
         SetObjectFlag(kObjDeleted, true);
         if (!HasObjectFlag(kObjNoRemains) && !skipsStages) TakeBackRemains(true);
@@ -189,7 +187,7 @@ bool StaticObject::UpdateCorpse()
                 PutItem(HexPosition, kSkeletonHexItem);
             } else {
                 PutItem(HexPosition, kBoneItem);
-                if (CreationType != kRaptor) PutItem(CorpseFrontCell(), kBoneItem);
+                if (CreationType != ObjectTypeId::Raptor) PutItem(CorpseFrontCell(), kBoneItem);
             }
             ShowCorpseFrame(0);
             break;

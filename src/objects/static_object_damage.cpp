@@ -2,6 +2,7 @@
 // out (a burning tar bucket spills), a bucket's contents poured where the
 // object stands, a structure restored, and a construction site's damage
 // that follows its deliveries.
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 
 #include "map/hex_geometry.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr uint8_t kLyingItemType = 125;
 constexpr uint8_t kTarBucket = 16;
 
 }  // namespace
@@ -23,7 +23,7 @@ void StaticObject::SetBurning(bool on)
 {
     HexMap* map = GetHexMap();
     // A lying item that stops burning has burnt up.
-    if (Type == kLyingItemType && !on && Burning != 0) {
+    if (Type == ObjectTypeId::LyingItem && !on && Burning != 0) {
         if (map && objmap::CanPlaceItem(*map, 0, HexPosition.col, HexPosition.row))
             objmap::SetItem(*map, HexPosition.col, HexPosition.row, 0, 0, -1);
         AddDamage(kMaxDamage);

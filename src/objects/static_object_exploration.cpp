@@ -3,6 +3,7 @@
 // player is uncovered for every other player who has seen part of it.
 #include "core/shared_predicates.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 
 namespace {

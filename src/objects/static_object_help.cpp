@@ -7,6 +7,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -15,11 +16,6 @@
 
 namespace {
 
-constexpr uint8_t kShark = 20;
-constexpr uint8_t kRaft = 30;
-constexpr uint8_t kJavelinThrower = 31;
-constexpr uint8_t kCatapult = 32;
-constexpr uint8_t kRockIdol = 81;
 constexpr uint32_t kQuestRule = 1u << 0;
 constexpr int32_t kLiquidNone = 0;
 constexpr int32_t kLiquidFog = 5;
@@ -56,10 +52,10 @@ bool StaticObject::ShouldAvoidTarget(BaseObject* target)
     if (!IsComputerControlled()) return false;
     if (!target) return true;
     if ((GetVictoryRule().flags & kQuestRule) != 0 && target->GetMovementClass() <= 6) return true;
-    if (IsInAttackRange(target, 0) || Type == kShark) return false;
+    if (IsInAttackRange(target, 0) || Type == ObjectTypeId::Shark) return false;
     const int32_t range = GetAttackRange();
-    BaseObject* raft = target->Type == kRaft ? target : target->GetVehicle();
-    if (raft && raft->Type == kRaft) {
+    BaseObject* raft = target->Type == ObjectTypeId::Raft ? target : target->GetVehicle();
+    if (raft && raft->Type == ObjectTypeId::Raft) {
         for (BaseObject* o = raft->NextOccupant(nullptr); o; o = raft->NextOccupant(o))
             if (o->GetAttackRange() >= range) return true;
     }
@@ -73,7 +69,7 @@ bool StaticObject::ShouldAvoidTarget(BaseObject* target)
 HexPos StaticObject::GetRetreatPosition(BaseObject* threat)
 {
     if (!threat) return NoPosition();
-    const bool sharkOnTheHunt = Type == kShark && AttackCooldown != 0 && DistanceTo(threat) <= kSharkRange;
+    const bool sharkOnTheHunt = Type == ObjectTypeId::Shark && AttackCooldown != 0 && DistanceTo(threat) <= kSharkRange;
     if (!sharkOnTheHunt) {
         // Only a faster fighter that outranges a dangerous foe steps back,
         // and only while the foe can just reach it and it can reach the foe.
@@ -109,7 +105,7 @@ void StaticObject::CallForHelp(BaseObject* attacker)
         if (!attacker) return;
         quota = Rating(attacker->GetAttackRating()) / 4 + 6;
     }
-    if (attacker->Type == kShark) return;
+    if (attacker->Type == ObjectTypeId::Shark) return;
     const PlayerObjectList* list = state->GetPlayerList(LastOwner);
     if (!list) return;
 
@@ -130,7 +126,7 @@ void StaticObject::CallForHelp(BaseObject* attacker)
         // Who can fight what: flyers only flyers, siege engines and melee
         // fighters nothing in the air, melee fighters no enraged foe.
         if (c->GetMovementClass() == 16 && !FliesHigh(*attacker)) continue;
-        if ((c->Type == kCatapult || c->Type == kJavelinThrower || c->Type == kRockIdol) && FliesHigh(*attacker))
+        if ((c->Type == ObjectTypeId::Catapult || c->Type == ObjectTypeId::JavelinThrower || c->Type == ObjectTypeId::RockIdol) && FliesHigh(*attacker))
             continue;
         if (c->GetAttackRange() <= 1 && (FliesHigh(*attacker) || attacker->IsEnraged())) continue;
         if (c != this) {
@@ -140,8 +136,8 @@ void StaticObject::CallForHelp(BaseObject* attacker)
         const int32_t d = c->ComputeDamage(attacker, 1);
         if (d == 0) continue;
         BaseObject* enemy = c->SecondLink;
-        if (!enemy || enemy->Type == kRaft) enemy = c->AttackTarget;
-        if (attacker->Type == kShark && !c->IsInAttackRange(attacker, 0)) continue;
+        if (!enemy || enemy->Type == ObjectTypeId::Raft) enemy = c->AttackTarget;
+        if (attacker->Type == ObjectTypeId::Shark && !c->IsInAttackRange(attacker, 0)) continue;
         if (enemy == attacker) {
             ++count;
             continue;

@@ -12,6 +12,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
@@ -23,15 +24,6 @@ namespace {
 
 constexpr uint8_t kFetish = 12;
 constexpr uint8_t kShrineStone = 23;
-constexpr uint8_t kShark = 20;
-constexpr uint8_t kRaft = 30;
-constexpr uint8_t kJavelinThrower = 31;
-constexpr uint8_t kCatapult = 32;
-constexpr uint8_t kYakCorral = 51;
-constexpr uint8_t kJavelin = 113;
-constexpr uint8_t kExplodingRock = 114;
-constexpr uint8_t kLavaRock = 144;
-constexpr int32_t kFragmentType = 147;
 constexpr int32_t kWoodWreckSound = 119;
 constexpr int32_t kStoneWreckSound = 109;
 constexpr int32_t kUnderAttackVoice = 0;
@@ -76,7 +68,7 @@ bool InDeepSea(BaseObject& o)
 int32_t WreckSound(const StaticObject& o, const ObjectType& type)
 {
     const int32_t own = type.SoundIds[kSoundDeath];
-    if (o.Type == kCatapult || o.Type == kJavelinThrower || o.Type == kRaft) return own;
+    if (o.Type == ObjectTypeId::Catapult || o.Type == ObjectTypeId::JavelinThrower || o.Type == ObjectTypeId::Raft) return own;
     if (own != kWoodWreckSound && own != kStoneWreckSound) return own;
     const int32_t wood = o.DeliveredWood;
     return LocalRandom(0, wood + int32_t(o.DeliveredStone)) < wood ? kWoodWreckSound : kStoneWreckSound;
@@ -157,7 +149,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
     if (onScreen && structure && type && stateNow != stateBefore) {
         int32_t sound = -1;
         if (stateNow == kStateWrecked) sound = WreckSound(*this, *type);
-        else if (stateNow == kStateRuined && Type == kYakCorral) sound = type->SoundIds[kSoundDeath];
+        else if (stateNow == kStateRuined && Type == ObjectTypeId::YakCorral) sound = type->SoundIds[kSoundDeath];
         if (sound >= 0) GetSoundLink().PlayVoice(sound, this);
     }
 
@@ -190,7 +182,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
             int32_t n = std::min((amount + 4) / 5, 20);
             if (effects < 3) n >>= 1;
             if (n != 0 && state)
-                state->SpawnObjects(Owner, HexPosition.col, HexPosition.row, HexPosition.level, kFragmentType, 750,
+                state->SpawnObjects(Owner, HexPosition.col, HexPosition.row, HexPosition.level, ToUnderlying(ObjectTypeId::Crystal147), 750,
                                     n, false);
         }
     }
@@ -202,7 +194,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
     if (attackerOwner >= 0 && attackerOwner != Owner) CallForHelp(attacker);
 
     if (Damage < int32_t(GetStrength(false)) * 10) {
-        if (IsPlayerOrdered() || (Type == kShark && AttackCooldown != 0)) return;
+        if (IsPlayerOrdered() || (Type == ObjectTypeId::Shark && AttackCooldown != 0)) return;
         if (GetMovementClass() == 14 && attacker && !InDeepSea(*attacker)) return;
         if (attacker && Job == 8) {
             const HexDirection away = DirectionToward(*attacker, *this);
@@ -238,7 +230,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
     if (objctx::IsShrineCategory(category)) {
         SetObjectFlag(kObjNoRemains | kObjVanishing, true);
         if (state)
-            state->SpawnRing(Owner, HexPosition.col, HexPosition.row, HexPosition.level, kFragmentType,
+            state->SpawnRing(Owner, HexPosition.col, HexPosition.row, HexPosition.level, ToUnderlying(ObjectTypeId::Crystal147),
                              2 * int32_t(type ? type->FootprintRadius : 0), 0);
     }
 }
@@ -248,8 +240,8 @@ void StaticObject::DamageArea(int32_t col, int32_t row, int32_t level, int32_t a
     (void)level;
     const HexMap* map = GetHexMap();
     if (!map) return;
-    if (Type == kExplodingRock && CarriedItem != kShrineStone) amount /= 5;
-    const int32_t burn = Type == kLavaRock ? 1 : Burning;
+    if (Type == ObjectTypeId::ExplodingRock && CarriedItem != kShrineStone) amount /= 5;
+    const int32_t burn = Type == ObjectTypeId::LavaRock ? 1 : Burning;
     BaseObject* holder = LinkedObject;
     const bool templeBreaker = GetFlightSpell() == 24;
 
@@ -264,14 +256,14 @@ void StaticObject::DamageArea(int32_t col, int32_t row, int32_t level, int32_t a
 
     HexPos ahead = HexPosition;
     HexPos behind = HexPosition;
-    if (Type == kJavelin) {
+    if (Type == ObjectTypeId::Javelin) {
         ahead.Step(GetStep());
         behind.Step(GetStep().Opposite());
     }
     for (BaseObject* target : around) {
         int32_t d = DistanceTo3D(target);
         if (d > radius) continue;
-        if (Type == kJavelin && d > 0) {
+        if (Type == ObjectTypeId::Javelin && d > 0) {
             // A javelin hits only along its line of flight.
             const HexPos& at = target->HexPosition;
             const bool inLine = (at.col == ahead.col && at.row == ahead.row) ||
@@ -286,9 +278,9 @@ void StaticObject::DamageArea(int32_t col, int32_t row, int32_t level, int32_t a
         if (templeBreaker || (holder && holder->GetAttackTarget() == target) ||
             GetLastOwner() != target->GetLastOwner())
             target->TakeDamage(damage, holder, burn, PoisonLevel);
-        if (Type == kJavelin) return;
+        if (Type == ObjectTypeId::Javelin) return;
         const bool killed = aliveBefore && target->GetDamage() >= int32_t(target->GetStrength(false)) * 10;
-        if ((Type == kExplodingRock || Type == kLavaRock) && killed &&
+        if ((Type == ObjectTypeId::ExplodingRock || Type == ObjectTypeId::LavaRock) && killed &&
             objctx::IsStructureCategory(target->GetCategory()))
             target->SetObjectFlag(kObjShatters | kObjNoRemains | kObjVanishing, true);
     }

@@ -1,12 +1,11 @@
 // StaticObject held objects (occupants, riders, passengers), the condition
 // flags and the small counters.
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 
 #include "objects/object_type.h"
 
 namespace {
-
-constexpr uint8_t kRaftType = 30;
 
 // Slots in use: the type's capacity, never more than the record holds.
 int UsableSlots(const StaticObject& obj)
@@ -25,7 +24,7 @@ bool IsLargePassenger(const BaseObject* obj)
 // What a held object adds to OccupantCount: a large passenger fills the raft.
 uint8_t LoadOf(const StaticObject& holder, const BaseObject* obj)
 {
-    return (holder.Type == kRaftType && IsLargePassenger(obj)) ? 7 : 1;
+    return (holder.Type == ObjectTypeId::Raft && IsLargePassenger(obj)) ? 7 : 1;
 }
 
 }  // namespace
@@ -55,7 +54,7 @@ bool StaticObject::AddOccupant(BaseObject* obj)
     for (int i = 0; i < slots; ++i) {
         if (Occupants[i] == obj) return true;
     }
-    if (Type == kRaftType) {
+    if (Type == ObjectTypeId::Raft) {
         // A large passenger rides alone.
         for (int i = 0; i < slots; ++i) {
             if (Occupants[i] && (IsLargePassenger(Occupants[i]) || IsLargePassenger(obj))) return false;

@@ -6,6 +6,7 @@
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/display_link.h"
 #include "world/sound_link.h"
@@ -19,8 +20,6 @@ constexpr int32_t kLiquidLava = 2;
 constexpr int32_t kLiquidSea = 4;
 constexpr int32_t kTerrainSand = 4;
 constexpr int32_t kTerrainLavaHot = 7;
-constexpr uint8_t kWallType = 34;
-constexpr uint8_t kLyingItemType = 125;
 constexpr int32_t kOverlaySprite = 279;
 
 // Shrines, idols and the like keep any item without further rules.
@@ -193,11 +192,11 @@ bool StaticObject::FollowGround()
     if (IsInFlight() || IsGarrisoned() || GetVehicle()) return false;
     const uint8_t movementClass = GetMovementClass();
     if (GetCategory() >= 24 || (movementClass >= 13 && movementClass <= 18)) return false;
-    if (movementClass < 7 && Type != kWallType) return false;
+    if (movementClass < 7 && Type != ObjectTypeId::Wall) return false;
     HexMap* map = GetHexMap();
     if (!map) return false;
     // A wall stands on its own hex; everything else on its station.
-    const HexPos station = Type == kWallType ? HexPosition : GetStation();
+    const HexPos station = Type == ObjectTypeId::Wall ? HexPosition : GetStation();
     const HexCell* cell = map->GetCell(station.col, station.row);
     if (!cell) return false;
     const int32_t ground = cell->Height();
@@ -223,7 +222,7 @@ void StaticObject::UpdateOverlayMask(bool redraw)
     const uint32_t old[2] = {OverlayMask[0], OverlayMask[1]};
     OverlayMask[0] = OverlayMask[1] = 0;
     int32_t sprite = Type;
-    if (Type == kLyingItemType) {
+    if (Type == ObjectTypeId::LyingItem) {
         const HexCell* carried = reinterpret_cast<const HexCell*>(ItemCell);
         if (carried->Item() == 0) return;
         sprite = carried->Item() + 180;

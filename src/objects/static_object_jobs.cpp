@@ -3,6 +3,7 @@
 // the new job), and a route result for the ended task must not survive it.
 #include "core/shared_predicates.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/display_link.h"
 #include "world/object_list.h"
@@ -12,9 +13,6 @@ namespace {
 constexpr int32_t kTempleCategory = 19;
 constexpr int32_t kRaftCategory = 8;
 constexpr uint8_t kFetish = 12;
-constexpr int32_t kRaftType = 30;
-constexpr int32_t kSignpostType = 102;
-constexpr int32_t kRockIdolType = 81;
 
 // A shaman in its temple: a Fetish carrier inside a temple it targets.
 bool IsShamanInTemple(StaticObject& obj)
@@ -104,14 +102,14 @@ void StaticObject::SetJob(int32_t job)
     if (IsZombie() && !IsZombieJob(job)) job = 12;
     ClearUnreachableCells();
     ClearUnreachableObjects();
-    if (Type == kSignpostType) {
+    if (Type == ObjectTypeId::Signpost) {
         Job = job;
         return;
     }
-    if (GetMovementClass() < 7 && Type != kRockIdolType) return;
+    if (GetMovementClass() < 7 && Type != ObjectTypeId::RockIdol) return;
     if (HasStrengthBonus() && !IsFetishItem(CarriedItem) && !IsShieldWeaponItem(CarriedItem)) job = 12;
-    if (Type == kRaftType && !IsComputerControlled()) job = 12;
-    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == kRaftType && (job == 17 || job == 7)) return;
+    if (Type == ObjectTypeId::Raft && !IsComputerControlled()) job = 12;
+    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == ObjectTypeId::Raft && (job == 17 || job == 7)) return;
     if (job != 9 && IsShamanInTemple(*this)) return;
 
     if (job != Job) {
@@ -158,7 +156,7 @@ void StaticObject::SetJob(int32_t job)
         takePickaxe();
         break;
     case 17:
-        if (Type == kRaftType) SetSelected(false, false);
+        if (Type == ObjectTypeId::Raft) SetSelected(false, false);
         break;
     default:
         break;

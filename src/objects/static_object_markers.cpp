@@ -4,14 +4,13 @@
 // once the planned building can no longer be placed.
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 
 namespace {
 
-constexpr int32_t kSignpost = 102;
-constexpr int32_t kMarkerPost = 103;
 constexpr uint8_t kLinked = 101;
 constexpr uint8_t kTestReload = 30;
 constexpr int32_t kWallItem = 58;
@@ -41,7 +40,7 @@ void LinkPlan(StaticObject& o, int32_t plannedType)
     if (!list) return;
     for (BaseObject* p = list->Next(nullptr); p; p = list->Next(p)) {
         const int64_t gap = int64_t(p->CreationTick) - int64_t(o.CreationTick);
-        if (p->Type == kSignpost && p->GetBuildType() == plannedType && (gap < 0 ? -gap : gap) <= 25 && p->Frame == 0) {
+        if (p->Type == ObjectTypeId::Signpost && p->GetBuildType() == plannedType && (gap < 0 ? -gap : gap) <= 25 && p->Frame == 0) {
             const HexPos site = p->GetPostPosition();
             o.SetPostPosition(site.col, site.row, site.level);
             o.CarriedItem = kLinked;
@@ -62,7 +61,7 @@ void StaticObject::UpdatePlanMarker()
     if (planned == 100 && CarriedItem != kLinked) LinkRoadPlan();
     else if (planned == 101 && CarriedItem != kLinked) LinkTrenchPlan();
 
-    if (Type == kMarkerPost) {
+    if (Type == ObjectTypeId::MarkerPost) {
         BaseObject* signpost = GetTarget();
         if (!signpost) {
             DestroyMarker(*this);
@@ -78,7 +77,7 @@ void StaticObject::UpdatePlanMarker()
         if (PlayerObjectList* list = ListOf(GetOwner())) {
             for (BaseObject* p = list->Next(nullptr); p;) {
                 BaseObject* next = list->Next(p);
-                if (p != this && (p->Type == kSignpost || p->Type == kMarkerPost) &&
+                if (p != this && (p->Type == ObjectTypeId::Signpost || p->Type == ObjectTypeId::MarkerPost) &&
                     (p == signpost || p->GetTarget() == signpost))
                     DestroyMarker(*p);
                 p = next;
@@ -87,7 +86,7 @@ void StaticObject::UpdatePlanMarker()
         DestroyMarker(*this);
         return;
     }
-    if (Type != kSignpost) return;
+    if (Type != ObjectTypeId::Signpost) return;
     if (GetIdleCountdown() != 0) {
         SetIdleCountdown(uint8_t(GetIdleCountdown() - 1));
         return;
@@ -107,7 +106,7 @@ BaseObject* StaticObject::FindRecentRoadSignpost()
     for (BaseObject* p = list->Next(nullptr); p; p = list->Next(p)) {
         const ObjectType* planned = objctx::TypeOf(p->GetBuildType());
         const int64_t gap = int64_t(p->CreationTick) - int64_t(CreationTick);
-        if (p->Type == kSignpost && planned && planned->Category == 23 && p->Frame != 1 && (gap < 0 ? -gap : gap) <= 15)
+        if (p->Type == ObjectTypeId::Signpost && planned && planned->Category == 23 && p->Frame != 1 && (gap < 0 ? -gap : gap) <= 15)
             return p;
     }
     return nullptr;

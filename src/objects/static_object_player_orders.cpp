@@ -11,6 +11,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
@@ -20,16 +21,12 @@ namespace {
 constexpr uint8_t kNotNow = 0;
 constexpr uint8_t kDone = 1;
 constexpr uint8_t kRefused = 2;
-constexpr uint8_t kRaft = 30;
-constexpr uint8_t kTower = 33;
 
 bool OnMapHex(int32_t col, int32_t row, int32_t level)
 {
     const HexMap* map = GetHexMap();
     return map && map->ContainsCoord(col, row) && level >= 0 && level <= 1022;
 }
-
-bool IsHutOrNest(int32_t type) { return type == 40 || type == 41 || type == 42; }
 
 // The documented forms of an action code: a plain code below 0x200, or one
 // flag with its argument (a task argument, a type a build order may name
@@ -91,14 +88,14 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
     if (ready != kDone) return ready;
     if (fromCommand) ForgetRemembered();
     if (IsGarrisoned()) {
-        if (TaskTarget && (TaskTarget->GetCategory() == 19 || TaskTarget->Type == kTower)) {
+        if (TaskTarget && (TaskTarget->GetCategory() == 19 || TaskTarget->Type == ObjectTypeId::Tower)) {
             SetPlayerOrdered(mode != 0);
             OrderAt(9, -1, -1);
         }
         return kDone;
     }
     SetPlayerOrdered(mode != 0);
-    if (Type == kRaft && IsComputerControlled() && OccupantCount != 0 && (Job == 17 || Job == 16) && mode == 0)
+    if (Type == ObjectTypeId::Raft && IsComputerControlled() && OccupantCount != 0 && (Job == 17 || Job == 16) && mode == 0)
         return kDone;
     BaseObject* vehicle = GetVehicle();
     if (vehicle && vehicle->GetCategory() == 8 && vehicle->GetJob() != 17 && vehicle->GetJob() != 16 && mode == 0) {
@@ -148,7 +145,7 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
 uint8_t StaticObject::OrderMoveToAlt(HexPos target, int32_t mode, bool fromCommand)
 {
     if (!IsAnimateObject() || IsInFlight() || !OnMapHex(target.col, target.row, target.level) ||
-        (Type == kRaft && OccupantCount == 0))
+        (Type == ObjectTypeId::Raft && OccupantCount == 0))
         return kDone;
     const uint8_t ready = GetOrderReadiness();
     if (ready != kDone) return ready;
@@ -247,7 +244,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
     }
     if (code & 0x800) {
         const uint8_t item = uint8_t(code - 0x800);
-        if (IsHutOrNest(Type)) {
+        if (IsHutOrNestType(Type)) {
             if (LastOwner >= 1 && LastOwner <= 8)
                 if (Tribe* tribe = GetGamestate() ? GetGamestate()->GetTribe(LastOwner) : nullptr)
                     tribe->defaultItem = uint8_t(code & 0xff);
@@ -265,7 +262,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
     case 4: OrderActOn(this, 0, false); break;
     case 5: TakeDamage(kMaxDamage, nullptr, 0, 0); break;
     case 6: {
-        if (IsHutOrNest(Type)) {
+        if (IsHutOrNestType(Type)) {
             if (LastOwner >= 1 && LastOwner <= 8)
                 if (Tribe* tribe = GetGamestate() ? GetGamestate()->GetTribe(LastOwner) : nullptr)
                     tribe->defaultItem = 0;

@@ -9,19 +9,13 @@
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
 
 namespace {
 
-constexpr uint8_t kBeeSwarm = 18;
-constexpr uint8_t kPterodactyl = 16;
-constexpr uint8_t kShark = 20;
-constexpr uint8_t kTornado = 21;
-constexpr uint8_t kRaft = 30;
-constexpr uint8_t kRockIdol = 81;
-constexpr uint8_t kGolem = 82;
 constexpr uint8_t kFetish = 12;
 constexpr int32_t kShamanRitual = 1;
 constexpr int32_t kHeroRitual = 2;
@@ -45,7 +39,7 @@ Tribe* TribeOf(int32_t slot)
 bool RidesWorkingRaft(StaticObject& o)
 {
     BaseObject* vehicle = o.GetVehicle();
-    return vehicle && vehicle->Type == kRaft && vehicle->GetJob() != 17;
+    return vehicle && vehicle->Type == ObjectTypeId::Raft && vehicle->GetJob() != 17;
 }
 
 }  // namespace
@@ -54,9 +48,9 @@ bool StaticObject::CanDoJob(int32_t job)
 {
     const uint8_t category = GetCategory();
     const bool structure = objctx::IsStructureCategory(category);
-    if (structure && Type != 31 && Type != 32 && Type != kRockIdol && Type != kGolem && Type != kRaft) return false;
+    if (structure && Type != 31 && Type != 32 && Type != ObjectTypeId::RockIdol && Type != ObjectTypeId::Golem && Type != ObjectTypeId::Raft) return false;
     const bool armed = IsShieldWeaponItem(CarriedItem) || IsFetishItem(CarriedItem);
-    if (Type == kBeeSwarm) return job == 11;
+    if (Type == ObjectTypeId::BeeSwarm) return job == 11;
     if (IsEnraged()) return job == 12;
     if (HasStrengthBonus() && !armed) return job == 12;
     if (IsFetishItem(CarriedItem) && IsInside() && TaskTarget && TaskTarget->GetCategory() == 19) return job == 9;
@@ -66,18 +60,18 @@ bool StaticObject::CanDoJob(int32_t job)
     case 2: return IsMember(category) && plain;
     case 7: return !RidesWorkingRaft(*this) && !structure && plain;
     case 9: return IsMember(category) && !IsZombie();
-    case 11: return !RidesWorkingRaft(*this) && Type != kRaft;
-    case 14: return Type != kRaft;
-    case 12: return Type != kRockIdol;
+    case 11: return !RidesWorkingRaft(*this) && Type != ObjectTypeId::Raft;
+    case 14: return Type != ObjectTypeId::Raft;
+    case 12: return Type != ObjectTypeId::RockIdol;
     case 15: return IsMember(category) && plain;
-    case 17: return Type == kRaft;
+    case 17: return Type == ObjectTypeId::Raft;
     default: return false;
     }
 }
 
 bool StaticObject::CanAttackWalls()
 {
-    if (Type == 17 || Type == kRockIdol || Type == kGolem) return true;
+    if (Type == 17 || Type == ObjectTypeId::RockIdol || Type == ObjectTypeId::Golem) return true;
     if (!IsMember(GetCategory())) return false;
     switch (CarriedItem) {
     case 1:
@@ -192,9 +186,9 @@ bool StaticObject::BecomeHero(int32_t pay)
 bool StaticObject::CanBePetrified()
 {
     if (IsPetrified() || CorpseAge != 0 || Owner < 0 || IsGarrisoned()) return false;
-    if (Type >= 58 || Type == kShark || Type == kBeeSwarm || Type == kTornado) return false;
+    if (Type >= 58 || Type == ObjectTypeId::Shark || Type == ObjectTypeId::BeeSwarm || Type == ObjectTypeId::Tornado) return false;
     BaseObject* vehicle = GetVehicle();
-    if (vehicle && vehicle->Type == kPterodactyl) return false;
+    if (vehicle && vehicle->Type == ObjectTypeId::Pterodactyl) return false;
     const uint8_t category = GetCategory();
     return IsAnimal(category) || IsMember(category) || objctx::IsStructureCategory(category);
 }
@@ -250,7 +244,7 @@ void StaticObject::SetLost(bool on)
     if (computer)
         SetJob(12);
     else
-        SetJob(Type == kBeeSwarm ? 11 : Type == kRaft ? 17 : 12);
+        SetJob(Type == ObjectTypeId::BeeSwarm ? 11 : Type == ObjectTypeId::Raft ? 17 : 12);
 }
 
 namespace {

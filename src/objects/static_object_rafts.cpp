@@ -2,6 +2,7 @@
 // a unit that may ride rafts boards the raft it stands on, stays aboard,
 // changes rafts or steps off its vehicle.
 #include "core/shared_predicates.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 
 BaseObject* StaticObject::FindRaftAt(int32_t col, int32_t row, int32_t level)

@@ -4,6 +4,7 @@
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/interface_link.h"
 
@@ -11,20 +12,12 @@ namespace {
 
 constexpr int32_t kTempleCategory = 19;
 constexpr int32_t kRaftCategory = 8;
-constexpr int32_t kPterodactylType = 16;
-constexpr int32_t kBeeSwarmType = 18;
-constexpr int32_t kTornadoType = 21;
-constexpr int32_t kRaftType = 30;
-constexpr int32_t kTowerType = 33;
-constexpr int32_t kRockIdolType = 81;
-constexpr int32_t kSignpostType = 102;
-constexpr int32_t kSignpostPlanType = 103;
 // A make-way chain longer than this is treated as a cycle and ends there.
 constexpr int kMakeWayChainLimit = 64;
 
 bool IsTempleOrTower(BaseObject* obj)
 {
-    return obj && (obj->GetCategory() == kTempleCategory || obj->Type == kTowerType);
+    return obj && (obj->GetCategory() == kTempleCategory || obj->Type == ObjectTypeId::Tower);
 }
 
 // Neither a shield weapon, nor a Fetish, nor a ranged weapon.
@@ -51,7 +44,7 @@ int32_t RightOfWayRank(BaseObject& obj)
 {
     if (obj.IsGarrisoned()) return 15;
     if (obj.IsMating()) return obj.GetActivity() == 3 ? 13 : 12;
-    if (obj.Type == kSignpostType || obj.Type == kSignpostPlanType) return 11;
+    if (obj.Type == ObjectTypeId::Signpost || obj.Type == ObjectTypeId::MarkerPost) return 11;
     if (obj.IsBaseObject()) return 0;
     const int32_t item = obj.GetItem();
     if (item == 0 || item == 1) return 8;
@@ -92,14 +85,14 @@ bool StaticObject::CanBeSelected(bool requireOnScreen, bool strict)
     if (HasStatusFlag(kStLost) && !editing && !GetInterfaceLink().SelectMode()) return false;
     if (requireOnScreen && !IsOnScreen()) return false;
     if (Owner < 0) return false;
-    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == kPterodactylType) return false;
+    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == ObjectTypeId::Pterodactyl) return false;
     if (strict && GetState(false) == 27 && !editing) return false;
     if (IsGarrisoned() && !IsTempleOrTower(TaskTarget)) return false;
     if (IsRemoved()) return false;
-    if (strict && Type == kBeeSwarmType) return false;
-    if (Type == kTornadoType) return false;
+    if (strict && Type == ObjectTypeId::BeeSwarm) return false;
+    if (Type == ObjectTypeId::Tornado) return false;
     if (strict && HasStatusFlag(kStPetrified)) return false;
-    if (Type == kSignpostType) return ActionState != 15;
+    if (Type == ObjectTypeId::Signpost) return ActionState != 15;
     const uint8_t category = GetCategory();
     if (category == 24 || category == 25) return false;
     return ActionState != 15;
@@ -108,14 +101,14 @@ bool StaticObject::CanBeSelected(bool requireOnScreen, bool strict)
 bool StaticObject::CanTakeOrders(bool requireOnScreen)
 {
     if (!CanBeSelected(requireOnScreen, false)) return false;
-    if (Type == kSignpostType || Type == kBeeSwarmType) return false;
+    if (Type == ObjectTypeId::Signpost || Type == ObjectTypeId::BeeSwarm) return false;
     if (GetInterfaceLink().SelectMode()) return true;
     if (IsGarrisoned() && !IsOnStructure() && !(TaskTarget && TaskTarget->GetCategory() == kTempleCategory))
         return false;
     const Gamestate* state = GetGamestate();
     if (!state || LastOwner != state->localPlayer) return false;
-    if (objctx::IsStructureCategory(GetCategory()) && GetMovementClass() < 7 && Type != kRockIdolType) return false;
-    if (Type == kRaftType && OccupantCount != 0) return false;
+    if (objctx::IsStructureCategory(GetCategory()) && GetMovementClass() < 7 && Type != ObjectTypeId::RockIdol) return false;
+    if (Type == ObjectTypeId::Raft && OccupantCount != 0) return false;
     return true;
 }
 
@@ -136,9 +129,9 @@ bool StaticObject::CanBeUsedBy(int32_t unitType, int32_t owner, int32_t item)
     default: break;
     }
     switch (Type) {
-    case kRaftType: return CanBoardRaft(unitType);
-    case kTowerType: return CanManTower(unitType);
-    case kSignpostType: return CanUseCarver(unitType) && PlainHanded(item) && unitType != 31 && unitType != 32;
+    case ToUnderlying(ObjectTypeId::Raft): return CanBoardRaft(unitType);
+    case ToUnderlying(ObjectTypeId::Tower): return CanManTower(unitType);
+    case ToUnderlying(ObjectTypeId::Signpost): return CanUseCarver(unitType) && PlainHanded(item) && unitType != 31 && unitType != 32;
     default: return false;
     }
 }
@@ -149,7 +142,7 @@ BaseObject* StaticObject::RequestMakeWay(int32_t column, int32_t row, int32_t ki
     const HexMap* map = GetHexMap();
     if (!map) return nullptr;
     int32_t extra = extraRadius;
-    if (Type == kSignpostType) {
+    if (Type == ObjectTypeId::Signpost) {
         const ObjectType* planned = objctx::TypeOf(GetBuildType());
         extra = planned ? planned->FootprintRadius : 0;
     }
@@ -159,8 +152,8 @@ BaseObject* StaticObject::RequestMakeWay(int32_t column, int32_t row, int32_t ki
         for (int32_t dy = -1; dy <= 1; ++dy) {
             for (BaseObject* o = map->NextObjectInSector(nullptr, column, row, dx, dy); o;
                  o = map->NextObjectInSector(o, column, row, dx, dy)) {
-                if (o == this || o->GetMovementClass() <= 6 || o->Type == kSignpostType ||
-                    o->Type == kSignpostPlanType)
+                if (o == this || o->GetMovementClass() <= 6 || o->Type == ObjectTypeId::Signpost ||
+                    o->Type == ObjectTypeId::MarkerPost)
                     continue;
                 const int32_t distance = HexDistance(column, row, o->HexPosition.col, o->HexPosition.row);
                 if (distance < reach + int32_t(o->GetFootprintRadius()) && AskToMakeWay(o, kind, this)) accepted = o;

@@ -1,6 +1,7 @@
 // Sinking out of sight and rising out of the ground, and the counters that
 // turn a long stay in tar into sinking and a stay in swamp into poison. The
 // display draws the object lowered by SequenceOffset.
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 
 #include "map/hex_geometry.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kLyingItemType = 125;
 constexpr int32_t kTarSuckSound = 111;
 constexpr uint8_t kCounterLimit = 100;
 
@@ -45,7 +45,7 @@ void Sink(StaticObject& o)
 
     o.ResetSpriteFrame();
     const ObjectType* type = o.TypeRecord();
-    const bool lying = o.Type == kLyingItemType;
+    const bool lying = o.Type == ObjectTypeId::LyingItem;
     const HexItemRecord* item = lying ? LyingItemRecord(o) : nullptr;
 
     if (o.SequenceLength == -1) {

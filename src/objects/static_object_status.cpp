@@ -1,5 +1,6 @@
 // StaticObject status marks, combat ratings, hit overlays, poison, task flags
 // and growth.
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 
 #include "core/shared_predicates.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kRaftType = 30;
 constexpr uint8_t kTarBucketItem = 16;
 constexpr int32_t kSeaLiquid = 4;
 constexpr uint8_t kMaxPoison = 64;
@@ -43,7 +43,7 @@ int32_t StaticObject::GetFlammability()
     int32_t fireClass = type ? type->TypeFlags.Flammability : 0;
     if (fireClass == 0) return 0;
     // Standing where the sea lies above the ground.
-    if (Type != kRaftType) {
+    if (Type != ObjectTypeId::Raft) {
         const HexMap* map = GetHexMap();
         const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
         if (cell && cell->Liquid() == kSeaLiquid && cell->LiquidLevel() > cell->Height()) return 0;

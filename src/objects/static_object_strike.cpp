@@ -9,6 +9,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
@@ -102,10 +103,11 @@ void LaunchProjectile(StaticObject& o, const StrikeContext& c)
         // tribe throws nothing.
         const Tribe* tribe = ststep::TribeOf(o.GetLastOwner());
         if (!tribe) return;
-        static constexpr int32_t kBolts[] = {153, 166, 155};
+        static constexpr ObjectTypeId kBolts[] = {ObjectTypeId::Fireball, ObjectTypeId::SmallSmoke166,
+                                                  ObjectTypeId::BallLightning};
         const int32_t religion = tribe->GetReligion();
         if (religion < 0 || religion > 2) return;
-        projectile = kBolts[religion];
+        projectile = ToUnderlying(kBolts[religion]);
     }
     Gamestate* state = GetGamestate();
     BaseObject* shot = state ? state->CreateObject(projectile, -1, p, false) : nullptr;

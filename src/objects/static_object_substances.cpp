@@ -9,6 +9,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "objects/static_object_steps.h"
 
@@ -16,9 +17,6 @@ using namespace ststep;
 
 namespace {
 
-constexpr int32_t kMedicineCistern = 56;
-constexpr int32_t kPoisonCistern = 55;
-constexpr int32_t kTarCistern = 57;
 constexpr uint8_t kMedicineBucket = 14;
 constexpr uint8_t kPoisonBucket = 15;
 constexpr uint8_t kTarBucket = 16;
@@ -77,9 +75,9 @@ bool IsNearSupply(StaticObject& o, int32_t cisternType, uint8_t bucket)
 
 }  // namespace
 
-bool StaticObject::IsNearTar() { return IsNearSupply(*this, kTarCistern, kTarBucket); }
+bool StaticObject::IsNearTar() { return IsNearSupply(*this, ToUnderlying(ObjectTypeId::TarCistern), kTarBucket); }
 
-bool StaticObject::IsNearPoison() { return IsNearSupply(*this, kPoisonCistern, kPoisonBucket); }
+bool StaticObject::IsNearPoison() { return IsNearSupply(*this, ToUnderlying(ObjectTypeId::PoisonCistern), kPoisonBucket); }
 
 int32_t StaticObject::GetMedicineNearby()
 {
@@ -88,7 +86,7 @@ int32_t StaticObject::GetMedicineNearby()
     // The object's own bucket counts: its distance to itself is 0.
     ForEachNearby(*this, [&](BaseObject* c) {
         if (level == 2 || !WithinReach(*this, *c)) return;
-        if (IsServingCistern(*c, kMedicineCistern)) level = 2;
+        if (IsServingCistern(*c, ToUnderlying(ObjectTypeId::MedicineCistern))) level = 2;
         else if (level == 0 && IsFriendlyCarrier(*this, *c, kMedicineBucket)) level = 1;
     });
     if (level == 0 && BucketLiesNear(*this, kMedicineBucket)) level = 1;

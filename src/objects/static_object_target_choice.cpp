@@ -7,16 +7,11 @@
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 
 namespace {
 
-constexpr uint8_t kPterodactyl = 16;
-constexpr uint8_t kShark = 20;
-constexpr uint8_t kRaft = 30;
-constexpr uint8_t kJavelinThrower = 31;
-constexpr uint8_t kCatapult = 32;
-constexpr uint8_t kRockIdol = 81;
 constexpr int32_t kJobSentry = 11;
 constexpr int32_t kJobHunt = 12;
 constexpr int32_t kJobGuard = 14;
@@ -90,10 +85,10 @@ void StaticObject::ChooseNextTask()
         return;
     }
     if (IsInside()) return;
-    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == kPterodactyl) return;
+    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == ObjectTypeId::Pterodactyl) return;
     if (IsPlayerOrdered()) return;
     if (!HasStatusFlag(kStTaskFlag28) && Job != kJobGuard && Job != kJobSentry && Job != kJobHunt) return;
-    if (Type == kShark && AttackCooldown != 0) return;
+    if (Type == ObjectTypeId::Shark && AttackCooldown != 0) return;
 
     // The alert of a hit or a call for help is used up here.
     const bool alerted = HasStatusFlag(kStTaskFlag28);
@@ -125,7 +120,7 @@ void StaticObject::ChooseNextTask()
     }
 
     // Told to answer a raft: its first passenger worth a blow.
-    if (answer && answer->Type == kRaft) {
+    if (answer && answer->Type == ObjectTypeId::Raft) {
         for (BaseObject* rider = answer->NextOccupant(nullptr); rider; rider = answer->NextOccupant(rider)) {
             if (IsFriendly(rider) || ShouldAvoidTarget(rider) || ComputeDamage(rider, 1) == 0) continue;
             SetAttackTarget(rider);
@@ -140,7 +135,7 @@ void StaticObject::ChooseNextTask()
     const int32_t reach = GetThrowRange();
     const int32_t range = GetAttackRange();
     const bool melee = range <= 1;
-    const bool siege = Type == kCatapult || Type == kJavelinThrower || Type == kRockIdol;
+    const bool siege = Type == ObjectTypeId::Catapult || Type == ObjectTypeId::JavelinThrower || Type == ObjectTypeId::RockIdol;
     auto consider = [&](BaseObject* c, bool isAnswer) {
         if (!c || c == this || Owner < 0 || c->GetOwner() < 0) return;
         const int32_t away = c->DistanceToCell3D(HexPosition.col, HexPosition.row, HexPosition.level);
@@ -172,7 +167,7 @@ void StaticObject::ChooseNextTask()
         if (IsInAttackRange(c, 0)) {
             score += kInReachBonus;
         } else {
-            if (c->Type == kShark) return;
+            if (c->Type == ObjectTypeId::Shark) return;
             if (Job == kJobGuard && !(range == 1 && IsInAttackRange(c, -3))) return;
             distance *= 5;
         }

@@ -3,11 +3,11 @@
 // and the task target.
 #include "map/hex_map.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 
 namespace {
 
-constexpr uint8_t kShark = 20;
 constexpr int32_t kLiquidSea = 4;
 constexpr int32_t kSharkDepth = 18;
 
@@ -27,7 +27,7 @@ void StaticObject::SetAttackTarget(BaseObject* obj)
     // A lost object takes no new target, but always lets one go, so that
     // nothing keeps pointing at an object that leaves the world.
     if (obj && IsLost(false)) return;
-    if (obj && Type == kShark && !SharkCanReach(obj)) return;
+    if (obj && Type == ObjectTypeId::Shark && !SharkCanReach(obj)) return;
     // A new foe makes the object think again at once; letting one go is
     // left to the caller (a quiet ClearTask stays quiet).
     if (obj && obj != AttackTarget) {

@@ -1,5 +1,6 @@
 // Starting a task: the task code chooses the activity that runs it and, for
 // the fetching and visiting tasks, the own building to go to.
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 
 namespace {
@@ -43,8 +44,9 @@ static bool BeginFetch(StaticObject& obj)
         obj.SetActivity(kActOnTarget);
         return true;
     case 13: case 14: case 15: case 16: {  // the buckets, each from its own well
-        static constexpr int32_t kSourceType[] = {54, 56, 55, 57};
-        found = obj.FindNearestOwnOfType(kSourceType[wanted - 13], 0);
+        static constexpr ObjectTypeId kSourceType[] = {ObjectTypeId::WaterCistern, ObjectTypeId::MedicineCistern,
+                                                       ObjectTypeId::PoisonCistern, ObjectTypeId::TarCistern};
+        found = obj.FindNearestOwnOfType(ToUnderlying(kSourceType[wanted - 13]), 0);
         if (found) obj.SetTarget(found);
         break;
     }

@@ -7,12 +7,12 @@
 #include "core/lookup_tables.h"
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/sound_link.h"
 
 namespace {
 
-constexpr int32_t kJavelinType = 113;
 constexpr int32_t kStoreyWorld = 36864;
 
 // A projectile of `type` in front of the shooter, `height` world units above
@@ -89,7 +89,7 @@ void StaticObject::FireJavelinVolley()
     const HexPos from = HexPosition;
     for (int32_t i = 0; i < count; ++i) {
         // A javelin that cannot be made is left out of the volley.
-        BaseObject* javelin = MakeProjectile(*this, kJavelinType, type->HeightStoreys * kStoreyWorld);
+        BaseObject* javelin = MakeProjectile(*this, ToUnderlying(ObjectTypeId::Javelin), type->HeightStoreys * kStoreyWorld);
         if (!javelin) continue;
         HexPos aim;
         const bool freeShot = GetActionState() != 9 && (!GetAttackTarget() || IsAttackPending());

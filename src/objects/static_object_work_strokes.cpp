@@ -7,6 +7,7 @@
 #include "core/shared_predicates.h"
 #include "objects/object_context.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/sound_link.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr int32_t kQuarryWork = 59;
 constexpr int32_t kGatherWork = 99;
 constexpr int32_t kExemptWork = 25;
-constexpr int32_t kWoodField = 104;
 constexpr int32_t kStatueMark = 76;
 
 bool Choppable(int32_t item) { return (HexMap::ItemRecord(item).ItemFlags & kHexItemChoppable) != 0; }
@@ -209,7 +209,7 @@ bool StaticObject::PerformWorkStroke()
     const bool hasSite = GetBuildSite().col >= 0;
     const int32_t work = GetWorkKind();
     if (strokes != 0) {
-        if (hasSite && GetBuildType() != kWoodField) return false;
+        if (hasSite && GetBuildType() != ObjectTypeId::WoodField) return false;
         if (work == kQuarryWork) return Quarry(*this, *map);
         if (work != kExemptWork) {
             CheckWork(*this, *map, strokes);
@@ -217,7 +217,7 @@ bool StaticObject::PerformWorkStroke()
         }
         return false;
     }
-    if (hasSite && GetBuildType() != kWoodField) LevelSite(*this, *map);
+    if (hasSite && GetBuildType() != ObjectTypeId::WoodField) LevelSite(*this, *map);
     else if (GetCollectSite().col >= 0 || (work == kGatherWork && GetTarget())) TakeFromFront(*this, *map);
     else WorkFront(*this, *map);
     return false;

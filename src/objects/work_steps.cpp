@@ -1,4 +1,5 @@
 // The shared steps of the work actions (see work_steps.h).
+#include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 
 #include <cstdlib>
@@ -20,7 +21,7 @@ int32_t FootprintOf(int32_t type)
 bool IsBuildOrderType(int32_t type)
 {
     const ObjectType* t = TypeOf(type);
-    return t && (t->TypeFlags.IsConstruction || type == kWoodField);
+    return t && (t->TypeFlags.IsConstruction || type == ObjectTypeId::WoodField);
 }
 
 Tribe* LastOwnerTribe(BaseObject& o)

@@ -11,6 +11,7 @@
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 
 class Tribe;
 
@@ -46,17 +47,6 @@ inline constexpr int32_t kNestCategory = 14;
 inline constexpr int32_t kCisternCategory = 16;
 inline constexpr int32_t kAltarCategory = 20;
 inline constexpr int32_t kTotemCategory = 21;
-
-// Object types with rules of their own.
-inline constexpr int32_t kWall = 34;
-inline constexpr int32_t kWaterCistern = 54;
-inline constexpr int32_t kRoad = 100;
-inline constexpr int32_t kTrench = 101;
-inline constexpr int32_t kSignpost = 102;
-inline constexpr int32_t kMarkerPost = 103;
-inline constexpr int32_t kWoodField = 104;
-inline constexpr int32_t kJavelinThrower = 31;
-inline constexpr int32_t kCatapult = 32;
 
 // Structure states.
 inline constexpr uint8_t kUnderConstruction = 21;

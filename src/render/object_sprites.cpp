@@ -3,6 +3,7 @@
 // where tarred), the lightning column, the attachments drawn behind and in
 // front of it (wounds, flames, held and lying items, loop flames, planned
 // buildings' signs), and the shadows and blood pools between the passes.
+#include "objects/object_type_id.h"
 #include "render/display_manager.h"
 
 #include <algorithm>
@@ -20,30 +21,13 @@
 
 namespace {
 
-constexpr uint8_t kTypeCompanionA = 120;
-constexpr uint8_t kTypeCompanionB = 121;
-constexpr uint8_t kTypePterodactyl = 16;
-constexpr uint8_t kTypeCatapult = 32;
-constexpr uint8_t kTypePlannedSite = 102;
-constexpr uint8_t kTypeMarkerPost = 103;
-constexpr uint8_t kTypeArrow = 112;
-constexpr uint8_t kTypeArtlessProjectile = 116;
-constexpr uint8_t kTypeLyingItem = 125;
-constexpr uint8_t kTypeSkeleton = 131;
-constexpr uint8_t kTypeCrystal = 147;
-constexpr uint8_t kTypeSawdust = 148;
-constexpr uint8_t kTypeSmallSmoke = 149;
-constexpr uint8_t kTypeLightning = 154;
-constexpr uint8_t kTypePuff = 156;
-constexpr uint8_t kTypeSplash = 161;
-constexpr uint8_t kTypeDroplet = 165;
 constexpr int16_t kBloodSprite = 273;
 constexpr int16_t kFireSprite = 279;
 constexpr int16_t kBloodPoolSprite = 280;
 constexpr int16_t kLoopFlameSprite = 282;
 constexpr int16_t kSignIconSprite = 298;
 
-bool IsCompanion(const BaseObject& o) { return o.Type == kTypeCompanionA || o.Type == kTypeCompanionB; }
+bool IsCompanion(const BaseObject& o) { return o.Type == ObjectTypeId::FirstCompanion || o.Type == ObjectTypeId::SecondCompanion; }
 bool IsStructureCategory(int32_t category) { return category >= 8 && category <= 23; }
 bool BleedsGreen(int32_t category) { return category == 6 || category == 3; }
 int32_t WorldRow(const BaseObject& o) { return o.WorldPosition.y >> 11; }
@@ -104,33 +88,33 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
         o = o->LinkedObject;
     }
     if (o->IsRemoved()) return false;
-    if ((o->Type == kTypePlannedSite || o->Type == kTypeMarkerPost) && o->GetLastOwner() != LocalPlayer()) return false;
+    if ((o->Type == ObjectTypeId::Signpost || o->Type == ObjectTypeId::MarkerPost) && o->GetLastOwner() != LocalPlayer()) return false;
     const ObjectType* type = o->TypeRecord();
     if (!type) return false;
     const int32_t category = type->Category;
     int32_t item = o->GetItem();
 
     if (lowerPass && !o->UpdateDisplay()) {
-        if (o->Type == kTypeSawdust || o->Type == kTypeSmallSmoke) {
+        if (o->Type == ObjectTypeId::Sawdust || o->Type == ObjectTypeId::SmallSmoke) {
             if (Gamestate* state = GetGamestate(); state && state->drawList) state->drawList->Remove(o, false);
             return false;
         }
-        if (o->Type != kTypeLyingItem && o->Type != kTypeArtlessProjectile) return false;
+        if (o->Type != ObjectTypeId::LyingItem && o->Type != ObjectTypeId::ArtlessProjectile) return false;
     }
-    if (o->Type == kTypeLightning) {
+    if (o->Type == ObjectTypeId::Lightning) {
         if (!lowerPass) QueueLightning(o);
         return true;
     }
     if (const HexCell* cell = CellOf(*o); cell && cell->LocalFog() == 0) return false;
     const int32_t* box = o->ScreenRect;
-    if (o->Type == kTypeLyingItem || o->Type == kTypeArtlessProjectile) {
+    if (o->Type == ObjectTypeId::LyingItem || o->Type == ObjectTypeId::ArtlessProjectile) {
         QueueObjectAttachments(o, lowerPass, false, box);
         QueueObjectAttachments(o, lowerPass, true, box);
         return true;
     }
 
     int32_t base = o->Images[0];
-    if (o->Type == kTypeSawdust) {
+    if (o->Type == ObjectTypeId::Sawdust) {
         const Gamestate* state = GetGamestate();
         const uint32_t subStep = state ? state->subStep : 0, tick = state ? state->tick : 0;
         const uint32_t count = type->Animations[0].Frames;
@@ -141,7 +125,7 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     if (base < 0) return false;
     QueueObjectAttachments(companion ? companion : o, lowerPass, false, box);
     if (companion) {
-        base = o->Images[companion->Type == kTypeCompanionA ? 1 : 2];
+        base = o->Images[companion->Type == ObjectTypeId::FirstCompanion ? 1 : 2];
         if (base < 0) return false;
     }
 
@@ -176,14 +160,14 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     bool markDirty = false;
     if (item >= 13 && item <= 30) {
         variant4 = item - 13;
-    } else if (item == 6 || item == 9 || item == 11 || o->Type == kTypeCrystal) {
+    } else if (item == 6 || item == 9 || item == 11 || o->Type == ObjectTypeId::Crystal147) {
         if (lastOwner >= 0 && ReligionOf(lastOwner) >= 0) variant4 = ReligionOf(lastOwner) + 18;
     } else if (item == 3) {
         // A torch's flame cycles its colours every frame.
         variant4 = 25 + int32_t((AnimationClock() + uint32_t(o->Id)) % 32);
         markDirty = true;
     }
-    if ((o->Type == kTypeSplash || o->Type == kTypeDroplet) && item >= 13 && item <= 16) variant4 = 21 + (item - 13);
+    if ((o->Type == ObjectTypeId::Splash || o->Type == ObjectTypeId::WaterDroplet) && item >= 13 && item <= 16) variant4 = 21 + (item - 13);
     if (item == 23 && lastOwner != LocalPlayer()) item = 20, variant4 = 7;
     if (o->IsMarked()) {
         if (category == 3) variant5 = 9;
@@ -192,7 +176,7 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     const int32_t decay = o->GetCorpseAge();
     if (decay != 0) {
         variant4 = 13;
-        if (o->Type == kTypeSkeleton) variant1 = variant2 = variant3 = variant4 = variant5 = -1;
+        if (o->Type == ObjectTypeId::Skeleton) variant1 = variant2 = variant3 = variant4 = variant5 = -1;
         if (o->GetFlagBit7()) {
             variant4 = 8;
             if (decay >= 256) flags |= COLOUR_ROW_511;
@@ -201,7 +185,7 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     }
     DrawQueue::Args a = ObjectArgs(*o, int16_t(o->Type), x, y, markDirty);
     a.clipLeft = box[0], a.clipTop = box[1], a.clipRight = box[2], a.clipBottom = box[3];
-    if (o->Type == kTypePterodactyl && item >= 13 && item <= 30) {
+    if (o->Type == ObjectTypeId::Pterodactyl && item >= 13 && item <= 30) {
         // The carried item hangs below the body.
         DrawQueue::Args held = a;
         held.spriteId = int16_t(180 + item);
@@ -212,12 +196,12 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
         held.endFrame = HexMap::ItemRecord(item).ItemFrames;
         viewClip.queue.Add(held);
     }
-    if (o->Type == kTypeCrystal) {
+    if (o->Type == ObjectTypeId::Crystal147) {
         variant4 = lastOwner > 0 && ReligionOf(lastOwner) >= 0 ? ReligionOf(lastOwner) + 18 : -1;
         variant1 = variant2 = variant3 = variant5 = -1;
         flags = 0;
     }
-    if (o->Type == kTypePuff) {
+    if (o->Type == ObjectTypeId::SmallPuff) {
         if (item == 15) flags = COLOUR_ROW_510;
         else if (!GetShellLink().BloodEnabled()) return true;
     }
@@ -296,9 +280,9 @@ void DisplayManager::QueueObjectAttachments(BaseObject* object, bool lowerPass, 
     const int32_t centreX = (rect[0] + rect[2]) >> 1, bottom = rect[3];
     const int32_t category = o->GetCategory();
 
-    if (front && (o->Type == kTypeSawdust || o->Type == kTypeLyingItem)) QueueLyingItem(o, lowerPass);
+    if (front && (o->Type == ObjectTypeId::Sawdust || o->Type == ObjectTypeId::LyingItem)) QueueLyingItem(o, lowerPass);
     if (front) {
-        if (o->Type == kTypeArrow) {
+        if (o->Type == ObjectTypeId::Arrow) {
             if (o->GetPoisonLevel() == 0 && o->IsBurning()) QueueArrowFlame(o, true);
         } else if (!lowerPass && (o->IsBurning() || o->IsEnraged())) {
             QueueObjectFlames(o, true);
@@ -320,17 +304,17 @@ void DisplayManager::QueueObjectAttachments(BaseObject* object, bool lowerPass, 
     }
 
     if (front && !companion &&
-        (o->Type == kTypeArtlessProjectile || (IsStructureCategory(category) && o->Type != kTypeCatapult)))
+        (o->Type == ObjectTypeId::ArtlessProjectile || (IsStructureCategory(category) && o->Type != ObjectTypeId::Catapult)))
         QueueHeldItem(o, lowerPass);
     if (lowerPass || !front) return;
 
     const int32_t loop = o->GetLoopFrame();
-    if (loop != -1 && (companion ? companion->Type == kTypeCompanionA : category != 19)) {
+    if (loop != -1 && (companion ? companion->Type == ObjectTypeId::FirstCompanion : category != 19)) {
         DrawQueue::Args a = ObjectArgs(*o, kLoopFlameSprite, o->ScreenPos[0], o->ScreenPos[1], true);
         a.firstFrame = loop, a.endFrame = loop + 1;
         viewClip.queue.Add(a);
     }
-    if (o->Type == kTypePlannedSite && o->Images[0] == 0) {
+    if (o->Type == ObjectTypeId::Signpost && o->Images[0] == 0) {
         const ObjectTypeTable* types = GetObjectTypeTable();
         const int32_t planned = o->GetBuildType();
         if (!types || !ObjectTypeTable::IsValidType(planned)) return;
@@ -379,7 +363,7 @@ bool DisplayManager::QueueObjectFlames(BaseObject* o, bool front)
     const SpriteSlot* fire = Slot(kFireSprite);
     const std::array<int32_t, 4> B = fire ? fire->bounds : std::array<int32_t, 4>{};
     int32_t referenceId, size;
-    if (o->Type == kTypeLyingItem) {
+    if (o->Type == ObjectTypeId::LyingItem) {
         const int32_t k = int32_t((o->ItemCell[1] >> 14) & 0x7F);
         if (k == 0) return true;
         referenceId = 180 + k;
@@ -470,7 +454,7 @@ void DisplayManager::QueueShadows()
         if (IsCompanion(*o)) {
             if (!o->LinkedObject) continue;
             holder = o->LinkedObject;
-            companionSlot = o->Type == kTypeCompanionA ? 1 : 2;
+            companionSlot = o->Type == ObjectTypeId::FirstCompanion ? 1 : 2;
         }
         QueueShadowOf(*holder, companionSlot);
     }
@@ -507,7 +491,7 @@ void DisplayManager::QueueShadowOf(BaseObject& o, int32_t companionSlot)
     bool itemShadow = false;
     if (o.GetLastOwner() >= 0) {
         frame = o.Images[3 + companionSlot];
-    } else if (o.Type == kTypeArtlessProjectile) {
+    } else if (o.Type == ObjectTypeId::ArtlessProjectile) {
         const int32_t k = o.GetItem();
         if (k >= 60 || k == 25 || k == 0 || HexMap::ItemRecord(k).ItemMark == 0) return;
         // The shadow image of the item's first look.

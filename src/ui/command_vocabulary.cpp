@@ -1,3 +1,4 @@
+#include "objects/object_type_id.h"
 #include "ui/command_vocabulary.h"
 
 #include "core/shared_predicates.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-constexpr int32_t kPterodactyl = 16;
-constexpr int32_t kSignpost = 102;
-constexpr int32_t kGolem = 82;
 constexpr int32_t kTorch = 3;
 constexpr int32_t kBreedJob = 7;
 constexpr int32_t kPrayJob = 9;
@@ -21,8 +19,6 @@ constexpr int32_t kTempleJob = 13;  // the tribe offers prayer at a temple
 constexpr int32_t kFetish = 12;
 
 bool IsStructure(BaseObject* o) { return o->GetCategory() >= 8 && o->GetCategory() <= 23; }
-bool IsHutOrNest(int32_t type) { return type == 40 || type == 41 || type == 42; }
-bool IsSiegeEngine(int32_t type) { return type == 31 || type == 32; }
 
 int32_t LocalPlayer(const Gamestate& state) { return state.localPlayer; }
 
@@ -54,7 +50,7 @@ void ForEachOwnSelected(const Gamestate& state, F f)
 
 bool IsCommandAvailable(int32_t code, BaseObject* object, bool single)
 {
-    if (code == kDropCommand && object && object->Type == kPterodactyl) return PterodactylCanDrop(object);
+    if (code == kDropCommand && object && object->Type == ObjectTypeId::Pterodactyl) return PterodactylCanDrop(object);
     const Gamestate* state = GetGamestate();
     if (!state) return false;
     bool can = false, allStructures = true, first = true;
@@ -74,7 +70,7 @@ bool IsCommandAvailable(int32_t code, BaseObject* object, bool single)
                 type = o->Type;
                 first = false;
             } else {
-                if (o->GetItem() != item && type != kPterodactyl) item = -1;
+                if (o->GetItem() != item && type != ObjectTypeId::Pterodactyl) item = -1;
                 if (o->Type != type) type = -1;
             }
             allStructures = allStructures && IsStructure(o);
@@ -82,8 +78,8 @@ bool IsCommandAvailable(int32_t code, BaseObject* object, bool single)
         });
     }
     if (!object) return false;
-    if (IsHutOrNest(type)) return true;
-    if (code == kDropCommand && type == kPterodactyl) return PterodactylCanDrop(object);
+    if (IsHutOrNestType(type)) return true;
+    if (code == kDropCommand && type == ObjectTypeId::Pterodactyl) return PterodactylCanDrop(object);
     if (code == kDropCommand && item != 0) return true;
     if (allStructures || !can) return false;
     const Tribe* tribe = state->GetTribe(LocalPlayer(*state));
@@ -117,7 +113,7 @@ bool IsJobAvailable(int32_t code, BaseObject* object, bool single)
         });
     }
     if (!object) return false;
-    if (IsHutOrNest(type)) return true;
+    if (IsHutOrNestType(type)) return true;
     const Tribe* tribe = state->GetTribe(LocalPlayer(*state));
     if (can) can = tribe && tribe->IsJobAvailable(job);
     if (can && job == kBreedJob && type >= 15 && type <= 17) {
@@ -143,10 +139,10 @@ bool IssueCommand(int32_t code, BaseObject* object, int32_t)
 bool HasCommandPanel(BaseObject* object)
 {
     const Gamestate* state = GetGamestate();
-    if (!object || !state || object->GetLastOwner() != LocalPlayer(*state) || object->Type == kSignpost)
+    if (!object || !state || object->GetLastOwner() != LocalPlayer(*state) || object->Type == ObjectTypeId::Signpost)
         return false;
-    if (IsStructure(object) && !IsSiegeEngine(object->Type) && object->Type != kGolem) return false;
-    if (object->Type == kPterodactyl && IsCommandAvailable(kDropCommand, object, true)) return false;
+    if (IsStructure(object) && !IsSiegeEngineType(object->Type) && object->Type != ObjectTypeId::Golem) return false;
+    if (object->Type == ObjectTypeId::Pterodactyl && IsCommandAvailable(kDropCommand, object, true)) return false;
     return !IsCommandAvailable(kHutCommand, object, true);
 }
 
@@ -161,8 +157,8 @@ int32_t CommandForPageButton(int32_t slot, BaseObject* object)
     case 3: return kJobCommand + 1;
     case 4: return kJobCommand + 2;
     case 5: return kJobCommand + 9;
-    case 6: return kJobCommand + (IsSiegeEngine(type) || type == 81 ? 17 : 7);
-    case 7: return IsSiegeEngine(type) ? kSiegeCommand : kDropCommand;
+    case 6: return kJobCommand + (IsSiegeEngineType(type) || type == 81 ? 17 : 7);
+    case 7: return IsSiegeEngineType(type) ? kSiegeCommand : kDropCommand;
     case 8: return item == kTorch ? -1 : kItemCommand + kTorch;
     case 9:
         if (IsRangedWeaponItem(item)) return -1;

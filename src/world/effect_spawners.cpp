@@ -9,6 +9,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/session_effects.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr int32_t kDropletType = 165;
-constexpr int32_t kPuffType = 156;
-constexpr int32_t kMediumSmokeType = 146;
 constexpr int32_t kSoundFleshyBoom = 87;
 constexpr uint8_t kPoisonKind = 15;
 constexpr int32_t kMaxCandidates = 300;
@@ -95,7 +93,7 @@ void Gamestate::SpawnDroplets(int32_t player, int32_t kind, int32_t x, int32_t y
     const HexPos hex{nearest.col, nearest.row, z / kWorldLevel};
     for (int volley = 0; volley < 2; ++volley) {
         for (int32_t k = 1; k <= 6; ++k) {
-            BaseObject* o = StartThrown(*this, kDropletType, player, at, hex);
+            BaseObject* o = StartThrown(*this, ToUnderlying(ObjectTypeId::WaterDroplet), player, at, hex);
             if (!o) return;
             const int32_t j = 5 - k;
             o->SetStep(HexDirection::Of(j < 0 ? kNoDirection : j, 0, 1).Packed());
@@ -149,7 +147,7 @@ void Gamestate::SpawnPuff(BaseObject* object, bool poison)
     const ObjectType* type = object->TypeRecord();
     const int32_t level = (cell ? cell->Height() : own.level) + 18 * (type ? type->HeightStoreys : 0);
     const WorldPos at = HexToWorld(HexPos{own.col, own.row, level});
-    BaseObject* puff = CreateObject(kPuffType, -1, at, false);
+    BaseObject* puff = CreateObject(ToUnderlying(ObjectTypeId::SmallPuff), -1, at, false);
     if (puff) {
         StartStill(*this, *puff, at, HexPos{own.col, own.row, level});
         if (poison) puff->SetItem(kPoisonKind);
@@ -306,7 +304,7 @@ void Gamestate::SpawnSmoke(int32_t col, int32_t row, int32_t level, int32_t coun
         const bool flooded = cell->Liquid() != 0 && cell->Height() < cell->LiquidLevel();
         const int32_t smokeLevel = (flooded ? cell->LiquidLevel() : cell->Height()) + 40;
         const WorldPos at = HexToWorld(HexPos{hex.col, hex.row, smokeLevel});
-        if (BaseObject* smoke = CreateObject(kMediumSmokeType, -1, at, false))
+        if (BaseObject* smoke = CreateObject(ToUnderlying(ObjectTypeId::MediumSmoke), -1, at, false))
             StartStill(*this, *smoke, at, HexPos{hex.col, hex.row, smokeLevel});
     }
 }

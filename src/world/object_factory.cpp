@@ -3,6 +3,7 @@
 // construction sites and finished buildings, companion objects, the ground
 // a type clears and the first job. Also the object block of saved games and
 // the look-up of objects by id.
+#include "objects/object_type_id.h"
 #include "world/object_factory.h"
 
 #include <algorithm>
@@ -29,20 +30,7 @@
 
 namespace {
 
-constexpr int32_t kWallType = 34;
 constexpr int32_t kWallHexItem = 58;
-constexpr int32_t kRaftType = 30;
-constexpr int32_t kNestType = 42;
-constexpr int32_t kRockIdolType = 81;
-constexpr int32_t kType18 = 18;
-constexpr int32_t kRoadType = 100;
-constexpr int32_t kTrenchType = 101;
-constexpr int32_t kSignpostType = 102;
-constexpr int32_t kMarkerPostType = 103;
-constexpr int32_t kWoodFieldType = 104;
-constexpr int32_t kCompanionTypeA = 120;
-constexpr int32_t kCompanionTypeB = 121;
-constexpr int32_t kArmoryCompanionType = 122;
 constexpr int kCompanionAnimA = 24;
 constexpr int kCompanionAnimB = 25;
 constexpr uint8_t kArmoryCategory = 15;
@@ -145,7 +133,7 @@ void PlaceWall(int32_t owner, int32_t x, int32_t y)
     const HexCoord hex = WorldPoint{x, y}.ToHexCoord();
     if (CanPlaceItem(hex.col, hex.row, 0, kWallHexItem)) SetItem(hex.col, hex.row, 0, kWallHexItem, owner);
     ForObjectsAround(hex.col, hex.row, 1, [&](BaseObject* o) {
-        if (o->Type != kSignpostType || o->HexPosition.col != hex.col || o->HexPosition.row != hex.row) return true;
+        if (o->Type != ObjectTypeId::Signpost || o->HexPosition.col != hex.col || o->HexPosition.row != hex.row) return true;
         DestroyPost(o);
         return false;
     });
@@ -194,9 +182,9 @@ void ClearPostsInTheWay(BaseObject* o, const ObjectType& type)
 {
     const int32_t col = o->HexPosition.col;
     const int32_t row = o->HexPosition.row;
-    const bool pathLike = o->Type == kRoadType || o->Type == kTrenchType;
+    const bool pathLike = o->Type == ObjectTypeId::Road || o->Type == ObjectTypeId::Trench;
     ForObjectsAround(col, row, type.FootprintRadius > 2 ? 2 : 1, [&](BaseObject* post) {
-        if (post == o || (post->Type != kSignpostType && post->Type != kMarkerPostType)) return true;
+        if (post == o || (post->Type != ObjectTypeId::Signpost && post->Type != ObjectTypeId::MarkerPost)) return true;
         if (pathLike && (post->HexPosition.col != col || post->HexPosition.row != row)) return true;
         if (o->DistanceToCell(post->HexPosition.col, post->HexPosition.row) < 2) DestroyPost(post);
         return true;
@@ -241,7 +229,7 @@ bool AddCompanions(Gamestate& gs, BaseObject* o, const ObjectType& type, int32_t
     const struct {
         int anim;
         int32_t type;
-    } kinds[] = {{kCompanionAnimA, kCompanionTypeA}, {kCompanionAnimB, kCompanionTypeB}};
+    } kinds[] = {{kCompanionAnimA, ToUnderlying(ObjectTypeId::FirstCompanion)}, {kCompanionAnimB, ToUnderlying(ObjectTypeId::SecondCompanion)}};
     for (const auto& kind : kinds) {
         const AnimationRecord& anim = type.Animations[kind.anim];
         if (anim.Frames == 0) continue;
@@ -257,9 +245,9 @@ bool AddCompanions(Gamestate& gs, BaseObject* o, const ObjectType& type, int32_t
         companion->SetWorldPosition(x, cy, z);
     }
     if (type.Category == kArmoryCategory) {
-        BaseObject* companion = Allocate(ObjectClass::Static, kArmoryCompanionType);
+        BaseObject* companion = Allocate(ObjectClass::Static, ToUnderlying(ObjectTypeId::ArmoryCompanion));
         if (!companion) return false;
-        if (!companion->Init(kArmoryCompanionType, -1, x + kArmoryCompanionDx, y + kArmoryCompanionDy, z, true,
+        if (!companion->Init(ToUnderlying(ObjectTypeId::ArmoryCompanion), -1, x + kArmoryCompanionDx, y + kArmoryCompanionDy, z, true,
                              false)) {
             Discard(gs, companion);
             return false;
@@ -276,13 +264,13 @@ void ChooseFirstJob(Gamestate& gs, BaseObject* o)
     const int32_t p = o->GetLastOwner();
     const bool human = p < 1 || p >= kPlayerSlots || gs.humanPlayer[p];
     if (human) {
-        if (o->Type == kType18) o->SetJob(11);
-        else if (o->Type == kRockIdolType) o->SetJob(14);
+        if (o->Type == ObjectTypeId::BeeSwarm) o->SetJob(11);
+        else if (o->Type == ObjectTypeId::RockIdol) o->SetJob(14);
         else o->SetJob(12);
         return;
     }
     if (o->GetJob() != 0) return;
-    if (o->Type == kRaftType) o->SetJob(17);
+    if (o->Type == ObjectTypeId::Raft) o->SetJob(17);
     else if (IsMemberCategory(o->GetCategory())) o->SetJob(0);
     else o->SetJob(11);
 }
@@ -460,7 +448,7 @@ BaseObject* Gamestate::CreateObject(int32_t type, int32_t owner, const WorldPos&
 BaseObject* Gamestate::NewObject(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t z, bool createOnly,
                                  bool finished)
 {
-    if (type == kWallType) {
+    if (type == ObjectTypeId::Wall) {
         PlaceWall(owner, x, y);
         return nullptr;
     }
@@ -492,10 +480,10 @@ BaseObject* Gamestate::NewObject(int32_t type, int32_t owner, int32_t x, int32_t
     if (IsStructureCategory(t.Category)) {
         PrepareStructure(*this, o, t, owner, finished);
         ClearPostsInTheWay(o, t);
-        if (type == kNestType) ClearAroundNest(o);
+        if (type == ObjectTypeId::DinosaurNest) ClearAroundNest(o);
     }
 
-    if (type == kRoadType || type == kTrenchType || type == kWoodFieldType) o->SetObjectFlag(kObjRemoved, true);
+    if (type == ObjectTypeId::Road || type == ObjectTypeId::Trench || type == ObjectTypeId::WoodField) o->SetObjectFlag(kObjRemoved, true);
 
     std::vector<BaseObject*> companions;
     if (!AddCompanions(*this, o, t, owner, x, y, z, createOnly, companions)) {
@@ -504,7 +492,7 @@ BaseObject* Gamestate::NewObject(int32_t type, int32_t owner, int32_t x, int32_t
         return nullptr;
     }
 
-    if (type == kRoadType) {
+    if (type == ObjectTypeId::Road) {
         if (auto& paint = GetObjectFactoryHooks().PaintRoadTerrain) {
             paint(o->HexPosition.col, o->HexPosition.row, o->HexPosition.level, kRoadTerrain);
         } else if (HexMap* map = GetHexMap()) {

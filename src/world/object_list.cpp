@@ -1,3 +1,4 @@
+#include "objects/object_type_id.h"
 #include "world/object_list.h"
 
 #include <algorithm>
@@ -107,8 +108,6 @@ void UnlinkFrom(ListEnds& e, BaseObject* object)
 // The object's own screen-depth key, from its position and type.
 int32_t ComputeDrawKey(BaseObject* o) { return o->GetDrawOrderKey(); }
 
-constexpr uint8_t kPlannedSiteType = 102;
-
 uint32_t GroupOf(const BaseObject* o) { return (o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift; }
 
 constexpr int32_t kBucketShift = 8;
@@ -117,7 +116,6 @@ constexpr int32_t kMaxBucket = (1 << 18) - 1;
 // Never decreasing in the key, so the buckets of the list's objects are in
 // list order.
 int32_t BucketOf(int32_t key) { return key < 0 ? 0 : std::min(key >> kBucketShift, kMaxBucket); }
-
 
 }  // namespace
 
@@ -230,7 +228,7 @@ int32_t PlayerObjectList::Recount() { return RecountEnds<PlayerLinks>(ends_); }
 bool JoinsPlayerListAtBack(const BaseObject* object)
 {
     const uint8_t category = object->GetCategory();
-    return (category >= 8 && category <= 23) || object->Type == kPlannedSiteType;
+    return (category >= 8 && category <= 23) || object->Type == ObjectTypeId::Signpost;
 }
 
 bool PlayerObjectList::Insert(BaseObject* object)

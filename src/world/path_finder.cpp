@@ -1,3 +1,4 @@
+#include "objects/object_type_id.h"
 #include "world/path_finder.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kRaftType = 30;
 constexpr int32_t kRaftCategory = 12;
 constexpr int32_t kRelocateImpassableLimit = 200;
 // The spiral walk of a goal relocation ends long before this ring when the
@@ -378,7 +378,7 @@ int32_t PathFinder::FindPath(BaseObject* searchUnit, int32_t searchClass, int32_
     heuristicWeight = weight;
 
     if (CostOf(goal.col, goal.row, owner) == IMPASSABLE) {
-        if (!RelocateGoal(goalReach) && unitType != kRaftType) return kPathNothingToSearch;
+        if (!RelocateGoal(goalReach) && unitType != ObjectTypeId::Raft) return kPathNothingToSearch;
     }
     if (start.col == goal.col && start.row == goal.row) return kPathNothingToSearch;
 

@@ -8,6 +8,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/session_effects.h"
@@ -19,12 +20,6 @@
 
 namespace {
 
-constexpr int32_t kCrystalType = 147;
-constexpr int32_t kFireballType = 153;
-constexpr int32_t kLavaRockType = 144;
-constexpr int32_t kLightningType = 154;
-constexpr int32_t kSparksType = 159;
-constexpr int32_t kTornadoType = 21;
 constexpr int32_t kSoundTransformation = 113;
 constexpr int32_t kTempleCategory = 19;
 constexpr int32_t kAltarCategory = 20;
@@ -129,7 +124,7 @@ void Cast::Building(int32_t baseType, int32_t lift, int32_t radiusType, int32_t 
         if (gs.NewObject(baseType + religion, caster, at.x, at.y, at.z, false, true)) {
             Pay();
             if (shift < 2)
-                gs.SpawnShower(caster, a.col, a.row, a.level + lift, kCrystalType, FootprintRadiusOf(radiusType),
+                gs.SpawnShower(caster, a.col, a.row, a.level + lift, ToUnderlying(ObjectTypeId::Crystal147), FootprintRadiusOf(radiusType),
                                count >> shift, delay, ritual);
         }
     }
@@ -138,7 +133,7 @@ void Cast::Building(int32_t baseType, int32_t lift, int32_t radiusType, int32_t 
 
 void Cast::Projectiles()
 {
-    const int32_t n = gs.LaunchAtSpellTargets(caster, a.col, a.row, a.level + 12, kCrystalType, 10, ritual);
+    const int32_t n = gs.LaunchAtSpellTargets(caster, a.col, a.row, a.level + 12, ToUnderlying(ObjectTypeId::Crystal147), 10, ritual);
     if (n <= 0) return;
     tribe.TakeMana(uint32_t(Cost() * n / 10));
     const int32_t level = ritual == 19 ? a.level + 12 : a.level;
@@ -162,8 +157,8 @@ void Cast::Lightning()
     if (target) {
         if (target->GetOwner() < 0 || target->Type == 20 || target->Type == 21 || IsSheltered(*target)) return;
         const WorldPos at = target->WorldPosition;
-        if (!gs.CreateObject(kLightningType, -1, at, false)) return;
-        if (BaseObject* sparks = gs.CreateObject(kSparksType, -1, at, false)) {
+        if (!gs.CreateObject(ToUnderlying(ObjectTypeId::Lightning), -1, at, false)) return;
+        if (BaseObject* sparks = gs.CreateObject(ToUnderlying(ObjectTypeId::Sparks), -1, at, false)) {
             const HexCoord nearest = WorldPoint{at.x, at.y}.ToHexCoord();
             sparks->SetDestination(nearest.col, nearest.row, at.z / kWorldLevel);
             sparks->SetStation(nearest.col, nearest.row, at.z / kWorldLevel);
@@ -179,7 +174,7 @@ void Cast::Lightning()
     }
     const HexCell* cell = map ? map->GetCell(a.col, a.row) : nullptr;
     if (!cell || cell->Item() == 0) return;
-    if (!gs.CreateObject(kLightningType, -1, HexToWorld(a), false)) return;
+    if (!gs.CreateObject(ToUnderlying(ObjectTypeId::Lightning), -1, HexToWorld(a), false)) return;
     if (!map->DestroyItem(a.col, a.row, true)) return;
     Pay();
     SoundIfAudible(a.level, 1, CastSoundOf(ritual));
@@ -194,13 +189,13 @@ void Cast::Perform()
         const int32_t t = target->Type;
         const bool fits = ritual == 1 ? (t == 1 || t == 4 || t == 10) : (t == 0 || t == 3 || t == 10);
         if (!fits) return;
-        gs.SpawnDome(caster, target, kCrystalType, 5, ritual);
+        gs.SpawnDome(caster, target, ToUnderlying(ObjectTypeId::Crystal147), 5, ritual);
         SoundOnScreen();
         return;
     }
     case 3:
         if (!target || IsSheltered(*target)) return;
-        gs.SpawnDome(caster, target, kCrystalType, 5, 3);
+        gs.SpawnDome(caster, target, ToUnderlying(ObjectTypeId::Crystal147), 5, 3);
         Pay();
         SoundOnScreen();
         return;
@@ -237,12 +232,12 @@ void Cast::Perform()
     case 19:
     case 21: Projectiles(); return;
     case 10:
-    case 20: Ring(kCrystalType); return;
-    case 17: Ring(kFireballType); return;
+    case 20: Ring(ToUnderlying(ObjectTypeId::Crystal147)); return;
+    case 17: Ring(ToUnderlying(ObjectTypeId::Fireball)); return;
     case 11:
         if (!target || !IsRitualTarget11(*target) || IsSheltered(*target)) return;
         Pay();
-        gs.SpawnDome(caster, target, kCrystalType, 5, 11);
+        gs.SpawnDome(caster, target, ToUnderlying(ObjectTypeId::Crystal147), 5, 11);
         SoundOnScreen();
         return;
     case 12:
@@ -260,19 +255,19 @@ void Cast::Perform()
         return;
     case 22:
         if (!Owned() || !target->CanWalkOnWater()) return;
-        gs.SpawnDome(caster, target, kCrystalType, 5, 22);
+        gs.SpawnDome(caster, target, ToUnderlying(ObjectTypeId::Crystal147), 5, 22);
         Pay();
         SoundIfAudible(a.level, 5, CastSoundOf(ritual));
         return;
     case 23: Lightning(); return;
     case 24:
         Pay();
-        gs.SpawnBurst(caster, a.col, a.row, a.level + 400, kLavaRockType, GameRandom(0, 100), 1, 24);
+        gs.SpawnBurst(caster, a.col, a.row, a.level + 400, ToUnderlying(ObjectTypeId::LavaRock), GameRandom(0, 100), 1, 24);
         SoundIfAudible(a.level + 400, 3, CastSoundOf(ritual));
         return;
     case 26: {
         const WorldPos at = HexToWorld(a);
-        if (gs.NewObject(kTornadoType, 0, at.x, at.y, at.z, false, true)) Pay();
+        if (gs.NewObject(ToUnderlying(ObjectTypeId::Tornado), 0, at.x, at.y, at.z, false, true)) Pay();
         return;
     }
     default: return;

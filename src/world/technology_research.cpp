@@ -3,6 +3,7 @@
 #include <string>
 
 #include "objects/base_object.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/technology_table.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int kTypeWheatField = 53;
 constexpr int kResearchCompletedText = 570;
 
 // Puts `inserted` in place of the first "%s" of a text from the text file.
@@ -76,7 +76,7 @@ void TechnologyTable::CompleteResearch(BaseObject* building)
         // Wheat Field Food: one food for every working wheat field.
         if (PlayerObjectList* list = gs->GetPlayerList(p)) {
             for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
-                if (o->Type != kTypeWheatField) continue;
+                if (o->Type != ObjectTypeId::WheatField) continue;
                 uint8_t action = o->GetAction();
                 if (action != 21 && action != 27) tribe->AddFood(1);
             }

@@ -8,6 +8,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/timed_event.h"
 
@@ -16,10 +17,6 @@
 
 namespace {
 
-constexpr int32_t kLavaGeyserType = 163;
-constexpr int32_t kGeyserType = 160;
-constexpr int32_t kMediumSmokeType = 146;
-constexpr int32_t kLavaRockType = 144;
 constexpr int32_t kLiquidTar = 1;
 constexpr int32_t kLiquidLava = 2;
 constexpr int32_t kLiquidSea = 4;
@@ -311,7 +308,7 @@ bool TimedEvent::VolcanoSmoke(int32_t lift)
     const int32_t h = cell->Height() + lift;
     const WorldPoint c = HexCoord{target.col, target.row}.ToWorld();
     const WorldPos at{c.x, c.y, h * kWorldLevel};
-    BaseObject* o = gs->CreateObject(kMediumSmokeType, -1, at, false);
+    BaseObject* o = gs->CreateObject(ToUnderlying(ObjectTypeId::MediumSmoke), -1, at, false);
     if (!o) return false;
     PlaceStill(*o, WorldPoint{c.x, c.y}.ToHexCoord(), HexCoord{target.col, target.row}, h, at);
     o->SetAnimationStart(gs->animStep);
@@ -328,7 +325,7 @@ bool TimedEvent::VolcanoRock(int32_t lift)
     Gamestate* gs = GetGamestate();
     const HexCell* cell = GetHexMap()->GetCell(target.col, target.row);
     if (!cell || !gs) return false;
-    gs->SpawnObjects(-1, target.col, target.row, cell->Height() + lift, kLavaRockType, GameRandom(1500, 2500), 1,
+    gs->SpawnObjects(-1, target.col, target.row, cell->Height() + lift, ToUnderlying(ObjectTypeId::LavaRock), GameRandom(1500, 2500), 1,
                      false);
     return true;
 }
@@ -441,7 +438,7 @@ void TimedEvent::UpdateVolcano()
         const int32_t h = cell->Height() - 20;
         const WorldPoint c = t.ToWorld();
         const WorldPos at{c.x, c.y, h * kWorldLevel};
-        object = gs->CreateObject(kLavaGeyserType, -1, at, false);
+        object = gs->CreateObject(ToUnderlying(ObjectTypeId::LavaGeyser), -1, at, false);
         if (object) PlaceStill(*object, t, t, h, at);
         return;
     }
@@ -535,7 +532,7 @@ bool TimedEvent::PreparePool()
         const int32_t h = std::max(cell->Height(), cell->LiquidLevel()) - 20;
         const WorldPoint c = t.ToWorld();
         const WorldPos at{c.x, c.y, h * kWorldLevel};
-        object = gs ? gs->CreateObject(kGeyserType, -1, at, false) : nullptr;
+        object = gs ? gs->CreateObject(ToUnderlying(ObjectTypeId::Geyser), -1, at, false) : nullptr;
         if (object) PlaceStill(*object, t, t, h, at);
     }
     StartLoopSound();

@@ -1,5 +1,6 @@
 // The parts of a tribe that walk its objects: statistics counting, the
 // materials its sites still need, its buildings and builders, elimination.
+#include "objects/object_type_id.h"
 #include "world/tribe.h"
 
 #include <cstring>
@@ -13,9 +14,6 @@ namespace {
 
 constexpr int kStateUnderConstruction = 21;
 constexpr int kStateWrecked = 27;
-constexpr int kTypeRaft = 30;
-constexpr int kTypeRoad = 100;
-constexpr int kTypeSignpost = 102;
 
 bool IsMemberCategory(int c) { return c >= 1 && c <= 3; }
 bool IsStructureCategory(int c) { return c >= 8 && c <= 23; }
@@ -59,7 +57,7 @@ void Tribe::CountObject(BaseObject* o)
     // Jobs and items are counted for what the local player commands only.
     if (!o->CanTakeOrders(false)) return;
     if (item < kTribeItemCount) itemCounts[item] += 1;
-    int32_t job = o->Type == kTypeRaft ? 0 : o->GetJob();
+    int32_t job = o->Type == ObjectTypeId::Raft ? 0 : o->GetJob();
     if (job >= 0 && job < kTribeJobCount) jobCounts[job] += 1;
 }
 
@@ -122,12 +120,12 @@ int32_t StillNeeded(int32_t player, bool stone)
     for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
         const ObjectType* type = TypeOf(o->Type);
         if (!type) continue;
-        if (o->Type == kTypeSignpost) {
+        if (o->Type == ObjectTypeId::Signpost) {
             int32_t planned = o->GetBuildType();
-            if (stone && planned == kTypeRoad) continue;
+            if (stone && planned == ObjectTypeId::Road) continue;
             if (const ObjectType* p = TypeOf(planned)) total += stone ? p->StoneNeeded : p->WoodNeeded;
         } else if (IsStructureCategory(type->Category) && o->GetState(false) == kStateUnderConstruction) {
-            if (stone && o->Type == kTypeRoad) continue;
+            if (stone && o->Type == ObjectTypeId::Road) continue;
             total += stone ? int32_t(type->StoneNeeded) - o->GetDeliveredStone()
                            : int32_t(type->WoodNeeded) - o->GetDeliveredWood();
         }

@@ -3,6 +3,7 @@
 // members wins and the result is recomputed at every check. Tribes found
 // dead are eliminated on the way so that their remains do not linger, which
 // is why only the game loop may call CheckVictory.
+#include "objects/object_type_id.h"
 #include "world/victory.h"
 
 #include <cstring>
@@ -18,8 +19,6 @@
 
 namespace {
 
-constexpr int32_t kRaptorType = 15;
-constexpr int32_t kPterodactylType = 16;
 constexpr uint8_t kStateUnderConstruction = 21;
 constexpr uint8_t kStateWrecked = 27;
 constexpr uint8_t kFetish = 12;
@@ -126,7 +125,7 @@ int32_t Gamestate::CheckVictory()
             if (slot == localPlayer) continue;
             Tribe* t = GetTribe(slot);
             if (!t) return 0;
-            if (t->CountFighters() - t->lastTypeCounts[kPterodactylType] != 0 || HasSuspended(*t)) fighting = true;
+            if (t->CountFighters() - t->lastTypeCounts[IdIndex(ObjectTypeId::Pterodactyl)] != 0 || HasSuspended(*t)) fighting = true;
             else if (t->CountObjects() > 0) t->Eliminate();
         }
         if (!fighting) return won();
@@ -163,18 +162,18 @@ bool Gamestate::TestNumberUnits()
 {
     const Tribe* local = GetTribe(localPlayer);
     if (!local) return false;
-    const int32_t raptors = local->lastTypeCounts[kRaptorType];
-    const int32_t pterodactyls = local->lastTypeCounts[kPterodactylType];
+    const int32_t raptors = local->lastTypeCounts[IdIndex(ObjectTypeId::Raptor)];
+    const int32_t pterodactyls = local->lastTypeCounts[IdIndex(ObjectTypeId::Pterodactyl)];
     // A tribe that bred one kind of dinosaur first is excused the other.
-    if (raptors > 0 && pterodactyls == 0 && victoryAltType == 0) victoryAltType = kRaptorType;
-    if (pterodactyls > 0 && raptors == 0 && victoryAltType == 0) victoryAltType = kPterodactylType;
+    if (raptors > 0 && pterodactyls == 0 && victoryAltType == 0) victoryAltType = ToUnderlying(ObjectTypeId::Raptor);
+    if (pterodactyls > 0 && raptors == 0 && victoryAltType == 0) victoryAltType = ToUnderlying(ObjectTypeId::Pterodactyl);
 
     const VictoryRule& rule = GetVictoryRule();
     const ObjectTypeTable* table = GetObjectTypeTable();
     for (int i = 0; i < kVictoryRequirements; ++i) {
         const int32_t type = rule.types[i];
         int32_t needed = rule.counts[i];
-        if ((victoryAltType == kRaptorType || victoryAltType == kPterodactylType) && type == victoryAltType) needed = 0;
+        if ((victoryAltType == ObjectTypeId::Raptor || victoryAltType == ObjectTypeId::Pterodactyl) && type == victoryAltType) needed = 0;
         if (needed <= 0) continue;
         int32_t have = 0;
         if (table && ObjectTypeTable::IsValidType(type) && table->IsConstructionType(type))

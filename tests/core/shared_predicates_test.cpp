@@ -45,33 +45,6 @@ TEST(SharedPredicates, ItemKindSets)
     for (const auto& c : cases) ExpectExactly(c);
 }
 
-TEST(SharedPredicates, UnitAndObjectTypeSets)
-{
-    const std::set<int32_t> tribe = {0, 1, 2, 3, 4, 5, 10, 11};
-    const std::set<int32_t> workers = {0, 1, 3, 4, 10};
-    const std::vector<PredicateCase> cases = {
-        {"CanUseHut", CanUseHut, {0, 1, 3, 4}},
-        {"CanUseNest", CanUseNest, {10, 15, 16, 17}},
-        {"CanUseCampfire", CanUseCampfire, workers},
-        {"CanUseCarver", CanUseCarver, {0, 1, 3, 4, 10, 31, 32}},
-        {"CanUseArmory", CanUseArmory, workers},
-        {"CanUseCistern", CanUseCistern, tribe},
-        {"CanBoardRaft", CanBoardRaft, {0, 1, 2, 3, 4, 5, 10, 11, 15, 17, 31, 32, 82}},
-        {"CanManTower", CanManTower, tribe},
-        {"CanOperateSiegeEngine", CanOperateSiegeEngine, workers},
-        {"CanUseTotem", CanUseTotem, tribe},
-        {"CanUseAltar", CanUseAltar, workers},
-        {"CanUseTemple", CanUseTemple, {2, 5, 11}},
-        {"CanUseRockShrine", CanUseRockShrine, {0, 1}},
-        {"IsSpecialStructureType", IsSpecialStructureType, {18, 30, 61, 62, 63, 65, 66, 67, 69, 70, 71, 102, 103}},
-        {"IsSmokeEffectType", IsSmokeEffectType, {146, 156, 157, 158, 164}},
-        {"IsTotemPoleType", IsTotemPoleType, {61, 62, 63}},
-        {"IsAltarType", IsAltarType, {65, 66, 67}},
-        {"IsTempleType", IsTempleType, {69, 70, 71}},
-    };
-    for (const auto& c : cases) ExpectExactly(c);
-}
-
 TEST(SharedPredicates, MovementLimitPerClass)
 {
     const uint8_t expected[] = {5, 5, 0, 0, 0, 0, 0, 5, 5, 3, 5, 5, 5, 255, 255, 255, 255, 0};

@@ -1,3 +1,4 @@
+#include "objects/object_type_id.h"
 #include "ui/side_bar/build_page.h"
 
 #include "core/text_table.h"
@@ -11,9 +12,6 @@
 
 namespace {
 
-constexpr int32_t kSignpostType = 102;
-constexpr int32_t kWallType = 34;
-constexpr int32_t kRoadType = 100;
 // The cost text's buffer, as the labels take it.
 constexpr size_t kCostTextLength = 99;
 // The cost label's text for a building whose technology is not owned.
@@ -57,8 +55,8 @@ int32_t BuildPage::IconFrameForButton(int32_t button)
 
 std::string BuildPage::CostText(int32_t type)
 {
-    if (type == kWallType) return FormatBounded(kCostTextLength, "%i+ %s", 1, GetText(35));
-    if (type == kRoadType) return FormatBounded(kCostTextLength, "%i+ %s", 1, GetText(34));
+    if (type == ObjectTypeId::Wall) return FormatBounded(kCostTextLength, "%i+ %s", 1, GetText(35));
+    if (type == ObjectTypeId::Road) return FormatBounded(kCostTextLength, "%i+ %s", 1, GetText(34));
     const ObjectTypeTable* types = GetObjectTypeTable();
     if (!types || !ObjectTypeTable::IsValidType(type)) return {};
     const int32_t stone = types->Type(type).StoneNeeded, wood = types->Type(type).WoodNeeded;
@@ -181,7 +179,7 @@ bool BuildPage::RefreshControls()
     costLabel->style = emphasis ? kStyleEmphasis : kStylePlain;
 
     const Tribe* tribe = LocalTribe();
-    const uint8_t plans = tribe && tribe->lastTypeCounts[kSignpostType] >= 1 ? 1 : 0;
+    const uint8_t plans = tribe && tribe->lastTypeCounts[IdIndex(ObjectTypeId::Signpost)] >= 1 ? 1 : 0;
     if (buttons[0]->greyed == plans) {
         buttons[0]->greyed = plans ? 0 : 1;
         SetNeedsRedraw(1);
@@ -237,7 +235,7 @@ void BuildPage::Activate(int32_t button)
         const ObjectList& list = *state->objectList;
         for (BaseObject* o = list.Next(nullptr); o; o = list.Next(o)) {
             if (!o->TryAcquire()) continue;
-            if (o->Type == kSignpostType && o->GetLastOwner() == state->localPlayer) services.SendDestroyObject(o);
+            if (o->Type == ObjectTypeId::Signpost && o->GetLastOwner() == state->localPlayer) services.SendDestroyObject(o);
             o->Release();
         }
     }

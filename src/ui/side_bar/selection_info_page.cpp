@@ -1,3 +1,4 @@
+#include "objects/object_type_id.h"
 #include "ui/side_bar/selection_info_page.h"
 
 #include "core/shared_predicates.h"
@@ -14,13 +15,8 @@ constexpr int32_t kStatisticArt = 301;
 constexpr int32_t kJobIconArt = 310;
 constexpr int32_t kItemIconArt = 312;
 constexpr int32_t kResourceIconArt = 308;
-constexpr int32_t kSignpostType = 102;
-constexpr int32_t kMarkerPostType = 103;
-constexpr int32_t kRoadType = 100;
-constexpr int32_t kTrenchType = 101;
 constexpr int32_t kSiteState = 21;
 constexpr int32_t kRefundRitual = 5;
-constexpr int32_t kRaftType = 30;
 
 // Button texts and icon frames (normal, pressed) of buttons 0..13.
 struct ButtonLook {
@@ -203,9 +199,9 @@ void SelectionInfoPage::Destroy(BaseObject* object, int32_t localPlayer)
         BaseObject* target = object->GetTarget();
         for (BaseObject* u = list->Next(nullptr); u; u = list->Next(u)) {
             if (!u->TryAcquire()) continue;
-            const bool plan = u->Type == kSignpostType ||
-                              (u->Type == kMarkerPostType && (u->GetBuildType() == kRoadType ||
-                                                              u->GetBuildType() == kTrenchType));
+            const bool plan = u->Type == ObjectTypeId::Signpost ||
+                              (u->Type == ObjectTypeId::MarkerPost && (u->GetBuildType() == ObjectTypeId::Road ||
+                                                              u->GetBuildType() == ObjectTypeId::Trench));
             const BaseObject* aim = u->GetTarget();
             if (plan && (aim == object || (target && aim == target))) {
                 services.SendDestroyObject(u);
@@ -233,7 +229,7 @@ void SelectionInfoPage::SelectOwnUnits(int32_t button)
             o->SetSelected(false, false);
             continue;
         }
-        const int32_t job = o->Type == kRaftType ? 0 : o->GetJob();
+        const int32_t job = o->Type == ObjectTypeId::Raft ? 0 : o->GetJob();
         const bool match = byJob ? job == wanted : CarriesSelectedItem(wanted, o->GetItem());
         const bool take = o->CanTakeOrders(false) && !o->IsComputerControlled() &&
                           o->GetLastOwner() == state->localPlayer && match;

@@ -1,6 +1,7 @@
 // The refresh of the selection page: the subject, its summary, the title,
 // job and item lines, the buttons of units and groups, the tribe overview,
 // the statistic pictures and the bar's pointer text.
+#include "objects/object_type_id.h"
 #include "ui/side_bar/selection_info_page.h"
 
 #include "core/shared_predicates.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kSignpostType = 102;
 constexpr int32_t kSiteState = 21;
 constexpr int32_t kWreckState = 27;
 
@@ -143,8 +143,8 @@ bool SelectionInfoPage::RefreshControls()
     ApplyAvailability(f);
 
     // Title label and bar.
-    if (f.subject && (f.now.wrecked || f.now.underConstruction || f.now.type == kSignpostType)) {
-        const int32_t shownType = f.now.type == kSignpostType ? f.subject->GetBuildType() : f.now.type;
+    if (f.subject && (f.now.wrecked || f.now.underConstruction || f.now.type == ObjectTypeId::Signpost)) {
+        const int32_t shownType = f.now.type == ObjectTypeId::Signpost ? f.subject->GetBuildType() : f.now.type;
         labels[0]->SetText(Cut(GetObjectTypeText(shownType)).c_str());
         healthBar->fillValue = 0;
         healthBar->lowThreshold = healthBar->highThreshold = -1;
@@ -165,7 +165,7 @@ bool SelectionInfoPage::RefreshControls()
 
     if (!f.subject) ShowTribeOverview(f);
     else if (f.now.wrecked) ShowWreck(f);
-    else if (f.now.underConstruction || f.now.type == kSignpostType) ShowSite(f);
+    else if (f.now.underConstruction || f.now.type == ObjectTypeId::Signpost) ShowSite(f);
     else if (f.now.structure && !f.siege) ShowStructure(f);
     else ShowUnit(f);
 

@@ -2,6 +2,7 @@
 // plans and finished structures: the information labels 5..16 and the
 // resource pictures 5..12 below the bar, and the default job and item of a
 // hut on the job and item buttons.
+#include "objects/object_type_id.h"
 #include "ui/side_bar/selection_info_page.h"
 
 #include "core/text_table.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr int32_t kSignpostType = 102;
-constexpr int32_t kRoadType = 100;
-constexpr int32_t kWallType = 34;
 constexpr int32_t kGlyphArt = 297;
 constexpr int32_t kResourceIconArt = 308;
 // Label flags of the displays.
@@ -103,7 +101,7 @@ void SelectionInfoPage::ShowWreck(Facts&)
 void SelectionInfoPage::ShowSite(Facts& f)
 {
     BaseObject& o = *f.subject;
-    const bool plan = f.now.type == kSignpostType;
+    const bool plan = f.now.type == ObjectTypeId::Signpost;
     const int32_t shownType = plan ? o.GetBuildType() : f.now.type;
     const int32_t W = Width(), y0 = buttonsTop, half = W / 2;
     for (int32_t j = 0; j < kDestroyButton; ++j) buttons[size_t(j)]->hidden = 1;
@@ -124,8 +122,8 @@ void SelectionInfoPage::ShowSite(Facts& f)
     const int32_t woodNeeded = known ? types->Type(shownType).WoodNeeded : 0;
     PlaceLabel(8, UiRect{10, y + s, W - 10, y + s + 20}, kCentredLine, GetText(152));
     y = y + s + 20;
-    ShowResourceRow(9, 7, y, s, half, W - 10, shownType == kRoadType ? "1+" : Number(stoneNeeded),
-                    shownType == kWallType ? "1+" : Number(woodNeeded));
+    ShowResourceRow(9, 7, y, s, half, W - 10, shownType == ObjectTypeId::Road ? "1+" : Number(stoneNeeded),
+                    shownType == ObjectTypeId::Wall ? "1+" : Number(woodNeeded));
 
     uint32_t fill = 0;
     const uint32_t needed = uint32_t(stoneNeeded + woodNeeded);
