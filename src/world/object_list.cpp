@@ -389,9 +389,18 @@ BaseObject* DrawList::WalkStart(int32_t key) const
         if (first->DrawKey > key) return first->DrawPrev;
         BaseObject* last = bucketFirst_[2 * size_t(b) + 1];
         if (last->DrawKey <= key) return last;
-        BaseObject* at = first;
-        while (at->DrawNext && at->DrawNext->DrawKey <= key) at = at->DrawNext;
-        return at;
+        // The place is inside the bucket: walked from both of its ends at
+        // once, so a crowded band costs the shorter of the two walks. The
+        // list is in key order, so both walks stop at the same object.
+        BaseObject* forward = first;
+        BaseObject* backward = last;
+        for (;;) {
+            BaseObject* next = forward->DrawNext;
+            if (!next || next->DrawKey > key) return forward;
+            forward = next;
+            backward = backward->DrawPrev;
+            if (backward->DrawKey <= key) return backward;
+        }
     }
     return first_;
 }
