@@ -94,6 +94,8 @@ bool IsLoadablePosition(const WorldPos& p)
     return inRange(p.x) && inRange(p.y) && inRange(p.z);
 }
 
+bool IsLoadableLevel(int32_t level) { return level >= -kMaxLoadedLevel && level <= kMaxLoadedLevel; }
+
 bool IsLoadableVelocity(int32_t v) { return v >= -kMaxLoadedVelocity && v <= kMaxLoadedVelocity; }
 
 bool BaseObject::Save(ByteWriter& file)
@@ -199,7 +201,7 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
         DebugPrintf("Object record %i refused: state %i.\n", Id, State);
         return false;
     }
-    if (!IsLoadablePosition(WorldPosition) || !IsLoadablePosition(Anchor)) {
+    if (!IsLoadablePosition(WorldPosition) || !IsLoadablePosition(Anchor) || !IsLoadableLevel(HexPosition.level)) {
         DebugPrintf("Object record %i refused: position outside the world.\n", Id);
         return false;
     }
