@@ -29,7 +29,7 @@ bool IsCreatureCategory(uint8_t category) { return (category >= 1 && category <=
 
 bool LiquidAbove(const HexCell* cell, int32_t level)
 {
-    return cell && cell->Liquid() != LIQUID_NONE && int32_t(cell->LiquidLevel()) > level;
+    return cell && cell->Liquid() != LiquidType::None && int32_t(cell->LiquidLevel()) > level;
 }
 
 void Destroy(BaseObject& o, BaseObject* attacker)
@@ -46,7 +46,7 @@ bool Splash(AnimateObject& o, const HexCell* cell, bool splashFlag)
     if (o.Type == kLavaRock && cell && LiquidAbove(cell, cell->Height())) {
         Gamestate* state = GetGamestate();
         const HexCoord hex = WorldPoint{p.x, p.y}.ToHexCoord();
-        if (cell->Liquid() == LIQUID_TAR) {
+        if (cell->Liquid() == LiquidType::Tar) {
             if (state) {
                 state->SpawnSmoke(hex.col, hex.row, p.z >> 10, 1);
                 state->CreateObject(kFireObject, 0, p, false);
