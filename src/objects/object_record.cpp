@@ -129,7 +129,7 @@ bool BaseObject::Save(ByteWriter& file)
     file.I32(Power);
     file.I32(CreationTick);
     file.I32(LiquidDepth);
-    file.I32(LiquidKind);
+    file.I32(ToUnderlying(LiquidKind));
     for (uint32_t word : ItemCell) file.U32(word);
     file.I32(SequenceOffsetX);
     file.I32(SequenceOffset);
@@ -177,7 +177,7 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
     Power = file.I32();
     CreationTick = file.I32();
     LiquidDepth = file.I32();
-    LiquidKind = file.I32();
+    LiquidKind = LiquidType(file.I32());
     for (uint32_t& word : ItemCell) word = file.U32();
     SequenceOffsetX = file.I32();
     SequenceOffset = file.I32();

@@ -86,7 +86,7 @@ protected:
         o.Power = 10;
         o.CreationTick = 11;
         o.LiquidDepth = 12;
-        o.LiquidKind = 3;
+        o.LiquidKind = LiquidType::Swamp;
         o.ItemCell[0] = 0x11111111;
         o.ItemCell[3] = 0x44444444;
         o.SequenceOffsetX = 13;
