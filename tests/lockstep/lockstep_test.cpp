@@ -84,27 +84,12 @@ constexpr uint32_t kServerPassMs = 2;
 // Nothing a role does may take longer than this.
 constexpr uint32_t kRoleDeadlineMs = 120000;
 
-platform::SessionTransportOptions LockstepOptions()
-{
-    platform::SessionTransportOptions o = QuickSessionOptions();
-    // A machine busy with its ticks is not taken for gone; a killed one
-    // is noticed within seconds.
-    o.peerTimeoutMinMs = 2000;
-    o.peerTimeoutMaxMs = 4000;
-    o.joinTimeoutMs = 10000;
-    o.createPlayerTimeoutMs = 10000;
-    return o;
-}
-
-volatile std::sig_atomic_t g_terminate = 0;
-void OnTerminate(int) { g_terminate = 1; }
-
 // ---- the server process ----
 
 int RunServerRole()
 {
-    std::signal(SIGTERM, OnTerminate);
-    return RunTestServerProcess(LockstepOptions(), kClockSpeedUp, kServerPassMs, [] { return g_terminate != 0; });
+    EndRoleOnTerminate();
+    return RunTestServerProcess(MachineSessionOptions(), kClockSpeedUp, kServerPassMs, RoleTerminateAsked);
 }
 
 // ---- a game process ----
@@ -185,12 +170,12 @@ struct Script {
 int RunGameRole(const std::string& role, const fs::path& folder, const Script& script)
 {
     const bool hosting = role == "host";
-    std::signal(SIGTERM, OnTerminate);
+    EndRoleOnTerminate();
     GameProcess game(folder);
     NetSession session(&game);
     game.session = &session;
     SetTheNetSession(&session);
-    session.SetTransportOptions(LockstepOptions());
+    session.SetTransportOptions(MachineSessionOptions());
     NetworkProcessWorld world(folder, session);
     FakeLinks& links = world.links;
     CommandSender& sender = world.sender;
@@ -216,7 +201,7 @@ int RunGameRole(const std::string& role, const fs::path& folder, const Script& s
     };
 
     const uint32_t start = platform::TimeMs();
-    auto timedOut = [&] { return platform::TimeMs() - start > kRoleDeadlineMs || g_terminate; };
+    auto timedOut = [&] { return platform::TimeMs() - start > kRoleDeadlineMs || RoleTerminateAsked(); };
 
     session.settings().playerName = hosting ? "Hostess" : "Guest";
     if (!session.Initialize()) return 10;

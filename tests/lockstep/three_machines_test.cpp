@@ -75,19 +75,6 @@ constexpr int32_t kEndMark = 0x7E5D0000;
 constexpr uint32_t kAskAgainTicks = 100;
 constexpr uint32_t kRoleDeadlineMs = 300000;
 
-volatile std::sig_atomic_t g_terminate = 0;
-void OnTerminate(int) { g_terminate = 1; }
-
-platform::SessionTransportOptions Options()
-{
-    platform::SessionTransportOptions o = QuickSessionOptions();
-    o.peerTimeoutMinMs = 2000;
-    o.peerTimeoutMaxMs = 4000;
-    o.joinTimeoutMs = 10000;
-    o.createPlayerTimeoutMs = 10000;
-    return o;
-}
-
 // A machine of the game and what it saw executed.
 class TrioMachine final : public WorldMachine {
 public:
@@ -261,12 +248,12 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
 {
     const bool hosting = role == "host";
     const int ownSlot = role == "host" ? 1 : role == "guest1" ? 2 : 3;  // as the host hands them out
-    std::signal(SIGTERM, OnTerminate);
+    EndRoleOnTerminate();
     TrioMachine game(folder);
     NetSession session(&game);
     game.session = &session;
     SetTheNetSession(&session);
-    session.SetTransportOptions(Options());
+    session.SetTransportOptions(MachineSessionOptions());
     NetworkProcessWorld world(folder, session);
     // A machine without a window draws no frames between the sub-steps of
     // a tick: each tick runs through at once instead of spreading over the
@@ -274,7 +261,7 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
     world.links.shell.gameSpeedMs = [] { return 1; };
 
     const uint32_t start = platform::TimeMs();
-    auto timedOut = [&] { return platform::TimeMs() - start > kRoleDeadlineMs || g_terminate; };
+    auto timedOut = [&] { return platform::TimeMs() - start > kRoleDeadlineMs || RoleTerminateAsked(); };
     session.settings().playerName = role;
     session.settings().colour = ownSlot - 1;
     session.settings().race = 1;

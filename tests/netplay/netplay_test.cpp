@@ -54,16 +54,9 @@ constexpr uint32_t kClockSpeedUp = 25;
 constexpr uint32_t kServerPassMs = 2;
 constexpr uint32_t kRoleDeadlineMs = 120000;
 
-volatile std::sig_atomic_t g_terminate = 0;
-void OnTerminate(int) { g_terminate = 1; }
-
 platform::SessionTransportOptions Options()
 {
-    platform::SessionTransportOptions o = QuickSessionOptions();
-    o.peerTimeoutMinMs = 2000;
-    o.peerTimeoutMaxMs = 4000;
-    o.joinTimeoutMs = 10000;
-    o.createPlayerTimeoutMs = 10000;
+    platform::SessionTransportOptions o = MachineSessionOptions();
     // The session listens on the loop-back address, on a port the system chooses.
     o.bindHost = "127.0.0.1";
     return o;
@@ -71,10 +64,10 @@ platform::SessionTransportOptions Options()
 
 int RunServerRole()
 {
-    std::signal(SIGTERM, OnTerminate);
+    EndRoleOnTerminate();
     platform::SessionTransportOptions o = Options();
     o.defaultPort = 0;
-    return RunTestServerProcess(o, kClockSpeedUp, kServerPassMs, [] { return g_terminate != 0; });
+    return RunTestServerProcess(o, kClockSpeedUp, kServerPassMs, RoleTerminateAsked);
 }
 
 // A player's machine, whose session also opens and closes the screens.
@@ -137,7 +130,7 @@ private:
     bool PumpUntil(const std::function<bool()>& done)
     {
         while (!done()) {
-            if (platform::TimeMs() - start_ > kRoleDeadlineMs || g_terminate) return false;
+            if (platform::TimeMs() - start_ > kRoleDeadlineMs || RoleTerminateAsked()) return false;
             session_->ReceiveMessages();
             panels_.DrawAll(nullptr);
             platform::Sleep(1);
@@ -272,7 +265,7 @@ int Player::Play()
     const std::string role = hosting_ ? "host" : "guest";
     uint32_t syncsSent = 0;
     for (;;) {
-        if (platform::TimeMs() - start_ > kRoleDeadlineMs || g_terminate) return 40;
+        if (platform::TimeMs() - start_ > kRoleDeadlineMs || RoleTerminateAsked()) return 40;
         session_->ReceiveMessages();
         panels_.DrawAll(nullptr);
         machine_.RunTimer();
@@ -306,7 +299,7 @@ int Player::Play()
     // Both have compared before either leaves.
     const std::string other = hosting_ ? "guest.result" : "host.result";
     while (!fs::exists(folder_ / other)) {
-        if (platform::TimeMs() - start_ > kRoleDeadlineMs || g_terminate) return 41;
+        if (platform::TimeMs() - start_ > kRoleDeadlineMs || RoleTerminateAsked()) return 41;
         session_->ReceiveMessages();
         platform::Sleep(1);
     }
@@ -319,7 +312,7 @@ int Player::Run()
     const fs::path config = folder_ / (hosting_ ? "host.config" : "guest.config");
     fs::create_directories(config);
     setenv("EMBERFALL_CONFIG_DIR", config.c_str(), 1);
-    std::signal(SIGTERM, OnTerminate);
+    EndRoleOnTerminate();
     NetSession session(&machine_);
     machine_.session = &session;
     session_ = &session;

@@ -19,3 +19,16 @@ inline platform::SessionTransportOptions QuickSessionOptions()
     o.broadcastAddress = "127.0.0.1";
     return o;
 }
+
+// For tests whose machines are separate processes: a machine busy with its
+// ticks is not taken for gone, a killed one is noticed within seconds, and a
+// join or a new player is answered well within a role's deadline.
+inline platform::SessionTransportOptions MachineSessionOptions()
+{
+    platform::SessionTransportOptions o = QuickSessionOptions();
+    o.peerTimeoutMinMs = 2000;
+    o.peerTimeoutMaxMs = 4000;
+    o.joinTimeoutMs = 10000;
+    o.createPlayerTimeoutMs = 10000;
+    return o;
+}

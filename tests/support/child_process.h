@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -17,6 +18,14 @@
 #include <vector>
 
 extern char** environ;
+
+// A role process ends its work when the test sends it SIGTERM.
+inline volatile std::sig_atomic_t g_roleTerminateAsked = 0;
+inline void EndRoleOnTerminate()
+{
+    std::signal(SIGTERM, [](int) { g_roleTerminateAsked = 1; });
+}
+inline bool RoleTerminateAsked() { return g_roleTerminateAsked != 0; }
 
 struct Child {
     pid_t pid = -1;
