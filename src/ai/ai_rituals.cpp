@@ -6,6 +6,7 @@
 #include "ai/ai_player.h"
 #include "ai/ai_world.h"
 #include "core/game_random.h"
+#include "map/ground_type.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
 #include "world/gamestate.h"
@@ -108,7 +109,7 @@ bool AiPlayer::CastRitual(int32_t r)
         const int32_t row = centre->HexPosition.row + 20 - LocalRandom(0, 40);
         const int32_t col = centre->HexPosition.col + 20 - LocalRandom(0, 40);
         const HexCell* cell = map->GetCell(col, row);
-        if (!cell || cell->Ground() < 6 || cell->Ground() > 9) return false;
+        if (!cell || cell->Ground() < GroundType::Burnt || cell->Ground() > GroundType::LavaCold) return false;
         a = HexCoord{col, row};
         point = true;
         break;

@@ -6,6 +6,7 @@
 #include "ai/ai_player.h"
 #include "ai/ai_world.h"
 #include "core/game_random.h"
+#include "map/ground_type.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
 #include "objects/object_type.h"
@@ -196,7 +197,7 @@ void AiPlayer::GatherStone(BaseObject* unit)
         const HexCell* cell = map->GetCell(p.col, p.row);
         if (!cell) continue;
         if (unit && p == unit->HexPosition) continue;
-        if (cell->Item() == 0 && cell->Ground() != 2) continue;
+        if (cell->Item() == 0 && cell->Ground() != GroundType::Quarry) continue;
         if (!Passable(*cell) || !DryEnough(*cell)) continue;
         if (unit && cell->CollectReserved()) continue;
         const int32_t item = cell->Item();

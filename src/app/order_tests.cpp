@@ -23,7 +23,6 @@ constexpr int32_t kMagicStone = 23;
 constexpr int32_t kUnderConstruction = 21;
 constexpr int32_t kWrecked = 27;
 constexpr int32_t kDeathReligion = 1;
-constexpr int32_t kOffMapGround = 20;
 constexpr int32_t kOffMapMoveLimit = 7;
 constexpr uint8_t kWalkerClass = 7;
 
@@ -235,7 +234,7 @@ int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
     hex = at;
     const HexMap* map = GetHexMap();
     const HexCell* cell = map->GetCell(hex.col, hex.row);
-    const int32_t ground = cell ? cell->Ground() : kOffMapGround;
+    const int32_t ground = cell ? cell->Ground() : ToUnderlying(GroundType::Invalid);
     if (u->Type == ObjectTypeId::RockIdol) return kOrderNotApplicable;
     const int32_t item = u->GetItem();
     if (ctrl) {

@@ -2,6 +2,7 @@
 // material class), and how hard, choose the sound of a blow or a landing.
 #include "audio/sound_environment.h"
 #include "audio/sound_manager.h"
+#include "map/ground_type.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_type_table.h"
@@ -46,7 +47,7 @@ int32_t HexMaterial(int32_t column, int32_t row)
         }
     }
     const int32_t ground = cell->Ground();
-    if (ground == 1 || ground == 2) return kStone;
+    if (ground == GroundType::Stone || ground == GroundType::Quarry) return kStone;
     return kGround;
 }
 

@@ -8,6 +8,7 @@
 #include "console/console_editor.h"
 #include "core/game_random.h"
 #include "files/file_check.h"
+#include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
@@ -325,7 +326,7 @@ bool Seabed(ConsoleCall& call)
     HexMap* map = GetHexMap();
     if (!level || !call.Word(2).empty() || !map) return true;
     ForEachCell(*map, [&](HexCell& cell, int32_t column, int32_t row) {
-        if (cell.Height() < *level) map->SetTerrain(column, row, 5);
+        if (cell.Height() < *level) map->SetTerrain(column, row, ToUnderlying(GroundType::Dirt));
     });
     map->SetRedrawAll(1);
     return true;

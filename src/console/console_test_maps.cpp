@@ -8,6 +8,7 @@
 #include "console/console_interpreter.h"
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
+#include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
@@ -157,7 +158,7 @@ void Arctic(ConsoleHost& host, HexMap& map)
     HexCell* cells = map.GetCells();
     for (int32_t i = 0; i < map.GetHexCount(); ++i) {
         HexCell& cell = cells[i];
-        if (cell.Ground() == 3) cell.SetGround(0);
+        if (cell.Ground() == GroundType::Grass) cell.SetGround(ToUnderlying(GroundType::Snow));
         const int32_t item = cell.Item();
         if (item >= 36 && item <= 56) cell.SetItemBits(ArcticItem(item));
     }

@@ -259,13 +259,13 @@ void FirstCellPass(HexMap& map, int minor, bool network, CellCounts& counts)
         if (c.Height() > 1000) c.SetHeight(1000);
         if (minor <= 25) c.SetLiquid(ConvertOldLiquid(IdIndex(c.Liquid())));
         const int32_t ground = c.Ground();
-        if (ground == 14) c.SetGround(0);
-        else if (ground == 12 || ground == 17 || ground == 18 || ground == 19 || ground == 20) c.SetGround(5);
+        if (ground == 14) c.SetGround(ToUnderlying(GroundType::Snow));
+        else if (ground == 12 || ground == 17 || ground == 18 || ground == 19 || ground == GroundType::Invalid) c.SetGround(ToUnderlying(GroundType::Dirt));
         if (network && c.Item() == 28) c.SetItemBits(0);
         if ((c.Item() == 37 || c.Item() == 45) &&
             (c.Liquid() == LiquidType::None || c.Liquid() == LiquidType::Lava || c.Liquid() >= LiquidType::WhiteFog))
             c.SetItemBits(0);
-        if (c.Item() != 0 && (c.Ground() == 2 || c.Ground() == 11)) {
+        if (c.Item() != 0 && (c.Ground() == GroundType::Quarry || c.Ground() == GroundType::Gold)) {
             c.SetItemBits(0);
             FileLog("Removed hex item from quarriable ground\n");
         }
@@ -284,7 +284,7 @@ void FirstCellPass(HexMap& map, int minor, bool network, CellCounts& counts)
         }
         if (c.Liquid() >= LiquidType::WhiteFog || c.Height() >= c.LiquidLevel()) {
             ++counts.dry;
-            if (c.Ground() == 0) ++counts.snow;
+            if (c.Ground() == GroundType::Snow) ++counts.snow;
         }
         if (minor <= 33) {
             c.SetEdgeRight(false);
@@ -371,8 +371,8 @@ void ThirdCellPass(HexMap& map)
         HexCell& c = map.cells[i];
         c.SetExploredMask(0);
         c.SetLocalFog(0);
-        if (c.Ground() >= 20) c.SetGround(5);
-        else if (!snow && terrain && terrain->Ground(c.Ground()).coldOnly) c.SetGround(5);
+        if (c.Ground() >= GroundType::Invalid) c.SetGround(ToUnderlying(GroundType::Dirt));
+        else if (!snow && terrain && terrain->Ground(c.Ground()).coldOnly) c.SetGround(ToUnderlying(GroundType::Dirt));
     }
 }
 

@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kSoundExplosion = 84;
 constexpr uint8_t kEffectCategory = 24;
 
-bool IsHotLava(int32_t ground) { return ground == GROUND_LAVAHOT || ground == GROUND_LAVAWARM; }
+bool IsHotLava(int32_t ground) { return ground == GroundType::LavaHot || ground == GroundType::LavaWarm; }
 
 } // namespace
 
@@ -76,7 +76,7 @@ uint8_t HexMap::ExplodeAt(int32_t col, int32_t row, int32_t level, int32_t spare
         if (BaseObject* blast = state->CreateObject(ToUnderlying(ObjectTypeId::Explosion), -1, HexToWorld(HexPos{col, row, level}), false))
             mapfx::StartEffect(*blast, col, row, level, 23);
     }
-    return ScorchCrater(col, row, level, 6, GROUND_BURNT);
+    return ScorchCrater(col, row, level, 6, ToUnderlying(GroundType::Burnt));
 }
 
 void HexMap::SpawnImpactEffect(int32_t x, int32_t y, int32_t z, uint8_t onLiquid)
@@ -100,12 +100,12 @@ void HexMap::SpawnImpactEffect(int32_t x, int32_t y, int32_t z, uint8_t onLiquid
         level = cell->LiquidLevel();
     } else {
         switch (cell->Ground()) {
-        case GROUND_GRASS:
-        case GROUND_SNOW:
-        case GROUND_LAVAHOT:
-        case GROUND_LAVAWARM:
-        case GROUND_BURNT:
-        case GROUND_TUNDRA:
+        case ToUnderlying(GroundType::Grass):
+        case ToUnderlying(GroundType::Snow):
+        case ToUnderlying(GroundType::LavaHot):
+        case ToUnderlying(GroundType::LavaWarm):
+        case ToUnderlying(GroundType::Burnt):
+        case ToUnderlying(GroundType::Tundra):
         case 14:
             return;
         default: break;
@@ -127,7 +127,7 @@ uint8_t HexMap::ScorchCrater(int32_t col, int32_t row, int32_t level, int32_t de
     bool burst = false;
     auto igniteTar = [&](int32_t c, int32_t r) {
         const HexCell* cell = GetCell(c, r);
-        if (groundType != GROUND_BURNT || !cell || cell->Liquid() != LiquidType::Tar ||
+        if (groundType != GroundType::Burnt || !cell || cell->Liquid() != LiquidType::Tar ||
             cell->LiquidLevel() <= cell->Height())
             return;
         const int32_t surface = cell->LiquidLevel();
@@ -148,7 +148,7 @@ uint8_t HexMap::ScorchCrater(int32_t col, int32_t row, int32_t level, int32_t de
         return true;
     };
     const bool dry = centre->Liquid() == LiquidType::None && !IsHotLava(centre->Ground());
-    if (!dry && groundType != GROUND_BURNT) return 0;
+    if (!dry && groundType != GroundType::Burnt) return 0;
     uint8_t result = 0;
     if (dry) {
         paint(col, row);

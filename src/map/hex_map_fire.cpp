@@ -134,8 +134,8 @@ void HexMap::SpillWater(int32_t col, int32_t row, int32_t level)
     }
     ForHexAndNeighbours(*this, col, row, [&](int32_t c, int32_t r, HexCell& cell, bool) {
         const int32_t ground = cell.Ground();
-        if (ground == GROUND_LAVAWARM || ground == GROUND_LAVAHOT) {
-            cell.SetGround(ground == GROUND_LAVAWARM ? GROUND_LAVACOLD : GROUND_LAVAWARM);
+        if (ground == GroundType::LavaWarm || ground == GroundType::LavaHot) {
+            cell.SetGround(ground == GroundType::LavaWarm ? ToUnderlying(GroundType::LavaCold) : ToUnderlying(GroundType::LavaWarm));
             RedrawArea(c, r, 0, true);
             if (IsHexAudible(c, r, 0, 4)) GetSoundLink().PlayVoice(kSoundExtinguish, nullptr);
             Smoke(c, r, 0, 1);
@@ -259,7 +259,7 @@ void HexMap::BurstAt(int32_t col, int32_t row, int32_t level, bool noScorch)
         if (BaseObject* burst = state->CreateObject(ToUnderlying(ObjectTypeId::LavaBurst), -1, at, false))
             mapfx::StartEffect(*burst, col, row, surface, 23);
     }
-    if (!noScorch) ScorchCrater(col, row, level, 3, GROUND_BURNT);
+    if (!noScorch) ScorchCrater(col, row, level, 3, ToUnderlying(GroundType::Burnt));
 }
 
 bool HexMap::ChopItem(int32_t col, int32_t row, int32_t level)

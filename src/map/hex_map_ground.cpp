@@ -55,8 +55,8 @@ void HexMap::WearGrass(int32_t col, int32_t row)
     HexCell* cell = GetCell(col, row);
     if (!cell) return;
     bool changed = false;
-    if (cell->Ground() == GROUND_GRASS) {
-        cell->SetGround(GROUND_DIRT);
+    if (cell->Ground() == GroundType::Grass) {
+        cell->SetGround(ToUnderlying(GroundType::Dirt));
         cell->SetGroundVariant(GameRandom(0, 3));
         cell->SetLavaCooling(false);
         changed = true;
@@ -80,11 +80,11 @@ void HexMap::RegrowGround(int32_t col, int32_t row)
     if (cell->EdgeLiquid()) return;
     bool changed = false;
     const int32_t ground = cell->Ground();
-    if (ground == GROUND_BURNT || ground == GROUND_SAND || ground == GROUND_BURNTSAND) {
-        SetBurntStage(*cell, GROUND_GRASS, GameRandom(0, 3));
+    if (ground == GroundType::Burnt || ground == GroundType::Sand || ground == GroundType::BurntSand) {
+        SetBurntStage(*cell, ToUnderlying(GroundType::Grass), GameRandom(0, 3));
         changed = true;
-    } else if (ground == GROUND_LAVAHOT || ground == GROUND_LAVAWARM || ground == GROUND_LAVACOLD) {
-        SetBurntStage(*cell, GROUND_BURNT, GameRandom(0, 3));
+    } else if (ground == GroundType::LavaHot || ground == GroundType::LavaWarm || ground == GroundType::LavaCold) {
+        SetBurntStage(*cell, ToUnderlying(GroundType::Burnt), GameRandom(0, 3));
         changed = true;
     }
     if (cell->ItemObject()) {
@@ -125,10 +125,10 @@ void HexMap::ScorchGround(int32_t col, int32_t row, int32_t amount, int32_t radi
         HexCell* cell = GetCell(c, r);
         if (!cell) return;
         const int32_t ground = cell->Ground();
-        if (ground != GROUND_BURNT && ground != GROUND_SNOW && ground != GROUND_GRASS) return;
-        int32_t v = ground == GROUND_BURNT ? cell->GroundVariant() + amount : amount - 1;
+        if (ground != GroundType::Burnt && ground != GroundType::Snow && ground != GroundType::Grass) return;
+        int32_t v = ground == GroundType::Burnt ? cell->GroundVariant() + amount : amount - 1;
         v = v < 0 ? 0 : (v > 3 ? 3 : v);
-        SetBurntStage(*cell, GROUND_BURNT, v);
+        SetBurntStage(*cell, ToUnderlying(GroundType::Burnt), v);
         RedrawArea(c, r, 0, true);
     };
     scorch(col, row);
@@ -158,35 +158,35 @@ void HexMap::VolcanoCrater(int32_t col, int32_t row)
     if (!cell || IsVolcanoItem(cell->Item())) return;
     const int32_t ground = cell->Ground();
     const int32_t variant = cell->GroundVariant();
-    if (ground == GROUND_LAVAHOT) {
+    if (ground == GroundType::LavaHot) {
         if (variant < 3) {
             cell->SetGroundVariant(variant + 1);
             RedrawArea(col, row, 0, true);
         }
         return;
     }
-    if (ground == GROUND_BURNT && variant < 3) {
-        SetBurntStage(*cell, GROUND_BURNT, variant + 1);
+    if (ground == GroundType::Burnt && variant < 3) {
+        SetBurntStage(*cell, ToUnderlying(GroundType::Burnt), variant + 1);
         RedrawArea(col, row, 0, true);
         return;
     }
-    if (ground == GROUND_BURNT) {
+    if (ground == GroundType::Burnt) {
         bool changed = false;
         WalkLavaNeighbours(col, row, [&](int32_t c, int32_t r) {
             HexCell* n = GetCell(c, r);
             if (!n) return false;
             const int32_t g = n->Ground();
             const int32_t v = n->GroundVariant();
-            if ((g == GROUND_BURNT || g == GROUND_LAVAHOT) && v >= 3) return false;
-            if (g == GROUND_BURNT || g == GROUND_LAVAHOT) SetBurntStage(*n, g, v + 1);
+            if ((g == GroundType::Burnt || g == GroundType::LavaHot) && v >= 3) return false;
+            if (g == GroundType::Burnt || g == GroundType::LavaHot) SetBurntStage(*n, g, v + 1);
             else if (v > 0) SetBurntStage(*n, g, v - 1);
-            else SetBurntStage(*n, GROUND_BURNT, 0);
+            else SetBurntStage(*n, ToUnderlying(GroundType::Burnt), 0);
             RedrawArea(c, r, 0, true);
             changed = true;
             return true;
         });
         if (!changed) {
-            SetBurntStage(*cell, GROUND_LAVAHOT, 0);
+            SetBurntStage(*cell, ToUnderlying(GroundType::LavaHot), 0);
             RedrawArea(col, row, 0, true);
         }
         return;
@@ -195,17 +195,17 @@ void HexMap::VolcanoCrater(int32_t col, int32_t row)
     bool advanced = false;
     WalkLavaNeighbours(col, row, [&](int32_t c, int32_t r) {
         HexCell* n = GetCell(c, r);
-        if (!n || n->Ground() != GROUND_BURNT) return false;
+        if (!n || n->Ground() != GroundType::Burnt) return false;
         sawBurnt = true;
         if (n->GroundVariant() >= 3) return false;
-        SetBurntStage(*n, GROUND_BURNT, n->GroundVariant() + 1);
+        SetBurntStage(*n, ToUnderlying(GroundType::Burnt), n->GroundVariant() + 1);
         RedrawArea(c, r, 0, true);
         advanced = true;
         return true;
     });
     if (advanced) return;
     if (sawBurnt && variant > 0) SetBurntStage(*cell, ground, variant - 1);
-    else SetBurntStage(*cell, GROUND_BURNT, 0);
+    else SetBurntStage(*cell, ToUnderlying(GroundType::Burnt), 0);
     RedrawArea(col, row, 0, true);
 }
 
@@ -240,23 +240,23 @@ static void Cool(HexMap& map, int32_t col, int32_t row, const CoolingStep& step)
     map.RedrawArea(col, row, 0, true);
 }
 
-void HexMap::VolcanoStep1(int32_t col, int32_t row) { Cool(*this, col, row, {GROUND_LAVAWARM, GROUND_LAVAHOT, true}); }
-void HexMap::VolcanoStep2(int32_t col, int32_t row) { Cool(*this, col, row, {GROUND_LAVACOLD, GROUND_LAVAWARM, true}); }
-void HexMap::VolcanoBurn(int32_t col, int32_t row) { Cool(*this, col, row, {GROUND_BURNT, -1, false}); }
+void HexMap::VolcanoStep1(int32_t col, int32_t row) { Cool(*this, col, row, {ToUnderlying(GroundType::LavaWarm), ToUnderlying(GroundType::LavaHot), true}); }
+void HexMap::VolcanoStep2(int32_t col, int32_t row) { Cool(*this, col, row, {ToUnderlying(GroundType::LavaCold), ToUnderlying(GroundType::LavaWarm), true}); }
+void HexMap::VolcanoBurn(int32_t col, int32_t row) { Cool(*this, col, row, {ToUnderlying(GroundType::Burnt), -1, false}); }
 
 HexCoord HexMap::VolcanoErupt(int32_t col, int32_t row)
 {
     VolcanoCrater(col, row);
     const HexCell* cell = GetCell(col, row);
     if (!cell) return HexCoord::None();
-    if (cell->Ground() != GROUND_LAVAHOT || cell->GroundVariant() < 3) return HexCoord{col, row};
+    if (cell->Ground() != GroundType::LavaHot || cell->GroundVariant() < 3) return HexCoord{col, row};
     const int32_t h = cell->Height();
     int32_t weight[6] = {};
     int32_t sum = 0;
     for (int dir = 0; dir < 6; ++dir) {
         const HexCoord nb = NeighbourOf(col, row, dir);
         const HexCell* n = GetCell(nb.col, nb.row);
-        if (!n || n->Ground() == GROUND_LAVAHOT || (n->Liquid() != LiquidType::None && n->Liquid() != LiquidType::Lava)) continue;
+        if (!n || n->Ground() == GroundType::LavaHot || (n->Liquid() != LiquidType::None && n->Liquid() != LiquidType::Lava)) continue;
         weight[dir] = std::max(0, h - n->Height() + 1);
         sum += weight[dir];
     }
@@ -279,7 +279,7 @@ void HexMap::SetTerrain(int32_t col, int32_t row, int32_t type)
     cell->SetLavaCooling(false);
     RedrawArea(col, row, 0, true);
     GetInterfaceLink().MarkMinimapHexArea(col, row);
-    if (type == GROUND_LAVAHOT && cell->Item() != 0 && GetFlammability(cell) > 0) IgniteHex(col, row, true);
+    if (type == GroundType::LavaHot && cell->Item() != 0 && GetFlammability(cell) > 0) IgniteHex(col, row, true);
 }
 
 void HexMap::SetTerrainEverywhere(int32_t type)

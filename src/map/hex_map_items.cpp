@@ -22,7 +22,6 @@ constexpr int32_t kWallItem = 58;
 constexpr int32_t kMagicStoneItem = 23;
 constexpr int32_t kFirstFreeStoreyItem = 35; // tall items from here on need free storeys
 constexpr int32_t kStoreyLimitLevel = 16 * kStoreyHeight;
-constexpr int32_t kLavaHotGround = 7;
 
 // Storey bits s .. s + count - 1 within the 16 storeys a cell keeps; storeys
 // above 15 fall away rather than reaching other fields.
@@ -87,7 +86,7 @@ bool HexMap::CanPlaceItem(int32_t item, int32_t col, int32_t row) const
     const HexCell* cell = GetCell(col, row);
     if (!cell) return false;
     if (item == 0) return true;
-    if (cell->Ground() == kLavaHotGround) return false;
+    if (cell->Ground() == GroundType::LavaHot) return false;
     const int32_t h = cell->Height();
     const HexItemRecord& rec = ItemRecord(item);
     const int32_t storeys = rec.ItemStoreys;

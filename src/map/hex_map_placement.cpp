@@ -106,7 +106,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             if (!c) return 0;
             const int32_t g = c->Ground();
             if (HexDistance(p.col, p.row, h.col, h.row) < r) {
-                if (g != GROUND_GRASS && g != GROUND_DIRT && g != GROUND_BURNT && g != GROUND_BURNTSAND) bad = true;
+                if (g != GroundType::Grass && g != GroundType::Dirt && g != GroundType::Burnt && g != GroundType::BurntSand) bad = true;
             } else if (c->Liquid() == LiquidType::Sea) {
                 bad = false;
             }
@@ -118,8 +118,8 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             const HexCell* c = GetCell(h.col, h.row);
             if (!c) return 0;
             const int32_t g = c->Ground();
-            if (g != GROUND_GRASS && g != GROUND_DIRT && g != GROUND_SAND && g != GROUND_STONE &&
-                g != GROUND_BURNT && g != GROUND_ROAD && g != GROUND_BURNTSAND)
+            if (g != GroundType::Grass && g != GroundType::Dirt && g != GroundType::Sand && g != GroundType::Stone &&
+                g != GroundType::Burnt && g != GroundType::Road && g != GroundType::BurntSand)
                 return 0;
         }
     }

@@ -126,7 +126,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
         }
     }
     // 2. Lava left on cooling burnt ground sinks away.
-    if (cell.LavaCooling() && cell.Ground() == GROUND_BURNT) {
+    if (cell.LavaCooling() && cell.Ground() == GroundType::Burnt) {
         if (cell.Liquid() == LiquidType::Lava) {
             const int32_t level = cell.LiquidLevel();
             if (level > 0) {
@@ -152,7 +152,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
         }
         const int windDir = wind.dir;
         const HexCoord lee = (windDir >= 0 && windDir < 6) ? NeighbourOf(col, row, windDir) : HexCoord{col, row};
-        const bool lava = cell.Ground() == GROUND_LAVAHOT;
+        const bool lava = cell.Ground() == GroundType::LavaHot;
         for (int dir = 0; dir < 6; ++dir) {
             const HexCoord nb = NeighbourOf(lee.col, lee.row, dir);
             HexCell* n = GetCell(nb.col, nb.row);
@@ -165,7 +165,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
     }
     // 5. Fire reaches a flammable hex from lava or from burning objects upwind.
     if (GetFlammability(&cell) > 0) {
-        if (cell.Ground() == GROUND_LAVAHOT) {
+        if (cell.Ground() == GroundType::LavaHot) {
             IgniteHex(col, row, true);
         } else {
             // Walked in place: the walk ends as soon as the hex burns, before
@@ -216,7 +216,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
         Append(woodHexes, woodNext, col, row);
         break;
     case 20: case 24:
-        if (cell.Ground() == GROUND_ROAD) SetItem(HexPos{col, row, cell.Height()}, 0, -1);
+        if (cell.Ground() == GroundType::Road) SetItem(HexPos{col, row, cell.Height()}, 0, -1);
         else Append(quarryHexes, quarryNext, col, row);
         break;
     case kMagicStone:
@@ -234,7 +234,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
         break;
     }
     // 10. Quarries are reported.
-    if (cell.Ground() == GROUND_QUARRY) Append(quarryHexes, quarryNext, col, row);
+    if (cell.Ground() == GroundType::Quarry) Append(quarryHexes, quarryNext, col, row);
 }
 
 void HexMap::DrownItem(Gamestate* state, int32_t col, int32_t row, HexCell& cell)

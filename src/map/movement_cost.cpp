@@ -112,7 +112,7 @@ uint8_t StraightPath(const HexMap& map, HexPos from, HexPos to, int32_t type, in
             const int32_t surface = high ? cell->Height() : std::max(cell->Height(), cell->LiquidLevel());
             const int32_t diff = surface > reference ? surface - reference : reference - surface;
             if (diff > (high ? 75 : 70)) return 0;
-            if (cell->Ground() == GROUND_QUARRY || cell->Ground() == GROUND_GOLD) return 0;
+            if (cell->Ground() == GroundType::Quarry || cell->Ground() == GroundType::Gold) return 0;
         }
         if (!done) at.Step(at.StepDirectionTo(to.col, to.row, to.level));
     }

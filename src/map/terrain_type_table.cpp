@@ -105,13 +105,13 @@ void TerrainTypeTable::SetGroundTypes(bool winter)
         r.warmOnly = g.warmOnly;
     }
     for (int c = 0; c < kMoveClassSlots; ++c) {
-        groundTypes[GROUND_LAVAHOT].moveCostExponent[c] = c == 16 ? 0 : 3;
-        groundTypes[GROUND_LAVAWARM].moveCostExponent[c] = c == 16 ? 0 : 2;
-        groundTypes[GROUND_INVALID].moveCostExponent[c] = 3;
+        groundTypes[IdIndex(GroundType::LavaHot)].moveCostExponent[c] = c == 16 ? 0 : 3;
+        groundTypes[IdIndex(GroundType::LavaWarm)].moveCostExponent[c] = c == 16 ? 0 : 2;
+        groundTypes[IdIndex(GroundType::Invalid)].moveCostExponent[c] = 3;
     }
     if (winter) {
-        std::swap(groundTypes[GROUND_GRASS], groundTypes[GROUND_TUNDRA]);
-        std::swap(groundTypes[GROUND_DIRT], groundTypes[GROUND_FROZENDIRT]);
+        std::swap(groundTypes[IdIndex(GroundType::Grass)], groundTypes[IdIndex(GroundType::Tundra)]);
+        std::swap(groundTypes[IdIndex(GroundType::Dirt)], groundTypes[IdIndex(GroundType::FrozenDirt)]);
     }
 }
 
@@ -135,7 +135,7 @@ void TerrainTypeTable::BuildTextureRanges()
 
 int32_t TerrainTypeTable::TextureSlotFor(int type, uint32_t variant) const
 {
-    const GroundTypeRecord& invalid = groundTypes[GROUND_INVALID];
+    const GroundTypeRecord& invalid = groundTypes[IdIndex(GroundType::Invalid)];
     if (type < 0 || type >= kGroundTypeCount || groundTypes[type].textureCount == 0) return invalid.firstTexture;
     const GroundTypeRecord& r = groundTypes[type];
     if (r.textureCount == 1) return r.firstTexture;

@@ -6,29 +6,9 @@
 #include <cstdint>
 
 #include "core/id_enum.h"
+#include "map/ground_type.h"
 #include "map/liquid_type.h"
 
-// Ground type numbers of a cell's 6-bit ground field.
-enum GroundType : int {
-    GROUND_SNOW = 0,
-    GROUND_STONE = 1,
-    GROUND_QUARRY = 2,
-    GROUND_GRASS = 3,
-    GROUND_SAND = 4,
-    GROUND_DIRT = 5,
-    GROUND_BURNT = 6,
-    GROUND_LAVAHOT = 7,
-    GROUND_LAVAWARM = 8,
-    GROUND_LAVACOLD = 9,
-    GROUND_ROAD = 10,
-    GROUND_GOLD = 11,
-    GROUND_BURNTSAND = 13,
-    GROUND_TUNDRA = 15,
-    GROUND_FROZENDIRT = 16,
-    GROUND_INVALID = 20,
-};
-
-inline constexpr int kGroundTypeCount = 21;   // 0..20 are defined
 inline constexpr int kGroundRecordRoom = 168; // records the table has room for
 inline constexpr int kMoveClassSlots = 19;
 
@@ -71,7 +51,7 @@ public:
     // impassable, unbuildable and undiggable.
     const GroundTypeRecord& Ground(int type) const
     {
-        return groundTypes[(type >= 0 && type < kGroundTypeCount) ? type : GROUND_INVALID];
+        return groundTypes[(type >= 0 && type < kGroundTypeCount) ? type : IdIndex(GroundType::Invalid)];
     }
     // The record of a liquid; a number outside 0..5 reads as NONE.
     const LiquidTypeRecord& Liquid(LiquidType type) const

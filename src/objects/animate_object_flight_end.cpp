@@ -5,6 +5,7 @@
 // and a thrown creature settles on the map and takes fall damage.
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
+#include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
@@ -105,7 +106,7 @@ void Petrify(HexMap& map, BaseObject& t)
     }
     for (int32_t i = 0; i < HexesWithinRadius(r); ++i) {
         const HexPos h = HexMap::ComputeSpiralHex(p.col, p.row, 0, i);
-        if (map.ContainsCoord(h.col, h.row)) map.SetTerrain(h.col, h.row, 1);
+        if (map.ContainsCoord(h.col, h.row)) map.SetTerrain(h.col, h.row, ToUnderlying(GroundType::Stone));
     }
 }
 

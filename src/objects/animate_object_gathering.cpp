@@ -16,8 +16,6 @@ using namespace workstep;
 
 namespace {
 
-constexpr int32_t kGoldGround = 11;
-
 // The building category that takes what the unit carries, else what it works on.
 int32_t DropOffPurpose(int32_t carried, int32_t work)
 {
@@ -132,7 +130,7 @@ void AnimateObject::OrderCollectAt(int32_t column, int32_t row, int32_t item)
         FindMaterialSource(kind, 1, 0);
         return;
     }
-    if (k == kQuarryWork && cell && cell->Ground() == kGoldGround) {
+    if (k == kQuarryWork && cell && cell->Ground() == GroundType::Gold) {
         const Tribe* tribe = LastOwnerTribe(*this);
         if (!tribe) return;
         const int32_t altars = tribe->lastTypeCounts[65] + tribe->lastTypeCounts[66] + tribe->lastTypeCounts[67];
@@ -199,7 +197,7 @@ void AnimateObject::DoCollect()
             StartDig(*this);
             if (GetWorkCountdown() == 0) SetWorkCountdown(uint8_t((SlowStrokes(Type) ? 100 : 50) / s));
             const HexCell* cell = map->GetCell(CollectSite.col, CollectSite.row);
-            WantedItem = (cell && cell->Ground() == kGoldGround) ? kGold : kStone;
+            WantedItem = (cell && cell->Ground() == GroundType::Gold) ? kGold : kStone;
             return;
         }
         if (NeedsWork(g)) {

@@ -91,7 +91,7 @@ void Scorch(HexMap& map, int32_t col, int32_t row)
 {
     HexCell* cell = map.GetCell(col, row);
     if (!cell) return;
-    cell->SetGround(GROUND_BURNT);
+    cell->SetGround(ToUnderlying(GroundType::Burnt));
     cell->SetGroundVariant(GameRandom(0, 3));
     map.RedrawArea(col, row, 0, true);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "core/game_random.h"
+#include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
@@ -14,9 +15,6 @@
 #include "objects/object_type_id.h"
 
 namespace {
-
-constexpr int32_t kGrass = 3;
-constexpr int32_t kDirt = 5;
 
 WorldPos Centre(HexPos p) { return HexToWorld(p); }
 
@@ -244,11 +242,11 @@ void AnimateObject::WearGround()
     if (!cell) return;
     const int32_t ground = cell->Ground();
     const int32_t variant = cell->GroundVariant();
-    if (ground != kGrass && !(ground == kDirt && variant < 3)) return;
+    if (ground != GroundType::Grass && !(ground == GroundType::Dirt && variant < 3)) return;
     const ObjectType* type = TypeRecord();
     if (GameRandom(1, 100) > (type ? type->BaseStrength : 0)) return;
-    if (ground == kGrass) {
-        if (variant == 0) cell->SetGround(kDirt);
+    if (ground == GroundType::Grass) {
+        if (variant == 0) cell->SetGround(ToUnderlying(GroundType::Dirt));
         else cell->SetGroundVariant(variant - 1);
     } else {
         cell->SetGroundVariant(variant + 1);

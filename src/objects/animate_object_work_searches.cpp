@@ -22,7 +22,6 @@ using namespace workstep;
 
 namespace {
 
-constexpr int32_t kGoldGround = 11;
 constexpr int32_t kMinSearchRadius = 6;
 constexpr int32_t kNoScore = 1000000;
 constexpr int32_t kNoQuarryScore = 10000;
@@ -170,7 +169,7 @@ bool AnimateObject::FindMaterialSource(int32_t kind, int32_t aroundDestination, 
         const int32_t item = cell->Item();
         const bool wood = seekWood && yields.Wood(item);
         const bool stone = !wood && seekStone && (yields.Stone(item) || GroundYieldsStone(terrain, *cell));
-        const bool gold = !wood && !stone && seekGold && (IsGoldOrBoneItem(item) || cell->Ground() == kGoldGround);
+        const bool gold = !wood && !stone && seekGold && (IsGoldOrBoneItem(item) || cell->Ground() == GroundType::Gold);
         // Most cells hold nothing sought: they are passed before the rest is read.
         if (!wood && !stone && !gold) continue;
         if (cell->MoveLimit() > reach || cell->CollectReserved() || IsCovered(*cell) || cell->ItemOwner() == Owner)

@@ -136,7 +136,7 @@ bool StaticObject::UpdateCorpse()
     if (CorpseAge == 1) {
         HexMap* map = Map();
         const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
-        if (cell && cell->Ground() == GROUND_LAVAHOT) {
+        if (cell && cell->Ground() == GroundType::LavaHot) {
             SetStatusFlag(kStFlag7, true);
             age = 1;
         }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/shared_predicates.h"
+#include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "map/liquid_type.h"
 #include "objects/object_context.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr uint8_t kFetish = 12;
 constexpr int32_t kWallItem = 58;
-constexpr int32_t kTerrainSand = 4;
-constexpr int32_t kTerrainLavaHot = 7;
 constexpr int32_t kOverlaySprite = 279;
 
 // Shrines, idols and the like keep any item without further rules.
@@ -132,7 +131,7 @@ bool StaticObject::TouchesLava()
     bool touches = false;
     EveryRingCell(HexPosition.col, HexPosition.row, radius, [&](int32_t r, const HexCell* cell) {
         if (!cell) return true;
-        if (cell->Ground() == kTerrainLavaHot || (cell->Liquid() == LiquidType::Lava && (r < radius || r == 0))) {
+        if (cell->Ground() == GroundType::LavaHot || (cell->Liquid() == LiquidType::Lava && (r < radius || r == 0))) {
             touches = true;
             return false;
         }
@@ -146,7 +145,7 @@ bool StaticObject::StandsOnSand()
     if (!HasStatusFlag(kStCondition1) || IsWaterWalking()) return false;
     const int32_t last = std::max<int32_t>(1, GetFootprintRadius()) - 1;
     return EveryRingCell(HexPosition.col, HexPosition.row, last,
-                         [](int32_t, const HexCell* cell) { return cell && cell->Ground() == kTerrainSand; });
+                         [](int32_t, const HexCell* cell) { return cell && cell->Ground() == GroundType::Sand; });
 }
 
 bool StaticObject::StandsInTar()

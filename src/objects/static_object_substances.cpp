@@ -101,7 +101,7 @@ bool StaticObject::CatchesFire()
     const HexCell* cell = CellOf(*this);
     bool inLava = cell &&
                   ((cell->Liquid() == LiquidType::Lava && cell->LiquidLevel() > cell->Height()) ||
-                   cell->Ground() == GROUND_LAVAHOT) &&
+                   cell->Ground() == GroundType::LavaHot) &&
                   HexPosition.level == cell->Height();
     if (!inLava && IsStructure(*this)) inLava = TouchesLava();
     const bool wrecked = GetState(false) == kWrecked;
@@ -113,7 +113,7 @@ bool StaticObject::CatchesFire()
         return false;
     }
     if (wrecked) return false;
-    if (IsTarred() && (CarriedItem == kTorch || (cell && cell->Ground() == GROUND_LAVAWARM))) return true;
+    if (IsTarred() && (CarriedItem == kTorch || (cell && cell->Ground() == GroundType::LavaWarm))) return true;
     if (flammability < 3 || !map) return false;
 
     // Flames carry downwind: look round the cell one step along the wind.

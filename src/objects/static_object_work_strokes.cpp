@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/shared_predicates.h"
+#include "map/ground_type.h"
 #include "objects/object_context.h"
 #include "objects/object_map_edits.h"
 #include "objects/object_type_id.h"
@@ -45,8 +46,8 @@ bool Quarry(StaticObject& o, HexMap& map)
         ststep::DustPuff(site.col, site.row);
         if (cell->MoveLimit() < GetMovementLimit(7) || cell->DropEdge()) return false;
     }
-    if (cell->Ground() == 2 || cell->Ground() == 11) {
-        cell->SetGround(1);
+    if (cell->Ground() == GroundType::Quarry || cell->Ground() == GroundType::Gold) {
+        cell->SetGround(ToUnderlying(GroundType::Stone));
         map.RedrawArea(site.col, site.row, 0, true);
     }
     o.FindQuarryCell(0);
@@ -109,16 +110,16 @@ void LevelSite(StaticObject& o, HexMap& map)
     const int32_t level = o.GetPostPosition().level;
     if (cell->Height() > level) {
         const int32_t ground = cell->Ground();
-        if (ground == 5 || ground == 13) {
+        if (ground == GroundType::Dirt || ground == GroundType::BurntSand) {
             if (cell->GroundVariant() < 3) {
                 cell->SetGroundVariant(cell->GroundVariant() + 1);
                 map.RedrawArea(target.col, target.row, 0, true);
             }
-        } else if (ground == 4) {
-            cell->SetGround(13), cell->SetGroundVariant(0);
+        } else if (ground == GroundType::Sand) {
+            cell->SetGround(ToUnderlying(GroundType::BurntSand)), cell->SetGroundVariant(0);
             map.RedrawArea(target.col, target.row, 0, true);
-        } else if (ground != 1 && ground != 6 && ground != 10) {
-            cell->SetGround(5), cell->SetGroundVariant(0);
+        } else if (ground != GroundType::Stone && ground != GroundType::Burnt && ground != GroundType::Road) {
+            cell->SetGround(ToUnderlying(GroundType::Dirt)), cell->SetGroundVariant(0);
             map.RedrawArea(target.col, target.row, 0, true);
         }
         const int32_t step = std::min(cell->Height() - level, 2);

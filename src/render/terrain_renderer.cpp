@@ -423,7 +423,7 @@ bool TerrainRenderer::LoadHeights()
 bool TerrainRenderer::GetTextureTypeInfo(int32_t type, int32_t* firstSlot, int32_t* variantCount,
                                          std::string* name) const
 {
-    if (type < 0 || type >= kTerrainGroundTypes) return false;
+    if (type < 0 || type >= kGroundTypeCount) return false;
     const TerrainTypeTable* table = GetTerrainTypeTable();
     if (!table) return false;
     const GroundTypeRecord& record = table->groundTypes[type];
@@ -442,7 +442,7 @@ bool TerrainRenderer::GetTextureTypeInfo(int32_t type, int32_t* firstSlot, int32
 
 bool TerrainRenderer::LoadTextures()
 {
-    for (int32_t type = 0; type < kTerrainGroundTypes; ++type) {
+    for (int32_t type = 0; type < kGroundTypeCount; ++type) {
         if (type == kTerrainSkippedType) continue;
         int32_t first = 0, variants = 0;
         std::string name;

@@ -3,6 +3,7 @@
 // construction sites and finished buildings, companion objects, the ground
 // a type clears and the first job. Also the object block of saved games and
 // the look-up of objects by id.
+#include "map/ground_type.h"
 #include "objects/object_type_id.h"
 #include "world/object_factory.h"
 
@@ -35,7 +36,6 @@ constexpr int kCompanionAnimA = 24;
 constexpr int kCompanionAnimB = 25;
 constexpr uint8_t kArmoryCategory = 15;
 constexpr uint8_t kRaftCategory = 8;
-constexpr int32_t kRoadTerrain = 10;
 constexpr int32_t kDestroyDamage = 2560;
 constexpr int32_t kSiteStartHeight = 120000;
 constexpr int32_t kSiteOffMap = 1000000000;
@@ -494,10 +494,10 @@ BaseObject* Gamestate::NewObject(int32_t type, int32_t owner, int32_t x, int32_t
 
     if (type == ObjectTypeId::Road) {
         if (auto& paint = GetObjectFactoryHooks().PaintRoadTerrain) {
-            paint(o->HexPosition.col, o->HexPosition.row, o->HexPosition.level, kRoadTerrain);
+            paint(o->HexPosition.col, o->HexPosition.row, o->HexPosition.level, ToUnderlying(GroundType::Road));
         } else if (HexMap* map = GetHexMap()) {
             map->brushRadius = 1;
-            map->BrushSetTerrain(o->HexPosition.col, o->HexPosition.row, o->HexPosition.level, kRoadTerrain);
+            map->BrushSetTerrain(o->HexPosition.col, o->HexPosition.row, o->HexPosition.level, ToUnderlying(GroundType::Road));
         }
     }
 

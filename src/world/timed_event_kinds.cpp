@@ -267,8 +267,8 @@ bool TimedEvent::PrepareVolcano()
 void TimedEvent::VolcanoCoolingSweep(uint32_t e, int stage)
 {
     HexMap* map = GetHexMap();
-    const int32_t from = stage == 1 ? GROUND_LAVAHOT : GROUND_LAVAWARM;
-    const int32_t to = stage == 1 ? GROUND_LAVAWARM : GROUND_LAVACOLD;
+    const int32_t from = stage == 1 ? ToUnderlying(GroundType::LavaHot) : ToUnderlying(GroundType::LavaWarm);
+    const int32_t to = stage == 1 ? ToUnderlying(GroundType::LavaWarm) : ToUnderlying(GroundType::LavaCold);
     auto examine = [&](HexCoord h) {
         const HexCell* cell = map->GetCell(h.col, h.row);
         if (!cell) return;
@@ -372,7 +372,7 @@ void TimedEvent::UpdateVolcano()
     }
     if (e == 2000 && cools) {
         if (HexCell* cell = map->GetCell(t.col, t.row)) {
-            cell->SetGround(GROUND_LAVACOLD);
+            cell->SetGround(ToUnderlying(GroundType::LavaCold));
             cell->SetGroundVariant(3);
         }
         map->RedrawArea(t.col, t.row, 0, true);
@@ -388,7 +388,7 @@ void TimedEvent::UpdateVolcano()
     if (e == 500) {
         HexCell* cell = map->GetCell(t.col, t.row);
         if (!cell) return;
-        cell->SetGround(GROUND_LAVAWARM);
+        cell->SetGround(ToUnderlying(GroundType::LavaWarm));
         cell->SetGroundVariant(3);
         map->RedrawArea(t.col, t.row, 0, true);
         DestroyObject();
@@ -524,8 +524,8 @@ bool TimedEvent::PreparePool()
         const HexCell* cell = map->GetCell(t.col, t.row);
         if (!cell) return false;
         const LiquidType onIt = cell->Liquid();
-        if ((onIt != LiquidType::None && onIt != LiquidType::Sea) || cell->Ground() == GROUND_LAVAHOT ||
-            cell->Ground() == GROUND_LAVAWARM || IsVolcanoItem(cell->Item()))
+        if ((onIt != LiquidType::None && onIt != LiquidType::Sea) || cell->Ground() == GroundType::LavaHot ||
+            cell->Ground() == GroundType::LavaWarm || IsVolcanoItem(cell->Item()))
             return true;
         const int32_t h = std::max(cell->Height(), cell->LiquidLevel()) - 20;
         const WorldPoint c = t.ToWorld();

@@ -164,7 +164,7 @@ TEST_F(ScenarioLoading, TheMapIsRebuiltAfterReading)
     // ground the warm climate does not keep.
     map->GetCell(50, 50)->SetHeight(600);
     map->GetCell(0, 70)->SetHeight(400);
-    map->GetCell(70, 70)->SetGround(GROUND_SNOW);
+    map->GetCell(70, 70)->SetGround(ToUnderlying(GroundType::Snow));
     int32_t lowest = 1023;
     for (int dir = 0; dir < 6; ++dir) {
         const HexCoord n = NeighbourOf(50, 50, dir);
@@ -175,7 +175,7 @@ TEST_F(ScenarioLoading, TheMapIsRebuiltAfterReading)
     map = GetHexMap();
     EXPECT_EQ(map->GetCell(50, 50)->Height(), lowest + 50);
     EXPECT_LE(map->GetCell(0, 70)->Height(), 50);  // beyond the edge counts 0
-    EXPECT_EQ(map->GetCell(70, 70)->Ground(), int(GROUND_DIRT));
+    EXPECT_EQ(map->GetCell(70, 70)->Ground(), int(ToUnderlying(GroundType::Dirt)));
     // The smoothed spike still stands well above the hex behind it: its
     // edge is worked out anew.
     ASSERT_GT(map->GetCell(50, 50)->Height() - map->GetCell(50, 49)->Height(), 12);

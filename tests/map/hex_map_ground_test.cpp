@@ -77,7 +77,7 @@ TEST_F(GroundTest, WearGrassBlightsOnceAndDrawsOnlyOnGrass)
     Cell(10, 10).SetItemBits(kPlant);
     Cell(10, 10).SetItemAmount(4);
     EXPECT_EQ(DrawsTakenBy([&] { map.WearGrass(10, 10); }), 1);
-    EXPECT_EQ(Cell(10, 10).Ground(), GROUND_DIRT);
+    EXPECT_EQ(Cell(10, 10).Ground(), GroundType::Dirt);
     EXPECT_TRUE(Cell(10, 10).Poisoned());
     EXPECT_EQ(Cell(10, 10).ItemAmount(), 0);
     // Already dirt and poisoned: nothing left to change, nothing drawn.
@@ -93,9 +93,9 @@ TEST_F(GroundTest, RegrowGroundHealsTheHexUnlessEdgeWaterLiesOnIt)
         int ground;
         int expected;
     };
-    const Case cases[] = {{GROUND_BURNT, GROUND_GRASS},      {GROUND_SAND, GROUND_GRASS},
-                          {GROUND_BURNTSAND, GROUND_GRASS},  {GROUND_LAVAHOT, GROUND_BURNT},
-                          {GROUND_LAVACOLD, GROUND_BURNT},   {GROUND_STONE, GROUND_STONE}};
+    const Case cases[] = {{ToUnderlying(GroundType::Burnt), ToUnderlying(GroundType::Grass)},      {ToUnderlying(GroundType::Sand), ToUnderlying(GroundType::Grass)},
+                          {ToUnderlying(GroundType::BurntSand), ToUnderlying(GroundType::Grass)},  {ToUnderlying(GroundType::LavaHot), ToUnderlying(GroundType::Burnt)},
+                          {ToUnderlying(GroundType::LavaCold), ToUnderlying(GroundType::Burnt)},   {ToUnderlying(GroundType::Stone), ToUnderlying(GroundType::Stone)}};
     for (const Case& c : cases) {
         HexCell& cell = Cell(20, 20);
         cell.SetGround(c.ground);
@@ -112,30 +112,30 @@ TEST_F(GroundTest, RegrowGroundHealsTheHexUnlessEdgeWaterLiesOnIt)
         EXPECT_EQ(cell.LavaCooling(), c.expected == c.ground) << c.ground;
     }
     HexCell& shore = Cell(30, 30);
-    shore.SetGround(GROUND_BURNT);
+    shore.SetGround(ToUnderlying(GroundType::Burnt));
     shore.SetPoisoned(true);
     shore.SetEdgeLiquid(true);
     map.RegrowGround(30, 30);
-    EXPECT_EQ(shore.Ground(), GROUND_BURNT);
+    EXPECT_EQ(shore.Ground(), GroundType::Burnt);
     EXPECT_TRUE(shore.Poisoned());
 }
 
 TEST_F(GroundTest, ScorchGroundDeepensBurntGroundRingByRing)
 {
     map.ScorchGround(40, 40, 2, 0, false);
-    EXPECT_EQ(Cell(40, 40).Ground(), GROUND_BURNT);
+    EXPECT_EQ(Cell(40, 40).Ground(), GroundType::Burnt);
     EXPECT_EQ(Cell(40, 40).GroundVariant(), 1);
     map.ScorchGround(40, 40, 2, 0, false);
     EXPECT_EQ(Cell(40, 40).GroundVariant(), 3);
-    Cell(50, 50).SetGround(GROUND_STONE);
+    Cell(50, 50).SetGround(ToUnderlying(GroundType::Stone));
     map.ScorchGround(50, 50, 3, 0, false);
-    EXPECT_EQ(Cell(50, 50).Ground(), GROUND_STONE);
+    EXPECT_EQ(Cell(50, 50).Ground(), GroundType::Stone);
 
     map.ScorchGround(70, 70, 1, 2, false);
     int burnt = 0;
     for (int c = 60; c < 80; ++c)
         for (int r = 60; r < 80; ++r)
-            if (Cell(c, r).Ground() == GROUND_BURNT) {
+            if (Cell(c, r).Ground() == GroundType::Burnt) {
                 ++burnt;
                 EXPECT_LE(HexDistance(70, 70, c, r), 2);
             }
@@ -147,27 +147,27 @@ TEST_F(GroundTest, TheLavaFrontAndTheCoolingSteps)
     // A fully burnt hex among fully burnt hexes turns to hot lava.
     for (int i = 0; i < 7; ++i) {
         const HexPos h = map.GetSpiralHex(30, 30, 0, i);
-        Cell(h.col, h.row).SetGround(GROUND_BURNT);
+        Cell(h.col, h.row).SetGround(ToUnderlying(GroundType::Burnt));
         Cell(h.col, h.row).SetGroundVariant(3);
     }
     map.VolcanoCrater(30, 30);
-    EXPECT_EQ(Cell(30, 30).Ground(), GROUND_LAVAHOT);
+    EXPECT_EQ(Cell(30, 30).Ground(), GroundType::LavaHot);
     EXPECT_EQ(Cell(30, 30).GroundVariant(), 0);
     // With one neighbour still partly burnt, that neighbour (first in the
     // order 5, 0, 1, ...) deepens instead.
     const HexCoord upLeft = NeighbourOf(40, 40, 5);
-    Cell(40, 40).SetGround(GROUND_BURNT);
+    Cell(40, 40).SetGround(ToUnderlying(GroundType::Burnt));
     Cell(40, 40).SetGroundVariant(3);
     Cell(upLeft.col, upLeft.row).SetGroundVariant(0);
     map.VolcanoCrater(40, 40);
-    EXPECT_EQ(Cell(40, 40).Ground(), GROUND_BURNT);
-    EXPECT_EQ(Cell(upLeft.col, upLeft.row).Ground(), GROUND_BURNT) << "grass next to it is burnt first";
+    EXPECT_EQ(Cell(40, 40).Ground(), GroundType::Burnt);
+    EXPECT_EQ(Cell(upLeft.col, upLeft.row).Ground(), GroundType::Burnt) << "grass next to it is burnt first";
     // Other grass loses a stage of its variant first.
     const HexCoord up = NeighbourOf(40, 40, 0);
     Cell(up.col, up.row).SetGroundVariant(3);
     Cell(upLeft.col, upLeft.row).SetGroundVariant(3);
     map.VolcanoCrater(40, 40);
-    EXPECT_EQ(Cell(up.col, up.row).Ground(), GROUND_GRASS);
+    EXPECT_EQ(Cell(up.col, up.row).Ground(), GroundType::Grass);
     EXPECT_EQ(Cell(up.col, up.row).GroundVariant(), 2);
 
     struct Step {
@@ -175,16 +175,16 @@ TEST_F(GroundTest, TheLavaFrontAndTheCoolingSteps)
         int ground, variant, expectedGround, expectedVariant;
     };
     const Step steps[] = {
-        {&HexMap::VolcanoStep1, GROUND_LAVAHOT, 2, GROUND_LAVAHOT, 1},
-        {&HexMap::VolcanoStep1, GROUND_LAVAHOT, 0, GROUND_LAVAWARM, 0},
-        {&HexMap::VolcanoStep1, GROUND_LAVAWARM, 1, GROUND_LAVAWARM, 2},
-        {&HexMap::VolcanoStep1, GROUND_LAVAWARM, 3, GROUND_LAVAWARM, 3},
-        {&HexMap::VolcanoStep1, GROUND_GRASS, 2, GROUND_GRASS, 2},
-        {&HexMap::VolcanoStep2, GROUND_LAVAWARM, 0, GROUND_LAVACOLD, 0},
-        {&HexMap::VolcanoStep2, GROUND_LAVACOLD, 2, GROUND_LAVACOLD, 3},
-        {&HexMap::VolcanoBurn, GROUND_LAVACOLD, 0, GROUND_BURNT, 0},
-        {&HexMap::VolcanoBurn, GROUND_GRASS, 3, GROUND_GRASS, 2},
-        {&HexMap::VolcanoBurn, GROUND_BURNT, 1, GROUND_BURNT, 2},
+        {&HexMap::VolcanoStep1, ToUnderlying(GroundType::LavaHot), 2, ToUnderlying(GroundType::LavaHot), 1},
+        {&HexMap::VolcanoStep1, ToUnderlying(GroundType::LavaHot), 0, ToUnderlying(GroundType::LavaWarm), 0},
+        {&HexMap::VolcanoStep1, ToUnderlying(GroundType::LavaWarm), 1, ToUnderlying(GroundType::LavaWarm), 2},
+        {&HexMap::VolcanoStep1, ToUnderlying(GroundType::LavaWarm), 3, ToUnderlying(GroundType::LavaWarm), 3},
+        {&HexMap::VolcanoStep1, ToUnderlying(GroundType::Grass), 2, ToUnderlying(GroundType::Grass), 2},
+        {&HexMap::VolcanoStep2, ToUnderlying(GroundType::LavaWarm), 0, ToUnderlying(GroundType::LavaCold), 0},
+        {&HexMap::VolcanoStep2, ToUnderlying(GroundType::LavaCold), 2, ToUnderlying(GroundType::LavaCold), 3},
+        {&HexMap::VolcanoBurn, ToUnderlying(GroundType::LavaCold), 0, ToUnderlying(GroundType::Burnt), 0},
+        {&HexMap::VolcanoBurn, ToUnderlying(GroundType::Grass), 3, ToUnderlying(GroundType::Grass), 2},
+        {&HexMap::VolcanoBurn, ToUnderlying(GroundType::Burnt), 1, ToUnderlying(GroundType::Burnt), 2},
     };
     for (const Step& s : steps) {
         HexCell& cell = Cell(60, 60);
@@ -195,7 +195,7 @@ TEST_F(GroundTest, TheLavaFrontAndTheCoolingSteps)
         EXPECT_EQ(cell.GroundVariant(), s.expectedVariant) << s.ground << "/" << s.variant;
     }
     // The volcano's own items keep their hexes.
-    Cell(61, 61).SetGround(GROUND_LAVAHOT);
+    Cell(61, 61).SetGround(ToUnderlying(GroundType::LavaHot));
     Cell(61, 61).SetItemBits(72);
     map.VolcanoStep1(61, 61);
     EXPECT_EQ(Cell(61, 61).GroundVariant(), 3);
@@ -208,7 +208,7 @@ TEST_F(GroundTest, LavaFlowsDownhillWithOddsByTheDrop)
             const HexPos h = map.GetSpiralHex(col, row, 0, i);
             Cell(h.col, h.row).SetHeight(i == 0 ? 100 : 102);
         }
-        Cell(col, row).SetGround(GROUND_LAVAHOT);
+        Cell(col, row).SetGround(ToUnderlying(GroundType::LavaHot));
         Cell(col, row).SetGroundVariant(3);
     };
     ready(20, 20);
@@ -218,7 +218,7 @@ TEST_F(GroundTest, LavaFlowsDownhillWithOddsByTheDrop)
     Cell(low.col, low.row).SetHeight(90);
     for (int i = 0; i < 20; ++i) EXPECT_EQ(map.VolcanoErupt(50, 50), low);
     // While the front builds up it stays where it is.
-    Cell(80, 80).SetGround(GROUND_LAVAHOT);
+    Cell(80, 80).SetGround(ToUnderlying(GroundType::LavaHot));
     Cell(80, 80).SetGroundVariant(1);
     EXPECT_EQ(map.VolcanoErupt(80, 80), (HexCoord{80, 80}));
     EXPECT_EQ(Cell(80, 80).GroundVariant(), 2);
@@ -227,18 +227,18 @@ TEST_F(GroundTest, LavaFlowsDownhillWithOddsByTheDrop)
 
 TEST_F(GroundTest, PaintingGroundDrawsOneVariantOnlyWhenTheTypeChanges)
 {
-    EXPECT_EQ(DrawsTakenBy([&] { map.SetTerrain(5, 5, GROUND_GRASS); }), 0);
-    EXPECT_EQ(DrawsTakenBy([&] { map.SetTerrain(5, 5, GROUND_SAND); }), 1);
-    EXPECT_EQ(Cell(5, 5).Ground(), GROUND_SAND);
+    EXPECT_EQ(DrawsTakenBy([&] { map.SetTerrain(5, 5, ToUnderlying(GroundType::Grass)); }), 0);
+    EXPECT_EQ(DrawsTakenBy([&] { map.SetTerrain(5, 5, ToUnderlying(GroundType::Sand)); }), 1);
+    EXPECT_EQ(Cell(5, 5).Ground(), GroundType::Sand);
 
     map.brushRadius = 1;
-    map.BrushSetTerrain(90, 90, 0, GROUND_ROAD);
+    map.BrushSetTerrain(90, 90, 0, ToUnderlying(GroundType::Road));
     for (int i = 0; i < 7; ++i) {
         const HexPos h = map.GetSpiralHex(90, 90, 0, i);
-        EXPECT_EQ(Cell(h.col, h.row).Ground(), GROUND_ROAD);
+        EXPECT_EQ(Cell(h.col, h.row).Ground(), GroundType::Road);
         EXPECT_EQ(Cell(h.col, h.row).GroundVariant(), 0);
     }
-    EXPECT_EQ(Cell(90, 93).Ground(), GROUND_GRASS);
+    EXPECT_EQ(Cell(90, 93).Ground(), GroundType::Grass);
     EXPECT_EQ(modified, 1);
 }
 

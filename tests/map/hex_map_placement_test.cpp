@@ -109,12 +109,12 @@ TEST_F(PlacementTest, RatingsOfTheCases)
          kCol, true, false, 0},
         {"a field on sand",
          [&] {
-             for (int i = 0; i < HexesWithinRadius(2); ++i) Spiral(i).SetGround(GROUND_SAND);
+             for (int i = 0; i < HexesWithinRadius(2); ++i) Spiral(i).SetGround(ToUnderlying(GroundType::Sand));
          },
          kWheat, kCol, true, false, 0},
         {"a field on sand beside the sea",
          [&] {
-             for (int i = 0; i < HexesWithinRadius(2); ++i) Spiral(i).SetGround(GROUND_SAND);
+             for (int i = 0; i < HexesWithinRadius(2); ++i) Spiral(i).SetGround(ToUnderlying(GroundType::Sand));
              Spiral(HexesWithinRadius(2) - 1).SetLiquid(LiquidType::Sea);
          },
          kWheat, kCol, true, false, 3},

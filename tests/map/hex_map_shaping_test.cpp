@@ -78,10 +78,10 @@ TEST_F(ShapingTest, RimSmoothingVariantsAndSettling)
         }
     }
 
-    for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetGround(i % 2 ? GROUND_GRASS : GROUND_SAND);
+    for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetGround(i % 2 ? ToUnderlying(GroundType::Grass) : ToUnderlying(GroundType::Sand));
     FreeGameRandomTable();
     BuildGameRandomTable();
-    map.ShuffleGroundVariants(GROUND_GRASS);
+    map.ShuffleGroundVariants(ToUnderlying(GroundType::Grass));
     FreeGameRandomTable();
     BuildGameRandomTable();
     for (int i = 1; i < map.GetHexCount(); i += 2) {

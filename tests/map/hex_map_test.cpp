@@ -112,9 +112,9 @@ TEST(HexCellLayout, OutOfRangeValuesNeverWrap)
     c.SetLiquidLevel(4000);
     EXPECT_EQ(c.LiquidLevel(), 1022);
     c.SetGround(70);
-    EXPECT_EQ(c.Ground(), GROUND_INVALID);
+    EXPECT_EQ(c.Ground(), GroundType::Invalid);
     c.SetGround(-1);
-    EXPECT_EQ(c.Ground(), GROUND_INVALID);
+    EXPECT_EQ(c.Ground(), GroundType::Invalid);
     c.SetStoreys(0x1ffffu);
     EXPECT_EQ(c.Storeys(), 0xffffu);
     EXPECT_FALSE(c.MoveLimit()); // the storeys did not spill into the slope class
@@ -171,7 +171,7 @@ TEST_F(HexMapTest, NewMapCellsAreFlatGrass)
         for (int c = 0; c < map.width; ++c) {
             const HexCell* cell = map.GetCell(c, r);
             ASSERT_EQ(cell->Height(), 30);
-            ASSERT_EQ(cell->Ground(), GROUND_GRASS);
+            ASSERT_EQ(cell->Ground(), GroundType::Grass);
             ASSERT_EQ(cell->GroundVariant(), 3);
             ASSERT_EQ(cell->w0 & ~0xffffu & ~0x30000u, 0u);
             ASSERT_EQ(cell->w1, 0u);

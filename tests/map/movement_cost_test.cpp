@@ -145,9 +145,9 @@ TEST_F(MovementCostTest, CellCostByClassTable)
          IMPASSABLE},
         {"water walker on the surface", [](HexCell& c) { Liquid(c, LiquidType::Sea, 100); c.SetMoveLimit(7); }, 100, 11,
          kWalker, false, 1},
-        {"hot lava ground", [](HexCell& c) { c.SetGround(GROUND_LAVAHOT); }, 30, 7, kWalker, false, IMPASSABLE},
-        {"hot lava ground for a flyer", [](HexCell& c) { c.SetGround(GROUND_LAVAHOT); }, 30, 16, kFlyer, false, 1},
-        {"warm lava ground", [](HexCell& c) { c.SetGround(GROUND_LAVAWARM); }, 30, 7, kWalker, false, 4},
+        {"hot lava ground", [](HexCell& c) { c.SetGround(ToUnderlying(GroundType::LavaHot)); }, 30, 7, kWalker, false, IMPASSABLE},
+        {"hot lava ground for a flyer", [](HexCell& c) { c.SetGround(ToUnderlying(GroundType::LavaHot)); }, 30, 16, kFlyer, false, 1},
+        {"warm lava ground", [](HexCell& c) { c.SetGround(ToUnderlying(GroundType::LavaWarm)); }, 30, 7, kWalker, false, 4},
         {"tornado over any liquid", [](HexCell& c) { Liquid(c, LiquidType::WhiteFog, 31); }, 30, 7, kTornado, false,
          IMPASSABLE},
     };
@@ -312,7 +312,7 @@ TEST_F(MovementCostTest, GradesStraightLinesAndSubmersion)
     EXPECT_EQ(GetStepCostDetail(*map, HexPos(10, 10, 30), 7, kWalker, true), 0);
 
     EXPECT_EQ(TestStraightPath(*map, HexPos(20, 20, 0), HexPos(30, 20, 0), 100, 0), 3);
-    Cell(25, 30).SetGround(GROUND_QUARRY);
+    Cell(25, 30).SetGround(ToUnderlying(GroundType::Quarry));
     EXPECT_EQ(TestStraightPath(*map, HexPos(20, 30, 0), HexPos(30, 30, 0), 100, 0), 0);
     EXPECT_EQ(TestStraightPath(*map, HexPos(1, 40, 0), HexPos(10, 40, 0), 100, 0), 0);  // too close to the edge
     Cell(25, 50).SetHeight(101);  // more than 70 above the start level 30

@@ -61,8 +61,8 @@ TEST_F(TerrainTable, GroundRecordsAndTextureRanges)
             next += table.groundTypes[row.index].textureCount;
         }
         EXPECT_EQ(next, rich ? 96 : 44); // slots 0..43, with the flag 0..95
-        const GroundTypeRecord& road = table.groundTypes[GROUND_ROAD];
-        const GroundTypeRecord& invalid = table.groundTypes[GROUND_INVALID];
+        const GroundTypeRecord& road = table.groundTypes[IdIndex(GroundType::Road)];
+        const GroundTypeRecord& invalid = table.groundTypes[IdIndex(GroundType::Invalid)];
         EXPECT_EQ(road.firstTexture, rich ? 68 : 28);
         EXPECT_EQ(invalid.firstTexture, rich ? 92 : 40);
     }
@@ -73,9 +73,9 @@ TEST_F(TerrainTable, MoveCostExponents)
 {
     TerrainTypeTable table(false);
     for (int c = 0; c < kMoveClassSlots; ++c) {
-        EXPECT_EQ(table.groundTypes[GROUND_LAVAHOT].moveCostExponent[c], c == 16 ? 0 : 3) << c;
-        EXPECT_EQ(table.groundTypes[GROUND_LAVAWARM].moveCostExponent[c], c == 16 ? 0 : 2) << c;
-        EXPECT_EQ(table.groundTypes[GROUND_INVALID].moveCostExponent[c], 3) << c;
+        EXPECT_EQ(table.groundTypes[IdIndex(GroundType::LavaHot)].moveCostExponent[c], c == 16 ? 0 : 3) << c;
+        EXPECT_EQ(table.groundTypes[IdIndex(GroundType::LavaWarm)].moveCostExponent[c], c == 16 ? 0 : 2) << c;
+        EXPECT_EQ(table.groundTypes[IdIndex(GroundType::Invalid)].moveCostExponent[c], 3) << c;
         for (int t : {0, 1, 2, 3, 9, 10, 12, 15})
             EXPECT_EQ(table.groundTypes[t].moveCostExponent[c], 0) << t << " class " << c;
     }
@@ -107,8 +107,8 @@ TEST_F(TerrainTable, LiquidRecords)
 TEST_F(TerrainTable, WinterSwapsWholeRecords)
 {
     TerrainTypeTable warm(false);
-    const GroundTypeRecord warmGrass = warm.groundTypes[GROUND_GRASS];
-    const GroundTypeRecord warmTundra = warm.groundTypes[GROUND_TUNDRA];
+    const GroundTypeRecord warmGrass = warm.groundTypes[IdIndex(GroundType::Grass)];
+    const GroundTypeRecord warmTundra = warm.groundTypes[IdIndex(GroundType::Tundra)];
     TerrainTypeTable winter(true);
     EXPECT_EQ(std::string(winter.groundTypes[3].name), "TUNDRA");
     EXPECT_EQ(winter.groundTypes[3].coldOnly, 1);
@@ -126,7 +126,7 @@ TEST_F(TerrainTable, WinterSwapsWholeRecords)
 TEST_F(TerrainTable, TextureSlotsAndUndefinedTypes)
 {
     TerrainTypeTable table(false);
-    const int32_t invalid = table.groundTypes[GROUND_INVALID].firstTexture;
+    const int32_t invalid = table.groundTypes[IdIndex(GroundType::Invalid)].firstTexture;
     struct Case {
         int type;
         uint32_t variant;
@@ -134,13 +134,13 @@ TEST_F(TerrainTable, TextureSlotsAndUndefinedTypes)
     };
     const Case cases[] = {
         {12, 0, invalid}, {40, 1, invalid}, {-1, 3, invalid}, {20, 5, invalid + 1},
-        {GROUND_ROAD, 0, 28}, {GROUND_ROAD, 3, 29}, {GROUND_SNOW, 7, 1}, {GROUND_GRASS, 0xffffffffu, 8 + 0xffffffffu % 3},
+        {ToUnderlying(GroundType::Road), 0, 28}, {ToUnderlying(GroundType::Road), 3, 29}, {ToUnderlying(GroundType::Snow), 7, 1}, {ToUnderlying(GroundType::Grass), 0xffffffffu, 8 + 0xffffffffu % 3},
     };
     for (const Case& c : cases) EXPECT_EQ(table.TextureSlotFor(c.type, c.variant), c.slot) << c.type << "/" << c.variant;
 
     // Any ground number above the table's range reads as INVALID everywhere.
-    for (int t : {21, 40, 63, 200, -3}) EXPECT_EQ(&table.Ground(t), &table.groundTypes[GROUND_INVALID]) << t;
-    EXPECT_EQ(&table.Ground(GROUND_GOLD), &table.groundTypes[GROUND_GOLD]);
+    for (int t : {21, 40, 63, 200, -3}) EXPECT_EQ(&table.Ground(t), &table.groundTypes[IdIndex(GroundType::Invalid)]) << t;
+    EXPECT_EQ(&table.Ground(ToUnderlying(GroundType::Gold)), &table.groundTypes[IdIndex(GroundType::Gold)]);
 }
 
 TEST_F(TerrainTable, MapClimateRebuildsTheTable)
@@ -161,3 +161,22 @@ TEST_F(TerrainTable, MapClimateRebuildsTheTable)
 }
 
 } // namespace
+
+// Each named ground type indexes the record of its own name, in either climate.
+TEST_F(TerrainTable, GroundTypesNameTheirRecords)
+{
+    const struct {
+        GroundType type;
+        const char* name;
+    } named[] = {
+        {GroundType::Snow, "SNOW"},         {GroundType::Stone, "STONE"},       {GroundType::Quarry, "QUARRY"},
+        {GroundType::Grass, "GRASS"},       {GroundType::Sand, "SAND"},         {GroundType::Dirt, "DIRT"},
+        {GroundType::Burnt, "BURNT"},       {GroundType::LavaHot, "LAVAHOT"},   {GroundType::LavaWarm, "LAVAWARM"},
+        {GroundType::LavaCold, "LAVACOLD"}, {GroundType::Road, "ROAD"},         {GroundType::Gold, "GOLD"},
+        {GroundType::BurntSand, "BURNTSAND"}, {GroundType::Tundra, "TUNDRA"}, {GroundType::FrozenDirt, "FROZENDIRT"},
+        {GroundType::Invalid, "INVALID"},
+    };
+    const TerrainTypeTable table(false);
+    for (const auto& n : named) EXPECT_STREQ(table.Ground(ToUnderlying(n.type)).name, n.name) << n.name;
+    EXPECT_EQ(IdIndex(GroundType::Invalid) + 1, kGroundTypeCount);
+}

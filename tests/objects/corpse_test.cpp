@@ -136,7 +136,7 @@ TEST_F(CorpseTest, InHotLavaACorpseDecaysEightTimesAsFast)
 {
     AnimateObject* o = Corpse(kWoman, HexPos(20, 20, 0));
     ASSERT_NE(o, nullptr);
-    Cell(20, 20).SetGround(GROUND_LAVAHOT);
+    Cell(20, 20).SetGround(ToUnderlying(GroundType::LavaHot));
     std::vector<int32_t> ages;
     for (int step = 1; step <= 129; ++step) {
         o->UpdateCorpse();

@@ -5,6 +5,7 @@
 
 #include "core/game_random.h"
 #include "flight_fixture.h"
+#include "map/ground_type.h"
 
 namespace {
 
@@ -303,14 +304,14 @@ TEST_F(FlightTest, ACraterCarrierBurnsAndLowersTheGroundWithARim)
     ShotProbe* p = Projectile(kAxe, HexPos(at.col, at.row, ground));
     p->SetFlightSpell(24);
     p->Shatter();
-    EXPECT_EQ(Cell(at.col, at.row).Ground(), GROUND_BURNT);
+    EXPECT_EQ(Cell(at.col, at.row).Ground(), GroundType::Burnt);
     EXPECT_LT(Cell(at.col, at.row).Height(), ground);
     for (int dir = 0; dir < 6; ++dir) {
         const HexCoord n = NeighbourOf(at.col, at.row, dir);
-        EXPECT_EQ(Cell(n.col, n.row).Ground(), GROUND_BURNT) << dir;
+        EXPECT_EQ(Cell(n.col, n.row).Ground(), GroundType::Burnt) << dir;
         EXPECT_GT(Cell(n.col, n.row).Height(), Cell(at.col, at.row).Height()) << dir;
         const HexCoord m = NeighbourOf(n.col, n.row, dir);
-        EXPECT_EQ(Cell(m.col, m.row).Ground(), GROUND_BURNT) << dir;
+        EXPECT_EQ(Cell(m.col, m.row).Ground(), GroundType::Burnt) << dir;
     }
     // On dry ground the crater and its rim fill with lava.
     EXPECT_EQ(Cell(at.col, at.row).Liquid(), LiquidType::Lava);

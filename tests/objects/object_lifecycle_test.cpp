@@ -1,6 +1,7 @@
 // Life cycle of game objects: initialisation, ids and update groups, lists
 // and sectors through creation, moves, owner changes and removal, counted
 // references and unlinking.
+#include "map/ground_type.h"
 #include "object_world_fixture.h"
 #include "world/path_finder.h"
 
@@ -170,7 +171,7 @@ TEST_F(LifeCycleTest, NewObjectsStandWhereTheMapAllowsExploredOrNot)
     ASSERT_NE(man, nullptr) << "unexplored grass";
     for (int i = 0; i < HexesWithinRadius(3); ++i) {
         const HexPos h = HexMap::ComputeSpiralHex(60, 40, 0, i);
-        Cell(h.col, h.row).SetGround(GROUND_QUARRY);
+        Cell(h.col, h.row).SetGround(ToUnderlying(GroundType::Quarry));
     }
     ASSERT_NE(Make<StaticProbe>(kBuilding, 1, HexPos(40, 50, 0)), nullptr) << "open grass";
     struct Case {

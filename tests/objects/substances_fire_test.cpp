@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "map/ground_type.h"
 #include "object_world_fixture.h"
 
 using namespace objworld;
@@ -174,8 +175,8 @@ TEST_F(SubstanceTest, CatchingFireRules)
             cell.SetLiquid(LiquidType::Lava);
             cell.SetLiquidLevel(cell.Height() + 10);
         }
-        if (c.ground == HotLava) cell.SetGround(GROUND_LAVAHOT);
-        if (c.ground == WarmLava) cell.SetGround(GROUND_LAVAWARM);
+        if (c.ground == HotLava) cell.SetGround(ToUnderlying(GroundType::LavaHot));
+        if (c.ground == WarmLava) cell.SetGround(ToUnderlying(GroundType::LavaWarm));
         u->HexPosition.level = cell.Height() + c.levelAbove;
         u->SetTarred(c.tarred);
         if (c.burningNeighbour) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "map/ground_type.h"
 #include "object_world_fixture.h"
 
 using namespace objworld;
@@ -160,7 +161,7 @@ TEST_F(WorkSearchTest, StoneAndSkippedCells)
     ASSERT_NE(u, nullptr);
     // Quarry ground is a candidate, a stone item is taken at once.
     const HexCoord ground = Spiral(30, 30, 2);
-    Cell(ground.col, ground.row).SetGround(GROUND_QUARRY);
+    Cell(ground.col, ground.row).SetGround(ToUnderlying(GroundType::Quarry));
     EXPECT_TRUE(u->FindMaterialSource(20, 0, 0));
     const HexCoord stone = Spiral(30, 30, 20);
     Put(stone, kStoneItem);
@@ -261,7 +262,7 @@ TEST_F(WorkSearchTest, QuarryCellsByStoneItemDistanceSlopeAndHeight)
     ASSERT_NE(u, nullptr);
     // Throw range 0: only the centre, which is the unit's own hex.
     u->range = 0;
-    Cell(30, 30).SetGround(GROUND_QUARRY);
+    Cell(30, 30).SetGround(ToUnderlying(GroundType::Quarry));
     Cell(30, 30).SetHeight(30);
     EXPECT_FALSE(u->FindQuarryCell(0));
     EXPECT_EQ(u->tasksCleared, 1);
@@ -270,7 +271,7 @@ TEST_F(WorkSearchTest, QuarryCellsByStoneItemDistanceSlopeAndHeight)
     const HexCoord low = Spiral(30, 30, 1);    // 1 away, height 5: penalty 15
     const HexCoord high = Spiral(30, 30, 8);   // 2 away, height 30: no penalty
     const HexCoord flat = Spiral(30, 30, 2);   // height 0: never
-    for (HexCoord c : {low, high, flat}) Cell(c.col, c.row).SetGround(GROUND_QUARRY);
+    for (HexCoord c : {low, high, flat}) Cell(c.col, c.row).SetGround(ToUnderlying(GroundType::Quarry));
     Cell(low.col, low.row).SetHeight(5);
     Cell(flat.col, flat.row).SetHeight(0);
     Cell(high.col, high.row).SetHeight(30);
@@ -282,7 +283,7 @@ TEST_F(WorkSearchTest, QuarryCellsByStoneItemDistanceSlopeAndHeight)
     EXPECT_EQ(u->moves.back(), At(low));
     // A stone item on stone ground is taken at once, even further along.
     const HexCoord item = Spiral(30, 30, 17);
-    Cell(item.col, item.row).SetGround(GROUND_QUARRY);
+    Cell(item.col, item.row).SetGround(ToUnderlying(GroundType::Quarry));
     Put(item, kStoneItem);
     EXPECT_TRUE(u->FindQuarryCell(0));
     EXPECT_EQ(u->moves.back(), At(item));

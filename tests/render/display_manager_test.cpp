@@ -376,7 +376,7 @@ protected:
 TEST_F(TriangleTest, FlatGroundGivesTheGoldenRecords)
 {
     HexCell* hex = map.GetCell(2, 5);
-    hex->SetGround(GROUND_SAND);
+    hex->SetGround(ToUnderlying(GroundType::Sand));
     hex->SetGroundVariant(2);
     hex->SetLiquid(LiquidType::Sea);
     hex->SetLiquidLevel(40);
@@ -392,11 +392,11 @@ TEST_F(TriangleTest, FlatGroundGivesTheGoldenRecords)
     EXPECT_EQ(upper.corner[1].yOffset, 6);   // y 54
     EXPECT_EQ(upper.corner[2].xOffset, 0);
     EXPECT_EQ(upper.corner[2].yOffset, 12);  // y 60
-    EXPECT_EQ(upper.corner[2].terrainType, GROUND_SAND);
+    EXPECT_EQ(upper.corner[2].terrainType, GroundType::Sand);
     EXPECT_EQ(upper.corner[2].textureVariant, 2);
     EXPECT_EQ(upper.corner[2].liquidKind, LiquidType::Sea);
     EXPECT_EQ(upper.corner[2].liquidLevel, 40);
-    EXPECT_EQ(upper.corner[0].terrainType, GROUND_GRASS);
+    EXPECT_EQ(upper.corner[0].terrainType, GroundType::Grass);
     EXPECT_EQ(upper.corner[0].gridColumn, display.tilePatternA[size_t((2 & 7) * 4 + (4 & 3))]);
     EXPECT_EQ(upper.corner[0].gridRow, display.tilePatternB[size_t((2 & 7) * 4 + (4 & 3))]);
     // Grass and sand take their picks from the block pattern.
@@ -413,7 +413,7 @@ TEST_F(TriangleTest, FlatGroundGivesTheGoldenRecords)
     EXPECT_EQ(lower.corner[1].xOffset, -21);
     EXPECT_EQ(lower.corner[1].yOffset, 6);   // y 60
     EXPECT_EQ(lower.corner[2].yOffset, 12);  // y 66
-    EXPECT_EQ(lower.corner[1].terrainType, GROUND_SAND);
+    EXPECT_EQ(lower.corner[1].terrainType, GroundType::Sand);
 }
 
 TEST_F(TriangleTest, CullingHidingAndTheMapEdge)
@@ -460,13 +460,13 @@ TEST_F(TriangleTest, CullingHidingAndTheMapEdge)
 
     // At the top edge the missing upper vertex borrows the up-right hex's
     // fields (vertex 2 first) and counts as hidden.
-    map.GetCell(5, 0)->SetGround(GROUND_STONE);
+    map.GetCell(5, 0)->SetGround(ToUnderlying(GroundType::Stone));
     map.GetCell(6, 0)->SetHeight(30);
     tiles.drawn.clear();
     ASSERT_TRUE(Draw(5, 0, 1));
     const HalfTileRecord& edge = tiles.drawn[0].record;
     EXPECT_EQ(edge.corner[0].hidden, 1);
-    EXPECT_EQ(edge.corner[0].terrainType, GROUND_GRASS);  // from (6, 0)
+    EXPECT_EQ(edge.corner[0].terrainType, GroundType::Grass);  // from (6, 0)
     EXPECT_EQ(edge.corner[0].groundHeight, 30);
 
     // A vertex in the last column: its right neighbours count 0, so a raised
@@ -478,7 +478,7 @@ TEST_F(TriangleTest, CullingHidingAndTheMapEdge)
     TerrainRenderer::ComputeSlopeLight(100, 0, 0, 100, 0, 0, expect);
     EXPECT_EQ(tiles.drawn[0].lights[0], expect[0]);
     EXPECT_EQ(tiles.drawn[0].lights[1], expect[1]);
-    map.GetCell(60, 60)->SetGround(GROUND_LAVAHOT);
+    map.GetCell(60, 60)->SetGround(ToUnderlying(GroundType::LavaHot));
     tiles.drawn.clear();
     ASSERT_TRUE(Draw(60, 60, 1));
     EXPECT_EQ(tiles.drawn[0].lights[4], 255);

@@ -34,8 +34,8 @@ protected:
         static std::vector<SampleTerrainFile> sets[2];
         std::vector<SampleTerrainFile>& set = sets[bitsPerPixel == 8 ? 0 : 1];
         if (set.empty())
-            set = BuildSampleTerrainSet({{"GRASS", types.Ground(GROUND_GRASS).textureCount},
-                                         {"SAND", types.Ground(GROUND_SAND).textureCount}},
+            set = BuildSampleTerrainSet({{"GRASS", types.Ground(ToUnderlying(GroundType::Grass)).textureCount},
+                                         {"SAND", types.Ground(ToUnderlying(GroundType::Sand)).textureCount}},
                                         bitsPerPixel == 8 ? SAMPLE_8 : SAMPLE_565);
         folder.Write(set);
     }
@@ -76,10 +76,10 @@ TEST_F(TerrainFiles, TheSampleSetLoadsCompletelyInEachFormat)
             EXPECT_EQ(renderer.ConversionTable(kind)->Entries(), ConversionTableEntries(kind));
             EXPECT_EQ(renderer.ConversionTable(kind)->narrow.empty(), depth == 16);
         }
-        EXPECT_TRUE(Loaded(GROUND_GRASS));
-        EXPECT_TRUE(Loaded(GROUND_SAND));
-        EXPECT_FALSE(Loaded(GROUND_STONE));  // no file
-        const TerrainTextureSlot& grass = renderer.Slot(FirstSlot(types, GROUND_GRASS) + 2);
+        EXPECT_TRUE(Loaded(ToUnderlying(GroundType::Grass)));
+        EXPECT_TRUE(Loaded(ToUnderlying(GroundType::Sand)));
+        EXPECT_FALSE(Loaded(ToUnderlying(GroundType::Stone)));  // no file
+        const TerrainTextureSlot& grass = renderer.Slot(FirstSlot(types, ToUnderlying(GroundType::Grass)) + 2);
         EXPECT_EQ(grass.columns, 4);
         // A column or row beyond the grid reads column or row 0.
         EXPECT_EQ(grass.GetTile(1, 1, 4, 2), grass.GetTile(1, 1, 0, 2));
@@ -161,22 +161,22 @@ TEST_F(TerrainFiles, ABadTextureStopsTheTextureLoadButNotTheTables)
 {
     WriteSet();
     // GRASS (type 3) with one variant fewer than the table announces.
-    folder.Write("GRASS.texture", BuildSampleTexture("GRASS", types.Ground(GROUND_GRASS).textureCount - 1));
+    folder.Write("GRASS.texture", BuildSampleTexture("GRASS", types.Ground(ToUnderlying(GroundType::Grass)).textureCount - 1));
     folder.Load(renderer, 16);
-    EXPECT_FALSE(Loaded(GROUND_GRASS));
-    EXPECT_FALSE(Loaded(GROUND_SAND));  // type 4 comes after the bad file
+    EXPECT_FALSE(Loaded(ToUnderlying(GroundType::Grass)));
+    EXPECT_FALSE(Loaded(ToUnderlying(GroundType::Sand)));  // type 4 comes after the bad file
     EXPECT_TRUE(AnyLineHas(log, "GRASS.texture refused: short file"));
     EXPECT_FALSE(renderer.LightTable().empty());
     EXPECT_NE(renderer.ConversionTable(0), nullptr);
     renderer.ReleaseTables();
 
     // Tiles smaller than the outline reaches are refused as well.
-    std::vector<uint8_t> small = BuildSampleTexture("GRASS", types.Ground(GROUND_GRASS).textureCount);
+    std::vector<uint8_t> small = BuildSampleTexture("GRASS", types.Ground(ToUnderlying(GroundType::Grass)).textureCount);
     const uint32_t size = SampleTileSize(2) - 1;
     for (int i = 0; i < 4; ++i) small[20 + 32 + size_t(i)] = uint8_t(size >> (8 * i));
     folder.Write("GRASS.texture", small);
     folder.Load(renderer, 16);
-    EXPECT_FALSE(Loaded(GROUND_GRASS));
+    EXPECT_FALSE(Loaded(ToUnderlying(GroundType::Grass)));
     EXPECT_TRUE(AnyLineHas(log, "GRASS.texture refused: tile size"));
 
     // A grid larger than the packed grid fields can address.
@@ -213,9 +213,9 @@ TEST(TerrainFilesClimate, TheClimateDecidesWhichTexturesLoad)
         std::strcpy(table.groundTypes[14].name, "X");
         table.groundTypes[14].textureCount = 1;
         folder.Load(renderer, 16);
-        EXPECT_TRUE(Loaded(GROUND_SNOW));
-        EXPECT_TRUE(Loaded(GROUND_GRASS));
-        EXPECT_TRUE(Loaded(GROUND_TUNDRA));
+        EXPECT_TRUE(Loaded(ToUnderlying(GroundType::Snow)));
+        EXPECT_TRUE(Loaded(ToUnderlying(GroundType::Grass)));
+        EXPECT_TRUE(Loaded(ToUnderlying(GroundType::Tundra)));
         EXPECT_FALSE(Loaded(14));
     }
     renderer.ReleaseTables();
@@ -223,16 +223,16 @@ TEST(TerrainFilesClimate, TheClimateDecidesWhichTexturesLoad)
     map.LoadTerrainTypes(0);
     const TerrainTypeTable& warm = *GetTerrainTypeTable();
     folder.Load(renderer, 16);
-    EXPECT_FALSE(renderer.Slot(FirstSlot(warm, GROUND_SNOW)).GetTile(0, 0, 0, 0));
-    EXPECT_TRUE(renderer.Slot(FirstSlot(warm, GROUND_GRASS)).GetTile(0, 0, 0, 0));
-    EXPECT_FALSE(renderer.Slot(FirstSlot(warm, GROUND_TUNDRA)).GetTile(0, 0, 0, 0));
+    EXPECT_FALSE(renderer.Slot(FirstSlot(warm, ToUnderlying(GroundType::Snow))).GetTile(0, 0, 0, 0));
+    EXPECT_TRUE(renderer.Slot(FirstSlot(warm, ToUnderlying(GroundType::Grass))).GetTile(0, 0, 0, 0));
+    EXPECT_FALSE(renderer.Slot(FirstSlot(warm, ToUnderlying(GroundType::Tundra))).GetTile(0, 0, 0, 0));
     renderer.ReleaseTables();
     map.LoadTerrainTypes(3);  // winter: record 3 is tundra, record 15 grass
     const TerrainTypeTable& winter = *GetTerrainTypeTable();
     folder.Load(renderer, 16);
-    EXPECT_TRUE(renderer.Slot(FirstSlot(winter, GROUND_SNOW)).GetTile(0, 0, 0, 0));
-    EXPECT_TRUE(renderer.Slot(FirstSlot(winter, GROUND_GRASS)).GetTile(0, 0, 0, 0));
-    EXPECT_FALSE(renderer.Slot(FirstSlot(winter, GROUND_TUNDRA)).GetTile(0, 0, 0, 0));
+    EXPECT_TRUE(renderer.Slot(FirstSlot(winter, ToUnderlying(GroundType::Snow))).GetTile(0, 0, 0, 0));
+    EXPECT_TRUE(renderer.Slot(FirstSlot(winter, ToUnderlying(GroundType::Grass))).GetTile(0, 0, 0, 0));
+    EXPECT_FALSE(renderer.Slot(FirstSlot(winter, ToUnderlying(GroundType::Tundra))).GetTile(0, 0, 0, 0));
     renderer.ReleaseTables();
     delete GetTerrainTypeTable();
 }

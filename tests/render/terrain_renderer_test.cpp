@@ -21,7 +21,7 @@ HalfTileRecord Record(int32_t edge, int32_t apex, int32_t orientation, int32_t e
     r.corner[1].xOffset = orientation == 0 ? 21 : -21;
     r.corner[1].yOffset = apex;
     r.corner[2].yOffset = edge;
-    for (HalfTileCorner& c : r.corner) c.terrainType = GROUND_GRASS;
+    for (HalfTileCorner& c : r.corner) c.terrainType = ToUnderlying(GroundType::Grass);
     r.edgeColumn = edgeColumn;
     r.topRow = topRow;
     return r;
@@ -156,7 +156,7 @@ class TerrainDraw : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        folder.Write(BuildSampleTerrainSet({{"GRASS", types.Ground(GROUND_GRASS).textureCount}}, SAMPLE_565));
+        folder.Write(BuildSampleTerrainSet({{"GRASS", types.Ground(ToUnderlying(GroundType::Grass)).textureCount}}, SAMPLE_565));
         folder.Load(renderer, 16);
     }
     TerrainTypeTable types{false};
@@ -268,7 +268,7 @@ TEST(TerrainRendererLifecycle, BeforeInitAndAfterReleaseOnlyFlatHalfTilesDraw)
     EXPECT_EQ(Draw16(renderer, lava)[at], 0);
 
     TerrainFolder folder;
-    folder.Write(BuildSampleTerrainSet({{"GRASS", types.Ground(GROUND_GRASS).textureCount}}, SAMPLE_565));
+    folder.Write(BuildSampleTerrainSet({{"GRASS", types.Ground(ToUnderlying(GroundType::Grass)).textureCount}}, SAMPLE_565));
     folder.Load(renderer, 16);
     EXPECT_NE(Draw16(renderer, textured)[at], 0x5555);
     renderer.ReleaseTables();
@@ -281,7 +281,7 @@ TEST(TerrainRendererLifecycle, WithoutALightTableNoTextureIsComposed)
 {
     TerrainTypeTable types(false);
     TerrainFolder folder;
-    folder.Write(BuildSampleTerrainSet({{"GRASS", types.Ground(GROUND_GRASS).textureCount}}, SAMPLE_565));
+    folder.Write(BuildSampleTerrainSet({{"GRASS", types.Ground(ToUnderlying(GroundType::Grass)).textureCount}}, SAMPLE_565));
     folder.Remove("light.table");
     TerrainRenderer renderer;
     folder.Load(renderer, 16);

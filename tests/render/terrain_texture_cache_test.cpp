@@ -28,8 +28,8 @@ protected:
         folder.Write("offsets.table", WriteOutlineFile(true, offsets, heights));
         folder.Write("heights.table", WriteOutlineFile(false, offsets, heights));
         WriteMasks(1);
-        folder.Write("GRASS.texture", Texture(kGrassValue, types.Ground(GROUND_GRASS).textureCount));
-        folder.Write("SAND.texture", Texture(kSandValue, types.Ground(GROUND_SAND).textureCount));
+        folder.Write("GRASS.texture", Texture(kGrassValue, types.Ground(ToUnderlying(GroundType::Grass)).textureCount));
+        folder.Write("SAND.texture", Texture(kSandValue, types.Ground(ToUnderlying(GroundType::Sand)).textureCount));
         WriteLight([](int northSouth, int eastWest) { return uint8_t(eastWest); (void)northSouth; });
         for (int depth : {8, 16}) {
             TerrainConversionTable plain;
@@ -88,7 +88,7 @@ protected:
     }
 
     struct Corner {
-        int type = GROUND_GRASS, pick = 0, height = 0, depth = 0;
+        int type = ToUnderlying(GroundType::Grass), pick = 0, height = 0, depth = 0;
         uint8_t eastWest = 127, northSouth = 127;
         bool hidden = false;
     };
@@ -237,7 +237,7 @@ TEST_F(TextureCompose, CornersOfOneTypeShowTheVariantOfTheFirst)
 
     Corner mixed[3];
     mixed[0].pick = 2, mixed[2].pick = 1;
-    mixed[1].type = GROUND_SAND;
+    mixed[1].type = ToUnderlying(GroundType::Sand);
     EXPECT_EQ(shown(mixed), kGrassValue + 2);  // mask code 1: corner 0
     for (auto [code, value] : {std::pair{3, kGrassValue + 2}, {0, kSandValue}, {2, kSandValue}}) {
         WriteMasks(uint8_t(code));
@@ -260,7 +260,7 @@ TEST_F(TextureCompose, VectorAndEightBitKernelsMatchThePlainOnes)
             c.eastWest = byte();
             c.northSouth = byte();
             c.hidden = (random() % 4) == 0;
-            c.type = random() % 2 ? GROUND_GRASS : GROUND_SAND;
+            c.type = random() % 2 ? ToUnderlying(GroundType::Grass) : ToUnderlying(GroundType::Sand);
         }
         TerrainDetailMode = uint8_t(random() % 3);
         const int level = int(random() % 3);
@@ -283,7 +283,7 @@ TEST_F(TextureCompose, VectorAndEightBitKernelsMatchThePlainOnes)
 TEST_F(TextureCompose, MissingSourcesComposeNothing)
 {
     Corner corners[3];
-    corners[1].type = GROUND_STONE;  // no file
+    corners[1].type = ToUnderlying(GroundType::Stone);  // no file
     EXPECT_TRUE(Compose(Key(corners)).empty());
     Corner liquid[3];
     for (Corner& c : liquid) c.height = 300, c.depth = -5;

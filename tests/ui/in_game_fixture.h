@@ -90,7 +90,7 @@ protected:
         for (int32_t r = 0; r < map->height; ++r)
             for (int32_t c = 0; c < map->width; ++c) {
                 HexCell& cell = *map->GetCell(c, r);
-                cell.SetGround(GROUND_GRASS);
+                cell.SetGround(ToUnderlying(GroundType::Grass));
                 cell.SetHeight(40);
                 cell.SetLiquid(LiquidType::None);
                 cell.SetLiquidLevel(0);

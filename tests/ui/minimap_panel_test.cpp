@@ -3,6 +3,7 @@
 // the thumbnail, and what a draw puts on the screen.
 #include "in_game_fixture.h"
 
+#include "map/ground_type.h"
 #include "render/display_surface.h"
 
 #include <cstring>
@@ -52,7 +53,7 @@ TEST_F(MinimapTest, CellColoursFollowDepthSlopeAndSightInEveryFormat)
     MakeMap(2);
     const MinimapColours c565 = MinimapColours::ForDepth(16, true);
     MinimapColours c8 = MinimapColours::ForDepth(8, true);
-    c8.groundPalette[GROUND_GRASS] = 77;
+    c8.groundPalette[IdIndex(GroundType::Grass)] = 77;
     c8.liquidPalette[IdIndex(LiquidType::Sea)] = 99;
     auto rgb = [](int32_t r, int32_t g, int32_t b) { return PackMinimapColour(r, g, b, true); };
     struct Case {
@@ -220,7 +221,7 @@ TEST_F(MinimapTest, TheThumbnailIsColumnMajorWithOrWithoutObjects)
         SCOPED_TRACE(mode);
         panels.CloseAllExcept(-1000);
         MinimapPanel& m = Open(mode);
-        Cell(3, 1).SetGround(GROUND_SNOW);  // a pixel of its own colour
+        Cell(3, 1).SetGround(ToUnderlying(GroundType::Snow));  // a pixel of its own colour
         Cell(5, 6).SetLocalFog(0);          // not seen
         m.RecomputeImage();
         m.RebuildOwnerMap();
@@ -266,8 +267,8 @@ TEST_F(MinimapTest, ADrawShowsTheMapTheDotsAndTheFrameAndLaterOnlyTheMarkedPixel
     EXPECT_EQ(m.NeedsRedraw(), 0);
 
     // A changed cell is drawn again once it is marked, and nothing else.
-    Cell(90, 90).SetGround(GROUND_SNOW);
-    Cell(91, 91).SetGround(GROUND_SNOW);
+    Cell(90, 90).SetGround(ToUnderlying(GroundType::Snow));
+    Cell(91, 91).SetGround(ToUnderlying(GroundType::Snow));
     m.MarkHexDirty(90, 90);
     const std::vector<uint16_t> second = DrawAndRead(m);
     EXPECT_NE(second[size_t(90 * 128 + 90)], grass);
@@ -342,9 +343,9 @@ TEST_F(MinimapTest, EveryMapSizeMapsItsCellsAndItsCornersOntoTheWholeMinimap)
         // The picture samples the top-left cell of each block: snow there
         // shows, sand in a block's last cell shows only where blocks are one
         // cell.
-        Cell(s, 2 * s).SetGround(GROUND_SNOW);
-        Cell(127 * s, 127 * s).SetGround(GROUND_SNOW);
-        Cell(3 * s - 1, 4 * s - 1).SetGround(GROUND_SAND);
+        Cell(s, 2 * s).SetGround(ToUnderlying(GroundType::Snow));
+        Cell(127 * s, 127 * s).SetGround(ToUnderlying(GroundType::Snow));
+        Cell(3 * s - 1, 4 * s - 1).SetGround(ToUnderlying(GroundType::Sand));
         m.RecomputeImage();
         const uint16_t grass = m.ImageAt(64, 64);
         const uint16_t snow = m.ImageAt(1, 2);

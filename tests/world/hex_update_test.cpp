@@ -117,7 +117,7 @@ TEST_F(HexUpdateTest, FireSpreadsDownwindAndDiesInWater)
         const HexPos p = map.GetSpiralHex(40, 40, 0, i);
         PutItem(p.col, p.row, kFir, 4);
     }
-    Cell(40, 40).SetGround(GROUND_LAVAHOT);
+    Cell(40, 40).SetGround(ToUnderlying(GroundType::LavaHot));
     map.IgniteHex(40, 40, true);
     VisitOnce(40, 40);
     const HexCoord lee = NeighbourOf(40, 40, 2);
@@ -215,7 +215,7 @@ TEST_F(HexUpdateTest, AFireLightsANeighbourWhenItsDrawTimesTheFlammabilityExceed
 TEST_F(HexUpdateTest, LavaOnCoolingGroundSinksAway)
 {
     HexCell& c = Cell(20, 20);
-    c.SetGround(GROUND_BURNT);
+    c.SetGround(ToUnderlying(GroundType::Burnt));
     c.SetLavaCooling(true);
     c.SetLiquid(LiquidType::Lava);
     c.SetLiquidLevel(25);
@@ -273,7 +273,7 @@ TEST_F(HexUpdateTest, ResourcesFillTheRingBuffers)
     PutItem(10, 10, 17);
     PutItem(12, 10, 25);
     PutItem(14, 10, 27);
-    Cell(16, 10).SetGround(GROUND_QUARRY);
+    Cell(16, 10).SetGround(ToUnderlying(GroundType::Quarry));
     map.woodNext = 199;
     VisitOnce(10, 10);
     EXPECT_EQ(map.woodHexes[199], (HexPos{10, 10, 0}));
@@ -295,7 +295,7 @@ TEST_F(HexUpdateTest, AMagicStoneGoesOffOnceForAnEnemy)
     VisitOnce(40, 40);
     EXPECT_EQ(Cell(40, 40).Item(), 0) << "the stone is spent";
     EXPECT_GT(enemy->GetDamage(), 0);
-    EXPECT_EQ(Cell(40, 40).Ground(), GROUND_BURNT);
+    EXPECT_EQ(Cell(40, 40).Ground(), GroundType::Burnt);
 
     // A player-0 structure beside the stone ends the search: no blast.
     map.SetItem(HexPos{80, 80, h}, 23, 3);

@@ -189,11 +189,11 @@ TEST_F(TerrainEffectsTest, APlantKeepsTwoStrokesWhenFireReachesItWithTwoOrMore)
 
 TEST_F(TerrainEffectsTest, WaterCoolsLavaAndPutsOutFires)
 {
-    Cell(30, 30).SetGround(GROUND_LAVAHOT);
+    Cell(30, 30).SetGround(ToUnderlying(GroundType::LavaHot));
     map.SpillWater(30, 30, Cell(30, 30).Height());
-    EXPECT_EQ(Cell(30, 30).Ground(), GROUND_LAVAWARM);
+    EXPECT_EQ(Cell(30, 30).Ground(), GroundType::LavaWarm);
     map.SpillWater(30, 30, Cell(30, 30).Height());
-    EXPECT_EQ(Cell(30, 30).Ground(), GROUND_LAVACOLD);
+    EXPECT_EQ(Cell(30, 30).Ground(), GroundType::LavaCold);
 
     const HexCoord n = NeighbourOf(50, 50, 2);
     PutItem(n.col, n.row, kFir, 4);
@@ -274,7 +274,7 @@ TEST_F(TerrainEffectsTest, ALavaBurstHurtsButArmourNeverHeals)
     EXPECT_EQ(burst->GetAction(), 20);
     EXPECT_EQ(burst->GetItem(), 23);
     EXPECT_EQ(burst->GetStation(), (HexPos{60, 60, 0}));
-    EXPECT_EQ(Cell(60, 60).Ground(), GROUND_GRASS) << "no crater was asked for";
+    EXPECT_EQ(Cell(60, 60).Ground(), GroundType::Grass) << "no crater was asked for";
 }
 
 TEST_F(TerrainEffectsTest, ALavaBurstsBlowFallsOffWithDistanceAndArmour)
@@ -356,7 +356,7 @@ TEST_F(TerrainEffectsTest, SmashedItemsThrowDebrisByTheEffectsLevel)
         EXPECT_EQ(std::count_if(launches.begin(), launches.end(), [](const Launched& l) { return l.type == 140; }),
                   long(c.small)) << c.level;
     }
-    EXPECT_EQ(Cell(20, 20).Ground(), GROUND_BURNT);
+    EXPECT_EQ(Cell(20, 20).Ground(), GroundType::Burnt);
     EXPECT_FALSE(map.DestroyItem(20, 20, false)) << "nothing left";
 }
 
@@ -387,24 +387,24 @@ TEST_F(TerrainEffectsTest, ACraterSinksTheCentreAndRaisesTheRing)
 {
     for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetHeight(100);
     const HexCoord hot = NeighbourOf(40, 40, 3);
-    Cell(hot.col, hot.row).SetGround(GROUND_LAVAHOT);
-    map.ScorchCrater(40, 40, 100, 6, GROUND_BURNT);
-    EXPECT_EQ(Cell(40, 40).Ground(), GROUND_BURNT);
+    Cell(hot.col, hot.row).SetGround(ToUnderlying(GroundType::LavaHot));
+    map.ScorchCrater(40, 40, 100, 6, ToUnderlying(GroundType::Burnt));
+    EXPECT_EQ(Cell(40, 40).Ground(), GroundType::Burnt);
     EXPECT_EQ(Cell(40, 40).Height(), 94);
     for (int dir = 0; dir < 6; ++dir) {
         const HexCoord n = NeighbourOf(40, 40, dir);
         if (n == hot) continue;
         EXPECT_EQ(Cell(n.col, n.row).Height(), 101) << dir;
     }
-    EXPECT_EQ(Cell(hot.col, hot.row).Ground(), GROUND_LAVAHOT);
+    EXPECT_EQ(Cell(hot.col, hot.row).Ground(), GroundType::LavaHot);
     EXPECT_EQ(Cell(hot.col, hot.row).Height(), 100);
     for (int i = 7; i < HexesWithinRadius(2); ++i) {
         const HexPos p = map.GetSpiralHex(40, 40, 0, i);
-        EXPECT_EQ(Cell(p.col, p.row).Ground(), GROUND_BURNT) << i;
+        EXPECT_EQ(Cell(p.col, p.row).Ground(), GroundType::Burnt) << i;
         EXPECT_EQ(Cell(p.col, p.row).Height(), 100) << i;
     }
     // A burst's shallow crater: the centre still sinks by 6, the ring stays.
-    map.ScorchCrater(70, 70, 100, 3, GROUND_BURNT);
+    map.ScorchCrater(70, 70, 100, 3, ToUnderlying(GroundType::Burnt));
     EXPECT_EQ(Cell(70, 70).Height(), 94);
     EXPECT_EQ(Cell(70, 71).Height(), 100);
     // On water nothing changes but the tar around is lit: the first find
@@ -416,8 +416,8 @@ TEST_F(TerrainEffectsTest, ACraterSinksTheCentreAndRaisesTheRing)
         Cell(t.col, t.row).SetLiquid(LiquidType::Tar);
         Cell(t.col, t.row).SetLiquidLevel(105);
     }
-    map.ScorchCrater(90, 90, 100, 6, GROUND_BURNT);
-    EXPECT_EQ(Cell(90, 90).Ground(), GROUND_GRASS);
+    map.ScorchCrater(90, 90, 100, 6, ToUnderlying(GroundType::Burnt));
+    EXPECT_EQ(Cell(90, 90).Ground(), GroundType::Grass);
     EXPECT_EQ(Cell(90, 90).Height(), 100);
     EXPECT_EQ(OfType(167).size(), 1u) << "one burst";
     EXPECT_GE(OfType(126).size(), 1u) << "fires at the later finds";
@@ -433,12 +433,12 @@ TEST_F(TerrainEffectsTest, ImpactEffectsBySurface)
         int kind;
     };
     const Case cases[] = {
-        {LiquidType::Sea, GROUND_GRASS, true, 161, 13},   {LiquidType::Tar, GROUND_GRASS, true, 161, 16},
-        {LiquidType::Swamp, GROUND_GRASS, true, 161, 15}, {LiquidType::Lava, GROUND_GRASS, true, 0, 0},
-        {LiquidType::WhiteFog, GROUND_GRASS, true, 0, 0}, {LiquidType::Sea, GROUND_GRASS, false, 0, 0},
-        {LiquidType::None, GROUND_SAND, false, 164, 0},   {LiquidType::None, GROUND_STONE, false, 164, 0},
-        {LiquidType::None, GROUND_SAND, true, 0, 0},      {LiquidType::None, GROUND_GRASS, false, 0, 0},
-        {LiquidType::None, GROUND_BURNT, false, 0, 0},    {LiquidType::None, 14, false, 0, 0},
+        {LiquidType::Sea, ToUnderlying(GroundType::Grass), true, 161, 13},   {LiquidType::Tar, ToUnderlying(GroundType::Grass), true, 161, 16},
+        {LiquidType::Swamp, ToUnderlying(GroundType::Grass), true, 161, 15}, {LiquidType::Lava, ToUnderlying(GroundType::Grass), true, 0, 0},
+        {LiquidType::WhiteFog, ToUnderlying(GroundType::Grass), true, 0, 0}, {LiquidType::Sea, ToUnderlying(GroundType::Grass), false, 0, 0},
+        {LiquidType::None, ToUnderlying(GroundType::Sand), false, 164, 0},   {LiquidType::None, ToUnderlying(GroundType::Stone), false, 164, 0},
+        {LiquidType::None, ToUnderlying(GroundType::Sand), true, 0, 0},      {LiquidType::None, ToUnderlying(GroundType::Grass), false, 0, 0},
+        {LiquidType::None, ToUnderlying(GroundType::Burnt), false, 0, 0},    {LiquidType::None, 14, false, 0, 0},
     };
     int col = 10;
     for (const Case& c : cases) {

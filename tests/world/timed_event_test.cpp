@@ -372,12 +372,12 @@ TEST_F(TimedEventTest, AVolcanoRunsItsWholeTimeline)
     EXPECT_EQ(At(64, 64).Height(), 190 + 100 - 4 * 38);
     EXPECT_EQ(At(64, 64).Liquid(), LiquidType::Lava);
     Tick(462);  // elapsed 500
-    EXPECT_EQ(At(64, 64).Ground(), GROUND_LAVAWARM);
+    EXPECT_EQ(At(64, 64).Ground(), GroundType::LavaWarm);
     EXPECT_GE(static_cast<Probe*>(lavaGeyser)->Damage, 2560);
     EXPECT_EQ(CountOfType(kSmoke), 0);
     Tick(1500);  // elapsed 2000
     EXPECT_EQ(CountOfType(kSmoke), 374);  // every fourth tick, 504 .. 1996
-    EXPECT_EQ(At(64, 64).Ground(), GROUND_LAVACOLD);
+    EXPECT_EQ(At(64, 64).Ground(), GroundType::LavaCold);
     EXPECT_TRUE(At(64, 70).LavaCooling());
     Tick(1000);  // elapsed 3000
     EXPECT_EQ(gs->timedEvents->Count(), 1u);
@@ -409,7 +409,7 @@ TEST_F(TimedEventTest, ARisingVolcanoBurnsAFifthOfItsRingsATickOutToTheDrawnRing
         SCOPED_TRACE("draw " + std::to_string(c.draw));
         for (int col = 50; col <= 78; ++col)
             for (int row = 50; row <= 78; ++row) {
-                At(col, row).SetGround(GROUND_GRASS);
+                At(col, row).SetGround(ToUnderlying(GroundType::Grass));
                 At(col, row).SetGroundVariant(0);  // one burn turns it
             }
         const uint32_t at = positionOf(c.draw);
@@ -421,7 +421,7 @@ TEST_F(TimedEventTest, ARisingVolcanoBurnsAFifthOfItsRingsATickOutToTheDrawnRing
             if (tick == 0 && c.firstTick != 0) {
                 int burnt = 0;
                 for (int col = 50; col <= 78; ++col)
-                    for (int row = 50; row <= 78; ++row) burnt += At(col, row).Ground() == GROUND_BURNT;
+                    for (int row = 50; row <= 78; ++row) burnt += At(col, row).Ground() == GroundType::Burnt;
                 EXPECT_EQ(burnt, c.firstTick);
             }
         }
@@ -429,7 +429,7 @@ TEST_F(TimedEventTest, ARisingVolcanoBurnsAFifthOfItsRingsATickOutToTheDrawnRing
         // hex beyond it.
         for (int col = 50; col <= 78; ++col)
             for (int row = 50; row <= 78; ++row)
-                EXPECT_EQ(At(col, row).Ground() == GROUND_BURNT, HexDistance(64, 64, col, row) < c.rings)
+                EXPECT_EQ(At(col, row).Ground() == GroundType::Burnt, HexDistance(64, 64, col, row) < c.rings)
                     << col << "," << row << " ring " << HexDistance(64, 64, col, row);
     }
 }

@@ -1,5 +1,6 @@
 #include "sample_world.h"
 
+#include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
@@ -32,7 +33,7 @@ void ShapeTerrain(HexMap& map, const SampleWorld& s)
             cell.SetGround(height > 110 ? 1 : height > 75 ? 5 : 3);
             if (s.lake.radius > 0 && HexDistance(c, r, s.lake.col, s.lake.row) < s.lake.radius) {
                 cell.SetHeight(32);
-                cell.SetGround(4);
+                cell.SetGround(ToUnderlying(GroundType::Sand));
                 cell.SetLiquid(LiquidType::Sea);
                 cell.SetLiquidLevel(44);
             }
@@ -76,7 +77,7 @@ void PlantForests(HexMap& map, const SampleWorld& s, Scatter& rng)
             const HexPos at = HexMap::ComputeSpiralHex(h.col + h.radius / 2, h.row, 0, i);
             if (HexCell* cell = map.GetCell(at.col, at.row); cell && cell->Liquid() == LiquidType::None) {
                 cell->SetItemBits(0);
-                cell->SetGround(2);
+                cell->SetGround(ToUnderlying(GroundType::Quarry));
                 Record(map.quarryHexes, map.quarryNext, at.col, at.row, cell->Height());
             }
         }

@@ -20,7 +20,7 @@ constexpr int kColumns = 25, kRows = 48, kView = 480;
 
 struct Cell {
     int height = 0;
-    int ground = GROUND_GRASS;
+    int ground = ToUnderlying(GroundType::Grass);
     LiquidType liquid = LiquidType::None;
     int level = 0;
     bool hidden = false;
@@ -47,17 +47,17 @@ std::vector<Cell> MakeMap()
             c.height = std::max(0, int(18 + hill + waves - 22 * std::max(0.0, 0.45 - x) * (y > 0.55 ? 2.0 : 0.2)));
             c.variant = int(Hash(col, row) & 3);
             if (c.height > 44)
-                c.ground = GROUND_STONE;
+                c.ground = ToUnderlying(GroundType::Stone);
             else if (c.height > 36)
-                c.ground = (Hash(row, col) % 3) ? GROUND_DIRT : GROUND_QUARRY;
+                c.ground = (Hash(row, col) % 3) ? ToUnderlying(GroundType::Dirt) : ToUnderlying(GroundType::Quarry);
             else if (c.height < 16)
-                c.ground = GROUND_SAND;
-            if (col == 12 || (col == 13 && row % 2)) c.ground = GROUND_ROAD;
+                c.ground = ToUnderlying(GroundType::Sand);
+            if (col == 12 || (col == 13 && row % 2)) c.ground = ToUnderlying(GroundType::Road);
             // A sea in the lower left, a tar pit and a lava pool.
             if (x < 0.42 && y > 0.55) c.liquid = LiquidType::Sea, c.level = 16;
             if (col >= 18 && col <= 20 && row >= 36 && row <= 40) c.liquid = LiquidType::Tar, c.level = c.height + 2;
             if (col >= 3 && col <= 5 && row >= 6 && row <= 10) {
-                c.ground = GROUND_LAVAHOT;
+                c.ground = ToUnderlying(GroundType::LavaHot);
                 if (col == 4 && row >= 7 && row <= 9) c.liquid = LiquidType::Lava, c.level = c.height + 20;
             }
             // Unexplored ground in the top right corner.

@@ -1,5 +1,6 @@
 #include "ui/in_game/minimap_panel.h"
 
+#include "map/ground_type.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "render/display_manager.h"
@@ -34,7 +35,6 @@ constexpr uint8_t kLiquidRgb8[6][3] = {{255, 100, 255}, {64, 0, 64}, {255, 20, 0
 // The owners' dot colours.
 constexpr uint8_t kOwnerRgb[9][3] = {{128, 128, 128}, {255, 0, 0},   {0, 255, 0},   {0, 128, 255},  {255, 0, 255},
                                      {0, 255, 255},   {200, 200, 0}, {255, 128, 0}, {177, 193, 229}};
-constexpr int32_t kInvalidGround = 20;
 // The off-map view height and the frame's colour.
 constexpr int32_t kDefaultPosition = 5;
 constexpr PixelRect kScreenClip{0, 0, 640, 480};
@@ -113,7 +113,7 @@ uint16_t MinimapCellColour(const HexMap& map, const MinimapColours& colours, int
         const int32_t dim = std::min(depth, 50);
         return Pack(c[0] / 2 - dim, c[1] / 2 - dim, c[2] / 2 - dim, colours.is565);
     }
-    const int32_t ground = std::min(cell.Ground(), kInvalidGround);
+    const int32_t ground = std::min(cell.Ground(), ToUnderlying(GroundType::Invalid));
     if (colours.depth == 8) return colours.groundPalette[size_t(ground)];
     // The slope: the cell two places earlier in the cell array, which for the
     // first two columns is the end of the previous row.
