@@ -352,7 +352,7 @@ SpriteFileContents TypeSprite(ArtWriter& art, const ObjectType& t, int type, boo
     const int count = TypeImageCount(t);
     for (int i = 0; i < count; ++i) {
         const auto [facing, frame] = TypeImagePose(t, i);
-        s.frames.push_back(art.Frame({0, building, width, height, facing, frame % 4}, dict, [&] {
+        s.frames.push_back(art.Frame({0, building, width, height, facing, frame % 4}, dict, [&, facing = facing, frame = frame] {
             return art.Encode(building ? Building(width, height, facing, frame) : Creature(width, height, facing, frame),
                               dict, x, y);
         }));
