@@ -117,7 +117,10 @@ bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
 
     WorldPosition = world;
     if (next != HexPosition) UpdateMinimapPosition(HexPosition.col, HexPosition.row, next.col, next.row, false, false);
+    const bool otherHex = next.col != HexPosition.col || next.row != HexPosition.row;
     HexPosition = next;
+    Gamestate* state = GetGamestate();
+    if (otherHex && state && state->objectList) state->objectList->NoteMoved(this);
 
     const uint8_t category = GetCategory();
     if ((objctx::IsStructureCategory(category) && GetMovementClass() <= 6) || Type == ObjectTypeId::Signpost ||
@@ -127,7 +130,6 @@ bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
     UpdateTriangleFlag();
     if (relink && map) map->LinkObject(this);
 
-    Gamestate* state = GetGamestate();
     if (!state || !state->drawList) return false;
     DrawKey = GetDrawOrderKey();
     return state->drawList->Reposition(this);

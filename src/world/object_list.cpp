@@ -2,6 +2,7 @@
 #include "world/object_list.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "map/hex_map.h"
 #include "map/sector_list.h"
@@ -155,6 +156,7 @@ bool ObjectList::InsertSorted(BaseObject* object, int32_t group)
     object->ObjectFlags = (object->ObjectFlags & ~uint32_t(kObjUpdateGroupMask)) | (g << kObjUpdateGroupShift);
     if (!groupFirst || at == groupFirst) groupFirst_[g] = object;
     byId_.emplace(object->Id, object);
+    JoinBlock(object);
     ++generation_;
     return true;
 }
@@ -177,6 +179,7 @@ bool ObjectList::Unlink(BaseObject* object)
             byId_.erase(it);
             break;
         }
+    LeaveBlock(object);
     return true;
 }
 
@@ -187,6 +190,8 @@ void ObjectList::Clear()
     ends_ = ListEnds{};
     for (BaseObject*& first : groupFirst_) first = nullptr;
     byId_.clear();
+    byBlock_.clear();
+    blockOf_.clear();
 }
 
 bool ObjectList::Precedes(const BaseObject* a, const BaseObject* b)
@@ -217,6 +222,75 @@ BaseObject* ObjectList::Walk(int32_t id) const
         o = next;
     }
     return nullptr;
+}
+
+namespace {
+
+constexpr int32_t kBlockShift = 3;
+
+int64_t BlockKey(int32_t blockCol, int32_t blockRow)
+{
+    return int64_t((uint64_t(uint32_t(blockCol)) << 32) | uint32_t(blockRow));
+}
+
+int64_t BlockOf(const BaseObject* o)
+{
+    return BlockKey(o->HexPosition.col >> kBlockShift, o->HexPosition.row >> kBlockShift);
+}
+
+}  // namespace
+
+void ObjectList::JoinBlock(BaseObject* object)
+{
+    const int64_t key = BlockOf(object);
+    byBlock_[key].push_back(object);
+    blockOf_[object] = key;
+}
+
+void ObjectList::LeaveBlock(const BaseObject* object)
+{
+    const auto at = blockOf_.find(object);
+    if (at == blockOf_.end()) return;
+    std::vector<BaseObject*>& block = byBlock_[at->second];
+    const auto it = std::find(block.begin(), block.end(), object);
+    if (it != block.end()) {
+        *it = block.back();
+        block.pop_back();
+    }
+    blockOf_.erase(at);
+}
+
+void ObjectList::NoteMoved(const BaseObject* object)
+{
+    const auto at = blockOf_.find(object);
+    if (at == blockOf_.end() || at->second == BlockOf(object)) return;
+    BaseObject* const moved = const_cast<BaseObject*>(object);
+    LeaveBlock(object);
+    JoinBlock(moved);
+}
+
+void ObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, std::vector<BaseObject*>& out) const
+{
+    out.clear();
+    if (collectEvery_) {
+        for (BaseObject* o = First(); o; o = Next(o)) out.push_back(o);
+        return;
+    }
+    if (reach < 0) return;
+    const int64_t c0 = int64_t(col) - reach, c1 = int64_t(col) + reach;
+    const int64_t r0 = int64_t(row) - reach, r1 = int64_t(row) + reach;
+    if (c0 < INT32_MIN || c1 > INT32_MAX || r0 < INT32_MIN || r1 > INT32_MAX) return;
+    for (int32_t bc = int32_t(c0) >> kBlockShift; bc <= int32_t(c1) >> kBlockShift; ++bc) {
+        for (int32_t br = int32_t(r0) >> kBlockShift; br <= int32_t(r1) >> kBlockShift; ++br) {
+            const auto block = byBlock_.find(BlockKey(bc, br));
+            if (block == byBlock_.end()) continue;
+            for (BaseObject* o : block->second) {
+                const int32_t oc = o->HexPosition.col, orow = o->HexPosition.row;
+                if (oc >= c0 && oc <= c1 && orow >= r0 && orow <= r1) out.push_back(o);
+            }
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const BaseObject* a, const BaseObject* b) { return Precedes(a, b); });
 }
 
 // ---- PlayerObjectList ----

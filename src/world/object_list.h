@@ -70,9 +70,27 @@ public:
     // objects can tell that the list changed under it.
     uint32_t Generation() const { return generation_; }
 
+    // Every object of the list whose hex lies at most `reach` columns and
+    // `reach` rows from (col, row), in list order, into `out` (cleared
+    // first). Every object within `reach` hex steps is among them (a hex step
+    // changes the column or the row by at most one); so are some farther
+    // ones, which the caller's own distance test leaves out. Found through
+    // blocks of 8 x 8 hexes, so it costs the objects near the hex, not the
+    // list. Objects off the map are found as any other.
+    void CollectNear(int32_t col, int32_t row, int32_t reach, std::vector<BaseObject*>& out) const;
+    // A listed object stands on another hex (BaseObject::MoveTo, the only
+    // place a listed object's hex changes); any other object is ignored.
+    void NoteMoved(const BaseObject* object);
+    // With `on`, CollectNear answers every object of the list, as the walk
+    // from the first object that it replaces: the reference the tests hold
+    // the blocks to.
+    void SetCollectEveryObject(bool on) { collectEvery_ = on; }
+
 private:
     // The walk that Find answers for: used when two objects share an id.
     BaseObject* Walk(int32_t id) const;
+    void JoinBlock(BaseObject* object);
+    void LeaveBlock(const BaseObject* object);
 
     const DrawList* drawList_;
     ListEnds ends_;
@@ -84,6 +102,12 @@ private:
     // a look-up does not walk the list. Only ever searched, never iterated,
     // so its order cannot reach the simulation.
     std::unordered_multimap<int32_t, BaseObject*> byId_;
+    // Every object of the list by the 8 x 8 block of its hex, and the block
+    // each object was entered under. Only searched, and what a search finds
+    // is put in list order, so neither map's order reaches the simulation.
+    std::unordered_map<int64_t, std::vector<BaseObject*>> byBlock_;
+    std::unordered_map<const BaseObject*, int64_t> blockOf_;
+    bool collectEvery_ = false;
 };
 
 class PlayerObjectList {
