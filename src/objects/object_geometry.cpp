@@ -117,10 +117,11 @@ bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
 
     WorldPosition = world;
     if (next != HexPosition) UpdateMinimapPosition(HexPosition.col, HexPosition.row, next.col, next.row, false, false);
-    const bool otherHex = next.col != HexPosition.col || next.row != HexPosition.row;
     HexPosition = next;
+    // The object list's blocks of hexes are made of whole sectors, so only a
+    // change of sector can change them.
     Gamestate* state = GetGamestate();
-    if (otherHex && state && state->objectList) state->objectList->NoteMoved(this);
+    if (relink && state && state->objectList) state->objectList->NoteMoved(this);
 
     const uint8_t category = GetCategory();
     if ((objctx::IsStructureCategory(category) && GetMovementClass() <= 6) || Type == ObjectTypeId::Signpost ||

@@ -226,6 +226,8 @@ BaseObject* ObjectList::Walk(int32_t id) const
 
 namespace {
 
+// Blocks of 8 x 8 hexes: whole 4 x 4 sectors, so an object changes block
+// only when it changes sector.
 constexpr int32_t kBlockShift = 3;
 
 int64_t BlockKey(int32_t blockCol, int32_t blockRow)
