@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory_resource>
+#include <unordered_map>
+#include <vector>
 
 #include "map/hex_map.h"
 #include "map/sector_list.h"
@@ -122,6 +125,18 @@ int32_t BucketOf(int32_t key) { return key < 0 ? 0 : std::min(key >> kBucketShif
 
 // ---- ObjectList ----
 
+// The blocks keep their nodes in a pool of their own, apart from the objects,
+// so that they do not scatter the objects that the lists walk.
+struct ObjectList::Blocks {
+    std::pmr::unsynchronized_pool_resource pool;
+    std::pmr::unordered_map<int64_t, std::pmr::vector<BaseObject*>> byBlock{&pool};
+    // The block each object was entered under.
+    std::pmr::unordered_map<const BaseObject*, int64_t> blockOf{&pool};
+};
+
+ObjectList::ObjectList(const DrawList* drawList) : drawList_(drawList), blocks_(std::make_unique<Blocks>()) {}
+ObjectList::~ObjectList() = default;
+
 void ObjectList::Normalize() { NormalizeEnds<UpdateLinks>(ends_); }
 BaseObject* ObjectList::Next(BaseObject* object) const { return NextOf<UpdateLinks>(ends_, object); }
 int32_t ObjectList::Recount() { return RecountEnds<UpdateLinks>(ends_); }
@@ -190,8 +205,8 @@ void ObjectList::Clear()
     ends_ = ListEnds{};
     for (BaseObject*& first : groupFirst_) first = nullptr;
     byId_.clear();
-    byBlock_.clear();
-    blockOf_.clear();
+    blocks_->byBlock.clear();
+    blocks_->blockOf.clear();
 }
 
 bool ObjectList::Precedes(const BaseObject* a, const BaseObject* b)
@@ -245,27 +260,27 @@ int64_t BlockOf(const BaseObject* o)
 void ObjectList::JoinBlock(BaseObject* object)
 {
     const int64_t key = BlockOf(object);
-    byBlock_[key].push_back(object);
-    blockOf_[object] = key;
+    blocks_->byBlock[key].push_back(object);
+    blocks_->blockOf[object] = key;
 }
 
 void ObjectList::LeaveBlock(const BaseObject* object)
 {
-    const auto at = blockOf_.find(object);
-    if (at == blockOf_.end()) return;
-    std::vector<BaseObject*>& block = byBlock_[at->second];
+    const auto at = blocks_->blockOf.find(object);
+    if (at == blocks_->blockOf.end()) return;
+    std::pmr::vector<BaseObject*>& block = blocks_->byBlock[at->second];
     const auto it = std::find(block.begin(), block.end(), object);
     if (it != block.end()) {
         *it = block.back();
         block.pop_back();
     }
-    blockOf_.erase(at);
+    blocks_->blockOf.erase(at);
 }
 
 void ObjectList::NoteMoved(const BaseObject* object)
 {
-    const auto at = blockOf_.find(object);
-    if (at == blockOf_.end() || at->second == BlockOf(object)) return;
+    const auto at = blocks_->blockOf.find(object);
+    if (at == blocks_->blockOf.end() || at->second == BlockOf(object)) return;
     BaseObject* const moved = const_cast<BaseObject*>(object);
     LeaveBlock(object);
     JoinBlock(moved);
@@ -284,8 +299,8 @@ void ObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, std::vecto
     if (c0 < INT32_MIN || c1 > INT32_MAX || r0 < INT32_MIN || r1 > INT32_MAX) return;
     for (int32_t bc = int32_t(c0) >> kBlockShift; bc <= int32_t(c1) >> kBlockShift; ++bc) {
         for (int32_t br = int32_t(r0) >> kBlockShift; br <= int32_t(r1) >> kBlockShift; ++br) {
-            const auto block = byBlock_.find(BlockKey(bc, br));
-            if (block == byBlock_.end()) continue;
+            const auto block = blocks_->byBlock.find(BlockKey(bc, br));
+            if (block == blocks_->byBlock.end()) continue;
             for (BaseObject* o : block->second) {
                 const int32_t oc = o->HexPosition.col, orow = o->HexPosition.row;
                 if (oc >= c0 && oc <= c1 && orow >= r0 && orow <= r1) out.push_back(o);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +36,10 @@ class DrawList;
 // lists ask the draw list of their game whether an object is in it.
 class ObjectList {
 public:
-    explicit ObjectList(const DrawList* drawList) : drawList_(drawList) {}
+    explicit ObjectList(const DrawList* drawList);
+    ~ObjectList();
+    ObjectList(const ObjectList&) = delete;
+    ObjectList& operator=(const ObjectList&) = delete;
     void Normalize();
     // The first object for null (or when the list is empty), else the
     // object's next link.
@@ -102,11 +106,11 @@ private:
     // a look-up does not walk the list. Only ever searched, never iterated,
     // so its order cannot reach the simulation.
     std::unordered_multimap<int32_t, BaseObject*> byId_;
-    // Every object of the list by the 8 x 8 block of its hex, and the block
-    // each object was entered under. Only searched, and what a search finds
-    // is put in list order, so neither map's order reaches the simulation.
-    std::unordered_map<int64_t, std::vector<BaseObject*>> byBlock_;
-    std::unordered_map<const BaseObject*, int64_t> blockOf_;
+    // Every object of the list by the 8 x 8 block of its hex (object_list.cpp).
+    // Only searched, and what a search finds is put in list order, so its
+    // order never reaches the simulation.
+    struct Blocks;
+    std::unique_ptr<Blocks> blocks_;
     bool collectEvery_ = false;
 };
 
