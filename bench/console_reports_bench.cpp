@@ -53,7 +53,7 @@ struct BigWorld {
         HexCell* cells = map->GetCells();
         for (int32_t i = 0; i < map->GetHexCount(); i += 7) {
             cells[i].SetItemBits(13 + i % 18);
-            cells[i].SetLiquid(i % 6);
+            cells[i].SetLiquid(LiquidType(i % 6));
             cells[i].SetHeight(i % 900);
         }
     }
@@ -86,7 +86,7 @@ void BM_PlainCellPass(benchmark::State& bench)
             low = std::min(low, c.Height());
             high = std::max(high, c.Height());
             ++grounds[c.Ground()];
-            ++liquids[c.Liquid()];
+            ++liquids[IdIndex(c.Liquid())];
             items += IsWoodItem(c.Item()) ? 1 : 0;
             marks += (c.Storeys() != 0) + c.FootprintStoreys() + c.RaftHere();
         }

@@ -37,7 +37,7 @@ struct MinimapWorld {
                 HexCell& cell = *map.GetCell(c, r);
                 cell.SetHeight((c * 7 + r * 3) % 300);
                 cell.SetGround((c / 64 + r / 64) % 12);
-                cell.SetLiquid(4);
+                cell.SetLiquid(LiquidType::Sea);
                 cell.SetLiquidLevel(c < 200 ? 120 : 0);
                 cell.SetLocalFog((c + r) % 9 ? 31 : 0);
             }

@@ -88,7 +88,7 @@ void DryBasin(HexMap& map)
     for (int32_t r = kBasinRow - kBasinRadius - 2; r <= kBasinRow + kBasinRadius + 2; ++r) {
         for (int32_t c = kBasinCol - kBasinRadius - 2; c <= kBasinCol + kBasinRadius + 2; ++c) {
             HexCell* cell = map.GetCell(c, r);
-            cell->SetLiquid(LIQUID_NONE);
+            cell->SetLiquid(LiquidType::None);
             cell->SetLiquidLevel(0);
         }
     }
@@ -102,7 +102,7 @@ void BM_FloodLargeBasin(benchmark::State& state)
         state.PauseTiming();
         DryBasin(*map);
         state.ResumeTiming();
-        map->FloodFromConsole(kBasinCol, kBasinRow, LIQUID_SEA, 40);
+        map->FloodFromConsole(kBasinCol, kBasinRow, LiquidType::Sea, 40);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * HexesWithinRadius(kBasinRadius));
@@ -130,7 +130,7 @@ void BM_BreadthFirstFillLargeBasin(benchmark::State& state)
         for (size_t next = 0; next < queue.size(); ++next) {
             const HexCoord at = queue[next];
             HexCell* c = map->GetCell(at.col, at.row);
-            c->SetLiquid(LIQUID_SEA);
+            c->SetLiquid(LiquidType::Sea);
             c->SetLiquidLevel(40);
             if (c->Height() >= 40) continue;
             for (int dir = 0; dir < 6; ++dir) {

@@ -239,7 +239,7 @@ BaseObject* AiPlayer::PickStrandedUnit()
         HexPos next = o->HexPosition;
         next.Step(o->GetStep());
         const HexCell* cell = map->GetCell(next.col, next.row);
-        if (!cell || cell->Liquid() == 0 || cell->LiquidLevel() < cell->Height()) continue;
+        if (!cell || cell->Liquid() == LiquidType::None || cell->LiquidLevel() < cell->Height()) continue;
         const int32_t score = ai::Distance(HexCoord{dest.col, dest.row}, homeHex) +
                               ai::Distance(ai::HexOf(o), homeHex) + (ai::Job(o) == 12 ? 30 : 0);
         if (score > bestScore) {

@@ -57,7 +57,7 @@ bool AiPlayer::IsDryLineClear(int32_t fromCol, int32_t fromRow, int32_t toCol, i
         if (cur == to) return true;
         const HexCell* cell = map->GetCell(cur.col, cur.row);
         if (!cell) return false;
-        if (cell->LiquidLevel() - cell->Height() >= wade || cell->Liquid() == 2) return false;
+        if (cell->LiquidLevel() - cell->Height() >= wade || cell->Liquid() == LiquidType::Lava) return false;
         const int32_t dir = ai::DirectionBetween(cur, to);
         if (dir >= 0) cur.Step(dir);
     }
@@ -133,7 +133,7 @@ bool AiPlayer::FindCrossingSegment(HexCoord& start, HexCoord& end, bool road)
         if (!cell) break;
         int32_t c;
         if (cell->FootprintStoreys()) c = 2;
-        else if ((cell->Liquid() == 0 && cell->MoveLimit() < 3) || cell->LiquidLevel() < cell->Height()) c = 1;
+        else if ((cell->Liquid() == LiquidType::None && cell->MoveLimit() < 3) || cell->LiquidLevel() < cell->Height()) c = 1;
         else
             c = GetMoveCost(*map, HexPos(cur.col, cur.row), 7, 0, HexPos(from.col, from.row), false, false, playerSlot,
                             false, false, false);

@@ -26,8 +26,8 @@ void Drop(BaseObject* unit) { ai::Sender().SendSimpleActionById(unit->Id, 6); }
 bool Passable(const HexCell& cell) { return cell.MoveLimit() <= GetMovementLimit(7); }
 bool DryEnough(const HexCell& cell)
 {
-    const int32_t kind = cell.Liquid();
-    return !((kind == 1 || kind == 2 || kind == 3) && cell.LiquidLevel() - cell.Height() > 2);
+    const LiquidType kind = cell.Liquid();
+    return !((kind == LiquidType::Tar || kind == LiquidType::Lava || kind == LiquidType::Swamp) && cell.LiquidLevel() - cell.Height() > 2);
 }
 
 int32_t WoodValue(int32_t item)

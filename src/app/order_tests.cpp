@@ -247,7 +247,7 @@ int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
     if (u->Type == ObjectTypeId::Pterodactyl) {
         if (job == kBreed) return kOrderNotApplicable;
         if (item == 0 && materialOrEgg) {
-            const bool underLiquid = cell && cell->Liquid() != 0 && cell->LiquidLevel() >= cell->Height();
+            const bool underLiquid = cell && cell->Liquid() != LiquidType::None && cell->LiquidLevel() >= cell->Height();
             return underLiquid ? kOrderRefused : kOrderPossible;
         }
         if (item != 0 && materialOrEgg) return kOrderRefused;

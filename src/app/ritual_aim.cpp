@@ -2,6 +2,7 @@
 
 #include "map/hex_cell.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int32_t kWreckedState = 27;
 constexpr int32_t kZombieProofRitual = 16;
-constexpr int32_t kSeaLiquid = 4;
-constexpr int32_t kTarLiquid = 1;
 
 } // namespace
 
@@ -48,8 +47,8 @@ bool CanAimRitualAtHex(int32_t ritual, HexPos hex)
     if (!cell) return false;
     const bool dry = cell->Height() > cell->LiquidLevel();
     switch (ritual) {
-    case 25: return dry || cell->Liquid() == kSeaLiquid;
-    case 18: return dry || cell->Liquid() == kTarLiquid;
+    case 25: return dry || cell->Liquid() == LiquidType::Sea;
+    case 18: return dry || cell->Liquid() == LiquidType::Tar;
     case 26: return dry && map->CanPlaceObject(hex.col, hex.row, hex.level, ToUnderlying(ObjectTypeId::Tornado), 0, false, true) != 0;
     default: return false;
     }

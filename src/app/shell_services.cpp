@@ -417,10 +417,10 @@ public:
         MainWindow* w = MainWindow::Get();
         return w ? w->GetFloodLevel() : 0;
     }
-    int32_t EditorLiquidType() override
+    LiquidType EditorLiquidType() override
     {
         MainWindow* w = MainWindow::Get();
-        return w ? w->GetLiquidMode() : 0;
+        return w ? LiquidType(w->GetLiquidMode()) : LiquidType::None;
     }
     bool EdgeScrolling() override
     {

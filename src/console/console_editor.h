@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+#include "map/liquid_type.h"
+
 class BaseObject;
 class HexMap;
 
 // The sea level: every cell (columns outer, rows inner) loses liquid that
 // does not fit the new sea and is flooded with the liquid kind up to the
 // level where its ground lies below it. Level or kind 0 drains every cell.
-void SetSeaLevel(HexMap& map, int32_t level, int32_t kind);
+void SetSeaLevel(HexMap& map, int32_t level, LiquidType kind);
 // Tars a structure (its building's coat).
 void SetStructureTarred(BaseObject& object);

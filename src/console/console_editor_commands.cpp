@@ -10,6 +10,7 @@
 #include "files/file_check.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
@@ -25,7 +26,6 @@ constexpr int32_t kFirstPlant = 35;
 constexpr int32_t kLastPlant = 56;
 constexpr int32_t kLastHexItem = 76;
 constexpr int32_t kMaxSeaLevel = 1000;
-constexpr int32_t kSeaLiquid = 4;
 constexpr int32_t kFullFog = 31;
 
 // Every editor mode but terrain-edit and align ends, and so does the
@@ -368,13 +368,13 @@ bool Sea(ConsoleCall& call)
     RedrawMap(call.host);
     const std::optional<int32_t> number = call.Number(1);
     const std::optional<int32_t> liquidWord = number ? call.Number(2) : std::nullopt;
-    int32_t kind = liquidWord && *liquidWord >= 0 && *liquidWord <= 5 ? *liquidWord : kSeaLiquid;
+    LiquidType kind = liquidWord && *liquidWord >= 0 && *liquidWord < kLiquidTypeCount ? LiquidType(*liquidWord) : LiquidType::Sea;
     const int32_t level = number.value_or(-1);
     if (level < 0 || level > kMaxSeaLevel) {
         call.Printf("Sea Level must be from 0 to %i, try again.\n\n", kMaxSeaLevel);
         return false;
     }
-    if (level == 0) kind = 0;
+    if (level == 0) kind = LiquidType::None;
     call.Printf("Setting Sea Level to %d.\n", level);
     HexMap* map = GetHexMap();
     if (map) SetSeaLevel(*map, level, kind);
@@ -556,15 +556,15 @@ const ConsoleBinding kBindings[] = {
 
 }  // namespace
 
-void SetSeaLevel(HexMap& map, int32_t level, int32_t kind)
+void SetSeaLevel(HexMap& map, int32_t level, LiquidType kind)
 {
     const auto [columns, rows] = map.GetSize();
     for (int32_t column = 0; column < columns; ++column)
         for (int32_t row = 0; row < rows; ++row) {
             const HexCell& cell = *map.GetCell(column, row);
-            const bool holds = cell.LiquidLevel() > 0 || cell.Liquid() != 0;
-            if (level == 0 || kind == 0) {
-                if (holds) map.FloodFromConsole(column, row, 0, 0);
+            const bool holds = cell.LiquidLevel() > 0 || cell.Liquid() != LiquidType::None;
+            if (level == 0 || kind == LiquidType::None) {
+                if (holds) map.FloodFromConsole(column, row, LiquidType::None, 0);
                 continue;
             }
             // Above the level only an older sea of this kind goes: the new
@@ -572,7 +572,8 @@ void SetSeaLevel(HexMap& map, int32_t level, int32_t kind)
             // it at this level and stay, or every one of them would drain
             // the whole sea again.
             const bool same = cell.Liquid() == kind && cell.LiquidLevel() == level;
-            if (cell.Height() <= level ? !same : cell.Liquid() == kind && !same) map.FloodFromConsole(column, row, 0, 0);
+            if (cell.Height() <= level ? !same : cell.Liquid() == kind && !same)
+                map.FloodFromConsole(column, row, LiquidType::None, 0);
             // A cell the sea already reached by an earlier cell's flood is
             // left alone: flooding from it again would drain and refill the
             // whole body for nothing, once per cell of the sea.

@@ -67,8 +67,8 @@ CellCounts CountCells(HexMap& map)
         // A ground or liquid value outside its table is not counted.
         const int32_t ground = cell.Ground();
         if (ground < kGroundTypeCount) ++c.ground[ground];
-        const int32_t liquid = cell.Liquid();
-        if (liquid < kLiquidTypeCount) ++c.liquid[liquid];
+        const LiquidType liquid = cell.Liquid();
+        if (IdIndex(liquid) < kLiquidTypeCount) ++c.liquid[IdIndex(liquid)];
     }
     return c;
 }
@@ -304,7 +304,7 @@ void WriteScenarioInfo(ConsoleHost& host)
     for (int32_t t = 0; table && t < kGroundTypeCount; ++t)
         if (cells.ground[t] != 0) put(std::string("GRND_") + table->Ground(t).name, Text("%i", cells.ground[t]));
     for (int32_t t = 0; table && t < kLiquidTypeCount; ++t)
-        if (cells.liquid[t] != 0) put(std::string("LQD_") + table->Liquid(t).name, Text("%i", cells.liquid[t]));
+        if (cells.liquid[t] != 0) put(std::string("LQD_") + table->Liquid(LiquidType(t)).name, Text("%i", cells.liquid[t]));
     const struct {
         const char* key;
         int32_t value;

@@ -118,10 +118,12 @@ int32_t ConvertOldHexItem(int32_t item)
     }
 }
 
-int32_t ConvertOldLiquid(int32_t liquid)
+LiquidType ConvertOldLiquid(int32_t liquid)
 {
-    static constexpr int32_t kTable[16] = {0, 4, 4, 4, 1, 2, 3, 4, 5, 5, 2, 5, 0, 0, 0, 0};
-    return liquid >= 0 && liquid < 16 ? kTable[liquid] : 0;
+    using enum LiquidType;
+    static constexpr LiquidType kTable[16] = {None,     Sea,      Sea,  Sea,      Tar,  Lava, Swamp, Sea,
+                                              WhiteFog, WhiteFog, Lava, WhiteFog, None, None, None,  None};
+    return liquid >= 0 && liquid < 16 ? kTable[liquid] : None;
 }
 
 std::string ModernTypeName(const std::string& name)

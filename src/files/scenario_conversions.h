@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "map/liquid_type.h"
+
 // The type an object of `type` becomes for a slot of `race` (1 Neanderthal,
 // 2 Cromagnon, 3 Saurian, -1 unused slot, anything else no conversion), or
 // -1 when the object is left out. `category` is the type's category.
@@ -19,7 +21,7 @@ int32_t WeaponForType(int32_t type, int32_t item);
 // Hex item numbers of versions 1.26 and older (cells and carried items).
 int32_t ConvertOldHexItem(int32_t item);
 // Liquid numbers of versions 1.25 and older.
-int32_t ConvertOldLiquid(int32_t liquid);
+LiquidType ConvertOldLiquid(int32_t liquid);
 // Old type names: "Manosaur..." is "Saurian...", "...Armoury..." is
 // "...Armory" (what followed the old word is dropped). Unchanged otherwise.
 std::string ModernTypeName(const std::string& name);

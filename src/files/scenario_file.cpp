@@ -257,12 +257,13 @@ void FirstCellPass(HexMap& map, int minor, bool network, CellCounts& counts)
             else if (c.Item() == 38 || c.Item() == 39) c.SetItemBits(0);
         }
         if (c.Height() > 1000) c.SetHeight(1000);
-        if (minor <= 25) c.SetLiquid(ConvertOldLiquid(c.Liquid()));
+        if (minor <= 25) c.SetLiquid(ConvertOldLiquid(IdIndex(c.Liquid())));
         const int32_t ground = c.Ground();
         if (ground == 14) c.SetGround(0);
         else if (ground == 12 || ground == 17 || ground == 18 || ground == 19 || ground == 20) c.SetGround(5);
         if (network && c.Item() == 28) c.SetItemBits(0);
-        if ((c.Item() == 37 || c.Item() == 45) && (c.Liquid() == 0 || c.Liquid() == 2 || c.Liquid() >= 5))
+        if ((c.Item() == 37 || c.Item() == 45) &&
+            (c.Liquid() == LiquidType::None || c.Liquid() == LiquidType::Lava || c.Liquid() >= LiquidType::WhiteFog))
             c.SetItemBits(0);
         if (c.Item() != 0 && (c.Ground() == 2 || c.Ground() == 11)) {
             c.SetItemBits(0);
@@ -277,11 +278,11 @@ void FirstCellPass(HexMap& map, int minor, bool network, CellCounts& counts)
             c.SetItemOwnerBits(0);
             ForgetItemMarks(c);
         }
-        if (c.Liquid() == 0 || c.Height() > c.LiquidLevel() + 60) {
-            c.SetLiquid(0);
+        if (c.Liquid() == LiquidType::None || c.Height() > c.LiquidLevel() + 60) {
+            c.SetLiquid(LiquidType::None);
             c.SetLiquidLevel(0);
         }
-        if (c.Liquid() >= 5 || c.Height() >= c.LiquidLevel()) {
+        if (c.Liquid() >= LiquidType::WhiteFog || c.Height() >= c.LiquidLevel()) {
             ++counts.dry;
             if (c.Ground() == 0) ++counts.snow;
         }

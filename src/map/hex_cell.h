@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+#include "core/id_enum.h"
+#include "map/liquid_type.h"
+
 struct HexCell {
     uint32_t w0, w1, w2, w3; // left uninitialised so a large array costs one pass to fill
 
@@ -29,8 +32,8 @@ struct HexCell {
     void SetRaftHere(bool on) { Put(w0, 31, 1, on); }
 
     // ---- word 1 ----
-    int32_t Liquid() const { return int32_t(Get(w1, 0, 4)); }
-    void SetLiquid(int32_t v) { Put(w1, 0, 4, Clamp(v, 15)); }
+    LiquidType Liquid() const { return LiquidType(Get(w1, 0, 4)); }
+    void SetLiquid(LiquidType v) { Put(w1, 0, 4, Clamp(ToUnderlying(v), 15)); }
     int32_t LiquidLevel() const { return int32_t(Get(w1, 4, 10)); }
     void SetLiquidLevel(int32_t v) { Put(w1, 4, 10, ClampLevel(v)); }
     int32_t Item() const { return int32_t(Get(w1, 14, 7)); }

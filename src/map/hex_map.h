@@ -324,25 +324,25 @@ public:
     // ---- liquids ----
     // The walks: each spreads along whole columns from one hex and recurses
     // into the columns beside each run, bounded by floodDepth.
-    bool Flood(int32_t col, int32_t row, int32_t type, int32_t level, bool edgeMode, bool first, bool restricted);
-    bool RemoveLiquid(int32_t col, int32_t row, int32_t keepType, int32_t keepLevel, bool force);
+    bool Flood(int32_t col, int32_t row, LiquidType type, int32_t level, bool edgeMode, bool first, bool restricted);
+    bool RemoveLiquid(int32_t col, int32_t row, LiquidType keepType, int32_t keepLevel, bool force);
     // Hexes of the body marked; -1 when it reaches edge water or lies outside.
     int32_t MarkLiquidBody(int32_t col, int32_t row);
     void UnmarkLiquidBody(int32_t col, int32_t row, bool drain);
     // Hexes a flood would cover (marked); -1 when refused.
-    int32_t MeasureFlood(int32_t col, int32_t row, int32_t type, int32_t level, int32_t limit);
+    int32_t MeasureFlood(int32_t col, int32_t row, LiquidType type, int32_t level, int32_t limit);
     bool MarkEdgeBody(int32_t col, int32_t row);
     // Entry operations; each starts its walks with floodDepth 0.
-    bool FloodFromConsole(int32_t col, int32_t row, int32_t type, int32_t level);
+    bool FloodFromConsole(int32_t col, int32_t row, LiquidType type, int32_t level);
     bool FloodOnLoad(int32_t col, int32_t row);
     void MarkEdgeLiquid();
-    bool FloodFrom(int32_t col, int32_t row, int32_t type, int32_t level);
+    bool FloodFrom(int32_t col, int32_t row, LiquidType type, int32_t level);
     bool ResettleLiquid(int32_t col, int32_t row);
     void DrainHex(int32_t col, int32_t row);
-    void ConvertLiquidBody(int32_t col, int32_t row, int32_t type);
-    bool PlacePool(int32_t col, int32_t row, int32_t type);
-    bool CanEventSink(int32_t col, int32_t row, int32_t type) const;
-    bool CanHoldLiquid(int32_t col, int32_t row, int32_t type) const;
+    void ConvertLiquidBody(int32_t col, int32_t row, LiquidType type);
+    bool PlacePool(int32_t col, int32_t row, LiquidType type);
+    bool CanEventSink(int32_t col, int32_t row, LiquidType type) const;
+    bool CanHoldLiquid(int32_t col, int32_t row, LiquidType type) const;
     // The visible surface: a standing liquid's level (not fog), else the ground.
     int32_t GetSurfaceLevel(int32_t col, int32_t row) const;
     int32_t floodDepth = 0; // recursion depth of the running walk
@@ -512,7 +512,7 @@ private:
     bool AnyNeighbour(int32_t col, int32_t row, bool (*test)(const HexCell&, const HexCell&)) const;
     // Pours (type, level) into the body of the hex: FloodFrom and
     // ResettleLiquid, the body allowed to grow by `growth` hexes.
-    bool SpreadBody(int32_t col, int32_t row, int32_t type, int32_t level, int32_t growth);
+    bool SpreadBody(int32_t col, int32_t row, LiquidType type, int32_t level, int32_t growth);
     void DrawJitterTables();
     void BuildSpiralTables();
 };

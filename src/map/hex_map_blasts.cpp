@@ -88,12 +88,12 @@ void HexMap::SpawnImpactEffect(int32_t x, int32_t y, int32_t z, uint8_t onLiquid
     int32_t type = ToUnderlying(ObjectTypeId::DustPuff);
     int32_t level = cell->Height();
     uint8_t kind = 0;
-    if (cell->Liquid() != LIQUID_NONE && cell->LiquidLevel() > cell->Height()) {
+    if (cell->Liquid() != LiquidType::None && cell->LiquidLevel() > cell->Height()) {
         if (!onLiquid) return;
         switch (cell->Liquid()) {
-        case LIQUID_SEA: kind = 13; break;
-        case LIQUID_TAR: kind = 16; break;
-        case LIQUID_SWAMP: kind = 15; break;
+        case LiquidType::Sea: kind = 13; break;
+        case LiquidType::Tar: kind = 16; break;
+        case LiquidType::Swamp: kind = 15; break;
         default: return;
         }
         type = ToUnderlying(ObjectTypeId::Splash);
@@ -127,7 +127,7 @@ uint8_t HexMap::ScorchCrater(int32_t col, int32_t row, int32_t level, int32_t de
     bool burst = false;
     auto igniteTar = [&](int32_t c, int32_t r) {
         const HexCell* cell = GetCell(c, r);
-        if (groundType != GROUND_BURNT || !cell || cell->Liquid() != LIQUID_TAR ||
+        if (groundType != GROUND_BURNT || !cell || cell->Liquid() != LiquidType::Tar ||
             cell->LiquidLevel() <= cell->Height())
             return;
         const int32_t surface = cell->LiquidLevel();
@@ -147,7 +147,7 @@ uint8_t HexMap::ScorchCrater(int32_t col, int32_t row, int32_t level, int32_t de
         RedrawArea(c, r, 0, true);
         return true;
     };
-    const bool dry = centre->Liquid() == LIQUID_NONE && !IsHotLava(centre->Ground());
+    const bool dry = centre->Liquid() == LiquidType::None && !IsHotLava(centre->Ground());
     if (!dry && groundType != GROUND_BURNT) return 0;
     uint8_t result = 0;
     if (dry) {

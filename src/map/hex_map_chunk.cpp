@@ -20,7 +20,6 @@ namespace {
 constexpr char kTag[4] = {'S', 'M', 'A', 'P'};
 constexpr size_t kBlockSize = 10832;
 constexpr int kHighestItem = 76;
-constexpr int kHighestLiquid = 5;
 
 void WriteHexPos(ByteWriter& out, const HexPos& p)
 {
@@ -271,7 +270,7 @@ bool HexMap::ReadMap(ByteReader& in)
     const uint8_t* cellData = in.Current();
     for (size_t i = 0; i < size_t(b.hexCount); ++i) {
         const HexCell c = LoadCell(cellData + i * sizeof(HexCell));
-        if (c.Liquid() > kHighestLiquid) return Refuse("cell liquid type");
+        if (c.Liquid() > LiquidType::WhiteFog) return Refuse("cell liquid type");
         if (c.Item() > kHighestItem) return Refuse("cell item");
     }
     const uint8_t* bitmapData = cellData + cellBytes;

@@ -113,8 +113,9 @@ void HexMap::RegrowGround(int32_t col, int32_t row)
         cell->SetItemAmount(ItemRecord(item).FullAmount);
         changed = true;
     }
-    const int32_t liquid = cell->Liquid();
-    if (liquid == LIQUID_SWAMP || liquid == LIQUID_TAR || liquid == LIQUID_LAVA) ConvertLiquidBody(col, row, LIQUID_SEA);
+    const LiquidType liquid = cell->Liquid();
+    if (liquid == LiquidType::Swamp || liquid == LiquidType::Tar || liquid == LiquidType::Lava)
+        ConvertLiquidBody(col, row, LiquidType::Sea);
     if (changed) RedrawArea(col, row, 0, true);
 }
 
@@ -132,7 +133,7 @@ void HexMap::ScorchGround(int32_t col, int32_t row, int32_t amount, int32_t radi
     };
     scorch(col, row);
     const HexCell* centre = GetCell(col, row);
-    if (igniteTar && centre && centre->Liquid() == LIQUID_TAR) {
+    if (igniteTar && centre && centre->Liquid() == LiquidType::Tar) {
         if (Gamestate* state = GetGamestate()) {
             WorldPos at = HexToWorld(HexPos{col, row, 0});
             at.z = centre->LiquidLevel() * kWorldLevel;
@@ -255,7 +256,7 @@ HexCoord HexMap::VolcanoErupt(int32_t col, int32_t row)
     for (int dir = 0; dir < 6; ++dir) {
         const HexCoord nb = NeighbourOf(col, row, dir);
         const HexCell* n = GetCell(nb.col, nb.row);
-        if (!n || n->Ground() == GROUND_LAVAHOT || (n->Liquid() != LIQUID_NONE && n->Liquid() != LIQUID_LAVA)) continue;
+        if (!n || n->Ground() == GROUND_LAVAHOT || (n->Liquid() != LiquidType::None && n->Liquid() != LiquidType::Lava)) continue;
         weight[dir] = std::max(0, h - n->Height() + 1);
         sum += weight[dir];
     }

@@ -293,7 +293,7 @@ bool HexMap::SetGroundHeight(int32_t col, int32_t row, int32_t newHeight, bool d
     UpdateOcclusionAfterHeightChange(col, row, old, newHeight);
 
     if (!rawSet) {
-        if (!raising && self->Liquid() != LIQUID_NONE && old >= self->LiquidLevel() &&
+        if (!raising && self->Liquid() != LiquidType::None && old >= self->LiquidLevel() &&
             newHeight < self->LiquidLevel())
             ResettleLiquid(col, row);
         bool structureCheck = ApplySlopeRule(col, row, false).structureCheck;

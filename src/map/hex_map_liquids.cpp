@@ -14,12 +14,12 @@ namespace {
 
 constexpr int32_t kMaxFloodDepth = 1000;
 
-bool Holds(const HexCell& c, int32_t type, int32_t level) { return c.Liquid() == type && c.LiquidLevel() == level; }
+bool Holds(const HexCell& c, LiquidType type, int32_t level) { return c.Liquid() == type && c.LiquidLevel() == level; }
 
 void ClearLiquid(HexCell& c)
 {
     c.SetLiquidLevel(0);
-    c.SetLiquid(LIQUID_NONE);
+    c.SetLiquid(LiquidType::None);
     c.SetEdgeLiquid(false);
 }
 
@@ -77,7 +77,7 @@ bool HexMap::AnyNeighbour(int32_t col, int32_t row, bool (*test)(const HexCell&,
     return false;
 }
 
-bool HexMap::Flood(int32_t col, int32_t row, int32_t type, int32_t level, bool edgeMode, bool first, bool restricted)
+bool HexMap::Flood(int32_t col, int32_t row, LiquidType type, int32_t level, bool edgeMode, bool first, bool restricted)
 {
     HexCell* start = GetCell(col, row);
     if (!start || Holds(*start, type, level)) return true;
@@ -109,12 +109,13 @@ bool HexMap::Flood(int32_t col, int32_t row, int32_t type, int32_t level, bool e
                 const HexCoord n = NeighbourOf(col, r, d);
                 const HexCell* nc = GetCell(n.col, n.row);
                 if (!nc) {
-                    RemoveLiquid(col, r, LIQUID_NONE, 0, false);
+                    RemoveLiquid(col, r, LiquidType::None, 0, false);
                     Flood(col, r, type, level, true, false, false);
                     return -1;
                 }
                 if (nc->EdgeLiquid()) {
-                    const int32_t t = nc->Liquid(), l = nc->LiquidLevel();
+                    const LiquidType t = nc->Liquid();
+                    const int32_t l = nc->LiquidLevel();
                     RemoveLiquid(col, r, t, l, false);
                     Flood(col, r, t, l, true, false, false);
                     return -1;
@@ -128,7 +129,7 @@ bool HexMap::Flood(int32_t col, int32_t row, int32_t type, int32_t level, bool e
         for (int d = 0; d < 6; ++d) {
             const HexCoord n = NeighbourOf(col, r, d);
             const HexCell* nc = GetCell(n.col, n.row);
-            if (!nc || !(nc->Liquid() != 0 || nc->Height() < level) || Holds(*nc, type, level)) continue;
+            if (!nc || !(nc->Liquid() != LiquidType::None || nc->Height() < level) || Holds(*nc, type, level)) continue;
             if (nc->Height() < level) changed = true;
             if (RemoveLiquid(n.col, n.row, type, level, false)) changed = true;
         }
@@ -163,13 +164,13 @@ bool HexMap::Flood(int32_t col, int32_t row, int32_t type, int32_t level, bool e
     });
 }
 
-bool HexMap::RemoveLiquid(int32_t col, int32_t row, int32_t keepType, int32_t keepLevel, bool force)
+bool HexMap::RemoveLiquid(int32_t col, int32_t row, LiquidType keepType, int32_t keepLevel, bool force)
 {
     HexCell* start = GetCell(col, row);
-    if (!start || start->Liquid() == 0) return false;
+    if (!start || start->Liquid() == LiquidType::None) return false;
     if (!force && Holds(*start, keepType, keepLevel)) return true;
     ColumnWalk(
-        col, row, [&](const HexCell& c, int32_t, int32_t) { return c.Liquid() != 0 && !Holds(c, keepType, keepLevel); },
+        col, row, [&](const HexCell& c, int32_t, int32_t) { return c.Liquid() != LiquidType::None && !Holds(c, keepType, keepLevel); },
         [&](HexCell& c, int32_t c0, int32_t r0) {
             ClearLiquid(c);
             RedrawArea(c0, r0, 0, true);
@@ -185,13 +186,13 @@ int32_t HexMap::MarkLiquidBody(int32_t col, int32_t row)
 {
     const HexCell* start = GetCell(col, row);
     if (!start) return -1;
-    if (start->Liquid() == 0) return 0;
+    if (start->Liquid() == LiquidType::None) return 0;
     int32_t count = 0;
     bool edge = false;
     ColumnWalk(
         col, row,
         [&](const HexCell& c, int32_t, int32_t) {
-            if (edge || c.Liquid() == 0 || c.FloodMark()) return false;
+            if (edge || c.Liquid() == LiquidType::None || c.FloodMark()) return false;
             if (c.EdgeLiquid()) edge = true;
             return !edge;
         },
@@ -219,7 +220,7 @@ void HexMap::UnmarkLiquidBody(int32_t col, int32_t row, bool drain)
             c.SetFloodMark(false);
             if (drain && c.Height() >= c.LiquidLevel() &&
                 !AnyNeighbour(c0, r0, [](const HexCell&, const HexCell& n) {
-                    return n.Liquid() != 0 && n.Height() < n.LiquidLevel();
+                    return n.Liquid() != LiquidType::None && n.Height() < n.LiquidLevel();
                 }))
                 ClearLiquid(c);
         },
@@ -229,7 +230,7 @@ void HexMap::UnmarkLiquidBody(int32_t col, int32_t row, bool drain)
         });
 }
 
-int32_t HexMap::MeasureFlood(int32_t col, int32_t row, int32_t type, int32_t level, int32_t limit)
+int32_t HexMap::MeasureFlood(int32_t col, int32_t row, LiquidType type, int32_t level, int32_t limit)
 {
     const HexCell* start = GetCell(col, row);
     if (!start) return -1;
@@ -247,7 +248,7 @@ int32_t HexMap::MeasureFlood(int32_t col, int32_t row, int32_t type, int32_t lev
         for (int d = 0; d < 6; ++d) {
             const HexCoord n = NeighbourOf(col, r, d);
             const HexCell* nc = GetCell(n.col, n.row);
-            if (nc && (nc->Liquid() != 0 || nc->Height() < level) && !Holds(*nc, type, level)) return 2;
+            if (nc && (nc->Liquid() != LiquidType::None || nc->Height() < level) && !Holds(*nc, type, level)) return 2;
         }
         return 1;
     };
@@ -289,9 +290,9 @@ int32_t HexMap::MeasureFlood(int32_t col, int32_t row, int32_t type, int32_t lev
 bool HexMap::MarkEdgeBody(int32_t col, int32_t row)
 {
     const HexCell* start = GetCell(col, row);
-    if (!start || start->Liquid() == 0 || start->EdgeLiquid()) return false;
+    if (!start || start->Liquid() == LiquidType::None || start->EdgeLiquid()) return false;
     ColumnWalk(
-        col, row, [](const HexCell& c, int32_t, int32_t) { return c.Liquid() != 0 && !c.EdgeLiquid(); },
+        col, row, [](const HexCell& c, int32_t, int32_t) { return c.Liquid() != LiquidType::None && !c.EdgeLiquid(); },
         [](HexCell& c, int32_t, int32_t) { c.SetEdgeLiquid(true); },
         [&](int32_t c, int32_t r) {
             MarkEdgeBody(c, r);
@@ -312,22 +313,22 @@ void HexMap::MarkEdgeLiquid()
     for (int32_t c = 0; c < width; ++c) mark(c, height - 1);
 }
 
-bool HexMap::FloodFromConsole(int32_t col, int32_t row, int32_t type, int32_t level)
+bool HexMap::FloodFromConsole(int32_t col, int32_t row, LiquidType type, int32_t level)
 {
     HexCell* cell = GetCell(col, row);
     if (!cell) return false;
     // Console lines also arrive from peers: a type or level beyond any
     // liquid the map can hold is refused rather than stored.
-    if (type > LIQUID_WHITE_FOG || level > 1000) {
+    if (type > LiquidType::WhiteFog || level > 1000) {
         DebugPrintf("Flood refused: liquid %d at level %d\n", int(type), int(level));
         return false;
     }
     floodDepth = 0;
-    if (type < 1 || level < 1) {
-        RemoveLiquid(col, row, LIQUID_NONE, 0, true);
+    if (type < LiquidType::Tar || level < 1) {
+        RemoveLiquid(col, row, LiquidType::None, 0, true);
     } else if (cell->Height() < level) {
-        if (cell->Liquid() != LIQUID_NONE && cell->Liquid() != LIQUID_WHITE_FOG && type != LIQUID_WHITE_FOG)
-            RemoveLiquid(col, row, LIQUID_NONE, 0, true);
+        if (cell->Liquid() != LiquidType::None && cell->Liquid() != LiquidType::WhiteFog && type != LiquidType::WhiteFog)
+            RemoveLiquid(col, row, LiquidType::None, 0, true);
         floodDepth = 0;
         Flood(col, row, type, level, false, true, false);
     }
@@ -338,24 +339,25 @@ bool HexMap::FloodOnLoad(int32_t col, int32_t row)
 {
     HexCell* cell = GetCell(col, row);
     if (!cell) return false;
-    const int32_t type = cell->Liquid(), level = cell->LiquidLevel();
-    if (type < 1 || type > 4 || level <= 0 || level <= cell->Height()) return true;
+    const LiquidType type = cell->Liquid();
+    const int32_t level = cell->LiquidLevel();
+    if (type < LiquidType::Tar || type > LiquidType::Sea || level <= 0 || level <= cell->Height()) return true;
     bool inconsistent = false;
     for (int d = 0; d < 6 && !inconsistent; ++d) {
         const HexCoord n = NeighbourOf(col, row, d);
         const HexCell* c = GetCell(n.col, n.row);
-        inconsistent = c && (c->Liquid() != 0 || c->LiquidLevel() != 0) && !Holds(*c, type, level);
+        inconsistent = c && (c->Liquid() != LiquidType::None || c->LiquidLevel() != 0) && !Holds(*c, type, level);
     }
     if (inconsistent) {
         floodDepth = 0;
-        RemoveLiquid(col, row, LIQUID_NONE, 0, true);
+        RemoveLiquid(col, row, LiquidType::None, 0, true);
         floodDepth = 0;
         Flood(col, row, type, level, false, true, false);
     }
     return true;
 }
 
-bool HexMap::SpreadBody(int32_t col, int32_t row, int32_t type, int32_t level, int32_t growth)
+bool HexMap::SpreadBody(int32_t col, int32_t row, LiquidType type, int32_t level, int32_t growth)
 {
     HexCell& cell = *GetCell(col, row);
     floodDepth = 0;
@@ -395,7 +397,7 @@ bool HexMap::SpreadBody(int32_t col, int32_t row, int32_t type, int32_t level, i
     for (int d = 0; d < 6; ++d) {
         const HexCoord nb = NeighbourOf(col, row, d);
         const HexCell* c = GetCell(nb.col, nb.row);
-        if (c && c->Liquid() != 0 && c->FloodMark()) noted.push_back(nb);
+        if (c && c->Liquid() != LiquidType::None && c->FloodMark()) noted.push_back(nb);
     }
     for (const HexCoord& nb : noted) {
         floodDepth = 0;
@@ -410,11 +412,11 @@ bool HexMap::SpreadBody(int32_t col, int32_t row, int32_t type, int32_t level, i
     return true;
 }
 
-bool HexMap::FloodFrom(int32_t col, int32_t row, int32_t type, int32_t level)
+bool HexMap::FloodFrom(int32_t col, int32_t row, LiquidType type, int32_t level)
 {
     HexCell* cell = GetCell(col, row);
     if (!cell) return false;
-    auto other = [&](const HexCell& c) { return c.Liquid() != 0 && c.Liquid() != type; };
+    auto other = [&](const HexCell& c) { return c.Liquid() != LiquidType::None && c.Liquid() != type; };
     if (other(*cell) || cell->Height() >= level) return false;
     for (int d = 0; d < 6; ++d) {
         const HexCoord n = NeighbourOf(col, row, d);
@@ -429,22 +431,22 @@ bool HexMap::FloodFrom(int32_t col, int32_t row, int32_t type, int32_t level)
 bool HexMap::ResettleLiquid(int32_t col, int32_t row)
 {
     HexCell* cell = GetCell(col, row);
-    if (!cell || cell->Liquid() == 0 || cell->Height() >= cell->LiquidLevel()) return false;
+    if (!cell || cell->Liquid() == LiquidType::None || cell->Height() >= cell->LiquidLevel()) return false;
     return SpreadBody(col, row, cell->Liquid(), cell->LiquidLevel(), 0);
 }
 
 void HexMap::DrainHex(int32_t col, int32_t row)
 {
     HexCell* cell = GetCell(col, row);
-    if (!cell || cell->Liquid() == 0 || cell->LiquidLevel() >= cell->Height()) return;
+    if (!cell || cell->Liquid() == LiquidType::None || cell->LiquidLevel() >= cell->Height()) return;
     if (AnyNeighbour(col, row, [](const HexCell&, const HexCell& n) {
-            return n.Liquid() != 0 && n.LiquidLevel() >= n.Height();
+            return n.Liquid() != LiquidType::None && n.LiquidLevel() >= n.Height();
         }))
         return;
     ClearLiquid(*cell);
 }
 
-void HexMap::ConvertLiquidBody(int32_t col, int32_t row, int32_t type)
+void HexMap::ConvertLiquidBody(int32_t col, int32_t row, LiquidType type)
 {
     // Depth first in direction order, on an explicit stack so that a body
     // of any size is converted; hexes are visited and random numbers drawn
@@ -456,13 +458,13 @@ void HexMap::ConvertLiquidBody(int32_t col, int32_t row, int32_t type)
     std::vector<Frame> stack;
     auto visit = [&](int32_t c, int32_t r) {
         HexCell* cell = GetCell(c, r);
-        if (!cell || cell->Liquid() == 0 || cell->Liquid() == type) return;
-        if (cell->Liquid() == LIQUID_LAVA) {
+        if (!cell || cell->Liquid() == LiquidType::None || cell->Liquid() == type) return;
+        if (cell->Liquid() == LiquidType::Lava) {
             // The lava sets into rock at its own surface.
             if (cell->LiquidLevel() > cell->Height())
                 SetGroundHeight(c, r, cell->LiquidLevel() + GameRandom(-2, 2), false, false, false, false);
             cell->SetLiquidLevel(0);
-            cell->SetLiquid(LIQUID_NONE);
+            cell->SetLiquid(LiquidType::None);
         } else {
             cell->SetLiquid(type);
         }
@@ -481,17 +483,17 @@ void HexMap::ConvertLiquidBody(int32_t col, int32_t row, int32_t type)
     }
 }
 
-bool HexMap::PlacePool(int32_t col, int32_t row, int32_t type)
+bool HexMap::PlacePool(int32_t col, int32_t row, LiquidType type)
 {
     HexCell* cell = GetCell(col, row);
     if (!cell) return false;
     if (cell->Liquid() == type) return true;
-    if (cell->Liquid() != 0) return false;
+    if (cell->Liquid() != LiquidType::None) return false;
     int32_t p = -1;
     for (int d = 0; d < 6; ++d) {
         const HexCoord n = NeighbourOf(col, row, d);
         const HexCell* c = GetCell(n.col, n.row);
-        if (!c || c->Liquid() == 0) continue;
+        if (!c || c->Liquid() == LiquidType::None) continue;
         if (c->Liquid() != type) return false;
         if (p != -1 && c->LiquidLevel() != p) return false;
         p = c->LiquidLevel();
@@ -512,7 +514,7 @@ bool HexMap::PlacePool(int32_t col, int32_t row, int32_t type)
     return true;
 }
 
-bool HexMap::CanEventSink(int32_t col, int32_t row, int32_t type) const
+bool HexMap::CanEventSink(int32_t col, int32_t row, LiquidType type) const
 {
     const HexCell* cell = GetCell(col, row);
     if (!cell || cell->Liquid() != type) return false;
@@ -524,11 +526,11 @@ bool HexMap::CanEventSink(int32_t col, int32_t row, int32_t type) const
     return true;
 }
 
-bool HexMap::CanHoldLiquid(int32_t col, int32_t row, int32_t type) const
+bool HexMap::CanHoldLiquid(int32_t col, int32_t row, LiquidType type) const
 {
     auto clash = [&](HexCoord h) {
         const HexCell* c = GetCell(h.col, h.row);
-        return c && c->Liquid() != 0 && c->Liquid() != type;
+        return c && c->Liquid() != LiquidType::None && c->Liquid() != type;
     };
     if (clash({col, row})) return false;
     for (int i = 0; i < 6; ++i) {
@@ -544,8 +546,8 @@ int32_t HexMap::GetSurfaceLevel(int32_t col, int32_t row) const
 {
     const HexCell* cell = GetCell(col, row);
     if (!cell) return 0;
-    const int32_t liquid = cell->Liquid();
-    if (liquid != LIQUID_NONE && liquid != LIQUID_WHITE_FOG && cell->LiquidLevel() > cell->Height())
+    const LiquidType liquid = cell->Liquid();
+    if (liquid != LiquidType::None && liquid != LiquidType::WhiteFog && cell->LiquidLevel() > cell->Height())
         return cell->LiquidLevel();
     return cell->Height();
 }

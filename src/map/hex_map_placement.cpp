@@ -23,14 +23,14 @@ bool IsShrineCategory(int32_t category) { return category >= 19 && category <= 2
 
 // Whether a type stands in a liquid: lava never, tar only trenches, swamp
 // the ground-level works, sea and anything else those and the raft.
-bool ToleratesLiquid(int32_t liquid, int32_t type)
+bool ToleratesLiquid(LiquidType liquid, int32_t type)
 {
     switch (liquid) {
-    case LIQUID_NONE:
-    case LIQUID_WHITE_FOG: return true;
-    case LIQUID_LAVA: return false;
-    case LIQUID_TAR: return type == ObjectTypeId::Trench;
-    case LIQUID_SWAMP: return type == ObjectTypeId::Trench || type == ObjectTypeId::Wall || type == ObjectTypeId::Road;
+    case LiquidType::None:
+    case LiquidType::WhiteFog: return true;
+    case LiquidType::Lava: return false;
+    case LiquidType::Tar: return type == ObjectTypeId::Trench;
+    case LiquidType::Swamp: return type == ObjectTypeId::Trench || type == ObjectTypeId::Wall || type == ObjectTypeId::Road;
     default: return type == ObjectTypeId::Trench || type == ObjectTypeId::Wall || type == ObjectTypeId::Road || type == ObjectTypeId::Raft;
     }
 }
@@ -118,7 +118,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             const int32_t g = c->Ground();
             if (HexDistance(p.col, p.row, h.col, h.row) < r) {
                 if (g != GROUND_GRASS && g != GROUND_DIRT && g != GROUND_BURNT && g != GROUND_BURNTSAND) bad = true;
-            } else if (c->Liquid() == LIQUID_SEA) {
+            } else if (c->Liquid() == LiquidType::Sea) {
                 bad = false;
             }
         }

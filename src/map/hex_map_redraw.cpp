@@ -135,7 +135,7 @@ bool HexMap::IsHexAudible(int32_t col, int32_t row, int32_t, int32_t margin) con
     if (margin == 0) margin = 1;
     const DisplayView view = GetDisplayLink().GetView();
     const int32_t x = 21 * col - view.originX;
-    const int32_t surface = cell->Liquid() != 0 ? cell->LiquidLevel() : cell->Height();
+    const int32_t surface = cell->Liquid() != LiquidType::None ? cell->LiquidLevel() : cell->Height();
     const int32_t y = 12 * row + ((col & 1) ? 6 : 0) - view.originY - surface;
     return x - 28 * margin < view.width && x + 28 * margin > 0 && y - 12 * margin < view.height &&
            y + 12 * margin > 0;
@@ -145,7 +145,7 @@ void HexMap::BrushAddLiquid(int32_t col, int32_t row, int32_t, int32_t amount)
 {
     ShellLink& shell = GetShellLink();
     const int32_t flood = shell.EditorFloodLevel();
-    const int32_t type = shell.EditorLiquidType();
+    const LiquidType type = shell.EditorLiquidType();
     const int32_t count = HexesWithinRadius(brushRadius);
     if (flood == 0) {
         for (int32_t i = 0; i < count; ++i) {
@@ -162,7 +162,7 @@ void HexMap::BrushAddLiquid(int32_t col, int32_t row, int32_t, int32_t amount)
             const HexCell* cell = GetCell(h.col, h.row);
             if (!cell) continue;
             floodDepth = 0;
-            if (depth == 0) RemoveLiquid(h.col, h.row, LIQUID_NONE, 0, true);
+            if (depth == 0) RemoveLiquid(h.col, h.row, LiquidType::None, 0, true);
             else if (cell->Height() < depth) Flood(h.col, h.row, type, depth, false, true, false);
         }
     }
@@ -192,7 +192,7 @@ void HexMap::BrushSetItemOwner(int32_t col, int32_t row, int32_t level, int32_t 
 
 void HexMap::BrushSinkLiquid(int32_t col, int32_t row, int32_t)
 {
-    const int32_t type = GetShellLink().EditorLiquidType();
+    const LiquidType type = GetShellLink().EditorLiquidType();
     const int32_t count = HexesWithinRadius(brushRadius);
     for (int32_t i = 0; i < count; ++i) {
         const HexPos h = GetSpiralHex(col, row, 0, i);

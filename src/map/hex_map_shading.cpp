@@ -26,10 +26,10 @@ HexMap::SlopeResult HexMap::ApplySlopeRule(int32_t col, int32_t row, bool wholeM
     HexCell* self = GetCell(col, row);
     if (!self) return result;
     const int32_t h = self->Height();
-    const bool halve = wholeMap ? self->Liquid() != LIQUID_NONE && self->Liquid() != LIQUID_WHITE_FOG &&
+    const bool halve = wholeMap ? self->Liquid() != LiquidType::None && self->Liquid() != LiquidType::WhiteFog &&
                                       self->LiquidLevel() >= h
-                                : self->Liquid() != LIQUID_WHITE_FOG && h < self->LiquidLevel();
-    auto coveredForPass = [](const HexCell& c) { return c.Liquid() != 0 && c.LiquidLevel() >= c.Height(); };
+                                : self->Liquid() != LiquidType::WhiteFog && h < self->LiquidLevel();
+    auto coveredForPass = [](const HexCell& c) { return c.Liquid() != LiquidType::None && c.LiquidLevel() >= c.Height(); };
     result.covered = coveredForPass(*self);
     const int32_t walkLimit = GetMovementLimit(7);
     int32_t largest = 0;
@@ -41,7 +41,7 @@ HexMap::SlopeResult HexMap::ApplySlopeRule(int32_t col, int32_t row, bool wholeM
         if (!nc) continue;
         if (coveredForPass(*nc)) result.covered = true;
         int32_t d = h - nc->Height();
-        if (halve || (Submerged(nc) && nc->Liquid() != LIQUID_WHITE_FOG)) d /= 2;
+        if (halve || (Submerged(nc) && nc->Liquid() != LiquidType::WhiteFog)) d /= 2;
         const int32_t m = d < 0 ? -d : d;
         if (m > largest) {
             largest = m;
@@ -107,8 +107,8 @@ void HexMap::PrecomputeShading()
 
             const SlopeResult slope = ApplySlopeRule(c, r, true);
             // A liquid with no covered hex anywhere around it is a leftover.
-            if (self->Liquid() != LIQUID_NONE && !slope.covered) {
-                self->SetLiquid(LIQUID_NONE);
+            if (self->Liquid() != LiquidType::None && !slope.covered) {
+                self->SetLiquid(LiquidType::None);
                 self->SetLiquidLevel(0);
             }
         }

@@ -97,23 +97,23 @@ bool HexMap::SettleLiquids(bool throughSetter)
         for (int32_t c = 0; c < width; ++c) {
             for (int32_t r = 0; r < height; ++r) {
                 HexCell* self = GetCell(c, r);
-                if (self->Liquid() == 0 && self->LiquidLevel() != 0) {
+                if (self->Liquid() == LiquidType::None && self->LiquidLevel() != 0) {
                     self->SetLiquidLevel(0);
                     changed = true;
                     continue;
                 }
-                if (self->Liquid() != 0 && self->LiquidLevel() == 0) {
-                    self->SetLiquid(0);
+                if (self->Liquid() != LiquidType::None && self->LiquidLevel() == 0) {
+                    self->SetLiquid(LiquidType::None);
                     changed = true;
                     continue;
                 }
-                const bool spreads = self->Liquid() == LIQUID_WHITE_FOG; // fog alone spreads over its surroundings
+                const bool spreads = self->Liquid() == LiquidType::WhiteFog; // fog alone spreads over its surroundings
                 for (int dir = 0; dir < 6; ++dir) {
                     const HexCoord nb = NeighbourOf(c, r, dir);
                     const HexCell* n = GetCell(nb.col, nb.row);
                     if (!n) continue;
                     const int32_t surface =
-                        (n->Liquid() != 0 && n->LiquidLevel() > n->Height()) ? n->LiquidLevel() : n->Height();
+                        (n->Liquid() != LiquidType::None && n->LiquidLevel() > n->Height()) ? n->LiquidLevel() : n->Height();
                     const int32_t cap = spreads ? surface + 10 : surface;
                     if (cap >= self->LiquidLevel()) continue;
                     if (throughSetter) SetLiquidLevel(c, r, cap);

@@ -55,7 +55,7 @@ constexpr int32_t kLongestRange = 255;
 
 bool WaterCovers(const HexCell& c)
 {
-    return (c.Liquid() == LIQUID_SEA || c.Liquid() == LIQUID_SWAMP) && c.Height() < c.LiquidLevel();
+    return (c.Liquid() == LiquidType::Sea || c.Liquid() == LiquidType::Swamp) && c.Height() < c.LiquidLevel();
 }
 
 } // namespace
@@ -127,12 +127,12 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
     }
     // 2. Lava left on cooling burnt ground sinks away.
     if (cell.LavaCooling() && cell.Ground() == GROUND_BURNT) {
-        if (cell.Liquid() == LIQUID_LAVA) {
+        if (cell.Liquid() == LiquidType::Lava) {
             const int32_t level = cell.LiquidLevel();
             if (level > 0) {
                 SetLiquidLevel(col, row, std::max(0, level - 10));
             } else {
-                cell.SetLiquid(LIQUID_NONE);
+                cell.SetLiquid(LiquidType::None);
                 RedrawArea(col, row, 0, true);
             }
         } else {
@@ -140,7 +140,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
         }
     }
     // 3. An item in lava catches fire.
-    if (cell.Item() != 0 && cell.Liquid() == LIQUID_LAVA) IgniteHex(col, row, false);
+    if (cell.Item() != 0 && cell.Liquid() == LiquidType::Lava) IgniteHex(col, row, false);
     // 4. Fire goes out under water or spreads downwind.
     if (cell.Burning()) {
         if (WaterCovers(cell)) {
@@ -157,7 +157,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
             const HexCoord nb = NeighbourOf(lee.col, lee.row, dir);
             HexCell* n = GetCell(nb.col, nb.row);
             if (!n || n->Item() == 0 || n->ItemObject() || n->Burning() || n->ItemEnding() || n->Burnt()) continue;
-            const bool wet = n->Liquid() == LIQUID_SEA || n->Liquid() == LIQUID_SWAMP;
+            const bool wet = n->Liquid() == LiquidType::Sea || n->Liquid() == LiquidType::Swamp;
             if (wet && n->Height() >= n->LiquidLevel()) continue;
             if (lava || GameRandom(0, 10) * GetFlammability(n) > 6) IgniteHex(nb.col, nb.row, true);
         }
@@ -190,7 +190,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
     int32_t item = cell.Item();
     // 7. Water plants wither out of water.
     if (!cell.ItemObject() && (item == 37 || item == 45) &&
-        (cell.Liquid() == LIQUID_NONE || cell.Liquid() == LIQUID_LAVA || cell.Liquid() == LIQUID_WHITE_FOG)) {
+        (cell.Liquid() == LiquidType::None || cell.Liquid() == LiquidType::Lava || cell.Liquid() == LiquidType::WhiteFog)) {
         cell.SetItemEnding(true);
         BaseObject* ending = state ? state->CreateObject(ToUnderlying(ObjectTypeId::LyingItem), 0, HexToWorld(HexPos{col, row, cell.Height()}), false) : nullptr;
         if (!ending) {
@@ -202,7 +202,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
         }
     }
     // 8. Items sink in tar.
-    if (cell.Item() != 0 && cell.Liquid() == LIQUID_TAR && cell.Height() <= cell.LiquidLevel() && !cell.ItemObject()) {
+    if (cell.Item() != 0 && cell.Liquid() == LiquidType::Tar && cell.Height() <= cell.LiquidLevel() && !cell.ItemObject()) {
         DrownItem(state, col, row, cell);
         return;
     }
@@ -269,7 +269,7 @@ void HexMap::TipBucket(Gamestate* state, int32_t col, int32_t row, HexCell& cell
 
 bool HexMap::GrowPlant(Gamestate* state, int32_t col, int32_t row, HexCell& cell)
 {
-    if (cell.Item() != 0 && cell.Liquid() == LIQUID_SWAMP && cell.Height() <= cell.LiquidLevel() && !cell.ItemObject()) {
+    if (cell.Item() != 0 && cell.Liquid() == LiquidType::Swamp && cell.Height() <= cell.LiquidLevel() && !cell.ItemObject()) {
         DrownItem(state, col, row, cell);
         return true;
     }

@@ -127,15 +127,15 @@ HexPos GetStandLevel(const HexMap& map, HexPos at, int32_t moveClass, bool onTow
     if (!map.IsInside(at.col, at.row, at.level)) return HexPos::None();
     const HexCell& cell = *map.GetCell(at.col, at.row);
     const int32_t height = cell.Height();
-    const int32_t liquid = cell.Liquid();
+    const LiquidType liquid = cell.Liquid();
     const int32_t liquidLevel = cell.LiquidLevel();
 
     int32_t wet = -1;
     int32_t lava = -1;
-    if (raftSurface != 0 && liquid == LIQUID_SEA) wet = raftSurface;
+    if (raftSurface != 0 && liquid == LiquidType::Sea) wet = raftSurface;
     if (liquidLevel >= height) {
-        if (liquid == LIQUID_TAR || liquid == LIQUID_SWAMP || liquid == LIQUID_SEA) wet = liquidLevel;
-        else if (liquid == LIQUID_LAVA) lava = liquidLevel;
+        if (liquid == LiquidType::Tar || liquid == LiquidType::Swamp || liquid == LiquidType::Sea) wet = liquidLevel;
+        else if (liquid == LiquidType::Lava) lava = liquidLevel;
     }
 
     const bool hasOwnLevel = from.col == at.col && from.row == at.row;
@@ -202,14 +202,14 @@ int32_t GetCellMoveCost(const HexMap& map, HexPos at, int32_t moveClass, int32_t
 
     const int32_t L = at.level;
     const int32_t height = cell.Height();
-    const int32_t liquid = cell.Liquid();
+    const LiquidType liquid = cell.Liquid();
     const int32_t liquidLevel = cell.LiquidLevel();
     const bool above = liquidLevel > height;
-    const int32_t tar = (above && liquid == LIQUID_TAR) ? liquidLevel : -1;
-    const int32_t swamp = (above && (liquid == LIQUID_TAR || liquid == LIQUID_SWAMP)) ? liquidLevel : -1;
-    int32_t wet = (raftSurface != 0 && liquid == LIQUID_SEA) ? raftSurface : -1;
-    if (above && (liquid == LIQUID_TAR || liquid == LIQUID_SWAMP || liquid == LIQUID_SEA)) wet = liquidLevel;
-    const int32_t lava = (above && liquid == LIQUID_LAVA) ? liquidLevel : -1;
+    const int32_t tar = (above && liquid == LiquidType::Tar) ? liquidLevel : -1;
+    const int32_t swamp = (above && (liquid == LiquidType::Tar || liquid == LiquidType::Swamp)) ? liquidLevel : -1;
+    int32_t wet = (raftSurface != 0 && liquid == LiquidType::Sea) ? raftSurface : -1;
+    if (above && (liquid == LiquidType::Tar || liquid == LiquidType::Swamp || liquid == LiquidType::Sea)) wet = liquidLevel;
+    const int32_t lava = (above && liquid == LiquidType::Lava) ? liquidLevel : -1;
     if (above && type == ObjectTypeId::Tornado) return IMPASSABLE;
 
     const int32_t moveLimit = cell.MoveLimit();

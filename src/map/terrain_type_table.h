@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "core/id_enum.h"
+#include "map/liquid_type.h"
+
 // Ground type numbers of a cell's 6-bit ground field.
 enum GroundType : int {
     GROUND_SNOW = 0,
@@ -25,19 +28,8 @@ enum GroundType : int {
     GROUND_INVALID = 20,
 };
 
-// Liquid type numbers of a cell's 4-bit liquid field.
-enum LiquidType : int {
-    LIQUID_NONE = 0,
-    LIQUID_TAR = 1,
-    LIQUID_LAVA = 2,
-    LIQUID_SWAMP = 3,
-    LIQUID_SEA = 4,
-    LIQUID_WHITE_FOG = 5,
-};
-
 inline constexpr int kGroundTypeCount = 21;   // 0..20 are defined
 inline constexpr int kGroundRecordRoom = 168; // records the table has room for
-inline constexpr int kLiquidTypeCount = 6;
 inline constexpr int kMoveClassSlots = 19;
 
 struct GroundTypeRecord {
@@ -82,9 +74,10 @@ public:
         return groundTypes[(type >= 0 && type < kGroundTypeCount) ? type : GROUND_INVALID];
     }
     // The record of a liquid; a number outside 0..5 reads as NONE.
-    const LiquidTypeRecord& Liquid(int type) const
+    const LiquidTypeRecord& Liquid(LiquidType type) const
     {
-        return liquidTypes[(type >= 0 && type < kLiquidTypeCount) ? type : LIQUID_NONE];
+        const int index = IdIndex(type);
+        return liquidTypes[(index >= 0 && index < kLiquidTypeCount) ? index : IdIndex(LiquidType::None)];
     }
 
     // Texture slot for a corner of a tile: INVALID's slots for undefined

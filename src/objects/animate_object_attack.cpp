@@ -6,6 +6,7 @@
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
@@ -17,7 +18,6 @@ constexpr int32_t kJobSentry = 11;
 constexpr int32_t kJobHunt = 12;
 constexpr int32_t kJobGuard = 14;
 constexpr int32_t kSentryChase = 30;
-constexpr int32_t kLiquidSea = 4;
 constexpr int32_t kSharkDepth = 18;
 constexpr uint8_t kMagicStone = 23;
 
@@ -29,7 +29,7 @@ bool InDeepSea(BaseObject& target)
     if (target.GetVehicle()) return false;
     const HexMap* map = GetHexMap();
     const HexCell* cell = map ? map->GetCell(target.HexPosition.col, target.HexPosition.row) : nullptr;
-    return cell && cell->Liquid() == kLiquidSea && cell->LiquidLevel() - cell->Height() >= kSharkDepth;
+    return cell && cell->Liquid() == LiquidType::Sea && cell->LiquidLevel() - cell->Height() >= kSharkDepth;
 }
 
 // What a seized creature lets fall: materials, eggs, buckets and the magic

@@ -285,10 +285,10 @@ void AnimateObject::StartBucketFill()
         EndTask(*this);
         return;
     }
-    const int32_t liquid = cell->Liquid();
-    const bool match = (WantedItem == kWaterBucket && liquid == LIQUID_SEA) ||
-                       (WantedItem == kPoisonBucket && liquid == LIQUID_SWAMP) ||
-                       (WantedItem == kTarBucket && liquid == LIQUID_TAR);
+    const LiquidType liquid = cell->Liquid();
+    const bool match = (WantedItem == kWaterBucket && liquid == LiquidType::Sea) ||
+                       (WantedItem == kPoisonBucket && liquid == LiquidType::Swamp) ||
+                       (WantedItem == kTarBucket && liquid == LiquidType::Tar);
     if (!match) {
         EndTask(*this);
         return;

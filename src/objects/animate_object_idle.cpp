@@ -44,7 +44,7 @@ HexPos GroundLevelAt(int32_t col, int32_t row) { return HexPos(col, row); }
 // white fog.
 bool IsDryCell(const HexCell* cell)
 {
-    return cell && (cell->Liquid() == LIQUID_NONE || cell->Liquid() == LIQUID_WHITE_FOG);
+    return cell && (cell->Liquid() == LiquidType::None || cell->Liquid() == LiquidType::WhiteFog);
 }
 
 }  // namespace
@@ -283,7 +283,7 @@ void AnimateObject::LandOnWantedItem()
         return;
     }
     IdleCountdown = 0;
-    const bool landable = cell->Liquid() == LIQUID_NONE || cell->Liquid() == LIQUID_WHITE_FOG ||
+    const bool landable = cell->Liquid() == LiquidType::None || cell->Liquid() == LiquidType::WhiteFog ||
                           cell->LiquidLevel() <= cell->Height();
     if (!landable) return;
     ClearTask(false, 0, true, true);

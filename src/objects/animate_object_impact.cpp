@@ -96,23 +96,23 @@ void Scorch(HexMap& map, int32_t col, int32_t row)
     map.RedrawArea(col, row, 0, true);
 }
 
-bool IsLava(const HexCell* cell) { return cell && cell->Liquid() == LIQUID_LAVA; }
+bool IsLava(const HexCell* cell) { return cell && cell->Liquid() == LiquidType::Lava; }
 
 // The crater of spell 24: burnt and lowered, with a raised, burnt rim; it
 // fills with lava unless another liquid lies within two hexes.
 void Crater(HexMap& map, int32_t col, int32_t row, int32_t level)
 {
-    const bool lava = map.CanHoldLiquid(col, row, LIQUID_LAVA);
+    const bool lava = map.CanHoldLiquid(col, row, LiquidType::Lava);
     HexCell* cell = map.GetCell(col, row);
     if (cell && !IsLava(cell)) {
-        if (cell->Liquid() == LIQUID_TAR && cell->LiquidLevel() > cell->Height()) map.BurstAt(col, row, level, true);
+        if (cell->Liquid() == LiquidType::Tar && cell->LiquidLevel() > cell->Height()) map.BurstAt(col, row, level, true);
         Scorch(map, col, row);
     }
     for (int guard = 0; cell && guard < 256; ++guard) {
         const int32_t ground = cell->Height();
         const int32_t h = ground - 5 < 0 ? 0 : ground - 5;
         if (lava && !IsLava(cell)) {
-            cell->SetLiquid(LIQUID_LAVA);
+            cell->SetLiquid(LiquidType::Lava);
             map.SetLiquidLevel(col, row, ground);
         }
         if (!map.SetGroundHeight(col, row, h, false, false, false, false)) break;
@@ -123,7 +123,7 @@ void Crater(HexMap& map, int32_t col, int32_t row, int32_t level)
         if (!ncell) continue;
         if (!IsLava(ncell)) Scorch(map, n.col, n.row);
         if (lava) {
-            ncell->SetLiquid(LIQUID_LAVA);
+            ncell->SetLiquid(LiquidType::Lava);
             map.SetLiquidLevel(n.col, n.row, ncell->Height());
         }
         map.SetGroundHeight(n.col, n.row, ncell->Height() + 8, false, false, false, false);

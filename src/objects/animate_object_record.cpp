@@ -1,6 +1,9 @@
 // The AnimateObject part of the object save record: the ids of the vehicle
 // and the guarded object, then the 628-byte block. The path and its serial
 // are not saved: a loaded object plans its route anew.
+#include <algorithm>
+#include <iterator>
+
 #include "core/byte_io.h"
 #include "core/log.h"
 #include "objects/animate_object.h"
@@ -150,6 +153,11 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
     else if (!IsLoadableLevelStep(LegDirection.levelStep) || !IsLoadableLevelStep(WanderDirection.levelStep) ||
              !IsLoadableLevelStep(WanderTurn.levelStep))
         bad = "level step";
+    else if (!IsLoadableLevel(Destination.level) || !IsLoadableLevel(Station.level) ||
+             !IsLoadableLevel(PreviousCell.level) || !IsLoadableLevel(PostPosition.level) ||
+             std::any_of(std::begin(Waypoints), std::end(Waypoints),
+                         [](const HexPos& w) { return !IsLoadableLevel(w.level); }))
+        bad = "hex level";
     else if (TurnState != 0 && TurnState != 4 && TurnState != 5) bad = "turn state";
     else if (!IsLoadableWorkKind(WorkKind)) bad = "work kind";
     if (bad) {

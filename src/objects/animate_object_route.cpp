@@ -7,6 +7,7 @@
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "map/movement_cost.h"
 #include "net/game_messages.h"
 #include "objects/animate_object.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t kLiquidSea = 4;
 constexpr int32_t kNoRouteStep = -1;
 
 bool OnMapAt(const HexMap& map, HexPos p)
@@ -142,7 +142,7 @@ bool AnimateObject::CallRaft()
 {
     if (HexMap* map = GetHexMap()) {
         const HexCell* cell = map->GetCell(HexPosition.col, HexPosition.row);
-        if (cell && cell->Liquid() == kLiquidSea) SetRaftCrew(true);
+        if (cell && cell->Liquid() == LiquidType::Sea) SetRaftCrew(true);
     }
     if (BaseObject* raft = FindOwnBuilding(8); raft && DistanceTo(raft) < 10) {
         SetDestination(raft->HexPosition.col, raft->HexPosition.row, raft->HexPosition.level);

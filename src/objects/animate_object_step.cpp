@@ -272,7 +272,7 @@ bool AnimateObject::FallStep()
         stand.level > 1022)
         return false;
     const HexCell* cell = map->GetCell(HexPosition.col, HexPosition.row);
-    if (cell && cell->Liquid() != 0 && cell->Liquid() != 5 && cell->LiquidLevel() <= stand.level) {
+    if (cell && cell->Liquid() != LiquidType::None && cell->Liquid() != LiquidType::WhiteFog && cell->LiquidLevel() <= stand.level) {
         Falling = 0;
         return false;
     }

@@ -258,7 +258,7 @@ void AnimateObject::StandingCheck()
     }
     if (ActionState == 17 || (type && type->Animations[17].Frames != 0)) return;
     const HexCell* cell = map->GetCell(HexPosition.col, HexPosition.row);
-    const int32_t liquid = cell && cell->Liquid() != 0 && cell->Liquid() != 5 ? cell->LiquidLevel() : -1;
+    const int32_t liquid = cell && cell->Liquid() != LiquidType::None && cell->Liquid() != LiquidType::WhiteFog ? cell->LiquidLevel() : -1;
     if (HexPosition.level + (type ? type->BodyHeight : 0) <= liquid) {
         ClearTask(false, 0, true, true);
         AddDamage(1);

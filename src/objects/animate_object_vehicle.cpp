@@ -3,6 +3,7 @@
 // raft's passengers ashore, and whether a rider stays aboard. Game thread.
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t kLiquidSea = 4;
 constexpr int32_t kUnloadingJob = 17;
 
 // The cell one hex from `from` toward `to` (the direction between the two
@@ -83,7 +83,7 @@ void AnimateObject::UpdateRiderDestination()
         const HexCoord beyond = OneHexToward(ahead, to);
         const HexCell* cell = map->GetCell(beyond.col, beyond.row);
         if (!cell) return;
-        if (cell->Liquid() != kLiquidSea || cell->LiquidLevel() <= cell->Height()) SendPassengersAshore(*raft, goal);
+        if (cell->Liquid() != LiquidType::Sea || cell->LiquidLevel() <= cell->Height()) SendPassengersAshore(*raft, goal);
         return;
     }
 

@@ -61,8 +61,8 @@ int32_t AltarCount(const Tribe& tribe)
 // Liquid (tar, lava or swamp) stands over the cell.
 bool IsCovered(const HexCell& cell)
 {
-    const int32_t liquid = cell.Liquid();
-    return (liquid == LIQUID_TAR || liquid == LIQUID_LAVA || liquid == LIQUID_SWAMP) &&
+    const LiquidType liquid = cell.Liquid();
+    return (liquid == LiquidType::Tar || liquid == LiquidType::Lava || liquid == LiquidType::Swamp) &&
            cell.LiquidLevel() >= cell.Height();
 }
 

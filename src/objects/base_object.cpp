@@ -91,7 +91,7 @@ void BaseObject::ResetFields()
     Power = 0;
     CreationTick = 0;
     LiquidDepth = 0;
-    LiquidKind = 0;
+    LiquidKind = LiquidType::None;
     for (auto& v : ItemCell) v = 0;
     SequenceOffsetX = 0;
     SequenceOffset = 0;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "map/hex_types.h"
+#include "map/liquid_type.h"
 #include "objects/object_ref.h"
 
 class BaseObject;
@@ -115,7 +116,7 @@ public:
     int32_t Power = 0;
     int32_t CreationTick = 0;
     int32_t LiquidDepth = 0;
-    int32_t LiquidKind = 0;
+    LiquidType LiquidKind = LiquidType::None;
     uint32_t ItemCell[4] = {};       // map cell carried by a lying item or sawdust
     int32_t SequenceOffsetX = 0;
     int32_t SequenceOffset = 0;

@@ -388,8 +388,8 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
         if (type && o.Drawn.frame != old && (action == 2 || action == 3) &&
             (o.Drawn.frame == type->FootstepFrames[0] || o.Drawn.frame == type->FootstepFrames[1])) {
             const bool wet = o.LiquidDepth != 0;
-            const int32_t id = wet && (o.LiquidKind == 3 || o.LiquidKind == 4) ? type->SoundIds[kSoundStepSwampOrSea]
-                               : wet && o.LiquidKind == 1                   ? type->SoundIds[kSoundStepTar]
+            const int32_t id = wet && (o.LiquidKind == LiquidType::Swamp || o.LiquidKind == LiquidType::Sea) ? type->SoundIds[kSoundStepSwampOrSea]
+                               : wet && o.LiquidKind == LiquidType::Tar                   ? type->SoundIds[kSoundStepTar]
                                                                             : type->SoundIds[kSoundStepDry];
             if (id != kNoSound && o.IsOnScreen()) {
                 sound.PlaySound(id);

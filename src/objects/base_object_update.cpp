@@ -3,6 +3,7 @@
 // fire, liquid contact, the bounding box, effect and smoke spawning and the
 // technology-level queries. Runs on the game thread inside the turn; every
 // draw that affects the game uses GameRandom.
+#include "map/liquid_type.h"
 #include "objects/base_object.h"
 
 #include <algorithm>
@@ -28,8 +29,6 @@ constexpr int32_t kFullDamage = 2560;
 constexpr int32_t kMissingHeight = 1000000000;
 constexpr int32_t kSoundExtinguish = 85;
 constexpr int32_t kSoundWhufWhuf = 118;
-
-enum LiquidKindValue : int32_t { kLiquidNone = 0, kLiquidTar = 1, kLiquidSwamp = 3, kLiquidSea = 4 };
 
 bool OnScreen(BaseObject* object) { return object->IsOnScreen(); }
 
@@ -212,12 +211,12 @@ bool BaseObject::Update(bool fullUpdate)
     }
 
     const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
-    const int32_t kind = cell ? cell->Liquid() : kLiquidNone;
+    const LiquidType kind = cell ? cell->Liquid() : LiquidType::None;
     const int32_t liquidLevel = cell ? cell->LiquidLevel() : 0;
     const uint8_t category = GetCategory();
     const bool structure = objctx::IsStructureCategory(category);
 
-    if (IsTarred() && HexPosition.level < liquidLevel && kind != kLiquidTar) {
+    if (IsTarred() && HexPosition.level < liquidLevel && kind != LiquidType::Tar) {
         // Liquid washes the tar off.
         SetTarred(false);
         SetTarSoaked(false);
@@ -237,7 +236,7 @@ bool BaseObject::Update(bool fullUpdate)
             SetBurning(false);
             SpawnSmokeAround(HexPosition.col, HexPosition.row, HexPosition.level, HexesWithinRadius(r));
         }
-        if (liquidLevel > HexPosition.level && (kind == kLiquidSea || kind == kLiquidSwamp)) {
+        if (liquidLevel > HexPosition.level && (kind == LiquidType::Sea || kind == LiquidType::Swamp)) {
             SetBurning(false);
             // The hiss is a live creature's or a building's, not a corpse's.
             if (OnScreen(this) && (GetCorpseAge() <= 255 || structure))
@@ -283,20 +282,20 @@ bool BaseObject::Update(bool fullUpdate)
 
 void BaseObject::UpdateLiquidContact()
 {
-    const int32_t oldKind = LiquidKind;
-    LiquidKind = 0;
+    const LiquidType oldKind = LiquidKind;
+    LiquidKind = LiquidType::None;
     HexMap* map = GetHexMap();
     const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
     if (!cell) return;
 
     const ObjectType* type = TypeRecord();
     const uint8_t category = type ? type->Category : 0;
-    const int32_t kind = cell->Liquid();
+    const LiquidType kind = cell->Liquid();
     const int32_t liquidLevel = cell->LiquidLevel();
 
     if (category < 24) {
         LiquidKind = kind;
-        if (kind != 0) {
+        if (kind != LiquidType::None) {
             int32_t level = WorldPosition.z >> 10;
             if (GetMovementClass() == 13) level = (WorldPosition.z - 3072) >> 10;
             LiquidDepth = liquidLevel - level;
@@ -307,9 +306,9 @@ void BaseObject::UpdateLiquidContact()
 
     if (IsTorchItem(GetItem())) {
         const int32_t bodyHeight = type ? type->BodyHeight : 0;
-        if ((kind == kLiquidSea || kind == kLiquidSwamp) && liquidLevel >= HexPosition.level + bodyHeight) {
+        if ((kind == LiquidType::Sea || kind == LiquidType::Swamp) && liquidLevel >= HexPosition.level + bodyHeight) {
             SetItem(0);  // the torch goes out
-        } else if (kind == kLiquidTar && liquidLevel >= HexPosition.level && GameRandom(0, 20) == 0) {
+        } else if (kind == LiquidType::Tar && liquidLevel >= HexPosition.level && GameRandom(0, 20) == 0) {
             SetBurning(true);
         }
     }
@@ -317,14 +316,14 @@ void BaseObject::UpdateLiquidContact()
     if (kind != oldKind) {
         LiquidKind = kind;
         if (LiquidDepth != 0 && type && OnScreen(this)) {
-            const int32_t sound = (kind == kLiquidSea || kind == kLiquidSwamp) ? type->SoundIds[kSoundEnterSeaOrSwamp]
-                                  : kind == kLiquidTar                         ? type->SoundIds[kSoundEnterTar]
+            const int32_t sound = (kind == LiquidType::Sea || kind == LiquidType::Swamp) ? type->SoundIds[kSoundEnterSeaOrSwamp]
+                                  : kind == LiquidType::Tar                         ? type->SoundIds[kSoundEnterTar]
                                                                                : kNoSound;
             if (sound != kNoSound) GetSoundLink().PlaySound(sound);
         }
     }
 
-    if (kind == kLiquidTar) {
+    if (kind == LiquidType::Tar) {
         if (LiquidDepth > 11) SetTarSoaked(true);
         if (LiquidDepth > 35 && objctx::IsStructureCategory(category)) SetTarCoated(true);
     }
@@ -333,9 +332,9 @@ void BaseObject::UpdateLiquidContact()
 
     if (Type == 50) {
         bool lit = !IsPetrified();
-        if (kind < 5 && liquidLevel > HexPosition.level) {
+        if (kind < LiquidType::WhiteFog && liquidLevel > HexPosition.level) {
             const uint8_t state = GetState(false);
-            if ((state == 22 || state == 23) && kind == kLiquidTar) {
+            if ((state == 22 || state == 23) && kind == LiquidType::Tar) {
                 // Tar reaching a built fire explodes.
                 objmap::SpillTar(*map, HexPosition.col, HexPosition.row, liquidLevel);
                 objmap::BurstAt(*map, HexPosition.col, HexPosition.row, liquidLevel, 1);

@@ -30,7 +30,7 @@ bool IsCreatureCategory(uint8_t category) { return (category >= 1 && category <=
 
 bool LiquidAbove(const HexCell* cell, int32_t level)
 {
-    return cell && cell->Liquid() != LIQUID_NONE && int32_t(cell->LiquidLevel()) > level;
+    return cell && cell->Liquid() != LiquidType::None && int32_t(cell->LiquidLevel()) > level;
 }
 
 void Destroy(BaseObject& o, BaseObject* attacker)
@@ -47,7 +47,7 @@ bool Splash(AnimateObject& o, const HexCell* cell, bool splashFlag)
     if (o.Type == ObjectTypeId::LavaRock && cell && LiquidAbove(cell, cell->Height())) {
         Gamestate* state = GetGamestate();
         const HexCoord hex = WorldPoint{p.x, p.y}.ToHexCoord();
-        if (cell->Liquid() == LIQUID_TAR) {
+        if (cell->Liquid() == LiquidType::Tar) {
             if (state) {
                 state->SpawnSmoke(hex.col, hex.row, p.z >> 10, 1);
                 state->CreateObject(ToUnderlying(ObjectTypeId::Fire), 0, p, false);

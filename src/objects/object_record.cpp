@@ -94,6 +94,8 @@ bool IsLoadablePosition(const WorldPos& p)
     return inRange(p.x) && inRange(p.y) && inRange(p.z);
 }
 
+bool IsLoadableLevel(int32_t level) { return level >= -kMaxLoadedLevel && level <= kMaxLoadedLevel; }
+
 bool IsLoadableVelocity(int32_t v) { return v >= -kMaxLoadedVelocity && v <= kMaxLoadedVelocity; }
 
 bool BaseObject::Save(ByteWriter& file)
@@ -127,7 +129,7 @@ bool BaseObject::Save(ByteWriter& file)
     file.I32(Power);
     file.I32(CreationTick);
     file.I32(LiquidDepth);
-    file.I32(LiquidKind);
+    file.I32(ToUnderlying(LiquidKind));
     for (uint32_t word : ItemCell) file.U32(word);
     file.I32(SequenceOffsetX);
     file.I32(SequenceOffset);
@@ -175,7 +177,7 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
     Power = file.I32();
     CreationTick = file.I32();
     LiquidDepth = file.I32();
-    LiquidKind = file.I32();
+    LiquidKind = LiquidType(file.I32());
     for (uint32_t& word : ItemCell) word = file.U32();
     SequenceOffsetX = file.I32();
     SequenceOffset = file.I32();
@@ -199,7 +201,7 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
         DebugPrintf("Object record %i refused: state %i.\n", Id, State);
         return false;
     }
-    if (!IsLoadablePosition(WorldPosition) || !IsLoadablePosition(Anchor)) {
+    if (!IsLoadablePosition(WorldPosition) || !IsLoadablePosition(Anchor) || !IsLoadableLevel(HexPosition.level)) {
         DebugPrintf("Object record %i refused: position outside the world.\n", Id);
         return false;
     }

@@ -62,6 +62,11 @@ bool IsLoadableWorkKind(uint8_t kind);
 // every direction, so that sums and differences of two stay in 32 bits.
 inline constexpr int32_t kMaxLoadedCoordinate = 1 << 28;
 bool IsLoadablePosition(const WorldPos& position);
+// Hex levels a loaded object may have in its positions: far above the
+// highest ground, so that a level difference times a world unit's 1024 stays
+// in 32 bits.
+inline constexpr int32_t kMaxLoadedLevel = 1 << 16;
+bool IsLoadableLevel(int32_t level);
 // Velocities a loaded object may have, far above any speed the game gives,
 // so that the display's arithmetic on them stays in 32 bits.
 inline constexpr int32_t kMaxLoadedVelocity = 1 << 24;

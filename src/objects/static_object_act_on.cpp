@@ -7,6 +7,7 @@
 // before anything changes.
 #include "core/shared_predicates.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
@@ -30,7 +31,6 @@ constexpr uint8_t kStateUnderConstruction = 21;
 constexpr uint8_t kStateDamaged = 26;
 constexpr uint8_t kStateWrecked = 27;
 constexpr uint8_t kWaterBucket = 13;
-constexpr int32_t kLiquidSea = 4;
 
 bool IsMember(BaseObject* o) { return o && o->GetCategory() >= 1 && o->GetCategory() <= 3; }
 bool IsStructure(BaseObject* o) { return o && objctx::IsStructureCategory(o->GetCategory()); }
@@ -42,7 +42,7 @@ bool DeepSea(HexPos at)
 {
     const HexMap* map = GetHexMap();
     const HexCell* cell = map ? map->GetCell(at.col, at.row) : nullptr;
-    return cell && cell->Liquid() == kLiquidSea && cell->LiquidLevel() > cell->Height();
+    return cell && cell->Liquid() == LiquidType::Sea && cell->LiquidLevel() > cell->Height();
 }
 
 // Whether the place has room for one more and is in use.

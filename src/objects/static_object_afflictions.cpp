@@ -12,7 +12,7 @@ namespace ststep {
 
 void TarFire(StaticObject& o)
 {
-    if (o.LiquidKind != 1 || o.LiquidDepth == 0 || !(o.IsBurning() || o.IsEnraged()) || !EveryTicks(o, 8)) return;
+    if (o.LiquidKind != LiquidType::Tar || o.LiquidDepth == 0 || !(o.IsBurning() || o.IsEnraged()) || !EveryTicks(o, 8)) return;
     const HexCell* cell = CellOf(o);
     Gamestate* state = GetGamestate();
     if (!cell || !state) return;

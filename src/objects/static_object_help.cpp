@@ -6,6 +6,7 @@
 
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "map/movement_cost.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr uint32_t kQuestRule = 1u << 0;
-constexpr int32_t kLiquidNone = 0;
-constexpr int32_t kLiquidFog = 5;
 constexpr int32_t kSharkRange = 12;
 
 // Flyers and gliders: what melee fighters and siege engines cannot reach.
@@ -63,7 +62,7 @@ bool StaticObject::ShouldAvoidTarget(BaseObject* target)
     // A foe that outranges it from water or a cliff is left alone.
     const HexMap* map = GetHexMap();
     const HexCell* cell = map ? map->GetCell(target->HexPosition.col, target->HexPosition.row) : nullptr;
-    return !cell || (cell->Liquid() != kLiquidNone && cell->Liquid() != kLiquidFog);
+    return !cell || (cell->Liquid() != LiquidType::None && cell->Liquid() != LiquidType::WhiteFog);
 }
 
 HexPos StaticObject::GetRetreatPosition(BaseObject* threat)

@@ -11,6 +11,7 @@
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
@@ -29,7 +30,6 @@ constexpr int32_t kStoneWreckSound = 109;
 constexpr int32_t kUnderAttackVoice = 0;
 constexpr int32_t kUnderAttackText = 572;
 constexpr int32_t kFollowAttackerDebugLevel = 13;
-constexpr int32_t kLiquidSea = 4;
 constexpr int32_t kSharkDepth = 18;
 constexpr uint8_t kStateSite = 21;
 constexpr uint8_t kStateRuined = 26;
@@ -60,7 +60,7 @@ bool InDeepSea(BaseObject& o)
     if (o.GetVehicle()) return false;
     const HexMap* map = GetHexMap();
     const HexCell* cell = map ? map->GetCell(o.HexPosition.col, o.HexPosition.row) : nullptr;
-    return cell && cell->Liquid() == kLiquidSea && cell->LiquidLevel() - cell->Height() >= kSharkDepth;
+    return cell && cell->Liquid() == LiquidType::Sea && cell->LiquidLevel() - cell->Height() >= kSharkDepth;
 }
 
 // The sound a structure makes when it falls to a wreck: its own, except

@@ -5,6 +5,7 @@
 
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/liquid_type.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
@@ -15,9 +16,6 @@ namespace {
 
 constexpr uint8_t kFetish = 12;
 constexpr int32_t kWallItem = 58;
-constexpr int32_t kLiquidTar = 1;
-constexpr int32_t kLiquidLava = 2;
-constexpr int32_t kLiquidSea = 4;
 constexpr int32_t kTerrainSand = 4;
 constexpr int32_t kTerrainLavaHot = 7;
 constexpr int32_t kOverlaySprite = 279;
@@ -113,9 +111,9 @@ void StaticObject::SetStep(uint32_t packed)
     if (changed && IsOnScreen()) {
         const ObjectType* type = TypeRecord();
         if (type) {
-            if (LiquidKind == 3 || LiquidKind == 4)
+            if (LiquidKind == LiquidType::Swamp || LiquidKind == LiquidType::Sea)
                 GetSoundLink().PlaySound(type->SoundIds[kSoundStepIntoSwampOrSea]);
-            else if (LiquidKind == 1)
+            else if (LiquidKind == LiquidType::Tar)
                 GetSoundLink().PlaySound(type->SoundIds[kSoundStepIntoTar]);
         }
     }
@@ -129,12 +127,12 @@ bool StaticObject::TouchesLava()
     const int32_t radius = GetFootprintRadius();
     if (Type == 30) {
         const HexCell* own = map->GetCell(HexPosition.col, HexPosition.row);
-        if (own && own->Liquid() == kLiquidSea) return false;
+        if (own && own->Liquid() == LiquidType::Sea) return false;
     }
     bool touches = false;
     EveryRingCell(HexPosition.col, HexPosition.row, radius, [&](int32_t r, const HexCell* cell) {
         if (!cell) return true;
-        if (cell->Ground() == kTerrainLavaHot || (cell->Liquid() == kLiquidLava && (r < radius || r == 0))) {
+        if (cell->Ground() == kTerrainLavaHot || (cell->Liquid() == LiquidType::Lava && (r < radius || r == 0))) {
             touches = true;
             return false;
         }
@@ -156,7 +154,7 @@ bool StaticObject::StandsInTar()
     if (!HasStatusFlag(kStCondition3)) return false;
     const int32_t last = std::max<int32_t>(1, GetFootprintRadius()) - 1;
     return EveryRingCell(HexPosition.col, HexPosition.row, last,
-                         [](int32_t, const HexCell* cell) { return cell && cell->Liquid() == kLiquidTar; });
+                         [](int32_t, const HexCell* cell) { return cell && cell->Liquid() == LiquidType::Tar; });
 }
 
 void StaticObject::CheckWallsNearDestination()
@@ -203,8 +201,8 @@ bool StaticObject::FollowGround()
     const int32_t d = ground - station.level;
     if (d == 0) return false;
     // Water walkers on the sea and tar dwellers on tar stay on the surface.
-    if (movementClass == 11 && cell->Liquid() == kLiquidSea && cell->LiquidLevel() > ground) return false;
-    if (movementClass == 10 && cell->Liquid() == kLiquidTar && cell->LiquidLevel() > ground) return false;
+    if (movementClass == 11 && cell->Liquid() == LiquidType::Sea && cell->LiquidLevel() > ground) return false;
+    if (movementClass == 10 && cell->Liquid() == LiquidType::Tar && cell->LiquidLevel() > ground) return false;
     const bool lifted = ground / 36 != station.level / 36;
     if (lifted) PlaceFootprint(false, true);
     const WorldPos anchor = Anchor;

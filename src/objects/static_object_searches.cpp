@@ -7,6 +7,7 @@
 #include "map/hex_cell.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "objects/object_context.h"
 #include "objects/static_object.h"
 #include "objects/static_object_steps.h"
@@ -19,7 +20,6 @@ constexpr int32_t kFarAway = 1000000000;
 constexpr int32_t kStateUnderConstruction = 21;
 constexpr int32_t kStateWrecked = 27;
 constexpr uint8_t kTorch = 3;
-constexpr int32_t kLiquidSea = 4;
 
 PlayerObjectList* OwnList(int32_t owner)
 {
@@ -183,7 +183,7 @@ HexCoord StaticObject::FindNearestItemCell(int32_t hexItem)
 HexCoord StaticObject::FindNearestSeaCell()
 {
     return FirstRingCell(*this, [](const HexCell& cell) {
-        return cell.Liquid() == kLiquidSea && cell.Height() < cell.LiquidLevel();
+        return cell.Liquid() == LiquidType::Sea && cell.Height() < cell.LiquidLevel();
     });
 }
 

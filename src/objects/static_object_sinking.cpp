@@ -106,12 +106,12 @@ void Emerge(StaticObject& o)
 void TarAndSwampCounters(StaticObject& o)
 {
     const HexCell* cell = CellOf(o);
-    if (cell && cell->LiquidLevel() >= o.HexPosition.level && cell->Liquid() == 1) {
+    if (cell && cell->LiquidLevel() >= o.HexPosition.level && cell->Liquid() == LiquidType::Tar) {
         o.ConditionTimer = uint8_t(o.ConditionTimer + 1);
         if (o.ConditionTimer == kCounterLimit && !o.HasCondition3()) o.SetCondition3(true);
         return;
     }
-    if (o.LiquidKind == 3 && o.LiquidDepth != 0 && o.GetCategory() <= 7) {
+    if (o.LiquidKind == LiquidType::Swamp && o.LiquidDepth != 0 && o.GetCategory() <= 7) {
         o.ConditionTimer = uint8_t(o.ConditionTimer + 1);
         if (o.ConditionTimer == kCounterLimit) {
             o.AddPoison(1);

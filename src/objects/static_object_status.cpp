@@ -1,5 +1,6 @@
 // StaticObject status marks, combat ratings, hit overlays, poison, task flags
 // and growth.
+#include "map/liquid_type.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr uint8_t kTarBucketItem = 16;
-constexpr int32_t kSeaLiquid = 4;
 constexpr uint8_t kMaxPoison = 64;
 
 // An overlay index is the argument's low byte; slots past the arrays answer
@@ -46,7 +46,7 @@ int32_t StaticObject::GetFlammability()
     if (Type != ObjectTypeId::Raft) {
         const HexMap* map = GetHexMap();
         const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
-        if (cell && cell->Liquid() == kSeaLiquid && cell->LiquidLevel() > cell->Height()) return 0;
+        if (cell && cell->Liquid() == LiquidType::Sea && cell->LiquidLevel() > cell->Height()) return 0;
     }
     if (IsTarred() || CarriedItem == kTarBucketItem) return 2;
     return fireClass;

@@ -100,7 +100,7 @@ bool StaticObject::CatchesFire()
     HexMap* map = GetHexMap();
     const HexCell* cell = CellOf(*this);
     bool inLava = cell &&
-                  ((cell->Liquid() == LIQUID_LAVA && cell->LiquidLevel() > cell->Height()) ||
+                  ((cell->Liquid() == LiquidType::Lava && cell->LiquidLevel() > cell->Height()) ||
                    cell->Ground() == GROUND_LAVAHOT) &&
                   HexPosition.level == cell->Height();
     if (!inLava && IsStructure(*this)) inLava = TouchesLava();

@@ -7,6 +7,7 @@
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 
@@ -21,7 +22,6 @@ constexpr uint8_t kFirstHexItem = 17;
 constexpr uint8_t kMagicStone = 23;
 constexpr uint8_t kCategoryCarver = 12;
 constexpr int32_t kCategoryCampfire = 10;
-constexpr int32_t kLiquidSea = 4;
 constexpr int32_t kSeaDepth = 18;
 constexpr int32_t kNoScore = -1000000;
 constexpr int32_t kUselessScore = -1500;
@@ -34,7 +34,7 @@ bool StandsInDeepSea(BaseObject& o)
 {
     const HexMap* map = GetHexMap();
     const HexCell* cell = map ? map->GetCell(o.HexPosition.col, o.HexPosition.row) : nullptr;
-    return cell && cell->Liquid() == kLiquidSea && cell->LiquidLevel() - cell->Height() >= kSeaDepth;
+    return cell && cell->Liquid() == LiquidType::Sea && cell->LiquidLevel() - cell->Height() >= kSeaDepth;
 }
 
 // The target value as the signed figure it is stored as (-100..100).

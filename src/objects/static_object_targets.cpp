@@ -2,13 +2,13 @@
 // its target's attacker load (2 for a melee attacker, 1 for a ranged one),
 // and the task target.
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 
 namespace {
 
-constexpr int32_t kLiquidSea = 4;
 constexpr int32_t kSharkDepth = 18;
 
 // Where a shark may hunt: in open sea deep enough, not riding anything.
@@ -17,7 +17,7 @@ bool SharkCanReach(BaseObject* target)
     if (target->GetVehicle()) return false;
     const HexMap* map = GetHexMap();
     const HexCell* cell = map ? map->GetCell(target->HexPosition.col, target->HexPosition.row) : nullptr;
-    return cell && cell->Liquid() == kLiquidSea && cell->LiquidLevel() - cell->Height() >= kSharkDepth;
+    return cell && cell->Liquid() == LiquidType::Sea && cell->LiquidLevel() - cell->Height() >= kSharkDepth;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "map/hex_types.h"
+#include "map/liquid_type.h"
 #include "render/display_host.h"
 #include "render/display_surface.h"
 #include "render/row_segment_lists.h"
@@ -41,7 +42,7 @@ class UiPanel;
 
 // The shade of a sprite strip `depth` strips below a liquid's surface
 // (depths beyond 0..4 read as 4); 255: the strip is not drawn.
-int32_t LiquidShade(int32_t liquidKind, int32_t depth);
+int32_t LiquidShade(LiquidType liquidKind, int32_t depth);
 
 // Indices of the 17 display surfaces.
 enum DisplaySurfaceIndex : int {
@@ -479,7 +480,7 @@ private:
     // surface (`submerged` strips are under it) until the liquid hides the
     // rest.
     void QueueStrips(DrawQueue::Args args, int32_t base, int32_t first, int32_t end, bool lowerPass,
-                     int32_t submerged, int32_t liquidKind);
+                     int32_t submerged, LiquidType liquidKind);
     // A request of `spriteId` at (x, y) with the sprite's first (second)
     // box moved there as its clip box; no frames yet.
     DrawQueue::Args BoxArgs(int32_t spriteId, int32_t x, int32_t y, bool second);

@@ -123,7 +123,7 @@ bool DisplayManager::DrawTerrainTriangle(int32_t column, int32_t row, int32_t tr
         corner.hidden = (v[i].cell && v[i].cell->LocalFog() > 0) ? 0 : 1;
         if (!anyExplored) {
             // Never seen: deep liquid of kind 1 over flat ground.
-            corner.liquidKind = 1;
+            corner.liquidKind = LiquidType::Tar;
             corner.liquidLevel = 100;
             continue;
         }

@@ -221,7 +221,7 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
         viewClip.queue.Add(a);
     };
     if (lowerPass) {
-        QueueStrips(a, base, first, end, true, depth, o->LiquidKind == LIQUID_NONE ? -1 : o->LiquidKind);
+        QueueStrips(a, base, first, end, true, depth, o->LiquidKind == LiquidType::None ? LiquidType(-1) : o->LiquidKind);
     } else if (o->IsTarred() && decay == 0) {
         const int32_t m = base + 16 / std::max<int32_t>(type->FrameTicks, 1);
         if (o->GetTarCoated()) {

@@ -19,10 +19,10 @@ constexpr uint8_t kFlatColours[kLiquidKinds][3] = {{0, 0, 0},     {20, 10, 20}, 
                                                    {0, 26, 10},   {0, 8, 32},   {128, 128, 128}};
 
 // Render style of a liquid kind; 3 is an opaque liquid (tar).
-int32_t RenderStyle(int32_t kind)
+int32_t RenderStyle(LiquidType kind)
 {
     if (const TerrainTypeTable* table = GetTerrainTypeTable()) return table->Liquid(kind).drawMode;
-    return kind == LIQUID_TAR ? 3 : 0;
+    return kind == LiquidType::Tar ? 3 : 0;
 }
 
 int32_t Clamp(int32_t value, int32_t low, int32_t high)
@@ -190,15 +190,15 @@ void TerrainRenderer::DrawHexTile(HalfTileRecord& record, void* pixels, int32_t 
         for (int k = 0; k < 3; ++k) {
             c[k].hidden = 1;
             c[k].groundHeight = 0;
-            c[k].liquidKind = LIQUID_TAR;
+            c[k].liquidKind = LiquidType::Tar;
             c[k].liquidLevel = 100;
         }
 
     TileTextureKey key;
     auto& w = key.word;
     uint32_t mode = LIQUID_MODE_TEXTURED;
-    int32_t liquidKind = 0;
-    if (c[0].liquidKind != 0 || c[1].liquidKind != 0 || c[2].liquidKind != 0) {
+    LiquidType liquidKind = LiquidType::None;
+    if (c[0].liquidKind != LiquidType::None || c[1].liquidKind != LiquidType::None || c[2].liquidKind != LiquidType::None) {
         mode = LIQUID_MODE_BLEND;
         if (c[0].groundHeight > c[0].liquidLevel + 4 && c[1].groundHeight > c[1].liquidLevel + 4 &&
             c[2].groundHeight > c[2].liquidLevel + 4)
@@ -213,7 +213,7 @@ void TerrainRenderer::DrawHexTile(HalfTileRecord& record, void* pixels, int32_t 
         w[2] |= depth[0] << 19;
         w[3] |= depth[1] | depth[2] << 15;
         liquidKind = std::max({c[0].liquidKind, c[1].liquidKind, c[2].liquidKind});
-        if (liquidKind >= kLiquidKinds) return;
+        if (IdIndex(liquidKind) >= kLiquidKinds) return;
         w[2] |= uint32_t(liquidKind) << 14;
         const int32_t margin = RenderStyle(liquidKind) == 3 ? 0 : 35;
         if (c[0].groundHeight <= c[0].liquidLevel - margin && c[1].groundHeight <= c[1].liquidLevel - margin &&
@@ -258,7 +258,7 @@ void TerrainRenderer::DrawHexTile(HalfTileRecord& record, void* pixels, int32_t 
         // A liquid with any hidden corner has all three marked hidden by now.
         const bool allHidden = ((w[2] >> 11) & 7) == 7;
         const uint32_t colour =
-            allHidden ? 0 : (eightBit ? flatIndex_[size_t(liquidKind)] : flatPixel_[size_t(liquidKind)]);
+            allHidden ? 0 : (eightBit ? flatIndex_[IdIndex(liquidKind)] : flatPixel_[IdIndex(liquidKind)]);
         if (eightBit) {
             uint8_t* dest = static_cast<uint8_t*>(pixels) + at;
             if (edgeFlags == 0)
@@ -569,13 +569,13 @@ bool TerrainRenderer::LoadTerrainFiles()
     CheckTerrainSet();
     LoadTextures();
     LoadLightTable();
-    LoadConversionTable(0);
-    LoadConversionTable(LIQUID_SEA);
-    LoadConversionTable(LIQUID_SWAMP);
+    LoadConversionTable(IdIndex(LiquidType::None));
+    LoadConversionTable(IdIndex(LiquidType::Sea));
+    LoadConversionTable(IdIndex(LiquidType::Swamp));
     static const struct {
         const char* name;
         int32_t kind;
-    } kNamed[] = {{"WHITEFOG", LIQUID_WHITE_FOG}, {"LAVA", LIQUID_LAVA}, {"TAR", LIQUID_TAR}};
+    } kNamed[] = {{"WHITEFOG", IdIndex(LiquidType::WhiteFog)}, {"LAVA", IdIndex(LiquidType::Lava)}, {"TAR", IdIndex(LiquidType::Tar)}};
     for (const auto& named : kNamed) {
         conversion_[size_t(named.kind)].reset();
         conversion_[size_t(named.kind)] = LoadNamedConversionTable(named.name, named.kind);

@@ -7,6 +7,7 @@
 // of its own.
 #pragma once
 
+#include "map/liquid_type.h"
 #include "render/terrain_files.h"
 
 #include <array>
@@ -29,7 +30,7 @@ struct HalfTileCorner {
     int32_t terrainType = 0;
     int32_t textureVariant = 0; // 0..3; the three corners' variants choose the blend mask
     int32_t groundHeight = 0;   // 0..1023
-    int32_t liquidKind = 0;     // 0..15; 0..5 exist
+    LiquidType liquidKind = LiquidType::None; // 0..15; 0..5 exist
     int32_t liquidLevel = 0;    // 0..1023
     int32_t gridColumn = 0;     // corner 0 only: the tile's column in the texture grid, 0..3
     int32_t gridRow = 0;        // corner 0 only: its row, 0..3

@@ -426,7 +426,7 @@ bool TerrainRenderer::ComposeLiquid(const TileTextureKey& key, const Sources& s,
     const TerrainInterpolator height = MakeInterpolator(h0, h1, h2, reciprocal21_, true);
     const TerrainInterpolator level = MakeInterpolator(h0 - d0, h1 - d1, h2 - d2, reciprocal21_, true);
     int32_t style = 0;
-    if (const TerrainTypeTable* types = GetTerrainTypeTable()) style = types->Liquid(kind).drawMode;
+    if (const TerrainTypeTable* types = GetTerrainTypeTable()) style = types->Liquid(LiquidType(kind)).drawMode;
     const bool opaque = style == 3;
     // The clear rule reads rows up to 255, the opaque one up to 63.
     if (liquid->Entries() < (opaque ? 64u : 256u) * 256u) return false;

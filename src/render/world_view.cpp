@@ -36,7 +36,7 @@ int32_t Band(int32_t c, int32_t r) { return 2 * r + (c & 1); }
 
 }  // namespace
 
-int32_t LiquidShade(int32_t liquidKind, int32_t depth)
+int32_t LiquidShade(LiquidType liquidKind, int32_t depth)
 {
     // What the terrain-type table holds after its reset, for a display that
     // draws without one.
@@ -44,10 +44,10 @@ int32_t LiquidShade(int32_t liquidKind, int32_t depth)
                                                {2, 255, 255, 255, 255}, {3, 4, 5, 255, 255},
                                                {6, 7, 8, 255, 255},     {9, 10, 11, 255, 255}};
     if (depth < 0 || depth > 4) depth = 4;
-    if (liquidKind < 0 || liquidKind >= kLiquidTypeCount) liquidKind = LIQUID_NONE;
+    if (IdIndex(liquidKind) < 0 || IdIndex(liquidKind) >= kLiquidTypeCount) liquidKind = LiquidType::None;
     if (const TerrainTypeTable* table = GetTerrainTypeTable())
         return table->Liquid(liquidKind).textureSlots[depth];
-    return kDefault[liquidKind][depth];
+    return kDefault[IdIndex(liquidKind)][depth];
 }
 
 namespace {
@@ -75,9 +75,9 @@ void DisplayManager::ComputeVisibleHexes()
 }
 
 void DisplayManager::QueueStrips(DrawQueue::Args args, int32_t base, int32_t first, int32_t end, bool lowerPass,
-                                 int32_t submerged, int32_t liquidKind)
+                                 int32_t submerged, LiquidType liquidKind)
 {
-    if (!lowerPass || liquidKind == LIQUID_NONE) {
+    if (!lowerPass || liquidKind == LiquidType::None) {
         args.firstFrame = base + first;
         args.endFrame = base + end;
         viewClip.queue.Add(args);
@@ -192,7 +192,7 @@ void DisplayManager::QueueHexItem(HexMap& map, HexCell& cell, int32_t c, int32_t
         cell.SetNeedsRedraw(false);
         return;
     }
-    const bool onLiquid = cell.Liquid() != LIQUID_NONE;
+    const bool onLiquid = cell.Liquid() != LiquidType::None;
     if (k == kGiantLilies && onLiquid && lowerPass) return;
     const int32_t x = 21 * c - viewWorldRect.left;
     const int32_t rowY = HexRowY(c, r) - viewWorldRect.top;
@@ -340,8 +340,8 @@ void DisplayManager::QueueLiquidEffects()
         for (int32_t c = visibleHexes[0]; c <= visibleHexes[2];) {
             HexCell* cell = map->GetCell(c, r);
             if (!cell) break;
-            const int32_t kind = cell->Liquid();
-            if (cell->LocalFog() == 0 || (kind != LIQUID_TAR && kind != LIQUID_SEA)) {
+            const LiquidType kind = cell->Liquid();
+            if (cell->LocalFog() == 0 || (kind != LiquidType::Tar && kind != LiquidType::Sea)) {
                 c += 2;
                 continue;
             }
@@ -355,7 +355,7 @@ void DisplayManager::QueueLiquidEffects()
             const uint32_t R = 256u * map->jitterA[c % 64][r % 32] + map->jitterB[c % 64][r % 32];
             const int32_t occlusionRow = HexRowY(c, r);
             const uint32_t spread = 2u * uint32_t(c) * uint32_t(r);
-            if (kind == LIQUID_SEA) {
+            if (kind == LiquidType::Sea) {
                 const uint32_t phase = ((T % 1024) + spread + (R % 1024)) % 1024;
                 const int32_t depth = level - cell->Height();
                 // Outside the wave's phases, or too shallow for one: no wave.

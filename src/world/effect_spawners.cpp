@@ -301,7 +301,7 @@ void Gamestate::SpawnSmoke(int32_t col, int32_t row, int32_t level, int32_t coun
         const HexPos hex = map->GetSpiralHex(col, row, 0, k);
         const HexCell* cell = map->GetCell(hex.col, hex.row);
         if (!cell) continue;
-        const bool flooded = cell->Liquid() != 0 && cell->Height() < cell->LiquidLevel();
+        const bool flooded = cell->Liquid() != LiquidType::None && cell->Height() < cell->LiquidLevel();
         const int32_t smokeLevel = (flooded ? cell->LiquidLevel() : cell->Height()) + 40;
         const WorldPos at = HexToWorld(HexPos{hex.col, hex.row, smokeLevel});
         if (BaseObject* smoke = CreateObject(ToUnderlying(ObjectTypeId::MediumSmoke), -1, at, false))

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "map/liquid_type.h"
+
 class ShellLink {
 public:
     virtual ~ShellLink() = default;
@@ -40,7 +42,7 @@ public:
     // The map editor's liquid brush: the flood level (0 paints liquid, any
     // other value floods) and the liquid type of the editor's liquid mode.
     virtual int32_t EditorFloodLevel() { return 0; }
-    virtual int32_t EditorLiquidType() { return 0; }
+    virtual LiquidType EditorLiquidType() { return LiquidType::None; }
     // The main window is edge-scrolling the view.
     virtual bool EdgeScrolling() { return false; }
     // The program is shutting down.

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "objects/base_object.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
@@ -25,7 +26,6 @@ uint32_t gNextTimedEventId = 1;
 constexpr int32_t kDestroyDamage = 2560;
 constexpr int32_t kAudibleMargin = 5;
 constexpr int32_t kHealCancelDistance = 8;
-constexpr int32_t kFogLiquid = 5;
 constexpr int32_t kFarCoordinate = 4096;
 
 uint32_t CurrentTick()
@@ -472,10 +472,10 @@ bool TimedEventList::CanActAt(uint32_t kind, const HexPos& a, const HexPos& b)
     const HexMap* map = GetHexMap();
     const HexCell* cell = map ? map->GetCell(a.col, a.row) : nullptr;
     if (kind == kEventGeyser || kind == kEventTarPit) {
-        if (!cell || cell->Liquid() == kFogLiquid) return false;
+        if (!cell || cell->Liquid() == LiquidType::WhiteFog) return false;
     }
     if (kind == kEventEarthquake) {
-        if (!cell || cell->Liquid() != 0) return false;
+        if (!cell || cell->Liquid() != LiquidType::None) return false;
     }
     if (kind == kEventVolcano && map) {
         auto blocked = [&](HexCoord h) {

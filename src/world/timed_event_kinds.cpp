@@ -6,6 +6,7 @@
 #include "core/lookup_tables.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
 #include "objects/object_type_id.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr int32_t kLiquidTar = 1;
-constexpr int32_t kLiquidLava = 2;
-constexpr int32_t kLiquidSea = 4;
 constexpr int32_t kFlowHeads = 12;
 constexpr int32_t kFirstFlowHead = 50;
 constexpr int32_t kConeEntries = 127;  // rings 0..6
@@ -151,7 +149,7 @@ bool TimedEvent::PrepareLandBridge()
 bool TimedEvent::PrepareEarthquake()
 {
     const HexCell* cell = GetHexMap()->GetCell(target.col, target.row);
-    if (!cell || cell->Liquid() != 0) return false;
+    if (!cell || cell->Liquid() != LiquidType::None) return false;
     for (int k = 0; k < 3; ++k) entries[k] = target;
     entryCount = 3;
     StartLoopSound();
@@ -169,7 +167,7 @@ void TimedEvent::UpdateEarthquake()
     if (!map) return;
     auto blocked = [map](HexCoord h) {
         const HexCell* c = map->GetCell(h.col, h.row);
-        return !c || c->Liquid() != 0;
+        return !c || c->Liquid() != LiquidType::None;
     };
     // One attempt: the head moves in direction d unless a hex of the fan
     // ahead is off the map or wet; then it goes back, or retires on a last try.
@@ -189,7 +187,7 @@ void TimedEvent::UpdateEarthquake()
     for (uint32_t k = 0; k < heads; ++k) {
         HexPos& head = entries[k];
         const HexCell* cell = map->GetCell(head.col, head.row);
-        if (cell && cell->Liquid() == 0) {
+        if (cell && cell->Liquid() == LiquidType::None) {
             const int32_t ground = cell->Height();
             const int32_t h0 = std::max(ground - 50, 0);
             for (int32_t h = h0 + 5; h < ground; h += 5)
@@ -352,7 +350,7 @@ void TimedEvent::UpdateVolcano()
         for (int d = -1; d < 6; ++d) {
             const HexCoord h = d < 0 ? t : NeighbourOf(t.col, t.row, d);
             if (HexCell* cell = map->GetCell(h.col, h.row)) {
-                cell->SetLiquid(0);
+                cell->SetLiquid(LiquidType::None);
                 map->SetLiquidLevel(h.col, h.row, 0);
             }
         }
@@ -411,7 +409,7 @@ void TimedEvent::UpdateVolcano()
         // the rim sinks 2 a tick.
         setHeight(t, Shifted(entries[0].level, 100 - 4 * ei));
         map->VolcanoCrater(t.col, t.row);
-        map->FloodFrom(t.col, t.row, kLiquidLava, Shifted(entries[0].level, 2 * ei - 100));
+        map->FloodFrom(t.col, t.row, LiquidType::Lava, Shifted(entries[0].level, 2 * ei - 100));
         for (int d = 0; d < 6; ++d) {
             const HexCoord n = NeighbourOf(t.col, t.row, d);
             setHeight(n, Shifted(entries[d + 1].level, 50 - 2 * ei));
@@ -476,7 +474,7 @@ bool TimedEvent::PreparePool()
     HexMap* map = GetHexMap();
     Gamestate* gs = GetGamestate();
     const bool geyser = kind == kEventGeyser;
-    const int32_t liquid = geyser ? kLiquidSea : kLiquidTar;
+    const LiquidType liquid = geyser ? LiquidType::Sea : LiquidType::Tar;
     const int32_t R = geyser ? 6 : 5;
     const HexCoord t{target.col, target.row};
 
@@ -525,8 +523,8 @@ bool TimedEvent::PreparePool()
     if (geyser) {
         const HexCell* cell = map->GetCell(t.col, t.row);
         if (!cell) return false;
-        const int32_t onIt = cell->Liquid();
-        if ((onIt != 0 && onIt != kLiquidSea) || cell->Ground() == GROUND_LAVAHOT ||
+        const LiquidType onIt = cell->Liquid();
+        if ((onIt != LiquidType::None && onIt != LiquidType::Sea) || cell->Ground() == GROUND_LAVAHOT ||
             cell->Ground() == GROUND_LAVAWARM || IsVolcanoItem(cell->Item()))
             return true;
         const int32_t h = std::max(cell->Height(), cell->LiquidLevel()) - 20;

@@ -164,7 +164,7 @@ TEST_F(AiBuildingTest, SitesAcrossDeepWaterAreRefusedExceptForRafts)
 {
     for (int32_t r = 0; r < map.height; ++r) {
         HexCell* cell = map.GetCell(62, r);
-        cell->SetLiquid(4);
+        cell->SetLiquid(LiquidType::Sea);
         cell->SetLiquidLevel(cell->Height() + 200);
     }
     ai->race = 2;
@@ -188,7 +188,7 @@ TEST_F(AiBuildingTest, CrossingSearchSpansTheFirstWaterOnTheWay)
     for (int32_t c = 55; c <= 58; ++c)
         for (int32_t r = 0; r < map.height; ++r) {
             HexCell* cell = map.GetCell(c, r);
-            cell->SetLiquid(4);
+            cell->SetLiquid(LiquidType::Sea);
             cell->SetLiquidLevel(cell->Height() + 200);
             cell->SetMoveLimit(7);
         }

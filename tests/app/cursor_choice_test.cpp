@@ -54,7 +54,7 @@ protected:
         for (int32_t col = 30; col <= 38; ++col)
             for (int32_t row = 16; row <= 24; ++row) {
                 HexCell& c = *map.GetCell(col, row);
-                c.SetLiquid(4);
+                c.SetLiquid(LiquidType::Sea);
                 c.SetLiquidLevel(200);
             }
         const struct {

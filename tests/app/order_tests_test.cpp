@@ -260,7 +260,7 @@ TEST_F(OrderTestsTest, UsingTheGround)
     const HexPos wet(20, 20, 0), dry(22, 20, 0), wood(24, 20, 0), stone(26, 20, 0), bare(20, 24, 0);
     for (HexPos at : {wet, dry, wood, stone, bare}) Cell(at).SetHeight(100);
     Cell(wet).SetItemBits(kEgg);
-    Cell(wet).SetLiquid(4);
+    Cell(wet).SetLiquid(LiquidType::Sea);
     Cell(wet).SetLiquidLevel(120);
     Cell(dry).SetItemBits(kEgg);
     Cell(wood).SetItemBits(kWood);
@@ -325,7 +325,7 @@ TEST_F(OrderTestsTest, MovingToAHex)
         for (int32_t row = 16; row <= 24; ++row) {
             HexCell& c = Cell(HexPos(col, row, 0));
             c.SetHeight(100);
-            c.SetLiquid(4);
+            c.SetLiquid(LiquidType::Sea);
             c.SetLiquidLevel(200);
         }
     Thing& walker = Make(kMale, kLocal, kGuard);

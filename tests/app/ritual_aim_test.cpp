@@ -94,7 +94,7 @@ TEST_F(RitualAimTest, GroundRulesDecideWhichHexesARitualTakes)
     auto set = [&](int col, int row, int height, int liquid, int level) {
         HexCell* c = map.GetCell(col, row);
         c->SetHeight(height);
-        c->SetLiquid(liquid);
+        c->SetLiquid(LiquidType(liquid));
         c->SetLiquidLevel(level);
         return HexPos(col, row, height);
     };

@@ -168,7 +168,7 @@ TEST_F(ConsoleCreation, HexItemsFlamesAndVolcanoes)
     EXPECT_TRUE(OfType(126).empty());
     HexCell& tar = *map->GetCell(52, 50);
     tar.SetHeight(8);
-    tar.SetLiquid(LIQUID_TAR);
+    tar.SetLiquid(LiquidType::Tar);
     tar.SetLiquidLevel(12);
     EXPECT_TRUE(AddObjectByName(host, "FLAME", HexPos(52, 50, 0), 2));
     ASSERT_FALSE(OfType(126).empty());

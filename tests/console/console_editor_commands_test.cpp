@@ -128,8 +128,8 @@ TEST_F(ConsoleEditor, TreesChooseTheBrushAndDropTreePaints)
 
 TEST_F(ConsoleEditor, SeaLevelRules)
 {
-    const auto sea = [](const HexCell& c) { return c.Liquid() == 4 && c.LiquidLevel() == 300; };
-    const auto dry = [](const HexCell& c) { return c.Liquid() == 0 && c.LiquidLevel() == 0; };
+    const auto sea = [](const HexCell& c) { return c.Liquid() == LiquidType::Sea && c.LiquidLevel() == 300; };
+    const auto dry = [](const HexCell& c) { return c.Liquid() == LiquidType::None && c.LiquidLevel() == 0; };
     for (int32_t column = 57; column <= 63; ++column)
         for (int32_t row = 57; row <= 63; ++row) map->GetCell(column, row)->SetHeight(500);
     const int32_t cells = map->GetHexCount();
@@ -143,7 +143,7 @@ TEST_F(ConsoleEditor, SeaLevelRules)
     EXPECT_TRUE(dry(*map->GetCell(60, 60)));  // the hill's top stands out
     // Every cell below the level holds the sea, and so do the hill's shore
     // cells (ground above it, sea beside them).
-    EXPECT_EQ(CountCells(+[](const HexCell& c) { return c.Height() < 300 && !(c.Liquid() == 4 && c.LiquidLevel() == 300); }),
+    EXPECT_EQ(CountCells(+[](const HexCell& c) { return c.Height() < 300 && !(c.Liquid() == LiquidType::Sea && c.LiquidLevel() == 300); }),
               0);
     EXPECT_TRUE(sea(*map->GetCell(57, 60)));
 
@@ -153,7 +153,7 @@ TEST_F(ConsoleEditor, SeaLevelRules)
     EXPECT_EQ(CountCells(sea), 0);
     // Another liquid at the same level replaces the sea.
     EXPECT_TRUE(Run("sea 100 2"));
-    EXPECT_EQ(map->GetCell(10, 10)->Liquid(), 2);
+    EXPECT_EQ(map->GetCell(10, 10)->Liquid(), LiquidType::Lava);
     EXPECT_TRUE(Run("sea 0 4"));
     EXPECT_EQ(CountCells(dry), cells);
 }

@@ -413,7 +413,7 @@ TEST(ScenarioConversions, OldNumbersRacesAndReligions)
     const std::pair<int32_t, int32_t> items[] = {{17, 13}, {18, 13}, {19, 17}, {25, 22}, {33, 29}, {34, 30}, {12, 12}, {35, 35}};
     for (const auto& [old, now] : items) EXPECT_EQ(ConvertOldHexItem(old), now) << old;
     const std::pair<int32_t, int32_t> liquids[] = {{0, 0}, {1, 4}, {3, 4}, {4, 1}, {5, 2}, {6, 3}, {8, 5}, {10, 2}, {12, 0}};
-    for (const auto& [old, now] : liquids) EXPECT_EQ(ConvertOldLiquid(old), now) << old;
+    for (const auto& [old, now] : liquids) EXPECT_EQ(IdIndex(ConvertOldLiquid(old)), now) << old;
     EXPECT_EQ(WeaponForType(0, 5), 8);
     EXPECT_EQ(WeaponForType(3, 8), 5);
     EXPECT_EQ(WeaponForType(3, 6), 6);

@@ -62,9 +62,9 @@ TEST_F(ScenarioLoadTest, LiquidsSpreadAndItemsArePlacedAgain)
     // hexes only, and differently.
     for (int32_t c = 38; c <= 44; ++c)
         for (int32_t r = 38; r <= 44; ++r) map.GetCell(c, r)->SetHeight(100);
-    map.GetCell(40, 40)->SetLiquid(4);
+    map.GetCell(40, 40)->SetLiquid(LiquidType::Sea);
     map.GetCell(40, 40)->SetLiquidLevel(130);
-    map.GetCell(40, 41)->SetLiquid(4);
+    map.GetCell(40, 41)->SetLiquid(LiquidType::Sea);
     map.GetCell(40, 41)->SetLiquidLevel(110);
     // Two walls of one owner, one above the other; an item on hot lava,
     // where none can lie.
@@ -80,7 +80,7 @@ TEST_F(ScenarioLoadTest, LiquidsSpreadAndItemsArePlacedAgain)
     HexMap& loaded = *GetHexMap();
     for (const HexCoord h : {HexCoord{40, 40}, HexCoord{40, 41}, HexCoord{38, 38}, HexCoord{44, 43}}) {
         SCOPED_TRACE(testing::Message() << h.col << "," << h.row);
-        EXPECT_EQ(loaded.GetCell(h.col, h.row)->Liquid(), 4);
+        EXPECT_EQ(loaded.GetCell(h.col, h.row)->Liquid(), LiquidType::Sea);
         EXPECT_EQ(loaded.GetCell(h.col, h.row)->LiquidLevel(), 130);
     }
     EXPECT_EQ(loaded.GetCell(20, 21)->Item(), 58);

@@ -18,3 +18,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 std::vector<std::vector<uint8_t>> FuzzSeeds();
+
+// Each input must run as if it ran alone, so that an input the fuzzer found
+// (and minimised) breaks the reader again on its own. A target whose inputs
+// share a world made once sets this to a function that gives what the last
+// input left behind, as bytes; the replay program then runs every input once
+// more right after itself and once after another input, and each run must
+// leave the same bytes.
+inline std::vector<uint8_t> (*g_fuzzInputState)() = nullptr;

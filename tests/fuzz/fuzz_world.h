@@ -5,6 +5,8 @@
 // reaches the next.
 #pragma once
 
+#include "fuzz_harness.h"
+
 #include "core/byte_io.h"
 #include "core/game_random.h"
 #include "files/scenario_rules.h"
@@ -15,11 +17,14 @@
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/session_link.h"
+#include "world/shell_link.h"
 #include "world/timed_event.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class FuzzWorld {
@@ -39,9 +44,10 @@ public:
         ResetObjectIds();
         FreeGameRandomTable();
         // What lives beyond one game state goes back to how the first input
-        // found it: the event ids, the map's cells, the scenario's rules.
+        // found it: the event ids, the clock, the map, the scenario's rules.
         SetNextTimedEventId(1);
-        std::memcpy(map_->GetCells(), cells_.data(), cells_.size());
+        clock_.now = 0;
+        made_.RestoreTo(*map_);
         GetScenarioRules().Reset();
         GetScenarioRules().victory = VictoryRule{};
         state_ = std::make_unique<Gamestate>();
@@ -65,7 +71,59 @@ public:
 
     HexMap& Map() { return *map_; }
 
+    // What an input left: the map's cells, the game state and its objects
+    // as a save writes them, and the counters that outlive a game state.
+    std::vector<uint8_t> StateBytes()
+    {
+        ByteWriter out;
+        MapSnapshot now;
+        now.Take(*map_);
+        out.Bytes(now.block, sizeof now.block);
+        out.Bytes(now.cells.data(), now.cells.size());
+        out.Bytes(now.items.data(), now.items.size() * sizeof(uint32_t));
+        out.Bytes(now.debugValues, sizeof now.debugValues);
+        if (state_) {
+            out.U8(state_->Write(out));
+            out.U8(state_->WriteObjects(out));
+        }
+        out.U32(GameRandomPosition());
+        out.U32(GetNextTimedEventId());
+        out.I32(PeekNextObjectId());
+        return out.Take();
+    }
+
 private:
+    // What of a map its hexes' life changes: the saved block (the hex
+    // update's cursor, the wind, the resource rings), the cells, the item
+    // marks and the console's debug values.
+    struct MapSnapshot {
+        static_assert(std::is_trivially_copyable_v<HexMapBlock>);
+        uint8_t block[sizeof(HexMapBlock)];
+        std::vector<uint8_t> cells;
+        std::vector<uint32_t> items;
+        int32_t debugValues[sizeof(HexMap::reserved10856) / sizeof(int32_t)];
+
+        void Take(HexMap& map)
+        {
+            std::memcpy(block, static_cast<HexMapBlock*>(&map), sizeof block);
+            const auto* c = reinterpret_cast<const uint8_t*>(map.GetCells());
+            cells.assign(c, c + map.GetCellsSize());
+            items.assign(map.itemBitmap.get(), map.itemBitmap.get() + ItemWords(map));
+            std::memcpy(debugValues, map.reserved10856, sizeof debugValues);
+        }
+        void RestoreTo(HexMap& map) const
+        {
+            std::memcpy(static_cast<HexMapBlock*>(&map), block, sizeof block);
+            std::memcpy(map.GetCells(), cells.data(), cells.size());
+            std::copy(items.begin(), items.end(), map.itemBitmap.get());
+            std::memcpy(map.reserved10856, debugValues, sizeof debugValues);
+        }
+        static size_t ItemWords(const HexMap& map)
+        {
+            return size_t(map.height) * size_t(map.itemBitmapWordsPerRow);
+        }
+    };
+
     // Making the objects explores the map around each of them, which costs
     // far more than the rest of an input: they are made once and saved, and
     // every input (the first too) loads them into its fresh game state, with
@@ -80,13 +138,12 @@ private:
             ByteWriter objects;
             if (!state_->WriteObjects(objects)) std::abort();
             factory_ = objects.Take();
-            const auto* cells = reinterpret_cast<const uint8_t*>(map_->GetCells());
-            factoryCells_.assign(cells, cells + map_->GetCellsSize());
+            factoryMap_.Take(*map_);
             Fresh(false);
         }
         ByteReader objects(factory_);
         if (!state_->ReadObjects(objects)) std::abort();
-        std::memcpy(map_->GetCells(), factoryCells_.data(), factoryCells_.size());
+        factoryMap_.RestoreTo(*map_);
     }
 
     // Creation of the game state takes the network path: no definitions
@@ -96,21 +153,31 @@ private:
         bool IsHost() override { return true; }
     };
 
+    // The tick's clock goes one millisecond a reading, from 0 for each
+    // input: the wall clock would make an input behave by the time it ran
+    // at (and reading it costs a system call on every phase of every tick).
+    struct CountingClock final : ShellLink {
+        uint32_t now = 0;
+        uint32_t Now() override { return ++now; }
+    };
+
     FuzzWorld()
     {
         SetSessionLink(&network_);
+        SetShellLink(&clock_);
+        g_fuzzInputState = [] { return Get().StateBytes(); };
         types_ = std::make_unique<ObjectTypeTable>();
         SetObjectTypeTable(types_.get());
         map_ = std::make_unique<HexMap>();
         map_->Create(2);
-        const auto* cells = reinterpret_cast<const uint8_t*>(map_->GetCells());
-        cells_.assign(cells, cells + map_->GetCellsSize());
+        made_.Take(*map_);
     }
 
     NetworkGame network_;
+    CountingClock clock_;
     std::unique_ptr<ObjectTypeTable> types_;
     std::unique_ptr<HexMap> map_;
     std::unique_ptr<Gamestate> state_;
-    std::vector<uint8_t> cells_;
-    std::vector<uint8_t> factory_, factoryCells_;
+    MapSnapshot made_, factoryMap_;
+    std::vector<uint8_t> factory_;
 };

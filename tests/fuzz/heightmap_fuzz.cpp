@@ -7,37 +7,51 @@
 #include "map/map_hooks.h"
 #include "sample_heightmap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
-HexMap& FuzzMap()
-{
-    static std::unique_ptr<HexMap> map = [] {
-        SetHexMapHooks(HexMapHooks{});
-        auto m = std::make_unique<HexMap>();
-        if (!m->Create(2)) std::abort();
-        return m;
-    }();
-    return *map;
-}
+// The map is made once; each input starts from its cells as they were made.
+struct FuzzMap {
+    std::unique_ptr<HexMap> map;
+    std::vector<HexCell> made;
+
+    static FuzzMap& Get()
+    {
+        static FuzzMap fuzz = [] {
+            SetHexMapHooks(HexMapHooks{});
+            FuzzMap f{std::make_unique<HexMap>(), {}};
+            if (!f.map->Create(2)) std::abort();
+            f.made.assign(f.map->GetCells(), f.map->GetCells() + f.map->GetHexCount());
+            g_fuzzInputState = [] {
+                HexMap& m = *Get().map;
+                const auto* bytes = reinterpret_cast<const uint8_t*>(m.GetCells());
+                return std::vector<uint8_t>(bytes, bytes + m.GetCellsSize());
+            };
+            return f;
+        }();
+        return fuzz;
+    }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    HexMap& map = FuzzMap();
+    FuzzMap& fuzz = FuzzMap::Get();
+    HexMap& map = *fuzz.map;
+    std::copy(fuzz.made.begin(), fuzz.made.end(), map.GetCells());
     const std::filesystem::path path = WriteFuzzFile("input.BMP", data, size);
-    std::vector<uint32_t> before(size_t(map.GetHexCount()));
-    for (int32_t i = 0; i < map.GetHexCount(); ++i) before[size_t(i)] = map.GetCells()[i].w0;
     if (map.ImportHeightmapFile(path.string(), 10, 700)) {
         for (int32_t i = 0; i < map.GetHexCount(); ++i)
             if (map.GetCells()[i].Height() > 1000) std::abort();
         return 0;
     }
     for (int32_t i = 0; i < map.GetHexCount(); ++i)
-        if (map.GetCells()[i].w0 != before[size_t(i)]) std::abort();
+        if (map.GetCells()[i].w0 != fuzz.made[size_t(i)].w0) std::abort();
     return 0;
 }
 

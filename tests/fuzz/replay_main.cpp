@@ -25,22 +25,33 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    size_t runs = 0;
-    for (const auto& seed : seeds) {
-        LLVMFuzzerTestOneInput(seed.data(), seed.size());
-        ++runs;
-    }
+    std::vector<std::vector<uint8_t>> inputs = seeds;
     for (int i = 1; i < argc; ++i) {
         std::error_code ec;
         if (!fs::is_directory(argv[i], ec)) continue;
         for (const auto& entry : fs::directory_iterator(argv[i])) {
             if (!entry.is_regular_file()) continue;
             std::ifstream in(entry.path(), std::ios::binary);
-            std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            LLVMFuzzerTestOneInput(data.data(), data.size());
-            ++runs;
+            inputs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
     }
-    std::printf("%zu inputs replayed\n", runs);
-    return runs > 0 ? 0 : 1;
+    // A target that tells what an input left has every input run twice in a
+    // row: after another input (or first of all) and right after itself.
+    // Both runs must leave the same.
+    auto run = [&](size_t i) {
+        LLVMFuzzerTestOneInput(inputs[i].data(), inputs[i].size());
+        if (!g_fuzzInputState) return uint64_t(0);
+        uint64_t h = 1469598103934665603ull;
+        for (uint8_t b : g_fuzzInputState()) h = (h ^ b) * 1099511628211ull;
+        return h;
+    };
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const uint64_t first = run(i);
+        if (g_fuzzInputState && run(i) != first) {
+            std::printf("input %zu leaves one state after the input before it and another right after itself\n", i);
+            return 1;
+        }
+    }
+    std::printf("%zu inputs replayed\n", inputs.size());
+    return inputs.empty() ? 1 : 0;
 }

@@ -46,7 +46,7 @@ protected:
         cell->SetItemBits(58);
         cell->SetItemOwnerBits(7);
         cell->SetItemAmount(99);
-        cell->SetLiquid(LIQUID_SEA);
+        cell->SetLiquid(LiquidType::Sea);
         cell->SetLiquidLevel(77);
         cell->SetExploredMask(0xa5);
         cell->SetLocalFog(31);

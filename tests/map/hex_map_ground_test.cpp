@@ -269,7 +269,7 @@ TEST_F(GroundTest, HeightBrushes)
     EXPECT_EQ(Cell(70, 70).Height(), 0);
     map.BrushSetLiquidLevel(70, 70, 0, 1024 + 33);
     EXPECT_EQ(Cell(70, 70).LiquidLevel(), 33);
-    EXPECT_EQ(Cell(70, 70).Liquid(), LIQUID_NONE);
+    EXPECT_EQ(Cell(70, 70).Liquid(), LiquidType::None);
 }
 
 TEST_F(GroundTest, TheStepBrushEndsOnAHexThatCannotChange)

@@ -130,10 +130,10 @@ TEST_F(HeightTest, WholeMapPassGivesSlopesDropEdgesAndLeftoverLiquids)
     // A 40-unit step down into the sea counts half.
     Cell(80, 80).SetHeight(70);
     for (int d = 1; d < 6; ++d) Near(80, 80, d).SetHeight(70);
-    Cell(80, 79).SetLiquid(LIQUID_SEA);
+    Cell(80, 79).SetLiquid(LiquidType::Sea);
     Cell(80, 79).SetLiquidLevel(40);
     // A liquid under the ground with no covered hex around it is a leftover.
-    Cell(100, 100).SetLiquid(LIQUID_TAR);
+    Cell(100, 100).SetLiquid(LiquidType::Tar);
     Cell(100, 100).SetLiquidLevel(20);
     map.PrecomputeShading();
 
@@ -146,8 +146,8 @@ TEST_F(HeightTest, WholeMapPassGivesSlopesDropEdgesAndLeftoverLiquids)
     EXPECT_EQ(Cell(40, 40).MoveLimit(), 7);
     EXPECT_EQ(Cell(60, 60).MoveLimit(), 7);
     EXPECT_EQ(Cell(80, 80).MoveLimit(), 3);
-    EXPECT_EQ(Cell(80, 79).Liquid(), LIQUID_SEA);
-    EXPECT_EQ(Cell(100, 100).Liquid(), LIQUID_NONE);
+    EXPECT_EQ(Cell(80, 79).Liquid(), LiquidType::Sea);
+    EXPECT_EQ(Cell(100, 100).Liquid(), LiquidType::None);
     EXPECT_EQ(Cell(100, 100).LiquidLevel(), 0);
     EXPECT_TRUE(Cell(20, 20).EdgeTop());
     EXPECT_TRUE(Near(20, 20, 5).EdgeRight());
@@ -308,17 +308,17 @@ TEST_F(HeightTest, LoweringBelowTheSurfaceLetsTheLiquidIn)
         for (int c = 20; c <= 28; ++c) Cell(c, r).SetHeight(c == 25 || c == 26 ? 30 : 10);
     }
     map.PrecomputeShading();
-    ASSERT_TRUE(map.FloodFromConsole(22, 35, LIQUID_SEA, 25));
-    ASSERT_EQ(Cell(28, 35).Liquid(), LIQUID_NONE);
+    ASSERT_TRUE(map.FloodFromConsole(22, 35, LiquidType::Sea, 25));
+    ASSERT_EQ(Cell(28, 35).Liquid(), LiquidType::None);
     ASSERT_TRUE(map.SetGroundHeight(25, 35, 10, false, false, false, false));
-    EXPECT_EQ(Cell(25, 35).Liquid(), LIQUID_SEA);
+    EXPECT_EQ(Cell(25, 35).Liquid(), LiquidType::Sea);
     EXPECT_GT(Cell(25, 35).LiquidLevel(), Cell(25, 35).Height());
-    EXPECT_EQ(Cell(28, 35).Liquid(), LIQUID_SEA) << "the sea flows through the gap";
+    EXPECT_EQ(Cell(28, 35).Liquid(), LiquidType::Sea) << "the sea flows through the gap";
     // Raising never starts it.
-    Cell(40, 40).SetLiquid(LIQUID_SEA);
+    Cell(40, 40).SetLiquid(LiquidType::Sea);
     Cell(40, 40).SetLiquidLevel(70);
     ASSERT_TRUE(map.SetGroundHeight(40, 40, 65, false, false, false, false));
-    EXPECT_EQ(Near(40, 40, 0).Liquid(), LIQUID_NONE);
+    EXPECT_EQ(Near(40, 40, 0).Liquid(), LiquidType::None);
 }
 
 // A structure of some footprint on the map's sector lists.

@@ -115,7 +115,7 @@ TEST_F(PlacementTest, RatingsOfTheCases)
         {"a field on sand beside the sea",
          [&] {
              for (int i = 0; i < HexesWithinRadius(2); ++i) Spiral(i).SetGround(GROUND_SAND);
-             Spiral(HexesWithinRadius(2) - 1).SetLiquid(LIQUID_SEA);
+             Spiral(HexesWithinRadius(2) - 1).SetLiquid(LiquidType::Sea);
          },
          kWheat, kCol, true, false, 3},
         {"over a tree", [&] { Spiral(2).SetItemBits(kTreeItem); }, kHut, kCol, true, false, 4},

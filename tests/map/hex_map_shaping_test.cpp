@@ -91,7 +91,7 @@ TEST_F(ShapingTest, RimSmoothingVariantsAndSettling)
     FreeGameRandomTable();
 
     Cell(20, 20).SetLiquidLevel(30);
-    Cell(30, 30).SetLiquid(LIQUID_SEA);
+    Cell(30, 30).SetLiquid(LiquidType::Sea);
     Cell(30, 30).SetLiquidLevel(90);
     Cell(30, 30).SetHeight(10);
     for (int d = 0; d < 6; ++d) {

@@ -66,7 +66,7 @@ TEST(HexCellLayout, FieldsStayInTheirBits)
         {"exploredMask", [](HexCell& c, int32_t v) { c.SetExploredMask(uint32_t(v)); }, [](const HexCell& c) { return int32_t(c.ExploredMask()); }, 255, 0, 0x7f80000u},
         {"itemOwner", [](HexCell& c, int32_t v) { c.SetItemOwnerBits(v); }, [](const HexCell& c) { return c.ItemOwner(); }, 15, 0, 0x78000000u},
         {"raftHere", [](HexCell& c, int32_t v) { c.SetRaftHere(v); }, [](const HexCell& c) { return int32_t(c.RaftHere()); }, 1, 0, 0x80000000u},
-        {"liquid", [](HexCell& c, int32_t v) { c.SetLiquid(v); }, [](const HexCell& c) { return c.Liquid(); }, 15, 1, 0xfu},
+        {"liquid", [](HexCell& c, int32_t v) { c.SetLiquid(LiquidType(v)); }, [](const HexCell& c) { return IdIndex(c.Liquid()); }, 15, 1, 0xfu},
         {"liquidLevel", [](HexCell& c, int32_t v) { c.SetLiquidLevel(v); }, [](const HexCell& c) { return c.LiquidLevel(); }, 1022, 1, 0x3ff0u},
         {"item", [](HexCell& c, int32_t v) { c.SetItemBits(v); }, [](const HexCell& c) { return c.Item(); }, 127, 1, 0x1fc000u},
         {"itemAmount", [](HexCell& c, int32_t v) { c.SetItemAmount(v); }, [](const HexCell& c) { return c.ItemAmount(); }, 127, 1, 0xfe00000u},

@@ -168,7 +168,7 @@ TEST_F(ViewTest, LiquidLevelRangeAndItemRedraw)
     EXPECT_FALSE(map.SetLiquidLevel(5, 5, 1001));
     EXPECT_FALSE(map.SetLiquidLevel(5, 5, -1));
     EXPECT_FALSE(map.SetLiquidLevel(-1, 5, 10));
-    EXPECT_EQ(Cell(5, 5).Liquid(), 0);
+    EXPECT_EQ(Cell(5, 5).Liquid(), LiquidType::None);
 }
 
 TEST_F(ViewTest, AudibleOnlyWhenSeenAndNearTheView)
@@ -187,7 +187,7 @@ TEST_F(ViewTest, AudibleOnlyWhenSeenAndNearTheView)
     display.view.originX = 0;
     EXPECT_TRUE(map.IsHexAudible(9, 10, 0, 1));
     // A liquid surface counts in place of the ground.
-    Cell(9, 10).SetLiquid(1);
+    Cell(9, 10).SetLiquid(LiquidType::Tar);
     Cell(9, 10).SetLiquidLevel(200);
     EXPECT_FALSE(map.IsHexAudible(9, 10, 0, 1)); // y = 126 - 200 lies above the view
     EXPECT_FALSE(map.IsHexAudible(500, 10, 0, 1));
@@ -198,7 +198,7 @@ TEST_F(ViewTest, EditorBrushesPaintFloodSinkAndSetOwners)
     FakeShellLink shell;
     int modified = 0;
     shell.markScenarioModified = [&] { ++modified; };
-    shell.editorLiquidType = LIQUID_SWAMP;
+    shell.editorLiquidType = LiquidType::Swamp;
     SetShellLink(&shell);
     for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetHeight(40);
     map.brushRadius = 1;
@@ -207,9 +207,9 @@ TEST_F(ViewTest, EditorBrushesPaintFloodSinkAndSetOwners)
     Cell(20, 20).SetLiquidLevel(995);
     map.BrushAddLiquid(20, 20, 0, 10);
     EXPECT_EQ(Cell(20, 20).LiquidLevel(), 999);
-    EXPECT_EQ(Near(20, 20, 3).Liquid(), LIQUID_SWAMP);
+    EXPECT_EQ(Near(20, 20, 3).Liquid(), LiquidType::Swamp);
     EXPECT_EQ(Near(20, 20, 3).LiquidLevel(), 10);
-    EXPECT_EQ(Cell(20, 22).Liquid(), LIQUID_NONE);
+    EXPECT_EQ(Cell(20, 22).Liquid(), LiquidType::None);
 
     // With a flood level the brush floods to amount x level, or removes at 0.
     shell.editorFloodLevel = 5;
@@ -218,10 +218,10 @@ TEST_F(ViewTest, EditorBrushesPaintFloodSinkAndSetOwners)
         Cell(h.col, h.row).SetHeight(i < HexesWithinRadius(2) ? 10 : 80);
     }
     map.BrushAddLiquid(60, 60, 0, 6);
-    EXPECT_EQ(Cell(60, 62).Liquid(), LIQUID_SWAMP) << "the flood runs beyond the brush";
+    EXPECT_EQ(Cell(60, 62).Liquid(), LiquidType::Swamp) << "the flood runs beyond the brush";
     EXPECT_EQ(Cell(60, 62).LiquidLevel(), 30);
     map.BrushAddLiquid(60, 60, 0, 0);
-    EXPECT_EQ(Cell(60, 62).Liquid(), LIQUID_NONE);
+    EXPECT_EQ(Cell(60, 62).Liquid(), LiquidType::None);
 
     map.BrushSinkLiquid(90, 90, 0);
     EXPECT_EQ(Cell(90, 90).LiquidLevel(), 36);

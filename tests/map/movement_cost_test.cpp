@@ -76,7 +76,7 @@ protected:
 };
 
 // Liquid on the test hex (10, 10), whose ground lies at 30.
-void Liquid(HexCell& c, int kind, int level)
+void Liquid(HexCell& c, LiquidType kind, int level)
 {
     c.SetLiquid(kind);
     c.SetLiquidLevel(level);
@@ -97,43 +97,43 @@ TEST_F(MovementCostTest, CellCostByClassTable)
         {"walker, gentle slope", [](HexCell& c) { c.SetMoveLimit(2); }, 30, 7, kWalker, false, 1},
         {"walker, slope 4", [](HexCell& c) { c.SetMoveLimit(4); }, 30, 7, kWalker, false, 2},
         {"walker, slope 6", [](HexCell& c) { c.SetMoveLimit(6); }, 30, 7, kWalker, false, IMPASSABLE},
-        {"walker wades 10 deep", [](HexCell& c) { Liquid(c, LIQUID_SEA, 40); }, 30, 7, kWalker, false, 4},
-        {"walker, sea at its full height", [](HexCell& c) { Liquid(c, LIQUID_SEA, 60); }, 30, 7, kWalker, false,
+        {"walker wades 10 deep", [](HexCell& c) { Liquid(c, LiquidType::Sea, 40); }, 30, 7, kWalker, false, 4},
+        {"walker, sea at its full height", [](HexCell& c) { Liquid(c, LiquidType::Sea, 60); }, 30, 7, kWalker, false,
          IMPASSABLE},
         {"walker, not at ground level", [](HexCell&) {}, 40, 7, kWalker, false, IMPASSABLE},
-        {"big walker wades with a tribe member's depth", [](HexCell& c) { Liquid(c, LIQUID_SEA, 40); }, 30, 8,
+        {"big walker wades with a tribe member's depth", [](HexCell& c) { Liquid(c, LiquidType::Sea, 40); }, 30, 8,
          kBigWalker, false, 4},
-        {"big walker, sea at a tribe member's height", [](HexCell& c) { Liquid(c, LIQUID_SEA, 60); }, 30, 8,
+        {"big walker, sea at a tribe member's height", [](HexCell& c) { Liquid(c, LiquidType::Sea, 60); }, 30, 8,
          kBigWalker, false, IMPASSABLE},
         {"big walker, item on flat ground", [](HexCell& c) { c.SetItemBits(20); }, 30, 8, kBigWalker, false, 4},
         {"big walker, item on slope 3", [](HexCell& c) { c.SetItemBits(20); c.SetMoveLimit(3); }, 30, 8,
          kBigWalker, false, IMPASSABLE},
         {"engine, slope 3", [](HexCell& c) { c.SetMoveLimit(3); }, 30, 9, kEngine, false, 2},
         {"engine, slope 4", [](HexCell& c) { c.SetMoveLimit(4); }, 30, 9, kEngine, false, IMPASSABLE},
-        {"engine wades half as deep", [](HexCell& c) { Liquid(c, LIQUID_SEA, 45); }, 30, 9, kEngine, false,
+        {"engine wades half as deep", [](HexCell& c) { Liquid(c, LiquidType::Sea, 45); }, 30, 9, kEngine, false,
          IMPASSABLE},
-        {"swamp costs 5", [](HexCell& c) { Liquid(c, LIQUID_SWAMP, 35); }, 30, 7, kWalker, false, 5},
-        {"tar costs 5 for a walker", [](HexCell& c) { Liquid(c, LIQUID_TAR, 35); }, 30, 7, kWalker, false, 5},
-        {"flyer above swamp pays the plain exponent", [](HexCell& c) { Liquid(c, LIQUID_SWAMP, 35); }, 40, 16,
+        {"swamp costs 5", [](HexCell& c) { Liquid(c, LiquidType::Swamp, 35); }, 30, 7, kWalker, false, 5},
+        {"tar costs 5 for a walker", [](HexCell& c) { Liquid(c, LiquidType::Tar, 35); }, 30, 7, kWalker, false, 5},
+        {"flyer above swamp pays the plain exponent", [](HexCell& c) { Liquid(c, LiquidType::Swamp, 35); }, 40, 16,
          kFlyer, false, 1},
-        {"flyer below the surface", [](HexCell& c) { Liquid(c, LIQUID_SWAMP, 35); }, 30, 16, kFlyer, false,
+        {"flyer below the surface", [](HexCell& c) { Liquid(c, LiquidType::Swamp, 35); }, 30, 16, kFlyer, false,
          IMPASSABLE},
-        {"torch bearer under tar", [](HexCell& c) { Liquid(c, LIQUID_TAR, 35); }, 30, 12, kTorch, false,
+        {"torch bearer under tar", [](HexCell& c) { Liquid(c, LiquidType::Tar, 35); }, 30, 12, kTorch, false,
          IMPASSABLE},
-        {"torch bearer wades 10 deep", [](HexCell& c) { Liquid(c, LIQUID_SEA, 40); }, 30, 12, kTorch, false, 4},
-        {"torch bearer, sea half its height deep", [](HexCell& c) { Liquid(c, LIQUID_SEA, 45); }, 30, 12, kTorch,
+        {"torch bearer wades 10 deep", [](HexCell& c) { Liquid(c, LiquidType::Sea, 40); }, 30, 12, kTorch, false, 4},
+        {"torch bearer, sea half its height deep", [](HexCell& c) { Liquid(c, LiquidType::Sea, 45); }, 30, 12, kTorch,
          false, IMPASSABLE},
-        {"raft on the surface", [](HexCell& c) { Liquid(c, LIQUID_SEA, 40); }, 40, 13, kRaft, false, 1},
-        {"raft off the surface", [](HexCell& c) { Liquid(c, LIQUID_SEA, 40); }, 39, 13, kRaft, false, IMPASSABLE},
-        {"walker onto a raft over deep water", [](HexCell& c) { Liquid(c, LIQUID_SEA, 100); c.SetRaftHere(true); },
+        {"raft on the surface", [](HexCell& c) { Liquid(c, LiquidType::Sea, 40); }, 40, 13, kRaft, false, 1},
+        {"raft off the surface", [](HexCell& c) { Liquid(c, LiquidType::Sea, 40); }, 39, 13, kRaft, false, IMPASSABLE},
+        {"walker onto a raft over deep water", [](HexCell& c) { Liquid(c, LiquidType::Sea, 100); c.SetRaftHere(true); },
          100, 7, kWalker, false, 1},
-        {"walker avoiding rafts", [](HexCell& c) { Liquid(c, LIQUID_SEA, 100); c.SetRaftHere(true); }, 100, 7,
+        {"walker avoiding rafts", [](HexCell& c) { Liquid(c, LiquidType::Sea, 100); c.SetRaftHere(true); }, 100, 7,
          kWalker, true, IMPASSABLE},
-        {"shark 18 below the surface", [](HexCell& c) { Liquid(c, LIQUID_SEA, 100); }, 82, 14, kWalker, false, 1},
-        {"shark too close to the surface", [](HexCell& c) { Liquid(c, LIQUID_SEA, 100); }, 83, 14, kWalker, false,
+        {"shark 18 below the surface", [](HexCell& c) { Liquid(c, LiquidType::Sea, 100); }, 82, 14, kWalker, false, 1},
+        {"shark too close to the surface", [](HexCell& c) { Liquid(c, LiquidType::Sea, 100); }, 83, 14, kWalker, false,
          IMPASSABLE},
-        {"shark in swamp", [](HexCell& c) { Liquid(c, LIQUID_SWAMP, 100); }, 82, 14, kWalker, false, IMPASSABLE},
-        {"fire on tar", [](HexCell& c) { Liquid(c, LIQUID_TAR, 35); }, 35, 10, kWalker, false, 5},
+        {"shark in swamp", [](HexCell& c) { Liquid(c, LiquidType::Swamp, 100); }, 82, 14, kWalker, false, IMPASSABLE},
+        {"fire on tar", [](HexCell& c) { Liquid(c, LiquidType::Tar, 35); }, 35, 10, kWalker, false, 5},
         {"fire on dry ground", [](HexCell&) {}, 30, 10, kWalker, false, IMPASSABLE},
         {"bee swarm, any slope", [](HexCell& c) { c.SetMoveLimit(7); }, 30, 15, kSwarm, false, 1},
         {"bee swarm over a raft", [](HexCell& c) { c.SetRaftHere(true); }, 30, 15, kSwarm, false, IMPASSABLE},
@@ -141,14 +141,14 @@ TEST_F(MovementCostTest, CellCostByClassTable)
         {"placement class on a standing plant", [](HexCell& c) { c.SetItemBits(40); c.SetItemAmount(1); }, 30, 2,
          kWalker, false, IMPASSABLE},
         {"placement class on a felled plant", [](HexCell& c) { c.SetItemBits(40); }, 30, 2, kWalker, false, 1},
-        {"shrine class on water", [](HexCell& c) { Liquid(c, LIQUID_SEA, 31); }, 30, 0, kWalker, false,
+        {"shrine class on water", [](HexCell& c) { Liquid(c, LiquidType::Sea, 31); }, 30, 0, kWalker, false,
          IMPASSABLE},
-        {"water walker on the surface", [](HexCell& c) { Liquid(c, LIQUID_SEA, 100); c.SetMoveLimit(7); }, 100, 11,
+        {"water walker on the surface", [](HexCell& c) { Liquid(c, LiquidType::Sea, 100); c.SetMoveLimit(7); }, 100, 11,
          kWalker, false, 1},
         {"hot lava ground", [](HexCell& c) { c.SetGround(GROUND_LAVAHOT); }, 30, 7, kWalker, false, IMPASSABLE},
         {"hot lava ground for a flyer", [](HexCell& c) { c.SetGround(GROUND_LAVAHOT); }, 30, 16, kFlyer, false, 1},
         {"warm lava ground", [](HexCell& c) { c.SetGround(GROUND_LAVAWARM); }, 30, 7, kWalker, false, 4},
-        {"tornado over any liquid", [](HexCell& c) { Liquid(c, LIQUID_WHITE_FOG, 31); }, 30, 7, kTornado, false,
+        {"tornado over any liquid", [](HexCell& c) { Liquid(c, LiquidType::WhiteFog, 31); }, 30, 7, kTornado, false,
          IMPASSABLE},
     };
     for (const Case& c : cases) {
@@ -176,7 +176,7 @@ TEST_F(MovementCostTest, TowerHexesOnlyWhileOnATower)
 TEST_F(MovementCostTest, StandLevels)
 {
     // A flyer at two storeys over sea at 40, climbing over an occupied storey.
-    Liquid(Cell(10, 70), LIQUID_SEA, 40);
+    Liquid(Cell(10, 70), LiquidType::Sea, 40);
     EXPECT_EQ(GetStandLevel(*map, HexPos(10, 70, 0), 16, false, kFlyer, HexPos::None(), 0).level, 112);
     Cell(10, 70).SetStoreys(1u << 3);
     EXPECT_EQ(GetStandLevel(*map, HexPos(10, 70, 0), 16, false, kFlyer, HexPos::None(), 0).level, 148);
@@ -202,9 +202,9 @@ TEST_F(MovementCostTest, StandLevels)
 
     // Rafts need a surface, walkers no lava, sharks stand 18 below.
     EXPECT_EQ(GetStandLevel(*map, HexPos(12, 70, 0), 13, false, kRaft, HexPos::None(), 0), HexPos::None());
-    Liquid(Cell(12, 70), LIQUID_LAVA, 30);
+    Liquid(Cell(12, 70), LiquidType::Lava, 30);
     EXPECT_EQ(GetStandLevel(*map, HexPos(12, 70, 0), 7, false, kWalker, HexPos::None(), 0), HexPos::None());
-    Liquid(Cell(13, 70), LIQUID_SEA, 100);
+    Liquid(Cell(13, 70), LiquidType::Sea, 100);
     EXPECT_EQ(GetStandLevel(*map, HexPos(13, 70, 0), 14, false, kWalker, HexPos::None(), 0).level, 82);
     // A walker stands on the ground, or on a raft at the water surface.
     EXPECT_EQ(GetStandLevel(*map, HexPos(13, 70, 0), 7, false, kWalker, HexPos::None(), 0).level, 30);
@@ -236,7 +236,7 @@ TEST_F(MovementCostTest, RaftBesideAStepLetsABigFootprintStandAtTheWater)
     // Sea around (20, 70), a raft on (21, 70), which flanks the step from
     // (20, 70) to its neighbour (20, 69) in direction 0 (direction 1 is (21, 69)).
     for (int col = 15; col < 26; ++col)
-        for (int row = 65; row < 76; ++row) Liquid(Cell(col, row), LIQUID_SEA, 60);
+        for (int row = 65; row < 76; ++row) Liquid(Cell(col, row), LiquidType::Sea, 60);
     const HexPos centre(20, 70, 60);
     EXPECT_EQ(GetRaftSurfaceBeside(*map, centre, HexPos(20, 69, 60)), 0);
     Cell(21, 69).SetRaftHere(true);
@@ -253,9 +253,9 @@ TEST_F(MovementCostTest, WalkerOrRaftClass)
     };
     Cell(10, 10).SetMoveLimit(4);
     EXPECT_EQ(cost(10, 10), 2);
-    Liquid(Cell(20, 20), LIQUID_SEA, 100);
+    Liquid(Cell(20, 20), LiquidType::Sea, 100);
     EXPECT_EQ(cost(20, 20), 1);
-    Liquid(Cell(30, 30), LIQUID_LAVA, 40);
+    Liquid(Cell(30, 30), LiquidType::Lava, 40);
     EXPECT_EQ(cost(30, 30), IMPASSABLE);
 }
 
@@ -294,7 +294,7 @@ TEST_F(MovementCostTest, RouteSearchesIgnoreDistantUnitsButNotStructures)
 TEST_F(MovementCostTest, RaftNeverEntersAnotherRaftsHex)
 {
     for (int col = 5; col < 15; ++col)
-        for (int row = 5; row < 15; ++row) Liquid(Cell(col, row), LIQUID_SEA, 60);
+        for (int row = 5; row < 15; ++row) Liquid(Cell(col, row), LiquidType::Sea, 60);
     Cell(10, 10).SetRaftHere(true);
     const HexPos at(10, 10, 60);
     EXPECT_EQ(GetCellMoveCost(*map, at, 13, kRaft, HexPos(12, 12, 60), false, false, false, false, false, 0),
@@ -321,9 +321,9 @@ TEST_F(MovementCostTest, GradesStraightLinesAndSubmersion)
     Cell(40, 60).SetHeight(5);
     EXPECT_EQ(TestStraightPathHigh(*map, HexPos(40, 60, 0), HexPos(45, 60, 0), 101, 0), 0);
 
-    Liquid(Cell(50, 50), LIQUID_SEA, 37);
+    Liquid(Cell(50, 50), LiquidType::Sea, 37);
     EXPECT_FALSE(IsSubmerged(*map, 50, 50));
-    Liquid(Cell(50, 50), LIQUID_SEA, 38);
+    Liquid(Cell(50, 50), LiquidType::Sea, 38);
     EXPECT_TRUE(IsSubmerged(*map, 50, 50));
     EXPECT_FALSE(IsSubmerged(*map, -1, 50));
 }

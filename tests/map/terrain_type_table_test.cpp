@@ -101,7 +101,7 @@ TEST_F(TerrainTable, LiquidRecords)
         EXPECT_EQ(r.submerges, rows[i].submerges);
         for (int s = 0; s < 5; ++s) EXPECT_EQ(r.textureSlots[s], rows[i].slots[s]) << i << " slot " << s;
     }
-    EXPECT_EQ(&table.Liquid(9), &table.liquidTypes[LIQUID_NONE]);
+    EXPECT_EQ(&table.Liquid(LiquidType(9)), &table.liquidTypes[IdIndex(LiquidType::None)]);
 }
 
 TEST_F(TerrainTable, WinterSwapsWholeRecords)

@@ -300,7 +300,7 @@ TEST_F(VisitTest, ARaftPutsItsPassengersAshoreOnceLandIsTwoHexesAhead)
     for (int row = 30; row < 50; ++row)
         for (int col = 36; col <= 44; ++col) {
             HexCell& cell = Cell(col, row);
-            cell.SetLiquid(4);
+            cell.SetLiquid(LiquidType::Sea);
             cell.SetLiquidLevel(cell.Height() + 20);
         }
     types->Table().Type(kRaft).MovementClass = 13;

@@ -152,7 +152,7 @@ TEST_F(UpdateTest, CreatureStates)
     unit->CarriedItem = 16;  // a bucket
     EXPECT_EQ(unit->GetState(true), 1);
     unit->CarriedItem = 2;
-    Cell(20, 20).SetLiquid(4);
+    Cell(20, 20).SetLiquid(LiquidType::Sea);
     Cell(20, 20).SetLiquidLevel(40);  // submerged
     EXPECT_EQ(unit->GetState(true), 0);
 }
@@ -200,7 +200,7 @@ TEST_F(UpdateTest, WaterPutsFireOutAndWashesTarOff)
     EXPECT_FALSE(man->IsTarred());
     EXPECT_TRUE(man->GetShowsDamage());
 
-    Cell(20, 20).SetLiquid(4);
+    Cell(20, 20).SetLiquid(LiquidType::Sea);
     Cell(20, 20).SetLiquidLevel(45);
     man->Update(true);
     EXPECT_FALSE(man->IsBurning());
@@ -218,22 +218,22 @@ TEST_F(UpdateTest, LiquidContact)
     auto* hut = Make<StaticProbe>(kBuilding, 1, HexPos(30, 30, 0));
     ASSERT_TRUE(unit && hut);
 
-    Cell(20, 20).SetLiquid(1);
+    Cell(20, 20).SetLiquid(LiquidType::Tar);
     Cell(20, 20).SetLiquidLevel(50);
     unit->UpdateLiquidContact();
-    EXPECT_EQ(unit->LiquidKind, 1);
+    EXPECT_EQ(unit->LiquidKind, LiquidType::Tar);
     EXPECT_EQ(unit->LiquidDepth, 5);  // 20 levels deep, kept as a quarter
     EXPECT_TRUE(unit->GetTarSoaked());
     EXPECT_FALSE(unit->GetTarCoated());
 
-    Cell(30, 30).SetLiquid(1);
+    Cell(30, 30).SetLiquid(LiquidType::Tar);
     Cell(30, 30).SetLiquidLevel(70);
     hut->UpdateLiquidContact();
     EXPECT_TRUE(hut->GetTarCoated());
 
     // Sea over the head puts a torch out.
     unit->CarriedItem = 3;
-    Cell(20, 20).SetLiquid(4);
+    Cell(20, 20).SetLiquid(LiquidType::Sea);
     Cell(20, 20).SetLiquidLevel(39);
     unit->UpdateLiquidContact();
     EXPECT_EQ(unit->GetItem(), 3);
@@ -242,10 +242,10 @@ TEST_F(UpdateTest, LiquidContact)
     EXPECT_EQ(unit->GetItem(), 0);
 
     // Dry again.
-    Cell(20, 20).SetLiquid(0);
+    Cell(20, 20).SetLiquid(LiquidType::None);
     Cell(20, 20).SetLiquidLevel(0);
     unit->UpdateLiquidContact();
-    EXPECT_EQ(unit->LiquidKind, 0);
+    EXPECT_EQ(unit->LiquidKind, LiquidType::None);
     EXPECT_EQ(unit->LiquidDepth, 0);
 }
 
@@ -257,7 +257,7 @@ TEST_F(UpdateTest, FloodedCampfireGoesOut)
     fire->UpdateLiquidContact();
     EXPECT_EQ(fire->GetAction(), 23);  // lit
     EXPECT_EQ(fire->GetState(false), 23);
-    Cell(20, 20).SetLiquid(4);
+    Cell(20, 20).SetLiquid(LiquidType::Sea);
     Cell(20, 20).SetLiquidLevel(40);
     fire->UpdateLiquidContact();
     EXPECT_EQ(fire->GetAction(), 0);
@@ -420,7 +420,7 @@ TEST_F(UpdateTest, TarReachingABuiltCampfireExplodesOnce)
     auto* fire = Make<StaticProbe>(testtypes::kCampfire, 1, HexPos(20, 20, 0));
     ASSERT_NE(fire, nullptr);
     ASSERT_EQ(fire->GetState(true), 22);
-    Cell(20, 20).SetLiquid(1);
+    Cell(20, 20).SetLiquid(LiquidType::Tar);
     Cell(20, 20).SetLiquidLevel(40);
     fire->UpdateLiquidContact();
     EXPECT_EQ(CountOfType(*gs, 126), 6);
@@ -491,7 +491,7 @@ TEST_F(UpdateTest, OnScreenSoundsOfDousedFiresAndWhirringThrows)
         if (onScreen) show(man);
         man->SetCorpseAge(corpseAge);
         man->SetBurning(true);
-        Cell(col, 20).SetLiquid(LIQUID_SEA);
+        Cell(col, 20).SetLiquid(LiquidType::Sea);
         Cell(col, 20).SetLiquidLevel(Cell(col, 20).Height() + 15);
         voices.clear();
         man->BaseObject::Update(true);

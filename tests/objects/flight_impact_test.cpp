@@ -313,17 +313,17 @@ TEST_F(FlightTest, ACraterCarrierBurnsAndLowersTheGroundWithARim)
         EXPECT_EQ(Cell(m.col, m.row).Ground(), GROUND_BURNT) << dir;
     }
     // On dry ground the crater and its rim fill with lava.
-    EXPECT_EQ(Cell(at.col, at.row).Liquid(), LIQUID_LAVA);
+    EXPECT_EQ(Cell(at.col, at.row).Liquid(), LiquidType::Lava);
     for (int dir = 0; dir < 6; ++dir) {
         const HexCoord n = NeighbourOf(at.col, at.row, dir);
-        EXPECT_EQ(Cell(n.col, n.row).Liquid(), LIQUID_LAVA) << dir;
+        EXPECT_EQ(Cell(n.col, n.row).Liquid(), LiquidType::Lava) << dir;
     }
     // Water two hexes away keeps it dry; lava beside it does not.
     struct Case {
-        int liquid;
+        LiquidType liquid;
         bool fills;
     };
-    const Case cases[] = {{LIQUID_SEA, false}, {LIQUID_LAVA, true}};
+    const Case cases[] = {{LiquidType::Sea, false}, {LiquidType::Lava, true}};
     int col = 60;
     for (const Case& c : cases) {
         const HexPos hex(col, 40, 0);
@@ -336,7 +336,7 @@ TEST_F(FlightTest, ACraterCarrierBurnsAndLowersTheGroundWithARim)
         ShotProbe* q = Projectile(kAxe, HexPos(hex.col, hex.row, before));
         q->SetFlightSpell(24);
         q->Shatter();
-        EXPECT_EQ(Cell(hex.col, hex.row).Liquid() == LIQUID_LAVA, c.fills) << c.liquid;
+        EXPECT_EQ(Cell(hex.col, hex.row).Liquid() == LiquidType::Lava, c.fills) << IdIndex(c.liquid);
         EXPECT_LT(Cell(hex.col, hex.row).Height(), before) << "lowered all the same";
     }
 }

@@ -230,9 +230,9 @@ TEST_F(FlightTest, EstimateImpactFindsTheGroundWithinTheTick)
 
 TEST_F(FlightTest, LavaRocksDieInLiquidsAndLightTar)
 {
-    for (int liquid : {LIQUID_SEA, LIQUID_TAR}) {
-        SCOPED_TRACE(liquid);
-        const HexPos at(liquid == LIQUID_SEA ? 40 : 60, 40, 0);
+    for (LiquidType liquid : {LiquidType::Sea, LiquidType::Tar}) {
+        SCOPED_TRACE(IdIndex(liquid));
+        const HexPos at(liquid == LiquidType::Sea ? 40 : 60, 40, 0);
         HexCell& c = Cell(at.col, at.row);
         c.SetLiquid(liquid);
         c.SetLiquidLevel(c.Height() + 10);
@@ -244,7 +244,7 @@ TEST_F(FlightTest, LavaRocksDieInLiquidsAndLightTar)
         rock->UpdateFlight(false);
         EXPECT_GE(rock->GetDamage(), kMaxDamage);
         EXPECT_TRUE(rock->HasObjectFlag(kObjVanishing));
-        EXPECT_EQ(CountType(kFire), fires + (liquid == LIQUID_TAR ? 1 : 0));
+        EXPECT_EQ(CountType(kFire), fires + (liquid == LiquidType::Tar ? 1 : 0));
     }
 }
 

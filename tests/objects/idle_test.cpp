@@ -342,7 +342,7 @@ TEST_F(IdleTest, TheTornadoHuntsTheNearestVictimWithStructuresCountingFourTimes)
     Flood(40, 42);
     tornado->ActIdle();
     EXPECT_TRUE(tornado->Destination.col == 40 && tornado->Destination.row == 50);
-    Cell(40, 42).SetLiquid(LIQUID_NONE);
+    Cell(40, 42).SetLiquid(LiquidType::None);
     hut->Damage = 100;
     man->SetHexPosition(40, 46, 0);  // 4 x 6 = 24: farther than the hut would be
     tornado->ActIdle();

@@ -86,7 +86,7 @@ protected:
         o.Power = 10;
         o.CreationTick = 11;
         o.LiquidDepth = 12;
-        o.LiquidKind = 3;
+        o.LiquidKind = LiquidType::Swamp;
         o.ItemCell[0] = 0x11111111;
         o.ItemCell[3] = 0x44444444;
         o.SequenceOffsetX = 13;
@@ -483,6 +483,13 @@ TEST_F(ObjectRecordTest, ACorruptedRecordIsRefusedBeforeItJoinsAnyList)
         {"work kind", kMobileBlockAt + 596, 77, true},
         {"work kind between", kMobileBlockAt + 596, 97, true},
         {"work kind above", kMobileBlockAt + 596, 100, true},
+        // Levels far outside any ground: a level difference times 1024 would
+        // leave 32 bits when the object is put back on its ground.
+        {"hex position level", 41, kMaxLoadedLevel + 1, false},
+        {"destination level", kMobileBlockAt + 92, -kMaxLoadedLevel - 1, false},
+        {"station level", kMobileBlockAt + 104, -1360000000, false},
+        {"previous cell level", kMobileBlockAt + 116, kMaxLoadedLevel + 1, false},
+        {"waypoint 9 level", kMobileBlockAt + 160 + 9 * 12 + 8, 1 << 20, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bad = good;
@@ -545,10 +552,17 @@ TEST_F(ObjectRecordTest, TheEdgesOfTheCheckedMobileFieldsLoad)
         {"work kind 0", kMobileBlockAt + 596, 0, true},    {"work kind 76", kMobileBlockAt + 596, 76, true},
         {"work kind 98", kMobileBlockAt + 596, 98, true},  {"work kind 99", kMobileBlockAt + 596, 99, true},
         {"level step -1", kMobileBlockAt + 121, 0xff, true}, {"level step 1", kMobileBlockAt + 124, 1, true},
+        {"hex position level", 41, kMaxLoadedLevel, false},
+        {"station level", kMobileBlockAt + 104, -kMaxLoadedLevel, false},
+        {"waypoint 9 level", kMobileBlockAt + 160 + 9 * 12 + 8, kMaxLoadedLevel, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> edited = good;
-        edited.at(c.at) = uint8_t(c.value);
+        if (c.byte) {
+            edited.at(c.at) = uint8_t(c.value);
+        } else {
+            PutI32(edited, c.at, c.value);
+        }
         AnimateObject loaded;
         RecordingSink sink;
         ByteReader in(edited.data() + 1, edited.size() - 1);

@@ -201,7 +201,7 @@ protected:
         for (int i = 0; i < HexesWithinRadius(radius); ++i) {
             const HexPos h = HexMap::ComputeSpiralHex(col, row, 0, i);
             HexCell& c = Cell(h.col, h.row);
-            c.SetLiquid(LIQUID_SEA);
+            c.SetLiquid(LiquidType::Sea);
             c.SetLiquidLevel(c.Height() + 20);
             c.SetEdgeLiquid(true);
         }

@@ -127,7 +127,7 @@ protected:
         for (int i = HexesWithinRadius(first - 1); i < HexesWithinRadius(last); ++i) {
             const HexPos h = HexMap::ComputeSpiralHex(col, row, 0, i);
             HexCell& c = Cell(h.col, h.row);
-            c.SetLiquid(LIQUID_SEA);
+            c.SetLiquid(LiquidType::Sea);
             c.SetLiquidLevel(c.Height() + 100);
         }
     }

@@ -252,7 +252,7 @@ TEST_F(PromotionTest, ABurningTarBucketSpillsAndFlammabilityFollowsCoatingAndSea
 
     // Not flammable where the sea stands above the ground; a raft still is.
     HexCell& sea = Cell(40, 40);
-    sea.SetLiquid(4);
+    sea.SetLiquid(LiquidType::Sea);
     sea.SetLiquidLevel(sea.Height() + 20);
     AnimateObject* swimmer = Unit(kMan, 1, HexPos(40, 40, sea.Height()));
     ASSERT_NE(swimmer, nullptr);

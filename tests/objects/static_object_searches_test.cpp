@@ -210,7 +210,7 @@ TEST_F(SearchTest, CellSearchesWalkTheRingsWithinTheThrowRange)
 
     // Open sea: sea liquid above the ground.
     HexCell& sea = Cell(ring2[5].col, ring2[5].row);
-    sea.SetLiquid(4);
+    sea.SetLiquid(LiquidType::Sea);
     sea.SetLiquidLevel(sea.Height());
     EXPECT_EQ(u->FindNearestSeaCell(), (HexCoord{-1, -1}));
     sea.SetLiquidLevel(sea.Height() + 10);

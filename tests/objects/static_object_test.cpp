@@ -501,7 +501,7 @@ TEST_F(StaticObjectTest, FlammabilityFollowsTypeLiquidAndTar)
         {"in a swamp", kMan, 3, 12, 0, 0, 1},
     };
     for (const auto& c : cases) {
-        cell.SetLiquid(c.liquid);
+        cell.SetLiquid(LiquidType(c.liquid));
         cell.SetLiquidLevel(ground + c.aboveGround);
         StaticObject obj;
         obj.Type = uint8_t(c.type);

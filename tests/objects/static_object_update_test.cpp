@@ -139,7 +139,7 @@ TEST_F(StaticUpdateTest, ACreatureLeftInTarSinksAndLeavesNoRemains)
     auto* man = Make<AnimateObject>(kMan, 1, HexPos(20, 20, 30));
     ASSERT_NE(man, nullptr);
     HexCell& cell = Cell(20, 20);
-    cell.SetLiquid(1);
+    cell.SetLiquid(LiquidType::Tar);
     cell.SetLiquidLevel(man->HexPosition.level + 10);
     uint32_t tick = 1;
     for (; tick < 100; ++tick) Tick(man, tick);

@@ -171,7 +171,7 @@ TEST_F(SubstanceTest, CatchingFireRules)
         ASSERT_NE(u, nullptr) << c.name;
         HexCell& cell = Cell(col, 30);
         if (c.ground == LavaPool) {
-            cell.SetLiquid(LIQUID_LAVA);
+            cell.SetLiquid(LiquidType::Lava);
             cell.SetLiquidLevel(cell.Height() + 10);
         }
         if (c.ground == HotLava) cell.SetGround(GROUND_LAVAHOT);
@@ -209,7 +209,7 @@ TEST_F(SubstanceTest, UnitsCatchFireInTheTick)
     Probe* distant = Unit(2, HexPos(34, 30));
     ASSERT_TRUE(wader && neighbour && distant);
     HexCell& cell = Cell(30, 30);
-    cell.SetLiquid(LIQUID_LAVA);
+    cell.SetLiquid(LiquidType::Lava);
     cell.SetLiquidLevel(cell.Height() + 10);
     for (int t = 0; t < 8; ++t) {
         ++gs->tick;
@@ -233,7 +233,7 @@ TEST_F(SubstanceTest, AWreckInLavaIsDestroyedAndCountedAsALoss)
     EXPECT_FALSE(hut->CatchesFire());  // a wreck does not burn
     EXPECT_EQ(hut->Damage, 0);
     HexCell& cell = Cell(30, 30);
-    cell.SetLiquid(LIQUID_LAVA);
+    cell.SetLiquid(LiquidType::Lava);
     cell.SetLiquidLevel(cell.Height() + 10);
     EXPECT_FALSE(hut->CatchesFire());
     EXPECT_EQ(hut->Damage, kMaxDamage);

@@ -589,7 +589,7 @@ TEST_F(WorkTest, ABucketIsFilledOnlyAtTheLiquidItIsFor)
         {13, 3, false}, {14, 4, false},                 // medicine comes only from a cistern
     };
     for (const Case& c : cases) {
-        Cell(26, 20).SetLiquid(c.liquid);
+        Cell(26, 20).SetLiquid(LiquidType(c.liquid));
         Cell(26, 20).SetLiquidLevel(Cell(26, 20).Height() + 10);
         // Each unit is made on a hex of its own and walks to the shore.
         AnimateObject* u = Unit(HexPos(20 + 2 * int(&c - cases.data()), 44, 0));

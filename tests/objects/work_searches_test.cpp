@@ -169,7 +169,7 @@ TEST_F(WorkSearchTest, StoneAndSkippedCells)
 
     // Reserved, covered or own-walled cells are passed over.
     Cell(stone.col, stone.row).SetCollectReserved(true);
-    Cell(ground.col, ground.row).SetLiquid(LIQUID_TAR);
+    Cell(ground.col, ground.row).SetLiquid(LiquidType::Tar);
     Cell(ground.col, ground.row).SetLiquidLevel(Cell(ground.col, ground.row).Height() + 5);
     u->moves.clear();
     EXPECT_FALSE(u->FindMaterialSource(20, 0, 0));

@@ -378,7 +378,7 @@ TEST_F(TriangleTest, FlatGroundGivesTheGoldenRecords)
     HexCell* hex = map.GetCell(2, 5);
     hex->SetGround(GROUND_SAND);
     hex->SetGroundVariant(2);
-    hex->SetLiquid(LIQUID_SEA);
+    hex->SetLiquid(LiquidType::Sea);
     hex->SetLiquidLevel(40);
     ASSERT_TRUE(Draw(2, 5, 1));
     ASSERT_TRUE(Draw(2, 5, 0));
@@ -394,7 +394,7 @@ TEST_F(TriangleTest, FlatGroundGivesTheGoldenRecords)
     EXPECT_EQ(upper.corner[2].yOffset, 12);  // y 60
     EXPECT_EQ(upper.corner[2].terrainType, GROUND_SAND);
     EXPECT_EQ(upper.corner[2].textureVariant, 2);
-    EXPECT_EQ(upper.corner[2].liquidKind, LIQUID_SEA);
+    EXPECT_EQ(upper.corner[2].liquidKind, LiquidType::Sea);
     EXPECT_EQ(upper.corner[2].liquidLevel, 40);
     EXPECT_EQ(upper.corner[0].terrainType, GROUND_GRASS);
     EXPECT_EQ(upper.corner[0].gridColumn, display.tilePatternA[size_t((2 & 7) * 4 + (4 & 3))]);
@@ -444,7 +444,7 @@ TEST_F(TriangleTest, CullingHidingAndTheMapEdge)
     ASSERT_TRUE(Draw(40, 40, 1));
     for (const HalfTileCorner& c : tiles.drawn[0].record.corner) {
         EXPECT_EQ(c.hidden, 1);
-        EXPECT_EQ(c.liquidKind, 1);
+        EXPECT_EQ(c.liquidKind, LiquidType::Tar);
         EXPECT_EQ(c.liquidLevel, 100);
         EXPECT_EQ(c.groundHeight, 0);
     }
@@ -456,7 +456,7 @@ TEST_F(TriangleTest, CullingHidingAndTheMapEdge)
     EXPECT_EQ(mixed.corner[0].hidden, 1);
     EXPECT_EQ(mixed.corner[1].hidden, 0);
     EXPECT_EQ(mixed.corner[0].groundHeight, 20);
-    EXPECT_EQ(mixed.corner[2].liquidKind, 0);
+    EXPECT_EQ(mixed.corner[2].liquidKind, LiquidType::None);
 
     // At the top edge the missing upper vertex borrows the up-right hex's
     // fields (vertex 2 first) and counts as hidden.

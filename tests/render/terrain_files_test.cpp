@@ -99,7 +99,7 @@ TEST_F(TerrainFiles, OnlyTheFormatsOwnConversionTablesAreRead)
     folder.Remove("555TARconvert.table");
     folder.Load(renderer, 16, 0x7C00);
     EXPECT_NE(renderer.ConversionTable(0), nullptr);
-    EXPECT_EQ(renderer.ConversionTable(LIQUID_TAR), nullptr);
+    EXPECT_EQ(renderer.ConversionTable(IdIndex(LiquidType::Tar)), nullptr);
 }
 
 // Each refused file leaves its own table (or slot) absent, whole; the other
@@ -117,7 +117,7 @@ TEST_F(TerrainFiles, RefusedFilesLeaveTheirTablesAbsent)
     auto noOutline = [](const TerrainRenderer& r) { return !r.OutlineValid(0, 0); };
     auto noLight = [](const TerrainRenderer& r) { return r.LightTable().empty(); };
     auto noPlain = [](const TerrainRenderer& r) { return r.ConversionTable(0) == nullptr; };
-    auto noLava = [](const TerrainRenderer& r) { return r.ConversionTable(LIQUID_LAVA) == nullptr; };
+    auto noLava = [](const TerrainRenderer& r) { return r.ConversionTable(IdIndex(LiquidType::Lava)) == nullptr; };
     const Case cases[] = {
         {"masks.table", [](Bytes& b) { b[0] = 'X'; }, "file magic", noMasks},
         {"masks.table", [](Bytes& b) { b[12] = 2; }, "version", noMasks},
@@ -152,7 +152,7 @@ TEST_F(TerrainFiles, RefusedFilesLeaveTheirTablesAbsent)
         EXPECT_TRUE(AnyLineHas(log, std::string(c.file) + " refused: " + c.check)) << c.file << ": " << c.check;
         // Everything else loaded.
         EXPECT_TRUE(std::string(c.file) == "light.table" || !renderer.LightTable().empty()) << c.file;
-        EXPECT_TRUE(std::string(c.file) == "565LAVAconvert.table" || renderer.ConversionTable(LIQUID_LAVA)) << c.file;
+        EXPECT_TRUE(std::string(c.file) == "565LAVAconvert.table" || renderer.ConversionTable(IdIndex(LiquidType::Lava))) << c.file;
         renderer.ReleaseTables();
     }
 }

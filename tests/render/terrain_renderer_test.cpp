@@ -27,7 +27,7 @@ HalfTileRecord Record(int32_t edge, int32_t apex, int32_t orientation, int32_t e
     return r;
 }
 
-void SetLiquid(HalfTileRecord& r, int kind, int32_t g0, int32_t l0, int32_t g1, int32_t l1, int32_t g2, int32_t l2)
+void SetLiquid(HalfTileRecord& r, LiquidType kind, int32_t g0, int32_t l0, int32_t g1, int32_t l1, int32_t g2, int32_t l2)
 {
     const int32_t ground[3] = {g0, g1, g2}, level[3] = {l0, l1, l2};
     for (int k = 0; k < 3; ++k) {
@@ -84,11 +84,11 @@ TEST(TerrainRenderer, FlatColoursFollowTheRedMaskAndThePalette)
     TerrainFolder empty;
     TerrainRenderer r;
     empty.Load(r, 16, kRedMask565);
-    EXPECT_EQ(r.FlatColourPixel(LIQUID_LAVA), 31 << 11 | 5 << 6);
-    EXPECT_EQ(r.FlatColourIndex(LIQUID_LAVA), 0);
+    EXPECT_EQ(r.FlatColourPixel(IdIndex(LiquidType::Lava)), 31 << 11 | 5 << 6);
+    EXPECT_EQ(r.FlatColourIndex(IdIndex(LiquidType::Lava)), 0);
     r.ReleaseTables();
     empty.Load(r, 16, 0x7C00);
-    EXPECT_EQ(r.FlatColourPixel(LIQUID_LAVA), 31 << 10 | 5 << 5);
+    EXPECT_EQ(r.FlatColourPixel(IdIndex(LiquidType::Lava)), 31 << 10 | 5 << 5);
     EXPECT_EQ(r.Is555(), 1);
     r.ReleaseTables();
     empty.Load(r, 8);
@@ -170,7 +170,7 @@ TEST_F(TerrainDraw, HalfTilesThatCannotBeDrawnLeaveTheBufferAlone)
     EXPECT_EQ(Draw16(renderer, Record(0, 6, 0)), untouched);
     EXPECT_EQ(Draw16(renderer, Record(12, 64, 0)), untouched);  // extent 64
     HalfTileRecord kind6 = Record(12, 6, 0);
-    SetLiquid(kind6, 6, 0, 100, 0, 100, 0, 100);
+    SetLiquid(kind6, LiquidType(6), 0, 100, 0, 100, 0, 100);
     EXPECT_EQ(Draw16(renderer, kind6), untouched);
     std::vector<uint16_t> pixels = untouched;
     const int32_t clip[4] = {};
@@ -191,8 +191,8 @@ TEST_F(TerrainDraw, LiquidModesChooseFlatBlendOrDryGround)
     folder.Load(renderer, 16);
     // Deep sea: every corner at least 35 below the level.
     HalfTileRecord deep = Record(12, 6, 0);
-    SetLiquid(deep, LIQUID_SEA, 100, 140, 100, 135, 100, 136);
-    EXPECT_EQ(Draw16(renderer, deep)[at], renderer.FlatColourPixel(LIQUID_SEA));
+    SetLiquid(deep, LiquidType::Sea, 100, 140, 100, 135, 100, 136);
+    EXPECT_EQ(Draw16(renderer, deep)[at], renderer.FlatColourPixel(IdIndex(LiquidType::Sea)));
     HalfTileRecord shallow = deep;
     shallow.corner[1].liquidLevel = 134;
     EXPECT_EQ(Draw16(renderer, shallow)[at], 0x5555);
@@ -205,14 +205,14 @@ TEST_F(TerrainDraw, LiquidModesChooseFlatBlendOrDryGround)
 
     // Tar is opaque: ground at its level is already flat.
     HalfTileRecord tar = Record(12, 6, 0);
-    SetLiquid(tar, LIQUID_TAR, 100, 100, 100, 100, 100, 100);
-    EXPECT_EQ(Draw16(renderer, tar)[at], renderer.FlatColourPixel(LIQUID_TAR));
+    SetLiquid(tar, LiquidType::Tar, 100, 100, 100, 100, 100, 100);
+    EXPECT_EQ(Draw16(renderer, tar)[at], renderer.FlatColourPixel(IdIndex(LiquidType::Tar)));
 
     // Ground more than 4 above the liquid everywhere: dry ground.
     HalfTileRecord dry = Record(12, 6, 0);
-    SetLiquid(dry, 0, 200, 0, 200, 0, 200, 0);
+    SetLiquid(dry, LiquidType::None, 200, 0, 200, 0, 200, 0);
     HalfTileRecord above = Record(12, 6, 0);
-    SetLiquid(above, LIQUID_SEA, 200, 195, 200, 195, 200, 195);
+    SetLiquid(above, LiquidType::Sea, 200, 195, 200, 195, 200, 195);
     EXPECT_EQ(Draw16(renderer, above), Draw16(renderer, dry));
     // One corner not more than 4 above: a blend. (At 4 above no texel would
     // be covered, as the corner's own value is never reached; 1 above shows.)
@@ -262,7 +262,7 @@ TEST(TerrainRendererLifecycle, BeforeInitAndAfterReleaseOnlyFlatHalfTilesDraw)
     TerrainRenderer renderer;
     HalfTileRecord textured = Record(12, 6, 0);
     HalfTileRecord lava = Record(12, 6, 0);
-    SetLiquid(lava, LIQUID_LAVA, 0, 100, 0, 100, 0, 100);
+    SetLiquid(lava, LiquidType::Lava, 0, 100, 0, 100, 0, 100);
     const int32_t at = 46 * 480 + 205;
     EXPECT_EQ(Draw16(renderer, textured)[at], 0x5555);
     EXPECT_EQ(Draw16(renderer, lava)[at], 0);
@@ -273,8 +273,8 @@ TEST(TerrainRendererLifecycle, BeforeInitAndAfterReleaseOnlyFlatHalfTilesDraw)
     EXPECT_NE(Draw16(renderer, textured)[at], 0x5555);
     renderer.ReleaseTables();
     EXPECT_EQ(Draw16(renderer, textured)[at], 0x5555);
-    EXPECT_EQ(Draw16(renderer, lava)[at], renderer.FlatColourPixel(LIQUID_LAVA));
-    EXPECT_NE(renderer.FlatColourPixel(LIQUID_LAVA), 0);
+    EXPECT_EQ(Draw16(renderer, lava)[at], renderer.FlatColourPixel(IdIndex(LiquidType::Lava)));
+    EXPECT_NE(renderer.FlatColourPixel(IdIndex(LiquidType::Lava)), 0);
 }
 
 TEST(TerrainRendererLifecycle, WithoutALightTableNoTextureIsComposed)
@@ -304,6 +304,6 @@ TEST(TerrainRenderer, In8BitColourTheFlatColoursComeFromThePaletteFile)
     TerrainFolder empty;
     TerrainRenderer r;
     empty.Load(r, 8);
-    EXPECT_EQ(r.FlatColourIndex(LIQUID_LAVA), 77);
-    EXPECT_EQ(r.FlatColourIndex(LIQUID_LAVA), tables.NearestPaletteIndex(255, 40, 0));
+    EXPECT_EQ(r.FlatColourIndex(IdIndex(LiquidType::Lava)), 77);
+    EXPECT_EQ(r.FlatColourIndex(IdIndex(LiquidType::Lava)), tables.NearestPaletteIndex(255, 40, 0));
 }

@@ -208,10 +208,10 @@ TEST_F(TextureCompose, LiquidDepthPicksDryGroundATintedRowOrTheFlatColour)
     };
     const uint16_t dry = 20 * 256 + kGrassValue;
     const Case cases[] = {
-        {LIQUID_SEA, 0, dry},          {LIQUID_SEA, 1, 0x8000 + 26},  {LIQUID_SEA, 2, 0x8000 + 26},
-        {LIQUID_SEA, 29, 0x8000 + 250}, {LIQUID_SEA, 30, 0x8000 + 250}, {LIQUID_SEA, 31, 0},
-        {LIQUID_TAR, -4, dry},         {LIQUID_TAR, -3, 0x8000 + 10}, {LIQUID_TAR, 0, 0x8000 + 58},
-        {LIQUID_TAR, 1, 0},
+        {IdIndex(LiquidType::Sea), 0, dry},          {IdIndex(LiquidType::Sea), 1, 0x8000 + 26},  {IdIndex(LiquidType::Sea), 2, 0x8000 + 26},
+        {IdIndex(LiquidType::Sea), 29, 0x8000 + 250}, {IdIndex(LiquidType::Sea), 30, 0x8000 + 250}, {IdIndex(LiquidType::Sea), 31, 0},
+        {IdIndex(LiquidType::Tar), -4, dry},         {IdIndex(LiquidType::Tar), -3, 0x8000 + 10}, {IdIndex(LiquidType::Tar), 0, 0x8000 + 58},
+        {IdIndex(LiquidType::Tar), 1, 0},
     };
     for (const Case& c : cases) {
         Corner corners[3];
@@ -289,12 +289,12 @@ TEST_F(TextureCompose, MissingSourcesComposeNothing)
     for (Corner& c : liquid) c.height = 300, c.depth = -5;
     folder.Remove("565swampconvert.table");
     folder.Load(renderer, 16);
-    EXPECT_TRUE(Compose(Key(liquid, LIQUID_MODE_BLEND, LIQUID_SWAMP)).empty());
-    EXPECT_FALSE(Compose(Key(liquid, LIQUID_MODE_BLEND, LIQUID_SEA)).empty());
+    EXPECT_TRUE(Compose(Key(liquid, LIQUID_MODE_BLEND, IdIndex(LiquidType::Swamp))).empty());
+    EXPECT_FALSE(Compose(Key(liquid, LIQUID_MODE_BLEND, IdIndex(LiquidType::Sea))).empty());
     // A cleared cache builds its entry again at the next texture.
     renderer.ClearTextureCache();
     EXPECT_EQ(renderer.CachedEntries(), 0);
-    EXPECT_FALSE(Compose(Key(liquid, LIQUID_MODE_BLEND, LIQUID_SEA)).empty());
+    EXPECT_FALSE(Compose(Key(liquid, LIQUID_MODE_BLEND, IdIndex(LiquidType::Sea))).empty());
     EXPECT_EQ(renderer.CachedEntries(), 1);
 }
 

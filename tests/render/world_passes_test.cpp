@@ -116,13 +116,14 @@ TEST_F(PassTest, AnObjectInALiquidIsSplitAtTheSurface)
 {
     struct Case {
         const char* what;
-        int32_t liquid, depth, frameTicks;
+        LiquidType liquid;
+        int32_t depth, frameTicks;
         std::vector<Strips> lower, upper;
     } cases[] = {
-        {"dry", 0, 0, 4, {}, {{0, 10, 0}}},
-        {"knee-deep in the sea", 4, 3, 4, {{2, 3, 7}, {1, 2, 8}}, {{3, 10, 0}}},
-        {"in tar", 1, 3, 4, {}, {{3, 10, 0}}},
-        {"swamp with 8-pixel strips", 3, 5, 8, {{1, 2, 4}, {0, 1, 5}}, {{2, 10, 0}}},
+        {"dry", LiquidType::None, 0, 4, {}, {{0, 10, 0}}},
+        {"knee-deep in the sea", LiquidType::Sea, 3, 4, {{2, 3, 7}, {1, 2, 8}}, {{3, 10, 0}}},
+        {"in tar", LiquidType::Tar, 3, 4, {}, {{3, 10, 0}}},
+        {"swamp with 8-pixel strips", LiquidType::Swamp, 5, 8, {{1, 2, 4}, {0, 1, 5}}, {{2, 10, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,7 +201,7 @@ TEST_F(PassTest, HexItemsSplitTheirStripsAtTheSurface)
         HexCell& cell = Cell(6, 20);
         cell.SetHeight(100);
         cell.SetItemBits(c.item);
-        cell.SetLiquid(c.level ? 4 : 0);
+        cell.SetLiquid(c.level ? LiquidType::Sea : LiquidType::None);
         cell.SetLiquidLevel(c.level);
         map.SetColumnMark(6, 20, true);
         const int32_t base = map.GetItemFrame(&cell);
@@ -260,7 +261,7 @@ TEST_F(PassTest, WavesFollowPhaseDepthWindAndCalm)
             for (int dr = -1; dr <= 1; ++dr) {
                 HexCell& n = Cell(c + dc, r + dr);
                 n.SetHeight(100);
-                n.SetLiquid(4);
+                n.SetLiquid(LiquidType::Sea);
                 n.SetLiquidLevel(100 + depth);
                 n.SetStoreys(0);
             }
@@ -731,7 +732,7 @@ TEST_F(WorldFrameTest, AFrameOfASmallWorldShowsItsUnitsItemsShadowsAndWavesInPla
         for (int r = 23; r <= 25; ++r) {
             HexCell& sea = Cell(c, r);
             sea.SetHeight(100);
-            sea.SetLiquid(4);
+            sea.SetLiquid(LiquidType::Sea);
             sea.SetLiquidLevel(130);
             sea.SetStoreys(0);
         }

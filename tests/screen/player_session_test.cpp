@@ -491,9 +491,11 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
                 static_cast<std::uintmax_t>(fs::file_size(saved)));
     // Enter keeps the console open; Esc closes it.
     driver.Key("Escape");
+    // The box's lines scroll while it is open: closed is when most of its
+    // bottom rows show the world again.
     const Frame savedWorld = WaitFor("17_console_closed", [&](const Frame& f) {
         return f.ChangedShare(answered.Empty() ? typed : answered, Rect{view.left, view.bottom - 40, view.right,
-                                                                         kPictureHeight}) > 0.01;
+                                                                         kPictureHeight}) > 0.5;
     });
 
     // The side bar's Game menu, End Game: back to the main menu.
@@ -553,7 +555,12 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     ClickOn(loads->row);
     ClickOn(loads->ok);
     PointAt(CentreX(view), CentreY(view));
-    const Frame loaded = WaitSettled("23_loaded_game", inGame);
+    // The loading box covers the side bar too: the game is back once the side
+    // bar's tabs are drawn as in the first game.
+    const Rect tabs{layout.sideBar.left, layout.sideBar.top, layout.sideBar.right, layout.sideBar.top + 14};
+    const Frame loaded = WaitSettled("23_loaded_game", [&](const Frame& f) {
+        return inGame(f) && f.ChangedShare(game1, tabs) < 0.3;
+    });
     ASSERT_FALSE(loaded.Empty());
     const double loadedTerrain = loaded.NonBlackShare(middle);
     const double sameWorld = 1 - loaded.ChangedShare(savedWorld, view, 24);

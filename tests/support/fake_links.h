@@ -27,7 +27,7 @@ struct FakeShellLink : ShellLink {
     std::function<bool()> terrainEditMode;
     std::function<bool()> edgeScrolling;
     int32_t editorFloodLevel = 0;
-    int32_t editorLiquidType = 0;
+    LiquidType editorLiquidType = LiquidType::None;
     std::function<bool()> quitRequested;
     std::function<bool()> takeRevealMapRequest;
     std::function<void()> markScenarioModified;
@@ -66,7 +66,7 @@ struct FakeShellLink : ShellLink {
     bool TerrainEditMode() override { return terrainEditMode && terrainEditMode(); }
     bool EdgeScrolling() override { return edgeScrolling && edgeScrolling(); }
     int32_t EditorFloodLevel() override { return editorFloodLevel; }
-    int32_t EditorLiquidType() override { return editorLiquidType; }
+    LiquidType EditorLiquidType() override { return editorLiquidType; }
     bool QuitRequested() override { return quitRequested && quitRequested(); }
     bool TakeRevealMapRequest() override { return takeRevealMapRequest && takeRevealMapRequest(); }
     void MarkScenarioModified() override

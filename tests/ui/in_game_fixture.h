@@ -92,7 +92,7 @@ protected:
                 HexCell& cell = *map->GetCell(c, r);
                 cell.SetGround(GROUND_GRASS);
                 cell.SetHeight(40);
-                cell.SetLiquid(0);
+                cell.SetLiquid(LiquidType::None);
                 cell.SetLiquidLevel(0);
                 cell.SetLocalFog(31);
                 cell.SetExploredMask(0xFF);

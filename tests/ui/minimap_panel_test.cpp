@@ -53,7 +53,7 @@ TEST_F(MinimapTest, CellColoursFollowDepthSlopeAndSightInEveryFormat)
     const MinimapColours c565 = MinimapColours::ForDepth(16, true);
     MinimapColours c8 = MinimapColours::ForDepth(8, true);
     c8.groundPalette[GROUND_GRASS] = 77;
-    c8.liquidPalette[LIQUID_SEA] = 99;
+    c8.liquidPalette[IdIndex(LiquidType::Sea)] = 99;
     auto rgb = [](int32_t r, int32_t g, int32_t b) { return PackMinimapColour(r, g, b, true); };
     struct Case {
         const char* name;
@@ -76,7 +76,7 @@ TEST_F(MinimapTest, CellColoursFollowDepthSlopeAndSightInEveryFormat)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         Cell(8, 5).SetHeight(k.neighbourHeight);
-        Cell(10, 5).SetLiquid(LIQUID_SEA);
+        Cell(10, 5).SetLiquid(LiquidType::Sea);
         Cell(10, 5).SetLiquidLevel(k.liquidLevel);
         bool hidden = true;
         EXPECT_EQ(MinimapCellColour(*map, c565, 10, 5, hidden), k.colour16);
@@ -162,7 +162,7 @@ TEST_F(MinimapTest, TheViewFrameFollowsTheGroundAndStaysOnTheMap)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        Cell(21, 39).SetLiquid(LIQUID_SEA);
+        Cell(21, 39).SetLiquid(LiquidType::Sea);
         Cell(21, 39).SetLiquidLevel(k.centreLiquid);
         int32_t frame[4] = {};
         ASSERT_EQ(m.ComputeViewFrame(k.visible.data(), frame), k.drawn);

@@ -133,7 +133,7 @@ TEST_F(HexUpdateTest, FireSpreadsDownwindAndDiesInWater)
     // Fire under sea goes out and leaves the item burnt.
     PutItem(80, 80, kFir, 4);
     map.IgniteHex(80, 80, true);
-    Cell(80, 80).SetLiquid(LIQUID_SEA);
+    Cell(80, 80).SetLiquid(LiquidType::Sea);
     Cell(80, 80).SetLiquidLevel(Cell(80, 80).Height() + 5);
     VisitOnce(80, 80);
     EXPECT_FALSE(Cell(80, 80).Burning());
@@ -217,7 +217,7 @@ TEST_F(HexUpdateTest, LavaOnCoolingGroundSinksAway)
     HexCell& c = Cell(20, 20);
     c.SetGround(GROUND_BURNT);
     c.SetLavaCooling(true);
-    c.SetLiquid(LIQUID_LAVA);
+    c.SetLiquid(LiquidType::Lava);
     c.SetLiquidLevel(25);
     std::vector<int> levels;
     for (int i = 0; i < 4; ++i) {
@@ -225,7 +225,7 @@ TEST_F(HexUpdateTest, LavaOnCoolingGroundSinksAway)
         levels.push_back(c.LiquidLevel());
     }
     EXPECT_EQ(levels, (std::vector<int>{15, 5, 0, 0}));
-    EXPECT_EQ(c.Liquid(), LIQUID_NONE);
+    EXPECT_EQ(c.Liquid(), LiquidType::None);
     VisitOnce(20, 20);
     EXPECT_FALSE(c.LavaCooling()) << "no lava left to cool";
 }

@@ -453,7 +453,7 @@ TEST_F(ObjectFactoryTest, TheFirstJobDependsOnWhoCommandsTheObject)
             for (int i = 0; i < HexesWithinRadius(3); ++i) {
                 const HexPos h = HexMap::ComputeSpiralHex(col, row, 0, i);
                 HexCell* cell = map->GetCell(h.col, h.row);
-                cell->SetLiquid(LIQUID_SEA);
+                cell->SetLiquid(LiquidType::Sea);
                 cell->SetLiquidLevel(cell->Height() + 20);
             }
         }

@@ -87,7 +87,7 @@ TEST_F(PathFinderTest, ImpassableGoalMovesToTheNearestPassableHex)
 
 TEST_F(PathFinderTest, RouteAvoidsSwampWhenAWayRoundExists)
 {
-    map->GetCell(20, 62)->SetLiquid(LIQUID_SWAMP);
+    map->GetCell(20, 62)->SetLiquid(LiquidType::Swamp);
     map->GetCell(20, 62)->SetLiquidLevel(35);
     PathTestUnit& unit = AddUnit(1, {20, 60}, {20, 64});
     ASSERT_EQ(Find(unit), kPathFound);
@@ -215,7 +215,7 @@ TEST_F(PathFinderTest, EqualCandidatesFollowTheTieRules)
 // to the node built on them.
 TEST_F(PathFinderTest, TarAndSwampRankAsFiftyFiveAndCostFive)
 {
-    const auto wet = [this](int32_t col, int32_t row, int32_t liquid) {
+    const auto wet = [this](int32_t col, int32_t row, LiquidType liquid) {
         map->GetCell(col, row)->SetLiquid(liquid);
         map->GetCell(col, row)->SetLiquidLevel(35);
     };
@@ -224,7 +224,7 @@ TEST_F(PathFinderTest, TarAndSwampRankAsFiftyFiveAndCostFive)
     // route goes round although crossing would cost less.
     for (int row = 50; row <= 70; ++row) Block(23, row);
     map->GetCell(23, 60)->SetMoveLimit(0);
-    wet(23, 60, LIQUID_SWAMP);
+    wet(23, 60, LiquidType::Swamp);
     PathTestUnit& unit = AddUnit(1, {20, 60}, {26, 60});
     ASSERT_EQ(Find(unit), kPathFound);
     HexCoord at{20, 60};
@@ -240,7 +240,7 @@ TEST_F(PathFinderTest, TarAndSwampRankAsFiftyFiveAndCostFive)
     // the tar's node costs its parent's cost plus 5.
     for (int row = 0; row < map->height; ++row)
         if (row != 60) Block(23, row);
-    map->GetCell(23, 60)->SetLiquid(LIQUID_TAR);
+    map->GetCell(23, 60)->SetLiquid(LiquidType::Tar);
     ASSERT_EQ(Find(unit, 1000), kPathFound);
     EXPECT_EQ(Walk({20, 60}, UnitPath(unit)), (HexCoord{26, 60}));
     bool crossed = false;
@@ -270,8 +270,8 @@ TEST_F(PathFinderTest, OfferHeapSelectsWhatTheLinearScanSelects)
             switch (next(24)) {
             case 0: case 1: case 2: cell->SetMoveLimit(7); break;
             case 3: case 4: cell->SetMoveLimit(3); break;
-            case 5: cell->SetLiquid(LIQUID_SWAMP); cell->SetLiquidLevel(35); break;
-            case 6: cell->SetLiquid(LIQUID_TAR); cell->SetLiquidLevel(35); break;
+            case 5: cell->SetLiquid(LiquidType::Swamp); cell->SetLiquidLevel(35); break;
+            case 6: cell->SetLiquid(LiquidType::Tar); cell->SetLiquidLevel(35); break;
             default: break;
             }
         }

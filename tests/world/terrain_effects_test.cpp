@@ -148,7 +148,7 @@ TEST_F(TerrainEffectsTest, IgnitingAnItem)
     EXPECT_FALSE(Cell(41, 40).Burning());
     // Under water the item is simply lost; rocks and empty hexes never burn.
     PutItem(60, 60, kFir, 4);
-    Cell(60, 60).SetLiquid(LIQUID_SEA);
+    Cell(60, 60).SetLiquid(LiquidType::Sea);
     Cell(60, 60).SetLiquidLevel(Cell(60, 60).Height());
     EXPECT_TRUE(map.IgniteHex(60, 60, false));
     EXPECT_EQ(Cell(60, 60).Item(), 0);
@@ -409,11 +409,11 @@ TEST_F(TerrainEffectsTest, ACraterSinksTheCentreAndRaisesTheRing)
     EXPECT_EQ(Cell(70, 71).Height(), 100);
     // On water nothing changes but the tar around is lit: the first find
     // bursts, every later one gets a fire.
-    Cell(90, 90).SetLiquid(LIQUID_SEA);
+    Cell(90, 90).SetLiquid(LiquidType::Sea);
     Cell(90, 90).SetLiquidLevel(110);
     for (int dir : {0, 3}) {
         const HexCoord t = NeighbourOf(90, 90, dir);
-        Cell(t.col, t.row).SetLiquid(LIQUID_TAR);
+        Cell(t.col, t.row).SetLiquid(LiquidType::Tar);
         Cell(t.col, t.row).SetLiquidLevel(105);
     }
     map.ScorchCrater(90, 90, 100, 6, GROUND_BURNT);
@@ -426,19 +426,19 @@ TEST_F(TerrainEffectsTest, ACraterSinksTheCentreAndRaisesTheRing)
 TEST_F(TerrainEffectsTest, ImpactEffectsBySurface)
 {
     struct Case {
-        int liquid;
+        LiquidType liquid;
         int ground;
         bool onLiquid;
         int type;  // 0: nothing
         int kind;
     };
     const Case cases[] = {
-        {LIQUID_SEA, GROUND_GRASS, true, 161, 13},   {LIQUID_TAR, GROUND_GRASS, true, 161, 16},
-        {LIQUID_SWAMP, GROUND_GRASS, true, 161, 15}, {LIQUID_LAVA, GROUND_GRASS, true, 0, 0},
-        {LIQUID_WHITE_FOG, GROUND_GRASS, true, 0, 0}, {LIQUID_SEA, GROUND_GRASS, false, 0, 0},
-        {LIQUID_NONE, GROUND_SAND, false, 164, 0},   {LIQUID_NONE, GROUND_STONE, false, 164, 0},
-        {LIQUID_NONE, GROUND_SAND, true, 0, 0},      {LIQUID_NONE, GROUND_GRASS, false, 0, 0},
-        {LIQUID_NONE, GROUND_BURNT, false, 0, 0},    {LIQUID_NONE, 14, false, 0, 0},
+        {LiquidType::Sea, GROUND_GRASS, true, 161, 13},   {LiquidType::Tar, GROUND_GRASS, true, 161, 16},
+        {LiquidType::Swamp, GROUND_GRASS, true, 161, 15}, {LiquidType::Lava, GROUND_GRASS, true, 0, 0},
+        {LiquidType::WhiteFog, GROUND_GRASS, true, 0, 0}, {LiquidType::Sea, GROUND_GRASS, false, 0, 0},
+        {LiquidType::None, GROUND_SAND, false, 164, 0},   {LiquidType::None, GROUND_STONE, false, 164, 0},
+        {LiquidType::None, GROUND_SAND, true, 0, 0},      {LiquidType::None, GROUND_GRASS, false, 0, 0},
+        {LiquidType::None, GROUND_BURNT, false, 0, 0},    {LiquidType::None, 14, false, 0, 0},
     };
     int col = 10;
     for (const Case& c : cases) {
@@ -446,7 +446,7 @@ TEST_F(TerrainEffectsTest, ImpactEffectsBySurface)
         HexCell& cell = Cell(col, 20);
         cell.SetGround(c.ground);
         cell.SetLiquid(c.liquid);
-        cell.SetLiquidLevel(c.liquid ? cell.Height() + 5 : 0);
+        cell.SetLiquidLevel(c.liquid != LiquidType::None ? cell.Height() + 5 : 0);
         const size_t before = gs->objectList->Count();
         const WorldPos at = HexToWorld(HexPos{col, 20, 0});
         map.SpawnImpactEffect(at.x, at.y, 0, c.onLiquid);

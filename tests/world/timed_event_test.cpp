@@ -227,8 +227,8 @@ TEST_F(TimedEventTest, SpacingKeepsActingEventsApart)
 TEST_F(TimedEventTest, TheStartTestAsksWhatTheHexHolds)
 {
     TimedEventList& list = *gs->timedEvents;
-    At(30, 30).SetLiquid(5);  // white fog
-    At(31, 30).SetLiquid(4);  // sea
+    At(30, 30).SetLiquid(LiquidType::WhiteFog);  // white fog
+    At(31, 30).SetLiquid(LiquidType::Sea);  // sea
     EXPECT_FALSE(list.CanActAt(kEventGeyser, HexPos(30, 30), HexPos::None()));
     EXPECT_TRUE(list.CanActAt(kEventGeyser, HexPos(31, 30), HexPos::None()));
     EXPECT_FALSE(list.CanActAt(kEventEarthquake, HexPos(31, 30), HexPos::None()));
@@ -349,7 +349,7 @@ TEST_F(TimedEventTest, ATarPitSinksUnderItsTarAndAGeyserStandsInItsPool)
     for (uint32_t i = 0; i < pit->entryCount; ++i) {
         EXPECT_LE(pit->amounts[i], 0);
         if (pit->amounts[i] != 0) {
-            EXPECT_EQ(map.GetCell(pit->entries[i].col, pit->entries[i].row)->Liquid(), 1);
+            EXPECT_EQ(map.GetCell(pit->entries[i].col, pit->entries[i].row)->Liquid(), LiquidType::Tar);
         }
     }
 }
@@ -370,7 +370,7 @@ TEST_F(TimedEventTest, AVolcanoRunsItsWholeTimeline)
     EXPECT_EQ(lavaGeyser->Type, kLavaGeyser);
     Tick(13);  // through elapsed 38: the crater has sunk and holds lava
     EXPECT_EQ(At(64, 64).Height(), 190 + 100 - 4 * 38);
-    EXPECT_EQ(At(64, 64).Liquid(), 2);
+    EXPECT_EQ(At(64, 64).Liquid(), LiquidType::Lava);
     Tick(462);  // elapsed 500
     EXPECT_EQ(At(64, 64).Ground(), GROUND_LAVAWARM);
     EXPECT_GE(static_cast<Probe*>(lavaGeyser)->Damage, 2560);
@@ -381,7 +381,7 @@ TEST_F(TimedEventTest, AVolcanoRunsItsWholeTimeline)
     EXPECT_TRUE(At(64, 70).LavaCooling());
     Tick(1000);  // elapsed 3000
     EXPECT_EQ(gs->timedEvents->Count(), 1u);
-    EXPECT_EQ(At(64, 64).Liquid(), 0);
+    EXPECT_EQ(At(64, 64).Liquid(), LiquidType::None);
     EXPECT_EQ(At(64, 64).Height(), 190 + 2045 - 2050);
     Tick();
     EXPECT_EQ(gs->timedEvents->Count(), 0u);

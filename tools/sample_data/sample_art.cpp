@@ -351,8 +351,9 @@ SpriteFileContents TypeSprite(ArtWriter& art, const ObjectType& t, int type, boo
     s.colours = SpriteColours(type);
     const int count = TypeImageCount(t);
     for (int i = 0; i < count; ++i) {
-        const auto [facing, frame] = TypeImagePose(t, i);
-        s.frames.push_back(art.Frame({0, building, width, height, facing, frame % 4}, dict, [&, facing = facing, frame = frame] {
+        const std::pair<int, int> pose = TypeImagePose(t, i);
+        const int facing = pose.first, frame = pose.second;
+        s.frames.push_back(art.Frame({0, building, width, height, facing, frame % 4}, dict, [&] {
             return art.Encode(building ? Building(width, height, facing, frame) : Creature(width, height, facing, frame),
                               dict, x, y);
         }));

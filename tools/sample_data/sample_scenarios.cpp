@@ -102,7 +102,7 @@ public:
             for (int32_t y = 0; y < 128; ++y) {
                 const HexCell& cell = map_.cells[(y * map_.height / 128) * map_.width + x * map_.width / 128];
                 const int32_t light = std::clamp(cell.Height() / 8, 0, 31);
-                const bool water = cell.Liquid() != 0 && cell.LiquidLevel() > cell.Height();
+                const bool water = cell.Liquid() != LiquidType::None && cell.LiquidLevel() > cell.Height();
                 const uint16_t word = water ? uint16_t(0x0010 + std::min(light, 15))
                                             : uint16_t(((light / 2) << 11) | ((20 + light) << 5) | (light / 3));
                 picture.words[size_t(x) * 128 + size_t(y)] = word;

@@ -33,7 +33,7 @@ void ShapeTerrain(HexMap& map, const SampleWorld& s)
             if (s.lake.radius > 0 && HexDistance(c, r, s.lake.col, s.lake.row) < s.lake.radius) {
                 cell.SetHeight(32);
                 cell.SetGround(4);
-                cell.SetLiquid(4);
+                cell.SetLiquid(LiquidType::Sea);
                 cell.SetLiquidLevel(44);
             }
         }
@@ -43,7 +43,7 @@ void ShapeTerrain(HexMap& map, const SampleWorld& s)
 bool IsFreeGround(const HexMap& map, int32_t c, int32_t r)
 {
     const HexCell* cell = map.GetCell(c, r);
-    return cell && cell->Liquid() == 0 && cell->Item() == 0 && c > 2 && r > 2 && c < map.width - 3 &&
+    return cell && cell->Liquid() == LiquidType::None && cell->Item() == 0 && c > 2 && r > 2 && c < map.width - 3 &&
            r < map.height - 3;
 }
 
@@ -74,7 +74,7 @@ void PlantForests(HexMap& map, const SampleWorld& s, Scatter& rng)
     for (const SampleHill& h : s.hills)
         for (int32_t i = 0; i < 7; ++i) {
             const HexPos at = HexMap::ComputeSpiralHex(h.col + h.radius / 2, h.row, 0, i);
-            if (HexCell* cell = map.GetCell(at.col, at.row); cell && cell->Liquid() == 0) {
+            if (HexCell* cell = map.GetCell(at.col, at.row); cell && cell->Liquid() == LiquidType::None) {
                 cell->SetItemBits(0);
                 cell->SetGround(2);
                 Record(map.quarryHexes, map.quarryNext, at.col, at.row, cell->Height());

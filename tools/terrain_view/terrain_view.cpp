@@ -21,7 +21,7 @@ constexpr int kColumns = 25, kRows = 48, kView = 480;
 struct Cell {
     int height = 0;
     int ground = GROUND_GRASS;
-    int liquid = 0;
+    LiquidType liquid = LiquidType::None;
     int level = 0;
     bool hidden = false;
     int variant = 0;
@@ -54,11 +54,11 @@ std::vector<Cell> MakeMap()
                 c.ground = GROUND_SAND;
             if (col == 12 || (col == 13 && row % 2)) c.ground = GROUND_ROAD;
             // A sea in the lower left, a tar pit and a lava pool.
-            if (x < 0.42 && y > 0.55) c.liquid = LIQUID_SEA, c.level = 16;
-            if (col >= 18 && col <= 20 && row >= 36 && row <= 40) c.liquid = LIQUID_TAR, c.level = c.height + 2;
+            if (x < 0.42 && y > 0.55) c.liquid = LiquidType::Sea, c.level = 16;
+            if (col >= 18 && col <= 20 && row >= 36 && row <= 40) c.liquid = LiquidType::Tar, c.level = c.height + 2;
             if (col >= 3 && col <= 5 && row >= 6 && row <= 10) {
                 c.ground = GROUND_LAVAHOT;
-                if (col == 4 && row >= 7 && row <= 9) c.liquid = LIQUID_LAVA, c.level = c.height + 20;
+                if (col == 4 && row >= 7 && row <= 9) c.liquid = LiquidType::Lava, c.level = c.height + 20;
             }
             // Unexplored ground in the top right corner.
             c.hidden = col * 2 - row > 30;
@@ -138,7 +138,7 @@ void DrawHalf(TerrainRenderer& renderer, const TerrainTypeTable& types, const st
         Light(map, types, corner[k][0], corner[k][1], lights + 2 * k);
     }
     if (allHidden)
-        for (HalfTileCorner& out : record.corner) out = HalfTileCorner{0, 0, 0, 0, 0, 1, 100, 0, 0, 0, 1};
+        for (HalfTileCorner& out : record.corner) out = HalfTileCorner{0, 0, 0, 0, 0, LiquidType::Tar, 100, 0, 0, 0, 1};
     const int y0 = screenY(corner[0][0], corner[0][1]);
     record.corner[1].xOffset = half == 1 ? 21 : -21;
     record.corner[1].yOffset = screenY(corner[1][0], corner[1][1]) - y0;

@@ -107,7 +107,7 @@ uint16_t MinimapCellColour(const HexMap& map, const MinimapColours& colours, int
     const int32_t h = cell.Height();
     const int32_t depth = cell.LiquidLevel() - h;
     if (depth > 0) {
-        const int32_t kind = cell.Liquid();
+        const int32_t kind = IdIndex(cell.Liquid());
         if (colours.depth == 8) return kind < 21 ? colours.liquidPalette[size_t(kind)] : 0;
         const auto& c = colours.rgb[size_t(MinimapColours::kLiquidBase + kind)];
         const int32_t dim = std::min(depth, 50);
