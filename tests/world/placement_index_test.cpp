@@ -135,15 +135,21 @@ protected:
     }
 
     // An object leaves the world as the tick takes it out, and waits in the
-    // deleted list.
+    // deleted list. A plain object, which the tick never holds and which has
+    // no links for the deleted list, is freed as it leaves the draw list.
     void Remove(BaseObject* o)
     {
+        objects.erase(std::find(objects.begin(), objects.end(), o));
         o->Unlink();
         map->UnlinkObject(o);
+        if (o->IsBaseObject()) {
+            ASSERT_TRUE(gs->drawList->Remove(o, false));
+            return;
+        }
         LeavePlayerList(*gs, o);
         gs->objectList->Unlink(o);
-        if (gs->drawList->Remove(o, true)) gs->deletedList->PushBack(o);
-        objects.erase(std::find(objects.begin(), objects.end(), o));
+        ASSERT_TRUE(gs->drawList->Remove(o, true));
+        ASSERT_TRUE(gs->deletedList->PushBack(o));
     }
 
     // Moves through the object's own mover: a step, a jump across blocks,
