@@ -118,10 +118,18 @@ bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
     WorldPosition = world;
     if (next != HexPosition) UpdateMinimapPosition(HexPosition.col, HexPosition.row, next.col, next.row, false, false);
     HexPosition = next;
-    // The object list's blocks of hexes are made of whole sectors, so only a
-    // change of sector can change them.
+    // The lists' blocks of hexes are made of whole sectors, so only a change
+    // of sector can change them.
     Gamestate* state = GetGamestate();
-    if (relink && state && state->objectList) state->objectList->NoteMoved(this);
+    if (relink && state) {
+        if (state->objectList) state->objectList->NoteMoved(this);
+        if (IsInPlayerList())
+            for (int32_t slot = 0; slot < kPlayerSlots; ++slot)
+                if (PlayerObjectList* list = state->GetPlayerList(slot); list && list->Holds(this)) {
+                    list->NoteMoved(this);
+                    break;
+                }
+    }
 
     const uint8_t category = GetCategory();
     if ((objctx::IsStructureCategory(category) && GetMovementClass() <= 6) || Type == ObjectTypeId::Signpost ||

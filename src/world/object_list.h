@@ -116,7 +116,10 @@ private:
 
 class PlayerObjectList {
 public:
-    explicit PlayerObjectList(const DrawList* drawList) : drawList_(drawList) {}
+    explicit PlayerObjectList(const DrawList* drawList);
+    ~PlayerObjectList();
+    PlayerObjectList(const PlayerObjectList&) = delete;
+    PlayerObjectList& operator=(const PlayerObjectList&) = delete;
     void Normalize();
     BaseObject* Next(BaseObject* object) const;
     int32_t Count() const { return ends_.count; }
@@ -138,9 +141,32 @@ public:
     BaseObject* First() const { return ends_.first; }
     BaseObject* Last() const { return ends_.last; }
 
+    // Whether the object is one of this list's, without walking the list.
+    bool Holds(const BaseObject* object) const;
+    // Every object of the list whose hex lies at most `reach` columns and
+    // `reach` rows from (col, row), in list order, into `out` (cleared
+    // first), as ObjectList::CollectNear does for the object list: every
+    // object within `reach` hex steps is among them, and some farther ones.
+    void CollectNear(int32_t col, int32_t row, int32_t reach, std::vector<BaseObject*>& out) const;
+    // A listed object stands on another hex (BaseObject::MoveTo); any other
+    // object is ignored.
+    void NoteMoved(const BaseObject* object);
+    // With `on`, CollectNear answers every object of the list, as the walk
+    // from the first object that it replaces: the tests' reference.
+    void SetCollectEveryObject(bool on) { collectEvery_ = on; }
+
 private:
+    void Enter(BaseObject* object);
+    void Leave(const BaseObject* object);
+
     const DrawList* drawList_;
     ListEnds ends_;
+    // Each object's place in the list as a number that grows along it, and
+    // the objects by block of hexes (object_list.cpp). Only searched; what a
+    // search finds is put in list order.
+    struct Index;
+    std::unique_ptr<Index> index_;
+    bool collectEvery_ = false;
 };
 
 // Shares the player links: an object is never in a player list and here.

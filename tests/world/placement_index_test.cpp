@@ -1,10 +1,12 @@
 // The placement test finds the objects near a site through the object list's
-// blocks of hexes instead of walking every object. Random worlds of real
-// objects (members, animals, huts, planned sites, petrified ones, skeletons,
-// objects off the map) go through deaths, moves, owner changes and a save and
-// load; at every step the blocks must find exactly the objects the whole-list
-// walk finds near a hex, in the same order, and the placement test must
-// answer exactly what it answers walking every object.
+// blocks of hexes, and a call for help its friends through the player list's,
+// instead of walking every object. Random worlds of real objects (members,
+// animals, huts, planned sites, petrified ones, skeletons, objects off the
+// map) go through deaths, moves, owner changes and a save and load; at every
+// step the blocks must find exactly the objects the whole-list walk finds
+// near a hex, in the same order, the player lists must know their own, and
+// the placement test and the call for help must answer exactly what they
+// answer walking every object.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "objects/object_lifecycle.h"
 #include "objects/object_record.h"
 #include "objects/object_type_id.h"
+#include "objects/static_object.h"
 #include "world/object_factory.h"
 #include "world/object_list.h"
 #include "world/world_fixture.h"
@@ -29,7 +32,8 @@
 namespace {
 
 // The walk the blocks replace: every object of the list within the box.
-std::vector<BaseObject*> WalkNear(const ObjectList& list, int32_t col, int32_t row, int32_t reach)
+template <class List>
+std::vector<BaseObject*> WalkNear(const List& list, int32_t col, int32_t row, int32_t reach)
 {
     std::vector<BaseObject*> out;
     for (BaseObject* o = list.First(); o; o = list.Next(o))
@@ -132,6 +136,74 @@ protected:
                                        << " new site " << newSite << " creating " << creating;
             ++(walked == 0 ? refused : allowed);
         }
+        ExpectPlayerListsAnswerAsTheWalk();
+        ExpectCallsForHelpAnswerAsTheWalk();
+    }
+
+    void ExpectPlayerListsAnswerAsTheWalk()
+    {
+        const ObjectList& list = *gs->objectList;
+        std::vector<BaseObject*> found;
+        for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+            SCOPED_TRACE(slot);
+            const PlayerObjectList& players = *gs->GetPlayerList(slot);
+            std::vector<BaseObject*> members;
+            for (BaseObject* o = players.First(); o; o = players.Next(o)) members.push_back(o);
+            for (BaseObject* o = list.First(); o; o = list.Next(o))
+                ASSERT_EQ(players.Holds(o), std::find(members.begin(), members.end(), o) != members.end()) << o->Id;
+            for (int i = 0; i < 60; ++i) {
+                const HexPos at = Site();
+                const int32_t reach = int32_t(rng() % 40);
+                players.CollectNear(at.col, at.row, reach, found);
+                ASSERT_EQ(found, WalkNear(players, at.col, at.row, reach))
+                    << "near " << at.col << "," << at.row << " within " << reach;
+            }
+        }
+    }
+
+    // The friends that answer a call, in the order of the object list: each
+    // with the attacker it now answers. Every object is put back as it was.
+    struct Answer {
+        BaseObject* friendObject;
+        BaseObject* answers;
+        bool operator==(const Answer&) const = default;
+    };
+    std::vector<Answer> AnswersToCall(BaseObject& caller, BaseObject* attacker, bool walkEveryObject)
+    {
+        struct Before {
+            StaticObject* o;
+            BaseObject* secondLink;
+            uint32_t status;
+        };
+        std::vector<Before> before;
+        for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o))
+            if (!o->IsBaseObject()) {
+                auto* s = static_cast<StaticObject*>(o);
+                before.push_back({s, s->SecondLink.get(), s->StatusFlags});
+            }
+        for (int32_t slot = 0; slot < kPlayerSlots; ++slot) gs->GetPlayerList(slot)->SetCollectEveryObject(walkEveryObject);
+        caller.CallForHelp(attacker);
+        for (int32_t slot = 0; slot < kPlayerSlots; ++slot) gs->GetPlayerList(slot)->SetCollectEveryObject(false);
+        std::vector<Answer> answers;
+        for (const Before& b : before) {
+            if (b.o->SecondLink.get() != b.secondLink || b.o->StatusFlags != b.status)
+                answers.push_back({b.o, b.o->SecondLink.get()});
+            b.o->SecondLink = b.secondLink;
+            b.o->StatusFlags = b.status;
+        }
+        return answers;
+    }
+
+    void ExpectCallsForHelpAnswerAsTheWalk()
+    {
+        for (int i = 0; i < 80; ++i) {
+            BaseObject* caller = Pick();
+            if (caller->IsBaseObject()) continue;
+            BaseObject* attacker = rng() % 6 == 0 ? nullptr : Pick();
+            const std::vector<Answer> walked = AnswersToCall(*caller, attacker, true);
+            ASSERT_EQ(AnswersToCall(*caller, attacker, false), walked) << "caller " << caller->Id;
+            answers += int(walked.size());
+        }
     }
 
     // An object leaves the world as the tick takes it out, and waits in the
@@ -175,6 +247,7 @@ protected:
     std::vector<BaseObject*> objects;
     int refused = 0;
     int allowed = 0;
+    int answers = 0;
 };
 
 TEST_P(PlacementIndexTest, FindsWhatTheWalkFindsThroughDeathsMovesOwnersAndALoad)
@@ -215,6 +288,8 @@ TEST_P(PlacementIndexTest, FindsWhatTheWalkFindsThroughDeathsMovesOwnersAndALoad
     // The cases reach both answers, so the object rules are what decides.
     EXPECT_GT(refused, 0);
     EXPECT_GT(allowed, 0);
+    // Friends come, so the order of the list is what decides who.
+    EXPECT_GT(answers, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
