@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,16 @@ private:
     BaseObject* object_;
     bool held_;
 };
+
+// The largest footprint radius of any type: a planned site measures with
+// the footprint of the type it plans, which can change while it stands.
+// Read at every test, since a table may be edited while a game runs.
+int32_t LargestFootprint(const ObjectTypeTable& table)
+{
+    int32_t largest = 0;
+    for (const ObjectType& t : table.Types) largest = std::max<int32_t>(largest, t.FootprintRadius);
+    return largest;
+}
 
 } // namespace
 
@@ -213,11 +224,18 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
 
     const bool shrine = IsShrineCategory(category);
     if (const Gamestate* state = GetGamestate(); state && state->objectList) {
-        for (BaseObject* o = state->objectList->First(); o; o = state->objectList->Next(o)) {
-            // Every rule below needs the object near the site (a signpost on
-            // the site's hex is at distance 0), so the far ones end here,
-            // before they are held: a placement test walks every object of
-            // the world, and nearly all of them are far.
+        // Every rule below needs the object near the site: at most radius + 1
+        // from it, measured from the edge of the object's footprint, so its
+        // hex is at most radius + max(1, footprint) steps away. Only those
+        // hexes are searched. Each rule either lets the object pass or
+        // refuses the site, and each hold is let go before the next object,
+        // so the answer does not depend on the order; they come in list
+        // order all the same.
+        thread_local std::vector<BaseObject*> nearby;
+        state->objectList->CollectNear(p.col, p.row, radius + std::max(1, LargestFootprint(*table)), nearby);
+        for (BaseObject* o : nearby) {
+            // The search's box holds some farther objects too; they end
+            // here, before they are held.
             const int32_t distance = o->DistanceToCell(p.col, p.row);
             const bool near = distance <= radius + 1;
             if (!near) continue;

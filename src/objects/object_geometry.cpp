@@ -118,6 +118,18 @@ bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
     WorldPosition = world;
     if (next != HexPosition) UpdateMinimapPosition(HexPosition.col, HexPosition.row, next.col, next.row, false, false);
     HexPosition = next;
+    // The lists' blocks of hexes are made of whole sectors, so only a change
+    // of sector can change them.
+    Gamestate* state = GetGamestate();
+    if (relink && state) {
+        if (state->objectList) state->objectList->NoteMoved(this);
+        if (IsInPlayerList())
+            for (int32_t slot = 0; slot < kPlayerSlots; ++slot)
+                if (PlayerObjectList* list = state->GetPlayerList(slot); list && list->Holds(this)) {
+                    list->NoteMoved(this);
+                    break;
+                }
+    }
 
     const uint8_t category = GetCategory();
     if ((objctx::IsStructureCategory(category) && GetMovementClass() <= 6) || Type == ObjectTypeId::Signpost ||
@@ -127,7 +139,6 @@ bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
     UpdateTriangleFlag();
     if (relink && map) map->LinkObject(this);
 
-    Gamestate* state = GetGamestate();
     if (!state || !state->drawList) return false;
     DrawKey = GetDrawOrderKey();
     return state->drawList->Reposition(this);

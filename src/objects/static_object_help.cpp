@@ -3,6 +3,7 @@
 // back to before it strikes, and which friends answer when an object is
 // attacked. Game thread only; nothing here draws a random number.
 #include <cstdlib>
+#include <vector>
 
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr uint32_t kQuestRule = 1u << 0;
 constexpr int32_t kSharkRange = 12;
+// Beyond the farthest hex from which a friend answers a call for help.
+constexpr int32_t kHelpReach = 31;
 
 // Flyers and gliders: what melee fighters and siege engines cannot reach.
 bool FliesHigh(BaseObject& o)
@@ -111,10 +114,13 @@ void StaticObject::CallForHelp(BaseObject* attacker)
     const bool computer = IsComputerControlled();
     const int32_t attackerValue = Rating(attacker->GetTargetValue());
     int32_t count = 0;
-    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
-        // Nobody 31 hexes or more from the attacker comes; asked first, as
-        // it is the cheapest test and every test before the count is free
-        // of side effects, so the friends who come are the same.
+    // Nobody 31 hexes or more from the attacker comes, so only the friends
+    // near it are asked, in the order of the list; every test before the
+    // count is free of side effects, so the friends who come are the same
+    // as a walk over the whole list finds.
+    std::vector<BaseObject*> near;
+    list->CollectNear(attacker->HexPosition.col, attacker->HexPosition.row, kHelpReach, near);
+    for (BaseObject* o : near) {
         const int32_t w = Distance(*o, *attacker);
         if (w >= 31) continue;
         if (!o->IsAnimateObject()) continue;

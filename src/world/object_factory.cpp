@@ -390,12 +390,8 @@ void LeavePlayerList(Gamestate& gs, BaseObject* o)
 {
     if (!o || !o->IsInPlayerList()) return;
     // A list's own ends are only right for the objects it holds, so the
-    // owner's list is used only when it really reaches the object.
-    auto holds = [o](PlayerObjectList* list) {
-        for (BaseObject* p = list ? list->Next(nullptr) : nullptr; p; p = list->Next(p))
-            if (p == o) return true;
-        return false;
-    };
+    // owner's list is used only when it really holds the object.
+    auto holds = [o](PlayerObjectList* list) { return list && list->Holds(o); };
     PlayerObjectList* own = gs.GetPlayerList(o->GetOwner());
     if (own && holds(own)) {
         own->Remove(o);

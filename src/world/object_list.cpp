@@ -2,6 +2,10 @@
 #include "world/object_list.h"
 
 #include <algorithm>
+#include <climits>
+#include <memory_resource>
+#include <unordered_map>
+#include <vector>
 
 #include "map/hex_map.h"
 #include "map/sector_list.h"
@@ -121,6 +125,120 @@ int32_t BucketOf(int32_t key) { return key < 0 ? 0 : std::min(key >> kBucketShif
 
 // ---- ObjectList ----
 
+namespace {
+
+// Blocks of 8 x 8 hexes: whole 4 x 4 sectors, so an object changes block
+// only when it changes sector.
+constexpr int32_t kBlockShift = 3;
+
+int64_t BlockKey(int32_t blockCol, int32_t blockRow)
+{
+    return int64_t((uint64_t(uint32_t(blockCol)) << 32) | uint32_t(blockRow));
+}
+
+int64_t BlockOf(const BaseObject* o)
+{
+    return BlockKey(o->HexPosition.col >> kBlockShift, o->HexPosition.row >> kBlockShift);
+}
+
+// A list's objects by the block of hexes each stood on when last noted, each
+// with a number of the list's choosing. The nodes live in a pool of their
+// own, apart from the objects, so that they do not scatter the objects that
+// the lists walk. Only searched; what a search finds is put in list order by
+// its list, so the order of the blocks never reaches the simulation.
+class HexBlocks {
+public:
+    void Join(BaseObject* object, int64_t rank = 0)
+    {
+        const int64_t key = BlockOf(object);
+        byBlock_[key].push_back(object);
+        entries_[object] = Entry{key, rank};
+    }
+
+    void Leave(const BaseObject* object)
+    {
+        const auto at = entries_.find(object);
+        if (at == entries_.end()) return;
+        std::pmr::vector<BaseObject*>& block = byBlock_[at->second.block];
+        const auto it = std::find(block.begin(), block.end(), object);
+        if (it != block.end()) {
+            *it = block.back();
+            block.pop_back();
+        }
+        entries_.erase(at);
+    }
+
+    void NoteMoved(const BaseObject* object)
+    {
+        const auto at = entries_.find(object);
+        if (at == entries_.end() || at->second.block == BlockOf(object)) return;
+        const int64_t rank = at->second.rank;
+        Leave(object);
+        Join(const_cast<BaseObject*>(object), rank);
+    }
+
+    bool Holds(const BaseObject* object) const { return entries_.count(object) != 0; }
+
+    // The object's number; false when it is not held.
+    bool RankOf(const BaseObject* object, int64_t& rank) const
+    {
+        const auto at = entries_.find(object);
+        if (at == entries_.end()) return false;
+        rank = at->second.rank;
+        return true;
+    }
+
+    void SetRank(const BaseObject* object, int64_t rank)
+    {
+        if (const auto at = entries_.find(object); at != entries_.end()) at->second.rank = rank;
+    }
+
+    // Every held object whose hex lies in the square of `reach` around the
+    // hex, in no particular order; false when the square leaves the
+    // coordinates (nothing can be found there).
+    bool Gather(int32_t col, int32_t row, int32_t reach, std::vector<BaseObject*>& out) const
+    {
+        out.clear();
+        if (reach < 0) return false;
+        const int64_t c0 = int64_t(col) - reach, c1 = int64_t(col) + reach;
+        const int64_t r0 = int64_t(row) - reach, r1 = int64_t(row) + reach;
+        if (c0 < INT32_MIN || c1 > INT32_MAX || r0 < INT32_MIN || r1 > INT32_MAX) return false;
+        for (int32_t bc = int32_t(c0) >> kBlockShift; bc <= int32_t(c1) >> kBlockShift; ++bc) {
+            for (int32_t br = int32_t(r0) >> kBlockShift; br <= int32_t(r1) >> kBlockShift; ++br) {
+                const auto block = byBlock_.find(BlockKey(bc, br));
+                if (block == byBlock_.end()) continue;
+                for (BaseObject* o : block->second) {
+                    const int32_t oc = o->HexPosition.col, orow = o->HexPosition.row;
+                    if (oc >= c0 && oc <= c1 && orow >= r0 && orow <= r1) out.push_back(o);
+                }
+            }
+        }
+        return true;
+    }
+
+    void Clear()
+    {
+        byBlock_.clear();
+        entries_.clear();
+    }
+
+private:
+    struct Entry {
+        int64_t block;
+        int64_t rank;
+    };
+    std::pmr::unsynchronized_pool_resource pool_;
+    std::pmr::unordered_map<int64_t, std::pmr::vector<BaseObject*>> byBlock_{&pool_};
+    std::pmr::unordered_map<const BaseObject*, Entry> entries_{&pool_};
+};
+
+}  // namespace
+
+struct ObjectList::Blocks : HexBlocks {};
+
+ObjectList::ObjectList(const DrawList* drawList) : drawList_(drawList), blocks_(std::make_unique<Blocks>()) {}
+ObjectList::~ObjectList() = default;
+
 void ObjectList::Normalize() { NormalizeEnds<UpdateLinks>(ends_); }
 BaseObject* ObjectList::Next(BaseObject* object) const { return NextOf<UpdateLinks>(ends_, object); }
 int32_t ObjectList::Recount() { return RecountEnds<UpdateLinks>(ends_); }
@@ -155,6 +273,7 @@ bool ObjectList::InsertSorted(BaseObject* object, int32_t group)
     object->ObjectFlags = (object->ObjectFlags & ~uint32_t(kObjUpdateGroupMask)) | (g << kObjUpdateGroupShift);
     if (!groupFirst || at == groupFirst) groupFirst_[g] = object;
     byId_.emplace(object->Id, object);
+    JoinBlock(object);
     ++generation_;
     return true;
 }
@@ -177,6 +296,7 @@ bool ObjectList::Unlink(BaseObject* object)
             byId_.erase(it);
             break;
         }
+    LeaveBlock(object);
     return true;
 }
 
@@ -187,6 +307,7 @@ void ObjectList::Clear()
     ends_ = ListEnds{};
     for (BaseObject*& first : groupFirst_) first = nullptr;
     byId_.clear();
+    blocks_->Clear();
 }
 
 bool ObjectList::Precedes(const BaseObject* a, const BaseObject* b)
@@ -219,7 +340,94 @@ BaseObject* ObjectList::Walk(int32_t id) const
     return nullptr;
 }
 
+void ObjectList::JoinBlock(BaseObject* object) { blocks_->Join(object); }
+
+void ObjectList::LeaveBlock(const BaseObject* object) { blocks_->Leave(object); }
+
+void ObjectList::NoteMoved(const BaseObject* object) { blocks_->NoteMoved(object); }
+
+void ObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, std::vector<BaseObject*>& out) const
+{
+    out.clear();
+    if (collectEvery_) {
+        for (BaseObject* o = First(); o; o = Next(o)) out.push_back(o);
+        return;
+    }
+    blocks_->Gather(col, row, reach, out);
+    std::sort(out.begin(), out.end(), [](const BaseObject* a, const BaseObject* b) { return Precedes(a, b); });
+}
+
 // ---- PlayerObjectList ----
+
+// The numbers are spaced so that an object placed between two others almost
+// always finds a free number between theirs; when none is left, the whole
+// list is numbered afresh.
+struct PlayerObjectList::Index {
+    HexBlocks blocks;
+};
+
+namespace {
+constexpr int64_t kRankGap = int64_t(1) << 32;
+}
+
+PlayerObjectList::PlayerObjectList(const DrawList* drawList) : drawList_(drawList), index_(std::make_unique<Index>()) {}
+PlayerObjectList::~PlayerObjectList() = default;
+
+void PlayerObjectList::Enter(BaseObject* object)
+{
+    HexBlocks& blocks = index_->blocks;
+    BaseObject* const prev = PlayerLinks::Prev(object);
+    BaseObject* const next = PlayerLinks::Next(object);
+    int64_t below = 0, above = 0;
+    const bool hasBelow = prev && blocks.RankOf(prev, below);
+    const bool hasAbove = next && blocks.RankOf(next, above);
+    bool renumber = false;
+    int64_t rank = 0;
+    if (hasBelow && hasAbove) {
+        const uint64_t room = uint64_t(above) - uint64_t(below);
+        renumber = room < 2;
+        rank = below + int64_t(room / 2);
+    } else if (hasBelow) {
+        renumber = below > INT64_MAX - kRankGap;
+        rank = renumber ? 0 : below + kRankGap;
+    } else if (hasAbove) {
+        renumber = above < INT64_MIN + kRankGap;
+        rank = renumber ? 0 : above - kRankGap;
+    } else {
+        // Alone, or beside objects linked in by other code.
+        renumber = prev || next;
+    }
+    blocks.Join(object, rank);
+    if (!renumber) return;
+    int64_t r = INT64_MIN / 2;
+    for (BaseObject* o = ends_.first; o; o = PlayerLinks::Next(o), r += kRankGap) blocks.SetRank(o, r);
+}
+
+void PlayerObjectList::Leave(const BaseObject* object) { index_->blocks.Leave(object); }
+
+bool PlayerObjectList::Holds(const BaseObject* object) const { return object && index_->blocks.Holds(object); }
+
+void PlayerObjectList::NoteMoved(const BaseObject* object) { index_->blocks.NoteMoved(object); }
+
+void PlayerObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, std::vector<BaseObject*>& out) const
+{
+    out.clear();
+    if (collectEvery_) {
+        for (BaseObject* o = ends_.first; o; o = PlayerLinks::Next(o)) out.push_back(o);
+        return;
+    }
+    const HexBlocks& blocks = index_->blocks;
+    if (!blocks.Gather(col, row, reach, out) || out.size() < 2) return;
+    std::vector<std::pair<int64_t, BaseObject*>> ranked;
+    ranked.reserve(out.size());
+    for (BaseObject* o : out) {
+        int64_t rank = 0;
+        blocks.RankOf(o, rank);
+        ranked.emplace_back(rank, o);
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < ranked.size(); ++i) out[i] = ranked[i].second;
+}
 
 void PlayerObjectList::Normalize() { NormalizeEnds<PlayerLinks>(ends_); }
 BaseObject* PlayerObjectList::Next(BaseObject* object) const { return NextOf<PlayerLinks>(ends_, object); }
@@ -260,6 +468,7 @@ bool PlayerObjectList::Insert(BaseObject* object)
         ends_.count += 1;
     }
     object->SetInPlayerList(true);
+    Enter(object);
     return true;
 }
 
@@ -269,6 +478,7 @@ bool PlayerObjectList::PushBack(BaseObject* object)
     if (!object || object->IsInPlayerList() || !drawList_ || !drawList_->Contains(object)) return false;
     Append<PlayerLinks>(ends_, object);
     object->SetInPlayerList(true);
+    Enter(object);
     return true;
 }
 
@@ -278,6 +488,7 @@ bool PlayerObjectList::PushFront(BaseObject* object)
     if (!object || object->IsInPlayerList() || !drawList_ || !drawList_->Contains(object)) return false;
     Prepend<PlayerLinks>(ends_, object);
     object->SetInPlayerList(true);
+    Enter(object);
     return true;
 }
 
@@ -287,6 +498,7 @@ bool PlayerObjectList::Remove(BaseObject* object)
     if (!object || !object->IsInPlayerList()) return false;
     UnlinkFrom<PlayerLinks>(ends_, object);
     object->SetInPlayerList(false);
+    Leave(object);
     return true;
 }
 
@@ -299,6 +511,7 @@ void PlayerObjectList::Clear()
         o->SetInPlayerList(false);
     }
     ends_ = ListEnds{};
+    index_->blocks.Clear();
 }
 
 // ---- DeletedObjectList ----

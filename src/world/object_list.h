@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +36,10 @@ class DrawList;
 // lists ask the draw list of their game whether an object is in it.
 class ObjectList {
 public:
-    explicit ObjectList(const DrawList* drawList) : drawList_(drawList) {}
+    explicit ObjectList(const DrawList* drawList);
+    ~ObjectList();
+    ObjectList(const ObjectList&) = delete;
+    ObjectList& operator=(const ObjectList&) = delete;
     void Normalize();
     // The first object for null (or when the list is empty), else the
     // object's next link.
@@ -70,9 +74,27 @@ public:
     // objects can tell that the list changed under it.
     uint32_t Generation() const { return generation_; }
 
+    // Every object of the list whose hex lies at most `reach` columns and
+    // `reach` rows from (col, row), in list order, into `out` (cleared
+    // first). Every object within `reach` hex steps is among them (a hex step
+    // changes the column or the row by at most one); so are some farther
+    // ones, which the caller's own distance test leaves out. Found through
+    // blocks of 8 x 8 hexes, so it costs the objects near the hex, not the
+    // list. Objects off the map are found as any other.
+    void CollectNear(int32_t col, int32_t row, int32_t reach, std::vector<BaseObject*>& out) const;
+    // A listed object stands on another hex (BaseObject::MoveTo, the only
+    // place a listed object's hex changes); any other object is ignored.
+    void NoteMoved(const BaseObject* object);
+    // With `on`, CollectNear answers every object of the list, as the walk
+    // from the first object that it replaces: the reference the tests hold
+    // the blocks to.
+    void SetCollectEveryObject(bool on) { collectEvery_ = on; }
+
 private:
     // The walk that Find answers for: used when two objects share an id.
     BaseObject* Walk(int32_t id) const;
+    void JoinBlock(BaseObject* object);
+    void LeaveBlock(const BaseObject* object);
 
     const DrawList* drawList_;
     ListEnds ends_;
@@ -84,11 +106,20 @@ private:
     // a look-up does not walk the list. Only ever searched, never iterated,
     // so its order cannot reach the simulation.
     std::unordered_multimap<int32_t, BaseObject*> byId_;
+    // Every object of the list by the 8 x 8 block of its hex (object_list.cpp).
+    // Only searched, and what a search finds is put in list order, so its
+    // order never reaches the simulation.
+    struct Blocks;
+    std::unique_ptr<Blocks> blocks_;
+    bool collectEvery_ = false;
 };
 
 class PlayerObjectList {
 public:
-    explicit PlayerObjectList(const DrawList* drawList) : drawList_(drawList) {}
+    explicit PlayerObjectList(const DrawList* drawList);
+    ~PlayerObjectList();
+    PlayerObjectList(const PlayerObjectList&) = delete;
+    PlayerObjectList& operator=(const PlayerObjectList&) = delete;
     void Normalize();
     BaseObject* Next(BaseObject* object) const;
     int32_t Count() const { return ends_.count; }
@@ -110,9 +141,32 @@ public:
     BaseObject* First() const { return ends_.first; }
     BaseObject* Last() const { return ends_.last; }
 
+    // Whether the object is one of this list's, without walking the list.
+    bool Holds(const BaseObject* object) const;
+    // Every object of the list whose hex lies at most `reach` columns and
+    // `reach` rows from (col, row), in list order, into `out` (cleared
+    // first), as ObjectList::CollectNear does for the object list: every
+    // object within `reach` hex steps is among them, and some farther ones.
+    void CollectNear(int32_t col, int32_t row, int32_t reach, std::vector<BaseObject*>& out) const;
+    // A listed object stands on another hex (BaseObject::MoveTo); any other
+    // object is ignored.
+    void NoteMoved(const BaseObject* object);
+    // With `on`, CollectNear answers every object of the list, as the walk
+    // from the first object that it replaces: the tests' reference.
+    void SetCollectEveryObject(bool on) { collectEvery_ = on; }
+
 private:
+    void Enter(BaseObject* object);
+    void Leave(const BaseObject* object);
+
     const DrawList* drawList_;
     ListEnds ends_;
+    // Each object's place in the list as a number that grows along it, and
+    // the objects by block of hexes (object_list.cpp). Only searched; what a
+    // search finds is put in list order.
+    struct Index;
+    std::unique_ptr<Index> index_;
+    bool collectEvery_ = false;
 };
 
 // Shares the player links: an object is never in a player list and here.

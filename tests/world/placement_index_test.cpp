@@ -1,0 +1,307 @@
+// The placement test finds the objects near a site through the object list's
+// blocks of hexes, and a call for help its friends through the player list's,
+// instead of walking every object. Random worlds of real objects (members,
+// animals, huts, planned sites, petrified ones, skeletons, objects off the
+// map) go through deaths, moves, owner changes and a save and load; at every
+// step the blocks must find exactly the objects the whole-list walk finds
+// near a hex, in the same order, the player lists must know their own, and
+// the placement test and the call for help must answer exactly what they
+// answer walking every object.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "core/byte_io.h"
+#include "map/hex_geometry.h"
+#include "map/hex_map.h"
+#include "map/map_hooks.h"
+#include "objects/base_object.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_record.h"
+#include "objects/object_type_id.h"
+#include "objects/static_object.h"
+#include "world/object_factory.h"
+#include "world/object_list.h"
+#include "world/world_fixture.h"
+#include "world/world_tick.h"
+
+namespace {
+
+// The walk the blocks replace: every object of the list within the box.
+template <class List>
+std::vector<BaseObject*> WalkNear(const List& list, int32_t col, int32_t row, int32_t reach)
+{
+    std::vector<BaseObject*> out;
+    for (BaseObject* o = list.First(); o; o = list.Next(o))
+        if (std::abs(o->HexPosition.col - col) <= reach && std::abs(o->HexPosition.row - row) <= reach)
+            out.push_back(o);
+    return out;
+}
+
+struct Mix {
+    const char* name;
+    // Types made, in turn; -1 for any type at random.
+    std::vector<int> types;
+    int count;
+    // The side of the square the objects are spread over.
+    int spread;
+};
+
+class PlacementIndexTest : public WorldTest, public ::testing::WithParamInterface<Mix> {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        SetHexMapHooks(HexMapHooks{});
+        GetWorldTickHooks() = WorldTickHooks{};
+        ResetObjectIds();
+        map = std::make_unique<HexMap>();
+        ASSERT_TRUE(map->Create(2));
+    }
+    void TearDown() override
+    {
+        gs.reset();
+        SetGamestate(nullptr);
+        map.reset();
+        ResetObjectIds();
+        WorldTest::TearDown();
+    }
+
+    int32_t Centre() const { return map->width / 2; }
+    int32_t Coord(int32_t spread) { return Centre() - spread / 2 + int32_t(rng() % uint32_t(spread)); }
+
+    void Populate(const Mix& mix)
+    {
+        for (int attempt = 0; int(objects.size()) < mix.count && attempt < mix.count * 8; ++attempt) {
+            const int listed = mix.types[size_t(attempt) % mix.types.size()];
+            const int type = listed >= 0 ? listed : LoadableType();
+            const int owner = int(rng() % 4);
+            const HexPos at(Coord(mix.spread), Coord(mix.spread), 0);
+            BaseObject* o = gs->CreateObject(type, owner, HexToWorld(at), false);
+            if (!o) continue;
+            objects.push_back(o);
+            if (type == ObjectTypeId::Signpost) o->SetBuildType(uint8_t(LoadableType()));
+            if (rng() % 8 == 0) o->SetPetrified(true);
+        }
+        ASSERT_GE(int(objects.size()), mix.count / 4);
+    }
+
+    // Any type a saved game may hold, so that every world can be saved and
+    // loaded.
+    int LoadableType()
+    {
+        for (;;)
+            if (const int type = int(rng() % kObjectTypeCount); IsLoadableType(type)) return type;
+    }
+
+    BaseObject* Pick() { return objects[std::uniform_int_distribution<size_t>(0, objects.size() - 1)(rng)]; }
+
+    // A site near an object (most rules need one near), or anywhere, or on
+    // the map's edge.
+    HexPos Site()
+    {
+        const unsigned kind = unsigned(rng() % 8);
+        if (kind == 0) return HexPos(int32_t(rng() % uint32_t(map->width)), int32_t(rng() % uint32_t(map->height)), 0);
+        if (kind == 1) return HexPos(int32_t(rng() % 6) - 3, int32_t(rng() % uint32_t(map->height)), 0);
+        const HexPos near = Pick()->HexPosition;
+        return HexPos(near.col + int32_t(rng() % 17) - 8, near.row + int32_t(rng() % 17) - 8, 0);
+    }
+
+    void ExpectIndexAnswersAsTheWalk(const char* when)
+    {
+        SCOPED_TRACE(when);
+        ObjectList& list = *gs->objectList;
+        std::vector<BaseObject*> found;
+        for (int i = 0; i < 300; ++i) {
+            const HexPos at = Site();
+            const int32_t reach = int32_t(rng() % 16);
+            list.CollectNear(at.col, at.row, reach, found);
+            ASSERT_EQ(found, WalkNear(list, at.col, at.row, reach))
+                << "near " << at.col << "," << at.row << " within " << reach;
+        }
+        for (int i = 0; i < 400; ++i) {
+            const HexPos at = Site();
+            const int32_t type = int32_t(rng() % kObjectTypeCount);
+            const int32_t player = int32_t(rng() % 9) - 4;
+            const bool newSite = rng() % 2 == 0, creating = rng() % 3 == 0;
+            list.SetCollectEveryObject(true);
+            const uint8_t walked = map->CanPlaceObject(at.col, at.row, 0, type, player, newSite, creating);
+            list.SetCollectEveryObject(false);
+            const uint8_t indexed = map->CanPlaceObject(at.col, at.row, 0, type, player, newSite, creating);
+            ASSERT_EQ(indexed, walked) << "type " << type << " at " << at.col << "," << at.row << " player " << player
+                                       << " new site " << newSite << " creating " << creating;
+            ++(walked == 0 ? refused : allowed);
+        }
+        ExpectPlayerListsAnswerAsTheWalk();
+        ExpectCallsForHelpAnswerAsTheWalk();
+    }
+
+    void ExpectPlayerListsAnswerAsTheWalk()
+    {
+        const ObjectList& list = *gs->objectList;
+        std::vector<BaseObject*> found;
+        for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+            SCOPED_TRACE(slot);
+            const PlayerObjectList& players = *gs->GetPlayerList(slot);
+            std::vector<BaseObject*> members;
+            for (BaseObject* o = players.First(); o; o = players.Next(o)) members.push_back(o);
+            for (BaseObject* o = list.First(); o; o = list.Next(o))
+                ASSERT_EQ(players.Holds(o), std::find(members.begin(), members.end(), o) != members.end()) << o->Id;
+            for (int i = 0; i < 60; ++i) {
+                const HexPos at = Site();
+                const int32_t reach = int32_t(rng() % 40);
+                players.CollectNear(at.col, at.row, reach, found);
+                ASSERT_EQ(found, WalkNear(players, at.col, at.row, reach))
+                    << "near " << at.col << "," << at.row << " within " << reach;
+            }
+        }
+    }
+
+    // The friends that answer a call, in the order of the object list: each
+    // with the attacker it now answers. Every object is put back as it was.
+    struct Answer {
+        BaseObject* friendObject;
+        BaseObject* answers;
+        bool operator==(const Answer&) const = default;
+    };
+    std::vector<Answer> AnswersToCall(BaseObject& caller, BaseObject* attacker, bool walkEveryObject)
+    {
+        struct Before {
+            StaticObject* o;
+            BaseObject* secondLink;
+            uint32_t status;
+        };
+        std::vector<Before> before;
+        for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o))
+            if (!o->IsBaseObject()) {
+                auto* s = static_cast<StaticObject*>(o);
+                before.push_back({s, s->SecondLink.get(), s->StatusFlags});
+            }
+        for (int32_t slot = 0; slot < kPlayerSlots; ++slot) gs->GetPlayerList(slot)->SetCollectEveryObject(walkEveryObject);
+        caller.CallForHelp(attacker);
+        for (int32_t slot = 0; slot < kPlayerSlots; ++slot) gs->GetPlayerList(slot)->SetCollectEveryObject(false);
+        std::vector<Answer> answers;
+        for (const Before& b : before) {
+            if (b.o->SecondLink.get() != b.secondLink || b.o->StatusFlags != b.status)
+                answers.push_back({b.o, b.o->SecondLink.get()});
+            b.o->SecondLink = b.secondLink;
+            b.o->StatusFlags = b.status;
+        }
+        return answers;
+    }
+
+    void ExpectCallsForHelpAnswerAsTheWalk()
+    {
+        for (int i = 0; i < 80; ++i) {
+            BaseObject* caller = Pick();
+            if (caller->IsBaseObject()) continue;
+            BaseObject* attacker = rng() % 6 == 0 ? nullptr : Pick();
+            const std::vector<Answer> walked = AnswersToCall(*caller, attacker, true);
+            ASSERT_EQ(AnswersToCall(*caller, attacker, false), walked) << "caller " << caller->Id;
+            answers += int(walked.size());
+        }
+    }
+
+    // An object leaves the world as the tick takes it out, and waits in the
+    // deleted list. A plain object, which the tick never holds and which has
+    // no links for the deleted list, is freed as it leaves the draw list.
+    void Remove(BaseObject* o)
+    {
+        objects.erase(std::find(objects.begin(), objects.end(), o));
+        o->Unlink();
+        map->UnlinkObject(o);
+        if (o->IsBaseObject()) {
+            ASSERT_TRUE(gs->drawList->Remove(o, false));
+            return;
+        }
+        LeavePlayerList(*gs, o);
+        gs->objectList->Unlink(o);
+        ASSERT_TRUE(gs->drawList->Remove(o, true));
+        ASSERT_TRUE(gs->deletedList->PushBack(o));
+    }
+
+    // Moves through the object's own mover: a step, a jump across blocks,
+    // or off the map.
+    void Move(BaseObject* o)
+    {
+        const HexPos from = o->HexPosition;
+        const unsigned kind = unsigned(rng() % 4);
+        if (kind == 0) {
+            const HexCoord n = NeighbourOf(from.col, from.row, int(rng() % 6));
+            o->SetHexPosition(n.col, n.row, from.level);
+        } else if (kind == 1) {
+            o->SetHexPosition(from.col + int32_t(rng() % 41) - 20, from.row + int32_t(rng() % 41) - 20, from.level);
+        } else if (kind == 2) {
+            o->SetHexPosition(rng() % 2 ? -2 : map->width + 3, int32_t(rng() % uint32_t(map->height)), 0);
+        } else {
+            o->SetHexPosition(Coord(60), Coord(60), from.level);
+        }
+    }
+
+    std::mt19937 rng{20240612};
+    std::unique_ptr<HexMap> map;
+    std::vector<BaseObject*> objects;
+    int refused = 0;
+    int allowed = 0;
+    int answers = 0;
+};
+
+TEST_P(PlacementIndexTest, FindsWhatTheWalkFindsThroughDeathsMovesOwnersAndALoad)
+{
+    const Mix& mix = GetParam();
+    Populate(mix);
+    ExpectIndexAnswersAsTheWalk("built");
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 10 && objects.size() > 20; ++i) Remove(Pick());
+        // Some die and are left in the list, marked, as the tick leaves them
+        // until their deletion age comes.
+        for (int i = 0; i < 4; ++i) Pick()->SetObjectFlag(kObjDeleted, true);
+        ExpectIndexAnswersAsTheWalk("after deaths");
+        for (int i = 0; i < 40; ++i) Move(Pick());
+        ExpectIndexAnswersAsTheWalk("after moves");
+        for (int i = 0; i < 20; ++i) Pick()->SetOwner(int32_t(rng() % 5) - 1);
+        ExpectIndexAnswersAsTheWalk("after owner changes");
+    }
+
+    ByteWriter out;
+    ASSERT_TRUE(gs->WriteObjects(out));
+    const std::vector<uint8_t> saved = out.Take();
+    objects.clear();
+    gs.reset();
+    SetGamestate(nullptr);
+    gs = std::make_unique<Gamestate>();
+    SetGamestate(gs.get());
+    gs->Create();
+    ByteReader in(saved);
+    ASSERT_TRUE(gs->ReadObjects(in));
+    for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o)) objects.push_back(o);
+    ASSERT_FALSE(objects.empty());
+    ExpectIndexAnswersAsTheWalk("loaded");
+    for (int i = 0; i < 20; ++i) Move(Pick());
+    for (int i = 0; i < 10 && objects.size() > 20; ++i) Remove(Pick());
+    ExpectIndexAnswersAsTheWalk("loaded, after moves and deaths");
+
+    // The cases reach both answers, so the object rules are what decides.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(allowed, 0);
+    // Friends come, so the order of the list is what decides who.
+    EXPECT_GT(answers, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, PlacementIndexTest,
+    ::testing::Values(
+        // A crowded camp: members, animals, huts, planned sites and skeletons.
+        Mix{"Camp", {0, 1, 3, 4, 15, 16, 40, 41, ToUnderlying(ObjectTypeId::Signpost), 138, 139}, 160, 30},
+        // Every type, spread wide: effects, works and objects of no owner.
+        Mix{"EveryType", {-1}, 220, 90},
+        // Planned sites of every type, which measure with their plan's
+        // footprint.
+        Mix{"PlannedSites", {ToUnderlying(ObjectTypeId::Signpost), ToUnderlying(ObjectTypeId::Signpost), 0, 40}, 120, 24}),
+    [](const ::testing::TestParamInfo<Mix>& info) { return info.param.name; });
+
+}  // namespace
