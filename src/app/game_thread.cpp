@@ -86,6 +86,33 @@ bool SendToWindowThread(uint32_t message, uint64_t wparam, int64_t lparam)
     return SendDisplayMessage(message, wparam, lparam) != 0;
 }
 
+// The tick at which the main loop ends the program (-1: never).
+int64_t g_playTicks = -1;
+// Whether a won or lost game ends the program: a run the command line
+// drives, which no one is there to lead past the end screen.
+bool g_playEndsWithGame = false;
+// How the driven run ended: 1 won, 2 lost, 0 not decided.
+int32_t g_playOutcome = 0;
+
+bool PlayLimitReached()
+{
+    if (g_playEndsWithGame && g_playOutcome != 0) {
+        DebugPrintf("The game was %s at tick %u: ending.\n", g_playOutcome == 1 ? "won" : "lost",
+                    Shell().GamestateTick());
+        return true;
+    }
+    if (g_playTicks < 0 || !Shell().GamestateExists() || int64_t(Shell().GamestateTick()) < g_playTicks) return false;
+    DebugPrintf("Played %lld ticks: ending.\n", static_cast<long long>(g_playTicks));
+    return true;
+}
+
+// The exit status of a driven run: how it ended.
+int32_t PlayExitStatus()
+{
+    if (!g_playEndsWithGame) return 0;
+    return g_playOutcome == 1 ? kExitPlayWon : g_playOutcome == 2 ? kExitPlayLost : 0;
+}
+
 bool QuitSignalled()
 {
     return QuitEvent.IsSet();
@@ -127,6 +154,7 @@ bool RunTickPass()
             std::lock_guard<WorldLockType> world(WorldLock);
             result = shell.CheckVictory();
         }
+        if ((result == 1 || result == 2) && g_playOutcome == 0) g_playOutcome = result;
         const bool messageShown = mainWindow && mainWindow->ShowDueMessage(tick);
         if (!messageShown && !shell.EndHandled()) {
             GameController* controller = GameController::Get();
@@ -209,17 +237,6 @@ void StartPlayIfLoaded()
 
 }  // namespace
 
-namespace {
-// The tick at which the main loop ends the program (-1: never).
-int64_t g_playTicks = -1;
-
-bool PlayLimitReached()
-{
-    if (g_playTicks < 0 || !Shell().GamestateExists() || int64_t(Shell().GamestateTick()) < g_playTicks) return false;
-    DebugPrintf("Played %lld ticks: ending.\n", static_cast<long long>(g_playTicks));
-    return true;
-}
-}  // namespace
 
 void RunMainLoop()
 {
@@ -498,6 +515,8 @@ int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
         if (loaded) {
             DebugPrintf("Playing scenario %s.\n", options.playScenario.c_str());
             g_playTicks = options.playTicks;
+            g_playEndsWithGame = options.playTicks >= 0 || platform::HeadlessMode();
+            g_playOutcome = 0;
         } else {
             DebugPrintf("The scenario %s could not be loaded: ending.\n", options.playScenario.c_str());
             status = 1;
@@ -509,8 +528,11 @@ int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
         DebugPrint("Game ready to go.\n");
         GameReadyEvent.Set();
         RunMainLoop();
+        status = PlayExitStatus();
     }
     g_playTicks = -1;
+    g_playEndsWithGame = false;
+    g_playOutcome = 0;
 
     // Shutdown. The sound manager is the window thread's: it is complete
     // only once that thread has reported ready (a close during start-up can

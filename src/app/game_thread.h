@@ -28,14 +28,21 @@ extern uint8_t EndGameRequested;
 struct ShellOptions {
     bool fullScreen = false;  // start in full screen
     // A scenario to play at once instead of the menu's choice (empty: none),
-    // and the tick at which the program then ends (-1: never).
+    // and the tick at which the program then ends (-1: never). Such a run
+    // given a tick, or headless, also ends when the game is won or lost.
     std::string playScenario;
     int64_t playTicks = -1;
 };
 
+// The exit codes of a run that played the command line's scenario and ended
+// because the game was decided (the tick limit reached ends it with 0).
+constexpr int32_t kExitPlayWon = 3;
+constexpr int32_t kExitPlayLost = 4;
+
 // Runs the game thread on the calling thread: starts the window thread, waits
 // for it, creates the game objects, runs the main loop and shuts down.
-// Returns the process exit code (0 after a normal shutdown).
+// Returns the process exit code (0 after a normal shutdown; a driven run
+// that was won or lost gives kExitPlayWon or kExitPlayLost).
 int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options);
 
 // The window thread's entry.

@@ -299,6 +299,9 @@ int32_t WinMain(std::string commandLine)
 {
     const int32_t result = RunStartUp(std::move(commandLine));
     FreeTextTable();
+    // The last line of the program's own work: what follows is the process's
+    // exit (and, in a checked build, its checkers' reports).
+    DebugPrintf("Program ended (exit status %d).\n", int(result));
     return result;
 }
 

@@ -16,9 +16,11 @@
 #include <string>
 #include <thread>
 
+#include "files/files_fixture.h"
 #include "net/net_session.h"
 #include "net/server_handoff.h"
 #include "platform/child_process.h"
+#include "world/victory.h"
 
 extern char** environ;
 
@@ -231,5 +233,58 @@ TEST(ProgramSmoke, HeadlessPlaysTheNamedScenarioForItsTicksAndEnds)
     EXPECT_EQ(run.exitCode, 0) << run.log;
     EXPECT_NE(run.log.find("Playing scenario small_valley."), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("Played 64 ticks: ending."), std::string::npos) << run.log;
+}
+
+// The sample data in a test folder, with scenarios more: Small Valley under
+// other victory rules, decided at the first check.
+class DrivenRunEnd : public FilesTest {
+protected:
+    void SetUp() override
+    {
+        FilesTest::SetUp();
+        const std::string make = std::string(EMBERFALL_SAMPLE_DATA) + " " + folder.string() + " > /dev/null 2>&1";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+    }
+    void WriteDecidedScenario(const std::string& name, const VictoryRule& rule)
+    {
+        GameFileState state;
+        ASSERT_TRUE(ReadScenario(folder / "scenario" / "small_valley.scn", ScenarioReadOptions{}, state));
+        GetScenarioRules().victory = rule;
+        ASSERT_TRUE(WriteScenario(folder / "scenario" / (name + ".scn"), name));
+        DiscardLoadedWorld();
+    }
+};
+
+TEST_F(DrivenRunEnd, AGameDecidedBeforeItsTicksEndsTheRunAndSaysHow)
+{
+    // Reached at once: the tribe has members. Lost at once: it has neither
+    // shaman nor temple.
+    VictoryRule won;
+    won.condition = kVictoryTotalUnits;
+    won.counts[0] = 1;
+    VictoryRule lost;
+    lost.condition = kVictoryShamanTakesTemple;
+    WriteDecidedScenario("soon_won", won);
+    WriteDecidedScenario("soon_lost", lost);
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"play:soon_won", "ticks:1000000"}, 3, "The game was won at tick "},
+        {{"play:soon_lost", "ticks:1000000"}, 4, "The game was lost at tick "},
+        // Headless with no tick given, no one could lead it past the end.
+        {{"play:soon_lost"}, 4, "The game was lost at tick "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args.back() : ""));
+        const RunResult run = RunProgram(folder, c.args, "");
+        EXPECT_TRUE(run.exited) << run.log;
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.log;
+        EXPECT_NE(run.log.find("Playing scenario " + c.args.front().substr(5) + "."), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find(c.line), std::string::npos) << run.log;
+        EXPECT_EQ(run.log.find("ticks: ending."), std::string::npos) << run.log;
+    }
 }
 #endif

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 // The screen: grants every mode in the chosen 16-bit layout unless told to
@@ -67,6 +68,11 @@ public:
     uint32_t MemoryClass() override { return memoryClass; }
     bool HasArt8() override { return art8; }
     bool HasArt16() override { return art16; }
+    bool ConsoleInputText(std::string& text) override
+    {
+        text = consoleText;
+        return !text.empty();
+    }
 
     DisplayPoint pointer{300, 200};
     DisplayPoint press{kNoDisplayPoint, kNoDisplayPoint};
@@ -80,6 +86,7 @@ public:
     EditorStatus editor;
     uint32_t memoryClass = 4;
     bool art8 = true, art16 = true;
+    std::string consoleText;  // the console line while its box is open
 };
 
 class DisplayTest : public ::testing::Test {

@@ -349,6 +349,38 @@ TEST_F(FrameTest, AnUnchangedPictureIsNotPresentedAgain)
     EXPECT_EQ(screen.presents, drawn);
 }
 
+TEST_F(FrameTest, AScrollUnderTheOpenConsoleLeavesNoneOfItsBoxBehindOnceItCloses)
+{
+    host.memoryClass = 1;  // a view-sized buffer that moves with the view
+    ASSERT_TRUE(SetMode(565));
+    display.ResetScrollLimits();
+    display.SetViewOrigin(0, 0);
+    FillPattern(SURFACE_TERRAIN);
+    display.RenderFrame();
+    display.RenderFrame();
+    const PixelRect band = DisplayManager::ConsoleLineArea();
+    const PixelRect strip = display.frameStripScreenRects[0];  // the view frame's left strip
+    const int32_t bottom = std::min({band.bottom, strip.bottom, display.viewRect.bottom});
+    ASSERT_LT(band.top + 8, bottom);
+    // The box is black where it has no text, the world in the view never is.
+    auto boxPixelsUnderTheStrip = [&] {
+        int n = 0;
+        for (int32_t y = band.top; y < bottom; ++y)
+            for (int32_t x = strip.left; x < strip.right; ++x) n += Pixel(SURFACE_BACK, x, y) == 0;
+        return n;
+    };
+    ASSERT_EQ(boxPixelsUnderTheStrip(), 0);
+
+    host.consoleText = "> help";
+    display.RenderFrame();
+    ASSERT_GT(boxPixelsUnderTheStrip(), 0) << "the box is drawn across the strip";
+    display.ScrollBy(42, 0);
+    display.RenderFrame();
+    host.consoleText.clear();
+    display.RenderFrame();
+    EXPECT_EQ(boxPixelsUnderTheStrip(), 0);
+}
+
 TEST_F(FrameTest, AHexAreaMarksTheCellsOfItsHexesAndFlagsTheMap)
 {
     ASSERT_TRUE(SetMode(565));

@@ -67,18 +67,32 @@ std::string GameProcess::Log() const
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::optional<std::chrono::milliseconds> GameProcess::EndWith(int signal, std::chrono::milliseconds limit)
+std::optional<std::chrono::milliseconds> GameProcess::EndWith(int signal, std::chrono::milliseconds limit,
+                                                               const std::string& lastLine)
 {
+    lastLineAfter_.reset();
     if (!Running()) return std::chrono::milliseconds(0);
     const auto start = std::chrono::steady_clock::now();
+    const auto since = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    };
+    // Only what the program writes after the signal counts.
+    const size_t logged = Log().size();
+    auto lineSeen = [&] {
+        if (lastLine.empty() || lastLineAfter_) return;
+        if (Log().find(lastLine, logged) != std::string::npos) lastLineAfter_ = since();
+    };
     kill(pid_, signal);
     int status = 0;
     for (;;) {
+        lineSeen();
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             Reaped(status);
-            return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            const auto took = since();
+            lineSeen();
+            return took;
         }
-        if (std::chrono::steady_clock::now() - start > limit) break;
+        if (since() > limit) break;
         poll(nullptr, 0, 5);
     }
     kill(pid_, SIGKILL);

@@ -27,7 +27,13 @@ public:
     std::string Log() const;
     // Sends `signal` and waits up to `limit` for the program to end; the
     // time it took, or nothing when it still runs (it is then killed).
-    std::optional<std::chrono::milliseconds> EndWith(int signal, std::chrono::milliseconds limit);
+    // With `lastLine`, also notes when the log first holds it after the
+    // signal (LastLineAfter).
+    std::optional<std::chrono::milliseconds> EndWith(int signal, std::chrono::milliseconds limit,
+                                                     const std::string& lastLine = "");
+    // How long after the last EndWith's signal its line showed in the log;
+    // nothing when it never did.
+    std::optional<std::chrono::milliseconds> LastLineAfter() const { return lastLineAfter_; }
     // How it ended: "exit N" or "signal N" (empty while it runs).
     const std::string& Ending() const { return ending_; }
     int ExitCode() const { return exitCode_; }
@@ -39,4 +45,5 @@ private:
     std::filesystem::path log_;
     std::string ending_;
     int exitCode_ = -1;
+    std::optional<std::chrono::milliseconds> lastLineAfter_;
 };

@@ -16,6 +16,7 @@
 #include "screen/x_server.h"
 
 #include "platform/temp_dir.h"
+#include "render/display_manager.h"
 #include "support/test_paths.h"
 #include "ui/reference_pictures.h"
 
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -113,6 +115,46 @@ std::vector<Rect> ChangedGroups(const Frame& a, const Frame& b, const Rect& area
     std::sort(groups.begin(), groups.end(),
               [](const Rect& l, const Rect& r) { return l.Width() * l.Height() > r.Width() * r.Height(); });
     return groups;
+}
+
+// A health bar's coloured rows: red, yellow or green, the pure colours the
+// game draws its labels in.
+bool LabelColour(uint32_t p)
+{
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return b < 60 && (r > 200 || r < 60) && (g > 200 || g < 60) && (r > 200 || g > 200);
+}
+
+// The selection marks in `area`: a selected unit wears a health bar, three
+// rows of one label colour between two black rows, spanning the unit's
+// width. Each mark is returned as the box of the unit under its bar (the
+// bar's black top row across, the sprite's first rows below it).
+std::vector<Rect> FindSelectionMarks(const Frame& f, const Rect& area)
+{
+    std::vector<Rect> marks;
+    auto black = [&](int x, int y) { return (f.At(x, y) & 0xE0E0E0) == 0; };
+    for (int y = std::max(area.top, 1); y < std::min(area.bottom, f.height) - 3; ++y)
+        for (int x = std::max(area.left, 1); x < std::min(area.right, f.width); ++x) {
+            const uint32_t c = f.At(x, y);
+            if (!LabelColour(c) || f.At(x - 1, y) == c || !black(x - 1, y)) continue;
+            int end = x;
+            while (end < f.width && f.At(end, y) == c && f.At(end, y + 1) == c && f.At(end, y + 2) == c &&
+                   black(end, y - 1) && black(end, y + 3))
+                ++end;
+            if (end - x < 4) continue;
+            // The black top row runs on over the part of the bar that
+            // health no longer fills.
+            int right = end;
+            while (right < f.width && right - x < 120 && black(right, y - 1)) ++right;
+            marks.push_back(Rect{x - 1, y + 8, right, y + 28});
+            x = end;
+        }
+    return marks;
+}
+
+int Distance(int x0, int y0, int x1, int y1)
+{
+    return int(std::lround(std::hypot(double(x1 - x0), double(y1 - y0))));
 }
 
 std::string Describe(const Rect& r)
@@ -241,6 +283,16 @@ protected:
             limit);
     }
 
+    // The reference picture kept for `name`; empty when there is none or it
+    // is being written anew.
+    static std::vector<uint16_t> KeptPicture(const std::string& name)
+    {
+        if (std::getenv("EMBERFALL_RENEW_SCREENS")) return {};
+        std::ifstream in(std::string(EMBERFALL_TEST_DATA) + "/screens/program_" + name + ".runs", std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return bytes.empty() ? std::vector<uint16_t>() : DecodeRuns(bytes);
+    }
+
     // Compares a settled screen with its reference picture, tolerating a
     // little (the pointer's square is left out).
     void CompareWithKept(const Frame& frame, const std::string& name)
@@ -311,9 +363,24 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     ExpectNoStartUpLines(boot, "01_boot", startUpBand);
 
     // Esc skips to the main menu: its window band is drawn, and it settles.
+    // On a loaded machine the movie may have given way to the logos before
+    // the key came; a logo waits for a key of its own, so while the screen
+    // stands still and is not yet the menu the player presses Esc again.
     driver.Key("Escape");
+    const std::vector<uint16_t> keptMenu = KeptPicture("main_menu");
+    Frame still;
+    int stillFor = 0;
     auto menuShown = [&](const Frame& f) {
-        return f.NonBlackShare(layout.menuWindow) > 0.95 && f.ChangedShare(boot, layout.menuWindow) > 0.5;
+        const bool drawn = f.NonBlackShare(layout.menuWindow) > 0.95 && f.ChangedShare(boot, layout.menuWindow) > 0.5;
+        if (keptMenu.empty() || !drawn) return drawn;
+        if (DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02) return true;
+        stillFor = !still.Empty() && f.ChangedShare(still, f.Whole()) < 0.001 ? stillFor + 1 : 0;
+        still = f;
+        if (stillFor >= 25) {
+            driver.Key("Escape");
+            stillFor = 0;
+        }
+        return false;
     };
     const Frame menu = WaitSettled("02_main_menu", menuShown);
     ASSERT_FALSE(menu.Empty());
@@ -389,16 +456,21 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     Park();
     ClickOn(chooser->ok);
     PointAt(CentreX(layout.view), CentreY(layout.view));
+    // The first frames of a game show the side bar before the view has
+    // found the player's people: the view's middle is waited for too (a view
+    // that never shows terrain fails here, by the deadline).
+    const Rect viewMiddle{layout.view.left + layout.view.Width() / 4, layout.view.top + layout.view.Height() / 4,
+                          layout.view.right - layout.view.Width() / 4, layout.view.bottom - layout.view.Height() / 4};
     auto inGame = [&](const Frame& f) {
         return f.ChangedShare(chooserShown, layout.sideBar) > 0.5 && f.NonBlackShare(layout.sideBar) > 0.8;
     };
-    const Frame game1 = WaitSettled("08_in_game", inGame);
+    const Frame game1 =
+        WaitSettled("08_in_game", [&](const Frame& f) { return inGame(f) && f.NonBlackShare(viewMiddle) > 0.5; });
     ASSERT_FALSE(game1.Empty());
     const Rect view = layout.view;
     // The view opens on the player's own people, on explored ground: its
     // middle half is map, where the corners may lie past the map's edge.
-    const Rect middle{view.left + view.Width() / 4, view.top + view.Height() / 4, view.right - view.Width() / 4,
-                      view.bottom - view.Height() / 4};
+    const Rect middle = viewMiddle;
     const double terrain = game1.NonBlackShare(middle);
     std::printf("[screen] 08_in_game: %.1f %% of the world view's middle %s is not black\n", terrain * 100,
                 Describe(middle).c_str());
@@ -427,21 +499,88 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     std::printf("[screen] 09_drag_selected: %zu marked places in the view\n", units.size());
     ASSERT_FALSE(units.empty()) << "a drag over the view selected nothing";
 
+    // Order the selected units to open ground away from the largest group,
+    // below the camp (a click on a hut would send them inside); they leave
+    // their places.
     const Rect unit = units.front();
-    // Order the selected units to open ground away from the largest group;
-    // it leaves its place.
     const int targetX = CentreX(unit) < CentreX(view) ? view.right - 80 : view.left + 80;
-    const int targetY = CentreY(view);
+    const int targetY = view.bottom - 60;
     ClickAt(targetX, targetY);
     PointAt(view.left + 40, view.top + 40);
     const Frame moving =
-        WaitFor("11_units_moving", [&](const Frame& f) { return f.ChangedShare(selected, unit, 24) > 0.2; });
+        WaitFor("10_units_moving", [&](const Frame& f) { return f.ChangedShare(selected, unit, 24) > 0.2; });
     ASSERT_FALSE(moving.Empty());
+
+    // One unit by itself: while own units are selected a left click is an
+    // order for them, so a right click on one of them selects it alone (and
+    // on nothing of the player's, nothing). The people walk about, go into
+    // the huts and pass in front of buildings: the click goes where a mark
+    // shows a unit now, the one farthest from the other marks first. When it
+    // took a building (a mark as wide as the building) or found the unit gone,
+    // the player drags over the people again and clicks the next one. The
+    // side bar's selection page lies below its tabs: a title line, then the
+    // unit's figures and buttons.
+    const Rect page{layout.sideBar.left, layout.sideBar.top + 160, layout.sideBar.right, layout.sideBar.bottom - 40};
+    const Rect title{page.left, page.top, page.right, page.top + 40};
+    std::vector<Rect> left;
+    Frame single;
+    int oneX = -1, oneY = -1;
+    Frame group;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        driver.Drag(dragBox.left, dragBox.top, dragBox.right, dragBox.bottom);
+        PointAt(dragBox.right, dragBox.bottom);
+        group = WaitFor("11_group", [&](const Frame& f) {
+            return FindSelectionMarks(f, view).size() >= 2 && f.ChangedShare(selected, title) < 0.01;
+        });
+        ASSERT_FALSE(group.Empty());
+        const Frame now = driver.Grab();
+        const std::vector<Rect> marks = FindSelectionMarks(now, view);
+        std::printf("[screen] 11_one_unit: %zu selection marks in the view\n", marks.size());
+        ASSERT_GE(marks.size(), 2u) << "the drag-selected units show no selection marks";
+        auto loneliness = [&](const Rect& m) {
+            int nearest = INT32_MAX;
+            for (const Rect& other : marks)
+                if (&other != &m) nearest = std::min(nearest, Distance(CentreX(m), m.top, CentreX(other), other.top));
+            return nearest;
+        };
+        std::vector<std::pair<int, Rect>> byLoneliness;
+        for (const Rect& m : marks) byLoneliness.push_back({loneliness(m), m});
+        std::sort(byLoneliness.begin(), byLoneliness.end(),
+                  [](const auto& l, const auto& r) { return l.first > r.first; });
+        const Rect one = byLoneliness[size_t(attempt) % byLoneliness.size()].second;
+        oneX = CentreX(one), oneY = one.top + 10;
+        ClickAt(oneX, oneY, 3);
+        PointAt(view.left + 40, view.top + 40);
+        // The page changes with the selection; the marks then tell what
+        // the click selected.
+        single = WaitFor("11_one_unit_selected", [&](const Frame& f) {
+            left = FindSelectionMarks(f, view);
+            return left.size() <= 1 && f.ChangedShare(now, title) > 0.01;
+        });
+        ASSERT_FALSE(single.Empty());
+        std::printf("[screen] 11_one_unit_selected: right click at (%d,%d) selected %s\n", oneX, oneY,
+                    left.empty() ? "nothing"
+                                 : ("something " + std::to_string(left.front().Width()) + " px wide").c_str());
+        if (left.size() == 1 && left.front().Width() <= 40) break;
+    }
+    ASSERT_EQ(left.size(), 1u) << "no right click on a unit selected a unit";
+    ASSERT_LE(left.front().Width(), 40) << "no right click on a unit selected a unit";
+    const int from = Distance(CentreX(left.front()), left.front().top + 10, oneX, oneY);
+    const double likeGroup = 1 - single.ChangedShare(group, page);
+    std::printf("[screen] 11_one_unit_selected: one mark left, %d px from the click; "
+                "%.1f %% of the page's title and %.1f %% of the page changed from the group's\n",
+                from, single.ChangedShare(group, title) * 100, (1 - likeGroup) * 100);
+    EXPECT_LE(from, 40) << "the unit left selected is not the one clicked";
+    // A person's page has the group page's job buttons; a building's (the
+    // fault: a person clicked showed a carver's stock) does not.
+    EXPECT_GE(likeGroup, 0.8) << "the page of one clicked unit is not a unit's page";
 
     // The build page opens.
     ClickOn(layout.buildTab);
     PointAt(view.left + 40, view.top + 40);
-    WaitFor("12_build_page", [&](const Frame& f) { return f.ChangedShare(moving, layout.buildButton) > 0.2; });
+    const Frame buildPage = WaitFor(
+        "12_build_page", [&](const Frame& f) { return f.ChangedShare(single, layout.buildButton) > 0.2; });
+    ASSERT_FALSE(buildPage.Empty());
 
     // Edge scrolling: the pointer at the right edge moves the view.
     const Frame beforeScroll = driver.Grab();
@@ -490,6 +629,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     std::printf("[screen] save t1 wrote %s (%ju bytes)\n", saved.string().c_str(),
                 static_cast<std::uintmax_t>(fs::file_size(saved)));
     // Enter keeps the console open; Esc closes it.
+    const Frame lastBox = driver.Grab();
     driver.Key("Escape");
     // The box's lines scroll while it is open: closed is when most of its
     // bottom rows show the world again.
@@ -497,6 +637,10 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         return f.ChangedShare(answered.Empty() ? typed : answered, Rect{view.left, view.bottom - 40, view.right,
                                                                          kPictureHeight}) > 0.5;
     });
+    ASSERT_FALSE(savedWorld.Empty());
+    // A picture read back while the window was being updated can be half
+    // old: a left box pixel is one the next picture still shows too.
+    const Frame closedNext = driver.Grab();
 
     // The side bar's Game menu, End Game: back to the main menu.
     ClickOn(layout.gameLabel);
@@ -505,6 +649,27 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
                                                layout.gameLabel.left + 120, layout.gameLabel.bottom + 60}) > 0.3;
     });
     ASSERT_FALSE(menuOpen.Empty());
+    {
+        // The first frames without the box show none of it: no pixel of the
+        // box's band is still the box's black or text where a later frame
+        // (the game menu opens far above the band) shows the world there.
+        const Rect band{0, DisplayManager::ConsoleLineArea().top, kPictureWidth, kPictureHeight};
+        size_t kept = 0;
+        Rect where{kPictureWidth, kPictureHeight, 0, 0};
+        for (int y = band.top; y < band.bottom; ++y)
+            for (int x = band.left; x < band.right; ++x) {
+                const uint32_t p = savedWorld.At(x, y);
+                const bool boxLike = (p & 0xFFFFFF) == 0 || NearWhite(p);
+                if (!boxLike || p != lastBox.At(x, y) || p != closedNext.At(x, y) || p == menuOpen.At(x, y))
+                    continue;
+                ++kept;
+                where = Rect{std::min(where.left, x), std::min(where.top, y), std::max(where.right, x + 1),
+                             std::max(where.bottom, y + 1)};
+            }
+        std::printf("[screen] 17_console_closed: %zu pixels of the band %s still show the console box%s%s\n", kept,
+                    Describe(band).c_str(), kept ? ", within " : "", kept ? Describe(where).c_str() : "");
+        EXPECT_LE(kept, 8u) << "the first frame after the console closed still shows part of its box";
+    }
     ASSERT_GE(layout.endGameRow, 0);
     const std::vector<Rect> popup =
         ChangedGroups(menuOpen, savedWorld, Rect{0, layout.gameLabel.bottom, 320, 240}, nullptr);
@@ -572,13 +737,19 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     EXPECT_GE(loadedTerrain, savedWorld.NonBlackShare(middle) - 0.05);
     EXPECT_GE(sameWorld, 0.75) << "the loaded game does not show the world as it was saved";
 
-    // SIGTERM ends the program at once, with status 0 and, in a sanitizer
-    // build, no leak report. The bound allows for the sanitizers' own end of
-    // a process on a loaded machine; the time taken is printed.
-    const auto took = game.EndWith(SIGTERM, std::chrono::seconds(5));
-    ASSERT_TRUE(took.has_value()) << "SIGTERM did not end the program within 5 s";
-    std::printf("[screen] SIGTERM in game: ended after %lld ms (%s)\n", static_cast<long long>(took->count()),
+    // SIGTERM ends the program within a second, with status 0 and, in a
+    // sanitizer build, no leak report. The program's own part ends with its
+    // last log line; the sanitizers' own end of the process follows outside
+    // the program and has the looser bound of a loaded machine.
+    const auto took = game.EndWith(SIGTERM, std::chrono::seconds(5), "Program ended (exit status ");
+    ASSERT_TRUE(took.has_value()) << "SIGTERM did not end the process within 5 s";
+    const auto ownPart = game.LastLineAfter();
+    std::printf("[screen] SIGTERM in game: the program's last line after %lld ms, the process ended after %lld ms "
+                "(%s)\n",
+                static_cast<long long>(ownPart ? ownPart->count() : -1), static_cast<long long>(took->count()),
                 game.Ending().c_str());
+    ASSERT_TRUE(ownPart.has_value()) << "the program did not write its last line";
+    EXPECT_LE(ownPart->count(), 1000) << "the program took longer than a second to end on SIGTERM";
     EXPECT_EQ(game.Ending(), "exit 0");
     EXPECT_EQ(game.Log().find("LeakSanitizer"), std::string::npos) << "the end reports leaks";
 }
