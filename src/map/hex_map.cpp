@@ -260,8 +260,11 @@ void HexMap::UpdateColumnTop(int32_t col, int32_t, int32_t oldHeight, int32_t ne
     }
     const int32_t o = oldHeight / 12 + 2;
     if (n >= o || o < cur) return;
+    // The column's hexes lie one row stride apart in the cell array.
+    const HexCell* cell = &cells[size_t(col)];
+    const size_t stride = size_t(1) << columnShift;
     int32_t highest = 0;
-    for (int32_t r = 0; r < height; ++r) highest = std::max(highest, GetCell(col, r)->Height());
+    for (int32_t r = 0; r < height; ++r) highest = std::max(highest, cell[size_t(r) * stride].Height());
     columnTop[col] = uint8_t(highest / 12 + 2);
 }
 

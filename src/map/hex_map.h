@@ -489,6 +489,11 @@ private:
     void CarryItem(int32_t col, int32_t row, int32_t newHeight, bool anyItem);
     void UpdateEdgesAfterHeightChange(int32_t col, int32_t row);
     void UpdateOcclusionAfterHeightChange(int32_t col, int32_t row, int32_t oldHeight, int32_t newHeight);
+    // Sets every hex's occlusion count from the heights alone: the farthest
+    // hex below in its column whose ground stands 12 per row of distance
+    // above it (0 for none). What the change-by-change update keeps, made in
+    // one pass when every height of the map changes at once.
+    void SetOcclusionFromHeights();
     void BringDownStructures(int32_t col, int32_t row);
     // Whether a ring 0..lastRing hex under the object is too steep for its
     // class (with checkLevel also: it no longer stands on its hex's ground).
@@ -515,6 +520,10 @@ private:
     bool SpreadBody(int32_t col, int32_t row, LiquidType type, int32_t level, int32_t growth);
     void DrawJitterTables();
     void BuildSpiralTables();
+
+    // While set, height changes leave the occlusion counts to a pass over
+    // the whole map afterwards.
+    bool occlusionDeferred_ = false;
 };
 
 // The current map, or null.

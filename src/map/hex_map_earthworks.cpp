@@ -143,6 +143,9 @@ bool HexMap::ImportHeightmapFile(const std::string& path, int32_t low, int32_t h
     // bottom pair for the last map row, which is set first); odd columns sit
     // half a hex lower and take the lower row of the pair. Columns past the
     // map's width and rows above are left unused.
+    // Every height changes: the occlusion counts are made once from the new
+    // heights, not followed through each change.
+    occlusionDeferred_ = true;
     for (int32_t r = height - 1; r >= 0; --r) {
         const size_t lower = size_t(image.height - 1 - 2 * (height - 1 - r));
         const uint32_t* rowLower = &image.pixels[lower * size_t(image.width)];
@@ -152,6 +155,8 @@ bool HexMap::ImportHeightmapFile(const std::string& path, int32_t low, int32_t h
             SetGroundHeight(c, r, low + (high - low) * g / 255, false, true, true, false);
         }
     }
+    occlusionDeferred_ = false;
+    SetOcclusionFromHeights();
     return true;
 }
 

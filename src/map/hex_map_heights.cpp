@@ -127,6 +127,7 @@ void HexMap::UpdateEdgesAfterHeightChange(int32_t col, int32_t row)
 
 void HexMap::UpdateOcclusionAfterHeightChange(int32_t col, int32_t row, int32_t oldHeight, int32_t newHeight)
 {
+    if (occlusionDeferred_) return;
     HexCell* self = GetCell(col, row);
     const bool raising = oldHeight < newHeight;
     int32_t hRef, first, last;
@@ -170,6 +171,38 @@ void HexMap::UpdateOcclusionAfterHeightChange(int32_t col, int32_t row, int32_t 
         if (cover && cover->Height() - newHeight >= 12 * (p - row)) {
             self->SetOcclusion(p - row);
             break;
+        }
+    }
+}
+
+void HexMap::SetOcclusionFromHeights()
+{
+    if (!cells) return;
+    // A hex at row p covers the hex at row r < p when h(p) - 12 p >= h(r) -
+    // 12 r. `reach` holds the largest such value from each row to the bottom
+    // of the column (it never rises toward the bottom), so the farthest
+    // cover of row r is the last row whose reach still meets r's value:
+    // found by halving.
+    const size_t stride = size_t(1) << columnShift;
+    std::vector<int32_t> reach(static_cast<size_t>(height));
+    for (int32_t c = 0; c < width; ++c) {
+        HexCell* column = &cells[size_t(c)];
+        auto slide = [&](int32_t r) { return column[size_t(r) * stride].Height() - 12 * r; };
+        int32_t best = INT32_MIN;
+        for (int32_t r = height - 1; r >= 0; --r) reach[size_t(r)] = best = std::max(best, slide(r));
+        for (int32_t r = 0; r < height; ++r) {
+            const int32_t own = slide(r);
+            int32_t lo = r, hi = height - 1;  // reach[lo] >= own always holds
+            while (lo < hi) {
+                const int32_t mid = lo + (hi - lo + 1) / 2;
+                if (reach[size_t(mid)] >= own) lo = mid;
+                else hi = mid - 1;
+            }
+            HexCell& cell = column[size_t(r) * stride];
+            if (cell.Occlusion() != lo - r) {
+                cell.SetOcclusion(lo - r);
+                InvalidateHex(&cell, c, r, 0);
+            }
         }
     }
 }

@@ -588,19 +588,24 @@ void DrawList::Link(BaseObject* object)
     ++generation_;
 }
 
-// The buckets: two entries each in bucketFirst_, the bucket's first object
+// The buckets: two entries each in the band pages, the bucket's first object
 // and its last. The list is in key order and the buckets follow it, so the
 // last object whose key is not above `key` is in the key's bucket or is the
 // last of the nearest bucket below; the first object's key must be below
 // `key`, so there is one.
 BaseObject* DrawList::WalkStart(int32_t key) const
 {
-    const int32_t top = int32_t(bucketFirst_.size() / 2) - 1;
+    const int32_t top = int32_t(bandPages_.size()) * kBandsPerPage - 1;
     for (int32_t b = std::min(BucketOf(key), top); b >= 0; --b) {
-        BaseObject* first = bucketFirst_[2 * size_t(b)];
+        const BandPage* page = bandPages_[size_t(b / kBandsPerPage)].get();
+        if (!page) {
+            b -= b % kBandsPerPage;  // no object in any band of the page
+            continue;
+        }
+        BaseObject* first = page->ends[2 * (b % kBandsPerPage)];
         if (!first) continue;
         if (first->DrawKey > key) return first->DrawPrev;
-        BaseObject* last = bucketFirst_[2 * size_t(b) + 1];
+        BaseObject* last = page->ends[2 * (b % kBandsPerPage) + 1];
         if (last->DrawKey <= key) return last;
         // The place is inside the bucket: walked from both of its ends at
         // once, so a crowded band costs the shorter of the two walks. The
@@ -622,9 +627,11 @@ void DrawList::JoinBucket(BaseObject* object)
 {
     const int32_t b = BucketOf(object->DrawKey);
     object->DrawBucket = b;
-    if (2 * size_t(b) + 1 >= bucketFirst_.size()) bucketFirst_.resize(2 * size_t(b) + 2, nullptr);
-    BaseObject*& first = bucketFirst_[2 * size_t(b)];
-    BaseObject*& last = bucketFirst_[2 * size_t(b) + 1];
+    const size_t at = size_t(b / kBandsPerPage);
+    if (at >= bandPages_.size()) bandPages_.resize(at + 1);
+    if (!bandPages_[at]) bandPages_[at] = std::make_unique<BandPage>();
+    BaseObject*& first = bandPages_[at]->ends[2 * (b % kBandsPerPage)];
+    BaseObject*& last = bandPages_[at]->ends[2 * (b % kBandsPerPage) + 1];
     if (!first) {
         first = last = object;
         return;
@@ -635,10 +642,11 @@ void DrawList::JoinBucket(BaseObject* object)
 
 void DrawList::LeaveBucket(BaseObject* object)
 {
-    const size_t at = 2 * size_t(object->DrawBucket);
-    if (at + 1 >= bucketFirst_.size()) return;
-    BaseObject*& first = bucketFirst_[at];
-    BaseObject*& last = bucketFirst_[at + 1];
+    const int32_t b = object->DrawBucket;
+    const size_t at = size_t(b / kBandsPerPage);
+    if (b < 0 || at >= bandPages_.size() || !bandPages_[at]) return;
+    BaseObject*& first = bandPages_[at]->ends[2 * (b % kBandsPerPage)];
+    BaseObject*& last = bandPages_[at]->ends[2 * (b % kBandsPerPage) + 1];
     if (first == object && last == object) first = last = nullptr;
     else if (first == object) first = object->DrawNext;
     else if (last == object) last = object->DrawPrev;
@@ -749,5 +757,5 @@ void DrawList::Clear()
         delete o;
     }
     count_ = 0;
-    bucketFirst_.clear();
+    bandPages_.clear();
 }

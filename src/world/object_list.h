@@ -238,6 +238,12 @@ private:
     uint32_t generation_ = 0;
     // The first and the last object of each band of keys (256 key units, a
     // 96th of a row of hexes), two entries a band, so that placing or
-    // moving an object does not walk the objects before its place.
-    std::vector<BaseObject*> bucketFirst_;
+    // moving an object does not walk the objects before its place. The
+    // bands come in pages made when an object first falls into one, so an
+    // object far down the map costs one page, not every band above it.
+    static constexpr int32_t kBandsPerPage = 256;
+    struct BandPage {
+        BaseObject* ends[2 * kBandsPerPage] = {};
+    };
+    std::vector<std::unique_ptr<BandPage>> bandPages_;
 };

@@ -9,27 +9,33 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// The map is made once; each input starts from its cells as they were made.
+// The map is made once; each input starts from its cells and column tops
+// as they were made (the tops decide how far a height change looks).
 struct FuzzMap {
     std::unique_ptr<HexMap> map;
     std::vector<HexCell> made;
+    std::vector<uint8_t> madeTops;
 
     static FuzzMap& Get()
     {
         static FuzzMap fuzz = [] {
             SetHexMapHooks(HexMapHooks{});
-            FuzzMap f{std::make_unique<HexMap>(), {}};
+            FuzzMap f{std::make_unique<HexMap>(), {}, {}};
             if (!f.map->Create(2)) std::abort();
             f.made.assign(f.map->GetCells(), f.map->GetCells() + f.map->GetHexCount());
+            f.madeTops.assign(std::begin(f.map->columnTop), std::end(f.map->columnTop));
             g_fuzzInputState = [] {
                 HexMap& m = *Get().map;
                 const auto* bytes = reinterpret_cast<const uint8_t*>(m.GetCells());
-                return std::vector<uint8_t>(bytes, bytes + m.GetCellsSize());
+                std::vector<uint8_t> state(bytes, bytes + m.GetCellsSize());
+                state.insert(state.end(), std::begin(m.columnTop), std::end(m.columnTop));
+                return state;
             };
             return f;
         }();
@@ -44,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzMap& fuzz = FuzzMap::Get();
     HexMap& map = *fuzz.map;
     std::copy(fuzz.made.begin(), fuzz.made.end(), map.GetCells());
+    std::copy(fuzz.madeTops.begin(), fuzz.madeTops.end(), map.columnTop);
     const std::filesystem::path path = WriteFuzzFile("input.BMP", data, size);
     if (map.ImportHeightmapFile(path.string(), 10, 700)) {
         for (int32_t i = 0; i < map.GetHexCount(); ++i)

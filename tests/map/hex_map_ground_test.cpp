@@ -364,6 +364,59 @@ TEST_F(HeightmapTest, ATopDownBitmapGivesTheSameHeightsAsABottomUpOne)
     EXPECT_NE(map.GetMaxHeight(), 0);
 }
 
+TEST_F(HeightmapTest, ImportedOcclusionIsWhatEachHeightChangeInTurnWouldLeave)
+{
+    // Each picture is imported over what the one before left: the first on
+    // flat ground, the later ones lowering and raising hexes already hidden.
+    uint32_t seed = 12345;
+    const std::vector<std::vector<uint8_t>> pictures = {
+        SampleHillsBitmap(),
+        MakeHeightmapBitmap(128, 256, [](int32_t x, int32_t y) { return uint8_t(x ^ y); }),
+        // Ground rising toward the bottom of the map hides long runs of rows.
+        MakeHeightmapBitmap(128, 256, [](int32_t x, int32_t y) { return uint8_t(255 - y + (x % 3) * 4); }),
+        MakeHeightmapBitmap(128, 256, [&](int32_t, int32_t) {
+            seed = seed * 1103515245u + 12345u;
+            return uint8_t(seed >> 24);
+        }),
+    };
+    struct Snapshot {
+        std::vector<HexCell> cells;
+        std::vector<uint8_t> tops;
+    };
+    auto take = [&] {
+        return Snapshot{{map.GetCells(), map.GetCells() + map.GetHexCount()},
+                        {map.columnTop, map.columnTop + map.GetSize().first}};
+    };
+    auto restore = [&](const Snapshot& s) {
+        std::copy(s.cells.begin(), s.cells.end(), map.GetCells());
+        std::copy(s.tops.begin(), s.tops.end(), map.columnTop);
+    };
+    const auto [width, height] = map.GetSize();
+    int round = 0;
+    for (const auto& picture : pictures) {
+        const Snapshot start = take();
+        Write("Pic.BMP", picture);
+        ASSERT_TRUE(map.ImportHeightmap("Pic", 0, 1000));
+        const Snapshot imported = take();
+        // The same heights set one hex at a time in the import's order, each
+        // change followed through the occlusion counts.
+        restore(start);
+        for (int32_t r = height - 1; r >= 0; --r)
+            for (int32_t c = 0; c < width; ++c)
+                map.SetGroundHeight(c, r, imported.cells[size_t(r * width + c)].Height(), false, true, true, false);
+        const Snapshot stepwise = take();
+        int hidden = 0;
+        for (size_t i = 0; i < stepwise.cells.size(); ++i) {
+            ASSERT_EQ(imported.cells[i].Height(), stepwise.cells[i].Height()) << "round " << round << " hex " << i;
+            ASSERT_EQ(imported.cells[i].Occlusion(), stepwise.cells[i].Occlusion()) << "round " << round << " hex " << i;
+            if (stepwise.cells[i].Occlusion() > 0) ++hidden;
+        }
+        EXPECT_EQ(imported.tops, stepwise.tops) << "round " << round;
+        EXPECT_GT(hidden, 100) << "round " << round;
+        ++round;
+    }
+}
+
 TEST_F(HeightmapTest, RefusedBitmapsLeaveTheMapUnchanged)
 {
     auto good = MakeHeightmapBitmap(128, 256, [](int32_t, int32_t) -> uint8_t { return 200; });

@@ -285,8 +285,9 @@ TEST(ObjectListIndexTest, DrawListPlacesAndMovesAsAWalkFromTheFront)
     DrawList draw;
     std::vector<BaseObject*> model;
     std::vector<BaseObject*> in;
-    // Keys from a narrow range (many equal) and a wide one (many bands).
-    for (int32_t spread : {40, 1 << 24}) {
+    // Keys from a narrow range (many equal), a wide one (many bands, most
+    // of them empty) and one past the last band.
+    for (int32_t spread : {40, 1 << 24, 1 << 30}) {
         for (int step = 0; step < 3000; ++step) {
             const unsigned op = unsigned(rng() % 4);
             if (op <= 1 || in.empty()) {
