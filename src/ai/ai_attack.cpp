@@ -8,6 +8,7 @@
 #include "map/movement_cost.h"
 #include "net/command_sender.h"
 #include "objects/object_map_access.h"
+#include "objects/object_state.h"
 #include "world/gamestate.h"
 
 namespace {
@@ -213,7 +214,7 @@ BaseObject* AiPlayer::FindFlankPoint(BaseObject* target, HexCoord& point)
     BaseObject* diversion = nullptr;
     int32_t best = -1;
     for (BaseObject* s = ai::NextOwn(owner, nullptr); s; s = ai::NextOwn(owner, s)) {
-        if (!ai::IsStructure(s) || s->GetState(false) == 27) continue;
+        if (!ai::IsStructure(s) || s->GetState(false) == ObjectState::Wrecked) continue;
         const int32_t score = ai::Distance(s, home) + ai::Distance(s, target);
         if (score > best) {
             best = score;

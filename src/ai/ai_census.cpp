@@ -8,6 +8,7 @@
 #include "core/game_random.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/technology_table.h"
@@ -72,15 +73,15 @@ void AiPlayer::TakeCensus()
         if (ai::IsBuildableType(t)) {
             const int32_t state = o->GetState(false);
             bool centreStep = false;
-            if (state == 27) {
+            if (state == ObjectState::Wrecked) {
                 damageScore = uint8_t(damageScore + 2);
-            } else if (state == 26) {
+            } else if (state == ObjectState::Damaged) {
                 structureCount += 1;
                 workPriority[t] += GetBuildingWeight(t);
                 structureTypeCount[t] = uint8_t(structureTypeCount[t] + 1);
                 damageScore = uint8_t(damageScore + 1);
                 centreStep = true;
-            } else if (state == 21) {
+            } else if (state == ObjectState::UnderConstruction) {
                 workPriority[t] += GetBuildingWeight(t);
             } else {
                 structureCount += 1;

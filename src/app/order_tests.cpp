@@ -9,6 +9,7 @@
 #include "map/terrain_type_table.h"
 #include "net/command_sender.h"
 #include "objects/base_object.h"
+#include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr int32_t kWallItem = 58;
 constexpr int32_t kFetish = 12;
 constexpr int32_t kMagicStone = 23;
-constexpr int32_t kUnderConstruction = 21;
-constexpr int32_t kWrecked = 27;
 constexpr int32_t kDeathReligion = 1;
 constexpr int32_t kOffMapGround = 20;
 constexpr int32_t kOffMapMoveLimit = 7;
@@ -122,7 +121,7 @@ int32_t CanAttackObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
         return kOrderNotApplicable;
     if (job == kPray && u->IsInside()) return kOrderNotApplicable;
     if (!t || t->IsPetrified()) return kOrderNotApplicable;
-    if (IsStructureCategory(t->GetCategory()) && t->GetState(false) == kWrecked) return kOrderNotApplicable;
+    if (IsStructureCategory(t->GetCategory()) && t->GetState(false) == ObjectState::Wrecked) return kOrderNotApplicable;
     const bool hurts = u->ComputeDamage(t, 1) > 0;
     const bool targetOwn = IsOwn(t);
     if (pterodactyl) {
@@ -164,7 +163,7 @@ int32_t CanAttackHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
 int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
 {
     if (alt || ctrl || !CommonStart(u) || !t) return kOrderNotApplicable;
-    const bool wrecked = t->GetState(false) == kWrecked;
+    const bool wrecked = t->GetState(false) == ObjectState::Wrecked;
     if (!wrecked && !UnitMayUse(t->Type, u->Type)) return kOrderRefused;
     if (u->Type == ObjectTypeId::RockIdol) return kOrderNotApplicable;
     const bool petrified = t->IsPetrified();
@@ -172,7 +171,7 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
 
     const int32_t tc = t->GetCategory();
     const bool structure = IsStructureCategory(tc);
-    const bool building = t->GetState(false) == kUnderConstruction;
+    const bool building = t->GetState(false) == ObjectState::UnderConstruction;
     const int32_t item = u->GetItem();
     const bool pterodactyl = u->Type == ObjectTypeId::Pterodactyl;
     const bool fetishAtTemple = item == kFetish && tc == 19;

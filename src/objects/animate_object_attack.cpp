@@ -10,6 +10,7 @@
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 
 namespace {
@@ -168,8 +169,8 @@ void AnimateObject::CarryOff(BaseObject& victim)
         victim.SetItem(0);
     }
     victim.SetStepping(false);
-    victim.SetActionState(0);
-    victim.SetAction(0);
+    victim.SetActionState(ToUnderlying(ObjectState::None));
+    victim.SetAction(ToUnderlying(ObjectState::None));
     victim.Frame = 0;
     const ObjectType* victimType = victim.TypeRecord();
     if (victimType && victimType->StepSpeed != 0) victim.SetWalkCycleFlag(1);

@@ -12,6 +12,7 @@
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -109,8 +110,8 @@ void AnimateObject::DecideMovement(int32_t fullUpdate)
 bool AnimateObject::RaftMayLeave()
 {
     BaseObject* first = NextOccupant(nullptr);
-    if (first && (first->Type == 32 || first->Type == 31) && first->GetActionState() >= 8 &&
-        first->GetActionState() <= 19)
+    if (first && (first->Type == 32 || first->Type == 31) && first->GetActionState() >= ObjectState::Strike &&
+        first->GetActionState() <= ObjectState::CatapultArming)
         return false;
     if (first && FootprintOf(first) >= 2 && first->HexPosition != HexPosition) return false;
     HexMap* map = GetHexMap();
@@ -166,17 +167,17 @@ bool AnimateObject::KeepActivityDestination()
         DoBuild();
         StartTakeFromTarget();
         StartBucketFill();
-        return ActionState < 8;
+        return ActionState < ObjectState::Strike;
     case 3:
         DoDeliver();
-        return ActionState < 8;
+        return ActionState < ObjectState::Strike;
     case 5:
         StartBucketFill();
         DoBuild();
         DoCollect();
         StartSalvage();
         if (StartSupplyTarget()) return false;
-        return ActionState < 8;
+        return ActionState < ObjectState::Strike;
     case 6:
         if (MeetBreedingPair() || !TaskTarget) return false;
         if (TaskTarget->HexPosition != Destination) followTarget(TaskTarget);
@@ -268,8 +269,8 @@ void AnimateObject::ChooseStep(bool fullUpdate)
     if (!ReplanFlag) {
         Station = HexPosition;
         if (Type == ObjectTypeId::Pterodactyl) {
-            SetAction(0);
-            SetActionState(0);
+            SetAction(ToUnderlying(ObjectState::None));
+            SetActionState(ToUnderlying(ObjectState::None));
             SetTurnState(0);
             SetFacing(-1);
         }
@@ -329,7 +330,7 @@ void AnimateObject::ChooseStep(bool fullUpdate)
                     }
                     searchNeeded = true;
                 } else if (agreed->GetMovementClass() > 6 && FootprintOf(agreed) <= FootprintOf(this) &&
-                           agreed->GetOwner() == Owner && agreed->GetActionState() != 13) {
+                           agreed->GetOwner() == Owner && agreed->GetActionState() != ObjectState::Staying) {
                     Station = costly;
                     searchNeeded = false;
                     ReplanFlag = 0;
@@ -374,8 +375,8 @@ void AnimateObject::SearchRoute()
             StandStill();
             SideStepCount = 0;
             ActionTicks = 0;
-            SetActionState(0);
-            SetAction(0);
+            SetActionState(ToUnderlying(ObjectState::None));
+            SetAction(ToUnderlying(ObjectState::None));
             return;
         }
         r = finder->FindPath(this, GetMovementClass(), 5, 50, false, 0, kNoTimeBudget);

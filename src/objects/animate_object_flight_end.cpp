@@ -12,6 +12,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 
 namespace {
@@ -255,8 +256,8 @@ void AnimateObject::EndFlight()
 void AnimateObject::Settle(bool hit)
 {
     if (GetCorpseAge() == 0) {
-        SetActionState(0);
-        SetAction(0);
+        SetActionState(ToUnderlying(ObjectState::None));
+        SetAction(ToUnderlying(ObjectState::None));
         Frame = 0;
     }
     if (Type == ObjectTypeId::Javelin) {

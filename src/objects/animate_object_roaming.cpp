@@ -14,6 +14,7 @@
 #include "net/command_sender.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -225,7 +226,7 @@ void AnimateObject::ResumeGuard()
     PlayerObjectList* list = ListOf(Owner);
     for (BaseObject* c = list ? list->Next(nullptr) : nullptr; c; c = list->Next(c)) {
         if (c == this || !objctx::IsStructureCategory(c->GetCategory()) || c->GetMovementClass() >= 7) continue;
-        if (c->GetState(false) == kWrecked || c->Type == ObjectTypeId::BeeHive || c->Type == ObjectTypeId::RockIdol) continue;
+        if (c->GetState(false) == ObjectState::Wrecked || c->Type == ObjectTypeId::BeeHive || c->Type == ObjectTypeId::RockIdol) continue;
         int32_t rating = c->GetAssigneeCount();
         if (c->Type == ObjectTypeId::Tower && range > 1) rating -= 4;
         if (rating < bestRating) {

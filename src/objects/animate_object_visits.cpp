@@ -14,6 +14,7 @@
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
@@ -244,14 +245,14 @@ void AnimateObject::PrayRoundTemple(BaseObject* temple, HexPos door)
     if (SameCell(HexPosition, door) && StayStart == 0) {
         UpdateBrain();
         SetJob(12);
-        SetAction(0);
-        SetActionState(0);
+        SetAction(ToUnderlying(ObjectState::None));
+        SetActionState(ToUnderlying(ObjectState::None));
         Frame = 0;
         return;
     }
     if (HexDistance(at.col, at.row, HexPosition.col, HexPosition.row) != 1) return;
-    SetAction(7);
-    SetActionState(7);
+    SetAction(ToUnderlying(ObjectState::FetishBearer));
+    SetActionState(ToUnderlying(ObjectState::FetishBearer));
     // One hex on round the temple.
     HexDirection d = HexPosition.StepDirectionTo(at.col, at.row, at.level);
     d = d.Rotate(1);
@@ -478,14 +479,14 @@ void AnimateObject::CarveAt(BaseObject* building)
     const ObjectType* type = building->TypeRecord();
     const int32_t radius = type ? type->FootprintRadius : 0;
     if (HexDistance(at.col, at.row, HexPosition.col, HexPosition.row) > radius) return;
-    SetActionState(12);
-    SetAction(12);
+    SetActionState(ToUnderlying(ObjectState::TakeAndPut));
+    SetAction(ToUnderlying(ObjectState::TakeAndPut));
     // The put half: the material is handed in.
     ActionRepeats = 1;
     FrameStep = -1;
     ActionTicks = 0;
     const ObjectType* own = TypeRecord();
-    const int32_t frames = own ? own->Animations[12].Frames : 0;
+    const int32_t frames = own ? own->Animations[IdIndex(ObjectState::TakeAndPut)].Frames : 0;
     Frame = uint8_t(frames - 1);
     // Face the carver.
     HexDirection d = HexPos(at.col, at.row, at.level).StepDirectionTo(HexPosition.col, HexPosition.row, HexPosition.level);
@@ -504,12 +505,12 @@ void AnimateObject::EndStay(bool fullUpdate)
     int64_t limit = 20;
     if (!(int64_t(CreationTick) + hatch < int64_t(tick)) && home) {
         limit = hatch;
-        const int32_t frames = type ? type->Animations[28].Frames : 0;
+        const int32_t frames = type ? type->Animations[IdIndex(ObjectState::Hatching)].Frames : 0;
         if (frames > 0 && int64_t(StayStart) + hatch <= int64_t(tick) + frames) {
             uint8_t frame = uint8_t(int64_t(tick) + frames - (int64_t(StayStart) + hatch));
             if (frame >= frames) frame = uint8_t(frames - 1);
-            SetActionState(28);
-            SetAction(28);
+            SetActionState(ToUnderlying(ObjectState::Hatching));
+            SetAction(ToUnderlying(ObjectState::Hatching));
             Frame = frame;
             if (frame == 0) {
                 // Hatched: the young one is seen and the nest is empty.
@@ -523,8 +524,8 @@ void AnimateObject::EndStay(bool fullUpdate)
     BaseObject* target = TaskTarget;
     if (target && target->GetCategory() == kCategoryArmory && target->NextOccupant(nullptr) != this) return;
     SetConcealed(false);
-    SetActionState(0);
-    SetAction(0);
+    SetActionState(ToUnderlying(ObjectState::None));
+    SetAction(ToUnderlying(ObjectState::None));
     Frame = 0;
     UpdateBrain();
 }

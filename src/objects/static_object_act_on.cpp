@@ -10,6 +10,7 @@
 #include "map/liquid_type.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
@@ -27,9 +28,6 @@ constexpr uint8_t kCategoryCistern = 16;
 constexpr uint8_t kCategoryTemple = 19;
 constexpr uint8_t kCategoryAltar = 20;
 constexpr uint8_t kCategoryTotemPole = 21;
-constexpr uint8_t kStateUnderConstruction = 21;
-constexpr uint8_t kStateDamaged = 26;
-constexpr uint8_t kStateWrecked = 27;
 constexpr uint8_t kWaterBucket = 13;
 
 bool IsMember(BaseObject* o) { return o && o->GetCategory() >= 1 && o->GetCategory() <= 3; }
@@ -50,8 +48,8 @@ bool HasRoom(BaseObject* place)
 {
     const ObjectType* type = place->TypeRecord();
     const uint8_t state = place->GetState(false);
-    return place->GetOccupantCount() < (type ? type->Capacity : 0) && state != kStateUnderConstruction &&
-           state != kStateWrecked;
+    return place->GetOccupantCount() < (type ? type->Capacity : 0) && state != ObjectState::UnderConstruction &&
+           state != ObjectState::Wrecked;
 }
 
 }  // namespace
@@ -125,7 +123,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
     }
     const HexPos there = target->HexPosition;
     const uint8_t targetState = target->GetState(false);
-    if (targetState == kStateWrecked) {
+    if (targetState == ObjectState::Wrecked) {
         const bool worker = Job == 15 || Job == 3 || Job == 4 || Job == 6 || Job == 5;
         if (worker) {
             ClearTask(true, 0, true, true);
@@ -137,7 +135,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
         if (!(human && (Job == 15 || Job == 1))) OrderMoveTo(there, 0, fromCommand);
         return kDone;
     }
-    if (targetState == kStateDamaged && target->GetOwner() == Owner && Job == 1 &&
+    if (targetState == ObjectState::Damaged && target->GetOwner() == Owner && Job == 1 &&
         target->GetCategory() != kCategoryCarver) {
         ClearTask(true, 0, true, true);
         OrderRepair(target);
@@ -151,7 +149,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
         return kDone;
     }
     if (mode == 0 && target->Type == ObjectTypeId::Raft) {
-        const bool repairOwnRaft = targetState == kStateDamaged && target->GetOwner() == LastOwner && Job == 1;
+        const bool repairOwnRaft = targetState == ObjectState::Damaged && target->GetOwner() == LastOwner && Job == 1;
         if (!repairOwnRaft && (target->GetOccupantCount() != 0 || target->GetOwner() == LastOwner))
             return OrderActOnRaft(target, 0);
     }
@@ -195,11 +193,11 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
         const bool equipAtArmory = category == kCategoryArmory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem);
         const bool equipAtFire = target->Type == ObjectTypeId::Campfire && CanUseCampfire(Type) &&
                                  !IsTorchItem(CarriedItem) && !HoldsFetishOrShield(CarriedItem);
-        if (targetState != kStateUnderConstruction && !equipAtArmory && !equipAtFire)
+        if (targetState != ObjectState::UnderConstruction && !equipAtArmory && !equipAtFire)
             return Job == 2 ? OrderResearchAt(target, 0) : OrderPrayAt(target, 0);
     }
     if (human && Job == 7) return OrderBreedWith(target, fromCommand);
-    if (targetState == kStateUnderConstruction) return goBuild(false);
+    if (targetState == ObjectState::UnderConstruction) return goBuild(false);
     if (target->Type == ObjectTypeId::Signpost) return goBuild(true);
     if (human && Job == 15) return OrderGatherAt(target);
     if (human && Job == 1) return OrderBuildAtObject(target);
@@ -252,14 +250,14 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
 uint8_t StaticObject::OrderActOnSelf()
 {
     if (Type != ObjectTypeId::Catapult) return kDone;
-    if (ActionState != 19) {
+    if (ActionState != ObjectState::CatapultArming) {
         StartTask(3);
         return kDone;
     }
     if (IsStepping()) return kNotNow;
     StartTask(0);
-    SetActionState(8);
-    SetAction(8);
+    SetActionState(ToUnderlying(ObjectState::Strike));
+    SetAction(ToUnderlying(ObjectState::Strike));
     // The arm comes down backward, throwing nothing.
     ActionRepeats = 1;
     FrameStep = -1;
@@ -307,7 +305,7 @@ uint8_t StaticObject::OrderResearchAt(BaseObject* target, int32_t mode)
         BaseObject* theirs = target->GetTarget();
         if (theirs && theirs->GetCategory() == kCategoryCampfire && IsFriendly(theirs)) place = theirs;
     }
-    if (!place || place->GetActionState() != 23) return kDone;
+    if (!place || place->GetActionState() != ObjectState::InUse) return kDone;
     return SendToPlace(place, 32, mode);
 }
 
@@ -334,7 +332,7 @@ uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
     const uint8_t home = nester ? kCategoryNest : kCategoryHut;
     const uint8_t targetState = target->GetState(false);
     if (target->GetCategory() == home) {
-        if (targetState == kStateUnderConstruction || targetState == kStateWrecked) return kDone;
+        if (targetState == ObjectState::UnderConstruction || targetState == ObjectState::Wrecked) return kDone;
         ClearTask(true, 0, true, true);
         OrderMoveTo(target->GetDoorHex(this), 0, fromCommand);
         HandOverRaft();
@@ -368,7 +366,7 @@ uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
 uint8_t StaticObject::OrderActOnRaft(BaseObject* raft, int32_t mode)
 {
     const bool friendly = IsFriendly(raft);
-    const bool building = raft->GetState(false) == kStateUnderConstruction;
+    const bool building = raft->GetState(false) == ObjectState::UnderConstruction;
     auto board = [&] {
         if (!CanBoardRaft(Type)) return;
         ClearTask(true, 0, true, true);
@@ -461,7 +459,7 @@ uint8_t StaticObject::OrderBuildAtObject(BaseObject* target)
     if (IsMember(target)) {
         if (target->GetJob() != 1) return kDone;
         BaseObject* site = target->GetTarget();
-        if (site && site->GetState(false) == kStateUnderConstruction) {
+        if (site && site->GetState(false) == ObjectState::UnderConstruction) {
             ClearTask(true, 0, true, true);
             JoinConstruction(target, false);
             HandOverRaft();

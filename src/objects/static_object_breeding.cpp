@@ -5,6 +5,7 @@
 #include "core/game_random.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
@@ -73,7 +74,7 @@ int32_t NestTechnology(int32_t type)
 bool StaticObject::CanBreed()
 {
     if (!IsAnimateObject()) return false;
-    if (IsGarrisoned() || GetState(false) > 14 || GetOwner() < 0 || GetWantedItem() != 0 || GetActionState() > 5 ||
+    if (IsGarrisoned() || GetState(false) > ObjectState::Repeated14 || GetOwner() < 0 || GetWantedItem() != 0 || GetActionState() > ObjectState::TurningNegative ||
         GetJob() != kBreedJob || IsPetrified() || CarriedItem == kFetish || !IsBetweenSteps())
         return false;
     if (!IsMating()) return true;

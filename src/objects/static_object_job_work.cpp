@@ -6,6 +6,7 @@
 #include "core/game_random.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
@@ -45,8 +46,8 @@ void Face(StaticObject& o, BaseObject& target)
 void EndWork(StaticObject& o)
 {
     o.ClearTask(0, 0, 1, 1);
-    o.SetActionState(0);
-    o.SetAction(0);
+    o.SetActionState(ToUnderlying(ObjectState::None));
+    o.SetAction(ToUnderlying(ObjectState::None));
 }
 
 void KeepSentryPost(StaticObject& o)
@@ -116,7 +117,7 @@ bool Reconsider(StaticObject& o)
 void Research(StaticObject& o)
 {
     BaseObject* campfire = o.GetTarget();
-    if (!campfire || campfire->GetState(false) != 23) {
+    if (!campfire || campfire->GetState(false) != ObjectState::InUse) {
         EndWork(o);
         return;
     }
@@ -182,16 +183,16 @@ void StaticObject::DoJobWork(bool reconsider)
     if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == 16) return;
     // A building with a door shows it open while nobody is inside.
     if (objctx::IsStructureCategory(GetCategory())) UpdateOccupiedFrame(-1);
-    if (GetActionState() == 8 || IsPractising() || IsInFlight()) return;
+    if (GetActionState() == ObjectState::Strike || IsPractising() || IsInFlight()) return;
 
     if ((reconsider || ((objctx::GameTick() + uint32_t(Id)) & 7u) == 0) && !Reconsider(*this)) return;
     if (RouteInFlight(*this)) return;
 
-    if (GetTaskCode() == 32 && GetActionState() == 13) {
+    if (GetTaskCode() == 32 && GetActionState() == ObjectState::Staying) {
         Research(*this);
         return;
     }
-    if (GetTaskCode() == 12 && GetActionState() == 13) {
+    if (GetTaskCode() == 12 && GetActionState() == ObjectState::Staying) {
         Pray(*this);
         return;
     }

@@ -3,6 +3,7 @@
 // the new job), and a route result for the ended task must not survive it.
 #include "core/shared_predicates.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/display_link.h"
@@ -38,12 +39,12 @@ bool IsZombieJob(int32_t job)
 void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool clearWaypoints)
 {
     if (IsShamanInTemple(*this)) return;
-    if (TaskTarget && (TaskCode == 32 || TaskCode == 12) && ActionState == 13) {
+    if (TaskTarget && (TaskCode == 32 || TaskCode == 12) && ActionState == ObjectState::Staying) {
         TaskTarget->RemoveOccupant(this);
         if (CorpseAge == 0) {
             Frame = 0;
-            SetActionState(0);
-            SetAction(0);
+            SetActionState(ToUnderlying(ObjectState::None));
+            SetAction(ToUnderlying(ObjectState::None));
         }
     }
     if (!quiet) SetObjectFlag(kObjReconsider, true);
@@ -73,8 +74,8 @@ void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool 
         ActionTicks = 0;
         FrameStep = 1;
         Frame = 0;
-        SetActionState(0);
-        SetAction(0);
+        SetActionState(ToUnderlying(ObjectState::None));
+        SetAction(ToUnderlying(ObjectState::None));
     }
     if (stopWork) SetWorkCountdown(0);
     IdleCountdown = idleTicks;

@@ -11,6 +11,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -56,8 +57,8 @@ uint8_t StaticObject::GetOrderReadiness()
     if (CorpseAge != 0) return kRefused;
     if (IsMating() && ((TaskTarget && TaskTarget->IsGarrisoned()) || (SecondTarget && SecondTarget->IsGarrisoned())))
         return kRefused;
-    if (ActionState == 12) return kNotNow;
-    if (ActionState == 6) return kRefused;
+    if (ActionState == ObjectState::TakeAndPut) return kNotNow;
+    if (ActionState == ObjectState::Running) return kRefused;
     if (GetWorkCountdown() != 0) return kDone;
     if (ActionTicks != 0) return kNotNow;
     if (IsConcealed()) return kRefused;
@@ -172,7 +173,7 @@ bool StaticObject::TryOrderAtWreck(int32_t column, int32_t row, int32_t level)
         for (int32_t dy = -1; dy <= 1; ++dy)
             for (BaseObject* other = map->NextObjectInSector(nullptr, column, row, dx, dy); other;
                  other = map->NextObjectInSector(other, column, row, dx, dy)) {
-                if (other == this || other->GetState(false) != 27 ||
+                if (other == this || other->GetState(false) != ObjectState::Wrecked ||
                     other->DistanceToCell3D(column, row, level) != 0)
                     continue;
                 if (OrderSalvage(other)) return true;
@@ -197,14 +198,14 @@ void StaticObject::BeginPutDown()
         }
     }
     SetStep(step.Packed());
-    SetActionState(12);
-    SetAction(12);
+    SetActionState(ToUnderlying(ObjectState::TakeAndPut));
+    SetAction(ToUnderlying(ObjectState::TakeAndPut));
     // The put half of the take-and-put animation, played from its end.
     ActionRepeats = 1;
     FrameStep = -1;
     ActionTicks = 0;
     const ObjectType* type = TypeRecord();
-    Frame = uint8_t(type && type->Animations[12].Frames ? type->Animations[12].Frames - 1 : 0);
+    Frame = uint8_t(type && type->Animations[IdIndex(ObjectState::TakeAndPut)].Frames ? type->Animations[IdIndex(ObjectState::TakeAndPut)].Frames - 1 : 0);
 }
 
 uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
@@ -285,9 +286,9 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         if (CarriedItem == 0) break;
         if (CarriedItem < 13) {
             SetItem(0);
-            if (GetState(false) == 8) {
-                SetActionState(0);
-                SetAction(0);
+            if (GetState(false) == ObjectState::Strike) {
+                SetActionState(ToUnderlying(ObjectState::None));
+                SetAction(ToUnderlying(ObjectState::None));
                 Frame = 0;
             }
             // Whatever it was swinging, its next animation starts afresh.

@@ -18,6 +18,7 @@
 #include "objects/animate_object.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_record.h"
+#include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "objects/static_object.h"
@@ -31,8 +32,6 @@
 namespace {
 
 constexpr int32_t kWallHexItem = 58;
-constexpr int kCompanionAnimA = 24;
-constexpr int kCompanionAnimB = 25;
 constexpr uint8_t kArmoryCategory = 15;
 constexpr uint8_t kRaftCategory = 8;
 constexpr int32_t kRoadTerrain = 10;
@@ -229,7 +228,7 @@ bool AddCompanions(Gamestate& gs, BaseObject* o, const ObjectType& type, int32_t
     const struct {
         int anim;
         int32_t type;
-    } kinds[] = {{kCompanionAnimA, ToUnderlying(ObjectTypeId::FirstCompanion)}, {kCompanionAnimB, ToUnderlying(ObjectTypeId::SecondCompanion)}};
+    } kinds[] = {{IdIndex(ObjectState::LayerA), ToUnderlying(ObjectTypeId::FirstCompanion)}, {IdIndex(ObjectState::LayerB), ToUnderlying(ObjectTypeId::SecondCompanion)}};
     for (const auto& kind : kinds) {
         const AnimationRecord& anim = type.Animations[kind.anim];
         if (anim.Frames == 0) continue;

@@ -8,6 +8,7 @@
 #include "core/text_table.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/object_state.h"
 #include "ui/side_bar/page_services.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -18,9 +19,6 @@
 #include <strings.h>
 
 namespace {
-
-constexpr int32_t kSiteState = 21;
-constexpr int32_t kWreckState = 27;
 
 bool IsSiegeType(int32_t type)
 {
@@ -193,7 +191,7 @@ void SelectionInfoPage::SummariseGroup(Facts& f)
                 last = o;
                 const int32_t job = o->GetJob(), item = o->GetItem(), type = o->Type;
                 const bool structure = IsStructureCategory(o->GetCategory());
-                const bool site = o->GetState(false) == kSiteState;
+                const bool site = o->GetState(false) == ObjectState::UnderConstruction;
                 for (size_t k = 0; k < kButtonJobs.size(); ++k)
                     s.jobFlags[k] |= services.CanTakeJob(o, kButtonJobs[k]) ? 1 : 0;
                 for (size_t k = 0; k < kFlagItems.size(); ++k)
@@ -254,8 +252,8 @@ void SelectionInfoPage::SummariseSingle(Facts& f)
     s.type = o.Type;
     s.structure = IsStructureCategory(o.GetCategory());
     const uint8_t objectState = o.GetState(false);
-    s.underConstruction = objectState == kSiteState;
-    s.wrecked = objectState == kWreckState;
+    s.underConstruction = objectState == ObjectState::UnderConstruction;
+    s.wrecked = objectState == ObjectState::Wrecked;
     f.minDamage = o.ComputeDamage(nullptr, 2);
     f.maxDamage = o.ComputeDamage(nullptr, 3);
     f.siege = IsSiegeType(s.type);
