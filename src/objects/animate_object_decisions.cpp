@@ -11,6 +11,7 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -59,15 +60,15 @@ void AnimateObject::DecideMovement(int32_t fullUpdate)
     if (SecondSelection != 0) return;
     const uint8_t moveClass = GetMovementClass();
     if (moveClass < 7 || MovingRiders != 0) return;
-    if (Type == ObjectTypeId::Raft && Job == 17) return;
-    if (Type == ObjectTypeId::Raft && IsComputerControlled() && OccupantCount != 0 && (Job == 17 || Job == 16)) return;
+    if (Type == ObjectTypeId::Raft && Job == JobId::RaftUnloading) return;
+    if (Type == ObjectTypeId::Raft && IsComputerControlled() && OccupantCount != 0 && (Job == JobId::RaftUnloading || Job == JobId::RaftFetching)) return;
     if (Type == ObjectTypeId::Raft && !RaftMayLeave()) return;
 
     // Riders.
     UpdateRiderDestination();
     if (Vehicle) {
         if (!IsLeavingVehicle() && !IsGoingAshore() && AttackTarget && !IsInAttackRange(AttackTarget, 0) &&
-            CellDistance(Destination, Vehicle->GetDestination()) > 2 && Vehicle->GetJob() != 17 &&
+            CellDistance(Destination, Vehicle->GetDestination()) > 2 && Vehicle->GetJob() != JobId::RaftUnloading &&
             !SameCell(Vehicle->HexPosition, Vehicle->GetDestination())) {
             ClearTask(false, 0, true, true);
             return;
@@ -151,7 +152,7 @@ bool AnimateObject::KeepActivityDestination()
     };
     switch (Activity) {
     case 1:
-        if (Job == 7 && !IsMating() && !IsGarrisoned() && LastOwner >= 0 && LastOwner < kPlayerSlots &&
+        if (Job == JobId::Breed && !IsMating() && !IsGarrisoned() && LastOwner >= 0 && LastOwner < kPlayerSlots &&
             DistanceToCell(Destination.col, Destination.row) <= 3) {
             const Gamestate* state = GetGamestate();
             const Tribe* tribe = state ? state->GetTribe(LastOwner) : nullptr;
@@ -185,7 +186,7 @@ bool AnimateObject::KeepActivityDestination()
     case 8: {
         BaseObject* target = AttackTarget;
         if (!target) return false;
-        if (Job == 14 && !AssignedObject && TaskCode != 2) {
+        if (Job == JobId::Guard && !AssignedObject && TaskCode != 2) {
             if (GetAttackRange() != 1) return false;
             if (!IsInAttackRange(target, -3)) {
                 SetAttackTarget(nullptr);
@@ -281,7 +282,7 @@ void AnimateObject::ChooseStep(bool fullUpdate)
     if (!routeRanOut) {
         const int32_t start = CellDistance(HexPosition, Destination);
         int32_t limit = 1;
-        if (IsComputerControlled() && Job != 12 && !AttackTarget) limit = 5;
+        if (IsComputerControlled() && Job != JobId::Hunt && !AttackTarget) limit = 5;
         if (start < 3) limit = 6;
         HexPos costly = NoPosition();
         HexPos sideways = NoPosition();

@@ -6,6 +6,7 @@
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -309,12 +310,12 @@ void AnimateObject::TakeFromWorkCell(HexMap& map)
     }
     if (GivesWood(item)) {
         if (item == kBamboo) {
-            if (!fromSite && Job != 1) {
+            if (!fromSite && Job != JobId::Build) {
                 if (objmap::CanPlaceItem(map, kCutWood, at.col, at.row)) map.SetItem(at, kCutWood, -1);
             } else {
                 SetItem(kCutWood);
             }
-        } else if (fromSite || Job == 1) {
+        } else if (fromSite || Job == JobId::Build) {
             SetItem(kLyingWood);
         }
     } else if (GivesStone(item)) {

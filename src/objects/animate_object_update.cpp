@@ -12,6 +12,7 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -311,14 +312,14 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
     }
     if (!SameCell(HexPosition, Destination)) return;
     RouteStep = uint8_t(kNoRoute);
-    if (Job == 8) IdleCountdown = 0;
+    if (Job == JobId::Scout) IdleCountdown = 0;
     if (WaypointIndex >= 0 && WaypointIndex < kWaypointCount && SameCell(HexPosition, Waypoints[WaypointIndex])) {
         ++WaypointIndex;
         if (WaypointIndex < kWaypointCount && Waypoints[WaypointIndex] != NoPosition()) {
             const HexPos w = Waypoints[WaypointIndex];
             SetDestination(w.col, w.row, w.level);
-            if (Job == 11) SetPostPosition(Destination.col, Destination.row, Destination.level);
-        } else if (Job == 11 || Job == 14) {
+            if (Job == JobId::Sentry) SetPostPosition(Destination.col, Destination.row, Destination.level);
+        } else if (Job == JobId::Sentry || Job == JobId::Guard) {
             // A patrol walks its waypoints back and forth.
             ReverseWaypoints();
             WaypointIndex = 1;
@@ -412,11 +413,11 @@ void AnimateObject::RunActivity(bool fullUpdate)
     if (IsComputerControlled()) {
         if (Type == ObjectTypeId::Raft) SeekRaftCrew();
         // A computer's sentry armed for distance or for defence stands guard.
-        if (Job == 10 && !IsGarrisoned() &&
+        if (Job == JobId::Warrior && !IsGarrisoned() &&
             (IsRangedWeaponItem(CarriedItem) || CarriedItem == kTorch || IsShieldWeaponItem(CarriedItem) ||
              IsFetishItem(CarriedItem))) {
             ClearTask(false, 0, true, true);
-            SetJob(11);
+            SetJob(ToUnderlying(JobId::Sentry));
         }
     }
     switch (Activity) {
@@ -463,7 +464,7 @@ void AnimateObject::PickUpFromHex()
 void AnimateObject::SeekRaftCrew()
 {
     if (NextOccupant(nullptr) || int8_t(RouteStep) != kNoRoute || !SameCell(HexPosition, Destination)) return;
-    SetJob(16);
+    SetJob(ToUnderlying(JobId::RaftFetching));
     const Gamestate* state = GetGamestate();
     PlayerObjectList* list =
         state && LastOwner >= 0 && LastOwner < kPlayerSlots ? state->GetPlayerList(LastOwner) : nullptr;
@@ -475,8 +476,8 @@ void AnimateObject::SeekRaftCrew()
         if (o == this || o->GetVehicle()) continue;
         const bool carver = o->GetCategory() == 12;
         const int32_t job = o->GetJob();
-        if (!carver && !o->IsRaftCrew() && job != 12 && job != 8) continue;
-        const int32_t score = DistanceTo(o) - (job == 12 ? 100 : 0) + (carver ? 1000 : 0);
+        if (!carver && !o->IsRaftCrew() && job != JobId::Hunt && job != JobId::Scout) continue;
+        const int32_t score = DistanceTo(o) - (job == JobId::Hunt ? 100 : 0) + (carver ? 1000 : 0);
         if (score < bestScore) {
             bestScore = score;
             best = o;

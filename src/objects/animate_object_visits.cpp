@@ -13,6 +13,7 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -30,7 +31,6 @@ constexpr uint8_t kCategoryArmory = 15;
 constexpr uint8_t kCategoryTemple = 19;
 constexpr uint8_t kCategoryTotemPole = 21;
 constexpr int32_t kStorey = 36;
-constexpr int32_t kBreedJob = 7;
 
 bool SameCell(HexPos a, HexPos b) { return a.col == b.col && a.row == b.row; }
 
@@ -116,7 +116,7 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
                 }
                 target->RemoveOccupant(this);
                 ForgetVisitedStructure();
-                if (category == kCategoryTemple) SetJob(12);
+                if (category == kCategoryTemple) SetJob(ToUnderlying(JobId::Hunt));
             }
             SetInside(false);
             return;
@@ -152,7 +152,7 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
             if (category == kCategoryHut || category == kCategoryNest) {
                 // The last one out takes the breeding mark with it.
                 if (second->GetOccupantCount() == 0) second->SetItem(0);
-                if (Job != kBreedJob) {
+                if (Job != JobId::Breed) {
                     const HexPos entry = second->GetDoorHex(this);
                     if (GameRandom(0, 1) == 0)
                         SendOnWalk(entry, kSideWalk);
@@ -210,7 +210,7 @@ void AnimateObject::ActOnTarget()
             if (open > int64_t(tick) || !target->AddOccupant(this)) return;
             EnterStructure();
             SetDestination(door.col, door.row, door.level);
-            SetJob(9);
+            SetJob(ToUnderlying(JobId::Pray));
             return;
         }
         if (!target->AddOccupant(this)) return;
@@ -218,7 +218,7 @@ void AnimateObject::ActOnTarget()
         SetDestination(at.col, at.row, at.level);
         Deselect();
         if (target->Type == ObjectTypeId::Tower)
-            SetJob(14);
+            SetJob(ToUnderlying(JobId::Guard));
         else
             target->UpdateOccupiedFrame(1);
         return;
@@ -244,7 +244,7 @@ void AnimateObject::PrayRoundTemple(BaseObject* temple, HexPos door)
     const HexPos at = temple->HexPosition;
     if (SameCell(HexPosition, door) && StayStart == 0) {
         UpdateBrain();
-        SetJob(12);
+        SetJob(ToUnderlying(JobId::Hunt));
         SetAction(ToUnderlying(ObjectState::None));
         SetActionState(ToUnderlying(ObjectState::None));
         Frame = 0;
@@ -410,14 +410,14 @@ void AnimateObject::ActUseSecondTarget()
                     SetMating(false);
                     mate->SetMating(false);
                 }
-                if (Job != kBreedJob && beside == 1) UpdateBrain();
+                if (Job != JobId::Breed && beside == 1) UpdateBrain();
             } else if (d < 2 && category == kCategoryNest) {
                 if (IsMating()) {
                     HatchAtNest();
                     SetMating(false);
                     UpdateBrain();
                 }
-                if (Job != kBreedJob && beside == 1) UpdateBrain();
+                if (Job != JobId::Breed && beside == 1) UpdateBrain();
             } else if (d >= 2 && !IsInside() && IsMating() && mate && mate->IsBetweenSteps() &&
                        category == kCategoryHut && mate->GetActivity() == 6) {
                 // The mate waiting at the door goes in first.
@@ -452,7 +452,7 @@ void AnimateObject::ActUseSecondTarget()
         if (mate->GetActivity() == 6) mate->SetActivity(3);
         building->AddOccupant(this);
     } else if (category == kCategoryNest) {
-        if (LastOwner < 0 || Job != kBreedJob) return;
+        if (LastOwner < 0 || Job != JobId::Breed) return;
         const Gamestate* state = GetGamestate();
         const Tribe* tribe = state && LastOwner < kPlayerSlots ? state->GetTribe(LastOwner) : nullptr;
         if (building->GetOccupantCount() != 0 || building->IsBurning() || !tribe || !tribe->CanFeed(Type)) {

@@ -12,6 +12,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -194,7 +195,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
     if (Damage < int32_t(GetStrength(false)) * 10) {
         if (IsPlayerOrdered() || (Type == ObjectTypeId::Shark && AttackCooldown != 0)) return;
         if (GetMovementClass() == 14 && attacker && !InDeepSea(*attacker)) return;
-        if (attacker && Job == 8) {
+        if (attacker && Job == JobId::Scout) {
             const HexDirection away = DirectionToward(*attacker, *this);
             SetWanderDirection((IsHexDirection(away) ? away : HexDirection::None()).Packed());
         }

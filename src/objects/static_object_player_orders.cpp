@@ -10,6 +10,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -96,10 +97,10 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
         return kDone;
     }
     SetPlayerOrdered(mode != 0);
-    if (Type == ObjectTypeId::Raft && IsComputerControlled() && OccupantCount != 0 && (Job == 17 || Job == 16) && mode == 0)
+    if (Type == ObjectTypeId::Raft && IsComputerControlled() && OccupantCount != 0 && (Job == JobId::RaftUnloading || Job == JobId::RaftFetching) && mode == 0)
         return kDone;
     BaseObject* vehicle = GetVehicle();
-    if (vehicle && vehicle->GetCategory() == 8 && vehicle->GetJob() != 17 && vehicle->GetJob() != 16 && mode == 0) {
+    if (vehicle && vehicle->GetCategory() == 8 && vehicle->GetJob() != JobId::RaftUnloading && vehicle->GetJob() != JobId::RaftFetching && mode == 0) {
         // A rider steers its raft there and goes ashore at the end.
         ClearTask(true, 20, true, true);
         if (SteerRaftTo(vehicle, target)) UpdateRiderDestination();
@@ -125,7 +126,7 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
         goal = GetWaypoint(0);
         SetObjectFlag(kObjTurnMark, false);
     }
-    if (Job == 11 || Job == 14 || Job == 12) {
+    if (Job == JobId::Sentry || Job == JobId::Guard || Job == JobId::Hunt) {
         SetAssignment(nullptr);
         SetPostPosition(goal.col, goal.row, goal.level);
         SetDestination(goal.col, goal.row, goal.level);
@@ -166,7 +167,7 @@ uint8_t StaticObject::OrderMoveToAlt(HexPos target, int32_t mode, bool fromComma
 bool StaticObject::TryOrderAtWreck(int32_t column, int32_t row, int32_t level)
 {
     const uint8_t category = GetCategory();
-    if (category < 1 || category > 3 || (Job != 3 && Job != 4 && Job != 15) || IsGarrisoned()) return false;
+    if (category < 1 || category > 3 || (Job != JobId::GatherWood && Job != JobId::GatherStone && Job != JobId::Gather) || IsGarrisoned()) return false;
     HexMap* map = GetHexMap();
     if (!map) return false;
     for (int32_t dx = -1; dx <= 1; ++dx)
@@ -236,7 +237,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
     if (code & 0x4000) return finish();
     if (code & 0x400) {
         if (!IsComputerControlled()) {
-            if (Job != 1) return kDone;
+            if (Job != JobId::Build) return kDone;
             IdleCountdown = 0;
         }
         OrderBuildAt(code - 0x400, a, b);

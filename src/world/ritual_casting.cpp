@@ -7,6 +7,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/job_id.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
@@ -249,7 +250,7 @@ void Cast::Perform()
         if (!Owned() || !target->CanBeEnraged() || IsSheltered(*target)) return;
         EnterRitual16State(*target);
         target->ClearTask(false, 0, true, true);
-        target->SetJob(12);
+        target->SetJob(ToUnderlying(JobId::Hunt));
         Pay();
         SoundOnScreen();
         return;
