@@ -60,7 +60,7 @@ void AiPlayer::PlanAttack()
             targetSeen = 2;
             basePriority[100] = -100;
         } else {
-            if ((jobCount[8] != 0 || jobCount[11] != 0) && int32_t(tick) > 1000 - (3 * aggressiveness + intelligence) &&
+            if ((jobCount[IdIndex(JobId::Scout)] != 0 || jobCount[IdIndex(JobId::Sentry)] != 0) && int32_t(tick) > 1000 - (3 * aggressiveness + intelligence) &&
                 LocalRandom(0, 100) > 86)
                 LaunchSkirmish();
             if (structureTypeCount[30] != 0) targetRaftFlag = 1;
@@ -77,7 +77,7 @@ void AiPlayer::PlanAttack()
         }
         return;
     }
-    if (jobCount[10] >= 2) return;
+    if (jobCount[IdIndex(JobId::Warrior)] >= 2) return;
     if (mode == kAiAttackPrep) {
         if (LocalRandom(0, 300) < 2 * aggressiveness) LaunchRaid();
         return;

@@ -57,8 +57,8 @@ void AiPlayer::CommandUnits()
         ChooseMode();
         PlanAttack();
         if (alertLevel != 0) PlanRituals();
-        if (jobCount[7] >= 2) BalanceBreeders();
-        else if (jobCount[7] == 1 && race == 3) ChooseBestBreeders();
+        if (jobCount[IdIndex(JobId::Breed)] >= 2) BalanceBreeders();
+        else if (jobCount[IdIndex(JobId::Breed)] == 1 && race == 3) ChooseBestBreeders();
     } else if (u == 13) {
         PlanRituals();
         RestoreBreedingSexes();
@@ -82,10 +82,10 @@ void AiPlayer::CommandUnits()
             const bool armed = ai::IsShield(k) || ai::IsFetish(k);
             if (ai::AgeOf(o) < 200 || ai::InHut(o) || ai::ActivityFlag16(o)) {
                 // too young, at home or busy: no order
-            } else if ((j == JobId::Sentry || j == JobId::RaftFetching || (j == JobId::Hunt && mode < kAiAttackLaunched)) && !armed && jobTarget[0] > 0) {
+            } else if ((j == JobId::Sentry || j == JobId::RaftFetching || (j == JobId::Hunt && mode < kAiAttackLaunched)) && !armed && jobTarget[IdIndex(JobId::None)] > 0) {
                 sender.SendSimpleActionById(o->Id, 6);
                 sender.SendSetState(o, ToUnderlying(JobId::None));
-                jobTarget[0] -= 1;
+                jobTarget[IdIndex(JobId::None)] -= 1;
             } else {
                 if (j == JobId::Hunt && !o->GetAttackTarget() && ai::WorkCountdown(o) == 0 && target && !raidFlag) {
                     if (o->ComputeDamage(target, 1) != 0) {
@@ -243,7 +243,7 @@ void AiPlayer::ChooseMode()
     const int32_t armory = 45 + race;
     const int32_t bonus = armory >= 0 && armory < kAiTypes && structureTypeCount[armory] == 0 ? 50 : 0;
     if (militaryStrength - intelligence / 2 <= 205 - 2 * aggressiveness + bonus) return;
-    const int32_t fighters = jobCount[14] + jobCount[11] + jobCount[12] + jobCount[16];
+    const int32_t fighters = jobCount[IdIndex(JobId::Guard)] + jobCount[IdIndex(JobId::Sentry)] + jobCount[IdIndex(JobId::Hunt)] + jobCount[IdIndex(JobId::RaftFetching)];
     if (int32_t(tick) < 20000 / (aggressiveness + 1) || fighters < 5) return;
     if (aggressiveness == 0) return;
     mode = kAiAttackLaunched;

@@ -310,7 +310,7 @@ void SelectionInfoPage::ApplyAvailability(Facts& f)
     for (size_t k = 0; k < 6; ++k)
         if (s.jobFlags[k]) s.jobFlags[k] = f.tribe->IsJobAvailable(kButtonJobs[k]);
     // A shaman's Fetish prays at a temple.
-    if (!s.jobFlags[5] && IsFetishItem(s.item)) s.jobFlags[5] = f.tribe->IsJobAvailable(13);
+    if (!s.jobFlags[5] && IsFetishItem(s.item)) s.jobFlags[5] = f.tribe->IsJobAvailable(ToUnderlying(JobId::TemplePrayer));
     if (s.jobFlags[6]) s.jobFlags[6] = f.tribe->IsJobAvailable(kButtonJobs[6]);
     for (size_t k = 0; k < kFlagItems.size(); ++k)
         if (s.itemFlags[k]) s.itemFlags[k] = f.tribe->IsItemAvailable(kFlagItems[k]);
