@@ -13,6 +13,7 @@
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int kSide = 1000;
 constexpr int kBlockColumns = 50;
 constexpr uint8_t kClub = 8;
-constexpr int32_t kJobHunt = 12;
 
 struct BattleWorld {
     std::unique_ptr<ObjectTypeTable> types;
@@ -55,7 +55,7 @@ struct BattleWorld {
                 if (!o) return false;
                 auto* u = static_cast<StaticObject*>(o);
                 u->CarriedItem = kClub;
-                u->Job = kJobHunt;
+                u->Job = ToUnderlying(JobId::Hunt);
                 u->UpdateCombatRatings();
                 units.push_back(o);
             }

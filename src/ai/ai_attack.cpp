@@ -7,7 +7,9 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "net/command_sender.h"
+#include "objects/job_id.h"
 #include "objects/object_map_access.h"
+#include "objects/object_state.h"
 #include "world/gamestate.h"
 
 namespace {
@@ -21,7 +23,7 @@ bool IsFightingUnit(BaseObject* u, bool skipUnbuilt)
     const int32_t t = u->Type;
     if (t == 18 || t == 20 || t == 30) return false;
     const int32_t j = ai::Job(u);
-    return (j == 11 || j == 12) && ai::WorkCountdown(u) == 0;
+    return (j == JobId::Sentry || j == JobId::Hunt) && ai::WorkCountdown(u) == 0;
 }
 
 bool IsWorker(BaseObject* u)
@@ -58,7 +60,7 @@ void AiPlayer::PlanAttack()
             targetSeen = 2;
             basePriority[100] = -100;
         } else {
-            if ((jobCount[8] != 0 || jobCount[11] != 0) && int32_t(tick) > 1000 - (3 * aggressiveness + intelligence) &&
+            if ((jobCount[IdIndex(JobId::Scout)] != 0 || jobCount[IdIndex(JobId::Sentry)] != 0) && int32_t(tick) > 1000 - (3 * aggressiveness + intelligence) &&
                 LocalRandom(0, 100) > 86)
                 LaunchSkirmish();
             if (structureTypeCount[30] != 0) targetRaftFlag = 1;
@@ -75,7 +77,7 @@ void AiPlayer::PlanAttack()
         }
         return;
     }
-    if (jobCount[10] >= 2) return;
+    if (jobCount[IdIndex(JobId::Warrior)] >= 2) return;
     if (mode == kAiAttackPrep) {
         if (LocalRandom(0, 300) < 2 * aggressiveness) LaunchRaid();
         return;
@@ -137,7 +139,7 @@ void AiPlayer::LaunchAttack(BaseObject* target)
         if (member && civilianCount - committed < reserve) continue;
         BaseObject* current = u->GetAttackTarget();
         if (!current) {
-            if (ai::Job(u) != 12) sender.SendSetState(u, 12);
+            if (ai::Job(u) != JobId::Hunt) sender.SendSetState(u, ToUnderlying(JobId::Hunt));
             if (u->ComputeDamage(target, 1) != 0) {
                 sender.SendTargetOrder(u, target, 0);
             } else {
@@ -180,7 +182,7 @@ void AiPlayer::FlankAttack(BaseObject* target)
             continue;
         }
         if (current) continue;
-        if (ai::Job(u) != 12) sender.SendSetState(u, 12);
+        if (ai::Job(u) != JobId::Hunt) sender.SendSetState(u, ToUnderlying(JobId::Hunt));
         speedSum += u->GetSpeed();
         n += 1;
         const int32_t average = speedSum / n;
@@ -213,7 +215,7 @@ BaseObject* AiPlayer::FindFlankPoint(BaseObject* target, HexCoord& point)
     BaseObject* diversion = nullptr;
     int32_t best = -1;
     for (BaseObject* s = ai::NextOwn(owner, nullptr); s; s = ai::NextOwn(owner, s)) {
-        if (!ai::IsStructure(s) || s->GetState(false) == 27) continue;
+        if (!ai::IsStructure(s) || s->GetState(false) == ObjectState::Wrecked) continue;
         const int32_t score = ai::Distance(s, home) + ai::Distance(s, target);
         if (score > best) {
             best = score;
@@ -266,9 +268,9 @@ void AiPlayer::LaunchRaid()
         const int32_t j = ai::Job(u);
         if (firstWalk) {
             if (ai::HoldsObject(u)) return false;
-            return j == 0 || j == 11 || j == 12;
+            return j == JobId::None || j == JobId::Sentry || j == JobId::Hunt;
         }
-        return (j == 11 || j == 12) && ai::WorkCountdown(u) == 0;
+        return (j == JobId::Sentry || j == JobId::Hunt) && ai::WorkCountdown(u) == 0;
     };
     int32_t count = 0;
     BaseObject* raider = nullptr;
@@ -294,11 +296,11 @@ void AiPlayer::LaunchRaid()
         if (ordered > n && raiderSent) continue;
         ordered += 1;
         if (u == raider) {
-            if (ai::Job(u) != 12) sender.SendSetState(u, 12);
+            if (ai::Job(u) != JobId::Hunt) sender.SendSetState(u, ToUnderlying(JobId::Hunt));
             sender.SendTargetOrder(u, raidTarget, 0);
             raiderSent = true;
         } else {
-            if (ai::Job(u) != 11) sender.SendSetState(u, 14);
+            if (ai::Job(u) != JobId::Sentry) sender.SendSetState(u, ToUnderlying(JobId::Guard));
             sender.SendTargetOrder(u, raider, 0);
         }
     }
@@ -316,7 +318,7 @@ void AiPlayer::LaunchSkirmish()
         if (!u->IsAnimateObject() || ai::InHut(u) || ai::UnderConstruction(u)) continue;
         if (u->GetMovementClass() >= 13 || ai::Category(u) == 9 || u->Type == 17) continue;
         const int32_t j = ai::Job(u);
-        if (j != 8 && j != 11 && j != 12 && j != 0) continue;
+        if (j != JobId::Scout && j != JobId::Sentry && j != JobId::Hunt && j != JobId::None) continue;
         const int32_t r = ai::AttackRating(u);
         if (count < 3) {
             best = std::max(best, r);
@@ -325,7 +327,7 @@ void AiPlayer::LaunchSkirmish()
             best = r;
         }
         if (target && u->GetAttackTarget() == target) continue;
-        if (j != 12) sender.SendSetState(u, 12);
+        if (j != JobId::Hunt) sender.SendSetState(u, ToUnderlying(JobId::Hunt));
         if (!u->GetAttackTarget()) sender.SendTargetOrder(u, target, 0);
         count += 1;
     }

@@ -8,6 +8,8 @@
 #include "core/game_random.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
+#include "objects/job_id.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/technology_table.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-bool IsGuardJob(int32_t j) { return j == 10 || j == 11 || j == 12 || j == 14 || j == 16; }
+bool IsGuardJob(int32_t j) { return j == JobId::Warrior || j == JobId::Sentry || j == JobId::Hunt || j == JobId::Guard || j == JobId::RaftFetching; }
 
 // One resource list entry that the census counts as usable.
 bool UsableSite(const HexMap& map, const HexPos& p, int32_t player, int32_t itemLow, int32_t itemHigh)
@@ -62,7 +64,7 @@ void AiPlayer::TakeCensus()
             if (job >= 0 && job < kAiJobs) jobCount[job] += 1;
         } else if (o->GetMovementClass() > 6) {
             militaryStrength += ai::AttackRating(o);
-            if (t != ObjectTypeId::Raft && (job == 11 || job == 14 || job == 12 || job == 16)) jobCount[job] += 1;
+            if (t != ObjectTypeId::Raft && (job == JobId::Sentry || job == JobId::Guard || job == JobId::Hunt || job == JobId::RaftFetching)) jobCount[job] += 1;
         }
         if (BaseObject* vehicle = o->GetVehicle(); vehicle && vehicle->Type == ObjectTypeId::Raft) {
             // The raft keeps a tally of its riders for the computer player.
@@ -72,15 +74,15 @@ void AiPlayer::TakeCensus()
         if (ai::IsBuildableType(t)) {
             const int32_t state = o->GetState(false);
             bool centreStep = false;
-            if (state == 27) {
+            if (state == ObjectState::Wrecked) {
                 damageScore = uint8_t(damageScore + 2);
-            } else if (state == 26) {
+            } else if (state == ObjectState::Damaged) {
                 structureCount += 1;
                 workPriority[t] += GetBuildingWeight(t);
                 structureTypeCount[t] = uint8_t(structureTypeCount[t] + 1);
                 damageScore = uint8_t(damageScore + 1);
                 centreStep = true;
-            } else if (state == 21) {
+            } else if (state == ObjectState::UnderConstruction) {
                 workPriority[t] += GetBuildingWeight(t);
             } else {
                 structureCount += 1;
@@ -144,7 +146,7 @@ void AiPlayer::FindBuildCentres()
                 if (r != religion) religion = r;
             }
         }
-        if (ai::IsMember(o) && !ai::InHut(o)) ai::Sender().SendSetState(o, 0);
+        if (ai::IsMember(o) && !ai::InHut(o)) ai::Sender().SendSetState(o, ToUnderlying(JobId::None));
     }
     centresValid = 1;
 }

@@ -5,6 +5,7 @@
 
 #include "ai/ai_player.h"
 #include "ai/ai_world.h"
+#include "objects/job_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -15,14 +16,14 @@ int32_t AiPlayer::GetBuildingWeight(int32_t type) const
     case 42: return -90;
     case 43: case 44: case 45: return -100;
     case 46: case 47: case 48: return -130;
-    case 50: return jobCount[2] <= 10 ? -170 : -40;
+    case 50: return jobCount[IdIndex(JobId::Research)] <= 10 ? -170 : -40;
     case 51: return -6;
     case 52: return -8;
     case 53: return -3;
     case 54: case 55: case 56: case 57: case 30: return -45;
     case 31: case 32: return -8;
     case 33: return -10;
-    case 61: case 62: case 63: return jobCount[9] <= 5 ? -50 : -10;
+    case 61: case 62: case 63: return jobCount[IdIndex(JobId::Pray)] <= 5 ? -50 : -10;
     case 65: case 66: case 67: return -60;
     case 69: case 70: case 71: return -120;
     case 80: return -40;
@@ -107,7 +108,7 @@ void AiPlayer::AdjustBuildPriorities()
     if (mode >= kAiAttackPrep) {
         reserve -= 2 * mode;
         if (reserve < 0) reserve = -3;
-        const int32_t fighters = (jobCount[14] + jobCount[11] + jobCount[12] + jobCount[16] + jobCount[10]) *
+        const int32_t fighters = (jobCount[IdIndex(JobId::Guard)] + jobCount[IdIndex(JobId::Sentry)] + jobCount[IdIndex(JobId::Hunt)] + jobCount[IdIndex(JobId::RaftFetching)] + jobCount[IdIndex(JobId::Warrior)]) *
                                  aggressiveness / 100;
         if (targetSeen == 3 && !targetRaftFlag) {
             add(30, structureTypeCount[30] < fighters / 4 ? 100 : 50);

@@ -9,6 +9,7 @@
 #include "map/ground_type.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
+#include "objects/job_id.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
 
@@ -190,10 +191,10 @@ BaseObject* AiPlayer::PickConvert(int32_t kind)
         int32_t score;
         if (kind == 1) {
             if (t != 1 && t != 4 && t != 10) continue;
-            score = 20 - k + 2 * o->GetSpirit() + (ai::Job(o) == 9 ? 14 : 0);
+            score = 20 - k + 2 * o->GetSpirit() + (ai::Job(o) == JobId::Pray ? 14 : 0);
         } else {
             const bool attacking = o->GetAttackTarget() != nullptr;
-            if (ai::Job(o) != 12 && !attacking) continue;
+            if (ai::Job(o) != JobId::Hunt && !attacking) continue;
             const bool fits = (t == 3 && k != 6) || (t == 0 && k != 9) || (t == 10 && k != 11);
             if (!fits) continue;
             score = 3 * o->GetStrength(false) + o->GetSpirit() + (attacking ? 14 : 0);
@@ -213,7 +214,7 @@ BaseObject* AiPlayer::PickHunterNearTarget()
     BaseObject* best = nullptr;
     int64_t bestScore = 1000000000;
     for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
-        if (!ai::IsMember(o) || !o->IsAnimateObject() || ai::Job(o) != 12) continue;
+        if (!ai::IsMember(o) || !o->IsAnimateObject() || ai::Job(o) != JobId::Hunt) continue;
         const HexPos dest = o->GetDestination();
         const int64_t score = int64_t(ai::Distance(target, o)) +
                               ai::Distance(ai::HexOf(target), HexCoord{dest.col, dest.row}) + o->GetDamage();
@@ -242,7 +243,7 @@ BaseObject* AiPlayer::PickStrandedUnit()
         const HexCell* cell = map->GetCell(next.col, next.row);
         if (!cell || cell->Liquid() == LiquidType::None || cell->LiquidLevel() < cell->Height()) continue;
         const int32_t score = ai::Distance(HexCoord{dest.col, dest.row}, homeHex) +
-                              ai::Distance(ai::HexOf(o), homeHex) + (ai::Job(o) == 12 ? 30 : 0);
+                              ai::Distance(ai::HexOf(o), homeHex) + (ai::Job(o) == JobId::Hunt ? 30 : 0);
         if (score > bestScore) {
             bestScore = score;
             best = o;
@@ -255,7 +256,7 @@ BaseObject* AiPlayer::PickEngagedHunter()
 {
     BaseObject* last = nullptr;
     for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
-        if (!o->IsAnimateObject() || ai::Job(o) != 12 || o->GetAttackRange() >= 2) continue;
+        if (!o->IsAnimateObject() || ai::Job(o) != JobId::Hunt || o->GetAttackRange() >= 2) continue;
         BaseObject* aim = o->GetAttackTarget();
         if (aim && ai::Distance(o, aim) < 5) last = o;
     }

@@ -9,6 +9,7 @@
 #include "net/command_sender.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
+#include "objects/job_id.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -47,7 +48,7 @@ void AiPlayer::CommandUnits()
     if (fetishCount == 0 && shieldCount == 0 && civilianCount == 0 && plannedSiteCount == 0) {
         for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
             const int32_t t = o->Type;
-            if ((t == 15 || t == 16 || t == 17 || t == 20) && ai::Job(o) == 0) sender.SendSetState(o, 12);
+            if ((t == 15 || t == 16 || t == 17 || t == 20) && ai::Job(o) == JobId::None) sender.SendSetState(o, ToUnderlying(JobId::Hunt));
         }
         return;
     }
@@ -56,8 +57,8 @@ void AiPlayer::CommandUnits()
         ChooseMode();
         PlanAttack();
         if (alertLevel != 0) PlanRituals();
-        if (jobCount[7] >= 2) BalanceBreeders();
-        else if (jobCount[7] == 1 && race == 3) ChooseBestBreeders();
+        if (jobCount[IdIndex(JobId::Breed)] >= 2) BalanceBreeders();
+        else if (jobCount[IdIndex(JobId::Breed)] == 1 && race == 3) ChooseBestBreeders();
     } else if (u == 13) {
         PlanRituals();
         RestoreBreedingSexes();
@@ -72,7 +73,7 @@ void AiPlayer::CommandUnits()
         const int32_t t = o->Type;
         if (ai::IsDisabled(o)) continue;
         if (ai::IsHuntForced(o)) {
-            if (ai::Job(o) != 12) sender.SendSetState(o, 12);
+            if (ai::Job(o) != JobId::Hunt) sender.SendSetState(o, ToUnderlying(JobId::Hunt));
             continue;
         }
         if (ai::IsMember(o)) {
@@ -81,12 +82,12 @@ void AiPlayer::CommandUnits()
             const bool armed = ai::IsShield(k) || ai::IsFetish(k);
             if (ai::AgeOf(o) < 200 || ai::InHut(o) || ai::ActivityFlag16(o)) {
                 // too young, at home or busy: no order
-            } else if ((j == 11 || j == 16 || (j == 12 && mode < kAiAttackLaunched)) && !armed && jobTarget[0] > 0) {
+            } else if ((j == JobId::Sentry || j == JobId::RaftFetching || (j == JobId::Hunt && mode < kAiAttackLaunched)) && !armed && jobTarget[IdIndex(JobId::None)] > 0) {
                 sender.SendSimpleActionById(o->Id, 6);
-                sender.SendSetState(o, 0);
-                jobTarget[0] -= 1;
+                sender.SendSetState(o, ToUnderlying(JobId::None));
+                jobTarget[IdIndex(JobId::None)] -= 1;
             } else {
-                if (j == 12 && !o->GetAttackTarget() && ai::WorkCountdown(o) == 0 && target && !raidFlag) {
+                if (j == JobId::Hunt && !o->GetAttackTarget() && ai::WorkCountdown(o) == 0 && target && !raidFlag) {
                     if (o->ComputeDamage(target, 1) != 0) {
                         sender.SendTargetOrder(o, target, 0);
                     } else {
@@ -94,15 +95,15 @@ void AiPlayer::CommandUnits()
                         if (p >= 0 && p <= 8) TargetFirstHurtable(o, p);
                     }
                 }
-                if (magicOnly && ai::IsShield(k) && j == 11 &&
+                if (magicOnly && ai::IsShield(k) && j == JobId::Sentry &&
                     LocalRandom(0, 60000) < int32_t((tick >> 7) + 2 * uint32_t(aggressiveness)))
-                    sender.SendSetState(o, 12);
-                const bool guarding = j == 14 || j == 11 || j == 12 || j == 10 || j == 16 || o->GetAttackTarget();
+                    sender.SendSetState(o, ToUnderlying(JobId::Hunt));
+                const bool guarding = j == JobId::Guard || j == JobId::Sentry || j == JobId::Hunt || j == JobId::Warrior || j == JobId::RaftFetching || o->GetAttackTarget();
                 if (!guarding) {
-                    if (ai::IsShield(k) && j < 10) sender.SendSetState(o, 11);
-                    if (IsCombatItem(k) && ((j == 1 && k != 3) || (j >= 3 && j <= 6)))
+                    if (ai::IsShield(k) && j < JobId::Warrior) sender.SendSetState(o, ToUnderlying(JobId::Sentry));
+                    if (IsCombatItem(k) && ((j == JobId::Build && k != 3) || (j >= JobId::GatherWood && j <= JobId::GatherEggs)))
                         sender.SendSimpleActionById(o->Id, 6);
-                    const int32_t wanted = j == 0 ? -1 : (j > 0 && j < kAiJobs ? Truncated(jobTarget[j]) : 0);
+                    const int32_t wanted = j == JobId::None ? -1 : (j > 0 && j < kAiJobs ? Truncated(jobTarget[j]) : 0);
                     if (j >= 0 && j < kAiJobs && jobCount[j] > wanted) {
                         for (int32_t n = 1; n < kAiJobs; ++n) {
                             if (jobCount[n] >= Truncated(jobTarget[n])) continue;
@@ -142,21 +143,21 @@ void AiPlayer::CommandCreature(BaseObject* o, int32_t* breedCount)
     const int32_t j = ai::Job(o);
     if (ai::Category(o) == 9) {
         if (o->IsAnimateObject()) {
-            if (j == 12) {
+            if (j == JobId::Hunt) {
                 if (!o->GetAttackTarget() && target && !raidFlag) sender.SendTargetOrder(o, target, 0);
                 return;
             }
-            if (j == 10) sender.SendSetState(o, 11);
-        } else if (j != 10 && CrewSiegeEngine(o)) {
-            sender.SendSetState(o, 10);
+            if (j == JobId::Warrior) sender.SendSetState(o, ToUnderlying(JobId::Sentry));
+        } else if (j != JobId::Warrior && CrewSiegeEngine(o)) {
+            sender.SendSetState(o, ToUnderlying(JobId::Warrior));
         }
-    } else if (j == 12) {
+    } else if (j == JobId::Hunt) {
         if (!o->GetAttackTarget() && target && !raidFlag && t != 20) sender.SendTargetOrder(o, target, 0);
         return;
     }
-    if (ai::Job(o) == 0) {
+    if (ai::Job(o) == JobId::None) {
         if (mode >= kAiAttackPrep) {
-            sender.SendSetState(o, 11);
+            sender.SendSetState(o, ToUnderlying(JobId::Sentry));
             if (buildCentreCount != 0) {
                 // A post off the map goes out too; the move order refuses it.
                 const HexCoord post = ChooseSentryPost();
@@ -169,9 +170,9 @@ void AiPlayer::CommandCreature(BaseObject* o, int32_t* breedCount)
     }
     if (race == 3 && (t == 15 || t == 17)) {
         const int32_t i = t - 15;
-        if (j == 7 || civilianCount <= 6) {
+        if (j == JobId::Breed || civilianCount <= 6) {
             if (civilianCount > 6) breedCount[i] += 1;
-            if (breedCount[i] > 2) sender.SendSetState(o, 11);
+            if (breedCount[i] > 2) sender.SendSetState(o, ToUnderlying(JobId::Sentry));
         } else if (buildCentreCount != 0) {
             Tribe* tribe = OwnTribe();
             BaseObject* home = Centre(0);
@@ -179,7 +180,7 @@ void AiPlayer::CommandCreature(BaseObject* o, int32_t* breedCount)
                 const int32_t food = std::min(tribe->GetFood(), 30);
                 const int32_t need = tribe->GetFoodNeeded();
                 if (food - need >= 2 && ai::Distance(o, home) < 60 && breedCount[i] < 2) {
-                    sender.SendSetState(o, 7);
+                    sender.SendSetState(o, ToUnderlying(JobId::Breed));
                     breedCount[i] += 1;
                 }
             }
@@ -242,7 +243,7 @@ void AiPlayer::ChooseMode()
     const int32_t armory = 45 + race;
     const int32_t bonus = armory >= 0 && armory < kAiTypes && structureTypeCount[armory] == 0 ? 50 : 0;
     if (militaryStrength - intelligence / 2 <= 205 - 2 * aggressiveness + bonus) return;
-    const int32_t fighters = jobCount[14] + jobCount[11] + jobCount[12] + jobCount[16];
+    const int32_t fighters = jobCount[IdIndex(JobId::Guard)] + jobCount[IdIndex(JobId::Sentry)] + jobCount[IdIndex(JobId::Hunt)] + jobCount[IdIndex(JobId::RaftFetching)];
     if (int32_t(tick) < 20000 / (aggressiveness + 1) || fighters < 5) return;
     if (aggressiveness == 0) return;
     mode = kAiAttackLaunched;
@@ -271,7 +272,7 @@ BaseObject* AiPlayer::FindSentryBase()
     int32_t held = 0;
     for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
         if (ai::InHut(o)) continue;
-        if (ai::IsMember(o) && ai::Job(o) == 11) {
+        if (ai::IsMember(o) && ai::Job(o) == JobId::Sentry) {
             const HexPos p = ai::WorkPosition(o);
             if (held < kMaxSentryPosts && p.col >= 0 && p.row >= 0) posts[held++] = HexCoord{p.col, p.row};
             continue;
@@ -292,7 +293,7 @@ void AiPlayer::CommandRaft(BaseObject* raft)
     const int32_t n = ai::OccupantCount(raft);
     if (n == 0) return;
     const int32_t j = ai::Job(raft);
-    if ((j == 16 || j == 17) && LocalRandom(0, 400) < (n + 1) * (n + 1)) ai::Sender().SendSetState(raft, 12);
+    if ((j == JobId::RaftFetching || j == JobId::RaftUnloading) && LocalRandom(0, 400) < (n + 1) * (n + 1)) ai::Sender().SendSetState(raft, ToUnderlying(JobId::Hunt));
 }
 
 bool AiPlayer::CrewSiegeEngine(BaseObject* engine)
@@ -310,11 +311,11 @@ bool AiPlayer::CrewSiegeEngine(BaseObject* engine)
             crew = o;
             break;
         }
-        if (!idle && (ai::Job(o) == 0 || ai::Job(o) == 7)) idle = o;
+        if (!idle && (ai::Job(o) == JobId::None || ai::Job(o) == JobId::Breed)) idle = o;
     }
     if (!crew) crew = idle;
     if (!crew) return false;
-    ai::Sender().SendSetState(crew, 11);
+    ai::Sender().SendSetState(crew, ToUnderlying(JobId::Sentry));
     ai::Sender().SendTargetOrder(crew, engine, 0);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "map/ground_type.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
+#include "objects/job_id.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "world/shell_link.h"
@@ -52,29 +53,29 @@ bool IsMale(int32_t t) { return t == 0 || t == 3; }
 int32_t AiPlayer::AssignWork(BaseObject* unit, int32_t job)
 {
     const int32_t k = ai::Item(unit);
-    if (k == 12) job = 9;
-    else if (((k >= 17 && k <= 22) || k == 24) && job < 10) job = 1;
-    else if (k == 23) job = 11;
-    else if (k == 25 || k == 26) job = 5;
-    else if (k >= 27 && k <= 30) job = 6;
-    if (job > 13) {
-        ai::Sender().SendSetState(unit, 0);
+    if (k == 12) job = ToUnderlying(JobId::Pray);
+    else if (((k >= 17 && k <= 22) || k == 24) && job < JobId::Warrior) job = ToUnderlying(JobId::Build);
+    else if (k == 23) job = ToUnderlying(JobId::Sentry);
+    else if (k == 25 || k == 26) job = ToUnderlying(JobId::GatherBone);
+    else if (k >= 27 && k <= 30) job = ToUnderlying(JobId::GatherEggs);
+    if (job > JobId::TemplePrayer) {
+        ai::Sender().SendSetState(unit, ToUnderlying(JobId::None));
         return job;
     }
     switch (job) {
-    case 1: StartJob1(unit); break;
-    case 2: StartJob2(unit); break;
-    case 3: GatherWood(unit); break;
-    case 4: GatherStone(unit); break;
-    case 5: GatherBone(unit); break;
-    case 6: GatherEggs(unit); break;
-    case 7: StartJob7(unit); break;
-    case 8: StartJob8(unit); break;
-    case 9: StartJob9(unit); break;
-    case 10: case 11: StartGuardJob(unit); break;
-    case 12: {
+    case ToUnderlying(JobId::Build): StartJob1(unit); break;
+    case ToUnderlying(JobId::Research): StartJob2(unit); break;
+    case ToUnderlying(JobId::GatherWood): GatherWood(unit); break;
+    case ToUnderlying(JobId::GatherStone): GatherStone(unit); break;
+    case ToUnderlying(JobId::GatherBone): GatherBone(unit); break;
+    case ToUnderlying(JobId::GatherEggs): GatherEggs(unit); break;
+    case ToUnderlying(JobId::Breed): StartJob7(unit); break;
+    case ToUnderlying(JobId::Scout): StartJob8(unit); break;
+    case ToUnderlying(JobId::Pray): StartJob9(unit); break;
+    case ToUnderlying(JobId::Warrior): case ToUnderlying(JobId::Sentry): StartGuardJob(unit); break;
+    case ToUnderlying(JobId::Hunt): {
         CommandSender& sender = ai::Sender();
-        if (ai::Job(unit) != 12) sender.SendSetState(unit, 12);
+        if (ai::Job(unit) != JobId::Hunt) sender.SendSetState(unit, ToUnderlying(JobId::Hunt));
         if (!unit->GetAttackTarget() && ai::WorkCountdown(unit) == 0) {
             if (BaseObject* target = Target()) sender.SendTargetOrder(unit, target, 0);
         }
@@ -85,8 +86,8 @@ int32_t AiPlayer::AssignWork(BaseObject* unit, int32_t job)
     return job;
 }
 
-void AiPlayer::StartJob1(BaseObject* unit) { ai::Sender().SendSetState(unit, 1); }
-void AiPlayer::StartJob2(BaseObject* unit) { ai::Sender().SendSetState(unit, 2); }
+void AiPlayer::StartJob1(BaseObject* unit) { ai::Sender().SendSetState(unit, ToUnderlying(JobId::Build)); }
+void AiPlayer::StartJob2(BaseObject* unit) { ai::Sender().SendSetState(unit, ToUnderlying(JobId::Research)); }
 
 void AiPlayer::StartJob7(BaseObject* unit)
 {
@@ -95,7 +96,7 @@ void AiPlayer::StartJob7(BaseObject* unit)
         if (centre) ai::Sender().SendTargetOrder(unit, centre, 0);
         else Drop(unit);
     }
-    ai::Sender().SendSetState(unit, 7);
+    ai::Sender().SendSetState(unit, ToUnderlying(JobId::Breed));
 }
 
 void AiPlayer::StartJob8(BaseObject* unit)
@@ -103,12 +104,12 @@ void AiPlayer::StartJob8(BaseObject* unit)
     ShellLink& shell = GetShellLink();
     if (shell.CampaignTribe() == 3 && shell.CampaignMission() == 6) return;
     if (CarriesIn(unit, 17, 26)) Drop(unit);
-    ai::Sender().SendSetState(unit, 8);
+    ai::Sender().SendSetState(unit, ToUnderlying(JobId::Scout));
 }
 
 void AiPlayer::StartJob9(BaseObject* unit)
 {
-    ai::Sender().SendSetState(unit, 9);
+    ai::Sender().SendSetState(unit, ToUnderlying(JobId::Pray));
     ai::Sender().SendSimpleActionById(unit->Id, 12);
 }
 
@@ -137,7 +138,7 @@ void AiPlayer::GatherWood(BaseObject* unit)
 {
     CommandSender& sender = ai::Sender();
     if (unit) {
-        if (ai::Job(unit) != 3) sender.SendSetState(unit, 3);
+        if (ai::Job(unit) != JobId::GatherWood) sender.SendSetState(unit, ToUnderlying(JobId::GatherWood));
         if (CarriesIn(unit, 17, 19)) {
             if (BaseObject* carver = FindNearestOwnOfType(unit, 42 + race)) sender.SendTargetOrder(unit, carver, 0);
             return;
@@ -177,7 +178,7 @@ void AiPlayer::GatherStone(BaseObject* unit)
 {
     CommandSender& sender = ai::Sender();
     if (unit) {
-        if (ai::Job(unit) != 4) sender.SendSetState(unit, 4);
+        if (ai::Job(unit) != JobId::GatherStone) sender.SendSetState(unit, ToUnderlying(JobId::GatherStone));
         if (CarriesIn(unit, 20, 24)) {
             if (BaseObject* carver = FindNearestOwnOfType(unit, 42 + race)) sender.SendTargetOrder(unit, carver, 0);
             return;
@@ -221,7 +222,7 @@ void AiPlayer::GatherStone(BaseObject* unit)
 void AiPlayer::GatherBone(BaseObject* unit)
 {
     CommandSender& sender = ai::Sender();
-    sender.SendSetState(unit, 5);
+    sender.SendSetState(unit, ToUnderlying(JobId::GatherBone));
     if (CarriesIn(unit, 25, 26)) {
         if (BaseObject* altar = FindNearestOwnOfType(unit, 64 + race)) {
             const HexPos p = altar->HexPosition;
@@ -235,7 +236,7 @@ void AiPlayer::GatherBone(BaseObject* unit)
 void AiPlayer::GatherEggs(BaseObject* unit)
 {
     CommandSender& sender = ai::Sender();
-    sender.SendSetState(unit, 6);
+    sender.SendSetState(unit, ToUnderlying(JobId::GatherEggs));
     if (CarriesIn(unit, 27, 30)) {
         if (BaseObject* nest = FindNearestOwnOfType(unit, 42)) sender.SendTargetOrder(unit, nest, 0);
         return;
@@ -278,7 +279,7 @@ void AiPlayer::BalanceBreeders()
     BaseObject* male = nullptr;
     BaseObject* female = nullptr;
     for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
-        if (!ai::IsMember(o) || ai::Job(o) != 7) continue;
+        if (!ai::IsMember(o) || ai::Job(o) != JobId::Breed) continue;
         if (IsMale(o->Type)) male = o;
         else if (o->Type == 1 || o->Type == 4) female = o;
     }
@@ -293,10 +294,10 @@ void AiPlayer::BalanceBreeders()
         if (!ai::IsMember(o) || ai::InHut(o)) continue;
         const int32_t j = ai::Job(o);
         const int32_t k = ai::Item(o);
-        if (j == 7 || j == 12 || ai::AgeOf(o) <= 199 || ai::IsShield(k) || ai::IsFetish(k)) continue;
+        if (j == JobId::Breed || j == JobId::Hunt || ai::AgeOf(o) <= 199 || ai::IsShield(k) || ai::IsFetish(k)) continue;
         const bool fits = wantMale ? IsMale(o->Type) : (o->Type == 1 || o->Type == 4);
         if (!fits) continue;
-        ai::Sender().SendSetState(o, 7);
+        ai::Sender().SendSetState(o, ToUnderlying(JobId::Breed));
         ai::Sender().SendSetState(breeder, j);
         return;
     }
@@ -310,7 +311,7 @@ void AiPlayer::ChooseBestBreeders()
     for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
         if (!ai::IsMember(o)) continue;
         const int32_t k = ai::Item(o);
-        if (ai::AgeOf(o) < 200 || ai::InHut(o) || ai::Job(o) == 12 || ai::IsShield(k) || ai::IsFetish(k)) continue;
+        if (ai::AgeOf(o) < 200 || ai::InHut(o) || ai::Job(o) == JobId::Hunt || ai::IsShield(k) || ai::IsFetish(k)) continue;
         const int32_t t = o->Type;
         int32_t sex;
         if (IsMale(t)) sex = 0;
@@ -323,12 +324,12 @@ void AiPlayer::ChooseBestBreeders()
             bestScore[sex] = score;
             best[sex] = o;
         }
-        if (ai::Job(o) == 7) current[sex] = o;
+        if (ai::Job(o) == JobId::Breed) current[sex] = o;
     }
     for (int32_t sex = 0; sex < 2; ++sex) {
         if (!best[sex] || best[sex] == current[sex]) continue;
         const int32_t formerJob = ai::Job(best[sex]);
-        ai::Sender().SendSetState(best[sex], 7);
+        ai::Sender().SendSetState(best[sex], ToUnderlying(JobId::Breed));
         if (current[sex]) ai::Sender().SendSetState(current[sex], formerJob);
     }
 }

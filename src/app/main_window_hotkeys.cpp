@@ -18,6 +18,7 @@
 #include "net/command_sender.h"
 #include "net/net_session.h"
 #include "objects/base_object.h"
+#include "objects/job_id.h"
 #include "platform/input.h"
 #include "render/display_manager.h"
 #include "ui/command_vocabulary.h"
@@ -68,14 +69,14 @@ bool OwnedLocally(BaseObject* o, const Gamestate& state) { return o->GetLastOwne
 int32_t JobOfKey(uint32_t key)
 {
     switch (key) {
-    case 'B': return 1;
-    case 'T': return 2;
-    case 'P': return 7;
-    case 'W': return 9;
-    case 'H': return 12;
-    case 'G': return 14;
-    case 'R': return 15;
-    default: return 0;
+    case 'B': return ToUnderlying(JobId::Build);
+    case 'T': return ToUnderlying(JobId::Research);
+    case 'P': return ToUnderlying(JobId::Breed);
+    case 'W': return ToUnderlying(JobId::Pray);
+    case 'H': return ToUnderlying(JobId::Hunt);
+    case 'G': return ToUnderlying(JobId::Guard);
+    case 'R': return ToUnderlying(JobId::Gather);
+    default: return ToUnderlying(JobId::None);
     }
 }
 
@@ -145,7 +146,7 @@ void MainWindow::HandleHotkey(uint32_t key, bool shift, bool ctrl, bool alt)
             RecallSelectionGroup(int32_t(key) - '1');
     } else if (key == 'A') {
         ToggleAlliance(nullptr);
-    } else if (const int32_t job = JobOfKey(key); job != 0 && (ctrl || alt)) {
+    } else if (const int32_t job = JobOfKey(key); job != JobId::None && (ctrl || alt)) {
         if (ctrl)
             SetJobOfSelection(job);
         else

@@ -9,6 +9,7 @@
 #include "map/hex_map.h"
 #include "net/command_sender.h"
 #include "objects/base_object.h"
+#include "objects/job_id.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int16_t kCommandPanelType = 23;
 constexpr int32_t kTempleCategory = 19;
-constexpr int32_t kBuildJob = 1;
 constexpr int32_t kBuildOrderBase = 1024; // action code: build type (code - 1024)
 constexpr int32_t kPlacementShape = 24;
 constexpr int32_t kZombieYesSound = 32;
@@ -111,12 +111,12 @@ void MainWindow::PlaceBuilding(HexPos hex, bool endPlacement, uint8_t flag)
     CommandSender* sender = GetCommandSender();
     if (!sender) return;
     sender->SendPlaceSignpost(type, player, hex.col, hex.row, flag);
-    if (primary.get() && primary.get()->GetJob() == kBuildJob) {
+    if (primary.get() && primary.get()->GetJob() == JobId::Build) {
         sender->SendAction(primary.get(), type + kBuildOrderBase, hex.col, hex.row);
     } else if (selectedCount > 1 && state->objectList) {
         for (BaseObject* o = state->objectList->Next(nullptr); o; o = state->objectList->Next(o)) {
             HeldObject held(o);
-            if (held.get() && o->IsSelected() && o->GetJob() == kBuildJob)
+            if (held.get() && o->IsSelected() && o->GetJob() == JobId::Build)
                 sender->SendAction(o, type + kBuildOrderBase, hex.col, hex.row);
         }
     }

@@ -14,6 +14,7 @@
 #include "map/hex_map.h"
 #include "net/command_sender.h"
 #include "objects/base_object.h"
+#include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr int32_t kUnderConstruction = 21;
 constexpr int32_t kRefundRitual = 5;
 constexpr int32_t kZombieYesSound = 32, kZombieNoSound = 30, kNoTypeSound = -2;
 constexpr int32_t kFullDamage = 2560;
@@ -68,7 +68,7 @@ bool IsStructure(BaseObject* o) { return o->GetCategory() >= 8 && o->GetCategory
 bool IsSpecialIconObject(BaseObject* o)
 {
     if (!o) return false;
-    if (o->Type == ObjectTypeId::Signpost || o->GetState(false) == kUnderConstruction) return true;
+    if (o->Type == ObjectTypeId::Signpost || o->GetState(false) == ObjectState::UnderConstruction) return true;
     if (o->Type == ObjectTypeId::Pterodactyl && IsCommandAvailable(kDropCommand, o, false)) return true;
     return IsCommandAvailable(kHutCommand, o, false);
 }
@@ -251,7 +251,7 @@ void MainWindow::ClickUnitIcon(BaseObject* icon)
     const Gamestate* state = GetGamestate();
     CommandSender* sender = GetCommandSender();
     if (!sender || !IsOwn(icon, *state)) return;
-    if (icon->Type == ObjectTypeId::Signpost || icon->GetState(false) == kUnderConstruction) {
+    if (icon->Type == ObjectTypeId::Signpost || icon->GetState(false) == ObjectState::UnderConstruction) {
         CancelSite(icon);
     } else if (icon->Type == ObjectTypeId::Pterodactyl && IsCommandAvailable(kDropCommand, icon, false)) {
         IssueCommand(kDropCommand, icon, 0);
@@ -275,7 +275,7 @@ void MainWindow::CancelSite(BaseObject* site)
                                   (p->GetBuildType() == ObjectTypeId::Road || p->GetBuildType() == ObjectTypeId::Trench);
             if (linePost && (p->GetTarget() == site || (siteTarget && p->GetTarget() == siteTarget))) {
                 sender->SendDestroyObject(p);
-            } else if (p->GetState(false) == kUnderConstruction && p == site) {
+            } else if (p->GetState(false) == ObjectState::UnderConstruction && p == site) {
                 // A site already under way gives its materials back.
                 sender->SendCastSpell(p, p->HexPosition.col, p->HexPosition.row, kRefundRitual, state->localPlayer);
                 break;

@@ -9,6 +9,8 @@
 #include "map/terrain_type_table.h"
 #include "net/command_sender.h"
 #include "objects/base_object.h"
+#include "objects/job_id.h"
+#include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -20,15 +22,9 @@ namespace {
 constexpr int32_t kWallItem = 58;
 constexpr int32_t kFetish = 12;
 constexpr int32_t kMagicStone = 23;
-constexpr int32_t kUnderConstruction = 21;
-constexpr int32_t kWrecked = 27;
 constexpr int32_t kDeathReligion = 1;
 constexpr int32_t kOffMapMoveLimit = 7;
 constexpr uint8_t kWalkerClass = 7;
-
-enum Job : int32_t {
-    kBuild = 1, kResearch = 2, kBreed = 7, kPray = 9, kSentry = 11, kHunt = 12, kGuard = 14, kGather = 15,
-};
 
 bool IsStructureCategory(int32_t c) { return c >= 8 && c <= 23; }
 bool IsTribeMemberCategory(int32_t c) { return c >= 1 && c <= 3; }
@@ -119,13 +115,13 @@ int32_t CanAttackObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
     const bool pterodactyl = u->Type == ObjectTypeId::Pterodactyl;
     if (ItemDamage(u) == 0 && item != kFetish && item != 15 && item != 16 && item != kMagicStone && !pterodactyl)
         return kOrderNotApplicable;
-    if (job == kPray && u->IsInside()) return kOrderNotApplicable;
+    if (job == JobId::Pray && u->IsInside()) return kOrderNotApplicable;
     if (!t || t->IsPetrified()) return kOrderNotApplicable;
-    if (IsStructureCategory(t->GetCategory()) && t->GetState(false) == kWrecked) return kOrderNotApplicable;
+    if (IsStructureCategory(t->GetCategory()) && t->GetState(false) == ObjectState::Wrecked) return kOrderNotApplicable;
     const bool hurts = u->ComputeDamage(t, 1) > 0;
     const bool targetOwn = IsOwn(t);
     if (pterodactyl) {
-        if (job == kBreed) return kOrderNotApplicable;
+        if (job == JobId::Breed) return kOrderNotApplicable;
         if (!ctrl && targetOwn) return kOrderNotApplicable;
         if (hurts) return kOrderPossible;
         if (item != 0) return kOrderRefused;
@@ -145,7 +141,7 @@ int32_t CanAttackHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
     const bool pterodactyl = u->Type == ObjectTypeId::Pterodactyl;
     if (ItemDamage(u) == 0 && item != kFetish && !IsBucketItem(item) && item != kMagicStone && !pterodactyl)
         return kOrderNotApplicable;
-    if (job != kSentry && job != kGuard && job != kHunt) return kOrderNotApplicable;
+    if (job != JobId::Sentry && job != JobId::Guard && job != JobId::Hunt) return kOrderNotApplicable;
     if (ctrl && (u->Type == ObjectTypeId::JavelinThrower || u->Type == ObjectTypeId::Catapult || u->Type == ObjectTypeId::RockIdol || IsBucketItem(item) ||
                  item == kMagicStone))
         return kOrderPossible;
@@ -163,7 +159,7 @@ int32_t CanAttackHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
 int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
 {
     if (alt || ctrl || !CommonStart(u) || !t) return kOrderNotApplicable;
-    const bool wrecked = t->GetState(false) == kWrecked;
+    const bool wrecked = t->GetState(false) == ObjectState::Wrecked;
     if (!wrecked && !UnitMayUse(t->Type, u->Type)) return kOrderRefused;
     if (u->Type == ObjectTypeId::RockIdol) return kOrderNotApplicable;
     const bool petrified = t->IsPetrified();
@@ -171,18 +167,18 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
 
     const int32_t tc = t->GetCategory();
     const bool structure = IsStructureCategory(tc);
-    const bool building = t->GetState(false) == kUnderConstruction;
+    const bool building = t->GetState(false) == ObjectState::UnderConstruction;
     const int32_t item = u->GetItem();
     const bool pterodactyl = u->Type == ObjectTypeId::Pterodactyl;
     const bool fetishAtTemple = item == kFetish && tc == 19;
     switch (u->GetJob()) {
-    case kSentry:
-    case kGuard:
+    case ToUnderlying(JobId::Sentry):
+    case ToUnderlying(JobId::Guard):
         if (petrified || (structure && wrecked)) return kOrderRefused;
         if (pterodactyl) return PterodactylGuardAnswer(u, t);
         if (IsTribeMemberCategory(tc) || (tc >= 5 && tc <= 7) || structure || fetishAtTemple) return kOrderPossible;
         return kOrderRefused;
-    case kHunt:
+    case ToUnderlying(JobId::Hunt):
         if (petrified) return kOrderRefused;
         if (pterodactyl) return PterodactylGuardAnswer(u, t);
         if (building || (structure && wrecked)) return kOrderRefused;
@@ -191,20 +187,20 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
         if (tc == 15 || tc == 16 || t->Type == 33 || t->Type == 50 || t->Type == 80 || fetishAtTemple)
             return kOrderPossible;
         return kOrderRefused;
-    case kGather:
+    case ToUnderlying(JobId::Gather):
         if (petrified || (structure && wrecked)) return kOrderPossible;
         if (building) return kOrderRefused;
         if (tc == 12 || tc == 20 || (tc == 14 && IsEggItem(item)) || tc == 8 || fetishAtTemple) return kOrderPossible;
         return kOrderRefused;
-    case kBuild:
+    case ToUnderlying(JobId::Build):
         if (petrified || (structure && wrecked)) return kOrderRefused;
         if (building || t->Type == ObjectTypeId::Signpost || structure) return kOrderPossible;
         return kOrderRefused;
-    case kResearch:
+    case ToUnderlying(JobId::Research):
         if (petrified || (structure && wrecked) || building || IsShieldWeaponItem(item)) return kOrderRefused;
         if (t->Type == 50 || tc == 15 || tc == 8 || fetishAtTemple) return kOrderPossible;
         return kOrderRefused;
-    case kPray:
+    case ToUnderlying(JobId::Pray):
         if (u->IsInside()) return kOrderPossible;
         if (petrified || (structure && wrecked) || building) return kOrderRefused;
         if (tc == 8) return kOrderPossible;
@@ -213,7 +209,7 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
         if (IsShieldWeaponItem(item)) return kOrderRefused;
         if (tc == 15 || t->Type == 50) return kOrderPossible;
         return kOrderRefused;
-    case kBreed:
+    case ToUnderlying(JobId::Breed):
         if (petrified || (structure && wrecked) || building) return kOrderRefused;
         if (tc == 11 || tc == 14) return kOrderPossible;
         if (pterodactyl) return kOrderRefused;
@@ -228,7 +224,7 @@ int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
 {
     if (alt || !CommonStart(u)) return kOrderNotApplicable;
     const int32_t job = u->GetJob();
-    if (job == kPray && u->IsInside()) return kOrderNotApplicable;
+    if (job == JobId::Pray && u->IsInside()) return kOrderNotApplicable;
     HexPos at = hex;
     const int32_t hexItem = ItemAtHex(at);
     hex = at;
@@ -244,7 +240,7 @@ int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
     }
     const bool materialOrEgg = IsMaterialItem(hexItem) || IsEggItem(hexItem);
     if (u->Type == ObjectTypeId::Pterodactyl) {
-        if (job == kBreed) return kOrderNotApplicable;
+        if (job == JobId::Breed) return kOrderNotApplicable;
         if (item == 0 && materialOrEgg) {
             const bool underLiquid = cell && cell->Liquid() != LiquidType::None && cell->LiquidLevel() >= cell->Height();
             return underLiquid ? kOrderRefused : kOrderPossible;
@@ -254,9 +250,9 @@ int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
     }
     const HexItemRecord* record = ItemRecord(hexItem);
     switch (job) {
-    case kBuild:
+    case ToUnderlying(JobId::Build):
         return record && (record->UseFlagA || record->UseFlagB) ? kOrderPossible : kOrderNotApplicable;
-    case kGather: {
+    case ToUnderlying(JobId::Gather): {
         if (IsMaterialItem(item) && hexItem != 0) return kOrderRefused;
         if (IsEggItem(hexItem) && u->Type == ObjectTypeId::Saurian) return kOrderPossible;
         if ((record && (record->UseFlagA || record->UseFlagB || record->UseFlagC)) || IsGoldOrBoneItem(hexItem))
@@ -278,7 +274,7 @@ int32_t CanMoveTo(BaseObject* u, HexPos hex, uint8_t alt, uint8_t ctrl, bool for
     if (u->GetMovementClass() <= 6) return kOrderRefused;
     if (alt) return kOrderPossible;
     if (force && (u->Type != ObjectTypeId::Raft || u->GetOccupantCount() != 0)) return kOrderPossible;
-    if (u->GetJob() == kPray && !u->IsInside()) return kOrderPossible;
+    if (u->GetJob() == JobId::Pray && !u->IsInside()) return kOrderPossible;
     if (BaseObject* vehicle = u->GetVehicle(); vehicle && MoveCostFor(vehicle, hex) != IMPASSABLE)
         return kOrderPossible;
     return MoveCostFor(u, hex) == IMPASSABLE ? kOrderRefused : kOrderPossible;

@@ -4,6 +4,7 @@
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "objects/base_object.h"
+#include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kWreckedState = 27;
 constexpr int32_t kZombieProofRitual = 16;
 
 } // namespace
@@ -29,7 +29,7 @@ bool CanAimRitualAtObject(int32_t ritual, BaseObject* t)
         if (ritual == kZombieProofRitual) return false;
         male = female = false;
     }
-    if ((rules & kTargetWreckAccepted) && structure && t->GetState(false) == kWreckedState) return true;
+    if ((rules & kTargetWreckAccepted) && structure && t->GetState(false) == ObjectState::Wrecked) return true;
     if ((rules & kTargetCapability) && !t->CanBePetrified()) return false;
     if ((rules & kTargetOwnedByCaster) && !own) return false;
     if ((rules & kTargetOwnedByOther) && own) return false;

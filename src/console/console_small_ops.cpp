@@ -7,6 +7,7 @@
 #include "files/scenario_conversions.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/job_id.h"
 #include "objects/object_type.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -42,8 +43,10 @@ int32_t JobOf(const std::string& word)
     static const struct {
         const char* word;
         int32_t job;
-    } kJobs[] = {{"build", 1}, {"research", 2}, {"gather", 15}, {"breed", 7},
-                 {"pray", 9},  {"sentry", 11},  {"hunt", 12},   {"guard", 14}};
+    } kJobs[] = {{"build", ToUnderlying(JobId::Build)},   {"research", ToUnderlying(JobId::Research)},
+                 {"gather", ToUnderlying(JobId::Gather)}, {"breed", ToUnderlying(JobId::Breed)},
+                 {"pray", ToUnderlying(JobId::Pray)},     {"sentry", ToUnderlying(JobId::Sentry)},
+                 {"hunt", ToUnderlying(JobId::Hunt)},     {"guard", ToUnderlying(JobId::Guard)}};
     for (const auto& j : kJobs)
         if (Same(word, j.word)) return j.job;
     return 0;

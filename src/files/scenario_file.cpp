@@ -14,6 +14,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "objects/static_object.h"
@@ -406,11 +407,11 @@ void ApplyRecordFlags(BaseObject* o, const ObjectRecord& r, int32_t owner, uint3
             o->BecomeShaman(0);
             o->SetMarked(true);
             if (so) so->SetStatusFlag(kStLost, true);
-            o->SetJob(14);
+            o->SetJob(ToUnderlying(JobId::Guard));
         }
         if (r.flags & kRecDormant) {
             if (so) so->SetStatusFlag(kStLost, true);
-            o->SetJob(14);
+            o->SetJob(ToUnderlying(JobId::Guard));
             o->SetOwner(0);
             o->SetLastOwner(owner);
             o->SetAuxValue(r.unitValue);
@@ -718,7 +719,7 @@ void ScenarioReader::CreateObjects()
                     const WorldPos p = HexToWorld(HexPos(hex.col, hex.row, r.level));
                     if (BaseObject* member =
                             gs_->NewObject(crew[race - 1][k], mappedOwner, p.x, p.y, r.level * 1024, false, true))
-                        member->SetJob(12);
+                        member->SetJob(ToUnderlying(JobId::Hunt));
                 }
             }
         }

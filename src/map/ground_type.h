@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "core/id_enum.h"
-#include "core/id_numbers.h"
 
 enum class GroundType : int32_t {
     Snow = 0,

@@ -6,6 +6,7 @@
 #include "map/hex_map.h"
 #include "map/hex_map_effects.h"
 #include "map/terrain_type_table.h"
+#include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
@@ -32,8 +33,8 @@ void StartEffect(BaseObject& effect, int32_t col, int32_t row, int32_t level, ui
     effect.SetStation(dest.col, dest.row, dest.level);
     effect.SetAnimationStart(state ? state->animStep : 0);
     effect.SetLegStart(state ? int32_t(state->tick) : 0);
-    effect.SetActionState(20);
-    effect.SetAction(20);
+    effect.SetActionState(ToUnderlying(ObjectState::Dying));
+    effect.SetAction(ToUnderlying(ObjectState::Dying));
     effect.SetItem(kind);
 }
 

@@ -6,6 +6,7 @@
 #include "map/movement_cost.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
+#include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -248,7 +249,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
                 !(vehicle && vehicle->GetTypeIndex() == 16) && near)
                 return 0;
             const int32_t owner = o->GetOwner();
-            if (owner < 0 && o->GetState(false) != 27) continue;
+            if (owner < 0 && o->GetState(false) != ObjectState::Wrecked) continue;
             int32_t compared = o->GetCategory();
             bool plansPlaced = false;
             if (otype == ObjectTypeId::Signpost && owner == slot) {
@@ -266,7 +267,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
                 continue;
             if (o->GetMovementClass() < 7) {
                 if (near) return 0;
-            } else if (touches && (creating || shrine || o->GetState(false) == 21)) {
+            } else if (touches && (creating || shrine || o->GetState(false) == ObjectState::UnderConstruction)) {
                 return 0;
             }
         }

@@ -7,6 +7,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/job_id.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -144,7 +145,7 @@ CommandOutcome ExecuteSetState(const SetStateCommand& cmd)
     if (readiness != 1) return CommandOutcome::Dropped;
     // Only the jobs of the job table; anything else would index the tribe's
     // per-job counts.
-    if (cmd.job < -1 || cmd.job > 17) return Drop("job out of range", kCmdSetState);
+    if (cmd.job < -1 || cmd.job > JobId::RaftUnloading) return Drop("job out of range", kCmdSetState);
     if (IsHutOrNestType(obj->Type)) {
         const int32_t owner = obj->GetLastOwner();
         Gamestate* gs = GetGamestate();
@@ -153,7 +154,7 @@ CommandOutcome ExecuteSetState(const SetStateCommand& cmd)
         }
         return CommandOutcome::Done;
     }
-    if (obj->GetJob() != 7) obj->ClearTask(false, 0, true, true);
+    if (obj->GetJob() != JobId::Breed) obj->ClearTask(false, 0, true, true);
     obj->SetJob(cmd.job);
     return CommandOutcome::Done;
 }

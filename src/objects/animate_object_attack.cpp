@@ -8,15 +8,14 @@
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 
 namespace {
 
-constexpr int32_t kJobSentry = 11;
-constexpr int32_t kJobHunt = 12;
-constexpr int32_t kJobGuard = 14;
 constexpr int32_t kSentryChase = 30;
 constexpr int32_t kSharkDepth = 18;
 constexpr uint8_t kMagicStone = 23;
@@ -63,14 +62,14 @@ void AnimateObject::ActAttack()
     if (IsRaftCrew() && !Vehicle) return;
     const HexPos at = target->HexPosition;
     if (SameHex(Destination, at)) return;
-    if (Job == kJobGuard) {
+    if (Job == JobId::Guard) {
         // A guard leaves its post only for a foe close by, unless it was
         // sent after it or guards something.
         if (AssignedObject || TaskCode == 2 || (GetAttackRange() == 1 && IsInAttackRange(target, -3)))
             SetDestination(at.col, at.row, at.level);
         return;
     }
-    if (Job == kJobSentry) {
+    if (Job == JobId::Sentry) {
         const HexPos post = GetPostPosition();
         if (HexDistance(at.col, at.row, post.col, post.row) > kSentryChase) return;
     }
@@ -168,8 +167,8 @@ void AnimateObject::CarryOff(BaseObject& victim)
         victim.SetItem(0);
     }
     victim.SetStepping(false);
-    victim.SetActionState(0);
-    victim.SetAction(0);
+    victim.SetActionState(ToUnderlying(ObjectState::None));
+    victim.SetAction(ToUnderlying(ObjectState::None));
     victim.Frame = 0;
     const ObjectType* victimType = victim.TypeRecord();
     if (victimType && victimType->StepSpeed != 0) victim.SetWalkCycleFlag(1);
@@ -181,5 +180,5 @@ void AnimateObject::CarryOff(BaseObject& victim)
     victim.SetAnimationStart(objctx::DisplayClock());
     victim.SetLegStart(int32_t(objctx::GameTick()));
     victim.SetVehicle(this, 0);
-    victim.SetJob(kJobHunt);
+    victim.SetJob(ToUnderlying(JobId::Hunt));
 }

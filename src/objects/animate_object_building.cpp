@@ -12,6 +12,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -219,7 +220,7 @@ void AnimateObject::DoBuild()
             const HexPos at = SitePos(site);
             SetDestination(at.col, at.row, at.level);
         }
-        if (TaskTarget && StateOf(TaskTarget) != kUnderConstruction) FindConstructionWork(-1, false);
+        if (TaskTarget && StateOf(TaskTarget) != ObjectState::UnderConstruction) FindConstructionWork(-1, false);
         return;
     }
     if (IsCarverType(type)) {
@@ -543,7 +544,7 @@ void AnimateObject::SupplyConstruction()
     if (IsStoneItem(item)) {
         if (!target) return;
         if (target->GetDeliveredStone() < (type ? type->StoneNeeded : 0) ||
-            (target->Type == ObjectTypeId::Road && StateOf(target) == kUnderConstruction)) {
+            (target->Type == ObjectTypeId::Road && StateOf(target) == ObjectState::UnderConstruction)) {
             StartPutAtSite(0, true);
             return;
         }
@@ -604,7 +605,7 @@ void AnimateObject::OrderBuildAt(int32_t type, int32_t column, int32_t row)
     if (BaseObject* structure = StructureOnHex(column, row)) {
         if (structure->Type == ObjectTypeId::Signpost) {
             JoinPlannedSite(structure);
-        } else if (StateOf(structure) != kUnderConstruction) {
+        } else if (StateOf(structure) != ObjectState::UnderConstruction) {
             EndTask(*this);
             return;
         } else {

@@ -11,7 +11,9 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -58,15 +60,15 @@ void AnimateObject::DecideMovement(int32_t fullUpdate)
     if (SecondSelection != 0) return;
     const uint8_t moveClass = GetMovementClass();
     if (moveClass < 7 || MovingRiders != 0) return;
-    if (Type == ObjectTypeId::Raft && Job == 17) return;
-    if (Type == ObjectTypeId::Raft && IsComputerControlled() && OccupantCount != 0 && (Job == 17 || Job == 16)) return;
+    if (Type == ObjectTypeId::Raft && Job == JobId::RaftUnloading) return;
+    if (Type == ObjectTypeId::Raft && IsComputerControlled() && OccupantCount != 0 && (Job == JobId::RaftUnloading || Job == JobId::RaftFetching)) return;
     if (Type == ObjectTypeId::Raft && !RaftMayLeave()) return;
 
     // Riders.
     UpdateRiderDestination();
     if (Vehicle) {
         if (!IsLeavingVehicle() && !IsGoingAshore() && AttackTarget && !IsInAttackRange(AttackTarget, 0) &&
-            CellDistance(Destination, Vehicle->GetDestination()) > 2 && Vehicle->GetJob() != 17 &&
+            CellDistance(Destination, Vehicle->GetDestination()) > 2 && Vehicle->GetJob() != JobId::RaftUnloading &&
             !SameCell(Vehicle->HexPosition, Vehicle->GetDestination())) {
             ClearTask(false, 0, true, true);
             return;
@@ -109,8 +111,8 @@ void AnimateObject::DecideMovement(int32_t fullUpdate)
 bool AnimateObject::RaftMayLeave()
 {
     BaseObject* first = NextOccupant(nullptr);
-    if (first && (first->Type == 32 || first->Type == 31) && first->GetActionState() >= 8 &&
-        first->GetActionState() <= 19)
+    if (first && (first->Type == 32 || first->Type == 31) && first->GetActionState() >= ObjectState::Strike &&
+        first->GetActionState() <= ObjectState::CatapultArming)
         return false;
     if (first && FootprintOf(first) >= 2 && first->HexPosition != HexPosition) return false;
     HexMap* map = GetHexMap();
@@ -150,7 +152,7 @@ bool AnimateObject::KeepActivityDestination()
     };
     switch (Activity) {
     case 1:
-        if (Job == 7 && !IsMating() && !IsGarrisoned() && LastOwner >= 0 && LastOwner < kPlayerSlots &&
+        if (Job == JobId::Breed && !IsMating() && !IsGarrisoned() && LastOwner >= 0 && LastOwner < kPlayerSlots &&
             DistanceToCell(Destination.col, Destination.row) <= 3) {
             const Gamestate* state = GetGamestate();
             const Tribe* tribe = state ? state->GetTribe(LastOwner) : nullptr;
@@ -166,17 +168,17 @@ bool AnimateObject::KeepActivityDestination()
         DoBuild();
         StartTakeFromTarget();
         StartBucketFill();
-        return ActionState < 8;
+        return ActionState < ObjectState::Strike;
     case 3:
         DoDeliver();
-        return ActionState < 8;
+        return ActionState < ObjectState::Strike;
     case 5:
         StartBucketFill();
         DoBuild();
         DoCollect();
         StartSalvage();
         if (StartSupplyTarget()) return false;
-        return ActionState < 8;
+        return ActionState < ObjectState::Strike;
     case 6:
         if (MeetBreedingPair() || !TaskTarget) return false;
         if (TaskTarget->HexPosition != Destination) followTarget(TaskTarget);
@@ -184,7 +186,7 @@ bool AnimateObject::KeepActivityDestination()
     case 8: {
         BaseObject* target = AttackTarget;
         if (!target) return false;
-        if (Job == 14 && !AssignedObject && TaskCode != 2) {
+        if (Job == JobId::Guard && !AssignedObject && TaskCode != 2) {
             if (GetAttackRange() != 1) return false;
             if (!IsInAttackRange(target, -3)) {
                 SetAttackTarget(nullptr);
@@ -268,8 +270,8 @@ void AnimateObject::ChooseStep(bool fullUpdate)
     if (!ReplanFlag) {
         Station = HexPosition;
         if (Type == ObjectTypeId::Pterodactyl) {
-            SetAction(0);
-            SetActionState(0);
+            SetAction(ToUnderlying(ObjectState::None));
+            SetActionState(ToUnderlying(ObjectState::None));
             SetTurnState(0);
             SetFacing(-1);
         }
@@ -280,7 +282,7 @@ void AnimateObject::ChooseStep(bool fullUpdate)
     if (!routeRanOut) {
         const int32_t start = CellDistance(HexPosition, Destination);
         int32_t limit = 1;
-        if (IsComputerControlled() && Job != 12 && !AttackTarget) limit = 5;
+        if (IsComputerControlled() && Job != JobId::Hunt && !AttackTarget) limit = 5;
         if (start < 3) limit = 6;
         HexPos costly = NoPosition();
         HexPos sideways = NoPosition();
@@ -329,7 +331,7 @@ void AnimateObject::ChooseStep(bool fullUpdate)
                     }
                     searchNeeded = true;
                 } else if (agreed->GetMovementClass() > 6 && FootprintOf(agreed) <= FootprintOf(this) &&
-                           agreed->GetOwner() == Owner && agreed->GetActionState() != 13) {
+                           agreed->GetOwner() == Owner && agreed->GetActionState() != ObjectState::Staying) {
                     Station = costly;
                     searchNeeded = false;
                     ReplanFlag = 0;
@@ -374,8 +376,8 @@ void AnimateObject::SearchRoute()
             StandStill();
             SideStepCount = 0;
             ActionTicks = 0;
-            SetActionState(0);
-            SetAction(0);
+            SetActionState(ToUnderlying(ObjectState::None));
+            SetAction(ToUnderlying(ObjectState::None));
             return;
         }
         r = finder->FindPath(this, GetMovementClass(), 5, 50, false, 0, kNoTimeBudget);

@@ -9,6 +9,7 @@
 #include "map/hex_cell.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_map_access.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -61,7 +62,7 @@ void AnimateObject::DoDeliver()
     BaseObject* store = SecondTarget;
     if (!store || store->GetCategory() != purpose) return;
     const uint8_t state = StateOf(store);
-    if ((state != kFinished && state != kDamaged) || DistanceTo3D(store) > 1) return;
+    if ((state != ObjectState::Finished && state != ObjectState::Damaged) || DistanceTo3D(store) > 1) return;
     const HexPos storeAt = store->HexPosition;
     auto turn = [&] { FaceHex(*this, storeAt.col, storeAt.row, storeAt.level); };
     Tribe* tribe = LastOwnerTribe(*this);
@@ -97,7 +98,7 @@ void AnimateObject::DoDeliver()
             return;
         }
         if (IsMaterialItem(carried)) {
-            if (StateOf(target) != kWrecked) {
+            if (StateOf(target) != ObjectState::Wrecked) {
                 SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
                 SetActivity(5);
             } else {
@@ -216,7 +217,7 @@ void AnimateObject::ThinkCheck()
     if (category != kTotemCategory && category != kCampfireCategory) return;
     const ObjectType* type = place->TypeRecord();
     const int32_t capacity = type ? type->Capacity : 0;
-    if (ActionState != 13 && place->GetOccupantCount() >= capacity) {
+    if (ActionState != ObjectState::Staying && place->GetOccupantCount() >= capacity) {
         EndTask(*this);
         return;
     }
@@ -233,10 +234,10 @@ void AnimateObject::ThinkCheck()
         if (destinationDiffers) SetDestination(spot.col, spot.row, spot.level);
         return;
     }
-    if (ActionState != 13) place->AddOccupant(this);
+    if (ActionState != ObjectState::Staying) place->AddOccupant(this);
     Frame = 0;
-    SetActionState(13);
-    SetAction(13);
+    SetActionState(ToUnderlying(ObjectState::Staying));
+    SetAction(ToUnderlying(ObjectState::Staying));
 }
 
 void AnimateObject::StartTakeFromTarget()
@@ -264,7 +265,7 @@ void AnimateObject::StartBucketFill()
     if (target && target->GetCategory() == kCisternCategory) {
         if (DistanceTo(target) > 1) return;
         const uint8_t state = StateOf(target);
-        if (state == kUnderConstruction || state == kWrecked) {
+        if (state == ObjectState::UnderConstruction || state == ObjectState::Wrecked) {
             EndTask(*this);
             return;
         }
@@ -311,7 +312,7 @@ bool AnimateObject::StartSupplyTarget()
     }
     if (DistanceTo3D(target) >= 2) return false;
     const HexPos at = target->HexPosition;
-    if (StateOf(target) == kWrecked) {
+    if (StateOf(target) == ObjectState::Wrecked) {
         EndTask(*this);
     } else if (!damaged) {
         if (target->Type == ObjectTypeId::Catapult && IsBucketItem(item)) {
@@ -334,7 +335,7 @@ void AnimateObject::StartSalvage()
     BaseObject* target = TaskTarget;
     if (!target || WorkKind != kSalvageWork || !IsEmptyOrToolItem(CarriedItem)) return;
     if (DistanceTo3D(target) >= 2) return;
-    if (StateOf(target) != kWrecked) {
+    if (StateOf(target) != ObjectState::Wrecked) {
         EndTask(*this);
         return;
     }

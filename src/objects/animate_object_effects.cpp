@@ -2,6 +2,7 @@
 // route search failed to reach (cells and objects).
 #include "objects/animate_object.h"
 
+#include "objects/job_id.h"
 #include "world/gamestate.h"
 
 int32_t AnimateObject::GetLegTime() { return LegTime; }
@@ -78,7 +79,7 @@ bool AnimateObject::IsZombie() { return HasEffectFlag(kEfZombie); }
 void AnimateObject::SetZombie(bool on)
 {
     SetEffectFlag(kEfZombie, on);
-    SetJob(12);
+    SetJob(ToUnderlying(JobId::Hunt));
     ResetSpriteFrame();
 }
 

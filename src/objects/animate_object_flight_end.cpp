@@ -10,9 +10,11 @@
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 
 namespace {
@@ -149,8 +151,8 @@ bool AnimateObject::DeliverSpell()
             t->ClearEffects();
             t->SetStrengthBonus(true);
             t->SetEffectStart(int32_t(tick));
-            if (t->GetJob() != 12) {
-                t->SetJob(12);
+            if (t->GetJob() != JobId::Hunt) {
+                t->SetJob(ToUnderlying(JobId::Hunt));
                 t->ClearTask(false, 0, true, true);
             }
         }
@@ -171,7 +173,7 @@ bool AnimateObject::DeliverSpell()
             t->SetSpeed(uint8_t(t->GetSpeed() / 2 < 1 ? 1 : t->GetSpeed() / 2));
             t->SetSmarts(1);
             t->SetSpirit(1);
-            t->SetJob(12);
+            t->SetJob(ToUnderlying(JobId::Hunt));
             t->ClearTask(true, 0, true, true);
             LaunchTick = int32_t(tick + 1000000);
             return true;
@@ -256,8 +258,8 @@ void AnimateObject::EndFlight()
 void AnimateObject::Settle(bool hit)
 {
     if (GetCorpseAge() == 0) {
-        SetActionState(0);
-        SetAction(0);
+        SetActionState(ToUnderlying(ObjectState::None));
+        SetAction(ToUnderlying(ObjectState::None));
         Frame = 0;
     }
     if (Type == ObjectTypeId::Javelin) {

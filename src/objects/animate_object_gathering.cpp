@@ -5,6 +5,7 @@
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
 #include "map/terrain_type_table.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
 #include "objects/work_steps.h"
@@ -119,8 +120,8 @@ uint8_t AnimateObject::GetGatherItemAt(int32_t column, int32_t row)
 
 void AnimateObject::OrderCollectAt(int32_t column, int32_t row, int32_t item)
 {
-    const bool gatherJob = Job == 1 || Job == 3 || Job == 4 || Job == 5 || Job == 6 || Job == 15;
-    if (!gatherJob || (Job == 1 && IsComputerControlled()) || Type >= 11) return;
+    const bool gatherJob = Job == JobId::Build || Job == JobId::GatherWood || Job == JobId::GatherStone || Job == JobId::GatherBone || Job == JobId::GatherEggs || Job == JobId::Gather;
+    if (!gatherJob || (Job == JobId::Build && IsComputerControlled()) || Type >= 11) return;
     const int32_t k = item >= 1 ? item : GetGatherItemAt(column, row);
     if (k == 0 || k > 255) return;
     HexMap* map = GetHexMap();

@@ -10,6 +10,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/sound_link.h"
 
@@ -93,7 +94,7 @@ void AnimateObject::HomeOnTarget()
             GetSoundLink().StopSound(SoundHandle);
             SoundHandle = -1;
         }
-        if (GetActionState() != 20) SetObjectFlag(kObjDeleted, true);
+        if (GetActionState() != ObjectState::Dying) SetObjectFlag(kObjDeleted, true);
         SetStepping(false);
         return;
     }
@@ -124,7 +125,7 @@ void AnimateObject::HomeOnTarget()
         HexDirection step = GetStep();
         if (step.Dir() < 6) step.dir = int8_t(NormalizeDirection(step.dir - 1));
         SetStep(step.Packed());
-    } else if (type && type->Animations[0].Facings == 12) {
+    } else if (type && type->Animations[IdIndex(ObjectState::None)].Facings == 12) {
         FacingFromDelta(WorldPosition.x, WorldPosition.y, aim.x, aim.y);
     } else {
         SetStep(WorldPoint{WorldPosition.x, WorldPosition.y}.DirectionTo(aim.x, aim.y).Packed());
@@ -142,8 +143,8 @@ void AnimateObject::SpillCarriedItem()
         case 15: SpillPoisonHere(); break;
         default: SpillTarHere(); break;
         }
-        SetActionState(20);
-        SetAction(20);
+        SetActionState(ToUnderlying(ObjectState::Dying));
+        SetAction(ToUnderlying(ObjectState::Dying));
         Frame = 0;
         if (Gamestate* state = GetGamestate())
             state->SpawnDroplets(LastOwner, kind, WorldPosition.x, WorldPosition.y, WorldPosition.z, 500);

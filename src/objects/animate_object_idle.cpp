@@ -18,6 +18,7 @@
 #include "map/movement_cost.h"
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
@@ -26,10 +27,6 @@
 
 namespace {
 
-constexpr int32_t kJobBreed = 7;
-constexpr int32_t kJobScout = 8;
-constexpr int32_t kJobSentry = 11;
-constexpr int32_t kJobGuard = 14;
 constexpr int32_t kBurningManSound = 66;
 // The countdown a computer-owned tribe member takes when it has no tribe to
 // read its food need from.
@@ -111,7 +108,7 @@ void AnimateObject::EndScare()
 {
     SetMakeWayKind(0);
     // A sentry or a guard keeps the place it fled to as its post.
-    if (Job == kJobSentry || Job == kJobGuard) SetPostPosition(Destination.col, Destination.row, Destination.level);
+    if (Job == JobId::Sentry || Job == JobId::Guard) SetPostPosition(Destination.col, Destination.row, Destination.level);
     else SetPostPosition(-1, -1, -1);
     Power = 0;
 }
@@ -125,7 +122,7 @@ void AnimateObject::GoTo(HexPos at)
 void AnimateObject::ActIdle()
 {
     if (IsLost(false)) return;
-    if (IsGarrisoned() && SecondTarget && Job != kJobBreed) {
+    if (IsGarrisoned() && SecondTarget && Job != JobId::Breed) {
         const uint8_t home = SecondTarget->GetCategory();
         const HexPos at = SecondTarget->HexPosition;
         if ((home == 11 || home == 14) && HexDistance(HexPosition.col, HexPosition.row, at.col, at.row) == 1) {
@@ -150,7 +147,7 @@ void AnimateObject::ActIdle()
         }
     } else if (!IsComputerControlled()) {
         IdleAsHumanOwned();
-    } else if (IsTribeMemberCategory(GetCategory()) || Job == kJobScout) {
+    } else if (IsTribeMemberCategory(GetCategory()) || Job == JobId::Scout) {
         if (IdleCountdown == 0) {
             ResumeJob();
             // Only an owner among the player slots has a tribe to ask.
@@ -182,7 +179,7 @@ void AnimateObject::IdleAsHumanOwned()
         else SetActivity(1);
     }
     const uint8_t category = GetCategory();
-    if (IsTribeMemberCategory(category) || Job == kJobScout) {
+    if (IsTribeMemberCategory(category) || Job == JobId::Scout) {
         if (IdleCountdown == 0) ResumeJob();
         else IdleCountdown = uint8_t(IdleCountdown - (IdleCountdown > 5 ? 2 : 1));
         return;

@@ -11,6 +11,7 @@
 #include "objects/flight_steps.h"
 #include "objects/object_context.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/session_effects.h"
 #include "world/tribe.h"
@@ -322,7 +323,7 @@ bool AnimateObject::HitObjects(int32_t landedIn)
             } else if (spell == flight::kSpellRegrowth) {
                 if (objctx::IsStructureCategory(c.GetCategory()) && c.GetDamage() > 0) {
                     auto* building = dynamic_cast<StaticObject*>(&c);
-                    if (c.GetState(false) == 27) {
+                    if (c.GetState(false) == ObjectState::Wrecked) {
                         if (building && !building->IsRebuilding()) {
                             building->SetRebuilding(true);
                             if (c.GetLastOwner() >= 1) {

@@ -6,6 +6,7 @@
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 
 namespace {
@@ -129,9 +130,9 @@ void AnimateObject::Launch()
     SetStepping(true);
     if (alive) {
         const ObjectType* type = TypeRecord();
-        if (type && type->Animations[6].Frames != 0) {
-            SetAction(6);
-            SetActionState(6);
+        if (type && type->Animations[IdIndex(ObjectState::Running)].Frames != 0) {
+            SetAction(ToUnderlying(ObjectState::Running));
+            SetActionState(ToUnderlying(ObjectState::Running));
             FrameStep = 1;
         }
         Frame = 0;

@@ -12,8 +12,10 @@
 #include "map/hex_geometry.h"
 #include "map/movement_cost.h"
 #include "net/command_sender.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -88,10 +90,10 @@ void AnimateObject::Roam()
 {
     if (!IsComputerControlled() || AttackTarget) return;
     switch (Job) {
-    case 7: return;
-    case 8: Explore(); return;
-    case 11:
-    case 14:
+    case ToUnderlying(JobId::Breed): return;
+    case ToUnderlying(JobId::Scout): Explore(); return;
+    case ToUnderlying(JobId::Sentry):
+    case ToUnderlying(JobId::Guard):
         if (!TaskTarget && !SecondTarget && Type != ObjectTypeId::Shark) {
             const HexPos post = GetPostPosition();
             if (HexPosition.col == post.col && HexPosition.row == post.row) return;
@@ -137,7 +139,7 @@ void AnimateObject::ResumeJob()
     if (AttackTarget || HexPosition.col != Destination.col || HexPosition.row != Destination.row) return;
     IdleCountdown = 10;
 
-    if (Job != 1 && Job != 14) {
+    if (Job != JobId::Build && Job != JobId::Guard) {
         if (IsWoodItem(CarriedItem) || IsStoneItem(CarriedItem)) {
             if (FindDropOffBuilding()) HeadFor(*this, *SecondTarget);
             else if (!FindConstructionWork(-1, false)) ClearTask(false, 0, true, true);
@@ -150,45 +152,45 @@ void AnimateObject::ResumeJob()
     }
     if (IsComputerControlled() && IsFetishItem(CarriedItem) && !IsLost(false) &&
         (FindOwnBuilding(kTempleCategory) || FindOwnBuilding(kTotemCategory))) {
-        SetJob(9);
+        SetJob(ToUnderlying(JobId::Pray));
         OrderAt(kGoToShrineCode, -1, -1);
         return;
     }
 
     switch (Job) {
-    case 1: FindConstructionWork(-1, false); break;
-    case 2: TakeUpResearch(); break;
-    case 3:
+    case ToUnderlying(JobId::Build): FindConstructionWork(-1, false); break;
+    case ToUnderlying(JobId::Research): TakeUpResearch(); break;
+    case ToUnderlying(JobId::GatherWood):
         if (!GoToKnownResource(17) && !FindMaterialSource(17, false, false)) Explore();
         break;
-    case 4:
+    case ToUnderlying(JobId::GatherStone):
         if (!FindQuarryCell(false) && !GoToKnownResource(20)) Explore();
         break;
-    case 5: GoToKnownResource(25); break;
-    case 6:
+    case ToUnderlying(JobId::GatherBone): GoToKnownResource(25); break;
+    case ToUnderlying(JobId::GatherEggs):
         if (IsEggItem(CarriedItem)) {
             if (BaseObject* nest = FindOwnBuilding(kNestCategory)) HeadFor(*this, *nest);
         } else {
             GoToKnownResource(27);
         }
         break;
-    case 7: ClearTask(false, 0, true, true); break;
-    case 8: Explore(); break;
-    case 9:
+    case ToUnderlying(JobId::Breed): ClearTask(false, 0, true, true); break;
+    case ToUnderlying(JobId::Scout): Explore(); break;
+    case ToUnderlying(JobId::Pray):
         if (FindOwnBuilding(kTotemCategory) || (IsFetishItem(CarriedItem) && FindOwnBuilding(kTempleCategory)))
             OrderAt(kGoToShrineCode, -1, -1);
         break;
-    case 10:
-    case 11: ResumeGuard(); break;
-    case 15: ResumeGathering(); break;
-    case 16: BoardNearbyRaft(); break;
+    case ToUnderlying(JobId::Warrior):
+    case ToUnderlying(JobId::Sentry): ResumeGuard(); break;
+    case ToUnderlying(JobId::Gather): ResumeGathering(); break;
+    case ToUnderlying(JobId::RaftFetching): BoardNearbyRaft(); break;
     default: break;
     }
 }
 
 void AnimateObject::ResumeGuard()
 {
-    if (Job == 11) {
+    if (Job == JobId::Sentry) {
         if (!IsComputerControlled() || AttackTarget || TaskTarget || SecondTarget) return;
         if (AssignedObject && GameRandom(0, 5) != 0) return;
     }
@@ -208,24 +210,24 @@ void AnimateObject::ResumeGuard()
         }
         if (!FindOwnBuilding(kArmoryCategory)) {
             if (BaseObject* shrine = FindNearestOwnOfType(ToUnderlying(ObjectTypeId::RockShrine), 0)) OrderActOn(shrine, 0, false);
-            else SetJob(11);
+            else SetJob(ToUnderlying(JobId::Sentry));
             return;
         }
         const uint8_t weapon = ArmoryWeaponFor(Type);
         if (weapon != 0) OrderAt(kFetchItemCode + weapon, -1, -1);
-        else SetJob(11);
+        else SetJob(ToUnderlying(JobId::Sentry));
         return;
     }
 
     // Armed for distance: take up a post at the least guarded building.
-    if (Job != 11) SetJob(11);
+    if (Job != JobId::Sentry) SetJob(ToUnderlying(JobId::Sentry));
     const int32_t range = GetAttackRange();
     BaseObject* best = nullptr;
     int32_t bestRating = 1000000;
     PlayerObjectList* list = ListOf(Owner);
     for (BaseObject* c = list ? list->Next(nullptr) : nullptr; c; c = list->Next(c)) {
         if (c == this || !objctx::IsStructureCategory(c->GetCategory()) || c->GetMovementClass() >= 7) continue;
-        if (c->GetState(false) == kWrecked || c->Type == ObjectTypeId::BeeHive || c->Type == ObjectTypeId::RockIdol) continue;
+        if (c->GetState(false) == ObjectState::Wrecked || c->Type == ObjectTypeId::BeeHive || c->Type == ObjectTypeId::RockIdol) continue;
         int32_t rating = c->GetAssigneeCount();
         if (c->Type == ObjectTypeId::Tower && range > 1) rating -= 4;
         if (rating < bestRating) {
@@ -257,7 +259,7 @@ bool AnimateObject::TakeUpResearch()
     if (LastOwner >= 0 && LastOwner < kPlayerSlots && tribe && tribe->lastTypeCounts[IdIndex(ObjectTypeId::Campfire)] >= 1) {
         SetTaskArgument(1);
         StartTask(32);
-        SetJob(2);
+        SetJob(ToUnderlying(JobId::Research));
     }
     return false;
 }

@@ -11,6 +11,7 @@
 #include "map/movement_cost.h"
 #include "net/game_messages.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
@@ -127,7 +128,7 @@ BaseObject* AnimateObject::NearestFreeRaft()
     for (BaseObject* o = list ? list->Next(nullptr) : nullptr; o; o = list->Next(o)) {
         const uint8_t state21 = o->GetState(false);
         if (o == this || o->Type != ObjectTypeId::Raft || state21 == 21 || state21 == 27 || o->GetOccupantCount() != 0 ||
-            o->GetJob() == 16)
+            o->GetJob() == JobId::RaftFetching)
             continue;
         const int32_t d = HexDistance(HexPosition.col, HexPosition.row, o->HexPosition.col, o->HexPosition.row);
         if (d < bestDistance) {
@@ -149,7 +150,7 @@ bool AnimateObject::CallRaft()
         return true;
     }
     if (BaseObject* raft = NearestFreeRaft()) {
-        raft->SetJob(16);
+        raft->SetJob(ToUnderlying(JobId::RaftFetching));
         raft->OrderMoveTo(HexPosition, 0, false);
     }
     return false;
@@ -160,7 +161,7 @@ void AnimateObject::HandleNoRoute(bool fromSearch)
     const bool computer = IsComputerControlled();
     const int32_t job = Job;
     bool giveUp = true;
-    if (computer && job >= 3 && job <= 6) {
+    if (computer && job >= JobId::GatherWood && job <= JobId::GatherEggs) {
         ClearTask(false, 0, true, true);
     } else if (computer && CanBoardRaft(Type) && !Vehicle) {
         if (CallRaft()) return;
@@ -170,34 +171,34 @@ void AnimateObject::HandleNoRoute(bool fromSearch)
         SetDestination(HexPosition.col, HexPosition.row, HexPosition.level);
         ClearTask(false, 0, true, true);
         return;
-    } else if (computer && (Vehicle || job == 12)) {
+    } else if (computer && (Vehicle || job == JobId::Hunt)) {
         giveUp = false;
     }
     if (fromSearch) {
         // The route search's own ending: a human player's unit that cannot
         // get there gives up, except hunters, guards, sentries and breeders.
-        if (!computer && job != 12 && job != 14 && job != 11 && job != 7) ClearTask(false, 0, true, true);
+        if (!computer && job != JobId::Hunt && job != JobId::Guard && job != JobId::Sentry && job != JobId::Breed) ClearTask(false, 0, true, true);
         Station = HexPosition;
         ReplanFlag = 0;
         return;
     }
     if (!giveUp) return;
     SetDestination(HexPosition.col, HexPosition.row, HexPosition.level);
-    if (job == 1 && BuildSite.col != -1) AddUnreachableCell(BuildSite.col, BuildSite.row);
-    if (job == 7) {
+    if (job == JobId::Build && BuildSite.col != -1) AddUnreachableCell(BuildSite.col, BuildSite.row);
+    if (job == JobId::Breed) {
         if (TaskTarget && DistanceTo(TaskTarget) > 3) AddUnreachableObject(TaskTarget);
         else if (SecondTarget) AddUnreachableObject(SecondTarget);
     }
-    if (!computer && job != 11 && job != 12 && job != 14) ClearTask(false, 0, true, true);
-    if (job == 11 || job == 14) {
+    if (!computer && job != JobId::Sentry && job != JobId::Hunt && job != JobId::Guard) ClearTask(false, 0, true, true);
+    if (job == JobId::Sentry || job == JobId::Guard) {
         const HexPos post = GetPostPosition();
         if (HexDistance(Destination.col, Destination.row, post.col, post.row) < 3)
             SetPostPosition(HexPosition.col, HexPosition.row, HexPosition.level);
-    } else if (job == 1) {
+    } else if (job == JobId::Build) {
         FindConstructionWork(-1, true);
     }
     if (computer) {
-        SetJob(0);
+        SetJob(ToUnderlying(JobId::None));
         ClearTask(false, 0, true, true);
     }
 }
@@ -316,7 +317,7 @@ int32_t AnimateObject::GetGoalRadius()
 
 bool AnimateObject::GetMoveCostFlag()
 {
-    if (!IsComputerControlled() && Job == 1 && BuildType == ObjectTypeId::Raft) return true;
+    if (!IsComputerControlled() && Job == JobId::Build && BuildType == ObjectTypeId::Raft) return true;
     return IsOrderedToObject() &&
            HexDistance(HexPosition.col, HexPosition.row, Destination.col, Destination.row) > 2;
 }

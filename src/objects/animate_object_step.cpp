@@ -12,6 +12,7 @@
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 
 namespace {
@@ -38,8 +39,8 @@ int32_t AnimateObject::GetStepTime(int32_t hurry)
     // A speed of 0 would divide by zero; it walks as speed 1.
     const int32_t speed = Speed == 0 ? 1 : Speed;
     int32_t t = 7392 / speed;
-    if (GetState(false) == 7) t = 4928;
-    if (hurry && (ActionState == 6 || Falling)) t = t * 10 / 22;
+    if (GetState(false) == ObjectState::FetishBearer) t = 4928;
+    if (hurry && (ActionState == ObjectState::Running || Falling)) t = t * 10 / 22;
     t &= ~511;
     return t <= 256 ? 256 : t;
 }
@@ -66,13 +67,13 @@ bool AnimateObject::TurnBeforeStep(HexDirection d)
     }
     if (t == 0) return false;
     const int32_t by = t < 0 ? -1 : 1;
-    if (!type || type->Animations[4].Frames == 0) {
+    if (!type || type->Animations[IdIndex(ObjectState::TurningPositive)].Frames == 0) {
         heading.dir = int8_t(NormalizeDirection(heading.dir + by));
         SetStep(heading.Packed());
         return true;
     }
     auto twelveFacings = [&] {
-        return TurnState != 0 && type->Animations[TurnState].Facings == 12 && type->Animations[0].Facings == 6;
+        return TurnState != 0 && type->Animations[TurnState].Facings == 12 && type->Animations[IdIndex(ObjectState::None)].Facings == 6;
     };
     if (TurnState == 0) {
         SetTurnState(t > 0 ? 4 : 5);
@@ -92,11 +93,11 @@ void AnimateObject::BeginStep()
 {
     const ObjectType* type = TypeRecord();
     const uint8_t moveClass = GetMovementClass();
-    if (type && type->Animations[6].Frames != 0 && (IsBurning() || Falling) && CarriedItem == 0) {
-        SetActionState(6);
+    if (type && type->Animations[IdIndex(ObjectState::Running)].Frames != 0 && (IsBurning() || Falling) && CarriedItem == 0) {
+        SetActionState(ToUnderlying(ObjectState::Running));
     } else {
-        if (moveClass != 7 && moveClass != 8 && moveClass != 10 && moveClass != 11) SetAction(2);
-        SetActionState(2);
+        if (moveClass != 7 && moveClass != 8 && moveClass != 10 && moveClass != 11) SetAction(ToUnderlying(ObjectState::Walking));
+        SetActionState(ToUnderlying(ObjectState::Walking));
     }
     const HexDirection d = HexPosition.StepDirectionTo(Station.col, Station.row, Station.level);
     if (TurnBeforeStep(d)) return;
@@ -117,7 +118,7 @@ void AnimateObject::BeginStep()
     const int32_t hurried = GetStepTime(true);
     const int32_t v = (24576 << s) / hurried;
     if (type && type->StepSpeed != 0) {
-        const uint32_t w = uint32_t(type->StepSpeed) * (GetState(false) == 7 ? 2u : 1u);
+        const uint32_t w = uint32_t(type->StepSpeed) * (GetState(false) == ObjectState::FetishBearer ? 2u : 1u);
         const uint32_t plain = uint32_t(GetStepTime(false));
         WalkRate = int32_t((w << 9) / plain);
         WalkPeriod = int32_t((plain << 11) / w);
@@ -169,8 +170,8 @@ void AnimateObject::StepMove()
     if (p <= e) {
         next = Centre(Station);
         SetStepping(false);
-        SetActionState(0);
-        SetAction(0);
+        SetActionState(ToUnderlying(ObjectState::None));
+        SetAction(ToUnderlying(ObjectState::None));
         if (Vehicle && WalkCycleFlag) Vehicle->SetMovingRiders(uint8_t(Vehicle->GetMovingRiders() - 1));
         const ObjectType* type = TypeRecord();
         if (type && type->StepSpeed != 0) WalkCycleFlag = 1;

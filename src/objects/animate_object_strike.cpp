@@ -10,6 +10,7 @@
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr uint8_t kCategoryRockIdol = 17;
-constexpr uint8_t kLoaded = 19;
 constexpr uint8_t kFirstHexItem = 17;
 constexpr uint8_t kMagicStone = 23;
 constexpr uint8_t kTorch = 3;
@@ -115,9 +115,9 @@ bool AnimateObject::WorkOnHex()
         return true;
     }
     if (tool) {
-        if (GetState(false) != 8) Frame = 0;
-        SetActionState(8);
-        SetAction(8);
+        if (GetState(false) != ObjectState::Strike) Frame = 0;
+        SetActionState(ToUnderlying(ObjectState::Strike));
+        SetAction(ToUnderlying(ObjectState::Strike));
         ActionRepeats = 1;
         ActionTicks = 0;
         const int32_t effort = HexMap::ItemRecord(item).Toughness;
@@ -134,12 +134,12 @@ void AnimateObject::StartAttack()
     if (AttackCooldown != 0) return;
     const ObjectType* type = TypeRecord();
     if (CarriedItem < kFirstHexItem) {
-        if (type && type->Animations[8].Frames != 0) {
+        if (type && type->Animations[IdIndex(ObjectState::Strike)].Frames != 0) {
             const int32_t sound = SwingSound(Type, CarriedItem);
             if (sound != kNoSwingSound && ststep::OnScreen(*this)) GetSoundLink().PlayVoice(sound, nullptr);
-            if (GetState(false) != 8) Frame = 0;
-            SetActionState(8);
-            SetAction(8);
+            if (GetState(false) != ObjectState::Strike) Frame = 0;
+            SetActionState(ToUnderlying(ObjectState::Strike));
+            SetAction(ToUnderlying(ObjectState::Strike));
             ActionRepeats = 1;
             SeizeIfUnderJaws();
             const uint8_t state = GetState(false);
@@ -152,10 +152,10 @@ void AnimateObject::StartAttack()
             AttackCooldown = GetStrikePause();
         }
         ActionTicks = 0;
-    } else if (CarriedItem == kMagicStone && type && type->Animations[12].Frames != 0) {
+    } else if (CarriedItem == kMagicStone && type && type->Animations[IdIndex(ObjectState::TakeAndPut)].Frames != 0) {
         Frame = 0;
-        SetActionState(8);
-        SetAction(12);
+        SetActionState(ToUnderlying(ObjectState::Strike));
+        SetAction(ToUnderlying(ObjectState::TakeAndPut));
         ActionRepeats = 1;
         AttackCooldown = GetStrikePause();
         ActionTicks = 0;
@@ -182,7 +182,7 @@ void AnimateObject::StrikeWithCatapult()
     if (AttackCooldown != 0) return;
     const HexPos aim = StrikeAim();
     SetStep(HexPosition.StepDirectionTo(aim.col, aim.row, aim.level).Packed());
-    if (ActionState != kLoaded) {
+    if (ActionState != ObjectState::CatapultArming) {
         StartTask(3);
         return;
     }
@@ -197,8 +197,8 @@ void AnimateObject::LowerCatapultArm(uint8_t cooldown)
 {
     SetStrikeFrameFlag(false);
     TaskCode = 0;
-    SetActionState(8);
-    SetAction(8);
+    SetActionState(ToUnderlying(ObjectState::Strike));
+    SetAction(ToUnderlying(ObjectState::Strike));
     ActionRepeats = 1;
     ActionTicks = 0;
     FrameStep = -1;

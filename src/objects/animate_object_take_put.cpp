@@ -6,9 +6,11 @@
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -36,7 +38,7 @@ void HeadBackWithMaterial(AnimateObject& o)
 {
     if (o.WorkKind == kSupplyWork) {
         BaseObject* target = o.GetTarget();
-        if (!target || StateOf(target) == kWrecked) {
+        if (!target || StateOf(target) == ObjectState::Wrecked) {
             EndTask(o);
             return;
         }
@@ -52,7 +54,7 @@ void HeadBackAfterHandIn(AnimateObject& o)
 {
     if (o.WorkKind == kSalvageWork) {
         BaseObject* target = o.GetTarget();
-        if (target && StateOf(target) == kWrecked) {
+        if (target && StateOf(target) == ObjectState::Wrecked) {
             o.SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
             o.SetActivity(5);
         } else {
@@ -182,7 +184,7 @@ void AnimateObject::DoTake()
         WantedItem = 0;
         if (WorkKind == kSalvageWork) {
             BaseObject* target = GetTarget();
-            if (target && StateOf(target) == kWrecked) {
+            if (target && StateOf(target) == ObjectState::Wrecked) {
                 SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
                 SetActivity(5);
             } else {
@@ -222,7 +224,7 @@ void AnimateObject::DoTake()
     case kMagicStone: {
         BaseObject* target = GetTarget();
         const uint8_t state = StateOf(target);
-        if (!target || state == kUnderConstruction || state == kWrecked) {
+        if (!target || state == ObjectState::UnderConstruction || state == ObjectState::Wrecked) {
             WantedItem = 0;
             EndTask(*this);
         } else if (target->GetItem() == kMagicStone) {
@@ -308,12 +310,12 @@ void AnimateObject::TakeFromWorkCell(HexMap& map)
     }
     if (GivesWood(item)) {
         if (item == kBamboo) {
-            if (!fromSite && Job != 1) {
+            if (!fromSite && Job != JobId::Build) {
                 if (objmap::CanPlaceItem(map, kCutWood, at.col, at.row)) map.SetItem(at, kCutWood, -1);
             } else {
                 SetItem(kCutWood);
             }
-        } else if (fromSite || Job == 1) {
+        } else if (fromSite || Job == JobId::Build) {
             SetItem(kLyingWood);
         }
     } else if (GivesStone(item)) {
@@ -418,13 +420,13 @@ void AnimateObject::DoPut()
 
     const uint8_t category = s ? s->GetCategory() : 0;
     const uint8_t state = StateOf(s);
-    const bool standing = state == kFinished || state == kDamaged;
-    if (s && category == kCarverCategory && state != kUnderConstruction) {
+    const bool standing = state == ObjectState::Finished || state == ObjectState::Damaged;
+    if (s && category == kCarverCategory && state != ObjectState::UnderConstruction) {
         if (standing && s->GetLastOwner() >= 0) HandInAtCarver(*this, *s);
-    } else if (s && category == kNestCategory && state != kUnderConstruction) {
+    } else if (s && category == kNestCategory && state != ObjectState::UnderConstruction) {
         if (standing) HandInAtNest(*this, *s);
     } else if (s && category == kAltarCategory) {
-        if (standing || state == 23) HandInAtAltar(*this, *s);
+        if (standing || state == ObjectState::InUse) HandInAtAltar(*this, *s);
     } else if (s && WantedItem != 0) {
         SwapForWanted(*map);
     } else if (!s) {
@@ -481,7 +483,7 @@ bool AnimateObject::RepairTarget(BaseObject& s)
     }
     if (!IsWoodItem(CarriedItem) && !IsStoneItem(CarriedItem)) return false;
     BaseObject* target = GetTarget();
-    if (!target || StateOf(target) == kWrecked) {
+    if (!target || StateOf(target) == ObjectState::Wrecked) {
         EndTask(*this);
         return true;
     }
@@ -496,14 +498,14 @@ void AnimateObject::SupplyStructure(HexMap& map, BaseObject& s, const HexPos& at
 {
     const uint8_t state = StateOf(&s);
     const int32_t item = CarriedItem;
-    if (state == kUnderConstruction) {
+    if (state == ObjectState::UnderConstruction) {
         DeliverToConstruction(map, s);
         return;
     }
     if (WorkKind == kSupplyWork && s.GetCategory() == kSiegeCategory) {
         if (s.Type == ObjectTypeId::Catapult && s.GetItem() == 0 && IsBucketItem(item)) {
             BaseObject* target = GetTarget();
-            if (target && StateOf(target) != kWrecked) {
+            if (target && StateOf(target) != ObjectState::Wrecked) {
                 s.SetItem(uint8_t(item));
                 SetItem(0);
             }
@@ -541,7 +543,7 @@ void AnimateObject::DeliverToConstruction(HexMap& map, BaseObject& s)
     } else {
         delivered = false;
         BaseObject* target = GetTarget();
-        if (BuildType == ObjectTypeId::Trench && target && StateOf(target) == kUnderConstruction &&
+        if (BuildType == ObjectTypeId::Trench && target && StateOf(target) == ObjectState::UnderConstruction &&
             !objmap::LevelGroundNear(map, BuildSite.col, BuildSite.row, 10, target->GetBuildProgress(), 2))
             RemovePlanObject(*target);
     }
@@ -551,7 +553,7 @@ void AnimateObject::DeliverToConstruction(HexMap& map, BaseObject& s)
     }
     if (stone) {
         BaseObject* target = GetTarget();
-        if (BuildType == ObjectTypeId::Road && target && StateOf(target) == kUnderConstruction) {
+        if (BuildType == ObjectTypeId::Road && target && StateOf(target) == ObjectState::UnderConstruction) {
             bool r = objmap::LevelGroundNear(map, BuildSite.col, BuildSite.row, 10, target->GetBuildProgress(), 2);
             if (r) r = objmap::LevelGroundNear(map, BuildSite.col, BuildSite.row, 10, target->GetBuildProgress(), 2);
             if (!r) RemovePlanObject(*target);
@@ -560,7 +562,7 @@ void AnimateObject::DeliverToConstruction(HexMap& map, BaseObject& s)
     const int32_t stoneHave = s.GetDeliveredStone();
     const int32_t woodHave = s.GetDeliveredWood();
     if (stoneHave < type->StoneNeeded || woodHave < type->WoodNeeded) {
-        const int32_t frames = type->Animations[21].Frames;
+        const int32_t frames = type->Animations[IdIndex(ObjectState::UnderConstruction)].Frames;
         s.Frame = uint8_t(frames * (stoneHave + woodHave) / (type->StoneNeeded + type->WoodNeeded));
         GoBackForMore(*this);
         return;
@@ -570,8 +572,8 @@ void AnimateObject::DeliverToConstruction(HexMap& map, BaseObject& s)
 
 void AnimateObject::CompleteConstruction(BaseObject& s, const ObjectType& type)
 {
-    s.SetActionState(0);
-    s.SetAction(0);
+    s.SetActionState(ToUnderlying(ObjectState::None));
+    s.SetAction(ToUnderlying(ObjectState::None));
     s.Frame = 0;
     if (type.Category == kRaftCategory) {
         s.SetDeliveredWood(0);

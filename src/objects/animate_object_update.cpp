@@ -12,7 +12,9 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
@@ -69,10 +71,10 @@ bool AnimateObject::Update(bool fullUpdate)
         return true;
     }
     if (GetCategory() >= 24 && Type != ObjectTypeId::Fire) return true;
-    if (ActionState == 13 && TaskCode != 32 && TaskCode != 12 && !IsPetrified()) {
+    if (ActionState == ObjectState::Staying && TaskCode != 32 && TaskCode != 12 && !IsPetrified()) {
         Frame = 0;
-        SetActionState(0);
-        SetAction(0);
+        SetActionState(ToUnderlying(ObjectState::None));
+        SetAction(ToUnderlying(ObjectState::None));
         Trace(*this, "OA EndSit{%i} %i, Rand %u");
     }
     PrayInTemple();
@@ -106,11 +108,11 @@ bool AnimateObject::Update(bool fullUpdate)
     StandingCheck();
     if (StaysInStructure()) {
         EndStay(fullUpdate);
-    } else if (ActionState != 17) {
+    } else if (ActionState != ObjectState::SubmergedOrElderly) {
         if (TaskCode == 3) {
             // The catapult arms: the loading animation plays forward.
-            SetActionState(19);
-            SetAction(19);
+            SetActionState(ToUnderlying(ObjectState::CatapultArming));
+            SetAction(ToUnderlying(ObjectState::CatapultArming));
             ActionRepeats = 1;
             ActionTicks = 0;
             FrameStep = 1;
@@ -138,8 +140,8 @@ bool AnimateObject::Update(bool fullUpdate)
         if (CanFetchItem(item)) OrderAt(2048 + item, -1, -1);
     }
 
-    if (!FallStep() && ActionState != 17 && !IsPetrified()) {
-        if (ActionState != 12 && ActionTicks == 0 && CanCarryWorkItem()) {
+    if (!FallStep() && ActionState != ObjectState::SubmergedOrElderly && !IsPetrified()) {
+        if (ActionState != ObjectState::TakeAndPut && ActionTicks == 0 && CanCarryWorkItem()) {
             // An item the job has no use for is put down beside the object.
             BeginPutDown();
         } else {
@@ -188,7 +190,7 @@ void AnimateObject::Devour()
 void AnimateObject::PrayInTemple()
 {
     BaseObject* temple = TaskTarget;
-    if (GetState(false) != 7 || !temple || temple->GetCategory() != kTemple || !IsGarrisoned() || LastOwner < 0)
+    if (GetState(false) != ObjectState::FetishBearer || !temple || temple->GetCategory() != kTemple || !IsGarrisoned() || LastOwner < 0)
         return;
     if (((uint32_t(Id) + objctx::GameTick()) & 1u) != 0)
         if (Tribe* tribe = ststep::TribeOf(LastOwner)) tribe->AddMana(2u * GetSpirit());
@@ -247,7 +249,7 @@ void AnimateObject::StandingCheck()
 {
     const uint8_t moveClass = GetMovementClass();
     HexMap* map = GetHexMap();
-    if (!map || moveClass <= 6 || GetState(false) == 27 || Vehicle) return;
+    if (!map || moveClass <= 6 || GetState(false) == ObjectState::Wrecked || Vehicle) return;
     if (GetMoveCost(*map, HexPosition, moveClass, Type, HexPosition, false, false, -1, false, false, false) !=
         IMPASSABLE)
         return;
@@ -256,7 +258,7 @@ void AnimateObject::StandingCheck()
         AddDamage(1);
         return;
     }
-    if (ActionState == 17 || (type && type->Animations[17].Frames != 0)) return;
+    if (ActionState == ObjectState::SubmergedOrElderly || (type && type->Animations[IdIndex(ObjectState::SubmergedOrElderly)].Frames != 0)) return;
     const HexCell* cell = map->GetCell(HexPosition.col, HexPosition.row);
     const int32_t liquid = cell && cell->Liquid() != LiquidType::None && cell->Liquid() != LiquidType::WhiteFog ? cell->LiquidLevel() : -1;
     if (HexPosition.level + (type ? type->BodyHeight : 0) <= liquid) {
@@ -273,7 +275,7 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
     if (IsRaftCrew() && fullUpdate && !Vehicle && DistanceToCell(Destination.col, Destination.row) <= 1)
         BoardNearbyRaft();
     bool arrived = false;
-    if (ActionState > 7) {
+    if (ActionState > ObjectState::FetishBearer) {
         arrived = true;
     } else if (HexPosition == Destination && !(fullUpdate && MakeWayKind != 0) &&
                GetRetreatPosition(AttackTarget) == NoPosition()) {
@@ -298,26 +300,26 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
         Trace(*this, "OA ThinkCheck{%i} %i, Rand %u");
         return;
     }
-    if (fullUpdate && BuildType != 0 && ActionState == 0 && BuildSite.col != -1) {
+    if (fullUpdate && BuildType != 0 && ActionState == ObjectState::None && BuildSite.col != -1) {
         DoBuild();
         Trace(*this, "OA BuildCheck{%i} %i, Rand %u");
         return;
     }
-    if (CollectSite.col != -1 && ActionState == 0) {
+    if (CollectSite.col != -1 && ActionState == ObjectState::None) {
         DoCollect();
         Trace(*this, "OA CollectCheck{%i} %i, Rand %u");
         return;
     }
     if (!SameCell(HexPosition, Destination)) return;
     RouteStep = uint8_t(kNoRoute);
-    if (Job == 8) IdleCountdown = 0;
+    if (Job == JobId::Scout) IdleCountdown = 0;
     if (WaypointIndex >= 0 && WaypointIndex < kWaypointCount && SameCell(HexPosition, Waypoints[WaypointIndex])) {
         ++WaypointIndex;
         if (WaypointIndex < kWaypointCount && Waypoints[WaypointIndex] != NoPosition()) {
             const HexPos w = Waypoints[WaypointIndex];
             SetDestination(w.col, w.row, w.level);
-            if (Job == 11) SetPostPosition(Destination.col, Destination.row, Destination.level);
-        } else if (Job == 11 || Job == 14) {
+            if (Job == JobId::Sentry) SetPostPosition(Destination.col, Destination.row, Destination.level);
+        } else if (Job == JobId::Sentry || Job == JobId::Guard) {
             // A patrol walks its waypoints back and forth.
             ReverseWaypoints();
             WaypointIndex = 1;
@@ -328,7 +330,7 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
             ClearWaypoints();
         }
     }
-    if (BuildSite.col != -1 && ActionState != 12 && GetWorkCountdown() == 0) {
+    if (BuildSite.col != -1 && ActionState != ObjectState::TakeAndPut && GetWorkCountdown() == 0) {
         DoBuild();
         Trace(*this, "OA BuildCheck2{%i} %i, Rand %u");
     }
@@ -336,10 +338,10 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
 
 void AnimateObject::EndStandingTick(bool moved)
 {
-    if (moved && ActionState == 0) Frame = 0;
+    if (moved && ActionState == ObjectState::None) Frame = 0;
     if (!IsPetrified() && (AttackTarget || Activity == 9)) {
         const uint8_t state = GetState(false);
-        if (state == 8 || state == 9 || state == 10) {
+        if (state == ObjectState::Strike || state == ObjectState::Striking || state == ObjectState::TRexArmed) {
             const HexPos aim = AttackTarget ? AttackTarget->HexPosition : Destination;
             const WorldPoint from = HexCoord{aim.col, aim.row}.ToWorld();
             HexDirection d = from.DirectionTo(WorldPosition.x, WorldPosition.y);
@@ -387,8 +389,8 @@ void AnimateObject::RunActivity(bool fullUpdate)
         }
         return;
     }
-    if (ActionState >= 8 && ActionState != 19) return;
-    if (Type == ObjectTypeId::Catapult && ActionState == 19 && GetStrikeFrameFlag() && Activity != 8 && Activity != 9) {
+    if (ActionState >= ObjectState::Strike && ActionState != ObjectState::CatapultArming) return;
+    if (Type == ObjectTypeId::Catapult && ActionState == ObjectState::CatapultArming && GetStrikeFrameFlag() && Activity != 8 && Activity != 9) {
         // Armed with no target any more: the throwing arm comes down empty.
         LowerCatapultArm(20);
         return;
@@ -411,11 +413,11 @@ void AnimateObject::RunActivity(bool fullUpdate)
     if (IsComputerControlled()) {
         if (Type == ObjectTypeId::Raft) SeekRaftCrew();
         // A computer's sentry armed for distance or for defence stands guard.
-        if (Job == 10 && !IsGarrisoned() &&
+        if (Job == JobId::Warrior && !IsGarrisoned() &&
             (IsRangedWeaponItem(CarriedItem) || CarriedItem == kTorch || IsShieldWeaponItem(CarriedItem) ||
              IsFetishItem(CarriedItem))) {
             ClearTask(false, 0, true, true);
-            SetJob(11);
+            SetJob(ToUnderlying(JobId::Sentry));
         }
     }
     switch (Activity) {
@@ -462,7 +464,7 @@ void AnimateObject::PickUpFromHex()
 void AnimateObject::SeekRaftCrew()
 {
     if (NextOccupant(nullptr) || int8_t(RouteStep) != kNoRoute || !SameCell(HexPosition, Destination)) return;
-    SetJob(16);
+    SetJob(ToUnderlying(JobId::RaftFetching));
     const Gamestate* state = GetGamestate();
     PlayerObjectList* list =
         state && LastOwner >= 0 && LastOwner < kPlayerSlots ? state->GetPlayerList(LastOwner) : nullptr;
@@ -474,8 +476,8 @@ void AnimateObject::SeekRaftCrew()
         if (o == this || o->GetVehicle()) continue;
         const bool carver = o->GetCategory() == 12;
         const int32_t job = o->GetJob();
-        if (!carver && !o->IsRaftCrew() && job != 12 && job != 8) continue;
-        const int32_t score = DistanceTo(o) - (job == 12 ? 100 : 0) + (carver ? 1000 : 0);
+        if (!carver && !o->IsRaftCrew() && job != JobId::Hunt && job != JobId::Scout) continue;
+        const int32_t score = DistanceTo(o) - (job == JobId::Hunt ? 100 : 0) + (carver ? 1000 : 0);
         if (score < bestScore) {
             bestScore = score;
             best = o;

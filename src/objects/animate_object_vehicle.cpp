@@ -6,12 +6,12 @@
 #include "map/liquid_type.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
 
 namespace {
 
-constexpr int32_t kUnloadingJob = 17;
 
 // The cell one hex from `from` toward `to` (the direction between the two
 // cells' centres).
@@ -87,7 +87,7 @@ void AnimateObject::UpdateRiderDestination()
         return;
     }
 
-    if (Job == 12 && !(raft->GetJob() == 12 && Destination.col == to.col && Destination.row == to.row)) return;
+    if (Job == JobId::Hunt && !(raft->GetJob() == JobId::Hunt && Destination.col == to.col && Destination.row == to.row)) return;
     bool ok = !(ahead == to);
     const HexCoord beyond = OneHexToward(ahead, to);
     const uint8_t ownClass = GetMovementClass();
@@ -107,12 +107,12 @@ void AnimateObject::UpdateRiderDestination()
     }
     if (!ok) return;
     SendPassengersAshore(*raft, goal);
-    raft->SetJob(kUnloadingJob);
+    raft->SetJob(ToUnderlying(JobId::RaftUnloading));
 }
 
 bool AnimateObject::StaysAboard()
 {
     if (IsLeavingVehicle()) return false;
     if (IsComputerControlled() && !IsRaftCrew()) return false;
-    return Vehicle && Vehicle->Type == ObjectTypeId::Raft && Vehicle->GetJob() != kUnloadingJob;
+    return Vehicle && Vehicle->Type == ObjectTypeId::Raft && Vehicle->GetJob() != JobId::RaftUnloading;
 }

@@ -13,7 +13,9 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
@@ -29,7 +31,6 @@ constexpr uint8_t kCategoryArmory = 15;
 constexpr uint8_t kCategoryTemple = 19;
 constexpr uint8_t kCategoryTotemPole = 21;
 constexpr int32_t kStorey = 36;
-constexpr int32_t kBreedJob = 7;
 
 bool SameCell(HexPos a, HexPos b) { return a.col == b.col && a.row == b.row; }
 
@@ -115,7 +116,7 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
                 }
                 target->RemoveOccupant(this);
                 ForgetVisitedStructure();
-                if (category == kCategoryTemple) SetJob(12);
+                if (category == kCategoryTemple) SetJob(ToUnderlying(JobId::Hunt));
             }
             SetInside(false);
             return;
@@ -151,7 +152,7 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
             if (category == kCategoryHut || category == kCategoryNest) {
                 // The last one out takes the breeding mark with it.
                 if (second->GetOccupantCount() == 0) second->SetItem(0);
-                if (Job != kBreedJob) {
+                if (Job != JobId::Breed) {
                     const HexPos entry = second->GetDoorHex(this);
                     if (GameRandom(0, 1) == 0)
                         SendOnWalk(entry, kSideWalk);
@@ -209,7 +210,7 @@ void AnimateObject::ActOnTarget()
             if (open > int64_t(tick) || !target->AddOccupant(this)) return;
             EnterStructure();
             SetDestination(door.col, door.row, door.level);
-            SetJob(9);
+            SetJob(ToUnderlying(JobId::Pray));
             return;
         }
         if (!target->AddOccupant(this)) return;
@@ -217,7 +218,7 @@ void AnimateObject::ActOnTarget()
         SetDestination(at.col, at.row, at.level);
         Deselect();
         if (target->Type == ObjectTypeId::Tower)
-            SetJob(14);
+            SetJob(ToUnderlying(JobId::Guard));
         else
             target->UpdateOccupiedFrame(1);
         return;
@@ -243,15 +244,15 @@ void AnimateObject::PrayRoundTemple(BaseObject* temple, HexPos door)
     const HexPos at = temple->HexPosition;
     if (SameCell(HexPosition, door) && StayStart == 0) {
         UpdateBrain();
-        SetJob(12);
-        SetAction(0);
-        SetActionState(0);
+        SetJob(ToUnderlying(JobId::Hunt));
+        SetAction(ToUnderlying(ObjectState::None));
+        SetActionState(ToUnderlying(ObjectState::None));
         Frame = 0;
         return;
     }
     if (HexDistance(at.col, at.row, HexPosition.col, HexPosition.row) != 1) return;
-    SetAction(7);
-    SetActionState(7);
+    SetAction(ToUnderlying(ObjectState::FetishBearer));
+    SetActionState(ToUnderlying(ObjectState::FetishBearer));
     // One hex on round the temple.
     HexDirection d = HexPosition.StepDirectionTo(at.col, at.row, at.level);
     d = d.Rotate(1);
@@ -409,14 +410,14 @@ void AnimateObject::ActUseSecondTarget()
                     SetMating(false);
                     mate->SetMating(false);
                 }
-                if (Job != kBreedJob && beside == 1) UpdateBrain();
+                if (Job != JobId::Breed && beside == 1) UpdateBrain();
             } else if (d < 2 && category == kCategoryNest) {
                 if (IsMating()) {
                     HatchAtNest();
                     SetMating(false);
                     UpdateBrain();
                 }
-                if (Job != kBreedJob && beside == 1) UpdateBrain();
+                if (Job != JobId::Breed && beside == 1) UpdateBrain();
             } else if (d >= 2 && !IsInside() && IsMating() && mate && mate->IsBetweenSteps() &&
                        category == kCategoryHut && mate->GetActivity() == 6) {
                 // The mate waiting at the door goes in first.
@@ -451,7 +452,7 @@ void AnimateObject::ActUseSecondTarget()
         if (mate->GetActivity() == 6) mate->SetActivity(3);
         building->AddOccupant(this);
     } else if (category == kCategoryNest) {
-        if (LastOwner < 0 || Job != kBreedJob) return;
+        if (LastOwner < 0 || Job != JobId::Breed) return;
         const Gamestate* state = GetGamestate();
         const Tribe* tribe = state && LastOwner < kPlayerSlots ? state->GetTribe(LastOwner) : nullptr;
         if (building->GetOccupantCount() != 0 || building->IsBurning() || !tribe || !tribe->CanFeed(Type)) {
@@ -478,14 +479,14 @@ void AnimateObject::CarveAt(BaseObject* building)
     const ObjectType* type = building->TypeRecord();
     const int32_t radius = type ? type->FootprintRadius : 0;
     if (HexDistance(at.col, at.row, HexPosition.col, HexPosition.row) > radius) return;
-    SetActionState(12);
-    SetAction(12);
+    SetActionState(ToUnderlying(ObjectState::TakeAndPut));
+    SetAction(ToUnderlying(ObjectState::TakeAndPut));
     // The put half: the material is handed in.
     ActionRepeats = 1;
     FrameStep = -1;
     ActionTicks = 0;
     const ObjectType* own = TypeRecord();
-    const int32_t frames = own ? own->Animations[12].Frames : 0;
+    const int32_t frames = own ? own->Animations[IdIndex(ObjectState::TakeAndPut)].Frames : 0;
     Frame = uint8_t(frames - 1);
     // Face the carver.
     HexDirection d = HexPos(at.col, at.row, at.level).StepDirectionTo(HexPosition.col, HexPosition.row, HexPosition.level);
@@ -504,12 +505,12 @@ void AnimateObject::EndStay(bool fullUpdate)
     int64_t limit = 20;
     if (!(int64_t(CreationTick) + hatch < int64_t(tick)) && home) {
         limit = hatch;
-        const int32_t frames = type ? type->Animations[28].Frames : 0;
+        const int32_t frames = type ? type->Animations[IdIndex(ObjectState::Hatching)].Frames : 0;
         if (frames > 0 && int64_t(StayStart) + hatch <= int64_t(tick) + frames) {
             uint8_t frame = uint8_t(int64_t(tick) + frames - (int64_t(StayStart) + hatch));
             if (frame >= frames) frame = uint8_t(frames - 1);
-            SetActionState(28);
-            SetAction(28);
+            SetActionState(ToUnderlying(ObjectState::Hatching));
+            SetAction(ToUnderlying(ObjectState::Hatching));
             Frame = frame;
             if (frame == 0) {
                 // Hatched: the young one is seen and the nest is empty.
@@ -523,8 +524,8 @@ void AnimateObject::EndStay(bool fullUpdate)
     BaseObject* target = TaskTarget;
     if (target && target->GetCategory() == kCategoryArmory && target->NextOccupant(nullptr) != this) return;
     SetConcealed(false);
-    SetActionState(0);
-    SetAction(0);
+    SetActionState(ToUnderlying(ObjectState::None));
+    SetAction(ToUnderlying(ObjectState::None));
     Frame = 0;
     UpdateBrain();
 }

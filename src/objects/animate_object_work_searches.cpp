@@ -12,6 +12,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -109,8 +110,8 @@ Demand CarverDemand(int32_t owner)
     ForEachOwn(owner, [&](BaseObject* c) {
         if (c->GetCategory() != kCarverCategory) return true;
         const uint8_t state = c->GetState(false);
-        if (state == kWrecked) return true;
-        if (state != kUnderConstruction) {
+        if (state == ObjectState::Wrecked) return true;
+        if (state != ObjectState::UnderConstruction) {
             standing = true;
             return false;
         }
@@ -375,14 +376,14 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
         }
         if (!objctx::IsStructureCategory(c->GetCategory()) || !matches(c->Type)) return true;
         const uint8_t state = c->GetState(false);
-        if (state == kUnderConstruction) {
+        if (state == ObjectState::UnderConstruction) {
             const uint32_t score = (distance << (far ? 6 : 1)) + crowding(at);
             if (score < bestScore) {
                 bestScore = score;
                 winner = c;
                 take = Take::Construction;
             }
-        } else if (state == kDamaged && carverFlag) {
+        } else if (state == ObjectState::Damaged && carverFlag) {
             if (computer) {
                 winner = c;
                 take = Take::Damaged;

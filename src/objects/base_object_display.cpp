@@ -17,6 +17,7 @@
 #include "core/game_random.h"
 #include "map/hex_map.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/display_link.h"
 #include "world/gamestate.h"
@@ -130,7 +131,7 @@ int32_t BaseObject::GetFrameStride() const
 int32_t BaseObject::GetLoopFrame()
 {
     const ObjectType* type = TypeRecord();
-    if (!type || type->LoopLength == 0 || GetAction() != 23) return -1;
+    if (!type || type->LoopLength == 0 || GetAction() != ObjectState::InUse) return -1;
     return int32_t(type->LoopStartFrame) + int32_t((objctx::DisplayClock() / 8) % type->LoopLength);
 }
 
@@ -191,20 +192,20 @@ int32_t LayerFrame(BaseObject& o, const ObjectType& type, bool layerB)
 {
     const uint32_t c = objctx::DisplayClock();
     const uint8_t state = o.GetState(false);
-    const bool standing = state == 22 || state == 26;
+    const bool standing = state == ObjectState::Finished || state == ObjectState::Damaged;
     if (o.Type == 33 || type.Category == 15) {
         if (!layerB) return standing ? 0 : -1;
         if (type.Category != 15) return 0;
-        const int32_t n = type.Animations[25].Frames;
+        const int32_t n = type.Animations[IdIndex(ObjectState::LayerB)].Frames;
         return standing && n > 0 ? int32_t((c / 8) % uint32_t(n)) : -1;
     }
-    if (type.Category == 19 && type.Animations[24].Frames != 0)
-        return state == 22 || o.GetAction() == 23 ? 0 : -1;
-    if (o.Type == 66 && type.Animations[24].Frames != 0 && state != 22) {
+    if (type.Category == 19 && type.Animations[IdIndex(ObjectState::LayerA)].Frames != 0)
+        return state == ObjectState::Finished || o.GetAction() == ObjectState::InUse ? 0 : -1;
+    if (o.Type == 66 && type.Animations[IdIndex(ObjectState::LayerA)].Frames != 0 && state != ObjectState::Finished) {
         if (layerB) return 0;
-        if (state != 23) return -1;
+        if (state != ObjectState::InUse) return -1;
         const uint32_t phase = uint32_t(o.GetWorkPhase());
-        const int32_t n = type.Animations[24].Frames;
+        const int32_t n = type.Animations[IdIndex(ObjectState::LayerA)].Frames;
         return phase >= 1 && phase <= 3 && n > 0 ? int32_t((c / 8) % uint32_t(n)) : 0;
     }
     return 0;
@@ -305,7 +306,7 @@ AnimationResult AdvanceSmallSmoke(BaseObject& o, const Clocks& c)
     AnimationResult r;
     BaseObject* holder = o.LinkedObject;
     const ObjectType* type = o.TypeRecord();
-    const uint32_t n = type ? type->Animations[0].Frames : 0;
+    const uint32_t n = type ? type->Animations[IdIndex(ObjectState::None)].Frames : 0;
     if (!o.Drawn.smokePlaced) o.Drawn.smoke = o.WorldPosition, o.Drawn.smokePlaced = true;
     uint32_t frame = (c.now - o.AnimationStart) / 64;
     const uint32_t e = c.now - o.LastDisplayTime;
@@ -379,7 +380,7 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
         const int64_t now = int64_t((c.now - o.AnimationStart) * rate / 1024) - 1;
         const uint8_t old = o.Drawn.frame;
         if (now < 0) {
-            if (o.GetAction() == 0) o.Drawn.frame = 0;
+            if (o.GetAction() == ObjectState::None) o.Drawn.frame = 0;
         } else {
             if (prev < now) ++o.Drawn.stepCount;
             if (frames != 0) o.Drawn.frame = uint8_t(uint32_t(o.Drawn.stepCount) % frames);
@@ -423,14 +424,14 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
         r.position.z = int32_t(uint32_t(r.position.z) + uint32_t(o.GetVelocityZ()) * elapsed);
         return r;
     }
-    if (state == 8 || state == 9) {
+    if (state == ObjectState::Strike || state == ObjectState::Striking) {
         const uint8_t pose = type ? type->ItemKinds[std::min<int>(o.GetItem(), kItemKindCount - 1)].CarryPose : 0;
         auto hold = [&] {
-            if (o.GetActionState() == 0) return o.Drawn.frame == pose;
+            if (o.GetActionState() == ObjectState::None) return o.Drawn.frame == pose;
             return o.Drawn.frameStep < 0 && o.Type != 18 && o.Drawn.frame == pose;
         };
         auto after = [&] {
-            if (o.Type == 17 && state == 9 && type && type->Animations[9].Frames / 2 < o.Drawn.frame &&
+            if (o.Type == 17 && state == ObjectState::Striking && type && type->Animations[IdIndex(ObjectState::Striking)].Frames / 2 < o.Drawn.frame &&
                 o.SoundHandle != -1) {
                 sound.StopSound(o.SoundHandle);
                 o.SoundHandle = -1;
@@ -440,26 +441,26 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
         CatchUp(o, c.now, stepTime, r.resetTimer, hold, after);
         return r;
     }
-    if (state == 26 || state == 27) {
+    if (state == ObjectState::Damaged || state == ObjectState::Wrecked) {
         o.Drawn.frame = o.GetShowsDamage() ? 1 : 0;
         return r;
     }
-    if (o.GetAction() == 12) {
+    if (o.GetAction() == ObjectState::TakeAndPut) {
         if (o.Drawn.frame != 0)
             CatchUp(o, c.now, stepTime, r.resetTimer, [&] { return o.Drawn.frameStep < 0 && o.Drawn.frame == 1; },
                     [] {});
         return r;
     }
-    if (state == 22 && o.GetCategory() == 16) {
+    if (state == ObjectState::Finished && o.GetCategory() == 16) {
         o.Drawn.frame = uint8_t(o.GetFillCount() - 1);
         return r;
     }
-    if (state == 23 && o.Type == 65) {
+    if (state == ObjectState::InUse && o.Type == 65) {
         const uint32_t p = uint32_t(o.GetWorkPhase());
         o.Drawn.frame = uint8_t(p < 5 ? 4 - p : 0);
         return r;
     }
-    if (o.GetAction() == 0 && o.Type != 130 && o.Type != 131) {
+    if (o.GetAction() == ObjectState::None && o.Type != 130 && o.Type != 131) {
         BaseObject* holder = o.LinkedObject;
         if (o.IsCarried() && holder) {
             // A loaded projectile follows its engine's frames. Holders without
@@ -475,7 +476,7 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
             }
         }
         if (a && a->StepMode == 0) {
-            if (o.GetCategory() == 12 && (state == 22 || state == 26) && o.GetLastOwner() >= 0) {
+            if (o.GetCategory() == 12 && (state == ObjectState::Finished || state == ObjectState::Damaged) && o.GetLastOwner() >= 0) {
                 const Gamestate* game = GetGamestate();
                 const Tribe* tribe = game ? game->GetTribe(o.GetLastOwner()) : nullptr;
                 o.Drawn.frame = tribe && tribe->GetStone() == 0 && tribe->GetWood() == 0 ? 1 : 0;
@@ -488,12 +489,12 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
         }
         return r;
     }
-    if (o.GetAction() == 0) return r;  // types 130 and 131 keep their frame
+    if (o.GetAction() == ObjectState::None) return r;  // types 130 and 131 keep their frame
 
     const uint8_t before = o.Drawn.frame;
     CatchUp(o, c.now, stepTime, r.resetTimer);
     const AnimationRecord* death = Record(type, 15);
-    if (state == 15 && death && death->Frames > 0 && o.Drawn.frame != before &&
+    if (state == ObjectState::DeathAnimation && death && death->Frames > 0 && o.Drawn.frame != before &&
         o.Drawn.frame == death->Frames - 1 && o.SoundHandle != -1) {
         // The looped sound of the dying stops here; a burning body's fire
         // sound is started again by the game thread's looped-sound pass.
@@ -645,8 +646,8 @@ bool BaseObject::UpdateDisplay()
     if (anim.resetTimer) FrameTimer = 0;
     // 19. Images.
     ComputeImages();
-    if (type && type->Animations[24].Frames != 0) ComputeLayerAImages();
-    if (type && type->Animations[25].Frames != 0) ComputeLayerBImages();
+    if (type && type->Animations[IdIndex(ObjectState::LayerA)].Frames != 0) ComputeLayerAImages();
+    if (type && type->Animations[IdIndex(ObjectState::LayerB)].Frames != 0) ComputeLayerBImages();
     // 20. The new rectangles of what changed.
     const bool imagesChanged = !std::equal(Images, Images + 3, PrevImages);
     const bool extraChanged = !std::equal(Images + 3, Images + 6, PrevImages + 3);

@@ -10,6 +10,7 @@
 #include "objects/object_context.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_map_access.h"
+#include "objects/object_state.h"
 #include "world/object_list.h"
 #include "world/path_finder.h"
 #include "world/timed_event.h"
@@ -257,10 +258,10 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
     }
 
     if (type == 147 || type == 153 || type == 155 || (type >= 170 && type <= 179)) {
-        Frame = uint8_t(GameRandom(0, record ? record->Animations[0].Frames : 0));
+        Frame = uint8_t(GameRandom(0, record ? record->Animations[IdIndex(ObjectState::None)].Frames : 0));
         if (type == 147) {
-            SetAction(0);
-            SetActionState(0);
+            SetAction(ToUnderlying(ObjectState::None));
+            SetActionState(ToUnderlying(ObjectState::None));
         }
         if (type >= 170) {
             const int32_t turn = GameRandom(0, 5);

@@ -11,6 +11,7 @@
 
 #include "core/log.h"
 #include "core/game_random.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/session_effects.h"
 #include "core/shared_predicates.h"
@@ -84,21 +85,21 @@ void FootprintHeights(BaseObject* o, int32_t& highest, int32_t& lowest)
 
 uint8_t StructureState(BaseObject* o, const ObjectType* type, uint8_t category)
 {
-    if (objctx::IsShrineCategory(category)) return 22;
-    if (o->GetDamage() >= int32_t(o->GetStrength(false)) * 10) return 27;
+    if (objctx::IsShrineCategory(category)) return ToUnderlying(ObjectState::Finished);
+    if (o->GetDamage() >= int32_t(o->GetStrength(false)) * 10) return ToUnderlying(ObjectState::Wrecked);
     if (o->Type == 101 || o->Type == 100) {
         int32_t highest = 0;
         int32_t lowest = 0;
         FootprintHeights(o, highest, lowest);
         const int32_t target = o->GetBuildProgress();
-        if (highest > target) return 21;
-        if (o->Type == 100 && lowest < target) return 21;
-        return 22;
+        if (highest > target) return ToUnderlying(ObjectState::UnderConstruction);
+        if (o->Type == 100 && lowest < target) return ToUnderlying(ObjectState::UnderConstruction);
+        return ToUnderlying(ObjectState::Finished);
     }
-    if (type && (o->GetDeliveredStone() < type->StoneNeeded || o->GetDeliveredWood() < type->WoodNeeded)) return 21;
+    if (type && (o->GetDeliveredStone() < type->StoneNeeded || o->GetDeliveredWood() < type->WoodNeeded)) return ToUnderlying(ObjectState::UnderConstruction);
     const uint8_t movement = o->GetMovementClass();
-    if (movement > 6) return (movement == 9 || movement == 13) ? 2 : 0;
-    return (o->GetDamage() != 0 && category != 17) ? 26 : 22;
+    if (movement > 6) return (movement == 9 || movement == 13) ? ToUnderlying(ObjectState::Walking) : ToUnderlying(ObjectState::None);
+    return (o->GetDamage() != 0 && category != 17) ? ToUnderlying(ObjectState::Damaged) : ToUnderlying(ObjectState::Finished);
 }
 
 // Sets up a spawned effect at a point as the spawners do.
@@ -122,34 +123,34 @@ uint8_t BaseObject::ComputeState()
 {
     const ObjectType* type = TypeRecord();
     const uint8_t category = type ? type->Category : 0;
-    if (objctx::IsStructureCategory(category) && GetAction() == 0) return StructureState(this, type, category);
+    if (objctx::IsStructureCategory(category) && GetAction() == ObjectState::None) return StructureState(this, type, category);
 
-    if (GetTurnState() == 5 && GetActionState() < 16) return 5;
-    if (GetTurnState() == 4 && GetActionState() < 16) return 4;
+    if (GetTurnState() == 5 && GetActionState() < ObjectState::CorpseTurning) return ToUnderlying(ObjectState::TurningNegative);
+    if (GetTurnState() == 4 && GetActionState() < ObjectState::CorpseTurning) return ToUnderlying(ObjectState::TurningPositive);
 
     uint8_t s = GetAction();
     if (category == 24 || category == 25) return s;
 
     const uint8_t item = GetItem();
-    if (GetOwner() >= 0 && s == 0 && GetActionState() == 0 &&
+    if (GetOwner() >= 0 && s == ObjectState::None && GetActionState() == ObjectState::None &&
         (IsPractising() || GetWorkCountdown() != 0 || GetAttackTarget() || GetActivity() == 9) && item < 14 && type &&
         type->ItemKinds[item].CarryPose != 0)
-        s = Type == 17 ? 10 : 8;
+        s = Type == 17 ? ToUnderlying(ObjectState::TRexArmed) : ToUnderlying(ObjectState::Strike);
 
-    if (category < 4 && item > 12 && s < 8) s = uint8_t(s + 1);
+    if (category < 4 && item > 12 && s < ObjectState::Strike) s = uint8_t(s + 1);
 
-    if (item == 12 && s < 9 && IsGarrisoned()) {
+    if (item == 12 && s < ObjectState::Striking && IsGarrisoned()) {
         BaseObject* target = GetTarget();
-        if (target && target->GetCategory() == 19) return 7;
+        if (target && target->GetCategory() == 19) return ToUnderlying(ObjectState::FetishBearer);
     }
 
-    if (HasObjectFlag(kObjStruck) && s == 8) s = 9;
+    if (HasObjectFlag(kObjStruck) && s == ObjectState::Strike) s = ToUnderlying(ObjectState::Striking);
 
     if (category >= 1 && category <= 3 && !IsComputerControlled() && item != 12 &&
         (IsWaitingForRoute() || IsRouteRequestPending()) && !IsMaterialItem(item) && !IsEggItem(item) && !IsBucketItem(item) &&
         item != 23) {
         HexMap* map = GetHexMap();
-        if (!(map && objmap::IsSubmerged(*map, HexPosition.col, HexPosition.row))) s = 13;
+        if (!(map && objmap::IsSubmerged(*map, HexPosition.col, HexPosition.row))) s = ToUnderlying(ObjectState::Staying);
     }
     return s;
 }
@@ -253,12 +254,12 @@ bool BaseObject::Update(bool fullUpdate)
         return false;
     }
 
-    if (category == 24 && !IsInFlight() && !IsCarried() && GetActionState() != 20) {
+    if (category == 24 && !IsInFlight() && !IsCarried() && GetActionState() != ObjectState::Dying) {
         // A thrown axe or boomerang whirs for as long as it is seen flying.
         if ((Type == ObjectTypeId::ThrownAxe || Type == ObjectTypeId::Boomerang) && OnScreen(this) && SoundHandle == -1)
             SoundHandle = GetSoundLink().PlayLoopedSound(kSoundWhufWhuf);
         HomeOnTarget();
-        return GetActionState() == 20;
+        return GetActionState() == ObjectState::Dying;
     }
 
     switch (Type) {
@@ -334,7 +335,7 @@ void BaseObject::UpdateLiquidContact()
         bool lit = !IsPetrified();
         if (kind < LiquidType::WhiteFog && liquidLevel > HexPosition.level) {
             const uint8_t state = GetState(false);
-            if ((state == 22 || state == 23) && kind == LiquidType::Tar) {
+            if ((state == ObjectState::Finished || state == ObjectState::InUse) && kind == LiquidType::Tar) {
                 // Tar reaching a built fire explodes.
                 objmap::SpillTar(*map, HexPosition.col, HexPosition.row, liquidLevel);
                 objmap::BurstAt(*map, HexPosition.col, HexPosition.row, liquidLevel, 1);
@@ -349,13 +350,13 @@ void BaseObject::UpdateLiquidContact()
             lit = false;
         }
         const uint8_t state = GetState(false);
-        if (lit && state == 22) {
-            SetActionState(23);
-            SetAction(23);
+        if (lit && state == ObjectState::Finished) {
+            SetActionState(ToUnderlying(ObjectState::InUse));
+            SetAction(ToUnderlying(ObjectState::InUse));
             Frame = 0;
-        } else if (!lit && state == 23) {
-            SetActionState(0);
-            SetAction(0);
+        } else if (!lit && state == ObjectState::InUse) {
+            SetActionState(ToUnderlying(ObjectState::None));
+            SetAction(ToUnderlying(ObjectState::None));
             Frame = 0;
         }
     }

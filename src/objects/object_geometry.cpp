@@ -6,6 +6,7 @@
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
 #include "map/hex_map.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
@@ -204,6 +205,6 @@ int32_t BaseObject::GetDrawOrderKey()
     }
 
     const ObjectType* record = TypeRecord();
-    const int32_t offset = record ? record->Animations[0].Offset : 0;
+    const int32_t offset = record ? record->Animations[IdIndex(ObjectState::None)].Offset : 0;
     return int32_t(uint32_t(LowBitsCleared(y)) + uint32_t(level) + uint32_t(offset) * 2048u);
 }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "map/hex_types.h"
+#include "objects/object_state.h"
 
 class BaseObject;
 class ByteReader;
@@ -72,4 +73,4 @@ bool IsLoadableLevel(int32_t level);
 inline constexpr int32_t kMaxLoadedVelocity = 1 << 24;
 bool IsLoadableVelocity(int32_t velocity);
 // The highest object state; a loaded action or state above it is refused.
-inline constexpr uint8_t kMaxObjectState = 28;
+inline constexpr uint8_t kMaxObjectState = kObjectStateCount - 1;

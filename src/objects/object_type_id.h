@@ -6,10 +6,7 @@
 // Records the table leaves at their defaults have no name.
 #pragma once
 
-#include <compare>
-#include <concepts>
 #include <cstdint>
-#include <utility>
 
 #include "core/id_enum.h"
 
@@ -135,19 +132,9 @@ enum class ObjectTypeId : uint8_t {
     SaurianParts179 = 179,
 };
 
-// A stored or passed type number against a type, compared as exact values.
-template <std::integral Number>
-constexpr bool operator==(Number number, ObjectTypeId id) noexcept
-{
-    return std::cmp_equal(number, ToUnderlying(id));
-}
-template <std::integral Number>
-constexpr std::strong_ordering operator<=>(Number number, ObjectTypeId id) noexcept
-{
-    if (std::cmp_less(number, ToUnderlying(id))) return std::strong_ordering::less;
-    if (std::cmp_equal(number, ToUnderlying(id))) return std::strong_ordering::equal;
-    return std::strong_ordering::greater;
-}
+// A stored or passed type number compares with a type as exact values.
+template <>
+inline constexpr bool kIdComparesWithNumbers<ObjectTypeId> = true;
 
 namespace object_type_id_detail {
 template <typename... Ids>

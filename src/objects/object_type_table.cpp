@@ -1,4 +1,5 @@
 #include "objects/object_type_table.h"
+#include "objects/object_state.h"
 #include "objects/types/object_definitions.h"
 
 #include <cassert>
@@ -192,7 +193,7 @@ void ObjectTypeTable::FinalizeType(int type)
             }
         }
         uint32_t f = t.ItemKinds[i].HitFraction;
-        if (f != 0) t.ItemKinds[i].HitTime = uint8_t(DivRoundUp(f * t.Animations[8].Duration, 16));
+        if (f != 0) t.ItemKinds[i].HitTime = uint8_t(DivRoundUp(f * t.Animations[IdIndex(ObjectState::Strike)].Duration, 16));
     }
 
     if (t.BodyHeight == -1) {

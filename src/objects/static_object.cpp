@@ -1,4 +1,5 @@
 // StaticObject construction, destruction and reset.
+#include "objects/job_id.h"
 #include "objects/static_object.h"
 
 StaticObject::StaticObject()
@@ -81,7 +82,7 @@ StaticObject* StaticObject::ResetFields()
     TaskTarget = nullptr;
     SecondTarget = nullptr;
     MakeWayObject = nullptr;
-    Job = 0;
+    Job = ToUnderlying(JobId::None);
     Selected = 0;
     SecondSelection = 0;
     SectorNext = ObjectListNext = ObjectListPrev = PlayerListNext = PlayerListPrev = nullptr;

@@ -9,7 +9,9 @@
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
@@ -27,9 +29,6 @@ constexpr uint8_t kCategoryCistern = 16;
 constexpr uint8_t kCategoryTemple = 19;
 constexpr uint8_t kCategoryAltar = 20;
 constexpr uint8_t kCategoryTotemPole = 21;
-constexpr uint8_t kStateUnderConstruction = 21;
-constexpr uint8_t kStateDamaged = 26;
-constexpr uint8_t kStateWrecked = 27;
 constexpr uint8_t kWaterBucket = 13;
 
 bool IsMember(BaseObject* o) { return o && o->GetCategory() >= 1 && o->GetCategory() <= 3; }
@@ -50,8 +49,8 @@ bool HasRoom(BaseObject* place)
 {
     const ObjectType* type = place->TypeRecord();
     const uint8_t state = place->GetState(false);
-    return place->GetOccupantCount() < (type ? type->Capacity : 0) && state != kStateUnderConstruction &&
-           state != kStateWrecked;
+    return place->GetOccupantCount() < (type ? type->Capacity : 0) && state != ObjectState::UnderConstruction &&
+           state != ObjectState::Wrecked;
 }
 
 }  // namespace
@@ -85,7 +84,7 @@ bool StaticObject::SteerRaftTo(BaseObject* raft, HexPos goal)
         raft->ClearTask(true, 0, true, true);
         raft->SetDestination(goal.col, goal.row, goal.level);
         raft->StartTask(1);
-        if (raft->GetJob() == 11 || raft->GetJob() == 14) {
+        if (raft->GetJob() == JobId::Sentry || raft->GetJob() == JobId::Guard) {
             raft->SetPostPosition(goal.col, goal.row, goal.level);
             raft->SetDestination(goal.col, goal.row, goal.level);
             raft->StartTask(1);
@@ -111,7 +110,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
         SetBuildSite(-1, -1);
         return kDone;
     }
-    if (target->IsBurning() && target->GetOwner() == Owner && Job != 7) {
+    if (target->IsBurning() && target->GetOwner() == Owner && Job != JobId::Breed) {
         OrderDouse(target);
         return kDone;
     }
@@ -125,8 +124,8 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
     }
     const HexPos there = target->HexPosition;
     const uint8_t targetState = target->GetState(false);
-    if (targetState == kStateWrecked) {
-        const bool worker = Job == 15 || Job == 3 || Job == 4 || Job == 6 || Job == 5;
+    if (targetState == ObjectState::Wrecked) {
+        const bool worker = Job == JobId::Gather || Job == JobId::GatherWood || Job == JobId::GatherStone || Job == JobId::GatherEggs || Job == JobId::GatherBone;
         if (worker) {
             ClearTask(true, 0, true, true);
             if (OrderSalvage(target)) {
@@ -134,10 +133,10 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
                 return kDone;
             }
         }
-        if (!(human && (Job == 15 || Job == 1))) OrderMoveTo(there, 0, fromCommand);
+        if (!(human && (Job == JobId::Gather || Job == JobId::Build))) OrderMoveTo(there, 0, fromCommand);
         return kDone;
     }
-    if (targetState == kStateDamaged && target->GetOwner() == Owner && Job == 1 &&
+    if (targetState == ObjectState::Damaged && target->GetOwner() == Owner && Job == JobId::Build &&
         target->GetCategory() != kCategoryCarver) {
         ClearTask(true, 0, true, true);
         OrderRepair(target);
@@ -151,7 +150,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
         return kDone;
     }
     if (mode == 0 && target->Type == ObjectTypeId::Raft) {
-        const bool repairOwnRaft = targetState == kStateDamaged && target->GetOwner() == LastOwner && Job == 1;
+        const bool repairOwnRaft = targetState == ObjectState::Damaged && target->GetOwner() == LastOwner && Job == JobId::Build;
         if (!repairOwnRaft && (target->GetOccupantCount() != 0 || target->GetOwner() == LastOwner))
             return OrderActOnRaft(target, 0);
     }
@@ -165,7 +164,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
     StartTask(2);
     SetPlayerOrdered(mode != 0);
     BaseObject* vehicle = GetVehicle();
-    if (!human && vehicle && vehicle->Type == ObjectTypeId::Raft && vehicle->GetJob() != 17) SteerRaftTo(vehicle, there);
+    if (!human && vehicle && vehicle->Type == ObjectTypeId::Raft && vehicle->GetJob() != JobId::RaftUnloading) SteerRaftTo(vehicle, there);
     return kDone;
 }
 
@@ -178,7 +177,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
     const uint8_t category = target->GetCategory();
     const HexPos there = target->HexPosition;
     auto goBuild = [&](bool plannedSite) {
-        if (human && Job != 1) {
+        if (human && Job != JobId::Build) {
             OrderMoveTo(there, 0, fromCommand);
         } else {
             ClearTask(true, 0, true, true);
@@ -191,18 +190,18 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
         return kDone;
     };
 
-    if (human && (Job == 2 || Job == 9)) {
+    if (human && (Job == JobId::Research || Job == JobId::Pray)) {
         const bool equipAtArmory = category == kCategoryArmory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem);
         const bool equipAtFire = target->Type == ObjectTypeId::Campfire && CanUseCampfire(Type) &&
                                  !IsTorchItem(CarriedItem) && !HoldsFetishOrShield(CarriedItem);
-        if (targetState != kStateUnderConstruction && !equipAtArmory && !equipAtFire)
-            return Job == 2 ? OrderResearchAt(target, 0) : OrderPrayAt(target, 0);
+        if (targetState != ObjectState::UnderConstruction && !equipAtArmory && !equipAtFire)
+            return Job == JobId::Research ? OrderResearchAt(target, 0) : OrderPrayAt(target, 0);
     }
-    if (human && Job == 7) return OrderBreedWith(target, fromCommand);
-    if (targetState == kStateUnderConstruction) return goBuild(false);
+    if (human && Job == JobId::Breed) return OrderBreedWith(target, fromCommand);
+    if (targetState == ObjectState::UnderConstruction) return goBuild(false);
     if (target->Type == ObjectTypeId::Signpost) return goBuild(true);
-    if (human && Job == 15) return OrderGatherAt(target);
-    if (human && Job == 1) return OrderBuildAtObject(target);
+    if (human && Job == JobId::Gather) return OrderGatherAt(target);
+    if (human && Job == JobId::Build) return OrderBuildAtObject(target);
     if (!IsStructure(target)) return kNotNow;
 
     auto fetch = [&](uint8_t item) {
@@ -223,7 +222,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
         SetPlayerOrdered(true);
         return kDone;
     }
-    if (category == kCategoryArmory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem) && Job != 11) {
+    if (category == kCategoryArmory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem) && Job != JobId::Sentry) {
         uint8_t item = GetWantedItem();
         switch (Type) {
         case 0: item = 8; break;    // Club
@@ -238,28 +237,28 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
     if (target->Type == ObjectTypeId::RockShrine && GetCategory() == 1 && CarriedItem != 23 && !HoldsFetishOrShield(CarriedItem))
         return fetch(23);
     if (target->Type == ObjectTypeId::Campfire && CanUseCampfire(Type) && !IsTorchItem(CarriedItem) &&
-        !HoldsFetishOrShield(CarriedItem) && Job != 11)
+        !HoldsFetishOrShield(CarriedItem) && Job != JobId::Sentry)
         return fetch(3);
-    if (category == kCategoryCistern && CanUseCistern(Type) && !HoldsFetishOrShield(CarriedItem) && Job != 11) {
+    if (category == kCategoryCistern && CanUseCistern(Type) && !HoldsFetishOrShield(CarriedItem) && Job != JobId::Sentry) {
         const uint8_t bucket = target->Type == 54 ? 13 : target->Type == 55 ? 15 : target->Type == 56 ? 14 : 16;
         if (bucket != CarriedItem) return fetch(bucket);
     }
     ClearTask(true, 0, true, true);
-    if (Job != 12) SetAssignment(target);
+    if (Job != JobId::Hunt) SetAssignment(target);
     return kDone;
 }
 
 uint8_t StaticObject::OrderActOnSelf()
 {
     if (Type != ObjectTypeId::Catapult) return kDone;
-    if (ActionState != 19) {
+    if (ActionState != ObjectState::CatapultArming) {
         StartTask(3);
         return kDone;
     }
     if (IsStepping()) return kNotNow;
     StartTask(0);
-    SetActionState(8);
-    SetAction(8);
+    SetActionState(ToUnderlying(ObjectState::Strike));
+    SetAction(ToUnderlying(ObjectState::Strike));
     // The arm comes down backward, throwing nothing.
     ActionRepeats = 1;
     FrameStep = -1;
@@ -303,11 +302,11 @@ uint8_t StaticObject::OrderResearchAt(BaseObject* target, int32_t mode)
     BaseObject* place = nullptr;
     if (target->GetCategory() == kCategoryCampfire) {
         place = target;
-    } else if (target->GetJob() == 2) {
+    } else if (target->GetJob() == JobId::Research) {
         BaseObject* theirs = target->GetTarget();
         if (theirs && theirs->GetCategory() == kCategoryCampfire && IsFriendly(theirs)) place = theirs;
     }
-    if (!place || place->GetActionState() != 23) return kDone;
+    if (!place || place->GetActionState() != ObjectState::InUse) return kDone;
     return SendToPlace(place, 32, mode);
 }
 
@@ -321,7 +320,7 @@ uint8_t StaticObject::OrderPrayAt(BaseObject* target, int32_t mode)
     BaseObject* place = nullptr;
     if (prayerPlace(target))
         place = target;
-    else if (target->GetJob() == 9 && prayerPlace(target->GetTarget()))
+    else if (target->GetJob() == JobId::Pray && prayerPlace(target->GetTarget()))
         place = target->GetTarget();
     return SendToPlace(place, 12, mode);
 }
@@ -334,13 +333,13 @@ uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
     const uint8_t home = nester ? kCategoryNest : kCategoryHut;
     const uint8_t targetState = target->GetState(false);
     if (target->GetCategory() == home) {
-        if (targetState == kStateUnderConstruction || targetState == kStateWrecked) return kDone;
+        if (targetState == ObjectState::UnderConstruction || targetState == ObjectState::Wrecked) return kDone;
         ClearTask(true, 0, true, true);
         OrderMoveTo(target->GetDoorHex(this), 0, fromCommand);
         HandOverRaft();
         return kDone;
     }
-    if (TaskTarget || target->GetJob() != 7 || LastOwner < 0 || LastOwner >= kPlayerSlots) return kDone;
+    if (TaskTarget || target->GetJob() != JobId::Breed || LastOwner < 0 || LastOwner >= kPlayerSlots) return kDone;
     const Gamestate* state = GetGamestate();
     const Tribe* tribe = state ? state->GetTribe(LastOwner) : nullptr;
     if (!tribe || !tribe->CanFeed(Type)) return kDone;
@@ -368,25 +367,25 @@ uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
 uint8_t StaticObject::OrderActOnRaft(BaseObject* raft, int32_t mode)
 {
     const bool friendly = IsFriendly(raft);
-    const bool building = raft->GetState(false) == kStateUnderConstruction;
+    const bool building = raft->GetState(false) == ObjectState::UnderConstruction;
     auto board = [&] {
         if (!CanBoardRaft(Type)) return;
         ClearTask(true, 0, true, true);
         SetDestination(raft->HexPosition.col, raft->HexPosition.row, raft->HexPosition.level);
         StartTask(1);
-        if (Job == 11 || Job == 14) {
+        if (Job == JobId::Sentry || Job == JobId::Guard) {
             const HexPos goal = GetDestination();
             SetPostPosition(goal.col, goal.row, goal.level);
         }
     };
-    if (building && (!IsComputerControlled() || Job == 1)) {
+    if (building && (!IsComputerControlled() || Job == JobId::Build)) {
         ClearTask(true, 0, true, true);
         JoinConstruction(raft, true);
         if (friendly) HandOverRaft();
         return kDone;
     }
     if (friendly) {
-        if (Job == 7 || !CanBoardRaft(Type)) return kDone;
+        if (Job == JobId::Breed || !CanBoardRaft(Type)) return kDone;
         board();
         const ObjectType* type = TypeRecord();
         if (type && type->FootprintRadius < 2) SetOrderedToObject(true);
@@ -394,7 +393,7 @@ uint8_t StaticObject::OrderActOnRaft(BaseObject* raft, int32_t mode)
         return kDone;
     }
     if (raft->GetOccupantCount() == 0) {
-        if (Job != 2 && Job != 9 && Job != 7) board();
+        if (Job != JobId::Research && Job != JobId::Pray && Job != JobId::Breed) board();
         return kDone;
     }
     for (BaseObject* o = raft->NextOccupant(nullptr); o; o = raft->NextOccupant(o)) {
@@ -417,7 +416,7 @@ uint8_t StaticObject::OrderGatherAt(BaseObject* target)
 {
     const uint8_t category = target->GetCategory();
     if (IsMember(target)) {
-        if (target->GetJob() != 15) return kDone;
+        if (target->GetJob() != JobId::Gather) return kDone;
         const HexCoord site = target->GetCollectSite();
         OrderMoveTo(HexPos(site.col, site.row), 0, false);
         return kDone;
@@ -459,9 +458,9 @@ uint8_t StaticObject::OrderBuildAtObject(BaseObject* target)
     const uint8_t category = target->GetCategory();
     const HexPos there = target->HexPosition;
     if (IsMember(target)) {
-        if (target->GetJob() != 1) return kDone;
+        if (target->GetJob() != JobId::Build) return kDone;
         BaseObject* site = target->GetTarget();
-        if (site && site->GetState(false) == kStateUnderConstruction) {
+        if (site && site->GetState(false) == ObjectState::UnderConstruction) {
             ClearTask(true, 0, true, true);
             JoinConstruction(target, false);
             HandOverRaft();

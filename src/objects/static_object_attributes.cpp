@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/text_table.h"
+#include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
@@ -111,7 +112,7 @@ void StaticObject::AnnounceSiteSupplied()
 {
     const ObjectType* type = TypeRecord();
     const Gamestate* state = GetGamestate();
-    if (!type || !state || GetState(false) != 21 || LastOwner != state->localPlayer) return;
+    if (!type || !state || GetState(false) != ObjectState::UnderConstruction || LastOwner != state->localPlayer) return;
     if (DeliveredStone != type->StoneNeeded || DeliveredWood != type->WoodNeeded) return;
     // The text comes from the text file: its first "%s" takes the type name,
     // and it is never used as a format.
@@ -139,5 +140,5 @@ uint8_t StaticObject::GetFoodNeeded()
 bool StaticObject::IsHiveReady()
 {
     // A finished hive whose swarm is not out.
-    return GetState(false) == 22 && LinkedObject == nullptr;
+    return GetState(false) == ObjectState::Finished && LinkedObject == nullptr;
 }

@@ -4,7 +4,9 @@
 // a young one hatches. Every birth needs food for the newborn.
 #include "core/game_random.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
@@ -13,7 +15,6 @@
 
 namespace {
 
-constexpr int32_t kBreedJob = 7;
 constexpr int32_t kHutPurpose = 11;
 constexpr int32_t kNestPurpose = 14;
 constexpr uint8_t kFetish = 12;
@@ -73,8 +74,8 @@ int32_t NestTechnology(int32_t type)
 bool StaticObject::CanBreed()
 {
     if (!IsAnimateObject()) return false;
-    if (IsGarrisoned() || GetState(false) > 14 || GetOwner() < 0 || GetWantedItem() != 0 || GetActionState() > 5 ||
-        GetJob() != kBreedJob || IsPetrified() || CarriedItem == kFetish || !IsBetweenSteps())
+    if (IsGarrisoned() || GetState(false) > ObjectState::Repeated14 || GetOwner() < 0 || GetWantedItem() != 0 || GetActionState() > ObjectState::TurningNegative ||
+        GetJob() != JobId::Breed || IsPetrified() || CarriedItem == kFetish || !IsBetweenSteps())
         return false;
     if (!IsMating()) return true;
     BaseObject* partner = GetTarget();

@@ -13,6 +13,7 @@
 #include "map/hex_geometry.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
@@ -167,7 +168,7 @@ void StaticObject::UpdateCombatRatings()
     const ObjectType* type = TypeRecord();
     int32_t d = ComputeDamage(nullptr, 1);
     if (d != 0 && type && CarriedItem < kItemKindCount && type->ItemKinds[CarriedItem].Ranged) d += 2;
-    if (GetState(false) == 21) d = 0;
+    if (GetState(false) == ObjectState::UnderConstruction) d = 0;
     const int32_t a = d != 0 ? GetArmour(false) : 0;
     const int32_t h = GetHealthRatio();
     int32_t value = 1;

@@ -9,6 +9,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/display_link.h"
@@ -73,8 +74,8 @@ HexPos StaticObject::CorpseFrontCell()
 void StaticObject::ShowCorpseFrame(uint8_t frame)
 {
     Frame = frame;
-    SetAction(0);
-    SetActionState(0);
+    SetAction(ToUnderlying(ObjectState::None));
+    SetActionState(ToUnderlying(ObjectState::None));
     GetDisplayLink().MarkDirtyRect(ScreenRect[0], ScreenRect[1], ScreenRect[2], ScreenRect[3]);
     ResetSpriteFrame();
 }
@@ -103,8 +104,8 @@ void StaticObject::TakeBackRemains(bool onlyBones)
 void StaticObject::RiseFromDead()
 {
     SetCorpseAge(0);
-    SetAction(0);
-    SetActionState(0);
+    SetAction(ToUnderlying(ObjectState::None));
+    SetActionState(ToUnderlying(ObjectState::None));
     SetOwner(LastOwner);
     SetDamage(0);
     Frame = 0;
@@ -132,7 +133,7 @@ bool StaticObject::UpdateCorpse()
         RiseFromDead();
         return true;
     }
-    if (zombie && ActionState == 15 && age == Frame) Frame = uint8_t(Frame - 1);
+    if (zombie && ActionState == ObjectState::DeathAnimation && age == Frame) Frame = uint8_t(Frame - 1);
     if (CorpseAge == 1) {
         HexMap* map = Map();
         const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
@@ -145,16 +146,16 @@ bool StaticObject::UpdateCorpse()
     if (HasStatusFlag(kStFlag7)) age += 7;
     const bool skipsStages = HasObjectFlag(kObjDestroyedWithCarrier);
     SetCorpseAge(age >= 10 && skipsStages ? kSkippedStagesAge : age);
-    if (age == 64 && CurrentAction == 16) {
+    if (age == 64 && CurrentAction == ObjectState::CorpseTurning) {
         HexDirection step = GetStep();
         if (step.dir >= 0 && step.dir <= 5) step.dir = int8_t((step.dir + 2) % 6);
         SetStep(step.Packed());
     }
     const ObjectType* type = TypeRecord();
     if (zombie && age == 63) {
-        SetAction(15);
-        SetActionState(15);
-        Frame = type ? type->Animations[15].Frames : 0;
+        SetAction(ToUnderlying(ObjectState::DeathAnimation));
+        SetActionState(ToUnderlying(ObjectState::DeathAnimation));
+        Frame = type ? type->Animations[IdIndex(ObjectState::DeathAnimation)].Frames : 0;
         ResetSpriteFrame();
     }
     const bool shark = CreationType == ObjectTypeId::Shark;
@@ -167,7 +168,7 @@ bool StaticObject::UpdateCorpse()
     const ObjectType* created = objctx::TypeOf(CreationType);
     if (!created || !created->TypeFlags.LeavesCorpse || skipsStages) return !(IsInFlight() || shark);
 
-    const bool fourFrames = type && type->Animations[0].Frames == 4;
+    const bool fourFrames = type && type->Animations[IdIndex(ObjectState::None)].Frames == 4;
     const Who who = zombie ? Who::Zombie : Who::Decaying;
     for (const Stage& s : kStages) {
         if (s.who != who || s.age != age || (s.fourFramesOnly && !fourFrames)) continue;

@@ -8,6 +8,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_state.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
 
@@ -182,17 +183,21 @@ bool ChooseRemains(StaticObject& o)
         return true;
     }
     const int32_t deliveries = int32_t(o.DeliveredWood) + int32_t(o.DeliveredStone) + int32_t(o.DeliveredBone);
-    if (ststep::IsStructure(o) && FramesOfState(o, 27) != 0 && deliveries != 0) {
+    if (ststep::IsStructure(o) && FramesOfState(o, IdIndex(ObjectState::Wrecked)) != 0 && deliveries != 0) {
         o.SetOwner(0);
         SpillCistern(o);
-        StartAction(o, 27);
+        StartAction(o, ToUnderlying(ObjectState::Wrecked));
         o.Frame = o.GetShowsDamage() ? 1 : 0;
         o.FrameStep = 0;
         ResetAnimation(o);
         return true;
     }
-    const uint8_t death = FramesOfState(o, 15) != 0 ? 15 : (FramesOfState(o, 20) != 0 && o.State != 20 ? 20 : 0);
-    if (death != 0) {
+    const uint8_t death = FramesOfState(o, IdIndex(ObjectState::DeathAnimation)) != 0
+                              ? ToUnderlying(ObjectState::DeathAnimation)
+                              : (FramesOfState(o, IdIndex(ObjectState::Dying)) != 0 && o.State != ObjectState::Dying
+                                     ? ToUnderlying(ObjectState::Dying)
+                                     : ToUnderlying(ObjectState::None));
+    if (death != ObjectState::None) {
         StartAction(o, death);
         o.Frame = 0;
         o.FrameStep = 1;
@@ -241,7 +246,7 @@ void SettleRemains(StaticObject& o, bool lifted)
     }
     if (o.IsGarrisoned()) {
         BaseObject* post = o.GetTarget();
-        if (!post || (ststep::IsStructure(*post) && post->GetState(false) == 27)) o.SetCorpseAge(kLastRemains);
+        if (!post || (ststep::IsStructure(*post) && post->GetState(false) == ObjectState::Wrecked)) o.SetCorpseAge(kLastRemains);
         return;
     }
     if (o.GetMovementClass() <= 6 || o.GetCategory() > 23 || o.HasObjectFlag(kObjShatters)) return;
@@ -283,9 +288,9 @@ bool Destroy(StaticObject& o)
 
     if (BaseObject* target = o.GetTarget()) {
         target->RemoveOccupant(&o);
-        if (o.GetActionState() == 13) {
+        if (o.GetActionState() == ObjectState::Staying) {
             o.Frame = 0;
-            StartAction(o, 0);
+            StartAction(o, ToUnderlying(ObjectState::None));
         }
     }
     if (BaseObject* second = o.GetSecondTarget()) second->RemoveOccupant(&o);

@@ -9,6 +9,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_state.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
@@ -41,7 +42,7 @@ uint8_t HitTime(StaticObject& o)
 // The play length of the running animation in ticks.
 int32_t Length(StaticObject& o)
 {
-    if (o.CarriedItem == kMagicStone && o.ActionState == 8) return 1;
+    if (o.CarriedItem == kMagicStone && o.ActionState == ObjectState::Strike) return 1;
     const ObjectType* type = o.TypeRecord();
     const uint8_t state = o.GetState(false);
     return type && state < kAnimationCount ? type->Animations[state].Duration : 0;
@@ -55,7 +56,7 @@ void SetActionBoth(StaticObject& o, uint8_t action)
 
 void EndAction(StaticObject& o)
 {
-    SetActionBoth(o, 0);
+    SetActionBoth(o, ToUnderlying(ObjectState::None));
     o.ActionRepeats = 0;
     o.Frame = 0;
     o.ActionTicks = 0;
@@ -190,7 +191,7 @@ bool StaticObject::PerformFrameAction()
     const ObjectType* type = TypeRecord();
     const uint8_t state = GetState(false);
 
-    if (state == 20) {
+    if (state == ObjectState::Dying) {
         ActionTicks = uint8_t(ActionTicks + 1);
         if (ActionTicks >= Length(*this)) {
             TakeDamage(kMaxDamage, nullptr, 0, 0);
@@ -199,7 +200,7 @@ bool StaticObject::PerformFrameAction()
         }
         return HasObjectFlag(kObjDeleted);
     }
-    if (ststep::IsStructure(*this) && state == 27) {
+    if (ststep::IsStructure(*this) && state == ObjectState::Wrecked) {
         // A wreck ages to 200 ticks, then sinks away.
         if (!HasCondition()) {
             if (CorpseAge == 200 || TouchesLava()) SetCondition4(true);
@@ -211,28 +212,28 @@ bool StaticObject::PerformFrameAction()
     if (objctx::TerrainEditorOn()) return false;
 
     BaseObject* holder = LinkedObject;
-    if (IsCarried() && holder && holder->Type == 32 && holder->GetActionState() != 8 &&
-        holder->GetActionState() != 19) {
+    if (IsCarried() && holder && holder->Type == 32 && holder->GetActionState() != ObjectState::Strike &&
+        holder->GetActionState() != ObjectState::CatapultArming) {
         ReleaseFromCatapult();
         return false;
     }
 
     const bool lowered = SubmergedOrElderly(*this);
-    if (ActionState == 17) {
+    if (ActionState == ObjectState::SubmergedOrElderly) {
         if (lowered) {
-            if (type && type->Animations[17].Frames == Frame + 1) Frame = uint8_t(Frame - 1);
+            if (type && type->Animations[IdIndex(ObjectState::SubmergedOrElderly)].Frames == Frame + 1) Frame = uint8_t(Frame - 1);
             return false;
         }
-        SetActionBoth(*this, 0);
+        SetActionBoth(*this, ToUnderlying(ObjectState::None));
         Frame = 0;
     }
-    if (type && type->Animations[17].Frames >= 1 && lowered && CarriedItem != kFetish) {
+    if (type && type->Animations[IdIndex(ObjectState::SubmergedOrElderly)].Frames >= 1 && lowered && CarriedItem != kFetish) {
         ClearTask(false, 0, true, true);
-        SetActionBoth(*this, 17);
+        SetActionBoth(*this, ToUnderlying(ObjectState::SubmergedOrElderly));
         Frame = 0;
     }
-    if (ActionRepeats == 0 || ActionState < 8 || ActionState > 19) {
-        if (ActionRepeats == 0 || ActionState == 0) {
+    if (ActionRepeats == 0 || ActionState < ObjectState::Strike || ActionState > ObjectState::CatapultArming) {
+        if (ActionRepeats == 0 || ActionState == ObjectState::None) {
             ActionRepeats = 0;
             ActionTicks = 0;
         }
@@ -240,24 +241,24 @@ bool StaticObject::PerformFrameAction()
     }
 
     ActionTicks = uint8_t(ActionTicks + 1);
-    if (ActionTicks < Length(*this) && !(ActionState == 8 && ActionTicks == HitTime(*this))) return false;
+    if (ActionTicks < Length(*this) && !(ActionState == ObjectState::Strike && ActionTicks == HitTime(*this))) return false;
 
-    if (ActionState == 19) {
+    if (ActionState == ObjectState::CatapultArming) {
         ActionRepeats = 0;
         ActionTicks = 0;
         SetStrikeFrameFlag(true);
         return false;
     }
     SetStrikeFrameFlag(false);
-    if (ActionState == 8) return StrikeAtKeyFrame();
-    if (ActionState == 12) {
+    if (ActionState == ObjectState::Strike) return StrikeAtKeyFrame();
+    if (ActionState == ObjectState::TakeAndPut) {
         TakeAndPut(*this);
         return false;
     }
     ActionRepeats = uint8_t(ActionRepeats - 1);
     ActionTicks = 0;
     if (ActionRepeats == 0) {
-        SetActionBoth(*this, 0);
+        SetActionBoth(*this, ToUnderlying(ObjectState::None));
         Frame = 0;
         FrameStep = 1;
     }

@@ -9,6 +9,7 @@
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "map/movement_cost.h"
+#include "objects/job_id.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/gamestate.h"
@@ -41,10 +42,10 @@ int32_t Distance(const BaseObject& a, const BaseObject& b)
 // nearer for hunters and farther for everyone else; -1 when it stays.
 int32_t HelpRadius(int32_t job, bool computer)
 {
-    int32_t radius = (job == 12 || job == 14 || job == 11) ? 20 : job == 7 ? 5 : 10;
+    int32_t radius = (job == JobId::Hunt || job == JobId::Guard || job == JobId::Sentry) ? 20 : job == JobId::Breed ? 5 : 10;
     if (!computer) return radius;
-    if (job == 7) return -1;
-    return job == 2 ? radius - 2 : radius + 10;
+    if (job == JobId::Breed) return -1;
+    return job == JobId::Research ? radius - 2 : radius + 10;
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ void StaticObject::CallForHelp(BaseObject* attacker)
         if (!o->IsAnimateObject()) continue;
         auto* c = static_cast<StaticObject*>(o);
         if (c->IsGarrisoned() || c->IsEnraged() || c->IsPlayerOrdered()) continue;
-        if (computer && Job == 12 && c->GetJob() != 12) continue;
+        if (computer && Job == JobId::Hunt && c->GetJob() != JobId::Hunt) continue;
         if (c->ShouldAvoidTarget(attacker)) continue;
         // Who can fight what: flyers only flyers, siege engines and melee
         // fighters nothing in the air, melee fighters no enraged foe.

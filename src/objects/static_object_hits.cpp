@@ -12,7 +12,9 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/gamestate.h"
@@ -31,9 +33,6 @@ constexpr int32_t kUnderAttackVoice = 0;
 constexpr int32_t kUnderAttackText = 572;
 constexpr int32_t kFollowAttackerDebugLevel = 13;
 constexpr int32_t kSharkDepth = 18;
-constexpr uint8_t kStateSite = 21;
-constexpr uint8_t kStateRuined = 26;
-constexpr uint8_t kStateWrecked = 27;
 constexpr int8_t kFreeMark = -1;
 
 bool IsMember(uint8_t category) { return category >= 1 && category <= 3; }
@@ -78,7 +77,7 @@ int32_t WreckSound(const StaticObject& o, const ObjectType& type)
 
 void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn, int32_t dose)
 {
-    if (ActionState == 15 || HasObjectFlag(kObjDeleted)) return;
+    if (ActionState == ObjectState::DeathAnimation || HasObjectFlag(kObjDeleted)) return;
     Gamestate* state = GetGamestate();
     ShellLink& shell = GetShellLink();
     const int32_t local = state ? state->localPlayer : -1;
@@ -108,7 +107,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
 
     // A site loses delivered materials until its damage is covered; with
     // nothing left it collapses.
-    if (stateBefore == kStateSite) {
+    if (stateBefore == ObjectState::UnderConstruction) {
         while (Damage > GetConstructionDamage()) {
             if (DeliveredStone != 0 && DeliveredWood != 0) {
                 if (GameRandom(0, 1) == 1) --DeliveredStone;
@@ -144,12 +143,12 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
     if (category == 24) return;
 
     const uint8_t stateNow = GetState(false);
-    if (stateNow == kStateWrecked) Frame = 0;
+    if (stateNow == ObjectState::Wrecked) Frame = 0;
     const ObjectType* type = TypeRecord();
     if (onScreen && structure && type && stateNow != stateBefore) {
         int32_t sound = -1;
-        if (stateNow == kStateWrecked) sound = WreckSound(*this, *type);
-        else if (stateNow == kStateRuined && Type == ObjectTypeId::YakCorral) sound = type->SoundIds[kSoundDeath];
+        if (stateNow == ObjectState::Wrecked) sound = WreckSound(*this, *type);
+        else if (stateNow == ObjectState::Damaged && Type == ObjectTypeId::YakCorral) sound = type->SoundIds[kSoundDeath];
         if (sound >= 0) GetSoundLink().PlayVoice(sound, this);
     }
 
@@ -196,7 +195,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
     if (Damage < int32_t(GetStrength(false)) * 10) {
         if (IsPlayerOrdered() || (Type == ObjectTypeId::Shark && AttackCooldown != 0)) return;
         if (GetMovementClass() == 14 && attacker && !InDeepSea(*attacker)) return;
-        if (attacker && Job == 8) {
+        if (attacker && Job == JobId::Scout) {
             const HexDirection away = DirectionToward(*attacker, *this);
             SetWanderDirection((IsHexDirection(away) ? away : HexDirection::None()).Packed());
         }
@@ -204,11 +203,11 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
         if (IsHexDirection(GetWanderDirection())) return;
         SetStatusFlag(kStNeedsNewTask | kStTaskFlag28, true);
         // A carrier of a bucket or a load flinches.
-        const int32_t frames = type ? type->Animations[12].Frames : 0;
+        const int32_t frames = type ? type->Animations[IdIndex(ObjectState::TakeAndPut)].Frames : 0;
         const uint8_t item = CarriedItem;
         if (frames != 0 && (item == 13 || (item >= 17 && item <= 30 && item != kShrineStone))) {
-            SetActionState(12);
-            SetAction(12);
+            SetActionState(ToUnderlying(ObjectState::TakeAndPut));
+            SetAction(ToUnderlying(ObjectState::TakeAndPut));
             // The put half: the load falls from the carrier's hands.
             ActionRepeats = 1;
             FrameStep = -1;

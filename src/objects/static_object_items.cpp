@@ -8,6 +8,7 @@
 #include "map/hex_geometry.h"
 #include "map/liquid_type.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/display_link.h"
@@ -178,9 +179,9 @@ void StaticObject::UpdateOccupiedFrame(int32_t mode)
 {
     const ObjectType* type = TypeRecord();
     const uint8_t state = GetState(false);
-    if (!type || !type->TypeFlags.HasDoor || (state != 22 && state != 26)) return;
+    if (!type || !type->TypeFlags.HasDoor || (state != ObjectState::Finished && state != ObjectState::Damaged)) return;
     int32_t count = OccupantCount;
-    if (Type == 52) count = (LinkedObject || state == 22) ? 1 : 0;
+    if (Type == 52) count = (LinkedObject || state == ObjectState::Finished) ? 1 : 0;
     Frame = uint8_t(((mode == 1 || (mode == -1 && count == 0)) ? 1 : 0) + (HasStatusFlag(kStShowsDamage) ? 2 : 0));
 }
 

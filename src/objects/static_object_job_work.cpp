@@ -5,7 +5,9 @@
 // sends out a swarm and a rock idol turns.
 #include "core/game_random.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
@@ -14,10 +16,6 @@
 
 namespace {
 
-constexpr int32_t kJobBreed = 7;
-constexpr int32_t kJobSentry = 11;
-constexpr int32_t kJobHunt = 12;
-constexpr int32_t kJobGuard = 14;
 constexpr uint8_t kScared = 4;
 constexpr int32_t kSentryChase = 30;
 
@@ -45,8 +43,8 @@ void Face(StaticObject& o, BaseObject& target)
 void EndWork(StaticObject& o)
 {
     o.ClearTask(0, 0, 1, 1);
-    o.SetActionState(0);
-    o.SetAction(0);
+    o.SetActionState(ToUnderlying(ObjectState::None));
+    o.SetAction(ToUnderlying(ObjectState::None));
 }
 
 void KeepSentryPost(StaticObject& o)
@@ -99,14 +97,14 @@ bool Reconsider(StaticObject& o)
     const bool freeHands = !o.GetTarget() && !o.GetSecondTarget();
     const HexPos post = o.GetPostPosition();
     const int32_t job = o.GetJob();
-    if (job == kJobHunt) {
+    if (job == JobId::Hunt) {
         BaseObject* vehicle = o.GetVehicle();
         if (freeHands && !o.GetAttackTarget() && o.GetAssignedObject() && o.DistanceToCell(post.col, post.row) != 0 &&
             vehicle && !CarriedOnward(o))
             o.SetPostPosition(vehicle->HexPosition.col, vehicle->HexPosition.row, vehicle->HexPosition.level);
     }
-    if (job == kJobSentry && o.GetMakeWayKind() != kScared && freeHands) KeepSentryPost(o);
-    if (job == kJobGuard && o.GetMakeWayKind() != kScared && freeHands && o.GetActivity() != 9 &&
+    if (job == JobId::Sentry && o.GetMakeWayKind() != kScared && freeHands) KeepSentryPost(o);
+    if (job == JobId::Guard && o.GetMakeWayKind() != kScared && freeHands && o.GetActivity() != 9 &&
         o.GetTaskCode() != 2 && !(o.GetAttackTarget() && o.GetAssignedObject()) &&
         o.DistanceToCell(post.col, post.row) != 0)
         KeepGuardPost(o);
@@ -116,7 +114,7 @@ bool Reconsider(StaticObject& o)
 void Research(StaticObject& o)
 {
     BaseObject* campfire = o.GetTarget();
-    if (!campfire || campfire->GetState(false) != 23) {
+    if (!campfire || campfire->GetState(false) != ObjectState::InUse) {
         EndWork(o);
         return;
     }
@@ -172,7 +170,7 @@ void ReleaseSwarm(StaticObject& hive)
     swarm->SetStayStart(int32_t(objctx::GameTick()));
     swarm->LinkedObject = &hive;
     hive.LinkedObject = swarm;
-    swarm->SetJob(kJobSentry);
+    swarm->SetJob(ToUnderlying(JobId::Sentry));
 }
 
 }  // namespace
@@ -182,27 +180,27 @@ void StaticObject::DoJobWork(bool reconsider)
     if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == 16) return;
     // A building with a door shows it open while nobody is inside.
     if (objctx::IsStructureCategory(GetCategory())) UpdateOccupiedFrame(-1);
-    if (GetActionState() == 8 || IsPractising() || IsInFlight()) return;
+    if (GetActionState() == ObjectState::Strike || IsPractising() || IsInFlight()) return;
 
     if ((reconsider || ((objctx::GameTick() + uint32_t(Id)) & 7u) == 0) && !Reconsider(*this)) return;
     if (RouteInFlight(*this)) return;
 
-    if (GetTaskCode() == 32 && GetActionState() == 13) {
+    if (GetTaskCode() == 32 && GetActionState() == ObjectState::Staying) {
         Research(*this);
         return;
     }
-    if (GetTaskCode() == 12 && GetActionState() == 13) {
+    if (GetTaskCode() == 12 && GetActionState() == ObjectState::Staying) {
         Pray(*this);
         return;
     }
     if (!IsPlayerOrdered() && GetTaskCode() != 1 && reconsider) {
         const uint8_t category = GetCategory();
         if (category >= 1 && category <= 3 && Type != 10) {
-            if (GetJob() == kJobBreed && !GetTarget()) {
+            if (GetJob() == JobId::Breed && !GetTarget()) {
                 if (!IsGarrisoned() && GetWantedItem() == 0) SeekBreedingPair();
                 if (IsMating()) return;
             }
-        } else if (GetJob() == kJobBreed && !GetSecondTarget() && !IsGarrisoned() && GetWantedItem() == 0) {
+        } else if (GetJob() == JobId::Breed && !GetSecondTarget() && !IsGarrisoned() && GetWantedItem() == 0) {
             SeekNest();
         }
     }

@@ -2,7 +2,9 @@
 // later steps read what earlier ones changed (the garrison test, the vehicle,
 // the new job), and a route result for the ended task must not survive it.
 #include "core/shared_predicates.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/display_link.h"
@@ -30,7 +32,7 @@ bool RidesRaft(StaticObject& obj)
 // Jobs a zombie keeps; any other becomes hunting.
 bool IsZombieJob(int32_t job)
 {
-    return job == 0 || job == 7 || job == 8 || job == 11 || job == 12 || job == 14 || job == 16 || job == 17;
+    return job == JobId::None || job == JobId::Breed || job == JobId::Scout || job == JobId::Sentry || job == JobId::Hunt || job == JobId::Guard || job == JobId::RaftFetching || job == JobId::RaftUnloading;
 }
 
 }  // namespace
@@ -38,12 +40,12 @@ bool IsZombieJob(int32_t job)
 void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool clearWaypoints)
 {
     if (IsShamanInTemple(*this)) return;
-    if (TaskTarget && (TaskCode == 32 || TaskCode == 12) && ActionState == 13) {
+    if (TaskTarget && (TaskCode == 32 || TaskCode == 12) && ActionState == ObjectState::Staying) {
         TaskTarget->RemoveOccupant(this);
         if (CorpseAge == 0) {
             Frame = 0;
-            SetActionState(0);
-            SetAction(0);
+            SetActionState(ToUnderlying(ObjectState::None));
+            SetAction(ToUnderlying(ObjectState::None));
         }
     }
     if (!quiet) SetObjectFlag(kObjReconsider, true);
@@ -73,8 +75,8 @@ void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool 
         ActionTicks = 0;
         FrameStep = 1;
         Frame = 0;
-        SetActionState(0);
-        SetAction(0);
+        SetActionState(ToUnderlying(ObjectState::None));
+        SetAction(ToUnderlying(ObjectState::None));
     }
     if (stopWork) SetWorkCountdown(0);
     IdleCountdown = idleTicks;
@@ -99,7 +101,7 @@ void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool 
 void StaticObject::SetJob(int32_t job)
 {
     if (LastOwner < 0) return;
-    if (IsZombie() && !IsZombieJob(job)) job = 12;
+    if (IsZombie() && !IsZombieJob(job)) job = ToUnderlying(JobId::Hunt);
     ClearUnreachableCells();
     ClearUnreachableObjects();
     if (Type == ObjectTypeId::Signpost) {
@@ -107,16 +109,16 @@ void StaticObject::SetJob(int32_t job)
         return;
     }
     if (GetMovementClass() < 7 && Type != ObjectTypeId::RockIdol) return;
-    if (HasStrengthBonus() && !IsFetishItem(CarriedItem) && !IsShieldWeaponItem(CarriedItem)) job = 12;
-    if (Type == ObjectTypeId::Raft && !IsComputerControlled()) job = 12;
-    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == ObjectTypeId::Raft && (job == 17 || job == 7)) return;
-    if (job != 9 && IsShamanInTemple(*this)) return;
+    if (HasStrengthBonus() && !IsFetishItem(CarriedItem) && !IsShieldWeaponItem(CarriedItem)) job = ToUnderlying(JobId::Hunt);
+    if (Type == ObjectTypeId::Raft && !IsComputerControlled()) job = ToUnderlying(JobId::Hunt);
+    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == ObjectTypeId::Raft && (job == JobId::RaftUnloading || job == JobId::Breed)) return;
+    if (job != JobId::Pray && IsShamanInTemple(*this)) return;
 
     if (job != Job) {
         SetObjectFlag(kObjReconsider, true);
         const uint8_t category = GetCategory();
         // A breeder changing job releases everyone heading for it.
-        if (category >= 1 && category <= 3 && Type != 10 && Job == 7) {
+        if (category >= 1 && category <= 3 && Type != 10 && Job == JobId::Breed) {
             const Gamestate* state = GetGamestate();
             PlayerObjectList* list =
                 (state && LastOwner >= 0 && LastOwner < kPlayerSlots) ? state->GetPlayerList(LastOwner) : nullptr;
@@ -127,12 +129,12 @@ void StaticObject::SetJob(int32_t job)
         }
     }
     if (IsComputerControlled()) {
-        if (job != Job && job != 16 && job != 12) SetRaftCrew(false);
-        if (job == 16 && CanBoardRaft(Type)) SetRaftCrew(true);
+        if (job != Job && job != JobId::RaftFetching && job != JobId::Hunt) SetRaftCrew(false);
+        if (job == JobId::RaftFetching && CanBoardRaft(Type)) SetRaftCrew(true);
         IdleCountdown = 0;
     }
     Job = job;
-    if (IsOnStructure() && job != 14) OrderAt(9, -1, -1);
+    if (IsOnStructure() && job != JobId::Guard) OrderAt(9, -1, -1);
     SetAssignment(nullptr);
 
     // A worker with a ranged weapon goes back to the Pickaxe.
@@ -140,22 +142,22 @@ void StaticObject::SetJob(int32_t job)
         if (IsRangedWeaponItem(CarriedItem)) SetItem(1);
     };
     switch (job) {
-    case 11: case 12: case 14:
+    case ToUnderlying(JobId::Sentry): case ToUnderlying(JobId::Hunt): case ToUnderlying(JobId::Guard):
         SetPostPosition(HexPosition.col, HexPosition.row, HexPosition.level);
         break;
-    case 2: case 7: case 9:
+    case ToUnderlying(JobId::Research): case ToUnderlying(JobId::Breed): case ToUnderlying(JobId::Pray):
         if (RidesRaft(*this)) SetGoingAshore(true);
         break;
-    case 1:
+    case ToUnderlying(JobId::Build):
         if (RidesRaft(*this)) SetGoingAshore(true);
         takePickaxe();
         break;
-    case 15:
+    case ToUnderlying(JobId::Gather):
         if (RidesRaft(*this)) SetGoingAshore(true);
         ClearTask(true, 30, true, true);
         takePickaxe();
         break;
-    case 17:
+    case ToUnderlying(JobId::RaftUnloading):
         if (Type == ObjectTypeId::Raft) SetSelected(false, false);
         break;
     default:

@@ -1,6 +1,7 @@
 // StaticObject tasks, targets, actions, control group and selection marks.
 #include "objects/static_object.h"
 
+#include "objects/object_state.h"
 #include "world/shell_link.h"
 
 uint8_t StaticObject::GetTaskCode() { return TaskCode; }
@@ -17,7 +18,7 @@ uint8_t StaticObject::GetActionState() { return ActionState; }
 void StaticObject::SetActionState(uint8_t s)
 {
     // Leaving action state 13 lets go of the task target it was held by.
-    if (s != 13 && ActionState == 13 && TaskTarget) TaskTarget->RemoveOccupant(this);
+    if (s != ObjectState::Staying && ActionState == ObjectState::Staying && TaskTarget) TaskTarget->RemoveOccupant(this);
     ActionState = s;
     GetState(true);
     if (s != 0 && s != 2 && s != 3 && s != 6) StepCount = -1;

@@ -10,7 +10,9 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -56,8 +58,8 @@ uint8_t StaticObject::GetOrderReadiness()
     if (CorpseAge != 0) return kRefused;
     if (IsMating() && ((TaskTarget && TaskTarget->IsGarrisoned()) || (SecondTarget && SecondTarget->IsGarrisoned())))
         return kRefused;
-    if (ActionState == 12) return kNotNow;
-    if (ActionState == 6) return kRefused;
+    if (ActionState == ObjectState::TakeAndPut) return kNotNow;
+    if (ActionState == ObjectState::Running) return kRefused;
     if (GetWorkCountdown() != 0) return kDone;
     if (ActionTicks != 0) return kNotNow;
     if (IsConcealed()) return kRefused;
@@ -95,10 +97,10 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
         return kDone;
     }
     SetPlayerOrdered(mode != 0);
-    if (Type == ObjectTypeId::Raft && IsComputerControlled() && OccupantCount != 0 && (Job == 17 || Job == 16) && mode == 0)
+    if (Type == ObjectTypeId::Raft && IsComputerControlled() && OccupantCount != 0 && (Job == JobId::RaftUnloading || Job == JobId::RaftFetching) && mode == 0)
         return kDone;
     BaseObject* vehicle = GetVehicle();
-    if (vehicle && vehicle->GetCategory() == 8 && vehicle->GetJob() != 17 && vehicle->GetJob() != 16 && mode == 0) {
+    if (vehicle && vehicle->GetCategory() == 8 && vehicle->GetJob() != JobId::RaftUnloading && vehicle->GetJob() != JobId::RaftFetching && mode == 0) {
         // A rider steers its raft there and goes ashore at the end.
         ClearTask(true, 20, true, true);
         if (SteerRaftTo(vehicle, target)) UpdateRiderDestination();
@@ -124,7 +126,7 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
         goal = GetWaypoint(0);
         SetObjectFlag(kObjTurnMark, false);
     }
-    if (Job == 11 || Job == 14 || Job == 12) {
+    if (Job == JobId::Sentry || Job == JobId::Guard || Job == JobId::Hunt) {
         SetAssignment(nullptr);
         SetPostPosition(goal.col, goal.row, goal.level);
         SetDestination(goal.col, goal.row, goal.level);
@@ -165,14 +167,14 @@ uint8_t StaticObject::OrderMoveToAlt(HexPos target, int32_t mode, bool fromComma
 bool StaticObject::TryOrderAtWreck(int32_t column, int32_t row, int32_t level)
 {
     const uint8_t category = GetCategory();
-    if (category < 1 || category > 3 || (Job != 3 && Job != 4 && Job != 15) || IsGarrisoned()) return false;
+    if (category < 1 || category > 3 || (Job != JobId::GatherWood && Job != JobId::GatherStone && Job != JobId::Gather) || IsGarrisoned()) return false;
     HexMap* map = GetHexMap();
     if (!map) return false;
     for (int32_t dx = -1; dx <= 1; ++dx)
         for (int32_t dy = -1; dy <= 1; ++dy)
             for (BaseObject* other = map->NextObjectInSector(nullptr, column, row, dx, dy); other;
                  other = map->NextObjectInSector(other, column, row, dx, dy)) {
-                if (other == this || other->GetState(false) != 27 ||
+                if (other == this || other->GetState(false) != ObjectState::Wrecked ||
                     other->DistanceToCell3D(column, row, level) != 0)
                     continue;
                 if (OrderSalvage(other)) return true;
@@ -197,14 +199,14 @@ void StaticObject::BeginPutDown()
         }
     }
     SetStep(step.Packed());
-    SetActionState(12);
-    SetAction(12);
+    SetActionState(ToUnderlying(ObjectState::TakeAndPut));
+    SetAction(ToUnderlying(ObjectState::TakeAndPut));
     // The put half of the take-and-put animation, played from its end.
     ActionRepeats = 1;
     FrameStep = -1;
     ActionTicks = 0;
     const ObjectType* type = TypeRecord();
-    Frame = uint8_t(type && type->Animations[12].Frames ? type->Animations[12].Frames - 1 : 0);
+    Frame = uint8_t(type && type->Animations[IdIndex(ObjectState::TakeAndPut)].Frames ? type->Animations[IdIndex(ObjectState::TakeAndPut)].Frames - 1 : 0);
 }
 
 uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
@@ -235,7 +237,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
     if (code & 0x4000) return finish();
     if (code & 0x400) {
         if (!IsComputerControlled()) {
-            if (Job != 1) return kDone;
+            if (Job != JobId::Build) return kDone;
             IdleCountdown = 0;
         }
         OrderBuildAt(code - 0x400, a, b);
@@ -285,9 +287,9 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         if (CarriedItem == 0) break;
         if (CarriedItem < 13) {
             SetItem(0);
-            if (GetState(false) == 8) {
-                SetActionState(0);
-                SetAction(0);
+            if (GetState(false) == ObjectState::Strike) {
+                SetActionState(ToUnderlying(ObjectState::None));
+                SetAction(ToUnderlying(ObjectState::None));
                 Frame = 0;
             }
             // Whatever it was swinging, its next animation starts afresh.

@@ -8,6 +8,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
@@ -39,7 +40,7 @@ Tribe* TribeOf(int32_t slot)
 bool RidesWorkingRaft(StaticObject& o)
 {
     BaseObject* vehicle = o.GetVehicle();
-    return vehicle && vehicle->Type == ObjectTypeId::Raft && vehicle->GetJob() != 17;
+    return vehicle && vehicle->Type == ObjectTypeId::Raft && vehicle->GetJob() != JobId::RaftUnloading;
 }
 
 }  // namespace
@@ -50,21 +51,21 @@ bool StaticObject::CanDoJob(int32_t job)
     const bool structure = objctx::IsStructureCategory(category);
     if (structure && Type != 31 && Type != 32 && Type != ObjectTypeId::RockIdol && Type != ObjectTypeId::Golem && Type != ObjectTypeId::Raft) return false;
     const bool armed = IsShieldWeaponItem(CarriedItem) || IsFetishItem(CarriedItem);
-    if (Type == ObjectTypeId::BeeSwarm) return job == 11;
-    if (IsEnraged()) return job == 12;
-    if (HasStrengthBonus() && !armed) return job == 12;
-    if (IsFetishItem(CarriedItem) && IsInside() && TaskTarget && TaskTarget->GetCategory() == 19) return job == 9;
+    if (Type == ObjectTypeId::BeeSwarm) return job == JobId::Sentry;
+    if (IsEnraged()) return job == JobId::Hunt;
+    if (HasStrengthBonus() && !armed) return job == JobId::Hunt;
+    if (IsFetishItem(CarriedItem) && IsInside() && TaskTarget && TaskTarget->GetCategory() == 19) return job == JobId::Pray;
     const bool plain = !armed && !IsZombie();
     switch (job) {
-    case 1:
-    case 2: return IsMember(category) && plain;
-    case 7: return !RidesWorkingRaft(*this) && !structure && plain;
-    case 9: return IsMember(category) && !IsZombie();
-    case 11: return !RidesWorkingRaft(*this) && Type != ObjectTypeId::Raft;
-    case 14: return Type != ObjectTypeId::Raft;
-    case 12: return Type != ObjectTypeId::RockIdol;
-    case 15: return IsMember(category) && plain;
-    case 17: return Type == ObjectTypeId::Raft;
+    case ToUnderlying(JobId::Build):
+    case ToUnderlying(JobId::Research): return IsMember(category) && plain;
+    case ToUnderlying(JobId::Breed): return !RidesWorkingRaft(*this) && !structure && plain;
+    case ToUnderlying(JobId::Pray): return IsMember(category) && !IsZombie();
+    case ToUnderlying(JobId::Sentry): return !RidesWorkingRaft(*this) && Type != ObjectTypeId::Raft;
+    case ToUnderlying(JobId::Guard): return Type != ObjectTypeId::Raft;
+    case ToUnderlying(JobId::Hunt): return Type != ObjectTypeId::RockIdol;
+    case ToUnderlying(JobId::Gather): return IsMember(category) && plain;
+    case ToUnderlying(JobId::RaftUnloading): return Type == ObjectTypeId::Raft;
     default: return false;
     }
 }
@@ -91,11 +92,11 @@ bool StaticObject::CanFetchItem(int32_t item)
     if (IsShieldWeaponItem(CarriedItem) || IsFetishItem(CarriedItem)) return false;
     if (item == CarriedItem || RidesWorkingRaft(*this)) return false;
     switch (Job) {
-    case 1:
-    case 15: return false;
-    case 2:
-    case 7:
-    case 9: return IsRangedWeaponItem(item) || IsTorchItem(item);
+    case ToUnderlying(JobId::Build):
+    case ToUnderlying(JobId::Gather): return false;
+    case ToUnderlying(JobId::Research):
+    case ToUnderlying(JobId::Breed):
+    case ToUnderlying(JobId::Pray): return IsRangedWeaponItem(item) || IsTorchItem(item);
     default: return true;
     }
 }
@@ -112,15 +113,15 @@ bool StaticObject::CanCarryWorkItem()
     const bool egg = IsEggItem(item);
     const bool shrineStone = item == 23;
     switch (Job) {
-    case 2:
-    case 9: return material || bucket || egg || shrineStone;
-    case 1: return bucket || egg || shrineStone;
-    case 7:
-    case 8:
-    case 11:
-    case 12:
-    case 14: return material || egg;
-    case 15: return bucket || shrineStone;
+    case ToUnderlying(JobId::Research):
+    case ToUnderlying(JobId::Pray): return material || bucket || egg || shrineStone;
+    case ToUnderlying(JobId::Build): return bucket || egg || shrineStone;
+    case ToUnderlying(JobId::Breed):
+    case ToUnderlying(JobId::Scout):
+    case ToUnderlying(JobId::Sentry):
+    case ToUnderlying(JobId::Hunt):
+    case ToUnderlying(JobId::Guard): return material || egg;
+    case ToUnderlying(JobId::Gather): return bucket || shrineStone;
     default: return false;
     }
 }
@@ -242,7 +243,7 @@ void StaticObject::SetLost(bool on)
     const Gamestate* state = GetGamestate();
     const bool computer = LastOwner > 0 && LastOwner < kPlayerSlots && state && !state->humanPlayer[LastOwner];
     if (computer)
-        SetJob(12);
+        SetJob(ToUnderlying(JobId::Hunt));
     else
         SetJob(Type == ObjectTypeId::BeeSwarm ? 11 : Type == ObjectTypeId::Raft ? 17 : 12);
 }

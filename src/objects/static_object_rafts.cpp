@@ -2,6 +2,7 @@
 // a unit that may ride rafts boards the raft it stands on, stays aboard,
 // changes rafts or steps off its vehicle.
 #include "core/shared_predicates.h"
+#include "objects/job_id.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 
@@ -42,7 +43,7 @@ bool StaticObject::BoardRaftHere(bool useOwnHex)
     }
     SetVehicle(raft, 0);
     SetOrderedToObject(false);
-    if (IsComputerControlled() && GetJob() == 12) OrderActOn(GetAttackTarget(), 0, false);
+    if (IsComputerControlled() && GetJob() == JobId::Hunt) OrderActOn(GetAttackTarget(), 0, false);
     const HexPos goal = GetDestination();
     if (DistanceToCell(goal.col, goal.row) > 0) {
         // Aboard short of its goal: the unit rides on.

@@ -9,6 +9,7 @@
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/static_object.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr int32_t kFarAway = 1000000000;
-constexpr int32_t kStateUnderConstruction = 21;
-constexpr int32_t kStateWrecked = 27;
 constexpr uint8_t kTorch = 3;
 
 PlayerObjectList* OwnList(int32_t owner)
@@ -35,7 +34,7 @@ int32_t Distance(BaseObject& a, BaseObject& b)
 bool Standing(BaseObject& c)
 {
     const uint8_t state = c.GetState(false);
-    return state != kStateUnderConstruction && state != kStateWrecked;
+    return state != ObjectState::UnderConstruction && state != ObjectState::Wrecked;
 }
 
 // Whether the searcher may use building c (the rules shared by the building
@@ -48,7 +47,7 @@ bool Usable(StaticObject& searcher, BaseObject* c)
     const uint8_t category = type ? type->Category : 0;
     const int32_t capacity = type ? type->Capacity : 0;
     if ((category == 11 || category == 14) && (c->GetOccupantCount() != 0 || c->IsBurning())) return false;
-    if (c->Type == 50 && c->GetActionState() != 23) return false;
+    if (c->Type == 50 && c->GetActionState() != ObjectState::InUse) return false;
     if (category == 10 && searcher.GetWantedItem() != kTorch && c->GetOccupantCount() >= capacity) return false;
     if ((category == 21 || category == 8 || category == 15 || category == 19) && c->GetOccupantCount() >= capacity)
         return false;

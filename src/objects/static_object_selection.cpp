@@ -4,6 +4,7 @@
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/interface_link.h"
@@ -86,16 +87,16 @@ bool StaticObject::CanBeSelected(bool requireOnScreen, bool strict)
     if (requireOnScreen && !IsOnScreen()) return false;
     if (Owner < 0) return false;
     if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == ObjectTypeId::Pterodactyl) return false;
-    if (strict && GetState(false) == 27 && !editing) return false;
+    if (strict && GetState(false) == ObjectState::Wrecked && !editing) return false;
     if (IsGarrisoned() && !IsTempleOrTower(TaskTarget)) return false;
     if (IsRemoved()) return false;
     if (strict && Type == ObjectTypeId::BeeSwarm) return false;
     if (Type == ObjectTypeId::Tornado) return false;
     if (strict && HasStatusFlag(kStPetrified)) return false;
-    if (Type == ObjectTypeId::Signpost) return ActionState != 15;
+    if (Type == ObjectTypeId::Signpost) return ActionState != ObjectState::DeathAnimation;
     const uint8_t category = GetCategory();
     if (category == 24 || category == 25) return false;
-    return ActionState != 15;
+    return ActionState != ObjectState::DeathAnimation;
 }
 
 bool StaticObject::CanTakeOrders(bool requireOnScreen)
@@ -176,7 +177,7 @@ bool StaticObject::AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* req
             site.col != requester->HexPosition.col || site.row != requester->HexPosition.row)
             return false;
     }
-    if (requester && requester->GetActionState() == 13) return false;
+    if (requester && requester->GetActionState() == ObjectState::Staying) return false;
     if (other->IsInside()) {
         BaseObject* target = other->GetTarget();
         if (target && target->GetCategory() != kTempleCategory) return false;

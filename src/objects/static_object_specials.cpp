@@ -9,6 +9,7 @@
 #include "map/movement_cost.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
+#include "objects/object_state.h"
 #include "world/gamestate.h"
 
 namespace ststep {
@@ -49,7 +50,7 @@ void Tornado(StaticObject& o)
 void BeeSwarm(StaticObject& o)
 {
     BaseObject* hive = o.LinkedObject;
-    if (hive && hive->GetState(false) != 27) return;
+    if (hive && hive->GetState(false) != ObjectState::Wrecked) return;
     if (o.GetOwner() != 0) o.SetOwner(0);
     if (EveryTicks(o, 16)) o.AddDamage(1);
 }

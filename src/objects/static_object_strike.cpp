@@ -9,6 +9,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
@@ -53,11 +54,11 @@ void RecoveryEnded(StaticObject& o, const StrikeContext& c)
     o.ActionRepeats = 0;
     o.ActionTicks = 0;
     o.FrameStep = 1;
-    SetActionBoth(o, 0);
+    SetActionBoth(o, ToUnderlying(ObjectState::None));
     o.Frame = c.restFrame;
     if (c.strokes) {
-        if (o.GetState(false) != 8) o.Frame = 0;
-        SetActionBoth(o, 8);
+        if (o.GetState(false) != ObjectState::Strike) o.Frame = 0;
+        SetActionBoth(o, ToUnderlying(ObjectState::Strike));
         o.ActionRepeats = 1;
     }
 }
@@ -211,7 +212,7 @@ bool EndOfStrikeHalf(StaticObject& o, const StrikeContext& c)
         o.ActionRepeats = 0;
         o.ActionTicks = 0;
         o.FrameStep = 1;
-        SetActionBoth(o, 0);
+        SetActionBoth(o, ToUnderlying(ObjectState::None));
         o.Frame = c.restFrame;
         if (o.HasObjectFlag(kObjStruck)) {
             o.SetObjectFlag(kObjStruck, false);
@@ -227,7 +228,7 @@ bool EndOfStrikeHalf(StaticObject& o, const StrikeContext& c)
         o.ActionRepeats = 0;
         o.ActionTicks = 0;
         o.FrameStep = 1;
-        SetActionBoth(o, 0);
+        SetActionBoth(o, ToUnderlying(ObjectState::None));
         return false;
     }
     o.ActionRepeats = 1;

@@ -9,6 +9,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
+#include "objects/object_state.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
 
@@ -32,7 +33,7 @@ void CarverDelivered(StaticObject& o)
     const int32_t needed = type ? int32_t(type->StoneNeeded) + int32_t(type->WoodNeeded) : 0;
     if (needed == 0) return;
     const int32_t delivered = int32_t(int8_t(o.DeliveredStone)) + int32_t(int8_t(o.DeliveredWood));
-    o.Frame = uint8_t(int32_t(FramesOfState(o, 21)) * delivered / needed);
+    o.Frame = uint8_t(int32_t(FramesOfState(o, IdIndex(ObjectState::UnderConstruction))) * delivered / needed);
 }
 
 }  // namespace
@@ -41,8 +42,8 @@ namespace ststep {
 
 bool IsWreckWithStock(StaticObject& o)
 {
-    return IsStructure(o) && o.GetCorpseAge() != 0 && o.GetState(false) == 27 && Deliveries(o) != 0 &&
-           FramesOfState(o, 27) != 0 && !o.HasObjectFlag(kObjNoRemains);
+    return IsStructure(o) && o.GetCorpseAge() != 0 && o.GetState(false) == ObjectState::Wrecked && Deliveries(o) != 0 &&
+           FramesOfState(o, IdIndex(ObjectState::Wrecked)) != 0 && !o.HasObjectFlag(kObjNoRemains);
 }
 
 void Flooding(StaticObject& o)
@@ -60,7 +61,7 @@ void RockShrine(StaticObject& o)
 {
     if (!EveryTicks(o, 64)) return;
     const uint8_t state = o.GetState(false);
-    if (state == 27 || state == 21 || o.GetItem() == kMagicStone) return;
+    if (state == ObjectState::Wrecked || state == ObjectState::UnderConstruction || o.GetItem() == kMagicStone) return;
     Tribe* tribe = TribeOf(o.GetLastOwner());
     if (tribe && tribe->AddStone(-1)) o.SetItem(kMagicStone);
 }
@@ -73,15 +74,15 @@ void Shrine(StaticObject& o)
         tribe->TakeMana(10);
     }
     if (o.WorkPhase != 0) {
-        if (FramesOfState(o, 23) != 0) {
-            o.SetActionState(23);
-            o.SetAction(23);
+        if (FramesOfState(o, IdIndex(ObjectState::InUse)) != 0) {
+            o.SetActionState(ToUnderlying(ObjectState::InUse));
+            o.SetAction(ToUnderlying(ObjectState::InUse));
         }
         o.WorkPhase -= 1;
         if (o.WorkPhase == 0 && o.GetItem() != 0) o.SetItem(0);
     } else {
-        o.SetActionState(22);
-        o.SetAction(22);
+        o.SetActionState(ToUnderlying(ObjectState::Finished));
+        o.SetAction(ToUnderlying(ObjectState::Finished));
         o.Frame = 0;
     }
 }
@@ -89,7 +90,7 @@ void Shrine(StaticObject& o)
 void Cistern(StaticObject& o)
 {
     const uint8_t state = o.GetState(false);
-    if (state == 21 || state == 27 || o.GetFillCount() >= 8) return;
+    if (state == ObjectState::UnderConstruction || state == ObjectState::Wrecked || o.GetFillCount() >= 8) return;
     const uint32_t period = 32u / uint32_t(o.GetTech15Level() + 1);
     if (period == 0 || objctx::GameTick() % period == 0) o.FillCount = uint8_t(o.FillCount + 1);
 }
@@ -117,7 +118,7 @@ void Carver(StaticObject& o)
     Tribe* tribe = TribeOf(owner);
     const uint32_t tick = objctx::GameTick();
     const uint8_t state = o.GetState(false);
-    if (state == 21) {
+    if (state == ObjectState::UnderConstruction) {
         const ObjectType* type = o.TypeRecord();
         if (!type) return;
         if (tick & 1u) {
@@ -131,7 +132,7 @@ void Carver(StaticObject& o)
             o.SetDeliveredStone(uint8_t(o.DeliveredStone + 1));
             CarverDelivered(o);
         }
-    } else if (state == 26 && tribe) {
+    } else if (state == ObjectState::Damaged && tribe) {
         if (tick % 32 == 0) {
             if (tribe->AddWood(-1)) o.HealDamage(10);
         } else if (tick % 16 == 0) {

@@ -9,6 +9,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "objects/static_object_steps.h"
@@ -21,8 +22,6 @@ constexpr uint8_t kMedicineBucket = 14;
 constexpr uint8_t kPoisonBucket = 15;
 constexpr uint8_t kTarBucket = 16;
 constexpr uint8_t kTorch = 3;
-constexpr uint8_t kUnderConstruction = 21;
-constexpr uint8_t kWrecked = 27;
 
 bool WithinReach(BaseObject& o, BaseObject& other) { return o.DistanceTo3D(&other) < 2; }
 
@@ -31,7 +30,7 @@ bool IsServingCistern(BaseObject& c, int32_t cisternType)
 {
     if (c.Type != cisternType || c.GetFillCount() == 0) return false;
     const uint8_t state = c.GetState(false);
-    return state != kUnderConstruction && state != kWrecked;
+    return state != ObjectState::UnderConstruction && state != ObjectState::Wrecked;
 }
 
 // A unit of the object's own player (a slot above 0) carrying the bucket.
@@ -104,7 +103,7 @@ bool StaticObject::CatchesFire()
                    cell->Ground() == GroundType::LavaHot) &&
                   HexPosition.level == cell->Height();
     if (!inLava && IsStructure(*this)) inLava = TouchesLava();
-    const bool wrecked = GetState(false) == kWrecked;
+    const bool wrecked = GetState(false) == ObjectState::Wrecked;
     if (inLava) {
         if (!wrecked) return true;
         ReportDestroyed(Owner, 0);

@@ -8,14 +8,12 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "objects/job_id.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 
 namespace {
 
-constexpr int32_t kJobSentry = 11;
-constexpr int32_t kJobHunt = 12;
-constexpr int32_t kJobGuard = 14;
 constexpr int32_t kSentryChase = 30;
 constexpr uint8_t kSpearAndShield = 6;
 constexpr uint8_t kFirstHexItem = 17;
@@ -70,7 +68,7 @@ int32_t StaticObject::ScoreTarget(BaseObject& target, int32_t damage)
 
 bool StaticObject::BeyondSentryReach(BaseObject& target)
 {
-    if (Job != kJobSentry) return false;
+    if (Job != JobId::Sentry) return false;
     const HexPos post = GetPostPosition();
     return target.DistanceToCell3D(post.col, post.row, post.level) > GetAttackRange() + kSentryChase;
 }
@@ -87,7 +85,7 @@ void StaticObject::ChooseNextTask()
     if (IsInside()) return;
     if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == ObjectTypeId::Pterodactyl) return;
     if (IsPlayerOrdered()) return;
-    if (!HasStatusFlag(kStTaskFlag28) && Job != kJobGuard && Job != kJobSentry && Job != kJobHunt) return;
+    if (!HasStatusFlag(kStTaskFlag28) && Job != JobId::Guard && Job != JobId::Sentry && Job != JobId::Hunt) return;
     if (Type == ObjectTypeId::Shark && AttackCooldown != 0) return;
 
     // The alert of a hit or a call for help is used up here.
@@ -168,7 +166,7 @@ void StaticObject::ChooseNextTask()
             score += kInReachBonus;
         } else {
             if (c->Type == ObjectTypeId::Shark) return;
-            if (Job == kJobGuard && !(range == 1 && IsInAttackRange(c, -3))) return;
+            if (Job == JobId::Guard && !(range == 1 && IsInAttackRange(c, -3))) return;
             distance *= 5;
         }
         score -= 2 * distance;

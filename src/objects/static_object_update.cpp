@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "world/gamestate.h"
 
 namespace ststep {
@@ -70,7 +71,7 @@ bool StaticObject::Update(bool fullUpdate)
     if (IsWreckWithStock(*this)) return true;
 
     if (IsPetrified()) SpellHold(*this);
-    if (IsBurning() || GetActionState() == 17) Burn(*this);
+    if (IsBurning() || GetActionState() == ObjectState::SubmergedOrElderly) Burn(*this);
     if (Type == 51 || Type == 52 || Type == 53) Flooding(*this);
     if (IsEnraged()) Aflame(*this);
     if (IsPoisoned()) Plague(*this);
@@ -97,7 +98,7 @@ bool StaticObject::Update(bool fullUpdate)
     if (Type == 102) PlannedSite(*this);
     if (GetCategory() == 12) Carver(*this);
     const uint8_t state = GetState(false);
-    if (state == 21 || state == 27) return false;
+    if (state == ObjectState::UnderConstruction || state == ObjectState::Wrecked) return false;
     if (objctx::TerrainEditorOn()) return false;
     if (!IsAnimateObject() && (fullUpdate || HasObjectFlag(kObjReconsider))) DoJobWork(false);
 

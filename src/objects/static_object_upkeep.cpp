@@ -2,6 +2,7 @@
 // tribe's fires, and a campfire in use sends up smoke.
 #include "core/shared_predicates.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -56,7 +57,7 @@ void StaticObject::DispatchFireFighters()
 
 void StaticObject::EmitCampfireSmoke(bool)
 {
-    if (objctx::TerrainEditorOn() || GetSimulationEffectsLevel() < 2 || GetState(false) != 23) return;
+    if (objctx::TerrainEditorOn() || GetSimulationEffectsLevel() < 2 || GetState(false) != ObjectState::InUse) return;
     const HexPos hex = WorldPosition.ToHexPos();
     if (((objctx::GameTick() + uint32_t(hex.row)) & 7u) != 0) return;
     Gamestate* state = GetGamestate();

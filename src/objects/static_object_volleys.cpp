@@ -7,6 +7,7 @@
 #include "core/lookup_tables.h"
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/sound_link.h"
@@ -46,7 +47,7 @@ BaseObject* MakeProjectile(StaticObject& shooter, int32_t type, int32_t height)
 // least one) until the aim comes within 2 hexes of the shooter.
 HexPos AimedHex(StaticObject& shooter, const HexMap& map)
 {
-    if (shooter.GetActionState() == 9) return shooter.GetDestination();
+    if (shooter.GetActionState() == ObjectState::Striking) return shooter.GetDestination();
     BaseObject* target = shooter.GetAttackTarget();
     if (!target) return shooter.GetDestination();
     HexPos aim = target->HexPosition;
@@ -92,7 +93,7 @@ void StaticObject::FireJavelinVolley()
         BaseObject* javelin = MakeProjectile(*this, ToUnderlying(ObjectTypeId::Javelin), type->HeightStoreys * kStoreyWorld);
         if (!javelin) continue;
         HexPos aim;
-        const bool freeShot = GetActionState() != 9 && (!GetAttackTarget() || IsAttackPending());
+        const bool freeShot = GetActionState() != ObjectState::Striking && (!GetAttackTarget() || IsAttackPending());
         if (freeShot) {
             // Straight ahead, up to 15 hexes; no facing reads as signed -1,
             // which is direction 5.
@@ -121,7 +122,7 @@ void StaticObject::PerformIdolStrike()
     HexMap* map = GetHexMap();
     const ObjectType* type = TypeRecord();
     if (!map || !type) return;
-    if (!GetAttackTarget() && GetActionState() != 9) return;
+    if (!GetAttackTarget() && GetActionState() != ObjectState::Striking) return;
     if (GetAttackTarget() && IsAttackPending()) return;
     BaseObject* shot = MakeProjectile(*this, type->ProjectileTypes[0], kStoreyWorld);
     if (!shot) return;

@@ -8,6 +8,7 @@
 #include "map/ground_type.h"
 #include "objects/object_context.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/sound_link.h"
@@ -23,8 +24,8 @@ bool Choppable(int32_t item) { return (HexMap::ItemRecord(item).ItemFlags & kHex
 
 void EndAction(StaticObject& o)
 {
-    o.SetActionState(0);
-    o.SetAction(0);
+    o.SetActionState(ToUnderlying(ObjectState::None));
+    o.SetAction(ToUnderlying(ObjectState::None));
     o.ActionRepeats = 0;
     o.Frame = 0;
     o.ActionTicks = 0;
@@ -147,8 +148,8 @@ void TakeFromFront(StaticObject& o, HexMap& map)
             o.FrameStep = 1;
             o.SetItem(20);
         } else {
-            o.SetActionState(12);
-            o.SetAction(12);
+            o.SetActionState(ToUnderlying(ObjectState::TakeAndPut));
+            o.SetAction(ToUnderlying(ObjectState::TakeAndPut));
             o.FrameStep = 1;
             o.ActionRepeats = 1;
             const ObjectType* type = o.TypeRecord();

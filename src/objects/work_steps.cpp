@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "objects/object_context.h"
+#include "objects/object_state.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
 
@@ -48,8 +49,8 @@ void GoToBuilding(BaseObject& o, BaseObject& building)
 
 void StartTake(BaseObject& o)
 {
-    o.SetActionState(12);
-    o.SetAction(12);
+    o.SetActionState(ToUnderlying(ObjectState::TakeAndPut));
+    o.SetAction(ToUnderlying(ObjectState::TakeAndPut));
     o.ActionRepeats = 1;
     o.FrameStep = 1;
     const ObjectType* type = o.TypeRecord();
@@ -60,21 +61,21 @@ void StartTake(BaseObject& o)
 
 void StartPut(BaseObject& o)
 {
-    o.SetActionState(12);
-    o.SetAction(12);
+    o.SetActionState(ToUnderlying(ObjectState::TakeAndPut));
+    o.SetAction(ToUnderlying(ObjectState::TakeAndPut));
     o.FrameStep = -1;
     o.ActionRepeats = 1;
     o.ActionTicks = 0;
     const ObjectType* type = o.TypeRecord();
-    const uint8_t frames = type ? type->Animations[12].Frames : 0;
+    const uint8_t frames = type ? type->Animations[IdIndex(ObjectState::TakeAndPut)].Frames : 0;
     o.Frame = uint8_t(frames ? frames - 1 : 0);
 }
 
 void StartDig(BaseObject& o)
 {
-    if (o.GetState(false) != 8) o.Frame = 0;
-    o.SetActionState(8);
-    o.SetAction(8);
+    if (o.GetState(false) != ObjectState::Strike) o.Frame = 0;
+    o.SetActionState(ToUnderlying(ObjectState::Strike));
+    o.SetAction(ToUnderlying(ObjectState::Strike));
     o.ActionRepeats = 1;
     o.ActionTicks = 0;
 }

@@ -48,12 +48,6 @@ inline constexpr int32_t kCisternCategory = 16;
 inline constexpr int32_t kAltarCategory = 20;
 inline constexpr int32_t kTotemCategory = 21;
 
-// Structure states.
-inline constexpr uint8_t kUnderConstruction = 21;
-inline constexpr uint8_t kFinished = 22;
-inline constexpr uint8_t kDamaged = 26;
-inline constexpr uint8_t kWrecked = 27;
-
 // What a hex item's record says about working it. The record's generic
 // bytes carry these meanings for the work actions.
 inline const HexItemRecord& ItemOf(int32_t item) { return HexMap::ItemRecord(item); }

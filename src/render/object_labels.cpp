@@ -9,6 +9,7 @@
 
 #include "console/console_switches.h"
 #include "map/hex_map.h"
+#include "objects/object_state.h"
 #include "objects/static_object.h"
 #include "render/colour_tables.h"
 #include "render/sprite_manager.h"
@@ -93,7 +94,7 @@ bool IsDebugLabelLevel(uint32_t level)
 bool DisplayManager::WantsUnitIcon(BaseObject& o, int32_t setting, int32_t localPlayer)
 {
     const bool selected = o.IsSelected();
-    const bool site = o.Type == 102 || o.GetState(false) == 21;
+    const bool site = o.Type == 102 || o.GetState(false) == ObjectState::UnderConstruction;
     if (setting == 2 || (setting == 1 && selected)) {
         bool wanted;
         const int32_t category = o.GetCategory();
@@ -113,7 +114,7 @@ bool DisplayManager::WantsUnitIcon(BaseObject& o, int32_t setting, int32_t local
 
 int32_t DisplayManager::UnitIconFrame(BaseObject& o)
 {
-    if (o.Type == 102 || o.GetState(false) == 21) return 9;
+    if (o.Type == 102 || o.GetState(false) == ObjectState::UnderConstruction) return 9;
     if (o.Type == 16 && CommandAvailable(kDropCommand, o)) return ::UnitIconFrame(kDropCommand);
     if (CommandAvailable(kHutCommand, o)) return ::UnitIconFrame(kHutCommand);
     return JobIconFrame(o.GetJob());
@@ -178,7 +179,7 @@ void DisplayManager::DrawSelectionMark(void* pixels, int32_t stride, BaseObject&
     // maximum) would stretch the bar across the view.
     const int32_t health = std::clamp(o.GetHealthRatio(), 0, 1024);
     const uint32_t red = labelColours[0], yellow = labelColours[1], green = labelColours[2];
-    const uint32_t mark = o.GetState(false) == 21 ? green : health < 512 ? red : health < 1024 ? yellow : green;
+    const uint32_t mark = o.GetState(false) == ObjectState::UnderConstruction ? green : health < 512 ? red : health < 1024 ? yellow : green;
     auto line = [&](uint32_t colour, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
         DrawLine(pixels, stride, colour, x0, y0, x1, y1, kViewOnScreen);
     };

@@ -11,6 +11,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
+#include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "render/sprite_manager.h"
@@ -117,7 +118,7 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     if (o->Type == ObjectTypeId::Sawdust) {
         const Gamestate* state = GetGamestate();
         const uint32_t subStep = state ? state->subStep : 0, tick = state ? state->tick : 0;
-        const uint32_t count = type->Animations[0].Frames;
+        const uint32_t count = type->Animations[IdIndex(ObjectState::None)].Frames;
         const uint32_t step = (subStep / 2 + (tick - uint32_t(o->CreationTick)) * 8) / 4;
         // A sawdust animation without frames stays on its first.
         base = count == 0 ? 0 : int32_t(step % count) * type->FrameStride;
@@ -252,7 +253,7 @@ void DisplayManager::QueueLightning(BaseObject* o)
     if (y < 16 || y >= 464) return;
     const SpriteSlot* slot = Slot(o->Type);
     const int32_t h = slot && slot->frameCount > 0 ? slot->GetFrameRect(0).height : 0;
-    const int32_t n = type->Animations[0].Frames;
+    const int32_t n = type->Animations[IdIndex(ObjectState::None)].Frames;
     for (int32_t k = n; k >= 0; --k) {
         const SpriteFrameRect f = slot ? slot->GetFrameRect(uint32_t(k)) : SpriteFrameRect{};
         DrawQueue::Args a = ObjectArgs(*o, int16_t(o->Type), x, y, true);

@@ -4,6 +4,7 @@
 #include "core/shared_predicates.h"
 #include "net/command_sender.h"
 #include "objects/base_object.h"
+#include "objects/job_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
 #include "world/object_list.h"
@@ -13,9 +14,6 @@
 namespace {
 
 constexpr int32_t kTorch = 3;
-constexpr int32_t kBreedJob = 7;
-constexpr int32_t kPrayJob = 9;
-constexpr int32_t kTempleJob = 13;  // the tribe offers prayer at a temple
 constexpr int32_t kFetish = 12;
 
 bool IsStructure(BaseObject* o) { return o->GetCategory() >= 8 && o->GetCategory() <= 23; }
@@ -116,11 +114,11 @@ bool IsJobAvailable(int32_t code, BaseObject* object, bool single)
     if (IsHutOrNestType(type)) return true;
     const Tribe* tribe = state->GetTribe(LocalPlayer(*state));
     if (can) can = tribe && tribe->IsJobAvailable(job);
-    if (can && job == kBreedJob && type >= 15 && type <= 17) {
+    if (can && job == JobId::Breed && type >= 15 && type <= 17) {
         // Raptors, pterodactyls and T-Rexes breed once their technology is owned.
         return state->technology && state->technology->IsOwned(LocalPlayer(*state), 20 + (type - 15));
     }
-    if (!can && job == kPrayJob && item == kFetish) can = tribe && tribe->IsJobAvailable(kTempleJob);
+    if (!can && job == JobId::Pray && item == kFetish) can = tribe && tribe->IsJobAvailable(ToUnderlying(JobId::TemplePrayer));
     return can;
 }
 

@@ -17,8 +17,10 @@
 #include "core/game_random.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_record.h"
+#include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "objects/static_object.h"
@@ -32,8 +34,6 @@
 namespace {
 
 constexpr int32_t kWallHexItem = 58;
-constexpr int kCompanionAnimA = 24;
-constexpr int kCompanionAnimB = 25;
 constexpr uint8_t kArmoryCategory = 15;
 constexpr uint8_t kRaftCategory = 8;
 constexpr int32_t kDestroyDamage = 2560;
@@ -229,7 +229,7 @@ bool AddCompanions(Gamestate& gs, BaseObject* o, const ObjectType& type, int32_t
     const struct {
         int anim;
         int32_t type;
-    } kinds[] = {{kCompanionAnimA, ToUnderlying(ObjectTypeId::FirstCompanion)}, {kCompanionAnimB, ToUnderlying(ObjectTypeId::SecondCompanion)}};
+    } kinds[] = {{IdIndex(ObjectState::LayerA), ToUnderlying(ObjectTypeId::FirstCompanion)}, {IdIndex(ObjectState::LayerB), ToUnderlying(ObjectTypeId::SecondCompanion)}};
     for (const auto& kind : kinds) {
         const AnimationRecord& anim = type.Animations[kind.anim];
         if (anim.Frames == 0) continue;
@@ -264,15 +264,15 @@ void ChooseFirstJob(Gamestate& gs, BaseObject* o)
     const int32_t p = o->GetLastOwner();
     const bool human = p < 1 || p >= kPlayerSlots || gs.humanPlayer[p];
     if (human) {
-        if (o->Type == ObjectTypeId::BeeSwarm) o->SetJob(11);
-        else if (o->Type == ObjectTypeId::RockIdol) o->SetJob(14);
-        else o->SetJob(12);
+        if (o->Type == ObjectTypeId::BeeSwarm) o->SetJob(ToUnderlying(JobId::Sentry));
+        else if (o->Type == ObjectTypeId::RockIdol) o->SetJob(ToUnderlying(JobId::Guard));
+        else o->SetJob(ToUnderlying(JobId::Hunt));
         return;
     }
-    if (o->GetJob() != 0) return;
-    if (o->Type == ObjectTypeId::Raft) o->SetJob(17);
-    else if (IsMemberCategory(o->GetCategory())) o->SetJob(0);
-    else o->SetJob(11);
+    if (o->GetJob() != JobId::None) return;
+    if (o->Type == ObjectTypeId::Raft) o->SetJob(ToUnderlying(JobId::RaftUnloading));
+    else if (IsMemberCategory(o->GetCategory())) o->SetJob(ToUnderlying(JobId::None));
+    else o->SetJob(ToUnderlying(JobId::Sentry));
 }
 
 // The statistic setters in the fixed order of the rolls: strength, smarts,
@@ -519,7 +519,7 @@ BaseObject* Gamestate::AllocObject(int32_t type, int32_t owner, int32_t x, int32
 
     const int32_t last = o->GetLastOwner();
     if (last >= 0 && last < kPlayerSlots && !humanPlayer[last]) {
-        o->SetJob(0);
+        o->SetJob(ToUnderlying(JobId::None));
         return o;
     }
     const Tribe* tribe = GetTribe(o->GetOwner());

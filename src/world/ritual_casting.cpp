@@ -7,6 +7,8 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/job_id.h"
+#include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -24,7 +26,6 @@ constexpr int32_t kSoundTransformation = 113;
 constexpr int32_t kTempleCategory = 19;
 constexpr int32_t kAltarCategory = 20;
 constexpr int32_t kTotemCategory = 21;
-constexpr uint8_t kWreckedState = 27;
 
 // ---- what the rituals ask of their targets
 
@@ -211,7 +212,7 @@ void Cast::Perform()
     }
     case 5: {
         if (!target || IsOffered(*target)) return;
-        if (!(target->GetSpirit() == 0 || target->State == kWreckedState || Owned())) return;
+        if (!(target->GetSpirit() == 0 || target->State == ObjectState::Wrecked || Owned())) return;
         SetOffered(*target);
         const uint8_t c = target->GetCategory();
         if (c == kAltarCategory) tribe.AddMana(uint32_t(tribe.GetRitualCost(7) / 4));
@@ -249,7 +250,7 @@ void Cast::Perform()
         if (!Owned() || !target->CanBeEnraged() || IsSheltered(*target)) return;
         EnterRitual16State(*target);
         target->ClearTask(false, 0, true, true);
-        target->SetJob(12);
+        target->SetJob(ToUnderlying(JobId::Hunt));
         Pay();
         SoundOnScreen();
         return;
@@ -307,7 +308,7 @@ bool CanBeRitual5Target(BaseObject& object)
     // What the offering pays for: an object not offered before that has no
     // spirit, is a wreck or belongs to a player.
     if (IsOffered(object)) return false;
-    return object.GetSpirit() == 0 || object.State == kWreckedState || object.GetOwner() >= 1;
+    return object.GetSpirit() == 0 || object.State == ObjectState::Wrecked || object.GetOwner() >= 1;
 }
 
 bool CanBeRitual11Target(BaseObject& object)

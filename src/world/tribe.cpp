@@ -6,6 +6,7 @@
 #include "core/byte_io.h"
 #include "core/log.h"
 #include "core/game_random.h"
+#include "objects/job_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/technology_table.h"
@@ -64,7 +65,7 @@ void Tribe::Reset()
     reserved2028 = 0;
     reserved2036 = 0;
     lastAttackedId = 0;
-    defaultJob = 2;
+    defaultJob = ToUnderlying(JobId::Research);
 }
 
 void Tribe::SetReligion(int32_t value)

@@ -6,14 +6,12 @@
 #include <cstring>
 
 #include "objects/base_object.h"
+#include "objects/object_state.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 
 namespace {
-
-constexpr int kStateUnderConstruction = 21;
-constexpr int kStateWrecked = 27;
 
 bool IsMemberCategory(int c) { return c >= 1 && c <= 3; }
 bool IsStructureCategory(int c) { return c >= 8 && c <= 23; }
@@ -46,7 +44,7 @@ void Tribe::CountObject(BaseObject* o)
     if (!o) return;
     if (IsOwnerSuspended(o)) suspendedCount += 1;
     if (o->GetScenarioFlag20()) targetCount += 1;
-    if (o->GetOwner() < 1 || o->GetState(false) == kStateUnderConstruction) return;
+    if (o->GetOwner() < 1 || o->GetState(false) == ObjectState::UnderConstruction) return;
 
     const ObjectType* type = TypeOf(o->Type);
     uint8_t item = o->GetItem();
@@ -124,7 +122,7 @@ int32_t StillNeeded(int32_t player, bool stone)
             int32_t planned = o->GetBuildType();
             if (stone && planned == ObjectTypeId::Road) continue;
             if (const ObjectType* p = TypeOf(planned)) total += stone ? p->StoneNeeded : p->WoodNeeded;
-        } else if (IsStructureCategory(type->Category) && o->GetState(false) == kStateUnderConstruction) {
+        } else if (IsStructureCategory(type->Category) && o->GetState(false) == ObjectState::UnderConstruction) {
             if (stone && o->Type == ObjectTypeId::Road) continue;
             total += stone ? int32_t(type->StoneNeeded) - o->GetDeliveredStone()
                            : int32_t(type->WoodNeeded) - o->GetDeliveredWood();
@@ -146,7 +144,7 @@ BaseObject* Tribe::FindReadyBuilding(int32_t category) const
         const ObjectType* type = TypeOf(o->Type);
         if (!type || type->Category != category) continue;
         uint8_t state = o->GetState(false);
-        if (state == kStateUnderConstruction || state == kStateWrecked) continue;
+        if (state == ObjectState::UnderConstruction || state == ObjectState::Wrecked) continue;
         if ((category == 11 || category == 14) && IsFull(o, type)) continue;
         return o;
     }

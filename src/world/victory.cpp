@@ -11,6 +11,7 @@
 #include "files/scenario_rules.h"
 #include "map/hex_geometry.h"
 #include "objects/base_object.h"
+#include "objects/object_state.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr uint8_t kStateUnderConstruction = 21;
-constexpr uint8_t kStateWrecked = 27;
 constexpr uint8_t kFetish = 12;
 constexpr uint8_t kTempleCategory = 19;
 
@@ -35,7 +34,7 @@ bool IsAlive(const Tribe& t) { return t.CountMembers() > 0 || HasSuspended(t); }
 bool IsStanding(BaseObject* o)
 {
     const uint8_t state = o->GetState(false);
-    return state != kStateUnderConstruction && state != kStateWrecked;
+    return state != ObjectState::UnderConstruction && state != ObjectState::Wrecked;
 }
 
 bool SingleMachine()

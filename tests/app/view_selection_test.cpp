@@ -9,6 +9,7 @@
 #include "net/command_sender.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
+#include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "platform/input.h"
 #include "support/queued_commands.h"
@@ -503,10 +504,9 @@ TEST_F(ViewHandlerTest, ATwoPointRitualTakesTwoClicks)
 // back first, then it goes; a click elsewhere on it does not.
 TEST_F(ViewHandlerTest, TheIconOfASiteCancelsItWithItsRefund)
 {
-    constexpr uint8_t kUnderConstruction = 21;
     Member* site = OwnAt(7, 300, 200);
     site->Type = kHut;
-    site->State = kUnderConstruction;
+    site->State = ToUnderlying(ObjectState::UnderConstruction);
     site->HexPosition = HexPos(40, 40, 30);
     site->selected = true;
     window.SelectObject(site);

@@ -2,6 +2,7 @@
 // geysers and the visual effects (chips, embers, smoke, puffs, sparks, splash,
 // explosion, lightning, flying body parts). Only the tornado has a name, and
 // no effect's art differs between the art sets.
+#include "objects/object_state.h"
 #include "objects/object_type_table.h"
 #include "objects/types/type_definition_rows.h"
 
@@ -13,8 +14,8 @@ using F = Field;
 // The fire's images start after the sixteen images of its burning hex.
 void FireFixUp(ObjectTypeTable&, ObjectType& t)
 {
-    t.Animations[0].FirstImage = 16;
-    t.Animations[2].FirstImage = 16;
+    t.Animations[IdIndex(ObjectState::None)].FirstImage = 16;
+    t.Animations[IdIndex(ObjectState::Walking)].FirstImage = 16;
 }
 
 // The embers' images were laid out with an extra image per step, which they
@@ -27,7 +28,7 @@ void LargeEmbersFixUp(ObjectTypeTable&, ObjectType& t)
 // The lava geyser's collapse starts part-way into its rising images.
 void LavaGeyserFixUp(ObjectTypeTable&, ObjectType& t)
 {
-    t.Animations[20].FirstImage = 13;
+    t.Animations[IdIndex(ObjectState::Dying)].FirstImage = 13;
 }
 
 // How an effect flies: bouncing debris, rising smoke, falling drops.

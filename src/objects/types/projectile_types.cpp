@@ -1,5 +1,6 @@
 // Objects that fly from a thrower or launcher. All are category 24, unnamed,
 // and share their art between the art sets.
+#include "objects/object_state.h"
 #include "objects/object_type_table.h"
 #include "objects/types/type_definition_rows.h"
 
@@ -11,8 +12,8 @@ using F = Field;
 // Record 20 (gone) replays the flight images, stepping as a one-shot.
 void LandingFixUp(ObjectTypeTable&, ObjectType& t)
 {
-    t.Animations[20].StepMode = 3;
-    t.Animations[20].StepTime = 4;
+    t.Animations[IdIndex(ObjectState::Dying)].StepMode = 3;
+    t.Animations[IdIndex(ObjectState::Dying)].StepTime = 4;
 }
 
 // Identity of a projectile: category 24, statistics 1/3/1/0/0, movement class

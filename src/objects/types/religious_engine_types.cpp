@@ -1,5 +1,6 @@
 // Structures of the three religions (totem poles, altars, temples), the rock
 // shrine and rock idol, the golem, the javelin thrower, the catapult and the raft.
+#include "objects/object_state.h"
 #include "objects/types/type_definition_rows.h"
 #include "objects/object_type_table.h"
 #include "objects/types/type_setup.h"
@@ -42,16 +43,16 @@ void CatapultFixUp(ObjectTypeTable& table, ObjectType& t)
 {
     SetCatapultHeldOffsets(table);
     CopyAnimation(t, 19, 8, /*keepOffset=*/true);
-    t.Animations[19].StepTime = 16;
-    t.Animations[19].Duration = uint16_t(t.Animations[8].Duration * 4);
+    t.Animations[IdIndex(ObjectState::CatapultArming)].StepTime = 16;
+    t.Animations[IdIndex(ObjectState::CatapultArming)].Duration = uint16_t(t.Animations[IdIndex(ObjectState::Strike)].Duration * 4);
     CopyAnimation(t, 21, 0, /*keepOffset=*/true);
 }
 
 // The Sky altar's working animation loops at its own pace.
 void SkyAltarFixUp(ObjectTypeTable&, ObjectType& t)
 {
-    t.Animations[23].StepMode = 1;
-    t.Animations[23].StepTime = 12;
+    t.Animations[IdIndex(ObjectState::InUse)].StepMode = 1;
+    t.Animations[IdIndex(ObjectState::InUse)].StepTime = 12;
 }
 
 constexpr AnimList kTotemAnims = {{21, 4, 1, 0, 0}, {22, 1, 1, 4, 0}, {27, 1, 1, 0, 0}};

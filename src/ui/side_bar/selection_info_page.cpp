@@ -4,6 +4,7 @@
 #include "core/shared_predicates.h"
 #include "core/text_table.h"
 #include "objects/base_object.h"
+#include "objects/object_state.h"
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
@@ -15,7 +16,6 @@ constexpr int32_t kStatisticArt = 301;
 constexpr int32_t kJobIconArt = 310;
 constexpr int32_t kItemIconArt = 312;
 constexpr int32_t kResourceIconArt = 308;
-constexpr int32_t kSiteState = 21;
 constexpr int32_t kRefundRitual = 5;
 
 // Button texts and icon frames (normal, pressed) of buttons 0..13.
@@ -205,7 +205,7 @@ void SelectionInfoPage::Destroy(BaseObject* object, int32_t localPlayer)
             const BaseObject* aim = u->GetTarget();
             if (plan && (aim == object || (target && aim == target))) {
                 services.SendDestroyObject(u);
-            } else if (u == object && u->GetState(false) == kSiteState) {
+            } else if (u == object && u->GetState(false) == ObjectState::UnderConstruction) {
                 // A site destroyed first pays part of its delivered material
                 // back. The walk goes on: the plans listed after the site go
                 // with it as well.

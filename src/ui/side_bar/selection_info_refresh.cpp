@@ -8,6 +8,8 @@
 #include "core/text_table.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/job_id.h"
+#include "objects/object_state.h"
 #include "ui/side_bar/page_services.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -18,9 +20,6 @@
 #include <strings.h>
 
 namespace {
-
-constexpr int32_t kSiteState = 21;
-constexpr int32_t kWreckState = 27;
 
 bool IsSiegeType(int32_t type)
 {
@@ -51,13 +50,13 @@ constexpr MemberTitle kMemberTitles[] = {{0, 127, 28}, {1, 127, 29}, {3, 126, 28
 int32_t JobButton(int32_t job)
 {
     switch (job) {
-    case 14: return 0;
-    case 12: return 1;
-    case 15: return 2;
-    case 1: return 3;
-    case 2: return 4;
-    case 9: return 5;
-    case 7: return 6;
+    case ToUnderlying(JobId::Guard): return 0;
+    case ToUnderlying(JobId::Hunt): return 1;
+    case ToUnderlying(JobId::Gather): return 2;
+    case ToUnderlying(JobId::Build): return 3;
+    case ToUnderlying(JobId::Research): return 4;
+    case ToUnderlying(JobId::Pray): return 5;
+    case ToUnderlying(JobId::Breed): return 6;
     default: return -1;
     }
 }
@@ -193,7 +192,7 @@ void SelectionInfoPage::SummariseGroup(Facts& f)
                 last = o;
                 const int32_t job = o->GetJob(), item = o->GetItem(), type = o->Type;
                 const bool structure = IsStructureCategory(o->GetCategory());
-                const bool site = o->GetState(false) == kSiteState;
+                const bool site = o->GetState(false) == ObjectState::UnderConstruction;
                 for (size_t k = 0; k < kButtonJobs.size(); ++k)
                     s.jobFlags[k] |= services.CanTakeJob(o, kButtonJobs[k]) ? 1 : 0;
                 for (size_t k = 0; k < kFlagItems.size(); ++k)
@@ -254,8 +253,8 @@ void SelectionInfoPage::SummariseSingle(Facts& f)
     s.type = o.Type;
     s.structure = IsStructureCategory(o.GetCategory());
     const uint8_t objectState = o.GetState(false);
-    s.underConstruction = objectState == kSiteState;
-    s.wrecked = objectState == kWreckState;
+    s.underConstruction = objectState == ObjectState::UnderConstruction;
+    s.wrecked = objectState == ObjectState::Wrecked;
     f.minDamage = o.ComputeDamage(nullptr, 2);
     f.maxDamage = o.ComputeDamage(nullptr, 3);
     f.siege = IsSiegeType(s.type);
@@ -311,7 +310,7 @@ void SelectionInfoPage::ApplyAvailability(Facts& f)
     for (size_t k = 0; k < 6; ++k)
         if (s.jobFlags[k]) s.jobFlags[k] = f.tribe->IsJobAvailable(kButtonJobs[k]);
     // A shaman's Fetish prays at a temple.
-    if (!s.jobFlags[5] && IsFetishItem(s.item)) s.jobFlags[5] = f.tribe->IsJobAvailable(13);
+    if (!s.jobFlags[5] && IsFetishItem(s.item)) s.jobFlags[5] = f.tribe->IsJobAvailable(ToUnderlying(JobId::TemplePrayer));
     if (s.jobFlags[6]) s.jobFlags[6] = f.tribe->IsJobAvailable(kButtonJobs[6]);
     for (size_t k = 0; k < kFlagItems.size(); ++k)
         if (s.itemFlags[k]) s.itemFlags[k] = f.tribe->IsItemAvailable(kFlagItems[k]);

@@ -7,6 +7,7 @@
 
 #include "core/text_table.h"
 #include "objects/base_object.h"
+#include "objects/job_id.h"
 #include "objects/object_type_table.h"
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/ui_art.h"
@@ -43,14 +44,14 @@ std::string Number(int32_t value)
 int32_t DefaultJobButton(int32_t job)
 {
     switch (job) {
-    case 14: return 0;
-    case 12: return 1;
-    case 15:
-    case 17: return 2;
-    case 1: return 3;
-    case 2: return 4;
-    case 9: return 5;
-    case 7: return 6;
+    case ToUnderlying(JobId::Guard): return 0;
+    case ToUnderlying(JobId::Hunt): return 1;
+    case ToUnderlying(JobId::Gather):
+    case ToUnderlying(JobId::RaftUnloading): return 2;
+    case ToUnderlying(JobId::Build): return 3;
+    case ToUnderlying(JobId::Research): return 4;
+    case ToUnderlying(JobId::Pray): return 5;
+    case ToUnderlying(JobId::Breed): return 6;
     default: return -1;
     }
 }

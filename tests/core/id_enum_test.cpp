@@ -1,4 +1,4 @@
-#include "core/id_numbers.h"
+#include "core/id_enum.h"
 
 #include <gtest/gtest.h>
 
