@@ -280,6 +280,12 @@ bool AiPlayer::Read(ByteReader& file)
         return false;
     }
     if (!read.Valid()) return false;
+    // The block leaves out the census's structure count, yet the building
+    // choice reads it before the next census runs; the per-type counts that
+    // census saved add up to it (entry 130 holds the damage score).
+    read.structureCount = 0;
+    for (int32_t t = 0; t < kAiTypes; ++t)
+        if (t != 130) read.structureCount += read.structureTypeCount[t];
     *this = read;
     return true;
 }

@@ -169,7 +169,7 @@ public:
     int32_t buildCentres[kAiBuildCentres] = {};
     int32_t spareReference = 0;
 
-    int32_t structureCount = 0;  // recomputed by each census, not saved
+    int32_t structureCount = 0;  // recomputed by each census, not saved (a load sums the per-type counts)
     int32_t race = 0;
     int32_t religion = 0;
     int32_t intelligence = 0;

@@ -2,7 +2,10 @@
 // search and the signposts it sends.
 #include "ai_fixture.h"
 
+#include "core/byte_io.h"
 #include "world/technology_table.h"
+
+#include <vector>
 
 namespace {
 
@@ -102,6 +105,22 @@ TEST_F(AiBuildingTest, ChoiceFallsBackToWhatCanBeBuiltAndAsksForResearch)
     // Forty structures: only roads.
     for (int32_t type : {100, 53}) tech().SetOwned(TechnologyTable::RequiredTechForType(type), 2, true);
     ai->structureCount = 40;
+    OnlyPriorities({{50, 500}, {100, 1}});
+    EXPECT_EQ(ai->ChooseBuildingType(), 100);
+
+    // Forty structures found by the census before a save: the loaded player
+    // still builds only roads before its next census.
+    ai->structureCount = 0;
+    std::fill(std::begin(ai->structureTypeCount), std::end(ai->structureTypeCount), uint8_t(0));
+    ai->structureTypeCount[41] = 25;
+    ai->structureTypeCount[50] = 15;
+    {
+        ByteWriter out;
+        ASSERT_TRUE(ai->Write(out));
+        const std::vector<uint8_t> block = out.Take();
+        ByteReader in(block);
+        ASSERT_TRUE(ai->Read(in));
+    }
     OnlyPriorities({{50, 500}, {100, 1}});
     EXPECT_EQ(ai->ChooseBuildingType(), 100);
 

@@ -136,7 +136,27 @@ TEST_F(AiPlayerTest, BlockLayoutAndRoundTrip)
     ASSERT_TRUE(back.Read(in));
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_EQ(Block(back), b);
-    EXPECT_EQ(back.structureCount, 6);  // not saved: the next census sets it
+    // Not saved: the loaded record adds up the census's per-type counts
+    // (the damage score in entry 130 is none of them), not what it held.
+    EXPECT_EQ(back.structureCount, 0);
+}
+
+// The loaded count is the sum of the per-type counts, about the threshold of
+// forty at which the building choice turns to roads alone.
+TEST_F(AiPlayerTest, LoadedRecordCountsTheStructuresItsCensusFound)
+{
+    AiPlayer ai(2, 0, 2);
+    ai.structureTypeCount[41] = 30;
+    ai.structureTypeCount[50] = 9;
+    ai.structureTypeCount[130] = 200;
+    for (const auto& [last, count] : {std::pair{0, 39}, std::pair{1, 40}, std::pair{200, 239}}) {
+        ai.structureTypeCount[179] = uint8_t(last);
+        const std::vector<uint8_t> b = Block(ai);
+        AiPlayer back(2, 0, 2);
+        ByteReader in(b);
+        ASSERT_TRUE(back.Read(in));
+        EXPECT_EQ(back.structureCount, count) << "with " << last << " of the last type";
+    }
 }
 
 TEST_F(AiPlayerTest, BadBlocksAreRefusedAndChangeNothing)

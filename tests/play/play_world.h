@@ -38,6 +38,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -708,6 +710,7 @@ private:
             const uint32_t tick = GetGamestate()->tick;
             const WorldFields fields = TakeFields();
             record.digests[tick] = Digest(fields);
+            Trace(tick, record.digests[tick], fields);
             if (everyTick || tick % kFieldsEvery == 0) record.fields[tick] = fields;
             // The whole save every 32 ticks, and at every tick just after the
             // save, where what a save leaves out shows first.
@@ -744,6 +747,34 @@ private:
         }
         Finish(record);
         return apart;
+    }
+
+    // With EMBERFALL_PLAY_TRACE naming a file, every game's digest at every
+    // tick goes there, so that two builds (another compiler, another
+    // machine) can be compared; EMBERFALL_PLAY_TRACE_TICK adds that tick's
+    // fields and the records of its objects and players, and ends the run
+    // there.
+    static void Trace(uint32_t tick, uint64_t digest, const WorldFields& fields)
+    {
+        static const char* path = std::getenv("EMBERFALL_PLAY_TRACE");
+        if (!path) return;
+        static FILE* out = std::fopen(path, "w");
+        static const char* at = std::getenv("EMBERFALL_PLAY_TRACE_TICK");
+        if (!out) return;
+        std::fprintf(out, "%u %016llx\n", tick, static_cast<unsigned long long>(digest));
+        if (!at || uint32_t(std::strtoul(at, nullptr, 10)) != tick) return;
+        for (const ObjectFields& f : fields) {
+            std::fprintf(out, "  %s:", Named(f).c_str());
+            for (int32_t v : f.v) std::fprintf(out, " %d", v);
+            std::fprintf(out, "\n");
+        }
+        for (const auto& [name, bytes] : TakeCheckpoint().parts) {
+            std::fprintf(out, "  %s:", name.c_str());
+            for (uint8_t b : bytes) std::fprintf(out, " %02x", b);
+            std::fprintf(out, "\n");
+        }
+        std::fclose(out);
+        std::exit(0);
     }
 
     bool begun_ = false;

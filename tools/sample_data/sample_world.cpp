@@ -142,8 +142,12 @@ bool BuildSampleWorld(Gamestate& gs, HexMap& map, const SampleWorld& world)
     bool ok = true;
     for (const SampleCamp& camp : world.camps) ok = PlaceCamp(gs, map, camp) && ok;
     static constexpr int32_t kAnimals[] = {15, 17, 16, 15};
-    for (int32_t i = 0; i < world.animals; ++i)
-        Place(gs, map, kAnimals[i % 4], 0, 6 + rng.Next(map.width - 12), 6 + rng.Next(map.height - 12));
+    for (int32_t i = 0; i < world.animals; ++i) {
+        // The row is drawn first: the sample worlds were made that way.
+        const int32_t row = 6 + rng.Next(map.height - 12);
+        const int32_t col = 6 + rng.Next(map.width - 12);
+        Place(gs, map, kAnimals[i % 4], 0, col, row);
+    }
     SetUpTribes(gs, world);
     return ok;
 }
