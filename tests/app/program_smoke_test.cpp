@@ -237,22 +237,48 @@ TEST(ProgramSmoke, HeadlessPlaysTheNamedScenarioForItsTicksAndEnds)
 
 // The sample data in a test folder, with scenarios more: Small Valley under
 // other victory rules, decided at the first check.
-class DrivenRunEnd : public FilesTest {
+// Reading and writing a scenario sets the world's globals, which the other
+// tests of this program share, so the decided scenarios are written by a
+// child process with a files fixture of its own.
+class DrivenRunEnd : public ::testing::Test {
 protected:
-    void SetUp() override
+    struct ScenarioWriter : FilesTest {
+        void TestBody() override {}
+        using FilesTest::folder;
+        using FilesTest::SetUp;
+    };
+
+    void SetUp() override { ASSERT_FALSE(dir.Path().empty()); }
+
+    // The sample data in the test's folder, with copies of Small Valley
+    // decided by `won` and by `lost`.
+    bool WriteDecidedScenarios(const VictoryRule& won, const VictoryRule& lost)
     {
-        FilesTest::SetUp();
-        const std::string make = std::string(EMBERFALL_SAMPLE_DATA) + " " + folder.string() + " > /dev/null 2>&1";
-        ASSERT_EQ(std::system(make.c_str()), 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            ScenarioWriter writer;
+            writer.SetUp();
+            std::filesystem::remove_all(writer.folder);
+            writer.folder = folder();
+            const std::string make =
+                std::string(EMBERFALL_SAMPLE_DATA) + " " + folder().string() + " > /dev/null 2>&1";
+            bool ok = std::system(make.c_str()) == 0;
+            for (const auto& [name, rule] : {std::pair{"soon_won", won}, std::pair{"soon_lost", lost}}) {
+                GameFileState state;
+                ok = ok && ReadScenario(folder() / "scenario" / "small_valley.scn", ScenarioReadOptions{}, state);
+                GetScenarioRules().victory = rule;
+                ok = ok && WriteScenario(folder() / "scenario" / (std::string(name) + ".scn"), name);
+                DiscardLoadedWorld();
+            }
+            std::_Exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
-    void WriteDecidedScenario(const std::string& name, const VictoryRule& rule)
-    {
-        GameFileState state;
-        ASSERT_TRUE(ReadScenario(folder / "scenario" / "small_valley.scn", ScenarioReadOptions{}, state));
-        GetScenarioRules().victory = rule;
-        ASSERT_TRUE(WriteScenario(folder / "scenario" / (name + ".scn"), name));
-        DiscardLoadedWorld();
-    }
+
+    std::filesystem::path folder() const { return dir.Path(); }
+
+    TempDir dir;
 };
 
 TEST_F(DrivenRunEnd, AGameDecidedBeforeItsTicksEndsTheRunAndSaysHow)
@@ -264,8 +290,7 @@ TEST_F(DrivenRunEnd, AGameDecidedBeforeItsTicksEndsTheRunAndSaysHow)
     won.counts[0] = 1;
     VictoryRule lost;
     lost.condition = kVictoryShamanTakesTemple;
-    WriteDecidedScenario("soon_won", won);
-    WriteDecidedScenario("soon_lost", lost);
+    ASSERT_TRUE(WriteDecidedScenarios(won, lost));
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -279,7 +304,7 @@ TEST_F(DrivenRunEnd, AGameDecidedBeforeItsTicksEndsTheRunAndSaysHow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args.back() : ""));
-        const RunResult run = RunProgram(folder, c.args, "");
+        const RunResult run = RunProgram(folder(), c.args, "");
         EXPECT_TRUE(run.exited) << run.log;
         EXPECT_EQ(run.exitCode, c.exitCode) << run.log;
         EXPECT_NE(run.log.find("Playing scenario " + c.args.front().substr(5) + "."), std::string::npos) << run.log;

@@ -632,10 +632,24 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     const Frame lastBox = driver.Grab();
     driver.Key("Escape");
     // The box's lines scroll while it is open: closed is when most of its
-    // bottom rows show the world again.
+    // bottom rows show the world again, or, where the world there is as
+    // black as the box (the view scrolled past the explored land), when its
+    // text is gone.
+    const Rect boxRows{view.left, view.bottom - 40, view.right, kPictureHeight};
+    auto count = [&](const Frame& f, bool (*kind)(uint32_t)) {
+        size_t n = 0;
+        for (int y = boxRows.top; y < boxRows.bottom; ++y)
+            for (int x = boxRows.left; x < boxRows.right; ++x)
+                if (kind(f.At(x, y))) ++n;
+        return n;
+    };
+    auto white = [](uint32_t p) { return NearWhite(p); };
+    auto black = [](uint32_t p) { return (p & 0xFFFFFF) == 0; };
+    const size_t openText = count(lastBox, white);
+    const size_t rowPixels = static_cast<size_t>(boxRows.Width()) * static_cast<size_t>(boxRows.Height());
     const Frame savedWorld = WaitFor("17_console_closed", [&](const Frame& f) {
-        return f.ChangedShare(answered.Empty() ? typed : answered, Rect{view.left, view.bottom - 40, view.right,
-                                                                         kPictureHeight}) > 0.5;
+        return f.ChangedShare(answered.Empty() ? typed : answered, boxRows) > 0.5 ||
+               (openText >= 100 && count(f, white) * 10 < openText && count(f, black) * 20 >= rowPixels * 19);
     });
     ASSERT_FALSE(savedWorld.Empty());
     // A picture read back while the window was being updated can be half

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int32_t kWonText = 397, kLostText = 398;
-constexpr int32_t kFirstRowText = 536;
 constexpr int32_t kNextText = 177, kMenusText = 327, kRestartText = 51, kLoadText = 138;
 constexpr int32_t kBackWonText = 109, kBackLostText = 110;
 constexpr int32_t kTickSound = 143;
