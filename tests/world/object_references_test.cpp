@@ -96,26 +96,8 @@ std::vector<BaseObject*> ObjectOrder(const ObjectList& list)
 
 // ---- random worlds of real objects ----
 
-class ObjectReferencesTest : public WorldTest {
+class ObjectReferencesTest : public MapWorldTest {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        SetHexMapHooks(HexMapHooks{});
-        GetWorldTickHooks() = WorldTickHooks{};
-        ResetObjectIds();
-        map = std::make_unique<HexMap>();
-        ASSERT_TRUE(map->Create(2));
-    }
-    void TearDown() override
-    {
-        gs.reset();
-        SetGamestate(nullptr);
-        map.reset();
-        ResetObjectIds();
-        WorldTest::TearDown();
-    }
-
     // Members, animals, huts and a few effects of three tribes and nature.
     void Populate(int count)
     {
@@ -216,7 +198,6 @@ protected:
     }
 
     std::mt19937 rng{20240611};
-    std::unique_ptr<HexMap> map;
     std::vector<BaseObject*> objects;
 };
 

@@ -51,26 +51,8 @@ struct Mix {
     int spread;
 };
 
-class PlacementIndexTest : public WorldTest, public ::testing::WithParamInterface<Mix> {
+class PlacementIndexTest : public MapWorldTest, public ::testing::WithParamInterface<Mix> {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        SetHexMapHooks(HexMapHooks{});
-        GetWorldTickHooks() = WorldTickHooks{};
-        ResetObjectIds();
-        map = std::make_unique<HexMap>();
-        ASSERT_TRUE(map->Create(2));
-    }
-    void TearDown() override
-    {
-        gs.reset();
-        SetGamestate(nullptr);
-        map.reset();
-        ResetObjectIds();
-        WorldTest::TearDown();
-    }
-
     int32_t Centre() const { return map->width / 2; }
     int32_t Coord(int32_t spread) { return Centre() - spread / 2 + int32_t(rng() % uint32_t(spread)); }
 
@@ -243,7 +225,6 @@ protected:
     }
 
     std::mt19937 rng{20240612};
-    std::unique_ptr<HexMap> map;
     std::vector<BaseObject*> objects;
     int refused = 0;
     int allowed = 0;

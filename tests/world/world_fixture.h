@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "map/hex_map.h"
+#include "map/map_hooks.h"
+#include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
+#include "world/world_tick.h"
 #include "support/fake_links.h"
 
 class WorldTest : public ::testing::Test {
@@ -44,4 +48,29 @@ protected:
     uint32_t now = 1000;
     std::unique_ptr<ObjectTypeTable> types;
     std::unique_ptr<Gamestate> gs;
+};
+
+// A world with a small map of its own and no hooks into a shell, for tests
+// that build random worlds of real objects.
+class MapWorldTest : public WorldTest {
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        SetHexMapHooks(HexMapHooks{});
+        GetWorldTickHooks() = WorldTickHooks{};
+        ResetObjectIds();
+        map = std::make_unique<HexMap>();
+        ASSERT_TRUE(map->Create(2));
+    }
+    void TearDown() override
+    {
+        gs.reset();
+        SetGamestate(nullptr);
+        map.reset();
+        ResetObjectIds();
+        WorldTest::TearDown();
+    }
+
+    std::unique_ptr<HexMap> map;
 };
