@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/id_enum.h"
+#include "map/ground_type.h"
 #include "map/liquid_type.h"
 
 struct HexCell {
@@ -18,8 +19,11 @@ struct HexCell {
     int32_t Height() const { return int32_t(Get(w0, 0, 10)); }
     void SetHeight(int32_t v) { Put(w0, 0, 10, ClampLevel(v)); }
     int32_t Ground() const { return int32_t(Get(w0, 10, 6)); }
-    // Types outside 0..63 are stored as INVALID (20).
-    void SetGround(int32_t v) { Put(w0, 10, 6, (v < 0 || v > 63) ? 20u : uint32_t(v)); }
+    // Types outside 0..63 are stored as GroundType::Invalid.
+    void SetGround(int32_t v)
+    {
+        Put(w0, 10, 6, (v < 0 || v > 63) ? uint32_t(ToUnderlying(GroundType::Invalid)) : uint32_t(v));
+    }
     int32_t GroundVariant() const { return int32_t(Get(w0, 16, 2)); }
     void SetGroundVariant(int32_t v) { Put(w0, 16, 2, uint32_t(v) & 3u); }
     bool LavaCooling() const { return Get(w0, 18, 1); }
@@ -105,7 +109,7 @@ struct HexCell {
     {
         HexCell c{0, 0, 0, 0};
         c.SetHeight(30);
-        c.SetGround(3);
+        c.SetGround(ToUnderlying(GroundType::Grass));
         c.SetGroundVariant(3);
         return c;
     }
