@@ -244,13 +244,7 @@ TEST_F(ObjectReferencesTest, ReferrersAreThoseTheWalksFindThroughDeathsOwnersMov
         // A loaded world rebuilds the referrers from the saved ids.
         const std::vector<uint8_t> saved = Save();
         objects.clear();
-        gs.reset();
-        SetGamestate(nullptr);
-        gs = std::make_unique<Gamestate>();
-        SetGamestate(gs.get());
-        gs->Create();
-        ByteReader in(saved);
-        ASSERT_TRUE(gs->ReadObjects(in));
+        ASSERT_TRUE(ReloadObjects(saved));
         objects = DrawOrder(*gs->drawList);
         ExpectIndexesAnswerAsTheWalks("loaded");
         for (int i = 0; i < 10 && objects.size() > 20; ++i) Remove(Pick());

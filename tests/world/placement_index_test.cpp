@@ -252,13 +252,7 @@ TEST_P(PlacementIndexTest, FindsWhatTheWalkFindsThroughDeathsMovesOwnersAndALoad
     ASSERT_TRUE(gs->WriteObjects(out));
     const std::vector<uint8_t> saved = out.Take();
     objects.clear();
-    gs.reset();
-    SetGamestate(nullptr);
-    gs = std::make_unique<Gamestate>();
-    SetGamestate(gs.get());
-    gs->Create();
-    ByteReader in(saved);
-    ASSERT_TRUE(gs->ReadObjects(in));
+    ASSERT_TRUE(ReloadObjects(saved));
     for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o)) objects.push_back(o);
     ASSERT_FALSE(objects.empty());
     ExpectIndexAnswersAsTheWalk("loaded");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_io.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "objects/object_lifecycle.h"
@@ -70,6 +71,18 @@ protected:
         map.reset();
         ResetObjectIds();
         WorldTest::TearDown();
+    }
+
+    // A fresh game state, made current, holding the objects `saved` wrote.
+    bool ReloadObjects(const std::vector<uint8_t>& saved)
+    {
+        gs.reset();
+        SetGamestate(nullptr);
+        gs = std::make_unique<Gamestate>();
+        SetGamestate(gs.get());
+        gs->Create();
+        ByteReader in(saved);
+        return gs->ReadObjects(in);
     }
 
     std::unique_ptr<HexMap> map;
