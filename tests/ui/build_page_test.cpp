@@ -4,6 +4,7 @@
 #include "side_bar_fixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -151,6 +152,92 @@ TEST_F(BuildPageTest, ClicksStartPlacementAndRemoveOnlyTheOwnPlans)
     ClickOn(*page, *page->buttons[0]);
     std::sort(pages.log.begin(), pages.log.end());
     EXPECT_EQ(pages.log, (std::vector<std::string>{"destroy 1", "destroy 3"}));
+}
+
+TEST_F(BuildPageTest, ARefusalStaysShownUntilThePointerNamesAnotherBuilding)
+{
+    // The refusal is made with the pointer on the greyed button and read
+    // after the pointer has gone on, as a player's hand goes on to the
+    // ground; every refresh that changes what the labels say marks the page
+    // for redraw, since the window draws the page only when marked.
+    for (int t = 1; t < kTechnologyCount; ++t) SetTech(t, true, true);
+    SetTech(9, false, true);  // the armory (button 11) greyed
+    const std::string armory = GetObjectTypeText(47), wheat = GetObjectTypeText(53);
+    const std::string corral = GetObjectTypeText(51);
+    enum Step { kAway, kOnRefused, kOnOther, kPlacingCorral, kArmoryLearned };
+    struct Case {
+        const char* what;
+        std::vector<Step> after;  // what happens after the refused click
+        std::string name, cost;
+    };
+    const Case cases[] = {
+        {"pointer gone to the view", {kAway}, armory, "t24"},
+        {"pointer back on the refused button, then gone", {kOnRefused, kAway}, armory, "t24"},
+        {"pointer on another building, then gone", {kOnOther, kAway}, "t215", "t108"},
+        {"a building still being placed", {kPlacingCorral, kAway}, armory, "t24"},
+        {"the building became usable", {kAway, kArmoryLearned}, "t215", "t108"},
+    };
+    for (const Case& c : cases) {
+        SetTech(9, false, true);
+        pages.placementMode = false;
+        gs->placementType = 0;
+        auto* page = OpenPage<BuildPage>(PANEL_PAGE_BUILD);
+        ASSERT_NE(page, nullptr);
+        PointAt(*page->buttons[11]);
+        ClickOn(*page, *page->buttons[11]);
+        EXPECT_EQ(gs->placementType, 0) << c.what;
+        for (Step step : c.after) {
+            switch (step) {
+            case kAway: pages.pointerX = pages.pointerY = 300; break;
+            case kOnRefused: PointAt(*page->buttons[11]); break;
+            case kOnOther: PointAt(*page->buttons[10]); break;
+            case kPlacingCorral:
+                gs->placementType = 51;
+                pages.placementMode = true;
+                break;
+            case kArmoryLearned: SetTech(9, true, true); break;
+            }
+            const std::string shownBefore = page->nameLabel->GetText() + "|" + page->costLabel->GetText();
+            page->SetNeedsRedraw(0);
+            page->Refresh();
+            const std::string shown = page->nameLabel->GetText() + "|" + page->costLabel->GetText();
+            if (shown != shownBefore) EXPECT_TRUE(page->NeedsRedraw()) << c.what << ": " << shown;
+            if (step == kOnOther) EXPECT_EQ(page->nameLabel->GetText(), wheat) << c.what;
+        }
+        EXPECT_EQ(page->nameLabel->GetText(), c.name) << c.what;
+        EXPECT_EQ(page->costLabel->GetText(), c.cost) << c.what;
+        panels.DestroyPanel(page);
+    }
+}
+
+TEST_F(BuildPageTest, ARefreshThatChangesTheLabelsOrButtonsMarksThePageForRedraw)
+{
+    for (int t = 1; t < kTechnologyCount; ++t) SetTech(t, true, true);
+    SetTech(9, false, true);
+    auto* page = OpenPage<BuildPage>(PANEL_PAGE_BUILD);
+    ASSERT_NE(page, nullptr);
+    pages.pointerX = pages.pointerY = 300;
+    page->Refresh();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool redraw;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, false},
+        {"the pointer on a usable building", [&] { PointAt(*page->buttons[8]); }, true},
+        {"the pointer still there", [] {}, false},
+        {"the pointer on a greyed building", [&] { PointAt(*page->buttons[11]); }, true},
+        {"the pointer gone", [&] { pages.pointerX = pages.pointerY = 300; }, true},
+        {"the armory learned", [&] { SetTech(9, true, true); }, true},
+        {"the wall no longer allowed", [&] { SetTech(8, false, false); }, true},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        page->SetNeedsRedraw(0);
+        page->Refresh();
+        EXPECT_EQ(page->NeedsRedraw(), c.redraw) << c.what;
+    }
 }
 
 TEST_F(BuildPageTest, TheTabIsOfferedOnlyOutsideQuestsWhileThePageIsEnabled)

@@ -133,50 +133,61 @@ bool BuildPage::RefreshControls()
             usable = !button.greyed;
             interest = j;
         }
-        button.iconHighlight = over && !button.greyed ? 1 : 0;
+        MarkIfChanged(button.iconHighlight, over && !button.greyed ? 1 : 0);
     }
+
+    const int32_t pointed = interest;
 
     if (state->placementType != lastPlacementType) {
         lastPlacementType = state->placementType;
         SetNeedsRedraw(1);
     }
 
+    // Each look that changes marks the page for redraw.
     for (int32_t j = 1; j < kButtons; ++j) {
         IconButton& button = *buttons[size_t(j)];
         const int32_t type = TypeForButton(j);
-        button.hidden = 0;
         const bool placing = services.PlacementMode() && type >= 0 && state->placementType == type;
-        button.SetPressed(placing);
+        MarkIfChanged(button.pressed, placing ? 1 : 0);
         if (placing) {
             interest = j;
             usable = true;
         }
         if (type < 0) {
-            button.hidden = 1;
+            MarkIfChanged(button.hidden, 1);
             continue;
         }
         const int32_t required = TechnologyTable::RequiredTechForType(type);
-        if (tech.IsOwned(player, required)) {
-            button.greyed = 0;
-        } else {
-            button.greyed = 1;
-            if (!tech.IsAllowed(player, required)) button.hidden = 1;
-        }
+        const bool owned = tech.IsOwned(player, required);
+        MarkIfChanged(button.greyed, owned ? 0 : 1);
+        MarkIfChanged(button.hidden, !owned && !tech.IsAllowed(player, required) ? 1 : 0);
+    }
+
+    // A refusal is the newest thing said: it stands before the building
+    // being placed, and gives way to the next button the pointer names and
+    // to a building that has become usable.
+    if (refusedButton >= 0 && ((pointed >= 0 && pointed != refusedButton) ||
+                               !buttons[size_t(refusedButton)]->greyed || buttons[size_t(refusedButton)]->hidden))
+        refusedButton = -1;
+    if (refusedButton >= 0) {
+        interest = refusedButton;
+        usable = false;
     }
 
     const int32_t type = TypeForButton(interest);
     bool emphasis = false;
+    std::string name, cost;
     if (type < 1) {
         emphasis = interest == 0;
-        nameLabel->SetText(GetText(interest == 0 ? 216 : 215));
-        costLabel->SetText(GetText(kPlaceholderText));
+        name = GetText(interest == 0 ? 216 : 215);
+        cost = GetText(kPlaceholderText);
     } else {
-        nameLabel->SetText(GetObjectTypeText(type));
+        name = GetObjectTypeText(type);
         emphasis = usable;
-        costLabel->SetText(usable ? CostText(type).c_str() : GetText(kNotKnownText));
+        cost = usable ? CostText(type) : GetText(kNotKnownText);
     }
-    nameLabel->style = emphasis ? kStyleEmphasis : kStylePlain;
-    costLabel->style = emphasis ? kStyleEmphasis : kStylePlain;
+    ShowLabel(*nameLabel, name, emphasis ? kStyleEmphasis : kStylePlain);
+    ShowLabel(*costLabel, cost, emphasis ? kStyleEmphasis : kStylePlain);
 
     const Tribe* tribe = LocalTribe();
     const uint8_t plans = tribe && tribe->lastTypeCounts[IdIndex(ObjectTypeId::Signpost)] >= 1 ? 1 : 0;
@@ -192,6 +203,7 @@ int32_t BuildPage::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     for (IconButton* button : buttons)
         if (button) button->SetPressed(false);
     if (!outside) {
+        refusedButton = -1;
         for (int32_t j = 0; j < kButtons; ++j) {
             IconButton* button = buttons[size_t(j)];
             if (!button || !button->HitTest(x, y)) continue;
@@ -214,10 +226,18 @@ void BuildPage::RefuseBuilding(int32_t button)
     // A building the tribe cannot build yet: its name and the reason, on
     // the page and in the message log, and no placement begins.
     const std::string name = GetObjectTypeText(type);
-    nameLabel->SetText(name.c_str());
-    costLabel->SetText(GetText(kNotKnownText));
-    nameLabel->style = costLabel->style = kStylePlain;
+    refusedButton = button;
+    ShowLabel(*nameLabel, name, kStylePlain);
+    ShowLabel(*costLabel, GetText(kNotKnownText), kStylePlain);
     GetPageServices().AddNoticeMessage((name + ": " + GetText(kNotKnownText)).c_str());
+}
+
+void BuildPage::ShowLabel(TextLabel& label, const std::string& text, int32_t style)
+{
+    if (label.GetText() == text && label.style == style) return;
+    label.SetText(text.c_str());
+    label.style = style;
+    SetNeedsRedraw(1);
 }
 
 void BuildPage::Activate(int32_t button)

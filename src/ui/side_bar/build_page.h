@@ -30,7 +30,10 @@ public:
     // every plan of the local player (button 0).
     void Activate(int32_t button);
     // A click on a greyed building: its name and why it cannot be built,
-    // on the labels and as a notice in the message log.
+    // on the labels and as a notice in the message log. The labels keep
+    // the refusal after the pointer leaves the button, until the pointer
+    // names another building, the page takes another click or the building
+    // becomes usable.
     void RefuseBuilding(int32_t button);
 
     // The building of button 1..18 for the local tribe's race; -1 for button
@@ -46,7 +49,13 @@ public:
     TextLabel* nameLabel = nullptr;
     TextLabel* costLabel = nullptr;
     int32_t lastPlacementType = 0;
+    // The button whose building the labels refuse; -1 none.
+    int32_t refusedButton = -1;
 
 private:
     bool RefreshControls();
+    // Shows a label's text and style, marking the page for redraw when
+    // either changes: the refresh runs after the frame that a mouse move
+    // asked for, so nothing else would draw what it wrote.
+    void ShowLabel(TextLabel& label, const std::string& text, int32_t style);
 };
