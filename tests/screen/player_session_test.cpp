@@ -168,6 +168,97 @@ Rect Without(const Rect& area, int margin)
     return Rect{area.left + margin, area.top + margin, area.right - margin, area.bottom - margin};
 }
 
+// The gold of the interface art's rims and lines.
+constexpr uint32_t kGold = 0xF7C342;
+
+bool NearColour(uint32_t p, uint32_t rgb, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(p >> shift & 0xFF) - int(rgb >> shift & 0xFF)) > tolerance) return false;
+    return true;
+}
+
+// How a build-page button is drawn: '+' usable, on its face (whose gold line
+// runs under its top edge), 'g' greyed, its icon alone on the page, '-'
+// hidden, nothing but the page.
+char ButtonLook(const Frame& f, const Rect& b)
+{
+    const Rect goldLine{b.left + 2, b.top + 2, b.right - 2, b.top + 3};
+    if (f.CountNear(goldLine, kGold, 24) * 2 >= size_t(goldLine.Width())) return '+';
+    const uint32_t page = f.At(b.left + 3, b.bottom - 4);
+    const Rect middle{CentreX(b) - 8, CentreY(b) - 8, CentreX(b) + 8, CentreY(b) + 8};
+    const size_t all = size_t(middle.Width() * middle.Height());
+    return (all - f.CountNear(middle, page, 24)) * 2 >= all ? 'g' : '-';
+}
+
+std::string ButtonLooks(const Frame& f, const std::vector<Rect>& buttons)
+{
+    std::string out;
+    for (const Rect& b : buttons) out += ButtonLook(f, b);
+    return out;
+}
+
+// The placement outline around the pointer, drawn where `before` had none:
+// green, yellow or orange hexes where the building fits, red where it does
+// not. Health bars share these colours, so only the pixels new since
+// `before` count, and a few do not make an outline.
+enum class Outline { None, Fits, DoesNotFit };
+
+Outline OutlineIn(const Frame& f, const Frame& before, const Rect& area)
+{
+    size_t fits = 0, not_ = 0;
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, f.height); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, f.width); ++x) {
+            const uint32_t p = f.At(x, y);
+            if (p == before.At(x, y)) continue;
+            if (NearColour(p, 0x00FF00, 12) || NearColour(p, 0xFFFF00, 12) || NearColour(p, 0xFF8000, 12)) ++fits;
+            else if (NearColour(p, 0xFF0000, 12)) ++not_;
+        }
+    if (fits + not_ < 24) return Outline::None;
+    return fits > not_ ? Outline::Fits : Outline::DoesNotFit;
+}
+
+struct Spot {
+    int x = 0, y = 0;
+    double grass = 0;  // the share of grass-coloured pixels around it
+};
+
+// Grass as the terrain draws it: green above red and blue.
+bool GrassColour(uint32_t p)
+{
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return g >= 40 && g > r + 8 && g > b + 8;
+}
+
+// Points of `area` whose surroundings (a box of 80 x 60, room for a
+// building's footprint) are grass in nearly every pixel, away from the
+// places in `avoid`; the most even first, and of those the nearest to the
+// middle of `area`, away from the edge of the explored land.
+std::vector<Spot> GrassSpots(const Frame& f, const Rect& area, const std::vector<Rect>& avoid)
+{
+    constexpr int kHalfWidth = 40, kHalfHeight = 30;
+    std::vector<Spot> spots;
+    for (int y = area.top + kHalfHeight; y + kHalfHeight <= area.bottom; y += 10)
+        for (int x = area.left + kHalfWidth; x + kHalfWidth <= area.right; x += 10) {
+            bool near = false;
+            for (const Rect& r : avoid)
+                near = near || (x > r.left - 60 && x < r.right + 60 && y > r.top - 60 && y < r.bottom + 60);
+            if (near) continue;
+            size_t grass = 0, all = 0;
+            for (int py = y - kHalfHeight; py < y + kHalfHeight; ++py)
+                for (int px = x - kHalfWidth; px < x + kHalfWidth; ++px, ++all)
+                    if (GrassColour(f.At(px, py))) ++grass;
+            const double share = double(grass) / double(all);
+            if (share >= 0.9) spots.push_back(Spot{x, y, share});
+        }
+    const int cx = CentreX(area), cy = CentreY(area);
+    std::sort(spots.begin(), spots.end(), [&](const Spot& l, const Spot& r) {
+        if (std::abs(l.grass - r.grass) > 0.02) return l.grass > r.grass;
+        return Distance(l.x, l.y, cx, cy) < Distance(r.x, r.y, cx, cy);
+    });
+    return spots;
+}
+
 class PlayerSession : public ::testing::Test {
 protected:
     void SetUp() override
@@ -582,6 +673,129 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         "12_build_page", [&](const Frame& f) { return f.ChangedShare(single, layout.buildButton) > 0.2; });
     ASSERT_FALSE(buildPage.Empty());
 
+    // The buildings as the player sees them: usable ones on their faces,
+    // greyed ones as their icons alone. The first usable building that
+    // stands by itself (not a wall, road or trench line, not a raft) is
+    // placed, the first greyed one refused.
+    ASSERT_EQ(layout.buildButtons.size(), 19u);
+    std::string looks;
+    const Frame pageShown = WaitSettled("12_build_page_settled", [&](const Frame& f) {
+        looks = ButtonLooks(f, layout.buildButtons);
+        return looks.find('+') != std::string::npos;
+    });
+    ASSERT_FALSE(pageShown.Empty());
+    int place = -1, refuse = -1;
+    for (int j : {1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18})
+        if (place < 0 && looks[size_t(j)] == '+') place = j;
+    for (int j = 1; j < 19; ++j)
+        if (refuse < 0 && looks[size_t(j)] == 'g') refuse = j;
+    std::printf("[screen] 12_build_page: buttons %s (+ usable, g greyed, - hidden); placing button %d, refusing "
+                "button %d\n",
+                looks.c_str(), place, refuse);
+    ASSERT_GE(place, 0) << "no building stands usable on the build page";
+    ASSERT_GE(refuse, 0) << "no building stands greyed on the build page";
+    const char plansBefore = looks[0];
+
+    // Placing: the building's button, then open grass, found on the screen
+    // and confirmed by the placement outline (its colours say whether the
+    // building fits); a click there lays the site.
+    std::vector<Rect> avoid = FindSelectionMarks(pageShown, view);
+    const std::vector<Spot> spots = GrassSpots(pageShown, Without(view, 60), avoid);
+    std::printf("[screen] 13_placing: %zu places of open grass in the view\n", spots.size());
+    ASSERT_FALSE(spots.empty()) << "the view shows no open grass";
+    ClickOn(layout.buildButtons[size_t(place)]);
+    const Frame placing = WaitFor("13_placing", [&](const Frame& f) {
+        return f.ChangedShare(pageShown, layout.buildName) > 0.05 &&
+               ButtonLook(f, layout.buildButtons[size_t(place)]) == '+';
+    });
+    ASSERT_FALSE(placing.Empty());
+    const Spot* site = nullptr;
+    Frame before = placing;
+    for (size_t k = 0; k < spots.size() && k < 12 && !site; ++k) {
+        const Spot& s = spots[k];
+        PointAt(s.x, s.y);
+        Outline outline = Outline::None;
+        const Rect around{s.x - 60, s.y - 50, s.x + 60, s.y + 50};
+        const Frame hovered = WaitFor("13_site_outline", [&](const Frame& f) {
+            outline = OutlineIn(f, before, around);
+            return outline != Outline::None;
+        });
+        ASSERT_FALSE(hovered.Empty()) << "no placement outline over the grass at (" << s.x << "," << s.y << ")";
+        std::printf("[screen] 13_site_outline: at (%d,%d), %.0f %% grass: %s\n", s.x, s.y, s.grass * 100,
+                    outline == Outline::Fits ? "fits" : "does not fit");
+        if (outline == Outline::Fits) site = &s;
+        before = hovered;
+    }
+    ASSERT_NE(site, nullptr) << "the building fits on none of the grass tried";
+    ClickAt(site->x, site->y);
+    PointAt(view.left + 40, view.top + 40);
+    const Rect siteArea{site->x - 24, site->y - 40, site->x + 24, site->y + 16};
+    // The site stands where the grass was; placing has ended (the page names
+    // no building again) and the plan can be removed (the first button's
+    // face).
+    const Frame placed = WaitFor("13_building_placed", [&](const Frame& f) {
+        return f.ChangedShare(pageShown, siteArea, 24) > 0.05 && f.ChangedShare(pageShown, layout.buildName) < 0.01 &&
+               ButtonLook(f, layout.buildButtons[0]) == '+';
+    });
+    ASSERT_FALSE(placed.Empty());
+    std::printf("[screen] 13_building_placed: %.1f %% of the site's place changed; the plans button was '%c', is "
+                "'+'\n",
+                placed.ChangedShare(pageShown, siteArea, 24) * 100, plansBefore);
+
+    // Refusing: with nothing selected (a right click on open grass), a click
+    // on the greyed building names it and says why it cannot be built, and
+    // the page keeps saying so after the pointer has gone to the ground. The
+    // next click on the ground lays no site, selects nothing and orders
+    // nothing, and the refusal stays.
+    const Spot* ground = nullptr;
+    for (const Spot& s : spots)
+        if (!ground && Distance(s.x, s.y, site->x, site->y) > 100) ground = &s;
+    ASSERT_NE(ground, nullptr) << "no second place of open grass away from the site";
+    ClickAt(ground->x, ground->y, 3);
+    PointAt(view.left + 40, view.top + 40);
+    const Frame unselected =
+        WaitFor("13_nothing_selected", [&](const Frame& f) { return FindSelectionMarks(f, view).empty(); });
+    ASSERT_FALSE(unselected.Empty());
+    const Frame calmPage = driver.Grab();
+    ClickOn(layout.buildButtons[size_t(refuse)]);
+    PointAt(ground->x, ground->y);
+    const Rect groundArea{ground->x - 30, ground->y - 30, ground->x + 30, ground->y + 30};
+    const Rect logLine{184, 464, 624, 480};
+    const Frame refused = WaitFor("13_building_refused", [&](const Frame& f) {
+        return f.ChangedShare(calmPage, groundArea) > 0.01 && f.ChangedShare(calmPage, layout.buildName) > 0.05 &&
+               f.ChangedShare(calmPage, layout.buildCost) > 0.05;
+    });
+    ASSERT_FALSE(refused.Empty()) << "a click on a greyed building gave no refusal that stays on the page";
+    const size_t emphasised = refused.CountNear(layout.buildCost, 0x00FF00, 40);
+    std::printf("[screen] 13_building_refused: the name label %.1f %%, the cost label %.1f %%, the log line %.1f %% "
+                "changed; %zu emphasised pixels\n",
+                refused.ChangedShare(calmPage, layout.buildName) * 100,
+                refused.ChangedShare(calmPage, layout.buildCost) * 100, refused.ChangedShare(calmPage, logLine) * 100,
+                emphasised);
+    EXPECT_EQ(emphasised, 0u) << "the refused building is shown as usable";
+    EXPECT_GT(refused.ChangedShare(calmPage, logLine), 0.01) << "the message log does not tell the refusal";
+    EXPECT_EQ(OutlineIn(refused, calmPage, groundArea), Outline::None) << "the refused building is being placed";
+    ClickAt(ground->x, ground->y);
+    // The pointer moves on after the click: once it shows there, the click
+    // has been taken.
+    const int onX = view.left + 40, onY = view.top + 40;
+    PointAt(onX, onY);
+    const Frame afterGround = WaitFor("13_refusal_kept", [&](const Frame& f) {
+        return f.ChangedShare(refused, groundArea) > 0.01 &&
+               f.ChangedShare(refused, Rect{onX - 4, onY - 4, onX + 28, onY + 28}) > 0.01;
+    });
+    ASSERT_FALSE(afterGround.Empty());
+    const double siteLaid = afterGround.ChangedShare(calmPage, groundArea, 24);
+    const size_t marksAfter = FindSelectionMarks(afterGround, view).size();
+    const double labelsMoved = afterGround.ChangedShare(refused, layout.buildName) +
+                               afterGround.ChangedShare(refused, layout.buildCost);
+    std::printf("[screen] 13_refusal_kept: %.1f %% of the clicked ground changed, %zu selection marks, the labels "
+                "%.1f %% changed\n",
+                siteLaid * 100, marksAfter, labelsMoved * 100);
+    EXPECT_LT(siteLaid, 0.05) << "the ground click after the refusal laid a site";
+    EXPECT_EQ(marksAfter, 0u) << "the ground click after the refusal selected something";
+    EXPECT_LT(labelsMoved, 0.01) << "the refusal is gone from the page after the ground click";
+
     // Edge scrolling: the pointer at the right edge moves the view.
     const Frame beforeScroll = driver.Grab();
     PointAt(kPictureWidth - 1, CentreY(view));
@@ -634,22 +848,24 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     // The box's lines scroll while it is open: closed is when most of its
     // bottom rows show the world again, or, where the world there is as
     // black as the box (the view scrolled past the explored land), when its
-    // text is gone.
-    const Rect boxRows{view.left, view.bottom - 40, view.right, kPictureHeight};
-    auto count = [&](const Frame& f, bool (*kind)(uint32_t)) {
+    // text is gone and each of the rows' pixels is black or the world shown
+    // anew where the box was. The rows are the world view's: the message
+    // log's strip below it is neither.
+    const Rect boxRows{view.left, view.bottom - 40, view.right, view.bottom};
+    auto count = [&](const Frame& f, const std::function<bool(uint32_t, uint32_t)>& kind) {
         size_t n = 0;
         for (int y = boxRows.top; y < boxRows.bottom; ++y)
             for (int x = boxRows.left; x < boxRows.right; ++x)
-                if (kind(f.At(x, y))) ++n;
+                if (kind(f.At(x, y), lastBox.At(x, y))) ++n;
         return n;
     };
-    auto white = [](uint32_t p) { return NearWhite(p); };
-    auto black = [](uint32_t p) { return (p & 0xFFFFFF) == 0; };
+    auto white = [](uint32_t p, uint32_t) { return NearWhite(p); };
+    auto blackOrAnew = [](uint32_t p, uint32_t open) { return (p & 0xFFFFFF) == 0 || p != open; };
     const size_t openText = count(lastBox, white);
     const size_t rowPixels = static_cast<size_t>(boxRows.Width()) * static_cast<size_t>(boxRows.Height());
     const Frame savedWorld = WaitFor("17_console_closed", [&](const Frame& f) {
         return f.ChangedShare(answered.Empty() ? typed : answered, boxRows) > 0.5 ||
-               (openText >= 100 && count(f, white) * 10 < openText && count(f, black) * 20 >= rowPixels * 19);
+               (openText >= 100 && count(f, white) * 10 < openText && count(f, blackOrAnew) * 20 >= rowPixels * 19);
     });
     ASSERT_FALSE(savedWorld.Empty());
     // A picture read back while the window was being updated can be half

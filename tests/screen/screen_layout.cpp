@@ -115,6 +115,11 @@ std::optional<ScreenLayout> LayoutProbe::Screens()
     if (!build || !build->buttons[1]) return std::nullopt;
     out.buildTab = Rect{build->tabLeft, build->tabTop, build->tabRight + 1, build->tabBottom + 1};
     out.buildButton = ControlRect(*build->buttons[1]);
+    for (const IconButton* button : build->buttons)
+        if (button) out.buildButtons.push_back(ControlRect(*button));
+    if (!build->nameLabel || !build->costLabel) return std::nullopt;
+    out.buildName = ControlRect(*build->nameLabel);
+    out.buildCost = ControlRect(*build->costLabel);
     const UiRect label = side->LabelRect(1);
     out.gameLabel = Rect{label.left, label.top, label.right, label.bottom};
     const std::vector<PopupItem> items = SideBar::MenuItems(1, GameKind{}, 0, 0, 0);

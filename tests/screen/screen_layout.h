@@ -30,6 +30,10 @@ struct ScreenLayout {
     // Side bar: the whole strip, the page area and the build page's tab and
     // first building button.
     Rect sideBar, buildTab, buildButton;
+    // Every button of the build page (0 removes the plans, 1.. buildings),
+    // and its two labels: the building's name and its cost or refusal.
+    std::vector<Rect> buildButtons;
+    Rect buildName, buildCost;
     // The world view, and the side bar's "Game" menu label with the row of
     // its end-game item among the rows it shows in a game on one machine.
     Rect view, gameLabel;
