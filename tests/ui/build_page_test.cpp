@@ -163,7 +163,6 @@ TEST_F(BuildPageTest, ARefusalStaysShownUntilThePointerNamesAnotherBuilding)
     for (int t = 1; t < kTechnologyCount; ++t) SetTech(t, true, true);
     SetTech(9, false, true);  // the armory (button 11) greyed
     const std::string armory = GetObjectTypeText(47), wheat = GetObjectTypeText(53);
-    const std::string corral = GetObjectTypeText(51);
     enum Step { kAway, kOnRefused, kOnOther, kPlacingCorral, kArmoryLearned };
     struct Case {
         const char* what;
@@ -201,8 +200,12 @@ TEST_F(BuildPageTest, ARefusalStaysShownUntilThePointerNamesAnotherBuilding)
             page->SetNeedsRedraw(0);
             page->Refresh();
             const std::string shown = page->nameLabel->GetText() + "|" + page->costLabel->GetText();
-            if (shown != shownBefore) EXPECT_TRUE(page->NeedsRedraw()) << c.what << ": " << shown;
-            if (step == kOnOther) EXPECT_EQ(page->nameLabel->GetText(), wheat) << c.what;
+            if (shown != shownBefore) {
+                EXPECT_TRUE(page->NeedsRedraw()) << c.what << ": " << shown;
+            }
+            if (step == kOnOther) {
+                EXPECT_EQ(page->nameLabel->GetText(), wheat) << c.what;
+            }
         }
         EXPECT_EQ(page->nameLabel->GetText(), c.name) << c.what;
         EXPECT_EQ(page->costLabel->GetText(), c.cost) << c.what;
