@@ -7,6 +7,7 @@
 #include "ai/ai_world.h"
 #include "core/game_random.h"
 #include "map/ground_type.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
 #include "objects/job_id.h"
@@ -160,7 +161,7 @@ void AiPlayer::GatherWood(BaseObject* unit)
         const int32_t item = cell->Item();
         if (WoodValue(item) == 0 || (MultiStroke(item) && cell->ItemAmount() <= 3)) continue;
         int32_t d = ai::Distance(ai::HexOf(reference), HexCoord{p.col, p.row});
-        if (item == 17 || item == 19) d /= 8;
+        if (item == HexItemId::Wood || item == HexItemId::StoreWood) d /= 8;
         if (d < best) {
             best = d;
             found = i;
@@ -198,12 +199,12 @@ void AiPlayer::GatherStone(BaseObject* unit)
         const HexCell* cell = map->GetCell(p.col, p.row);
         if (!cell) continue;
         if (unit && p == unit->HexPosition) continue;
-        if (cell->Item() == 0 && cell->Ground() != GroundType::Quarry) continue;
+        if (cell->Item() == HexItemId::None && cell->Ground() != GroundType::Quarry) continue;
         if (!Passable(*cell) || !DryEnough(*cell)) continue;
         if (unit && cell->CollectReserved()) continue;
         const int32_t item = cell->Item();
         int32_t d = ai::Distance(ai::HexOf(reference), HexCoord{p.col, p.row});
-        if (item == 20 || item == 24) d /= 8;
+        if (item == HexItemId::Stone || item == HexItemId::StoreStone) d /= 8;
         if (d < best && LocalRandom(0, chance + std::abs(d - best)) != 0) {
             best = d;
             found = i;

@@ -4,6 +4,7 @@
 #include "audio/sound_manager.h"
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "map/terrain_type_table.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr int32_t kWallItem = 58;
 constexpr int32_t kFetish = 12;
 constexpr int32_t kMagicStone = 23;
 constexpr int32_t kDeathReligion = 1;
@@ -148,7 +148,7 @@ int32_t CanAttackHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
     HexPos at = hex;
     const int32_t hexItem = ItemAtHex(at);
     hex = at;
-    if (hexItem != kWallItem || pterodactyl) return kOrderNotApplicable;
+    if (hexItem != HexItemId::Wall || pterodactyl) return kOrderNotApplicable;
     const Tribe* tribe = GetGamestate()->GetTribe(LocalPlayer());
     if (item == kFetish && tribe && tribe->GetReligion() == kDeathReligion) return kOrderRefused;
     const HexCell* cell = GetHexMap()->GetCell(hex.col, hex.row);
@@ -234,7 +234,7 @@ int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
     if (u->Type == ObjectTypeId::RockIdol) return kOrderNotApplicable;
     const int32_t item = u->GetItem();
     if (ctrl) {
-        if (hexItem >= 35 && hexItem <= 56 && (IsToolItem(item) || IsTorchItem(item))) return kOrderPossible;
+        if (IsPlantItem(hexItem) && (IsToolItem(item) || IsTorchItem(item))) return kOrderPossible;
         if (IsTorchItem(item) && cell && map->GetFlammability(cell) > 0) return kOrderPossible;
         return kOrderRefused;
     }
@@ -253,7 +253,7 @@ int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
     case ToUnderlying(JobId::Build):
         return record && (record->UseFlagA || record->UseFlagB) ? kOrderPossible : kOrderNotApplicable;
     case ToUnderlying(JobId::Gather): {
-        if (IsMaterialItem(item) && hexItem != 0) return kOrderRefused;
+        if (IsMaterialItem(item) && hexItem != HexItemId::None) return kOrderRefused;
         if (IsEggItem(hexItem) && u->Type == ObjectTypeId::Saurian) return kOrderPossible;
         if ((record && (record->UseFlagA || record->UseFlagB || record->UseFlagC)) || IsGoldOrBoneItem(hexItem))
             return kOrderPossible;

@@ -3,6 +3,7 @@
 #include "audio/sound_environment.h"
 #include "audio/sound_manager.h"
 #include "map/ground_type.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_type_table.h"
@@ -38,8 +39,8 @@ int32_t HexMaterial(int32_t column, int32_t row)
     const HexCell* cell = map ? map->GetCell(column, row) : nullptr;
     if (!cell) return -1;
     const int32_t item = cell->Item();
-    if (item == 58) return kWood;
-    if (item != 0) {
+    if (item == HexItemId::Wall) return kWood;
+    if (item != HexItemId::None) {
         if (const ObjectTypeTable* types = GetObjectTypeTable()) {
             const HexItemRecord& record = types->HexItem(item);
             if (record.ItemFlags & 4) return kWood;

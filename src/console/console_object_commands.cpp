@@ -11,6 +11,7 @@
 #include "core/shared_predicates.h"
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/base_object.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int32_t kDestroyingDamage = 2560;
-constexpr int32_t kPetrifiedItem = 76;
 
 // Every object of the list, gathered before any is acted on, so that an
 // object destroyed on the way never breaks the walk.
@@ -445,7 +445,7 @@ bool Brisko(ConsoleCall&)
         const HexPos station = o->GetStation();
         if (!map->ContainsCoord(station.col, station.row)) continue;
         const int32_t radius = type->FootprintRadius;
-        if (o->GetMovementClass() >= 7) map->PaintItemAt(kPetrifiedItem, station.col, station.row, radius, true, -1);
+        if (o->GetMovementClass() >= 7) map->PaintItemAt(ToUnderlying(HexItemId::Blocker), station.col, station.row, radius, true, -1);
         ForEachHexWithin({station.col, station.row}, radius, [&](HexCoord hex) {
             if (map->ContainsCoord(hex.col, hex.row)) map->SetTerrain(hex.col, hex.row, ToUnderlying(GroundType::Stone));
         });

@@ -9,6 +9,7 @@
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
+#include "map/hex_item_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -210,7 +211,7 @@ void AnimateObject::DoBuild()
             SetDestination(at.col, at.row, at.level);
         }
         const HexCell* cell = map->GetCell(site.col, site.row);
-        if (cell && cell->Item() == kWallItem) {
+        if (cell && cell->Item() == HexItemId::Wall) {
             FindConstructionWork(ToUnderlying(ObjectTypeId::Wall), false);
             return;
         }
@@ -578,7 +579,7 @@ void AnimateObject::LaySurplusStone()
         const int32_t dir = i % 6;
         const HexCoord n = NeighbourOf(HexPosition.col, HexPosition.row, dir);
         const HexCell* cell = map->GetCell(n.col, n.row);
-        if (!cell || cell->Item() != 0) continue;
+        if (!cell || cell->Item() != HexItemId::None) continue;
         SetStep(HexDirection::Of(dir, 0).Packed());
         StartPutAtSite(kPickaxe, false);
         ActionTicks = 4;

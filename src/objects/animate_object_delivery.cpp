@@ -7,6 +7,7 @@
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
+#include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
@@ -54,7 +55,7 @@ void AnimateObject::DoDeliver()
     const int32_t carried = CarriedItem;
     const int32_t k = WorkKind != 0 ? WorkKind : carried;
     int32_t purpose = kCarverCategory;
-    if (((IsGoldOrBoneItem(k) || k == kSkeletonItem) && IsGoldOrBoneItem(carried)) || carried == kGold)
+    if (((IsGoldOrBoneItem(k) || k == HexItemId::Skeleton) && IsGoldOrBoneItem(carried)) || carried == kGold)
         purpose = kAltarCategory;
     if (IsEggItem(k)) purpose = kNestCategory;
     if (SecondTarget && SecondTarget->Type == ObjectTypeId::WaterCistern) purpose = kCisternCategory;

@@ -4,6 +4,7 @@
 // the removal of skeletons whose bones are gone.
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
+#include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
@@ -23,7 +24,7 @@ int32_t DropOffPurpose(int32_t carried, int32_t work)
     if (IsGoldOrBoneItem(carried)) return kAltarCategory;
     if (IsMaterialItem(carried)) return kCarverCategory;
     if (IsEggItem(carried)) return kNestCategory;
-    if (IsGoldOrBoneItem(work) || work == kSkeletonItem) return kAltarCategory;
+    if (IsGoldOrBoneItem(work) || work == HexItemId::Skeleton) return kAltarCategory;
     if (IsEggItem(work)) return kNestCategory;
     return kCarverCategory;
 }
@@ -206,7 +207,7 @@ void AnimateObject::DoCollect()
             const HexCell* cell = map->GetCell(CollectSite.col, CollectSite.row);
             const int32_t a = cell ? cell->ItemAmount() : 0;
             SetWorkCountdown(uint8_t((a + 1) * (SlowStrokes(Type) ? 40 : 20) / s));
-            if (g == kSkeletonItem) WantedItem = kBone;
+            if (g == HexItemId::Skeleton) WantedItem = kBone;
             return;
         }
         StartTake(*this);

@@ -5,6 +5,7 @@
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
 #include "objects/object_context.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t kWallItem = 58;
 constexpr int32_t kFeatureItem = 23;
 
 // The middle of the target's body a little north of it, or the centre of
@@ -78,7 +78,7 @@ void AnimateObject::HomeOnTarget()
             // A thrower attacking a hex may break the wall standing there.
             const int32_t chance = holder->ComputeDamage(nullptr, 3);
             const HexCell* cell = map ? map->GetCell(Destination.col, Destination.row) : nullptr;
-            if (GameRandom(1, 100) <= chance && cell && cell->Item() == kWallItem) {
+            if (GameRandom(1, 100) <= chance && cell && cell->Item() == HexItemId::Wall) {
                 if (map->CanPlaceItem(0, Destination.col, Destination.row))
                     objmap::SetItem(*map, Destination.col, Destination.row, 0, 0, -1);
                 map->RedrawArea(Destination.col, Destination.row, 0, true);

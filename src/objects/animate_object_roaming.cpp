@@ -10,6 +10,7 @@
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/movement_cost.h"
 #include "net/command_sender.h"
 #include "objects/job_id.h"
@@ -326,7 +327,7 @@ bool AnimateObject::FindEnemyWall()
     for (int32_t i = 0; i < cells; ++i) {
         const HexPos at = map->GetSpiralHex(HexPosition.col, HexPosition.row, 0, i);
         const HexCell* cell = map->GetCell(at.col, at.row);
-        if (!cell || cell->Item() != kWallItem || cell->MoveLimit() > limit || cell->CollectReserved()) continue;
+        if (!cell || cell->Item() != HexItemId::Wall || cell->MoveLimit() > limit || cell->CollectReserved()) continue;
         if (cell->ItemOwner() == Owner) continue;
         OrderMoveToAlt(HexPos(at.col, at.row), 1, false);
     }

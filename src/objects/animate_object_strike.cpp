@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/object_context.h"
@@ -22,9 +23,6 @@ constexpr uint8_t kCategoryRockIdol = 17;
 constexpr uint8_t kFirstHexItem = 17;
 constexpr uint8_t kMagicStone = 23;
 constexpr uint8_t kTorch = 3;
-constexpr int32_t kFirstPlant = 35;
-constexpr int32_t kLastPlant = 56;
-constexpr int32_t kWallItem = 58;
 constexpr uint8_t kCatapultPause = 20;
 constexpr uint8_t kSharkPause = 40;
 
@@ -51,7 +49,7 @@ int32_t SwingSound(uint8_t type, uint8_t item)
     }
 }
 
-bool IsWorkedHexItem(int32_t item) { return (item >= kFirstPlant && item <= kLastPlant) || item == kWallItem; }
+bool IsWorkedHexItem(int32_t item) { return IsPlantItem(item) || item == HexItemId::Wall; }
 
 // The hex item of a hex, 0 off the map or at a level outside 0..1022.
 int32_t HexItemAt(const HexPos& at)

@@ -6,6 +6,7 @@
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
+#include "map/hex_item_id.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
@@ -22,7 +23,6 @@ using namespace workstep;
 
 namespace {
 
-constexpr int32_t kBamboo = 40;
 constexpr int32_t kConstructionFinishedSound = 138;
 constexpr int32_t kChopVoice = 114;
 
@@ -309,7 +309,7 @@ void AnimateObject::TakeFromWorkCell(HexMap& map)
         return;
     }
     if (GivesWood(item)) {
-        if (item == kBamboo) {
+        if (item == HexItemId::Bamboo) {
             if (!fromSite && Job != JobId::Build) {
                 if (objmap::CanPlaceItem(map, kCutWood, at.col, at.row)) map.SetItem(at, kCutWood, -1);
             } else {
@@ -325,7 +325,7 @@ void AnimateObject::TakeFromWorkCell(HexMap& map)
     }
     if (CarriedItem == kStone) {
         // Each stone worked from a source counts in the cell's amount.
-        if (cell->Item() != 0) {
+        if (cell->Item() != HexItemId::None) {
             cell->SetItemAmount((cell->ItemAmount() + 1) & 0x7f);
             map.InvalidateHex(cell, at.col, at.row, at.level);
         }
@@ -341,7 +341,7 @@ void AnimateObject::TakeFromWorkCell(HexMap& map)
         SetCollectSite(HexPosition.col, HexPosition.row);
         return;
     }
-    if (item != kSkeletonItem && CarriedItem == kStoreBone) RemoveItemAt(map, at.col, at.row);
+    if (item != HexItemId::Skeleton && CarriedItem == kStoreBone) RemoveItemAt(map, at.col, at.row);
 }
 
 void AnimateObject::RemoveTakenItem(int32_t item, int32_t column, int32_t row, int32_t)

@@ -4,6 +4,7 @@
 // technology-level queries. Runs on the game thread inside the turn; every
 // draw that affects the game uses GameRandom.
 #include "map/liquid_type.h"
+#include "map/hex_item_id.h"
 #include "objects/base_object.h"
 
 #include <algorithm>
@@ -364,7 +365,7 @@ void BaseObject::UpdateLiquidContact()
     // A walker on the magic stone of another player sets it off.
     const uint8_t movement = GetMovementClass();
     const int32_t owner = GetOwner();
-    if (cell->Item() == 23 && movement >= 7 && movement != 15 && movement != 16 && category <= 23 && owner >= 0 &&
+    if (cell->Item() == HexItemId::MagicStone && movement >= 7 && movement != 15 && movement != 16 && category <= 23 && owner >= 0 &&
         owner != cell->ItemOwner() && HexPosition.level == cell->Height())
         objmap::PlaceFeature(*map, HexPosition.col, HexPosition.row, HexPosition.level, cell->ItemOwner());
 }

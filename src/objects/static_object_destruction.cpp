@@ -5,6 +5,7 @@
 #include "objects/static_object_steps.h"
 
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -77,10 +78,10 @@ void LyingItemEnds(StaticObject& o)
     const bool fireBit = (o.ItemCell[3] >> 23) & 1u;
     const HexPos at = o.HexPosition;
     if (o.IsBurning()) {
-        if (item == 16) {
+        if (item == HexItemId::TarBucket) {
             objmap::SpillTar(*map, at.col, at.row, at.level);
             objmap::BurstAt(*map, at.col, at.row, at.level, 0);
-            SpawnDroplets(-1, 16, HexCentre(at.col, at.row, at.level), 500);
+            SpawnDroplets(-1, ToUnderlying(HexItemId::TarBucket), HexCentre(at.col, at.row, at.level), 500);
             objmap::SetItem(*map, at.col, at.row, 0, 0, -1);
         } else if (fireBit) {
             objmap::SetItem(*map, at.col, at.row, 0, 0, -1);

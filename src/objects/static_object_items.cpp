@@ -6,6 +6,7 @@
 #include "core/shared_predicates.h"
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/liquid_type.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr uint8_t kFetish = 12;
-constexpr int32_t kWallItem = 58;
 constexpr int32_t kOverlaySprite = 279;
 
 // Shrines, idols and the like keep any item without further rules.
@@ -163,11 +163,11 @@ void StaticObject::CheckWallsNearDestination()
     if (!map) return;
     const HexPos goal = GetDestination();
     const HexCell* at = map->GetCell(goal.col, goal.row);
-    if (at && at->Item() == kWallItem) return;
+    if (at && at->Item() == HexItemId::Wall) return;
     for (int32_t d = 0; d < 6; ++d) {
         const HexCoord n = NeighbourOf(goal.col, goal.row, d);
         const HexCell* cell = map->GetCell(n.col, n.row);
-        if (cell && cell->Item() == kWallItem && cell->ItemOwner() != Owner) {
+        if (cell && cell->Item() == HexItemId::Wall && cell->ItemOwner() != Owner) {
             SetDestination(n.col, n.row, 0);
             return;
         }
@@ -222,7 +222,7 @@ void StaticObject::UpdateOverlayMask(bool redraw)
     int32_t sprite = Type;
     if (Type == ObjectTypeId::LyingItem) {
         const HexCell* carried = reinterpret_cast<const HexCell*>(ItemCell);
-        if (carried->Item() == 0) return;
+        if (carried->Item() == HexItemId::None) return;
         sprite = carried->Item() + 180;
     }
     // The last attacker is forgotten on the game thread's own calls only

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
@@ -193,7 +194,7 @@ void StaticObject::BeginPutDown()
         HexPos n = HexPosition;
         n.Step(d);
         const HexCell* cell = map->GetCell(n.col, n.row);
-        if (!cell || cell->Item() == 0) {
+        if (!cell || cell->Item() == HexItemId::None) {
             step = d;
             break;
         }

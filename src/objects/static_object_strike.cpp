@@ -6,6 +6,7 @@
 
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
+#include "map/hex_item_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kWallItem = 58;
 constexpr int32_t kStatueMark = 76;
 
 struct StrikeContext {
@@ -166,7 +166,7 @@ void HexWork(StaticObject& o)
     const HexPos at = o.GetDestination();
     HexCell* cell = map ? map->GetCell(at.col, at.row) : nullptr;
     if (o.ComputeDamage(nullptr, 3) < GameRandom(1, 100)) {
-        if (cell && cell->Item() == kWallItem && ststep::OnScreen(o)) GetSoundLink().PlayVoice(70, nullptr);
+        if (cell && cell->Item() == HexItemId::Wall && ststep::OnScreen(o)) GetSoundLink().PlayVoice(70, nullptr);
         return;
     }
     if (!cell) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/object_type.h"
@@ -32,8 +33,6 @@ inline constexpr uint8_t kMagicStone = 23;
 inline constexpr uint8_t kStoreStone = 24;
 inline constexpr uint8_t kBone = 25;
 inline constexpr uint8_t kStoreBone = 26;
-inline constexpr uint8_t kSkeletonItem = 57;
-inline constexpr uint8_t kWallItem = 58;
 inline constexpr uint8_t kQuarryWork = 59;
 inline constexpr uint8_t kSupplyWork = 98;
 inline constexpr uint8_t kSalvageWork = 99;
@@ -63,7 +62,7 @@ inline bool GivesWood(int32_t item) { return ItemOf(item).UseFlagA != 0; }
 inline bool GivesStone(int32_t item) { return ItemOf(item).UseFlagB != 0; }
 inline bool GivesBone(int32_t item) { return ItemOf(item).UseFlagC != 0; }
 // The creature an egg hatches, 0 for anything else.
-inline int32_t HatchType(int32_t item) { return item >= 27 && item <= 30 ? ItemOf(item).UseAmount : 0; }
+inline int32_t HatchType(int32_t item) { return item >= HexItemId::SaurianEgg && item <= HexItemId::TRexEgg ? ItemOf(item).UseAmount : 0; }
 // A plant cut down over several strokes.
 inline bool MultiStroke(int32_t item) { return (ItemOf(item).ItemFlags & kHexItemChoppable) != 0; }
 

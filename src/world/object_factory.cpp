@@ -4,6 +4,7 @@
 // a type clears and the first job. Also the object block of saved games and
 // the look-up of objects by id.
 #include "map/ground_type.h"
+#include "map/hex_item_id.h"
 #include "objects/object_type_id.h"
 #include "world/object_factory.h"
 
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr int32_t kWallHexItem = 58;
 constexpr uint8_t kArmoryCategory = 15;
 constexpr uint8_t kRaftCategory = 8;
 constexpr int32_t kDestroyDamage = 2560;
@@ -131,7 +131,7 @@ void SetItem(int32_t col, int32_t row, int32_t level, int32_t item, int32_t owne
 void PlaceWall(int32_t owner, int32_t x, int32_t y)
 {
     const HexCoord hex = WorldPoint{x, y}.ToHexCoord();
-    if (CanPlaceItem(hex.col, hex.row, 0, kWallHexItem)) SetItem(hex.col, hex.row, 0, kWallHexItem, owner);
+    if (CanPlaceItem(hex.col, hex.row, 0, ToUnderlying(HexItemId::Wall))) SetItem(hex.col, hex.row, 0, ToUnderlying(HexItemId::Wall), owner);
     ForObjectsAround(hex.col, hex.row, 1, [&](BaseObject* o) {
         if (o->Type != ObjectTypeId::Signpost || o->HexPosition.col != hex.col || o->HexPosition.row != hex.row) return true;
         DestroyPost(o);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/game_random.h"
+#include "map/hex_item_id.h"
 #include "object_world_fixture.h"
 #include "world/object_factory.h"
 
@@ -33,9 +34,9 @@ constexpr uint8_t kBow = 5;
 constexpr uint8_t kClub = 8;
 constexpr uint8_t kWood = 18;
 constexpr uint8_t kWaterBucket = 13;
-constexpr int kGrass = 40;      // a plant that burns and cannot be chopped
-constexpr int kTree = 41;       // a plant that is chopped
-constexpr int kStunted = 52;    // a low plant reached from further away
+constexpr int kGrass = ToUnderlying(HexItemId::Bamboo);      // a plant that burns and cannot be chopped
+constexpr int kTree = ToUnderlying(HexItemId::PalmTree);       // a plant that is chopped
+constexpr int kStunted = ToUnderlying(HexItemId::Stunted);    // a low plant reached from further away
 
 class DispatchTest : public ObjectWorldTest {
 protected:
