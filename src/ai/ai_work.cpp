@@ -10,6 +10,7 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
@@ -54,11 +55,11 @@ bool IsMale(int32_t t) { return t == 0 || t == 3; }
 int32_t AiPlayer::AssignWork(BaseObject* unit, int32_t job)
 {
     const int32_t k = ai::Item(unit);
-    if (k == 12) job = ToUnderlying(JobId::Pray);
-    else if (((k >= 17 && k <= 22) || k == 24) && job < JobId::Warrior) job = ToUnderlying(JobId::Build);
-    else if (k == 23) job = ToUnderlying(JobId::Sentry);
-    else if (k == 25 || k == 26) job = ToUnderlying(JobId::GatherBone);
-    else if (k >= 27 && k <= 30) job = ToUnderlying(JobId::GatherEggs);
+    if (k == ItemKind::Fetish) job = ToUnderlying(JobId::Pray);
+    else if (((k >= ItemKind::Wood && k <= ItemKind::Gold) || k == ItemKind::StoreStone) && job < JobId::Warrior) job = ToUnderlying(JobId::Build);
+    else if (k == ItemKind::MagicStone) job = ToUnderlying(JobId::Sentry);
+    else if (k == ItemKind::Bone || k == ItemKind::StoreBone) job = ToUnderlying(JobId::GatherBone);
+    else if (k >= ItemKind::SaurianEgg && k <= ItemKind::TRexEgg) job = ToUnderlying(JobId::GatherEggs);
     if (job > JobId::TemplePrayer) {
         ai::Sender().SendSetState(unit, ToUnderlying(JobId::None));
         return job;

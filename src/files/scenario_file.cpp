@@ -2,7 +2,6 @@
 
 #include "core/byte_io.h"
 #include "core/log.h"
-#include "core/shared_predicates.h"
 #include "core/small_helpers.h"
 #include "files/file_check.h"
 #include "files/file_format.h"
@@ -15,6 +14,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr int32_t kMaxItemKind = 30;
 constexpr int32_t kDestroyedDamage = 2560;
 constexpr int kObjectTypes = 180;
 
@@ -569,7 +568,7 @@ bool ScenarioReader::ParseBody(ByteReader& in)
             return false;
         }
         if (minor <= 26) objects_[i].item = ConvertOldHexItem(objects_[i].item);
-        if (objects_[i].item > kMaxItemKind) {
+        if (objects_[i].item > kLastItemKind) {
             DebugPrintf("Scenario refused: object record %u carries item %i.\n", unsigned(i), objects_[i].item);
             return false;
         }
@@ -860,17 +859,17 @@ bool ScenarioReader::Finish()
                     // A dormant computer spearman waits on its post a while.
                     StaticObject* so = AsStatic(o);
                     AnimateObject* ao = AsAnimate(o);
-                    if (ao && o->IsComputerControlled() && so->HasStatusFlag(kStLost) && o->GetItem() == 6) {
+                    if (ao && o->IsComputerControlled() && so->HasStatusFlag(kStLost) && o->GetItem() == ItemKind::SpearAndShield) {
                         ao->EffectFlags = kEffectFlagsReset | kEfWaterWalking;
                         ao->SetEffectStart(5000);
                     }
                 }
             }
-            if (o->GetItem() != 12) continue;
+            if (o->GetItem() != ItemKind::Fetish) continue;
             o->SetItem(0);
             if (minor <= 32 || religious) {
                 o->BecomeShaman(0);
-                o->SetItem(12);
+                o->SetItem(ToUnderlying(ItemKind::Fetish));
             }
         }
         for (BaseObject* o = gs_->objectList->Next(nullptr); o; o = gs_->objectList->Next(o)) {

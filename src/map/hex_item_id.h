@@ -28,7 +28,7 @@ enum class HexItemId : int32_t {
     LavaStone = 21,     // what a lava rock leaves where it lands
     Gold = 22,
     MagicStone = 23,    // also the trap a tribe lays
-    StoreStone = 24,
+    StoreStone = 24,    // also what a spent rock leaves
     Bone = 25,
     StoreBone = 26,     // bones as carried; a carried bone becomes this
     // Eggs.

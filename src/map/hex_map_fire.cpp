@@ -10,6 +10,7 @@
 #include "map/hex_map_effects.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
@@ -123,7 +124,7 @@ void HexMap::SpillWater(int32_t col, int32_t row, int32_t level)
             if (o->Type == ObjectTypeId::LyingItem) o->SetDamage(mapfx::kFullDamage);
             Extinguish(*o);
         }
-        if (o->GetItem() == mapfx::kTorch) {
+        if (o->GetItem() == ItemKind::Torch) {
             o->SetItem(0);
             VoiceIfOnScreen(*o, kSoundExtinguish);
             Smoke(o->HexPosition.col, o->HexPosition.row, o->HexPosition.level, 1);
@@ -201,7 +202,7 @@ void HexMap::SpillPoison(int32_t col, int32_t row, int32_t level)
 void HexMap::SpillTar(int32_t col, int32_t row, int32_t level)
 {
     for (BaseObject* o : ObjectsNear(*this, col, row, level)) {
-        if (o->GetItem() == mapfx::kTorch) {
+        if (o->GetItem() == ItemKind::Torch) {
             o->SetBurning(true);
         } else if (mapfx::TypeFlammability(*o) != 0) {
             const ObjectType* type = o->TypeRecord();
@@ -232,7 +233,7 @@ void HexMap::BurstAt(int32_t col, int32_t row, int32_t level, bool noScorch)
     const int32_t d = GameRandom(25, 50);
     for (BaseObject* o : mapfx::ObjectsAround(*this, col, row)) {
         const int32_t dist = o->DistanceToCell3D(col, row, level);
-        if (mapfx::TypeFlammability(*o) != 0 && (dist < 2 || (o->GetItem() == mapfx::kTorch && dist < 3)))
+        if (mapfx::TypeFlammability(*o) != 0 && (dist < 2 || (o->GetItem() == ItemKind::Torch && dist < 3)))
             o->SetBurning(true);
         if (dist == 0) {
             o->TakeDamage(50, nullptr, 0, 0);

@@ -4,13 +4,13 @@
 // strikes where it sticks, a spell carrier applies its ritual to its target
 // and a thrown creature settles on the map and takes fall damage.
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
@@ -292,7 +292,7 @@ void AnimateObject::LeaveLoad(bool hit)
     HexMap* map = GetHexMap();
     const int32_t col = HexPosition.col, row = HexPosition.row;
     if (map) {
-        if (CarriedItem == 0) {
+        if (CarriedItem == ItemKind::None) {
             LeaveItem(*map, col, row, ToUnderlying(HexItemId::StoreStone));
         } else {
             HexCoord target{col, row};

@@ -3,11 +3,11 @@
 // bucket spills, a rock bursts, a boomerang or a chain effect strikes and
 // may go on, anything else deals its power as damage.
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int32_t kFeatureItem = 23;
 
 // The middle of the target's body a little north of it, or the centre of
 // the destination hex; the target's hex becomes the destination.
@@ -148,7 +147,7 @@ void AnimateObject::SpillCarriedItem()
         Frame = 0;
         if (Gamestate* state = GetGamestate())
             state->SpawnDroplets(LastOwner, kind, WorldPosition.x, WorldPosition.y, WorldPosition.z, 500);
-    } else if (kind == kFeatureItem) {
+    } else if (kind == ItemKind::MagicStone) {
         TakeDamage(kMaxDamage, nullptr, 0, 0);
         SetObjectFlag(kObjVanishing, true);
         if (HexMap* map = GetHexMap())

@@ -13,6 +13,7 @@
 #include "map/hex_item_id.h"
 #include "map/movement_cost.h"
 #include "net/command_sender.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr int32_t kArmoryCategory = 15;
 constexpr int32_t kTempleCategory = 19;
-constexpr uint8_t kMagicStoneItem = 23;
 constexpr int32_t kRoamTries = 40;
 constexpr int32_t kExploreTries = 40;
 constexpr int32_t kExploreWalk = 10;
@@ -197,10 +197,10 @@ void AnimateObject::ResumeGuard()
     }
     if (Type == ObjectTypeId::BeeSwarm || Type == ObjectTypeId::Shark) return;
 
-    if (!IsRangedWeaponItem(CarriedItem) && CarriedItem != kMagicStoneItem && CarriedItem != kTorch) {
+    if (!IsRangedWeaponItem(CarriedItem) && CarriedItem != ItemKind::MagicStone && CarriedItem != ItemKind::Torch) {
         const int32_t r = GameRandom(1, 10);
         if (r == 10 && FindOwnBuilding(kCampfireCategory)) {
-            OrderAt(kFetchItemCode + kTorch, -1, -1);
+            OrderAt(kFetchItemCode + ToUnderlying(ItemKind::Torch), -1, -1);
             return;
         }
         if (r >= 7 && r <= 9) {

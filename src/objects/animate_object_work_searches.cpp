@@ -11,6 +11,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"

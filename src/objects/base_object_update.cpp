@@ -12,10 +12,10 @@
 
 #include "core/log.h"
 #include "core/game_random.h"
+#include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/session_effects.h"
-#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
@@ -134,22 +134,22 @@ uint8_t BaseObject::ComputeState()
 
     const uint8_t item = GetItem();
     if (GetOwner() >= 0 && s == ObjectState::None && GetActionState() == ObjectState::None &&
-        (IsPractising() || GetWorkCountdown() != 0 || GetAttackTarget() || GetActivity() == 9) && item < 14 && type &&
+        (IsPractising() || GetWorkCountdown() != 0 || GetAttackTarget() || GetActivity() == 9) && item <= ItemKind::WaterBucket && type &&
         type->ItemKinds[item].CarryPose != 0)
         s = Type == 17 ? ToUnderlying(ObjectState::TRexArmed) : ToUnderlying(ObjectState::Strike);
 
-    if (category < 4 && item > 12 && s < ObjectState::Strike) s = uint8_t(s + 1);
+    if (category < 4 && item > ItemKind::Fetish && s < ObjectState::Strike) s = uint8_t(s + 1);
 
-    if (item == 12 && s < ObjectState::Striking && IsGarrisoned()) {
+    if (item == ItemKind::Fetish && s < ObjectState::Striking && IsGarrisoned()) {
         BaseObject* target = GetTarget();
         if (target && target->GetCategory() == 19) return ToUnderlying(ObjectState::FetishBearer);
     }
 
     if (HasObjectFlag(kObjStruck) && s == ObjectState::Strike) s = ToUnderlying(ObjectState::Striking);
 
-    if (category >= 1 && category <= 3 && !IsComputerControlled() && item != 12 &&
+    if (category >= 1 && category <= 3 && !IsComputerControlled() && item != ItemKind::Fetish &&
         (IsWaitingForRoute() || IsRouteRequestPending()) && !IsMaterialItem(item) && !IsEggItem(item) && !IsBucketItem(item) &&
-        item != 23) {
+        item != ItemKind::MagicStone) {
         HexMap* map = GetHexMap();
         if (!(map && objmap::IsSubmerged(*map, HexPosition.col, HexPosition.row))) s = ToUnderlying(ObjectState::Staying);
     }

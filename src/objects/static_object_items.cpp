@@ -3,11 +3,11 @@
 // keeping a resting object on the ground, and the flame and rage overlay mask.
 #include <algorithm>
 
-#include "core/shared_predicates.h"
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
 #include "map/liquid_type.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint8_t kFetish = 12;
 constexpr int32_t kOverlaySprite = 279;
 
 // Shrines, idols and the like keep any item without further rules.
@@ -59,7 +58,7 @@ uint8_t StaticObject::ShownType()
     const ObjectType* created = objctx::TypeOf(CreationType);
     if (!created || created->Category >= 8) return CreationType;
     uint8_t shown = CreationType;
-    if (CarriedItem == kFetish) {
+    if (CarriedItem == ItemKind::Fetish) {
         if (shown == 4) shown = 5;
         else if (shown == 1) shown = 2;
         else if (shown == 10) shown = 11;
@@ -73,7 +72,7 @@ uint8_t StaticObject::ShownType()
 
 void StaticObject::SetItem(uint8_t item)
 {
-    if (item == 25) item = 26;  // a bone is carried as bones
+    if (item == ItemKind::Bone) item = ToUnderlying(ItemKind::StoreBone);  // a bone is carried as bones
     if (KeepsItemPlainly(Type)) {
         CarriedItem = item;
         Images[0] = -1;
@@ -89,8 +88,8 @@ void StaticObject::SetItem(uint8_t item)
     // follows the new weapon.
     BaseObject* attack = AttackTarget;
     SetAttackTarget(nullptr);
-    if (item == 0 && KeepsPickaxe()) item = 1;
-    if (item == 1) SetKeepsPickaxe(true);
+    if (item == ItemKind::None && KeepsPickaxe()) item = ToUnderlying(ItemKind::Pickaxe);
+    if (item == ItemKind::Pickaxe) SetKeepsPickaxe(true);
     auto noteMaterial = [this] {
         if (!IsComputerControlled() && IsMaterialItem(CarriedItem)) SetLastMaterial(CarriedItem);
     };

@@ -7,6 +7,7 @@
 #include "core/shared_predicates.h"
 #include "map/ground_type.h"
 #include "map/hex_item_id.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
@@ -147,7 +148,7 @@ void TakeFromFront(StaticObject& o, HexMap& map)
             ststep::SmashBlocker(o, front.col, front.row);
             EndAction(o);
             o.FrameStep = 1;
-            o.SetItem(20);
+            o.SetItem(ToUnderlying(ItemKind::Stone));
         } else {
             o.SetActionState(ToUnderlying(ObjectState::TakeAndPut));
             o.SetAction(ToUnderlying(ObjectState::TakeAndPut));

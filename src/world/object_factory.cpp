@@ -5,6 +5,7 @@
 // the look-up of objects by id.
 #include "map/ground_type.h"
 #include "map/hex_item_id.h"
+#include "objects/item_kind.h"
 #include "objects/object_type_id.h"
 #include "world/object_factory.h"
 
@@ -322,8 +323,6 @@ void QueueLoadedRouteSearches(std::vector<BaseObject*> loaded)
     }
 }
 
-bool IsRangedWeapon(int32_t item) { return item == 4 || item == 5 || item == 7 || item == 8 || item == 10; }
-
 // Puts loaded objects into the world's lists. A record whose update group
 // lies beyond the last sub-step is refused: the tick could never run it.
 class LoadSink final : public ObjectLoadSink {
@@ -527,7 +526,7 @@ BaseObject* Gamestate::AllocObject(int32_t type, int32_t owner, int32_t x, int32
     o->SetJob(o->CanDoJob(job) ? job : 12);
     if (member) {
         int32_t item = tribe ? tribe->defaultItem : 0;
-        if (IsRangedWeapon(item)) item = OwnRangedWeapon(type);
+        if (IsRangedWeaponItem(item)) item = OwnRangedWeapon(type);
         // Fetched once the newcomer moves.
         o->SetPendingFetch(uint8_t(item));
     }
