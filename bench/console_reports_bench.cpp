@@ -11,9 +11,9 @@
 
 #include "console/console_interpreter.h"
 #include "console/console_reports.h"
-#include "core/shared_predicates.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "objects/item_kind.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"

@@ -10,6 +10,7 @@
 
 #include "map/hex_cell.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "sample_object_world.h"
@@ -19,8 +20,8 @@
 namespace {
 
 constexpr int kGatherers = 1000;
-constexpr int kTreeItem = 46;
-constexpr int kStoneItem = 20;
+constexpr int kTreeItem = ToUnderlying(HexItemId::DouglasFir);
+constexpr int kStoneItem = ToUnderlying(HexItemId::Stone);
 constexpr int kMinSearchRadius = 6;
 
 struct World : SampleObjectWorld {

@@ -9,6 +9,7 @@
 #include "map/ground_type.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
@@ -195,7 +196,7 @@ BaseObject* AiPlayer::PickConvert(int32_t kind)
         } else {
             const bool attacking = o->GetAttackTarget() != nullptr;
             if (ai::Job(o) != JobId::Hunt && !attacking) continue;
-            const bool fits = (t == 3 && k != 6) || (t == 0 && k != 9) || (t == 10 && k != 11);
+            const bool fits = (t == 3 && k != ItemKind::SpearAndShield) || (t == 0 && k != ItemKind::AxeAndShield) || (t == 10 && k != ItemKind::SwordAndShield);
             if (!fits) continue;
             score = 3 * o->GetStrength(false) + o->GetSpirit() + (attacking ? 14 : 0);
         }

@@ -7,6 +7,7 @@
 #include "ai/ai_player.h"
 #include "ai/ai_world.h"
 #include "core/game_random.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "net/command_sender.h"
@@ -231,7 +232,7 @@ HexPos AiPlayer::FindBuildingSite(int32_t type, int32_t centreIndexArg, HexPos& 
             const HexCell* cell = map->GetCell(p.col, p.row);
             if (!cell || !ai::Explored(p.col, p.row, playerSlot)) return false;
             if (!altar) return true;
-            return cell->Item() >= 25 && cell->Item() <= 26 && cell->MoveLimit() <= GetMovementLimit(7);
+            return (cell->Item() == HexItemId::Bone || cell->Item() == HexItemId::StoreBone) && cell->MoveLimit() <= GetMovementLimit(7);
         };
         int32_t i = NextAcceptable(list, (next - 1 + kRingBufferSize) % kRingBufferSize, accept);
         if (i >= 0) {

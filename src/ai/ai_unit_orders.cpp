@@ -9,6 +9,7 @@
 #include "net/command_sender.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
@@ -36,8 +37,9 @@ void TargetFirstHurtable(BaseObject* unit, int32_t p)
 
 bool AiPlayer::IsCombatItem(int32_t kind)
 {
-    const bool peaceful = (kind >= 0 && kind <= 2) || kind == 13 || kind == 14 || (kind >= 17 && kind <= 22) ||
-                          (kind >= 24 && kind <= 30);
+    using enum ItemKind;
+    const bool peaceful = (kind >= None && kind <= 2) || kind == WaterBucket || kind == MedicineBucket ||
+                          (kind >= Wood && kind <= Gold) || (kind >= StoreStone && kind <= TRexEgg);
     return !peaceful;
 }
 
@@ -101,7 +103,7 @@ void AiPlayer::CommandUnits()
                 const bool guarding = j == JobId::Guard || j == JobId::Sentry || j == JobId::Hunt || j == JobId::Warrior || j == JobId::RaftFetching || o->GetAttackTarget();
                 if (!guarding) {
                     if (ai::IsShield(k) && j < JobId::Warrior) sender.SendSetState(o, ToUnderlying(JobId::Sentry));
-                    if (IsCombatItem(k) && ((j == JobId::Build && k != 3) || (j >= JobId::GatherWood && j <= JobId::GatherEggs)))
+                    if (IsCombatItem(k) && ((j == JobId::Build && k != ItemKind::Torch) || (j >= JobId::GatherWood && j <= JobId::GatherEggs)))
                         sender.SendSimpleActionById(o->Id, 6);
                     const int32_t wanted = j == JobId::None ? -1 : (j > 0 && j < kAiJobs ? Truncated(jobTarget[j]) : 0);
                     if (j >= 0 && j < kAiJobs && jobCount[j] > wanted) {

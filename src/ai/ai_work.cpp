@@ -7,8 +7,10 @@
 #include "ai/ai_world.h"
 #include "core/game_random.h"
 #include "map/ground_type.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
@@ -53,11 +55,11 @@ bool IsMale(int32_t t) { return t == 0 || t == 3; }
 int32_t AiPlayer::AssignWork(BaseObject* unit, int32_t job)
 {
     const int32_t k = ai::Item(unit);
-    if (k == 12) job = ToUnderlying(JobId::Pray);
-    else if (((k >= 17 && k <= 22) || k == 24) && job < JobId::Warrior) job = ToUnderlying(JobId::Build);
-    else if (k == 23) job = ToUnderlying(JobId::Sentry);
-    else if (k == 25 || k == 26) job = ToUnderlying(JobId::GatherBone);
-    else if (k >= 27 && k <= 30) job = ToUnderlying(JobId::GatherEggs);
+    if (k == ItemKind::Fetish) job = ToUnderlying(JobId::Pray);
+    else if (((k >= ItemKind::Wood && k <= ItemKind::Gold) || k == ItemKind::StoreStone) && job < JobId::Warrior) job = ToUnderlying(JobId::Build);
+    else if (k == ItemKind::MagicStone) job = ToUnderlying(JobId::Sentry);
+    else if (k == ItemKind::Bone || k == ItemKind::StoreBone) job = ToUnderlying(JobId::GatherBone);
+    else if (k >= ItemKind::SaurianEgg && k <= ItemKind::TRexEgg) job = ToUnderlying(JobId::GatherEggs);
     if (job > JobId::TemplePrayer) {
         ai::Sender().SendSetState(unit, ToUnderlying(JobId::None));
         return job;
@@ -160,7 +162,7 @@ void AiPlayer::GatherWood(BaseObject* unit)
         const int32_t item = cell->Item();
         if (WoodValue(item) == 0 || (MultiStroke(item) && cell->ItemAmount() <= 3)) continue;
         int32_t d = ai::Distance(ai::HexOf(reference), HexCoord{p.col, p.row});
-        if (item == 17 || item == 19) d /= 8;
+        if (item == HexItemId::Wood || item == HexItemId::StoreWood) d /= 8;
         if (d < best) {
             best = d;
             found = i;
@@ -198,12 +200,12 @@ void AiPlayer::GatherStone(BaseObject* unit)
         const HexCell* cell = map->GetCell(p.col, p.row);
         if (!cell) continue;
         if (unit && p == unit->HexPosition) continue;
-        if (cell->Item() == 0 && cell->Ground() != GroundType::Quarry) continue;
+        if (cell->Item() == HexItemId::None && cell->Ground() != GroundType::Quarry) continue;
         if (!Passable(*cell) || !DryEnough(*cell)) continue;
         if (unit && cell->CollectReserved()) continue;
         const int32_t item = cell->Item();
         int32_t d = ai::Distance(ai::HexOf(reference), HexCoord{p.col, p.row});
-        if (item == 20 || item == 24) d /= 8;
+        if (item == HexItemId::Stone || item == HexItemId::StoreStone) d /= 8;
         if (d < best && LocalRandom(0, chance + std::abs(d - best)) != 0) {
             best = d;
             found = i;

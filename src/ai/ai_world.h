@@ -10,6 +10,7 @@
 #include "map/hex_map.h"
 #include "map/hex_types.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_state.h"
 
 class CommandSender;
@@ -66,7 +67,7 @@ inline int32_t OccupantCount(BaseObject* o) { return o->GetOccupantCount(); }
 inline int32_t Job(BaseObject* o) { return o->GetJob(); }
 inline int32_t Item(BaseObject* o) { return o->GetItem(); }
 inline bool IsShield(int32_t kind) { return IsShieldWeaponItem(kind); }
-inline bool IsFetish(int32_t kind) { return kind == 12; }
+inline bool IsFetish(int32_t kind) { return IsFetishItem(kind); }
 inline bool UnderConstruction(BaseObject* o) { return o->GetState(false) == ObjectState::UnderConstruction; }
 // Dead once its damage reaches ten times its strength.
 inline bool IsDead(BaseObject* o) { return o->GetDamage() >= 10 * int32_t(o->GetStrength(false)); }

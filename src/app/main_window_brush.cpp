@@ -7,14 +7,12 @@
 #include "app/game_controller.h"
 #include "core/world_lock.h"
 #include "map/hex_cell.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/object_type.h"
 
 namespace {
 
-constexpr int32_t kLastHexItem = 76;
-constexpr int32_t kFirstPlant = 35;
-constexpr int32_t kLastPlant = 56;
 
 } // namespace
 
@@ -52,6 +50,6 @@ void MainWindow::PaintHexItem(int32_t column, int32_t row, int32_t, bool paint)
     if ((!paint || brushOn) && map->CanPlaceItem(item, column, row)) map->SetItem(pos, item, -1);
     cell->SetPoisoned((brushDead & 1) != 0);
     const int32_t now = cell->Item();
-    if (now >= kFirstPlant && now <= kLastPlant) cell->SetItemAmount(HexMap::ItemRecord(now).FullAmount & 0x7f);
+    if (IsPlantItem(now)) cell->SetItemAmount(HexMap::ItemRecord(now).FullAmount & 0x7f);
     if (GameController* controller = GameController::Get()) controller->MarkScenarioModified();
 }

@@ -12,6 +12,7 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -55,7 +56,7 @@ int32_t FootprintRadius(int32_t type)
 int32_t MoveClassOf(BaseObject* o)
 {
     if (o->IsFlyingClass()) return 11;
-    if (o->GetItem() == 3) return 12;
+    if (o->GetItem() == ItemKind::Torch) return 12;
     const ObjectType* type = o->TypeRecord();
     return type ? type->MovementClass : 7;
 }

@@ -6,6 +6,7 @@
 
 #include "core/small_helpers.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_type.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int32_t kItemSpriteBase = 180;
-constexpr int32_t kSkeletonItem = 57;
 constexpr int kSectorReach = 3;        // 7 x 7 sectors around the point's sector
 constexpr int kItemSearchRings = 9;
 
@@ -165,14 +165,14 @@ bool MainWindow::PickHexItemAt(int32_t x, int32_t y, HexPos* hex, int32_t* item)
     const HexPos p = ScreenToHex(x, y);
     auto hit = [&](HexPos at) {
         const HexCell* cell = map->GetCell(at.col, at.row);
-        if (!cell || cell->Item() == 0) return false;
+        if (!cell || cell->Item() == HexItemId::None) return false;
         at.level = cell->Height();
         if (!PointOnHexItemSprite(x, y, cell, at)) return false;
         *hex = at;
         *item = cell->Item();
         return true;
     };
-    if (const HexCell* cell = map->GetCell(p.col, p.row); cell && cell->Item() != 0 &&
+    if (const HexCell* cell = map->GetCell(p.col, p.row); cell && cell->Item() != HexItemId::None &&
                                                           PointOnHexItemSprite(x, y, cell, p)) {
         *hex = p;
         *item = cell->Item();
@@ -264,7 +264,7 @@ bool MainWindow::PointOnHexItemSprite(int32_t x, int32_t y, const HexCell* cell,
     int32_t sprite = kItemSpriteBase + item;
     int32_t count = rec.ItemFrames; // the frames of one look
     int32_t first = map->GetItemFrame(cell);
-    if (item == kSkeletonItem) {
+    if (item == HexItemId::Skeleton) {
         const ObjectTypeTable* table = GetObjectTypeTable();
         sprite = ToUnderlying(ObjectTypeId::TRexSkeleton);
         count = table ? table->Type(ObjectTypeId::TRexSkeleton).FrameStride : 0;

@@ -4,11 +4,13 @@
 #include "audio/sound_manager.h"
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "map/terrain_type_table.h"
 #include "net/command_sender.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
@@ -19,9 +21,6 @@
 
 namespace {
 
-constexpr int32_t kWallItem = 58;
-constexpr int32_t kFetish = 12;
-constexpr int32_t kMagicStone = 23;
 constexpr int32_t kDeathReligion = 1;
 constexpr int32_t kOffMapMoveLimit = 7;
 constexpr uint8_t kWalkerClass = 7;
@@ -94,7 +93,7 @@ bool UnitMayUse(int32_t structureType, int32_t unitType)
 // A Pterodactyl's answer as a guard or a hunter: it carries what it catches.
 int32_t PterodactylGuardAnswer(BaseObject* u, BaseObject* t)
 {
-    if (u->GetItem() != 0) return kOrderRefused;
+    if (u->GetItem() != ItemKind::None) return kOrderRefused;
     if (IsTribeMemberCategory(t->GetCategory()) && (!t->IsInside() || t->IsOnStructure())) return kOrderPossible;
     return kOrderRefused;
 }
@@ -113,7 +112,7 @@ int32_t CanAttackObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
     if (alt || !CommonStart(u)) return kOrderNotApplicable;
     const int32_t item = u->GetItem(), job = u->GetJob();
     const bool pterodactyl = u->Type == ObjectTypeId::Pterodactyl;
-    if (ItemDamage(u) == 0 && item != kFetish && item != 15 && item != 16 && item != kMagicStone && !pterodactyl)
+    if (ItemDamage(u) == 0 && item != ItemKind::Fetish && item != ItemKind::PoisonBucket && item != ItemKind::TarBucket && item != ItemKind::MagicStone && !pterodactyl)
         return kOrderNotApplicable;
     if (job == JobId::Pray && u->IsInside()) return kOrderNotApplicable;
     if (!t || t->IsPetrified()) return kOrderNotApplicable;
@@ -124,7 +123,7 @@ int32_t CanAttackObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
         if (job == JobId::Breed) return kOrderNotApplicable;
         if (!ctrl && targetOwn) return kOrderNotApplicable;
         if (hurts) return kOrderPossible;
-        if (item != 0) return kOrderRefused;
+        if (item != ItemKind::None) return kOrderRefused;
         if (t->IsInside() && !t->IsOnStructure()) return kOrderRefused;
         return IsTribeMemberCategory(t->GetCategory()) ? kOrderPossible : kOrderRefused;
     }
@@ -139,18 +138,18 @@ int32_t CanAttackHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
     if (alt || !CommonStart(u)) return kOrderNotApplicable;
     const int32_t item = u->GetItem(), job = u->GetJob();
     const bool pterodactyl = u->Type == ObjectTypeId::Pterodactyl;
-    if (ItemDamage(u) == 0 && item != kFetish && !IsBucketItem(item) && item != kMagicStone && !pterodactyl)
+    if (ItemDamage(u) == 0 && item != ItemKind::Fetish && !IsBucketItem(item) && item != ItemKind::MagicStone && !pterodactyl)
         return kOrderNotApplicable;
     if (job != JobId::Sentry && job != JobId::Guard && job != JobId::Hunt) return kOrderNotApplicable;
     if (ctrl && (u->Type == ObjectTypeId::JavelinThrower || u->Type == ObjectTypeId::Catapult || u->Type == ObjectTypeId::RockIdol || IsBucketItem(item) ||
-                 item == kMagicStone))
+                 item == ItemKind::MagicStone))
         return kOrderPossible;
     HexPos at = hex;
     const int32_t hexItem = ItemAtHex(at);
     hex = at;
-    if (hexItem != kWallItem || pterodactyl) return kOrderNotApplicable;
+    if (hexItem != HexItemId::Wall || pterodactyl) return kOrderNotApplicable;
     const Tribe* tribe = GetGamestate()->GetTribe(LocalPlayer());
-    if (item == kFetish && tribe && tribe->GetReligion() == kDeathReligion) return kOrderRefused;
+    if (item == ItemKind::Fetish && tribe && tribe->GetReligion() == kDeathReligion) return kOrderRefused;
     const HexCell* cell = GetHexMap()->GetCell(hex.col, hex.row);
     if (cell && cell->ItemOwner() == LocalPlayer()) return ctrl ? kOrderPossible : kOrderRefused;
     return kOrderPossible;
@@ -170,7 +169,7 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
     const bool building = t->GetState(false) == ObjectState::UnderConstruction;
     const int32_t item = u->GetItem();
     const bool pterodactyl = u->Type == ObjectTypeId::Pterodactyl;
-    const bool fetishAtTemple = item == kFetish && tc == 19;
+    const bool fetishAtTemple = item == ItemKind::Fetish && tc == 19;
     switch (u->GetJob()) {
     case ToUnderlying(JobId::Sentry):
     case ToUnderlying(JobId::Guard):
@@ -204,7 +203,7 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
         if (u->IsInside()) return kOrderPossible;
         if (petrified || (structure && wrecked) || building) return kOrderRefused;
         if (tc == 8) return kOrderPossible;
-        if (item == kFetish) return tc == 19 || tc == 21 ? kOrderPossible : kOrderRefused;
+        if (item == ItemKind::Fetish) return tc == 19 || tc == 21 ? kOrderPossible : kOrderRefused;
         if (tc == 21) return kOrderPossible;
         if (IsShieldWeaponItem(item)) return kOrderRefused;
         if (tc == 15 || t->Type == 50) return kOrderPossible;
@@ -234,18 +233,18 @@ int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
     if (u->Type == ObjectTypeId::RockIdol) return kOrderNotApplicable;
     const int32_t item = u->GetItem();
     if (ctrl) {
-        if (hexItem >= 35 && hexItem <= 56 && (IsToolItem(item) || IsTorchItem(item))) return kOrderPossible;
+        if (IsPlantItem(hexItem) && (IsToolItem(item) || IsTorchItem(item))) return kOrderPossible;
         if (IsTorchItem(item) && cell && map->GetFlammability(cell) > 0) return kOrderPossible;
         return kOrderRefused;
     }
     const bool materialOrEgg = IsMaterialItem(hexItem) || IsEggItem(hexItem);
     if (u->Type == ObjectTypeId::Pterodactyl) {
         if (job == JobId::Breed) return kOrderNotApplicable;
-        if (item == 0 && materialOrEgg) {
+        if (item == ItemKind::None && materialOrEgg) {
             const bool underLiquid = cell && cell->Liquid() != LiquidType::None && cell->LiquidLevel() >= cell->Height();
             return underLiquid ? kOrderRefused : kOrderPossible;
         }
-        if (item != 0 && materialOrEgg) return kOrderRefused;
+        if (item != ItemKind::None && materialOrEgg) return kOrderRefused;
         return kOrderNotApplicable;
     }
     const HexItemRecord* record = ItemRecord(hexItem);
@@ -253,7 +252,7 @@ int32_t CanUseHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
     case ToUnderlying(JobId::Build):
         return record && (record->UseFlagA || record->UseFlagB) ? kOrderPossible : kOrderNotApplicable;
     case ToUnderlying(JobId::Gather): {
-        if (IsMaterialItem(item) && hexItem != 0) return kOrderRefused;
+        if (IsMaterialItem(item) && hexItem != HexItemId::None) return kOrderRefused;
         if (IsEggItem(hexItem) && u->Type == ObjectTypeId::Saurian) return kOrderPossible;
         if ((record && (record->UseFlagA || record->UseFlagB || record->UseFlagC)) || IsGoldOrBoneItem(hexItem))
             return kOrderPossible;

@@ -3,8 +3,10 @@
 #include "audio/sound_environment.h"
 #include "audio/sound_manager.h"
 #include "map/ground_type.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
@@ -38,8 +40,8 @@ int32_t HexMaterial(int32_t column, int32_t row)
     const HexCell* cell = map ? map->GetCell(column, row) : nullptr;
     if (!cell) return -1;
     const int32_t item = cell->Item();
-    if (item == 58) return kWood;
-    if (item != 0) {
+    if (item == HexItemId::Wall) return kWood;
+    if (item != HexItemId::None) {
         if (const ObjectTypeTable* types = GetObjectTypeTable()) {
             const HexItemRecord& record = types->HexItem(item);
             if (record.ItemFlags & 4) return kWood;
@@ -66,7 +68,7 @@ int32_t AttackerWeapon(BaseObject& attacker, int32_t& material, int32_t& strengt
         return kBlunt;
     }
     if (type == 113) return kPierce;
-    if (item == 12) {
+    if (item == ItemKind::Fetish) {
         const int32_t owner = attacker.GetLastOwner();
         if (owner < 0) return -1;
         const Gamestate* game = GetGamestate();
@@ -78,12 +80,12 @@ int32_t AttackerWeapon(BaseObject& attacker, int32_t& material, int32_t& strengt
         default: return kBlunt;
         }
     }
-    if (item == 3) return kEarth;
+    if (item == ItemKind::Torch) return kEarth;
     if (type == 18) return kBees;
-    if (item == 1 || item == 7 || item == 9 || item == 11) return kChop;
-    if (item == 4 || item == 5 || item == 6 || item == 10) return kPierce;
-    if ((item == 0 && (category == 1 || category == 2)) || type == 17 || item == 8 || type == 82) return kBlunt;
-    if ((item == 0 && category == 3) || category == 6) return kBite;
+    if (item == ItemKind::Pickaxe || item == ItemKind::ThrownAxe || item == ItemKind::AxeAndShield || item == ItemKind::SwordAndShield) return kChop;
+    if (item == ItemKind::Boomerang || item == ItemKind::Bow || item == ItemKind::SpearAndShield || item == ItemKind::Javelin) return kPierce;
+    if ((item == ItemKind::None && (category == 1 || category == 2)) || type == 17 || item == ItemKind::Club || type == 82) return kBlunt;
+    if ((item == ItemKind::None && category == 3) || category == 6) return kBite;
     return kNone;
 }
 

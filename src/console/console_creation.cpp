@@ -3,6 +3,7 @@
 #include "console/console_command.h"
 #include "console/console_interpreter.h"
 #include "core/game_random.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "world/gamestate.h"
@@ -77,14 +78,14 @@ const AddRow kAddRows[] = {
     {{"NEST"}, Make::Finished, 42, After::None},
     {{"BEEHIVE", "HIVE"}, Make::Finished, 52, After::None},
     {{"FLAME"}, Make::Flame, 126, After::None},
-    {{"EGG", "EGGP", "EGG-P"}, Make::Item, 28, After::None},
-    {{"EGGR", "EGG-R"}, Make::Item, 29, After::None},
-    {{"EGGT", "EGG-T"}, Make::Item, 30, After::None},
-    {{"EGGS", "EGG-S"}, Make::Item, 27, After::None},
-    {{"wood"}, Make::Item, 17, After::None},
-    {{"rock", "stone"}, Make::Item, 20, After::None},
-    {{"landmine"}, Make::Item, 23, After::None},
-    {{"bone"}, Make::Item, 26, After::None},
+    {{"EGG", "EGGP", "EGG-P"}, Make::Item, ToUnderlying(HexItemId::PteroEgg), After::None},
+    {{"EGGR", "EGG-R"}, Make::Item, ToUnderlying(HexItemId::RaptorEgg), After::None},
+    {{"EGGT", "EGG-T"}, Make::Item, ToUnderlying(HexItemId::TRexEgg), After::None},
+    {{"EGGS", "EGG-S"}, Make::Item, ToUnderlying(HexItemId::SaurianEgg), After::None},
+    {{"wood"}, Make::Item, ToUnderlying(HexItemId::Wood), After::None},
+    {{"rock", "stone"}, Make::Item, ToUnderlying(HexItemId::Stone), After::None},
+    {{"landmine"}, Make::Item, ToUnderlying(HexItemId::MagicStone), After::None},
+    {{"bone"}, Make::Item, ToUnderlying(HexItemId::StoreBone), After::None},
     {{"volcano"}, Make::Volcano, 14, After::None},
     {{"volcanoHole"}, Make::VolcanoHole, 99, After::None},
 };

@@ -10,6 +10,7 @@
 #include "files/file_check.h"
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "objects/base_object.h"
@@ -23,9 +24,6 @@
 namespace {
 
 constexpr const char* kNotInEditMode = "Not in terrain edit mode!  Type editterrain";
-constexpr int32_t kFirstPlant = 35;
-constexpr int32_t kLastPlant = 56;
-constexpr int32_t kLastHexItem = 76;
 constexpr int32_t kMaxSeaLevel = 1000;
 constexpr int32_t kFullFog = 31;
 
@@ -240,7 +238,7 @@ bool EnterBrush(ConsoleCall& call, const char* keyword, bool dead)
         return false;
     }
     ConsoleEditorModes modes = Cleared(call.host);
-    const int32_t item = *kind + kFirstPlant;
+    const int32_t item = *kind + ToUnderlying(kFirstPlantItem);
     if (*kind != -1 && item >= 1 && item <= kLastHexItem) {
         modes.brushOn = 1;
         modes.brushItem = item;
@@ -387,7 +385,7 @@ bool CoverInTar(ConsoleCall&)
 {
     if (HexMap* map = GetHexMap())
         ForEachCell(*map, [](HexCell& cell, int32_t, int32_t) {
-            if (cell.Item() == 0 || (HexMap::ItemRecord(cell.Item()).ItemFlags & 3) == 0) return;
+            if (cell.Item() == HexItemId::None || (HexMap::ItemRecord(cell.Item()).ItemFlags & 3) == 0) return;
             cell.SetTarred(true);
             cell.SetNeedsRedraw(true);
         });
@@ -415,7 +413,7 @@ bool HexObject(ConsoleCall& call)
     const std::optional<int32_t> item = call.Number(1);
     HexMap* map = GetHexMap();
     if (!item || *item < 0 || *item > kLastHexItem) {
-        call.Printf("Function \"hexobject\" requires an item from 0 to %i [x y].\n\n", kLastHexItem);
+        call.Printf("Function \"hexobject\" requires an item from 0 to %i [x y].\n\n", IdIndex(kLastHexItem));
         return false;
     }
     const HexCoord hex = HexOrRandom(call, *map);
@@ -427,14 +425,14 @@ bool Plant(ConsoleCall& call)
 {
     const std::optional<int32_t> kind = call.Number(1);
     HexMap* map = GetHexMap();
-    const int32_t item = kind ? *kind + kFirstPlant : -1;
-    if (item < kFirstPlant || item > kLastPlant) {
-        call.Printf("Function \"plant\" requires a kind from 0 to %i [x y].\n\n", kLastPlant - kFirstPlant);
+    const int32_t item = kind ? *kind + ToUnderlying(kFirstPlantItem) : -1;
+    if (item < kFirstPlantItem || item > kLastPlantItem) {
+        call.Printf("Function \"plant\" requires a kind from 0 to %i [x y].\n\n", IdIndex(kLastPlantItem) - IdIndex(kFirstPlantItem));
         return false;
     }
     const HexCoord hex = HexOrRandom(call, *map);
     if (map->CanPlaceItem(item, hex.col, hex.row)) map->PaintItemAt(item, hex.col, hex.row, 1, false, -1);
-    if (HexCell* cell = map->GetCell(hex.col, hex.row); cell && cell->Item() != 0)
+    if (HexCell* cell = map->GetCell(hex.col, hex.row); cell && cell->Item() != HexItemId::None)
         cell->SetItemAmount(HexMap::ItemRecord(cell->Item()).FullAmount & 0x7f);
     return true;
 }

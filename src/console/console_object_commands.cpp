@@ -8,12 +8,13 @@
 #include "console/console_creation.h"
 #include "console/console_interpreter.h"
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_type.h"
 #include "objects/static_object.h"
 #include "world/gamestate.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int32_t kDestroyingDamage = 2560;
-constexpr int32_t kPetrifiedItem = 76;
 
 // Every object of the list, gathered before any is acted on, so that an
 // object destroyed on the way never breaks the walk.
@@ -338,11 +338,11 @@ bool Weapons(ConsoleCall&)
 {
     for (BaseObject* o : AllObjects()) {
         switch (o->GetTypeIndex()) {
-        case 3: o->SetItem(5); break;
-        case 4: o->SetItem(4); break;
-        case 0: o->SetItem(8); break;
-        case 1: o->SetItem(7); break;
-        case 10: o->SetItem(10); break;
+        case 3: o->SetItem(ToUnderlying(ItemKind::Bow)); break;
+        case 4: o->SetItem(ToUnderlying(ItemKind::Boomerang)); break;
+        case 0: o->SetItem(ToUnderlying(ItemKind::Club)); break;
+        case 1: o->SetItem(ToUnderlying(ItemKind::ThrownAxe)); break;
+        case 10: o->SetItem(ToUnderlying(ItemKind::Javelin)); break;
         default: break;
         }
     }
@@ -445,7 +445,7 @@ bool Brisko(ConsoleCall&)
         const HexPos station = o->GetStation();
         if (!map->ContainsCoord(station.col, station.row)) continue;
         const int32_t radius = type->FootprintRadius;
-        if (o->GetMovementClass() >= 7) map->PaintItemAt(kPetrifiedItem, station.col, station.row, radius, true, -1);
+        if (o->GetMovementClass() >= 7) map->PaintItemAt(ToUnderlying(HexItemId::Blocker), station.col, station.row, radius, true, -1);
         ForEachHexWithin({station.col, station.row}, radius, [&](HexCoord hex) {
             if (map->ContainsCoord(hex.col, hex.row)) map->SetTerrain(hex.col, hex.row, ToUnderlying(GroundType::Stone));
         });

@@ -3,10 +3,11 @@
 #include "ai/ai_player.h"
 #include "console/console_command.h"
 #include "console/console_interpreter.h"
-#include "core/shared_predicates.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "platform/ini_file.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -221,7 +222,7 @@ void PrintHexInfo(ConsoleHost& host, int32_t column, int32_t row)
     for (int32_t storey = 0; storey < 16; ++storey)
         if (cell->Storeys() & (1u << storey)) ConsolePrintf(host, "Altitude:%i marked\n", storey);
     if (cell->FootprintStoreys()) host.Print("Hex marking is all static!\n");
-    if (cell->Item() != 0) {
+    if (cell->Item() != HexItemId::None) {
         ConsolePrintf(host, "Hex is contains:%i\n", cell->Item());
         ConsolePrintf(host, "of Age:%i\n", cell->ItemAmount());
         ConsolePrintf(host, "of Variation:%i\n", cell->ItemVariant());

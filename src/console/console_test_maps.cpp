@@ -7,11 +7,12 @@
 #include "console/console_command.h"
 #include "console/console_interpreter.h"
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
@@ -43,7 +44,7 @@ void Rough(ConsoleHost& host, HexMap& map)
 
 void Zap(ConsoleHost& host, HexMap& map)
 {
-    for (int32_t item = 13; item <= 30; ++item)
+    for (int32_t item = ToUnderlying(HexItemId::WaterBucket); item <= HexItemId::TRexEgg; ++item)
         if (map.CanPlaceItem(item, item, 15)) map.SetItem(HexPos(item, 15, 0), item, -1);
     host.RedrawWorldView();
 }
@@ -58,8 +59,8 @@ int32_t VariantCount(int32_t item)
 void Plants(ConsoleHost& host, HexMap& map)
 {
     const int32_t rows = map.GetSize().second;
-    for (int32_t item = 35; item <= 56; ++item) {
-        const int32_t column = 3 + 3 * (item - 35);
+    for (int32_t item = ToUnderlying(kFirstPlantItem); item <= kLastPlantItem; ++item) {
+        const int32_t column = 3 + 3 * (item - ToUnderlying(kFirstPlantItem));
         const int32_t variants = VariantCount(item);
         int32_t k = 0;
         for (int32_t row = 16; row < rows; row += 7, ++k) {
@@ -136,18 +137,22 @@ void Landmines(ConsoleHost& host, HexMap& map)
     const auto [columns, rows] = map.GetSize();
     for (int32_t column = 0; column < columns; column += 2)
         for (int32_t row = 0; row < rows; row += 2)
-            if (map.CanPlaceItem(23, column, row)) map.PaintItemAt(23, column, row, 1, false, -1);
+            if (map.CanPlaceItem(ToUnderlying(HexItemId::MagicStone), column, row))
+                map.PaintItemAt(ToUnderlying(HexItemId::MagicStone), column, row, 1, false, -1);
     RedrawMap(host);
 }
 
 // The plant an arctic map keeps in place of a temperate one (0 removes it).
 int32_t ArcticItem(int32_t item)
 {
+    using enum HexItemId;
     switch (item) {
-    case 36: case 37: case 38: case 42: case 44: case 45: case 49: return 0;
-    case 40: case 41: return 52;
-    case 43: return 48;
-    case 53: case 54: case 55: case 56: return 47;
+    case 36: case ToUnderlying(Lilies): case 38: case ToUnderlying(ElephantEar): case ToUnderlying(Bromeliad):
+    case ToUnderlying(GiantLilyPads): case ToUnderlying(Cattails): return 0;
+    case ToUnderlying(Bamboo): case ToUnderlying(PalmTree): return ToUnderlying(Stunted);
+    case ToUnderlying(CenturyPlant): return ToUnderlying(PepperPlant);
+    case ToUnderlying(TallerSpikyBush): case ToUnderlying(ReddishSpikyBush): case ToUnderlying(GreenSpikyBush):
+    case ToUnderlying(OrangeSpikyBush): return ToUnderlying(SpikyBush);
     default: return item;
     }
 }
@@ -160,7 +165,7 @@ void Arctic(ConsoleHost& host, HexMap& map)
         HexCell& cell = cells[i];
         if (cell.Ground() == GroundType::Grass) cell.SetGround(ToUnderlying(GroundType::Snow));
         const int32_t item = cell.Item();
-        if (item >= 36 && item <= 56) cell.SetItemBits(ArcticItem(item));
+        if (item > kFirstPlantItem && item <= kLastPlantItem) cell.SetItemBits(ArcticItem(item));
     }
     if (ObjectTypeTable* types = GetObjectTypeTable()) types->ResetAndReadDefinitions();
     RedrawMap(host);

@@ -1,4 +1,5 @@
 #include "files/scenario_conversions.h"
+#include "objects/item_kind.h"
 
 #include <cstdio>
 
@@ -85,13 +86,13 @@ int32_t ConvertTypeForReligion(int32_t religion, int32_t type)
 
 int32_t WeaponForType(int32_t type, int32_t item)
 {
-    if (item != 4 && item != 5 && item != 7 && item != 8 && item != 10) return item;
+    if (!IsRangedWeaponItem(item)) return item;
     switch (type) {
-    case 0: return 8;
-    case 1: return 7;
-    case 3: return 5;
-    case 4: return 4;
-    case 10: return 10;
+    case 0: return ToUnderlying(ItemKind::Club);
+    case 1: return ToUnderlying(ItemKind::ThrownAxe);
+    case 3: return ToUnderlying(ItemKind::Bow);
+    case 4: return ToUnderlying(ItemKind::Boomerang);
+    case 10: return ToUnderlying(ItemKind::Javelin);
     default: return item;
     }
 }

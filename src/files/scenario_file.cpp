@@ -2,7 +2,6 @@
 
 #include "core/byte_io.h"
 #include "core/log.h"
-#include "core/shared_predicates.h"
 #include "core/small_helpers.h"
 #include "files/file_check.h"
 #include "files/file_format.h"
@@ -11,9 +10,11 @@
 #include "files/scenario_conversions.h"
 #include "files/scenario_rules.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -37,7 +38,6 @@
 
 namespace {
 
-constexpr int32_t kMaxItemKind = 30;
 constexpr int32_t kDestroyedDamage = 2560;
 constexpr int kObjectTypes = 180;
 
@@ -254,27 +254,27 @@ void FirstCellPass(HexMap& map, int minor, bool network, CellCounts& counts)
         c.SetItemEnding(false);
         if (minor <= 26) c.SetItemBits(ConvertOldHexItem(c.Item()));
         if (minor <= 28) {
-            if (c.Item() == 36) c.SetItemBits(39);
-            else if (c.Item() == 38 || c.Item() == 39) c.SetItemBits(0);
+            if (c.Item() == 36) c.SetItemBits(ToUnderlying(HexItemId::Lucombeana));
+            else if (c.Item() == 38 || c.Item() == HexItemId::Lucombeana) c.SetItemBits(0);
         }
         if (c.Height() > 1000) c.SetHeight(1000);
         if (minor <= 25) c.SetLiquid(ConvertOldLiquid(IdIndex(c.Liquid())));
         const int32_t ground = c.Ground();
         if (ground == 14) c.SetGround(ToUnderlying(GroundType::Snow));
         else if (ground == 12 || ground == 17 || ground == 18 || ground == 19 || ground == GroundType::Invalid) c.SetGround(ToUnderlying(GroundType::Dirt));
-        if (network && c.Item() == 28) c.SetItemBits(0);
-        if ((c.Item() == 37 || c.Item() == 45) &&
+        if (network && c.Item() == HexItemId::PteroEgg) c.SetItemBits(0);
+        if ((c.Item() == HexItemId::Lilies || c.Item() == HexItemId::GiantLilyPads) &&
             (c.Liquid() == LiquidType::None || c.Liquid() == LiquidType::Lava || c.Liquid() >= LiquidType::WhiteFog))
             c.SetItemBits(0);
-        if (c.Item() != 0 && (c.Ground() == GroundType::Quarry || c.Ground() == GroundType::Gold)) {
+        if (c.Item() != HexItemId::None && (c.Ground() == GroundType::Quarry || c.Ground() == GroundType::Gold)) {
             c.SetItemBits(0);
             FileLog("Removed hex item from quarriable ground\n");
         }
-        if (c.Item() != 0) {
+        if (c.Item() != HexItemId::None) {
             const char* sprite = table ? table->GetItemSpritePath(c.Item()) : nullptr;
-            if (!sprite || !*sprite || c.Item() == 25) c.SetItemBits(0);
+            if (!sprite || !*sprite || c.Item() == HexItemId::Bone) c.SetItemBits(0);
         }
-        if (c.Item() == 0) {
+        if (c.Item() == HexItemId::None) {
             c.SetItemAmount(0);
             c.SetItemOwnerBits(0);
             ForgetItemMarks(c);
@@ -337,7 +337,7 @@ void SecondCellPass(HexMap& map)
             HexCell& cell = *map.GetCell(c, r);
             const int32_t item = cell.Item();
             bool placed = false;
-            if (item >= 13 && item <= 59) {
+            if (item >= HexItemId::WaterBucket && item <= 59) {
                 const int32_t owner = cell.ItemOwner();
                 const bool poisoned = cell.Poisoned();
                 cell.SetItemBits(0);
@@ -355,7 +355,7 @@ void SecondCellPass(HexMap& map)
     // of a larger one covered: the map reads as it will after its next load.
     for (int32_t i = 0; i < map.hexCount; ++i) {
         HexCell& cell = map.cells[i];
-        if (cell.Item() != 0) continue;
+        if (cell.Item() != HexItemId::None) continue;
         cell.SetItemAmount(0);
         cell.SetItemVariant(0);
         cell.SetItemOwnerBits(0);
@@ -568,7 +568,7 @@ bool ScenarioReader::ParseBody(ByteReader& in)
             return false;
         }
         if (minor <= 26) objects_[i].item = ConvertOldHexItem(objects_[i].item);
-        if (objects_[i].item > kMaxItemKind) {
+        if (objects_[i].item > kLastItemKind) {
             DebugPrintf("Scenario refused: object record %u carries item %i.\n", unsigned(i), objects_[i].item);
             return false;
         }
@@ -859,17 +859,17 @@ bool ScenarioReader::Finish()
                     // A dormant computer spearman waits on its post a while.
                     StaticObject* so = AsStatic(o);
                     AnimateObject* ao = AsAnimate(o);
-                    if (ao && o->IsComputerControlled() && so->HasStatusFlag(kStLost) && o->GetItem() == 6) {
+                    if (ao && o->IsComputerControlled() && so->HasStatusFlag(kStLost) && o->GetItem() == ItemKind::SpearAndShield) {
                         ao->EffectFlags = kEffectFlagsReset | kEfWaterWalking;
                         ao->SetEffectStart(5000);
                     }
                 }
             }
-            if (o->GetItem() != 12) continue;
+            if (o->GetItem() != ItemKind::Fetish) continue;
             o->SetItem(0);
             if (minor <= 32 || religious) {
                 o->BecomeShaman(0);
-                o->SetItem(12);
+                o->SetItem(ToUnderlying(ItemKind::Fetish));
             }
         }
         for (BaseObject* o = gs_->objectList->Next(nullptr); o; o = gs_->objectList->Next(o)) {

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/map_hooks.h"
 #include "world/display_link.h"
 #include "world/interface_link.h"
@@ -205,7 +206,7 @@ int32_t HexMap::GetFlammability(const HexCell* cell) const
     if (!cell || cell->Burning()) return 0;
     const int32_t item = cell->Item();
     const ObjectTypeTable* types = GetObjectTypeTable();
-    if (item == 0 || !types) return 0;
+    if (item == HexItemId::None || !types) return 0;
     const int32_t cls = types->GetItemFlammability(item);
     return (cls >= 1 && cell->Tarred()) ? cls + 1 : cls;
 }
@@ -216,7 +217,7 @@ void HexMap::SetItemOwner(int32_t col, int32_t row, int32_t level, int32_t owner
     HexCell* cell = GetCell(col, row);
     if (owner < 0 || owner > 15) owner = 0;
     const int32_t item = cell->Item();
-    cell->SetItemOwnerBits((item == 58 || item == 23) ? owner : 0);
+    cell->SetItemOwnerBits(IsOwnedItem(item) ? owner : 0);
 }
 
 bool HexMap::IsFootprintStoreyOccupied(int32_t col, int32_t row, int32_t level) const

@@ -10,6 +10,7 @@
 #include "core/byte_io.h"
 #include "core/log.h"
 #include "core/game_random.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "world/display_link.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr char kTag[4] = {'S', 'M', 'A', 'P'};
 constexpr size_t kBlockSize = 10832;
-constexpr int kHighestItem = 76;
 
 void WriteHexPos(ByteWriter& out, const HexPos& p)
 {
@@ -271,7 +271,7 @@ bool HexMap::ReadMap(ByteReader& in)
     for (size_t i = 0; i < size_t(b.hexCount); ++i) {
         const HexCell c = LoadCell(cellData + i * sizeof(HexCell));
         if (c.Liquid() > LiquidType::WhiteFog) return Refuse("cell liquid type");
-        if (c.Item() > kHighestItem) return Refuse("cell item");
+        if (c.Item() > kLastHexItem) return Refuse("cell item");
     }
     const uint8_t* bitmapData = cellData + cellBytes;
     const uint8_t* columnData = bitmapData + bitmapWords * 4;

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "files/file_check.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/object_type_id.h"
@@ -72,7 +73,7 @@ void HexMap::BrushSetLiquidLevel(int32_t col, int32_t row, int32_t level, int32_
         HexCell* cell = GetCell(h.col, h.row);
         if (!cell) continue;
         cell->SetLiquidLevel(liquidLevel & 1023);
-        if (cell->Item() != 0) cell->SetNeedsRedraw(true);
+        if (cell->Item() != HexItemId::None) cell->SetNeedsRedraw(true);
         RedrawArea(h.col, h.row, 0, true);
     }
     GetShellLink().MarkScenarioModified();

@@ -13,7 +13,6 @@
 namespace mapfx {
 
 inline constexpr int32_t kFullDamage = 2560;
-inline constexpr uint8_t kTorch = 3;
 
 // The objects of the 3 x 3 sectors around the hex, sector by sector (rows of
 // sectors inside columns, -1..1), each list in order. Gathered before any is

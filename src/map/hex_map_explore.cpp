@@ -3,6 +3,7 @@
 // covers it has its whole footprint changed with it, so that a building is
 // never half revealed.
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "world/display_link.h"
@@ -61,7 +62,7 @@ void HexMap::ExploreHex(int32_t col, int32_t row, int32_t player, bool force)
     if (player == LocalPlayer()) {
         RedrawArea(col, row, cell->LocalFog() == 0 ? 1 : 0, true);
         cell->SetLocalFog(31);
-        if (cell->Item() != 0) cell->SetNeedsRedraw(true);
+        if (cell->Item() != HexItemId::None) cell->SetNeedsRedraw(true);
         GetInterfaceLink().MarkMinimapHexArea(col, row);
     }
 }
@@ -78,7 +79,7 @@ void HexMap::UnexploreHex(int32_t col, int32_t row, int32_t player)
     if (player == LocalPlayer()) {
         RedrawArea(col, row, 1, true);
         cell->SetLocalFog(0);
-        if (cell->Item() != 0) {
+        if (cell->Item() != HexItemId::None) {
             // The item is drawn over its hex; the fog covers its whole picture.
             MarkItemBox(cell->Item(), col * 21, row * 12 - cell->Height());
             cell->SetNeedsRedraw(true);

@@ -5,10 +5,12 @@
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/hex_map_effects.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
@@ -20,15 +22,12 @@
 
 namespace {
 
-constexpr int32_t kTarBucket = 16;
-constexpr int32_t kBamboo = 40;
-constexpr int32_t kWood = 17;
-constexpr int32_t kBambooPole = 18;
 constexpr uint8_t kPlantClass = 5;
 constexpr int32_t kSoundExtinguish = 85;
 constexpr int32_t kSoundExplosion = 84;
 
-bool IsPlant(int32_t item) { return item != 0 && HexMap::ItemRecord(item).ItemClass == kPlantClass; }
+// A plant or tree by its record (class 5), as the fire and the spills see it.
+bool HasPlantClass(int32_t item) { return item != HexItemId::None && HexMap::ItemRecord(item).ItemClass == kPlantClass; }
 
 // The objects near a hex: those of the nine sectors whose 3-D distance to
 // (col, row, level) is below `limit`.
@@ -83,11 +82,11 @@ template <typename Visit> void ForHexAndNeighbours(HexMap& map, int32_t col, int
 bool HexMap::IgniteHex(int32_t col, int32_t row, bool forced)
 {
     HexCell* cell = GetCell(col, row);
-    if (!cell || cell->Item() == 0 || GetFlammability(cell) == 0) return false;
+    if (!cell || cell->Item() == HexItemId::None || GetFlammability(cell) == 0) return false;
     if (!forced && (cell->Burning() || cell->Burnt() || cell->ItemObject())) return false;
     if (cell->ItemEnding()) return false;
     Gamestate* state = GetGamestate();
-    if (cell->Item() == kTarBucket && forced && state) state->ScareObjectsNear(col, row, 3);
+    if (cell->Item() == HexItemId::TarBucket && forced && state) state->ScareObjectsNear(col, row, 3);
     if (cell->LiquidLevel() >= cell->Height()) {
         SetItem(HexPos{col, row, cell->Height()}, 0, -1);
         return true;
@@ -125,7 +124,7 @@ void HexMap::SpillWater(int32_t col, int32_t row, int32_t level)
             if (o->Type == ObjectTypeId::LyingItem) o->SetDamage(mapfx::kFullDamage);
             Extinguish(*o);
         }
-        if (o->GetItem() == mapfx::kTorch) {
+        if (o->GetItem() == ItemKind::Torch) {
             o->SetItem(0);
             VoiceIfOnScreen(*o, kSoundExtinguish);
             Smoke(o->HexPosition.col, o->HexPosition.row, o->HexPosition.level, 1);
@@ -140,7 +139,7 @@ void HexMap::SpillWater(int32_t col, int32_t row, int32_t level)
             if (IsHexAudible(c, r, 0, 4)) GetSoundLink().PlayVoice(kSoundExtinguish, nullptr);
             Smoke(c, r, 0, 1);
         }
-        if (cell.Item() == 0) return;
+        if (cell.Item() == HexItemId::None) return;
         if (cell.Burning()) {
             cell.SetBurning(false);
             cell.SetItemEnding(false);
@@ -170,8 +169,8 @@ void HexMap::SpillMedicine(int32_t col, int32_t row, int32_t level)
     }
     ForHexAndNeighbours(*this, col, row, [&](int32_t, int32_t, HexCell& cell, bool) {
         const int32_t item = cell.Item();
-        if (item == 0) return;
-        if (IsPlant(item) && cell.ItemAmount() < ItemRecord(item).FullAmount) cell.SetItemAmount(cell.ItemAmount() + 1);
+        if (item == HexItemId::None) return;
+        if (HasPlantClass(item) && cell.ItemAmount() < ItemRecord(item).FullAmount) cell.SetItemAmount(cell.ItemAmount() + 1);
         if (cell.Burning()) {
             cell.SetItemEnding(false);
             cell.SetItemObject(false);
@@ -193,7 +192,7 @@ void HexMap::SpillPoison(int32_t col, int32_t row, int32_t level)
     }
     ForHexAndNeighbours(*this, col, row, [&](int32_t, int32_t, HexCell& cell, bool centre) {
         const int32_t item = cell.Item();
-        if (item == 0 || (!centre && !IsPlant(item))) return;
+        if (item == HexItemId::None || (!centre && !HasPlantClass(item))) return;
         cell.SetTarred(false);
         cell.SetPoisoned(true);
         cell.SetNeedsRedraw(true);
@@ -203,7 +202,7 @@ void HexMap::SpillPoison(int32_t col, int32_t row, int32_t level)
 void HexMap::SpillTar(int32_t col, int32_t row, int32_t level)
 {
     for (BaseObject* o : ObjectsNear(*this, col, row, level)) {
-        if (o->GetItem() == mapfx::kTorch) {
+        if (o->GetItem() == ItemKind::Torch) {
             o->SetBurning(true);
         } else if (mapfx::TypeFlammability(*o) != 0) {
             const ObjectType* type = o->TypeRecord();
@@ -213,7 +212,7 @@ void HexMap::SpillTar(int32_t col, int32_t row, int32_t level)
         o->UpdateCombatRatings();
     }
     ForHexAndNeighbours(*this, col, row, [&](int32_t, int32_t, HexCell& cell, bool) {
-        if (cell.Item() == 0 || cell.Burning()) return;
+        if (cell.Item() == HexItemId::None || cell.Burning()) return;
         cell.SetTarred(true);
         cell.SetNeedsRedraw(true);
     });
@@ -223,7 +222,7 @@ void HexMap::ClearTar(int32_t col, int32_t row, int32_t level)
 {
     for (BaseObject* o : ObjectsNear(*this, col, row, level)) ClearTarMarks(*o);
     ForHexAndNeighbours(*this, col, row, [&](int32_t, int32_t, HexCell& cell, bool) {
-        if (cell.Item() == 0 || cell.Burning()) return;
+        if (cell.Item() == HexItemId::None || cell.Burning()) return;
         cell.SetTarred(false);
         cell.SetNeedsRedraw(true);
     });
@@ -234,7 +233,7 @@ void HexMap::BurstAt(int32_t col, int32_t row, int32_t level, bool noScorch)
     const int32_t d = GameRandom(25, 50);
     for (BaseObject* o : mapfx::ObjectsAround(*this, col, row)) {
         const int32_t dist = o->DistanceToCell3D(col, row, level);
-        if (mapfx::TypeFlammability(*o) != 0 && (dist < 2 || (o->GetItem() == mapfx::kTorch && dist < 3)))
+        if (mapfx::TypeFlammability(*o) != 0 && (dist < 2 || (o->GetItem() == ItemKind::Torch && dist < 3)))
             o->SetBurning(true);
         if (dist == 0) {
             o->TakeDamage(50, nullptr, 0, 0);
@@ -270,7 +269,7 @@ bool HexMap::ChopItem(int32_t col, int32_t row, int32_t level)
     const HexItemRecord& rec = ItemRecord(item);
     if (!(rec.ItemFlags & kHexItemChoppable)) return false;
     Gamestate* state = GetGamestate();
-    if (item != kBamboo && state) state->CreateObject(ToUnderlying(ObjectTypeId::Sawdust), 0, HexToWorld(HexPos{col, row, level}), false);
+    if (item != HexItemId::Bamboo && state) state->CreateObject(ToUnderlying(ObjectTypeId::Sawdust), 0, HexToWorld(HexPos{col, row, level}), false);
     int32_t n = cell->ItemAmount() + 1;
     if (cell->Burning() || cell->Burnt() || cell->Poisoned()) n /= 2;
     n = std::min<int32_t>(n, rec.UseFlagA);
@@ -288,10 +287,10 @@ bool HexMap::ChopItem(int32_t col, int32_t row, int32_t level)
         if (reach != 0) drop = NeighbourOf(drop.col, drop.row, dir);
         const HexCell* at = GetCell(drop.col, drop.row);
         if ((at ? at->MoveLimit() : 7) > slopeLimit) continue;
-        if (item == kBamboo) {
-            if (CanPlaceItem(kBambooPole, drop.col, drop.row)) SetItem(HexPos{drop.col, drop.row, at->Height()}, kBambooPole, -1);
+        if (item == HexItemId::Bamboo) {
+            if (CanPlaceItem(ToUnderlying(HexItemId::BambooWood), drop.col, drop.row)) SetItem(HexPos{drop.col, drop.row, at->Height()}, ToUnderlying(HexItemId::BambooWood), -1);
         } else {
-            PaintItemAt(kWood, drop.col, drop.row, 1, false, -1);
+            PaintItemAt(ToUnderlying(HexItemId::Wood), drop.col, drop.row, 1, false, -1);
         }
     }
     if (cell->ItemAmount() == 0) PaintItemAt(0, col, row, 1, false, -1);
@@ -303,15 +302,15 @@ bool HexMap::ChopItem(int32_t col, int32_t row, int32_t level)
 bool HexMap::DestroyItem(int32_t col, int32_t row, bool quiet)
 {
     HexCell* cell = GetCell(col, row);
-    if (!cell || cell->Item() == 0) return false;
+    if (!cell || cell->Item() == HexItemId::None) return false;
     const int32_t item = cell->Item();
     const int32_t ground = cell->Height();
     Gamestate* state = GetGamestate();
-    if (item == kTarBucket) {
+    if (item == HexItemId::TarBucket) {
         SpillTar(col, row, ground);
         if (state) {
             const WorldPos at = HexToWorld(HexPos{col, row, ground});
-            state->SpawnDroplets(-1, kTarBucket, at.x, at.y, at.z, 500);
+            state->SpawnDroplets(-1, ToUnderlying(HexItemId::TarBucket), at.x, at.y, at.z, 500);
         }
     }
     const int32_t effects = GetSimulationEffectsLevel();

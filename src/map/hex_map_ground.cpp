@@ -4,6 +4,7 @@
 // ground variant doubles as a stage counter on burnt and lava ground.
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
@@ -21,12 +22,9 @@ namespace {
 constexpr int32_t kFullDamage = 2560;
 constexpr uint32_t kGrowingItemFlag = 0x4;
 
-// The volcano's own items, which the lava operations leave alone.
-bool IsVolcanoItem(int32_t item) { return item == 71 || item == 72 || item == 73; }
-
 bool IsGrowingItem(int32_t item)
 {
-    return item != 0 && (HexMap::ItemRecord(item).ItemFlags & kGrowingItemFlag) != 0;
+    return item != HexItemId::None && (HexMap::ItemRecord(item).ItemFlags & kGrowingItemFlag) != 0;
 }
 
 // Calls visit(col, row) on the six neighbours in the lava walk's order: the
@@ -279,7 +277,7 @@ void HexMap::SetTerrain(int32_t col, int32_t row, int32_t type)
     cell->SetLavaCooling(false);
     RedrawArea(col, row, 0, true);
     GetInterfaceLink().MarkMinimapHexArea(col, row);
-    if (type == GroundType::LavaHot && cell->Item() != 0 && GetFlammability(cell) > 0) IgniteHex(col, row, true);
+    if (type == GroundType::LavaHot && cell->Item() != HexItemId::None && GetFlammability(cell) > 0) IgniteHex(col, row, true);
 }
 
 void HexMap::SetTerrainEverywhere(int32_t type)

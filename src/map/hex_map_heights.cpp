@@ -3,6 +3,7 @@
 // column tops, the liquids and the structures standing nearby consistent.
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
@@ -18,15 +19,13 @@ namespace {
 constexpr int32_t kMaxGroundHeight = 1000;
 constexpr int32_t kMaxNeighbourStep = 50;
 constexpr int32_t kPullLimit = 5;
-constexpr int32_t kWallItem = 58;
-constexpr int32_t kSkeletonItem = 57;
 
 int32_t HeightOf(const HexCell* c) { return c ? c->Height() : 0; }
 bool Submerged(const HexCell* c) { return c && c->Height() < c->LiquidLevel(); }
-bool Protected(const HexCell* c) { return c && c->Item() >= 62 && c->Item() <= 74; }
-bool VolcanoItem(const HexCell* c) { return c && c->Item() >= 71 && c->Item() <= 73; }
+bool Protected(const HexCell* c) { return c && IsProtectingItem(c->Item()); }
+bool VolcanoItem(const HexCell* c) { return c && IsVolcanoItem(c->Item()); }
 // Items that lie on the ground and move with it.
-bool Travels(int32_t item) { return item != 0 && (item < kSkeletonItem || item == kWallItem); }
+bool Travels(int32_t item) { return item != HexItemId::None && (item < HexItemId::Skeleton || item == HexItemId::Wall); }
 
 // Temples, altars and totem poles fall without the three marks.
 constexpr uint32_t kBroughtDownMarks = kObjNoRemains | kObjVanishing | kObjShatters;
@@ -38,9 +37,9 @@ void HexMap::CarryItem(int32_t col, int32_t row, int32_t newHeight, bool anyItem
     HexCell* cell = GetCell(col, row);
     const HexCell copy = *cell;
     const bool moves = anyItem || Travels(copy.Item());
-    if (moves && copy.Item() != 0 && CanPlaceItem(0, col, row)) SetItem(HexPos{col, row, 0}, 0, -1);
+    if (moves && copy.Item() != HexItemId::None && CanPlaceItem(0, col, row)) SetItem(HexPos{col, row, 0}, 0, -1);
     cell->SetHeight(newHeight);
-    if (!moves || copy.Item() == 0) return;
+    if (!moves || copy.Item() == HexItemId::None) return;
     // A wall keeps its owner's joins: it is placed again under that owner.
     if (copy.ItemOwner() != 0 || CanPlaceItem(copy.Item(), col, row))
         SetItem(HexPos{col, row, 0}, copy.Item(), copy.ItemOwner());
@@ -274,7 +273,7 @@ bool HexMap::SetGroundHeight(int32_t col, int32_t row, int32_t newHeight, bool d
 
     if (!rawSet) {
         InvalidateHex(self, col, row, 0);
-        if (self->Item() != 0) {
+        if (self->Item() != HexItemId::None) {
             self->SetNeedsRedraw(true);
             const HexItemRecord& rec = ItemRecord(self->Item());
             if (MarkItemBox(self->Item(), 21 * col + rec.ItemDrawX, y - old + rec.ItemDrawY)) redrawAll = 1;

@@ -2,6 +2,7 @@
 // stage), its variant, the burnt, burning and poisoned state of its hex and,
 // for two plants, the wind. The world view, the picking of items under the
 // pointer and the lying-item objects all ask here, so they agree.
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/object_type.h"
 
@@ -31,19 +32,22 @@ ItemFrameFigures FiguresOf(const HexItemRecord& rec)
 int32_t StageLimit(int32_t item, const HexCell& cell)
 {
     const bool fire = cell.Burnt() || cell.Burning();
-    switch (item) {
-    case 43: case 45: case 48: case 49: case 50: case 53: case 54: case 55: case 56:
+    using enum HexItemId;
+    switch (HexItemId(item)) {
+    case CenturyPlant: case GiantLilyPads: case PepperPlant: case Cattails: case Fern: case TallerSpikyBush:
+    case ReddishSpikyBush: case GreenSpikyBush: case OrangeSpikyBush:
         return (fire || cell.Poisoned()) ? 1 : 99;
-    case 58:
+    case Wall:
         return (fire || cell.Poisoned()) ? 2 : 99;
-    case 35: case 39: case 40: case 41: case 42: case 46: case 47: case 51: case 52:
+    case SwampTree: case Lucombeana: case Bamboo: case PalmTree: case ElephantEar: case DouglasFir: case SpikyBush:
+    case Savannah: case Stunted:
         return fire ? 2 : cell.Poisoned() ? 3 : 99;
     default:
         return 0;
     }
 }
 
-bool IsWindPlant(int32_t item) { return item == 37 || item == 44; }
+bool IsWindPlant(int32_t item) { return item == HexItemId::Lilies || item == HexItemId::Bromeliad; }
 
 // The wind's direction 0..5, or -1 while no valid wind blows.
 int32_t WindTerm(const HexDirection& wind)
@@ -93,8 +97,8 @@ int32_t HexMap::GetItemSecondFrame(const HexCell* cell) const
     const int32_t variant = cell->ItemVariant();
     const int32_t F = f.framesPerStage;
 
-    if (item >= 13 && item <= 30) return f.stageCountB * f.stageSpanB * F + variant;
-    if (const int32_t limit = StageLimit(item, *cell); limit > 0 && item != 50) {
+    if (IsCarriableItem(item)) return f.stageCountB * f.stageSpanB * F + variant;
+    if (const int32_t limit = StageLimit(item, *cell); limit > 0 && item != HexItemId::Fern) {
         const int32_t stages = f.stageCountA + f.stageCountB;
         const int32_t stage = std::min(limit, cell->ItemAmount());
         return stage + stages * variant + stages * (variant + 1) * F;

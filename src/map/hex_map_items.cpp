@@ -4,6 +4,7 @@
 #include "core/game_random.h"
 #include "core/log.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
@@ -18,9 +19,6 @@
 namespace {
 
 constexpr int32_t kItemSpriteBase = 180;
-constexpr int32_t kWallItem = 58;
-constexpr int32_t kMagicStoneItem = 23;
-constexpr int32_t kFirstFreeStoreyItem = 35; // tall items from here on need free storeys
 constexpr int32_t kStoreyLimitLevel = 16 * kStoreyHeight;
 
 // Storey bits s .. s + count - 1 within the 16 storeys a cell keeps; storeys
@@ -85,7 +83,7 @@ bool HexMap::CanPlaceItem(int32_t item, int32_t col, int32_t row) const
 {
     const HexCell* cell = GetCell(col, row);
     if (!cell) return false;
-    if (item == 0) return true;
+    if (item == HexItemId::None) return true;
     if (cell->Ground() == GroundType::LavaHot) return false;
     const int32_t h = cell->Height();
     const HexItemRecord& rec = ItemRecord(item);
@@ -94,7 +92,7 @@ bool HexMap::CanPlaceItem(int32_t item, int32_t col, int32_t row) const
         if (storeys != 0 && Occupied(cell, h)) return false;
         return !FootprintOccupied(cell, h);
     }
-    const bool needsFree = item >= kFirstFreeStoreyItem;
+    const bool needsFree = item >= kFirstPlantItem; // plants and taller items need free storeys
     int32_t i = 0;
     for (int32_t level = h; level < kStoreyLimitLevel; level += kStoreyHeight, ++i) {
         if (i < storeys) {
@@ -151,7 +149,7 @@ void HexMap::JoinWallsBelow(int32_t col, int32_t row, int32_t item, int32_t owne
         const HexCoord n = NeighbourOf(col, row, dir);
         HexCell* nc = GetCell(n.col, n.row);
         if (!nc) continue;
-        const bool join = item == kWallItem && nc->Item() == kWallItem && nc->ItemOwner() == owner;
+        const bool join = item == HexItemId::Wall && nc->Item() == HexItemId::Wall && nc->ItemOwner() == owner;
         if (dir == 2) nc->SetWallJoinUpLeft(join);
         if (dir == 3) nc->SetWallJoinUp(join);
         if (dir == 4) nc->SetWallJoinUpRight(join);
@@ -179,21 +177,21 @@ void HexMap::SetItem(HexPos pos, int32_t item, int32_t owner)
     cell->SetWallJoinUpRight(false);
 
     const HexItemRecord& rec = ItemRecord(item);
-    if (item == 0 || rec.ItemRadius == 0 || rec.ItemStoreys == 0) {
+    if (item == HexItemId::None || rec.ItemRadius == 0 || rec.ItemStoreys == 0) {
         cell->SetItemBits(item);
-        SetColumnMark(pos.col, pos.row, item != 0);
+        SetColumnMark(pos.col, pos.row, item != HexItemId::None);
     } else {
         StampItemFootprint(pos.col, pos.row, item, true);
         cell->SetItemBits(item);
         SetColumnMark(pos.col, pos.row, true);
     }
 
-    if (old == kWallItem || item == kWallItem) {
+    if (old == HexItemId::Wall || item == HexItemId::Wall) {
         static constexpr int kAbove[3] = {5, 0, 1};
         for (int i = 0; i < 3; ++i) {
             const HexCoord n = NeighbourOf(pos.col, pos.row, kAbove[i]);
             const HexCell* nc = GetCell(n.col, n.row);
-            if (item != kWallItem || !nc || nc->Item() != kWallItem || nc->ItemOwner() != owner) continue;
+            if (item != HexItemId::Wall || !nc || nc->Item() != HexItemId::Wall || nc->ItemOwner() != owner) continue;
             if (i == 0) cell->SetWallJoinUpLeft(true);
             if (i == 1) cell->SetWallJoinUp(true);
             if (i == 2) cell->SetWallJoinUpRight(true);
@@ -217,7 +215,7 @@ void HexMap::SetItem(HexPos pos, int32_t item, int32_t owner)
     cell->SetTarred(false);
     cell->SetItemEnding(false);
     cell->SetNeedsRedraw(true);
-    cell->SetItemOwnerBits((item == kWallItem || item == kMagicStoneItem) ? owner : 0);
+    cell->SetItemOwnerBits(IsOwnedItem(item) ? owner : 0);
 }
 
 void HexMap::PaintItemAt(int32_t item, int32_t col, int32_t row, int32_t brushSize, bool force, int32_t owner)
@@ -241,13 +239,13 @@ void HexMap::PaintItemAt(int32_t item, int32_t col, int32_t row, int32_t brushSi
 void HexMap::RestampItem(HexPos pos)
 {
     HexCell* cell = GetCell(pos.col, pos.row);
-    if (!cell || cell->Item() == 0) return;
+    if (!cell || cell->Item() == HexItemId::None) return;
     const int32_t item = cell->Item();
     const HexItemRecord& rec = ItemRecord(item);
     if (rec.ItemRadius != 0 && rec.ItemStoreys != 0) StampItemFootprint(pos.col, pos.row, item, true);
     cell->SetItemBits(item);
     SetColumnMark(pos.col, pos.row, true);
-    if (item == kWallItem) JoinWallsBelow(pos.col, pos.row, item, cell->ItemOwner());
+    if (item == HexItemId::Wall) JoinWallsBelow(pos.col, pos.row, item, cell->ItemOwner());
 }
 
 void HexMap::ClearItemsUnderObject(int32_t col, int32_t row, int32_t objectType, int32_t owner)
@@ -262,7 +260,7 @@ void HexMap::ClearItemsUnderObject(int32_t col, int32_t row, int32_t objectType,
     for (int32_t i = 0; i < hexes; ++i) {
         const HexPos p = GetSpiralHex(col, row, 0, i);
         HexCell* cell = GetCell(p.col, p.row);
-        if (!cell || cell->Item() == 0) continue;
+        if (!cell || cell->Item() == HexItemId::None) continue;
         const WorldPos centre = HexToWorld(HexPos{p.col, p.row, cell->Height()});
         switch (religion) {
         case 0:   // Earth: the item sinks into the ground

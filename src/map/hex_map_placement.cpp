@@ -2,6 +2,7 @@
 // and the three cell writers that enter an object's footprint into the map.
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "map/terrain_type_table.h"
@@ -210,7 +211,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             if (type == ObjectTypeId::Wall && (ItemRecord(c->Item()).ItemFlags & kHexItemChoppable)) return 0;
             if (lowest <= c->LiquidLevel() && !ToleratesLiquid(c->Liquid(), type)) return 0;
             if (GetFlammability(c) != 0) {
-                if (c->Item() == 58 && type != ObjectTypeId::Wall) return 0;
+                if (c->Item() == HexItemId::Wall && type != ObjectTypeId::Wall) return 0;
                 if (type != ObjectTypeId::Wall) rating = 4;
             }
             deviation += std::abs(c->Height() - average);

@@ -1,6 +1,7 @@
 // Redraw marks: what a change to the map tells the display so that it draws
 // the changed hexes again; and the editor's liquid and owner brushes.
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
@@ -121,7 +122,7 @@ bool HexMap::SetLiquidLevel(int32_t col, int32_t row, int32_t level)
 {
     HexCell* cell = GetCell(col, row);
     if (!cell || level < 0 || level > 1000) return false;
-    if (cell->Item() != 0) cell->SetNeedsRedraw(true);
+    if (cell->Item() != HexItemId::None) cell->SetNeedsRedraw(true);
     if (cell->LiquidLevel() == level) return false;
     cell->SetLiquidLevel(level);
     RedrawArea(col, row, 1, true);
@@ -177,7 +178,7 @@ void HexMap::BrushSetItemOwner(int32_t col, int32_t row, int32_t level, int32_t 
         const HexPos h = GetSpiralHex(col, row, 0, i);
         if (!IsInside(h.col, h.row, level)) continue;
         HexCell* cell = GetCell(h.col, h.row);
-        const bool owned = (cell->Item() == 58 || cell->Item() == 23) && owner >= 0 && owner <= 15;
+        const bool owned = IsOwnedItem(cell->Item()) && owner >= 0 && owner <= 15;
         cell->SetItemOwnerBits(owned ? owner : 0);
     }
     GetShellLink().MarkScenarioModified();

@@ -3,6 +3,7 @@
 // counts, terrain edge flags and the display's terrain edge lists.
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "world/display_link.h"
@@ -46,7 +47,7 @@ HexMap::SlopeResult HexMap::ApplySlopeRule(int32_t col, int32_t row, bool wholeM
         if (m > largest) {
             largest = m;
             dropEdge = d >= 0;
-            if (self->Item() >= 62 || nc->Item() >= 62) result.structureCheck = true;
+            if (self->Item() >= HexItemId::CampfireFootprint || nc->Item() >= HexItemId::CampfireFootprint) result.structureCheck = true;
         }
         if (((m + 5) >> 3) >= walkLimit && d < 0) steepRise = true;
     }

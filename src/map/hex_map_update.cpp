@@ -6,6 +6,7 @@
 // game visits the same hexes with the same results.
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/hex_map_effects.h"
 #include "map/terrain_type_table.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int32_t kBlock = 8;
 constexpr int32_t kPhases = 64;
 constexpr int32_t kSoundBucketShatter = 65;
-constexpr int32_t kMagicStone = 23;
 
 void Append(HexPos (&ring)[kRingBufferSize], int32_t& next, int32_t col, int32_t row)
 {
@@ -32,16 +32,6 @@ void Append(HexPos (&ring)[kRingBufferSize], int32_t& next, int32_t col, int32_t
     ring[next] = HexPos{col, row, 0};
     next = next + 1 == kRingBufferSize ? 0 : next + 1;
 }
-
-bool IsTree(int32_t item)
-{
-    switch (item) {
-    case 35: case 39: case 40: case 41: case 46: case 51: case 52: return true;
-    default: return false;
-    }
-}
-
-bool IsPlant(int32_t item) { return item == 37 || (item >= 42 && item <= 45) || (item >= 47 && item <= 50) || (item >= 53 && item <= 56); }
 
 // Whether player 1..8 explored the cell; a hex off the map is unexplored.
 bool Explored(const HexCell* c, int32_t player)
@@ -140,7 +130,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
         }
     }
     // 3. An item in lava catches fire.
-    if (cell.Item() != 0 && cell.Liquid() == LiquidType::Lava) IgniteHex(col, row, false);
+    if (cell.Item() != HexItemId::None && cell.Liquid() == LiquidType::Lava) IgniteHex(col, row, false);
     // 4. Fire goes out under water or spreads downwind.
     if (cell.Burning()) {
         if (WaterCovers(cell)) {
@@ -156,7 +146,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
         for (int dir = 0; dir < 6; ++dir) {
             const HexCoord nb = NeighbourOf(lee.col, lee.row, dir);
             HexCell* n = GetCell(nb.col, nb.row);
-            if (!n || n->Item() == 0 || n->ItemObject() || n->Burning() || n->ItemEnding() || n->Burnt()) continue;
+            if (!n || n->Item() == HexItemId::None || n->ItemObject() || n->Burning() || n->ItemEnding() || n->Burnt()) continue;
             const bool wet = n->Liquid() == LiquidType::Sea || n->Liquid() == LiquidType::Swamp;
             if (wet && n->Height() >= n->LiquidLevel()) continue;
             if (lava || GameRandom(0, 10) * GetFlammability(n) > 6) IgniteHex(nb.col, nb.row, true);
@@ -189,7 +179,7 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
     if (terrain && terrain->Ground(cell.Ground()).digValue != 0 && cell.DropEdge()) Append(quarryHexes, quarryNext, col, row);
     int32_t item = cell.Item();
     // 7. Water plants wither out of water.
-    if (!cell.ItemObject() && (item == 37 || item == 45) &&
+    if (!cell.ItemObject() && (item == HexItemId::Lilies || item == HexItemId::GiantLilyPads) &&
         (cell.Liquid() == LiquidType::None || cell.Liquid() == LiquidType::Lava || cell.Liquid() == LiquidType::WhiteFog)) {
         cell.SetItemEnding(true);
         BaseObject* ending = state ? state->CreateObject(ToUnderlying(ObjectTypeId::LyingItem), 0, HexToWorld(HexPos{col, row, cell.Height()}), false) : nullptr;
@@ -202,35 +192,35 @@ void HexMap::UpdateHex(Gamestate* state, int32_t col, int32_t row, HexCell& cell
         }
     }
     // 8. Items sink in tar.
-    if (cell.Item() != 0 && cell.Liquid() == LiquidType::Tar && cell.Height() <= cell.LiquidLevel() && !cell.ItemObject()) {
+    if (cell.Item() != HexItemId::None && cell.Liquid() == LiquidType::Tar && cell.Height() <= cell.LiquidLevel() && !cell.ItemObject()) {
         DrownItem(state, col, row, cell);
         return;
     }
     // 9. What the item does.
     item = cell.Item();
-    switch (item) {
-    case 13: case 14: case 15: case 16:
+    switch (HexItemId(item)) {
+    case HexItemId::WaterBucket: case HexItemId::MedicineBucket: case HexItemId::PoisonBucket: case HexItemId::TarBucket:
         if (GameRandom(0, 2) == 0) TipBucket(state, col, row, cell, item);
         break;
-    case 17: case 19:
+    case HexItemId::Wood: case HexItemId::StoreWood:
         Append(woodHexes, woodNext, col, row);
         break;
-    case 20: case 24:
+    case HexItemId::Stone: case HexItemId::StoreStone:
         if (cell.Ground() == GroundType::Road) SetItem(HexPos{col, row, cell.Height()}, 0, -1);
         else Append(quarryHexes, quarryNext, col, row);
         break;
-    case kMagicStone:
+    case HexItemId::MagicStone:
         SpringTrap(col, row, cell);
         break;
-    case 25: case 57:
+    case HexItemId::Bone: case HexItemId::Skeleton:
         Append(boneHexes, boneNext, col, row);
         break;
-    case 27: case 28: case 29: case 30:
+    case HexItemId::SaurianEgg: case HexItemId::PteroEgg: case HexItemId::RaptorEgg: case HexItemId::TRexEgg:
         Append(eggHexes, eggNext, col, row);
         break;
     default:
-        if (IsTree(item)) Append(woodHexes, woodNext, col, row);
-        if ((IsTree(item) || IsPlant(item)) && !GrowPlant(state, col, row, cell)) return;
+        if (IsTreeItem(item)) Append(woodHexes, woodNext, col, row);
+        if ((IsTreeItem(item) || IsNonTreePlantItem(item)) && !GrowPlant(state, col, row, cell)) return;
         break;
     }
     // 10. Quarries are reported.
@@ -253,10 +243,10 @@ void HexMap::DrownItem(Gamestate* state, int32_t col, int32_t row, HexCell& cell
 void HexMap::TipBucket(Gamestate* state, int32_t col, int32_t row, HexCell& cell, int32_t item)
 {
     const int32_t ground = cell.Height();
-    switch (item) {
-    case 13: SpillWater(col, row, ground); break;
-    case 14: SpillMedicine(col, row, ground); break;
-    case 15: SpillPoison(col, row, ground); break;
+    switch (HexItemId(item)) {
+    case HexItemId::WaterBucket: SpillWater(col, row, ground); break;
+    case HexItemId::MedicineBucket: SpillMedicine(col, row, ground); break;
+    case HexItemId::PoisonBucket: SpillPoison(col, row, ground); break;
     default: SpillTar(col, row, ground); break;
     }
     if (state) {
@@ -269,7 +259,7 @@ void HexMap::TipBucket(Gamestate* state, int32_t col, int32_t row, HexCell& cell
 
 bool HexMap::GrowPlant(Gamestate* state, int32_t col, int32_t row, HexCell& cell)
 {
-    if (cell.Item() != 0 && cell.Liquid() == LiquidType::Swamp && cell.Height() <= cell.LiquidLevel() && !cell.ItemObject()) {
+    if (cell.Item() != HexItemId::None && cell.Liquid() == LiquidType::Swamp && cell.Height() <= cell.LiquidLevel() && !cell.ItemObject()) {
         DrownItem(state, col, row, cell);
         return true;
     }

@@ -4,6 +4,7 @@
 
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type_id.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kTowerItem = 74;
 constexpr int32_t kFlyerCeiling = 512;
 // A straight line crosses at most this many hexes; bad ends cannot make the
 // march run on.
@@ -50,7 +50,7 @@ bool StoreyBit(const HexCell& cell, int32_t storey)
 
 bool IsStandingPlant(const HexCell& cell)
 {
-    return cell.Item() >= 35 && cell.Item() <= 56 && cell.ItemAmount() != 0;
+    return IsPlantItem(cell.Item()) && cell.ItemAmount() != 0;
 }
 
 // The exploration test of one hex for a player 1..8 (others pass).
@@ -142,7 +142,7 @@ HexPos GetStandLevel(const HexMap& map, HexPos at, int32_t moveClass, bool onTow
     const MoverType mover = ReadMoverType(type);
 
     auto towerRule = [&](int32_t& stand) {
-        if (!onTower || cell.Item() != kTowerItem) return;
+        if (!onTower || cell.Item() != HexItemId::TowerFootprint) return;
         const int32_t towerStoreys = ReadMoverType(ToUnderlying(ObjectTypeId::Tower)).heightStoreys;
         if (StoreyBit(cell, height / kStoreyHeight + towerStoreys - 1)) stand = height + towerStoreys * kStoreyHeight;
     };
@@ -198,7 +198,7 @@ int32_t GetCellMoveCost(const HexMap& map, HexPos at, int32_t moveClass, int32_t
     if (!map.IsInside(at.col, at.row, at.level)) return IMPASSABLE;
 
     const HexCell& cell = *map.GetCell(at.col, at.row);
-    if (onTower && cell.Item() != kTowerItem) return IMPASSABLE;
+    if (onTower && cell.Item() != HexItemId::TowerFootprint) return IMPASSABLE;
 
     const int32_t L = at.level;
     const int32_t height = cell.Height();
@@ -215,7 +215,7 @@ int32_t GetCellMoveCost(const HexMap& map, HexPos at, int32_t moveClass, int32_t
     const int32_t moveLimit = cell.MoveLimit();
     const int32_t limit = GetMovementLimit(uint32_t(moveClass));
     const bool plantAtGround = L == height && IsStandingPlant(cell);
-    const bool towerTop = onTower && L != 0 && cell.Item() == kTowerItem && StoreyBit(cell, L / kStoreyHeight - 1);
+    const bool towerTop = onTower && L != 0 && cell.Item() == HexItemId::TowerFootprint && StoreyBit(cell, L / kStoreyHeight - 1);
     int32_t shift = 0;
 
     // The class rules; `break` out of the switch with the hex allowed.
@@ -240,7 +240,7 @@ int32_t GetCellMoveCost(const HexMap& map, HexPos at, int32_t moveClass, int32_t
         if (moveLimit > limit) return IMPASSABLE;
         if (L > wet) shift = moveLimit / 3;
         if (L < wet) shift += 2;
-        if (cell.Item() != 0) shift += 2;
+        if (cell.Item() != HexItemId::None) shift += 2;
         // These classes measure the wading depth with a tribe member's
         // standing height, not their own.
         const int32_t standing = ReadMoverType(0).standingHeight;

@@ -2,7 +2,7 @@
 // queries.
 #include "objects/animate_object.h"
 
-#include "core/shared_predicates.h"
+#include "objects/item_kind.h"
 #include "objects/object_type.h"
 
 AnimateObject::AnimateObject()

@@ -3,11 +3,11 @@
 // the limits of their posts; the shark hunts only in deep open sea; the
 // pterodactyl seizes a tribe member and carries it off instead of striking.
 // Game thread only; no random draw of its own.
-#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
@@ -18,7 +18,6 @@ namespace {
 
 constexpr int32_t kSentryChase = 30;
 constexpr int32_t kSharkDepth = 18;
-constexpr uint8_t kMagicStone = 23;
 
 bool SameHex(const HexPos& a, const HexPos& b) { return a == b; }
 
@@ -35,7 +34,7 @@ bool InDeepSea(BaseObject& target)
 // stone; weapons, tools and the Fetish stay in its hands.
 bool FallsFromSeizedHands(uint8_t item)
 {
-    return IsMaterialItem(item) || IsEggItem(item) || IsBucketItem(item) || item == kMagicStone;
+    return IsMaterialItem(item) || IsEggItem(item) || IsBucketItem(item) || item == ItemKind::MagicStone;
 }
 
 }  // namespace
@@ -112,7 +111,7 @@ void AnimateObject::SeizeTarget(BaseObject& target)
         SetDestination(at.col, at.row, at.level);
         return;
     }
-    if (LinkedObject || CarriedItem != 0) {
+    if (LinkedObject || CarriedItem != ItemKind::None) {
         // Its claws are full: it gives up and idles.
         ClearTask(false, 0, true, true);
         StartTask(6);

@@ -7,8 +7,9 @@
 
 #include "core/log.h"
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
 #include "map/hex_cell.h"
+#include "map/hex_item_id.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -83,11 +84,11 @@ void AnimateObject::GoToBuildSite(BaseObject* target)
 
 void AnimateObject::FetchTorch()
 {
-    WantedItem = kTorch;
+    WantedItem = ToUnderlying(ItemKind::Torch);
     const HexPos station = GetStation();
     SetDestination(station.col, station.row, station.level);
     StartTask(11);
-    if (WantedItem == 0) EndTask(*this);
+    if (WantedItem == ItemKind::None) EndTask(*this);
 }
 
 void AnimateObject::FetchForSite(BaseObject* target)
@@ -129,11 +130,11 @@ void AnimateObject::JoinConstruction(BaseObject* object, bool fromSite)
     }
     StartTask(7);
     if (code == 4) {
-        if (CarriedItem == kTorch) GoToBuildSite(nullptr);
+        if (CarriedItem == ItemKind::Torch) GoToBuildSite(nullptr);
         else FetchTorch();
         return;
     }
-    if ((code < 3 || BuildType == ObjectTypeId::Trench) && CarriedItem == kPickaxe) {
+    if ((code < 3 || BuildType == ObjectTypeId::Trench) && CarriedItem == ItemKind::Pickaxe) {
         GoToBuildSite(target);
         return;
     }
@@ -154,11 +155,11 @@ void AnimateObject::JoinPlannedSite(BaseObject* signpost)
     const int32_t code = PlaceCode(*this, BuildType, BuildSite);
     StartTask(7);
     if (code == 4) {
-        if (CarriedItem == kTorch) GoToBuildSite(nullptr);
+        if (CarriedItem == ItemKind::Torch) GoToBuildSite(nullptr);
         else FetchTorch();
         return;
     }
-    if ((code < 3 || BuildType == ObjectTypeId::Trench || BuildType == ObjectTypeId::Road) && CarriedItem == kPickaxe) {
+    if ((code < 3 || BuildType == ObjectTypeId::Trench || BuildType == ObjectTypeId::Road) && CarriedItem == ItemKind::Pickaxe) {
         GoToBuildSite(nullptr);
         return;
     }
@@ -210,7 +211,7 @@ void AnimateObject::DoBuild()
             SetDestination(at.col, at.row, at.level);
         }
         const HexCell* cell = map->GetCell(site.col, site.row);
-        if (cell && cell->Item() == kWallItem) {
+        if (cell && cell->Item() == HexItemId::Wall) {
             FindConstructionWork(ToUnderlying(ObjectTypeId::Wall), false);
             return;
         }
@@ -237,7 +238,7 @@ void AnimateObject::DoBuild()
             return;
         }
     } else if (type == ObjectTypeId::WoodField) {
-        if (FindMaterialSource(kLyingWood, 0, 0)) return;
+        if (FindMaterialSource(ToUnderlying(HexItemId::Wood), 0, 0)) return;
         const ObjectType* own = TypeRecord();
         const int32_t reach = (own ? own->FootprintRadius : 0) + 2;
         std::vector<BaseObject*> plans;
@@ -264,7 +265,7 @@ void AnimateObject::DoBuild()
 
 void AnimateObject::BurnFootprint(HexMap& map, int32_t radius)
 {
-    if (CarriedItem != kTorch) {
+    if (CarriedItem != ItemKind::Torch) {
         FetchTorch();
         return;
     }
@@ -289,13 +290,13 @@ void AnimateObject::BurnFootprint(HexMap& map, int32_t radius)
 
 bool AnimateObject::HasPickaxeForDigging()
 {
-    if (CarriedItem == kPickaxe) return true;
+    if (CarriedItem == ItemKind::Pickaxe) return true;
     if (KeepsPickaxe()) {
-        SetItem(kPickaxe);
+        SetItem(ToUnderlying(ItemKind::Pickaxe));
         return false;
     }
     GoToDropOff(DropOffFallback::EndTask);
-    if (!lastDropOffFellBack_) WantedItem = kPickaxe;
+    if (!lastDropOffFellBack_) WantedItem = ToUnderlying(ItemKind::Pickaxe);
     return false;
 }
 
@@ -422,8 +423,8 @@ void AnimateObject::BuildRoadOrTrench(HexMap& map)
             WantedItem = 0;
             if (HasSite(BuildSite)) FaceSite(*this, BuildSite.col, BuildSite.row);
         } else {
-            GoToDropOff(DropOffFallback::GatherWork, kStone);
-            if (!lastDropOffFellBack_) WantedItem = kStoreStone;
+            GoToDropOff(DropOffFallback::GatherWork, ToUnderlying(ItemKind::Stone));
+            if (!lastDropOffFellBack_) WantedItem = ToUnderlying(ItemKind::StoreStone);
         }
         return;
     }
@@ -505,7 +506,7 @@ void AnimateObject::PlaceRoadOrTrench()
     const bool road = BuildType == ObjectTypeId::Road;
     if (road && !IsStoneItem(CarriedItem)) {
         GoToDropOff(DropOffFallback::GatherWork, 0);
-        if (!lastDropOffFellBack_) WantedItem = kStoreStone;
+        if (!lastDropOffFellBack_) WantedItem = ToUnderlying(ItemKind::StoreStone);
         return;
     }
     Gamestate* state = GetGamestate();
@@ -578,9 +579,9 @@ void AnimateObject::LaySurplusStone()
         const int32_t dir = i % 6;
         const HexCoord n = NeighbourOf(HexPosition.col, HexPosition.row, dir);
         const HexCell* cell = map->GetCell(n.col, n.row);
-        if (!cell || cell->Item() != 0) continue;
+        if (!cell || cell->Item() != HexItemId::None) continue;
         SetStep(HexDirection::Of(dir, 0).Packed());
-        StartPutAtSite(kPickaxe, false);
+        StartPutAtSite(ToUnderlying(ItemKind::Pickaxe), false);
         ActionTicks = 4;
         return;
     }
@@ -621,11 +622,11 @@ void AnimateObject::OrderBuildAt(int32_t type, int32_t column, int32_t row)
     const HexPos site = SitePos(BuildSite);
     const int32_t code = map->CanPlaceObject(site.col, site.row, site.level, type, Owner, false, false);
     if (code == 4) {
-        if (CarriedItem == kTorch) GoToBuildSite(nullptr);
+        if (CarriedItem == ItemKind::Torch) GoToBuildSite(nullptr);
         else FetchTorch();
         return;
     }
-    if ((code < 3 || type == ObjectTypeId::Trench) && CarriedItem == kPickaxe) {
+    if ((code < 3 || type == ObjectTypeId::Trench) && CarriedItem == ItemKind::Pickaxe) {
         GoToBuildSite(nullptr);
         return;
     }

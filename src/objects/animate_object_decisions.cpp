@@ -8,6 +8,7 @@
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
@@ -24,7 +25,6 @@
 namespace {
 
 constexpr int32_t kNoRoute = -1;
-constexpr int32_t kWallItem = 58;
 
 bool SameCell(HexPos a, HexPos b) { return a.col == b.col && a.row == b.row; }
 
@@ -325,7 +325,7 @@ void AnimateObject::ChooseStep(bool fullUpdate)
                 BaseObject* agreed = RequestMakeWay(costly.col, costly.row, 1, 0);
                 if (!agreed) {
                     const HexCell* cell = map->GetCell(costly.col, costly.row);
-                    if (CanAttackWalls() && cell && cell->Item() == kWallItem && cell->ItemOwner() != Owner) {
+                    if (CanAttackWalls() && cell && cell->Item() == HexItemId::Wall && cell->ItemOwner() != Owner) {
                         OrderMoveToAlt(HexPos(costly.col, costly.row, 0), 1, false);
                         return;
                     }

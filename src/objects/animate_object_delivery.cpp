@@ -5,9 +5,10 @@
 #include <algorithm>
 
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
 #include "map/hex_cell.h"
+#include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
+#include "objects/item_kind.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -54,7 +55,7 @@ void AnimateObject::DoDeliver()
     const int32_t carried = CarriedItem;
     const int32_t k = WorkKind != 0 ? WorkKind : carried;
     int32_t purpose = kCarverCategory;
-    if (((IsGoldOrBoneItem(k) || k == kSkeletonItem) && IsGoldOrBoneItem(carried)) || carried == kGold)
+    if (((IsGoldOrBoneItem(k) || k == HexItemId::Skeleton) && IsGoldOrBoneItem(carried)) || carried == ItemKind::Gold)
         purpose = kAltarCategory;
     if (IsEggItem(k)) purpose = kNestCategory;
     if (SecondTarget && SecondTarget->Type == ObjectTypeId::WaterCistern) purpose = kCisternCategory;
@@ -81,7 +82,7 @@ void AnimateObject::DoDeliver()
 
     if (BuildType == ObjectTypeId::WoodField || IsWoodItem(k)) {
         StartStoreActionByHands(*this);
-        WantedItem = kPickaxe;
+        WantedItem = ToUnderlying(ItemKind::Pickaxe);
         turn();
         return;
     }
@@ -113,16 +114,16 @@ void AnimateObject::DoDeliver()
         StartStoreActionByHands(*this);
         const bool stone = tribe->GetStone() != 0;
         const bool wood = tribe->GetWood() != 0;
-        if (stone && wood) WantedItem = GameRandom(0, 1) != 0 ? kStoreWood : kStoreStone;
-        else if (wood) WantedItem = kStoreWood;
-        else if (stone) WantedItem = kStoreStone;
+        if (stone && wood) WantedItem = GameRandom(0, 1) != 0 ? ToUnderlying(ItemKind::StoreWood) : ToUnderlying(ItemKind::StoreStone);
+        else if (wood) WantedItem = ToUnderlying(ItemKind::StoreWood);
+        else if (stone) WantedItem = ToUnderlying(ItemKind::StoreStone);
         turn();
         return;
     }
 
     if (purpose == kCisternCategory) {
         StartTake(*this);
-        WantedItem = kWaterBucket;
+        WantedItem = ToUnderlying(ItemKind::WaterBucket);
         turn();
         return;
     }
@@ -137,7 +138,7 @@ void AnimateObject::DoDeliver()
         tribe->GetMana() >= std::max<uint32_t>(2000u, tribe->GetManaLimit()) - 1)
         return;
     StartStoreAction(*this, carried == 0);
-    WantedItem = purpose == kCarverCategory ? kPickaxe : 0;
+    WantedItem = purpose == kCarverCategory ? ToUnderlying(ItemKind::Pickaxe) : 0;
     turn();
     (void)map;
 }
@@ -152,10 +153,10 @@ void AnimateObject::SupplyFromStore(BaseObject* store)
         const int32_t h = HighestOverFootprint(*map, BuildSite, FootprintOf(ToUnderlying(ObjectTypeId::Road))) - GetPostPosition().level;
         StartTake(*this);
         if (h > 0) {
-            WantedItem = kPickaxe;
+            WantedItem = ToUnderlying(ItemKind::Pickaxe);
             turn();
         } else {
-            WantedItem = kStoreStone;
+            WantedItem = ToUnderlying(ItemKind::StoreStone);
         }
         return;
     }
@@ -171,7 +172,7 @@ void AnimateObject::SupplyFromStore(BaseObject* store)
     }
     if (code == 1 || code == 2) {
         StartTake(*this);
-        WantedItem = kPickaxe;
+        WantedItem = ToUnderlying(ItemKind::Pickaxe);
         turn();
         return;
     }
@@ -187,7 +188,7 @@ void AnimateObject::SupplyFromStore(BaseObject* store)
     if (b + s + w == 0) {
         if (BuildType == ObjectTypeId::Trench) {
             StartTake(*this);
-            WantedItem = kPickaxe;
+            WantedItem = ToUnderlying(ItemKind::Pickaxe);
             turn();
         } else {
             EndTask(*this);
@@ -203,7 +204,7 @@ void AnimateObject::SupplyFromStore(BaseObject* store)
         return;
     }
     const int32_t r = GameRandom(1, s + w + b);
-    WantedItem = r <= s ? kStoreStone : r <= s + w ? kStoreWood : kStoreBone;
+    WantedItem = r <= s ? ToUnderlying(ItemKind::StoreStone) : r <= s + w ? ToUnderlying(ItemKind::StoreWood) : ToUnderlying(ItemKind::StoreBone);
     StartTake(*this);
     turn();
 }
@@ -242,7 +243,7 @@ void AnimateObject::ThinkCheck()
 
 void AnimateObject::StartTakeFromTarget()
 {
-    if (TaskCode != 11 || (WantedItem != kTorch && WantedItem != kMagicStone)) return;
+    if (TaskCode != 11 || (WantedItem != ItemKind::Torch && WantedItem != ItemKind::MagicStone)) return;
     BaseObject* target = TaskTarget;
     if (!target) {
         EndTask(*this);
@@ -250,9 +251,9 @@ void AnimateObject::StartTakeFromTarget()
     }
     const int32_t d = HexDistance(HexPosition.col, HexPosition.row, target->HexPosition.col, target->HexPosition.row);
     int32_t reach = target->GetFootprintRadius();
-    if (WantedItem == kTorch && target->GetOccupantCount() > 11) ++reach;
+    if (WantedItem == ItemKind::Torch && target->GetOccupantCount() > 11) ++reach;
     if (d > reach) return;
-    if (WantedItem == kMagicStone && target->GetItem() == 0) return;
+    if (WantedItem == ItemKind::MagicStone && target->GetItem() == ItemKind::None) return;
     StartTake(*this);
     SetItem(0);
     FaceWorld(*this, target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
@@ -287,9 +288,9 @@ void AnimateObject::StartBucketFill()
         return;
     }
     const LiquidType liquid = cell->Liquid();
-    const bool match = (WantedItem == kWaterBucket && liquid == LiquidType::Sea) ||
-                       (WantedItem == kPoisonBucket && liquid == LiquidType::Swamp) ||
-                       (WantedItem == kTarBucket && liquid == LiquidType::Tar);
+    const bool match = (WantedItem == ItemKind::WaterBucket && liquid == LiquidType::Sea) ||
+                       (WantedItem == ItemKind::PoisonBucket && liquid == LiquidType::Swamp) ||
+                       (WantedItem == ItemKind::TarBucket && liquid == LiquidType::Tar);
     if (!match) {
         EndTask(*this);
         return;
@@ -333,7 +334,7 @@ bool AnimateObject::StartSupplyTarget()
 void AnimateObject::StartSalvage()
 {
     BaseObject* target = TaskTarget;
-    if (!target || WorkKind != kSalvageWork || !IsEmptyOrToolItem(CarriedItem)) return;
+    if (!target || WorkKind != kSalvageWork || !IsNonWeaponItem(CarriedItem)) return;
     if (DistanceTo3D(target) >= 2) return;
     if (StateOf(target) != ObjectState::Wrecked) {
         EndTask(*this);

@@ -1,8 +1,8 @@
 // Whether a mobile object may receive a timed effect (the bonuses, poison,
 // rage, water walking, rising as a zombie), clearing the effects one effect
 // replaces, and the Fetish given to a female.
-#include "core/shared_predicates.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 
 namespace {
 
@@ -81,6 +81,6 @@ void AnimateObject::GiveFetishToFemale()
     // In the two races only the female takes it; any other category does.
     if (category == 1 && Type != 1) return;
     if (category == 2 && Type != 4) return;
-    SetItem(12);
+    SetItem(ToUnderlying(ItemKind::Fetish));
     SetMarked(true);
 }

@@ -4,12 +4,13 @@
 // strikes where it sticks, a spell carrier applies its ritual to its target
 // and a thrown creature settles on the map and takes fall damage.
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
@@ -20,9 +21,6 @@
 namespace {
 
 constexpr int32_t kImpassable = 1000000000;
-constexpr int32_t kStoneItem = 24;
-constexpr int32_t kCooledLavaItem = 21;
-constexpr int32_t kStatueItem = 76;
 
 int32_t ItemLevel(int32_t col, int32_t row) { return (col < 0 || row < 0) ? -1 : 0; }
 
@@ -99,11 +97,11 @@ void Petrify(HexMap& map, BaseObject& t)
     if (!map.ContainsCoord(p.col, p.row)) p = t.HexPosition;
     const int32_t r = t.GetFootprintRadius();
     if (t.GetMovementClass() > 6) {
-        LeaveItem(map, p.col, p.row, kStatueItem);
+        LeaveItem(map, p.col, p.row, ToUnderlying(HexItemId::Blocker));
         if (r > 1)
             for (int dir = 0; dir < 6; ++dir) {
                 const HexCoord n = NeighbourOf(p.col, p.row, dir);
-                LeaveItem(map, n.col, n.row, kStatueItem);
+                LeaveItem(map, n.col, n.row, ToUnderlying(HexItemId::Blocker));
             }
     }
     for (int32_t i = 0; i < HexesWithinRadius(r); ++i) {
@@ -229,7 +227,7 @@ void AnimateObject::EndFlight()
     case ToUnderlying(ObjectTypeId::ArtlessProjectile): LeaveLoad(hit); return;
     case ToUnderlying(ObjectTypeId::LavaRock):
         if (hit) return;
-        if (map) LeaveItem(*map, col, row, kCooledLavaItem);
+        if (map) LeaveItem(*map, col, row, ToUnderlying(HexItemId::LavaStone));
         flight::Destroy(*this, this);
         return;
     case ToUnderlying(ObjectTypeId::LargeEmbers):
@@ -294,16 +292,16 @@ void AnimateObject::LeaveLoad(bool hit)
     HexMap* map = GetHexMap();
     const int32_t col = HexPosition.col, row = HexPosition.row;
     if (map) {
-        if (CarriedItem == 0) {
-            LeaveItem(*map, col, row, kStoneItem);
+        if (CarriedItem == ItemKind::None) {
+            LeaveItem(*map, col, row, ToUnderlying(HexItemId::StoreStone));
         } else {
             HexCoord target{col, row};
             const HexCell* own = map->GetCell(col, row);
-            if (own && own->Item() != 0) {
+            if (own && own->Item() != HexItemId::None) {
                 for (int dir = 0; dir < 6; ++dir) {
                     const HexCoord n = NeighbourOf(col, row, dir);
                     const HexCell* ncell = map->GetCell(n.col, n.row);
-                    if (!ncell || ncell->Item() == 0) {
+                    if (!ncell || ncell->Item() == HexItemId::None) {
                         target = n;
                         break;
                     }

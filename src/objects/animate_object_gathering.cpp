@@ -4,7 +4,9 @@
 // the removal of skeletons whose bones are gone.
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
+#include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
@@ -23,7 +25,7 @@ int32_t DropOffPurpose(int32_t carried, int32_t work)
     if (IsGoldOrBoneItem(carried)) return kAltarCategory;
     if (IsMaterialItem(carried)) return kCarverCategory;
     if (IsEggItem(carried)) return kNestCategory;
-    if (IsGoldOrBoneItem(work) || work == kSkeletonItem) return kAltarCategory;
+    if (IsGoldOrBoneItem(work) || work == HexItemId::Skeleton) return kAltarCategory;
     if (IsEggItem(work)) return kNestCategory;
     return kCarverCategory;
 }
@@ -137,8 +139,8 @@ void AnimateObject::OrderCollectAt(int32_t column, int32_t row, int32_t item)
         const int32_t altars = tribe->lastTypeCounts[65] + tribe->lastTypeCounts[66] + tribe->lastTypeCounts[67];
         if (altars < 1) return;
     }
-    if (CarriedItem == kTorch) SetItem(0);
-    if ((k != kQuarryWork && !NeedsWork(k)) || CarriedItem == kPickaxe) {
+    if (CarriedItem == ItemKind::Torch) SetItem(0);
+    if ((k != kQuarryWork && !NeedsWork(k)) || CarriedItem == ItemKind::Pickaxe) {
         SetCollectSite(column, row);
         WorkKind = uint8_t(k);
         SetActivity(5);
@@ -157,12 +159,12 @@ void AnimateObject::DoCollect()
     HexMap* map = GetHexMap();
     if (!map) return;
     // What the hands hold decides first.
-    if (CarriedItem != 0 && CarriedItem != kPickaxe) {
+    if (CarriedItem != ItemKind::None && CarriedItem != ItemKind::Pickaxe) {
         if (IsMaterialItem(CarriedItem)) {
             if (FindDropOffBuilding()) GoToBuilding(*this, *SecondTarget);
             return;
         }
-        if (CarriedItem != kTorch || HasSite(BuildSite)) return;
+        if (CarriedItem != ItemKind::Torch || HasSite(BuildSite)) return;
         SetItem(0);
     }
 
@@ -178,7 +180,7 @@ void AnimateObject::DoCollect()
             FindQuarryCell(0);
             return;
         }
-    } else if (WorkKind == kBone) {
+    } else if (WorkKind == HexItemId::Bone) {
         if (d > 1) return;
     } else {
         if (d > SizeClass(WorkKind)) return;
@@ -198,7 +200,7 @@ void AnimateObject::DoCollect()
             StartDig(*this);
             if (GetWorkCountdown() == 0) SetWorkCountdown(uint8_t((SlowStrokes(Type) ? 100 : 50) / s));
             const HexCell* cell = map->GetCell(CollectSite.col, CollectSite.row);
-            WantedItem = (cell && cell->Ground() == GroundType::Gold) ? kGold : kStone;
+            WantedItem = (cell && cell->Ground() == GroundType::Gold) ? ToUnderlying(ItemKind::Gold) : ToUnderlying(ItemKind::Stone);
             return;
         }
         if (NeedsWork(g)) {
@@ -206,7 +208,7 @@ void AnimateObject::DoCollect()
             const HexCell* cell = map->GetCell(CollectSite.col, CollectSite.row);
             const int32_t a = cell ? cell->ItemAmount() : 0;
             SetWorkCountdown(uint8_t((a + 1) * (SlowStrokes(Type) ? 40 : 20) / s));
-            if (g == kSkeletonItem) WantedItem = kBone;
+            if (g == HexItemId::Skeleton) WantedItem = ToUnderlying(ItemKind::Bone);
             return;
         }
         StartTake(*this);
@@ -239,7 +241,7 @@ void AnimateObject::CheckSkeletonBones()
     if (!map) return;
     auto boneAt = [&](const HexPos& at) {
         const HexCell* cell = map->GetCell(at.col, at.row);
-        return cell && cell->Item() == kBone;
+        return cell && cell->Item() == HexItemId::Bone;
     };
     if (Type == 137) {
         if (!boneAt(HexPosition)) SetObjectFlag(kObjDeleted, true);

@@ -3,10 +3,11 @@
 // bucket spills, a rock bursts, a boomerang or a chain effect strikes and
 // may go on, anything else deals its power as damage.
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kWallItem = 58;
-constexpr int32_t kFeatureItem = 23;
 
 // The middle of the target's body a little north of it, or the centre of
 // the destination hex; the target's hex becomes the destination.
@@ -78,7 +77,7 @@ void AnimateObject::HomeOnTarget()
             // A thrower attacking a hex may break the wall standing there.
             const int32_t chance = holder->ComputeDamage(nullptr, 3);
             const HexCell* cell = map ? map->GetCell(Destination.col, Destination.row) : nullptr;
-            if (GameRandom(1, 100) <= chance && cell && cell->Item() == kWallItem) {
+            if (GameRandom(1, 100) <= chance && cell && cell->Item() == HexItemId::Wall) {
                 if (map->CanPlaceItem(0, Destination.col, Destination.row))
                     objmap::SetItem(*map, Destination.col, Destination.row, 0, 0, -1);
                 map->RedrawArea(Destination.col, Destination.row, 0, true);
@@ -148,7 +147,7 @@ void AnimateObject::SpillCarriedItem()
         Frame = 0;
         if (Gamestate* state = GetGamestate())
             state->SpawnDroplets(LastOwner, kind, WorldPosition.x, WorldPosition.y, WorldPosition.z, 500);
-    } else if (kind == kFeatureItem) {
+    } else if (kind == ItemKind::MagicStone) {
         TakeDamage(kMaxDamage, nullptr, 0, 0);
         SetObjectFlag(kObjVanishing, true);
         if (HexMap* map = GetHexMap())

@@ -12,12 +12,12 @@
 #include <cstdlib>
 
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
@@ -269,7 +269,7 @@ bool AnimateObject::BurningRun()
 
 void AnimateObject::LandOnWantedItem()
 {
-    if (Type != ObjectTypeId::Pterodactyl || CarriedItem != 0 || LinkedObject) return;
+    if (Type != ObjectTypeId::Pterodactyl || CarriedItem != ItemKind::None || LinkedObject) return;
     HexMap* map = GetHexMap();
     const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
     if (!cell) return;

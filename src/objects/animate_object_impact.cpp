@@ -6,6 +6,7 @@
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
@@ -184,7 +185,7 @@ bool AnimateObject::HitGround()
     // own tribe's.
     const int32_t item = cell->Item();
     if ((Type == ObjectTypeId::LavaRock || Type == ObjectTypeId::ExplodingRock || Type == ObjectTypeId::Javelin) && item >= 1 &&
-        item <= 58 && !(LastOwner >= 1 && LastOwner == cell->ItemOwner())) {
+        item <= HexItemId::Wall && !(LastOwner >= 1 && LastOwner == cell->ItemOwner())) {
         if (map->CanPlaceItem(0, col, row)) objmap::SetItem(*map, col, row, (col < 0 || row < 0) ? -1 : 0, 0, -1);
         map->RedrawArea(col, row, 0, true);
         if (LinkedObject) LinkedObject->CheckWallsNearDestination();

@@ -7,6 +7,7 @@
 #include "core/byte_io.h"
 #include "core/log.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_record.h"
 
 bool AnimateObject::WriteAnimateExtension(ByteWriter& file)
@@ -144,7 +145,7 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
     const char* bad = nullptr;
     if (WaypointIndex < -1 || WaypointIndex >= kWaypointCount) bad = "waypoint index";
     else if (BuildType != 0 && !IsLoadableType(BuildType)) bad = "build type";
-    else if (WantedItem > kMaxCarriedItem) bad = "wanted item";
+    else if (WantedItem > kLastItemKind) bad = "wanted item";
     else if (!IsLoadableDirection(LegDirection.Dir()) || !IsLoadableDirection(WanderDirection.Dir()) ||
              !IsLoadableDirection(WanderTurn.Dir()))
         bad = "direction";

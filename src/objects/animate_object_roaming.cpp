@@ -10,8 +10,10 @@
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/movement_cost.h"
 #include "net/command_sender.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
@@ -28,7 +30,6 @@ namespace {
 
 constexpr int32_t kArmoryCategory = 15;
 constexpr int32_t kTempleCategory = 19;
-constexpr uint8_t kMagicStoneItem = 23;
 constexpr int32_t kRoamTries = 40;
 constexpr int32_t kExploreTries = 40;
 constexpr int32_t kExploreWalk = 10;
@@ -196,10 +197,10 @@ void AnimateObject::ResumeGuard()
     }
     if (Type == ObjectTypeId::BeeSwarm || Type == ObjectTypeId::Shark) return;
 
-    if (!IsRangedWeaponItem(CarriedItem) && CarriedItem != kMagicStoneItem && CarriedItem != kTorch) {
+    if (!IsRangedWeaponItem(CarriedItem) && CarriedItem != ItemKind::MagicStone && CarriedItem != ItemKind::Torch) {
         const int32_t r = GameRandom(1, 10);
         if (r == 10 && FindOwnBuilding(kCampfireCategory)) {
-            OrderAt(kFetchItemCode + kTorch, -1, -1);
+            OrderAt(kFetchItemCode + ToUnderlying(ItemKind::Torch), -1, -1);
             return;
         }
         if (r >= 7 && r <= 9) {
@@ -326,7 +327,7 @@ bool AnimateObject::FindEnemyWall()
     for (int32_t i = 0; i < cells; ++i) {
         const HexPos at = map->GetSpiralHex(HexPosition.col, HexPosition.row, 0, i);
         const HexCell* cell = map->GetCell(at.col, at.row);
-        if (!cell || cell->Item() != kWallItem || cell->MoveLimit() > limit || cell->CollectReserved()) continue;
+        if (!cell || cell->Item() != HexItemId::Wall || cell->MoveLimit() > limit || cell->CollectReserved()) continue;
         if (cell->ItemOwner() == Owner) continue;
         OrderMoveToAlt(HexPos(at.col, at.row), 1, false);
     }

@@ -11,6 +11,7 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -93,7 +94,7 @@ void AnimateObject::BeginStep()
 {
     const ObjectType* type = TypeRecord();
     const uint8_t moveClass = GetMovementClass();
-    if (type && type->Animations[IdIndex(ObjectState::Running)].Frames != 0 && (IsBurning() || Falling) && CarriedItem == 0) {
+    if (type && type->Animations[IdIndex(ObjectState::Running)].Frames != 0 && (IsBurning() || Falling) && CarriedItem == ItemKind::None) {
         SetActionState(ToUnderlying(ObjectState::Running));
     } else {
         if (moveClass != 7 && moveClass != 8 && moveClass != 10 && moveClass != 11) SetAction(ToUnderlying(ObjectState::Walking));

@@ -5,10 +5,11 @@
 // hex alight. Every strike shows the ground round the attacker to those it
 // strikes at. Game thread only; no random draw of its own.
 #include "core/log.h"
-#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -19,12 +20,6 @@
 namespace {
 
 constexpr uint8_t kCategoryRockIdol = 17;
-constexpr uint8_t kFirstHexItem = 17;
-constexpr uint8_t kMagicStone = 23;
-constexpr uint8_t kTorch = 3;
-constexpr int32_t kFirstPlant = 35;
-constexpr int32_t kLastPlant = 56;
-constexpr int32_t kWallItem = 58;
 constexpr uint8_t kCatapultPause = 20;
 constexpr uint8_t kSharkPause = 40;
 
@@ -51,7 +46,7 @@ int32_t SwingSound(uint8_t type, uint8_t item)
     }
 }
 
-bool IsWorkedHexItem(int32_t item) { return (item >= kFirstPlant && item <= kLastPlant) || item == kWallItem; }
+bool IsWorkedHexItem(int32_t item) { return IsPlantItem(item) || item == HexItemId::Wall; }
 
 // The hex item of a hex, 0 off the map or at a level outside 0..1022.
 int32_t HexItemAt(const HexPos& at)
@@ -101,14 +96,14 @@ bool AnimateObject::WorkOnHex()
 {
     const int32_t item = HexItemAt(Destination);
     HexMap* map = GetHexMap();
-    if (CarriedItem == kTorch && map && map->GetFlammability(map->GetCell(Destination.col, Destination.row)) > 0) {
+    if (CarriedItem == ItemKind::Torch && map && map->GetFlammability(map->GetCell(Destination.col, Destination.row)) > 0) {
         map->IgniteHex(Destination.col, Destination.row, true);
         ClearTask(false, 0, true, true);
         return true;
     }
     const bool tool = IsToolItem(CarriedItem);
     if (!IsWorkedHexItem(item)) {
-        if (tool || CarriedItem == kTorch) {
+        if (tool || CarriedItem == ItemKind::Torch) {
             SetActivity(1);
             return false;
         }
@@ -133,7 +128,7 @@ void AnimateObject::StartAttack()
 {
     if (AttackCooldown != 0) return;
     const ObjectType* type = TypeRecord();
-    if (CarriedItem < kFirstHexItem) {
+    if (CarriedItem < ItemKind::Wood) {
         if (type && type->Animations[IdIndex(ObjectState::Strike)].Frames != 0) {
             const int32_t sound = SwingSound(Type, CarriedItem);
             if (sound != kNoSwingSound && ststep::OnScreen(*this)) GetSoundLink().PlayVoice(sound, nullptr);
@@ -152,7 +147,7 @@ void AnimateObject::StartAttack()
             AttackCooldown = GetStrikePause();
         }
         ActionTicks = 0;
-    } else if (CarriedItem == kMagicStone && type && type->Animations[IdIndex(ObjectState::TakeAndPut)].Frames != 0) {
+    } else if (CarriedItem == ItemKind::MagicStone && type && type->Animations[IdIndex(ObjectState::TakeAndPut)].Frames != 0) {
         Frame = 0;
         SetActionState(ToUnderlying(ObjectState::Strike));
         SetAction(ToUnderlying(ObjectState::TakeAndPut));

@@ -4,8 +4,9 @@
 // nest or altar, a swap, an item laid down, a pterodactyl's drop, or a
 // delivery that repairs, supplies or completes a structure).
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
 #include "map/hex_cell.h"
+#include "map/hex_item_id.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
@@ -22,7 +23,6 @@ using namespace workstep;
 
 namespace {
 
-constexpr int32_t kBamboo = 40;
 constexpr int32_t kConstructionFinishedSound = 138;
 constexpr int32_t kChopVoice = 114;
 
@@ -141,7 +141,7 @@ void HandInAtAltar(AnimateObject& o, BaseObject& altar)
         Gamestate* state = GetGamestate();
         if (owner < 0 || owner >= kPlayerSlots || !state) return;
         if (Tribe* tribe = state->GetTribe(owner))
-            tribe->AddMana(item == kGold ? uint32_t((o.GetTech28Level() + 1) * 2500) : 2500u);
+            tribe->AddMana(item == ItemKind::Gold ? uint32_t((o.GetTech28Level() + 1) * 2500) : 2500u);
         // The altar glows a while (its work phase counts the glow).
         altar.SetWorkPhase(7);
         altar.SetItem(uint8_t(item));
@@ -159,12 +159,12 @@ void HandInAtAltar(AnimateObject& o, BaseObject& altar)
 void AnimateObject::DoTake()
 {
     HexMap* map = GetHexMap();
-    switch (WantedItem) {
-    case kStoreWood:
-    case kStoreStone: {
+    switch (ItemKind(WantedItem)) {
+    case ItemKind::StoreWood:
+    case ItemKind::StoreStone: {
         if (LastOwner < 0) return;
         Tribe* tribe = LastOwnerTribe(*this);
-        const bool wood = WantedItem == kStoreWood;
+        const bool wood = WantedItem == ItemKind::StoreWood;
         if (!tribe || !(wood ? tribe->AddWood(-1) : tribe->AddStone(-1))) {
             EndTask(*this);
             return;
@@ -174,13 +174,13 @@ void AnimateObject::DoTake()
         WantedItem = 0;
         return;
     }
-    case kStone:
-    case kGold:
+    case ItemKind::Stone:
+    case ItemKind::Gold:
         // Quarrying: the wanted item stays for the next stroke.
         SetItem(WantedItem);
         return;
-    case kPickaxe:
-        SetItem(kPickaxe);
+    case ItemKind::Pickaxe:
+        SetItem(ToUnderlying(ItemKind::Pickaxe));
         WantedItem = 0;
         if (WorkKind == kSalvageWork) {
             BaseObject* target = GetTarget();
@@ -198,8 +198,8 @@ void AnimateObject::DoTake()
             GoToSite(*this, CollectSite);
         }
         return;
-    case kTorch: {
-        SetItem(kTorch);
+    case ItemKind::Torch: {
+        SetItem(ToUnderlying(ItemKind::Torch));
         WantedItem = 0;
         if (BuildType == 0 || !map) {
             EndTask(*this);
@@ -221,15 +221,15 @@ void AnimateObject::DoTake()
         }
         return;
     }
-    case kMagicStone: {
+    case ItemKind::MagicStone: {
         BaseObject* target = GetTarget();
         const uint8_t state = StateOf(target);
         if (!target || state == ObjectState::UnderConstruction || state == ObjectState::Wrecked) {
             WantedItem = 0;
             EndTask(*this);
-        } else if (target->GetItem() == kMagicStone) {
+        } else if (target->GetItem() == ItemKind::MagicStone) {
             target->SetItem(0);
-            SetItem(kMagicStone);
+            SetItem(ToUnderlying(ItemKind::MagicStone));
             WantedItem = 0;
             EndTask(*this);
         }
@@ -256,16 +256,16 @@ void AnimateObject::DoTake()
         if (!wreck) return;
         const bool woodFirst = GameRandom(0, 1) != 0;
         if (woodFirst) {
-            if (wreck->GetDeliveredWood() > 0) SetItem(kStoreWood);
-            else if (wreck->GetDeliveredStone() > 0) SetItem(kStoreStone);
+            if (wreck->GetDeliveredWood() > 0) SetItem(ToUnderlying(ItemKind::StoreWood));
+            else if (wreck->GetDeliveredStone() > 0) SetItem(ToUnderlying(ItemKind::StoreStone));
         } else {
-            if (wreck->GetDeliveredStone() > 0) SetItem(kStoreStone);
-            else if (wreck->GetDeliveredWood() > 0) SetItem(kStoreWood);
+            if (wreck->GetDeliveredStone() > 0) SetItem(ToUnderlying(ItemKind::StoreStone));
+            else if (wreck->GetDeliveredWood() > 0) SetItem(ToUnderlying(ItemKind::StoreWood));
         }
-        if (CarriedItem == kStoreWood) {
+        if (CarriedItem == ItemKind::StoreWood) {
             const int32_t w = wreck->GetDeliveredWood();
             wreck->SetDeliveredWood(uint8_t(w < 2 ? 0 : w - 2));
-        } else if (CarriedItem == kStoreStone) {
+        } else if (CarriedItem == ItemKind::StoreStone) {
             const int32_t s = wreck->GetDeliveredStone();
             wreck->SetDeliveredStone(uint8_t(s < 2 ? 0 : s - 2));
         }
@@ -285,12 +285,12 @@ void AnimateObject::TakeFromWorkCell(HexMap& map)
     if (!OnMap(map, at)) return;
     HexCell* cell = map.GetCell(at.col, at.row);
     const int32_t item = cell->Item();
-    if (item == kMagicStone) {
+    if (item == HexItemId::MagicStone) {
         if (cell->ItemOwner() != LastOwner) {
             objmap::PlaceFeature(map, at.col, at.row, at.level, cell->ItemOwner());
             return;
         }
-        SetItem(kMagicStone);
+        SetItem(ToUnderlying(ItemKind::MagicStone));
         RemoveItemAt(map, at.col, at.row);
         return;
     }
@@ -309,29 +309,29 @@ void AnimateObject::TakeFromWorkCell(HexMap& map)
         return;
     }
     if (GivesWood(item)) {
-        if (item == kBamboo) {
+        if (item == HexItemId::Bamboo) {
             if (!fromSite && Job != JobId::Build) {
-                if (objmap::CanPlaceItem(map, kCutWood, at.col, at.row)) map.SetItem(at, kCutWood, -1);
+                if (objmap::CanPlaceItem(map, ToUnderlying(HexItemId::BambooWood), at.col, at.row)) map.SetItem(at, ToUnderlying(HexItemId::BambooWood), -1);
             } else {
-                SetItem(kCutWood);
+                SetItem(ToUnderlying(ItemKind::BambooWood));
             }
         } else if (fromSite || Job == JobId::Build) {
-            SetItem(kLyingWood);
+            SetItem(ToUnderlying(ItemKind::Wood));
         }
     } else if (GivesStone(item)) {
-        SetItem(kStone);
+        SetItem(ToUnderlying(ItemKind::Stone));
     } else if (GivesBone(item)) {
-        SetItem(kStoreBone);
+        SetItem(ToUnderlying(ItemKind::StoreBone));
     }
-    if (CarriedItem == kStone) {
+    if (CarriedItem == ItemKind::Stone) {
         // Each stone worked from a source counts in the cell's amount.
-        if (cell->Item() != 0) {
+        if (cell->Item() != HexItemId::None) {
             cell->SetItemAmount((cell->ItemAmount() + 1) & 0x7f);
             map.InvalidateHex(cell, at.col, at.row, at.level);
         }
         return;
     }
-    if (CarriedItem == kLyingWood || CarriedItem == kCutWood) {
+    if (CarriedItem == ItemKind::Wood || CarriedItem == ItemKind::BambooWood) {
         if (cell->ItemAmount() == 0 || !MultiStroke(item)) {
             RemoveItemAt(map, at.col, at.row);
         } else {
@@ -341,7 +341,7 @@ void AnimateObject::TakeFromWorkCell(HexMap& map)
         SetCollectSite(HexPosition.col, HexPosition.row);
         return;
     }
-    if (item != kSkeletonItem && CarriedItem == kStoreBone) RemoveItemAt(map, at.col, at.row);
+    if (item != HexItemId::Skeleton && CarriedItem == ItemKind::StoreBone) RemoveItemAt(map, at.col, at.row);
 }
 
 void AnimateObject::RemoveTakenItem(int32_t item, int32_t column, int32_t row, int32_t)
@@ -350,7 +350,7 @@ void AnimateObject::RemoveTakenItem(int32_t item, int32_t column, int32_t row, i
     HexMap* map = GetHexMap();
     if (!map) return;
     bool more = false;
-    if (item == kBone && state && state->objectList) {
+    if (item == HexItemId::Bone && state && state->objectList) {
         bool used = false;
         for (BaseObject* c = state->objectList->Next(nullptr); c && !more; c = state->objectList->Next(c)) {
             if ((c->Type != 131 && c->Type != 133 && c->Type != 137) || c->HasObjectFlag(kObjDeleted)) continue;
@@ -410,7 +410,7 @@ void AnimateObject::DoPut()
     HexPos at = HexPosition;
     at.Step(GetStep());
     if (!OnMap(*map, at)) return;
-    if (WantedItem == kWaterBucket || WantedItem == kPoisonBucket || WantedItem == kTarBucket) {
+    if (WantedItem == ItemKind::WaterBucket || WantedItem == ItemKind::PoisonBucket || WantedItem == ItemKind::TarBucket) {
         SetItem(WantedItem);
         WantedItem = 0;
         return;
@@ -427,7 +427,7 @@ void AnimateObject::DoPut()
         if (standing) HandInAtNest(*this, *s);
     } else if (s && category == kAltarCategory) {
         if (standing || state == ObjectState::InUse) HandInAtAltar(*this, *s);
-    } else if (s && WantedItem != 0) {
+    } else if (s && WantedItem != ItemKind::None) {
         SwapForWanted(*map);
     } else if (!s) {
         PutDown(*map, at);
@@ -440,7 +440,7 @@ void AnimateObject::SwapForWanted(HexMap& map)
 {
     const int32_t item = CarriedItem;
     if (objmap::CanPlaceItem(map, item, HexPosition.col, HexPosition.row)) {
-        if (item == kMagicStone || IsEggItem(item))
+        if (item == ItemKind::MagicStone || IsEggItem(item))
             map.SetItem(HexPos(HexPosition.col, HexPosition.row, 0), item, LastOwner);
         else if (IsBucketItem(item) || IsMaterialItem(item))
             map.SetItem(HexPos(HexPosition.col, HexPosition.row, 0), item, -1);
@@ -453,7 +453,7 @@ void AnimateObject::SwapForWanted(HexMap& map)
 void AnimateObject::PutDown(HexMap& map, const HexPos& at)
 {
     const int32_t item = CarriedItem;
-    if (item == kMagicStone || IsEggItem(item)) {
+    if (item == ItemKind::MagicStone || IsEggItem(item)) {
         if (objmap::CanPlaceItem(map, item, at.col, at.row)) map.SetItem(at, item, LastOwner);
         SetItem(0);
         return;
@@ -469,7 +469,7 @@ void AnimateObject::PutDown(HexMap& map, const HexPos& at)
     }
     if ((IsBucketItem(item) || IsMaterialItem(item)) && objmap::CanPlaceItem(map, item, at.col, at.row))
         map.SetItem(at, item, -1);
-    SetItem(WantedItem == kPickaxe ? kPickaxe : 0);
+    SetItem(WantedItem == ItemKind::Pickaxe ? ToUnderlying(ItemKind::Pickaxe) : 0);
     WantedItem = 0;
 }
 
@@ -503,7 +503,7 @@ void AnimateObject::SupplyStructure(HexMap& map, BaseObject& s, const HexPos& at
         return;
     }
     if (WorkKind == kSupplyWork && s.GetCategory() == kSiegeCategory) {
-        if (s.Type == ObjectTypeId::Catapult && s.GetItem() == 0 && IsBucketItem(item)) {
+        if (s.Type == ObjectTypeId::Catapult && s.GetItem() == ItemKind::None && IsBucketItem(item)) {
             BaseObject* target = GetTarget();
             if (target && StateOf(target) != ObjectState::Wrecked) {
                 s.SetItem(uint8_t(item));

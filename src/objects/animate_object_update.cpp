@@ -7,11 +7,11 @@
 // The activity dispatcher and the handlers that only move the object follow.
 #include "core/game_random.h"
 #include "core/log.h"
-#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -26,7 +26,6 @@ namespace {
 
 constexpr int32_t kNoRoute = -1;
 constexpr uint8_t kTemple = 19;
-constexpr uint8_t kTorch = 3;
 constexpr uint8_t kPlantClass = 5;
 // The sound of a zombie swallowing its prey; the program always carries the
 // full sound set, which holds it.
@@ -199,7 +198,7 @@ void AnimateObject::PrayInTemple()
 
 void AnimateObject::LightPlantAhead()
 {
-    if (CarriedItem != kTorch || HexPosition != GetStation()) return;
+    if (CarriedItem != ItemKind::Torch || HexPosition != GetStation()) return;
     HexMap* map = GetHexMap();
     if (!map) return;
     const HexDirection d = HexPosition.StepDirectionTo(Destination.col, Destination.row, Destination.level);
@@ -401,9 +400,9 @@ void AnimateObject::RunActivity(bool fullUpdate)
     }
     if (Vehicle && Vehicle->Type == ObjectTypeId::Pterodactyl) return;
     if (IsBurning() && !objctx::IsStructureCategory(GetCategory())) {
-        if (CarriedItem != 0 && CarriedItem != 12 && !IsShieldWeaponItem(CarriedItem)) {
+        if (CarriedItem != ItemKind::None && CarriedItem != ItemKind::Fetish && !IsShieldWeaponItem(CarriedItem)) {
             HexMap* map = GetHexMap();
-            if (CarriedItem > 12 && map && map->CanPlaceItem(CarriedItem, HexPosition.col, HexPosition.row))
+            if (CarriedItem > ItemKind::Fetish && map && map->CanPlaceItem(CarriedItem, HexPosition.col, HexPosition.row))
                 map->SetItem(HexPos(HexPosition.col, HexPosition.row, 0), CarriedItem, -1);
             SetItem(0);
         }
@@ -414,7 +413,7 @@ void AnimateObject::RunActivity(bool fullUpdate)
         if (Type == ObjectTypeId::Raft) SeekRaftCrew();
         // A computer's sentry armed for distance or for defence stands guard.
         if (Job == JobId::Warrior && !IsGarrisoned() &&
-            (IsRangedWeaponItem(CarriedItem) || CarriedItem == kTorch || IsShieldWeaponItem(CarriedItem) ||
+            (IsRangedWeaponItem(CarriedItem) || CarriedItem == ItemKind::Torch || IsShieldWeaponItem(CarriedItem) ||
              IsFetishItem(CarriedItem))) {
             ClearTask(false, 0, true, true);
             SetJob(ToUnderlying(JobId::Sentry));
@@ -445,7 +444,7 @@ void AnimateObject::ActMove()
 
 void AnimateObject::PickUpFromHex()
 {
-    if (IsComputerControlled() || CarriedItem != 0 || LinkedObject) return;
+    if (IsComputerControlled() || CarriedItem != ItemKind::None || LinkedObject) return;
     HexMap* map = GetHexMap();
     const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
     if (!cell) return;
@@ -554,7 +553,7 @@ bool AnimateObject::DropWhatIsCarried()
         LinkedObject = nullptr;
         return true;
     }
-    if (CarriedItem == 0) return true;
+    if (CarriedItem == ItemKind::None) return true;
     return DropCarriedItemFrom(WorldPosition);
 }
 

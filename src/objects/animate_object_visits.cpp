@@ -8,11 +8,11 @@
 #include <span>
 
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -334,13 +334,13 @@ void AnimateObject::VisitStructureCentre(BaseObject* target)
         }
         return;
     }
-    if (WantedItem != 0) TakeWantedItem();
+    if (WantedItem != ItemKind::None) TakeWantedItem();
 }
 
 void AnimateObject::TakeWantedItem()
 {
     // Only a real item kind becomes the carried item.
-    if (WantedItem >= 1 && WantedItem <= 30) SetItem(WantedItem);
+    if (WantedItem >= ItemKind::Pickaxe && WantedItem <= ItemKind::TRexEgg) SetItem(WantedItem);
     SetWantedItem(0);
 }
 
@@ -349,7 +349,7 @@ void AnimateObject::VisitBesideStructure(BaseObject* target)
     if (target->GetCategory() != kCategoryArmory) return;
     const HexPos at = target->HexPosition;
     if (SameCell(HexPosition, Neighbour(at, 5))) {
-        if (WantedItem == 0) return;
+        if (WantedItem == ItemKind::None) return;
         // The weapon is handed over and the practice target set up.
         SetPractising(true);
         SetAttackTarget(target->LinkedObject);
@@ -492,7 +492,7 @@ void AnimateObject::CarveAt(BaseObject* building)
     HexDirection d = HexPos(at.col, at.row, at.level).StepDirectionTo(HexPosition.col, HexPosition.row, HexPosition.level);
     if (d.dir >= 0 && d.dir <= 5) d = d.Rotate(3);
     SetStep(d.Packed());
-    SetWantedItem(1);
+    SetWantedItem(ToUnderlying(ItemKind::Pickaxe));
 }
 
 void AnimateObject::EndStay(bool fullUpdate)

@@ -9,7 +9,9 @@
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
@@ -29,10 +31,6 @@ constexpr int32_t kNoQuarryScore = 10000;
 constexpr int kCrowdingSites = 10;
 
 constexpr int32_t kAnyKind = 0;
-constexpr int32_t kWoodKind = 17;
-constexpr int32_t kStoneKind = 20;
-constexpr int32_t kGoldKind = 25;
-constexpr int32_t kEggKind = 27;
 
 PlayerObjectList* ListOf(int32_t slot)
 {
@@ -143,13 +141,13 @@ bool AnimateObject::FindMaterialSource(int32_t kind, int32_t aroundDestination, 
     HexMap* map = GetHexMap();
     if (!map) return false;
     const bool anyKind = kind == kAnyKind;
-    const int32_t woodDemand = (anyKind || kind == kWoodKind || kind == kStoneKind) ? 1 + CarverCount(*tribe) : 0;
-    const int32_t goldDemand = (anyKind || kind == kGoldKind) && tribe->knownRituals != 0 ? AltarCount(*tribe) : 0;
+    const int32_t woodDemand = (anyKind || kind == HexItemId::Wood || kind == HexItemId::Stone) ? 1 + CarverCount(*tribe) : 0;
+    const int32_t goldDemand = (anyKind || kind == HexItemId::Bone) && tribe->knownRituals != 0 ? AltarCount(*tribe) : 0;
     if (woodDemand + goldDemand == 0) return false;
     const Demand wanted = CarverDemand(Owner);
-    const bool seekWood = (anyKind || kind == kWoodKind) && wanted.wood;
-    const bool seekStone = (anyKind || kind == kStoneKind) && wanted.stone;
-    const bool seekGold = (anyKind || kind == kGoldKind) && goldDemand > 0;
+    const bool seekWood = (anyKind || kind == HexItemId::Wood) && wanted.wood;
+    const bool seekStone = (anyKind || kind == HexItemId::Stone) && wanted.stone;
+    const bool seekGold = (anyKind || kind == HexItemId::Bone) && goldDemand > 0;
 
     HexPos centre = HexPosition;
     if (aroundDestination) centre = Destination;
@@ -178,7 +176,7 @@ bool AnimateObject::FindMaterialSource(int32_t kind, int32_t aroundDestination, 
         const int32_t amount = cell->ItemAmount();
         bool candidate = false;
         if (wood) {
-            if (IsWoodItem(item) || item == kWallItem) {
+            if (IsWoodItem(item) || item == HexItemId::Wall) {
                 best = {at.col, at.row};
                 found = true;
                 break;
@@ -222,15 +220,15 @@ bool AnimateObject::GoToKnownResource(int32_t kind)
     HexMap* map = GetHexMap();
     if (!map) return false;
     const HexPos* ring = nullptr;
-    switch (kind) {
-    case kWoodKind: ring = map->woodHexes; break;
-    case kStoneKind: ring = map->quarryHexes; break;
-    case kGoldKind: ring = map->boneHexes; break;
-    case kEggKind: ring = map->eggHexes; break;
+    switch (HexItemId(kind)) {
+    case HexItemId::Wood: ring = map->woodHexes; break;
+    case HexItemId::Stone: ring = map->quarryHexes; break;
+    case HexItemId::Bone: ring = map->boneHexes; break;
+    case HexItemId::SaurianEgg: ring = map->eggHexes; break;
     default: return false;
     }
     const Demand wanted = CarverDemand(Owner);
-    if ((kind == kWoodKind && !wanted.wood) || (kind == kStoneKind && !wanted.stone)) return false;
+    if ((kind == HexItemId::Wood && !wanted.wood) || (kind == HexItemId::Stone && !wanted.stone)) return false;
 
     const HexPos* best = nullptr;
     int32_t bestDistance = kNoScore;
@@ -239,7 +237,7 @@ bool AnimateObject::GoToKnownResource(int32_t kind)
         if (entry == NoPosition()) continue;
         const HexCell* cell = map->GetCell(entry.col, entry.row);
         if (!cell || !objmap::IsExploredBy(*map, entry.col, entry.row, Owner)) continue;
-        if (kind == kWoodKind) {
+        if (kind == HexItemId::Wood) {
             const int32_t item = cell->Item();
             if (!GivesWood(item)) continue;
             if (IsWoodItem(item)) {

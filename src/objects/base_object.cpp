@@ -2,10 +2,10 @@
 // class takes over (status code and the plain ObjectFlags bits).
 #include "objects/base_object.h"
 
+#include "objects/item_kind.h"
 #include "objects/object_type_id.h"
 #include "world/sound_link.h"
 
-#include "core/shared_predicates.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"

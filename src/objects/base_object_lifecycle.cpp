@@ -2,6 +2,7 @@
 // references, the removed test, computer control and dropping every
 // reference to an object.
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_type_id.h"
 #include "world/display_link.h"
 
@@ -291,7 +292,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
     SetDestination(HexPosition.col, HexPosition.row, HexPosition.level);
     SetStation(HexPosition.col, HexPosition.row, HexPosition.level);
 
-    if (category >= 1 && category <= 3) SetItem(1);  // a new tribe member carries a pickaxe
+    if (category >= 1 && category <= 3) SetItem(ToUnderlying(ItemKind::Pickaxe));  // a new tribe member carries a pickaxe
 
     GetState(true);
     RevealToExplorers();
@@ -377,7 +378,7 @@ void BaseObject::DropReferencesOf(BaseObject* o, uint8_t category)
         }
         o->SetTarget(nullptr);
         const uint8_t oCategory = o->GetCategory();
-        if (oCategory >= 1 && oCategory <= 3 && o->GetItem() != 20) o->ClearTask(false, 0, true, true);
+        if (oCategory >= 1 && oCategory <= 3 && o->GetItem() != ItemKind::Stone) o->ClearTask(false, 0, true, true);
     }
     if (o->GetSecondTarget() == this) {
         if ((category == 14 || category == 11) && o->IsGarrisoned()) {

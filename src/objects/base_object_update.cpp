@@ -4,6 +4,7 @@
 // technology-level queries. Runs on the game thread inside the turn; every
 // draw that affects the game uses GameRandom.
 #include "map/liquid_type.h"
+#include "map/hex_item_id.h"
 #include "objects/base_object.h"
 
 #include <algorithm>
@@ -11,10 +12,10 @@
 
 #include "core/log.h"
 #include "core/game_random.h"
+#include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/session_effects.h"
-#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
@@ -133,22 +134,22 @@ uint8_t BaseObject::ComputeState()
 
     const uint8_t item = GetItem();
     if (GetOwner() >= 0 && s == ObjectState::None && GetActionState() == ObjectState::None &&
-        (IsPractising() || GetWorkCountdown() != 0 || GetAttackTarget() || GetActivity() == 9) && item < 14 && type &&
+        (IsPractising() || GetWorkCountdown() != 0 || GetAttackTarget() || GetActivity() == 9) && item <= ItemKind::WaterBucket && type &&
         type->ItemKinds[item].CarryPose != 0)
         s = Type == 17 ? ToUnderlying(ObjectState::TRexArmed) : ToUnderlying(ObjectState::Strike);
 
-    if (category < 4 && item > 12 && s < ObjectState::Strike) s = uint8_t(s + 1);
+    if (category < 4 && item > ItemKind::Fetish && s < ObjectState::Strike) s = uint8_t(s + 1);
 
-    if (item == 12 && s < ObjectState::Striking && IsGarrisoned()) {
+    if (item == ItemKind::Fetish && s < ObjectState::Striking && IsGarrisoned()) {
         BaseObject* target = GetTarget();
         if (target && target->GetCategory() == 19) return ToUnderlying(ObjectState::FetishBearer);
     }
 
     if (HasObjectFlag(kObjStruck) && s == ObjectState::Strike) s = ToUnderlying(ObjectState::Striking);
 
-    if (category >= 1 && category <= 3 && !IsComputerControlled() && item != 12 &&
+    if (category >= 1 && category <= 3 && !IsComputerControlled() && item != ItemKind::Fetish &&
         (IsWaitingForRoute() || IsRouteRequestPending()) && !IsMaterialItem(item) && !IsEggItem(item) && !IsBucketItem(item) &&
-        item != 23) {
+        item != ItemKind::MagicStone) {
         HexMap* map = GetHexMap();
         if (!(map && objmap::IsSubmerged(*map, HexPosition.col, HexPosition.row))) s = ToUnderlying(ObjectState::Staying);
     }
@@ -364,7 +365,7 @@ void BaseObject::UpdateLiquidContact()
     // A walker on the magic stone of another player sets it off.
     const uint8_t movement = GetMovementClass();
     const int32_t owner = GetOwner();
-    if (cell->Item() == 23 && movement >= 7 && movement != 15 && movement != 16 && category <= 23 && owner >= 0 &&
+    if (cell->Item() == HexItemId::MagicStone && movement >= 7 && movement != 15 && movement != 16 && category <= 23 && owner >= 0 &&
         owner != cell->ItemOwner() && HexPosition.level == cell->Height())
         objmap::PlaceFeature(*map, HexPosition.col, HexPosition.row, HexPosition.level, cell->ItemOwner());
 }

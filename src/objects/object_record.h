@@ -18,9 +18,6 @@ class ByteReader;
 class ByteWriter;
 class StaticObject;
 
-// The highest carried-item kind a record may hold.
-inline constexpr uint8_t kMaxCarriedItem = 30;
-
 // The place types as the record stores them, field by field.
 void WriteWorld(ByteWriter& out, const WorldPos& p);
 WorldPos ReadWorld(ByteReader& in);

@@ -5,10 +5,10 @@
 // actions. Every order answers a result byte: 0 not now, 1 done, 2 refused.
 // Orders come from every machine's commands, so the target is checked here
 // before anything changes.
-#include "core/shared_predicates.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -29,7 +29,6 @@ constexpr uint8_t kCategoryCistern = 16;
 constexpr uint8_t kCategoryTemple = 19;
 constexpr uint8_t kCategoryAltar = 20;
 constexpr uint8_t kCategoryTotemPole = 21;
-constexpr uint8_t kWaterBucket = 13;
 
 bool IsMember(BaseObject* o) { return o && o->GetCategory() >= 1 && o->GetCategory() <= 3; }
 bool IsStructure(BaseObject* o) { return o && objctx::IsStructureCategory(o->GetCategory()); }
@@ -143,7 +142,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
         HandOverRaft();
         return kDone;
     }
-    if (Type == ObjectTypeId::Pterodactyl && CarriedItem == 0 && IsMember(target)) {
+    if (Type == ObjectTypeId::Pterodactyl && CarriedItem == ItemKind::None && IsMember(target)) {
         ClearTask(true, 0, true, true);
         SetAttackTarget(target);
         StartTask(2);
@@ -234,7 +233,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
         }
         return fetch(item);
     }
-    if (target->Type == ObjectTypeId::RockShrine && GetCategory() == 1 && CarriedItem != 23 && !HoldsFetishOrShield(CarriedItem))
+    if (target->Type == ObjectTypeId::RockShrine && GetCategory() == 1 && CarriedItem != ItemKind::MagicStone && !HoldsFetishOrShield(CarriedItem))
         return fetch(23);
     if (target->Type == ObjectTypeId::Campfire && CanUseCampfire(Type) && !IsTorchItem(CarriedItem) &&
         !HoldsFetishOrShield(CarriedItem) && Job != JobId::Sentry)
@@ -439,7 +438,7 @@ uint8_t StaticObject::OrderGatherAt(BaseObject* target)
             HeadForDropOff(target);
         } else {
             // A pickaxe is fetched there first.
-            SetWantedItem(1);
+            SetWantedItem(ToUnderlying(ItemKind::Pickaxe));
             TaskCode = 11;
             SetSecondTarget(target);
             SetActivity(3);
@@ -493,7 +492,7 @@ uint8_t StaticObject::OrderBuildAtObject(BaseObject* target)
 void StaticObject::OrderDouse(BaseObject* target)
 {
     const HexPos there = target->HexPosition;
-    if (CarriedItem == kWaterBucket) {
+    if (CarriedItem == ItemKind::WaterBucket) {
         SetDestination(there.col, there.row, there.level);
         SetAttackTarget(target);
         SetActivity(8);
@@ -505,5 +504,5 @@ void StaticObject::OrderDouse(BaseObject* target)
     SetDestination(cistern->HexPosition.col, cistern->HexPosition.row, cistern->HexPosition.level);
     SetAttackTarget(target);
     SetActivity(3);
-    SetWantedItem(kWaterBucket);
+    SetWantedItem(ToUnderlying(ItemKind::WaterBucket));
 }

@@ -3,7 +3,7 @@
 // the next life stage (weaker and slower, wiser and more spiritual) and may
 // die of old age, certainly at the last.
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/static_object_steps.h"
 #include "world/victory.h"

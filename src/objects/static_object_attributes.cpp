@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/text_table.h"
+#include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
@@ -36,9 +37,9 @@ void StaticObject::SetPendingFetch(uint8_t v)
 
 int32_t StaticObject::GetItemAnimationIndex()
 {
-    if (CarriedItem == 0) return 0;
+    if (CarriedItem == ItemKind::None) return 0;
     uint32_t v = CarriedItem;
-    if (CarriedItem == 1) {  // the pickaxe: fighting, quarrying or building
+    if (CarriedItem == ItemKind::Pickaxe) {  // the pickaxe: fighting, quarrying or building
         if (GetAttackTarget()) {
             v = 1;
         } else if (GetWorkKind() == 59) {

@@ -4,6 +4,7 @@
 // a young one hatches. Every birth needs food for the newborn.
 #include "core/game_random.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr int32_t kHutPurpose = 11;
 constexpr int32_t kNestPurpose = 14;
-constexpr uint8_t kFetish = 12;
 
 bool CanFeed(BaseObject& o)
 {
@@ -74,8 +74,8 @@ int32_t NestTechnology(int32_t type)
 bool StaticObject::CanBreed()
 {
     if (!IsAnimateObject()) return false;
-    if (IsGarrisoned() || GetState(false) > ObjectState::Repeated14 || GetOwner() < 0 || GetWantedItem() != 0 || GetActionState() > ObjectState::TurningNegative ||
-        GetJob() != JobId::Breed || IsPetrified() || CarriedItem == kFetish || !IsBetweenSteps())
+    if (IsGarrisoned() || GetState(false) > ObjectState::Repeated14 || GetOwner() < 0 || GetWantedItem() != ItemKind::None || GetActionState() > ObjectState::TurningNegative ||
+        GetJob() != JobId::Breed || IsPetrified() || CarriedItem == ItemKind::Fetish || !IsBetweenSteps())
         return false;
     if (!IsMating()) return true;
     BaseObject* partner = GetTarget();

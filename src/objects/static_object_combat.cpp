@@ -8,10 +8,10 @@
 #include <string>
 
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
 #include "core/text_table.h"
 #include "map/hex_geometry.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr uint8_t kShrineStone = 23;
-constexpr uint8_t kFetish = 12;
 constexpr int32_t kEarth = 0;
 constexpr int32_t kDeath = 1;
 constexpr int32_t kSky = 2;
@@ -71,21 +69,21 @@ int32_t StaticObject::ComputeDamage(BaseObject* target, int32_t mode)
     }
     if (Type == ObjectTypeId::Pterodactyl) {
         if (mode == 2 || mode == 3) return 0;
-        if (item != 0 || LinkedObject) return 1;
+        if (item != ItemKind::None || LinkedObject) return 1;
     }
-    if (item == kShrineStone && mode == 2) return 150;
-    if (item == kShrineStone && mode == 3) return 300;
-    if ((mode == 2 || mode == 3) && item >= 13) return 0;
-    if (item == kShrineStone) return 5;
-    if (item >= 17) return 0;
+    if (item == ItemKind::MagicStone && mode == 2) return 150;
+    if (item == ItemKind::MagicStone && mode == 3) return 300;
+    if ((mode == 2 || mode == 3) && item >= ItemKind::WaterBucket) return 0;
+    if (item == ItemKind::MagicStone) return 5;
+    if (item >= ItemKind::Wood) return 0;
     if (target && (HasObjectFlag(kObjShatters) || target->HasObjectFlag(kObjShatters))) return 0;
-    switch (item) {
-    case 13: return target && target->IsBurning() ? 1 : 0;
-    case 16: return target && target->GetFlammability() != 0 ? 1 : 0;
-    case 15:
+    switch (ItemKind(item)) {
+    case ItemKind::WaterBucket: return target && target->IsBurning() ? 1 : 0;
+    case ItemKind::TarBucket: return target && target->GetFlammability() != 0 ? 1 : 0;
+    case ItemKind::PoisonBucket:
         if (target) return IsStructure(target) ? 0 : 1;
         return mode == 1 ? 5 : 0;
-    case 14:
+    case ItemKind::MedicineBucket:
         if (IsStructure(this) || !target) return 0;
         return target->GetOwner() == Owner &&
                        (target->GetDamage() != 0 || target->IsPoisoned() || target->GetPoisonLevel() != 0 ||
@@ -108,8 +106,8 @@ int32_t StaticObject::ComputeDamage(BaseObject* target, int32_t mode)
     default: damage = most; break;
     }
     if (word->AddStrength) damage += GetStrength(false);
-    const int32_t religion = item == kFetish ? ReligionOf(LastOwner) : -1;
-    if (item == kFetish) {
+    const int32_t religion = item == ItemKind::Fetish ? ReligionOf(LastOwner) : -1;
+    if (item == ItemKind::Fetish) {
         const int32_t spirit = GetSpirit();
         if (religion == kDeath) {
             if (mode == 2) return 1;
@@ -135,7 +133,7 @@ int32_t StaticObject::ComputeDamage(BaseObject* target, int32_t mode)
         if (fireRule && target->GetFlammability() < 1) damage = 0;
     }
     damage = std::clamp(damage, 0, kMaxDamage);
-    if (target && damage > 0 && (item == 4 || (item == kFetish && religion == kSky))) damage += target->GetArmour(false);
+    if (target && damage > 0 && (item == ItemKind::Boomerang || (item == ItemKind::Fetish && religion == kSky))) damage += target->GetArmour(false);
     if (Type == ObjectTypeId::BeeSwarm && mode == 0) damage *= GameRandom(1, 10);
     return damage;
 }
@@ -188,7 +186,7 @@ void StaticObject::UpdateCombatRatings()
 int32_t StaticObject::GetAttackRange()
 {
     const uint8_t item = CarriedItem;
-    if (item > 16 && item != kShrineStone) return 0;
+    if (item > ItemKind::TarBucket && item != ItemKind::MagicStone) return 0;
     const ObjectType* type = TypeRecord();
     if (!type || item >= kItemKindCount || !type->ItemKinds[item].Ranged) return 1;
     return GetCategory() == 9 ? 20 : int32_t(GetThrowRange());

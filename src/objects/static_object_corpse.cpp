@@ -4,6 +4,7 @@
 // bones back, plays its dying animation in reverse and stands up at age 0.
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_context.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kBoneItem = 25;
-constexpr int32_t kSkeletonHexItem = 57;
 constexpr int32_t kDeletedAge = 1024;
 constexpr int32_t kSharkDeletedAge = 64;
 // Bit 12 of the flag word: the corpse skips its stages and goes at once.
@@ -50,7 +49,7 @@ void ClearCell(const HexPos& c, bool onlyBone)
 {
     HexMap* map = Map();
     if (!map || !map->ContainsCoord(c.col, c.row)) return;
-    if (onlyBone && map->GetCell(c.col, c.row)->Item() != kBoneItem) return;
+    if (onlyBone && map->GetCell(c.col, c.row)->Item() != HexItemId::Bone) return;
     if (objmap::CanPlaceItem(*map, 0, c.col, c.row)) objmap::SetItem(*map, c.col, c.row, HexPos(c.col, c.row).level, 0, -1);
 }
 
@@ -185,10 +184,10 @@ bool StaticObject::UpdateCorpse()
         case Stage::Remains:
             // A large creature leaves a skeleton, a small one its bones.
             if (created->FootprintRadius > 1) {
-                PutItem(HexPosition, kSkeletonHexItem);
+                PutItem(HexPosition, ToUnderlying(HexItemId::Skeleton));
             } else {
-                PutItem(HexPosition, kBoneItem);
-                if (CreationType != ObjectTypeId::Raptor) PutItem(CorpseFrontCell(), kBoneItem);
+                PutItem(HexPosition, ToUnderlying(HexItemId::Bone));
+                if (CreationType != ObjectTypeId::Raptor) PutItem(CorpseFrontCell(), ToUnderlying(HexItemId::Bone));
             }
             ShowCorpseFrame(0);
             break;

@@ -3,6 +3,7 @@
 // object stands, a structure restored, and a construction site's damage
 // that follows its deliveries.
 #include "objects/object_type_id.h"
+#include "objects/item_kind.h"
 #include "objects/static_object.h"
 
 #include "map/hex_geometry.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr uint8_t kTarBucket = 16;
 
 }  // namespace
 
@@ -35,13 +35,13 @@ void StaticObject::SetBurning(bool on)
         GetState(true);
     }
     // A burning tar bucket spills its tar, which flies off in drops.
-    if (Burning != 0 && CarriedItem == kTarBucket && map) {
+    if (Burning != 0 && CarriedItem == ItemKind::TarBucket && map) {
         const HexCell* cell = map->GetCell(HexPosition.col, HexPosition.row);
         const int32_t level = (cell ? cell->Height() : HexPosition.level) + 40;
         map->SpillTar(HexPosition.col, HexPosition.row, level);
         if (Gamestate* state = GetGamestate()) {
             const WorldPos at = HexToWorld(HexPos(HexPosition.col, HexPosition.row, level));
-            state->SpawnDroplets(-1, kTarBucket, at.x, at.y, at.z, 500);
+            state->SpawnDroplets(-1, ToUnderlying(ItemKind::TarBucket), at.x, at.y, at.z, 500);
         }
     }
     ClearTask(false, 0, true, true);

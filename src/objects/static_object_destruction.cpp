@@ -5,6 +5,8 @@
 #include "objects/static_object_steps.h"
 
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -19,8 +21,6 @@ using ststep::FramesOfState;
 namespace {
 
 constexpr int32_t kStatueMark = 76;
-constexpr uint8_t kFetish = 12;
-constexpr uint8_t kMagicStone = 23;
 constexpr int32_t kLastRemains = 100000;
 
 // A splash of bucket liquid: the game state's droplet spawner.
@@ -77,10 +77,10 @@ void LyingItemEnds(StaticObject& o)
     const bool fireBit = (o.ItemCell[3] >> 23) & 1u;
     const HexPos at = o.HexPosition;
     if (o.IsBurning()) {
-        if (item == 16) {
+        if (item == HexItemId::TarBucket) {
             objmap::SpillTar(*map, at.col, at.row, at.level);
             objmap::BurstAt(*map, at.col, at.row, at.level, 0);
-            SpawnDroplets(-1, 16, HexCentre(at.col, at.row, at.level), 500);
+            SpawnDroplets(-1, ToUnderlying(HexItemId::TarBucket), HexCentre(at.col, at.row, at.level), 500);
             objmap::SetItem(*map, at.col, at.row, 0, 0, -1);
         } else if (fireBit) {
             objmap::SetItem(*map, at.col, at.row, 0, 0, -1);
@@ -102,7 +102,7 @@ void DeathVoice(StaticObject& o)
 {
     if (!ststep::OnScreen(o) || ststep::IsStructure(o) || o.IsPetrified()) return;
     const int32_t stage = o.GetAgeStage();
-    if (stage < 0 || stage > 3 || o.CarriedItem == kFetish || o.HasObjectFlag(kObjNoRemains)) return;
+    if (stage < 0 || stage > 3 || o.CarriedItem == ItemKind::Fetish || o.HasObjectFlag(kObjNoRemains)) return;
     const ObjectType* type = o.TypeRecord();
     if (o.IsZombie()) GetSoundLink().PlayVoice(29, &o);
     else if (type && type->SoundIds[kSoundDeath] != kNoSound) GetSoundLink().PlayVoice(type->SoundIds[kSoundDeath], &o);
@@ -281,7 +281,7 @@ bool Destroy(StaticObject& o)
 {
     o.SetWaterWalking(false);
     StatueMark(o);
-    if (o.IsZombie() || o.CarriedItem == kFetish ||
+    if (o.IsZombie() || o.CarriedItem == ItemKind::Fetish ||
         (o.IsPetrified() && (o.IsFlyingClass() || o.IsInFlight())))
         o.SetObjectFlag(kObjShatters, true);
     if (o.Type == 125) LyingItemEnds(o);
@@ -305,10 +305,10 @@ bool Destroy(StaticObject& o)
         o.SoundHandle = -1;
     }
     DeathVoice(o);
-    if (!objctx::TerrainEditorOn() && o.CarriedItem == kMagicStone)
+    if (!objctx::TerrainEditorOn() && o.CarriedItem == ItemKind::MagicStone)
         if (HexMap* map = GetHexMap())
             objmap::PlaceFeature(*map, o.HexPosition.col, o.HexPosition.row, o.HexPosition.level, o.GetLastOwner());
-    if (o.CarriedItem != kFetish) o.SetItem(0);
+    if (o.CarriedItem != ItemKind::Fetish) o.SetItem(0);
     SettleRider(o);
     if (o.Type == 160 || o.Type == 163) o.SetObjectFlag(kObjDestroyedWithCarrier, true);
     if (o.Type == 16) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "objects/object_context.h"
+#include "map/hex_item_id.h"
 #include "objects/object_map_edits.h"
 #include "objects/static_object_steps.h"
 
@@ -160,7 +161,7 @@ void StaticObject::PlaceFootprint(bool add, bool remove)
         }
         if (category == 8) cell->SetRaftHere(true);
         // Walkers flatten the plants under them.
-        if (mover >= 7 && mover <= 12 && cell->Item() >= 35 && cell->Item() <= 56 && cell->ItemAmount() != 0) {
+        if (mover >= 7 && mover <= 12 && IsPlantItem(cell->Item()) && cell->ItemAmount() != 0) {
             cell->SetItemAmount(0);
             map->RedrawArea(col, row, 1, true);
         }

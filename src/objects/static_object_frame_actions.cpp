@@ -6,6 +6,7 @@
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
 #include "map/terrain_type_table.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -17,9 +18,6 @@
 
 namespace {
 
-constexpr uint8_t kMagicStone = 23;
-constexpr uint8_t kFetish = 12;
-constexpr int32_t kTarBucket = 16;
 
 // A splash of bucket liquid: the game state's droplet spawner.
 void SpawnDroplets(int32_t player, int32_t kind, const WorldPos& at, int32_t speed)
@@ -42,7 +40,7 @@ uint8_t HitTime(StaticObject& o)
 // The play length of the running animation in ticks.
 int32_t Length(StaticObject& o)
 {
-    if (o.CarriedItem == kMagicStone && o.ActionState == ObjectState::Strike) return 1;
+    if (o.CarriedItem == ItemKind::MagicStone && o.ActionState == ObjectState::Strike) return 1;
     const ObjectType* type = o.TypeRecord();
     const uint8_t state = o.GetState(false);
     return type && state < kAnimationCount ? type->Animations[state].Duration : 0;
@@ -62,7 +60,7 @@ void EndAction(StaticObject& o)
     o.ActionTicks = 0;
 }
 
-bool HandsFree(StaticObject& o) { return o.CarriedItem == 0 || o.CarriedItem == 1 || o.CarriedItem == 3; }
+bool HandsFree(StaticObject& o) { return o.CarriedItem == ItemKind::None || o.CarriedItem == ItemKind::Pickaxe || o.CarriedItem == ItemKind::Torch; }
 
 bool SubmergedOrElderly(StaticObject& o)
 {
@@ -85,12 +83,12 @@ void MagicStoneBlast(StaticObject& o)
         const HexPos at = map->GetSpiralHex(o.HexPosition.col, o.HexPosition.row, o.HexPosition.level, i);
         const HexCell* cell = map->GetCell(at.col, at.row);
         if (!cell) continue;
-        if (cell->Item() == kMagicStone) {
+        if (cell->Item() == ItemKind::MagicStone) {
             objmap::PlaceFeature(*map, at.col, at.row, 0, cell->ItemOwner());
-        } else if (cell->Item() == kTarBucket) {
+        } else if (cell->Item() == ItemKind::TarBucket) {
             const int32_t ground = cell->Height();
             objmap::SpillTar(*map, at.col, at.row, ground);
-            SpawnDroplets(-1, kTarBucket, ststep::HexCentre(at.col, at.row, ground), 500);
+            SpawnDroplets(-1, ToUnderlying(ItemKind::TarBucket), ststep::HexCentre(at.col, at.row, ground), 500);
             if (objmap::CanPlaceItem(*map, 0, at.col, at.row)) objmap::SetItem(*map, at.col, at.row, 0, 0, -1);
         }
     }
@@ -120,7 +118,7 @@ void TakeAndPut(StaticObject& o)
             return;
         }
         o.DoPut();
-        if (o.CarriedItem == 0 || o.CarriedItem == 1) {
+        if (o.CarriedItem == ItemKind::None || o.CarriedItem == ItemKind::Pickaxe) {
             o.Frame = 0;
             o.ActionTicks = uint8_t(Length(o));
         } else {
@@ -196,7 +194,7 @@ bool StaticObject::PerformFrameAction()
         if (ActionTicks >= Length(*this)) {
             TakeDamage(kMaxDamage, nullptr, 0, 0);
             SetObjectFlag(kObjDeleted, true);
-            if (CarriedItem == kMagicStone) MagicStoneBlast(*this);
+            if (CarriedItem == ItemKind::MagicStone) MagicStoneBlast(*this);
         }
         return HasObjectFlag(kObjDeleted);
     }
@@ -227,7 +225,7 @@ bool StaticObject::PerformFrameAction()
         SetActionBoth(*this, ToUnderlying(ObjectState::None));
         Frame = 0;
     }
-    if (type && type->Animations[IdIndex(ObjectState::SubmergedOrElderly)].Frames >= 1 && lowered && CarriedItem != kFetish) {
+    if (type && type->Animations[IdIndex(ObjectState::SubmergedOrElderly)].Frames >= 1 && lowered && CarriedItem != ItemKind::Fetish) {
         ClearTask(false, 0, true, true);
         SetActionBoth(*this, ToUnderlying(ObjectState::SubmergedOrElderly));
         Frame = 0;

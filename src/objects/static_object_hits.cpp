@@ -12,6 +12,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr uint8_t kFetish = 12;
-constexpr uint8_t kShrineStone = 23;
 constexpr int32_t kWoodWreckSound = 119;
 constexpr int32_t kStoneWreckSound = 109;
 constexpr int32_t kUnderAttackVoice = 0;
@@ -205,7 +204,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
         // A carrier of a bucket or a load flinches.
         const int32_t frames = type ? type->Animations[IdIndex(ObjectState::TakeAndPut)].Frames : 0;
         const uint8_t item = CarriedItem;
-        if (frames != 0 && (item == 13 || (item >= 17 && item <= 30 && item != kShrineStone))) {
+        if (frames != 0 && (item == ItemKind::WaterBucket || (item >= ItemKind::Wood && item <= ItemKind::TRexEgg && item != ItemKind::MagicStone))) {
             SetActionState(ToUnderlying(ObjectState::TakeAndPut));
             SetAction(ToUnderlying(ObjectState::TakeAndPut));
             // The put half: the load falls from the carrier's hands.
@@ -217,7 +216,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
         return;
     }
 
-    if (IsMember(category) && (amount >= int32_t(GetStrength(false)) * 5 || CarriedItem == kFetish))
+    if (IsMember(category) && (amount >= int32_t(GetStrength(false)) * 5 || CarriedItem == ItemKind::Fetish))
         SetObjectFlag(kObjShatters, true);
     if (attacker) attacker->SetAttackTarget(nullptr);
     if (aliveBefore) {
@@ -239,7 +238,7 @@ void StaticObject::DamageArea(int32_t col, int32_t row, int32_t level, int32_t a
     (void)level;
     const HexMap* map = GetHexMap();
     if (!map) return;
-    if (Type == ObjectTypeId::ExplodingRock && CarriedItem != kShrineStone) amount /= 5;
+    if (Type == ObjectTypeId::ExplodingRock && CarriedItem != ItemKind::MagicStone) amount /= 5;
     const int32_t burn = Type == ObjectTypeId::LavaRock ? 1 : Burning;
     BaseObject* holder = LinkedObject;
     const bool templeBreaker = GetFlightSpell() == 24;

@@ -3,10 +3,11 @@
 // keeping a resting object on the ground, and the flame and rage overlay mask.
 #include <algorithm>
 
-#include "core/shared_predicates.h"
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/liquid_type.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr uint8_t kFetish = 12;
-constexpr int32_t kWallItem = 58;
 constexpr int32_t kOverlaySprite = 279;
 
 // Shrines, idols and the like keep any item without further rules.
@@ -59,7 +58,7 @@ uint8_t StaticObject::ShownType()
     const ObjectType* created = objctx::TypeOf(CreationType);
     if (!created || created->Category >= 8) return CreationType;
     uint8_t shown = CreationType;
-    if (CarriedItem == kFetish) {
+    if (CarriedItem == ItemKind::Fetish) {
         if (shown == 4) shown = 5;
         else if (shown == 1) shown = 2;
         else if (shown == 10) shown = 11;
@@ -73,7 +72,7 @@ uint8_t StaticObject::ShownType()
 
 void StaticObject::SetItem(uint8_t item)
 {
-    if (item == 25) item = 26;  // a bone is carried as bones
+    if (item == ItemKind::Bone) item = ToUnderlying(ItemKind::StoreBone);  // a bone is carried as bones
     if (KeepsItemPlainly(Type)) {
         CarriedItem = item;
         Images[0] = -1;
@@ -89,8 +88,8 @@ void StaticObject::SetItem(uint8_t item)
     // follows the new weapon.
     BaseObject* attack = AttackTarget;
     SetAttackTarget(nullptr);
-    if (item == 0 && KeepsPickaxe()) item = 1;
-    if (item == 1) SetKeepsPickaxe(true);
+    if (item == ItemKind::None && KeepsPickaxe()) item = ToUnderlying(ItemKind::Pickaxe);
+    if (item == ItemKind::Pickaxe) SetKeepsPickaxe(true);
     auto noteMaterial = [this] {
         if (!IsComputerControlled() && IsMaterialItem(CarriedItem)) SetLastMaterial(CarriedItem);
     };
@@ -163,11 +162,11 @@ void StaticObject::CheckWallsNearDestination()
     if (!map) return;
     const HexPos goal = GetDestination();
     const HexCell* at = map->GetCell(goal.col, goal.row);
-    if (at && at->Item() == kWallItem) return;
+    if (at && at->Item() == HexItemId::Wall) return;
     for (int32_t d = 0; d < 6; ++d) {
         const HexCoord n = NeighbourOf(goal.col, goal.row, d);
         const HexCell* cell = map->GetCell(n.col, n.row);
-        if (cell && cell->Item() == kWallItem && cell->ItemOwner() != Owner) {
+        if (cell && cell->Item() == HexItemId::Wall && cell->ItemOwner() != Owner) {
             SetDestination(n.col, n.row, 0);
             return;
         }
@@ -222,7 +221,7 @@ void StaticObject::UpdateOverlayMask(bool redraw)
     int32_t sprite = Type;
     if (Type == ObjectTypeId::LyingItem) {
         const HexCell* carried = reinterpret_cast<const HexCell*>(ItemCell);
-        if (carried->Item() == 0) return;
+        if (carried->Item() == HexItemId::None) return;
         sprite = carried->Item() + 180;
     }
     // The last attacker is forgotten on the game thread's own calls only

@@ -5,6 +5,7 @@
 // sends out a swarm and a rock idol turns.
 #include "core/game_random.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -90,7 +91,7 @@ bool Reconsider(StaticObject& o)
     const uint8_t item = o.GetItem();
     const uint8_t armed =
         uint8_t((type && item < kItemKindCount ? type->ItemKinds[item].MaxDamage : 0) + o.GetTech10Level());
-    if (armed == 0 && o.CarriedItem == 0) return true;
+    if (armed == 0 && o.CarriedItem == ItemKind::None) return true;
     if (o.IsComputerControlled() || o.GetActivity() == 0 || o.IsOnStructure() || o.GetTaskFlag28()) o.ChooseNextTask();
     if (RouteInFlight(o)) return false;
 
@@ -197,10 +198,10 @@ void StaticObject::DoJobWork(bool reconsider)
         const uint8_t category = GetCategory();
         if (category >= 1 && category <= 3 && Type != 10) {
             if (GetJob() == JobId::Breed && !GetTarget()) {
-                if (!IsGarrisoned() && GetWantedItem() == 0) SeekBreedingPair();
+                if (!IsGarrisoned() && GetWantedItem() == ItemKind::None) SeekBreedingPair();
                 if (IsMating()) return;
             }
-        } else if (GetJob() == JobId::Breed && !GetSecondTarget() && !IsGarrisoned() && GetWantedItem() == 0) {
+        } else if (GetJob() == JobId::Breed && !GetSecondTarget() && !IsGarrisoned() && GetWantedItem() == ItemKind::None) {
             SeekNest();
         }
     }

@@ -1,7 +1,7 @@
 // Ending a task and changing the job. Both run their steps in a fixed order:
 // later steps read what earlier ones changed (the garrison test, the vehicle,
 // the new job), and a route result for the ended task must not survive it.
-#include "core/shared_predicates.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -14,13 +14,12 @@ namespace {
 
 constexpr int32_t kTempleCategory = 19;
 constexpr int32_t kRaftCategory = 8;
-constexpr uint8_t kFetish = 12;
 
 // A shaman in its temple: a Fetish carrier inside a temple it targets.
 bool IsShamanInTemple(StaticObject& obj)
 {
     BaseObject* target = obj.GetTarget();
-    return obj.GetItem() == kFetish && obj.IsInside() && target && target->GetCategory() == kTempleCategory;
+    return obj.GetItem() == ItemKind::Fetish && obj.IsInside() && target && target->GetCategory() == kTempleCategory;
 }
 
 bool RidesRaft(StaticObject& obj)
@@ -139,7 +138,7 @@ void StaticObject::SetJob(int32_t job)
 
     // A worker with a ranged weapon goes back to the Pickaxe.
     auto takePickaxe = [this] {
-        if (IsRangedWeaponItem(CarriedItem)) SetItem(1);
+        if (IsRangedWeaponItem(CarriedItem)) SetItem(ToUnderlying(ItemKind::Pickaxe));
     };
     switch (job) {
     case ToUnderlying(JobId::Sentry): case ToUnderlying(JobId::Hunt): case ToUnderlying(JobId::Guard):

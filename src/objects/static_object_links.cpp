@@ -3,7 +3,7 @@
 // nothing: the links only chain objects that live elsewhere.
 #include "objects/static_object.h"
 
-#include "core/shared_predicates.h"
+#include "objects/item_kind.h"
 
 BaseObject* StaticObject::GetSectorNext() { return SectorNext; }
 void StaticObject::SetSectorNext(BaseObject* obj) { SectorNext = obj; }

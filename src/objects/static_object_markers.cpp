@@ -3,6 +3,7 @@
 // planned just before them. They move with the ground, and remove themselves
 // once the planned building can no longer be placed.
 #include "objects/object_context.h"
+#include "map/hex_item_id.h"
 #include "objects/object_map_access.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr uint8_t kLinked = 101;
 constexpr uint8_t kTestReload = 30;
-constexpr int32_t kWallItem = 58;
 
 void DestroyMarker(BaseObject& o)
 {
@@ -92,7 +92,7 @@ void StaticObject::UpdatePlanMarker()
         return;
     }
     SetIdleCountdown(kTestReload);
-    if (!CanStillPlace(*this, HexPosition, GetOwner()) || cell->Item() == kWallItem) DestroyMarker(*this);
+    if (!CanStillPlace(*this, HexPosition, GetOwner()) || cell->Item() == HexItemId::Wall) DestroyMarker(*this);
 }
 
 void StaticObject::LinkRoadPlan() { LinkPlan(*this, 100); }

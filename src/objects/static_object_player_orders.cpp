@@ -5,11 +5,12 @@
 // Orders come from every machine's commands, so every code and hex is
 // checked here before anything changes.
 #include "core/log.h"
-#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -193,7 +194,7 @@ void StaticObject::BeginPutDown()
         HexPos n = HexPosition;
         n.Step(d);
         const HexCell* cell = map->GetCell(n.col, n.row);
-        if (!cell || cell->Item() == 0) {
+        if (!cell || cell->Item() == HexItemId::None) {
             step = d;
             break;
         }
@@ -279,13 +280,13 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
             SetStayStart(0);
             return kDone;
         }
-        if (CarriedItem == 12 || IsShieldWeaponItem(CarriedItem)) return kDone;
-        if (Type == 16 && (LinkedObject || CarriedItem != 0)) {
+        if (CarriedItem == ItemKind::Fetish || IsShieldWeaponItem(CarriedItem)) return kDone;
+        if (Type == 16 && (LinkedObject || CarriedItem != ItemKind::None)) {
             StartTask(6);
             return kDone;
         }
-        if (CarriedItem == 0) break;
-        if (CarriedItem < 13) {
+        if (CarriedItem == ItemKind::None) break;
+        if (CarriedItem < ItemKind::WaterBucket) {
             SetItem(0);
             if (GetState(false) == ObjectState::Strike) {
                 SetActionState(ToUnderlying(ObjectState::None));

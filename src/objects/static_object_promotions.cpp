@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint8_t kFetish = 12;
 constexpr int32_t kShamanRitual = 1;
 constexpr int32_t kHeroRitual = 2;
 constexpr int32_t kEarth = 0;
@@ -154,7 +153,7 @@ bool StaticObject::BecomeShaman(int32_t pay)
     Tribe* tribe = TribeOf(LastOwner);
     if (pay && (!tribe || !tribe->CanCastRitual(kShamanRitual, false))) return false;
     if (Type != 1 && Type != 4 && Type != 10) return false;
-    SetItem(kFetish);
+    SetItem(ToUnderlying(ItemKind::Fetish));
     Spirit = SaturatedSum(Spirit, Spirit);
     if (pay) tribe->TakeMana(uint32_t(tribe->GetRitualCost(kShamanRitual)));
     FinishPromotion(*this, tribe);

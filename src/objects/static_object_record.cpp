@@ -2,6 +2,7 @@
 // targets and the twelve held objects, then the 116-byte field block.
 #include "core/byte_io.h"
 #include "core/log.h"
+#include "objects/item_kind.h"
 #include "objects/object_record.h"
 #include "objects/static_object.h"
 
@@ -162,7 +163,7 @@ bool StaticObject::ReadStaticPart(ByteReader& file)
     }
     // Values that index tables are checked before anything uses them.
     const char* bad = nullptr;
-    if (CarriedItem > kMaxCarriedItem) bad = "carried item";
+    if (CarriedItem > kLastItemKind) bad = "carried item";
     else if (!IsLoadableOwner(Owner)) bad = "owner";
     else if (!IsLoadableOwner(LastOwner)) bad = "last owner";
     else if (!IsLoadableFacing(Facing)) bad = "facing";

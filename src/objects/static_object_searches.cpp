@@ -8,6 +8,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/static_object.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr int32_t kFarAway = 1000000000;
-constexpr uint8_t kTorch = 3;
 
 PlayerObjectList* OwnList(int32_t owner)
 {
@@ -48,7 +48,7 @@ bool Usable(StaticObject& searcher, BaseObject* c)
     const int32_t capacity = type ? type->Capacity : 0;
     if ((category == 11 || category == 14) && (c->GetOccupantCount() != 0 || c->IsBurning())) return false;
     if (c->Type == 50 && c->GetActionState() != ObjectState::InUse) return false;
-    if (category == 10 && searcher.GetWantedItem() != kTorch && c->GetOccupantCount() >= capacity) return false;
+    if (category == 10 && searcher.GetWantedItem() != ItemKind::Torch && c->GetOccupantCount() >= capacity) return false;
     if ((category == 21 || category == 8 || category == 15 || category == 19) && c->GetOccupantCount() >= capacity)
         return false;
     return true;
@@ -140,7 +140,7 @@ BaseObject* StaticObject::FindNearestOwnOfType(int32_t type, int32_t readyToMate
     BaseObject* found = Nearest(*this, [&](BaseObject* c) {
         if (c->Type != type || !Usable(*this, c)) return false;
         if (readyToMate && !c->CanBreed()) return false;
-        return !(c->Type == 80 && c->GetItem() == 0);  // a Rock Shrine is of use only with its item
+        return !(c->Type == 80 && c->GetItem() == ItemKind::None);  // a Rock Shrine is of use only with its item
     });
     return ForgetUnreachableWhenNone(*this, found);
 }

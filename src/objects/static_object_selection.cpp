@@ -1,8 +1,8 @@
 // Selection, whether a unit may be selected or ordered, which units may use a
 // structure, and the make-way requests by which a structure being placed or
 // a moving object asks others to leave its footprint.
-#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -48,9 +48,9 @@ int32_t RightOfWayRank(BaseObject& obj)
     if (obj.Type == ObjectTypeId::Signpost || obj.Type == ObjectTypeId::MarkerPost) return 11;
     if (obj.IsBaseObject()) return 0;
     const int32_t item = obj.GetItem();
-    if (item == 0 || item == 1) return 8;
-    if (item == 3 || item == 12) return 5;
-    if (item >= 17) return 10;
+    if (item == ItemKind::None || item == ItemKind::Pickaxe) return 8;
+    if (item == ItemKind::Torch || item == ItemKind::Fetish) return 5;
+    if (item >= ItemKind::Wood) return 10;
     const ObjectType* type = obj.TypeRecord();
     return (type && type->ItemKinds[item].Ranged) ? 3 : 6;
 }

@@ -1,17 +1,16 @@
 // StaticObject status marks, combat ratings, hit overlays, poison, task flags
 // and growth.
 #include "map/liquid_type.h"
+#include "objects/item_kind.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 
-#include "core/shared_predicates.h"
 #include "map/hex_map.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 
 namespace {
 
-constexpr uint8_t kTarBucketItem = 16;
 constexpr uint8_t kMaxPoison = 64;
 
 // An overlay index is the argument's low byte; slots past the arrays answer
@@ -48,7 +47,7 @@ int32_t StaticObject::GetFlammability()
         const HexCell* cell = map ? map->GetCell(HexPosition.col, HexPosition.row) : nullptr;
         if (cell && cell->Liquid() == LiquidType::Sea && cell->LiquidLevel() > cell->Height()) return 0;
     }
-    if (IsTarred() || CarriedItem == kTarBucketItem) return 2;
+    if (IsTarred() || CarriedItem == ItemKind::TarBucket) return 2;
     return fireClass;
 }
 

@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
+#include "map/hex_item_id.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kWallItem = 58;
 constexpr int32_t kStatueMark = 76;
 
 struct StrikeContext {
@@ -99,7 +99,7 @@ void LaunchProjectile(StaticObject& o, const StrikeContext& c)
     const WorldPos p = LaunchPoint(o);
     const ObjectType* type = o.TypeRecord();
     int32_t projectile = type && o.CarriedItem < kItemKindCount ? type->ProjectileTypes[o.CarriedItem] : 0;
-    if (o.CarriedItem == 12) {
+    if (o.CarriedItem == ItemKind::Fetish) {
         // A Fetish throws the bolt of its bearer's religion; a bearer with no
         // tribe throws nothing.
         const Tribe* tribe = ststep::TribeOf(o.GetLastOwner());
@@ -166,7 +166,7 @@ void HexWork(StaticObject& o)
     const HexPos at = o.GetDestination();
     HexCell* cell = map ? map->GetCell(at.col, at.row) : nullptr;
     if (o.ComputeDamage(nullptr, 3) < GameRandom(1, 100)) {
-        if (cell && cell->Item() == kWallItem && ststep::OnScreen(o)) GetSoundLink().PlayVoice(70, nullptr);
+        if (cell && cell->Item() == HexItemId::Wall && ststep::OnScreen(o)) GetSoundLink().PlayVoice(70, nullptr);
         return;
     }
     if (!cell) {
@@ -192,7 +192,7 @@ void HexWork(StaticObject& o)
 bool EndOfStrikeHalf(StaticObject& o, const StrikeContext& c)
 {
     if (c.item->HitTime != 0) {
-        if (o.CarriedItem == 4) {
+        if (o.CarriedItem == ItemKind::Boomerang) {
             if (!c.target && !c.onHex) {
                 // A boomerang with nothing to hit comes back.
                 o.SetAttackCooldown(3);
@@ -208,7 +208,7 @@ bool EndOfStrikeHalf(StaticObject& o, const StrikeContext& c)
         }
         return false;
     }
-    if (o.Type == 17 || o.CarriedItem == 6) {
+    if (o.Type == 17 || o.CarriedItem == ItemKind::SpearAndShield) {
         o.ActionRepeats = 0;
         o.ActionTicks = 0;
         o.FrameStep = 1;
@@ -220,7 +220,7 @@ bool EndOfStrikeHalf(StaticObject& o, const StrikeContext& c)
         }
         return false;
     }
-    if (IsBucketItem(o.CarriedItem) || o.CarriedItem == 23) {
+    if (IsBucketItem(o.CarriedItem) || o.CarriedItem == ItemKind::MagicStone) {
         // Spent by the strike.
         o.SetItem(0);
         o.ClearTask(false, 0, true, true);

@@ -7,6 +7,7 @@
 #include "objects/static_object_steps.h"
 
 #include "map/terrain_type_table.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
@@ -17,7 +18,6 @@ using ststep::FramesOfState;
 
 namespace {
 
-constexpr uint8_t kMagicStone = 23;
 
 int32_t Deliveries(BaseObject& o)
 {
@@ -61,9 +61,9 @@ void RockShrine(StaticObject& o)
 {
     if (!EveryTicks(o, 64)) return;
     const uint8_t state = o.GetState(false);
-    if (state == ObjectState::Wrecked || state == ObjectState::UnderConstruction || o.GetItem() == kMagicStone) return;
+    if (state == ObjectState::Wrecked || state == ObjectState::UnderConstruction || o.GetItem() == ItemKind::MagicStone) return;
     Tribe* tribe = TribeOf(o.GetLastOwner());
-    if (tribe && tribe->AddStone(-1)) o.SetItem(kMagicStone);
+    if (tribe && tribe->AddStone(-1)) o.SetItem(ToUnderlying(ItemKind::MagicStone));
 }
 
 void Shrine(StaticObject& o)
@@ -79,7 +79,7 @@ void Shrine(StaticObject& o)
             o.SetAction(ToUnderlying(ObjectState::InUse));
         }
         o.WorkPhase -= 1;
-        if (o.WorkPhase == 0 && o.GetItem() != 0) o.SetItem(0);
+        if (o.WorkPhase == 0 && o.GetItem() != ItemKind::None) o.SetItem(0);
     } else {
         o.SetActionState(ToUnderlying(ObjectState::Finished));
         o.SetAction(ToUnderlying(ObjectState::Finished));

@@ -9,6 +9,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
@@ -18,10 +19,6 @@ using namespace ststep;
 
 namespace {
 
-constexpr uint8_t kMedicineBucket = 14;
-constexpr uint8_t kPoisonBucket = 15;
-constexpr uint8_t kTarBucket = 16;
-constexpr uint8_t kTorch = 3;
 
 bool WithinReach(BaseObject& o, BaseObject& other) { return o.DistanceTo3D(&other) < 2; }
 
@@ -74,9 +71,9 @@ bool IsNearSupply(StaticObject& o, int32_t cisternType, uint8_t bucket)
 
 }  // namespace
 
-bool StaticObject::IsNearTar() { return IsNearSupply(*this, ToUnderlying(ObjectTypeId::TarCistern), kTarBucket); }
+bool StaticObject::IsNearTar() { return IsNearSupply(*this, ToUnderlying(ObjectTypeId::TarCistern), ToUnderlying(ItemKind::TarBucket)); }
 
-bool StaticObject::IsNearPoison() { return IsNearSupply(*this, ToUnderlying(ObjectTypeId::PoisonCistern), kPoisonBucket); }
+bool StaticObject::IsNearPoison() { return IsNearSupply(*this, ToUnderlying(ObjectTypeId::PoisonCistern), ToUnderlying(ItemKind::PoisonBucket)); }
 
 int32_t StaticObject::GetMedicineNearby()
 {
@@ -86,9 +83,9 @@ int32_t StaticObject::GetMedicineNearby()
     ForEachNearby(*this, [&](BaseObject* c) {
         if (level == 2 || !WithinReach(*this, *c)) return;
         if (IsServingCistern(*c, ToUnderlying(ObjectTypeId::MedicineCistern))) level = 2;
-        else if (level == 0 && IsFriendlyCarrier(*this, *c, kMedicineBucket)) level = 1;
+        else if (level == 0 && IsFriendlyCarrier(*this, *c, ToUnderlying(ItemKind::MedicineBucket))) level = 1;
     });
-    if (level == 0 && BucketLiesNear(*this, kMedicineBucket)) level = 1;
+    if (level == 0 && BucketLiesNear(*this, ToUnderlying(ItemKind::MedicineBucket))) level = 1;
     return level;
 }
 
@@ -112,7 +109,7 @@ bool StaticObject::CatchesFire()
         return false;
     }
     if (wrecked) return false;
-    if (IsTarred() && (CarriedItem == kTorch || (cell && cell->Ground() == GroundType::LavaWarm))) return true;
+    if (IsTarred() && (CarriedItem == ItemKind::Torch || (cell && cell->Ground() == GroundType::LavaWarm))) return true;
     if (flammability < 3 || !map) return false;
 
     // Flames carry downwind: look round the cell one step along the wind.

@@ -4,10 +4,10 @@
 // toward its tribe's campfire and calls its friends for help. Game thread
 // only; the one random draw is the direction of a flight without a campfire.
 #include "core/game_random.h"
-#include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
@@ -16,8 +16,6 @@ namespace {
 
 constexpr int32_t kSentryChase = 30;
 constexpr uint8_t kSpearAndShield = 6;
-constexpr uint8_t kFirstHexItem = 17;
-constexpr uint8_t kMagicStone = 23;
 constexpr uint8_t kCategoryCarver = 12;
 constexpr int32_t kCategoryCampfire = 10;
 constexpr int32_t kSeaDepth = 18;
@@ -198,7 +196,7 @@ void StaticObject::ChooseNextTask()
         const bool keepsItsTask = human && !alerted &&
                                   (GetDestination().col != HexPosition.col || GetDestination().row != HexPosition.row) &&
                                   TaskCode != 0 && !IsOnStructure();
-        if (!keepsItsTask && (CarriedItem < kFirstHexItem || CarriedItem == kMagicStone)) {
+        if (!keepsItsTask && (CarriedItem < ItemKind::Wood || CarriedItem == ItemKind::MagicStone)) {
             if (alerted && best == answer) ClearTask(false, 0, true, true);
             SetAttackTarget(best);
         }

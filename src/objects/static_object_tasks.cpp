@@ -1,6 +1,7 @@
 // Starting a task: the task code chooses the activity that runs it and, for
 // the fetching and visiting tasks, the own building to go to.
 #include "objects/object_type_id.h"
+#include "objects/item_kind.h"
 #include "objects/static_object.h"
 
 namespace {
@@ -13,7 +14,6 @@ constexpr int32_t kArmoryCategory = 15;
 constexpr int32_t kTempleCategory = 19;
 constexpr int32_t kTotemCategory = 21;
 
-constexpr uint8_t kFetish = 12;
 
 // Activities.
 constexpr uint8_t kIdle = 0;
@@ -31,33 +31,35 @@ static bool BeginFetch(StaticObject& obj)
 {
     const uint8_t wanted = obj.GetWantedItem();
     BaseObject* found = nullptr;
-    switch (wanted) {
-    case 4: case 5: case 7: case 8: case 10:  // the ranged weapons
+    using enum ItemKind;
+    switch (ItemKind(wanted)) {
+    case Boomerang: case Bow: case ThrownAxe: case Club: case Javelin:  // the ranged weapons
         found = obj.FindOwnBuilding(kArmoryCategory);
         if (found) obj.SetTarget(found);
         break;
-    case 3:  // Torch
+    case Torch:
         found = obj.FindOwnBuilding(kCampfireCategory);
         if (found) obj.SetTarget(found);
         break;
-    case kFetish:
+    case Fetish:
         obj.SetActivity(kActOnTarget);
         return true;
-    case 13: case 14: case 15: case 16: {  // the buckets, each from its own well
+    case WaterBucket: case MedicineBucket: case PoisonBucket: case TarBucket: {  // each from its own well
         static constexpr ObjectTypeId kSourceType[] = {ObjectTypeId::WaterCistern, ObjectTypeId::MedicineCistern,
                                                        ObjectTypeId::PoisonCistern, ObjectTypeId::TarCistern};
-        found = obj.FindNearestOwnOfType(ToUnderlying(kSourceType[wanted - 13]), 0);
+        found = obj.FindNearestOwnOfType(ToUnderlying(kSourceType[wanted - ToUnderlying(WaterBucket)]), 0);
         if (found) obj.SetTarget(found);
         break;
     }
-    case 1: case 17: case 18: case 19: case 20: case 21: case 24: case 25: case 26:  // Pickaxe and materials
+    case Pickaxe: case Wood: case BambooWood: case StoreWood: case Stone: case LavaStone: case StoreStone: case Bone:
+    case StoreBone:  // the pickaxe and materials
         found = obj.FindOwnBuilding(kCarverCategory);
         if (found) {
             obj.SetSecondTarget(found);
             obj.SetActivity(kUseSecondTarget);
         }
         return found || (obj.SetWantedItem(0), false);
-    case 27: case 28: case 29: case 30:  // eggs
+    case SaurianEgg: case PteroEgg: case RaptorEgg: case TRexEgg:
         found = obj.FindOwnBuilding(kNestCategory);
         if (found) {
             obj.SetSecondTarget(found);
@@ -107,7 +109,7 @@ void StaticObject::StartTask(uint8_t code)
         break;
     case 12:
         if (!IsGarrisoned()) {
-            BaseObject* temple = CarriedItem == kFetish ? FindOwnBuilding(kTempleCategory) : nullptr;
+            BaseObject* temple = CarriedItem == ItemKind::Fetish ? FindOwnBuilding(kTempleCategory) : nullptr;
             BaseObject* place = temple ? temple : FindOwnBuilding(kTotemCategory);
             if (!place) return;
             SetTarget(place);

@@ -1,6 +1,6 @@
 // Building upkeep: the Water Cistern sends tribe members to put out its
 // tribe's fires, and a campfire in use sends up smoke.
-#include "core/shared_predicates.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/static_object_steps.h"

@@ -6,6 +6,8 @@
 
 #include "core/shared_predicates.h"
 #include "map/ground_type.h"
+#include "map/hex_item_id.h"
+#include "objects/item_kind.h"
 #include "objects/object_context.h"
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
@@ -63,8 +65,8 @@ void CheckWork(StaticObject& o, HexMap& map, uint8_t& strokes)
     if (!cell) return;
     const int32_t item = cell->Item();
     const bool hasSite = o.GetBuildSite().col >= 0;
-    if ((cell->ItemAmount() == 0 && Choppable(item)) || (o.GetActivity() == 9 && item == 0) ||
-        (item == 0 && !o.GetAttackTarget() && o.GetWorkKind() != kQuarryWork && !hasSite))
+    if ((cell->ItemAmount() == 0 && Choppable(item)) || (o.GetActivity() == 9 && item == HexItemId::None) ||
+        (item == HexItemId::None && !o.GetAttackTarget() && o.GetWorkKind() != kQuarryWork && !hasSite))
         strokes = 0;
 }
 
@@ -146,7 +148,7 @@ void TakeFromFront(StaticObject& o, HexMap& map)
             ststep::SmashBlocker(o, front.col, front.row);
             EndAction(o);
             o.FrameStep = 1;
-            o.SetItem(20);
+            o.SetItem(ToUnderlying(ItemKind::Stone));
         } else {
             o.SetActionState(ToUnderlying(ObjectState::TakeAndPut));
             o.SetAction(ToUnderlying(ObjectState::TakeAndPut));

@@ -8,8 +8,10 @@
 #include <cstdint>
 
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 
@@ -17,23 +19,7 @@ class Tribe;
 
 namespace workstep {
 
-// Work kinds and item kinds the work actions name.
-inline constexpr uint8_t kPickaxe = 1;
-inline constexpr uint8_t kTorch = 3;
-inline constexpr uint8_t kWaterBucket = 13;
-inline constexpr uint8_t kPoisonBucket = 15;
-inline constexpr uint8_t kTarBucket = 16;
-inline constexpr uint8_t kLyingWood = 17;
-inline constexpr uint8_t kCutWood = 18;
-inline constexpr uint8_t kStoreWood = 19;
-inline constexpr uint8_t kStone = 20;
-inline constexpr uint8_t kGold = 22;
-inline constexpr uint8_t kMagicStone = 23;
-inline constexpr uint8_t kStoreStone = 24;
-inline constexpr uint8_t kBone = 25;
-inline constexpr uint8_t kStoreBone = 26;
-inline constexpr uint8_t kSkeletonItem = 57;
-inline constexpr uint8_t kWallItem = 58;
+// Work kinds the work actions name beside the hex items.
 inline constexpr uint8_t kQuarryWork = 59;
 inline constexpr uint8_t kSupplyWork = 98;
 inline constexpr uint8_t kSalvageWork = 99;
@@ -63,14 +49,9 @@ inline bool GivesWood(int32_t item) { return ItemOf(item).UseFlagA != 0; }
 inline bool GivesStone(int32_t item) { return ItemOf(item).UseFlagB != 0; }
 inline bool GivesBone(int32_t item) { return ItemOf(item).UseFlagC != 0; }
 // The creature an egg hatches, 0 for anything else.
-inline int32_t HatchType(int32_t item) { return item >= 27 && item <= 30 ? ItemOf(item).UseAmount : 0; }
+inline int32_t HatchType(int32_t item) { return item >= HexItemId::SaurianEgg && item <= HexItemId::TRexEgg ? ItemOf(item).UseAmount : 0; }
 // A plant cut down over several strokes.
 inline bool MultiStroke(int32_t item) { return (ItemOf(item).ItemFlags & kHexItemChoppable) != 0; }
-
-// Material taken out of the tribe store.
-inline bool IsStoredMaterialItem(int32_t k) { return k == 19 || k == 24 || k == 26; }
-// Empty hands, a tool or the Torch.
-inline bool IsEmptyOrToolItem(int32_t k) { return k >= 0 && k <= 3; }
 
 // Whether a build order may name the type: one with building costs, or the
 // Wood Field, whose planned sites are joined through the same order.

@@ -9,6 +9,7 @@
 #include "core/lock_order.h"
 
 #include "console/console_switches.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "render/colour_tables.h"
 #include "render/sprite_manager.h"
@@ -181,7 +182,7 @@ void DisplayManager::DrawCellNumbers(DisplaySurface* backBuffer, uint32_t showLe
             int32_t value;
             if (showLevel == 14) {
                 value = int32_t(cell.ItemOwner());
-                if (value == 0 && cell.Item() != 58 && cell.Item() != 23) continue;
+                if (value == 0 && !IsOwnedItem(cell.Item())) continue;
             } else {
                 value = int32_t(cell.Item());
                 if (value == 0) continue;

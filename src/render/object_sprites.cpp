@@ -4,6 +4,7 @@
 // front of it (wounds, flames, held and lying items, loop flames, planned
 // buildings' signs), and the shadows and blood pools between the passes.
 #include "objects/object_type_id.h"
+#include "objects/item_kind.h"
 #include "render/display_manager.h"
 
 #include <algorithm>
@@ -159,17 +160,17 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     int32_t variant4 = -1;
     uint32_t flags = 0;
     bool markDirty = false;
-    if (item >= 13 && item <= 30) {
-        variant4 = item - 13;
-    } else if (item == 6 || item == 9 || item == 11 || o->Type == ObjectTypeId::Crystal147) {
+    if (item >= ItemKind::WaterBucket && item <= ItemKind::TRexEgg) {
+        variant4 = item - ToUnderlying(ItemKind::WaterBucket);
+    } else if (item == ItemKind::SpearAndShield || item == ItemKind::AxeAndShield || item == ItemKind::SwordAndShield || o->Type == ObjectTypeId::Crystal147) {
         if (lastOwner >= 0 && ReligionOf(lastOwner) >= 0) variant4 = ReligionOf(lastOwner) + 18;
-    } else if (item == 3) {
+    } else if (item == ItemKind::Torch) {
         // A torch's flame cycles its colours every frame.
         variant4 = 25 + int32_t((AnimationClock() + uint32_t(o->Id)) % 32);
         markDirty = true;
     }
-    if ((o->Type == ObjectTypeId::Splash || o->Type == ObjectTypeId::WaterDroplet) && item >= 13 && item <= 16) variant4 = 21 + (item - 13);
-    if (item == 23 && lastOwner != LocalPlayer()) item = 20, variant4 = 7;
+    if ((o->Type == ObjectTypeId::Splash || o->Type == ObjectTypeId::WaterDroplet) && item >= ItemKind::WaterBucket && item <= ItemKind::TarBucket) variant4 = 21 + (item - ToUnderlying(ItemKind::WaterBucket));
+    if (item == ItemKind::MagicStone && lastOwner != LocalPlayer()) item = ToUnderlying(ItemKind::Stone), variant4 = 7;
     if (o->IsMarked()) {
         if (category == 3) variant5 = 9;
         else variant1 = 9;
@@ -186,12 +187,12 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     }
     DrawQueue::Args a = ObjectArgs(*o, int16_t(o->Type), x, y, markDirty);
     a.clipLeft = box[0], a.clipTop = box[1], a.clipRight = box[2], a.clipBottom = box[3];
-    if (o->Type == ObjectTypeId::Pterodactyl && item >= 13 && item <= 30) {
+    if (o->Type == ObjectTypeId::Pterodactyl && item >= ItemKind::WaterBucket && item <= ItemKind::TRexEgg) {
         // The carried item hangs below the body.
         DrawQueue::Args held = a;
         held.spriteId = int16_t(180 + item);
         held.y = y + 5;
-        held.variant4 = item - 13;
+        held.variant4 = item - ToUnderlying(ItemKind::WaterBucket);
         held.occlusionOption = !lowerPass;
         held.firstFrame = 0;
         held.endFrame = HexMap::ItemRecord(item).ItemFrames;
@@ -203,7 +204,7 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
         flags = 0;
     }
     if (o->Type == ObjectTypeId::SmallPuff) {
-        if (item == 15) flags = COLOUR_ROW_510;
+        if (item == ItemKind::PoisonBucket) flags = COLOUR_ROW_510;
         else if (!GetShellLink().BloodEnabled()) return true;
     }
     if (category == 16) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "console/console_switches.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
@@ -20,10 +21,7 @@ constexpr int32_t kVisibleColumns = 28;
 constexpr int32_t kVisibleRows = 56;
 constexpr int32_t kWorldUnitsPerColumn = 21 * 1024;
 constexpr int32_t kWorldUnitsPerRow = 12 * 2048;
-constexpr int32_t kWallItem = 58;
-constexpr int32_t kWallSprite = 180 + kWallItem;
-constexpr int32_t kLilies = 37;
-constexpr int32_t kGiantLilies = 45;
+constexpr int32_t kWallSprite = 180 + ToUnderlying(HexItemId::Wall);
 constexpr int16_t kWaveSprites[3] = {275, 276, 277};
 constexpr int16_t kTarBubbleSprite = 278;
 constexpr int32_t kWaveSound = 117;
@@ -178,7 +176,7 @@ void DisplayManager::QueueHexItemRows(int32_t firstBand, int32_t lastBand, bool 
                 }
             }
             HexCell* cell = map->GetCell(c, r);
-            if (cell && cell->Item() != 0) QueueHexItem(*map, *cell, c, r, lowerPass);
+            if (cell && cell->Item() != HexItemId::None) QueueHexItem(*map, *cell, c, r, lowerPass);
             c += 2;
         }
     }
@@ -187,13 +185,13 @@ void DisplayManager::QueueHexItemRows(int32_t firstBand, int32_t lastBand, bool 
 void DisplayManager::QueueHexItem(HexMap& map, HexCell& cell, int32_t c, int32_t r, bool lowerPass)
 {
     int32_t k = cell.Item();
-    if (k >= 60 || k == 25 || cell.LocalFog() == 0 || cell.ItemObject()) {
+    if (k >= HexItemId::RaftFootprint || k == HexItemId::Bone || cell.LocalFog() == 0 || cell.ItemObject()) {
         cell.SetTerrainDirty(false);
         cell.SetNeedsRedraw(false);
         return;
     }
     const bool onLiquid = cell.Liquid() != LiquidType::None;
-    if (k == kGiantLilies && onLiquid && lowerPass) return;
+    if (k == HexItemId::GiantLilyPads && onLiquid && lowerPass) return;
     const int32_t x = 21 * c - viewWorldRect.left;
     const int32_t rowY = HexRowY(c, r) - viewWorldRect.top;
     const int32_t hexY = rowY - cell.Height();
@@ -204,7 +202,7 @@ void DisplayManager::QueueHexItem(HexMap& map, HexCell& cell, int32_t c, int32_t
     if (cell.WallJoinUpLeft()) QueueWallJoin(lowerPass, cell, c, r, x, hexY, c - 1, (c & 1) ? r : r - 1);
     if (cell.WallJoinUpRight()) QueueWallJoin(lowerPass, cell, c, r, x, hexY, c + 1, (c & 1) ? r : r - 1);
 
-    const bool lilies = k == kLilies && onLiquid, giantLilies = k == kGiantLilies && onLiquid;
+    const bool lilies = k == HexItemId::Lilies && onLiquid, giantLilies = k == HexItemId::GiantLilyPads && onLiquid;
     int32_t first, end;
     bool shadowOnly = false;
     if (!lowerPass) {
@@ -241,10 +239,10 @@ void DisplayManager::QueueHexItem(HexMap& map, HexCell& cell, int32_t c, int32_t
     if (cell.Poisoned()) flags |= COLOUR_FADED_ROW;
     if (cell.Tarred()) flags |= COLOUR_STRUCTURE_FLAT_ROW;
     int32_t variant1 = -1, variant4 = -1;
-    if (k >= 13 && k <= 30) variant4 = k - 13;
+    if (IsCarriableItem(k)) variant4 = k - ToUnderlying(HexItemId::WaterBucket);
     const Gamestate* state = GetGamestate();
-    if (k == 23 && state && cell.ItemOwner() != state->localPlayer) k = 20, variant4 = 7;
-    if (k == kWallItem) variant1 = cell.ItemOwner();
+    if (k == HexItemId::MagicStone && state && cell.ItemOwner() != state->localPlayer) k = ToUnderlying(HexItemId::Stone), variant4 = 7;
+    if (k == HexItemId::Wall) variant1 = cell.ItemOwner();
     const HexItemRecord& record = HexMap::ItemRecord(k);
     int32_t y = hexY + record.ItemDrawY;
     // The item records keep no floating offset for lilies: they float at
@@ -273,7 +271,7 @@ void DisplayManager::QueueWallJoin(bool lowerPass, const HexCell& wall, int32_t 
     if (!other) return;
     (void)x, (void)y;
     const int32_t s = (wall.LiquidLevel() + other->LiquidLevel()) / 8 - (wall.Height() + other->Height()) / 8;
-    const int32_t n = HexMap::ItemRecord(kWallItem).ItemFrames;
+    const int32_t n = HexMap::ItemRecord(ToUnderlying(HexItemId::Wall)).ItemFrames;
     int32_t first, end;
     if (!lowerPass) {
         first = std::max(0, s), end = n;
@@ -286,7 +284,7 @@ void DisplayManager::QueueWallJoin(bool lowerPass, const HexCell& wall, int32_t 
     if (wall.Burnt() || wall.Burning() || other->Burnt() || other->Burning()) flags |= COLOUR_STRUCTURE_ROW;
     if (wall.Poisoned() || other->Poisoned()) flags |= COLOUR_FADED_ROW;
     if (wall.Tarred() || other->Tarred()) flags |= COLOUR_STRUCTURE_FLAT_ROW;
-    const HexItemRecord& record = HexMap::ItemRecord(kWallItem);
+    const HexItemRecord& record = HexMap::ItemRecord(ToUnderlying(HexItemId::Wall));
     const int32_t x1 = 21 * c - viewWorldRect.left, y1 = HexRowY(c, r) - viewWorldRect.top - wall.Height();
     const int32_t x2 = 21 * nc - viewWorldRect.left, y2 = HexRowY(nc, nr) - viewWorldRect.top - other->Height();
     DrawQueue::Args a = BoxArgs(kWallSprite, (x1 + x2) / 2 + record.ItemDrawX, (y1 + y2) / 2 + record.ItemDrawY, false);

@@ -1,7 +1,7 @@
 #include "objects/object_type_id.h"
+#include "objects/item_kind.h"
 #include "ui/command_vocabulary.h"
 
-#include "core/shared_predicates.h"
 #include "net/command_sender.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int32_t kTorch = 3;
-constexpr int32_t kFetish = 12;
 
 bool IsStructure(BaseObject* o) { return o->GetCategory() >= 8 && o->GetCategory() <= 23; }
 
@@ -27,7 +25,7 @@ bool CanTakeItem(BaseObject* o, int32_t item) { return o->CanFetchItem(item); }
 // A pterodactyl can drop what it carries or the tribe member it holds.
 bool PterodactylCanDrop(BaseObject* o)
 {
-    if (o->GetItem() != 0) return true;
+    if (o->GetItem() != ItemKind::None) return true;
     const BaseObject* held = o->LinkedObject;
     return held && held->GetCategory() >= 1 && held->GetCategory() <= 3;
 }
@@ -118,7 +116,7 @@ bool IsJobAvailable(int32_t code, BaseObject* object, bool single)
         // Raptors, pterodactyls and T-Rexes breed once their technology is owned.
         return state->technology && state->technology->IsOwned(LocalPlayer(*state), 20 + (type - 15));
     }
-    if (!can && job == JobId::Pray && item == kFetish) can = tribe && tribe->IsJobAvailable(ToUnderlying(JobId::TemplePrayer));
+    if (!can && job == JobId::Pray && item == ItemKind::Fetish) can = tribe && tribe->IsJobAvailable(ToUnderlying(JobId::TemplePrayer));
     return can;
 }
 
@@ -157,7 +155,7 @@ int32_t CommandForPageButton(int32_t slot, BaseObject* object)
     case 5: return kJobCommand + 9;
     case 6: return kJobCommand + (IsSiegeEngineType(type) || type == 81 ? 17 : 7);
     case 7: return IsSiegeEngineType(type) ? kSiegeCommand : kDropCommand;
-    case 8: return item == kTorch ? -1 : kItemCommand + kTorch;
+    case 8: return item == ItemKind::Torch ? -1 : kItemCommand + ToUnderlying(ItemKind::Torch);
     case 9:
         if (IsRangedWeaponItem(item)) return -1;
         switch (type) {

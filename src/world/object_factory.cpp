@@ -4,6 +4,8 @@
 // a type clears and the first job. Also the object block of saved games and
 // the look-up of objects by id.
 #include "map/ground_type.h"
+#include "map/hex_item_id.h"
+#include "objects/item_kind.h"
 #include "objects/object_type_id.h"
 #include "world/object_factory.h"
 
@@ -33,7 +35,6 @@
 
 namespace {
 
-constexpr int32_t kWallHexItem = 58;
 constexpr uint8_t kArmoryCategory = 15;
 constexpr uint8_t kRaftCategory = 8;
 constexpr int32_t kDestroyDamage = 2560;
@@ -131,7 +132,7 @@ void SetItem(int32_t col, int32_t row, int32_t level, int32_t item, int32_t owne
 void PlaceWall(int32_t owner, int32_t x, int32_t y)
 {
     const HexCoord hex = WorldPoint{x, y}.ToHexCoord();
-    if (CanPlaceItem(hex.col, hex.row, 0, kWallHexItem)) SetItem(hex.col, hex.row, 0, kWallHexItem, owner);
+    if (CanPlaceItem(hex.col, hex.row, 0, ToUnderlying(HexItemId::Wall))) SetItem(hex.col, hex.row, 0, ToUnderlying(HexItemId::Wall), owner);
     ForObjectsAround(hex.col, hex.row, 1, [&](BaseObject* o) {
         if (o->Type != ObjectTypeId::Signpost || o->HexPosition.col != hex.col || o->HexPosition.row != hex.row) return true;
         DestroyPost(o);
@@ -321,8 +322,6 @@ void QueueLoadedRouteSearches(std::vector<BaseObject*> loaded)
         }
     }
 }
-
-bool IsRangedWeapon(int32_t item) { return item == 4 || item == 5 || item == 7 || item == 8 || item == 10; }
 
 // Puts loaded objects into the world's lists. A record whose update group
 // lies beyond the last sub-step is refused: the tick could never run it.
@@ -527,7 +526,7 @@ BaseObject* Gamestate::AllocObject(int32_t type, int32_t owner, int32_t x, int32
     o->SetJob(o->CanDoJob(job) ? job : 12);
     if (member) {
         int32_t item = tribe ? tribe->defaultItem : 0;
-        if (IsRangedWeapon(item)) item = OwnRangedWeapon(type);
+        if (IsRangedWeaponItem(item)) item = OwnRangedWeapon(type);
         // Fetched once the newcomer moves.
         o->SetPendingFetch(uint8_t(item));
     }

@@ -5,6 +5,7 @@
 #include "core/game_random.h"
 #include "core/log.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
@@ -174,7 +175,7 @@ void Cast::Lightning()
         return;
     }
     const HexCell* cell = map ? map->GetCell(a.col, a.row) : nullptr;
-    if (!cell || cell->Item() == 0) return;
+    if (!cell || cell->Item() == HexItemId::None) return;
     if (!gs.CreateObject(ToUnderlying(ObjectTypeId::Lightning), -1, HexToWorld(a), false)) return;
     if (!map->DestroyItem(a.col, a.row, true)) return;
     Pay();

@@ -7,6 +7,7 @@
 #include "core/byte_io.h"
 #include "core/log.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "objects/base_object.h"
@@ -44,8 +45,6 @@ int32_t DefaultRitualSound(uint32_t kind)
     default: return -1;
     }
 }
-
-bool IsVolcanoItem(int32_t item) { return item >= 71 && item <= 73; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "core/game_random.h"
 #include "core/lookup_tables.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "map/terrain_type_table.h"
@@ -21,8 +22,6 @@ namespace {
 constexpr int32_t kFlowHeads = 12;
 constexpr int32_t kFirstFlowHead = 50;
 constexpr int32_t kConeEntries = 127;  // rings 0..6
-
-bool IsVolcanoItem(int32_t item) { return item >= 71 && item <= 73; }
 
 HexCoord StepDir(HexCoord h, int dir) { return NeighbourOf(h.col, h.row, NormalizeDirection(dir)); }
 

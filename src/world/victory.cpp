@@ -4,6 +4,7 @@
 // dead are eliminated on the way so that their remains do not linger, which
 // is why only the game loop may call CheckVictory.
 #include "objects/object_type_id.h"
+#include "objects/item_kind.h"
 #include "world/victory.h"
 
 #include <cstring>
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr uint8_t kFetish = 12;
 constexpr uint8_t kTempleCategory = 19;
 
 constexpr const char* kKindNames[kVictoryKindCount] = {
@@ -202,7 +202,7 @@ bool Gamestate::TestShamanAtTarget()
     if (!list) return false;
     // A shaman that reached its temple is garrisoned there.
     for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
-        if (o->GetItem() != kFetish || !o->IsGarrisoned()) continue;
+        if (o->GetItem() != ItemKind::Fetish || !o->IsGarrisoned()) continue;
         BaseObject* target = o->GetTarget();
         if (target && HexDistance(o->HexPosition.col, o->HexPosition.row, target->HexPosition.col,
                                   target->HexPosition.row) <= 1)
@@ -222,7 +222,7 @@ bool Gamestate::TestShamanLost()
         if (PlayerObjectList* held = GetPlayerList(0)) {
             for (BaseObject* o = held->Next(nullptr); o && !(hasTemple && hasShaman); o = held->Next(o)) {
                 if (o->GetLastOwner() != localPlayer || !o->IsLost(true)) continue;
-                if (o->GetItem() == kFetish) hasShaman = true;
+                if (o->GetItem() == ItemKind::Fetish) hasShaman = true;
                 if (o->GetCategory() == kTempleCategory) hasTemple = true;
             }
         }

@@ -4,6 +4,7 @@
 #include "app/game_controller.h"
 #include "app/main_window.h"
 #include "map/hex_cell.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int32_t kTree = 35;
+constexpr int32_t kTree = ToUnderlying(HexItemId::SwampTree);
 
 class HexItemBrushTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // on their drawn pixels (plain and dictionary-coded sprites) before their
 // boxes, the front object first, and hex items found around the point.
 #include "app/main_window.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type.h"
@@ -26,7 +27,7 @@ namespace {
 using namespace sprite_test;
 
 constexpr int kWalkerA = 20, kWalkerB = 21, kDictWalker = 22, kEngine = 23;
-constexpr int kStoneItem = 20;
+constexpr int kStoneItem = ToUnderlying(HexItemId::Stone);
 constexpr int kViewLeft = 176, kViewTop = 16; // the view's first place on screen
 
 // Ten by ten pixels, anchored at the bottom middle, with a two-pixel

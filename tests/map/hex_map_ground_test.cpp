@@ -3,6 +3,7 @@
 // the height-map import and the earthworks of builders.
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
@@ -24,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPlant = 44;  // a growing item with a full amount of 5
+constexpr int kPlant = ToUnderlying(HexItemId::Bromeliad);  // a growing item with a full amount of 5
 
 class GroundTest : public ::testing::Test {
 protected:

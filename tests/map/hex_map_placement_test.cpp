@@ -2,6 +2,7 @@
 // rough ground, the rim, fields, burnable items and wall pieces, signposts,
 // units and buildings in the way, and the types accepted anywhere.
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr int kHut = 40, kWheat = 53, kWall = 34, kUnit = 3, kShed = 41, kSignpost = 102, kLyingItem = 125;
-constexpr int kTreeItem = 35, kWallItem = 58;
+constexpr int kTreeItem = ToUnderlying(HexItemId::SwampTree), kWallItem = ToUnderlying(HexItemId::Wall);
 constexpr int32_t kCol = 100, kRow = 100, kGround = 30;
 
 class PlacementTest : public WorldTest {

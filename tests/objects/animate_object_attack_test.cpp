@@ -9,6 +9,7 @@
 
 #include "core/game_random.h"
 #include "object_world_fixture.h"
+#include "objects/item_kind.h"
 #include "world/object_factory.h"
 
 using namespace objworld;
@@ -21,7 +22,7 @@ constexpr int kCatapult = 32;
 constexpr int kExplodingRock = 114;
 constexpr uint8_t kClub = 8;
 constexpr uint8_t kBow = 5;
-constexpr uint8_t kWood = 18;
+constexpr uint8_t kWood = ToUnderlying(ItemKind::BambooWood);
 constexpr uint8_t kSpear = 6;
 
 class AttackTest : public ObjectWorldTest {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "core/game_random.h"
+#include "map/hex_item_id.h"
 #include "object_world_fixture.h"
+#include "objects/item_kind.h"
 #include "world/object_factory.h"
 
 using namespace objworld;
@@ -27,15 +29,15 @@ constexpr int kPterodactyl = 16;
 constexpr int kCatapult = 32;
 constexpr int kTower = 33;
 constexpr int kExplodingRock = 114;
-constexpr uint8_t kPickaxe = 1;
-constexpr uint8_t kTorch = 3;
+constexpr uint8_t kPickaxe = ToUnderlying(ItemKind::Pickaxe);
+constexpr uint8_t kTorch = ToUnderlying(ItemKind::Torch);
 constexpr uint8_t kBow = 5;
 constexpr uint8_t kClub = 8;
-constexpr uint8_t kWood = 18;
-constexpr uint8_t kWaterBucket = 13;
-constexpr int kGrass = 40;      // a plant that burns and cannot be chopped
-constexpr int kTree = 41;       // a plant that is chopped
-constexpr int kStunted = 52;    // a low plant reached from further away
+constexpr uint8_t kWood = ToUnderlying(ItemKind::BambooWood);
+constexpr uint8_t kWaterBucket = ToUnderlying(ItemKind::WaterBucket);
+constexpr int kGrass = ToUnderlying(HexItemId::Bamboo);      // a plant that burns and cannot be chopped
+constexpr int kTree = ToUnderlying(HexItemId::PalmTree);       // a plant that is chopped
+constexpr int kStunted = ToUnderlying(HexItemId::Stunted);    // a low plant reached from further away
 
 class DispatchTest : public ObjectWorldTest {
 protected:

@@ -13,6 +13,7 @@
 #include "core/game_random.h"
 #include "core/log.h"
 #include "object_world_fixture.h"
+#include "objects/item_kind.h"
 
 using namespace objworld;
 using testtypes::kCampfire;
@@ -22,7 +23,7 @@ namespace {
 
 constexpr uint8_t kClub = 8;
 constexpr uint8_t kBow = 5;
-constexpr uint8_t kWood = 18;
+constexpr uint8_t kWood = ToUnderlying(ItemKind::BambooWood);
 constexpr int kArrow = testtypes::kSpear;
 
 class BattleTest : public ObjectWorldTest {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/game_random.h"
+#include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
 #include "object_world_fixture.h"
 
@@ -20,9 +21,9 @@ constexpr int kRaptor = 15;
 constexpr int kTRex = 17;
 constexpr int kBigBeast = 14;    // footprint 2: leaves a skeleton
 constexpr int kRaptorBones = 137;
-constexpr int kBone = 25;
-constexpr int kSkeletonItem = 57;
-constexpr int kStone = 20;
+constexpr int kBone = ToUnderlying(HexItemId::Bone);
+constexpr int kSkeletonItem = ToUnderlying(HexItemId::Skeleton);
+constexpr int kStone = ToUnderlying(HexItemId::Stone);
 
 class CorpseTest : public ObjectWorldTest {
 protected:

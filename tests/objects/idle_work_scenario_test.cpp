@@ -4,6 +4,7 @@
 // unit stands idle the test lets its job resume, as the idle countdown does.
 #include <gtest/gtest.h>
 
+#include "map/hex_item_id.h"
 #include "object_world_fixture.h"
 
 using namespace objworld;
@@ -11,7 +12,7 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr int kWoodItem = 17;
+constexpr int kWoodItem = ToUnderlying(HexItemId::Wood);
 
 class IdleWorkTest : public ObjectWorldTest {
 protected:

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "map/hex_item_id.h"
 #include "objects/object_type_table.h"
 #include "objects/types/object_definitions.h"
 
@@ -508,6 +509,42 @@ TEST(ObjectDefsHexItems, RecordsAfterReset)
     // Items without a set-up keep the defaults in full.
     for (int item : {0, 12, 31, 34, 36, 38, 59, 75})
         EXPECT_EQ(table->HexItem(item), HexItemRecord{}) << "hex item " << item;
+}
+
+// Each named hex item is the record of its name, and the named sets of items
+// agree with what the records say of every item.
+TEST(ObjectDefsHexItems, NamedItemsMatchTheirRecords)
+{
+    auto table = MakeTable(false, true);
+    using enum HexItemId;
+    const struct {
+        HexItemId item;
+        const char* name;
+    } kNamed[] = {
+        {WaterBucket, "Water Bucket"}, {MedicineBucket, "Medicine Bucket"}, {PoisonBucket, "Poison Bucket"},
+        {TarBucket, "Tar Bucket"}, {Wood, "Wood"}, {BambooWood, "Wood"}, {StoreWood, "Wood"}, {Stone, "Stone"},
+        {LavaStone, "Stone"}, {Gold, "Gold"}, {MagicStone, "Magic Stone"}, {StoreStone, "Stone"}, {Bone, "Bone"},
+        {StoreBone, "Bone"}, {SaurianEgg, "Saurian Egg"}, {PteroEgg, "Ptero Egg"}, {RaptorEgg, "Raptor Egg"},
+        {TRexEgg, "TRex Egg"}, {SwampTree, "Swamp Tree"}, {Lilies, "Lilies"}, {Lucombeana, "Lucombeana"},
+        {Bamboo, "Bamboo"}, {PalmTree, "Palm Tree"}, {ElephantEar, "ElephantEar"}, {CenturyPlant, "Century Plant"},
+        {Bromeliad, "Bromeliad"}, {GiantLilyPads, "Giant Lily Pads"}, {DouglasFir, "Douglas Fir"},
+        {SpikyBush, "Spiky Bush"}, {PepperPlant, "Pepper Plant"}, {Cattails, "Cattails"}, {Fern, "Fern"},
+        {Savannah, "Savannah"}, {Stunted, "Stunted"}, {TallerSpikyBush, "Spiky Bush"},
+        {ReddishSpikyBush, "Spiky Bush"}, {GreenSpikyBush, "Spiky Bush"}, {OrangeSpikyBush, "Spiky Bush"},
+        {Skeleton, "Skeleton"}, {Wall, "Wall"},
+    };
+    for (const auto& c : kNamed) EXPECT_STREQ(table->HexItem(IdIndex(c.item)).ItemName, c.name) << IdIndex(c.item);
+    EXPECT_STREQ(table->GetItemSpritePath(IdIndex(ReddishSpikyBush)), "Art//HexItems//ReddishSpikyBush.sprt");
+
+    for (int item = 0; item < kHexItemCount; ++item) {
+        const HexItemRecord& h = table->HexItem(item);
+        const bool plantRecord = h.ItemClass == 5 && item != Blocker;
+        EXPECT_EQ(IsTreeItem(item), (h.ItemFlags & kHexItemChoppable) != 0) << "hex item " << item;
+        EXPECT_EQ(IsTreeItem(item) || IsNonTreePlantItem(item), plantRecord) << "hex item " << item;
+        EXPECT_FALSE(IsTreeItem(item) && IsNonTreePlantItem(item)) << "hex item " << item;
+        if (plantRecord) EXPECT_TRUE(IsPlantItem(item)) << "hex item " << item;
+        EXPECT_EQ(IsCarriableItem(item), h.ItemClass >= 2 && h.ItemClass <= 4 && item < Skeleton) << "hex item " << item;
+    }
 }
 
 TEST(ObjectDefsHexItems, ChoppablePlantsAndSnowArt)

@@ -4,6 +4,7 @@
 #include "object_world_fixture.h"
 
 #include "core/game_random.h"
+#include "objects/item_kind.h"
 #include "world/object_factory.h"
 
 using namespace objworld;
@@ -79,7 +80,7 @@ protected:
 TEST_F(FrameActionTest, TakeAndPutAlternateUntilTheHandsSayTheActionIsOver)
 {
     constexpr int kLength = 4;
-    constexpr uint8_t kTorch = 3;
+    constexpr uint8_t kTorch = ToUnderlying(ItemKind::Torch);
     constexpr uint8_t kLog = 7;
     types->Table().Type(kMan).Animations[12].Duration = kLength;
     struct Case {
@@ -168,7 +169,7 @@ TEST_F(FrameActionTest, AnItemTakenPlaysTheTakeAgainAndThenEnds)
 class LaunchTest : public FrameActionTest {
 protected:
     static constexpr uint8_t kSling = 5;
-    static constexpr uint8_t kFetish = 12;
+    static constexpr uint8_t kFetish = ToUnderlying(ItemKind::Fetish);
 
     void SetUp() override
     {

@@ -8,6 +8,7 @@
 
 #include "core/game_random.h"
 #include "object_world_fixture.h"
+#include "objects/item_kind.h"
 
 using namespace objworld;
 using testtypes::kCampfire;
@@ -16,7 +17,7 @@ using testtypes::kMan;
 namespace {
 
 constexpr uint8_t kClub = 8;
-constexpr uint8_t kWood = 18;
+constexpr uint8_t kWood = ToUnderlying(ItemKind::BambooWood);
 
 // Records its calls for help.
 class Fighter : public AnimateObject {

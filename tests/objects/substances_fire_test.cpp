@@ -8,6 +8,7 @@
 
 #include "map/ground_type.h"
 #include "object_world_fixture.h"
+#include "objects/item_kind.h"
 
 using namespace objworld;
 using testtypes::kHut;
@@ -18,10 +19,10 @@ namespace {
 constexpr int kPoisonCistern = 55;
 constexpr int kMedicineCistern = 56;
 constexpr int kTarCistern = 57;
-constexpr uint8_t kTorch = 3;
-constexpr uint8_t kMedicineBucket = 14;
-constexpr uint8_t kPoisonBucket = 15;
-constexpr uint8_t kTarBucket = 16;
+constexpr uint8_t kTorch = ToUnderlying(ItemKind::Torch);
+constexpr uint8_t kMedicineBucket = ToUnderlying(ItemKind::MedicineBucket);
+constexpr uint8_t kPoisonBucket = ToUnderlying(ItemKind::PoisonBucket);
+constexpr uint8_t kTarBucket = ToUnderlying(ItemKind::TarBucket);
 
 class SubstanceTest : public ObjectWorldTest {
 protected:

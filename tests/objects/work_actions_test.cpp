@@ -10,6 +10,7 @@
 
 #include "core/game_random.h"
 #include "core/log.h"
+#include "map/hex_item_id.h"
 #include "object_world_fixture.h"
 #include "world/tribe.h"
 
@@ -21,7 +22,7 @@ namespace {
 constexpr int kNest = 42;       // category 14 here; a nest keeps the egg it hatched
 constexpr int kSite = 48;       // category 12: needs 2 wood and 2 stone
 constexpr int kShamanType = 2;
-constexpr int kFir = 46;        // a tree cut over several strokes
+constexpr int kFir = ToUnderlying(HexItemId::DouglasFir);        // a tree cut over several strokes
 
 class WorkTest : public ObjectWorldTest {
 protected:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "map/ground_type.h"
+#include "map/hex_item_id.h"
 #include "object_world_fixture.h"
 
 using namespace objworld;
@@ -15,10 +16,10 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr int kTree = 46;        // gives wood over several loads
-constexpr int kWoodItem = 17;
-constexpr int kStoneItem = 20;
-constexpr int kGoldItem = 22;
+constexpr int kTree = ToUnderlying(HexItemId::DouglasFir);        // gives wood over several loads
+constexpr int kWoodItem = ToUnderlying(HexItemId::Wood);
+constexpr int kStoneItem = ToUnderlying(HexItemId::Stone);
+constexpr int kGoldItem = ToUnderlying(HexItemId::Gold);
 constexpr int kCampfireType = 50;
 constexpr int kCarverType = 43;  // a carver type number; its record here is a temple's
 
@@ -136,7 +137,7 @@ TEST_F(WorkSearchTest, WoodItemsGoFirstThenSpiralOrderThenScore)
     const std::vector<Case> cases = {
         {"a lying wood item beats a better tree nearer", {{1, kTree, 20}, {30, kWoodItem, 0}}, 30},
         {"of two wood items the earlier in the spiral", {{9, kWoodItem, 0}, {8, kWoodItem, 0}}, 8},
-        {"a wall counts as lying wood", {{12, 58, 0}, {14, kWoodItem, 0}}, 12},
+        {"a wall counts as lying wood", {{12, ToUnderlying(HexItemId::Wall), 0}, {14, kWoodItem, 0}}, 12},
         {"a big pile further off beats a small one nearby", {{40, kTree, 12}, {2, kTree, 3}}, 40},
         {"equal scores: the first in the spiral", {{5, kTree, 6}, {3, kTree, 6}}, 3},
         {"a tree with one load left is no candidate", {{4, kTree, 1}}, -1},

@@ -4,6 +4,7 @@
 #include "objects/object_world_fixture.h"
 
 #include "console/console_switches.h"
+#include "map/hex_item_id.h"
 #include "platform/temp_dir.h"
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
@@ -179,7 +180,7 @@ TEST_F(PassTest, ACompanionWithoutAHolderIsDeletedAndQueuesNothing)
 
 TEST_F(PassTest, HexItemsSplitTheirStripsAtTheSurface)
 {
-    constexpr int32_t kTree = 35, kLilies = 37, kGiantLilies = 45;
+    constexpr int32_t kTree = ToUnderlying(HexItemId::SwampTree), kLilies = ToUnderlying(HexItemId::Lilies), kGiantLilies = ToUnderlying(HexItemId::GiantLilyPads);
     struct Case {
         const char* what;
         int32_t item, strips, level;
@@ -220,7 +221,7 @@ TEST_F(PassTest, HexItemsSplitTheirStripsAtTheSurface)
 
 TEST_F(PassTest, AWallQueuesItsThreeJoinsBeforeItself)
 {
-    constexpr int32_t kWall = 58;
+    constexpr int32_t kWall = ToUnderlying(HexItemId::Wall);
     types->Table().HexItem(kWall).ItemFrames = 3;
     Art(180 + kWall, 40);
     for (auto [col, row] : {std::pair{7, 8}, {7, 7}, {6, 8}, {8, 8}}) Cell(col, row).SetHeight(0);
@@ -698,7 +699,7 @@ protected:
 
 TEST_F(WorldFrameTest, AFrameOfASmallWorldShowsItsUnitsItemsShadowsAndWavesInPlace)
 {
-    constexpr int kTree = 35, kTreeSprite = 180 + kTree;
+    constexpr int kTree = ToUnderlying(HexItemId::SwampTree), kTreeSprite = 180 + kTree;
     // The terrain: one colour everywhere.
     BltEffects fill;
     fill.fillColour = 0x0821;

@@ -3,6 +3,7 @@
 // the resource ring buffers, magic stones, and two worlds that tick alike.
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_world_fixture.h"
@@ -264,7 +265,7 @@ TEST_F(HexUpdateTest, PlantsGrowBackAndFullOnesDrawNothing)
     }
     PutItem(52, 50, kBush, 0);
     Cell(52, 50).SetBurnt(true);
-    for (int i = 0; i < 40 && Cell(52, 50).Item() != 0; ++i) VisitOnce(52, 50);
+    for (int i = 0; i < 40 && Cell(52, 50).Item() != HexItemId::None; ++i) VisitOnce(52, 50);
     EXPECT_EQ(Cell(52, 50).Item(), 0);
 }
 

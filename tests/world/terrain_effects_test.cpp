@@ -3,8 +3,10 @@
 // accept their launches and record them.
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "objects/item_kind.h"
 #include "objects/object_world_fixture.h"
 #include "world/object_factory.h"
 #include "world/session_effects.h"
@@ -20,10 +22,10 @@ using namespace objworld;
 using namespace testtypes;
 
 constexpr int kFir = 35;        // class 5, flammability 2, choppable, amount 4
-constexpr int kBush = 44;       // class 5 plant, amount 5
-constexpr int kWood = 17;       // class 2 material
+constexpr int kBush = ToUnderlying(HexItemId::Bromeliad);       // class 5 plant, amount 5
+constexpr int kWood = ToUnderlying(HexItemId::Wood);       // class 2 material
 constexpr int kRock = 20;       // does not burn
-constexpr uint8_t kTorch = 3;   // the carried item that catches fire further out
+constexpr uint8_t kTorch = ToUnderlying(ItemKind::Torch);   // the carried item that catches fire further out
 
 // What an effect object was asked to do at its start.
 struct Launched {

@@ -2,6 +2,7 @@
 
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "world/gamestate.h"
@@ -44,7 +45,7 @@ void ShapeTerrain(HexMap& map, const SampleWorld& s)
 bool IsFreeGround(const HexMap& map, int32_t c, int32_t r)
 {
     const HexCell* cell = map.GetCell(c, r);
-    return cell && cell->Liquid() == LiquidType::None && cell->Item() == 0 && c > 2 && r > 2 && c < map.width - 3 &&
+    return cell && cell->Liquid() == LiquidType::None && cell->Item() == HexItemId::None && c > 2 && r > 2 && c < map.width - 3 &&
            r < map.height - 3;
 }
 

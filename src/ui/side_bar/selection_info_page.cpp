@@ -1,7 +1,7 @@
 #include "objects/object_type_id.h"
+#include "objects/item_kind.h"
 #include "ui/side_bar/selection_info_page.h"
 
-#include "core/shared_predicates.h"
 #include "core/text_table.h"
 #include "objects/base_object.h"
 #include "objects/object_state.h"
@@ -33,7 +33,7 @@ constexpr int32_t kSelectItems[7] = {-3, 3, -2, 13, 14, 15, 16};
 
 bool CarriesSelectedItem(int32_t wanted, int32_t item)
 {
-    if (wanted == -3) return item == 0 || item == 1;
+    if (wanted == -3) return item == ItemKind::None || item == ItemKind::Pickaxe;
     if (wanted == -2) return IsRangedWeaponItem(item) || IsShieldWeaponItem(item);
     return item == wanted;
 }

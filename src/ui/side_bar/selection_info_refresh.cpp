@@ -2,9 +2,9 @@
 // job and item lines, the buttons of units and groups, the tribe overview,
 // the statistic pictures and the bar's pointer text.
 #include "objects/object_type_id.h"
+#include "objects/item_kind.h"
 #include "ui/side_bar/selection_info_page.h"
 
-#include "core/shared_predicates.h"
 #include "core/text_table.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
