@@ -10,6 +10,7 @@
 #include "map/hex_map.h"
 #include "net/command_sender.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
 
@@ -292,7 +293,7 @@ BaseObject* AiPlayer::PickEnemyUnit()
     BaseObject* best = nullptr;
     int32_t bestScore = 100000;
     for (BaseObject* o = ai::NextInWorld(nullptr); o; o = ai::NextInWorld(o)) {
-        if (!o->IsAnimateObject() || ai::Category(o) >= 24) continue;
+        if (!o->IsAnimateObject() || ai::Category(o) >= ObjectCategory::Effect) continue;
         const int32_t owner = o->GetOwner();
         if (owner < 1 || owner > 8 || owner == playerSlot || !gs->humanPlayer[owner]) continue;
         if (!ai::Explored(o->HexPosition.col, o->HexPosition.row, playerSlot)) continue;

@@ -12,6 +12,7 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int32_t kWallCategory = 23;
 // The footprints rituals 6..8 show: totem pole, altar, temple.
 constexpr ObjectTypeId kFootprintRituals[3] = {ObjectTypeId::EarthTotemPole, ObjectTypeId::EarthAltar,
                                                ObjectTypeId::EarthTemple};
@@ -182,7 +182,7 @@ int32_t MainWindow::PlacementVerdict(HexPos hex, int32_t* rings) const
     } else {
         if (verdict == 4) verdict = 1;
         const ObjectTypeTable* table = GetObjectTypeTable();
-        if (table && ObjectTypeTable::IsValidType(type) && table->Type(type).Category == kWallCategory)
+        if (table && ObjectTypeTable::IsValidType(type) && table->Type(type).Category == ObjectCategory::WallRoadTrench)
             size = FootprintRadius(type);
     }
     if (rings) *rings = size;
@@ -345,7 +345,7 @@ bool MainWindow::ChooseSingleOrderCursor(BaseObject* sel, BaseObject* object, He
         return true;
     }
     const int32_t category = sel->GetCategory();
-    if (category >= 8 && category <= 23 && category != 8 && category != 9 && category != 17) {
+    if (IsStructureCategory(category) && category != ObjectCategory::Raft && category != ObjectCategory::SiegeEngine && category != ObjectCategory::RockIdol) {
         Show(selectable ? CursorShape::Select : CursorShape::Normal);
         return true;
     }

@@ -14,6 +14,7 @@
 #include "map/hex_map.h"
 #include "net/command_sender.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
@@ -61,7 +62,7 @@ void PlayTypeVoice(BaseObject* u, bool acknowledge)
 void Acknowledge(BaseObject* u) { PlayTypeVoice(u, true); }
 void Refuse(BaseObject* u) { PlayTypeVoice(u, false); }
 
-bool IsStructure(BaseObject* o) { return o->GetCategory() >= 8 && o->GetCategory() <= 23; }
+bool IsStructure(BaseObject* o) { return IsStructureCategory(o->GetCategory()); }
 
 // A signpost, a site under construction, a pterodactyl that can drop what
 // it holds, or a hut or nest: objects whose icon is an action of its own.
@@ -308,7 +309,7 @@ void MainWindow::ClickWithOneSelected(BaseObject* sel, BaseObject* target, HexPo
         return;
     }
     const int32_t category = sel->GetCategory();
-    if (IsStructure(sel) && category != 8 && category != 9 && category != 17) {
+    if (IsStructure(sel) && category != ObjectCategory::Raft && category != ObjectCategory::SiegeEngine && category != ObjectCategory::RockIdol) {
         if (target && target->CanBeSelected(true, true)) {
             ClearSelection();
             target->SetSelected(true, false);

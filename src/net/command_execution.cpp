@@ -8,6 +8,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kWallRoadTrenchCategory = 23;
 constexpr int32_t kDestroyDamage = 2560;
 constexpr int kWaypointCount = 10;
 
@@ -191,7 +191,7 @@ void PlaceSignpost(int32_t t, int32_t c, int32_t r, int32_t o, bool placed)
     const int32_t k = type->FootprintRadius;
     const WorldPos where = HexWorldPosition(c, r);
 
-    if (type->Category == kWallRoadTrenchCategory) {
+    if (type->Category == ObjectCategory::WallRoadTrench) {
         BaseObject* sign = gs->CreateObject(ToUnderlying(ObjectTypeId::Signpost), o, where, false);
         if (!sign) return;
         sign->SetBuildType(uint8_t(t));

@@ -9,6 +9,7 @@
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -38,7 +39,7 @@ BaseObject* StructureOnHex(int32_t col, int32_t row)
 {
     BaseObject* found = nullptr;
     ForEachNear(col, row, [&](BaseObject* o) {
-        if (objctx::IsStructureCategory(o->GetCategory()) && o->HexPosition.col == col && o->HexPosition.row == row) {
+        if (IsStructureCategory(o->GetCategory()) && o->HexPosition.col == col && o->HexPosition.row == row) {
             found = o;
             return false;
         }
@@ -437,7 +438,7 @@ void AnimateObject::HandOverToOwnBuilding(HexCoord site)
 {
     BaseObject* building = nullptr;
     ForEachNear(site.col, site.row, [&](BaseObject* o) {
-        if (objctx::IsStructureCategory(o->GetCategory()) && o->GetOwner() == Owner &&
+        if (IsStructureCategory(o->GetCategory()) && o->GetOwner() == Owner &&
             HexDistance(o->HexPosition.col, o->HexPosition.row, site.col, site.row) < o->GetFootprintRadius()) {
             building = o;
             return false;
@@ -446,7 +447,7 @@ void AnimateObject::HandOverToOwnBuilding(HexCoord site)
     });
     if (!building) return;
     JoinConstruction(building, true);
-    if (Vehicle && Vehicle->GetCategory() == kRaftCategory) SetGoingAshore(true);
+    if (Vehicle && Vehicle->GetCategory() == ObjectCategory::Raft) SetGoingAshore(true);
 }
 
 bool AnimateObject::PlaceConstruction(HexMap& map, int32_t code)
@@ -611,7 +612,7 @@ void AnimateObject::OrderBuildAt(int32_t type, int32_t column, int32_t row)
         } else {
             JoinConstruction(structure, true);
         }
-        if (Vehicle && Vehicle->GetCategory() == kRaftCategory) SetGoingAshore(true);
+        if (Vehicle && Vehicle->GetCategory() == ObjectCategory::Raft) SetGoingAshore(true);
         return;
     }
     BuildType = uint8_t(type);

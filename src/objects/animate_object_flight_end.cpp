@@ -11,6 +11,7 @@
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -50,7 +51,7 @@ void Dispel(BaseObject& t)
     const uint8_t item = t.GetItem();
     if (IsFetishItem(item)) {
         BaseObject* task = t.GetTarget();
-        if (task && task->GetCategory() == 19 && t.IsInside()) return;
+        if (task && task->GetCategory() == ObjectCategory::Temple && t.IsInside()) return;
         t.ClearEffects();
         t.SetEffectStart(0);
         t.SetItem(0);
@@ -87,7 +88,7 @@ void Petrify(HexMap& map, BaseObject& t)
     t.SetEffectStart(0);
     t.ClearTask(false, 0, true, true);
     t.Unlink();
-    if (objctx::IsStructureCategory(t.GetCategory())) t.SetItem(0);
+    if (IsStructureCategory(t.GetCategory())) t.SetItem(0);
     if (t.IsFlyingClass() || t.IsInFlight()) return;
     if (t.GetVehicle()) {
         t.AddDamage(kMaxDamage);

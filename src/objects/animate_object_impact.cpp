@@ -9,6 +9,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
@@ -220,7 +221,7 @@ bool AnimateObject::HitGround()
     // Too slow to bounce: roll to the lowest neighbour ahead, or stay.
     SetFlightFlag(kFlHoming, true);
     const WorldPos centre = flight::CellCentre(col, row, 0);
-    if (flight::IsCreatureCategory(GetCategory()) && WorldPosition.x == centre.x && WorldPosition.y == centre.y) {
+    if (IsCreatureCategory(GetCategory()) && WorldPosition.x == centre.x && WorldPosition.y == centre.y) {
         VelocityX = VelocityY = 0;
     } else {
         const int32_t h = flight::Length2(VelocityX, VelocityY);
@@ -274,7 +275,7 @@ bool AnimateObject::HitObjects(int32_t landedIn)
     if (trail) landed = true;
     else if (spell != flight::kSpellCrater && (IsGuidedFall() || IsGliding() || spell != 0)) return false;
 
-    const int32_t damage = int32_t(GetStrength(false)) * (flight::IsCreatureCategory(GetCategory()) ? 1 : 10);
+    const int32_t damage = int32_t(GetStrength(false)) * (IsCreatureCategory(GetCategory()) ? 1 : 10);
 
     // The objects in its place, at most twelve, in sector order.
     BaseObject* candidates[kMaxCandidates];
@@ -283,7 +284,7 @@ bool AnimateObject::HitObjects(int32_t landedIn)
         for (int32_t dy = -1; dy <= 1 && count < kMaxCandidates; ++dy)
             for (BaseObject* c = map->NextObjectInSector(nullptr, HexPosition.col, HexPosition.row, dx, dy);
                  c && count < kMaxCandidates; c = map->NextObjectInSector(c, HexPosition.col, HexPosition.row, dx, dy)) {
-                if (c == this || c->GetOwner() < 0 || c == holder || c->GetCategory() >= 24) continue;
+                if (c == this || c->GetOwner() < 0 || c == holder || c->GetCategory() >= ObjectCategory::Effect) continue;
                 if (trail) {
                     if (DistanceTo3D(c) > 2 || c->Type == ObjectTypeId::Shark || c->Type == ObjectTypeId::Tornado) continue;
                 } else if (DistanceTo3D(c) != 0 || c->GetMovementClass() == 16) {
@@ -321,7 +322,7 @@ bool AnimateObject::HitObjects(int32_t landedIn)
                     c.SetEffectStart(int32_t(tick));
                 }
             } else if (spell == flight::kSpellRegrowth) {
-                if (objctx::IsStructureCategory(c.GetCategory()) && c.GetDamage() > 0) {
+                if (IsStructureCategory(c.GetCategory()) && c.GetDamage() > 0) {
                     auto* building = dynamic_cast<StaticObject*>(&c);
                     if (c.GetState(false) == ObjectState::Wrecked) {
                         if (building && !building->IsRebuilding()) {

@@ -32,8 +32,6 @@ int32_t Length2(int64_t x, int64_t y);
 WorldPos CellCentre(int32_t col, int32_t row, int32_t level);
 // Whether b lies in another hex than a, or in another whole level.
 bool IsOtherPlace(const WorldPos& a, const WorldPos& b);
-// Tribe members, animals and the tornado: categories 1..3 and 5..7.
-bool IsCreatureCategory(uint8_t category);
 // The cell has a liquid standing above `level`.
 bool LiquidAbove(const HexCell* cell, int32_t level);
 // Full damage to the object (the attacker named), then it is concealed.

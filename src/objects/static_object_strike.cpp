@@ -6,6 +6,7 @@
 
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -251,7 +252,7 @@ bool StaticObject::StrikeAtKeyFrame()
     if (c.item->HitTime != 0 && ActionTicks != c.item->HitTime) return EndOfStrikeHalf(*this, c);
 
     if (Type == 31) FireJavelinVolley();
-    else if (GetCategory() == 17) PerformIdolStrike();
+    else if (GetCategory() == ObjectCategory::RockIdol) PerformIdolStrike();
     else if (c.target || c.onHex) {
         if (c.item->Ranged) LaunchProjectile(*this, c);
         else if (c.target) MeleeHit(*this, c);

@@ -3,6 +3,7 @@
 // and the task target.
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
@@ -36,7 +37,7 @@ void StaticObject::SetAttackTarget(BaseObject* obj)
     }
     const uint8_t category = GetCategory();
     const ObjectType* type = TypeRecord();
-    if ((category < 8 || category == 9 || category == 17) && CarriedItem < 17 && type) {
+    if ((category < ObjectCategory::Raft || category == ObjectCategory::SiegeEngine || category == ObjectCategory::RockIdol) && CarriedItem < 17 && type) {
         const int32_t weight = type->ItemKinds[CarriedItem].Ranged ? 1 : 2;
         if (AttackTarget) AttackTarget->SetAttackerLoad(AttackTarget->GetAttackerLoad() - weight);
         if (obj) obj->SetAttackerLoad(obj->GetAttackerLoad() + weight);

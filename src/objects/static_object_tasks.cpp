@@ -1,17 +1,10 @@
 // Starting a task: the task code chooses the activity that runs it and, for
 // the fetching and visiting tasks, the own building to go to.
+#include "objects/object_category.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 
 namespace {
-
-// Building categories searched for by the tasks.
-constexpr int32_t kCampfireCategory = 10;
-constexpr int32_t kCarverCategory = 12;
-constexpr int32_t kNestCategory = 14;
-constexpr int32_t kArmoryCategory = 15;
-constexpr int32_t kTempleCategory = 19;
-constexpr int32_t kTotemCategory = 21;
 
 constexpr uint8_t kFetish = 12;
 
@@ -33,11 +26,11 @@ static bool BeginFetch(StaticObject& obj)
     BaseObject* found = nullptr;
     switch (wanted) {
     case 4: case 5: case 7: case 8: case 10:  // the ranged weapons
-        found = obj.FindOwnBuilding(kArmoryCategory);
+        found = obj.FindOwnBuilding(ToUnderlying(ObjectCategory::Armory));
         if (found) obj.SetTarget(found);
         break;
     case 3:  // Torch
-        found = obj.FindOwnBuilding(kCampfireCategory);
+        found = obj.FindOwnBuilding(ToUnderlying(ObjectCategory::Campfire));
         if (found) obj.SetTarget(found);
         break;
     case kFetish:
@@ -51,14 +44,14 @@ static bool BeginFetch(StaticObject& obj)
         break;
     }
     case 1: case 17: case 18: case 19: case 20: case 21: case 24: case 25: case 26:  // Pickaxe and materials
-        found = obj.FindOwnBuilding(kCarverCategory);
+        found = obj.FindOwnBuilding(ToUnderlying(ObjectCategory::Carver));
         if (found) {
             obj.SetSecondTarget(found);
             obj.SetActivity(kUseSecondTarget);
         }
         return found || (obj.SetWantedItem(0), false);
     case 27: case 28: case 29: case 30:  // eggs
-        found = obj.FindOwnBuilding(kNestCategory);
+        found = obj.FindOwnBuilding(ToUnderlying(ObjectCategory::Nest));
         if (found) {
             obj.SetSecondTarget(found);
             obj.SetActivity(kUseSecondTarget);
@@ -84,7 +77,7 @@ void StaticObject::StartTask(uint8_t code)
     case 7: SetActivity(kGoToConstruction); break;
     case 10: SetActivity(kActOnTarget); break;
     case 15: {
-        BaseObject* carver = FindOwnBuilding(kCarverCategory);
+        BaseObject* carver = FindOwnBuilding(ToUnderlying(ObjectCategory::Carver));
         if (!carver) return;
         SetSecondTarget(carver);
         SetActivity(kUseSecondTarget);
@@ -95,7 +88,7 @@ void StaticObject::StartTask(uint8_t code)
         break;
     case 32:
         if (!IsGarrisoned()) {
-            BaseObject* campfire = FindOwnBuilding(kCampfireCategory);
+            BaseObject* campfire = FindOwnBuilding(ToUnderlying(ObjectCategory::Campfire));
             if (!campfire) {
                 SetTaskArgument(0);
                 ClearTask(false, 0, true, true);
@@ -107,8 +100,8 @@ void StaticObject::StartTask(uint8_t code)
         break;
     case 12:
         if (!IsGarrisoned()) {
-            BaseObject* temple = CarriedItem == kFetish ? FindOwnBuilding(kTempleCategory) : nullptr;
-            BaseObject* place = temple ? temple : FindOwnBuilding(kTotemCategory);
+            BaseObject* temple = CarriedItem == kFetish ? FindOwnBuilding(ToUnderlying(ObjectCategory::Temple)) : nullptr;
+            BaseObject* place = temple ? temple : FindOwnBuilding(ToUnderlying(ObjectCategory::TotemPole));
             if (!place) return;
             SetTarget(place);
             SetActivity(kActOnTarget);

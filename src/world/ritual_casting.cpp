@@ -8,6 +8,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
@@ -23,9 +24,6 @@
 namespace {
 
 constexpr int32_t kSoundTransformation = 113;
-constexpr int32_t kTempleCategory = 19;
-constexpr int32_t kAltarCategory = 20;
-constexpr int32_t kTotemCategory = 21;
 
 // ---- what the rituals ask of their targets
 
@@ -52,7 +50,7 @@ bool IsRitualTarget11(BaseObject& o) { return o.CanBePetrified(); }
 bool IsSheltered(BaseObject& o)
 {
     BaseObject* task = o.GetTarget();
-    return task && task->GetCategory() == kTempleCategory && IsInsideBuilding(o);
+    return task && task->GetCategory() == ObjectCategory::Temple && IsInsideBuilding(o);
 }
 
 // The sound of a ritual's record; the built-in records while no type table
@@ -204,7 +202,7 @@ void Cast::Perform()
         if (!Owned() || IsOffered(*target) || IsHeld(*target)) return;
         const int32_t spirit = target->GetSpirit();
         const uint8_t c = target->GetCategory();
-        if (spirit == 0 && (c < 5 || c > 7)) return;
+        if (spirit == 0 && !IsAnimalCategory(c)) return;
         SetOffered(*target);
         if (spirit != 0) tribe.AddMana(uint32_t(spirit) * 100u);
         SoundOnScreen();
@@ -215,9 +213,9 @@ void Cast::Perform()
         if (!(target->GetSpirit() == 0 || target->State == ObjectState::Wrecked || Owned())) return;
         SetOffered(*target);
         const uint8_t c = target->GetCategory();
-        if (c == kAltarCategory) tribe.AddMana(uint32_t(tribe.GetRitualCost(7) / 4));
-        else if (c == kTotemCategory) tribe.AddMana(uint32_t(tribe.GetRitualCost(6) / 4));
-        else if (c == kTempleCategory) tribe.AddMana(uint32_t(tribe.GetRitualCost(8) / 4));
+        if (c == ObjectCategory::Altar) tribe.AddMana(uint32_t(tribe.GetRitualCost(7) / 4));
+        else if (c == ObjectCategory::TotemPole) tribe.AddMana(uint32_t(tribe.GetRitualCost(6) / 4));
+        else if (c == ObjectCategory::Temple) tribe.AddMana(uint32_t(tribe.GetRitualCost(8) / 4));
         else {
             tribe.AddWood(target->GetDeliveredWood() / 4);
             tribe.AddStone(target->GetDeliveredStone() / 4);
