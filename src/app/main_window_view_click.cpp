@@ -19,6 +19,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
 #include "platform/input.h"
 #include "render/sprite_manager.h"
 #include "ui/command_panel.h"
@@ -35,7 +36,6 @@
 
 namespace {
 
-constexpr int32_t kRefundRitual = 5;
 constexpr int32_t kZombieYesSound = 32, kZombieNoSound = 30, kNoTypeSound = -2;
 constexpr int32_t kFullDamage = 2560;
 constexpr int32_t kGroupCount = 10;
@@ -151,7 +151,7 @@ void MainWindow::OnViewClick(int32_t x, int32_t y)
         MoveOntoUnexplored(sel.get(), hex);
         return;
     }
-    if (state->pendingSpell != 0) {
+    if (state->pendingSpell != RitualId::None) {
         AimPendingRitual(target.get(), hex);
         return;
     }
@@ -219,14 +219,14 @@ void MainWindow::AimPendingRitual(BaseObject* target, HexPos hex)
     if (!table || !sender || r < 0 || r >= kRitualCount) return;
     const RitualRecord& ritual = table->Ritual(r);
     bool valid = true;
-    if (r == 11 && target) {
+    if (r == RitualId::Petrify && target) {
         valid = CanBeRitual11Target(*target);
-    } else if (r == 25 || r == 18) {
+    } else if (r == RitualId::Geyser || r == RitualId::TarPit) {
         valid = CanAimRitualAtHex(r, hex);
     } else if (ritual.NeedsTarget) {
         valid = CanAimRitualAtObject(r, target);
-    } else if (r == 6 || r == 7 || r == 8) {
-        const int32_t type = r == 6 ? 61 : r == 7 ? 65 : 69;
+    } else if (r == RitualId::RaiseTotemPole || r == RitualId::RaiseAltar || r == RitualId::RaiseTemple) {
+        const int32_t type = r == RitualId::RaiseTotemPole ? 61 : r == RitualId::RaiseAltar ? 65 : 69;
         valid = map->CanPlaceObject(hex.col, hex.row, hex.level, type, state->localPlayer, false, false) != 0;
     }
     const bool firstStored = state->spellTargetCol >= 0 || state->spellTargetRow >= 0;
@@ -278,7 +278,7 @@ void MainWindow::CancelSite(BaseObject* site)
                 sender->SendDestroyObject(p);
             } else if (p->GetState(false) == ObjectState::UnderConstruction && p == site) {
                 // A site already under way gives its materials back.
-                sender->SendCastSpell(p, p->HexPosition.col, p->HexPosition.row, kRefundRitual, state->localPlayer);
+                sender->SendCastSpell(p, p->HexPosition.col, p->HexPosition.row, ToUnderlying(RitualId::Refund), state->localPlayer);
                 break;
             }
         }
@@ -408,7 +408,7 @@ bool MainWindow::TryOpenCommandPopup(int32_t, int32_t)
     if (!GetHexMap() || !state) return false;
     HeldObject sel(GetSelectedObject());
     const int32_t count = GetEffectiveSelectionCount();
-    if ((count <= 1 && sel.get() && !IsOwn(sel.get(), *state)) || state->pendingSpell != 0) return false;
+    if ((count <= 1 && sel.get() && !IsOwn(sel.get(), *state)) || state->pendingSpell != RitualId::None) return false;
     if (Held(platform::VK_CONTROL)) return false;
     if (count < 2) {
         if (deleteMode) return false;

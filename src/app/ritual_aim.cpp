@@ -9,11 +9,11 @@
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
 #include "world/gamestate.h"
 
 namespace {
 
-constexpr int32_t kZombieProofRitual = 16;
 
 } // namespace
 
@@ -27,7 +27,7 @@ bool CanAimRitualAtObject(int32_t ritual, BaseObject* t)
     const bool structure = IsStructureCategory(t->GetCategory());
     const bool own = t->GetOwner() == state->localPlayer;
     if (t->IsZombie()) {
-        if (ritual == kZombieProofRitual) return false;
+        if (ritual == RitualId::Rage) return false;
         male = female = false;
     }
     if ((rules & kTargetWreckAccepted) && structure && t->GetState(false) == ObjectState::Wrecked) return true;

@@ -12,6 +12,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
 #include "world/sound_link.h"
@@ -322,7 +323,7 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
         // The caster's slot comes from the command body; in a network game
         // the server has already refused a caster that is not the sender's.
         if (!ValidTribeSlot(cmd.value) || !gs || !gs->GetTribe(cmd.value)) return Drop("caster out of range", h.type);
-        if (cmd.spell < 1 || cmd.spell > 26) return Drop("ritual out of range", h.type);
+        if (cmd.spell < RitualId::Shaman || cmd.spell > RitualId::Tornado) return Drop("ritual out of range", h.type);
         // A hex off the map is no position.
         auto hexOf = [](int32_t col, int32_t row) {
             const HexMap* map = GetHexMap();

@@ -14,6 +14,7 @@
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 #include "world/session_effects.h"
 #include "world/tribe.h"
 #include "world/sound_link.h"
@@ -52,7 +53,7 @@ bool Reflect(Vec& v, const Vec& n, int64_t f, int32_t gravity, int64_t& sink)
 bool MayHit(AnimateObject& o, BaseObject& candidate)
 {
     BaseObject* holder = o.LinkedObject;
-    return o.GetFlightSpell() == flight::kSpellCrater || (holder && holder->GetAttackTarget() == &candidate) ||
+    return o.GetFlightSpell() == RitualId::Meteor || (holder && holder->GetAttackTarget() == &candidate) ||
            candidate.GetLastOwner() != o.GetLastOwner();
 }
 
@@ -142,7 +143,7 @@ void Crater(HexMap& map, int32_t col, int32_t row, int32_t level)
 bool AnimateObject::HitGround()
 {
     if (IsSmokeEffectType(Type)) return false;
-    if ((IsGuidedFall() || IsGliding() || FlightSpell != 0) && FlightSpell != flight::kSpellCrater) return false;
+    if ((IsGuidedFall() || IsGliding() || FlightSpell != RitualId::None) && FlightSpell != RitualId::Meteor) return false;
     HexMap* map = GetHexMap();
     if (!map) return false;
     const ObjectType* type = TypeRecord();
@@ -271,9 +272,9 @@ bool AnimateObject::HitObjects(int32_t landedIn)
     if (!type || type->FlightMode == 0) return false;
     bool landed = landedIn != 0;
     const int32_t spell = FlightSpell;
-    const bool trail = spell == flight::kSpellFireTrail || spell == flight::kSpellTrample || spell == flight::kSpellRegrowth;
+    const bool trail = IsTrailRitual(spell);
     if (trail) landed = true;
-    else if (spell != flight::kSpellCrater && (IsGuidedFall() || IsGliding() || spell != 0)) return false;
+    else if (spell != RitualId::Meteor && (IsGuidedFall() || IsGliding() || spell != RitualId::None)) return false;
 
     const int32_t damage = int32_t(GetStrength(false)) * (IsCreatureCategory(GetCategory()) ? 1 : 10);
 
@@ -309,9 +310,9 @@ bool AnimateObject::HitObjects(int32_t landedIn)
     if (type->FlightMode == 1 || type->FlightMode == 2) {
         for (int i = 0; i < count; ++i) {
             BaseObject& c = *candidates[i];
-            if (spell == flight::kSpellFireTrail) {
+            if (spell == RitualId::Inferno) {
                 if (c.GetLastOwner() != LastOwner) c.TakeDamage(1, nullptr, 1, 0);
-            } else if (spell == flight::kSpellTrample) {
+            } else if (spell == RitualId::Plague) {
                 if (c.CanBePoisoned()) {
                     if (!c.IsPoisoned()) {
                         c.ClearEffects();
@@ -321,7 +322,7 @@ bool AnimateObject::HitObjects(int32_t landedIn)
                     }
                     c.SetEffectStart(int32_t(tick));
                 }
-            } else if (spell == flight::kSpellRegrowth) {
+            } else if (spell == RitualId::HealLand) {
                 if (IsStructureCategory(c.GetCategory()) && c.GetDamage() > 0) {
                     auto* building = dynamic_cast<StaticObject*>(&c);
                     if (c.GetState(false) == ObjectState::Wrecked) {
@@ -338,11 +339,11 @@ bool AnimateObject::HitObjects(int32_t landedIn)
                         c.HealDamage(c.GetDamage() / 2);
                     }
                 }
-            } else if (spell == 0 || spell == flight::kSpellCrater) {
+            } else if (spell == RitualId::None || spell == RitualId::Meteor) {
                 if (!IsHarmless()) {
                     const int32_t a = ComputeDamage(&c, 0);
                     if (MayHit(*this, c)) c.TakeDamage(a, nullptr, 0, 0);
-                    if (spell != flight::kSpellCrater) TakeDamage(a, nullptr, 0, 0);
+                    if (spell != RitualId::Meteor) TakeDamage(a, nullptr, 0, 0);
                 }
             }
         }
@@ -408,6 +409,6 @@ void AnimateObject::Shatter()
     } else if (Type == ObjectTypeId::ThrownBucket) {
         SpillCarriedItem();
     }
-    if (FlightSpell == flight::kSpellCrater)
+    if (FlightSpell == RitualId::Meteor)
         if (HexMap* map = GetHexMap()) Crater(*map, HexPosition.col, HexPosition.row, HexPosition.level);
 }

@@ -14,6 +14,7 @@
 #include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 #include "world/session_effects.h"
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
@@ -178,7 +179,7 @@ bool BaseObject::Update(bool fullUpdate)
 
     // A delayed launch waits for its tick.
     if (GetLaunchTick() != 0) {
-        if (GetFlightSpell() == 19) {
+        if (GetFlightSpell() == RitualId::RaiseDead) {
             BaseObject* target = GetAttackTarget();
             if (!target || target->GetCorpseAge() == 0) {
                 SetLaunchTick(0);

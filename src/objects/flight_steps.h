@@ -14,12 +14,6 @@
 
 namespace flight {
 
-// Flight spells that leave a trail over the hexes they pass.
-inline constexpr int32_t kSpellRegrowth = 10;
-inline constexpr int32_t kSpellFireTrail = 17;
-inline constexpr int32_t kSpellTrample = 20;
-inline constexpr int32_t kSpellCrater = 24;
-
 // Time to impact meaning "not within the next tick".
 inline constexpr int32_t kNoImpact = 1000;
 

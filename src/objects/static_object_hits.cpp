@@ -17,6 +17,7 @@
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 #include "objects/static_object.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
@@ -241,7 +242,7 @@ void StaticObject::DamageArea(int32_t col, int32_t row, int32_t level, int32_t a
     if (Type == ObjectTypeId::ExplodingRock && CarriedItem != kShrineStone) amount /= 5;
     const int32_t burn = Type == ObjectTypeId::LavaRock ? 1 : Burning;
     BaseObject* holder = LinkedObject;
-    const bool templeBreaker = GetFlightSpell() == 24;
+    const bool templeBreaker = GetFlightSpell() == RitualId::Meteor;
 
     // Everything around is gathered first: a hit may spawn fragments or
     // move objects between sectors, which must not change who is hit.

@@ -12,6 +12,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr uint8_t kFetish = 12;
-constexpr int32_t kShamanRitual = 1;
-constexpr int32_t kHeroRitual = 2;
 constexpr int32_t kEarth = 0;
 constexpr int32_t kDeath = 1;
 constexpr int32_t kSky = 2;
@@ -150,11 +149,11 @@ bool StaticObject::BecomeShaman(int32_t pay)
         IsZombie() || LastOwner < 0)
         return false;
     Tribe* tribe = TribeOf(LastOwner);
-    if (pay && (!tribe || !tribe->CanCastRitual(kShamanRitual, false))) return false;
+    if (pay && (!tribe || !tribe->CanCastRitual(ToUnderlying(RitualId::Shaman), false))) return false;
     if (Type != 1 && Type != 4 && Type != 10) return false;
     SetItem(kFetish);
     Spirit = SaturatedSum(Spirit, Spirit);
-    if (pay) tribe->TakeMana(uint32_t(tribe->GetRitualCost(kShamanRitual)));
+    if (pay) tribe->TakeMana(uint32_t(tribe->GetRitualCost(ToUnderlying(RitualId::Shaman))));
     FinishPromotion(*this, tribe);
     return true;
 }
@@ -166,7 +165,7 @@ bool StaticObject::BecomeHero(int32_t pay)
         IsShieldWeaponItem(CarriedItem) || CorpseAge != 0 || category == ObjectCategory::SmallAnimal || category == ObjectCategory::Dinosaur || LastOwner < 0)
         return false;
     Tribe* tribe = TribeOf(LastOwner);
-    if (pay && (!tribe || !tribe->CanCastRitual(kHeroRitual, false))) return false;
+    if (pay && (!tribe || !tribe->CanCastRitual(ToUnderlying(RitualId::Hero), false))) return false;
     uint8_t weapon = 0;
     switch (Type) {
     case 0: weapon = 9; break;    // Axe & Shield
@@ -177,7 +176,7 @@ bool StaticObject::BecomeHero(int32_t pay)
     SetItem(weapon);
     SetStrength(SaturatedSum(GetStrength(true), Spirit));
     SetArmour(SaturatedSum(GetArmour(true), 2));
-    if (pay) tribe->TakeMana(uint32_t(tribe->GetRitualCost(kHeroRitual)));
+    if (pay) tribe->TakeMana(uint32_t(tribe->GetRitualCost(ToUnderlying(RitualId::Hero))));
     FinishPromotion(*this, tribe);
     return true;
 }
