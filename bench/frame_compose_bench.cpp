@@ -17,6 +17,7 @@
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
+#include "objects/object_category.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "core/terrain_detail.h"
@@ -161,7 +162,7 @@ struct PassScene {
         types->SetDefaults();
         ObjectType& man = types->Type(0);
         std::strcpy(man.TypeName, "Man");
-        man.Category = 1;
+        man.Category = ToUnderlying(ObjectCategory::Neanderthal);
         man.FrameStride = 4;
         for (AnimationRecord& a : man.Animations) a.Frames = 4, a.Facings = 1, a.StepTime = 16;
         SetObjectTypeTable(types.get());

@@ -13,6 +13,7 @@
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -47,7 +48,7 @@ struct PlacementWorld {
         map->LoadTerrainTypes(0);
         for (int i = 0; i < map->GetHexCount(); ++i) map->GetCells()[i].SetExploredMask(0xff);
         ObjectType& hut = types.Type(ObjectTypeId::NeanderthalHut);
-        hut.Category = 11;
+        hut.Category = ToUnderlying(ObjectCategory::Hut);
         hut.FootprintRadius = 1;
         hut.MovementClass = 2;
         hut.HeightStoreys = 2;

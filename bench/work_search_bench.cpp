@@ -13,6 +13,7 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
+#include "objects/object_category.h"
 #include "sample_object_world.h"
 #include "objects/object_type_id.h"
 #include "world/object_list.h"
@@ -49,7 +50,7 @@ struct World : SampleObjectWorld {
         // A standing carver heads each tribe's list.
         ObjectType& carver = types->Type(ObjectTypeId::NeanderthalCarver);
         carver.TypeName[0] = 'C';
-        carver.Category = 12;
+        carver.Category = ToUnderlying(ObjectCategory::Carver);
         carver.MovementClass = 2;
         for (int player : {1, 2}) {
             BaseObject* c = nullptr;

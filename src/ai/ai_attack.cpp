@@ -8,6 +8,7 @@
 #include "map/movement_cost.h"
 #include "net/command_sender.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
 #include "world/gamestate.h"
@@ -260,7 +261,7 @@ void AiPlayer::LaunchRaid()
     BaseObject* raidTarget = ChooseTarget(false);
     if (!raidTarget) return;
     auto candidate = [&](BaseObject* u, bool firstWalk) {
-        if (!u->IsAnimateObject() || ai::Category(u) > 9 || ai::UnderConstruction(u)) return false;
+        if (!u->IsAnimateObject() || ai::Category(u) > ObjectCategory::SiegeEngine || ai::UnderConstruction(u)) return false;
         const int32_t t = u->Type;
         if (t == 18 || t == 21 || t == 30) return false;
         if (u->GetSpeed() < 2 || ai::InHut(u) || ai::IsDisabled(u) || ai::AgeOf(u) < 50) return false;
@@ -316,7 +317,7 @@ void AiPlayer::LaunchSkirmish()
     int32_t best = 0, count = 0;
     for (BaseObject* u = ai::NextOwn(playerSlot, nullptr); u; u = ai::NextOwn(playerSlot, u)) {
         if (!u->IsAnimateObject() || ai::InHut(u) || ai::UnderConstruction(u)) continue;
-        if (u->GetMovementClass() >= 13 || ai::Category(u) == 9 || u->Type == 17) continue;
+        if (u->GetMovementClass() >= 13 || ai::Category(u) == ObjectCategory::SiegeEngine || u->Type == 17) continue;
         const int32_t j = ai::Job(u);
         if (j != JobId::Scout && j != JobId::Sentry && j != JobId::Hunt && j != JobId::None) continue;
         const int32_t r = ai::AttackRating(u);

@@ -11,6 +11,8 @@
 #include "net/command_sender.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
+#include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
 
@@ -27,7 +29,7 @@ void AiPlayer::PlanRituals()
     CommandSender& sender = ai::Sender();
     const int64_t mana = tribe->GetMana();
     auto cost = [tribe](int32_t r) { return int64_t(tribe->GetRitualCost(r)); };
-    if (mana <= 0 || mana < cost(1)) return;
+    if (mana <= 0 || mana < cost(ToUnderlying(RitualId::Shaman))) return;
     const int32_t minShields = civilianCount < 10 ? 4 - (10 - civilianCount) / 2 : 4;
     const int64_t limit = std::max<int64_t>(tribe->GetManaLimit(), 2000);
     const int32_t g = religion;
@@ -39,18 +41,18 @@ void AiPlayer::PlanRituals()
         sender.SendCastSpell(nullptr, site.col, site.row, ritual, playerSlot);
         return true;
     };
-    if (limit < cost(8)) {
+    if (limit < cost(ToUnderlying(RitualId::RaiseTemple))) {
         if (structureTypeCount[65 + g] != 0) {
-            if (mana < cost(6)) return;
-            if (raise(61 + g, 6)) return;
+            if (mana < cost(ToUnderlying(RitualId::RaiseTotemPole))) return;
+            if (raise(61 + g, ToUnderlying(RitualId::RaiseTotemPole))) return;
         } else {
-            if (mana < cost(7)) return;
-            if (raise(65 + g, 7)) return;
+            if (mana < cost(ToUnderlying(RitualId::RaiseAltar))) return;
+            if (raise(65 + g, ToUnderlying(RitualId::RaiseAltar))) return;
         }
     }
     if ((fetishCount - 1) / 5 >= structureTypeCount[69 + g]) {
-        if (mana < cost(8)) return;
-        if (raise(69 + g, 8)) return;
+        if (mana < cost(ToUnderlying(RitualId::RaiseTemple))) return;
+        if (raise(69 + g, ToUnderlying(RitualId::RaiseTemple))) return;
     }
     if (alertLevel == 0) {
         auto shaman = [&]() {
@@ -74,7 +76,7 @@ void AiPlayer::PlanRituals()
             return;
         }
     }
-    const int32_t r = religion * 6 + 9;
+    const int32_t r = FirstReligionRitual(religion);
     if (mana < cost(r)) return;
     if (ritualCountdown == 0) {
         for (int32_t k = 5; k >= 0; --k)
@@ -89,7 +91,7 @@ void AiPlayer::PlanRituals()
         ritualCountdown >>= 3;
         return;
     }
-    raise(65 + g, 7);
+    raise(65 + g, ToUnderlying(RitualId::RaiseAltar));
 }
 
 bool AiPlayer::CastRitual(int32_t r)
@@ -104,8 +106,8 @@ bool AiPlayer::CastRitual(int32_t r)
     bool point = false;
     HexCoord a{-1, -1}, b{-1, -1};
     switch (r) {
-    case 9: case 15: case 21: caster = PickHunterNearTarget(); break;
-    case 10: {
+    case ToUnderlying(RitualId::Stoneskin): case ToUnderlying(RitualId::Strength): case ToUnderlying(RitualId::Smarts): caster = PickHunterNearTarget(); break;
+    case ToUnderlying(RitualId::HealLand): {
         BaseObject* centre = Centre(0);
         if (!centre || LocalRandom(0, 5) != 0) break;
         const int32_t row = centre->HexPosition.row + 20 - LocalRandom(0, 40);
@@ -116,26 +118,26 @@ bool AiPlayer::CastRitual(int32_t r)
         point = true;
         break;
     }
-    case 11: case 17: case 23: case 24:
+    case ToUnderlying(RitualId::Petrify): case ToUnderlying(RitualId::Inferno): case ToUnderlying(RitualId::LightningBolt): case ToUnderlying(RitualId::Meteor):
         target = PickEnemyUnit();
         if (!target) return false;
         break;
-    case 12:
+    case ToUnderlying(RitualId::LandBridge):
         if (!FindCrossingSegment(a, b, false)) return false;
         point = true;
         break;
-    case 13: case 14: case 18: case 25: case 26: {
+    case ToUnderlying(RitualId::Earthquake): case ToUnderlying(RitualId::Volcano): case ToUnderlying(RitualId::TarPit): case ToUnderlying(RitualId::Geyser): case ToUnderlying(RitualId::Tornado): {
         BaseObject* aim = Target();
         if (aim && ai::IsStructure(aim) && aim->GetMovementClass() <= 6) target = aim;
         break;
     }
-    case 16: caster = PickEngagedHunter(); break;
-    case 19: target = PickStrongCreature(); break;
-    case 20:
+    case ToUnderlying(RitualId::Rage): caster = PickEngagedHunter(); break;
+    case ToUnderlying(RitualId::RaiseDead): target = PickStrongCreature(); break;
+    case ToUnderlying(RitualId::Plague):
         target = Target();
         if (!target) target = PickEnemyUnit();
         break;
-    case 22: caster = PickStrandedUnit(); break;
+    case ToUnderlying(RitualId::WaterWalking): caster = PickStrandedUnit(); break;
     default: break;
     }
     bool sent = false;
@@ -173,10 +175,10 @@ void AiPlayer::RestoreBreedingSexes()
     if (race == 3 && (plainMale || plainFemale)) plainMale = plainFemale = true;
     CommandSender& sender = ai::Sender();
     if (!plainMale && warrior)
-        sender.SendCastSpell(warrior, warrior->HexPosition.col, warrior->HexPosition.row, 3, playerSlot);
+        sender.SendCastSpell(warrior, warrior->HexPosition.col, warrior->HexPosition.row, ToUnderlying(RitualId::Dispel), playerSlot);
     if (!plainFemale && shaman) {
         if (ai::InHut(shaman)) sender.SendSimpleActionById(shaman->Id, 9);
-        else sender.SendCastSpell(shaman, shaman->HexPosition.col, shaman->HexPosition.row, 3, playerSlot);
+        else sender.SendCastSpell(shaman, shaman->HexPosition.col, shaman->HexPosition.row, ToUnderlying(RitualId::Dispel), playerSlot);
     }
 }
 
@@ -293,7 +295,7 @@ BaseObject* AiPlayer::PickEnemyUnit()
     BaseObject* best = nullptr;
     int32_t bestScore = 100000;
     for (BaseObject* o = ai::NextInWorld(nullptr); o; o = ai::NextInWorld(o)) {
-        if (!o->IsAnimateObject() || ai::Category(o) >= 24) continue;
+        if (!o->IsAnimateObject() || ai::Category(o) >= ObjectCategory::Effect) continue;
         const int32_t owner = o->GetOwner();
         if (owner < 1 || owner > 8 || owner == playerSlot || !gs->humanPlayer[owner]) continue;
         if (!ai::Explored(o->HexPosition.col, o->HexPosition.row, playerSlot)) continue;

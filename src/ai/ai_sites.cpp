@@ -11,6 +11,7 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "net/command_sender.h"
+#include "objects/object_category.h"
 #include "objects/object_map_access.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
@@ -75,8 +76,8 @@ bool AiPlayer::FindCrossingSegment(HexCoord& start, HexCoord& end, bool road)
     BaseObject* base = nullptr;
     if (buildCentreCount == 0) {
         Tribe* tribe = OwnTribe();
-        if (tribe) base = tribe->FindReadyBuilding(10);
-        if (!base && tribe) base = tribe->FindReadyBuilding(21);
+        if (tribe) base = tribe->FindReadyBuilding(ToUnderlying(ObjectCategory::Campfire));
+        if (!base && tribe) base = tribe->FindReadyBuilding(ToUnderlying(ObjectCategory::TotemPole));
         if (!base) base = ai::NextOwn(playerSlot, nullptr);
     } else if (ai::IsPosition(goal)) {
         int32_t nearest = 0;

@@ -11,6 +11,7 @@
 #include "net/net_session.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -143,7 +144,7 @@ void AiPlayer::CommandCreature(BaseObject* o, int32_t* breedCount)
     }
     BaseObject* target = Target();
     const int32_t j = ai::Job(o);
-    if (ai::Category(o) == 9) {
+    if (ai::Category(o) == ObjectCategory::SiegeEngine) {
         if (o->IsAnimateObject()) {
             if (j == JobId::Hunt) {
                 if (!o->GetAttackTarget() && target && !raidFlag) sender.SendTargetOrder(o, target, 0);
@@ -199,7 +200,7 @@ void AiPlayer::ExpireSignpost(BaseObject* o)
     if (b != lastBuildType) life >>= 1;
     const ObjectTypeTable* table = GetObjectTypeTable();
     const int32_t category = table && ObjectTypeTable::IsValidType(b) ? table->Type(b).Category : 0;
-    if (buildCentreCount == 0 && category != 12) life = 0;
+    if (buildCentreCount == 0 && category != ObjectCategory::Carver) life = 0;
     if (ai::Tick() - uint32_t(o->CreationTick) >= life) {
         if (ai::Sender().SendDestroyObject(o)) plannedSiteCount -= 1;
     }

@@ -4,6 +4,7 @@
 #include "files/scenario_rules.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
@@ -134,8 +135,8 @@ BaseObject* AiPlayer::HomeObject() const
         if (BaseObject* centre = Centre(buildCentreCount - 1)) return centre;
     }
     if (Tribe* tribe = OwnTribe()) {
-        if (BaseObject* campfire = tribe->FindReadyBuilding(10)) return campfire;
-        if (BaseObject* pole = tribe->FindReadyBuilding(21)) return pole;
+        if (BaseObject* campfire = tribe->FindReadyBuilding(ToUnderlying(ObjectCategory::Campfire))) return campfire;
+        if (BaseObject* pole = tribe->FindReadyBuilding(ToUnderlying(ObjectCategory::TotemPole))) return pole;
     }
     return ai::NextOwn(playerSlot, nullptr);
 }

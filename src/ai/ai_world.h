@@ -11,6 +11,7 @@
 #include "map/hex_types.h"
 #include "objects/base_object.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 
 class CommandSender;
@@ -39,12 +40,7 @@ BaseObject* NextOwn(int32_t slot, BaseObject* after);
 BaseObject* NextInWorld(BaseObject* after);
 
 inline int32_t Category(BaseObject* o) { return o->GetCategory(); }
-inline bool IsMember(BaseObject* o)
-{
-    const int32_t c = o->GetCategory();
-    return c >= 1 && c <= 3;
-}
-inline bool IsStructureCategory(int32_t c) { return c >= 8 && c <= 23; }
+inline bool IsMember(BaseObject* o) { return IsTribeMemberCategory(o->GetCategory()); }
 inline bool IsStructure(BaseObject* o) { return IsStructureCategory(o->GetCategory()); }
 // A type with building costs.
 bool IsBuildableType(int32_t type);

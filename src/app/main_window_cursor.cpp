@@ -13,9 +13,11 @@
 #include "map/movement_cost.h"
 #include "objects/base_object.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
 #include "platform/input.h"
 #include "render/display_manager.h"
 #include "ui/command_vocabulary.h"
@@ -30,7 +32,6 @@
 
 namespace {
 
-constexpr int32_t kWallCategory = 23;
 // The footprints rituals 6..8 show: totem pole, altar, temple.
 constexpr ObjectTypeId kFootprintRituals[3] = {ObjectTypeId::EarthTotemPole, ObjectTypeId::EarthAltar,
                                                ObjectTypeId::EarthTemple};
@@ -183,7 +184,7 @@ int32_t MainWindow::PlacementVerdict(HexPos hex, int32_t* rings) const
     } else {
         if (verdict == 4) verdict = 1;
         const ObjectTypeTable* table = GetObjectTypeTable();
-        if (table && ObjectTypeTable::IsValidType(type) && table->Type(type).Category == kWallCategory)
+        if (table && ObjectTypeTable::IsValidType(type) && table->Type(type).Category == ObjectCategory::WallRoadTrench)
             size = FootprintRadius(type);
     }
     if (rings) *rings = size;
@@ -209,22 +210,22 @@ bool MainWindow::ChooseRitualCursor(bool hexExplored, BaseObject* object, HexPos
     const ObjectTypeTable* table = GetObjectTypeTable();
     MouseCursor* cursor = MouseCursor::Get();
     const int32_t ritual = state ? state->pendingSpell : 0;
-    if (ritual <= 0 || ritual >= kRitualCount || !map || !table || !cursor) return false;
+    if (ritual <= RitualId::None || ritual >= kRitualCount || !map || !table || !cursor) return false;
     const int32_t player = state->localPlayer;
     const HexPos at = LinePoint(hex.col, hex.row);
     bool ok = true;
     int32_t footprintType = -1;
-    if (ritual == 5 && object && (object->GetOwner() < 1 || object->GetOwner() == player)) {
+    if (ritual == RitualId::Refund && object && (object->GetOwner() < 1 || object->GetOwner() == player)) {
         ok = CanBeRitual5Target(*object);
-    } else if (ritual == 11 && object) {
+    } else if (ritual == RitualId::Petrify && object) {
         ok = CanBeRitual11Target(*object);
-    } else if (ritual == 18 || ritual == 25 || ritual == 26) {
+    } else if (ritual == RitualId::TarPit || ritual == RitualId::Geyser || ritual == RitualId::Tornado) {
         ok = CanAimRitualAtHex(ritual, at);
     } else if (table->Ritual(ritual).NeedsTarget) {
         ok = CanAimRitualAtObject(ritual, object);
-    } else if (ritual >= 6 && ritual <= 8) {
-        footprintType = ToUnderlying(kFootprintRituals[ritual - 6]);
-    } else if (ritual == 9 || ritual == 15 || ritual == 19 || ritual == 21) {
+    } else if (ritual >= RitualId::RaiseTotemPole && ritual <= RitualId::RaiseTemple) {
+        footprintType = ToUnderlying(kFootprintRituals[ritual - ToUnderlying(RitualId::RaiseTotemPole)]);
+    } else if (ritual == RitualId::Stoneskin || ritual == RitualId::Strength || ritual == RitualId::RaiseDead || ritual == RitualId::Smarts) {
         ok = state->LaunchAtSpellTargets(player, at.col, at.row, at.level, ToUnderlying(ObjectTypeId::Crystal147), 0, ritual) != 0;
     }
     if (footprintType >= 0) {
@@ -346,7 +347,7 @@ bool MainWindow::ChooseSingleOrderCursor(BaseObject* sel, BaseObject* object, He
         return true;
     }
     const int32_t category = sel->GetCategory();
-    if (category >= 8 && category <= 23 && category != 8 && category != 9 && category != 17) {
+    if (IsStructureCategory(category) && category != ObjectCategory::Raft && category != ObjectCategory::SiegeEngine && category != ObjectCategory::RockIdol) {
         Show(selectable ? CursorShape::Select : CursorShape::Normal);
         return true;
     }

@@ -9,6 +9,7 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -27,7 +28,7 @@ constexpr int32_t kItemSpriteBase = 180;
 constexpr int kSectorReach = 3;        // 7 x 7 sectors around the point's sector
 constexpr int kItemSearchRings = 9;
 
-bool IsStructure(const ObjectType& type) { return type.Category >= 8 && type.Category <= 23; }
+bool IsStructure(const ObjectType& type) { return IsStructureCategory(type.Category); }
 
 // Whether the local player may pick the object: one that is on screen. The
 // game names no further condition.

@@ -10,6 +10,7 @@
 #include "net/command_sender.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr int16_t kCommandPanelType = 23;
-constexpr int32_t kTempleCategory = 19;
 constexpr int32_t kBuildOrderBase = 1024; // action code: build type (code - 1024)
 constexpr int32_t kPlacementShape = 24;
 constexpr int32_t kZombieYesSound = 32;
@@ -103,7 +103,7 @@ void MainWindow::PlaceBuilding(HexPos hex, bool endPlacement, uint8_t flag)
     const ObjectTypeTable* table = GetObjectTypeTable();
     if (!state || !map || !table || !ObjectTypeTable::IsValidType(state->placementType)) return;
     const int32_t type = state->placementType;
-    if (table->Type(type).Category == kTempleCategory) return;
+    if (table->Type(type).Category == ObjectCategory::Temple) return;
     const int32_t player = state->localPlayer;
     if (map->CanPlaceObject(hex.col, hex.row, hex.level, type, player, true, false) == 0) return;
 

@@ -14,10 +14,12 @@
 #include "map/hex_map.h"
 #include "net/command_sender.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
 #include "platform/input.h"
 #include "render/sprite_manager.h"
 #include "ui/command_panel.h"
@@ -34,7 +36,6 @@
 
 namespace {
 
-constexpr int32_t kRefundRitual = 5;
 constexpr int32_t kZombieYesSound = 32, kZombieNoSound = 30, kNoTypeSound = -2;
 constexpr int32_t kFullDamage = 2560;
 constexpr int32_t kGroupCount = 10;
@@ -61,7 +62,7 @@ void PlayTypeVoice(BaseObject* u, bool acknowledge)
 void Acknowledge(BaseObject* u) { PlayTypeVoice(u, true); }
 void Refuse(BaseObject* u) { PlayTypeVoice(u, false); }
 
-bool IsStructure(BaseObject* o) { return o->GetCategory() >= 8 && o->GetCategory() <= 23; }
+bool IsStructure(BaseObject* o) { return IsStructureCategory(o->GetCategory()); }
 
 // A signpost, a site under construction, a pterodactyl that can drop what
 // it holds, or a hut or nest: objects whose icon is an action of its own.
@@ -150,7 +151,7 @@ void MainWindow::OnViewClick(int32_t x, int32_t y)
         MoveOntoUnexplored(sel.get(), hex);
         return;
     }
-    if (state->pendingSpell != 0) {
+    if (state->pendingSpell != RitualId::None) {
         AimPendingRitual(target.get(), hex);
         return;
     }
@@ -218,14 +219,14 @@ void MainWindow::AimPendingRitual(BaseObject* target, HexPos hex)
     if (!table || !sender || r < 0 || r >= kRitualCount) return;
     const RitualRecord& ritual = table->Ritual(r);
     bool valid = true;
-    if (r == 11 && target) {
+    if (r == RitualId::Petrify && target) {
         valid = CanBeRitual11Target(*target);
-    } else if (r == 25 || r == 18) {
+    } else if (r == RitualId::Geyser || r == RitualId::TarPit) {
         valid = CanAimRitualAtHex(r, hex);
     } else if (ritual.NeedsTarget) {
         valid = CanAimRitualAtObject(r, target);
-    } else if (r == 6 || r == 7 || r == 8) {
-        const int32_t type = r == 6 ? 61 : r == 7 ? 65 : 69;
+    } else if (r == RitualId::RaiseTotemPole || r == RitualId::RaiseAltar || r == RitualId::RaiseTemple) {
+        const int32_t type = r == RitualId::RaiseTotemPole ? 61 : r == RitualId::RaiseAltar ? 65 : 69;
         valid = map->CanPlaceObject(hex.col, hex.row, hex.level, type, state->localPlayer, false, false) != 0;
     }
     const bool firstStored = state->spellTargetCol >= 0 || state->spellTargetRow >= 0;
@@ -277,7 +278,7 @@ void MainWindow::CancelSite(BaseObject* site)
                 sender->SendDestroyObject(p);
             } else if (p->GetState(false) == ObjectState::UnderConstruction && p == site) {
                 // A site already under way gives its materials back.
-                sender->SendCastSpell(p, p->HexPosition.col, p->HexPosition.row, kRefundRitual, state->localPlayer);
+                sender->SendCastSpell(p, p->HexPosition.col, p->HexPosition.row, ToUnderlying(RitualId::Refund), state->localPlayer);
                 break;
             }
         }
@@ -308,7 +309,7 @@ void MainWindow::ClickWithOneSelected(BaseObject* sel, BaseObject* target, HexPo
         return;
     }
     const int32_t category = sel->GetCategory();
-    if (IsStructure(sel) && category != 8 && category != 9 && category != 17) {
+    if (IsStructure(sel) && category != ObjectCategory::Raft && category != ObjectCategory::SiegeEngine && category != ObjectCategory::RockIdol) {
         if (target && target->CanBeSelected(true, true)) {
             ClearSelection();
             target->SetSelected(true, false);
@@ -407,7 +408,7 @@ bool MainWindow::TryOpenCommandPopup(int32_t, int32_t)
     if (!GetHexMap() || !state) return false;
     HeldObject sel(GetSelectedObject());
     const int32_t count = GetEffectiveSelectionCount();
-    if ((count <= 1 && sel.get() && !IsOwn(sel.get(), *state)) || state->pendingSpell != 0) return false;
+    if ((count <= 1 && sel.get() && !IsOwn(sel.get(), *state)) || state->pendingSpell != RitualId::None) return false;
     if (Held(platform::VK_CONTROL)) return false;
     if (count < 2) {
         if (deleteMode) return false;

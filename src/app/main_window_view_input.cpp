@@ -14,6 +14,7 @@
 #include "map/hex_map.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "platform/input.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr int32_t kDragThreshold = 5;
-constexpr int32_t kTempleCategory = 19;
 constexpr int32_t kLinePoints = 40;
 // Clicks within this band of the screen's edge belong to edge scrolling.
 constexpr int32_t kEdgeBand = 2, kScreenWidth = 640, kScreenHeight = 480;
@@ -170,7 +170,7 @@ void MainWindow::ReleaseInPlacement(HexPos hex)
     const int32_t type = state->placementType;
     const int32_t category =
         table && ObjectTypeTable::IsValidType(type) ? int32_t(table->Type(type).Category) : -1;
-    if (category == kTempleCategory) {
+    if (category == ObjectCategory::Temple) {
         // The temple's site is chosen by the server; the request names the
         // local player.
         TemplePlacementCommand request;

@@ -12,6 +12,7 @@
 #include "objects/base_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
@@ -24,9 +25,6 @@ namespace {
 constexpr int32_t kDeathReligion = 1;
 constexpr int32_t kOffMapMoveLimit = 7;
 constexpr uint8_t kWalkerClass = 7;
-
-bool IsStructureCategory(int32_t c) { return c >= 8 && c <= 23; }
-bool IsTribeMemberCategory(int32_t c) { return c >= 1 && c <= 3; }
 
 int32_t LocalPlayer() { return GetGamestate() ? GetGamestate()->localPlayer : -1; }
 bool IsOwn(BaseObject* o) { return o && o->GetLastOwner() == LocalPlayer(); }
@@ -169,27 +167,27 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
     const bool building = t->GetState(false) == ObjectState::UnderConstruction;
     const int32_t item = u->GetItem();
     const bool pterodactyl = u->Type == ObjectTypeId::Pterodactyl;
-    const bool fetishAtTemple = item == ItemKind::Fetish && tc == 19;
+    const bool fetishAtTemple = item == ItemKind::Fetish && tc == ObjectCategory::Temple;
     switch (u->GetJob()) {
     case ToUnderlying(JobId::Sentry):
     case ToUnderlying(JobId::Guard):
         if (petrified || (structure && wrecked)) return kOrderRefused;
         if (pterodactyl) return PterodactylGuardAnswer(u, t);
-        if (IsTribeMemberCategory(tc) || (tc >= 5 && tc <= 7) || structure || fetishAtTemple) return kOrderPossible;
+        if (IsTribeMemberCategory(tc) || IsAnimalCategory(tc) || structure || fetishAtTemple) return kOrderPossible;
         return kOrderRefused;
     case ToUnderlying(JobId::Hunt):
         if (petrified) return kOrderRefused;
         if (pterodactyl) return PterodactylGuardAnswer(u, t);
         if (building || (structure && wrecked)) return kOrderRefused;
-        if (tc == 8) return kOrderPossible;
+        if (tc == ObjectCategory::Raft) return kOrderPossible;
         if (IsShieldWeaponItem(item)) return kOrderRefused;
-        if (tc == 15 || tc == 16 || t->Type == 33 || t->Type == 50 || t->Type == 80 || fetishAtTemple)
+        if (tc == ObjectCategory::Armory || tc == ObjectCategory::Cistern || t->Type == 33 || t->Type == 50 || t->Type == 80 || fetishAtTemple)
             return kOrderPossible;
         return kOrderRefused;
     case ToUnderlying(JobId::Gather):
         if (petrified || (structure && wrecked)) return kOrderPossible;
         if (building) return kOrderRefused;
-        if (tc == 12 || tc == 20 || (tc == 14 && IsEggItem(item)) || tc == 8 || fetishAtTemple) return kOrderPossible;
+        if (tc == ObjectCategory::Carver || tc == ObjectCategory::Altar || (tc == ObjectCategory::Nest && IsEggItem(item)) || tc == ObjectCategory::Raft || fetishAtTemple) return kOrderPossible;
         return kOrderRefused;
     case ToUnderlying(JobId::Build):
         if (petrified || (structure && wrecked)) return kOrderRefused;
@@ -197,22 +195,22 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
         return kOrderRefused;
     case ToUnderlying(JobId::Research):
         if (petrified || (structure && wrecked) || building || IsShieldWeaponItem(item)) return kOrderRefused;
-        if (t->Type == 50 || tc == 15 || tc == 8 || fetishAtTemple) return kOrderPossible;
+        if (t->Type == 50 || tc == ObjectCategory::Armory || tc == ObjectCategory::Raft || fetishAtTemple) return kOrderPossible;
         return kOrderRefused;
     case ToUnderlying(JobId::Pray):
         if (u->IsInside()) return kOrderPossible;
         if (petrified || (structure && wrecked) || building) return kOrderRefused;
-        if (tc == 8) return kOrderPossible;
-        if (item == ItemKind::Fetish) return tc == 19 || tc == 21 ? kOrderPossible : kOrderRefused;
-        if (tc == 21) return kOrderPossible;
+        if (tc == ObjectCategory::Raft) return kOrderPossible;
+        if (item == ItemKind::Fetish) return tc == ObjectCategory::Temple || tc == ObjectCategory::TotemPole ? kOrderPossible : kOrderRefused;
+        if (tc == ObjectCategory::TotemPole) return kOrderPossible;
         if (IsShieldWeaponItem(item)) return kOrderRefused;
-        if (tc == 15 || t->Type == 50) return kOrderPossible;
+        if (tc == ObjectCategory::Armory || t->Type == 50) return kOrderPossible;
         return kOrderRefused;
     case ToUnderlying(JobId::Breed):
         if (petrified || (structure && wrecked) || building) return kOrderRefused;
-        if (tc == 11 || tc == 14) return kOrderPossible;
+        if (tc == ObjectCategory::Hut || tc == ObjectCategory::Nest) return kOrderPossible;
         if (pterodactyl) return kOrderRefused;
-        if (tc == 15 || tc == 16 || t->Type == 50 || fetishAtTemple) return kOrderPossible;
+        if (tc == ObjectCategory::Armory || tc == ObjectCategory::Cistern || t->Type == 50 || fetishAtTemple) return kOrderPossible;
         return kOrderRefused;
     default:
         return kOrderNotApplicable;

@@ -4,15 +4,16 @@
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
 #include "world/gamestate.h"
 
 namespace {
 
-constexpr int32_t kZombieProofRitual = 16;
 
 } // namespace
 
@@ -23,10 +24,10 @@ bool CanAimRitualAtObject(int32_t ritual, BaseObject* t)
     if (!t || !table || !state || ritual < 0 || ritual >= kRitualCount) return false;
     const int32_t rules = table->Ritual(ritual).TargetType & 0xff;
     bool male = IsMaleTargetType(t->Type), female = IsFemaleTargetType(t->Type);
-    const bool structure = t->GetCategory() >= 8 && t->GetCategory() <= 23;
+    const bool structure = IsStructureCategory(t->GetCategory());
     const bool own = t->GetOwner() == state->localPlayer;
     if (t->IsZombie()) {
-        if (ritual == kZombieProofRitual) return false;
+        if (ritual == RitualId::Rage) return false;
         male = female = false;
     }
     if ((rules & kTargetWreckAccepted) && structure && t->GetState(false) == ObjectState::Wrecked) return true;

@@ -7,6 +7,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
@@ -21,12 +22,12 @@ int32_t TargetMaterial(BaseObject& target)
 {
     const int32_t type = target.GetTypeIndex();
     const int32_t category = target.GetCategory();
-    if (category >= 19 && category <= 21) return kSacred;
+    if (IsShrineCategory(category)) return kSacred;
     if (type == 18) return kBeeSwarm;
     if (type == 20) return kShark;
     if (type == 30 || type == 31 || type == 32) return kWood;
     if (target.IsPetrified() || type == 81 || type == 82) return kStone;
-    if (category >= 8 && category <= 23) {
+    if (IsStructureCategory(category)) {
         const int32_t wood = target.GetDeliveredWood(), stone = target.GetDeliveredStone();
         return GetSoundEnvironment().LocalRandom(0, wood + stone) < wood ? kWood : kStone;
     }
@@ -84,8 +85,8 @@ int32_t AttackerWeapon(BaseObject& attacker, int32_t& material, int32_t& strengt
     if (type == 18) return kBees;
     if (item == ItemKind::Pickaxe || item == ItemKind::ThrownAxe || item == ItemKind::AxeAndShield || item == ItemKind::SwordAndShield) return kChop;
     if (item == ItemKind::Boomerang || item == ItemKind::Bow || item == ItemKind::SpearAndShield || item == ItemKind::Javelin) return kPierce;
-    if ((item == ItemKind::None && (category == 1 || category == 2)) || type == 17 || item == ItemKind::Club || type == 82) return kBlunt;
-    if ((item == ItemKind::None && category == 3) || category == 6) return kBite;
+    if ((item == ItemKind::None && (category == ObjectCategory::Neanderthal || category == ObjectCategory::Cromagnon)) || type == 17 || item == ItemKind::Club || type == 82) return kBlunt;
+    if ((item == ItemKind::None && category == ObjectCategory::Saurian) || category == ObjectCategory::Dinosaur) return kBite;
     return kNone;
 }
 

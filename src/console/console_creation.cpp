@@ -6,6 +6,7 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "world/gamestate.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
@@ -143,11 +144,11 @@ void ApplyTribeRule(ConsoleHost& host, Gamestate& gs, BaseObject& made, int32_t 
     Tribe* tribe = gs.GetTribe(owner);
     if (!tribe) return;
     const uint8_t category = made.GetCategory();
-    if (category >= 1 && category <= 3) {
+    if (IsTribeMemberCategory(category)) {
         tribe->SetRace(category);
         return;
     }
-    if (category < 19 || category > 21) return;
+    if (!IsShrineCategory(category)) return;
     int32_t religion = -1;
     switch (made.GetTypeIndex()) {
     case 61: case 65: case 69: religion = 0; break;

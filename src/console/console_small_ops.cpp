@@ -8,6 +8,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -76,9 +77,9 @@ int32_t ItemOf(const std::string& word, int32_t type)
 int32_t ReligionOfRace(uint8_t category)
 {
     switch (category) {
-    case 1: return 0;
-    case 2: return 2;
-    case 3: return 1;
+    case ToUnderlying(ObjectCategory::Neanderthal): return 0;
+    case ToUnderlying(ObjectCategory::Cromagnon): return 2;
+    case ToUnderlying(ObjectCategory::Saurian): return 1;
     default: return -1;
     }
 }
@@ -240,7 +241,7 @@ bool GiveSelectedItem(ConsoleCall& call)
     Gamestate* gs = GetGamestate();
     ForEachUpdated([&](BaseObject& o) {
         const uint8_t category = o.GetCategory();
-        if (!o.IsSelected() || category < 1 || category > 3) return;
+        if (!o.IsSelected() || !IsTribeMemberCategory(category)) return;
         o.SetItem(uint8_t(ItemOf(word, o.GetTypeIndex())));
         if (!sword && !fetish) return;
         if (sword) o.BecomeHero(0);

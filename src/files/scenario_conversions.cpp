@@ -3,10 +3,9 @@
 
 #include <cstdio>
 
-namespace {
+#include "objects/object_category.h"
 
-bool IsMember(int32_t category) { return category >= 1 && category <= 3; }
-bool IsStructure(int32_t category) { return category >= 8 && category <= 23; }
+namespace {
 
 // Leading number after `prefix` at the start of `name` (sscanf-like: 0 when
 // no digits follow).
@@ -65,7 +64,7 @@ int32_t ConvertTypeForRace(int32_t race, int32_t type, int32_t category, int32_t
         default: return type;
         }
     case -1:
-        return IsMember(category) || IsStructure(category) ? -1 : type;
+        return IsTribeMemberCategory(category) || IsStructureCategory(category) ? -1 : type;
     default:
         return type;
     }

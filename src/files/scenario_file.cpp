@@ -16,6 +16,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "objects/static_object.h"
@@ -68,14 +69,14 @@ bool IsWrittenToScenario(BaseObject* o)
     // Lifted off the map (carried, or inside a building) or hovering.
     if (o->IsInside() || o->IsOnStructure()) return false;
     const uint8_t category = o->GetCategory();
-    if (category == 24 || category == 25) return false;
+    if (category == ObjectCategory::Effect || category == ObjectCategory::Other) return false;
     return o->Type != ObjectTypeId::Decaying && o->Type != ObjectTypeId::Skeleton;
 }
 
 bool GoesFirst(BaseObject* o)
 {
     const uint8_t category = o->GetCategory();
-    return o->Type == ObjectTypeId::Raft || o->Type == ObjectTypeId::Tower || category == 19 || category == 20 || category == 21;
+    return o->Type == ObjectTypeId::Raft || o->Type == ObjectTypeId::Tower || category == ObjectCategory::Temple || category == ObjectCategory::Altar || category == ObjectCategory::TotemPole;
 }
 
 uint32_t RecordFlags(BaseObject* o)
@@ -381,7 +382,7 @@ void CountCreated(SlotTables& tables, BaseObject* o, int32_t owner)
 {
     if (owner < 0 || owner >= kPlayerSlots) return;
     const uint8_t category = o->GetCategory();
-    if (category >= 1 && category <= 3) ++tables.members[owner][category];
+    if (IsTribeMemberCategory(category)) ++tables.members[owner][category];
     const int32_t t = o->Type;
     if ((t >= 61 && t <= 63) || (t >= 65 && t <= 67) || (t >= 69 && t <= 71)) {
         o->ResetShrineFields();
@@ -689,7 +690,7 @@ void ScenarioReader::CreateObjects()
         const int32_t newCategory = table->Type(type).Category;
         if (specialMap_ && mappedOwner >= 1) {
             if (tables_.human[mappedOwner] && type == ObjectTypeId::Raft) continue;
-            if (!tables_.human[mappedOwner] && newCategory >= 1 && newCategory <= 3) continue;
+            if (!tables_.human[mappedOwner] && IsTribeMemberCategory(newCategory)) continue;
         }
         const WorldPos at = HexToWorld(HexPos(r.col, row, r.level));
         BaseObject* o = gs_->NewObject(type, mappedOwner, at.x, at.y, r.level * 1024, false, true);
@@ -778,7 +779,7 @@ void ScenarioReader::SetUpTribes()
             Tribe* tribe = gs_->GetTribe(i);
             if (!tribe) continue;
             int32_t best = 0;
-            for (int category = 1; category <= 3; ++category)
+            for (int category = IdIndex(ObjectCategory::Neanderthal); category <= IdIndex(ObjectCategory::Saurian); ++category)
                 if (tables_.members[i][category] > (best ? tables_.members[i][best] : 0)) best = category;
             if (best == 0) {
                 rules.Race[i] = 0;
@@ -830,7 +831,7 @@ bool ScenarioReader::Finish()
                 tribe->race = tables_.race[i];
             } else {
                 int32_t best = 0;
-                for (int category = 0; category <= 3; ++category)
+                for (int category = IdIndex(ObjectCategory::None); category <= IdIndex(ObjectCategory::Saurian); ++category)
                     if (tables_.members[i][category] > tables_.members[i][best]) best = category;
                 tribe->race = best;
             }

@@ -6,6 +6,7 @@
 #include "map/hex_map.h"
 #include "map/hex_map_effects.h"
 #include "map/terrain_type_table.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int32_t kSoundExplosion = 84;
-constexpr uint8_t kEffectCategory = 24;
 
 bool IsHotLava(int32_t ground) { return ground == GroundType::LavaHot || ground == GroundType::LavaWarm; }
 
@@ -41,7 +41,7 @@ void StartEffect(BaseObject& effect, int32_t col, int32_t row, int32_t level, ui
 bool IsStructure(const BaseObject& object)
 {
     const uint8_t category = object.GetCategory();
-    return category >= 8 && category <= 23;
+    return IsStructureCategory(category);
 }
 
 int32_t TypeFlammability(const BaseObject& object)
@@ -60,7 +60,7 @@ uint8_t HexMap::ExplodeAt(int32_t col, int32_t row, int32_t level, int32_t spare
     if (level <= 0) level = cell->Height();
     const int32_t r = GameRandom(150, 300);
     for (BaseObject* o : mapfx::ObjectsAround(*this, col, row)) {
-        if (o->GetCategory() >= kEffectCategory) continue;
+        if (o->GetCategory() >= ObjectCategory::Effect) continue;
         const int32_t last = o->GetLastOwner();
         if (last > 0 && last == sparedPlayer) continue;
         const int32_t d = o->DistanceToCell3D(col, row, level);

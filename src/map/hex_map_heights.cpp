@@ -7,6 +7,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "world/display_link.h"
 #include "world/interface_link.h"
@@ -252,7 +253,7 @@ bool HexMap::ObjectTooSteep(BaseObject& object, int32_t lastRing, bool checkLeve
 void HexMap::BringDown(BaseObject& object, bool markAll)
 {
     const uint8_t category = object.GetCategory();
-    if (markAll || category < 19 || category > 21) object.SetObjectFlag(kBroughtDownMarks, true);
+    if (markAll || !IsShrineCategory(category)) object.SetObjectFlag(kBroughtDownMarks, true);
     object.TakeDamage(2560, nullptr, 0, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "map/movement_cost.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
@@ -19,9 +20,6 @@
 #include <vector>
 
 namespace {
-
-bool IsStructureCategory(int32_t category) { return category >= 8 && category <= 23; }
-bool IsShrineCategory(int32_t category) { return category >= 19 && category <= 21; }
 
 // Whether a type stands in a liquid: lava never, tar only trenches, swamp
 // the ground-level works, sea and anything else those and the raft.
@@ -141,12 +139,12 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
     auto cost = [&](HexPos at, int32_t cls, int32_t t, HexPos from, bool planning) {
         return GetMoveCost(*this, at, cls, t, from, planning, false, explorer, true, false, false);
     };
-    if (!creating && category == 9 && cost(p, moveClass, type, NoPosition(), false) == IMPASSABLE) return 0;
+    if (!creating && category == ObjectCategory::SiegeEngine && cost(p, moveClass, type, NoPosition(), false) == IMPASSABLE) return 0;
     if (cost(p, moveClass, type, p, false) == IMPASSABLE && (creating || !structure) && !IsShrineCategory(category) &&
-        category != 23)
+        category != ObjectCategory::WallRoadTrench)
         return 0;
     if (!structure) return 3;
-    if (creating && category == 9) return 3;
+    if (creating && category == ObjectCategory::SiegeEngine) return 3;
 
     uint8_t rating = 3;
     int32_t deviation = 0;
@@ -263,7 +261,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
                 plansPlaced = planned == type;
             }
             if (!shrine && !IsStructureCategory(compared)) continue;
-            if (category == 23 && (compared == 23 || plansPlaced)) continue;
+            if (category == ObjectCategory::WallRoadTrench && (compared == ObjectCategory::WallRoadTrench || plansPlaced)) continue;
             if (type == ObjectTypeId::Wall && otype == ObjectTypeId::Signpost && owner == slot && o->GetBuildType() == ObjectTypeId::Wall)
                 continue;
             if (o->GetMovementClass() < 7) {

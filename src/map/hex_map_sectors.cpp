@@ -4,11 +4,10 @@
 #include "map/hex_map.h"
 
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 
 namespace {
-
-constexpr uint8_t kEffectCategory = 24;
 
 // Effects and projectiles and objects without an owner are never listed.
 // An object whose type has no record (no type table) counts as not an effect.
@@ -16,7 +15,7 @@ bool IsListed(BaseObject* object)
 {
     if (!object) return false;
     const ObjectType* type = object->TypeRecord();
-    if (type && type->Category == kEffectCategory) return false;
+    if (type && type->Category == ObjectCategory::Effect) return false;
     return object->GetOwner() >= 0;
 }
 

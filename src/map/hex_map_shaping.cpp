@@ -7,6 +7,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
@@ -19,7 +20,7 @@ bool HexMap::LevelFootprint(HexPos pos, int32_t type)
     const ObjectTypeTable* table = GetObjectTypeTable();
     if (!table || !ObjectTypeTable::IsValidType(type)) return true;
     const uint8_t category = table->Type(type).Category;
-    if (category < 10 || category > 22) return true;
+    if (category < ObjectCategory::Campfire || category > ObjectCategory::Tower) return true;
     if (CanPlaceObject(pos.col, pos.row, pos.level, type, 0, false, false) == 0) return false;
     const int32_t r = table->Type(type).FootprintRadius + 1;
     // A ring hex beyond the map adds nothing; the sum is still shared by

@@ -11,6 +11,7 @@
 #include "map/hex_map_effects.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
@@ -288,7 +289,7 @@ void HexMap::SpringTrap(int32_t col, int32_t row, HexCell& cell)
     const int32_t ground = cell.Height();
     for (BaseObject* o : mapfx::ObjectsAround(*this, col, row)) {
         const int32_t objectOwner = o->GetOwner();
-        if (objectOwner < 0 || o->GetCategory() >= 24 || objectOwner == owner ||
+        if (objectOwner < 0 || o->GetCategory() >= ObjectCategory::Effect || objectOwner == owner ||
             o->DistanceToCell3D(col, row, ground) >= 3)
             continue;
         if (objectOwner == 0 && mapfx::IsStructure(*o)) return;

@@ -8,9 +8,11 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
 #include "world/sound_link.h"
@@ -20,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t kWallRoadTrenchCategory = 23;
 constexpr int32_t kDestroyDamage = 2560;
 constexpr int kWaypointCount = 10;
 
@@ -191,7 +192,7 @@ void PlaceSignpost(int32_t t, int32_t c, int32_t r, int32_t o, bool placed)
     const int32_t k = type->FootprintRadius;
     const WorldPos where = HexWorldPosition(c, r);
 
-    if (type->Category == kWallRoadTrenchCategory) {
+    if (type->Category == ObjectCategory::WallRoadTrench) {
         BaseObject* sign = gs->CreateObject(ToUnderlying(ObjectTypeId::Signpost), o, where, false);
         if (!sign) return;
         sign->SetBuildType(uint8_t(t));
@@ -322,7 +323,7 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
         // The caster's slot comes from the command body; in a network game
         // the server has already refused a caster that is not the sender's.
         if (!ValidTribeSlot(cmd.value) || !gs || !gs->GetTribe(cmd.value)) return Drop("caster out of range", h.type);
-        if (cmd.spell < 1 || cmd.spell > 26) return Drop("ritual out of range", h.type);
+        if (cmd.spell < RitualId::Shaman || cmd.spell > RitualId::Tornado) return Drop("ritual out of range", h.type);
         // A hex off the map is no position.
         auto hexOf = [](int32_t col, int32_t row) {
             const HexMap* map = GetHexMap();

@@ -9,6 +9,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
@@ -118,7 +119,7 @@ void AnimateObject::SeizeTarget(BaseObject& target)
         return;
     }
     const uint8_t category = target.GetCategory();
-    if (category < 1 || category > 3) return;
+    if (!IsTribeMemberCategory(category)) return;
 
     // Hover just above the victim's head, dropping any route.
     const ObjectType* victimType = target.TypeRecord();

@@ -10,6 +10,7 @@
 #include "map/hex_cell.h"
 #include "map/hex_item_id.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -39,7 +40,7 @@ BaseObject* StructureOnHex(int32_t col, int32_t row)
 {
     BaseObject* found = nullptr;
     ForEachNear(col, row, [&](BaseObject* o) {
-        if (objctx::IsStructureCategory(o->GetCategory()) && o->HexPosition.col == col && o->HexPosition.row == row) {
+        if (IsStructureCategory(o->GetCategory()) && o->HexPosition.col == col && o->HexPosition.row == row) {
             found = o;
             return false;
         }
@@ -438,7 +439,7 @@ void AnimateObject::HandOverToOwnBuilding(HexCoord site)
 {
     BaseObject* building = nullptr;
     ForEachNear(site.col, site.row, [&](BaseObject* o) {
-        if (objctx::IsStructureCategory(o->GetCategory()) && o->GetOwner() == Owner &&
+        if (IsStructureCategory(o->GetCategory()) && o->GetOwner() == Owner &&
             HexDistance(o->HexPosition.col, o->HexPosition.row, site.col, site.row) < o->GetFootprintRadius()) {
             building = o;
             return false;
@@ -447,7 +448,7 @@ void AnimateObject::HandOverToOwnBuilding(HexCoord site)
     });
     if (!building) return;
     JoinConstruction(building, true);
-    if (Vehicle && Vehicle->GetCategory() == kRaftCategory) SetGoingAshore(true);
+    if (Vehicle && Vehicle->GetCategory() == ObjectCategory::Raft) SetGoingAshore(true);
 }
 
 bool AnimateObject::PlaceConstruction(HexMap& map, int32_t code)
@@ -612,7 +613,7 @@ void AnimateObject::OrderBuildAt(int32_t type, int32_t column, int32_t row)
         } else {
             JoinConstruction(structure, true);
         }
-        if (Vehicle && Vehicle->GetCategory() == kRaftCategory) SetGoingAshore(true);
+        if (Vehicle && Vehicle->GetCategory() == ObjectCategory::Raft) SetGoingAshore(true);
         return;
     }
     BuildType = uint8_t(type);

@@ -9,6 +9,7 @@
 #include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -54,11 +55,11 @@ void AnimateObject::DoDeliver()
     HexMap* map = GetHexMap();
     const int32_t carried = CarriedItem;
     const int32_t k = WorkKind != 0 ? WorkKind : carried;
-    int32_t purpose = kCarverCategory;
+    int32_t purpose = ToUnderlying(ObjectCategory::Carver);
     if (((IsGoldOrBoneItem(k) || k == HexItemId::Skeleton) && IsGoldOrBoneItem(carried)) || carried == ItemKind::Gold)
-        purpose = kAltarCategory;
-    if (IsEggItem(k)) purpose = kNestCategory;
-    if (SecondTarget && SecondTarget->Type == ObjectTypeId::WaterCistern) purpose = kCisternCategory;
+        purpose = ToUnderlying(ObjectCategory::Altar);
+    if (IsEggItem(k)) purpose = ToUnderlying(ObjectCategory::Nest);
+    if (SecondTarget && SecondTarget->Type == ObjectTypeId::WaterCistern) purpose = ToUnderlying(ObjectCategory::Cistern);
 
     BaseObject* store = SecondTarget;
     if (!store || store->GetCategory() != purpose) return;
@@ -69,7 +70,7 @@ void AnimateObject::DoDeliver()
     Tribe* tribe = LastOwnerTribe(*this);
 
     // A full store: a human player's unit waits, a computer's puts its load down.
-    if (purpose == kCarverCategory && tribe) {
+    if (purpose == ObjectCategory::Carver && tribe) {
         const bool full = (IsStoneItem(carried) && tribe->GetStone() >= tribe->GetStoneCapacity()) ||
                           (IsWoodItem(carried) && tribe->GetWood() >= tribe->GetWoodCapacity());
         if (full) {
@@ -121,7 +122,7 @@ void AnimateObject::DoDeliver()
         return;
     }
 
-    if (purpose == kCisternCategory) {
+    if (purpose == ObjectCategory::Cistern) {
         StartTake(*this);
         WantedItem = ToUnderlying(ItemKind::WaterBucket);
         turn();
@@ -138,7 +139,7 @@ void AnimateObject::DoDeliver()
         tribe->GetMana() >= std::max<uint32_t>(2000u, tribe->GetManaLimit()) - 1)
         return;
     StartStoreAction(*this, carried == 0);
-    WantedItem = purpose == kCarverCategory ? ToUnderlying(ItemKind::Pickaxe) : 0;
+    WantedItem = purpose == ObjectCategory::Carver ? ToUnderlying(ItemKind::Pickaxe) : 0;
     turn();
     (void)map;
 }
@@ -215,7 +216,7 @@ void AnimateObject::ThinkCheck()
     BaseObject* place = TaskTarget;
     if (!place) return;
     const uint8_t category = place->GetCategory();
-    if (category != kTotemCategory && category != kCampfireCategory) return;
+    if (category != ObjectCategory::TotemPole && category != ObjectCategory::Campfire) return;
     const ObjectType* type = place->TypeRecord();
     const int32_t capacity = type ? type->Capacity : 0;
     if (ActionState != ObjectState::Staying && place->GetOccupantCount() >= capacity) {
@@ -263,7 +264,7 @@ void AnimateObject::StartBucketFill()
 {
     if (TaskCode != 11 || !IsBucketItem(WantedItem)) return;
     BaseObject* target = TaskTarget;
-    if (target && target->GetCategory() == kCisternCategory) {
+    if (target && target->GetCategory() == ObjectCategory::Cistern) {
         if (DistanceTo(target) > 1) return;
         const uint8_t state = StateOf(target);
         if (state == ObjectState::UnderConstruction || state == ObjectState::Wrecked) {

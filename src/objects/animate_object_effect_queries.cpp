@@ -3,12 +3,7 @@
 // replaces, and the Fetish given to a female.
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
-
-namespace {
-
-bool IsTribeMemberCategory(uint8_t category) { return category >= 1 && category <= 3; }
-
-}  // namespace
+#include "objects/object_category.h"
 
 // The tests the queries share, each read at the point a query names it.
 bool AnimateObject::IsAliveForEffects() { return CorpseAge == 0; }
@@ -26,7 +21,7 @@ bool AnimateObject::CanBePoisoned()
     if (IsZombie() || HoldsFetishOrShield() || IsPetrified() || !IsAliveForEffects() || !IsOutsideForEffects())
         return false;
     const uint8_t category = GetCategory();
-    if (category == 5 || category == 6) return true;
+    if (category == ObjectCategory::SmallAnimal || category == ObjectCategory::Dinosaur) return true;
     return Owner >= 1 && IsTribeMemberCategory(category) && GetMedicineNearby() < 2;
 }
 
@@ -40,7 +35,7 @@ bool AnimateObject::CanBeEnraged()
 {
     if (IsGarrisoned() || IsZombie() || IsPetrified() || !IsAliveForEffects() || Type == 16) return false;
     const uint8_t category = GetCategory();
-    if (category >= 5 && category <= 7) return true;
+    if (IsAnimalCategory(category)) return true;
     return Owner >= 1 && IsTribeMemberCategory(category);
 }
 
@@ -79,8 +74,8 @@ void AnimateObject::GiveFetishToFemale()
 {
     const uint8_t category = GetCategory();
     // In the two races only the female takes it; any other category does.
-    if (category == 1 && Type != 1) return;
-    if (category == 2 && Type != 4) return;
+    if (category == ObjectCategory::Neanderthal && Type != 1) return;
+    if (category == ObjectCategory::Cromagnon && Type != 4) return;
     SetItem(ToUnderlying(ItemKind::Fetish));
     SetMarked(true);
 }

@@ -12,11 +12,13 @@
 #include "objects/flight_steps.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ void Dispel(BaseObject& t)
     const uint8_t item = t.GetItem();
     if (IsFetishItem(item)) {
         BaseObject* task = t.GetTarget();
-        if (task && task->GetCategory() == 19 && t.IsInside()) return;
+        if (task && task->GetCategory() == ObjectCategory::Temple && t.IsInside()) return;
         t.ClearEffects();
         t.SetEffectStart(0);
         t.SetItem(0);
@@ -85,7 +87,7 @@ void Petrify(HexMap& map, BaseObject& t)
     t.SetEffectStart(0);
     t.ClearTask(false, 0, true, true);
     t.Unlink();
-    if (objctx::IsStructureCategory(t.GetCategory())) t.SetItem(0);
+    if (IsStructureCategory(t.GetCategory())) t.SetItem(0);
     if (t.IsFlyingClass() || t.IsInFlight()) return;
     if (t.GetVehicle()) {
         t.AddDamage(kMaxDamage);
@@ -124,27 +126,27 @@ bool AnimateObject::DeliverSpell()
         flight::WalkHexes(HexCoord{Destination.col, Destination.row}, HexCoord{HexPosition.col, HexPosition.row}, visit);
     };
     switch (FlightSpell) {
-    case 1:
+    case ToUnderlying(RitualId::Shaman):
         if (t && t->BecomeShaman(true)) t->ClearTask(false, 0, true, true);
         break;
-    case 2:
+    case ToUnderlying(RitualId::Hero):
         if (t && t->BecomeHero(true)) t->ClearTask(false, 0, true, true);
         break;
-    case 3:
+    case ToUnderlying(RitualId::Dispel):
         if (t) Dispel(*t);
         break;
-    case 9:
+    case ToUnderlying(RitualId::Stoneskin):
         if (owned && t->CanReceiveArmourBonus()) {
             t->ClearEffects();
             t->SetArmourBonus(true);
             t->SetEffectStart(int32_t(tick));
         }
         break;
-    case 10: walk([&](int32_t c, int32_t r, bool) { map->RegrowGround(c, r); }); break;
-    case 11:
+    case ToUnderlying(RitualId::HealLand): walk([&](int32_t c, int32_t r, bool) { map->RegrowGround(c, r); }); break;
+    case ToUnderlying(RitualId::Petrify):
         if (t && map) Petrify(*map, *t);
         break;
-    case 15:
+    case ToUnderlying(RitualId::Strength):
         if (owned && t->CanReceiveStrengthBonus()) {
             t->ClearEffects();
             t->SetStrengthBonus(true);
@@ -155,8 +157,8 @@ bool AnimateObject::DeliverSpell()
             }
         }
         break;
-    case 17: walk([&](int32_t c, int32_t r, bool first) { flight::FireTrailHex(*map, c, r, first); }); break;
-    case 19:
+    case ToUnderlying(RitualId::Inferno): walk([&](int32_t c, int32_t r, bool first) { flight::FireTrailHex(*map, c, r, first); }); break;
+    case ToUnderlying(RitualId::RaiseDead):
         if (t && t->CanBeRaised()) {
             Anchor = WorldPos{t->WorldPosition.x, t->WorldPosition.y + 1024, t->WorldPosition.z + 8192};
             SetWorldPosition(Anchor.x, Anchor.y, Anchor.z);
@@ -177,15 +179,15 @@ bool AnimateObject::DeliverSpell()
             return true;
         }
         break;
-    case 20: walk([&](int32_t c, int32_t r, bool) { map->WearGrass(c, r); }); break;
-    case 21:
+    case ToUnderlying(RitualId::Plague): walk([&](int32_t c, int32_t r, bool) { map->WearGrass(c, r); }); break;
+    case ToUnderlying(RitualId::Smarts):
         if (owned && t->CanReceiveSmartsBonus()) {
             t->ClearEffects();
             t->SetSmartsBonus(true);
             t->SetEffectStart(int32_t(tick));
         }
         break;
-    case 22:
+    case ToUnderlying(RitualId::WaterWalking):
         if (owned && t->CanWalkOnWater()) {
             t->ClearEffects();
             t->SetWaterWalking(true);
@@ -245,7 +247,7 @@ void AnimateObject::EndFlight()
     } else if (Type >= 170 && Type <= 179) {
         flight::Destroy(*this, nullptr);
         return;
-    } else if (FlightSpell != 0) {
+    } else if (FlightSpell != RitualId::None) {
         if (!DeliverSpell()) flight::Destroy(*this, this);
         return;
     }

@@ -8,6 +8,7 @@
 #include "objects/flight_steps.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ void AnimateObject::StepGlide()
 int32_t AnimateObject::EstimateImpact()
 {
     // A spell carrier with a deadline flies until the deadline.
-    if (FlightSpell != 0 && FlightDeadline != 0) return flight::kNoImpact;
+    if (FlightSpell != RitualId::None && FlightDeadline != 0) return flight::kNoImpact;
     const HexMap* map = GetHexMap();
     if (!map) return flight::kNoImpact;
     WorldPos p = WorldPosition;
@@ -186,11 +187,11 @@ void AnimateObject::UpdateFlight(int32_t firstCall)
     } else if (IsGliding()) {
         StepGlide();
         const int32_t spell = FlightSpell;
-        if (spell == flight::kSpellFireTrail || spell == flight::kSpellRegrowth || spell == flight::kSpellTrample) {
+        if (IsTrailRitual(spell)) {
             flight::WalkHexes(HexCoord{start.col, start.row}, HexCoord{HexPosition.col, HexPosition.row},
                               [&](int32_t col, int32_t row, bool firstHex) {
-                                  if (spell == flight::kSpellFireTrail) flight::FireTrailHex(*map, col, row, firstHex);
-                                  else if (spell == flight::kSpellRegrowth) map->RegrowGround(col, row);
+                                  if (spell == RitualId::Inferno) flight::FireTrailHex(*map, col, row, firstHex);
+                                  else if (spell == RitualId::HealLand) map->RegrowGround(col, row);
                                   else map->WearGrass(col, row);
                               });
         }

@@ -8,6 +8,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
 #include "objects/work_steps.h"
@@ -22,12 +23,12 @@ namespace {
 // The building category that takes what the unit carries, else what it works on.
 int32_t DropOffPurpose(int32_t carried, int32_t work)
 {
-    if (IsGoldOrBoneItem(carried)) return kAltarCategory;
-    if (IsMaterialItem(carried)) return kCarverCategory;
-    if (IsEggItem(carried)) return kNestCategory;
-    if (IsGoldOrBoneItem(work) || work == HexItemId::Skeleton) return kAltarCategory;
-    if (IsEggItem(work)) return kNestCategory;
-    return kCarverCategory;
+    if (IsGoldOrBoneItem(carried)) return ToUnderlying(ObjectCategory::Altar);
+    if (IsMaterialItem(carried)) return ToUnderlying(ObjectCategory::Carver);
+    if (IsEggItem(carried)) return ToUnderlying(ObjectCategory::Nest);
+    if (IsGoldOrBoneItem(work) || work == HexItemId::Skeleton) return ToUnderlying(ObjectCategory::Altar);
+    if (IsEggItem(work)) return ToUnderlying(ObjectCategory::Nest);
+    return ToUnderlying(ObjectCategory::Carver);
 }
 
 // The creature each egg hatches.
@@ -74,13 +75,13 @@ void AnimateObject::HeadForDropOff(BaseObject* building)
     if (!IsMaterialItem(item) && !IsEggItem(item)) return;
     if (Type >= 11) return;
     switch (building->GetCategory()) {
-    case kAltarCategory:
+    case ToUnderlying(ObjectCategory::Altar):
         if (!IsGoldOrBoneItem(item) || !CanUseAltar(Type)) return;
         break;
-    case kCarverCategory:
+    case ToUnderlying(ObjectCategory::Carver):
         if (!(IsWoodItem(item) || IsStoneItem(item)) || !CanUseCarver(Type)) return;
         break;
-    case kNestCategory: {
+    case ToUnderlying(ObjectCategory::Nest): {
         if (!IsEggItem(item) || LastOwner < 0) return;
         const Tribe* tribe = LastOwnerTribe(*this);
         const ObjectType* hatched = TypeOf(HatchedBy(item));

@@ -19,6 +19,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
@@ -31,8 +32,6 @@ constexpr int32_t kBurningManSound = 66;
 // The countdown a computer-owned tribe member takes when it has no tribe to
 // read its food need from.
 constexpr uint8_t kOrphanIdleCountdown = 10;
-
-bool IsTribeMemberCategory(uint8_t category) { return category >= 1 && category <= 3; }
 
 // Level 0 at a hex, -1 when the column or the row is negative.
 HexPos GroundLevelAt(int32_t col, int32_t row) { return HexPos(col, row); }
@@ -125,7 +124,7 @@ void AnimateObject::ActIdle()
     if (IsGarrisoned() && SecondTarget && Job != JobId::Breed) {
         const uint8_t home = SecondTarget->GetCategory();
         const HexPos at = SecondTarget->HexPosition;
-        if ((home == 11 || home == 14) && HexDistance(HexPosition.col, HexPosition.row, at.col, at.row) == 1) {
+        if ((home == ObjectCategory::Hut || home == ObjectCategory::Nest) && HexDistance(HexPosition.col, HexPosition.row, at.col, at.row) == 1) {
             SetActivity(3);
             return;
         }
@@ -184,7 +183,7 @@ void AnimateObject::IdleAsHumanOwned()
         else IdleCountdown = uint8_t(IdleCountdown - (IdleCountdown > 5 ? 2 : 1));
         return;
     }
-    if (GetMovementClass() > 6 && objctx::IsStructureCategory(category)) KeepClearOfPosts();
+    if (GetMovementClass() > 6 && IsStructureCategory(category)) KeepClearOfPosts();
     Roam();
 }
 
@@ -222,8 +221,8 @@ void AnimateObject::HuntOrStorm()
                 const int32_t d = o->DistanceToCell(here.col, here.row);
                 if (d < 0 || d >= 21 || o->GetFootprintRadius() > d) continue;
                 const uint8_t category = o->GetCategory();
-                const bool structure = objctx::IsStructureCategory(category);
-                if (!structure && !IsTribeMemberCategory(category) && (category < 5 || category > 7)) continue;
+                const bool structure = IsStructureCategory(category);
+                if (!structure && !IsTribeMemberCategory(category) && (!IsAnimalCategory(category))) continue;
                 const uint8_t moves = o->GetMovementClass();
                 if (moves == 13 || moves == 14 || moves == 16) continue;
                 if (!IsDryCell(map->GetCell(o->HexPosition.col, o->HexPosition.row))) continue;
@@ -254,7 +253,7 @@ void AnimateObject::HuntOrStorm()
 
 bool AnimateObject::BurningRun()
 {
-    if (!IsBurning() || objctx::IsStructureCategory(GetCategory())) return false;
+    if (!IsBurning() || IsStructureCategory(GetCategory())) return false;
     const int32_t dx = GameRandom(-5, 5);
     const int32_t dy = GameRandom(-5, 5);
     SetDestination(HexPosition.col + dx, HexPosition.row + dy, Destination.level);

@@ -10,10 +10,12 @@
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 #include "world/session_effects.h"
 #include "world/tribe.h"
 #include "world/sound_link.h"
@@ -52,7 +54,7 @@ bool Reflect(Vec& v, const Vec& n, int64_t f, int32_t gravity, int64_t& sink)
 bool MayHit(AnimateObject& o, BaseObject& candidate)
 {
     BaseObject* holder = o.LinkedObject;
-    return o.GetFlightSpell() == flight::kSpellCrater || (holder && holder->GetAttackTarget() == &candidate) ||
+    return o.GetFlightSpell() == RitualId::Meteor || (holder && holder->GetAttackTarget() == &candidate) ||
            candidate.GetLastOwner() != o.GetLastOwner();
 }
 
@@ -142,7 +144,7 @@ void Crater(HexMap& map, int32_t col, int32_t row, int32_t level)
 bool AnimateObject::HitGround()
 {
     if (IsSmokeEffectType(Type)) return false;
-    if ((IsGuidedFall() || IsGliding() || FlightSpell != 0) && FlightSpell != flight::kSpellCrater) return false;
+    if ((IsGuidedFall() || IsGliding() || FlightSpell != RitualId::None) && FlightSpell != RitualId::Meteor) return false;
     HexMap* map = GetHexMap();
     if (!map) return false;
     const ObjectType* type = TypeRecord();
@@ -221,7 +223,7 @@ bool AnimateObject::HitGround()
     // Too slow to bounce: roll to the lowest neighbour ahead, or stay.
     SetFlightFlag(kFlHoming, true);
     const WorldPos centre = flight::CellCentre(col, row, 0);
-    if (flight::IsCreatureCategory(GetCategory()) && WorldPosition.x == centre.x && WorldPosition.y == centre.y) {
+    if (IsCreatureCategory(GetCategory()) && WorldPosition.x == centre.x && WorldPosition.y == centre.y) {
         VelocityX = VelocityY = 0;
     } else {
         const int32_t h = flight::Length2(VelocityX, VelocityY);
@@ -271,11 +273,11 @@ bool AnimateObject::HitObjects(int32_t landedIn)
     if (!type || type->FlightMode == 0) return false;
     bool landed = landedIn != 0;
     const int32_t spell = FlightSpell;
-    const bool trail = spell == flight::kSpellFireTrail || spell == flight::kSpellTrample || spell == flight::kSpellRegrowth;
+    const bool trail = IsTrailRitual(spell);
     if (trail) landed = true;
-    else if (spell != flight::kSpellCrater && (IsGuidedFall() || IsGliding() || spell != 0)) return false;
+    else if (spell != RitualId::Meteor && (IsGuidedFall() || IsGliding() || spell != RitualId::None)) return false;
 
-    const int32_t damage = int32_t(GetStrength(false)) * (flight::IsCreatureCategory(GetCategory()) ? 1 : 10);
+    const int32_t damage = int32_t(GetStrength(false)) * (IsCreatureCategory(GetCategory()) ? 1 : 10);
 
     // The objects in its place, at most twelve, in sector order.
     BaseObject* candidates[kMaxCandidates];
@@ -284,7 +286,7 @@ bool AnimateObject::HitObjects(int32_t landedIn)
         for (int32_t dy = -1; dy <= 1 && count < kMaxCandidates; ++dy)
             for (BaseObject* c = map->NextObjectInSector(nullptr, HexPosition.col, HexPosition.row, dx, dy);
                  c && count < kMaxCandidates; c = map->NextObjectInSector(c, HexPosition.col, HexPosition.row, dx, dy)) {
-                if (c == this || c->GetOwner() < 0 || c == holder || c->GetCategory() >= 24) continue;
+                if (c == this || c->GetOwner() < 0 || c == holder || c->GetCategory() >= ObjectCategory::Effect) continue;
                 if (trail) {
                     if (DistanceTo3D(c) > 2 || c->Type == ObjectTypeId::Shark || c->Type == ObjectTypeId::Tornado) continue;
                 } else if (DistanceTo3D(c) != 0 || c->GetMovementClass() == 16) {
@@ -309,9 +311,9 @@ bool AnimateObject::HitObjects(int32_t landedIn)
     if (type->FlightMode == 1 || type->FlightMode == 2) {
         for (int i = 0; i < count; ++i) {
             BaseObject& c = *candidates[i];
-            if (spell == flight::kSpellFireTrail) {
+            if (spell == RitualId::Inferno) {
                 if (c.GetLastOwner() != LastOwner) c.TakeDamage(1, nullptr, 1, 0);
-            } else if (spell == flight::kSpellTrample) {
+            } else if (spell == RitualId::Plague) {
                 if (c.CanBePoisoned()) {
                     if (!c.IsPoisoned()) {
                         c.ClearEffects();
@@ -321,8 +323,8 @@ bool AnimateObject::HitObjects(int32_t landedIn)
                     }
                     c.SetEffectStart(int32_t(tick));
                 }
-            } else if (spell == flight::kSpellRegrowth) {
-                if (objctx::IsStructureCategory(c.GetCategory()) && c.GetDamage() > 0) {
+            } else if (spell == RitualId::HealLand) {
+                if (IsStructureCategory(c.GetCategory()) && c.GetDamage() > 0) {
                     auto* building = dynamic_cast<StaticObject*>(&c);
                     if (c.GetState(false) == ObjectState::Wrecked) {
                         if (building && !building->IsRebuilding()) {
@@ -338,11 +340,11 @@ bool AnimateObject::HitObjects(int32_t landedIn)
                         c.HealDamage(c.GetDamage() / 2);
                     }
                 }
-            } else if (spell == 0 || spell == flight::kSpellCrater) {
+            } else if (spell == RitualId::None || spell == RitualId::Meteor) {
                 if (!IsHarmless()) {
                     const int32_t a = ComputeDamage(&c, 0);
                     if (MayHit(*this, c)) c.TakeDamage(a, nullptr, 0, 0);
-                    if (spell != flight::kSpellCrater) TakeDamage(a, nullptr, 0, 0);
+                    if (spell != RitualId::Meteor) TakeDamage(a, nullptr, 0, 0);
                 }
             }
         }
@@ -408,6 +410,6 @@ void AnimateObject::Shatter()
     } else if (Type == ObjectTypeId::ThrownBucket) {
         SpillCarriedItem();
     }
-    if (FlightSpell == flight::kSpellCrater)
+    if (FlightSpell == RitualId::Meteor)
         if (HexMap* map = GetHexMap()) Crater(*map, HexPosition.col, HexPosition.row, HexPosition.level);
 }

@@ -15,6 +15,7 @@
 #include "net/command_sender.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
@@ -28,8 +29,6 @@ using namespace workstep;
 
 namespace {
 
-constexpr int32_t kArmoryCategory = 15;
-constexpr int32_t kTempleCategory = 19;
 constexpr int32_t kRoamTries = 40;
 constexpr int32_t kExploreTries = 40;
 constexpr int32_t kExploreWalk = 10;
@@ -147,12 +146,12 @@ void AnimateObject::ResumeJob()
             return;
         }
         if (IsGoldOrBoneItem(CarriedItem)) {
-            if (BaseObject* altar = FindOwnBuilding(kAltarCategory)) HeadFor(*this, *altar);
+            if (BaseObject* altar = FindOwnBuilding(ToUnderlying(ObjectCategory::Altar))) HeadFor(*this, *altar);
             return;
         }
     }
     if (IsComputerControlled() && IsFetishItem(CarriedItem) && !IsLost(false) &&
-        (FindOwnBuilding(kTempleCategory) || FindOwnBuilding(kTotemCategory))) {
+        (FindOwnBuilding(ToUnderlying(ObjectCategory::Temple)) || FindOwnBuilding(ToUnderlying(ObjectCategory::TotemPole)))) {
         SetJob(ToUnderlying(JobId::Pray));
         OrderAt(kGoToShrineCode, -1, -1);
         return;
@@ -170,7 +169,7 @@ void AnimateObject::ResumeJob()
     case ToUnderlying(JobId::GatherBone): GoToKnownResource(25); break;
     case ToUnderlying(JobId::GatherEggs):
         if (IsEggItem(CarriedItem)) {
-            if (BaseObject* nest = FindOwnBuilding(kNestCategory)) HeadFor(*this, *nest);
+            if (BaseObject* nest = FindOwnBuilding(ToUnderlying(ObjectCategory::Nest))) HeadFor(*this, *nest);
         } else {
             GoToKnownResource(27);
         }
@@ -178,7 +177,7 @@ void AnimateObject::ResumeJob()
     case ToUnderlying(JobId::Breed): ClearTask(false, 0, true, true); break;
     case ToUnderlying(JobId::Scout): Explore(); break;
     case ToUnderlying(JobId::Pray):
-        if (FindOwnBuilding(kTotemCategory) || (IsFetishItem(CarriedItem) && FindOwnBuilding(kTempleCategory)))
+        if (FindOwnBuilding(ToUnderlying(ObjectCategory::TotemPole)) || (IsFetishItem(CarriedItem) && FindOwnBuilding(ToUnderlying(ObjectCategory::Temple))))
             OrderAt(kGoToShrineCode, -1, -1);
         break;
     case ToUnderlying(JobId::Warrior):
@@ -199,7 +198,7 @@ void AnimateObject::ResumeGuard()
 
     if (!IsRangedWeaponItem(CarriedItem) && CarriedItem != ItemKind::MagicStone && CarriedItem != ItemKind::Torch) {
         const int32_t r = GameRandom(1, 10);
-        if (r == 10 && FindOwnBuilding(kCampfireCategory)) {
+        if (r == 10 && FindOwnBuilding(ToUnderlying(ObjectCategory::Campfire))) {
             OrderAt(kFetchItemCode + ToUnderlying(ItemKind::Torch), -1, -1);
             return;
         }
@@ -209,7 +208,7 @@ void AnimateObject::ResumeGuard()
                 return;
             }
         }
-        if (!FindOwnBuilding(kArmoryCategory)) {
+        if (!FindOwnBuilding(ToUnderlying(ObjectCategory::Armory))) {
             if (BaseObject* shrine = FindNearestOwnOfType(ToUnderlying(ObjectTypeId::RockShrine), 0)) OrderActOn(shrine, 0, false);
             else SetJob(ToUnderlying(JobId::Sentry));
             return;
@@ -227,7 +226,7 @@ void AnimateObject::ResumeGuard()
     int32_t bestRating = 1000000;
     PlayerObjectList* list = ListOf(Owner);
     for (BaseObject* c = list ? list->Next(nullptr) : nullptr; c; c = list->Next(c)) {
-        if (c == this || !objctx::IsStructureCategory(c->GetCategory()) || c->GetMovementClass() >= 7) continue;
+        if (c == this || !IsStructureCategory(c->GetCategory()) || c->GetMovementClass() >= 7) continue;
         if (c->GetState(false) == ObjectState::Wrecked || c->Type == ObjectTypeId::BeeHive || c->Type == ObjectTypeId::RockIdol) continue;
         int32_t rating = c->GetAssigneeCount();
         if (c->Type == ObjectTypeId::Tower && range > 1) rating -= 4;
@@ -267,7 +266,7 @@ bool AnimateObject::TakeUpResearch()
 
 void AnimateObject::BoardNearbyRaft()
 {
-    BaseObject* raft = FindOwnBuilding(kRaftCategory);
+    BaseObject* raft = FindOwnBuilding(ToUnderlying(ObjectCategory::Raft));
     if (!raft) return;
     if (HexDistance(HexPosition.col, HexPosition.row, raft->HexPosition.col, raft->HexPosition.row) < 10)
         Sender().SendTargetOrder(this, raft, 0);

@@ -12,6 +12,7 @@
 #include "net/game_messages.h"
 #include "objects/animate_object.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
@@ -50,7 +51,7 @@ void AnimateObject::SetDestination(int32_t column, int32_t row, int32_t level)
     const HexPos old = Destination;
     Destination = HexPos(column, row, level);
     // A pterodactyl bound for its nest keeps the exact place it was given.
-    if (Type == ObjectTypeId::Pterodactyl && IsMating() && SecondTarget && SecondTarget->GetCategory() == 14) {
+    if (Type == ObjectTypeId::Pterodactyl && IsMating() && SecondTarget && SecondTarget->GetCategory() == ObjectCategory::Nest) {
         ResetRoute();
         return;
     }
@@ -145,7 +146,7 @@ bool AnimateObject::CallRaft()
         const HexCell* cell = map->GetCell(HexPosition.col, HexPosition.row);
         if (cell && cell->Liquid() == LiquidType::Sea) SetRaftCrew(true);
     }
-    if (BaseObject* raft = FindOwnBuilding(8); raft && DistanceTo(raft) < 10) {
+    if (BaseObject* raft = FindOwnBuilding(ToUnderlying(ObjectCategory::Raft)); raft && DistanceTo(raft) < 10) {
         SetDestination(raft->HexPosition.col, raft->HexPosition.row, raft->HexPosition.level);
         return true;
     }
@@ -207,12 +208,12 @@ void AnimateObject::UpdateBrain()
 {
     if (StayStart != 0) StayStart += 1000000;
     auto entered = [](BaseObject* s) {
-        if (!s || !objctx::IsStructureCategory(s->GetCategory())) return false;
+        if (!s || !IsStructureCategory(s->GetCategory())) return false;
         const ObjectType* type = s->TypeRecord();
         return type && type->EntranceDistance != 0;
     };
     if (entered(TaskTarget)) {
-        const HexPos to = TaskTarget->GetCategory() == 15 ? TaskTarget->HexPosition : TaskTarget->GetDoorHex(this);
+        const HexPos to = TaskTarget->GetCategory() == ObjectCategory::Armory ? TaskTarget->HexPosition : TaskTarget->GetDoorHex(this);
         SetDestination(to.col, to.row, to.level);
     } else if (entered(SecondTarget)) {
         const HexPos to = SecondTarget->GetDoorHex(this);
@@ -231,7 +232,7 @@ bool AnimateObject::KeepsCurrentStation()
     };
     if (IsMating() && TaskTarget == m) {
         if (Activity == 3) return forget();
-        if (Activity == 6 && SecondTarget && SecondTarget->GetCategory() == 11) {
+        if (Activity == 6 && SecondTarget && SecondTarget->GetCategory() == ObjectCategory::Hut) {
             const HexPos door = SecondTarget->GetDoorHex(SecondTarget);
             if (door.col == m->HexPosition.col && door.row == m->HexPosition.row) return forget();
         }

@@ -12,6 +12,7 @@
 #include "map/movement_cost.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -197,7 +198,7 @@ void AnimateObject::StepMove()
 void AnimateObject::WalkThroughStructure(HexPos oldHex)
 {
     if (!IsInside()) return;
-    auto structure = [](BaseObject* o) { return o && objctx::IsStructureCategory(o->GetCategory()) ? o : nullptr; };
+    auto structure = [](BaseObject* o) { return o && IsStructureCategory(o->GetCategory()) ? o : nullptr; };
     auto showsOccupancy = [](BaseObject* o) {
         const ObjectType* t = o->TypeRecord();
         return t && t->TypeFlags.HasDoor;
@@ -208,7 +209,7 @@ void AnimateObject::WalkThroughStructure(HexPos oldHex)
         const HexPos inside = s->GetDoorHex(nullptr);
         if (!SameCell(oldHex, door) || SameCell(HexPosition, inside)) return false;
         const uint8_t category = s->GetCategory();
-        if (category != 15 && category != 19) {
+        if (category != ObjectCategory::Armory && category != ObjectCategory::Temple) {
             if (showsOccupancy(s)) s->Frame = 0;
             if (nest) SetGarrisoned(true);
             else SetConcealed(true);
@@ -217,7 +218,7 @@ void AnimateObject::WalkThroughStructure(HexPos oldHex)
     };
     if (BaseObject* t = structure(TaskTarget)) {
         if (throughDoor(t, false)) return;
-        if (t->GetCategory() != 15) return;
+        if (t->GetCategory() != ObjectCategory::Armory) return;
         HexPos porch = t->HexPosition;
         porch.Step(HexDirection::Of(5, 0, 1));
         if (SameCell(oldHex, t->HexPosition) && !SameCell(HexPosition, t->HexPosition)) {

@@ -10,6 +10,7 @@
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr uint8_t kCategoryRockIdol = 17;
 constexpr uint8_t kCatapultPause = 20;
 constexpr uint8_t kSharkPause = 40;
 
@@ -139,7 +139,7 @@ void AnimateObject::StartAttack()
             SeizeIfUnderJaws();
             const uint8_t state = GetState(false);
             AttackCooldown = uint8_t(type->Animations[state < kAnimationCount ? state : 8].Duration + 5);
-        } else if (Type == ObjectTypeId::JavelinThrower || GetCategory() == kCategoryRockIdol) {
+        } else if (Type == ObjectTypeId::JavelinThrower || GetCategory() == ObjectCategory::RockIdol) {
             AttackCooldown = kCatapultPause;
         } else if (Type == ObjectTypeId::Shark) {
             AttackCooldown = kSharkPause;

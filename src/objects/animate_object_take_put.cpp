@@ -8,6 +8,7 @@
 #include "map/hex_item_id.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -381,7 +382,7 @@ void AnimateObject::RemoveTakenItem(int32_t item, int32_t column, int32_t row, i
 bool AnimateObject::CanHatchEgg(int32_t item)
 {
     return Type == 10 && IsEggItem(item) && HatchType(item) != 0 && LastOwner >= 0 &&
-           FindOwnBuilding(kNestCategory) != nullptr;
+           FindOwnBuilding(ToUnderlying(ObjectCategory::Nest)) != nullptr;
 }
 
 BaseObject* AnimateObject::StructureAtWorkCell(const HexPos& at)
@@ -389,7 +390,7 @@ BaseObject* AnimateObject::StructureAtWorkCell(const HexPos& at)
     BaseObject* found = nullptr;
     ForEachNear(at.col, at.row, [&](BaseObject* o) {
         const ObjectType* type = o->TypeRecord();
-        if (type && objctx::IsStructureCategory(type->Category) &&
+        if (type && IsStructureCategory(type->Category) &&
             HexDistance(o->HexPosition.col, o->HexPosition.row, at.col, at.row) < type->FootprintRadius) {
             found = o;
             return false;
@@ -421,11 +422,11 @@ void AnimateObject::DoPut()
     const uint8_t category = s ? s->GetCategory() : 0;
     const uint8_t state = StateOf(s);
     const bool standing = state == ObjectState::Finished || state == ObjectState::Damaged;
-    if (s && category == kCarverCategory && state != ObjectState::UnderConstruction) {
+    if (s && category == ObjectCategory::Carver && state != ObjectState::UnderConstruction) {
         if (standing && s->GetLastOwner() >= 0) HandInAtCarver(*this, *s);
-    } else if (s && category == kNestCategory && state != ObjectState::UnderConstruction) {
+    } else if (s && category == ObjectCategory::Nest && state != ObjectState::UnderConstruction) {
         if (standing) HandInAtNest(*this, *s);
-    } else if (s && category == kAltarCategory) {
+    } else if (s && category == ObjectCategory::Altar) {
         if (standing || state == ObjectState::InUse) HandInAtAltar(*this, *s);
     } else if (s && WantedItem != ItemKind::None) {
         SwapForWanted(*map);
@@ -502,7 +503,7 @@ void AnimateObject::SupplyStructure(HexMap& map, BaseObject& s, const HexPos& at
         DeliverToConstruction(map, s);
         return;
     }
-    if (WorkKind == kSupplyWork && s.GetCategory() == kSiegeCategory) {
+    if (WorkKind == kSupplyWork && s.GetCategory() == ObjectCategory::SiegeEngine) {
         if (s.Type == ObjectTypeId::Catapult && s.GetItem() == ItemKind::None && IsBucketItem(item)) {
             BaseObject* target = GetTarget();
             if (target && StateOf(target) != ObjectState::Wrecked) {
@@ -514,7 +515,7 @@ void AnimateObject::SupplyStructure(HexMap& map, BaseObject& s, const HexPos& at
         return;
     }
     if (!IsBucketItem(item) && !IsEggItem(item)) {
-        if (s.GetCategory() == kRaftCategory && s.Type == 30) {
+        if (s.GetCategory() == ObjectCategory::Raft && s.Type == 30) {
             SetItem(0);
         } else if (!GetTarget() || GetTarget() == &s) {
             if (BuildType == ObjectTypeId::Road && IsStoneItem(item)) SetItem(0);
@@ -575,7 +576,7 @@ void AnimateObject::CompleteConstruction(BaseObject& s, const ObjectType& type)
     s.SetActionState(ToUnderlying(ObjectState::None));
     s.SetAction(ToUnderlying(ObjectState::None));
     s.Frame = 0;
-    if (type.Category == kRaftCategory) {
+    if (type.Category == ObjectCategory::Raft) {
         s.SetDeliveredWood(0);
         s.SetDeliveredStone(0);
         s.PlaceFootprint(false, true);

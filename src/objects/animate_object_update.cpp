@@ -13,6 +13,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr int32_t kNoRoute = -1;
-constexpr uint8_t kTemple = 19;
 constexpr uint8_t kPlantClass = 5;
 // The sound of a zombie swallowing its prey; the program always carries the
 // full sound set, which holds it.
@@ -62,14 +62,14 @@ bool AnimateObject::Update(bool fullUpdate)
     if (IsCarried()) return true;
     if (IsInFlight()) {
         const uint8_t category = GetCategory();
-        if ((category == 24 || category == 25) && uint32_t(CreationTick) + 200 < tick && Type != 111)
+        if ((category == ObjectCategory::Effect || category == ObjectCategory::Other) && uint32_t(CreationTick) + 200 < tick && Type != 111)
             TakeDamage(kMaxDamage, nullptr, 0, 0);
         else
             UpdateFlight(false);
         Trace(*this, "OA Launch{%i} %i, Rand %u");
         return true;
     }
-    if (GetCategory() >= 24 && Type != ObjectTypeId::Fire) return true;
+    if (GetCategory() >= ObjectCategory::Effect && Type != ObjectTypeId::Fire) return true;
     if (ActionState == ObjectState::Staying && TaskCode != 32 && TaskCode != 12 && !IsPetrified()) {
         Frame = 0;
         SetActionState(ToUnderlying(ObjectState::None));
@@ -120,7 +120,7 @@ bool AnimateObject::Update(bool fullUpdate)
             TaskCode = 0;
         }
         // A burning structure (a raft) goes on working; a burning creature does not.
-        if ((!IsBurning() || objctx::IsStructureCategory(GetCategory())) && !IsPetrified()) {
+        if ((!IsBurning() || IsStructureCategory(GetCategory())) && !IsPetrified()) {
             DoJobWork(fullUpdate);
             Trace(*this, "OA Brain{%i} %i, Rand %u");
         }
@@ -189,7 +189,7 @@ void AnimateObject::Devour()
 void AnimateObject::PrayInTemple()
 {
     BaseObject* temple = TaskTarget;
-    if (GetState(false) != ObjectState::FetishBearer || !temple || temple->GetCategory() != kTemple || !IsGarrisoned() || LastOwner < 0)
+    if (GetState(false) != ObjectState::FetishBearer || !temple || temple->GetCategory() != ObjectCategory::Temple || !IsGarrisoned() || LastOwner < 0)
         return;
     if (((uint32_t(Id) + objctx::GameTick()) & 1u) != 0)
         if (Tribe* tribe = ststep::TribeOf(LastOwner)) tribe->AddMana(2u * GetSpirit());
@@ -399,7 +399,7 @@ void AnimateObject::RunActivity(bool fullUpdate)
         SetPlayerOrdered(false);
     }
     if (Vehicle && Vehicle->Type == ObjectTypeId::Pterodactyl) return;
-    if (IsBurning() && !objctx::IsStructureCategory(GetCategory())) {
+    if (IsBurning() && !IsStructureCategory(GetCategory())) {
         if (CarriedItem != ItemKind::None && CarriedItem != ItemKind::Fetish && !IsShieldWeaponItem(CarriedItem)) {
             HexMap* map = GetHexMap();
             if (CarriedItem > ItemKind::Fetish && map && map->CanPlaceItem(CarriedItem, HexPosition.col, HexPosition.row))
@@ -473,7 +473,7 @@ void AnimateObject::SeekRaftCrew()
     int32_t bestScore = 1000000;
     for (BaseObject* o = list ? list->Next(nullptr) : nullptr; o; o = list->Next(o)) {
         if (o == this || o->GetVehicle()) continue;
-        const bool carver = o->GetCategory() == 12;
+        const bool carver = o->GetCategory() == ObjectCategory::Carver;
         const int32_t job = o->GetJob();
         if (!carver && !o->IsRaftCrew() && job != JobId::Hunt && job != JobId::Scout) continue;
         const int32_t score = DistanceTo(o) - (job == JobId::Hunt ? 100 : 0) + (carver ? 1000 : 0);

@@ -14,6 +14,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -23,18 +24,11 @@
 
 namespace {
 
-constexpr uint8_t kCategoryCampfire = 10;
-constexpr uint8_t kCategoryHut = 11;
-constexpr uint8_t kCategoryCarver = 12;
-constexpr uint8_t kCategoryNest = 14;
-constexpr uint8_t kCategoryArmory = 15;
-constexpr uint8_t kCategoryTemple = 19;
-constexpr uint8_t kCategoryTotemPole = 21;
 constexpr int32_t kStorey = 36;
 
 bool SameCell(HexPos a, HexPos b) { return a.col == b.col && a.row == b.row; }
 
-bool IsStructure(BaseObject* o) { return o && objctx::IsStructureCategory(o->GetCategory()); }
+bool IsStructure(BaseObject* o) { return o && IsStructureCategory(o->GetCategory()); }
 
 // The hex one step from `at` in direction d, at the same level.
 HexPos Neighbour(HexPos at, int d)
@@ -84,7 +78,7 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
     HexPos station = HexPosition;
     station.Step(toward);
     BaseObject* second = SecondTarget;
-    const bool matingFlyer = Type == ObjectTypeId::Pterodactyl && IsMating() && second && second->GetCategory() == kCategoryNest;
+    const bool matingFlyer = Type == ObjectTypeId::Pterodactyl && IsMating() && second && second->GetCategory() == ObjectCategory::Nest;
     if (!matingFlyer && !IsOnStructure()) {
         const HexPos stand = GetStandLevel(*map, station, GetMovementClass(), false, Type, HexPosition, 0);
         if (stand != NoPosition()) station = stand;
@@ -108,7 +102,7 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
             if (blocked()) return;
             if (Station != HexPosition) {
                 BeginStep();
-                if (category == kCategoryArmory) {
+                if (category == ObjectCategory::Armory) {
                     SendOnWalk(entry, kArmoryWalk);
                 } else {
                     target->UpdateOccupiedFrame(1);
@@ -116,12 +110,12 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
                 }
                 target->RemoveOccupant(this);
                 ForgetVisitedStructure();
-                if (category == kCategoryTemple) SetJob(ToUnderlying(JobId::Hunt));
+                if (category == ObjectCategory::Temple) SetJob(ToUnderlying(JobId::Hunt));
             }
             SetInside(false);
             return;
         }
-        if (category == kCategoryArmory) {
+        if (category == ObjectCategory::Armory) {
             if (IsConcealed() && SameCell(Station, target->HexPosition)) BeginStep();
         } else if (target->Type == ObjectTypeId::Tower) {
             const ObjectType* type = target->TypeRecord();
@@ -149,14 +143,14 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
             second->UpdateOccupiedFrame(1);
             second->RemoveOccupant(this);
             const uint8_t category = second->GetCategory();
-            if (category == kCategoryHut || category == kCategoryNest) {
+            if (category == ObjectCategory::Hut || category == ObjectCategory::Nest) {
                 // The last one out takes the breeding mark with it.
                 if (second->GetOccupantCount() == 0) second->SetItem(0);
                 if (Job != JobId::Breed) {
                     const HexPos entry = second->GetDoorHex(this);
                     if (GameRandom(0, 1) == 0)
                         SendOnWalk(entry, kSideWalk);
-                    else if (category == kCategoryHut)
+                    else if (category == ObjectCategory::Hut)
                         SendOnWalk(entry, kHutWalk);
                     else
                         SendOnWalk(entry, kNestWalk);
@@ -204,8 +198,8 @@ void AnimateObject::ActOnTarget()
     if (SameCell(HexPosition, entry) && !IsInside()) {
         // Arrival at the entry position.
         SetPlayerOrdered(false);
-        if (category == kCategoryTotemPole || category == kCategoryCampfire) return;
-        if (category == kCategoryTemple) {
+        if (category == ObjectCategory::TotemPole || category == ObjectCategory::Campfire) return;
+        if (category == ObjectCategory::Temple) {
             const int64_t open = int64_t(target->CreationTick) + 1 + (type ? type->FrameStride : 1) / 8;
             if (open > int64_t(tick) || !target->AddOccupant(this)) return;
             EnterStructure();
@@ -229,7 +223,7 @@ void AnimateObject::ActOnTarget()
             SetDestination(entry.col, entry.row, entry.level);
         return;
     }
-    if (category == kCategoryTemple) {
+    if (category == ObjectCategory::Temple) {
         PrayRoundTemple(target, door);
         return;
     }
@@ -277,7 +271,7 @@ void AnimateObject::VisitStructureCentre(BaseObject* target)
 {
     const HexPos at = target->HexPosition;
     const uint8_t category = target->GetCategory();
-    if (category == kCategoryArmory) {
+    if (category == ObjectCategory::Armory) {
         if (!IsPractising()) {
             const HexPos side = Neighbour(at, 5);
             SetDestination(side.col, side.row, side.level);
@@ -346,7 +340,7 @@ void AnimateObject::TakeWantedItem()
 
 void AnimateObject::VisitBesideStructure(BaseObject* target)
 {
-    if (target->GetCategory() != kCategoryArmory) return;
+    if (target->GetCategory() != ObjectCategory::Armory) return;
     const HexPos at = target->HexPosition;
     if (SameCell(HexPosition, Neighbour(at, 5))) {
         if (WantedItem == ItemKind::None) return;
@@ -404,14 +398,14 @@ void AnimateObject::ActUseSecondTarget()
             const int32_t d = HexDistance(HexPosition.col, HexPosition.row, at.col, at.row) +
                               std::abs(HexPosition.level - at.level) / kStorey;
             const int32_t beside = HexDistance(HexPosition.col, HexPosition.row, at.col, at.row);
-            if (d < 2 && category == kCategoryHut) {
+            if (d < 2 && category == ObjectCategory::Hut) {
                 if (mate && IsMating() && mate->IsInside() && mate->GetSecondTarget() == building) {
                     BearChild();
                     SetMating(false);
                     mate->SetMating(false);
                 }
                 if (Job != JobId::Breed && beside == 1) UpdateBrain();
-            } else if (d < 2 && category == kCategoryNest) {
+            } else if (d < 2 && category == ObjectCategory::Nest) {
                 if (IsMating()) {
                     HatchAtNest();
                     SetMating(false);
@@ -419,7 +413,7 @@ void AnimateObject::ActUseSecondTarget()
                 }
                 if (Job != JobId::Breed && beside == 1) UpdateBrain();
             } else if (d >= 2 && !IsInside() && IsMating() && mate && mate->IsBetweenSteps() &&
-                       category == kCategoryHut && mate->GetActivity() == 6) {
+                       category == ObjectCategory::Hut && mate->GetActivity() == 6) {
                 // The mate waiting at the door goes in first.
                 if (SameCell(mate->HexPosition, entry)) {
                     mate->SetActivity(3);
@@ -433,7 +427,7 @@ void AnimateObject::ActUseSecondTarget()
     }
 
     SetPlayerOrdered(false);
-    if (category == kCategoryHut) {
+    if (category == ObjectCategory::Hut) {
         const bool free = (building->GetOccupantCount() == 0 && !building->IsBurning()) ||
                           (mate && mate->GetSecondTarget() == building && mate->IsGarrisoned());
         if (LastOwner < 0) return;
@@ -451,7 +445,7 @@ void AnimateObject::ActUseSecondTarget()
         if (!mate->IsGarrisoned() && DistanceTo(mate) > 1) return;
         if (mate->GetActivity() == 6) mate->SetActivity(3);
         building->AddOccupant(this);
-    } else if (category == kCategoryNest) {
+    } else if (category == ObjectCategory::Nest) {
         if (LastOwner < 0 || Job != JobId::Breed) return;
         const Gamestate* state = GetGamestate();
         const Tribe* tribe = state && LastOwner < kPlayerSlots ? state->GetTribe(LastOwner) : nullptr;
@@ -474,7 +468,7 @@ void AnimateObject::ActUseSecondTarget()
 
 void AnimateObject::CarveAt(BaseObject* building)
 {
-    if (!IsMaterialItem(CarriedItem) || building->GetCategory() != kCategoryCarver) return;
+    if (!IsMaterialItem(CarriedItem) || building->GetCategory() != ObjectCategory::Carver) return;
     const HexPos at = building->HexPosition;
     const ObjectType* type = building->TypeRecord();
     const int32_t radius = type ? type->FootprintRadius : 0;
@@ -501,7 +495,7 @@ void AnimateObject::EndStay(bool fullUpdate)
     const int32_t hatch = type ? type->ResidenceTicks : 0;
     const uint32_t tick = GameTickNow();
     BaseObject* second = SecondTarget;
-    const bool home = second && (second->GetCategory() == kCategoryHut || second->GetCategory() == kCategoryNest);
+    const bool home = second && (second->GetCategory() == ObjectCategory::Hut || second->GetCategory() == ObjectCategory::Nest);
     int64_t limit = 20;
     if (!(int64_t(CreationTick) + hatch < int64_t(tick)) && home) {
         limit = hatch;
@@ -522,7 +516,7 @@ void AnimateObject::EndStay(bool fullUpdate)
     }
     if (!fullUpdate || IsOnStructure() || !(int64_t(StayStart) + limit < int64_t(tick))) return;
     BaseObject* target = TaskTarget;
-    if (target && target->GetCategory() == kCategoryArmory && target->NextOccupant(nullptr) != this) return;
+    if (target && target->GetCategory() == ObjectCategory::Armory && target->NextOccupant(nullptr) != this) return;
     SetConcealed(false);
     SetActionState(ToUnderlying(ObjectState::None));
     SetAction(ToUnderlying(ObjectState::None));
@@ -534,5 +528,5 @@ bool AnimateObject::StaysInStructure()
 {
     BaseObject* second = SecondTarget;
     return IsConcealed() ||
-           (IsGarrisoned() && second && (second->GetCategory() == kCategoryNest || second->Type == ObjectTypeId::BeeHive));
+           (IsGarrisoned() && second && (second->GetCategory() == ObjectCategory::Nest || second->Type == ObjectTypeId::BeeHive));
 }

@@ -12,6 +12,7 @@
 #include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
@@ -106,7 +107,7 @@ Demand CarverDemand(int32_t owner)
     bool woodShort = false;
     bool stoneShort = false;
     ForEachOwn(owner, [&](BaseObject* c) {
-        if (c->GetCategory() != kCarverCategory) return true;
+        if (c->GetCategory() != ObjectCategory::Carver) return true;
         const uint8_t state = c->GetState(false);
         if (state == ObjectState::Wrecked) return true;
         if (state != ObjectState::UnderConstruction) {
@@ -131,7 +132,7 @@ HexPos CellPos(int32_t col, int32_t row) { return HexPos(col, row); }
 
 bool AnimateObject::WorksForCarver()
 {
-    return IsComputerControlled() && SecondTarget && SecondTarget->GetCategory() == kCarverCategory;
+    return IsComputerControlled() && SecondTarget && SecondTarget->GetCategory() == ObjectCategory::Carver;
 }
 
 bool AnimateObject::FindMaterialSource(int32_t kind, int32_t aroundDestination, int32_t retry)
@@ -331,7 +332,7 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
     int crowdCount = 0;
     ForEachOwn(Owner, [&](BaseObject* c) {
         const uint8_t category = c->GetCategory();
-        if (c == this || category < 1 || category > 3) return true;
+        if (c == this || !IsTribeMemberCategory(category)) return true;
         const HexCoord site = c->GetBuildSite();
         if (!HasSite(site) || IsUnreachableCell(site.col, site.row)) return true;
         for (int i = 0; i < crowdCount; ++i)
@@ -372,7 +373,7 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
             }
             return true;
         }
-        if (!objctx::IsStructureCategory(c->GetCategory()) || !matches(c->Type)) return true;
+        if (!IsStructureCategory(c->GetCategory()) || !matches(c->Type)) return true;
         const uint8_t state = c->GetState(false);
         if (state == ObjectState::UnderConstruction) {
             const uint32_t score = (distance << (far ? 6 : 1)) + crowding(at);
@@ -404,7 +405,7 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
         case Take::Construction: JoinConstruction(winner, true); break;
         case Take::None: break;
         }
-        if (Vehicle && Vehicle->GetCategory() == kRaftCategory) SetGoingAshore(true);
+        if (Vehicle && Vehicle->GetCategory() == ObjectCategory::Raft) SetGoingAshore(true);
         return true;
     }
     ClearUnreachableCells();

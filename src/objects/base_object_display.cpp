@@ -16,6 +16,7 @@
 
 #include "core/game_random.h"
 #include "map/hex_map.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -181,7 +182,7 @@ void BaseObject::ComputeImages()
     Images[0] = Drawn.frame * stride + base + (facings > 1 ? (m >= 0 ? m : f) * frames * stride : 0);
     if (type->ArtFlags.HasExtraSet) {
         Images[3] = base + Drawn.frame + frames * facings * stride + (facings > 1 ? f * frames : 0);
-        if (objctx::IsShrineCategory(type->Category) && SequenceFrame != -1) Images[3] = -1;
+        if (IsShrineCategory(type->Category) && SequenceFrame != -1) Images[3] = -1;
     }
 }
 
@@ -193,13 +194,13 @@ int32_t LayerFrame(BaseObject& o, const ObjectType& type, bool layerB)
     const uint32_t c = objctx::DisplayClock();
     const uint8_t state = o.GetState(false);
     const bool standing = state == ObjectState::Finished || state == ObjectState::Damaged;
-    if (o.Type == 33 || type.Category == 15) {
+    if (o.Type == 33 || type.Category == ObjectCategory::Armory) {
         if (!layerB) return standing ? 0 : -1;
-        if (type.Category != 15) return 0;
+        if (type.Category != ObjectCategory::Armory) return 0;
         const int32_t n = type.Animations[IdIndex(ObjectState::LayerB)].Frames;
         return standing && n > 0 ? int32_t((c / 8) % uint32_t(n)) : -1;
     }
-    if (type.Category == 19 && type.Animations[IdIndex(ObjectState::LayerA)].Frames != 0)
+    if (type.Category == ObjectCategory::Temple && type.Animations[IdIndex(ObjectState::LayerA)].Frames != 0)
         return state == ObjectState::Finished || o.GetAction() == ObjectState::InUse ? 0 : -1;
     if (o.Type == 66 && type.Animations[IdIndex(ObjectState::LayerA)].Frames != 0 && state != ObjectState::Finished) {
         if (layerB) return 0;
@@ -228,7 +229,7 @@ void ComputeLayer(BaseObject& o, bool layerB)
     int32_t f = 0;
     if (facings > 1) {
         f = facings == 7 ? WindDirection() : DirectionOf(o.GetStep());
-        if (type->Category == 17) f = 0;
+        if (type->Category == ObjectCategory::RockIdol) f = 0;
         if (type->ArtFlags.Flag3) f = f < 0 ? 0 : f < 3 ? f + 3 : f - 3;
         if (facings == 7) f += 1;
         if (f < 0) f = 0;
@@ -237,7 +238,7 @@ void ComputeLayer(BaseObject& o, bool layerB)
     o.Images[slot] = frame * stride + base + (facings > 1 ? f * frames * stride : 0);
     if (type->ArtFlags.HasExtraSet) {
         o.Images[slot + 3] = base + frame + frames * facings * stride + (facings > 1 ? f * frames : 0);
-        if (objctx::IsShrineCategory(type->Category) && o.SequenceFrame != -1) o.Images[slot + 3] = -1;
+        if (IsShrineCategory(type->Category) && o.SequenceFrame != -1) o.Images[slot + 3] = -1;
     }
 }
 
@@ -451,7 +452,7 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
                     [] {});
         return r;
     }
-    if (state == ObjectState::Finished && o.GetCategory() == 16) {
+    if (state == ObjectState::Finished && o.GetCategory() == ObjectCategory::Cistern) {
         o.Drawn.frame = uint8_t(o.GetFillCount() - 1);
         return r;
     }
@@ -476,7 +477,7 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
             }
         }
         if (a && a->StepMode == 0) {
-            if (o.GetCategory() == 12 && (state == ObjectState::Finished || state == ObjectState::Damaged) && o.GetLastOwner() >= 0) {
+            if (o.GetCategory() == ObjectCategory::Carver && (state == ObjectState::Finished || state == ObjectState::Damaged) && o.GetLastOwner() >= 0) {
                 const Gamestate* game = GetGamestate();
                 const Tribe* tribe = game ? game->GetTribe(o.GetLastOwner()) : nullptr;
                 o.Drawn.frame = tribe && tribe->GetStone() == 0 && tribe->GetWood() == 0 ? 1 : 0;
@@ -500,7 +501,7 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
         // sound is started again by the game thread's looped-sound pass.
         sound.StopSound(o.SoundHandle);
         o.SoundHandle = -1;
-        if (o.IsOnScreen() && !objctx::IsStructureCategory(o.GetCategory())) {
+        if (o.IsOnScreen() && !IsStructureCategory(o.GetCategory())) {
             if (o.Type == 17) sound.PlaySound(91);
             else if (o.Type != ObjectTypeId::Pterodactyl) sound.PlaySound(97);
         }
@@ -710,7 +711,7 @@ void BaseObject::GetSpriteRect(int32_t rect[4])
         }
         const int32_t n = type->FrameStride;
         std::vector<int32_t> firsts{0};
-        if (objctx::IsStructureCategory(type->Category)) {
+        if (IsStructureCategory(type->Category)) {
             firsts.clear();
             for (int record : {2, 0, 22})
                 if (type->Animations[record].Frames != 0) {

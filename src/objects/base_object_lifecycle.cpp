@@ -8,6 +8,7 @@
 
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_map_access.h"
@@ -22,8 +23,6 @@
 namespace {
 
 int32_t nextObjectId = 1;
-
-constexpr uint8_t kCategoryEffect = 24;
 
 void CopyCell(const HexMap* map, const HexPos& at, uint32_t (&out)[4])
 {
@@ -115,7 +114,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
 
     CreationType = uint8_t(type);
     Type = uint8_t(type);
-    if (category == kCategoryEffect || type == ObjectTypeId::Signpost) unchecked = true;
+    if (category == ObjectCategory::Effect || type == ObjectTypeId::Signpost) unchecked = true;
 
     // Companion sprites only follow their holder on screen.
     if (type == ObjectTypeId::FirstCompanion || type == ObjectTypeId::SecondCompanion) {
@@ -174,7 +173,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
 
     // Placement tests.
     const bool editor = objctx::TerrainEditorOn();
-    if (!unchecked && (editor || objctx::IsShrineCategory(category))) {
+    if (!unchecked && (editor || IsShrineCategory(category))) {
         if (!map || !objmap::CanPlaceInRadius(*map, HexPosition.col, HexPosition.row, HexPosition.level, type))
             return false;
     }
@@ -190,9 +189,9 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
     }
 
     if (map) {
-        if (objctx::IsShrineCategory(category)) {
+        if (IsShrineCategory(category)) {
             objmap::ClearItemsUnderObject(*map, HexPosition.col, HexPosition.row, type, owner);
-        } else if (objctx::IsStructureCategory(category) && GetMovementClass() <= 6 &&
+        } else if (IsStructureCategory(category) && GetMovementClass() <= 6 &&
                    (editor || objctx::GameTick() < 11)) {
             objmap::ClearItemsUnderObject(*map, HexPosition.col, HexPosition.row, type, -1);
         }
@@ -242,7 +241,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
     SetStation(HexPosition.col, HexPosition.row, HexPosition.level);
     SetLaunchStart(WorldPosition.x, WorldPosition.y, WorldPosition.z);
 
-    if (objctx::IsShrineCategory(category) && record) {
+    if (IsShrineCategory(category) && record) {
         // A new shrine rises out of the ground unless placed as it stands.
         SequenceLength = record->FrameStride;
         if (!unchecked) {
@@ -292,7 +291,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
     SetDestination(HexPosition.col, HexPosition.row, HexPosition.level);
     SetStation(HexPosition.col, HexPosition.row, HexPosition.level);
 
-    if (category >= 1 && category <= 3) SetItem(ToUnderlying(ItemKind::Pickaxe));  // a new tribe member carries a pickaxe
+    if (IsTribeMemberCategory(category)) SetItem(ToUnderlying(ItemKind::Pickaxe));  // a new tribe member carries a pickaxe
 
     GetState(true);
     RevealToExplorers();
@@ -372,16 +371,16 @@ void BaseObject::DropReferencesOf(BaseObject* o, uint8_t category)
         o->SetIdleCountdown(0);
     }
     if (o->GetTarget() == this) {
-        if (objctx::IsStructureCategory(category) && o->IsGarrisoned()) {
+        if (IsStructureCategory(category) && o->IsGarrisoned()) {
             o->TakeDamage(2560, nullptr, 0, 0);
             o->SetObjectFlag(kObjDestroyedWithCarrier, true);
         }
         o->SetTarget(nullptr);
         const uint8_t oCategory = o->GetCategory();
-        if (oCategory >= 1 && oCategory <= 3 && o->GetItem() != ItemKind::Stone) o->ClearTask(false, 0, true, true);
+        if (IsTribeMemberCategory(oCategory) && o->GetItem() != ItemKind::Stone) o->ClearTask(false, 0, true, true);
     }
     if (o->GetSecondTarget() == this) {
-        if ((category == 14 || category == 11) && o->IsGarrisoned()) {
+        if ((category == ObjectCategory::Nest || category == ObjectCategory::Hut) && o->IsGarrisoned()) {
             o->TakeDamage(2560, nullptr, 0, 0);
             o->SetObjectFlag(kObjDestroyedWithCarrier, true);
         }
@@ -394,7 +393,7 @@ void BaseObject::DropReferencesOf(BaseObject* o, uint8_t category)
     // A builder heading for this planned site or marker post of the same
     // plan gives the task up.
     const uint8_t oCategory = o->GetCategory();
-    if (oCategory >= 1 && oCategory <= 3 && o->GetBuildType() != 0 &&
+    if (IsTribeMemberCategory(oCategory) && o->GetBuildType() != 0 &&
         (Type == ObjectTypeId::Signpost || Type == ObjectTypeId::MarkerPost) && GetBuildType() != 0) {
         HexMap* map = GetHexMap();
         const HexCoord site = o->GetBuildSite();

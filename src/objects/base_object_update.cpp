@@ -13,8 +13,10 @@
 #include "core/log.h"
 #include "core/game_random.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 #include "world/session_effects.h"
 #include "map/hex_geometry.h"
 #include "objects/object_context.h"
@@ -86,7 +88,7 @@ void FootprintHeights(BaseObject* o, int32_t& highest, int32_t& lowest)
 
 uint8_t StructureState(BaseObject* o, const ObjectType* type, uint8_t category)
 {
-    if (objctx::IsShrineCategory(category)) return ToUnderlying(ObjectState::Finished);
+    if (IsShrineCategory(category)) return ToUnderlying(ObjectState::Finished);
     if (o->GetDamage() >= int32_t(o->GetStrength(false)) * 10) return ToUnderlying(ObjectState::Wrecked);
     if (o->Type == 101 || o->Type == 100) {
         int32_t highest = 0;
@@ -100,7 +102,7 @@ uint8_t StructureState(BaseObject* o, const ObjectType* type, uint8_t category)
     if (type && (o->GetDeliveredStone() < type->StoneNeeded || o->GetDeliveredWood() < type->WoodNeeded)) return ToUnderlying(ObjectState::UnderConstruction);
     const uint8_t movement = o->GetMovementClass();
     if (movement > 6) return (movement == 9 || movement == 13) ? ToUnderlying(ObjectState::Walking) : ToUnderlying(ObjectState::None);
-    return (o->GetDamage() != 0 && category != 17) ? ToUnderlying(ObjectState::Damaged) : ToUnderlying(ObjectState::Finished);
+    return (o->GetDamage() != 0 && category != ObjectCategory::RockIdol) ? ToUnderlying(ObjectState::Damaged) : ToUnderlying(ObjectState::Finished);
 }
 
 // Sets up a spawned effect at a point as the spawners do.
@@ -124,13 +126,13 @@ uint8_t BaseObject::ComputeState()
 {
     const ObjectType* type = TypeRecord();
     const uint8_t category = type ? type->Category : 0;
-    if (objctx::IsStructureCategory(category) && GetAction() == ObjectState::None) return StructureState(this, type, category);
+    if (IsStructureCategory(category) && GetAction() == ObjectState::None) return StructureState(this, type, category);
 
     if (GetTurnState() == 5 && GetActionState() < ObjectState::CorpseTurning) return ToUnderlying(ObjectState::TurningNegative);
     if (GetTurnState() == 4 && GetActionState() < ObjectState::CorpseTurning) return ToUnderlying(ObjectState::TurningPositive);
 
     uint8_t s = GetAction();
-    if (category == 24 || category == 25) return s;
+    if (category == ObjectCategory::Effect || category == ObjectCategory::Other) return s;
 
     const uint8_t item = GetItem();
     if (GetOwner() >= 0 && s == ObjectState::None && GetActionState() == ObjectState::None &&
@@ -138,16 +140,16 @@ uint8_t BaseObject::ComputeState()
         type->ItemKinds[item].CarryPose != 0)
         s = Type == 17 ? ToUnderlying(ObjectState::TRexArmed) : ToUnderlying(ObjectState::Strike);
 
-    if (category < 4 && item > ItemKind::Fetish && s < ObjectState::Strike) s = uint8_t(s + 1);
+    if (category <= ObjectCategory::Saurian && item > ItemKind::Fetish && s < ObjectState::Strike) s = uint8_t(s + 1);
 
     if (item == ItemKind::Fetish && s < ObjectState::Striking && IsGarrisoned()) {
         BaseObject* target = GetTarget();
-        if (target && target->GetCategory() == 19) return ToUnderlying(ObjectState::FetishBearer);
+        if (target && target->GetCategory() == ObjectCategory::Temple) return ToUnderlying(ObjectState::FetishBearer);
     }
 
     if (HasObjectFlag(kObjStruck) && s == ObjectState::Strike) s = ToUnderlying(ObjectState::Striking);
 
-    if (category >= 1 && category <= 3 && !IsComputerControlled() && item != ItemKind::Fetish &&
+    if (IsTribeMemberCategory(category) && !IsComputerControlled() && item != ItemKind::Fetish &&
         (IsWaitingForRoute() || IsRouteRequestPending()) && !IsMaterialItem(item) && !IsEggItem(item) && !IsBucketItem(item) &&
         item != ItemKind::MagicStone) {
         HexMap* map = GetHexMap();
@@ -178,7 +180,7 @@ bool BaseObject::Update(bool fullUpdate)
 
     // A delayed launch waits for its tick.
     if (GetLaunchTick() != 0) {
-        if (GetFlightSpell() == 19) {
+        if (GetFlightSpell() == RitualId::RaiseDead) {
             BaseObject* target = GetAttackTarget();
             if (!target || target->GetCorpseAge() == 0) {
                 SetLaunchTick(0);
@@ -216,7 +218,7 @@ bool BaseObject::Update(bool fullUpdate)
     const LiquidType kind = cell ? cell->Liquid() : LiquidType::None;
     const int32_t liquidLevel = cell ? cell->LiquidLevel() : 0;
     const uint8_t category = GetCategory();
-    const bool structure = objctx::IsStructureCategory(category);
+    const bool structure = IsStructureCategory(category);
 
     if (IsTarred() && HexPosition.level < liquidLevel && kind != LiquidType::Tar) {
         // Liquid washes the tar off.
@@ -255,7 +257,7 @@ bool BaseObject::Update(bool fullUpdate)
         return false;
     }
 
-    if (category == 24 && !IsInFlight() && !IsCarried() && GetActionState() != ObjectState::Dying) {
+    if (category == ObjectCategory::Effect && !IsInFlight() && !IsCarried() && GetActionState() != ObjectState::Dying) {
         // A thrown axe or boomerang whirs for as long as it is seen flying.
         if ((Type == ObjectTypeId::ThrownAxe || Type == ObjectTypeId::Boomerang) && OnScreen(this) && SoundHandle == -1)
             SoundHandle = GetSoundLink().PlayLoopedSound(kSoundWhufWhuf);
@@ -295,7 +297,7 @@ void BaseObject::UpdateLiquidContact()
     const LiquidType kind = cell->Liquid();
     const int32_t liquidLevel = cell->LiquidLevel();
 
-    if (category < 24) {
+    if (category < ObjectCategory::Effect) {
         LiquidKind = kind;
         if (kind != LiquidType::None) {
             int32_t level = WorldPosition.z >> 10;
@@ -327,7 +329,7 @@ void BaseObject::UpdateLiquidContact()
 
     if (kind == LiquidType::Tar) {
         if (LiquidDepth > 11) SetTarSoaked(true);
-        if (LiquidDepth > 35 && objctx::IsStructureCategory(category)) SetTarCoated(true);
+        if (LiquidDepth > 35 && IsStructureCategory(category)) SetTarCoated(true);
     }
 
     LiquidDepth = LiquidDepth > 0 ? LiquidDepth >> 2 : 0;
@@ -365,7 +367,7 @@ void BaseObject::UpdateLiquidContact()
     // A walker on the magic stone of another player sets it off.
     const uint8_t movement = GetMovementClass();
     const int32_t owner = GetOwner();
-    if (cell->Item() == HexItemId::MagicStone && movement >= 7 && movement != 15 && movement != 16 && category <= 23 && owner >= 0 &&
+    if (cell->Item() == HexItemId::MagicStone && movement >= 7 && movement != 15 && movement != 16 && category <= ObjectCategory::WallRoadTrench && owner >= 0 &&
         owner != cell->ItemOwner() && HexPosition.level == cell->Height())
         objmap::PlaceFeature(*map, HexPosition.col, HexPosition.row, HexPosition.level, cell->ItemOwner());
 }
@@ -459,20 +461,20 @@ int32_t BaseObject::GetTech10Level()
     const ObjectType* type = TypeRecord();
     const uint8_t category = type ? type->Category : 0;
     const uint8_t item = GetItem();
-    if (category < 1 || category > 3 || item >= kItemKindCount || type->ItemKinds[item].MaxDamage == 0) return 0;
+    if (!IsTribeMemberCategory(category) || item >= kItemKindCount || type->ItemKinds[item].MaxDamage == 0) return 0;
     return TechLevel(10, GetLastOwner());
 }
 
 int32_t BaseObject::GetTech28Level() { return TechLevel(28, GetLastOwner()); }
 int32_t BaseObject::GetTech15Level() { return TechLevel(15, GetLastOwner()); }
-int32_t BaseObject::GetTech19Level() { return GetCategory() == 9 ? TechLevel(19, GetLastOwner()) : 0; }
+int32_t BaseObject::GetTech19Level() { return GetCategory() == ObjectCategory::SiegeEngine ? TechLevel(19, GetLastOwner()) : 0; }
 int32_t BaseObject::GetTech5Level() { return TechLevel(5, GetLastOwner()); }
 int32_t BaseObject::GetTech7Level() { return TechLevel(7, GetLastOwner()); }
 int32_t BaseObject::GetTech23Level() { return TechLevel(23, GetLastOwner()); }
 
 void BaseObject::ResetShrineFields()
 {
-    if (!objctx::IsShrineCategory(GetCategory())) return;
+    if (!IsShrineCategory(GetCategory())) return;
     SequenceFrame = -1;
     SequenceLength = -1;
     SequenceOffsetX = 0;

@@ -4,6 +4,7 @@
 
 #include "map/hex_geometry.h"
 #include "map/terrain_type_table.h"
+#include "objects/object_category.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
@@ -25,8 +26,6 @@ bool IsOtherPlace(const WorldPos& a, const WorldPos& b)
 {
     return WorldPoint{a.x, a.y}.ToHexCoord() != WorldPoint{b.x, b.y}.ToHexCoord() || (a.z >> 10) != (b.z >> 10);
 }
-
-bool IsCreatureCategory(uint8_t category) { return (category >= 1 && category <= 3) || (category >= 5 && category <= 7); }
 
 bool LiquidAbove(const HexCell* cell, int32_t level)
 {

@@ -14,12 +14,6 @@
 
 namespace flight {
 
-// Flight spells that leave a trail over the hexes they pass.
-inline constexpr int32_t kSpellRegrowth = 10;
-inline constexpr int32_t kSpellFireTrail = 17;
-inline constexpr int32_t kSpellTrample = 20;
-inline constexpr int32_t kSpellCrater = 24;
-
 // Time to impact meaning "not within the next tick".
 inline constexpr int32_t kNoImpact = 1000;
 
@@ -32,8 +26,6 @@ int32_t Length2(int64_t x, int64_t y);
 WorldPos CellCentre(int32_t col, int32_t row, int32_t level);
 // Whether b lies in another hex than a, or in another whole level.
 bool IsOtherPlace(const WorldPos& a, const WorldPos& b);
-// Tribe members, animals and the tornado: categories 1..3 and 5..7.
-bool IsCreatureCategory(uint8_t category);
 // The cell has a liquid standing above `level`.
 bool LiquidAbove(const HexCell* cell, int32_t level);
 // Full damage to the object (the attacker named), then it is concealed.

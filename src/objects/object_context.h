@@ -40,7 +40,4 @@ inline const ObjectType* TypeOf(int32_t type)
     return &table->Type(type);
 }
 
-inline bool IsStructureCategory(uint8_t category) { return category >= 8 && category <= 23; }
-inline bool IsShrineCategory(uint8_t category) { return category >= 19 && category <= 21; }
-
 }  // namespace objctx

@@ -4,6 +4,7 @@
 #include "objects/base_object.h"
 
 #include "map/hex_geometry.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "map/hex_map.h"
 #include "objects/object_state.h"
@@ -133,7 +134,7 @@ bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
     }
 
     const uint8_t category = GetCategory();
-    if ((objctx::IsStructureCategory(category) && GetMovementClass() <= 6) || Type == ObjectTypeId::Signpost ||
+    if ((IsStructureCategory(category) && GetMovementClass() <= 6) || Type == ObjectTypeId::Signpost ||
         Type == ObjectTypeId::MarkerPost)
         Anchor = WorldPosition;
 
@@ -158,7 +159,7 @@ void BaseObject::UpdateTriangleFlag()
 void BaseObject::UpdateMinimapPosition(int32_t oldColumn, int32_t oldRow, int32_t newColumn, int32_t newRow,
                                        bool refresh, bool force)
 {
-    if (GetLastOwner() < 0 || GetCategory() >= 23 || Type == ObjectTypeId::Signpost) return;
+    if (GetLastOwner() < 0 || GetCategory() >= ObjectCategory::WallRoadTrench || Type == ObjectTypeId::Signpost) return;
     InterfaceLink& ui = GetInterfaceLink();
     int32_t sx = 0, sy = 0;
     const bool minimap = ui.MinimapShifts(sx, sy);
@@ -191,17 +192,17 @@ int32_t BaseObject::GetDrawOrderKey()
     if (Type == 162 || Type == 167)
         return int32_t(uint32_t(LowBitsCleared(y)) + uint32_t(level) + uint32_t(ActionTicks) * 16384u + 16384u);
     if (Type == 125) return int32_t(uint32_t(LowBitsCleared(y) | 1) + uint32_t(level));
-    if (Type == 120 && LinkedObject && LinkedObject->GetCategory() == 19)
+    if (Type == 120 && LinkedObject && LinkedObject->GetCategory() == ObjectCategory::Temple)
         return int32_t(uint32_t(LinkedObject->DrawKey) + 72u);
 
     if (!IsBaseObject()) {
         BaseObject* target = GetTarget();
-        if (target && (target->GetCategory() == 19 || target->Type == 33) && IsGarrisoned())
+        if (target && (target->GetCategory() == ObjectCategory::Temple || target->Type == 33) && IsGarrisoned())
             return KeyBeside(this, target, 72);
         BaseObject* vehicle = GetVehicle();
         if (vehicle && vehicle != this && vehicle->Type != 16) return KeyBeside(this, vehicle, 48);
         BaseObject* nest = GetSecondTarget();
-        if (nest && nest->GetCategory() == 14 && IsGarrisoned()) return KeyBeside(this, nest, 72);
+        if (nest && nest->GetCategory() == ObjectCategory::Nest && IsGarrisoned()) return KeyBeside(this, nest, 72);
     }
 
     const ObjectType* record = TypeRecord();

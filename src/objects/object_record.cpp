@@ -5,6 +5,7 @@
 #include "core/byte_io.h"
 #include "core/log.h"
 #include "objects/animate_object.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -79,7 +80,7 @@ bool IsLoadableType(int32_t type)
     // A type some set-up filled: it has a name, or, like the unnamed companion
     // sprites of the armory and the bushes, a category of its own.
     const ObjectType& t = table->Type(type);
-    return t.TypeName[0] != '\0' || t.Category != 0;
+    return t.TypeName[0] != '\0' || t.Category != ObjectCategory::None;
 }
 
 bool IsLoadableOwner(int32_t owner) { return owner >= -1 && owner <= 8; }
@@ -214,7 +215,7 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
             auto& obj = static_cast<StaticObject&>(*this);
             if (obj.Owner >= 0 && obj.Owner <= 8) {
                 uint8_t category = GetCategory();
-                bool atBack = (category >= 8 && category <= 23) || Type == ObjectTypeId::Signpost;
+                bool atBack = IsStructureCategory(category) || Type == ObjectTypeId::Signpost;
                 sink->InsertIntoPlayerList(obj, obj.Owner, atBack);
             }
             sink->InsertIntoObjectList(obj);

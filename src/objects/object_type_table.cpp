@@ -1,3 +1,4 @@
+#include "objects/object_category.h"
 #include "objects/object_type_table.h"
 #include "objects/object_state.h"
 #include "objects/types/object_definitions.h"
@@ -262,7 +263,7 @@ int32_t ObjectTypeTable::GetSelectSound(int type) const
     if (ShowTypeSetting() == 0) return t.SoundIds[kSoundSelect];
     if (type == 18 || type == 30 || type == 102) return t.SoundIds[kSoundSelect];
     if (type == 81) return kNoSound;
-    if (t.Category >= 8 && t.Category <= 23 && t.MovementClass <= 6) return t.SoundIds[kSoundSelect];
+    if (IsStructureCategory(t.Category) && t.MovementClass <= 6) return t.SoundIds[kSoundSelect];
     return kNoSound;
 }
 

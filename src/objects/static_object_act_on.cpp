@@ -10,6 +10,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -20,18 +21,9 @@ namespace {
 
 constexpr uint8_t kNotNow = 0;
 constexpr uint8_t kDone = 1;
-constexpr uint8_t kCategoryCampfire = 10;
-constexpr uint8_t kCategoryHut = 11;
-constexpr uint8_t kCategoryCarver = 12;
-constexpr uint8_t kCategoryNest = 14;
-constexpr uint8_t kCategoryArmory = 15;
-constexpr uint8_t kCategoryCistern = 16;
-constexpr uint8_t kCategoryTemple = 19;
-constexpr uint8_t kCategoryAltar = 20;
-constexpr uint8_t kCategoryTotemPole = 21;
 
-bool IsMember(BaseObject* o) { return o && o->GetCategory() >= 1 && o->GetCategory() <= 3; }
-bool IsStructure(BaseObject* o) { return o && objctx::IsStructureCategory(o->GetCategory()); }
+bool IsMember(BaseObject* o) { return o && IsTribeMemberCategory(o->GetCategory()); }
+bool IsStructure(BaseObject* o) { return o && IsStructureCategory(o->GetCategory()); }
 // Ranged weapon, Fetish or shield weapon: a unit holding one takes no other.
 bool HoldsOwnWeapon(uint8_t item) { return IsRangedWeaponItem(item) || IsFetishItem(item) || IsShieldWeaponItem(item); }
 bool HoldsFetishOrShield(uint8_t item) { return IsFetishItem(item) || IsShieldWeaponItem(item); }
@@ -103,7 +95,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
     SetPlayerOrdered(mode != 0);
     if (fromCommand) ForgetRemembered();
     const bool human = !IsComputerControlled();
-    if (!human && GetCategory() == kCategoryCarver) {
+    if (!human && GetCategory() == ObjectCategory::Carver) {
         SetAttackTarget(target);
         SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
         SetBuildSite(-1, -1);
@@ -119,7 +111,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
     // A shaman at prayer stands for her temple.
     if (IsFetishItem(target->GetItem()) && target->IsGarrisoned()) {
         BaseObject* temple = target->GetTarget();
-        if (temple && temple->GetCategory() == kCategoryTemple) target = temple;
+        if (temple && temple->GetCategory() == ObjectCategory::Temple) target = temple;
     }
     const HexPos there = target->HexPosition;
     const uint8_t targetState = target->GetState(false);
@@ -136,7 +128,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
         return kDone;
     }
     if (targetState == ObjectState::Damaged && target->GetOwner() == Owner && Job == JobId::Build &&
-        target->GetCategory() != kCategoryCarver) {
+        target->GetCategory() != ObjectCategory::Carver) {
         ClearTask(true, 0, true, true);
         OrderRepair(target);
         HandOverRaft();
@@ -190,7 +182,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
     };
 
     if (human && (Job == JobId::Research || Job == JobId::Pray)) {
-        const bool equipAtArmory = category == kCategoryArmory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem);
+        const bool equipAtArmory = category == ObjectCategory::Armory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem);
         const bool equipAtFire = target->Type == ObjectTypeId::Campfire && CanUseCampfire(Type) &&
                                  !IsTorchItem(CarriedItem) && !HoldsFetishOrShield(CarriedItem);
         if (targetState != ObjectState::UnderConstruction && !equipAtArmory && !equipAtFire)
@@ -213,7 +205,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
         SetPlayerOrdered(true);
         return kDone;
     };
-    if ((category == kCategoryTemple && CanUseTemple(Type)) || (target->Type == ObjectTypeId::Tower && CanManTower(Type))) {
+    if ((category == ObjectCategory::Temple && CanUseTemple(Type)) || (target->Type == ObjectTypeId::Tower && CanManTower(Type))) {
         ClearTask(true, 0, true, true);
         SetTarget(target);
         StartTask(10);
@@ -221,7 +213,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
         SetPlayerOrdered(true);
         return kDone;
     }
-    if (category == kCategoryArmory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem) && Job != JobId::Sentry) {
+    if (category == ObjectCategory::Armory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem) && Job != JobId::Sentry) {
         uint8_t item = GetWantedItem();
         switch (Type) {
         case 0: item = 8; break;    // Club
@@ -233,12 +225,12 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
         }
         return fetch(item);
     }
-    if (target->Type == ObjectTypeId::RockShrine && GetCategory() == 1 && CarriedItem != ItemKind::MagicStone && !HoldsFetishOrShield(CarriedItem))
+    if (target->Type == ObjectTypeId::RockShrine && GetCategory() == ObjectCategory::Neanderthal && CarriedItem != ItemKind::MagicStone && !HoldsFetishOrShield(CarriedItem))
         return fetch(23);
     if (target->Type == ObjectTypeId::Campfire && CanUseCampfire(Type) && !IsTorchItem(CarriedItem) &&
         !HoldsFetishOrShield(CarriedItem) && Job != JobId::Sentry)
         return fetch(3);
-    if (category == kCategoryCistern && CanUseCistern(Type) && !HoldsFetishOrShield(CarriedItem) && Job != JobId::Sentry) {
+    if (category == ObjectCategory::Cistern && CanUseCistern(Type) && !HoldsFetishOrShield(CarriedItem) && Job != JobId::Sentry) {
         const uint8_t bucket = target->Type == 54 ? 13 : target->Type == 55 ? 15 : target->Type == 56 ? 14 : 16;
         if (bucket != CarriedItem) return fetch(bucket);
     }
@@ -268,7 +260,7 @@ uint8_t StaticObject::OrderActOnSelf()
 uint8_t StaticObject::OrderFromGarrison(BaseObject* target, int32_t mode)
 {
     if ((mode == 0 && target && IsFriendly(target)) || !TaskTarget) return kDone;
-    if (TaskTarget->GetCategory() == kCategoryTemple) {
+    if (TaskTarget->GetCategory() == ObjectCategory::Temple) {
         OrderAt(9, -1, -1);
         return kDone;
     }
@@ -299,11 +291,11 @@ uint8_t StaticObject::OrderResearchAt(BaseObject* target, int32_t mode)
 {
     if (!target || !IsFriendly(target)) return kDone;
     BaseObject* place = nullptr;
-    if (target->GetCategory() == kCategoryCampfire) {
+    if (target->GetCategory() == ObjectCategory::Campfire) {
         place = target;
     } else if (target->GetJob() == JobId::Research) {
         BaseObject* theirs = target->GetTarget();
-        if (theirs && theirs->GetCategory() == kCategoryCampfire && IsFriendly(theirs)) place = theirs;
+        if (theirs && theirs->GetCategory() == ObjectCategory::Campfire && IsFriendly(theirs)) place = theirs;
     }
     if (!place || place->GetActionState() != ObjectState::InUse) return kDone;
     return SendToPlace(place, 32, mode);
@@ -314,7 +306,7 @@ uint8_t StaticObject::OrderPrayAt(BaseObject* target, int32_t mode)
     if (!target || !IsFriendly(target)) return kDone;
     const bool fetish = IsFetishItem(CarriedItem);
     auto prayerPlace = [fetish](BaseObject* o) {
-        return o && (o->GetCategory() == kCategoryTotemPole || (fetish && o->GetCategory() == kCategoryTemple));
+        return o && (o->GetCategory() == ObjectCategory::TotemPole || (fetish && o->GetCategory() == ObjectCategory::Temple));
     };
     BaseObject* place = nullptr;
     if (prayerPlace(target))
@@ -328,8 +320,8 @@ uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
 {
     if (!target || !IsFriendly(target)) return kDone;
     const uint8_t category = GetCategory();
-    const bool nester = category == 3 || Type == 15 || Type == 16 || Type == 17;
-    const uint8_t home = nester ? kCategoryNest : kCategoryHut;
+    const bool nester = category == ObjectCategory::Saurian || Type == 15 || Type == 16 || Type == 17;
+    const uint8_t home = nester ? ToUnderlying(ObjectCategory::Nest) : ToUnderlying(ObjectCategory::Hut);
     const uint8_t targetState = target->GetState(false);
     if (target->GetCategory() == home) {
         if (targetState == ObjectState::UnderConstruction || targetState == ObjectState::Wrecked) return kDone;
@@ -421,8 +413,8 @@ uint8_t StaticObject::OrderGatherAt(BaseObject* target)
         return kDone;
     }
     const HexPos there = target->HexPosition;
-    if (category == kCategoryNest || category == kCategoryAltar) {
-        const bool carries = category == kCategoryNest ? IsEggItem(CarriedItem) : IsGoldOrBoneItem(CarriedItem);
+    if (category == ObjectCategory::Nest || category == ObjectCategory::Altar) {
+        const bool carries = category == ObjectCategory::Nest ? IsEggItem(CarriedItem) : IsGoldOrBoneItem(CarriedItem);
         if (carries) {
             ClearTask(true, 0, true, true);
             HeadForDropOff(target);
@@ -432,7 +424,7 @@ uint8_t StaticObject::OrderGatherAt(BaseObject* target)
         HandOverRaft();
         return kDone;
     }
-    if (category == kCategoryCarver) {
+    if (category == ObjectCategory::Carver) {
         ClearTask(true, 0, true, true);
         if (IsMaterialItem(CarriedItem)) {
             HeadForDropOff(target);
@@ -470,7 +462,7 @@ uint8_t StaticObject::OrderBuildAtObject(BaseObject* target)
         }
         return kDone;
     }
-    if (category == kCategoryCarver) {
+    if (category == ObjectCategory::Carver) {
         SetSecondTarget(target);
         SetDestination(there.col, there.row, there.level);
         StartTask(7);
@@ -478,7 +470,7 @@ uint8_t StaticObject::OrderBuildAtObject(BaseObject* target)
         return kDone;
     }
     if (IsStructure(target)) {
-        if (category == kCategoryAltar || category == kCategoryTotemPole || category == kCategoryTemple) return kDone;
+        if (category == ObjectCategory::Altar || category == ObjectCategory::TotemPole || category == ObjectCategory::Temple) return kDone;
         ClearTask(true, 0, true, true);
         HandOverRaft();
         if (!OrderRepair(target)) OrderMoveTo(there, 0, false);

@@ -5,6 +5,7 @@
 #include "objects/static_object_steps.h"
 
 #include "core/game_random.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "world/gamestate.h"
 
@@ -42,7 +43,7 @@ void Burn(StaticObject& o)
     o.AddDamage(1);
     if (!structure) return;
     // Carvers put their fire out ten times as easily.
-    const int32_t roll = o.GetCategory() == 12 ? GameRandom(1, 50) : GameRandom(1, 500);
+    const int32_t roll = o.GetCategory() == ObjectCategory::Carver ? GameRandom(1, 50) : GameRandom(1, 500);
     if (roll <= int32_t(o.GetArmour(false))) o.SetBurning(false);
 }
 

@@ -4,6 +4,7 @@
 // die of old age, certainly at the last.
 #include "core/game_random.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/static_object_steps.h"
 #include "world/victory.h"
@@ -25,12 +26,12 @@ void StaticObject::GrowOlder()
 {
     const uint8_t category = GetCategory();
     // An owner outside the player slots 0..8 counts as no human player.
-    if (IsAgeless() || IsShieldWeaponItem(CarriedItem) || IsFetishItem(CarriedItem) || category < 1 ||
-        category > 3 || IsLost(false) || GetAgeStage() < 0 || !ststep::IsHumanSlot(GetOwner()) ||
+    if (IsAgeless() || IsShieldWeaponItem(CarriedItem) || IsFetishItem(CarriedItem) || category < ObjectCategory::Neanderthal ||
+        category > ObjectCategory::Saurian || IsLost(false) || GetAgeStage() < 0 || !ststep::IsHumanSlot(GetOwner()) ||
         (GetVictoryRule().flags & 1u) != 0 || objctx::TerrainEditorOn())
         return;
     Age += 2;
-    if (category == 3 || !IsStageAge(Age)) return;
+    if (category == ObjectCategory::Saurian || !IsStageAge(Age)) return;
 
     ResetSpriteFrame();
     SetAgeStage(GetAgeStage() + 1);

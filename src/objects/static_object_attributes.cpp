@@ -7,6 +7,7 @@
 
 #include "core/text_table.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
@@ -74,7 +75,7 @@ int32_t StaticObject::GetAgeStage() { return AgeStage; }
 
 int32_t StaticObject::GetAgeGroup()
 {
-    if (GetCategory() > 3) return -1;
+    if (GetCategory() > ObjectCategory::Saurian) return -1;
     return AgeStage > 3 ? 3 : AgeStage;
 }
 

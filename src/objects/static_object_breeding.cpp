@@ -6,6 +6,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/static_object_steps.h"
@@ -16,8 +17,6 @@
 
 namespace {
 
-constexpr int32_t kHutPurpose = 11;
-constexpr int32_t kNestPurpose = 14;
 
 bool CanFeed(BaseObject& o)
 {
@@ -87,7 +86,7 @@ void StaticObject::SeekBreedingPair()
     BaseObject* partner = GetTarget();
     if (IsMating() && partner && partner->IsMating()) return;
     if (GetOwner() < 0 || !CanFeed(*this) || GetAttackTarget() || GetTaskFlag28() || GetActivity() == 9) return;
-    BaseObject* hut = FindOwnBuilding(kHutPurpose);
+    BaseObject* hut = FindOwnBuilding(ToUnderlying(ObjectCategory::Hut));
     if (!hut) {
         ClearTask(false, 0, true, true);
         return;
@@ -118,7 +117,7 @@ bool StaticObject::MeetBreedingPair()
     if (!IsMating() || !partner || GetActivity() == 3 || partner->GetActivity() == 3) return false;
     if (Busy(*this) || Busy(*partner)) return false;
     if (DistanceTo(partner) > 3) return false;
-    BaseObject* hut = FindOwnBuilding(kHutPurpose);
+    BaseObject* hut = FindOwnBuilding(ToUnderlying(ObjectCategory::Hut));
     if (GetOwner() < 0) return false;
     if (!CanFeed(*this)) hut = nullptr;
     if (hut && partner->CanBreed()) {
@@ -189,7 +188,7 @@ void StaticObject::SeekNest()
 {
     const int32_t tech = NestTechnology(Type);
     if (GetOwner() < 1 || tech < 0) return;
-    BaseObject* nest = FindOwnBuilding(kNestPurpose);
+    BaseObject* nest = FindOwnBuilding(ToUnderlying(ObjectCategory::Nest));
     if (!nest) return;
     const Gamestate* state = GetGamestate();
     if (tech != 0 && !(state && state->technology && state->technology->IsOwnedByOwnerOf(this, tech))) return;

@@ -12,6 +12,7 @@
 #include "map/hex_geometry.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -26,9 +27,7 @@ constexpr int32_t kEarth = 0;
 constexpr int32_t kDeath = 1;
 constexpr int32_t kSky = 2;
 
-bool IsStructure(BaseObject* o) { return o && objctx::IsStructureCategory(o->GetCategory()); }
-bool IsMember(uint8_t category) { return category >= 1 && category <= 3; }
-bool IsAnimal(uint8_t category) { return category >= 5 && category <= 7; }
+bool IsStructure(BaseObject* o) { return o && IsStructureCategory(o->GetCategory()); }
 
 // Held in a building without standing on it: neither hits nor is hit.
 bool ShelteredInside(BaseObject* o) { return o->IsGarrisoned() && !o->IsOnStructure(); }
@@ -49,7 +48,7 @@ int32_t StaticObject::ComputeDamage(BaseObject* target, int32_t mode)
     const ItemKindRecord* word = type && item < kItemKindCount ? &type->ItemKinds[item] : nullptr;
     if (target) {
         const uint8_t category = target->GetCategory();
-        if (category == 0 || category >= 24) return 0;
+        if (category == ObjectCategory::None || category >= ObjectCategory::Effect) return 0;
         if (IsConcealed() || target->IsConcealed()) return 0;
         if (ShelteredInside(target) || ShelteredInside(this)) return 0;
         const bool melee = GetAttackRange() <= 1;
@@ -63,7 +62,7 @@ int32_t StaticObject::ComputeDamage(BaseObject* target, int32_t mode)
         }
         if ((Type == ObjectTypeId::Catapult || Type == ObjectTypeId::JavelinThrower) && targetFlying) return 0;
         ShellLink& shell = GetShellLink();
-        if (category == 19 && (shell.CampaignTribe() == 2 || shell.CampaignTribe() == 1) &&
+        if (category == ObjectCategory::Temple && (shell.CampaignTribe() == 2 || shell.CampaignTribe() == 1) &&
             shell.CampaignMission() == 4)
             return 0;
     }
@@ -120,8 +119,8 @@ int32_t StaticObject::ComputeDamage(BaseObject* target, int32_t mode)
     if (target) {
         const uint8_t category = target->GetCategory();
         const bool fireRule = word->ArmourRule == 2;
-        const bool armourIgnored = fireRule && (target->GetFlammability() > 1 || IsAnimal(category) ||
-                                                IsMember(category) || target->HasArmourBonus() ||
+        const bool armourIgnored = fireRule && (target->GetFlammability() > 1 || IsAnimalCategory(category) ||
+                                                IsTribeMemberCategory(category) || target->HasArmourBonus() ||
                                                 target->IsPetrified());
         if (!armourIgnored) {
             const int32_t armour = target->GetArmour(false);
@@ -189,7 +188,7 @@ int32_t StaticObject::GetAttackRange()
     if (item > ItemKind::TarBucket && item != ItemKind::MagicStone) return 0;
     const ObjectType* type = TypeRecord();
     if (!type || item >= kItemKindCount || !type->ItemKinds[item].Ranged) return 1;
-    return GetCategory() == 9 ? 20 : int32_t(GetThrowRange());
+    return GetCategory() == ObjectCategory::SiegeEngine ? 20 : int32_t(GetThrowRange());
 }
 
 bool StaticObject::IsInAttackRange(BaseObject* target, int32_t slack)
@@ -213,8 +212,8 @@ bool StaticObject::IsInAttackRange(BaseObject* target, int32_t slack)
 void StaticObject::ReportDestroyed(int32_t lastOwner, int32_t attackerOwner)
 {
     const uint8_t category = GetCategory();
-    if (category == 0 || category == 4 || category >= 23 || Type == 102 || Type == 103) return;
-    const bool structure = objctx::IsStructureCategory(category);
+    if (category == ObjectCategory::None || category == ObjectCategory::Category4 || category >= ObjectCategory::WallRoadTrench || Type == 102 || Type == 103) return;
+    const bool structure = IsStructureCategory(category);
     Gamestate* state = GetGamestate();
     if (!state) return;
     // The counters are kept alike on every machine; only the message is the

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core/game_random.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "world/gamestate.h"
 #include "world/session_effects.h"
@@ -64,9 +65,9 @@ void ShatterDebris(StaticObject& o)
     size_t count = 0;
     int32_t rocks = 4;
     int32_t puff = 1;
-    if (category == 2) parts = kCromagnon, count = std::size(kCromagnon), puff = 0;
-    else if (category == 1) parts = kNeanderthal, count = std::size(kNeanderthal), puff = 0;
-    else if (category == 3) parts = kSaurian, count = std::size(kSaurian);
+    if (category == ObjectCategory::Cromagnon) parts = kCromagnon, count = std::size(kCromagnon), puff = 0;
+    else if (category == ObjectCategory::Neanderthal) parts = kNeanderthal, count = std::size(kNeanderthal), puff = 0;
+    else if (category == ObjectCategory::Saurian) parts = kSaurian, count = std::size(kSaurian);
     else if (o.Type == 17) parts = kTRex, count = std::size(kTRex), rocks = 8;
     else if (o.Type == 15 || o.Type == 16) parts = kSmallDinosaur, count = std::size(kSmallDinosaur);
     else return;

@@ -7,6 +7,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -159,7 +160,7 @@ void StartAction(StaticObject& o, uint8_t state)
 
 void SpillCistern(StaticObject& o)
 {
-    if (o.GetCategory() != 16 || o.HasObjectFlag(kObjNoRemains)) return;
+    if (o.GetCategory() != ObjectCategory::Cistern || o.HasObjectFlag(kObjNoRemains)) return;
     int32_t kind = 0;
     switch (o.Type) {
     case 54: o.SpillWaterHere(); kind = 13; break;
@@ -177,7 +178,7 @@ void SpillCistern(StaticObject& o)
 bool ChooseRemains(StaticObject& o)
 {
     BaseObject* post = o.GetTarget();
-    if (o.IsGarrisoned() && post && (post->GetCategory() == 19 || post->Type == 33)) {
+    if (o.IsGarrisoned() && post && (post->GetCategory() == ObjectCategory::Temple || post->Type == 33)) {
         o.SetStep(StepToward(o, *post).Packed());
         o.SetObjectFlag(kObjDestroyedWithCarrier, true);
         return true;
@@ -249,7 +250,7 @@ void SettleRemains(StaticObject& o, bool lifted)
         if (!post || (ststep::IsStructure(*post) && post->GetState(false) == ObjectState::Wrecked)) o.SetCorpseAge(kLastRemains);
         return;
     }
-    if (o.GetMovementClass() <= 6 || o.GetCategory() > 23 || o.HasObjectFlag(kObjShatters)) return;
+    if (o.GetMovementClass() <= 6 || o.GetCategory() > ObjectCategory::WallRoadTrench || o.HasObjectFlag(kObjShatters)) return;
     HexMap* map = GetHexMap();
     const HexPos s = o.GetStation();
     const HexCell* cell = map ? map->GetCell(s.col, s.row) : nullptr;

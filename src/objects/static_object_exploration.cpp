@@ -2,6 +2,7 @@
 // its owner, the rim of it after each step, and a structure placed for a
 // player is uncovered for every other player who has seen part of it.
 #include "core/shared_predicates.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
@@ -31,6 +32,6 @@ void StaticObject::ExploreRim(bool includeSpecial) { ExploreRings(*this, include
 
 void StaticObject::RevealToExplorers()
 {
-    if (!objctx::IsStructureCategory(GetCategory()) || GetOwner() < 1) return;
+    if (!IsStructureCategory(GetCategory()) || GetOwner() < 1) return;
     for (int32_t p = 1; p <= 8; ++p) RevealFootprintIfSeen(p);
 }

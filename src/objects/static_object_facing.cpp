@@ -7,13 +7,11 @@
 #include <optional>
 
 #include "map/hex_geometry.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 
 namespace {
-
-constexpr uint8_t kCategoryCampfire = 10;
-constexpr uint8_t kCategoryTotemPole = 21;
 
 int32_t FootprintOf(BaseObject* object)
 {
@@ -96,7 +94,7 @@ HexPos StaticObject::GetDoorHex(BaseObject* other)
 {
     const uint8_t category = GetCategory();
     if (other && (other->GetTaskCode() == 32 || other->GetTaskCode() == 12) &&
-        (category == kCategoryCampfire || category == kCategoryTotemPole))
+        (category == ObjectCategory::Campfire || category == ObjectCategory::TotemPole))
         return GetSeatHex(other);
 
     const ObjectType* record = TypeRecord();
@@ -117,7 +115,7 @@ HexPos StaticObject::GetDoorHex(BaseObject* other)
 HexPos StaticObject::GetSeatHex(BaseObject* other)
 {
     const uint8_t category = GetCategory();
-    if (category != kCategoryCampfire && category != kCategoryTotemPole) return HexPosition;
+    if (category != ObjectCategory::Campfire && category != ObjectCategory::TotemPole) return HexPosition;
 
     const ObjectType* record = TypeRecord();
     const int32_t r = record ? record->FootprintRadius : 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "map/hex_item_id.h"
 #include "objects/object_map_edits.h"
@@ -111,7 +112,7 @@ void StaticObject::PlaceFootprint(bool add, bool remove)
     const uint8_t category = type->Category;
     int32_t storeys = type->HeightStoreys;
     // A raft under construction fills one storey.
-    if (category == 8 && (DeliveredStone < type->StoneNeeded || DeliveredWood < type->WoodNeeded)) storeys = 1;
+    if (category == ObjectCategory::Raft && (DeliveredStone < type->StoneNeeded || DeliveredWood < type->WoodNeeded)) storeys = 1;
     const uint8_t mover = GetMovementClass();
     const bool blocks = mover <= 6;
 
@@ -135,7 +136,7 @@ void StaticObject::PlaceFootprint(bool add, bool remove)
                 cell->SetItemAmount(0);
                 cell->SetItemVariant(0);
             }
-            if (category == 8) cell->SetRaftHere(false);
+            if (category == ObjectCategory::Raft) cell->SetRaftHere(false);
             if (spellHeld && cell->Item() == kStatueMark && objmap::CanPlaceItem(*map, 0, col, row))
                 objmap::SetItem(*map, col, row, 0, 0, -1);
         }
@@ -143,7 +144,7 @@ void StaticObject::PlaceFootprint(bool add, bool remove)
     if (!add || !levelInside) return;
 
     if (IsAnimateObject()) centre = GetStation();
-    const int32_t item = (objctx::IsStructureCategory(category) && blocks) ? category + 52 : -1;
+    const int32_t item = (IsStructureCategory(category) && blocks) ? category + 52 : -1;
     const uint32_t mask = StoreyMask(centre.level, storeys);
     const FootprintCells cells = FootprintAround(*map, centre.col, centre.row, radius, spare);
     for (size_t i = 0; i < cells.size(); ++i) {
@@ -159,7 +160,7 @@ void StaticObject::PlaceFootprint(bool add, bool remove)
                 map->SetColumnMark(col, row, item != 0);
             }
         }
-        if (category == 8) cell->SetRaftHere(true);
+        if (category == ObjectCategory::Raft) cell->SetRaftHere(true);
         // Walkers flatten the plants under them.
         if (mover >= 7 && mover <= 12 && IsPlantItem(cell->Item()) && cell->ItemAmount() != 0) {
             cell->SetItemAmount(0);

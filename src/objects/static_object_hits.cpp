@@ -14,9 +14,11 @@
 #include "map/liquid_type.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 #include "objects/static_object.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
@@ -34,13 +36,11 @@ constexpr int32_t kFollowAttackerDebugLevel = 13;
 constexpr int32_t kSharkDepth = 18;
 constexpr int8_t kFreeMark = -1;
 
-bool IsMember(uint8_t category) { return category >= 1 && category <= 3; }
-
 // Buildings a defender may be shot out of by a foe standing at the door:
 // hut, nest, armory, temple.
 bool IsDefendedBuilding(uint8_t category)
 {
-    return category == 11 || category == 14 || category == 15 || category == 19;
+    return category == ObjectCategory::Hut || category == ObjectCategory::Nest || category == ObjectCategory::Armory || category == ObjectCategory::Temple;
 }
 
 // The step from `from` toward `to` (no direction when they share a hex);
@@ -93,7 +93,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
     const bool aliveBefore = Damage < int32_t(GetStrength(false)) * 10;
     AddDamage(amount);
     const uint8_t category = GetCategory();
-    const bool structure = objctx::IsStructureCategory(category);
+    const bool structure = IsStructureCategory(category);
 
     // A foe at the door shoots the defenders standing at it.
     BaseObject* first = NextOccupant(nullptr);
@@ -139,7 +139,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
     }
 
     if (Damage > kMaxDamage) Damage = kMaxDamage;
-    if (category == 24) return;
+    if (category == ObjectCategory::Effect) return;
 
     const uint8_t stateNow = GetState(false);
     if (stateNow == ObjectState::Wrecked) Frame = 0;
@@ -160,7 +160,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
             if (flammability > 1 && GameRandom(0, 10) == 0) SetBurning(true);
         }
         if (dose != 0 && !structure) AddPoison(dose);
-        if (amount == kMaxDamage || !objctx::IsShrineCategory(category)) {
+        if (amount == kMaxDamage || !IsShrineCategory(category)) {
             const int cursor = OverlayCursor % kOverlaySlots;
             if (!IsPetrified() && OverlayAge[cursor] == kFreeMark) {
                 OverlayAge[cursor] = 0;
@@ -216,7 +216,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
         return;
     }
 
-    if (IsMember(category) && (amount >= int32_t(GetStrength(false)) * 5 || CarriedItem == ItemKind::Fetish))
+    if (IsTribeMemberCategory(category) && (amount >= int32_t(GetStrength(false)) * 5 || CarriedItem == ItemKind::Fetish))
         SetObjectFlag(kObjShatters, true);
     if (attacker) attacker->SetAttackTarget(nullptr);
     if (aliveBefore) {
@@ -225,7 +225,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
         if (Owner >= 0) ReportDestroyed(LastOwner, GetLastAttackerOwner());
         Deselect();
     }
-    if (objctx::IsShrineCategory(category)) {
+    if (IsShrineCategory(category)) {
         SetObjectFlag(kObjNoRemains | kObjVanishing, true);
         if (state)
             state->SpawnRing(Owner, HexPosition.col, HexPosition.row, HexPosition.level, ToUnderlying(ObjectTypeId::Crystal147),
@@ -241,7 +241,7 @@ void StaticObject::DamageArea(int32_t col, int32_t row, int32_t level, int32_t a
     if (Type == ObjectTypeId::ExplodingRock && CarriedItem != ItemKind::MagicStone) amount /= 5;
     const int32_t burn = Type == ObjectTypeId::LavaRock ? 1 : Burning;
     BaseObject* holder = LinkedObject;
-    const bool templeBreaker = GetFlightSpell() == 24;
+    const bool templeBreaker = GetFlightSpell() == RitualId::Meteor;
 
     // Everything around is gathered first: a hit may spawn fragments or
     // move objects between sectors, which must not change who is hit.
@@ -250,7 +250,7 @@ void StaticObject::DamageArea(int32_t col, int32_t row, int32_t level, int32_t a
         for (int32_t dy = -1; dy <= 1; ++dy)
             for (BaseObject* o = map->NextObjectInSector(nullptr, col, row, dx, dy); o;
                  o = map->NextObjectInSector(o, col, row, dx, dy))
-                if (o != holder && o->GetCategory() <= 23) around.push_back(o);
+                if (o != holder && o->GetCategory() <= ObjectCategory::WallRoadTrench) around.push_back(o);
 
     HexPos ahead = HexPosition;
     HexPos behind = HexPosition;
@@ -270,7 +270,7 @@ void StaticObject::DamageArea(int32_t col, int32_t row, int32_t level, int32_t a
             d = 0;
         }
         int32_t damage = amount / (d + 1) - int32_t(target->GetArmour(false));
-        if (templeBreaker && target->GetCategory() == 19) damage = std::min(damage / 10, 50);
+        if (templeBreaker && target->GetCategory() == ObjectCategory::Temple) damage = std::min(damage / 10, 50);
         damage = std::max(damage, 0);
         const bool aliveBefore = target->GetDamage() < int32_t(target->GetStrength(false)) * 10;
         if (templeBreaker || (holder && holder->GetAttackTarget() == target) ||
@@ -279,7 +279,7 @@ void StaticObject::DamageArea(int32_t col, int32_t row, int32_t level, int32_t a
         if (Type == ObjectTypeId::Javelin) return;
         const bool killed = aliveBefore && target->GetDamage() >= int32_t(target->GetStrength(false)) * 10;
         if ((Type == ObjectTypeId::ExplodingRock || Type == ObjectTypeId::LavaRock) && killed &&
-            objctx::IsStructureCategory(target->GetCategory()))
+            IsStructureCategory(target->GetCategory()))
             target->SetObjectFlag(kObjShatters | kObjNoRemains | kObjVanishing, true);
     }
 }

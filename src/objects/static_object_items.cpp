@@ -8,6 +8,7 @@
 #include "map/hex_item_id.h"
 #include "map/liquid_type.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -56,7 +57,7 @@ bool EveryRingCell(int32_t col, int32_t row, int32_t last, Test test)
 uint8_t StaticObject::ShownType()
 {
     const ObjectType* created = objctx::TypeOf(CreationType);
-    if (!created || created->Category >= 8) return CreationType;
+    if (!created || created->Category >= ObjectCategory::Raft) return CreationType;
     uint8_t shown = CreationType;
     if (CarriedItem == ItemKind::Fetish) {
         if (shown == 4) shown = 5;
@@ -80,7 +81,7 @@ void StaticObject::SetItem(uint8_t item)
         return;
     }
     const uint8_t category = GetCategory();
-    if (!(category >= 1 && category <= 3) && Type != 16 && Type != 32 && Type != 42 && category != 20) {
+    if (!IsTribeMemberCategory(category) && Type != 16 && Type != 32 && Type != 42 && category != ObjectCategory::Altar) {
         GetState(true);
         return;
     }
@@ -188,7 +189,7 @@ bool StaticObject::FollowGround()
 {
     if (IsInFlight() || IsGarrisoned() || GetVehicle()) return false;
     const uint8_t movementClass = GetMovementClass();
-    if (GetCategory() >= 24 || (movementClass >= 13 && movementClass <= 18)) return false;
+    if (GetCategory() >= ObjectCategory::Effect || (movementClass >= 13 && movementClass <= 18)) return false;
     if (movementClass < 7 && Type != ObjectTypeId::Wall) return false;
     HexMap* map = GetHexMap();
     if (!map) return false;

@@ -7,6 +7,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/static_object_steps.h"
@@ -180,7 +181,7 @@ void StaticObject::DoJobWork(bool reconsider)
 {
     if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == 16) return;
     // A building with a door shows it open while nobody is inside.
-    if (objctx::IsStructureCategory(GetCategory())) UpdateOccupiedFrame(-1);
+    if (IsStructureCategory(GetCategory())) UpdateOccupiedFrame(-1);
     if (GetActionState() == ObjectState::Strike || IsPractising() || IsInFlight()) return;
 
     if ((reconsider || ((objctx::GameTick() + uint32_t(Id)) & 7u) == 0) && !Reconsider(*this)) return;
@@ -196,7 +197,7 @@ void StaticObject::DoJobWork(bool reconsider)
     }
     if (!IsPlayerOrdered() && GetTaskCode() != 1 && reconsider) {
         const uint8_t category = GetCategory();
-        if (category >= 1 && category <= 3 && Type != 10) {
+        if (IsTribeMemberCategory(category) && Type != 10) {
             if (GetJob() == JobId::Breed && !GetTarget()) {
                 if (!IsGarrisoned() && GetWantedItem() == ItemKind::None) SeekBreedingPair();
                 if (IsMating()) return;

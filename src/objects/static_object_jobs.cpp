@@ -3,6 +3,7 @@
 // the new job), and a route result for the ended task must not survive it.
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -12,20 +13,18 @@
 
 namespace {
 
-constexpr int32_t kTempleCategory = 19;
-constexpr int32_t kRaftCategory = 8;
 
 // A shaman in its temple: a Fetish carrier inside a temple it targets.
 bool IsShamanInTemple(StaticObject& obj)
 {
     BaseObject* target = obj.GetTarget();
-    return obj.GetItem() == ItemKind::Fetish && obj.IsInside() && target && target->GetCategory() == kTempleCategory;
+    return obj.GetItem() == ItemKind::Fetish && obj.IsInside() && target && target->GetCategory() == ObjectCategory::Temple;
 }
 
 bool RidesRaft(StaticObject& obj)
 {
     BaseObject* vehicle = obj.GetVehicle();
-    return vehicle && vehicle->GetCategory() == kRaftCategory;
+    return vehicle && vehicle->GetCategory() == ObjectCategory::Raft;
 }
 
 // Jobs a zombie keeps; any other becomes hunting.
@@ -117,7 +116,7 @@ void StaticObject::SetJob(int32_t job)
         SetObjectFlag(kObjReconsider, true);
         const uint8_t category = GetCategory();
         // A breeder changing job releases everyone heading for it.
-        if (category >= 1 && category <= 3 && Type != 10 && Job == JobId::Breed) {
+        if (IsTribeMemberCategory(category) && Type != 10 && Job == JobId::Breed) {
             const Gamestate* state = GetGamestate();
             PlayerObjectList* list =
                 (state && LastOwner >= 0 && LastOwner < kPlayerSlots) ? state->GetPlayerList(LastOwner) : nullptr;

@@ -2,6 +2,7 @@
 // posts ring a large one, and road and trench signposts link to the segment
 // planned just before them. They move with the ground, and remove themselves
 // once the planned building can no longer be placed.
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "map/hex_item_id.h"
 #include "objects/object_map_access.h"
@@ -106,7 +107,7 @@ BaseObject* StaticObject::FindRecentRoadSignpost()
     for (BaseObject* p = list->Next(nullptr); p; p = list->Next(p)) {
         const ObjectType* planned = objctx::TypeOf(p->GetBuildType());
         const int64_t gap = int64_t(p->CreationTick) - int64_t(CreationTick);
-        if (p->Type == ObjectTypeId::Signpost && planned && planned->Category == 23 && p->Frame != 1 && (gap < 0 ? -gap : gap) <= 15)
+        if (p->Type == ObjectTypeId::Signpost && planned && planned->Category == ObjectCategory::WallRoadTrench && p->Frame != 1 && (gap < 0 ? -gap : gap) <= 15)
             return p;
     }
     return nullptr;

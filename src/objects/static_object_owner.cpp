@@ -3,6 +3,7 @@
 // of every fight against the object. SetOwner keeps all of it consistent.
 #include "objects/static_object.h"
 
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "world/object_list.h"
@@ -15,9 +16,9 @@ namespace {
 int32_t ManaLimitOf(uint8_t category)
 {
     switch (category) {
-    case 21: return 10000;   // totem pole
-    case 20: return 20000;   // altar
-    case 19: return 100000;  // temple
+    case ToUnderlying(ObjectCategory::TotemPole): return 10000;   // totem pole
+    case ToUnderlying(ObjectCategory::Altar): return 20000;   // altar
+    case ToUnderlying(ObjectCategory::Temple): return 100000;  // temple
     default: return 0;
     }
 }

@@ -12,6 +12,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -65,7 +66,7 @@ uint8_t StaticObject::GetOrderReadiness()
     if (ActionTicks != 0) return kNotNow;
     if (IsConcealed()) return kRefused;
     if (IsOnStructure()) return kDone;
-    if (IsGarrisoned()) return TaskTarget && TaskTarget->GetCategory() == 19 ? kDone : kRefused;
+    if (IsGarrisoned()) return TaskTarget && TaskTarget->GetCategory() == ObjectCategory::Temple ? kDone : kRefused;
     return kDone;
 }
 
@@ -78,7 +79,7 @@ void StaticObject::ForgetRemembered()
 void StaticObject::HandOverRaft()
 {
     BaseObject* vehicle = GetVehicle();
-    if (vehicle && vehicle->GetCategory() == 8) SetGoingAshore(true);
+    if (vehicle && vehicle->GetCategory() == ObjectCategory::Raft) SetGoingAshore(true);
 }
 
 uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
@@ -91,7 +92,7 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
     if (ready != kDone) return ready;
     if (fromCommand) ForgetRemembered();
     if (IsGarrisoned()) {
-        if (TaskTarget && (TaskTarget->GetCategory() == 19 || TaskTarget->Type == ObjectTypeId::Tower)) {
+        if (TaskTarget && (TaskTarget->GetCategory() == ObjectCategory::Temple || TaskTarget->Type == ObjectTypeId::Tower)) {
             SetPlayerOrdered(mode != 0);
             OrderAt(9, -1, -1);
         }
@@ -101,7 +102,7 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
     if (Type == ObjectTypeId::Raft && IsComputerControlled() && OccupantCount != 0 && (Job == JobId::RaftUnloading || Job == JobId::RaftFetching) && mode == 0)
         return kDone;
     BaseObject* vehicle = GetVehicle();
-    if (vehicle && vehicle->GetCategory() == 8 && vehicle->GetJob() != JobId::RaftUnloading && vehicle->GetJob() != JobId::RaftFetching && mode == 0) {
+    if (vehicle && vehicle->GetCategory() == ObjectCategory::Raft && vehicle->GetJob() != JobId::RaftUnloading && vehicle->GetJob() != JobId::RaftFetching && mode == 0) {
         // A rider steers its raft there and goes ashore at the end.
         ClearTask(true, 20, true, true);
         if (SteerRaftTo(vehicle, target)) UpdateRiderDestination();
@@ -110,7 +111,7 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
     const bool clearWaypoints = !pendingWaypoints;
     ClearTask(true, 20, true, clearWaypoints);
     SetPlayerOrdered(mode != 0);
-    if (vehicle && vehicle->GetCategory() == 8 && mode != 0) {
+    if (vehicle && vehicle->GetCategory() == ObjectCategory::Raft && mode != 0) {
         SetGoingAshore(false);
         SetLeavingVehicle(true);
     }
@@ -168,7 +169,7 @@ uint8_t StaticObject::OrderMoveToAlt(HexPos target, int32_t mode, bool fromComma
 bool StaticObject::TryOrderAtWreck(int32_t column, int32_t row, int32_t level)
 {
     const uint8_t category = GetCategory();
-    if (category < 1 || category > 3 || (Job != JobId::GatherWood && Job != JobId::GatherStone && Job != JobId::Gather) || IsGarrisoned()) return false;
+    if (!IsTribeMemberCategory(category) || (Job != JobId::GatherWood && Job != JobId::GatherStone && Job != JobId::Gather) || IsGarrisoned()) return false;
     HexMap* map = GetHexMap();
     if (!map) return false;
     for (int32_t dx = -1; dx <= 1; ++dx)
@@ -218,7 +219,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         logged = true;
         return kRefused;
     }
-    if (IsInside() && TaskTarget && TaskTarget->GetCategory() != 19) return kDone;
+    if (IsInside() && TaskTarget && TaskTarget->GetCategory() != ObjectCategory::Temple) return kDone;
     const uint8_t ready = GetOrderReadiness();
     if (ready != kDone) return ready;
     if (!IsGarrisoned()) {

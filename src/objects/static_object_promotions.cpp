@@ -9,22 +9,19 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
 
 namespace {
 
-constexpr int32_t kShamanRitual = 1;
-constexpr int32_t kHeroRitual = 2;
 constexpr int32_t kEarth = 0;
 constexpr int32_t kDeath = 1;
 constexpr int32_t kSky = 2;
-
-bool IsMember(uint8_t category) { return category >= 1 && category <= 3; }
-bool IsAnimal(uint8_t category) { return category >= 5 && category <= 7; }
 
 // Adds two statistics, kept within a byte: a promotion never weakens.
 uint8_t SaturatedSum(int32_t a, int32_t b) { return uint8_t(std::min(a + b, 255)); }
@@ -47,23 +44,23 @@ bool RidesWorkingRaft(StaticObject& o)
 bool StaticObject::CanDoJob(int32_t job)
 {
     const uint8_t category = GetCategory();
-    const bool structure = objctx::IsStructureCategory(category);
+    const bool structure = IsStructureCategory(category);
     if (structure && Type != 31 && Type != 32 && Type != ObjectTypeId::RockIdol && Type != ObjectTypeId::Golem && Type != ObjectTypeId::Raft) return false;
     const bool armed = IsShieldWeaponItem(CarriedItem) || IsFetishItem(CarriedItem);
     if (Type == ObjectTypeId::BeeSwarm) return job == JobId::Sentry;
     if (IsEnraged()) return job == JobId::Hunt;
     if (HasStrengthBonus() && !armed) return job == JobId::Hunt;
-    if (IsFetishItem(CarriedItem) && IsInside() && TaskTarget && TaskTarget->GetCategory() == 19) return job == JobId::Pray;
+    if (IsFetishItem(CarriedItem) && IsInside() && TaskTarget && TaskTarget->GetCategory() == ObjectCategory::Temple) return job == JobId::Pray;
     const bool plain = !armed && !IsZombie();
     switch (job) {
     case ToUnderlying(JobId::Build):
-    case ToUnderlying(JobId::Research): return IsMember(category) && plain;
+    case ToUnderlying(JobId::Research): return IsTribeMemberCategory(category) && plain;
     case ToUnderlying(JobId::Breed): return !RidesWorkingRaft(*this) && !structure && plain;
-    case ToUnderlying(JobId::Pray): return IsMember(category) && !IsZombie();
+    case ToUnderlying(JobId::Pray): return IsTribeMemberCategory(category) && !IsZombie();
     case ToUnderlying(JobId::Sentry): return !RidesWorkingRaft(*this) && Type != ObjectTypeId::Raft;
     case ToUnderlying(JobId::Guard): return Type != ObjectTypeId::Raft;
     case ToUnderlying(JobId::Hunt): return Type != ObjectTypeId::RockIdol;
-    case ToUnderlying(JobId::Gather): return IsMember(category) && plain;
+    case ToUnderlying(JobId::Gather): return IsTribeMemberCategory(category) && plain;
     case ToUnderlying(JobId::RaftUnloading): return Type == ObjectTypeId::Raft;
     default: return false;
     }
@@ -72,7 +69,7 @@ bool StaticObject::CanDoJob(int32_t job)
 bool StaticObject::CanAttackWalls()
 {
     if (Type == 17 || Type == ObjectTypeId::RockIdol || Type == ObjectTypeId::Golem) return true;
-    if (!IsMember(GetCategory())) return false;
+    if (!IsTribeMemberCategory(GetCategory())) return false;
     switch (CarriedItem) {
     case 1:
     case 3:
@@ -87,7 +84,7 @@ bool StaticObject::CanAttackWalls()
 bool StaticObject::CanFetchItem(int32_t item)
 {
     const uint8_t category = GetCategory();
-    if (objctx::IsStructureCategory(category) || !IsMember(category)) return false;
+    if (IsStructureCategory(category) || !IsTribeMemberCategory(category)) return false;
     if (IsShieldWeaponItem(CarriedItem) || IsFetishItem(CarriedItem)) return false;
     if (item == CarriedItem || RidesWorkingRaft(*this)) return false;
     switch (Job) {
@@ -102,7 +99,7 @@ bool StaticObject::CanFetchItem(int32_t item)
 
 bool StaticObject::CanCarryWorkItem()
 {
-    if (GetCategory() >= 4) return false;
+    if (GetCategory() > ObjectCategory::Saurian) return false;
     const int32_t item = CarriedItem;
     if (IsRangedWeaponItem(item) || IsFetishItem(item) || IsShieldWeaponItem(item) || IsToolItem(item) ||
         IsTorchItem(item) || RidesWorkingRaft(*this))
@@ -151,11 +148,11 @@ bool StaticObject::BecomeShaman(int32_t pay)
         IsZombie() || LastOwner < 0)
         return false;
     Tribe* tribe = TribeOf(LastOwner);
-    if (pay && (!tribe || !tribe->CanCastRitual(kShamanRitual, false))) return false;
+    if (pay && (!tribe || !tribe->CanCastRitual(ToUnderlying(RitualId::Shaman), false))) return false;
     if (Type != 1 && Type != 4 && Type != 10) return false;
     SetItem(ToUnderlying(ItemKind::Fetish));
     Spirit = SaturatedSum(Spirit, Spirit);
-    if (pay) tribe->TakeMana(uint32_t(tribe->GetRitualCost(kShamanRitual)));
+    if (pay) tribe->TakeMana(uint32_t(tribe->GetRitualCost(ToUnderlying(RitualId::Shaman))));
     FinishPromotion(*this, tribe);
     return true;
 }
@@ -164,10 +161,10 @@ bool StaticObject::BecomeHero(int32_t pay)
 {
     const uint8_t category = GetCategory();
     if ((IsGarrisoned() && !IsOnStructure()) || IsZombie() || IsFetishItem(CarriedItem) ||
-        IsShieldWeaponItem(CarriedItem) || CorpseAge != 0 || category == 5 || category == 6 || LastOwner < 0)
+        IsShieldWeaponItem(CarriedItem) || CorpseAge != 0 || category == ObjectCategory::SmallAnimal || category == ObjectCategory::Dinosaur || LastOwner < 0)
         return false;
     Tribe* tribe = TribeOf(LastOwner);
-    if (pay && (!tribe || !tribe->CanCastRitual(kHeroRitual, false))) return false;
+    if (pay && (!tribe || !tribe->CanCastRitual(ToUnderlying(RitualId::Hero), false))) return false;
     uint8_t weapon = 0;
     switch (Type) {
     case 0: weapon = 9; break;    // Axe & Shield
@@ -178,7 +175,7 @@ bool StaticObject::BecomeHero(int32_t pay)
     SetItem(weapon);
     SetStrength(SaturatedSum(GetStrength(true), Spirit));
     SetArmour(SaturatedSum(GetArmour(true), 2));
-    if (pay) tribe->TakeMana(uint32_t(tribe->GetRitualCost(kHeroRitual)));
+    if (pay) tribe->TakeMana(uint32_t(tribe->GetRitualCost(ToUnderlying(RitualId::Hero))));
     FinishPromotion(*this, tribe);
     return true;
 }
@@ -190,7 +187,7 @@ bool StaticObject::CanBePetrified()
     BaseObject* vehicle = GetVehicle();
     if (vehicle && vehicle->Type == ObjectTypeId::Pterodactyl) return false;
     const uint8_t category = GetCategory();
-    return IsAnimal(category) || IsMember(category) || objctx::IsStructureCategory(category);
+    return IsAnimalCategory(category) || IsTribeMemberCategory(category) || IsStructureCategory(category);
 }
 
 void StaticObject::SetPetrified(bool on)
@@ -225,8 +222,8 @@ void StaticObject::SetPetrified(bool on)
 bool StaticObject::IsBareStructure()
 {
     const uint8_t category = GetCategory();
-    if (IsPetrified() || IsAnimal(category) || IsMember(category)) return false;
-    return objctx::IsStructureCategory(category) && SequenceFrame == -1 && SequenceLength == -1;
+    if (IsPetrified() || IsAnimalCategory(category) || IsTribeMemberCategory(category)) return false;
+    return IsStructureCategory(category) && SequenceFrame == -1 && SequenceLength == -1;
 }
 
 void StaticObject::SetLost(bool on)
@@ -260,7 +257,7 @@ void ForEachNearMember(StaticObject& o, const std::function<void(BaseObject&)>& 
         for (int32_t dx = -2; dx <= 2; ++dx)
             for (BaseObject* m = map->NextObjectInSector(nullptr, at.col, at.row, dx, dy); m;
                  m = map->NextObjectInSector(m, at.col, at.row, dx, dy)) {
-                if (!IsMember(m->GetCategory()) || m->GetOwner() != o.GetOwner() || IsFetishItem(m->GetItem()))
+                if (!IsTribeMemberCategory(m->GetCategory()) || m->GetOwner() != o.GetOwner() || IsFetishItem(m->GetItem()))
                     continue;
                 if (HexDistance(at.col, at.row, m->HexPosition.col, m->HexPosition.row) >= 9) continue;
                 act(*m);

@@ -9,6 +9,7 @@
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/static_object.h"
@@ -46,10 +47,10 @@ bool Usable(StaticObject& searcher, BaseObject* c)
     const ObjectType* type = c->TypeRecord();
     const uint8_t category = type ? type->Category : 0;
     const int32_t capacity = type ? type->Capacity : 0;
-    if ((category == 11 || category == 14) && (c->GetOccupantCount() != 0 || c->IsBurning())) return false;
+    if ((category == ObjectCategory::Hut || category == ObjectCategory::Nest) && (c->GetOccupantCount() != 0 || c->IsBurning())) return false;
     if (c->Type == 50 && c->GetActionState() != ObjectState::InUse) return false;
-    if (category == 10 && searcher.GetWantedItem() != ItemKind::Torch && c->GetOccupantCount() >= capacity) return false;
-    if ((category == 21 || category == 8 || category == 15 || category == 19) && c->GetOccupantCount() >= capacity)
+    if (category == ObjectCategory::Campfire && searcher.GetWantedItem() != ItemKind::Torch && c->GetOccupantCount() >= capacity) return false;
+    if ((category == ObjectCategory::TotemPole || category == ObjectCategory::Raft || category == ObjectCategory::Armory || category == ObjectCategory::Temple) && c->GetOccupantCount() >= capacity)
         return false;
     return true;
 }
@@ -107,12 +108,12 @@ HexCoord FirstRingCell(StaticObject& searcher, Test test)
 
 BaseObject* StaticObject::FindOwnBuilding(int32_t category)
 {
-    if (category == 15) {
+    if (category == ObjectCategory::Armory) {
         // Each race has its own armory.
         switch (GetCategory()) {
-        case 1: return FindNearestOwnOfType(46, false);
-        case 2: return FindNearestOwnOfType(47, false);
-        case 3: return FindNearestOwnOfType(48, false);
+        case ToUnderlying(ObjectCategory::Neanderthal): return FindNearestOwnOfType(46, false);
+        case ToUnderlying(ObjectCategory::Cromagnon): return FindNearestOwnOfType(47, false);
+        case ToUnderlying(ObjectCategory::Saurian): return FindNearestOwnOfType(48, false);
         default: return nullptr;
         }
     }
@@ -131,7 +132,7 @@ BaseObject* StaticObject::FindNearestOwnWithJob(int32_t job)
 BaseObject* StaticObject::FindNearestDamagedStructure()
 {
     return Nearest(*this, [&](BaseObject* c) {
-        return objctx::IsStructureCategory(c->GetCategory()) && c->GetDamage() > 0 && Standing(*c);
+        return IsStructureCategory(c->GetCategory()) && c->GetDamage() > 0 && Standing(*c);
     });
 }
 

@@ -3,6 +3,7 @@
 // a moving object asks others to leave its footprint.
 #include "map/hex_geometry.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -11,14 +12,12 @@
 
 namespace {
 
-constexpr int32_t kTempleCategory = 19;
-constexpr int32_t kRaftCategory = 8;
 // A make-way chain longer than this is treated as a cycle and ends there.
 constexpr int kMakeWayChainLimit = 64;
 
 bool IsTempleOrTower(BaseObject* obj)
 {
-    return obj && (obj->GetCategory() == kTempleCategory || obj->Type == ObjectTypeId::Tower);
+    return obj && (obj->GetCategory() == ObjectCategory::Temple || obj->Type == ObjectTypeId::Tower);
 }
 
 // Neither a shield weapon, nor a Fetish, nor a ranged weapon.
@@ -95,7 +94,7 @@ bool StaticObject::CanBeSelected(bool requireOnScreen, bool strict)
     if (strict && HasStatusFlag(kStPetrified)) return false;
     if (Type == ObjectTypeId::Signpost) return ActionState != ObjectState::DeathAnimation;
     const uint8_t category = GetCategory();
-    if (category == 24 || category == 25) return false;
+    if (category == ObjectCategory::Effect || category == ObjectCategory::Other) return false;
     return ActionState != ObjectState::DeathAnimation;
 }
 
@@ -104,11 +103,11 @@ bool StaticObject::CanTakeOrders(bool requireOnScreen)
     if (!CanBeSelected(requireOnScreen, false)) return false;
     if (Type == ObjectTypeId::Signpost || Type == ObjectTypeId::BeeSwarm) return false;
     if (GetInterfaceLink().SelectMode()) return true;
-    if (IsGarrisoned() && !IsOnStructure() && !(TaskTarget && TaskTarget->GetCategory() == kTempleCategory))
+    if (IsGarrisoned() && !IsOnStructure() && !(TaskTarget && TaskTarget->GetCategory() == ObjectCategory::Temple))
         return false;
     const Gamestate* state = GetGamestate();
     if (!state || LastOwner != state->localPlayer) return false;
-    if (objctx::IsStructureCategory(GetCategory()) && GetMovementClass() < 7 && Type != ObjectTypeId::RockIdol) return false;
+    if (IsStructureCategory(GetCategory()) && GetMovementClass() < 7 && Type != ObjectTypeId::RockIdol) return false;
     if (Type == ObjectTypeId::Raft && OccupantCount != 0) return false;
     return true;
 }
@@ -117,16 +116,16 @@ bool StaticObject::CanBeUsedBy(int32_t unitType, int32_t owner, int32_t item)
 {
     if (owner != Owner) return false;
     switch (GetCategory()) {
-    case 9: return CanOperateSiegeEngine(unitType) && PlainHanded(item);
-    case 10: return CanUseCampfire(unitType);
-    case 11: return CanUseHut(unitType) && !IsFetishItem(item) && !IsShieldWeaponItem(item);
-    case 12: return CanUseCarver(unitType) && PlainHanded(item);
-    case 14: return (CanUseNest(unitType) && !IsFetishItem(item) && !IsShieldWeaponItem(item)) || IsEggItem(item);
-    case 15: return CanUseArmory(unitType) && PlainHanded(item);
-    case 16: return CanUseCistern(unitType);
-    case 19: return CanUseTemple(unitType);
-    case 20: return CanUseAltar(unitType) && PlainHanded(item);
-    case 21: return CanUseTotem(unitType);
+    case ToUnderlying(ObjectCategory::SiegeEngine): return CanOperateSiegeEngine(unitType) && PlainHanded(item);
+    case ToUnderlying(ObjectCategory::Campfire): return CanUseCampfire(unitType);
+    case ToUnderlying(ObjectCategory::Hut): return CanUseHut(unitType) && !IsFetishItem(item) && !IsShieldWeaponItem(item);
+    case ToUnderlying(ObjectCategory::Carver): return CanUseCarver(unitType) && PlainHanded(item);
+    case ToUnderlying(ObjectCategory::Nest): return (CanUseNest(unitType) && !IsFetishItem(item) && !IsShieldWeaponItem(item)) || IsEggItem(item);
+    case ToUnderlying(ObjectCategory::Armory): return CanUseArmory(unitType) && PlainHanded(item);
+    case ToUnderlying(ObjectCategory::Cistern): return CanUseCistern(unitType);
+    case ToUnderlying(ObjectCategory::Temple): return CanUseTemple(unitType);
+    case ToUnderlying(ObjectCategory::Altar): return CanUseAltar(unitType) && PlainHanded(item);
+    case ToUnderlying(ObjectCategory::TotemPole): return CanUseTotem(unitType);
     default: break;
     }
     switch (Type) {
@@ -180,12 +179,12 @@ bool StaticObject::AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* req
     if (requester && requester->GetActionState() == ObjectState::Staying) return false;
     if (other->IsInside()) {
         BaseObject* target = other->GetTarget();
-        if (target && target->GetCategory() != kTempleCategory) return false;
+        if (target && target->GetCategory() != ObjectCategory::Temple) return false;
     }
     if (kind == 1 || kind == 2) {
         if (!other->IsAnimateObject() || !requester) return false;
         if (requester->GetVehicle() == other) return false;
-        if ((other->GetCategory() == kRaftCategory) != (requester->GetCategory() == kRaftCategory)) return false;
+        if ((other->GetCategory() == ObjectCategory::Raft) != (requester->GetCategory() == ObjectCategory::Raft)) return false;
         if (IsMating() && Activity == 2 && TaskTarget == other) return false;
         // The head of other's own make-way chain, if it makes way already.
         BaseObject* head = nullptr;

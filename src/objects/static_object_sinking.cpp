@@ -5,6 +5,7 @@
 #include "objects/static_object_steps.h"
 
 #include "map/hex_geometry.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "world/sound_link.h"
 
@@ -111,7 +112,7 @@ void TarAndSwampCounters(StaticObject& o)
         if (o.ConditionTimer == kCounterLimit && !o.HasCondition3()) o.SetCondition3(true);
         return;
     }
-    if (o.LiquidKind == LiquidType::Swamp && o.LiquidDepth != 0 && o.GetCategory() <= 7) {
+    if (o.LiquidKind == LiquidType::Swamp && o.LiquidDepth != 0 && o.GetCategory() <= ObjectCategory::Tornado) {
         o.ConditionTimer = uint8_t(o.ConditionTimer + 1);
         if (o.ConditionTimer == kCounterLimit) {
             o.AddPoison(1);

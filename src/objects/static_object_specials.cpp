@@ -7,6 +7,7 @@
 
 #include "core/game_random.h"
 #include "map/movement_cost.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
@@ -39,7 +40,7 @@ void Tornado(StaticObject& o)
 {
     if (!EveryTicks(o, 4)) return;
     ForEachNearby(o, [&](BaseObject* other) {
-        if (other == &o || other->GetOwner() < 0 || other->GetCategory() >= 24) return;
+        if (other == &o || other->GetOwner() < 0 || other->GetCategory() >= ObjectCategory::Effect) return;
         if (int32_t(other->GetStrength(false)) * 10 <= other->GetDamage() || o.DistanceTo3D(other) > 1) return;
         int32_t damage = GameRandom(1, 20) - int32_t(other->GetArmour(false));
         if (other->Type == 18) damage = GameRandom(1, 20);  // a swarm has no armour against the wind

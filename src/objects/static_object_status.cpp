@@ -6,6 +6,7 @@
 #include "objects/static_object.h"
 
 #include "map/hex_map.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 
@@ -170,7 +171,7 @@ void StaticObject::SetCorpseAge(int32_t v)
     if (table && ObjectTypeTable::IsValidType(CreationType)) {
         const ObjectType& created = table->Type(CreationType);
         uint8_t t = CreationType;
-        if (GetCategory() < 8) {
+        if (GetCategory() < ObjectCategory::Raft) {
             // A creature: a woman with the Fetish is a shaman, remains take the
             // corpse and then the skeleton type of what was created.
             if (IsFetishItem(CarriedItem)) {

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "core/game_random.h"
+#include "core/shared_predicates.h"
 #include "map/hex_item_id.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
@@ -251,7 +253,7 @@ bool StaticObject::StrikeAtKeyFrame()
     if (c.item->HitTime != 0 && ActionTicks != c.item->HitTime) return EndOfStrikeHalf(*this, c);
 
     if (Type == 31) FireJavelinVolley();
-    else if (GetCategory() == 17) PerformIdolStrike();
+    else if (GetCategory() == ObjectCategory::RockIdol) PerformIdolStrike();
     else if (c.target || c.onHex) {
         if (c.item->Ranged) LaunchProjectile(*this, c);
         else if (c.target) MeleeHit(*this, c);

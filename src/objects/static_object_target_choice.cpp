@@ -9,6 +9,7 @@
 #include "map/liquid_type.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int32_t kSentryChase = 30;
 constexpr uint8_t kSpearAndShield = 6;
-constexpr uint8_t kCategoryCarver = 12;
-constexpr int32_t kCategoryCampfire = 10;
 constexpr int32_t kSeaDepth = 18;
 constexpr int32_t kNoScore = -1000000;
 constexpr int32_t kUselessScore = -1500;
@@ -145,7 +144,7 @@ void StaticObject::ChooseNextTask()
             (c->GetVehicle() || (c->IsComputerControlled() && c->GetItem() == kSpearAndShield) || !StandsInDeepSea(*c)))
             return;
         if (moveClass == 16 && !IsFlyerClass(theirClass)) return;
-        if (Owner == 0 && (!c->IsAnimateObject() || c->GetCategory() == kCategoryCarver)) return;
+        if (Owner == 0 && (!c->IsAnimateObject() || c->GetCategory() == ObjectCategory::Carver)) return;
         if (IsFriendly(c)) {
             friendly += StrengthOf(*c);
             return;
@@ -221,7 +220,7 @@ void StaticObject::ChooseNextTask()
     }
     if (moveClass > 6 && outnumbered) {
         HexDirection away;
-        if (BaseObject* campfire = FindOwnBuilding(kCategoryCampfire)) {
+        if (BaseObject* campfire = FindOwnBuilding(ToUnderlying(ObjectCategory::Campfire))) {
             const WorldPoint from{campfire->WorldPosition.x, campfire->WorldPosition.y};
             away = from.DirectionTo(WorldPosition.x, WorldPosition.y).Rotate(3);
         } else {

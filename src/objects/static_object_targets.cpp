@@ -4,6 +4,7 @@
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
@@ -37,7 +38,7 @@ void StaticObject::SetAttackTarget(BaseObject* obj)
     }
     const uint8_t category = GetCategory();
     const ObjectType* type = TypeRecord();
-    if ((category < 8 || category == 9 || category == 17) && CarriedItem < ItemKind::Wood && type) {
+    if ((category < ObjectCategory::Raft || category == ObjectCategory::SiegeEngine || category == ObjectCategory::RockIdol) && CarriedItem < ItemKind::Wood && type) {
         const int32_t weight = type->ItemKinds[CarriedItem].Ranged ? 1 : 2;
         if (AttackTarget) AttackTarget->SetAttackerLoad(AttackTarget->GetAttackerLoad() - weight);
         if (obj) obj->SetAttackerLoad(obj->GetAttackerLoad() + weight);

@@ -1,18 +1,11 @@
 // Starting a task: the task code chooses the activity that runs it and, for
 // the fetching and visiting tasks, the own building to go to.
+#include "objects/object_category.h"
 #include "objects/object_type_id.h"
 #include "objects/item_kind.h"
 #include "objects/static_object.h"
 
 namespace {
-
-// Building categories searched for by the tasks.
-constexpr int32_t kCampfireCategory = 10;
-constexpr int32_t kCarverCategory = 12;
-constexpr int32_t kNestCategory = 14;
-constexpr int32_t kArmoryCategory = 15;
-constexpr int32_t kTempleCategory = 19;
-constexpr int32_t kTotemCategory = 21;
 
 
 // Activities.
@@ -34,11 +27,11 @@ static bool BeginFetch(StaticObject& obj)
     using enum ItemKind;
     switch (ItemKind(wanted)) {
     case Boomerang: case Bow: case ThrownAxe: case Club: case Javelin:  // the ranged weapons
-        found = obj.FindOwnBuilding(kArmoryCategory);
+        found = obj.FindOwnBuilding(ToUnderlying(ObjectCategory::Armory));
         if (found) obj.SetTarget(found);
         break;
     case Torch:
-        found = obj.FindOwnBuilding(kCampfireCategory);
+        found = obj.FindOwnBuilding(ToUnderlying(ObjectCategory::Campfire));
         if (found) obj.SetTarget(found);
         break;
     case Fetish:
@@ -53,14 +46,14 @@ static bool BeginFetch(StaticObject& obj)
     }
     case Pickaxe: case Wood: case BambooWood: case StoreWood: case Stone: case LavaStone: case StoreStone: case Bone:
     case StoreBone:  // the pickaxe and materials
-        found = obj.FindOwnBuilding(kCarverCategory);
+        found = obj.FindOwnBuilding(ToUnderlying(ObjectCategory::Carver));
         if (found) {
             obj.SetSecondTarget(found);
             obj.SetActivity(kUseSecondTarget);
         }
         return found || (obj.SetWantedItem(0), false);
     case SaurianEgg: case PteroEgg: case RaptorEgg: case TRexEgg:
-        found = obj.FindOwnBuilding(kNestCategory);
+        found = obj.FindOwnBuilding(ToUnderlying(ObjectCategory::Nest));
         if (found) {
             obj.SetSecondTarget(found);
             obj.SetActivity(kUseSecondTarget);
@@ -86,7 +79,7 @@ void StaticObject::StartTask(uint8_t code)
     case 7: SetActivity(kGoToConstruction); break;
     case 10: SetActivity(kActOnTarget); break;
     case 15: {
-        BaseObject* carver = FindOwnBuilding(kCarverCategory);
+        BaseObject* carver = FindOwnBuilding(ToUnderlying(ObjectCategory::Carver));
         if (!carver) return;
         SetSecondTarget(carver);
         SetActivity(kUseSecondTarget);
@@ -97,7 +90,7 @@ void StaticObject::StartTask(uint8_t code)
         break;
     case 32:
         if (!IsGarrisoned()) {
-            BaseObject* campfire = FindOwnBuilding(kCampfireCategory);
+            BaseObject* campfire = FindOwnBuilding(ToUnderlying(ObjectCategory::Campfire));
             if (!campfire) {
                 SetTaskArgument(0);
                 ClearTask(false, 0, true, true);
@@ -109,8 +102,8 @@ void StaticObject::StartTask(uint8_t code)
         break;
     case 12:
         if (!IsGarrisoned()) {
-            BaseObject* temple = CarriedItem == ItemKind::Fetish ? FindOwnBuilding(kTempleCategory) : nullptr;
-            BaseObject* place = temple ? temple : FindOwnBuilding(kTotemCategory);
+            BaseObject* temple = CarriedItem == ItemKind::Fetish ? FindOwnBuilding(ToUnderlying(ObjectCategory::Temple)) : nullptr;
+            BaseObject* place = temple ? temple : FindOwnBuilding(ToUnderlying(ObjectCategory::TotemPole));
             if (!place) return;
             SetTarget(place);
             SetActivity(kActOnTarget);

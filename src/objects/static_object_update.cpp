@@ -7,13 +7,14 @@
 
 #include "core/log.h"
 #include "map/hex_geometry.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "world/gamestate.h"
 
 namespace ststep {
 
-bool IsStructure(BaseObject& o) { return objctx::IsStructureCategory(o.GetCategory()); }
+bool IsStructure(BaseObject& o) { return IsStructureCategory(o.GetCategory()); }
 
 bool IsAlive(BaseObject& o) { return o.GetDamage() < int32_t(o.GetStrength(false)) * 10; }
 
@@ -79,12 +80,12 @@ bool StaticObject::Update(bool fullUpdate)
     if (PoisonLevel != 0) Poison(*this);
     if (Type == 18) BeeSwarm(*this);
     if (Type == 80) RockShrine(*this);
-    if (objctx::IsShrineCategory(GetCategory())) Shrine(*this);
+    if (IsShrineCategory(GetCategory())) Shrine(*this);
     Medicine(*this);
     CatchFire(*this);
     if (AttackCooldown != 0) --AttackCooldown;
     if (const ObjectType* type = TypeRecord(); type && type->Ageing != 0) GrowOlder();
-    if (GetCategory() == 16) Cistern(*this);
+    if (GetCategory() == ObjectCategory::Cistern) Cistern(*this);
     TarAndSwampCounters(*this);
     if (IsLost(false)) WakeDormant(*this);
     if (IsGarrisoned()) Garrison(*this);
@@ -96,7 +97,7 @@ bool StaticObject::Update(bool fullUpdate)
 
     SetStatusFlag(kStFlag6, false);
     if (Type == 102) PlannedSite(*this);
-    if (GetCategory() == 12) Carver(*this);
+    if (GetCategory() == ObjectCategory::Carver) Carver(*this);
     const uint8_t state = GetState(false);
     if (state == ObjectState::UnderConstruction || state == ObjectState::Wrecked) return false;
     if (objctx::TerrainEditorOn()) return false;

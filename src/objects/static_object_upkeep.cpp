@@ -1,6 +1,7 @@
 // Building upkeep: the Water Cistern sends tribe members to put out its
 // tribe's fires, and a campfire in use sends up smoke.
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/static_object_steps.h"
@@ -36,7 +37,7 @@ void StaticObject::DispatchFireFighters()
     for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
         const uint8_t category = o->GetCategory();
         const int32_t distance = HexDistance(HexPosition.col, HexPosition.row, o->HexPosition.col, o->HexPosition.row);
-        if (category >= 1 && category <= 3) {
+        if (IsTribeMemberCategory(category)) {
             const uint8_t item = o->GetItem();
             if (o->IsGarrisoned() || IsFetishItem(item) || IsShieldWeaponItem(item) || o->GetVehicle()) continue;
             if (distance <= kFighterReach && (fighterCount == 0 || !o->GetAttackTarget()) && fighterCount < kMaxTaken)

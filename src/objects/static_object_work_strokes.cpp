@@ -8,6 +8,7 @@
 #include "map/ground_type.h"
 #include "map/hex_item_id.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
@@ -162,7 +163,7 @@ void TakeFromFront(StaticObject& o, HexMap& map)
     }
     const uint8_t wanted = o.GetWantedItem();
     if (wanted == 25 || wanted == 22) {
-        BaseObject* store = o.FindOwnBuilding(20);
+        BaseObject* store = o.FindOwnBuilding(ToUnderlying(ObjectCategory::Altar));
         if (!store) {
             ClearTask(o);
             return;

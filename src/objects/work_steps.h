@@ -24,16 +24,6 @@ inline constexpr uint8_t kQuarryWork = 59;
 inline constexpr uint8_t kSupplyWork = 98;
 inline constexpr uint8_t kSalvageWork = 99;
 
-// Building categories the work actions use.
-inline constexpr int32_t kRaftCategory = 8;
-inline constexpr int32_t kSiegeCategory = 9;
-inline constexpr int32_t kCampfireCategory = 10;
-inline constexpr int32_t kCarverCategory = 12;
-inline constexpr int32_t kNestCategory = 14;
-inline constexpr int32_t kCisternCategory = 16;
-inline constexpr int32_t kAltarCategory = 20;
-inline constexpr int32_t kTotemCategory = 21;
-
 // What a hex item's record says about working it. The record's generic
 // bytes carry these meanings for the work actions.
 inline const HexItemRecord& ItemOf(int32_t item) { return HexMap::ItemRecord(item); }

@@ -9,6 +9,7 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
 #include "platform/drawing_context.h"
 #include "ui/mouse_cursor.h"
 #include "world/gamestate.h"
@@ -190,7 +191,7 @@ DisplayManager::OutlinePlan DisplayManager::PlanHexOutlines() const
     const bool hasTarget = !(target.col == -1 && target.row == -1);
     const bool placing = inputs.placementPreview && cursor && cursor->shape() != 7;
     const int32_t spell = state->pendingSpell;
-    if (!(placing || spell == 8 || spell == 6 || spell == 7 || hasTarget) || state->mode == 5) return plan;
+    if (!(placing || spell == RitualId::RaiseTemple || spell == RitualId::RaiseTotemPole || spell == RitualId::RaiseAltar || hasTarget) || state->mode == 5) return plan;
     plan.runs = true;
 
     const HexCoord P = PointerHex();

@@ -9,6 +9,7 @@
 
 #include "console/console_switches.h"
 #include "map/hex_map.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/static_object.h"
 #include "render/colour_tables.h"
@@ -99,8 +100,8 @@ bool DisplayManager::WantsUnitIcon(BaseObject& o, int32_t setting, int32_t local
         bool wanted;
         const int32_t category = o.GetCategory();
         if (site || o.Type == 32 || o.Type == 31 || o.Type == 82) wanted = true;
-        else if ((category >= 8 && category <= 23) || o.Type == 18) wanted = false;
-        else wanted = (category >= 1 && category <= 3) || (category >= 5 && category <= 7);
+        else if (IsStructureCategory(category) || o.Type == 18) wanted = false;
+        else wanted = IsTribeMemberCategory(category) || IsAnimalCategory(category);
         if (o.GetLastOwner() != localPlayer || o.GetOwner() < 0) wanted = false;
         return wanted;
     }
@@ -212,14 +213,14 @@ void DisplayManager::DrawDebugLabel(DisplaySurface* backBuffer, BaseObject& o, u
     text[0] = 0;
     uint32_t flags = TextSingleLine | TextColourGreen;
     const int32_t category = o.GetCategory();
-    const bool structure = category >= 8 && category <= 23;
+    const bool structure = IsStructureCategory(category);
     switch (level) {
     case 10:
         if (o.IsSelected() && o.GetIdleCountdown() != 0) std::snprintf(text, sizeof text, "%i", o.GetIdleCountdown());
         break;
     case 11:
         flags = TextSingleLine;
-        if ((category >= 1 && category <= 3) || (category >= 5 && category <= 7) ||
+        if (IsTribeMemberCategory(category) || IsAnimalCategory(category) ||
             (structure && o.GetMovementClass() > 6)) {
             const HexDirection step = o.GetStep();
             std::snprintf(text, sizeof text, "%i%s%s", o.GetJob(), step.valid && step.Dir() != 255 ? ":R" : "",

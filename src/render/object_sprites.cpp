@@ -12,6 +12,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
@@ -30,8 +31,7 @@ constexpr int16_t kLoopFlameSprite = 282;
 constexpr int16_t kSignIconSprite = 298;
 
 bool IsCompanion(const BaseObject& o) { return o.Type == ObjectTypeId::FirstCompanion || o.Type == ObjectTypeId::SecondCompanion; }
-bool IsStructureCategory(int32_t category) { return category >= 8 && category <= 23; }
-bool BleedsGreen(int32_t category) { return category == 6 || category == 3; }
+bool BleedsGreen(int32_t category) { return category == ObjectCategory::Dinosaur || category == ObjectCategory::Saurian; }
 int32_t WorldRow(const BaseObject& o) { return o.WorldPosition.y >> 11; }
 
 uint32_t AnimationClock()
@@ -135,7 +135,7 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     int32_t depth = o->LiquidDepth;
     if (type->FrameTicks == 8) depth /= 2;
     int32_t x = o->ScreenPos[0], y = o->ScreenPos[1];
-    if (o->SequenceLength != -1 && (category == 19 || category == 20 || category == 21 || o->HasCondition())) {
+    if (o->SequenceLength != -1 && (category == ObjectCategory::Temple || category == ObjectCategory::Altar || category == ObjectCategory::TotemPole || o->HasCondition())) {
         first = o->SequenceFrame, end = o->SequenceLength;
         x += o->SequenceOffsetX, y += o->SequenceOffset;
     }
@@ -147,7 +147,7 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
         first = 0, end = type->FrameStride, depth = 0;
     }
     if (end <= first) {
-        if (!companion && !lowerPass && category == 19) QueueObjectAttachments(o, lowerPass, true, box);
+        if (!companion && !lowerPass && category == ObjectCategory::Temple) QueueObjectAttachments(o, lowerPass, true, box);
         return false;
     }
 
@@ -172,7 +172,7 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     if ((o->Type == ObjectTypeId::Splash || o->Type == ObjectTypeId::WaterDroplet) && item >= ItemKind::WaterBucket && item <= ItemKind::TarBucket) variant4 = 21 + (item - ToUnderlying(ItemKind::WaterBucket));
     if (item == ItemKind::MagicStone && lastOwner != LocalPlayer()) item = ToUnderlying(ItemKind::Stone), variant4 = 7;
     if (o->IsMarked()) {
-        if (category == 3) variant5 = 9;
+        if (category == ObjectCategory::Saurian) variant5 = 9;
         else variant1 = 9;
     }
     const int32_t decay = o->GetCorpseAge();
@@ -207,7 +207,7 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
         if (item == ItemKind::PoisonBucket) flags = COLOUR_ROW_510;
         else if (!GetShellLink().BloodEnabled()) return true;
     }
-    if (category == 16) {
+    if (category == ObjectCategory::Cistern) {
         variant1 = -1;
         const int32_t cistern[4] = {0, 2, 1, 3};
         variant4 = o->Type >= 54 && o->Type <= 57 ? cistern[o->Type - 54] : -1;
@@ -291,7 +291,7 @@ void DisplayManager::QueueObjectAttachments(BaseObject* object, bool lowerPass, 
         }
     }
 
-    if (category != 25) {
+    if (category != ObjectCategory::Other) {
         const bool green = BleedsGreen(category);
         const bool blood = GetShellLink().BloodEnabled();
         uint8_t cursor = 0, frame = 0;
@@ -311,7 +311,7 @@ void DisplayManager::QueueObjectAttachments(BaseObject* object, bool lowerPass, 
     if (lowerPass || !front) return;
 
     const int32_t loop = o->GetLoopFrame();
-    if (loop != -1 && (companion ? companion->Type == ObjectTypeId::FirstCompanion : category != 19)) {
+    if (loop != -1 && (companion ? companion->Type == ObjectTypeId::FirstCompanion : category != ObjectCategory::Temple)) {
         DrawQueue::Args a = ObjectArgs(*o, kLoopFlameSprite, o->ScreenPos[0], o->ScreenPos[1], true);
         a.firstFrame = loop, a.endFrame = loop + 1;
         viewClip.queue.Add(a);

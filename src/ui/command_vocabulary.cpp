@@ -5,6 +5,7 @@
 #include "net/command_sender.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
 #include "world/object_list.h"
@@ -14,7 +15,7 @@
 namespace {
 
 
-bool IsStructure(BaseObject* o) { return o->GetCategory() >= 8 && o->GetCategory() <= 23; }
+bool IsStructure(BaseObject* o) { return IsStructureCategory(o->GetCategory()); }
 
 int32_t LocalPlayer(const Gamestate& state) { return state.localPlayer; }
 
@@ -27,7 +28,7 @@ bool PterodactylCanDrop(BaseObject* o)
 {
     if (o->GetItem() != ItemKind::None) return true;
     const BaseObject* held = o->LinkedObject;
-    return held && held->GetCategory() >= 1 && held->GetCategory() <= 3;
+    return held && IsTribeMemberCategory(held->GetCategory());
 }
 
 // One object (single set, or fewer than two selected) or the selection.

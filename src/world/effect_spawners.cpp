@@ -10,6 +10,7 @@
 #include "objects/base_object.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/session_effects.h"
@@ -75,11 +76,11 @@ WorldPos Offset(const WorldPos& centre, int32_t heading, int32_t elevation, int3
 bool PassesRitualTest(BaseObject& o, int32_t ritual)
 {
     switch (ritual) {
-    case 9: return o.CanReceiveArmourBonus();
-    case 15: return o.CanReceiveStrengthBonus();
-    case 19: return o.CanBeRaised();
-    case 21: return o.CanReceiveSmartsBonus();
-    case 22: return o.CanWalkOnWater();
+    case ToUnderlying(RitualId::Stoneskin): return o.CanReceiveArmourBonus();
+    case ToUnderlying(RitualId::Strength): return o.CanReceiveStrengthBonus();
+    case ToUnderlying(RitualId::RaiseDead): return o.CanBeRaised();
+    case ToUnderlying(RitualId::Smarts): return o.CanReceiveSmartsBonus();
+    case ToUnderlying(RitualId::WaterWalking): return o.CanWalkOnWater();
     default: return true;
     }
 }
@@ -254,11 +255,12 @@ int32_t Gamestate::LaunchAtSpellTargets(int32_t player, int32_t col, int32_t row
         if (d > kSpellReach) return;
         candidates.emplace_back(o, d);
     };
-    if (ritual == 19) {
+    if (ritual == RitualId::RaiseDead) {
         for (BaseObject* o = objectList ? objectList->First() : nullptr; o; o = objectList->Next(o))
             if (PassesRitualTest(*o, ritual)) consider(o);
     } else {
-        const bool owned = ritual == 9 || ritual == 15 || ritual == 21 || ritual == 22;
+        const bool owned = ritual == RitualId::Stoneskin || ritual == RitualId::Strength || ritual == RitualId::Smarts ||
+                           ritual == RitualId::WaterWalking;
         for (int32_t dx = -5; dx <= 5; ++dx) {
             for (int32_t dy = -5; dy <= 5; ++dy) {
                 for (BaseObject* o = map->NextObjectInSector(nullptr, col, row, dx, dy); o;

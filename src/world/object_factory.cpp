@@ -20,6 +20,7 @@
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_record.h"
 #include "objects/object_state.h"
@@ -35,8 +36,6 @@
 
 namespace {
 
-constexpr uint8_t kArmoryCategory = 15;
-constexpr uint8_t kRaftCategory = 8;
 constexpr int32_t kDestroyDamage = 2560;
 constexpr int32_t kSiteStartHeight = 120000;
 constexpr int32_t kSiteOffMap = 1000000000;
@@ -44,9 +43,6 @@ constexpr int32_t kNestSpiralHexes = 19;
 constexpr int32_t kArmoryCompanionDx = 21504;   // one column to the right
 constexpr int32_t kArmoryCompanionDy = -36864;  // one and a half rows up
 constexpr int32_t kCompanionDyUnit = 2048;
-
-bool IsMemberCategory(int c) { return c >= 1 && c <= 3; }
-bool IsStructureCategory(int c) { return c >= 8 && c <= 23; }
 
 const ObjectType* TypeRecordOf(int32_t type)
 {
@@ -169,7 +165,7 @@ void PrepareStructure(Gamestate& gs, BaseObject* o, const ObjectType& type, int3
     if (tribe) tribe->AddFood(-int32_t(o->GetFoodProduced()));
     o->SetFoodOutput(type.FoodProduced);
     if (tribe) tribe->AddFood(int32_t(o->GetFoodProduced()));
-    if (type.Category == kRaftCategory) {
+    if (type.Category == ObjectCategory::Raft) {
         o->SetDeliveredWood(0);
         o->PlaceFootprint(false, true);
         o->SetDeliveredWood(type.WoodNeeded);
@@ -245,7 +241,7 @@ bool AddCompanions(Gamestate& gs, BaseObject* o, const ObjectType& type, int32_t
         companion->LinkedObject = o;
         companion->SetWorldPosition(x, cy, z);
     }
-    if (type.Category == kArmoryCategory) {
+    if (type.Category == ObjectCategory::Armory) {
         BaseObject* companion = Allocate(ObjectClass::Static, ToUnderlying(ObjectTypeId::ArmoryCompanion));
         if (!companion) return false;
         if (!companion->Init(ToUnderlying(ObjectTypeId::ArmoryCompanion), -1, x + kArmoryCompanionDx, y + kArmoryCompanionDy, z, true,
@@ -272,7 +268,7 @@ void ChooseFirstJob(Gamestate& gs, BaseObject* o)
     }
     if (o->GetJob() != JobId::None) return;
     if (o->Type == ObjectTypeId::Raft) o->SetJob(ToUnderlying(JobId::RaftUnloading));
-    else if (IsMemberCategory(o->GetCategory())) o->SetJob(ToUnderlying(JobId::None));
+    else if (IsTribeMemberCategory(o->GetCategory())) o->SetJob(ToUnderlying(JobId::None));
     else o->SetJob(ToUnderlying(JobId::Sentry));
 }
 
@@ -461,7 +457,7 @@ BaseObject* Gamestate::NewObject(int32_t type, int32_t owner, int32_t x, int32_t
 
     o->GetState(true);
 
-    if (IsMemberCategory(t.Category)) {
+    if (IsTribeMemberCategory(t.Category)) {
         const uint8_t bases[4] = {t.BaseStrength, t.BaseSmarts, t.BaseSpeed, t.BaseSpirit};
         for (int i = 0; i < 4; ++i) {
             if (bases[i] == 0) continue;
@@ -513,7 +509,7 @@ BaseObject* Gamestate::AllocObject(int32_t type, int32_t owner, int32_t x, int32
     const int32_t stats[4] = {strength, smarts, speed, spirit};
     for (int i = 0; i < 4; ++i)
         if (stats[i] != 0) StoreStat(o, i, stats[i]);
-    const bool member = IsMemberCategory(o->GetCategory());
+    const bool member = IsTribeMemberCategory(o->GetCategory());
     if (member) o->SetAge(8 * GameRandom(0, 500));
 
     const int32_t last = o->GetLastOwner();

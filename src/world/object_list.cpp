@@ -10,6 +10,7 @@
 #include "map/hex_map.h"
 #include "map/sector_list.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "world/gamestate.h"
 
 namespace {
@@ -436,7 +437,7 @@ int32_t PlayerObjectList::Recount() { return RecountEnds<PlayerLinks>(ends_); }
 bool JoinsPlayerListAtBack(const BaseObject* object)
 {
     const uint8_t category = object->GetCategory();
-    return (category >= 8 && category <= 23) || object->Type == ObjectTypeId::Signpost;
+    return IsStructureCategory(category) || object->Type == ObjectTypeId::Signpost;
 }
 
 bool PlayerObjectList::Insert(BaseObject* object)

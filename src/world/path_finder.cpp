@@ -7,6 +7,7 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "platform/clock.h"
 #include "world/gamestate.h"
 #include "world/path_cache.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kRaftCategory = 12;
 constexpr int32_t kRelocateImpassableLimit = 200;
 // The spiral walk of a goal relocation ends long before this ring when the
 // goal lies on the map; the bound only stops a goal far outside it.
@@ -359,7 +359,7 @@ int32_t PathFinder::FindPath(BaseObject* searchUnit, int32_t searchClass, int32_
         if (pinned) searchUnit->Release();
         return kPathWithdrawn;
     }
-    if (searchUnit->GetCategory() == kRaftCategory) searchClass = 17;
+    if (searchUnit->GetCategory() == ObjectCategory::Carver) searchClass = 17;
     const int32_t goalReach = PathGoalReach(searchUnit);
 
     unit = searchUnit;

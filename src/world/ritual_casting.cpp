@@ -9,10 +9,12 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/session_effects.h"
 #include "world/sound_link.h"
@@ -24,9 +26,6 @@
 namespace {
 
 constexpr int32_t kSoundTransformation = 113;
-constexpr int32_t kTempleCategory = 19;
-constexpr int32_t kAltarCategory = 20;
-constexpr int32_t kTotemCategory = 21;
 
 // ---- what the rituals ask of their targets
 
@@ -53,7 +52,7 @@ bool IsRitualTarget11(BaseObject& o) { return o.CanBePetrified(); }
 bool IsSheltered(BaseObject& o)
 {
     BaseObject* task = o.GetTarget();
-    return task && task->GetCategory() == kTempleCategory && IsInsideBuilding(o);
+    return task && task->GetCategory() == ObjectCategory::Temple && IsInsideBuilding(o);
 }
 
 // The sound of a ritual's record; the built-in records while no type table
@@ -138,8 +137,8 @@ void Cast::Projectiles()
     const int32_t n = gs.LaunchAtSpellTargets(caster, a.col, a.row, a.level + 12, ToUnderlying(ObjectTypeId::Crystal147), 10, ritual);
     if (n <= 0) return;
     tribe.TakeMana(uint32_t(Cost() * n / 10));
-    const int32_t level = ritual == 19 ? a.level + 12 : a.level;
-    SoundIfAudible(level, 10, ritual == 15 ? kSoundTransformation : CastSoundOf(ritual));
+    const int32_t level = ritual == RitualId::RaiseDead ? a.level + 12 : a.level;
+    SoundIfAudible(level, 10, ritual == RitualId::Strength ? kSoundTransformation : CastSoundOf(ritual));
 }
 
 void Cast::Ring(int32_t type)
@@ -185,40 +184,40 @@ void Cast::Lightning()
 void Cast::Perform()
 {
     switch (ritual) {
-    case 1:
-    case 2: {
+    case ToUnderlying(RitualId::Shaman):
+    case ToUnderlying(RitualId::Hero): {
         if (!Owned()) return;
         const int32_t t = target->Type;
-        const bool fits = ritual == 1 ? (t == 1 || t == 4 || t == 10) : (t == 0 || t == 3 || t == 10);
+        const bool fits = ritual == RitualId::Shaman ? (t == 1 || t == 4 || t == 10) : (t == 0 || t == 3 || t == 10);
         if (!fits) return;
         gs.SpawnDome(caster, target, ToUnderlying(ObjectTypeId::Crystal147), 5, ritual);
         SoundOnScreen();
         return;
     }
-    case 3:
+    case ToUnderlying(RitualId::Dispel):
         if (!target || IsSheltered(*target)) return;
-        gs.SpawnDome(caster, target, ToUnderlying(ObjectTypeId::Crystal147), 5, 3);
+        gs.SpawnDome(caster, target, ToUnderlying(ObjectTypeId::Crystal147), 5, ToUnderlying(RitualId::Dispel));
         Pay();
         SoundOnScreen();
         return;
-    case 4: {
+    case ToUnderlying(RitualId::Offering): {
         if (!Owned() || IsOffered(*target) || IsHeld(*target)) return;
         const int32_t spirit = target->GetSpirit();
         const uint8_t c = target->GetCategory();
-        if (spirit == 0 && (c < 5 || c > 7)) return;
+        if (spirit == 0 && !IsAnimalCategory(c)) return;
         SetOffered(*target);
         if (spirit != 0) tribe.AddMana(uint32_t(spirit) * 100u);
         SoundOnScreen();
         return;
     }
-    case 5: {
+    case ToUnderlying(RitualId::Refund): {
         if (!target || IsOffered(*target)) return;
         if (!(target->GetSpirit() == 0 || target->State == ObjectState::Wrecked || Owned())) return;
         SetOffered(*target);
         const uint8_t c = target->GetCategory();
-        if (c == kAltarCategory) tribe.AddMana(uint32_t(tribe.GetRitualCost(7) / 4));
-        else if (c == kTotemCategory) tribe.AddMana(uint32_t(tribe.GetRitualCost(6) / 4));
-        else if (c == kTempleCategory) tribe.AddMana(uint32_t(tribe.GetRitualCost(8) / 4));
+        if (c == ObjectCategory::Altar) tribe.AddMana(uint32_t(tribe.GetRitualCost(ToUnderlying(RitualId::RaiseAltar)) / 4));
+        else if (c == ObjectCategory::TotemPole) tribe.AddMana(uint32_t(tribe.GetRitualCost(ToUnderlying(RitualId::RaiseTotemPole)) / 4));
+        else if (c == ObjectCategory::Temple) tribe.AddMana(uint32_t(tribe.GetRitualCost(ToUnderlying(RitualId::RaiseTemple)) / 4));
         else {
             tribe.AddWood(target->GetDeliveredWood() / 4);
             tribe.AddStone(target->GetDeliveredStone() / 4);
@@ -226,28 +225,28 @@ void Cast::Perform()
         SoundOnScreen();
         return;
     }
-    case 6: Building(61, 96, 62, 70, 8); return;
-    case 7: Building(65, 72, 66, 70, 6); return;
-    case 8: Building(69, 120, 70, 230, 6); return;
-    case 9:
-    case 15:
-    case 19:
-    case 21: Projectiles(); return;
-    case 10:
-    case 20: Ring(ToUnderlying(ObjectTypeId::Crystal147)); return;
-    case 17: Ring(ToUnderlying(ObjectTypeId::Fireball)); return;
-    case 11:
+    case ToUnderlying(RitualId::RaiseTotemPole): Building(61, 96, 62, 70, 8); return;
+    case ToUnderlying(RitualId::RaiseAltar): Building(65, 72, 66, 70, 6); return;
+    case ToUnderlying(RitualId::RaiseTemple): Building(69, 120, 70, 230, 6); return;
+    case ToUnderlying(RitualId::Stoneskin):
+    case ToUnderlying(RitualId::Strength):
+    case ToUnderlying(RitualId::RaiseDead):
+    case ToUnderlying(RitualId::Smarts): Projectiles(); return;
+    case ToUnderlying(RitualId::HealLand):
+    case ToUnderlying(RitualId::Plague): Ring(ToUnderlying(ObjectTypeId::Crystal147)); return;
+    case ToUnderlying(RitualId::Inferno): Ring(ToUnderlying(ObjectTypeId::Fireball)); return;
+    case ToUnderlying(RitualId::Petrify):
         if (!target || !IsRitualTarget11(*target) || IsSheltered(*target)) return;
         Pay();
-        gs.SpawnDome(caster, target, ToUnderlying(ObjectTypeId::Crystal147), 5, 11);
+        gs.SpawnDome(caster, target, ToUnderlying(ObjectTypeId::Crystal147), 5, ToUnderlying(RitualId::Petrify));
         SoundOnScreen();
         return;
-    case 12:
-    case 13:
-    case 18:
-    case 25: TimedMapEvent(b); return;
-    case 14: TimedMapEvent(HexPos::None()); return;
-    case 16:
+    case ToUnderlying(RitualId::LandBridge):
+    case ToUnderlying(RitualId::Earthquake):
+    case ToUnderlying(RitualId::TarPit):
+    case ToUnderlying(RitualId::Geyser): TimedMapEvent(b); return;
+    case ToUnderlying(RitualId::Volcano): TimedMapEvent(HexPos::None()); return;
+    case ToUnderlying(RitualId::Rage):
         if (!Owned() || !target->CanBeEnraged() || IsSheltered(*target)) return;
         EnterRitual16State(*target);
         target->ClearTask(false, 0, true, true);
@@ -255,19 +254,19 @@ void Cast::Perform()
         Pay();
         SoundOnScreen();
         return;
-    case 22:
+    case ToUnderlying(RitualId::WaterWalking):
         if (!Owned() || !target->CanWalkOnWater()) return;
-        gs.SpawnDome(caster, target, ToUnderlying(ObjectTypeId::Crystal147), 5, 22);
+        gs.SpawnDome(caster, target, ToUnderlying(ObjectTypeId::Crystal147), 5, ToUnderlying(RitualId::WaterWalking));
         Pay();
         SoundIfAudible(a.level, 5, CastSoundOf(ritual));
         return;
-    case 23: Lightning(); return;
-    case 24:
+    case ToUnderlying(RitualId::LightningBolt): Lightning(); return;
+    case ToUnderlying(RitualId::Meteor):
         Pay();
-        gs.SpawnBurst(caster, a.col, a.row, a.level + 400, ToUnderlying(ObjectTypeId::LavaRock), GameRandom(0, 100), 1, 24);
+        gs.SpawnBurst(caster, a.col, a.row, a.level + 400, ToUnderlying(ObjectTypeId::LavaRock), GameRandom(0, 100), 1, ToUnderlying(RitualId::Meteor));
         SoundIfAudible(a.level + 400, 3, CastSoundOf(ritual));
         return;
-    case 26: {
+    case ToUnderlying(RitualId::Tornado): {
         const WorldPos at = HexToWorld(a);
         if (gs.NewObject(ToUnderlying(ObjectTypeId::Tornado), 0, at.x, at.y, at.z, false, true)) Pay();
         return;

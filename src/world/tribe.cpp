@@ -8,6 +8,7 @@
 #include "core/game_random.h"
 #include "objects/job_id.h"
 #include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/technology_table.h"
 #include "world/shell_link.h"
@@ -341,10 +342,10 @@ bool Tribe::CanCastRitual(int32_t ritual, bool ignoreCost) const
 {
     if (religion < 0 || knownRituals <= 0) return false;
     if (ritual < 0 || ritual >= kTribeRitualCount) return false;
-    if (ritual >= 9) {
+    if (ritual >= RitualId::Stoneskin) {
         // Rituals 9..26 come in three runs of six, one per religion.
-        int32_t first = 9 + 6 * religion;
-        if (ritual < first || ritual >= first + 6) return false;
+        int32_t first = FirstReligionRitual(religion);
+        if (ritual < first || ritual >= first + kReligionRitualCount) return false;
         if (ritual - first >= knownRituals) return false;
     }
     if (ignoreCost) return true;

@@ -6,15 +6,13 @@
 #include <cstring>
 
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 
 namespace {
-
-bool IsMemberCategory(int c) { return c >= 1 && c <= 3; }
-bool IsStructureCategory(int c) { return c >= 8 && c <= 23; }
 
 const ObjectType* TypeOf(int32_t type)
 {
@@ -99,8 +97,8 @@ void Tribe::Eliminate()
         int32_t owner = o->GetOwner();
         if (owner >= 0 && owner < kTribeSlots && o->GetLastOwner() == id) {
             int c = o->GetCategory();
-            if (IsMemberCategory(c) || IsStructureCategory(c)) o->TakeDamage(2560, nullptr, 0, 0);
-            else if (c >= 5 && c <= 7) o->SetOwner(0);
+            if (IsTribeMemberCategory(c) || IsStructureCategory(c)) o->TakeDamage(2560, nullptr, 0, 0);
+            else if (IsAnimalCategory(c)) o->SetOwner(0);
         }
         o = next;
     }
@@ -145,7 +143,7 @@ BaseObject* Tribe::FindReadyBuilding(int32_t category) const
         if (!type || type->Category != category) continue;
         uint8_t state = o->GetState(false);
         if (state == ObjectState::UnderConstruction || state == ObjectState::Wrecked) continue;
-        if ((category == 11 || category == 14) && IsFull(o, type)) continue;
+        if ((category == ObjectCategory::Hut || category == ObjectCategory::Nest) && IsFull(o, type)) continue;
         return o;
     }
     return nullptr;
@@ -157,7 +155,7 @@ void Tribe::AttachBuildersToSite(BaseObject* site) const
     PlayerObjectList* list = ListOf(id);
     if (!list) return;
     for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
-        if (!IsMemberCategory(o->GetCategory())) continue;
+        if (!IsTribeMemberCategory(o->GetCategory())) continue;
         HexCoord buildSite = o->GetBuildSite();
         if (buildSite.col < 0 || buildSite.row < 0) continue;
         if (buildSite.col != site->HexPosition.col || buildSite.row != site->HexPosition.row) continue;

@@ -12,6 +12,7 @@
 #include "files/scenario_rules.h"
 #include "map/hex_geometry.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint8_t kTempleCategory = 19;
 
 constexpr const char* kKindNames[kVictoryKindCount] = {
     "ALL_DEAD",  "TOTAL_UNITS",         "NUMBER_UNITS", "BIRTH_UNITS",
@@ -223,7 +223,7 @@ bool Gamestate::TestShamanLost()
             for (BaseObject* o = held->Next(nullptr); o && !(hasTemple && hasShaman); o = held->Next(o)) {
                 if (o->GetLastOwner() != localPlayer || !o->IsLost(true)) continue;
                 if (o->GetItem() == ItemKind::Fetish) hasShaman = true;
-                if (o->GetCategory() == kTempleCategory) hasTemple = true;
+                if (o->GetCategory() == ObjectCategory::Temple) hasTemple = true;
             }
         }
     }

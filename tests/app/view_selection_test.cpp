@@ -11,6 +11,7 @@
 #include "net/net_session.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
+#include "objects/ritual_id.h"
 #include "platform/input.h"
 #include "support/queued_commands.h"
 #include "support/world_host.h"
@@ -486,7 +487,7 @@ protected:
 // second casts it between the two.
 TEST_F(ViewHandlerTest, ATwoPointRitualTakesTwoClicks)
 {
-    constexpr int kRitual = 12;
+    constexpr int kRitual = IdIndex(RitualId::LandBridge);
     types->Ritual(kRitual).TargetFlagA = 1;
     gs->pendingSpell = kRitual;
     const HexPos first = window.ScreenToHex(300, 200), second = window.ScreenToHex(400, 260);

@@ -24,6 +24,7 @@
 #include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
 #include "sample_scenarios.h"
 #include "support/fake_links.h"
 #include "support/world_host.h"
@@ -67,7 +68,6 @@ constexpr uint32_t kFieldsEvery = 32;
 constexpr int32_t kMale = 3, kFemale = 4, kShaman = 5, kHut = 41, kTotem = 63;
 constexpr int32_t kBuildJob = 1, kResearchJob = 2;
 constexpr int32_t kBuildOrderBase = 1024;
-constexpr int32_t kTotemRitual = 6;
 
 inline std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
@@ -454,10 +454,10 @@ public:
         case 300:
             totemsBefore_ = Count(kTotem);
             effects.notes += "mana " + std::to_string(tribe.GetMana()) + " ritual cost " +
-                             std::to_string(tribe.GetRitualCost(kTotemRitual)) + "; ";
+                             std::to_string(tribe.GetRitualCost(ToUnderlying(RitualId::RaiseTotemPole))) + "; ";
             if (BaseObject* shaman = Lowest(kShaman, 0)) {
                 const HexPos at = FreeHex(kCampCol + 8, kCampRow + 6, kTotem);
-                sender.SendCastSpell(shaman, at.col, at.row, kTotemRitual, kPlayer);
+                sender.SendCastSpell(shaman, at.col, at.row, ToUnderlying(RitualId::RaiseTotemPole), kPlayer);
             }
             break;
         case 301: effects.ritualWorked = Count(kTotem) == totemsBefore_ + 1; break;

@@ -4,6 +4,7 @@
 #include "sample_cursor_art.h"
 #include "sample_interface_art.h"
 
+#include "objects/object_category.h"
 #include "objects/object_type_table.h"
 #include "platform/data_path.h"
 #include "platform/system_palette.h"
@@ -342,7 +343,7 @@ SpriteFileContents TypeSprite(ArtWriter& art, const ObjectType& t, int type, boo
     const int radius = std::clamp<int>(t.FootprintRadius, 1, 4);
     // A house for every structure that stays where it is built, also those
     // with a speed of their own (the carvers); rafts and engines move.
-    const bool building = t.BaseSpeed == 0 || (t.Category >= 8 && t.Category <= 23 && t.MovementClass < 7);
+    const bool building = t.BaseSpeed == 0 || (IsStructureCategory(t.Category) && t.MovementClass < 7);
     const int width = std::clamp(building ? 30 * radius : 8 + 6 * radius, 12, 100);
     const int height = std::clamp(building ? 24 * radius : 14 + 8 * std::clamp<int>(t.HeightStoreys, 1, 4), 16, 80);
     const int16_t x = int16_t(-width / 2), y = int16_t(-height + 2);

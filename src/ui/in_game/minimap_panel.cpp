@@ -3,6 +3,7 @@
 #include "map/ground_type.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "render/display_manager.h"
 #include "render/display_surface.h"
 #include "ui/in_game/in_game_services.h"
@@ -283,7 +284,7 @@ void MinimapPanel::RebuildOwnerMap()
     if (!state || !state->objectList || !GetHexMap()) return;
     for (BaseObject* o = state->objectList->Next(nullptr); o; o = state->objectList->Next(o)) {
         if (!o->TryAcquire()) continue;
-        if (!o->IsRemoved() && !o->IsInside() && o->GetCategory() != 25)
+        if (!o->IsRemoved() && !o->IsInside() && o->GetCategory() != ObjectCategory::Other)
             SetOwnerPixel(o->HexPosition.col >> columnShift, o->HexPosition.row >> rowShift, o->GetOwner());
         o->Release();
     }

@@ -2,6 +2,7 @@
 
 #include "core/text_table.h"
 #include "objects/object_type_table.h"
+#include "objects/ritual_id.h"
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
@@ -13,17 +14,17 @@ constexpr int32_t kRitualIconArt = 305;
 constexpr int16_t kRitualPageType = 63;
 // Buttons 0..13: the rituals every tribe knows, and the six of the religion
 // from R on (-1 marks those).
-constexpr int32_t kButtonRituals[RitualPage::kButtons] = {6, 7, 8, 2, 1, 3, -1, -1, -1, -1, -1, -1, 4, 5};
+constexpr int32_t kButtonRituals[RitualPage::kButtons] = {
+    ToUnderlying(RitualId::RaiseTotemPole), ToUnderlying(RitualId::RaiseAltar), ToUnderlying(RitualId::RaiseTemple),
+    ToUnderlying(RitualId::Hero),           ToUnderlying(RitualId::Shaman),     ToUnderlying(RitualId::Dispel),
+    -1, -1, -1, -1, -1, -1,
+    ToUnderlying(RitualId::Offering),       ToUnderlying(RitualId::Refund)};
 constexpr int32_t kReligionFirstButton = 6;
 
 int32_t ReligionFirstRitual(const Tribe* tribe)
 {
-    switch (tribe ? tribe->GetReligion() : -1) {
-    case 0: return 9;
-    case 1: return 15;
-    case 2: return 21;
-    default: return 0;
-    }
+    const int32_t religion = tribe ? tribe->GetReligion() : -1;
+    return religion >= 0 && religion <= 2 ? FirstReligionRitual(religion) : ToUnderlying(RitualId::None);
 }
 
 // What the ritual's icon frame adds, by religion and race.
@@ -32,16 +33,16 @@ int32_t IconFrameShift(int32_t ritual, const Tribe* tribe)
     const int32_t religion = tribe ? tribe->GetReligion() : -1;
     const int32_t race = tribe ? tribe->GetRace() : 0;
     switch (ritual) {
-    case 1:
-    case 2: {
+    case ToUnderlying(RitualId::Shaman):
+    case ToUnderlying(RitualId::Hero): {
         const int32_t byReligion = religion == 0 ? 2 : religion == 2 ? 4 : religion == 1 ? 6 : 0;
         const int32_t byRace = race == 1 ? 8 : race == 3 ? 16 : 0;
         return byReligion + byRace;
     }
-    case 3: return religion == 0 ? 14 : religion == 1 ? 28 : 0;
-    case 6:
-    case 7:
-    case 8: return religion == 0 ? 2 : religion == 2 ? 6 : 0;
+    case ToUnderlying(RitualId::Dispel): return religion == 0 ? 14 : religion == 1 ? 28 : 0;
+    case ToUnderlying(RitualId::RaiseTotemPole):
+    case ToUnderlying(RitualId::RaiseAltar):
+    case ToUnderlying(RitualId::RaiseTemple): return religion == 0 ? 2 : religion == 2 ? 6 : 0;
     default: return 0;
     }
 }
@@ -140,10 +141,10 @@ bool RitualPage::RefreshControls()
     }
 
     int32_t ritual = RitualForButton(interest);
-    const bool named = !(interest == -1 || ritual == 0);
+    const bool named = !(interest == -1 || ritual == RitualId::None);
     if (!named) ritual = state.pendingSpell;
-    const bool emphasis = ritual != 0 && interest != -1;
-    nameLabel->SetText(ritual == 0 ? GetText(292) : GetRitualText(ritual));
+    const bool emphasis = ritual != RitualId::None && interest != -1;
+    nameLabel->SetText(ritual == RitualId::None ? GetText(292) : GetRitualText(ritual));
 
     const int32_t cost = tribe ? tribe->GetRitualCost(ritual) / 100 : 0;
     const bool refused = interest >= 0 && !usable;

@@ -5,6 +5,7 @@
 #include "core/text_table.h"
 #include "objects/base_object.h"
 #include "objects/object_state.h"
+#include "objects/ritual_id.h"
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
@@ -16,7 +17,6 @@ constexpr int32_t kStatisticArt = 301;
 constexpr int32_t kJobIconArt = 310;
 constexpr int32_t kItemIconArt = 312;
 constexpr int32_t kResourceIconArt = 308;
-constexpr int32_t kRefundRitual = 5;
 
 // Button texts and icon frames (normal, pressed) of buttons 0..13.
 struct ButtonLook {
@@ -209,7 +209,7 @@ void SelectionInfoPage::Destroy(BaseObject* object, int32_t localPlayer)
                 // A site destroyed first pays part of its delivered material
                 // back. The walk goes on: the plans listed after the site go
                 // with it as well.
-                services.SendCastSpell(object, u->HexPosition.col, u->HexPosition.row, kRefundRitual, localPlayer);
+                services.SendCastSpell(object, u->HexPosition.col, u->HexPosition.row, ToUnderlying(RitualId::Refund), localPlayer);
             }
             u->Release();
         }

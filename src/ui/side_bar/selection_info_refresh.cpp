@@ -9,6 +9,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "ui/side_bar/page_services.h"
 #include "world/gamestate.h"
@@ -24,11 +25,6 @@ namespace {
 bool IsSiegeType(int32_t type)
 {
     return type == 31 || type == 32 || type == 81 || type == 82;
-}
-
-bool IsStructureCategory(uint8_t category)
-{
-    return category >= 8 && category <= 23;
 }
 
 std::string Cut(const char* text)
