@@ -20,7 +20,6 @@ namespace {
 constexpr int32_t kQuarryWork = 59;
 constexpr int32_t kGatherWork = 99;
 constexpr int32_t kExemptWork = 25;
-constexpr int32_t kStatueMark = 76;
 
 bool Choppable(int32_t item) { return (HexMap::ItemRecord(item).ItemFlags & kHexItemChoppable) != 0; }
 
@@ -144,7 +143,7 @@ void TakeFromFront(StaticObject& o, HexMap& map)
 {
     const HexPos front = ststep::HexInFront(o);
     if (const HexCell* cell = map.GetCell(front.col, front.row)) {
-        if (cell->Item() == kStatueMark) {
+        if (cell->Item() == HexItemId::Blocker) {
             ststep::SmashBlocker(o, front.col, front.row);
             EndAction(o);
             o.FrameStep = 1;
@@ -185,7 +184,7 @@ void WorkFront(StaticObject& o, HexMap& map)
     HexCell* cell = map.GetCell(front.col, front.row);
     if (!cell) {
         ClearTask(o);
-    } else if (cell->Item() == kStatueMark) {
+    } else if (cell->Item() == HexItemId::Blocker) {
         ststep::SmashBlocker(o, front.col, front.row);
         ClearTask(o);
     } else if (cell->ItemAmount() == 0 || !Choppable(cell->Item())) {
