@@ -160,7 +160,7 @@ void TakeFromFront(StaticObject& o, HexMap& map)
         }
     }
     const uint8_t wanted = o.GetWantedItem();
-    if (wanted == 25 || wanted == 22) {
+    if (wanted == ItemKind::Bone || wanted == ItemKind::Gold) {
         BaseObject* store = o.FindOwnBuilding(20);
         if (!store) {
             ClearTask(o);
