@@ -4,6 +4,7 @@
 
 #include "core/byte_io.h"
 #include "core/log.h"
+#include "map/hex_item_id.h"
 #include "objects/animate_object.h"
 #include "objects/object_category.h"
 #include "objects/object_type.h"
@@ -87,7 +88,7 @@ bool IsLoadableOwner(int32_t owner) { return owner >= -1 && owner <= 8; }
 bool IsLoadableFacing(int32_t facing) { return facing >= -1 && facing <= 11; }
 bool IsLoadableDirection(uint8_t direction) { return direction <= 5 || direction == 255; }
 bool IsLoadableLevelStep(int8_t step) { return step >= -1 && step <= 1; }
-bool IsLoadableWorkKind(uint8_t kind) { return kind <= 76 || kind == 98 || kind == 99; }
+bool IsLoadableWorkKind(uint8_t kind) { return kind <= kLastHexItem || kind == 98 || kind == 99; }
 
 bool IsLoadablePosition(const WorldPos& p)
 {

@@ -1,5 +1,6 @@
 #include "objects/object_category.h"
 #include "objects/object_type_table.h"
+#include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/types/object_definitions.h"
 
@@ -70,22 +71,23 @@ void ObjectType::SetDefaults()
         r.StructureRule = 1;
         ProjectileTypes[k] = 112;
     }
-    ItemKinds[1].AddStrength = true;
-    ItemKinds[1].MinDamage = 1;
-    ItemKinds[1].MaxDamage = 4;
-    ItemKinds[1].CarryPose = 1;
+    using enum ItemKind;
+    ItemKinds[IdIndex(Pickaxe)].AddStrength = true;
+    ItemKinds[IdIndex(Pickaxe)].MinDamage = 1;
+    ItemKinds[IdIndex(Pickaxe)].MaxDamage = 4;
+    ItemKinds[IdIndex(Pickaxe)].CarryPose = 1;
     ItemKinds[2].CarryPose = 1;
-    ItemKinds[3].MinDamage = 1;
-    ItemKinds[3].MaxDamage = 6;
-    ItemKinds[3].ArmourRule = 2;
-    ItemKinds[3].CarryPose = 1;
-    ItemKinds[12].Ranged = true;
-    ItemKinds[12].CarryPose = 1;
-    ItemKinds[12].HitFraction = 5;
-    for (int k : {13, 14, 15, 16, 23}) ItemKinds[k].Ranged = true;
-    ItemKinds[15].Flag18 = true;
-    for (int k = 13; k <= 16; ++k) ProjectileTypes[k] = 115;
-    ProjectileTypes[23] = 114;
+    ItemKinds[IdIndex(Torch)].MinDamage = 1;
+    ItemKinds[IdIndex(Torch)].MaxDamage = 6;
+    ItemKinds[IdIndex(Torch)].ArmourRule = 2;
+    ItemKinds[IdIndex(Torch)].CarryPose = 1;
+    ItemKinds[IdIndex(Fetish)].Ranged = true;
+    ItemKinds[IdIndex(Fetish)].CarryPose = 1;
+    ItemKinds[IdIndex(Fetish)].HitFraction = 5;
+    for (ItemKind k : {WaterBucket, MedicineBucket, PoisonBucket, TarBucket, MagicStone}) ItemKinds[IdIndex(k)].Ranged = true;
+    ItemKinds[IdIndex(PoisonBucket)].Flag18 = true;
+    for (int k = IdIndex(WaterBucket); k <= IdIndex(TarBucket); ++k) ProjectileTypes[k] = 115;
+    ProjectileTypes[IdIndex(MagicStone)] = 114;
 
     for (int s = 0; s < kAnimationCount; ++s) {
         AnimationRecord& a = Animations[s];

@@ -21,7 +21,6 @@ using ststep::FramesOfState;
 
 namespace {
 
-constexpr int32_t kStatueMark = 76;
 constexpr int32_t kLastRemains = 100000;
 
 // A splash of bucket liquid: the game state's droplet spawner.
@@ -49,7 +48,7 @@ HexDirection StepToward(const BaseObject& from, const BaseObject& to)
 void ClearStatueMark(HexMap& map, int32_t col, int32_t row)
 {
     const HexCell* cell = map.GetCell(col, row);
-    if (!cell || cell->Item() != kStatueMark) return;
+    if (!cell || cell->Item() != HexItemId::Blocker) return;
     objmap::SetItem(map, col, row, (col < 0 || row < 0) ? -1 : 0, 0, -1);
 }
 
@@ -61,7 +60,7 @@ void StatueMark(StaticObject& o)
         o.GetMovementClass() <= 6)
         return;
     const HexPos s = o.GetStation();
-    if (!map->GetCell(s.col, s.row) || map->GetCell(s.col, s.row)->Item() != kStatueMark) return;
+    if (!map->GetCell(s.col, s.row) || map->GetCell(s.col, s.row)->Item() != HexItemId::Blocker) return;
     ClearStatueMark(*map, s.col, s.row);
     if (o.GetFootprintRadius() < 2) return;
     for (int dir = 0; dir < 6; ++dir) {

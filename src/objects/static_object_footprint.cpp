@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kStatueMark = 76;
 
 // The storey bits s0 .. s0 + n - 1 of a level; storeys from 16 up have none.
 uint32_t StoreyMask(int32_t level, int32_t count)
@@ -137,7 +136,7 @@ void StaticObject::PlaceFootprint(bool add, bool remove)
                 cell->SetItemVariant(0);
             }
             if (category == ObjectCategory::Raft) cell->SetRaftHere(false);
-            if (spellHeld && cell->Item() == kStatueMark && objmap::CanPlaceItem(*map, 0, col, row))
+            if (spellHeld && cell->Item() == HexItemId::Blocker && objmap::CanPlaceItem(*map, 0, col, row))
                 objmap::SetItem(*map, col, row, 0, 0, -1);
         }
     }

@@ -107,7 +107,7 @@ bool StaticObject::CanCarryWorkItem()
     const bool material = IsMaterialItem(item);
     const bool bucket = IsBucketItem(item);
     const bool egg = IsEggItem(item);
-    const bool shrineStone = item == 23;
+    const bool shrineStone = item == ItemKind::MagicStone;
     switch (Job) {
     case ToUnderlying(JobId::Research):
     case ToUnderlying(JobId::Pray): return material || bucket || egg || shrineStone;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int32_t kStatueMark = 76;
 
 struct StrikeContext {
     const ItemKindRecord* item;
@@ -175,7 +174,7 @@ void HexWork(StaticObject& o)
         o.ClearTask(false, 0, true, true);
         return;
     }
-    if (cell->Item() == kStatueMark) {
+    if (cell->Item() == HexItemId::Blocker) {
         ststep::SmashBlocker(o, at.col, at.row);
         o.ClearTask(false, 0, true, true);
         return;

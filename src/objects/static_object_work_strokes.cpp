@@ -21,7 +21,6 @@ namespace {
 constexpr int32_t kQuarryWork = 59;
 constexpr int32_t kGatherWork = 99;
 constexpr int32_t kExemptWork = 25;
-constexpr int32_t kStatueMark = 76;
 
 bool Choppable(int32_t item) { return (HexMap::ItemRecord(item).ItemFlags & kHexItemChoppable) != 0; }
 
@@ -145,7 +144,7 @@ void TakeFromFront(StaticObject& o, HexMap& map)
 {
     const HexPos front = ststep::HexInFront(o);
     if (const HexCell* cell = map.GetCell(front.col, front.row)) {
-        if (cell->Item() == kStatueMark) {
+        if (cell->Item() == HexItemId::Blocker) {
             ststep::SmashBlocker(o, front.col, front.row);
             EndAction(o);
             o.FrameStep = 1;
@@ -162,7 +161,7 @@ void TakeFromFront(StaticObject& o, HexMap& map)
         }
     }
     const uint8_t wanted = o.GetWantedItem();
-    if (wanted == 25 || wanted == 22) {
+    if (wanted == ItemKind::Bone || wanted == ItemKind::Gold) {
         BaseObject* store = o.FindOwnBuilding(ToUnderlying(ObjectCategory::Altar));
         if (!store) {
             ClearTask(o);
@@ -186,7 +185,7 @@ void WorkFront(StaticObject& o, HexMap& map)
     HexCell* cell = map.GetCell(front.col, front.row);
     if (!cell) {
         ClearTask(o);
-    } else if (cell->Item() == kStatueMark) {
+    } else if (cell->Item() == HexItemId::Blocker) {
         ststep::SmashBlocker(o, front.col, front.row);
         ClearTask(o);
     } else if (cell->ItemAmount() == 0 || !Choppable(cell->Item())) {

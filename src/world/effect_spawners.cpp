@@ -8,6 +8,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/ritual_id.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int32_t kSoundFleshyBoom = 87;
-constexpr uint8_t kPoisonKind = 15;
 constexpr int32_t kMaxCandidates = 300;
 constexpr int32_t kSpellReach = 20;
 
@@ -151,7 +151,7 @@ void Gamestate::SpawnPuff(BaseObject* object, bool poison)
     BaseObject* puff = CreateObject(ToUnderlying(ObjectTypeId::SmallPuff), -1, at, false);
     if (puff) {
         StartStill(*this, *puff, at, HexPos{own.col, own.row, level});
-        if (poison) puff->SetItem(kPoisonKind);
+        if (poison) puff->SetItem(ToUnderlying(ItemKind::PoisonBucket));
     }
     if (object->IsOnScreen()) GetSoundLink().PlayVoice(kSoundFleshyBoom, object);
 }

@@ -542,7 +542,7 @@ TEST(ObjectDefsHexItems, NamedItemsMatchTheirRecords)
         EXPECT_EQ(IsTreeItem(item), (h.ItemFlags & kHexItemChoppable) != 0) << "hex item " << item;
         EXPECT_EQ(IsTreeItem(item) || IsNonTreePlantItem(item), plantRecord) << "hex item " << item;
         EXPECT_FALSE(IsTreeItem(item) && IsNonTreePlantItem(item)) << "hex item " << item;
-        if (plantRecord) EXPECT_TRUE(IsPlantItem(item)) << "hex item " << item;
+        EXPECT_TRUE(!plantRecord || IsPlantItem(item)) << "hex item " << item;
         EXPECT_EQ(IsCarriableItem(item), h.ItemClass >= 2 && h.ItemClass <= 4 && item < Skeleton) << "hex item " << item;
     }
 }

@@ -19,8 +19,8 @@ namespace {
 using namespace objworld;
 using namespace testtypes;
 
-constexpr int kFir = 35;
-constexpr int kBush = 44;
+constexpr int kFir = ToUnderlying(HexItemId::SwampTree);
+constexpr int kBush = ToUnderlying(HexItemId::Bromeliad);
 
 class HexUpdateTest : public ObjectWorldTest {
 protected:

@@ -21,7 +21,7 @@ namespace {
 using namespace objworld;
 using namespace testtypes;
 
-constexpr int kFir = 35;        // class 5, flammability 2, choppable, amount 4
+constexpr int kFir = ToUnderlying(HexItemId::SwampTree);        // class 5, flammability 2, choppable, amount 4
 constexpr int kBush = ToUnderlying(HexItemId::Bromeliad);       // class 5 plant, amount 5
 constexpr int kWood = ToUnderlying(HexItemId::Wood);       // class 2 material
 constexpr int kRock = 20;       // does not burn

@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "objects/item_kind.h"
+
 std::string ObjectArtPath(bool art8, std::string_view stem)
 {
     std::string path = art8 ? "Art8//Object//cmp" : "Art16//Object//";
@@ -126,7 +128,7 @@ uint32_t ItemMask(std::initializer_list<int> kinds)
 {
     uint32_t mask = 0;
     for (int k : kinds) {
-        assert(k >= 0 && k <= 30);
+        assert(k >= 0 && k <= kLastItemKind);
         mask |= uint32_t(1) << k;
     }
     return mask;
