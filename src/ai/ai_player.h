@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "map/hex_types.h"
+#include "objects/job_id.h"
 
 class BaseObject;
 class ByteReader;
@@ -26,7 +27,7 @@ enum AiMode : int32_t {
 };
 
 constexpr int kAiBuildCentres = 30;
-constexpr int kAiJobs = 18;
+constexpr int kAiJobs = kJobCount;
 constexpr int kAiSlots = 9;
 constexpr int kAiTypes = 180;
 constexpr int kAiResearchCategories = 9;

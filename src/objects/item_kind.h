@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "core/id_enum.h"
-#include "objects/item_kind.h"
 
 enum class ItemKind : uint8_t {
     None = 0,

@@ -29,6 +29,10 @@ enum class JobId : int32_t {
     RaftUnloading = 17,
 };
 
+// Jobs 0..17: the size of every per-job table (the tribes' counts, the
+// computer players' counts and targets).
+inline constexpr int kJobCount = IdIndex(JobId::RaftUnloading) + 1;
+
 // A stored or passed job number compares with a job as exact values.
 template <>
 inline constexpr bool kIdComparesWithNumbers<JobId> = true;

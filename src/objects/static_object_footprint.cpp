@@ -12,7 +12,6 @@
 
 namespace {
 
-
 // The storey bits s0 .. s0 + n - 1 of a level; storeys from 16 up have none.
 uint32_t StoreyMask(int32_t level, int32_t count)
 {

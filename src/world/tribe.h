@@ -8,13 +8,15 @@
 #include <initializer_list>
 #include <string>
 
+#include "objects/job_id.h"
+
 class BaseObject;
 class ByteReader;
 class ByteWriter;
 
 constexpr int kTribeSlots = 9;
 constexpr int kTribeTypeCount = 180;     // object types 0..179
-constexpr int kTribeJobCount = 18;       // jobs 0..17
+constexpr int kTribeJobCount = kJobCount;
 constexpr int kTribeItemCount = 30;      // item kinds 0..29
 constexpr int kTribeTechCount = 29;      // technologies 0..28
 constexpr int kTribeRitualCount = 27;    // rituals 0..26
