@@ -13,6 +13,7 @@
 #include "world/object_list.h"
 
 #include <cstdlib>
+#include <vector>
 
 bool HexMap::LevelFootprint(HexPos pos, int32_t type)
 {
@@ -59,21 +60,57 @@ bool HexMap::CheckFootprintRim(int32_t col, int32_t row, int32_t level, int32_t 
 void HexMap::SmoothHeights()
 {
     if (!cells) return;
-    for (bool changed = true; changed;) {
-        changed = false;
+    // The heights left are the highest that keep the rule without raising
+    // any hex: each hex ends at the least, over all hexes, of that hex's
+    // height plus 50 a step between them (a hex beside the map's edge
+    // counting as no higher than 50). That is a spread of shortest paths
+    // with equal steps, so each hex is settled once, lowest first: the
+    // heights in sorted order merged with the hexes lowered so far, which
+    // come in order too since every step adds the same 50.
+    constexpr int32_t kStep = 50;
+    constexpr int32_t kHeights = 1024;
+    struct Entry {
+        int32_t index;
+        int32_t height;
+    };
+    auto beyondEdge = [&](int32_t c, int32_t r) {
+        for (int dir = 0; dir < 6; ++dir) {
+            const HexCoord nb = NeighbourOf(c, r, dir);
+            if (!ContainsCoord(nb.col, nb.row)) return true;
+        }
+        return false;
+    };
+    std::vector<int32_t> count(kHeights + 1, 0);
+    for (int32_t r = 0; r < height; ++r) {
         for (int32_t c = 0; c < width; ++c) {
-            for (int32_t r = 0; r < height; ++r) {
-                HexCell* self = GetCell(c, r);
-                for (int dir = 0; dir < 6; ++dir) {
-                    const HexCoord nb = NeighbourOf(c, r, dir);
-                    const HexCell* n = GetCell(nb.col, nb.row);
-                    const int32_t nh = n ? n->Height() : 0;
-                    if (nh + 50 < self->Height()) {
-                        self->SetHeight(nh + 50);
-                        changed = true;
-                    }
-                }
-            }
+            HexCell* self = GetCell(c, r);
+            if (self->Height() > kStep && beyondEdge(c, r)) self->SetHeight(kStep);
+            ++count[size_t(self->Height()) + 1];
+        }
+    }
+    for (int32_t h = 0; h < kHeights; ++h) count[size_t(h) + 1] += count[size_t(h)];
+    std::vector<Entry> start(static_cast<size_t>(hexCount));
+    for (int32_t i = 0; i < hexCount; ++i) {
+        const int32_t h = cells[size_t(i)].Height();
+        start[size_t(count[size_t(h)]++)] = Entry{i, h};
+    }
+
+    std::vector<Entry> lowered;
+    lowered.reserve(size_t(hexCount));
+    size_t nextStart = 0, nextLowered = 0;
+    while (nextStart < start.size() || nextLowered < lowered.size()) {
+        const bool takeLowered = nextLowered < lowered.size() &&
+                                 (nextStart == start.size() || lowered[nextLowered].height <= start[nextStart].height);
+        const Entry e = takeLowered ? lowered[nextLowered++] : start[nextStart++];
+        // A hex lowered after this entry was made is settled by a later one.
+        if (cells[size_t(e.index)].Height() != e.height) continue;
+        const int32_t c = e.index & (width - 1), r = e.index >> columnShift;
+        for (int dir = 0; dir < 6; ++dir) {
+            const HexCoord nb = NeighbourOf(c, r, dir);
+            HexCell* n = GetCell(nb.col, nb.row);
+            if (!n || n->Height() <= e.height + kStep) continue;
+            n->SetHeight(e.height + kStep);
+            lowered.push_back(Entry{int32_t(nb.col + (nb.row << columnShift)), e.height + kStep});
         }
     }
 }
