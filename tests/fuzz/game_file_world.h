@@ -25,7 +25,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -90,13 +89,11 @@ private:
     {
         ObjectTypeServices services;
         services.IsNetworkGame = [] { return true; };
-        // A definitions file is never read in a network game; one that is
-        // written goes into a folder of our own, never the working folder.
-        static const std::string dir = [] {
-            std::string templ = (std::filesystem::temp_directory_path() / "emberfall_fuzz_XXXXXX").string();
-            return std::string(::mkdtemp(templ.data()) ? templ : std::filesystem::temp_directory_path().string());
-        }();
-        services.DefinitionsDir = [] { return dir; };
+        // A definitions file is never read in a network game, and a game
+        // state read from a saved game writes one on its own: into a folder
+        // that does not exist, so that nothing is written (writing it cost
+        // more than reading the rest of a saved game).
+        services.DefinitionsDir = [] { return std::string("/nonexistent/emberfall-fuzz"); };
         auto* types = new ObjectTypeTable(std::move(services));
         types->Reset();
         return types;
