@@ -13,6 +13,7 @@
 #include "world/object_list.h"
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 bool HexMap::LevelFootprint(HexPos pos, int32_t type)
@@ -73,23 +74,19 @@ void HexMap::SmoothHeights()
         int32_t index;
         int32_t height;
     };
-    auto beyondEdge = [&](int32_t c, int32_t r) {
-        for (int dir = 0; dir < 6; ++dir) {
-            const HexCoord nb = NeighbourOf(c, r, dir);
-            if (!ContainsCoord(nb.col, nb.row)) return true;
-        }
-        return false;
-    };
+    // Only the outermost columns and rows have a neighbour beyond the map.
+    auto onEdge = [&](int32_t c, int32_t r) { return c == 0 || r == 0 || c == width - 1 || r == height - 1; };
     std::vector<int32_t> count(kHeights + 1, 0);
     for (int32_t r = 0; r < height; ++r) {
         for (int32_t c = 0; c < width; ++c) {
-            HexCell* self = GetCell(c, r);
-            if (self->Height() > kStep && beyondEdge(c, r)) self->SetHeight(kStep);
-            ++count[size_t(self->Height()) + 1];
+            HexCell& self = cells[size_t(c) + (size_t(r) << columnShift)];
+            if (self.Height() > kStep && onEdge(c, r)) self.SetHeight(kStep);
+            ++count[size_t(self.Height()) + 1];
         }
     }
     for (int32_t h = 0; h < kHeights; ++h) count[size_t(h) + 1] += count[size_t(h)];
-    std::vector<Entry> start(static_cast<size_t>(hexCount));
+    // Every entry is written by the sort below.
+    const std::unique_ptr<Entry[]> start(new Entry[size_t(hexCount)]);
     for (int32_t i = 0; i < hexCount; ++i) {
         const int32_t h = cells[size_t(i)].Height();
         start[size_t(count[size_t(h)]++)] = Entry{i, h};
@@ -98,19 +95,22 @@ void HexMap::SmoothHeights()
     std::vector<Entry> lowered;
     lowered.reserve(size_t(hexCount));
     size_t nextStart = 0, nextLowered = 0;
-    while (nextStart < start.size() || nextLowered < lowered.size()) {
+    const size_t starts = size_t(hexCount);
+    while (nextStart < starts || nextLowered < lowered.size()) {
         const bool takeLowered = nextLowered < lowered.size() &&
-                                 (nextStart == start.size() || lowered[nextLowered].height <= start[nextStart].height);
+                                 (nextStart == starts || lowered[nextLowered].height <= start[nextStart].height);
         const Entry e = takeLowered ? lowered[nextLowered++] : start[nextStart++];
         // A hex lowered after this entry was made is settled by a later one.
         if (cells[size_t(e.index)].Height() != e.height) continue;
         const int32_t c = e.index & (width - 1), r = e.index >> columnShift;
         for (int dir = 0; dir < 6; ++dir) {
             const HexCoord nb = NeighbourOf(c, r, dir);
-            HexCell* n = GetCell(nb.col, nb.row);
-            if (!n || n->Height() <= e.height + kStep) continue;
-            n->SetHeight(e.height + kStep);
-            lowered.push_back(Entry{int32_t(nb.col + (nb.row << columnShift)), e.height + kStep});
+            if (!ContainsCoord(nb.col, nb.row)) continue;
+            const int32_t index = nb.col + (nb.row << columnShift);
+            HexCell& n = cells[size_t(index)];
+            if (n.Height() <= e.height + kStep) continue;
+            n.SetHeight(e.height + kStep);
+            lowered.push_back(Entry{index, e.height + kStep});
         }
     }
 }
