@@ -14,6 +14,8 @@
 #include "world/object_list.h"
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 bool HexMap::LevelFootprint(HexPos pos, int32_t type)
 {
@@ -60,21 +62,56 @@ bool HexMap::CheckFootprintRim(int32_t col, int32_t row, int32_t level, int32_t 
 void HexMap::SmoothHeights()
 {
     if (!cells) return;
-    for (bool changed = true; changed;) {
-        changed = false;
+    // The heights left are the highest that keep the rule without raising
+    // any hex: each hex ends at the least, over all hexes, of that hex's
+    // height plus 50 a step between them (a hex beside the map's edge
+    // counting as no higher than 50). That is a spread of shortest paths
+    // with equal steps, so each hex is settled once, lowest first: the
+    // heights in sorted order merged with the hexes lowered so far, which
+    // come in order too since every step adds the same 50.
+    constexpr int32_t kStep = 50;
+    constexpr int32_t kHeights = 1024;
+    struct Entry {
+        int32_t index;
+        int32_t height;
+    };
+    // Only the outermost columns and rows have a neighbour beyond the map.
+    auto onEdge = [&](int32_t c, int32_t r) { return c == 0 || r == 0 || c == width - 1 || r == height - 1; };
+    std::vector<int32_t> count(kHeights + 1, 0);
+    for (int32_t r = 0; r < height; ++r) {
         for (int32_t c = 0; c < width; ++c) {
-            for (int32_t r = 0; r < height; ++r) {
-                HexCell* self = GetCell(c, r);
-                for (int dir = 0; dir < 6; ++dir) {
-                    const HexCoord nb = NeighbourOf(c, r, dir);
-                    const HexCell* n = GetCell(nb.col, nb.row);
-                    const int32_t nh = n ? n->Height() : 0;
-                    if (nh + 50 < self->Height()) {
-                        self->SetHeight(nh + 50);
-                        changed = true;
-                    }
-                }
-            }
+            HexCell& self = cells[size_t(c) + (size_t(r) << columnShift)];
+            if (self.Height() > kStep && onEdge(c, r)) self.SetHeight(kStep);
+            ++count[size_t(self.Height()) + 1];
+        }
+    }
+    for (int32_t h = 0; h < kHeights; ++h) count[size_t(h) + 1] += count[size_t(h)];
+    // Every entry is written by the sort below.
+    const std::unique_ptr<Entry[]> start(new Entry[size_t(hexCount)]);
+    for (int32_t i = 0; i < hexCount; ++i) {
+        const int32_t h = cells[size_t(i)].Height();
+        start[size_t(count[size_t(h)]++)] = Entry{i, h};
+    }
+
+    std::vector<Entry> lowered;
+    lowered.reserve(size_t(hexCount));
+    size_t nextStart = 0, nextLowered = 0;
+    const size_t starts = size_t(hexCount);
+    while (nextStart < starts || nextLowered < lowered.size()) {
+        const bool takeLowered = nextLowered < lowered.size() &&
+                                 (nextStart == starts || lowered[nextLowered].height <= start[nextStart].height);
+        const Entry e = takeLowered ? lowered[nextLowered++] : start[nextStart++];
+        // A hex lowered after this entry was made is settled by a later one.
+        if (cells[size_t(e.index)].Height() != e.height) continue;
+        const int32_t c = e.index & (width - 1), r = e.index >> columnShift;
+        for (int dir = 0; dir < 6; ++dir) {
+            const HexCoord nb = NeighbourOf(c, r, dir);
+            if (!ContainsCoord(nb.col, nb.row)) continue;
+            const int32_t index = nb.col + (nb.row << columnShift);
+            HexCell& n = cells[size_t(index)];
+            if (n.Height() <= e.height + kStep) continue;
+            n.SetHeight(e.height + kStep);
+            lowered.push_back(Entry{index, e.height + kStep});
         }
     }
 }

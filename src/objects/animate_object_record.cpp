@@ -154,11 +154,12 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
     else if (!IsLoadableLevelStep(LegDirection.levelStep) || !IsLoadableLevelStep(WanderDirection.levelStep) ||
              !IsLoadableLevelStep(WanderTurn.levelStep))
         bad = "level step";
-    else if (!IsLoadableLevel(Destination.level) || !IsLoadableLevel(Station.level) ||
-             !IsLoadableLevel(PreviousCell.level) || !IsLoadableLevel(PostPosition.level) ||
-             std::any_of(std::begin(Waypoints), std::end(Waypoints),
-                         [](const HexPos& w) { return !IsLoadableLevel(w.level); }))
-        bad = "hex level";
+    else if (!IsLoadableHex(Destination) || !IsLoadableHex(Station) || !IsLoadableHex(PreviousCell) ||
+             !IsLoadableHex(PostPosition) || !std::all_of(std::begin(Waypoints), std::end(Waypoints), IsLoadableHex))
+        bad = "hex";
+    else if (!std::all_of(std::begin(UnreachableCells), std::end(UnreachableCells), IsLoadableCoord) ||
+             !IsLoadableCoord(BuildSite) || !IsLoadableCoord(CollectSite))
+        bad = "hex coordinate";
     else if (TurnState != 0 && TurnState != 4 && TurnState != 5) bad = "turn state";
     else if (!IsLoadableWorkKind(WorkKind)) bad = "work kind";
     if (bad) {

@@ -98,6 +98,13 @@ bool IsLoadablePosition(const WorldPos& p)
 
 bool IsLoadableLevel(int32_t level) { return level >= -kMaxLoadedLevel && level <= kMaxLoadedLevel; }
 
+bool IsLoadableCoord(const HexCoord& c)
+{
+    return c.col >= -kMaxLoadedHex && c.col <= kMaxLoadedHex && c.row >= -kMaxLoadedHex && c.row <= kMaxLoadedHex;
+}
+
+bool IsLoadableHex(const HexPos& hex) { return IsLoadableCoord(HexCoord{hex.col, hex.row}) && IsLoadableLevel(hex.level); }
+
 bool IsLoadableVelocity(int32_t v) { return v >= -kMaxLoadedVelocity && v <= kMaxLoadedVelocity; }
 
 bool BaseObject::Save(ByteWriter& file)
@@ -203,7 +210,7 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
         DebugPrintf("Object record %i refused: state %i.\n", Id, State);
         return false;
     }
-    if (!IsLoadablePosition(WorldPosition) || !IsLoadablePosition(Anchor) || !IsLoadableLevel(HexPosition.level)) {
+    if (!IsLoadablePosition(WorldPosition) || !IsLoadablePosition(Anchor) || !IsLoadableHex(HexPosition)) {
         DebugPrintf("Object record %i refused: position outside the world.\n", Id);
         return false;
     }

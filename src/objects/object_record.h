@@ -65,6 +65,13 @@ bool IsLoadablePosition(const WorldPos& position);
 // in 32 bits.
 inline constexpr int32_t kMaxLoadedLevel = 1 << 16;
 bool IsLoadableLevel(int32_t level);
+// Hex columns and rows a loaded object may have in its positions: sixteen
+// times the largest map's side either way, so that distances between them
+// and the world positions made from them stay in 32 bits.
+inline constexpr int32_t kMaxLoadedHex = 1 << 14;
+bool IsLoadableCoord(const HexCoord& coord);
+// A loadable column and row, and a loadable level.
+bool IsLoadableHex(const HexPos& hex);
 // Velocities a loaded object may have, far above any speed the game gives,
 // so that the display's arithmetic on them stays in 32 bits.
 inline constexpr int32_t kMaxLoadedVelocity = 1 << 24;

@@ -19,6 +19,13 @@ std::string_view Trim(std::string_view s)
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
+std::string LowerName(std::string_view s)
+{
+    std::string out(s);
+    for (char& c : out) c = Lower(c);
+    return out;
+}
+
 bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
@@ -82,6 +89,14 @@ void IniFile::Parse(std::string_view text)
         while (!l.empty() && l.back() == '\r') l.remove_suffix(1);
         lines_.push_back(ParseLine(std::string(l)));
     }
+    IndexSections();
+}
+
+void IniFile::IndexSections()
+{
+    sectionIndex_.clear();
+    for (size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == Kind::Section) sectionIndex_.emplace(LowerName(lines_[i].name), i);
 }
 
 bool IniFile::Load(const std::filesystem::path& path)
@@ -94,10 +109,8 @@ bool IniFile::Load(const std::filesystem::path& path)
 
 long IniFile::FindSection(std::string_view section) const
 {
-    section = Trim(section);
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].kind == Kind::Section && SameName(lines_[i].name, section)) return long(i);
-    return -1;
+    const auto found = sectionIndex_.find(LowerName(Trim(section)));
+    return found == sectionIndex_.end() ? -1 : long(found->second);
 }
 
 size_t IniFile::SectionEnd(size_t header) const
@@ -169,6 +182,7 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     long s = FindSection(section);
     if (s < 0) {
         if (!lines_.empty() && !Trim(lines_.back().raw).empty()) lines_.push_back(ParseLine(""));
+        sectionIndex_.emplace(LowerName(section), lines_.size());
         lines_.push_back(ParseLine("[" + std::string(section) + "]"));
         lines_.push_back(ParseLine(keyLine));
         return true;
@@ -185,6 +199,8 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::string_vi
         insertAt = i + 1;
     }
     lines_.insert(lines_.begin() + long(insertAt), ParseLine(keyLine));
+    for (auto& entry : sectionIndex_)
+        if (entry.second >= insertAt) ++entry.second;
     return true;
 }
 
@@ -198,6 +214,8 @@ bool IniFile::Remove(std::string_view section, std::string_view key)
     for (size_t i = size_t(s) + 1; i < end;) {
         if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, key)) {
             lines_.erase(lines_.begin() + long(i));
+            for (auto& entry : sectionIndex_)
+                if (entry.second > i) --entry.second;
             --end;
             removed = true;
         } else {

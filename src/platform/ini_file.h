@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,7 +69,14 @@ private:
     // One past the last line belonging to the section whose header is at `header`.
     size_t SectionEnd(size_t header) const;
 
+    // Makes the section index anew from the lines.
+    void IndexSections();
+
     std::vector<Line> lines_;
+    // The header line of the first section of each name, by the name in
+    // lower case: a file of many sections is looked up once per key, and a
+    // walk down the lines for each made reading it quadratic.
+    std::map<std::string, size_t> sectionIndex_;
     std::string eol_ = "\r\n";
     bool bom_ = false;
 };

@@ -3,6 +3,7 @@
 // back to the same table.
 #include "fuzz_harness.h"
 #include "fuzz_file.h"
+#include "type_table_image.h"
 
 #include "objects/definitions_ini.h"
 #include "objects/object_type_table.h"
@@ -20,14 +21,33 @@ ObjectTypeServices Services(const std::filesystem::path& folder)
     return s;
 }
 
+// The table each input reads into, and its records as the table was made,
+// put back before every input.
+struct FuzzTable {
+    ObjectTypeTable table;
+    TypeTableImage made;
+
+    static FuzzTable& Get(const std::filesystem::path& folder)
+    {
+        static FuzzTable fuzz(folder);
+        return fuzz;
+    }
+
+private:
+    explicit FuzzTable(const std::filesystem::path& folder) : table(Services(folder)), made(table)
+    {
+        g_fuzzInputState = [] { return TypeTableImage::Bytes(Get({}).table); };
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::filesystem::path file = WriteFuzzFile("Definitions.ini", data, size);
-    static ObjectTypeTable table(Services(file.parent_path()));
-    table.Reset();
-    ReadDefinitionsFile(table, file);
+    FuzzTable& fuzz = FuzzTable::Get(file.parent_path());
+    fuzz.made.RestoreTo(fuzz.table);
+    ReadDefinitionsFile(fuzz.table, file);
     return 0;
 }
 

@@ -17,34 +17,93 @@
 #include "world/timed_event.h"
 #include "world/tribe.h"
 
+#include "fuzz_harness.h"
+#include "type_table_image.h"
+
+#include "core/byte_io.h"
+#include "map/map_hooks.h"
+
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-// Makes the set-up once per process.
-inline void PrepareGameFileReaders()
-{
-    static bool prepared = [] {
+// The program-wide set-up, made once per process, and what of it an input
+// may change, as it was made.
+class GameFileReaders {
+public:
+    static GameFileReaders& Get()
+    {
+        static GameFileReaders readers;
+        return readers;
+    }
+
+    // Puts back what one input may have changed beyond the world it read:
+    // the object-type records, the random draws, the ids, the rules.
+    void StartInput()
+    {
+        made_.RestoreTo(*types_);
+        FreeGameRandomTable();
+        ResetObjectIds();
+        SetNextTimedEventId(1);
+        GetScenarioRules().Reset();
+        GetScenarioRules().victory = VictoryRule{};
+        GetLegacyRules() = LegacyRules{};
+    }
+
+    // What an input left beyond its world, as bytes.
+    std::vector<uint8_t> StateBytes() const
+    {
+        ByteWriter out;
+        const std::vector<uint8_t> types = TypeTableImage::Bytes(*types_);
+        out.Bytes(types.data(), types.size());
+        out.U32(GameRandomPosition());
+        out.U32(GetNextTimedEventId());
+        out.I32(PeekNextObjectId());
+        return out.Take();
+    }
+
+private:
+    GameFileReaders() : types_(MakeTypes()), made_(*types_)
+    {
+        SetObjectTypeTable(types_);
+        InstallGamestateMapHooks();
+        // The built-in types are made once here: each new game state would
+        // otherwise write the definitions file and a network game's would
+        // set the types up again, both far costlier than reading a map.
+        // The records are put back before each input instead.
+        HexMapHooks hooks = GetHexMapHooks();
+        static void (*create)() = hooks.createGamestate;
+        hooks.createGamestate = [] {
+            ObjectTypeTable* types = GetObjectTypeTable();
+            SetObjectTypeTable(nullptr);
+            create();
+            SetObjectTypeTable(types);
+        };
+        SetHexMapHooks(hooks);
+        BuildGameRandomTable();
+        g_fuzzInputState = [] { return Get().StateBytes(); };
+    }
+
+    static ObjectTypeTable* MakeTypes()
+    {
         ObjectTypeServices services;
         services.IsNetworkGame = [] { return true; };
-        // A new game state writes its definitions file: into a folder of
-        // our own, never the working folder.
-        static const std::string dir = [] {
-            std::string templ = (std::filesystem::temp_directory_path() / "emberfall_fuzz_XXXXXX").string();
-            return std::string(::mkdtemp(templ.data()) ? templ : std::filesystem::temp_directory_path().string());
-        }();
-        services.DefinitionsDir = [] { return dir; };
+        // A definitions file is never read in a network game, and a game
+        // state read from a saved game writes one on its own: into a folder
+        // that does not exist, so that nothing is written (writing it cost
+        // more than reading the rest of a saved game).
+        services.DefinitionsDir = [] { return std::string("/nonexistent/emberfall-fuzz"); };
         auto* types = new ObjectTypeTable(std::move(services));
         types->Reset();
-        SetObjectTypeTable(types);
-        InstallGamestateMapHooks();
-        BuildGameRandomTable();
-        return true;
-    }();
-    (void)prepared;
-}
+        return types;
+    }
+
+    ObjectTypeTable* types_;
+    TypeTableImage made_;
+};
+
+inline void PrepareGameFileReaders() { GameFileReaders::Get().StartInput(); }
 
 // Takes down whatever one run of a reader left.
 inline void ClearGameFileWorld()

@@ -45,12 +45,21 @@ int main(int argc, char** argv)
         for (uint8_t b : g_fuzzInputState()) h = (h ^ b) * 1099511628211ull;
         return h;
     };
+    // The first input meets the world as it was made; run again after all
+    // the others, it must leave the same, so whatever a target resets
+    // between inputs comes back as a fresh world would be.
+    uint64_t firstOnFreshWorld = 0;
     for (size_t i = 0; i < inputs.size(); ++i) {
         const uint64_t first = run(i);
+        if (i == 0) firstOnFreshWorld = first;
         if (g_fuzzInputState && run(i) != first) {
             std::printf("input %zu leaves one state after the input before it and another right after itself\n", i);
             return 1;
         }
+    }
+    if (g_fuzzInputState && !inputs.empty() && run(0) != firstOnFreshWorld) {
+        std::printf("input 0 leaves one state on the world as made and another after the other inputs\n");
+        return 1;
     }
     std::printf("%zu inputs replayed\n", inputs.size());
     return inputs.empty() ? 1 : 0;

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -151,6 +154,66 @@ TEST_F(ShapingTest, RebuildingOccupancyGivesBackTheSameStoreys)
         ASSERT_EQ(map.GetCells()[i].Item(), before[size_t(i)].Item()) << i;
     }
     EXPECT_TRUE(Cell(90, 71).WallJoinUp());
+}
+
+// The relaxation the map once ran, pass after pass until nothing changed:
+// the smoothing must leave exactly what it left.
+void SmoothByPasses(std::vector<HexCell>& cells, int32_t width, int32_t height)
+{
+    auto at = [&](int32_t c, int32_t r) -> HexCell* {
+        return c >= 0 && c < width && r >= 0 && r < height ? &cells[size_t(r) * size_t(width) + size_t(c)] : nullptr;
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int32_t c = 0; c < width; ++c) {
+            for (int32_t r = 0; r < height; ++r) {
+                HexCell* self = at(c, r);
+                for (int dir = 0; dir < 6; ++dir) {
+                    const HexCoord nb = NeighbourOf(c, r, dir);
+                    const HexCell* n = at(nb.col, nb.row);
+                    const int32_t nh = n ? n->Height() : 0;
+                    if (nh + 50 < self->Height()) {
+                        self->SetHeight(nh + 50);
+                        changed = true;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ShapingTest, SmoothingLeavesWhatRepeatedPassesLeft)
+{
+    using Fill = int32_t (*)(std::mt19937&, int32_t, int32_t);
+    const struct {
+        const char* name;
+        int sizeCode;
+        Fill height;
+    } cases[] = {
+        {"spikes", 2, [](std::mt19937& g, int32_t, int32_t) { return int32_t(g() % 1024); }},
+        {"spikes on a large map", 3, [](std::mt19937& g, int32_t, int32_t) { return int32_t(g() % 1024); }},
+        {"a plateau with pits", 2, [](std::mt19937& g, int32_t, int32_t) { return g() % 97 == 0 ? 0 : 1000; }},
+        {"terraces", 2,
+         [](std::mt19937& g, int32_t c, int32_t r) { return int32_t(((c / 9 + r / 7) * 131 + g() % 40) % 1024); }},
+        {"gentle slopes", 2, [](std::mt19937& g, int32_t c, int32_t r) { return int32_t(30 + (c + r) % 45 + g() % 3); }},
+        {"one peak", 3, [](std::mt19937&, int32_t c, int32_t r) { return c == 100 && r == 77 ? 1023 : 20; }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        HexMap m;
+        ASSERT_TRUE(m.Create(k.sizeCode));
+        std::mt19937 random(std::hash<std::string>{}(k.name) & 0xffff);
+        for (int32_t r = 0; r < m.height; ++r)
+            for (int32_t c = 0; c < m.width; ++c) m.GetCell(c, r)->SetHeight(k.height(random, c, r));
+        const std::vector<HexCell> before(m.GetCells(), m.GetCells() + m.GetHexCount());
+        std::vector<HexCell> expected = before;
+        SmoothByPasses(expected, m.width, m.height);
+        m.SmoothHeights();
+        ASSERT_EQ(std::memcmp(expected.data(), m.GetCells(), expected.size() * sizeof(HexCell)), 0);
+        // Each map has hexes to lower, so the comparison is not of two
+        // untouched maps.
+        EXPECT_NE(std::memcmp(before.data(), expected.data(), expected.size() * sizeof(HexCell)), 0);
+    }
 }
 
 } // namespace

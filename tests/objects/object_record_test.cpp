@@ -2,6 +2,7 @@
 // two-phase load with its checks, and the resolution of saved ids.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -490,6 +491,14 @@ TEST_F(ObjectRecordTest, ACorruptedRecordIsRefusedBeforeItJoinsAnyList)
         {"station level", kMobileBlockAt + 104, -1360000000, false},
         {"previous cell level", kMobileBlockAt + 116, kMaxLoadedLevel + 1, false},
         {"waypoint 9 level", kMobileBlockAt + 160 + 9 * 12 + 8, 1 << 20, false},
+        // Columns and rows far off any map: a distance between two hexes
+        // would leave 32 bits.
+        {"destination row", kMobileBlockAt + 88, -2147483618, false},
+        {"hex position column", 33, kMaxLoadedHex + 1, false},
+        {"station column", kMobileBlockAt + 96, -kMaxLoadedHex - 1, false},
+        {"waypoint 3 row", kMobileBlockAt + 160 + 3 * 12 + 4, 1 << 30, false},
+        {"build site column", kMobileBlockAt + 588, kMaxLoadedHex + 1, false},
+        {"collect site row", kMobileBlockAt + 604, INT32_MIN, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bad = good;
@@ -555,6 +564,9 @@ TEST_F(ObjectRecordTest, TheEdgesOfTheCheckedMobileFieldsLoad)
         {"hex position level", 41, kMaxLoadedLevel, false},
         {"station level", kMobileBlockAt + 104, -kMaxLoadedLevel, false},
         {"waypoint 9 level", kMobileBlockAt + 160 + 9 * 12 + 8, kMaxLoadedLevel, false},
+        {"destination row", kMobileBlockAt + 88, -kMaxLoadedHex, false},
+        {"hex position column", 33, kMaxLoadedHex, false},
+        {"collect site column", kMobileBlockAt + 600, kMaxLoadedHex, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> edited = good;

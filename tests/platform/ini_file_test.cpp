@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
 
 using namespace platform;
 
@@ -137,6 +140,45 @@ TEST(IniFile, WriteKeepsEveryOtherLine)
     EXPECT_TRUE(IniDeleteKey(file, "Tribe", "Absent"));
     EXPECT_TRUE(IniDeleteKey(dir / "absent.ini", "Tribe", "Name"));
     EXPECT_FALSE(std::filesystem::exists(dir / "absent.ini"));
+}
+
+// Lines added and removed move the sections below them: after each change
+// every look-up finds what the same text finds when read afresh.
+TEST(IniFile, LookUpsFollowAddedAndRemovedLines)
+{
+    IniFile ini;
+    ini.Parse(kSample);
+    const struct {
+        bool set;
+        const char* section;
+        const char* key;
+        const char* value;
+    } changes[] = {
+        {true, "text", "New", "1"},   {true, "Other", "8", "eight"}, {false, "TEXT", "Dup", ""},
+        {true, "Added", "k", "v"},    {false, "Text", "07", ""},      {true, "added", "k2", "v2"},
+        {true, "Third", "x", "y"},    {false, "other", "7", ""},      {true, " TEXT ", "Late", "now first"},
+    };
+    const std::pair<const char*, const char*> lookups[] = {
+        {"Text", "7"},  {"TEXT", "New"}, {"Text", "Late"},  {"Other", "7"}, {"Other", "8"},
+        {"ADDED", "k"}, {"added", "k2"}, {"third", "x"},    {"Text", "Name"}, {"text", "dup"},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(std::string(c.set ? "set " : "remove ") + c.section + " " + c.key);
+        if (c.set) {
+            ASSERT_TRUE(ini.Set(c.section, c.key, c.value));
+        } else {
+            ASSERT_TRUE(ini.Remove(c.section, c.key));
+        }
+        IniFile fresh;
+        fresh.Parse(ini.Serialize());
+        for (const auto& [section, key] : lookups)
+            EXPECT_EQ(ini.Find(section, key), fresh.Find(section, key)) << section << " " << key;
+    }
+    EXPECT_EQ(ini.Find("Text", "Late"), "now first");
+    EXPECT_EQ(ini.Find("Other", "8"), "eight");
+    EXPECT_EQ(ini.Find("Other", "7"), std::nullopt);
+    EXPECT_EQ(ini.Find("ADDED", "k2"), "v2");
+    EXPECT_EQ(ini.Find("Text", "dup"), std::nullopt);
 }
 
 TEST(IniFile, WriteCreatesFileAndRefusesLineBreaks)
