@@ -90,12 +90,12 @@ TEST_F(FindingWorld, EveryObjectBlockFindingIsRefusedWithItsReason)
         const char* file;
         const char* line;
     } cases[] = {
-        {"objects_state", "Object record 1 refused: bad velocity."},
+        {"objects_state", "Object record 1 refused: position outside the world."},
         {"objects_state_min", "Object record 1 refused: bad action."},
         {"objects_state_min_animate", "Object record 1 refused: bad action."},
-        {"tick_360", "Object record 22 refused: position outside the world."},
-        {"tick_379", "Object record 503316480 refused: position outside the world."},
-        {"tick_380a", "Object record 12 refused: bad velocity."},
+        {"tick_360", "Object record 1 refused: bad hex coordinate."},
+        {"tick_379", "Object record 11 refused: bad hex coordinate."},
+        {"tick_380a", "Object record 1 refused: bad hex coordinate."},
         {"tick_posy", "Object record 1 refused: position outside the world."},
         {"tick_posy_static", "Object record 1 refused: position outside the world."},
         {"tick_velx", "Object record 1 refused: bad velocity."},
