@@ -48,12 +48,15 @@ inline std::string WorldChecksum(const std::filesystem::path& keep)
     std::copy(shown.begin(), shown.end(), map->cells.get());
     if (!mapWritten) return "no map";
     out.U32(gs->tick);
-    for (const auto& tribe : gs->tribes)
-        if (!tribe->Write(out)) return "no tribe";
-    if (!gs->technology->Write(out)) return "no technology";
     std::ofstream listing(keep.string() + ".objects");
+    for (const auto& tribe : gs->tribes) {
+        listing << "@" << out.Size() << " tribe\n";
+        if (!tribe->Write(out)) return "no tribe";
+    }
+    listing << "@" << out.Size() << " technology\n";
+    if (!gs->technology->Write(out)) return "no technology";
     for (BaseObject* o = gs->drawList->First(); o; o = o->DrawNext) {
-        listing << o->Id << " type " << int(o->GetTypeIndex()) << " owner " << int(o->GetOwner()) << " at "
+        listing << "@" << out.Size() << " " << o->Id << " type " << int(o->GetTypeIndex()) << " owner " << int(o->GetOwner()) << " at "
                 << o->HexPosition.col << "," << o->HexPosition.row << " created " << o->CreationTick << "\n";
         // The display clock's readings: when it was last updated, drawn or
         // shifted, when its animation and the object began.
