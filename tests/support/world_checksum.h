@@ -21,8 +21,10 @@
 // the tick, the tribes, the technology and every object as a saved game
 // writes them, kept in `keep` for a look when the machines differ. Left out
 // is what belongs to one machine only: its local player, its fog and
-// redraw marks, the display clock's readings in each object and the
-// computer players, which run on the host alone.
+// redraw marks (also in the copy of a cell that a lying item or sawdust
+// carries: exploring redraws the hexes about, on the explorer's machine
+// alone), the display clock's readings in each object and the computer
+// players, which run on the host alone.
 inline std::string WorldChecksum(const std::filesystem::path& keep)
 {
     Gamestate* gs = GetGamestate();
@@ -64,7 +66,20 @@ inline std::string WorldChecksum(const std::filesystem::path& keep)
         const uint32_t animated = o->AnimationStart, drawn = o->LastDisplayTime, shifted = o->LastShiftTime;
         o->LastUpdateClock = o->CreationClock = 0;
         o->AnimationStart = o->LastDisplayTime = o->LastShiftTime = 0;
+        // The marks this machine left in the cell a lying item or sawdust carries.
+        uint32_t (&carried)[4] = o->ItemCell;
+        const uint32_t kept[4] = {carried[0], carried[1], carried[2], carried[3]};
+        HexCell cell;
+        cell.w0 = carried[0], cell.w1 = carried[1], cell.w2 = carried[2], cell.w3 = carried[3];
+        cell.SetLocalFog(0);
+        cell.SetTerrainDirty(false);
+        cell.SetDisplayMark(false);
+        cell.SetNeedsRedraw(false);
+        cell.SetSearchMarkGame(false);
+        cell.SetSearchMarkWorker(false);
+        carried[0] = cell.w0, carried[1] = cell.w1, carried[2] = cell.w2, carried[3] = cell.w3;
         const bool saved = o->Save(out);
+        std::copy(kept, kept + 4, carried);
         o->LastUpdateClock = updated, o->CreationClock = created;
         o->AnimationStart = animated, o->LastDisplayTime = drawn, o->LastShiftTime = shifted;
         if (!saved) return "no object";
