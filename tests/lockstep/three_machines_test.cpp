@@ -374,7 +374,8 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         << "\nfirstCounted=" << firstCounted << "\nsyncLost=" << game.syncLost << "\nmachines=" << machines
         << "\nhosting=" << session.hosting() << "\ncomputerOrders=" << game.computerOrders
         << "\npathResults=" << game.pathResults << "\nroutes=" << game.routes << "\nfarUnit=" << game.farUnit
-        << "\nfarOrderTick=" << game.farOrderTick << "\nfarAsks=" << game.farAsks << "\nfarAsksRefused=" << game.farAsksRefused
+        << "\nfarOrderTick=" << game.farOrderTick << "\nfarAsks=" << game.farAsks
+        << "\nfarAsksRefused=" << game.farAsksRefused
         << "\nfarAnswerTick=" << game.farAnswerTick << "\ntracersSent=" << tracersSent << "\ntracers=" << tracers << "\nchecksum=" << WorldChecksum(folder / (role + ".save")) << "\n";
     WriteFile(folder / (role + ".result"), log.str());
     // Every machine left has compared before any leaves.

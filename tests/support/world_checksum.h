@@ -58,8 +58,9 @@ inline std::string WorldChecksum(const std::filesystem::path& keep)
     listing << "@" << out.Size() << " technology\n";
     if (!gs->technology->Write(out)) return "no technology";
     for (BaseObject* o = gs->drawList->First(); o; o = o->DrawNext) {
-        listing << "@" << out.Size() << " " << o->Id << " type " << int(o->GetTypeIndex()) << " owner " << int(o->GetOwner()) << " at "
-                << o->HexPosition.col << "," << o->HexPosition.row << " created " << o->CreationTick << "\n";
+        listing << "@" << out.Size() << " " << o->Id << " type " << int(o->GetTypeIndex()) << " owner "
+                << int(o->GetOwner()) << " at " << o->HexPosition.col << "," << o->HexPosition.row << " created "
+                << o->CreationTick << "\n";
         // The display clock's readings: when it was last updated, drawn or
         // shifted, when its animation and the object began.
         const int32_t updated = o->LastUpdateClock, created = o->CreationClock;
