@@ -71,7 +71,9 @@ constexpr int32_t kEndMark = 0x7E5D0000;
 // worker for the route, as a unit whose own short search failed does: the
 // route can only come from the machine that took the host's role. A person
 // busy with other things may withdraw its request; then, every so many
-// ticks until a route has come, the next person asks.
+// ticks until a route has come, the next person asks. The person may be of
+// any tribe: the tribes of the two players left give no orders, and their
+// people may all be dead by the time the host is missed.
 constexpr uint32_t kAskAgainTicks = 100;
 constexpr uint32_t kRoleDeadlineMs = 300000;
 
@@ -90,6 +92,7 @@ public:
     int32_t farUnit = 0;                            // the one whose route came first
     uint32_t farOrderTick = 0, farAnswerTick = 0;   // when it asked, and when its route came
     uint32_t farAsks = 0;
+    uint32_t farAsksRefused = 0;                    // asks that found nobody, or a full queue
 
     // Every slot a person still plays has reached the end.
     bool AllEnded() const
@@ -162,10 +165,10 @@ std::vector<uint8_t> Marked(int32_t mark, int slot, uint32_t seq)
     return BuildGameMessage(pc);
 }
 
-// The `nth` walking person (counted round) of the tribes people play gets
-// the corner of the map farthest from it as its goal and asks the path
-// worker for the route; its id, or 0 when there is none. Every machine
-// picks the same one.
+// The `nth` walking person (counted round) of any tribe gets the corner of
+// the map farthest from it as its goal and asks the path worker for the
+// route; its id, or 0 when there is none or the queue is full. Every
+// machine picks the same one.
 int32_t AskForAFarRoute(uint32_t nth)
 {
     Gamestate* gs = GetGamestate();
@@ -175,7 +178,7 @@ int32_t AskForAFarRoute(uint32_t nth)
         const int type = o->GetTypeIndex();
         if (type != 0 && type != 1 && type != 3 && type != 4 && type != 10) continue;
         const int32_t owner = o->GetOwner();
-        if (owner < 1 || owner >= kPlayerSlots || !gs->humanPlayer[owner] || o->HasObjectFlag(kObjDeleted)) continue;
+        if (owner < 1 || owner >= kPlayerSlots || o->HasObjectFlag(kObjDeleted)) continue;
         people.push_back(o);
     }
     if (!people.empty()) {
@@ -340,6 +343,7 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         if (mode == "hostkill" && game.departureTick && !game.farAnswerTick &&
             (gs->tick - game.departureTick) % kAskAgainTicks == 0) {
             if (const int32_t asking = AskForAFarRoute(game.farAsks++)) game.farAsked.emplace(asking, gs->tick);
+            else ++game.farAsksRefused;
         }
         // Every machine still playing has played to the end: all stop here.
         if (game.AllEnded()) break;
@@ -371,6 +375,7 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         << "\nhosting=" << session.hosting() << "\ncomputerOrders=" << game.computerOrders
         << "\npathResults=" << game.pathResults << "\nroutes=" << game.routes << "\nfarUnit=" << game.farUnit
         << "\nfarOrderTick=" << game.farOrderTick << "\nfarAsks=" << game.farAsks
+        << "\nfarAsksRefused=" << game.farAsksRefused
         << "\nfarAnswerTick=" << game.farAnswerTick << "\ntracersSent=" << tracersSent << "\ntracers=" << tracers << "\nchecksum=" << WorldChecksum(folder / (role + ".save")) << "\n";
     WriteFile(folder / (role + ".result"), log.str());
     // Every machine left has compared before any leaves.
@@ -546,7 +551,8 @@ TEST_F(ThreeMachines, TheHostKilledMidGameHandsTheHostsRoleOnAndTheOtherTwoPlayO
     EXPECT_EQ(r.at("guest1").at("hosting"), "1");
     EXPECT_EQ(r.at("guest2").at("hosting"), "0");
     const std::string farUnit = r.at("guest1").at("farUnit");
-    ASSERT_NE(farUnit, "0") << "no route came for anyone who asked: " << r.at("guest1").at("farAsks") << " asks";
+    ASSERT_NE(farUnit, "0") << "no route came for anyone who asked: " << r.at("guest1").at("farAsks") << " asks, "
+                            << r.at("guest1").at("farAsksRefused") << " of them found nobody or a full queue";
     for (const auto& [role, res] : r) {
         EXPECT_EQ(res.at("farUnit"), farUnit) << role;
         EXPECT_EQ(res.at("farAnswerTick"), r.at("guest1").at("farAnswerTick")) << role;

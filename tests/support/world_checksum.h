@@ -21,8 +21,10 @@
 // the tick, the tribes, the technology and every object as a saved game
 // writes them, kept in `keep` for a look when the machines differ. Left out
 // is what belongs to one machine only: its local player, its fog and
-// redraw marks, the display clock's readings in each object and the
-// computer players, which run on the host alone.
+// redraw marks (also in the copy of a cell that a lying item or sawdust
+// carries: exploring redraws the hexes about, on the explorer's machine
+// alone), the display clock's readings in each object and the computer
+// players, which run on the host alone.
 inline std::string WorldChecksum(const std::filesystem::path& keep)
 {
     Gamestate* gs = GetGamestate();
@@ -48,20 +50,37 @@ inline std::string WorldChecksum(const std::filesystem::path& keep)
     std::copy(shown.begin(), shown.end(), map->cells.get());
     if (!mapWritten) return "no map";
     out.U32(gs->tick);
-    for (const auto& tribe : gs->tribes)
-        if (!tribe->Write(out)) return "no tribe";
-    if (!gs->technology->Write(out)) return "no technology";
     std::ofstream listing(keep.string() + ".objects");
+    for (const auto& tribe : gs->tribes) {
+        listing << "@" << out.Size() << " tribe\n";
+        if (!tribe->Write(out)) return "no tribe";
+    }
+    listing << "@" << out.Size() << " technology\n";
+    if (!gs->technology->Write(out)) return "no technology";
     for (BaseObject* o = gs->drawList->First(); o; o = o->DrawNext) {
-        listing << o->Id << " type " << int(o->GetTypeIndex()) << " owner " << int(o->GetOwner()) << " at "
-                << o->HexPosition.col << "," << o->HexPosition.row << " created " << o->CreationTick << "\n";
+        listing << "@" << out.Size() << " " << o->Id << " type " << int(o->GetTypeIndex()) << " owner "
+                << int(o->GetOwner()) << " at " << o->HexPosition.col << "," << o->HexPosition.row << " created "
+                << o->CreationTick << "\n";
         // The display clock's readings: when it was last updated, drawn or
         // shifted, when its animation and the object began.
         const int32_t updated = o->LastUpdateClock, created = o->CreationClock;
         const uint32_t animated = o->AnimationStart, drawn = o->LastDisplayTime, shifted = o->LastShiftTime;
         o->LastUpdateClock = o->CreationClock = 0;
         o->AnimationStart = o->LastDisplayTime = o->LastShiftTime = 0;
+        // The marks this machine left in the cell a lying item or sawdust carries.
+        uint32_t (&carried)[4] = o->ItemCell;
+        const uint32_t kept[4] = {carried[0], carried[1], carried[2], carried[3]};
+        HexCell cell;
+        cell.w0 = carried[0], cell.w1 = carried[1], cell.w2 = carried[2], cell.w3 = carried[3];
+        cell.SetLocalFog(0);
+        cell.SetTerrainDirty(false);
+        cell.SetDisplayMark(false);
+        cell.SetNeedsRedraw(false);
+        cell.SetSearchMarkGame(false);
+        cell.SetSearchMarkWorker(false);
+        carried[0] = cell.w0, carried[1] = cell.w1, carried[2] = cell.w2, carried[3] = cell.w3;
         const bool saved = o->Save(out);
+        std::copy(kept, kept + 4, carried);
         o->LastUpdateClock = updated, o->CreationClock = created;
         o->AnimationStart = animated, o->LastDisplayTime = drawn, o->LastShiftTime = shifted;
         if (!saved) return "no object";
