@@ -95,12 +95,20 @@ public:
     uint8_t CreationType = 0;        // the type the object was created as
     ObjectRef LinkedObject{this};  // holder of a companion sprite, hive <-> swarm, a carried creature
     ObjectRef SecondLink{this};
-    // Fields from Type to ObjectFlags form the raw block of the save record.
+    // Fields from Type to ObjectFlags form the raw block of the save record,
+    // written and read by name; the pin count and the draw links among them
+    // are not saved. The flags, the pin count and the draw links sit beside
+    // the position because every walk over the lists reads them: a visit
+    // then touches few cache lines.
     uint8_t Type = 0;                // current type 0..179
     int32_t Id = 0;                  // unique id, 1 or more
     int32_t DrawKey = 0;             // screen-depth key of the DrawList
     WorldPos WorldPosition{-1, -1, -1};  // 1/1024 map units
     HexPos HexPosition{-1, -1, -1};
+    uint32_t ObjectFlags = 0;
+    int32_t RefCount = 0;            // not saved
+    BaseObject* DrawNext = nullptr;  // not saved; DrawList links, the other lists link through StaticObject
+    BaseObject* DrawPrev = nullptr;  // not saved
     WorldPos Anchor{-1, -1, -1};     // where the object was last placed
     uint8_t State = 0;               // 0..28, index of the type's animation record
     uint8_t ActionRepeats = 0;
@@ -124,11 +132,7 @@ public:
     int32_t SequenceLength = -1;
     uint8_t StatusCode = 255;
     int32_t CreationClock = 0;
-    uint32_t ObjectFlags = 0;
     // Not saved.
-    int32_t RefCount = 0;
-    BaseObject* DrawNext = nullptr;  // DrawList links; the other lists link through StaticObject
-    BaseObject* DrawPrev = nullptr;
     int32_t PrevScreenPos[3] = {};
     int32_t ScreenPos[3] = {};
     int32_t BoundingBox[4] = {};     // kept across resets

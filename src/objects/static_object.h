@@ -56,7 +56,10 @@ public:
     ObjectRef SecondTarget{this};     // building to fetch from, drop-off, nest
     ObjectRef MakeWayObject{this};
     ObjectRef Occupants[kOccupantSlots];  // the first Capacity slots of the type are used
-    // The fields from InnateStrength to ScenarioTag form the saved field block.
+    // The fields from InnateStrength to ScenarioTag form the saved field
+    // block, but for the list links and list flags, which are not saved:
+    // they sit beside the damage, owner and status that every walk over the
+    // lists reads, so that a visit touches few cache lines.
     uint8_t InnateStrength = 0;
     uint8_t InnateSpeed = 0;
     uint8_t InnateSmarts = 0;
@@ -88,6 +91,14 @@ public:
     uint8_t ConditionTimer = 0;
     int32_t AssigneeCount = 0;
     uint32_t StatusFlags = kStResetMark;
+    int32_t Job = 0;
+    BaseObject* SectorNext = nullptr;
+    BaseObject* ObjectListNext = nullptr;
+    BaseObject* ObjectListPrev = nullptr;
+    BaseObject* PlayerListNext = nullptr;   // also the DeletedObjectList
+    BaseObject* PlayerListPrev = nullptr;
+    uint8_t InObjectList = 0;
+    uint8_t InPlayerList = 0;
     HexDirection AuxDirection = NoStepDirection();
     int32_t AuxCounter = 0;                 // the amount of the latest hit
     uint8_t AttackRating = 0;
@@ -106,7 +117,6 @@ public:
     uint8_t ActionState = 0;
     uint8_t CurrentAction = 0;
     uint8_t ControlGroup = 0;
-    int32_t Job = 0;
     int32_t ScenarioTag = 0;
     // Not saved.
     int8_t OverlayAge[kOverlaySlots];       // 0..39, -1 free
@@ -115,13 +125,6 @@ public:
     uint8_t OverlayCursor = 0;
     uint8_t Selected = 0;
     uint8_t SecondSelection = 0;
-    BaseObject* SectorNext = nullptr;
-    BaseObject* ObjectListNext = nullptr;
-    BaseObject* ObjectListPrev = nullptr;
-    BaseObject* PlayerListNext = nullptr;   // also the DeletedObjectList
-    BaseObject* PlayerListPrev = nullptr;
-    uint8_t InObjectList = 0;
-    uint8_t InPlayerList = 0;
     // 64 sample points over the sprite where flames or rage are drawn; both
     // words all ones: every point.
     uint32_t OverlayMask[2] = {0xffffffffu, 0xffffffffu};
