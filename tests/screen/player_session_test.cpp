@@ -574,7 +574,10 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     ExpectNoStartUpLines(game1, "08_in_game", Rect{200, view.top + 2, 440, 72}, 20);
 
     // Drag-select over the whole view: the own units gain selection marks,
-    // which show where they are.
+    // which show where they are. The side bar's selection page lies below
+    // its tabs: a title line, then the unit's figures and buttons.
+    const Rect page{layout.sideBar.left, layout.sideBar.top + 160, layout.sideBar.right, layout.sideBar.bottom - 40};
+    const Rect title{page.left, page.top, page.right, page.top + 40};
     const Frame calm = driver.Grab();
     const Rect dragBox = Without(view, 24);
     driver.Drag(dragBox.left, dragBox.top, dragBox.right, dragBox.bottom);
@@ -585,7 +588,11 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         units.erase(std::remove_if(units.begin(), units.end(),
                                    [&](const Rect& r) { return r.Contains(pointer.left + 4, pointer.top + 4); }),
                     units.end());
-        return !units.empty() && f.ChangedShare(calm, layout.sideBar) > 0.02;
+        // A picture taken before the release is handled still shows the
+        // drag's box and the page before: the selection has happened once
+        // the units wear their marks and the page's title has changed.
+        return !units.empty() && f.ChangedShare(calm, layout.sideBar) > 0.02 &&
+               FindSelectionMarks(f, view).size() >= 2 && f.ChangedShare(calm, title) > 0.01;
     });
     std::printf("[screen] 09_drag_selected: %zu marked places in the view\n", units.size());
     ASSERT_FALSE(units.empty()) << "a drag over the view selected nothing";
@@ -608,11 +615,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     // the huts and pass in front of buildings: the click goes where a mark
     // shows a unit now, the one farthest from the other marks first. When it
     // took a building (a mark as wide as the building) or found the unit gone,
-    // the player drags over the people again and clicks the next one. The
-    // side bar's selection page lies below its tabs: a title line, then the
-    // unit's figures and buttons.
-    const Rect page{layout.sideBar.left, layout.sideBar.top + 160, layout.sideBar.right, layout.sideBar.bottom - 40};
-    const Rect title{page.left, page.top, page.right, page.top + 40};
+    // the player drags over the people again and clicks the next one.
     std::vector<Rect> left;
     Frame single;
     int oneX = -1, oneY = -1;
