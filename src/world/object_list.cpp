@@ -143,16 +143,23 @@ int64_t BlockOf(const BaseObject* o)
 }
 
 // A list's objects by the block of hexes each stood on when last noted, each
-// with a number of the list's choosing. The nodes live in a pool of their
-// own, apart from the objects, so that they do not scatter the objects that
-// the lists walk. Only searched; what a search finds is put in list order by
-// its list, so the order of the blocks never reaches the simulation.
+// with a number of the list's choosing, kept beside the object in its block
+// so that a search reads the numbers without a look-up per object. The nodes
+// live in a pool of their own, apart from the objects, so that they do not
+// scatter the objects that the lists walk. Only searched; what a search finds
+// is put in list order by its list, so the order of the blocks never reaches
+// the simulation.
 class HexBlocks {
 public:
+    struct Slot {
+        int64_t rank;
+        BaseObject* object;
+    };
+
     void Join(BaseObject* object, int64_t rank = 0)
     {
         const int64_t key = BlockOf(object);
-        byBlock_[key].push_back(object);
+        byBlock_[key].push_back(Slot{rank, object});
         entries_[object] = Entry{key, rank};
     }
 
@@ -160,8 +167,8 @@ public:
     {
         const auto at = entries_.find(object);
         if (at == entries_.end()) return;
-        std::pmr::vector<BaseObject*>& block = byBlock_[at->second.block];
-        const auto it = std::find(block.begin(), block.end(), object);
+        std::pmr::vector<Slot>& block = byBlock_[at->second.block];
+        const auto it = FindSlot(block, object);
         if (it != block.end()) {
             *it = block.back();
             block.pop_back();
@@ -191,13 +198,17 @@ public:
 
     void SetRank(const BaseObject* object, int64_t rank)
     {
-        if (const auto at = entries_.find(object); at != entries_.end()) at->second.rank = rank;
+        const auto at = entries_.find(object);
+        if (at == entries_.end()) return;
+        at->second.rank = rank;
+        std::pmr::vector<Slot>& block = byBlock_[at->second.block];
+        if (const auto it = FindSlot(block, object); it != block.end()) it->rank = rank;
     }
 
     // Every held object whose hex lies in the square of `reach` around the
-    // hex, in no particular order; false when the square leaves the
-    // coordinates (nothing can be found there).
-    bool Gather(int32_t col, int32_t row, int32_t reach, std::vector<BaseObject*>& out) const
+    // hex, with its number, in no particular order; false when the square
+    // leaves the coordinates (nothing can be found there).
+    bool Gather(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out) const
     {
         out.clear();
         if (reach < 0) return false;
@@ -208,9 +219,9 @@ public:
             for (int32_t br = int32_t(r0) >> kBlockShift; br <= int32_t(r1) >> kBlockShift; ++br) {
                 const auto block = byBlock_.find(BlockKey(bc, br));
                 if (block == byBlock_.end()) continue;
-                for (BaseObject* o : block->second) {
-                    const int32_t oc = o->HexPosition.col, orow = o->HexPosition.row;
-                    if (oc >= c0 && oc <= c1 && orow >= r0 && orow <= r1) out.push_back(o);
+                for (const Slot& slot : block->second) {
+                    const int32_t oc = slot.object->HexPosition.col, orow = slot.object->HexPosition.row;
+                    if (oc >= c0 && oc <= c1 && orow >= r0 && orow <= r1) out.push_back(slot);
                 }
             }
         }
@@ -228,14 +239,23 @@ private:
         int64_t block;
         int64_t rank;
     };
+
+    static std::pmr::vector<Slot>::iterator FindSlot(std::pmr::vector<Slot>& block, const BaseObject* object)
+    {
+        return std::find_if(block.begin(), block.end(), [object](const Slot& s) { return s.object == object; });
+    }
+
     std::pmr::unsynchronized_pool_resource pool_;
-    std::pmr::unordered_map<int64_t, std::pmr::vector<BaseObject*>> byBlock_{&pool_};
+    std::pmr::unordered_map<int64_t, std::pmr::vector<Slot>> byBlock_{&pool_};
     std::pmr::unordered_map<const BaseObject*, Entry> entries_{&pool_};
 };
 
 }  // namespace
 
-struct ObjectList::Blocks : HexBlocks {};
+struct ObjectList::Blocks : HexBlocks {
+    // What a search found, kept between searches so that none allocates.
+    std::vector<HexBlocks::Slot> found;
+};
 
 ObjectList::ObjectList(const DrawList* drawList) : drawList_(drawList), blocks_(std::make_unique<Blocks>()) {}
 ObjectList::~ObjectList() = default;
@@ -354,7 +374,9 @@ void ObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, std::vecto
         for (BaseObject* o = First(); o; o = Next(o)) out.push_back(o);
         return;
     }
-    blocks_->Gather(col, row, reach, out);
+    std::vector<HexBlocks::Slot>& found = blocks_->found;
+    blocks_->Gather(col, row, reach, found);
+    for (const HexBlocks::Slot& slot : found) out.push_back(slot.object);
     std::sort(out.begin(), out.end(), [](const BaseObject* a, const BaseObject* b) { return Precedes(a, b); });
 }
 
@@ -365,6 +387,8 @@ void ObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, std::vecto
 // list is numbered afresh.
 struct PlayerObjectList::Index {
     HexBlocks blocks;
+    // What a search found, kept between searches so that none allocates.
+    std::vector<HexBlocks::Slot> found;
 };
 
 namespace {
@@ -417,17 +441,12 @@ void PlayerObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, std:
         for (BaseObject* o = ends_.first; o; o = PlayerLinks::Next(o)) out.push_back(o);
         return;
     }
-    const HexBlocks& blocks = index_->blocks;
-    if (!blocks.Gather(col, row, reach, out) || out.size() < 2) return;
-    std::vector<std::pair<int64_t, BaseObject*>> ranked;
-    ranked.reserve(out.size());
-    for (BaseObject* o : out) {
-        int64_t rank = 0;
-        blocks.RankOf(o, rank);
-        ranked.emplace_back(rank, o);
-    }
-    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < ranked.size(); ++i) out[i] = ranked[i].second;
+    std::vector<HexBlocks::Slot>& found = index_->found;
+    if (!index_->blocks.Gather(col, row, reach, found)) return;
+    // The numbers grow along the list.
+    std::sort(found.begin(), found.end(), [](const HexBlocks::Slot& a, const HexBlocks::Slot& b) { return a.rank < b.rank; });
+    out.reserve(found.size());
+    for (const HexBlocks::Slot& slot : found) out.push_back(slot.object);
 }
 
 void PlayerObjectList::Normalize() { NormalizeEnds<PlayerLinks>(ends_); }

@@ -267,6 +267,53 @@ TEST_P(PlacementIndexTest, FindsWhatTheWalkFindsThroughDeathsMovesOwnersAndALoad
     EXPECT_GT(answers, 0);
 }
 
+// A player list numbers its objects with room between neighbours. Objects
+// that change hands one after another into the same gap (each, by its id,
+// right in front of the same neighbour) halve the room every time until none
+// is left and the whole list is numbered afresh, several times over here;
+// the blocks must hand out the list's order all the same.
+TEST_F(MapWorldTest, PlayerListBlocksKeepTheListOrderWhenTheListIsNumberedAfresh)
+{
+    gs = std::make_unique<Gamestate>();
+    SetGamestate(gs.get());
+    gs->Create();
+    std::mt19937 rng{77};
+    const int32_t centre = map->width / 2;
+    auto spot = [&] { return HexPos(centre - 12 + int32_t(rng() % 25), centre - 12 + int32_t(rng() % 25), 0); };
+    BaseObject* low = gs->CreateObject(0, 2, HexToWorld(spot()), false);
+    std::vector<BaseObject*> movers;
+    for (int i = 0; i < 100; ++i)
+        if (BaseObject* o = gs->CreateObject(i % 2, 1, HexToWorld(spot()), false)) movers.push_back(o);
+    BaseObject* high = gs->CreateObject(1, 2, HexToWorld(spot()), false);
+    ASSERT_TRUE(low && high);
+    ASSERT_GE(movers.size(), 70u);
+
+    const PlayerObjectList& players = *gs->GetPlayerList(2);
+    std::vector<BaseObject*> found;
+    auto expectListOrder = [&](size_t moved) {
+        for (int i = 0; i < 40; ++i) {
+            const HexPos at = spot();
+            const int32_t reach = int32_t(rng() % 16);
+            players.CollectNear(at.col, at.row, reach, found);
+            ASSERT_EQ(found, WalkNear(players, at.col, at.row, reach))
+                << moved << " moved; near " << at.col << "," << at.row << " within " << reach;
+        }
+    };
+    // Newest first, so each goes in between the one before and the oldest.
+    for (size_t i = movers.size(); i-- > 0;) {
+        movers[i]->SetOwner(2);
+        ASSERT_EQ(players.Next(movers[i]), low);
+        if (i % 8 == 0) expectListOrder(movers.size() - i);
+    }
+    // Some of them move about the blocks and two go back to their old owner.
+    for (size_t i = 0; i < movers.size(); i += 3)
+        movers[i]->SetHexPosition(centre - 12 + int32_t(rng() % 25), centre - 12 + int32_t(rng() % 25), 0);
+    movers[5]->SetOwner(1);
+    movers[40]->SetOwner(1);
+    expectListOrder(movers.size());
+    EXPECT_EQ(players.Count(), int32_t(movers.size()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Worlds, PlacementIndexTest,
     ::testing::Values(
