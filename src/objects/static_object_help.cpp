@@ -114,12 +114,16 @@ void StaticObject::CallForHelp(BaseObject* attacker)
 
     const bool computer = IsComputerControlled();
     const int32_t attackerValue = Rating(attacker->GetTargetValue());
+    const bool attackerFlies = FliesHigh(*attacker);
+    const bool attackerEnraged = attacker->IsEnraged();
     int32_t count = 0;
     // Nobody 31 hexes or more from the attacker comes, so only the friends
-    // near it are asked, in the order of the list; every test before the
+    // near it are asked, in the order of the list. Every test before the
     // count is free of side effects, so the friends who come are the same
-    // as a walk over the whole list finds.
-    std::vector<BaseObject*> near;
+    // as a walk over the whole list finds, and the tests run cheapest and
+    // most often failing first: most friends near a fight are busy with a
+    // foe of their own and stay with it.
+    thread_local std::vector<BaseObject*> near;
     list->CollectNear(attacker->HexPosition.col, attacker->HexPosition.row, kHelpReach, near);
     for (BaseObject* o : near) {
         const int32_t w = Distance(*o, *attacker);
@@ -128,38 +132,41 @@ void StaticObject::CallForHelp(BaseObject* attacker)
         auto* c = static_cast<StaticObject*>(o);
         if (c->IsGarrisoned() || c->IsEnraged() || c->IsPlayerOrdered()) continue;
         if (computer && Job == JobId::Hunt && c->GetJob() != JobId::Hunt) continue;
-        if (c->ShouldAvoidTarget(attacker)) continue;
         // Who can fight what: flyers only flyers, siege engines and melee
         // fighters nothing in the air, melee fighters no enraged foe.
-        if (c->GetMovementClass() == 16 && !FliesHigh(*attacker)) continue;
-        if ((c->Type == ObjectTypeId::Catapult || c->Type == ObjectTypeId::JavelinThrower || c->Type == ObjectTypeId::RockIdol) && FliesHigh(*attacker))
+        if (c->GetMovementClass() == 16 && !attackerFlies) continue;
+        if ((c->Type == ObjectTypeId::Catapult || c->Type == ObjectTypeId::JavelinThrower || c->Type == ObjectTypeId::RockIdol) && attackerFlies)
             continue;
-        if (c->GetAttackRange() <= 1 && (FliesHigh(*attacker) || attacker->IsEnraged())) continue;
+        if (c->GetAttackRange() <= 1 && (attackerFlies || attackerEnraged)) continue;
         if (c != this) {
             const int32_t radius = HelpRadius(c->GetJob(), computer);
             if (radius < 0 || Distance(*c, *this) > radius) continue;
         }
-        const int32_t d = c->ComputeDamage(attacker, 1);
-        if (d == 0) continue;
         BaseObject* enemy = c->SecondLink;
         if (!enemy || enemy->Type == ObjectTypeId::Raft) enemy = c->AttackTarget;
+        // A fighter busy with a foe changes only for a better one.
+        const bool busy = enemy != attacker && enemy && Rating(enemy->GetTargetValue()) >= 1;
+        bool attackerInRange = false, enemyInRange = false;
+        int32_t e = 0;
+        if (busy) {
+            if (attackerValue <= 0) continue;
+            attackerInRange = c->IsInAttackRange(attacker, 0);
+            enemyInRange = c->IsInAttackRange(enemy, 0);
+            e = Distance(*c, *enemy);
+            if (enemyInRange && !attackerInRange) continue;
+            if (!enemyInRange && !attackerInRange && e < w) continue;
+        }
+        if (c->ShouldAvoidTarget(attacker)) continue;
+        const int32_t d = c->ComputeDamage(attacker, 1);
+        if (d == 0) continue;
         if (attacker->Type == ObjectTypeId::Shark && !c->IsInAttackRange(attacker, 0)) continue;
         if (enemy == attacker) {
             ++count;
             continue;
         }
-        if (enemy && Rating(enemy->GetTargetValue()) >= 1) {
-            // A fighter busy with a foe changes only for a better one.
-            if (attackerValue <= 0) continue;
-            const bool attackerInRange = c->IsInAttackRange(attacker, 0);
-            const bool enemyInRange = c->IsInAttackRange(enemy, 0);
-            const int32_t e = Distance(*c, *enemy);
-            if (enemyInRange && !attackerInRange) continue;
-            if (!enemyInRange && !attackerInRange && e < w) continue;
-            if (enemyInRange && attackerInRange &&
-                d * attackerValue - 2 * w < Rating(enemy->GetTargetValue()) * c->ComputeDamage(enemy, 1) - 2 * e)
-                continue;
-        }
+        if (busy && enemyInRange && attackerInRange &&
+            d * attackerValue - 2 * w < Rating(enemy->GetTargetValue()) * c->ComputeDamage(enemy, 1) - 2 * e)
+            continue;
         c->SetStatusFlag(kStNeedsNewTask | kStTaskFlag28, true);
         c->SecondLink = attacker;
         if (++count > quota) break;
