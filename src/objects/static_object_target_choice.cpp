@@ -135,9 +135,10 @@ void StaticObject::ChooseNextTask()
         if (!c || c == this || Owner < 0 || c->GetOwner() < 0) return;
         const int32_t away = c->DistanceToCell3D(HexPosition.col, HexPosition.row, HexPosition.level);
         if (!isAnswer && away > reach) return;
+        // The tests up to the friend test only leave the object out, so the
+        // dear one, whether to avoid it, comes last.
         if (c->IsLost(false) || c->IsPetrified()) return;
         if (human && special && !IsFootprintExploredByOwner(c)) return;
-        if (!human && ShouldAvoidTarget(c)) return;
         if (c->GetDamage() >= int32_t(c->GetStrength(false)) * 10) return;
         const uint8_t theirClass = c->GetMovementClass();
         if (moveClass == 14 &&
@@ -145,6 +146,7 @@ void StaticObject::ChooseNextTask()
             return;
         if (moveClass == 16 && !IsFlyerClass(theirClass)) return;
         if (Owner == 0 && (!c->IsAnimateObject() || c->GetCategory() == ObjectCategory::Carver)) return;
+        if (!human && ShouldAvoidTarget(c)) return;
         if (IsFriendly(c)) {
             friendly += StrengthOf(*c);
             return;
