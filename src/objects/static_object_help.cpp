@@ -21,8 +21,10 @@ namespace {
 
 constexpr uint32_t kQuestRule = 1u << 0;
 constexpr int32_t kSharkRange = 12;
-// Beyond the farthest hex from which a friend answers a call for help.
-constexpr int32_t kHelpReach = 31;
+// The farthest a friend may stand from the attacker and still answer a call
+// for help, in hex steps; a step changes the column or the row by at most
+// one, so the search box of this reach holds every friend that can answer.
+constexpr int32_t kHelpReach = 30;
 
 // Flyers and gliders: what melee fighters and siege engines cannot reach.
 bool FliesHigh(BaseObject& o)
@@ -117,8 +119,8 @@ void StaticObject::CallForHelp(BaseObject* attacker)
     const bool attackerFlies = FliesHigh(*attacker);
     const bool attackerEnraged = attacker->IsEnraged();
     int32_t count = 0;
-    // Nobody 31 hexes or more from the attacker comes, so only the friends
-    // near it are asked, in the order of the list. Every test before the
+    // Nobody farther than kHelpReach from the attacker comes, so only the
+    // friends near it are asked, in the order of the list. Every test before the
     // count is free of side effects, so the friends who come are the same
     // as a walk over the whole list finds, and the tests run cheapest and
     // most often failing first: most friends near a fight are busy with a
@@ -127,7 +129,7 @@ void StaticObject::CallForHelp(BaseObject* attacker)
     list->CollectNear(attacker->HexPosition.col, attacker->HexPosition.row, kHelpReach, near);
     for (BaseObject* o : near) {
         const int32_t w = Distance(*o, *attacker);
-        if (w >= 31) continue;
+        if (w > kHelpReach) continue;
         if (!o->IsAnimateObject()) continue;
         auto* c = static_cast<StaticObject*>(o);
         if (c->IsGarrisoned() || c->IsEnraged() || c->IsPlayerOrdered()) continue;
