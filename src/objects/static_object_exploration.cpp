@@ -21,9 +21,14 @@ void ExploreRings(StaticObject& o, bool includeSpecial, bool rimOnly)
     const HexPos at = o.HexPosition;
     const int32_t sight = o.GetThrowRange();
     const int32_t first = rimOnly ? (sight > 0 ? sight - 1 : 0) : 0;
+    // Most of a moving unit's rim is already explored: such a hex is passed
+    // over here, as ExploreHex would pass it over.
+    const uint32_t bit = 1u << (player - 1);
     for (int32_t k = first; k <= int32_t(o.GetThrowRange()); ++k)
-        ststep::ForEachRingCell(at.col, at.row, k, k,
-                                [&](int32_t col, int32_t row, int32_t) { map->ExploreHex(col, row, player, false); });
+        ststep::ForEachRingCell(at.col, at.row, k, k, [&](int32_t col, int32_t row, int32_t) {
+            const HexCell* cell = map->GetCell(col, row);
+            if (cell && (cell->ExploredMask() & bit) == 0) map->ExploreHex(col, row, player, false);
+        });
 }
 
 }  // namespace
