@@ -93,25 +93,31 @@ public:
 
     // ---- Record (reset values in ResetFields) ------------------------------
     ObjectRef Vehicle{this};          // raft or other vehicle ridden
+    // Saved, as the block below; read by nearly every update, so kept
+    // together on as few cache lines as they fit: the vehicle above, the
+    // flag words, the launch tick, the turn and the leg of the step under way.
+    uint32_t EffectFlags = kEffectFlagsReset;
+    uint32_t MobileFlags = 0;
+    uint32_t WorkFlags = 0;
+    uint32_t FlightFlags = 0;
+    int32_t LaunchTick = 0;               // tick of a delayed launch
+    uint8_t TurnState = 0;
+    int32_t LegTime = 0;
+    int32_t LegStart = 0;
     ObjectRef AssignedObject{this};    // counted in that object's AssigneeCount
     // Saved block.
-    int32_t LegTime = 0;
     int32_t TimeToImpact = -1;
-    int32_t LegStart = 0;
     int32_t WalkRate = 0;
     int32_t WalkPeriod = 0;
     uint8_t WalkCycleFlag = 0;
     uint8_t SpareByte = 255;
     int32_t SpareWord = 0;
     int32_t EffectStart = 0;
-    uint32_t EffectFlags = kEffectFlagsReset;
     WorldPos LaunchStart{-1, -1, -1};
     int32_t FlightScratch = 0;
     int32_t Gravity = 0;               // gravity of the type
     int32_t FlightDeadline = 0;
-    int32_t LaunchTick = 0;               // tick of a delayed launch
     int32_t FlightSpell = 0;
-    uint32_t FlightFlags = 0;
     int32_t VelocityX = 0;
     int32_t VelocityY = 0;
     int32_t VelocityZ = 0;
@@ -124,9 +130,7 @@ public:
     int32_t SearchCooldown = 10;            // ticks until the next route search
     uint8_t ReplanFlag = 1;
     uint8_t SideStepCount = 0;
-    uint8_t TurnState = 0;
     int32_t StayStart = 0;
-    uint32_t MobileFlags = 0;
     HexPos PostPosition{0, 0, 0};           // the post the object keeps to
     HexPos Waypoints[kWaypointCount];
     int32_t WaypointIndex = -1;
@@ -140,7 +144,6 @@ public:
     int32_t PracticeStart = 0;
     uint8_t SpareByte2 = 0;
     int32_t TaskArgument = -1;
-    uint32_t WorkFlags = 0;
     // Not saved.
     uint8_t RouteStep = 255;
     uint32_t RouteRecord[kRouteWords] = {};         // 50 entries of two 3-bit values, 5 per word

@@ -15,12 +15,19 @@ void ExploreRings(StaticObject& o, bool includeSpecial, bool rimOnly)
 {
     HexMap* map = GetHexMap();
     if (!map || o.IsLost(false) || (!includeSpecial && IsSpecialStructureType(o.Type))) return;
+    // Exploring a hex changes nobody's owner, and only players 1..8 explore.
+    const int32_t player = o.GetOwner();
+    if (player < 1 || player > 8) return;
     const HexPos at = o.HexPosition;
     const int32_t sight = o.GetThrowRange();
     const int32_t first = rimOnly ? (sight > 0 ? sight - 1 : 0) : 0;
+    // Most of a moving unit's rim is already explored: such a hex is passed
+    // over here, as ExploreHex would pass it over.
+    const uint32_t bit = 1u << (player - 1);
     for (int32_t k = first; k <= int32_t(o.GetThrowRange()); ++k)
         ststep::ForEachRingCell(at.col, at.row, k, k, [&](int32_t col, int32_t row, int32_t) {
-            map->ExploreHex(col, row, o.GetOwner(), false);
+            const HexCell* cell = map->GetCell(col, row);
+            if (cell && (cell->ExploredMask() & bit) == 0) map->ExploreHex(col, row, player, false);
         });
 }
 

@@ -100,13 +100,17 @@ bool StaticObject::CanBeSelected(bool requireOnScreen, bool strict)
 
 bool StaticObject::CanTakeOrders(bool requireOnScreen)
 {
+    // Outside select mode only the local player's objects take orders. Asked
+    // first, as every other answer is then no: the tribes count every object
+    // each tick, and the other tests read fields the count does not need.
+    const bool selectMode = GetInterfaceLink().SelectMode();
+    const Gamestate* state = GetGamestate();
+    if (!selectMode && (!state || LastOwner != state->localPlayer)) return false;
     if (!CanBeSelected(requireOnScreen, false)) return false;
     if (Type == ObjectTypeId::Signpost || Type == ObjectTypeId::BeeSwarm) return false;
-    if (GetInterfaceLink().SelectMode()) return true;
+    if (selectMode) return true;
     if (IsGarrisoned() && !IsOnStructure() && !(TaskTarget && TaskTarget->GetCategory() == ObjectCategory::Temple))
         return false;
-    const Gamestate* state = GetGamestate();
-    if (!state || LastOwner != state->localPlayer) return false;
     if (IsStructureCategory(GetCategory()) && GetMovementClass() < 7 && Type != ObjectTypeId::RockIdol) return false;
     if (Type == ObjectTypeId::Raft && OccupantCount != 0) return false;
     return true;
@@ -152,11 +156,12 @@ BaseObject* StaticObject::RequestMakeWay(int32_t column, int32_t row, int32_t ki
         for (int32_t dy = -1; dy <= 1; ++dy) {
             for (BaseObject* o = map->NextObjectInSector(nullptr, column, row, dx, dy); o;
                  o = map->NextObjectInSector(o, column, row, dx, dy)) {
-                if (o == this || o->GetMovementClass() <= 6 || o->Type == ObjectTypeId::Signpost ||
-                    o->Type == ObjectTypeId::MarkerPost)
-                    continue;
+                // Only movers close enough are asked; the distance is the
+                // cheaper test, so it comes before the movement class.
+                if (o == this || o->Type == ObjectTypeId::Signpost || o->Type == ObjectTypeId::MarkerPost) continue;
                 const int32_t distance = HexDistance(column, row, o->HexPosition.col, o->HexPosition.row);
-                if (distance < reach + int32_t(o->GetFootprintRadius()) && AskToMakeWay(o, kind, this)) accepted = o;
+                if (distance >= reach + int32_t(o->GetFootprintRadius()) || o->GetMovementClass() <= 6) continue;
+                if (AskToMakeWay(o, kind, this)) accepted = o;
             }
         }
     }

@@ -78,14 +78,21 @@ bool StaticObject::IsNearPoison() { return IsNearSupply(*this, ToUnderlying(Obje
 int32_t StaticObject::GetMedicineNearby()
 {
     if (IsEnraged()) return 0;
+    constexpr int32_t cistern = ToUnderlying(ObjectTypeId::MedicineCistern);
+    constexpr uint8_t bucket = ToUnderlying(ItemKind::MedicineBucket);
     int32_t level = 0;
-    // The object's own bucket counts: its distance to itself is 0.
+    // The object's own bucket counts: its distance to itself is 0. The level
+    // is the best source in reach, whatever the order they are met in, so
+    // the cheap look at what a neighbour is comes before the distance.
     ForEachNearby(*this, [&](BaseObject* c) {
-        if (level == 2 || !WithinReach(*this, *c)) return;
-        if (IsServingCistern(*c, ToUnderlying(ObjectTypeId::MedicineCistern))) level = 2;
-        else if (level == 0 && IsFriendlyCarrier(*this, *c, ToUnderlying(ItemKind::MedicineBucket))) level = 1;
+        if (level == 2) return;
+        if (IsServingCistern(*c, cistern)) {
+            if (WithinReach(*this, *c)) level = 2;
+        } else if (level == 0 && IsFriendlyCarrier(*this, *c, bucket) && WithinReach(*this, *c)) {
+            level = 1;
+        }
     });
-    if (level == 0 && BucketLiesNear(*this, ToUnderlying(ItemKind::MedicineBucket))) level = 1;
+    if (level == 0 && BucketLiesNear(*this, bucket)) level = 1;
     return level;
 }
 

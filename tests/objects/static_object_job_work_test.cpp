@@ -185,6 +185,13 @@ TEST_F(JobWorkTest, ExplorationCoversTheSightDiscAndItsRim)
     scout->ExploreRim(false);
     EXPECT_EQ(count(4), 12 + 18);
     EXPECT_FALSE(map.IsExploredBy(60, 60, 4));
+    // What the players either side of it have explored is no help to it.
+    for (int32_t i = 0; i < map.hexCount; ++i) map.cells[i].SetExploredMask((1u << 2) | (1u << 4));
+    scout->Smarts = 2;
+    scout->ExploreAround(false);
+    EXPECT_EQ(count(4), 19);
+    EXPECT_EQ(count(3), map.hexCount);
+    EXPECT_EQ(count(5), map.hexCount);
 
     // A raft explores nothing unless asked explicitly.
     Flood(20, 20);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "object_world_fixture.h"
+#include "world/interface_link.h"
 
 using namespace objworld;
 using testtypes::kMan;
@@ -268,6 +269,42 @@ TEST_F(JobsTest, StructuresServeTheRightUnits)
         StaticObject* s = Make<StaticObject>(c.structureType, 1, HexPos(80, 80, 0), true);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->CanBeUsedBy(c.unitType, c.owner, c.item), c.usable);
+    }
+}
+
+// Who takes orders: outside select mode only the local player's objects
+// (player 1 here), and not while garrisoned; in select mode any object that
+// can be selected, whoever owns it.
+TEST_F(JobsTest, OnlyTheLocalPlayersFreeObjectsTakeOrdersOutsideSelectMode)
+{
+    struct Selecting : InterfaceLink {
+        bool SelectMode() override { return true; }
+    };
+    struct Case {
+        const char* name;
+        int owner;
+        bool garrisoned;
+        bool selectMode;
+        bool expected;
+    };
+    const std::vector<Case> cases = {
+        {"the local player's unit", 1, false, false, true},
+        {"another player's unit", 2, false, false, false},
+        {"a wild unit", 0, false, false, false},
+        {"the local player's garrisoned unit", 1, true, false, false},
+        {"another player's unit in select mode", 2, false, true, true},
+        {"another player's garrisoned unit in select mode", 2, true, true, false},
+        {"an ownerless unit in select mode", -1, false, true, false},
+    };
+    Selecting selecting;
+    int column = 10;
+    for (const Case& c : cases) {
+        AnimateObject* u = Unit(kMan, c.owner, HexPos(column += 4, 90, 0));
+        ASSERT_NE(u, nullptr) << c.name;
+        u->SetGarrisoned(c.garrisoned);
+        SetInterfaceLink(c.selectMode ? &selecting : nullptr);
+        EXPECT_EQ(u->CanTakeOrders(false), c.expected) << c.name;
+        SetInterfaceLink(nullptr);
     }
 }
 

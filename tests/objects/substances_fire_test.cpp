@@ -9,6 +9,7 @@
 #include "map/ground_type.h"
 #include "object_world_fixture.h"
 #include "objects/item_kind.h"
+#include "objects/object_state.h"
 
 using namespace objworld;
 using testtypes::kHut;
@@ -133,6 +134,58 @@ TEST_F(SubstanceTest, MedicineLevels)
     ASSERT_NE(v, nullptr);
     Cell(21, 20).SetItemBits(kMedicineBucket);
     EXPECT_EQ(v->GetMedicineNearby(), 1);
+}
+
+// Medicine counts only from sources within reach (3D distance under 2): a
+// filled, standing cistern gives 2, a carrier of the unit's own player 1.
+// One row per situation, each on ground of its own; every source lies in
+// the sectors the unit looks through, so only the rules decide.
+TEST_F(SubstanceTest, MedicineComesOnlyFromSourcesInReach)
+{
+    enum Source { FilledCistern, EmptyCistern, WreckedCistern, FriendlyCarrier, EnemyCarrier };
+    struct Placed {
+        Source source;
+        int columnsAway;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Placed> sources;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"a filled cistern beside it", {{FilledCistern, 1}}, 2},
+        {"a filled cistern two hexes off", {{FilledCistern, 2}}, 0},
+        {"an empty cistern beside it", {{EmptyCistern, 1}}, 0},
+        {"a wrecked cistern beside it", {{WreckedCistern, 1}}, 0},
+        {"a friendly carrier beside it", {{FriendlyCarrier, 1}}, 1},
+        {"a friendly carrier two hexes off", {{FriendlyCarrier, 2}}, 0},
+        {"an enemy carrier beside it", {{EnemyCarrier, 1}}, 0},
+        {"a carrier near, a cistern far", {{FriendlyCarrier, 1}, {FilledCistern, 2}}, 1},
+        {"a cistern far, a carrier near", {{FilledCistern, -2}, {FriendlyCarrier, 1}}, 1},
+        {"an empty cistern and a carrier near", {{EmptyCistern, -1}, {FriendlyCarrier, 1}}, 1},
+        {"a carrier then a cistern, both near", {{FriendlyCarrier, -1}, {FilledCistern, 1}}, 2},
+    };
+    int row = 10;
+    for (const Case& c : cases) {
+        row += 8;
+        // Column 22 is inside its sector, so two hexes either way stay in the
+        // sectors next to it.
+        Probe* u = Unit(2, HexPos(22, row));
+        ASSERT_NE(u, nullptr) << c.name;
+        for (const Placed& p : c.sources) {
+            const HexPos at(22 + p.columnsAway, row);
+            switch (p.source) {
+            case FilledCistern: ASSERT_NE(Cistern(kMedicineCistern, at, 2), nullptr) << c.name; break;
+            case EmptyCistern: ASSERT_NE(Cistern(kMedicineCistern, at, 0), nullptr) << c.name; break;
+            case WreckedCistern:
+                ASSERT_NE(Cistern(kMedicineCistern, at, 2, ToUnderlying(ObjectState::Wrecked)), nullptr) << c.name;
+                break;
+            case FriendlyCarrier: ASSERT_NE(Unit(2, at, kMedicineBucket), nullptr) << c.name; break;
+            case EnemyCarrier: ASSERT_NE(Unit(3, at, kMedicineBucket), nullptr) << c.name; break;
+            }
+        }
+        EXPECT_EQ(u->GetMedicineNearby(), c.expected) << c.name;
+    }
 }
 
 // The fire rules for a unit: one row per situation, each on ground of its
