@@ -235,7 +235,31 @@ private:
 
 }  // namespace
 
-struct ObjectList::Blocks : HexBlocks {};
+// The blocks, and every object of the list in one array (in the order of
+// joining, each leaving one filled by the last), with each one's place in it.
+struct ObjectList::Blocks : HexBlocks {
+    std::vector<BaseObject*> all;
+    std::unordered_map<const BaseObject*, size_t> slotOf;
+
+    void JoinAll(BaseObject* object)
+    {
+        slotOf[object] = all.size();
+        all.push_back(object);
+    }
+
+    void LeaveAll(const BaseObject* object)
+    {
+        const auto at = slotOf.find(object);
+        if (at == slotOf.end()) return;
+        const size_t slot = at->second;
+        slotOf.erase(at);
+        if (slot + 1 != all.size()) {
+            all[slot] = all.back();
+            slotOf[all[slot]] = slot;
+        }
+        all.pop_back();
+    }
+};
 
 ObjectList::ObjectList(const DrawList* drawList) : drawList_(drawList), blocks_(std::make_unique<Blocks>()) {}
 ObjectList::~ObjectList() = default;
@@ -309,6 +333,8 @@ void ObjectList::Clear()
     for (BaseObject*& first : groupFirst_) first = nullptr;
     byId_.clear();
     blocks_->Clear();
+    blocks_->all.clear();
+    blocks_->slotOf.clear();
 }
 
 bool ObjectList::Precedes(const BaseObject* a, const BaseObject* b)
@@ -341,9 +367,19 @@ BaseObject* ObjectList::Walk(int32_t id) const
     return nullptr;
 }
 
-void ObjectList::JoinBlock(BaseObject* object) { blocks_->Join(object); }
+void ObjectList::JoinBlock(BaseObject* object)
+{
+    blocks_->Join(object);
+    blocks_->JoinAll(object);
+}
 
-void ObjectList::LeaveBlock(const BaseObject* object) { blocks_->Leave(object); }
+void ObjectList::LeaveBlock(const BaseObject* object)
+{
+    blocks_->Leave(object);
+    blocks_->LeaveAll(object);
+}
+
+const std::vector<BaseObject*>& ObjectList::InAnyOrder() const { return blocks_->all; }
 
 void ObjectList::NoteMoved(const BaseObject* object) { blocks_->NoteMoved(object); }
 

@@ -90,6 +90,12 @@ public:
     // the blocks to.
     void SetCollectEveryObject(bool on) { collectEvery_ = on; }
 
+    // Every object of the list, each once, in no particular order (it changes
+    // as objects join and leave): for a walk whose answer does not depend on
+    // the order, which reads the objects without chasing the list's links.
+    // Valid until an object joins or leaves.
+    const std::vector<BaseObject*>& InAnyOrder() const;
+
 private:
     // The walk that Find answers for: used when two objects share an id.
     BaseObject* Walk(int32_t id) const;

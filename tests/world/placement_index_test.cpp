@@ -120,6 +120,17 @@ protected:
         }
         ExpectPlayerListsAnswerAsTheWalk();
         ExpectCallsForHelpAnswerAsTheWalk();
+        ExpectWorldArrayHoldsTheList();
+    }
+
+    // The object list's array holds each of its objects once.
+    void ExpectWorldArrayHoldsTheList()
+    {
+        std::vector<BaseObject*> walked, held = gs->objectList->InAnyOrder();
+        for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o)) walked.push_back(o);
+        std::sort(walked.begin(), walked.end());
+        std::sort(held.begin(), held.end());
+        ASSERT_EQ(held, walked);
     }
 
     void ExpectPlayerListsAnswerAsTheWalk()
