@@ -401,6 +401,60 @@ void ObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, std::vecto
 // list is numbered afresh.
 struct PlayerObjectList::Index {
     HexBlocks blocks;
+
+    // The objects by the type each had when it joined or last changed type,
+    // each type's by its number along the list (the blocks' number), so in
+    // list order; and which types have objects.
+    struct Ranked {
+        int64_t rank;
+        BaseObject* object;
+    };
+    std::vector<Ranked> byType[256];
+    uint64_t present[4] = {};
+    std::unordered_map<const BaseObject*, uint8_t> typeOf;
+
+    // Calls f(type, objects) for each type that has objects, lowest first.
+    template <class F>
+    void ForEachType(F f) const
+    {
+        for (int32_t word = 0; word < 4; ++word)
+            for (uint64_t bits = present[word]; bits != 0; bits &= bits - 1) {
+                const int32_t type = word * 64 + __builtin_ctzll(bits);
+                f(type, byType[type]);
+            }
+    }
+
+    void JoinType(BaseObject* object)
+    {
+        int64_t rank = 0;
+        blocks.RankOf(object, rank);
+        const uint8_t type = object->Type;
+        typeOf[object] = type;
+        std::vector<Ranked>& of = byType[type];
+        const auto at = std::upper_bound(of.begin(), of.end(), rank,
+                                         [](int64_t r, const Ranked& e) { return r < e.rank; });
+        of.insert(at, Ranked{rank, object});
+        present[type >> 6] |= uint64_t(1) << (type & 63);
+    }
+
+    void LeaveType(const BaseObject* object)
+    {
+        const auto at = typeOf.find(object);
+        if (at == typeOf.end()) return;
+        const uint8_t type = at->second;
+        std::vector<Ranked>& of = byType[type];
+        const auto it = std::find_if(of.begin(), of.end(), [object](const Ranked& e) { return e.object == object; });
+        if (it != of.end()) of.erase(it);
+        if (of.empty()) present[type >> 6] &= ~(uint64_t(1) << (type & 63));
+        typeOf.erase(at);
+    }
+
+    void ClearTypes()
+    {
+        for (std::vector<Ranked>& of : byType) of.clear();
+        std::fill(std::begin(present), std::end(present), uint64_t(0));
+        typeOf.clear();
+    }
 };
 
 namespace {
@@ -435,12 +489,75 @@ void PlayerObjectList::Enter(BaseObject* object)
         renumber = prev || next;
     }
     blocks.Join(object, rank);
-    if (!renumber) return;
-    int64_t r = INT64_MIN / 2;
-    for (BaseObject* o = ends_.first; o; o = PlayerLinks::Next(o), r += kRankGap) blocks.SetRank(o, r);
+    if (renumber) Renumber();
+    else index_->JoinType(object);
 }
 
-void PlayerObjectList::Leave(const BaseObject* object) { index_->blocks.Leave(object); }
+void PlayerObjectList::Renumber()
+{
+    // The numbers change, so the objects by type are filed again, in list
+    // order.
+    index_->ClearTypes();
+    int64_t r = INT64_MIN / 2;
+    for (BaseObject* o = ends_.first; o; o = PlayerLinks::Next(o), r += kRankGap) {
+        if (!index_->blocks.Holds(o)) continue;
+        index_->blocks.SetRank(o, r);
+        index_->JoinType(o);
+    }
+}
+
+void PlayerObjectList::Leave(const BaseObject* object)
+{
+    index_->blocks.Leave(object);
+    index_->LeaveType(object);
+}
+
+void PlayerObjectList::NoteTypeChanged(const BaseObject* object)
+{
+    const auto at = index_->typeOf.find(object);
+    if (at == index_->typeOf.end() || at->second == object->Type) return;
+    index_->LeaveType(object);
+    index_->JoinType(const_cast<BaseObject*>(object));
+}
+
+void PlayerObjectList::CollectOfTypes(TypeFilter keep, const void* context, std::vector<BaseObject*>& out) const
+{
+    out.clear();
+    if (collectEvery_) {
+        for (BaseObject* o = ends_.first; o; o = PlayerLinks::Next(o))
+            if (keep(o->Type, context)) out.push_back(o);
+        return;
+    }
+    // The kept types' objects, each type's in list order; more than one
+    // type are put in list order by their numbers.
+    const std::vector<Index::Ranked>* kept[256];
+    int32_t keptCount = 0;
+    size_t total = 0;
+    index_->ForEachType([&](int32_t type, const std::vector<Index::Ranked>& of) {
+        if (!keep(type, context)) return;
+        kept[keptCount++] = &of;
+        total += of.size();
+    });
+    out.reserve(total);
+    if (keptCount == 1) {
+        for (const Index::Ranked& e : *kept[0]) out.push_back(e.object);
+        return;
+    }
+    if (keptCount == 0) return;
+    static thread_local std::vector<Index::Ranked> merged;
+    merged.clear();
+    for (int32_t i = 0; i < keptCount; ++i) merged.insert(merged.end(), kept[i]->begin(), kept[i]->end());
+    std::sort(merged.begin(), merged.end(), [](const Index::Ranked& a, const Index::Ranked& b) { return a.rank < b.rank; });
+    for (const Index::Ranked& e : merged) out.push_back(e.object);
+}
+
+void NotePlayerListTypeChanged(const BaseObject* object)
+{
+    const Gamestate* state = GetGamestate();
+    if (!state || !object) return;
+    for (int32_t slot = 0; slot < kPlayerSlots; ++slot)
+        if (PlayerObjectList* list = state->GetPlayerList(slot)) list->NoteTypeChanged(object);
+}
 
 bool PlayerObjectList::Holds(const BaseObject* object) const { return object && index_->blocks.Holds(object); }
 
@@ -549,6 +666,7 @@ void PlayerObjectList::Clear()
     }
     ends_ = ListEnds{};
     index_->blocks.Clear();
+    index_->ClearTypes();
 }
 
 // ---- DeletedObjectList ----
