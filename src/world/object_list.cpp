@@ -236,27 +236,17 @@ private:
 }  // namespace
 
 // The blocks, and every object of the list in one array (in the order of
-// joining, each leaving one filled by the last), with each one's place in it.
+// joining, each leaving one filled by the last). An object that leaves is
+// looked for from the newest end, where the objects that come and go soon
+// are.
 struct ObjectList::Blocks : HexBlocks {
     std::vector<BaseObject*> all;
-    std::unordered_map<const BaseObject*, size_t> slotOf;
-
-    void JoinAll(BaseObject* object)
-    {
-        slotOf[object] = all.size();
-        all.push_back(object);
-    }
 
     void LeaveAll(const BaseObject* object)
     {
-        const auto at = slotOf.find(object);
-        if (at == slotOf.end()) return;
-        const size_t slot = at->second;
-        slotOf.erase(at);
-        if (slot + 1 != all.size()) {
-            all[slot] = all.back();
-            slotOf[all[slot]] = slot;
-        }
+        const auto it = std::find(all.rbegin(), all.rend(), object);
+        if (it == all.rend()) return;
+        *it = all.back();
         all.pop_back();
     }
 };
@@ -328,13 +318,12 @@ bool ObjectList::Unlink(BaseObject* object)
 void ObjectList::Clear()
 {
     Normalize();
+    blocks_->all.clear();
     while (ends_.first) Unlink(ends_.first);
     ends_ = ListEnds{};
     for (BaseObject*& first : groupFirst_) first = nullptr;
     byId_.clear();
     blocks_->Clear();
-    blocks_->all.clear();
-    blocks_->slotOf.clear();
 }
 
 bool ObjectList::Precedes(const BaseObject* a, const BaseObject* b)
@@ -370,7 +359,7 @@ BaseObject* ObjectList::Walk(int32_t id) const
 void ObjectList::JoinBlock(BaseObject* object)
 {
     blocks_->Join(object);
-    blocks_->JoinAll(object);
+    blocks_->all.push_back(object);
 }
 
 void ObjectList::LeaveBlock(const BaseObject* object)
@@ -402,16 +391,16 @@ void ObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, std::vecto
 struct PlayerObjectList::Index {
     HexBlocks blocks;
 
-    // The objects by the type each had when it joined or last changed type,
-    // each type's by its number along the list (the blocks' number), so in
-    // list order; and which types have objects.
+    // The objects by type, each type's by its number along the list (the
+    // blocks' number), so in list order; and which types have objects. An
+    // object is filed under the type it had when it joined or last changed
+    // type, which is its type but while a change is being noted.
     struct Ranked {
         int64_t rank;
         BaseObject* object;
     };
     std::vector<Ranked> byType[256];
     uint64_t present[4] = {};
-    std::unordered_map<const BaseObject*, uint8_t> typeOf;
 
     // Calls f(type, objects) for each type that has objects, lowest first.
     template <class F>
@@ -429,7 +418,6 @@ struct PlayerObjectList::Index {
         int64_t rank = 0;
         blocks.RankOf(object, rank);
         const uint8_t type = object->Type;
-        typeOf[object] = type;
         std::vector<Ranked>& of = byType[type];
         const auto at = std::upper_bound(of.begin(), of.end(), rank,
                                          [](int64_t r, const Ranked& e) { return r < e.rank; });
@@ -437,23 +425,35 @@ struct PlayerObjectList::Index {
         present[type >> 6] |= uint64_t(1) << (type & 63);
     }
 
-    void LeaveType(const BaseObject* object)
+    // Takes the object out of the type it is filed under, looked for first
+    // under its type; false when it is under none.
+    bool LeaveType(const BaseObject* object)
     {
-        const auto at = typeOf.find(object);
-        if (at == typeOf.end()) return;
-        const uint8_t type = at->second;
-        std::vector<Ranked>& of = byType[type];
-        const auto it = std::find_if(of.begin(), of.end(), [object](const Ranked& e) { return e.object == object; });
-        if (it != of.end()) of.erase(it);
-        if (of.empty()) present[type >> 6] &= ~(uint64_t(1) << (type & 63));
-        typeOf.erase(at);
+        const auto takeFrom = [&](int32_t type) {
+            std::vector<Ranked>& of = byType[type];
+            const auto it = std::find_if(of.begin(), of.end(), [object](const Ranked& e) { return e.object == object; });
+            if (it == of.end()) return false;
+            of.erase(it);
+            if (of.empty()) present[type >> 6] &= ~(uint64_t(1) << (type & 63));
+            return true;
+        };
+        if (takeFrom(object->Type)) return true;
+        for (int32_t type = 0; type < 256; ++type)
+            if (type != object->Type && !byType[type].empty() && takeFrom(type)) return true;
+        return false;
+    }
+
+    // Whether the object is filed under its type.
+    bool FiledUnderItsType(const BaseObject* object) const
+    {
+        const std::vector<Ranked>& of = byType[object->Type];
+        return std::any_of(of.begin(), of.end(), [object](const Ranked& e) { return e.object == object; });
     }
 
     void ClearTypes()
     {
         for (std::vector<Ranked>& of : byType) of.clear();
         std::fill(std::begin(present), std::end(present), uint64_t(0));
-        typeOf.clear();
     }
 };
 
@@ -514,8 +514,7 @@ void PlayerObjectList::Leave(const BaseObject* object)
 
 void PlayerObjectList::NoteTypeChanged(const BaseObject* object)
 {
-    const auto at = index_->typeOf.find(object);
-    if (at == index_->typeOf.end() || at->second == object->Type) return;
+    if (!object || !index_->blocks.Holds(object) || index_->FiledUnderItsType(object)) return;
     index_->LeaveType(object);
     index_->JoinType(const_cast<BaseObject*>(object));
 }
