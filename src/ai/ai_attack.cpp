@@ -98,9 +98,14 @@ BaseObject* AiPlayer::ChooseTarget(bool weighted)
     if (!gs || !home) return nullptr;
     BaseObject* winner = nullptr;
     int32_t best = weighted ? 100000000 : 0;
+    // Only a human opponent's objects are candidates: with none in the game
+    // the walk could find nothing.
+    bool anyHumanOpponent = false;
+    for (int32_t p = 1; p <= 8; ++p)
+        if (p != playerSlot && gs->humanPlayer[p]) anyHumanOpponent = true;
     // Objects flagged deleted are left out, as a pin would refuse them; the
     // walk frees nothing, so the others need no pin.
-    for (BaseObject* o = ai::NextInWorld(nullptr); o; o = ai::NextInWorld(o)) {
+    for (BaseObject* o = anyHumanOpponent ? ai::NextInWorld(nullptr) : nullptr; o; o = ai::NextInWorld(o)) {
         if (o->HasObjectFlag(kObjDeleted)) continue;
         const int32_t owner = o->GetOwner();
         const bool candidate = owner >= 1 && owner <= 8 && owner != playerSlot && gs->humanPlayer[owner] && o->Type < 100;

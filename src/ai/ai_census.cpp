@@ -12,6 +12,7 @@
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
+#include "world/object_list.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -308,7 +309,11 @@ void AiPlayer::AssessThreats()
     const int32_t size = map->sizeCode;
     // The walk frees nothing and runs on the game thread alone, so the
     // objects need no pin while they are examined. The cheap tests go first.
-    for (BaseObject* o = ai::NextInWorld(nullptr); o; o = ai::NextInWorld(o)) {
+    // Each object adds to its owner's sums alone, so the order of the walk
+    // cannot change them: the objects come from the list's array, which
+    // does not wait on one object's link to reach the next.
+    static const std::vector<BaseObject*> kNone;
+    for (BaseObject* o : gs->objectList ? gs->objectList->InAnyOrder() : kNone) {
         const int32_t owner = o->GetOwner();
         if (owner == playerSlot || owner < 0 || owner > 8) continue;
         if (!ai::ExploredOn(*map, o->HexPosition.col, o->HexPosition.row, playerSlot) || o->GetMovementClass() < 7)

@@ -14,6 +14,7 @@
 #include "objects/object_category.h"
 #include "objects/ritual_id.h"
 #include "world/gamestate.h"
+#include "world/object_list.h"
 #include "world/tribe.h"
 
 namespace {
@@ -156,22 +157,48 @@ bool AiPlayer::CastRitual(int32_t r)
 void AiPlayer::RestoreBreedingSexes()
 {
     if (ai::MagicOnlyScenario()) return;
+    Gamestate* gs = ai::State();
+    // The warrior is the last of the player's armed males in the object
+    // list's order, the shaman the last of its women with the Fetish out of
+    // their huts or else the first in one. The members come from the list's
+    // array, in no order, and the list's order is ObjectList::Precedes;
+    // should two of them share group and id, which are in neither order,
+    // the walk along the list decides.
     BaseObject* warrior = nullptr;
-    BaseObject* shaman = nullptr;
+    BaseObject* firstShaman = nullptr;
+    BaseObject* lastShamanOut = nullptr;
     bool plainMale = false, plainFemale = false;
-    for (BaseObject* o = ai::NextInWorld(nullptr); o; o = ai::NextInWorld(o)) {
-        if (o->GetOwner() != playerSlot || !ai::IsMember(o)) continue;
+    bool unordered = false;
+    const auto later = [&unordered](BaseObject* a, BaseObject* b) {
+        if (ObjectList::Precedes(b, a)) return true;
+        if (a != b && !ObjectList::Precedes(a, b)) unordered = true;
+        return false;
+    };
+    const auto visit = [&](BaseObject* o, bool inListOrder) {
+        if (o->GetOwner() != playerSlot || !ai::IsMember(o)) return;
         const int32_t t = o->Type;
         const int32_t k = ai::Item(o);
         const bool male = t == 0 || t == 3;
         const bool saurian = t == 10;
-        if ((male || saurian) && ai::IsShield(k)) warrior = o;
-        if ((saurian || IsFemaleType(t)) && ai::IsFetish(k) && (!shaman || !ai::InHut(o))) shaman = o;
-        if (!ai::InHut(o)) {
+        const bool inHut = ai::InHut(o);
+        if ((male || saurian) && ai::IsShield(k) && (inListOrder || !warrior || later(o, warrior))) warrior = o;
+        if ((saurian || IsFemaleType(t)) && ai::IsFetish(k)) {
+            if (!firstShaman || (!inListOrder && later(firstShaman, o))) firstShaman = o;
+            if (!inHut && (inListOrder || !lastShamanOut || later(o, lastShamanOut))) lastShamanOut = o;
+        }
+        if (!inHut) {
             if ((male && !ai::IsShield(k)) || (saurian && !ai::IsShield(k) && !ai::IsFetish(k))) plainMale = true;
             if (IsFemaleType(t) && !ai::IsFetish(k)) plainFemale = true;
         }
+    };
+    if (gs && gs->objectList) {
+        for (BaseObject* o : gs->objectList->InAnyOrder()) visit(o, false);
+        if (unordered) {
+            warrior = firstShaman = lastShamanOut = nullptr;
+            for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o)) visit(o, true);
+        }
     }
+    BaseObject* shaman = lastShamanOut ? lastShamanOut : firstShaman;
     if (race == 3 && (plainMale || plainFemale)) plainMale = plainFemale = true;
     CommandSender& sender = ai::Sender();
     if (!plainMale && warrior)

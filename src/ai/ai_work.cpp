@@ -2,6 +2,7 @@
 // resource hex for gatherers or the building that takes what they carry, and
 // the breeders of the best statistics.
 #include <cstdlib>
+#include <vector>
 
 #include "ai/ai_player.h"
 #include "ai/ai_world.h"
@@ -14,6 +15,8 @@
 #include "objects/job_id.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
 #include "world/shell_link.h"
 
 namespace {
@@ -123,10 +126,16 @@ void AiPlayer::StartGuardJob(BaseObject* unit)
 
 BaseObject* AiPlayer::FindNearestOwnOfType(BaseObject* unit, int32_t type) const
 {
+    Gamestate* gs = ai::State();
+    PlayerObjectList* list = gs ? gs->GetPlayerList(playerSlot) : nullptr;
+    if (!list) return nullptr;
+    // The objects of the type, in list order, from the list's index by type.
+    static thread_local std::vector<BaseObject*> ofType;
+    list->CollectOfTypes([](int32_t t, const void* wanted) { return t == *static_cast<const int32_t*>(wanted); }, &type,
+                         ofType);
     BaseObject* best = nullptr;
     uint32_t bestDistance = UINT32_MAX;
-    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
-        if (o->Type != type) continue;
+    for (BaseObject* o : ofType) {
         const uint32_t d = uint32_t(ai::Distance(unit, o));
         if (d < bestDistance) {
             bestDistance = d;

@@ -113,7 +113,9 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
     const uint8_t category = record ? record->Category : 0;
 
     CreationType = uint8_t(type);
+    const uint8_t before = Type;
     Type = uint8_t(type);
+    if (Type != before) NotePlayerListTypeChanged(this);
     if (category == ObjectCategory::Effect || type == ObjectTypeId::Signpost) unchecked = true;
 
     // Companion sprites only follow their holder on screen.

@@ -10,6 +10,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "world/object_list.h"
 
 namespace {
 
@@ -162,7 +163,9 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
     LinkedObject = nullptr;
     SecondLink = nullptr;
 
+    const uint8_t before = Type;
     Type = file.U8();
+    if (Type != before) NotePlayerListTypeChanged(this);
     file.Skip(3);
     Id = file.I32();
     DrawKey = file.I32();

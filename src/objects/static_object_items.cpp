@@ -14,6 +14,7 @@
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/display_link.h"
+#include "world/object_list.h"
 #include "world/sound_link.h"
 
 namespace {
@@ -96,7 +97,9 @@ void StaticObject::SetItem(uint8_t item)
     };
     noteMaterial();
     if (LastOwner >= 0) CarriedItem = item;
+    const uint8_t before = Type;
     Type = ShownType();
+    if (Type != before) NotePlayerListTypeChanged(this);
     SetAttackTarget(attack);
     Images[0] = -1;
     GetState(true);

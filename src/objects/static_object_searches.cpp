@@ -12,6 +12,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
+#include "objects/object_type_table.h"
 #include "objects/static_object.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
@@ -55,8 +56,49 @@ bool Usable(StaticObject& searcher, BaseObject* c)
     return true;
 }
 
-// The nearest object of the owner's list that passes `accept`, the first in
-// list order among equals.
+// The category of a type, 0 for one outside the table (as an object of it
+// answers).
+uint8_t CategoryOfType(int32_t type)
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    return table && ObjectTypeTable::IsValidType(type) ? table->Type(type).Category : 0;
+}
+
+bool IsTheType(int32_t type, const void* wanted) { return type == *static_cast<const int32_t*>(wanted); }
+bool IsOfCategory(int32_t type, const void* category) { return CategoryOfType(type) == *static_cast<const int32_t*>(category); }
+bool IsStructureType(int32_t type, const void*) { return IsStructureCategory(CategoryOfType(type)); }
+
+// The objects of the owner's list whose type `keep` accepts, in list order:
+// the only ones the searches' tests can pass, and the tests read nothing
+// but the object, so leaving the rest out changes no answer. One array for
+// every search of the game thread; a search asks for no other search.
+const std::vector<BaseObject*>& Candidates(StaticObject& searcher, PlayerObjectList::TypeFilter keep, const void* context)
+{
+    static thread_local std::vector<BaseObject*> found;
+    found.clear();
+    if (PlayerObjectList* list = OwnList(searcher.GetOwner())) list->CollectOfTypes(keep, context, found);
+    return found;
+}
+
+// The nearest object of the owner's list of the types `keep` accepts that
+// passes `accept`, the first in list order among equals.
+template <class Accept>
+BaseObject* Nearest(StaticObject& searcher, PlayerObjectList::TypeFilter keep, const void* context, Accept accept)
+{
+    BaseObject* best = nullptr;
+    int32_t bestDistance = kFarAway;
+    for (BaseObject* c : Candidates(searcher, keep, context)) {
+        if (!accept(c)) continue;
+        const int32_t d = Distance(searcher, *c);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    return best;
+}
+
+// The same for every object of the owner's list.
 template <class Accept>
 BaseObject* Nearest(StaticObject& searcher, Accept accept)
 {
@@ -117,7 +159,7 @@ BaseObject* StaticObject::FindOwnBuilding(int32_t category)
         default: return nullptr;
         }
     }
-    BaseObject* found = Nearest(*this, [&](BaseObject* c) {
+    BaseObject* found = Nearest(*this, IsOfCategory, &category, [&](BaseObject* c) {
         const ObjectType* type = c->TypeRecord();
         return type && type->Category == category && Usable(*this, c);
     });
@@ -131,14 +173,14 @@ BaseObject* StaticObject::FindNearestOwnWithJob(int32_t job)
 
 BaseObject* StaticObject::FindNearestDamagedStructure()
 {
-    return Nearest(*this, [&](BaseObject* c) {
+    return Nearest(*this, IsStructureType, nullptr, [&](BaseObject* c) {
         return IsStructureCategory(c->GetCategory()) && c->GetDamage() > 0 && Standing(*c);
     });
 }
 
 BaseObject* StaticObject::FindNearestOwnOfType(int32_t type, int32_t readyToMate)
 {
-    BaseObject* found = Nearest(*this, [&](BaseObject* c) {
+    BaseObject* found = Nearest(*this, IsTheType, &type, [&](BaseObject* c) {
         if (c->Type != type || !Usable(*this, c)) return false;
         if (readyToMate && !c->CanBreed()) return false;
         return !(c->Type == 80 && c->GetItem() == ItemKind::None);  // a Rock Shrine is of use only with its item
@@ -157,10 +199,9 @@ BaseObject* StaticObject::FindMate()
     case 10: return this;  // a Saurian breeds alone
     default: return nullptr;
     }
-    PlayerObjectList* list = OwnList(GetOwner());
     BaseObject* best = nullptr;
     int32_t bestScore = -1000000;
-    for (BaseObject* c = list ? list->Next(nullptr) : nullptr; c; c = list->Next(c)) {
+    for (BaseObject* c : Candidates(*this, IsTheType, &mateType)) {
         if (c == this || c->Type != mateType || IsUnreachableObject(c)) continue;
         if (c->IsMating() && c->GetTarget() != this) continue;
         if (!c->CanBreed()) continue;

@@ -9,6 +9,7 @@
 #include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
+#include "world/object_list.h"
 
 namespace {
 
@@ -170,6 +171,7 @@ void StaticObject::SetCorpseAge(int32_t v)
     const ObjectTypeTable* table = GetObjectTypeTable();
     if (table && ObjectTypeTable::IsValidType(CreationType)) {
         const ObjectType& created = table->Type(CreationType);
+        const uint8_t before = Type;
         uint8_t t = CreationType;
         if (GetCategory() < ObjectCategory::Raft) {
             // A creature: a woman with the Fetish is a shaman, remains take the
@@ -186,6 +188,7 @@ void StaticObject::SetCorpseAge(int32_t v)
         } else {
             Type = CreationType;
         }
+        if (Type != before) NotePlayerListTypeChanged(this);
     }
     GetState(true);
 }

@@ -252,9 +252,22 @@ private:
 
 }  // namespace
 
+// The blocks, and every object of the list in one array (in the order of
+// joining, each leaving one filled by the last). An object that leaves is
+// looked for from the newest end, where the objects that come and go soon
+// are.
 struct ObjectList::Blocks : HexBlocks {
     // What a search found, kept between searches so that none allocates.
     std::vector<HexBlocks::Slot> found;
+    std::vector<BaseObject*> all;
+
+    void LeaveAll(const BaseObject* object)
+    {
+        const auto it = std::find(all.rbegin(), all.rend(), object);
+        if (it == all.rend()) return;
+        *it = all.back();
+        all.pop_back();
+    }
 };
 
 ObjectList::ObjectList(const DrawList* drawList) : drawList_(drawList), blocks_(std::make_unique<Blocks>()) {}
@@ -324,6 +337,7 @@ bool ObjectList::Unlink(BaseObject* object)
 void ObjectList::Clear()
 {
     Normalize();
+    blocks_->all.clear();
     while (ends_.first) Unlink(ends_.first);
     ends_ = ListEnds{};
     for (BaseObject*& first : groupFirst_) first = nullptr;
@@ -361,9 +375,19 @@ BaseObject* ObjectList::Walk(int32_t id) const
     return nullptr;
 }
 
-void ObjectList::JoinBlock(BaseObject* object) { blocks_->Join(object); }
+void ObjectList::JoinBlock(BaseObject* object)
+{
+    blocks_->Join(object);
+    blocks_->all.push_back(object);
+}
 
-void ObjectList::LeaveBlock(const BaseObject* object) { blocks_->Leave(object); }
+void ObjectList::LeaveBlock(const BaseObject* object)
+{
+    blocks_->Leave(object);
+    blocks_->LeaveAll(object);
+}
+
+const std::vector<BaseObject*>& ObjectList::InAnyOrder() const { return blocks_->all; }
 
 void ObjectList::NoteMoved(const BaseObject* object) { blocks_->NoteMoved(object); }
 
@@ -389,6 +413,71 @@ struct PlayerObjectList::Index {
     HexBlocks blocks;
     // What a search found, kept between searches so that none allocates.
     std::vector<HexBlocks::Slot> found;
+
+    // The objects by type, each type's by its number along the list (the
+    // blocks' number), so in list order; and which types have objects. An
+    // object is filed under the type it had when it joined or last changed
+    // type, which is its type but while a change is being noted.
+    struct Ranked {
+        int64_t rank;
+        BaseObject* object;
+    };
+    std::vector<Ranked> byType[256];
+    uint64_t present[4] = {};
+
+    // Calls f(type, objects) for each type that has objects, lowest first.
+    template <class F>
+    void ForEachType(F f) const
+    {
+        for (int32_t word = 0; word < 4; ++word)
+            for (uint64_t bits = present[word]; bits != 0; bits &= bits - 1) {
+                const int32_t type = word * 64 + __builtin_ctzll(bits);
+                f(type, byType[type]);
+            }
+    }
+
+    void JoinType(BaseObject* object)
+    {
+        int64_t rank = 0;
+        blocks.RankOf(object, rank);
+        const uint8_t type = object->Type;
+        std::vector<Ranked>& of = byType[type];
+        const auto at = std::upper_bound(of.begin(), of.end(), rank,
+                                         [](int64_t r, const Ranked& e) { return r < e.rank; });
+        of.insert(at, Ranked{rank, object});
+        present[type >> 6] |= uint64_t(1) << (type & 63);
+    }
+
+    // Takes the object out of the type it is filed under, looked for first
+    // under its type; false when it is under none.
+    bool LeaveType(const BaseObject* object)
+    {
+        const auto takeFrom = [&](int32_t type) {
+            std::vector<Ranked>& of = byType[type];
+            const auto it = std::find_if(of.begin(), of.end(), [object](const Ranked& e) { return e.object == object; });
+            if (it == of.end()) return false;
+            of.erase(it);
+            if (of.empty()) present[type >> 6] &= ~(uint64_t(1) << (type & 63));
+            return true;
+        };
+        if (takeFrom(object->Type)) return true;
+        for (int32_t type = 0; type < 256; ++type)
+            if (type != object->Type && !byType[type].empty() && takeFrom(type)) return true;
+        return false;
+    }
+
+    // Whether the object is filed under its type.
+    bool FiledUnderItsType(const BaseObject* object) const
+    {
+        const std::vector<Ranked>& of = byType[object->Type];
+        return std::any_of(of.begin(), of.end(), [object](const Ranked& e) { return e.object == object; });
+    }
+
+    void ClearTypes()
+    {
+        for (std::vector<Ranked>& of : byType) of.clear();
+        std::fill(std::begin(present), std::end(present), uint64_t(0));
+    }
 };
 
 namespace {
@@ -423,12 +512,74 @@ void PlayerObjectList::Enter(BaseObject* object)
         renumber = prev || next;
     }
     blocks.Join(object, rank);
-    if (!renumber) return;
-    int64_t r = INT64_MIN / 2;
-    for (BaseObject* o = ends_.first; o; o = PlayerLinks::Next(o), r += kRankGap) blocks.SetRank(o, r);
+    if (renumber) Renumber();
+    else index_->JoinType(object);
 }
 
-void PlayerObjectList::Leave(const BaseObject* object) { index_->blocks.Leave(object); }
+void PlayerObjectList::Renumber()
+{
+    // The numbers change, so the objects by type are filed again, in list
+    // order.
+    index_->ClearTypes();
+    int64_t r = INT64_MIN / 2;
+    for (BaseObject* o = ends_.first; o; o = PlayerLinks::Next(o), r += kRankGap) {
+        if (!index_->blocks.Holds(o)) continue;
+        index_->blocks.SetRank(o, r);
+        index_->JoinType(o);
+    }
+}
+
+void PlayerObjectList::Leave(const BaseObject* object)
+{
+    index_->blocks.Leave(object);
+    index_->LeaveType(object);
+}
+
+void PlayerObjectList::NoteTypeChanged(const BaseObject* object)
+{
+    if (!object || !index_->blocks.Holds(object) || index_->FiledUnderItsType(object)) return;
+    index_->LeaveType(object);
+    index_->JoinType(const_cast<BaseObject*>(object));
+}
+
+void PlayerObjectList::CollectOfTypes(TypeFilter keep, const void* context, std::vector<BaseObject*>& out) const
+{
+    out.clear();
+    if (collectEvery_) {
+        for (BaseObject* o = ends_.first; o; o = PlayerLinks::Next(o))
+            if (keep(o->Type, context)) out.push_back(o);
+        return;
+    }
+    // The kept types' objects, each type's in list order; more than one
+    // type are put in list order by their numbers.
+    const std::vector<Index::Ranked>* kept[256];
+    int32_t keptCount = 0;
+    size_t total = 0;
+    index_->ForEachType([&](int32_t type, const std::vector<Index::Ranked>& of) {
+        if (!keep(type, context)) return;
+        kept[keptCount++] = &of;
+        total += of.size();
+    });
+    out.reserve(total);
+    if (keptCount == 1) {
+        for (const Index::Ranked& e : *kept[0]) out.push_back(e.object);
+        return;
+    }
+    if (keptCount == 0) return;
+    static thread_local std::vector<Index::Ranked> merged;
+    merged.clear();
+    for (int32_t i = 0; i < keptCount; ++i) merged.insert(merged.end(), kept[i]->begin(), kept[i]->end());
+    std::sort(merged.begin(), merged.end(), [](const Index::Ranked& a, const Index::Ranked& b) { return a.rank < b.rank; });
+    for (const Index::Ranked& e : merged) out.push_back(e.object);
+}
+
+void NotePlayerListTypeChanged(const BaseObject* object)
+{
+    const Gamestate* state = GetGamestate();
+    if (!state || !object) return;
+    for (int32_t slot = 0; slot < kPlayerSlots; ++slot)
+        if (PlayerObjectList* list = state->GetPlayerList(slot)) list->NoteTypeChanged(object);
+}
 
 bool PlayerObjectList::Holds(const BaseObject* object) const { return object && index_->blocks.Holds(object); }
 
@@ -532,6 +683,7 @@ void PlayerObjectList::Clear()
     }
     ends_ = ListEnds{};
     index_->blocks.Clear();
+    index_->ClearTypes();
 }
 
 // ---- DeletedObjectList ----

@@ -90,6 +90,12 @@ public:
     // the blocks to.
     void SetCollectEveryObject(bool on) { collectEvery_ = on; }
 
+    // Every object of the list, each once, in no particular order (it changes
+    // as objects join and leave): for a walk whose answer does not depend on
+    // the order, which reads the objects without chasing the list's links.
+    // Valid until an object joins or leaves.
+    const std::vector<BaseObject*>& InAnyOrder() const;
+
 private:
     // The walk that Find answers for: used when two objects share an id.
     BaseObject* Walk(int32_t id) const;
@@ -153,11 +159,22 @@ public:
     void NoteMoved(const BaseObject* object);
     // With `on`, CollectNear answers every object of the list, as the walk
     // from the first object that it replaces: the tests' reference.
+    // CollectOfTypes then walks the list as well.
     void SetCollectEveryObject(bool on) { collectEvery_ = on; }
+
+    // Every object of the list whose type `keep(type, context)` accepts, in
+    // list order, into `out` (cleared first). Found through the list's
+    // objects by type, so it costs the objects of the accepted types, and
+    // `keep` is asked only about the types the list holds.
+    using TypeFilter = bool (*)(int32_t type, const void* context);
+    void CollectOfTypes(TypeFilter keep, const void* context, std::vector<BaseObject*>& out) const;
+    // A listed object changed its type; any other object is ignored.
+    void NoteTypeChanged(const BaseObject* object);
 
 private:
     void Enter(BaseObject* object);
     void Leave(const BaseObject* object);
+    void Renumber();
 
     const DrawList* drawList_;
     ListEnds ends_;
@@ -168,6 +185,10 @@ private:
     std::unique_ptr<Index> index_;
     bool collectEvery_ = false;
 };
+
+// An object's type changed: the player list that holds it (of the game
+// state's) files it under the new type.
+void NotePlayerListTypeChanged(const BaseObject* object);
 
 // Shares the player links: an object is never in a player list and here.
 // Whether the object belongs at the back of its player's list: structures

@@ -3,7 +3,13 @@
 // and rituals, each checked as the exact commands it sends.
 #include "ai_fixture.h"
 
+#include <algorithm>
+#include <random>
+
 #include "files/scenario_rules.h"
+#include "objects/item_kind.h"
+#include "objects/ritual_id.h"
+#include "world/object_list.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -319,5 +325,107 @@ TEST_F(AiOrdersTest, TempleIsRaisedWhenThereAreMoreShamansThanTemplesServe)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].rfind("spell 8 -1 ", 0), 0u) << sent[0];
 }
+
+// Worlds of armed males and women with the Fetish (so both are restored),
+// some or all at home, whose order in the object list differs from the
+// order they joined it: the warrior is the last armed male along the list,
+// the shaman the last woman with the Fetish out of her hut, else the first
+// one in a hut.
+struct SexWorld {
+    const char* name;
+    uint32_t seed;
+    int32_t members;
+    int32_t atHomeInThree;  // of every three members, how many rest at home
+    bool twins;             // the warrior has a twin of the same group and id
+};
+
+class AiSexRestoreTest : public AiOrdersTest, public ::testing::WithParamInterface<SexWorld> {
+protected:
+    static uint32_t GroupOf(const BaseObject* o) { return (o->ObjectFlags & kObjUpdateGroupMask) >> kObjUpdateGroupShift; }
+
+    // The walk along the list.
+    void Walk(BaseObject*& warrior, BaseObject*& shaman) const
+    {
+        warrior = shaman = nullptr;
+        for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o)) {
+            if (o->GetOwner() != 2) continue;
+            const int32_t t = o->Type;
+            const bool female = t == 1 || t == 2 || t == 4 || t == 5 || t == 11;
+            if ((t == 0 || t == 3 || t == 10) && IsShieldWeaponItem(o->GetItem())) warrior = o;
+            if ((t == 10 || female) && IsFetishItem(o->GetItem()) && (!shaman || !o->IsGarrisoned())) shaman = o;
+        }
+    }
+};
+
+TEST_P(AiSexRestoreTest, TheWarriorAndShamanAreTheOnesTheListsOrderPicks)
+{
+    const SexWorld& world = GetParam();
+    std::mt19937 rng(world.seed);
+    constexpr int32_t kTypes[] = {0, 3, 10, 1, 4, 2, 5, 11};
+    std::vector<StaticObject*> made;
+    for (int32_t i = 0; i < world.members; ++i) {
+        const int32_t type = kTypes[rng() % 8];
+        const int32_t owner = rng() % 4 == 0 ? 3 : 2;
+        const bool male = type == 0 || type == 3 || (type == 10 && rng() % 2 == 0);
+        const int32_t item = male ? ToUnderlying(ItemKind::SpearAndShield) : ToUnderlying(ItemKind::Fetish);
+        StaticObject* o = Member(type, owner, 20 + int32_t(rng() % 60), 20 + int32_t(rng() % 60), 0, item);
+        ASSERT_NE(o, nullptr);
+        if (int32_t(rng() % 3) < world.atHomeInThree) o->SetGarrisoned(true);
+        made.push_back(o);
+    }
+    // Members join the list again in other update groups, so the list's
+    // order is no longer the order of joining.
+    ObjectList& list = *gs->objectList;
+    for (int32_t i = 0; i < world.members; ++i) {
+        StaticObject* o = made[rng() % made.size()];
+        ASSERT_TRUE(list.Unlink(o));
+        ASSERT_TRUE(list.InsertSorted(o, int32_t(rng() % 17)));
+    }
+    BaseObject* warrior = nullptr;
+    BaseObject* shaman = nullptr;
+    Walk(warrior, shaman);
+    ASSERT_NE(warrior, nullptr);
+    ASSERT_NE(shaman, nullptr);
+    if (world.twins) {
+        // Another armed male takes the warrior's group and id: it joins the
+        // list just before the warrior and the array after it. An object
+        // ahead of both in the array then leaves and joins again, which moves
+        // the twin into its place: the array now holds the two in the list's
+        // order, which their group and id cannot tell.
+        StaticObject* twin = nullptr;
+        for (StaticObject* o : made)
+            if (o != warrior && o->GetOwner() == 2 && (o->Type == 0 || o->Type == 3)) twin = o;
+        ASSERT_NE(twin, nullptr);
+        ASSERT_TRUE(list.Unlink(twin));
+        twin->Id = warrior->Id;
+        ASSERT_TRUE(list.InsertSorted(twin, int32_t(GroupOf(warrior))));
+        BaseObject* ahead = list.InAnyOrder().front();
+        ASSERT_NE(ahead, warrior);
+        const int32_t group = int32_t(GroupOf(ahead));
+        ASSERT_TRUE(list.Unlink(ahead));
+        ASSERT_TRUE(list.InsertSorted(ahead, group));
+        Walk(warrior, shaman);
+        const std::vector<BaseObject*>& all = list.InAnyOrder();
+        ASSERT_LT(std::find(all.begin(), all.end(), twin), std::find(all.begin(), all.end(), warrior));
+    }
+    const std::string dispel = "spell " + std::to_string(ToUnderlying(RitualId::Dispel)) + " ";
+    const auto castBy = [&](BaseObject* o) {
+        return dispel + std::to_string(o->Id) + " " + std::to_string(o->HexPosition.col) + " " +
+               std::to_string(o->HexPosition.row) + " ";
+    };
+    Sent();
+    ai->RestoreBreedingSexes();
+    const Lines sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].rfind(castBy(warrior), 0), 0u) << sent[0];
+    if (shaman->IsGarrisoned()) EXPECT_EQ(sent[1], "action " + std::to_string(shaman->Id) + " 9");
+    else EXPECT_EQ(sent[1].rfind(castBy(shaman), 0), 0u) << sent[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, AiSexRestoreTest,
+                         ::testing::Values(SexWorld{"Few", 11, 6, 1, false}, SexWorld{"Crowd", 12, 60, 1, false},
+                                           SexWorld{"OtherCrowd", 13, 60, 1, false},
+                                           SexWorld{"AllAtHome", 15, 30, 3, false}, SexWorld{"Twins", 14, 40, 0, true}),
+                         [](const ::testing::TestParamInfo<SexWorld>& info) { return info.param.name; });
 
 }  // namespace

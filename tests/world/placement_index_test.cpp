@@ -4,15 +4,18 @@
 // animals, huts, planned sites, petrified ones, skeletons, objects off the
 // map) go through deaths, moves, owner changes and a save and load; at every
 // step the blocks must find exactly the objects the whole-list walk finds
-// near a hex, in the same order, the player lists must know their own, and
-// the placement test and the call for help must answer exactly what they
-// answer walking every object.
+// near a hex, in the same order, the player lists must know their own and
+// find their objects of given types as the walk does, and the placement
+// test, the call for help and the searches of an object's own list must
+// answer exactly what they answer walking every object. Objects also change
+// type while listed, as they die, decay and take up the Fetish.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "core/byte_io.h"
@@ -20,6 +23,7 @@
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_record.h"
 #include "objects/object_type_id.h"
@@ -120,6 +124,91 @@ protected:
         }
         ExpectPlayerListsAnswerAsTheWalk();
         ExpectCallsForHelpAnswerAsTheWalk();
+        ExpectTypeIndexAnswersAsTheWalk();
+        ExpectWorldArrayHoldsTheList();
+    }
+
+    // The objects of a player's list of the types `keep` accepts, walking
+    // the list.
+    static std::vector<BaseObject*> WalkOfTypes(const PlayerObjectList& list, PlayerObjectList::TypeFilter keep,
+                                                const void* context)
+    {
+        std::vector<BaseObject*> out;
+        for (BaseObject* o = list.First(); o; o = list.Next(o))
+            if (keep(o->Type, context)) out.push_back(o);
+        return out;
+    }
+
+    // The player lists' objects by type, one type or a run of types at once,
+    // and the searches of an object's own list that go through them.
+    void ExpectTypeIndexAnswersAsTheWalk()
+    {
+        using Range = std::pair<int32_t, int32_t>;
+        const PlayerObjectList::TypeFilter inRange = [](int32_t type, const void* c) {
+            const auto* r = static_cast<const Range*>(c);
+            return type >= r->first && type <= r->second;
+        };
+        std::vector<BaseObject*> found;
+        for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+            SCOPED_TRACE(slot);
+            const PlayerObjectList& players = *gs->GetPlayerList(slot);
+            for (int32_t type = 0; type < 256; ++type) {
+                const Range one{type, type};
+                players.CollectOfTypes(inRange, &one, found);
+                ASSERT_EQ(found, WalkOfTypes(players, inRange, &one)) << "type " << type;
+            }
+            for (int i = 0; i < 20; ++i) {
+                const int32_t low = int32_t(rng() % kObjectTypeCount);
+                const Range run{low, low + int32_t(rng() % 80)};
+                players.CollectOfTypes(inRange, &run, found);
+                ASSERT_EQ(found, WalkOfTypes(players, inRange, &run)) << "types " << run.first << ".." << run.second;
+            }
+        }
+        for (int i = 0; i < 150; ++i) {
+            BaseObject* searcher = Pick();
+            if (searcher->IsBaseObject()) continue;
+            // Mostly what the world holds, so the searches find something.
+            BaseObject* other = Pick();
+            const int32_t category = rng() % 4 == 0 ? int32_t(rng() % 26) : int32_t(other->GetCategory());
+            const int32_t type = rng() % 4 == 0 ? int32_t(rng() % kObjectTypeCount) : int32_t(other->Type);
+            const int32_t readyToMate = int32_t(rng() % 3 == 0);
+            const auto ask = [&](bool walkEveryObject) {
+                for (int32_t slot = 0; slot < kPlayerSlots; ++slot)
+                    gs->GetPlayerList(slot)->SetCollectEveryObject(walkEveryObject);
+                const std::vector<BaseObject*> answers{
+                    searcher->FindOwnBuilding(category), searcher->FindNearestOwnOfType(type, readyToMate),
+                    searcher->FindMate(), searcher->FindNearestDamagedStructure()};
+                for (int32_t slot = 0; slot < kPlayerSlots; ++slot) gs->GetPlayerList(slot)->SetCollectEveryObject(false);
+                return answers;
+            };
+            const std::vector<BaseObject*> walked = ask(true);
+            ASSERT_EQ(ask(false), walked) << "searcher " << searcher->Id << " category " << category << " type " << type;
+            searchesFound += int(std::count_if(walked.begin(), walked.end(), [](BaseObject* o) { return o != nullptr; }));
+        }
+    }
+
+    // The object list's array holds each of its objects once.
+    void ExpectWorldArrayHoldsTheList()
+    {
+        std::vector<BaseObject*> walked, held = gs->objectList->InAnyOrder();
+        for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o)) walked.push_back(o);
+        std::sort(walked.begin(), walked.end());
+        std::sort(held.begin(), held.end());
+        ASSERT_EQ(held, walked);
+    }
+
+    // Objects change type as they die, decay and take up or put down the
+    // Fetish, while they stay in their player's list.
+    void ChangeTypes()
+    {
+        for (int i = 0; i < 16; ++i) {
+            BaseObject* o = Pick();
+            if (o->IsBaseObject()) continue;
+            const uint8_t before = o->Type;
+            if (rng() % 2 == 0) o->SetCorpseAge(int32_t(rng() % 320));
+            else o->SetItem(rng() % 2 == 0 ? uint8_t(ItemKind::Fetish) : uint8_t(ItemKind::None));
+            typeChanges += int(o->Type != before);
+        }
     }
 
     void ExpectPlayerListsAnswerAsTheWalk()
@@ -229,6 +318,8 @@ protected:
     int refused = 0;
     int allowed = 0;
     int answers = 0;
+    int searchesFound = 0;
+    int typeChanges = 0;
 };
 
 TEST_P(PlacementIndexTest, FindsWhatTheWalkFindsThroughDeathsMovesOwnersAndALoad)
@@ -246,6 +337,8 @@ TEST_P(PlacementIndexTest, FindsWhatTheWalkFindsThroughDeathsMovesOwnersAndALoad
         ExpectIndexAnswersAsTheWalk("after moves");
         for (int i = 0; i < 20; ++i) Pick()->SetOwner(int32_t(rng() % 5) - 1);
         ExpectIndexAnswersAsTheWalk("after owner changes");
+        ChangeTypes();
+        ExpectIndexAnswersAsTheWalk("after type changes");
     }
 
     ByteWriter out;
@@ -259,12 +352,17 @@ TEST_P(PlacementIndexTest, FindsWhatTheWalkFindsThroughDeathsMovesOwnersAndALoad
     for (int i = 0; i < 20; ++i) Move(Pick());
     for (int i = 0; i < 10 && objects.size() > 20; ++i) Remove(Pick());
     ExpectIndexAnswersAsTheWalk("loaded, after moves and deaths");
+    ChangeTypes();
+    ExpectIndexAnswersAsTheWalk("loaded, after type changes");
 
     // The cases reach both answers, so the object rules are what decides.
     EXPECT_GT(refused, 0);
     EXPECT_GT(allowed, 0);
     // Friends come, so the order of the list is what decides who.
     EXPECT_GT(answers, 0);
+    // The searches find buildings and mates, and objects change type.
+    EXPECT_GT(searchesFound, 0);
+    EXPECT_GT(typeChanges, 0);
 }
 
 // A player list numbers its objects with room between neighbours. Objects
