@@ -15,6 +15,7 @@
 #include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 #include "world/path_finder_result.h"
 #include "world/shell_link.h"
@@ -217,7 +218,7 @@ void PlaceSignpost(int32_t t, int32_t c, int32_t r, int32_t o, bool placed)
     if (sign) {
         sign->SetBuildType(uint8_t(t));
         sign->SetPostPosition(c, r, AverageHeight(*map, c, r, HexesWithinRadius(k)));
-        if (o == gs->localPlayer) GetSoundLink().PlaySound(137);
+        if (o == gs->localPlayer) GetSoundLink().PlaySound(ToUnderlying(SoundId::PutSignpost));
     }
     if (k < 2) return;
     for (int dir = 0; dir < 6; ++dir) {

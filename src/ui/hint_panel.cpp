@@ -5,12 +5,12 @@
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/ui_art.h"
+#include "world/sound_id.h"
 
 namespace {
 
 constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
 constexpr int32_t kTitleText = 232, kHintsText = 233, kCloseText = 385;
-constexpr int32_t kButtonPressSound = 142;
 
 }  // namespace
 
@@ -77,12 +77,12 @@ int32_t HintPanel::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
 {
     if (outside) return kNotHandled;
     if (closeButton && closeButton->HitTest(x, y)) {
-        GetPageServices().PlaySound(kButtonPressSound);
+        GetPageServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         return kClosePanel;
     }
     InGameServices& services = GetInGameServices();
     if (hintsBox && hintsBox->HitTest(x, y) && services.MainWindowExists()) {
-        GetPageServices().PlaySound(kButtonPressSound);
+        GetPageServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         hintsBox->SetTicked(!hintsBox->IsTicked());
         services.SetTimedHints(hintsBox->IsTicked());
         SetNeedsRedraw(1);

@@ -6,6 +6,7 @@
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/text_drawing.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -87,11 +88,11 @@ int32_t ConfirmDialog::OnLButtonUp(int32_t x, int32_t y, uint8_t)
 {
     ScreenServices& services = GetScreenServices();
     if (upper && upper->HitTest(x, y)) {
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         return PerformAction(2);
     }
     if (lower && lower->HitTest(x, y)) {
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         switch (panelType) {
         case PANEL_MESSAGE_BOX: return PerformAction(1);
         case PANEL_CONFIRM: return PerformAction(0);

@@ -8,6 +8,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -289,7 +290,7 @@ int32_t ConnectScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     int32_t result = kNotHandled;
     for (int32_t i = 0; i < 3; ++i) {
         if (!ControlHit(&buttons[size_t(i)], x, y)) continue;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = Go(i);
         break;
     }
@@ -298,7 +299,7 @@ int32_t ConnectScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
                               &religions[2], &colours[0],   &colours[1], &colours[2],   &colours[3]};
     for (int32_t i = 0; i < 10; ++i) {
         if (!ControlHit(choices[i], x, y)) continue;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = Go(ACTION_TRIBE + i);
         break;
     }

@@ -6,6 +6,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 #include <cstdlib>
 
@@ -279,7 +280,7 @@ int32_t CreateGameScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     bool acted = false;
     auto act = [&](UiControl* control, int32_t action) {
         if (acted || !ControlHit(control, x, y)) return;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = DoAction(action);
         acted = true;
     };

@@ -6,6 +6,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/text_drawing.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -121,6 +122,6 @@ void CreditsScreen::Draw(int32_t, int32_t, uint8_t, DisplaySurface* surface, uin
 int32_t CreditsScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
 {
     if (outside || !ok) return kNotHandled;
-    GetScreenServices().PlaySound(kClickSound);
+    GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
     return ok->HitTest(x, y) ? kClosePanel : kNotHandled;
 }

@@ -7,6 +7,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ int32_t DirectConnectScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     NetScreenSession& session = GetNetScreenSession();
     for (size_t i = 0; i < buttons.size(); ++i) {
         if (!ControlHit(&buttons[i], x, y)) continue;
-        GetScreenServices().PlaySound(kClickSound);
+        GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         switch (i) {
         case BUTTON_CONNECT:
             if (session.addressText.empty()) {

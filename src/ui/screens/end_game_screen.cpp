@@ -3,6 +3,7 @@
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
+#include "world/sound_id.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +13,6 @@ namespace {
 constexpr int32_t kWonText = 397, kLostText = 398;
 constexpr int32_t kNextText = 177, kMenusText = 327, kRestartText = 51, kLoadText = 138;
 constexpr int32_t kBackWonText = 109, kBackLostText = 110;
-constexpr int32_t kTickSound = 143;
 constexpr int32_t kWonMusic = 8, kLostMusic = 9;
 constexpr int32_t kPendingMenus = 0, kPendingNextMission = 5, kPendingCampaignEnd = 6, kPendingRestart = 7;
 // The count-up takes 5000 ms: k runs 0..1000, one step per 5 ms.
@@ -96,7 +96,7 @@ void EndGameScreen::UpdateStatistics()
     lastUpdate = now;
     const uint32_t k = std::min(elapsed / 5, kCountSteps);
     if (k > 0 && k < kCountSteps && now - lastTick >= kTickGapMs) {
-        services.PlaySound(kTickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress2));
         lastTick = now;
     }
     // The counts of units and losses never show below 0.
@@ -138,7 +138,7 @@ int32_t EndGameScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
         if (!button) return false;
         button->SetPressed(false);
         if (!button->HitTest(x, y)) return false;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         return true;
     };
     if (hit(rightButton.get())) {

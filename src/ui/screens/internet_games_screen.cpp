@@ -8,6 +8,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 #include <cstdio>
 #include <cstring>
@@ -300,12 +301,12 @@ int32_t InternetGamesScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     // The arrows move the list a row, as those of the server list do.
     const ScrolledList::Hit hit = scroll.Release(x, y);
     if (hit == ScrolledList::Hit::UpArrow || hit == ScrolledList::Hit::DownArrow) {
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = DoAction(ACTION_REFRESH);
     }
     for (size_t i = 0; i < buttons.size(); ++i) {
         if (!ControlHit(&buttons[i], x, y)) continue;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = DoAction(int32_t(i));
         break;
     }

@@ -6,6 +6,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ int32_t LanSessionsScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     if (ControlHit(&join, x, y)) {
         const auto* row = dynamic_cast<const LanSessionRow*>(list.GetSelectedItem());
         if (!row || !row->session) return kNotHandled;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         if (session.JoinListedSession(*row->session)) {
             OpenPanel(PANEL_CONNECT);
             return kClosePanel;
@@ -110,7 +111,7 @@ int32_t LanSessionsScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
         return result;
     }
     if (back.HitTest(x, y)) {
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         session.DisconnectKeepingSlots();
         session.ResetKeepingSlots();
         session.SetHosting(false);
@@ -125,6 +126,6 @@ int32_t LanSessionsScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
         return kClosePanel;
     }
     const ScrolledList::Hit hit = scroll.Release(x, y);
-    if (hit == ScrolledList::Hit::UpArrow || hit == ScrolledList::Hit::DownArrow) services.PlaySound(kClickSound);
+    if (hit == ScrolledList::Hit::UpArrow || hit == ScrolledList::Hit::DownArrow) services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
     return kNotHandled;
 }

@@ -9,6 +9,7 @@
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/text_drawing.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -248,7 +249,7 @@ int32_t LobbyScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     UiControl* acting[6] = {&buttons[0], &buttons[1], &buttons[2], &buttons[3], &buttons[4], &listFrame};
     for (int32_t i = 0; i < 6; ++i) {
         if (!ControlHit(acting[i], x, y)) continue;
-        GetScreenServices().PlaySound(kClickSound);
+        GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = DoAction(i);
         break;
     }

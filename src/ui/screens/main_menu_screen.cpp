@@ -8,6 +8,7 @@
 #include "ui/toolkit/text_drawing.h"
 
 #include "core/log.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ int32_t MainMenuScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     if (number == 0 && ControlHit(&quitOrBack, x, y)) number = 11;
     if (number == 0 && ControlHit(&options, x, y)) number = 12;
     if (number == 0) return kNotHandled;
-    GetScreenServices().PlaySound(kClickSound);
+    GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
     return Act(number);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void NetMessageBox::Draw(int32_t, int32_t, uint8_t, DisplaySurface* surface, uin
 int32_t NetMessageBox::OnLButtonUp(int32_t x, int32_t y, uint8_t)
 {
     if (!ControlHit(&ok, x, y)) return kNotHandled;
-    GetScreenServices().PlaySound(kClickSound);
+    GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
     Close();
     return kClosePanel;
 }

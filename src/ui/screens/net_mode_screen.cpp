@@ -5,6 +5,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ int32_t NetModeScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     if (outside) return kNotHandled;
     for (int32_t i = 0; i < 3; ++i) {
         if (!ControlHit(&buttons[size_t(i)], x, y)) continue;
-        GetScreenServices().PlaySound(kClickSound);
+        GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         if (i == MODE_BACK) GoBack();
         else ChooseMode(i);
         return kClosePanel;

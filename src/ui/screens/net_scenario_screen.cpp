@@ -8,6 +8,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 #include <cstdlib>
 #include <strings.h>
@@ -149,13 +150,13 @@ int32_t NetScenarioScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     if (outside) return kNotHandled;
     OnMouseMove(x, y);
     if ((ControlHit(&ok, x, y) && ApplySelection()) || back.HitTest(x, y)) {
-        GetScreenServices().PlaySound(kClickSound);
+        GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         OpenCreateGame();
         return kClosePanel;
     }
     const ScrolledList::Hit hit = scroll.Release(x, y);
     if (hit == ScrolledList::Hit::UpArrow || hit == ScrolledList::Hit::DownArrow)
-        GetScreenServices().PlaySound(kClickSound);
+        GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
     return kNotHandled;
 }
 

@@ -5,6 +5,7 @@
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/text_drawing.h"
+#include "world/sound_id.h"
 
 #include <cctype>
 #include <cstdio>
@@ -119,7 +120,7 @@ void ObjectivesScreen::Draw(int32_t, int32_t, uint8_t, DisplaySurface* surface, 
 int32_t ObjectivesScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
 {
     if (outside || !ok) return kNotHandled;
-    GetScreenServices().PlaySound(kClickSound);
+    GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
     if (!ok->HitTest(x, y)) return kNotHandled;
     // The choosers hid themselves while this dialog stood in for them.
     if (PanelManager* panels = PanelManager::Get()) {

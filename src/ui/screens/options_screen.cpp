@@ -5,6 +5,7 @@
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/panel_services.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ void OptionsScreen::OnSliderChanged(int32_t index)
         working.gameVolume = v;
         if (v != current.gameVolume) {
             services.StoreOption(Option::GameVolume, v);
-            services.PlaySound(kVolumeSound);
+            services.PlaySound(ToUnderlying(SoundId::RexYes));
         }
         break;
     case SLIDER_GAME_SPEED: working.normalSpeed = 200 - v; break;
@@ -299,7 +300,7 @@ int32_t OptionsScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     if (!outside) {
         for (int32_t index = 0; index < kToggles; ++index) {
             if (!ControlHit(toggles[size_t(index)].get(), x, y)) continue;
-            services.PlaySound(kClickSound);
+            services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
             SelectToggle(index);
         }
     }
@@ -310,13 +311,13 @@ int32_t OptionsScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
         if (!slider->greyed) OnSliderChanged(index);
     }
     if (buttons[0] && buttons[0]->HitTest(x, y)) {
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         Apply();
         if (!services.GameRunning()) ShowMenuAgain();
         return kClosePanelAndStop;
     }
     if (buttons[2] && buttons[2]->HitTest(x, y)) {
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         if (!services.GameRunning()) ShowMenuAgain();
         return kClosePanelAndStop;
     }

@@ -12,6 +12,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 #include <cstdio>
 #include <cstring>
@@ -437,7 +438,7 @@ int32_t SaveLoadScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     PanelManager* panels = PanelManager::Get();
     if (!outside) {
         if (objectivesButton && !objectivesButton->greyed && objectivesButton->HitTest(x, y)) {
-            services.PlaySound(kClickSound);
+            services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
             std::string name = preview ? preview->fileName : std::string();
             int32_t tribe = 0, mission = 0;
             if (!name.empty() && ParseCampaignName(name.data(), &tribe, &mission)) {
@@ -453,7 +454,7 @@ int32_t SaveLoadScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
             return kNotHandled;
         }
         if (ControlHit(actionButton.get(), x, y)) {
-            services.PlaySound(kClickSound);
+            services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
             if (PerformFileAction(false)) {
                 if (saveFlag && panels)
                     panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, services.Text(kSavedText).c_str());
@@ -461,16 +462,16 @@ int32_t SaveLoadScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
             }
         }
         if (cancelButton && cancelButton->HitTest(x, y)) {
-            services.PlaySound(kClickSound);
+            services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
             return Leave();
         }
         if (upArrow) {
-            services.PlaySound(kClickSound);
+            services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
             upArrow->SetPressed(false);
             if (upArrow->HitTest(x, y) && list) list->SetTopIndex(list->topIndex - 1);
         }
         if (downArrow) {
-            services.PlaySound(kClickSound);
+            services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
             downArrow->SetPressed(false);
             if (downArrow->HitTest(x, y) && list) list->SetTopIndex(list->topIndex + 1);
         }

@@ -6,6 +6,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -122,14 +123,14 @@ int32_t TribeChoiceScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     int32_t result = kNotHandled;
     for (int32_t i = 0; i < 2; ++i) {
         if (!ControlHit(&buttons[size_t(i)], x, y)) continue;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = DoAction(i);
         break;
     }
     UiControl* choices[6] = {&tribes[0], &tribes[1], &tribes[2], &religions[0], &religions[1], &religions[2]};
     for (int32_t i = 0; i < 6 && result != kClosePanel; ++i) {
         if (!ControlHit(choices[i], x, y)) continue;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = DoAction(ACTION_TRIBE + i);
         break;
     }

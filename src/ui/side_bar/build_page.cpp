@@ -7,6 +7,7 @@
 #include "ui/side_bar/page_services.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/sound_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -211,7 +212,7 @@ int32_t BuildPage::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
                 RefuseBuilding(j);
                 continue;
             }
-            GetPageServices().PlaySound(kButtonPressSound);
+            GetPageServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
             Activate(j);
         }
     }

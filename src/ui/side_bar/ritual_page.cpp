@@ -6,6 +6,7 @@
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/tribe.h"
 
 namespace {
@@ -179,7 +180,7 @@ int32_t RitualPage::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     for (int32_t j = 0; j < kButtons; ++j) {
         IconButton* button = buttons[size_t(j)];
         if (!button || button->greyed || !button->HitTest(x, y)) continue;
-        GetPageServices().PlaySound(kButtonPressSound);
+        GetPageServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         Activate(j);
         break;
     }

@@ -10,6 +10,7 @@
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -199,7 +200,7 @@ int32_t SideBar::SelectPage(int32_t index)
         if (i != index)
             if (SideBarPage* p = Page(i)) p->SetActive(false);
     if (SideBarPage* p = Page(index)) p->SetActive(true);
-    if (index != activePage) GetPageServices().PlaySound(kTabChangeSound);
+    if (index != activePage) GetPageServices().PlaySound(ToUnderlying(SoundId::TabChange));
     activePage = uint16_t(index);
     SetNeedsRedraw(1);
     return index;

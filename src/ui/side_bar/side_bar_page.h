@@ -30,8 +30,6 @@ constexpr int32_t kPageButtonArt = 303;   // button backgrounds; frame 3 measure
 constexpr int32_t kTabIconArt = 304;
 constexpr int32_t kBuildingIconArt = 307;
 constexpr int32_t kBarArt = 292;
-// The sound of a page button's click ("SOUND_BUTTON_PRESS1").
-constexpr int32_t kButtonPressSound = 142;
 // Label text styles.
 constexpr int32_t kStylePlain = 0;
 constexpr int32_t kStyleWarning = 0x80;
