@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/log.h"
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
@@ -128,7 +129,7 @@ CommandOutcome ExecutePlayerCommand(const PlayerCommand& pc, Gamestate* gs)
         gs->humanPlayer[pc.value1] = 0;
         DebugPrintf("Player %i (%s) has left the game.\n", int(pc.value1), tribe->name.c_str());
         GetInterfaceLink().PostPlayerLeft(tribe->name);
-        const char* name = GetText(450);
+        const char* name = GetText(ToUnderlying(TextId::DefaultTribeName));
         tribe->name = std::string(name ? name : "").substr(0, 29);
         return CommandOutcome::Done;
     }

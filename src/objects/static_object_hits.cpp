@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/game_random.h"
+#include "core/text_id.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int32_t kUnderAttackText = 572;
 constexpr int32_t kFollowAttackerDebugLevel = 13;
 constexpr int32_t kSharkDepth = 18;
 constexpr int8_t kFreeMark = -1;
@@ -127,7 +127,7 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
         state->alertActive = 1;
         state->alertTick = int32_t(state->tick);
         GetSoundLink().PlayVoice(ToUnderlying(SoundId::CfAlert), this);
-        GetInterfaceLink().AddMapMessage(shell.GetText(kUnderAttackText), HexPosition.col, HexPosition.row);
+        GetInterfaceLink().AddMapMessage(shell.GetText(ToUnderlying(TextId::UnderAttack)), HexPosition.col, HexPosition.row);
     }
 
     const bool onScreen = IsOnScreen();

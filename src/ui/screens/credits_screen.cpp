@@ -1,5 +1,6 @@
 #include "ui/screens/credits_screen.h"
 
+#include "core/text_id.h"
 #include "platform/data_path.h"
 #include "platform/ini_file.h"
 #include "ui/screens/screen_frame.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t kFirstTitleText = 461, kSecondTitleText = 462;
 constexpr int32_t kMetricsArt = 331;
 constexpr uint32_t kLineFlags = 0x1c;
 constexpr uint32_t kStepMs = 128;
@@ -78,8 +78,8 @@ bool CreditsScreen::Create()
     right = left + width;
     bottom = top + height;
     ScreenServices& services = GetScreenServices();
-    firstTitle = MakeTitle(this, {20, 30, width - 20, 60}, services.Text(kFirstTitleText));
-    secondTitle = MakeTitle(this, {20, 60, width - 20, 90}, services.Text(kSecondTitleText));
+    firstTitle = MakeTitle(this, {20, 30, width - 20, 60}, services.Text(ToUnderlying(TextId::CreditsFirstTitle)));
+    secondTitle = MakeTitle(this, {20, 60, width - 20, 90}, services.Text(ToUnderlying(TextId::CreditsSecondTitle)));
     if (!firstTitle || !secondTitle) return false;
 
     const std::string gamePath = services.ProgramFolder() + "credits.ini";
@@ -89,7 +89,7 @@ bool CreditsScreen::Create()
     const int32_t x = (width - face.width) / 2;
     ok = std::make_unique<TextButton>();
     const UiRect okRect{x, height - 2 * face.height - 15, x + face.width, height - face.height - 15};
-    if (!CreateArtTextButton(*ok, this, okRect, kOkTextId, kDialogButtonFrame)) return false;
+    if (!CreateArtTextButton(*ok, this, okRect, ToUnderlying(TextId::Ok), kDialogButtonFrame)) return false;
     lastStep = services.NowMs();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "ui/screens/lan_sessions_screen.h"
 
+#include "core/text_id.h"
 #include "ui/screens/direct_connect_screen.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_frame.h"
@@ -10,9 +11,6 @@
 
 namespace {
 
-constexpr int32_t kTitleText = 355;
-constexpr int32_t kJoinText = 442;
-constexpr int32_t kBackText = 385;
 constexpr int32_t kListTop = 100;
 
 void OpenPanel(int16_t type)
@@ -29,10 +27,10 @@ bool LanSessionsScreen::Create()
     if (!UiPanel::Create(PANEL_LAN_SESSIONS, &kWholeScreenRect, "", 0, 0)) return false;
     ScreenServices& services = GetScreenServices();
     UiRect titleRect{130, 60, 510, 90};
-    if (!title.Create(&titleRect, services.Text(kTitleText).c_str(), this, 0x14)) return false;
+    if (!title.Create(&titleRect, services.Text(ToUnderlying(TextId::DirectConnectTitle)).c_str(), this, 0x14)) return false;
     title.font = 3;
 
-    if (!CreateListWindow(this, list, kListTop, back, kBackText, join, kJoinText)) return false;
+    if (!CreateListWindow(this, list, kListTop, back, ToUnderlying(TextId::Close), join, ToUnderlying(TextId::Choose))) return false;
     join.greyed = 1;
 
     FillSessionList();

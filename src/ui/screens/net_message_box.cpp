@@ -1,5 +1,6 @@
 #include "ui/screens/net_message_box.h"
 
+#include "core/text_id.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kTitleText = 559;
 constexpr int32_t kOkFrame = 11;
 constexpr int32_t kEsc = 27;
 
@@ -66,13 +66,13 @@ bool NetMessageBox::Create()
     UiRect titleRect{20, 25, box.width - 20, 50};
     if (!title.Create(&titleRect, "", this, 20)) return false;
     title.font = 3;
-    title.SetText(services.Text(kTitleText).c_str());
+    title.SetText(services.Text(ToUnderlying(TextId::NetworkMessageTitle)).c_str());
     const FrameSize face = ArtFrameSize(kButtonArt, kOkFrame);
     UiRect messageRect{35, 55, box.width - 35, 140};
     if (!message.Create(&messageRect, "", this, 12)) return false;
     message.font = 1;
     const int32_t okLeft = (box.width - face.width) / 2;
-    return CreateArtTextButton(ok, this, UiRect{okLeft, 145, okLeft + face.width, 145 + face.height}, kOkTextId,
+    return CreateArtTextButton(ok, this, UiRect{okLeft, 145, okLeft + face.width, 145 + face.height}, ToUnderlying(TextId::Ok),
                                kOkFrame, 4);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/screens/objectives_screen.h"
 
+#include "core/text_id.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
@@ -85,7 +86,7 @@ bool ObjectivesScreen::Create()
     const int32_t x = (width - face.width) / 2;
     ok = std::make_unique<TextButton>();
     const UiRect okRect{x, height - 2 * face.height - 20, x + face.width, height - face.height - 20};
-    if (!CreateArtTextButton(*ok, this, okRect, kOkTextId, kDialogButtonFrame)) return false;
+    if (!CreateArtTextButton(*ok, this, okRect, ToUnderlying(TextId::Ok), kDialogButtonFrame)) return false;
     ScreenServices& services = GetScreenServices();
 
     if (!services.GameRunning() && !services.LogoLoaded()) services.LoadLogo(-1);

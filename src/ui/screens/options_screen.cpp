@@ -1,6 +1,7 @@
 #include "ui/screens/options_screen.h"
 
 #include "core/log.h"
+#include "core/text_id.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
@@ -13,7 +14,6 @@ using Option = ScreenServices::Option;
 using UserOptions = ScreenServices::UserOptions;
 
 constexpr int32_t kSlideArt = 290, kRadioArt = 289;
-constexpr int32_t kCancelText = 104;
 constexpr int32_t kFirstRowTop = 35, kRowHeight = 20, kRowGap = 11;
 constexpr int32_t kButtonTop = 345;
 
@@ -39,7 +39,9 @@ constexpr ToggleRule kToggleRules[] = {
     {19, 10, 105, 1}, {20, 10, 106, 0},                              // show type 3
 };
 // The label of each toggle row 4..10.
-constexpr int32_t kToggleRowLabels[] = {60, 279, 283, 457, 288, 289, 249};
+constexpr TextId kToggleRowLabels[] = {TextId::ColourDepthLabel, TextId::EffectsLevel, TextId::UnitIconsLabel,
+                                       TextId::PopupStateLabel, TextId::ShowEventsLabel, TextId::ShowHintsLabel,
+                                       TextId::ShowSoundsLabel};
 
 const ToggleRule* FindToggle(int32_t index)
 {
@@ -122,7 +124,7 @@ bool OptionsScreen::Create()
     for (int row = 4; row <= 10; ++row) {
         if (row == 4 && !depthRow) continue;
         const int32_t rowTop = RowTop(row), rowBottom = rowTop + kRowHeight;
-        if (!makeLabel(UiRect{30, rowTop, 165, rowBottom}, kToggleRowLabels[row - 4])) return false;
+        if (!makeLabel(UiRect{30, rowTop, 165, rowBottom}, ToUnderlying(kToggleRowLabels[row - 4]))) return false;
         int32_t x = 165;
         int inRow = 0;
         for (const ToggleRule& rule : kToggleRules) {
@@ -155,12 +157,12 @@ bool OptionsScreen::Create()
     buttons[0] = std::make_unique<TextButton>();
     buttons[2] = std::make_unique<TextButton>();
     if (!CreateArtTextButton(*buttons[0], this, UiRect{gap, kButtonTop, gap + face.width, kButtonTop + face.height},
-                             kOkTextId, kDialogButtonFrame, 4))
+                             ToUnderlying(TextId::Ok), kDialogButtonFrame, 4))
         return false;
     const int32_t cancelLeft = gap + face.width + gap;
     if (!CreateArtTextButton(*buttons[2], this,
                              UiRect{cancelLeft, kButtonTop, cancelLeft + face.width, kButtonTop + face.height},
-                             kCancelText, kDialogButtonFrame, 4))
+                             ToUnderlying(TextId::Cancel), kDialogButtonFrame, 4))
         return false;
 
     if (!running && !services.LogoLoaded()) services.LoadLogo(-1);

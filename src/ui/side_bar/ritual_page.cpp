@@ -1,5 +1,6 @@
 #include "ui/side_bar/ritual_page.h"
 
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "objects/object_type_table.h"
 #include "objects/ritual_id.h"
@@ -145,11 +146,11 @@ bool RitualPage::RefreshControls()
     const bool named = !(interest == -1 || ritual == RitualId::None);
     if (!named) ritual = state.pendingSpell;
     const bool emphasis = ritual != RitualId::None && interest != -1;
-    nameLabel->SetText(ritual == RitualId::None ? GetText(292) : GetRitualText(ritual));
+    nameLabel->SetText(ritual == RitualId::None ? GetText(ToUnderlying(TextId::NoRitual)) : GetRitualText(ritual));
 
     const int32_t cost = tribe ? tribe->GetRitualCost(ritual) / 100 : 0;
     const bool refused = interest >= 0 && !usable;
-    const char* unit = GetText(refused ? 589 : 40);
+    const char* unit = GetText(refused ? ToUnderlying(TextId::CannotCastNow) : ToUnderlying(TextId::ManaUnit));
     costLabel->SetText(cost != 0 ? FormatBounded(kLineLength, "%u %s", unsigned(cost), unit).c_str() : "");
     const int32_t style = refused ? kStyleWarning : emphasis ? kStyleEmphasis : kStylePlain;
     nameLabel->style = style;
@@ -170,7 +171,7 @@ bool RitualPage::RefreshControls()
     }
 
     const uint32_t limit = tribe ? tribe->GetManaLimit() : kMinManaCap;
-    manaLabel->SetText(FormatBounded(kLineLength, "%s: %i", GetText(251), int32_t(limit / 100)).c_str());
+    manaLabel->SetText(FormatBounded(kLineLength, "%s: %i", GetText(ToUnderlying(TextId::RitualMana)), int32_t(limit / 100)).c_str());
     return true;
 }
 

@@ -37,8 +37,6 @@ constexpr int32_t kStyleEmphasis = 0x100;
 // Label flags the pages use.
 constexpr uint32_t kLabelCentredLine = 0x14;
 constexpr uint32_t kLabelLeftLine = 0x11;
-// The placeholder text every label starts with.
-constexpr int32_t kPlaceholderText = 108;
 // The longest text a page line shows.
 constexpr size_t kLineLength = 49;
 
