@@ -226,6 +226,27 @@ enum class TextId : int32_t {
     SerialConnectHostTitle = 360,
     SerialConnectJoinTitle = 365,
     ModemConnectHostTitle = 368,
+    // Tribe overview: the job buttons' names by count, the item buttons' names.
+    GuardPlural = 197,
+    HuntPlural = 199,
+    BreedPlural = 200,
+    GatherPlural = 201,
+    BuildPlural = 202,
+    ResearchPlural = 203,
+    PrayPlural = 204,
+    GuardSingular = 547,
+    HuntSingular = 549,
+    BreedSingular = 550,
+    GatherSingular = 551,     // also the name of the gather job
+    BuildSingular = 552,
+    ResearchSingular = 553,
+    PraySingular = 554,
+    NoItemMembers = 205,      // members carrying no item or a pickaxe
+    Torch = 15,
+    TarBucket = 16,
+    MedicineBucket = 17,
+    PoisonBucket = 18,
+    WaterBucket = 19,
 };
 
 // A stored or passed text number compares with a text id as exact values.

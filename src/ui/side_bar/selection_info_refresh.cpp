@@ -339,16 +339,20 @@ void SelectionInfoPage::ShowTribeOverview(Facts& f)
         default: return items(13 + button - 10);
         }
     };
-    constexpr int32_t kPlural[7] = {197, 199, 201, 202, 203, 204, 200};
-    constexpr int32_t kSingular[7] = {547, 549, 551, 552, 553, 554, 550};
-    constexpr int32_t kItemNames[7] = {205, 15, 208, 19, 17, 18, 16};
+    constexpr TextId kPlural[7] = {TextId::GuardPlural, TextId::HuntPlural, TextId::GatherPlural, TextId::BuildPlural,
+                                   TextId::ResearchPlural, TextId::PrayPlural, TextId::BreedPlural};
+    constexpr TextId kSingular[7] = {TextId::GuardSingular, TextId::HuntSingular, TextId::GatherSingular,
+                                     TextId::BuildSingular, TextId::ResearchSingular, TextId::PraySingular,
+                                     TextId::BreedSingular};
+    constexpr TextId kItemNames[7] = {TextId::NoItemMembers, TextId::Torch, TextId::ArmedMembers, TextId::WaterBucket,
+                                      TextId::MedicineBucket, TextId::PoisonBucket, TextId::TarBucket};
 
     const int32_t hovered = ModalOpen() ? -1 : UpdateHover(f, true);
     std::string jobLine, itemLine;
     if (hovered >= 0) {
         const int32_t n = count(hovered);
         const bool job = hovered < 7;
-        itemLine = Cut(GetText(job ? (n > 1 ? kPlural[hovered] : kSingular[hovered]) : kItemNames[hovered - 7]));
+        itemLine = Cut(GetText(ToUnderlying(job ? (n > 1 ? kPlural[hovered] : kSingular[hovered]) : kItemNames[hovered - 7])));
         if (n == 0) jobLine = job ? "No" : "None With";
         else jobLine = FormatTextWithNumber(GetText(job ? ToUnderlying(TextId::TribeJobCount) : ToUnderlying(TextId::TribeItemCount)), n);
         f.highlight = true;
