@@ -2,6 +2,7 @@
 
 #include "audio/sound_manager.h"
 #include "platform/terminal_input.h"
+#include "world/sound_id.h"
 
 #include <cstdio>
 
@@ -47,7 +48,7 @@ void DebugWindow::Alert()
     Print("Alert.\n");
     if (SoundManager* sound = SoundManager::Get()) {
         sound->PlayAlertTone();
-        sound->PlaySound(0, 0, 0);
+        sound->PlaySound(ToUnderlying(SoundId::CfAlert), 0, 0);
     }
 }
 

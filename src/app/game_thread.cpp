@@ -6,6 +6,7 @@
 #include "app/shell_sound_environment.h"
 #include "app/program_entry.h"
 #include "app/shell_services.h"
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "core/world_lock.h"
 #include "audio/movie_player.h"
@@ -543,7 +544,7 @@ int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
     QuitEvent.Set();
     PostQuitToWindowThread();
     if (LobbyLaunchFailed) {
-        platform::ShowMessageBox(GetText(401), GetText(559), platform::MessageBoxButtons::Ok, false,
+        platform::ShowMessageBox(GetText(ToUnderlying(TextId::ConnectionFailed)), GetText(ToUnderlying(TextId::NetworkMessageTitle)), platform::MessageBoxButtons::Ok, false,
                                  platform::MessageBoxAnswer::Ok);
     }
     ShutdownApplication();

@@ -5,6 +5,7 @@
 #include "core/game_random.h"
 #include "app/game_thread.h"
 #include "app/shell_services.h"
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "core/world_lock.h"
 #include "audio/movie_player.h"
@@ -172,7 +173,7 @@ void MainWindow::HandlePauseKey(bool& handled)
         const int32_t mode = shell.GamestateMode();
         if (mode == 3 && panels->ModalCount() == 0) {
             const UiRect centred{-9001, -9001, -9000, -9000};
-            panels->OpenPanel(PANEL_PAUSE, &centred, GetText(544));
+            panels->OpenPanel(PANEL_PAUSE, &centred, GetText(ToUnderlying(TextId::Paused)));
         } else if (mode == 5) {
             panels->ClosePanelsOfType(PANEL_PAUSE);
         }

@@ -20,6 +20,7 @@
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/sound_id.h"
 
 #include <vector>
 
@@ -28,8 +29,6 @@ namespace {
 constexpr int16_t kCommandPanelType = 23;
 constexpr int32_t kBuildOrderBase = 1024; // action code: build type (code - 1024)
 constexpr int32_t kPlacementShape = 24;
-constexpr int32_t kZombieYesSound = 32;
-constexpr int32_t kNoTypeSound = -2;
 
 // Which way a coordinate at the screen edge asks the view to move: the two
 // pixels at either end (the far one up to the screen size itself).
@@ -218,14 +217,14 @@ void MainWindow::PlaySelectionVoice()
     BaseObject* o = primary.get();
     if (!o || o->GetLastOwner() != state->localPlayer) return;
     if (o->IsZombie()) {
-        sound->PlayVoice(kZombieYesSound, o);
+        sound->PlayVoice(ToUnderlying(SoundId::ZombieYes), o);
         return;
     }
     const ObjectTypeTable* table = GetObjectTypeTable();
     if (!table || !ObjectTypeTable::IsValidType(o->Type)) return;
     int32_t id = table->GetSelectSound(o->Type);
-    if (id == kNoTypeSound) id = table->GetAcknowledgeSound(o->Type);
-    if (id != kNoTypeSound) sound->PlayVoice(id, o);
+    if (id == SoundId::NotSet) id = table->GetAcknowledgeSound(o->Type);
+    if (id != SoundId::NotSet) sound->PlayVoice(id, o);
 }
 
 void MainWindow::PlayOrderVoice(BaseObject* o)
@@ -233,7 +232,7 @@ void MainWindow::PlayOrderVoice(BaseObject* o)
     SoundManager* sound = SoundManager::Get();
     if (!sound || !o) return;
     if (o->IsZombie()) {
-        sound->PlayVoice(kZombieYesSound, o);
+        sound->PlayVoice(ToUnderlying(SoundId::ZombieYes), o);
         return;
     }
     const ObjectTypeTable* table = GetObjectTypeTable();

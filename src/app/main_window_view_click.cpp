@@ -28,6 +28,7 @@
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/sound_id.h"
 #include "world/timed_event.h"
 #include "world/tribe.h"
 
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr int32_t kZombieYesSound = 32, kZombieNoSound = 30, kNoTypeSound = -2;
 constexpr int32_t kFullDamage = 2560;
 constexpr int32_t kGroupCount = 10;
 
@@ -51,13 +51,13 @@ void PlayTypeVoice(BaseObject* u, bool acknowledge)
     SoundManager* sound = SoundManager::Get();
     if (!sound || !u) return;
     if (u->IsZombie()) {
-        sound->PlayVoice(acknowledge ? kZombieYesSound : kZombieNoSound, u);
+        sound->PlayVoice(acknowledge ? ToUnderlying(SoundId::ZombieYes) : ToUnderlying(SoundId::ZombieNo), u);
         return;
     }
     const ObjectTypeTable* table = GetObjectTypeTable();
     if (!table || !ObjectTypeTable::IsValidType(u->Type)) return;
     const int32_t id = acknowledge ? table->GetAcknowledgeSound(u->Type) : table->GetActionSound(u->Type);
-    if (id != kNoTypeSound) sound->PlayVoice(id, u);
+    if (id != SoundId::NotSet) sound->PlayVoice(id, u);
 }
 void Acknowledge(BaseObject* u) { PlayTypeVoice(u, true); }
 void Refuse(BaseObject* u) { PlayTypeVoice(u, false); }

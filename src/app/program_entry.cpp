@@ -5,6 +5,7 @@
 #include "app/game_thread.h"
 #include "core/settings_access.h"
 #include "app/shell_services.h"
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "net/net_session.h"
 #include "platform/data_path.h"
@@ -247,12 +248,12 @@ int32_t RunStartUp(std::string commandLine)
     // words are built in.
     const std::string bootMovie = AviDir + "Boot.avi";
     while (!DataFileExists(bootMovie) && !DataFileExists(FormatDrive("%c:\\EFL\\avi\\boot.avi", cdDrive))) {
-        std::string text = TextOr(571, "The opening movie cannot be found. Put it in the movie folder and press OK, "
+        std::string text = TextOr(ToUnderlying(TextId::BootMovieMissing), "The opening movie cannot be found. Put it in the movie folder and press OK, "
                                        "or press Cancel to quit.");
         text += "\n\nMissing: " + LookedFor(bootMovie);
-        if (!*GetText(571)) text += "\nAlso missing: " + LookedFor("text.ini") + " (the game's texts)";
+        if (!*GetText(ToUnderlying(TextId::BootMovieMissing))) text += "\nAlso missing: " + LookedFor("text.ini") + " (the game's texts)";
         text += "\nStart the game in its data folder.";
-        const auto answer = StartUpBox(text, TextOr(462, "Emberfall"), platform::MessageBoxButtons::OkCancel, true,
+        const auto answer = StartUpBox(text, TextOr(ToUnderlying(TextId::CreditsSecondTitle), "Emberfall"), platform::MessageBoxButtons::OkCancel, true,
                                        platform::MessageBoxAnswer::Cancel, -1);
         if (answer == platform::MessageBoxAnswer::Cancel) return -1;
     }

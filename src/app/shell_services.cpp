@@ -3,6 +3,7 @@
 #include "app/debug_window.h"
 #include "app/game_controller.h"
 #include "app/game_thread.h"
+#include "core/text_id.h"
 #include "core/world_lock.h"
 #include "app/main_window.h"
 #include "app/program_entry.h"
@@ -50,13 +51,9 @@
 namespace {
 
 // The notice shown when this machine has lost step with the others.
-constexpr int32_t kSyncLostTextId = 561;
 // The message log's lines about players: one left (with the tribe's name),
 // an alliance begun or ended (three wordings each: the local player's own,
 // with the local player, between two others).
-constexpr int32_t kPlayerLeftText = 496;
-constexpr int32_t kAllianceOnText = 562;
-constexpr int32_t kAllianceOffText = 565;
 
 class ProgramServices final : public ShellServices {
 public:
@@ -229,7 +226,7 @@ public:
     {
         DebugPrintf("Synchronisation lost: %u, %u, %u\n", id, stored, value);
         if (PanelManager* panels = PanelManager::Get())
-            panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, GetText(kSyncLostTextId));
+            panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, GetText(ToUnderlying(TextId::SyncLost)));
     }
     void LeaveNetworkGame() override
     {
@@ -354,7 +351,7 @@ public:
     {
         if (PanelManager* panels = PanelManager::Get()) {
             const UiRect centred{-9001, -9001, -9000, -9000};
-            panels->OpenPanel(PANEL_PAUSE, &centred, GetText(544));
+            panels->OpenPanel(PANEL_PAUSE, &centred, GetText(ToUnderlying(TextId::Paused)));
         }
         Shell().GamestateSetMode(5, true);
     }
@@ -587,7 +584,7 @@ public:
     {
         const Gamestate* state = GetGamestate();
         const int32_t local = state ? state->localPlayer : -1;
-        const int32_t text = allied ? kAllianceOnText : kAllianceOffText;
+        const int32_t text = allied ? ToUnderlying(TextId::AllianceMade) : ToUnderlying(TextId::AllianceEnded);
         if (tribe == local) AddMapMessage(FormatTextChecked(text, {int64_t(other)}), -1, -1);
         else if (other == local) AddMapMessage(FormatTextChecked(text + 1, {int64_t(other)}), -1, -1);
         else AddMapMessage(FormatTextChecked(text + 2, {int64_t(tribe), int64_t(other)}), -1, -1);
@@ -595,7 +592,7 @@ public:
     void PostPlayerLeft(const std::string& tribeName) override
     {
         PageRefreshLock lock;
-        if (MessageLogPanel* log = FindMessageLog()) log->AddSystemMessage(FormatTextChecked(kPlayerLeftText, {tribeName}));
+        if (MessageLogPanel* log = FindMessageLog()) log->AddSystemMessage(FormatTextChecked(ToUnderlying(TextId::PlayerLeft), {tribeName}));
     }
     void AddMapMessage(const std::string& text, int32_t col, int32_t row) override
     {

@@ -10,6 +10,7 @@
 #include "objects/object_category.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/tribe.h"
 
 namespace {
@@ -95,30 +96,30 @@ int32_t AttackerWeapon(BaseObject& attacker, int32_t& material, int32_t& strengt
 int32_t SoundManager::ImpactSoundId(int32_t weapon, int32_t material, int32_t strength)
 {
     const bool struck = strength == 1 || strength == 2;
-    if (material == kBeeSwarm) return struck ? 112 : -1;
+    if (material == kBeeSwarm) return struck ? ToUnderlying(SoundId::TorchSwing) : ToUnderlying(SoundId::None);
     if (material == kShark) {
-        if (strength == 0) return 106;
+        if (strength == 0) return ToUnderlying(SoundId::SmallSplash);
         material = kFlesh;
     }
-    if (material == kSacred) return struck ? 94 : -1;
-    if (weapon == kLava) return 99;
-    if (weapon == kDeath) return 102;
-    if (weapon == kSky) return 121;
-    if (weapon == kEarth) return struck ? 112 : -1;
-    if (weapon == kBees) return struck ? 63 : -1;
-    if (weapon < kChop || weapon > kBite || !struck) return -1;
+    if (material == kSacred) return struck ? ToUnderlying(SoundId::ManaDamage) : ToUnderlying(SoundId::None);
+    if (weapon == kLava) return ToUnderlying(SoundId::MeteorImpact);
+    if (weapon == kDeath) return ToUnderlying(SoundId::PoisonSwing);
+    if (weapon == kSky) return ToUnderlying(SoundId::Zap);
+    if (weapon == kEarth) return struck ? ToUnderlying(SoundId::TorchSwing) : ToUnderlying(SoundId::None);
+    if (weapon == kBees) return struck ? ToUnderlying(SoundId::BeeSwing) : ToUnderlying(SoundId::None);
+    if (weapon < kChop || weapon > kBite || !struck) return ToUnderlying(SoundId::None);
     const bool heavy = strength == 2;
     switch (material) {
     case kFlesh:
-        if (weapon == kChop || weapon == kPierce) return heavy ? 74 : 69;
-        return weapon == kBlunt ? 74 : 79;
+        if (weapon == kChop || weapon == kPierce) return heavy ? ToUnderlying(SoundId::DamageHardFlesh) : ToUnderlying(SoundId::DamageChopFlesh);
+        return weapon == kBlunt ? ToUnderlying(SoundId::DamageHardFlesh) : ToUnderlying(SoundId::DamageBite);
     case kWood:
-        if (weapon == kChop || weapon == kPierce) return heavy ? 76 : 70;
-        return weapon == kBlunt ? 76 : -1;
-    case kStone: return weapon == kBite ? 79 : 72;
-    case kPlant: return weapon == kBite ? -1 : 70;
-    case kGround: return weapon == kChop || weapon == kPierce ? 72 : -1;
-    default: return -1;
+        if (weapon == kChop || weapon == kPierce) return heavy ? ToUnderlying(SoundId::DamageHardWood) : ToUnderlying(SoundId::DamageChopWood);
+        return weapon == kBlunt ? ToUnderlying(SoundId::DamageHardWood) : ToUnderlying(SoundId::None);
+    case kStone: return weapon == kBite ? ToUnderlying(SoundId::DamageBite) : ToUnderlying(SoundId::DamageChopStone);
+    case kPlant: return weapon == kBite ? ToUnderlying(SoundId::None) : ToUnderlying(SoundId::DamageChopWood);
+    case kGround: return weapon == kChop || weapon == kPierce ? ToUnderlying(SoundId::DamageChopStone) : ToUnderlying(SoundId::None);
+    default: return ToUnderlying(SoundId::None);
     }
 }
 

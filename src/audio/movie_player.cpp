@@ -3,6 +3,7 @@
 #include "audio/sound_environment.h"
 #include "audio/sound_manager.h"
 #include "core/log.h"
+#include "core/text_id.h"
 #include "core/text_table.h"
 
 #include <algorithm>
@@ -274,7 +275,7 @@ bool CaptionedMoviePlayer::PlayFrame(uint32_t elapsedMs)
             SoundEnvironment& env = GetSoundEnvironment();
             screen_->DrawCaption(env.MissionText(), 85, 50, 555, 470);
             const std::string name = env.MissionName();
-            if (!name.empty()) screen_->DrawCaption(std::string(GetText(242)) + ": " + name, 85, 420, 555, 480);
+            if (!name.empty()) screen_->DrawCaption(std::string(GetText(ToUnderlying(TextId::Loading))) + ": " + name, 85, 420, 555, 480);
             screen_->Present(640, 480);
         }
         ++currentFrame_;

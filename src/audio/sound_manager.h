@@ -15,6 +15,7 @@
 #include "platform/riff_reader.h"
 #include "platform/sound_mixer.h"
 #include "platform/thread.h"
+#include "world/sound_id.h"
 
 #include <array>
 #include <atomic>
@@ -27,7 +28,7 @@ class BaseObject;
 
 class SoundManager {
 public:
-    static constexpr int32_t kCount = 162;
+    static constexpr int32_t kCount = kSoundCount;
     // The load budget of the reduced sound set, in sample bytes.
     static constexpr uint32_t kReducedBudget = 1000000;
 

@@ -1,5 +1,7 @@
 #include "audio/sound_table.h"
 
+#include "world/sound_id.h"
+
 namespace {
 
 // Marks a reduced-set entry that loads the first file from the 8-bit folder.
@@ -151,18 +153,48 @@ const SoundTableRow* const* Index()
     return byId;
 }
 
-const SoundRedirect kNone{-1, 0};
+const SoundRedirect kNone{ToUnderlying(SoundId::None), 0};
 
 struct RedirectRow {
-    int16_t asked, played, added;
+    SoundId asked, played;
+    int16_t added;
 };
 
 const RedirectRow kRedirects[] = {
-    {1, 3, 0},     {6, 8, 0},     {12, 14, 0},   {17, 19, 0},   {23, 25, 0},   {29, 31, 0},   {34, 36, 0},
-    {39, 41, 0},   {44, 46, 0},   {49, 48, 0},   {50, 63, 0},   {51, 48, 0},   {52, 53, 0},   {54, 55, 0},
-    {57, 56, 0},   {61, 62, 0},   {74, 69, 0},   {76, 70, 0},   {87, 64, 5},   {95, 89, 10},  {96, 90, 10},
-    {97, 91, 10},  {99, 84, 0},   {105, 89, 5},  {106, 90, 5},  {107, 91, 5},  {119, 109, 0}, {120, 109, 0},
-    {141, 113, 0}, {142, 91, 10}, {143, 91, 10}, {144, 113, 0}, {149, 148, 0}, {154, 155, 0},
+    {SoundId::CfDeath, SoundId::CfOuch, 0},
+    {SoundId::CmDeath, SoundId::CmOuch, 0},
+    {SoundId::NmDeath, SoundId::NmOuch, 0},
+    {SoundId::NfDeath, SoundId::NfOuch, 0},
+    {SoundId::SfDeath, SoundId::SfOuch, 0},
+    {SoundId::ZombieDeath, SoundId::ZombieOuch, 0},
+    {SoundId::PteDeath, SoundId::PteOuch, 0},
+    {SoundId::RapDeath, SoundId::RapOuch, 0},
+    {SoundId::RexDeath, SoundId::RexOuch, 0},
+    {SoundId::CorralSelect, SoundId::BuildingSelect, 0},
+    {SoundId::BeehiveSelect, SoundId::BeeSwing, 0},
+    {SoundId::WheatfieldSelect, SoundId::BuildingSelect, 0},
+    {SoundId::TempleSelect, SoundId::AltarTotemSelect, 0},
+    {SoundId::IdolSelect, SoundId::IdolYes, 0},
+    {SoundId::RaftYes, SoundId::RaftSelect, 0},
+    {SoundId::GolemSelect, SoundId::GolemYes, 0},
+    {SoundId::DamageHardFlesh, SoundId::DamageChopFlesh, 0},
+    {SoundId::DamageHardWood, SoundId::DamageChopWood, 0},
+    {SoundId::FleshyBoom, SoundId::BigFleshyBoom, 5},
+    {SoundId::MediumGlop, SoundId::LargeGlop, 10},
+    {SoundId::MediumSplash, SoundId::LargeSplash, 10},
+    {SoundId::MediumThump, SoundId::LargeThump, 10},
+    {SoundId::MeteorImpact, SoundId::Explosion, 0},
+    {SoundId::SmallGlop, SoundId::LargeGlop, 5},
+    {SoundId::SmallSplash, SoundId::LargeSplash, 5},
+    {SoundId::SmallThump, SoundId::LargeThump, 5},
+    {SoundId::WoodCollapse, SoundId::StoneCollapse, 0},
+    {SoundId::YakDeath, SoundId::StoneCollapse, 0},
+    {SoundId::SpellDisenchant, SoundId::Transformation, 0},
+    {SoundId::ButtonPress1, SoundId::LargeThump, 10},
+    {SoundId::ButtonPress2, SoundId::LargeThump, 10},
+    {SoundId::RitualStoneskin, SoundId::Transformation, 0},
+    {SoundId::RitualVolcano, SoundId::RitualEarthquake, 0},
+    {SoundId::RitualRaiseDead, SoundId::RitualPlague, 0},
 };
 
 }  // namespace
@@ -182,9 +214,13 @@ const char* SoundSectionName(int32_t id)
 int32_t DefaultSoundLevel(int32_t id)
 {
     switch (id) {
-    case 86: case 89: case 90: case 95: case 96: case 105: case 106: case 110: case 117: case 161: return 15;
-    case 97: return 5;
-    case 136: return 10;
+    case ToUnderlying(SoundId::Flap): case ToUnderlying(SoundId::LargeGlop):
+    case ToUnderlying(SoundId::LargeSplash): case ToUnderlying(SoundId::MediumGlop):
+    case ToUnderlying(SoundId::MediumSplash): case ToUnderlying(SoundId::SmallGlop):
+    case ToUnderlying(SoundId::SmallSplash): case ToUnderlying(SoundId::TarBubble):
+    case ToUnderlying(SoundId::Wave): case ToUnderlying(SoundId::RitualTornado): return 15;
+    case ToUnderlying(SoundId::MediumThump): return 5;
+    case ToUnderlying(SoundId::TabChange): return 10;
     default: return 0;
     }
 }
@@ -192,7 +228,11 @@ int32_t DefaultSoundLevel(int32_t id)
 bool IsBloodSoundId(int32_t id)
 {
     switch (id) {
-    case 1: case 3: case 6: case 8: case 12: case 14: case 17: case 19: case 87: return true;
+    case ToUnderlying(SoundId::CfDeath): case ToUnderlying(SoundId::CfOuch):
+    case ToUnderlying(SoundId::CmDeath): case ToUnderlying(SoundId::CmOuch):
+    case ToUnderlying(SoundId::NmDeath): case ToUnderlying(SoundId::NmOuch):
+    case ToUnderlying(SoundId::NfDeath): case ToUnderlying(SoundId::NfOuch):
+    case ToUnderlying(SoundId::FleshyBoom): return true;
     default: return false;
     }
 }
@@ -202,7 +242,7 @@ bool ReducedSetRedirect(int32_t id, SoundRedirect& out)
     out = kNone;
     for (const RedirectRow& r : kRedirects) {
         if (r.asked == id) {
-            out = {r.played, r.added};
+            out = {ToUnderlying(r.played), r.added};
             return true;
         }
     }

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-constexpr int32_t kSoundCount = 162;
+#include "world/sound_id.h"
 
 struct SoundTableRow {
     int16_t id;

@@ -8,9 +8,6 @@
 
 class ConsoleHost;
 
-// The highest sound number.
-inline constexpr int32_t kLastSound = 161;
-
 // "SHOW WORD": sets the debug level by the word ("list" prints every mode),
 // then prints the current mode. False without a word.
 bool SetShowMode(ConsoleHost& host, const std::string& line);

@@ -11,6 +11,7 @@
 #include "core/terrain_detail.h"
 #include "map/hex_map.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 
 #include <algorithm>
 #include <random>
@@ -382,7 +383,7 @@ bool SoundLevelCommand(ConsoleHost& host, const std::string& line)
         if (level) fields = 3;
     }
     if (fields == 2 || fields == 3) {
-        if (*sound < 0 || *sound > kLastSound) {
+        if (*sound < 0 || *sound >= kSoundCount) {
             host.Print("Sound [id# [volume]]\n");
             return true;
         }

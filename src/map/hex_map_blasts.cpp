@@ -11,13 +11,12 @@
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr int32_t kSoundExplosion = 84;
 
 bool IsHotLava(int32_t ground) { return ground == GroundType::LavaHot || ground == GroundType::LavaWarm; }
 
@@ -72,7 +71,7 @@ uint8_t HexMap::ExplodeAt(int32_t col, int32_t row, int32_t level, int32_t spare
         }
         o->TakeDamage(damage, nullptr, 0, 0);
     }
-    if (IsHexAudible(col, row, level, 5)) GetSoundLink().PlaySound(kSoundExplosion);
+    if (IsHexAudible(col, row, level, 5)) GetSoundLink().PlaySound(ToUnderlying(SoundId::Explosion));
     if (Gamestate* state = GetGamestate()) {
         if (BaseObject* blast = state->CreateObject(ToUnderlying(ObjectTypeId::Explosion), -1, HexToWorld(HexPos{col, row, level}), false))
             mapfx::StartEffect(*blast, col, row, level, 23);

@@ -16,6 +16,7 @@
 #include "world/gamestate.h"
 #include "world/interface_link.h"
 #include "world/session_effects.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 #include <algorithm>
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr uint8_t kPlantClass = 5;
-constexpr int32_t kSoundExtinguish = 85;
-constexpr int32_t kSoundExplosion = 84;
 
 // A plant or tree by its record (class 5), as the fire and the spills see it.
 bool HasPlantClass(int32_t item) { return item != HexItemId::None && HexMap::ItemRecord(item).ItemClass == kPlantClass; }
@@ -62,7 +61,7 @@ void Smoke(int32_t col, int32_t row, int32_t level, int32_t count)
 void Extinguish(BaseObject& o)
 {
     o.SetBurning(false);
-    VoiceIfOnScreen(o, kSoundExtinguish);
+    VoiceIfOnScreen(o, ToUnderlying(SoundId::Extinguish));
     Smoke(o.HexPosition.col, o.HexPosition.row, o.HexPosition.level, HexesWithinRadius(o.GetFootprintRadius()));
 }
 
@@ -126,7 +125,7 @@ void HexMap::SpillWater(int32_t col, int32_t row, int32_t level)
         }
         if (o->GetItem() == ItemKind::Torch) {
             o->SetItem(0);
-            VoiceIfOnScreen(*o, kSoundExtinguish);
+            VoiceIfOnScreen(*o, ToUnderlying(SoundId::Extinguish));
             Smoke(o->HexPosition.col, o->HexPosition.row, o->HexPosition.level, 1);
         }
         ClearTarMarks(*o);
@@ -136,7 +135,7 @@ void HexMap::SpillWater(int32_t col, int32_t row, int32_t level)
         if (ground == GroundType::LavaWarm || ground == GroundType::LavaHot) {
             cell.SetGround(ground == GroundType::LavaWarm ? ToUnderlying(GroundType::LavaCold) : ToUnderlying(GroundType::LavaWarm));
             RedrawArea(c, r, 0, true);
-            if (IsHexAudible(c, r, 0, 4)) GetSoundLink().PlayVoice(kSoundExtinguish, nullptr);
+            if (IsHexAudible(c, r, 0, 4)) GetSoundLink().PlayVoice(ToUnderlying(SoundId::Extinguish), nullptr);
             Smoke(c, r, 0, 1);
         }
         if (cell.Item() == HexItemId::None) return;
@@ -250,7 +249,7 @@ void HexMap::BurstAt(int32_t col, int32_t row, int32_t level, bool noScorch)
         const HexCoord n = NeighbourOf(col, row, dir);
         IgniteHex(n.col, n.row, false);
     }
-    if (IsHexAudible(col, row, level, 5)) GetSoundLink().PlaySound(kSoundExplosion);
+    if (IsHexAudible(col, row, level, 5)) GetSoundLink().PlaySound(ToUnderlying(SoundId::Explosion));
     Gamestate* state = GetGamestate();
     if (cell && state) {
         const int32_t surface = cell->LiquidLevel();

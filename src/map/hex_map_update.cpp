@@ -17,6 +17,7 @@
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/shell_link.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 #include <algorithm>
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int32_t kBlock = 8;
 constexpr int32_t kPhases = 64;
-constexpr int32_t kSoundBucketShatter = 65;
 
 void Append(HexPos (&ring)[kRingBufferSize], int32_t& next, int32_t col, int32_t row)
 {
@@ -255,7 +255,7 @@ void HexMap::TipBucket(Gamestate* state, int32_t col, int32_t row, HexCell& cell
         state->SpawnDroplets(-1, item, at.x, at.y, at.z, 500);
     }
     SetItem(HexPos{col, row, ground}, 0, -1);
-    if (IsHexAudible(col, row, ground, 1)) GetSoundLink().PlaySound(kSoundBucketShatter);
+    if (IsHexAudible(col, row, ground, 1)) GetSoundLink().PlaySound(ToUnderlying(SoundId::BucketShatter));
 }
 
 bool HexMap::GrowPlant(Gamestate* state, int32_t col, int32_t row, HexCell& cell)

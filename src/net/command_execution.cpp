@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/log.h"
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
@@ -15,6 +16,7 @@
 #include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 #include "world/path_finder_result.h"
 #include "world/shell_link.h"
@@ -127,7 +129,7 @@ CommandOutcome ExecutePlayerCommand(const PlayerCommand& pc, Gamestate* gs)
         gs->humanPlayer[pc.value1] = 0;
         DebugPrintf("Player %i (%s) has left the game.\n", int(pc.value1), tribe->name.c_str());
         GetInterfaceLink().PostPlayerLeft(tribe->name);
-        const char* name = GetText(450);
+        const char* name = GetText(ToUnderlying(TextId::DefaultTribeName));
         tribe->name = std::string(name ? name : "").substr(0, 29);
         return CommandOutcome::Done;
     }
@@ -217,7 +219,7 @@ void PlaceSignpost(int32_t t, int32_t c, int32_t r, int32_t o, bool placed)
     if (sign) {
         sign->SetBuildType(uint8_t(t));
         sign->SetPostPosition(c, r, AverageHeight(*map, c, r, HexesWithinRadius(k)));
-        if (o == gs->localPlayer) GetSoundLink().PlaySound(137);
+        if (o == gs->localPlayer) GetSoundLink().PlaySound(ToUnderlying(SoundId::PutSignpost));
     }
     if (k < 2) return;
     for (int dir = 0; dir < 6; ++dir) {

@@ -5,6 +5,7 @@
 
 #include "core/game_random.h"
 #include "core/log.h"
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "files/file_check.h"
 #include "net/turn_clock.h"
@@ -17,7 +18,6 @@ NetSession* g_netSession = nullptr;
 
 constexpr int32_t kLocalBundleLimit = 500;
 constexpr size_t kQueueReserve = 5000;
-constexpr int32_t kComputerNameText = 450;
 constexpr size_t kTribeNameLimit = 29;
 
 // A player's name as a tribe takes it: names longer than a tribe's name
@@ -456,7 +456,7 @@ bool NetSession::StartNetGame(const StartGameMessage& start, bool network)
 void NetSession::NamePlayers(bool network)
 {
     if (!host_) return;
-    const char* computer = GetText(kComputerNameText);
+    const char* computer = GetText(ToUnderlying(TextId::DefaultTribeName));
     const std::string absentName = TribeName(computer ? computer : "");
     for (int slot = 0; slot < kSessionSlots; ++slot) host_->SetSlotPlayer(slot, false, absentName);
     if (!network) {

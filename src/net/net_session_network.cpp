@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/log.h"
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "net/list_server_client.h"
 #include "net/turn_clock.h"
@@ -20,8 +21,6 @@ namespace {
 constexpr platform::SessionGuid kApplicationGuid = {0x3e, 0x9a, 0x51, 0x0c, 0x7d, 0x24, 0x4b, 0x8e,
                                                     0xa6, 0x13, 0x52, 0xf1, 0x0b, 0x6c, 0xd9, 0x47};
 constexpr int kLobbiedAttempts = 36;
-constexpr int32_t kComputerNameTextId = 450;
-constexpr int32_t kConnectionLostTextId = 497;
 constexpr size_t kTribeNameMax = 29;
 // The most a lag report counts for: beyond it the turn interval is long at
 // its longest anyway, and a bigger figure would only hold it there.
@@ -418,7 +417,7 @@ void NetSession::ApplySlotRequest(uint32_t playerId, const uint8_t* data, size_t
         return;
     }
     if (slotTable_.FindPlayerSlot(playerId) < 0) return;
-    ApplySlotRequestToTable(slotTable_, playerId, request, Text(kComputerNameTextId),
+    ApplySlotRequestToTable(slotTable_, playerId, request, Text(ToUnderlying(TextId::DefaultTribeName)),
                             [this] { return DrawRuntimeRandom(); });
     slotTable_.updated = 1;
     PublishSlotTable();
@@ -521,10 +520,10 @@ void NetSession::LeaveGame()
     Reset(false);
     if (!host_) return;
     const bool world = host_->WorldExists();
-    if (!world || !host_->WorldIsSavedGame()) host_->ShowNetworkNotice(Text(kConnectionLostTextId), true);
+    if (!world || !host_->WorldIsSavedGame()) host_->ShowNetworkNotice(Text(ToUnderlying(TextId::NetworkGameLost)), true);
     if (world) {
         const int local = host_->LocalPlayerSlot();
-        const std::string name = Text(kComputerNameTextId).substr(0, kTribeNameMax);
+        const std::string name = Text(ToUnderlying(TextId::DefaultTribeName)).substr(0, kTribeNameMax);
         for (int slot = 1; slot < kSessionSlots; ++slot)
             if (slot != local) host_->SetSlotPlayer(slot, false, name);
         turn_ = turn;

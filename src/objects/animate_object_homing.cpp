@@ -13,6 +13,7 @@
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 namespace {
@@ -135,7 +136,7 @@ void AnimateObject::SpillCarriedItem()
 {
     const uint8_t kind = CarriedItem;
     if (IsBucketItem(kind)) {
-        if (IsOnScreen()) GetSoundLink().PlaySound(65);
+        if (IsOnScreen()) GetSoundLink().PlaySound(ToUnderlying(SoundId::BucketShatter));
         switch (kind) {
         case 13: SpillWaterHere(); break;
         case 14: SpillMedicineHere(); break;

@@ -23,12 +23,12 @@
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
 
 namespace {
 
-constexpr int32_t kBurningManSound = 66;
 // The countdown a computer-owned tribe member takes when it has no tribe to
 // read its food need from.
 constexpr uint8_t kOrphanIdleCountdown = 10;
@@ -261,7 +261,7 @@ bool AnimateObject::BurningRun()
         Destination = HexPosition;
         return false;
     }
-    if (IsBurning() && IsOnScreen() && LocalRandom(0, 3) == 0) GetSoundLink().PlaySound(kBurningManSound);
+    if (IsBurning() && IsOnScreen() && LocalRandom(0, 3) == 0) GetSoundLink().PlaySound(ToUnderlying(SoundId::BurningMan));
     SetActivity(1);
     return true;
 }

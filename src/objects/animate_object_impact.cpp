@@ -17,6 +17,7 @@
 #include "objects/object_type_id.h"
 #include "objects/ritual_id.h"
 #include "world/session_effects.h"
+#include "world/sound_id.h"
 #include "world/tribe.h"
 #include "world/sound_link.h"
 
@@ -71,7 +72,7 @@ void BlastEffects(AnimateObject& o, int32_t type, int32_t count)
 
 void BlastSound(AnimateObject& o)
 {
-    if (o.IsOnScreen()) GetSoundLink().PlayVoice(99, &o);
+    if (o.IsOnScreen()) GetSoundLink().PlayVoice(ToUnderlying(SoundId::MeteorImpact), &o);
 }
 
 // The rock's blast and the lava rock's: debris, the damage around and the

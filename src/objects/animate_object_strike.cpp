@@ -16,6 +16,7 @@
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 namespace {
@@ -23,26 +24,17 @@ namespace {
 constexpr uint8_t kCatapultPause = 20;
 constexpr uint8_t kSharkPause = 40;
 
-// Sound ids of the weapon swings.
-constexpr int32_t kSoundBeeSwing = 63;
-constexpr int32_t kSoundJavelinWhoosh = 88;
-constexpr int32_t kSoundMediumSplash = 96;
-constexpr int32_t kSoundPluckYew = 101;
-constexpr int32_t kSoundTorchSwing = 112;
-constexpr int32_t kSoundWhufWhuf = 118;
-constexpr int32_t kNoSwingSound = -1;
-
 int32_t SwingSound(uint8_t type, uint8_t item)
 {
-    if (type == ObjectTypeId::BeeSwarm) return kSoundBeeSwing;
-    if (type == ObjectTypeId::Shark) return kSoundMediumSplash;
-    if (type == ObjectTypeId::RockIdol) return kSoundJavelinWhoosh;
+    if (type == ObjectTypeId::BeeSwarm) return ToUnderlying(SoundId::BeeSwing);
+    if (type == ObjectTypeId::Shark) return ToUnderlying(SoundId::MediumSplash);
+    if (type == ObjectTypeId::RockIdol) return ToUnderlying(SoundId::JavelinWhoosh);
     switch (item) {
-    case 3: return kSoundTorchSwing;
-    case 4: case 7: return kSoundWhufWhuf;
-    case 5: return kSoundPluckYew;
-    case 10: return kSoundJavelinWhoosh;
-    default: return kNoSwingSound;
+    case 3: return ToUnderlying(SoundId::TorchSwing);
+    case 4: case 7: return ToUnderlying(SoundId::WhufWhuf);
+    case 5: return ToUnderlying(SoundId::PluckYew);
+    case 10: return ToUnderlying(SoundId::JavelinWhoosh);
+    default: return ToUnderlying(SoundId::None);
     }
 }
 
@@ -131,7 +123,7 @@ void AnimateObject::StartAttack()
     if (CarriedItem < ItemKind::Wood) {
         if (type && type->Animations[IdIndex(ObjectState::Strike)].Frames != 0) {
             const int32_t sound = SwingSound(Type, CarriedItem);
-            if (sound != kNoSwingSound && ststep::OnScreen(*this)) GetSoundLink().PlayVoice(sound, nullptr);
+            if (sound != SoundId::None && ststep::OnScreen(*this)) GetSoundLink().PlayVoice(sound, nullptr);
             if (GetState(false) != ObjectState::Strike) Frame = 0;
             SetActionState(ToUnderlying(ObjectState::Strike));
             SetAction(ToUnderlying(ObjectState::Strike));

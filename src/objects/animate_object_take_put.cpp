@@ -17,15 +17,13 @@
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
 
 using namespace workstep;
 
 namespace {
-
-constexpr int32_t kConstructionFinishedSound = 138;
-constexpr int32_t kChopVoice = 114;
 
 bool OnMap(const HexMap& map, const HexPos& p) { return map.IsInside(p.col, p.row, p.level); }
 
@@ -336,7 +334,7 @@ void AnimateObject::TakeFromWorkCell(HexMap& map)
         if (cell->ItemAmount() == 0 || !MultiStroke(item)) {
             RemoveItemAt(map, at.col, at.row);
         } else {
-            if (IsOnScreen()) GetSoundLink().PlayVoice(kChopVoice, nullptr);
+            if (IsOnScreen()) GetSoundLink().PlayVoice(ToUnderlying(SoundId::TreeFall), nullptr);
             objmap::ChopItem(map, at.col, at.row, 0);
         }
         SetCollectSite(HexPosition.col, HexPosition.row);
@@ -593,7 +591,7 @@ void AnimateObject::CompleteConstruction(BaseObject& s, const ObjectType& type)
     EndTask(*this);
     FindConstructionWork(-1, 0);
     const Gamestate* state = GetGamestate();
-    if (state && LastOwner == state->localPlayer) GetSoundLink().PlaySound(kConstructionFinishedSound);
+    if (state && LastOwner == state->localPlayer) GetSoundLink().PlaySound(ToUnderlying(SoundId::BuildFinish));
 }
 
 void AnimateObject::FillRoadWithStone(HexMap& map)

@@ -20,6 +20,7 @@
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
 
@@ -27,9 +28,6 @@ namespace {
 
 constexpr int32_t kNoRoute = -1;
 constexpr uint8_t kPlantClass = 5;
-// The sound of a zombie swallowing its prey; the program always carries the
-// full sound set, which holds it.
-constexpr int32_t kZombieDevourSound = 29;
 
 void Trace(AnimateObject& o, const char* format) { SyncTracePoint(format, int(o.Id), int(o.Type)); }
 
@@ -178,8 +176,8 @@ void AnimateObject::Devour()
             SoundHandle = -1;
         }
         const ObjectType* type = prey->TypeRecord();
-        const int32_t id = IsZombie() ? kZombieDevourSound : type ? type->SoundIds[kSoundDeath] : kNoSound;
-        if (id != kNoSound) SoundHandle = sound.PlayLoopedSound(id);
+        const int32_t id = IsZombie() ? ToUnderlying(SoundId::ZombieDeath) : type ? type->SoundIds[kSoundDeath] : ToUnderlying(SoundId::NotSet);
+        if (id != SoundId::NotSet) SoundHandle = sound.PlayLoopedSound(id);
     }
     // Swallowed whole: nothing is left of the prey.
     prey->SetObjectFlag(kObjNoRemains | kObjVanishing, true);

@@ -19,6 +19,7 @@
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
 
@@ -510,7 +511,7 @@ void AnimateObject::EndStay(bool fullUpdate)
                 // Hatched: the young one is seen and the nest is empty.
                 SetConcealed(false);
                 second->SetItem(0);
-                if (second->IsOnScreen()) GetSoundLink().PlaySound(83);
+                if (second->IsOnScreen()) GetSoundLink().PlaySound(ToUnderlying(SoundId::EggHatch));
             }
         }
     }

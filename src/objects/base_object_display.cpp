@@ -23,6 +23,7 @@
 #include "world/display_link.h"
 #include "world/gamestate.h"
 #include "world/shell_link.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
 
@@ -393,9 +394,9 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
             const int32_t id = wet && (o.LiquidKind == LiquidType::Swamp || o.LiquidKind == LiquidType::Sea) ? type->SoundIds[kSoundStepSwampOrSea]
                                : wet && o.LiquidKind == LiquidType::Tar                   ? type->SoundIds[kSoundStepTar]
                                                                             : type->SoundIds[kSoundStepDry];
-            if (id != kNoSound && o.IsOnScreen()) {
+            if (id != SoundId::NotSet && o.IsOnScreen()) {
                 sound.PlaySound(id);
-                if (wet && o.GetMovementClass() == 9) sound.PlaySound(108);
+                if (wet && o.GetMovementClass() == 9) sound.PlaySound(ToUnderlying(SoundId::SqueakyWheel));
             }
         }
         const uint32_t length = uint32_t(o.GetWalkPeriod());
@@ -436,7 +437,7 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
                 o.SoundHandle != -1) {
                 sound.StopSound(o.SoundHandle);
                 o.SoundHandle = -1;
-                sound.PlaySound(104);
+                sound.PlaySound(ToUnderlying(SoundId::RexEating));
             }
         };
         CatchUp(o, c.now, stepTime, r.resetTimer, hold, after);
@@ -484,7 +485,7 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
             }
         } else {
             CatchUp(o, c.now, stepTime, r.resetTimer);
-            if (type && o.Type == ObjectTypeId::Pterodactyl && type->SoundIds[kSoundFlyerFootstep] != kNoSound &&
+            if (type && o.Type == ObjectTypeId::Pterodactyl && type->SoundIds[kSoundFlyerFootstep] != SoundId::NotSet &&
                 (o.Drawn.frame == type->FootstepFrames[0] || o.Drawn.frame == type->FootstepFrames[1]))
                 sound.PlaySound(type->SoundIds[kSoundFlyerFootstep]);
         }
@@ -502,8 +503,8 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
         sound.StopSound(o.SoundHandle);
         o.SoundHandle = -1;
         if (o.IsOnScreen() && !IsStructureCategory(o.GetCategory())) {
-            if (o.Type == 17) sound.PlaySound(91);
-            else if (o.Type != ObjectTypeId::Pterodactyl) sound.PlaySound(97);
+            if (o.Type == 17) sound.PlaySound(ToUnderlying(SoundId::LargeThump));
+            else if (o.Type != ObjectTypeId::Pterodactyl) sound.PlaySound(ToUnderlying(SoundId::MediumThump));
         }
     }
     return r;

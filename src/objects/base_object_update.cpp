@@ -22,6 +22,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "world/object_list.h"
+#include "world/sound_id.h"
 #include "world/technology_table.h"
 #include "world/display_link.h"
 #include "world/sound_link.h"
@@ -31,8 +32,6 @@ namespace {
 
 constexpr int32_t kFullDamage = 2560;
 constexpr int32_t kMissingHeight = 1000000000;
-constexpr int32_t kSoundExtinguish = 85;
-constexpr int32_t kSoundWhufWhuf = 118;
 
 bool OnScreen(BaseObject* object) { return object->IsOnScreen(); }
 
@@ -233,7 +232,7 @@ bool BaseObject::Update(bool fullUpdate)
         SetTarSoaked(false);
         SetTarCoated(false);
         if (!GetShowsDamage()) SetShowsDamage(true);
-        if (OnScreen(this) && SoundHandle == -1) SoundHandle = GetSoundLink().PlayLoopedSound(structure ? 67 : 66);
+        if (OnScreen(this) && SoundHandle == -1) SoundHandle = GetSoundLink().PlayLoopedSound(structure ? ToUnderlying(SoundId::BurningWood) : ToUnderlying(SoundId::BurningMan));
         const ObjectType* type = TypeRecord();
         const int32_t r = type ? type->FootprintRadius : 0;
         if ((structure && GetCorpseAge() != 0) || GetCorpseAge() > 255) {
@@ -244,13 +243,13 @@ bool BaseObject::Update(bool fullUpdate)
             SetBurning(false);
             // The hiss is a live creature's or a building's, not a corpse's.
             if (OnScreen(this) && (GetCorpseAge() <= 255 || structure))
-                GetSoundLink().PlayVoice(kSoundExtinguish, this);
+                GetSoundLink().PlayVoice(ToUnderlying(SoundId::Extinguish), this);
             SpawnSmokeAround(HexPosition.col, HexPosition.row, HexPosition.level, HexesWithinRadius(r));
         }
     }
 
     if (OnScreen(this) && SoundHandle == -1 && (Type == 21 || Type == 163))
-        SoundHandle = GetSoundLink().PlayLoopedSound(Type == 21 ? 161 : 149);
+        SoundHandle = GetSoundLink().PlayLoopedSound(Type == 21 ? ToUnderlying(SoundId::RitualTornado) : ToUnderlying(SoundId::RitualVolcano));
 
     if (PerformFrameAction()) {
         if (Type == 160) SetObjectFlag(kObjNoRemains | kObjVanishing, true);
@@ -260,7 +259,7 @@ bool BaseObject::Update(bool fullUpdate)
     if (category == ObjectCategory::Effect && !IsInFlight() && !IsCarried() && GetActionState() != ObjectState::Dying) {
         // A thrown axe or boomerang whirs for as long as it is seen flying.
         if ((Type == ObjectTypeId::ThrownAxe || Type == ObjectTypeId::Boomerang) && OnScreen(this) && SoundHandle == -1)
-            SoundHandle = GetSoundLink().PlayLoopedSound(kSoundWhufWhuf);
+            SoundHandle = GetSoundLink().PlayLoopedSound(ToUnderlying(SoundId::WhufWhuf));
         HomeOnTarget();
         return GetActionState() == ObjectState::Dying;
     }
@@ -322,8 +321,8 @@ void BaseObject::UpdateLiquidContact()
         if (LiquidDepth != 0 && type && OnScreen(this)) {
             const int32_t sound = (kind == LiquidType::Sea || kind == LiquidType::Swamp) ? type->SoundIds[kSoundEnterSeaOrSwamp]
                                   : kind == LiquidType::Tar                         ? type->SoundIds[kSoundEnterTar]
-                                                                               : kNoSound;
-            if (sound != kNoSound) GetSoundLink().PlaySound(sound);
+                                                                               : ToUnderlying(SoundId::NotSet);
+            if (sound != SoundId::NotSet) GetSoundLink().PlaySound(sound);
         }
     }
 

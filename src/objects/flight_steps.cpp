@@ -7,6 +7,7 @@
 #include "objects/object_category.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 namespace flight {
@@ -52,7 +53,7 @@ bool Splash(AnimateObject& o, const HexCell* cell, bool splashFlag)
                 state->CreateObject(ToUnderlying(ObjectTypeId::Fire), 0, p, false);
             }
         } else {
-            if (o.IsOnScreen()) GetSoundLink().PlayVoice(85, &o);
+            if (o.IsOnScreen()) GetSoundLink().PlayVoice(ToUnderlying(SoundId::Extinguish), &o);
             if (state) state->SpawnSmoke(hex.col, hex.row, p.z >> 10, 1);
         }
         Destroy(o, nullptr);

@@ -45,7 +45,6 @@ enum SoundRole : int {
     kSoundEnterTar = 18,
     kSoundFlyerFootstep = 19,
 };
-constexpr int32_t kNoSound = -2;
 
 // Damage, range and hit timing of one carried item kind.
 struct ItemKindRecord {

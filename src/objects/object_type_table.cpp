@@ -3,6 +3,7 @@
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/types/object_definitions.h"
+#include "world/sound_id.h"
 
 #include <cassert>
 #include <cstring>
@@ -96,7 +97,7 @@ void ObjectType::SetDefaults()
         a.StepTime = kAnimationDefaults[s].stepTime;
         a.StepMode = kAnimationDefaults[s].stepMode;
     }
-    for (int32_t& id : SoundIds) id = kNoSound;
+    for (int32_t& id : SoundIds) id = ToUnderlying(SoundId::NotSet);
 }
 
 ObjectTypeTable::ObjectTypeTable(ObjectTypeServices services) : services_(std::move(services))
@@ -246,27 +247,27 @@ int32_t ObjectTypeTable::ShowTypeSetting() const
 
 int32_t ObjectTypeTable::GetActionSound(int type) const
 {
-    if (!IsValidType(type)) return kNoSound;
+    if (!IsValidType(type)) return ToUnderlying(SoundId::NotSet);
     if (ShowTypeSetting() > 0) return Types[type].SoundIds[kSoundRefusal];
-    return kNoSound;
+    return ToUnderlying(SoundId::NotSet);
 }
 
 int32_t ObjectTypeTable::GetAcknowledgeSound(int type) const
 {
-    if (!IsValidType(type)) return kNoSound;
+    if (!IsValidType(type)) return ToUnderlying(SoundId::NotSet);
     if (ShowTypeSetting() > 0) return Types[type].SoundIds[kSoundAcknowledge];
-    return kNoSound;
+    return ToUnderlying(SoundId::NotSet);
 }
 
 int32_t ObjectTypeTable::GetSelectSound(int type) const
 {
-    if (!IsValidType(type)) return kNoSound;
+    if (!IsValidType(type)) return ToUnderlying(SoundId::NotSet);
     const ObjectType& t = Types[type];
     if (ShowTypeSetting() == 0) return t.SoundIds[kSoundSelect];
     if (type == 18 || type == 30 || type == 102) return t.SoundIds[kSoundSelect];
-    if (type == 81) return kNoSound;
+    if (type == 81) return ToUnderlying(SoundId::NotSet);
     if (IsStructureCategory(t.Category) && t.MovementClass <= 6) return t.SoundIds[kSoundSelect];
-    return kNoSound;
+    return ToUnderlying(SoundId::NotSet);
 }
 
 void ObjectTypeTable::GetItemKindName(int itemKind, char* buffer, size_t size) const

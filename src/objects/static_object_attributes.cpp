@@ -5,6 +5,7 @@
 #include <bit>
 #include <string>
 
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
@@ -14,12 +15,6 @@
 #include "world/gamestate.h"
 #include "world/interface_link.h"
 #include "world/shell_link.h"
-
-namespace {
-
-constexpr int32_t kSiteSuppliedText = 587;
-
-}  // namespace
 
 bool StaticObject::KeepsPickaxe() { return HasStatusFlag(kStKeepsPickaxe); }
 void StaticObject::SetKeepsPickaxe(bool on) { SetStatusFlag(kStKeepsPickaxe, on); }
@@ -118,7 +113,7 @@ void StaticObject::AnnounceSiteSupplied()
     if (DeliveredStone != type->StoneNeeded || DeliveredWood != type->WoodNeeded) return;
     // The text comes from the text file: its first "%s" takes the type name,
     // and it is never used as a format.
-    std::string text = GetShellLink().GetText(kSiteSuppliedText);
+    std::string text = GetShellLink().GetText(ToUnderlying(TextId::SiteSupplied));
     const size_t at = text.find("%s");
     if (at != std::string::npos) text.replace(at, 2, GetObjectTypeText(Type));
     GetInterfaceLink().AddMapMessage(text, HexPosition.col, HexPosition.row);

@@ -11,6 +11,7 @@
 #include "objects/object_state.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
@@ -51,7 +52,7 @@ void Settle(BaseObject& young, BaseObject& home)
 void MatingSound(BaseObject& parent, BaseObject& home)
 {
     const ObjectType* type = parent.TypeRecord();
-    if (type && ststep::OnScreen(home) && type->SoundIds[kSoundMating] != kNoSound)
+    if (type && ststep::OnScreen(home) && type->SoundIds[kSoundMating] != SoundId::NotSet)
         GetSoundLink().PlayVoice(type->SoundIds[kSoundMating], &parent);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/game_random.h"
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "map/hex_geometry.h"
 #include "objects/animate_object.h"
@@ -231,7 +232,7 @@ void StaticObject::ReportDestroyed(int32_t lastOwner, int32_t attackerOwner)
         name = GetWarriorText(Type);
     }
     // The text's first "%s" takes the name; it is never used as a format.
-    std::string text = GetShellLink().GetText(structure ? 575 : 574);
+    std::string text = GetShellLink().GetText(structure ? ToUnderlying(TextId::StructureDestroyed) : ToUnderlying(TextId::CreatureDied));
     const size_t at = text.find("%s");
     if (at != std::string::npos) text.replace(at, 2, name);
     GetInterfaceLink().AddMapMessage(text, HexPosition.col, HexPosition.row);

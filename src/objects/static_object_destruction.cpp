@@ -13,6 +13,7 @@
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 using ststep::HexCentre;
@@ -104,8 +105,8 @@ void DeathVoice(StaticObject& o)
     const int32_t stage = o.GetAgeStage();
     if (stage < 0 || stage > 3 || o.CarriedItem == ItemKind::Fetish || o.HasObjectFlag(kObjNoRemains)) return;
     const ObjectType* type = o.TypeRecord();
-    if (o.IsZombie()) GetSoundLink().PlayVoice(29, &o);
-    else if (type && type->SoundIds[kSoundDeath] != kNoSound) GetSoundLink().PlayVoice(type->SoundIds[kSoundDeath], &o);
+    if (o.IsZombie()) GetSoundLink().PlayVoice(ToUnderlying(SoundId::ZombieDeath), &o);
+    else if (type && type->SoundIds[kSoundDeath] != SoundId::NotSet) GetSoundLink().PlayVoice(type->SoundIds[kSoundDeath], &o);
 }
 
 void SettleRider(StaticObject& o)

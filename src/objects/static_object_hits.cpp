@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/game_random.h"
+#include "core/text_id.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
@@ -24,14 +25,11 @@
 #include "world/interface_link.h"
 #include "world/session_effects.h"
 #include "world/shell_link.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 namespace {
 
-constexpr int32_t kWoodWreckSound = 119;
-constexpr int32_t kStoneWreckSound = 109;
-constexpr int32_t kUnderAttackVoice = 0;
-constexpr int32_t kUnderAttackText = 572;
 constexpr int32_t kFollowAttackerDebugLevel = 13;
 constexpr int32_t kSharkDepth = 18;
 constexpr int8_t kFreeMark = -1;
@@ -67,9 +65,9 @@ int32_t WreckSound(const StaticObject& o, const ObjectType& type)
 {
     const int32_t own = type.SoundIds[kSoundDeath];
     if (o.Type == ObjectTypeId::Catapult || o.Type == ObjectTypeId::JavelinThrower || o.Type == ObjectTypeId::Raft) return own;
-    if (own != kWoodWreckSound && own != kStoneWreckSound) return own;
+    if (own != SoundId::WoodCollapse && own != SoundId::StoneCollapse) return own;
     const int32_t wood = o.DeliveredWood;
-    return LocalRandom(0, wood + int32_t(o.DeliveredStone)) < wood ? kWoodWreckSound : kStoneWreckSound;
+    return LocalRandom(0, wood + int32_t(o.DeliveredStone)) < wood ? ToUnderlying(SoundId::WoodCollapse) : ToUnderlying(SoundId::StoneCollapse);
 }
 
 }  // namespace
@@ -128,8 +126,8 @@ void StaticObject::TakeDamage(int32_t amount, BaseObject* attacker, int32_t burn
     if (state && state->alertActive == 0 && attackerOwner != -1 && LastOwner == local && LastOwner != attackerOwner) {
         state->alertActive = 1;
         state->alertTick = int32_t(state->tick);
-        GetSoundLink().PlayVoice(kUnderAttackVoice, this);
-        GetInterfaceLink().AddMapMessage(shell.GetText(kUnderAttackText), HexPosition.col, HexPosition.row);
+        GetSoundLink().PlayVoice(ToUnderlying(SoundId::CfAlert), this);
+        GetInterfaceLink().AddMapMessage(shell.GetText(ToUnderlying(TextId::UnderAttack)), HexPosition.col, HexPosition.row);
     }
 
     const bool onScreen = IsOnScreen();

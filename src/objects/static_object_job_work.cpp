@@ -12,6 +12,7 @@
 #include "objects/object_state.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
@@ -129,7 +130,7 @@ void Research(StaticObject& o)
     const int32_t tech = tribe->GetCurrentResearch();
     if (tribe->AddResearch(tech, o.GetSmarts(false)) > 0) return;
     if (!techs.IsOwnedByOwnerOf(&o, tech)) {
-        if (player == state->localPlayer) GetSoundLink().PlaySound(138);
+        if (player == state->localPlayer) GetSoundLink().PlaySound(ToUnderlying(SoundId::BuildFinish));
         techs.CompleteResearch(&o);
         return;
     }

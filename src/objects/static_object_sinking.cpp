@@ -7,11 +7,11 @@
 #include "map/hex_geometry.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 namespace {
 
-constexpr int32_t kTarSuckSound = 111;
 constexpr uint8_t kCounterLimit = 100;
 
 // The hex item a lying item carries in its copy of a map cell.
@@ -52,7 +52,7 @@ void Sink(StaticObject& o)
     if (o.SequenceLength == -1) {
         if (!lying) {
             o.SequenceLength = type ? type->FrameStride : 1;
-            if (type && !o.IsZombie() && OnScreen(o) && type->SoundIds[kSoundPain] != kNoSound)
+            if (type && !o.IsZombie() && OnScreen(o) && type->SoundIds[kSoundPain] != SoundId::NotSet)
                 GetSoundLink().PlaySound(type->SoundIds[kSoundPain]);
         } else {
             o.SequenceLength = item ? item->ItemFrames : 0;
@@ -77,7 +77,7 @@ void Sink(StaticObject& o)
         o.SequenceFrame = frameTicks != 0 ? depth / frameTicks : 0;
         if (OnScreen(o) && type && o.SequenceFrame == (type->BodyHeight >> 2) &&
             (o.HasCondition3() || o.HasCondition1()))
-            GetSoundLink().PlayVoice(kTarSuckSound, &o);
+            GetSoundLink().PlayVoice(ToUnderlying(SoundId::TarSuck), &o);
     } else {
         o.ReportDestroyed(o.GetOwner(), 0);
         o.SetDamage(kMaxDamage);

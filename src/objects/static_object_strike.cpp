@@ -16,6 +16,7 @@
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
 
@@ -167,7 +168,7 @@ void HexWork(StaticObject& o)
     const HexPos at = o.GetDestination();
     HexCell* cell = map ? map->GetCell(at.col, at.row) : nullptr;
     if (o.ComputeDamage(nullptr, 3) < GameRandom(1, 100)) {
-        if (cell && cell->Item() == HexItemId::Wall && ststep::OnScreen(o)) GetSoundLink().PlayVoice(70, nullptr);
+        if (cell && cell->Item() == HexItemId::Wall && ststep::OnScreen(o)) GetSoundLink().PlayVoice(ToUnderlying(SoundId::DamageChopWood), nullptr);
         return;
     }
     if (!cell) {
@@ -180,12 +181,12 @@ void HexWork(StaticObject& o)
         return;
     }
     if (cell->ItemAmount() == 0 || (HexMap::ItemRecord(cell->Item()).ItemFlags & kHexItemChoppable) == 0) {
-        if (ststep::OnScreen(o)) GetSoundLink().PlayVoice(70, nullptr);
+        if (ststep::OnScreen(o)) GetSoundLink().PlayVoice(ToUnderlying(SoundId::DamageChopWood), nullptr);
         if (objmap::CanPlaceItem(*map, 0, at.col, at.row)) objmap::SetItem(*map, at.col, at.row, 0, 0, -1);
         o.CheckWallsNearDestination();
         return;
     }
-    if (ststep::OnScreen(o)) GetSoundLink().PlayVoice(114, nullptr);
+    if (ststep::OnScreen(o)) GetSoundLink().PlayVoice(ToUnderlying(SoundId::TreeFall), nullptr);
     objmap::ChopItem(*map, at.col, at.row, 0);
     o.ClearTask(false, 0, true, true);
 }
@@ -345,5 +346,5 @@ void StaticObject::ReleaseFromCatapult()
     // The launch takes (column, row, level, elevation in degrees).
     if (!LaunchAt(aim.col, aim.row, aim.level, 45)) TakeDamage(kMaxDamage, nullptr, 0, 0);
     SetCarried(false);
-    if (ststep::OnScreen(*this)) GetSoundLink().PlayVoice(68, nullptr);
+    if (ststep::OnScreen(*this)) GetSoundLink().PlayVoice(ToUnderlying(SoundId::CatFire), nullptr);
 }

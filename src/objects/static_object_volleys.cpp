@@ -10,6 +10,7 @@
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 namespace {
@@ -114,7 +115,7 @@ void StaticObject::FireJavelinVolley()
         javelin->SetStep(GetStep().Packed());
         if (!javelin->LaunchAt(aim.col, aim.row, aim.level, 30)) javelin->SetObjectFlag(kObjHidden, true);
     }
-    if (IsOnScreen()) GetSoundLink().PlayVoice(68, nullptr);
+    if (IsOnScreen()) GetSoundLink().PlayVoice(ToUnderlying(SoundId::CatFire), nullptr);
 }
 
 void StaticObject::PerformIdolStrike()

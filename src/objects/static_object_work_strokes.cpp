@@ -14,6 +14,7 @@
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 namespace {
@@ -192,7 +193,7 @@ void WorkFront(StaticObject& o, HexMap& map)
         if (objmap::CanPlaceItem(map, 0, front.col, front.row)) objmap::SetItem(map, front.col, front.row, 0, 0, -1);
         o.CheckWallsNearDestination();
     } else {
-        if (ststep::OnScreen(o)) GetSoundLink().PlayVoice(114, nullptr);
+        if (ststep::OnScreen(o)) GetSoundLink().PlayVoice(ToUnderlying(SoundId::TreeFall), nullptr);
         objmap::ChopItem(map, front.col, front.row, 0);
         ClearTask(o);
     }

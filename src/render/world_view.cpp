@@ -13,6 +13,7 @@
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/shell_link.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 namespace {
@@ -24,8 +25,6 @@ constexpr int32_t kWorldUnitsPerRow = 12 * 2048;
 constexpr int32_t kWallSprite = 180 + ToUnderlying(HexItemId::Wall);
 constexpr int16_t kWaveSprites[3] = {275, 276, 277};
 constexpr int16_t kTarBubbleSprite = 278;
-constexpr int32_t kWaveSound = 117;
-constexpr int32_t kTarBubbleSound = 110;
 
 int32_t HexRowY(int32_t c, int32_t r) { return 12 * r + ((c & 1) ? 6 : 0); }
 
@@ -386,7 +385,7 @@ void DisplayManager::QueueLiquidEffects()
                 a.occlusionRow = occlusionRow;
                 viewClip.queue.Add(a);
                 if (phase == 0 && soundingWaves == 0 && !cell->DisplayMark()) {
-                    sound.PlaySound(kWaveSound);
+                    sound.PlaySound(ToUnderlying(SoundId::Wave));
                     cell->SetDisplayMark(true);
                     ++soundingWaves;
                 }
@@ -409,7 +408,7 @@ void DisplayManager::QueueLiquidEffects()
                 a.occlusionRow = occlusionRow;
                 viewClip.queue.Add(a);
                 if (phase == 7 && soundingBubbles < 5 && !cell->DisplayMark()) {
-                    sound.PlaySound(kTarBubbleSound);
+                    sound.PlaySound(ToUnderlying(SoundId::TarBubble));
                     cell->SetDisplayMark(true);
                     ++soundingBubbles;
                 }

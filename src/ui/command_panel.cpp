@@ -10,6 +10,7 @@
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/sound_id.h"
 
 #include <algorithm>
 
@@ -17,8 +18,6 @@ namespace {
 
 constexpr int32_t kColumns = 4;
 constexpr int32_t kGlyphInset = 4;
-constexpr int32_t kZombieYesSound = 32;
-constexpr int32_t kNoTypeSound = -2;
 
 FrameRect CellSize() { return GetUiArt().GetFrameRect(CommandPanel::kCellSprite, 0); }
 
@@ -130,10 +129,10 @@ void CommandPanel::IssueSlot(int32_t slot, BaseObject* object)
     SoundManager* sound = SoundManager::Get();
     if (!sound) return;
     if (object->IsZombie()) {
-        sound->PlayVoice(kZombieYesSound, object);
+        sound->PlayVoice(ToUnderlying(SoundId::ZombieYes), object);
         return;
     }
     const ObjectTypeTable* table = GetObjectTypeTable();
     if (!table || !ObjectTypeTable::IsValidType(object->Type)) return;
-    if (const int32_t id = table->GetAcknowledgeSound(object->Type); id != kNoTypeSound) sound->PlayVoice(id, object);
+    if (const int32_t id = table->GetAcknowledgeSound(object->Type); id != SoundId::NotSet) sound->PlayVoice(id, object);
 }

@@ -1,16 +1,16 @@
 #include "ui/hint_panel.h"
 
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "ui/in_game/in_game_services.h"
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/ui_art.h"
+#include "world/sound_id.h"
 
 namespace {
 
 constexpr int32_t kScreenWidth = 640, kScreenHeight = 480;
-constexpr int32_t kTitleText = 232, kHintsText = 233, kCloseText = 385;
-constexpr int32_t kButtonPressSound = 142;
 
 }  // namespace
 
@@ -31,19 +31,19 @@ bool HintPanel::Init()
     const FrameRect button = art.GetFrameRect(kButtonArt, kButtonFrame);
     title = std::make_unique<TextLabel>();
     UiRect titleRect{20, 30, width - 20, 60};
-    if (!title->Create(&titleRect, GetText(kTitleText), this, 4)) return false;
+    if (!title->Create(&titleRect, GetText(ToUnderlying(TextId::HintsTitle)), this, 4)) return false;
     title->font = 3;
     text = std::make_unique<TextLabel>();
     UiRect textRect{50, 60, width - 50, height - 60};
     if (!text->Create(&textRect, "", this, 12)) return false;
     text->font = 2;
     hintsBox = std::make_unique<RadioButton>();
-    if (!hintsBox->Create(UiRect{50, height - 55, 300, height - 55 + button.height}, GetText(kHintsText), this, 4))
+    if (!hintsBox->Create(UiRect{50, height - 55, 300, height - 55 + button.height}, GetText(ToUnderlying(TextId::HintsOn)), this, 4))
         return false;
     hintsBox->SetTicked(true);
     closeButton = std::make_unique<TextButton>();
     if (!closeButton->Create(UiRect{320, height - 55, 320 + button.width, height - 55 + button.height},
-                             GetText(kCloseText), this, 4))
+                             GetText(ToUnderlying(TextId::Close)), this, 4))
         return false;
     closeButton->artId = kButtonArt;
     closeButton->SetFrames(kButtonFrame, kButtonFrame + 1, kButtonFrame + 2);
@@ -77,12 +77,12 @@ int32_t HintPanel::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
 {
     if (outside) return kNotHandled;
     if (closeButton && closeButton->HitTest(x, y)) {
-        GetPageServices().PlaySound(kButtonPressSound);
+        GetPageServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         return kClosePanel;
     }
     InGameServices& services = GetInGameServices();
     if (hintsBox && hintsBox->HitTest(x, y) && services.MainWindowExists()) {
-        GetPageServices().PlaySound(kButtonPressSound);
+        GetPageServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         hintsBox->SetTicked(!hintsBox->IsTicked());
         services.SetTimedHints(hintsBox->IsTicked());
         SetNeedsRedraw(1);

@@ -1,5 +1,6 @@
 #include "ui/resource_panel.h"
 
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "platform/clock.h"
 #include "render/display_manager.h"
@@ -31,12 +32,9 @@ constexpr int32_t kIconLeft[ResourcePanel::kGroupCount] = {4, 74, 144, 214, 284}
 constexpr int32_t kIconFrame[ResourcePanel::kGroupCount] = {0, 1, 2, 4, 7};
 constexpr int32_t kValueRight[ResourcePanel::kGroupCount] = {70, 140, 210, 280, kStripWidth - 22};
 constexpr int32_t kReligionFrame[3] = {4, 6, 5};  // Earth, Death, Sky
-constexpr int32_t kPlaceholderText = 108;
 constexpr uint32_t kLabelFlags = 0x11;
 constexpr int32_t kTechCount = 29;
 // The shortage notices: both, stone only, wood only.
-constexpr int32_t kBothShortText = 556, kStoneShortText = 557, kWoodShortText = 558;
-constexpr int32_t kStoneText = 390, kWoodText = 392, kFoodText = 158, kFoodNeededText = 159, kManaText = 396;
 constexpr int32_t kPopupTop = 17;
 
 std::string Format(const char* format, int32_t value)
@@ -75,7 +73,7 @@ bool ResourcePanel::Init()
             controls_.push_back(std::move(bar));
         } else {
             auto label = std::make_unique<TextLabel>();
-            if (!label->Create(&valueRect, GetText(kPlaceholderText), this, kLabelFlags)) return false;
+            if (!label->Create(&valueRect, GetText(ToUnderlying(TextId::Placeholder)), this, kLabelFlags)) return false;
             labels[size_t(g)] = label.get();
             controls_.push_back(std::move(label));
         }
@@ -135,7 +133,7 @@ void ResourcePanel::CheckShortage()
     const bool stoneShort = tribe->GetStone() - tribe->GetStoneStillNeeded() < 0;
     const bool woodShort = tribe->GetWood() - tribe->GetWoodStillNeeded() < 0;
     if (!stoneShort && !woodShort) return;
-    services.AddNoticeMessage(GetText(stoneShort && woodShort ? kBothShortText : stoneShort ? kStoneShortText : kWoodShortText));
+    services.AddNoticeMessage(GetText(stoneShort && woodShort ? ToUnderlying(TextId::SitesShortOfBoth) : stoneShort ? ToUnderlying(TextId::SitesShortOfStone) : ToUnderlying(TextId::SitesShortOfWood)));
     if (PanelManager* panels = PanelManager::Get()) panels->RedrawFixedPanels(true);
 }
 
@@ -169,19 +167,19 @@ std::string ResourcePanel::DetailText(int32_t group) const
     char text[128] = {};
     switch (group) {
     case kStone:
-        std::snprintf(text, sizeof text, "%s: %+i", GetText(kStoneText), tribe->GetStone() - tribe->GetStoneStillNeeded());
+        std::snprintf(text, sizeof text, "%s: %+i", GetText(ToUnderlying(TextId::StoneBalance)), tribe->GetStone() - tribe->GetStoneStillNeeded());
         break;
     case kWood:
-        std::snprintf(text, sizeof text, "%s: %+i", GetText(kWoodText), tribe->GetWood() - tribe->GetWoodStillNeeded());
+        std::snprintf(text, sizeof text, "%s: %+i", GetText(ToUnderlying(TextId::WoodBalance)), tribe->GetWood() - tribe->GetWoodStillNeeded());
         break;
     case kFood:
-        std::snprintf(text, sizeof text, "%s: %i, %s %i", GetText(kFoodText), tribe->GetFood(), GetText(kFoodNeededText),
+        std::snprintf(text, sizeof text, "%s: %i, %s %i", GetText(ToUnderlying(TextId::Food)), tribe->GetFood(), GetText(ToUnderlying(TextId::FoodNeeded)),
                       tribe->GetFoodNeeded());
         break;
     case kMana:
         if (services.HidesMana()) return {};
         // The limit reads at least 2000.
-        std::snprintf(text, sizeof text, "%s %i", GetText(kManaText), int(tribe->GetManaLimit() / 100));
+        std::snprintf(text, sizeof text, "%s %i", GetText(ToUnderlying(TextId::ManaLimit)), int(tribe->GetManaLimit() / 100));
         break;
     case kResearch: {
         if (services.HidesResearch() || !state->technology) return {};

@@ -1,5 +1,6 @@
 #include "ui/tribe_list_panel.h"
 
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "render/display_manager.h"
 #include "ui/screens/popup_menu.h"
@@ -21,9 +22,8 @@ constexpr int32_t kIconWidth = 16, kScreenBottom = 480;
 // Icon frames of players 1..8.
 constexpr int32_t kPlayerFrame[TribeListPanel::kPlayers] = {7, 5, 6, 0, 1, 4, 3, 2};
 // Race 1..3 and religion 0..2 (Earth, Death, Sky) by name.
-constexpr int32_t kRaceText[3] = {127, 126, 128};
-constexpr int32_t kReligionText[3] = {53, 52, 54};
-constexpr int32_t kAlliedText = 143, kNotAlliedText = 144;
+constexpr TextId kRaceText[3] = {TextId::NeanderthalRace, TextId::CromagnonRace, TextId::SaurianRace};
+constexpr TextId kReligionText[3] = {TextId::EarthReligion, TextId::DeathReligion, TextId::SkyReligion};
 
 int32_t IconHeight() { return GetUiArt().GetFrameRect(TribeListPanel::kIconArt, 0).height; }
 
@@ -116,13 +116,13 @@ std::vector<std::string> TribeListPanel::DetailLines(int32_t player) const
     if (!tribe) return {};
     std::vector<std::string> lines{tribe->name};
     const int32_t race = tribe->GetRace();
-    if (race >= 1 && race <= 3) lines.emplace_back(GetText(kRaceText[race - 1]));
+    if (race >= 1 && race <= 3) lines.emplace_back(GetText(ToUnderlying(kRaceText[race - 1])));
     const int32_t religion = tribe->GetReligion();
-    if (tribe->IsActive() && religion >= 0 && religion <= 2) lines.emplace_back(GetText(kReligionText[religion]));
+    if (tribe->IsActive() && religion >= 0 && religion <= 2) lines.emplace_back(GetText(ToUnderlying(kReligionText[religion])));
     if (player != state->localPlayer) {
         const Tribe* local = state->GetTribe(state->localPlayer);
         const bool allied = local && player >= 0 && player < kTribeSlots && local->allied[player] != 0;
-        lines.emplace_back(GetText(allied ? kAlliedText : kNotAlliedText));
+        lines.emplace_back(GetText(allied ? ToUnderlying(TextId::Allied) : ToUnderlying(TextId::NotAllied)));
     }
     return lines;
 }

@@ -15,6 +15,7 @@
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/session_effects.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 #include <utility>
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kSoundFleshyBoom = 87;
 constexpr int32_t kMaxCandidates = 300;
 constexpr int32_t kSpellReach = 20;
 
@@ -153,7 +153,7 @@ void Gamestate::SpawnPuff(BaseObject* object, bool poison)
         StartStill(*this, *puff, at, HexPos{own.col, own.row, level});
         if (poison) puff->SetItem(ToUnderlying(ItemKind::PoisonBucket));
     }
-    if (object->IsOnScreen()) GetSoundLink().PlayVoice(kSoundFleshyBoom, object);
+    if (object->IsOnScreen()) GetSoundLink().PlayVoice(ToUnderlying(SoundId::FleshyBoom), object);
 }
 
 void Gamestate::SpawnBurst(int32_t player, int32_t col, int32_t row, int32_t level, int32_t type, int32_t speed,

@@ -17,6 +17,7 @@
 #include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/session_effects.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 #include "world/timed_event.h"
 #include "world/tribe.h"
@@ -24,8 +25,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int32_t kSoundTransformation = 113;
 
 // ---- what the rituals ask of their targets
 
@@ -59,12 +58,18 @@ bool IsSheltered(BaseObject& o)
 // is loaded.
 int32_t CastSoundOf(int32_t ritual)
 {
-    static constexpr int32_t kDefaults[kRitualCount] = {-1,  113, 113, 141, 113, 113, 93,  93,  93,
-                                                        144, 145, 146, 148, 148, 148, 113, 113, 152,
-                                                        148, 154, 155, 113, 113, 158, 159, 160, 161};
-    if (ritual < 0 || ritual >= kRitualCount) return -1;
+    static constexpr SoundId kDefaults[kRitualCount] = {
+        SoundId::None, SoundId::Transformation, SoundId::Transformation, SoundId::SpellDisenchant,
+        SoundId::Transformation, SoundId::Transformation, SoundId::MagicRising, SoundId::MagicRising,
+        SoundId::MagicRising, SoundId::RitualStoneskin, SoundId::RitualHealLand, SoundId::RitualPetrify,
+        SoundId::RitualEarthquake, SoundId::RitualEarthquake, SoundId::RitualEarthquake, SoundId::Transformation,
+        SoundId::Transformation, SoundId::RitualInferno, SoundId::RitualEarthquake, SoundId::RitualRaiseDead,
+        SoundId::RitualPlague, SoundId::Transformation, SoundId::Transformation, SoundId::RitualLightningBolt,
+        SoundId::RitualMeteor, SoundId::RitualGeyser, SoundId::RitualTornado
+    };
+    if (ritual < 0 || ritual >= kRitualCount) return ToUnderlying(SoundId::None);
     if (const ObjectTypeTable* table = GetObjectTypeTable()) return table->Rituals[ritual].CastSound;
-    return kDefaults[ritual];
+    return ToUnderlying(kDefaults[ritual]);
 }
 
 int32_t FootprintRadiusOf(int32_t type)
@@ -138,7 +143,7 @@ void Cast::Projectiles()
     if (n <= 0) return;
     tribe.TakeMana(uint32_t(Cost() * n / 10));
     const int32_t level = ritual == RitualId::RaiseDead ? a.level + 12 : a.level;
-    SoundIfAudible(level, 10, ritual == RitualId::Strength ? kSoundTransformation : CastSoundOf(ritual));
+    SoundIfAudible(level, 10, ritual == RitualId::Strength ? ToUnderlying(SoundId::Transformation) : CastSoundOf(ritual));
 }
 
 void Cast::Ring(int32_t type)

@@ -2,6 +2,7 @@
 // an object's owner, and completing research at a research building.
 #include <string>
 
+#include "core/text_id.h"
 #include "objects/base_object.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
@@ -12,8 +13,6 @@
 #include "world/shell_link.h"
 
 namespace {
-
-constexpr int kResearchCompletedText = 570;
 
 // Puts `inserted` in place of the first "%s" of a text from the text file.
 // The text is never used as a format, so a stray conversion in it is harmless.
@@ -66,7 +65,7 @@ void TechnologyTable::CompleteResearch(BaseObject* building)
     }
 
     if (p == gs->localPlayer) {
-        std::string text = GetShellLink().GetText(kResearchCompletedText);
+        std::string text = GetShellLink().GetText(ToUnderlying(TextId::ResearchCompleted));
         GetInterfaceLink().PostResearchMessage(InsertText(text, FormatCompletedText(tribe->GetCurrentResearch())),
                               building->HexPosition.col, building->HexPosition.row);
     }

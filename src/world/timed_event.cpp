@@ -13,6 +13,7 @@
 #include "objects/base_object.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/sound_link.h"
 
 #include <algorithm>
@@ -40,9 +41,9 @@ uint32_t CurrentTick()
 int32_t DefaultRitualSound(uint32_t kind)
 {
     switch (kind) {
-    case 12: case 13: case 14: case 18: return 148;
-    case 25: return 160;
-    default: return -1;
+    case 12: case 13: case 14: case 18: return ToUnderlying(SoundId::RitualEarthquake);
+    case 25: return ToUnderlying(SoundId::RitualGeyser);
+    default: return ToUnderlying(SoundId::None);
     }
 }
 
@@ -53,7 +54,7 @@ void SetNextTimedEventId(uint32_t value) { gNextTimedEventId = value; }
 
 int32_t TimedEventLoopSound(uint32_t kind)
 {
-    if (kind >= uint32_t(kRitualCount)) return -1;
+    if (kind >= uint32_t(kRitualCount)) return ToUnderlying(SoundId::None);
     if (const ObjectTypeTable* table = GetObjectTypeTable()) return table->Rituals[kind].CastSound;
     return DefaultRitualSound(kind);
 }
@@ -171,7 +172,7 @@ void TimedEvent::Tick()
         StopLoopSound();
     } else if (loopSound == -1 && !(kind == kEventVolcano && e > 38)) {
         const int32_t sound = TimedEventLoopSound(kind);
-        if (sound != -1) loopSound = int16_t(GetSoundLink().PlayLoopedSound(sound));
+        if (sound != SoundId::None) loopSound = int16_t(GetSoundLink().PlayLoopedSound(sound));
     }
     if (gs->tick + 1 == triggerTick) {
         if (!Prepare()) flags |= kEventFinished;

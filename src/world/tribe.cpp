@@ -10,6 +10,7 @@
 #include "objects/object_type_table.h"
 #include "objects/ritual_id.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/technology_table.h"
 #include "world/shell_link.h"
 #include "world/sound_link.h"
@@ -424,7 +425,7 @@ void Tribe::Update()
                 ritualAvailable[r] = 0;
             }
         }
-        if (fresh && IsLocal()) GetSoundLink().PlaySound(140);
+        if (fresh && IsLocal()) GetSoundLink().PlaySound(ToUnderlying(SoundId::SpellActive));
     }
 
     const Gamestate* gs = GetGamestate();

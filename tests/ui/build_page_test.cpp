@@ -3,6 +3,8 @@
 // of the player's own plans.
 #include "side_bar_fixture.h"
 
+#include "world/sound_id.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -127,7 +129,7 @@ TEST_F(BuildPageTest, ClicksStartPlacementAndRemoveOnlyTheOwnPlans)
     // A usable one starts placement; while it is placed, its button stays
     // pressed and the labels show it wherever the pointer is.
     ClickOn(*page, *page->buttons[8]);
-    EXPECT_EQ(pages.sounds, std::vector<int32_t>{kButtonPressSound});
+    EXPECT_EQ(pages.sounds, std::vector<int32_t>{ToUnderlying(SoundId::ButtonPress1)});
     EXPECT_EQ(gs->placementType, 51);
     EXPECT_EQ(pages.log, std::vector<std::string>{"cursor on"});
     pages.pointerX = pages.pointerY = -100;

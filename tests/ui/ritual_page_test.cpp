@@ -4,6 +4,8 @@
 // pending ritual a click chooses.
 #include "side_bar_fixture.h"
 
+#include "world/sound_id.h"
+
 namespace {
 
 class RitualPageTest : public SideBarPageTest {
@@ -125,7 +127,7 @@ TEST_F(RitualPageTest, AClickMakesThePendingRitualAndSendsNothing)
     EXPECT_EQ(gs->spellTargetCol, -1);
     EXPECT_EQ(pages.log, std::vector<std::string>{"cursor off"});
     EXPECT_TRUE(pages.messages.empty());
-    EXPECT_EQ(pages.sounds, std::vector<int32_t>{kButtonPressSound});
+    EXPECT_EQ(pages.sounds, std::vector<int32_t>{ToUnderlying(SoundId::ButtonPress1)});
     page->Refresh();
     EXPECT_TRUE(page->buttons[3]->pressed);
 

@@ -3,6 +3,8 @@
 // draws.
 #include "in_game_fixture.h"
 
+#include "world/sound_id.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -81,7 +83,7 @@ TEST_F(SideBarTest, ATabReleaseSelectsItsPageAndTheRightTabWinsAtASharedEdge)
         bar->OnLButtonUp(k.x, 460, k.outside);
         EXPECT_EQ(bar->activePage, k.page);
         EXPECT_EQ(bar->Page(k.page)->IsActive(), true);
-        EXPECT_EQ(pages.sounds, k.sound ? std::vector<int32_t>{kTabChangeSound} : std::vector<int32_t>{});
+        EXPECT_EQ(pages.sounds, k.sound ? std::vector<int32_t>{ToUnderlying(SoundId::TabChange)} : std::vector<int32_t>{});
         EXPECT_EQ(bar->NeedsRedraw(), 1);
         for (int32_t i = 0; i < 4; ++i)
             if (i != k.page) {

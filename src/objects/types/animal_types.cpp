@@ -3,6 +3,7 @@
 #include "objects/types/type_definition_rows.h"
 #include "objects/object_type_table.h"
 #include "objects/types/type_setup.h"
+#include "world/sound_id.h"
 
 namespace typedefs {
 namespace {
@@ -21,22 +22,26 @@ constexpr TypeRow kRows[] = {
      {{F::CorpseType, 136}, {F::SkeletonType, 137}, {F::EggItem, 29}, {F::StepSpeed, 170},
       {F::FootstepFrame0, 1}, {F::FoodNeeded, 1}},
      {{0, false, true, 1, 6, 1, 0, 0, 112, 0, 0}},
-     {{0, 0}, {1, 41}, {2, 39}, {5, 40}, {6, 41}, {7, 41}, {8, 42}, {12, 106}, {13, 105}},
+     {{0, SoundId::CfAlert}, {1, SoundId::RapOuch}, {2, SoundId::RapDeath}, {5, SoundId::RapNo}, {6, SoundId::RapOuch},
+      {7, SoundId::RapOuch}, {8, SoundId::RapYes}, {12, SoundId::SmallSplash}, {13, SoundId::SmallGlop}},
      {{0, 1, 6, 0, 0}, {2, 8, 6, 0, 0}, {8, 8, 6, 3, 3}, {15, 8, 6, 8, 3}, {28, 4, 1, 0, 0}}},
     {17, "TRex", 6, 30, 8, 1, 0, 5, 8, 2, 3, 1, false, true, 2, false, true,
      {"Art8//Object//cmpTrex.sprt", "Art16//Object//Trex.sprt", 7, 20, 8, kArt, true},
      {{F::CorpseType, 138}, {F::SkeletonType, 139}, {F::EggItem, 30}, {F::StepSpeed, 170},
       {F::FootstepFrame0, 3}, {F::FootstepFrame1, 7}, {F::FoodNeeded, 2}},
      {{0, false, true, 1, 10, 1, 1, 0, 112, 0, 0}},
-     {{0, 0}, {1, 46}, {2, 44}, {5, 45}, {6, 46}, {7, 46}, {8, 47}, {10, 91}, {11, 91}, {12, 90},
-      {13, 89}, {14, 97}, {15, 96}, {16, 95}},
+     {{0, SoundId::CfAlert}, {1, SoundId::RexOuch}, {2, SoundId::RexDeath}, {5, SoundId::RexNo}, {6, SoundId::RexOuch},
+      {7, SoundId::RexOuch}, {8, SoundId::RexYes}, {10, SoundId::LargeThump}, {11, SoundId::LargeThump},
+      {12, SoundId::LargeSplash},
+      {13, SoundId::LargeGlop}, {14, SoundId::MediumThump}, {15, SoundId::MediumSplash}, {16, SoundId::MediumGlop}},
      {{0, 1, 6, 0, 0}, {2, 8, 6, 0, 0}, {8, 7, 6, 8, 3}, {9, 15, 6, 8, 3}, {10, 6, 6, 12, 5},
       {15, 8, 1, 8, 3}, {28, 4, 1, 0, 0}}},
     {16, "Pterodactyl", 6, 1, 5, 1, 0, 0, 16, 1, 1, 1, false, false, 2, false, false,
      {"Art//Object//Pterodactyl.sprt", nullptr, 10, 10, 4, kArt},
      {{F::EggItem, 28}, {F::StepSpeed, 0}, {F::FootstepFrame0, 4}, {F::FoodNeeded, 1}},
      {{0, false, true, 1, 2, 0, 0, 0, 112, 0, 0}},
-     {{0, 0}, {1, 36}, {2, 34}, {5, 35}, {6, 36}, {7, 36}, {8, 37}, {9, 37}, {19, 86}},
+     {{0, SoundId::CfAlert}, {1, SoundId::PteOuch}, {2, SoundId::PteDeath}, {5, SoundId::PteNo}, {6, SoundId::PteOuch},
+      {7, SoundId::PteOuch}, {8, SoundId::PteYes}, {9, SoundId::PteYes}, {19, SoundId::Flap}},
      {{0, 14, 6, 8, 1}, {2, 1, 6, 0, 1}, {4, 1, 6, 3, 3}, {5, 1, 6, 3, 3}, {15, 14, 6, 8, 3},
       {28, 4, 1, 0, 0}},
      {}, PterodactylFixUp},

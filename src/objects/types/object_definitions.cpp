@@ -92,7 +92,7 @@ void ApplyTypeRow(ObjectTypeTable& table, const TypeRow& row, bool art8, bool sn
     }
     for (const AnimRow& a : row.anims)
         SetAnimation(t, a.state, a.frames, a.facings, a.stepTime, /*itemMask=*/0, a.stepMode, 0, a.offset);
-    for (const SoundSlot& s : row.sounds) t.SoundIds[s.slot] = s.id;
+    for (const SoundSlot& s : row.sounds) t.SoundIds[s.slot] = ToUnderlying(s.id);
     if (row.finalize) table.FinalizeType(row.type);
     if (row.fixUp) row.fixUp(table, t);
 }

@@ -2,6 +2,7 @@
 // when they die (types 130-133).
 #include "objects/object_type_table.h"
 #include "objects/types/type_setup.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -88,7 +89,9 @@ void ObjectTypeTable::SetupNeanderthalMale(bool art8, bool /*snow*/)
     SetItemKind(t, 8, {.AddStrength = true, .MinDamage = 2, .MaxDamage = 12, .StructureRule = 1, .CarryPose = 1}, 5, 112);
     SetItemKind(t, 9, {.AddStrength = true, .MinDamage = 2, .MaxDamage = 12, .StructureRule = 1, .HitFraction = 4}, 5, 112);
     SetWorkerAnimations(t, ItemMask({0, 3, 8, 9}), kCarriedMaterials, ItemMask({0, 2, 3, 8, 9, 13}), 8);
-    SetSounds(t, {{0, 0}, {1, 14}, {2, 12}, {4, 21}, {5, 13}, {6, 14}, {7, 14}, {8, 15}, {12, 96}, {13, 95}});
+    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::NmOuch}, {2, SoundId::NmDeath}, {4, SoundId::NmfLove},
+                  {5, SoundId::NmNo}, {6, SoundId::NmOuch}, {7, SoundId::NmOuch}, {8, SoundId::NmYes},
+                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
     FinalizeType(0);
 }
 
@@ -100,7 +103,9 @@ void ObjectTypeTable::SetupNeanderthalFemale(bool art8, bool /*snow*/)
     SetLaunchOffset(t, 7, 8, 24);
     SetWorkerAnimations(t, ItemMask({0, 3, 7}), kCarriedMaterials, ItemMask({0, 2, 3, 7, 13}), 8);
     SetAnimation(t, 7, 0, 6, 8, ItemMask({12}), 1);
-    SetSounds(t, {{0, 0}, {1, 19}, {2, 17}, {4, 21}, {5, 18}, {6, 19}, {7, 19}, {8, 20}, {12, 96}, {13, 95}});
+    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::NfOuch}, {2, SoundId::NfDeath}, {4, SoundId::NmfLove},
+                  {5, SoundId::NfNo}, {6, SoundId::NfOuch}, {7, SoundId::NfOuch}, {8, SoundId::NfYes},
+                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
     FinalizeType(1);
 }
 
@@ -111,7 +116,9 @@ void ObjectTypeTable::SetupNeanderthalShaman(bool art8, bool /*snow*/)
     SetShamanItems(t);
     SetShamanAnimations(t);
     SetAnimation(t, 14, 0, 1, 8, ItemMask({12}), 1);
-    SetSounds(t, {{0, 0}, {1, 19}, {2, 17}, {4, 21}, {5, 18}, {6, 19}, {7, 19}, {8, 20}, {12, 96}, {13, 95}});
+    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::NfOuch}, {2, SoundId::NfDeath}, {4, SoundId::NmfLove},
+                  {5, SoundId::NfNo}, {6, SoundId::NfOuch}, {7, SoundId::NfOuch}, {8, SoundId::NfYes},
+                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
     FinalizeType(2);
     // The idle pose shows the casting animation, whose images are known only now.
     CopyAnimation(t, 13, 7);
@@ -128,7 +135,9 @@ void ObjectTypeTable::SetupCromagnonMale(bool art8, bool /*snow*/)
     SetLaunchOffset(t, 5, 8, 24);
     SetItemKind(t, 6, {.AddStrength = true, .MinDamage = 2, .MaxDamage = 12, .StructureRule = 1, .CarryPose = 1}, 5, 112);
     SetWorkerAnimations(t, ItemMask({0, 3, 5, 6}), kCarriedMaterials, ItemMask({0, 2, 3, 5, 6, 13}), 5);
-    SetSounds(t, {{0, 0}, {1, 8}, {2, 6}, {4, 10}, {5, 7}, {6, 8}, {7, 8}, {8, 9}, {12, 96}, {13, 95}});
+    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::CmOuch}, {2, SoundId::CmDeath}, {4, SoundId::CmfLove},
+                  {5, SoundId::CmNo}, {6, SoundId::CmOuch}, {7, SoundId::CmOuch}, {8, SoundId::CmYes},
+                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
     FinalizeType(3);
 }
 
@@ -140,7 +149,9 @@ void ObjectTypeTable::SetupCromagnonFemale(bool art8, bool /*snow*/)
     SetLaunchOffset(t, 4, 8, 24);
     SetWorkerAnimations(t, ItemMask({0, 3, 4}), kCarriedMaterials, ItemMask({0, 2, 3, 4, 13}), 5);
     SetAnimation(t, 7, 0, 6, 8, ItemMask({12}), 1);
-    SetSounds(t, {{0, 0}, {1, 3}, {2, 1}, {4, 10}, {5, 2}, {6, 3}, {7, 3}, {8, 4}, {12, 96}, {13, 95}});
+    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::CfOuch}, {2, SoundId::CfDeath}, {4, SoundId::CmfLove},
+                  {5, SoundId::CfNo}, {6, SoundId::CfOuch}, {7, SoundId::CfOuch}, {8, SoundId::CfYes},
+                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
     FinalizeType(4);
 }
 
@@ -150,7 +161,9 @@ void ObjectTypeTable::SetupCromagnonShaman(bool art8, bool /*snow*/)
     SetTribeMember(t, art8, "CromagnonShaman", 5, 10, "Cromagnon Shaman", 2, 4, 6, 6, 4, 0, 0, 2, 0, 3);
     SetShamanItems(t);
     SetShamanAnimations(t);
-    SetSounds(t, {{0, 0}, {1, 3}, {2, 1}, {4, 10}, {5, 2}, {6, 3}, {7, 3}, {8, 4}, {12, 96}, {13, 95}});
+    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::CfOuch}, {2, SoundId::CfDeath}, {4, SoundId::CmfLove},
+                  {5, SoundId::CfNo}, {6, SoundId::CfOuch}, {7, SoundId::CfOuch}, {8, SoundId::CfYes},
+                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
     FinalizeType(5);
     CopyAnimation(t, 13, 7);
 }
@@ -171,7 +184,9 @@ void ObjectTypeTable::SetupSaurian(bool art8, bool /*snow*/)
     SetWorkerAnimations(t, ItemMask({0, 3, 10, 11}), ItemMask({13, 17, 20, 25, 27}), ItemMask({0, 2, 3, 10, 11, 13}), 8);
     SetAnimation(t, 7, 0, 6, 8, ItemMask({12}), 1);
     SetAnimation(t, 28, 4, 1, 0, 0, 0);
-    SetSounds(t, {{0, 0}, {1, 25}, {2, 23}, {4, 26}, {5, 24}, {6, 25}, {7, 25}, {8, 27}, {12, 96}, {13, 95}});
+    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::SfOuch}, {2, SoundId::SfDeath}, {4, SoundId::SfLove},
+                  {5, SoundId::SfNo}, {6, SoundId::SfOuch}, {7, SoundId::SfOuch}, {8, SoundId::SfYes},
+                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
     FinalizeType(10);
 }
 
@@ -183,7 +198,9 @@ void ObjectTypeTable::SetupSaurianShaman(bool art8, bool /*snow*/)
     t.SkeletonType = 133;
     SetShamanItems(t);
     SetShamanAnimations(t);
-    SetSounds(t, {{0, 0}, {1, 25}, {2, 23}, {5, 24}, {6, 25}, {7, 25}, {8, 27}, {12, 96}, {13, 95}});
+    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::SfOuch}, {2, SoundId::SfDeath}, {5, SoundId::SfNo},
+                  {6, SoundId::SfOuch}, {7, SoundId::SfOuch}, {8, SoundId::SfYes}, {12, SoundId::MediumSplash},
+                  {13, SoundId::MediumGlop}});
     FinalizeType(11);
     CopyAnimation(t, 13, 7);
 }

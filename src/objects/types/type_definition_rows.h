@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <span>
 
+#include "world/sound_id.h"
+
 class ObjectTypeTable;
 struct ObjectType;
 
@@ -28,7 +30,7 @@ struct AnimRow {
 
 struct SoundSlot {
     uint8_t slot;
-    int32_t id;
+    SoundId id;
 };
 
 // One carried item kind: both words rebuilt from these fields, everything not

@@ -156,10 +156,10 @@ void CopyAnimation(ObjectType& t, int to, int from, bool keepOffset)
     if (keepOffset) t.Animations[to].Offset = offset;
 }
 
-void SetSounds(ObjectType& t, std::initializer_list<std::pair<int, int32_t>> slots)
+void SetSounds(ObjectType& t, std::initializer_list<std::pair<int, SoundId>> slots)
 {
     for (const auto& [slot, id] : slots) {
         assert(slot >= 0 && slot < kSoundRoleCount);
-        t.SoundIds[slot] = id;
+        t.SoundIds[slot] = ToUnderlying(id);
     }
 }

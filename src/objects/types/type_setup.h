@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "objects/object_type.h"
+#include "world/sound_id.h"
 
 // ---- Art paths. Every path is a folder, a stem and ".sprt" with doubled
 // forward slashes; the stem is the art's own name, not the type name.
@@ -78,4 +79,4 @@ void SetAnimation(ObjectType& t, int state, uint8_t frames, uint8_t facings, uin
 void CopyAnimation(ObjectType& t, int to, int from, bool keepOffset = false);
 
 // ---- Sounds: (slot, sound id) pairs written over the -2 defaults.
-void SetSounds(ObjectType& t, std::initializer_list<std::pair<int, int32_t>> slots);
+void SetSounds(ObjectType& t, std::initializer_list<std::pair<int, SoundId>> slots);

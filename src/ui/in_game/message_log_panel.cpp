@@ -1,5 +1,6 @@
 #include "ui/in_game/message_log_panel.h"
 
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "net/game_messages.h"
 #include "render/display_manager.h"
@@ -77,7 +78,7 @@ bool MessageLogPanel::Init()
     kindIcon->normalFrame = -1;
     kindIcon->hidden = 1;
     chatLine = std::make_unique<EditBox>();
-    if (!chatLine->Create(UiRect{iconRight + 2, 0, right - left, bottom - top}, GetText(kPlaceholderText), this,
+    if (!chatLine->Create(UiRect{iconRight + 2, 0, right - left, bottom - top}, GetText(ToUnderlying(TextId::Placeholder)), this,
                           kChatLineFlags))
         return false;
     // The typed text leaves room for its end in the message's field.

@@ -1,11 +1,13 @@
 #include "ui/screens/confirm_dialog.h"
 
+#include "core/text_id.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/text_drawing.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -22,10 +24,10 @@ struct Buttons {
 Buttons ButtonsOf(int16_t type)
 {
     switch (type) {
-    case PANEL_MESSAGE_BOX: return {-1, kOkTextId};
-    case PANEL_CONFIRM: return {kOkTextId, 104};
-    case PANEL_CONFIRM_2: return {105, 106};
-    case PANEL_CONFIRM_3: return {kOkTextId, 385};
+    case PANEL_MESSAGE_BOX: return {-1, ToUnderlying(TextId::Ok)};
+    case PANEL_CONFIRM: return {ToUnderlying(TextId::Ok), ToUnderlying(TextId::Cancel)};
+    case PANEL_CONFIRM_2: return {ToUnderlying(TextId::Yes), ToUnderlying(TextId::No)};
+    case PANEL_CONFIRM_3: return {ToUnderlying(TextId::Ok), ToUnderlying(TextId::Close)};
     default: return {-1, -1};
     }
 }
@@ -87,11 +89,11 @@ int32_t ConfirmDialog::OnLButtonUp(int32_t x, int32_t y, uint8_t)
 {
     ScreenServices& services = GetScreenServices();
     if (upper && upper->HitTest(x, y)) {
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         return PerformAction(2);
     }
     if (lower && lower->HitTest(x, y)) {
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         switch (panelType) {
         case PANEL_MESSAGE_BOX: return PerformAction(1);
         case PANEL_CONFIRM: return PerformAction(0);
@@ -162,10 +164,9 @@ void ConfirmDialog::LeaveNetworkGame()
 
 void OpenLeaveNetworkDialog()
 {
-    constexpr int32_t kLeaveText = 382;
     PanelManager* panels = PanelManager::Get();
     UiPanel* panel =
-        panels ? panels->OpenPanel(PANEL_CONFIRM_2, &kCentredDialogRect, GetScreenServices().Text(kLeaveText).c_str())
+        panels ? panels->OpenPanel(PANEL_CONFIRM_2, &kCentredDialogRect, GetScreenServices().Text(ToUnderlying(TextId::LeaveNetworkQuestion)).c_str())
                : nullptr;
     if (auto* dialog = dynamic_cast<ConfirmDialog*>(panel)) dialog->actionCode = CONFIRM_LEAVE_NETWORK;
 }

@@ -1,5 +1,6 @@
 #include "ui/screens/connect_screen.h"
 
+#include "core/text_id.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/net_message_box.h"
 #include "ui/screens/net_mode_screen.h"
@@ -8,6 +9,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -50,10 +52,10 @@ bool ConnectScreen::Create()
     const int32_t kind = session.ConnectionKind();
     const std::array<uint8_t, 4> address = session.OwnAddress();
     std::string titleText;
-    if (kind == 0) titleText = hosting ? FormatAddressText(343, address.data()) : services.Text(348);
-    else if (kind == 1 || kind == 4) titleText = hosting ? FormatAddressText(352, address.data()) : services.Text(356);
-    else if (kind == 2) titleText = services.Text(hosting ? 360 : 365);
-    else if (kind == 3) titleText = services.Text(hosting ? 368 : 372);
+    if (kind == 0) titleText = hosting ? FormatAddressText(ToUnderlying(TextId::InternetConnectHostTitle), address.data()) : services.Text(ToUnderlying(TextId::InternetConnectJoinTitle));
+    else if (kind == 1 || kind == 4) titleText = hosting ? FormatAddressText(ToUnderlying(TextId::DirectConnectHostTitle), address.data()) : services.Text(ToUnderlying(TextId::DirectConnectJoinTitle));
+    else if (kind == 2) titleText = services.Text(hosting ? ToUnderlying(TextId::SerialConnectHostTitle) : ToUnderlying(TextId::SerialConnectJoinTitle));
+    else if (kind == 3) titleText = services.Text(hosting ? ToUnderlying(TextId::ModemConnectHostTitle) : ToUnderlying(TextId::LobbyTribeHeader));
 
     const WindowFrame window = MeasureWindowFrame();
     const int32_t dw = window.part[0].width + window.part[1].width;
@@ -72,13 +74,13 @@ bool ConnectScreen::Create()
     const std::optional<std::string> mapFile = MapCodeFileName(session.MapCode());
     const std::string mapText = mapFile ? NetScenarioDisplayName(*mapFile) : std::string();
     if (!label(mapName, {xm, 80, xm + f12.width, 100}, mapText, 4)) return false;
-    if (!label(nameCaption, {xm, 105, xm + f12.width, 125}, services.Text(469), 4)) return false;
+    if (!label(nameCaption, {xm, 105, xm + f12.width, 125}, services.Text(ToUnderlying(TextId::PlayerNameCaption)), 4)) return false;
     if (!name.Create({xm, 130, xm + f12.width, 130 + f12.height}, "", this, 1)) return false;
     name.artId = kButtonArt;
     name.SetFrames(12, 13, 14);
     name.maxLength = 20;
     name.greyed = lobbied ? 1 : 0;
-    if (!label(colourCaption, {40, f12.height + 160, 600, f12.height + 180}, services.Text(451), 4)) return false;
+    if (!label(colourCaption, {40, f12.height + 160, 600, f12.height + 180}, services.Text(ToUnderlying(TextId::ColourCaption)), 4)) return false;
 
     const int32_t colourTop = f12.height + 180;
     const int32_t gap = (dw - 4 * colourFrame.width) / 5;
@@ -92,8 +94,8 @@ bool ConnectScreen::Create()
         x += colourFrame.height + gap;
     }
     const int32_t b0 = colourTop + colourFrame.height;
-    if (!label(tribeCaption, {x0, b0 + 20, 320, b0 + 40}, services.Text(437), 4)) return false;
-    if (!label(religionCaption, {320, b0 + 20, kScreenWidth - x0, b0 + 40}, services.Text(438), 4)) return false;
+    if (!label(tribeCaption, {x0, b0 + 20, 320, b0 + 40}, services.Text(ToUnderlying(TextId::TribeCaption)), 4)) return false;
+    if (!label(religionCaption, {320, b0 + 20, kScreenWidth - x0, b0 + 40}, services.Text(ToUnderlying(TextId::ReligionCaption)), 4)) return false;
     for (size_t k = 0; k < 3; ++k) {
         const int32_t n = int32_t(k);
         const int32_t tribeLeft = x0 + 20 + n * iconSide, religionLeft = 335 + n * (iconSide - 3);
@@ -106,10 +108,10 @@ bool ConnectScreen::Create()
         }
     }
     const std::vector<int32_t> lefts = ButtonRowLefts(x0, dw, 3, f8.width);
-    static constexpr int32_t kButtonTexts[3] = {385, 114, 104};
+    static constexpr TextId kButtonTexts[3] = {TextId::Close, TextId::Continue, TextId::Cancel};
     for (size_t i = 0; i < 3; ++i)
         if (!CreateArtTextButton(buttons[i], this, {lefts[i], 410 - f8.height, lefts[i] + f8.width, 410},
-                                 kButtonTexts[i], 8, 4))
+                                 ToUnderlying(kButtonTexts[i]), 8, 4))
             return false;
     buttons[ACTION_CONNECT].greyed = 1;
 
@@ -289,7 +291,7 @@ int32_t ConnectScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     int32_t result = kNotHandled;
     for (int32_t i = 0; i < 3; ++i) {
         if (!ControlHit(&buttons[size_t(i)], x, y)) continue;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = Go(i);
         break;
     }
@@ -298,7 +300,7 @@ int32_t ConnectScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
                               &religions[2], &colours[0],   &colours[1], &colours[2],   &colours[3]};
     for (int32_t i = 0; i < 10; ++i) {
         if (!ControlHit(choices[i], x, y)) continue;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = Go(ACTION_TRIBE + i);
         break;
     }

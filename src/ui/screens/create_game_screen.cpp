@@ -1,21 +1,18 @@
 #include "ui/screens/create_game_screen.h"
 
+#include "core/text_id.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 #include <cstdlib>
 
 namespace {
 
-constexpr int32_t kInternetTitle = 344, kDirectTitle = 353, kSerialTitle = 361, kModemTitle = 369;
-constexpr int32_t kSecondLineText = 452;
-constexpr int32_t kNoScenarioText = 487;
-constexpr int32_t kNoServerText = 420;
-constexpr int32_t kSerialServerText = 441;
 constexpr int32_t kRadioArt = 289;
 constexpr int32_t kTribeArt = 322, kTribeCrossedArt = 324;
 constexpr int32_t kReligionArt = 325, kReligionCrossedArt = 327;
@@ -45,16 +42,16 @@ bool CreateGameScreen::Create()
     if (kind == 0) {
         if (!session.ListServerRunning()) session.StartListServer(false);
         const std::array<uint8_t, 4> address = session.OwnAddress();
-        titleText = FormatAddressText(kInternetTitle, address.data());
+        titleText = FormatAddressText(ToUnderlying(TextId::InternetCreateTitle), address.data());
     } else if (kind == 1 || kind == 4) {
         std::array<uint8_t, 4> address = session.OwnAddress();
         if (address == std::array<uint8_t, 4>{} && !session.ListServerRunning()) {
             session.StartListServer(true);
             address = session.OwnAddress();
         }
-        titleText = FormatAddressText(kDirectTitle, address.data());
+        titleText = FormatAddressText(ToUnderlying(TextId::DirectCreateTitle), address.data());
     } else if (SerialOrModem(kind)) {
-        titleText = services.Text(kind == 2 ? kSerialTitle : kModemTitle);
+        titleText = services.Text(kind == 2 ? ToUnderlying(TextId::SerialCreateTitle) : ToUnderlying(TextId::ModemCreateTitle));
         nameGreyed = true;
     }
 
@@ -71,7 +68,7 @@ bool CreateGameScreen::Create()
     };
     if (!label(0, {130, 60, 510, 90}, titleText, 20)) return false;
     labels[0].font = 3;
-    if (!label(1, {85, 92, 85 + f12.width, 112}, services.Text(kSecondLineText), 4)) return false;
+    if (!label(1, {85, 92, 85 + f12.width, 112}, services.Text(ToUnderlying(TextId::CreateGameSecondLine)), 4)) return false;
     if (!label(2, {85, t + 28, 85 + f12.width, t + 48}, "", 4)) return false;
     labels[2].hidden = 1;
     labels[2].greyed = 1;
@@ -88,7 +85,7 @@ bool CreateGameScreen::Create()
     if (!edit(1, {85, t + 28, 85 + f12.width, t + 28 + f12.height}, 12, 20)) return false;
     edits[1].hidden = 1;
     edits[1].greyed = 1;
-    if (!label(3, {90, t, 235, t + 20}, services.Text(454), 1)) return false;
+    if (!label(3, {90, t, 235, t + 20}, services.Text(ToUnderlying(TextId::MaxPlayersCaption)), 1)) return false;
     if (!edit(2, {240, t - 3, 240 + f9.width, t + 20}, 9, 2)) return false;
     edits[2].digitKeys = 1;
 
@@ -96,26 +93,26 @@ bool CreateGameScreen::Create()
         buttons[ACTION_SERVER] = std::make_unique<TextButton>();
         const int32_t top0 = t + 56 + f12.height;
         if (!CreateArtTextButton(*buttons[ACTION_SERVER], this, {85, top0, 85 + f12.width, top0 + f11.height},
-                                 kind == 2 ? kSerialServerText : kNoServerText, 11, 4))
+                                 kind == 2 ? ToUnderlying(TextId::SerialServer) : ToUnderlying(TextId::NoListServer), 11, 4))
             return false;
     }
     if (!preview.Create({370, 90, 370 + f17.width, 90 + f17.height}, this)) return false;
     buttons[ACTION_SCENARIO] = std::make_unique<TextButton>();
     if (!CreateArtTextButton(*buttons[ACTION_SCENARIO], this,
-                             {320, 95 + f17.height, 320 + f11.width, 95 + f17.height + f11.height}, kNoScenarioText,
+                             {320, 95 + f17.height, 320 + f11.width, 95 + f17.height + f11.height}, ToUnderlying(TextId::NoScenario),
                              11, 4))
         return false;
 
-    if (!label(7, {x0 + 90, 180, x0 + 190, 200}, services.Text(257), 17)) return false;
+    if (!label(7, {x0 + 90, 180, x0 + 190, 200}, services.Text(ToUnderlying(TextId::RevealMapHeading)), 17)) return false;
     auto radio = [&](size_t i, UiRect rect, int32_t text) {
         if (!options[i].Create(rect, services.Text(text).c_str(), this, 4)) return false;
         options[i].artId = kRadioArt;
         return true;
     };
-    if (!radio(3, {x0 + 70, 205, x0 + 120 + wr, 225}, 105)) return false;
-    if (!radio(4, {x0 + 120 + wr, 205, x0 + 170 + 2 * wr, 225}, 106)) return false;
+    if (!radio(3, {x0 + 70, 205, x0 + 120 + wr, 225}, ToUnderlying(TextId::Yes))) return false;
+    if (!radio(4, {x0 + 120 + wr, 205, x0 + 170 + 2 * wr, 225}, ToUnderlying(TextId::No))) return false;
     const int32_t sTop = 100 + f17.height + f11.height;
-    if (!label(6, {x0 + 30, sTop, x0 + 165, sTop + 20}, services.Text(279), 17)) return false;
+    if (!label(6, {x0 + 30, sTop, x0 + 165, sTop + 20}, services.Text(ToUnderlying(TextId::EffectsLevel)), 17)) return false;
     int32_t optionLeft = x0 + 165;
     for (size_t i = 0; i < 3; ++i) {
         const int32_t w = (i == 2 ? 80 : 60) + wr;
@@ -123,8 +120,8 @@ bool CreateGameScreen::Create()
         optionLeft += w;
     }
 
-    if (!label(4, {x0, 300, 320, 315}, services.Text(532), 4)) return false;
-    if (!label(5, {320, 300, kScreenWidth - x0, 315}, services.Text(533), 4)) return false;
+    if (!label(4, {x0, 300, 320, 315}, services.Text(ToUnderlying(TextId::AllowedTribesCaption)), 4)) return false;
+    if (!label(5, {320, 300, kScreenWidth - x0, 315}, services.Text(ToUnderlying(TextId::AllowedReligionsCaption)), 4)) return false;
     for (size_t i = 0; i < 6; ++i) {
         const bool tribe = i < 3;
         const int32_t n = int32_t(i % 3);
@@ -140,10 +137,10 @@ bool CreateGameScreen::Create()
     const std::vector<int32_t> lefts = ButtonRowLefts(x0, width, 3, f8.width);
     for (size_t i = 0; i < 3; ++i) {
         const int32_t number = ACTION_BACK + int32_t(i);
-        static constexpr int32_t kTexts[3] = {385, 114, 104};
+        static constexpr TextId kTexts[3] = {TextId::Close, TextId::Continue, TextId::Cancel};
         buttons[size_t(number)] = std::make_unique<TextButton>();
         if (!CreateArtTextButton(*buttons[size_t(number)], this,
-                                 {lefts[i], 410 - f8.height, lefts[i] + f8.width, 410}, kTexts[i], 8, 4))
+                                 {lefts[i], 410 - f8.height, lefts[i] + f8.width, 410}, ToUnderlying(kTexts[i]), 8, 4))
             return false;
     }
     buttons[ACTION_CONTINUE]->greyed = 1;
@@ -171,12 +168,12 @@ void CreateGameScreen::RefreshControls()
         const std::string name = NetScenarioDisplayName(scenarioFile);
         buttons[ACTION_SCENARIO]->SetText(name.c_str());
     } else {
-        buttons[ACTION_SCENARIO]->SetText(GetScreenServices().Text(kNoScenarioText).c_str());
+        buttons[ACTION_SCENARIO]->SetText(GetScreenServices().Text(ToUnderlying(TextId::NoScenario)).c_str());
     }
     std::string server;
     const bool hasServer = session.CurrentServer(server);
     if (kind == 0 && buttons[ACTION_SERVER])
-        buttons[ACTION_SERVER]->SetText(hasServer ? server.c_str() : GetScreenServices().Text(kNoServerText).c_str());
+        buttons[ACTION_SERVER]->SetText(hasServer ? server.c_str() : GetScreenServices().Text(ToUnderlying(TextId::NoListServer)).c_str());
     bool ready = !settings.scenario.empty();
     if (kind == 0) ready = ready && !settings.gameName.empty() && hasServer;
     buttons[ACTION_CONTINUE]->greyed = ready ? 0 : 1;
@@ -279,7 +276,7 @@ int32_t CreateGameScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     bool acted = false;
     auto act = [&](UiControl* control, int32_t action) {
         if (acted || !ControlHit(control, x, y)) return;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = DoAction(action);
         acted = true;
     };

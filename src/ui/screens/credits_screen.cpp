@@ -1,15 +1,16 @@
 #include "ui/screens/credits_screen.h"
 
+#include "core/text_id.h"
 #include "platform/data_path.h"
 #include "platform/ini_file.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/text_drawing.h"
+#include "world/sound_id.h"
 
 namespace {
 
-constexpr int32_t kFirstTitleText = 461, kSecondTitleText = 462;
 constexpr int32_t kMetricsArt = 331;
 constexpr uint32_t kLineFlags = 0x1c;
 constexpr uint32_t kStepMs = 128;
@@ -77,8 +78,8 @@ bool CreditsScreen::Create()
     right = left + width;
     bottom = top + height;
     ScreenServices& services = GetScreenServices();
-    firstTitle = MakeTitle(this, {20, 30, width - 20, 60}, services.Text(kFirstTitleText));
-    secondTitle = MakeTitle(this, {20, 60, width - 20, 90}, services.Text(kSecondTitleText));
+    firstTitle = MakeTitle(this, {20, 30, width - 20, 60}, services.Text(ToUnderlying(TextId::CreditsFirstTitle)));
+    secondTitle = MakeTitle(this, {20, 60, width - 20, 90}, services.Text(ToUnderlying(TextId::CreditsSecondTitle)));
     if (!firstTitle || !secondTitle) return false;
 
     const std::string gamePath = services.ProgramFolder() + "credits.ini";
@@ -88,7 +89,7 @@ bool CreditsScreen::Create()
     const int32_t x = (width - face.width) / 2;
     ok = std::make_unique<TextButton>();
     const UiRect okRect{x, height - 2 * face.height - 15, x + face.width, height - face.height - 15};
-    if (!CreateArtTextButton(*ok, this, okRect, kOkTextId, kDialogButtonFrame)) return false;
+    if (!CreateArtTextButton(*ok, this, okRect, ToUnderlying(TextId::Ok), kDialogButtonFrame)) return false;
     lastStep = services.NowMs();
     return true;
 }
@@ -121,6 +122,6 @@ void CreditsScreen::Draw(int32_t, int32_t, uint8_t, DisplaySurface* surface, uin
 int32_t CreditsScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
 {
     if (outside || !ok) return kNotHandled;
-    GetScreenServices().PlaySound(kClickSound);
+    GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
     return ok->HitTest(x, y) ? kClosePanel : kNotHandled;
 }

@@ -1,5 +1,6 @@
 #include "ui/screens/direct_connect_screen.h"
 
+#include "core/text_id.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/net_message_box.h"
 #include "ui/screens/net_screen_session.h"
@@ -7,12 +8,11 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 namespace {
 
-constexpr int32_t kTitleText = 355;
-constexpr int32_t kPromptText = 439;
-constexpr int32_t kButtonTexts[4] = {440, 385, 114, 104};
+constexpr TextId kButtonTexts[4] = {TextId::SearchLocalNetwork, TextId::Close, TextId::Continue, TextId::Cancel};
 constexpr int32_t kVersionError = 5;
 
 void OpenPanel(int16_t type)
@@ -49,7 +49,7 @@ bool DirectConnectScreen::Create()
 
     const int32_t kind = session.ConnectionKind();
     UiRect titleRect{130, 60, 510, 90};
-    if (!labels[0].Create(&titleRect, (kind == 1 || kind == 4) ? services.Text(kTitleText).c_str() : "", this, 0x14))
+    if (!labels[0].Create(&titleRect, (kind == 1 || kind == 4) ? services.Text(ToUnderlying(TextId::DirectConnectTitle)).c_str() : "", this, 0x14))
         return false;
     labels[0].font = 3;
 
@@ -63,9 +63,9 @@ bool DirectConnectScreen::Create()
                     f8 = ArtFrameSize(kButtonArt, 8);
 
     const UiRect search = centred(f13, 100);
-    if (!CreateArtTextButton(buttons[BUTTON_LAN_SEARCH], this, search, kButtonTexts[0], 13, 4)) return false;
+    if (!CreateArtTextButton(buttons[BUTTON_LAN_SEARCH], this, search, ToUnderlying(kButtonTexts[0]), 13, 4)) return false;
     UiRect prompt = centred(f14, search.bottom + 40);
-    if (!labels[1].Create(&prompt, services.Text(kPromptText).c_str(), this, 4)) return false;
+    if (!labels[1].Create(&prompt, services.Text(ToUnderlying(TextId::AddressPrompt)).c_str(), this, 4)) return false;
 
     const int32_t fieldLeft = prompt.left + 35;
     const int32_t fieldTop = prompt.bottom + 10;
@@ -80,7 +80,7 @@ bool DirectConnectScreen::Create()
     int32_t left = columnLeft + gap;
     for (size_t i : {size_t(BUTTON_BACK), size_t(BUTTON_CONNECT), size_t(BUTTON_MAIN_MENU)}) {
         const UiRect rect{left, 410 - f8.height, left + f8.width, 410};
-        if (!CreateArtTextButton(buttons[i], this, rect, kButtonTexts[i], kDialogButtonFrame, 4)) return false;
+        if (!CreateArtTextButton(buttons[i], this, rect, ToUnderlying(kButtonTexts[i]), kDialogButtonFrame, 4)) return false;
         left += f8.width + gap;
     }
     buttons[BUTTON_CONNECT].greyed = 1;
@@ -135,7 +135,7 @@ int32_t DirectConnectScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     NetScreenSession& session = GetNetScreenSession();
     for (size_t i = 0; i < buttons.size(); ++i) {
         if (!ControlHit(&buttons[i], x, y)) continue;
-        GetScreenServices().PlaySound(kClickSound);
+        GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         switch (i) {
         case BUTTON_CONNECT:
             if (session.addressText.empty()) {

@@ -1,18 +1,16 @@
 #include "ui/screens/end_game_screen.h"
 
+#include "core/text_id.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
+#include "world/sound_id.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int32_t kWonText = 397, kLostText = 398;
-constexpr int32_t kNextText = 177, kMenusText = 327, kRestartText = 51, kLoadText = 138;
-constexpr int32_t kBackWonText = 109, kBackLostText = 110;
-constexpr int32_t kTickSound = 143;
 constexpr int32_t kWonMusic = 8, kLostMusic = 9;
 constexpr int32_t kPendingMenus = 0, kPendingNextMission = 5, kPendingCampaignEnd = 6, kPendingRestart = 7;
 // The count-up takes 5000 ms: k runs 0..1000, one step per 5 ms.
@@ -46,7 +44,7 @@ bool EndGameScreen::Create(bool hasWon)
     won = hasWon ? 1 : 0;
     style |= kStyleKeepFront;
 
-    title = MakeLabel(this, {20, 30, width - 20, 60}, 4, 3, services.Text(won ? kWonText : kLostText));
+    title = MakeLabel(this, {20, 30, width - 20, 60}, 4, 3, services.Text(won ? ToUnderlying(TextId::GameWon) : ToUnderlying(TextId::GameLost)));
     if (!title) return false;
     for (int i = 1; i <= kRows; ++i) {
         const size_t row = size_t(i - 1);
@@ -65,12 +63,12 @@ bool EndGameScreen::Create(bool hasWon)
     const bool twoPlaces = won && singleMachine;
     const int32_t gap = twoPlaces ? (width - 2 * face.width) / 3 : (width - 3 * face.width) / 4;
     const int32_t rightX = twoPlaces ? 2 * gap + face.width : 3 * gap + 2 * face.width;
-    if (!makeButton(leftButton, gap, buttonTop, won ? kBackWonText : kBackLostText)) return false;
-    if (!makeButton(rightButton, rightX, buttonTop, twoPlaces ? kNextText : kMenusText)) return false;
+    if (!makeButton(leftButton, gap, buttonTop, won ? ToUnderlying(TextId::BackToGameWon) : ToUnderlying(TextId::BackToGameLost))) return false;
+    if (!makeButton(rightButton, rightX, buttonTop, twoPlaces ? ToUnderlying(TextId::NextMissionButton) : ToUnderlying(TextId::Quit))) return false;
     if (!won && singleMachine) {
         const int32_t middleX = 2 * gap + face.width;
-        if (!makeButton(middleButton, middleX, buttonTop, kRestartText)) return false;
-        if (!makeButton(upperMiddleButton, middleX, buttonTop - 5 - face.height, kLoadText)) return false;
+        if (!makeButton(middleButton, middleX, buttonTop, ToUnderlying(TextId::RestartButton))) return false;
+        if (!makeButton(upperMiddleButton, middleX, buttonTop - 5 - face.height, ToUnderlying(TextId::LoadGame))) return false;
     }
     lastUpdate = services.NowMs();
     return true;
@@ -96,7 +94,7 @@ void EndGameScreen::UpdateStatistics()
     lastUpdate = now;
     const uint32_t k = std::min(elapsed / 5, kCountSteps);
     if (k > 0 && k < kCountSteps && now - lastTick >= kTickGapMs) {
-        services.PlaySound(kTickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress2));
         lastTick = now;
     }
     // The counts of units and losses never show below 0.
@@ -138,7 +136,7 @@ int32_t EndGameScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
         if (!button) return false;
         button->SetPressed(false);
         if (!button->HitTest(x, y)) return false;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         return true;
     };
     if (hit(rightButton.get())) {

@@ -1,5 +1,6 @@
 #include "ui/screens/internet_games_screen.h"
 
+#include "core/text_id.h"
 #include "files/file_check.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/net_message_box.h"
@@ -8,23 +9,18 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-constexpr int32_t kTitleText = 346;
-constexpr int32_t kHeadingText = 407;
-constexpr int32_t kNoGameText = 419;
-constexpr int32_t kNoServerText = 420;
-constexpr int32_t kDetailsMissingText = 421;
-constexpr int32_t kNoNoticeText = 422;
-constexpr int32_t kDetailsText = 423;
-constexpr int32_t kOptionSixText = 418;
 // The line for each disallowed option bit 0..5.
-constexpr int32_t kDisallowedTexts[6] = {424, 425, 426, 428, 427, 429};
-constexpr int32_t kButtonTexts[3] = {385, 114, 104};
+constexpr TextId kDisallowedTexts[6] = {TextId::CromagnonNotAllowed, TextId::NeanderthalNotAllowed,
+                                        TextId::SaurianNotAllowed, TextId::EarthNotAllowed, TextId::SkyNotAllowed,
+                                        TextId::DeathNotAllowed};
+constexpr TextId kButtonTexts[3] = {TextId::Close, TextId::Continue, TextId::Cancel};
 constexpr size_t kDetailsLength = 999;
 constexpr int32_t kVersionError = 5;
 
@@ -56,10 +52,10 @@ std::string GameDetailsText(const listserver::GameEntry& game, const std::string
 {
     ScreenServices& services = GetScreenServices();
     std::string text =
-        FormatTextChecked(kDetailsText, {displayName, int64_t(game.players), int64_t(game.maxPlayers)});
+        FormatTextChecked(ToUnderlying(TextId::GameDetails), {displayName, int64_t(game.players), int64_t(game.maxPlayers)});
     for (int bit = 0; bit < 6; ++bit)
-        if (!(game.flags & (1u << bit))) text += "\n" + services.Text(kDisallowedTexts[bit]);
-    if (game.flags & 0x40) text += "\n" + services.Text(kOptionSixText);
+        if (!(game.flags & (1u << bit))) text += "\n" + services.Text(ToUnderlying(kDisallowedTexts[bit]));
+    if (game.flags & 0x40) text += "\n" + services.Text(ToUnderlying(TextId::FurtherOption));
     if (text.size() > kDetailsLength) text.resize(kDetailsLength);
     return text;
 }
@@ -75,7 +71,7 @@ bool InternetGamesScreen::Create()
     UiRect titleRect{130, 60, 510, 90};
     if (!title.Create(&titleRect, "", this, 20)) return false;
     title.font = 3;
-    title.SetText(services.Text(kTitleText).c_str());
+    title.SetText(services.Text(ToUnderlying(TextId::InternetGamesTitle)).c_str());
 
     const int32_t windowWidth = ArtFrameSize(kWindowArt, 1).width + ArtFrameSize(kWindowArt, 2).width;
     const int32_t windowLeft = (kScreenWidth - windowWidth) / 2;
@@ -84,7 +80,7 @@ bool InternetGamesScreen::Create()
                     f8 = ArtFrameSize(kButtonArt, 8);
     const int32_t fieldLeft = windowLeft + (windowWidth - f15.width) / 2;
     UiRect headingRect{fieldLeft, 80, fieldLeft + f15.width, 100};
-    if (!heading.Create(&headingRect, services.Text(kHeadingText).c_str(), this, 4)) return false;
+    if (!heading.Create(&headingRect, services.Text(ToUnderlying(TextId::InternetGamesHeading)).c_str(), this, 4)) return false;
 
     auto field = [&](size_t i, const UiRect& rect, int32_t firstFrame) {
         if (!buttons[i].Create(rect, "", this, 4)) return false;
@@ -109,7 +105,7 @@ bool InternetGamesScreen::Create()
     int32_t left = windowLeft + gap;
     for (size_t i = BUTTON_BACK; i <= BUTTON_LEAVE; ++i) {
         const UiRect rect{left, 410 - f8.height, left + f8.width, 410};
-        if (!CreateArtTextButton(buttons[i], this, rect, kButtonTexts[i - BUTTON_BACK], kDialogButtonFrame, 4))
+        if (!CreateArtTextButton(buttons[i], this, rect, ToUnderlying(kButtonTexts[i - BUTTON_BACK]), kDialogButtonFrame, 4))
             return false;
         left += f8.width + gap;
     }
@@ -130,11 +126,12 @@ void InternetGamesScreen::FillList()
         row->locked = 1;
         list.AddItem(std::move(row));
     };
-    static constexpr int32_t kStateTexts[5] = {-1, 415, 411, 413, 409};
+    static constexpr TextId kStateTexts[5] = {TextId::None, TextId::MorePartsExpected, TextId::PartRequestUnanswered,
+                                              TextId::ListRequestQueued, TextId::ListRequestUnanswered};
     const int32_t state = listing.state;
     if (state == listserver::kContinueAbandoned || state == listserver::kRequested ||
         state == listserver::kRequestAbandoned) {
-        stateRow(kStateTexts[state]);
+        stateRow(ToUnderlying(kStateTexts[state]));
     } else {
         for (const listserver::GameEntry& game : listing.games) {
             auto row = std::make_unique<GameListRow>(FieldText(game.name, sizeof game.name).c_str());
@@ -143,7 +140,7 @@ void InternetGamesScreen::FillList()
             row->players = game.players;
             list.AddItem(std::move(row));
         }
-        if (state == listserver::kReceiving) stateRow(kStateTexts[state]);
+        if (state == listserver::kReceiving) stateRow(ToUnderlying(kStateTexts[state]));
     }
     // A list that fills after the screen opened scrolls too.
     scroll.UpdateOverflow();
@@ -187,10 +184,10 @@ void InternetGamesScreen::UpdateDetails()
     listserver::GameListing& games = session.Games();
     const listserver::GameEntry* game = games.currentKey >= 0 ? games.FindGame(uint32_t(games.currentKey)) : nullptr;
     buttons[FIELD_GAME].SetText(game ? FieldText(game->name, sizeof game->name).c_str()
-                                     : services.Text(kNoGameText).c_str());
+                                     : services.Text(ToUnderlying(TextId::NoCurrentGame)).c_str());
     std::string details;
     if (game && game->scenarioName[0] == '\0') {
-        details = services.Text(kDetailsMissingText);
+        details = services.Text(ToUnderlying(TextId::DetailsMissing));
     } else if (game) {
         // A scenario this machine may not look for is shown unknown.
         const std::optional<std::string> scenario = ListedScenarioName(*game);
@@ -202,11 +199,11 @@ void InternetGamesScreen::UpdateDetails()
     const listserver::ServerEntry* server =
         servers.selectedKey >= 0 ? servers.FindServer(uint32_t(servers.selectedKey)) : nullptr;
     buttons[FIELD_SERVER].SetText(server ? FieldText(server->name, sizeof server->name).c_str()
-                                         : services.Text(kNoServerText).c_str());
+                                         : services.Text(ToUnderlying(TextId::NoListServer)).c_str());
     std::string notice;
     if (server) {
         notice = FieldText(server->message, sizeof server->message);
-        if (notice.empty()) notice = services.Text(kNoNoticeText);
+        if (notice.empty()) notice = services.Text(ToUnderlying(TextId::NoServerNotice));
     }
     buttons[FIELD_NOTICE].SetText(notice.c_str());
 }
@@ -300,12 +297,12 @@ int32_t InternetGamesScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     // The arrows move the list a row, as those of the server list do.
     const ScrolledList::Hit hit = scroll.Release(x, y);
     if (hit == ScrolledList::Hit::UpArrow || hit == ScrolledList::Hit::DownArrow) {
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = DoAction(ACTION_REFRESH);
     }
     for (size_t i = 0; i < buttons.size(); ++i) {
         if (!ControlHit(&buttons[i], x, y)) continue;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = DoAction(int32_t(i));
         break;
     }

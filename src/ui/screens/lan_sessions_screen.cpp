@@ -1,17 +1,16 @@
 #include "ui/screens/lan_sessions_screen.h"
 
+#include "core/text_id.h"
 #include "ui/screens/direct_connect_screen.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 namespace {
 
-constexpr int32_t kTitleText = 355;
-constexpr int32_t kJoinText = 442;
-constexpr int32_t kBackText = 385;
 constexpr int32_t kListTop = 100;
 
 void OpenPanel(int16_t type)
@@ -28,10 +27,10 @@ bool LanSessionsScreen::Create()
     if (!UiPanel::Create(PANEL_LAN_SESSIONS, &kWholeScreenRect, "", 0, 0)) return false;
     ScreenServices& services = GetScreenServices();
     UiRect titleRect{130, 60, 510, 90};
-    if (!title.Create(&titleRect, services.Text(kTitleText).c_str(), this, 0x14)) return false;
+    if (!title.Create(&titleRect, services.Text(ToUnderlying(TextId::DirectConnectTitle)).c_str(), this, 0x14)) return false;
     title.font = 3;
 
-    if (!CreateListWindow(this, list, kListTop, back, kBackText, join, kJoinText)) return false;
+    if (!CreateListWindow(this, list, kListTop, back, ToUnderlying(TextId::Close), join, ToUnderlying(TextId::Choose))) return false;
     join.greyed = 1;
 
     FillSessionList();
@@ -98,7 +97,7 @@ int32_t LanSessionsScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     if (ControlHit(&join, x, y)) {
         const auto* row = dynamic_cast<const LanSessionRow*>(list.GetSelectedItem());
         if (!row || !row->session) return kNotHandled;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         if (session.JoinListedSession(*row->session)) {
             OpenPanel(PANEL_CONNECT);
             return kClosePanel;
@@ -110,7 +109,7 @@ int32_t LanSessionsScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
         return result;
     }
     if (back.HitTest(x, y)) {
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         session.DisconnectKeepingSlots();
         session.ResetKeepingSlots();
         session.SetHosting(false);
@@ -125,6 +124,6 @@ int32_t LanSessionsScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
         return kClosePanel;
     }
     const ScrolledList::Hit hit = scroll.Release(x, y);
-    if (hit == ScrolledList::Hit::UpArrow || hit == ScrolledList::Hit::DownArrow) services.PlaySound(kClickSound);
+    if (hit == ScrolledList::Hit::UpArrow || hit == ScrolledList::Hit::DownArrow) services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
     return kNotHandled;
 }

@@ -1,5 +1,6 @@
 #include "ui/screens/loading_screen.h"
 
+#include "core/text_id.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
@@ -18,7 +19,7 @@ bool LoadingScreen::Create()
 
     message = std::make_unique<TextLabel>();
     UiRect textRect{x + 40, 280, x + boxWidth_ - 40, 340};
-    if (!message->Create(&textRect, services.Text(kLoadingTextId).c_str(), this, TextAlignCentre | TextSingleLine))
+    if (!message->Create(&textRect, services.Text(ToUnderlying(TextId::Loading)).c_str(), this, TextAlignCentre | TextSingleLine))
         return false;
     message->font = 3;
 
@@ -48,7 +49,7 @@ void LoadingScreen::SetProgress(float fraction)
     if (!bar) return;
     if (fraction > 50.0f) {
         bar->fillValue = 1023;
-        if (message) message->SetText(GetScreenServices().Text(kReadyTextId).c_str());
+        if (message) message->SetText(GetScreenServices().Text(ToUnderlying(TextId::Ready)).c_str());
         return;
     }
     // Clamped before the conversion, so that no value (not even NaN) can

@@ -13,10 +13,6 @@
 
 class LoadingScreen : public UiPanel {
 public:
-    // The message text while loading and once the game is ready.
-    static constexpr int32_t kLoadingTextId = 242;
-    static constexpr int32_t kReadyTextId = 243;
-
     // The whole screen, the message and the bar laid out from frame 0 of art
     // 321, the project logo loaded when none is; false when a part cannot
     // be made.

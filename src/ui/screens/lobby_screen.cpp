@@ -1,5 +1,6 @@
 #include "ui/screens/lobby_screen.h"
 
+#include "core/text_id.h"
 #include "net/session_slots.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/net_screen_session.h"
@@ -9,11 +10,11 @@
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/text_drawing.h"
+#include "world/sound_id.h"
 
 namespace {
 
 constexpr int32_t kIconArt = 308;
-constexpr int32_t kComputerText = 450, kOpenText = 332, kClosedText = 384;
 constexpr int32_t kEnter = 13;
 constexpr uint32_t kHumanStyles[4] = {TextColourRed, 0x100, TextColourBlue, TextColourMagenta};
 
@@ -49,8 +50,8 @@ bool LobbyScreen::Create()
     const std::array<uint8_t, 4> address = session.OwnAddress();
     const bool hosting = session.Hosting();
     std::string titleText;
-    if (session.directConnection == 0) titleText = hosting ? FormatAddressText(339, address.data()) : services.Text(345);
-    else titleText = hosting ? FormatAddressText(349, address.data()) : services.Text(354);
+    if (session.directConnection == 0) titleText = hosting ? FormatAddressText(ToUnderlying(TextId::InternetLobbyHostTitle), address.data()) : services.Text(ToUnderlying(TextId::InternetLobbyJoinTitle));
+    else titleText = hosting ? FormatAddressText(ToUnderlying(TextId::DirectLobbyHostTitle), address.data()) : services.Text(ToUnderlying(TextId::DirectLobbyJoinTitle));
     auto label = [&](TextLabel& l, UiRect rect, const std::string& text, uint32_t flags, int32_t font) {
         if (!l.Create(&rect, text.c_str(), this, flags)) return false;
         l.font = font;
@@ -63,8 +64,8 @@ bool LobbyScreen::Create()
     for (int r = 0; r <= kRows; ++r) {
         const UiRect nameRect{lx + 10, rowTop(r), lx + 140, rowTop(r + 1)};
         const UiRect textRect{lx + 255, rowTop(r), lx + f2.width - 5, rowTop(r + 1)};
-        if (!label(names[size_t(r)], nameRect, r == 0 ? services.Text(373) : "", 17, r == 0 ? 2 : 1)) return false;
-        if (!label(texts[size_t(r)], textRect, r == 0 ? services.Text(375) : "", 17, r == 0 ? 2 : 1)) return false;
+        if (!label(names[size_t(r)], nameRect, r == 0 ? services.Text(ToUnderlying(TextId::LobbyNameHeader)) : "", 17, r == 0 ? 2 : 1)) return false;
+        if (!label(texts[size_t(r)], textRect, r == 0 ? services.Text(ToUnderlying(TextId::LobbyTextHeader)) : "", 17, r == 0 ? 2 : 1)) return false;
         if (r == 0) continue;
         UiRect tribeRect{lx + 160, rowTop(r), lx + 210, rowTop(r + 1)};
         UiRect religionRect{lx + 215, rowTop(r), lx + 265, rowTop(r + 1)};
@@ -75,8 +76,8 @@ bool LobbyScreen::Create()
             icon->SetFrames(-1, 0, 1);
         }
     }
-    if (!label(tribeHeader, {lx + 145, rowTop(0), lx + 195, rowTop(1)}, services.Text(372), 20, 2)) return false;
-    if (!label(religionHeader, {lx + 200, rowTop(0), lx + 250, rowTop(1)}, services.Text(374), 20, 2)) return false;
+    if (!label(tribeHeader, {lx + 145, rowTop(0), lx + 195, rowTop(1)}, services.Text(ToUnderlying(TextId::LobbyTribeHeader)), 20, 2)) return false;
+    if (!label(religionHeader, {lx + 200, rowTop(0), lx + 250, rowTop(1)}, services.Text(ToUnderlying(TextId::LobbyReligionHeader)), 20, 2)) return false;
 
     const int32_t fieldTop = 80 + f2.height;
     if (!textField.Create({lx, fieldTop, lx + f14.width, fieldTop + f14.height}, "", this, 1)) return false;
@@ -89,11 +90,11 @@ bool LobbyScreen::Create()
     const int32_t gap = (dw - 2 * f11.width) / 3;
     const int32_t columns[2] = {x0 + gap, x0 + 2 * gap + f11.width};
     const int32_t rowTops[2] = {fieldTop + f14.height + 3, fieldTop + f14.height + 6 + f11.height};
-    static constexpr int32_t kTexts[4] = {377, 378, 379, 380};
+    static constexpr TextId kTexts[4] = {TextId::Remove, TextId::Add, TextId::Start, TextId::Leave};
     for (int i = 0; i < 4; ++i) {
         const int32_t l = columns[i % 2], t = rowTops[i / 2];
         if (!CreateArtTextButton(buttons[size_t(ACTION_REMOVE + i)], this, {l, t, l + f11.width, t + f11.height},
-                                 kTexts[i], 11, 4))
+                                 ToUnderlying(kTexts[i]), 11, 4))
             return false;
     }
     buttons[ACTION_START].greyed = 1;
@@ -144,14 +145,14 @@ void LobbyScreen::RefreshRows()
         if (slot == hostSlot || !p.HasPlayer() || p.host) continue;
         ShowRow(row++, slot, &p, p.name.c_str(), true, true);
     }
-    const std::string computer = services.Text(kComputerText), open = services.Text(kOpenText);
+    const std::string computer = services.Text(ToUnderlying(TextId::DefaultTribeName)), open = services.Text(ToUnderlying(TextId::EmptySlot));
     for (int slot = 1; slot <= 8 && row - 1 < table.maxClients; ++slot) {
         const PlayerSlot& p = table.slots[size_t(slot)];
         if (p.HasPlayer() || slot == hostSlot) continue;
         if (p.computer) ShowRow(row++, slot, &p, computer.c_str(), true, false);
         else ShowRow(row++, slot, nullptr, open.c_str(), false, false);
     }
-    const std::string closed = services.Text(kClosedText);
+    const std::string closed = services.Text(ToUnderlying(TextId::ClosedSlot));
     for (; row <= kRows; ++row) ShowRow(row, -1, nullptr, closed.c_str(), false, false);
 }
 
@@ -248,7 +249,7 @@ int32_t LobbyScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     UiControl* acting[6] = {&buttons[0], &buttons[1], &buttons[2], &buttons[3], &buttons[4], &listFrame};
     for (int32_t i = 0; i < 6; ++i) {
         if (!ControlHit(acting[i], x, y)) continue;
-        GetScreenServices().PlaySound(kClickSound);
+        GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = DoAction(i);
         break;
     }

@@ -1,5 +1,6 @@
 #include "ui/screens/main_menu_screen.h"
 
+#include "core/text_id.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/net_mode_screen.h"
 #include "ui/screens/screen_services.h"
@@ -8,6 +9,7 @@
 #include "ui/toolkit/text_drawing.h"
 
 #include "core/log.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -37,10 +39,6 @@ constexpr PictureButton kPictures[MainMenuScreen::kPictureButtons] = {
 // The order the buttons are made in.
 constexpr int kCreationOrder[MainMenuScreen::kPictureButtons] = {1, 2, 3, 9, 10, 5, 4, 6, 7, 8};
 
-constexpr int32_t kQuitTextId = 327;
-constexpr int32_t kBackTextId = 337;
-constexpr int32_t kOptionsTextId = 268;
-constexpr int32_t kQuitQuestionTextId = 472;
 constexpr int32_t kTextButtonFrame = 10;
 constexpr int32_t kPictureTop = 260;
 
@@ -70,7 +68,7 @@ bool MainMenuScreen::Create()
     ScreenServices& services = GetScreenServices();
     // A program a lobby started ends when it comes back to the menu.
     if (services.LobbyLaunched()) services.QuitProgram();
-    if (!UiPanel::Create(PANEL_MAIN_MENU, nullptr, services.Text(379).c_str(), 0, 0)) return false;
+    if (!UiPanel::Create(PANEL_MAIN_MENU, nullptr, services.Text(ToUnderlying(TextId::Start)).c_str(), 0, 0)) return false;
     left = kWholeScreenRect.left;
     top = kWholeScreenRect.top;
     right = kWholeScreenRect.right;
@@ -98,13 +96,13 @@ bool MainMenuScreen::Create()
         button.SetText(services.Text(spec.textId).c_str());
         button.hidden = number >= 4 ? 1 : 0;
     }
-    if (!MakeTextButton(quitOrBack, this, 385, 420, face, kQuitTextId)) return false;
-    if (!MakeTextButton(options, this, 90, 420, face, kOptionsTextId)) return false;
+    if (!MakeTextButton(quitOrBack, this, 385, 420, face, ToUnderlying(TextId::Quit))) return false;
+    if (!MakeTextButton(options, this, 90, 420, face, ToUnderlying(TextId::Options))) return false;
 
     const int32_t rowBottom = kPictureTop + picture.height;
     const int32_t statusTop = rowBottom - 20 + (460 - rowBottom) / 2;
     UiRect statusRect{40, statusTop, 600, statusTop + 20};
-    if (!status.Create(&statusRect, services.Text(108).c_str(), this, TextAlignCentre)) return false;
+    if (!status.Create(&statusRect, services.Text(ToUnderlying(TextId::Placeholder)).c_str(), this, TextAlignCentre)) return false;
     status.SetText(kReleaseText);
 
     if (!services.LogoLoaded()) services.LoadLogo(-1);
@@ -146,7 +144,7 @@ int32_t MainMenuScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     if (number == 0 && ControlHit(&quitOrBack, x, y)) number = 11;
     if (number == 0 && ControlHit(&options, x, y)) number = 12;
     if (number == 0) return kNotHandled;
-    GetScreenServices().PlaySound(kClickSound);
+    GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
     return Act(number);
 }
 
@@ -180,7 +178,7 @@ int32_t MainMenuScreen::Act(int number)
         }
         if (panels) {
             auto* dialog = dynamic_cast<ConfirmDialog*>(panels->OpenPanel(
-                PANEL_CONFIRM, &kCentredDialogRect, services.Text(kQuitQuestionTextId).c_str()));
+                PANEL_CONFIRM, &kCentredDialogRect, services.Text(ToUnderlying(TextId::QuitQuestion)).c_str()));
             if (dialog) dialog->actionCode = CONFIRM_QUIT;
         }
         return kNotHandled;
@@ -221,7 +219,7 @@ void MainMenuScreen::SetPage(int32_t request)
         if (request == MENU_REQUEST_TOP && page == MENU_TOP) return;
         for (int i = 0; i < kPictureButtons; ++i) pictures[size_t(i)].hidden = layout.shown[size_t(i)] ? 0 : 1;
         const bool top = request == MENU_REQUEST_TOP;
-        quitOrBack.SetText(GetScreenServices().Text(top ? kQuitTextId : kBackTextId).c_str());
+        quitOrBack.SetText(GetScreenServices().Text(top ? ToUnderlying(TextId::Quit) : ToUnderlying(TextId::BackToTopPage)).c_str());
         options.hidden = top ? 0 : 1;
         page = layout.page;
         return;

@@ -1,14 +1,15 @@
 #include "ui/screens/net_message_box.h"
 
+#include "core/text_id.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 namespace {
 
-constexpr int32_t kTitleText = 559;
 constexpr int32_t kOkFrame = 11;
 constexpr int32_t kEsc = 27;
 
@@ -65,13 +66,13 @@ bool NetMessageBox::Create()
     UiRect titleRect{20, 25, box.width - 20, 50};
     if (!title.Create(&titleRect, "", this, 20)) return false;
     title.font = 3;
-    title.SetText(services.Text(kTitleText).c_str());
+    title.SetText(services.Text(ToUnderlying(TextId::NetworkMessageTitle)).c_str());
     const FrameSize face = ArtFrameSize(kButtonArt, kOkFrame);
     UiRect messageRect{35, 55, box.width - 35, 140};
     if (!message.Create(&messageRect, "", this, 12)) return false;
     message.font = 1;
     const int32_t okLeft = (box.width - face.width) / 2;
-    return CreateArtTextButton(ok, this, UiRect{okLeft, 145, okLeft + face.width, 145 + face.height}, kOkTextId,
+    return CreateArtTextButton(ok, this, UiRect{okLeft, 145, okLeft + face.width, 145 + face.height}, ToUnderlying(TextId::Ok),
                                kOkFrame, 4);
 }
 
@@ -107,7 +108,7 @@ void NetMessageBox::Draw(int32_t, int32_t, uint8_t, DisplaySurface* surface, uin
 int32_t NetMessageBox::OnLButtonUp(int32_t x, int32_t y, uint8_t)
 {
     if (!ControlHit(&ok, x, y)) return kNotHandled;
-    GetScreenServices().PlaySound(kClickSound);
+    GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
     Close();
     return kClosePanel;
 }

@@ -1,16 +1,16 @@
 #include "ui/screens/net_mode_screen.h"
 
+#include "core/text_id.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 namespace {
 
-constexpr int32_t kHostTitleText = 444;
-constexpr int32_t kJoinTitleText = 445;
-constexpr int32_t kButtonTexts[3] = {446, 447, 104};
+constexpr TextId kButtonTexts[3] = {TextId::InternetMode, TextId::DirectMode, TextId::Cancel};
 constexpr int32_t kButtonTops[3] = {200, 240, 280};
 constexpr int32_t kModeButtonFrame = 13;
 constexpr int32_t kEsc = 27;
@@ -46,13 +46,13 @@ bool NetModeScreen::Create()
     UiRect titleRect{130, 70, 510, 110};
     if (!title.Create(&titleRect, "", this, 4)) return false;
     title.font = 3;
-    title.SetText(services.Text(hosting ? kHostTitleText : kJoinTitleText).c_str());
+    title.SetText(services.Text(hosting ? ToUnderlying(TextId::HostModeTitle) : ToUnderlying(TextId::JoinModeTitle)).c_str());
 
     const FrameSize face = ArtFrameSize(kButtonArt, kModeButtonFrame);
     const int32_t buttonLeft = (kScreenWidth - face.width) / 2;
     for (size_t i = 0; i < buttons.size(); ++i) {
         const UiRect rect{buttonLeft, kButtonTops[i], buttonLeft + face.width, kButtonTops[i] + 20};
-        if (!CreateArtTextButton(buttons[i], this, rect, kButtonTexts[i], kModeButtonFrame, 4)) return false;
+        if (!CreateArtTextButton(buttons[i], this, rect, ToUnderlying(kButtonTexts[i]), kModeButtonFrame, 4)) return false;
         // Serial links and modems have no hardware here: only TCP/IP counts.
         if (i < 2 && !session.InitializeConnection(1)) buttons[i].greyed = 1;
     }
@@ -76,7 +76,7 @@ int32_t NetModeScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     if (outside) return kNotHandled;
     for (int32_t i = 0; i < 3; ++i) {
         if (!ControlHit(&buttons[size_t(i)], x, y)) continue;
-        GetScreenServices().PlaySound(kClickSound);
+        GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         if (i == MODE_BACK) GoBack();
         else ChooseMode(i);
         return kClosePanel;

@@ -1,5 +1,6 @@
 #include "ui/screens/net_scenario_screen.h"
 
+#include "core/text_id.h"
 #include "files/file_check.h"
 #include "platform/data_path.h"
 #include "ui/screens/net_screen_session.h"
@@ -8,15 +9,13 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 #include <cstdlib>
 #include <strings.h>
 
 namespace {
 
-constexpr int32_t kOpenSlotText = 332;
-constexpr int32_t kPlayersCaption = 430;
-constexpr int32_t kPlayersText = 431;
 constexpr int32_t kEnter = 13, kEsc = 27;
 
 bool SerialOrModem(int32_t kind)
@@ -45,10 +44,10 @@ bool NetScenarioScreen::Create()
     const int32_t kind = session.ConnectionKind();
     const std::array<uint8_t, 4> address = session.OwnAddress();
     std::string titleText;
-    if (kind == 0) titleText = FormatAddressText(340, address.data());
-    else if (kind == 1 || kind == 4) titleText = FormatAddressText(350, address.data());
-    else if (kind == 2) titleText = services.Text(358);
-    else if (kind == 3) titleText = services.Text(367);
+    if (kind == 0) titleText = FormatAddressText(ToUnderlying(TextId::InternetScenarioTitle), address.data());
+    else if (kind == 1 || kind == 4) titleText = FormatAddressText(ToUnderlying(TextId::DirectScenarioTitle), address.data());
+    else if (kind == 2) titleText = services.Text(ToUnderlying(TextId::SerialScenarioTitle));
+    else if (kind == 3) titleText = services.Text(ToUnderlying(TextId::ModemScenarioTitle));
 
     const FrameSize f5 = ArtFrameSize(kButtonArt, 5), f11 = ArtFrameSize(kButtonArt, 11),
                     f17 = ArtFrameSize(kButtonArt, 17);
@@ -103,11 +102,11 @@ void NetScenarioScreen::OnSelectionChanged()
     auto* row = dynamic_cast<ScenarioListRow*>(list.GetSelectedItem());
     if (!row) return;
     ScreenServices& services = GetScreenServices();
-    ok.greyed = strcasecmp(row->Text(), services.Text(kOpenSlotText).c_str()) == 0 ? 1 : 0;
+    ok.greyed = strcasecmp(row->Text(), services.Text(ToUnderlying(TextId::EmptySlot)).c_str()) == 0 ? 1 : 0;
     if (!row->fileName.empty()) {
-        line1.SetText(services.Text(kPlayersCaption).c_str());
+        line1.SetText(services.Text(ToUnderlying(TextId::ScenarioInfoFirstLine)).c_str());
         if (SerialOrModem(GetNetScreenSession().ConnectionKind())) row->playerCount = 2;
-        line2.SetText(FormatTextChecked(kPlayersText, {row->playerCount}).c_str());
+        line2.SetText(FormatTextChecked(ToUnderlying(TextId::ScenarioInfoPlayers), {row->playerCount}).c_str());
     }
     preview.LoadFromFile(NetScenarioPath(row->fileName).c_str(), true);
 }
@@ -149,13 +148,13 @@ int32_t NetScenarioScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     if (outside) return kNotHandled;
     OnMouseMove(x, y);
     if ((ControlHit(&ok, x, y) && ApplySelection()) || back.HitTest(x, y)) {
-        GetScreenServices().PlaySound(kClickSound);
+        GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         OpenCreateGame();
         return kClosePanel;
     }
     const ScrolledList::Hit hit = scroll.Release(x, y);
     if (hit == ScrolledList::Hit::UpArrow || hit == ScrolledList::Hit::DownArrow)
-        GetScreenServices().PlaySound(kClickSound);
+        GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
     return kNotHandled;
 }
 

@@ -1,10 +1,12 @@
 #include "ui/screens/objectives_screen.h"
 
+#include "core/text_id.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/text_drawing.h"
+#include "world/sound_id.h"
 
 #include <cctype>
 #include <cstdio>
@@ -84,7 +86,7 @@ bool ObjectivesScreen::Create()
     const int32_t x = (width - face.width) / 2;
     ok = std::make_unique<TextButton>();
     const UiRect okRect{x, height - 2 * face.height - 20, x + face.width, height - face.height - 20};
-    if (!CreateArtTextButton(*ok, this, okRect, kOkTextId, kDialogButtonFrame)) return false;
+    if (!CreateArtTextButton(*ok, this, okRect, ToUnderlying(TextId::Ok), kDialogButtonFrame)) return false;
     ScreenServices& services = GetScreenServices();
 
     if (!services.GameRunning() && !services.LogoLoaded()) services.LoadLogo(-1);
@@ -119,7 +121,7 @@ void ObjectivesScreen::Draw(int32_t, int32_t, uint8_t, DisplaySurface* surface, 
 int32_t ObjectivesScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
 {
     if (outside || !ok) return kNotHandled;
-    GetScreenServices().PlaySound(kClickSound);
+    GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
     if (!ok->HitTest(x, y)) return kNotHandled;
     // The choosers hid themselves while this dialog stood in for them.
     if (PanelManager* panels = PanelManager::Get()) {

@@ -1,10 +1,12 @@
 #include "ui/screens/options_screen.h"
 
 #include "core/log.h"
+#include "core/text_id.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/panel_services.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -12,7 +14,6 @@ using Option = ScreenServices::Option;
 using UserOptions = ScreenServices::UserOptions;
 
 constexpr int32_t kSlideArt = 290, kRadioArt = 289;
-constexpr int32_t kCancelText = 104;
 constexpr int32_t kFirstRowTop = 35, kRowHeight = 20, kRowGap = 11;
 constexpr int32_t kButtonTop = 345;
 
@@ -38,7 +39,9 @@ constexpr ToggleRule kToggleRules[] = {
     {19, 10, 105, 1}, {20, 10, 106, 0},                              // show type 3
 };
 // The label of each toggle row 4..10.
-constexpr int32_t kToggleRowLabels[] = {60, 279, 283, 457, 288, 289, 249};
+constexpr TextId kToggleRowLabels[] = {TextId::ColourDepthLabel, TextId::EffectsLevel, TextId::UnitIconsLabel,
+                                       TextId::PopupStateLabel, TextId::ShowEventsLabel, TextId::ShowHintsLabel,
+                                       TextId::ShowSoundsLabel};
 
 const ToggleRule* FindToggle(int32_t index)
 {
@@ -121,7 +124,7 @@ bool OptionsScreen::Create()
     for (int row = 4; row <= 10; ++row) {
         if (row == 4 && !depthRow) continue;
         const int32_t rowTop = RowTop(row), rowBottom = rowTop + kRowHeight;
-        if (!makeLabel(UiRect{30, rowTop, 165, rowBottom}, kToggleRowLabels[row - 4])) return false;
+        if (!makeLabel(UiRect{30, rowTop, 165, rowBottom}, ToUnderlying(kToggleRowLabels[row - 4]))) return false;
         int32_t x = 165;
         int inRow = 0;
         for (const ToggleRule& rule : kToggleRules) {
@@ -154,12 +157,12 @@ bool OptionsScreen::Create()
     buttons[0] = std::make_unique<TextButton>();
     buttons[2] = std::make_unique<TextButton>();
     if (!CreateArtTextButton(*buttons[0], this, UiRect{gap, kButtonTop, gap + face.width, kButtonTop + face.height},
-                             kOkTextId, kDialogButtonFrame, 4))
+                             ToUnderlying(TextId::Ok), kDialogButtonFrame, 4))
         return false;
     const int32_t cancelLeft = gap + face.width + gap;
     if (!CreateArtTextButton(*buttons[2], this,
                              UiRect{cancelLeft, kButtonTop, cancelLeft + face.width, kButtonTop + face.height},
-                             kCancelText, kDialogButtonFrame, 4))
+                             ToUnderlying(TextId::Cancel), kDialogButtonFrame, 4))
         return false;
 
     if (!running && !services.LogoLoaded()) services.LoadLogo(-1);
@@ -236,7 +239,7 @@ void OptionsScreen::OnSliderChanged(int32_t index)
         working.gameVolume = v;
         if (v != current.gameVolume) {
             services.StoreOption(Option::GameVolume, v);
-            services.PlaySound(kVolumeSound);
+            services.PlaySound(ToUnderlying(SoundId::RexYes));
         }
         break;
     case SLIDER_GAME_SPEED: working.normalSpeed = 200 - v; break;
@@ -299,7 +302,7 @@ int32_t OptionsScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     if (!outside) {
         for (int32_t index = 0; index < kToggles; ++index) {
             if (!ControlHit(toggles[size_t(index)].get(), x, y)) continue;
-            services.PlaySound(kClickSound);
+            services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
             SelectToggle(index);
         }
     }
@@ -310,13 +313,13 @@ int32_t OptionsScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
         if (!slider->greyed) OnSliderChanged(index);
     }
     if (buttons[0] && buttons[0]->HitTest(x, y)) {
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         Apply();
         if (!services.GameRunning()) ShowMenuAgain();
         return kClosePanelAndStop;
     }
     if (buttons[2] && buttons[2]->HitTest(x, y)) {
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         if (!services.GameRunning()) ShowMenuAgain();
         return kClosePanelAndStop;
     }

@@ -22,8 +22,6 @@ public:
     // Slider indexes.
     enum Slider { SLIDER_CD_VOLUME = 0, SLIDER_GAME_VOLUME = 1, SLIDER_GAME_SPEED = 3, SLIDER_SCROLL_SPEED = 4,
                   SLIDER_SCROLL_STEP = 5 };
-    // The sound the game-volume slider plays at its new volume.
-    static constexpr int32_t kVolumeSound = 47;
 
     // Builds the screen centred with the four-piece window's size; false when
     // a control cannot be made.

@@ -1,5 +1,6 @@
 #include "ui/screens/popup_menu.h"
 
+#include "core/text_id.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/objectives_screen.h"
 #include "ui/screens/screen_frame.h"
@@ -23,8 +24,6 @@ constexpr uint32_t kHighlightFlag = 0x80;
 constexpr char kCheckMark = char(31);
 // The band of the screen the menu is kept in.
 constexpr int32_t kMinLeft = 5, kMaxRight = 630, kMinTop = 5, kMaxBottom = 475;
-
-constexpr int32_t kRestartQuestion = 545, kEndQuestion = 546, kEndOrNextQuestion = 259;
 
 }  // namespace
 
@@ -190,11 +189,11 @@ void PopupMenu::RunCommand(int32_t command)
     switch (command) {
     case POPUP_SAVE: panels->OpenPanel(PANEL_SAVE_GAME, &kCentredDialogRect); break;
     case POPUP_LOAD: panels->OpenPanel(PANEL_LOAD_GAME, &kCentredDialogRect); break;
-    case POPUP_RESTART: ask(PANEL_CONFIRM_3, kRestartQuestion, CONFIRM_RESTART); break;
+    case POPUP_RESTART: ask(PANEL_CONFIRM_3, ToUnderlying(TextId::RestartQuestion), CONFIRM_RESTART); break;
     case POPUP_END_OR_NEXT:
-        ask(PANEL_CONFIRM, services.GameResult() != 0 ? kEndOrNextQuestion : kEndQuestion, CONFIRM_NEXT_OR_END);
+        ask(PANEL_CONFIRM, services.GameResult() != 0 ? ToUnderlying(TextId::NextMission) : ToUnderlying(TextId::EndGameQuestion), CONFIRM_NEXT_OR_END);
         break;
-    case POPUP_END_GAME: ask(PANEL_CONFIRM, kEndQuestion, CONFIRM_END_GAME); break;
+    case POPUP_END_GAME: ask(PANEL_CONFIRM, ToUnderlying(TextId::EndGameQuestion), CONFIRM_END_GAME); break;
     case POPUP_SPEED_SLOW:
     case POPUP_SPEED_NORMAL:
     case POPUP_SPEED_FAST:

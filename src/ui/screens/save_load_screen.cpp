@@ -1,6 +1,7 @@
 #include "ui/screens/save_load_screen.h"
 
 #include "core/log.h"
+#include "core/text_id.h"
 #include "files/file_check.h"
 #include "files/game_info.h"
 #include "platform/data_path.h"
@@ -12,6 +13,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,17 +23,7 @@
 
 namespace {
 
-constexpr int32_t kSaveTitleText = 65;
-constexpr int32_t kLoadTitleText = 66;
 // The scenario chooser says what it does: "Choose a Scenario".
-constexpr int32_t kScenarioTitleText = 358;
-constexpr int32_t kActionText = 388;
-constexpr int32_t kObjectivesText = 269;
-constexpr int32_t kCancelText = 104;
-constexpr int32_t kNameBoxText = 108;
-constexpr int32_t kEmptySlotText = 332;
-constexpr int32_t kOverwriteText = 381;
-constexpr int32_t kSavedText = 588;
 constexpr int32_t kListFrame = 5;
 constexpr int32_t kNameBoxFrame = 12;
 constexpr int32_t kColumnButtonFrame = 11;
@@ -169,7 +161,7 @@ bool SaveLoadScreen::Create(int16_t type)
         const int32_t boxTop = list->bottom + 5;
         nameBox = std::make_unique<EditBox>();
         if (!nameBox->Create(UiRect{listLeft, boxTop, listLeft + face.width, boxTop + face.height},
-                             services.Text(kNameBoxText).c_str(), this, 1))
+                             services.Text(ToUnderlying(TextId::Placeholder)).c_str(), this, 1))
             return false;
         nameBox->artId = kButtonArt;
         nameBox->SetFrames(kNameBoxFrame, kNameBoxFrame + 1, kNameBoxFrame + 2);
@@ -180,7 +172,7 @@ bool SaveLoadScreen::Create(int16_t type)
 
     UiRect titleRect{width / 2 + 15, 25, width - 20, 45};
     title = std::make_unique<TextLabel>();
-    const int32_t titleText = saveFlag ? kSaveTitleText : scenarioFlag ? kScenarioTitleText : kLoadTitleText;
+    const int32_t titleText = saveFlag ? ToUnderlying(TextId::SaveTitle) : scenarioFlag ? ToUnderlying(TextId::SerialScenarioTitle) : ToUnderlying(TextId::LoadTitle);
     if (!title->Create(&titleRect, services.Text(titleText).c_str(), this, 20))
         return false;
     title->font = 3;
@@ -206,10 +198,10 @@ bool SaveLoadScreen::Create(int16_t type)
     if (!makeButton(missionLabel, previewBottom + 3, -1, true)) return false;
     if (!saveFlag) {
         if (!makeButton(nameLabel, previewBottom + 3 + h, -1, true)) return false;
-        if (!makeButton(objectivesButton, previewBottom + 9 + 2 * h, kObjectivesText, true)) return false;
+        if (!makeButton(objectivesButton, previewBottom + 9 + 2 * h, ToUnderlying(TextId::Objectives), true)) return false;
     }
-    if (!makeButton(actionButton, previewBottom + 15 + 3 * h, kActionText, true)) return false;
-    if (!makeButton(cancelButton, previewBottom + 21 + 4 * h, kCancelText, false)) return false;
+    if (!makeButton(actionButton, previewBottom + 15 + 3 * h, ToUnderlying(TextId::Ok), true)) return false;
+    if (!makeButton(cancelButton, previewBottom + 21 + 4 * h, ToUnderlying(TextId::Cancel), false)) return false;
 
     FillList();
 
@@ -248,7 +240,7 @@ void SaveLoadScreen::FillList()
 {
     if (!list) return;
     ScreenServices& services = GetScreenServices();
-    const std::string emptySlot = services.Text(kEmptySlotText);
+    const std::string emptySlot = services.Text(ToUnderlying(TextId::EmptySlot));
     if (!scenarioFlag) {
         for (int slot = 0; slot < kSlots; ++slot) {
             const std::string path = SlotPath(slot);
@@ -371,7 +363,7 @@ void SaveLoadScreen::OnSelectionChanged()
     auto* row = dynamic_cast<FileListRow*>(list->GetSelectedItem());
     if (!row) return;
     ScreenServices& services = GetScreenServices();
-    const bool usable = !SameIgnoringCase(row->Text(), services.Text(kEmptySlotText).c_str());
+    const bool usable = !SameIgnoringCase(row->Text(), services.Text(ToUnderlying(TextId::EmptySlot)).c_str());
     if (objectivesButton) objectivesButton->greyed = usable ? 0 : 1;
     if (actionButton) actionButton->greyed = usable ? 0 : 1;
     if (saveFlag && nameBox) {
@@ -437,7 +429,7 @@ int32_t SaveLoadScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     PanelManager* panels = PanelManager::Get();
     if (!outside) {
         if (objectivesButton && !objectivesButton->greyed && objectivesButton->HitTest(x, y)) {
-            services.PlaySound(kClickSound);
+            services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
             std::string name = preview ? preview->fileName : std::string();
             int32_t tribe = 0, mission = 0;
             if (!name.empty() && ParseCampaignName(name.data(), &tribe, &mission)) {
@@ -453,24 +445,24 @@ int32_t SaveLoadScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
             return kNotHandled;
         }
         if (ControlHit(actionButton.get(), x, y)) {
-            services.PlaySound(kClickSound);
+            services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
             if (PerformFileAction(false)) {
                 if (saveFlag && panels)
-                    panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, services.Text(kSavedText).c_str());
+                    panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, services.Text(ToUnderlying(TextId::GameSaved)).c_str());
                 return kClosePanel;
             }
         }
         if (cancelButton && cancelButton->HitTest(x, y)) {
-            services.PlaySound(kClickSound);
+            services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
             return Leave();
         }
         if (upArrow) {
-            services.PlaySound(kClickSound);
+            services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
             upArrow->SetPressed(false);
             if (upArrow->HitTest(x, y) && list) list->SetTopIndex(list->topIndex - 1);
         }
         if (downArrow) {
-            services.PlaySound(kClickSound);
+            services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
             downArrow->SetPressed(false);
             if (downArrow->HitTest(x, y) && list) list->SetTopIndex(list->topIndex + 1);
         }
@@ -523,7 +515,7 @@ int32_t SaveLoadScreen::OnKey(int32_t key, int32_t, int32_t, uint8_t)
         // The notice follows the save, as after the action button.
         PanelManager* panels = PanelManager::Get();
         if (saveFlag && panels)
-            panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, GetScreenServices().Text(kSavedText).c_str());
+            panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, GetScreenServices().Text(ToUnderlying(TextId::GameSaved)).c_str());
         return Leave();
     }
     if (key == int32_t(platform::VK_ESCAPE)) return Leave();
@@ -538,11 +530,11 @@ bool SaveLoadScreen::PerformFileAction(bool overwriteConfirmed)
     auto* row = list ? dynamic_cast<FileListRow*>(list->GetSelectedItem()) : nullptr;
     if (saveFlag && name.empty()) return false;
     if (!row) return false;
-    const std::string emptySlot = services.Text(kEmptySlotText);
+    const std::string emptySlot = services.Text(ToUnderlying(TextId::EmptySlot));
     if (saveFlag && !overwriteConfirmed && row->Text()[0] != '\0' && !SameIgnoringCase(row->Text(), emptySlot.c_str())) {
         confirmPending = 1;
         auto* dialog = panels ? dynamic_cast<ConfirmDialog*>(panels->OpenPanel(
-                                    PANEL_CONFIRM_3, &kCentredDialogRect, services.Text(kOverwriteText).c_str()))
+                                    PANEL_CONFIRM_3, &kCentredDialogRect, services.Text(ToUnderlying(TextId::OverwriteQuestion)).c_str()))
                               : nullptr;
         if (dialog) dialog->actionCode = CONFIRM_OVERWRITE;
         else confirmPending = 0;

@@ -27,10 +27,6 @@ constexpr int32_t kWindowArt = 321;       // panel frames
 constexpr int32_t kScrollArt = 296;       // scroll arrows and bar
 // Text buttons of dialogs: normal, highlight and greyed frames of art 320.
 constexpr int32_t kDialogButtonFrame = 8;
-// The OK button's text.
-constexpr int32_t kOkTextId = 388;
-// The click every acting button plays.
-constexpr int32_t kClickSound = 142;
 // A pointer position no control contains: controls drawn without hover.
 constexpr int32_t kNoPointer = -100;
 

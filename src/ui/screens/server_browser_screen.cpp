@@ -1,20 +1,18 @@
 #include "ui/screens/server_browser_screen.h"
 
+#include "core/text_id.h"
 #include "platform/input.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr int32_t kHostTitleText = 341;
-constexpr int32_t kJoinTitleText = 347;
-constexpr int32_t kChooseText = 442;
-constexpr int32_t kBackText = 385;
 constexpr int32_t kListTop = 100;
 // A server of this status or more cannot be chosen.
 constexpr uint8_t kUnavailableStatus = 3;
@@ -50,13 +48,13 @@ bool ServerBrowserScreen::Create()
     ScreenServices& services = GetScreenServices();
     const std::array<uint8_t, 4> own = session.OwnAddress();
     const std::string titleText =
-        session.Hosting() ? FormatAddressText(kHostTitleText, own.data()) : services.Text(kJoinTitleText);
+        session.Hosting() ? FormatAddressText(ToUnderlying(TextId::HostServerListTitle), own.data()) : services.Text(ToUnderlying(TextId::JoinServerListTitle));
     UiRect titleRect{130, 60, 510, 90};
     if (!title.Create(&titleRect, "", this, 20)) return false;
     title.font = 3;
     title.SetText(titleText.c_str());
 
-    if (!CreateListWindow(this, list, kListTop, back, kBackText, choose, kChooseText)) return false;
+    if (!CreateListWindow(this, list, kListTop, back, ToUnderlying(TextId::Close), choose, ToUnderlying(TextId::Choose))) return false;
     choose.greyed = 1;
     if (!scroll.Create(list, this)) return false;
     if (!services.LogoLoaded()) services.LoadLogo(-1);
@@ -128,13 +126,13 @@ int32_t ServerBrowserScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     if (outside) return kNotHandled;
     OnMouseMove(x, y);
     if ((ControlHit(&choose, x, y) && ChooseSelected()) || back.HitTest(x, y)) {
-        GetScreenServices().PlaySound(kClickSound);
+        GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         ReturnToOpener();
         return kClosePanel;
     }
     const ScrolledList::Hit hit = scroll.Release(x, y);
     if (hit == ScrolledList::Hit::UpArrow || hit == ScrolledList::Hit::DownArrow)
-        GetScreenServices().PlaySound(kClickSound);
+        GetScreenServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
     return kNotHandled;
 }
 

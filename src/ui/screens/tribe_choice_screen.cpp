@@ -1,11 +1,13 @@
 #include "ui/screens/tribe_choice_screen.h"
 
+#include "core/text_id.h"
 #include "ui/screens/connect_screen.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -23,11 +25,11 @@ bool TribeChoiceScreen::Create()
     const int32_t kind = session.ConnectionKind();
     if (kind == 0) {
         if (!session.ListServerRunning()) session.StartListServer(false);
-        titleText = FormatAddressText(342, session.OwnAddress().data());
+        titleText = FormatAddressText(ToUnderlying(TextId::InternetTribeChoiceTitle), session.OwnAddress().data());
     } else if (kind == 1 || kind == 4) {
         std::array<uint8_t, 4> address = session.OwnAddress();
         if (address == std::array<uint8_t, 4>{} && !session.ListServerRunning()) session.StartListServer(true);
-        titleText = FormatAddressText(351, session.OwnAddress().data());
+        titleText = FormatAddressText(ToUnderlying(TextId::DirectTribeChoiceTitle), session.OwnAddress().data());
     }
 
     const WindowFrame window = MeasureWindowFrame();
@@ -39,13 +41,13 @@ bool TribeChoiceScreen::Create()
     };
     if (!label(title, {130, 60, 510, 90}, titleText)) return false;
     title.font = 3;
-    if (!label(tribeCaption, {x0, 140, x0 + dw, 160}, services.Text(437))) return false;
-    if (!label(religionCaption, {x0, icon.height + 170, x0 + dw, icon.height + 190}, services.Text(438))) return false;
+    if (!label(tribeCaption, {x0, 140, x0 + dw, 160}, services.Text(ToUnderlying(TextId::TribeCaption)))) return false;
+    if (!label(religionCaption, {x0, icon.height + 170, x0 + dw, icon.height + 190}, services.Text(ToUnderlying(TextId::ReligionCaption)))) return false;
     const std::vector<int32_t> buttonLefts = ButtonRowLefts(x0, dw, 2, f8.width);
-    static constexpr int32_t kTexts[2] = {385, 114};
+    static constexpr TextId kTexts[2] = {TextId::Close, TextId::Continue};
     for (size_t i = 0; i < 2; ++i)
         if (!CreateArtTextButton(buttons[i], this, {buttonLefts[i], 410 - f8.height, buttonLefts[i] + f8.width, 410},
-                                 kTexts[i], 8, 4))
+                                 ToUnderlying(kTexts[i]), 8, 4))
             return false;
     const std::vector<int32_t> lefts = ButtonRowLefts(x0, dw, 3, icon.width);
     for (size_t k = 0; k < 3; ++k) {
@@ -122,14 +124,14 @@ int32_t TribeChoiceScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     int32_t result = kNotHandled;
     for (int32_t i = 0; i < 2; ++i) {
         if (!ControlHit(&buttons[size_t(i)], x, y)) continue;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = DoAction(i);
         break;
     }
     UiControl* choices[6] = {&tribes[0], &tribes[1], &tribes[2], &religions[0], &religions[1], &religions[2]};
     for (int32_t i = 0; i < 6 && result != kClosePanel; ++i) {
         if (!ControlHit(choices[i], x, y)) continue;
-        services.PlaySound(kClickSound);
+        services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
         result = DoAction(ACTION_TRIBE + i);
         break;
     }

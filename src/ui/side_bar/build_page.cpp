@@ -1,3 +1,4 @@
+#include "core/text_id.h"
 #include "objects/object_type_id.h"
 #include "ui/side_bar/build_page.h"
 
@@ -7,6 +8,7 @@
 #include "ui/side_bar/page_services.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/sound_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -15,7 +17,6 @@ namespace {
 // The cost text's buffer, as the labels take it.
 constexpr size_t kCostTextLength = 99;
 // The cost label's text for a building whose technology is not owned.
-constexpr int32_t kNotKnownText = 24;
 
 // Buildings by button and race (Neanderthal, Cromagnon, Saurian); -1 none.
 constexpr int32_t kTypes[BuildPage::kButtons][3] = {
@@ -55,14 +56,14 @@ int32_t BuildPage::IconFrameForButton(int32_t button)
 
 std::string BuildPage::CostText(int32_t type)
 {
-    if (type == ObjectTypeId::Wall) return FormatBounded(kCostTextLength, "%i+ %s", 1, GetText(35));
-    if (type == ObjectTypeId::Road) return FormatBounded(kCostTextLength, "%i+ %s", 1, GetText(34));
+    if (type == ObjectTypeId::Wall) return FormatBounded(kCostTextLength, "%i+ %s", 1, GetText(ToUnderlying(TextId::Wood)));
+    if (type == ObjectTypeId::Road) return FormatBounded(kCostTextLength, "%i+ %s", 1, GetText(ToUnderlying(TextId::Stone)));
     const ObjectTypeTable* types = GetObjectTypeTable();
     if (!types || !ObjectTypeTable::IsValidType(type)) return {};
     const int32_t stone = types->Type(type).StoneNeeded, wood = types->Type(type).WoodNeeded;
-    if (stone && wood) return FormatBounded(kCostTextLength, "%i %s %i %s", stone, GetText(214), wood, GetText(35));
-    if (stone) return FormatBounded(kCostTextLength, "%i %s", stone, GetText(34));
-    if (wood) return FormatBounded(kCostTextLength, "%i %s", wood, GetText(35));
+    if (stone && wood) return FormatBounded(kCostTextLength, "%i %s %i %s", stone, GetText(ToUnderlying(TextId::StoneBeforeWood)), wood, GetText(ToUnderlying(TextId::Wood)));
+    if (stone) return FormatBounded(kCostTextLength, "%i %s", stone, GetText(ToUnderlying(TextId::Stone)));
+    if (wood) return FormatBounded(kCostTextLength, "%i %s", wood, GetText(ToUnderlying(TextId::Wood)));
     return {};
 }
 
@@ -179,12 +180,12 @@ bool BuildPage::RefreshControls()
     std::string name, cost;
     if (type < 1) {
         emphasis = interest == 0;
-        name = GetText(interest == 0 ? 216 : 215);
-        cost = GetText(kPlaceholderText);
+        name = GetText(interest == 0 ? ToUnderlying(TextId::RemovePlansName) : ToUnderlying(TextId::NoBuildingName));
+        cost = GetText(ToUnderlying(TextId::Placeholder));
     } else {
         name = GetObjectTypeText(type);
         emphasis = usable;
-        cost = usable ? CostText(type) : GetText(kNotKnownText);
+        cost = usable ? CostText(type) : GetText(ToUnderlying(TextId::BuildNotKnown));
     }
     ShowLabel(*nameLabel, name, emphasis ? kStyleEmphasis : kStylePlain);
     ShowLabel(*costLabel, cost, emphasis ? kStyleEmphasis : kStylePlain);
@@ -211,7 +212,7 @@ int32_t BuildPage::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
                 RefuseBuilding(j);
                 continue;
             }
-            GetPageServices().PlaySound(kButtonPressSound);
+            GetPageServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
             Activate(j);
         }
     }
@@ -228,8 +229,8 @@ void BuildPage::RefuseBuilding(int32_t button)
     const std::string name = GetObjectTypeText(type);
     refusedButton = button;
     ShowLabel(*nameLabel, name, kStylePlain);
-    ShowLabel(*costLabel, GetText(kNotKnownText), kStylePlain);
-    GetPageServices().AddNoticeMessage((name + ": " + GetText(kNotKnownText)).c_str());
+    ShowLabel(*costLabel, GetText(ToUnderlying(TextId::BuildNotKnown)), kStylePlain);
+    GetPageServices().AddNoticeMessage((name + ": " + GetText(ToUnderlying(TextId::BuildNotKnown))).c_str());
 }
 
 void BuildPage::ShowLabel(TextLabel& label, const std::string& text, int32_t style)

@@ -10,13 +10,13 @@
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/panel_services.h"
 #include "world/interface_link.h"
+#include "world/sound_id.h"
 
 namespace {
 SideBarPageServices g_baseServices;
 SideBarPageServices* g_services = nullptr;
 
 // The zombie's own answer to an order.
-constexpr int32_t kZombieYesSound = 32;
 
 }  // namespace
 
@@ -95,7 +95,7 @@ void SideBarPageServices::PlayAcknowledgement(BaseObject* object)
     SoundManager* sound = SoundManager::Get();
     const ObjectTypeTable* types = GetObjectTypeTable();
     if (!sound || !object) return;
-    if (object->IsZombie()) sound->PlayVoice(kZombieYesSound, object);
+    if (object->IsZombie()) sound->PlayVoice(ToUnderlying(SoundId::ZombieYes), object);
     else if (types) sound->PlayVoice(types->GetAcknowledgeSound(object->Type), object);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -192,7 +193,7 @@ int32_t ResearchPage::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
         if (button && !button->greyed && button->HitTest(x, y)) chosen = j;
     }
     if (chosen >= 0) {
-        GetPageServices().PlaySound(kButtonPressSound);
+        GetPageServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         SelectCategory(chosen);
         for (int32_t j = 0; j < kRows; ++j)
             if (j != chosen && rowButtons[size_t(j)]) rowButtons[size_t(j)]->SetPressed(false);

@@ -1,11 +1,13 @@
 #include "ui/side_bar/ritual_page.h"
 
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "objects/object_type_table.h"
 #include "objects/ritual_id.h"
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 #include "world/tribe.h"
 
 namespace {
@@ -144,11 +146,11 @@ bool RitualPage::RefreshControls()
     const bool named = !(interest == -1 || ritual == RitualId::None);
     if (!named) ritual = state.pendingSpell;
     const bool emphasis = ritual != RitualId::None && interest != -1;
-    nameLabel->SetText(ritual == RitualId::None ? GetText(292) : GetRitualText(ritual));
+    nameLabel->SetText(ritual == RitualId::None ? GetText(ToUnderlying(TextId::NoRitual)) : GetRitualText(ritual));
 
     const int32_t cost = tribe ? tribe->GetRitualCost(ritual) / 100 : 0;
     const bool refused = interest >= 0 && !usable;
-    const char* unit = GetText(refused ? 589 : 40);
+    const char* unit = GetText(refused ? ToUnderlying(TextId::CannotCastNow) : ToUnderlying(TextId::ManaUnit));
     costLabel->SetText(cost != 0 ? FormatBounded(kLineLength, "%u %s", unsigned(cost), unit).c_str() : "");
     const int32_t style = refused ? kStyleWarning : emphasis ? kStyleEmphasis : kStylePlain;
     nameLabel->style = style;
@@ -169,7 +171,7 @@ bool RitualPage::RefreshControls()
     }
 
     const uint32_t limit = tribe ? tribe->GetManaLimit() : kMinManaCap;
-    manaLabel->SetText(FormatBounded(kLineLength, "%s: %i", GetText(251), int32_t(limit / 100)).c_str());
+    manaLabel->SetText(FormatBounded(kLineLength, "%s: %i", GetText(ToUnderlying(TextId::RitualMana)), int32_t(limit / 100)).c_str());
     return true;
 }
 
@@ -179,7 +181,7 @@ int32_t RitualPage::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     for (int32_t j = 0; j < kButtons; ++j) {
         IconButton* button = buttons[size_t(j)];
         if (!button || button->greyed || !button->HitTest(x, y)) continue;
-        GetPageServices().PlaySound(kButtonPressSound);
+        GetPageServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         Activate(j);
         break;
     }

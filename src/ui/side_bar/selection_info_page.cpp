@@ -10,6 +10,7 @@
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -157,7 +158,7 @@ int32_t SelectionInfoPage::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     }
     if (chosen < 0) return kNotHandled;
     SideBarPageServices& services = GetPageServices();
-    services.PlaySound(kButtonPressSound);
+    services.PlaySound(ToUnderlying(SoundId::ButtonPress1));
     for (int32_t j = 0; j < kButtons; ++j)
         if (j != chosen && buttons[size_t(j)]) buttons[size_t(j)]->SetPressed(false);
 

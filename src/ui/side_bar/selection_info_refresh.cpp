@@ -1,6 +1,7 @@
 // The refresh of the selection page: the subject, its summary, the title,
 // job and item lines, the buttons of units and groups, the tribe overview,
 // the statistic pictures and the bar's pointer text.
+#include "core/text_id.h"
 #include "objects/object_type_id.h"
 #include "objects/item_kind.h"
 #include "ui/side_bar/selection_info_page.h"
@@ -126,9 +127,9 @@ bool SelectionInfoPage::RefreshControls()
     } else if (f.subject) {
         SummariseSingle(f);
     } else {
-        f.now.title = Cut(GetText(26));
-        f.now.jobLine = Cut(GetText(149));
-        f.now.itemLine = Cut(GetText(147));
+        f.now.title = Cut(GetText(ToUnderlying(TextId::TribeOverviewTitle)));
+        f.now.jobLine = Cut(GetText(ToUnderlying(TextId::NoSubjectJobLine)));
+        f.now.itemLine = Cut(GetText(ToUnderlying(TextId::NoSubjectItemLine)));
         f.now.structure = 0;
     }
     const int32_t owner = f.subject ? f.subject->GetLastOwner() : -1;
@@ -221,7 +222,7 @@ void SelectionInfoPage::SummariseGroup(Facts& f)
     }
     f.subject = last;
     s.health = maximum == 0 ? 0 : int32_t(uint64_t(hitPoints) * 1024u / uint64_t(maximum));
-    s.title = Cut(GetText(25));
+    s.title = Cut(GetText(ToUnderlying(TextId::GroupTitle)));
     s.own = 1;
     s.allied = 1;
     s.jobLine = Cut(GetJobText(s.job));
@@ -263,12 +264,12 @@ void SelectionInfoPage::SummariseSingle(Facts& f)
         if (GetPageServices().IsQuest() || !s.own)
             s.title = FormatBounded(kLineLength, "%s %c", name, member.glyph);
         else if ((s.type == 0 || s.type == 3 || s.type == 10) && IsShieldWeaponItem(s.item))
-            s.title = FormatBounded(kLineLength, "%s %s", name, GetText(162));
+            s.title = FormatBounded(kLineLength, "%s %s", name, GetText(ToUnderlying(TextId::Warrior)));
         else
             s.title = FormatBounded(kLineLength, "%s %c %i", name, member.glyph, age);
     }
     std::string jobLine;
-    if (!s.own) jobLine = FormatBounded(kLineLength, "%s ", GetText(s.allied ? 143 : 144));
+    if (!s.own) jobLine = FormatBounded(kLineLength, "%s ", GetText(s.allied ? ToUnderlying(TextId::Allied) : ToUnderlying(TextId::NotAllied)));
     s.jobLine = Cut((jobLine + GetJobText(s.job)).c_str());
     s.itemLine = Cut(ItemLineText(s.item, s.type));
 }
@@ -338,21 +339,25 @@ void SelectionInfoPage::ShowTribeOverview(Facts& f)
         default: return items(13 + button - 10);
         }
     };
-    constexpr int32_t kPlural[7] = {197, 199, 201, 202, 203, 204, 200};
-    constexpr int32_t kSingular[7] = {547, 549, 551, 552, 553, 554, 550};
-    constexpr int32_t kItemNames[7] = {205, 15, 208, 19, 17, 18, 16};
+    constexpr TextId kPlural[7] = {TextId::GuardPlural, TextId::HuntPlural, TextId::GatherPlural, TextId::BuildPlural,
+                                   TextId::ResearchPlural, TextId::PrayPlural, TextId::BreedPlural};
+    constexpr TextId kSingular[7] = {TextId::GuardSingular, TextId::HuntSingular, TextId::GatherSingular,
+                                     TextId::BuildSingular, TextId::ResearchSingular, TextId::PraySingular,
+                                     TextId::BreedSingular};
+    constexpr TextId kItemNames[7] = {TextId::NoItemMembers, TextId::Torch, TextId::ArmedMembers, TextId::WaterBucket,
+                                      TextId::MedicineBucket, TextId::PoisonBucket, TextId::TarBucket};
 
     const int32_t hovered = ModalOpen() ? -1 : UpdateHover(f, true);
     std::string jobLine, itemLine;
     if (hovered >= 0) {
         const int32_t n = count(hovered);
         const bool job = hovered < 7;
-        itemLine = Cut(GetText(job ? (n > 1 ? kPlural[hovered] : kSingular[hovered]) : kItemNames[hovered - 7]));
+        itemLine = Cut(GetText(ToUnderlying(job ? (n > 1 ? kPlural[hovered] : kSingular[hovered]) : kItemNames[hovered - 7])));
         if (n == 0) jobLine = job ? "No" : "None With";
-        else jobLine = FormatTextWithNumber(GetText(job ? 586 : 585), n);
+        else jobLine = FormatTextWithNumber(GetText(job ? ToUnderlying(TextId::TribeJobCount) : ToUnderlying(TextId::TribeItemCount)), n);
         f.highlight = true;
     }
-    buttons[7]->SetText(GetText(9));
+    buttons[7]->SetText(GetText(ToUnderlying(TextId::Pickaxe)));
     buttons[7]->SetIcon(buttons[7]->iconSprite, 1, 0);
     for (int32_t line = 1; line <= 2; ++line) {
         const std::string& text = line == 1 ? jobLine : itemLine;
@@ -384,7 +389,7 @@ void SelectionInfoPage::ShowUnit(Facts& f)
         hide(0, 13);
     } else {
         IconButton& drop = *buttons[7];
-        drop.SetText(GetText(8));
+        drop.SetText(GetText(ToUnderlying(TextId::NoItemButton)));
         drop.SetIcon(drop.iconSprite, 1, 0);
         const bool droppable = (f.group || s.hasItem) && !IsShieldWeaponItem(s.item) && !IsFetishItem(s.item);
         drop.greyed = droppable ? 0 : 1;
@@ -404,16 +409,16 @@ void SelectionInfoPage::ShowUnit(Facts& f)
     f.highlight = hovered >= 0;
     std::string jobLine = s.jobLine, itemLine = s.itemLine;
     if (hovered >= 0 && hovered <= 6) {
-        jobLine = Cut(GetText(395));
+        jobLine = Cut(GetText(ToUnderlying(TextId::UnitJobHover)));
         itemLine = Cut(buttons[size_t(hovered)]->GetText().c_str());
     } else if (hovered == 7) {
-        jobLine = Cut(GetText(492));
-        itemLine = Cut(GetText(493));
+        jobLine = Cut(GetText(ToUnderlying(TextId::PutItemAwayJobLine)));
+        itemLine = Cut(GetText(ToUnderlying(TextId::PutItemAwayItemLine)));
     } else if (hovered >= 8) {
-        jobLine = Cut(GetText(494));
-        itemLine = Cut(f.group && hovered == 9 ? GetText(208) : buttons[size_t(hovered)]->GetText().c_str());
+        jobLine = Cut(GetText(ToUnderlying(TextId::ItemButtonJobLine)));
+        itemLine = Cut(f.group && hovered == 9 ? GetText(ToUnderlying(TextId::ArmedMembers)) : buttons[size_t(hovered)]->GetText().c_str());
     } else {
-        if (s.item != 0) jobLine = Cut((jobLine + " " + GetText(50)).c_str());
+        if (s.item != 0) jobLine = Cut((jobLine + " " + GetText(ToUnderlying(TextId::CarriesItem))).c_str());
         const int32_t minimum = std::max(f.minDamage, 0);
         if (f.maxDamage != 0 && f.maxDamage >= minimum)
             itemLine = FormatBounded(kLineLength, "%s (%i-%i)", itemLine.c_str(), minimum, f.maxDamage);
@@ -428,13 +433,13 @@ void SelectionInfoPage::ShowUnit(Facts& f)
     IconButton& weapon = *buttons[9];
     const int32_t level = f.subject ? f.subject->GetTech19Level() : 0;
     switch (s.type) {
-    case 1: weapon.SetIcon(weapon.iconSprite, 15, 14), weapon.SetText(GetText(11)); break;
-    case 3: weapon.SetIcon(weapon.iconSprite, 9, 8), weapon.SetText(GetText(12)); break;
-    case 4: weapon.SetIcon(weapon.iconSprite, 7, 6), weapon.SetText(GetText(13)); break;
-    case 10: weapon.SetIcon(weapon.iconSprite, 19, 18), weapon.SetText(GetText(14)); break;
-    case 32: labels[2]->SetText(FormatTextWithNumber(GetText(488), level).c_str()); break;
-    case 31: labels[2]->SetText(FormatTextWithNumber(GetText(489), 12 + 2 * level).c_str()); break;
-    default: weapon.SetIcon(weapon.iconSprite, 13, 12), weapon.SetText(GetText(10)); break;
+    case 1: weapon.SetIcon(weapon.iconSprite, 15, 14), weapon.SetText(GetText(ToUnderlying(TextId::ThrownAxe))); break;
+    case 3: weapon.SetIcon(weapon.iconSprite, 9, 8), weapon.SetText(GetText(ToUnderlying(TextId::Bow))); break;
+    case 4: weapon.SetIcon(weapon.iconSprite, 7, 6), weapon.SetText(GetText(ToUnderlying(TextId::Boomerang))); break;
+    case 10: weapon.SetIcon(weapon.iconSprite, 19, 18), weapon.SetText(GetText(ToUnderlying(TextId::Javelin))); break;
+    case 32: labels[2]->SetText(FormatTextWithNumber(GetText(ToUnderlying(TextId::CatapultItemLine)), level).c_str()); break;
+    case 31: labels[2]->SetText(FormatTextWithNumber(GetText(ToUnderlying(TextId::JavelinThrowerItemLine)), 12 + 2 * level).c_str()); break;
+    default: weapon.SetIcon(weapon.iconSprite, 13, 12), weapon.SetText(GetText(ToUnderlying(TextId::Club))); break;
     }
 
     for (int32_t j = 7; j <= 13; ++j) buttons[size_t(j)]->SetPressed(false);
@@ -486,11 +491,11 @@ void SelectionInfoPage::ShowStatistics(Facts& f)
     }
     if (healthBar->HitTest(px, py)) {
         if (!f.subject) {
-            labels[0]->SetText(GetText(145));
+            labels[0]->SetText(GetText(ToUnderlying(TextId::HitPoints)));
         } else {
             const int32_t full = f.subject->GetStrength(false) * 10;
             labels[0]->SetText(
-                FormatBounded(kLineLength, "%s %i/%i", GetText(145), full - f.subject->GetDamage(), full).c_str());
+                FormatBounded(kLineLength, "%s %i/%i", GetText(ToUnderlying(TextId::HitPoints)), full - f.subject->GetDamage(), full).c_str());
         }
     }
 }

@@ -2,6 +2,7 @@
 // plans and finished structures: the information labels 5..16 and the
 // resource pictures 5..12 below the bar, and the default job and item of a
 // hut on the job and item buttons.
+#include "core/text_id.h"
 #include "objects/object_type_id.h"
 #include "ui/side_bar/selection_info_page.h"
 
@@ -94,8 +95,8 @@ void SelectionInfoPage::ShowWreck(Facts&)
 {
     for (int32_t j = 0; j < kDestroyButton; ++j) buttons[size_t(j)]->hidden = 1;
     labels[1]->hidden = labels[2]->hidden = 1;
-    labels[0]->SetText(GetText(490));
-    PlaceLabel(5, UiRect{20, buttonsTop + 4, Width() - 10, 245}, kCentredWrapped, GetText(491), 2);
+    labels[0]->SetText(GetText(ToUnderlying(TextId::WreckTitle)));
+    PlaceLabel(5, UiRect{20, buttonsTop + 4, Width() - 10, 245}, kCentredWrapped, GetText(ToUnderlying(TextId::WreckDescription)), 2);
     labels[5]->hidden = 0;
 }
 
@@ -113,7 +114,7 @@ void SelectionInfoPage::ShowSite(Facts& f)
     const int32_t stone = plan ? 0 : o.GetDeliveredStone(), wood = plan ? 0 : o.GetDeliveredWood();
     StoreResource(0, stone);
     StoreResource(1, wood);
-    PlaceLabel(5, UiRect{10, y0, W - 10, y0 + 20}, kCentredLine, GetText(151));
+    PlaceLabel(5, UiRect{10, y0, W - 10, y0 + 20}, kCentredLine, GetText(ToUnderlying(TextId::SiteDelivered)));
     int32_t y = y0 + 20;
     ShowResourceRow(6, 5, y, s, half, W - 10, plan ? "-" : Number(stone), plan ? "-" : Number(wood));
 
@@ -121,7 +122,7 @@ void SelectionInfoPage::ShowSite(Facts& f)
     const bool known = types && ObjectTypeTable::IsValidType(shownType);
     const int32_t stoneNeeded = known ? types->Type(shownType).StoneNeeded : 0;
     const int32_t woodNeeded = known ? types->Type(shownType).WoodNeeded : 0;
-    PlaceLabel(8, UiRect{10, y + s, W - 10, y + s + 20}, kCentredLine, GetText(152));
+    PlaceLabel(8, UiRect{10, y + s, W - 10, y + s + 20}, kCentredLine, GetText(ToUnderlying(TextId::SiteNeeded)));
     y = y + s + 20;
     ShowResourceRow(9, 7, y, s, half, W - 10, shownType == ObjectTypeId::Road ? "1+" : Number(stoneNeeded),
                     shownType == ObjectTypeId::Wall ? "1+" : Number(woodNeeded));
@@ -191,14 +192,14 @@ void SelectionInfoPage::ShowStructure(Facts& f)
     case 46:
     case 47:
     case 48: {
-        const std::string bonus = FormatBounded(kLineLength, "%s: +%i", GetText(172), LocalLevel(10));
+        const std::string bonus = FormatBounded(kLineLength, "%s: +%i", GetText(ToUnderlying(TextId::WeaponBonus)), LocalLevel(10));
         describe(474, &bonus);
         break;
     }
     case 50: {
         const int32_t points = tribe ? tribe->researchThisTick : 0;
         StoreResource(0, points);
-        const std::string line = FormatBounded(kLineLength, "%s: %u", GetText(170), unsigned(points));
+        const std::string line = FormatBounded(kLineLength, "%s: %u", GetText(ToUnderlying(TextId::ResearchPoints)), unsigned(points));
         describe(473, &line);
         break;
     }
@@ -210,9 +211,9 @@ void SelectionInfoPage::ShowStructure(Facts& f)
         StoreResource(2, needed);
         const int32_t balance = food - needed;
         const std::string lines[3] = {
-            FormatBounded(kLineLength, "%s: %i", GetText(158), food),
-            FormatBounded(kLineLength, "%s: %i", GetText(159), needed),
-            FormatBounded(kLineLength, balance < 0 ? "%s: %i" : "%s: +%i", GetText(157), balance),
+            FormatBounded(kLineLength, "%s: %i", GetText(ToUnderlying(TextId::Food)), food),
+            FormatBounded(kLineLength, "%s: %i", GetText(ToUnderlying(TextId::FoodNeeded)), needed),
+            FormatBounded(kLineLength, balance < 0 ? "%s: %i" : "%s: +%i", GetText(ToUnderlying(TextId::FoodBalance)), balance),
         };
         for (int32_t k = 0; k < 3; ++k)
             PlaceLabel(5 + k, UiRect{20, y0 + 4 + 20 * k, W - 15, y0 + 24 + 20 * k}, kCentredLine, lines[k]);
@@ -220,7 +221,7 @@ void SelectionInfoPage::ShowStructure(Facts& f)
         const int32_t farming = LocalLevel(3);
         if (type == 53 && farming >= 1) {
             PlaceLabel(8, UiRect{20, 250, W - 15, 270}, kCentredLine,
-                       FormatBounded(kLineLength, "%s: +%i", GetText(160), farming));
+                       FormatBounded(kLineLength, "%s: +%i", GetText(ToUnderlying(TextId::WheatBonus)), farming));
             shownLabels = 4;
         }
         break;
@@ -229,30 +230,31 @@ void SelectionInfoPage::ShowStructure(Facts& f)
     case 55:
     case 56:
     case 57: {
-        constexpr int32_t kTexts[4] = {478, 480, 481, 479};
+        constexpr TextId kTexts[4] = {TextId::WaterCisternDescription, TextId::PoisonCisternDescription,
+                                      TextId::MedicineCisternDescription, TextId::TarCisternDescription};
         const std::string line =
-            FormatBounded(kLineLength, "%s: x%u", GetText(291), unsigned(LocalLevel(15) + 1));
-        describe(kTexts[type - 54], &line);
+            FormatBounded(kLineLength, "%s: x%u", GetText(ToUnderlying(TextId::RefillRate)), unsigned(LocalLevel(15) + 1));
+        describe(ToUnderlying(kTexts[type - 54]), &line);
         break;
     }
     case 61:
     case 62:
     case 63: {
-        const std::string line = GetText(484);
+        const std::string line = GetText(ToUnderlying(TextId::TotemPoleLabel));
         describe(475, &line);
         break;
     }
     case 65:
     case 66:
     case 67: {
-        const std::string line = GetText(485);
+        const std::string line = GetText(ToUnderlying(TextId::AltarLabel));
         describe(476, &line, true);
         break;
     }
     case 69:
     case 70:
     case 71: {
-        const std::string line = GetText(486);
+        const std::string line = GetText(ToUnderlying(TextId::TempleLabel));
         describe(477, &line);
         break;
     }
@@ -309,10 +311,10 @@ void SelectionInfoPage::ShowHut(Facts& f)
     if (jobButton >= 0 && !buttons[size_t(jobButton)]->greyed) buttons[size_t(jobButton)]->SetPressed(true);
     std::string jobLine = f.now.jobLine, itemLine = f.now.itemLine;
     if (hovered >= 0 && hovered <= 6) {
-        jobLine = GetText(383);
+        jobLine = GetText(ToUnderlying(TextId::HutJobHover));
         itemLine = buttons[size_t(hovered)]->GetText();
     } else if (jobButton >= 0) {
-        jobLine = GetText(386);
+        jobLine = GetText(ToUnderlying(TextId::HutDefaultJob));
         itemLine = buttons[size_t(jobButton)]->GetText();
     }
     labels[1]->SetText(jobLine.c_str());
@@ -320,7 +322,7 @@ void SelectionInfoPage::ShowHut(Facts& f)
     labels[2]->hidden = 0;
 
     IconButton& weapon = *buttons[9];
-    weapon.SetText(GetText(208));
+    weapon.SetText(GetText(ToUnderlying(TextId::ArmedMembers)));
     if (f.now.type == 41) weapon.SetIcon(weapon.iconSprite, 9, 8);
     else if (f.now.type == 42) weapon.SetIcon(weapon.iconSprite, 19, 18);
     else weapon.SetIcon(weapon.iconSprite, 13, 12);
@@ -329,7 +331,7 @@ void SelectionInfoPage::ShowHut(Facts& f)
     const int32_t itemButton = tribe ? SelectionItemButton(tribe->defaultItem) : -1;
     if (itemButton >= 0 && !buttons[size_t(itemButton)]->greyed) buttons[size_t(itemButton)]->SetPressed(true);
     if (hovered >= 7) {
-        labels[1]->SetText(GetText(387));
-        labels[2]->SetText(hovered == 7 ? GetText(394) : buttons[size_t(hovered)]->GetText().c_str());
+        labels[1]->SetText(GetText(ToUnderlying(TextId::HutItemHover)));
+        labels[2]->SetText(hovered == 7 ? GetText(ToUnderlying(TextId::HutNoItemHover)) : buttons[size_t(hovered)]->GetText().c_str());
     }
 }

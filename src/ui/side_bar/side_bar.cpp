@@ -1,5 +1,6 @@
 #include "ui/side_bar/side_bar.h"
 
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "render/display_manager.h"
 #include "ui/in_game/in_game_services.h"
@@ -10,6 +11,7 @@
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -21,7 +23,9 @@ struct LabelPlace {
     UiRect rect;
     int32_t text;
 };
-constexpr LabelPlace kLabels[3] = {{{28, -1, 63, 15}, 260}, {{63, -1, 126, 15}, 261}, {{126, -1, 166, 15}, 67}};
+constexpr LabelPlace kLabels[3] = {{{28, -1, 63, 15}, ToUnderlying(TextId::GameMenu)},
+                                   {{63, -1, 126, 15}, ToUnderlying(TextId::SpeedMenu)},
+                                   {{126, -1, 166, 15}, ToUnderlying(TextId::InformationMenu)}};
 constexpr uint32_t kLabelFlags = 0x11;
 constexpr const char* kTabTexts[4] = {"Tab 1", "Tab 2", "Tab 3", "Tab 4"};
 // The display's border regions of the side bar: above and below the pages' top.
@@ -199,7 +203,7 @@ int32_t SideBar::SelectPage(int32_t index)
         if (i != index)
             if (SideBarPage* p = Page(i)) p->SetActive(false);
     if (SideBarPage* p = Page(index)) p->SetActive(true);
-    if (index != activePage) GetPageServices().PlaySound(kTabChangeSound);
+    if (index != activePage) GetPageServices().PlaySound(ToUnderlying(SoundId::TabChange));
     activePage = uint16_t(index);
     SetNeedsRedraw(1);
     return index;

@@ -23,9 +23,6 @@
 class MinimapPanel;
 class SideBarPage;
 
-// The sound of a page change ("SOUND_TAB_CHANGE").
-constexpr int32_t kTabChangeSound = 136;
-
 // What decides which menu items show.
 struct GameKind {
     bool singleMachine = true;  // no session, or the local turn timer

@@ -1,6 +1,7 @@
 #include "ui/side_bar/side_bar_page.h"
 
 #include "core/game_random.h"
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/panel_manager.h"
@@ -130,7 +131,7 @@ TextLabel* SideBarPage::AddLabel(const UiRect& rect, uint32_t flags)
 {
     auto label = std::make_unique<TextLabel>();
     UiRect place = rect;
-    if (!label->Create(&place, GetText(kPlaceholderText), this, flags)) return nullptr;
+    if (!label->Create(&place, GetText(ToUnderlying(TextId::Placeholder)), this, flags)) return nullptr;
     return Adopt(std::move(label));
 }
 

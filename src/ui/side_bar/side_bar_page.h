@@ -30,8 +30,6 @@ constexpr int32_t kPageButtonArt = 303;   // button backgrounds; frame 3 measure
 constexpr int32_t kTabIconArt = 304;
 constexpr int32_t kBuildingIconArt = 307;
 constexpr int32_t kBarArt = 292;
-// The sound of a page button's click ("SOUND_BUTTON_PRESS1").
-constexpr int32_t kButtonPressSound = 142;
 // Label text styles.
 constexpr int32_t kStylePlain = 0;
 constexpr int32_t kStyleWarning = 0x80;
@@ -39,8 +37,6 @@ constexpr int32_t kStyleEmphasis = 0x100;
 // Label flags the pages use.
 constexpr uint32_t kLabelCentredLine = 0x14;
 constexpr uint32_t kLabelLeftLine = 0x11;
-// The placeholder text every label starts with.
-constexpr int32_t kPlaceholderText = 108;
 // The longest text a page line shows.
 constexpr size_t kLineLength = 49;
 

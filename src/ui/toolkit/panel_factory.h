@@ -59,8 +59,6 @@ enum PanelType : int16_t {
 };
 
 constexpr int16_t kPanelTypeCount = 64;
-// The sound played after certain panels open ("SOUND_BUILD_FINISH").
-constexpr int32_t kPanelOpenSound = 138;
 
 // The manager references a type's panel is stored in.
 enum class FixedPanel : uint8_t { None, SideBar, Resources, MessageLog, TribeList };
@@ -71,7 +69,7 @@ struct PanelTypeRules {
     std::array<int16_t, 3> closedFirst = {-1, -1, -1};  // closed in this order before opening; -1 ends
     bool refusedInGame = false;  // refused while a game exists; every attempt sets the input block
     FixedPanel fixed = FixedPanel::None;
-    bool playsSound = false;  // kPanelOpenSound after every attempt, when sound and a map exist
+    bool playsSound = false;  // SoundId::BuildFinish after every attempt, when sound and a map exist
 };
 
 // The rules of `type`; a type outside 0..63 has no class.

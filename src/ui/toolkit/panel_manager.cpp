@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "ui/screens/loading_screen.h"
 #include "ui/toolkit/panel_services.h"
+#include "world/sound_id.h"
 
 #include <initializer_list>
 
@@ -92,7 +93,7 @@ UiPanel* PanelManager::OpenPanel(int16_t type, const UiRect* rect, const char* t
 
     if (UiPanel** reference = FixedReference(rules.fixed)) *reference = panel;
     if (rules.refusedInGame) inputBlocked = 1;
-    if (rules.playsSound && services.SoundAndMapExist()) services.PlaySound(kPanelOpenSound, 0, 0);
+    if (rules.playsSound && services.SoundAndMapExist()) services.PlaySound(ToUnderlying(SoundId::BuildFinish), 0, 0);
 
     if (panel) {
         if (panel->modal) ++modalCount_;
