@@ -3,6 +3,7 @@
 // back to the same table.
 #include "fuzz_harness.h"
 #include "fuzz_file.h"
+#include "platform/temp_dir.h"
 #include "type_table_image.h"
 
 #include "objects/definitions_ini.h"

@@ -6,12 +6,19 @@
 #include "fuzz_harness.h"
 #include "fuzz_world.h"
 
+#include "ai/ai_player.h"
 #include "console/console_interpreter.h"
 #include "console/console_research_file.h"
+#include "core/game_random.h"
+#include "files/scenario_rules.h"
+#include "world/technology_table.h"
 #include "world/tribe.h"
 
+#include <array>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -23,12 +30,63 @@ public:
     std::string ProgramFolder() override { return folder; }
 };
 
+// The world with its objects is made once: loading the forty objects again
+// cost twice as much as reading a file. A research file writes only the
+// victory rule, the tribes, the technology table, the computer players'
+// records and the players' tallies (and draws from the random generators);
+// those are kept as they were made and put back before each input, so every
+// input finds the same world. The replay test holds every input to that.
+class MadeWorld {
+public:
+    Gamestate& StartInput()
+    {
+        FuzzWorld& world = FuzzWorld::Get();
+        // Another user of the shared world (the seeds) may have made a new
+        // game state since: its own objects are then the ones to keep.
+        if (!made_ || GetGamestate() != made_) Make(world.Fresh(true));
+        Gamestate& gs = *made_;
+        GetScenarioRules() = rules_;
+        for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+            if (tribes_[size_t(slot)]) *gs.tribes[slot] = *tribes_[size_t(slot)];
+            if (ai_[size_t(slot)]) *gs.aiPlayers[slot] = *ai_[size_t(slot)];
+            gs.players[slot] = players_[size_t(slot)];
+        }
+        if (technology_) *gs.technology = *technology_;
+        FreeGameRandomTable();
+        BuildGameRandomTable();
+        SetGameRandomPosition(randomPosition_);
+        return gs;
+    }
+
+private:
+    void Make(Gamestate& gs)
+    {
+        made_ = &gs;
+        rules_ = GetScenarioRules();
+        for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
+            tribes_[size_t(slot)] = gs.tribes[slot] ? std::optional<Tribe>(*gs.tribes[slot]) : std::nullopt;
+            ai_[size_t(slot)] = gs.aiPlayers[slot] ? std::optional<AiPlayer>(*gs.aiPlayers[slot]) : std::nullopt;
+            players_[size_t(slot)] = gs.players[slot];
+        }
+        technology_ = gs.technology ? std::optional<TechnologyTable>(*gs.technology) : std::nullopt;
+        randomPosition_ = GameRandomPosition();
+    }
+
+    Gamestate* made_ = nullptr;
+    ScenarioRules rules_;
+    std::array<std::optional<Tribe>, kPlayerSlots> tribes_;
+    std::array<std::optional<AiPlayer>, kPlayerSlots> ai_;
+    std::array<PlayerRecord, kPlayerSlots> players_{};
+    std::optional<TechnologyTable> technology_;
+    uint32_t randomPosition_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FuzzWorld& world = FuzzWorld::Get();
-    Gamestate& gs = world.Fresh(true);
+    static MadeWorld made;
+    Gamestate& gs = made.StartInput();
     const std::filesystem::path path = WriteFuzzFile("Research-fuzz.ini", data, size);
     FolderHost host;
     host.folder = path.parent_path().string() + "/";

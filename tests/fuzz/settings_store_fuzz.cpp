@@ -2,6 +2,7 @@
 // value read back is never longer than the buffer it goes into.
 #include "fuzz_harness.h"
 #include "fuzz_file.h"
+#include "platform/temp_dir.h"
 
 #include "platform/settings_store.h"
 
