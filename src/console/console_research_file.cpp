@@ -5,6 +5,7 @@
 #include "files/file_check.h"
 #include "platform/ini_file.h"
 #include "world/gamestate.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 #include "world/victory.h"
@@ -25,7 +26,7 @@ constexpr int32_t kFirstTribe = 1;
 constexpr int32_t kLastTribe = 8;
 
 // The keys of technologies 1..28; technology 24 has none.
-const char* const kTechKeys[29] = {
+const char* const kTechKeys[kTechnologyCount] = {
     nullptr,           "Beehive",        "Wheat Field",   "Wheat Field Food", "Raft",
     "Wood Carving",    "Roads",          "Stone Carving", "Wall",             "Armory",
     "Weapon Damage",   "Water Cistern",  "Poison Cistern", "Medicine Cistern", "Tar Cistern",
@@ -120,7 +121,7 @@ bool WriteResearchFile(ConsoleHost& host, const std::string& name)
         put("MagicStopLevel", std::to_string(tribe->knownRituals));
         // The written states are those the scenario set-up settles.
         if (gs->technology) gs->technology->SetupScenario();
-        for (int32_t tech = 1; tech <= 28; ++tech) {
+        for (int32_t tech = IdIndex(TechnologyId::None) + 1; tech < kTechnologyCount; ++tech) {
             if (!kTechKeys[tech]) continue;
             const TechnologyTable* table = gs->technology.get();
             const char* state = table && table->IsOwned(p, tech)     ? "HAVE"
@@ -172,7 +173,7 @@ bool ReadResearchFile(ConsoleHost& host, const std::string& name)
         for (int32_t r = 1; r <= 3; ++r)
             if (tribe && Same(race, kRaceNames[r])) tribe->SetRace(r);
         if (TechnologyTable* table = gs->technology.get()) {
-            for (int32_t tech = 1; tech <= 28; ++tech) {
+            for (int32_t tech = IdIndex(TechnologyId::None) + 1; tech < kTechnologyCount; ++tech) {
                 if (!kTechKeys[tech]) continue;
                 const std::string state = in.Text(section, kTechKeys[tech], "0");
                 const bool have = Same(state, "HAVE"), forbidden = Same(state, "FORBIDDEN");

@@ -12,6 +12,7 @@
 #include "ui/toolkit/text_label.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -33,7 +34,6 @@ constexpr int32_t kValueRight[ResourcePanel::kGroupCount] = {70, 140, 210, 280, 
 constexpr int32_t kReligionFrame[3] = {4, 6, 5};  // Earth, Death, Sky
 constexpr int32_t kPlaceholderText = 108;
 constexpr uint32_t kLabelFlags = 0x11;
-constexpr int32_t kTechCount = 29;
 // The shortage notices: both, stone only, wood only.
 constexpr int32_t kBothShortText = 556, kStoneShortText = 557, kWoodShortText = 558;
 constexpr int32_t kStoneText = 390, kWoodText = 392, kFoodText = 158, kFoodNeededText = 159, kManaText = 396;
@@ -115,7 +115,7 @@ bool ResourcePanel::Refresh()
     researchBar->SetText(tech.FormatNextLevelText(t).c_str());
     int32_t cost = tech.GetCost(t, state->localPlayer);
     if (cost == 0) cost = 1;
-    const int32_t progress = t >= 0 && t < kTechCount ? tribe->researchProgress[t] : 0;
+    const int32_t progress = t >= 0 && t < kTechnologyCount ? tribe->researchProgress[t] : 0;
     const uint64_t fill = uint64_t(uint32_t(progress)) * 1024u / uint32_t(cost);
     researchBar->fillValue = int32_t(std::min<uint64_t>(fill, 1024));
     const uint8_t researchHidden = quest || services.HidesResearch() ? 1 : 0;

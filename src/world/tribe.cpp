@@ -55,7 +55,7 @@ void Tribe::Reset()
     targetCount = suspendedCount = 0;
     std::memset(researchProgress, 0, sizeof researchProgress);
     std::memset(researchCategory, 0, sizeof researchCategory);
-    currentResearch = 0;
+    currentResearch = ToUnderlying(TechnologyId::None);
     SetResearchCategory(0);
     knownRituals = 6;
     mana = manaLimit = 0;

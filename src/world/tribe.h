@@ -9,6 +9,7 @@
 #include <string>
 
 #include "objects/job_id.h"
+#include "world/technology_id.h"
 
 class BaseObject;
 class ByteReader;
@@ -18,7 +19,7 @@ constexpr int kTribeSlots = 9;
 constexpr int kTribeTypeCount = 180;     // object types 0..179
 constexpr int kTribeJobCount = kJobCount;
 constexpr int kTribeItemCount = 30;      // item kinds 0..29
-constexpr int kTribeTechCount = 29;      // technologies 0..28
+constexpr int kTribeTechCount = kTechnologyCount;
 constexpr int kTribeRitualCount = 27;    // rituals 0..26
 constexpr int kTribeCategoryCount = 8;   // research categories 0..7
 constexpr int kTribeNameBytes = 31;      // the name field, zero included
@@ -136,7 +137,7 @@ public:
     int32_t targetCount = 0;
     int32_t suspendedCount = 0;
     int32_t researchProgress[kTribeTechCount] = {};
-    int32_t currentResearch = 0;
+    int32_t currentResearch = ToUnderlying(TechnologyId::None);
     int32_t knownRituals = 6;
     uint32_t mana = 0;
     uint32_t manaLimit = 0;
