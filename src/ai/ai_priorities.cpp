@@ -6,6 +6,7 @@
 #include "ai/ai_player.h"
 #include "ai/ai_world.h"
 #include "objects/job_id.h"
+#include "world/race_id.h"
 #include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
@@ -64,7 +65,7 @@ void AiPlayer::AdjustResearchPriorities()
     const int32_t foodNeeded = tribe->GetFoodNeeded();
     const int32_t tick = int32_t(ai::Tick());
     const int32_t early1 = std::max(0, 60 - tick / 50);
-    const int32_t early2 = std::max(0, 25 - tick / 300) + (race == 1 ? 15 : 0);
+    const int32_t early2 = std::max(0, 25 - tick / 300) + (race == RaceId::Neanderthal ? 15 : 0);
     researchPriority[1] = (40 - wood) * 3 + early1 + (100 - m);
     researchPriority[2] = (40 - stone) * 3 + early2 + (100 - m);
     researchPriority[0] = (i + (p + foodNeeded - food) * 4) * 2;

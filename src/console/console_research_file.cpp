@@ -5,6 +5,7 @@
 #include "files/file_check.h"
 #include "platform/ini_file.h"
 #include "world/gamestate.h"
+#include "world/race_id.h"
 #include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
@@ -108,7 +109,7 @@ bool WriteResearchFile(ConsoleHost& host, const std::string& name)
         const std::string section = TribeSection(p);
         auto put = [&](const char* key, const std::string& value) { ok = ok && file.Set(section, key, value); };
         const int32_t race = tribe->GetRace();
-        put("TRIBE", kRaceNames[race >= 1 && race <= 3 ? race : 0]);
+        put("TRIBE", kRaceNames[race >= RaceId::Neanderthal && race <= RaceId::Saurian ? race : 0]);
         int32_t values[4] = {};
         if (gs->aiPlayers[p]) gs->aiPlayers[p]->GetPersonality(values[0], values[1], values[2], values[3]);
         put("AIIntelligence", std::to_string(values[0]));

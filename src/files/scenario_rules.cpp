@@ -4,6 +4,7 @@
 #include "map/hex_map.h"
 #include "ai/ai_player.h"
 #include "world/gamestate.h"
+#include "world/race_id.h"
 #include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
@@ -199,7 +200,7 @@ void ApplyScenarioRules(ScenarioRules& r, const LegacyRules& legacy, uint32_t v,
             tribe->AddMana(uint32_t(r.StartMana[i]));
             continue;
         }
-        if (v > 33 && r.Race[i] >= 0 && r.Race[i] <= 3) tribe->race = r.Race[i];
+        if (v > 33 && r.Race[i] >= RaceId::None && r.Race[i] <= RaceId::Saurian) tribe->race = r.Race[i];
         if (v <= 27) {
             CopyCommonOld(r, legacy.a.data(), i);
         } else if (v <= 32) {

@@ -12,6 +12,7 @@
 #include "ui/toolkit/text_label.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
+#include "world/religion_id.h"
 #include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
@@ -105,7 +106,7 @@ bool ResourcePanel::Refresh()
 
     show(labels[kMana], "%i", int32_t(tribe->GetMana() / 100));
     const int32_t religion = tribe->GetReligion();
-    icons[kMana]->SetFrames(religion >= 0 && religion <= 2 ? kReligionFrame[religion] : kReligionFrame[0]);
+    icons[kMana]->SetFrames(religion >= ReligionId::Earth && religion <= ReligionId::Sky ? kReligionFrame[religion] : kReligionFrame[0]);
     const uint8_t manaHidden = !tribe->IsActive() || services.HidesMana() ? 1 : 0;
     icons[kMana]->hidden = manaHidden;
     labels[kMana]->hidden = manaHidden;

@@ -1,3 +1,4 @@
+#include "world/race_id.h"
 #include "world/technology_table.h"
 
 #include <cstdio>
@@ -70,9 +71,9 @@ Tribe* TribeOf(int32_t player)
 // Categories 5, 6 and 7 belong to one race each.
 bool CategoryOpenToRace(int32_t category, int32_t race)
 {
-    if (category == 5) return race == 2;
-    if (category == 6) return race == 3;
-    if (category == 7) return race == 1;
+    if (category == 5) return race == RaceId::Cromagnon;
+    if (category == 6) return race == RaceId::Saurian;
+    if (category == 7) return race == RaceId::Neanderthal;
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "objects/job_id.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 #include "world/technology_id.h"
 
 class BaseObject;
@@ -125,7 +127,7 @@ public:
 
     // The saved record, in file order.
     int32_t id = 0;
-    int32_t religion = 2;
+    int32_t religion = ToUnderlying(ReligionId::Sky);
     uint8_t active = 0;
     uint8_t ritualAvailable[kTribeRitualCount] = {};
     int32_t lastTypeCounts[kTribeTypeCount] = {};
@@ -152,7 +154,7 @@ public:
     int32_t lastAttackedId = 0;
     uint8_t reserved2036 = 0;
     uint8_t researchCategory[kTribeCategoryCount] = {};
-    int32_t race = 2;
+    int32_t race = ToUnderlying(RaceId::Cromagnon);
     std::string name = "Player";          // at most 30 characters
     uint8_t allied[kTribeSlots] = {};
     int32_t researchThisTick = 0;

@@ -4,6 +4,7 @@
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
+#include "world/race_id.h"
 #include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
@@ -33,8 +34,8 @@ int RaceIndex()
 {
     const Gamestate* state = GetGamestate();
     switch (PageRace(state ? state->GetTribe(state->localPlayer) : nullptr)) {
-    case 1: return 0;
-    case 3: return 1;
+    case ToUnderlying(RaceId::Neanderthal): return 0;
+    case ToUnderlying(RaceId::Saurian): return 1;
     default: return 2;
     }
 }
