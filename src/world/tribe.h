@@ -9,6 +9,8 @@
 #include <string>
 
 #include "objects/job_id.h"
+#include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 #include "world/race_id.h"
 #include "world/religion_id.h"
 #include "world/technology_id.h"
@@ -18,11 +20,11 @@ class ByteReader;
 class ByteWriter;
 
 constexpr int kTribeSlots = 9;
-constexpr int kTribeTypeCount = 180;     // object types 0..179
+constexpr int kTribeTypeCount = kObjectTypeCount;
 constexpr int kTribeJobCount = kJobCount;
 constexpr int kTribeItemCount = 30;      // item kinds 0..29
 constexpr int kTribeTechCount = kTechnologyCount;
-constexpr int kTribeRitualCount = 27;    // rituals 0..26
+constexpr int kTribeRitualCount = kRitualCount;
 constexpr int kTribeCategoryCount = 8;   // research categories 0..7
 constexpr int kTribeNameBytes = 31;      // the name field, zero included
 constexpr int kTribeRecordBytes = 2112;  // body of the "TRIB" chunk
