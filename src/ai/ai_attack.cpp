@@ -12,6 +12,7 @@
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
 #include "world/gamestate.h"
+#include "world/race_id.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ void AiPlayer::FlankAttack(BaseObject* target)
     if (attackUnderway && tick < uint32_t(attackStartTick) + 1000u) return;
     CommandSender& sender = ai::Sender();
     const HexMap* map = ai::Map();
-    int32_t speedSum = race == 3 ? 4 : 5;
+    int32_t speedSum = race == RaceId::Saurian ? 4 : 5;
     int32_t n = 1;
     int32_t committed = 0;
     for (BaseObject* u = ai::NextOwn(playerSlot, nullptr); u; u = ai::NextOwn(playerSlot, u)) {

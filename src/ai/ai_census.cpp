@@ -13,6 +13,7 @@
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -208,8 +209,10 @@ void AiPlayer::PlanJobs()
     if (has(50)) {
         int32_t research = researchDeficit + 30;
         if (mode == kAiLowPopulation) {
-            if (tech->IsOwned(playerSlot, 2)) {
-                if (tech->HasTechLevel(playerSlot, 5, 3) && tech->HasTechLevel(playerSlot, 7, 3)) research = 0;
+            if (tech->IsOwned(playerSlot, ToUnderlying(TechnologyId::WheatField))) {
+                if (tech->HasTechLevel(playerSlot, ToUnderlying(TechnologyId::WoodCarving), 3) &&
+                    tech->HasTechLevel(playerSlot, ToUnderlying(TechnologyId::StoneCarving), 3))
+                    research = 0;
                 else if (wood > 9 && stone > 9) research = 0;
             }
         } else if (tech->HasNothingLeftToResearch(playerSlot)) {

@@ -7,6 +7,8 @@
 #include "core/game_random.h"
 #include "core/log.h"
 #include "world/gamestate.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 #include "world/technology_table.h"
 
 AiPlayer::AiPlayer(int32_t race, int32_t religion, int32_t slot)
@@ -77,12 +79,12 @@ int32_t AiPlayer::GetResearchBias(int32_t category) const
     switch (category) {
     case 0: return (i / 4 + 2 * populationReserve) * 2;
     case 1: return LocalRandom(1, 25) + 25 - m / 4;
-    case 2: return LocalRandom(1, 25) + 25 - m / 4 + (race == 1 ? 20 : 0);
+    case 2: return LocalRandom(1, 25) + 25 - m / 4 + (race == RaceId::Neanderthal ? 20 : 0);
     case 3: return m / 2 + 20;
     case 4: return 50 - m / 4;
-    case 5: return race == 2 ? a / 2 + 50 : -10000;
-    case 6: return race == 3 ? (m + c) / 8 + 50 : -10000;
-    case 7: return race == 1 ? (m + a) / 8 + 50 : -10000;
+    case 5: return race == RaceId::Cromagnon ? a / 2 + 50 : -10000;
+    case 6: return race == RaceId::Saurian ? (m + c) / 8 + 50 : -10000;
+    case 7: return race == RaceId::Neanderthal ? (m + a) / 8 + 50 : -10000;
     case 8: return -10000;
     default: return 0;
     }
@@ -95,12 +97,12 @@ void AiPlayer::SetBasePriorities()
     auto set = [this](int32_t type, int32_t value) {
         if (type >= 0 && type < kAiTypes) basePriority[type] = value;
     };
-    if (race == 2) {
+    if (race == RaceId::Cromagnon) {
         set(31, (100 - m) / 3 + 30);
         set(32, (100 - m) / 3 + 30);
         set(33, (100 - m) / 3 + 10);
     }
-    if (race == 1) {
+    if (race == RaceId::Neanderthal) {
         set(80, (100 - m) / 3 + 40);
         set(82, (100 - m) / 3 + 30);
         set(81, (100 - m) / 3 + (100 - a) / 2 + 20);
@@ -111,7 +113,7 @@ void AiPlayer::SetBasePriorities()
     set(39 + race, 220);
     set(42 + race, (100 - a) / 4 + 120);
     set(45 + race, m / 4 + 90);
-    set(50, race == 2 ? 115 : 85);
+    set(50, race == RaceId::Cromagnon ? 115 : 85);
     set(51, 30);
     set(52, m / 8 + 25);
     set(53, 40);
@@ -262,8 +264,8 @@ bool AiPlayer::Valid() const
     int32_t value = 0;
     if (buildCentreCount > kAiBuildCentres) bad = "centre count", value = buildCentreCount;
     else if (centreIndex < 0 || centreIndex >= kAiBuildCentres) bad = "centre index", value = centreIndex;
-    else if (race < 0 || race > 3) bad = "race", value = race;
-    else if (religion < 0 || religion > 2) bad = "religion", value = religion;
+    else if (race < RaceId::None || race > RaceId::Saurian) bad = "race", value = race;
+    else if (religion < ReligionId::Earth || religion > ReligionId::Sky) bad = "religion", value = religion;
     else if (alertLevel > 30) bad = "alert level", value = alertLevel;
     else if (mode < kAiDisabled || mode > kAiArmageddon) bad = "mode", value = mode;
     if (!bad) return true;

@@ -6,6 +6,7 @@
 
 #include "map/hex_types.h"
 #include "objects/job_id.h"
+#include "objects/object_type_id.h"
 
 class BaseObject;
 class ByteReader;
@@ -29,7 +30,7 @@ enum AiMode : int32_t {
 constexpr int kAiBuildCentres = 30;
 constexpr int kAiJobs = kJobCount;
 constexpr int kAiSlots = 9;
-constexpr int kAiTypes = 180;
+constexpr int kAiTypes = kObjectTypeCount;
 constexpr int kAiResearchCategories = 9;
 // One computer player's block in the object part of a saved game.
 constexpr int kAiBlockBytes = 2572;

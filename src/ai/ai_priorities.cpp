@@ -6,6 +6,8 @@
 #include "ai/ai_player.h"
 #include "ai/ai_world.h"
 #include "objects/job_id.h"
+#include "world/race_id.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -46,7 +48,7 @@ bool AiPlayer::CanBuildType(int32_t type) const
 {
     const int32_t tech = TechnologyTable::RequiredTechForType(type);
     if (tech < 0) return false;
-    if (tech == 0) return true;
+    if (tech == TechnologyId::None) return true;
     const TechnologyTable* table = ai::Tech();
     return table && table->IsOwned(playerSlot, tech);
 }
@@ -57,19 +59,19 @@ void AiPlayer::AdjustResearchPriorities()
     const TechnologyTable* tech = ai::Tech();
     if (!tribe || !tech) return;
     const int32_t i = intelligence, m = militarism, p = populationReserve;
-    const int32_t wood = tech->IsOwned(playerSlot, 4) ? tribe->GetWood() : 0;
-    const int32_t stone = tech->IsOwned(playerSlot, 6) ? tribe->GetStone() : 0;
+    const int32_t wood = tech->IsOwned(playerSlot, ToUnderlying(TechnologyId::Raft)) ? tribe->GetWood() : 0;
+    const int32_t stone = tech->IsOwned(playerSlot, ToUnderlying(TechnologyId::Roads)) ? tribe->GetStone() : 0;
     const int32_t food = tribe->GetFood();
     const int32_t foodNeeded = tribe->GetFoodNeeded();
     const int32_t tick = int32_t(ai::Tick());
     const int32_t early1 = std::max(0, 60 - tick / 50);
-    const int32_t early2 = std::max(0, 25 - tick / 300) + (race == 1 ? 15 : 0);
+    const int32_t early2 = std::max(0, 25 - tick / 300) + (race == RaceId::Neanderthal ? 15 : 0);
     researchPriority[1] = (40 - wood) * 3 + early1 + (100 - m);
     researchPriority[2] = (40 - stone) * 3 + early2 + (100 - m);
     researchPriority[0] = (i + (p + foodNeeded - food) * 4) * 2;
 
     int32_t count[kAiResearchCategories] = {};
-    for (int32_t t = 1; t <= 28; ++t) {
+    for (int32_t t = IdIndex(TechnologyId::None) + 1; t < kTechnologyCount; ++t) {
         const int32_t category = tech->GetTechCategory(t);
         if (category < 0 || category >= kAiResearchCategories) continue;
         if (tech->IsOwned(playerSlot, t)) {
@@ -163,7 +165,7 @@ int32_t AiPlayer::ChooseBuildingType()
         researchDeficit = 0;
     } else {
         const int32_t tech = TechnologyTable::RequiredTechForType(topType);
-        if (tech != 0) {
+        if (tech != TechnologyId::None) {
             const TechnologyTable* table = ai::Tech();
             const int32_t category = table ? table->GetTechCategory(tech) : -1;
             if (category >= 0 && category < kAiResearchCategories) researchPriority[category] += 150;

@@ -15,6 +15,7 @@
 #include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/race_id.h"
 #include "world/tribe.h"
 
 namespace {
@@ -64,14 +65,14 @@ void AiPlayer::PlanRituals()
         auto warrior = [&]() {
             if (shieldCount >= minShields || !tribe) return false;
             const int32_t* last = tribe->lastTypeCounts;
-            if (race == 1 && !(last[0] > last[1])) return false;
-            if (race == 2 && !(last[3] > last[4])) return false;
+            if (race == RaceId::Neanderthal && !(last[0] > last[1])) return false;
+            if (race == RaceId::Cromagnon && !(last[3] > last[4])) return false;
             BaseObject* c = PickConvert(2);
             return c && sender.SendSimpleActionById(c->Id, 14);
         };
-        if (race == 1) {
+        if (race == RaceId::Neanderthal) {
             if (warrior() || shaman()) return;
-        } else if (race == 2 || race == 3) {
+        } else if (race == RaceId::Cromagnon || race == RaceId::Saurian) {
             if (shaman() || warrior()) return;
         } else {
             return;
@@ -199,7 +200,7 @@ void AiPlayer::RestoreBreedingSexes()
         }
     }
     BaseObject* shaman = lastShamanOut ? lastShamanOut : firstShaman;
-    if (race == 3 && (plainMale || plainFemale)) plainMale = plainFemale = true;
+    if (race == RaceId::Saurian && (plainMale || plainFemale)) plainMale = plainFemale = true;
     CommandSender& sender = ai::Sender();
     if (!plainMale && warrior)
         sender.SendCastSpell(warrior, warrior->HexPosition.col, warrior->HexPosition.row, ToUnderlying(RitualId::Dispel), playerSlot);

@@ -15,6 +15,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "world/race_id.h"
 #include "world/tribe.h"
 
 namespace {
@@ -61,7 +62,7 @@ void AiPlayer::CommandUnits()
         PlanAttack();
         if (alertLevel != 0) PlanRituals();
         if (jobCount[IdIndex(JobId::Breed)] >= 2) BalanceBreeders();
-        else if (jobCount[IdIndex(JobId::Breed)] == 1 && race == 3) ChooseBestBreeders();
+        else if (jobCount[IdIndex(JobId::Breed)] == 1 && race == RaceId::Saurian) ChooseBestBreeders();
     } else if (u == 13) {
         PlanRituals();
         RestoreBreedingSexes();
@@ -171,7 +172,7 @@ void AiPlayer::CommandCreature(BaseObject* o, int32_t* breedCount)
             StartJob8(o);
         }
     }
-    if (race == 3 && (t == 15 || t == 17)) {
+    if (race == RaceId::Saurian && (t == 15 || t == 17)) {
         const int32_t i = t - 15;
         if (j == JobId::Breed || civilianCount <= 6) {
             if (civilianCount > 6) breedCount[i] += 1;

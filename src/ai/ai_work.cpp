@@ -17,6 +17,7 @@
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/race_id.h"
 #include "world/shell_link.h"
 
 namespace {
@@ -286,7 +287,7 @@ void AiPlayer::GatherFromList(BaseObject* unit, bool eggs)
 
 void AiPlayer::BalanceBreeders()
 {
-    if (race == 3) return;
+    if (race == RaceId::Saurian) return;
     BaseObject* male = nullptr;
     BaseObject* female = nullptr;
     for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
@@ -329,7 +330,7 @@ void AiPlayer::ChooseBestBreeders()
         else if (t == 1 || t == 4 || t == 10) sex = 1;
         else continue;
         int32_t smarts = o->GetSmarts(false);
-        if (race == 2) smarts *= 2;
+        if (race == RaceId::Cromagnon) smarts *= 2;
         const int32_t score = o->GetStrength(false) + 2 * o->GetSpeed() + smarts + o->GetSpirit();
         if (score > bestScore[sex]) {
             bestScore[sex] = score;

@@ -25,6 +25,7 @@
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/religion_id.h"
 #include "world/timed_event.h"
 #include "world/tribe.h"
 
@@ -243,9 +244,9 @@ bool MainWindow::ChooseRitualCursor(bool hexExplored, BaseObject* object, HexPos
     ok = ok && state->timedEvents && state->timedEvents->CanActAt(uint32_t(ritual), hex, first);
     const Tribe* tribe = state->GetTribe(player);
     switch (tribe ? tribe->GetReligion() : -1) {
-    case 0: Show(ok ? CursorShape::RitualEarth : CursorShape::RitualEarthBlocked); return true;
-    case 1: Show(ok ? CursorShape::RitualDeath : CursorShape::RitualDeathBlocked); return true;
-    case 2: Show(ok ? CursorShape::RitualSky : CursorShape::RitualSkyBlocked); return true;
+    case ToUnderlying(ReligionId::Earth): Show(ok ? CursorShape::RitualEarth : CursorShape::RitualEarthBlocked); return true;
+    case ToUnderlying(ReligionId::Death): Show(ok ? CursorShape::RitualDeath : CursorShape::RitualDeathBlocked); return true;
+    case ToUnderlying(ReligionId::Sky): Show(ok ? CursorShape::RitualSky : CursorShape::RitualSkyBlocked); return true;
     default: return false;
     }
 }

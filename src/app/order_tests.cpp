@@ -18,11 +18,11 @@
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
+#include "world/religion_id.h"
 #include "world/tribe.h"
 
 namespace {
 
-constexpr int32_t kDeathReligion = 1;
 constexpr int32_t kOffMapMoveLimit = 7;
 constexpr uint8_t kWalkerClass = 7;
 
@@ -147,7 +147,7 @@ int32_t CanAttackHex(BaseObject* u, HexPos& hex, uint8_t alt, uint8_t ctrl)
     hex = at;
     if (hexItem != HexItemId::Wall || pterodactyl) return kOrderNotApplicable;
     const Tribe* tribe = GetGamestate()->GetTribe(LocalPlayer());
-    if (item == ItemKind::Fetish && tribe && tribe->GetReligion() == kDeathReligion) return kOrderRefused;
+    if (item == ItemKind::Fetish && tribe && tribe->GetReligion() == ReligionId::Death) return kOrderRefused;
     const HexCell* cell = GetHexMap()->GetCell(hex.col, hex.row);
     if (cell && cell->ItemOwner() == LocalPlayer()) return ctrl ? kOrderPossible : kOrderRefused;
     return kOrderPossible;

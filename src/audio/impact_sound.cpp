@@ -10,6 +10,7 @@
 #include "objects/object_category.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
+#include "world/religion_id.h"
 #include "world/sound_id.h"
 #include "world/tribe.h"
 
@@ -76,9 +77,9 @@ int32_t AttackerWeapon(BaseObject& attacker, int32_t& material, int32_t& strengt
         const Gamestate* game = GetGamestate();
         const Tribe* tribe = game ? game->GetTribe(owner) : nullptr;
         switch (tribe ? tribe->GetReligion() : -1) {
-        case 0: return kEarth;
-        case 1: return kDeath;
-        case 2: return kSky;
+        case ToUnderlying(ReligionId::Earth): return kEarth;
+        case ToUnderlying(ReligionId::Death): return kDeath;
+        case ToUnderlying(ReligionId::Sky): return kSky;
         default: return kBlunt;
         }
     }

@@ -8,6 +8,7 @@
 #include "objects/base_object.h"
 #include "objects/object_category.h"
 #include "world/gamestate.h"
+#include "world/religion_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -151,9 +152,9 @@ void ApplyTribeRule(ConsoleHost& host, Gamestate& gs, BaseObject& made, int32_t 
     if (!IsShrineCategory(category)) return;
     int32_t religion = -1;
     switch (made.GetTypeIndex()) {
-    case 61: case 65: case 69: religion = 0; break;
-    case 62: case 66: case 70: religion = 1; break;
-    case 63: case 67: case 71: religion = 2; break;
+    case 61: case 65: case 69: religion = ToUnderlying(ReligionId::Earth); break;
+    case 62: case 66: case 70: religion = ToUnderlying(ReligionId::Death); break;
+    case 63: case 67: case 71: religion = ToUnderlying(ReligionId::Sky); break;
     default: return;
     }
     tribe->SetReligion(religion);

@@ -11,6 +11,7 @@
 #include "platform/ini_file.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/race_id.h"
 #include "world/tribe.h"
 #include "world/victory.h"
 
@@ -84,9 +85,9 @@ const char* ConditionText(int32_t condition)
 const char* RaceText(int32_t race)
 {
     switch (race) {
-    case 1: return "NEANDERTHAL";
-    case 2: return "CROMAGNON";
-    case 3: return "SAURIAN";
+    case ToUnderlying(RaceId::Neanderthal): return "NEANDERTHAL";
+    case ToUnderlying(RaceId::Cromagnon): return "CROMAGNON";
+    case ToUnderlying(RaceId::Saurian): return "SAURIAN";
     default: return "ANIMAL";
     }
 }
@@ -292,7 +293,7 @@ void WriteScenarioInfo(ConsoleHost& host)
         if (lost.timed != 0) put(Text("LOST-TIMED(%i)", p), Text("%i", lost.timed));
         if (lost.stalled != 0) put(Text("LOST-STALLED(%i)", p), Text("%i", lost.stalled));
         const int32_t race = tribe->GetRace();
-        if (race >= 1 && race <= 3) {
+        if (race >= RaceId::Neanderthal && race <= RaceId::Saurian) {
             put(Text("STONE(%i)", p), Text("%i", tribe->GetStone()));
             put(Text("WOOD(%i)", p), Text("%i", tribe->GetWood()));
             put(Text("MAXMAGIC(%i)", p), Text("%i", tribe->knownRituals));

@@ -5,6 +5,8 @@
 #include "files/file_check.h"
 #include "platform/ini_file.h"
 #include "world/gamestate.h"
+#include "world/race_id.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 #include "world/victory.h"
@@ -25,7 +27,7 @@ constexpr int32_t kFirstTribe = 1;
 constexpr int32_t kLastTribe = 8;
 
 // The keys of technologies 1..28; technology 24 has none.
-const char* const kTechKeys[29] = {
+const char* const kTechKeys[kTechnologyCount] = {
     nullptr,           "Beehive",        "Wheat Field",   "Wheat Field Food", "Raft",
     "Wood Carving",    "Roads",          "Stone Carving", "Wall",             "Armory",
     "Weapon Damage",   "Water Cistern",  "Poison Cistern", "Medicine Cistern", "Tar Cistern",
@@ -107,7 +109,7 @@ bool WriteResearchFile(ConsoleHost& host, const std::string& name)
         const std::string section = TribeSection(p);
         auto put = [&](const char* key, const std::string& value) { ok = ok && file.Set(section, key, value); };
         const int32_t race = tribe->GetRace();
-        put("TRIBE", kRaceNames[race >= 1 && race <= 3 ? race : 0]);
+        put("TRIBE", kRaceNames[race >= RaceId::Neanderthal && race <= RaceId::Saurian ? race : 0]);
         int32_t values[4] = {};
         if (gs->aiPlayers[p]) gs->aiPlayers[p]->GetPersonality(values[0], values[1], values[2], values[3]);
         put("AIIntelligence", std::to_string(values[0]));
@@ -120,7 +122,7 @@ bool WriteResearchFile(ConsoleHost& host, const std::string& name)
         put("MagicStopLevel", std::to_string(tribe->knownRituals));
         // The written states are those the scenario set-up settles.
         if (gs->technology) gs->technology->SetupScenario();
-        for (int32_t tech = 1; tech <= 28; ++tech) {
+        for (int32_t tech = IdIndex(TechnologyId::None) + 1; tech < kTechnologyCount; ++tech) {
             if (!kTechKeys[tech]) continue;
             const TechnologyTable* table = gs->technology.get();
             const char* state = table && table->IsOwned(p, tech)     ? "HAVE"
@@ -172,7 +174,7 @@ bool ReadResearchFile(ConsoleHost& host, const std::string& name)
         for (int32_t r = 1; r <= 3; ++r)
             if (tribe && Same(race, kRaceNames[r])) tribe->SetRace(r);
         if (TechnologyTable* table = gs->technology.get()) {
-            for (int32_t tech = 1; tech <= 28; ++tech) {
+            for (int32_t tech = IdIndex(TechnologyId::None) + 1; tech < kTechnologyCount; ++tech) {
                 if (!kTechKeys[tech]) continue;
                 const std::string state = in.Text(section, kTechKeys[tech], "0");
                 const bool have = Same(state, "HAVE"), forbidden = Same(state, "FORBIDDEN");

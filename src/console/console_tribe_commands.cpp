@@ -11,6 +11,8 @@
 #include "objects/base_object.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -138,9 +140,9 @@ bool Race(ConsoleCall& call, int32_t race, const char* name)
     return true;
 }
 
-bool Neanderthal(ConsoleCall& call) { return Race(call, 1, "NEANDRETHAL"); }
-bool Cromagnon(ConsoleCall& call) { return Race(call, 2, "CROMAGNON"); }
-bool Saurian(ConsoleCall& call) { return Race(call, 3, "SAURIAN"); }
+bool Neanderthal(ConsoleCall& call) { return Race(call, ToUnderlying(RaceId::Neanderthal), "NEANDRETHAL"); }
+bool Cromagnon(ConsoleCall& call) { return Race(call, ToUnderlying(RaceId::Cromagnon), "CROMAGNON"); }
+bool Saurian(ConsoleCall& call) { return Race(call, ToUnderlying(RaceId::Saurian), "SAURIAN"); }
 
 bool Religion(ConsoleCall& call, int32_t religion, const char* name)
 {
@@ -156,9 +158,9 @@ bool Religion(ConsoleCall& call, int32_t religion, const char* name)
     return true;
 }
 
-bool Earth(ConsoleCall& call) { return Religion(call, 0, "EARTH"); }
-bool Sky(ConsoleCall& call) { return Religion(call, 2, "SKY"); }
-bool Death(ConsoleCall& call) { return Religion(call, 1, "DEATH"); }
+bool Earth(ConsoleCall& call) { return Religion(call, ToUnderlying(ReligionId::Earth), "EARTH"); }
+bool Sky(ConsoleCall& call) { return Religion(call, ToUnderlying(ReligionId::Sky), "SKY"); }
+bool Death(ConsoleCall& call) { return Religion(call, ToUnderlying(ReligionId::Death), "DEATH"); }
 
 bool Agnostic(ConsoleCall& call)
 {

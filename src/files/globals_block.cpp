@@ -2,6 +2,7 @@
 
 #include "core/byte_io.h"
 #include "core/log.h"
+#include "world/race_id.h"
 
 #include <cstring>
 
@@ -95,7 +96,7 @@ bool GlobalsBlock::Read(ByteReader& in, GlobalsBlock& out)
     else if (!InRange(g.scrollSpeed, 250, 1000) || !InRange(g.pixelsPerScroll, 2, 50)) bad = "scrolling";
     else if (!InRange(g.gameVolume, 0, 100) || !InRange(g.cdVolume, 0, 100)) bad = "volume";
     else if (!InRange(g.colorDepth, 0, 1)) bad = "colour depth";
-    else if (!InRange(g.campaignRace, 0, 3)) bad = "campaign race";
+    else if (!InRange(g.campaignRace, ToUnderlying(RaceId::None), ToUnderlying(RaceId::Saurian))) bad = "campaign race";
     else if (!InRange(g.mission, -1, 11)) bad = "campaign mission";
     else if (!terminated) bad = "title";
     else if (!InRange(g.maxMessages, 0, 100)) bad = "message limit";

@@ -12,6 +12,7 @@
 #include "objects/object_type_table.h"
 #include "platform/file_io.h"
 #include "world/gamestate.h"
+#include "world/race_id.h"
 #include "world/tribe.h"
 
 #include <cstring>
@@ -169,7 +170,7 @@ bool ReadSavedGameBytes(const uint8_t* data, size_t size, bool skipVersionCheck,
     read.mission = readGlobals.mission;
     std::memcpy(read.campaignProgress, readGlobals.campaignProgress, sizeof read.campaignProgress);
     read.localPlayerOut = readGlobals.tail[2];
-    if (read.campaignRace >= 1 && read.campaignRace <= 3 && read.mission >= 1 && read.mission <= 10 &&
+    if (read.campaignRace >= RaceId::Neanderthal && read.campaignRace <= RaceId::Saurian && read.mission >= 1 && read.mission <= 10 &&
         read.campaignProgress[read.campaignRace - 1][read.mission - 1]) {
         gs->result = 1;
         gs->endHandled = 1;

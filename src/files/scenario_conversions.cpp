@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "objects/object_category.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ int32_t ConvertTypeForRace(int32_t race, int32_t type, int32_t category, int32_t
         return result;
     };
     switch (race) {
-    case 1:
+    case ToUnderlying(RaceId::Neanderthal):
         switch (type) {
         case 3: return 0;
         case 4: return 1;
@@ -40,7 +42,7 @@ int32_t ConvertTypeForRace(int32_t race, int32_t type, int32_t category, int32_t
         case 31: case 32: case 33: return -1;
         default: return type;
         }
-    case 2:
+    case ToUnderlying(RaceId::Cromagnon):
         switch (type) {
         case 0: return 3;
         case 1: return 4;
@@ -53,7 +55,7 @@ int32_t ConvertTypeForRace(int32_t race, int32_t type, int32_t category, int32_t
         case 80: case 81: case 82: return -1;
         default: return type;
         }
-    case 3:
+    case ToUnderlying(RaceId::Saurian):
         switch (type) {
         case 0: case 1: case 3: case 4: return 10;
         case 2: case 5: return 11;
@@ -78,9 +80,9 @@ int32_t ConvertTypeForReligion(int32_t religion, int32_t type)
     else if (type >= 69 && type <= 71) base = 69;
     if (base < 0) return type;
     if (religion == -1) return -1;
-    if (religion < 0) return type;
+    if (religion < ReligionId::Earth) return type;
     // Earth, Death, Sky in type order.
-    return religion <= 2 ? base + religion : type;
+    return religion <= ReligionId::Sky ? base + religion : type;
 }
 
 int32_t WeaponForType(int32_t type, int32_t item)
@@ -137,7 +139,7 @@ std::string ModernTypeName(const std::string& name)
 
 int32_t CampaignMissionFromName(const std::string& fileName, int32_t race)
 {
-    const char* prefix = race == 1 ? "neander" : race == 3 ? "saurian" : "cromag";
+    const char* prefix = race == RaceId::Neanderthal ? "neander" : race == RaceId::Saurian ? "saurian" : "cromag";
     int32_t mission = NumberAfter(fileName, prefix);
     if (mission < 1) mission = NumberAfter(fileName, (std::string(prefix) + "0").c_str());
     return mission >= 1 ? mission : -1;

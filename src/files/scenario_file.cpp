@@ -24,6 +24,8 @@
 #include "ai/ai_player.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 #include "world/session_link.h"
 #include "world/technology_table.h"
 #include "world/timed_event.h"
@@ -712,7 +714,7 @@ void ScenarioReader::CreateObjects()
         if (specialMap_ && type == ObjectTypeId::Raft && o->IsComputerControlled() && mappedOwner >= 1) {
             const int32_t race = tables_.race[mappedOwner];
             const int32_t crew[3][4] = {{0, 0, 1, 1}, {3, 3, 4, 4}, {10, 10, 10, 10}};
-            if (race >= 1 && race <= 3) {
+            if (race >= RaceId::Neanderthal && race <= RaceId::Saurian) {
                 for (int k = 0; k < 4; ++k) preload_[size_t(crew[race - 1][k])] = true;
                 for (int k = 0; k < 4; ++k) {
                     HexCoord hex{r.col, row};
@@ -739,8 +741,8 @@ void ScenarioReader::FitSessionSlots()
     for (int i = 1; i < kPlayerSlots; ++i) tables_.slotMap[i] = -1;
     for (int i = 1; i < kPlayerSlots; ++i) {
         SessionPlayerSlot& s = session_.slots[i];
-        if (s.race < 1 || s.race > 3) s.race = -2;
-        if (s.religion < 0 || s.religion > 2) s.religion = -1;
+        if (s.race < RaceId::Neanderthal || s.race > RaceId::Saurian) s.race = -2;
+        if (s.religion < ReligionId::Earth || s.religion > ReligionId::Sky) s.religion = -1;
         if (!s.human && !s.computer) {
             tables_.race[i] = tables_.religion[i] = -1;
             continue;
@@ -765,7 +767,7 @@ void ScenarioReader::SetUpTribes()
             tribe->SetActive(false);
             const SessionPlayerSlot& s = session_.slots[i];
             if (!s.human && !s.computer) continue;
-            if (s.race >= 1) tribe->race = s.race;
+            if (s.race >= RaceId::Neanderthal) tribe->race = s.race;
             if (s.religion != -1) {
                 tribe->SetReligion(s.religion);
                 tribe->SetActive(true);
@@ -782,7 +784,7 @@ void ScenarioReader::SetUpTribes()
             for (int category = IdIndex(ObjectCategory::Neanderthal); category <= IdIndex(ObjectCategory::Saurian); ++category)
                 if (tables_.members[i][category] > (best ? tables_.members[i][best] : 0)) best = category;
             if (best == 0) {
-                rules.Race[i] = 0;
+                rules.Race[i] = ToUnderlying(RaceId::None);
                 continue;
             }
             // Members of category 1 are Neanderthals (race 1), 2 Cromagnons, 3 Saurians.
@@ -790,7 +792,9 @@ void ScenarioReader::SetUpTribes()
             rules.Race[i] = best;
             const bool anyShrine = tables_.shrines[i][0] + tables_.shrines[i][1] + tables_.shrines[i][2] > 0;
             if (anyShrine) {
-                const uint8_t religion = best == 1 ? 0 : best == 2 ? 2 : 1;
+                const uint8_t religion = best == RaceId::Neanderthal ? ToUnderlying(ReligionId::Earth)
+                                         : best == RaceId::Cromagnon ? ToUnderlying(ReligionId::Sky)
+                                                                     : ToUnderlying(ReligionId::Death);
                 rules.Religion[i] = religion;
                 tribe->SetReligion(religion);
             } else {
@@ -825,8 +829,8 @@ bool ScenarioReader::Finish()
         Tribe* tribe = gs_->GetTribe(i);
         if (!tribe) continue;
         if (minor <= 32) {
-            tribe->race = 0;
-            tribe->SetReligion(0);
+            tribe->race = ToUnderlying(RaceId::None);
+            tribe->SetReligion(ToUnderlying(ReligionId::Earth));
             if (tables_.race[i] >= 0) {
                 tribe->race = tables_.race[i];
             } else {
@@ -837,7 +841,10 @@ bool ScenarioReader::Finish()
             }
         }
         if (tables_.religion[i] == -2)
-            tables_.religion[i] = tribe->race == 3 ? 1 : tribe->race == 2 ? 2 : tribe->race == 1 ? 0 : -2;
+            tables_.religion[i] = tribe->race == RaceId::Saurian       ? ToUnderlying(ReligionId::Death)
+                                  : tribe->race == RaceId::Cromagnon   ? ToUnderlying(ReligionId::Sky)
+                                  : tribe->race == RaceId::Neanderthal ? ToUnderlying(ReligionId::Earth)
+                                                                       : -2;
         if (tables_.religion[i] >= 0) tribe->SetReligion(tables_.religion[i]);
         else tribe->SetActive(false);
         if (i == gs_->localPlayer) state_.campaignRace = tribe->race;
@@ -897,7 +904,7 @@ bool ScenarioReader::Finish()
         Tribe* tribe = gs_->GetTribe(i);
         if (!tribe) continue;
         tribe->RecountStatistics(false);
-        if (tribe->CountMembers() == 0 && tribe->suspendedCount == 0 && tribe->CountObjects() > 0) tribe->race = 0;
+        if (tribe->CountMembers() == 0 && tribe->suspendedCount == 0 && tribe->CountObjects() > 0) tribe->race = ToUnderlying(RaceId::None);
     }
     if (tech) tech->SetupScenario();
 
@@ -923,7 +930,7 @@ bool ScenarioReader::Finish()
             }
 
     state_.mission = CampaignMissionFromName(fileName_, state_.campaignRace);
-    if (state_.campaignRace >= 1 && state_.campaignRace <= 3 && state_.mission <= 10) {
+    if (state_.campaignRace >= RaceId::Neanderthal && state_.campaignRace <= RaceId::Saurian && state_.mission <= 10) {
         uint8_t(&progress)[10] = state_.campaignProgress[state_.campaignRace - 1];
         for (int m = 0; m < 10; ++m) progress[m] = m + 1 <= state_.mission - 2 ? 1 : 0;
     }
@@ -975,9 +982,12 @@ bool ScenarioReader::RunOn(const uint8_t* bytes, size_t size)
                 tables_.religion[i] = -1;
                 const int32_t race = rules.Race[i];
                 const bool noTribe = rules.Religion[i] == kReligionNoTribe;
-                if (race == 1 || race == 2 || race == 3) {
+                if (race == RaceId::Neanderthal || race == RaceId::Cromagnon || race == RaceId::Saurian) {
                     tables_.race[i] = race;
-                    if (!noTribe) tables_.religion[i] = race == 1 ? 0 : race == 2 ? 2 : 1;
+                    if (!noTribe)
+                        tables_.religion[i] = race == RaceId::Neanderthal ? ToUnderlying(ReligionId::Earth)
+                                              : race == RaceId::Cromagnon ? ToUnderlying(ReligionId::Sky)
+                                                                          : ToUnderlying(ReligionId::Death);
                 } else {
                     tables_.race[i] = race;
                     tables_.religion[i] = int8_t(rules.Religion[i]);

@@ -4,6 +4,8 @@
 #include "map/hex_map.h"
 #include "ai/ai_player.h"
 #include "world/gamestate.h"
+#include "world/race_id.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 #include "world/world_collaborators.h"
@@ -43,7 +45,7 @@ void ScenarioRules::Reset()
         StartStone[i] = 50;
         StartMana[i] = 0;
         for (int t = 0; t < kRulesTechs; ++t) {
-            TechOwned[i][t] = t == 0 ? 1 : 0;
+            TechOwned[i][t] = t == TechnologyId::None ? 1 : 0;
             TechForbidden[i][t] = 0;
         }
         AIIntelligence[i] = AIMilitarism[i] = AIAggressiveness[i] = AICreativity[i] = kPersonalityDefault;
@@ -132,12 +134,12 @@ void GatherScenarioRules(ScenarioRules& rules, const Gamestate& gs, const HexMap
         const Tribe* tribe = gs.GetTribe(i);
         if (!tribe) continue;
         rules.Race[i] = tribe->GetRace();
-        for (int t = 1; t < kRulesTechs; ++t) {
+        for (int t = IdIndex(TechnologyId::None) + 1; t < kRulesTechs; ++t) {
             rules.TechOwned[i][t] = tech && tech->IsOwned(i, t) ? 1 : 0;
             rules.TechForbidden[i][t] = tech && !tech->IsAllowed(i, t) ? 1 : 0;
         }
-        rules.TechOwned[i][0] = 1;
-        rules.TechForbidden[i][0] = 0;
+        rules.TechOwned[i][IdIndex(TechnologyId::None)] = 1;
+        rules.TechForbidden[i][IdIndex(TechnologyId::None)] = 0;
         if (tribe->IsActive()) {
             rules.Religion[i] = uint8_t(tribe->GetReligion());
             rules.MagicStopLevel[i] = tribe->knownRituals;
@@ -198,7 +200,7 @@ void ApplyScenarioRules(ScenarioRules& r, const LegacyRules& legacy, uint32_t v,
             tribe->AddMana(uint32_t(r.StartMana[i]));
             continue;
         }
-        if (v > 33 && r.Race[i] >= 0 && r.Race[i] <= 3) tribe->race = r.Race[i];
+        if (v > 33 && r.Race[i] >= RaceId::None && r.Race[i] <= RaceId::Saurian) tribe->race = r.Race[i];
         if (v <= 27) {
             CopyCommonOld(r, legacy.a.data(), i);
         } else if (v <= 32) {
@@ -208,7 +210,7 @@ void ApplyScenarioRules(ScenarioRules& r, const LegacyRules& legacy, uint32_t v,
             CopyCommonOld(r, b, i);
         }
         if (v >= 26) {
-            for (int t = 1; t < kRulesTechs; ++t) {
+            for (int t = IdIndex(TechnologyId::None) + 1; t < kRulesTechs; ++t) {
                 const size_t at = size_t(i) * kRulesTechs + size_t(t);
                 if (v <= 27) {
                     r.TechOwned[i][t] = legacy.a[kOldTechOwned + at];
@@ -230,8 +232,8 @@ void ApplyScenarioRules(ScenarioRules& r, const LegacyRules& legacy, uint32_t v,
                 }
             }
             if (tech) {
-                tech->SetOwned(0, i, true);
-                tech->SetAllowed(0, i, true);
+                tech->SetOwned(ToUnderlying(TechnologyId::None), i, true);
+                tech->SetAllowed(ToUnderlying(TechnologyId::None), i, true);
             }
         }
         if (v > 27) {

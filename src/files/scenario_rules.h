@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/technology_id.h"
 #include "world/victory.h"
 
 class ByteReader;
@@ -20,7 +21,7 @@ inline constexpr size_t kScenarioRulesBytes = 944;
 inline constexpr size_t kLegacyRulesABytes = 928;
 inline constexpr size_t kLegacyRulesBBytes = 984;
 inline constexpr int kRulesSlots = 9;
-inline constexpr int kRulesTechs = 29;
+inline constexpr int kRulesTechs = kTechnologyCount;
 inline constexpr int32_t kRaceNotGiven = -2;
 inline constexpr uint8_t kReligionNoTribe = 255;
 inline constexpr uint8_t kReligionNotGiven = 254;

@@ -12,6 +12,7 @@
 #include "objects/object_type_table.h"
 #include "world/display_link.h"
 #include "world/gamestate.h"
+#include "world/religion_id.h"
 #include "world/tribe.h"
 
 #include <algorithm>
@@ -263,13 +264,13 @@ void HexMap::ClearItemsUnderObject(int32_t col, int32_t row, int32_t objectType,
         if (!cell || cell->Item() == HexItemId::None) continue;
         const WorldPos centre = HexToWorld(HexPos{p.col, p.row, cell->Height()});
         switch (religion) {
-        case 0:   // Earth: the item sinks into the ground
-        case 1: { // Death: the item burns away
+        case ToUnderlying(ReligionId::Earth):   // the item sinks into the ground
+        case ToUnderlying(ReligionId::Death): { // the item burns away
             cell->SetItemEnding(true);
             BaseObject* shown = state ? state->CreateObject(ToUnderlying(ObjectTypeId::LyingItem), 0, centre, false) : nullptr;
             if (!shown) {
                 cell->SetItemEnding(false);
-            } else if (religion == 0) {
+            } else if (religion == ReligionId::Earth) {
                 shown->SetCondition1(true);
             } else {
                 shown->SetBurning(true);

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "core/settings_access.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 
 namespace {
 
@@ -53,8 +55,8 @@ void NetGameSettings::Load(bool serialOnly)
         // Values out of their ranges are taken as not chosen.
         for (uint8_t& flag : allowed) flag = flag ? 1 : 0;
         if (colour < -1 || colour > 7) colour = -1;
-        if (race != 1 && race != 2 && race != 3) race = -1;
-        if (religion < 0 || religion > 2) religion = -1;
+        if (race != RaceId::Neanderthal && race != RaceId::Cromagnon && race != RaceId::Saurian) race = -1;
+        if (religion < ReligionId::Earth || religion > ReligionId::Sky) religion = -1;
         if (effectsLevel < 1 || effectsLevel > 3) effectsLevel = 1;
         LoadText("GameNameLen", "GameName", gameName);
         LoadText("PlayerNameLen", "PlayerName", playerName);

@@ -2,6 +2,8 @@
 
 #include "core/byte_io.h"
 #include "core/log.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 
 namespace {
 
@@ -44,8 +46,11 @@ void ReadSlot(ByteReader& r, PlayerSlot& s)
 
 // Races and religions a slot may hold; anything else from a peer becomes the
 // default the session gives a player without data.
-int32_t SaneRace(int32_t race) { return race >= -1 && race <= 4 ? race : 2; }
-int32_t SaneReligion(int32_t religion) { return religion >= -1 && religion <= 2 ? religion : 2; }
+int32_t SaneRace(int32_t race) { return race >= -1 && race <= 4 ? race : ToUnderlying(RaceId::Cromagnon); }
+int32_t SaneReligion(int32_t religion)
+{
+    return religion >= -1 && religion <= ReligionId::Sky ? religion : ToUnderlying(ReligionId::Sky);
+}
 
 }  // namespace
 
@@ -237,7 +242,7 @@ int PlaceNewPlayer(SessionSlotTable& table, uint32_t playerId, const std::string
 {
     SessionPlayerData pd;
     int preferred = 1;
-    int32_t race = 2, religion = 2;
+    int32_t race = ToUnderlying(RaceId::Cromagnon), religion = ToUnderlying(ReligionId::Sky);
     uint8_t host = 0;
     if (pd.Read(playerData.data(), playerData.size())) {
         race = SaneRace(pd.race);

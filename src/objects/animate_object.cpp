@@ -4,6 +4,7 @@
 
 #include "objects/item_kind.h"
 #include "objects/object_type.h"
+#include "objects/work_kind_id.h"
 
 AnimateObject::AnimateObject()
 {
@@ -56,7 +57,7 @@ AnimateObject* AnimateObject::ResetFields()
     for (auto& id : UnreachableObjects) id = 0;
     BuildType = 0;
     BuildSite = NoCoordinate();
-    WorkKind = 0;
+    WorkKind = ToUnderlying(WorkKindId::None);
     CollectSite = NoCoordinate();
     WantedItem = 0;
     PracticeStart = 0;

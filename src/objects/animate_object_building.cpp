@@ -16,6 +16,7 @@
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/work_kind_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
@@ -80,7 +81,7 @@ void AnimateObject::GoToBuildSite(BaseObject* target)
     SetTarget(target);
     SetSecondTarget(nullptr);
     SetCollectSite(-1, -1);
-    WorkKind = 0;
+    WorkKind = ToUnderlying(WorkKindId::None);
 }
 
 void AnimateObject::FetchTorch()
@@ -98,7 +99,7 @@ void AnimateObject::FetchForSite(BaseObject* target)
         GoToBuilding(*this, *SecondTarget);
         SetTarget(target);
         SetCollectSite(-1, -1);
-        WorkKind = 0;
+        WorkKind = ToUnderlying(WorkKindId::None);
     } else if (!FindMaterialSource(0, 0, 0)) {
         EndTask(*this);
     }
@@ -645,7 +646,7 @@ void AnimateObject::OrderBuildAt(int32_t type, int32_t column, int32_t row)
         GoToBuilding(*this, *SecondTarget);
         SetTarget(nullptr);
         SetCollectSite(-1, -1);
-        WorkKind = 0;
+        WorkKind = ToUnderlying(WorkKindId::None);
     } else if (!FindMaterialSource(0, 0, 0)) {
         EndTask(*this);
     }
@@ -673,10 +674,10 @@ bool AnimateObject::TakeWorkOrder(BaseObject* target, uint8_t work, bool hasTool
 
 bool AnimateObject::OrderRepair(BaseObject* target)
 {
-    return TakeWorkOrder(target, kSupplyWork, IsBucketItem(CarriedItem));
+    return TakeWorkOrder(target, ToUnderlying(WorkKindId::Supply), IsBucketItem(CarriedItem));
 }
 
 bool AnimateObject::OrderSalvage(BaseObject* target)
 {
-    return TakeWorkOrder(target, kSalvageWork, IsToolItem(CarriedItem));
+    return TakeWorkOrder(target, ToUnderlying(WorkKindId::Salvage), IsToolItem(CarriedItem));
 }

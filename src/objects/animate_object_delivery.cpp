@@ -13,6 +13,7 @@
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/work_kind_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
@@ -54,7 +55,7 @@ void AnimateObject::DoDeliver()
     if (LastOwner < 0) return;
     HexMap* map = GetHexMap();
     const int32_t carried = CarriedItem;
-    const int32_t k = WorkKind != 0 ? WorkKind : carried;
+    const int32_t k = WorkKind != WorkKindId::None ? WorkKind : carried;
     int32_t purpose = ToUnderlying(ObjectCategory::Carver);
     if (((IsGoldOrBoneItem(k) || k == HexItemId::Skeleton) && IsGoldOrBoneItem(carried)) || carried == ItemKind::Gold)
         purpose = ToUnderlying(ObjectCategory::Altar);
@@ -93,7 +94,7 @@ void AnimateObject::DoDeliver()
         return;
     }
 
-    if (WorkKind == kSupplyWork) {
+    if (WorkKind == WorkKindId::Supply) {
         BaseObject* target = GetTarget();
         if (!target || target->GetDamage() == 0) {
             EndTask(*this);
@@ -303,7 +304,7 @@ void AnimateObject::StartBucketFill()
 bool AnimateObject::StartSupplyTarget()
 {
     BaseObject* target = TaskTarget;
-    if (!target || WorkKind != kSupplyWork) return false;
+    if (!target || WorkKind != WorkKindId::Supply) return false;
     const int32_t item = CarriedItem;
     const bool damaged = target->GetDamage() != 0;
     if (!damaged) {
@@ -335,7 +336,7 @@ bool AnimateObject::StartSupplyTarget()
 void AnimateObject::StartSalvage()
 {
     BaseObject* target = TaskTarget;
-    if (!target || WorkKind != kSalvageWork || !IsNonWeaponItem(CarriedItem)) return;
+    if (!target || WorkKind != WorkKindId::Salvage || !IsNonWeaponItem(CarriedItem)) return;
     if (DistanceTo3D(target) >= 2) return;
     if (StateOf(target) != ObjectState::Wrecked) {
         EndTask(*this);

@@ -11,6 +11,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
+#include "objects/work_kind_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
@@ -107,8 +108,8 @@ uint8_t AnimateObject::GetGatherItemAt(int32_t column, int32_t row)
     const HexCell* cell = map ? map->GetCell(column, row) : nullptr;
     const int32_t item = cell ? cell->Item() : 0;
     const int32_t work = WorkKind;
-    if (IsBucketItem(item)) return (work == 0 || IsBucketItem(work)) ? uint8_t(item) : 0;
-    if (IsEggItem(item)) return (Type == 10 && (work == 0 || IsEggItem(work))) ? uint8_t(item) : 0;
+    if (IsBucketItem(item)) return (work == WorkKindId::None || IsBucketItem(work)) ? uint8_t(item) : 0;
+    if (IsEggItem(item)) return (Type == 10 && (work == WorkKindId::None || IsEggItem(work))) ? uint8_t(item) : 0;
     if (cell && GivesWood(item) && !IsGoldOrBoneItem(work)) {
         if (!AmountLimited(item) || cell->ItemAmount() > 0) return uint8_t(item);
     }
@@ -117,7 +118,7 @@ uint8_t AnimateObject::GetGatherItemAt(int32_t column, int32_t row)
     if (!cell) return 0;
     const TerrainTypeTable* terrain = GetTerrainTypeTable();
     if (!terrain || terrain->Ground(cell->Ground()).digValue == 0) return 0;
-    if (cell->MoveLimit() < GetMovementLimit(7) || cell->DropEdge()) return kQuarryWork;
+    if (cell->MoveLimit() < GetMovementLimit(7) || cell->DropEdge()) return ToUnderlying(WorkKindId::Quarry);
     return 0;
 }
 
@@ -134,14 +135,14 @@ void AnimateObject::OrderCollectAt(int32_t column, int32_t row, int32_t item)
         FindMaterialSource(kind, 1, 0);
         return;
     }
-    if (k == kQuarryWork && cell && cell->Ground() == GroundType::Gold) {
+    if (k == WorkKindId::Quarry && cell && cell->Ground() == GroundType::Gold) {
         const Tribe* tribe = LastOwnerTribe(*this);
         if (!tribe) return;
         const int32_t altars = tribe->lastTypeCounts[65] + tribe->lastTypeCounts[66] + tribe->lastTypeCounts[67];
         if (altars < 1) return;
     }
     if (CarriedItem == ItemKind::Torch) SetItem(0);
-    if ((k != kQuarryWork && !NeedsWork(k)) || CarriedItem == ItemKind::Pickaxe) {
+    if ((k != WorkKindId::Quarry && !NeedsWork(k)) || CarriedItem == ItemKind::Pickaxe) {
         SetCollectSite(column, row);
         WorkKind = uint8_t(k);
         SetActivity(5);
@@ -171,7 +172,7 @@ void AnimateObject::DoCollect()
 
     // Walking up to the site.
     const int32_t d = HexDistance(HexPosition.col, HexPosition.row, CollectSite.col, CollectSite.row);
-    if (WorkKind == kQuarryWork) {
+    if (WorkKind == WorkKindId::Quarry) {
         if (d > 1) {
             HeadForSite(*this, CollectSite);
             return;
@@ -197,7 +198,7 @@ void AnimateObject::DoCollect()
     if (g != 0 && g == WorkKind) {
         FaceSite(*this, CollectSite.col, CollectSite.row);
         const int32_t s = StrengthAtLeastOne(*this);
-        if (g == kQuarryWork) {
+        if (g == WorkKindId::Quarry) {
             StartDig(*this);
             if (GetWorkCountdown() == 0) SetWorkCountdown(uint8_t((SlowStrokes(Type) ? 100 : 50) / s));
             const HexCell* cell = map->GetCell(CollectSite.col, CollectSite.row);

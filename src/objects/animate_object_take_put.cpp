@@ -14,6 +14,7 @@
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/work_kind_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -35,7 +36,7 @@ void RemoveItemAt(HexMap& map, int32_t col, int32_t row)
 // After taking wood or stone from the store: back to the target or the site.
 void HeadBackWithMaterial(AnimateObject& o)
 {
-    if (o.WorkKind == kSupplyWork) {
+    if (o.WorkKind == WorkKindId::Supply) {
         BaseObject* target = o.GetTarget();
         if (!target || StateOf(target) == ObjectState::Wrecked) {
             EndTask(o);
@@ -51,7 +52,7 @@ void HeadBackWithMaterial(AnimateObject& o)
 // After a hand-in: back to the wreck, the collect site, or no task.
 void HeadBackAfterHandIn(AnimateObject& o)
 {
-    if (o.WorkKind == kSalvageWork) {
+    if (o.WorkKind == WorkKindId::Salvage) {
         BaseObject* target = o.GetTarget();
         if (target && StateOf(target) == ObjectState::Wrecked) {
             o.SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
@@ -181,7 +182,7 @@ void AnimateObject::DoTake()
     case ItemKind::Pickaxe:
         SetItem(ToUnderlying(ItemKind::Pickaxe));
         WantedItem = 0;
-        if (WorkKind == kSalvageWork) {
+        if (WorkKind == WorkKindId::Salvage) {
             BaseObject* target = GetTarget();
             if (target && StateOf(target) == ObjectState::Wrecked) {
                 SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
@@ -213,7 +214,7 @@ void AnimateObject::DoTake()
             SetTarget(nullptr);
             SetSecondTarget(nullptr);
             SetCollectSite(-1, -1);
-            WorkKind = 0;
+            WorkKind = ToUnderlying(WorkKindId::None);
             GoToSite(*this, BuildSite);
         } else {
             OrderBuildAt(BuildType, BuildSite.col, BuildSite.row);
@@ -250,7 +251,7 @@ void AnimateObject::DoTake()
         }
         return;
     }
-    if (WorkKind == kSalvageWork) {
+    if (WorkKind == WorkKindId::Salvage) {
         BaseObject* wreck = GetTarget();
         if (!wreck) return;
         const bool woodFirst = GameRandom(0, 1) != 0;
@@ -415,7 +416,7 @@ void AnimateObject::DoPut()
         return;
     }
     BaseObject* s = StructureAtWorkCell(at);
-    if (s && WorkKind == kSupplyWork && RepairTarget(*s)) return;
+    if (s && WorkKind == WorkKindId::Supply && RepairTarget(*s)) return;
 
     const uint8_t category = s ? s->GetCategory() : 0;
     const uint8_t state = StateOf(s);
@@ -501,7 +502,7 @@ void AnimateObject::SupplyStructure(HexMap& map, BaseObject& s, const HexPos& at
         DeliverToConstruction(map, s);
         return;
     }
-    if (WorkKind == kSupplyWork && s.GetCategory() == ObjectCategory::SiegeEngine) {
+    if (WorkKind == WorkKindId::Supply && s.GetCategory() == ObjectCategory::SiegeEngine) {
         if (s.Type == ObjectTypeId::Catapult && s.GetItem() == ItemKind::None && IsBucketItem(item)) {
             BaseObject* target = GetTarget();
             if (target && StateOf(target) != ObjectState::Wrecked) {

@@ -9,6 +9,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 
 BaseObject::BaseObject()
@@ -150,11 +151,10 @@ uint8_t BaseObject::GetFootprintRadius() const
 
 int32_t BaseObject::GetTech3Level()
 {
-    constexpr int32_t kFarmingTech = 3;
     if (Type != ObjectTypeId::WheatField) return 0;
     const Gamestate* state = GetGamestate();
     if (!state || !state->technology) return 0;
-    int32_t level = state->technology->GetLevel(kFarmingTech, GetLastOwner());
+    int32_t level = state->technology->GetLevel(ToUnderlying(TechnologyId::WheatFieldFood), GetLastOwner());
     return level < 0 ? 0 : level;
 }
 

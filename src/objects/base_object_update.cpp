@@ -23,6 +23,7 @@
 #include "objects/object_map_access.h"
 #include "world/object_list.h"
 #include "world/sound_id.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/display_link.h"
 #include "world/sound_link.h"
@@ -41,11 +42,11 @@ void SpawnSmokeAround(int32_t col, int32_t row, int32_t level, int32_t count)
     if (Gamestate* state = GetGamestate()) state->SpawnSmoke(col, row, level, count);
 }
 
-int32_t TechLevel(int32_t tech, int32_t player)
+int32_t TechLevel(TechnologyId tech, int32_t player)
 {
     const Gamestate* state = GetGamestate();
     if (!state || !state->technology) return 0;
-    const int32_t level = state->technology->GetLevel(tech, player);
+    const int32_t level = state->technology->GetLevel(ToUnderlying(tech), player);
     return level < 0 ? 0 : level;
 }
 
@@ -461,15 +462,19 @@ int32_t BaseObject::GetTech10Level()
     const uint8_t category = type ? type->Category : 0;
     const uint8_t item = GetItem();
     if (!IsTribeMemberCategory(category) || item >= kItemKindCount || type->ItemKinds[item].MaxDamage == 0) return 0;
-    return TechLevel(10, GetLastOwner());
+    return TechLevel(TechnologyId::WeaponDamage, GetLastOwner());
 }
 
-int32_t BaseObject::GetTech28Level() { return TechLevel(28, GetLastOwner()); }
-int32_t BaseObject::GetTech15Level() { return TechLevel(15, GetLastOwner()); }
-int32_t BaseObject::GetTech19Level() { return GetCategory() == ObjectCategory::SiegeEngine ? TechLevel(19, GetLastOwner()) : 0; }
-int32_t BaseObject::GetTech5Level() { return TechLevel(5, GetLastOwner()); }
-int32_t BaseObject::GetTech7Level() { return TechLevel(7, GetLastOwner()); }
-int32_t BaseObject::GetTech23Level() { return TechLevel(23, GetLastOwner()); }
+int32_t BaseObject::GetTech28Level() { return TechLevel(TechnologyId::MagicBonus, GetLastOwner()); }
+int32_t BaseObject::GetTech15Level() { return TechLevel(TechnologyId::RefillRate, GetLastOwner()); }
+int32_t BaseObject::GetTech19Level()
+{
+    return GetCategory() == ObjectCategory::SiegeEngine ? TechLevel(TechnologyId::HeavyWeaponImprovement, GetLastOwner())
+                                                         : 0;
+}
+int32_t BaseObject::GetTech5Level() { return TechLevel(TechnologyId::WoodCarving, GetLastOwner()); }
+int32_t BaseObject::GetTech7Level() { return TechLevel(TechnologyId::StoneCarving, GetLastOwner()); }
+int32_t BaseObject::GetTech23Level() { return TechLevel(TechnologyId::GeneticsBonus, GetLastOwner()); }
 
 void BaseObject::ResetShrineFields()
 {

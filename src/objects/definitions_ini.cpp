@@ -14,6 +14,7 @@
 #include "objects/object_type_table.h"
 #include "platform/file_io.h"
 #include "platform/ini_file.h"
+#include "world/religion_id.h"
 
 namespace {
 
@@ -110,10 +111,10 @@ private:
 const char* ReligionName(uint8_t religion, std::string& scratch)
 {
     switch (religion) {
-    case 0: return "EARTH";
-    case 1: return "DEATH";
-    case 2: return "SKY";
-    case 3: return "ALL";
+    case ToUnderlying(ReligionId::Earth): return "EARTH";
+    case ToUnderlying(ReligionId::Death): return "DEATH";
+    case ToUnderlying(ReligionId::Sky): return "SKY";
+    case ToUnderlying(ReligionId::All): return "ALL";
     default: scratch = std::to_string(religion); return scratch.c_str();
     }
 }

@@ -10,6 +10,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/work_kind_id.h"
 #include "world/object_list.h"
 
 namespace {
@@ -89,7 +90,7 @@ bool IsLoadableOwner(int32_t owner) { return owner >= -1 && owner <= 8; }
 bool IsLoadableFacing(int32_t facing) { return facing >= -1 && facing <= 11; }
 bool IsLoadableDirection(uint8_t direction) { return direction <= 5 || direction == 255; }
 bool IsLoadableLevelStep(int8_t step) { return step >= -1 && step <= 1; }
-bool IsLoadableWorkKind(uint8_t kind) { return kind <= kLastHexItem || kind == 98 || kind == 99; }
+bool IsLoadableWorkKind(uint8_t kind) { return kind <= kLastHexItem || kind == WorkKindId::Supply || kind == WorkKindId::Salvage; }
 
 bool IsLoadablePosition(const WorldPos& p)
 {

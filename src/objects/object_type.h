@@ -9,11 +9,11 @@
 
 #include "map/hex_types.h"
 #include "objects/object_state.h"
+#include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 
 // Sizes of the table.
-constexpr int kObjectTypeCount = 180;
 constexpr int kHexItemCount = 77;
-constexpr int kRitualCount = 27;        // records 0..26; 1..26 are used
 constexpr int kAnimationCount = kObjectStateCount;  // one record per object state
 constexpr int kSoundRoleCount = 20;
 constexpr int kFacingCount = 6;

@@ -132,6 +132,9 @@ enum class ObjectTypeId : uint8_t {
     SaurianParts179 = 179,
 };
 
+// Types 0..179: the size of the object-type table and of every per-type table.
+inline constexpr int kObjectTypeCount = IdIndex(ObjectTypeId::SaurianParts179) + 1;
+
 // A stored or passed type number compares with a type as exact values.
 template <>
 inline constexpr bool kIdComparesWithNumbers<ObjectTypeId> = true;

@@ -44,6 +44,10 @@ enum class RitualId : int32_t {
     Tornado = 26,
 };
 
+// Records 0..26 (1..26 are used): the size of the ritual table and of every
+// per-ritual table.
+inline constexpr int kRitualCount = IdIndex(RitualId::Tornado) + 1;
+
 // A stored or passed ritual number compares with a ritual as exact values.
 template <>
 inline constexpr bool kIdComparesWithNumbers<RitualId> = true;

@@ -12,6 +12,7 @@
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
+#include "objects/work_kind_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
 #include "world/shell_link.h"
@@ -38,7 +39,7 @@ int32_t StaticObject::GetItemAnimationIndex()
     if (CarriedItem == ItemKind::Pickaxe) {  // the pickaxe: fighting, quarrying or building
         if (GetAttackTarget()) {
             v = 1;
-        } else if (GetWorkKind() == 59) {
+        } else if (GetWorkKind() == WorkKindId::Quarry) {
             v = 2;
         } else {
             v = GetBuildSite() == NoCoordinate() ? 1 : 2;

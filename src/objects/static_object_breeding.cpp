@@ -13,6 +13,7 @@
 #include "world/gamestate.h"
 #include "world/sound_id.h"
 #include "world/sound_link.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -61,10 +62,10 @@ void MatingSound(BaseObject& parent, BaseObject& home)
 int32_t NestTechnology(int32_t type)
 {
     switch (type) {
-    case 10: return 0;
-    case 15: return 20;
-    case 16: return 21;
-    case 17: return 22;
+    case 10: return ToUnderlying(TechnologyId::None);
+    case 15: return ToUnderlying(TechnologyId::RaptorBreeding);
+    case 16: return ToUnderlying(TechnologyId::PterodactylBreeding);
+    case 17: return ToUnderlying(TechnologyId::TRexBreeding);
     default: return -1;
     }
 }
@@ -192,7 +193,7 @@ void StaticObject::SeekNest()
     BaseObject* nest = FindOwnBuilding(ToUnderlying(ObjectCategory::Nest));
     if (!nest) return;
     const Gamestate* state = GetGamestate();
-    if (tech != 0 && !(state && state->technology && state->technology->IsOwnedByOwnerOf(this, tech))) return;
+    if (tech != TechnologyId::None && !(state && state->technology && state->technology->IsOwnedByOwnerOf(this, tech))) return;
     if (!HasFoodFor(*this)) return;
     SetTarget(nullptr);
     SetSecondTarget(nest);

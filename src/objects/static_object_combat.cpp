@@ -19,14 +19,12 @@
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
+#include "world/religion_id.h"
 #include "world/shell_link.h"
 #include "world/tribe.h"
 
 namespace {
 
-constexpr int32_t kEarth = 0;
-constexpr int32_t kDeath = 1;
-constexpr int32_t kSky = 2;
 
 bool IsStructure(BaseObject* o) { return o && IsStructureCategory(o->GetCategory()); }
 
@@ -109,12 +107,12 @@ int32_t StaticObject::ComputeDamage(BaseObject* target, int32_t mode)
     const int32_t religion = item == ItemKind::Fetish ? ReligionOf(LastOwner) : -1;
     if (item == ItemKind::Fetish) {
         const int32_t spirit = GetSpirit();
-        if (religion == kDeath) {
+        if (religion == ReligionId::Death) {
             if (mode == 2) return 1;
             if (target) return IsStructure(target) ? 0 : 1;
             return mode == 1 || mode == 3 ? spirit : 0;
         }
-        if (religion == kEarth || religion == kSky)
+        if (religion == ReligionId::Earth || religion == ReligionId::Sky)
             damage = mode == 2 ? 1 : mode == 0 ? GameRandom(1, std::max(1, spirit)) : spirit;
     }
     if (target) {
@@ -133,7 +131,7 @@ int32_t StaticObject::ComputeDamage(BaseObject* target, int32_t mode)
         if (fireRule && target->GetFlammability() < 1) damage = 0;
     }
     damage = std::clamp(damage, 0, kMaxDamage);
-    if (target && damage > 0 && (item == ItemKind::Boomerang || (item == ItemKind::Fetish && religion == kSky))) damage += target->GetArmour(false);
+    if (target && damage > 0 && (item == ItemKind::Boomerang || (item == ItemKind::Fetish && religion == ReligionId::Sky))) damage += target->GetArmour(false);
     if (Type == ObjectTypeId::BeeSwarm && mode == 0) damage *= GameRandom(1, 10);
     return damage;
 }

@@ -8,6 +8,7 @@
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
+#include "objects/work_kind_id.h"
 #include "world/display_link.h"
 #include "world/object_list.h"
 
@@ -64,7 +65,7 @@ void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool 
     SetBuildSite(-1, -1);
     SetBuildType(0);
     SetCollectSite(-1, -1);
-    SetWorkKind(0);
+    SetWorkKind(ToUnderlying(WorkKindId::None));
     SetMating(false);
     SetWantedItem(0);
     if (GetWorkCountdown() != 0) {

@@ -14,14 +14,11 @@
 #include "objects/object_type_id.h"
 #include "objects/ritual_id.h"
 #include "world/gamestate.h"
+#include "world/religion_id.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
 
 namespace {
-
-constexpr int32_t kEarth = 0;
-constexpr int32_t kDeath = 1;
-constexpr int32_t kSky = 2;
 
 // Adds two statistics, kept within a byte: a promotion never weakens.
 uint8_t SaturatedSum(int32_t a, int32_t b) { return uint8_t(std::min(a + b, 255)); }
@@ -131,9 +128,9 @@ void FinishPromotion(StaticObject& o, const Tribe* tribe)
     o.ClearEffects();
     o.SetEffectStart(0);
     switch (tribe ? tribe->GetReligion() : -1) {
-    case kSky: o.SetSmartsBonus(true); break;
-    case kEarth: o.SetArmourBonus(true); break;
-    case kDeath: o.SetStrengthBonus(true); break;
+    case ToUnderlying(ReligionId::Sky): o.SetSmartsBonus(true); break;
+    case ToUnderlying(ReligionId::Earth): o.SetArmourBonus(true); break;
+    case ToUnderlying(ReligionId::Death): o.SetStrengthBonus(true); break;
     default: break;
     }
     if (!o.CanDoJob(o.GetJob())) o.SetJob(o.IsComputerControlled() ? 11 : 12);

@@ -16,6 +16,7 @@
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
+#include "world/religion_id.h"
 #include "world/sound_id.h"
 #include "world/sound_link.h"
 #include "world/tribe.h"
@@ -109,7 +110,7 @@ void LaunchProjectile(StaticObject& o, const StrikeContext& c)
         static constexpr ObjectTypeId kBolts[] = {ObjectTypeId::Fireball, ObjectTypeId::SmallSmoke166,
                                                   ObjectTypeId::BallLightning};
         const int32_t religion = tribe->GetReligion();
-        if (religion < 0 || religion > 2) return;
+        if (religion < ReligionId::Earth || religion > ReligionId::Sky) return;
         projectile = ToUnderlying(kBolts[religion]);
     }
     Gamestate* state = GetGamestate();

@@ -14,14 +14,11 @@
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
+#include "objects/work_kind_id.h"
 #include "world/sound_id.h"
 #include "world/sound_link.h"
 
 namespace {
-
-constexpr int32_t kQuarryWork = 59;
-constexpr int32_t kGatherWork = 99;
-constexpr int32_t kExemptWork = 25;
 
 bool Choppable(int32_t item) { return (HexMap::ItemRecord(item).ItemFlags & kHexItemChoppable) != 0; }
 
@@ -67,7 +64,7 @@ void CheckWork(StaticObject& o, HexMap& map, uint8_t& strokes)
     const int32_t item = cell->Item();
     const bool hasSite = o.GetBuildSite().col >= 0;
     if ((cell->ItemAmount() == 0 && Choppable(item)) || (o.GetActivity() == 9 && item == HexItemId::None) ||
-        (item == HexItemId::None && !o.GetAttackTarget() && o.GetWorkKind() != kQuarryWork && !hasSite))
+        (item == HexItemId::None && !o.GetAttackTarget() && o.GetWorkKind() != WorkKindId::Quarry && !hasSite))
         strokes = 0;
 }
 
@@ -215,15 +212,15 @@ bool StaticObject::PerformWorkStroke()
     const int32_t work = GetWorkKind();
     if (strokes != 0) {
         if (hasSite && GetBuildType() != ObjectTypeId::WoodField) return false;
-        if (work == kQuarryWork) return Quarry(*this, *map);
-        if (work != kExemptWork) {
+        if (work == WorkKindId::Quarry) return Quarry(*this, *map);
+        if (work != HexItemId::Bone) {
             CheckWork(*this, *map, strokes);
             SetWorkCountdown(strokes);
         }
         return false;
     }
     if (hasSite && GetBuildType() != ObjectTypeId::WoodField) LevelSite(*this, *map);
-    else if (GetCollectSite().col >= 0 || (work == kGatherWork && GetTarget())) TakeFromFront(*this, *map);
+    else if (GetCollectSite().col >= 0 || (work == WorkKindId::Salvage && GetTarget())) TakeFromFront(*this, *map);
     else WorkFront(*this, *map);
     return false;
 }

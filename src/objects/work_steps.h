@@ -14,15 +14,11 @@
 #include "objects/item_kind.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
+#include "objects/work_kind_id.h"
 
 class Tribe;
 
 namespace workstep {
-
-// Work kinds the work actions name beside the hex items.
-inline constexpr uint8_t kQuarryWork = 59;
-inline constexpr uint8_t kSupplyWork = 98;
-inline constexpr uint8_t kSalvageWork = 99;
 
 // What a hex item's record says about working it. The record's generic
 // bytes carry these meanings for the work actions.

@@ -9,6 +9,7 @@
 #include "world/gamestate.h"
 #include "world/interface_link.h"
 #include "world/object_list.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -115,7 +116,7 @@ bool IsJobAvailable(int32_t code, BaseObject* object, bool single)
     if (can) can = tribe && tribe->IsJobAvailable(job);
     if (can && job == JobId::Breed && type >= 15 && type <= 17) {
         // Raptors, pterodactyls and T-Rexes breed once their technology is owned.
-        return state->technology && state->technology->IsOwned(LocalPlayer(*state), 20 + (type - 15));
+        return state->technology && state->technology->IsOwned(LocalPlayer(*state), ToUnderlying(TechnologyId::RaptorBreeding) + (type - 15));
     }
     if (!can && job == JobId::Pray && item == ItemKind::Fetish) can = tribe && tribe->IsJobAvailable(ToUnderlying(JobId::TemplePrayer));
     return can;

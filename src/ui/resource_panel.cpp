@@ -13,6 +13,8 @@
 #include "ui/toolkit/text_label.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
+#include "world/religion_id.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -33,7 +35,6 @@ constexpr int32_t kIconFrame[ResourcePanel::kGroupCount] = {0, 1, 2, 4, 7};
 constexpr int32_t kValueRight[ResourcePanel::kGroupCount] = {70, 140, 210, 280, kStripWidth - 22};
 constexpr int32_t kReligionFrame[3] = {4, 6, 5};  // Earth, Death, Sky
 constexpr uint32_t kLabelFlags = 0x11;
-constexpr int32_t kTechCount = 29;
 // The shortage notices: both, stone only, wood only.
 constexpr int32_t kPopupTop = 17;
 
@@ -103,7 +104,7 @@ bool ResourcePanel::Refresh()
 
     show(labels[kMana], "%i", int32_t(tribe->GetMana() / 100));
     const int32_t religion = tribe->GetReligion();
-    icons[kMana]->SetFrames(religion >= 0 && religion <= 2 ? kReligionFrame[religion] : kReligionFrame[0]);
+    icons[kMana]->SetFrames(religion >= ReligionId::Earth && religion <= ReligionId::Sky ? kReligionFrame[religion] : kReligionFrame[0]);
     const uint8_t manaHidden = !tribe->IsActive() || services.HidesMana() ? 1 : 0;
     icons[kMana]->hidden = manaHidden;
     labels[kMana]->hidden = manaHidden;
@@ -113,7 +114,7 @@ bool ResourcePanel::Refresh()
     researchBar->SetText(tech.FormatNextLevelText(t).c_str());
     int32_t cost = tech.GetCost(t, state->localPlayer);
     if (cost == 0) cost = 1;
-    const int32_t progress = t >= 0 && t < kTechCount ? tribe->researchProgress[t] : 0;
+    const int32_t progress = t >= 0 && t < kTechnologyCount ? tribe->researchProgress[t] : 0;
     const uint64_t fill = uint64_t(uint32_t(progress)) * 1024u / uint32_t(cost);
     researchBar->fillValue = int32_t(std::min<uint64_t>(fill, 1024));
     const uint8_t researchHidden = quest || services.HidesResearch() ? 1 : 0;

@@ -10,6 +10,8 @@
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 #include "world/tribe.h"
 
 namespace {
@@ -116,9 +118,9 @@ std::vector<std::string> TribeListPanel::DetailLines(int32_t player) const
     if (!tribe) return {};
     std::vector<std::string> lines{tribe->name};
     const int32_t race = tribe->GetRace();
-    if (race >= 1 && race <= 3) lines.emplace_back(GetText(ToUnderlying(kRaceText[race - 1])));
+    if (race >= RaceId::Neanderthal && race <= RaceId::Saurian) lines.emplace_back(GetText(ToUnderlying(kRaceText[race - 1])));
     const int32_t religion = tribe->GetReligion();
-    if (tribe->IsActive() && religion >= 0 && religion <= 2) lines.emplace_back(GetText(ToUnderlying(kReligionText[religion])));
+    if (tribe->IsActive() && religion >= ReligionId::Earth && religion <= ReligionId::Sky) lines.emplace_back(GetText(ToUnderlying(kReligionText[religion])));
     if (player != state->localPlayer) {
         const Tribe* local = state->GetTribe(state->localPlayer);
         const bool allied = local && player >= 0 && player < kTribeSlots && local->allied[player] != 0;

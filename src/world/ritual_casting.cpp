@@ -16,6 +16,7 @@
 #include "objects/object_type_table.h"
 #include "objects/ritual_id.h"
 #include "world/gamestate.h"
+#include "world/religion_id.h"
 #include "world/session_effects.h"
 #include "world/sound_id.h"
 #include "world/sound_link.h"
@@ -125,7 +126,7 @@ struct Cast {
 void Cast::Building(int32_t baseType, int32_t lift, int32_t radiusType, int32_t count, int32_t delay)
 {
     const int32_t religion = tribe.GetReligion();
-    if (religion >= 0 && religion <= 2) {
+    if (religion >= ReligionId::Earth && religion <= ReligionId::Sky) {
         const WorldPos at = HexToWorld(a);
         if (gs.NewObject(baseType + religion, caster, at.x, at.y, at.z, false, true)) {
             Pay();

@@ -58,7 +58,7 @@ void TechnologyTable::CompleteResearch(BaseObject* building)
     }
 
     int32_t next = FirstResearchable(tribe->GetResearchCategory(), p);
-    if (next == 0) {
+    if (next == TechnologyId::None) {
         int32_t c = NextCategory(GetCategory(t), p);
         next = FirstResearchable(c, p);
         tribe->SetResearchCategory(GetCategory(next));
@@ -71,8 +71,8 @@ void TechnologyTable::CompleteResearch(BaseObject* building)
     }
     tribe->SetResearch(next);
 
-    if (t == 3) {
-        // Wheat Field Food: one food for every working wheat field.
+    if (t == TechnologyId::WheatFieldFood) {
+        // One food for every working wheat field.
         if (PlayerObjectList* list = gs->GetPlayerList(p)) {
             for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
                 if (o->Type != ObjectTypeId::WheatField) continue;

@@ -1,3 +1,4 @@
+#include "world/race_id.h"
 #include "world/technology_table.h"
 
 #include <cstdio>
@@ -12,49 +13,54 @@
 namespace {
 
 struct TechDefault {
-    int tech;
+    TechnologyId tech;
     const char* key;
     int32_t nameText;
     int32_t baseCost;
-    int32_t previous;
-    int32_t next;
+    TechnologyId previous;
+    TechnologyId next;
     uint8_t category;
     bool levelled;
 };
 
 constexpr TechDefault kDefaults[] = {
-    {1, "Beehive", 82, 2000, 0, 2, 0, false},
-    {2, "Wheat Field", 76, 4000, 1, 3, 0, false},
-    {3, "Wheat Field Food", 77, 8000, 2, 3, 0, true},
-    {4, "Raft", 78, 2000, 0, 5, 1, false},
-    {5, "Wood Carving", 87, 4000, 4, 5, 1, true},
-    {6, "Roads", 102, 2000, 0, 7, 2, false},
-    {7, "Stone Carving", 88, 2000, 6, 7, 2, true},
-    {8, "Wall", 95, 2000, 0, 9, 3, false},
-    {9, "Armory", 98, 4000, 8, 10, 3, false},
-    {10, "Weapon Damage", 99, 8000, 9, 10, 3, true},
-    {11, "Water Cistern", 89, 2000, 0, 12, 4, false},
-    {12, "Poison Cistern", 91, 4000, 11, 13, 4, false},
-    {13, "Medicine Cistern", 90, 8000, 12, 14, 4, false},
-    {14, "Tar Cistern", 97, 16000, 13, 15, 4, false},
-    {15, "Refill Rate", 100, 32000, 14, 15, 4, true},
-    {16, "Tower", 96, 2000, 0, 17, 5, false},
-    {17, "Javelin Thrower", 79, 4000, 16, 18, 5, false},
-    {18, "Catapult", 80, 8000, 17, 19, 5, false},
-    {19, "Heavy Weapon Improvement", 83, 16000, 18, 19, 5, true},
-    {20, "Raptor Breeding", 81, 2000, 0, 21, 6, false},
-    {21, "Pterodactyl Breeding", 85, 4000, 20, 22, 6, false},
-    {22, "T-Rex Breeding", 86, 16000, 21, 23, 6, false},
-    {23, "Genetics Bonus", 169, 32000, 22, 23, 6, true},
-    {25, "Rock Shrine", 330, 2000, 0, 26, 7, false},
-    {26, "Rock Idol", 94, 4000, 25, 27, 7, false},
-    {27, "Rock Golem", 221, 8000, 26, 28, 7, false},
-    {28, "Magic Bonus", 101, 16000, 27, 28, 7, true},
+    {TechnologyId::Beehive, "Beehive", 82, 2000, TechnologyId::None, TechnologyId::WheatField, 0, false},
+    {TechnologyId::WheatField, "Wheat Field", 76, 4000, TechnologyId::Beehive, TechnologyId::WheatFieldFood, 0, false},
+    {TechnologyId::WheatFieldFood, "Wheat Field Food", 77, 8000, TechnologyId::WheatField, TechnologyId::WheatFieldFood, 0, true},
+    {TechnologyId::Raft, "Raft", 78, 2000, TechnologyId::None, TechnologyId::WoodCarving, 1, false},
+    {TechnologyId::WoodCarving, "Wood Carving", 87, 4000, TechnologyId::Raft, TechnologyId::WoodCarving, 1, true},
+    {TechnologyId::Roads, "Roads", 102, 2000, TechnologyId::None, TechnologyId::StoneCarving, 2, false},
+    {TechnologyId::StoneCarving, "Stone Carving", 88, 2000, TechnologyId::Roads, TechnologyId::StoneCarving, 2, true},
+    {TechnologyId::Wall, "Wall", 95, 2000, TechnologyId::None, TechnologyId::Armory, 3, false},
+    {TechnologyId::Armory, "Armory", 98, 4000, TechnologyId::Wall, TechnologyId::WeaponDamage, 3, false},
+    {TechnologyId::WeaponDamage, "Weapon Damage", 99, 8000, TechnologyId::Armory, TechnologyId::WeaponDamage, 3, true},
+    {TechnologyId::WaterCistern, "Water Cistern", 89, 2000, TechnologyId::None, TechnologyId::PoisonCistern, 4, false},
+    {TechnologyId::PoisonCistern, "Poison Cistern", 91, 4000, TechnologyId::WaterCistern, TechnologyId::MedicineCistern, 4, false},
+    {TechnologyId::MedicineCistern, "Medicine Cistern", 90, 8000, TechnologyId::PoisonCistern, TechnologyId::TarCistern, 4, false},
+    {TechnologyId::TarCistern, "Tar Cistern", 97, 16000, TechnologyId::MedicineCistern, TechnologyId::RefillRate, 4, false},
+    {TechnologyId::RefillRate, "Refill Rate", 100, 32000, TechnologyId::TarCistern, TechnologyId::RefillRate, 4, true},
+    {TechnologyId::Tower, "Tower", 96, 2000, TechnologyId::None, TechnologyId::JavelinThrower, 5, false},
+    {TechnologyId::JavelinThrower, "Javelin Thrower", 79, 4000, TechnologyId::Tower, TechnologyId::Catapult, 5, false},
+    {TechnologyId::Catapult, "Catapult", 80, 8000, TechnologyId::JavelinThrower, TechnologyId::HeavyWeaponImprovement, 5, false},
+    {TechnologyId::HeavyWeaponImprovement, "Heavy Weapon Improvement", 83, 16000, TechnologyId::Catapult, TechnologyId::HeavyWeaponImprovement, 5, true},
+    {TechnologyId::RaptorBreeding, "Raptor Breeding", 81, 2000, TechnologyId::None, TechnologyId::PterodactylBreeding, 6, false},
+    {TechnologyId::PterodactylBreeding, "Pterodactyl Breeding", 85, 4000, TechnologyId::RaptorBreeding, TechnologyId::TRexBreeding, 6, false},
+    {TechnologyId::TRexBreeding, "T-Rex Breeding", 86, 16000, TechnologyId::PterodactylBreeding, TechnologyId::GeneticsBonus, 6, false},
+    {TechnologyId::GeneticsBonus, "Genetics Bonus", 169, 32000, TechnologyId::TRexBreeding, TechnologyId::GeneticsBonus, 6, true},
+    {TechnologyId::RockShrine, "Rock Shrine", 330, 2000, TechnologyId::None, TechnologyId::RockIdol, 7, false},
+    {TechnologyId::RockIdol, "Rock Idol", 94, 4000, TechnologyId::RockShrine, TechnologyId::RockGolem, 7, false},
+    {TechnologyId::RockGolem, "Rock Golem", 221, 8000, TechnologyId::RockIdol, TechnologyId::MagicBonus, 7, false},
+    {TechnologyId::MagicBonus, "Magic Bonus", 101, 16000, TechnologyId::RockGolem, TechnologyId::MagicBonus, 7, true},
 };
 
 // First and last technology of each research category.
-constexpr int kCategoryFirst[kResearchCategoryCount] = {1, 4, 6, 8, 11, 16, 20, 25};
-constexpr int kCategoryLast[kResearchCategoryCount] = {3, 5, 7, 10, 15, 19, 23, 28};
+constexpr TechnologyId kCategoryFirst[kResearchCategoryCount] = {
+    TechnologyId::Beehive, TechnologyId::Raft,        TechnologyId::Roads,          TechnologyId::Wall,
+    TechnologyId::WaterCistern, TechnologyId::Tower, TechnologyId::RaptorBreeding, TechnologyId::RockShrine};
+constexpr TechnologyId kCategoryLast[kResearchCategoryCount] = {
+    TechnologyId::WheatFieldFood, TechnologyId::WoodCarving,   TechnologyId::StoneCarving,
+    TechnologyId::WeaponDamage,   TechnologyId::RefillRate,    TechnologyId::HeavyWeaponImprovement,
+    TechnologyId::GeneticsBonus,  TechnologyId::MagicBonus};
 
 Tribe* TribeOf(int32_t player)
 {
@@ -65,9 +71,9 @@ Tribe* TribeOf(int32_t player)
 // Categories 5, 6 and 7 belong to one race each.
 bool CategoryOpenToRace(int32_t category, int32_t race)
 {
-    if (category == 5) return race == 2;
-    if (category == 6) return race == 3;
-    if (category == 7) return race == 1;
+    if (category == 5) return race == RaceId::Cromagnon;
+    if (category == 6) return race == RaceId::Saurian;
+    if (category == 7) return race == RaceId::Neanderthal;
     return true;
 }
 
@@ -87,17 +93,17 @@ void TechnologyTable::SetDefaults()
         for (int32_t& l : st.level) l = -1;
         info[t] = TechnologyInfo{};
     }
-    std::memset(state[0].owned, 1, sizeof state[0].owned);
+    std::memset(state[IdIndex(TechnologyId::None)].owned, 1, sizeof state[IdIndex(TechnologyId::None)].owned);
     for (const TechDefault& d : kDefaults) {
-        TechnologyInfo& in = info[d.tech];
+        TechnologyInfo& in = info[IdIndex(d.tech)];
         in.key = d.key;
         in.nameText = d.nameText;
         in.baseCost = d.baseCost;
-        in.previous = d.previous;
-        in.next = d.next;
+        in.previous = ToUnderlying(d.previous);
+        in.next = ToUnderlying(d.next);
         in.category = d.category;
         if (d.levelled)
-            for (int32_t& l : state[d.tech].level) l = 0;
+            for (int32_t& l : state[IdIndex(d.tech)].level) l = 0;
     }
 }
 
@@ -159,14 +165,14 @@ int32_t TechnologyTable::GetLevel(int32_t tech, int32_t player) const
 bool TechnologyTable::IsOwned(int32_t player, int32_t tech) const
 {
     if (tech < 0 || !ValidPlayer(player) || !Valid(tech)) return false;
-    if (tech == 0) return true;
+    if (tech == TechnologyId::None) return true;
     return state[tech].owned[player] != 0;
 }
 
 bool TechnologyTable::HasTechLevel(int32_t player, int32_t tech, int32_t minLevel) const
 {
     if (!Valid(tech) || !ValidPlayer(player)) return false;
-    if (tech == 0) return true;
+    if (tech == TechnologyId::None) return true;
     if (!IsLevelled(tech, player)) return state[tech].owned[player] != 0;
     return state[tech].level[player] >= minLevel;
 }
@@ -174,8 +180,8 @@ bool TechnologyTable::HasTechLevel(int32_t player, int32_t tech, int32_t minLeve
 bool TechnologyTable::IsAllowed(int32_t player, int32_t tech) const
 {
     if (tech < 0 || !ValidPlayer(player) || !Valid(tech)) return false;
-    if (tech == 0) return true;
-    if (tech == 28) {
+    if (tech == TechnologyId::None) return true;
+    if (tech == TechnologyId::MagicBonus) {
         const Tribe* t = TribeOf(player);
         if (!t || !t->IsActive()) return false;
     }
@@ -192,13 +198,13 @@ bool TechnologyTable::SetOwned(int32_t tech, int32_t player, bool owned)
 
 void TechnologyTable::SetAllowed(int32_t tech, int32_t player, bool allowed)
 {
-    if (tech == 0 || !Valid(tech) || !ValidPlayer(player)) return;
+    if (tech == TechnologyId::None || !Valid(tech) || !ValidPlayer(player)) return;
     state[tech].allowed[player] = allowed ? 1 : 0;
     if (allowed) return;
     Tribe* tribe = TribeOf(player);
     if (!tribe || tribe->GetCurrentResearch() != tech) return;
     int32_t category = GetCategory(tech);
-    if (category < 0 || FirstResearchable(category, player) != 0) return;
+    if (category < 0 || FirstResearchable(category, player) != TechnologyId::None) return;
     int32_t next = NextCategory(category, player);
     if (next != category) tribe->SetResearchCategory(next);
 }
@@ -234,23 +240,23 @@ int32_t TechnologyTable::GetNextInChain(int32_t tech) const
 int32_t TechnologyTable::RequiredTechForType(int32_t type)
 {
     switch (type) {
-    case 30: return 4;
-    case 31: return 17;
-    case 32: return 18;
-    case 33: return 16;
-    case 34: return 8;
-    case 46: case 47: case 48: return 9;
-    case 52: return 1;
-    case 53: return 2;
-    case 54: return 11;
-    case 55: return 12;
-    case 56: return 13;
-    case 57: return 14;
-    case 80: return 25;
-    case 81: return 26;
-    case 82: return 27;
-    case 100: return 6;
-    default: return 0;
+    case 30: return ToUnderlying(TechnologyId::Raft);
+    case 31: return ToUnderlying(TechnologyId::JavelinThrower);
+    case 32: return ToUnderlying(TechnologyId::Catapult);
+    case 33: return ToUnderlying(TechnologyId::Tower);
+    case 34: return ToUnderlying(TechnologyId::Wall);
+    case 46: case 47: case 48: return ToUnderlying(TechnologyId::Armory);
+    case 52: return ToUnderlying(TechnologyId::Beehive);
+    case 53: return ToUnderlying(TechnologyId::WheatField);
+    case 54: return ToUnderlying(TechnologyId::WaterCistern);
+    case 55: return ToUnderlying(TechnologyId::PoisonCistern);
+    case 56: return ToUnderlying(TechnologyId::MedicineCistern);
+    case 57: return ToUnderlying(TechnologyId::TarCistern);
+    case 80: return ToUnderlying(TechnologyId::RockShrine);
+    case 81: return ToUnderlying(TechnologyId::RockIdol);
+    case 82: return ToUnderlying(TechnologyId::RockGolem);
+    case 100: return ToUnderlying(TechnologyId::Roads);
+    default: return ToUnderlying(TechnologyId::None);
     }
 }
 
@@ -262,19 +268,21 @@ bool TechnologyTable::IsResearchable(int32_t tech, int32_t player) const
 
 int32_t TechnologyTable::FirstResearchable(int32_t category, int32_t player) const
 {
-    if (category < 0 || category >= kResearchCategoryCount || !ValidPlayer(player)) return 0;
-    for (int t = kCategoryFirst[category]; t <= kCategoryLast[category]; ++t)
+    if (category < 0 || category >= kResearchCategoryCount || !ValidPlayer(player))
+        return ToUnderlying(TechnologyId::None);
+    for (int t = IdIndex(kCategoryFirst[category]); t <= IdIndex(kCategoryLast[category]); ++t)
         if (IsResearchable(t, player)) return t;
-    return 0;
+    return ToUnderlying(TechnologyId::None);
 }
 
 int32_t TechnologyTable::SecondResearchable(int32_t category, int32_t player) const
 {
-    if (category < 0 || category >= kResearchCategoryCount || !ValidPlayer(player)) return 0;
-    int32_t first = 0;
-    for (int t = kCategoryFirst[category]; t <= kCategoryLast[category]; ++t) {
+    if (category < 0 || category >= kResearchCategoryCount || !ValidPlayer(player))
+        return ToUnderlying(TechnologyId::None);
+    int32_t first = ToUnderlying(TechnologyId::None);
+    for (int t = IdIndex(kCategoryFirst[category]); t <= IdIndex(kCategoryLast[category]); ++t) {
         if (!IsResearchable(t, player)) continue;
-        if (first) return t;
+        if (first != TechnologyId::None) return t;
         first = t;
     }
     return first;
@@ -287,7 +295,7 @@ int32_t TechnologyTable::NextCategory(int32_t category, int32_t player) const
     int32_t race = tribe ? tribe->GetRace() : 0;
     int32_t c = category;
     for (int step = 0; step < kResearchCategoryCount; ++step) {
-        if (CategoryOpenToRace(c, race) && FirstResearchable(c, player) != 0) return c;
+        if (CategoryOpenToRace(c, race) && FirstResearchable(c, player) != TechnologyId::None) return c;
         c = (c + 1) % kResearchCategoryCount;
     }
     return category;
@@ -296,7 +304,7 @@ int32_t TechnologyTable::NextCategory(int32_t category, int32_t player) const
 bool TechnologyTable::HasNothingLeftToResearch(int32_t player) const
 {
     if (!ValidPlayer(player)) return false;
-    for (int t = 1; t < kTechnologyCount; ++t) {
+    for (int t = IdIndex(TechnologyId::None) + 1; t < kTechnologyCount; ++t) {
         if (info[t].category == kNoResearchCategory || !IsAllowed(player, t)) continue;
         if (IsLevelled(t, player) ? state[t].level[player] < 1 : state[t].owned[player] == 0) return false;
     }
@@ -306,7 +314,7 @@ bool TechnologyTable::HasNothingLeftToResearch(int32_t player) const
 void TechnologyTable::SetupScenario()
 {
     for (int p = 0; p < kTechPlayerSlots; ++p) {
-        for (int j = 1; j < kTechnologyCount; ++j) {
+        for (int j = IdIndex(TechnologyId::None) + 1; j < kTechnologyCount; ++j) {
             if (!IsAllowed(p, j) || IsOwned(p, j)) continue;
             // Follow the chain to its end (a technology that is its own next).
             int32_t t = j;
@@ -324,9 +332,9 @@ void TechnologyTable::SetupScenario()
         Tribe* tribe = TribeOf(p);
         if (!tribe) continue;
         int32_t research = FirstResearchable(tribe->GetResearchCategory(), p);
-        if (research == 0) {
+        if (research == TechnologyId::None) {
             research = FirstResearchable(NextCategory(1, p), p);
-            if (research != 0) tribe->SetResearchCategory(GetCategory(research));
+            if (research != TechnologyId::None) tribe->SetResearchCategory(GetCategory(research));
         }
         tribe->SetResearch(research);
     }
@@ -339,11 +347,12 @@ std::string TechnologyTable::FormatLevelText(int32_t tech, int32_t extra) const
     int32_t level = GetLevel(tech, gs ? gs->localPlayer : -1);
     std::string name = NameText(info[tech].nameText);
     char buffer[256];
-    switch (tech) {
-    case 3: case 10: case 19: case 23: case 28:
+    switch (TechnologyId(tech)) {
+    case TechnologyId::WheatFieldFood: case TechnologyId::WeaponDamage: case TechnologyId::HeavyWeaponImprovement:
+    case TechnologyId::GeneticsBonus: case TechnologyId::MagicBonus:
         std::snprintf(buffer, sizeof buffer, "+%i %s", level + 1 + extra, name.c_str());
         return buffer;
-    case 5: case 7: case 15:
+    case TechnologyId::WoodCarving: case TechnologyId::StoneCarving: case TechnologyId::RefillRate:
         std::snprintf(buffer, sizeof buffer, "x%i %s", level + 2 + extra, name.c_str());
         return buffer;
     default:
@@ -367,14 +376,15 @@ std::string TechnologyTable::FormatCompletedText(int32_t tech) const
     int32_t level = GetLevel(tech, gs ? gs->localPlayer : -1);
     std::string name = NameText(info[tech].nameText);
     char buffer[256];
-    switch (tech) {
-    case 3: case 10: case 19: case 23: case 28:
+    switch (TechnologyId(tech)) {
+    case TechnologyId::WheatFieldFood: case TechnologyId::WeaponDamage: case TechnologyId::HeavyWeaponImprovement:
+    case TechnologyId::GeneticsBonus: case TechnologyId::MagicBonus:
         std::snprintf(buffer, sizeof buffer, "+%i %s", level, name.c_str());
         return buffer;
-    case 4:
+    case TechnologyId::Raft:
         std::snprintf(buffer, sizeof buffer, "%ss", name.c_str());
         return buffer;
-    case 5: case 7: case 15:
+    case TechnologyId::WoodCarving: case TechnologyId::StoneCarving: case TechnologyId::RefillRate:
         std::snprintf(buffer, sizeof buffer, "x%i %s", level + 1, name.c_str());
         return buffer;
     default:

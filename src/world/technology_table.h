@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "world/technology_id.h"
+
 class BaseObject;
 class ByteReader;
 class ByteWriter;
 
-constexpr int kTechnologyCount = 29;    // technologies 0..28; 0 is "none"
 constexpr int kTechPlayerSlots = 9;     // player slots 0..8
 constexpr int kResearchCategoryCount = 8;
 constexpr uint8_t kNoResearchCategory = 255;

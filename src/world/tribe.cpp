@@ -1,3 +1,5 @@
+#include "world/race_id.h"
+#include "world/religion_id.h"
 #include "world/tribe.h"
 
 #include <cmath>
@@ -41,9 +43,9 @@ void Tribe::Reset()
     groupMode = 0;
     defaultItem = 0;
     id = 0;
-    religion = 2;
+    religion = ToUnderlying(ReligionId::Sky);
     active = 0;
-    race = 2;
+    race = ToUnderlying(RaceId::Cromagnon);
     name = "Player";
     std::memset(allied, 0, sizeof allied);
     std::memset(ritualAvailable, 0, sizeof ritualAvailable);
@@ -56,7 +58,7 @@ void Tribe::Reset()
     targetCount = suspendedCount = 0;
     std::memset(researchProgress, 0, sizeof researchProgress);
     std::memset(researchCategory, 0, sizeof researchCategory);
-    currentResearch = 0;
+    currentResearch = ToUnderlying(TechnologyId::None);
     SetResearchCategory(0);
     knownRituals = 6;
     mana = manaLimit = 0;
@@ -78,7 +80,7 @@ void Tribe::SetReligion(int32_t value)
 
 void Tribe::SetRace(int32_t value)
 {
-    if (value >= 1 && value <= 3) race = value;
+    if (value >= RaceId::Neanderthal && value <= RaceId::Saurian) race = value;
 }
 
 bool Tribe::IsLocal() const
@@ -195,8 +197,8 @@ bool Refuse(const char* field, int32_t value)
 bool CheckRecord(const Tribe& t)
 {
     if (t.id < 0 || t.id >= kTribeSlots) return Refuse("id", t.id);
-    if (t.religion > 2) return Refuse("religion", t.religion);
-    if (t.race < 0 || t.race > 3) return Refuse("race", t.race);
+    if (t.religion > ReligionId::Sky) return Refuse("religion", t.religion);
+    if (t.race < RaceId::None || t.race > RaceId::Saurian) return Refuse("race", t.race);
     if (t.currentResearch < 0 || t.currentResearch >= kTribeTechCount)
         return Refuse("current research", t.currentResearch);
     if (t.defaultJob >= kTribeJobCount) return Refuse("default job", t.defaultJob);
@@ -341,7 +343,7 @@ int32_t Tribe::GetRitualCost(int32_t ritual) const
 
 bool Tribe::CanCastRitual(int32_t ritual, bool ignoreCost) const
 {
-    if (religion < 0 || knownRituals <= 0) return false;
+    if (religion < ReligionId::Earth || knownRituals <= 0) return false;
     if (ritual < 0 || ritual >= kTribeRitualCount) return false;
     if (ritual >= RitualId::Stoneskin) {
         // Rituals 9..26 come in three runs of six, one per religion.
@@ -368,7 +370,7 @@ bool Tribe::IsJobAvailable(int32_t job) const
     switch (job) {
     case 1: case 11: case 12: case 14: case 15: case 17: return true;
     case 2: return CountCampfires() > 0;
-    case 7: return CountHuts() > 0 || (race == 3 && CountNests() > 0);
+    case 7: return CountHuts() > 0 || (race == RaceId::Saurian && CountNests() > 0);
     case 9: return CountTotemPoles() > 0;
     case 13: return CountTemples() > 0;
     default: return false;
@@ -416,7 +418,7 @@ void Tribe::Update()
         bool fresh = false;
         for (int r = 0; r < kTribeRitualCount; ++r) {
             const RitualRecord* rec = RitualOf(r);
-            bool available = rec && (rec->Religion == religion || rec->Religion == 3) && rec->Cost != 0 &&
+            bool available = rec && (rec->Religion == religion || rec->Religion == ReligionId::All) && rec->Cost != 0 &&
                              mana >= uint32_t(rec->Cost);
             if (available && !ritualAvailable[r]) {
                 ritualAvailable[r] = 1;

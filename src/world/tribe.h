@@ -9,17 +9,22 @@
 #include <string>
 
 #include "objects/job_id.h"
+#include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
+#include "world/technology_id.h"
 
 class BaseObject;
 class ByteReader;
 class ByteWriter;
 
 constexpr int kTribeSlots = 9;
-constexpr int kTribeTypeCount = 180;     // object types 0..179
+constexpr int kTribeTypeCount = kObjectTypeCount;
 constexpr int kTribeJobCount = kJobCount;
 constexpr int kTribeItemCount = 30;      // item kinds 0..29
-constexpr int kTribeTechCount = 29;      // technologies 0..28
-constexpr int kTribeRitualCount = 27;    // rituals 0..26
+constexpr int kTribeTechCount = kTechnologyCount;
+constexpr int kTribeRitualCount = kRitualCount;
 constexpr int kTribeCategoryCount = 8;   // research categories 0..7
 constexpr int kTribeNameBytes = 31;      // the name field, zero included
 constexpr int kTribeRecordBytes = 2112;  // body of the "TRIB" chunk
@@ -124,7 +129,7 @@ public:
 
     // The saved record, in file order.
     int32_t id = 0;
-    int32_t religion = 2;
+    int32_t religion = ToUnderlying(ReligionId::Sky);
     uint8_t active = 0;
     uint8_t ritualAvailable[kTribeRitualCount] = {};
     int32_t lastTypeCounts[kTribeTypeCount] = {};
@@ -136,7 +141,7 @@ public:
     int32_t targetCount = 0;
     int32_t suspendedCount = 0;
     int32_t researchProgress[kTribeTechCount] = {};
-    int32_t currentResearch = 0;
+    int32_t currentResearch = ToUnderlying(TechnologyId::None);
     int32_t knownRituals = 6;
     uint32_t mana = 0;
     uint32_t manaLimit = 0;
@@ -151,7 +156,7 @@ public:
     int32_t lastAttackedId = 0;
     uint8_t reserved2036 = 0;
     uint8_t researchCategory[kTribeCategoryCount] = {};
-    int32_t race = 2;
+    int32_t race = ToUnderlying(RaceId::Cromagnon);
     std::string name = "Player";          // at most 30 characters
     uint8_t allied[kTribeSlots] = {};
     int32_t researchThisTick = 0;

@@ -17,6 +17,7 @@
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/race_id.h"
 #include "world/tribe.h"
 #include "world/session_link.h"
 
@@ -141,7 +142,7 @@ int32_t Gamestate::CheckVictory()
         Tribe* t = GetTribe(slot);
         if (!t) return 0;
         if (IsAlive(*t)) othersDead = false;
-        else if (t->CountObjects() > 0 && t->GetRace() != 0) t->Eliminate();
+        else if (t->CountObjects() > 0 && t->GetRace() != RaceId::None) t->Eliminate();
     }
     if (!victoryLatched && othersDead) return won();
     if (!localDead) return 0;

@@ -14,6 +14,7 @@
 #include "world/object_factory.h"
 #include "world/object_list.h"
 #include "world/path_worker.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/timed_event.h"
 #include "world/tribe.h"
@@ -41,8 +42,6 @@ constexpr int32_t kWindStrength = 2;
 constexpr int32_t kFogClear = 31;
 constexpr uint32_t kAllPlayersExplored = 0xffu;  // players 1..8
 constexpr int32_t kAlertPeriod = 64;
-constexpr int32_t kResearchTechA = 5;
-constexpr int32_t kResearchTechB = 7;
 
 uint32_t Now() { return GetShellLink().Now(); }
 
@@ -128,8 +127,8 @@ void SetInterfaceHints(Gamestate& gs)
 {
     if (gs.localPlayer < 0) return;
     InterfaceLink& ui = GetInterfaceLink();
-    if (gs.technology && !gs.technology->IsAllowed(gs.localPlayer, kResearchTechA) &&
-        !gs.technology->IsAllowed(gs.localPlayer, kResearchTechB))
+    if (gs.technology && !gs.technology->IsAllowed(gs.localPlayer, ToUnderlying(TechnologyId::WoodCarving)) &&
+        !gs.technology->IsAllowed(gs.localPlayer, ToUnderlying(TechnologyId::StoneCarving)))
         ui.SetResearchUnavailable();
     if (Tribe* tribe = gs.GetTribe(gs.localPlayer); tribe && tribe->knownRituals == 0) ui.SetRitualsUnavailable();
 }

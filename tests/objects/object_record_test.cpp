@@ -12,6 +12,7 @@
 #include "base_object_test_types.h"
 #include "objects/animate_object.h"
 #include "objects/object_record.h"
+#include "objects/work_kind_id.h"
 
 using namespace testtypes;
 
@@ -202,7 +203,7 @@ protected:
         for (int i = 0; i < kUnreachableSlots; ++i) o.UnreachableObjects[i] = 1000 + i;
         o.BuildType = kHut;
         o.BuildSite = HexCoord{20, 21};
-        o.WorkKind = 59;
+        o.WorkKind = ToUnderlying(WorkKindId::Quarry);
         o.CollectSite = HexCoord{22, 23};
         o.WantedItem = 30;
         o.PracticeStart = -1;

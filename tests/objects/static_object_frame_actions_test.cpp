@@ -5,6 +5,7 @@
 
 #include "core/game_random.h"
 #include "objects/item_kind.h"
+#include "objects/work_kind_id.h"
 #include "world/object_factory.h"
 
 using namespace objworld;
@@ -466,7 +467,7 @@ TEST_F(FrameActionTest, StrokesDigAQuarryAndLevelASite)
     Cell(50, 50).SetHeight(0);
     Cell(50, 50).SetGround(2);
     digger->SetCollectSite(50, 50);
-    digger->SetWorkKind(59);
+    digger->SetWorkKind(ToUnderlying(WorkKindId::Quarry));
     digger->SetWorkCountdown(3);
     EXPECT_TRUE(digger->PerformWorkStroke());
     EXPECT_EQ(Cell(50, 50).Ground(), 1);

@@ -7,6 +7,7 @@
 
 #include "base_object_test_types.h"
 #include "objects/animate_object.h"
+#include "objects/work_kind_id.h"
 #include "map/terrain_type_table.h"
 #include "map/map_hooks.h"
 #include "map/hex_map.h"
@@ -354,7 +355,7 @@ TEST_F(StaticObjectTest, ItemAnimationIndexCountsTheItemMask)
     quarry.Type = kMan;
     quarry.State = 9;
     quarry.CarriedItem = 1;
-    quarry.WorkKind = 59;
+    quarry.WorkKind = ToUnderlying(WorkKindId::Quarry);
     EXPECT_EQ(quarry.GetItemAnimationIndex(), 1) << "quarrying shows the work set";
     BaseObject plain;
     EXPECT_EQ(plain.GetItemAnimationIndex(), 0);

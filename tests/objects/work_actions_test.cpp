@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "map/hex_item_id.h"
 #include "object_world_fixture.h"
+#include "objects/work_kind_id.h"
 #include "world/tribe.h"
 
 using namespace objworld;
@@ -277,7 +278,7 @@ TEST_F(WorkTest, SalvageTakesFromAWreck)
     wreck->DeliveredWood = 1;
     wreck->DeliveredStone = 0;
     AnimateObject* u = Unit(HexPos(28, 24, 0));
-    u->WorkKind = 99;
+    u->WorkKind = ToUnderlying(WorkKindId::Salvage);
     u->SetTarget(wreck);
     u->DoTake();
     EXPECT_EQ(u->CarriedItem, 19);
@@ -375,7 +376,7 @@ TEST_F(WorkTest, OneWoodRepairsALightlyDamagedStructure)
     u->SetStep(HexDirection::Of(3).Packed());
     u->StartTask(7);
     u->SetTarget(hut);
-    u->WorkKind = 98;
+    u->WorkKind = ToUnderlying(WorkKindId::Supply);
     u->CarriedItem = 17;
     u->DoPut();
     EXPECT_EQ(hut->GetDamage(), 0);
@@ -391,12 +392,12 @@ TEST_F(WorkTest, RepairAndSalvageOrdersNeedAUnitThatCarriesMaterials)
     bucket->CarriedItem = 14;
     EXPECT_TRUE(bucket->OrderRepair(hut));
     EXPECT_EQ(bucket->GetActivity(), 5);  // straight to the target
-    EXPECT_EQ(bucket->GetWorkKind(), 98);
+    EXPECT_EQ(bucket->GetWorkKind(), ToUnderlying(WorkKindId::Supply));
 
     AnimateObject* empty = Unit(HexPos(28, 26, 0), 1, 1);
     EXPECT_TRUE(empty->OrderSalvage(hut));
     EXPECT_EQ(empty->GetActivity(), 3);  // first to the carver for the Pickaxe
-    EXPECT_EQ(empty->GetWorkKind(), 99);
+    EXPECT_EQ(empty->GetWorkKind(), ToUnderlying(WorkKindId::Salvage));
 
     AnimateObject* archer = Unit(HexPos(28, 28, 0), 1, 1);
     archer->CarriedItem = 4;  // a ranged weapon
@@ -500,7 +501,7 @@ TEST_F(WorkTest, GoldGroundIsQuarriedOnlyByATribeWithAnAltar)
     TribeOf(1).lastTypeCounts[66] = 1;  // an altar counted last tick
     u->OrderCollectAt(22, 22, -1);
     EXPECT_EQ(u->GetCollectSite(), (HexCoord{22, 22}));
-    EXPECT_EQ(u->GetWorkKind(), 59);
+    EXPECT_EQ(u->GetWorkKind(), ToUnderlying(WorkKindId::Quarry));
     EXPECT_EQ(u->GetActivity(), 5);  // it has the Pickaxe: straight there
 
     // At the site it digs with a countdown by its strength and wants gold.

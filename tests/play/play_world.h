@@ -22,6 +22,7 @@
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "objects/base_object.h"
+#include "objects/job_id.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "objects/ritual_id.h"
@@ -66,7 +67,6 @@ constexpr uint32_t kFieldsEvery = 32;
 
 // Cromagnon members, shaman, hut and the totem pole their religion raises.
 constexpr int32_t kMale = 3, kFemale = 4, kShaman = 5, kHut = 41, kTotem = 63;
-constexpr int32_t kBuildJob = 1, kResearchJob = 2;
 constexpr int32_t kBuildOrderBase = 1024;
 
 inline std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
@@ -427,7 +427,7 @@ public:
             }
             break;
         case 150:
-            if (BaseObject* builder = Lowest(kMale, 0)) sender.SendSetState(builder, kBuildJob);
+            if (BaseObject* builder = Lowest(kMale, 0)) sender.SendSetState(builder, ToUnderlying(JobId::Build));
             break;
         case 160:
             if (BaseObject* builder = Lowest(kMale, 0)) {
@@ -437,7 +437,8 @@ public:
             }
             break;
         case 200:
-            if (BaseObject* researcher = Lowest(kFemale, 1)) sender.SendSetState(researcher, kResearchJob);
+            if (BaseObject* researcher = Lowest(kFemale, 1))
+                sender.SendSetState(researcher, ToUnderlying(JobId::Research));
             {
                 ResearchCategoryCommand c;
                 c.tribe = uint8_t(kPlayer);

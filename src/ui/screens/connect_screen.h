@@ -10,6 +10,8 @@
 #include "ui/toolkit/edit_box.h"
 #include "ui/toolkit/text_label.h"
 #include "ui/toolkit/ui_panel.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 
 #include <array>
 #include <cstdint>
@@ -49,8 +51,10 @@ public:
     int32_t Go(int32_t action);
 
     // The race and religion values of the tribe and religion buttons.
-    static constexpr int32_t kRaces[3] = {2, 1, 3};
-    static constexpr int32_t kReligions[3] = {2, 0, 1};
+    static constexpr int32_t kRaces[3] = {ToUnderlying(RaceId::Cromagnon), ToUnderlying(RaceId::Neanderthal),
+                                          ToUnderlying(RaceId::Saurian)};
+    static constexpr int32_t kReligions[3] = {ToUnderlying(ReligionId::Sky), ToUnderlying(ReligionId::Earth),
+                                              ToUnderlying(ReligionId::Death)};
 
     TextLabel title;
     TextLabel mapName;

@@ -10,6 +10,8 @@
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/text_drawing.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 #include "world/sound_id.h"
 
 namespace {
@@ -22,12 +24,12 @@ constexpr uint32_t kHumanStyles[4] = {TextColourRed, 0x100, TextColourBlue, Text
 
 int32_t LobbyScreen::TribeIconFrame(int32_t race)
 {
-    return race == 2 ? 8 : race == 1 ? 9 : 10;
+    return race == RaceId::Cromagnon ? 8 : race == RaceId::Neanderthal ? 9 : 10;
 }
 
 int32_t LobbyScreen::ReligionIconFrame(int32_t religion)
 {
-    return religion == 0 ? 4 : religion == 2 ? 5 : religion == 1 ? 6 : -1;
+    return religion == ReligionId::Earth ? 4 : religion == ReligionId::Sky ? 5 : religion == ReligionId::Death ? 6 : -1;
 }
 
 bool LobbyScreen::Create()

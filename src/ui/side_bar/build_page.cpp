@@ -8,6 +8,7 @@
 #include "ui/side_bar/page_services.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/race_id.h"
 #include "world/sound_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
@@ -34,8 +35,8 @@ constexpr int32_t kIconFrames[BuildPage::kButtons][3] = {
 int RaceColumn()
 {
     switch (PageRace(GetGamestate() ? GetGamestate()->GetTribe(GetGamestate()->localPlayer) : nullptr)) {
-    case 1: return 0;
-    case 3: return 2;
+    case ToUnderlying(RaceId::Neanderthal): return 0;
+    case ToUnderlying(RaceId::Saurian): return 2;
     default: return 1;
     }
 }

@@ -4,7 +4,9 @@
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
+#include "world/race_id.h"
 #include "world/sound_id.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -16,23 +18,25 @@ namespace {
 // it shows and the icon when it has none; the last row by race
 // (Neanderthal, Saurian, other).
 constexpr int32_t kRowCategory[5] = {2, 1, 3, 0, 4};
-constexpr int32_t kRowTech[5] = {6, 4, 8, 1, 12};
+constexpr TechnologyId kRowTech[5] = {TechnologyId::Roads, TechnologyId::Raft, TechnologyId::Wall,
+                                      TechnologyId::Beehive, TechnologyId::PoisonCistern};
 constexpr int32_t kRowIcon[5] = {12, 60, 50, 70, 32};
 constexpr int32_t kLastRowCategory[3] = {7, 6, 5};
-constexpr int32_t kLastRowTech[3] = {25, 20, 16};
+constexpr TechnologyId kLastRowTech[3] = {TechnologyId::RockShrine, TechnologyId::RaptorBreeding,
+                                          TechnologyId::Tower};
 constexpr int32_t kLastRowIcon[3] = {4, 66, 72};
 
 // Icons of technologies 0..28 in art 307; -1 takes the row's own; -2 is
 // technology 9's, which goes by race.
-constexpr int32_t kTechIcon[29] = {-1, 12, 22, 44, 60, 54, 50, 14, 70, -2, 6,  32, 42, 52, 62,
+constexpr int32_t kTechIcon[kTechnologyCount] = {-1, 12, 22, 44, 60, 54, 50, 14, 70, -2, 6,  32, 42, 52, 62,
                                    36, 4,  24, 64, 16, 66, 56, 46, 48, -1, 72, 34, 74, 26};
 
 int RaceIndex()
 {
     const Gamestate* state = GetGamestate();
     switch (PageRace(state ? state->GetTribe(state->localPlayer) : nullptr)) {
-    case 1: return 0;
-    case 3: return 1;
+    case ToUnderlying(RaceId::Neanderthal): return 0;
+    case ToUnderlying(RaceId::Saurian): return 1;
     default: return 2;
     }
 }
@@ -55,14 +59,14 @@ int32_t ResearchPage::RowCategory(int32_t row)
 
 int32_t ResearchPage::RowTechnology(int32_t row)
 {
-    if (row < 0 || row >= kRows) return 0;
-    return row < 5 ? kRowTech[row] : kLastRowTech[RaceIndex()];
+    if (row < 0 || row >= kRows) return ToUnderlying(TechnologyId::None);
+    return ToUnderlying(row < 5 ? kRowTech[row] : kLastRowTech[RaceIndex()]);
 }
 
 int32_t ResearchPage::TechnologyIcon(int32_t tech, int32_t row)
 {
     const int32_t own = row < 0 || row >= kRows ? -1 : row < 5 ? kRowIcon[row] : kLastRowIcon[RaceIndex()];
-    if (tech < 0 || tech > 28 || kTechIcon[tech] == -1) return own;
+    if (tech < 0 || tech >= kTechnologyCount || kTechIcon[tech] == -1) return own;
     if (kTechIcon[tech] == -2) {
         const int race = RaceIndex();
         return race == 0 ? 18 : race == 1 ? 38 : 28;
@@ -137,12 +141,12 @@ bool ResearchPage::RefreshControls()
 
     std::array<int32_t, kRows> techs{};
     for (int32_t j = 0; j < kRows; ++j) {
-        int32_t t = tech ? tech->FirstResearchable(tech->GetTechCategory(RowTechnology(j)), player) : 0;
-        if (tech && !tech->IsAllowed(player, t)) t = 0;
+        int32_t t = tech ? tech->FirstResearchable(tech->GetTechCategory(RowTechnology(j)), player) : ToUnderlying(TechnologyId::None);
+        if (tech && !tech->IsAllowed(player, t)) t = ToUnderlying(TechnologyId::None);
         techs[size_t(j)] = t;
     }
 
-    if (interest >= 0 && techs[size_t(interest)] != 0 && tech) {
+    if (interest >= 0 && techs[size_t(interest)] != TechnologyId::None && tech) {
         description->SetText(tech->FormatNextLevelText(techs[size_t(interest)]).c_str());
         description->style = kStyleEmphasis;
     } else {
@@ -153,7 +157,7 @@ bool ResearchPage::RefreshControls()
     for (int32_t j = 0; j < kRows; ++j) {
         const int32_t t = techs[size_t(j)];
         const int32_t cost = tech ? tech->GetCost(t, player) : 0;
-        const int32_t progress = tribe && t >= 0 && t <= 28 ? tribe->researchProgress[t] : 0;
+        const int32_t progress = tribe && t >= 0 && t < kTechnologyCount ? tribe->researchProgress[t] : 0;
         if (progress != shownProgress[size_t(j)]) {
             shownProgress[size_t(j)] = progress;
             SetNeedsRedraw(1);

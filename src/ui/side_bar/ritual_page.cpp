@@ -7,6 +7,8 @@
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 #include "world/sound_id.h"
 #include "world/tribe.h"
 
@@ -26,7 +28,7 @@ constexpr int32_t kReligionFirstButton = 6;
 int32_t ReligionFirstRitual(const Tribe* tribe)
 {
     const int32_t religion = tribe ? tribe->GetReligion() : -1;
-    return religion >= 0 && religion <= 2 ? FirstReligionRitual(religion) : ToUnderlying(RitualId::None);
+    return religion >= ReligionId::Earth && religion <= ReligionId::Sky ? FirstReligionRitual(religion) : ToUnderlying(RitualId::None);
 }
 
 // What the ritual's icon frame adds, by religion and race.
@@ -37,14 +39,14 @@ int32_t IconFrameShift(int32_t ritual, const Tribe* tribe)
     switch (ritual) {
     case ToUnderlying(RitualId::Shaman):
     case ToUnderlying(RitualId::Hero): {
-        const int32_t byReligion = religion == 0 ? 2 : religion == 2 ? 4 : religion == 1 ? 6 : 0;
-        const int32_t byRace = race == 1 ? 8 : race == 3 ? 16 : 0;
+        const int32_t byReligion = religion == ReligionId::Earth ? 2 : religion == ReligionId::Sky ? 4 : religion == ReligionId::Death ? 6 : 0;
+        const int32_t byRace = race == RaceId::Neanderthal ? 8 : race == RaceId::Saurian ? 16 : 0;
         return byReligion + byRace;
     }
-    case ToUnderlying(RitualId::Dispel): return religion == 0 ? 14 : religion == 1 ? 28 : 0;
+    case ToUnderlying(RitualId::Dispel): return religion == ReligionId::Earth ? 14 : religion == ReligionId::Death ? 28 : 0;
     case ToUnderlying(RitualId::RaiseTotemPole):
     case ToUnderlying(RitualId::RaiseAltar):
-    case ToUnderlying(RitualId::RaiseTemple): return religion == 0 ? 2 : religion == 2 ? 6 : 0;
+    case ToUnderlying(RitualId::RaiseTemple): return religion == ReligionId::Earth ? 2 : religion == ReligionId::Sky ? 6 : 0;
     default: return 0;
     }
 }

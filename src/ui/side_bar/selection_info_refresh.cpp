@@ -15,6 +15,7 @@
 #include "ui/side_bar/page_services.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -381,7 +382,7 @@ void SelectionInfoPage::ShowUnit(Facts& f)
     };
     if (s.type == 15 || s.type == 16 || s.type == 17) {
         hide(2, 13);
-        const int32_t breedTech = 20 + s.type - 15;
+        const int32_t breedTech = ToUnderlying(TechnologyId::RaptorBreeding) + s.type - 15;
         if (tech && tech->IsOwned(state.localPlayer, breedTech)) buttons[6]->hidden = 0;
     } else if (s.type == 31 || s.type == 32 || s.type == 82) {
         hide(2, 13);

@@ -13,6 +13,7 @@
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
+#include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -30,10 +31,10 @@ constexpr uint32_t kCentredWrapped = 12;
 constexpr int32_t kStoneIcon = 0;
 constexpr int32_t kWoodIcon = 1;
 
-int32_t LocalLevel(int32_t tech)
+int32_t LocalLevel(TechnologyId tech)
 {
     const Gamestate* state = GetGamestate();
-    return state && state->technology ? state->technology->GetLevel(tech, state->localPlayer) : 0;
+    return state && state->technology ? state->technology->GetLevel(ToUnderlying(tech), state->localPlayer) : 0;
 }
 
 std::string Number(int32_t value)
@@ -173,7 +174,8 @@ void SelectionInfoPage::ShowStructure(Facts& f)
             {Number(stone), Number(wood)},
             {Number(stoneNeeded), Number(woodNeeded)},
             {Number(stone - stoneNeeded), Number(wood - woodNeeded)},
-            {FormatBounded(kLineLength, "x%i", LocalLevel(7) + 1), FormatBounded(kLineLength, "x%i", LocalLevel(5) + 1)},
+            {FormatBounded(kLineLength, "x%i", LocalLevel(TechnologyId::StoneCarving) + 1),
+             FormatBounded(kLineLength, "x%i", LocalLevel(TechnologyId::WoodCarving) + 1)},
         };
         int32_t top = y0 + 4;
         for (int32_t row = 0; row < 4; ++row) {
@@ -192,7 +194,7 @@ void SelectionInfoPage::ShowStructure(Facts& f)
     case 46:
     case 47:
     case 48: {
-        const std::string bonus = FormatBounded(kLineLength, "%s: +%i", GetText(ToUnderlying(TextId::WeaponBonus)), LocalLevel(10));
+        const std::string bonus = FormatBounded(kLineLength, "%s: +%i", GetText(ToUnderlying(TextId::WeaponBonus)), LocalLevel(TechnologyId::WeaponDamage));
         describe(474, &bonus);
         break;
     }
@@ -218,7 +220,7 @@ void SelectionInfoPage::ShowStructure(Facts& f)
         for (int32_t k = 0; k < 3; ++k)
             PlaceLabel(5 + k, UiRect{20, y0 + 4 + 20 * k, W - 15, y0 + 24 + 20 * k}, kCentredLine, lines[k]);
         shownLabels = 3;
-        const int32_t farming = LocalLevel(3);
+        const int32_t farming = LocalLevel(TechnologyId::WheatFieldFood);
         if (type == 53 && farming >= 1) {
             PlaceLabel(8, UiRect{20, 250, W - 15, 270}, kCentredLine,
                        FormatBounded(kLineLength, "%s: +%i", GetText(ToUnderlying(TextId::WheatBonus)), farming));
@@ -233,7 +235,7 @@ void SelectionInfoPage::ShowStructure(Facts& f)
         constexpr TextId kTexts[4] = {TextId::WaterCisternDescription, TextId::PoisonCisternDescription,
                                       TextId::MedicineCisternDescription, TextId::TarCisternDescription};
         const std::string line =
-            FormatBounded(kLineLength, "%s: x%u", GetText(ToUnderlying(TextId::RefillRate)), unsigned(LocalLevel(15) + 1));
+            FormatBounded(kLineLength, "%s: x%u", GetText(ToUnderlying(TextId::RefillRate)), unsigned(LocalLevel(TechnologyId::RefillRate) + 1));
         describe(ToUnderlying(kTexts[type - 54]), &line);
         break;
     }

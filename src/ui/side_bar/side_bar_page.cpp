@@ -7,6 +7,8 @@
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 #include "world/tribe.h"
 
 #include <cstdio>
@@ -31,9 +33,9 @@ constexpr uint32_t kPageButtonFlags = 4;
 int32_t ReligionTabFrame(int32_t religion)
 {
     switch (religion) {
-    case 0: return 5;
-    case 1: return 7;
-    case 2: return 6;
+    case ToUnderlying(ReligionId::Earth): return 5;
+    case ToUnderlying(ReligionId::Death): return 7;
+    case ToUnderlying(ReligionId::Sky): return 6;
     default: return 4;
     }
 }
@@ -230,6 +232,6 @@ std::string FormatTextWithNumber(const char* pattern, int64_t value, size_t boun
 
 int32_t PageRace(const Tribe* tribe)
 {
-    const int32_t race = tribe ? tribe->GetRace() : 2;
-    return race == 1 || race == 3 ? race : 2;
+    const int32_t race = tribe ? tribe->GetRace() : ToUnderlying(RaceId::Cromagnon);
+    return race == RaceId::Neanderthal || race == RaceId::Saurian ? race : ToUnderlying(RaceId::Cromagnon);
 }
