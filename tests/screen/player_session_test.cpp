@@ -788,7 +788,15 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
                f.ChangedShare(refused, Rect{onX - 4, onY - 4, onX + 28, onY + 28}) > 0.01;
     });
     ASSERT_FALSE(afterGround.Empty());
-    const double siteLaid = afterGround.ChangedShare(calmPage, groundArea, 24);
+    // A site, once laid, stays; the tribe's people walk through the ground
+    // and on. So the ground counts as unchanged once any picture of the next
+    // few seconds shows it as it was.
+    double siteLaid = afterGround.ChangedShare(calmPage, groundArea, 24);
+    for (const auto lookUntil = Clock::now() + std::chrono::seconds(4); siteLaid >= 0.05 && Clock::now() < lookUntil;) {
+        poll(nullptr, 0, 40);
+        const Frame later = driver.Grab();
+        if (!later.Empty()) siteLaid = std::min(siteLaid, later.ChangedShare(calmPage, groundArea, 24));
+    }
     const size_t marksAfter = FindSelectionMarks(afterGround, view).size();
     const double labelsMoved = afterGround.ChangedShare(refused, layout.buildName) +
                                afterGround.ChangedShare(refused, layout.buildCost);
