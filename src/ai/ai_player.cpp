@@ -265,7 +265,7 @@ bool AiPlayer::Valid() const
     if (buildCentreCount > kAiBuildCentres) bad = "centre count", value = buildCentreCount;
     else if (centreIndex < 0 || centreIndex >= kAiBuildCentres) bad = "centre index", value = centreIndex;
     else if (race < RaceId::None || race > RaceId::Saurian) bad = "race", value = race;
-    else if (religion < ReligionId::Earth || religion > ReligionId::Sky) bad = "religion", value = religion;
+    else if (!IsTribeReligion(religion)) bad = "religion", value = religion;
     else if (alertLevel > 30) bad = "alert level", value = alertLevel;
     else if (mode < kAiDisabled || mode > kAiArmageddon) bad = "mode", value = mode;
     if (!bad) return true;

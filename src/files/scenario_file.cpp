@@ -742,7 +742,7 @@ void ScenarioReader::FitSessionSlots()
     for (int i = 1; i < kPlayerSlots; ++i) {
         SessionPlayerSlot& s = session_.slots[i];
         if (s.race < RaceId::Neanderthal || s.race > RaceId::Saurian) s.race = -2;
-        if (s.religion < ReligionId::Earth || s.religion > ReligionId::Sky) s.religion = -1;
+        if (!IsTribeReligion(s.religion)) s.religion = -1;
         if (!s.human && !s.computer) {
             tables_.race[i] = tables_.religion[i] = -1;
             continue;

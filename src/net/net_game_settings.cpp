@@ -56,7 +56,7 @@ void NetGameSettings::Load(bool serialOnly)
         for (uint8_t& flag : allowed) flag = flag ? 1 : 0;
         if (colour < -1 || colour > 7) colour = -1;
         if (race != RaceId::Neanderthal && race != RaceId::Cromagnon && race != RaceId::Saurian) race = -1;
-        if (religion < ReligionId::Earth || religion > ReligionId::Sky) religion = -1;
+        if (!IsTribeReligion(religion)) religion = -1;
         if (effectsLevel < 1 || effectsLevel > 3) effectsLevel = 1;
         LoadText("GameNameLen", "GameName", gameName);
         LoadText("PlayerNameLen", "PlayerName", playerName);

@@ -110,7 +110,7 @@ void LaunchProjectile(StaticObject& o, const StrikeContext& c)
         static constexpr ObjectTypeId kBolts[] = {ObjectTypeId::Fireball, ObjectTypeId::SmallSmoke166,
                                                   ObjectTypeId::BallLightning};
         const int32_t religion = tribe->GetReligion();
-        if (religion < ReligionId::Earth || religion > ReligionId::Sky) return;
+        if (!IsTribeReligion(religion)) return;
         projectile = ToUnderlying(kBolts[religion]);
     }
     Gamestate* state = GetGamestate();

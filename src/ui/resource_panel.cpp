@@ -104,7 +104,7 @@ bool ResourcePanel::Refresh()
 
     show(labels[kMana], "%i", int32_t(tribe->GetMana() / 100));
     const int32_t religion = tribe->GetReligion();
-    icons[kMana]->SetFrames(religion >= ReligionId::Earth && religion <= ReligionId::Sky ? kReligionFrame[religion] : kReligionFrame[0]);
+    icons[kMana]->SetFrames(IsTribeReligion(religion) ? kReligionFrame[religion] : kReligionFrame[0]);
     const uint8_t manaHidden = !tribe->IsActive() || services.HidesMana() ? 1 : 0;
     icons[kMana]->hidden = manaHidden;
     labels[kMana]->hidden = manaHidden;

@@ -120,7 +120,7 @@ std::vector<std::string> TribeListPanel::DetailLines(int32_t player) const
     const int32_t race = tribe->GetRace();
     if (race >= RaceId::Neanderthal && race <= RaceId::Saurian) lines.emplace_back(GetText(ToUnderlying(kRaceText[race - 1])));
     const int32_t religion = tribe->GetReligion();
-    if (tribe->IsActive() && religion >= ReligionId::Earth && religion <= ReligionId::Sky) lines.emplace_back(GetText(ToUnderlying(kReligionText[religion])));
+    if (tribe->IsActive() && IsTribeReligion(religion)) lines.emplace_back(GetText(ToUnderlying(kReligionText[religion])));
     if (player != state->localPlayer) {
         const Tribe* local = state->GetTribe(state->localPlayer);
         const bool allied = local && player >= 0 && player < kTribeSlots && local->allied[player] != 0;

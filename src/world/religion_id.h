@@ -19,3 +19,9 @@ enum class ReligionId : int32_t {
 // A stored or passed religion number compares with a religion as exact values.
 template <>
 inline constexpr bool kIdComparesWithNumbers<ReligionId> = true;
+
+// A religion a tribe can follow (Earth, Death or Sky).
+constexpr bool IsTribeReligion(int32_t religion)
+{
+    return religion >= ToUnderlying(ReligionId::Earth) && religion <= ToUnderlying(ReligionId::Sky);
+}

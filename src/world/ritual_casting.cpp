@@ -126,7 +126,7 @@ struct Cast {
 void Cast::Building(int32_t baseType, int32_t lift, int32_t radiusType, int32_t count, int32_t delay)
 {
     const int32_t religion = tribe.GetReligion();
-    if (religion >= ReligionId::Earth && religion <= ReligionId::Sky) {
+    if (IsTribeReligion(religion)) {
         const WorldPos at = HexToWorld(a);
         if (gs.NewObject(baseType + religion, caster, at.x, at.y, at.z, false, true)) {
             Pay();

@@ -28,7 +28,7 @@ constexpr int32_t kReligionFirstButton = 6;
 int32_t ReligionFirstRitual(const Tribe* tribe)
 {
     const int32_t religion = tribe ? tribe->GetReligion() : -1;
-    return religion >= ReligionId::Earth && religion <= ReligionId::Sky ? FirstReligionRitual(religion) : ToUnderlying(RitualId::None);
+    return IsTribeReligion(religion) ? FirstReligionRitual(religion) : ToUnderlying(RitualId::None);
 }
 
 // What the ritual's icon frame adds, by religion and race.
