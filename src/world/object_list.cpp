@@ -253,21 +253,12 @@ private:
 }  // namespace
 
 // The blocks, and every object of the list in one array (in the order of
-// joining, each leaving one filled by the last). An object that leaves is
-// looked for from the newest end, where the objects that come and go soon
-// are.
+// joining, each leaving one filled by the last). An object's number in the
+// blocks is its place in the array, so leaving costs no search.
 struct ObjectList::Blocks : HexBlocks {
     // What a search found, kept between searches so that none allocates.
     std::vector<HexBlocks::Slot> found;
     std::vector<BaseObject*> all;
-
-    void LeaveAll(const BaseObject* object)
-    {
-        const auto it = std::find(all.rbegin(), all.rend(), object);
-        if (it == all.rend()) return;
-        *it = all.back();
-        all.pop_back();
-    }
 };
 
 ObjectList::ObjectList(const DrawList* drawList) : drawList_(drawList), blocks_(std::make_unique<Blocks>()) {}
@@ -377,14 +368,21 @@ BaseObject* ObjectList::Walk(int32_t id) const
 
 void ObjectList::JoinBlock(BaseObject* object)
 {
-    blocks_->Join(object);
+    blocks_->Join(object, int64_t(blocks_->all.size()));
     blocks_->all.push_back(object);
 }
 
 void ObjectList::LeaveBlock(const BaseObject* object)
 {
+    std::vector<BaseObject*>& all = blocks_->all;
+    int64_t place = 0;
+    if (blocks_->RankOf(object, place) && place >= 0 && size_t(place) < all.size() && all[size_t(place)] == object) {
+        BaseObject* const last = all.back();
+        all[size_t(place)] = last;
+        all.pop_back();
+        if (last != object) blocks_->SetRank(last, place);
+    }
     blocks_->Leave(object);
-    blocks_->LeaveAll(object);
 }
 
 const std::vector<BaseObject*>& ObjectList::InAnyOrder() const { return blocks_->all; }
