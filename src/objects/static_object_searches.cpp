@@ -80,22 +80,31 @@ const std::vector<BaseObject*>& Candidates(StaticObject& searcher, PlayerObjectL
     return found;
 }
 
-// The nearest object of the owner's list of the types `keep` accepts that
-// passes `accept`, the first in list order among equals.
-template <class Accept>
-BaseObject* Nearest(StaticObject& searcher, PlayerObjectList::TypeFilter keep, const void* context, Accept accept)
-{
+// The nearest of the objects offered to it, the first offered among equals.
+struct NearestSoFar {
+    StaticObject& searcher;
     BaseObject* best = nullptr;
     int32_t bestDistance = kFarAway;
-    for (BaseObject* c : Candidates(searcher, keep, context)) {
-        if (!accept(c)) continue;
+
+    void Offer(BaseObject* c)
+    {
         const int32_t d = Distance(searcher, *c);
         if (d < bestDistance) {
             bestDistance = d;
             best = c;
         }
     }
-    return best;
+};
+
+// The nearest object of the owner's list of the types `keep` accepts that
+// passes `accept`, the first in list order among equals.
+template <class Accept>
+BaseObject* Nearest(StaticObject& searcher, PlayerObjectList::TypeFilter keep, const void* context, Accept accept)
+{
+    NearestSoFar nearest{searcher};
+    for (BaseObject* c : Candidates(searcher, keep, context))
+        if (accept(c)) nearest.Offer(c);
+    return nearest.best;
 }
 
 // The same for every object of the owner's list.
@@ -103,17 +112,10 @@ template <class Accept>
 BaseObject* Nearest(StaticObject& searcher, Accept accept)
 {
     PlayerObjectList* list = OwnList(searcher.GetOwner());
-    BaseObject* best = nullptr;
-    int32_t bestDistance = kFarAway;
-    for (BaseObject* c = list ? list->Next(nullptr) : nullptr; c; c = list->Next(c)) {
-        if (!accept(c)) continue;
-        const int32_t d = Distance(searcher, *c);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = c;
-        }
-    }
-    return best;
+    NearestSoFar nearest{searcher};
+    for (BaseObject* c = list ? list->Next(nullptr) : nullptr; c; c = list->Next(c))
+        if (accept(c)) nearest.Offer(c);
+    return nearest.best;
 }
 
 // A mating searcher that found nothing forgets the buildings it could not
