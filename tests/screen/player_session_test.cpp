@@ -750,9 +750,26 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     // the page keeps saying so after the pointer has gone to the ground. The
     // next click on the ground lays no site, selects nothing and orders
     // nothing, and the refusal stays.
+    // The tribe's people walk about, so the ground is chosen on the screen
+    // as it is now: away from the site, with the widest clear grass around
+    // it, so that nobody walks onto it before the clicks there are done.
+    const Frame beforeRefusal = driver.Grab();
+    ASSERT_FALSE(beforeRefusal.Empty());
+    const auto grassShare = [&](const Rect& r) {
+        size_t grass = 0, all = 0;
+        for (int py = std::max(r.top, view.top); py < std::min(r.bottom, view.bottom); ++py)
+            for (int px = std::max(r.left, view.left); px < std::min(r.right, view.right); ++px, ++all)
+                if (GrassColour(beforeRefusal.At(px, py))) ++grass;
+        return all ? double(grass) / double(all) : 0.0;
+    };
+    const std::vector<Spot> grounds = GrassSpots(beforeRefusal, Without(view, 60), FindSelectionMarks(beforeRefusal, view));
     const Spot* ground = nullptr;
-    for (const Spot& s : spots)
-        if (!ground && Distance(s.x, s.y, site->x, site->y) > 100) ground = &s;
+    double clearest = 0;
+    for (const Spot& s : grounds) {
+        if (Distance(s.x, s.y, site->x, site->y) <= 100) continue;
+        const double clear = grassShare(Rect{s.x - 90, s.y - 70, s.x + 90, s.y + 70});
+        if (!ground || clear > clearest + 0.005) ground = &s, clearest = clear;
+    }
     ASSERT_NE(ground, nullptr) << "no second place of open grass away from the site";
     ClickAt(ground->x, ground->y, 3);
     PointAt(view.left + 40, view.top + 40);
