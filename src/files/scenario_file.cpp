@@ -630,11 +630,15 @@ bool ScenarioReader::BuildWorld()
         if (ObjectTypeTable* table = GetObjectTypeTable()) table->ResetAndReadDefinitions();
         GetFileLink().UnloadAllSprites();
     }
-    // The cells, word by word.
-    ByteReader cells(cells_, size_t(map_->hexCount) * 16);
-    for (int32_t i = 0; i < map_->hexCount; ++i) {
+    // The cells, word by word; the body's parse made sure all of them are
+    // there, so the words are taken straight from the bytes.
+    const auto word = [](const uint8_t* b) {
+        return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    };
+    const uint8_t* cellBytes = cells_;
+    for (int32_t i = 0; i < map_->hexCount; ++i, cellBytes += 16) {
         HexCell& c = map_->cells[i];
-        c.w0 = cells.U32(), c.w1 = cells.U32(), c.w2 = cells.U32(), c.w3 = cells.U32();
+        c.w0 = word(cellBytes), c.w1 = word(cellBytes + 4), c.w2 = word(cellBytes + 8), c.w3 = word(cellBytes + 12);
     }
     if (options_.rowShift > 0 && options_.rowShift < map_->width) ShiftRows(*map_, options_.rowShift);
     if (minor < 34) FileLog("Repairing old scenario map - resave scenario when done!\n");
