@@ -43,6 +43,35 @@ struct FuzzMap {
     }
 };
 
+// The target's own checks of every cell are left out of the coverage
+// instrumentation: their comparisons give the fuzzer nothing to follow (the
+// failing branch ends the run) and tracing them cost near a tenth of an input.
+#if defined(__clang__)
+#define FUZZ_CHECK_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define FUZZ_CHECK_UNTRACED
+#endif
+
+// Whether every height is inside what an import may set.
+FUZZ_CHECK_UNTRACED bool HeightsInRange(HexMap& map)
+{
+    const HexCell* cells = map.GetCells();
+    const size_t count = size_t(map.GetHexCount());
+    for (size_t i = 0; i < count; ++i)
+        if (cells[i].Height() > 1000) return false;
+    return true;
+}
+
+// Whether every cell's height word is as the map was made.
+FUZZ_CHECK_UNTRACED bool HeightsAsMade(HexMap& map, const std::vector<HexCell>& made)
+{
+    const HexCell* cells = map.GetCells();
+    const size_t count = size_t(map.GetHexCount());
+    for (size_t i = 0; i < count; ++i)
+        if (cells[i].w0 != made[i].w0) return false;
+    return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -53,12 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::copy(fuzz.madeTops.begin(), fuzz.madeTops.end(), map.columnTop);
     const std::filesystem::path path = WriteFuzzFile("input.BMP", data, size);
     if (map.ImportHeightmapFile(path.string(), 10, 700)) {
-        for (int32_t i = 0; i < map.GetHexCount(); ++i)
-            if (map.GetCells()[i].Height() > 1000) std::abort();
+        if (!HeightsInRange(map)) std::abort();
         return 0;
     }
-    for (int32_t i = 0; i < map.GetHexCount(); ++i)
-        if (map.GetCells()[i].w0 != fuzz.made[size_t(i)].w0) std::abort();
+    if (!HeightsAsMade(map, fuzz.made)) std::abort();
     return 0;
 }
 
