@@ -116,6 +116,7 @@ void RevealMap(Gamestate& gs)
             cell.SetLocalFog(kFogClear);
             cell.SetNeedsRedraw(true);
         }
+        map->RecountExploredBlocks();
     }
     shell.MarkScenarioModified();
     GetDisplayLink().FullRedraw();
