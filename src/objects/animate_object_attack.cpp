@@ -6,6 +6,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
@@ -44,7 +45,7 @@ void AnimateObject::ActAttack()
 {
     BaseObject* target = AttackTarget;
     if (!target) {
-        SetActivity(0);
+        SetActivity(ToUnderlying(ActivityId::None));
         return;
     }
     if (Type == ObjectTypeId::Pterodactyl && target->Type != ObjectTypeId::Pterodactyl) {
@@ -150,7 +151,7 @@ void AnimateObject::CarryOff(BaseObject& victim)
     victim.SetConcealed(false);
     victim.SetTarget(nullptr);
     victim.SetSecondTarget(nullptr);
-    victim.SetActivity(0);
+    victim.SetActivity(ToUnderlying(ActivityId::None));
     victim.SetOnStructure(false);
     victim.ClearTask(false, 0, true, true);
     // Nothing else may keep pointing at the victim while it is carried.

@@ -9,6 +9,7 @@
 #include "core/game_random.h"
 #include "map/hex_cell.h"
 #include "map/hex_item_id.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
@@ -660,7 +661,7 @@ bool AnimateObject::TakeWorkOrder(BaseObject* target, uint8_t work, bool hasTool
         WorkKind = work;
         SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
         StartTask(7);
-        SetActivity(5);
+        SetActivity(ToUnderlying(ActivityId::GoToConstruction));
         return true;
     }
     if (!FindDropOffBuilding()) return false;
@@ -668,7 +669,7 @@ bool AnimateObject::TakeWorkOrder(BaseObject* target, uint8_t work, bool hasTool
     WorkKind = work;
     SetDestination(SecondTarget->HexPosition.col, SecondTarget->HexPosition.row, SecondTarget->HexPosition.level);
     StartTask(7);
-    SetActivity(3);
+    SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
@@ -150,8 +151,8 @@ bool AnimateObject::KeepActivityDestination()
                 RouteStep = uint8_t(kNoRoute);
         }
     };
-    switch (Activity) {
-    case 1:
+    switch (ActivityId(Activity)) {
+    case ActivityId::Move:
         if (Job == JobId::Breed && !IsMating() && !IsGarrisoned() && LastOwner >= 0 && LastOwner < kPlayerSlots &&
             DistanceToCell(Destination.col, Destination.row) <= 3) {
             const Gamestate* state = GetGamestate();
@@ -163,27 +164,27 @@ bool AnimateObject::KeepActivityDestination()
             }
         }
         return true;
-    case 2:
+    case ActivityId::ActOnTarget:
         ThinkCheck();
         DoBuild();
         StartTakeFromTarget();
         StartBucketFill();
         return ActionState < ObjectState::Strike;
-    case 3:
+    case ActivityId::UseSecondTarget:
         DoDeliver();
         return ActionState < ObjectState::Strike;
-    case 5:
+    case ActivityId::GoToConstruction:
         StartBucketFill();
         DoBuild();
         DoCollect();
         StartSalvage();
         if (StartSupplyTarget()) return false;
         return ActionState < ObjectState::Strike;
-    case 6:
+    case ActivityId::Follow:
         if (MeetBreedingPair() || !TaskTarget) return false;
         if (TaskTarget->HexPosition != Destination) followTarget(TaskTarget);
         return true;
-    case 8: {
+    case ActivityId::Attack: {
         BaseObject* target = AttackTarget;
         if (!target) return false;
         if (Job == JobId::Guard && !AssignedObject && TaskCode != 2) {
@@ -202,7 +203,7 @@ bool AnimateObject::KeepActivityDestination()
         }
         return true;
     }
-    case 9:
+    case ActivityId::AttackCell:
         return DistanceToCell(Destination.col, Destination.row) > GetAttackRange();
     default:
         return true;

@@ -8,6 +8,7 @@
 #include "map/hex_cell.h"
 #include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
 #include "objects/object_map_access.h"
@@ -103,7 +104,7 @@ void AnimateObject::DoDeliver()
         if (IsMaterialItem(carried)) {
             if (StateOf(target) != ObjectState::Wrecked) {
                 SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
-                SetActivity(5);
+                SetActivity(ToUnderlying(ActivityId::GoToConstruction));
             } else {
                 EndTask(*this);
             }

@@ -16,6 +16,7 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "map/terrain_type_table.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
@@ -115,7 +116,7 @@ void AnimateObject::EndScare()
 void AnimateObject::GoTo(HexPos at)
 {
     SetDestination(at.col, at.row, at.level);
-    SetActivity(1);
+    SetActivity(ToUnderlying(ActivityId::Move));
 }
 
 void AnimateObject::ActIdle()
@@ -125,7 +126,7 @@ void AnimateObject::ActIdle()
         const uint8_t home = SecondTarget->GetCategory();
         const HexPos at = SecondTarget->HexPosition;
         if ((home == ObjectCategory::Hut || home == ObjectCategory::Nest) && HexDistance(HexPosition.col, HexPosition.row, at.col, at.row) == 1) {
-            SetActivity(3);
+            SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
             return;
         }
     }
@@ -175,7 +176,7 @@ void AnimateObject::IdleAsHumanOwned()
         next.Step(HexDirection::Of(d, 0, 1));
         SetDestination(next.col, next.row, next.level);
         if (IdleMoveCost(Destination, false) == IMPASSABLE) Destination = HexPosition;
-        else SetActivity(1);
+        else SetActivity(ToUnderlying(ActivityId::Move));
     }
     const uint8_t category = GetCategory();
     if (IsTribeMemberCategory(category) || Job == JobId::Scout) {
@@ -262,7 +263,7 @@ bool AnimateObject::BurningRun()
         return false;
     }
     if (IsBurning() && IsOnScreen() && LocalRandom(0, 3) == 0) GetSoundLink().PlaySound(ToUnderlying(SoundId::BurningMan));
-    SetActivity(1);
+    SetActivity(ToUnderlying(ActivityId::Move));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "map/hex_item_id.h"
 #include "map/movement_cost.h"
 #include "net/command_sender.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_category.h"
@@ -68,7 +69,7 @@ void HeadFor(BaseObject& o, BaseObject& building)
 {
     o.SetSecondTarget(&building);
     o.SetDestination(building.HexPosition.col, building.HexPosition.row, building.HexPosition.level);
-    o.SetActivity(3);
+    o.SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
 }
 
 // The weapon an armory gives a unit type, 0 for a type that takes none.

@@ -10,6 +10,7 @@
 #include "map/liquid_type.h"
 #include "map/movement_cost.h"
 #include "net/game_messages.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/job_id.h"
 #include "objects/object_category.h"
@@ -231,8 +232,8 @@ bool AnimateObject::KeepsCurrentStation()
         return false;
     };
     if (IsMating() && TaskTarget == m) {
-        if (Activity == 3) return forget();
-        if (Activity == 6 && SecondTarget && SecondTarget->GetCategory() == ObjectCategory::Hut) {
+        if (Activity == ActivityId::UseSecondTarget) return forget();
+        if (Activity == ActivityId::Follow && SecondTarget && SecondTarget->GetCategory() == ObjectCategory::Hut) {
             const HexPos door = SecondTarget->GetDoorHex(SecondTarget);
             if (door.col == m->HexPosition.col && door.row == m->HexPosition.row) return forget();
         }
@@ -311,8 +312,8 @@ int32_t AnimateObject::GetGoalRadius()
         const ObjectType* t = o->TypeRecord();
         return t ? t->FootprintRadius : 0;
     };
-    if (Activity == 2 && radiusOn(TaskTarget) >= 0) return radiusOn(TaskTarget);
-    if (Activity == 3 && radiusOn(SecondTarget) >= 0) return radiusOn(SecondTarget);
+    if (Activity == ActivityId::ActOnTarget && radiusOn(TaskTarget) >= 0) return radiusOn(TaskTarget);
+    if (Activity == ActivityId::UseSecondTarget && radiusOn(SecondTarget) >= 0) return radiusOn(SecondTarget);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
@@ -59,7 +60,7 @@ void AnimateObject::Strike()
         return;
     }
     const HexPos aim = StrikeAim();
-    const bool onHex = Activity == 9;
+    const bool onHex = Activity == ActivityId::AttackCell;
     if (!TurnToward(aim)) return;
     if (onHex && !WorkOnHex()) return;
     if (AttackCooldown != 0 && Type == ObjectTypeId::Shark) return;
@@ -96,7 +97,7 @@ bool AnimateObject::WorkOnHex()
     const bool tool = IsToolItem(CarriedItem);
     if (!IsWorkedHexItem(item)) {
         if (tool || CarriedItem == ItemKind::Torch) {
-            SetActivity(1);
+            SetActivity(ToUnderlying(ActivityId::Move));
             return false;
         }
         return true;
@@ -177,7 +178,7 @@ void AnimateObject::StrikeWithCatapult()
     if (!LoadShot()) return;
     // The throw releases the loaded shot and strikes nothing itself.
     LowerCatapultArm(kCatapultPause);
-    RevealToStruck(Activity == 9);
+    RevealToStruck(Activity == ActivityId::AttackCell);
 }
 
 void AnimateObject::LowerCatapultArm(uint8_t cooldown)

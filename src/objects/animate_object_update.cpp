@@ -10,6 +10,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
@@ -127,7 +128,7 @@ bool AnimateObject::Update(bool fullUpdate)
             StayStart == 0 && !SameCell(HexPosition, TaskTarget->HexPosition)) {
             const HexPos tower = TaskTarget->HexPosition;
             SetDestination(tower.col, tower.row, tower.level);
-            SetActivity(2);
+            SetActivity(ToUnderlying(ActivityId::ActOnTarget));
             fullUpdate = true;
         }
     }
@@ -237,7 +238,7 @@ void AnimateObject::StepOffTowerTop()
             continue;
         SetDestination(next.col, next.row, next.level);
         SetPostPosition(next.col, next.row, next.level);
-        if (!AttackTarget) SetActivity(1);
+        if (!AttackTarget) SetActivity(ToUnderlying(ActivityId::Move));
         return;
     }
 }
@@ -266,7 +267,7 @@ void AnimateObject::StandingCheck()
 
 void AnimateObject::Decide(bool fullUpdate, bool moved)
 {
-    if (SameCell(HexPosition, Destination) || TaskTarget || AttackTarget || Activity == 9 ||
+    if (SameCell(HexPosition, Destination) || TaskTarget || AttackTarget || Activity == ActivityId::AttackCell ||
         (fullUpdate && MakeWayKind != 0))
         RunActivity(fullUpdate);
     if (IsRaftCrew() && fullUpdate && !Vehicle && DistanceToCell(Destination.col, Destination.row) <= 1)
@@ -336,7 +337,7 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
 void AnimateObject::EndStandingTick(bool moved)
 {
     if (moved && ActionState == ObjectState::None) Frame = 0;
-    if (!IsPetrified() && (AttackTarget || Activity == 9)) {
+    if (!IsPetrified() && (AttackTarget || Activity == ActivityId::AttackCell)) {
         const uint8_t state = GetState(false);
         if (state == ObjectState::Strike || state == ObjectState::Striking || state == ObjectState::TRexArmed) {
             const HexPos aim = AttackTarget ? AttackTarget->HexPosition : Destination;
@@ -382,12 +383,12 @@ void AnimateObject::RunActivity(bool fullUpdate)
         HexMap* map = GetHexMap();
         if (map && GetMoveCost(*map, next, 10, ToUnderlying(ObjectTypeId::Fire), HexPosition, false, true, 0, false, false, false) != IMPASSABLE) {
             SetDestination(next.col, next.row, next.level);
-            SetActivity(1);
+            SetActivity(ToUnderlying(ActivityId::Move));
         }
         return;
     }
     if (ActionState >= ObjectState::Strike && ActionState != ObjectState::CatapultArming) return;
-    if (Type == ObjectTypeId::Catapult && ActionState == ObjectState::CatapultArming && GetStrikeFrameFlag() && Activity != 8 && Activity != 9) {
+    if (Type == ObjectTypeId::Catapult && ActionState == ObjectState::CatapultArming && GetStrikeFrameFlag() && Activity != ActivityId::Attack && Activity != ActivityId::AttackCell) {
         // Armed with no target any more: the throwing arm comes down empty.
         LowerCatapultArm(20);
         return;
@@ -417,16 +418,16 @@ void AnimateObject::RunActivity(bool fullUpdate)
             SetJob(ToUnderlying(JobId::Sentry));
         }
     }
-    switch (Activity) {
-    case 1: ActMove(); break;
-    case 2: ActOnTarget(); break;
-    case 3: ActUseSecondTarget(); break;
-    case 5: ActGoToConstruction(); break;
-    case 6: ActFollow(); break;
-    case 7: ActGoToSecondTarget(); break;
-    case 8: ActAttack(); break;
-    case 9: ActAttackCell(); break;
-    case 10: ActWander(); break;
+    switch (ActivityId(Activity)) {
+    case ActivityId::Move: ActMove(); break;
+    case ActivityId::ActOnTarget: ActOnTarget(); break;
+    case ActivityId::UseSecondTarget: ActUseSecondTarget(); break;
+    case ActivityId::GoToConstruction: ActGoToConstruction(); break;
+    case ActivityId::Follow: ActFollow(); break;
+    case ActivityId::GoToSecondTarget: ActGoToSecondTarget(); break;
+    case ActivityId::Attack: ActAttack(); break;
+    case ActivityId::AttackCell: ActAttackCell(); break;
+    case ActivityId::Wander: ActWander(); break;
     default:
         if (Type == ObjectTypeId::Pterodactyl && TaskCode == 6 && !DropWhatIsCarried()) return;
         if (fullUpdate) ActIdle();
@@ -436,7 +437,7 @@ void AnimateObject::RunActivity(bool fullUpdate)
 
 void AnimateObject::ActMove()
 {
-    if (HexPosition == Destination && Waypoints[0] == NoPosition()) SetActivity(0);
+    if (HexPosition == Destination && Waypoints[0] == NoPosition()) SetActivity(ToUnderlying(ActivityId::None));
     if (Type == ObjectTypeId::Pterodactyl) PickUpFromHex();
 }
 
@@ -486,7 +487,7 @@ void AnimateObject::SeekRaftCrew()
 void AnimateObject::ActFollow()
 {
     if (!TaskTarget) {
-        SetActivity(0);
+        SetActivity(ToUnderlying(ActivityId::None));
         return;
     }
     if (int8_t(RouteStep) == kNoRoute) {
@@ -498,7 +499,7 @@ void AnimateObject::ActFollow()
 void AnimateObject::ActGoToSecondTarget()
 {
     if (!SecondTarget) {
-        SetActivity(0);
+        SetActivity(ToUnderlying(ActivityId::None));
         return;
     }
     const HexPos at = SecondTarget->HexPosition;
@@ -508,7 +509,7 @@ void AnimateObject::ActGoToSecondTarget()
 void AnimateObject::ActAttackCell()
 {
     if (Destination == NoPosition() || HexPosition == Destination) {
-        SetActivity(0);
+        SetActivity(ToUnderlying(ActivityId::None));
         return;
     }
     int32_t reach = GetAttackRange();

@@ -1,6 +1,7 @@
 // Object identity and lifetime: initialisation of a new object, ids, counted
 // references, the removed test, computer control and dropping every
 // reference to an object.
+#include "objects/activity_id.h"
 #include "objects/base_object.h"
 #include "objects/item_kind.h"
 #include "objects/object_type_id.h"
@@ -368,7 +369,7 @@ void BaseObject::DropReferencesOf(BaseObject* o, uint8_t category)
         SetObjectFlag(kObjReconsider, true);
         o->SetAttackTarget(nullptr);
         o->StartTask(0);
-        if (!o->IsGarrisoned()) o->SetActivity(0);
+        if (!o->IsGarrisoned()) o->SetActivity(ToUnderlying(ActivityId::None));
         o->SetNeedsNewTask(true);
         o->SetIdleCountdown(0);
     }

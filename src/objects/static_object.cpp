@@ -1,4 +1,5 @@
 // StaticObject construction, destruction and reset.
+#include "objects/activity_id.h"
 #include "objects/job_id.h"
 #include "objects/static_object.h"
 
@@ -57,7 +58,7 @@ StaticObject* StaticObject::ResetFields()
     CorpseAge = 0;
     AuxValue = 0;
     TaskCode = 0;
-    Activity = 0;
+    Activity = ToUnderlying(ActivityId::None);
     MakeWayKind = 0;
     ActionState = 0;
     CurrentAction = 0;

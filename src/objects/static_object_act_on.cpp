@@ -7,6 +7,7 @@
 // before anything changes.
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
@@ -200,7 +201,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
         SetWantedItem(item);
         TaskCode = 11;
         SetTarget(target);
-        SetActivity(2);
+        SetActivity(ToUnderlying(ActivityId::ActOnTarget));
         HandOverRaft();
         SetPlayerOrdered(true);
         return kDone;
@@ -281,7 +282,7 @@ uint8_t StaticObject::SendToPlace(BaseObject* place, uint8_t taskCode, int32_t m
     ClearTask(true, 0, true, true);
     TaskCode = taskCode;
     SetTarget(place);
-    SetActivity(2);
+    SetActivity(ToUnderlying(ActivityId::ActOnTarget));
     HandOverRaft();
     if (mode != 0) SetPlayerOrdered(true);
     return kDone;
@@ -349,8 +350,8 @@ uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
     target->SetTarget(this);
     SetMating(true);
     target->SetMating(true);
-    SetActivity(6);
-    target->SetActivity(6);
+    SetActivity(ToUnderlying(ActivityId::Follow));
+    target->SetActivity(ToUnderlying(ActivityId::Follow));
     HandOverRaft();
     return kDone;
 }
@@ -433,7 +434,7 @@ uint8_t StaticObject::OrderGatherAt(BaseObject* target)
             SetWantedItem(ToUnderlying(ItemKind::Pickaxe));
             TaskCode = 11;
             SetSecondTarget(target);
-            SetActivity(3);
+            SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         }
         HandOverRaft();
         return kDone;
@@ -466,7 +467,7 @@ uint8_t StaticObject::OrderBuildAtObject(BaseObject* target)
         SetSecondTarget(target);
         SetDestination(there.col, there.row, there.level);
         StartTask(7);
-        SetActivity(3);
+        SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         return kDone;
     }
     if (IsStructure(target)) {
@@ -487,7 +488,7 @@ void StaticObject::OrderDouse(BaseObject* target)
     if (CarriedItem == ItemKind::WaterBucket) {
         SetDestination(there.col, there.row, there.level);
         SetAttackTarget(target);
-        SetActivity(8);
+        SetActivity(ToUnderlying(ActivityId::Attack));
         return;
     }
     BaseObject* cistern = target->GetSecondTarget();
@@ -495,6 +496,6 @@ void StaticObject::OrderDouse(BaseObject* target)
     SetSecondTarget(cistern);
     SetDestination(cistern->HexPosition.col, cistern->HexPosition.row, cistern->HexPosition.level);
     SetAttackTarget(target);
-    SetActivity(3);
+    SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
     SetWantedItem(ToUnderlying(ItemKind::WaterBucket));
 }

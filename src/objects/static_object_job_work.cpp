@@ -4,6 +4,7 @@
 // worshippers add mana, breeders look for partners and nests, a bee hive
 // sends out a swarm and a rock idol turns.
 #include "core/game_random.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
@@ -53,7 +54,7 @@ void EndWork(StaticObject& o)
 void KeepSentryPost(StaticObject& o)
 {
     const HexPos post = o.GetPostPosition();
-    if (o.GetAttackTarget() || o.GetActivity() == 9) {
+    if (o.GetAttackTarget() || o.GetActivity() == ActivityId::AttackCell) {
         const HexPos goal = o.GetDestination();
         if (HexDistance(goal.col, goal.row, post.col, post.row) <= o.GetAttackRange() + kSentryChase) return;
     }
@@ -63,7 +64,7 @@ void KeepSentryPost(StaticObject& o)
     if (!vehicle || CarriedOnward(o)) {
         const HexPos goal = o.GetDestination();
         if (goal.col != post.col || goal.row != post.row) o.SetDestination(post.col, post.row, post.level);
-        if (o.GetTaskCode() != 1) o.SetActivity(1);
+        if (o.GetTaskCode() != 1) o.SetActivity(ToUnderlying(ActivityId::Move));
     } else if (!(post == vehicle->HexPosition)) {
         o.SetPostPosition(vehicle->HexPosition.col, vehicle->HexPosition.row, vehicle->HexPosition.level);
     }
@@ -82,7 +83,7 @@ void KeepGuardPost(StaticObject& o)
     if (o.GetTaskCode() == 1 && goal.col == o.HexPosition.col && goal.row == o.HexPosition.row) return;
     if (o.GetAttackRange() == 1 && o.GetAttackTarget()) return;
     if (post.col != goal.col || post.row != goal.row) o.SetDestination(post.col, post.row, post.level);
-    if (o.GetActivity() != 1) o.SetActivity(1);
+    if (o.GetActivity() != ActivityId::Move) o.SetActivity(ToUnderlying(ActivityId::Move));
 }
 
 // Task re-decision and the posts of hunters, sentries and guards; false when
@@ -94,7 +95,7 @@ bool Reconsider(StaticObject& o)
     const uint8_t armed =
         uint8_t((type && item < kItemKindCount ? type->ItemKinds[item].MaxDamage : 0) + o.GetTech10Level());
     if (armed == 0 && o.CarriedItem == ItemKind::None) return true;
-    if (o.IsComputerControlled() || o.GetActivity() == 0 || o.IsOnStructure() || o.GetTaskFlag28()) o.ChooseNextTask();
+    if (o.IsComputerControlled() || o.GetActivity() == ActivityId::None || o.IsOnStructure() || o.GetTaskFlag28()) o.ChooseNextTask();
     if (RouteInFlight(o)) return false;
 
     const bool freeHands = !o.GetTarget() && !o.GetSecondTarget();
@@ -107,7 +108,7 @@ bool Reconsider(StaticObject& o)
             o.SetPostPosition(vehicle->HexPosition.col, vehicle->HexPosition.row, vehicle->HexPosition.level);
     }
     if (job == JobId::Sentry && o.GetMakeWayKind() != kScared && freeHands) KeepSentryPost(o);
-    if (job == JobId::Guard && o.GetMakeWayKind() != kScared && freeHands && o.GetActivity() != 9 &&
+    if (job == JobId::Guard && o.GetMakeWayKind() != kScared && freeHands && o.GetActivity() != ActivityId::AttackCell &&
         o.GetTaskCode() != 2 && !(o.GetAttackTarget() && o.GetAssignedObject()) &&
         o.DistanceToCell(post.col, post.row) != 0)
         KeepGuardPost(o);
@@ -169,7 +170,7 @@ void ReleaseSwarm(StaticObject& hive)
     // Set directly: the swarm has no footprint to lift.
     if (swarm->IsAnimateObject()) static_cast<AnimateObject*>(swarm)->MobileFlags |= kMvInside;
     swarm->SetSecondTarget(&hive);
-    swarm->SetActivity(3);
+    swarm->SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
     swarm->SetStayStart(int32_t(objctx::GameTick()));
     swarm->LinkedObject = &hive;
     hive.LinkedObject = swarm;

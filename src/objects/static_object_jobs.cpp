@@ -1,6 +1,7 @@
 // Ending a task and changing the job. Both run their steps in a fixed order:
 // later steps read what earlier ones changed (the garrison test, the vehicle,
 // the new job), and a route result for the ended task must not survive it.
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_category.h"
@@ -88,7 +89,7 @@ void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool 
         SetMakeWayKind(0);
     }
     TaskCode = 0;
-    Activity = 0;
+    Activity = ToUnderlying(ActivityId::None);
     GetState(true);
     if (clearWaypoints) ClearWaypoints();
     if (!IsComputerControlled() && !IsMaterialItem(CarriedItem)) SetLastMaterial(0);

@@ -9,6 +9,7 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
@@ -162,7 +163,7 @@ uint8_t StaticObject::OrderMoveToAlt(HexPos target, int32_t mode, bool fromComma
         return OrderMoveTo(target, 0, fromCommand);
     }
     SetDestination(target.col, target.row, target.level);
-    SetActivity(9);
+    SetActivity(ToUnderlying(ActivityId::AttackCell));
     return kDone;
 }
 
@@ -276,7 +277,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
             if (TaskTarget) {
                 SetDestination(TaskTarget->HexPosition.col, TaskTarget->HexPosition.row,
                                TaskTarget->HexPosition.level);
-                SetActivity(2);
+                SetActivity(ToUnderlying(ActivityId::ActOnTarget));
             }
             SetStayStart(0);
             return kDone;
@@ -313,7 +314,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
     case 9:
         if (TaskTarget) {
             SetDestination(TaskTarget->HexPosition.col, TaskTarget->HexPosition.row, TaskTarget->HexPosition.level);
-            SetActivity(2);
+            SetActivity(ToUnderlying(ActivityId::ActOnTarget));
         }
         SetStayStart(0);
         IdleCountdown = 10;

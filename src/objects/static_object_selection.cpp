@@ -2,6 +2,7 @@
 // structure, and the make-way requests by which a structure being placed or
 // a moving object asks others to leave its footprint.
 #include "map/hex_geometry.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
@@ -43,7 +44,7 @@ BaseObject* ChainEnd(BaseObject* first)
 int32_t RightOfWayRank(BaseObject& obj)
 {
     if (obj.IsGarrisoned()) return 15;
-    if (obj.IsMating()) return obj.GetActivity() == 3 ? 13 : 12;
+    if (obj.IsMating()) return obj.GetActivity() == ActivityId::UseSecondTarget ? 13 : 12;
     if (obj.Type == ObjectTypeId::Signpost || obj.Type == ObjectTypeId::MarkerPost) return 11;
     if (obj.IsBaseObject()) return 0;
     const int32_t item = obj.GetItem();
@@ -190,7 +191,7 @@ bool StaticObject::AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* req
         if (!other->IsAnimateObject() || !requester) return false;
         if (requester->GetVehicle() == other) return false;
         if ((other->GetCategory() == ObjectCategory::Raft) != (requester->GetCategory() == ObjectCategory::Raft)) return false;
-        if (IsMating() && Activity == 2 && TaskTarget == other) return false;
+        if (IsMating() && Activity == ActivityId::ActOnTarget && TaskTarget == other) return false;
         // The head of other's own make-way chain, if it makes way already.
         BaseObject* head = nullptr;
         const uint8_t otherKind = other->GetMakeWayKind();

@@ -7,6 +7,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_category.h"
@@ -89,7 +90,7 @@ void StaticObject::ChooseNextTask()
     const bool alerted = HasStatusFlag(kStTaskFlag28);
     SetStatusFlag(kStNeedsNewTask | kStTaskFlag28, false);
     UpdateSiegeByte();
-    if (Activity == 9) return;
+    if (Activity == ActivityId::AttackCell) return;
     const bool human = !IsComputerControlled();
     if (IsBucketItem(CarriedItem) && human) return;
 
@@ -121,7 +122,7 @@ void StaticObject::ChooseNextTask()
             SetAttackTarget(rider);
             if (!AttackTarget) return;
             if ((TaskCode == 1 || TaskCode == 7) && !GetAssignedObject()) return;
-            SetActivity(8);
+            SetActivity(ToUnderlying(ActivityId::Attack));
             return;
         }
     }
@@ -203,7 +204,7 @@ void StaticObject::ChooseNextTask()
         }
     }
     if (AttackTarget && AttackTarget != entryTarget) {
-        SetActivity(8);
+        SetActivity(ToUnderlying(ActivityId::Attack));
         SetRaftCrew(false);
     }
     const bool outnumbered = enemy > friendly && !AttackTarget;
@@ -229,7 +230,7 @@ void StaticObject::ChooseNextTask()
             away = HexDirection::Of(GameRandom(0, 5));
         }
         SetWanderDirection(HexDirection::Of(away.dir, 0, 1).Packed());
-        SetActivity(10);
+        SetActivity(ToUnderlying(ActivityId::Wander));
         CallForHelp(AttackTarget);
     } else if (friendly <= enemy) {
         CallForHelp(AttackTarget);

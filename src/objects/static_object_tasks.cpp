@@ -1,22 +1,10 @@
 // Starting a task: the task code chooses the activity that runs it and, for
 // the fetching and visiting tasks, the own building to go to.
+#include "objects/activity_id.h"
 #include "objects/object_category.h"
 #include "objects/object_type_id.h"
 #include "objects/item_kind.h"
 #include "objects/static_object.h"
-
-namespace {
-
-
-// Activities.
-constexpr uint8_t kIdle = 0;
-constexpr uint8_t kMove = 1;
-constexpr uint8_t kActOnTarget = 2;
-constexpr uint8_t kUseSecondTarget = 3;
-constexpr uint8_t kGoToConstruction = 5;
-constexpr uint8_t kAttack = 8;
-
-}  // namespace
 
 // Fetch the wanted item: from where depends on the kind. False when the
 // place to fetch it from does not exist.
@@ -35,7 +23,7 @@ static bool BeginFetch(StaticObject& obj)
         if (found) obj.SetTarget(found);
         break;
     case Fetish:
-        obj.SetActivity(kActOnTarget);
+        obj.SetActivity(ToUnderlying(ActivityId::ActOnTarget));
         return true;
     case WaterBucket: case MedicineBucket: case PoisonBucket: case TarBucket: {  // each from its own well
         static constexpr ObjectTypeId kSourceType[] = {ObjectTypeId::WaterCistern, ObjectTypeId::MedicineCistern,
@@ -49,14 +37,14 @@ static bool BeginFetch(StaticObject& obj)
         found = obj.FindOwnBuilding(ToUnderlying(ObjectCategory::Carver));
         if (found) {
             obj.SetSecondTarget(found);
-            obj.SetActivity(kUseSecondTarget);
+            obj.SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         }
         return found || (obj.SetWantedItem(0), false);
     case SaurianEgg: case PteroEgg: case RaptorEgg: case TRexEgg:
         found = obj.FindOwnBuilding(ToUnderlying(ObjectCategory::Nest));
         if (found) {
             obj.SetSecondTarget(found);
-            obj.SetActivity(kUseSecondTarget);
+            obj.SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         }
         return found || (obj.SetWantedItem(0), false);
     default:
@@ -66,23 +54,23 @@ static bool BeginFetch(StaticObject& obj)
         obj.SetWantedItem(0);
         return false;
     }
-    obj.SetActivity(kActOnTarget);
+    obj.SetActivity(ToUnderlying(ActivityId::ActOnTarget));
     return true;
 }
 
 void StaticObject::StartTask(uint8_t code)
 {
     switch (code) {
-    case 1: SetActivity(kMove); break;
-    case 2: SetActivity(kAttack); break;
+    case 1: SetActivity(ToUnderlying(ActivityId::Move)); break;
+    case 2: SetActivity(ToUnderlying(ActivityId::Attack)); break;
     case 3: break;
-    case 7: SetActivity(kGoToConstruction); break;
-    case 10: SetActivity(kActOnTarget); break;
+    case 7: SetActivity(ToUnderlying(ActivityId::GoToConstruction)); break;
+    case 10: SetActivity(ToUnderlying(ActivityId::ActOnTarget)); break;
     case 15: {
         BaseObject* carver = FindOwnBuilding(ToUnderlying(ObjectCategory::Carver));
         if (!carver) return;
         SetSecondTarget(carver);
-        SetActivity(kUseSecondTarget);
+        SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         break;
     }
     case 11:
@@ -97,7 +85,7 @@ void StaticObject::StartTask(uint8_t code)
                 return;
             }
             SetTarget(campfire);
-            SetActivity(kActOnTarget);
+            SetActivity(ToUnderlying(ActivityId::ActOnTarget));
         }
         break;
     case 12:
@@ -106,10 +94,10 @@ void StaticObject::StartTask(uint8_t code)
             BaseObject* place = temple ? temple : FindOwnBuilding(ToUnderlying(ObjectCategory::TotemPole));
             if (!place) return;
             SetTarget(place);
-            SetActivity(kActOnTarget);
+            SetActivity(ToUnderlying(ActivityId::ActOnTarget));
         }
         break;
-    default: SetActivity(kIdle); break;
+    default: SetActivity(ToUnderlying(ActivityId::None)); break;
     }
     TaskCode = code;
 }

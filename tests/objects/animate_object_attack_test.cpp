@@ -9,6 +9,7 @@
 
 #include "core/game_random.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "world/object_factory.h"
 
@@ -67,7 +68,7 @@ protected:
     static void Attack(AnimateObject* attacker, BaseObject* target)
     {
         attacker->SetAttackTarget(target);
-        attacker->Activity = 8;
+        attacker->Activity = ToUnderlying(ActivityId::Attack);
     }
 };
 
@@ -107,7 +108,7 @@ TEST_F(AttackTest, GuardsSentriesAndRaftCrewsChaseOnlyAsFarAsTheirPostsAllow)
         Attack(attacker, foe);
         attacker->ActAttack();
         EXPECT_EQ(attacker->Destination == foe->HexPosition, c.chases) << c.what;
-        EXPECT_EQ(attacker->Activity, 8) << c.what << ": a held chase stays in the attack";
+        EXPECT_EQ(attacker->Activity, ToUnderlying(ActivityId::Attack)) << c.what << ": a held chase stays in the attack";
     }
 }
 

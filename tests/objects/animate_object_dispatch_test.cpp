@@ -16,6 +16,7 @@
 #include "core/game_random.h"
 #include "map/hex_item_id.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "world/object_factory.h"
 
@@ -242,7 +243,7 @@ TEST_F(DispatchTest, AWatcherOnItsTowerTopStepsToThePostBesideIt)
     const HexPos dest = u->GetDestination();
     EXPECT_EQ(HexDistance(dest.col, dest.row, 60, 60), 1);
     EXPECT_EQ(u->GetPostPosition(), dest);
-    EXPECT_EQ(u->GetActivity(), 1);
+    EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::Move));
 }
 
 TEST_F(DispatchTest, AnArmedCatapultWithNoTargetComesDownEmpty)
@@ -252,7 +253,7 @@ TEST_F(DispatchTest, AnArmedCatapultWithNoTargetComesDownEmpty)
     catapult->SetActionState(19);
     catapult->SetAction(19);
     catapult->SetStrikeFrameFlag(true);
-    catapult->Activity = 1;
+    catapult->Activity = ToUnderlying(ActivityId::Move);
     catapult->RunActivity(true);
     EXPECT_FALSE(catapult->GetStrikeFrameFlag());
     EXPECT_EQ(catapult->GetActionState(), 8);
@@ -362,7 +363,7 @@ TEST_F(DispatchTest, APterodactylPicksUpTheWoodUnderIt)
         // Landed on the ground.
         ptero->HexPosition.level = Cell(col, 100).Height();
         ptero->SetDestination(col, 100, ptero->HexPosition.level);
-        ptero->Activity = 1;
+        ptero->Activity = ToUnderlying(ActivityId::Move);
         ptero->ActMove();
         EXPECT_EQ(ptero->GetItem(), c.takes ? kWood : 0) << "owner " << c.owner;
         EXPECT_EQ(Cell(col, 100).Item(), c.takes ? 0 : kWood);
@@ -386,7 +387,7 @@ TEST_F(DispatchTest, AStuntedPlantIsStruckFromTwoHexesAway)
         Cell(col, 112).SetItemBits(c.item);
         u->SetDestination(col, 112, At(col, 112).level);
         u->SetStep(HexDirection::Of(3, 0, 1).Packed());
-        u->Activity = 9;
+        u->Activity = ToUnderlying(ActivityId::AttackCell);
         u->ActAttackCell();
         EXPECT_EQ(u->GetActionState() == 8, c.strikes) << "item " << c.item;
         col += 10;

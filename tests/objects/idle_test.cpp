@@ -11,6 +11,7 @@
 
 #include "core/game_random.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 
 using namespace objworld;
 using testtypes::kHut;
@@ -92,7 +93,7 @@ TEST_F(IdleTest, AGarrisonedUnitBesideItsHutGoesBackIn)
         HexPos at;
         int32_t job;
         bool garrisoned;
-        uint8_t activity;
+        ActivityId activity;
     };
     const HexPos at = hut->HexPosition;
     auto beside = [&](int dir, int far) {
@@ -101,10 +102,10 @@ TEST_F(IdleTest, AGarrisonedUnitBesideItsHutGoesBackIn)
         return p;
     };
     const Case cases[] = {
-        {beside(3, 1), 0, true, 3},
-        {beside(3, 2), 0, true, 0},   // two hexes away: not sent back
-        {beside(0, 1), 7, true, 0},   // breeding
-        {beside(1, 1), 0, false, 0},  // not an occupant
+        {beside(3, 1), 0, true, ActivityId::UseSecondTarget},
+        {beside(3, 2), 0, true, ActivityId::None},   // two hexes away: not sent back
+        {beside(0, 1), 7, true, ActivityId::None},   // breeding
+        {beside(1, 1), 0, false, ActivityId::None},  // not an occupant
     };
     for (const Case& c : cases) {
         IdleProbe* u = Unit(kMan, 1, c.at);
@@ -141,11 +142,11 @@ TEST_F(IdleTest, AUnitMakesWayForAPlannedBuildingAsFarAsItsFootprintReaches)
         u->MakeWayObject = site;
         u->ActIdle();
         if (c.steps) {
-            EXPECT_EQ(u->Activity, 1);
+            EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::Move));
             EXPECT_EQ(Distance(u->Destination, site->HexPosition), Distance(c.at, site->HexPosition) + 1);
             EXPECT_EQ(u->MakeWayKind, 1);
         } else {
-            EXPECT_EQ(u->Activity, 0);
+            EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::None));
             EXPECT_EQ(u->MakeWayKind, 0);
             EXPECT_EQ(u->MakeWayObject, nullptr);
         }
@@ -177,9 +178,9 @@ TEST_F(IdleTest, ARiderOnlyStepsAwayOntoTheRaft)
         }
         u->MakeWayKind = 1;
         u->MakeWayObject = site;
-        u->Activity = 0;
+        u->Activity = ToUnderlying(ActivityId::None);
         u->ActIdle();
-        EXPECT_EQ(u->Activity, marked ? 1 : 0);
+        EXPECT_EQ(u->Activity, ToUnderlying(marked ? ActivityId::Move : ActivityId::None));
     }
     u->Vehicle = nullptr;
 }
@@ -193,7 +194,7 @@ TEST_F(IdleTest, AScaredUnitRunsUntilItIsOutsideTheRadius)
     u->SetPostPosition(fire.col, fire.row, fire.level);
     u->Power = 3;
     u->ActIdle();
-    EXPECT_EQ(u->Activity, 1);
+    EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::Move));
     EXPECT_EQ(Distance(u->Destination, fire), 3);
     EXPECT_EQ(u->MakeWayKind, 4);
     // Once outside the radius the scare is over and forgotten.
@@ -233,7 +234,7 @@ TEST_F(IdleTest, AScaredUnitWithNowhereToRunCalmsDown)
     u->ActIdle();
     EXPECT_EQ(u->MakeWayKind, 0);
     EXPECT_EQ(u->Power, 0);
-    EXPECT_EQ(u->Activity, 0);
+    EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::None));
 }
 
 TEST_F(IdleTest, TheIdleCountdownRunsDownAndResumesTheJobAtZero)
@@ -311,7 +312,7 @@ TEST_F(IdleTest, ASiegeEngineStepsAwayOnlyWhenTheFartherPostIsNear)
         if (c.signRow >= 0) posts.push_back(Make<AnimateObject>(kPlannedSite, owner, HexPos(col, c.signRow, 0)));
         for (BaseObject* p : posts) ASSERT_NE(p, nullptr) << c.what;
         engine->ActIdle();
-        EXPECT_EQ(engine->Activity, c.moves ? 1 : 0) << c.what;
+        EXPECT_EQ(engine->Activity, ToUnderlying(c.moves ? ActivityId::Move : ActivityId::None)) << c.what;
         EXPECT_EQ(engine->roamed, 1) << c.what;
         if (c.moves) {
             // Away from the chosen post: the signpost when it is within 6.
@@ -332,7 +333,7 @@ TEST_F(IdleTest, TheTornadoHuntsTheNearestVictimWithStructuresCountingFourTimes)
     IdleProbe* man = Unit(kMan, 1, HexPos(40, 43, 0));
     // The man scores 4 x 3 = 12, the hut 10: the hut.
     tornado->ActIdle();
-    EXPECT_EQ(tornado->Activity, 1);
+    EXPECT_EQ(tornado->Activity, ToUnderlying(ActivityId::Move));
     EXPECT_TRUE(tornado->Destination.col == 40 && tornado->Destination.row == 50);
     // Closer, the man wins.
     man->SetHexPosition(40, 42, 0);
@@ -358,7 +359,7 @@ TEST_F(IdleTest, WithoutVictimsTheTornadoStormsAboutAndStopsAtTheFirstBlockedHex
     for (int round = 0; round < 20; ++round) {
         tornado->Destination = tornado->HexPosition;
         tornado->ActIdle();
-        EXPECT_EQ(tornado->Activity, 1);
+        EXPECT_EQ(tornado->Activity, ToUnderlying(ActivityId::Move));
         EXPECT_LE(Distance(tornado->Destination, tornado->HexPosition), 21);
     }
     // Fenced in at distance 3 from its destination, it never passes the fence.
@@ -378,13 +379,13 @@ TEST_F(IdleTest, ABurningCreatureRunsAboutButABurningStructureDoesNot)
     IdleProbe* u = Unit(kAnimal, 2, HexPos(20, 20, 0));
     u->Burning = 1;
     u->ActIdle();
-    EXPECT_EQ(u->Activity, 1);
+    EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::Move));
     EXPECT_LE(Distance(u->Destination, u->HexPosition), 10);
 
     IdleProbe* engine = Unit(kEngine, 2, HexPos(30, 20, 0));
     engine->Burning = 1;
     engine->ActIdle();
-    EXPECT_EQ(engine->Activity, 0);
+    EXPECT_EQ(engine->Activity, ToUnderlying(ActivityId::None));
     EXPECT_TRUE(engine->Destination == engine->HexPosition);
 }
 
@@ -493,7 +494,7 @@ TEST_F(IdleTest, AHiddenHumanUnitStepsOutToANeighbour)
     u->IdleCountdown = 4;
     u->ActIdle();
     EXPECT_EQ(Distance(u->Destination, u->HexPosition), 1);
-    EXPECT_EQ(u->Activity, 1);
+    EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::Move));
     EXPECT_EQ(u->IdleCountdown, 3);
 }
 
@@ -503,7 +504,7 @@ TEST_F(IdleTest, ABuilderStepsClearOfAPlannedSiteUntilFarEnough)
     ASSERT_NE(site, nullptr);
     site->BuildType = kBuilding;
     IdleProbe* b = Unit(kMan, 1, HexPos(20, 21, 0));
-    b->Activity = 5;
+    b->Activity = ToUnderlying(ActivityId::GoToConstruction);
     b->MakeWayKind = 1;
     b->MakeWayObject = site;
 
@@ -525,7 +526,7 @@ TEST_F(IdleTest, ABuilderStepsClearOfAPlannedSiteUntilFarEnough)
     EXPECT_EQ(b->MakeWayObject, nullptr);
     // Beyond twice the footprint of 2, counted from the building's edge.
     EXPECT_EQ(Distance(b->HexPosition, site->HexPosition), 6);
-    EXPECT_EQ(b->Activity, 5) << "the activity stays";
+    EXPECT_EQ(b->Activity, ToUnderlying(ActivityId::GoToConstruction)) << "the activity stays";
 }
 
 TEST_F(IdleTest, ABoxedInBuilderStillAimsStraightAway)

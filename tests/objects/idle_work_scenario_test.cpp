@@ -6,6 +6,7 @@
 
 #include "map/hex_item_id.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 
 using namespace objworld;
 using testtypes::kMan;
@@ -55,7 +56,7 @@ protected:
         ++gs->tick;
         u->Update(true);
         u->PerformFrameAction();
-        if (u->Activity == 0 && u->TaskCode == 0 && u->HexPosition == u->Destination) u->ResumeJob();
+        if (u->Activity == ActivityId::None && u->TaskCode == 0 && u->HexPosition == u->Destination) u->ResumeJob();
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include "core/byte_io.h"
 #include "base_object_test_types.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/object_record.h"
 #include "objects/work_kind_id.h"
@@ -150,7 +151,7 @@ protected:
         o.CorpseAge = 256;
         o.AuxValue = 5;
         o.TaskCode = 3;
-        o.Activity = 9;
+        o.Activity = ToUnderlying(ActivityId::AttackCell);
         o.MakeWayKind = 4;
         o.ActionState = 13;
         o.CurrentAction = 8;

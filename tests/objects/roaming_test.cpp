@@ -14,6 +14,7 @@
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "support/world_host.h"
 
 using namespace objworld;
@@ -358,11 +359,11 @@ TEST_F(RoamingTest, MaterialInHandGoesToTheStoreOrAltar)
     wood->ResumeJob();
     gold->ResumeJob();
     EXPECT_EQ(wood->SecondTarget, store);
-    EXPECT_EQ(wood->Activity, 3);
+    EXPECT_EQ(wood->Activity, ToUnderlying(ActivityId::UseSecondTarget));
     EXPECT_EQ(wood->Destination.col, 40);
     EXPECT_TRUE(wood->calls.empty());
     EXPECT_EQ(gold->SecondTarget, altar);
-    EXPECT_EQ(gold->Activity, 3);
+    EXPECT_EQ(gold->Activity, ToUnderlying(ActivityId::UseSecondTarget));
     EXPECT_EQ(gold->Destination.col, 20);
 }
 

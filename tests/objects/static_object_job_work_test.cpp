@@ -3,6 +3,7 @@
 #include "object_world_fixture.h"
 
 #include "core/game_random.h"
+#include "objects/activity_id.h"
 #include "world/technology_table.h"
 
 using namespace objworld;
@@ -226,7 +227,7 @@ TEST_F(JobWorkTest, AResearcherAtACampfireCompletesTheTribesResearch)
     sage->ActionState = 13;
     tribe.AddResearch(tech, cost - 5);  // 5 left to research
     sage->Smarts = 4;
-    sage->Activity = 5;  // busy: no new task is chosen
+    sage->Activity = ToUnderlying(ActivityId::GoToConstruction);  // busy: no new task is chosen
     gs->tick = (uint32_t(sage->Id) & 7u) == 7u ? 2u : 1u;  // not a re-decision tick
     sage->DoJobWork(false);
     EXPECT_FALSE(completed());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "world/interface_link.h"
 
 using namespace objworld;
@@ -79,7 +80,7 @@ TEST_F(JobsTest, ClearTaskEndsTheTaskInItsSteps)
         u->ClearTask(c.quiet, 20, true, c.clearWaypoints);
 
         EXPECT_EQ(u->GetTaskCode(), 0);
-        EXPECT_EQ(u->GetActivity(), 0);
+        EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::None));
         EXPECT_EQ(u->GetAttackTarget(), nullptr);
         EXPECT_EQ(u->GetTarget() == hut, c.targetsKept);
         EXPECT_EQ(u->GetSecondTarget() == hut, c.targetsKept);

@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "map/hex_item_id.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "objects/work_kind_id.h"
 #include "world/tribe.h"
 
@@ -171,7 +172,7 @@ TEST_F(WorkTest, HeadForDropOffSendsOnlyWhatTheBuildingTakes)
         u->CarriedItem = c.carried;
         u->HeadForDropOff(c.building);
         EXPECT_EQ(u->GetSecondTarget() == c.building, c.sent) << c.type << "/" << int(c.carried);
-        EXPECT_EQ(u->GetActivity() == 3, c.sent) << c.type << "/" << int(c.carried);
+        EXPECT_EQ(u->GetActivity() == ActivityId::UseSecondTarget, c.sent) << c.type << "/" << int(c.carried);
     }
 }
 
@@ -261,7 +262,7 @@ TEST_F(WorkTest, TakingFromTheStore)
     EXPECT_EQ(u->CarriedItem, 19);
     EXPECT_EQ(u->WantedItem, 0);
     EXPECT_EQ(tribe.GetWood(), 2);
-    EXPECT_EQ(u->GetActivity(), 5);  // back to the site
+    EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));  // back to the site
     EXPECT_EQ(u->GetDestination().col, 20);
 
     // Quarrying keeps wanting its stone or gold.
@@ -355,7 +356,7 @@ TEST_F(WorkTest, DeliveriesBuildAConstructionUntilItIsComplete)
     const int32_t full = site->GetStrength(false) * 10;
     EXPECT_EQ(site->GetDamage(), full - full * 2 / 4);
     EXPECT_EQ(site->Frame, 8 * 2 / 4);
-    EXPECT_EQ(u->GetActivity(), 3);  // back to the carver for more
+    EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::UseSecondTarget));  // back to the carver for more
 
     site->DeliveredStone = 2;
     u->CarriedItem = 17;
@@ -391,12 +392,12 @@ TEST_F(WorkTest, RepairAndSalvageOrdersNeedAUnitThatCarriesMaterials)
     AnimateObject* bucket = Unit(HexPos(28, 24, 0), 1, 1);
     bucket->CarriedItem = 14;
     EXPECT_TRUE(bucket->OrderRepair(hut));
-    EXPECT_EQ(bucket->GetActivity(), 5);  // straight to the target
+    EXPECT_EQ(bucket->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));  // straight to the target
     EXPECT_EQ(bucket->GetWorkKind(), ToUnderlying(WorkKindId::Supply));
 
     AnimateObject* empty = Unit(HexPos(28, 26, 0), 1, 1);
     EXPECT_TRUE(empty->OrderSalvage(hut));
-    EXPECT_EQ(empty->GetActivity(), 3);  // first to the carver for the Pickaxe
+    EXPECT_EQ(empty->GetActivity(), ToUnderlying(ActivityId::UseSecondTarget));  // first to the carver for the Pickaxe
     EXPECT_EQ(empty->GetWorkKind(), ToUnderlying(WorkKindId::Salvage));
 
     AnimateObject* archer = Unit(HexPos(28, 28, 0), 1, 1);
@@ -502,7 +503,7 @@ TEST_F(WorkTest, GoldGroundIsQuarriedOnlyByATribeWithAnAltar)
     u->OrderCollectAt(22, 22, -1);
     EXPECT_EQ(u->GetCollectSite(), (HexCoord{22, 22}));
     EXPECT_EQ(u->GetWorkKind(), ToUnderlying(WorkKindId::Quarry));
-    EXPECT_EQ(u->GetActivity(), 5);  // it has the Pickaxe: straight there
+    EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));  // it has the Pickaxe: straight there
 
     // At the site it digs with a countdown by its strength and wants gold.
     u->Strength = 0;
@@ -658,7 +659,7 @@ TEST_F(WorkTest, GroundPreparationFollowsThePlacementCode)
     AnimateObject* digger = Unit(HexPos(30, 33, level), 1, 1);
     digger->OrderBuildAt(kSite, 30, 30);
     EXPECT_EQ(digger->GetPostPosition().level, level);
-    EXPECT_EQ(digger->GetActivity(), 3);  // to the carver for the Pickaxe
+    EXPECT_EQ(digger->GetActivity(), ToUnderlying(ActivityId::UseSecondTarget));  // to the carver for the Pickaxe
 }
 
 // A worker ordered to a tree fetches the Pickaxe from the carver, chops,
@@ -695,7 +696,7 @@ private:
         u->OrderMoveTo(HexPos(24, 20, 0), 0, true);
         EXPECT_EQ(u->GetCollectSite(), (HexCoord{24, 20}));
         EXPECT_TRUE(Cell(24, 20).CollectReserved());
-        EXPECT_EQ(u->GetActivity(), 3);  // first to the carver for the Pickaxe
+        EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::UseSecondTarget));  // first to the carver for the Pickaxe
         bool hadPickaxe = false;
         GatherRun run;
         for (run.ticks = 0; run.ticks < limit && TribeOf(1).GetWood() == 0; ++run.ticks) {
@@ -749,7 +750,7 @@ public:
         u->CarriedItem = 17;
         u->OrderBuildAt(kSite, 34, 26);
         EXPECT_EQ(u->GetTaskCode(), 7);
-        EXPECT_EQ(u->GetActivity(), 5);  // it carries wood: straight to the site
+        EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));  // it carries wood: straight to the site
         BaseObject* site = nullptr;
         for (r.ticks = 0; r.ticks < limit; ++r.ticks) {
             ++gs->tick;
