@@ -15,6 +15,7 @@
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void AnimateObject::ActAttack()
     if (Job == JobId::Guard) {
         // A guard leaves its post only for a foe close by, unless it was
         // sent after it or guards something.
-        if (AssignedObject || TaskCode == 2 || (GetAttackRange() == 1 && IsInAttackRange(target, -3)))
+        if (AssignedObject || TaskCode == TaskCodeId::Attack || (GetAttackRange() == 1 && IsInAttackRange(target, -3)))
             SetDestination(at.col, at.row, at.level);
         return;
     }
@@ -116,7 +117,7 @@ void AnimateObject::SeizeTarget(BaseObject& target)
     if (LinkedObject || CarriedItem != ItemKind::None) {
         // Its claws are full: it gives up and idles.
         ClearTask(false, 0, true, true);
-        StartTask(6);
+        StartTask(ToUnderlying(TaskCodeId::DropCarried));
         return;
     }
     const uint8_t category = target.GetCategory();
@@ -138,7 +139,7 @@ void AnimateObject::SeizeTarget(BaseObject& target)
 
     ClearTask(false, 0, true, true);
     SetDestination(HexPosition.col, HexPosition.row, HexPosition.level);
-    StartTask(1);
+    StartTask(ToUnderlying(TaskCodeId::Move));
 }
 
 void AnimateObject::CarryOff(BaseObject& victim)

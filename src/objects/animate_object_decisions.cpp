@@ -17,6 +17,7 @@
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/path_finder.h"
@@ -158,7 +159,7 @@ bool AnimateObject::KeepActivityDestination()
             const Gamestate* state = GetGamestate();
             const Tribe* tribe = state ? state->GetTribe(LastOwner) : nullptr;
             if (tribe && tribe->GetFood() != tribe->GetFoodNeeded() && GameRandom(0, 10) == 0) {
-                TaskCode = 0;
+                TaskCode = ToUnderlying(TaskCodeId::None);
                 SetPlayerOrdered(false);
                 return false;
             }
@@ -187,7 +188,7 @@ bool AnimateObject::KeepActivityDestination()
     case ActivityId::Attack: {
         BaseObject* target = AttackTarget;
         if (!target) return false;
-        if (Job == JobId::Guard && !AssignedObject && TaskCode != 2) {
+        if (Job == JobId::Guard && !AssignedObject && TaskCode != TaskCodeId::Attack) {
             if (GetAttackRange() != 1) return false;
             if (!IsInAttackRange(target, -3)) {
                 SetAttackTarget(nullptr);

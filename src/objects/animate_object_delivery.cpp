@@ -14,6 +14,7 @@
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -214,7 +215,7 @@ void AnimateObject::SupplyFromStore(BaseObject* store)
 
 void AnimateObject::ThinkCheck()
 {
-    if (TaskCode != 32 && TaskCode != 12) return;
+    if (TaskCode != TaskCodeId::GoToCampfire && TaskCode != TaskCodeId::GoToTempleOrTotemPole) return;
     BaseObject* place = TaskTarget;
     if (!place) return;
     const uint8_t category = place->GetCategory();
@@ -246,7 +247,7 @@ void AnimateObject::ThinkCheck()
 
 void AnimateObject::StartTakeFromTarget()
 {
-    if (TaskCode != 11 || (WantedItem != ItemKind::Torch && WantedItem != ItemKind::MagicStone)) return;
+    if (TaskCode != TaskCodeId::FetchWantedItem || (WantedItem != ItemKind::Torch && WantedItem != ItemKind::MagicStone)) return;
     BaseObject* target = TaskTarget;
     if (!target) {
         EndTask(*this);
@@ -264,7 +265,7 @@ void AnimateObject::StartTakeFromTarget()
 
 void AnimateObject::StartBucketFill()
 {
-    if (TaskCode != 11 || !IsBucketItem(WantedItem)) return;
+    if (TaskCode != TaskCodeId::FetchWantedItem || !IsBucketItem(WantedItem)) return;
     BaseObject* target = TaskTarget;
     if (target && target->GetCategory() == ObjectCategory::Cistern) {
         if (DistanceTo(target) > 1) return;

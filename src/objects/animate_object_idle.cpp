@@ -23,6 +23,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/sound_id.h"
 #include "world/sound_link.h"
@@ -286,7 +287,7 @@ void AnimateObject::LandOnWantedItem()
     ClearTask(false, 0, true, true);
     Destination = HexPos(HexPosition.col, HexPosition.row, cell->Height());
     ResetRoute();
-    StartTask(1);
+    StartTask(ToUnderlying(TaskCodeId::Move));
 }
 
 bool AnimateObject::IsHiddenByTerrain()

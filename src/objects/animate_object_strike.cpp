@@ -16,6 +16,7 @@
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
+#include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/sound_id.h"
 #include "world/sound_link.h"
@@ -171,7 +172,7 @@ void AnimateObject::StrikeWithCatapult()
     const HexPos aim = StrikeAim();
     SetStep(HexPosition.StepDirectionTo(aim.col, aim.row, aim.level).Packed());
     if (ActionState != ObjectState::CatapultArming) {
-        StartTask(3);
+        StartTask(ToUnderlying(TaskCodeId::ArmCatapult));
         return;
     }
     if (!GetStrikeFrameFlag()) return;
@@ -184,7 +185,7 @@ void AnimateObject::StrikeWithCatapult()
 void AnimateObject::LowerCatapultArm(uint8_t cooldown)
 {
     SetStrikeFrameFlag(false);
-    TaskCode = 0;
+    TaskCode = ToUnderlying(TaskCodeId::None);
     SetActionState(ToUnderlying(ObjectState::Strike));
     SetAction(ToUnderlying(ObjectState::Strike));
     ActionRepeats = 1;

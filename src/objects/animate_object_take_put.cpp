@@ -15,6 +15,7 @@
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -211,7 +212,7 @@ void AnimateObject::DoTake()
         if (r == 0) {
             EndTask(*this);
         } else if (r == 4) {
-            StartTask(7);
+            StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
             SetTarget(nullptr);
             SetSecondTarget(nullptr);
             SetCollectSite(-1, -1);

@@ -19,6 +19,7 @@
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
+#include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/sound_id.h"
@@ -69,7 +70,7 @@ bool AnimateObject::Update(bool fullUpdate)
         return true;
     }
     if (GetCategory() >= ObjectCategory::Effect && Type != ObjectTypeId::Fire) return true;
-    if (ActionState == ObjectState::Staying && TaskCode != 32 && TaskCode != 12 && !IsPetrified()) {
+    if (ActionState == ObjectState::Staying && TaskCode != TaskCodeId::GoToCampfire && TaskCode != TaskCodeId::GoToTempleOrTotemPole && !IsPetrified()) {
         Frame = 0;
         SetActionState(ToUnderlying(ObjectState::None));
         SetAction(ToUnderlying(ObjectState::None));
@@ -107,7 +108,7 @@ bool AnimateObject::Update(bool fullUpdate)
     if (StaysInStructure()) {
         EndStay(fullUpdate);
     } else if (ActionState != ObjectState::SubmergedOrElderly) {
-        if (TaskCode == 3) {
+        if (TaskCode == TaskCodeId::ArmCatapult) {
             // The catapult arms: the loading animation plays forward.
             SetActionState(ToUnderlying(ObjectState::CatapultArming));
             SetAction(ToUnderlying(ObjectState::CatapultArming));
@@ -116,7 +117,7 @@ bool AnimateObject::Update(bool fullUpdate)
             FrameStep = 1;
             Frame = 0;
             fullUpdate = false;
-            TaskCode = 0;
+            TaskCode = ToUnderlying(TaskCodeId::None);
         }
         // A burning structure (a raft) goes on working; a burning creature does not.
         if ((!IsBurning() || IsStructureCategory(GetCategory())) && !IsPetrified()) {
@@ -293,7 +294,7 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
         Trace(*this, "OA Pray{%i} %i, Rand %u");
         return;
     }
-    if (fullUpdate && (TaskCode == 32 || TaskCode == 12)) {
+    if (fullUpdate && (TaskCode == TaskCodeId::GoToCampfire || TaskCode == TaskCodeId::GoToTempleOrTotemPole)) {
         ThinkCheck();
         Trace(*this, "OA ThinkCheck{%i} %i, Rand %u");
         return;
@@ -393,8 +394,8 @@ void AnimateObject::RunActivity(bool fullUpdate)
         LowerCatapultArm(20);
         return;
     }
-    if (TaskCode == 1) {
-        TaskCode = 0;
+    if (TaskCode == TaskCodeId::Move) {
+        TaskCode = ToUnderlying(TaskCodeId::None);
         SetPlayerOrdered(false);
     }
     if (Vehicle && Vehicle->Type == ObjectTypeId::Pterodactyl) return;
@@ -429,7 +430,7 @@ void AnimateObject::RunActivity(bool fullUpdate)
     case ActivityId::AttackCell: ActAttackCell(); break;
     case ActivityId::Wander: ActWander(); break;
     default:
-        if (Type == ObjectTypeId::Pterodactyl && TaskCode == 6 && !DropWhatIsCarried()) return;
+        if (Type == ObjectTypeId::Pterodactyl && TaskCode == TaskCodeId::DropCarried && !DropWhatIsCarried()) return;
         if (fullUpdate) ActIdle();
         break;
     }
@@ -456,7 +457,7 @@ void AnimateObject::PickUpFromHex()
     if (map->CanPlaceItem(0, col, row)) map->SetItem(HexPos(col, row, 0), 0, -1);
     RemoveTakenItem(item, col, row, HexPosition.level);
     SetDestination(col, row, HexPosition.level);
-    StartTask(1);
+    StartTask(ToUnderlying(TaskCodeId::Move));
 }
 
 void AnimateObject::SeekRaftCrew()

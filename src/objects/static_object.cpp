@@ -2,6 +2,7 @@
 #include "objects/activity_id.h"
 #include "objects/job_id.h"
 #include "objects/static_object.h"
+#include "objects/task_code_id.h"
 
 StaticObject::StaticObject()
 {
@@ -57,7 +58,7 @@ StaticObject* StaticObject::ResetFields()
     PoisonLevel = 0;
     CorpseAge = 0;
     AuxValue = 0;
-    TaskCode = 0;
+    TaskCode = ToUnderlying(TaskCodeId::None);
     Activity = ToUnderlying(ActivityId::None);
     MakeWayKind = 0;
     ActionState = 0;

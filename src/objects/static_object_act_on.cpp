@@ -15,6 +15,7 @@
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
 
@@ -75,11 +76,11 @@ bool StaticObject::SteerRaftTo(BaseObject* raft, HexPos goal)
     if (!(IsComputerControlled() && theirs.col == goal.col && theirs.row == goal.row)) {
         raft->ClearTask(true, 0, true, true);
         raft->SetDestination(goal.col, goal.row, goal.level);
-        raft->StartTask(1);
+        raft->StartTask(ToUnderlying(TaskCodeId::Move));
         if (raft->GetJob() == JobId::Sentry || raft->GetJob() == JobId::Guard) {
             raft->SetPostPosition(goal.col, goal.row, goal.level);
             raft->SetDestination(goal.col, goal.row, goal.level);
-            raft->StartTask(1);
+            raft->StartTask(ToUnderlying(TaskCodeId::Move));
         }
     }
     if (DeepSea(goal)) return false;
@@ -138,7 +139,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
     if (Type == ObjectTypeId::Pterodactyl && CarriedItem == ItemKind::None && IsMember(target)) {
         ClearTask(true, 0, true, true);
         SetAttackTarget(target);
-        StartTask(2);
+        StartTask(ToUnderlying(TaskCodeId::Attack));
         return kDone;
     }
     if (mode == 0 && target->Type == ObjectTypeId::Raft) {
@@ -153,7 +154,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
     if ((IsBucketItem(CarriedItem) && human && mode == 0) || ComputeDamage(target, 1) == 0) return kDone;
     ClearTask(true, 0, true, true);
     SetAttackTarget(target);
-    StartTask(2);
+    StartTask(ToUnderlying(TaskCodeId::Attack));
     SetPlayerOrdered(mode != 0);
     BaseObject* vehicle = GetVehicle();
     if (!human && vehicle && vehicle->Type == ObjectTypeId::Raft && vehicle->GetJob() != JobId::RaftUnloading) SteerRaftTo(vehicle, there);
@@ -199,7 +200,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
     auto fetch = [&](uint8_t item) {
         ClearTask(true, 0, true, true);
         SetWantedItem(item);
-        TaskCode = 11;
+        TaskCode = ToUnderlying(TaskCodeId::FetchWantedItem);
         SetTarget(target);
         SetActivity(ToUnderlying(ActivityId::ActOnTarget));
         HandOverRaft();
@@ -209,7 +210,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
     if ((category == ObjectCategory::Temple && CanUseTemple(Type)) || (target->Type == ObjectTypeId::Tower && CanManTower(Type))) {
         ClearTask(true, 0, true, true);
         SetTarget(target);
-        StartTask(10);
+        StartTask(ToUnderlying(TaskCodeId::ActOnTarget));
         HandOverRaft();
         SetPlayerOrdered(true);
         return kDone;
@@ -244,11 +245,11 @@ uint8_t StaticObject::OrderActOnSelf()
 {
     if (Type != ObjectTypeId::Catapult) return kDone;
     if (ActionState != ObjectState::CatapultArming) {
-        StartTask(3);
+        StartTask(ToUnderlying(TaskCodeId::ArmCatapult));
         return kDone;
     }
     if (IsStepping()) return kNotNow;
-    StartTask(0);
+    StartTask(ToUnderlying(TaskCodeId::None));
     SetActionState(ToUnderlying(ObjectState::Strike));
     SetAction(ToUnderlying(ObjectState::Strike));
     // The arm comes down backward, throwing nothing.
@@ -269,7 +270,7 @@ uint8_t StaticObject::OrderFromGarrison(BaseObject* target, int32_t mode)
         if (!target) return kNotNow;
         if (ComputeDamage(target, 1) != 0) {
             SetAttackTarget(target);
-            StartTask(2);
+            StartTask(ToUnderlying(TaskCodeId::Attack));
         }
     }
     return kDone;
@@ -299,7 +300,7 @@ uint8_t StaticObject::OrderResearchAt(BaseObject* target, int32_t mode)
         if (theirs && theirs->GetCategory() == ObjectCategory::Campfire && IsFriendly(theirs)) place = theirs;
     }
     if (!place || place->GetActionState() != ObjectState::InUse) return kDone;
-    return SendToPlace(place, 32, mode);
+    return SendToPlace(place, ToUnderlying(TaskCodeId::GoToCampfire), mode);
 }
 
 uint8_t StaticObject::OrderPrayAt(BaseObject* target, int32_t mode)
@@ -314,7 +315,7 @@ uint8_t StaticObject::OrderPrayAt(BaseObject* target, int32_t mode)
         place = target;
     else if (target->GetJob() == JobId::Pray && prayerPlace(target->GetTarget()))
         place = target->GetTarget();
-    return SendToPlace(place, 12, mode);
+    return SendToPlace(place, ToUnderlying(TaskCodeId::GoToTempleOrTotemPole), mode);
 }
 
 uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
@@ -364,7 +365,7 @@ uint8_t StaticObject::OrderActOnRaft(BaseObject* raft, int32_t mode)
         if (!CanBoardRaft(Type)) return;
         ClearTask(true, 0, true, true);
         SetDestination(raft->HexPosition.col, raft->HexPosition.row, raft->HexPosition.level);
-        StartTask(1);
+        StartTask(ToUnderlying(TaskCodeId::Move));
         if (Job == JobId::Sentry || Job == JobId::Guard) {
             const HexPos goal = GetDestination();
             SetPostPosition(goal.col, goal.row, goal.level);
@@ -393,13 +394,13 @@ uint8_t StaticObject::OrderActOnRaft(BaseObject* raft, int32_t mode)
         ClearTask(true, 0, true, true);
         SetSecondTarget(raft);
         SetAttackTarget(o);
-        StartTask(2);
+        StartTask(ToUnderlying(TaskCodeId::Attack));
         return kDone;
     }
     if (ComputeDamage(raft, 1) != 0) {
         ClearTask(true, 0, true, true);
         SetAttackTarget(raft);
-        StartTask(2);
+        StartTask(ToUnderlying(TaskCodeId::Attack));
     }
     return kDone;
 }
@@ -432,7 +433,7 @@ uint8_t StaticObject::OrderGatherAt(BaseObject* target)
         } else {
             // A pickaxe is fetched there first.
             SetWantedItem(ToUnderlying(ItemKind::Pickaxe));
-            TaskCode = 11;
+            TaskCode = ToUnderlying(TaskCodeId::FetchWantedItem);
             SetSecondTarget(target);
             SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         }
@@ -466,7 +467,7 @@ uint8_t StaticObject::OrderBuildAtObject(BaseObject* target)
     if (category == ObjectCategory::Carver) {
         SetSecondTarget(target);
         SetDestination(there.col, there.row, there.level);
-        StartTask(7);
+        StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
         SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         return kDone;
     }

@@ -12,6 +12,7 @@
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/static_object_steps.h"
+#include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/sound_id.h"
 #include "world/sound_link.h"
@@ -26,7 +27,7 @@ constexpr int32_t kSentryChase = 30;
 bool RouteInFlight(StaticObject& o)
 {
     const uint8_t task = o.GetTaskCode();
-    return (o.IsWaitingForRoute() || o.IsRouteRequestPending()) && (task == 1 || task == 2 || task == 7);
+    return (o.IsWaitingForRoute() || o.IsRouteRequestPending()) && (task == TaskCodeId::Move || task == TaskCodeId::Attack || task == TaskCodeId::DeliverToConstruction);
 }
 
 bool CarriedOnward(StaticObject& o) { return o.IsGoingAshore() || o.IsLeavingVehicle(); }
@@ -64,7 +65,7 @@ void KeepSentryPost(StaticObject& o)
     if (!vehicle || CarriedOnward(o)) {
         const HexPos goal = o.GetDestination();
         if (goal.col != post.col || goal.row != post.row) o.SetDestination(post.col, post.row, post.level);
-        if (o.GetTaskCode() != 1) o.SetActivity(ToUnderlying(ActivityId::Move));
+        if (o.GetTaskCode() != TaskCodeId::Move) o.SetActivity(ToUnderlying(ActivityId::Move));
     } else if (!(post == vehicle->HexPosition)) {
         o.SetPostPosition(vehicle->HexPosition.col, vehicle->HexPosition.row, vehicle->HexPosition.level);
     }
@@ -80,7 +81,7 @@ void KeepGuardPost(StaticObject& o)
     }
     if (o.IsWaitingForRoute()) return;
     const HexPos goal = o.GetDestination();
-    if (o.GetTaskCode() == 1 && goal.col == o.HexPosition.col && goal.row == o.HexPosition.row) return;
+    if (o.GetTaskCode() == TaskCodeId::Move && goal.col == o.HexPosition.col && goal.row == o.HexPosition.row) return;
     if (o.GetAttackRange() == 1 && o.GetAttackTarget()) return;
     if (post.col != goal.col || post.row != goal.row) o.SetDestination(post.col, post.row, post.level);
     if (o.GetActivity() != ActivityId::Move) o.SetActivity(ToUnderlying(ActivityId::Move));
@@ -109,7 +110,7 @@ bool Reconsider(StaticObject& o)
     }
     if (job == JobId::Sentry && o.GetMakeWayKind() != kScared && freeHands) KeepSentryPost(o);
     if (job == JobId::Guard && o.GetMakeWayKind() != kScared && freeHands && o.GetActivity() != ActivityId::AttackCell &&
-        o.GetTaskCode() != 2 && !(o.GetAttackTarget() && o.GetAssignedObject()) &&
+        o.GetTaskCode() != TaskCodeId::Attack && !(o.GetAttackTarget() && o.GetAssignedObject()) &&
         o.DistanceToCell(post.col, post.row) != 0)
         KeepGuardPost(o);
     return true;
@@ -189,15 +190,15 @@ void StaticObject::DoJobWork(bool reconsider)
     if ((reconsider || ((objctx::GameTick() + uint32_t(Id)) & 7u) == 0) && !Reconsider(*this)) return;
     if (RouteInFlight(*this)) return;
 
-    if (GetTaskCode() == 32 && GetActionState() == ObjectState::Staying) {
+    if (GetTaskCode() == TaskCodeId::GoToCampfire && GetActionState() == ObjectState::Staying) {
         Research(*this);
         return;
     }
-    if (GetTaskCode() == 12 && GetActionState() == ObjectState::Staying) {
+    if (GetTaskCode() == TaskCodeId::GoToTempleOrTotemPole && GetActionState() == ObjectState::Staying) {
         Pray(*this);
         return;
     }
-    if (!IsPlayerOrdered() && GetTaskCode() != 1 && reconsider) {
+    if (!IsPlayerOrdered() && GetTaskCode() != TaskCodeId::Move && reconsider) {
         const uint8_t category = GetCategory();
         if (IsTribeMemberCategory(category) && Type != 10) {
             if (GetJob() == JobId::Breed && !GetTarget()) {

@@ -9,6 +9,7 @@
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
+#include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 #include "world/display_link.h"
 #include "world/object_list.h"
@@ -40,7 +41,7 @@ bool IsZombieJob(int32_t job)
 void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool clearWaypoints)
 {
     if (IsShamanInTemple(*this)) return;
-    if (TaskTarget && (TaskCode == 32 || TaskCode == 12) && ActionState == ObjectState::Staying) {
+    if (TaskTarget && (TaskCode == TaskCodeId::GoToCampfire || TaskCode == TaskCodeId::GoToTempleOrTotemPole) && ActionState == ObjectState::Staying) {
         TaskTarget->RemoveOccupant(this);
         if (CorpseAge == 0) {
             Frame = 0;
@@ -88,7 +89,7 @@ void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool 
         SetMakeWayObject(nullptr);
         SetMakeWayKind(0);
     }
-    TaskCode = 0;
+    TaskCode = ToUnderlying(TaskCodeId::None);
     Activity = ToUnderlying(ActivityId::None);
     GetState(true);
     if (clearWaypoints) ClearWaypoints();

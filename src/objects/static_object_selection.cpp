@@ -9,6 +9,7 @@
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
+#include "objects/task_code_id.h"
 #include "world/interface_link.h"
 
 namespace {
@@ -178,7 +179,7 @@ bool StaticObject::AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* req
     if (other->GetTarget() == requester) {
         if (!requester) return false;
         const HexCoord site = other->GetBuildSite();
-        if (kind != 1 || other->GetTaskCode() != 7 || other->GetBuildType() == 0 ||
+        if (kind != 1 || other->GetTaskCode() != TaskCodeId::DeliverToConstruction || other->GetBuildType() == 0 ||
             site.col != requester->HexPosition.col || site.row != requester->HexPosition.row)
             return false;
     }

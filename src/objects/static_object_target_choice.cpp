@@ -13,6 +13,7 @@
 #include "objects/object_category.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
+#include "objects/task_code_id.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ void StaticObject::ChooseNextTask()
             if (IsFriendly(rider) || ShouldAvoidTarget(rider) || ComputeDamage(rider, 1) == 0) continue;
             SetAttackTarget(rider);
             if (!AttackTarget) return;
-            if ((TaskCode == 1 || TaskCode == 7) && !GetAssignedObject()) return;
+            if ((TaskCode == TaskCodeId::Move || TaskCode == TaskCodeId::DeliverToConstruction) && !GetAssignedObject()) return;
             SetActivity(ToUnderlying(ActivityId::Attack));
             return;
         }
@@ -197,7 +198,7 @@ void StaticObject::ChooseNextTask()
     if (best) {
         const bool keepsItsTask = human && !alerted &&
                                   (GetDestination().col != HexPosition.col || GetDestination().row != HexPosition.row) &&
-                                  TaskCode != 0 && !IsOnStructure();
+                                  TaskCode != TaskCodeId::None && !IsOnStructure();
         if (!keepsItsTask && (CarriedItem < ItemKind::Wood || CarriedItem == ItemKind::MagicStone)) {
             if (alerted && best == answer) ClearTask(false, 0, true, true);
             SetAttackTarget(best);

@@ -5,6 +5,7 @@
 #include "objects/object_type_id.h"
 #include "objects/item_kind.h"
 #include "objects/static_object.h"
+#include "objects/task_code_id.h"
 
 // Fetch the wanted item: from where depends on the kind. False when the
 // place to fetch it from does not exist.
@@ -60,23 +61,23 @@ static bool BeginFetch(StaticObject& obj)
 
 void StaticObject::StartTask(uint8_t code)
 {
-    switch (code) {
-    case 1: SetActivity(ToUnderlying(ActivityId::Move)); break;
-    case 2: SetActivity(ToUnderlying(ActivityId::Attack)); break;
-    case 3: break;
-    case 7: SetActivity(ToUnderlying(ActivityId::GoToConstruction)); break;
-    case 10: SetActivity(ToUnderlying(ActivityId::ActOnTarget)); break;
-    case 15: {
+    switch (TaskCodeId(code)) {
+    case TaskCodeId::Move: SetActivity(ToUnderlying(ActivityId::Move)); break;
+    case TaskCodeId::Attack: SetActivity(ToUnderlying(ActivityId::Attack)); break;
+    case TaskCodeId::ArmCatapult: break;
+    case TaskCodeId::DeliverToConstruction: SetActivity(ToUnderlying(ActivityId::GoToConstruction)); break;
+    case TaskCodeId::ActOnTarget: SetActivity(ToUnderlying(ActivityId::ActOnTarget)); break;
+    case TaskCodeId::GoToCarver: {
         BaseObject* carver = FindOwnBuilding(ToUnderlying(ObjectCategory::Carver));
         if (!carver) return;
         SetSecondTarget(carver);
         SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         break;
     }
-    case 11:
+    case TaskCodeId::FetchWantedItem:
         if (!IsGarrisoned() && !::BeginFetch(*this)) return;
         break;
-    case 32:
+    case TaskCodeId::GoToCampfire:
         if (!IsGarrisoned()) {
             BaseObject* campfire = FindOwnBuilding(ToUnderlying(ObjectCategory::Campfire));
             if (!campfire) {
@@ -88,7 +89,7 @@ void StaticObject::StartTask(uint8_t code)
             SetActivity(ToUnderlying(ActivityId::ActOnTarget));
         }
         break;
-    case 12:
+    case TaskCodeId::GoToTempleOrTotemPole:
         if (!IsGarrisoned()) {
             BaseObject* temple = CarriedItem == ItemKind::Fetish ? FindOwnBuilding(ToUnderlying(ObjectCategory::Temple)) : nullptr;
             BaseObject* place = temple ? temple : FindOwnBuilding(ToUnderlying(ObjectCategory::TotemPole));

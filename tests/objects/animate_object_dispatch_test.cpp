@@ -18,6 +18,7 @@
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
+#include "objects/task_code_id.h"
 #include "world/object_factory.h"
 
 using namespace objworld;
@@ -368,7 +369,7 @@ TEST_F(DispatchTest, APterodactylPicksUpTheWoodUnderIt)
         EXPECT_EQ(ptero->GetItem(), c.takes ? kWood : 0) << "owner " << c.owner;
         EXPECT_EQ(Cell(col, 100).Item(), c.takes ? 0 : kWood);
         if (c.takes) {
-            EXPECT_EQ(ptero->GetTaskCode(), 1);
+            EXPECT_EQ(ptero->GetTaskCode(), ToUnderlying(TaskCodeId::Move));
         }
         col += 10;
     }
@@ -473,11 +474,11 @@ TEST_F(DispatchTest, ACatapultArmsOnItsTickAndThenThrows)
     ASSERT_TRUE(catapult && foe);
     catapult->AttackTarget = foe;
     catapult->Strike();
-    ASSERT_EQ(catapult->GetTaskCode(), 3) << "not armed: it asks to load";
+    ASSERT_EQ(catapult->GetTaskCode(), ToUnderlying(TaskCodeId::ArmCatapult)) << "not armed: it asks to load";
     ++gs->tick;
     catapult->Update(true);
     EXPECT_EQ(catapult->GetActionState(), 19);
-    EXPECT_EQ(catapult->GetTaskCode(), 0);
+    EXPECT_EQ(catapult->GetTaskCode(), ToUnderlying(TaskCodeId::None));
     for (int t = 0; t < 10 && !catapult->GetStrikeFrameFlag(); ++t) {
         ++gs->tick;
         catapult->PerformFrameAction();

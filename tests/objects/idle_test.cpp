@@ -12,6 +12,7 @@
 #include "core/game_random.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
+#include "objects/task_code_id.h"
 
 using namespace objworld;
 using testtypes::kHut;
@@ -405,7 +406,7 @@ TEST_F(IdleTest, ABurningPterodactylOnABlockedSpotStaysAndStillLands)
     p->IdleCountdown = 10;
     p->ActIdle();
     EXPECT_TRUE(p->Destination.col == 20 && p->Destination.row == 20);
-    EXPECT_EQ(p->TaskCode, 1);
+    EXPECT_EQ(p->TaskCode, ToUnderlying(TaskCodeId::Move));
 }
 
 TEST_F(IdleTest, APterodactylLandsOnAnItemOnceItsCountdownIsBelow200)
@@ -436,7 +437,7 @@ TEST_F(IdleTest, APterodactylLandsOnAnItemOnceItsCountdownIsBelow200)
         p->IdleCountdown = c.countdown;
         p->ActIdle();
         EXPECT_EQ(p->IdleCountdown, c.after) << int(c.countdown) << " item " << c.item;
-        EXPECT_EQ(p->TaskCode, c.lands ? 1 : 0) << int(c.countdown) << " item " << c.item;
+        EXPECT_EQ(p->TaskCode, ToUnderlying(c.lands ? TaskCodeId::Move : TaskCodeId::None)) << int(c.countdown) << " item " << c.item;
         if (c.lands) {
             EXPECT_TRUE(p->Destination == HexPos(col, 20, 30));
         }

@@ -13,6 +13,7 @@
 #include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/object_record.h"
+#include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 
 using namespace testtypes;
@@ -150,7 +151,7 @@ protected:
         o.PoisonLevel = 64;
         o.CorpseAge = 256;
         o.AuxValue = 5;
-        o.TaskCode = 3;
+        o.TaskCode = ToUnderlying(TaskCodeId::ArmCatapult);
         o.Activity = ToUnderlying(ActivityId::AttackCell);
         o.MakeWayKind = 4;
         o.ActionState = 13;

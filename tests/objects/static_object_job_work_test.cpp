@@ -4,6 +4,7 @@
 
 #include "core/game_random.h"
 #include "objects/activity_id.h"
+#include "objects/task_code_id.h"
 #include "world/technology_table.h"
 
 using namespace objworld;
@@ -223,7 +224,7 @@ TEST_F(JobWorkTest, AResearcherAtACampfireCompletesTheTribesResearch)
     auto completed = [&] { return gs->technology->IsOwned(1, tech) || gs->technology->GetLevel(tech, 1) > levelBefore; };
     ASSERT_GT(cost, 1);
     sage->TaskTarget = fire;
-    sage->TaskCode = 32;
+    sage->TaskCode = ToUnderlying(TaskCodeId::GoToCampfire);
     sage->ActionState = 13;
     tribe.AddResearch(tech, cost - 5);  // 5 left to research
     sage->Smarts = 4;
@@ -252,7 +253,7 @@ TEST_F(JobWorkTest, PrayerAddsManaOnOddTurnsAndKeepsTheShrineWorshipped)
     tribe.RaiseManaLimit(1000);
     tribe.TakeMana(tribe.GetMana());
     priest->TaskTarget = totem;
-    priest->TaskCode = 12;
+    priest->TaskCode = ToUnderlying(TaskCodeId::GoToTempleOrTotemPole);
     priest->ActionState = 13;
     priest->Spirit = 5;
     uint32_t mana = 0;

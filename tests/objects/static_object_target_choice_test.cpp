@@ -10,6 +10,7 @@
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
+#include "objects/task_code_id.h"
 
 using namespace objworld;
 using testtypes::kCampfire;
@@ -112,7 +113,7 @@ TEST_F(TargetChoiceTest, WhoTakesATarget)
         u->SetTaskFlag28(c.alerted);
         u->SetNeedsNewTask(true);
         if (c.busy) {
-            u->TaskCode = 1;
+            u->TaskCode = ToUnderlying(TaskCodeId::Move);
             u->Destination = HexPos(column, row - 8, 0);
         }
         u->ChooseNextTask();
