@@ -11,6 +11,7 @@
 #include "map/hex_item_id.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
@@ -197,7 +198,7 @@ void AnimateObject::GoToDropOff(DropOffFallback fallback, int32_t kind)
 
 void AnimateObject::DoBuild()
 {
-    if (TaskCode != TaskCodeId::DeliverToConstruction || BuildType == 0 || GetMakeWayKind() != 0) return;
+    if (TaskCode != TaskCodeId::DeliverToConstruction || BuildType == 0 || GetMakeWayKind() != MakeWayKindId::None) return;
     HexMap* map = GetHexMap();
     if (!map) return;
     const int32_t type = BuildType;
@@ -483,7 +484,7 @@ bool AnimateObject::PlaceConstruction(HexMap& map, int32_t code)
             return true;
         });
         if (signpost) {
-            signpost->RequestMakeWay(site.col, site.row, 1, 0);
+            signpost->RequestMakeWay(site.col, site.row, ToUnderlying(MakeWayKindId::MakeWay), 0);
             return true;
         }
         EndTask(*this);

@@ -14,6 +14,7 @@
 #include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -313,7 +314,7 @@ void AnimateObject::ChooseStep(bool fullUpdate)
         if (!chosen) {
             if (allBlocked) {
                 StandStill();
-                if (fullUpdate && costly != NoPosition()) RequestMakeWay(costly.col, costly.row, 1, 0);
+                if (fullUpdate && costly != NoPosition()) RequestMakeWay(costly.col, costly.row, ToUnderlying(MakeWayKindId::MakeWay), 0);
                 FollowWithVehicle(false);
                 return;
             }
@@ -324,7 +325,7 @@ void AnimateObject::ChooseStep(bool fullUpdate)
                 ReplanFlag = 0;
             } else if (costly != NoPosition()) {
                 SideStepCount = 0;
-                BaseObject* agreed = RequestMakeWay(costly.col, costly.row, 1, 0);
+                BaseObject* agreed = RequestMakeWay(costly.col, costly.row, ToUnderlying(MakeWayKindId::MakeWay), 0);
                 if (!agreed) {
                     const HexCell* cell = map->GetCell(costly.col, costly.row);
                     if (CanAttackWalls() && cell && cell->Item() == HexItemId::Wall && cell->ItemOwner() != Owner) {
@@ -424,7 +425,7 @@ void AnimateObject::ValidateStep(bool fullUpdate)
         if (cell && Station.level < cell->Height()) Station.level = cell->Height();
     }
     auto blocked = [&](bool followVehicle) {
-        RequestMakeWay(Station.col, Station.row, 1, 0);
+        RequestMakeWay(Station.col, Station.row, ToUnderlying(MakeWayKindId::MakeWay), 0);
         if (fullUpdate) {
             // The blocked step is forgotten; the next decision starts afresh.
             RouteRecord[0] &= ~63u;

@@ -20,6 +20,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
@@ -77,12 +78,12 @@ bool AnimateObject::MakeWayTestDone()
 {
     BaseObject* requester = MakeWayObject;
     if (!requester) {
-        SetMakeWayKind(0);
+        SetMakeWayKind(ToUnderlying(MakeWayKindId::None));
         return true;
     }
     if (DistanceTo3D(requester) > 2 * MakeWayReach(requester)) {
         SetMakeWayObject(nullptr);
-        SetMakeWayKind(0);
+        SetMakeWayKind(ToUnderlying(MakeWayKindId::None));
         return true;
     }
     return false;
@@ -91,7 +92,7 @@ bool AnimateObject::MakeWayTestDone()
 void AnimateObject::ActGoToConstruction()
 {
     StartBucketFill();
-    if (MakeWayKind != 1 || BuildType == 0) return;
+    if (MakeWayKind != MakeWayKindId::MakeWay || BuildType == 0) return;
     if (MakeWayTestDone()) return;
     const HexPos step = StepAwayFrom(MakeWayObject->HexPosition);
     if (step != NoPosition()) SetDestination(step.col, step.row, step.level);
@@ -107,7 +108,7 @@ int32_t AnimateObject::IdleMoveCost(HexPos to, bool planning)
 
 void AnimateObject::EndScare()
 {
-    SetMakeWayKind(0);
+    SetMakeWayKind(ToUnderlying(MakeWayKindId::None));
     // A sentry or a guard keeps the place it fled to as its post.
     if (Job == JobId::Sentry || Job == JobId::Guard) SetPostPosition(Destination.col, Destination.row, Destination.level);
     else SetPostPosition(-1, -1, -1);
@@ -131,12 +132,12 @@ void AnimateObject::ActIdle()
             return;
         }
     }
-    if (MakeWayKind == 1) {
+    if (MakeWayKind == MakeWayKindId::MakeWay) {
         if (!MakeWayTestDone()) {
             const HexPos step = StepAwayFrom(MakeWayObject->HexPosition);
             if (step != NoPosition()) GoTo(step);
         }
-    } else if (MakeWayKind == 4) {
+    } else if (MakeWayKind == MakeWayKindId::Scared) {
         const HexPos from = GetPostPosition();
         if (DistanceToCell3D(from.col, from.row, from.level) > Power) {
             EndScare();

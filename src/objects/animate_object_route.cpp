@@ -13,6 +13,7 @@
 #include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
@@ -225,10 +226,10 @@ void AnimateObject::UpdateBrain()
 bool AnimateObject::KeepsCurrentStation()
 {
     BaseObject* m = MakeWayObject;
-    if (MakeWayKind != 1 || !m) return false;
+    if (MakeWayKind != MakeWayKindId::MakeWay || !m) return false;
     auto forget = [this] {
         SetMakeWayObject(nullptr);
-        SetMakeWayKind(0);
+        SetMakeWayKind(ToUnderlying(MakeWayKindId::None));
         return false;
     };
     if (IsMating() && TaskTarget == m) {

@@ -14,6 +14,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -96,7 +97,7 @@ bool AnimateObject::Update(bool fullUpdate)
         fullUpdate = true;
         ReplanFlag = 1;
     }
-    if (HasObjectFlag(kObjReconsider) || MakeWayKind == 4 || NeedsNewTask()) {
+    if (HasObjectFlag(kObjReconsider) || MakeWayKind == MakeWayKindId::Scared || NeedsNewTask()) {
         fullUpdate = true;
         SetObjectFlag(kObjReconsider, false);
     }
@@ -269,14 +270,14 @@ void AnimateObject::StandingCheck()
 void AnimateObject::Decide(bool fullUpdate, bool moved)
 {
     if (SameCell(HexPosition, Destination) || TaskTarget || AttackTarget || Activity == ActivityId::AttackCell ||
-        (fullUpdate && MakeWayKind != 0))
+        (fullUpdate && MakeWayKind != MakeWayKindId::None))
         RunActivity(fullUpdate);
     if (IsRaftCrew() && fullUpdate && !Vehicle && DistanceToCell(Destination.col, Destination.row) <= 1)
         BoardNearbyRaft();
     bool arrived = false;
     if (ActionState > ObjectState::FetishBearer) {
         arrived = true;
-    } else if (HexPosition == Destination && !(fullUpdate && MakeWayKind != 0) &&
+    } else if (HexPosition == Destination && !(fullUpdate && MakeWayKind != MakeWayKindId::None) &&
                GetRetreatPosition(AttackTarget) == NoPosition()) {
         // A ranged fighter that must step back from its foe has not arrived.
         arrived = true;

@@ -15,6 +15,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -91,7 +92,7 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
 
     auto blocked = [&] {
         if (MoveCostTo(Station) != IMPASSABLE) return false;
-        RequestMakeWay(Station.col, Station.row, 1, 0);
+        RequestMakeWay(Station.col, Station.row, ToUnderlying(MakeWayKindId::MakeWay), 0);
         Station = HexPosition;
         return true;
     };
@@ -125,7 +126,7 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
                              target->HexPosition.level + kStorey * (type ? type->HeightStoreys : 0));
             if (IsConcealed() && Station == top) {
                 if (MoveCostTo(Station) == IMPASSABLE) {
-                    if (fullUpdate) RequestMakeWay(Station.col, Station.row, 1, 0);
+                    if (fullUpdate) RequestMakeWay(Station.col, Station.row, ToUnderlying(MakeWayKindId::MakeWay), 0);
                     Station = HexPosition;
                     return;
                 }

@@ -1,6 +1,7 @@
 // StaticObject construction, destruction and reset.
 #include "objects/activity_id.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/static_object.h"
 #include "objects/task_code_id.h"
 
@@ -60,7 +61,7 @@ StaticObject* StaticObject::ResetFields()
     AuxValue = 0;
     TaskCode = ToUnderlying(TaskCodeId::None);
     Activity = ToUnderlying(ActivityId::None);
-    MakeWayKind = 0;
+    MakeWayKind = ToUnderlying(MakeWayKindId::None);
     ActionState = 0;
     CurrentAction = 0;
     ControlGroup = 0;

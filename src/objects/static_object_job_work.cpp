@@ -8,6 +8,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr uint8_t kScared = 4;
 constexpr int32_t kSentryChase = 30;
 
 bool RouteInFlight(StaticObject& o)
@@ -108,8 +108,8 @@ bool Reconsider(StaticObject& o)
             vehicle && !CarriedOnward(o))
             o.SetPostPosition(vehicle->HexPosition.col, vehicle->HexPosition.row, vehicle->HexPosition.level);
     }
-    if (job == JobId::Sentry && o.GetMakeWayKind() != kScared && freeHands) KeepSentryPost(o);
-    if (job == JobId::Guard && o.GetMakeWayKind() != kScared && freeHands && o.GetActivity() != ActivityId::AttackCell &&
+    if (job == JobId::Sentry && o.GetMakeWayKind() != MakeWayKindId::Scared && freeHands) KeepSentryPost(o);
+    if (job == JobId::Guard && o.GetMakeWayKind() != MakeWayKindId::Scared && freeHands && o.GetActivity() != ActivityId::AttackCell &&
         o.GetTaskCode() != TaskCodeId::Attack && !(o.GetAttackTarget() && o.GetAssignedObject()) &&
         o.DistanceToCell(post.col, post.row) != 0)
         KeepGuardPost(o);

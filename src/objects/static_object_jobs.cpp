@@ -4,6 +4,7 @@
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -87,7 +88,7 @@ void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool 
     SetOrderedToObject(false);
     if (GetVehicle()) {
         SetMakeWayObject(nullptr);
-        SetMakeWayKind(0);
+        SetMakeWayKind(ToUnderlying(MakeWayKindId::None));
     }
     TaskCode = ToUnderlying(TaskCodeId::None);
     Activity = ToUnderlying(ActivityId::None);

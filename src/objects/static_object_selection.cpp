@@ -4,6 +4,7 @@
 #include "map/hex_geometry.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -175,11 +176,11 @@ bool StaticObject::AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* req
     if (!other || other == this || other->IsBaseObject() || other->GetOwner() < 0 || other->IsConcealed() ||
         other->IsGarrisoned())
         return false;
-    if (kind != 4 && other->GetOwner() != Owner) return false;
+    if (kind != MakeWayKindId::Scared && other->GetOwner() != Owner) return false;
     if (other->GetTarget() == requester) {
         if (!requester) return false;
         const HexCoord site = other->GetBuildSite();
-        if (kind != 1 || other->GetTaskCode() != TaskCodeId::DeliverToConstruction || other->GetBuildType() == 0 ||
+        if (kind != MakeWayKindId::MakeWay || other->GetTaskCode() != TaskCodeId::DeliverToConstruction || other->GetBuildType() == 0 ||
             site.col != requester->HexPosition.col || site.row != requester->HexPosition.row)
             return false;
     }
@@ -188,7 +189,7 @@ bool StaticObject::AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* req
         BaseObject* target = other->GetTarget();
         if (target && target->GetCategory() != ObjectCategory::Temple) return false;
     }
-    if (kind == 1 || kind == 2) {
+    if (kind == MakeWayKindId::MakeWay || kind == MakeWayKindId::MakeWayAlike) {
         if (!other->IsAnimateObject() || !requester) return false;
         if (requester->GetVehicle() == other) return false;
         if ((other->GetCategory() == ObjectCategory::Raft) != (requester->GetCategory() == ObjectCategory::Raft)) return false;
@@ -196,12 +197,12 @@ bool StaticObject::AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* req
         // The head of other's own make-way chain, if it makes way already.
         BaseObject* head = nullptr;
         const uint8_t otherKind = other->GetMakeWayKind();
-        if (otherKind == 1 || otherKind == 2) {
+        if (otherKind == MakeWayKindId::MakeWay || otherKind == MakeWayKindId::MakeWayAlike) {
             head = ChainEnd(other->GetMakeWayObject());
             if (head == requester) head = nullptr;
         }
         bool accept;
-        if (MakeWayKind == 1 || MakeWayKind == 2) {
+        if (MakeWayKind == MakeWayKindId::MakeWay || MakeWayKind == MakeWayKindId::MakeWayAlike) {
             if (!head) head = other;
             BaseObject* mine = ChainEnd(MakeWayObject);
             accept = mine && mine->HasRightOfWay(head);
@@ -222,9 +223,9 @@ bool StaticObject::AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* req
         other->SetIdleCountdown(0);
         return true;
     }
-    if (kind == 3) {
-        if (MakeWayKind == 1 || MakeWayKind == 2) return false;
-        other->SetMakeWayKind(3);
+    if (kind == MakeWayKindId::Noted) {
+        if (MakeWayKind == MakeWayKindId::MakeWay || MakeWayKind == MakeWayKindId::MakeWayAlike) return false;
+        other->SetMakeWayKind(ToUnderlying(MakeWayKindId::Noted));
         other->SetMakeWayObject(requester);
         return true;
     }

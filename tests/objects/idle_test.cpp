@@ -12,6 +12,7 @@
 #include "core/game_random.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/task_code_id.h"
 
 using namespace objworld;
@@ -139,16 +140,16 @@ TEST_F(IdleTest, AUnitMakesWayForAPlannedBuildingAsFarAsItsFootprintReaches)
         IdleProbe* u = Unit(kMan, 1, c.at);
         ASSERT_NE(u, nullptr);
         u->IdleCountdown = 8;
-        u->MakeWayKind = 1;
+        u->MakeWayKind = ToUnderlying(MakeWayKindId::MakeWay);
         u->MakeWayObject = site;
         u->ActIdle();
         if (c.steps) {
             EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::Move));
             EXPECT_EQ(Distance(u->Destination, site->HexPosition), Distance(c.at, site->HexPosition) + 1);
-            EXPECT_EQ(u->MakeWayKind, 1);
+            EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::MakeWay));
         } else {
             EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::None));
-            EXPECT_EQ(u->MakeWayKind, 0);
+            EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::None));
             EXPECT_EQ(u->MakeWayObject, nullptr);
         }
         // Making way does not stop the idle countdown's turn.
@@ -157,9 +158,9 @@ TEST_F(IdleTest, AUnitMakesWayForAPlannedBuildingAsFarAsItsFootprintReaches)
     }
     // Without the object the request simply ends.
     IdleProbe* u = Unit(kMan, 1, HexPos(26, 26, 0));
-    u->MakeWayKind = 1;
+    u->MakeWayKind = ToUnderlying(MakeWayKindId::MakeWay);
     u->ActIdle();
-    EXPECT_EQ(u->MakeWayKind, 0);
+    EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::None));
 }
 
 TEST_F(IdleTest, ARiderOnlyStepsAwayOntoTheRaft)
@@ -177,7 +178,7 @@ TEST_F(IdleTest, ARiderOnlyStepsAwayOntoTheRaft)
             n.Step(HexDirection::Of(d, 0, 1));
             Cell(n.col, n.row).SetRaftHere(marked);
         }
-        u->MakeWayKind = 1;
+        u->MakeWayKind = ToUnderlying(MakeWayKindId::MakeWay);
         u->MakeWayObject = site;
         u->Activity = ToUnderlying(ActivityId::None);
         u->ActIdle();
@@ -191,17 +192,17 @@ TEST_F(IdleTest, AScaredUnitRunsUntilItIsOutsideTheRadius)
     IdleProbe* u = Unit(kMan, 1, HexPos(20, 22, 0));
     const HexPos fire(20, 20, 0);
     u->Job = 0;
-    u->MakeWayKind = 4;
+    u->MakeWayKind = ToUnderlying(MakeWayKindId::Scared);
     u->SetPostPosition(fire.col, fire.row, fire.level);
     u->Power = 3;
     u->ActIdle();
     EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::Move));
     EXPECT_EQ(Distance(u->Destination, fire), 3);
-    EXPECT_EQ(u->MakeWayKind, 4);
+    EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::Scared));
     // Once outside the radius the scare is over and forgotten.
     u->SetHexPosition(20, 24, 0);
     u->ActIdle();
-    EXPECT_EQ(u->MakeWayKind, 0);
+    EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::None));
     EXPECT_EQ(u->Power, 0);
     EXPECT_TRUE(u->GetPostPosition() == NoPosition());
 }
@@ -211,12 +212,12 @@ TEST_F(IdleTest, ASentryWhoseScareEndsKeepsItsDestinationAsItsPost)
     for (int32_t job : {11, 14}) {
         IdleProbe* u = Unit(kMan, 1, HexPos(20, 26 + job, 0));
         u->Job = job;
-        u->MakeWayKind = 4;
+        u->MakeWayKind = ToUnderlying(MakeWayKindId::Scared);
         u->SetPostPosition(20, 20, 0);
         u->Power = 3;
         u->Destination = HexPos(21, 30 + job, 0);
         u->ActIdle();
-        EXPECT_EQ(u->MakeWayKind, 0);
+        EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::None));
         EXPECT_TRUE(u->GetPostPosition() == HexPos(21, 30 + job, 0)) << "job " << job;
     }
 }
@@ -229,11 +230,11 @@ TEST_F(IdleTest, AScaredUnitWithNowhereToRunCalmsDown)
         n.Step(HexDirection::Of(d, 0, 1));
         Cell(n.col, n.row).SetMoveLimit(7);
     }
-    u->MakeWayKind = 4;
+    u->MakeWayKind = ToUnderlying(MakeWayKindId::Scared);
     u->SetPostPosition(20, 20, 0);
     u->Power = 3;
     u->ActIdle();
-    EXPECT_EQ(u->MakeWayKind, 0);
+    EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::None));
     EXPECT_EQ(u->Power, 0);
     EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::None));
 }
@@ -506,24 +507,24 @@ TEST_F(IdleTest, ABuilderStepsClearOfAPlannedSiteUntilFarEnough)
     site->BuildType = kBuilding;
     IdleProbe* b = Unit(kMan, 1, HexPos(20, 21, 0));
     b->Activity = ToUnderlying(ActivityId::GoToConstruction);
-    b->MakeWayKind = 1;
+    b->MakeWayKind = ToUnderlying(MakeWayKindId::MakeWay);
     b->MakeWayObject = site;
 
     // No build type: nothing happens.
     b->ActGoToConstruction();
     EXPECT_TRUE(b->Destination == b->HexPosition);
-    EXPECT_EQ(b->MakeWayKind, 1);
+    EXPECT_EQ(b->MakeWayKind, ToUnderlying(MakeWayKindId::MakeWay));
 
     b->BuildType = kBuilding;
     int steps = 0;
-    while (b->MakeWayKind == 1 && steps < 10) {
+    while (b->MakeWayKind == MakeWayKindId::MakeWay && steps < 10) {
         b->ActGoToConstruction();
-        if (b->MakeWayKind != 1) break;
+        if (b->MakeWayKind != MakeWayKindId::MakeWay) break;
         EXPECT_EQ(Distance(b->Destination, site->HexPosition), Distance(b->HexPosition, site->HexPosition) + 1);
         b->SetHexPosition(b->Destination.col, b->Destination.row, b->Destination.level);
         ++steps;
     }
-    EXPECT_EQ(b->MakeWayKind, 0);
+    EXPECT_EQ(b->MakeWayKind, ToUnderlying(MakeWayKindId::None));
     EXPECT_EQ(b->MakeWayObject, nullptr);
     // Beyond twice the footprint of 2, counted from the building's edge.
     EXPECT_EQ(Distance(b->HexPosition, site->HexPosition), 6);
@@ -537,7 +538,7 @@ TEST_F(IdleTest, ABoxedInBuilderStillAimsStraightAway)
     site->BuildType = kBuilding;
     IdleProbe* b = Unit(kMan, 1, HexPos(20, 22, 0));
     b->BuildType = kBuilding;
-    b->MakeWayKind = 1;
+    b->MakeWayKind = ToUnderlying(MakeWayKindId::MakeWay);
     b->MakeWayObject = site;
     for (int d = 0; d < 6; ++d) {
         HexPos n = b->HexPosition;
@@ -570,7 +571,7 @@ TEST_F(IdleTest, AGroupScaredByAFireFleesAndReturnsToItsPosts)
     }
     gs->ScareObjectsNear(centre.col, centre.row, 3);
     for (AnimateObject* g : guards) {
-        EXPECT_EQ(g->MakeWayKind, 4);
+        EXPECT_EQ(g->MakeWayKind, ToUnderlying(MakeWayKindId::Scared));
         EXPECT_EQ(g->Power, 3);
         EXPECT_TRUE(g->PostPosition == HexPos(centre.col, centre.row, 0));
     }
@@ -586,7 +587,7 @@ TEST_F(IdleTest, AGroupScaredByAFireFleesAndReturnsToItsPosts)
         AnimateObject* g = guards[i];
         // Fled until more than the radius from its post, then back to it.
         EXPECT_GE(farthest[i], 6) << "guard " << i;
-        EXPECT_EQ(g->MakeWayKind, 0) << "guard " << i;
+        EXPECT_EQ(g->MakeWayKind, ToUnderlying(MakeWayKindId::None)) << "guard " << i;
         EXPECT_EQ(g->Power, 0) << "guard " << i;
         EXPECT_EQ(Distance(g->HexPosition, centre), 2) << "guard " << i;
         EXPECT_TRUE(g->HexPosition.col == g->GetPostPosition().col && g->HexPosition.row == g->GetPostPosition().row)

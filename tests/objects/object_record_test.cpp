@@ -12,6 +12,7 @@
 #include "base_object_test_types.h"
 #include "objects/activity_id.h"
 #include "objects/animate_object.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_record.h"
 #include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
@@ -153,7 +154,7 @@ protected:
         o.AuxValue = 5;
         o.TaskCode = ToUnderlying(TaskCodeId::ArmCatapult);
         o.Activity = ToUnderlying(ActivityId::AttackCell);
-        o.MakeWayKind = 4;
+        o.MakeWayKind = ToUnderlying(MakeWayKindId::Scared);
         o.ActionState = 13;
         o.CurrentAction = 8;
         o.ControlGroup = 2;

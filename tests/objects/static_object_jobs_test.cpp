@@ -7,6 +7,7 @@
 
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/task_code_id.h"
 #include "world/interface_link.h"
 
@@ -319,28 +320,28 @@ TEST_F(JobsTest, MakeWayAsksEveryMoverInReachAndRefusesScares)
     // Both stand at their destination: the mover, with the higher id, asks them.
     for (AnimateObject* o : {first, second, foreign}) o->Destination = o->HexPosition;
     mover->Id = 1000;
-    BaseObject* last = mover->RequestMakeWay(40, 40, 1, 1);
+    BaseObject* last = mover->RequestMakeWay(40, 40, ToUnderlying(MakeWayKindId::MakeWay), 1);
     EXPECT_NE(last, nullptr);
     for (AnimateObject* o : {first, second}) {
-        EXPECT_EQ(o->GetMakeWayKind(), 1);
+        EXPECT_EQ(o->GetMakeWayKind(), ToUnderlying(MakeWayKindId::MakeWay));
         EXPECT_EQ(o->GetMakeWayObject(), mover);
     }
-    EXPECT_EQ(foreign->GetMakeWayKind(), 0);
+    EXPECT_EQ(foreign->GetMakeWayKind(), ToUnderlying(MakeWayKindId::None));
     // Kind 4 skips the owner test and is refused all the same.
-    EXPECT_FALSE(mover->AskToMakeWay(foreign, 4, mover));
+    EXPECT_FALSE(mover->AskToMakeWay(foreign, ToUnderlying(MakeWayKindId::Scared), mover));
 
     // A make-way chain that loops ends at its bound instead of hanging the
     // game; its last object, `second`, has a lower id than the newcomer and
     // so no right of way over it.
     first->SetMakeWayObject(second);
     second->SetMakeWayObject(second);
-    mover->SetMakeWayKind(1);
+    mover->SetMakeWayKind(ToUnderlying(MakeWayKindId::MakeWay));
     mover->SetMakeWayObject(first);
     AnimateObject* third = Unit(kMan, 1, HexPos(42, 40, 0));
     third->Destination = third->HexPosition;
-    EXPECT_FALSE(mover->AskToMakeWay(third, 1, mover));
+    EXPECT_FALSE(mover->AskToMakeWay(third, ToUnderlying(MakeWayKindId::MakeWay), mover));
     third->Id = 1;
-    EXPECT_TRUE(mover->AskToMakeWay(third, 1, mover));
+    EXPECT_TRUE(mover->AskToMakeWay(third, ToUnderlying(MakeWayKindId::MakeWay), mover));
 }
 
 }  // namespace
