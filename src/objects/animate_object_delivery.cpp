@@ -215,7 +215,7 @@ void AnimateObject::SupplyFromStore(BaseObject* store)
 
 void AnimateObject::ThinkCheck()
 {
-    if (TaskCode != TaskCodeId::GoToCampfire && TaskCode != TaskCodeId::GoToTempleOrTotemPole) return;
+    if (!IsStayingVisitTask(TaskCode)) return;
     BaseObject* place = TaskTarget;
     if (!place) return;
     const uint8_t category = place->GetCategory();

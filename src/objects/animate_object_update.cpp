@@ -71,7 +71,7 @@ bool AnimateObject::Update(bool fullUpdate)
         return true;
     }
     if (GetCategory() >= ObjectCategory::Effect && Type != ObjectTypeId::Fire) return true;
-    if (ActionState == ObjectState::Staying && TaskCode != TaskCodeId::GoToCampfire && TaskCode != TaskCodeId::GoToTempleOrTotemPole && !IsPetrified()) {
+    if (ActionState == ObjectState::Staying && !IsStayingVisitTask(TaskCode) && !IsPetrified()) {
         Frame = 0;
         SetActionState(ToUnderlying(ObjectState::None));
         SetAction(ToUnderlying(ObjectState::None));
@@ -295,7 +295,7 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
         Trace(*this, "OA Pray{%i} %i, Rand %u");
         return;
     }
-    if (fullUpdate && (TaskCode == TaskCodeId::GoToCampfire || TaskCode == TaskCodeId::GoToTempleOrTotemPole)) {
+    if (fullUpdate && IsStayingVisitTask(TaskCode)) {
         ThinkCheck();
         Trace(*this, "OA ThinkCheck{%i} %i, Rand %u");
         return;

@@ -94,7 +94,7 @@ uint8_t StaticObject::GetThrowRange()
 HexPos StaticObject::GetDoorHex(BaseObject* other)
 {
     const uint8_t category = GetCategory();
-    if (other && (other->GetTaskCode() == TaskCodeId::GoToCampfire || other->GetTaskCode() == TaskCodeId::GoToTempleOrTotemPole) &&
+    if (other && IsStayingVisitTask(other->GetTaskCode()) &&
         (category == ObjectCategory::Campfire || category == ObjectCategory::TotemPole))
         return GetSeatHex(other);
 

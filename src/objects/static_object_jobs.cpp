@@ -42,7 +42,7 @@ bool IsZombieJob(int32_t job)
 void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool clearWaypoints)
 {
     if (IsShamanInTemple(*this)) return;
-    if (TaskTarget && (TaskCode == TaskCodeId::GoToCampfire || TaskCode == TaskCodeId::GoToTempleOrTotemPole) && ActionState == ObjectState::Staying) {
+    if (TaskTarget && IsStayingVisitTask(TaskCode) && ActionState == ObjectState::Staying) {
         TaskTarget->RemoveOccupant(this);
         if (CorpseAge == 0) {
             Frame = 0;

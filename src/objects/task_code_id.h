@@ -27,3 +27,10 @@ enum class TaskCodeId : uint8_t {
 // A stored or passed task code compares with a task code as exact values.
 template <>
 inline constexpr bool kIdComparesWithNumbers<TaskCodeId> = true;
+
+// The visits in which the object stays inside the building it went to: a
+// campfire, or a temple or totem pole.
+constexpr bool IsStayingVisitTask(uint8_t code) noexcept
+{
+    return code == TaskCodeId::GoToCampfire || code == TaskCodeId::GoToTempleOrTotemPole;
+}
