@@ -9,6 +9,7 @@
 
 #include "core/game_random.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 
 using namespace objworld;
 using testtypes::kHut;
@@ -259,7 +260,7 @@ TEST_F(VisitTest, RidersTakeTheirCarriersStepAndKnowWhenToStayAboard)
 
     raft->LegDirection = HexDirection::Of(3);
     rider->Destination = HexPos(10, 10, 0);
-    rider->Activity = 9;
+    rider->Activity = ToUnderlying(ActivityId::AttackCell);
     rider->SeatRider(1);
     EXPECT_EQ(rider->Station.row, rider->HexPosition.row + 1);
     EXPECT_EQ(rider->Destination, HexPos(10, 10, 0)) << "activity 9 keeps its destination";

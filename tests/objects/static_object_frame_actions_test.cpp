@@ -4,6 +4,7 @@
 #include "object_world_fixture.h"
 
 #include "core/game_random.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/work_kind_id.h"
 #include "world/object_factory.h"
@@ -492,7 +493,7 @@ TEST_F(FrameActionTest, StrokesDigAQuarryAndLevelASite)
     EXPECT_EQ(ground.Height(), high - 2);
     EXPECT_EQ(ground.Ground(), 13);
     EXPECT_EQ(leveller->GetActionState(), 0);
-    EXPECT_EQ(leveller->GetActivity(), 5);
+    EXPECT_EQ(leveller->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));
 
     // Cromagnon men spend two strokes a blow while strokes remain.
     types->Table().Type(3).Category = 2;
