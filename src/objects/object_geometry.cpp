@@ -125,12 +125,18 @@ bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
     Gamestate* state = GetGamestate();
     if (relink && state) {
         if (state->objectList) state->objectList->NoteMoved(this);
-        if (IsInPlayerList())
-            for (int32_t slot = 0; slot < kPlayerSlots; ++slot)
-                if (PlayerObjectList* list = state->GetPlayerList(slot); list && list->Holds(this)) {
-                    list->NoteMoved(this);
-                    break;
-                }
+        if (IsInPlayerList()) {
+            // An object is in one player list at most, nearly always its last
+            // owner's: that list is asked first.
+            const int32_t guess = GetLastOwner();
+            PlayerObjectList* holder = nullptr;
+            if (guess >= 0 && guess < kPlayerSlots)
+                if (PlayerObjectList* list = state->GetPlayerList(guess); list && list->Holds(this)) holder = list;
+            for (int32_t slot = 0; slot < kPlayerSlots && !holder; ++slot)
+                if (PlayerObjectList* list = state->GetPlayerList(slot); list && slot != guess && list->Holds(this))
+                    holder = list;
+            if (holder) holder->NoteMoved(this);
+        }
     }
 
     const uint8_t category = GetCategory();

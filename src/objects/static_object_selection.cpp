@@ -2,6 +2,8 @@
 // structure, and the make-way requests by which a structure being placed or
 // a moving object asks others to leave its footprint.
 #include "map/hex_geometry.h"
+#include "map/sector_reach.h"
+#include "objects/footprint_bound.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
@@ -151,9 +153,14 @@ BaseObject* StaticObject::RequestMakeWay(int32_t column, int32_t row, int32_t ki
         extra = planned ? planned->FootprintRadius : 0;
     }
     const int32_t reach = (int32_t(GetFootprintRadius()) - 1) + extra;
+    // Only objects fewer steps away than reach + their footprint radius are
+    // asked, so a sector with no hex nearer than reach + the widest radius
+    // holds none of them.
+    const int32_t within = reach + WidestFootprintRadius() - 1;
     BaseObject* accepted = nullptr;
     for (int32_t dx = -1; dx <= 1; ++dx) {
         for (int32_t dy = -1; dy <= 1; ++dy) {
+            if (SectorBeyondReach(column, row, (column >> 2) + dx, (row >> 2) + dy, within)) continue;
             for (BaseObject* o = map->NextObjectInSector(nullptr, column, row, dx, dy); o;
                  o = map->NextObjectInSector(o, column, row, dx, dy)) {
                 // Only movers close enough are asked; the distance is the

@@ -8,8 +8,11 @@
 #include "map/hex_cell.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/sector_reach.h"
 #include "map/terrain_type_table.h"
+#include "objects/footprint_bound.h"
 #include "objects/item_kind.h"
+#include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
@@ -21,6 +24,32 @@ namespace {
 
 
 bool WithinReach(BaseObject& o, BaseObject& other) { return o.DistanceTo3D(&other) < 2; }
+
+// The objects of ForEachNearby's sectors, leaving out the sectors that hold
+// nothing WithinReach: its distance is at least the hexes' steps less
+// (footprint radius - 1) of each object, so no hex farther than 1 + those
+// of the object and of the widest type is within it. For visits that only
+// read the world and count only objects WithinReach.
+template <class Visit>
+void ForEachMaybeWithinReach(BaseObject& o, Visit visit)
+{
+    HexMap* map = GetHexMap();
+    if (!map) return;
+    const int32_t col = o.HexPosition.col;
+    const int32_t row = o.HexPosition.row;
+    // The object's footprint as its distance measures it: a planned site's
+    // is that of what it plans.
+    const ObjectType* record = objctx::TypeOf(o.Type == ObjectTypeId::Signpost ? o.GetBuildType() : o.Type);
+    const int32_t own = (record ? record->FootprintRadius : 0) - 1, widest = WidestFootprintRadius() - 1;
+    const int32_t within = 1 + (own > 0 ? own : 0) + (widest > 0 ? widest : 0);
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            if (SectorBeyondReach(col, row, (col >> 2) + dx, (row >> 2) + dy, within)) continue;
+            for (BaseObject* other = map->NextObjectInSector(nullptr, col, row, dx, dy); other;
+                 other = map->NextObjectInSector(other, col, row, dx, dy))
+                visit(other);
+        }
+}
 
 // A cistern of the type that holds something and stands finished.
 bool IsServingCistern(BaseObject& c, int32_t cisternType)
@@ -61,7 +90,7 @@ bool BucketLiesNear(BaseObject& o, uint8_t bucket)
 bool IsNearSupply(StaticObject& o, int32_t cisternType, uint8_t bucket)
 {
     bool near = false;
-    ForEachNearby(o, [&](BaseObject* c) {
+    ForEachMaybeWithinReach(o, [&](BaseObject* c) {
         if (near || c == &o) return;
         if ((IsServingCistern(*c, cisternType) || IsFriendlyCarrier(o, *c, bucket)) && WithinReach(o, *c))
             near = true;
@@ -84,7 +113,7 @@ int32_t StaticObject::GetMedicineNearby()
     // The object's own bucket counts: its distance to itself is 0. The level
     // is the best source in reach, whatever the order they are met in, so
     // the cheap look at what a neighbour is comes before the distance.
-    ForEachNearby(*this, [&](BaseObject* c) {
+    ForEachMaybeWithinReach(*this, [&](BaseObject* c) {
         if (level == 2) return;
         if (IsServingCistern(*c, cistern)) {
             if (WithinReach(*this, *c)) level = 2;

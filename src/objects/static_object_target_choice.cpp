@@ -7,6 +7,8 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "map/sector_reach.h"
+#include "objects/footprint_bound.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_category.h"
@@ -131,8 +133,17 @@ void StaticObject::ChooseNextTask()
     const int32_t range = GetAttackRange();
     const bool melee = range <= 1;
     const bool siege = Type == ObjectTypeId::Catapult || Type == ObjectTypeId::JavelinThrower || Type == ObjectTypeId::RockIdol;
+    // No object is nearer than its hex's steps less (its footprint radius -
+    // 1), and every object beyond reach is left out before anything else is
+    // asked of it: the hexes and sectors farther than reach + the widest
+    // footprint's extra are passed over on their position alone.
+    const int32_t extra = WidestFootprintRadius() - 1;
+    const int32_t within = reach + (extra > 0 ? extra : 0);
     auto consider = [&](BaseObject* c, bool isAnswer) {
-        if (!c || c == this || Owner < 0 || c->GetOwner() < 0) return;
+        if (!c || c == this || Owner < 0) return;
+        if (!isAnswer && HexDistance(c->HexPosition.col, c->HexPosition.row, HexPosition.col, HexPosition.row) > within)
+            return;
+        if (c->GetOwner() < 0) return;
         const int32_t away = c->DistanceToCell3D(HexPosition.col, HexPosition.row, HexPosition.level);
         if (!isAnswer && away > reach) return;
         // The tests up to the friend test only leave the object out, so the
@@ -187,10 +198,12 @@ void StaticObject::ChooseNextTask()
         const int32_t col = HexPosition.col;
         const int32_t row = HexPosition.row;
         for (int32_t dx = -radius; dx <= radius; ++dx)
-            for (int32_t dy = -radius; dy <= radius; ++dy)
+            for (int32_t dy = -radius; dy <= radius; ++dy) {
+                if (SectorBeyondReach(col, row, (col >> 2) + dx, (row >> 2) + dy, within)) continue;
                 for (BaseObject* c = map->NextObjectInSector(nullptr, col, row, dx, dy); c;
                      c = map->NextObjectInSector(c, col, row, dx, dy))
                     if (c != answer) consider(c, false);
+            }
     }
 
     if (best) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <deque>
 #include <memory_resource>
 #include <unordered_map>
 #include <vector>
@@ -159,7 +160,7 @@ public:
     void Join(BaseObject* object, int64_t rank = 0)
     {
         const int64_t key = BlockOf(object);
-        byBlock_[key].push_back(Slot{rank, object});
+        BlockFor(key).push_back(Slot{rank, object});
         entries_[object] = Entry{key, rank};
     }
 
@@ -167,7 +168,7 @@ public:
     {
         const auto at = entries_.find(object);
         if (at == entries_.end()) return;
-        std::pmr::vector<Slot>& block = byBlock_[at->second.block];
+        std::pmr::vector<Slot>& block = BlockFor(at->second.block);
         const auto it = FindSlot(block, object);
         if (it != block.end()) {
             *it = block.back();
@@ -201,7 +202,7 @@ public:
         const auto at = entries_.find(object);
         if (at == entries_.end()) return;
         at->second.rank = rank;
-        std::pmr::vector<Slot>& block = byBlock_[at->second.block];
+        std::pmr::vector<Slot>& block = BlockFor(at->second.block);
         if (const auto it = FindSlot(block, object); it != block.end()) it->rank = rank;
     }
 
@@ -217,9 +218,9 @@ public:
         if (c0 < INT32_MIN || c1 > INT32_MAX || r0 < INT32_MIN || r1 > INT32_MAX) return false;
         for (int32_t bc = int32_t(c0) >> kBlockShift; bc <= int32_t(c1) >> kBlockShift; ++bc) {
             for (int32_t br = int32_t(r0) >> kBlockShift; br <= int32_t(r1) >> kBlockShift; ++br) {
-                const auto block = byBlock_.find(BlockKey(bc, br));
-                if (block == byBlock_.end()) continue;
-                for (const Slot& slot : block->second) {
+                const std::pmr::vector<Slot>* block = FindBlock(bc, br);
+                if (!block) continue;
+                for (const Slot& slot : *block) {
                     const int32_t oc = slot.object->HexPosition.col, orow = slot.object->HexPosition.row;
                     if (oc >= c0 && oc <= c1 && orow >= r0 && orow <= r1) out.push_back(slot);
                 }
@@ -230,7 +231,8 @@ public:
 
     void Clear()
     {
-        byBlock_.clear();
+        for (std::pmr::vector<Slot>& block : gridBlocks_) block.clear();
+        offGrid_.clear();
         entries_.clear();
     }
 
@@ -245,8 +247,48 @@ private:
         return std::find_if(block.begin(), block.end(), [object](const Slot& s) { return s.object == object; });
     }
 
+    // The blocks of the largest map's hexes, which hold nearly every object,
+    // are found by their place in a grid; the rest (objects off the map) by
+    // their key.
+    static constexpr int32_t kGridSide = 1024 >> kBlockShift;
+
+    static bool OnGrid(int32_t bc, int32_t br)
+    {
+        return uint32_t(bc) < uint32_t(kGridSide) && uint32_t(br) < uint32_t(kGridSide);
+    }
+
+    // The block, or null when nothing ever joined it.
+    const std::pmr::vector<Slot>* FindBlock(int32_t bc, int32_t br) const
+    {
+        if (OnGrid(bc, br)) {
+            if (grid_.empty()) return nullptr;
+            const uint32_t place = grid_[size_t(bc) * kGridSide + size_t(br)];
+            return place != 0 ? &gridBlocks_[place - 1] : nullptr;
+        }
+        const auto block = offGrid_.find(BlockKey(bc, br));
+        return block != offGrid_.end() ? &block->second : nullptr;
+    }
+
+    // The block of the key, made when missing.
+    std::pmr::vector<Slot>& BlockFor(int64_t key)
+    {
+        const int32_t bc = int32_t(uint64_t(key) >> 32), br = int32_t(uint32_t(uint64_t(key)));
+        if (!OnGrid(bc, br)) return offGrid_[key];
+        if (grid_.empty()) grid_.assign(size_t(kGridSide) * kGridSide, 0);
+        uint32_t& place = grid_[size_t(bc) * kGridSide + size_t(br)];
+        if (place == 0) {
+            gridBlocks_.emplace_back(&pool_);
+            place = uint32_t(gridBlocks_.size());
+        }
+        return gridBlocks_[place - 1];
+    }
+
     std::pmr::unsynchronized_pool_resource pool_;
-    std::pmr::unordered_map<int64_t, std::pmr::vector<Slot>> byBlock_{&pool_};
+    // Place + 1 in gridBlocks_ of each grid block; 0 for none yet. Blocks,
+    // once made, stay for the list's life.
+    std::vector<uint32_t> grid_;
+    std::deque<std::pmr::vector<Slot>> gridBlocks_;
+    std::pmr::unordered_map<int64_t, std::pmr::vector<Slot>> offGrid_{&pool_};
     std::pmr::unordered_map<const BaseObject*, Entry> entries_{&pool_};
 };
 

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/footprint_bound.h"
 #include "platform/clock.h"
 #include "world/gamestate.h"
 #include "world/object_factory.h"
@@ -243,6 +244,7 @@ void ObjectList::UpdateAll(bool catchUp)
     do {
         if (QuitRequested()) return;
         const uint32_t passStart = Now();
+        const WidestFootprintScope footprints;
         while (cursor && UpdateGroupOf(cursor) <= gs.subStep) {
             BaseObject* o = cursor;
             SyncTracePoint("PrePreUpdate{%i}%i Side:%i/%i Rand %u", o->Id, int32_t(o->Type), int32_t(o->GetOwner()),

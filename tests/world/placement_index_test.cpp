@@ -15,18 +15,23 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "core/byte_io.h"
+#include "core/game_random.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
+#include "map/sector_reach.h"
 #include "objects/base_object.h"
+#include "objects/footprint_bound.h"
 #include "objects/item_kind.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_record.h"
 #include "objects/object_type_id.h"
+#include "objects/object_type_table.h"
 #include "objects/static_object.h"
 #include "world/object_factory.h"
 #include "world/object_list.h"
@@ -363,6 +368,143 @@ TEST_P(PlacementIndexTest, FindsWhatTheWalkFindsThroughDeathsMovesOwnersAndALoad
     // The searches find buildings and mates, and objects change type.
     EXPECT_GT(searchesFound, 0);
     EXPECT_GT(typeChanges, 0);
+}
+
+// Choosing a target, asking others to make way and looking for supplies pass
+// over the sectors that hold nothing within reach. From the same saved world, an object searches
+// once walking every sector of its box and once passing over the far ones:
+// the worlds they leave must save alike, with the same answer and the random
+// generator where it was, through deaths, owner changes and moves.
+TEST_P(PlacementIndexTest, SectorSearchesAnswerAsTheWalkOfEverySector)
+{
+    const Mix& mix = GetParam();
+    Populate(mix);
+    int chosen = 0, askedAway = 0, supplied = 0, passedOver = 0;
+    constexpr ItemKind kBuckets[] = {ItemKind::MedicineBucket, ItemKind::TarBucket, ItemKind::PoisonBucket};
+    // The object's sectors of its target search that hold objects but are
+    // passed over.
+    auto farSectors = [&](StaticObject& s) {
+        const HexPos at = s.HexPosition;
+        const int32_t reach = s.GetThrowRange(), radius = reach / 4 + 1;
+        const int32_t within = reach + std::max(0, WidestFootprintRadius() - 1);
+        int far = 0;
+        for (int32_t dx = -radius; dx <= radius; ++dx)
+            for (int32_t dy = -radius; dy <= radius; ++dy)
+                far += map->NextObjectInSector(nullptr, at.col, at.row, dx, dy) &&
+                       SectorBeyondReach(at.col, at.row, (at.col >> 2) + dx, (at.row >> 2) + dy, within);
+        return far;
+    };
+    auto expectAsTheWalk = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ByteWriter out;
+        ASSERT_TRUE(gs->WriteObjects(out));
+        const std::vector<uint8_t> saved = out.Take();
+        const uint32_t random = GameRandomPosition();
+        // The search of `act` on the object `id` of the saved world: the
+        // world it leaves, the random position and its answer.
+        auto search = [&](int32_t id, bool everySector, auto act) {
+            EXPECT_TRUE(ReloadObjects(saved));
+            SetGameRandomPosition(random);
+            StaticObject* s = nullptr;
+            for (BaseObject* o = gs->objectList->First(); o && !s; o = gs->objectList->Next(o))
+                if (o->Id == id) s = static_cast<StaticObject*>(o);
+            SetWalkEverySector(everySector);
+            const int32_t answer = act(*s);
+            SetWalkEverySector(false);
+            ByteWriter after;
+            EXPECT_TRUE(gs->WriteObjects(after));
+            return std::make_tuple(after.Take(), GameRandomPosition(), answer);
+        };
+        for (int i = 0; i < 6; ++i) {
+            BaseObject* picked = Pick();
+            if (picked->IsBaseObject() || picked->GetOwner() < 0) continue;
+            const int32_t id = picked->Id;
+            passedOver += farSectors(*static_cast<StaticObject*>(picked));
+            // A site at or beside the object or another, or a few hexes off,
+            // asking for a kind of make-way (half of them of anyone's
+            // objects) with an extra radius.
+            const HexPos at = (rng() % 2 == 0 ? picked : Pick())->HexPosition;
+            const int32_t col = at.col + int32_t(rng() % 7) - 3, row = at.row + int32_t(rng() % 7) - 3;
+            const int32_t kind = rng() % 2 == 0 ? 4 : 1 + int32_t(rng() % 3), extra = int32_t(rng() % 3);
+            const auto choose = [](StaticObject& s) {
+                s.SetStatusFlag(kStTaskFlag28, true);
+                s.ChooseNextTask();
+                return s.GetAttackTarget() ? s.GetAttackTarget()->Id : -1;
+            };
+            const auto chosenWalking = search(id, true, choose);
+            ASSERT_TRUE(chosenWalking == search(id, false, choose)) << "chooser " << id;
+            chosen += int(std::get<2>(chosenWalking) >= 0);
+
+            const auto makeWay = [&](StaticObject& s) {
+                BaseObject* accepted = s.RequestMakeWay(col, row, kind, extra);
+                return accepted ? accepted->Id : -1;
+            };
+            const auto askedWalking = search(id, true, makeWay);
+            ASSERT_TRUE(askedWalking == search(id, false, makeWay)) << "asker " << id << " kind " << kind;
+            askedAway += int(std::get<2>(askedWalking) >= 0);
+
+            // The world goes on as the last search left it.
+            objects.clear();
+            BaseObject* searcher = nullptr;
+            for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o)) {
+                objects.push_back(o);
+                if (o->Id == id) searcher = o;
+            }
+
+            // Now and then a friend with a bucket steps beside it.
+            if (BaseObject* carrier = Pick(); rng() % 2 == 0 && carrier != searcher && carrier->IsAnimateObject() &&
+                                              searcher->GetOwner() > 0) {
+                carrier->SetOwner(searcher->GetOwner());
+                carrier->SetItem(uint8_t(kBuckets[rng() % 3]));
+                const HexCoord n = NeighbourOf(searcher->HexPosition.col, searcher->HexPosition.row, int(rng() % 6));
+                carrier->SetHexPosition(n.col, n.row, searcher->HexPosition.level);
+            }
+            // What lies within a step: only read, so asked of the world as it is.
+            const auto supplies = [&] {
+                const int32_t medicine = searcher->GetMedicineNearby();
+                return std::make_tuple(medicine, searcher->IsNearTar(), searcher->IsNearPoison());
+            };
+            SetWalkEverySector(true);
+            const auto suppliesWalking = supplies();
+            SetWalkEverySector(false);
+            ASSERT_TRUE(suppliesWalking == supplies()) << "supplied " << id;
+            const auto [medicine, tar, poison] = suppliesWalking;
+            supplied += int(medicine > 0 || tar || poison);
+        }
+        SetGameRandomPosition(random);
+    };
+    // The widest types, whose footprints reach farthest past their hexes.
+    const ObjectTypeTable& table = *GetObjectTypeTable();
+    int widestRadius = 0;
+    for (int type = 0; type < kObjectTypeCount; ++type)
+        if (IsLoadableType(type)) widestRadius = std::max(widestRadius, int(table.Type(type).FootprintRadius));
+    std::vector<int> widest;
+    for (int type = 0; type < kObjectTypeCount; ++type)
+        if (IsLoadableType(type) && table.Type(type).FootprintRadius == widestRadius) widest.push_back(type);
+    ASSERT_FALSE(widest.empty());
+    for (int i = 0; i < 24; ++i) {
+        const HexPos at(Coord(mix.spread), Coord(mix.spread), 0);
+        if (BaseObject* o = gs->CreateObject(widest[rng() % widest.size()], int(rng() % 4), HexToWorld(at), false))
+            objects.push_back(o);
+    }
+    // Carriers of the buckets the supply searches look for.
+    for (int i = 0; i < int(objects.size()) / 4; ++i)
+        if (BaseObject* o = Pick(); o->IsAnimateObject()) o->SetItem(uint8_t(kBuckets[rng() % 3]));
+    for (int round = 0; round < 2; ++round) {
+        expectAsTheWalk("built or moved");
+        for (int i = 0; i < 10 && objects.size() > 20; ++i) Remove(Pick());
+        for (int i = 0; i < 4; ++i) Pick()->SetObjectFlag(kObjDeleted, true);
+        expectAsTheWalk("after deaths");
+        for (int i = 0; i < 20; ++i) Pick()->SetOwner(int32_t(rng() % 5) - 1);
+        expectAsTheWalk("after owner changes");
+        for (int i = 0; i < 40; ++i) Move(Pick());
+    }
+    // Targets are chosen, supplies are found, others make way where objects
+    // crowd, and sectors that hold objects are passed over.
+    EXPECT_GT(chosen, 0);
+    if (mix.spread <= 30) EXPECT_GT(askedAway, 0);
+    EXPECT_GT(supplied, 0);
+    EXPECT_GT(passedOver, 0);
 }
 
 // A player list numbers its objects with room between neighbours. Objects
