@@ -455,6 +455,7 @@ bool Vorlon(ConsoleCall& call)
             if (player >= 1 && player <= 8) cell.SetExploredMask(cell.ExploredMask() | (1u << (player - 1)));
             cell.SetLocalFog(kFullFog);
         });
+    if (HexMap* map = GetHexMap()) map->RecountExploredBlocks();
     AfterFogChange(call.host);
     return true;
 }
@@ -468,6 +469,7 @@ bool Morden(ConsoleCall& call)
             cell.SetExploredMask(one ? cell.ExploredMask() & ~(1u << (*player - 1)) : 0u);
             cell.SetLocalFog(0);
         });
+    if (HexMap* map = GetHexMap()) map->RecountExploredBlocks();
     ForEachObject([](BaseObject& o) { o.ExploreAround(false); });
     AfterFogChange(call.host);
     return true;

@@ -296,6 +296,7 @@ void FirstCellPass(HexMap& map, int minor, bool network, CellCounts& counts)
         }
         counts.lowest = std::min(counts.lowest, c.Height());
     }
+    map.RecountExploredBlocks();
 }
 
 // Step 3: rows n.. take the rows above them, the top rows become copies of
@@ -378,6 +379,7 @@ void ThirdCellPass(HexMap& map)
         if (c.Ground() >= GroundType::Invalid) c.SetGround(ToUnderlying(GroundType::Dirt));
         else if (!snow && terrain && terrain->Ground(c.Ground()).coldOnly) c.SetGround(ToUnderlying(GroundType::Dirt));
     }
+    map.RecountExploredBlocks();
 }
 
 void CountCreated(SlotTables& tables, BaseObject* o, int32_t owner)

@@ -144,6 +144,7 @@ bool HexMap::Create(int code)
     // Each column holds only new cells, so its rescanned top is that of one.
     const uint8_t top = uint8_t(grass.Height() / 12 + 2);
     std::fill_n(columnTop, size_t(width), top);
+    RecountExploredBlocks();
 
     DebugPrint("Creating Sectors...\n");
     if (sectors) return false;

@@ -360,6 +360,15 @@ public:
     // Rebuilds the local fog from the local player's marks and asks for a
     // full redraw.
     void RefreshLocalFog();
+    // True when player 1..8 has explored every hex of the map inside the box
+    // [col0, col1] x [row0, row1] (hexes off the map count as explored), as
+    // the per-block counts tell it; false while no counts are kept.
+    bool IsBoxExploredBy(int32_t col0, int32_t row0, int32_t col1, int32_t row1, int32_t player) const;
+    // Counts every block's explored hexes anew from the cells. ExploreHex and
+    // UnexploreHex keep the counts; anything else that writes explored marks
+    // calls this afterwards (a mark cleared behind its back would let a block
+    // pass for explored).
+    void RecountExploredBlocks();
 
     // ---- sector membership of objects ----
     // Adds the object to its hex's sector list, in id order (highest first),
@@ -466,6 +475,12 @@ public:
     uint8_t jitterA[64][32] = {};
     uint8_t jitterB[64][32] = {};
     int32_t dirtyRect[4] = {100000000, 100000000, 0, 0}; // min x, min y, max x, max y in map pixels
+    // Per block of 8 x 8 hexes, row-major: exploredCounts[block * 8 + p - 1]
+    // is how many of its hexes player p explored, and bit p - 1 of
+    // exploredFull[block] is set while that is all of them. Never saved.
+    std::unique_ptr<uint8_t[]> exploredCounts;
+    std::unique_ptr<uint8_t[]> exploredFull;
+    int32_t exploredBlockCount = 0; // blocks the arrays hold; 0 while none are kept
 
 private:
     // The steps of the hex update for one visited hex (hex_map_update.cpp).

@@ -296,6 +296,7 @@ bool HexMap::ReadMap(ByteReader& in)
     static_cast<HexMapBlock&>(*this) = b;
     cells = std::move(newCells);
     lastCell = &cells[size_t(hexCount) - 1];
+    RecountExploredBlocks();
     DebugPrint("Creating Sectors...\n");
     sectors = std::move(newSectors);
     itemBitmap = std::move(newBitmap);

@@ -94,8 +94,11 @@ public:
     // ---- Record (reset values in ResetFields) ------------------------------
     ObjectRef Vehicle{this};          // raft or other vehicle ridden
     // Saved, as the block below; read by nearly every update, so kept
-    // together on as few cache lines as they fit: the vehicle above, the
-    // flag words, the launch tick, the turn and the leg of the step under way.
+    // together on as few cache lines as they fit, right after the hot fields
+    // of StaticObject: the vehicle above, the flag words, the launch tick,
+    // the turn, the leg of the step under way with its velocity, the hexes
+    // the object heads for and stands on, and the effect, stay and walk-cycle
+    // marks every update tests.
     uint32_t EffectFlags = kEffectFlagsReset;
     uint32_t MobileFlags = 0;
     uint32_t WorkFlags = 0;
@@ -104,25 +107,27 @@ public:
     uint8_t TurnState = 0;
     int32_t LegTime = 0;
     int32_t LegStart = 0;
-    ObjectRef AssignedObject{this};    // counted in that object's AssigneeCount
-    // Saved block.
-    int32_t TimeToImpact = -1;
-    int32_t WalkRate = 0;
-    int32_t WalkPeriod = 0;
-    uint8_t WalkCycleFlag = 0;
-    uint8_t SpareByte = 255;
-    int32_t SpareWord = 0;
-    int32_t EffectStart = 0;
-    WorldPos LaunchStart{-1, -1, -1};
-    int32_t FlightScratch = 0;
-    int32_t Gravity = 0;               // gravity of the type
-    int32_t FlightDeadline = 0;
-    int32_t FlightSpell = 0;
     int32_t VelocityX = 0;
     int32_t VelocityY = 0;
     int32_t VelocityZ = 0;
     HexPos Destination{-1, -1, -1};
     HexPos Station{-1, -1, -1};
+    HexPos PostPosition{0, 0, 0};           // the post the object keeps to
+    int32_t EffectStart = 0;
+    int32_t StayStart = 0;
+    uint8_t WalkCycleFlag = 0;
+    ObjectRef AssignedObject{this};    // counted in that object's AssigneeCount
+    // Saved block.
+    int32_t TimeToImpact = -1;
+    int32_t WalkRate = 0;
+    int32_t WalkPeriod = 0;
+    uint8_t SpareByte = 255;
+    int32_t SpareWord = 0;
+    WorldPos LaunchStart{-1, -1, -1};
+    int32_t FlightScratch = 0;
+    int32_t Gravity = 0;               // gravity of the type
+    int32_t FlightDeadline = 0;
+    int32_t FlightSpell = 0;
     HexPos PreviousCell{-1, -1, -1};        // own hex just before a step begins
     HexDirection LegDirection = NoStepDirection();
     HexDirection WanderDirection = HexDirection::Of(255, 0, 1);
@@ -130,8 +135,6 @@ public:
     int32_t SearchCooldown = 10;            // ticks until the next route search
     uint8_t ReplanFlag = 1;
     uint8_t SideStepCount = 0;
-    int32_t StayStart = 0;
-    HexPos PostPosition{0, 0, 0};           // the post the object keeps to
     HexPos Waypoints[kWaypointCount];
     int32_t WaypointIndex = -1;
     HexCoord UnreachableCells[kUnreachableSlots];    // (0, 0) marks a free entry

@@ -51,11 +51,23 @@ public:
     void ForgetReferencesTo(const BaseObject* target) override;
 
     // ---- Record (reset values in ResetFields) ------------------------------
+    // The occupants and, not saved, the overlays and selection come first:
+    // few updates read them, and so the targets and the saved block below
+    // run on into AnimateObject's hot fields without them in between.
+    ObjectRef Occupants[kOccupantSlots];  // the first Capacity slots of the type are used
+    int8_t OverlayAge[kOverlaySlots];       // 0..39, -1 free
+    uint8_t OverlaySide[kOverlaySlots];
+    uint8_t OverlayKind[kOverlaySlots];
+    uint8_t OverlayCursor = 0;
+    uint8_t Selected = 0;
+    uint8_t SecondSelection = 0;
+    // 64 sample points over the sprite where flames or rage are drawn; both
+    // words all ones: every point.
+    uint32_t OverlayMask[2] = {0xffffffffu, 0xffffffffu};
     ObjectRef AttackTarget{this};
     ObjectRef TaskTarget{this};
     ObjectRef SecondTarget{this};     // building to fetch from, drop-off, nest
     ObjectRef MakeWayObject{this};
-    ObjectRef Occupants[kOccupantSlots];  // the first Capacity slots of the type are used
     // The fields from InnateStrength to ScenarioTag form the saved field
     // block, but for the list links and list flags, which are not saved:
     // they sit beside the damage, owner and status that every walk over the
@@ -118,16 +130,6 @@ public:
     uint8_t CurrentAction = 0;
     uint8_t ControlGroup = 0;
     int32_t ScenarioTag = 0;
-    // Not saved.
-    int8_t OverlayAge[kOverlaySlots];       // 0..39, -1 free
-    uint8_t OverlaySide[kOverlaySlots];
-    uint8_t OverlayKind[kOverlaySlots];
-    uint8_t OverlayCursor = 0;
-    uint8_t Selected = 0;
-    uint8_t SecondSelection = 0;
-    // 64 sample points over the sprite where flames or rage are drawn; both
-    // words all ones: every point.
-    uint32_t OverlayMask[2] = {0xffffffffu, 0xffffffffu};
 
     // The class reset (added after the 600 shared operations): every field to
     // its reset value. Returns the object.

@@ -20,6 +20,9 @@ void ExploreRings(StaticObject& o, bool includeSpecial, bool rimOnly)
     if (player < 1 || player > 8) return;
     const HexPos at = o.HexPosition;
     const int32_t sight = o.GetThrowRange();
+    // Every ring lies within sight columns and rows of the centre: when the
+    // owner has explored all of that box, no hex below would be explored.
+    if (map->IsBoxExploredBy(at.col - sight, at.row - sight, at.col + sight, at.row + sight, player)) return;
     const int32_t first = rimOnly ? (sight > 0 ? sight - 1 : 0) : 0;
     // Most of a moving unit's rim is already explored: such a hex is passed
     // over here, as ExploreHex would pass it over.

@@ -117,6 +117,7 @@ void RevealMap(Gamestate& gs)
             cell.SetLocalFog(kFogClear);
             cell.SetNeedsRedraw(true);
         }
+        map->RecountExploredBlocks();
     }
     shell.MarkScenarioModified();
     GetDisplayLink().FullRedraw();
@@ -247,8 +248,11 @@ void ObjectList::UpdateAll(bool catchUp)
         const WidestFootprintScope footprints;
         while (cursor && UpdateGroupOf(cursor) <= gs.subStep) {
             BaseObject* o = cursor;
-            SyncTracePoint("PrePreUpdate{%i}%i Side:%i/%i Rand %u", o->Id, int32_t(o->Type), int32_t(o->GetOwner()),
-                           int32_t(o->GetLastOwner()));
+            // The owners are read only for a trace that is written: they are
+            // virtual calls, and would be made for every object otherwise.
+            if (SyncTraceEnabled.load(std::memory_order_relaxed))
+                SyncTracePoint("PrePreUpdate{%i}%i Side:%i/%i Rand %u", o->Id, int32_t(o->Type),
+                               int32_t(o->GetOwner()), int32_t(o->GetLastOwner()));
             if (!o->HasObjectFlag(kObjDeleted)) {
                 SyncTracePoint("PreUpdate{%i} %i Rand %u", o->Id, int32_t(o->Type));
                 o->Update(((gs.tick + k) & mask) == 0);

@@ -115,6 +115,8 @@ private:
         {
             std::memcpy(static_cast<HexMapBlock*>(&map), block, sizeof block);
             std::memcpy(map.GetCells(), cells.data(), cells.size());
+            // The cells' explored marks came back behind the map's counts.
+            map.RecountExploredBlocks();
             std::copy(items.begin(), items.end(), map.itemBitmap.get());
             std::memcpy(map.reserved10856, debugValues, sizeof debugValues);
         }

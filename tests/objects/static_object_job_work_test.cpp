@@ -177,16 +177,19 @@ TEST_F(JobWorkTest, ExplorationCoversTheSightDiscAndItsRim)
     ASSERT_NE(scout, nullptr);
     scout->SetHexPosition(60, 60, 0);
     for (int32_t i = 0; i < map.hexCount; ++i) map.cells[i].SetExploredMask(0);
+    map.RecountExploredBlocks();
     scout->Smarts = 2;  // sight 2
     scout->ExploreAround(false);
     EXPECT_EQ(count(4), 19);
     for (int32_t i = 0; i < map.hexCount; ++i) map.cells[i].SetExploredMask(0);
+    map.RecountExploredBlocks();
     scout->Smarts = 3;
     scout->ExploreRim(false);
     EXPECT_EQ(count(4), 12 + 18);
     EXPECT_FALSE(map.IsExploredBy(60, 60, 4));
     // What the players either side of it have explored is no help to it.
     for (int32_t i = 0; i < map.hexCount; ++i) map.cells[i].SetExploredMask((1u << 2) | (1u << 4));
+    map.RecountExploredBlocks();
     scout->Smarts = 2;
     scout->ExploreAround(false);
     EXPECT_EQ(count(4), 19);
@@ -198,10 +201,52 @@ TEST_F(JobWorkTest, ExplorationCoversTheSightDiscAndItsRim)
     auto* raft = Make<AnimateObject>(testtypes::kRaft, 5, HexPos(20, 20, 0));
     ASSERT_NE(raft, nullptr);
     for (int32_t i = 0; i < map.hexCount; ++i) map.cells[i].SetExploredMask(0);
+    map.RecountExploredBlocks();
     raft->ExploreAround(false);
     EXPECT_EQ(count(5), 0);
     raft->ExploreAround(true);
     EXPECT_GT(count(5), 0);
+}
+
+TEST_F(JobWorkTest, ARimInKnownCountryExploresOnlyItsOneUnknownHex)
+{
+    // Everything explored by the scout's owner but one hex: the rim explores
+    // that hex exactly when it lies on one of the rim's two rings, whether
+    // the rest of its blocks are known or not.
+    ObjectType& man = types->Table().Type(kMan);
+    man.HeightStoreys = 0;
+    auto* scout = Make<AnimateObject>(kMan, 4, HexPos(60, 60, 0));
+    ASSERT_NE(scout, nullptr);
+    scout->SetHexPosition(60, 60, 0);
+    scout->Smarts = 6;  // sight 6: the rim is rings 5 and 6
+    struct Case {
+        const char* name;
+        HexCoord hole;
+        bool explored;
+    };
+    const Case cases[] = {
+        {"outer ring, straight up", {60, 54}, true},
+        {"outer ring, a corner column", {66, 57}, true},
+        {"inner ring", {60, 65}, true},
+        {"inside the rim", {60, 56}, false},
+        {"the scout's own hex", {60, 60}, false},
+        {"a corner of the box, beyond the rim", {66, 54}, false},
+        {"just outside the box", {67, 60}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t i = 0; i < map.hexCount; ++i) map.cells[i].SetExploredMask(0xff);
+        map.RecountExploredBlocks();
+        map.UnexploreHex(c.hole.col, c.hole.row, 4);
+        ASSERT_FALSE(map.IsExploredBy(c.hole.col, c.hole.row, 4));
+        scout->ExploreRim(false);
+        EXPECT_EQ(map.IsExploredBy(c.hole.col, c.hole.row, 4) != 0, c.explored);
+        EXPECT_EQ(HexDistance(60, 60, c.hole.col, c.hole.row) >= 5 && HexDistance(60, 60, c.hole.col, c.hole.row) <= 6,
+                  c.explored);
+        // With the hole left open the whole map is known again once it is explored.
+        map.ExploreHex(c.hole.col, c.hole.row, 4, false);
+        EXPECT_TRUE(map.IsBoxExploredBy(0, 0, map.width - 1, map.height - 1, 4));
+    }
 }
 
 // ---- job work ----
