@@ -360,9 +360,10 @@ public:
     // Rebuilds the local fog from the local player's marks and asks for a
     // full redraw.
     void RefreshLocalFog();
-    // True when player 1..8 has explored every hex of the map inside the box
-    // [col0, col1] x [row0, row1] (hexes off the map count as explored), as
-    // the per-block counts tell it; false while no counts are kept.
+    // True only when player 1..8 has explored every hex of every 8 x 8 block
+    // that the box [col0, col1] x [row0, row1] meets (hexes off the map count
+    // as explored), so a true answer means the whole box is explored; false
+    // while no counts are kept.
     bool IsBoxExploredBy(int32_t col0, int32_t row0, int32_t col1, int32_t row1, int32_t player) const;
     // Counts every block's explored hexes anew from the cells. ExploreHex and
     // UnexploreHex keep the counts; anything else that writes explored marks
