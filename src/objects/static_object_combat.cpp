@@ -16,6 +16,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
+#include "objects/object_texts.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"

@@ -8,6 +8,7 @@
 #include "core/game_random.h"
 #include "core/text_table.h"
 #include "object_world_fixture.h"
+#include "objects/object_texts.h"
 #include "world/technology_table.h"
 
 using namespace objworld;

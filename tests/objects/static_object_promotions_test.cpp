@@ -8,6 +8,7 @@
 
 #include "core/text_table.h"
 #include "object_world_fixture.h"
+#include "objects/object_texts.h"
 
 using namespace objworld;
 using testtypes::kMan;

@@ -2,6 +2,7 @@
 // job and item lines, the buttons of units and groups, the tribe overview,
 // the statistic pictures and the bar's pointer text.
 #include "core/text_id.h"
+#include "objects/object_texts.h"
 #include "objects/object_type_id.h"
 #include "objects/item_kind.h"
 #include "ui/side_bar/selection_info_page.h"
@@ -80,11 +81,14 @@ int32_t SelectionItemButton(int32_t item)
 
 const char* ItemLineText(int32_t item, int32_t type)
 {
-    if (item != 0) return GetItemKindText(item);
-    if (type == 10) return GetItemKindText(200);
-    if (type == 0 || type == 1 || type == 3 || type == 4) return GetItemKindText(201);
-    if (type == 15 || type == 16 || type == 17 || type == 20) return GetItemKindText(202);
-    return GetItemKindText(0);
+    if (item != ItemKind::None) return GetItemKindText(item);
+    using enum ObjectTypeId;
+    if (type == Saurian) return GetItemKindText(ToUnderlying(ItemKind::NoItemSaurian));
+    if (type == NeanderthalMale || type == NeanderthalFemale || type == CromagnonMale || type == CromagnonFemale)
+        return GetItemKindText(ToUnderlying(ItemKind::NoItemPerson));
+    if (type == Raptor || type == Pterodactyl || type == TRex || type == Shark)
+        return GetItemKindText(ToUnderlying(ItemKind::NoItemAnimal));
+    return GetItemKindText(ToUnderlying(ItemKind::None));
 }
 
 bool SelectionInfoPage::Refresh()
@@ -205,7 +209,7 @@ void SelectionInfoPage::SummariseGroup(Facts& f)
                     s.underConstruction = site;
                     f.siege = IsSiegeType(type);
                 } else {
-                    if (job != s.job) s.job = -1;
+                    if (job != s.job) s.job = ToUnderlying(JobId::Mixed);
                     if (item != s.item && !(IsRangedWeaponItem(item) && IsRangedWeaponItem(s.item))) s.item = -1;
                     if (type != s.type) s.type = -1;
                     s.structure = s.structure && structure;
@@ -455,7 +459,7 @@ void SelectionInfoPage::ShowStatistics(Facts& f)
     if (!single) {
         for (int32_t k = 0; k < 5; ++k) {
             pictures[size_t(k)]->SetText("-");
-            if (pictures[size_t(k)]->HitTest(px, py)) labels[0]->SetText(GetText(27 + k));
+            if (pictures[size_t(k)]->HitTest(px, py)) labels[0]->SetText(GetText(ToUnderlying(TextId::FirstStatistic) + k));
         }
     } else {
         BaseObject& o = *f.subject;
@@ -485,8 +489,8 @@ void SelectionInfoPage::ShowStatistics(Facts& f)
             }
             pictures[size_t(k)]->SetText(dash ? "-" : FormatBounded(kLineLength, "%i", v).c_str());
             if (!pictures[size_t(k)]->HitTest(px, py)) continue;
-            labels[0]->SetText(plainName ? GetText(27 + k)
-                                         : FormatBounded(kLineLength, "%s %i", GetText(27 + k),
+            labels[0]->SetText(plainName ? GetText(ToUnderlying(TextId::FirstStatistic) + k)
+                                         : FormatBounded(kLineLength, "%s %i", GetText(ToUnderlying(TextId::FirstStatistic) + k),
                                                          k == 0 ? strength : v).c_str());
         }
     }
