@@ -303,8 +303,8 @@ void AiPlayer::CommandRaft(BaseObject* raft)
 bool AiPlayer::CrewSiegeEngine(BaseObject* engine)
 {
     int32_t a, b;
-    if (engine->Type == 32) a = 20, b = 24;
-    else if (engine->Type == 31) a = 17, b = 19;
+    if (engine->Type == ObjectTypeId::Catapult) a = 20, b = 24;
+    else if (engine->Type == ObjectTypeId::JavelinThrower) a = 17, b = 19;
     else return false;
     BaseObject* crew = nullptr;
     BaseObject* idle = nullptr;

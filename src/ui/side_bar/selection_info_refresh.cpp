@@ -27,7 +27,7 @@ namespace {
 
 bool IsSiegeType(int32_t type)
 {
-    return type == 31 || type == 32 || type == 81 || type == 82;
+    return type == ObjectTypeId::JavelinThrower || type == ObjectTypeId::Catapult || type == ObjectTypeId::RockIdol || type == ObjectTypeId::Golem;
 }
 
 std::string Cut(const char* text)
@@ -268,7 +268,7 @@ void SelectionInfoPage::SummariseSingle(Facts& f)
         const char* name = GetText(member.nameText);
         if (GetPageServices().IsQuest() || !s.own)
             s.title = FormatBounded(kLineLength, "%s %c", name, member.glyph);
-        else if ((s.type == 0 || s.type == 3 || s.type == 10) && IsShieldWeaponItem(s.item))
+        else if ((s.type == ObjectTypeId::NeanderthalMale || s.type == ObjectTypeId::CromagnonMale || s.type == ObjectTypeId::Saurian) && IsShieldWeaponItem(s.item))
             s.title = FormatBounded(kLineLength, "%s %s", name, GetText(ToUnderlying(TextId::Warrior)));
         else
             s.title = FormatBounded(kLineLength, "%s %c %i", name, member.glyph, age);
@@ -384,13 +384,13 @@ void SelectionInfoPage::ShowUnit(Facts& f)
     auto hide = [this](int32_t from, int32_t to) {
         for (int32_t j = from; j <= to; ++j) buttons[size_t(j)]->hidden = 1;
     };
-    if (s.type == 15 || s.type == 16 || s.type == 17) {
+    if (s.type == ObjectTypeId::Raptor || s.type == ObjectTypeId::Pterodactyl || s.type == ObjectTypeId::TRex) {
         hide(2, 13);
         const int32_t breedTech = ToUnderlying(TechnologyId::RaptorBreeding) + s.type - 15;
         if (tech && tech->IsOwned(state.localPlayer, breedTech)) buttons[6]->hidden = 0;
-    } else if (s.type == 31 || s.type == 32 || s.type == 82) {
+    } else if (s.type == ObjectTypeId::JavelinThrower || s.type == ObjectTypeId::Catapult || s.type == ObjectTypeId::Golem) {
         hide(2, 13);
-    } else if (s.type == 81) {
+    } else if (s.type == ObjectTypeId::RockIdol) {
         hide(0, 13);
     } else {
         IconButton& drop = *buttons[7];
@@ -464,7 +464,7 @@ void SelectionInfoPage::ShowStatistics(Facts& f)
     } else {
         BaseObject& o = *f.subject;
         const int32_t type = f.now.type;
-        const bool structure = f.now.structure && !(type == 30 || type == 31 || type == 32 || type == 81);
+        const bool structure = f.now.structure && !(type == ObjectTypeId::Raft || type == ObjectTypeId::JavelinThrower || type == ObjectTypeId::Catapult || type == ObjectTypeId::RockIdol);
         const int32_t strength = o.GetStrength(false);
         const int32_t values[5] = {std::min(strength, 99), std::min<int32_t>(o.GetSpeed(), 99),
                                    std::min<int32_t>(o.GetSmarts(false), 99), std::min<int32_t>(o.GetSpirit(), 99),
@@ -478,7 +478,7 @@ void SelectionInfoPage::ShowStatistics(Facts& f)
                 dash = dash || (structure && strength > 99);
                 plainName = strength < 1 || strength > 99;
                 break;
-            case 1: dash = dash || structure || type == 81, plainName = plainName || structure || type == 81; break;
+            case 1: dash = dash || structure || type == ObjectTypeId::RockIdol, plainName = plainName || structure || type == ObjectTypeId::RockIdol; break;
             case 2:
             case 3: dash = dash || structure, plainName = plainName || structure; break;
             default: dash = v < 1 || v > 99; break;
