@@ -21,8 +21,8 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr uint8_t kClub = 8;
-constexpr uint8_t kBow = 5;
+constexpr uint8_t kClub = ToUnderlying(ItemKind::Club);
+constexpr uint8_t kBow = ToUnderlying(ItemKind::Bow);
 constexpr uint8_t kWood = ToUnderlying(ItemKind::BambooWood);
 constexpr int kArrow = testtypes::kSpear;
 

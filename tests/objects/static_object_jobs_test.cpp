@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "object_world_fixture.h"
+#include "objects/item_kind.h"
+#include "objects/object_type_id.h"
 #include "world/interface_link.h"
 
 using namespace objworld;
@@ -15,7 +17,7 @@ using testtypes::kWoman;
 
 namespace {
 
-constexpr int kSignpost = 102;
+constexpr int kSignpost = ToUnderlying(ObjectTypeId::Signpost);
 
 class JobsTest : public ObjectWorldTest {
 protected:
@@ -116,7 +118,7 @@ TEST_F(JobsTest, MatingPartnersGiveUpTogetherAndAShamanInItsTempleKeepsItsTask)
     StaticObject* temple = Make<StaticObject>(kTemple, 1, HexPos(40, 40, 0));
     ASSERT_NE(temple, nullptr);
     AnimateObject* shaman = Unit(testtypes::kShaman, 1, HexPos(24, 20, 0));
-    shaman->CarriedItem = 12;
+    shaman->CarriedItem = ToUnderlying(ItemKind::Fetish);
     shaman->SetInside(true);
     shaman->SetTarget(temple);
     shaman->StartTask(10);
@@ -197,7 +199,7 @@ TEST_F(JobsTest, SetJobRefusesRedirectsAndRetakesThePost)
 
     // Gathering restarts the work after 30 ticks and swaps a bow for the Pickaxe.
     AnimateObject* gatherer = Unit(kMan, 1, HexPos(34, 20, 0));
-    gatherer->CarriedItem = 5;
+    gatherer->CarriedItem = ToUnderlying(ItemKind::Bow);
     gatherer->StartTask(1);
     gatherer->SetJob(15);
     EXPECT_EQ(gatherer->GetJob(), 15);
@@ -352,25 +354,25 @@ TEST_F(JobsTest, TheCarriedItemChoosesTheShownType)
     types->Table().Type(5).Category = 2;
     types->Table().Type(5).TypeName[0] = 'S';
     AnimateObject* cro = Unit(4, 1, HexPos(20, 40, 0));
-    cro->SetItem(12);
+    cro->SetItem(ToUnderlying(ItemKind::Fetish));
     EXPECT_EQ(cro->Type, 5) << "a Cromagnon woman with the Fetish is a shaman";
     cro->SetItem(0);
     EXPECT_EQ(cro->Type, 4);
 
     AnimateObject* man = Unit(kMan, 1, HexPos(22, 40, 0));
-    man->SetItem(25);
+    man->SetItem(ToUnderlying(ItemKind::Bone));
     EXPECT_EQ(man->GetItem(), 26) << "a bone is carried as bones";
     EXPECT_EQ(man->GetLastMaterial(), 26);
-    man->SetItem(1);
-    man->SetItem(17);
+    man->SetItem(ToUnderlying(ItemKind::Pickaxe));
+    man->SetItem(ToUnderlying(ItemKind::Wood));
     man->SetItem(0);
     EXPECT_EQ(man->GetItem(), 1) << "one who held a Pickaxe keeps it";
     EXPECT_EQ(man->GetLastMaterial(), 17) << "the material it carried is remembered";
 
     // Without a last owner the item stays as it was.
     AnimateObject* stray = Unit(kMan, -1, HexPos(24, 40, 0));
-    stray->CarriedItem = 3;
-    stray->SetItem(5);
+    stray->CarriedItem = ToUnderlying(ItemKind::Torch);
+    stray->SetItem(ToUnderlying(ItemKind::Bow));
     EXPECT_EQ(stray->GetItem(), 3);
 }
 
