@@ -156,7 +156,7 @@ void SelectionInfoPage::ShowStructure(Facts& f)
     };
     const int32_t type = f.now.type;
     switch (type) {
-    case ToUnderlying(ObjectTypeId::Tower): describe(482, nullptr); break;
+    case ToUnderlying(ObjectTypeId::Tower): describe(ToUnderlying(TextId::TowerDescription), nullptr); break;
     case ToUnderlying(ObjectTypeId::NeanderthalHut):
     case ToUnderlying(ObjectTypeId::CroMagnonHut):
     case ToUnderlying(ObjectTypeId::DinosaurNest): ShowHut(f); break;
@@ -169,7 +169,7 @@ void SelectionInfoPage::ShowStructure(Facts& f)
         StoreResource(0, stone - stoneNeeded);
         StoreResource(1, wood - woodNeeded);
         const int32_t split = (W + 10) / 2;
-        const int32_t headers[4] = {155, 152, 154, 23};
+        const TextId headers[4] = {TextId::StockHeader, TextId::SiteNeeded, TextId::StockLeftHeader, TextId::CarvingHeader};
         const std::string numbers[4][2] = {
             {Number(stone), Number(wood)},
             {Number(stoneNeeded), Number(woodNeeded)},
@@ -180,7 +180,7 @@ void SelectionInfoPage::ShowStructure(Facts& f)
         int32_t top = y0 + 4;
         for (int32_t row = 0; row < 4; ++row) {
             const int32_t header = 5 + 3 * row;
-            PlaceLabel(header, UiRect{20, top, W - 15, top + 20}, kCentredLine, GetText(headers[row]));
+            PlaceLabel(header, UiRect{20, top, W - 15, top + 20}, kCentredLine, GetText(ToUnderlying(headers[row])));
             const int32_t y = top + 20;
             labels[size_t(header + 1)]->SetFlags(kLeftLine | kControlNoArt);
             labels[size_t(header + 2)]->SetFlags(kLeftLine | kControlNoArt);
@@ -195,14 +195,14 @@ void SelectionInfoPage::ShowStructure(Facts& f)
     case ToUnderlying(ObjectTypeId::CroMagnonArmory):
     case ToUnderlying(ObjectTypeId::SaurianArmory): {
         const std::string bonus = FormatBounded(kLineLength, "%s: +%i", GetText(ToUnderlying(TextId::WeaponBonus)), LocalLevel(TechnologyId::WeaponDamage));
-        describe(474, &bonus);
+        describe(ToUnderlying(TextId::ArmoryDescription), &bonus);
         break;
     }
     case ToUnderlying(ObjectTypeId::Campfire): {
         const int32_t points = tribe ? tribe->researchThisTick : 0;
         StoreResource(0, points);
         const std::string line = FormatBounded(kLineLength, "%s: %u", GetText(ToUnderlying(TextId::ResearchPoints)), unsigned(points));
-        describe(473, &line);
+        describe(ToUnderlying(TextId::CampfireDescription), &line);
         break;
     }
     case ToUnderlying(ObjectTypeId::YakCorral):
@@ -243,24 +243,24 @@ void SelectionInfoPage::ShowStructure(Facts& f)
     case ToUnderlying(ObjectTypeId::DeathTotemPole):
     case ToUnderlying(ObjectTypeId::SkyTotemPole): {
         const std::string line = GetText(ToUnderlying(TextId::TotemPoleLabel));
-        describe(475, &line);
+        describe(ToUnderlying(TextId::TotemPoleDescription), &line);
         break;
     }
     case ToUnderlying(ObjectTypeId::EarthAltar):
     case ToUnderlying(ObjectTypeId::DeathAltar):
     case ToUnderlying(ObjectTypeId::SkyAltar): {
         const std::string line = GetText(ToUnderlying(TextId::AltarLabel));
-        describe(476, &line, true);
+        describe(ToUnderlying(TextId::AltarDescription), &line, true);
         break;
     }
     case ToUnderlying(ObjectTypeId::EarthTemple):
     case ToUnderlying(ObjectTypeId::DeathTemple):
     case ToUnderlying(ObjectTypeId::SkyTemple): {
         const std::string line = GetText(ToUnderlying(TextId::TempleLabel));
-        describe(477, &line);
+        describe(ToUnderlying(TextId::TempleDescription), &line);
         break;
     }
-    case ToUnderlying(ObjectTypeId::RockShrine): describe(483, nullptr); break;
+    case ToUnderlying(ObjectTypeId::RockShrine): describe(ToUnderlying(TextId::RockShrineDescription), nullptr); break;
     default: break;
     }
     for (int32_t i = 0; i < shownLabels; ++i) labels[size_t(5 + i)]->hidden = 0;
