@@ -24,7 +24,7 @@ bool IsFightingUnit(BaseObject* u, bool skipUnbuilt)
     if (skipUnbuilt && ai::UnderConstruction(u)) return false;
     if (ai::InHut(u) || ai::ActivityFlag16(u)) return false;
     const int32_t t = u->Type;
-    if (t == 18 || t == 20 || t == 30) return false;
+    if (t == ObjectTypeId::BeeSwarm || t == ObjectTypeId::Shark || t == ObjectTypeId::Raft) return false;
     const int32_t j = ai::Job(u);
     return (j == JobId::Sentry || j == JobId::Hunt) && ai::WorkCountdown(u) == 0;
 }
@@ -270,7 +270,7 @@ void AiPlayer::LaunchRaid()
     auto candidate = [&](BaseObject* u, bool firstWalk) {
         if (!u->IsAnimateObject() || ai::Category(u) > ObjectCategory::SiegeEngine || ai::UnderConstruction(u)) return false;
         const int32_t t = u->Type;
-        if (t == 18 || t == 21 || t == 30) return false;
+        if (t == ObjectTypeId::BeeSwarm || t == ObjectTypeId::Tornado || t == ObjectTypeId::Raft) return false;
         if (u->GetSpeed() < 2 || ai::InHut(u) || ai::IsDisabled(u) || ai::AgeOf(u) < 50) return false;
         if (u->GetAttackTarget()) return false;
         const int32_t j = ai::Job(u);

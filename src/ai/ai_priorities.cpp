@@ -6,6 +6,7 @@
 #include "ai/ai_player.h"
 #include "ai/ai_world.h"
 #include "objects/job_id.h"
+#include "objects/object_type_id.h"
 #include "world/race_id.h"
 #include "world/technology_id.h"
 #include "world/technology_table.h"
@@ -144,9 +145,9 @@ int32_t AiPlayer::ChooseBuildingType()
     int32_t top = -10000, topType = -10000;
     for (int32_t t = 0; t < kAiTypes; ++t) {
         if (t >= 61 && t <= 71) continue;
-        if (mode == kAiLowPopulation && t != 51 && t != 52 && t != 53 && t != 39 + r && t != 42 + r) continue;
+        if (mode == kAiLowPopulation && t != ObjectTypeId::YakCorral && t != ObjectTypeId::BeeHive && t != ObjectTypeId::WheatField && t != 39 + r && t != 42 + r) continue;
         int32_t v = workPriority[t];
-        if (t != 100 && structureCount > 39) v = -10000;
+        if (t != ObjectTypeId::Road && structureCount > 39) v = -10000;
         if (v > best && CanBuildType(t)) {
             best = v;
             bestType = t;

@@ -53,7 +53,7 @@ bool MultiStroke(int32_t item)
     return (table->HexItem(item).ItemFlags & kHexItemChoppable) != 0;
 }
 
-bool IsMale(int32_t t) { return t == 0 || t == 3; }
+bool IsMale(int32_t t) { return t == ObjectTypeId::NeanderthalMale || t == ObjectTypeId::CromagnonMale; }
 
 }  // namespace
 
@@ -328,7 +328,7 @@ void AiPlayer::ChooseBestBreeders()
         const int32_t t = o->Type;
         int32_t sex;
         if (IsMale(t)) sex = 0;
-        else if (t == 1 || t == 4 || t == 10) sex = 1;
+        else if (t == ObjectTypeId::NeanderthalFemale || t == ObjectTypeId::CromagnonFemale || t == ObjectTypeId::Saurian) sex = 1;
         else continue;
         int32_t smarts = o->GetSmarts(false);
         if (race == RaceId::Cromagnon) smarts *= 2;
