@@ -390,7 +390,7 @@ TEST_F(DispatchTest, AStuntedPlantIsStruckFromTwoHexesAway)
         u->SetStep(HexDirection::Of(3, 0, 1).Packed());
         u->Activity = 9;
         u->ActAttackCell();
-        EXPECT_EQ(u->GetActionState() == 8, c.strikes) << "item " << c.item;
+        EXPECT_EQ(u->GetActionState() == ObjectState::Strike, c.strikes) << "item " << c.item;
         col += 10;
     }
 }

@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "object_world_fixture.h"
 #include "objects/item_kind.h"
+#include "objects/object_state.h"
 
 using namespace objworld;
 using testtypes::kCampfire;
@@ -112,7 +113,7 @@ TEST_F(BattleTest, TwoTribesOrderedAtEachOtherChaseStrikeAndDie)
     for (int t = 0; t < 600; ++t) {
         Tick();
         for (AnimateObject* u : units) {
-            if (u->GetActionState() == 8) struck = true;
+            if (u->GetActionState() == ObjectState::Strike) struck = true;
             if (Alive(u) && u->GetAttackTarget() && u->DistanceTo(u->GetAttackTarget()) <= 1) closedIn = true;
         }
         int redLeft = 0, blueLeft = 0;

@@ -7,6 +7,7 @@
 #include "flight_fixture.h"
 #include "map/ground_type.h"
 #include "objects/item_kind.h"
+#include "objects/object_state.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(FlightTest, BreakTests)
         p->SetTimeToImpact(0);
         p->SetObjectFlag(kObjStrikeFlight, c.burst);
         p->HitGround();
-        const bool broke = p->HasObjectFlag(kObjVanishing) || p->GetActionState() == 20;
+        const bool broke = p->HasObjectFlag(kObjVanishing) || p->GetActionState() == ObjectState::Dying;
         EXPECT_EQ(broke, c.breaks);
         types->Table().RunSetups(false, false);
     }

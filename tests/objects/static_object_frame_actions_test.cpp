@@ -159,7 +159,7 @@ TEST_F(FrameActionTest, AnItemTakenPlaysTheTakeAgainAndThenEnds)
     man->ActionRepeats = 1;
     man->FrameStep = 1;
     int ticks = 0;
-    while (man->GetActionState() == 12 && ticks < 20) {
+    while (man->GetActionState() == ObjectState::TakeAndPut && ticks < 20) {
         man->PerformFrameAction();
         ++ticks;
     }

@@ -9,6 +9,7 @@
 
 #include "core/game_random.h"
 #include "objects/item_kind.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "object_world_fixture.h"
 
@@ -328,7 +329,7 @@ TEST_F(HitTest, AnEnemyHitAlertsTheVictimAndALoadCarrierFlinches)
         u->SetPlayerOrdered(c.ordered);
         u->TakeDamage(5, foe, 0, 0);
         EXPECT_EQ(u->HasStatusFlag(kStNeedsNewTask) && u->HasStatusFlag(kStTaskFlag28), c.alerted) << c.what;
-        EXPECT_EQ(u->ActionState == 12, c.flinches) << c.what;
+        EXPECT_EQ(u->ActionState == ObjectState::TakeAndPut, c.flinches) << c.what;
         if (c.flinches) {
             EXPECT_EQ(u->Frame, 3) << c.what << ": from the last frame";
         }

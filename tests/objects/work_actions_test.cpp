@@ -14,6 +14,7 @@
 #include "map/hex_item_id.h"
 #include "object_world_fixture.h"
 #include "objects/item_kind.h"
+#include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/work_kind_id.h"
 #include "world/tribe.h"
@@ -605,7 +606,7 @@ TEST_F(WorkTest, ABucketIsFilledOnlyAtTheLiquidItIsFor)
         u->SetDestination(26, 20, 0);
         u->Destination = HexPos(26, 20, 0);
         u->StartBucketFill();
-        EXPECT_EQ(u->GetActionState() == 12, c.filled) << int(c.wanted) << "/" << c.liquid;
+        EXPECT_EQ(u->GetActionState() == ObjectState::TakeAndPut, c.filled) << int(c.wanted) << "/" << c.liquid;
         EXPECT_EQ(u->GetTaskCode() == 11, c.filled) << int(c.wanted) << "/" << c.liquid;
         if (c.filled) {
             u->DoPut();
@@ -760,7 +761,7 @@ public:
             u->PerformFrameAction();
             BaseObject* t = u->GetTarget();
             if (t && t->Type == kSite) site = t;
-            if (site && site->GetState(true) == 22) break;
+            if (site && site->GetState(true) == ObjectState::Finished) break;
         }
         if (site) {
             r.placed = true;

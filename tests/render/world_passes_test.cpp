@@ -637,7 +637,7 @@ TEST_F(LabelTest, TheUnitIconSettingChoosesWhoShowsAnIcon)
         SCOPED_TRACE(c.what);
         Probe* o = Make(c.type, c.owner, HexPos(12, 12, 0), true);
         ASSERT_NE(o, nullptr);
-        o->SetJob(12);
+        o->SetJob(ToUnderlying(JobId::Hunt));
         o->Selected = c.selected ? 1 : 0;
         EXPECT_EQ(DisplayManager::WantsUnitIcon(*o, c.setting, local), c.wanted);
         EXPECT_EQ(DisplayManager::UnitIconFrame(*o), c.frame);
