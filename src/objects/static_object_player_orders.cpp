@@ -282,7 +282,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
             return kDone;
         }
         if (CarriedItem == ItemKind::Fetish || IsShieldWeaponItem(CarriedItem)) return kDone;
-        if (Type == 16 && (LinkedObject || CarriedItem != ItemKind::None)) {
+        if (Type == ObjectTypeId::Pterodactyl && (LinkedObject || CarriedItem != ItemKind::None)) {
             StartTask(6);
             return kDone;
         }

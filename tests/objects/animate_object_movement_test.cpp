@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "net/game_messages.h"
 #include "object_world_fixture.h"
+#include "objects/item_kind.h"
 #include "world/path_finder.h"
 
 using namespace objworld;
@@ -451,7 +452,7 @@ TEST_F(MovementTest, APterodactylDropsItsItemAsAFallingObject)
     }
     auto* ptero = Make<AnimateObject>(16, 1, HexPos(30, 30, 60));
     ASSERT_NE(ptero, nullptr);
-    ptero->CarriedItem = 20;
+    ptero->CarriedItem = ToUnderlying(ItemKind::Stone);
     ptero->TaskCode = 6;
     const int32_t before = gs->objectList->Count();
     ptero->RunActivity(true);

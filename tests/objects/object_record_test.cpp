@@ -11,6 +11,7 @@
 #include "core/byte_io.h"
 #include "base_object_test_types.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/object_record.h"
 #include "objects/work_kind_id.h"
 
@@ -116,7 +117,7 @@ protected:
         o.Damage = 2560;
         o.Armour = 9;
         o.BuildProgress = -3;
-        o.CarriedItem = 30;
+        o.CarriedItem = ToUnderlying(ItemKind::TRexEgg);
         o.Facing = 11;
         o.StepRecord = HexDirection::Of(5, -1, 1);
         o.Owner = 4;

@@ -3,6 +3,7 @@
 #include "object_world_fixture.h"
 
 #include "core/game_random.h"
+#include "objects/object_type_id.h"
 #include "world/technology_table.h"
 
 using namespace objworld;
@@ -10,9 +11,9 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr int kSwarm = 18;
-constexpr int kHive = 52;
-constexpr int kIdol = 81;
+constexpr int kSwarm = ToUnderlying(ObjectTypeId::BeeSwarm);
+constexpr int kHive = ToUnderlying(ObjectTypeId::BeeHive);
+constexpr int kIdol = ToUnderlying(ObjectTypeId::RockIdol);
 constexpr int kStoreyBuilding = 70;  // category 11, radius 2, two storeys
 
 class JobWorkTest : public ObjectWorldTest {
