@@ -12,6 +12,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
@@ -80,7 +81,7 @@ struct WalkingWorld {
     {
         const uint32_t tick = ++state->tick;
         for (BaseObject* u : units) {
-            if (walking && u->GetActivity() == 0 && u->IsBetweenSteps()) SendSomewhere(u);
+            if (walking && u->GetActivity() == ActivityId::None && u->IsBetweenSteps()) SendSomewhere(u);
             u->Update(((uint32_t(u->Id) + tick) & 7u) == 0);
         }
     }

@@ -6,6 +6,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
@@ -14,6 +15,7 @@
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ void AnimateObject::ActAttack()
 {
     BaseObject* target = AttackTarget;
     if (!target) {
-        SetActivity(0);
+        SetActivity(ToUnderlying(ActivityId::None));
         return;
     }
     if (Type == ObjectTypeId::Pterodactyl && target->Type != ObjectTypeId::Pterodactyl) {
@@ -65,7 +67,7 @@ void AnimateObject::ActAttack()
     if (Job == JobId::Guard) {
         // A guard leaves its post only for a foe close by, unless it was
         // sent after it or guards something.
-        if (AssignedObject || TaskCode == 2 || (GetAttackRange() == 1 && IsInAttackRange(target, -3)))
+        if (AssignedObject || TaskCode == TaskCodeId::Attack || (GetAttackRange() == 1 && IsInAttackRange(target, -3)))
             SetDestination(at.col, at.row, at.level);
         return;
     }
@@ -115,7 +117,7 @@ void AnimateObject::SeizeTarget(BaseObject& target)
     if (LinkedObject || CarriedItem != ItemKind::None) {
         // Its claws are full: it gives up and idles.
         ClearTask(false, 0, true, true);
-        StartTask(6);
+        StartTask(ToUnderlying(TaskCodeId::DropCarried));
         return;
     }
     const uint8_t category = target.GetCategory();
@@ -137,7 +139,7 @@ void AnimateObject::SeizeTarget(BaseObject& target)
 
     ClearTask(false, 0, true, true);
     SetDestination(HexPosition.col, HexPosition.row, HexPosition.level);
-    StartTask(1);
+    StartTask(ToUnderlying(TaskCodeId::Move));
 }
 
 void AnimateObject::CarryOff(BaseObject& victim)
@@ -150,7 +152,7 @@ void AnimateObject::CarryOff(BaseObject& victim)
     victim.SetConcealed(false);
     victim.SetTarget(nullptr);
     victim.SetSecondTarget(nullptr);
-    victim.SetActivity(0);
+    victim.SetActivity(ToUnderlying(ActivityId::None));
     victim.SetOnStructure(false);
     victim.ClearTask(false, 0, true, true);
     // Nothing else may keep pointing at the victim while it is carried.

@@ -9,13 +9,16 @@
 #include "core/game_random.h"
 #include "map/hex_cell.h"
 #include "map/hex_item_id.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -89,7 +92,7 @@ void AnimateObject::FetchTorch()
     WantedItem = ToUnderlying(ItemKind::Torch);
     const HexPos station = GetStation();
     SetDestination(station.col, station.row, station.level);
-    StartTask(11);
+    StartTask(ToUnderlying(TaskCodeId::FetchWantedItem));
     if (WantedItem == ItemKind::None) EndTask(*this);
 }
 
@@ -130,7 +133,7 @@ void AnimateObject::JoinConstruction(BaseObject* object, bool fromSite)
         code = PlaceCode(*this, BuildType, BuildSite);
         target = object->GetTarget();
     }
-    StartTask(7);
+    StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
     if (code == 4) {
         if (CarriedItem == ItemKind::Torch) GoToBuildSite(nullptr);
         else FetchTorch();
@@ -155,7 +158,7 @@ void AnimateObject::JoinPlannedSite(BaseObject* signpost)
     const HexPos work = signpost->GetPostPosition();
     SetPostPosition(work.col, work.row, work.level);
     const int32_t code = PlaceCode(*this, BuildType, BuildSite);
-    StartTask(7);
+    StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
     if (code == 4) {
         if (CarriedItem == ItemKind::Torch) GoToBuildSite(nullptr);
         else FetchTorch();
@@ -195,7 +198,7 @@ void AnimateObject::GoToDropOff(DropOffFallback fallback, int32_t kind)
 
 void AnimateObject::DoBuild()
 {
-    if (TaskCode != 7 || BuildType == 0 || GetMakeWayKind() != 0) return;
+    if (TaskCode != TaskCodeId::DeliverToConstruction || BuildType == 0 || GetMakeWayKind() != MakeWayKindId::None) return;
     HexMap* map = GetHexMap();
     if (!map) return;
     const int32_t type = BuildType;
@@ -481,7 +484,7 @@ bool AnimateObject::PlaceConstruction(HexMap& map, int32_t code)
             return true;
         });
         if (signpost) {
-            signpost->RequestMakeWay(site.col, site.row, 1, 0);
+            signpost->RequestMakeWay(site.col, site.row, ToUnderlying(MakeWayKindId::MakeWay), 0);
             return true;
         }
         EndTask(*this);
@@ -620,7 +623,7 @@ void AnimateObject::OrderBuildAt(int32_t type, int32_t column, int32_t row)
     BuildType = uint8_t(type);
     BuildSite = HexCoord{column, row};
     SetPostPosition(column, row, MeanFootprintHeight(*map, BuildSite, record->FootprintRadius));
-    StartTask(7);
+    StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
     const HexPos site = SitePos(BuildSite);
     const int32_t code = map->CanPlaceObject(site.col, site.row, site.level, type, Owner, false, false);
     if (code == 4) {
@@ -659,16 +662,16 @@ bool AnimateObject::TakeWorkOrder(BaseObject* target, uint8_t work, bool hasTool
         SetTarget(target);
         WorkKind = work;
         SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
-        StartTask(7);
-        SetActivity(5);
+        StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
+        SetActivity(ToUnderlying(ActivityId::GoToConstruction));
         return true;
     }
     if (!FindDropOffBuilding()) return false;
     SetTarget(target);
     WorkKind = work;
     SetDestination(SecondTarget->HexPosition.col, SecondTarget->HexPosition.row, SecondTarget->HexPosition.level);
-    StartTask(7);
-    SetActivity(3);
+    StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
+    SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
     return true;
 }
 

@@ -11,11 +11,14 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/path_finder.h"
@@ -150,43 +153,43 @@ bool AnimateObject::KeepActivityDestination()
                 RouteStep = uint8_t(kNoRoute);
         }
     };
-    switch (Activity) {
-    case 1:
+    switch (ActivityId(Activity)) {
+    case ActivityId::Move:
         if (Job == JobId::Breed && !IsMating() && !IsGarrisoned() && LastOwner >= 0 && LastOwner < kPlayerSlots &&
             DistanceToCell(Destination.col, Destination.row) <= 3) {
             const Gamestate* state = GetGamestate();
             const Tribe* tribe = state ? state->GetTribe(LastOwner) : nullptr;
             if (tribe && tribe->GetFood() != tribe->GetFoodNeeded() && GameRandom(0, 10) == 0) {
-                TaskCode = 0;
+                TaskCode = ToUnderlying(TaskCodeId::None);
                 SetPlayerOrdered(false);
                 return false;
             }
         }
         return true;
-    case 2:
+    case ActivityId::ActOnTarget:
         ThinkCheck();
         DoBuild();
         StartTakeFromTarget();
         StartBucketFill();
         return ActionState < ObjectState::Strike;
-    case 3:
+    case ActivityId::UseSecondTarget:
         DoDeliver();
         return ActionState < ObjectState::Strike;
-    case 5:
+    case ActivityId::GoToConstruction:
         StartBucketFill();
         DoBuild();
         DoCollect();
         StartSalvage();
         if (StartSupplyTarget()) return false;
         return ActionState < ObjectState::Strike;
-    case 6:
+    case ActivityId::Follow:
         if (MeetBreedingPair() || !TaskTarget) return false;
         if (TaskTarget->HexPosition != Destination) followTarget(TaskTarget);
         return true;
-    case 8: {
+    case ActivityId::Attack: {
         BaseObject* target = AttackTarget;
         if (!target) return false;
-        if (Job == JobId::Guard && !AssignedObject && TaskCode != 2) {
+        if (Job == JobId::Guard && !AssignedObject && TaskCode != TaskCodeId::Attack) {
             if (GetAttackRange() != 1) return false;
             if (!IsInAttackRange(target, -3)) {
                 SetAttackTarget(nullptr);
@@ -202,7 +205,7 @@ bool AnimateObject::KeepActivityDestination()
         }
         return true;
     }
-    case 9:
+    case ActivityId::AttackCell:
         return DistanceToCell(Destination.col, Destination.row) > GetAttackRange();
     default:
         return true;
@@ -311,7 +314,7 @@ void AnimateObject::ChooseStep(bool fullUpdate)
         if (!chosen) {
             if (allBlocked) {
                 StandStill();
-                if (fullUpdate && costly != NoPosition()) RequestMakeWay(costly.col, costly.row, 1, 0);
+                if (fullUpdate && costly != NoPosition()) RequestMakeWay(costly.col, costly.row, ToUnderlying(MakeWayKindId::MakeWay), 0);
                 FollowWithVehicle(false);
                 return;
             }
@@ -322,7 +325,7 @@ void AnimateObject::ChooseStep(bool fullUpdate)
                 ReplanFlag = 0;
             } else if (costly != NoPosition()) {
                 SideStepCount = 0;
-                BaseObject* agreed = RequestMakeWay(costly.col, costly.row, 1, 0);
+                BaseObject* agreed = RequestMakeWay(costly.col, costly.row, ToUnderlying(MakeWayKindId::MakeWay), 0);
                 if (!agreed) {
                     const HexCell* cell = map->GetCell(costly.col, costly.row);
                     if (CanAttackWalls() && cell && cell->Item() == HexItemId::Wall && cell->ItemOwner() != Owner) {
@@ -422,7 +425,7 @@ void AnimateObject::ValidateStep(bool fullUpdate)
         if (cell && Station.level < cell->Height()) Station.level = cell->Height();
     }
     auto blocked = [&](bool followVehicle) {
-        RequestMakeWay(Station.col, Station.row, 1, 0);
+        RequestMakeWay(Station.col, Station.row, ToUnderlying(MakeWayKindId::MakeWay), 0);
         if (fullUpdate) {
             // The blocked step is forgotten; the next decision starts afresh.
             RouteRecord[0] &= ~63u;

@@ -8,11 +8,13 @@
 #include "map/hex_cell.h"
 #include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -103,7 +105,7 @@ void AnimateObject::DoDeliver()
         if (IsMaterialItem(carried)) {
             if (StateOf(target) != ObjectState::Wrecked) {
                 SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
-                SetActivity(5);
+                SetActivity(ToUnderlying(ActivityId::GoToConstruction));
             } else {
                 EndTask(*this);
             }
@@ -213,7 +215,7 @@ void AnimateObject::SupplyFromStore(BaseObject* store)
 
 void AnimateObject::ThinkCheck()
 {
-    if (TaskCode != 32 && TaskCode != 12) return;
+    if (!IsStayingVisitTask(TaskCode)) return;
     BaseObject* place = TaskTarget;
     if (!place) return;
     const uint8_t category = place->GetCategory();
@@ -245,7 +247,7 @@ void AnimateObject::ThinkCheck()
 
 void AnimateObject::StartTakeFromTarget()
 {
-    if (TaskCode != 11 || (WantedItem != ItemKind::Torch && WantedItem != ItemKind::MagicStone)) return;
+    if (TaskCode != TaskCodeId::FetchWantedItem || (WantedItem != ItemKind::Torch && WantedItem != ItemKind::MagicStone)) return;
     BaseObject* target = TaskTarget;
     if (!target) {
         EndTask(*this);
@@ -263,7 +265,7 @@ void AnimateObject::StartTakeFromTarget()
 
 void AnimateObject::StartBucketFill()
 {
-    if (TaskCode != 11 || !IsBucketItem(WantedItem)) return;
+    if (TaskCode != TaskCodeId::FetchWantedItem || !IsBucketItem(WantedItem)) return;
     BaseObject* target = TaskTarget;
     if (target && target->GetCategory() == ObjectCategory::Cistern) {
         if (DistanceTo(target) > 1) return;

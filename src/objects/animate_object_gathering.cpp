@@ -6,6 +6,7 @@
 #include "map/hex_cell.h"
 #include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_category.h"
@@ -99,7 +100,7 @@ void AnimateObject::HeadForDropOff(BaseObject* building)
     SetSecondTarget(building);
     const HexPos at = building->GetDoorHex(this);
     SetDestination(at.col, at.row, at.level);
-    SetActivity(3);
+    SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
 }
 
 uint8_t AnimateObject::GetGatherItemAt(int32_t column, int32_t row)
@@ -145,7 +146,7 @@ void AnimateObject::OrderCollectAt(int32_t column, int32_t row, int32_t item)
     if ((k != WorkKindId::Quarry && !NeedsWork(k)) || CarriedItem == ItemKind::Pickaxe) {
         SetCollectSite(column, row);
         WorkKind = uint8_t(k);
-        SetActivity(5);
+        SetActivity(ToUnderlying(ActivityId::GoToConstruction));
         return;
     }
     // The work needs the Pickaxe: fetch it from the building first.

@@ -5,6 +5,7 @@
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
 #include "objects/item_kind.h"
@@ -74,7 +75,7 @@ void AnimateObject::HomeOnTarget()
         BaseObject* holder = LinkedObject;
         if (Type == ObjectTypeId::ThrownBucket || Type == ObjectTypeId::ExplodingRock) {
             SpillCarriedItem();
-        } else if (holder && holder->GetActivity() == 9) {
+        } else if (holder && holder->GetActivity() == ActivityId::AttackCell) {
             // A thrower attacking a hex may break the wall standing there.
             const int32_t chance = holder->ComputeDamage(nullptr, 3);
             const HexCell* cell = map ? map->GetCell(Destination.col, Destination.row) : nullptr;

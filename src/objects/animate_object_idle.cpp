@@ -16,12 +16,15 @@
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
 #include "map/terrain_type_table.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/sound_id.h"
 #include "world/sound_link.h"
@@ -75,12 +78,12 @@ bool AnimateObject::MakeWayTestDone()
 {
     BaseObject* requester = MakeWayObject;
     if (!requester) {
-        SetMakeWayKind(0);
+        SetMakeWayKind(ToUnderlying(MakeWayKindId::None));
         return true;
     }
     if (DistanceTo3D(requester) > 2 * MakeWayReach(requester)) {
         SetMakeWayObject(nullptr);
-        SetMakeWayKind(0);
+        SetMakeWayKind(ToUnderlying(MakeWayKindId::None));
         return true;
     }
     return false;
@@ -89,7 +92,7 @@ bool AnimateObject::MakeWayTestDone()
 void AnimateObject::ActGoToConstruction()
 {
     StartBucketFill();
-    if (MakeWayKind != 1 || BuildType == 0) return;
+    if (MakeWayKind != MakeWayKindId::MakeWay || BuildType == 0) return;
     if (MakeWayTestDone()) return;
     const HexPos step = StepAwayFrom(MakeWayObject->HexPosition);
     if (step != NoPosition()) SetDestination(step.col, step.row, step.level);
@@ -105,7 +108,7 @@ int32_t AnimateObject::IdleMoveCost(HexPos to, bool planning)
 
 void AnimateObject::EndScare()
 {
-    SetMakeWayKind(0);
+    SetMakeWayKind(ToUnderlying(MakeWayKindId::None));
     // A sentry or a guard keeps the place it fled to as its post.
     if (Job == JobId::Sentry || Job == JobId::Guard) SetPostPosition(Destination.col, Destination.row, Destination.level);
     else SetPostPosition(-1, -1, -1);
@@ -115,7 +118,7 @@ void AnimateObject::EndScare()
 void AnimateObject::GoTo(HexPos at)
 {
     SetDestination(at.col, at.row, at.level);
-    SetActivity(1);
+    SetActivity(ToUnderlying(ActivityId::Move));
 }
 
 void AnimateObject::ActIdle()
@@ -125,16 +128,16 @@ void AnimateObject::ActIdle()
         const uint8_t home = SecondTarget->GetCategory();
         const HexPos at = SecondTarget->HexPosition;
         if ((home == ObjectCategory::Hut || home == ObjectCategory::Nest) && HexDistance(HexPosition.col, HexPosition.row, at.col, at.row) == 1) {
-            SetActivity(3);
+            SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
             return;
         }
     }
-    if (MakeWayKind == 1) {
+    if (MakeWayKind == MakeWayKindId::MakeWay) {
         if (!MakeWayTestDone()) {
             const HexPos step = StepAwayFrom(MakeWayObject->HexPosition);
             if (step != NoPosition()) GoTo(step);
         }
-    } else if (MakeWayKind == 4) {
+    } else if (MakeWayKind == MakeWayKindId::Scared) {
         const HexPos from = GetPostPosition();
         if (DistanceToCell3D(from.col, from.row, from.level) > Power) {
             EndScare();
@@ -175,7 +178,7 @@ void AnimateObject::IdleAsHumanOwned()
         next.Step(HexDirection::Of(d, 0, 1));
         SetDestination(next.col, next.row, next.level);
         if (IdleMoveCost(Destination, false) == IMPASSABLE) Destination = HexPosition;
-        else SetActivity(1);
+        else SetActivity(ToUnderlying(ActivityId::Move));
     }
     const uint8_t category = GetCategory();
     if (IsTribeMemberCategory(category) || Job == JobId::Scout) {
@@ -262,7 +265,7 @@ bool AnimateObject::BurningRun()
         return false;
     }
     if (IsBurning() && IsOnScreen() && LocalRandom(0, 3) == 0) GetSoundLink().PlaySound(ToUnderlying(SoundId::BurningMan));
-    SetActivity(1);
+    SetActivity(ToUnderlying(ActivityId::Move));
     return true;
 }
 
@@ -285,7 +288,7 @@ void AnimateObject::LandOnWantedItem()
     ClearTask(false, 0, true, true);
     Destination = HexPos(HexPosition.col, HexPosition.row, cell->Height());
     ResetRoute();
-    StartTask(1);
+    StartTask(ToUnderlying(TaskCodeId::Move));
 }
 
 bool AnimateObject::IsHiddenByTerrain()

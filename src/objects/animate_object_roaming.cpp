@@ -13,6 +13,7 @@
 #include "map/hex_item_id.h"
 #include "map/movement_cost.h"
 #include "net/command_sender.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_category.h"
@@ -20,6 +21,7 @@
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -68,7 +70,7 @@ void HeadFor(BaseObject& o, BaseObject& building)
 {
     o.SetSecondTarget(&building);
     o.SetDestination(building.HexPosition.col, building.HexPosition.row, building.HexPosition.level);
-    o.SetActivity(3);
+    o.SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
 }
 
 // The weapon an armory gives a unit type, 0 for a type that takes none.
@@ -98,7 +100,7 @@ void AnimateObject::Roam()
             const HexPos post = GetPostPosition();
             if (HexPosition.col == post.col && HexPosition.row == post.row) return;
             SetDestination(post.col, post.row, post.level);
-            StartTask(1);
+            StartTask(ToUnderlying(TaskCodeId::Move));
             return;
         }
         break;
@@ -131,7 +133,7 @@ void AnimateObject::Roam()
     }
     // Boxed in: the last candidate still gives the creature somewhere to go.
     SetDestination(candidate.col, candidate.row, candidate.level);
-    StartTask(1);
+    StartTask(ToUnderlying(TaskCodeId::Move));
 }
 
 void AnimateObject::ResumeJob()
@@ -258,7 +260,7 @@ bool AnimateObject::TakeUpResearch()
     const Tribe* tribe = LastOwnerTribe(*this);
     if (LastOwner >= 0 && LastOwner < kPlayerSlots && tribe && tribe->lastTypeCounts[IdIndex(ObjectTypeId::Campfire)] >= 1) {
         SetTaskArgument(1);
-        StartTask(32);
+        StartTask(ToUnderlying(TaskCodeId::GoToCampfire));
         SetJob(ToUnderlying(JobId::Research));
     }
     return false;

@@ -10,8 +10,10 @@
 #include "map/liquid_type.h"
 #include "map/movement_cost.h"
 #include "net/game_messages.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_type_id.h"
@@ -224,15 +226,15 @@ void AnimateObject::UpdateBrain()
 bool AnimateObject::KeepsCurrentStation()
 {
     BaseObject* m = MakeWayObject;
-    if (MakeWayKind != 1 || !m) return false;
+    if (MakeWayKind != MakeWayKindId::MakeWay || !m) return false;
     auto forget = [this] {
         SetMakeWayObject(nullptr);
-        SetMakeWayKind(0);
+        SetMakeWayKind(ToUnderlying(MakeWayKindId::None));
         return false;
     };
     if (IsMating() && TaskTarget == m) {
-        if (Activity == 3) return forget();
-        if (Activity == 6 && SecondTarget && SecondTarget->GetCategory() == ObjectCategory::Hut) {
+        if (Activity == ActivityId::UseSecondTarget) return forget();
+        if (Activity == ActivityId::Follow && SecondTarget && SecondTarget->GetCategory() == ObjectCategory::Hut) {
             const HexPos door = SecondTarget->GetDoorHex(SecondTarget);
             if (door.col == m->HexPosition.col && door.row == m->HexPosition.row) return forget();
         }
@@ -311,8 +313,8 @@ int32_t AnimateObject::GetGoalRadius()
         const ObjectType* t = o->TypeRecord();
         return t ? t->FootprintRadius : 0;
     };
-    if (Activity == 2 && radiusOn(TaskTarget) >= 0) return radiusOn(TaskTarget);
-    if (Activity == 3 && radiusOn(SecondTarget) >= 0) return radiusOn(SecondTarget);
+    if (Activity == ActivityId::ActOnTarget && radiusOn(TaskTarget) >= 0) return radiusOn(TaskTarget);
+    if (Activity == ActivityId::UseSecondTarget && radiusOn(SecondTarget) >= 0) return radiusOn(SecondTarget);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
@@ -15,6 +16,7 @@
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
+#include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/sound_id.h"
 #include "world/sound_link.h"
@@ -59,7 +61,7 @@ void AnimateObject::Strike()
         return;
     }
     const HexPos aim = StrikeAim();
-    const bool onHex = Activity == 9;
+    const bool onHex = Activity == ActivityId::AttackCell;
     if (!TurnToward(aim)) return;
     if (onHex && !WorkOnHex()) return;
     if (AttackCooldown != 0 && Type == ObjectTypeId::Shark) return;
@@ -96,7 +98,7 @@ bool AnimateObject::WorkOnHex()
     const bool tool = IsToolItem(CarriedItem);
     if (!IsWorkedHexItem(item)) {
         if (tool || CarriedItem == ItemKind::Torch) {
-            SetActivity(1);
+            SetActivity(ToUnderlying(ActivityId::Move));
             return false;
         }
         return true;
@@ -170,20 +172,20 @@ void AnimateObject::StrikeWithCatapult()
     const HexPos aim = StrikeAim();
     SetStep(HexPosition.StepDirectionTo(aim.col, aim.row, aim.level).Packed());
     if (ActionState != ObjectState::CatapultArming) {
-        StartTask(3);
+        StartTask(ToUnderlying(TaskCodeId::ArmCatapult));
         return;
     }
     if (!GetStrikeFrameFlag()) return;
     if (!LoadShot()) return;
     // The throw releases the loaded shot and strikes nothing itself.
     LowerCatapultArm(kCatapultPause);
-    RevealToStruck(Activity == 9);
+    RevealToStruck(Activity == ActivityId::AttackCell);
 }
 
 void AnimateObject::LowerCatapultArm(uint8_t cooldown)
 {
     SetStrikeFrameFlag(false);
-    TaskCode = 0;
+    TaskCode = ToUnderlying(TaskCodeId::None);
     SetActionState(ToUnderlying(ObjectState::Strike));
     SetAction(ToUnderlying(ObjectState::Strike));
     ActionRepeats = 1;

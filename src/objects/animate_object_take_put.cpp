@@ -6,6 +6,7 @@
 #include "core/game_random.h"
 #include "map/hex_cell.h"
 #include "map/hex_item_id.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_category.h"
@@ -14,6 +15,7 @@
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -43,7 +45,7 @@ void HeadBackWithMaterial(AnimateObject& o)
             return;
         }
         o.SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
-        o.SetActivity(5);
+        o.SetActivity(ToUnderlying(ActivityId::GoToConstruction));
     } else if (HasSite(o.BuildSite)) {
         GoToSite(o, o.BuildSite);
     }
@@ -56,7 +58,7 @@ void HeadBackAfterHandIn(AnimateObject& o)
         BaseObject* target = o.GetTarget();
         if (target && StateOf(target) == ObjectState::Wrecked) {
             o.SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
-            o.SetActivity(5);
+            o.SetActivity(ToUnderlying(ActivityId::GoToConstruction));
         } else {
             EndTask(o);
         }
@@ -124,7 +126,7 @@ void HandInAtNest(AnimateObject& o, BaseObject& nest)
             if (young->IsAnimateObject()) static_cast<AnimateObject*>(young)->MobileFlags |= kMvInside;
             young->SetTarget(home);
             young->SetSecondTarget(home);
-            young->SetActivity(1);
+            young->SetActivity(ToUnderlying(ActivityId::Move));
             young->SetStayStart(int32_t(objctx::GameTick()));
         }
     }
@@ -186,7 +188,7 @@ void AnimateObject::DoTake()
             BaseObject* target = GetTarget();
             if (target && StateOf(target) == ObjectState::Wrecked) {
                 SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
-                SetActivity(5);
+                SetActivity(ToUnderlying(ActivityId::GoToConstruction));
             } else {
                 EndTask(*this);
             }
@@ -210,7 +212,7 @@ void AnimateObject::DoTake()
         if (r == 0) {
             EndTask(*this);
         } else if (r == 4) {
-            StartTask(7);
+            StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
             SetTarget(nullptr);
             SetSecondTarget(nullptr);
             SetCollectSite(-1, -1);
@@ -247,7 +249,7 @@ void AnimateObject::DoTake()
         if (fire && fire->IsBurning() && fire->GetOwner() == Owner) {
             SetAttackTarget(fire);
             SetDestination(fire->HexPosition.col, fire->HexPosition.row, fire->HexPosition.level);
-            SetActivity(8);
+            SetActivity(ToUnderlying(ActivityId::Attack));
         }
         return;
     }

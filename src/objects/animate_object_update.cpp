@@ -10,14 +10,17 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
+#include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/sound_id.h"
@@ -68,7 +71,7 @@ bool AnimateObject::Update(bool fullUpdate)
         return true;
     }
     if (GetCategory() >= ObjectCategory::Effect && Type != ObjectTypeId::Fire) return true;
-    if (ActionState == ObjectState::Staying && TaskCode != 32 && TaskCode != 12 && !IsPetrified()) {
+    if (ActionState == ObjectState::Staying && !IsStayingVisitTask(TaskCode) && !IsPetrified()) {
         Frame = 0;
         SetActionState(ToUnderlying(ObjectState::None));
         SetAction(ToUnderlying(ObjectState::None));
@@ -94,7 +97,7 @@ bool AnimateObject::Update(bool fullUpdate)
         fullUpdate = true;
         ReplanFlag = 1;
     }
-    if (HasObjectFlag(kObjReconsider) || MakeWayKind == 4 || NeedsNewTask()) {
+    if (HasObjectFlag(kObjReconsider) || MakeWayKind == MakeWayKindId::Scared || NeedsNewTask()) {
         fullUpdate = true;
         SetObjectFlag(kObjReconsider, false);
     }
@@ -106,7 +109,7 @@ bool AnimateObject::Update(bool fullUpdate)
     if (StaysInStructure()) {
         EndStay(fullUpdate);
     } else if (ActionState != ObjectState::SubmergedOrElderly) {
-        if (TaskCode == 3) {
+        if (TaskCode == TaskCodeId::ArmCatapult) {
             // The catapult arms: the loading animation plays forward.
             SetActionState(ToUnderlying(ObjectState::CatapultArming));
             SetAction(ToUnderlying(ObjectState::CatapultArming));
@@ -115,7 +118,7 @@ bool AnimateObject::Update(bool fullUpdate)
             FrameStep = 1;
             Frame = 0;
             fullUpdate = false;
-            TaskCode = 0;
+            TaskCode = ToUnderlying(TaskCodeId::None);
         }
         // A burning structure (a raft) goes on working; a burning creature does not.
         if ((!IsBurning() || IsStructureCategory(GetCategory())) && !IsPetrified()) {
@@ -127,7 +130,7 @@ bool AnimateObject::Update(bool fullUpdate)
             StayStart == 0 && !SameCell(HexPosition, TaskTarget->HexPosition)) {
             const HexPos tower = TaskTarget->HexPosition;
             SetDestination(tower.col, tower.row, tower.level);
-            SetActivity(2);
+            SetActivity(ToUnderlying(ActivityId::ActOnTarget));
             fullUpdate = true;
         }
     }
@@ -237,7 +240,7 @@ void AnimateObject::StepOffTowerTop()
             continue;
         SetDestination(next.col, next.row, next.level);
         SetPostPosition(next.col, next.row, next.level);
-        if (!AttackTarget) SetActivity(1);
+        if (!AttackTarget) SetActivity(ToUnderlying(ActivityId::Move));
         return;
     }
 }
@@ -266,15 +269,15 @@ void AnimateObject::StandingCheck()
 
 void AnimateObject::Decide(bool fullUpdate, bool moved)
 {
-    if (SameCell(HexPosition, Destination) || TaskTarget || AttackTarget || Activity == 9 ||
-        (fullUpdate && MakeWayKind != 0))
+    if (SameCell(HexPosition, Destination) || TaskTarget || AttackTarget || Activity == ActivityId::AttackCell ||
+        (fullUpdate && MakeWayKind != MakeWayKindId::None))
         RunActivity(fullUpdate);
     if (IsRaftCrew() && fullUpdate && !Vehicle && DistanceToCell(Destination.col, Destination.row) <= 1)
         BoardNearbyRaft();
     bool arrived = false;
     if (ActionState > ObjectState::FetishBearer) {
         arrived = true;
-    } else if (HexPosition == Destination && !(fullUpdate && MakeWayKind != 0) &&
+    } else if (HexPosition == Destination && !(fullUpdate && MakeWayKind != MakeWayKindId::None) &&
                GetRetreatPosition(AttackTarget) == NoPosition()) {
         // A ranged fighter that must step back from its foe has not arrived.
         arrived = true;
@@ -292,7 +295,7 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
         Trace(*this, "OA Pray{%i} %i, Rand %u");
         return;
     }
-    if (fullUpdate && (TaskCode == 32 || TaskCode == 12)) {
+    if (fullUpdate && IsStayingVisitTask(TaskCode)) {
         ThinkCheck();
         Trace(*this, "OA ThinkCheck{%i} %i, Rand %u");
         return;
@@ -336,7 +339,7 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
 void AnimateObject::EndStandingTick(bool moved)
 {
     if (moved && ActionState == ObjectState::None) Frame = 0;
-    if (!IsPetrified() && (AttackTarget || Activity == 9)) {
+    if (!IsPetrified() && (AttackTarget || Activity == ActivityId::AttackCell)) {
         const uint8_t state = GetState(false);
         if (state == ObjectState::Strike || state == ObjectState::Striking || state == ObjectState::TRexArmed) {
             const HexPos aim = AttackTarget ? AttackTarget->HexPosition : Destination;
@@ -382,18 +385,18 @@ void AnimateObject::RunActivity(bool fullUpdate)
         HexMap* map = GetHexMap();
         if (map && GetMoveCost(*map, next, 10, ToUnderlying(ObjectTypeId::Fire), HexPosition, false, true, 0, false, false, false) != IMPASSABLE) {
             SetDestination(next.col, next.row, next.level);
-            SetActivity(1);
+            SetActivity(ToUnderlying(ActivityId::Move));
         }
         return;
     }
     if (ActionState >= ObjectState::Strike && ActionState != ObjectState::CatapultArming) return;
-    if (Type == ObjectTypeId::Catapult && ActionState == ObjectState::CatapultArming && GetStrikeFrameFlag() && Activity != 8 && Activity != 9) {
+    if (Type == ObjectTypeId::Catapult && ActionState == ObjectState::CatapultArming && GetStrikeFrameFlag() && Activity != ActivityId::Attack && Activity != ActivityId::AttackCell) {
         // Armed with no target any more: the throwing arm comes down empty.
         LowerCatapultArm(20);
         return;
     }
-    if (TaskCode == 1) {
-        TaskCode = 0;
+    if (TaskCode == TaskCodeId::Move) {
+        TaskCode = ToUnderlying(TaskCodeId::None);
         SetPlayerOrdered(false);
     }
     if (Vehicle && Vehicle->Type == ObjectTypeId::Pterodactyl) return;
@@ -417,18 +420,18 @@ void AnimateObject::RunActivity(bool fullUpdate)
             SetJob(ToUnderlying(JobId::Sentry));
         }
     }
-    switch (Activity) {
-    case 1: ActMove(); break;
-    case 2: ActOnTarget(); break;
-    case 3: ActUseSecondTarget(); break;
-    case 5: ActGoToConstruction(); break;
-    case 6: ActFollow(); break;
-    case 7: ActGoToSecondTarget(); break;
-    case 8: ActAttack(); break;
-    case 9: ActAttackCell(); break;
-    case 10: ActWander(); break;
+    switch (ActivityId(Activity)) {
+    case ActivityId::Move: ActMove(); break;
+    case ActivityId::ActOnTarget: ActOnTarget(); break;
+    case ActivityId::UseSecondTarget: ActUseSecondTarget(); break;
+    case ActivityId::GoToConstruction: ActGoToConstruction(); break;
+    case ActivityId::Follow: ActFollow(); break;
+    case ActivityId::GoToSecondTarget: ActGoToSecondTarget(); break;
+    case ActivityId::Attack: ActAttack(); break;
+    case ActivityId::AttackCell: ActAttackCell(); break;
+    case ActivityId::Wander: ActWander(); break;
     default:
-        if (Type == ObjectTypeId::Pterodactyl && TaskCode == 6 && !DropWhatIsCarried()) return;
+        if (Type == ObjectTypeId::Pterodactyl && TaskCode == TaskCodeId::DropCarried && !DropWhatIsCarried()) return;
         if (fullUpdate) ActIdle();
         break;
     }
@@ -436,7 +439,7 @@ void AnimateObject::RunActivity(bool fullUpdate)
 
 void AnimateObject::ActMove()
 {
-    if (HexPosition == Destination && Waypoints[0] == NoPosition()) SetActivity(0);
+    if (HexPosition == Destination && Waypoints[0] == NoPosition()) SetActivity(ToUnderlying(ActivityId::None));
     if (Type == ObjectTypeId::Pterodactyl) PickUpFromHex();
 }
 
@@ -455,7 +458,7 @@ void AnimateObject::PickUpFromHex()
     if (map->CanPlaceItem(0, col, row)) map->SetItem(HexPos(col, row, 0), 0, -1);
     RemoveTakenItem(item, col, row, HexPosition.level);
     SetDestination(col, row, HexPosition.level);
-    StartTask(1);
+    StartTask(ToUnderlying(TaskCodeId::Move));
 }
 
 void AnimateObject::SeekRaftCrew()
@@ -486,7 +489,7 @@ void AnimateObject::SeekRaftCrew()
 void AnimateObject::ActFollow()
 {
     if (!TaskTarget) {
-        SetActivity(0);
+        SetActivity(ToUnderlying(ActivityId::None));
         return;
     }
     if (int8_t(RouteStep) == kNoRoute) {
@@ -498,7 +501,7 @@ void AnimateObject::ActFollow()
 void AnimateObject::ActGoToSecondTarget()
 {
     if (!SecondTarget) {
-        SetActivity(0);
+        SetActivity(ToUnderlying(ActivityId::None));
         return;
     }
     const HexPos at = SecondTarget->HexPosition;
@@ -508,7 +511,7 @@ void AnimateObject::ActGoToSecondTarget()
 void AnimateObject::ActAttackCell()
 {
     if (Destination == NoPosition() || HexPosition == Destination) {
-        SetActivity(0);
+        SetActivity(ToUnderlying(ActivityId::None));
         return;
     }
     int32_t reach = GetAttackRange();

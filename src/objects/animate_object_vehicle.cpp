@@ -5,6 +5,7 @@
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "map/movement_cost.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/job_id.h"
 #include "objects/object_context.h"
@@ -53,7 +54,7 @@ void AnimateObject::SeatRider(int32_t)
     if (leg.valid && leg.dir >= 0 && leg.dir <= 5) seat.Step(leg.dir);
     Station = HexPos(seat.col, seat.row, HexPosition.level);
     // The rider takes the same step as its carrier and keeps its place.
-    if (Activity != 9) SetDestination(Station.col, Station.row, Station.level);
+    if (Activity != ActivityId::AttackCell) SetDestination(Station.col, Station.row, Station.level);
 }
 
 void AnimateObject::EndStation(int32_t)

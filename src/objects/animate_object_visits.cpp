@@ -11,9 +11,11 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
@@ -67,7 +69,7 @@ void AnimateObject::ForgetVisitedStructure()
     ExploreAround(false);
     SetTarget(nullptr);
     SetSecondTarget(nullptr);
-    SetActivity(0);
+    SetActivity(ToUnderlying(ActivityId::None));
 }
 
 void AnimateObject::LeaveStructure(bool fullUpdate)
@@ -90,7 +92,7 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
 
     auto blocked = [&] {
         if (MoveCostTo(Station) != IMPASSABLE) return false;
-        RequestMakeWay(Station.col, Station.row, 1, 0);
+        RequestMakeWay(Station.col, Station.row, ToUnderlying(MakeWayKindId::MakeWay), 0);
         Station = HexPosition;
         return true;
     };
@@ -124,7 +126,7 @@ void AnimateObject::LeaveStructure(bool fullUpdate)
                              target->HexPosition.level + kStorey * (type ? type->HeightStoreys : 0));
             if (IsConcealed() && Station == top) {
                 if (MoveCostTo(Station) == IMPASSABLE) {
-                    if (fullUpdate) RequestMakeWay(Station.col, Station.row, 1, 0);
+                    if (fullUpdate) RequestMakeWay(Station.col, Station.row, ToUnderlying(MakeWayKindId::MakeWay), 0);
                     Station = HexPosition;
                     return;
                 }
@@ -177,7 +179,7 @@ void AnimateObject::ActOnTarget()
 {
     BaseObject* target = TaskTarget;
     if (!target) {
-        SetActivity(0);
+        SetActivity(ToUnderlying(ActivityId::None));
         return;
     }
     const HexPos at = target->HexPosition;
@@ -378,7 +380,7 @@ void AnimateObject::ActUseSecondTarget()
 {
     BaseObject* building = SecondTarget;
     if (!building) {
-        SetActivity(0);
+        SetActivity(ToUnderlying(ActivityId::None));
         return;
     }
     HexPos entry = building->GetDoorHex(this);
@@ -414,12 +416,12 @@ void AnimateObject::ActUseSecondTarget()
                 }
                 if (Job != JobId::Breed && beside == 1) UpdateBrain();
             } else if (d >= 2 && !IsInside() && IsMating() && mate && mate->IsBetweenSteps() &&
-                       category == ObjectCategory::Hut && mate->GetActivity() == 6) {
+                       category == ObjectCategory::Hut && mate->GetActivity() == ActivityId::Follow) {
                 // The mate waiting at the door goes in first.
                 if (SameCell(mate->HexPosition, entry)) {
-                    mate->SetActivity(3);
+                    mate->SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
                     mate->SetDestination(at.col, at.row, at.level);
-                    SetActivity(6);
+                    SetActivity(ToUnderlying(ActivityId::Follow));
                 }
             }
         }
@@ -444,7 +446,7 @@ void AnimateObject::ActUseSecondTarget()
             return;
         }
         if (!mate->IsGarrisoned() && DistanceTo(mate) > 1) return;
-        if (mate->GetActivity() == 6) mate->SetActivity(3);
+        if (mate->GetActivity() == ActivityId::Follow) mate->SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         building->AddOccupant(this);
     } else if (category == ObjectCategory::Nest) {
         if (LastOwner < 0 || Job != JobId::Breed) return;

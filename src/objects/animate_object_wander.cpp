@@ -7,6 +7,7 @@
 #include "core/game_random.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "world/gamestate.h"
 
@@ -51,9 +52,9 @@ void AnimateObject::EndWander()
 void AnimateObject::ActWander()
 {
     if (!HasHeading(WanderDirection)) {
-        if (IsGarrisoned() && !IsOnStructure() && TaskTarget) SetActivity(2);
-        else if (IsGarrisoned() && SecondTarget) SetActivity(3);
-        else SetActivity(0);
+        if (IsGarrisoned() && !IsOnStructure() && TaskTarget) SetActivity(ToUnderlying(ActivityId::ActOnTarget));
+        else if (IsGarrisoned() && SecondTarget) SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
+        else SetActivity(ToUnderlying(ActivityId::None));
         return;
     }
     if (GameRandom(0, 50) == 0) {

@@ -11,6 +11,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
@@ -411,7 +412,7 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
     ClearUnreachableCells();
     if ((IsStoneItem(CarriedItem) || IsWoodItem(CarriedItem)) && FindDropOffBuilding()) {
         SetDestination(SecondTarget->HexPosition.col, SecondTarget->HexPosition.row, SecondTarget->HexPosition.level);
-        SetActivity(3);
+        SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
     }
     return false;
 }

@@ -1,9 +1,11 @@
 // Object identity and lifetime: initialisation of a new object, ids, counted
 // references, the removed test, computer control and dropping every
 // reference to an object.
+#include "objects/activity_id.h"
 #include "objects/base_object.h"
 #include "objects/item_kind.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "world/display_link.h"
 
 #include "core/game_random.h"
@@ -367,8 +369,8 @@ void BaseObject::DropReferencesOf(BaseObject* o, uint8_t category)
         SetIdleCountdown(0);
         SetObjectFlag(kObjReconsider, true);
         o->SetAttackTarget(nullptr);
-        o->StartTask(0);
-        if (!o->IsGarrisoned()) o->SetActivity(0);
+        o->StartTask(ToUnderlying(TaskCodeId::None));
+        if (!o->IsGarrisoned()) o->SetActivity(ToUnderlying(ActivityId::None));
         o->SetNeedsNewTask(true);
         o->SetIdleCountdown(0);
     }

@@ -5,6 +5,7 @@
 // draw that affects the game uses GameRandom.
 #include "map/liquid_type.h"
 #include "map/hex_item_id.h"
+#include "objects/activity_id.h"
 #include "objects/base_object.h"
 
 #include <algorithm>
@@ -136,7 +137,7 @@ uint8_t BaseObject::ComputeState()
 
     const uint8_t item = GetItem();
     if (GetOwner() >= 0 && s == ObjectState::None && GetActionState() == ObjectState::None &&
-        (IsPractising() || GetWorkCountdown() != 0 || GetAttackTarget() || GetActivity() == 9) && item <= ItemKind::WaterBucket && type &&
+        (IsPractising() || GetWorkCountdown() != 0 || GetAttackTarget() || GetActivity() == ActivityId::AttackCell) && item <= ItemKind::WaterBucket && type &&
         type->ItemKinds[item].CarryPose != 0)
         s = Type == ObjectTypeId::TRex ? ToUnderlying(ObjectState::TRexArmed) : ToUnderlying(ObjectState::Strike);
 

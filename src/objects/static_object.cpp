@@ -1,6 +1,9 @@
 // StaticObject construction, destruction and reset.
+#include "objects/activity_id.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/static_object.h"
+#include "objects/task_code_id.h"
 
 StaticObject::StaticObject()
 {
@@ -56,9 +59,9 @@ StaticObject* StaticObject::ResetFields()
     PoisonLevel = 0;
     CorpseAge = 0;
     AuxValue = 0;
-    TaskCode = 0;
-    Activity = 0;
-    MakeWayKind = 0;
+    TaskCode = ToUnderlying(TaskCodeId::None);
+    Activity = ToUnderlying(ActivityId::None);
+    MakeWayKind = ToUnderlying(MakeWayKindId::None);
     ActionState = 0;
     CurrentAction = 0;
     ControlGroup = 0;

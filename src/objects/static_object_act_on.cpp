@@ -7,6 +7,7 @@
 // before anything changes.
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
@@ -14,6 +15,7 @@
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
 
@@ -74,11 +76,11 @@ bool StaticObject::SteerRaftTo(BaseObject* raft, HexPos goal)
     if (!(IsComputerControlled() && theirs.col == goal.col && theirs.row == goal.row)) {
         raft->ClearTask(true, 0, true, true);
         raft->SetDestination(goal.col, goal.row, goal.level);
-        raft->StartTask(1);
+        raft->StartTask(ToUnderlying(TaskCodeId::Move));
         if (raft->GetJob() == JobId::Sentry || raft->GetJob() == JobId::Guard) {
             raft->SetPostPosition(goal.col, goal.row, goal.level);
             raft->SetDestination(goal.col, goal.row, goal.level);
-            raft->StartTask(1);
+            raft->StartTask(ToUnderlying(TaskCodeId::Move));
         }
     }
     if (DeepSea(goal)) return false;
@@ -137,7 +139,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
     if (Type == ObjectTypeId::Pterodactyl && CarriedItem == ItemKind::None && IsMember(target)) {
         ClearTask(true, 0, true, true);
         SetAttackTarget(target);
-        StartTask(2);
+        StartTask(ToUnderlying(TaskCodeId::Attack));
         return kDone;
     }
     if (mode == 0 && target->Type == ObjectTypeId::Raft) {
@@ -152,7 +154,7 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
     if ((IsBucketItem(CarriedItem) && human && mode == 0) || ComputeDamage(target, 1) == 0) return kDone;
     ClearTask(true, 0, true, true);
     SetAttackTarget(target);
-    StartTask(2);
+    StartTask(ToUnderlying(TaskCodeId::Attack));
     SetPlayerOrdered(mode != 0);
     BaseObject* vehicle = GetVehicle();
     if (!human && vehicle && vehicle->Type == ObjectTypeId::Raft && vehicle->GetJob() != JobId::RaftUnloading) SteerRaftTo(vehicle, there);
@@ -198,9 +200,9 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
     auto fetch = [&](uint8_t item) {
         ClearTask(true, 0, true, true);
         SetWantedItem(item);
-        TaskCode = 11;
+        TaskCode = ToUnderlying(TaskCodeId::FetchWantedItem);
         SetTarget(target);
-        SetActivity(2);
+        SetActivity(ToUnderlying(ActivityId::ActOnTarget));
         HandOverRaft();
         SetPlayerOrdered(true);
         return kDone;
@@ -208,7 +210,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
     if ((category == ObjectCategory::Temple && CanUseTemple(Type)) || (target->Type == ObjectTypeId::Tower && CanManTower(Type))) {
         ClearTask(true, 0, true, true);
         SetTarget(target);
-        StartTask(10);
+        StartTask(ToUnderlying(TaskCodeId::ActOnTarget));
         HandOverRaft();
         SetPlayerOrdered(true);
         return kDone;
@@ -246,11 +248,11 @@ uint8_t StaticObject::OrderActOnSelf()
 {
     if (Type != ObjectTypeId::Catapult) return kDone;
     if (ActionState != ObjectState::CatapultArming) {
-        StartTask(3);
+        StartTask(ToUnderlying(TaskCodeId::ArmCatapult));
         return kDone;
     }
     if (IsStepping()) return kNotNow;
-    StartTask(0);
+    StartTask(ToUnderlying(TaskCodeId::None));
     SetActionState(ToUnderlying(ObjectState::Strike));
     SetAction(ToUnderlying(ObjectState::Strike));
     // The arm comes down backward, throwing nothing.
@@ -271,7 +273,7 @@ uint8_t StaticObject::OrderFromGarrison(BaseObject* target, int32_t mode)
         if (!target) return kNotNow;
         if (ComputeDamage(target, 1) != 0) {
             SetAttackTarget(target);
-            StartTask(2);
+            StartTask(ToUnderlying(TaskCodeId::Attack));
         }
     }
     return kDone;
@@ -284,7 +286,7 @@ uint8_t StaticObject::SendToPlace(BaseObject* place, uint8_t taskCode, int32_t m
     ClearTask(true, 0, true, true);
     TaskCode = taskCode;
     SetTarget(place);
-    SetActivity(2);
+    SetActivity(ToUnderlying(ActivityId::ActOnTarget));
     HandOverRaft();
     if (mode != 0) SetPlayerOrdered(true);
     return kDone;
@@ -301,7 +303,7 @@ uint8_t StaticObject::OrderResearchAt(BaseObject* target, int32_t mode)
         if (theirs && theirs->GetCategory() == ObjectCategory::Campfire && IsFriendly(theirs)) place = theirs;
     }
     if (!place || place->GetActionState() != ObjectState::InUse) return kDone;
-    return SendToPlace(place, 32, mode);
+    return SendToPlace(place, ToUnderlying(TaskCodeId::GoToCampfire), mode);
 }
 
 uint8_t StaticObject::OrderPrayAt(BaseObject* target, int32_t mode)
@@ -316,7 +318,7 @@ uint8_t StaticObject::OrderPrayAt(BaseObject* target, int32_t mode)
         place = target;
     else if (target->GetJob() == JobId::Pray && prayerPlace(target->GetTarget()))
         place = target->GetTarget();
-    return SendToPlace(place, 12, mode);
+    return SendToPlace(place, ToUnderlying(TaskCodeId::GoToTempleOrTotemPole), mode);
 }
 
 uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
@@ -352,8 +354,8 @@ uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
     target->SetTarget(this);
     SetMating(true);
     target->SetMating(true);
-    SetActivity(6);
-    target->SetActivity(6);
+    SetActivity(ToUnderlying(ActivityId::Follow));
+    target->SetActivity(ToUnderlying(ActivityId::Follow));
     HandOverRaft();
     return kDone;
 }
@@ -366,7 +368,7 @@ uint8_t StaticObject::OrderActOnRaft(BaseObject* raft, int32_t mode)
         if (!CanBoardRaft(Type)) return;
         ClearTask(true, 0, true, true);
         SetDestination(raft->HexPosition.col, raft->HexPosition.row, raft->HexPosition.level);
-        StartTask(1);
+        StartTask(ToUnderlying(TaskCodeId::Move));
         if (Job == JobId::Sentry || Job == JobId::Guard) {
             const HexPos goal = GetDestination();
             SetPostPosition(goal.col, goal.row, goal.level);
@@ -395,13 +397,13 @@ uint8_t StaticObject::OrderActOnRaft(BaseObject* raft, int32_t mode)
         ClearTask(true, 0, true, true);
         SetSecondTarget(raft);
         SetAttackTarget(o);
-        StartTask(2);
+        StartTask(ToUnderlying(TaskCodeId::Attack));
         return kDone;
     }
     if (ComputeDamage(raft, 1) != 0) {
         ClearTask(true, 0, true, true);
         SetAttackTarget(raft);
-        StartTask(2);
+        StartTask(ToUnderlying(TaskCodeId::Attack));
     }
     return kDone;
 }
@@ -434,9 +436,9 @@ uint8_t StaticObject::OrderGatherAt(BaseObject* target)
         } else {
             // A pickaxe is fetched there first.
             SetWantedItem(ToUnderlying(ItemKind::Pickaxe));
-            TaskCode = 11;
+            TaskCode = ToUnderlying(TaskCodeId::FetchWantedItem);
             SetSecondTarget(target);
-            SetActivity(3);
+            SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         }
         HandOverRaft();
         return kDone;
@@ -468,8 +470,8 @@ uint8_t StaticObject::OrderBuildAtObject(BaseObject* target)
     if (category == ObjectCategory::Carver) {
         SetSecondTarget(target);
         SetDestination(there.col, there.row, there.level);
-        StartTask(7);
-        SetActivity(3);
+        StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
+        SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         return kDone;
     }
     if (IsStructure(target)) {
@@ -490,7 +492,7 @@ void StaticObject::OrderDouse(BaseObject* target)
     if (CarriedItem == ItemKind::WaterBucket) {
         SetDestination(there.col, there.row, there.level);
         SetAttackTarget(target);
-        SetActivity(8);
+        SetActivity(ToUnderlying(ActivityId::Attack));
         return;
     }
     BaseObject* cistern = target->GetSecondTarget();
@@ -498,6 +500,6 @@ void StaticObject::OrderDouse(BaseObject* target)
     SetSecondTarget(cistern);
     SetDestination(cistern->HexPosition.col, cistern->HexPosition.row, cistern->HexPosition.level);
     SetAttackTarget(target);
-    SetActivity(3);
+    SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
     SetWantedItem(ToUnderlying(ItemKind::WaterBucket));
 }

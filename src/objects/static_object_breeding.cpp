@@ -3,6 +3,7 @@
 // inherited from both parents; dinosaur breeders go to a nest instead, where
 // a young one hatches. Every birth needs food for the newborn.
 #include "core/game_random.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
@@ -35,7 +36,7 @@ bool HasFoodFor(BaseObject& o)
     return tribe && type && tribe->GetFood() - tribe->GetFoodNeeded() >= int32_t(type->FoodNeeded);
 }
 
-bool Busy(BaseObject& o) { return o.GetAttackTarget() || o.GetTaskFlag28() || o.GetActivity() == 9; }
+bool Busy(BaseObject& o) { return o.GetAttackTarget() || o.GetTaskFlag28() || o.GetActivity() == ActivityId::AttackCell; }
 
 // The newborn waits in the hut or nest it was born in.
 void Settle(BaseObject& young, BaseObject& home)
@@ -46,7 +47,7 @@ void Settle(BaseObject& young, BaseObject& home)
     // and has no footprint to lift.
     if (young.IsAnimateObject()) static_cast<AnimateObject&>(young).MobileFlags |= kMvInside;
     young.SetSecondTarget(&home);
-    young.SetActivity(3);
+    young.SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
     young.SetStayStart(int32_t(objctx::GameTick()));
     home.AddOccupant(&young);
 }
@@ -81,14 +82,14 @@ bool StaticObject::CanBreed()
         return false;
     if (!IsMating()) return true;
     BaseObject* partner = GetTarget();
-    return GetActivity() != 3 && !(partner && partner->GetActivity() == 3);
+    return GetActivity() != ActivityId::UseSecondTarget && !(partner && partner->GetActivity() == ActivityId::UseSecondTarget);
 }
 
 void StaticObject::SeekBreedingPair()
 {
     BaseObject* partner = GetTarget();
     if (IsMating() && partner && partner->IsMating()) return;
-    if (GetOwner() < 0 || !CanFeed(*this) || GetAttackTarget() || GetTaskFlag28() || GetActivity() == 9) return;
+    if (GetOwner() < 0 || !CanFeed(*this) || GetAttackTarget() || GetTaskFlag28() || GetActivity() == ActivityId::AttackCell) return;
     BaseObject* hut = FindOwnBuilding(ToUnderlying(ObjectCategory::Hut));
     if (!hut) {
         ClearTask(false, 0, true, true);
@@ -101,7 +102,7 @@ void StaticObject::SeekBreedingPair()
         SetMating(true);
         SetSecondTarget(hut);
         SetTarget(this);
-        SetActivity(3);
+        SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
     } else if (!mate) {
         SetMating(false);
     } else if (!mate->IsPlayerOrdered() && !Busy(*mate)) {
@@ -109,7 +110,7 @@ void StaticObject::SeekBreedingPair()
             one->ClearTask(false, 0, true, true);
             one->SetTarget(other);
             one->SetMating(true);
-            one->SetActivity(6);
+            one->SetActivity(ToUnderlying(ActivityId::Follow));
         }
     }
 }
@@ -117,7 +118,7 @@ void StaticObject::SeekBreedingPair()
 bool StaticObject::MeetBreedingPair()
 {
     BaseObject* partner = GetTarget();
-    if (!IsMating() || !partner || GetActivity() == 3 || partner->GetActivity() == 3) return false;
+    if (!IsMating() || !partner || GetActivity() == ActivityId::UseSecondTarget || partner->GetActivity() == ActivityId::UseSecondTarget) return false;
     if (Busy(*this) || Busy(*partner)) return false;
     if (DistanceTo(partner) > 3) return false;
     BaseObject* hut = FindOwnBuilding(ToUnderlying(ObjectCategory::Hut));
@@ -130,8 +131,8 @@ bool StaticObject::MeetBreedingPair()
         SetSecondTarget(hut);
         // The slower partner leads the way.
         const bool faster = GetSpeed() > partner->GetSpeed();
-        (faster ? partner : static_cast<BaseObject*>(this))->SetActivity(3);
-        (faster ? static_cast<BaseObject*>(this) : partner)->SetActivity(6);
+        (faster ? partner : static_cast<BaseObject*>(this))->SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
+        (faster ? static_cast<BaseObject*>(this) : partner)->SetActivity(ToUnderlying(ActivityId::Follow));
         return true;
     }
     ClearTask(false, 0, true, true);
@@ -198,7 +199,7 @@ void StaticObject::SeekNest()
     if (!HasFoodFor(*this)) return;
     SetTarget(nullptr);
     SetSecondTarget(nest);
-    SetActivity(3);
+    SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
 }
 
 void StaticObject::HatchAtNest()

@@ -10,6 +10,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
+#include "objects/task_code_id.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ uint8_t StaticObject::GetThrowRange()
 HexPos StaticObject::GetDoorHex(BaseObject* other)
 {
     const uint8_t category = GetCategory();
-    if (other && (other->GetTaskCode() == 32 || other->GetTaskCode() == 12) &&
+    if (other && IsStayingVisitTask(other->GetTaskCode()) &&
         (category == ObjectCategory::Campfire || category == ObjectCategory::TotemPole))
         return GetSeatHex(other);
 

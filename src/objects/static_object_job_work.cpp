@@ -4,14 +4,17 @@
 // worshippers add mana, breeders look for partners and nests, a bee hive
 // sends out a swarm and a rock idol turns.
 #include "core/game_random.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
+#include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/sound_id.h"
 #include "world/sound_link.h"
@@ -20,13 +23,12 @@
 
 namespace {
 
-constexpr uint8_t kScared = 4;
 constexpr int32_t kSentryChase = 30;
 
 bool RouteInFlight(StaticObject& o)
 {
     const uint8_t task = o.GetTaskCode();
-    return (o.IsWaitingForRoute() || o.IsRouteRequestPending()) && (task == 1 || task == 2 || task == 7);
+    return (o.IsWaitingForRoute() || o.IsRouteRequestPending()) && (task == TaskCodeId::Move || task == TaskCodeId::Attack || task == TaskCodeId::DeliverToConstruction);
 }
 
 bool CarriedOnward(StaticObject& o) { return o.IsGoingAshore() || o.IsLeavingVehicle(); }
@@ -54,7 +56,7 @@ void EndWork(StaticObject& o)
 void KeepSentryPost(StaticObject& o)
 {
     const HexPos post = o.GetPostPosition();
-    if (o.GetAttackTarget() || o.GetActivity() == 9) {
+    if (o.GetAttackTarget() || o.GetActivity() == ActivityId::AttackCell) {
         const HexPos goal = o.GetDestination();
         if (HexDistance(goal.col, goal.row, post.col, post.row) <= o.GetAttackRange() + kSentryChase) return;
     }
@@ -64,7 +66,7 @@ void KeepSentryPost(StaticObject& o)
     if (!vehicle || CarriedOnward(o)) {
         const HexPos goal = o.GetDestination();
         if (goal.col != post.col || goal.row != post.row) o.SetDestination(post.col, post.row, post.level);
-        if (o.GetTaskCode() != 1) o.SetActivity(1);
+        if (o.GetTaskCode() != TaskCodeId::Move) o.SetActivity(ToUnderlying(ActivityId::Move));
     } else if (!(post == vehicle->HexPosition)) {
         o.SetPostPosition(vehicle->HexPosition.col, vehicle->HexPosition.row, vehicle->HexPosition.level);
     }
@@ -80,10 +82,10 @@ void KeepGuardPost(StaticObject& o)
     }
     if (o.IsWaitingForRoute()) return;
     const HexPos goal = o.GetDestination();
-    if (o.GetTaskCode() == 1 && goal.col == o.HexPosition.col && goal.row == o.HexPosition.row) return;
+    if (o.GetTaskCode() == TaskCodeId::Move && goal.col == o.HexPosition.col && goal.row == o.HexPosition.row) return;
     if (o.GetAttackRange() == 1 && o.GetAttackTarget()) return;
     if (post.col != goal.col || post.row != goal.row) o.SetDestination(post.col, post.row, post.level);
-    if (o.GetActivity() != 1) o.SetActivity(1);
+    if (o.GetActivity() != ActivityId::Move) o.SetActivity(ToUnderlying(ActivityId::Move));
 }
 
 // Task re-decision and the posts of hunters, sentries and guards; false when
@@ -95,7 +97,7 @@ bool Reconsider(StaticObject& o)
     const uint8_t armed =
         uint8_t((type && item < kItemKindCount ? type->ItemKinds[item].MaxDamage : 0) + o.GetTech10Level());
     if (armed == 0 && o.CarriedItem == ItemKind::None) return true;
-    if (o.IsComputerControlled() || o.GetActivity() == 0 || o.IsOnStructure() || o.GetTaskFlag28()) o.ChooseNextTask();
+    if (o.IsComputerControlled() || o.GetActivity() == ActivityId::None || o.IsOnStructure() || o.GetTaskFlag28()) o.ChooseNextTask();
     if (RouteInFlight(o)) return false;
 
     const bool freeHands = !o.GetTarget() && !o.GetSecondTarget();
@@ -107,9 +109,9 @@ bool Reconsider(StaticObject& o)
             vehicle && !CarriedOnward(o))
             o.SetPostPosition(vehicle->HexPosition.col, vehicle->HexPosition.row, vehicle->HexPosition.level);
     }
-    if (job == JobId::Sentry && o.GetMakeWayKind() != kScared && freeHands) KeepSentryPost(o);
-    if (job == JobId::Guard && o.GetMakeWayKind() != kScared && freeHands && o.GetActivity() != 9 &&
-        o.GetTaskCode() != 2 && !(o.GetAttackTarget() && o.GetAssignedObject()) &&
+    if (job == JobId::Sentry && o.GetMakeWayKind() != MakeWayKindId::Scared && freeHands) KeepSentryPost(o);
+    if (job == JobId::Guard && o.GetMakeWayKind() != MakeWayKindId::Scared && freeHands && o.GetActivity() != ActivityId::AttackCell &&
+        o.GetTaskCode() != TaskCodeId::Attack && !(o.GetAttackTarget() && o.GetAssignedObject()) &&
         o.DistanceToCell(post.col, post.row) != 0)
         KeepGuardPost(o);
     return true;
@@ -170,7 +172,7 @@ void ReleaseSwarm(StaticObject& hive)
     // Set directly: the swarm has no footprint to lift.
     if (swarm->IsAnimateObject()) static_cast<AnimateObject*>(swarm)->MobileFlags |= kMvInside;
     swarm->SetSecondTarget(&hive);
-    swarm->SetActivity(3);
+    swarm->SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
     swarm->SetStayStart(int32_t(objctx::GameTick()));
     swarm->LinkedObject = &hive;
     hive.LinkedObject = swarm;
@@ -189,15 +191,15 @@ void StaticObject::DoJobWork(bool reconsider)
     if ((reconsider || ((objctx::GameTick() + uint32_t(Id)) & 7u) == 0) && !Reconsider(*this)) return;
     if (RouteInFlight(*this)) return;
 
-    if (GetTaskCode() == 32 && GetActionState() == ObjectState::Staying) {
+    if (GetTaskCode() == TaskCodeId::GoToCampfire && GetActionState() == ObjectState::Staying) {
         Research(*this);
         return;
     }
-    if (GetTaskCode() == 12 && GetActionState() == ObjectState::Staying) {
+    if (GetTaskCode() == TaskCodeId::GoToTempleOrTotemPole && GetActionState() == ObjectState::Staying) {
         Pray(*this);
         return;
     }
-    if (!IsPlayerOrdered() && GetTaskCode() != 1 && reconsider) {
+    if (!IsPlayerOrdered() && GetTaskCode() != TaskCodeId::Move && reconsider) {
         const uint8_t category = GetCategory();
         if (IsTribeMemberCategory(category) && Type != ObjectTypeId::Saurian) {
             if (GetJob() == JobId::Breed && !GetTarget()) {

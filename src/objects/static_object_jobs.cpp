@@ -1,13 +1,16 @@
 // Ending a task and changing the job. Both run their steps in a fixed order:
 // later steps read what earlier ones changed (the garrison test, the vehicle,
 // the new job), and a route result for the ended task must not survive it.
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
+#include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 #include "world/display_link.h"
 #include "world/object_list.h"
@@ -39,7 +42,7 @@ bool IsZombieJob(int32_t job)
 void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool clearWaypoints)
 {
     if (IsShamanInTemple(*this)) return;
-    if (TaskTarget && (TaskCode == 32 || TaskCode == 12) && ActionState == ObjectState::Staying) {
+    if (TaskTarget && IsStayingVisitTask(TaskCode) && ActionState == ObjectState::Staying) {
         TaskTarget->RemoveOccupant(this);
         if (CorpseAge == 0) {
             Frame = 0;
@@ -85,10 +88,10 @@ void StaticObject::ClearTask(bool quiet, uint8_t idleTicks, bool stopWork, bool 
     SetOrderedToObject(false);
     if (GetVehicle()) {
         SetMakeWayObject(nullptr);
-        SetMakeWayKind(0);
+        SetMakeWayKind(ToUnderlying(MakeWayKindId::None));
     }
-    TaskCode = 0;
-    Activity = 0;
+    TaskCode = ToUnderlying(TaskCodeId::None);
+    Activity = ToUnderlying(ActivityId::None);
     GetState(true);
     if (clearWaypoints) ClearWaypoints();
     if (!IsComputerControlled() && !IsMaterialItem(CarriedItem)) SetLastMaterial(0);

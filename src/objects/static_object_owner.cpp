@@ -6,6 +6,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
+#include "objects/task_code_id.h"
 #include "world/object_list.h"
 #include "world/tribe.h"
 
@@ -82,7 +83,7 @@ void StaticObject::SetOwner(int32_t player)
         auto stopFighting = [this](BaseObject* o) {
             if (o->GetAttackTarget() != this) return;
             o->SetAttackTarget(nullptr);
-            o->StartTask(0);
+            o->StartTask(ToUnderlying(TaskCodeId::None));
             o->SetNeedsNewTask(true);
             o->SetIdleCountdown(0);
         };
@@ -101,6 +102,6 @@ void StaticObject::SetOwner(int32_t player)
         }
     }
     SetAttackTarget(nullptr);
-    StartTask(0);
+    StartTask(ToUnderlying(TaskCodeId::None));
     GetState(true);
 }

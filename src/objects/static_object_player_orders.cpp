@@ -9,6 +9,7 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
@@ -16,6 +17,7 @@
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
@@ -132,12 +134,12 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
         SetAssignment(nullptr);
         SetPostPosition(goal.col, goal.row, goal.level);
         SetDestination(goal.col, goal.row, goal.level);
-        StartTask(1);
+        StartTask(ToUnderlying(TaskCodeId::Move));
         return kDone;
     }
     if (mode == 0 && TryOrderAtWreck(goal.col, goal.row, goal.level)) return kDone;
     SetDestination(goal.col, goal.row, goal.level);
-    StartTask(1);
+    StartTask(ToUnderlying(TaskCodeId::Move));
     if (mode == 0) {
         // A gatherer sent to a hex with something to gather starts on it.
         const HexPos at = GetDestination();
@@ -162,7 +164,7 @@ uint8_t StaticObject::OrderMoveToAlt(HexPos target, int32_t mode, bool fromComma
         return OrderMoveTo(target, 0, fromCommand);
     }
     SetDestination(target.col, target.row, target.level);
-    SetActivity(9);
+    SetActivity(ToUnderlying(ActivityId::AttackCell));
     return kDone;
 }
 
@@ -232,7 +234,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
     };
     if (code & 0x200) {
         SetTaskArgument(code - 0x200);
-        StartTask(32);
+        StartTask(ToUnderlying(TaskCodeId::GoToCampfire));
         HandOverRaft();
         return finish();
     }
@@ -256,7 +258,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         }
         if (!CanFetchItem(item)) return kDone;
         SetWantedItem(item);
-        StartTask(11);
+        StartTask(ToUnderlying(TaskCodeId::FetchWantedItem));
         HandOverRaft();
         SetPlayerOrdered(true);
         return finish();
@@ -276,14 +278,14 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
             if (TaskTarget) {
                 SetDestination(TaskTarget->HexPosition.col, TaskTarget->HexPosition.row,
                                TaskTarget->HexPosition.level);
-                SetActivity(2);
+                SetActivity(ToUnderlying(ActivityId::ActOnTarget));
             }
             SetStayStart(0);
             return kDone;
         }
         if (CarriedItem == ItemKind::Fetish || IsShieldWeaponItem(CarriedItem)) return kDone;
         if (Type == ObjectTypeId::Pterodactyl && (LinkedObject || CarriedItem != ItemKind::None)) {
-            StartTask(6);
+            StartTask(ToUnderlying(TaskCodeId::DropCarried));
             return kDone;
         }
         if (CarriedItem == ItemKind::None) break;
@@ -313,13 +315,13 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
     case 9:
         if (TaskTarget) {
             SetDestination(TaskTarget->HexPosition.col, TaskTarget->HexPosition.row, TaskTarget->HexPosition.level);
-            SetActivity(2);
+            SetActivity(ToUnderlying(ActivityId::ActOnTarget));
         }
         SetStayStart(0);
         IdleCountdown = 10;
         break;
     case 12:
-        StartTask(12);
+        StartTask(ToUnderlying(TaskCodeId::GoToTempleOrTotemPole));
         HandOverRaft();
         break;
     case 13:
@@ -328,7 +330,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
     case 14:
         if (BecomeHero(true)) ClearTask(false, 0, true, true);
         break;
-    case 15: StartTask(15); break;
+    case 15: StartTask(ToUnderlying(TaskCodeId::GoToCarver)); break;
     case 16:
         if (!IsGarrisoned()) {
             ClearTask(true, 50, true, true);

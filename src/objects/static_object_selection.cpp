@@ -3,13 +3,16 @@
 // a moving object asks others to leave its footprint.
 #include "map/hex_geometry.h"
 #include "map/sector_reach.h"
+#include "objects/activity_id.h"
 #include "objects/footprint_bound.h"
 #include "objects/item_kind.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
+#include "objects/task_code_id.h"
 #include "world/interface_link.h"
 
 namespace {
@@ -45,7 +48,7 @@ BaseObject* ChainEnd(BaseObject* first)
 int32_t RightOfWayRank(BaseObject& obj)
 {
     if (obj.IsGarrisoned()) return 15;
-    if (obj.IsMating()) return obj.GetActivity() == 3 ? 13 : 12;
+    if (obj.IsMating()) return obj.GetActivity() == ActivityId::UseSecondTarget ? 13 : 12;
     if (obj.Type == ObjectTypeId::Signpost || obj.Type == ObjectTypeId::MarkerPost) return 11;
     if (obj.IsBaseObject()) return 0;
     const int32_t item = obj.GetItem();
@@ -180,11 +183,11 @@ bool StaticObject::AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* req
     if (!other || other == this || other->IsBaseObject() || other->GetOwner() < 0 || other->IsConcealed() ||
         other->IsGarrisoned())
         return false;
-    if (kind != 4 && other->GetOwner() != Owner) return false;
+    if (kind != MakeWayKindId::Scared && other->GetOwner() != Owner) return false;
     if (other->GetTarget() == requester) {
         if (!requester) return false;
         const HexCoord site = other->GetBuildSite();
-        if (kind != 1 || other->GetTaskCode() != 7 || other->GetBuildType() == 0 ||
+        if (kind != MakeWayKindId::MakeWay || other->GetTaskCode() != TaskCodeId::DeliverToConstruction || other->GetBuildType() == 0 ||
             site.col != requester->HexPosition.col || site.row != requester->HexPosition.row)
             return false;
     }
@@ -193,20 +196,20 @@ bool StaticObject::AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* req
         BaseObject* target = other->GetTarget();
         if (target && target->GetCategory() != ObjectCategory::Temple) return false;
     }
-    if (kind == 1 || kind == 2) {
+    if (kind == MakeWayKindId::MakeWay || kind == MakeWayKindId::MakeWayAlike) {
         if (!other->IsAnimateObject() || !requester) return false;
         if (requester->GetVehicle() == other) return false;
         if ((other->GetCategory() == ObjectCategory::Raft) != (requester->GetCategory() == ObjectCategory::Raft)) return false;
-        if (IsMating() && Activity == 2 && TaskTarget == other) return false;
+        if (IsMating() && Activity == ActivityId::ActOnTarget && TaskTarget == other) return false;
         // The head of other's own make-way chain, if it makes way already.
         BaseObject* head = nullptr;
         const uint8_t otherKind = other->GetMakeWayKind();
-        if (otherKind == 1 || otherKind == 2) {
+        if (otherKind == MakeWayKindId::MakeWay || otherKind == MakeWayKindId::MakeWayAlike) {
             head = ChainEnd(other->GetMakeWayObject());
             if (head == requester) head = nullptr;
         }
         bool accept;
-        if (MakeWayKind == 1 || MakeWayKind == 2) {
+        if (MakeWayKind == MakeWayKindId::MakeWay || MakeWayKind == MakeWayKindId::MakeWayAlike) {
             if (!head) head = other;
             BaseObject* mine = ChainEnd(MakeWayObject);
             accept = mine && mine->HasRightOfWay(head);
@@ -227,9 +230,9 @@ bool StaticObject::AskToMakeWay(BaseObject* other, int32_t kind, BaseObject* req
         other->SetIdleCountdown(0);
         return true;
     }
-    if (kind == 3) {
-        if (MakeWayKind == 1 || MakeWayKind == 2) return false;
-        other->SetMakeWayKind(3);
+    if (kind == MakeWayKindId::Noted) {
+        if (MakeWayKind == MakeWayKindId::MakeWay || MakeWayKind == MakeWayKindId::MakeWayAlike) return false;
+        other->SetMakeWayKind(ToUnderlying(MakeWayKindId::Noted));
         other->SetMakeWayObject(requester);
         return true;
     }

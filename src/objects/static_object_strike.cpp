@@ -7,6 +7,7 @@
 #include "core/game_random.h"
 #include "core/shared_predicates.h"
 #include "map/hex_item_id.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
@@ -41,7 +42,7 @@ StrikeContext ContextOf(StaticObject& o)
     BaseObject* attack = o.GetAttackTarget();
     c.target = attack && !o.IsAttackPending() ? attack : nullptr;
     c.strokes = o.GetWorkCountdown() != 0;
-    c.onHex = o.GetActivity() == 9;
+    c.onHex = o.GetActivity() == ActivityId::AttackCell;
     c.restFrame = (!attack && !c.strokes && !c.onHex) ? 0 : c.item->CarryPose;
     return c;
 }
@@ -304,8 +305,8 @@ void StaticObject::ReleaseFromCatapult()
     BaseObject* target = attack && !catapult->IsAttackPending() ? attack : nullptr;
     const HexPos from = catapult->HexPosition;
     HexPos aim;
-    if (target || catapult->GetActivity() == 9) {
-        if (catapult->GetActivity() == 9) {
+    if (target || catapult->GetActivity() == ActivityId::AttackCell) {
+        if (catapult->GetActivity() == ActivityId::AttackCell) {
             aim = catapult->GetDestination();
         } else {
             aim = target->HexPosition;

@@ -8,12 +8,14 @@
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "map/sector_reach.h"
+#include "objects/activity_id.h"
 #include "objects/footprint_bound.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_category.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
+#include "objects/task_code_id.h"
 
 namespace {
 
@@ -91,7 +93,7 @@ void StaticObject::ChooseNextTask()
     const bool alerted = HasStatusFlag(kStTaskFlag28);
     SetStatusFlag(kStNeedsNewTask | kStTaskFlag28, false);
     UpdateSiegeByte();
-    if (Activity == 9) return;
+    if (Activity == ActivityId::AttackCell) return;
     const bool human = !IsComputerControlled();
     if (IsBucketItem(CarriedItem) && human) return;
 
@@ -122,8 +124,8 @@ void StaticObject::ChooseNextTask()
             if (IsFriendly(rider) || ShouldAvoidTarget(rider) || ComputeDamage(rider, 1) == 0) continue;
             SetAttackTarget(rider);
             if (!AttackTarget) return;
-            if ((TaskCode == 1 || TaskCode == 7) && !GetAssignedObject()) return;
-            SetActivity(8);
+            if ((TaskCode == TaskCodeId::Move || TaskCode == TaskCodeId::DeliverToConstruction) && !GetAssignedObject()) return;
+            SetActivity(ToUnderlying(ActivityId::Attack));
             return;
         }
     }
@@ -209,14 +211,14 @@ void StaticObject::ChooseNextTask()
     if (best) {
         const bool keepsItsTask = human && !alerted &&
                                   (GetDestination().col != HexPosition.col || GetDestination().row != HexPosition.row) &&
-                                  TaskCode != 0 && !IsOnStructure();
+                                  TaskCode != TaskCodeId::None && !IsOnStructure();
         if (!keepsItsTask && (CarriedItem < ItemKind::Wood || CarriedItem == ItemKind::MagicStone)) {
             if (alerted && best == answer) ClearTask(false, 0, true, true);
             SetAttackTarget(best);
         }
     }
     if (AttackTarget && AttackTarget != entryTarget) {
-        SetActivity(8);
+        SetActivity(ToUnderlying(ActivityId::Attack));
         SetRaftCrew(false);
     }
     const bool outnumbered = enemy > friendly && !AttackTarget;
@@ -242,7 +244,7 @@ void StaticObject::ChooseNextTask()
             away = HexDirection::Of(GameRandom(0, 5));
         }
         SetWanderDirection(HexDirection::Of(away.dir, 0, 1).Packed());
-        SetActivity(10);
+        SetActivity(ToUnderlying(ActivityId::Wander));
         CallForHelp(AttackTarget);
     } else if (friendly <= enemy) {
         CallForHelp(AttackTarget);

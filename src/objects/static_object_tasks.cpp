@@ -1,22 +1,11 @@
 // Starting a task: the task code chooses the activity that runs it and, for
 // the fetching and visiting tasks, the own building to go to.
+#include "objects/activity_id.h"
 #include "objects/object_category.h"
 #include "objects/object_type_id.h"
 #include "objects/item_kind.h"
 #include "objects/static_object.h"
-
-namespace {
-
-
-// Activities.
-constexpr uint8_t kIdle = 0;
-constexpr uint8_t kMove = 1;
-constexpr uint8_t kActOnTarget = 2;
-constexpr uint8_t kUseSecondTarget = 3;
-constexpr uint8_t kGoToConstruction = 5;
-constexpr uint8_t kAttack = 8;
-
-}  // namespace
+#include "objects/task_code_id.h"
 
 // Fetch the wanted item: from where depends on the kind. False when the
 // place to fetch it from does not exist.
@@ -35,7 +24,7 @@ static bool BeginFetch(StaticObject& obj)
         if (found) obj.SetTarget(found);
         break;
     case Fetish:
-        obj.SetActivity(kActOnTarget);
+        obj.SetActivity(ToUnderlying(ActivityId::ActOnTarget));
         return true;
     case WaterBucket: case MedicineBucket: case PoisonBucket: case TarBucket: {  // each from its own well
         static constexpr ObjectTypeId kSourceType[] = {ObjectTypeId::WaterCistern, ObjectTypeId::MedicineCistern,
@@ -49,14 +38,14 @@ static bool BeginFetch(StaticObject& obj)
         found = obj.FindOwnBuilding(ToUnderlying(ObjectCategory::Carver));
         if (found) {
             obj.SetSecondTarget(found);
-            obj.SetActivity(kUseSecondTarget);
+            obj.SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         }
         return found || (obj.SetWantedItem(0), false);
     case SaurianEgg: case PteroEgg: case RaptorEgg: case TRexEgg:
         found = obj.FindOwnBuilding(ToUnderlying(ObjectCategory::Nest));
         if (found) {
             obj.SetSecondTarget(found);
-            obj.SetActivity(kUseSecondTarget);
+            obj.SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         }
         return found || (obj.SetWantedItem(0), false);
     default:
@@ -66,29 +55,29 @@ static bool BeginFetch(StaticObject& obj)
         obj.SetWantedItem(0);
         return false;
     }
-    obj.SetActivity(kActOnTarget);
+    obj.SetActivity(ToUnderlying(ActivityId::ActOnTarget));
     return true;
 }
 
 void StaticObject::StartTask(uint8_t code)
 {
-    switch (code) {
-    case 1: SetActivity(kMove); break;
-    case 2: SetActivity(kAttack); break;
-    case 3: break;
-    case 7: SetActivity(kGoToConstruction); break;
-    case 10: SetActivity(kActOnTarget); break;
-    case 15: {
+    switch (TaskCodeId(code)) {
+    case TaskCodeId::Move: SetActivity(ToUnderlying(ActivityId::Move)); break;
+    case TaskCodeId::Attack: SetActivity(ToUnderlying(ActivityId::Attack)); break;
+    case TaskCodeId::ArmCatapult: break;
+    case TaskCodeId::DeliverToConstruction: SetActivity(ToUnderlying(ActivityId::GoToConstruction)); break;
+    case TaskCodeId::ActOnTarget: SetActivity(ToUnderlying(ActivityId::ActOnTarget)); break;
+    case TaskCodeId::GoToCarver: {
         BaseObject* carver = FindOwnBuilding(ToUnderlying(ObjectCategory::Carver));
         if (!carver) return;
         SetSecondTarget(carver);
-        SetActivity(kUseSecondTarget);
+        SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         break;
     }
-    case 11:
+    case TaskCodeId::FetchWantedItem:
         if (!IsGarrisoned() && !::BeginFetch(*this)) return;
         break;
-    case 32:
+    case TaskCodeId::GoToCampfire:
         if (!IsGarrisoned()) {
             BaseObject* campfire = FindOwnBuilding(ToUnderlying(ObjectCategory::Campfire));
             if (!campfire) {
@@ -97,19 +86,19 @@ void StaticObject::StartTask(uint8_t code)
                 return;
             }
             SetTarget(campfire);
-            SetActivity(kActOnTarget);
+            SetActivity(ToUnderlying(ActivityId::ActOnTarget));
         }
         break;
-    case 12:
+    case TaskCodeId::GoToTempleOrTotemPole:
         if (!IsGarrisoned()) {
             BaseObject* temple = CarriedItem == ItemKind::Fetish ? FindOwnBuilding(ToUnderlying(ObjectCategory::Temple)) : nullptr;
             BaseObject* place = temple ? temple : FindOwnBuilding(ToUnderlying(ObjectCategory::TotemPole));
             if (!place) return;
             SetTarget(place);
-            SetActivity(kActOnTarget);
+            SetActivity(ToUnderlying(ActivityId::ActOnTarget));
         }
         break;
-    default: SetActivity(kIdle); break;
+    default: SetActivity(ToUnderlying(ActivityId::None)); break;
     }
     TaskCode = code;
 }

@@ -7,6 +7,7 @@
 #include "core/shared_predicates.h"
 #include "map/ground_type.h"
 #include "map/hex_item_id.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
@@ -63,7 +64,7 @@ void CheckWork(StaticObject& o, HexMap& map, uint8_t& strokes)
     if (!cell) return;
     const int32_t item = cell->Item();
     const bool hasSite = o.GetBuildSite().col >= 0;
-    if ((cell->ItemAmount() == 0 && Choppable(item)) || (o.GetActivity() == 9 && item == HexItemId::None) ||
+    if ((cell->ItemAmount() == 0 && Choppable(item)) || (o.GetActivity() == ActivityId::AttackCell && item == HexItemId::None) ||
         (item == HexItemId::None && !o.GetAttackTarget() && o.GetWorkKind() != WorkKindId::Quarry && !hasSite))
         strokes = 0;
 }
@@ -135,7 +136,7 @@ void LevelSite(StaticObject& o, HexMap& map)
         }
     }
     EndAction(o);
-    o.SetActivity(5);
+    o.SetActivity(ToUnderlying(ActivityId::GoToConstruction));
 }
 
 void TakeFromFront(StaticObject& o, HexMap& map)
@@ -167,11 +168,11 @@ void TakeFromFront(StaticObject& o, HexMap& map)
         }
         o.SetSecondTarget(store);
         o.SetDestination(store->HexPosition.col, store->HexPosition.row, store->HexPosition.level);
-        o.SetActivity(3);
+        o.SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
     } else if (o.FindDropOffBuilding()) {
         if (BaseObject* store = o.GetSecondTarget())
             o.SetDestination(store->HexPosition.col, store->HexPosition.row, store->HexPosition.level);
-        o.SetActivity(3);
+        o.SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
     } else if (!o.FindMaterialSource(0, 0, 0)) {
         ClearTask(o);
     }

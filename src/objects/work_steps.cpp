@@ -1,4 +1,5 @@
 // The shared steps of the work actions (see work_steps.h).
+#include "objects/activity_id.h"
 #include "objects/object_type_id.h"
 #include "objects/work_steps.h"
 
@@ -37,14 +38,14 @@ void GoToSite(BaseObject& o, HexCoord site)
 {
     const HexPos at = SitePos(site);
     o.SetDestination(at.col, at.row, at.level);
-    o.SetActivity(5);
+    o.SetActivity(ToUnderlying(ActivityId::GoToConstruction));
 }
 
 void GoToBuilding(BaseObject& o, BaseObject& building)
 {
     const HexPos at = building.HexPosition;
     o.SetDestination(at.col, at.row, at.level);
-    o.SetActivity(3);
+    o.SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
 }
 
 void StartTake(BaseObject& o)

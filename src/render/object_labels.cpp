@@ -9,6 +9,7 @@
 
 #include "console/console_switches.h"
 #include "map/hex_map.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -225,7 +226,7 @@ void DisplayManager::DrawDebugLabel(DisplaySurface* backBuffer, BaseObject& o, u
             (structure && o.GetMovementClass() > 6)) {
             const HexDirection step = o.GetStep();
             std::snprintf(text, sizeof text, "%i%s%s", o.GetJob(), step.valid && step.Dir() != 255 ? ":R" : "",
-                          o.GetMakeWayKind() == 4 ? ":F" : "");
+                          o.GetMakeWayKind() == MakeWayKindId::Scared ? ":F" : "");
         } else if (o.Type == ObjectTypeId::Campfire && o.GetLastOwner() >= 0) {
             const Gamestate* state = GetGamestate();
             const Tribe* tribe = state ? state->GetTribe(o.GetLastOwner()) : nullptr;

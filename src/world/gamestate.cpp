@@ -11,6 +11,7 @@
 #include "map/hex_map.h"
 #include "map/hex_geometry.h"
 #include "map/map_hooks.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
 #include "world/object_list.h"
@@ -665,11 +666,11 @@ void Gamestate::ScareObjectsNear(int32_t col, int32_t row, int32_t radius)
                 int32_t footprint = type ? type->FootprintRadius : 0;
                 if (HexDistance(o->HexPosition.col, o->HexPosition.row, col, row) > radius + footprint) continue;
                 if (o->GetMovementClass() <= 6) continue;
-                if (o->GetMakeWayKind() == 4) continue;
+                if (o->GetMakeWayKind() == MakeWayKindId::Scared) continue;
                 o->ClearTask(false, 0, true, true);
                 const HexPos from(col, row);
                 o->SetPostPosition(from.col, from.row, from.level);
-                o->SetMakeWayKind(4);
+                o->SetMakeWayKind(ToUnderlying(MakeWayKindId::Scared));
                 o->SetMakeWayObject(nullptr);
                 o->Power = radius;
             }

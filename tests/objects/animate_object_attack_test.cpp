@@ -9,9 +9,11 @@
 
 #include "core/game_random.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "world/object_factory.h"
 
 using namespace objworld;
@@ -69,7 +71,7 @@ protected:
     static void Attack(AnimateObject* attacker, BaseObject* target)
     {
         attacker->SetAttackTarget(target);
-        attacker->Activity = 8;
+        attacker->Activity = ToUnderlying(ActivityId::Attack);
     }
 };
 
@@ -78,21 +80,21 @@ TEST_F(AttackTest, GuardsSentriesAndRaftCrewsChaseOnlyAsFarAsTheirPostsAllow)
     struct Case {
         const char* what;
         int job;
-        uint8_t taskCode;
+        TaskCodeId taskCode;
         uint8_t item;
         int distance;  // hexes from the attacker, which stands on its post
         bool raftCrew;
         bool chases;
     };
     const std::vector<Case> cases = {
-        {"a melee guard chases a foe 4 hexes away", 14, 0, kClub, 4, false, true},
-        {"but not one 5 hexes away", 14, 0, kClub, 5, false, false},
-        {"unless it was sent after it", 14, 2, kClub, 5, false, true},
-        {"a guard with a bow never leaves its post", 14, 0, kBow, 25, false, false},
-        {"a sentry chases 30 hexes from its post", 11, 0, kClub, 30, false, true},
-        {"but not 31", 11, 0, kClub, 31, false, false},
-        {"any other fighter chases anywhere", 12, 0, kClub, 31, false, true},
-        {"raft crew without its raft stays", 12, 0, kClub, 8, true, false},
+        {"a melee guard chases a foe 4 hexes away", 14, TaskCodeId::None, kClub, 4, false, true},
+        {"but not one 5 hexes away", 14, TaskCodeId::None, kClub, 5, false, false},
+        {"unless it was sent after it", 14, TaskCodeId::Attack, kClub, 5, false, true},
+        {"a guard with a bow never leaves its post", 14, TaskCodeId::None, kBow, 25, false, false},
+        {"a sentry chases 30 hexes from its post", 11, TaskCodeId::None, kClub, 30, false, true},
+        {"but not 31", 11, TaskCodeId::None, kClub, 31, false, false},
+        {"any other fighter chases anywhere", 12, TaskCodeId::None, kClub, 31, false, true},
+        {"raft crew without its raft stays", 12, TaskCodeId::None, kClub, 8, true, false},
     };
     int column = 10;
     for (const Case& c : cases) {
@@ -102,14 +104,14 @@ TEST_F(AttackTest, GuardsSentriesAndRaftCrewsChaseOnlyAsFarAsTheirPostsAllow)
         ASSERT_TRUE(attacker && foe) << c.what;
         ASSERT_EQ(attacker->DistanceTo(foe), c.distance) << c.what;
         attacker->Job = c.job;
-        attacker->TaskCode = c.taskCode;
+        attacker->TaskCode = ToUnderlying(c.taskCode);
         attacker->SetPostPosition(column, 10, 0);
         attacker->SetRaftCrew(c.raftCrew);
         attacker->Destination = attacker->HexPosition;
         Attack(attacker, foe);
         attacker->ActAttack();
         EXPECT_EQ(attacker->Destination == foe->HexPosition, c.chases) << c.what;
-        EXPECT_EQ(attacker->Activity, 8) << c.what << ": a held chase stays in the attack";
+        EXPECT_EQ(attacker->Activity, ToUnderlying(ActivityId::Attack)) << c.what << ": a held chase stays in the attack";
     }
 }
 
@@ -215,9 +217,9 @@ TEST_F(AttackTest, ACatapultLoadsItsShotAndStaysLoadedWhenTheShotCannotBeMade)
 
     // Unloaded: it is sent to load, every call, and fires nothing.
     for (int i = 0; i < 2; ++i) {
-        catapult->TaskCode = 0;
+        catapult->TaskCode = ToUnderlying(TaskCodeId::None);
         catapult->Strike();
-        EXPECT_EQ(catapult->TaskCode, 3);
+        EXPECT_EQ(catapult->TaskCode, ToUnderlying(TaskCodeId::ArmCatapult));
         EXPECT_EQ(catapult->GetAttackCooldown(), 0);
     }
 
@@ -287,7 +289,7 @@ TEST_F(AttackTest, APterodactylSeizesATribeMemberWhoDropsMaterialsButKeepsWeapon
         flyer->ActAttack();
         EXPECT_EQ(flyer->LinkedObject == victim, c.carried) << c.what;
         EXPECT_EQ(victim->GetVehicle() == flyer, c.carried) << c.what;
-        EXPECT_EQ(flyer->TaskCode, 1) << c.what << ": it moves on either way";
+        EXPECT_EQ(flyer->TaskCode, ToUnderlying(TaskCodeId::Move)) << c.what << ": it moves on either way";
         EXPECT_EQ(flyer->GetAttackTarget(), nullptr) << c.what;
         if (c.carried) {
             EXPECT_EQ(victim->CarriedItem, c.keeps) << c.what;

@@ -16,9 +16,11 @@
 #include "core/game_random.h"
 #include "map/hex_item_id.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "world/object_factory.h"
 
 using namespace objworld;
@@ -244,7 +246,7 @@ TEST_F(DispatchTest, AWatcherOnItsTowerTopStepsToThePostBesideIt)
     const HexPos dest = u->GetDestination();
     EXPECT_EQ(HexDistance(dest.col, dest.row, 60, 60), 1);
     EXPECT_EQ(u->GetPostPosition(), dest);
-    EXPECT_EQ(u->GetActivity(), 1);
+    EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::Move));
 }
 
 TEST_F(DispatchTest, AnArmedCatapultWithNoTargetComesDownEmpty)
@@ -254,7 +256,7 @@ TEST_F(DispatchTest, AnArmedCatapultWithNoTargetComesDownEmpty)
     catapult->SetActionState(ToUnderlying(ObjectState::CatapultArming));
     catapult->SetAction(19);
     catapult->SetStrikeFrameFlag(true);
-    catapult->Activity = 1;
+    catapult->Activity = ToUnderlying(ActivityId::Move);
     catapult->RunActivity(true);
     EXPECT_FALSE(catapult->GetStrikeFrameFlag());
     EXPECT_EQ(catapult->GetActionState(), 8);
@@ -364,12 +366,12 @@ TEST_F(DispatchTest, APterodactylPicksUpTheWoodUnderIt)
         // Landed on the ground.
         ptero->HexPosition.level = Cell(col, 100).Height();
         ptero->SetDestination(col, 100, ptero->HexPosition.level);
-        ptero->Activity = 1;
+        ptero->Activity = ToUnderlying(ActivityId::Move);
         ptero->ActMove();
         EXPECT_EQ(ptero->GetItem(), c.takes ? kWood : 0) << "owner " << c.owner;
         EXPECT_EQ(Cell(col, 100).Item(), c.takes ? 0 : kWood);
         if (c.takes) {
-            EXPECT_EQ(ptero->GetTaskCode(), 1);
+            EXPECT_EQ(ptero->GetTaskCode(), ToUnderlying(TaskCodeId::Move));
         }
         col += 10;
     }
@@ -388,7 +390,7 @@ TEST_F(DispatchTest, AStuntedPlantIsStruckFromTwoHexesAway)
         Cell(col, 112).SetItemBits(c.item);
         u->SetDestination(col, 112, At(col, 112).level);
         u->SetStep(HexDirection::Of(3, 0, 1).Packed());
-        u->Activity = 9;
+        u->Activity = ToUnderlying(ActivityId::AttackCell);
         u->ActAttackCell();
         EXPECT_EQ(u->GetActionState() == ObjectState::Strike, c.strikes) << "item " << c.item;
         col += 10;
@@ -474,11 +476,11 @@ TEST_F(DispatchTest, ACatapultArmsOnItsTickAndThenThrows)
     ASSERT_TRUE(catapult && foe);
     catapult->AttackTarget = foe;
     catapult->Strike();
-    ASSERT_EQ(catapult->GetTaskCode(), 3) << "not armed: it asks to load";
+    ASSERT_EQ(catapult->GetTaskCode(), ToUnderlying(TaskCodeId::ArmCatapult)) << "not armed: it asks to load";
     ++gs->tick;
     catapult->Update(true);
     EXPECT_EQ(catapult->GetActionState(), 19);
-    EXPECT_EQ(catapult->GetTaskCode(), 0);
+    EXPECT_EQ(catapult->GetTaskCode(), ToUnderlying(TaskCodeId::None));
     for (int t = 0; t < 10 && !catapult->GetStrikeFrameFlag(); ++t) {
         ++gs->tick;
         catapult->PerformFrameAction();

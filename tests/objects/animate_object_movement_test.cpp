@@ -12,6 +12,7 @@
 #include "net/game_messages.h"
 #include "object_world_fixture.h"
 #include "objects/item_kind.h"
+#include "objects/task_code_id.h"
 #include "world/path_finder.h"
 
 using namespace objworld;
@@ -256,7 +257,7 @@ TEST_F(MovementTest, APatrolReversesAtItsLastWaypoint)
     u->SetWaypointIndex(0);
     u->SetPostPosition(20, 22, 0);
     u->SetDestination(20, 22, 0);
-    u->StartTask(1);
+    u->StartTask(ToUnderlying(TaskCodeId::Move));
     ASSERT_GT(WalkTo(u, HexPos(20, 26, 0), 200), 0);
     ++gs->tick;
     u->Update(true);
@@ -354,14 +355,14 @@ TEST_F(MovementTest, ARouteResultIsTakenOnlyWhileTheUnitWaitsForIt)
 
     // No route: a human player's builder gives up and stays where it is.
     u->Job = 1;
-    u->StartTask(1);
+    u->StartTask(ToUnderlying(TaskCodeId::Move));
     u->SetRouteRequestPending(true);
     result.result = kPathNotFound;
     const std::vector<uint8_t> none = BuildGameMessage(result);
     EXPECT_TRUE(u->ApplyPathResult(none.data()));
     EXPECT_EQ(u->GetRouteStep(), 255);
     EXPECT_EQ(u->GetDestination(), u->HexPosition);
-    EXPECT_EQ(u->GetTaskCode(), 0);
+    EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::None));
 }
 
 TEST_F(MovementTest, ADestinationKeepsItsRouteWhenOnlyTheLevelChanges)
@@ -453,7 +454,7 @@ TEST_F(MovementTest, APterodactylDropsItsItemAsAFallingObject)
     auto* ptero = Make<AnimateObject>(16, 1, HexPos(30, 30, 60));
     ASSERT_NE(ptero, nullptr);
     ptero->CarriedItem = ToUnderlying(ItemKind::Stone);
-    ptero->TaskCode = 6;
+    ptero->TaskCode = ToUnderlying(TaskCodeId::DropCarried);
     const int32_t before = gs->objectList->Count();
     ptero->RunActivity(true);
     // The item leaves the pterodactyl as a falling object of its own.

@@ -11,6 +11,7 @@
 #include "objects/item_kind.h"
 #include "objects/object_type_id.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 
 using namespace objworld;
 using testtypes::kHut;
@@ -261,7 +262,7 @@ TEST_F(VisitTest, RidersTakeTheirCarriersStepAndKnowWhenToStayAboard)
 
     raft->LegDirection = HexDirection::Of(3);
     rider->Destination = HexPos(10, 10, 0);
-    rider->Activity = 9;
+    rider->Activity = ToUnderlying(ActivityId::AttackCell);
     rider->SeatRider(1);
     EXPECT_EQ(rider->Station.row, rider->HexPosition.row + 1);
     EXPECT_EQ(rider->Destination, HexPos(10, 10, 0)) << "activity 9 keeps its destination";

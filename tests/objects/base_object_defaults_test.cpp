@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/byte_io.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 
 namespace {
@@ -554,7 +555,7 @@ TEST_P(ObjectInterfaceDefaults, EveryOperationNotTakenOverAnswersItsDefaultAndCh
         {243, "GetTaskCode", "S", "S", "0", [&](BaseObject& o) { return Show(o.GetTaskCode()); }},
         {244, "StartTask", "S", "S", "void", [&](BaseObject& o) { o.StartTask(5); return std::string("void"); }},
         {245, "GetActivity", "S", "S", "0", [&](BaseObject& o) { return Show(o.GetActivity()); }},
-        {246, "SetActivity", "S", "S", "void", [&](BaseObject& o) { o.SetActivity(5); return std::string("void"); }},
+        {246, "SetActivity", "S", "S", "void", [&](BaseObject& o) { o.SetActivity(ToUnderlying(ActivityId::GoToConstruction)); return std::string("void"); }},
         {247, "GetTarget", "S", "S", "null", [&](BaseObject& o) { return Show(o.GetTarget()); }},
         {248, "SetTarget", "S", "S", "void", [&](BaseObject& o) { o.SetTarget(&other); return std::string("void"); }},
         {249, "GetSecondTarget", "S", "S", "null", [&](BaseObject& o) { return Show(o.GetSecondTarget()); }},

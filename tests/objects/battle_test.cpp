@@ -13,6 +13,7 @@
 #include "core/game_random.h"
 #include "core/log.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
 
@@ -202,7 +203,7 @@ TEST_F(BattleTest, AHitCarrierAmongStrongerFoesRunsForItsCampfireAndItsFriendsAn
     bool answered = false;
     for (int t = 0; t < 200 && !(fled && answered); ++t) {
         Tick();
-        if (carrier->GetActivity() == 10 && carrier->GetWanderDirection().Dir() == 0) fled = true;
+        if (carrier->GetActivity() == ActivityId::Wander && carrier->GetWanderDirection().Dir() == 0) fled = true;
         BaseObject* foe = friendUnit->GetAttackTarget();
         if (foe == a || foe == b) answered = true;
     }

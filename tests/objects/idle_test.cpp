@@ -13,6 +13,9 @@
 #include "objects/item_kind.h"
 #include "objects/object_type_id.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
+#include "objects/make_way_kind_id.h"
+#include "objects/task_code_id.h"
 
 using namespace objworld;
 using testtypes::kHut;
@@ -94,7 +97,7 @@ TEST_F(IdleTest, AGarrisonedUnitBesideItsHutGoesBackIn)
         HexPos at;
         int32_t job;
         bool garrisoned;
-        uint8_t activity;
+        ActivityId activity;
     };
     const HexPos at = hut->HexPosition;
     auto beside = [&](int dir, int far) {
@@ -103,10 +106,10 @@ TEST_F(IdleTest, AGarrisonedUnitBesideItsHutGoesBackIn)
         return p;
     };
     const Case cases[] = {
-        {beside(3, 1), 0, true, 3},
-        {beside(3, 2), 0, true, 0},   // two hexes away: not sent back
-        {beside(0, 1), 7, true, 0},   // breeding
-        {beside(1, 1), 0, false, 0},  // not an occupant
+        {beside(3, 1), 0, true, ActivityId::UseSecondTarget},
+        {beside(3, 2), 0, true, ActivityId::None},   // two hexes away: not sent back
+        {beside(0, 1), 7, true, ActivityId::None},   // breeding
+        {beside(1, 1), 0, false, ActivityId::None},  // not an occupant
     };
     for (const Case& c : cases) {
         IdleProbe* u = Unit(kMan, 1, c.at);
@@ -139,16 +142,16 @@ TEST_F(IdleTest, AUnitMakesWayForAPlannedBuildingAsFarAsItsFootprintReaches)
         IdleProbe* u = Unit(kMan, 1, c.at);
         ASSERT_NE(u, nullptr);
         u->IdleCountdown = 8;
-        u->MakeWayKind = 1;
+        u->MakeWayKind = ToUnderlying(MakeWayKindId::MakeWay);
         u->MakeWayObject = site;
         u->ActIdle();
         if (c.steps) {
-            EXPECT_EQ(u->Activity, 1);
+            EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::Move));
             EXPECT_EQ(Distance(u->Destination, site->HexPosition), Distance(c.at, site->HexPosition) + 1);
-            EXPECT_EQ(u->MakeWayKind, 1);
+            EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::MakeWay));
         } else {
-            EXPECT_EQ(u->Activity, 0);
-            EXPECT_EQ(u->MakeWayKind, 0);
+            EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::None));
+            EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::None));
             EXPECT_EQ(u->MakeWayObject, nullptr);
         }
         // Making way does not stop the idle countdown's turn.
@@ -157,9 +160,9 @@ TEST_F(IdleTest, AUnitMakesWayForAPlannedBuildingAsFarAsItsFootprintReaches)
     }
     // Without the object the request simply ends.
     IdleProbe* u = Unit(kMan, 1, HexPos(26, 26, 0));
-    u->MakeWayKind = 1;
+    u->MakeWayKind = ToUnderlying(MakeWayKindId::MakeWay);
     u->ActIdle();
-    EXPECT_EQ(u->MakeWayKind, 0);
+    EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::None));
 }
 
 TEST_F(IdleTest, ARiderOnlyStepsAwayOntoTheRaft)
@@ -177,11 +180,11 @@ TEST_F(IdleTest, ARiderOnlyStepsAwayOntoTheRaft)
             n.Step(HexDirection::Of(d, 0, 1));
             Cell(n.col, n.row).SetRaftHere(marked);
         }
-        u->MakeWayKind = 1;
+        u->MakeWayKind = ToUnderlying(MakeWayKindId::MakeWay);
         u->MakeWayObject = site;
-        u->Activity = 0;
+        u->Activity = ToUnderlying(ActivityId::None);
         u->ActIdle();
-        EXPECT_EQ(u->Activity, marked ? 1 : 0);
+        EXPECT_EQ(u->Activity, ToUnderlying(marked ? ActivityId::Move : ActivityId::None));
     }
     u->Vehicle = nullptr;
 }
@@ -191,17 +194,17 @@ TEST_F(IdleTest, AScaredUnitRunsUntilItIsOutsideTheRadius)
     IdleProbe* u = Unit(kMan, 1, HexPos(20, 22, 0));
     const HexPos fire(20, 20, 0);
     u->Job = 0;
-    u->MakeWayKind = 4;
+    u->MakeWayKind = ToUnderlying(MakeWayKindId::Scared);
     u->SetPostPosition(fire.col, fire.row, fire.level);
     u->Power = 3;
     u->ActIdle();
-    EXPECT_EQ(u->Activity, 1);
+    EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::Move));
     EXPECT_EQ(Distance(u->Destination, fire), 3);
-    EXPECT_EQ(u->MakeWayKind, 4);
+    EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::Scared));
     // Once outside the radius the scare is over and forgotten.
     u->SetHexPosition(20, 24, 0);
     u->ActIdle();
-    EXPECT_EQ(u->MakeWayKind, 0);
+    EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::None));
     EXPECT_EQ(u->Power, 0);
     EXPECT_TRUE(u->GetPostPosition() == NoPosition());
 }
@@ -211,12 +214,12 @@ TEST_F(IdleTest, ASentryWhoseScareEndsKeepsItsDestinationAsItsPost)
     for (int32_t job : {11, 14}) {
         IdleProbe* u = Unit(kMan, 1, HexPos(20, 26 + job, 0));
         u->Job = job;
-        u->MakeWayKind = 4;
+        u->MakeWayKind = ToUnderlying(MakeWayKindId::Scared);
         u->SetPostPosition(20, 20, 0);
         u->Power = 3;
         u->Destination = HexPos(21, 30 + job, 0);
         u->ActIdle();
-        EXPECT_EQ(u->MakeWayKind, 0);
+        EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::None));
         EXPECT_TRUE(u->GetPostPosition() == HexPos(21, 30 + job, 0)) << "job " << job;
     }
 }
@@ -229,13 +232,13 @@ TEST_F(IdleTest, AScaredUnitWithNowhereToRunCalmsDown)
         n.Step(HexDirection::Of(d, 0, 1));
         Cell(n.col, n.row).SetMoveLimit(7);
     }
-    u->MakeWayKind = 4;
+    u->MakeWayKind = ToUnderlying(MakeWayKindId::Scared);
     u->SetPostPosition(20, 20, 0);
     u->Power = 3;
     u->ActIdle();
-    EXPECT_EQ(u->MakeWayKind, 0);
+    EXPECT_EQ(u->MakeWayKind, ToUnderlying(MakeWayKindId::None));
     EXPECT_EQ(u->Power, 0);
-    EXPECT_EQ(u->Activity, 0);
+    EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::None));
 }
 
 TEST_F(IdleTest, TheIdleCountdownRunsDownAndResumesTheJobAtZero)
@@ -313,7 +316,7 @@ TEST_F(IdleTest, ASiegeEngineStepsAwayOnlyWhenTheFartherPostIsNear)
         if (c.signRow >= 0) posts.push_back(Make<AnimateObject>(kPlannedSite, owner, HexPos(col, c.signRow, 0)));
         for (BaseObject* p : posts) ASSERT_NE(p, nullptr) << c.what;
         engine->ActIdle();
-        EXPECT_EQ(engine->Activity, c.moves ? 1 : 0) << c.what;
+        EXPECT_EQ(engine->Activity, ToUnderlying(c.moves ? ActivityId::Move : ActivityId::None)) << c.what;
         EXPECT_EQ(engine->roamed, 1) << c.what;
         if (c.moves) {
             // Away from the chosen post: the signpost when it is within 6.
@@ -334,7 +337,7 @@ TEST_F(IdleTest, TheTornadoHuntsTheNearestVictimWithStructuresCountingFourTimes)
     IdleProbe* man = Unit(kMan, 1, HexPos(40, 43, 0));
     // The man scores 4 x 3 = 12, the hut 10: the hut.
     tornado->ActIdle();
-    EXPECT_EQ(tornado->Activity, 1);
+    EXPECT_EQ(tornado->Activity, ToUnderlying(ActivityId::Move));
     EXPECT_TRUE(tornado->Destination.col == 40 && tornado->Destination.row == 50);
     // Closer, the man wins.
     man->SetHexPosition(40, 42, 0);
@@ -360,7 +363,7 @@ TEST_F(IdleTest, WithoutVictimsTheTornadoStormsAboutAndStopsAtTheFirstBlockedHex
     for (int round = 0; round < 20; ++round) {
         tornado->Destination = tornado->HexPosition;
         tornado->ActIdle();
-        EXPECT_EQ(tornado->Activity, 1);
+        EXPECT_EQ(tornado->Activity, ToUnderlying(ActivityId::Move));
         EXPECT_LE(Distance(tornado->Destination, tornado->HexPosition), 21);
     }
     // Fenced in at distance 3 from its destination, it never passes the fence.
@@ -380,13 +383,13 @@ TEST_F(IdleTest, ABurningCreatureRunsAboutButABurningStructureDoesNot)
     IdleProbe* u = Unit(kAnimal, 2, HexPos(20, 20, 0));
     u->Burning = 1;
     u->ActIdle();
-    EXPECT_EQ(u->Activity, 1);
+    EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::Move));
     EXPECT_LE(Distance(u->Destination, u->HexPosition), 10);
 
     IdleProbe* engine = Unit(kEngine, 2, HexPos(30, 20, 0));
     engine->Burning = 1;
     engine->ActIdle();
-    EXPECT_EQ(engine->Activity, 0);
+    EXPECT_EQ(engine->Activity, ToUnderlying(ActivityId::None));
     EXPECT_TRUE(engine->Destination == engine->HexPosition);
 }
 
@@ -406,7 +409,7 @@ TEST_F(IdleTest, ABurningPterodactylOnABlockedSpotStaysAndStillLands)
     p->IdleCountdown = 10;
     p->ActIdle();
     EXPECT_TRUE(p->Destination.col == 20 && p->Destination.row == 20);
-    EXPECT_EQ(p->TaskCode, 1);
+    EXPECT_EQ(p->TaskCode, ToUnderlying(TaskCodeId::Move));
 }
 
 TEST_F(IdleTest, APterodactylLandsOnAnItemOnceItsCountdownIsBelow200)
@@ -437,7 +440,7 @@ TEST_F(IdleTest, APterodactylLandsOnAnItemOnceItsCountdownIsBelow200)
         p->IdleCountdown = c.countdown;
         p->ActIdle();
         EXPECT_EQ(p->IdleCountdown, c.after) << int(c.countdown) << " item " << c.item;
-        EXPECT_EQ(p->TaskCode, c.lands ? 1 : 0) << int(c.countdown) << " item " << c.item;
+        EXPECT_EQ(p->TaskCode, ToUnderlying(c.lands ? TaskCodeId::Move : TaskCodeId::None)) << int(c.countdown) << " item " << c.item;
         if (c.lands) {
             EXPECT_TRUE(p->Destination == HexPos(col, 20, 30));
         }
@@ -495,7 +498,7 @@ TEST_F(IdleTest, AHiddenHumanUnitStepsOutToANeighbour)
     u->IdleCountdown = 4;
     u->ActIdle();
     EXPECT_EQ(Distance(u->Destination, u->HexPosition), 1);
-    EXPECT_EQ(u->Activity, 1);
+    EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::Move));
     EXPECT_EQ(u->IdleCountdown, 3);
 }
 
@@ -505,29 +508,29 @@ TEST_F(IdleTest, ABuilderStepsClearOfAPlannedSiteUntilFarEnough)
     ASSERT_NE(site, nullptr);
     site->BuildType = kBuilding;
     IdleProbe* b = Unit(kMan, 1, HexPos(20, 21, 0));
-    b->Activity = 5;
-    b->MakeWayKind = 1;
+    b->Activity = ToUnderlying(ActivityId::GoToConstruction);
+    b->MakeWayKind = ToUnderlying(MakeWayKindId::MakeWay);
     b->MakeWayObject = site;
 
     // No build type: nothing happens.
     b->ActGoToConstruction();
     EXPECT_TRUE(b->Destination == b->HexPosition);
-    EXPECT_EQ(b->MakeWayKind, 1);
+    EXPECT_EQ(b->MakeWayKind, ToUnderlying(MakeWayKindId::MakeWay));
 
     b->BuildType = kBuilding;
     int steps = 0;
-    while (b->MakeWayKind == 1 && steps < 10) {
+    while (b->MakeWayKind == MakeWayKindId::MakeWay && steps < 10) {
         b->ActGoToConstruction();
-        if (b->MakeWayKind != 1) break;
+        if (b->MakeWayKind != MakeWayKindId::MakeWay) break;
         EXPECT_EQ(Distance(b->Destination, site->HexPosition), Distance(b->HexPosition, site->HexPosition) + 1);
         b->SetHexPosition(b->Destination.col, b->Destination.row, b->Destination.level);
         ++steps;
     }
-    EXPECT_EQ(b->MakeWayKind, 0);
+    EXPECT_EQ(b->MakeWayKind, ToUnderlying(MakeWayKindId::None));
     EXPECT_EQ(b->MakeWayObject, nullptr);
     // Beyond twice the footprint of 2, counted from the building's edge.
     EXPECT_EQ(Distance(b->HexPosition, site->HexPosition), 6);
-    EXPECT_EQ(b->Activity, 5) << "the activity stays";
+    EXPECT_EQ(b->Activity, ToUnderlying(ActivityId::GoToConstruction)) << "the activity stays";
 }
 
 TEST_F(IdleTest, ABoxedInBuilderStillAimsStraightAway)
@@ -537,7 +540,7 @@ TEST_F(IdleTest, ABoxedInBuilderStillAimsStraightAway)
     site->BuildType = kBuilding;
     IdleProbe* b = Unit(kMan, 1, HexPos(20, 22, 0));
     b->BuildType = kBuilding;
-    b->MakeWayKind = 1;
+    b->MakeWayKind = ToUnderlying(MakeWayKindId::MakeWay);
     b->MakeWayObject = site;
     for (int d = 0; d < 6; ++d) {
         HexPos n = b->HexPosition;
@@ -570,7 +573,7 @@ TEST_F(IdleTest, AGroupScaredByAFireFleesAndReturnsToItsPosts)
     }
     gs->ScareObjectsNear(centre.col, centre.row, 3);
     for (AnimateObject* g : guards) {
-        EXPECT_EQ(g->MakeWayKind, 4);
+        EXPECT_EQ(g->MakeWayKind, ToUnderlying(MakeWayKindId::Scared));
         EXPECT_EQ(g->Power, 3);
         EXPECT_TRUE(g->PostPosition == HexPos(centre.col, centre.row, 0));
     }
@@ -586,7 +589,7 @@ TEST_F(IdleTest, AGroupScaredByAFireFleesAndReturnsToItsPosts)
         AnimateObject* g = guards[i];
         // Fled until more than the radius from its post, then back to it.
         EXPECT_GE(farthest[i], 6) << "guard " << i;
-        EXPECT_EQ(g->MakeWayKind, 0) << "guard " << i;
+        EXPECT_EQ(g->MakeWayKind, ToUnderlying(MakeWayKindId::None)) << "guard " << i;
         EXPECT_EQ(g->Power, 0) << "guard " << i;
         EXPECT_EQ(Distance(g->HexPosition, centre), 2) << "guard " << i;
         EXPECT_TRUE(g->HexPosition.col == g->GetPostPosition().col && g->HexPosition.row == g->GetPostPosition().row)

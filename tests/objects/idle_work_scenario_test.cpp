@@ -6,6 +6,8 @@
 
 #include "map/hex_item_id.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
+#include "objects/task_code_id.h"
 
 using namespace objworld;
 using testtypes::kMan;
@@ -55,7 +57,7 @@ protected:
         ++gs->tick;
         u->Update(true);
         u->PerformFrameAction();
-        if (u->Activity == 0 && u->TaskCode == 0 && u->HexPosition == u->Destination) u->ResumeJob();
+        if (u->Activity == ActivityId::None && u->TaskCode == TaskCodeId::None && u->HexPosition == u->Destination) u->ResumeJob();
     }
 };
 
@@ -96,7 +98,7 @@ TEST_F(IdleWorkTest, AnIdleBuilderFindsThePlannedSite)
     u->ResumeJob();
     EXPECT_EQ(u->GetBuildSite(), (HexCoord{40, 30}));
     EXPECT_EQ(u->GetBuildType(), kBuilding);
-    EXPECT_EQ(u->TaskCode, 7);
+    EXPECT_EQ(u->TaskCode, ToUnderlying(TaskCodeId::DeliverToConstruction));
 }
 
 }  // namespace

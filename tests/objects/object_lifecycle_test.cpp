@@ -3,6 +3,7 @@
 // references and unlinking.
 #include "map/ground_type.h"
 #include "object_world_fixture.h"
+#include "objects/task_code_id.h"
 #include "world/path_finder.h"
 
 #include <utility>
@@ -344,7 +345,7 @@ TEST_F(LifeCycleTest, UnlinkDropsEveryReferenceToTheObject)
     EXPECT_EQ(other.unit, victim);
 
     EXPECT_EQ(attacker->GetAttackTarget(), nullptr);
-    EXPECT_EQ(attacker->GetTaskCode(), 0);
+    EXPECT_EQ(attacker->GetTaskCode(), ToUnderlying(TaskCodeId::None));
     EXPECT_TRUE(attacker->NeedsNewTask());
     EXPECT_EQ(attacker->GetIdleCountdown(), 0);
     EXPECT_EQ(victim->GetIdleCountdown(), 0);

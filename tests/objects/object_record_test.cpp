@@ -10,9 +10,12 @@
 
 #include "core/byte_io.h"
 #include "base_object_test_types.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_record.h"
+#include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 
 using namespace testtypes;
@@ -150,9 +153,9 @@ protected:
         o.PoisonLevel = 64;
         o.CorpseAge = 256;
         o.AuxValue = 5;
-        o.TaskCode = 3;
-        o.Activity = 9;
-        o.MakeWayKind = 4;
+        o.TaskCode = ToUnderlying(TaskCodeId::ArmCatapult);
+        o.Activity = ToUnderlying(ActivityId::AttackCell);
+        o.MakeWayKind = ToUnderlying(MakeWayKindId::Scared);
         o.ActionState = 13;
         o.CurrentAction = 8;
         o.ControlGroup = 2;

@@ -14,8 +14,10 @@
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "support/world_host.h"
 
 using namespace objworld;
@@ -156,7 +158,7 @@ TEST_F(RoamingTest, AHumanPlayersCreatureNeverRoams)
     FreeGameRandomTable();
     u->Roam();
     EXPECT_EQ(u->Destination, u->HexPosition);
-    EXPECT_EQ(u->TaskCode, 0);
+    EXPECT_EQ(u->TaskCode, ToUnderlying(TaskCodeId::None));
     // No draw was made: the stream starts afresh.
     const int32_t next = GameRandom(0, 30000);
     FreeGameRandomTable();
@@ -173,7 +175,7 @@ TEST_F(RoamingTest, AComputerSentryWalksBackToItsPostAndRoamsWithATarget)
     u->Roam();
     EXPECT_EQ(u->Destination.col, 55);
     EXPECT_EQ(u->Destination.row, 45);
-    EXPECT_EQ(u->TaskCode, 1);
+    EXPECT_EQ(u->TaskCode, ToUnderlying(TaskCodeId::Move));
 
     // At its post it stays.
     Idler* posted = Unit(kMan, 2, HexPos(40, 40));
@@ -181,15 +183,15 @@ TEST_F(RoamingTest, AComputerSentryWalksBackToItsPostAndRoamsWithATarget)
     posted->Job = 14;
     posted->SetPostPosition(40, 40, 0);
     posted->Roam();
-    EXPECT_EQ(posted->TaskCode, 0);
+    EXPECT_EQ(posted->TaskCode, ToUnderlying(TaskCodeId::None));
 
     // With a target it roams nearby instead: a roaming walk is at most ten
     // steps long per try.
     u->Destination = u->HexPosition;
-    u->TaskCode = 0;
+    u->TaskCode = ToUnderlying(TaskCodeId::None);
     u->TaskTarget = other;
     u->Roam();
-    EXPECT_EQ(u->TaskCode, 1);
+    EXPECT_EQ(u->TaskCode, ToUnderlying(TaskCodeId::Move));
     EXPECT_LE(HexDistance(20, 20, u->Destination.col, u->Destination.row), 10);
     u->TaskTarget = nullptr;
 }
@@ -201,7 +203,7 @@ TEST_F(RoamingTest, ABoxedInCreatureStillGetsADestination)
     // Deep water all round: every candidate is impassable.
     DeepWater(30, 30, 1, 12);
     u->Roam();
-    EXPECT_EQ(u->TaskCode, 1);
+    EXPECT_EQ(u->TaskCode, ToUnderlying(TaskCodeId::Move));
     const HexPos goal = u->Destination;
     EXPECT_FALSE(goal.col == 30 && goal.row == 30);
     EXPECT_EQ(GetMoveCost(map, HexPos(goal.col, goal.row, Cell(goal.col, goal.row).Height()), u->GetMovementClass(),
@@ -360,11 +362,11 @@ TEST_F(RoamingTest, MaterialInHandGoesToTheStoreOrAltar)
     wood->ResumeJob();
     gold->ResumeJob();
     EXPECT_EQ(wood->SecondTarget, store);
-    EXPECT_EQ(wood->Activity, 3);
+    EXPECT_EQ(wood->Activity, ToUnderlying(ActivityId::UseSecondTarget));
     EXPECT_EQ(wood->Destination.col, 40);
     EXPECT_TRUE(wood->calls.empty());
     EXPECT_EQ(gold->SecondTarget, altar);
-    EXPECT_EQ(gold->Activity, 3);
+    EXPECT_EQ(gold->Activity, ToUnderlying(ActivityId::UseSecondTarget));
     EXPECT_EQ(gold->Destination.col, 20);
 }
 
@@ -410,10 +412,10 @@ TEST_F(RoamingTest, ResearchNeedsACampfireCountedLastTick)
     Idler* u = Unit(kMan, 2, HexPos(30, 30));
     ASSERT_NE(u, nullptr);
     EXPECT_FALSE(u->TakeUpResearch());
-    EXPECT_EQ(u->TaskCode, 0);
+    EXPECT_EQ(u->TaskCode, ToUnderlying(TaskCodeId::None));
     gs->tribes[2]->lastTypeCounts[testtypes::kCampfire] = 1;
     EXPECT_FALSE(u->TakeUpResearch());
-    EXPECT_EQ(u->TaskCode, 32);
+    EXPECT_EQ(u->TaskCode, ToUnderlying(TaskCodeId::GoToCampfire));
     EXPECT_EQ(u->Job, 2);
     EXPECT_EQ(u->TaskArgument, 1);
 }

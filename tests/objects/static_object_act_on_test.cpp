@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 
 using namespace objworld;
 using testtypes::kCampfire;
@@ -72,8 +74,8 @@ protected:
 // What the orderer ends up doing.
 struct Outcome {
     uint8_t result = 1;
-    uint8_t taskCode = 0;
-    uint8_t activity = 0;
+    TaskCodeId taskCode = TaskCodeId::None;
+    ActivityId activity = ActivityId::None;
     uint8_t wanted = 0;
     std::string target;  // "none", "it" (the order's target) or "other"
 };
@@ -89,25 +91,25 @@ TEST_F(ActOnTest, TheDecisionFollowsOrdererAndTarget)
         Outcome expected;
     };
     const std::vector<Case> cases = {
-        {"no target", [&](AnimateObject&, HexPos) { return nullptr; }, kMan, 12, 0, {1, 0, 0, 0, "none"}},
+        {"no target", [&](AnimateObject&, HexPos) { return nullptr; }, kMan, 12, 0, {1, TaskCodeId::None, ActivityId::None, 0, "none"}},
         {"a target without owner", [&](AnimateObject&, HexPos at) { return Unit(kMan, at, -1); }, kMan, 12, 0,
-         {1, 0, 0, 0, "none"}},
+         {1, TaskCodeId::None, ActivityId::None, 0, "none"}},
         {"a man at the armory fetches a club",
-         [&](AnimateObject&, HexPos at) { return Building(kArmory, at); }, kMan, 12, 0, {1, 11, 2, 8, "it"}},
+         [&](AnimateObject&, HexPos at) { return Building(kArmory, at); }, kMan, 12, 0, {1, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 8, "it"}},
         {"a woman at the armory fetches a thrown axe",
-         [&](AnimateObject&, HexPos at) { return Building(kArmory, at); }, kWoman, 12, 0, {1, 11, 2, 7, "it"}},
+         [&](AnimateObject&, HexPos at) { return Building(kArmory, at); }, kWoman, 12, 0, {1, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 7, "it"}},
         {"a sentry does not equip at the armory",
-         [&](AnimateObject&, HexPos at) { return Building(kArmory, at); }, kMan, 11, 0, {1, 0, 0, 0, "none"}},
+         [&](AnimateObject&, HexPos at) { return Building(kArmory, at); }, kMan, 11, 0, {1, TaskCodeId::None, ActivityId::None, 0, "none"}},
         {"a torch from the campfire", [&](AnimateObject&, HexPos at) { return Building(kCampfire, at); }, kMan,
-         12, 0, {1, 11, 2, 3, "it"}},
+         12, 0, {1, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 3, "it"}},
         {"a bucket from the cistern", [&](AnimateObject&, HexPos at) { return Building(kCistern, at); }, kMan,
-         12, 0, {1, 11, 2, 15, "it"}},
+         12, 0, {1, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 15, "it"}},
         {"a shaman prays at the temple", [&](AnimateObject&, HexPos at) { return Building(kTemple, at); },
-         kShamanType, 12, 0, {1, 10, 2, 0, "it"}},
+         kShamanType, 12, 0, {1, TaskCodeId::ActOnTarget, ActivityId::ActOnTarget, 0, "it"}},
         {"a tribe member mans the tower", [&](AnimateObject&, HexPos at) { return Building(kTower, at); }, kMan,
-         12, 0, {1, 10, 2, 0, "it"}},
+         12, 0, {1, TaskCodeId::ActOnTarget, ActivityId::ActOnTarget, 0, "it"}},
         {"a man does not use the temple", [&](AnimateObject&, HexPos at) { return Building(kTemple, at); }, kMan,
-         12, 0, {1, 0, 0, 0, "none"}},
+         12, 0, {1, TaskCodeId::None, ActivityId::None, 0, "none"}},
         {"a researcher with a torch goes to the lit campfire",
          [&](AnimateObject& o, HexPos at) {
              o.CarriedItem = ToUnderlying(ItemKind::Torch);
@@ -115,19 +117,19 @@ TEST_F(ActOnTest, TheDecisionFollowsOrdererAndTarget)
              fire->ActionState = 23;
              return fire;
          },
-         kMan, 2, 0, {1, 32, 2, 0, "it"}},
+         kMan, 2, 0, {1, TaskCodeId::GoToCampfire, ActivityId::ActOnTarget, 0, "it"}},
         {"a researcher with a torch ignores an unlit campfire",
          [&](AnimateObject& o, HexPos at) {
              o.CarriedItem = ToUnderlying(ItemKind::Torch);
              return Building(kCampfire, at);
          },
-         kMan, 2, 0, {1, 0, 0, 0, "none"}},
+         kMan, 2, 0, {1, TaskCodeId::None, ActivityId::None, 0, "none"}},
         {"a researcher without a torch fetches one first",
-         [&](AnimateObject&, HexPos at) { return Building(kCampfire, at); }, kMan, 2, 0, {1, 11, 2, 3, "it"}},
+         [&](AnimateObject&, HexPos at) { return Building(kCampfire, at); }, kMan, 2, 0, {1, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 3, "it"}},
         {"an unarmed pterodactyl seizes a tribe member",
-         [&](AnimateObject&, HexPos at) { return Unit(kMan, at, 2); }, kPterodactyl, 12, 0, {1, 2, 8, 0, "none"}},
+         [&](AnimateObject&, HexPos at) { return Unit(kMan, at, 2); }, kPterodactyl, 12, 0, {1, TaskCodeId::Attack, ActivityId::Attack, 0, "none"}},
         {"a catapult ordered onto itself prepares to load", [&](AnimateObject& o, HexPos) { return &o; }, kCatapult, 12, 0,
-         {1, 3, 0, 0, "none"}},
+         {1, TaskCodeId::ArmCatapult, ActivityId::None, 0, "none"}},
     };
     int row = 6;
     for (const Case& c : cases) {
@@ -166,12 +168,12 @@ TEST_F(ActOnTest, ReadinessAndPlacesThatCannotTakeMoreAnswerFirst)
     AnimateObject* researcher = Unit(kMan, HexPos(20, 30, 0), 1, 2);
     researcher->CarriedItem = ToUnderlying(ItemKind::Torch);
     EXPECT_EQ(researcher->OrderActOn(fire, 0, true), 1);
-    EXPECT_EQ(researcher->TaskCode, 0);
+    EXPECT_EQ(researcher->TaskCode, ToUnderlying(TaskCodeId::None));
 
     // An empty raft carries no orders of its own.
     AnimateObject* raft = Unit(kRaft, HexPos(40, 40, 0));
     EXPECT_EQ(raft->OrderActOn(armory, 0, true), 1);
-    EXPECT_EQ(raft->TaskCode, 0);
+    EXPECT_EQ(raft->TaskCode, ToUnderlying(TaskCodeId::None));
 }
 
 TEST_F(ActOnTest, ABucketCarrierDousesAnOwnBurningBuilding)
@@ -181,7 +183,7 @@ TEST_F(ActOnTest, ABucketCarrierDousesAnOwnBurningBuilding)
     AnimateObject* carrier = Unit(kMan, HexPos(20, 20, 0), 1, 1);
     carrier->CarriedItem = ToUnderlying(ItemKind::WaterBucket);
     EXPECT_EQ(carrier->OrderActOn(hut, 0, true), 1);
-    EXPECT_EQ(carrier->Activity, 8);
+    EXPECT_EQ(carrier->Activity, ToUnderlying(ActivityId::Attack));
     EXPECT_EQ(carrier->AttackTarget, hut);
     EXPECT_EQ(carrier->Destination.col, 30);
 
@@ -189,7 +191,7 @@ TEST_F(ActOnTest, ABucketCarrierDousesAnOwnBurningBuilding)
     AnimateObject* breeder = Unit(kMan, HexPos(20, 24, 0), 1, 7);
     breeder->CarriedItem = ToUnderlying(ItemKind::WaterBucket);
     breeder->OrderActOn(hut, 0, true);
-    EXPECT_NE(breeder->Activity, 8);
+    EXPECT_NE(breeder->Activity, ToUnderlying(ActivityId::Attack));
 }
 
 TEST_F(ActOnTest, ABreederSentToAHutWalksToItsEntryAndTwoMatesPairUp)
@@ -208,8 +210,8 @@ TEST_F(ActOnTest, ABreederSentToAHutWalksToItsEntryAndTwoMatesPairUp)
     EXPECT_EQ(suitor->TaskTarget, woman);
     EXPECT_EQ(woman->TaskTarget, suitor);
     EXPECT_TRUE(suitor->IsMating() && woman->IsMating());
-    EXPECT_EQ(suitor->Activity, 6);
-    EXPECT_EQ(woman->Activity, 6);
+    EXPECT_EQ(suitor->Activity, ToUnderlying(ActivityId::Follow));
+    EXPECT_EQ(woman->Activity, ToUnderlying(ActivityId::Follow));
 
     // Two men do not pair.
     AnimateObject* other = Unit(kMan, HexPos(26, 20, 0), 1, 7);

@@ -5,6 +5,7 @@
 
 #include "core/game_random.h"
 #include "map/ground_type.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -495,7 +496,7 @@ TEST_F(FrameActionTest, StrokesDigAQuarryAndLevelASite)
     EXPECT_EQ(ground.Height(), high - 2);
     EXPECT_EQ(ground.Ground(), 13);
     EXPECT_EQ(leveller->GetActionState(), 0);
-    EXPECT_EQ(leveller->GetActivity(), 5);
+    EXPECT_EQ(leveller->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));
 
     // Cromagnon men spend two strokes a blow while strokes remain.
     types->Table().Type(3).Category = 2;

@@ -6,6 +6,7 @@
 
 #include "core/game_random.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "world/victory.h"
 
@@ -132,7 +133,7 @@ TEST_F(HelpTest, AFasterArcherStepsBackFromAMeleeFoeThatCanJustReachIt)
     AnimateObject* other = Unit(HexPos(50, 22, 0), 2, kClub);
     fighter->Speed = 5;
     other->Speed = 3;
-    fighter->Activity = 8;
+    fighter->Activity = ToUnderlying(ActivityId::Attack);
     fighter->AttackTarget = other;
     fighter->Destination = fighter->HexPosition;
     fighter->DecideMovement(0);

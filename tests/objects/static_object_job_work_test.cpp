@@ -3,7 +3,9 @@
 #include "object_world_fixture.h"
 
 #include "core/game_random.h"
+#include "objects/activity_id.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "world/technology_table.h"
 
 using namespace objworld;
@@ -268,11 +270,11 @@ TEST_F(JobWorkTest, AResearcherAtACampfireCompletesTheTribesResearch)
     auto completed = [&] { return gs->technology->IsOwned(1, tech) || gs->technology->GetLevel(tech, 1) > levelBefore; };
     ASSERT_GT(cost, 1);
     sage->TaskTarget = fire;
-    sage->TaskCode = 32;
+    sage->TaskCode = ToUnderlying(TaskCodeId::GoToCampfire);
     sage->ActionState = 13;
     tribe.AddResearch(tech, cost - 5);  // 5 left to research
     sage->Smarts = 4;
-    sage->Activity = 5;  // busy: no new task is chosen
+    sage->Activity = ToUnderlying(ActivityId::GoToConstruction);  // busy: no new task is chosen
     gs->tick = (uint32_t(sage->Id) & 7u) == 7u ? 2u : 1u;  // not a re-decision tick
     sage->DoJobWork(false);
     EXPECT_FALSE(completed());
@@ -297,7 +299,7 @@ TEST_F(JobWorkTest, PrayerAddsManaOnOddTurnsAndKeepsTheShrineWorshipped)
     tribe.RaiseManaLimit(1000);
     tribe.TakeMana(tribe.GetMana());
     priest->TaskTarget = totem;
-    priest->TaskCode = 12;
+    priest->TaskCode = ToUnderlying(TaskCodeId::GoToTempleOrTotemPole);
     priest->ActionState = 13;
     priest->Spirit = 5;
     uint32_t mana = 0;

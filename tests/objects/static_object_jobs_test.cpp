@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "world/interface_link.h"
 
 using namespace objworld;
@@ -62,7 +65,7 @@ TEST_F(JobsTest, ClearTaskEndsTheTaskInItsSteps)
         AnimateObject* u = Unit(kMan, 1, HexPos(20, row, 0));
         StaticObject* hut = Make<StaticObject>(testtypes::kHut, 1, HexPos(30, row, 0));
         ASSERT_NE(hut, nullptr);
-        u->StartTask(1);
+        u->StartTask(ToUnderlying(TaskCodeId::Move));
         u->SetTarget(hut);
         u->SetSecondTarget(hut);
         u->SetAttackTarget(hut);
@@ -81,8 +84,8 @@ TEST_F(JobsTest, ClearTaskEndsTheTaskInItsSteps)
 
         u->ClearTask(c.quiet, 20, true, c.clearWaypoints);
 
-        EXPECT_EQ(u->GetTaskCode(), 0);
-        EXPECT_EQ(u->GetActivity(), 0);
+        EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::None));
+        EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::None));
         EXPECT_EQ(u->GetAttackTarget(), nullptr);
         EXPECT_EQ(u->GetTarget() == hut, c.targetsKept);
         EXPECT_EQ(u->GetSecondTarget() == hut, c.targetsKept);
@@ -109,10 +112,10 @@ TEST_F(JobsTest, MatingPartnersGiveUpTogetherAndAShamanInItsTempleKeepsItsTask)
     man->SetTarget(woman);
     woman->SetMating(true);
     woman->SetTarget(man);
-    woman->StartTask(10);
+    woman->StartTask(ToUnderlying(TaskCodeId::ActOnTarget));
     man->ClearTask(false, 0, true, true);
     EXPECT_EQ(woman->GetTarget(), nullptr);
-    EXPECT_EQ(woman->GetTaskCode(), 0);
+    EXPECT_EQ(woman->GetTaskCode(), ToUnderlying(TaskCodeId::None));
     EXPECT_FALSE(woman->IsMating());
     EXPECT_FALSE(man->IsMating());
 
@@ -122,10 +125,10 @@ TEST_F(JobsTest, MatingPartnersGiveUpTogetherAndAShamanInItsTempleKeepsItsTask)
     shaman->CarriedItem = ToUnderlying(ItemKind::Fetish);
     shaman->SetInside(true);
     shaman->SetTarget(temple);
-    shaman->StartTask(10);
+    shaman->StartTask(ToUnderlying(TaskCodeId::ActOnTarget));
     const uint16_t generation = shaman->GetTaskGeneration();
     shaman->ClearTask(false, 0, true, true);
-    EXPECT_EQ(shaman->GetTaskCode(), 10);
+    EXPECT_EQ(shaman->GetTaskCode(), ToUnderlying(TaskCodeId::ActOnTarget));
     EXPECT_EQ(shaman->GetTarget(), temple);
     EXPECT_EQ(shaman->GetTaskGeneration(), generation);
     // Nor does it take another job than praying.
@@ -142,12 +145,12 @@ TEST_F(JobsTest, ABreederChangingJobReleasesEveryoneHeadingForIt)
     AnimateObject* stranger = Unit(kMan, 2, HexPos(23, 20, 0));
     suitor->SetTarget(breeder);
     stranger->SetTarget(breeder);
-    breeder->StartTask(1);
+    breeder->StartTask(ToUnderlying(TaskCodeId::Move));
     breeder->SetJob(ToUnderlying(JobId::Research));
     EXPECT_EQ(breeder->GetJob(), 2);
     EXPECT_EQ(suitor->GetTarget(), nullptr);
     EXPECT_EQ(stranger->GetTarget(), breeder) << "only the breeder's own tribe is searched";
-    EXPECT_EQ(breeder->GetTaskCode(), 0);
+    EXPECT_EQ(breeder->GetTaskCode(), ToUnderlying(TaskCodeId::None));
 }
 
 TEST_F(JobsTest, SetJobRefusesRedirectsAndRetakesThePost)
@@ -188,7 +191,7 @@ TEST_F(JobsTest, SetJobRefusesRedirectsAndRetakesThePost)
     guard->SetJob(ToUnderlying(JobId::Guard));
     guard->SetAssignment(ward);
     ASSERT_EQ(ward->GetAssigneeCount(), 1);
-    guard->StartTask(1);
+    guard->StartTask(ToUnderlying(TaskCodeId::Move));
     guard->ObjectFlags &= ~kObjReconsider;
     guard->SetPostPosition(0, 0, 0);
     guard->SetJob(ToUnderlying(JobId::Guard));
@@ -196,15 +199,15 @@ TEST_F(JobsTest, SetJobRefusesRedirectsAndRetakesThePost)
     EXPECT_EQ(guard->GetAssignedObject(), nullptr);
     EXPECT_EQ(ward->GetAssigneeCount(), 0);
     EXPECT_FALSE(guard->HasObjectFlag(kObjReconsider));
-    EXPECT_EQ(guard->GetTaskCode(), 1);
+    EXPECT_EQ(guard->GetTaskCode(), ToUnderlying(TaskCodeId::Move));
 
     // Gathering restarts the work after 30 ticks and swaps a bow for the Pickaxe.
     AnimateObject* gatherer = Unit(kMan, 1, HexPos(34, 20, 0));
     gatherer->CarriedItem = ToUnderlying(ItemKind::Bow);
-    gatherer->StartTask(1);
+    gatherer->StartTask(ToUnderlying(TaskCodeId::Move));
     gatherer->SetJob(ToUnderlying(JobId::Gather));
     EXPECT_EQ(gatherer->GetJob(), 15);
-    EXPECT_EQ(gatherer->GetTaskCode(), 0);
+    EXPECT_EQ(gatherer->GetTaskCode(), ToUnderlying(TaskCodeId::None));
     EXPECT_EQ(gatherer->GetIdleCountdown(), 30);
 }
 
@@ -320,28 +323,28 @@ TEST_F(JobsTest, MakeWayAsksEveryMoverInReachAndRefusesScares)
     // Both stand at their destination: the mover, with the higher id, asks them.
     for (AnimateObject* o : {first, second, foreign}) o->Destination = o->HexPosition;
     mover->Id = 1000;
-    BaseObject* last = mover->RequestMakeWay(40, 40, 1, 1);
+    BaseObject* last = mover->RequestMakeWay(40, 40, ToUnderlying(MakeWayKindId::MakeWay), 1);
     EXPECT_NE(last, nullptr);
     for (AnimateObject* o : {first, second}) {
-        EXPECT_EQ(o->GetMakeWayKind(), 1);
+        EXPECT_EQ(o->GetMakeWayKind(), ToUnderlying(MakeWayKindId::MakeWay));
         EXPECT_EQ(o->GetMakeWayObject(), mover);
     }
-    EXPECT_EQ(foreign->GetMakeWayKind(), 0);
+    EXPECT_EQ(foreign->GetMakeWayKind(), ToUnderlying(MakeWayKindId::None));
     // Kind 4 skips the owner test and is refused all the same.
-    EXPECT_FALSE(mover->AskToMakeWay(foreign, 4, mover));
+    EXPECT_FALSE(mover->AskToMakeWay(foreign, ToUnderlying(MakeWayKindId::Scared), mover));
 
     // A make-way chain that loops ends at its bound instead of hanging the
     // game; its last object, `second`, has a lower id than the newcomer and
     // so no right of way over it.
     first->SetMakeWayObject(second);
     second->SetMakeWayObject(second);
-    mover->SetMakeWayKind(1);
+    mover->SetMakeWayKind(ToUnderlying(MakeWayKindId::MakeWay));
     mover->SetMakeWayObject(first);
     AnimateObject* third = Unit(kMan, 1, HexPos(42, 40, 0));
     third->Destination = third->HexPosition;
-    EXPECT_FALSE(mover->AskToMakeWay(third, 1, mover));
+    EXPECT_FALSE(mover->AskToMakeWay(third, ToUnderlying(MakeWayKindId::MakeWay), mover));
     third->Id = 1;
-    EXPECT_TRUE(mover->AskToMakeWay(third, 1, mover));
+    EXPECT_TRUE(mover->AskToMakeWay(third, ToUnderlying(MakeWayKindId::MakeWay), mover));
 }
 
 }  // namespace

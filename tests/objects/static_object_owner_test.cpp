@@ -1,6 +1,7 @@
 // Owner change and tribe membership; facing, throw range, door and seat
 // hexes and footprint exploration.
 #include "object_world_fixture.h"
+#include "objects/task_code_id.h"
 
 using namespace objworld;
 using testtypes::kMan;
@@ -105,13 +106,13 @@ TEST_F(OwnerTest, NobodyFightsAnObjectThatChangedSides)
     hut->SetOwner(3);
     for (Probe* p : {a, b}) {
         EXPECT_EQ(p->GetAttackTarget(), nullptr);
-        EXPECT_EQ(p->GetTaskCode(), 0);
+        EXPECT_EQ(p->GetTaskCode(), ToUnderlying(TaskCodeId::None));
         EXPECT_EQ(p->GetIdleCountdown(), 0);
         EXPECT_TRUE(p->NeedsNewTask());
     }
     EXPECT_EQ(other->GetAttackTarget(), a);  // other fights go on
     EXPECT_EQ(hut->GetAttackTarget(), nullptr);
-    EXPECT_EQ(hut->GetTaskCode(), 0);
+    EXPECT_EQ(hut->GetTaskCode(), ToUnderlying(TaskCodeId::None));
 }
 
 // ---- facing, throw range, door and seat hexes ----
@@ -183,7 +184,7 @@ TEST_F(OwnerTest, SeatsAtACampfire)
     EXPECT_EQ(fire->GetSeatHex(third), HexPos(9, 11, 30));
 
     // A unit with the campfire task asks its door for its seat.
-    third->TaskCode = 32;
+    third->TaskCode = ToUnderlying(TaskCodeId::GoToCampfire);
     EXPECT_EQ(fire->GetDoorHex(third), HexPos(9, 11, 30));
 
     // Other buildings seat nobody: their own hex.

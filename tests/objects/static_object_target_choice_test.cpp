@@ -8,7 +8,9 @@
 
 #include "core/game_random.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
+#include "objects/task_code_id.h"
 
 using namespace objworld;
 using testtypes::kCampfire;
@@ -111,13 +113,13 @@ TEST_F(TargetChoiceTest, WhoTakesATarget)
         u->SetTaskFlag28(c.alerted);
         u->SetNeedsNewTask(true);
         if (c.busy) {
-            u->TaskCode = 1;
+            u->TaskCode = ToUnderlying(TaskCodeId::Move);
             u->Destination = HexPos(column, row - 8, 0);
         }
         u->ChooseNextTask();
         EXPECT_EQ(u->GetAttackTarget() == foe, c.takes) << c.what;
         if (c.takes) {
-            EXPECT_EQ(u->Activity, 8) << c.what;
+            EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::Attack)) << c.what;
         }
         if (c.job != 7 || c.alerted) {
             EXPECT_FALSE(u->GetTaskFlag28()) << c.what << ": the alert is used up";
@@ -166,7 +168,7 @@ TEST_F(TargetChoiceTest, AnOutnumberedCarrierRunsForItsCampfireAndCallsForHelp)
     carrier->ChooseNextTask();
     EXPECT_EQ(carrier->GetAttackTarget(), nullptr);
     EXPECT_EQ(carrier->GetWanderDirection().Dir(), 0) << "up the map, toward the campfire";
-    EXPECT_EQ(carrier->Activity, 10);
+    EXPECT_EQ(carrier->Activity, ToUnderlying(ActivityId::Wander));
     EXPECT_EQ(carrier->calls, 1);
 
     // While it flees, each look round calls for help again.
@@ -192,7 +194,7 @@ TEST_F(TargetChoiceTest, WithoutACampfireTheFlightTakesARandomDirection)
     carrier->SetTaskFlag28(true);
     carrier->ChooseNextTask();
     EXPECT_EQ(carrier->GetWanderDirection().Dir(), draw);
-    EXPECT_EQ(carrier->Activity, 10);
+    EXPECT_EQ(carrier->Activity, ToUnderlying(ActivityId::Wander));
 
     // A fighter that takes a target is never outnumbered and does not flee.
     Fighter* fighter = Unit(HexPos(60, 30, 0), 2, 12, kClub, 5);
@@ -201,7 +203,7 @@ TEST_F(TargetChoiceTest, WithoutACampfireTheFlightTakesARandomDirection)
     fighter->ChooseNextTask();
     EXPECT_EQ(fighter->GetAttackTarget(), strong);
     EXPECT_EQ(fighter->GetWanderDirection().Dir(), kNoDirection);
-    EXPECT_EQ(fighter->Activity, 8);
+    EXPECT_EQ(fighter->Activity, ToUnderlying(ActivityId::Attack));
 }
 
 }  // namespace

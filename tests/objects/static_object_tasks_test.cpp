@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "base_object_test_types.h"
+#include "objects/activity_id.h"
 #include "objects/animate_object.h"
+#include "objects/task_code_id.h"
 
 using namespace testtypes;
 
@@ -49,59 +51,61 @@ TEST_F(StartTaskTest, CodesAndWantedItemsChooseActivityTargetsAndStoredCode)
     const std::map<int32_t, BaseObject*> all = {{10, &campfire}, {12, &carver}, {14, &nest},
                                                 {15, &armory},   {19, &temple}, {21, &totem}};
     StaticObject oldTarget, oldSecond;
+    constexpr ActivityId kOldActivity = ActivityId::GoToSecondTarget;  // each case starts in it
+    constexpr TaskCodeId kOldCode = TaskCodeId(99);                    // and with this code, which has no row
     struct Case {
         const char* what;
-        uint8_t code;
+        TaskCodeId code;
         uint8_t wanted;
         uint8_t carried;
         bool withBuildings;
         bool garrisoned;
-        uint8_t activity;       // expected
+        ActivityId activity;    // expected
         BaseObject* target;     // expected
         BaseObject* second;     // expected
-        uint8_t storedCode;     // expected; 99 = the old code stays
+        TaskCodeId storedCode;  // expected
         uint8_t wantedAfter;    // expected
     };
     const std::vector<Case> cases = {
-        {"move", 1, 0, 0, true, false, 1, &oldTarget, &oldSecond, 1, 0},
-        {"attack", 2, 0, 0, true, false, 8, &oldTarget, &oldSecond, 2, 0},
-        {"strike keeps the activity", 3, 0, 0, true, false, 7, &oldTarget, &oldSecond, 3, 0},
-        {"deliver", 7, 0, 0, true, false, 5, &oldTarget, &oldSecond, 7, 0},
-        {"act on target", 10, 0, 0, true, false, 2, &oldTarget, &oldSecond, 10, 0},
-        {"none", 0, 0, 0, true, false, 0, &oldTarget, &oldSecond, 0, 0},
-        {"no row of its own", 13, 0, 0, true, false, 0, &oldTarget, &oldSecond, 13, 0},
-        {"above 32", 40, 0, 0, true, false, 0, &oldTarget, &oldSecond, 40, 0},
-        {"carver", 15, 0, 0, true, false, 3, &oldTarget, &carver, 15, 0},
-        {"no carver", 15, 0, 0, false, false, 7, &oldTarget, &oldSecond, 99, 0},
-        {"fetch a bow", 11, 5, 0, true, false, 2, &armory, &oldSecond, 11, 5},
-        {"fetch a bow, no armory", 11, 5, 0, false, false, 7, &oldTarget, &oldSecond, 99, 0},
-        {"fetch a torch", 11, 3, 0, true, false, 2, &campfire, &oldSecond, 11, 3},
-        {"fetch a fetish", 11, 12, 0, false, false, 2, &oldTarget, &oldSecond, 11, 12},
-        {"fetch a bucket", 11, 15, 0, true, false, 2, &well, &oldSecond, 11, 15},
-        {"fetch a bucket, no source", 11, 14, 0, true, false, 7, &oldTarget, &oldSecond, 99, 0},
-        {"fetch wood", 11, 17, 0, true, false, 3, &oldTarget, &carver, 11, 17},
-        {"fetch a pickaxe, no carver", 11, 1, 0, false, false, 7, &oldTarget, &oldSecond, 99, 0},
-        {"fetch an egg", 11, 28, 0, true, false, 3, &oldTarget, &nest, 11, 28},
-        {"fetch spear and shield", 11, 6, 0, true, false, 7, &oldTarget, &oldSecond, 11, 6},
-        {"fetch while garrisoned", 11, 5, 0, false, true, 7, &oldTarget, &oldSecond, 11, 5},
-        {"campfire", 32, 0, 0, true, false, 2, &campfire, &oldSecond, 32, 0},
-        {"campfire while garrisoned", 32, 0, 0, false, true, 7, &oldTarget, &oldSecond, 32, 0},
-        {"temple with a fetish", 12, 0, 12, true, false, 2, &temple, &oldSecond, 12, 0},
-        {"totem without a fetish", 12, 0, 0, true, false, 2, &totem, &oldSecond, 12, 0},
-        {"neither temple nor totem", 12, 0, 12, false, false, 7, &oldTarget, &oldSecond, 99, 0},
+        {"move", TaskCodeId::Move, 0, 0, true, false, ActivityId::Move, &oldTarget, &oldSecond, TaskCodeId::Move, 0},
+        {"attack", TaskCodeId::Attack, 0, 0, true, false, ActivityId::Attack, &oldTarget, &oldSecond, TaskCodeId::Attack, 0},
+        {"strike keeps the activity", TaskCodeId::ArmCatapult, 0, 0, true, false, kOldActivity, &oldTarget, &oldSecond, TaskCodeId::ArmCatapult, 0},
+        {"deliver", TaskCodeId::DeliverToConstruction, 0, 0, true, false, ActivityId::GoToConstruction, &oldTarget, &oldSecond, TaskCodeId::DeliverToConstruction, 0},
+        {"act on target", TaskCodeId::ActOnTarget, 0, 0, true, false, ActivityId::ActOnTarget, &oldTarget, &oldSecond, TaskCodeId::ActOnTarget, 0},
+        {"none", TaskCodeId::None, 0, 0, true, false, ActivityId::None, &oldTarget, &oldSecond, TaskCodeId::None, 0},
+        {"no row of its own", TaskCodeId(13), 0, 0, true, false, ActivityId::None, &oldTarget, &oldSecond, TaskCodeId(13), 0},
+        {"above 32", TaskCodeId(40), 0, 0, true, false, ActivityId::None, &oldTarget, &oldSecond, TaskCodeId(40), 0},
+        {"carver", TaskCodeId::GoToCarver, 0, 0, true, false, ActivityId::UseSecondTarget, &oldTarget, &carver, TaskCodeId::GoToCarver, 0},
+        {"no carver", TaskCodeId::GoToCarver, 0, 0, false, false, kOldActivity, &oldTarget, &oldSecond, kOldCode, 0},
+        {"fetch a bow", TaskCodeId::FetchWantedItem, 5, 0, true, false, ActivityId::ActOnTarget, &armory, &oldSecond, TaskCodeId::FetchWantedItem, 5},
+        {"fetch a bow, no armory", TaskCodeId::FetchWantedItem, 5, 0, false, false, kOldActivity, &oldTarget, &oldSecond, kOldCode, 0},
+        {"fetch a torch", TaskCodeId::FetchWantedItem, 3, 0, true, false, ActivityId::ActOnTarget, &campfire, &oldSecond, TaskCodeId::FetchWantedItem, 3},
+        {"fetch a fetish", TaskCodeId::FetchWantedItem, 12, 0, false, false, ActivityId::ActOnTarget, &oldTarget, &oldSecond, TaskCodeId::FetchWantedItem, 12},
+        {"fetch a bucket", TaskCodeId::FetchWantedItem, 15, 0, true, false, ActivityId::ActOnTarget, &well, &oldSecond, TaskCodeId::FetchWantedItem, 15},
+        {"fetch a bucket, no source", TaskCodeId::FetchWantedItem, 14, 0, true, false, kOldActivity, &oldTarget, &oldSecond, kOldCode, 0},
+        {"fetch wood", TaskCodeId::FetchWantedItem, 17, 0, true, false, ActivityId::UseSecondTarget, &oldTarget, &carver, TaskCodeId::FetchWantedItem, 17},
+        {"fetch a pickaxe, no carver", TaskCodeId::FetchWantedItem, 1, 0, false, false, kOldActivity, &oldTarget, &oldSecond, kOldCode, 0},
+        {"fetch an egg", TaskCodeId::FetchWantedItem, 28, 0, true, false, ActivityId::UseSecondTarget, &oldTarget, &nest, TaskCodeId::FetchWantedItem, 28},
+        {"fetch spear and shield", TaskCodeId::FetchWantedItem, 6, 0, true, false, kOldActivity, &oldTarget, &oldSecond, TaskCodeId::FetchWantedItem, 6},
+        {"fetch while garrisoned", TaskCodeId::FetchWantedItem, 5, 0, false, true, kOldActivity, &oldTarget, &oldSecond, TaskCodeId::FetchWantedItem, 5},
+        {"campfire", TaskCodeId::GoToCampfire, 0, 0, true, false, ActivityId::ActOnTarget, &campfire, &oldSecond, TaskCodeId::GoToCampfire, 0},
+        {"campfire while garrisoned", TaskCodeId::GoToCampfire, 0, 0, false, true, kOldActivity, &oldTarget, &oldSecond, TaskCodeId::GoToCampfire, 0},
+        {"temple with a fetish", TaskCodeId::GoToTempleOrTotemPole, 0, 12, true, false, ActivityId::ActOnTarget, &temple, &oldSecond, TaskCodeId::GoToTempleOrTotemPole, 0},
+        {"totem without a fetish", TaskCodeId::GoToTempleOrTotemPole, 0, 0, true, false, ActivityId::ActOnTarget, &totem, &oldSecond, TaskCodeId::GoToTempleOrTotemPole, 0},
+        {"neither temple nor totem", TaskCodeId::GoToTempleOrTotemPole, 0, 12, false, false, kOldActivity, &oldTarget, &oldSecond, kOldCode, 0},
     };
     for (const auto& c : cases) {
         Searcher obj;
         if (c.withBuildings) obj.buildings = all;
         obj.ofType[55] = &well;
-        obj.TaskCode = 99;
-        obj.Activity = 7;
+        obj.TaskCode = ToUnderlying(kOldCode);
+        obj.Activity = ToUnderlying(kOldActivity);
         obj.TaskTarget = &oldTarget;
         obj.SecondTarget = &oldSecond;
         obj.CarriedItem = c.carried;
         obj.SetWantedItem(c.wanted);
         obj.SetGarrisoned(c.garrisoned);
-        obj.StartTask(c.code);
+        obj.StartTask(ToUnderlying(c.code));
         EXPECT_EQ(obj.GetActivity(), c.activity) << c.what;
         EXPECT_EQ(obj.GetTarget(), c.target) << c.what;
         EXPECT_EQ(obj.GetSecondTarget(), c.second) << c.what;
@@ -114,12 +118,12 @@ TEST_F(StartTaskTest, CodesAndWantedItemsChooseActivityTargetsAndStoredCode)
 TEST_F(StartTaskTest, ACampfireTaskWithoutACampfireForgetsItsArgumentAndClearsTheTask)
 {
     Searcher obj;
-    obj.TaskCode = 1;
+    obj.TaskCode = ToUnderlying(TaskCodeId::Move);
     obj.SetTaskArgument(7);
-    obj.StartTask(32);
+    obj.StartTask(ToUnderlying(TaskCodeId::GoToCampfire));
     EXPECT_EQ(obj.GetTaskArgument(), 0);
     EXPECT_EQ(obj.clears, 1);
-    EXPECT_EQ(obj.GetTaskCode(), 1);
+    EXPECT_EQ(obj.GetTaskCode(), ToUnderlying(TaskCodeId::Move));
 }
 
 TEST_F(StartTaskTest, SettingTheActivityMakesTheMoverPlanAfresh)

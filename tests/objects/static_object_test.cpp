@@ -8,6 +8,7 @@
 #include "base_object_test_types.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_state.h"
 #include "objects/work_kind_id.h"
 #include "map/terrain_type_table.h"
@@ -444,7 +445,7 @@ TEST_F(StaticObjectTest, ShownAttributesRecomputeTheState)
         {"SetArmour", [](AnimateObject& o) { o.SetArmour(3); }},
         {"SetAge", [](AnimateObject& o) { o.SetAge(3); }},
         {"SetIdleCountdown", [](AnimateObject& o) { o.SetIdleCountdown(3); }},
-        {"SetMakeWayKind", [](AnimateObject& o) { o.SetMakeWayKind(3); }},
+        {"SetMakeWayKind", [](AnimateObject& o) { o.SetMakeWayKind(ToUnderlying(MakeWayKindId::Noted)); }},
         {"SetMakeWayObject", [&](AnimateObject& o) { o.SetMakeWayObject(&other); }},
         {"SetCarried", [](AnimateObject& o) { o.SetCarried(true); }},
     };

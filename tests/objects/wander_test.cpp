@@ -7,6 +7,7 @@
 
 #include "core/game_random.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 
 using namespace objworld;
 using testtypes::kMan;
@@ -37,7 +38,7 @@ protected:
     {
         u->WanderDirection = HexDirection::Of(heading, 0, 1);
         u->WanderTurn = HexDirection::Of(kNoDirection, 0, 1);
-        u->Activity = 10;
+        u->Activity = ToUnderlying(ActivityId::Wander);
     }
     static HexPos Next(HexPos from, int dir)
     {
@@ -72,21 +73,21 @@ TEST_F(WanderTest, WithoutAHeadingTheUnitLeavesTheWander)
         bool onStructure;
         bool target;
         bool secondTarget;
-        uint8_t activity;
+        ActivityId activity;
     };
     const Case cases[] = {
-        {false, false, true, true, 0},  // in the open: back to idle
-        {true, false, true, false, 2},  // garrisoned with a target: act on it
-        {true, true, true, true, 3},    // on a structure: the second target instead
-        {true, false, false, true, 3},
-        {true, true, true, false, 0},
+        {false, false, true, true, ActivityId::None},  // in the open: back to idle
+        {true, false, true, false, ActivityId::ActOnTarget},  // garrisoned with a target: act on it
+        {true, true, true, true, ActivityId::UseSecondTarget},    // on a structure: the second target instead
+        {true, false, false, true, ActivityId::UseSecondTarget},
+        {true, true, true, false, ActivityId::None},
     };
     AnimateObject* u = Walker();
     auto* hut = Make<StaticProbe>(testtypes::kHut, 1, HexPos(30, 30, 0));
     ASSERT_NE(hut, nullptr);
     for (const Case& c : cases) {
         u->WanderDirection = HexDirection::Of(kNoDirection, 0, 1);
-        u->Activity = 10;
+        u->Activity = ToUnderlying(ActivityId::Wander);
         u->SetGarrisoned(c.garrisoned);
         u->SetOnStructure(c.onStructure);
         u->TaskTarget = c.target ? hut : nullptr;
@@ -98,10 +99,10 @@ TEST_F(WanderTest, WithoutAHeadingTheUnitLeavesTheWander)
     u->SecondTarget = nullptr;
     // A heading whose valid flag is clear counts as none.
     u->WanderDirection = HexDirection::Of(2, 0, 0);
-    u->Activity = 10;
+    u->Activity = ToUnderlying(ActivityId::Wander);
     u->SetGarrisoned(false);
     u->ActWander();
-    EXPECT_EQ(u->Activity, 0);
+    EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::None));
 }
 
 TEST_F(WanderTest, EveryCallDrawsOnceAndADrawOfZeroEndsTheWander)

@@ -13,9 +13,11 @@
 #include "map/ground_type.h"
 #include "map/hex_item_id.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 #include "world/tribe.h"
 
@@ -175,7 +177,7 @@ TEST_F(WorkTest, HeadForDropOffSendsOnlyWhatTheBuildingTakes)
         u->CarriedItem = c.carried;
         u->HeadForDropOff(c.building);
         EXPECT_EQ(u->GetSecondTarget() == c.building, c.sent) << c.type << "/" << int(c.carried);
-        EXPECT_EQ(u->GetActivity() == 3, c.sent) << c.type << "/" << int(c.carried);
+        EXPECT_EQ(u->GetActivity() == ActivityId::UseSecondTarget, c.sent) << c.type << "/" << int(c.carried);
     }
 }
 
@@ -251,11 +253,11 @@ TEST_F(WorkTest, TakingFromTheStore)
     Tribe& tribe = TribeOf(1);
     ASSERT_EQ(tribe.GetWood(), 0);
 
-    u->StartTask(7);
+    u->StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
     u->WantedItem = 19;
     u->DoTake();
     EXPECT_EQ(u->CarriedItem, 0);
-    EXPECT_EQ(u->GetTaskCode(), 0);  // the task ends on an empty store
+    EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::None));  // the task ends on an empty store
     EXPECT_EQ(tribe.GetWood(), 0);
 
     tribe.AddWood(3);
@@ -265,7 +267,7 @@ TEST_F(WorkTest, TakingFromTheStore)
     EXPECT_EQ(u->CarriedItem, 19);
     EXPECT_EQ(u->WantedItem, 0);
     EXPECT_EQ(tribe.GetWood(), 2);
-    EXPECT_EQ(u->GetActivity(), 5);  // back to the site
+    EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));  // back to the site
     EXPECT_EQ(u->GetDestination().col, 20);
 
     // Quarrying keeps wanting its stone or gold.
@@ -359,16 +361,16 @@ TEST_F(WorkTest, DeliveriesBuildAConstructionUntilItIsComplete)
     const int32_t full = site->GetStrength(false) * 10;
     EXPECT_EQ(site->GetDamage(), full - full * 2 / 4);
     EXPECT_EQ(site->Frame, 8 * 2 / 4);
-    EXPECT_EQ(u->GetActivity(), 3);  // back to the carver for more
+    EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::UseSecondTarget));  // back to the carver for more
 
     site->DeliveredStone = 2;
     u->CarriedItem = ToUnderlying(ItemKind::Wood);
-    u->StartTask(7);
+    u->StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
     u->DoPut();
     EXPECT_EQ(site->DeliveredWood, 2);
     EXPECT_EQ(site->GetState(true), 22);
     EXPECT_EQ(site->GetFoodProduced(), 3);
-    EXPECT_EQ(u->GetTaskCode(), 0);
+    EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::None));
     EXPECT_EQ(sounds, std::vector<int32_t>{138});
 }
 
@@ -378,14 +380,14 @@ TEST_F(WorkTest, OneWoodRepairsALightlyDamagedStructure)
     hut->SetDamage(7);
     AnimateObject* u = Unit(HexPos(30, 23, 0), 1, 1);
     u->SetStep(HexDirection::Of(3).Packed());
-    u->StartTask(7);
+    u->StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
     u->SetTarget(hut);
     u->WorkKind = ToUnderlying(WorkKindId::Supply);
     u->CarriedItem = ToUnderlying(ItemKind::Wood);
     u->DoPut();
     EXPECT_EQ(hut->GetDamage(), 0);
     EXPECT_EQ(u->CarriedItem, 0);
-    EXPECT_EQ(u->GetTaskCode(), 0);
+    EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::None));
 }
 
 TEST_F(WorkTest, RepairAndSalvageOrdersNeedAUnitThatCarriesMaterials)
@@ -395,12 +397,12 @@ TEST_F(WorkTest, RepairAndSalvageOrdersNeedAUnitThatCarriesMaterials)
     AnimateObject* bucket = Unit(HexPos(28, 24, 0), 1, 1);
     bucket->CarriedItem = ToUnderlying(ItemKind::MedicineBucket);
     EXPECT_TRUE(bucket->OrderRepair(hut));
-    EXPECT_EQ(bucket->GetActivity(), 5);  // straight to the target
+    EXPECT_EQ(bucket->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));  // straight to the target
     EXPECT_EQ(bucket->GetWorkKind(), ToUnderlying(WorkKindId::Supply));
 
     AnimateObject* empty = Unit(HexPos(28, 26, 0), 1, 1);
     EXPECT_TRUE(empty->OrderSalvage(hut));
-    EXPECT_EQ(empty->GetActivity(), 3);  // first to the carver for the Pickaxe
+    EXPECT_EQ(empty->GetActivity(), ToUnderlying(ActivityId::UseSecondTarget));  // first to the carver for the Pickaxe
     EXPECT_EQ(empty->GetWorkKind(), ToUnderlying(WorkKindId::Salvage));
 
     AnimateObject* archer = Unit(HexPos(28, 28, 0), 1, 1);
@@ -426,7 +428,7 @@ TEST_F(WorkTest, BuildOrdersForTypesThatCannotBeBuiltOrHexesOffTheMapAreRefused)
         u->OrderBuildAt(c.type, c.col, c.row);
         EXPECT_EQ(u->GetBuildType(), 0) << c.type;
         EXPECT_EQ(u->GetBuildSite(), NoCoordinate()) << c.type;
-        EXPECT_EQ(u->GetTaskCode(), 0) << c.type;
+        EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::None)) << c.type;
     }
     // Through command 1004 the same orders are refused for good (2), and a
     // buildable type is taken (1).
@@ -439,7 +441,7 @@ TEST_F(WorkTest, BuildOrdersForTypesThatCannotBeBuiltOrHexesOffTheMapAreRefused)
     u->OrderBuildAt(kSite, 30, 30);
     EXPECT_EQ(u->GetBuildType(), kSite);
     EXPECT_EQ(u->GetBuildSite(), (HexCoord{30, 30}));
-    EXPECT_EQ(u->GetTaskCode(), 7);
+    EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::DeliverToConstruction));
 }
 
 TEST_F(WorkTest, AFullStoreUsesTheLastOwnersTribe)
@@ -467,7 +469,7 @@ TEST_F(WorkTest, TheThinkStepSeatsUnitsAtACampfireUpToItsCapacity)
 {
     StaticObject* fire = Building(testtypes::kCampfire, HexPos(30, 30, 0));
     AnimateObject* far = Unit(HexPos(30, 35, 0));
-    far->TaskCode = 32;
+    far->TaskCode = ToUnderlying(TaskCodeId::GoToCampfire);
     far->SetTarget(fire);
     const HexPos before = far->GetDestination();
     far->ThinkCheck();
@@ -475,7 +477,7 @@ TEST_F(WorkTest, TheThinkStepSeatsUnitsAtACampfireUpToItsCapacity)
 
     const HexPos spot = fire->GetSeatHex(far);
     AnimateObject* sitter = Unit(spot);
-    sitter->TaskCode = 32;
+    sitter->TaskCode = ToUnderlying(TaskCodeId::GoToCampfire);
     sitter->SetTarget(fire);
     sitter->ThinkCheck();
     EXPECT_EQ(sitter->GetActionState(), 13);
@@ -485,12 +487,12 @@ TEST_F(WorkTest, TheThinkStepSeatsUnitsAtACampfireUpToItsCapacity)
 
     fire->OccupantCount = 6;  // full
     AnimateObject* late = Unit(HexPos(30, 33, 0));
-    late->TaskCode = 32;
+    late->TaskCode = ToUnderlying(TaskCodeId::GoToCampfire);
     late->SetTarget(fire);
     late->ThinkCheck();
-    EXPECT_EQ(late->GetTaskCode(), 0);
+    EXPECT_EQ(late->GetTaskCode(), ToUnderlying(TaskCodeId::None));
     sitter->ThinkCheck();
-    EXPECT_EQ(sitter->GetTaskCode(), 32);  // those seated stay
+    EXPECT_EQ(sitter->GetTaskCode(), ToUnderlying(TaskCodeId::GoToCampfire));  // those seated stay
 }
 
 TEST_F(WorkTest, GoldGroundIsQuarriedOnlyByATribeWithAnAltar)
@@ -506,7 +508,7 @@ TEST_F(WorkTest, GoldGroundIsQuarriedOnlyByATribeWithAnAltar)
     u->OrderCollectAt(22, 22, -1);
     EXPECT_EQ(u->GetCollectSite(), (HexCoord{22, 22}));
     EXPECT_EQ(u->GetWorkKind(), ToUnderlying(WorkKindId::Quarry));
-    EXPECT_EQ(u->GetActivity(), 5);  // it has the Pickaxe: straight there
+    EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));  // it has the Pickaxe: straight there
 
     // At the site it digs with a countdown by its strength and wants gold.
     u->Strength = 0;
@@ -548,11 +550,11 @@ TEST_F(WorkTest, ASaurianHatchesAnEggInItsTribesFreeNest)
     AnimateObject* second = Unit(HexPos(36, 30, 0), 1, 6, kSaurian);  // made apart, it walks there
     second->SetHexPosition(30, 23, second->HexPosition.level);
     second->SetStep(HexDirection::Of(3).Packed());
-    second->StartTask(7);
+    second->StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
     second->CarriedItem = ToUnderlying(ItemKind::SaurianEgg);
     second->DoPut();
     EXPECT_EQ(second->CarriedItem, 27);
-    EXPECT_EQ(second->GetTaskCode(), 0);
+    EXPECT_EQ(second->GetTaskCode(), ToUnderlying(TaskCodeId::None));
 }
 
 TEST_F(WorkTest, ACisternServesAsManyBucketsAsItHolds)
@@ -565,7 +567,7 @@ TEST_F(WorkTest, ACisternServesAsManyBucketsAsItHolds)
     well->FillCount = 1;
     auto fetcher = [&](HexPos at) {
         AnimateObject* u = Unit(at);
-        u->TaskCode = 11;
+        u->TaskCode = ToUnderlying(TaskCodeId::FetchWantedItem);
         u->WantedItem = 13;
         u->SetTarget(well);
         return u;
@@ -600,14 +602,14 @@ TEST_F(WorkTest, ABucketIsFilledOnlyAtTheLiquidItIsFor)
         // Each unit is made on a hex of its own and walks to the shore.
         AnimateObject* u = Unit(HexPos(20 + 2 * int(&c - cases.data()), 44, 0));
         u->SetHexPosition(26, 21, u->HexPosition.level);
-        u->TaskCode = 11;
+        u->TaskCode = ToUnderlying(TaskCodeId::FetchWantedItem);
         u->WantedItem = c.wanted;
         u->CarriedItem = ToUnderlying(ItemKind::WaterBucket);
         u->SetDestination(26, 20, 0);
         u->Destination = HexPos(26, 20, 0);
         u->StartBucketFill();
         EXPECT_EQ(u->GetActionState() == ObjectState::TakeAndPut, c.filled) << int(c.wanted) << "/" << c.liquid;
-        EXPECT_EQ(u->GetTaskCode() == 11, c.filled) << int(c.wanted) << "/" << c.liquid;
+        EXPECT_EQ(u->GetTaskCode() == TaskCodeId::FetchWantedItem, c.filled) << int(c.wanted) << "/" << c.liquid;
         if (c.filled) {
             u->DoPut();
             EXPECT_EQ(u->CarriedItem, c.wanted);
@@ -631,12 +633,12 @@ TEST_F(WorkTest, GroundPreparationFollowsThePlacementCode)
     ASSERT_EQ(map.CanPlaceObject(30, 30, 0, kSite, 1, false, false), 4);
     AnimateObject* u = Unit(HexPos(30, 30, level), 1, 1);
     u->OrderBuildAt(kSite, 30, 30);
-    EXPECT_EQ(u->GetTaskCode(), 11);
+    EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::FetchWantedItem));
     EXPECT_EQ(u->GetWantedItem(), 3);
     AnimateObject* torch = Unit(HexPos(30, 31, level), 1, 1);
     torch->CarriedItem = ToUnderlying(ItemKind::Torch);
     torch->OrderBuildAt(kSite, 30, 30);
-    EXPECT_EQ(torch->GetTaskCode(), 7);
+    EXPECT_EQ(torch->GetTaskCode(), ToUnderlying(TaskCodeId::DeliverToConstruction));
     torch->DoBuild();
     int burning = 0;
     for (int i = 0; i < 7; ++i) {
@@ -662,7 +664,7 @@ TEST_F(WorkTest, GroundPreparationFollowsThePlacementCode)
     AnimateObject* digger = Unit(HexPos(30, 33, level), 1, 1);
     digger->OrderBuildAt(kSite, 30, 30);
     EXPECT_EQ(digger->GetPostPosition().level, level);
-    EXPECT_EQ(digger->GetActivity(), 3);  // to the carver for the Pickaxe
+    EXPECT_EQ(digger->GetActivity(), ToUnderlying(ActivityId::UseSecondTarget));  // to the carver for the Pickaxe
 }
 
 // A worker ordered to a tree fetches the Pickaxe from the carver, chops,
@@ -699,7 +701,7 @@ private:
         u->OrderMoveTo(HexPos(24, 20, 0), 0, true);
         EXPECT_EQ(u->GetCollectSite(), (HexCoord{24, 20}));
         EXPECT_TRUE(Cell(24, 20).CollectReserved());
-        EXPECT_EQ(u->GetActivity(), 3);  // first to the carver for the Pickaxe
+        EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::UseSecondTarget));  // first to the carver for the Pickaxe
         bool hadPickaxe = false;
         GatherRun run;
         for (run.ticks = 0; run.ticks < limit && TribeOf(1).GetWood() == 0; ++run.ticks) {
@@ -752,8 +754,8 @@ public:
         u->Strength = 4;
         u->CarriedItem = ToUnderlying(ItemKind::Wood);
         u->OrderBuildAt(kSite, 34, 26);
-        EXPECT_EQ(u->GetTaskCode(), 7);
-        EXPECT_EQ(u->GetActivity(), 5);  // it carries wood: straight to the site
+        EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::DeliverToConstruction));
+        EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));  // it carries wood: straight to the site
         BaseObject* site = nullptr;
         for (r.ticks = 0; r.ticks < limit; ++r.ticks) {
             ++gs->tick;

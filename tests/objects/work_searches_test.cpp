@@ -11,6 +11,7 @@
 #include "map/hex_item_id.h"
 #include "objects/object_type_id.h"
 #include "object_world_fixture.h"
+#include "objects/activity_id.h"
 
 using namespace objworld;
 using testtypes::kMan;
@@ -395,7 +396,7 @@ TEST_F(ConstructionSearchTest, WithoutWorkACarrierTakesItsLoadToTheStore)
     EXPECT_FALSE(u->FindConstructionWork(-1, 0));
     EXPECT_FALSE(u->IsUnreachableCell(12, 12));
     EXPECT_EQ(u->SecondTarget, store);
-    EXPECT_EQ(u->Activity, 3);
+    EXPECT_EQ(u->Activity, ToUnderlying(ActivityId::UseSecondTarget));
     EXPECT_EQ(u->Destination.col, 40);
 }
 
