@@ -13,6 +13,7 @@
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
@@ -22,7 +23,7 @@ namespace {
 
 constexpr int kSide = 1000;
 constexpr int kBlockColumns = 50;
-constexpr uint8_t kClub = 8;
+constexpr uint8_t kClub = ToUnderlying(ItemKind::Club);
 
 struct BattleWorld {
     std::unique_ptr<ObjectTypeTable> types;

@@ -11,6 +11,7 @@
 #include "objects/object_category.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/race_id.h"
 
@@ -23,7 +24,7 @@ bool IsFightingUnit(BaseObject* u, bool skipUnbuilt)
     if (skipUnbuilt && ai::UnderConstruction(u)) return false;
     if (ai::InHut(u) || ai::ActivityFlag16(u)) return false;
     const int32_t t = u->Type;
-    if (t == 18 || t == 20 || t == 30) return false;
+    if (t == ObjectTypeId::BeeSwarm || t == ObjectTypeId::Shark || t == ObjectTypeId::Raft) return false;
     const int32_t j = ai::Job(u);
     return (j == JobId::Sentry || j == JobId::Hunt) && ai::WorkCountdown(u) == 0;
 }
@@ -109,12 +110,12 @@ BaseObject* AiPlayer::ChooseTarget(bool weighted)
     for (BaseObject* o = anyHumanOpponent ? ai::NextInWorld(nullptr) : nullptr; o; o = ai::NextInWorld(o)) {
         if (o->HasObjectFlag(kObjDeleted)) continue;
         const int32_t owner = o->GetOwner();
-        const bool candidate = owner >= 1 && owner <= 8 && owner != playerSlot && gs->humanPlayer[owner] && o->Type < 100;
+        const bool candidate = owner >= 1 && owner <= 8 && owner != playerSlot && gs->humanPlayer[owner] && o->Type < ObjectTypeId::Road;
         if (candidate) {
             const int32_t d = ai::Distance(home, o);
             if (weighted) {
                 if (!ai::IsDead(o)) {
-                    int32_t w = o->Type == 50 ? -130 : GetBuildingWeight(o->Type);
+                    int32_t w = o->Type == ObjectTypeId::Campfire ? -130 : GetBuildingWeight(o->Type);
                     if (ai::Explored(o->HexPosition.col, o->HexPosition.row, playerSlot)) w -= 100;
                     const int32_t score = 3 * d + w - 10 * ai::SecondCombatRating(o);
                     if (score < best) {
@@ -269,7 +270,7 @@ void AiPlayer::LaunchRaid()
     auto candidate = [&](BaseObject* u, bool firstWalk) {
         if (!u->IsAnimateObject() || ai::Category(u) > ObjectCategory::SiegeEngine || ai::UnderConstruction(u)) return false;
         const int32_t t = u->Type;
-        if (t == 18 || t == 21 || t == 30) return false;
+        if (t == ObjectTypeId::BeeSwarm || t == ObjectTypeId::Tornado || t == ObjectTypeId::Raft) return false;
         if (u->GetSpeed() < 2 || ai::InHut(u) || ai::IsDisabled(u) || ai::AgeOf(u) < 50) return false;
         if (u->GetAttackTarget()) return false;
         const int32_t j = ai::Job(u);
@@ -323,7 +324,7 @@ void AiPlayer::LaunchSkirmish()
     int32_t best = 0, count = 0;
     for (BaseObject* u = ai::NextOwn(playerSlot, nullptr); u; u = ai::NextOwn(playerSlot, u)) {
         if (!u->IsAnimateObject() || ai::InHut(u) || ai::UnderConstruction(u)) continue;
-        if (u->GetMovementClass() >= 13 || ai::Category(u) == ObjectCategory::SiegeEngine || u->Type == 17) continue;
+        if (u->GetMovementClass() >= 13 || ai::Category(u) == ObjectCategory::SiegeEngine || u->Type == ObjectTypeId::TRex) continue;
         const int32_t j = ai::Job(u);
         if (j != JobId::Scout && j != JobId::Sentry && j != JobId::Hunt && j != JobId::None) continue;
         const int32_t r = ai::AttackRating(u);

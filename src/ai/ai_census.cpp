@@ -52,8 +52,8 @@ void AiPlayer::TakeCensus()
         if (ai::IsMember(o)) {
             const int32_t k = ai::Item(o);
             if (!ai::InHut(o)) {
-                if (t == 0 || t == 3) maleCount += 1;
-                if (t == 1 || t == 4) femaleCount += 1;
+                if (t == ObjectTypeId::NeanderthalMale || t == ObjectTypeId::CromagnonMale) maleCount += 1;
+                if (t == ObjectTypeId::NeanderthalFemale || t == ObjectTypeId::CromagnonFemale) femaleCount += 1;
             }
             const bool armed = ai::IsFetish(k) || ai::IsShield(k);
             if (ai::IsFetish(k)) fetishCount += 1;

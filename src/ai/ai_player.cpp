@@ -6,6 +6,7 @@
 #include "core/byte_io.h"
 #include "core/game_random.h"
 #include "core/log.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/race_id.h"
 #include "world/religion_id.h"
@@ -287,7 +288,7 @@ bool AiPlayer::Read(ByteReader& file)
     // census saved add up to it (entry 130 holds the damage score).
     read.structureCount = 0;
     for (int32_t t = 0; t < kAiTypes; ++t)
-        if (t != 130) read.structureCount += read.structureTypeCount[t];
+        if (t != ObjectTypeId::Decaying) read.structureCount += read.structureTypeCount[t];
     *this = read;
     return true;
 }

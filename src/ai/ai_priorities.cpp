@@ -6,6 +6,7 @@
 #include "ai/ai_player.h"
 #include "ai/ai_world.h"
 #include "objects/job_id.h"
+#include "objects/object_type_id.h"
 #include "world/race_id.h"
 #include "world/technology_id.h"
 #include "world/technology_table.h"
@@ -14,24 +15,24 @@
 int32_t AiPlayer::GetBuildingWeight(int32_t type) const
 {
     switch (type) {
-    case 40: case 41: return -180;
-    case 42: return -90;
-    case 43: case 44: case 45: return -100;
-    case 46: case 47: case 48: return -130;
-    case 50: return jobCount[IdIndex(JobId::Research)] <= 10 ? -170 : -40;
-    case 51: return -6;
-    case 52: return -8;
-    case 53: return -3;
-    case 54: case 55: case 56: case 57: case 30: return -45;
-    case 31: case 32: return -8;
-    case 33: return -10;
-    case 61: case 62: case 63: return jobCount[IdIndex(JobId::Pray)] <= 5 ? -50 : -10;
-    case 65: case 66: case 67: return -60;
-    case 69: case 70: case 71: return -120;
-    case 80: return -40;
-    case 81: return -7;
-    case 82: return -8;
-    case 100: return -10;
+    case ToUnderlying(ObjectTypeId::NeanderthalHut): case ToUnderlying(ObjectTypeId::CroMagnonHut): return -180;
+    case ToUnderlying(ObjectTypeId::DinosaurNest): return -90;
+    case ToUnderlying(ObjectTypeId::NeanderthalCarver): case ToUnderlying(ObjectTypeId::CroMagnonCarver): case ToUnderlying(ObjectTypeId::SaurianCarver): return -100;
+    case ToUnderlying(ObjectTypeId::NeanderthalArmory): case ToUnderlying(ObjectTypeId::CroMagnonArmory): case ToUnderlying(ObjectTypeId::SaurianArmory): return -130;
+    case ToUnderlying(ObjectTypeId::Campfire): return jobCount[IdIndex(JobId::Research)] <= 10 ? -170 : -40;
+    case ToUnderlying(ObjectTypeId::YakCorral): return -6;
+    case ToUnderlying(ObjectTypeId::BeeHive): return -8;
+    case ToUnderlying(ObjectTypeId::WheatField): return -3;
+    case ToUnderlying(ObjectTypeId::WaterCistern): case ToUnderlying(ObjectTypeId::PoisonCistern): case ToUnderlying(ObjectTypeId::MedicineCistern): case ToUnderlying(ObjectTypeId::TarCistern): case ToUnderlying(ObjectTypeId::Raft): return -45;
+    case ToUnderlying(ObjectTypeId::JavelinThrower): case ToUnderlying(ObjectTypeId::Catapult): return -8;
+    case ToUnderlying(ObjectTypeId::Tower): return -10;
+    case ToUnderlying(ObjectTypeId::EarthTotemPole): case ToUnderlying(ObjectTypeId::DeathTotemPole): case ToUnderlying(ObjectTypeId::SkyTotemPole): return jobCount[IdIndex(JobId::Pray)] <= 5 ? -50 : -10;
+    case ToUnderlying(ObjectTypeId::EarthAltar): case ToUnderlying(ObjectTypeId::DeathAltar): case ToUnderlying(ObjectTypeId::SkyAltar): return -60;
+    case ToUnderlying(ObjectTypeId::EarthTemple): case ToUnderlying(ObjectTypeId::DeathTemple): case ToUnderlying(ObjectTypeId::SkyTemple): return -120;
+    case ToUnderlying(ObjectTypeId::RockShrine): return -40;
+    case ToUnderlying(ObjectTypeId::RockIdol): return -7;
+    case ToUnderlying(ObjectTypeId::Golem): return -8;
+    case ToUnderlying(ObjectTypeId::Road): return -10;
     default: return 0;
     }
 }
@@ -144,9 +145,9 @@ int32_t AiPlayer::ChooseBuildingType()
     int32_t top = -10000, topType = -10000;
     for (int32_t t = 0; t < kAiTypes; ++t) {
         if (t >= 61 && t <= 71) continue;
-        if (mode == kAiLowPopulation && t != 51 && t != 52 && t != 53 && t != 39 + r && t != 42 + r) continue;
+        if (mode == kAiLowPopulation && t != ObjectTypeId::YakCorral && t != ObjectTypeId::BeeHive && t != ObjectTypeId::WheatField && t != 39 + r && t != 42 + r) continue;
         int32_t v = workPriority[t];
-        if (t != 100 && structureCount > 39) v = -10000;
+        if (t != ObjectTypeId::Road && structureCount > 39) v = -10000;
         if (v > best && CanBuildType(t)) {
             best = v;
             bestType = t;

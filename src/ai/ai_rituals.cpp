@@ -12,6 +12,7 @@
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_category.h"
+#include "objects/object_type_id.h"
 #include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -20,7 +21,11 @@
 
 namespace {
 
-bool IsFemaleType(int32_t t) { return t == 1 || t == 2 || t == 4 || t == 5 || t == 11; }
+bool IsFemaleType(int32_t t)
+{
+    return t == ObjectTypeId::NeanderthalFemale || t == ObjectTypeId::NeanderthalShaman ||
+           t == ObjectTypeId::CromagnonFemale || t == ObjectTypeId::CromagnonShaman || t == ObjectTypeId::SaurianShaman;
+}
 
 }  // namespace
 
@@ -179,8 +184,8 @@ void AiPlayer::RestoreBreedingSexes()
         if (o->GetOwner() != playerSlot || !ai::IsMember(o)) return;
         const int32_t t = o->Type;
         const int32_t k = ai::Item(o);
-        const bool male = t == 0 || t == 3;
-        const bool saurian = t == 10;
+        const bool male = t == ObjectTypeId::NeanderthalMale || t == ObjectTypeId::CromagnonMale;
+        const bool saurian = t == ObjectTypeId::Saurian;
         const bool inHut = ai::InHut(o);
         if ((male || saurian) && ai::IsShield(k) && (inListOrder || !warrior || later(o, warrior))) warrior = o;
         if ((saurian || IsFemaleType(t)) && ai::IsFetish(k)) {
@@ -221,12 +226,14 @@ BaseObject* AiPlayer::PickConvert(int32_t kind)
         if (ai::IsFetish(k)) continue;
         int32_t score;
         if (kind == 1) {
-            if (t != 1 && t != 4 && t != 10) continue;
+            if (t != ObjectTypeId::NeanderthalFemale && t != ObjectTypeId::CromagnonFemale && t != ObjectTypeId::Saurian) continue;
             score = 20 - k + 2 * o->GetSpirit() + (ai::Job(o) == JobId::Pray ? 14 : 0);
         } else {
             const bool attacking = o->GetAttackTarget() != nullptr;
             if (ai::Job(o) != JobId::Hunt && !attacking) continue;
-            const bool fits = (t == 3 && k != ItemKind::SpearAndShield) || (t == 0 && k != ItemKind::AxeAndShield) || (t == 10 && k != ItemKind::SwordAndShield);
+            const bool fits = (t == ObjectTypeId::CromagnonMale && k != ItemKind::SpearAndShield) ||
+                              (t == ObjectTypeId::NeanderthalMale && k != ItemKind::AxeAndShield) ||
+                              (t == ObjectTypeId::Saurian && k != ItemKind::SwordAndShield);
             if (!fits) continue;
             score = 3 * o->GetStrength(false) + o->GetSpirit() + (attacking ? 14 : 0);
         }

@@ -224,8 +224,8 @@ HexPos AiPlayer::FindBuildingSite(int32_t type, int32_t centreIndexArg, HexPos& 
     }
 
     // Altars go near bones, further carvers near stone.
-    const bool altar = type >= 65 && type <= 67 && boneSites != 0;
-    const bool carver = type >= 43 && type <= 45 && hasCarver;
+    const bool altar = IsAltarType(type) && boneSites != 0;
+    const bool carver = IsCarverType(type) && hasCarver;
     if (altar || carver) {
         const HexPos* list = altar ? map->boneHexes : map->quarryHexes;
         const int32_t next = altar ? map->boneNext : map->quarryNext;

@@ -52,7 +52,7 @@ void AiPlayer::CommandUnits()
     if (fetishCount == 0 && shieldCount == 0 && civilianCount == 0 && plannedSiteCount == 0) {
         for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
             const int32_t t = o->Type;
-            if ((t == 15 || t == 16 || t == 17 || t == 20) && ai::Job(o) == JobId::None) sender.SendSetState(o, ToUnderlying(JobId::Hunt));
+            if ((t == ObjectTypeId::Raptor || t == ObjectTypeId::Pterodactyl || t == ObjectTypeId::TRex || t == ObjectTypeId::Shark) && ai::Job(o) == JobId::None) sender.SendSetState(o, ToUnderlying(JobId::Hunt));
         }
         return;
     }
@@ -156,7 +156,7 @@ void AiPlayer::CommandCreature(BaseObject* o, int32_t* breedCount)
             sender.SendSetState(o, ToUnderlying(JobId::Warrior));
         }
     } else if (j == JobId::Hunt) {
-        if (!o->GetAttackTarget() && target && !raidFlag && t != 20) sender.SendTargetOrder(o, target, 0);
+        if (!o->GetAttackTarget() && target && !raidFlag && t != ObjectTypeId::Shark) sender.SendTargetOrder(o, target, 0);
         return;
     }
     if (ai::Job(o) == JobId::None) {
@@ -168,11 +168,11 @@ void AiPlayer::CommandCreature(BaseObject* o, int32_t* breedCount)
                 if (!(post.col == -1 && post.row == -1))
                     sender.SendMoveOrder(o, post.col, post.row, post.col < 0 || post.row < 0 ? -1 : 0, 0);
             }
-        } else if (t != 17) {
+        } else if (t != ObjectTypeId::TRex) {
             StartJob8(o);
         }
     }
-    if (race == RaceId::Saurian && (t == 15 || t == 17)) {
+    if (race == RaceId::Saurian && (t == ObjectTypeId::Raptor || t == ObjectTypeId::TRex)) {
         const int32_t i = t - 15;
         if (j == JobId::Breed || civilianCount <= 6) {
             if (civilianCount > 6) breedCount[i] += 1;
@@ -303,8 +303,8 @@ void AiPlayer::CommandRaft(BaseObject* raft)
 bool AiPlayer::CrewSiegeEngine(BaseObject* engine)
 {
     int32_t a, b;
-    if (engine->Type == 32) a = 20, b = 24;
-    else if (engine->Type == 31) a = 17, b = 19;
+    if (engine->Type == ObjectTypeId::Catapult) a = 20, b = 24;
+    else if (engine->Type == ObjectTypeId::JavelinThrower) a = 17, b = 19;
     else return false;
     BaseObject* crew = nullptr;
     BaseObject* idle = nullptr;

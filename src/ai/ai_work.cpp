@@ -14,6 +14,7 @@
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -52,7 +53,7 @@ bool MultiStroke(int32_t item)
     return (table->HexItem(item).ItemFlags & kHexItemChoppable) != 0;
 }
 
-bool IsMale(int32_t t) { return t == 0 || t == 3; }
+bool IsMale(int32_t t) { return t == ObjectTypeId::NeanderthalMale || t == ObjectTypeId::CromagnonMale; }
 
 }  // namespace
 
@@ -293,7 +294,7 @@ void AiPlayer::BalanceBreeders()
     for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
         if (!ai::IsMember(o) || ai::Job(o) != JobId::Breed) continue;
         if (IsMale(o->Type)) male = o;
-        else if (o->Type == 1 || o->Type == 4) female = o;
+        else if (o->Type == ObjectTypeId::NeanderthalFemale || o->Type == ObjectTypeId::CromagnonFemale) female = o;
     }
     if (!male && !female) return;
     if (male && female) {
@@ -307,7 +308,7 @@ void AiPlayer::BalanceBreeders()
         const int32_t j = ai::Job(o);
         const int32_t k = ai::Item(o);
         if (j == JobId::Breed || j == JobId::Hunt || ai::AgeOf(o) <= 199 || ai::IsShield(k) || ai::IsFetish(k)) continue;
-        const bool fits = wantMale ? IsMale(o->Type) : (o->Type == 1 || o->Type == 4);
+        const bool fits = wantMale ? IsMale(o->Type) : (o->Type == ObjectTypeId::NeanderthalFemale || o->Type == ObjectTypeId::CromagnonFemale);
         if (!fits) continue;
         ai::Sender().SendSetState(o, ToUnderlying(JobId::Breed));
         ai::Sender().SendSetState(breeder, j);
@@ -327,7 +328,7 @@ void AiPlayer::ChooseBestBreeders()
         const int32_t t = o->Type;
         int32_t sex;
         if (IsMale(t)) sex = 0;
-        else if (t == 1 || t == 4 || t == 10) sex = 1;
+        else if (t == ObjectTypeId::NeanderthalFemale || t == ObjectTypeId::CromagnonFemale || t == ObjectTypeId::Saurian) sex = 1;
         else continue;
         int32_t smarts = o->GetSmarts(false);
         if (race == RaceId::Cromagnon) smarts *= 2;

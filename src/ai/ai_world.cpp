@@ -6,6 +6,7 @@
 #include "net/command_sender.h"
 #include "objects/object_category.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -89,7 +90,7 @@ bool IsConvertible(BaseObject* o)
 {
     const int32_t item = o->GetItem();
     return !IsHuntForced(o) && !IsFetish(item) && !IsShield(item) && !IsDisabled(o) && !InHut(o) && !IsDead(o) &&
-           o->CreationType < 18;
+           o->CreationType <= ObjectTypeId::TRex;
 }
 
 int32_t DirectionBetween(const HexCoord& from, const HexCoord& to)

@@ -13,6 +13,7 @@
 #include "map/hex_map.h"
 #include "net/net_session.h"
 #include "objects/object_lifecycle.h"
+#include "objects/object_texts.h"
 #include "objects/object_type_table.h"
 #include "render/colour_tables.h"
 #include "render/display_manager.h"

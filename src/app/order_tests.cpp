@@ -71,19 +71,19 @@ const HexItemRecord* ItemRecord(int32_t item)
 bool UnitMayUse(int32_t structureType, int32_t unitType)
 {
     switch (structureType) {
-    case 30: return CanBoardRaft(unitType);
-    case 31: case 32: return CanOperateSiegeEngine(unitType);
-    case 33: return CanManTower(unitType);
-    case 40: case 41: return CanUseHut(unitType);
-    case 42: return CanUseNest(unitType);
-    case 43: case 44: case 45: return CanUseCarver(unitType);
-    case 46: case 47: case 48: return CanUseArmory(unitType);
-    case 50: return CanUseCampfire(unitType);
-    case 54: case 55: case 56: case 57: return CanUseCistern(unitType);
-    case 61: case 62: case 63: return CanUseTotem(unitType);
-    case 65: case 66: case 67: return CanUseAltar(unitType);
-    case 69: case 70: case 71: return CanUseTemple(unitType);
-    case 80: return CanUseRockShrine(unitType);
+    case ToUnderlying(ObjectTypeId::Raft): return CanBoardRaft(unitType);
+    case ToUnderlying(ObjectTypeId::JavelinThrower): case ToUnderlying(ObjectTypeId::Catapult): return CanOperateSiegeEngine(unitType);
+    case ToUnderlying(ObjectTypeId::Tower): return CanManTower(unitType);
+    case ToUnderlying(ObjectTypeId::NeanderthalHut): case ToUnderlying(ObjectTypeId::CroMagnonHut): return CanUseHut(unitType);
+    case ToUnderlying(ObjectTypeId::DinosaurNest): return CanUseNest(unitType);
+    case ToUnderlying(ObjectTypeId::NeanderthalCarver): case ToUnderlying(ObjectTypeId::CroMagnonCarver): case ToUnderlying(ObjectTypeId::SaurianCarver): return CanUseCarver(unitType);
+    case ToUnderlying(ObjectTypeId::NeanderthalArmory): case ToUnderlying(ObjectTypeId::CroMagnonArmory): case ToUnderlying(ObjectTypeId::SaurianArmory): return CanUseArmory(unitType);
+    case ToUnderlying(ObjectTypeId::Campfire): return CanUseCampfire(unitType);
+    case ToUnderlying(ObjectTypeId::WaterCistern): case ToUnderlying(ObjectTypeId::PoisonCistern): case ToUnderlying(ObjectTypeId::MedicineCistern): case ToUnderlying(ObjectTypeId::TarCistern): return CanUseCistern(unitType);
+    case ToUnderlying(ObjectTypeId::EarthTotemPole): case ToUnderlying(ObjectTypeId::DeathTotemPole): case ToUnderlying(ObjectTypeId::SkyTotemPole): return CanUseTotem(unitType);
+    case ToUnderlying(ObjectTypeId::EarthAltar): case ToUnderlying(ObjectTypeId::DeathAltar): case ToUnderlying(ObjectTypeId::SkyAltar): return CanUseAltar(unitType);
+    case ToUnderlying(ObjectTypeId::EarthTemple): case ToUnderlying(ObjectTypeId::DeathTemple): case ToUnderlying(ObjectTypeId::SkyTemple): return CanUseTemple(unitType);
+    case ToUnderlying(ObjectTypeId::RockShrine): return CanUseRockShrine(unitType);
     default: return true;
     }
 }
@@ -181,7 +181,7 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
         if (building || (structure && wrecked)) return kOrderRefused;
         if (tc == ObjectCategory::Raft) return kOrderPossible;
         if (IsShieldWeaponItem(item)) return kOrderRefused;
-        if (tc == ObjectCategory::Armory || tc == ObjectCategory::Cistern || t->Type == 33 || t->Type == 50 || t->Type == 80 || fetishAtTemple)
+        if (tc == ObjectCategory::Armory || tc == ObjectCategory::Cistern || t->Type == ObjectTypeId::Tower || t->Type == ObjectTypeId::Campfire || t->Type == ObjectTypeId::RockShrine || fetishAtTemple)
             return kOrderPossible;
         return kOrderRefused;
     case ToUnderlying(JobId::Gather):
@@ -195,7 +195,7 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
         return kOrderRefused;
     case ToUnderlying(JobId::Research):
         if (petrified || (structure && wrecked) || building || IsShieldWeaponItem(item)) return kOrderRefused;
-        if (t->Type == 50 || tc == ObjectCategory::Armory || tc == ObjectCategory::Raft || fetishAtTemple) return kOrderPossible;
+        if (t->Type == ObjectTypeId::Campfire || tc == ObjectCategory::Armory || tc == ObjectCategory::Raft || fetishAtTemple) return kOrderPossible;
         return kOrderRefused;
     case ToUnderlying(JobId::Pray):
         if (u->IsInside()) return kOrderPossible;
@@ -204,13 +204,13 @@ int32_t CanUseObject(BaseObject* u, BaseObject* t, uint8_t alt, uint8_t ctrl)
         if (item == ItemKind::Fetish) return tc == ObjectCategory::Temple || tc == ObjectCategory::TotemPole ? kOrderPossible : kOrderRefused;
         if (tc == ObjectCategory::TotemPole) return kOrderPossible;
         if (IsShieldWeaponItem(item)) return kOrderRefused;
-        if (tc == ObjectCategory::Armory || t->Type == 50) return kOrderPossible;
+        if (tc == ObjectCategory::Armory || t->Type == ObjectTypeId::Campfire) return kOrderPossible;
         return kOrderRefused;
     case ToUnderlying(JobId::Breed):
         if (petrified || (structure && wrecked) || building) return kOrderRefused;
         if (tc == ObjectCategory::Hut || tc == ObjectCategory::Nest) return kOrderPossible;
         if (pterodactyl) return kOrderRefused;
-        if (tc == ObjectCategory::Armory || tc == ObjectCategory::Cistern || t->Type == 50 || fetishAtTemple) return kOrderPossible;
+        if (tc == ObjectCategory::Armory || tc == ObjectCategory::Cistern || t->Type == ObjectTypeId::Campfire || fetishAtTemple) return kOrderPossible;
         return kOrderRefused;
     default:
         return kOrderNotApplicable;

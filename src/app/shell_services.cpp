@@ -584,10 +584,12 @@ public:
     {
         const Gamestate* state = GetGamestate();
         const int32_t local = state ? state->localPlayer : -1;
-        const int32_t text = allied ? ToUnderlying(TextId::AllianceMade) : ToUnderlying(TextId::AllianceEnded);
-        if (tribe == local) AddMapMessage(FormatTextChecked(text, {int64_t(other)}), -1, -1);
-        else if (other == local) AddMapMessage(FormatTextChecked(text + 1, {int64_t(other)}), -1, -1);
-        else AddMapMessage(FormatTextChecked(text + 2, {int64_t(tribe), int64_t(other)}), -1, -1);
+        const TextId byYou = allied ? TextId::AllianceMade : TextId::AllianceEnded;
+        const TextId withYou = allied ? TextId::AllianceMadeWithYou : TextId::AllianceEndedWithYou;
+        const TextId between = allied ? TextId::AllianceMadeBetween : TextId::AllianceEndedBetween;
+        if (tribe == local) AddMapMessage(FormatTextChecked(ToUnderlying(byYou), {int64_t(other)}), -1, -1);
+        else if (other == local) AddMapMessage(FormatTextChecked(ToUnderlying(withYou), {int64_t(other)}), -1, -1);
+        else AddMapMessage(FormatTextChecked(ToUnderlying(between), {int64_t(tribe), int64_t(other)}), -1, -1);
     }
     void PostPlayerLeft(const std::string& tribeName) override
     {

@@ -8,6 +8,7 @@
 #include "objects/base_object.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/religion_id.h"
@@ -25,10 +26,10 @@ int32_t TargetMaterial(BaseObject& target)
     const int32_t type = target.GetTypeIndex();
     const int32_t category = target.GetCategory();
     if (IsShrineCategory(category)) return kSacred;
-    if (type == 18) return kBeeSwarm;
-    if (type == 20) return kShark;
-    if (type == 30 || type == 31 || type == 32) return kWood;
-    if (target.IsPetrified() || type == 81 || type == 82) return kStone;
+    if (type == ObjectTypeId::BeeSwarm) return kBeeSwarm;
+    if (type == ObjectTypeId::Shark) return kShark;
+    if (type == ObjectTypeId::Raft || type == ObjectTypeId::JavelinThrower || type == ObjectTypeId::Catapult) return kWood;
+    if (target.IsPetrified() || type == ObjectTypeId::RockIdol || type == ObjectTypeId::Golem) return kStone;
     if (IsStructureCategory(category)) {
         const int32_t wood = target.GetDeliveredWood(), stone = target.GetDeliveredStone();
         return GetSoundEnvironment().LocalRandom(0, wood + stone) < wood ? kWood : kStone;
@@ -62,15 +63,15 @@ int32_t AttackerWeapon(BaseObject& attacker, int32_t& material, int32_t& strengt
     const int32_t type = attacker.GetTypeIndex();
     const int32_t category = attacker.GetCategory();
     const int32_t item = attacker.GetItem();
-    if (type == 114) return kBlunt;
-    if (type == 144) return kLava;
-    if (type == 115) return kSky;
-    if (type == 21) {
+    if (type == ObjectTypeId::ExplodingRock) return kBlunt;
+    if (type == ObjectTypeId::LavaRock) return kLava;
+    if (type == ObjectTypeId::ThrownBucket) return kSky;
+    if (type == ObjectTypeId::Tornado) {
         if (material == kStone || material == kPlant || material == kGround) material = kWood;
         strength = 2;
         return kBlunt;
     }
-    if (type == 113) return kPierce;
+    if (type == ObjectTypeId::Javelin) return kPierce;
     if (item == ItemKind::Fetish) {
         const int32_t owner = attacker.GetLastOwner();
         if (owner < 0) return -1;
@@ -84,10 +85,10 @@ int32_t AttackerWeapon(BaseObject& attacker, int32_t& material, int32_t& strengt
         }
     }
     if (item == ItemKind::Torch) return kEarth;
-    if (type == 18) return kBees;
+    if (type == ObjectTypeId::BeeSwarm) return kBees;
     if (item == ItemKind::Pickaxe || item == ItemKind::ThrownAxe || item == ItemKind::AxeAndShield || item == ItemKind::SwordAndShield) return kChop;
     if (item == ItemKind::Boomerang || item == ItemKind::Bow || item == ItemKind::SpearAndShield || item == ItemKind::Javelin) return kPierce;
-    if ((item == ItemKind::None && (category == ObjectCategory::Neanderthal || category == ObjectCategory::Cromagnon)) || type == 17 || item == ItemKind::Club || type == 82) return kBlunt;
+    if ((item == ItemKind::None && (category == ObjectCategory::Neanderthal || category == ObjectCategory::Cromagnon)) || type == ObjectTypeId::TRex || item == ItemKind::Club || type == ObjectTypeId::Golem) return kBlunt;
     if ((item == ItemKind::None && category == ObjectCategory::Saurian) || category == ObjectCategory::Dinosaur) return kBite;
     return kNone;
 }

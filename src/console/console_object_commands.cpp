@@ -16,6 +16,7 @@
 #include "objects/base_object.h"
 #include "objects/item_kind.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -353,10 +354,10 @@ bool PowerTrip(ConsoleCall&)
 {
     for (BaseObject* o : AllObjects()) {
         const int32_t type = o->GetTypeIndex();
-        if (type == 3 || type == 0) o->BecomeHero(0);
-        else if (type == 4 || type == 1) o->BecomeShaman(0);
-        else if (type == 10 && GameRandom(0, 1) == 1) o->BecomeHero(0);
-        else if (type == 10) o->BecomeShaman(0);
+        if (type == ObjectTypeId::CromagnonMale || type == ObjectTypeId::NeanderthalMale) o->BecomeHero(0);
+        else if (type == ObjectTypeId::CromagnonFemale || type == ObjectTypeId::NeanderthalFemale) o->BecomeShaman(0);
+        else if (type == ObjectTypeId::Saurian && GameRandom(0, 1) == 1) o->BecomeHero(0);
+        else if (type == ObjectTypeId::Saurian) o->BecomeShaman(0);
     }
     return true;
 }

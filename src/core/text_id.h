@@ -1,10 +1,10 @@
 // The texts the code asks for by id: the ids of the text table (0..589 of
 // section "Text" of "text.ini") that the program names, each for what it
-// labels or says. Ids the program reaches only through a lookup table or a
-// formula over another id (job, ritual, object-type and item names, the
-// end-of-game rows) are not named here. The text look-ups take the id as a
-// 32-bit number; those stay numbers, and a TextId compares with them by
-// exact value.
+// labels or says. A run of texts picked by position (the statistics, the
+// end-of-game rows, the effects levels) is named by its first id. The names of
+// jobs, rituals, item kinds and object types live in the tables that map
+// those ids to texts. The text look-ups take the id as a 32-bit number; those
+// stay numbers, and a TextId compares with them by exact value.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,11 @@ enum class TextId : int32_t {
     NetworkGameLost = 497,
     SyncLost = 561,
     AllianceMade = 562,       // the local player made an alliance with a tribe
+    AllianceMadeWithYou = 563,     // a tribe made an alliance with the local player
+    AllianceMadeBetween = 564,     // two other tribes made an alliance
     AllianceEnded = 565,      // the local player ended an alliance with a tribe
+    AllianceEndedWithYou = 566,
+    AllianceEndedBetween = 567,
     ResearchCompleted = 570,
     UnderAttack = 572,
     SiteSupplied = 587,       // a construction site has all its stone and wood
@@ -69,6 +73,7 @@ enum class TextId : int32_t {
     NextMissionButton = 177,
     GameWon = 397,
     GameLost = 398,
+    FirstEndGameRow = 536,    // the eight statistics rows in a run: 536 + row
     // Credits.
     CreditsFirstTitle = 461,
     CreditsSecondTitle = 462, // also the caption of the missing boot movie box
@@ -120,6 +125,7 @@ enum class TextId : int32_t {
     WheatBonus = 160,
     Warrior = 162,            // in place of the age of a male carrying a shield weapon
     ResearchPoints = 170,
+    FirstStatistic = 27,      // strength, speed, smarts, spirit, armour in a run: 27 + picture
     WeaponBonus = 172,
     ArmedMembers = 208,
     RefillRate = 291,
@@ -135,6 +141,16 @@ enum class TextId : int32_t {
     JavelinThrowerItemLine = 489,
     WreckTitle = 490,
     WreckDescription = 491,
+    CampfireDescription = 473,
+    ArmoryDescription = 474,
+    TotemPoleDescription = 475,
+    AltarDescription = 476,
+    TempleDescription = 477,
+    TowerDescription = 482,
+    RockShrineDescription = 483,
+    StockHeader = 155,        // carver table rows: stock, still needed, stock left, carving multipliers
+    StockLeftHeader = 154,
+    CarvingHeader = 23,
     PutItemAwayJobLine = 492,
     PutItemAwayItemLine = 493,
     ItemButtonJobLine = 494,
@@ -176,6 +192,12 @@ enum class TextId : int32_t {
     AllowedReligionsCaption = 533,
     RevealMapHeading = 257,
     EffectsLevel = 279,
+    FirstEffectsLevel = 280,  // effects levels 1..3 in a run: 280 + level - 1
+    // Server browser: the state row under the servers.
+    MorePartsExpectedRow = 416,
+    PartRequestUnansweredRow = 412,
+    ListRequestQueuedRow = 414,
+    ListRequestUnansweredRow = 410,
     // Menus, choosers and lists made from tables of texts.
     None = -1,                // no text
     DeathReligion = 52,
@@ -189,6 +211,11 @@ enum class TextId : int32_t {
     InformationMenu = 67,
     Continue = 114,           // continue / connect / accept / join
     ColourDepthLabel = 60,
+    ColourDepth8 = 69,
+    ColourDepth16 = 70,
+    ToggleOn = 277,           // unit icons and pop-ups shown
+    ToggleOff = 278,
+    UnitIconsSpecial = 284,   // unit icons also for special objects under the pointer
     UnitIconsLabel = 283,
     PopupStateLabel = 457,
     ShowEventsLabel = 288,

@@ -1,6 +1,7 @@
 // The texts the program shows to the player, looked up by id 0..589 from
-// section "Text" of "text.ini" in ProgramDir, and the tables that map game
-// enumerations (rituals, jobs, item kinds, object types) to text ids.
+// section "Text" of "text.ini" in ProgramDir. The names of the game's
+// enumerations (rituals, jobs, item kinds, object types) are looked up through
+// objects/object_texts.h.
 #pragma once
 
 #include <cstdint>
@@ -24,19 +25,3 @@ void FreeTextTable();
 // The text of `id`; "" for an id outside 0..589 or without text. Never null;
 // valid until the table is freed or loaded again. Any thread once loaded.
 const char* GetText(int32_t id);
-
-// Name of ritual 1..26; text 108 otherwise.
-const char* GetRitualText(int32_t ritual);
-// Name of a job code; text 2 for jobs outside the table.
-const char* GetJobText(int32_t job);
-// Name of a carried item kind 0..30 or of the markers 200..202; text 148
-// otherwise (kind 2 included).
-const char* GetItemKindText(int32_t kind);
-// Name of an object type; "" for types without one.
-const char* GetObjectTypeText(int32_t type);
-// Species of a unit type; "" otherwise.
-const char* GetSpeciesText(int32_t type);
-// Warrior name of unit types 0, 3 and 10; "" otherwise.
-const char* GetWarriorText(int32_t type);
-// Zombie name of unit types 0..5, 10, 11, 15, 16 and 17; "" otherwise.
-const char* GetZombieText(int32_t type);

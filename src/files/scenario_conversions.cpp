@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "objects/object_category.h"
+#include "objects/object_type_id.h"
 #include "world/race_id.h"
 #include "world/religion_id.h"
 
@@ -75,9 +76,9 @@ int32_t ConvertTypeForRace(int32_t race, int32_t type, int32_t category, int32_t
 int32_t ConvertTypeForReligion(int32_t religion, int32_t type)
 {
     int32_t base = -1;
-    if (type >= 61 && type <= 63) base = 61;
-    else if (type >= 65 && type <= 67) base = 65;
-    else if (type >= 69 && type <= 71) base = 69;
+    if (IsTotemPoleType(type)) base = ToUnderlying(ObjectTypeId::EarthTotemPole);
+    else if (IsAltarType(type)) base = ToUnderlying(ObjectTypeId::EarthAltar);
+    else if (IsTempleType(type)) base = ToUnderlying(ObjectTypeId::EarthTemple);
     if (base < 0) return type;
     if (religion == -1) return -1;
     if (religion < ReligionId::Earth) return type;

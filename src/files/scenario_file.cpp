@@ -42,7 +42,7 @@
 namespace {
 
 constexpr int32_t kDestroyedDamage = 2560;
-constexpr int kObjectTypes = 180;
+constexpr int kObjectTypes = kObjectTypeCount;
 
 // Flag bits of an object record.
 constexpr uint32_t kRecZombie = 1u << 0;
@@ -691,9 +691,11 @@ void ScenarioReader::CreateObjects()
         type = ConvertTypeForReligion(tables_.religion[mappedOwner], type);
         if (type < 0) continue;
         int32_t item = WeaponForType(type, r.item);
-        if (type == 2 || type == 5 || type == 11) {
-            type = type == 2 ? 1 : type == 5 ? 4 : 10;
-            item = 12;
+        if (type == ObjectTypeId::NeanderthalShaman || type == ObjectTypeId::CromagnonShaman || type == ObjectTypeId::SaurianShaman) {
+            type = ToUnderlying(type == ObjectTypeId::NeanderthalShaman ? ObjectTypeId::NeanderthalFemale
+                                : type == ObjectTypeId::CromagnonShaman ? ObjectTypeId::CromagnonFemale
+                                                                        : ObjectTypeId::Saurian);
+            item = ToUnderlying(ItemKind::Fetish);
         }
         const int32_t newCategory = table->Type(type).Category;
         if (specialMap_ && mappedOwner >= 1) {
@@ -713,7 +715,10 @@ void ScenarioReader::CreateObjects()
         ApplyRecordFlags(o, r, mappedOwner, gs_->tick);
         CountCreated(tables_, o, mappedOwner);
         if (options_.network && !o->IsComputerControlled()) {
-            o->SetJob(type == 18 ? 11 : type == ObjectTypeId::Raft ? 12 : type == 81 ? 14 : 12);
+            o->SetJob(ToUnderlying(type == ObjectTypeId::BeeSwarm   ? JobId::Sentry
+                                   : type == ObjectTypeId::Raft     ? JobId::Hunt
+                                   : type == ObjectTypeId::RockIdol ? JobId::Guard
+                                                                    : JobId::Hunt));
         } else if (minor >= 33) {
             o->SetJob(r.job);
         }

@@ -3,6 +3,7 @@
 #include "core/byte_io.h"
 #include "map/hex_map.h"
 #include "ai/ai_player.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/race_id.h"
 #include "world/technology_id.h"
@@ -14,7 +15,7 @@ namespace {
 
 constexpr int32_t kPersonalityDefault = 50;
 constexpr uint32_t kQuestAndMagicOnly = 3u;
-constexpr int32_t kObjectTypes = 180;
+constexpr int32_t kObjectTypes = kObjectTypeCount;
 
 void WriteInts(ByteWriter& out, const int32_t (&v)[kRulesSlots])
 {

@@ -100,7 +100,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
 
     const HexPos p = GetStandLevel(*this, HexPos(col, row, level), moveClass, false, -1, NoPosition(), 0);
     if (!IsInside(p.col, p.row, p.level)) return 0;
-    if (type == 125 || type == ObjectTypeId::Signpost || type == 103 || type == 160) return 1;
+    if (type == ObjectTypeId::LyingItem || type == ObjectTypeId::Signpost || type == ObjectTypeId::MarkerPost || type == ObjectTypeId::Geyser) return 1;
 
     if (r > 0) {
         if (p.col < r + 2 || p.col > width - r - 2 || p.row < r + 2 || p.row > height - r - 2) return 0;
@@ -242,7 +242,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             const bool touches = distance <= radius;
             const Held hold(o);
             const int32_t otype = o->GetTypeIndex();
-            if ((otype == 138 || otype == 139) && near) return 0;
+            if ((otype == ObjectTypeId::DecayingTRex || otype == ObjectTypeId::TRexSkeleton) && near) return 0;
             BaseObject* vehicle = o->GetVehicle();
             if (IsOwnerHeld(*o) && o->GetMovementClass() != 16 && !o->IsInFlight() &&
                 !(vehicle && vehicle->GetTypeIndex() == 16) && near)

@@ -498,7 +498,7 @@ bool AnimateObject::PlaceConstruction(HexMap& map, int32_t code)
     SetTarget(object);
     if (LastOwner < 0) return true;
     if (Tribe* tribe = LastOwnerTribe(*this)) tribe->AttachBuildersToSite(object);
-    if (BuildType == 30) {
+    if (BuildType == ObjectTypeId::Raft) {
         const HexPos station = GetStation();
         SetDestination(station.col, station.row, station.level);
     }

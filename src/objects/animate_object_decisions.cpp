@@ -114,7 +114,7 @@ void AnimateObject::DecideMovement(int32_t fullUpdate)
 bool AnimateObject::RaftMayLeave()
 {
     BaseObject* first = NextOccupant(nullptr);
-    if (first && (first->Type == 32 || first->Type == 31) && first->GetActionState() >= ObjectState::Strike &&
+    if (first && (first->Type == ObjectTypeId::Catapult || first->Type == ObjectTypeId::JavelinThrower) && first->GetActionState() >= ObjectState::Strike &&
         first->GetActionState() <= ObjectState::CatapultArming)
         return false;
     if (first && FootprintOf(first) >= 2 && first->HexPosition != HexPosition) return false;

@@ -4,6 +4,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
+#include "objects/object_type_id.h"
 
 // The tests the queries share, each read at the point a query names it.
 bool AnimateObject::IsAliveForEffects() { return CorpseAge == 0; }
@@ -33,7 +34,7 @@ bool AnimateObject::CanReceiveStrengthBonus()
 
 bool AnimateObject::CanBeEnraged()
 {
-    if (IsGarrisoned() || IsZombie() || IsPetrified() || !IsAliveForEffects() || Type == 16) return false;
+    if (IsGarrisoned() || IsZombie() || IsPetrified() || !IsAliveForEffects() || Type == ObjectTypeId::Pterodactyl) return false;
     const uint8_t category = GetCategory();
     if (IsAnimalCategory(category)) return true;
     return Owner >= 1 && IsTribeMemberCategory(category);
@@ -50,7 +51,7 @@ bool AnimateObject::CanWalkOnWater()
 bool AnimateObject::CanBeRaised()
 {
     return !IsZombie() && !HoldsFetishOrShield() && !IsPetrified() && !IsEnraged() && !IsGarrisoned() &&
-           !IsAliveForEffects() && CreationType <= 17;
+           !IsAliveForEffects() && CreationType <= ObjectTypeId::TRex;
 }
 
 bool AnimateObject::CanReceiveSmartsBonus() { return CanReceiveArmourBonus(); }
@@ -74,8 +75,8 @@ void AnimateObject::GiveFetishToFemale()
 {
     const uint8_t category = GetCategory();
     // In the two races only the female takes it; any other category does.
-    if (category == ObjectCategory::Neanderthal && Type != 1) return;
-    if (category == ObjectCategory::Cromagnon && Type != 4) return;
+    if (category == ObjectCategory::Neanderthal && Type != ObjectTypeId::NeanderthalFemale) return;
+    if (category == ObjectCategory::Cromagnon && Type != ObjectTypeId::CromagnonFemale) return;
     SetItem(ToUnderlying(ItemKind::Fetish));
     SetMarked(true);
 }

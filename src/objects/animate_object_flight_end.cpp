@@ -244,7 +244,7 @@ void AnimateObject::EndFlight()
     if (Type == ObjectTypeId::WaterDroplet || IsSmokeEffectType(Type)) {
         flight::Destroy(*this, nullptr);
         settle = true;
-    } else if (Type >= 170 && Type <= 179) {
+    } else if (Type >= ObjectTypeId::CromagnonParts170 && Type <= ObjectTypeId::SaurianParts179) {
         flight::Destroy(*this, nullptr);
         return;
     } else if (FlightSpell != RitualId::None) {

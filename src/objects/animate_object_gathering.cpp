@@ -75,7 +75,7 @@ void AnimateObject::HeadForDropOff(BaseObject* building)
     if (!building) return;
     const int32_t item = CarriedItem;
     if (!IsMaterialItem(item) && !IsEggItem(item)) return;
-    if (Type >= 11) return;
+    if (Type > ObjectTypeId::Saurian) return;
     switch (building->GetCategory()) {
     case ToUnderlying(ObjectCategory::Altar):
         if (!IsGoldOrBoneItem(item) || !CanUseAltar(Type)) return;
@@ -110,7 +110,7 @@ uint8_t AnimateObject::GetGatherItemAt(int32_t column, int32_t row)
     const int32_t item = cell ? cell->Item() : 0;
     const int32_t work = WorkKind;
     if (IsBucketItem(item)) return (work == WorkKindId::None || IsBucketItem(work)) ? uint8_t(item) : 0;
-    if (IsEggItem(item)) return (Type == 10 && (work == WorkKindId::None || IsEggItem(work))) ? uint8_t(item) : 0;
+    if (IsEggItem(item)) return (Type == ObjectTypeId::Saurian && (work == WorkKindId::None || IsEggItem(work))) ? uint8_t(item) : 0;
     if (cell && GivesWood(item) && !IsGoldOrBoneItem(work)) {
         if (!AmountLimited(item) || cell->ItemAmount() > 0) return uint8_t(item);
     }
@@ -126,7 +126,7 @@ uint8_t AnimateObject::GetGatherItemAt(int32_t column, int32_t row)
 void AnimateObject::OrderCollectAt(int32_t column, int32_t row, int32_t item)
 {
     const bool gatherJob = Job == JobId::Build || Job == JobId::GatherWood || Job == JobId::GatherStone || Job == JobId::GatherBone || Job == JobId::GatherEggs || Job == JobId::Gather;
-    if (!gatherJob || (Job == JobId::Build && IsComputerControlled()) || Type >= 11) return;
+    if (!gatherJob || (Job == JobId::Build && IsComputerControlled()) || Type > ObjectTypeId::Saurian) return;
     const int32_t k = item >= 1 ? item : GetGatherItemAt(column, row);
     if (k == 0 || k > 255) return;
     HexMap* map = GetHexMap();
@@ -239,14 +239,14 @@ void AnimateObject::DoCollect()
 
 void AnimateObject::CheckSkeletonBones()
 {
-    if ((Type != 131 && Type != 137) || HasObjectFlag(kObjDeleted)) return;
+    if ((Type != ObjectTypeId::Skeleton && Type != ObjectTypeId::RaptorSkeleton) || HasObjectFlag(kObjDeleted)) return;
     HexMap* map = GetHexMap();
     if (!map) return;
     auto boneAt = [&](const HexPos& at) {
         const HexCell* cell = map->GetCell(at.col, at.row);
         return cell && cell->Item() == HexItemId::Bone;
     };
-    if (Type == 137) {
+    if (Type == ObjectTypeId::RaptorSkeleton) {
         if (!boneAt(HexPosition)) SetObjectFlag(kObjDeleted, true);
         return;
     }

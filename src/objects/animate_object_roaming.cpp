@@ -77,11 +77,11 @@ void HeadFor(BaseObject& o, BaseObject& building)
 uint8_t ArmoryWeaponFor(int32_t type)
 {
     switch (type) {
-    case 0: return 8;   // Club
-    case 1: return 7;   // Thrown Axe
-    case 3: return 5;   // Bow
-    case 4: return 4;   // Boomerang
-    case 10: return 10; // Javelin
+    case ToUnderlying(ObjectTypeId::NeanderthalMale): return ToUnderlying(ItemKind::Club);
+    case ToUnderlying(ObjectTypeId::NeanderthalFemale): return ToUnderlying(ItemKind::ThrownAxe);
+    case ToUnderlying(ObjectTypeId::CromagnonMale): return ToUnderlying(ItemKind::Bow);
+    case ToUnderlying(ObjectTypeId::CromagnonFemale): return ToUnderlying(ItemKind::Boomerang);
+    case ToUnderlying(ObjectTypeId::Saurian): return ToUnderlying(ItemKind::Javelin);
     default: return 0;
     }
 }

@@ -295,9 +295,9 @@ HexPos AnimateObject::GetPostPosition()
     // Bucket carriers, fillers and the cisterns they serve stand right next
     // to what they guard; everyone else one hex farther out.
     int32_t k = 1;
-    if (a->GetVehicle() || i == 14 || j == 14 || a->Type == 56 || (i == 15 && flag18(theirs, j)) ||
+    if (a->GetVehicle() || i == 14 || j == 14 || a->Type == ObjectTypeId::MedicineCistern || (i == 15 && flag18(theirs, j)) ||
         (i == 16 && field23(theirs, j) == 1) || (j == 15 && flag18(own, i)) || (j == 16 && field23(own, i) == 1) ||
-        (a->Type == 55 && flag18(own, i)) || (a->Type == 57 && field23(own, i) == 1))
+        (a->Type == ObjectTypeId::PoisonCistern && flag18(own, i)) || (a->Type == ObjectTypeId::TarCistern && field23(own, i) == 1))
         k = 0;
     const HexDirection d = StepBetween(a->HexPosition, HexPosition);
     HexCoord at{a->HexPosition.col, a->HexPosition.row};

@@ -154,7 +154,7 @@ void AnimateObject::StartAttack()
 void AnimateObject::SeizeIfUnderJaws()
 {
     BaseObject* prey = AttackTarget;
-    if (Type != ObjectTypeId::TRex || !prey || prey->Type >= 10 || prey->IsPetrified()) return;
+    if (Type != ObjectTypeId::TRex || !prey || prey->Type >= ObjectTypeId::Saurian || prey->IsPetrified()) return;
     const HexPos at = prey->HexPosition;
     const HexDirection toward = at.StepDirectionTo(HexPosition.col, HexPosition.row, HexPosition.level);
     HexPos reach = at;

@@ -296,7 +296,7 @@ void AnimateObject::TakeFromWorkCell(HexMap& map)
         RemoveItemAt(map, at.col, at.row);
         return;
     }
-    if (IsMaterialItem(item) || (IsEggItem(item) && Type == 10)) {
+    if (IsMaterialItem(item) || (IsEggItem(item) && Type == ObjectTypeId::Saurian)) {
         SetItem(uint8_t(item));
         RemoveTakenItem(item, at.col, at.row, at.level);
         return;
@@ -355,7 +355,7 @@ void AnimateObject::RemoveTakenItem(int32_t item, int32_t column, int32_t row, i
     if (item == HexItemId::Bone && state && state->objectList) {
         bool used = false;
         for (BaseObject* c = state->objectList->Next(nullptr); c && !more; c = state->objectList->Next(c)) {
-            if ((c->Type != 131 && c->Type != 133 && c->Type != 137) || c->HasObjectFlag(kObjDeleted)) continue;
+            if ((c->Type != ObjectTypeId::Skeleton && c->Type != ObjectTypeId::SaurianSkeleton && c->Type != ObjectTypeId::RaptorSkeleton) || c->HasObjectFlag(kObjDeleted)) continue;
             HexPos head = c->HexPosition;
             head.Step(c->GetStep());
             auto take = [&](auto change) {
@@ -366,12 +366,12 @@ void AnimateObject::RemoveTakenItem(int32_t item, int32_t column, int32_t row, i
                     used = true;
                 }
             };
-            if (head.col == column && head.row == row && c->Type != 137) {
+            if (head.col == column && head.row == row && c->Type != ObjectTypeId::RaptorSkeleton) {
                 if (c->Frame == 0) take([&] { c->Frame = 2; });
                 else if (c->Frame == 1) take([&] { c->SetObjectFlag(kObjDeleted, true); });
             } else if (c->HexPosition.col == column && c->HexPosition.row == row) {
-                if (c->Frame == 0 && c->Type != 137) take([&] { c->Frame = 1; });
-                else if (c->Frame == 2 || c->Type == 137) take([&] { c->SetObjectFlag(kObjDeleted, true); });
+                if (c->Frame == 0 && c->Type != ObjectTypeId::RaptorSkeleton) take([&] { c->Frame = 1; });
+                else if (c->Frame == 2 || c->Type == ObjectTypeId::RaptorSkeleton) take([&] { c->SetObjectFlag(kObjDeleted, true); });
             }
         }
     }
@@ -382,7 +382,7 @@ void AnimateObject::RemoveTakenItem(int32_t item, int32_t column, int32_t row, i
 
 bool AnimateObject::CanHatchEgg(int32_t item)
 {
-    return Type == 10 && IsEggItem(item) && HatchType(item) != 0 && LastOwner >= 0 &&
+    return Type == ObjectTypeId::Saurian && IsEggItem(item) && HatchType(item) != 0 && LastOwner >= 0 &&
            FindOwnBuilding(ToUnderlying(ObjectCategory::Nest)) != nullptr;
 }
 
@@ -516,7 +516,7 @@ void AnimateObject::SupplyStructure(HexMap& map, BaseObject& s, const HexPos& at
         return;
     }
     if (!IsBucketItem(item) && !IsEggItem(item)) {
-        if (s.GetCategory() == ObjectCategory::Raft && s.Type == 30) {
+        if (s.GetCategory() == ObjectCategory::Raft && s.Type == ObjectTypeId::Raft) {
             SetItem(0);
         } else if (!GetTarget() || GetTarget() == &s) {
             if (BuildType == ObjectTypeId::Road && IsStoneItem(item)) SetItem(0);

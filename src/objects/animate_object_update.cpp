@@ -59,11 +59,11 @@ bool AnimateObject::Update(bool fullUpdate)
         }
         Trace(*this, "OA Effect{%i} %i, Rand %u");
     }
-    if (Type == 21 && uint32_t(CreationTick) + 750 < tick) TakeDamage(kMaxDamage, nullptr, 0, 0);
+    if (Type == ObjectTypeId::Tornado && uint32_t(CreationTick) + 750 < tick) TakeDamage(kMaxDamage, nullptr, 0, 0);
     if (IsCarried()) return true;
     if (IsInFlight()) {
         const uint8_t category = GetCategory();
-        if ((category == ObjectCategory::Effect || category == ObjectCategory::Other) && uint32_t(CreationTick) + 200 < tick && Type != 111)
+        if ((category == ObjectCategory::Effect || category == ObjectCategory::Other) && uint32_t(CreationTick) + 200 < tick && Type != ObjectTypeId::Boomerang)
             TakeDamage(kMaxDamage, nullptr, 0, 0);
         else
             UpdateFlight(false);

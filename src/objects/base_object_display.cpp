@@ -195,7 +195,7 @@ int32_t LayerFrame(BaseObject& o, const ObjectType& type, bool layerB)
     const uint32_t c = objctx::DisplayClock();
     const uint8_t state = o.GetState(false);
     const bool standing = state == ObjectState::Finished || state == ObjectState::Damaged;
-    if (o.Type == 33 || type.Category == ObjectCategory::Armory) {
+    if (o.Type == ObjectTypeId::Tower || type.Category == ObjectCategory::Armory) {
         if (!layerB) return standing ? 0 : -1;
         if (type.Category != ObjectCategory::Armory) return 0;
         const int32_t n = type.Animations[IdIndex(ObjectState::LayerB)].Frames;
@@ -203,7 +203,7 @@ int32_t LayerFrame(BaseObject& o, const ObjectType& type, bool layerB)
     }
     if (type.Category == ObjectCategory::Temple && type.Animations[IdIndex(ObjectState::LayerA)].Frames != 0)
         return state == ObjectState::Finished || o.GetAction() == ObjectState::InUse ? 0 : -1;
-    if (o.Type == 66 && type.Animations[IdIndex(ObjectState::LayerA)].Frames != 0 && state != ObjectState::Finished) {
+    if (o.Type == ObjectTypeId::DeathAltar && type.Animations[IdIndex(ObjectState::LayerA)].Frames != 0 && state != ObjectState::Finished) {
         if (layerB) return 0;
         if (state != ObjectState::InUse) return -1;
         const uint32_t phase = uint32_t(o.GetWorkPhase());
@@ -416,7 +416,7 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
         if (impact >= 0 && uint32_t(impact) < elapsed) elapsed = uint32_t(impact);
         if (stepTime == 0) {
             o.Drawn.frame = 0;
-        } else if (!o.IsInFlight() && o.Type != 166) {
+        } else if (!o.IsInFlight() && o.Type != ObjectTypeId::SmallSmoke166) {
             o.Drawn.frame = frames ? uint8_t((elapsed / stepTime) % frames) : 0;
         } else {
             CatchUp(o, c.now, stepTime, r.resetTimer);
@@ -430,10 +430,10 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
         const uint8_t pose = type ? type->ItemKinds[std::min<int>(o.GetItem(), kItemKindCount - 1)].CarryPose : 0;
         auto hold = [&] {
             if (o.GetActionState() == ObjectState::None) return o.Drawn.frame == pose;
-            return o.Drawn.frameStep < 0 && o.Type != 18 && o.Drawn.frame == pose;
+            return o.Drawn.frameStep < 0 && o.Type != ObjectTypeId::BeeSwarm && o.Drawn.frame == pose;
         };
         auto after = [&] {
-            if (o.Type == 17 && state == ObjectState::Striking && type && type->Animations[IdIndex(ObjectState::Striking)].Frames / 2 < o.Drawn.frame &&
+            if (o.Type == ObjectTypeId::TRex && state == ObjectState::Striking && type && type->Animations[IdIndex(ObjectState::Striking)].Frames / 2 < o.Drawn.frame &&
                 o.SoundHandle != -1) {
                 sound.StopSound(o.SoundHandle);
                 o.SoundHandle = -1;
@@ -457,12 +457,12 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
         o.Drawn.frame = uint8_t(o.GetFillCount() - 1);
         return r;
     }
-    if (state == ObjectState::InUse && o.Type == 65) {
+    if (state == ObjectState::InUse && o.Type == ObjectTypeId::EarthAltar) {
         const uint32_t p = uint32_t(o.GetWorkPhase());
         o.Drawn.frame = uint8_t(p < 5 ? 4 - p : 0);
         return r;
     }
-    if (o.GetAction() == ObjectState::None && o.Type != 130 && o.Type != 131) {
+    if (o.GetAction() == ObjectState::None && o.Type != ObjectTypeId::Decaying && o.Type != ObjectTypeId::Skeleton) {
         BaseObject* holder = o.LinkedObject;
         if (o.IsCarried() && holder) {
             // A loaded projectile follows its engine's frames. Holders without
@@ -503,7 +503,7 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
         sound.StopSound(o.SoundHandle);
         o.SoundHandle = -1;
         if (o.IsOnScreen() && !IsStructureCategory(o.GetCategory())) {
-            if (o.Type == 17) sound.PlaySound(ToUnderlying(SoundId::LargeThump));
+            if (o.Type == ObjectTypeId::TRex) sound.PlaySound(ToUnderlying(SoundId::LargeThump));
             else if (o.Type != ObjectTypeId::Pterodactyl) sound.PlaySound(ToUnderlying(SoundId::MediumThump));
         }
     }

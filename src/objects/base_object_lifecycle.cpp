@@ -261,13 +261,13 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
         }
     }
 
-    if (type == 147 || type == 153 || type == 155 || (type >= 170 && type <= 179)) {
+    if (type == ObjectTypeId::Crystal147 || type == ObjectTypeId::Fireball || type == ObjectTypeId::BallLightning || (type >= ObjectTypeId::CromagnonParts170 && type <= ObjectTypeId::SaurianParts179)) {
         Frame = uint8_t(GameRandom(0, record ? record->Animations[IdIndex(ObjectState::None)].Frames : 0));
-        if (type == 147) {
+        if (type == ObjectTypeId::Crystal147) {
             SetAction(ToUnderlying(ObjectState::None));
             SetActionState(ToUnderlying(ObjectState::None));
         }
-        if (type >= 170) {
+        if (type >= ObjectTypeId::CromagnonParts170) {
             const int32_t turn = GameRandom(0, 5);
             const HexDirection step = GetStep();
             if (step.valid && step.dir >= 0 && step.dir <= 5) SetStep(step.Rotate(turn).Packed());
@@ -309,7 +309,7 @@ void BaseObject::Unlink()
     SetCollectSite(-1, -1);
 
     // A type-4 partner plays its current action backwards once.
-    if (Type == 4 && LinkedObject && LinkedObject->Type == 4) {
+    if (Type == ObjectTypeId::CromagnonFemale && LinkedObject && LinkedObject->Type == ObjectTypeId::CromagnonFemale) {
         BaseObject* partner = LinkedObject;
         partner->SetAttackCooldown(3);
         partner->ActionRepeats = 1;

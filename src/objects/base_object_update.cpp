@@ -91,13 +91,13 @@ uint8_t StructureState(BaseObject* o, const ObjectType* type, uint8_t category)
 {
     if (IsShrineCategory(category)) return ToUnderlying(ObjectState::Finished);
     if (o->GetDamage() >= int32_t(o->GetStrength(false)) * 10) return ToUnderlying(ObjectState::Wrecked);
-    if (o->Type == 101 || o->Type == 100) {
+    if (o->Type == ObjectTypeId::Trench || o->Type == ObjectTypeId::Road) {
         int32_t highest = 0;
         int32_t lowest = 0;
         FootprintHeights(o, highest, lowest);
         const int32_t target = o->GetBuildProgress();
         if (highest > target) return ToUnderlying(ObjectState::UnderConstruction);
-        if (o->Type == 100 && lowest < target) return ToUnderlying(ObjectState::UnderConstruction);
+        if (o->Type == ObjectTypeId::Road && lowest < target) return ToUnderlying(ObjectState::UnderConstruction);
         return ToUnderlying(ObjectState::Finished);
     }
     if (type && (o->GetDeliveredStone() < type->StoneNeeded || o->GetDeliveredWood() < type->WoodNeeded)) return ToUnderlying(ObjectState::UnderConstruction);
@@ -139,7 +139,7 @@ uint8_t BaseObject::ComputeState()
     if (GetOwner() >= 0 && s == ObjectState::None && GetActionState() == ObjectState::None &&
         (IsPractising() || GetWorkCountdown() != 0 || GetAttackTarget() || GetActivity() == ActivityId::AttackCell) && item <= ItemKind::WaterBucket && type &&
         type->ItemKinds[item].CarryPose != 0)
-        s = Type == 17 ? ToUnderlying(ObjectState::TRexArmed) : ToUnderlying(ObjectState::Strike);
+        s = Type == ObjectTypeId::TRex ? ToUnderlying(ObjectState::TRexArmed) : ToUnderlying(ObjectState::Strike);
 
     if (category <= ObjectCategory::Saurian && item > ItemKind::Fetish && s < ObjectState::Strike) s = uint8_t(s + 1);
 
@@ -250,11 +250,11 @@ bool BaseObject::Update(bool fullUpdate)
         }
     }
 
-    if (OnScreen(this) && SoundHandle == -1 && (Type == 21 || Type == 163))
-        SoundHandle = GetSoundLink().PlayLoopedSound(Type == 21 ? ToUnderlying(SoundId::RitualTornado) : ToUnderlying(SoundId::RitualVolcano));
+    if (OnScreen(this) && SoundHandle == -1 && (Type == ObjectTypeId::Tornado || Type == ObjectTypeId::LavaGeyser))
+        SoundHandle = GetSoundLink().PlayLoopedSound(Type == ObjectTypeId::Tornado ? ToUnderlying(SoundId::RitualTornado) : ToUnderlying(SoundId::RitualVolcano));
 
     if (PerformFrameAction()) {
-        if (Type == 160) SetObjectFlag(kObjNoRemains | kObjVanishing, true);
+        if (Type == ObjectTypeId::Geyser) SetObjectFlag(kObjNoRemains | kObjVanishing, true);
         return false;
     }
 
@@ -267,11 +267,11 @@ bool BaseObject::Update(bool fullUpdate)
     }
 
     switch (Type) {
-    case 50: EmitCampfireSmoke(fullUpdate); break;
-    case 54: DispatchFireFighters(); break;
-    case 102:
-    case 103: UpdatePlanMarker(); break;
-    case 154:
+    case ToUnderlying(ObjectTypeId::Campfire): EmitCampfireSmoke(fullUpdate); break;
+    case ToUnderlying(ObjectTypeId::WaterCistern): DispatchFireFighters(); break;
+    case ToUnderlying(ObjectTypeId::Signpost):
+    case ToUnderlying(ObjectTypeId::MarkerPost): UpdatePlanMarker(); break;
+    case ToUnderlying(ObjectTypeId::Lightning):
         // Lightning lasts one tick.
         if (int64_t(tick) > int64_t(CreationTick) + 1) SetObjectFlag(kObjDeleted | kObjVanishing, true);
         break;
@@ -335,7 +335,7 @@ void BaseObject::UpdateLiquidContact()
 
     LiquidDepth = LiquidDepth > 0 ? LiquidDepth >> 2 : 0;
 
-    if (Type == 50) {
+    if (Type == ObjectTypeId::Campfire) {
         bool lit = !IsPetrified();
         if (kind < LiquidType::WhiteFog && liquidLevel > HexPosition.level) {
             const uint8_t state = GetState(false);
@@ -430,7 +430,7 @@ void BaseObject::SpawnEffects(int32_t type, int32_t launchValue, int32_t count, 
         BaseObject* spawned = state->CreateObject(type, -1, at, false);
         if (!spawned) break;
         PlaceSpawned(spawned, at);
-        const int32_t elevation = type == 144 ? GameRandom(85, 90) : GameRandom(-90, 90);
+        const int32_t elevation = type == ObjectTypeId::LavaRock ? GameRandom(85, 90) : GameRandom(-90, 90);
         const int32_t heading = GameRandom(0, 359);
         if (!spawned->LaunchWithAngles(elevation, heading, launchValue, withSource ? this : nullptr))
             spawned->SetObjectFlag(kObjHidden, true);

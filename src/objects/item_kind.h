@@ -41,6 +41,11 @@ enum class ItemKind : uint8_t {
     PteroEgg = 28,
     RaptorEgg = 29,
     TRexEgg = 30,
+    // Not carried: what the item line names for a unit with nothing in hand,
+    // by the kind of unit.
+    NoItemSaurian = 200,
+    NoItemPerson = 201,  // a male or female of either race
+    NoItemAnimal = 202,  // a raptor, pterodactyl, T-rex or shark
 };
 
 // A stored or passed item kind compares with a kind as exact values.

@@ -9,6 +9,7 @@
 #include "core/id_enum.h"
 
 enum class JobId : int32_t {
+    Mixed = -1,         // a selected group whose members hold different jobs
     None = 0,
     Build = 1,
     Research = 2,

@@ -195,18 +195,18 @@ int32_t BaseObject::GetDrawOrderKey()
     const int32_t y = WorldPosition.y;
     const int32_t level = WorldPosition.z >> 10;
 
-    if (Type == 162 || Type == 167)
+    if (Type == ObjectTypeId::Explosion || Type == ObjectTypeId::LavaBurst)
         return int32_t(uint32_t(LowBitsCleared(y)) + uint32_t(level) + uint32_t(ActionTicks) * 16384u + 16384u);
-    if (Type == 125) return int32_t(uint32_t(LowBitsCleared(y) | 1) + uint32_t(level));
-    if (Type == 120 && LinkedObject && LinkedObject->GetCategory() == ObjectCategory::Temple)
+    if (Type == ObjectTypeId::LyingItem) return int32_t(uint32_t(LowBitsCleared(y) | 1) + uint32_t(level));
+    if (Type == ObjectTypeId::FirstCompanion && LinkedObject && LinkedObject->GetCategory() == ObjectCategory::Temple)
         return int32_t(uint32_t(LinkedObject->DrawKey) + 72u);
 
     if (!IsBaseObject()) {
         BaseObject* target = GetTarget();
-        if (target && (target->GetCategory() == ObjectCategory::Temple || target->Type == 33) && IsGarrisoned())
+        if (target && (target->GetCategory() == ObjectCategory::Temple || target->Type == ObjectTypeId::Tower) && IsGarrisoned())
             return KeyBeside(this, target, 72);
         BaseObject* vehicle = GetVehicle();
-        if (vehicle && vehicle != this && vehicle->Type != 16) return KeyBeside(this, vehicle, 48);
+        if (vehicle && vehicle != this && vehicle->Type != ObjectTypeId::Pterodactyl) return KeyBeside(this, vehicle, 48);
         BaseObject* nest = GetSecondTarget();
         if (nest && nest->GetCategory() == ObjectCategory::Nest && IsGarrisoned()) return KeyBeside(this, nest, 72);
     }

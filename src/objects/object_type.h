@@ -11,11 +11,11 @@
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/ritual_id.h"
+#include "objects/sound_role.h"
 
 // Sizes of the table.
 constexpr int kHexItemCount = 77;
 constexpr int kAnimationCount = kObjectStateCount;  // one record per object state
-constexpr int kSoundRoleCount = 20;
 constexpr int kFacingCount = 6;
 
 // Carried item kinds are 0..30 (30 is the T-rex egg), so every per-item array
@@ -27,24 +27,6 @@ constexpr int kDefinedItemKindCount = 30;
 // Animation frames value meaning "the same as the previous record that has
 // frames"; resolved by ObjectTypeTable::FinalizeType.
 constexpr uint8_t kFramesAsPrevious = 255;
-
-// Indexes of SoundIds by role. Unlisted indexes are not read by anything.
-enum SoundRole : int {
-    kSoundDeath = 2,
-    kSoundMating = 4,
-    kSoundRefusal = 5,
-    kSoundPain = 7,
-    kSoundAcknowledge = 8,
-    kSoundSelect = 9,
-    kSoundStepDry = 11,
-    kSoundStepSwampOrSea = 12,
-    kSoundStepTar = 13,
-    kSoundStepIntoTar = 15,
-    kSoundStepIntoSwampOrSea = 16,
-    kSoundEnterSeaOrSwamp = 17,
-    kSoundEnterTar = 18,
-    kSoundFlyerFootstep = 19,
-};
 
 // Damage, range and hit timing of one carried item kind.
 struct ItemKindRecord {

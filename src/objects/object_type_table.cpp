@@ -2,6 +2,7 @@
 #include "objects/object_type_table.h"
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "objects/types/object_definitions.h"
 #include "world/sound_id.h"
 
@@ -264,8 +265,8 @@ int32_t ObjectTypeTable::GetSelectSound(int type) const
     if (!IsValidType(type)) return ToUnderlying(SoundId::NotSet);
     const ObjectType& t = Types[type];
     if (ShowTypeSetting() == 0) return t.SoundIds[kSoundSelect];
-    if (type == 18 || type == 30 || type == 102) return t.SoundIds[kSoundSelect];
-    if (type == 81) return ToUnderlying(SoundId::NotSet);
+    if (type == ObjectTypeId::BeeSwarm || type == ObjectTypeId::Raft || type == ObjectTypeId::Signpost) return t.SoundIds[kSoundSelect];
+    if (type == ObjectTypeId::RockIdol) return ToUnderlying(SoundId::NotSet);
     if (IsStructureCategory(t.Category) && t.MovementClass <= 6) return t.SoundIds[kSoundSelect];
     return ToUnderlying(SoundId::NotSet);
 }

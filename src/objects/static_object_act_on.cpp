@@ -218,23 +218,26 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
     if (category == ObjectCategory::Armory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem) && Job != JobId::Sentry) {
         uint8_t item = GetWantedItem();
         switch (Type) {
-        case 0: item = 8; break;    // Club
-        case 1: item = 7; break;    // Thrown Axe
-        case 3: item = 5; break;    // Bow
-        case 4: item = 4; break;    // Boomerang
-        case 10: item = 10; break;  // Javelin
+        case ToUnderlying(ObjectTypeId::NeanderthalMale): item = ToUnderlying(ItemKind::Club); break;
+        case ToUnderlying(ObjectTypeId::NeanderthalFemale): item = ToUnderlying(ItemKind::ThrownAxe); break;
+        case ToUnderlying(ObjectTypeId::CromagnonMale): item = ToUnderlying(ItemKind::Bow); break;
+        case ToUnderlying(ObjectTypeId::CromagnonFemale): item = ToUnderlying(ItemKind::Boomerang); break;
+        case ToUnderlying(ObjectTypeId::Saurian): item = ToUnderlying(ItemKind::Javelin); break;
         default: break;
         }
         return fetch(item);
     }
     if (target->Type == ObjectTypeId::RockShrine && GetCategory() == ObjectCategory::Neanderthal && CarriedItem != ItemKind::MagicStone && !HoldsFetishOrShield(CarriedItem))
-        return fetch(23);
+        return fetch(ToUnderlying(ItemKind::MagicStone));
     if (target->Type == ObjectTypeId::Campfire && CanUseCampfire(Type) && !IsTorchItem(CarriedItem) &&
         !HoldsFetishOrShield(CarriedItem) && Job != JobId::Sentry)
-        return fetch(3);
+        return fetch(ToUnderlying(ItemKind::Torch));
     if (category == ObjectCategory::Cistern && CanUseCistern(Type) && !HoldsFetishOrShield(CarriedItem) && Job != JobId::Sentry) {
-        const uint8_t bucket = target->Type == 54 ? 13 : target->Type == 55 ? 15 : target->Type == 56 ? 14 : 16;
-        if (bucket != CarriedItem) return fetch(bucket);
+        const ItemKind bucket = target->Type == ObjectTypeId::WaterCistern      ? ItemKind::WaterBucket
+                                : target->Type == ObjectTypeId::PoisonCistern   ? ItemKind::PoisonBucket
+                                : target->Type == ObjectTypeId::MedicineCistern ? ItemKind::MedicineBucket
+                                                                                 : ItemKind::TarBucket;
+        if (bucket != CarriedItem) return fetch(ToUnderlying(bucket));
     }
     ClearTask(true, 0, true, true);
     if (Job != JobId::Hunt) SetAssignment(target);
@@ -322,7 +325,7 @@ uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
 {
     if (!target || !IsFriendly(target)) return kDone;
     const uint8_t category = GetCategory();
-    const bool nester = category == ObjectCategory::Saurian || Type == 15 || Type == 16 || Type == 17;
+    const bool nester = category == ObjectCategory::Saurian || Type == ObjectTypeId::Raptor || Type == ObjectTypeId::Pterodactyl || Type == ObjectTypeId::TRex;
     const uint8_t home = nester ? ToUnderlying(ObjectCategory::Nest) : ToUnderlying(ObjectCategory::Hut);
     const uint8_t targetState = target->GetState(false);
     if (target->GetCategory() == home) {
@@ -338,10 +341,10 @@ uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
     if (!tribe || !tribe->CanFeed(Type)) return kDone;
     int mateType = -1;
     switch (Type) {
-    case 4: mateType = 3; break;
-    case 3: mateType = 4; break;
-    case 1: mateType = 0; break;
-    case 0: mateType = 1; break;
+    case ToUnderlying(ObjectTypeId::CromagnonFemale): mateType = ToUnderlying(ObjectTypeId::CromagnonMale); break;
+    case ToUnderlying(ObjectTypeId::CromagnonMale): mateType = ToUnderlying(ObjectTypeId::CromagnonFemale); break;
+    case ToUnderlying(ObjectTypeId::NeanderthalFemale): mateType = ToUnderlying(ObjectTypeId::NeanderthalMale); break;
+    case ToUnderlying(ObjectTypeId::NeanderthalMale): mateType = ToUnderlying(ObjectTypeId::NeanderthalFemale); break;
     default: return kDone;
     }
     if (target->Type != mateType || !target->CanBreed()) return kDone;

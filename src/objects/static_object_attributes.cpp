@@ -9,6 +9,7 @@
 #include "core/text_table.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
+#include "objects/object_texts.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"

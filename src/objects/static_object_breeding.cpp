@@ -10,6 +10,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/sound_id.h"
@@ -63,10 +64,10 @@ void MatingSound(BaseObject& parent, BaseObject& home)
 int32_t NestTechnology(int32_t type)
 {
     switch (type) {
-    case 10: return ToUnderlying(TechnologyId::None);
-    case 15: return ToUnderlying(TechnologyId::RaptorBreeding);
-    case 16: return ToUnderlying(TechnologyId::PterodactylBreeding);
-    case 17: return ToUnderlying(TechnologyId::TRexBreeding);
+    case ToUnderlying(ObjectTypeId::Saurian): return ToUnderlying(TechnologyId::None);
+    case ToUnderlying(ObjectTypeId::Raptor): return ToUnderlying(TechnologyId::RaptorBreeding);
+    case ToUnderlying(ObjectTypeId::Pterodactyl): return ToUnderlying(TechnologyId::PterodactylBreeding);
+    case ToUnderlying(ObjectTypeId::TRex): return ToUnderlying(TechnologyId::TRexBreeding);
     default: return -1;
     }
 }
@@ -149,7 +150,7 @@ void StaticObject::BearChild()
 
     int32_t childType = Type;
     if (type->TypeFlags.Sex == 1) childType = partner->Type - GameRandom(0, 1);
-    else if (Type == 10) childType = 10;
+    else if (Type == ObjectTypeId::Saurian) childType = ToUnderlying(ObjectTypeId::Saurian);
     else if (type->TypeFlags.Sex == 2) childType = Type - GameRandom(0, 1);
     const ObjectType* child = objctx::TypeOf(childType);
     if (!child) return;
@@ -212,7 +213,7 @@ void StaticObject::HatchAtNest()
     const int32_t speed = InheritStat(GetInnateSpeed(), GetInnateSpeed(), type->BaseSpeed);
     int32_t smarts = type->BaseSmarts;
     int32_t spirit = 0;
-    if (Type == 10) {
+    if (Type == ObjectTypeId::Saurian) {
         smarts = InheritStat(GetInnateSmarts(), GetInnateSmarts(), type->BaseSmarts);
         spirit = InheritStat(GetInnateSpirit(), GetInnateSpirit(), type->BaseSpirit);
     }
@@ -221,7 +222,7 @@ void StaticObject::HatchAtNest()
     if (!young) return;
     nest->SetItem(type->EggItem);
     Settle(*young, *nest);
-    if (Type == 16) {
+    if (Type == ObjectTypeId::Pterodactyl) {
         young->SetWorldPosition(WorldPosition.x, WorldPosition.y, WorldPosition.z);
         young->Anchor = young->WorldPosition;
         const HexPos hex = young->HexPosition;

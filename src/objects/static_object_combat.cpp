@@ -16,6 +16,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
+#include "objects/object_texts.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
@@ -211,7 +212,7 @@ bool StaticObject::IsInAttackRange(BaseObject* target, int32_t slack)
 void StaticObject::ReportDestroyed(int32_t lastOwner, int32_t attackerOwner)
 {
     const uint8_t category = GetCategory();
-    if (category == ObjectCategory::None || category == ObjectCategory::Category4 || category >= ObjectCategory::WallRoadTrench || Type == 102 || Type == 103) return;
+    if (category == ObjectCategory::None || category == ObjectCategory::Category4 || category >= ObjectCategory::WallRoadTrench || Type == ObjectTypeId::Signpost || Type == ObjectTypeId::MarkerPost) return;
     const bool structure = IsStructureCategory(category);
     Gamestate* state = GetGamestate();
     if (!state) return;

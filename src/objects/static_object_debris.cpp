@@ -10,6 +10,7 @@
 #include "core/game_random.h"
 #include "objects/object_category.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/session_effects.h"
 
@@ -68,8 +69,8 @@ void ShatterDebris(StaticObject& o)
     if (category == ObjectCategory::Cromagnon) parts = kCromagnon, count = std::size(kCromagnon), puff = 0;
     else if (category == ObjectCategory::Neanderthal) parts = kNeanderthal, count = std::size(kNeanderthal), puff = 0;
     else if (category == ObjectCategory::Saurian) parts = kSaurian, count = std::size(kSaurian);
-    else if (o.Type == 17) parts = kTRex, count = std::size(kTRex), rocks = 8;
-    else if (o.Type == 15 || o.Type == 16) parts = kSmallDinosaur, count = std::size(kSmallDinosaur);
+    else if (o.Type == ObjectTypeId::TRex) parts = kTRex, count = std::size(kTRex), rocks = 8;
+    else if (o.Type == ObjectTypeId::Raptor || o.Type == ObjectTypeId::Pterodactyl) parts = kSmallDinosaur, count = std::size(kSmallDinosaur);
     else return;
 
     const HexPos at = DebrisPoint(o);
@@ -93,10 +94,10 @@ void StructureDebris(StaticObject& o)
     const HexPos at = DebrisPoint(o);
     const int32_t level = GetSimulationEffectsLevel();
     const int32_t shift = level < 3 ? 1 : 0;
-    if (o.HasObjectFlag(kObjShatters) || o.CreationType == 82) {
+    if (o.HasObjectFlag(kObjShatters) || o.CreationType == ObjectTypeId::Golem) {
         int32_t stone = int32_t(o.GetDeliveredStone()) / 2;
         int32_t wood = int32_t(o.GetDeliveredWood()) / 2;
-        if (o.CreationType == 82) stone /= 2, wood /= 2;
+        if (o.CreationType == ObjectTypeId::Golem) stone /= 2, wood /= 2;
         SpawnObjects(-1, at, 114, 1500, stone / 2);
         if (level > 1) {
             SpawnObjects(-1, at, 140, 750, (stone * 2) >> shift);

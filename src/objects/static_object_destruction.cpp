@@ -12,6 +12,7 @@
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/sound_id.h"
 #include "world/sound_link.h"
@@ -114,7 +115,7 @@ void SettleRider(StaticObject& o)
     BaseObject* vehicle = o.GetVehicle();
     if (!vehicle) return;
     o.SetObjectFlag(kObjDestroyedWithCarrier, true);
-    if (vehicle->Type == 16) return;
+    if (vehicle->Type == ObjectTypeId::Pterodactyl) return;
     o.SetStep(StepToward(o, *vehicle).Packed());
     if (!o.IsBetweenSteps()) vehicle->SetMovingRiders(uint8_t(vehicle->GetMovingRiders() - 1));
     if (o.GetFootprintRadius() > 1) {
@@ -163,14 +164,14 @@ void SpillCistern(StaticObject& o)
     if (o.GetCategory() != ObjectCategory::Cistern || o.HasObjectFlag(kObjNoRemains)) return;
     int32_t kind = 0;
     switch (o.Type) {
-    case 54: o.SpillWaterHere(); kind = 13; break;
-    case 55: o.SpillPoisonHere(); kind = 15; break;
-    case 56: o.SpillMedicineHere(); kind = 14; break;
-    case 57: o.SpillTarHere(); kind = 16; break;
+    case ToUnderlying(ObjectTypeId::WaterCistern): o.SpillWaterHere(); kind = ToUnderlying(ItemKind::WaterBucket); break;
+    case ToUnderlying(ObjectTypeId::PoisonCistern): o.SpillPoisonHere(); kind = ToUnderlying(ItemKind::PoisonBucket); break;
+    case ToUnderlying(ObjectTypeId::MedicineCistern): o.SpillMedicineHere(); kind = ToUnderlying(ItemKind::MedicineBucket); break;
+    case ToUnderlying(ObjectTypeId::TarCistern): o.SpillTarHere(); kind = ToUnderlying(ItemKind::TarBucket); break;
     default: return;
     }
     SpawnDroplets(o.GetLastOwner(), kind, o.WorldPosition, 500);
-    if (o.Type == 57 && o.IsBurning())
+    if (o.Type == ObjectTypeId::TarCistern && o.IsBurning())
         if (HexMap* map = GetHexMap()) objmap::BurstAt(*map, o.HexPosition.col, o.HexPosition.row, o.HexPosition.level, 0);
 }
 
@@ -178,7 +179,7 @@ void SpillCistern(StaticObject& o)
 bool ChooseRemains(StaticObject& o)
 {
     BaseObject* post = o.GetTarget();
-    if (o.IsGarrisoned() && post && (post->GetCategory() == ObjectCategory::Temple || post->Type == 33)) {
+    if (o.IsGarrisoned() && post && (post->GetCategory() == ObjectCategory::Temple || post->Type == ObjectTypeId::Tower)) {
         o.SetStep(StepToward(o, *post).Packed());
         o.SetObjectFlag(kObjDestroyedWithCarrier, true);
         return true;
@@ -214,7 +215,7 @@ bool LeaveMap(StaticObject& o)
 {
     HexMap* map = GetHexMap();
     const bool structure = ststep::IsStructure(o);
-    if (structure && o.GetCorpseAge() == 0 && o.Type != 30) {
+    if (structure && o.GetCorpseAge() == 0 && o.Type != ObjectTypeId::Raft) {
         if (!o.HasObjectFlag(kObjNoRemains)) {
             o.FoodOutput = 0;  // a wreck that stays
             return false;
@@ -229,7 +230,7 @@ bool LeaveMap(StaticObject& o)
     }
     bool lifted = false;
     // A TRex corpse keeps its footprint unless it shattered or was flagged.
-    if (!(o.CreationType == 17 && !o.HasObjectFlag(kObjNoRemains) && !o.HasObjectFlag(kObjDestroyedWithCarrier))) {
+    if (!(o.CreationType == ObjectTypeId::TRex && !o.HasObjectFlag(kObjNoRemains) && !o.HasObjectFlag(kObjDestroyedWithCarrier))) {
         o.PlaceFootprint(false, true);
         lifted = true;
     }
@@ -285,7 +286,7 @@ bool Destroy(StaticObject& o)
     if (o.IsZombie() || o.CarriedItem == ItemKind::Fetish ||
         (o.IsPetrified() && (o.IsFlyingClass() || o.IsInFlight())))
         o.SetObjectFlag(kObjShatters, true);
-    if (o.Type == 125) LyingItemEnds(o);
+    if (o.Type == ObjectTypeId::LyingItem) LyingItemEnds(o);
 
     if (BaseObject* target = o.GetTarget()) {
         target->RemoveOccupant(&o);
@@ -296,7 +297,7 @@ bool Destroy(StaticObject& o)
     }
     if (BaseObject* second = o.GetSecondTarget()) second->RemoveOccupant(&o);
 
-    if (o.Type == 122 && o.LinkedObject) {
+    if (o.Type == ObjectTypeId::ArmoryCompanion && o.LinkedObject) {
         // A held removal marker lives on whatever it took.
         o.SetDamage(0);
         return true;
@@ -311,8 +312,8 @@ bool Destroy(StaticObject& o)
             objmap::PlaceFeature(*map, o.HexPosition.col, o.HexPosition.row, o.HexPosition.level, o.GetLastOwner());
     if (o.CarriedItem != ItemKind::Fetish) o.SetItem(0);
     SettleRider(o);
-    if (o.Type == 160 || o.Type == 163) o.SetObjectFlag(kObjDestroyedWithCarrier, true);
-    if (o.Type == 16) {
+    if (o.Type == ObjectTypeId::Geyser || o.Type == ObjectTypeId::LavaGeyser) o.SetObjectFlag(kObjDestroyedWithCarrier, true);
+    if (o.Type == ObjectTypeId::Pterodactyl) {
         o.SetObjectFlag(kObjDestroyedWithCarrier, true);
         DropPrey(o);
     }

@@ -8,6 +8,7 @@
 #include "objects/object_context.h"
 #include "map/hex_item_id.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 
 namespace {
@@ -105,7 +106,7 @@ void StaticObject::PlaceFootprint(bool add, bool remove)
     HexMap* map = GetHexMap();
     if (!type || !map) return;
     const int32_t radius = type->FootprintRadius;
-    if (radius == 0 || (type->HeightStoreys == 0 && Type != 30) || IsInside()) return;
+    if (radius == 0 || (type->HeightStoreys == 0 && Type != ObjectTypeId::Raft) || IsInside()) return;
 
     const uint8_t category = type->Category;
     int32_t storeys = type->HeightStoreys;

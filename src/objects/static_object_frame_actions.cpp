@@ -11,6 +11,7 @@
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
 #include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/sound_link.h"
@@ -210,7 +211,7 @@ bool StaticObject::PerformFrameAction()
     if (objctx::TerrainEditorOn()) return false;
 
     BaseObject* holder = LinkedObject;
-    if (IsCarried() && holder && holder->Type == 32 && holder->GetActionState() != ObjectState::Strike &&
+    if (IsCarried() && holder && holder->Type == ObjectTypeId::Catapult && holder->GetActionState() != ObjectState::Strike &&
         holder->GetActionState() != ObjectState::CatapultArming) {
         ReleaseFromCatapult();
         return false;

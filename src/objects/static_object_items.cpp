@@ -25,7 +25,15 @@ constexpr int32_t kOverlaySprite = 279;
 bool KeepsItemPlainly(int32_t type)
 {
     switch (type) {
-    case 80: case 114: case 115: case 116: case 156: case 161: case 162: case 165: case 167: return true;
+    case ToUnderlying(ObjectTypeId::RockShrine):
+    case ToUnderlying(ObjectTypeId::ExplodingRock):
+    case ToUnderlying(ObjectTypeId::ThrownBucket):
+    case ToUnderlying(ObjectTypeId::ArtlessProjectile):
+    case ToUnderlying(ObjectTypeId::SmallPuff):
+    case ToUnderlying(ObjectTypeId::Splash):
+    case ToUnderlying(ObjectTypeId::Explosion):
+    case ToUnderlying(ObjectTypeId::WaterDroplet):
+    case ToUnderlying(ObjectTypeId::LavaBurst): return true;
     default: return false;
     }
 }
@@ -82,7 +90,7 @@ void StaticObject::SetItem(uint8_t item)
         return;
     }
     const uint8_t category = GetCategory();
-    if (!IsTribeMemberCategory(category) && Type != 16 && Type != 32 && Type != 42 && category != ObjectCategory::Altar) {
+    if (!IsTribeMemberCategory(category) && Type != ObjectTypeId::Pterodactyl && Type != ObjectTypeId::Catapult && Type != ObjectTypeId::DinosaurNest && category != ObjectCategory::Altar) {
         GetState(true);
         return;
     }
@@ -128,7 +136,7 @@ bool StaticObject::TouchesLava()
     HexMap* map = GetHexMap();
     if (!map) return false;
     const int32_t radius = GetFootprintRadius();
-    if (Type == 30) {
+    if (Type == ObjectTypeId::Raft) {
         const HexCell* own = map->GetCell(HexPosition.col, HexPosition.row);
         if (own && own->Liquid() == LiquidType::Sea) return false;
     }
@@ -184,7 +192,7 @@ void StaticObject::UpdateOccupiedFrame(int32_t mode)
     const uint8_t state = GetState(false);
     if (!type || !type->TypeFlags.HasDoor || (state != ObjectState::Finished && state != ObjectState::Damaged)) return;
     int32_t count = OccupantCount;
-    if (Type == 52) count = (LinkedObject || state == ObjectState::Finished) ? 1 : 0;
+    if (Type == ObjectTypeId::BeeHive) count = (LinkedObject || state == ObjectState::Finished) ? 1 : 0;
     Frame = uint8_t(((mode == 1 || (mode == -1 && count == 0)) ? 1 : 0) + (HasStatusFlag(kStShowsDamage) ? 2 : 0));
 }
 

@@ -12,6 +12,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "objects/task_code_id.h"
 #include "world/gamestate.h"
@@ -182,7 +183,7 @@ void ReleaseSwarm(StaticObject& hive)
 
 void StaticObject::DoJobWork(bool reconsider)
 {
-    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == 16) return;
+    if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == ObjectTypeId::Pterodactyl) return;
     // A building with a door shows it open while nobody is inside.
     if (IsStructureCategory(GetCategory())) UpdateOccupiedFrame(-1);
     if (GetActionState() == ObjectState::Strike || IsPractising() || IsInFlight()) return;
@@ -200,7 +201,7 @@ void StaticObject::DoJobWork(bool reconsider)
     }
     if (!IsPlayerOrdered() && GetTaskCode() != TaskCodeId::Move && reconsider) {
         const uint8_t category = GetCategory();
-        if (IsTribeMemberCategory(category) && Type != 10) {
+        if (IsTribeMemberCategory(category) && Type != ObjectTypeId::Saurian) {
             if (GetJob() == JobId::Breed && !GetTarget()) {
                 if (!IsGarrisoned() && GetWantedItem() == ItemKind::None) SeekBreedingPair();
                 if (IsMating()) return;
@@ -209,11 +210,11 @@ void StaticObject::DoJobWork(bool reconsider)
             SeekNest();
         }
     }
-    if (Type == 52) {
+    if (Type == ObjectTypeId::BeeHive) {
         ReleaseSwarm(*this);
         UpdateOccupiedFrame(-1);
     }
-    if (Type == 81 && !GetAttackTarget() && ((objctx::GameTick() + uint32_t(Id)) & 31u) == 0) {
+    if (Type == ObjectTypeId::RockIdol && !GetAttackTarget() && ((objctx::GameTick() + uint32_t(Id)) & 31u) == 0) {
         const int32_t turn = GameRandom(-1, 1);
         HexDirection step = GetStep();
         if (step.Dir() != kNoDirection) step.dir = int8_t(((step.Dir() + turn) % 6 + 6) % 6);

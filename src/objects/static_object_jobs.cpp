@@ -120,7 +120,7 @@ void StaticObject::SetJob(int32_t job)
         SetObjectFlag(kObjReconsider, true);
         const uint8_t category = GetCategory();
         // A breeder changing job releases everyone heading for it.
-        if (IsTribeMemberCategory(category) && Type != 10 && Job == JobId::Breed) {
+        if (IsTribeMemberCategory(category) && Type != ObjectTypeId::Saurian && Job == JobId::Breed) {
             const Gamestate* state = GetGamestate();
             PlayerObjectList* list =
                 (state && LastOwner >= 0 && LastOwner < kPlayerSlots) ? state->GetPlayerList(LastOwner) : nullptr;

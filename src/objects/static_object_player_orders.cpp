@@ -284,7 +284,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
             return kDone;
         }
         if (CarriedItem == ItemKind::Fetish || IsShieldWeaponItem(CarriedItem)) return kDone;
-        if (Type == 16 && (LinkedObject || CarriedItem != ItemKind::None)) {
+        if (Type == ObjectTypeId::Pterodactyl && (LinkedObject || CarriedItem != ItemKind::None)) {
             StartTask(ToUnderlying(TaskCodeId::DropCarried));
             return kDone;
         }

@@ -42,7 +42,7 @@ bool StaticObject::CanDoJob(int32_t job)
 {
     const uint8_t category = GetCategory();
     const bool structure = IsStructureCategory(category);
-    if (structure && Type != 31 && Type != 32 && Type != ObjectTypeId::RockIdol && Type != ObjectTypeId::Golem && Type != ObjectTypeId::Raft) return false;
+    if (structure && Type != ObjectTypeId::JavelinThrower && Type != ObjectTypeId::Catapult && Type != ObjectTypeId::RockIdol && Type != ObjectTypeId::Golem && Type != ObjectTypeId::Raft) return false;
     const bool armed = IsShieldWeaponItem(CarriedItem) || IsFetishItem(CarriedItem);
     if (Type == ObjectTypeId::BeeSwarm) return job == JobId::Sentry;
     if (IsEnraged()) return job == JobId::Hunt;
@@ -65,7 +65,7 @@ bool StaticObject::CanDoJob(int32_t job)
 
 bool StaticObject::CanAttackWalls()
 {
-    if (Type == 17 || Type == ObjectTypeId::RockIdol || Type == ObjectTypeId::Golem) return true;
+    if (Type == ObjectTypeId::TRex || Type == ObjectTypeId::RockIdol || Type == ObjectTypeId::Golem) return true;
     if (!IsTribeMemberCategory(GetCategory())) return false;
     switch (CarriedItem) {
     case 1:
@@ -146,7 +146,7 @@ bool StaticObject::BecomeShaman(int32_t pay)
         return false;
     Tribe* tribe = TribeOf(LastOwner);
     if (pay && (!tribe || !tribe->CanCastRitual(ToUnderlying(RitualId::Shaman), false))) return false;
-    if (Type != 1 && Type != 4 && Type != 10) return false;
+    if (Type != ObjectTypeId::NeanderthalFemale && Type != ObjectTypeId::CromagnonFemale && Type != ObjectTypeId::Saurian) return false;
     SetItem(ToUnderlying(ItemKind::Fetish));
     Spirit = SaturatedSum(Spirit, Spirit);
     if (pay) tribe->TakeMana(uint32_t(tribe->GetRitualCost(ToUnderlying(RitualId::Shaman))));
@@ -164,9 +164,9 @@ bool StaticObject::BecomeHero(int32_t pay)
     if (pay && (!tribe || !tribe->CanCastRitual(ToUnderlying(RitualId::Hero), false))) return false;
     uint8_t weapon = 0;
     switch (Type) {
-    case 0: weapon = 9; break;    // Axe & Shield
-    case 3: weapon = 6; break;    // Spear & Shield
-    case 10: weapon = 11; break;  // Sword & Shield
+    case ToUnderlying(ObjectTypeId::NeanderthalMale): weapon = ToUnderlying(ItemKind::AxeAndShield); break;
+    case ToUnderlying(ObjectTypeId::CromagnonMale): weapon = ToUnderlying(ItemKind::SpearAndShield); break;
+    case ToUnderlying(ObjectTypeId::Saurian): weapon = ToUnderlying(ItemKind::SwordAndShield); break;
     default: return false;
     }
     SetItem(weapon);

@@ -12,6 +12,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "objects/static_object.h"
 #include "objects/static_object_steps.h"
@@ -49,7 +50,7 @@ bool Usable(StaticObject& searcher, BaseObject* c)
     const uint8_t category = type ? type->Category : 0;
     const int32_t capacity = type ? type->Capacity : 0;
     if ((category == ObjectCategory::Hut || category == ObjectCategory::Nest) && (c->GetOccupantCount() != 0 || c->IsBurning())) return false;
-    if (c->Type == 50 && c->GetActionState() != ObjectState::InUse) return false;
+    if (c->Type == ObjectTypeId::Campfire && c->GetActionState() != ObjectState::InUse) return false;
     if (category == ObjectCategory::Campfire && searcher.GetWantedItem() != ItemKind::Torch && c->GetOccupantCount() >= capacity) return false;
     if ((category == ObjectCategory::TotemPole || category == ObjectCategory::Raft || category == ObjectCategory::Armory || category == ObjectCategory::Temple) && c->GetOccupantCount() >= capacity)
         return false;
@@ -185,7 +186,7 @@ BaseObject* StaticObject::FindNearestOwnOfType(int32_t type, int32_t readyToMate
     BaseObject* found = Nearest(*this, IsTheType, &type, [&](BaseObject* c) {
         if (c->Type != type || !Usable(*this, c)) return false;
         if (readyToMate && !c->CanBreed()) return false;
-        return !(c->Type == 80 && c->GetItem() == ItemKind::None);  // a Rock Shrine is of use only with its item
+        return !(c->Type == ObjectTypeId::RockShrine && c->GetItem() == ItemKind::None);  // a Rock Shrine is of use only with its item
     });
     return ForgetUnreachableWhenNone(*this, found);
 }
@@ -194,11 +195,11 @@ BaseObject* StaticObject::FindMate()
 {
     int32_t mateType;
     switch (Type) {
-    case 0: mateType = 1; break;
-    case 1: mateType = 0; break;
-    case 3: mateType = 4; break;
-    case 4: mateType = 3; break;
-    case 10: return this;  // a Saurian breeds alone
+    case ToUnderlying(ObjectTypeId::NeanderthalMale): mateType = ToUnderlying(ObjectTypeId::NeanderthalFemale); break;
+    case ToUnderlying(ObjectTypeId::NeanderthalFemale): mateType = ToUnderlying(ObjectTypeId::NeanderthalMale); break;
+    case ToUnderlying(ObjectTypeId::CromagnonMale): mateType = ToUnderlying(ObjectTypeId::CromagnonFemale); break;
+    case ToUnderlying(ObjectTypeId::CromagnonFemale): mateType = ToUnderlying(ObjectTypeId::CromagnonMale); break;
+    case ToUnderlying(ObjectTypeId::Saurian): return this;  // a Saurian breeds alone
     default: return nullptr;
     }
     BaseObject* best = nullptr;

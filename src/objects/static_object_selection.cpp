@@ -140,7 +140,7 @@ bool StaticObject::CanBeUsedBy(int32_t unitType, int32_t owner, int32_t item)
     switch (Type) {
     case ToUnderlying(ObjectTypeId::Raft): return CanBoardRaft(unitType);
     case ToUnderlying(ObjectTypeId::Tower): return CanManTower(unitType);
-    case ToUnderlying(ObjectTypeId::Signpost): return CanUseCarver(unitType) && PlainHanded(item) && unitType != 31 && unitType != 32;
+    case ToUnderlying(ObjectTypeId::Signpost): return CanUseCarver(unitType) && PlainHanded(item) && unitType != ObjectTypeId::JavelinThrower && unitType != ObjectTypeId::Catapult;
     default: return false;
     }
 }

@@ -11,6 +11,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 
 namespace ststep {
@@ -43,7 +44,7 @@ void Tornado(StaticObject& o)
         if (other == &o || other->GetOwner() < 0 || other->GetCategory() >= ObjectCategory::Effect) return;
         if (int32_t(other->GetStrength(false)) * 10 <= other->GetDamage() || o.DistanceTo3D(other) > 1) return;
         int32_t damage = GameRandom(1, 20) - int32_t(other->GetArmour(false));
-        if (other->Type == 18) damage = GameRandom(1, 20);  // a swarm has no armour against the wind
+        if (other->Type == ObjectTypeId::BeeSwarm) damage = GameRandom(1, 20);  // a swarm has no armour against the wind
         if (damage >= 1) other->TakeDamage(damage, &o, 0, 0);
     });
 }

@@ -177,9 +177,9 @@ void StaticObject::SetCorpseAge(int32_t v)
             // A creature: a woman with the Fetish is a shaman, remains take the
             // corpse and then the skeleton type of what was created.
             if (IsFetishItem(CarriedItem)) {
-                if (t == 1) t = 2;
-                else if (t == 4) t = 5;
-                else if (t == 10) t = 11;
+                if (t == ObjectTypeId::NeanderthalFemale) t = ToUnderlying(ObjectTypeId::NeanderthalShaman);
+                else if (t == ObjectTypeId::CromagnonFemale) t = ToUnderlying(ObjectTypeId::CromagnonShaman);
+                else if (t == ObjectTypeId::Saurian) t = ToUnderlying(ObjectTypeId::SaurianShaman);
             }
             Type = t;
             if (CorpseAge != 0 && table->Type(t).TypeFlags.LeavesCorpse && CorpseAge > 63) {

@@ -212,7 +212,7 @@ bool EndOfStrikeHalf(StaticObject& o, const StrikeContext& c)
         }
         return false;
     }
-    if (o.Type == 17 || o.CarriedItem == ItemKind::SpearAndShield) {
+    if (o.Type == ObjectTypeId::TRex || o.CarriedItem == ItemKind::SpearAndShield) {
         o.ActionRepeats = 0;
         o.ActionTicks = 0;
         o.FrameStep = 1;
@@ -254,7 +254,7 @@ bool StaticObject::StrikeAtKeyFrame()
     }
     if (c.item->HitTime != 0 && ActionTicks != c.item->HitTime) return EndOfStrikeHalf(*this, c);
 
-    if (Type == 31) FireJavelinVolley();
+    if (Type == ObjectTypeId::JavelinThrower) FireJavelinVolley();
     else if (GetCategory() == ObjectCategory::RockIdol) PerformIdolStrike();
     else if (c.target || c.onHex) {
         if (c.item->Ranged) LaunchProjectile(*this, c);

@@ -10,6 +10,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 
 namespace ststep {
@@ -62,7 +63,7 @@ bool StaticObject::Update(bool fullUpdate)
 
     if (HasCondition()) Sink(*this);
     if (IsEmerging()) Emerge(*this);
-    if (Type == 20 && !IsInFlight()) Shark(*this);
+    if (Type == ObjectTypeId::Shark && !IsInFlight()) Shark(*this);
     TarFire(*this);
 
     const bool structure = IsStructure(*this);
@@ -73,13 +74,13 @@ bool StaticObject::Update(bool fullUpdate)
 
     if (IsPetrified()) SpellHold(*this);
     if (IsBurning() || GetActionState() == ObjectState::SubmergedOrElderly) Burn(*this);
-    if (Type == 51 || Type == 52 || Type == 53) Flooding(*this);
+    if (Type == ObjectTypeId::YakCorral || Type == ObjectTypeId::BeeHive || Type == ObjectTypeId::WheatField) Flooding(*this);
     if (IsEnraged()) Aflame(*this);
     if (IsPoisoned()) Plague(*this);
-    if (Type == 21) Tornado(*this);
+    if (Type == ObjectTypeId::Tornado) Tornado(*this);
     if (PoisonLevel != 0) Poison(*this);
-    if (Type == 18) BeeSwarm(*this);
-    if (Type == 80) RockShrine(*this);
+    if (Type == ObjectTypeId::BeeSwarm) BeeSwarm(*this);
+    if (Type == ObjectTypeId::RockShrine) RockShrine(*this);
     if (IsShrineCategory(GetCategory())) Shrine(*this);
     Medicine(*this);
     CatchFire(*this);
@@ -89,14 +90,14 @@ bool StaticObject::Update(bool fullUpdate)
     TarAndSwampCounters(*this);
     if (IsLost(false)) WakeDormant(*this);
     if (IsGarrisoned()) Garrison(*this);
-    if (Type == 126) FireBurst(*this);
-    if (Type == 122 && !LinkedObject) SetDamage(kMaxDamage);
+    if (Type == ObjectTypeId::Fire) FireBurst(*this);
+    if (Type == ObjectTypeId::ArmoryCompanion && !LinkedObject) SetDamage(kMaxDamage);
     TimedEnd(*this);
 
     if (!IsAlive(*this)) return Destroy(*this);
 
     SetStatusFlag(kStFlag6, false);
-    if (Type == 102) PlannedSite(*this);
+    if (Type == ObjectTypeId::Signpost) PlannedSite(*this);
     if (GetCategory() == ObjectCategory::Carver) Carver(*this);
     const uint8_t state = GetState(false);
     if (state == ObjectState::UnderConstruction || state == ObjectState::Wrecked) return false;

@@ -81,7 +81,7 @@ void RemoveFinishedPlan(StaticObject& o, HexMap& map, const HexCoord& site)
         SectorList* list = map.GetSector(site.col >> 2, site.row >> 2);
         for (BaseObject* p = list ? list->first : nullptr; p; p = p->GetSectorNext())
             if (p->GetOwner() == o.GetOwner() && p->HexPosition.col == site.col && p->HexPosition.row == site.row &&
-                (p->Type == 103 || p->Type == 102)) {
+                (p->Type == ObjectTypeId::MarkerPost || p->Type == ObjectTypeId::Signpost)) {
                 remove(p);
                 break;
             }
@@ -205,7 +205,7 @@ bool StaticObject::PerformWorkStroke()
     uint8_t strokes = GetWorkCountdown();
     if (strokes != 0) --strokes;
     // Cromagnon men and Saurians work twice as fast.
-    if (strokes != 0 && (Type == 3 || Type == 10)) --strokes;
+    if (strokes != 0 && (Type == ObjectTypeId::CromagnonMale || Type == ObjectTypeId::Saurian)) --strokes;
     SetWorkCountdown(strokes);
     if (!map) return false;
 

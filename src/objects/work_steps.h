@@ -73,7 +73,7 @@ void StartDig(BaseObject& o);
 // The unit's strength with bonus, 1 for 0.
 int32_t StrengthAtLeastOne(BaseObject& o);
 // Cromagnon men and Saurians take longer strokes.
-inline bool SlowStrokes(int32_t type) { return type == 3 || type == 10; }
+inline bool SlowStrokes(int32_t type) { return type == ObjectTypeId::CromagnonMale || type == ObjectTypeId::Saurian; }
 
 // Turns the unit toward a hex: the world variant points from the hex's
 // centre back to the unit's and turns round, with a level step up or down;

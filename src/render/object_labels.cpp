@@ -12,6 +12,7 @@
 #include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "render/colour_tables.h"
 #include "render/sprite_manager.h"
@@ -96,19 +97,19 @@ bool IsDebugLabelLevel(uint32_t level)
 bool DisplayManager::WantsUnitIcon(BaseObject& o, int32_t setting, int32_t localPlayer)
 {
     const bool selected = o.IsSelected();
-    const bool site = o.Type == 102 || o.GetState(false) == ObjectState::UnderConstruction;
+    const bool site = o.Type == ObjectTypeId::Signpost || o.GetState(false) == ObjectState::UnderConstruction;
     if (setting == 2 || (setting == 1 && selected)) {
         bool wanted;
         const int32_t category = o.GetCategory();
-        if (site || o.Type == 32 || o.Type == 31 || o.Type == 82) wanted = true;
-        else if (IsStructureCategory(category) || o.Type == 18) wanted = false;
+        if (site || o.Type == ObjectTypeId::Catapult || o.Type == ObjectTypeId::JavelinThrower || o.Type == ObjectTypeId::Golem) wanted = true;
+        else if (IsStructureCategory(category) || o.Type == ObjectTypeId::BeeSwarm) wanted = false;
         else wanted = IsTribeMemberCategory(category) || IsAnimalCategory(category);
         if (o.GetLastOwner() != localPlayer || o.GetOwner() < 0) wanted = false;
         return wanted;
     }
     if (setting == 0 && selected && o.GetLastOwner() == localPlayer) {
         if (site) return true;
-        if (o.Type == 16 && CommandAvailable(kDropCommand, o)) return true;
+        if (o.Type == ObjectTypeId::Pterodactyl && CommandAvailable(kDropCommand, o)) return true;
         return CommandAvailable(kHutCommand, o);
     }
     return false;
@@ -116,8 +117,8 @@ bool DisplayManager::WantsUnitIcon(BaseObject& o, int32_t setting, int32_t local
 
 int32_t DisplayManager::UnitIconFrame(BaseObject& o)
 {
-    if (o.Type == 102 || o.GetState(false) == ObjectState::UnderConstruction) return 9;
-    if (o.Type == 16 && CommandAvailable(kDropCommand, o)) return ::UnitIconFrame(kDropCommand);
+    if (o.Type == ObjectTypeId::Signpost || o.GetState(false) == ObjectState::UnderConstruction) return 9;
+    if (o.Type == ObjectTypeId::Pterodactyl && CommandAvailable(kDropCommand, o)) return ::UnitIconFrame(kDropCommand);
     if (CommandAvailable(kHutCommand, o)) return ::UnitIconFrame(kHutCommand);
     return JobIconFrame(o.GetJob());
 }
@@ -226,7 +227,7 @@ void DisplayManager::DrawDebugLabel(DisplaySurface* backBuffer, BaseObject& o, u
             const HexDirection step = o.GetStep();
             std::snprintf(text, sizeof text, "%i%s%s", o.GetJob(), step.valid && step.Dir() != 255 ? ":R" : "",
                           o.GetMakeWayKind() == MakeWayKindId::Scared ? ":F" : "");
-        } else if (o.Type == 50 && o.GetLastOwner() >= 0) {
+        } else if (o.Type == ObjectTypeId::Campfire && o.GetLastOwner() >= 0) {
             const Gamestate* state = GetGamestate();
             const Tribe* tribe = state ? state->GetTribe(o.GetLastOwner()) : nullptr;
             if (tribe) std::snprintf(text, sizeof text, "(%i)", tribe->GetCurrentResearch());

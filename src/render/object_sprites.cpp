@@ -141,7 +141,7 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     }
     if (lowerPass) end = std::min(end, depth);
     else first = std::max(first, depth);
-    if (o->Type == 160 || o->Type == 163) {
+    if (o->Type == ObjectTypeId::Geyser || o->Type == ObjectTypeId::LavaGeyser) {
         // Geysers stand whole above any surface.
         if (lowerPass) return true;
         first = 0, end = type->FrameStride, depth = 0;
@@ -358,7 +358,9 @@ bool DisplayManager::QueueLyingItem(BaseObject* o, bool lowerPass)
 
 bool DisplayManager::QueueObjectFlames(BaseObject* o, bool front)
 {
-    if (o->Type == 144 || o->Type == 153 || o->Type == 126 || o->Type == 151 || o->Type == 152) return true;
+    if (o->Type == ObjectTypeId::LavaRock || o->Type == ObjectTypeId::Fireball || o->Type == ObjectTypeId::Fire || o->Type == 151 ||
+        o->Type == 152)
+        return true;
     const uint32_t mask[2] = {uint32_t(o->GetDisplayValue(0)), uint32_t(o->GetDisplayValue(1))};
     if (mask[0] == 0 && mask[1] == 0) return true;
     if (!front) return true;
@@ -471,7 +473,7 @@ void DisplayManager::QueueShadowOf(BaseObject& o, int32_t companionSlot)
     if (o.HasCondition() && o.SequenceLength != -1) return;
     const int32_t decay = o.GetCorpseAge();
     if (type->TypeFlags.LeavesCorpse && decay != 0) {
-        if (!o.GetFlagBit6() || o.IsPetrified() || o.Type == 17 || o.Type == 138 || o.Type == 139 || decay > 128)
+        if (!o.GetFlagBit6() || o.IsPetrified() || o.Type == ObjectTypeId::TRex || o.Type == ObjectTypeId::DecayingTRex || o.Type == ObjectTypeId::TRexSkeleton || decay > 128)
             return;
         if (decay < 64) {
             const int32_t frames = type->Animations[o.GetState(false) % kAnimationCount].Frames;

@@ -114,7 +114,7 @@ bool IsJobAvailable(int32_t code, BaseObject* object, bool single)
     if (IsHutOrNestType(type)) return true;
     const Tribe* tribe = state->GetTribe(LocalPlayer(*state));
     if (can) can = tribe && tribe->IsJobAvailable(job);
-    if (can && job == JobId::Breed && type >= 15 && type <= 17) {
+    if (can && job == JobId::Breed && type >= ObjectTypeId::Raptor && type <= ObjectTypeId::TRex) {
         // Raptors, pterodactyls and T-Rexes breed once their technology is owned.
         return state->technology && state->technology->IsOwned(LocalPlayer(*state), ToUnderlying(TechnologyId::RaptorBreeding) + (type - 15));
     }
@@ -149,26 +149,26 @@ int32_t CommandForPageButton(int32_t slot, BaseObject* object)
     const int32_t type = object ? object->Type : -1;
     const int32_t item = object ? object->GetItem() : 0;
     switch (slot) {
-    case 0: return kJobCommand + 14;
-    case 1: return kJobCommand + 12;
-    case 2: return kJobCommand + 15;
-    case 3: return kJobCommand + 1;
-    case 4: return kJobCommand + 2;
-    case 5: return kJobCommand + 9;
-    case 6: return kJobCommand + (IsSiegeEngineType(type) || type == 81 ? 17 : 7);
+    case 0: return kJobCommand + ToUnderlying(JobId::Guard);
+    case 1: return kJobCommand + ToUnderlying(JobId::Hunt);
+    case 2: return kJobCommand + ToUnderlying(JobId::Gather);
+    case 3: return kJobCommand + ToUnderlying(JobId::Build);
+    case 4: return kJobCommand + ToUnderlying(JobId::Research);
+    case 5: return kJobCommand + ToUnderlying(JobId::Pray);
+    case 6: return kJobCommand + ToUnderlying(IsSiegeEngineType(type) || type == ObjectTypeId::RockIdol ? JobId::RaftUnloading : JobId::Breed);
     case 7: return IsSiegeEngineType(type) ? kSiegeCommand : kDropCommand;
     case 8: return item == ItemKind::Torch ? -1 : kItemCommand + ToUnderlying(ItemKind::Torch);
     case 9:
         if (IsRangedWeaponItem(item)) return -1;
         switch (type) {
-        case 1: return kItemCommand + 7;
-        case 3: return kItemCommand + 5;
-        case 4: return kItemCommand + 4;
-        case 10: return kItemCommand + 10;
-        default: return kItemCommand + 8;
+        case ToUnderlying(ObjectTypeId::NeanderthalFemale): return kItemCommand + ToUnderlying(ItemKind::ThrownAxe);
+        case ToUnderlying(ObjectTypeId::CromagnonMale): return kItemCommand + ToUnderlying(ItemKind::Bow);
+        case ToUnderlying(ObjectTypeId::CromagnonFemale): return kItemCommand + ToUnderlying(ItemKind::Boomerang);
+        case ToUnderlying(ObjectTypeId::Saurian): return kItemCommand + ToUnderlying(ItemKind::Javelin);
+        default: return kItemCommand + ToUnderlying(ItemKind::Club);
         }
     case 10: case 11: case 12: case 13: {
-        const int32_t bucket = 13 + (slot - 10);
+        const int32_t bucket = ToUnderlying(ItemKind::WaterBucket) + (slot - 10);
         return item == bucket ? -1 : kItemCommand + bucket;
     }
     default: return -1;
@@ -178,13 +178,13 @@ int32_t CommandForPageButton(int32_t slot, BaseObject* object)
 int32_t ButtonGlyphFrame(int32_t code)
 {
     switch (code) {
-    case kJobCommand + 14: return 0;
-    case kJobCommand + 12: return 2;
-    case kJobCommand + 7: return 3;
-    case kJobCommand + 15: return 4;
-    case kJobCommand + 1: return 5;
-    case kJobCommand + 2: return 6;
-    case kJobCommand + 9: return 7;
+    case kJobCommand + ToUnderlying(JobId::Guard): return 0;
+    case kJobCommand + ToUnderlying(JobId::Hunt): return 2;
+    case kJobCommand + ToUnderlying(JobId::Breed): return 3;
+    case kJobCommand + ToUnderlying(JobId::Gather): return 4;
+    case kJobCommand + ToUnderlying(JobId::Build): return 5;
+    case kJobCommand + ToUnderlying(JobId::Research): return 6;
+    case kJobCommand + ToUnderlying(JobId::Pray): return 7;
     default: return 8;
     }
 }

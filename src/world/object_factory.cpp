@@ -290,11 +290,11 @@ void StoreStat(BaseObject* o, int which, int32_t v)
 int32_t OwnRangedWeapon(int32_t type)
 {
     switch (type) {
-    case 3: return 5;   // bow
-    case 4: return 4;   // boomerang
-    case 0: return 8;   // club
-    case 1: return 7;   // thrown axe
-    case 10: return 10; // javelin
+    case ToUnderlying(ObjectTypeId::CromagnonMale): return ToUnderlying(ItemKind::Bow);
+    case ToUnderlying(ObjectTypeId::CromagnonFemale): return ToUnderlying(ItemKind::Boomerang);
+    case ToUnderlying(ObjectTypeId::NeanderthalMale): return ToUnderlying(ItemKind::Club);
+    case ToUnderlying(ObjectTypeId::NeanderthalFemale): return ToUnderlying(ItemKind::ThrownAxe);
+    case ToUnderlying(ObjectTypeId::Saurian): return ToUnderlying(ItemKind::Javelin);
     default: return 0;
     }
 }

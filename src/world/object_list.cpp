@@ -935,7 +935,7 @@ BaseObject* DrawList::FindObjectAt(BaseObject* start, int32_t left, int32_t top,
     while (o) {
         BaseObject* next = o->DrawNext;
         const int32_t* box = o->BoundingBox;
-        if (o->Type == 120 || o->Type == 121) {
+        if (o->Type == ObjectTypeId::FirstCompanion || o->Type == ObjectTypeId::SecondCompanion) {
             // A companion sprite is tested with its holder's box; without a
             // holder it has nothing left to show.
             BaseObject* holder = o->LinkedObject;

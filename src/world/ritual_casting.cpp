@@ -162,7 +162,7 @@ void Cast::TimedMapEvent(HexPos second)
 void Cast::Lightning()
 {
     if (target) {
-        if (target->GetOwner() < 0 || target->Type == 20 || target->Type == 21 || IsSheltered(*target)) return;
+        if (target->GetOwner() < 0 || target->Type == ObjectTypeId::Shark || target->Type == ObjectTypeId::Tornado || IsSheltered(*target)) return;
         const WorldPos at = target->WorldPosition;
         if (!gs.CreateObject(ToUnderlying(ObjectTypeId::Lightning), -1, at, false)) return;
         if (BaseObject* sparks = gs.CreateObject(ToUnderlying(ObjectTypeId::Sparks), -1, at, false)) {

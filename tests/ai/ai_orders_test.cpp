@@ -8,6 +8,7 @@
 
 #include "files/scenario_rules.h"
 #include "objects/item_kind.h"
+#include "objects/object_type_id.h"
 #include "objects/ritual_id.h"
 #include "world/object_list.h"
 #include "world/technology_table.h"
@@ -394,7 +395,7 @@ TEST_P(AiSexRestoreTest, TheWarriorAndShamanAreTheOnesTheListsOrderPicks)
         // order, which their group and id cannot tell.
         StaticObject* twin = nullptr;
         for (StaticObject* o : made)
-            if (o != warrior && o->GetOwner() == 2 && (o->Type == 0 || o->Type == 3)) twin = o;
+            if (o != warrior && o->GetOwner() == 2 && (o->Type == ObjectTypeId::NeanderthalMale || o->Type == ObjectTypeId::CromagnonMale)) twin = o;
         ASSERT_NE(twin, nullptr);
         ASSERT_TRUE(list.Unlink(twin));
         twin->Id = warrior->Id;

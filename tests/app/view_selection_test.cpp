@@ -11,6 +11,7 @@
 #include "net/net_session.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/ritual_id.h"
 #include "platform/input.h"
 #include "support/queued_commands.h"
@@ -30,9 +31,9 @@
 
 namespace {
 
-constexpr int kHut = 40;
+constexpr int kHut = ToUnderlying(ObjectTypeId::NeanderthalHut);
 constexpr int kTemple = 64;
-constexpr int kSignpost = 102;
+constexpr int kSignpost = ToUnderlying(ObjectTypeId::Signpost);
 
 // A selectable builder that takes any job.
 class Member : public ListedObject {
@@ -331,7 +332,7 @@ TEST_F(ViewSelectionTest, AGroupMovesInFormation)
 // and the last with flag 1.
 TEST_F(ViewSelectionTest, ALineIsLaidHexByHexWithItsEndsFlagged)
 {
-    constexpr int kRoad = 100;
+    constexpr int kRoad = ToUnderlying(ObjectTypeId::Road);
     gs->SetPlacementType(kRoad);
     window.placementMode = 1;
     auto placed = [&] {

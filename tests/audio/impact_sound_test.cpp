@@ -1,5 +1,6 @@
 #include "audio_fixture.h"
 
+#include "map/ground_type.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_type_table.h"
@@ -102,7 +103,7 @@ TEST_F(ImpactTest, TargetsAndHexesGiveTheMaterial)
     // Without a target the hex decides: a tornado on stone ground is heavy on wood.
     HexMap map;
     ASSERT_TRUE(map.Create(2));
-    map.GetCell(5, 5)->SetGround(1);
+    map.GetCell(5, 5)->SetGround(ToUnderlying(GroundType::Stone));
     Striker tornado(21);
     EXPECT_TRUE(sound.PlayImpactSound(&tornado, nullptr, 5, 5, 1));
     EXPECT_EQ(Heard(), 76);

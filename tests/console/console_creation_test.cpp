@@ -2,6 +2,7 @@
 #include "console/console_creation.h"
 #include "console_world.h"
 #include "core/game_random.h"
+#include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
@@ -149,7 +150,7 @@ TEST_F(ConsoleCreation, HexItemsFlamesAndVolcanoes)
 
     // A hex that cannot take the item: still true, nothing changes.
     HexCell& full = *map->GetCell(13, 10);
-    full.SetGround(7);  // hot lava takes no item
+    full.SetGround(ToUnderlying(GroundType::LavaHot));  // hot lava takes no item
     const HexCell before = full;
     EXPECT_TRUE(AddObjectByName(host, "wood", HexPos(13, 10, 0), 1));
     EXPECT_EQ(std::make_tuple(full.w0, full.w1, full.w2, full.w3),

@@ -2,6 +2,8 @@
 #include "console/console_editor.h"
 #include "console_world.h"
 #include "core/game_random.h"
+#include "map/ground_type.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/object_type_table.h"
 
@@ -180,7 +182,7 @@ TEST_F(ConsoleEditor, GrowthCyclesNormalFastSlow)
 
 TEST_F(ConsoleEditor, RandomWeightDrawsOncePerChosenCell)
 {
-    for (int32_t column = 0; column < 128; ++column) map->GetCell(column, 3)->SetGround(4);  // one row of sand
+    for (int32_t column = 0; column < 128; ++column) map->GetCell(column, 3)->SetGround(ToUnderlying(GroundType::Sand));  // one row of sand
     FreeGameRandomTable();
     BuildGameRandomTable();
     for (int i = 0; i < 5 * 128; ++i) GameRandom(1, 12);
@@ -228,7 +230,7 @@ TEST_F(ConsoleEditor, HexItemsAndPlantsAreChecked)
     EXPECT_EQ(map->GetCell(8, 8)->Item(), 37);
     EXPECT_EQ(map->GetCell(8, 8)->ItemAmount(), HexMap::ItemRecord(37).FullAmount & 0x7f);
     EXPECT_TRUE(Run("*3 hexobject 13"));
-    EXPECT_EQ(CountCells(+[](const HexCell& c) { return c.Item() == 13; }), 3);
+    EXPECT_EQ(CountCells(+[](const HexCell& c) { return c.Item() == HexItemId::WaterBucket; }), 3);
 }
 
 TEST_F(ConsoleEditor, FogWordsExploreAndHide)

@@ -4,6 +4,7 @@
 #include "map/hex_geometry.h"
 #include "objects/base_object.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/static_object.h"
 #include "world/object_list.h"
 #include "world/timed_event.h"
@@ -138,8 +139,8 @@ TEST_F(ConsoleObjects, SelectionOrdersAndDamage)
     BaseObject* a = Make(3, 2, 20, 20);
     BaseObject* b = Make(3, 2, 22, 20);
     BaseObject* c = Make(4, 3, 24, 20);
-    a->SetJob(12);
-    c->SetJob(12);
+    a->SetJob(ToUnderlying(JobId::Hunt));
+    c->SetJob(ToUnderlying(JobId::Hunt));
     EXPECT_TRUE(Run("select 12"));
     EXPECT_TRUE(a->IsSelected());
     EXPECT_FALSE(b->IsSelected());

@@ -1,6 +1,7 @@
 // "drovis": the test-map commands on a real 128 x 128 map.
 #include "console_world.h"
 #include "core/game_random.h"
+#include "map/ground_type.h"
 #include "map/hex_map.h"
 #include "world/object_list.h"
 
@@ -88,7 +89,7 @@ TEST_F(ConsoleTestMaps, GalleriesAndTheArcticClimate)
     EXPECT_EQ(map.GetCell(60, 61)->Item(), 48);
     EXPECT_EQ(map.GetCell(60, 61)->ItemAmount(), 9);
     // Again on an arctic map: still converts.
-    map.GetCell(70, 70)->SetGround(3);
+    map.GetCell(70, 70)->SetGround(ToUnderlying(GroundType::Grass));
     EXPECT_TRUE(Run("drovis artic"));
     EXPECT_EQ(map.GetCell(70, 70)->Ground(), 0);
 }

@@ -1,5 +1,6 @@
 #include "core/settings_access.h"
 #include "core/text_table.h"
+#include "objects/object_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,8 @@ TEST_F(TextTableTest, LooksUpIdsAndGivesEmptyTextOtherwise)
 TEST_F(TextTableTest, EnumerationTablesAndFallBacks)
 {
     // Each text names its own id, so the lookups show which id they chose.
+    // Keys and text ids are written as numbers on purpose: they pin the
+    // tables' own numbers, which the named ids would only restate.
     std::string ini = "[Text]\n";
     for (int id = 0; id < kTextCount; ++id) ini += std::to_string(id) + "=t" + std::to_string(id) + "\n";
     ASSERT_TRUE(LoadTextTableFrom(Write("text.ini", ini)));

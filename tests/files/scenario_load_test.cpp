@@ -7,6 +7,7 @@
 #include "files/file_link.h"
 #include "files/globals_block.h"
 #include "files/saved_game.h"
+#include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "objects/base_object.h"
 #include "world/tribe.h"
@@ -72,7 +73,7 @@ TEST_F(ScenarioLoadTest, LiquidsSpreadAndItemsArePlacedAgain)
         map.GetCell(20, r)->SetItemBits(58);
         map.GetCell(20, r)->SetItemOwnerBits(2);
     }
-    map.GetCell(60, 60)->SetGround(7);
+    map.GetCell(60, 60)->SetGround(ToUnderlying(GroundType::LavaHot));
     map.GetCell(60, 60)->SetItemBits(58);
 
     std::vector<uint8_t> bytes;

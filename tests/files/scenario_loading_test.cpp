@@ -7,6 +7,8 @@
 #include "files/file_format.h"
 #include "map/hex_geometry.h"
 #include "map/terrain_type_table.h"
+#include "objects/item_kind.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "platform/file_io.h"
 #include "sample_scenarios.h"
@@ -139,13 +141,13 @@ TEST_F(ScenarioLoading, WarriorsTakeTheirCallingAgain)
     BaseObject* warrior = gs->CreateObject(3, 1, HexToWorld(HexPos(60, 60, 0)), false);
     BaseObject* plain = gs->CreateObject(3, 1, HexToWorld(HexPos(64, 60, 0)), false);
     ASSERT_TRUE(warrior && plain);
-    warrior->SetItem(6);  // Spear & Shield
+    warrior->SetItem(ToUnderlying(ItemKind::SpearAndShield));
     ASSERT_TRUE(Read(Written()));
 
     BaseObject* loadedWarrior = nullptr;
     BaseObject* loadedPlain = nullptr;
     for (BaseObject* o = GetGamestate()->objectList->Next(nullptr); o; o = GetGamestate()->objectList->Next(o)) {
-        if (o->Type != 3) continue;
+        if (o->Type != ObjectTypeId::CromagnonMale) continue;
         if (o->HexPosition.col == 60 && o->HexPosition.row == 60) loadedWarrior = o;
         if (o->HexPosition.col == 64 && o->HexPosition.row == 60) loadedPlain = o;
     }

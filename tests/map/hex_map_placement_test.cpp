@@ -7,6 +7,7 @@
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/object_list.h"
 #include "world/test_objects.h"
@@ -19,7 +20,8 @@
 
 namespace {
 
-constexpr int kHut = 40, kWheat = 53, kWall = 34, kUnit = 3, kShed = 41, kSignpost = 102, kLyingItem = 125;
+constexpr int kHut = ToUnderlying(ObjectTypeId::NeanderthalHut), kWheat = ToUnderlying(ObjectTypeId::WheatField), kWall = ToUnderlying(ObjectTypeId::Wall);
+constexpr int kUnit = ToUnderlying(ObjectTypeId::CromagnonMale), kShed = ToUnderlying(ObjectTypeId::CroMagnonHut), kSignpost = ToUnderlying(ObjectTypeId::Signpost), kLyingItem = ToUnderlying(ObjectTypeId::LyingItem);
 constexpr int kTreeItem = ToUnderlying(HexItemId::SwampTree), kWallItem = ToUnderlying(HexItemId::Wall);
 constexpr int32_t kCol = 100, kRow = 100, kGround = 30;
 

@@ -4,6 +4,7 @@
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,9 @@ constexpr int kTorch = 152;       // class 12, standing height 30
 constexpr int kWide = 153;        // class 7, footprint radius 2
 constexpr int kFlyer = 154;       // class 16, altitude 2 storeys
 constexpr int kSwarm = 155;       // class 15, altitude 0
-constexpr int kRaft = 30;         // class 13, footprint radius 1 here
-constexpr int kTornado = 21;
-constexpr int kBeeSwarmType = 18; // one of the types that keep the exploration test
+constexpr int kRaft = ToUnderlying(ObjectTypeId::Raft);         // class 13, footprint radius 1 here
+constexpr int kTornado = ToUnderlying(ObjectTypeId::Tornado);
+constexpr int kBeeSwarmType = ToUnderlying(ObjectTypeId::BeeSwarm); // one of the types that keep the exploration test
 
 class MovementCostTest : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "objects/animate_object.h"
+#include "objects/object_type_id.h"
 #include "world/object_list.h"
 #include "world/test_objects.h"
 #include "world/world_fixture.h"
@@ -201,8 +202,8 @@ TEST_F(CommandSenderTest, MissingObjectsSendNothing)
 TEST_F(CommandSenderTest, DestroyingASignpostDestroysItsMarkerPostsFirst)
 {
     constexpr int kPlanned = 40;
-    constexpr int kSignpost = 102;
-    constexpr int kMarker = 103;
+    constexpr int kSignpost = ToUnderlying(ObjectTypeId::Signpost);
+    constexpr int kMarker = ToUnderlying(ObjectTypeId::MarkerPost);
     for (int radius : {2, 5}) {
         SCOPED_TRACE(radius);
         types->Type(kPlanned).FootprintRadius = uint8_t(radius);

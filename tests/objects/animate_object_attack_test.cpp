@@ -11,6 +11,8 @@
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
+#include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "objects/task_code_id.h"
 #include "world/object_factory.h"
 
@@ -19,13 +21,13 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr int kPterodactyl = 16;
-constexpr int kCatapult = 32;
-constexpr int kExplodingRock = 114;
-constexpr uint8_t kClub = 8;
-constexpr uint8_t kBow = 5;
+constexpr int kPterodactyl = ToUnderlying(ObjectTypeId::Pterodactyl);
+constexpr int kCatapult = ToUnderlying(ObjectTypeId::Catapult);
+constexpr int kExplodingRock = ToUnderlying(ObjectTypeId::ExplodingRock);
+constexpr uint8_t kClub = ToUnderlying(ItemKind::Club);
+constexpr uint8_t kBow = ToUnderlying(ItemKind::Bow);
 constexpr uint8_t kWood = ToUnderlying(ItemKind::BambooWood);
-constexpr uint8_t kSpear = 6;
+constexpr uint8_t kSpear = ToUnderlying(ItemKind::SpearAndShield);
 
 class AttackTest : public ObjectWorldTest {
 protected:
@@ -200,7 +202,7 @@ TEST_F(AttackTest, TheStrikeTurnsFirstAndTheCooldownFollowsTheWeapon)
     carrier->Strike();
     EXPECT_EQ(carrier->GetAttackCooldown(), 0);
     EXPECT_NE(carrier->GetActionState(), 8);
-    carrier->CarriedItem = 23;
+    carrier->CarriedItem = ToUnderlying(ItemKind::MagicStone);
     carrier->Strike();
     EXPECT_EQ(carrier->GetActionState(), 8);
     EXPECT_EQ(carrier->GetAction(), 12);
@@ -223,7 +225,7 @@ TEST_F(AttackTest, ACatapultLoadsItsShotAndStaysLoadedWhenTheShotCannotBeMade)
 
     // Loaded, at the loading animation's key frame, but the shot cannot be
     // made: it stays loaded with the key-frame mark kept.
-    catapult->SetActionState(19);
+    catapult->SetActionState(ToUnderlying(ObjectState::CatapultArming));
     catapult->SetStrikeFrameFlag(true);
     catapult->CarriedItem = 0;
     GetObjectFactoryHooks().Allocate = [](ObjectClass, int32_t type) -> BaseObject* {

@@ -18,6 +18,8 @@
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
+#include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "objects/task_code_id.h"
 #include "world/object_factory.h"
 
@@ -26,15 +28,15 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr int kTRex = 17;
-constexpr int kPterodactyl = 16;
-constexpr int kCatapult = 32;
-constexpr int kTower = 33;
-constexpr int kExplodingRock = 114;
+constexpr int kTRex = ToUnderlying(ObjectTypeId::TRex);
+constexpr int kPterodactyl = ToUnderlying(ObjectTypeId::Pterodactyl);
+constexpr int kCatapult = ToUnderlying(ObjectTypeId::Catapult);
+constexpr int kTower = ToUnderlying(ObjectTypeId::Tower);
+constexpr int kExplodingRock = ToUnderlying(ObjectTypeId::ExplodingRock);
 constexpr uint8_t kPickaxe = ToUnderlying(ItemKind::Pickaxe);
 constexpr uint8_t kTorch = ToUnderlying(ItemKind::Torch);
-constexpr uint8_t kBow = 5;
-constexpr uint8_t kClub = 8;
+constexpr uint8_t kBow = ToUnderlying(ItemKind::Bow);
+constexpr uint8_t kClub = ToUnderlying(ItemKind::Club);
 constexpr uint8_t kWood = ToUnderlying(ItemKind::BambooWood);
 constexpr uint8_t kWaterBucket = ToUnderlying(ItemKind::WaterBucket);
 constexpr int kGrass = ToUnderlying(HexItemId::Bamboo);      // a plant that burns and cannot be chopped
@@ -157,7 +159,7 @@ TEST_F(DispatchTest, ATRexSwallowsItsPreyAtTheSecondTickOfItsBite)
     // The bite: the strike animation runs, and the jaws have closed.
     rex->AttackTarget = prey;
     rex->SetObjectFlag(kObjStruck, true);
-    rex->SetActionState(8);
+    rex->SetActionState(ToUnderlying(ObjectState::Strike));
     rex->SetAction(8);
     rex->ActionRepeats = 1;
     rex->ActionTicks = 0;
@@ -181,7 +183,7 @@ TEST_F(DispatchTest, AWorshipperInsideItsTempleFeedsItsTribesMana)
     u->TaskTarget = temple;
     u->SetGarrisoned(true);
     u->Spirit = 5;
-    u->SetActionState(7);
+    u->SetActionState(ToUnderlying(ObjectState::FetishBearer));
     u->SetAction(7);
     ASSERT_EQ(u->GetState(true), 7);
     Tribe* tribe = gs->GetTribe(1);
@@ -251,7 +253,7 @@ TEST_F(DispatchTest, AnArmedCatapultWithNoTargetComesDownEmpty)
 {
     AnimateObject* catapult = Unit(At(30, 30), 1, kWood, kCatapult);
     ASSERT_NE(catapult, nullptr);
-    catapult->SetActionState(19);
+    catapult->SetActionState(ToUnderlying(ObjectState::CatapultArming));
     catapult->SetAction(19);
     catapult->SetStrikeFrameFlag(true);
     catapult->Activity = ToUnderlying(ActivityId::Move);
@@ -390,7 +392,7 @@ TEST_F(DispatchTest, AStuntedPlantIsStruckFromTwoHexesAway)
         u->SetStep(HexDirection::Of(3, 0, 1).Packed());
         u->Activity = ToUnderlying(ActivityId::AttackCell);
         u->ActAttackCell();
-        EXPECT_EQ(u->GetActionState() == 8, c.strikes) << "item " << c.item;
+        EXPECT_EQ(u->GetActionState() == ObjectState::Strike, c.strikes) << "item " << c.item;
         col += 10;
     }
 }
@@ -429,7 +431,7 @@ TEST_F(DispatchTest, ACatapultThrowsOnlyTheShotItLoaded)
     AnimateObject* foe = Unit(At(100, 70), 2);
     ASSERT_TRUE(catapult && foe);
     catapult->AttackTarget = foe;
-    catapult->SetActionState(19);
+    catapult->SetActionState(ToUnderlying(ObjectState::CatapultArming));
     catapult->SetStrikeFrameFlag(true);
     catapult->Strike();
     // The attack step lifts the pending mark once it has struck.
@@ -457,7 +459,7 @@ TEST_F(DispatchTest, AWorkStrokeCutShortLeavesTheNextBlowItsForwardHalf)
     // The next strike deals its blow.
     u->SetAttackTarget(foe);
     u->SetAttackPending(false);
-    u->SetActionState(8);
+    u->SetActionState(ToUnderlying(ObjectState::Strike));
     u->SetAction(8);
     u->ActionRepeats = 1;
     u->ActionTicks = 0;
@@ -493,7 +495,7 @@ TEST_F(DispatchTest, PuttingAWeaponAwayMidSwingEndsTheSwing)
 {
     AnimateObject* u = Unit(At(110, 30), 1, kBow);
     ASSERT_NE(u, nullptr);
-    u->SetActionState(8);
+    u->SetActionState(ToUnderlying(ObjectState::Strike));
     u->SetAction(8);
     u->ActionRepeats = 1;
     u->FrameStep = -1;

@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "object_world_fixture.h"
+#include "objects/item_kind.h"
+#include "objects/object_type_id.h"
 
 using namespace objworld;
 
 namespace {
 
-constexpr int kPterodactyl = 16;
-constexpr int kTornado = 21;
-constexpr int kTRex = 17;
+constexpr int kPterodactyl = ToUnderlying(ObjectTypeId::Pterodactyl);
+constexpr int kTornado = ToUnderlying(ObjectTypeId::Tornado);
+constexpr int kTRex = ToUnderlying(ObjectTypeId::TRex);
 
 class EffectQueriesTest : public ObjectWorldTest {
 protected:
@@ -56,7 +58,7 @@ TEST_F(EffectQueriesTest, EligibilityFollowsTheFixedTests)
          {false, false, false, false, false, false, false}},
         {"pterodactyl", kPterodactyl, 1, none, {false, true, false, false, false, false, false}},
         {"tornado", kTornado, -1, none, {false, false, false, true, false, false, false}},
-        {"with the Fetish", testtypes::kMan, 1, [](AnimateObject& o) { o.CarriedItem = 12; },
+        {"with the Fetish", testtypes::kMan, 1, [](AnimateObject& o) { o.CarriedItem = ToUnderlying(ItemKind::Fetish); },
          {false, false, false, true, true, false, false}},
         {"zombie", testtypes::kMan, 1, [](AnimateObject& o) { o.SetZombie(true); },
          {false, false, false, false, false, false, false}},

@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "net/game_messages.h"
 #include "object_world_fixture.h"
+#include "objects/item_kind.h"
 #include "objects/task_code_id.h"
 #include "world/path_finder.h"
 
@@ -452,7 +453,7 @@ TEST_F(MovementTest, APterodactylDropsItsItemAsAFallingObject)
     }
     auto* ptero = Make<AnimateObject>(16, 1, HexPos(30, 30, 60));
     ASSERT_NE(ptero, nullptr);
-    ptero->CarriedItem = 20;
+    ptero->CarriedItem = ToUnderlying(ItemKind::Stone);
     ptero->TaskCode = ToUnderlying(TaskCodeId::DropCarried);
     const int32_t before = gs->objectList->Count();
     ptero->RunActivity(true);

@@ -7,6 +7,7 @@
 
 #include "base_object_test_types.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 
@@ -311,15 +312,15 @@ TEST_F(AnimateObjectTest, TypeDependentQueries)
 {
     AnimateObject thrower;
     thrower.Type = kMan;
-    thrower.CarriedItem = 13;
+    thrower.CarriedItem = ToUnderlying(ItemKind::WaterBucket);
     EXPECT_EQ(thrower.GetStrikePause(), 6);
-    thrower.CarriedItem = 4;
+    thrower.CarriedItem = ToUnderlying(ItemKind::Boomerang);
     EXPECT_EQ(thrower.GetStrikePause(), 3);
 
     AnimateObject flyer;
     flyer.Type = kFlyer;
     EXPECT_TRUE(flyer.IsFlyingClass());
-    flyer.CarriedItem = 3;
+    flyer.CarriedItem = ToUnderlying(ItemKind::Torch);
     EXPECT_FALSE(flyer.IsFlyingClass()) << "a torch bearer";
     flyer.CarriedItem = 0;
     flyer.SetWaterWalking(true);

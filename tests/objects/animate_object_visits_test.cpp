@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/game_random.h"
+#include "objects/item_kind.h"
+#include "objects/object_type_id.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 
@@ -20,9 +22,9 @@ using testtypes::kWoman;
 
 namespace {
 
-constexpr int kArmory = 46;
-constexpr int kTower = 33;
-constexpr int kNest = 42;  // the dinosaur nest
+constexpr int kArmory = ToUnderlying(ObjectTypeId::NeanderthalArmory);
+constexpr int kTower = ToUnderlying(ObjectTypeId::Tower);
+constexpr int kNest = ToUnderlying(ObjectTypeId::DinosaurNest);  // the dinosaur nest
 
 class VisitTest : public ObjectWorldTest {
 protected:
@@ -116,7 +118,7 @@ TEST_F(VisitTest, LeavingThroughTheEntryEndsTheVisitAndTakesTheExitWalk)
         FreeGameRandomTable();
         BuildGameRandomTable();
         StaticObject* building = Building(c.structure, HexPos(col, row, 0));
-        building->CarriedItem = 5;
+        building->CarriedItem = ToUnderlying(ItemKind::Bow);
         AnimateObject* u = Unit(kMan, HexPos(col, row + 6, 0));
         u->Job = c.job;
         PutInside(u, building, c.asTarget);
@@ -145,7 +147,7 @@ TEST_F(VisitTest, LeavingThroughTheEntryEndsTheVisitAndTakesTheExitWalk)
 TEST_F(VisitTest, AnOccupantLeavingWhileOthersStayKeepsTheNestsItem)
 {
     StaticObject* hut = Building(kNest, HexPos(40, 40, 0));
-    hut->CarriedItem = 5;
+    hut->CarriedItem = ToUnderlying(ItemKind::Bow);
     AnimateObject* stays = Unit(kWoman, HexPos(46, 46, 0));
     ASSERT_TRUE(hut->AddOccupant(stays));
     AnimateObject* u = Unit(kMan, HexPos(40, 50, 0));

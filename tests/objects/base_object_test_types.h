@@ -7,21 +7,22 @@
 #include <memory>
 
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 
 namespace testtypes {
 
-constexpr int kMan = 0;        // tribe member, male
-constexpr int kWoman = 1;      // tribe member, female, leaves remains
-constexpr int kShaman = 2;     // the woman with the Fetish
+constexpr int kMan = ToUnderlying(ObjectTypeId::NeanderthalMale);        // tribe member, male
+constexpr int kWoman = ToUnderlying(ObjectTypeId::NeanderthalFemale);      // tribe member, female, leaves remains
+constexpr int kShaman = ToUnderlying(ObjectTypeId::NeanderthalShaman);     // the woman with the Fetish
 constexpr int kMammoth = 15;   // large animal (footprint radius 2)
 constexpr int kFlyer = 20;     // movement class 16
-constexpr int kRaft = 30;
-constexpr int kHut = 40;       // structure holding three
-constexpr int kCampfire = 50;
-constexpr int kDecaying = 130;
-constexpr int kSkeleton = 131;
-constexpr int kSpear = 112;    // projectile, never burns
+constexpr int kRaft = ToUnderlying(ObjectTypeId::Raft);
+constexpr int kHut = ToUnderlying(ObjectTypeId::NeanderthalHut);       // structure holding three
+constexpr int kCampfire = ToUnderlying(ObjectTypeId::Campfire);
+constexpr int kDecaying = ToUnderlying(ObjectTypeId::Decaying);
+constexpr int kSkeleton = ToUnderlying(ObjectTypeId::Skeleton);
+constexpr int kSpear = ToUnderlying(ObjectTypeId::Arrow);    // projectile, never burns
 
 class TestTypes {
 public:

@@ -8,6 +8,8 @@
 
 #include "core/log.h"
 #include "core/game_random.h"
+#include "objects/item_kind.h"
+#include "objects/object_type_id.h"
 #include "world/session_effects.h"
 #include "world/technology_table.h"
 
@@ -121,7 +123,7 @@ TEST_F(UpdateTest, CreatureStates)
     ASSERT_TRUE(unit && foe);
 
     // Carrying a hex item shifts the walking states by one.
-    unit->CarriedItem = 13;
+    unit->CarriedItem = ToUnderlying(ItemKind::WaterBucket);
     unit->CurrentAction = 1;
     EXPECT_EQ(unit->GetState(true), 2);
 
@@ -149,7 +151,7 @@ TEST_F(UpdateTest, CreatureStates)
     EXPECT_EQ(unit->GetState(true), 0);  // computer controlled
     gs->humanPlayer[1] = 1;
     EXPECT_EQ(unit->GetState(true), 13);
-    unit->CarriedItem = 16;  // a bucket
+    unit->CarriedItem = ToUnderlying(ItemKind::TarBucket);  // a bucket
     EXPECT_EQ(unit->GetState(true), 1);
     unit->CarriedItem = 2;
     Cell(20, 20).SetLiquid(LiquidType::Sea);
@@ -232,7 +234,7 @@ TEST_F(UpdateTest, LiquidContact)
     EXPECT_TRUE(hut->GetTarCoated());
 
     // Sea over the head puts a torch out.
-    unit->CarriedItem = 3;
+    unit->CarriedItem = ToUnderlying(ItemKind::Torch);
     Cell(20, 20).SetLiquid(LiquidType::Sea);
     Cell(20, 20).SetLiquidLevel(39);
     unit->UpdateLiquidContact();
@@ -366,7 +368,7 @@ TEST_F(UpdateTest, SpawnedEffectsStartAboveTheObject)
     man->SpawnEffects(140, 5, 3, true);
     EXPECT_EQ(CountOfType(*gs, 140), 3);
     for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
-        if (o->Type != 140) continue;
+        if (o->Type != ObjectTypeId::StoneChips140) continue;
         EXPECT_EQ(o->WorldPosition.z, man->WorldPosition.z + 36 * 1024);
         EXPECT_EQ(o->GetOwner(), -1);
         EXPECT_EQ(o->Anchor, o->WorldPosition);

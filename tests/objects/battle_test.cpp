@@ -15,6 +15,7 @@
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
+#include "objects/object_state.h"
 
 using namespace objworld;
 using testtypes::kCampfire;
@@ -22,8 +23,8 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr uint8_t kClub = 8;
-constexpr uint8_t kBow = 5;
+constexpr uint8_t kClub = ToUnderlying(ItemKind::Club);
+constexpr uint8_t kBow = ToUnderlying(ItemKind::Bow);
 constexpr uint8_t kWood = ToUnderlying(ItemKind::BambooWood);
 constexpr int kArrow = testtypes::kSpear;
 
@@ -113,7 +114,7 @@ TEST_F(BattleTest, TwoTribesOrderedAtEachOtherChaseStrikeAndDie)
     for (int t = 0; t < 600; ++t) {
         Tick();
         for (AnimateObject* u : units) {
-            if (u->GetActionState() == 8) struck = true;
+            if (u->GetActionState() == ObjectState::Strike) struck = true;
             if (Alive(u) && u->GetAttackTarget() && u->DistanceTo(u->GetAttackTarget()) <= 1) closedIn = true;
         }
         int redLeft = 0, blueLeft = 0;

@@ -8,6 +8,7 @@
 #include "core/game_random.h"
 #include "map/hex_item_id.h"
 #include "map/terrain_type_table.h"
+#include "objects/object_type_id.h"
 #include "object_world_fixture.h"
 
 using namespace objworld;
@@ -17,10 +18,10 @@ using testtypes::kWoman;
 
 namespace {
 
-constexpr int kRaptor = 15;
-constexpr int kTRex = 17;
+constexpr int kRaptor = ToUnderlying(ObjectTypeId::Raptor);
+constexpr int kTRex = ToUnderlying(ObjectTypeId::TRex);
 constexpr int kBigBeast = 14;    // footprint 2: leaves a skeleton
-constexpr int kRaptorBones = 137;
+constexpr int kRaptorBones = ToUnderlying(ObjectTypeId::RaptorSkeleton);
 constexpr int kBone = ToUnderlying(HexItemId::Bone);
 constexpr int kSkeletonItem = ToUnderlying(HexItemId::Skeleton);
 constexpr int kStone = ToUnderlying(HexItemId::Stone);

@@ -9,25 +9,26 @@
 #include <vector>
 
 #include "object_world_fixture.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/object_factory.h"
 
 namespace flighttest {
 
 // The game's own type numbers the flight tests use.
-constexpr int kAxe = 110;
-constexpr int kBoomerang = 111;
-constexpr int kJavelin = 113;
-constexpr int kRock = 114;
-constexpr int kBucket = 115;
-constexpr int kLoad = 116;
-constexpr int kFire = 126;
-constexpr int kLavaRock = 144;
-constexpr int kCrystal = 145;
-constexpr int kFireball = 153;
-constexpr int kChain = 155;
-constexpr int kJavelinThrower = 31;
-constexpr int kRockIdol = 81;
+constexpr int kAxe = ToUnderlying(ObjectTypeId::ThrownAxe);
+constexpr int kBoomerang = ToUnderlying(ObjectTypeId::Boomerang);
+constexpr int kJavelin = ToUnderlying(ObjectTypeId::Javelin);
+constexpr int kRock = ToUnderlying(ObjectTypeId::ExplodingRock);
+constexpr int kBucket = ToUnderlying(ObjectTypeId::ThrownBucket);
+constexpr int kLoad = ToUnderlying(ObjectTypeId::ArtlessProjectile);
+constexpr int kFire = ToUnderlying(ObjectTypeId::Fire);
+constexpr int kLavaRock = ToUnderlying(ObjectTypeId::LavaRock);
+constexpr int kCrystal = ToUnderlying(ObjectTypeId::Crystal);
+constexpr int kFireball = ToUnderlying(ObjectTypeId::Fireball);
+constexpr int kChain = ToUnderlying(ObjectTypeId::BallLightning);
+constexpr int kJavelinThrower = ToUnderlying(ObjectTypeId::JavelinThrower);
+constexpr int kRockIdol = ToUnderlying(ObjectTypeId::RockIdol);
 
 struct AreaHit {
     HexPos at;

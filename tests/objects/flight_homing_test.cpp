@@ -6,6 +6,7 @@
 #include "core/game_random.h"
 #include "flight_fixture.h"
 #include "map/hex_geometry.h"
+#include "objects/item_kind.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(FlightTest, AThrownBucketSpillsWhereItArrives)
     ASSERT_NE(thrower, nullptr);
     ShotProbe* bucket = Projectile(kBucket, thrower->HexPosition);
     Thrown(*this, bucket, thrower, nullptr, 0);
-    bucket->SetItem(13);
+    bucket->SetItem(ToUnderlying(ItemKind::WaterBucket));
     bucket->SetDestination(44, 44, Cell(44, 44).Height());
     const int droplets = CountType(165);
     Home(*bucket, 60);

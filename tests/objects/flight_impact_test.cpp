@@ -6,6 +6,8 @@
 #include "core/game_random.h"
 #include "flight_fixture.h"
 #include "map/ground_type.h"
+#include "objects/item_kind.h"
+#include "objects/object_state.h"
 
 namespace {
 
@@ -77,11 +79,11 @@ TEST_F(FlightTest, BreakTests)
         if (c.threshold != -2) types->Table().Type(c.type).StopSpeed = c.threshold;
         ShotProbe* p = Projectile(c.type, HexPos(30 + 3 * n++, 40, ground));
         Falling(*this, p, 0, c.vz);
-        if (c.type == kBucket) p->SetItem(13);  // a broken bucket spills
+        if (c.type == kBucket) p->SetItem(ToUnderlying(ItemKind::WaterBucket));  // a broken bucket spills
         p->SetTimeToImpact(0);
         p->SetObjectFlag(kObjStrikeFlight, c.burst);
         p->HitGround();
-        const bool broke = p->HasObjectFlag(kObjVanishing) || p->GetActionState() == 20;
+        const bool broke = p->HasObjectFlag(kObjVanishing) || p->GetActionState() == ObjectState::Dying;
         EXPECT_EQ(broke, c.breaks);
         types->Table().RunSetups(false, false);
     }
@@ -283,7 +285,7 @@ TEST_F(FlightTest, RaisingAndDispellingNeverWrap)
     // Dispelling a hero whose spirit exceeds his strength leaves 0, not a wrap.
     ShotProbe* hero = Unit(0, 1, HexPos(50, 40, 0));
     ASSERT_NE(hero, nullptr);
-    hero->SetItem(9);
+    hero->SetItem(ToUnderlying(ItemKind::AxeAndShield));
     hero->SetStrength(3);
     hero->SetSpirit(40);
     hero->SetArmour(1);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/game_random.h"
+#include "objects/item_kind.h"
+#include "objects/object_type_id.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/make_way_kind_id.h"
@@ -22,9 +24,9 @@ using testtypes::kMan;
 namespace {
 
 constexpr int kAnimal = 22;       // category 6, walks
-constexpr int kPterodactyl = 16;
-constexpr int kTornado = 21;
-constexpr int kMarkerPost = 103;
+constexpr int kPterodactyl = ToUnderlying(ObjectTypeId::Pterodactyl);
+constexpr int kTornado = ToUnderlying(ObjectTypeId::Tornado);
+constexpr int kMarkerPost = ToUnderlying(ObjectTypeId::MarkerPost);
 
 // A mobile object that counts the calls of the job and roaming operations,
 // whose own behaviour is not what these tests look at.
@@ -446,7 +448,7 @@ TEST_F(IdleTest, APterodactylLandsOnAnItemOnceItsCountdownIsBelow200)
     // Carrying something, it does not land.
     IdleProbe* p = Unit(kPterodactyl, 2, HexPos(50, 30, 0));
     Cell(50, 30).SetItemBits(27);
-    p->CarriedItem = 20;
+    p->CarriedItem = ToUnderlying(ItemKind::Stone);
     p->IdleCountdown = 100;
     p->ActIdle();
     EXPECT_EQ(p->IdleCountdown, 100);

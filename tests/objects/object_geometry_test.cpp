@@ -5,6 +5,7 @@
 
 #include <map>
 #include <utility>
+#include "objects/item_kind.h"
 
 using namespace objworld;
 using testtypes::kMan;
@@ -192,7 +193,7 @@ TEST_F(GeometryTest, MovementClassOfFlyersAndTorchBearers)
     Probe* man = Make(kMan, 1, HexPos(10, 10, 0));
     ASSERT_NE(man, nullptr);
     EXPECT_EQ(man->GetMovementClass(), 7);
-    man->CarriedItem = 3;  // torch
+    man->CarriedItem = ToUnderlying(ItemKind::Torch);
     EXPECT_EQ(man->GetMovementClass(), 12);
     man->SetWaterWalking(true);
     EXPECT_EQ(man->GetMovementClass(), 11);

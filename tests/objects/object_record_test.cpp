@@ -12,6 +12,7 @@
 #include "base_object_test_types.h"
 #include "objects/activity_id.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/make_way_kind_id.h"
 #include "objects/object_record.h"
 #include "objects/task_code_id.h"
@@ -119,7 +120,7 @@ protected:
         o.Damage = 2560;
         o.Armour = 9;
         o.BuildProgress = -3;
-        o.CarriedItem = 30;
+        o.CarriedItem = ToUnderlying(ItemKind::TRexEgg);
         o.Facing = 11;
         o.StepRecord = HexDirection::Of(5, -1, 1);
         o.Owner = 4;

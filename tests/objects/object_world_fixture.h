@@ -17,6 +17,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
 #include "objects/object_lifecycle.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/tribe.h"
@@ -30,13 +31,13 @@ constexpr int kRockIdol = 42;     // category 17
 constexpr int kTemple = 43;       // category 19
 constexpr int kAltar = 44;        // category 20
 constexpr int kTotem = 45;        // category 21, footprint 2, seats 6
-constexpr int kRoad = 100;
-constexpr int kTrench = 101;
-constexpr int kPlannedSite = 102;
+constexpr int kRoad = ToUnderlying(ObjectTypeId::Road);
+constexpr int kTrench = ToUnderlying(ObjectTypeId::Trench);
+constexpr int kPlannedSite = ToUnderlying(ObjectTypeId::Signpost);
 constexpr int kRemovedMarker = 122;
-constexpr int kLightning = 154;
+constexpr int kLightning = ToUnderlying(ObjectTypeId::Lightning);
 constexpr int kEngine = 60;       // category 9
-constexpr int kMediumSmoke = 146;
+constexpr int kMediumSmoke = ToUnderlying(ObjectTypeId::MediumSmoke);
 
 // A mobile object that records what it was asked to do (task changes,
 // launches, deselection) instead of doing it, and stores the few values the

@@ -15,6 +15,8 @@
 #include "net/net_session.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
+#include "objects/item_kind.h"
+#include "objects/object_type_id.h"
 #include "objects/task_code_id.h"
 #include "support/world_host.h"
 
@@ -25,9 +27,9 @@ using testtypes::kShaman;
 
 namespace {
 
-constexpr int kArmory = 46;      // the armory of category-1 tribe members
-constexpr int kTower = 33;
-constexpr int kWall = 34;
+constexpr int kArmory = ToUnderlying(ObjectTypeId::NeanderthalArmory);      // the armory of category-1 tribe members
+constexpr int kTower = ToUnderlying(ObjectTypeId::Tower);
+constexpr int kWall = ToUnderlying(ObjectTypeId::Wall);
 
 // A unit that records the searches and orders its job sends it to, and
 // answers each search with the result the test sets.
@@ -354,9 +356,9 @@ TEST_F(RoamingTest, MaterialInHandGoesToTheStoreOrAltar)
     Idler* gold = Unit(kMan, 2, HexPos(30, 34));
     ASSERT_TRUE(wood && gold);
     wood->Job = 3;
-    wood->CarriedItem = 17;
+    wood->CarriedItem = ToUnderlying(ItemKind::Wood);
     gold->Job = 5;
-    gold->CarriedItem = 22;
+    gold->CarriedItem = ToUnderlying(ItemKind::Gold);
     wood->ResumeJob();
     gold->ResumeJob();
     EXPECT_EQ(wood->SecondTarget, store);
@@ -399,7 +401,7 @@ TEST_F(RoamingTest, WarriorsFetchWeaponsOrTakePostsAtTheLeastGuardedBuilding)
     Idler* archer = Unit(kMan, 2, HexPos(24, 30));
     ASSERT_NE(archer, nullptr);
     archer->Job = 10;
-    archer->CarriedItem = 5;
+    archer->CarriedItem = ToUnderlying(ItemKind::Bow);
     archer->ResumeJob();
     EXPECT_EQ(archer->Job, 11);
     EXPECT_EQ(archer->AssignedObject, hut);

@@ -9,6 +9,8 @@
 
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
+#include "objects/item_kind.h"
+#include "objects/object_type_id.h"
 #include "objects/task_code_id.h"
 
 using namespace objworld;
@@ -20,12 +22,12 @@ using testtypes::kWoman;
 
 namespace {
 
-constexpr int kShamanType = 2;
-constexpr int kArmory = 46;
-constexpr int kCistern = 55;
-constexpr int kTower = 33;
-constexpr int kPterodactyl = 16;
-constexpr int kCatapult = 32;
+constexpr int kShamanType = ToUnderlying(ObjectTypeId::NeanderthalShaman);
+constexpr int kArmory = ToUnderlying(ObjectTypeId::NeanderthalArmory);
+constexpr int kCistern = ToUnderlying(ObjectTypeId::PoisonCistern);
+constexpr int kTower = ToUnderlying(ObjectTypeId::Tower);
+constexpr int kPterodactyl = ToUnderlying(ObjectTypeId::Pterodactyl);
+constexpr int kCatapult = ToUnderlying(ObjectTypeId::Catapult);
 
 class ActOnTest : public ObjectWorldTest {
 protected:
@@ -110,7 +112,7 @@ TEST_F(ActOnTest, TheDecisionFollowsOrdererAndTarget)
          12, 0, {1, TaskCodeId::None, ActivityId::None, 0, "none"}},
         {"a researcher with a torch goes to the lit campfire",
          [&](AnimateObject& o, HexPos at) {
-             o.CarriedItem = 3;
+             o.CarriedItem = ToUnderlying(ItemKind::Torch);
              StaticObject* fire = Building(kCampfire, at);
              fire->ActionState = 23;
              return fire;
@@ -118,7 +120,7 @@ TEST_F(ActOnTest, TheDecisionFollowsOrdererAndTarget)
          kMan, 2, 0, {1, TaskCodeId::GoToCampfire, ActivityId::ActOnTarget, 0, "it"}},
         {"a researcher with a torch ignores an unlit campfire",
          [&](AnimateObject& o, HexPos at) {
-             o.CarriedItem = 3;
+             o.CarriedItem = ToUnderlying(ItemKind::Torch);
              return Building(kCampfire, at);
          },
          kMan, 2, 0, {1, TaskCodeId::None, ActivityId::None, 0, "none"}},
@@ -164,7 +166,7 @@ TEST_F(ActOnTest, ReadinessAndPlacesThatCannotTakeMoreAnswerFirst)
     fire->ActionState = 23;
     fire->OccupantCount = 6;
     AnimateObject* researcher = Unit(kMan, HexPos(20, 30, 0), 1, 2);
-    researcher->CarriedItem = 3;
+    researcher->CarriedItem = ToUnderlying(ItemKind::Torch);
     EXPECT_EQ(researcher->OrderActOn(fire, 0, true), 1);
     EXPECT_EQ(researcher->TaskCode, ToUnderlying(TaskCodeId::None));
 
@@ -179,7 +181,7 @@ TEST_F(ActOnTest, ABucketCarrierDousesAnOwnBurningBuilding)
     StaticObject* hut = Building(kHut, HexPos(30, 30, 0));
     hut->Burning = 1;
     AnimateObject* carrier = Unit(kMan, HexPos(20, 20, 0), 1, 1);
-    carrier->CarriedItem = 13;
+    carrier->CarriedItem = ToUnderlying(ItemKind::WaterBucket);
     EXPECT_EQ(carrier->OrderActOn(hut, 0, true), 1);
     EXPECT_EQ(carrier->Activity, ToUnderlying(ActivityId::Attack));
     EXPECT_EQ(carrier->AttackTarget, hut);
@@ -187,7 +189,7 @@ TEST_F(ActOnTest, ABucketCarrierDousesAnOwnBurningBuilding)
 
     // A breeder leaves the fire alone.
     AnimateObject* breeder = Unit(kMan, HexPos(20, 24, 0), 1, 7);
-    breeder->CarriedItem = 13;
+    breeder->CarriedItem = ToUnderlying(ItemKind::WaterBucket);
     breeder->OrderActOn(hut, 0, true);
     EXPECT_NE(breeder->Activity, ToUnderlying(ActivityId::Attack));
 }

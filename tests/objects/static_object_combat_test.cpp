@@ -8,6 +8,9 @@
 #include "core/game_random.h"
 #include "core/text_table.h"
 #include "object_world_fixture.h"
+#include "objects/item_kind.h"
+#include "objects/object_texts.h"
+#include "objects/object_type_id.h"
 #include "world/technology_table.h"
 
 using namespace objworld;
@@ -16,9 +19,9 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr int kBeeSwarm = 18;
-constexpr int kShark = 20;
-constexpr int kCatapult = 32;
+constexpr int kBeeSwarm = ToUnderlying(ObjectTypeId::BeeSwarm);
+constexpr int kShark = ToUnderlying(ObjectTypeId::Shark);
+constexpr int kCatapult = ToUnderlying(ObjectTypeId::Catapult);
 
 class CombatTest : public ObjectWorldTest {
 protected:
@@ -101,7 +104,7 @@ TEST_F(CombatTest, DamageFollowsTheDamageWordModeArmourAndTarget)
     }
 
     // A rolled hit lies between the least and the most.
-    attacker->CarriedItem = 8;
+    attacker->CarriedItem = ToUnderlying(ItemKind::Club);
     victim->Armour = 0;
     for (int i = 0; i < 20; ++i) {
         const int32_t d = attacker->ComputeDamage(victim, 0);
@@ -125,7 +128,7 @@ TEST_F(CombatTest, TheWeaponTechnologyOfTheAttackersTribeRaisesTheMostOnly)
             gs->technology->state[tech].level[player] = 20 + tech + player;
     gs->technology->state[10].level[1] = 3;
     gs->technology->state[10].level[2] = 7;
-    attacker->CarriedItem = 8;  // club: 5 .. 10
+    attacker->CarriedItem = ToUnderlying(ItemKind::Club);  // club: 5 .. 10
     victim->Armour = 4;
     EXPECT_EQ(attacker->ComputeDamage(nullptr, 1), 13);
     EXPECT_EQ(attacker->ComputeDamage(nullptr, 2), 5) << "the least stays";
@@ -145,7 +148,7 @@ TEST_F(CombatTest, TheWeaponsMostWithItsTechnologyStopsAt255)
     AnimateObject* attacker = Unit(kMan, HexPos(20, 20, 0));
     AnimateObject* victim = Unit(kMan, HexPos(30, 20, 0), 2);
     ASSERT_TRUE(attacker && victim);
-    attacker->CarriedItem = 8;  // club
+    attacker->CarriedItem = ToUnderlying(ItemKind::Club);  // club
     types->Table().Type(kMan).ItemKinds[8].MinDamage = 240;
     types->Table().Type(kMan).ItemKinds[8].MaxDamage = 250;
     victim->Armour = 4;
@@ -175,7 +178,7 @@ TEST_F(CombatTest, TheFetishHitsByTheReligionOfItsTribe)
     AnimateObject* shaman = Unit(kMan, HexPos(20, 20, 0));
     AnimateObject* victim = Unit(kMan, HexPos(30, 20, 0), 2);
     StaticObject* hut = Make<StaticObject>(kHut, 2, HexPos(40, 40, 0));
-    shaman->CarriedItem = 12;
+    shaman->CarriedItem = ToUnderlying(ItemKind::Fetish);
     shaman->Spirit = 30;
     victim->Armour = 5;
     gs->GetTribe(1)->SetReligion(0);  // Earth: the spirit
@@ -207,12 +210,12 @@ TEST_F(CombatTest, ABeeSwarmsRolledStingIsUpToTenTimesItsDamage)
 TEST_F(CombatTest, RangeAndReach)
 {
     AnimateObject* archer = Unit(kMan, HexPos(20, 20, 0));
-    archer->CarriedItem = 5;
+    archer->CarriedItem = ToUnderlying(ItemKind::Bow);
     archer->Smarts = 6;
     EXPECT_EQ(archer->GetAttackRange(), archer->GetThrowRange());
-    archer->CarriedItem = 8;
+    archer->CarriedItem = ToUnderlying(ItemKind::Club);
     EXPECT_EQ(archer->GetAttackRange(), 1) << "melee";
-    archer->CarriedItem = 18;
+    archer->CarriedItem = ToUnderlying(ItemKind::BambooWood);
     EXPECT_EQ(archer->GetAttackRange(), 0) << "a material is no weapon";
     // Owned by the wild, which sees everything.
     AnimateObject* catapult = Unit(kCatapult, HexPos(60, 60, 0), 0);
@@ -225,7 +228,7 @@ TEST_F(CombatTest, RangeAndReach)
     EXPECT_FALSE(catapult->IsInAttackRange(nullptr, 0));
 
     AnimateObject* fighter = Unit(kMan, HexPos(40, 40, 0), 0);
-    fighter->CarriedItem = 8;
+    fighter->CarriedItem = ToUnderlying(ItemKind::Club);
     AnimateObject* beside = Unit(kMan, HexPos(40, 41, 0), 2);
     AnimateObject* twoAway = Unit(kMan, HexPos(40, 43, 0), 2);
     EXPECT_TRUE(fighter->IsInAttackRange(beside, 0));
@@ -237,9 +240,9 @@ TEST_F(CombatTest, AnAttackTargetCarriesTheAttackersLoad)
     AnimateObject* foe = Unit(kMan, HexPos(30, 20, 0), 2);
     AnimateObject* other = Unit(kMan, HexPos(34, 20, 0), 2);
     AnimateObject* melee = Unit(kMan, HexPos(20, 20, 0));
-    melee->CarriedItem = 8;
+    melee->CarriedItem = ToUnderlying(ItemKind::Club);
     AnimateObject* archer = Unit(kMan, HexPos(20, 24, 0));
-    archer->CarriedItem = 5;
+    archer->CarriedItem = ToUnderlying(ItemKind::Bow);
     melee->SetAttackTarget(foe);
     archer->SetAttackTarget(foe);
     EXPECT_EQ(foe->AttackerLoad, 3) << "2 for a melee attacker, 1 for a ranged one";
@@ -260,7 +263,7 @@ TEST_F(CombatTest, AnAttackTargetCarriesTheAttackersLoad)
 TEST_F(CombatTest, RatingsAndHitPoints)
 {
     AnimateObject* fighter = Unit(kMan, HexPos(20, 20, 0));
-    fighter->CarriedItem = 5;  // ranged: 8 + 2
+    fighter->CarriedItem = ToUnderlying(ItemKind::Bow);  // ranged: 8 + 2
     fighter->Strength = 10;
     fighter->Armour = 3;
     fighter->Damage = 50;

@@ -4,8 +4,11 @@
 #include "object_world_fixture.h"
 
 #include "core/game_random.h"
+#include "map/ground_type.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
+#include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "objects/work_kind_id.h"
 #include "world/object_factory.h"
 
@@ -14,7 +17,7 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr int kCatapult = 32;
+constexpr int kCatapult = ToUnderlying(ObjectTypeId::Catapult);
 constexpr int kStone = 113;
 
 std::vector<int32_t> Peek(const std::vector<std::pair<int32_t, int32_t>>& ranges)
@@ -115,7 +118,7 @@ TEST_F(FrameActionTest, TakeAndPutAlternateUntilTheHandsSayTheActionIsOver)
         man->storeGives = c.storeGives;
         man->useLeaves = c.useLeaves;
         man->CarriedItem = c.carried;
-        man->SetActionState(12);
+        man->SetActionState(ToUnderlying(ObjectState::TakeAndPut));
         man->SetAction(12);
         man->GetState(true);
         man->ActionRepeats = 1;
@@ -151,13 +154,13 @@ TEST_F(FrameActionTest, AnItemTakenPlaysTheTakeAgainAndThenEnds)
     auto* man = Make<Carrier>(kMan, 1, HexPos(30, 30, 0));
     ASSERT_NE(man, nullptr);
     man->storeGives = 7;
-    man->SetActionState(12);
+    man->SetActionState(ToUnderlying(ObjectState::TakeAndPut));
     man->SetAction(12);
     man->GetState(true);
     man->ActionRepeats = 1;
     man->FrameStep = 1;
     int ticks = 0;
-    while (man->GetActionState() == 12 && ticks < 20) {
+    while (man->GetActionState() == ObjectState::TakeAndPut && ticks < 20) {
         man->PerformFrameAction();
         ++ticks;
     }
@@ -170,7 +173,7 @@ TEST_F(FrameActionTest, AnItemTakenPlaysTheTakeAgainAndThenEnds)
 
 class LaunchTest : public FrameActionTest {
 protected:
-    static constexpr uint8_t kSling = 5;
+    static constexpr uint8_t kSling = ToUnderlying(ItemKind::Bow);
     static constexpr uint8_t kFetish = ToUnderlying(ItemKind::Fetish);
 
     void SetUp() override
@@ -221,7 +224,7 @@ protected:
         thrower->StepRecord = HexDirection::Of(3);
         thrower->AttackTarget = foe;
         thrower->SetAttackPending(false);  // struck: the mark of a new target is gone
-        thrower->SetActionState(8);
+        thrower->SetActionState(ToUnderlying(ObjectState::Strike));
         thrower->SetAction(8);
         thrower->GetState(true);
         thrower->ActionRepeats = 1;
@@ -324,7 +327,7 @@ TEST_F(LaunchTest, APractiseShotCarriesItsPowerButNeitherFireNorPoison)
     Fighter* thrower = Thrower(kFetish);
     ASSERT_NE(thrower, nullptr);
     thrower->SetPractising(true);
-    thrower->SetActionState(8);
+    thrower->SetActionState(ToUnderlying(ObjectState::Strike));
     thrower->SetAction(8);
     Strike(*thrower);
     const std::vector<Shot*> shots = ShotsOf(153);
@@ -339,7 +342,7 @@ TEST_F(FrameActionTest, ADyingObjectIsDeletedAtTheEndOfItsAnimation)
 {
     auto* man = Make<AnimateObject>(kMan, 1, HexPos(30, 30, 0));
     ASSERT_NE(man, nullptr);
-    man->SetActionState(20);
+    man->SetActionState(ToUnderlying(ObjectState::Dying));
     man->SetAction(20);
     ASSERT_EQ(man->GetState(true), 20);
     for (int i = 1; i < 12; ++i) EXPECT_FALSE(man->PerformFrameAction()) << i;
@@ -352,7 +355,7 @@ TEST_F(FrameActionTest, AWreckAgesThenSinks)
     types->Table().Type(kBuilding).Animations[27].Frames = 2;
     auto* hut = Make<StaticObject>(kBuilding, 1, HexPos(40, 40, 0));
     ASSERT_NE(hut, nullptr);
-    hut->SetActionState(27);
+    hut->SetActionState(ToUnderlying(ObjectState::Wrecked));
     hut->SetAction(27);
     ASSERT_EQ(hut->GetState(true), 27);
     hut->PerformFrameAction();
@@ -369,7 +372,7 @@ TEST_F(FrameActionTest, ARepeatedActionSpendsOneRepetitionPerPlay)
 {
     auto* man = Make<AnimateObject>(kMan, 1, HexPos(30, 30, 0));
     ASSERT_NE(man, nullptr);
-    man->SetActionState(10);
+    man->SetActionState(ToUnderlying(ObjectState::TRexArmed));
     man->SetAction(10);
     man->GetState(true);
     man->ActionRepeats = 2;
@@ -390,7 +393,7 @@ TEST_F(FrameActionTest, AStrikeLandsAtItsHitTimeAndRestsAtTheEnd)
     fighter->CarriedItem = 2;
     fighter->AttackTarget = foe;
     fighter->SetAttackPending(false);
-    fighter->SetActionState(8);
+    fighter->SetActionState(ToUnderlying(ObjectState::Strike));
     fighter->SetAction(8);
     fighter->GetState(true);
     fighter->ActionRepeats = 1;
@@ -404,7 +407,7 @@ TEST_F(FrameActionTest, AStrikeLandsAtItsHitTimeAndRestsAtTheEnd)
     // A pending target is not struck.
     foe->Damage = 0;
     fighter->SetAttackPending(true);
-    fighter->SetActionState(8);
+    fighter->SetActionState(ToUnderlying(ObjectState::Strike));
     fighter->SetAction(8);
     fighter->ActionRepeats = 1;
     fighter->ActionTicks = 0;
@@ -466,7 +469,7 @@ TEST_F(FrameActionTest, StrokesDigAQuarryAndLevelASite)
     // A quarry at a site of height 0 finishes at once; with no other stone
     // ground about, the digger's work ends there.
     Cell(50, 50).SetHeight(0);
-    Cell(50, 50).SetGround(2);
+    Cell(50, 50).SetGround(ToUnderlying(GroundType::Quarry));
     digger->SetCollectSite(50, 50);
     digger->SetWorkKind(ToUnderlying(WorkKindId::Quarry));
     digger->SetWorkCountdown(3);
@@ -483,12 +486,12 @@ TEST_F(FrameActionTest, StrokesDigAQuarryAndLevelASite)
     HexCell& ground = Cell(front.col, front.row);
     const int32_t high = ground.Height() + 9;
     map.SetGroundHeight(front.col, front.row, high, false, false, false, false);
-    ground.SetGround(4);
+    ground.SetGround(ToUnderlying(GroundType::Sand));
     leveller->SetBuildType(uint8_t(kBuilding));
     leveller->SetBuildSite(60, 60);
     leveller->SetPostPosition(60, 60, high - 9);
     leveller->SetWorkCountdown(1);
-    leveller->SetActionState(8);
+    leveller->SetActionState(ToUnderlying(ObjectState::Strike));
     EXPECT_FALSE(leveller->PerformWorkStroke());
     EXPECT_EQ(ground.Height(), high - 2);
     EXPECT_EQ(ground.Ground(), 13);

@@ -7,6 +7,7 @@
 #include "core/game_random.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
+#include "objects/item_kind.h"
 #include "world/victory.h"
 
 using namespace objworld;
@@ -14,8 +15,8 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr uint8_t kClub = 8;
-constexpr uint8_t kBow = 5;
+constexpr uint8_t kClub = ToUnderlying(ItemKind::Club);
+constexpr uint8_t kBow = ToUnderlying(ItemKind::Bow);
 
 class HelpTest : public ObjectWorldTest {
 protected:

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "core/game_random.h"
+#include "objects/item_kind.h"
+#include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "object_world_fixture.h"
 
 using namespace objworld;
@@ -16,8 +19,8 @@ using testtypes::kMan;
 namespace {
 
 constexpr int kFragment = 147;
-constexpr int kJavelin = 113;
-constexpr int kExplodingRock = 114;
+constexpr int kJavelin = ToUnderlying(ObjectTypeId::Javelin);
+constexpr int kExplodingRock = ToUnderlying(ObjectTypeId::ExplodingRock);
 
 class HitTest : public ObjectWorldTest {
 protected:
@@ -326,7 +329,7 @@ TEST_F(HitTest, AnEnemyHitAlertsTheVictimAndALoadCarrierFlinches)
         u->SetPlayerOrdered(c.ordered);
         u->TakeDamage(5, foe, 0, 0);
         EXPECT_EQ(u->HasStatusFlag(kStNeedsNewTask) && u->HasStatusFlag(kStTaskFlag28), c.alerted) << c.what;
-        EXPECT_EQ(u->ActionState == 12, c.flinches) << c.what;
+        EXPECT_EQ(u->ActionState == ObjectState::TakeAndPut, c.flinches) << c.what;
         if (c.flinches) {
             EXPECT_EQ(u->Frame, 3) << c.what << ": from the last frame";
         }
@@ -385,7 +388,7 @@ TEST_F(HitTest, ABlastChoosesItsVictimsBeforeItHurtsAny)
     ASSERT_NE(runner, nullptr);
     AnimateObject* rock = Make<AnimateObject>(kExplodingRock, 1, HexPos(40, 40, 0));
     ASSERT_NE(rock, nullptr);
-    rock->CarriedItem = 23;  // keeps the full force
+    rock->CarriedItem = ToUnderlying(ItemKind::MagicStone);  // keeps the full force
     rock->DamageArea(40, 40, 0, 200, 20);
     EXPECT_EQ(runner->hits, 1);
     for (AnimateObject* o : others) EXPECT_GT(o->Damage, 0) << "hurt though the runner left their sector";
@@ -397,7 +400,7 @@ TEST_F(HitTest, ABlastWeakensWithDistanceAndArmourAndSparesFriendsAndItsThrower)
     AnimateObject* rock = Make<AnimateObject>(kExplodingRock, 1, HexPos(40, 40, 0));
     ASSERT_NE(rock, nullptr);
     rock->LinkedObject = thrower;
-    rock->CarriedItem = 23;
+    rock->CarriedItem = ToUnderlying(ItemKind::MagicStone);
     struct Case {
         const char* what;
         HexPos at;
@@ -517,7 +520,7 @@ TEST_F(HitTest, AStructureOnScreenCrashesAsItIsWrecked)
         uint8_t stone;
         std::vector<int32_t> heard;
     };
-    constexpr int kCatapult = 32;
+    constexpr int kCatapult = ToUnderlying(ObjectTypeId::Catapult);
     types->Table().Type(kCatapult).Category = 9;
     types->Table().Type(kCatapult).TypeName[0] = 'C';
     const std::vector<Case> cases = {

@@ -4,6 +4,7 @@
 
 #include "core/game_random.h"
 #include "objects/activity_id.h"
+#include "objects/object_type_id.h"
 #include "objects/task_code_id.h"
 #include "world/technology_table.h"
 
@@ -12,9 +13,9 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr int kSwarm = 18;
-constexpr int kHive = 52;
-constexpr int kIdol = 81;
+constexpr int kSwarm = ToUnderlying(ObjectTypeId::BeeSwarm);
+constexpr int kHive = ToUnderlying(ObjectTypeId::BeeHive);
+constexpr int kIdol = ToUnderlying(ObjectTypeId::RockIdol);
 constexpr int kStoreyBuilding = 70;  // category 11, radius 2, two storeys
 
 class JobWorkTest : public ObjectWorldTest {

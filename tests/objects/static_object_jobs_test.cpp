@@ -7,7 +7,10 @@
 
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
+#include "objects/item_kind.h"
+#include "objects/job_id.h"
 #include "objects/make_way_kind_id.h"
+#include "objects/object_type_id.h"
 #include "objects/task_code_id.h"
 #include "world/interface_link.h"
 
@@ -18,7 +21,7 @@ using testtypes::kWoman;
 
 namespace {
 
-constexpr int kSignpost = 102;
+constexpr int kSignpost = ToUnderlying(ObjectTypeId::Signpost);
 
 class JobsTest : public ObjectWorldTest {
 protected:
@@ -119,7 +122,7 @@ TEST_F(JobsTest, MatingPartnersGiveUpTogetherAndAShamanInItsTempleKeepsItsTask)
     StaticObject* temple = Make<StaticObject>(kTemple, 1, HexPos(40, 40, 0));
     ASSERT_NE(temple, nullptr);
     AnimateObject* shaman = Unit(testtypes::kShaman, 1, HexPos(24, 20, 0));
-    shaman->CarriedItem = 12;
+    shaman->CarriedItem = ToUnderlying(ItemKind::Fetish);
     shaman->SetInside(true);
     shaman->SetTarget(temple);
     shaman->StartTask(ToUnderlying(TaskCodeId::ActOnTarget));
@@ -129,21 +132,21 @@ TEST_F(JobsTest, MatingPartnersGiveUpTogetherAndAShamanInItsTempleKeepsItsTask)
     EXPECT_EQ(shaman->GetTarget(), temple);
     EXPECT_EQ(shaman->GetTaskGeneration(), generation);
     // Nor does it take another job than praying.
-    shaman->SetJob(1);
+    shaman->SetJob(ToUnderlying(JobId::Build));
     EXPECT_EQ(shaman->GetJob(), 0);
 }
 
 TEST_F(JobsTest, ABreederChangingJobReleasesEveryoneHeadingForIt)
 {
     AnimateObject* breeder = Unit(kWoman);
-    breeder->SetJob(7);
+    breeder->SetJob(ToUnderlying(JobId::Breed));
     ASSERT_EQ(breeder->GetJob(), 7);
     AnimateObject* suitor = Unit(kMan, 1, HexPos(22, 20, 0));
     AnimateObject* stranger = Unit(kMan, 2, HexPos(23, 20, 0));
     suitor->SetTarget(breeder);
     stranger->SetTarget(breeder);
     breeder->StartTask(ToUnderlying(TaskCodeId::Move));
-    breeder->SetJob(2);
+    breeder->SetJob(ToUnderlying(JobId::Research));
     EXPECT_EQ(breeder->GetJob(), 2);
     EXPECT_EQ(suitor->GetTarget(), nullptr);
     EXPECT_EQ(stranger->GetTarget(), breeder) << "only the breeder's own tribe is searched";
@@ -168,30 +171,30 @@ TEST_F(JobsTest, SetJobRefusesRedirectsAndRetakesThePost)
     // A signpost stores any job and does nothing else.
     AnimateObject* sign = Unit(kSignpost, 1, HexPos(50, 50, 0));
     sign->ObjectFlags &= ~kObjReconsider;
-    sign->SetJob(3);
+    sign->SetJob(ToUnderlying(JobId::GatherWood));
     EXPECT_EQ(sign->GetJob(), 3);
     EXPECT_FALSE(sign->HasObjectFlag(kObjReconsider));
 
     // A fixed structure keeps its job; an object without a last owner too.
     StaticObject* building = Make<StaticObject>(kBuilding, 1, HexPos(60, 60, 0));
     ASSERT_NE(building, nullptr);
-    building->SetJob(1);
+    building->SetJob(ToUnderlying(JobId::Build));
     EXPECT_EQ(building->GetJob(), 0);
     AnimateObject* wild = Unit(kMan, -1, HexPos(70, 70, 0));
-    wild->SetJob(1);
+    wild->SetJob(ToUnderlying(JobId::Build));
     EXPECT_EQ(wild->GetJob(), 0);
 
     // The same job again re-takes the post and drops the assignment, with no
     // attacked mark and no cleared task.
     AnimateObject* guard = Unit(kMan, 1, HexPos(30, 20, 0));
     AnimateObject* ward = Unit(kWoman, 1, HexPos(31, 20, 0));
-    guard->SetJob(14);
+    guard->SetJob(ToUnderlying(JobId::Guard));
     guard->SetAssignment(ward);
     ASSERT_EQ(ward->GetAssigneeCount(), 1);
     guard->StartTask(ToUnderlying(TaskCodeId::Move));
     guard->ObjectFlags &= ~kObjReconsider;
     guard->SetPostPosition(0, 0, 0);
-    guard->SetJob(14);
+    guard->SetJob(ToUnderlying(JobId::Guard));
     EXPECT_EQ(guard->PostPosition, guard->HexPosition);
     EXPECT_EQ(guard->GetAssignedObject(), nullptr);
     EXPECT_EQ(ward->GetAssigneeCount(), 0);
@@ -200,9 +203,9 @@ TEST_F(JobsTest, SetJobRefusesRedirectsAndRetakesThePost)
 
     // Gathering restarts the work after 30 ticks and swaps a bow for the Pickaxe.
     AnimateObject* gatherer = Unit(kMan, 1, HexPos(34, 20, 0));
-    gatherer->CarriedItem = 5;
+    gatherer->CarriedItem = ToUnderlying(ItemKind::Bow);
     gatherer->StartTask(ToUnderlying(TaskCodeId::Move));
-    gatherer->SetJob(15);
+    gatherer->SetJob(ToUnderlying(JobId::Gather));
     EXPECT_EQ(gatherer->GetJob(), 15);
     EXPECT_EQ(gatherer->GetTaskCode(), ToUnderlying(TaskCodeId::None));
     EXPECT_EQ(gatherer->GetIdleCountdown(), 30);
@@ -355,25 +358,25 @@ TEST_F(JobsTest, TheCarriedItemChoosesTheShownType)
     types->Table().Type(5).Category = 2;
     types->Table().Type(5).TypeName[0] = 'S';
     AnimateObject* cro = Unit(4, 1, HexPos(20, 40, 0));
-    cro->SetItem(12);
+    cro->SetItem(ToUnderlying(ItemKind::Fetish));
     EXPECT_EQ(cro->Type, 5) << "a Cromagnon woman with the Fetish is a shaman";
     cro->SetItem(0);
     EXPECT_EQ(cro->Type, 4);
 
     AnimateObject* man = Unit(kMan, 1, HexPos(22, 40, 0));
-    man->SetItem(25);
+    man->SetItem(ToUnderlying(ItemKind::Bone));
     EXPECT_EQ(man->GetItem(), 26) << "a bone is carried as bones";
     EXPECT_EQ(man->GetLastMaterial(), 26);
-    man->SetItem(1);
-    man->SetItem(17);
+    man->SetItem(ToUnderlying(ItemKind::Pickaxe));
+    man->SetItem(ToUnderlying(ItemKind::Wood));
     man->SetItem(0);
     EXPECT_EQ(man->GetItem(), 1) << "one who held a Pickaxe keeps it";
     EXPECT_EQ(man->GetLastMaterial(), 17) << "the material it carried is remembered";
 
     // Without a last owner the item stays as it was.
     AnimateObject* stray = Unit(kMan, -1, HexPos(24, 40, 0));
-    stray->CarriedItem = 3;
-    stray->SetItem(5);
+    stray->CarriedItem = ToUnderlying(ItemKind::Torch);
+    stray->SetItem(ToUnderlying(ItemKind::Bow));
     EXPECT_EQ(stray->GetItem(), 3);
 }
 

@@ -8,6 +8,9 @@
 
 #include "core/text_table.h"
 #include "object_world_fixture.h"
+#include "objects/item_kind.h"
+#include "objects/object_texts.h"
+#include "objects/object_type_id.h"
 
 using namespace objworld;
 using testtypes::kMan;
@@ -16,12 +19,12 @@ using testtypes::kWoman;
 
 namespace {
 
-constexpr int kFemaleB = 4;
-constexpr int kMaleB = 3;
-constexpr int kSaurian = 10;
-constexpr int kBeeSwarm = 18;
-constexpr int kTRex = 17;
-constexpr int kLyingItem = 125;
+constexpr int kFemaleB = ToUnderlying(ObjectTypeId::CromagnonFemale);
+constexpr int kMaleB = ToUnderlying(ObjectTypeId::CromagnonMale);
+constexpr int kSaurian = ToUnderlying(ObjectTypeId::Saurian);
+constexpr int kBeeSwarm = ToUnderlying(ObjectTypeId::BeeSwarm);
+constexpr int kTRex = ToUnderlying(ObjectTypeId::TRex);
+constexpr int kLyingItem = ToUnderlying(ObjectTypeId::LyingItem);
 
 class PromotionTest : public ObjectWorldTest {
 protected:
@@ -99,9 +102,9 @@ TEST_F(PromotionTest, WallBreakersFetchesAndPutDowns)
 {
     AnimateObject* man = Unit();
     AnimateObject* rex = Unit(kTRex, 1, HexPos(30, 30, 0));
-    man->CarriedItem = 5;
+    man->CarriedItem = ToUnderlying(ItemKind::Bow);
     EXPECT_FALSE(man->CanAttackWalls()) << "a bow breaks no wall";
-    man->CarriedItem = 8;
+    man->CarriedItem = ToUnderlying(ItemKind::Club);
     EXPECT_TRUE(man->CanAttackWalls());
     EXPECT_TRUE(rex->CanAttackWalls());
 
@@ -114,7 +117,7 @@ TEST_F(PromotionTest, WallBreakersFetchesAndPutDowns)
     EXPECT_FALSE(man->CanFetchItem(1));
     man->Job = 12;
     EXPECT_TRUE(man->CanFetchItem(1));
-    man->CarriedItem = 1;
+    man->CarriedItem = ToUnderlying(ItemKind::Pickaxe);
     EXPECT_FALSE(man->CanFetchItem(1)) << "the item already carried";
     EXPECT_FALSE(rex->CanFetchItem(1)) << "not a tribe member";
 
@@ -236,7 +239,7 @@ TEST_F(PromotionTest, ABurningTarBucketSpillsAndFlammabilityFollowsCoatingAndSea
     types->Table().Type(kMan).TypeFlags.Flammability = 3;
     AnimateObject* man = Unit(kMan, 1, HexPos(20, 20, Cell(20, 20).Height()));
     EXPECT_EQ(man->GetFlammability(), 3);
-    man->CarriedItem = 16;
+    man->CarriedItem = ToUnderlying(ItemKind::TarBucket);
     EXPECT_EQ(man->GetFlammability(), 2) << "a tar carrier counts as 2 whatever its class";
 
     // The drops are a plain effect that may fly over the carrier's own hex.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "object_world_fixture.h"
+#include "objects/item_kind.h"
+#include "objects/object_type_id.h"
 
 using namespace objworld;
 using testtypes::kCampfire;
@@ -16,9 +18,9 @@ using testtypes::kWoman;
 
 namespace {
 
-constexpr int kArmoryNeanderthal = 46;
-constexpr int kSaurian = 10;
-constexpr int kWall = 34;
+constexpr int kArmoryNeanderthal = ToUnderlying(ObjectTypeId::NeanderthalArmory);
+constexpr int kSaurian = ToUnderlying(ObjectTypeId::Saurian);
+constexpr int kWall = ToUnderlying(ObjectTypeId::Wall);
 
 class SearchTest : public ObjectWorldTest {
 protected:
@@ -112,7 +114,7 @@ TEST_F(SearchTest, CampfiresArmoriesAndTheShrineFollowTheirOwnRules)
 
     StaticObject* shrine = Building(80, HexPos(23, 20, 0));
     EXPECT_EQ(u->FindNearestOwnOfType(80, false), nullptr) << "a Rock Shrine without its item";
-    shrine->CarriedItem = 7;
+    shrine->CarriedItem = ToUnderlying(ItemKind::ThrownAxe);
     EXPECT_EQ(u->FindNearestOwnOfType(80, false), shrine);
 
     // An object without a player finds nothing.

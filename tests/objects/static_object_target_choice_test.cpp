@@ -18,7 +18,7 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr uint8_t kClub = 8;
+constexpr uint8_t kClub = ToUnderlying(ItemKind::Club);
 constexpr uint8_t kWood = ToUnderlying(ItemKind::BambooWood);
 
 // Records its calls for help.

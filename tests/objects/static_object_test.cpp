@@ -7,7 +7,9 @@
 
 #include "base_object_test_types.h"
 #include "objects/animate_object.h"
+#include "objects/item_kind.h"
 #include "objects/make_way_kind_id.h"
+#include "objects/object_state.h"
 #include "objects/work_kind_id.h"
 #include "map/terrain_type_table.h"
 #include "map/map_hooks.h"
@@ -214,7 +216,7 @@ TEST_F(StaticObjectTest, ConditionFlagsFollowMovementClassAndFlight)
     EXPECT_FALSE(flyer.HasCondition1()) << "movement class above 11";
     AnimateObject torch;
     torch.Type = kMan;
-    torch.CarriedItem = 3;
+    torch.CarriedItem = ToUnderlying(ItemKind::Torch);
     torch.SetCondition1(true);
     EXPECT_FALSE(torch.HasCondition1()) << "a torch bearer counts as class 12";
     torch.SetCondition3(true);
@@ -312,12 +314,12 @@ TEST_F(StaticObjectTest, LeavingActionState13LetsGoOfTheTaskTarget)
     AnimateObject worker;
     worker.TaskTarget = &hut;
     ASSERT_TRUE(hut.AddOccupant(&worker));
-    worker.SetActionState(13);
+    worker.SetActionState(ToUnderlying(ObjectState::Staying));
     worker.StepCount = 7;
-    worker.SetActionState(2);
+    worker.SetActionState(ToUnderlying(ObjectState::Walking));
     EXPECT_EQ(hut.NextOccupant(nullptr), nullptr);
     EXPECT_EQ(worker.StepCount, 7) << "states 0, 2, 3 and 6 keep the walk count";
-    worker.SetActionState(5);
+    worker.SetActionState(ToUnderlying(ObjectState::TurningNegative));
     EXPECT_EQ(worker.StepCount, -1);
     EXPECT_EQ(worker.GetActionState(), 5);
 }
@@ -355,7 +357,7 @@ TEST_F(StaticObjectTest, ItemAnimationIndexCountsTheItemMask)
     AnimateObject quarry;
     quarry.Type = kMan;
     quarry.State = 9;
-    quarry.CarriedItem = 1;
+    quarry.CarriedItem = ToUnderlying(ItemKind::Pickaxe);
     quarry.WorkKind = ToUnderlying(WorkKindId::Quarry);
     EXPECT_EQ(quarry.GetItemAnimationIndex(), 1) << "quarrying shows the work set";
     BaseObject plain;
@@ -417,7 +419,7 @@ TEST_F(StaticObjectTest, ShownAttributesRecomputeTheState)
         {"SetDeliveredStone", [](AnimateObject& o) { o.SetDeliveredStone(2); }},
         {"SetDeliveredWood", [](AnimateObject& o) { o.SetDeliveredWood(2); }},
         {"SetSecondTarget", [&](AnimateObject& o) { o.SetSecondTarget(&other); }},
-        {"SetActionState", [](AnimateObject& o) { o.SetActionState(4); }},
+        {"SetActionState", [](AnimateObject& o) { o.SetActionState(ToUnderlying(ObjectState::TurningPositive)); }},
         {"SetCorpseAge", [](AnimateObject& o) { o.SetCorpseAge(0); }},
         {"SetTurnState", [](AnimateObject& o) { o.SetTurnState(3); }},
         {"SetGarrisoned", [](AnimateObject& o) { o.SetGarrisoned(true); }},

@@ -7,6 +7,8 @@
 
 #include "core/game_random.h"
 #include "core/log.h"
+#include "objects/item_kind.h"
+#include "objects/object_type_id.h"
 #include "world/session_effects.h"
 #include "world/victory.h"
 
@@ -15,11 +17,11 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr int kTornado = 21;
-constexpr int kSwarm = 18;
-constexpr int kWaterCistern = 54;
-constexpr int kPterodactyl = 16;
-constexpr int kTRex = 17;
+constexpr int kTornado = ToUnderlying(ObjectTypeId::Tornado);
+constexpr int kSwarm = ToUnderlying(ObjectTypeId::BeeSwarm);
+constexpr int kWaterCistern = ToUnderlying(ObjectTypeId::WaterCistern);
+constexpr int kPterodactyl = ToUnderlying(ObjectTypeId::Pterodactyl);
+constexpr int kTRex = ToUnderlying(ObjectTypeId::TRex);
 
 // The next n draws of GameRandom(min, max) from a fresh table, leaving the
 // table fresh again, so that the code under test makes the same draws.
@@ -382,8 +384,8 @@ TEST_F(StaticUpdateTest, WhoNeverAges)
         {"computer player's member", [](AnimateObject& o) { o.SetOwner(2); }, 0},
         {"owner outside the slots", [](AnimateObject& o) { o.Owner = 12; }, 0},
         {"shaman", [](AnimateObject& o) { o.SetAgeless(true); }, 0},
-        {"spear and shield", [](AnimateObject& o) { o.CarriedItem = 6; }, 0},
-        {"fetish", [](AnimateObject& o) { o.CarriedItem = 12; }, 0},
+        {"spear and shield", [](AnimateObject& o) { o.CarriedItem = ToUnderlying(ItemKind::SpearAndShield); }, 0},
+        {"fetish", [](AnimateObject& o) { o.CarriedItem = ToUnderlying(ItemKind::Fetish); }, 0},
         {"quest scenario", [](AnimateObject&) { GetVictoryRule().flags = 1; }, 0},
     };
     int32_t column = 20;

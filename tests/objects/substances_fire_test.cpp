@@ -10,6 +10,7 @@
 #include "object_world_fixture.h"
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
+#include "objects/object_type_id.h"
 
 using namespace objworld;
 using testtypes::kHut;
@@ -17,9 +18,9 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr int kPoisonCistern = 55;
-constexpr int kMedicineCistern = 56;
-constexpr int kTarCistern = 57;
+constexpr int kPoisonCistern = ToUnderlying(ObjectTypeId::PoisonCistern);
+constexpr int kMedicineCistern = ToUnderlying(ObjectTypeId::MedicineCistern);
+constexpr int kTarCistern = ToUnderlying(ObjectTypeId::TarCistern);
 constexpr uint8_t kTorch = ToUnderlying(ItemKind::Torch);
 constexpr uint8_t kMedicineBucket = ToUnderlying(ItemKind::MedicineBucket);
 constexpr uint8_t kPoisonBucket = ToUnderlying(ItemKind::PoisonBucket);

@@ -10,9 +10,13 @@
 
 #include "core/game_random.h"
 #include "core/log.h"
+#include "map/ground_type.h"
 #include "map/hex_item_id.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
+#include "objects/item_kind.h"
+#include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 #include "world/tribe.h"
@@ -22,9 +26,9 @@ using testtypes::kMan;
 
 namespace {
 
-constexpr int kNest = 42;       // category 14 here; a nest keeps the egg it hatched
+constexpr int kNest = ToUnderlying(ObjectTypeId::DinosaurNest);       // category 14 here; a nest keeps the egg it hatched
 constexpr int kSite = 48;       // category 12: needs 2 wood and 2 stone
-constexpr int kShamanType = 2;
+constexpr int kShamanType = ToUnderlying(ObjectTypeId::NeanderthalShaman);
 constexpr int kFir = ToUnderlying(HexItemId::DouglasFir);        // a tree cut over several strokes
 
 class WorkTest : public ObjectWorldTest {
@@ -142,7 +146,7 @@ TEST_F(WorkTest, TheCarriedItemChoosesTheDropOffBeforeTheWorkKind)
     }
     // No altar of the tribe: none found, and the second target is cleared.
     AnimateObject* other = Unit(HexPos(24, 26, 0), 2);
-    other->CarriedItem = 22;
+    other->CarriedItem = ToUnderlying(ItemKind::Gold);
     other->SetSecondTarget(carver);
     EXPECT_FALSE(other->FindDropOffBuilding());
     EXPECT_EQ(other->GetSecondTarget(), nullptr);
@@ -179,7 +183,7 @@ TEST_F(WorkTest, HeadForDropOffSendsOnlyWhatTheBuildingTakes)
 
 TEST_F(WorkTest, WhatAUnitCanGatherAtAHex)
 {
-    constexpr int kSaurian = 10;
+    constexpr int kSaurian = ToUnderlying(ObjectTypeId::Saurian);
     types->Table().Type(kSaurian).TypeName[0] = 'S';
     types->Table().Type(kSaurian).Category = 3;
     struct Case {
@@ -349,7 +353,7 @@ TEST_F(WorkTest, DeliveriesBuildAConstructionUntilItIsComplete)
     AnimateObject* u = Unit(HexPos(30, 23, 0), 1, 1);
     u->SetStep(HexDirection::Of(3).Packed());
     u->SetTarget(site);
-    u->CarriedItem = 20;
+    u->CarriedItem = ToUnderlying(ItemKind::Stone);
 
     u->DoPut();
     EXPECT_EQ(site->DeliveredStone, 1);
@@ -360,7 +364,7 @@ TEST_F(WorkTest, DeliveriesBuildAConstructionUntilItIsComplete)
     EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::UseSecondTarget));  // back to the carver for more
 
     site->DeliveredStone = 2;
-    u->CarriedItem = 17;
+    u->CarriedItem = ToUnderlying(ItemKind::Wood);
     u->StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
     u->DoPut();
     EXPECT_EQ(site->DeliveredWood, 2);
@@ -379,7 +383,7 @@ TEST_F(WorkTest, OneWoodRepairsALightlyDamagedStructure)
     u->StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
     u->SetTarget(hut);
     u->WorkKind = ToUnderlying(WorkKindId::Supply);
-    u->CarriedItem = 17;
+    u->CarriedItem = ToUnderlying(ItemKind::Wood);
     u->DoPut();
     EXPECT_EQ(hut->GetDamage(), 0);
     EXPECT_EQ(u->CarriedItem, 0);
@@ -391,7 +395,7 @@ TEST_F(WorkTest, RepairAndSalvageOrdersNeedAUnitThatCarriesMaterials)
     StaticObject* hut = Building(kSite, HexPos(30, 24, 0));
     Building(kBuilding, HexPos(40, 24, 0));
     AnimateObject* bucket = Unit(HexPos(28, 24, 0), 1, 1);
-    bucket->CarriedItem = 14;
+    bucket->CarriedItem = ToUnderlying(ItemKind::MedicineBucket);
     EXPECT_TRUE(bucket->OrderRepair(hut));
     EXPECT_EQ(bucket->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));  // straight to the target
     EXPECT_EQ(bucket->GetWorkKind(), ToUnderlying(WorkKindId::Supply));
@@ -402,7 +406,7 @@ TEST_F(WorkTest, RepairAndSalvageOrdersNeedAUnitThatCarriesMaterials)
     EXPECT_EQ(empty->GetWorkKind(), ToUnderlying(WorkKindId::Salvage));
 
     AnimateObject* archer = Unit(HexPos(28, 28, 0), 1, 1);
-    archer->CarriedItem = 4;  // a ranged weapon
+    archer->CarriedItem = ToUnderlying(ItemKind::Boomerang);  // a ranged weapon
     EXPECT_FALSE(archer->OrderRepair(hut));
     AnimateObject* stranger = Unit(HexPos(28, 30, 0), 2, 1);
     EXPECT_FALSE(stranger->OrderSalvage(hut));  // no drop-off of its own
@@ -446,7 +450,7 @@ TEST_F(WorkTest, AFullStoreUsesTheLastOwnersTribe)
     Tribe& tribe = TribeOf(1);
     tribe.AddWood(tribe.GetWoodCapacity());
     AnimateObject* u = Unit(HexPos(28, 20, 0));
-    u->CarriedItem = 17;
+    u->CarriedItem = ToUnderlying(ItemKind::Wood);
     u->WorkKind = 17;
     u->SetSecondTarget(carver);
     // A human player's unit waits at the full store.
@@ -494,10 +498,10 @@ TEST_F(WorkTest, TheThinkStepSeatsUnitsAtACampfireUpToItsCapacity)
 TEST_F(WorkTest, GoldGroundIsQuarriedOnlyByATribeWithAnAltar)
 {
     Building(kBuilding, HexPos(30, 20, 0));
-    Cell(22, 22).SetGround(11);  // gold
+    Cell(22, 22).SetGround(ToUnderlying(GroundType::Gold));  // gold
     Cell(22, 22).SetItemBits(0);
     AnimateObject* u = Unit(HexPos(24, 24, 0), 1, 4);
-    u->CarriedItem = 1;
+    u->CarriedItem = ToUnderlying(ItemKind::Pickaxe);
     u->OrderCollectAt(22, 22, -1);
     EXPECT_EQ(u->GetCollectSite(), NoCoordinate());
     TribeOf(1).lastTypeCounts[66] = 1;  // an altar counted last tick
@@ -519,8 +523,8 @@ TEST_F(WorkTest, GoldGroundIsQuarriedOnlyByATribeWithAnAltar)
 
 TEST_F(WorkTest, ASaurianHatchesAnEggInItsTribesFreeNest)
 {
-    constexpr int kSaurian = 10;
-    constexpr int kRaptor = 15;
+    constexpr int kSaurian = ToUnderlying(ObjectTypeId::Saurian);
+    constexpr int kRaptor = ToUnderlying(ObjectTypeId::Raptor);
     ObjectTypeTable& t = types->Table();
     t.Type(kSaurian).TypeName[0] = 'S';
     t.Type(kSaurian).Category = 3;
@@ -531,7 +535,7 @@ TEST_F(WorkTest, ASaurianHatchesAnEggInItsTribesFreeNest)
     AnimateObject* u = Unit(HexPos(30, 23, 0), 1, 6, kSaurian);
     u->SetStep(HexDirection::Of(3).Packed());
     u->SetSecondTarget(nest);
-    u->CarriedItem = 29;
+    u->CarriedItem = ToUnderlying(ItemKind::RaptorEgg);
     ASSERT_TRUE(u->CanHatchEgg(29));
     EXPECT_FALSE(Unit(HexPos(20, 20, 0))->CanHatchEgg(29));  // only a Saurian
     u->DoPut();
@@ -547,7 +551,7 @@ TEST_F(WorkTest, ASaurianHatchesAnEggInItsTribesFreeNest)
     second->SetHexPosition(30, 23, second->HexPosition.level);
     second->SetStep(HexDirection::Of(3).Packed());
     second->StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
-    second->CarriedItem = 27;
+    second->CarriedItem = ToUnderlying(ItemKind::SaurianEgg);
     second->DoPut();
     EXPECT_EQ(second->CarriedItem, 27);
     EXPECT_EQ(second->GetTaskCode(), ToUnderlying(TaskCodeId::None));
@@ -600,11 +604,11 @@ TEST_F(WorkTest, ABucketIsFilledOnlyAtTheLiquidItIsFor)
         u->SetHexPosition(26, 21, u->HexPosition.level);
         u->TaskCode = ToUnderlying(TaskCodeId::FetchWantedItem);
         u->WantedItem = c.wanted;
-        u->CarriedItem = 13;
+        u->CarriedItem = ToUnderlying(ItemKind::WaterBucket);
         u->SetDestination(26, 20, 0);
         u->Destination = HexPos(26, 20, 0);
         u->StartBucketFill();
-        EXPECT_EQ(u->GetActionState() == 12, c.filled) << int(c.wanted) << "/" << c.liquid;
+        EXPECT_EQ(u->GetActionState() == ObjectState::TakeAndPut, c.filled) << int(c.wanted) << "/" << c.liquid;
         EXPECT_EQ(u->GetTaskCode() == TaskCodeId::FetchWantedItem, c.filled) << int(c.wanted) << "/" << c.liquid;
         if (c.filled) {
             u->DoPut();
@@ -632,7 +636,7 @@ TEST_F(WorkTest, GroundPreparationFollowsThePlacementCode)
     EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::FetchWantedItem));
     EXPECT_EQ(u->GetWantedItem(), 3);
     AnimateObject* torch = Unit(HexPos(30, 31, level), 1, 1);
-    torch->CarriedItem = 3;
+    torch->CarriedItem = ToUnderlying(ItemKind::Torch);
     torch->OrderBuildAt(kSite, 30, 30);
     EXPECT_EQ(torch->GetTaskCode(), ToUnderlying(TaskCodeId::DeliverToConstruction));
     torch->DoBuild();
@@ -704,7 +708,7 @@ private:
             ++gs->tick;
             u->Update(true);
             u->PerformFrameAction();
-            hadPickaxe = hadPickaxe || u->CarriedItem == 1;
+            hadPickaxe = hadPickaxe || u->CarriedItem == ItemKind::Pickaxe;
         }
         EXPECT_TRUE(hadPickaxe);
         run.wood = TribeOf(1).GetWood();
@@ -748,7 +752,7 @@ public:
         TribeOf(1).AddStone(5);
         AnimateObject* u = Unit(HexPos(26, 24, 0), 1, 1);
         u->Strength = 4;
-        u->CarriedItem = 17;
+        u->CarriedItem = ToUnderlying(ItemKind::Wood);
         u->OrderBuildAt(kSite, 34, 26);
         EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::DeliverToConstruction));
         EXPECT_EQ(u->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));  // it carries wood: straight to the site
@@ -759,7 +763,7 @@ public:
             u->PerformFrameAction();
             BaseObject* t = u->GetTarget();
             if (t && t->Type == kSite) site = t;
-            if (site && site->GetState(true) == 22) break;
+            if (site && site->GetState(true) == ObjectState::Finished) break;
         }
         if (site) {
             r.placed = true;

@@ -9,6 +9,7 @@
 
 #include "map/ground_type.h"
 #include "map/hex_item_id.h"
+#include "objects/object_type_id.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 
@@ -21,7 +22,7 @@ constexpr int kTree = ToUnderlying(HexItemId::DouglasFir);        // gives wood 
 constexpr int kWoodItem = ToUnderlying(HexItemId::Wood);
 constexpr int kStoneItem = ToUnderlying(HexItemId::Stone);
 constexpr int kGoldItem = ToUnderlying(HexItemId::Gold);
-constexpr int kCampfireType = 50;
+constexpr int kCampfireType = ToUnderlying(ObjectTypeId::Campfire);
 constexpr int kCarverType = 43;  // a carver type number; its record here is a temple's
 
 // A unit that records where it was sent and searches with a set throw range.

@@ -24,6 +24,7 @@
 #include "objects/base_object.h"
 #include "objects/job_id.h"
 #include "objects/object_lifecycle.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "objects/ritual_id.h"
 #include "sample_scenarios.h"
@@ -66,7 +67,8 @@ constexpr uint32_t kSyncEvery = 32;
 constexpr uint32_t kFieldsEvery = 32;
 
 // Cromagnon members, shaman, hut and the totem pole their religion raises.
-constexpr int32_t kMale = 3, kFemale = 4, kShaman = 5, kHut = 41, kTotem = 63;
+constexpr int32_t kMale = ToUnderlying(ObjectTypeId::CromagnonMale), kFemale = ToUnderlying(ObjectTypeId::CromagnonFemale),
+                  kShaman = ToUnderlying(ObjectTypeId::CromagnonShaman), kHut = ToUnderlying(ObjectTypeId::CroMagnonHut), kTotem = ToUnderlying(ObjectTypeId::SkyTotemPole);
 constexpr int32_t kBuildOrderBase = 1024;
 
 inline std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
@@ -563,7 +565,7 @@ private:
         BaseObject* best = nullptr;
         int32_t bestDistance = 0;
         for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
-            if (o->GetOwner() != 0 || !(o->Type == 15 || o->Type == 16 || o->Type == 17)) continue;
+            if (o->GetOwner() != 0 || !(o->Type == ObjectTypeId::Raptor || o->Type == ObjectTypeId::Pterodactyl || o->Type == ObjectTypeId::TRex)) continue;
             const int32_t d = from->DistanceToCell(o->HexPosition.col, o->HexPosition.row);
             if (!best || d < bestDistance || (d == bestDistance && o->Id < best->Id)) best = o, bestDistance = d;
         }

@@ -1,6 +1,7 @@
 // The world view's draw passes on a small world: which requests an object,
 // a hex item, a wall, a wave or a shadow queues, with which frames, shades,
 // colour flags and positions, in which order.
+#include "objects/object_type_id.h"
 #include "objects/object_world_fixture.h"
 
 #include "console/console_switches.h"
@@ -308,7 +309,7 @@ namespace {
 TEST_F(PassTest, ShadowsAndBloodPoolsFollowTheirConditions)
 {
     using testtypes::kWoman;
-    constexpr int kRaptor = 15;  // the test table's large animal: category 6
+    constexpr int kRaptor = ToUnderlying(ObjectTypeId::Raptor);  // the test table's large animal: category 6
     Art(kWoman, 20), Art(kRaptor, 20), Art(280, 16);
     for (int type : {kWoman, kRaptor}) {
         ObjectType& t = types->Table().Type(type);
@@ -636,7 +637,7 @@ TEST_F(LabelTest, TheUnitIconSettingChoosesWhoShowsAnIcon)
         SCOPED_TRACE(c.what);
         Probe* o = Make(c.type, c.owner, HexPos(12, 12, 0), true);
         ASSERT_NE(o, nullptr);
-        o->SetJob(12);
+        o->SetJob(ToUnderlying(JobId::Hunt));
         o->Selected = c.selected ? 1 : 0;
         EXPECT_EQ(DisplayManager::WantsUnitIcon(*o, c.setting, local), c.wanted);
         EXPECT_EQ(DisplayManager::UnitIconFrame(*o), c.frame);
@@ -765,7 +766,7 @@ namespace {
 
 TEST_F(PassTest, AnArrowFlameSitsAtTheTipOfItsFacingAndNeedsTheArrowsFrame)
 {
-    constexpr int kArrow = 112;
+    constexpr int kArrow = ToUnderlying(ObjectTypeId::Arrow);
     Art(kArrow, 2), Art(279, 8);
     Probe* arrow = Make(kArrow, 1, HexPos(10, 10, 0), true);
     ASSERT_NE(arrow, nullptr);
@@ -794,7 +795,7 @@ TEST_F(PassTest, AnArrowFlameSitsAtTheTipOfItsFacingAndNeedsTheArrowsFrame)
 
 TEST_F(PassTest, SawdustWithoutAnimationFramesShowsItsFirstFrame)
 {
-    constexpr int kSawdust = 148;
+    constexpr int kSawdust = ToUnderlying(ObjectTypeId::Sawdust);
     ObjectType& t = types->Table().Type(kSawdust);
     t.FrameStride = 2;
     t.Animations[0].Frames = 0;

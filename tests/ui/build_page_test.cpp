@@ -3,6 +3,7 @@
 // of the player's own plans.
 #include "side_bar_fixture.h"
 
+#include "objects/object_texts.h"
 #include "world/sound_id.h"
 
 #include <algorithm>

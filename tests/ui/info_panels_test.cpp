@@ -5,6 +5,7 @@
 // pop-up lines and the chat line it sends.
 #include "side_bar_fixture.h"
 
+#include "objects/object_type_id.h"
 #include "ui/resource_panel.h"
 #include "ui/screens/popup_menu.h"
 #include "ui/toolkit/bar_control.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kHut = 40, kSignpost = 102;
+constexpr int kHut = ToUnderlying(ObjectTypeId::NeanderthalHut), kSignpost = ToUnderlying(ObjectTypeId::Signpost);
 
 class InfoPanelsTest : public SideBarPageTest {
 protected:

@@ -4,6 +4,7 @@
 // pending ritual a click chooses.
 #include "side_bar_fixture.h"
 
+#include "objects/object_texts.h"
 #include "world/sound_id.h"
 
 namespace {

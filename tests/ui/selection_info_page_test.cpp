@@ -4,6 +4,7 @@
 // on change, and the clicks: commands to the selection, selection by job or
 // item, and destroying a structure with its plans.
 #include "side_bar_fixture.h"
+#include "objects/object_texts.h"
 
 #include <algorithm>
 

@@ -6,6 +6,7 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "objects/object_type_id.h"
 #include "objects/object_world_fixture.h"
 #include "world/object_factory.h"
 
@@ -153,7 +154,7 @@ TEST_F(HexUpdateTest, FireWithoutWindReachesOnlyTheNeighbours)
     map.IgniteHex(60, 60, true);
     // Its item object gone, nothing next door counts as alight.
     for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o))
-        if (o->Type == 125) map.UnlinkObject(o);
+        if (o->Type == ObjectTypeId::LyingItem) map.UnlinkObject(o);
     VisitOnce(60, 60);
     int burning = 0;
     for (int i = 1; i < 19; ++i) {
@@ -201,7 +202,7 @@ TEST_F(HexUpdateTest, AFireLightsANeighbourWhenItsDrawTimesTheFlammabilityExceed
         PutItem(col, 60, kFir, 4);
         map.IgniteHex(col, 60, true);
         for (BaseObject* o = gs->objectList->First(); o; o = gs->objectList->Next(o))
-            if (o->Type == 125) map.UnlinkObject(o);
+            if (o->Type == ObjectTypeId::LyingItem) map.UnlinkObject(o);
         SetGameRandomPosition(at);
         VisitNow(col, 60);
         for (int i = 0; i < 3; ++i) {

@@ -10,15 +10,16 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
+#include "objects/object_type_id.h"
 #include "world/object_factory.h"
 #include "world/object_list.h"
 #include "world/world_fixture.h"
 
 namespace {
 
-constexpr int kShrine = 61;      // a totem pole
-constexpr int kLyingItem = 125;
-constexpr int kLightning = 154;
+constexpr int kShrine = ToUnderlying(ObjectTypeId::EarthTotemPole);      // a totem pole
+constexpr int kLyingItem = ToUnderlying(ObjectTypeId::LyingItem);
+constexpr int kLightning = ToUnderlying(ObjectTypeId::Lightning);
 constexpr int kCentreCol = 40, kCentreRow = 40;
 
 class ItemClearingTest : public WorldTest {

@@ -17,6 +17,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/animate_object.h"
 #include "objects/object_lifecycle.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "test_objects.h"
 #include "world/object_factory.h"
@@ -52,13 +53,13 @@ private:
 using RecordingMobile = Recording<AnimateObject>;
 using RecordingStatic = Recording<StaticObject>;
 
-constexpr int kMember = 0;
+constexpr int kMember = ToUnderlying(ObjectTypeId::NeanderthalMale);
 constexpr int kPlain = 91;      // test types configured in SetUp
 constexpr int kStill = 92;
 constexpr int kMobile = 93;
 constexpr int kSmartStill = 94;
-constexpr int kHut = 40;
-constexpr int kRoad = 100;
+constexpr int kHut = ToUnderlying(ObjectTypeId::NeanderthalHut);
+constexpr int kRoad = ToUnderlying(ObjectTypeId::Road);
 
 class ObjectFactoryTest : public WorldTest {
 protected:
@@ -320,7 +321,7 @@ TEST_F(ObjectFactoryTest, StructuresDestroyThePostsInTheirWay)
 // characters of its sprite path) and where item 0 may be placed.
 TEST_F(ObjectFactoryTest, ANestClearsTheItemsItsRecordsAllow)
 {
-    constexpr int kNest = 42;
+    constexpr int kNest = ToUnderlying(ObjectTypeId::DinosaurNest);
     types->Type(kNest).Category = 12;
     types->Type(kNest).BaseStrength = 5;
     types->Type(kNest).FootprintRadius = 1;
@@ -377,7 +378,7 @@ TEST_F(ObjectFactoryTest, CompanionsFollowTheirHolderAndAFailedOneUndoesTheObjec
     ASSERT_NE(o, nullptr);
     BaseObject* companion = nullptr;
     for (BaseObject* d = gs->drawList->First(); d; d = d->DrawNext)
-        if (d->Type == 120) companion = d;
+        if (d->Type == ObjectTypeId::FirstCompanion) companion = d;
     ASSERT_NE(companion, nullptr);
     EXPECT_EQ(companion->LinkedObject, o);
     EXPECT_EQ(companion->WorldPosition.y, o->WorldPosition.y - 3 * 2048);
@@ -522,7 +523,7 @@ TEST_F(ObjectFactoryTest, TheObjectBlockRoundTripsAndTheNextIdFollowsTheLargestL
     EXPECT_EQ(gs->GetPlayerList(2)->First(), gs->FindObject(9));
     bool resolved = false;
     for (BaseObject* d = gs->drawList->First(); d; d = d->DrawNext)
-        if (d->Type == 120) resolved = d->LinkedObject == holder;
+        if (d->Type == ObjectTypeId::FirstCompanion) resolved = d->LinkedObject == holder;
     EXPECT_TRUE(resolved);
 
     const std::vector<uint8_t> second = Save();

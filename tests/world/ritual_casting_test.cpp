@@ -2,6 +2,7 @@
 // buildings: the offerings (4 and 5) mark what they take so it sinks away and
 // pays only once, and the targeted effects (11, 16, 22) take only what their
 // object tests admit, never a garrisoned or sheltered unit.
+#include "objects/object_type_id.h"
 #include "objects/object_world_fixture.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
@@ -15,7 +16,7 @@ using testtypes::kMan;
 using testtypes::kMammoth;
 
 constexpr int kCaster = 1;
-constexpr int kSwarm = 18;
+constexpr int kSwarm = ToUnderlying(ObjectTypeId::BeeSwarm);
 
 class RitualCastingTest : public ObjectWorldTest {
 protected:

@@ -7,6 +7,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/item_kind.h"
+#include "objects/object_type_id.h"
 #include "objects/object_world_fixture.h"
 #include "world/object_factory.h"
 #include "world/session_effects.h"
@@ -203,7 +204,7 @@ TEST_F(TerrainEffectsTest, WaterCoolsLavaAndPutsOutFires)
     Cell(n.col, n.row).SetTarred(true);
     auto* carrier = Make(kMan, 1, HexPos(50, 50, Cell(50, 50).Height()));
     ASSERT_NE(carrier, nullptr);
-    carrier->CarriedItem = 3;
+    carrier->CarriedItem = ToUnderlying(ItemKind::Torch);
     carrier->SetBurning(true);
     carrier->SetTarred(true);
     map.SpillWater(50, 50, Cell(50, 50).Height());
@@ -353,9 +354,9 @@ TEST_F(TerrainEffectsTest, SmashedItemsThrowDebrisByTheEffectsLevel)
         PutItem(20, 20, kFir, 4);
         EXPECT_TRUE(map.DestroyItem(20, 20, false));
         EXPECT_EQ(Cell(20, 20).Item(), 0);
-        EXPECT_EQ(std::count_if(launches.begin(), launches.end(), [](const Launched& l) { return l.type == 141; }),
+        EXPECT_EQ(std::count_if(launches.begin(), launches.end(), [](const Launched& l) { return l.type == ObjectTypeId::StoneChips141; }),
                   long(c.large)) << c.level;
-        EXPECT_EQ(std::count_if(launches.begin(), launches.end(), [](const Launched& l) { return l.type == 140; }),
+        EXPECT_EQ(std::count_if(launches.begin(), launches.end(), [](const Launched& l) { return l.type == ObjectTypeId::StoneChips140; }),
                   long(c.small)) << c.level;
     }
     EXPECT_EQ(Cell(20, 20).Ground(), GroundType::Burnt);

@@ -8,6 +8,7 @@
 #include "map/terrain_type_table.h"
 #include "net/command_execution.h"
 #include "net/game_messages.h"
+#include "objects/object_type_id.h"
 #include "objects/object_world_fixture.h"
 #include "world/object_factory.h"
 #include "world/session_effects.h"
@@ -22,9 +23,9 @@ namespace {
 
 using namespace objworld;
 
-constexpr int kLavaGeyser = 163;
-constexpr int kGeyser = 160;
-constexpr int kSmoke = 146;
+constexpr int kLavaGeyser = ToUnderlying(ObjectTypeId::LavaGeyser);
+constexpr int kGeyser = ToUnderlying(ObjectTypeId::Geyser);
+constexpr int kSmoke = ToUnderlying(ObjectTypeId::MediumSmoke);
 
 class TimedEventTest : public ObjectWorldTest {
 protected:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_objects.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/victory.h"
@@ -16,11 +17,11 @@
 
 namespace {
 
-constexpr int kHut = 40;          // a building: counts as an object, not a member
-constexpr int kRaptor = 15;
-constexpr int kPterodactyl = 16;
-constexpr int kCaveman = 0;       // a tribe member and a fighter
-constexpr int kTemple = 69;
+constexpr int kHut = ToUnderlying(ObjectTypeId::NeanderthalHut);          // a building: counts as an object, not a member
+constexpr int kRaptor = ToUnderlying(ObjectTypeId::Raptor);
+constexpr int kPterodactyl = ToUnderlying(ObjectTypeId::Pterodactyl);
+constexpr int kCaveman = ToUnderlying(ObjectTypeId::NeanderthalMale);       // a tribe member and a fighter
+constexpr int kTemple = ToUnderlying(ObjectTypeId::EarthTemple);
 
 class VictoryTest : public WorldTest {
 public:

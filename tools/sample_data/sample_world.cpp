@@ -6,6 +6,8 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "world/gamestate.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 #include "world/tribe.h"
 
 namespace {
@@ -126,7 +128,9 @@ void SetUpTribes(Gamestate& gs, const SampleWorld& s)
         Tribe* tribe = gs.GetTribe(camp.slot);
         if (!tribe) continue;
         tribe->SetRace(camp.race);
-        tribe->SetReligion(camp.race == 1 ? 0 : camp.race == 2 ? 2 : 1);
+        tribe->SetReligion(ToUnderlying(camp.race == RaceId::Neanderthal ? ReligionId::Earth
+                                        : camp.race == RaceId::Cromagnon ? ReligionId::Sky
+                                                                         : ReligionId::Death));
         tribe->AddWood(80);
         tribe->AddStone(60);
     }

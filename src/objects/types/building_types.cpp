@@ -24,15 +24,17 @@ constexpr ArtRow kCisternArt = {"Art8//Building//cmpCauldron.sprt", "Art16//Buil
 constexpr ArtRow kSignpostArt = {"Art8//Object//cmpSignpost.sprt", "Art16//Object//Signpost.sprt", 5, 9, 8, kArt};
 constexpr ArtRow kNoArt = {nullptr, nullptr, 1, 1, 4, 0};
 
-constexpr std::initializer_list<SoundSlot> kStoneSounds = {{2, SoundId::StoneCollapse}, {9, SoundId::BuildingSelect}};
-constexpr std::initializer_list<SoundSlot> kWoodSounds = {{2, SoundId::WoodCollapse}, {9, SoundId::BuildingSelect}};
+constexpr std::initializer_list<SoundSlot> kStoneSounds = {{kSoundDeath, SoundId::StoneCollapse},
+                                                           {kSoundSelect, SoundId::BuildingSelect}};
+constexpr std::initializer_list<SoundSlot> kWoodSounds = {{kSoundDeath, SoundId::WoodCollapse},
+                                                          {kSoundSelect, SoundId::BuildingSelect}};
 
 constexpr TypeRow kRows[] = {
     {52, "Bee Hive", 13, 4, 0, 0, 0, 1, 2, 1, 1, 3, true, false, -1, true, true,
      {"Art8//Building//cmpBeeHive.sprt", "Art16//Building//BeeHive.sprt", 2, 6, 8, kArt},
      {{F::SiteIconFrame, 9}, {F::EntranceDirection, 3}, {F::EntranceDistance, 1}, {F::WoodNeeded, 4},
       {F::FoodProduced, 2}},
-     {}, {{2, SoundId::WoodCollapse}, {9, SoundId::BeehiveSelect}}, kNestAnims,
+     {}, {{kSoundDeath, SoundId::WoodCollapse}, {kSoundSelect, SoundId::BeehiveSelect}}, kNestAnims,
      {"Art8//BuildingSnow//cmpSnowBeeHive.sprt", "Art16//BuildingSnow//BeeHive.sprt", 2}},
     {42, "Dinosaur Nest", 14, 16, 0, 2, 0, 4, 3, 2, 1, 2, true, false, -1, false, true,
      {"Art8//Building//cmpDinoNest.sprt", "Art16//Building//DinoNest.sprt", 4, 10, 8, kArt},
@@ -49,13 +51,13 @@ constexpr TypeRow kRows[] = {
     {53, "Wheat Field", 13, 8, 0, 2, 0, 2, 3, 2, 1, 2, true, false, -1, false, true,
      {"Art8//Building//cmpField.sprt", "Art16//Building//Field.sprt", 3, 7, 8, kArt},
      {{F::SiteIconFrame, 10}, {F::WoodNeeded, 8}, {F::FoodProduced, 4}},
-     {}, {{2, SoundId::WoodCollapse}, {9, SoundId::WheatfieldSelect}},
+     {}, {{kSoundDeath, SoundId::WoodCollapse}, {kSoundSelect, SoundId::WheatfieldSelect}},
      {{21, 4, 1, 0, 0}, {22, 5, 1, 32, 3}, {26, 2, 1, 0, 0}, {27, 2, 1, 0, 0}},
      {"Art8//BuildingSnow//cmpSnowField.sprt", "Art16//BuildingSnow//Field.sprt", 3}},
     {51, "Yak Corral", 13, 8, 0, 2, 0, 2, 3, 2, 1, 1, true, false, -1, false, true,
      {"Art8//Building//cmpCorral.sprt", "Art16//Building//Corral.sprt", 2, 6, 8, kArt},
      {{F::SiteIconFrame, 7}, {F::WoodNeeded, 8}, {F::FoodProduced, 4}},
-     {}, {{2, SoundId::YakDeath}, {9, SoundId::CorralSelect}},
+     {}, {{kSoundDeath, SoundId::YakDeath}, {kSoundSelect, SoundId::CorralSelect}},
      {{21, 4, 1, 0, 0}, {22, 5, 1, 256, 4}, {26, 4, 1, 0, 0}, {27, 2, 1, 0, 0}},
      {"Art8//BuildingSnow//cmpSnowCorral.sprt", "Art16//BuildingSnow//Corral.sprt", 3}},
     {43, "Neanderthal Carver", 12, 8, 1, 2, 0, 2, 3, 2, 2, 1, true, false, -1, false, true,

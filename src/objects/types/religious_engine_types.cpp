@@ -63,11 +63,12 @@ constexpr std::initializer_list<FieldValue> kAltarValues = {{F::SiteIconFrame, 1
 constexpr std::initializer_list<FieldValue> kTempleValues = {
     {F::Capacity, 5},        {F::BoneNeeded, 1},  {F::EntranceDirection, 3},
     {F::EntranceDistance, 4}, {F::WoodNeeded, 1}, {F::StoneNeeded, 1}};
-constexpr std::initializer_list<SoundSlot> kShrineSounds = {{9, SoundId::AltarTotemSelect}};
-constexpr std::initializer_list<SoundSlot> kTempleSounds = {{9, SoundId::TempleSelect}};
+constexpr std::initializer_list<SoundSlot> kShrineSounds = {{kSoundSelect, SoundId::AltarTotemSelect}};
+constexpr std::initializer_list<SoundSlot> kTempleSounds = {{kSoundSelect, SoundId::TempleSelect}};
 constexpr std::initializer_list<SoundSlot> kEngineSounds = {
-    {8, SoundId::HeavyWeaponYes}, {9, SoundId::HeavyWeaponSelect}, {11, SoundId::SqueakyWheel},
-    {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}};
+    {kSoundAcknowledge, SoundId::HeavyWeaponYes}, {kSoundSelect, SoundId::HeavyWeaponSelect},
+    {kSoundStepDry, SoundId::SqueakyWheel}, {kSoundStepSwampOrSea, SoundId::MediumSplash},
+    {kSoundStepTar, SoundId::MediumGlop}};
 
 constexpr TypeRow kRows[] = {
     {32, "Catapult", 9, 30, 3, 1, 0, 6, 9, 2, 2, 1, true, false, -1, false, true,
@@ -96,16 +97,18 @@ constexpr TypeRow kRows[] = {
      {"Art//Building//FireIdol.sprt", nullptr, 16, 16, 4, kArt},
      {{F::SiteIconFrame, 23}, {F::StoneNeeded, 20}},
      {{0, true, false, 20, 50, 1, 0, 0, 144, 0, 24}},
-     {{8, SoundId::IdolYes}, {9, SoundId::IdolSelect}},
+     {{kSoundAcknowledge, SoundId::IdolYes}, {kSoundSelect, SoundId::IdolSelect}},
      {{8, 4, 6, 8, 3}, {21, 4, 1, 0, 0}, {22, 1, 6, 4, 0}, {25, 1, 1, 0, 0, -1}, {27, 1, 1, 0, 0}}},
     {82, "Golem", 9, 25, 3, 1, 0, 8, 8, 2, 2, 1, false, true, -1, false, true,
      {"Art8//Object//cmpGolem.sprt", "Art16//Object//Golem.sprt", 7, 14, 8, kArt, true},
      {{F::Ageing, 3}, {F::SiteIconFrame, 28}, {F::StepSpeed, 320}, {F::FootstepFrame0, 1},
       {F::FootstepFrame1, 5}, {F::StoneNeeded, 30}},
      {{0, false, true, 1, 10, 1, 0, 6, 112, 0, 0}},
-     {{8, SoundId::GolemYes}, {9, SoundId::GolemSelect}, {10, SoundId::MediumThump}, {11, SoundId::MediumThump},
-      {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}, {14, SoundId::SmallThump}, {17, SoundId::SmallSplash},
-      {18, SoundId::SmallGlop}},
+     {{kSoundAcknowledge, SoundId::GolemYes}, {kSoundSelect, SoundId::GolemSelect},
+      {kSoundThump, SoundId::MediumThump}, {kSoundStepDry, SoundId::MediumThump},
+      {kSoundStepSwampOrSea, SoundId::MediumSplash}, {kSoundStepTar, SoundId::MediumGlop},
+      {kSoundSecondThump, SoundId::SmallThump}, {kSoundEnterSeaOrSwamp, SoundId::SmallSplash},
+      {kSoundEnterTar, SoundId::SmallGlop}},
      {{0, 1, 6, 0, 0}, {2, 8, 6, 0, 0}, {8, 10, 6, 9, 3}, {21, 4, 1, 0, 0}}},
     {67, "Sky Altar", 20, 20, 0, 2, 0, 5, 2, 1, 2, 0, true, false, -1, false, true,
      {"Art//Building//StormAltar.sprt", nullptr, 8, 8, 4, kArt},
@@ -146,7 +149,7 @@ constexpr TypeRow kRows[] = {
     {30, "Raft", 8, 8, 3, 0, 0, 2, 13, 2, 0, 1, true, false, -1, false, true,
      {"Art//Object//LargeRaft.sprt", nullptr, 4, 4, 4, kArt},
      {{F::Capacity, 7}, {F::SiteIconFrame, 17}, {F::StepSpeed, 0}, {F::WoodNeeded, 8}},
-     {}, {{2, SoundId::RaftSink}, {8, SoundId::RaftYes}, {9, SoundId::RaftSelect}},
+     {}, {{kSoundDeath, SoundId::RaftSink}, {kSoundAcknowledge, SoundId::RaftYes}, {kSoundSelect, SoundId::RaftSelect}},
      {{0, 4, 1, 0, 0}, {2, 4, 6, 32, 2}},
      {}, IdleWhileBuilt},
 };

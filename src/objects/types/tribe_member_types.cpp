@@ -89,9 +89,11 @@ void ObjectTypeTable::SetupNeanderthalMale(bool art8, bool /*snow*/)
     SetItemKind(t, 8, {.AddStrength = true, .MinDamage = 2, .MaxDamage = 12, .StructureRule = 1, .CarryPose = 1}, 5, 112);
     SetItemKind(t, 9, {.AddStrength = true, .MinDamage = 2, .MaxDamage = 12, .StructureRule = 1, .HitFraction = 4}, 5, 112);
     SetWorkerAnimations(t, ItemMask({0, 3, 8, 9}), kCarriedMaterials, ItemMask({0, 2, 3, 8, 9, 13}), 8);
-    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::NmOuch}, {2, SoundId::NmDeath}, {4, SoundId::NmfLove},
-                  {5, SoundId::NmNo}, {6, SoundId::NmOuch}, {7, SoundId::NmOuch}, {8, SoundId::NmYes},
-                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
+    SetSounds(t, {{kSoundAlert, SoundId::CfAlert}, {kSoundOuch, SoundId::NmOuch}, {kSoundDeath, SoundId::NmDeath},
+                  {kSoundMating, SoundId::NmfLove}, {kSoundRefusal, SoundId::NmNo},
+                  {kSoundSecondOuch, SoundId::NmOuch}, {kSoundPain, SoundId::NmOuch},
+                  {kSoundAcknowledge, SoundId::NmYes}, {kSoundStepSwampOrSea, SoundId::MediumSplash},
+                  {kSoundStepTar, SoundId::MediumGlop}});
     FinalizeType(0);
 }
 
@@ -103,9 +105,11 @@ void ObjectTypeTable::SetupNeanderthalFemale(bool art8, bool /*snow*/)
     SetLaunchOffset(t, 7, 8, 24);
     SetWorkerAnimations(t, ItemMask({0, 3, 7}), kCarriedMaterials, ItemMask({0, 2, 3, 7, 13}), 8);
     SetAnimation(t, 7, 0, 6, 8, ItemMask({12}), 1);
-    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::NfOuch}, {2, SoundId::NfDeath}, {4, SoundId::NmfLove},
-                  {5, SoundId::NfNo}, {6, SoundId::NfOuch}, {7, SoundId::NfOuch}, {8, SoundId::NfYes},
-                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
+    SetSounds(t, {{kSoundAlert, SoundId::CfAlert}, {kSoundOuch, SoundId::NfOuch}, {kSoundDeath, SoundId::NfDeath},
+                  {kSoundMating, SoundId::NmfLove}, {kSoundRefusal, SoundId::NfNo},
+                  {kSoundSecondOuch, SoundId::NfOuch}, {kSoundPain, SoundId::NfOuch},
+                  {kSoundAcknowledge, SoundId::NfYes}, {kSoundStepSwampOrSea, SoundId::MediumSplash},
+                  {kSoundStepTar, SoundId::MediumGlop}});
     FinalizeType(1);
 }
 
@@ -116,9 +120,11 @@ void ObjectTypeTable::SetupNeanderthalShaman(bool art8, bool /*snow*/)
     SetShamanItems(t);
     SetShamanAnimations(t);
     SetAnimation(t, 14, 0, 1, 8, ItemMask({12}), 1);
-    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::NfOuch}, {2, SoundId::NfDeath}, {4, SoundId::NmfLove},
-                  {5, SoundId::NfNo}, {6, SoundId::NfOuch}, {7, SoundId::NfOuch}, {8, SoundId::NfYes},
-                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
+    SetSounds(t, {{kSoundAlert, SoundId::CfAlert}, {kSoundOuch, SoundId::NfOuch}, {kSoundDeath, SoundId::NfDeath},
+                  {kSoundMating, SoundId::NmfLove}, {kSoundRefusal, SoundId::NfNo},
+                  {kSoundSecondOuch, SoundId::NfOuch}, {kSoundPain, SoundId::NfOuch},
+                  {kSoundAcknowledge, SoundId::NfYes}, {kSoundStepSwampOrSea, SoundId::MediumSplash},
+                  {kSoundStepTar, SoundId::MediumGlop}});
     FinalizeType(2);
     // The idle pose shows the casting animation, whose images are known only now.
     CopyAnimation(t, 13, 7);
@@ -135,9 +141,11 @@ void ObjectTypeTable::SetupCromagnonMale(bool art8, bool /*snow*/)
     SetLaunchOffset(t, 5, 8, 24);
     SetItemKind(t, 6, {.AddStrength = true, .MinDamage = 2, .MaxDamage = 12, .StructureRule = 1, .CarryPose = 1}, 5, 112);
     SetWorkerAnimations(t, ItemMask({0, 3, 5, 6}), kCarriedMaterials, ItemMask({0, 2, 3, 5, 6, 13}), 5);
-    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::CmOuch}, {2, SoundId::CmDeath}, {4, SoundId::CmfLove},
-                  {5, SoundId::CmNo}, {6, SoundId::CmOuch}, {7, SoundId::CmOuch}, {8, SoundId::CmYes},
-                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
+    SetSounds(t, {{kSoundAlert, SoundId::CfAlert}, {kSoundOuch, SoundId::CmOuch}, {kSoundDeath, SoundId::CmDeath},
+                  {kSoundMating, SoundId::CmfLove}, {kSoundRefusal, SoundId::CmNo},
+                  {kSoundSecondOuch, SoundId::CmOuch}, {kSoundPain, SoundId::CmOuch},
+                  {kSoundAcknowledge, SoundId::CmYes}, {kSoundStepSwampOrSea, SoundId::MediumSplash},
+                  {kSoundStepTar, SoundId::MediumGlop}});
     FinalizeType(3);
 }
 
@@ -149,9 +157,11 @@ void ObjectTypeTable::SetupCromagnonFemale(bool art8, bool /*snow*/)
     SetLaunchOffset(t, 4, 8, 24);
     SetWorkerAnimations(t, ItemMask({0, 3, 4}), kCarriedMaterials, ItemMask({0, 2, 3, 4, 13}), 5);
     SetAnimation(t, 7, 0, 6, 8, ItemMask({12}), 1);
-    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::CfOuch}, {2, SoundId::CfDeath}, {4, SoundId::CmfLove},
-                  {5, SoundId::CfNo}, {6, SoundId::CfOuch}, {7, SoundId::CfOuch}, {8, SoundId::CfYes},
-                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
+    SetSounds(t, {{kSoundAlert, SoundId::CfAlert}, {kSoundOuch, SoundId::CfOuch}, {kSoundDeath, SoundId::CfDeath},
+                  {kSoundMating, SoundId::CmfLove}, {kSoundRefusal, SoundId::CfNo},
+                  {kSoundSecondOuch, SoundId::CfOuch}, {kSoundPain, SoundId::CfOuch},
+                  {kSoundAcknowledge, SoundId::CfYes}, {kSoundStepSwampOrSea, SoundId::MediumSplash},
+                  {kSoundStepTar, SoundId::MediumGlop}});
     FinalizeType(4);
 }
 
@@ -161,9 +171,11 @@ void ObjectTypeTable::SetupCromagnonShaman(bool art8, bool /*snow*/)
     SetTribeMember(t, art8, "CromagnonShaman", 5, 10, "Cromagnon Shaman", 2, 4, 6, 6, 4, 0, 0, 2, 0, 3);
     SetShamanItems(t);
     SetShamanAnimations(t);
-    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::CfOuch}, {2, SoundId::CfDeath}, {4, SoundId::CmfLove},
-                  {5, SoundId::CfNo}, {6, SoundId::CfOuch}, {7, SoundId::CfOuch}, {8, SoundId::CfYes},
-                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
+    SetSounds(t, {{kSoundAlert, SoundId::CfAlert}, {kSoundOuch, SoundId::CfOuch}, {kSoundDeath, SoundId::CfDeath},
+                  {kSoundMating, SoundId::CmfLove}, {kSoundRefusal, SoundId::CfNo},
+                  {kSoundSecondOuch, SoundId::CfOuch}, {kSoundPain, SoundId::CfOuch},
+                  {kSoundAcknowledge, SoundId::CfYes}, {kSoundStepSwampOrSea, SoundId::MediumSplash},
+                  {kSoundStepTar, SoundId::MediumGlop}});
     FinalizeType(5);
     CopyAnimation(t, 13, 7);
 }
@@ -184,9 +196,11 @@ void ObjectTypeTable::SetupSaurian(bool art8, bool /*snow*/)
     SetWorkerAnimations(t, ItemMask({0, 3, 10, 11}), ItemMask({13, 17, 20, 25, 27}), ItemMask({0, 2, 3, 10, 11, 13}), 8);
     SetAnimation(t, 7, 0, 6, 8, ItemMask({12}), 1);
     SetAnimation(t, 28, 4, 1, 0, 0, 0);
-    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::SfOuch}, {2, SoundId::SfDeath}, {4, SoundId::SfLove},
-                  {5, SoundId::SfNo}, {6, SoundId::SfOuch}, {7, SoundId::SfOuch}, {8, SoundId::SfYes},
-                  {12, SoundId::MediumSplash}, {13, SoundId::MediumGlop}});
+    SetSounds(t, {{kSoundAlert, SoundId::CfAlert}, {kSoundOuch, SoundId::SfOuch}, {kSoundDeath, SoundId::SfDeath},
+                  {kSoundMating, SoundId::SfLove}, {kSoundRefusal, SoundId::SfNo},
+                  {kSoundSecondOuch, SoundId::SfOuch}, {kSoundPain, SoundId::SfOuch},
+                  {kSoundAcknowledge, SoundId::SfYes}, {kSoundStepSwampOrSea, SoundId::MediumSplash},
+                  {kSoundStepTar, SoundId::MediumGlop}});
     FinalizeType(10);
 }
 
@@ -198,9 +212,10 @@ void ObjectTypeTable::SetupSaurianShaman(bool art8, bool /*snow*/)
     t.SkeletonType = 133;
     SetShamanItems(t);
     SetShamanAnimations(t);
-    SetSounds(t, {{0, SoundId::CfAlert}, {1, SoundId::SfOuch}, {2, SoundId::SfDeath}, {5, SoundId::SfNo},
-                  {6, SoundId::SfOuch}, {7, SoundId::SfOuch}, {8, SoundId::SfYes}, {12, SoundId::MediumSplash},
-                  {13, SoundId::MediumGlop}});
+    SetSounds(t, {{kSoundAlert, SoundId::CfAlert}, {kSoundOuch, SoundId::SfOuch}, {kSoundDeath, SoundId::SfDeath},
+                  {kSoundRefusal, SoundId::SfNo}, {kSoundSecondOuch, SoundId::SfOuch}, {kSoundPain, SoundId::SfOuch},
+                  {kSoundAcknowledge, SoundId::SfYes}, {kSoundStepSwampOrSea, SoundId::MediumSplash},
+                  {kSoundStepTar, SoundId::MediumGlop}});
     FinalizeType(11);
     CopyAnimation(t, 13, 7);
 }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <span>
 
+#include "objects/sound_role.h"
 #include "world/sound_id.h"
 
 class ObjectTypeTable;
@@ -29,7 +30,7 @@ struct AnimRow {
 };
 
 struct SoundSlot {
-    uint8_t slot;
+    SoundRole slot;
     SoundId id;
 };
 

@@ -156,7 +156,7 @@ void CopyAnimation(ObjectType& t, int to, int from, bool keepOffset)
     if (keepOffset) t.Animations[to].Offset = offset;
 }
 
-void SetSounds(ObjectType& t, std::initializer_list<std::pair<int, SoundId>> slots)
+void SetSounds(ObjectType& t, std::initializer_list<std::pair<SoundRole, SoundId>> slots)
 {
     for (const auto& [slot, id] : slots) {
         assert(slot >= 0 && slot < kSoundRoleCount);

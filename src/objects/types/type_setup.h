@@ -79,4 +79,4 @@ void SetAnimation(ObjectType& t, int state, uint8_t frames, uint8_t facings, uin
 void CopyAnimation(ObjectType& t, int to, int from, bool keepOffset = false);
 
 // ---- Sounds: (slot, sound id) pairs written over the -2 defaults.
-void SetSounds(ObjectType& t, std::initializer_list<std::pair<int, SoundId>> slots);
+void SetSounds(ObjectType& t, std::initializer_list<std::pair<SoundRole, SoundId>> slots);

@@ -116,7 +116,7 @@ bool CreateGameScreen::Create()
     int32_t optionLeft = x0 + 165;
     for (size_t i = 0; i < 3; ++i) {
         const int32_t w = (i == 2 ? 80 : 60) + wr;
-        if (!radio(i, {optionLeft, sTop, optionLeft + w, sTop + 20}, int32_t(280 + i))) return false;
+        if (!radio(i, {optionLeft, sTop, optionLeft + w, sTop + 20}, ToUnderlying(TextId::FirstEffectsLevel) + int32_t(i))) return false;
         optionLeft += w;
     }
 

@@ -48,7 +48,7 @@ bool EndGameScreen::Create(bool hasWon)
     if (!title) return false;
     for (int i = 1; i <= kRows; ++i) {
         const size_t row = size_t(i - 1);
-        rowNames[row] = MakeLabel(this, {70, 30 * i + 35, 270, 30 * i + 60}, 1, 2, services.Text(535 + i));
+        rowNames[row] = MakeLabel(this, {70, 30 * i + 35, 270, 30 * i + 60}, 1, 2, services.Text(ToUnderlying(TextId::FirstEndGameRow) + (i - 1)));
         rowValues[row] = MakeLabel(this, {280, 30 * i + 35, 340, 30 * i + 60}, 1, 2, "");
         if (!rowNames[row] || !rowValues[row]) return false;
     }

@@ -26,17 +26,22 @@ int32_t RowTop(int row)
 struct ToggleRule {
     int32_t index;
     int row;
-    int32_t textId;
+    TextId textId;
     int32_t value;
 };
+// The effects levels 1..3 are the run of texts from FirstEffectsLevel.
+constexpr TextId EffectsLevelText(int32_t level)
+{
+    return TextId(ToUnderlying(TextId::FirstEffectsLevel) + level - 1);
+}
 constexpr ToggleRule kToggleRules[] = {
-    {0, 4, 69, 0},   {1, 4, 70, 1},                                  // colour depth
-    {4, 5, 280, 1},  {5, 5, 281, 2},  {6, 5, 282, 3},                // effects level
-    {7, 6, 277, 1},  {8, 6, 278, 0},  {9, 6, 284, 2},                // unit icon state
-    {2, 7, 277, 1},  {3, 7, 278, 0},                                 // pop-up state
-    {13, 8, 105, 1}, {14, 8, 106, 0},                                // show type 1
-    {16, 9, 105, 1}, {17, 9, 106, 0},                                // show type 2
-    {19, 10, 105, 1}, {20, 10, 106, 0},                              // show type 3
+    {0, 4, TextId::ColourDepth8, 0},  {1, 4, TextId::ColourDepth16, 1},                          // colour depth
+    {4, 5, EffectsLevelText(1), 1},   {5, 5, EffectsLevelText(2), 2},  {6, 5, EffectsLevelText(3), 3},  // effects level
+    {7, 6, TextId::ToggleOn, 1},      {8, 6, TextId::ToggleOff, 0},    {9, 6, TextId::UnitIconsSpecial, 2},  // unit icon state
+    {2, 7, TextId::ToggleOn, 1},      {3, 7, TextId::ToggleOff, 0},                              // pop-up state
+    {13, 8, TextId::Yes, 1},          {14, 8, TextId::No, 0},                                    // show type 1
+    {16, 9, TextId::Yes, 1},          {17, 9, TextId::No, 0},                                    // show type 2
+    {19, 10, TextId::Yes, 1},         {20, 10, TextId::No, 0},                                   // show type 3
 };
 // The label of each toggle row 4..10.
 constexpr TextId kToggleRowLabels[] = {TextId::ColourDepthLabel, TextId::EffectsLevel, TextId::UnitIconsLabel,
@@ -131,7 +136,7 @@ bool OptionsScreen::Create()
             if (rule.row != row) continue;
             const int32_t toggleWidth = wr + ((inRow == 2 && (row == 5 || row == 6)) ? 80 : 60);
             auto toggle = std::make_unique<RadioButton>();
-            if (!toggle->Create(UiRect{x, rowTop, x + toggleWidth, rowBottom}, services.Text(rule.textId).c_str(),
+            if (!toggle->Create(UiRect{x, rowTop, x + toggleWidth, rowBottom}, services.Text(ToUnderlying(rule.textId)).c_str(),
                                 this, 4))
                 return false;
             toggle->artId = kRadioArt;

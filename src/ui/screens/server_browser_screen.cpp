@@ -29,10 +29,10 @@ void ReturnToOpener()
 int32_t ListingStateText(int32_t state)
 {
     switch (state) {
-    case listserver::kReceiving: return 416;
-    case listserver::kContinueAbandoned: return 412;
-    case listserver::kRequested: return 414;
-    case listserver::kRequestAbandoned: return 410;
+    case listserver::kReceiving: return ToUnderlying(TextId::MorePartsExpectedRow);
+    case listserver::kContinueAbandoned: return ToUnderlying(TextId::PartRequestUnansweredRow);
+    case listserver::kRequested: return ToUnderlying(TextId::ListRequestQueuedRow);
+    case listserver::kRequestAbandoned: return ToUnderlying(TextId::ListRequestUnansweredRow);
     default: return -1;
     }
 }

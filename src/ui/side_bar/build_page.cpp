@@ -1,4 +1,5 @@
 #include "core/text_id.h"
+#include "objects/object_texts.h"
 #include "objects/object_type_id.h"
 #include "ui/side_bar/build_page.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/text_id.h"
 #include "core/text_table.h"
+#include "objects/object_texts.h"
 #include "objects/object_type_table.h"
 #include "objects/ritual_id.h"
 #include "ui/side_bar/page_services.h"

@@ -2,6 +2,7 @@
 // job and item lines, the buttons of units and groups, the tribe overview,
 // the statistic pictures and the bar's pointer text.
 #include "core/text_id.h"
+#include "objects/object_texts.h"
 #include "objects/object_type_id.h"
 #include "objects/item_kind.h"
 #include "ui/side_bar/selection_info_page.h"
@@ -26,7 +27,7 @@ namespace {
 
 bool IsSiegeType(int32_t type)
 {
-    return type == 31 || type == 32 || type == 81 || type == 82;
+    return type == ObjectTypeId::JavelinThrower || type == ObjectTypeId::Catapult || type == ObjectTypeId::RockIdol || type == ObjectTypeId::Golem;
 }
 
 std::string Cut(const char* text)
@@ -80,11 +81,14 @@ int32_t SelectionItemButton(int32_t item)
 
 const char* ItemLineText(int32_t item, int32_t type)
 {
-    if (item != 0) return GetItemKindText(item);
-    if (type == 10) return GetItemKindText(200);
-    if (type == 0 || type == 1 || type == 3 || type == 4) return GetItemKindText(201);
-    if (type == 15 || type == 16 || type == 17 || type == 20) return GetItemKindText(202);
-    return GetItemKindText(0);
+    if (item != ItemKind::None) return GetItemKindText(item);
+    using enum ObjectTypeId;
+    if (type == Saurian) return GetItemKindText(ToUnderlying(ItemKind::NoItemSaurian));
+    if (type == NeanderthalMale || type == NeanderthalFemale || type == CromagnonMale || type == CromagnonFemale)
+        return GetItemKindText(ToUnderlying(ItemKind::NoItemPerson));
+    if (type == Raptor || type == Pterodactyl || type == TRex || type == Shark)
+        return GetItemKindText(ToUnderlying(ItemKind::NoItemAnimal));
+    return GetItemKindText(ToUnderlying(ItemKind::None));
 }
 
 bool SelectionInfoPage::Refresh()
@@ -205,7 +209,7 @@ void SelectionInfoPage::SummariseGroup(Facts& f)
                     s.underConstruction = site;
                     f.siege = IsSiegeType(type);
                 } else {
-                    if (job != s.job) s.job = -1;
+                    if (job != s.job) s.job = ToUnderlying(JobId::Mixed);
                     if (item != s.item && !(IsRangedWeaponItem(item) && IsRangedWeaponItem(s.item))) s.item = -1;
                     if (type != s.type) s.type = -1;
                     s.structure = s.structure && structure;
@@ -264,7 +268,7 @@ void SelectionInfoPage::SummariseSingle(Facts& f)
         const char* name = GetText(member.nameText);
         if (GetPageServices().IsQuest() || !s.own)
             s.title = FormatBounded(kLineLength, "%s %c", name, member.glyph);
-        else if ((s.type == 0 || s.type == 3 || s.type == 10) && IsShieldWeaponItem(s.item))
+        else if ((s.type == ObjectTypeId::NeanderthalMale || s.type == ObjectTypeId::CromagnonMale || s.type == ObjectTypeId::Saurian) && IsShieldWeaponItem(s.item))
             s.title = FormatBounded(kLineLength, "%s %s", name, GetText(ToUnderlying(TextId::Warrior)));
         else
             s.title = FormatBounded(kLineLength, "%s %c %i", name, member.glyph, age);
@@ -380,13 +384,13 @@ void SelectionInfoPage::ShowUnit(Facts& f)
     auto hide = [this](int32_t from, int32_t to) {
         for (int32_t j = from; j <= to; ++j) buttons[size_t(j)]->hidden = 1;
     };
-    if (s.type == 15 || s.type == 16 || s.type == 17) {
+    if (s.type == ObjectTypeId::Raptor || s.type == ObjectTypeId::Pterodactyl || s.type == ObjectTypeId::TRex) {
         hide(2, 13);
         const int32_t breedTech = ToUnderlying(TechnologyId::RaptorBreeding) + s.type - 15;
         if (tech && tech->IsOwned(state.localPlayer, breedTech)) buttons[6]->hidden = 0;
-    } else if (s.type == 31 || s.type == 32 || s.type == 82) {
+    } else if (s.type == ObjectTypeId::JavelinThrower || s.type == ObjectTypeId::Catapult || s.type == ObjectTypeId::Golem) {
         hide(2, 13);
-    } else if (s.type == 81) {
+    } else if (s.type == ObjectTypeId::RockIdol) {
         hide(0, 13);
     } else {
         IconButton& drop = *buttons[7];
@@ -455,12 +459,12 @@ void SelectionInfoPage::ShowStatistics(Facts& f)
     if (!single) {
         for (int32_t k = 0; k < 5; ++k) {
             pictures[size_t(k)]->SetText("-");
-            if (pictures[size_t(k)]->HitTest(px, py)) labels[0]->SetText(GetText(27 + k));
+            if (pictures[size_t(k)]->HitTest(px, py)) labels[0]->SetText(GetText(ToUnderlying(TextId::FirstStatistic) + k));
         }
     } else {
         BaseObject& o = *f.subject;
         const int32_t type = f.now.type;
-        const bool structure = f.now.structure && !(type == 30 || type == 31 || type == 32 || type == 81);
+        const bool structure = f.now.structure && !(type == ObjectTypeId::Raft || type == ObjectTypeId::JavelinThrower || type == ObjectTypeId::Catapult || type == ObjectTypeId::RockIdol);
         const int32_t strength = o.GetStrength(false);
         const int32_t values[5] = {std::min(strength, 99), std::min<int32_t>(o.GetSpeed(), 99),
                                    std::min<int32_t>(o.GetSmarts(false), 99), std::min<int32_t>(o.GetSpirit(), 99),
@@ -474,7 +478,7 @@ void SelectionInfoPage::ShowStatistics(Facts& f)
                 dash = dash || (structure && strength > 99);
                 plainName = strength < 1 || strength > 99;
                 break;
-            case 1: dash = dash || structure || type == 81, plainName = plainName || structure || type == 81; break;
+            case 1: dash = dash || structure || type == ObjectTypeId::RockIdol, plainName = plainName || structure || type == ObjectTypeId::RockIdol; break;
             case 2:
             case 3: dash = dash || structure, plainName = plainName || structure; break;
             default: dash = v < 1 || v > 99; break;
@@ -485,8 +489,8 @@ void SelectionInfoPage::ShowStatistics(Facts& f)
             }
             pictures[size_t(k)]->SetText(dash ? "-" : FormatBounded(kLineLength, "%i", v).c_str());
             if (!pictures[size_t(k)]->HitTest(px, py)) continue;
-            labels[0]->SetText(plainName ? GetText(27 + k)
-                                         : FormatBounded(kLineLength, "%s %i", GetText(27 + k),
+            labels[0]->SetText(plainName ? GetText(ToUnderlying(TextId::FirstStatistic) + k)
+                                         : FormatBounded(kLineLength, "%s %i", GetText(ToUnderlying(TextId::FirstStatistic) + k),
                                                          k == 0 ? strength : v).c_str());
         }
     }

@@ -156,20 +156,20 @@ void SelectionInfoPage::ShowStructure(Facts& f)
     };
     const int32_t type = f.now.type;
     switch (type) {
-    case 33: describe(482, nullptr); break;
-    case 40:
-    case 41:
-    case 42: ShowHut(f); break;
-    case 43:
-    case 44:
-    case 45: {
+    case ToUnderlying(ObjectTypeId::Tower): describe(ToUnderlying(TextId::TowerDescription), nullptr); break;
+    case ToUnderlying(ObjectTypeId::NeanderthalHut):
+    case ToUnderlying(ObjectTypeId::CroMagnonHut):
+    case ToUnderlying(ObjectTypeId::DinosaurNest): ShowHut(f); break;
+    case ToUnderlying(ObjectTypeId::NeanderthalCarver):
+    case ToUnderlying(ObjectTypeId::CroMagnonCarver):
+    case ToUnderlying(ObjectTypeId::SaurianCarver): {
         const int32_t stone = tribe ? tribe->GetStone() : 0, wood = tribe ? tribe->GetWood() : 0;
         const int32_t stoneNeeded = tribe ? tribe->GetStoneStillNeeded() : 0;
         const int32_t woodNeeded = tribe ? tribe->GetWoodStillNeeded() : 0;
         StoreResource(0, stone - stoneNeeded);
         StoreResource(1, wood - woodNeeded);
         const int32_t split = (W + 10) / 2;
-        const int32_t headers[4] = {155, 152, 154, 23};
+        const TextId headers[4] = {TextId::StockHeader, TextId::SiteNeeded, TextId::StockLeftHeader, TextId::CarvingHeader};
         const std::string numbers[4][2] = {
             {Number(stone), Number(wood)},
             {Number(stoneNeeded), Number(woodNeeded)},
@@ -180,7 +180,7 @@ void SelectionInfoPage::ShowStructure(Facts& f)
         int32_t top = y0 + 4;
         for (int32_t row = 0; row < 4; ++row) {
             const int32_t header = 5 + 3 * row;
-            PlaceLabel(header, UiRect{20, top, W - 15, top + 20}, kCentredLine, GetText(headers[row]));
+            PlaceLabel(header, UiRect{20, top, W - 15, top + 20}, kCentredLine, GetText(ToUnderlying(headers[row])));
             const int32_t y = top + 20;
             labels[size_t(header + 1)]->SetFlags(kLeftLine | kControlNoArt);
             labels[size_t(header + 2)]->SetFlags(kLeftLine | kControlNoArt);
@@ -191,23 +191,23 @@ void SelectionInfoPage::ShowStructure(Facts& f)
         shownPictures = 8;
         break;
     }
-    case 46:
-    case 47:
-    case 48: {
+    case ToUnderlying(ObjectTypeId::NeanderthalArmory):
+    case ToUnderlying(ObjectTypeId::CroMagnonArmory):
+    case ToUnderlying(ObjectTypeId::SaurianArmory): {
         const std::string bonus = FormatBounded(kLineLength, "%s: +%i", GetText(ToUnderlying(TextId::WeaponBonus)), LocalLevel(TechnologyId::WeaponDamage));
-        describe(474, &bonus);
+        describe(ToUnderlying(TextId::ArmoryDescription), &bonus);
         break;
     }
-    case 50: {
+    case ToUnderlying(ObjectTypeId::Campfire): {
         const int32_t points = tribe ? tribe->researchThisTick : 0;
         StoreResource(0, points);
         const std::string line = FormatBounded(kLineLength, "%s: %u", GetText(ToUnderlying(TextId::ResearchPoints)), unsigned(points));
-        describe(473, &line);
+        describe(ToUnderlying(TextId::CampfireDescription), &line);
         break;
     }
-    case 51:
-    case 52:
-    case 53: {
+    case ToUnderlying(ObjectTypeId::YakCorral):
+    case ToUnderlying(ObjectTypeId::BeeHive):
+    case ToUnderlying(ObjectTypeId::WheatField): {
         const int32_t food = tribe ? tribe->GetFood() : 0, needed = tribe ? tribe->GetFoodNeeded() : 0;
         StoreResource(0, food);
         StoreResource(2, needed);
@@ -221,17 +221,17 @@ void SelectionInfoPage::ShowStructure(Facts& f)
             PlaceLabel(5 + k, UiRect{20, y0 + 4 + 20 * k, W - 15, y0 + 24 + 20 * k}, kCentredLine, lines[k]);
         shownLabels = 3;
         const int32_t farming = LocalLevel(TechnologyId::WheatFieldFood);
-        if (type == 53 && farming >= 1) {
+        if (type == ObjectTypeId::WheatField && farming >= 1) {
             PlaceLabel(8, UiRect{20, 250, W - 15, 270}, kCentredLine,
                        FormatBounded(kLineLength, "%s: +%i", GetText(ToUnderlying(TextId::WheatBonus)), farming));
             shownLabels = 4;
         }
         break;
     }
-    case 54:
-    case 55:
-    case 56:
-    case 57: {
+    case ToUnderlying(ObjectTypeId::WaterCistern):
+    case ToUnderlying(ObjectTypeId::PoisonCistern):
+    case ToUnderlying(ObjectTypeId::MedicineCistern):
+    case ToUnderlying(ObjectTypeId::TarCistern): {
         constexpr TextId kTexts[4] = {TextId::WaterCisternDescription, TextId::PoisonCisternDescription,
                                       TextId::MedicineCisternDescription, TextId::TarCisternDescription};
         const std::string line =
@@ -239,28 +239,28 @@ void SelectionInfoPage::ShowStructure(Facts& f)
         describe(ToUnderlying(kTexts[type - 54]), &line);
         break;
     }
-    case 61:
-    case 62:
-    case 63: {
+    case ToUnderlying(ObjectTypeId::EarthTotemPole):
+    case ToUnderlying(ObjectTypeId::DeathTotemPole):
+    case ToUnderlying(ObjectTypeId::SkyTotemPole): {
         const std::string line = GetText(ToUnderlying(TextId::TotemPoleLabel));
-        describe(475, &line);
+        describe(ToUnderlying(TextId::TotemPoleDescription), &line);
         break;
     }
-    case 65:
-    case 66:
-    case 67: {
+    case ToUnderlying(ObjectTypeId::EarthAltar):
+    case ToUnderlying(ObjectTypeId::DeathAltar):
+    case ToUnderlying(ObjectTypeId::SkyAltar): {
         const std::string line = GetText(ToUnderlying(TextId::AltarLabel));
-        describe(476, &line, true);
+        describe(ToUnderlying(TextId::AltarDescription), &line, true);
         break;
     }
-    case 69:
-    case 70:
-    case 71: {
+    case ToUnderlying(ObjectTypeId::EarthTemple):
+    case ToUnderlying(ObjectTypeId::DeathTemple):
+    case ToUnderlying(ObjectTypeId::SkyTemple): {
         const std::string line = GetText(ToUnderlying(TextId::TempleLabel));
-        describe(477, &line);
+        describe(ToUnderlying(TextId::TempleDescription), &line);
         break;
     }
-    case 80: describe(483, nullptr); break;
+    case ToUnderlying(ObjectTypeId::RockShrine): describe(ToUnderlying(TextId::RockShrineDescription), nullptr); break;
     default: break;
     }
     for (int32_t i = 0; i < shownLabels; ++i) labels[size_t(5 + i)]->hidden = 0;
@@ -325,8 +325,8 @@ void SelectionInfoPage::ShowHut(Facts& f)
 
     IconButton& weapon = *buttons[9];
     weapon.SetText(GetText(ToUnderlying(TextId::ArmedMembers)));
-    if (f.now.type == 41) weapon.SetIcon(weapon.iconSprite, 9, 8);
-    else if (f.now.type == 42) weapon.SetIcon(weapon.iconSprite, 19, 18);
+    if (f.now.type == ObjectTypeId::CroMagnonHut) weapon.SetIcon(weapon.iconSprite, 9, 8);
+    else if (f.now.type == ObjectTypeId::DinosaurNest) weapon.SetIcon(weapon.iconSprite, 19, 18);
     else weapon.SetIcon(weapon.iconSprite, 13, 12);
 
     for (int32_t j = 8; j <= 13; ++j) buttons[size_t(j)]->SetPressed(false);
