@@ -9,6 +9,7 @@
 #include "map/hex_cell.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/sector_reach.h"
 #include "objects/static_object.h"
 
 class Tribe;
@@ -42,19 +43,22 @@ bool OnScreen(BaseObject& o);
 // Calls visit(other) for every object of the 3 x 3 sectors around the
 // object's sector: sector dx -1..1 outermost, dy -1..1 inside, each sector
 // from its first object to its last. The order fixes the random stream of
-// the walks that draw per object.
+// the walks that draw per object. With `within` 0 or more, the sectors with
+// no hex within that many steps of the object's hex are passed over.
 template <class Visit>
-void ForEachNearby(BaseObject& o, Visit visit)
+void ForEachNearby(BaseObject& o, Visit visit, int32_t within = -1)
 {
     HexMap* map = GetHexMap();
     if (!map) return;
     const int32_t col = o.HexPosition.col;
     const int32_t row = o.HexPosition.row;
     for (int32_t dx = -1; dx <= 1; ++dx)
-        for (int32_t dy = -1; dy <= 1; ++dy)
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            if (within >= 0 && SectorBeyondReach(col, row, (col >> 2) + dx, (row >> 2) + dy, within)) continue;
             for (BaseObject* other = map->NextObjectInSector(nullptr, col, row, dx, dy); other;
                  other = map->NextObjectInSector(other, col, row, dx, dy))
                 visit(other);
+        }
 }
 
 // Calls visit(col, row, k) for the cells of the hex rings k = first..last

@@ -8,7 +8,6 @@
 #include "map/hex_cell.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
-#include "map/sector_reach.h"
 #include "map/terrain_type_table.h"
 #include "objects/footprint_bound.h"
 #include "objects/item_kind.h"
@@ -33,22 +32,11 @@ bool WithinReach(BaseObject& o, BaseObject& other) { return o.DistanceTo3D(&othe
 template <class Visit>
 void ForEachMaybeWithinReach(BaseObject& o, Visit visit)
 {
-    HexMap* map = GetHexMap();
-    if (!map) return;
-    const int32_t col = o.HexPosition.col;
-    const int32_t row = o.HexPosition.row;
     // The object's footprint as its distance measures it: a planned site's
     // is that of what it plans.
     const ObjectType* record = objctx::TypeOf(o.Type == ObjectTypeId::Signpost ? o.GetBuildType() : o.Type);
     const int32_t own = (record ? record->FootprintRadius : 0) - 1, widest = WidestFootprintRadius() - 1;
-    const int32_t within = 1 + (own > 0 ? own : 0) + (widest > 0 ? widest : 0);
-    for (int32_t dx = -1; dx <= 1; ++dx)
-        for (int32_t dy = -1; dy <= 1; ++dy) {
-            if (SectorBeyondReach(col, row, (col >> 2) + dx, (row >> 2) + dy, within)) continue;
-            for (BaseObject* other = map->NextObjectInSector(nullptr, col, row, dx, dy); other;
-                 other = map->NextObjectInSector(other, col, row, dx, dy))
-                visit(other);
-        }
+    ForEachNearby(o, visit, 1 + (own > 0 ? own : 0) + (widest > 0 ? widest : 0));
 }
 
 // A cistern of the type that holds something and stands finished.
