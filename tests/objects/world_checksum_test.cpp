@@ -66,4 +66,21 @@ TEST_F(WorldChecksumTest, TheWorldChecksumLeavesOutTheMarksOneMachineLeftInTheCe
     fs::remove_all(folder);
 }
 
+TEST_F(WorldChecksumTest, TheRaftsPassengerTallyIsTheHostsAloneButTheRaftsOtherFlagsCount)
+{
+    // The computer players run on the host alone and keep a tally of
+    // passengers in each raft; the flag word around it is everyone's.
+    AnimateObject* raft = Make<AnimateObject>(IdIndex(ObjectTypeId::Raft), 1, HexPos(20, 20, Cell(20, 20).Height()));
+    ASSERT_NE(raft, nullptr);
+    const fs::path folder = fs::temp_directory_path() / ("emberfall_tally_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string plain = WorldChecksum(folder / "plain");
+    raft->SetAiGroup(9);
+    EXPECT_EQ(WorldChecksum(folder / "tally"), plain);
+    EXPECT_EQ(raft->GetAiGroup(), 9);
+    raft->MobileFlags ^= kMvGoingAshore;
+    EXPECT_NE(WorldChecksum(folder / "flags"), plain);
+    fs::remove_all(folder);
+}
+
 }  // namespace

@@ -24,7 +24,8 @@
 // redraw marks (also in the copy of a cell that a lying item or sawdust
 // carries: exploring redraws the hexes about, on the explorer's machine
 // alone), the display clock's readings in each object and the computer
-// players, which run on the host alone.
+// players, which run on the host alone, with the passenger tally they keep
+// in the rafts.
 inline std::string WorldChecksum(const std::filesystem::path& keep)
 {
     Gamestate* gs = GetGamestate();
@@ -67,6 +68,8 @@ inline std::string WorldChecksum(const std::filesystem::path& keep)
         const uint32_t animated = o->AnimationStart, drawn = o->LastDisplayTime, shifted = o->LastShiftTime;
         o->LastUpdateClock = o->CreationClock = 0;
         o->AnimationStart = o->LastDisplayTime = o->LastShiftTime = 0;
+        const uint8_t tally = o->GetAiGroup();
+        o->SetAiGroup(0);
         // The marks this machine left in the cell a lying item or sawdust carries.
         uint32_t (&carried)[4] = o->ItemCell;
         const uint32_t kept[4] = {carried[0], carried[1], carried[2], carried[3]};
@@ -83,6 +86,7 @@ inline std::string WorldChecksum(const std::filesystem::path& keep)
         std::copy(kept, kept + 4, carried);
         o->LastUpdateClock = updated, o->CreationClock = created;
         o->AnimationStart = animated, o->LastDisplayTime = drawn, o->LastShiftTime = shifted;
+        o->SetAiGroup(tally);
         if (!saved) return "no object";
     }
     const std::vector<uint8_t> bytes = out.Take();
