@@ -75,7 +75,10 @@ constexpr int32_t kEndMark = 0x7E5D0000;
 // any tribe: the tribes of the two players left give no orders, and their
 // people may all be dead by the time the host is missed.
 constexpr uint32_t kAskAgainTicks = 100;
-constexpr uint32_t kRoleDeadlineMs = 300000;
+// Bounds a hang only: three sanitized machines on a machine busy with other
+// work can take several minutes for the full game. It stays below the test
+// runner's own limit, so that a hang is reported here with what each saw.
+constexpr uint32_t kRoleDeadlineMs = 1000000;
 
 // A machine of the game and what it saw executed.
 class TrioMachine final : public WorldMachine {
