@@ -141,6 +141,31 @@ public:
         return out;
     }
 
+    // The patch input with `count` more patches of `length` bytes each, spread
+    // evenly over the block, that write the block's own bytes: the same file,
+    // with room for the fuzzer to change cells anywhere in place (it grows an
+    // input no larger than its largest seed). An input that cannot take them
+    // is given back as it was.
+    std::vector<uint8_t> WithSpareRoom(const std::vector<uint8_t>& input, uint32_t count, uint32_t length) const
+    {
+        if (input.size() < 6 || length == 0 || length > 255) return input;
+        const size_t head = size_t(input[0]) | size_t(input[1]) << 8 | size_t(input[2]) << 16 | size_t(input[3]) << 24;
+        if (input.size() - 4 < head || input.size() - 4 - head < 2) return input;
+        const size_t countAt = 4 + head;
+        const uint32_t patches = input[countAt] | uint32_t(input[countAt + 1]) << 8;
+        if (patches + count > 0xFFFF) return input;
+        std::vector<uint8_t> out(input.begin(), input.begin() + std::ptrdiff_t(countAt + 2));
+        out[countAt] = uint8_t(patches + count), out[countAt + 1] = uint8_t((patches + count) >> 8);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t offset = uint32_t(size_t(i) * base_.size() / count);
+            for (int b = 0; b < 4; ++b) out.push_back(uint8_t(offset >> (8 * b)));
+            out.push_back(uint8_t(length));
+            for (uint32_t k = 0; k < length; ++k) out.push_back(base_[(size_t(offset) + k) % base_.size()]);
+        }
+        out.insert(out.end(), input.begin() + std::ptrdiff_t(countAt + 2), input.end());
+        return out;
+    }
+
 private:
     // n bytes of a buffer kept between inputs with everything around them
     // poisoned: they start on a whole shadow granule and end at most seven

@@ -81,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 std::vector<std::vector<uint8_t>> FuzzSeeds()
 {
     const std::vector<uint8_t> seed = SeedSavedGame();
-    return {Files().Patches(seed, CellsAt(seed))};
+    const std::vector<uint8_t> patched = Files().Patches(seed, CellsAt(seed));
+    return {patched, Files().WithSpareRoom(patched, 64, 16)};
 }

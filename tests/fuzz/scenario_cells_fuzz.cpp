@@ -50,5 +50,5 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     // The same file as an old version (the layout of 1.33 is the same).
     std::vector<uint8_t> old = seed;
     if (old.size() > 16) old[4 + 10] = 33;
-    return {seed, old};
+    return {seed, old, Files().WithSpareRoom(seed, 64, 16)};
 }
