@@ -77,14 +77,34 @@ void HexMap::SmoothHeights()
     };
     // Only the outermost columns and rows have a neighbour beyond the map.
     auto onEdge = [&](int32_t c, int32_t r) { return c == 0 || r == 0 || c == width - 1 || r == height - 1; };
-    std::vector<int32_t> count(kHeights + 1, 0);
     for (int32_t r = 0; r < height; ++r) {
         for (int32_t c = 0; c < width; ++c) {
             HexCell& self = cells[size_t(c) + (size_t(r) << columnShift)];
             if (self.Height() > kStep && onEdge(c, r)) self.SetHeight(kStep);
-            ++count[size_t(self.Height()) + 1];
         }
     }
+    // When no two neighbours differ by more than a step, every hex already
+    // lies at most a step a hex above every other (and the edge's hexes at
+    // most a step above what lies beyond), so nothing is lowered: a map that
+    // keeps the rule, as every map saved after its load does, is only read.
+    // Directions 0 to 2 meet each pair of neighbours once.
+    const auto smooth = [&] {
+        for (int32_t r = 0; r < height; ++r) {
+            for (int32_t c = 0; c < width; ++c) {
+                const int32_t h = cells[size_t(c) + (size_t(r) << columnShift)].Height();
+                for (int dir = 0; dir < 3; ++dir) {
+                    const HexCoord nb = NeighbourOf(c, r, dir);
+                    if (!ContainsCoord(nb.col, nb.row)) continue;
+                    const int32_t d = h - cells[size_t(nb.col) + (size_t(nb.row) << columnShift)].Height();
+                    if (d > kStep || d < -kStep) return false;
+                }
+            }
+        }
+        return true;
+    };
+    if (smooth()) return;
+    std::vector<int32_t> count(kHeights + 1, 0);
+    for (int32_t i = 0; i < hexCount; ++i) ++count[size_t(cells[size_t(i)].Height()) + 1];
     for (int32_t h = 0; h < kHeights; ++h) count[size_t(h) + 1] += count[size_t(h)];
     // Every entry is written by the sort below.
     const std::unique_ptr<Entry[]> start(new Entry[size_t(hexCount)]);

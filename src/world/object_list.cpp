@@ -247,22 +247,23 @@ private:
         return std::find_if(block.begin(), block.end(), [object](const Slot& s) { return s.object == object; });
     }
 
-    // The blocks of the largest map's hexes, which hold nearly every object,
-    // are found by their place in a grid; the rest (objects off the map) by
-    // their key.
-    static constexpr int32_t kGridSide = 1024 >> kBlockShift;
+    // The blocks of the map's hexes, which hold nearly every object, are
+    // found by their place in a grid made when the first object joins, as
+    // large as the map then (the largest map without one); the rest (objects
+    // off the map) by their key. A grid for the largest map would cost a
+    // small map's load more to clear than its objects take to place.
+    static constexpr int32_t kLargestGridSide = 1024 >> kBlockShift;
 
-    static bool OnGrid(int32_t bc, int32_t br)
+    bool OnGrid(int32_t bc, int32_t br) const
     {
-        return uint32_t(bc) < uint32_t(kGridSide) && uint32_t(br) < uint32_t(kGridSide);
+        return uint32_t(bc) < uint32_t(gridSide_) && uint32_t(br) < uint32_t(gridSide_);
     }
 
     // The block, or null when nothing ever joined it.
     const std::pmr::vector<Slot>* FindBlock(int32_t bc, int32_t br) const
     {
         if (OnGrid(bc, br)) {
-            if (grid_.empty()) return nullptr;
-            const uint32_t place = grid_[size_t(bc) * kGridSide + size_t(br)];
+            const uint32_t place = grid_[size_t(bc) * size_t(gridSide_) + size_t(br)];
             return place != 0 ? &gridBlocks_[place - 1] : nullptr;
         }
         const auto block = offGrid_.find(BlockKey(bc, br));
@@ -273,9 +274,15 @@ private:
     std::pmr::vector<Slot>& BlockFor(int64_t key)
     {
         const int32_t bc = int32_t(uint64_t(key) >> 32), br = int32_t(uint32_t(uint64_t(key)));
+        if (grid_.empty()) {
+            const HexMap* map = GetHexMap();
+            gridSide_ = map && map->width > 0 && map->height > 0
+                            ? std::min((std::max(map->width, map->height) + 7) >> kBlockShift, kLargestGridSide)
+                            : kLargestGridSide;
+            grid_.assign(size_t(gridSide_) * size_t(gridSide_), 0);
+        }
         if (!OnGrid(bc, br)) return offGrid_[key];
-        if (grid_.empty()) grid_.assign(size_t(kGridSide) * kGridSide, 0);
-        uint32_t& place = grid_[size_t(bc) * kGridSide + size_t(br)];
+        uint32_t& place = grid_[size_t(bc) * size_t(gridSide_) + size_t(br)];
         if (place == 0) {
             gridBlocks_.emplace_back(&pool_);
             place = uint32_t(gridBlocks_.size());
@@ -285,7 +292,9 @@ private:
 
     std::pmr::unsynchronized_pool_resource pool_;
     // Place + 1 in gridBlocks_ of each grid block; 0 for none yet. Blocks,
-    // once made, stay for the list's life.
+    // once made, stay for the list's life, and so does the grid's side (0
+    // until the grid is made: every block is then off the grid).
+    int32_t gridSide_ = 0;
     std::vector<uint32_t> grid_;
     std::deque<std::pmr::vector<Slot>> gridBlocks_;
     std::pmr::unordered_map<int64_t, std::pmr::vector<Slot>> offGrid_{&pool_};

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -182,6 +183,20 @@ void SmoothByPasses(std::vector<HexCell>& cells, int32_t width, int32_t height)
     }
 }
 
+// Rolling ground of 20 to 50 that keeps the smoothing rule everywhere, and
+// the lowest of its heights around a hex.
+int32_t Rolling(int32_t c, int32_t r) { return 20 + (c * 7 + r * 3) % 31; }
+
+int32_t LowestRollingAround(int32_t c, int32_t r)
+{
+    int32_t lowest = 1023;
+    for (int dir = 0; dir < 6; ++dir) {
+        const HexCoord n = NeighbourOf(c, r, dir);
+        lowest = std::min(lowest, Rolling(n.col, n.row));
+    }
+    return lowest;
+}
+
 TEST_F(ShapingTest, SmoothingLeavesWhatRepeatedPassesLeft)
 {
     using Fill = int32_t (*)(std::mt19937&, int32_t, int32_t);
@@ -189,14 +204,36 @@ TEST_F(ShapingTest, SmoothingLeavesWhatRepeatedPassesLeft)
         const char* name;
         int sizeCode;
         Fill height;
+        bool lowers;
     } cases[] = {
-        {"spikes", 2, [](std::mt19937& g, int32_t, int32_t) { return int32_t(g() % 1024); }},
-        {"spikes on a large map", 3, [](std::mt19937& g, int32_t, int32_t) { return int32_t(g() % 1024); }},
-        {"a plateau with pits", 2, [](std::mt19937& g, int32_t, int32_t) { return g() % 97 == 0 ? 0 : 1000; }},
+        {"spikes", 2, [](std::mt19937& g, int32_t, int32_t) { return int32_t(g() % 1024); }, true},
+        {"spikes on a large map", 3, [](std::mt19937& g, int32_t, int32_t) { return int32_t(g() % 1024); }, true},
+        {"a plateau with pits", 2, [](std::mt19937& g, int32_t, int32_t) { return g() % 97 == 0 ? 0 : 1000; }, true},
         {"terraces", 2,
-         [](std::mt19937& g, int32_t c, int32_t r) { return int32_t(((c / 9 + r / 7) * 131 + g() % 40) % 1024); }},
-        {"gentle slopes", 2, [](std::mt19937& g, int32_t c, int32_t r) { return int32_t(30 + (c + r) % 45 + g() % 3); }},
-        {"one peak", 3, [](std::mt19937&, int32_t c, int32_t r) { return c == 100 && r == 77 ? 1023 : 20; }},
+         [](std::mt19937& g, int32_t c, int32_t r) { return int32_t(((c / 9 + r / 7) * 131 + g() % 40) % 1024); }, true},
+        {"gentle slopes", 2, [](std::mt19937& g, int32_t c, int32_t r) { return int32_t(30 + (c + r) % 45 + g() % 3); },
+         true},
+        {"one peak", 3, [](std::mt19937&, int32_t c, int32_t r) { return c == 100 && r == 77 ? 1023 : 20; }, true},
+        {"rolling ground", 2, [](std::mt19937&, int32_t c, int32_t r) { return Rolling(c, r); }, false},
+        {"rolling ground on a large map", 3, [](std::mt19937&, int32_t c, int32_t r) { return Rolling(c, r); }, false},
+        {"a hex a step above its lowest neighbour", 2,
+         [](std::mt19937&, int32_t c, int32_t r) {
+             return c == 41 && r == 40 ? LowestRollingAround(c, r) + 50 : Rolling(c, r);
+         },
+         false},
+        {"a hex one more than a step above its lowest neighbour", 2,
+         [](std::mt19937&, int32_t c, int32_t r) {
+             return c == 41 && r == 40 ? LowestRollingAround(c, r) + 51 : Rolling(c, r);
+         },
+         true},
+        {"a hex below its neighbours by one more than a step", 2,
+         [](std::mt19937&, int32_t c, int32_t r) {
+             const bool beside = HexDistance(c, r, 70, 33) == 1;
+             return c == 70 && r == 33 ? 0 : beside ? 51 : Rolling(c, r);
+         },
+         true},
+        {"an edge hex above a step", 2,
+         [](std::mt19937&, int32_t c, int32_t r) { return c == 0 && r == 60 ? 51 : Rolling(c, r); }, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -210,9 +247,9 @@ TEST_F(ShapingTest, SmoothingLeavesWhatRepeatedPassesLeft)
         SmoothByPasses(expected, m.width, m.height);
         m.SmoothHeights();
         ASSERT_EQ(std::memcmp(expected.data(), m.GetCells(), expected.size() * sizeof(HexCell)), 0);
-        // Each map has hexes to lower, so the comparison is not of two
-        // untouched maps.
-        EXPECT_NE(std::memcmp(before.data(), expected.data(), expected.size() * sizeof(HexCell)), 0);
+        // The maps with hexes to lower show that the comparison is not of
+        // two untouched maps; the others are left as they were.
+        EXPECT_EQ(std::memcmp(before.data(), expected.data(), expected.size() * sizeof(HexCell)) != 0, k.lowers);
     }
 }
 
