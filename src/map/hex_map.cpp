@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
-#include <mutex>
 #include <new>
 
 #include "core/log.h"
 #include "core/game_random.h"
-#include "map/hex_cell_store.h"
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
 #include "map/map_hooks.h"
@@ -39,46 +37,7 @@ std::unique_ptr<T[]> TryAllocate(size_t n)
     return std::unique_ptr<T[]>(new (std::nothrow) T[n]);
 }
 
-// The cell array kept from the last map taken down (see hex_cell_store.h).
-struct SpareCells {
-    std::mutex lock;
-    std::unique_ptr<HexCell[]> cells;
-    size_t count = 0;
-};
-
-// Never destroyed, so that a map taken down while the program ends still
-// finds it.
-SpareCells& Spare()
-{
-    static SpareCells* spare = new SpareCells;
-    return *spare;
-}
-
 } // namespace
-
-std::unique_ptr<HexCell[]> TakeCellArray(size_t count)
-{
-    {
-        SpareCells& spare = Spare();
-        std::lock_guard<std::mutex> hold(spare.lock);
-        if (spare.cells && spare.count == count) {
-            spare.count = 0;
-            return std::move(spare.cells);
-        }
-    }
-    return TryAllocate<HexCell>(count);
-}
-
-void KeepCellArray(std::unique_ptr<HexCell[]> cells, size_t count)
-{
-    if (!cells) return;
-    SpareCells& spare = Spare();
-    std::unique_ptr<HexCell[]> dropped;
-    std::lock_guard<std::mutex> hold(spare.lock);
-    dropped = std::move(spare.cells);
-    spare.cells = std::move(cells);
-    spare.count = count;
-}
 
 void SetHexMapHooks(const HexMapHooks& hooks) { g_hooks = hooks; }
 const HexMapHooks& GetHexMapHooks() { return g_hooks; }
@@ -138,8 +97,7 @@ HexMap::~HexMap()
     itemBitmap.reset();
     columnBit.reset();
     DebugPrint("Removing Hexes...\n");
-    const size_t cellCount = cells ? size_t(hexCount) : 0;
-    KeepCellArray(std::move(cells), cellCount);
+    cells.reset();
     lastCell = nullptr;
     sizeCode = kNoMapSizeCode;
 }
@@ -162,7 +120,7 @@ bool HexMap::Create(int code)
     DebugPrint("Creating Hexes...\n");
     // The cells are left uninitialised by the allocation and written once
     // below, so a new map costs one pass over its memory.
-    cells = TakeCellArray(size_t(hexCount));
+    cells = TryAllocate<HexCell>(size_t(hexCount));
     if (!cells) return false;
     lastCell = &cells[size_t(hexCount) - 1];
 

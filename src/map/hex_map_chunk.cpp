@@ -10,7 +10,6 @@
 #include "core/byte_io.h"
 #include "core/log.h"
 #include "core/game_random.h"
-#include "map/hex_cell_store.h"
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
@@ -279,7 +278,7 @@ bool HexMap::ReadMap(ByteReader& in)
     for (int32_t c = 0; c < b.height; ++c)
         if (LoadU32(columnData + size_t(c) * 4) != 1u << (c % 32)) return Refuse("column-bit table");
 
-    auto newCells = TakeCellArray(size_t(b.hexCount));
+    auto newCells = std::unique_ptr<HexCell[]>(new (std::nothrow) HexCell[size_t(b.hexCount)]);
     auto newSectors = std::unique_ptr<SectorList[]>(new (std::nothrow) SectorList[size_t(b.hexCount / 16)]);
     auto newBitmap = std::unique_ptr<uint32_t[]>(new (std::nothrow) uint32_t[bitmapWords]);
     auto newColumnBit = std::unique_ptr<uint32_t[]>(new (std::nothrow) uint32_t[size_t(b.height)]);
