@@ -50,6 +50,44 @@ int32_t HelpRadius(int32_t job, bool computer)
     return job == JobId::Research ? radius - 2 : radius + 10;
 }
 
+// What a friend's answer to a call for help depends on beside the friend.
+struct CallContext {
+    HexCoord attacker;
+    HexCoord caller;
+    const BaseObject* callerObject;
+    bool computer;
+    bool huntersOnly;
+    bool attackerFlies;
+    bool attackerEnraged;
+};
+
+// The first tests of a friend's answer: those that read only the friend, its
+// place and the call, none of which an answer to the same call changes, so
+// they may be asked of every friend near the attacker before any answers.
+bool CanAnswer(BaseObject* o, const void* context)
+{
+    const auto& call = *static_cast<const CallContext*>(context);
+    if (HexDistance(o->HexPosition.col, o->HexPosition.row, call.attacker.col, call.attacker.row) > kHelpReach)
+        return false;
+    if (!o->IsAnimateObject()) return false;
+    auto* c = static_cast<StaticObject*>(o);
+    if (c->IsGarrisoned() || c->IsEnraged() || c->IsPlayerOrdered()) return false;
+    if (call.huntersOnly && c->GetJob() != JobId::Hunt) return false;
+    // Who can fight what: flyers only flyers, siege engines and melee
+    // fighters nothing in the air, melee fighters no enraged foe.
+    if (c->GetMovementClass() == 16 && !call.attackerFlies) return false;
+    if ((c->Type == ObjectTypeId::Catapult || c->Type == ObjectTypeId::JavelinThrower || c->Type == ObjectTypeId::RockIdol) &&
+        call.attackerFlies)
+        return false;
+    if (c->GetAttackRange() <= 1 && (call.attackerFlies || call.attackerEnraged)) return false;
+    if (c != call.callerObject) {
+        const int32_t radius = HelpRadius(c->GetJob(), call.computer);
+        if (radius < 0 || HexDistance(c->HexPosition.col, c->HexPosition.row, call.caller.col, call.caller.row) > radius)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool StaticObject::ShouldAvoidTarget(BaseObject* target)
@@ -116,34 +154,28 @@ void StaticObject::CallForHelp(BaseObject* attacker)
 
     const bool computer = IsComputerControlled();
     const int32_t attackerValue = Rating(attacker->GetTargetValue());
-    const bool attackerFlies = FliesHigh(*attacker);
-    const bool attackerEnraged = attacker->IsEnraged();
+    const CallContext call{{attacker->HexPosition.col, attacker->HexPosition.row},
+                           {HexPosition.col, HexPosition.row},
+                           this,
+                           computer,
+                           computer && Job == JobId::Hunt,
+                           FliesHigh(*attacker),
+                           attacker->IsEnraged()};
     int32_t count = 0;
     // Nobody farther than kHelpReach from the attacker comes, so only the
     // friends near it are asked, in the order of the list. Every test before the
     // count is free of side effects, so the friends who come are the same
     // as a walk over the whole list finds, and the tests run cheapest and
     // most often failing first: most friends near a fight are busy with a
-    // foe of their own and stay with it.
+    // foe of their own and stay with it. The first tests leave out the
+    // friends that cannot come before the rest are put in list order; they
+    // are asked again here for a list that walks every object.
     thread_local std::vector<BaseObject*> near;
-    list->CollectNear(attacker->HexPosition.col, attacker->HexPosition.row, kHelpReach, near);
+    list->CollectNear(attacker->HexPosition.col, attacker->HexPosition.row, kHelpReach, CanAnswer, &call, near);
     for (BaseObject* o : near) {
+        if (!CanAnswer(o, &call)) continue;
         const int32_t w = Distance(*o, *attacker);
-        if (w > kHelpReach) continue;
-        if (!o->IsAnimateObject()) continue;
         auto* c = static_cast<StaticObject*>(o);
-        if (c->IsGarrisoned() || c->IsEnraged() || c->IsPlayerOrdered()) continue;
-        if (computer && Job == JobId::Hunt && c->GetJob() != JobId::Hunt) continue;
-        // Who can fight what: flyers only flyers, siege engines and melee
-        // fighters nothing in the air, melee fighters no enraged foe.
-        if (c->GetMovementClass() == 16 && !attackerFlies) continue;
-        if ((c->Type == ObjectTypeId::Catapult || c->Type == ObjectTypeId::JavelinThrower || c->Type == ObjectTypeId::RockIdol) && attackerFlies)
-            continue;
-        if (c->GetAttackRange() <= 1 && (attackerFlies || attackerEnraged)) continue;
-        if (c != this) {
-            const int32_t radius = HelpRadius(c->GetJob(), computer);
-            if (radius < 0 || Distance(*c, *this) > radius) continue;
-        }
         BaseObject* enemy = c->SecondLink;
         if (!enemy || enemy->Type == ObjectTypeId::Raft) enemy = c->AttackTarget;
         // A fighter busy with a foe changes only for a better one.

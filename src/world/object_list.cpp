@@ -636,6 +636,12 @@ void PlayerObjectList::NoteMoved(const BaseObject* object) { index_->blocks.Note
 
 void PlayerObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, std::vector<BaseObject*>& out) const
 {
+    CollectNear(col, row, reach, nullptr, nullptr, out);
+}
+
+void PlayerObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, ObjectFilter keep, const void* context,
+                                   std::vector<BaseObject*>& out) const
+{
     out.clear();
     if (collectEvery_) {
         for (BaseObject* o = ends_.first; o; o = PlayerLinks::Next(o)) out.push_back(o);
@@ -643,6 +649,11 @@ void PlayerObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, std:
     }
     std::vector<HexBlocks::Slot>& found = index_->found;
     if (!index_->blocks.Gather(col, row, reach, found)) return;
+    // What the caller turns down costs no place in the sort.
+    if (keep)
+        found.erase(std::remove_if(found.begin(), found.end(),
+                                   [&](const HexBlocks::Slot& slot) { return !keep(slot.object, context); }),
+                    found.end());
     // The numbers grow along the list.
     std::sort(found.begin(), found.end(), [](const HexBlocks::Slot& a, const HexBlocks::Slot& b) { return a.rank < b.rank; });
     out.reserve(found.size());

@@ -231,8 +231,18 @@ protected:
                 const HexPos at = Site();
                 const int32_t reach = int32_t(rng() % 40);
                 players.CollectNear(at.col, at.row, reach, found);
-                ASSERT_EQ(found, WalkNear(players, at.col, at.row, reach))
-                    << "near " << at.col << "," << at.row << " within " << reach;
+                std::vector<BaseObject*> walked = WalkNear(players, at.col, at.row, reach);
+                ASSERT_EQ(found, walked) << "near " << at.col << "," << at.row << " within " << reach;
+                // Left out before the list order is made: the rest keep it.
+                const auto kept = [](BaseObject* o, const void* type) {
+                    return o->IsAnimateObject() && o->Type != *static_cast<const uint8_t*>(type);
+                };
+                const uint8_t leftOut = walked.empty() ? uint8_t(0) : walked[rng() % walked.size()]->Type;
+                players.CollectNear(at.col, at.row, reach, kept, &leftOut, found);
+                walked.erase(std::remove_if(walked.begin(), walked.end(), [&](BaseObject* o) { return !kept(o, &leftOut); }),
+                             walked.end());
+                ASSERT_EQ(found, walked) << "near " << at.col << "," << at.row << " within " << reach << " without type "
+                                         << int(leftOut);
             }
         }
     }
