@@ -5,6 +5,7 @@
 // clearing and choosing selections, numbered groups and view bookmarks.
 // Window thread; every order goes out as a player command.
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "ui/in_game/message_log_panel.h"
 #include "ui/side_bar/side_bar.h"
 #include "ui/side_bar/side_bar_page.h"
@@ -161,13 +162,13 @@ void MainWindow::HandleHotkey(uint32_t key, bool shift, bool ctrl, bool alt)
         SelectNextUnit();
         CentreOnSelection();
     } else if (key == 'S') {
-        if (!ctrl && !alt) SendSelectionAction(16);
+        if (!ctrl && !alt) SendSelectionAction(ToUnderlying(OrderCodeId::Stop));
     } else if (key == 'X') {
-        SendSelectionAction(17);
+        SendSelectionAction(ToUnderlying(OrderCodeId::KeyXAction));
     } else if (key == platform::VK_OEM_COMMA) {
-        SendSelectionAction(18);
+        SendSelectionAction(ToUnderlying(OrderCodeId::KeyCommaAction));
     } else if (key == platform::VK_OEM_PERIOD) {
-        SendSelectionAction(19);
+        SendSelectionAction(ToUnderlying(OrderCodeId::KeyPeriodAction));
     } else if (key >= platform::VK_F1 && key < platform::VK_F1 + kBookmarkCount) {
         const int32_t index = int32_t(key - platform::VK_F1);
         if (ctrl)

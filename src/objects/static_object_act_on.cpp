@@ -15,6 +15,7 @@
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
@@ -266,7 +267,7 @@ uint8_t StaticObject::OrderFromGarrison(BaseObject* target, int32_t mode)
 {
     if ((mode == 0 && target && IsFriendly(target)) || !TaskTarget) return kDone;
     if (TaskTarget->GetCategory() == ObjectCategory::Temple) {
-        OrderAt(9, -1, -1);
+        OrderAt(ToUnderlying(OrderCodeId::LeaveBuilding), -1, -1);
         return kDone;
     }
     if (TaskTarget->Type == ObjectTypeId::Tower) {

@@ -17,6 +17,7 @@
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -34,23 +35,24 @@ bool OnMapHex(int32_t col, int32_t row, int32_t level)
     return map && map->ContainsCoord(col, row) && level >= 0 && level <= 1022;
 }
 
-// The documented forms of an action code: a plain code below 0x200, or one
-// flag with its argument (a task argument, a type a build order may name
-// with a hex on the map, an item kind 1..30, or the empty 0x4000).
+// The documented forms of an action code: a plain code below the lowest
+// flag, or one flag with its argument (a task argument, a type a build order
+// may name with a hex on the map, an item kind 1..30, or the empty flag
+// alone).
 bool IsDocumentedCode(int32_t code, int32_t a, int32_t b)
 {
     if (code < 0) return false;
-    if (code < 0x200) return true;
-    const int32_t flag = code & ~0x1ff;
-    const int32_t value = code & 0x1ff;
+    if (code < OrderCodeId::GoToCampfireFlag) return true;
+    const int32_t flag = code & ~kOrderArgumentMask;
+    const int32_t value = code & kOrderArgumentMask;
     switch (flag) {
-    case 0x200: return true;
-    case 0x4000: return value == 0;
-    case 0x400: {
+    case ToUnderlying(OrderCodeId::GoToCampfireFlag): return true;
+    case ToUnderlying(OrderCodeId::EmptyFlag): return value == 0;
+    case ToUnderlying(OrderCodeId::BuildFlag): {
         const ObjectType* type = objctx::TypeOf(value);
         return type && type->TypeName[0] != 0 && workstep::IsBuildOrderType(value) && OnMapHex(a, b, 0);
     }
-    case 0x800: return value >= 1 && value <= 30;
+    case ToUnderlying(OrderCodeId::FetchItemFlag): return value >= 1 && value <= 30;
     default: return false;
     }
 }
@@ -96,7 +98,7 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
     if (IsGarrisoned()) {
         if (TaskTarget && (TaskTarget->GetCategory() == ObjectCategory::Temple || TaskTarget->Type == ObjectTypeId::Tower)) {
             SetPlayerOrdered(mode != 0);
-            OrderAt(9, -1, -1);
+            OrderAt(ToUnderlying(OrderCodeId::LeaveBuilding), -1, -1);
         }
         return kDone;
     }
@@ -232,24 +234,24 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         UpdateSiegeByte();
         return kDone;
     };
-    if (code & 0x200) {
-        SetTaskArgument(code - 0x200);
+    if (code & ToUnderlying(OrderCodeId::GoToCampfireFlag)) {
+        SetTaskArgument(code - ToUnderlying(OrderCodeId::GoToCampfireFlag));
         StartTask(ToUnderlying(TaskCodeId::GoToCampfire));
         HandOverRaft();
         return finish();
     }
-    if (code & 0x4000) return finish();
-    if (code & 0x400) {
+    if (code & ToUnderlying(OrderCodeId::EmptyFlag)) return finish();
+    if (code & ToUnderlying(OrderCodeId::BuildFlag)) {
         if (!IsComputerControlled()) {
             if (Job != JobId::Build) return kDone;
             IdleCountdown = 0;
         }
-        OrderBuildAt(code - 0x400, a, b);
+        OrderBuildAt(code - ToUnderlying(OrderCodeId::BuildFlag), a, b);
         HandOverRaft();
         return finish();
     }
-    if (code & 0x800) {
-        const uint8_t item = uint8_t(code - 0x800);
+    if (code & ToUnderlying(OrderCodeId::FetchItemFlag)) {
+        const uint8_t item = uint8_t(code - ToUnderlying(OrderCodeId::FetchItemFlag));
         if (IsHutOrNestType(Type)) {
             if (LastOwner >= 1 && LastOwner <= 8)
                 if (Tribe* tribe = GetGamestate() ? GetGamestate()->GetTribe(LastOwner) : nullptr)
@@ -264,10 +266,10 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         return finish();
     }
     switch (code) {
-    case 3:
-    case 4: OrderActOn(this, 0, false); break;
-    case 5: TakeDamage(kMaxDamage, nullptr, 0, 0); break;
-    case 6: {
+    case ToUnderlying(OrderCodeId::ActOnSelf):
+    case ToUnderlying(OrderCodeId::ActOnSelfAlike): OrderActOn(this, 0, false); break;
+    case ToUnderlying(OrderCodeId::Die): TakeDamage(kMaxDamage, nullptr, 0, 0); break;
+    case ToUnderlying(OrderCodeId::DropCarried): {
         if (IsHutOrNestType(Type)) {
             if (LastOwner >= 1 && LastOwner <= 8)
                 if (Tribe* tribe = GetGamestate() ? GetGamestate()->GetTribe(LastOwner) : nullptr)
@@ -312,7 +314,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         IdleCountdown = 10;
         break;
     }
-    case 9:
+    case ToUnderlying(OrderCodeId::LeaveBuilding):
         if (TaskTarget) {
             SetDestination(TaskTarget->HexPosition.col, TaskTarget->HexPosition.row, TaskTarget->HexPosition.level);
             SetActivity(ToUnderlying(ActivityId::ActOnTarget));
@@ -320,18 +322,18 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         SetStayStart(0);
         IdleCountdown = 10;
         break;
-    case 12:
+    case ToUnderlying(OrderCodeId::GoToTempleOrTotemPole):
         StartTask(ToUnderlying(TaskCodeId::GoToTempleOrTotemPole));
         HandOverRaft();
         break;
-    case 13:
+    case ToUnderlying(OrderCodeId::BecomeShaman):
         if (BecomeShaman(true)) ClearTask(false, 0, true, true);
         break;
-    case 14:
+    case ToUnderlying(OrderCodeId::BecomeHero):
         if (BecomeHero(true)) ClearTask(false, 0, true, true);
         break;
-    case 15: StartTask(ToUnderlying(TaskCodeId::GoToCarver)); break;
-    case 16:
+    case ToUnderlying(OrderCodeId::GoToCarver): StartTask(ToUnderlying(TaskCodeId::GoToCarver)); break;
+    case ToUnderlying(OrderCodeId::Stop):
         if (!IsGarrisoned()) {
             ClearTask(true, 50, true, true);
             ForgetRemembered();

@@ -12,6 +12,7 @@
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/ritual_id.h"
 #include "platform/input.h"
 #include "support/queued_commands.h"
@@ -96,7 +97,7 @@ protected:
             if (h.type == kCmdAction) {
                 ActionCommand a;
                 EXPECT_TRUE(ParseGameMessage(q.data() + pos, h.length, a));
-                EXPECT_EQ(a.action, kHut + 1024);
+                EXPECT_EQ(a.action, kHut + ToUnderlying(OrderCodeId::BuildFlag));
                 EXPECT_EQ(a.value1, hex.col);
                 EXPECT_EQ(a.value2, hex.row);
                 out.emplace_back(h.type, int32_t(a.objectId));

@@ -17,6 +17,7 @@
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 #include "support/world_host.h"
 
@@ -390,7 +391,7 @@ TEST_F(RoamingTest, WarriorsFetchWeaponsOrTakePostsAtTheLeastGuardedBuilding)
     shaman->Job = 10;
     man->ResumeJob();
     shaman->ResumeJob();
-    EXPECT_EQ(man->calls, std::vector<std::string>{"order 2056"});
+    EXPECT_EQ(man->calls, std::vector<std::string>{"order " + std::to_string(ToUnderlying(OrderCodeId::FetchItemFlag) + ToUnderlying(ItemKind::Club))});
     EXPECT_EQ(shaman->Job, 11);
     EXPECT_TRUE(shaman->calls.empty());
 

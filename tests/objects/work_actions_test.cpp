@@ -17,6 +17,7 @@
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 #include "world/tribe.h"
@@ -432,10 +433,10 @@ TEST_F(WorkTest, BuildOrdersForTypesThatCannotBeBuiltOrHexesOffTheMapAreRefused)
     }
     // Through command 1004 the same orders are refused for good (2), and a
     // buildable type is taken (1).
-    EXPECT_EQ(u->OrderAt(0x400 + kMan, 30, 30), 2);
+    EXPECT_EQ(u->OrderAt(ToUnderlying(OrderCodeId::BuildFlag) + kMan, 30, 30), 2);
     EXPECT_EQ(u->GetBuildType(), 0);
     Building(kBuilding, HexPos(40, 24, 0));
-    EXPECT_EQ(u->OrderAt(0x400 + kSite, 30, 32), 1);
+    EXPECT_EQ(u->OrderAt(ToUnderlying(OrderCodeId::BuildFlag) + kSite, 30, 32), 1);
     EXPECT_EQ(u->GetBuildSite(), (HexCoord{30, 32}));
     // A buildable type on the map is taken.
     u->OrderBuildAt(kSite, 30, 30);

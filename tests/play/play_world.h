@@ -26,6 +26,7 @@
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/order_code_id.h"
 #include "objects/ritual_id.h"
 #include "sample_scenarios.h"
 #include "support/fake_links.h"
@@ -69,7 +70,6 @@ constexpr uint32_t kFieldsEvery = 32;
 // Cromagnon members, shaman, hut and the totem pole their religion raises.
 constexpr int32_t kMale = ToUnderlying(ObjectTypeId::CromagnonMale), kFemale = ToUnderlying(ObjectTypeId::CromagnonFemale),
                   kShaman = ToUnderlying(ObjectTypeId::CromagnonShaman), kHut = ToUnderlying(ObjectTypeId::CroMagnonHut), kTotem = ToUnderlying(ObjectTypeId::SkyTotemPole);
-constexpr int32_t kBuildOrderBase = 1024;
 
 inline std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
@@ -435,7 +435,7 @@ public:
             if (BaseObject* builder = Lowest(kMale, 0)) {
                 site_ = FreeHex(kCampCol - 4, kCampRow + 10, kHut);
                 sender.SendPlaceSignpost(kHut, kPlayer, site_.col, site_.row, 1);
-                sender.SendAction(builder, kHut + kBuildOrderBase, site_.col, site_.row);
+                sender.SendAction(builder, kHut + ToUnderlying(OrderCodeId::BuildFlag), site_.col, site_.row);
             }
             break;
         case 200:
