@@ -7,6 +7,7 @@
 
 #include "audio/sound_manager.h"
 #include "map/hex_map.h"
+#include "map/placement_result_id.h"
 #include "net/command_sender.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
@@ -104,7 +105,7 @@ void MainWindow::PlaceBuilding(HexPos hex, bool endPlacement, uint8_t flag)
     const int32_t type = state->placementType;
     if (table->Type(type).Category == ObjectCategory::Temple) return;
     const int32_t player = state->localPlayer;
-    if (map->CanPlaceObject(hex.col, hex.row, hex.level, type, player, true, false) == 0) return;
+    if (map->CanPlaceObject(hex.col, hex.row, hex.level, type, player, true, false) == PlacementResultId::Refused) return;
 
     HeldObject primary(GetSelectedObject());
     CommandSender* sender = GetCommandSender();

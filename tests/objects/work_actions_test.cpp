@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "map/ground_type.h"
 #include "map/hex_item_id.h"
+#include "map/placement_result_id.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
@@ -624,14 +625,14 @@ TEST_F(WorkTest, GroundPreparationFollowsThePlacementCode)
     // A burning campfire gives the Torch.
     Building(testtypes::kCampfire, HexPos(40, 30, 0))->ActionState = 23;
     const int level = Cell(30, 30).Height();
-    ASSERT_EQ(map.CanPlaceObject(30, 30, 0, kSite, 1, false, false), 3);
+    ASSERT_EQ(map.CanPlaceObject(30, 30, 0, kSite, 1, false, false), PlacementResultId::LevelSite);
 
-    // Something that burns on the footprint: code 4. Without the Torch the
+    // Something that burns on the footprint. Without the Torch the
     // builder is sent to fetch it; with the Torch it sets the farthest
     // burning hex of the footprint alight.
     PutItem(31, 30, kFir, 3);
     PutItem(30, 29, kFir, 3);
-    ASSERT_EQ(map.CanPlaceObject(30, 30, 0, kSite, 1, false, false), 4);
+    ASSERT_EQ(map.CanPlaceObject(30, 30, 0, kSite, 1, false, false), PlacementResultId::OverBurnable);
     AnimateObject* u = Unit(HexPos(30, 30, level), 1, 1);
     u->OrderBuildAt(kSite, 30, 30);
     EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::FetchWantedItem));
@@ -661,7 +662,7 @@ TEST_F(WorkTest, GroundPreparationFollowsThePlacementCode)
         Cell(h.col, h.row).SetHeight(i < 4 ? level : level + 1);
     }
     const int code = map.CanPlaceObject(30, 30, 0, kSite, 1, false, false);
-    ASSERT_TRUE(code == 1 || code == 2) << code;
+    ASSERT_TRUE(code == PlacementResultId::RoughSite || code == PlacementResultId::UnevenSite) << code;
     AnimateObject* digger = Unit(HexPos(30, 33, level), 1, 1);
     digger->OrderBuildAt(kSite, 30, 30);
     EXPECT_EQ(digger->GetPostPosition().level, level);

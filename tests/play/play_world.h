@@ -17,6 +17,7 @@
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
 #include "map/hex_map.h"
+#include "map/placement_result_id.h"
 #include "net/command_execution.h"
 #include "net/command_sender.h"
 #include "net/game_messages.h"
@@ -551,9 +552,9 @@ private:
             if (!cell) continue;
             const HexPos ground(at.col, at.row, cell->Height());
             if (type != 0) {
-                if (map->CanPlaceObject(ground.col, ground.row, ground.level, type, kPlayer, true, false) != 0)
+                if (map->CanPlaceObject(ground.col, ground.row, ground.level, type, kPlayer, true, false) != PlacementResultId::Refused)
                     return ground;
-            } else if (map->CanPlaceObject(ground.col, ground.row, ground.level, kMale, kPlayer, false, true) != 0) {
+            } else if (map->CanPlaceObject(ground.col, ground.row, ground.level, kMale, kPlayer, false, true) != PlacementResultId::Refused) {
                 return ground;
             }
         }
