@@ -39,3 +39,17 @@ inline constexpr int32_t kOrderArgumentMask = ToUnderlying(OrderCodeId::GoToCamp
 // A stored or passed order code compares with an order code as exact values.
 template <>
 inline constexpr bool kIdComparesWithNumbers<OrderCodeId> = true;
+
+// The result byte of every order operation (OrderAt, the move orders, the
+// order to act on an object and their helpers) and of the readiness check. A
+// command whose order answers NotNow stays queued and is tried again at the
+// next tick; any other answer consumes it. The operations answer plain bytes,
+// and an OrderResultId compares with them by exact value.
+enum class OrderResultId : uint8_t {
+    NotNow = 0,
+    Done = 1,     // also the readiness check's "ready"
+    Refused = 2,  // refused for good; consumed like Done
+};
+
+template <>
+inline constexpr bool kIdComparesWithNumbers<OrderResultId> = true;

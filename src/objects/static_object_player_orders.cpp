@@ -25,10 +25,6 @@
 
 namespace {
 
-constexpr uint8_t kNotNow = 0;
-constexpr uint8_t kDone = 1;
-constexpr uint8_t kRefused = 2;
-
 bool OnMapHex(int32_t col, int32_t row, int32_t level)
 {
     const HexMap* map = GetHexMap();
@@ -61,17 +57,17 @@ bool IsDocumentedCode(int32_t code, int32_t a, int32_t b)
 
 uint8_t StaticObject::GetOrderReadiness()
 {
-    if (CorpseAge != 0) return kRefused;
+    if (CorpseAge != 0) return ToUnderlying(OrderResultId::Refused);
     if (IsMating() && ((TaskTarget && TaskTarget->IsGarrisoned()) || (SecondTarget && SecondTarget->IsGarrisoned())))
-        return kRefused;
-    if (ActionState == ObjectState::TakeAndPut) return kNotNow;
-    if (ActionState == ObjectState::Running) return kRefused;
-    if (GetWorkCountdown() != 0) return kDone;
-    if (ActionTicks != 0) return kNotNow;
-    if (IsConcealed()) return kRefused;
-    if (IsOnStructure()) return kDone;
-    if (IsGarrisoned()) return TaskTarget && TaskTarget->GetCategory() == ObjectCategory::Temple ? kDone : kRefused;
-    return kDone;
+        return ToUnderlying(OrderResultId::Refused);
+    if (ActionState == ObjectState::TakeAndPut) return ToUnderlying(OrderResultId::NotNow);
+    if (ActionState == ObjectState::Running) return ToUnderlying(OrderResultId::Refused);
+    if (GetWorkCountdown() != 0) return ToUnderlying(OrderResultId::Done);
+    if (ActionTicks != 0) return ToUnderlying(OrderResultId::NotNow);
+    if (IsConcealed()) return ToUnderlying(OrderResultId::Refused);
+    if (IsOnStructure()) return ToUnderlying(OrderResultId::Done);
+    if (IsGarrisoned()) return TaskTarget && TaskTarget->GetCategory() == ObjectCategory::Temple ? ToUnderlying(OrderResultId::Done) : ToUnderlying(OrderResultId::Refused);
+    return ToUnderlying(OrderResultId::Done);
 }
 
 void StaticObject::ForgetRemembered()
@@ -91,26 +87,26 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
     const bool pendingWaypoints = GetWaypoint(0) != NoPosition() && HasObjectFlag(kObjTurnMark);
     if (!IsAnimateObject() || IsInFlight() || GetMovementClass() < 7 ||
         !OnMapHex(target.col, target.row, target.level))
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     const uint8_t ready = GetOrderReadiness();
-    if (ready != kDone) return ready;
+    if (ready != OrderResultId::Done) return ready;
     if (fromCommand) ForgetRemembered();
     if (IsGarrisoned()) {
         if (TaskTarget && (TaskTarget->GetCategory() == ObjectCategory::Temple || TaskTarget->Type == ObjectTypeId::Tower)) {
             SetPlayerOrdered(mode != 0);
             OrderAt(ToUnderlying(OrderCodeId::LeaveBuilding), -1, -1);
         }
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     SetPlayerOrdered(mode != 0);
     if (Type == ObjectTypeId::Raft && IsComputerControlled() && OccupantCount != 0 && (Job == JobId::RaftUnloading || Job == JobId::RaftFetching) && mode == 0)
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     BaseObject* vehicle = GetVehicle();
     if (vehicle && vehicle->GetCategory() == ObjectCategory::Raft && vehicle->GetJob() != JobId::RaftUnloading && vehicle->GetJob() != JobId::RaftFetching && mode == 0) {
         // A rider steers its raft there and goes ashore at the end.
         ClearTask(true, 20, true, true);
         if (SteerRaftTo(vehicle, target)) UpdateRiderDestination();
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     const bool clearWaypoints = !pendingWaypoints;
     ClearTask(true, 20, true, clearWaypoints);
@@ -137,9 +133,9 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
         SetPostPosition(goal.col, goal.row, goal.level);
         SetDestination(goal.col, goal.row, goal.level);
         StartTask(ToUnderlying(TaskCodeId::Move));
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
-    if (mode == 0 && TryOrderAtWreck(goal.col, goal.row, goal.level)) return kDone;
+    if (mode == 0 && TryOrderAtWreck(goal.col, goal.row, goal.level)) return ToUnderlying(OrderResultId::Done);
     SetDestination(goal.col, goal.row, goal.level);
     StartTask(ToUnderlying(TaskCodeId::Move));
     if (mode == 0) {
@@ -147,27 +143,27 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
         const HexPos at = GetDestination();
         OrderCollectAt(at.col, at.row, -1);
     }
-    return kDone;
+    return ToUnderlying(OrderResultId::Done);
 }
 
 uint8_t StaticObject::OrderMoveToAlt(HexPos target, int32_t mode, bool fromCommand)
 {
     if (!IsAnimateObject() || IsInFlight() || !OnMapHex(target.col, target.row, target.level) ||
         (Type == ObjectTypeId::Raft && OccupantCount == 0))
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     const uint8_t ready = GetOrderReadiness();
-    if (ready != kDone) return ready;
+    if (ready != OrderResultId::Done) return ready;
     if (fromCommand) ForgetRemembered();
-    if (IsGarrisoned() && OrderFromGarrison(nullptr, mode) != 0) return kDone;
+    if (IsGarrisoned() && OrderFromGarrison(nullptr, mode) != OrderResultId::NotNow) return ToUnderlying(OrderResultId::Done);
     ClearTask(true, 0, true, true);
     SetPlayerOrdered(mode != 0);
     if (mode == 0) {
-        if (TryOrderAtWreck(target.col, target.row, target.level)) return kDone;
+        if (TryOrderAtWreck(target.col, target.row, target.level)) return ToUnderlying(OrderResultId::Done);
         return OrderMoveTo(target, 0, fromCommand);
     }
     SetDestination(target.col, target.row, target.level);
     SetActivity(ToUnderlying(ActivityId::AttackCell));
-    return kDone;
+    return ToUnderlying(OrderResultId::Done);
 }
 
 bool StaticObject::TryOrderAtWreck(int32_t column, int32_t row, int32_t level)
@@ -221,18 +217,18 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         static bool logged = false;
         if (!logged) DebugPrintf("Order code %d refused: not a documented form.\n", int(code));
         logged = true;
-        return kRefused;
+        return ToUnderlying(OrderResultId::Refused);
     }
-    if (IsInside() && TaskTarget && TaskTarget->GetCategory() != ObjectCategory::Temple) return kDone;
+    if (IsInside() && TaskTarget && TaskTarget->GetCategory() != ObjectCategory::Temple) return ToUnderlying(OrderResultId::Done);
     const uint8_t ready = GetOrderReadiness();
-    if (ready != kDone) return ready;
+    if (ready != OrderResultId::Done) return ready;
     if (!IsGarrisoned()) {
         ClearTask(true, 0, true, true);
         ClearWaypoints();
     }
     auto finish = [this] {
         UpdateSiegeByte();
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     };
     if (code & ToUnderlying(OrderCodeId::GoToCampfireFlag)) {
         SetTaskArgument(code - ToUnderlying(OrderCodeId::GoToCampfireFlag));
@@ -243,7 +239,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
     if (code & ToUnderlying(OrderCodeId::EmptyFlag)) return finish();
     if (code & ToUnderlying(OrderCodeId::BuildFlag)) {
         if (!IsComputerControlled()) {
-            if (Job != JobId::Build) return kDone;
+            if (Job != JobId::Build) return ToUnderlying(OrderResultId::Done);
             IdleCountdown = 0;
         }
         OrderBuildAt(code - ToUnderlying(OrderCodeId::BuildFlag), a, b);
@@ -258,7 +254,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
                     tribe->defaultItem = uint8_t(code & 0xff);
             return finish();
         }
-        if (!CanFetchItem(item)) return kDone;
+        if (!CanFetchItem(item)) return ToUnderlying(OrderResultId::Done);
         SetWantedItem(item);
         StartTask(ToUnderlying(TaskCodeId::FetchWantedItem));
         HandOverRaft();
@@ -274,7 +270,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
             if (LastOwner >= 1 && LastOwner <= 8)
                 if (Tribe* tribe = GetGamestate() ? GetGamestate()->GetTribe(LastOwner) : nullptr)
                     tribe->defaultItem = 0;
-            return kDone;
+            return ToUnderlying(OrderResultId::Done);
         }
         if (IsGarrisoned()) {
             if (TaskTarget) {
@@ -283,12 +279,12 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
                 SetActivity(ToUnderlying(ActivityId::ActOnTarget));
             }
             SetStayStart(0);
-            return kDone;
+            return ToUnderlying(OrderResultId::Done);
         }
-        if (CarriedItem == ItemKind::Fetish || IsShieldWeaponItem(CarriedItem)) return kDone;
+        if (CarriedItem == ItemKind::Fetish || IsShieldWeaponItem(CarriedItem)) return ToUnderlying(OrderResultId::Done);
         if (Type == ObjectTypeId::Pterodactyl && (LinkedObject || CarriedItem != ItemKind::None)) {
             StartTask(ToUnderlying(TaskCodeId::DropCarried));
-            return kDone;
+            return ToUnderlying(OrderResultId::Done);
         }
         if (CarriedItem == ItemKind::None) break;
         if (CarriedItem < ItemKind::WaterBucket) {
@@ -308,7 +304,7 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         // of a step.
         if (!IsBetweenSteps()) {
             IdleCountdown = 10;
-            return kNotNow;
+            return ToUnderlying(OrderResultId::NotNow);
         }
         BeginPutDown();
         IdleCountdown = 10;

@@ -50,23 +50,23 @@ public:
     uint8_t OrderAt(int32_t code, int32_t, int32_t) override
     {
         Note("order", code);
-        return 1;
+        return ToUnderlying(OrderResultId::Done);
     }
     uint8_t OrderActOn(BaseObject* target, int32_t, bool) override
     {
         Note("act on", target ? target->Type : -1);
-        return 1;
+        return ToUnderlying(OrderResultId::Done);
     }
     uint8_t OrderMoveTo(HexPos target, int32_t, bool) override
     {
         moveOrders.push_back(target);
-        return 1;
+        return ToUnderlying(OrderResultId::Done);
     }
     uint8_t GetThrowRange() override { return throwRange; }
     uint8_t OrderMoveToAlt(HexPos target, int32_t mode, bool) override
     {
         if (mode == 1) attackOrders.push_back(target);
-        return 1;
+        return ToUnderlying(OrderResultId::Done);
     }
 
     bool Note(const char* what, int32_t value)

@@ -432,12 +432,12 @@ TEST_F(WorkTest, BuildOrdersForTypesThatCannotBeBuiltOrHexesOffTheMapAreRefused)
         EXPECT_EQ(u->GetBuildSite(), NoCoordinate()) << c.type;
         EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::None)) << c.type;
     }
-    // Through command 1004 the same orders are refused for good (2), and a
-    // buildable type is taken (1).
-    EXPECT_EQ(u->OrderAt(ToUnderlying(OrderCodeId::BuildFlag) + kMan, 30, 30), 2);
+    // Through command 1004 the same orders are refused for good, and a
+    // buildable type is taken.
+    EXPECT_EQ(u->OrderAt(ToUnderlying(OrderCodeId::BuildFlag) + kMan, 30, 30), OrderResultId::Refused);
     EXPECT_EQ(u->GetBuildType(), 0);
     Building(kBuilding, HexPos(40, 24, 0));
-    EXPECT_EQ(u->OrderAt(ToUnderlying(OrderCodeId::BuildFlag) + kSite, 30, 32), 1);
+    EXPECT_EQ(u->OrderAt(ToUnderlying(OrderCodeId::BuildFlag) + kSite, 30, 32), OrderResultId::Done);
     EXPECT_EQ(u->GetBuildSite(), (HexCoord{30, 32}));
     // A buildable type on the map is taken.
     u->OrderBuildAt(kSite, 30, 30);
