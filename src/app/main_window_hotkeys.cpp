@@ -17,6 +17,7 @@
 #include "core/world_lock.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
+#include "net/game_messages.h"
 #include "net/net_session.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
@@ -157,7 +158,7 @@ void MainWindow::HandleHotkey(uint32_t key, bool shift, bool ctrl, bool alt)
     } else if (key == 'E') {
         SelectAllGroupSelectable();
     } else if (key == 'F') {
-        if (CommandSender* sender = GetCommandSender()) sender->SendPlayerCommand(3, state->localPlayer, 2);
+        if (CommandSender* sender = GetCommandSender()) sender->SendPlayerCommand(kPlayerFormationMode, state->localPlayer, 2);
     } else if (key == 'N') {
         SelectNextUnit();
         CentreOnSelection();
@@ -449,7 +450,7 @@ void MainWindow::ToggleAlliance(BaseObject* object)
     if (owner == state->localPlayer || owner < 0 || owner > 8) return;
     const Tribe* tribe = state->GetTribe(state->localPlayer);
     const bool allied = tribe && tribe->allied[owner];
-    sender->SendPlayerCommand(allied ? 2 : 1, state->localPlayer, owner);
+    sender->SendPlayerCommand(allied ? kPlayerAllianceOff : kPlayerAllianceOn, state->localPlayer, owner);
 }
 
 bool MainWindow::ChatLineActive()

@@ -135,7 +135,8 @@ CommandOutcome ExecutePlayerCommand(const PlayerCommand& pc, Gamestate* gs)
         return CommandOutcome::Done;
     }
     default:
-        // 4 does nothing; 5, the synchronisation value, is the session's own.
+        // kPlayerNothing does nothing; kPlayerSyncValue, the synchronisation
+        // value, is the session's own.
         return CommandOutcome::Done;
     }
 }

@@ -9,6 +9,7 @@
 #include "net/command_sender.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
+#include "objects/job_id.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
@@ -278,15 +279,15 @@ TEST_F(ViewSelectionTest, HotkeysSendTheirCommandsForTheSelectedOwnUnits)
         bool ctrl, alt;
         Sent expected;
     } const cases[] = {
-        {'G', true, false, {{kCmdSetState, 7, 14}}},         // Ctrl+G: guards
-        {'H', true, true, {{kCmdSetState, 7, 12}}},          // Ctrl+Alt+H acts as Ctrl+H
-        {'S', false, false, {{kCmdAction, 7, 16}}},
+        {'G', true, false, {{kCmdSetState, 7, ToUnderlying(JobId::Guard)}}},  // Ctrl+G: guards
+        {'H', true, true, {{kCmdSetState, 7, ToUnderlying(JobId::Hunt)}}},    // Ctrl+Alt+H acts as Ctrl+H
+        {'S', false, false, {{kCmdAction, 7, ToUnderlying(OrderCodeId::Stop)}}},
         {'S', true, false, {}},                              // S with Ctrl or Alt: nothing
         {'S', false, true, {}},
-        {'X', true, false, {{kCmdAction, 7, 17}}},           // whatever the modifiers
-        {platform::VK_OEM_COMMA, false, true, {{kCmdAction, 7, 18}}},
-        {platform::VK_OEM_PERIOD, false, false, {{kCmdAction, 7, 19}}},
-        {'F', false, false, {{kCmdPlayer, 3, 1, 2}}},        // the formation flag
+        {'X', true, false, {{kCmdAction, 7, ToUnderlying(OrderCodeId::KeyXAction)}}},  // whatever the modifiers
+        {platform::VK_OEM_COMMA, false, true, {{kCmdAction, 7, ToUnderlying(OrderCodeId::KeyCommaAction)}}},
+        {platform::VK_OEM_PERIOD, false, false, {{kCmdAction, 7, ToUnderlying(OrderCodeId::KeyPeriodAction)}}},
+        {'F', false, false, {{kCmdPlayer, kPlayerFormationMode, 1, 2}}},  // the formation flag
         {'0', true, false, {}},
         {'A', false, false, {}},                             // alliances only in a network game
     };
