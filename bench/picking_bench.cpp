@@ -12,6 +12,7 @@
 
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
+#include "map/placement_result_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_category.h"
 #include "objects/object_type.h"
@@ -82,7 +83,7 @@ struct PlacementWorld {
 void BM_CanPlaceHutAmong2000Objects(benchmark::State& state)
 {
     PlacementWorld world;
-    if (world.map->CanPlaceObject(kSiteCol, kSiteRow, 30, ToUnderlying(ObjectTypeId::NeanderthalHut), 1, true, false) == 0)
+    if (world.map->CanPlaceObject(kSiteCol, kSiteRow, 30, ToUnderlying(ObjectTypeId::NeanderthalHut), 1, true, false) == PlacementResultId::Refused)
         return state.SkipWithError("the site is refused");
     for (auto _ : state)
         benchmark::DoNotOptimize(world.map->CanPlaceObject(kSiteCol, kSiteRow, 30, ToUnderlying(ObjectTypeId::NeanderthalHut), 1, true, false));

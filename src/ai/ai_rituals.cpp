@@ -13,6 +13,7 @@
 #include "objects/job_id.h"
 #include "objects/object_category.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -65,7 +66,7 @@ void AiPlayer::PlanRituals()
         auto shaman = [&]() {
             if (!((fetishCount < 5 || mode <= kAiExpansion) && femaleCount > 2)) return false;
             BaseObject* c = PickConvert(1);
-            return c && sender.SendSimpleActionById(c->Id, 13);
+            return c && sender.SendSimpleActionById(c->Id, ToUnderlying(OrderCodeId::BecomeShaman));
         };
         auto warrior = [&]() {
             if (shieldCount >= minShields || !tribe) return false;
@@ -73,7 +74,7 @@ void AiPlayer::PlanRituals()
             if (race == RaceId::Neanderthal && !(last[0] > last[1])) return false;
             if (race == RaceId::Cromagnon && !(last[3] > last[4])) return false;
             BaseObject* c = PickConvert(2);
-            return c && sender.SendSimpleActionById(c->Id, 14);
+            return c && sender.SendSimpleActionById(c->Id, ToUnderlying(OrderCodeId::BecomeHero));
         };
         if (race == RaceId::Neanderthal) {
             if (warrior() || shaman()) return;
@@ -210,7 +211,7 @@ void AiPlayer::RestoreBreedingSexes()
     if (!plainMale && warrior)
         sender.SendCastSpell(warrior, warrior->HexPosition.col, warrior->HexPosition.row, ToUnderlying(RitualId::Dispel), playerSlot);
     if (!plainFemale && shaman) {
-        if (ai::InHut(shaman)) sender.SendSimpleActionById(shaman->Id, 9);
+        if (ai::InHut(shaman)) sender.SendSimpleActionById(shaman->Id, ToUnderlying(OrderCodeId::LeaveBuilding));
         else sender.SendCastSpell(shaman, shaman->HexPosition.col, shaman->HexPosition.row, ToUnderlying(RitualId::Dispel), playerSlot);
     }
 }

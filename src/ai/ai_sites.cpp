@@ -10,6 +10,7 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "map/placement_result_id.h"
 #include "net/command_sender.h"
 #include "objects/object_category.h"
 #include "objects/object_map_access.h"
@@ -262,7 +263,7 @@ HexPos AiPlayer::FindBuildingSite(int32_t type, int32_t centreIndexArg, HexPos& 
         const HexCell* cell = map->GetCell(p.col, p.row);
         if (!cell || cell->Occlusion() > 6) return 1;
         const int32_t code = objmap::CanPlaceObject(*map, p.col, p.row, p.level, type, -playerSlot, 1, 0);
-        if (code == 0 || (!anyCode && code > 3)) return 1;
+        if (code == PlacementResultId::Refused || (!anyCode && code > PlacementResultId::LevelSite)) return 1;
         if (type != ObjectTypeId::Raft && type != ObjectTypeId::Road && !IsDryLineClear(origin.col, origin.row, p.col, p.row)) return 2;
         return 0;
     };

@@ -15,6 +15,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/order_code_id.h"
 #include "world/race_id.h"
 #include "world/tribe.h"
 
@@ -87,7 +88,7 @@ void AiPlayer::CommandUnits()
             if (ai::AgeOf(o) < 200 || ai::InHut(o) || ai::ActivityFlag16(o)) {
                 // too young, at home or busy: no order
             } else if ((j == JobId::Sentry || j == JobId::RaftFetching || (j == JobId::Hunt && mode < kAiAttackLaunched)) && !armed && jobTarget[IdIndex(JobId::None)] > 0) {
-                sender.SendSimpleActionById(o->Id, 6);
+                sender.SendSimpleActionById(o->Id, ToUnderlying(OrderCodeId::DropCarried));
                 sender.SendSetState(o, ToUnderlying(JobId::None));
                 jobTarget[IdIndex(JobId::None)] -= 1;
             } else {
@@ -106,7 +107,7 @@ void AiPlayer::CommandUnits()
                 if (!guarding) {
                     if (ai::IsShield(k) && j < JobId::Warrior) sender.SendSetState(o, ToUnderlying(JobId::Sentry));
                     if (IsCombatItem(k) && ((j == JobId::Build && k != ItemKind::Torch) || (j >= JobId::GatherWood && j <= JobId::GatherEggs)))
-                        sender.SendSimpleActionById(o->Id, 6);
+                        sender.SendSimpleActionById(o->Id, ToUnderlying(OrderCodeId::DropCarried));
                     const int32_t wanted = j == JobId::None ? -1 : (j > 0 && j < kAiJobs ? Truncated(jobTarget[j]) : 0);
                     if (j >= 0 && j < kAiJobs && jobCount[j] > wanted) {
                         for (int32_t n = 1; n < kAiJobs; ++n) {

@@ -16,6 +16,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/order_code_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/race_id.h"
@@ -29,7 +30,7 @@ bool CarriesIn(BaseObject* unit, int32_t low, int32_t high)
     return k >= low && k <= high;
 }
 
-void Drop(BaseObject* unit) { ai::Sender().SendSimpleActionById(unit->Id, 6); }
+void Drop(BaseObject* unit) { ai::Sender().SendSimpleActionById(unit->Id, ToUnderlying(OrderCodeId::DropCarried)); }
 
 // The common hex tests of the gathering searches.
 bool Passable(const HexCell& cell) { return cell.MoveLimit() <= GetMovementLimit(7); }
@@ -117,7 +118,7 @@ void AiPlayer::StartJob8(BaseObject* unit)
 void AiPlayer::StartJob9(BaseObject* unit)
 {
     ai::Sender().SendSetState(unit, ToUnderlying(JobId::Pray));
-    ai::Sender().SendSimpleActionById(unit->Id, 12);
+    ai::Sender().SendSimpleActionById(unit->Id, ToUnderlying(OrderCodeId::GoToTempleOrTotemPole));
 }
 
 void AiPlayer::StartGuardJob(BaseObject* unit)

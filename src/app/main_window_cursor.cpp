@@ -11,6 +11,7 @@
 #include "app/ritual_aim.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "map/placement_result_id.h"
 #include "objects/base_object.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
@@ -164,7 +165,7 @@ int32_t MainWindow::PlacementVerdict(HexPos hex, int32_t* rings) const
 {
     const Gamestate* state = GetGamestate();
     const HexMap* map = GetHexMap();
-    if (!state || !map) return 0;
+    if (!state || !map) return ToUnderlying(PlacementResultId::Refused);
     const int32_t type = state->placementType, player = state->localPlayer;
     int32_t verdict = map->CanPlaceObject(hex.col, hex.row, hex.level, type, player, true, false);
     int32_t size = FootprintRadius(type) + 1;
@@ -178,12 +179,13 @@ int32_t MainWindow::PlacementVerdict(HexPos hex, int32_t* rings) const
             HexCoord at{last.col, last.row};
             for (int32_t steps = 0; at.Differs(hex.col, hex.row) && steps < 4096; ++steps) {
                 at.StepToward(hex.col, hex.row);
-                if (map->CanPlaceObject(at.col, at.row, 0, type, player, true, false) == 0) verdict = 0;
+                if (map->CanPlaceObject(at.col, at.row, 0, type, player, true, false) == PlacementResultId::Refused) verdict = ToUnderlying(PlacementResultId::Refused);
             }
         }
-        if (verdict != 0) verdict = last.col == hex.col && last.row == hex.row ? 3 : 2;
+        if (verdict != PlacementResultId::Refused)
+            verdict = last.col == hex.col && last.row == hex.row ? ToUnderlying(PlacementResultId::LevelSite) : ToUnderlying(PlacementResultId::UnevenSite);
     } else {
-        if (verdict == 4) verdict = 1;
+        if (verdict == PlacementResultId::OverBurnable) verdict = ToUnderlying(PlacementResultId::RoughSite);
         const ObjectTypeTable* table = GetObjectTypeTable();
         if (table && ObjectTypeTable::IsValidType(type) && table->Type(type).Category == ObjectCategory::WallRoadTrench)
             size = FootprintRadius(type);
@@ -231,7 +233,7 @@ bool MainWindow::ChooseRitualCursor(bool hexExplored, BaseObject* object, HexPos
     }
     if (footprintType >= 0) {
         int32_t verdict = map->CanPlaceObject(hex.col, hex.row, hex.level, footprintType, player, true, false);
-        if (verdict == 4) verdict = 1;
+        if (verdict == PlacementResultId::OverBurnable) verdict = ToUnderlying(PlacementResultId::RoughSite);
         cursor->SetFootprint(verdict, FootprintRadius(footprintType) + 1);
         if (hexExplored) {
             Show(CursorShape::Footprint);

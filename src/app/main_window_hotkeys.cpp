@@ -5,6 +5,7 @@
 // clearing and choosing selections, numbered groups and view bookmarks.
 // Window thread; every order goes out as a player command.
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "ui/in_game/message_log_panel.h"
 #include "ui/side_bar/side_bar.h"
 #include "ui/side_bar/side_bar_page.h"
@@ -16,6 +17,7 @@
 #include "core/world_lock.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
+#include "net/game_messages.h"
 #include "net/net_session.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
@@ -156,18 +158,18 @@ void MainWindow::HandleHotkey(uint32_t key, bool shift, bool ctrl, bool alt)
     } else if (key == 'E') {
         SelectAllGroupSelectable();
     } else if (key == 'F') {
-        if (CommandSender* sender = GetCommandSender()) sender->SendPlayerCommand(3, state->localPlayer, 2);
+        if (CommandSender* sender = GetCommandSender()) sender->SendPlayerCommand(kPlayerFormationMode, state->localPlayer, 2);
     } else if (key == 'N') {
         SelectNextUnit();
         CentreOnSelection();
     } else if (key == 'S') {
-        if (!ctrl && !alt) SendSelectionAction(16);
+        if (!ctrl && !alt) SendSelectionAction(ToUnderlying(OrderCodeId::Stop));
     } else if (key == 'X') {
-        SendSelectionAction(17);
+        SendSelectionAction(ToUnderlying(OrderCodeId::KeyXAction));
     } else if (key == platform::VK_OEM_COMMA) {
-        SendSelectionAction(18);
+        SendSelectionAction(ToUnderlying(OrderCodeId::KeyCommaAction));
     } else if (key == platform::VK_OEM_PERIOD) {
-        SendSelectionAction(19);
+        SendSelectionAction(ToUnderlying(OrderCodeId::KeyPeriodAction));
     } else if (key >= platform::VK_F1 && key < platform::VK_F1 + kBookmarkCount) {
         const int32_t index = int32_t(key - platform::VK_F1);
         if (ctrl)
@@ -448,7 +450,7 @@ void MainWindow::ToggleAlliance(BaseObject* object)
     if (owner == state->localPlayer || owner < 0 || owner > 8) return;
     const Tribe* tribe = state->GetTribe(state->localPlayer);
     const bool allied = tribe && tribe->allied[owner];
-    sender->SendPlayerCommand(allied ? 2 : 1, state->localPlayer, owner);
+    sender->SendPlayerCommand(allied ? kPlayerAllianceOff : kPlayerAllianceOn, state->localPlayer, owner);
 }
 
 bool MainWindow::ChatLineActive()

@@ -7,12 +7,14 @@
 
 #include "audio/sound_manager.h"
 #include "map/hex_map.h"
+#include "map/placement_result_id.h"
 #include "net/command_sender.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
 #include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
+#include "objects/order_code_id.h"
 #include "platform/clock.h"
 #include "render/display_manager.h"
 #include "ui/mouse_cursor.h"
@@ -27,7 +29,6 @@
 namespace {
 
 constexpr int16_t kCommandPanelType = 23;
-constexpr int32_t kBuildOrderBase = 1024; // action code: build type (code - 1024)
 constexpr int32_t kPlacementShape = 24;
 
 // Which way a coordinate at the screen edge asks the view to move: the two
@@ -104,19 +105,19 @@ void MainWindow::PlaceBuilding(HexPos hex, bool endPlacement, uint8_t flag)
     const int32_t type = state->placementType;
     if (table->Type(type).Category == ObjectCategory::Temple) return;
     const int32_t player = state->localPlayer;
-    if (map->CanPlaceObject(hex.col, hex.row, hex.level, type, player, true, false) == 0) return;
+    if (map->CanPlaceObject(hex.col, hex.row, hex.level, type, player, true, false) == PlacementResultId::Refused) return;
 
     HeldObject primary(GetSelectedObject());
     CommandSender* sender = GetCommandSender();
     if (!sender) return;
     sender->SendPlaceSignpost(type, player, hex.col, hex.row, flag);
     if (primary.get() && primary.get()->GetJob() == JobId::Build) {
-        sender->SendAction(primary.get(), type + kBuildOrderBase, hex.col, hex.row);
+        sender->SendAction(primary.get(), type + ToUnderlying(OrderCodeId::BuildFlag), hex.col, hex.row);
     } else if (selectedCount > 1 && state->objectList) {
         for (BaseObject* o = state->objectList->Next(nullptr); o; o = state->objectList->Next(o)) {
             HeldObject held(o);
             if (held.get() && o->IsSelected() && o->GetJob() == JobId::Build)
-                sender->SendAction(o, type + kBuildOrderBase, hex.col, hex.row);
+                sender->SendAction(o, type + ToUnderlying(OrderCodeId::BuildFlag), hex.col, hex.row);
         }
     }
     if (endPlacement) {

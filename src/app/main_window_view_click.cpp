@@ -12,6 +12,7 @@
 #include "app/ritual_aim.h"
 #include "audio/sound_manager.h"
 #include "map/hex_map.h"
+#include "map/placement_result_id.h"
 #include "net/command_sender.h"
 #include "objects/base_object.h"
 #include "objects/object_category.h"
@@ -227,7 +228,7 @@ void MainWindow::AimPendingRitual(BaseObject* target, HexPos hex)
         valid = CanAimRitualAtObject(r, target);
     } else if (r == RitualId::RaiseTotemPole || r == RitualId::RaiseAltar || r == RitualId::RaiseTemple) {
         const int32_t type = r == RitualId::RaiseTotemPole ? 61 : r == RitualId::RaiseAltar ? 65 : 69;
-        valid = map->CanPlaceObject(hex.col, hex.row, hex.level, type, state->localPlayer, false, false) != 0;
+        valid = map->CanPlaceObject(hex.col, hex.row, hex.level, type, state->localPlayer, false, false) != PlacementResultId::Refused;
     }
     const bool firstStored = state->spellTargetCol >= 0 || state->spellTargetRow >= 0;
     const HexPos first = firstStored ? HexPos(state->spellTargetCol, state->spellTargetRow) : hex;

@@ -6,6 +6,7 @@
 // Window thread. Each handler holds WorldLock for the whole event, from
 // before the panels see it, since both the panels and the view read the
 // world.
+#include "map/placement_result_id.h"
 #include "objects/object_type_id.h"
 #include "ui/side_bar/side_bar.h"
 #include "app/main_window.h"
@@ -190,7 +191,7 @@ void MainWindow::ReleaseInPlacement(HexPos hex)
 
 bool MainWindow::PlacementFits(HexPos hex) const
 {
-    return PlacementVerdict(hex, nullptr) != 0;
+    return PlacementVerdict(hex, nullptr) != PlacementResultId::Refused;
 }
 
 void MainWindow::ExtendLine(HexPos hex)

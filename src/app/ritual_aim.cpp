@@ -3,6 +3,7 @@
 #include "map/hex_cell.h"
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
+#include "map/placement_result_id.h"
 #include "objects/base_object.h"
 #include "objects/object_category.h"
 #include "objects/object_state.h"
@@ -50,7 +51,7 @@ bool CanAimRitualAtHex(int32_t ritual, HexPos hex)
     switch (ritual) {
     case 25: return dry || cell->Liquid() == LiquidType::Sea;
     case 18: return dry || cell->Liquid() == LiquidType::Tar;
-    case 26: return dry && map->CanPlaceObject(hex.col, hex.row, hex.level, ToUnderlying(ObjectTypeId::Tornado), 0, false, true) != 0;
+    case 26: return dry && map->CanPlaceObject(hex.col, hex.row, hex.level, ToUnderlying(ObjectTypeId::Tornado), 0, false, true) != PlacementResultId::Refused;
     default: return false;
     }
 }

@@ -5,6 +5,7 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "map/placement_result_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
 #include "objects/object_category.h"
@@ -89,7 +90,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
 {
     const ObjectTypeTable* table = GetObjectTypeTable();
     const TerrainTypeTable* terrain = GetTerrainTypeTable();
-    if (!table || !terrain || !ObjectTypeTable::IsValidType(type) || !cells) return 0;
+    if (!table || !terrain || !ObjectTypeTable::IsValidType(type) || !cells) return ToUnderlying(PlacementResultId::Refused);
     const ObjectType& record = table->Type(type);
     const int32_t slot = std::abs(player);
     const int32_t explorer = player < 0 ? 0 : player;
@@ -99,12 +100,12 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
     const int32_t storeys = record.HeightStoreys;
 
     const HexPos p = GetStandLevel(*this, HexPos(col, row, level), moveClass, false, -1, NoPosition(), 0);
-    if (!IsInside(p.col, p.row, p.level)) return 0;
-    if (type == ObjectTypeId::LyingItem || type == ObjectTypeId::Signpost || type == ObjectTypeId::MarkerPost || type == ObjectTypeId::Geyser) return 1;
+    if (!IsInside(p.col, p.row, p.level)) return ToUnderlying(PlacementResultId::Refused);
+    if (type == ObjectTypeId::LyingItem || type == ObjectTypeId::Signpost || type == ObjectTypeId::MarkerPost || type == ObjectTypeId::Geyser) return ToUnderlying(PlacementResultId::RoughSite);
 
     if (r > 0) {
-        if (p.col < r + 2 || p.col > width - r - 2 || p.row < r + 2 || p.row > height - r - 2) return 0;
-        if (p.row <= (storeys * 36 + p.level) / 12 + r + 2 + (newSite ? 1 : 0)) return 0;
+        if (p.col < r + 2 || p.col > width - r - 2 || p.row < r + 2 || p.row > height - r - 2) return ToUnderlying(PlacementResultId::Refused);
+        if (p.row <= (storeys * 36 + p.level) / 12 + r + 2 + (newSite ? 1 : 0)) return ToUnderlying(PlacementResultId::Refused);
     }
     auto disc = [&](int32_t radius) { return HexesWithinRadius(radius); };
     auto spiral = [&](int32_t i) { return GetSpiralHex(p.col, p.row, 0, i); };
@@ -114,7 +115,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
         for (int32_t i = 0; i < disc(r); ++i) {
             const HexPos h = spiral(i);
             const HexCell* c = GetCell(h.col, h.row);
-            if (!c) return 0;
+            if (!c) return ToUnderlying(PlacementResultId::Refused);
             const int32_t g = c->Ground();
             if (HexDistance(p.col, p.row, h.col, h.row) < r) {
                 if (g != GroundType::Grass && g != GroundType::Dirt && g != GroundType::Burnt && g != GroundType::BurntSand) bad = true;
@@ -122,16 +123,16 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
                 bad = false;
             }
         }
-        if (bad) return 0;
+        if (bad) return ToUnderlying(PlacementResultId::Refused);
     } else if (type == ObjectTypeId::BeeHive) {
         for (int32_t i = 0; i < disc(r - 1); ++i) {
             const HexPos h = spiral(i);
             const HexCell* c = GetCell(h.col, h.row);
-            if (!c) return 0;
+            if (!c) return ToUnderlying(PlacementResultId::Refused);
             const int32_t g = c->Ground();
             if (g != GroundType::Grass && g != GroundType::Dirt && g != GroundType::Sand && g != GroundType::Stone &&
                 g != GroundType::Burnt && g != GroundType::Road && g != GroundType::BurntSand)
-                return 0;
+                return ToUnderlying(PlacementResultId::Refused);
         }
     }
 
@@ -139,45 +140,45 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
     auto cost = [&](HexPos at, int32_t cls, int32_t t, HexPos from, bool planning) {
         return GetMoveCost(*this, at, cls, t, from, planning, false, explorer, true, false, false);
     };
-    if (!creating && category == ObjectCategory::SiegeEngine && cost(p, moveClass, type, NoPosition(), false) == IMPASSABLE) return 0;
+    if (!creating && category == ObjectCategory::SiegeEngine && cost(p, moveClass, type, NoPosition(), false) == IMPASSABLE) return ToUnderlying(PlacementResultId::Refused);
     if (cost(p, moveClass, type, p, false) == IMPASSABLE && (creating || !structure) && !IsShrineCategory(category) &&
         category != ObjectCategory::WallRoadTrench)
-        return 0;
-    if (!structure) return 3;
-    if (creating && category == ObjectCategory::SiegeEngine) return 3;
+        return ToUnderlying(PlacementResultId::Refused);
+    if (!structure) return ToUnderlying(PlacementResultId::LevelSite);
+    if (creating && category == ObjectCategory::SiegeEngine) return ToUnderlying(PlacementResultId::LevelSite);
 
-    uint8_t rating = 3;
+    uint8_t rating = ToUnderlying(PlacementResultId::LevelSite);
     int32_t deviation = 0;
     const bool walkable = cost(p, 7, 0, NoPosition(), true) != IMPASSABLE;
     if (type == ObjectTypeId::Raft) {
-        if (cost(p, moveClass, ToUnderlying(ObjectTypeId::Raft), NoPosition(), false) == IMPASSABLE) return 0;
+        if (cost(p, moveClass, ToUnderlying(ObjectTypeId::Raft), NoPosition(), false) == IMPASSABLE) return ToUnderlying(PlacementResultId::Refused);
         const HexCell* at = GetCell(p.col, p.row);
-        if (at->LiquidLevel() >= at->Height() && !ToleratesLiquid(at->Liquid(), type)) return 0;
+        if (at->LiquidLevel() >= at->Height() && !ToleratesLiquid(at->Liquid(), type)) return ToUnderlying(PlacementResultId::Refused);
         const Gamestate* state = GetGamestate();
         const bool human = state && slot < kPlayerSlots && state->humanPlayer[slot];
-        if (!creating && slot != 0 && !human && !at->EdgeLiquid() && !noEdgeLiquid) return 0;
+        if (!creating && slot != 0 && !human && !at->EdgeLiquid() && !noEdgeLiquid) return ToUnderlying(PlacementResultId::Refused);
         if (!creating) {
             bool reachable = cost(p, 7, 3, NoPosition(), true) != IMPASSABLE;
             for (int dir = 0; dir < 6 && !reachable; ++dir) {
                 const HexCoord n = NeighbourOf(p.col, p.row, dir);
                 reachable = cost(HexPos(n.col, n.row, p.level), 7, 3, NoPosition(), true) != IMPASSABLE;
             }
-            if (!reachable) return 0;
+            if (!reachable) return ToUnderlying(PlacementResultId::Refused);
         }
         for (int32_t i = 0; i < disc(r - 1); ++i) {
             const HexPos h = spiral(i);
             const HexCell* c = GetCell(h.col, h.row);
-            if (!c || c->FootprintStoreys()) return 0;
+            if (!c || c->FootprintStoreys()) return ToUnderlying(PlacementResultId::Refused);
         }
     } else if (type == ObjectTypeId::Road || type == ObjectTypeId::Trench) {
         for (int32_t i = 0; i < disc(r); ++i) {
             const HexPos h = spiral(i);
             const HexCell* c = GetCell(h.col, h.row);
-            if (!c) return 0;
-            if (GetFlammability(c) != 0) rating = 4;
+            if (!c) return ToUnderlying(PlacementResultId::Refused);
+            if (GetFlammability(c) != 0) rating = ToUnderlying(PlacementResultId::OverBurnable);
             if (c->LiquidLevel() >= c->Height()) {
-                if (!ToleratesLiquid(c->Liquid(), type)) return 0;
-                if (type == ObjectTypeId::Trench && !walkable) return 0;
+                if (!ToleratesLiquid(c->Liquid(), type)) return ToUnderlying(PlacementResultId::Refused);
+                if (type == ObjectTypeId::Trench && !walkable) return ToUnderlying(PlacementResultId::Refused);
             }
         }
     } else {
@@ -186,41 +187,44 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
         for (int32_t i = 0; i < disc(r); ++i) {
             const HexPos h = spiral(i);
             const HexCell* c = GetCell(h.col, h.row);
-            if (!c) return 0;
+            if (!c) return ToUnderlying(PlacementResultId::Refused);
             sum += c->Height();
             lowest = std::min(lowest, c->Height());
         }
         const int32_t average = int32_t(sum / disc(r));
-        if (!IsShrineCategory(category) && !walkable) return 0;
+        if (!IsShrineCategory(category) && !walkable) return ToUnderlying(PlacementResultId::Refused);
         const int32_t limit = GetMovementLimit(7);
         for (int32_t i = disc(r + 1) - 1; i >= 0; --i) {
             const HexPos h = spiral(i);
             const HexCell* c = GetCell(h.col, h.row);
-            if (!c || !terrain->Ground(c->Ground()).buildable) return 0;
+            if (!c || !terrain->Ground(c->Ground()).buildable) return ToUnderlying(PlacementResultId::Refused);
             if (i >= disc(r)) continue;
             if (i >= disc(r - 1)) {
                 for (int dir = 0; dir < 6; ++dir) {
                     const HexCoord n = NeighbourOf(h.col, h.row, dir);
                     if (HexDistance(p.col, p.row, n.col, n.row) <= r) continue;
                     const HexCell* nc = GetCell(n.col, n.row);
-                    if (!nc || (std::abs(nc->Height() - average) >> 3) > limit) return 0;
+                    if (!nc || (std::abs(nc->Height() - average) >> 3) > limit) return ToUnderlying(PlacementResultId::Refused);
                 }
             }
-            if (type == ObjectTypeId::Wall && (ItemRecord(c->Item()).ItemFlags & kHexItemChoppable)) return 0;
-            if (lowest <= c->LiquidLevel() && !ToleratesLiquid(c->Liquid(), type)) return 0;
+            if (type == ObjectTypeId::Wall && (ItemRecord(c->Item()).ItemFlags & kHexItemChoppable)) return ToUnderlying(PlacementResultId::Refused);
+            if (lowest <= c->LiquidLevel() && !ToleratesLiquid(c->Liquid(), type)) return ToUnderlying(PlacementResultId::Refused);
             if (GetFlammability(c) != 0) {
-                if (c->Item() == HexItemId::Wall && type != ObjectTypeId::Wall) return 0;
-                if (type != ObjectTypeId::Wall) rating = 4;
+                if (c->Item() == HexItemId::Wall && type != ObjectTypeId::Wall) return ToUnderlying(PlacementResultId::Refused);
+                if (type != ObjectTypeId::Wall) rating = ToUnderlying(PlacementResultId::OverBurnable);
             }
             deviation += std::abs(c->Height() - average);
         }
-        if (rating != 4) rating = deviation == 0 ? 3 : deviation < 150 ? 2 : 1;
+        if (rating != PlacementResultId::OverBurnable)
+            rating = deviation == 0  ? ToUnderlying(PlacementResultId::LevelSite)
+                     : deviation < 150 ? ToUnderlying(PlacementResultId::UnevenSite)
+                                       : ToUnderlying(PlacementResultId::RoughSite);
     }
 
     int32_t radius = r;
     if (moveClass > 6) radius = r - 1;
     if (type == ObjectTypeId::Road || type == ObjectTypeId::Trench) radius = r + 1;
-    if (type == ObjectTypeId::Wall && rating != 4) rating = 3;
+    if (type == ObjectTypeId::Wall && rating != PlacementResultId::OverBurnable) rating = ToUnderlying(PlacementResultId::LevelSite);
 
     const bool shrine = IsShrineCategory(category);
     if (const Gamestate* state = GetGamestate(); state && state->objectList) {
@@ -242,18 +246,18 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             const bool touches = distance <= radius;
             const Held hold(o);
             const int32_t otype = o->GetTypeIndex();
-            if ((otype == ObjectTypeId::DecayingTRex || otype == ObjectTypeId::TRexSkeleton) && near) return 0;
+            if ((otype == ObjectTypeId::DecayingTRex || otype == ObjectTypeId::TRexSkeleton) && near) return ToUnderlying(PlacementResultId::Refused);
             BaseObject* vehicle = o->GetVehicle();
             if (IsOwnerHeld(*o) && o->GetMovementClass() != 16 && !o->IsInFlight() &&
                 !(vehicle && vehicle->GetTypeIndex() == 16) && near)
-                return 0;
+                return ToUnderlying(PlacementResultId::Refused);
             const int32_t owner = o->GetOwner();
             if (owner < 0 && o->GetState(false) != ObjectState::Wrecked) continue;
             int32_t compared = o->GetCategory();
             bool plansPlaced = false;
             if (otype == ObjectTypeId::Signpost && owner == slot) {
                 if (o->HexPosition.col == p.col && o->HexPosition.row == p.row) {
-                    if (newSite) return 0;
+                    if (newSite) return ToUnderlying(PlacementResultId::Refused);
                     continue;
                 }
                 const int32_t planned = o->GetBuildType();
@@ -265,9 +269,9 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             if (type == ObjectTypeId::Wall && otype == ObjectTypeId::Signpost && owner == slot && o->GetBuildType() == ObjectTypeId::Wall)
                 continue;
             if (o->GetMovementClass() < 7) {
-                if (near) return 0;
+                if (near) return ToUnderlying(PlacementResultId::Refused);
             } else if (touches && (creating || shrine || o->GetState(false) == ObjectState::UnderConstruction)) {
-                return 0;
+                return ToUnderlying(PlacementResultId::Refused);
             }
         }
     }
@@ -280,17 +284,18 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             if (const HexCell* c = GetCell(h.col, h.row)) sum += c->Height();
         }
         const int32_t ringHeight = int32_t(sum / (6 * ring));
-        if (!CheckFootprintRim(p.col, p.row, ringHeight, ring, false)) return 0;
+        if (!CheckFootprintRim(p.col, p.row, ringHeight, ring, false)) return ToUnderlying(PlacementResultId::Refused);
         const int32_t s0 = ringHeight / 36, s1 = s0 + storeys - 1;
         for (int32_t i = 0; i < disc(ring); ++i) {
             const HexPos h = spiral(i);
             const HexCell* c = GetCell(h.col, h.row);
-            if (!c) return 0;
+            if (!c) return ToUnderlying(PlacementResultId::Refused);
             if (c->FootprintStoreys()) continue;
             for (int32_t s = s0; s <= s1 && s < 16; ++s)
-                if ((c->Storeys() >> s) & 1u) return 0;
+                if ((c->Storeys() >> s) & 1u) return ToUnderlying(PlacementResultId::Refused);
         }
     }
-    if (moveClass > 6 && rating != 4 && type != ObjectTypeId::Road && type != ObjectTypeId::Trench) return 3;
+    if (moveClass > 6 && rating != PlacementResultId::OverBurnable && type != ObjectTypeId::Road && type != ObjectTypeId::Trench)
+        return ToUnderlying(PlacementResultId::LevelSite);
     return rating;
 }

@@ -5,6 +5,7 @@
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/placement_result_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
 #include "objects/object_category.h"
@@ -23,7 +24,7 @@ bool HexMap::LevelFootprint(HexPos pos, int32_t type)
     if (!table || !ObjectTypeTable::IsValidType(type)) return true;
     const uint8_t category = table->Type(type).Category;
     if (category < ObjectCategory::Campfire || category > ObjectCategory::Tower) return true;
-    if (CanPlaceObject(pos.col, pos.row, pos.level, type, 0, false, false) == 0) return false;
+    if (CanPlaceObject(pos.col, pos.row, pos.level, type, 0, false, false) == PlacementResultId::Refused) return false;
     const int32_t r = table->Type(type).FootprintRadius + 1;
     // A ring hex beyond the map adds nothing; the sum is still shared by
     // the whole ring.

@@ -6,6 +6,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
+#include "map/placement_result_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
@@ -94,29 +95,29 @@ uint8_t StraightPath(const HexMap& map, HexPos from, HexPos to, int32_t type, in
     from = GetStandLevel(map, from, moveClass, false, -1, HexPos::None(), 0);
     to = GetStandLevel(map, to, moveClass, false, -1, HexPos::None(), 0);
     const int32_t reference = from.level;
-    if (high && uint32_t(reference) < 10u) return 0;
+    if (high && uint32_t(reference) < 10u) return ToUnderlying(PlacementResultId::Refused);
 
     HexPos at = from;
     bool done = false;
     for (int32_t steps = 0; steps < kMaxStraightSteps; ++steps) {
-        if (done) return 3;
+        if (done) return ToUnderlying(PlacementResultId::LevelSite);
         if (at.col == to.col && at.row == to.row) done = true;
-        if (!map.IsInside(at.col, at.row, at.level)) return 0;
-        if (player >= 1 && player <= 8 && !Explored(map, at, player)) return 0;
-        if (at.col <= 1 || at.col >= map.width - 1 || at.row <= 1 || at.row >= map.height - 1) return 0;
-        if (at.row <= (at.level + 36) / 12 + 2) return 0;
+        if (!map.IsInside(at.col, at.row, at.level)) return ToUnderlying(PlacementResultId::Refused);
+        if (player >= 1 && player <= 8 && !Explored(map, at, player)) return ToUnderlying(PlacementResultId::Refused);
+        if (at.col <= 1 || at.col >= map.width - 1 || at.row <= 1 || at.row >= map.height - 1) return ToUnderlying(PlacementResultId::Refused);
+        if (at.row <= (at.level + 36) / 12 + 2) return ToUnderlying(PlacementResultId::Refused);
         for (int n = -1; n < 6; ++n) {
             const HexCoord c = n < 0 ? HexCoord{at.col, at.row} : NeighbourOf(at.col, at.row, n);
             const HexCell* cell = map.GetCell(c.col, c.row);
-            if (!cell) return 0;
+            if (!cell) return ToUnderlying(PlacementResultId::Refused);
             const int32_t surface = high ? cell->Height() : std::max(cell->Height(), cell->LiquidLevel());
             const int32_t diff = surface > reference ? surface - reference : reference - surface;
-            if (diff > (high ? 75 : 70)) return 0;
-            if (cell->Ground() == GroundType::Quarry || cell->Ground() == GroundType::Gold) return 0;
+            if (diff > (high ? 75 : 70)) return ToUnderlying(PlacementResultId::Refused);
+            if (cell->Ground() == GroundType::Quarry || cell->Ground() == GroundType::Gold) return ToUnderlying(PlacementResultId::Refused);
         }
         if (!done) at.Step(at.StepDirectionTo(to.col, to.row, to.level));
     }
-    return 0;
+    return ToUnderlying(PlacementResultId::Refused);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/order_code_id.h"
 #include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
@@ -47,9 +48,9 @@ BaseObject* Find(uint32_t id)
     return gs ? gs->FindObject(int32_t(id)) : nullptr;
 }
 
-// An order's result byte: 0 waits for the next tick; 1 done and 2 refused
-// for good are both consumed.
-CommandOutcome Outcome(uint8_t result) { return result == 0 ? CommandOutcome::Refused : CommandOutcome::Done; }
+// An order's result byte: NotNow waits for the next tick; Done and Refused
+// (for good) are both consumed.
+CommandOutcome Outcome(uint8_t result) { return result == OrderResultId::NotNow ? CommandOutcome::Refused : CommandOutcome::Done; }
 
 bool ValidTribeSlot(int32_t slot) { return slot >= 0 && slot < kPlayerSlots; }
 
@@ -134,7 +135,8 @@ CommandOutcome ExecutePlayerCommand(const PlayerCommand& pc, Gamestate* gs)
         return CommandOutcome::Done;
     }
     default:
-        // 4 does nothing; 5, the synchronisation value, is the session's own.
+        // kPlayerNothing does nothing; kPlayerSyncValue, the synchronisation
+        // value, is the session's own.
         return CommandOutcome::Done;
     }
 }
@@ -144,8 +146,8 @@ CommandOutcome ExecuteSetState(const SetStateCommand& cmd)
     BaseObject* obj = Find(cmd.objectId);
     if (!obj) return CommandOutcome::Dropped;
     const uint8_t readiness = obj->GetOrderReadiness();
-    if (readiness == 0) return CommandOutcome::Refused;
-    if (readiness != 1) return CommandOutcome::Dropped;
+    if (readiness == OrderResultId::NotNow) return CommandOutcome::Refused;
+    if (readiness != OrderResultId::Done) return CommandOutcome::Dropped;
     // Only the jobs of the job table; anything else would index the tribe's
     // per-job counts.
     if (cmd.job < -1 || cmd.job > JobId::RaftUnloading) return Drop("job out of range", kCmdSetState);

@@ -8,6 +8,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/order_code_id.h"
 #include "world/gamestate.h"
 
 namespace {
@@ -91,7 +92,7 @@ bool CommandSender::SendSimpleAction(BaseObject* object, int32_t action) { retur
 
 bool CommandSender::SendSimpleActionById(int32_t id, int32_t action) { return SendAction(FindById(id), action, 0, 0); }
 
-bool CommandSender::SendAction20(BaseObject* object, int32_t value) { return SendAction(object, 20, value, 0); }
+bool CommandSender::SendAction20(BaseObject* object, int32_t value) { return SendAction(object, ToUnderlying(OrderCodeId::Action20), value, 0); }
 
 bool CommandSender::SendPlayerCommand(int32_t subCommand, int32_t value1, int32_t value2)
 {

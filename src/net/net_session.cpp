@@ -233,7 +233,7 @@ bool NetSession::TransmitGameMessage(const uint8_t* message, size_t size)
     std::vector<uint8_t> wrapped;
     const uint8_t* bytes = message;
     size_t n = h.length;
-    if (h.type > 1000) {
+    if (h.type > kFirstCommandType) {
         // Each command travels alone in a bundle stamped with the granted turn.
         wrapped = BuildRawGameMessage(kMsgBundle, turn_, message, h.length);
         bytes = wrapped.data();

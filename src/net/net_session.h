@@ -311,7 +311,7 @@ public:
     bool SendConsoleLine(const char* text);
 
     // The window thread's answer to the game thread's request for a
-    // synchronisation value at `tick`: sends command 1005 sub-command 5.
+    // synchronisation value at `tick`: sends the player command kPlayerSyncValue.
     bool SendSyncValue(uint32_t tick, int32_t randomValue);
 
     // ---- state ----

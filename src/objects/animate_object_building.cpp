@@ -9,6 +9,7 @@
 #include "core/game_random.h"
 #include "map/hex_cell.h"
 #include "map/hex_item_id.h"
+#include "map/placement_result_id.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/make_way_kind_id.h"
@@ -33,7 +34,7 @@ constexpr int32_t kOffMap = 1000000000;
 int32_t PlaceCode(BaseObject& o, int32_t type, HexCoord site, int32_t creating = 0)
 {
     HexMap* map = GetHexMap();
-    if (!map) return 0;
+    if (!map) return ToUnderlying(PlacementResultId::Refused);
     const HexPos at = SitePos(site);
     return map->CanPlaceObject(at.col, at.row, at.level, type, o.GetOwner(), false, creating != 0);
 }
@@ -111,14 +112,14 @@ void AnimateObject::FetchForSite(BaseObject* target)
 bool AnimateObject::CarriesWhatSiteNeeds(int32_t code)
 {
     const ObjectType* type = TypeOf(BuildType);
-    if (code < 3 || !type) return false;
+    if (code < PlacementResultId::LevelSite || !type) return false;
     return (type->StoneNeeded != 0 && IsStoneItem(CarriedItem)) || (type->WoodNeeded != 0 && IsWoodItem(CarriedItem));
 }
 
 void AnimateObject::JoinConstruction(BaseObject* object, bool fromSite)
 {
     if (!object || !CanCarryMaterials()) return;
-    int32_t code = 3;
+    int32_t code = ToUnderlying(PlacementResultId::LevelSite);
     BaseObject* target = nullptr;
     if (fromSite) {
         BuildType = object->Type;
@@ -134,12 +135,12 @@ void AnimateObject::JoinConstruction(BaseObject* object, bool fromSite)
         target = object->GetTarget();
     }
     StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
-    if (code == 4) {
+    if (code == PlacementResultId::OverBurnable) {
         if (CarriedItem == ItemKind::Torch) GoToBuildSite(nullptr);
         else FetchTorch();
         return;
     }
-    if ((code < 3 || BuildType == ObjectTypeId::Trench) && CarriedItem == ItemKind::Pickaxe) {
+    if ((code < PlacementResultId::LevelSite || BuildType == ObjectTypeId::Trench) && CarriedItem == ItemKind::Pickaxe) {
         GoToBuildSite(target);
         return;
     }
@@ -159,12 +160,12 @@ void AnimateObject::JoinPlannedSite(BaseObject* signpost)
     SetPostPosition(work.col, work.row, work.level);
     const int32_t code = PlaceCode(*this, BuildType, BuildSite);
     StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
-    if (code == 4) {
+    if (code == PlacementResultId::OverBurnable) {
         if (CarriedItem == ItemKind::Torch) GoToBuildSite(nullptr);
         else FetchTorch();
         return;
     }
-    if ((code < 3 || BuildType == ObjectTypeId::Trench || BuildType == ObjectTypeId::Road) && CarriedItem == ItemKind::Pickaxe) {
+    if ((code < PlacementResultId::LevelSite || BuildType == ObjectTypeId::Trench || BuildType == ObjectTypeId::Road) && CarriedItem == ItemKind::Pickaxe) {
         GoToBuildSite(nullptr);
         return;
     }
@@ -238,7 +239,7 @@ void AnimateObject::DoBuild()
             }
             return true;
         });
-        if (!IsMaterialItem(CarriedItem) && PlaceCode(*this, type, site) == 3) {
+        if (!IsMaterialItem(CarriedItem) && PlaceCode(*this, type, site) == PlacementResultId::LevelSite) {
             EndTask(*this);
             return;
         }
@@ -355,11 +356,11 @@ bool AnimateObject::PrepareBuildingSite(HexMap& map)
 {
     const int32_t code = PlaceCode(*this, BuildType, BuildSite);
     const int32_t r = FootprintOf(BuildType);
-    if (code == 4) {
+    if (code == PlacementResultId::OverBurnable) {
         BurnFootprint(map, r);
         return true;
     }
-    if ((code == 1 || code == 2) && BuildType != ObjectTypeId::Wall) {
+    if ((code == PlacementResultId::RoughSite || code == PlacementResultId::UnevenSite) && BuildType != ObjectTypeId::Wall) {
         if (!HasPickaxeForDigging()) return true;
         const HexPos stand = HighestFootprintStand(map);
         if (stand.col < 0) return true;
@@ -380,7 +381,7 @@ void AnimateObject::BuildRoadOrTrench(HexMap& map)
     const int32_t r = FootprintOf(BuildType);
     if (TaskTarget && TaskTarget->GetBuildProgress() != GetPostPosition().level)
         SetPostPosition(BuildSite.col, BuildSite.row, TaskTarget->GetBuildProgress());
-    if (PlaceCode(*this, BuildType, BuildSite) == 4) {
+    if (PlaceCode(*this, BuildType, BuildSite) == PlacementResultId::OverBurnable) {
         BurnFootprint(map, r + 1);
         return;
     }
@@ -459,18 +460,18 @@ bool AnimateObject::PlaceConstruction(HexMap& map, int32_t code)
 {
     const HexCoord site = BuildSite;
     const int32_t r = FootprintOf(BuildType);
-    if (code == 0) {
+    if (code == PlacementResultId::Refused) {
         EndTask(*this);
         HandOverToOwnBuilding(site);
         return true;
     }
-    if (code != 3) return false;
+    if (code != PlacementResultId::LevelSite) return false;
     if (HexDistance(HexPosition.col, HexPosition.row, site.col, site.row) < r) {
         GoToDropOff(DropOffFallback::EndTask);
         if (lastDropOffFellBack_) return true;
     }
     if (!IsMaterialItem(CarriedItem)) return true;
-    if (PlaceCode(*this, BuildType, site, 1) != 3) {
+    if (PlaceCode(*this, BuildType, site, 1) != PlacementResultId::LevelSite) {
         if (BuildType == ObjectTypeId::Wall) {
             FindConstructionWork(-1, false);
             return true;
@@ -626,17 +627,17 @@ void AnimateObject::OrderBuildAt(int32_t type, int32_t column, int32_t row)
     StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
     const HexPos site = SitePos(BuildSite);
     const int32_t code = map->CanPlaceObject(site.col, site.row, site.level, type, Owner, false, false);
-    if (code == 4) {
+    if (code == PlacementResultId::OverBurnable) {
         if (CarriedItem == ItemKind::Torch) GoToBuildSite(nullptr);
         else FetchTorch();
         return;
     }
-    if ((code < 3 || type == ObjectTypeId::Trench) && CarriedItem == ItemKind::Pickaxe) {
+    if ((code < PlacementResultId::LevelSite || type == ObjectTypeId::Trench) && CarriedItem == ItemKind::Pickaxe) {
         GoToBuildSite(nullptr);
         return;
     }
     if ((record->StoneNeeded != 0 && IsStoneItem(CarriedItem)) || (record->WoodNeeded != 0 && IsWoodItem(CarriedItem))) {
-        if (code == 3) {
+        if (code == PlacementResultId::LevelSite) {
             GoToBuildSite(nullptr);
             return;
         }

@@ -7,6 +7,7 @@
 #include "core/game_random.h"
 #include "map/hex_cell.h"
 #include "map/hex_item_id.h"
+#include "map/placement_result_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
@@ -165,16 +166,16 @@ void AnimateObject::SupplyFromStore(BaseObject* store)
         return;
     }
     BaseObject* target = GetTarget();
-    int32_t code = 3;
+    int32_t code = ToUnderlying(PlacementResultId::LevelSite);
     if (!target) {
         const HexPos site = SitePos(BuildSite);
         code = map->CanPlaceObject(site.col, site.row, site.level, BuildType, 0, false, false);
     }
-    if (code == 0) {
+    if (code == PlacementResultId::Refused) {
         EndTask(*this);
         return;
     }
-    if (code == 1 || code == 2) {
+    if (code == PlacementResultId::RoughSite || code == PlacementResultId::UnevenSite) {
         StartTake(*this);
         WantedItem = ToUnderlying(ItemKind::Pickaxe);
         turn();

@@ -8,6 +8,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
 #include "map/movement_cost.h"
+#include "map/placement_result_id.h"
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
 #include "objects/item_kind.h"
@@ -276,7 +277,7 @@ void AnimateObject::Settle(bool hit)
         return;
     }
     if (GetCorpseAge() != 0) return;
-    if (objmap::CanPlaceObject(*map, HexPosition.col, HexPosition.row, HexPosition.level, Type, 0, 0, 1) == 0) {
+    if (objmap::CanPlaceObject(*map, HexPosition.col, HexPosition.row, HexPosition.level, Type, 0, 0, 1) == PlacementResultId::Refused) {
         SetInside(true);
         TakeDamage(kMaxDamage, nullptr, 0, 0);
         return;

@@ -21,6 +21,7 @@
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -34,9 +35,6 @@ namespace {
 constexpr int32_t kRoamTries = 40;
 constexpr int32_t kExploreTries = 40;
 constexpr int32_t kExploreWalk = 10;
-// The order codes of OrderAt: go to the temple or totem pole, fetch an item.
-constexpr int32_t kGoToShrineCode = 12;
-constexpr int32_t kFetchItemCode = 0x800;
 
 PlayerObjectList* ListOf(int32_t slot)
 {
@@ -155,7 +153,7 @@ void AnimateObject::ResumeJob()
     if (IsComputerControlled() && IsFetishItem(CarriedItem) && !IsLost(false) &&
         (FindOwnBuilding(ToUnderlying(ObjectCategory::Temple)) || FindOwnBuilding(ToUnderlying(ObjectCategory::TotemPole)))) {
         SetJob(ToUnderlying(JobId::Pray));
-        OrderAt(kGoToShrineCode, -1, -1);
+        OrderAt(ToUnderlying(OrderCodeId::GoToTempleOrTotemPole), -1, -1);
         return;
     }
 
@@ -180,7 +178,7 @@ void AnimateObject::ResumeJob()
     case ToUnderlying(JobId::Scout): Explore(); break;
     case ToUnderlying(JobId::Pray):
         if (FindOwnBuilding(ToUnderlying(ObjectCategory::TotemPole)) || (IsFetishItem(CarriedItem) && FindOwnBuilding(ToUnderlying(ObjectCategory::Temple))))
-            OrderAt(kGoToShrineCode, -1, -1);
+            OrderAt(ToUnderlying(OrderCodeId::GoToTempleOrTotemPole), -1, -1);
         break;
     case ToUnderlying(JobId::Warrior):
     case ToUnderlying(JobId::Sentry): ResumeGuard(); break;
@@ -201,7 +199,7 @@ void AnimateObject::ResumeGuard()
     if (!IsRangedWeaponItem(CarriedItem) && CarriedItem != ItemKind::MagicStone && CarriedItem != ItemKind::Torch) {
         const int32_t r = GameRandom(1, 10);
         if (r == 10 && FindOwnBuilding(ToUnderlying(ObjectCategory::Campfire))) {
-            OrderAt(kFetchItemCode + ToUnderlying(ItemKind::Torch), -1, -1);
+            OrderAt(ToUnderlying(OrderCodeId::FetchItemFlag) + ToUnderlying(ItemKind::Torch), -1, -1);
             return;
         }
         if (r >= 7 && r <= 9) {
@@ -216,7 +214,7 @@ void AnimateObject::ResumeGuard()
             return;
         }
         const uint8_t weapon = ArmoryWeaponFor(Type);
-        if (weapon != 0) OrderAt(kFetchItemCode + weapon, -1, -1);
+        if (weapon != 0) OrderAt(ToUnderlying(OrderCodeId::FetchItemFlag) + weapon, -1, -1);
         else SetJob(ToUnderlying(JobId::Sentry));
         return;
     }

@@ -6,6 +6,7 @@
 #include "core/game_random.h"
 #include "map/hex_cell.h"
 #include "map/hex_item_id.h"
+#include "map/placement_result_id.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/job_id.h"
@@ -209,9 +210,9 @@ void AnimateObject::DoTake()
         }
         const HexPos site = SitePos(BuildSite);
         const int32_t r = map->CanPlaceObject(site.col, site.row, site.level, BuildType, Owner, false, false);
-        if (r == 0) {
+        if (r == PlacementResultId::Refused) {
             EndTask(*this);
-        } else if (r == 4) {
+        } else if (r == PlacementResultId::OverBurnable) {
             StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
             SetTarget(nullptr);
             SetSecondTarget(nullptr);

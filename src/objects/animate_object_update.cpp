@@ -19,6 +19,7 @@
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/static_object_steps.h"
 #include "objects/task_code_id.h"
 #include "world/gamestate.h"
@@ -137,7 +138,7 @@ bool AnimateObject::Update(bool fullUpdate)
     if (moved && !IsGarrisoned() && GetPendingFetch() != 0) {
         const uint8_t item = GetPendingFetch();
         SetPendingFetch(0);
-        if (CanFetchItem(item)) OrderAt(2048 + item, -1, -1);
+        if (CanFetchItem(item)) OrderAt(ToUnderlying(OrderCodeId::FetchItemFlag) + item, -1, -1);
     }
 
     if (!FallStep() && ActionState != ObjectState::SubmergedOrElderly && !IsPetrified()) {

@@ -1,6 +1,7 @@
 // Object identity and lifetime: initialisation of a new object, ids, counted
 // references, the removed test, computer control and dropping every
 // reference to an object.
+#include "map/placement_result_id.h"
 #include "objects/activity_id.h"
 #include "objects/base_object.h"
 #include "objects/item_kind.h"
@@ -188,7 +189,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
         // made while every explored mark is cleared.
         const int32_t player = owner > 0 ? -owner : 0;
         if (!map || objmap::CanPlaceObject(*map, HexPosition.col, HexPosition.row, HexPosition.level, type, player,
-                                           0, 0) == 0)
+                                           0, 0) == PlacementResultId::Refused)
             return false;
     }
 

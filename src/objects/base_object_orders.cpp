@@ -1,6 +1,7 @@
 // Neutral defaults: what any game object answers when its class does not
 // take the operation over. Tasks, activity, targets, actions, selection and player orders.
 #include "objects/base_object.h"
+#include "objects/order_code_id.h"
 
 uint8_t BaseObject::GetTaskCode() { return 0; }
 void BaseObject::StartTask(uint8_t) { }
@@ -37,21 +38,21 @@ BaseObject* BaseObject::RequestMakeWay(int32_t, int32_t, int32_t, int32_t) { ret
 bool BaseObject::AskToMakeWay(BaseObject*, int32_t, BaseObject*) { return false; }
 bool BaseObject::HasRightOfWay(BaseObject*) { return false; }
 void BaseObject::ClearTask(bool, uint8_t, bool, bool) { }
-uint8_t BaseObject::OrderMoveTo(HexPos, int32_t, bool) { return 1; }
-uint8_t BaseObject::OrderMoveToAlt(HexPos, int32_t, bool) { return 1; }
-uint8_t BaseObject::OrderActOn(BaseObject*, int32_t, bool) { return 1; }
-uint8_t BaseObject::OrderActOnSelf() { return 1; }
-uint8_t BaseObject::OrderFromGarrison(BaseObject*, int32_t) { return 1; }
-uint8_t BaseObject::OrderResearchAt(BaseObject*, int32_t) { return 1; }
-uint8_t BaseObject::OrderPrayAt(BaseObject*, int32_t) { return 1; }
-uint8_t BaseObject::OrderBreedWith(BaseObject*, bool) { return 1; }
-uint8_t BaseObject::OrderActOnRaft(BaseObject*, int32_t) { return 1; }
-uint8_t BaseObject::OrderGatherAt(BaseObject*) { return 1; }
-uint8_t BaseObject::OrderBuildAtObject(BaseObject*) { return 1; }
+uint8_t BaseObject::OrderMoveTo(HexPos, int32_t, bool) { return ToUnderlying(OrderResultId::Done); }
+uint8_t BaseObject::OrderMoveToAlt(HexPos, int32_t, bool) { return ToUnderlying(OrderResultId::Done); }
+uint8_t BaseObject::OrderActOn(BaseObject*, int32_t, bool) { return ToUnderlying(OrderResultId::Done); }
+uint8_t BaseObject::OrderActOnSelf() { return ToUnderlying(OrderResultId::Done); }
+uint8_t BaseObject::OrderFromGarrison(BaseObject*, int32_t) { return ToUnderlying(OrderResultId::Done); }
+uint8_t BaseObject::OrderResearchAt(BaseObject*, int32_t) { return ToUnderlying(OrderResultId::Done); }
+uint8_t BaseObject::OrderPrayAt(BaseObject*, int32_t) { return ToUnderlying(OrderResultId::Done); }
+uint8_t BaseObject::OrderBreedWith(BaseObject*, bool) { return ToUnderlying(OrderResultId::Done); }
+uint8_t BaseObject::OrderActOnRaft(BaseObject*, int32_t) { return ToUnderlying(OrderResultId::Done); }
+uint8_t BaseObject::OrderGatherAt(BaseObject*) { return ToUnderlying(OrderResultId::Done); }
+uint8_t BaseObject::OrderBuildAtObject(BaseObject*) { return ToUnderlying(OrderResultId::Done); }
 void BaseObject::OrderDouse(BaseObject*) { }
 bool BaseObject::TryOrderAtWreck(int32_t, int32_t, int32_t) { return false; }
-uint8_t BaseObject::OrderAt(int32_t, int32_t, int32_t) { return 1; }
-uint8_t BaseObject::GetOrderReadiness() { return 1; }
+uint8_t BaseObject::OrderAt(int32_t, int32_t, int32_t) { return ToUnderlying(OrderResultId::Done); }
+uint8_t BaseObject::GetOrderReadiness() { return ToUnderlying(OrderResultId::Done); }
 bool BaseObject::IsLost(bool) { return false; }
 void BaseObject::SetLost(bool) { }
 int32_t BaseObject::GetScenarioTag() { return 0; }

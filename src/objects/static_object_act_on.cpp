@@ -2,7 +2,8 @@
 // enter it, fetch an item from it, build or repair it, breed with it, board
 // it or douse it, chosen from what the ordered object is, does and carries
 // and from what the target is. Work on buildings is handed to the work
-// actions. Every order answers a result byte: 0 not now, 1 done, 2 refused.
+// actions. Every order answers a result byte (OrderResultId): not now, done or
+// refused.
 // Orders come from every machine's commands, so the target is checked here
 // before anything changes.
 #include "map/hex_map.h"
@@ -15,14 +16,12 @@
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 #include "world/gamestate.h"
 #include "world/tribe.h"
 
 namespace {
-
-constexpr uint8_t kNotNow = 0;
-constexpr uint8_t kDone = 1;
 
 bool IsMember(BaseObject* o) { return o && IsTribeMemberCategory(o->GetCategory()); }
 bool IsStructure(BaseObject* o) { return o && IsStructureCategory(o->GetCategory()); }
@@ -90,10 +89,10 @@ bool StaticObject::SteerRaftTo(BaseObject* raft, HexPos goal)
 
 uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromCommand)
 {
-    if (!target || target->GetOwner() < 0) return kDone;
+    if (!target || target->GetOwner() < 0) return ToUnderlying(OrderResultId::Done);
     const uint8_t ready = GetOrderReadiness();
-    if (ready != kDone) return ready;
-    if (Type == ObjectTypeId::Raft && OccupantCount == 0) return kDone;
+    if (ready != OrderResultId::Done) return ready;
+    if (Type == ObjectTypeId::Raft && OccupantCount == 0) return ToUnderlying(OrderResultId::Done);
     SetPlayerOrdered(mode != 0);
     if (fromCommand) ForgetRemembered();
     const bool human = !IsComputerControlled();
@@ -101,11 +100,11 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
         SetAttackTarget(target);
         SetDestination(target->HexPosition.col, target->HexPosition.row, target->HexPosition.level);
         SetBuildSite(-1, -1);
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     if (target->IsBurning() && target->GetOwner() == Owner && Job != JobId::Breed) {
         OrderDouse(target);
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     if (target == this) return OrderActOnSelf();
     if (IsGarrisoned()) return OrderFromGarrison(target, mode);
@@ -123,24 +122,24 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
             ClearTask(true, 0, true, true);
             if (OrderSalvage(target)) {
                 HandOverRaft();
-                return kDone;
+                return ToUnderlying(OrderResultId::Done);
             }
         }
         if (!(human && (Job == JobId::Gather || Job == JobId::Build))) OrderMoveTo(there, 0, fromCommand);
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     if (targetState == ObjectState::Damaged && target->GetOwner() == Owner && Job == JobId::Build &&
         target->GetCategory() != ObjectCategory::Carver) {
         ClearTask(true, 0, true, true);
         OrderRepair(target);
         HandOverRaft();
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     if (Type == ObjectTypeId::Pterodactyl && CarriedItem == ItemKind::None && IsMember(target)) {
         ClearTask(true, 0, true, true);
         SetAttackTarget(target);
         StartTask(ToUnderlying(TaskCodeId::Attack));
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     if (mode == 0 && target->Type == ObjectTypeId::Raft) {
         const bool repairOwnRaft = targetState == ObjectState::Damaged && target->GetOwner() == LastOwner && Job == JobId::Build;
@@ -149,16 +148,16 @@ uint8_t StaticObject::OrderActOn(BaseObject* target, int32_t mode, bool fromComm
     }
     if (mode == 0 && IsFriendly(target)) {
         const uint8_t answer = OrderOnFriend(target, fromCommand);
-        if (answer != kNotNow) return answer;
+        if (answer != OrderResultId::NotNow) return answer;
     }
-    if ((IsBucketItem(CarriedItem) && human && mode == 0) || ComputeDamage(target, 1) == 0) return kDone;
+    if ((IsBucketItem(CarriedItem) && human && mode == 0) || ComputeDamage(target, 1) == 0) return ToUnderlying(OrderResultId::Done);
     ClearTask(true, 0, true, true);
     SetAttackTarget(target);
     StartTask(ToUnderlying(TaskCodeId::Attack));
     SetPlayerOrdered(mode != 0);
     BaseObject* vehicle = GetVehicle();
     if (!human && vehicle && vehicle->Type == ObjectTypeId::Raft && vehicle->GetJob() != JobId::RaftUnloading) SteerRaftTo(vehicle, there);
-    return kDone;
+    return ToUnderlying(OrderResultId::Done);
 }
 
 // The friendly table of the act-on order. Answers 0 when the order goes on
@@ -180,7 +179,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
                 JoinConstruction(target, true);
         }
         HandOverRaft();
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     };
 
     if (human && (Job == JobId::Research || Job == JobId::Pray)) {
@@ -195,7 +194,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
     if (target->Type == ObjectTypeId::Signpost) return goBuild(true);
     if (human && Job == JobId::Gather) return OrderGatherAt(target);
     if (human && Job == JobId::Build) return OrderBuildAtObject(target);
-    if (!IsStructure(target)) return kNotNow;
+    if (!IsStructure(target)) return ToUnderlying(OrderResultId::NotNow);
 
     auto fetch = [&](uint8_t item) {
         ClearTask(true, 0, true, true);
@@ -205,7 +204,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
         SetActivity(ToUnderlying(ActivityId::ActOnTarget));
         HandOverRaft();
         SetPlayerOrdered(true);
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     };
     if ((category == ObjectCategory::Temple && CanUseTemple(Type)) || (target->Type == ObjectTypeId::Tower && CanManTower(Type))) {
         ClearTask(true, 0, true, true);
@@ -213,7 +212,7 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
         StartTask(ToUnderlying(TaskCodeId::ActOnTarget));
         HandOverRaft();
         SetPlayerOrdered(true);
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     if (category == ObjectCategory::Armory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem) && Job != JobId::Sentry) {
         uint8_t item = GetWantedItem();
@@ -241,17 +240,17 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
     }
     ClearTask(true, 0, true, true);
     if (Job != JobId::Hunt) SetAssignment(target);
-    return kDone;
+    return ToUnderlying(OrderResultId::Done);
 }
 
 uint8_t StaticObject::OrderActOnSelf()
 {
-    if (Type != ObjectTypeId::Catapult) return kDone;
+    if (Type != ObjectTypeId::Catapult) return ToUnderlying(OrderResultId::Done);
     if (ActionState != ObjectState::CatapultArming) {
         StartTask(ToUnderlying(TaskCodeId::ArmCatapult));
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
-    if (IsStepping()) return kNotNow;
+    if (IsStepping()) return ToUnderlying(OrderResultId::NotNow);
     StartTask(ToUnderlying(TaskCodeId::None));
     SetActionState(ToUnderlying(ObjectState::Strike));
     SetAction(ToUnderlying(ObjectState::Strike));
@@ -259,42 +258,42 @@ uint8_t StaticObject::OrderActOnSelf()
     ActionRepeats = 1;
     FrameStep = -1;
     ActionTicks = 0;
-    return kDone;
+    return ToUnderlying(OrderResultId::Done);
 }
 
 uint8_t StaticObject::OrderFromGarrison(BaseObject* target, int32_t mode)
 {
-    if ((mode == 0 && target && IsFriendly(target)) || !TaskTarget) return kDone;
+    if ((mode == 0 && target && IsFriendly(target)) || !TaskTarget) return ToUnderlying(OrderResultId::Done);
     if (TaskTarget->GetCategory() == ObjectCategory::Temple) {
-        OrderAt(9, -1, -1);
-        return kDone;
+        OrderAt(ToUnderlying(OrderCodeId::LeaveBuilding), -1, -1);
+        return ToUnderlying(OrderResultId::Done);
     }
     if (TaskTarget->Type == ObjectTypeId::Tower) {
-        if (!target) return kNotNow;
+        if (!target) return ToUnderlying(OrderResultId::NotNow);
         if (ComputeDamage(target, 1) != 0) {
             SetAttackTarget(target);
             StartTask(ToUnderlying(TaskCodeId::Attack));
         }
     }
-    return kDone;
+    return ToUnderlying(OrderResultId::Done);
 }
 
 // Research and prayer: the place, then the common start of the visit.
 uint8_t StaticObject::SendToPlace(BaseObject* place, uint8_t taskCode, int32_t mode)
 {
-    if (!place || !HasRoom(place)) return kDone;
+    if (!place || !HasRoom(place)) return ToUnderlying(OrderResultId::Done);
     ClearTask(true, 0, true, true);
     TaskCode = taskCode;
     SetTarget(place);
     SetActivity(ToUnderlying(ActivityId::ActOnTarget));
     HandOverRaft();
     if (mode != 0) SetPlayerOrdered(true);
-    return kDone;
+    return ToUnderlying(OrderResultId::Done);
 }
 
 uint8_t StaticObject::OrderResearchAt(BaseObject* target, int32_t mode)
 {
-    if (!target || !IsFriendly(target)) return kDone;
+    if (!target || !IsFriendly(target)) return ToUnderlying(OrderResultId::Done);
     BaseObject* place = nullptr;
     if (target->GetCategory() == ObjectCategory::Campfire) {
         place = target;
@@ -302,13 +301,13 @@ uint8_t StaticObject::OrderResearchAt(BaseObject* target, int32_t mode)
         BaseObject* theirs = target->GetTarget();
         if (theirs && theirs->GetCategory() == ObjectCategory::Campfire && IsFriendly(theirs)) place = theirs;
     }
-    if (!place || place->GetActionState() != ObjectState::InUse) return kDone;
+    if (!place || place->GetActionState() != ObjectState::InUse) return ToUnderlying(OrderResultId::Done);
     return SendToPlace(place, ToUnderlying(TaskCodeId::GoToCampfire), mode);
 }
 
 uint8_t StaticObject::OrderPrayAt(BaseObject* target, int32_t mode)
 {
-    if (!target || !IsFriendly(target)) return kDone;
+    if (!target || !IsFriendly(target)) return ToUnderlying(OrderResultId::Done);
     const bool fetish = IsFetishItem(CarriedItem);
     auto prayerPlace = [fetish](BaseObject* o) {
         return o && (o->GetCategory() == ObjectCategory::TotemPole || (fetish && o->GetCategory() == ObjectCategory::Temple));
@@ -323,31 +322,31 @@ uint8_t StaticObject::OrderPrayAt(BaseObject* target, int32_t mode)
 
 uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
 {
-    if (!target || !IsFriendly(target)) return kDone;
+    if (!target || !IsFriendly(target)) return ToUnderlying(OrderResultId::Done);
     const uint8_t category = GetCategory();
     const bool nester = category == ObjectCategory::Saurian || Type == ObjectTypeId::Raptor || Type == ObjectTypeId::Pterodactyl || Type == ObjectTypeId::TRex;
     const uint8_t home = nester ? ToUnderlying(ObjectCategory::Nest) : ToUnderlying(ObjectCategory::Hut);
     const uint8_t targetState = target->GetState(false);
     if (target->GetCategory() == home) {
-        if (targetState == ObjectState::UnderConstruction || targetState == ObjectState::Wrecked) return kDone;
+        if (targetState == ObjectState::UnderConstruction || targetState == ObjectState::Wrecked) return ToUnderlying(OrderResultId::Done);
         ClearTask(true, 0, true, true);
         OrderMoveTo(target->GetDoorHex(this), 0, fromCommand);
         HandOverRaft();
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
-    if (TaskTarget || target->GetJob() != JobId::Breed || LastOwner < 0 || LastOwner >= kPlayerSlots) return kDone;
+    if (TaskTarget || target->GetJob() != JobId::Breed || LastOwner < 0 || LastOwner >= kPlayerSlots) return ToUnderlying(OrderResultId::Done);
     const Gamestate* state = GetGamestate();
     const Tribe* tribe = state ? state->GetTribe(LastOwner) : nullptr;
-    if (!tribe || !tribe->CanFeed(Type)) return kDone;
+    if (!tribe || !tribe->CanFeed(Type)) return ToUnderlying(OrderResultId::Done);
     int mateType = -1;
     switch (Type) {
     case ToUnderlying(ObjectTypeId::CromagnonFemale): mateType = ToUnderlying(ObjectTypeId::CromagnonMale); break;
     case ToUnderlying(ObjectTypeId::CromagnonMale): mateType = ToUnderlying(ObjectTypeId::CromagnonFemale); break;
     case ToUnderlying(ObjectTypeId::NeanderthalFemale): mateType = ToUnderlying(ObjectTypeId::NeanderthalMale); break;
     case ToUnderlying(ObjectTypeId::NeanderthalMale): mateType = ToUnderlying(ObjectTypeId::NeanderthalFemale); break;
-    default: return kDone;
+    default: return ToUnderlying(OrderResultId::Done);
     }
-    if (target->Type != mateType || !target->CanBreed()) return kDone;
+    if (target->Type != mateType || !target->CanBreed()) return ToUnderlying(OrderResultId::Done);
     ClearTask(false, 0, true, true);
     target->ClearTask(false, 0, true, true);
     SetTarget(target);
@@ -357,7 +356,7 @@ uint8_t StaticObject::OrderBreedWith(BaseObject* target, bool fromCommand)
     SetActivity(ToUnderlying(ActivityId::Follow));
     target->SetActivity(ToUnderlying(ActivityId::Follow));
     HandOverRaft();
-    return kDone;
+    return ToUnderlying(OrderResultId::Done);
 }
 
 uint8_t StaticObject::OrderActOnRaft(BaseObject* raft, int32_t mode)
@@ -378,19 +377,19 @@ uint8_t StaticObject::OrderActOnRaft(BaseObject* raft, int32_t mode)
         ClearTask(true, 0, true, true);
         JoinConstruction(raft, true);
         if (friendly) HandOverRaft();
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     if (friendly) {
-        if (Job == JobId::Breed || !CanBoardRaft(Type)) return kDone;
+        if (Job == JobId::Breed || !CanBoardRaft(Type)) return ToUnderlying(OrderResultId::Done);
         board();
         const ObjectType* type = TypeRecord();
         if (type && type->FootprintRadius < 2) SetOrderedToObject(true);
         if (mode != 0) SetPlayerOrdered(true);
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     if (raft->GetOccupantCount() == 0) {
         if (Job != JobId::Research && Job != JobId::Pray && Job != JobId::Breed) board();
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     for (BaseObject* o = raft->NextOccupant(nullptr); o; o = raft->NextOccupant(o)) {
         if (o == this || IsFriendly(o) || ComputeDamage(o, 1) == 0) continue;
@@ -398,24 +397,24 @@ uint8_t StaticObject::OrderActOnRaft(BaseObject* raft, int32_t mode)
         SetSecondTarget(raft);
         SetAttackTarget(o);
         StartTask(ToUnderlying(TaskCodeId::Attack));
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     if (ComputeDamage(raft, 1) != 0) {
         ClearTask(true, 0, true, true);
         SetAttackTarget(raft);
         StartTask(ToUnderlying(TaskCodeId::Attack));
     }
-    return kDone;
+    return ToUnderlying(OrderResultId::Done);
 }
 
 uint8_t StaticObject::OrderGatherAt(BaseObject* target)
 {
     const uint8_t category = target->GetCategory();
     if (IsMember(target)) {
-        if (target->GetJob() != JobId::Gather) return kDone;
+        if (target->GetJob() != JobId::Gather) return ToUnderlying(OrderResultId::Done);
         const HexCoord site = target->GetCollectSite();
         OrderMoveTo(HexPos(site.col, site.row), 0, false);
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     const HexPos there = target->HexPosition;
     if (category == ObjectCategory::Nest || category == ObjectCategory::Altar) {
@@ -427,7 +426,7 @@ uint8_t StaticObject::OrderGatherAt(BaseObject* target)
             OrderMoveTo(there, 0, false);
         }
         HandOverRaft();
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     if (category == ObjectCategory::Carver) {
         ClearTask(true, 0, true, true);
@@ -441,12 +440,12 @@ uint8_t StaticObject::OrderGatherAt(BaseObject* target)
             SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
         }
         HandOverRaft();
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
-    if (IsStructure(target)) return kDone;
+    if (IsStructure(target)) return ToUnderlying(OrderResultId::Done);
     OrderMoveTo(there, 0, false);
     HandOverRaft();
-    return kDone;
+    return ToUnderlying(OrderResultId::Done);
 }
 
 uint8_t StaticObject::OrderBuildAtObject(BaseObject* target)
@@ -454,7 +453,7 @@ uint8_t StaticObject::OrderBuildAtObject(BaseObject* target)
     const uint8_t category = target->GetCategory();
     const HexPos there = target->HexPosition;
     if (IsMember(target)) {
-        if (target->GetJob() != JobId::Build) return kDone;
+        if (target->GetJob() != JobId::Build) return ToUnderlying(OrderResultId::Done);
         BaseObject* site = target->GetTarget();
         if (site && site->GetState(false) == ObjectState::UnderConstruction) {
             ClearTask(true, 0, true, true);
@@ -465,25 +464,25 @@ uint8_t StaticObject::OrderBuildAtObject(BaseObject* target)
             JoinPlannedSite(target);
             HandOverRaft();
         }
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     if (category == ObjectCategory::Carver) {
         SetSecondTarget(target);
         SetDestination(there.col, there.row, there.level);
         StartTask(ToUnderlying(TaskCodeId::DeliverToConstruction));
         SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     if (IsStructure(target)) {
-        if (category == ObjectCategory::Altar || category == ObjectCategory::TotemPole || category == ObjectCategory::Temple) return kDone;
+        if (category == ObjectCategory::Altar || category == ObjectCategory::TotemPole || category == ObjectCategory::Temple) return ToUnderlying(OrderResultId::Done);
         ClearTask(true, 0, true, true);
         HandOverRaft();
         if (!OrderRepair(target)) OrderMoveTo(there, 0, false);
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     OrderMoveTo(there, 0, false);
     HandOverRaft();
-    return kDone;
+    return ToUnderlying(OrderResultId::Done);
 }
 
 void StaticObject::OrderDouse(BaseObject* target)

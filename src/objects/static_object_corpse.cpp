@@ -6,6 +6,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
+#include "map/placement_result_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
@@ -114,7 +115,7 @@ void StaticObject::RiseFromDead()
     // Regaining its owner puts it back in its sector list already.
     if (map && !objmap::InSectorList(*map, this)) map->LinkObject(this);
     const HexPos at = HexPosition;
-    if (Type == ObjectTypeId::TRex || (map && map->CanPlaceObject(at.col, at.row, at.level, CreationType, 0, false, true) != 0)) {
+    if (Type == ObjectTypeId::TRex || (map && map->CanPlaceObject(at.col, at.row, at.level, CreationType, 0, false, true) != PlacementResultId::Refused)) {
         PlaceFootprint(true, false);
         return;
     }

@@ -9,6 +9,7 @@
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/static_object.h"
 #include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
@@ -136,7 +137,7 @@ void StaticObject::SetJob(int32_t job)
         IdleCountdown = 0;
     }
     Job = job;
-    if (IsOnStructure() && job != JobId::Guard) OrderAt(9, -1, -1);
+    if (IsOnStructure() && job != JobId::Guard) OrderAt(ToUnderlying(OrderCodeId::LeaveBuilding), -1, -1);
     SetAssignment(nullptr);
 
     // A worker with a ranged weapon goes back to the Pickaxe.

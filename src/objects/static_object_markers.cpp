@@ -2,6 +2,7 @@
 // posts ring a large one, and road and trench signposts link to the segment
 // planned just before them. They move with the ground, and remove themselves
 // once the planned building can no longer be placed.
+#include "map/placement_result_id.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "map/hex_item_id.h"
@@ -31,7 +32,7 @@ PlayerObjectList* ListOf(int32_t player)
 bool CanStillPlace(BaseObject& marker, const HexPos& at, int32_t owner)
 {
     HexMap* map = GetHexMap();
-    return map && objmap::CanPlaceObject(*map, at.col, at.row, at.level, marker.GetBuildType(), -owner, 0, 0) != 0;
+    return map && objmap::CanPlaceObject(*map, at.col, at.row, at.level, marker.GetBuildType(), -owner, 0, 0) != PlacementResultId::Refused;
 }
 
 // Links a road or trench signpost of the planned type to its partner.

@@ -17,6 +17,7 @@
 #include "objects/object_context.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 #include "objects/work_steps.h"
 #include "world/gamestate.h"
@@ -24,33 +25,30 @@
 
 namespace {
 
-constexpr uint8_t kNotNow = 0;
-constexpr uint8_t kDone = 1;
-constexpr uint8_t kRefused = 2;
-
 bool OnMapHex(int32_t col, int32_t row, int32_t level)
 {
     const HexMap* map = GetHexMap();
     return map && map->ContainsCoord(col, row) && level >= 0 && level <= 1022;
 }
 
-// The documented forms of an action code: a plain code below 0x200, or one
-// flag with its argument (a task argument, a type a build order may name
-// with a hex on the map, an item kind 1..30, or the empty 0x4000).
+// The documented forms of an action code: a plain code below the lowest
+// flag, or one flag with its argument (a task argument, a type a build order
+// may name with a hex on the map, an item kind 1..30, or the empty flag
+// alone).
 bool IsDocumentedCode(int32_t code, int32_t a, int32_t b)
 {
     if (code < 0) return false;
-    if (code < 0x200) return true;
-    const int32_t flag = code & ~0x1ff;
-    const int32_t value = code & 0x1ff;
+    if (code < OrderCodeId::GoToCampfireFlag) return true;
+    const int32_t flag = code & ~kOrderArgumentMask;
+    const int32_t value = code & kOrderArgumentMask;
     switch (flag) {
-    case 0x200: return true;
-    case 0x4000: return value == 0;
-    case 0x400: {
+    case ToUnderlying(OrderCodeId::GoToCampfireFlag): return true;
+    case ToUnderlying(OrderCodeId::EmptyFlag): return value == 0;
+    case ToUnderlying(OrderCodeId::BuildFlag): {
         const ObjectType* type = objctx::TypeOf(value);
         return type && type->TypeName[0] != 0 && workstep::IsBuildOrderType(value) && OnMapHex(a, b, 0);
     }
-    case 0x800: return value >= 1 && value <= 30;
+    case ToUnderlying(OrderCodeId::FetchItemFlag): return value >= 1 && value <= 30;
     default: return false;
     }
 }
@@ -59,17 +57,17 @@ bool IsDocumentedCode(int32_t code, int32_t a, int32_t b)
 
 uint8_t StaticObject::GetOrderReadiness()
 {
-    if (CorpseAge != 0) return kRefused;
+    if (CorpseAge != 0) return ToUnderlying(OrderResultId::Refused);
     if (IsMating() && ((TaskTarget && TaskTarget->IsGarrisoned()) || (SecondTarget && SecondTarget->IsGarrisoned())))
-        return kRefused;
-    if (ActionState == ObjectState::TakeAndPut) return kNotNow;
-    if (ActionState == ObjectState::Running) return kRefused;
-    if (GetWorkCountdown() != 0) return kDone;
-    if (ActionTicks != 0) return kNotNow;
-    if (IsConcealed()) return kRefused;
-    if (IsOnStructure()) return kDone;
-    if (IsGarrisoned()) return TaskTarget && TaskTarget->GetCategory() == ObjectCategory::Temple ? kDone : kRefused;
-    return kDone;
+        return ToUnderlying(OrderResultId::Refused);
+    if (ActionState == ObjectState::TakeAndPut) return ToUnderlying(OrderResultId::NotNow);
+    if (ActionState == ObjectState::Running) return ToUnderlying(OrderResultId::Refused);
+    if (GetWorkCountdown() != 0) return ToUnderlying(OrderResultId::Done);
+    if (ActionTicks != 0) return ToUnderlying(OrderResultId::NotNow);
+    if (IsConcealed()) return ToUnderlying(OrderResultId::Refused);
+    if (IsOnStructure()) return ToUnderlying(OrderResultId::Done);
+    if (IsGarrisoned()) return TaskTarget && TaskTarget->GetCategory() == ObjectCategory::Temple ? ToUnderlying(OrderResultId::Done) : ToUnderlying(OrderResultId::Refused);
+    return ToUnderlying(OrderResultId::Done);
 }
 
 void StaticObject::ForgetRemembered()
@@ -89,26 +87,26 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
     const bool pendingWaypoints = GetWaypoint(0) != NoPosition() && HasObjectFlag(kObjTurnMark);
     if (!IsAnimateObject() || IsInFlight() || GetMovementClass() < 7 ||
         !OnMapHex(target.col, target.row, target.level))
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     const uint8_t ready = GetOrderReadiness();
-    if (ready != kDone) return ready;
+    if (ready != OrderResultId::Done) return ready;
     if (fromCommand) ForgetRemembered();
     if (IsGarrisoned()) {
         if (TaskTarget && (TaskTarget->GetCategory() == ObjectCategory::Temple || TaskTarget->Type == ObjectTypeId::Tower)) {
             SetPlayerOrdered(mode != 0);
-            OrderAt(9, -1, -1);
+            OrderAt(ToUnderlying(OrderCodeId::LeaveBuilding), -1, -1);
         }
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     SetPlayerOrdered(mode != 0);
     if (Type == ObjectTypeId::Raft && IsComputerControlled() && OccupantCount != 0 && (Job == JobId::RaftUnloading || Job == JobId::RaftFetching) && mode == 0)
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     BaseObject* vehicle = GetVehicle();
     if (vehicle && vehicle->GetCategory() == ObjectCategory::Raft && vehicle->GetJob() != JobId::RaftUnloading && vehicle->GetJob() != JobId::RaftFetching && mode == 0) {
         // A rider steers its raft there and goes ashore at the end.
         ClearTask(true, 20, true, true);
         if (SteerRaftTo(vehicle, target)) UpdateRiderDestination();
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
     const bool clearWaypoints = !pendingWaypoints;
     ClearTask(true, 20, true, clearWaypoints);
@@ -135,9 +133,9 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
         SetPostPosition(goal.col, goal.row, goal.level);
         SetDestination(goal.col, goal.row, goal.level);
         StartTask(ToUnderlying(TaskCodeId::Move));
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     }
-    if (mode == 0 && TryOrderAtWreck(goal.col, goal.row, goal.level)) return kDone;
+    if (mode == 0 && TryOrderAtWreck(goal.col, goal.row, goal.level)) return ToUnderlying(OrderResultId::Done);
     SetDestination(goal.col, goal.row, goal.level);
     StartTask(ToUnderlying(TaskCodeId::Move));
     if (mode == 0) {
@@ -145,27 +143,27 @@ uint8_t StaticObject::OrderMoveTo(HexPos target, int32_t mode, bool fromCommand)
         const HexPos at = GetDestination();
         OrderCollectAt(at.col, at.row, -1);
     }
-    return kDone;
+    return ToUnderlying(OrderResultId::Done);
 }
 
 uint8_t StaticObject::OrderMoveToAlt(HexPos target, int32_t mode, bool fromCommand)
 {
     if (!IsAnimateObject() || IsInFlight() || !OnMapHex(target.col, target.row, target.level) ||
         (Type == ObjectTypeId::Raft && OccupantCount == 0))
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     const uint8_t ready = GetOrderReadiness();
-    if (ready != kDone) return ready;
+    if (ready != OrderResultId::Done) return ready;
     if (fromCommand) ForgetRemembered();
-    if (IsGarrisoned() && OrderFromGarrison(nullptr, mode) != 0) return kDone;
+    if (IsGarrisoned() && OrderFromGarrison(nullptr, mode) != OrderResultId::NotNow) return ToUnderlying(OrderResultId::Done);
     ClearTask(true, 0, true, true);
     SetPlayerOrdered(mode != 0);
     if (mode == 0) {
-        if (TryOrderAtWreck(target.col, target.row, target.level)) return kDone;
+        if (TryOrderAtWreck(target.col, target.row, target.level)) return ToUnderlying(OrderResultId::Done);
         return OrderMoveTo(target, 0, fromCommand);
     }
     SetDestination(target.col, target.row, target.level);
     SetActivity(ToUnderlying(ActivityId::AttackCell));
-    return kDone;
+    return ToUnderlying(OrderResultId::Done);
 }
 
 bool StaticObject::TryOrderAtWreck(int32_t column, int32_t row, int32_t level)
@@ -219,44 +217,44 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         static bool logged = false;
         if (!logged) DebugPrintf("Order code %d refused: not a documented form.\n", int(code));
         logged = true;
-        return kRefused;
+        return ToUnderlying(OrderResultId::Refused);
     }
-    if (IsInside() && TaskTarget && TaskTarget->GetCategory() != ObjectCategory::Temple) return kDone;
+    if (IsInside() && TaskTarget && TaskTarget->GetCategory() != ObjectCategory::Temple) return ToUnderlying(OrderResultId::Done);
     const uint8_t ready = GetOrderReadiness();
-    if (ready != kDone) return ready;
+    if (ready != OrderResultId::Done) return ready;
     if (!IsGarrisoned()) {
         ClearTask(true, 0, true, true);
         ClearWaypoints();
     }
     auto finish = [this] {
         UpdateSiegeByte();
-        return kDone;
+        return ToUnderlying(OrderResultId::Done);
     };
-    if (code & 0x200) {
-        SetTaskArgument(code - 0x200);
+    if (code & ToUnderlying(OrderCodeId::GoToCampfireFlag)) {
+        SetTaskArgument(code - ToUnderlying(OrderCodeId::GoToCampfireFlag));
         StartTask(ToUnderlying(TaskCodeId::GoToCampfire));
         HandOverRaft();
         return finish();
     }
-    if (code & 0x4000) return finish();
-    if (code & 0x400) {
+    if (code & ToUnderlying(OrderCodeId::EmptyFlag)) return finish();
+    if (code & ToUnderlying(OrderCodeId::BuildFlag)) {
         if (!IsComputerControlled()) {
-            if (Job != JobId::Build) return kDone;
+            if (Job != JobId::Build) return ToUnderlying(OrderResultId::Done);
             IdleCountdown = 0;
         }
-        OrderBuildAt(code - 0x400, a, b);
+        OrderBuildAt(code - ToUnderlying(OrderCodeId::BuildFlag), a, b);
         HandOverRaft();
         return finish();
     }
-    if (code & 0x800) {
-        const uint8_t item = uint8_t(code - 0x800);
+    if (code & ToUnderlying(OrderCodeId::FetchItemFlag)) {
+        const uint8_t item = uint8_t(code - ToUnderlying(OrderCodeId::FetchItemFlag));
         if (IsHutOrNestType(Type)) {
             if (LastOwner >= 1 && LastOwner <= 8)
                 if (Tribe* tribe = GetGamestate() ? GetGamestate()->GetTribe(LastOwner) : nullptr)
                     tribe->defaultItem = uint8_t(code & 0xff);
             return finish();
         }
-        if (!CanFetchItem(item)) return kDone;
+        if (!CanFetchItem(item)) return ToUnderlying(OrderResultId::Done);
         SetWantedItem(item);
         StartTask(ToUnderlying(TaskCodeId::FetchWantedItem));
         HandOverRaft();
@@ -264,15 +262,15 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         return finish();
     }
     switch (code) {
-    case 3:
-    case 4: OrderActOn(this, 0, false); break;
-    case 5: TakeDamage(kMaxDamage, nullptr, 0, 0); break;
-    case 6: {
+    case ToUnderlying(OrderCodeId::ActOnSelf):
+    case ToUnderlying(OrderCodeId::ActOnSelfAlike): OrderActOn(this, 0, false); break;
+    case ToUnderlying(OrderCodeId::Die): TakeDamage(kMaxDamage, nullptr, 0, 0); break;
+    case ToUnderlying(OrderCodeId::DropCarried): {
         if (IsHutOrNestType(Type)) {
             if (LastOwner >= 1 && LastOwner <= 8)
                 if (Tribe* tribe = GetGamestate() ? GetGamestate()->GetTribe(LastOwner) : nullptr)
                     tribe->defaultItem = 0;
-            return kDone;
+            return ToUnderlying(OrderResultId::Done);
         }
         if (IsGarrisoned()) {
             if (TaskTarget) {
@@ -281,12 +279,12 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
                 SetActivity(ToUnderlying(ActivityId::ActOnTarget));
             }
             SetStayStart(0);
-            return kDone;
+            return ToUnderlying(OrderResultId::Done);
         }
-        if (CarriedItem == ItemKind::Fetish || IsShieldWeaponItem(CarriedItem)) return kDone;
+        if (CarriedItem == ItemKind::Fetish || IsShieldWeaponItem(CarriedItem)) return ToUnderlying(OrderResultId::Done);
         if (Type == ObjectTypeId::Pterodactyl && (LinkedObject || CarriedItem != ItemKind::None)) {
             StartTask(ToUnderlying(TaskCodeId::DropCarried));
-            return kDone;
+            return ToUnderlying(OrderResultId::Done);
         }
         if (CarriedItem == ItemKind::None) break;
         if (CarriedItem < ItemKind::WaterBucket) {
@@ -306,13 +304,13 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         // of a step.
         if (!IsBetweenSteps()) {
             IdleCountdown = 10;
-            return kNotNow;
+            return ToUnderlying(OrderResultId::NotNow);
         }
         BeginPutDown();
         IdleCountdown = 10;
         break;
     }
-    case 9:
+    case ToUnderlying(OrderCodeId::LeaveBuilding):
         if (TaskTarget) {
             SetDestination(TaskTarget->HexPosition.col, TaskTarget->HexPosition.row, TaskTarget->HexPosition.level);
             SetActivity(ToUnderlying(ActivityId::ActOnTarget));
@@ -320,18 +318,18 @@ uint8_t StaticObject::OrderAt(int32_t code, int32_t a, int32_t b)
         SetStayStart(0);
         IdleCountdown = 10;
         break;
-    case 12:
+    case ToUnderlying(OrderCodeId::GoToTempleOrTotemPole):
         StartTask(ToUnderlying(TaskCodeId::GoToTempleOrTotemPole));
         HandOverRaft();
         break;
-    case 13:
+    case ToUnderlying(OrderCodeId::BecomeShaman):
         if (BecomeShaman(true)) ClearTask(false, 0, true, true);
         break;
-    case 14:
+    case ToUnderlying(OrderCodeId::BecomeHero):
         if (BecomeHero(true)) ClearTask(false, 0, true, true);
         break;
-    case 15: StartTask(ToUnderlying(TaskCodeId::GoToCarver)); break;
-    case 16:
+    case ToUnderlying(OrderCodeId::GoToCarver): StartTask(ToUnderlying(TaskCodeId::GoToCarver)); break;
+    case ToUnderlying(OrderCodeId::Stop):
         if (!IsGarrisoned()) {
             ClearTask(true, 50, true, true);
             ForgetRemembered();

@@ -4,6 +4,7 @@
 // the tribe's stock, and a planned site becomes its building once the ground
 // is free. A structure whose last owner is no player slot 0..8 has no tribe:
 // the steps that read one are skipped for it.
+#include "map/placement_result_id.h"
 #include "objects/make_way_kind_id.h"
 #include "objects/static_object_steps.h"
 
@@ -105,9 +106,9 @@ void PlannedSite(StaticObject& o)
     const int32_t type = o.GetBuildType();
     const int32_t owner = o.GetLastOwner();
     const HexPos site = o.HexPosition;
-    if (objmap::CanPlaceObject(*map, site.col, site.row, site.level, type, owner, 0, 0) != 3) return;
+    if (objmap::CanPlaceObject(*map, site.col, site.row, site.level, type, owner, 0, 0) != PlacementResultId::LevelSite) return;
     o.RequestMakeWay(site.col, site.row, ToUnderlying(MakeWayKindId::MakeWay), 0);
-    if (objmap::CanPlaceObject(*map, site.col, site.row, site.level, type, owner, 0, 1) != 3) return;
+    if (objmap::CanPlaceObject(*map, site.col, site.row, site.level, type, owner, 0, 1) != PlacementResultId::LevelSite) return;
     state->CreateObject(type, owner, HexCentre(site.col, site.row, site.level), false);
     o.SetBuildPending(false);
 }

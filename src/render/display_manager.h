@@ -14,6 +14,7 @@
 
 #include "map/hex_types.h"
 #include "map/liquid_type.h"
+#include "map/placement_result_id.h"
 #include "render/display_host.h"
 #include "render/display_surface.h"
 #include "render/row_segment_lists.h"
@@ -224,7 +225,7 @@ public:
     // place in the count).
     struct OutlinePlan {
         bool runs = false;
-        int32_t verdict = 0;
+        int32_t verdict = ToUnderlying(PlacementResultId::Refused);
         std::vector<HexPos> hexes;
     };
     OutlinePlan PlanHexOutlines() const;

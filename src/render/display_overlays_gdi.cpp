@@ -8,6 +8,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
+#include "map/placement_result_id.h"
 #include "objects/object_type_table.h"
 #include "objects/ritual_id.h"
 #include "platform/drawing_context.h"
@@ -36,9 +37,9 @@ Rgb CostColour(int32_t cost)
 Rgb VerdictColour(int32_t verdict)
 {
     switch (verdict) {
-    case 3: return {0, 255, 0};
-    case 2: return {255, 255, 0};
-    case 1: return {255, 128, 0};
+    case ToUnderlying(PlacementResultId::LevelSite): return {0, 255, 0};
+    case ToUnderlying(PlacementResultId::UnevenSite): return {255, 255, 0};
+    case ToUnderlying(PlacementResultId::RoughSite): return {255, 128, 0};
     default: return {255, 0, 0};
     }
 }
@@ -195,10 +196,10 @@ DisplayManager::OutlinePlan DisplayManager::PlanHexOutlines() const
     plan.runs = true;
 
     const HexCoord P = PointerHex();
-    plan.verdict = cursor ? cursor->previewVerdict : 0;
+    plan.verdict = cursor ? cursor->previewVerdict : ToUnderlying(PlacementResultId::Refused);
     int32_t n = cursor ? cursor->previewSize : 0;
     if (hasTarget) {
-        plan.verdict = HexDistance(P.col, P.row, target.col, target.row) <= 25 ? 3 : 0;
+        plan.verdict = HexDistance(P.col, P.row, target.col, target.row) <= 25 ? ToUnderlying(PlacementResultId::LevelSite) : ToUnderlying(PlacementResultId::Refused);
         n = 1;
     }
     if (n > 1) n -= 1;

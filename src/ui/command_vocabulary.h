@@ -7,16 +7,19 @@
 
 #include <cstdint>
 
+#include "objects/order_code_id.h"
+
 class BaseObject;
 
-// Command codes: a job (kJobCommand + job), taking up an item
-// (kItemCommand + item kind), or a plain action code (6 drop, 9 the hut's
-// or nest's own action, 15 the siege engines').
+// Command codes: a job (kJobCommand + job, sent as a set-state command, never
+// as an order code), or an order code: taking up an item (kItemCommand +
+// item kind), dropping what is carried, the hut's or nest's own action and
+// the siege engines'.
 constexpr int32_t kJobCommand = 0x4000;
-constexpr int32_t kItemCommand = 2048;
-constexpr int32_t kDropCommand = 6;
-constexpr int32_t kHutCommand = 9;
-constexpr int32_t kSiegeCommand = 15;
+constexpr int32_t kItemCommand = ToUnderlying(OrderCodeId::FetchItemFlag);
+constexpr int32_t kDropCommand = ToUnderlying(OrderCodeId::DropCarried);
+constexpr int32_t kHutCommand = ToUnderlying(OrderCodeId::LeaveBuilding);
+constexpr int32_t kSiegeCommand = ToUnderlying(OrderCodeId::GoToCarver);
 
 // Whether the action or item code can be given to the object (single set,
 // or fewer than two objects selected) or to the local player's selection.

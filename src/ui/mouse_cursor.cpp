@@ -115,7 +115,8 @@ void MouseCursor::Remake()
 {
     auto lock = LockDisplay();
     Reset();
-    previewVerdict = previewSize = 0;
+    previewVerdict = ToUnderlying(PlacementResultId::Refused);
+    previewSize = 0;
     busy = 0;
     SetShape(CursorShape::Normal);
 }

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "map/placement_result_id.h"
+
 class SpriteSlot;
 
 // The shapes of the cursor. `ScrollLimit` + d and `Scrolling` + d for the
@@ -96,7 +98,7 @@ public:
     int32_t savedWidth = 0, savedHeight = 0;
     uint32_t lastStepTime = 0;
     // For `Footprint`: the placement verdict and the rings outlined.
-    int32_t previewVerdict = 0;
+    int32_t previewVerdict = ToUnderlying(PlacementResultId::Refused);
     int32_t previewSize = 0;
     // 1: nothing is drawn. Written by movies, loading, saving and teardown
     // on the game thread, read by the window thread.

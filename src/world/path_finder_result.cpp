@@ -5,6 +5,7 @@
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "objects/base_object.h"
+#include "objects/order_code_id.h"
 #include "world/gamestate.h"
 #include "world/path_finder_unit.h"
 #include "world/path_worker.h"
@@ -75,6 +76,6 @@ bool ExecutePathResultCommand(const uint8_t* message, size_t size, bool fromHost
         return true;
     }
     if (worker) worker->OnResultExecuted(id, cmd.serial, PathWorker::ResultFate::Answered);
-    if (cmd.aiSlot == 0 && unit->GetOrderReadiness() == 1) unit->ApplyPathResult(message);
+    if (cmd.aiSlot == 0 && unit->GetOrderReadiness() == OrderResultId::Done) unit->ApplyPathResult(message);
     return true;
 }

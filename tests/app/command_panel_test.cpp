@@ -2,6 +2,7 @@
 // or a selection may be given, issuing them as commands, and the pop-up's
 // grid of job buttons, drawn and clicked, with the commands it sends.
 #include "net/command_sender.h"
+#include "net/game_messages.h"
 #include "net/net_session.h"
 #include "objects/object_type_table.h"
 #include "support/queued_commands.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int kLocal = 1, kEnemy = 2;
-constexpr int32_t kSetState = 1009, kAction = 1004;
 constexpr int32_t kCell = 32;  // the button cell of the fake art
 
 // A unit that takes the jobs and items it is told.
@@ -205,7 +205,7 @@ TEST_F(CommandPanelTest, AJobIsSentOnlyWhereAvailableAndOnlyASentCommandCounts)
     EXPECT_FALSE(IssueCommand(Item(5), &man, 0)) << "a refused item sends nothing and says so";
     EXPECT_FALSE(IssueCommand(-1, &man, 0));
     EXPECT_FALSE(IssueCommand(Job(12), nullptr, 0));
-    const std::vector<std::vector<int32_t>> expected = {{kSetState, man.Id, 12}, {kAction, man.Id, Item(3)}};
+    const std::vector<std::vector<int32_t>> expected = {{kCmdSetState, man.Id, 12}, {kCmdAction, man.Id, Item(3)}};
     EXPECT_EQ(queued.Take(), expected);
 }
 
@@ -298,11 +298,11 @@ TEST_F(CommandPanelTest, AClickGivesTheJobAndClosesThePopup)
         uint8_t forSelection;
         std::vector<std::vector<int32_t>> sent;
     } const cases[] = {
-        {"hunt", 300 + kCell + 5, 205, 0, {{kSetState, u.Id, 12}}},
+        {"hunt", 300 + kCell + 5, 205, 0, {{kCmdSetState, u.Id, 12}}},
         {"the fourth cell: no button", 300 + 3 * kCell + 5, 205, 0, {}},
         {"a disabled job's place", 300 + 5, 200 + kCell + 5, 0, {}},
         {"outside", 250, 205, 0, {}},
-        {"gather for the selection", 300 + 2 * kCell + 5, 205, 1, {{kSetState, u.Id, 15}, {kSetState, other.Id, 15}}},
+        {"gather for the selection", 300 + 2 * kCell + 5, 205, 1, {{kCmdSetState, u.Id, 15}, {kCmdSetState, other.Id, 15}}},
     };
     u.selected = other.selected = true;
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include "audio/sound_manager.h"
 #include "map/hex_cell.h"
 #include "map/hex_map.h"
+#include "map/placement_result_id.h"
 #include "map/terrain_type_table.h"
 #include "net/command_sender.h"
 #include "objects/object_type.h"
@@ -210,8 +211,8 @@ TEST_F(CursorChoiceTest, ThePlacementOutlineCarriesTheVerdictAndTheRings)
     const HexPos ground(40, 40, 30);
     window.ChooseCursor(ground, nullptr);
     EXPECT_EQ(cursor.shape(), CursorShape::Footprint);
-    EXPECT_NE(cursor.previewVerdict, 0);
-    EXPECT_NE(cursor.previewVerdict, 4);
+    EXPECT_NE(cursor.previewVerdict, PlacementResultId::Refused);
+    EXPECT_NE(cursor.previewVerdict, PlacementResultId::OverBurnable);
     EXPECT_EQ(cursor.previewSize, 3);
 
     const int kWall = 34;
@@ -226,14 +227,14 @@ TEST_F(CursorChoiceTest, ThePlacementOutlineCarriesTheVerdictAndTheRings)
     window.hexList[0] = ViewHex{40, 44, 0};
     window.lineCount = 1;
     window.ChooseCursor(HexPos(40, 44, 30), nullptr);
-    EXPECT_EQ(cursor.previewVerdict, 3) << "the line's own last point";
+    EXPECT_EQ(cursor.previewVerdict, PlacementResultId::LevelSite) << "the line's own last point";
     EXPECT_EQ(cursor.previewSize, 1);
     window.ChooseCursor(HexPos(40, 47, 30), nullptr);
-    EXPECT_EQ(cursor.previewVerdict, 2);
+    EXPECT_EQ(cursor.previewVerdict, PlacementResultId::UnevenSite);
     // Across the sea: refused.
     window.hexList[0] = ViewHex{28, 20, 0};
     window.ChooseCursor(HexPos(40, 20, 30), nullptr);
-    EXPECT_EQ(cursor.previewVerdict, 0);
+    EXPECT_EQ(cursor.previewVerdict, PlacementResultId::Refused);
 }
 
 }  // namespace

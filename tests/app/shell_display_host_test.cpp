@@ -5,6 +5,7 @@
 #include "app/debug_window.h"
 #include "app/main_window.h"
 #include "map/hex_map.h"
+#include "map/placement_result_id.h"
 #include "map/terrain_type_table.h"
 #include "render/display_fixture.h"
 #include "support/fake_links.h"
@@ -73,7 +74,7 @@ TEST_F(ShellDisplayHostTest, TheOutlinesRunAlongTheWindowsLineToTheRaisedHexUnde
     window.lineCount = 1;
     window.hexList[0] = ViewHex{10, 10, 0};
     cursor.previewSize = 1;
-    cursor.previewVerdict = 3;
+    cursor.previewVerdict = ToUnderlying(PlacementResultId::LevelSite);
 
     const DisplayManager::OutlinePlan plan = display.PlanHexOutlines();
     ASSERT_TRUE(plan.runs);

@@ -9,9 +9,11 @@
 #include "net/command_sender.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
+#include "objects/job_id.h"
 #include "objects/object_state.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/ritual_id.h"
 #include "platform/input.h"
 #include "support/queued_commands.h"
@@ -96,7 +98,7 @@ protected:
             if (h.type == kCmdAction) {
                 ActionCommand a;
                 EXPECT_TRUE(ParseGameMessage(q.data() + pos, h.length, a));
-                EXPECT_EQ(a.action, kHut + 1024);
+                EXPECT_EQ(a.action, kHut + ToUnderlying(OrderCodeId::BuildFlag));
                 EXPECT_EQ(a.value1, hex.col);
                 EXPECT_EQ(a.value2, hex.row);
                 out.emplace_back(h.type, int32_t(a.objectId));
@@ -277,15 +279,15 @@ TEST_F(ViewSelectionTest, HotkeysSendTheirCommandsForTheSelectedOwnUnits)
         bool ctrl, alt;
         Sent expected;
     } const cases[] = {
-        {'G', true, false, {{kCmdSetState, 7, 14}}},         // Ctrl+G: guards
-        {'H', true, true, {{kCmdSetState, 7, 12}}},          // Ctrl+Alt+H acts as Ctrl+H
-        {'S', false, false, {{kCmdAction, 7, 16}}},
+        {'G', true, false, {{kCmdSetState, 7, ToUnderlying(JobId::Guard)}}},  // Ctrl+G: guards
+        {'H', true, true, {{kCmdSetState, 7, ToUnderlying(JobId::Hunt)}}},    // Ctrl+Alt+H acts as Ctrl+H
+        {'S', false, false, {{kCmdAction, 7, ToUnderlying(OrderCodeId::Stop)}}},
         {'S', true, false, {}},                              // S with Ctrl or Alt: nothing
         {'S', false, true, {}},
-        {'X', true, false, {{kCmdAction, 7, 17}}},           // whatever the modifiers
-        {platform::VK_OEM_COMMA, false, true, {{kCmdAction, 7, 18}}},
-        {platform::VK_OEM_PERIOD, false, false, {{kCmdAction, 7, 19}}},
-        {'F', false, false, {{kCmdPlayer, 3, 1, 2}}},        // the formation flag
+        {'X', true, false, {{kCmdAction, 7, ToUnderlying(OrderCodeId::KeyXAction)}}},  // whatever the modifiers
+        {platform::VK_OEM_COMMA, false, true, {{kCmdAction, 7, ToUnderlying(OrderCodeId::KeyCommaAction)}}},
+        {platform::VK_OEM_PERIOD, false, false, {{kCmdAction, 7, ToUnderlying(OrderCodeId::KeyPeriodAction)}}},
+        {'F', false, false, {{kCmdPlayer, kPlayerFormationMode, 1, 2}}},  // the formation flag
         {'0', true, false, {}},
         {'A', false, false, {}},                             // alliances only in a network game
     };

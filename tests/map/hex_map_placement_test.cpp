@@ -5,6 +5,7 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
+#include "map/placement_result_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
@@ -93,50 +94,51 @@ TEST_F(PlacementTest, RatingsOfTheCases)
         int type;
         int32_t col;
         bool newSite, creating;
-        int rating;
+        PlacementResultId rating;
     };
+    using enum PlacementResultId;
     const HexCoord outsideRing2 = NeighbourOf(kCol, kRow - 2, 0);
     const Case cases[] = {
-        {"level grass", [] {}, kHut, kCol, true, false, 3},
-        {"column 3 is too near the border", [] {}, kHut, 3, true, false, 0},
-        {"column 4 is far enough", [] {}, kHut, 4, true, false, 3},
-        {"uneven: deviation 1..149", [&] { Spiral(3).SetHeight(kGround + 40); }, kHut, kCol, true, false, 2},
+        {"level grass", [] {}, kHut, kCol, true, false, LevelSite},
+        {"column 3 is too near the border", [] {}, kHut, 3, true, false, Refused},
+        {"column 4 is far enough", [] {}, kHut, 4, true, false, LevelSite},
+        {"uneven: deviation 1..149", [&] { Spiral(3).SetHeight(kGround + 40); }, kHut, kCol, true, false, UnevenSite},
         {"rough: deviation 150 or more",
          [&] {
              for (int i = 1; i < 7; ++i) Spiral(i).SetHeight(kGround + (i % 2 ? 40 : -20));
          },
-         kHut, kCol, true, false, 1},
+         kHut, kCol, true, false, RoughSite},
         {"a rim neighbour 47 above", [&] { Cell(outsideRing2.col, outsideRing2.row).SetHeight(kGround + 47); }, kHut,
-         kCol, true, false, 3},
+         kCol, true, false, LevelSite},
         {"a rim neighbour 48 above", [&] { Cell(outsideRing2.col, outsideRing2.row).SetHeight(kGround + 48); }, kHut,
-         kCol, true, false, 0},
+         kCol, true, false, Refused},
         {"a field on sand",
          [&] {
              for (int i = 0; i < HexesWithinRadius(2); ++i) Spiral(i).SetGround(ToUnderlying(GroundType::Sand));
          },
-         kWheat, kCol, true, false, 0},
+         kWheat, kCol, true, false, Refused},
         {"a field on sand beside the sea",
          [&] {
              for (int i = 0; i < HexesWithinRadius(2); ++i) Spiral(i).SetGround(ToUnderlying(GroundType::Sand));
              Spiral(HexesWithinRadius(2) - 1).SetLiquid(LiquidType::Sea);
          },
-         kWheat, kCol, true, false, 3},
-        {"over a tree", [&] { Spiral(2).SetItemBits(kTreeItem); }, kHut, kCol, true, false, 4},
-        {"over a wall piece", [&] { Spiral(2).SetItemBits(kWallItem); }, kHut, kCol, true, false, 0},
-        {"a wall over a wall piece", [&] { Spiral(0).SetItemBits(kWallItem); }, kWall, kCol, true, false, 3},
+         kWheat, kCol, true, false, LevelSite},
+        {"over a tree", [&] { Spiral(2).SetItemBits(kTreeItem); }, kHut, kCol, true, false, OverBurnable},
+        {"over a wall piece", [&] { Spiral(2).SetItemBits(kWallItem); }, kHut, kCol, true, false, Refused},
+        {"a wall over a wall piece", [&] { Spiral(0).SetItemBits(kWallItem); }, kWall, kCol, true, false, LevelSite},
         {"the player's signpost on the hex, new site", [&] { Add(kSignpost, HexPos(kCol, kRow, kGround), 1); },
-         kHut, kCol, true, false, 0},
+         kHut, kCol, true, false, Refused},
         {"the player's signpost on the hex, builder's check", [&] { Add(kSignpost, HexPos(kCol, kRow, kGround), 1); },
-         kHut, kCol, false, false, 3},
+         kHut, kCol, false, false, LevelSite},
         // Only structures stand in the way of a building; a building blocks
         // within the radius plus one.
-        {"a unit on the site", [&] { Add(kUnit, HexPos(kCol, kRow, kGround), 2); }, kHut, kCol, true, true, 3},
+        {"a unit on the site", [&] { Add(kUnit, HexPos(kCol, kRow, kGround), 2); }, kHut, kCol, true, true, LevelSite},
         {"a building within the radius plus one", [&] { Add(kShed, HexPos(kCol, kRow + 3, kGround), 2); }, kHut,
-         kCol, true, false, 0},
+         kCol, true, false, Refused},
         {"a building farther away", [&] { Add(kShed, HexPos(kCol, kRow + 4, kGround), 2); }, kHut, kCol, true, false,
-         3},
+         LevelSite},
         {"a lying item on rough ground", [&] { Spiral(0).SetHeight(kGround + 300); }, kLyingItem, kCol, true, false,
-         1},
+         RoughSite},
     };
     for (const Case& c : cases) {
         TearDown();

@@ -3,6 +3,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
+#include "map/placement_result_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
@@ -120,7 +121,7 @@ TEST_F(ShapingTest, StructuresAreLevelledToTheirRing)
         Cell(h.col, h.row).SetHeight(i < HexesWithinRadius(1) ? 60 + i : (i % 2 ? 74 : 75));
     }
     map.PrecomputeShading();
-    ASSERT_NE(map.CanPlaceObject(60, 60, 60, 45, 0, false, false), 0);
+    ASSERT_NE(map.CanPlaceObject(60, 60, 60, 45, 0, false, false), PlacementResultId::Refused);
     EXPECT_TRUE(map.LevelFootprint(HexPos(60, 60, 60), 45));
     for (int i = 0; i < HexesWithinRadius(1); ++i) {
         const HexPos h = map.GetSpiralHex(60, 60, 0, i);

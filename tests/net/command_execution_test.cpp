@@ -18,6 +18,7 @@
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/base_object.h"
+#include "objects/order_code_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/test_objects.h"
@@ -32,25 +33,25 @@ public:
     uint8_t OrderMoveTo(HexPos t, int32_t mode, bool fromCommand) override
     {
         calls.push_back("move " + Pos(t) + " " + std::to_string(mode) + (fromCommand ? " cmd" : ""));
-        return accept;
+        return ToUnderlying(accept);
     }
     uint8_t OrderMoveToAlt(HexPos t, int32_t mode, bool) override
     {
         calls.push_back("alt " + Pos(t) + " " + std::to_string(mode));
-        return accept;
+        return ToUnderlying(accept);
     }
     uint8_t OrderActOn(BaseObject* t, int32_t mode, bool) override
     {
         calls.push_back("act " + std::to_string(t ? t->Id : 0) + " " + std::to_string(mode));
-        return accept;
+        return ToUnderlying(accept);
     }
     uint8_t OrderAt(int32_t a, int32_t v1, int32_t v2) override
     {
         calls.push_back("at " + std::to_string(a) + " " + std::to_string(v1) + " " + std::to_string(v2));
-        return accept;
+        return ToUnderlying(accept);
     }
     void SetSecondSelectionByte(uint8_t value) override { calls.push_back(value ? "highlight" : "unhighlight"); }
-    uint8_t GetOrderReadiness() override { return readiness; }
+    uint8_t GetOrderReadiness() override { return ToUnderlying(readiness); }
     void ClearTask(bool, uint8_t, bool, bool) override { calls.push_back("clear task"); }
     void SetJob(int32_t j) override
     {
@@ -72,8 +73,8 @@ public:
     }
 
     std::vector<std::string> calls;
-    uint8_t accept = 1;  // the orders' result byte
-    uint8_t readiness = 1;
+    OrderResultId accept = OrderResultId::Done;  // what the orders answer
+    OrderResultId readiness = OrderResultId::Done;
     HexPos waypoints[10];
     int32_t waypointIndex = -1;
 };
@@ -161,10 +162,10 @@ TEST_F(CommandExecutionTest, OrdersReachTheirObjectWithTheirFields)
 
     // "Not now" keeps the command, a refusal for good consumes it, missing
     // objects drop it.
-    a->accept = 0;
+    a->accept = OrderResultId::NotNow;
     EXPECT_EQ(Run(move), CommandOutcome::Refused);
     EXPECT_EQ(Run(action), CommandOutcome::Refused);
-    a->accept = 2;
+    a->accept = OrderResultId::Refused;
     EXPECT_EQ(Run(move), CommandOutcome::Done);
     EXPECT_EQ(Run(action), CommandOutcome::Done);
     move.objectId = 77;
@@ -286,11 +287,11 @@ TEST_F(CommandExecutionTest, SetStateFollowsReadinessAndHutsSetTheTribeJob)
     s.objectId = 1;
     s.job = 9;
 
-    worker->readiness = 0;
+    worker->readiness = OrderResultId::NotNow;
     EXPECT_EQ(Run(s), CommandOutcome::Refused);
-    worker->readiness = 2;
+    worker->readiness = OrderResultId::Refused;
     EXPECT_EQ(Run(s), CommandOutcome::Dropped);
-    worker->readiness = 1;
+    worker->readiness = OrderResultId::Done;
     worker->job = 3;
     EXPECT_EQ(Run(s), CommandOutcome::Done);
     EXPECT_EQ(worker->calls, (std::vector<std::string>{"clear task", "job 9"}));
@@ -396,7 +397,7 @@ TEST_F(CommandExecutionTest, LoopBackExecutesOrdersAtTheNextTickAndRetriesRefusa
     ASSERT_TRUE(session.StartLocalPlay());
     session.ReceiveMessages();
 
-    a->accept = 0;
+    a->accept = OrderResultId::NotNow;
     ActionCommand first;
     first.objectId = 1;
     first.action = 1;
@@ -413,7 +414,7 @@ TEST_F(CommandExecutionTest, LoopBackExecutesOrdersAtTheNextTickAndRetriesRefusa
     EXPECT_EQ(a->calls.size(), 1u);  // refused
     EXPECT_EQ(b->calls, std::vector<std::string>{"at 2 0 0"});
 
-    a->accept = 1;
+    a->accept = OrderResultId::Done;
     session.ExecuteTurnCommands();  // retried at the next tick
     EXPECT_EQ(a->calls.size(), 2u);
     EXPECT_TRUE(session.executeQueue().empty());

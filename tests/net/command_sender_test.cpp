@@ -146,7 +146,7 @@ TEST_F(CommandSenderTest, EachBuilderLaysItsFieldsAtTheirOffsets)
          Expected(1004, 24).I32(8, 7).I32(12, 6)},
         {"action 20", [&] { return sender.SendAction20(a, 33); },
          Expected(1004, 24).I32(8, 7).I32(12, 20).I32(16, 33)},
-        {"player command", [&] { return sender.SendPlayerCommand(2, 3, 4); },
+        {"player command", [&] { return sender.SendPlayerCommand(kPlayerAllianceOff, 3, 4); },
          Expected(1005, 20).I32(8, 2).I32(12, 3).I32(16, 4)},
         {"signpost", [&] { return sender.SendPlaceSignpost(40, 3, 10, 11, 1); },
          Expected(1006, 28).I32(8, 40).I32(12, 10).I32(16, 11).I32(20, 3).U8(24, 1)},
@@ -193,7 +193,7 @@ TEST_F(CommandSenderTest, MissingObjectsSendNothing)
     }
     // Without a session nothing can be sent.
     SetTheNetSession(nullptr);
-    EXPECT_FALSE(sender.SendPlayerCommand(1, 2, 3));
+    EXPECT_FALSE(sender.SendPlayerCommand(kPlayerAllianceOn, 2, 3));
 }
 
 // A signpost's marker posts within its planned type's footprint radius go

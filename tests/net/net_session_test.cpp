@@ -229,7 +229,7 @@ TEST(NetSession, LagReportsNameTheLocalPlayerAndSkipEveryFourthTurn)
     }
 }
 
-// The synchronisation value travels as player command 1005 sub-command 5:
+// The synchronisation value travels as the player command kPlayerSyncValue:
 // the low 16 bits of the tick over the low 16 bits of the draw.
 TEST(NetSession, SyncValuePacksTickOverDraw)
 {
@@ -245,7 +245,7 @@ TEST(NetSession, SyncValuePacksTickOverDraw)
     EXPECT_EQ(h.type, kCmdPlayer);
     PlayerCommand pc;
     ASSERT_TRUE(ParseGameMessage(q.data(), h.length, pc));
-    EXPECT_EQ(pc.subCommand, 5);
+    EXPECT_EQ(pc.subCommand, kPlayerSyncValue);
     EXPECT_EQ(uint32_t(pc.value1), 0x2345abcdu);
     EXPECT_EQ(pc.value2, 0);
 }

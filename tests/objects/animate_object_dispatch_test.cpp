@@ -20,6 +20,7 @@
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 #include "world/object_factory.h"
 
@@ -499,7 +500,7 @@ TEST_F(DispatchTest, PuttingAWeaponAwayMidSwingEndsTheSwing)
     u->SetAction(8);
     u->ActionRepeats = 1;
     u->FrameStep = -1;
-    u->OrderAt(6, -1, -1);
+    u->OrderAt(ToUnderlying(OrderCodeId::DropCarried), -1, -1);
     EXPECT_NE(u->GetItem(), kBow);
     EXPECT_EQ(u->GetActionState(), 0);
     EXPECT_EQ(u->ActionRepeats, 0);

@@ -12,6 +12,7 @@
 #include "net/game_messages.h"
 #include "object_world_fixture.h"
 #include "objects/item_kind.h"
+#include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 #include "world/path_finder.h"
 
@@ -216,7 +217,7 @@ TEST_F(MovementTest, AStepInEveryDirectionMovesStraightTowardTheNextHex)
 TEST_F(MovementTest, AnOrderedUnitWalksThereInLegsThatDoNotDrift)
 {
     AnimateObject* u = Unit(HexPos(20, 20, 0));
-    ASSERT_EQ(u->OrderMoveTo(At(20, 26), 0, true), 1);
+    ASSERT_EQ(u->OrderMoveTo(At(20, 26), 0, true), OrderResultId::Done);
     std::vector<int32_t> legStarts;
     int32_t arrivals = 0;
     HexPos last = u->HexPosition;
@@ -242,7 +243,7 @@ TEST_F(MovementTest, BehindAWallTheUnitGetsARouteAndArrives)
     // A wall across columns 15..25 at row 25, open at neither end nearby.
     for (int col = 12; col <= 28; ++col) Cell(col, 25).SetMoveLimit(7);
     AnimateObject* u = Unit(HexPos(20, 22, 0));
-    ASSERT_EQ(u->OrderMoveTo(At(20, 28), 0, true), 1);
+    ASSERT_EQ(u->OrderMoveTo(At(20, 28), 0, true), OrderResultId::Done);
     EXPECT_GT(WalkTo(u, At(20, 28), 400), 0);
     EXPECT_EQ(u->HexPosition, At(20, 28));
 }
@@ -276,24 +277,27 @@ TEST_F(MovementTest, OrderCodesAreCheckedAndAnsweredWithTheResultByte)
         int32_t code, a, b;
         uint8_t actionState;
         int32_t corpseAge;
-        uint8_t expected;
+        OrderResultId expected;
     };
+    constexpr int32_t kFetch = ToUnderlying(OrderCodeId::FetchItemFlag), kBuild = ToUnderlying(OrderCodeId::BuildFlag),
+                      kCampfire = ToUnderlying(OrderCodeId::GoToCampfireFlag), kEmpty = ToUnderlying(OrderCodeId::EmptyFlag),
+                      kCarver = ToUnderlying(OrderCodeId::GoToCarver);
     const std::vector<Case> cases = {
-        {"fetch an item kind", 0x800 + 5, -1, -1, 0, 0, 1},
-        {"fetch past the item kinds", 0x800 + 31, -1, -1, 0, 0, 2},
-        {"fetch nothing", 0x800, -1, -1, 0, 0, 2},
-        {"plan a building on the map", 0x400 + 41, 30, 30, 0, 0, 1},
-        {"plan a building off the map", 0x400 + 41, 500, 30, 0, 0, 2},
-        {"plan an unknown type", 0x400 + 179, 30, 30, 0, 0, 2},
-        {"plan a type without building costs", 0x400 + kMan, 30, 30, 0, 0, 2},
-        {"two flags at once", 0xA00, -1, -1, 0, 0, 2},
-        {"an unknown flag", 0x1000, -1, -1, 0, 0, 2},
-        {"a negative code", -5, -1, -1, 0, 0, 2},
-        {"the empty flag", 0x4000, -1, -1, 0, 0, 1},
-        {"the empty flag with a value", 0x4001, -1, -1, 0, 0, 2},
-        {"a plain code", 15, -1, -1, 0, 0, 1},
-        {"while flinching", 15, -1, -1, 12, 0, 0},
-        {"to a corpse", 15, -1, -1, 0, 5, 2},
+        {"fetch an item kind", kFetch + 5, -1, -1, 0, 0, OrderResultId::Done},
+        {"fetch past the item kinds", kFetch + 31, -1, -1, 0, 0, OrderResultId::Refused},
+        {"fetch nothing", kFetch, -1, -1, 0, 0, OrderResultId::Refused},
+        {"plan a building on the map", kBuild + 41, 30, 30, 0, 0, OrderResultId::Done},
+        {"plan a building off the map", kBuild + 41, 500, 30, 0, 0, OrderResultId::Refused},
+        {"plan an unknown type", kBuild + 179, 30, 30, 0, 0, OrderResultId::Refused},
+        {"plan a type without building costs", kBuild + kMan, 30, 30, 0, 0, OrderResultId::Refused},
+        {"two flags at once", kCampfire | kFetch, -1, -1, 0, 0, OrderResultId::Refused},
+        {"an unknown flag", 0x1000, -1, -1, 0, 0, OrderResultId::Refused},
+        {"a negative code", -5, -1, -1, 0, 0, OrderResultId::Refused},
+        {"the empty flag", kEmpty, -1, -1, 0, 0, OrderResultId::Done},
+        {"the empty flag with a value", kEmpty + 1, -1, -1, 0, 0, OrderResultId::Refused},
+        {"a plain code", kCarver, -1, -1, 0, 0, OrderResultId::Done},
+        {"while flinching", kCarver, -1, -1, 12, 0, OrderResultId::NotNow},
+        {"to a corpse", kCarver, -1, -1, 0, 5, OrderResultId::Refused},
     };
     int32_t row = 20;
     for (const Case& c : cases) {
@@ -307,11 +311,11 @@ TEST_F(MovementTest, OrderCodesAreCheckedAndAnsweredWithTheResultByte)
     }
     // Code 5 kills outright; a move order off the map changes nothing.
     AnimateObject* u = Unit(HexPos(44, 40, 0));
-    EXPECT_EQ(u->OrderMoveTo(HexPos(500, 3, 0), 0, true), 1);
+    EXPECT_EQ(u->OrderMoveTo(HexPos(500, 3, 0), 0, true), OrderResultId::Done);
     EXPECT_EQ(u->GetDestination(), u->HexPosition);
-    EXPECT_EQ(u->OrderMoveTo(HexPos(45, 40, 2000), 0, true), 1);
+    EXPECT_EQ(u->OrderMoveTo(HexPos(45, 40, 2000), 0, true), OrderResultId::Done);
     EXPECT_EQ(u->GetDestination(), u->HexPosition);
-    u->OrderAt(5, -1, -1);
+    u->OrderAt(ToUnderlying(OrderCodeId::Die), -1, -1);
     EXPECT_GE(u->GetDamage(), kMaxDamage);
 }
 
@@ -382,7 +386,7 @@ TEST_F(MovementTest, ADestinationKeepsItsRouteWhenOnlyTheLevelChanges)
 TEST_F(MovementTest, AUnitSavedWhileWaitingForARouteWalksOnAfterLoading)
 {
     AnimateObject* u = Unit(HexPos(20, 20, 0));
-    ASSERT_EQ(u->OrderMoveTo(At(20, 26), 0, true), 1);
+    ASSERT_EQ(u->OrderMoveTo(At(20, 26), 0, true), OrderResultId::Done);
     u->SetWaitingForRoute(true);  // the path worker owned its request
     const int32_t id = u->Id;
     ByteWriter out;

@@ -10,6 +10,7 @@
 #include "core/game_random.h"
 #include "objects/item_kind.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 
@@ -331,7 +332,7 @@ TEST_F(VisitTest, TwoMatesOrderedTogetherBreedInTheHutAndComeOutByItsEntry)
     AnimateObject* woman = Unit(kWoman, HexPos(40, 54, 0));
     man->Job = 7;
     woman->Job = 7;
-    ASSERT_EQ(man->OrderActOn(woman, 0, true), 1);
+    ASSERT_EQ(man->OrderActOn(woman, 0, true), OrderResultId::Done);
     const int32_t before = gs->objectList->Count();
     bool entered = false, born = false, out = false;
     for (int t = 0; t < 3000 && !out; ++t) {

@@ -16,6 +16,7 @@
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
+#include "objects/order_code_id.h"
 
 using namespace objworld;
 using testtypes::kCampfire;
@@ -106,8 +107,8 @@ TEST_F(BattleTest, TwoTribesOrderedAtEachOtherChaseStrikeAndDie)
     }
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(red[size_t(i)] && blue[size_t(i)]);
-        ASSERT_EQ(red[size_t(i)]->OrderActOn(blue[size_t(i)], 0, true), 1);
-        ASSERT_EQ(blue[size_t(i)]->OrderActOn(red[size_t(i)], 0, true), 1);
+        ASSERT_EQ(red[size_t(i)]->OrderActOn(blue[size_t(i)], 0, true), OrderResultId::Done);
+        ASSERT_EQ(blue[size_t(i)]->OrderActOn(red[size_t(i)], 0, true), OrderResultId::Done);
     }
     bool struck = false;
     bool closedIn = false;
@@ -144,7 +145,7 @@ TEST_F(BattleTest, ArchersShootFromWhereTheyStand)
     // An unarmed foe that does not come for it.
     AnimateObject* target = Unit(HexPos(40, 36, 0), 2, 0, 0);
     ASSERT_TRUE(archer && target);
-    ASSERT_EQ(archer->OrderActOn(target, 0, true), 1);
+    ASSERT_EQ(archer->OrderActOn(target, 0, true), OrderResultId::Done);
     // The foe is within its range from the start: it never takes a step.
     ASSERT_TRUE(archer->IsInAttackRange(target, 0));
     const HexPos start = archer->HexPosition;
@@ -173,7 +174,7 @@ TEST_F(BattleTest, AnArcherOutOfRangeClosesOnlyToItsRange)
     AnimateObject* target = Unit(HexPos(40, 44, 0), 2, 0, 0);
     ASSERT_TRUE(archer && target);
     ASSERT_FALSE(archer->IsInAttackRange(target, 0));
-    ASSERT_EQ(archer->OrderActOn(target, 0, true), 1);
+    ASSERT_EQ(archer->OrderActOn(target, 0, true), OrderResultId::Done);
     int nearest = archer->DistanceTo(target);
     int attacks = 0;
     for (int t = 0; t < 80; ++t) {
@@ -197,8 +198,8 @@ TEST_F(BattleTest, AHitCarrierAmongStrongerFoesRunsForItsCampfireAndItsFriendsAn
     AnimateObject* b = Unit(HexPos(38, 34, 0), 1, kClub);
     ASSERT_TRUE(campfire && carrier && friendUnit && a && b);
     ASSERT_GT(friendUnit->DistanceTo(a), friendUnit->GetThrowRange());
-    ASSERT_EQ(a->OrderActOn(carrier, 0, true), 1);
-    ASSERT_EQ(b->OrderActOn(carrier, 0, true), 1);
+    ASSERT_EQ(a->OrderActOn(carrier, 0, true), OrderResultId::Done);
+    ASSERT_EQ(b->OrderActOn(carrier, 0, true), OrderResultId::Done);
     bool fled = false;
     bool answered = false;
     for (int t = 0; t < 200 && !(fled && answered); ++t) {

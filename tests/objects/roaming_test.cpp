@@ -17,6 +17,7 @@
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 #include "support/world_host.h"
 
@@ -49,23 +50,23 @@ public:
     uint8_t OrderAt(int32_t code, int32_t, int32_t) override
     {
         Note("order", code);
-        return 1;
+        return ToUnderlying(OrderResultId::Done);
     }
     uint8_t OrderActOn(BaseObject* target, int32_t, bool) override
     {
         Note("act on", target ? target->Type : -1);
-        return 1;
+        return ToUnderlying(OrderResultId::Done);
     }
     uint8_t OrderMoveTo(HexPos target, int32_t, bool) override
     {
         moveOrders.push_back(target);
-        return 1;
+        return ToUnderlying(OrderResultId::Done);
     }
     uint8_t GetThrowRange() override { return throwRange; }
     uint8_t OrderMoveToAlt(HexPos target, int32_t mode, bool) override
     {
         if (mode == 1) attackOrders.push_back(target);
-        return 1;
+        return ToUnderlying(OrderResultId::Done);
     }
 
     bool Note(const char* what, int32_t value)
@@ -390,7 +391,7 @@ TEST_F(RoamingTest, WarriorsFetchWeaponsOrTakePostsAtTheLeastGuardedBuilding)
     shaman->Job = 10;
     man->ResumeJob();
     shaman->ResumeJob();
-    EXPECT_EQ(man->calls, std::vector<std::string>{"order 2056"});
+    EXPECT_EQ(man->calls, std::vector<std::string>{"order " + std::to_string(ToUnderlying(OrderCodeId::FetchItemFlag) + ToUnderlying(ItemKind::Club))});
     EXPECT_EQ(shaman->Job, 11);
     EXPECT_TRUE(shaman->calls.empty());
 

@@ -11,6 +11,7 @@
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 
 using namespace objworld;
@@ -73,7 +74,7 @@ protected:
 
 // What the orderer ends up doing.
 struct Outcome {
-    uint8_t result = 1;
+    OrderResultId result = OrderResultId::Done;
     TaskCodeId taskCode = TaskCodeId::None;
     ActivityId activity = ActivityId::None;
     uint8_t wanted = 0;
@@ -91,25 +92,25 @@ TEST_F(ActOnTest, TheDecisionFollowsOrdererAndTarget)
         Outcome expected;
     };
     const std::vector<Case> cases = {
-        {"no target", [&](AnimateObject&, HexPos) { return nullptr; }, kMan, 12, 0, {1, TaskCodeId::None, ActivityId::None, 0, "none"}},
+        {"no target", [&](AnimateObject&, HexPos) { return nullptr; }, kMan, 12, 0, {OrderResultId::Done, TaskCodeId::None, ActivityId::None, 0, "none"}},
         {"a target without owner", [&](AnimateObject&, HexPos at) { return Unit(kMan, at, -1); }, kMan, 12, 0,
-         {1, TaskCodeId::None, ActivityId::None, 0, "none"}},
+         {OrderResultId::Done, TaskCodeId::None, ActivityId::None, 0, "none"}},
         {"a man at the armory fetches a club",
-         [&](AnimateObject&, HexPos at) { return Building(kArmory, at); }, kMan, 12, 0, {1, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 8, "it"}},
+         [&](AnimateObject&, HexPos at) { return Building(kArmory, at); }, kMan, 12, 0, {OrderResultId::Done, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 8, "it"}},
         {"a woman at the armory fetches a thrown axe",
-         [&](AnimateObject&, HexPos at) { return Building(kArmory, at); }, kWoman, 12, 0, {1, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 7, "it"}},
+         [&](AnimateObject&, HexPos at) { return Building(kArmory, at); }, kWoman, 12, 0, {OrderResultId::Done, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 7, "it"}},
         {"a sentry does not equip at the armory",
-         [&](AnimateObject&, HexPos at) { return Building(kArmory, at); }, kMan, 11, 0, {1, TaskCodeId::None, ActivityId::None, 0, "none"}},
+         [&](AnimateObject&, HexPos at) { return Building(kArmory, at); }, kMan, 11, 0, {OrderResultId::Done, TaskCodeId::None, ActivityId::None, 0, "none"}},
         {"a torch from the campfire", [&](AnimateObject&, HexPos at) { return Building(kCampfire, at); }, kMan,
-         12, 0, {1, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 3, "it"}},
+         12, 0, {OrderResultId::Done, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 3, "it"}},
         {"a bucket from the cistern", [&](AnimateObject&, HexPos at) { return Building(kCistern, at); }, kMan,
-         12, 0, {1, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 15, "it"}},
+         12, 0, {OrderResultId::Done, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 15, "it"}},
         {"a shaman prays at the temple", [&](AnimateObject&, HexPos at) { return Building(kTemple, at); },
-         kShamanType, 12, 0, {1, TaskCodeId::ActOnTarget, ActivityId::ActOnTarget, 0, "it"}},
+         kShamanType, 12, 0, {OrderResultId::Done, TaskCodeId::ActOnTarget, ActivityId::ActOnTarget, 0, "it"}},
         {"a tribe member mans the tower", [&](AnimateObject&, HexPos at) { return Building(kTower, at); }, kMan,
-         12, 0, {1, TaskCodeId::ActOnTarget, ActivityId::ActOnTarget, 0, "it"}},
+         12, 0, {OrderResultId::Done, TaskCodeId::ActOnTarget, ActivityId::ActOnTarget, 0, "it"}},
         {"a man does not use the temple", [&](AnimateObject&, HexPos at) { return Building(kTemple, at); }, kMan,
-         12, 0, {1, TaskCodeId::None, ActivityId::None, 0, "none"}},
+         12, 0, {OrderResultId::Done, TaskCodeId::None, ActivityId::None, 0, "none"}},
         {"a researcher with a torch goes to the lit campfire",
          [&](AnimateObject& o, HexPos at) {
              o.CarriedItem = ToUnderlying(ItemKind::Torch);
@@ -117,19 +118,19 @@ TEST_F(ActOnTest, TheDecisionFollowsOrdererAndTarget)
              fire->ActionState = 23;
              return fire;
          },
-         kMan, 2, 0, {1, TaskCodeId::GoToCampfire, ActivityId::ActOnTarget, 0, "it"}},
+         kMan, 2, 0, {OrderResultId::Done, TaskCodeId::GoToCampfire, ActivityId::ActOnTarget, 0, "it"}},
         {"a researcher with a torch ignores an unlit campfire",
          [&](AnimateObject& o, HexPos at) {
              o.CarriedItem = ToUnderlying(ItemKind::Torch);
              return Building(kCampfire, at);
          },
-         kMan, 2, 0, {1, TaskCodeId::None, ActivityId::None, 0, "none"}},
+         kMan, 2, 0, {OrderResultId::Done, TaskCodeId::None, ActivityId::None, 0, "none"}},
         {"a researcher without a torch fetches one first",
-         [&](AnimateObject&, HexPos at) { return Building(kCampfire, at); }, kMan, 2, 0, {1, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 3, "it"}},
+         [&](AnimateObject&, HexPos at) { return Building(kCampfire, at); }, kMan, 2, 0, {OrderResultId::Done, TaskCodeId::FetchWantedItem, ActivityId::ActOnTarget, 3, "it"}},
         {"an unarmed pterodactyl seizes a tribe member",
-         [&](AnimateObject&, HexPos at) { return Unit(kMan, at, 2); }, kPterodactyl, 12, 0, {1, TaskCodeId::Attack, ActivityId::Attack, 0, "none"}},
+         [&](AnimateObject&, HexPos at) { return Unit(kMan, at, 2); }, kPterodactyl, 12, 0, {OrderResultId::Done, TaskCodeId::Attack, ActivityId::Attack, 0, "none"}},
         {"a catapult ordered onto itself prepares to load", [&](AnimateObject& o, HexPos) { return &o; }, kCatapult, 12, 0,
-         {1, TaskCodeId::ArmCatapult, ActivityId::None, 0, "none"}},
+         {OrderResultId::Done, TaskCodeId::ArmCatapult, ActivityId::None, 0, "none"}},
     };
     int row = 6;
     for (const Case& c : cases) {
@@ -155,10 +156,10 @@ TEST_F(ActOnTest, ReadinessAndPlacesThatCannotTakeMoreAnswerFirst)
     AnimateObject* man = Unit(kMan, HexPos(20, 20, 0));
     StaticObject* armory = Building(kArmory, HexPos(30, 30, 0));
     man->SetConcealed(true);
-    EXPECT_EQ(man->OrderActOn(armory, 0, true), 2) << "a hidden unit refuses for good";
+    EXPECT_EQ(man->OrderActOn(armory, 0, true), OrderResultId::Refused) << "a hidden unit refuses for good";
     man->SetConcealed(false);
     man->ActionTicks = 3;
-    EXPECT_EQ(man->OrderActOn(armory, 0, true), 0) << "a unit in mid-action takes it next tick";
+    EXPECT_EQ(man->OrderActOn(armory, 0, true), OrderResultId::NotNow) << "a unit in mid-action takes it next tick";
     EXPECT_EQ(man->WantedItem, 0);
 
     // A full campfire takes no researcher.
@@ -167,12 +168,12 @@ TEST_F(ActOnTest, ReadinessAndPlacesThatCannotTakeMoreAnswerFirst)
     fire->OccupantCount = 6;
     AnimateObject* researcher = Unit(kMan, HexPos(20, 30, 0), 1, 2);
     researcher->CarriedItem = ToUnderlying(ItemKind::Torch);
-    EXPECT_EQ(researcher->OrderActOn(fire, 0, true), 1);
+    EXPECT_EQ(researcher->OrderActOn(fire, 0, true), OrderResultId::Done);
     EXPECT_EQ(researcher->TaskCode, ToUnderlying(TaskCodeId::None));
 
     // An empty raft carries no orders of its own.
     AnimateObject* raft = Unit(kRaft, HexPos(40, 40, 0));
-    EXPECT_EQ(raft->OrderActOn(armory, 0, true), 1);
+    EXPECT_EQ(raft->OrderActOn(armory, 0, true), OrderResultId::Done);
     EXPECT_EQ(raft->TaskCode, ToUnderlying(TaskCodeId::None));
 }
 
@@ -182,7 +183,7 @@ TEST_F(ActOnTest, ABucketCarrierDousesAnOwnBurningBuilding)
     hut->Burning = 1;
     AnimateObject* carrier = Unit(kMan, HexPos(20, 20, 0), 1, 1);
     carrier->CarriedItem = ToUnderlying(ItemKind::WaterBucket);
-    EXPECT_EQ(carrier->OrderActOn(hut, 0, true), 1);
+    EXPECT_EQ(carrier->OrderActOn(hut, 0, true), OrderResultId::Done);
     EXPECT_EQ(carrier->Activity, ToUnderlying(ActivityId::Attack));
     EXPECT_EQ(carrier->AttackTarget, hut);
     EXPECT_EQ(carrier->Destination.col, 30);
@@ -199,14 +200,14 @@ TEST_F(ActOnTest, ABreederSentToAHutWalksToItsEntryAndTwoMatesPairUp)
     gs->GetTribe(1)->AddFood(100);
     StaticObject* hut = Building(kHut, HexPos(30, 30, 0));
     AnimateObject* man = Unit(kMan, HexPos(20, 20, 0), 1, 7);
-    EXPECT_EQ(man->OrderActOn(hut, 0, true), 1);
+    EXPECT_EQ(man->OrderActOn(hut, 0, true), OrderResultId::Done);
     const HexPos entry = hut->GetDoorHex(man);
     EXPECT_EQ(man->Destination.col, entry.col);
     EXPECT_EQ(man->Destination.row, entry.row);
 
     AnimateObject* woman = Unit(kWoman, HexPos(22, 20, 0), 1, 7);
     AnimateObject* suitor = Unit(kMan, HexPos(24, 20, 0), 1, 7);
-    EXPECT_EQ(suitor->OrderActOn(woman, 0, true), 1);
+    EXPECT_EQ(suitor->OrderActOn(woman, 0, true), OrderResultId::Done);
     EXPECT_EQ(suitor->TaskTarget, woman);
     EXPECT_EQ(woman->TaskTarget, suitor);
     EXPECT_TRUE(suitor->IsMating() && woman->IsMating());
@@ -227,9 +228,9 @@ TEST_F(ActOnTest, AGarrisonedTowerGuardShootsOnlyWhatItCanHurt)
     guard->TaskTarget = tower;
     guard->SetGarrisoned(true);
     guard->SetOnStructure(true);
-    EXPECT_EQ(guard->OrderFromGarrison(nullptr, 0), 0) << "no target: the caller goes on";
+    EXPECT_EQ(guard->OrderFromGarrison(nullptr, 0), OrderResultId::NotNow) << "no target: the caller goes on";
     AnimateObject* foe = Unit(kMan, HexPos(34, 34, 0), 2);
-    EXPECT_EQ(guard->OrderActOn(foe, 0, true), 1);
+    EXPECT_EQ(guard->OrderActOn(foe, 0, true), OrderResultId::Done);
     EXPECT_EQ(guard->AttackTarget, nullptr) << "a foe it cannot damage is left alone";
 }
 

@@ -12,11 +12,13 @@
 #include "core/log.h"
 #include "map/ground_type.h"
 #include "map/hex_item_id.h"
+#include "map/placement_result_id.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 #include "world/tribe.h"
@@ -430,12 +432,12 @@ TEST_F(WorkTest, BuildOrdersForTypesThatCannotBeBuiltOrHexesOffTheMapAreRefused)
         EXPECT_EQ(u->GetBuildSite(), NoCoordinate()) << c.type;
         EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::None)) << c.type;
     }
-    // Through command 1004 the same orders are refused for good (2), and a
-    // buildable type is taken (1).
-    EXPECT_EQ(u->OrderAt(0x400 + kMan, 30, 30), 2);
+    // Through command 1004 the same orders are refused for good, and a
+    // buildable type is taken.
+    EXPECT_EQ(u->OrderAt(ToUnderlying(OrderCodeId::BuildFlag) + kMan, 30, 30), OrderResultId::Refused);
     EXPECT_EQ(u->GetBuildType(), 0);
     Building(kBuilding, HexPos(40, 24, 0));
-    EXPECT_EQ(u->OrderAt(0x400 + kSite, 30, 32), 1);
+    EXPECT_EQ(u->OrderAt(ToUnderlying(OrderCodeId::BuildFlag) + kSite, 30, 32), OrderResultId::Done);
     EXPECT_EQ(u->GetBuildSite(), (HexCoord{30, 32}));
     // A buildable type on the map is taken.
     u->OrderBuildAt(kSite, 30, 30);
@@ -623,14 +625,14 @@ TEST_F(WorkTest, GroundPreparationFollowsThePlacementCode)
     // A burning campfire gives the Torch.
     Building(testtypes::kCampfire, HexPos(40, 30, 0))->ActionState = 23;
     const int level = Cell(30, 30).Height();
-    ASSERT_EQ(map.CanPlaceObject(30, 30, 0, kSite, 1, false, false), 3);
+    ASSERT_EQ(map.CanPlaceObject(30, 30, 0, kSite, 1, false, false), PlacementResultId::LevelSite);
 
-    // Something that burns on the footprint: code 4. Without the Torch the
+    // Something that burns on the footprint. Without the Torch the
     // builder is sent to fetch it; with the Torch it sets the farthest
     // burning hex of the footprint alight.
     PutItem(31, 30, kFir, 3);
     PutItem(30, 29, kFir, 3);
-    ASSERT_EQ(map.CanPlaceObject(30, 30, 0, kSite, 1, false, false), 4);
+    ASSERT_EQ(map.CanPlaceObject(30, 30, 0, kSite, 1, false, false), PlacementResultId::OverBurnable);
     AnimateObject* u = Unit(HexPos(30, 30, level), 1, 1);
     u->OrderBuildAt(kSite, 30, 30);
     EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::FetchWantedItem));
@@ -660,7 +662,7 @@ TEST_F(WorkTest, GroundPreparationFollowsThePlacementCode)
         Cell(h.col, h.row).SetHeight(i < 4 ? level : level + 1);
     }
     const int code = map.CanPlaceObject(30, 30, 0, kSite, 1, false, false);
-    ASSERT_TRUE(code == 1 || code == 2) << code;
+    ASSERT_TRUE(code == PlacementResultId::RoughSite || code == PlacementResultId::UnevenSite) << code;
     AnimateObject* digger = Unit(HexPos(30, 33, level), 1, 1);
     digger->OrderBuildAt(kSite, 30, 30);
     EXPECT_EQ(digger->GetPostPosition().level, level);

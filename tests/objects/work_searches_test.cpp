@@ -12,6 +12,7 @@
 #include "objects/object_type_id.h"
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
+#include "objects/order_code_id.h"
 
 using namespace objworld;
 using testtypes::kMan;
@@ -32,7 +33,7 @@ public:
     uint8_t OrderMoveTo(HexPos target, int32_t, bool) override
     {
         moves.push_back(target);
-        return 1;
+        return ToUnderlying(OrderResultId::Done);
     }
     uint8_t OrderActOn(BaseObject* target, int32_t, bool) override { return Join(target, "repair"); }
     void JoinPlannedSite(BaseObject* signpost) override { Join(signpost, "plan"); }
@@ -42,7 +43,7 @@ public:
     {
         joined = target;
         joinedAs = how;
-        return 1;
+        return ToUnderlying(OrderResultId::Done);
     }
 
     uint8_t range = 6;

@@ -17,6 +17,7 @@
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
 #include "map/hex_map.h"
+#include "map/placement_result_id.h"
 #include "net/command_execution.h"
 #include "net/command_sender.h"
 #include "net/game_messages.h"
@@ -26,6 +27,7 @@
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
+#include "objects/order_code_id.h"
 #include "objects/ritual_id.h"
 #include "sample_scenarios.h"
 #include "support/fake_links.h"
@@ -69,7 +71,6 @@ constexpr uint32_t kFieldsEvery = 32;
 // Cromagnon members, shaman, hut and the totem pole their religion raises.
 constexpr int32_t kMale = ToUnderlying(ObjectTypeId::CromagnonMale), kFemale = ToUnderlying(ObjectTypeId::CromagnonFemale),
                   kShaman = ToUnderlying(ObjectTypeId::CromagnonShaman), kHut = ToUnderlying(ObjectTypeId::CroMagnonHut), kTotem = ToUnderlying(ObjectTypeId::SkyTotemPole);
-constexpr int32_t kBuildOrderBase = 1024;
 
 inline std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
@@ -435,7 +436,7 @@ public:
             if (BaseObject* builder = Lowest(kMale, 0)) {
                 site_ = FreeHex(kCampCol - 4, kCampRow + 10, kHut);
                 sender.SendPlaceSignpost(kHut, kPlayer, site_.col, site_.row, 1);
-                sender.SendAction(builder, kHut + kBuildOrderBase, site_.col, site_.row);
+                sender.SendAction(builder, kHut + ToUnderlying(OrderCodeId::BuildFlag), site_.col, site_.row);
             }
             break;
         case 200:
@@ -551,9 +552,9 @@ private:
             if (!cell) continue;
             const HexPos ground(at.col, at.row, cell->Height());
             if (type != 0) {
-                if (map->CanPlaceObject(ground.col, ground.row, ground.level, type, kPlayer, true, false) != 0)
+                if (map->CanPlaceObject(ground.col, ground.row, ground.level, type, kPlayer, true, false) != PlacementResultId::Refused)
                     return ground;
-            } else if (map->CanPlaceObject(ground.col, ground.row, ground.level, kMale, kPlayer, false, true) != 0) {
+            } else if (map->CanPlaceObject(ground.col, ground.row, ground.level, kMale, kPlayer, false, true) != PlacementResultId::Refused) {
                 return ground;
             }
         }

@@ -3,6 +3,7 @@
 #include "display_fixture.h"
 
 #include "map/hex_map.h"
+#include "map/placement_result_id.h"
 #include "platform/bmp_file.h"
 #include "ui/mouse_cursor.h"
 #include "world/gamestate.h"
@@ -154,7 +155,7 @@ protected:
 TEST_F(FrameOverlayTest, PlacementPreviewSizesOutlineTheirFootprint)
 {
     overlayHost.inputs.placementPreview = 1;
-    cursor.previewVerdict = 2;
+    cursor.previewVerdict = ToUnderlying(PlacementResultId::UnevenSite);
     struct Case {
         int32_t size;
         bool runs;
@@ -168,7 +169,7 @@ TEST_F(FrameOverlayTest, PlacementPreviewSizesOutlineTheirFootprint)
         EXPECT_EQ(plan.hexes.size(), c.hexes);
         if (c.hexes) {
             EXPECT_EQ(Hexes(plan)[0], (std::pair<int32_t, int32_t>{10, 10}));
-            EXPECT_EQ(plan.verdict, 2);
+            EXPECT_EQ(plan.verdict, PlacementResultId::UnevenSite);
         }
     }
     // Paused, or a cursor of shape 7: no outlines at all.
@@ -192,7 +193,7 @@ TEST_F(FrameOverlayTest, ASpellTargetLineIsGreenWithin25HexesAndRedBeyond)
         SCOPED_TRACE(distance);
         state->spellTargetRow = 10 + distance;
         const DisplayManager::OutlinePlan plan = display.PlanHexOutlines();
-        EXPECT_EQ(plan.verdict, distance <= 25 ? 3 : 0);
+        EXPECT_EQ(plan.verdict, distance <= 25 ? PlacementResultId::LevelSite : PlacementResultId::Refused);
         ASSERT_EQ(plan.hexes.size(), size_t(distance + 1));
         // From the target to the pointer, one step at a time.
         EXPECT_EQ(Hexes(plan).front(), (std::pair<int32_t, int32_t>{10, 10 + distance}));

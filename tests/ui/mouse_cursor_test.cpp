@@ -2,6 +2,7 @@
 // where it stands against the pointer), the animation on a fake clock, and
 // where the display puts the image at the four screen corners, pixel for
 // pixel.
+#include "map/placement_result_id.h"
 #include "render/display_fixture.h"
 #include "render/sprite_manager.h"
 #include "render/sprite_test_support.h"
@@ -199,12 +200,12 @@ TEST_F(MouseCursorTest, RemadeAfterASpriteUnloadItKeepsTheHiddenByte)
 {
     cursor->SetShape(CursorShape::Attack);
     cursor->hidden = 1;
-    cursor->SetFootprint(2, 3);
+    cursor->SetFootprint(ToUnderlying(PlacementResultId::UnevenSite), 3);
     sprites.UnloadAllSprites();
     ASSERT_EQ(MouseCursor::Get(), cursor) << "the same object, so no thread holds a freed one";
     EXPECT_EQ(cursor->shape(), CursorShape::Normal);
     EXPECT_EQ(cursor->hidden.load(), 1);
-    EXPECT_EQ(cursor->previewVerdict, 0);
+    EXPECT_EQ(cursor->previewVerdict, PlacementResultId::Refused);
     cursor->hidden = 0;
     sprites.UnloadAllSprites();
     EXPECT_EQ(cursor->hidden.load(), 0);
