@@ -105,6 +105,10 @@ enum class ObjectTypeId : uint8_t {
     Crystal147 = 147,    // the spell carrier of showers, domes and rings
     Sawdust = 148,
     SmallSmoke = 149,
+    // Two records whose set-ups only finalize the default record: no name,
+    // no art, and no flames drawn on them.
+    FinalizedOnly151 = 151,
+    FinalizedOnly152 = 152,
     Fireball = 153,
     Lightning = 154,
     BallLightning = 155, // the chain effect

@@ -358,8 +358,8 @@ bool DisplayManager::QueueLyingItem(BaseObject* o, bool lowerPass)
 
 bool DisplayManager::QueueObjectFlames(BaseObject* o, bool front)
 {
-    if (o->Type == ObjectTypeId::LavaRock || o->Type == ObjectTypeId::Fireball || o->Type == ObjectTypeId::Fire || o->Type == 151 ||
-        o->Type == 152)
+    if (o->Type == ObjectTypeId::LavaRock || o->Type == ObjectTypeId::Fireball || o->Type == ObjectTypeId::Fire || o->Type == ObjectTypeId::FinalizedOnly151 ||
+        o->Type == ObjectTypeId::FinalizedOnly152)
         return true;
     const uint32_t mask[2] = {uint32_t(o->GetDisplayValue(0)), uint32_t(o->GetDisplayValue(1))};
     if (mask[0] == 0 && mask[1] == 0) return true;
