@@ -53,6 +53,14 @@ bool MultiStroke(int32_t item)
     return (table->HexItem(item).ItemFlags & kHexItemChoppable) != 0;
 }
 
+// The altar bone is carried to is chosen by the race's place among the races
+// (Neanderthal, Cromagnon, Saurian), not by the religion: the Earth, Death or
+// Sky altar.
+int32_t AltarTypeByRace(int32_t race)
+{
+    return ToUnderlying(ObjectTypeId::EarthAltar) + (race - ToUnderlying(RaceId::Neanderthal));
+}
+
 bool IsMale(int32_t t) { return t == ObjectTypeId::NeanderthalMale || t == ObjectTypeId::CromagnonMale; }
 
 }  // namespace
@@ -153,7 +161,7 @@ void AiPlayer::GatherWood(BaseObject* unit)
     if (unit) {
         if (ai::Job(unit) != JobId::GatherWood) sender.SendSetState(unit, ToUnderlying(JobId::GatherWood));
         if (CarriesIn(unit, 17, 19)) {
-            if (BaseObject* carver = FindNearestOwnOfType(unit, 42 + race)) sender.SendTargetOrder(unit, carver, 0);
+            if (BaseObject* carver = FindNearestOwnOfType(unit, RaceCarverType(race))) sender.SendTargetOrder(unit, carver, 0);
             return;
         }
     }
@@ -193,7 +201,7 @@ void AiPlayer::GatherStone(BaseObject* unit)
     if (unit) {
         if (ai::Job(unit) != JobId::GatherStone) sender.SendSetState(unit, ToUnderlying(JobId::GatherStone));
         if (CarriesIn(unit, 20, 24)) {
-            if (BaseObject* carver = FindNearestOwnOfType(unit, 42 + race)) sender.SendTargetOrder(unit, carver, 0);
+            if (BaseObject* carver = FindNearestOwnOfType(unit, RaceCarverType(race))) sender.SendTargetOrder(unit, carver, 0);
             return;
         }
     }
@@ -237,7 +245,7 @@ void AiPlayer::GatherBone(BaseObject* unit)
     CommandSender& sender = ai::Sender();
     sender.SendSetState(unit, ToUnderlying(JobId::GatherBone));
     if (CarriesIn(unit, 25, 26)) {
-        if (BaseObject* altar = FindNearestOwnOfType(unit, 64 + race)) {
+        if (BaseObject* altar = FindNearestOwnOfType(unit, AltarTypeByRace(race))) {
             const HexPos p = altar->HexPosition;
             sender.SendMoveOrder(unit, p.col, p.row, p.level, 0);
         }
@@ -251,7 +259,7 @@ void AiPlayer::GatherEggs(BaseObject* unit)
     CommandSender& sender = ai::Sender();
     sender.SendSetState(unit, ToUnderlying(JobId::GatherEggs));
     if (CarriesIn(unit, 27, 30)) {
-        if (BaseObject* nest = FindNearestOwnOfType(unit, 42)) sender.SendTargetOrder(unit, nest, 0);
+        if (BaseObject* nest = FindNearestOwnOfType(unit, IdIndex(ObjectTypeId::DinosaurNest))) sender.SendTargetOrder(unit, nest, 0);
         return;
     }
     if (ai::Item(unit) != 0) Drop(unit);
