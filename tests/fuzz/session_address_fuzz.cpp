@@ -4,6 +4,7 @@
 // text splits where its last colon stands.
 #include "fuzz_harness.h"
 
+#include "net/connection_kind_id.h"
 #include "net/session_slots.h"
 #include "platform/session_transport.h"
 
@@ -38,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 std::vector<std::vector<uint8_t>> FuzzSeeds()
 {
-    return {MakeSessionAddress(0, "127.0.0.1:2300"), MakeSessionAddress(4, "192.168.1.20"),
-            MakeSessionAddress(2, ""), MakeSessionAddress(1, "example.org:65535")};
+    return {MakeSessionAddress(IdIndex(ConnectionKindId::Internet), "127.0.0.1:2300"), MakeSessionAddress(IdIndex(ConnectionKindId::Lan), "192.168.1.20"),
+            MakeSessionAddress(IdIndex(ConnectionKindId::Serial), ""), MakeSessionAddress(IdIndex(ConnectionKindId::TcpIp), "example.org:65535")};
 }

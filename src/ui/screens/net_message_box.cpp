@@ -1,6 +1,7 @@
 #include "ui/screens/net_message_box.h"
 
 #include "core/text_id.h"
+#include "net/connection_kind_id.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
@@ -24,8 +25,8 @@ int32_t NetMessageBox::MessageText(uint32_t kind, int32_t returnCode, int32_t co
 {
     switch (kind) {
     case NET_MESSAGE_CONNECTION: {
-        static constexpr int32_t kByConnection[5] = {400, 401, 403, 404, 402};
-        return connectionKind >= 0 && connectionKind <= 4 ? kByConnection[connectionKind] : -1;
+        static constexpr int32_t kByConnection[kConnectionKindCount] = {400, 401, 403, 404, 402};
+        return IsConnectionKind(connectionKind) ? kByConnection[connectionKind] : -1;
     }
     case NET_MESSAGE_NO_PLAYER: return 405;
     case NET_MESSAGE_NO_SERVER: return 406;
