@@ -499,8 +499,8 @@ TEST_F(FrameActionTest, StrokesDigAQuarryAndLevelASite)
     EXPECT_EQ(leveller->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));
 
     // Cromagnon men spend two strokes a blow while strokes remain.
-    types->Table().Type(3).Category = 2;
-    auto* man = Make<Fighter>(3, 1, HexPos(80, 30, 0));
+    types->Table().Type(ObjectTypeId::CromagnonMale).Category = 2;
+    auto* man = Make<Fighter>(IdIndex(ObjectTypeId::CromagnonMale), 1, HexPos(80, 30, 0));
     ASSERT_NE(man, nullptr);
     man->SetBuildSite(80, 30);
     man->SetBuildType(uint8_t(kBuilding));

@@ -243,7 +243,7 @@ TEST_F(PromotionTest, ABurningTarBucketSpillsAndFlammabilityFollowsCoatingAndSea
     EXPECT_EQ(man->GetFlammability(), 2) << "a tar carrier counts as 2 whatever its class";
 
     // The drops are a plain effect that may fly over the carrier's own hex.
-    ObjectType& drop = types->Table().Type(165);
+    ObjectType& drop = types->Table().Type(ObjectTypeId::WaterDroplet);
     drop.Category = 24;
     drop.FootprintRadius = 0;
     drop.HeightStoreys = 0;

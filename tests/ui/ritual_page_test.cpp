@@ -5,6 +5,7 @@
 #include "side_bar_fixture.h"
 
 #include "objects/object_texts.h"
+#include "objects/ritual_id.h"
 #include "world/sound_id.h"
 
 namespace {
@@ -92,11 +93,11 @@ TEST_F(RitualPageTest, LabelsNameThePointedOrPendingRitualWithItsCostAndTheManaL
         int32_t style;
     };
     const Case cases[] = {
-        {3, 0, GetRitualText(2), "4 t40", kStyleEmphasis},
-        {0, 0, GetRitualText(6), "25 t589", kStyleWarning},
-        {2, 0, GetRitualText(8), "", kStyleEmphasis},
+        {3, 0, GetRitualText(IdIndex(RitualId::Hero)), "4 t40", kStyleEmphasis},
+        {0, 0, GetRitualText(IdIndex(RitualId::RaiseTotemPole)), "25 t589", kStyleWarning},
+        {2, 0, GetRitualText(IdIndex(RitualId::RaiseTemple)), "", kStyleEmphasis},
         {-1, 0, "t292", "", kStylePlain},
-        {-1, 2, GetRitualText(2), "4 t40", kStylePlain},
+        {-1, 2, GetRitualText(IdIndex(RitualId::Hero)), "4 t40", kStylePlain},
     };
     for (const Case& c : cases) {
         gs->pendingSpell = c.pending;

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "core/byte_io.h"
+#include "objects/object_type_id.h"
 #include "world_fixture.h"
 
 namespace {
@@ -44,7 +45,7 @@ TEST_F(TribeTest, FoodAboveTenReadsAsTheRootRule)
         t.food = r.raw;
         EXPECT_EQ(t.GetFood(), r.read) << r.raw;
     }
-    types->Type(0).FoodNeeded = 3;
+    types->Type(ObjectTypeId::NeanderthalMale).FoodNeeded = 3;
     t.food = 1000;
     t.foodNeeded = 97;
     EXPECT_TRUE(t.CanFeed(0));
