@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int32_t kSentryChase = 30;
-constexpr uint8_t kSpearAndShield = 6;
 constexpr int32_t kSeaDepth = 18;
 constexpr int32_t kNoScore = -1000000;
 constexpr int32_t kUselessScore = -1500;
@@ -155,7 +154,7 @@ void StaticObject::ChooseNextTask()
         if (c->GetDamage() >= int32_t(c->GetStrength(false)) * 10) return;
         const uint8_t theirClass = c->GetMovementClass();
         if (moveClass == 14 &&
-            (c->GetVehicle() || (c->IsComputerControlled() && c->GetItem() == kSpearAndShield) || !StandsInDeepSea(*c)))
+            (c->GetVehicle() || (c->IsComputerControlled() && c->GetItem() == ItemKind::SpearAndShield) || !StandsInDeepSea(*c)))
             return;
         if (moveClass == 16 && !IsFlyerClass(theirClass)) return;
         if (Owner == 0 && (!c->IsAnimateObject() || c->GetCategory() == ObjectCategory::Carver)) return;
