@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "map/terrain_type_table.h"
 #include "terrain_fixture.h"
 
@@ -71,7 +72,7 @@ TEST_F(TerrainFiles, TheSampleSetLoadsCompletelyInEachFormat)
                 EXPECT_EQ(renderer.Mask(level, o, 127).size(), (SampleTileSize(level) + 3) / 4);
             }
         EXPECT_EQ(renderer.LightTable().size(), kLightTableSize);
-        for (int kind = 0; kind < kLiquidKinds; ++kind) {
+        for (int kind = 0; kind < kLiquidTypeCount; ++kind) {
             ASSERT_NE(renderer.ConversionTable(kind), nullptr) << kind;
             EXPECT_EQ(renderer.ConversionTable(kind)->Entries(), ConversionTableEntries(kind));
             EXPECT_EQ(renderer.ConversionTable(kind)->narrow.empty(), depth == 16);
