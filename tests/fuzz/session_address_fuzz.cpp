@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int kind = -1;
     std::string element;
     if (ReadSessionAddress(bytes, kind, element)) {
-        if (kind < 0 || kind > 4 || element.find('\0') != std::string::npos) __builtin_trap();
+        if (!IsConnectionKind(kind) || element.find('\0') != std::string::npos) __builtin_trap();
         // The text ends at its first zero; what follows is not part of it.
         const std::vector<uint8_t> again = MakeSessionAddress(kind, element);
         if (again.size() > bytes.size() || !std::equal(again.begin(), again.end() - 1, bytes.begin()))
