@@ -194,7 +194,7 @@ bool AddObjectByName(ConsoleHost& host, const std::string& keyword, HexPos where
         made = gs->CreateObject(row->type, -1, CentreAt(where.col, where.row, cell.LiquidLevel()), false);
         break;
     case Make::Item:
-        PlaceItem(*map, row->type, where.col, where.row, row->type == 23 ? owner : -1);
+        PlaceItem(*map, row->type, where.col, where.row, row->type == HexItemId::MagicStone ? owner : -1);
         return true;
     case Make::Volcano:
     case Make::VolcanoHole: {

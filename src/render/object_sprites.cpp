@@ -210,7 +210,9 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     if (category == ObjectCategory::Cistern) {
         variant1 = -1;
         const int32_t cistern[4] = {0, 2, 1, 3};
-        variant4 = o->Type >= 54 && o->Type <= 57 ? cistern[o->Type - 54] : -1;
+        variant4 = o->Type >= ObjectTypeId::WaterCistern && o->Type <= ObjectTypeId::TarCistern
+                       ? cistern[o->Type - IdIndex(ObjectTypeId::WaterCistern)]
+                       : -1;
     }
     if (o->IsPetrified()) flags |= COLOUR_TRIBE_ROW;  // petrified: monochrome
     a.variant1 = variant1, a.variant2 = variant2, a.variant3 = variant3, a.variant4 = variant4, a.variant5 = variant5;
