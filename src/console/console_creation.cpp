@@ -7,6 +7,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_category.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/religion_id.h"
 #include "world/technology_table.h"
@@ -204,7 +205,7 @@ bool AddObjectByName(ConsoleHost& host, const std::string& keyword, HexPos where
         gs->NewTimedEvent(uint32_t(row->type), 0, HexPos(where.col, where.row, h), HexPos(-1, -1, -1), 0);
         if (row->make == Make::VolcanoHole) {
             const WorldPos p = CentreAt(where.col, where.row, h);
-            gs->NewObject(163, owner, p.x, p.y, p.z, false, true);
+            gs->NewObject(IdIndex(ObjectTypeId::LavaGeyser), owner, p.x, p.y, p.z, false, true);
         }
         return true;
     }
