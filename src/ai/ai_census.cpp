@@ -6,6 +6,7 @@
 #include "ai/ai_player.h"
 #include "ai/ai_world.h"
 #include "core/game_random.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
 #include "objects/job_id.h"
@@ -164,8 +165,8 @@ void AiPlayer::CountResourceSites()
     const HexMap* map = ai::Map();
     if (!map) return;
     for (int32_t i = kRingBufferSize - 1; i >= 0; --i) {
-        if (UsableSite(*map, map->boneHexes[i], playerSlot, 25, 26)) boneSites += 1;
-        if (UsableSite(*map, map->eggHexes[i], playerSlot, 27, 30)) eggSites += 1;
+        if (UsableSite(*map, map->boneHexes[i], playerSlot, IdIndex(HexItemId::Bone), IdIndex(HexItemId::StoreBone))) boneSites += 1;
+        if (UsableSite(*map, map->eggHexes[i], playerSlot, IdIndex(HexItemId::SaurianEgg), IdIndex(HexItemId::TRexEgg))) eggSites += 1;
     }
 }
 

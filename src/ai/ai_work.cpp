@@ -106,7 +106,7 @@ void AiPlayer::StartJob2(BaseObject* unit) { ai::Sender().SendSetState(unit, ToU
 
 void AiPlayer::StartJob7(BaseObject* unit)
 {
-    if (CarriesIn(unit, 17, 26)) {
+    if (CarriesIn(unit, ToUnderlying(ItemKind::Wood), ToUnderlying(ItemKind::StoreBone))) {
         BaseObject* centre = buildCentreCount != 0 ? Centre(buildCentreCount - 1) : nullptr;
         if (centre) ai::Sender().SendTargetOrder(unit, centre, 0);
         else Drop(unit);
@@ -118,7 +118,7 @@ void AiPlayer::StartJob8(BaseObject* unit)
 {
     ShellLink& shell = GetShellLink();
     if (shell.CampaignTribe() == 3 && shell.CampaignMission() == 6) return;
-    if (CarriesIn(unit, 17, 26)) Drop(unit);
+    if (CarriesIn(unit, ToUnderlying(ItemKind::Wood), ToUnderlying(ItemKind::StoreBone))) Drop(unit);
     ai::Sender().SendSetState(unit, ToUnderlying(JobId::Scout));
 }
 
@@ -160,7 +160,7 @@ void AiPlayer::GatherWood(BaseObject* unit)
     CommandSender& sender = ai::Sender();
     if (unit) {
         if (ai::Job(unit) != JobId::GatherWood) sender.SendSetState(unit, ToUnderlying(JobId::GatherWood));
-        if (CarriesIn(unit, 17, 19)) {
+        if (CarriesIn(unit, ToUnderlying(ItemKind::Wood), ToUnderlying(ItemKind::StoreWood))) {
             if (BaseObject* carver = FindNearestOwnOfType(unit, RaceCarverType(race))) sender.SendTargetOrder(unit, carver, 0);
             return;
         }
@@ -200,7 +200,7 @@ void AiPlayer::GatherStone(BaseObject* unit)
     CommandSender& sender = ai::Sender();
     if (unit) {
         if (ai::Job(unit) != JobId::GatherStone) sender.SendSetState(unit, ToUnderlying(JobId::GatherStone));
-        if (CarriesIn(unit, 20, 24)) {
+        if (CarriesIn(unit, ToUnderlying(ItemKind::Stone), ToUnderlying(ItemKind::StoreStone))) {
             if (BaseObject* carver = FindNearestOwnOfType(unit, RaceCarverType(race))) sender.SendTargetOrder(unit, carver, 0);
             return;
         }
@@ -244,7 +244,7 @@ void AiPlayer::GatherBone(BaseObject* unit)
 {
     CommandSender& sender = ai::Sender();
     sender.SendSetState(unit, ToUnderlying(JobId::GatherBone));
-    if (CarriesIn(unit, 25, 26)) {
+    if (CarriesIn(unit, ToUnderlying(ItemKind::Bone), ToUnderlying(ItemKind::StoreBone))) {
         if (BaseObject* altar = FindNearestOwnOfType(unit, AltarTypeByRace(race))) {
             const HexPos p = altar->HexPosition;
             sender.SendMoveOrder(unit, p.col, p.row, p.level, 0);
@@ -258,7 +258,7 @@ void AiPlayer::GatherEggs(BaseObject* unit)
 {
     CommandSender& sender = ai::Sender();
     sender.SendSetState(unit, ToUnderlying(JobId::GatherEggs));
-    if (CarriesIn(unit, 27, 30)) {
+    if (CarriesIn(unit, ToUnderlying(ItemKind::SaurianEgg), ToUnderlying(ItemKind::TRexEgg))) {
         if (BaseObject* nest = FindNearestOwnOfType(unit, IdIndex(ObjectTypeId::DinosaurNest))) sender.SendTargetOrder(unit, nest, 0);
         return;
     }
