@@ -153,9 +153,15 @@ void ApplyTribeRule(ConsoleHost& host, Gamestate& gs, BaseObject& made, int32_t 
     if (!IsShrineCategory(category)) return;
     int32_t religion = -1;
     switch (made.GetTypeIndex()) {
-    case 61: case 65: case 69: religion = ToUnderlying(ReligionId::Earth); break;
-    case 62: case 66: case 70: religion = ToUnderlying(ReligionId::Death); break;
-    case 63: case 67: case 71: religion = ToUnderlying(ReligionId::Sky); break;
+    case ToUnderlying(ObjectTypeId::EarthTotemPole):
+    case ToUnderlying(ObjectTypeId::EarthAltar):
+    case ToUnderlying(ObjectTypeId::EarthTemple): religion = ToUnderlying(ReligionId::Earth); break;
+    case ToUnderlying(ObjectTypeId::DeathTotemPole):
+    case ToUnderlying(ObjectTypeId::DeathAltar):
+    case ToUnderlying(ObjectTypeId::DeathTemple): religion = ToUnderlying(ReligionId::Death); break;
+    case ToUnderlying(ObjectTypeId::SkyTotemPole):
+    case ToUnderlying(ObjectTypeId::SkyAltar):
+    case ToUnderlying(ObjectTypeId::SkyTemple): religion = ToUnderlying(ReligionId::Sky); break;
     default: return;
     }
     tribe->SetReligion(religion);
