@@ -320,7 +320,7 @@ TEST_F(AiOrdersTest, TempleIsRaisedWhenThereAreMoreShamansThanTemplesServe)
     ai->TakeCensus();
     Sent();
     tribe(2).RaiseManaLimit(100000);
-    tribe(2).AddMana(uint32_t(tribe(2).GetRitualCost(8) + 10));
+    tribe(2).AddMana(uint32_t(tribe(2).GetRitualCost(IdIndex(RitualId::RaiseTemple)) + 10));
     ai->PlanRituals();
     const Lines sent = Sent();
     ASSERT_EQ(sent.size(), 1u);

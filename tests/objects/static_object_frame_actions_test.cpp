@@ -11,6 +11,7 @@
 #include "objects/object_type_id.h"
 #include "objects/work_kind_id.h"
 #include "world/object_factory.h"
+#include "world/religion_id.h"
 
 using namespace objworld;
 using testtypes::kMan;
@@ -323,7 +324,7 @@ TEST_F(LaunchTest, AFetishThrowsTheBoltOfItsBearersReligion)
 
 TEST_F(LaunchTest, APractiseShotCarriesItsPowerButNeitherFireNorPoison)
 {
-    gs->GetTribe(1)->SetReligion(0);
+    gs->GetTribe(1)->SetReligion(ToUnderlying(ReligionId::Earth));
     Fighter* thrower = Thrower(kFetish);
     ASSERT_NE(thrower, nullptr);
     thrower->SetPractising(true);

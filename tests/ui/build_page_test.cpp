@@ -6,6 +6,7 @@
 #include "objects/object_texts.h"
 #include "objects/object_type_id.h"
 #include "world/race_id.h"
+#include "world/religion_id.h"
 #include "world/sound_id.h"
 
 #include <algorithm>
@@ -271,7 +272,7 @@ TEST_F(BuildPageTest, TheTabIsOfferedOnlyOutsideQuestsWhileThePageIsEnabled)
 
 TEST_F(BuildPageTest, DrawingShowsTheBackgroundTheOfferedTabsAndTheButtons)
 {
-    Local().SetReligion(1);
+    Local().SetReligion(ToUnderlying(ReligionId::Death));
     auto* page = OpenPage<BuildPage>(PANEL_PAGE_BUILD);
     ASSERT_NE(page, nullptr);
     for (int32_t frame = 0; frame < 80; ++frame) art.AddFrame(kBuildingIconArt, frame, 30, 30);

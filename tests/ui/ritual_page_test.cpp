@@ -6,6 +6,7 @@
 
 #include "objects/object_texts.h"
 #include "objects/ritual_id.h"
+#include "world/religion_id.h"
 #include "world/sound_id.h"
 
 namespace {
@@ -14,7 +15,7 @@ class RitualPageTest : public SideBarPageTest {
 protected:
     RitualPageTest()
     {
-        Local().SetReligion(0);
+        Local().SetReligion(ToUnderlying(ReligionId::Earth));
         Local().knownRituals = 2;
         Local().mana = 1000;
         for (int r = 0; r < kRitualCount; ++r) types.Ritual(r).Cost = 50;

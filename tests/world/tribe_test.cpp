@@ -2,6 +2,7 @@
 
 #include "core/byte_io.h"
 #include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 #include "world_fixture.h"
 
 namespace {
@@ -126,7 +127,7 @@ TEST_F(TribeTest, RitualCastingFollowsReligionKnownCountAndMana)
     EXPECT_FALSE(t.AnyRitualCastable());
     t.mana = 100;
     EXPECT_TRUE(t.AnyRitualCastable());
-    EXPECT_EQ(t.GetRitualCost(4), 400);
+    EXPECT_EQ(t.GetRitualCost(IdIndex(RitualId::Offering)), 400);
 }
 
 TEST_F(TribeTest, UpdateRollsStatisticsOverAndTracksAvailableRituals)
