@@ -1,6 +1,7 @@
 #include "render/terrain_renderer.h"
 
 #include "core/log.h"
+#include "map/ground_type.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "platform/data_path.h"
@@ -443,7 +444,7 @@ bool TerrainRenderer::GetTextureTypeInfo(int32_t type, int32_t* firstSlot, int32
 bool TerrainRenderer::LoadTextures()
 {
     for (int32_t type = 0; type < kGroundTypeCount; ++type) {
-        if (type == kTerrainSkippedType) continue;
+        if (type == GroundType::Untextured) continue;
         int32_t first = 0, variants = 0;
         std::string name;
         if (!GetTextureTypeInfo(type, &first, &variants, &name)) continue;

@@ -208,16 +208,16 @@ TEST(TerrainFilesClimate, TheClimateDecidesWhichTexturesLoad)
     folder.Write(BuildSampleTerrainSet({{"SNOW", 3}, {"GRASS", 3}, {"TUNDRA", 3}}, SAMPLE_565));
     folder.Write("X.texture", BuildSampleTexture("X", 1));
     {
-        // Without a map nothing is excluded; type 14 never loads.
+        // Without a map nothing is excluded; the untextured type never loads.
         TerrainTypeTable& table = *new TerrainTypeTable(false);
         auto Loaded = [&](int type) { return renderer.Slot(FirstSlot(table, type)).GetTile(0, 0, 0, 0) != nullptr; };
-        std::strcpy(table.groundTypes[14].name, "X");
-        table.groundTypes[14].textureCount = 1;
+        std::strcpy(table.groundTypes[IdIndex(GroundType::Untextured)].name, "X");
+        table.groundTypes[IdIndex(GroundType::Untextured)].textureCount = 1;
         folder.Load(renderer, 16);
         EXPECT_TRUE(Loaded(ToUnderlying(GroundType::Snow)));
         EXPECT_TRUE(Loaded(ToUnderlying(GroundType::Grass)));
         EXPECT_TRUE(Loaded(ToUnderlying(GroundType::Tundra)));
-        EXPECT_FALSE(Loaded(14));
+        EXPECT_FALSE(Loaded(ToUnderlying(GroundType::Untextured)));
     }
     renderer.ReleaseTables();
     HexMap map;
