@@ -139,6 +139,10 @@ struct ObjectType {
     void SetDefaults();
 };
 
+// The item class of the plants (HexItemRecord::ItemClass), the ones fire may
+// leave standing and units reach from further away.
+inline constexpr uint8_t kPlantClass = 5;
+
 // What one hex item (an object living inside a map cell) is.
 struct HexItemRecord {
     char SpritePath[80] = {};
