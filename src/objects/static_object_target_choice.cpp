@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int32_t kSentryChase = 30;
-constexpr int32_t kSeaDepth = 18;
 constexpr int32_t kNoScore = -1000000;
 constexpr int32_t kUselessScore = -1500;
 constexpr int32_t kInReachBonus = 100000;
@@ -32,7 +30,7 @@ bool StandsInDeepSea(BaseObject& o)
 {
     const HexMap* map = GetHexMap();
     const HexCell* cell = map ? map->GetCell(o.HexPosition.col, o.HexPosition.row) : nullptr;
-    return cell && cell->Liquid() == LiquidType::Sea && cell->LiquidLevel() - cell->Height() >= kSeaDepth;
+    return cell && cell->Liquid() == LiquidType::Sea && cell->LiquidLevel() - cell->Height() >= kSharkDepth;
 }
 
 // The target value as the signed figure it is stored as (-100..100).
