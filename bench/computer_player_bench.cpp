@@ -14,9 +14,12 @@
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "objects/object_lifecycle.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 #include "world/session_link.h"
 #include "world/tribe.h"
 #include "world/world_tick.h"
@@ -55,18 +58,20 @@ struct World {
         // middle, members of its race and a few animals around them.
         uint32_t seed = 4242;
         for (int p = 1; p <= kPlayers; ++p) {
-            const int race = 1 + p % 2;
+            const int race = p % 2 == 0 ? IdIndex(RaceId::Neanderthal) : IdIndex(RaceId::Cromagnon);
             const int baseCol = ((p - 1) % 4) * 64 + 32, baseRow = ((p - 1) / 4) * 128 + 64;
             state->humanPlayer[p] = 0;
             state->GetTribe(p)->SetRace(race);
-            state->GetTribe(p)->SetReligion(0);
+            state->GetTribe(p)->SetReligion(ToUnderlying(ReligionId::Earth));
             state->GetTribe(p)->AddWood(50);
             state->GetTribe(p)->AddStone(50);
-            for (auto [type, col] : {std::pair{42 + race, baseCol}, std::pair{50, baseCol + 5}}) {
+            for (auto [type, col] : {std::pair{RaceCarverType(race), baseCol}, std::pair{IdIndex(ObjectTypeId::Campfire), baseCol + 5}}) {
                 const WorldPos at = HexToWorld(HexPos(col, baseRow, 0));
                 if (!state->NewObject(type, p, at.x, at.y, at.z, false, true)) return false;
             }
-            const int kinds[] = {race == 1 ? 0 : 3, race == 1 ? 1 : 4, 15};
+            const bool neanderthal = race == RaceId::Neanderthal;
+            const int kinds[] = {neanderthal ? IdIndex(ObjectTypeId::NeanderthalMale) : IdIndex(ObjectTypeId::CromagnonMale),
+                                 neanderthal ? IdIndex(ObjectTypeId::NeanderthalFemale) : IdIndex(ObjectTypeId::CromagnonFemale), IdIndex(ObjectTypeId::Raptor)};
             int made = 0;
             for (int attempt = 0; made < kUnitsPerPlayer && attempt < kUnitsPerPlayer * 8; ++attempt) {
                 seed = seed * 1103515245u + 12345u;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "net/game_messages.h"
+#include "net/connection_kind_id.h"
 #include "net/net_session.h"
 #include "net/session_slots.h"
 #include "net/turn_clock.h"
@@ -158,13 +159,13 @@ static void BM_TurnLatencyTwoClients(benchmark::State& state)
     table.maxClients = 8;
     table.scenario = "latency";
     table.openMask = table.OpenSlotMask();
-    server.SetConnectionAddress(NetSession::kKindInternet, MakeSessionAddress(0, "127.0.0.1:0"));
+    server.SetConnectionAddress(IdIndex(ConnectionKindId::Internet), MakeSessionAddress(IdIndex(ConnectionKindId::Internet), "127.0.0.1:0"));
     if (!server.StartNetworkThread(true)) return state.SkipWithError("no server session");
     const std::string address = "127.0.0.1:" + std::to_string(server.transport()->Port());
     for (Client& c : clients) {
         if (!c.s.Initialize() || !c.s.SetTcpIpAddress(address.c_str())) return state.SkipWithError("no address");
         c.s.SetHosting(c.index == 1);
-        if (!whilePumping([&] { return c.s.FindAndJoinSession(NetSession::kKindTcpIp); }) ||
+        if (!whilePumping([&] { return c.s.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp)); }) ||
             !whilePumping([&] { return c.s.CreateLocalPlayer(c.index == 1 ? "Ada" : "Bo", 1, 0, -1); }))
             return state.SkipWithError("a client did not join");
         joined.push_back(&c.s);

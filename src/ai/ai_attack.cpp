@@ -66,7 +66,7 @@ void AiPlayer::PlanAttack()
             if ((jobCount[IdIndex(JobId::Scout)] != 0 || jobCount[IdIndex(JobId::Sentry)] != 0) && int32_t(tick) > 1000 - (3 * aggressiveness + intelligence) &&
                 LocalRandom(0, 100) > 86)
                 LaunchSkirmish();
-            if (structureTypeCount[30] != 0) targetRaftFlag = 1;
+            if (structureTypeCount[IdIndex(ObjectTypeId::Raft)] != 0) targetRaftFlag = 1;
         }
     }
     if (targetSeen == 0) targetSeen = 3;

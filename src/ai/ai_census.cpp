@@ -6,6 +6,7 @@
 #include "ai/ai_player.h"
 #include "ai/ai_world.h"
 #include "core/game_random.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
 #include "objects/job_id.h"
@@ -13,11 +14,16 @@
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/race_id.h"
 #include "world/technology_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
 namespace {
+
+// The per-type count table's entry that holds the damage score instead: the
+// type of a corpse, which no own structure has.
+constexpr int32_t kDamageScoreEntry = IdIndex(ObjectTypeId::Decaying);
 
 bool IsGuardJob(int32_t j) { return j == JobId::Warrior || j == JobId::Sentry || j == JobId::Hunt || j == JobId::Guard || j == JobId::RaftFetching; }
 
@@ -44,7 +50,7 @@ void AiPlayer::TakeCensus()
     std::fill(std::begin(structureTypeCount), std::end(structureTypeCount), uint8_t(0));
     int32_t carvers = 0;
     BaseObject* fallback = nullptr;
-    uint8_t& damageScore = structureTypeCount[130];
+    uint8_t& damageScore = structureTypeCount[kDamageScoreEntry];
 
     for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
         const int32_t t = o->Type;
@@ -159,8 +165,8 @@ void AiPlayer::CountResourceSites()
     const HexMap* map = ai::Map();
     if (!map) return;
     for (int32_t i = kRingBufferSize - 1; i >= 0; --i) {
-        if (UsableSite(*map, map->boneHexes[i], playerSlot, 25, 26)) boneSites += 1;
-        if (UsableSite(*map, map->eggHexes[i], playerSlot, 27, 30)) eggSites += 1;
+        if (UsableSite(*map, map->boneHexes[i], playerSlot, IdIndex(HexItemId::Bone), IdIndex(HexItemId::StoreBone))) boneSites += 1;
+        if (UsableSite(*map, map->eggHexes[i], playerSlot, IdIndex(HexItemId::SaurianEgg), IdIndex(HexItemId::TRexEgg))) eggSites += 1;
     }
 }
 
@@ -192,21 +198,21 @@ void AiPlayer::PlanJobs()
         if (wood > 9) T[3] = 0;
         if (stone > 9) T[4] = 0;
     }
-    if (boneSites != 0 && has(65 + g)) T[5] = 25;
+    if (boneSites != 0 && has(ReligionAltarType(g))) T[5] = 25;
     if (tribe->knownRituals <= 0) T[5] = 0;
-    if (eggSites != 0 && food - need > -2 && r == 3 && has(42)) T[6] = 30;
+    if (eggSites != 0 && food - need > -2 && r == RaceId::Saurian && has(IdIndex(ObjectTypeId::DinosaurNest))) T[6] = 30;
 
     const int32_t big = std::max(w, s) * 10 / 8;
     int32_t build = 60 - researchDeficit - big;
     if (mode == kAiExpansion) build += 10;
     if (build < 20) build = 20;
     if (mode == kAiLowPopulation) build += 15;
-    build += 4 * structureTypeCount[130];
-    if (!has(39 + r)) build += 20;
-    if (!has(42 + r)) build = 200;
+    build += 4 * structureTypeCount[kDamageScoreEntry];
+    if (!has(RaceHutType(r))) build += 20;
+    if (!has(RaceCarverType(r))) build = 200;
     T[1] = build;
 
-    if (has(50)) {
+    if (has(IdIndex(ObjectTypeId::Campfire))) {
         int32_t research = researchDeficit + 30;
         if (mode == kAiLowPopulation) {
             if (tech->IsOwned(playerSlot, ToUnderlying(TechnologyId::WheatField))) {
@@ -226,7 +232,7 @@ void AiPlayer::PlanJobs()
     }
     if (mode == kAiExpansion) T[8] = 25;
     else if (mode == kAiAttackPrep) T[8] = 10;
-    if (has(61) || has(62) || has(63)) {
+    if (has(IdIndex(ObjectTypeId::EarthTotemPole)) || has(IdIndex(ObjectTypeId::DeathTotemPole)) || has(IdIndex(ObjectTypeId::SkyTotemPole))) {
         double pray = mode == kAiArmageddon      ? 50.0
                       : mode == kAiAttackLaunched ? 40.0 - militarism / 8.0
                                                   : 20.0 - militarism / 8.0;
@@ -244,7 +250,7 @@ void AiPlayer::PlanJobs()
 
     const int32_t breedUnits = r == 3 ? 1 : 2;
     bool breed = false;
-    if (mode < kAiArmageddon && need < food && avail >= 2 && has(39 + r)) {
+    if (mode < kAiArmageddon && need < food && avail >= 2 && has(RaceHutType(r))) {
         avail -= breedUnits;
         breed = true;
     }

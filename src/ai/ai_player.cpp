@@ -99,28 +99,28 @@ void AiPlayer::SetBasePriorities()
         if (type >= 0 && type < kAiTypes) basePriority[type] = value;
     };
     if (race == RaceId::Cromagnon) {
-        set(31, (100 - m) / 3 + 30);
-        set(32, (100 - m) / 3 + 30);
-        set(33, (100 - m) / 3 + 10);
+        set(IdIndex(ObjectTypeId::JavelinThrower), (100 - m) / 3 + 30);
+        set(IdIndex(ObjectTypeId::Catapult), (100 - m) / 3 + 30);
+        set(IdIndex(ObjectTypeId::Tower), (100 - m) / 3 + 10);
     }
     if (race == RaceId::Neanderthal) {
-        set(80, (100 - m) / 3 + 40);
-        set(82, (100 - m) / 3 + 30);
-        set(81, (100 - m) / 3 + (100 - a) / 2 + 20);
+        set(IdIndex(ObjectTypeId::RockShrine), (100 - m) / 3 + 40);
+        set(IdIndex(ObjectTypeId::Golem), (100 - m) / 3 + 30);
+        set(IdIndex(ObjectTypeId::RockIdol), (100 - m) / 3 + (100 - a) / 2 + 20);
     }
-    set(61 + religion, 40);
-    set(65 + religion, 30);
-    set(69 + religion, 80);
-    set(39 + race, 220);
-    set(42 + race, (100 - a) / 4 + 120);
-    set(45 + race, m / 4 + 90);
-    set(50, race == RaceId::Cromagnon ? 115 : 85);
-    set(51, 30);
-    set(52, m / 8 + 25);
-    set(53, 40);
-    for (int32_t t = 54; t <= 57; ++t) set(t, -4000);
-    set(100, c / 4 + 20);
-    set(30, 50);
+    set(ReligionTotemPoleType(religion), 40);
+    set(ReligionAltarType(religion), 30);
+    set(ReligionTempleType(religion), 80);
+    set(RaceHutType(race), 220);
+    set(RaceCarverType(race), (100 - a) / 4 + 120);
+    set(RaceArmoryType(race), m / 4 + 90);
+    set(IdIndex(ObjectTypeId::Campfire), race == RaceId::Cromagnon ? 115 : 85);
+    set(IdIndex(ObjectTypeId::YakCorral), 30);
+    set(IdIndex(ObjectTypeId::BeeHive), m / 8 + 25);
+    set(IdIndex(ObjectTypeId::WheatField), 40);
+    for (int32_t t = IdIndex(ObjectTypeId::WaterCistern); t <= IdIndex(ObjectTypeId::TarCistern); ++t) set(t, -4000);
+    set(IdIndex(ObjectTypeId::Road), c / 4 + 20);
+    set(IdIndex(ObjectTypeId::Raft), 50);
     for (int32_t k = 0; k < kAiResearchCategories; ++k) baseResearchBias[k] = GetResearchBias(k);
     const Gamestate* gs = GetGamestate();
     if (!gs || !gs->technology) return;

@@ -99,14 +99,14 @@ void AiPlayer::AdjustBuildPriorities()
     const int32_t foodNeeded = tribe->GetFoodNeeded();
 
     if (mode == kAiLowPopulation) {
-        if (39 + r >= 0 && 39 + r < kAiTypes && structureTypeCount[39 + r] == 0) add(39 + r, 50);
+        if (RaceHutType(r) >= 0 && RaceHutType(r) < kAiTypes && structureTypeCount[RaceHutType(r)] == 0) add(RaceHutType(r), 50);
         else reserve = 20;
     }
     if (mode == kAiExpansion) {
-        add(82, -10);
-        add(32, -10);
-        add(31, -10);
-        add(42 + r, 35);
+        add(IdIndex(ObjectTypeId::Golem), -10);
+        add(IdIndex(ObjectTypeId::Catapult), -10);
+        add(IdIndex(ObjectTypeId::JavelinThrower), -10);
+        add(RaceCarverType(r), 35);
     }
     if (mode >= kAiAttackPrep) {
         reserve -= 2 * mode;
@@ -114,38 +114,38 @@ void AiPlayer::AdjustBuildPriorities()
         const int32_t fighters = (jobCount[IdIndex(JobId::Guard)] + jobCount[IdIndex(JobId::Sentry)] + jobCount[IdIndex(JobId::Hunt)] + jobCount[IdIndex(JobId::RaftFetching)] + jobCount[IdIndex(JobId::Warrior)]) *
                                  aggressiveness / 100;
         if (targetSeen == 3 && !targetRaftFlag) {
-            add(30, structureTypeCount[30] < fighters / 4 ? 100 : 50);
-            add(100, 20);
+            add(IdIndex(ObjectTypeId::Raft), structureTypeCount[IdIndex(ObjectTypeId::Raft)] < fighters / 4 ? 100 : 50);
+            add(IdIndex(ObjectTypeId::Road), 20);
         }
-        add(100, 15);
+        add(IdIndex(ObjectTypeId::Road), 15);
     }
     if (food - foodNeeded < civilianCount || civilianCount < reserve) {
         int32_t v = foodNeeded - food + reserve;
         v = v < 1 ? 0 : 8 * v;
         if (civilianCount < reserve) v += 40;
-        add(51, v);
-        add(52, v + 3 * mode - 10);
-        add(53, v);
+        add(IdIndex(ObjectTypeId::YakCorral), v);
+        add(IdIndex(ObjectTypeId::BeeHive), v + 3 * mode - 10);
+        add(IdIndex(ObjectTypeId::WheatField), v);
     }
     bool targetUnexplored = false;
     if (mode >= kAiAttackPrep) {
         if (BaseObject* target = Target())
             targetUnexplored = !ai::Explored(target->HexPosition.col, target->HexPosition.row, playerSlot);
     }
-    if (noWoodSite || targetUnexplored) add(30, (mode - 2) * 35);
-    if (boneSites == 0) add(61 + g, 30);
-    else add(65 + g, 5 + 4 * boneSites);
+    if (noWoodSite || targetUnexplored) add(IdIndex(ObjectTypeId::Raft), (mode - 2) * 35);
+    if (boneSites == 0) add(ReligionTotemPoleType(g), 30);
+    else add(ReligionAltarType(g), 5 + 4 * boneSites);
 }
 
 int32_t AiPlayer::ChooseBuildingType()
 {
     const int32_t r = race;
-    if (buildCentreCount == 0) return 42 + r;
+    if (buildCentreCount == 0) return RaceCarverType(r);
     int32_t best = -10000, bestType = -10000;
     int32_t top = -10000, topType = -10000;
     for (int32_t t = 0; t < kAiTypes; ++t) {
-        if (t >= 61 && t <= 71) continue;
-        if (mode == kAiLowPopulation && t != ObjectTypeId::YakCorral && t != ObjectTypeId::BeeHive && t != ObjectTypeId::WheatField && t != 39 + r && t != 42 + r) continue;
+        if (t >= ObjectTypeId::EarthTotemPole && t <= ObjectTypeId::SkyTemple) continue;
+        if (mode == kAiLowPopulation && t != ObjectTypeId::YakCorral && t != ObjectTypeId::BeeHive && t != ObjectTypeId::WheatField && t != RaceHutType(r) && t != RaceCarverType(r)) continue;
         int32_t v = workPriority[t];
         if (t != ObjectTypeId::Road && structureCount > 39) v = -10000;
         if (v > best && CanBuildType(t)) {

@@ -50,17 +50,17 @@ void AiPlayer::PlanRituals()
         return true;
     };
     if (limit < cost(ToUnderlying(RitualId::RaiseTemple))) {
-        if (structureTypeCount[65 + g] != 0) {
+        if (structureTypeCount[ReligionAltarType(g)] != 0) {
             if (mana < cost(ToUnderlying(RitualId::RaiseTotemPole))) return;
-            if (raise(61 + g, ToUnderlying(RitualId::RaiseTotemPole))) return;
+            if (raise(ReligionTotemPoleType(g), ToUnderlying(RitualId::RaiseTotemPole))) return;
         } else {
             if (mana < cost(ToUnderlying(RitualId::RaiseAltar))) return;
-            if (raise(65 + g, ToUnderlying(RitualId::RaiseAltar))) return;
+            if (raise(ReligionAltarType(g), ToUnderlying(RitualId::RaiseAltar))) return;
         }
     }
-    if ((fetishCount - 1) / 5 >= structureTypeCount[69 + g]) {
+    if ((fetishCount - 1) / 5 >= structureTypeCount[ReligionTempleType(g)]) {
         if (mana < cost(ToUnderlying(RitualId::RaiseTemple))) return;
-        if (raise(69 + g, ToUnderlying(RitualId::RaiseTemple))) return;
+        if (raise(ReligionTempleType(g), ToUnderlying(RitualId::RaiseTemple))) return;
     }
     if (alertLevel == 0) {
         auto shaman = [&]() {
@@ -71,8 +71,8 @@ void AiPlayer::PlanRituals()
         auto warrior = [&]() {
             if (shieldCount >= minShields || !tribe) return false;
             const int32_t* last = tribe->lastTypeCounts;
-            if (race == RaceId::Neanderthal && !(last[0] > last[1])) return false;
-            if (race == RaceId::Cromagnon && !(last[3] > last[4])) return false;
+            if (race == RaceId::Neanderthal && !(last[IdIndex(ObjectTypeId::NeanderthalMale)] > last[IdIndex(ObjectTypeId::NeanderthalFemale)])) return false;
+            if (race == RaceId::Cromagnon && !(last[IdIndex(ObjectTypeId::CromagnonMale)] > last[IdIndex(ObjectTypeId::CromagnonFemale)])) return false;
             BaseObject* c = PickConvert(2);
             return c && sender.SendSimpleActionById(c->Id, ToUnderlying(OrderCodeId::BecomeHero));
         };
@@ -99,7 +99,7 @@ void AiPlayer::PlanRituals()
         ritualCountdown >>= 3;
         return;
     }
-    raise(65 + g, ToUnderlying(RitualId::RaiseAltar));
+    raise(ReligionAltarType(g), ToUnderlying(RitualId::RaiseAltar));
 }
 
 bool AiPlayer::CastRitual(int32_t r)

@@ -193,7 +193,7 @@ HexPos AiPlayer::FindBuildingSite(int32_t type, int32_t centreIndexArg, HexPos& 
         return NoPosition();
     }
 
-    const int32_t ownCarver = 42 + race;
+    const int32_t ownCarver = RaceCarverType(race);
     const bool hasCarver = ownCarver >= 0 && ownCarver < kAiTypes && structureTypeCount[ownCarver] != 0;
     BaseObject* centre = nullptr;
     if (!hasCarver) {

@@ -219,7 +219,7 @@ void AiPlayer::ChooseMode()
         mode = kAiRedAlert;
         return;
     }
-    const int32_t ownCarver = 42 + race;
+    const int32_t ownCarver = RaceCarverType(race);
     if (ai::MagicOnlyScenario() && ownCarver >= 0 && ownCarver < kAiTypes && structureTypeCount[ownCarver] == 0) {
         mode = kAiAttackLaunched;
         return;
@@ -245,7 +245,7 @@ void AiPlayer::ChooseMode()
         return;
     }
     mode = kAiAttackPrep;
-    const int32_t armory = 45 + race;
+    const int32_t armory = RaceArmoryType(race);
     const int32_t bonus = armory >= 0 && armory < kAiTypes && structureTypeCount[armory] == 0 ? 50 : 0;
     if (militaryStrength - intelligence / 2 <= 205 - 2 * aggressiveness + bonus) return;
     const int32_t fighters = jobCount[IdIndex(JobId::Guard)] + jobCount[IdIndex(JobId::Sentry)] + jobCount[IdIndex(JobId::Hunt)] + jobCount[IdIndex(JobId::RaftFetching)];

@@ -54,6 +54,14 @@ bool MultiStroke(int32_t item)
     return (table->HexItem(item).ItemFlags & kHexItemChoppable) != 0;
 }
 
+// The altar bone is carried to is chosen by the race's place among the races
+// (Neanderthal, Cromagnon, Saurian), not by the religion: the Earth, Death or
+// Sky altar.
+int32_t AltarTypeByRace(int32_t race)
+{
+    return ToUnderlying(ObjectTypeId::EarthAltar) + (race - ToUnderlying(RaceId::Neanderthal));
+}
+
 bool IsMale(int32_t t) { return t == ObjectTypeId::NeanderthalMale || t == ObjectTypeId::CromagnonMale; }
 
 }  // namespace
@@ -99,7 +107,7 @@ void AiPlayer::StartJob2(BaseObject* unit) { ai::Sender().SendSetState(unit, ToU
 
 void AiPlayer::StartJob7(BaseObject* unit)
 {
-    if (CarriesIn(unit, 17, 26)) {
+    if (CarriesIn(unit, ToUnderlying(ItemKind::Wood), ToUnderlying(ItemKind::StoreBone))) {
         BaseObject* centre = buildCentreCount != 0 ? Centre(buildCentreCount - 1) : nullptr;
         if (centre) ai::Sender().SendTargetOrder(unit, centre, 0);
         else Drop(unit);
@@ -111,7 +119,7 @@ void AiPlayer::StartJob8(BaseObject* unit)
 {
     ShellLink& shell = GetShellLink();
     if (shell.CampaignTribe() == 3 && shell.CampaignMission() == 6) return;
-    if (CarriesIn(unit, 17, 26)) Drop(unit);
+    if (CarriesIn(unit, ToUnderlying(ItemKind::Wood), ToUnderlying(ItemKind::StoreBone))) Drop(unit);
     ai::Sender().SendSetState(unit, ToUnderlying(JobId::Scout));
 }
 
@@ -153,8 +161,8 @@ void AiPlayer::GatherWood(BaseObject* unit)
     CommandSender& sender = ai::Sender();
     if (unit) {
         if (ai::Job(unit) != JobId::GatherWood) sender.SendSetState(unit, ToUnderlying(JobId::GatherWood));
-        if (CarriesIn(unit, 17, 19)) {
-            if (BaseObject* carver = FindNearestOwnOfType(unit, 42 + race)) sender.SendTargetOrder(unit, carver, 0);
+        if (CarriesIn(unit, ToUnderlying(ItemKind::Wood), ToUnderlying(ItemKind::StoreWood))) {
+            if (BaseObject* carver = FindNearestOwnOfType(unit, RaceCarverType(race))) sender.SendTargetOrder(unit, carver, 0);
             return;
         }
     }
@@ -193,8 +201,8 @@ void AiPlayer::GatherStone(BaseObject* unit)
     CommandSender& sender = ai::Sender();
     if (unit) {
         if (ai::Job(unit) != JobId::GatherStone) sender.SendSetState(unit, ToUnderlying(JobId::GatherStone));
-        if (CarriesIn(unit, 20, 24)) {
-            if (BaseObject* carver = FindNearestOwnOfType(unit, 42 + race)) sender.SendTargetOrder(unit, carver, 0);
+        if (CarriesIn(unit, ToUnderlying(ItemKind::Stone), ToUnderlying(ItemKind::StoreStone))) {
+            if (BaseObject* carver = FindNearestOwnOfType(unit, RaceCarverType(race))) sender.SendTargetOrder(unit, carver, 0);
             return;
         }
     }
@@ -237,8 +245,8 @@ void AiPlayer::GatherBone(BaseObject* unit)
 {
     CommandSender& sender = ai::Sender();
     sender.SendSetState(unit, ToUnderlying(JobId::GatherBone));
-    if (CarriesIn(unit, 25, 26)) {
-        if (BaseObject* altar = FindNearestOwnOfType(unit, 64 + race)) {
+    if (CarriesIn(unit, ToUnderlying(ItemKind::Bone), ToUnderlying(ItemKind::StoreBone))) {
+        if (BaseObject* altar = FindNearestOwnOfType(unit, AltarTypeByRace(race))) {
             const HexPos p = altar->HexPosition;
             sender.SendMoveOrder(unit, p.col, p.row, p.level, 0);
         }
@@ -251,8 +259,8 @@ void AiPlayer::GatherEggs(BaseObject* unit)
 {
     CommandSender& sender = ai::Sender();
     sender.SendSetState(unit, ToUnderlying(JobId::GatherEggs));
-    if (CarriesIn(unit, 27, 30)) {
-        if (BaseObject* nest = FindNearestOwnOfType(unit, 42)) sender.SendTargetOrder(unit, nest, 0);
+    if (CarriesIn(unit, ToUnderlying(ItemKind::SaurianEgg), ToUnderlying(ItemKind::TRexEgg))) {
+        if (BaseObject* nest = FindNearestOwnOfType(unit, IdIndex(ObjectTypeId::DinosaurNest))) sender.SendTargetOrder(unit, nest, 0);
         return;
     }
     if (ai::Item(unit) != 0) Drop(unit);

@@ -17,6 +17,7 @@
 #include "render/sprite_hit_test.h"
 #include "render/sprite_manager.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/display_link.h"
 #include "world/gamestate.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kItemSpriteBase = 180;
 constexpr int kSectorReach = 3;        // 7 x 7 sectors around the point's sector
 constexpr int kItemSearchRings = 9;
 

@@ -24,7 +24,6 @@
 namespace {
 
 constexpr int32_t kOffMapMoveLimit = 7;
-constexpr uint8_t kWalkerClass = 7;
 
 int32_t LocalPlayer() { return GetGamestate() ? GetGamestate()->localPlayer : -1; }
 bool IsOwn(BaseObject* o) { return o && o->GetLastOwner() == LocalPlayer(); }

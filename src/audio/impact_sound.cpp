@@ -49,7 +49,7 @@ int32_t HexMaterial(int32_t column, int32_t row)
         if (const ObjectTypeTable* types = GetObjectTypeTable()) {
             const HexItemRecord& record = types->HexItem(item);
             if (record.ItemFlags & 4) return kWood;
-            if (record.ItemClass == 5) return kPlant;
+            if (record.ItemClass == kPlantClass) return kPlant;
         }
     }
     const int32_t ground = cell->Ground();

@@ -7,6 +7,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_category.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/religion_id.h"
 #include "world/technology_table.h"
@@ -152,9 +153,15 @@ void ApplyTribeRule(ConsoleHost& host, Gamestate& gs, BaseObject& made, int32_t 
     if (!IsShrineCategory(category)) return;
     int32_t religion = -1;
     switch (made.GetTypeIndex()) {
-    case 61: case 65: case 69: religion = ToUnderlying(ReligionId::Earth); break;
-    case 62: case 66: case 70: religion = ToUnderlying(ReligionId::Death); break;
-    case 63: case 67: case 71: religion = ToUnderlying(ReligionId::Sky); break;
+    case ToUnderlying(ObjectTypeId::EarthTotemPole):
+    case ToUnderlying(ObjectTypeId::EarthAltar):
+    case ToUnderlying(ObjectTypeId::EarthTemple): religion = ToUnderlying(ReligionId::Earth); break;
+    case ToUnderlying(ObjectTypeId::DeathTotemPole):
+    case ToUnderlying(ObjectTypeId::DeathAltar):
+    case ToUnderlying(ObjectTypeId::DeathTemple): religion = ToUnderlying(ReligionId::Death); break;
+    case ToUnderlying(ObjectTypeId::SkyTotemPole):
+    case ToUnderlying(ObjectTypeId::SkyAltar):
+    case ToUnderlying(ObjectTypeId::SkyTemple): religion = ToUnderlying(ReligionId::Sky); break;
     default: return;
     }
     tribe->SetReligion(religion);
@@ -194,7 +201,7 @@ bool AddObjectByName(ConsoleHost& host, const std::string& keyword, HexPos where
         made = gs->CreateObject(row->type, -1, CentreAt(where.col, where.row, cell.LiquidLevel()), false);
         break;
     case Make::Item:
-        PlaceItem(*map, row->type, where.col, where.row, row->type == 23 ? owner : -1);
+        PlaceItem(*map, row->type, where.col, where.row, row->type == HexItemId::MagicStone ? owner : -1);
         return true;
     case Make::Volcano:
     case Make::VolcanoHole: {
@@ -204,7 +211,7 @@ bool AddObjectByName(ConsoleHost& host, const std::string& keyword, HexPos where
         gs->NewTimedEvent(uint32_t(row->type), 0, HexPos(where.col, where.row, h), HexPos(-1, -1, -1), 0);
         if (row->make == Make::VolcanoHole) {
             const WorldPos p = CentreAt(where.col, where.row, h);
-            gs->NewObject(163, owner, p.x, p.y, p.z, false, true);
+            gs->NewObject(IdIndex(ObjectTypeId::LavaGeyser), owner, p.x, p.y, p.z, false, true);
         }
         return true;
     }

@@ -7,9 +7,11 @@
 #include "files/scenario_conversions.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_category.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/tribe.h"
@@ -56,8 +58,11 @@ int32_t JobOf(const std::string& word)
 // The weapon of the five armed types; any other type gets a pickaxe.
 int32_t WeaponOf(int32_t type)
 {
-    const bool armed = type == 0 || type == 1 || type == 3 || type == 4 || type == 10;
-    return armed ? WeaponForType(type, 4) : 1;
+    const bool armed = type == ObjectTypeId::NeanderthalMale || type == ObjectTypeId::NeanderthalFemale ||
+                       type == ObjectTypeId::CromagnonMale || type == ObjectTypeId::CromagnonFemale ||
+                       type == ObjectTypeId::Saurian;
+    // Any ranged weapon asks for the type's own weapon.
+    return armed ? WeaponForType(type, ToUnderlying(ItemKind::Boomerang)) : ToUnderlying(ItemKind::Pickaxe);
 }
 
 int32_t ItemOf(const std::string& word, int32_t type)

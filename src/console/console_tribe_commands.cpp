@@ -9,6 +9,7 @@
 #include "console/console_reports.h"
 #include "console/console_research_file.h"
 #include "objects/base_object.h"
+#include "objects/ritual_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/race_id.h"
@@ -19,8 +20,6 @@
 #include <strings.h>
 
 namespace {
-
-constexpr int32_t kAllRituals = 6;
 
 Tribe* TribeOf(int32_t slot)
 {
@@ -73,7 +72,7 @@ bool Spells(ConsoleCall& call)
         return false;
     }
     if (Tribe* tribe = TribeOf(slot)) {
-        tribe->SetRitualsKnown(kAllRituals);
+        tribe->SetRitualsKnown(kReligionRitualCount);
         tribe->SetActive(true);
     }
     return true;
@@ -97,7 +96,7 @@ bool AllMagic(ConsoleCall& call)
     if (!GetGamestate()) return false;
     auto give = [](int32_t slot) {
         Tribe* tribe = TribeOf(slot);
-        if (tribe && tribe->IsActive()) tribe->SetRitualsKnown(kAllRituals);
+        if (tribe && tribe->IsActive()) tribe->SetRitualsKnown(kReligionRitualCount);
     };
     if (const std::optional<int32_t> player = call.Number(1)) {
         if (*player >= 0 && *player <= 8) give(*player);
@@ -152,7 +151,7 @@ bool Religion(ConsoleCall& call, int32_t religion, const char* name)
     if (!tribe) return true;
     call.host.AllowRituals();
     tribe->SetReligion(religion);
-    tribe->SetRitualsKnown(kAllRituals);
+    tribe->SetRitualsKnown(kReligionRitualCount);
     tribe->SetActive(true);
     call.Printf("Tribe: %i - %s\n\n", *slot, name);
     return true;

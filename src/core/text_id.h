@@ -105,6 +105,16 @@ enum class TextId : int32_t {
     CreateGameSecondLine = 452,
     NoScenario = 487,
     NetworkMessageTitle = 559,
+    // Network message box: what went wrong.
+    ServerDidNotAnswer = 399,
+    InternetConnectionFailed = 400,
+    LanConnectionFailed = 402,
+    SerialConnectionFailed = 403,
+    ModemConnectionFailed = 404,
+    PlayerNotCreated = 405,
+    ServerNotStarted = 406,
+    NetworkGameEnded = 244,
+    OtherVersion = 495,       // the game runs another version of the program
     // Selection page: titles, lines and labels.
     NoItemButton = 8,         // the item button that holds no item
     Pickaxe = 9,
@@ -162,7 +172,7 @@ enum class TextId : int32_t {
     NoRitual = 292,
     // Game state messages.
     Paused = 544,
-    ConnectionFailed = 401,
+    ConnectionFailed = 401,   // also the network message box's TCP/IP connection text
     BootMovieMissing = 571,
     // Network screens: titles by connection kind, captions and headers.
     InternetLobbyHostTitle = 339,

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "map/hex_item_id.h"
 #include "objects/object_category.h"
 #include "objects/object_type_id.h"
 #include "world/race_id.h"
@@ -29,41 +30,43 @@ int32_t ConvertTypeForRace(int32_t race, int32_t type, int32_t category, int32_t
         toggle = toggle ? 0 : 1;
         return result;
     };
+    using enum ObjectTypeId;
+    constexpr auto Id = [](ObjectTypeId type) { return int32_t(ToUnderlying(type)); };
     switch (race) {
     case ToUnderlying(RaceId::Neanderthal):
         switch (type) {
-        case 3: return 0;
-        case 4: return 1;
-        case 5: return 2;
-        case 10: return saurianToOther(0, 1);
-        case 11: return 2;
-        case 41: case 42: return 40;
-        case 44: case 45: return 43;
-        case 47: case 48: return 46;
-        case 31: case 32: case 33: return -1;
+        case Id(CromagnonMale): return Id(NeanderthalMale);
+        case Id(CromagnonFemale): return Id(NeanderthalFemale);
+        case Id(CromagnonShaman): return Id(NeanderthalShaman);
+        case Id(Saurian): return saurianToOther(Id(NeanderthalMale), Id(NeanderthalFemale));
+        case Id(SaurianShaman): return Id(NeanderthalShaman);
+        case Id(CroMagnonHut): case Id(DinosaurNest): return Id(NeanderthalHut);
+        case Id(CroMagnonCarver): case Id(SaurianCarver): return Id(NeanderthalCarver);
+        case Id(CroMagnonArmory): case Id(SaurianArmory): return Id(NeanderthalArmory);
+        case Id(JavelinThrower): case Id(Catapult): case Id(Tower): return -1;
         default: return type;
         }
     case ToUnderlying(RaceId::Cromagnon):
         switch (type) {
-        case 0: return 3;
-        case 1: return 4;
-        case 2: return 5;
-        case 10: return saurianToOther(3, 4);
-        case 11: return 5;
-        case 40: case 42: return 41;
-        case 43: case 45: return 44;
-        case 46: case 48: return 47;
-        case 80: case 81: case 82: return -1;
+        case Id(NeanderthalMale): return Id(CromagnonMale);
+        case Id(NeanderthalFemale): return Id(CromagnonFemale);
+        case Id(NeanderthalShaman): return Id(CromagnonShaman);
+        case Id(Saurian): return saurianToOther(Id(CromagnonMale), Id(CromagnonFemale));
+        case Id(SaurianShaman): return Id(CromagnonShaman);
+        case Id(NeanderthalHut): case Id(DinosaurNest): return Id(CroMagnonHut);
+        case Id(NeanderthalCarver): case Id(SaurianCarver): return Id(CroMagnonCarver);
+        case Id(NeanderthalArmory): case Id(SaurianArmory): return Id(CroMagnonArmory);
+        case Id(RockShrine): case Id(RockIdol): case Id(Golem): return -1;
         default: return type;
         }
     case ToUnderlying(RaceId::Saurian):
         switch (type) {
-        case 0: case 1: case 3: case 4: return 10;
-        case 2: case 5: return 11;
-        case 40: case 41: return 42;
-        case 43: case 44: return 45;
-        case 46: case 47: return 48;
-        case 31: case 32: case 33: case 80: case 81: case 82: return -1;
+        case Id(NeanderthalMale): case Id(NeanderthalFemale): case Id(CromagnonMale): case Id(CromagnonFemale): return Id(Saurian);
+        case Id(NeanderthalShaman): case Id(CromagnonShaman): return Id(SaurianShaman);
+        case Id(NeanderthalHut): case Id(CroMagnonHut): return Id(DinosaurNest);
+        case Id(NeanderthalCarver): case Id(CroMagnonCarver): return Id(SaurianCarver);
+        case Id(NeanderthalArmory): case Id(CroMagnonArmory): return Id(SaurianArmory);
+        case Id(JavelinThrower): case Id(Catapult): case Id(Tower): case Id(RockShrine): case Id(RockIdol): case Id(Golem): return -1;
         default: return type;
         }
     case -1:
@@ -90,11 +93,11 @@ int32_t WeaponForType(int32_t type, int32_t item)
 {
     if (!IsRangedWeaponItem(item)) return item;
     switch (type) {
-    case 0: return ToUnderlying(ItemKind::Club);
-    case 1: return ToUnderlying(ItemKind::ThrownAxe);
-    case 3: return ToUnderlying(ItemKind::Bow);
-    case 4: return ToUnderlying(ItemKind::Boomerang);
-    case 10: return ToUnderlying(ItemKind::Javelin);
+    case ToUnderlying(ObjectTypeId::NeanderthalMale): return ToUnderlying(ItemKind::Club);
+    case ToUnderlying(ObjectTypeId::NeanderthalFemale): return ToUnderlying(ItemKind::ThrownAxe);
+    case ToUnderlying(ObjectTypeId::CromagnonMale): return ToUnderlying(ItemKind::Bow);
+    case ToUnderlying(ObjectTypeId::CromagnonFemale): return ToUnderlying(ItemKind::Boomerang);
+    case ToUnderlying(ObjectTypeId::Saurian): return ToUnderlying(ItemKind::Javelin);
     default: return item;
     }
 }
@@ -102,21 +105,21 @@ int32_t WeaponForType(int32_t type, int32_t item)
 int32_t ConvertOldHexItem(int32_t item)
 {
     switch (item) {
-    case 17: case 18: return 13;
-    case 19: return 17;
-    case 20: return 18;
-    case 21: return 19;
-    case 22: return 20;
-    case 23: return 21;
-    case 24: case 25: return 22;
-    case 26: return 23;
-    case 27: return 24;
-    case 28: return 25;
-    case 29: return 26;
-    case 30: return 27;
-    case 31: return 28;
-    case 32: case 33: return 29;
-    case 34: return 30;
+    case 17: case 18: return ToUnderlying(HexItemId::WaterBucket);
+    case 19: return ToUnderlying(HexItemId::Wood);
+    case 20: return ToUnderlying(HexItemId::BambooWood);
+    case 21: return ToUnderlying(HexItemId::StoreWood);
+    case 22: return ToUnderlying(HexItemId::Stone);
+    case 23: return ToUnderlying(HexItemId::LavaStone);
+    case 24: case 25: return ToUnderlying(HexItemId::Gold);
+    case 26: return ToUnderlying(HexItemId::MagicStone);
+    case 27: return ToUnderlying(HexItemId::StoreStone);
+    case 28: return ToUnderlying(HexItemId::Bone);
+    case 29: return ToUnderlying(HexItemId::StoreBone);
+    case 30: return ToUnderlying(HexItemId::SaurianEgg);
+    case 31: return ToUnderlying(HexItemId::PteroEgg);
+    case 32: case 33: return ToUnderlying(HexItemId::RaptorEgg);
+    case 34: return ToUnderlying(HexItemId::TRexEgg);
     default: return item;
     }
 }

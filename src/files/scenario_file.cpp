@@ -55,6 +55,14 @@ constexpr uint32_t kRecOneHitPoint = 1u << 9;
 constexpr uint32_t kRecDestroyed = 1u << 10;
 constexpr uint32_t kRecShowsDamage = 1u << 11;
 
+// Numbers of older scenario versions that no record holds today. Hex items
+// of versions 1.28 and older: 36 is today's Lucombeana and 38 is gone.
+constexpr int32_t kOldLucombeanaItem = 36;
+constexpr int32_t kOldRemovedItem = 38;
+// Ground types older maps may hold: 14 loads as snow, 12 and 17..19 as dirt.
+constexpr int32_t kOldSnowGround = 14;
+constexpr int32_t kOldDirtGround12 = 12, kOldDirtGround17 = 17, kOldDirtGround18 = 18, kOldDirtGround19 = 19;
+
 StaticObject* AsStatic(BaseObject* o) { return o && o->IsStaticObject() ? static_cast<StaticObject*>(o) : nullptr; }
 AnimateObject* AsAnimate(BaseObject* o)
 {
@@ -257,14 +265,15 @@ void FirstCellPass(HexMap& map, int minor, bool network, CellCounts& counts)
         c.SetItemEnding(false);
         if (minor <= 26) c.SetItemBits(ConvertOldHexItem(c.Item()));
         if (minor <= 28) {
-            if (c.Item() == 36) c.SetItemBits(ToUnderlying(HexItemId::Lucombeana));
-            else if (c.Item() == 38 || c.Item() == HexItemId::Lucombeana) c.SetItemBits(0);
+            if (c.Item() == kOldLucombeanaItem) c.SetItemBits(ToUnderlying(HexItemId::Lucombeana));
+            else if (c.Item() == kOldRemovedItem || c.Item() == HexItemId::Lucombeana) c.SetItemBits(0);
         }
         if (c.Height() > 1000) c.SetHeight(1000);
         if (minor <= 25) c.SetLiquid(ConvertOldLiquid(IdIndex(c.Liquid())));
         const int32_t ground = c.Ground();
-        if (ground == 14) c.SetGround(ToUnderlying(GroundType::Snow));
-        else if (ground == 12 || ground == 17 || ground == 18 || ground == 19 || ground == GroundType::Invalid) c.SetGround(ToUnderlying(GroundType::Dirt));
+        if (ground == kOldSnowGround) c.SetGround(ToUnderlying(GroundType::Snow));
+        else if (ground == kOldDirtGround12 || ground == kOldDirtGround17 || ground == kOldDirtGround18 || ground == kOldDirtGround19 ||
+                 ground == GroundType::Invalid) c.SetGround(ToUnderlying(GroundType::Dirt));
         if (network && c.Item() == HexItemId::PteroEgg) c.SetItemBits(0);
         if ((c.Item() == HexItemId::Lilies || c.Item() == HexItemId::GiantLilyPads) &&
             (c.Liquid() == LiquidType::None || c.Liquid() == LiquidType::Lava || c.Liquid() >= LiquidType::WhiteFog))

@@ -2,7 +2,8 @@
 // which also indexes the terrain-type table's ground records. The field can
 // hold 0..63 but only 0..20 are defined, and cells store the number, so a
 // GroundType compares with a stored or passed number by exact value.
-// Records the table leaves empty (12, 14, 17..19) have no name.
+// Records the table leaves empty (12, 17..19) have no name; 14, also empty,
+// is named because the terrain renderer never loads a texture for it.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ enum class GroundType : int32_t {
     Road = 10,
     Gold = 11,
     BurntSand = 13,
+    Untextured = 14,  // an empty record that never gets a texture
     Tundra = 15,
     FrozenDirt = 16,
     Invalid = 20,

@@ -268,7 +268,7 @@ public:
     // sinks them, Death burns them, Sky strikes them with lightning); owner
     // -1 (or a slot without tribe) simply removes them. Game thread.
     void ClearItemsUnderObject(int32_t col, int32_t row, int32_t objectType, int32_t owner);
-    // The first sprite frame (sprite 180 + item) of the look the cell's item
+    // The first sprite frame (sprite kItemSpriteBase + item) of the look the cell's item
     // shows now: growth stage, variant, fire, poison and, for two plants, the
     // wind. 0 for a null cell. The window thread may call it while drawing.
     int32_t GetItemFrame(const HexCell* cell) const;

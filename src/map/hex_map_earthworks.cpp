@@ -23,7 +23,6 @@ namespace {
 
 constexpr int32_t kBrushHeightMax = 999;
 constexpr int32_t kImportHeightMax = 1000;
-constexpr int32_t kWalkerClass = 7;
 
 } // namespace
 

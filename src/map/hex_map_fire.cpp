@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr uint8_t kPlantClass = 5;
-
 // A plant or tree by its record (class 5), as the fire and the spills see it.
 bool HasPlantClass(int32_t item) { return item != HexItemId::None && HexMap::ItemRecord(item).ItemClass == kPlantClass; }
 

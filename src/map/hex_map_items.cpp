@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kItemSpriteBase = 180;
 constexpr int32_t kStoreyLimitLevel = 16 * kStoreyHeight;
 
 // Storey bits s .. s + count - 1 within the 16 storeys a cell keeps; storeys

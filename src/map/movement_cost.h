@@ -23,6 +23,9 @@ class HexMap;
 // value.
 inline constexpr int32_t IMPASSABLE = 1000000000;
 
+// The movement class of plain walkers (people and most creatures on foot).
+inline constexpr int32_t kWalkerClass = 7;
+
 // Cost 1, 2, 4 or 5, or IMPASSABLE, of a mover of type `type` standing with its
 // whole footprint centred on `to`. `from` is the mover's position (no position:
 // no storey test). `planning` snaps `to` to the stand level and ignores

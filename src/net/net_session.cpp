@@ -8,6 +8,7 @@
 #include "core/text_id.h"
 #include "core/text_table.h"
 #include "files/file_check.h"
+#include "net/connection_kind_id.h"
 #include "net/turn_clock.h"
 #include "platform/child_process.h"
 
@@ -343,7 +344,7 @@ void NetSession::HandleClientMessage(const uint8_t* buffer, size_t size)
             if (transport_) transport_->DestroyPlayer(ownPlayer_);
             ownPlayer_ = kNoPlayer;
             Reset(false);
-            connectionKind_ = -1;
+            connectionKind_ = ToUnderlying(ConnectionKindId::None);
             host_->CloseLobby();
             host_->ReturnToMultiplayerMenu();
             return;

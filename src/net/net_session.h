@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "net/connection_kind_id.h"
 #include "net/game_messages.h"
 #include "net/net_game_settings.h"
 #include "net/list_server_client.h"
@@ -155,8 +156,6 @@ public:
     void Disconnect(bool keepSlots);
 
     // ---- connections and discovery ----
-    // Connection kinds.
-    static constexpr int kKindInternet = 0, kKindTcpIp = 1, kKindSerial = 2, kKindModem = 3, kKindLan = 4;
     // Frees the addresses and sets the TCP/IP provider's own address; checks
     // kinds 0, 1 and 4. Called when the multiplayer screens open.
     bool Initialize();
@@ -395,7 +394,7 @@ private:
 
     NetSessionHost* host_;
     bool hosting_ = false;
-    int32_t connectionKind_ = -1;
+    int32_t connectionKind_ = ToUnderlying(ConnectionKindId::None);
     int32_t lastNetworkError_ = -1;
     uint32_t ownPlayer_ = kNoPlayer;
     uint32_t playersGroup_ = kNoPlayer;
@@ -415,9 +414,9 @@ private:
     NetGameSettings settings_;
     platform::SessionTransportOptions transportOptions_;
     std::unique_ptr<platform::SessionTransport> transport_;
-    std::array<std::vector<uint8_t>, 5> addresses_;
+    std::array<std::vector<uint8_t>, kConnectionKindCount> addresses_;
     std::string activeAddress_;
-    std::array<bool, 5> checked_{};
+    std::array<bool, kConnectionKindCount> checked_{};
     std::vector<platform::SessionDesc> sessionList_;
     platform::SessionDesc desc_;
     std::unique_ptr<TurnClock> clock_;

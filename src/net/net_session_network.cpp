@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/text_id.h"
 #include "core/text_table.h"
+#include "net/connection_kind_id.h"
 #include "net/list_server_client.h"
 #include "net/turn_clock.h"
 #include "platform/clock.h"
@@ -68,24 +69,24 @@ bool NetSession::Initialize()
     checked_.fill(false);
     if (!CreateTransport()) return false;
     // The TCP/IP provider's own address: no host, so enumeration broadcasts.
-    addresses_[kKindTcpIp] = MakeSessionAddress(kKindTcpIp, "");
+    addresses_[IdIndex(ConnectionKindId::TcpIp)] = MakeSessionAddress(IdIndex(ConnectionKindId::TcpIp), "");
     Close();
-    InitializeConnection(kKindInternet);
-    InitializeConnection(kKindTcpIp);
-    InitializeConnection(kKindLan);
+    InitializeConnection(IdIndex(ConnectionKindId::Internet));
+    InitializeConnection(IdIndex(ConnectionKindId::TcpIp));
+    InitializeConnection(IdIndex(ConnectionKindId::Lan));
     return true;
 }
 
 bool NetSession::InitializeConnection(int kind)
 {
-    if (kind < 0 || kind > 4 || addresses_[size_t(kind)].empty()) return false;
+    if (!IsConnectionKind(kind) || addresses_[size_t(kind)].empty()) return false;
     if (checked_[size_t(kind)]) return true;
     checked_[size_t(kind)] = true;
     std::string text, host;
     uint16_t port = 0;
-    bool ok = kind != kKindSerial && kind != kKindModem && AddressText(addresses_[size_t(kind)], text) &&
+    bool ok = !IsSerialOrModem(kind) && AddressText(addresses_[size_t(kind)], text) &&
               platform::ParseSessionAddress(text, host, port, transportOptions_.defaultPort);
-    if (kind == kKindSerial || kind == kKindModem)
+    if (IsSerialOrModem(kind))
         DebugPrint("Serial links and modems are not available on this system.\n");
     if (!ok) addresses_[size_t(kind)].clear();
     return ok;
@@ -93,7 +94,7 @@ bool NetSession::InitializeConnection(int kind)
 
 void NetSession::SetConnectionAddress(int kind, const std::vector<uint8_t>& address)
 {
-    if (kind < 0 || kind > 4) return;
+    if (!IsConnectionKind(kind)) return;
     addresses_[size_t(kind)] = address;
     checked_[size_t(kind)] = false;
 }
@@ -101,8 +102,8 @@ void NetSession::SetConnectionAddress(int kind, const std::vector<uint8_t>& addr
 bool NetSession::BuildAddress(int kind, const std::string& element)
 {
     if (open_) return true;
-    if (kind < 0 || kind > 4) return false;
-    if (!InitializeConnection(kind == kKindLan ? kKindTcpIp : kind)) return false;
+    if (!IsConnectionKind(kind)) return false;
+    if (!InitializeConnection(kind == ConnectionKindId::Lan ? IdIndex(ConnectionKindId::TcpIp) : kind)) return false;
     std::string host;
     uint16_t port = 0;
     if (!platform::ParseSessionAddress(element, host, port, transportOptions_.defaultPort)) return false;
@@ -114,13 +115,13 @@ bool NetSession::BuildAddress(int kind, const std::string& element)
 bool NetSession::SetTcpIpAddress(const char* text)
 {
     if (open_) return true;
-    return text && BuildAddress(kKindTcpIp, text);
+    return text && BuildAddress(IdIndex(ConnectionKindId::TcpIp), text);
 }
 
 bool NetSession::SetLanAddress()
 {
     if (open_) return true;
-    return BuildAddress(kKindLan, "");
+    return BuildAddress(IdIndex(ConnectionKindId::Lan), "");
 }
 
 bool NetSession::SetSerialAddress(int32_t port, int32_t baud, int32_t stopBits, int32_t parity, int32_t flow)
@@ -129,13 +130,13 @@ bool NetSession::SetSerialAddress(int32_t port, int32_t baud, int32_t stopBits, 
     if (port < 1 || port > 4 || baud < 4800 || baud > 256000 || stopBits < 0 || stopBits >= 3 || parity < 0 ||
         parity >= 4 || flow < 0 || flow >= 5)
         return false;
-    return BuildAddress(kKindSerial, std::to_string(port));
+    return BuildAddress(IdIndex(ConnectionKindId::Serial), std::to_string(port));
 }
 
 bool NetSession::SetModemAddress(const char* text)
 {
     if (open_) return true;
-    return text && BuildAddress(kKindModem, text);
+    return text && BuildAddress(IdIndex(ConnectionKindId::Modem), text);
 }
 
 bool NetSession::EnumerateSessions(int kind, bool connectOnly)
@@ -173,7 +174,7 @@ bool NetSession::FindAndJoinSession(int kind)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     if (sessionList_.empty()) return false;
-    if (kind == kKindLan) return true;  // the player picks from the list
+    if (kind == ConnectionKindId::Lan) return true;  // the player picks from the list
     const platform::SessionDesc first = sessionList_.front();
     if (!JoinSession(&first)) return false;
     TakeOverSessionDesc(desc_);
@@ -250,7 +251,7 @@ bool NetSession::StartNetworkThread(bool server)
     bundleLimit_ = TurnClock::kServerBundleLimit;
     clock_ = std::make_unique<TurnClock>(
         [this](const uint8_t* message, size_t size) { return TransmitGameMessage(message, size); });
-    return EnumerateSessions(kKindInternet, true) && StartServerSession();
+    return EnumerateSessions(IdIndex(ConnectionKindId::Internet), true) && StartServerSession();
 }
 
 uint32_t NetSession::SessionGuidPart(const platform::SessionGuid& guid, int part)
@@ -531,7 +532,7 @@ void NetSession::LeaveGame()
         return;
     }
     Reset(false);
-    connectionKind_ = -1;
+    connectionKind_ = ToUnderlying(ConnectionKindId::None);
     host_->ReturnToMultiplayerMenu();
 }
 

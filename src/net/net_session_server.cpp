@@ -2,6 +2,7 @@
 #include "net/net_session.h"
 
 #include "core/log.h"
+#include "net/connection_kind_id.h"
 #include "net/server_handoff.h"
 #include "platform/child_process.h"
 #include "platform/clock.h"
@@ -31,7 +32,7 @@ std::string NetSession::ServerHandoffName(int index, int32_t pid)
 
 bool NetSession::LaunchServerProcess(int kind)
 {
-    if (kind < 0 || kind > 4) return false;
+    if (!IsConnectionKind(kind)) return false;
     ServerHandoffBlock block;
     block.address = addresses_[size_t(kind)];
     block.slots = slotTable_;
@@ -86,7 +87,7 @@ bool NetSession::ReadServerHandoff()
             DebugPrint("The server's hand-over block does not read.\n");
             return false;
         }
-        SetConnectionAddress(kKindInternet, block.address);
+        SetConnectionAddress(IdIndex(ConnectionKindId::Internet), block.address);
         slotTable_ = block.slots;
         statusWindow_ = block.statusWindow;
         mapCode_ = block.mapCode;

@@ -2,6 +2,7 @@
 
 #include "core/byte_io.h"
 #include "core/log.h"
+#include "net/connection_kind_id.h"
 #include "world/race_id.h"
 #include "world/religion_id.h"
 
@@ -281,7 +282,7 @@ bool ReadSessionAddress(const std::vector<uint8_t>& address, int& kind, std::str
     if (address.size() < 5 || address.back() != 0) return false;
     ByteReader r(address);
     const uint32_t k = r.U32();
-    if (k > 4) return false;
+    if (k > uint32_t(ToUnderlying(ConnectionKindId::Lan))) return false;
     const char* text = reinterpret_cast<const char*>(address.data() + 4);
     element.assign(text, std::char_traits<char>::length(text));
     kind = int(k);

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int32_t kSentryChase = 30;
-constexpr int32_t kSharkDepth = 18;
-
 bool SameHex(const HexPos& a, const HexPos& b) { return a == b; }
 
 // Where a shark's prey must stay: not on a raft, in sea at least 18 deep.

@@ -31,7 +31,6 @@
 namespace {
 
 constexpr int32_t kNoRoute = -1;
-constexpr uint8_t kPlantClass = 5;
 
 void Trace(AnimateObject& o, const char* format) { SyncTracePoint(format, int(o.Id), int(o.Type)); }
 

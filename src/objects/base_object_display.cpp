@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int32_t kItemSpriteBase = 180;
 constexpr uint32_t kOnScreenWindow = 32;
 
 // The clocks of the frame being drawn.

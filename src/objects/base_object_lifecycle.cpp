@@ -157,7 +157,7 @@ bool BaseObject::Init(int32_t type, int32_t owner, int32_t x, int32_t y, int32_t
             // The shift of the sequence: the middle of the image the map
             // shows for the cell's item, advanced by the sequence frame.
             int32_t image[4];
-            GetDisplayLink().GetSpriteImageRect(180 + cell->Item(), map->GetItemFrame(cell) + SequenceFrame, image);
+            GetDisplayLink().GetSpriteImageRect(kItemSpriteBase + cell->Item(), map->GetItemFrame(cell) + SequenceFrame, image);
             SequenceOffsetX = image[0] + image[2] / 2;
             SequenceOffset = SequenceFrame * item.ItemFrameTicks;
             WorldPosition.z = (cell->Height() + SequenceFrame) * kWorldLevel;

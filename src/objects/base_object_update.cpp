@@ -348,7 +348,7 @@ void BaseObject::UpdateLiquidContact()
                 SetDamage(kFullDamage);
                 if (Gamestate* game = GetGamestate()) {
                     WorldPos centre = HexToWorld(HexPos(HexPosition.col, HexPosition.row, liquidLevel));
-                    for (int i = 0; i < 6; ++i) game->CreateObject(126, -1, centre, false);
+                    for (int i = 0; i < 6; ++i) game->CreateObject(IdIndex(ObjectTypeId::Fire), -1, centre, false);
                 }
             }
             lit = false;
@@ -444,7 +444,7 @@ void BaseObject::SpawnSmoke()
     if (GetSimulationEffectsLevel() <= 1 || objctx::TerrainEditorOn()) return;
     Gamestate* state = GetGamestate();
     if (!state) return;
-    BaseObject* smoke = state->CreateObject(146, -1, WorldPosition, false);
+    BaseObject* smoke = state->CreateObject(IdIndex(ObjectTypeId::MediumSmoke), -1, WorldPosition, false);
     if (!smoke) return;
     PlaceSpawned(smoke, WorldPosition);
     smoke->SetVelocityX(GetVelocityX());

@@ -55,6 +55,13 @@ inline constexpr bool kIdComparesWithNumbers<ItemKind> = true;
 // The highest kind that is an item; kinds above it read as no item.
 inline constexpr ItemKind kLastItemKind = ItemKind::TRexEgg;
 
+// Carried item kinds are 0..30 (30 is the T-rex egg), so every per-item array
+// of the type table has 31 entries. Kind 30 is never written by a set-up and
+// keeps the plain defaults; the definitions file and the tribes' per-item
+// counts cover kinds 0..29 only.
+inline constexpr int kItemKindCount = IdIndex(kLastItemKind) + 1;
+inline constexpr int kDefinedItemKindCount = IdIndex(ItemKind::RaptorEgg) + 1;
+
 // The fixed sets of kinds the rules ask about. Each is a pure function of
 // the number, so a hex item number may be asked too.
 constexpr bool IsNoItem(int32_t kind) { return kind == ItemKind::None; }

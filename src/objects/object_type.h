@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "map/hex_types.h"
+#include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/ritual_id.h"
@@ -17,12 +18,6 @@
 constexpr int kHexItemCount = 77;
 constexpr int kAnimationCount = kObjectStateCount;  // one record per object state
 constexpr int kFacingCount = 6;
-
-// Carried item kinds are 0..30 (30 is the T-rex egg), so every per-item array
-// has 31 entries. Kind 30 is never written by a set-up and keeps the plain
-// defaults; the definitions file still covers kinds 0..29 only.
-constexpr int kItemKindCount = 31;
-constexpr int kDefinedItemKindCount = 30;
 
 // Animation frames value meaning "the same as the previous record that has
 // frames"; resolved by ObjectTypeTable::FinalizeType.
@@ -143,6 +138,10 @@ struct ObjectType {
     // Stores the defaults of an unfilled type into every field.
     void SetDefaults();
 };
+
+// The item class of the plants (HexItemRecord::ItemClass), the ones fire may
+// leave standing and units reach from further away.
+inline constexpr uint8_t kPlantClass = 5;
 
 // What one hex item (an object living inside a map cell) is.
 struct HexItemRecord {

@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "core/id_enum.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 
 enum class ObjectTypeId : uint8_t {
     // Tribe members.
@@ -105,6 +107,10 @@ enum class ObjectTypeId : uint8_t {
     Crystal147 = 147,    // the spell carrier of showers, domes and rings
     Sawdust = 148,
     SmallSmoke = 149,
+    // Two records whose set-ups only finalize the default record: no name,
+    // no art, and no flames drawn on them.
+    FinalizedOnly151 = 151,
+    FinalizedOnly152 = 152,
     Fireball = 153,
     Lightning = 154,
     BallLightning = 155, // the chain effect
@@ -245,6 +251,35 @@ constexpr bool IsCarverType(int32_t type)
 {
     return type >= ObjectTypeId::NeanderthalCarver && type <= ObjectTypeId::SaurianCarver;
 }
+// Each race's hut, carver and armory lie in runs of three in race order
+// (Neanderthal, Cromagnon, Saurian), and each religion's totem pole, altar
+// and temple in runs of three in religion order (Earth, Death, Sky): the type
+// of a race or religion number is its place in the run.
+constexpr int32_t RaceHutType(int32_t race)
+{
+    return ToUnderlying(ObjectTypeId::NeanderthalHut) + (race - ToUnderlying(RaceId::Neanderthal));
+}
+constexpr int32_t RaceCarverType(int32_t race)
+{
+    return ToUnderlying(ObjectTypeId::NeanderthalCarver) + (race - ToUnderlying(RaceId::Neanderthal));
+}
+constexpr int32_t RaceArmoryType(int32_t race)
+{
+    return ToUnderlying(ObjectTypeId::NeanderthalArmory) + (race - ToUnderlying(RaceId::Neanderthal));
+}
+constexpr int32_t ReligionTotemPoleType(int32_t religion)
+{
+    return ToUnderlying(ObjectTypeId::EarthTotemPole) + (religion - ToUnderlying(ReligionId::Earth));
+}
+constexpr int32_t ReligionAltarType(int32_t religion)
+{
+    return ToUnderlying(ObjectTypeId::EarthAltar) + (religion - ToUnderlying(ReligionId::Earth));
+}
+constexpr int32_t ReligionTempleType(int32_t religion)
+{
+    return ToUnderlying(ObjectTypeId::EarthTemple) + (religion - ToUnderlying(ReligionId::Earth));
+}
+
 // The javelin thrower and the catapult.
 constexpr bool IsSiegeEngineType(int32_t type)
 {

@@ -41,6 +41,12 @@ enum StatusFlagBits : uint32_t {
 inline constexpr int kOccupantSlots = 12;
 inline constexpr int kOverlaySlots = 10;
 inline constexpr int32_t kMaxDamage = 2560;
+// How far from its post, in hexes, a sentry goes after a foe (beyond its
+// attack range when it keeps or picks a target).
+inline constexpr int32_t kSentryChase = 30;
+// The least depth of sea (liquid level over the ground) in which a shark
+// hunts and may be fought back.
+inline constexpr int32_t kSharkDepth = 18;
 inline constexpr size_t kStaticRecordBytes = 180;
 inline constexpr size_t kStaticFieldBlockBytes = 116;
 

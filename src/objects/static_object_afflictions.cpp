@@ -2,6 +2,7 @@
 // burning objects lose hit points and structures may put their fire out,
 // aflame creatures light what they touch, the plague passes on, poison drains
 // down to the last hit point, medicine heals, and fire is caught.
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 
 #include "core/game_random.h"
@@ -19,7 +20,7 @@ void TarFire(StaticObject& o)
     if (!cell || !state) return;
     WorldPos at = HexCentre(o.HexPosition.col, o.HexPosition.row, 0);
     at.z = cell->LiquidLevel() * kWorldLevel;
-    state->CreateObject(126, -1, at, false);
+    state->CreateObject(IdIndex(ObjectTypeId::Fire), -1, at, false);
 }
 
 void SpellHold(StaticObject& o)

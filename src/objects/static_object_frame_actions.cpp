@@ -168,7 +168,7 @@ void DustPuff(int32_t col, int32_t row)
     if (!cell || !state || cell->LiquidLevel() >= cell->Height()) return;
     const int32_t level = cell->Height() + 5;
     const WorldPos at = HexCentre(col, row, level);
-    BaseObject* puff = state->CreateObject(164, -1, at, false);
+    BaseObject* puff = state->CreateObject(IdIndex(ObjectTypeId::DustPuff), -1, at, false);
     if (!puff) return;
     const HexPos near = at.ToHexPos();
     puff->SetDestination(near.col, near.row, at.z >> 10);

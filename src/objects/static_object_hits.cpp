@@ -31,7 +31,6 @@
 namespace {
 
 constexpr int32_t kFollowAttackerDebugLevel = 13;
-constexpr int32_t kSharkDepth = 18;
 constexpr int8_t kFreeMark = -1;
 
 // Buildings a defender may be shot out of by a foe standing at the door:

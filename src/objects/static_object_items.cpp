@@ -234,7 +234,7 @@ void StaticObject::UpdateOverlayMask(bool redraw)
     if (Type == ObjectTypeId::LyingItem) {
         const HexCell* carried = reinterpret_cast<const HexCell*>(ItemCell);
         if (carried->Item() == HexItemId::None) return;
-        sprite = carried->Item() + 180;
+        sprite = carried->Item() + kItemSpriteBase;
     }
     // The last attacker is forgotten on the game thread's own calls only
     // (redraw set): the display's call depends on what one machine shows

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr int32_t kSentryChase = 30;
-
 bool RouteInFlight(StaticObject& o)
 {
     const uint8_t task = o.GetTaskCode();

@@ -180,7 +180,9 @@ bool StaticObject::BecomeHero(int32_t pay)
 bool StaticObject::CanBePetrified()
 {
     if (IsPetrified() || CorpseAge != 0 || Owner < 0 || IsGarrisoned()) return false;
-    if (Type >= 58 || Type == ObjectTypeId::Shark || Type == ObjectTypeId::BeeSwarm || Type == ObjectTypeId::Tornado) return false;
+    // Nothing past the cisterns: the religious structures, the shrines and the
+    // golem, ground works, missiles and effects.
+    if (Type > ObjectTypeId::TarCistern || Type == ObjectTypeId::Shark || Type == ObjectTypeId::BeeSwarm || Type == ObjectTypeId::Tornado) return false;
     BaseObject* vehicle = GetVehicle();
     if (vehicle && vehicle->Type == ObjectTypeId::Pterodactyl) return false;
     const uint8_t category = GetCategory();

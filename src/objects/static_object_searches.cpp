@@ -156,9 +156,9 @@ BaseObject* StaticObject::FindOwnBuilding(int32_t category)
     if (category == ObjectCategory::Armory) {
         // Each race has its own armory.
         switch (GetCategory()) {
-        case ToUnderlying(ObjectCategory::Neanderthal): return FindNearestOwnOfType(46, false);
-        case ToUnderlying(ObjectCategory::Cromagnon): return FindNearestOwnOfType(47, false);
-        case ToUnderlying(ObjectCategory::Saurian): return FindNearestOwnOfType(48, false);
+        case ToUnderlying(ObjectCategory::Neanderthal): return FindNearestOwnOfType(IdIndex(ObjectTypeId::NeanderthalArmory), false);
+        case ToUnderlying(ObjectCategory::Cromagnon): return FindNearestOwnOfType(IdIndex(ObjectTypeId::CroMagnonArmory), false);
+        case ToUnderlying(ObjectCategory::Saurian): return FindNearestOwnOfType(IdIndex(ObjectTypeId::SaurianArmory), false);
         default: return nullptr;
         }
     }

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int32_t kSentryChase = 30;
-constexpr uint8_t kSpearAndShield = 6;
-constexpr int32_t kSeaDepth = 18;
 constexpr int32_t kNoScore = -1000000;
 constexpr int32_t kUselessScore = -1500;
 constexpr int32_t kInReachBonus = 100000;
@@ -33,7 +30,7 @@ bool StandsInDeepSea(BaseObject& o)
 {
     const HexMap* map = GetHexMap();
     const HexCell* cell = map ? map->GetCell(o.HexPosition.col, o.HexPosition.row) : nullptr;
-    return cell && cell->Liquid() == LiquidType::Sea && cell->LiquidLevel() - cell->Height() >= kSeaDepth;
+    return cell && cell->Liquid() == LiquidType::Sea && cell->LiquidLevel() - cell->Height() >= kSharkDepth;
 }
 
 // The target value as the signed figure it is stored as (-100..100).
@@ -155,7 +152,7 @@ void StaticObject::ChooseNextTask()
         if (c->GetDamage() >= int32_t(c->GetStrength(false)) * 10) return;
         const uint8_t theirClass = c->GetMovementClass();
         if (moveClass == 14 &&
-            (c->GetVehicle() || (c->IsComputerControlled() && c->GetItem() == kSpearAndShield) || !StandsInDeepSea(*c)))
+            (c->GetVehicle() || (c->IsComputerControlled() && c->GetItem() == ItemKind::SpearAndShield) || !StandsInDeepSea(*c)))
             return;
         if (moveClass == 16 && !IsFlyerClass(theirClass)) return;
         if (Owner == 0 && (!c->IsAnimateObject() || c->GetCategory() == ObjectCategory::Carver)) return;

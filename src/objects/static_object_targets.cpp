@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t kSharkDepth = 18;
-
 // Where a shark may hunt: in open sea deep enough, not riding anything.
 bool SharkCanReach(BaseObject* target)
 {

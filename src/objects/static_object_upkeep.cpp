@@ -4,6 +4,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_state.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object_steps.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -65,7 +66,7 @@ void StaticObject::EmitCampfireSmoke(bool)
     if (!state) return;
     const int32_t level = (WorldPosition.z >> 10) + 40;
     const WorldPos at = ststep::HexCentre(hex.col, hex.row, level);
-    BaseObject* smoke = state->CreateObject(146, -1, at, false);
+    BaseObject* smoke = state->CreateObject(IdIndex(ObjectTypeId::MediumSmoke), -1, at, false);
     if (!smoke) return;
     smoke->SetDestination(hex.col, hex.row, level);
     smoke->SetStation(hex.col, hex.row, level);

@@ -17,6 +17,7 @@
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
 #include "render/sprite_manager.h"
+#include "world/display_link.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/shell_link.h"
@@ -190,7 +191,7 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     if (o->Type == ObjectTypeId::Pterodactyl && item >= ItemKind::WaterBucket && item <= ItemKind::TRexEgg) {
         // The carried item hangs below the body.
         DrawQueue::Args held = a;
-        held.spriteId = int16_t(180 + item);
+        held.spriteId = int16_t(kItemSpriteBase + item);
         held.y = y + 5;
         held.variant4 = item - ToUnderlying(ItemKind::WaterBucket);
         held.occlusionOption = !lowerPass;
@@ -210,7 +211,9 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     if (category == ObjectCategory::Cistern) {
         variant1 = -1;
         const int32_t cistern[4] = {0, 2, 1, 3};
-        variant4 = o->Type >= 54 && o->Type <= 57 ? cistern[o->Type - 54] : -1;
+        variant4 = o->Type >= ObjectTypeId::WaterCistern && o->Type <= ObjectTypeId::TarCistern
+                       ? cistern[o->Type - IdIndex(ObjectTypeId::WaterCistern)]
+                       : -1;
     }
     if (o->IsPetrified()) flags |= COLOUR_TRIBE_ROW;  // petrified: monochrome
     a.variant1 = variant1, a.variant2 = variant2, a.variant3 = variant3, a.variant4 = variant4, a.variant5 = variant5;
@@ -349,7 +352,7 @@ bool DisplayManager::QueueLyingItem(BaseObject* o, bool lowerPass)
     if (image.Burnt() || image.Burning()) flags |= COLOUR_STRUCTURE_ROW;
     if (image.Poisoned()) flags |= COLOUR_FADED_ROW;
     if (image.Tarred()) flags |= COLOUR_STRUCTURE_FLAT_ROW;
-    DrawQueue::Args a = ObjectArgs(*o, int16_t(180 + k), o->ScreenPos[0] + o->SequenceOffsetX,
+    DrawQueue::Args a = ObjectArgs(*o, int16_t(kItemSpriteBase + k), o->ScreenPos[0] + o->SequenceOffsetX,
                                    o->ScreenPos[1] + o->SequenceOffset, true);
     a.colourFlags = flags;
     QueueStrips(a, map->GetItemFrame(&image), first, end, lowerPass, s, cell->Liquid());
@@ -358,8 +361,8 @@ bool DisplayManager::QueueLyingItem(BaseObject* o, bool lowerPass)
 
 bool DisplayManager::QueueObjectFlames(BaseObject* o, bool front)
 {
-    if (o->Type == ObjectTypeId::LavaRock || o->Type == ObjectTypeId::Fireball || o->Type == ObjectTypeId::Fire || o->Type == 151 ||
-        o->Type == 152)
+    if (o->Type == ObjectTypeId::LavaRock || o->Type == ObjectTypeId::Fireball || o->Type == ObjectTypeId::Fire || o->Type == ObjectTypeId::FinalizedOnly151 ||
+        o->Type == ObjectTypeId::FinalizedOnly152)
         return true;
     const uint32_t mask[2] = {uint32_t(o->GetDisplayValue(0)), uint32_t(o->GetDisplayValue(1))};
     if (mask[0] == 0 && mask[1] == 0) return true;
@@ -370,7 +373,7 @@ bool DisplayManager::QueueObjectFlames(BaseObject* o, bool front)
     if (o->Type == ObjectTypeId::LyingItem) {
         const int32_t k = int32_t((o->ItemCell[1] >> 14) & 0x7F);
         if (k == 0) return true;
-        referenceId = 180 + k;
+        referenceId = kItemSpriteBase + k;
         // The item records keep no flame size of their own: the item's
         // footprint radius stands for it.
         size = HexMap::ItemRecord(k).ItemRadius;
@@ -437,7 +440,7 @@ void DisplayManager::QueueHeldItem(BaseObject* o, bool lowerPass)
         first = 0, end = std::min(n, s);
         if (end < 0) return;
     }
-    DrawQueue::Args a = BoxArgs(180 + k, o->ScreenPos[0], o->ScreenPos[1], false);
+    DrawQueue::Args a = BoxArgs(kItemSpriteBase + k, o->ScreenPos[0], o->ScreenPos[1], false);
     if (k >= 13 && k <= 30) a.variant4 = k - 13;
     const int32_t c = o->HexPosition.col, r = o->HexPosition.row;
     a.occlusionRow = 12 * r + ((c & 1) ? 6 : 0);
@@ -502,7 +505,7 @@ void DisplayManager::QueueShadowOf(BaseObject& o, int32_t companionSlot)
         HexCell look{};
         look.SetItemBits(k);
         frame = GetHexMap()->GetItemSecondFrame(&look);
-        sprite = int16_t(180 + k);
+        sprite = int16_t(kItemSpriteBase + k);
         itemShadow = true;
     } else {
         frame = o.Images[3];

@@ -6,6 +6,7 @@
 #include "platform/data_path.h"
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
+#include "world/display_link.h"
 #include "ui/mouse_cursor.h"
 
 #include <cstdio>
@@ -246,7 +247,7 @@ SpriteFileError ReadSpriteFile(const uint8_t* data, size_t size, const SpriteFil
 
     // Facings 4 and 5 of dictionary-coded object types are drawn mirrored
     // from facings 1 and 2, so their frames are not kept.
-    const bool skipRule = slot.dictionaryCoded && context.id < 180 && context.facingRange &&
+    const bool skipRule = slot.dictionaryCoded && context.id < kObjectTypeCount && context.facingRange &&
                           context.facingRange(-1).first >= 0 && context.facingRange(-1).second >= 0;
     struct Walk {
         int32_t start = -1, end = -1;
@@ -427,11 +428,11 @@ bool SpriteManager::GetSpriteFileName(std::filesystem::path& out, int id) const
     if (programDir_.empty()) return false;
     std::string gamePath;
     const ObjectTypeTable* types = GetObjectTypeTable();
-    if (id >= 0 && id < 180) {
+    if (id >= 0 && id < kObjectTypeCount) {
         if (types && ObjectTypeTable::IsValidType(id)) gamePath = types->Type(id).SpritePath;
-    } else if (id >= 181 && id <= 256) {
+    } else if (id > kItemSpriteBase && id < kItemSpriteBase + kHexItemCount) {
         if (types) {
-            const char* p = types->GetItemSpritePath(id - 180);
+            const char* p = types->GetItemSpritePath(id - kItemSpriteBase);
             if (p) gamePath = p;
         }
     } else if (const char* p = FixedSpritePath(id)) {
@@ -484,7 +485,7 @@ bool SpriteManager::LoadSprite(const std::filesystem::path& path, int id)
             context.id = id;
             context.dict = dictionaryHeld_ ? dictionary_.data() : nullptr;
             context.dictWords = dictionary_.size();
-            if (const ObjectTypeTable* types = GetObjectTypeTable(); types && id < 180)
+            if (const ObjectTypeTable* types = GetObjectTypeTable(); types && id < kObjectTypeCount)
                 context.facingRange = [types, id](int32_t after) { return types->GetFacingSetRange(id, after); };
             context.colours = [id](const uint8_t* colours, const uint8_t* flags) {
                 if (ColourTables* tables = ColourTables::Get()) tables->LoadSpriteColours(colours, id, flags);

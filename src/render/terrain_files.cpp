@@ -1,6 +1,7 @@
 #include "render/terrain_files.h"
 
 #include "core/byte_io.h"
+#include "map/liquid_type.h"
 
 #include <cstring>
 
@@ -66,13 +67,13 @@ void WriteHeaders(ByteWriter& out, const char* group, const char* chunk, const T
 const char* ConversionTableInfix(int kind)
 {
     static const char* const kInfix[] = {"", "TAR", "LAVA", "swamp", "Water", "WHITEFOG"};
-    return kind >= 0 && kind < 6 ? kInfix[kind] : "";
+    return kind >= 0 && kind < kLiquidTypeCount ? kInfix[kind] : "";
 }
 
 uint32_t ConversionTableEntries(int kind)
 {
-    if (kind == 0) return 8192;
-    if (kind == 1) return 16384;
+    if (kind == IdIndex(LiquidType::None)) return 8192;
+    if (kind == IdIndex(LiquidType::Tar)) return 16384;
     return 65536;
 }
 

@@ -20,7 +20,6 @@
 
 inline constexpr int kTerrainSlotCount = 168;  // 21 ground types of up to 8 variants
 inline constexpr int kTerrainMaskCount = 128;  // masks per (level of detail, orientation)
-inline constexpr int kTerrainSkippedType = 14; // never has a texture
 inline constexpr size_t kTerrainHeaderSize = 20;
 inline constexpr size_t kTerrainChunkHeaderSize = 36;
 inline constexpr size_t kLightTableSize = 65536;

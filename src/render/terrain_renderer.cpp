@@ -1,6 +1,7 @@
 #include "render/terrain_renderer.h"
 
 #include "core/log.h"
+#include "map/ground_type.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "platform/data_path.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // Default flat colours (red, green, blue) of the liquid kinds.
-constexpr uint8_t kFlatColours[kLiquidKinds][3] = {{0, 0, 0},     {20, 10, 20}, {255, 40, 0},
+constexpr uint8_t kFlatColours[kLiquidTypeCount][3] = {{0, 0, 0},     {20, 10, 20}, {255, 40, 0},
                                                    {0, 26, 10},   {0, 8, 32},   {128, 128, 128}};
 
 // Render style of a liquid kind; 3 is an opaque liquid (tar).
@@ -35,7 +36,7 @@ int32_t Clamp(int32_t value, int32_t low, int32_t high)
 TerrainRenderer::TerrainRenderer()
 {
     BuildStepTables();
-    for (int k = 0; k < kLiquidKinds; ++k)
+    for (int k = 0; k < kLiquidTypeCount; ++k)
         flatRgb_[size_t(k)] = {kFlatColours[k][2], kFlatColours[k][1], kFlatColours[k][0], 0};
 }
 
@@ -69,7 +70,7 @@ void TerrainRenderer::BuildStepTables()
 
 void TerrainRenderer::DeriveFlatColours(uint32_t redMask)
 {
-    for (int k = 0; k < kLiquidKinds; ++k) {
+    for (int k = 0; k < kLiquidTypeCount; ++k) {
         const int blue = flatRgb_[size_t(k)][0], green = flatRgb_[size_t(k)][1], red = flatRgb_[size_t(k)][2];
         // In 16-bit colour the palette has no part in drawing. In 8-bit colour
         // it is the palette file the colour tables read; without 8-bit colour
@@ -213,7 +214,7 @@ void TerrainRenderer::DrawHexTile(HalfTileRecord& record, void* pixels, int32_t 
         w[2] |= depth[0] << 19;
         w[3] |= depth[1] | depth[2] << 15;
         liquidKind = std::max({c[0].liquidKind, c[1].liquidKind, c[2].liquidKind});
-        if (IdIndex(liquidKind) >= kLiquidKinds) return;
+        if (IdIndex(liquidKind) >= kLiquidTypeCount) return;
         w[2] |= uint32_t(liquidKind) << 14;
         const int32_t margin = RenderStyle(liquidKind) == 3 ? 0 : 35;
         if (c[0].groundHeight <= c[0].liquidLevel - margin && c[1].groundHeight <= c[1].liquidLevel - margin &&
@@ -443,7 +444,7 @@ bool TerrainRenderer::GetTextureTypeInfo(int32_t type, int32_t* firstSlot, int32
 bool TerrainRenderer::LoadTextures()
 {
     for (int32_t type = 0; type < kGroundTypeCount; ++type) {
-        if (type == kTerrainSkippedType) continue;
+        if (type == GroundType::Untextured) continue;
         int32_t first = 0, variants = 0;
         std::string name;
         if (!GetTextureTypeInfo(type, &first, &variants, &name)) continue;

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kLiquidKinds = 6;          // 0 none, 1 tar, 2 lava, 3 swamp, 4 sea, 5 white fog
 inline constexpr int kTerrainLevels = 3;        // levels of detail with tables and textures
 inline constexpr int kTileCacheBuckets = 10;    // bucket = orientation + 4 x level of detail
 inline constexpr uint32_t kRedMask565 = 0xF800; // the display's red mask in 5-6-5
@@ -189,10 +188,10 @@ private:
 
     std::unique_ptr<std::unique_ptr<CacheEntry>[]> cacheBuckets_;
     int32_t bucketCount_ = 0;
-    std::array<std::unique_ptr<TerrainConversionTable>, kLiquidKinds> conversion_;
-    std::array<uint8_t, kLiquidKinds> flatIndex_{};
-    std::array<uint16_t, kLiquidKinds> flatPixel_{};
-    std::array<std::array<uint8_t, 4>, kLiquidKinds> flatRgb_{};  // blue, green, red, spare
+    std::array<std::unique_ptr<TerrainConversionTable>, kLiquidTypeCount> conversion_;
+    std::array<uint8_t, kLiquidTypeCount> flatIndex_{};
+    std::array<uint16_t, kLiquidTypeCount> flatPixel_{};
+    std::array<std::array<uint8_t, 4>, kLiquidTypeCount> flatRgb_{};  // blue, green, red, spare
     std::vector<int32_t> stepInteger_;
     std::vector<uint32_t> stepFraction_;
     int32_t bitsPerPixel_ = 16;

@@ -1,5 +1,6 @@
 #include "render/terrain_sample_set.h"
 
+#include "map/liquid_type.h"
 #include "render/terrain_palette.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ struct LiquidTint {
     int red, green, blue;      // colour over shallow ground
     int deepRed, deepGreen, deepBlue;
 };
-constexpr LiquidTint kLiquids[6] = {
+constexpr LiquidTint kLiquids[kLiquidTypeCount] = {
     {0, 0, 0, 0, 0, 0},          {20, 10, 20, 20, 10, 20},    {255, 110, 10, 255, 40, 0},
     {50, 80, 35, 0, 26, 10},     {40, 90, 160, 0, 8, 32},     {225, 225, 230, 128, 128, 128},
 };
@@ -211,14 +212,14 @@ std::vector<SampleTerrainFile> BuildSampleTerrainSet(const std::vector<SampleTex
     for (int format : {SAMPLE_8, SAMPLE_555, SAMPLE_565}) {
         if (!(formats & uint32_t(format))) continue;
         const std::string prefix = ConversionTablePrefix(format == SAMPLE_8 ? 8 : 16, format == SAMPLE_555);
-        for (int kind = 0; kind < 6; ++kind) {
+        for (int kind = 0; kind < kLiquidTypeCount; ++kind) {
             const LiquidTint& tint = kLiquids[kind];
             const std::array<int, 3> shallow = {tint.red, tint.green, tint.blue};
             const std::array<int, 3> deep = {tint.deepRed, tint.deepGreen, tint.deepBlue};
             auto colourOf = [&](uint32_t e) -> std::array<int, 3> {
                 const uint8_t value = uint8_t(e & 255);
                 const uint32_t row = e >> 8;
-                if (kind == 0) return SampleTexelColour(value, int(row));
+                if (kind == IdIndex(LiquidType::None)) return SampleTexelColour(value, int(row));
                 // Liquid rows: depth (or shore step) x 16 + half light level.
                 const int lightLevel = int(row & 15) * 2;
                 const int depth = int(row >> 4);
@@ -226,7 +227,7 @@ std::vector<SampleTerrainFile> BuildSampleTerrainSet(const std::vector<SampleTex
                 const double shade = std::max(0.35, lightLevel / 20.0);
                 const std::array<int, 3> lit = {Clamp255(shallow[0] * shade), Clamp255(shallow[1] * shade),
                                                 Clamp255(shallow[2] * shade)};
-                if (kind == 1) return Mix(ground, lit, (depth + 1) / 5.0);
+                if (kind == IdIndex(LiquidType::Tar)) return Mix(ground, lit, (depth + 1) / 5.0);
                 const double d = std::min(depth, 15) / 15.0;
                 return Mix(ground, Mix(lit, deep, d * d), 0.35 + 0.65 * d);
             };

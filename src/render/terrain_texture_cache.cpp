@@ -4,6 +4,7 @@
 #include "render/terrain_renderer.h"
 
 #include "core/terrain_detail.h"
+#include "map/liquid_type.h"
 #include "map/terrain_type_table.h"
 #include "render/terrain_raster.h"
 
@@ -420,7 +421,7 @@ bool TerrainRenderer::ComposeLiquid(const TileTextureKey& key, const Sources& s,
     const int32_t h0 = int32_t((w[1] >> 2) & 0x3FF), h1 = int32_t((w[1] >> 12) & 0x3FF), h2 = int32_t(w[2] & 0x3FF);
     const int32_t d0 = SignExtend9(w[2] >> 19), d1 = SignExtend9(w[3]), d2 = SignExtend9(w[3] >> 15);
     const int32_t kind = int32_t((w[2] >> 14) & 31);
-    if (kind >= kLiquidKinds) return false;
+    if (kind >= kLiquidTypeCount) return false;
     const TerrainConversionTable* liquid = conversion_[size_t(kind)].get();
     if (!liquid) return false;
     const TerrainInterpolator height = MakeInterpolator(h0, h1, h2, reciprocal21_, true);

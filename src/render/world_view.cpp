@@ -10,6 +10,7 @@
 #include "objects/base_object.h"
 #include "objects/object_type.h"
 #include "render/sprite_manager.h"
+#include "world/display_link.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/shell_link.h"
@@ -22,7 +23,7 @@ constexpr int32_t kVisibleColumns = 28;
 constexpr int32_t kVisibleRows = 56;
 constexpr int32_t kWorldUnitsPerColumn = 21 * 1024;
 constexpr int32_t kWorldUnitsPerRow = 12 * 2048;
-constexpr int32_t kWallSprite = 180 + ToUnderlying(HexItemId::Wall);
+constexpr int32_t kWallSprite = kItemSpriteBase + ToUnderlying(HexItemId::Wall);
 constexpr int16_t kWaveSprites[3] = {275, 276, 277};
 constexpr int16_t kTarBubbleSprite = 278;
 
@@ -225,7 +226,7 @@ void DisplayManager::QueueHexItem(HexMap& map, HexCell& cell, int32_t c, int32_t
     if (shadowOnly) {
         const int32_t shadow = map.GetItemSecondFrame(&cell);
         if (shadow != -1 && ShadowsWanted()) {
-            DrawQueue::Args a = BoxArgs(180 + k, x, hexY, true);
+            DrawQueue::Args a = BoxArgs(kItemSpriteBase + k, x, hexY, true);
             a.firstFrame = shadow, a.endFrame = shadow + 1;
             a.occlusionRow = HexRowY(c, r);
             viewClip.queue.Add(a);
@@ -249,7 +250,7 @@ void DisplayManager::QueueHexItem(HexMap& map, HexCell& cell, int32_t c, int32_t
     const int32_t floatOffset = 0;
     if (lilies) y = rowY - cell.LiquidLevel() + record.ItemDrawY + 4 * floatOffset;
     if (giantLilies) y = rowY - cell.LiquidLevel() + record.ItemDrawY;
-    DrawQueue::Args a = BoxArgs(180 + k, x + record.ItemDrawX, y, false);
+    DrawQueue::Args a = BoxArgs(kItemSpriteBase + k, x + record.ItemDrawX, y, false);
     a.markDirty = cell.NeedsRedraw();
     a.occlusionRow = HexRowY(c, r);
     a.colourFlags = flags;

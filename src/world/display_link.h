@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+#include "objects/object_type_id.h"
+
+// Sprite ids: object type t draws with sprite t, hex item k with sprite
+// kItemSpriteBase + k, the run that follows the object types'.
+inline constexpr int32_t kItemSpriteBase = kObjectTypeCount;
+
 // Where the world view lies on the map: its origin in map pixels, its size in
 // pixels and the first hex row it shows. All zero without a display.
 struct DisplayView {

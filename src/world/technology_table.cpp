@@ -1,3 +1,4 @@
+#include "objects/object_type_id.h"
 #include "world/race_id.h"
 #include "world/technology_table.h"
 
@@ -240,22 +241,24 @@ int32_t TechnologyTable::GetNextInChain(int32_t tech) const
 int32_t TechnologyTable::RequiredTechForType(int32_t type)
 {
     switch (type) {
-    case 30: return ToUnderlying(TechnologyId::Raft);
-    case 31: return ToUnderlying(TechnologyId::JavelinThrower);
-    case 32: return ToUnderlying(TechnologyId::Catapult);
-    case 33: return ToUnderlying(TechnologyId::Tower);
-    case 34: return ToUnderlying(TechnologyId::Wall);
-    case 46: case 47: case 48: return ToUnderlying(TechnologyId::Armory);
-    case 52: return ToUnderlying(TechnologyId::Beehive);
-    case 53: return ToUnderlying(TechnologyId::WheatField);
-    case 54: return ToUnderlying(TechnologyId::WaterCistern);
-    case 55: return ToUnderlying(TechnologyId::PoisonCistern);
-    case 56: return ToUnderlying(TechnologyId::MedicineCistern);
-    case 57: return ToUnderlying(TechnologyId::TarCistern);
-    case 80: return ToUnderlying(TechnologyId::RockShrine);
-    case 81: return ToUnderlying(TechnologyId::RockIdol);
-    case 82: return ToUnderlying(TechnologyId::RockGolem);
-    case 100: return ToUnderlying(TechnologyId::Roads);
+    case ToUnderlying(ObjectTypeId::Raft): return ToUnderlying(TechnologyId::Raft);
+    case ToUnderlying(ObjectTypeId::JavelinThrower): return ToUnderlying(TechnologyId::JavelinThrower);
+    case ToUnderlying(ObjectTypeId::Catapult): return ToUnderlying(TechnologyId::Catapult);
+    case ToUnderlying(ObjectTypeId::Tower): return ToUnderlying(TechnologyId::Tower);
+    case ToUnderlying(ObjectTypeId::Wall): return ToUnderlying(TechnologyId::Wall);
+    case ToUnderlying(ObjectTypeId::NeanderthalArmory):
+    case ToUnderlying(ObjectTypeId::CroMagnonArmory):
+    case ToUnderlying(ObjectTypeId::SaurianArmory): return ToUnderlying(TechnologyId::Armory);
+    case ToUnderlying(ObjectTypeId::BeeHive): return ToUnderlying(TechnologyId::Beehive);
+    case ToUnderlying(ObjectTypeId::WheatField): return ToUnderlying(TechnologyId::WheatField);
+    case ToUnderlying(ObjectTypeId::WaterCistern): return ToUnderlying(TechnologyId::WaterCistern);
+    case ToUnderlying(ObjectTypeId::PoisonCistern): return ToUnderlying(TechnologyId::PoisonCistern);
+    case ToUnderlying(ObjectTypeId::MedicineCistern): return ToUnderlying(TechnologyId::MedicineCistern);
+    case ToUnderlying(ObjectTypeId::TarCistern): return ToUnderlying(TechnologyId::TarCistern);
+    case ToUnderlying(ObjectTypeId::RockShrine): return ToUnderlying(TechnologyId::RockShrine);
+    case ToUnderlying(ObjectTypeId::RockIdol): return ToUnderlying(TechnologyId::RockIdol);
+    case ToUnderlying(ObjectTypeId::Golem): return ToUnderlying(TechnologyId::RockGolem);
+    case ToUnderlying(ObjectTypeId::Road): return ToUnderlying(TechnologyId::Roads);
     default: return ToUnderlying(TechnologyId::None);
     }
 }

@@ -8,6 +8,7 @@
 #include "core/byte_io.h"
 #include "core/log.h"
 #include "core/game_random.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_type_table.h"
 #include "objects/ritual_id.h"
@@ -431,10 +432,14 @@ void Tribe::Update()
     }
 
     const Gamestate* gs = GetGamestate();
-    if (gs && gs->tick != 0 && (defaultJob == 2 || defaultJob == 9) && !IsJobAvailable(defaultJob)) defaultJob = 12;
+    if (gs && gs->tick != 0 && (defaultJob == JobId::Research || defaultJob == JobId::Pray) && !IsJobAvailable(defaultJob))
+        defaultJob = ToUnderlying(JobId::Hunt);
     switch (defaultItem) {
-    case 3: case 4: case 5: case 7: case 8: case 10: case 13: case 14: case 15: case 16:
-        if (!IsItemAvailable(defaultItem)) defaultItem = 1;
+    case ToUnderlying(ItemKind::Torch): case ToUnderlying(ItemKind::Boomerang): case ToUnderlying(ItemKind::Bow):
+    case ToUnderlying(ItemKind::ThrownAxe): case ToUnderlying(ItemKind::Club): case ToUnderlying(ItemKind::Javelin):
+    case ToUnderlying(ItemKind::WaterBucket): case ToUnderlying(ItemKind::MedicineBucket):
+    case ToUnderlying(ItemKind::PoisonBucket): case ToUnderlying(ItemKind::TarBucket):
+        if (!IsItemAvailable(defaultItem)) defaultItem = ToUnderlying(ItemKind::Pickaxe);
         break;
     default:
         break;

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_type_id.h"
 #include "objects/ritual_id.h"
@@ -22,7 +23,7 @@ class ByteWriter;
 constexpr int kTribeSlots = 9;
 constexpr int kTribeTypeCount = kObjectTypeCount;
 constexpr int kTribeJobCount = kJobCount;
-constexpr int kTribeItemCount = 30;      // item kinds 0..29
+constexpr int kTribeItemCount = kDefinedItemKindCount;  // item kinds 0..29
 constexpr int kTribeTechCount = kTechnologyCount;
 constexpr int kTribeRitualCount = kRitualCount;
 constexpr int kTribeCategoryCount = 8;   // research categories 0..7
@@ -164,7 +165,7 @@ public:
     uint32_t manaThisTick = 0;
     int32_t reserved2104 = 0;
     uint8_t groupMode = 0;
-    uint8_t defaultJob = 2;
+    uint8_t defaultJob = ToUnderlying(JobId::Research);
     uint8_t defaultItem = 0;
 
 private:

@@ -3,6 +3,8 @@
 #include "ai_fixture.h"
 
 #include "core/byte_io.h"
+#include "objects/object_type_id.h"
+#include "world/race_id.h"
 #include "world/technology_table.h"
 
 #include <vector>
@@ -74,16 +76,16 @@ TEST_F(AiBuildingTest, FullAggressionPlacesNothingAndRunsNoCensusInPhaseTwo)
 
 TEST_F(AiBuildingTest, BaseBuildingPrioritiesFollowRace)
 {
-    for (int32_t race : {1, 2, 3}) {
+    for (int32_t race : {IdIndex(RaceId::Neanderthal), IdIndex(RaceId::Cromagnon), IdIndex(RaceId::Saurian)}) {
         ai->race = race;
         ai->SetBasePriorities();
-        const bool rock = race == 1, engines = race == 2;
-        for (int32_t t : {80, 81, 82}) EXPECT_EQ(ai->basePriority[t] > 0, rock) << race << " type " << t;
-        for (int32_t t : {31, 32, 33}) EXPECT_EQ(ai->basePriority[t] > 0, engines) << race << " type " << t;
+        const bool rock = race == RaceId::Neanderthal, engines = race == RaceId::Cromagnon;
+        for (int32_t t : {IdIndex(ObjectTypeId::RockShrine), IdIndex(ObjectTypeId::RockIdol), IdIndex(ObjectTypeId::Golem)}) EXPECT_EQ(ai->basePriority[t] > 0, rock) << race << " type " << t;
+        for (int32_t t : {IdIndex(ObjectTypeId::JavelinThrower), IdIndex(ObjectTypeId::Catapult), IdIndex(ObjectTypeId::Tower)}) EXPECT_EQ(ai->basePriority[t] > 0, engines) << race << " type " << t;
         if (!rock) {
-            EXPECT_EQ(ai->basePriority[80], -10000);
+            EXPECT_EQ(ai->basePriority[IdIndex(ObjectTypeId::RockShrine)], -10000);
         }
-        EXPECT_EQ(ai->basePriority[39 + race], 220);
+        EXPECT_EQ(ai->basePriority[RaceHutType(race)], 220);
     }
 }
 

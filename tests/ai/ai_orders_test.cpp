@@ -320,7 +320,7 @@ TEST_F(AiOrdersTest, TempleIsRaisedWhenThereAreMoreShamansThanTemplesServe)
     ai->TakeCensus();
     Sent();
     tribe(2).RaiseManaLimit(100000);
-    tribe(2).AddMana(uint32_t(tribe(2).GetRitualCost(8) + 10));
+    tribe(2).AddMana(uint32_t(tribe(2).GetRitualCost(IdIndex(RitualId::RaiseTemple)) + 10));
     ai->PlanRituals();
     const Lines sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
@@ -362,12 +362,14 @@ TEST_P(AiSexRestoreTest, TheWarriorAndShamanAreTheOnesTheListsOrderPicks)
 {
     const SexWorld& world = GetParam();
     std::mt19937 rng(world.seed);
-    constexpr int32_t kTypes[] = {0, 3, 10, 1, 4, 2, 5, 11};
+    using enum ObjectTypeId;
+    constexpr int32_t kTypes[] = {IdIndex(NeanderthalMale), IdIndex(CromagnonMale), IdIndex(Saurian), IdIndex(NeanderthalFemale),
+                                  IdIndex(CromagnonFemale), IdIndex(NeanderthalShaman), IdIndex(CromagnonShaman), IdIndex(SaurianShaman)};
     std::vector<StaticObject*> made;
     for (int32_t i = 0; i < world.members; ++i) {
         const int32_t type = kTypes[rng() % 8];
         const int32_t owner = rng() % 4 == 0 ? 3 : 2;
-        const bool male = type == 0 || type == 3 || (type == 10 && rng() % 2 == 0);
+        const bool male = type == NeanderthalMale || type == CromagnonMale || (type == Saurian && rng() % 2 == 0);
         const int32_t item = male ? ToUnderlying(ItemKind::SpearAndShield) : ToUnderlying(ItemKind::Fetish);
         StaticObject* o = Member(type, owner, 20 + int32_t(rng() % 60), 20 + int32_t(rng() % 60), 0, item);
         ASSERT_NE(o, nullptr);

@@ -14,6 +14,7 @@
 #include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
 #include "net/game_messages.h"
+#include "objects/object_type_id.h"
 #include "world/object_list.h"
 #include "world/path_finder.h"
 #include "world/path_finder_result.h"
@@ -216,7 +217,7 @@ protected:
 
 TEST_F(AiPlayerWorldTest, SavedGameKeepsRecordsAndDropsIdsOfObjectsGone)
 {
-    BaseObject* target = gs->CreateObject(40, 1, HexToWorld(HexPos(20, 20, 0)), false);
+    BaseObject* target = gs->CreateObject(IdIndex(ObjectTypeId::NeanderthalHut), 1, HexToWorld(HexPos(20, 20, 0)), false);
     ASSERT_NE(target, nullptr);
     AiPlayer& ai = *gs->aiPlayers[2];
     ai.targetObject = target->Id;
@@ -256,7 +257,7 @@ TEST_F(AiPlayerWorldTest, SavedGameKeepsRecordsAndDropsIdsOfObjectsGone)
 
 TEST_F(AiPlayerWorldTest, RefusedComputerPlayerBlockLeavesTheWorldAsItWas)
 {
-    ASSERT_NE(gs->CreateObject(40, 1, HexToWorld(HexPos(20, 20, 0)), false), nullptr);
+    ASSERT_NE(gs->CreateObject(IdIndex(ObjectTypeId::NeanderthalHut), 1, HexToWorld(HexPos(20, 20, 0)), false), nullptr);
     ByteWriter out;
     ASSERT_TRUE(gs->WriteObjects(out));
     std::vector<uint8_t> saved = out.Take();

@@ -13,6 +13,7 @@
 #include "ui/mouse_cursor.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/object_list.h"
+#include "world/religion_id.h"
 #include "world/test_objects.h"
 #include "world/world_fixture.h"
 
@@ -47,7 +48,7 @@ protected:
         map.LoadTerrainTypes(0);
         gs->mode = kModeRunning;
         gs->localPlayer = kLocal;
-        tribe(kLocal).SetReligion(0);
+        tribe(kLocal).SetReligion(ToUnderlying(ReligionId::Earth));
         for (int i = 0; i < map.GetHexCount(); ++i) map.GetCells()[i].SetExploredMask(0x1);
         // An unexplored corner and a sea.
         for (int32_t col = 60; col < 70; ++col)
@@ -175,7 +176,7 @@ TEST_F(CursorChoiceTest, TheChainGivesTheFirstDecidingShape)
         {"a Sky ritual at unexplored ground", {}, nullptr, dark, 300, 200,
          [&] {
              gs->pendingSpell = 10;
-             tribe(kLocal).SetReligion(2);
+             tribe(kLocal).SetReligion(ToUnderlying(ReligionId::Sky));
          },
          CursorShape::RitualSkyBlocked},
         {"a totem pole's ritual on explored ground", {fighter}, nullptr, ground, 300, 200,
@@ -195,7 +196,7 @@ TEST_F(CursorChoiceTest, TheChainGivesTheFirstDecidingShape)
         window.placementMode = 0;
         window.pressX = window.pressY = NO_POINT;
         gs->pendingSpell = 0;
-        tribe(kLocal).SetReligion(0);
+        tribe(kLocal).SetReligion(ToUnderlying(ReligionId::Earth));
         enemy->selectable = true;
     }
 }

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "files/files_fixture.h"
+#include "net/connection_kind_id.h"
 #include "net/net_session.h"
 #include "net/server_handoff.h"
 #include "platform/child_process.h"
@@ -183,7 +184,7 @@ TEST(ProgramSmoke, ServerTakesItsHandOverHostsAndEndsCleanly)
     // This test process stands for the hosting game process: the server
     // looks for the block under the id of the process that started it.
     ServerHandoffBlock block;
-    block.address = MakeSessionAddress(0, "127.0.0.1:0");
+    block.address = MakeSessionAddress(IdIndex(ConnectionKindId::Internet), "127.0.0.1:0");
     block.slots.gameName = "Handed over";
     block.slots.maxClients = 4;
     block.mapCode = 77;

@@ -5,6 +5,7 @@
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/test_objects.h"
@@ -37,7 +38,7 @@ protected:
             int16_t rules;
         } rules[] = {{1, 0x19}, {3, 0x80}, {5, 0x61}, {16, 0x11}, {7, 0}};
         for (const auto& r : rules) types.Ritual(r.ritual).TargetType = r.rules;
-        types.Type(40).Category = 11; // a hut
+        types.Type(ObjectTypeId::NeanderthalHut).Category = 11; // a hut
     }
     void TearDown() override
     {

@@ -377,8 +377,8 @@ protected:
     void SetUp() override
     {
         ViewSelectionTest::SetUp();
-        types->Type(0).Category = 1;
-        types->Type(0).MovementClass = 7;
+        types->Type(ObjectTypeId::NeanderthalMale).Category = 1;
+        types->Type(ObjectTypeId::NeanderthalMale).MovementClass = 7;
     }
     void TearDown() override
     {

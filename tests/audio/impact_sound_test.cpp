@@ -4,6 +4,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/object_type_table.h"
+#include "world/sound_id.h"
 
 namespace {
 
@@ -72,15 +73,15 @@ TEST_F(ImpactTest, TargetsAndHexesGiveTheMaterial)
     ASSERT_GE(neanderthal, 0);
     Striker club(neanderthal, 8), target(neanderthal);
     EXPECT_TRUE(sound.PlayImpactSound(&club, &target, 0, 0, 1));
-    EXPECT_EQ(Heard(), 74);
+    EXPECT_EQ(Heard(), ToUnderlying(SoundId::DamageHardFlesh));
     EXPECT_FALSE(sound.PlayImpactSound(&club, &target, 0, 0, 0));  // no damage, no sound
     EXPECT_TRUE(sound.PlayImpactSound(nullptr, &target, 0, 0, 1));  // no attacker: nothing, true
 
     Striker shark(20);
     EXPECT_TRUE(sound.PlayImpactSound(&club, &shark, 0, 0, 0));
-    EXPECT_EQ(Heard(), 106);
+    EXPECT_EQ(Heard(), ToUnderlying(SoundId::SmallSplash));
     EXPECT_TRUE(sound.PlayImpactSound(&club, &shark, 0, 0, 2));
-    EXPECT_EQ(Heard(), 74);  // judged as flesh
+    EXPECT_EQ(Heard(), ToUnderlying(SoundId::DamageHardFlesh));  // judged as flesh
 
     // A sword on a building with 3 wood and 1 stone delivered: wood when the
     // draw from 0..4 is below 3.
@@ -91,10 +92,10 @@ TEST_F(ImpactTest, TargetsAndHexesGiveTheMaterial)
     site.stone = 1;
     env.nextRandom = 2;
     EXPECT_TRUE(sound.PlayImpactSound(&sword, &site, 0, 0, 1));
-    EXPECT_EQ(Heard(), 70);
+    EXPECT_EQ(Heard(), ToUnderlying(SoundId::DamageChopWood));
     env.nextRandom = 3;
     EXPECT_TRUE(sound.PlayImpactSound(&sword, &site, 0, 0, 1));
-    EXPECT_EQ(Heard(), 72);
+    EXPECT_EQ(Heard(), ToUnderlying(SoundId::DamageChopStone));
 
     // A fetish holder without a last owner plays nothing.
     Striker fetish(neanderthal, 12, -1);
@@ -106,12 +107,12 @@ TEST_F(ImpactTest, TargetsAndHexesGiveTheMaterial)
     map.GetCell(5, 5)->SetGround(ToUnderlying(GroundType::Stone));
     Striker tornado(21);
     EXPECT_TRUE(sound.PlayImpactSound(&tornado, nullptr, 5, 5, 1));
-    EXPECT_EQ(Heard(), 76);
+    EXPECT_EQ(Heard(), ToUnderlying(SoundId::DamageHardWood));
     Striker bow(neanderthal, 5);
     EXPECT_TRUE(sound.PlayImpactSound(&bow, nullptr, 5, 5, 1));
-    EXPECT_EQ(Heard(), 72);  // stone
+    EXPECT_EQ(Heard(), ToUnderlying(SoundId::DamageChopStone));  // stone
     EXPECT_TRUE(sound.PlayImpactSound(&bow, nullptr, 6, 5, 1));
-    EXPECT_EQ(Heard(), 72);  // ground
+    EXPECT_EQ(Heard(), ToUnderlying(SoundId::DamageChopStone));  // ground
     EXPECT_FALSE(sound.PlayImpactSound(&bow, nullptr, 500, 5, 1));  // off the map
 }
 

@@ -4,6 +4,8 @@
 #include "console/console_research_file.h"
 #include "console_world.h"
 #include "map/hex_geometry.h"
+#include "objects/object_type_id.h"
+#include "world/race_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 #include "world/victory.h"
@@ -173,11 +175,11 @@ TEST_F(ConsoleTribes, ComputerPersonalities)
 TEST_F(ConsoleTribes, ResearchFileRoundTrip)
 {
     for (int32_t slot : {2, 3}) {
-        ASSERT_NE(gs->CreateObject(3, slot, HexToWorld(HexPos(20 + slot * 4, 20, 0)), false), nullptr);
+        ASSERT_NE(gs->CreateObject(IdIndex(ObjectTypeId::CromagnonMale), slot, HexToWorld(HexPos(20 + slot * 4, 20, 0)), false), nullptr);
         T(slot).RecountStatistics(false);
     }
-    T(2).SetRace(1);
-    T(3).SetRace(3);
+    T(2).SetRace(ToUnderlying(RaceId::Neanderthal));
+    T(3).SetRace(ToUnderlying(RaceId::Saurian));
     gs->aiPlayers[2]->SetPersonality(11, 22, 33, 44);
     gs->aiPlayers[3]->SetPersonality(90, 80, 70, 60);
     T(2).AddWood(40 - T(2).GetWood());
@@ -203,8 +205,8 @@ TEST_F(ConsoleTribes, ResearchFileRoundTrip)
     EXPECT_NE(text.find("Condition=EVERYONE_DEAD"), std::string::npos);
 
     // Everything changed, then read back.
-    T(2).SetRace(2);
-    T(3).SetRace(2);
+    T(2).SetRace(ToUnderlying(RaceId::Cromagnon));
+    T(3).SetRace(ToUnderlying(RaceId::Cromagnon));
     gs->aiPlayers[2]->SetPersonality(1, 1, 1, 1);
     gs->aiPlayers[3]->SetPersonality(1, 1, 1, 1);
     T(2).AddWood(5);
@@ -246,7 +248,7 @@ TEST_F(ConsoleTribes, ResearchFileReadRules)
     T(4).AddWood(40 - T(4).GetWood());
     T(4).SetRitualsKnown(5);
     T(5).SetRitualsKnown(2);
-    T(5).SetRace(2);
+    T(5).SetRace(ToUnderlying(RaceId::Cromagnon));
     WriteText("Research-hand.ini",
               "[victory conditions]\r\nCondition = total_units_of_two\r\nType-0=300\r\nCount-0=-1\r\n"
               "[SCENARIO SETTINGS]\r\nQUEST=true\r\nMAGIC-ONLY=YES\r\n"

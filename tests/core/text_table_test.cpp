@@ -1,6 +1,8 @@
 #include "core/settings_access.h"
 #include "core/text_table.h"
+#include "objects/job_id.h"
 #include "objects/object_texts.h"
+#include "objects/ritual_id.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +61,9 @@ TEST_F(TextTableTest, LooksUpIdsAndGivesEmptyTextOtherwise)
     }
 
     // Enumerations map through their tables onto the loaded texts.
-    EXPECT_STREQ(GetJobText(14), "Guard");
-    EXPECT_STREQ(GetJobText(11), "Sentry");
-    EXPECT_STREQ(GetRitualText(1), "Word \nNext");
+    EXPECT_STREQ(GetJobText(IdIndex(JobId::Guard)), "Guard");
+    EXPECT_STREQ(GetJobText(IdIndex(JobId::Sentry)), "Sentry");
+    EXPECT_STREQ(GetRitualText(IdIndex(RitualId::Shaman)), "Word \nNext");
 
     FreeTextTable();
     EXPECT_STREQ(GetText(0), "");

@@ -8,6 +8,8 @@
 #include "files/scenario_conversions.h"
 #include "map/hex_geometry.h"
 #include "objects/base_object.h"
+#include "objects/object_type_id.h"
+#include "world/religion_id.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -264,12 +266,12 @@ TEST_F(ScenarioLayoutTest, MapHeaderAndObjectRecordsLieAtTheirOffsets)
     const int32_t damages[] = {0, 10, 79, 80};
     for (int i = 0; i < 4; ++i) {
         const WorldPos at = HexToWorld(HexPos(10 + 6 * i, 20, 30));
-        BaseObject* fire = gs.NewObject(50, 2, at.x, at.y, at.z, false, true);
+        BaseObject* fire = gs.NewObject(IdIndex(ObjectTypeId::Campfire), 2, at.x, at.y, at.z, false, true);
         ASSERT_NE(fire, nullptr);
         fire->SetDamage(damages[i]);
     }
     const WorldPos towerAt = HexToWorld(HexPos(40, 40, 30));
-    ASSERT_NE(gs.NewObject(33, 1, towerAt.x, towerAt.y, towerAt.z, false, true), nullptr);
+    ASSERT_NE(gs.NewObject(IdIndex(ObjectTypeId::Tower), 1, towerAt.x, towerAt.y, towerAt.z, false, true), nullptr);
     std::vector<uint8_t> b;
     ASSERT_TRUE(BuildScenarioBytes("Layout", b));
 
@@ -350,7 +352,7 @@ TEST_F(ScenarioLayoutTest, EachVersionAppliesItsOwnPartsOfTheRules)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
         tribe.race = 2;
-        tribe.SetReligion(2);
+        tribe.SetReligion(ToUnderlying(ReligionId::Sky));
         tech.SetDefaults();
         map->LoadTerrainTypes(0);
         ScenarioRules r;

@@ -138,8 +138,8 @@ TEST_F(ScenarioLoading, WarriorsTakeTheirCallingAgain)
 {
     Gamestate* gs = GetGamestate();
     // Two Cromagnon males of slot 1 (a religious tribe), one a warrior.
-    BaseObject* warrior = gs->CreateObject(3, 1, HexToWorld(HexPos(60, 60, 0)), false);
-    BaseObject* plain = gs->CreateObject(3, 1, HexToWorld(HexPos(64, 60, 0)), false);
+    BaseObject* warrior = gs->CreateObject(IdIndex(ObjectTypeId::CromagnonMale), 1, HexToWorld(HexPos(60, 60, 0)), false);
+    BaseObject* plain = gs->CreateObject(IdIndex(ObjectTypeId::CromagnonMale), 1, HexToWorld(HexPos(64, 60, 0)), false);
     ASSERT_TRUE(warrior && plain);
     warrior->SetItem(ToUnderlying(ItemKind::SpearAndShield));
     ASSERT_TRUE(Read(Written()));

@@ -1,6 +1,7 @@
 // The block a server process reads from its game process at start.
 #include "fuzz_harness.h"
 
+#include "net/connection_kind_id.h"
 #include "net/server_handoff.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 std::vector<std::vector<uint8_t>> FuzzSeeds()
 {
     ServerHandoffBlock block;
-    block.address = MakeSessionAddress(0, "127.0.0.1:0");
+    block.address = MakeSessionAddress(IdIndex(ConnectionKindId::Internet), "127.0.0.1:0");
     block.slots.scenario = "mplay4abcd";
     block.mapCode = 3;
     return {block.Write(), ServerHandoffBlock{}.Write()};

@@ -4,6 +4,7 @@
 // text splits where its last colon stands.
 #include "fuzz_harness.h"
 
+#include "net/connection_kind_id.h"
 #include "net/session_slots.h"
 #include "platform/session_transport.h"
 
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int kind = -1;
     std::string element;
     if (ReadSessionAddress(bytes, kind, element)) {
-        if (kind < 0 || kind > 4 || element.find('\0') != std::string::npos) __builtin_trap();
+        if (!IsConnectionKind(kind) || element.find('\0') != std::string::npos) __builtin_trap();
         // The text ends at its first zero; what follows is not part of it.
         const std::vector<uint8_t> again = MakeSessionAddress(kind, element);
         if (again.size() > bytes.size() || !std::equal(again.begin(), again.end() - 1, bytes.begin()))
@@ -38,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 std::vector<std::vector<uint8_t>> FuzzSeeds()
 {
-    return {MakeSessionAddress(0, "127.0.0.1:2300"), MakeSessionAddress(4, "192.168.1.20"),
-            MakeSessionAddress(2, ""), MakeSessionAddress(1, "example.org:65535")};
+    return {MakeSessionAddress(IdIndex(ConnectionKindId::Internet), "127.0.0.1:2300"), MakeSessionAddress(IdIndex(ConnectionKindId::Lan), "192.168.1.20"),
+            MakeSessionAddress(IdIndex(ConnectionKindId::Serial), ""), MakeSessionAddress(IdIndex(ConnectionKindId::TcpIp), "example.org:65535")};
 }

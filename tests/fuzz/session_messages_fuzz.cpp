@@ -3,6 +3,7 @@
 // a client handle. The first byte chooses the reader; the rest is the input.
 #include "fuzz_harness.h"
 
+#include "net/connection_kind_id.h"
 #include "net/net_session.h"
 #include "net/session_slots.h"
 #include "net/turn_clock.h"
@@ -18,7 +19,7 @@ NetSession* Server()
         auto* s = new NetSession(&host);
         s->slotTable().maxClients = 8;
         s->slotTable().scenario = "mplay4fuzz";
-        s->SetConnectionAddress(NetSession::kKindInternet, MakeSessionAddress(0, "127.0.0.1:0"));
+        s->SetConnectionAddress(IdIndex(ConnectionKindId::Internet), MakeSessionAddress(IdIndex(ConnectionKindId::Internet), "127.0.0.1:0"));
         s->StartNetworkThread(true);
         s->slotTable().slots[1].playerId = 0x100;
         s->slotTable().slots[1].host = 1;

@@ -32,6 +32,7 @@
 #include "map/hex_map.h"
 #include "net/command_execution.h"
 #include "net/command_sender.h"
+#include "net/connection_kind_id.h"
 #include "net/net_session.h"
 #include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
@@ -207,14 +208,14 @@ int RunGameRole(const std::string& role, const fs::path& folder, const Script& s
     if (!session.Initialize()) return 10;
     if (hosting) {
         session.SetHosting(true);
-        session.SetConnectionKind(NetSession::kKindTcpIp);
+        session.SetConnectionKind(IdIndex(ConnectionKindId::TcpIp));
         session.slotTable().gameName = "Lockstep";
         session.slotTable().maxClients = 2;
         session.slotTable().scenario = kScenario;
         session.slotTable().effectsLevel = 2;
         session.slotTable().openMask = session.slotTable().OpenSlotMask();
-        if (!session.BuildAddress(NetSession::kKindTcpIp, "127.0.0.1:0")) return 11;
-        if (!session.LaunchServerProcess(NetSession::kKindTcpIp)) return 12;
+        if (!session.BuildAddress(IdIndex(ConnectionKindId::TcpIp), "127.0.0.1:0")) return 11;
+        if (!session.LaunchServerProcess(IdIndex(ConnectionKindId::TcpIp))) return 12;
         while (session.ownPlayer() == kNoPlayer) {
             if (timedOut()) return 13;
             session.ReceiveMessages();
@@ -233,7 +234,7 @@ int RunGameRole(const std::string& role, const fs::path& folder, const Script& s
             platform::Sleep(5);
         }
         if (!session.SetTcpIpAddress(ReadFile(folder / "address").c_str())) return 21;
-        if (!session.FindAndJoinSession(NetSession::kKindTcpIp)) return 22;
+        if (!session.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp))) return 22;
         if (!session.CreateLocalPlayer("Guest", 1, 0, -1)) return 23;
     }
 

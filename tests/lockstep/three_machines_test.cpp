@@ -24,6 +24,7 @@
 #include "files/scenario_rules.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "net/connection_kind_id.h"
 #include "net/net_session.h"
 #include "net/world_slots.h"
 #include "objects/base_object.h"
@@ -274,15 +275,15 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
     if (!session.Initialize()) return 10;
     if (hosting) {
         session.SetHosting(true);
-        session.SetConnectionKind(NetSession::kKindTcpIp);
+        session.SetConnectionKind(IdIndex(ConnectionKindId::TcpIp));
         SessionSlotTable& table = session.slotTable();
         table.gameName = "Three";
         table.maxClients = 3;
         table.scenario = kMap;
         table.effectsLevel = 2;
         table.openMask = table.OpenSlotMask();
-        if (!session.BuildAddress(NetSession::kKindTcpIp, "127.0.0.1:0")) return 11;
-        if (!session.LaunchServerProcess(NetSession::kKindTcpIp)) return 12;
+        if (!session.BuildAddress(IdIndex(ConnectionKindId::TcpIp), "127.0.0.1:0")) return 11;
+        if (!session.LaunchServerProcess(IdIndex(ConnectionKindId::TcpIp))) return 12;
         WriteFile(folder / "server.pid", std::to_string(session.serverProcess()));
         while (session.ownPlayer() == kNoPlayer) {
             if (timedOut()) return 13;
@@ -311,7 +312,7 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
             platform::Sleep(5);
         }
         if (!session.SetTcpIpAddress(ReadFile(folder / "address").c_str())) return 21;
-        if (!session.FindAndJoinSession(NetSession::kKindTcpIp)) return 22;
+        if (!session.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp))) return 22;
         if (!session.CreateLocalPlayer(role, 1, 0, ownSlot - 1)) return 23;
         WriteFile(folder / (role + ".joined"), "");
     }

@@ -6,6 +6,7 @@
 #include "map/placement_result_id.h"
 #include "map/terrain_type_table.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST_F(ShapingTest, StructuresAreLevelledToTheirRing)
 {
     types = std::make_unique<ObjectTypeTable>();
     SetObjectTypeTable(types.get());
-    ObjectType& hut = types->Type(45);
+    ObjectType& hut = types->Type(ObjectTypeId::SaurianCarver);
     hut.Category = 12;
     hut.FootprintRadius = 1;
     hut.MovementClass = 7;
@@ -127,7 +128,7 @@ TEST_F(ShapingTest, StructuresAreLevelledToTheirRing)
         const HexPos h = map.GetSpiralHex(60, 60, 0, i);
         EXPECT_EQ(Cell(h.col, h.row).Height(), 74) << i;
     }
-    types->Type(46).Category = 23; // walls, roads and trenches stay as they are
+    types->Type(ObjectTypeId::NeanderthalArmory).Category = 23; // walls, roads and trenches stay as they are
     Cell(80, 80).SetHeight(90);
     EXPECT_TRUE(map.LevelFootprint(HexPos(80, 80, 90), 46));
     EXPECT_EQ(Cell(80, 80).Height(), 90);

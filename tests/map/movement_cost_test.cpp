@@ -161,7 +161,7 @@ TEST_F(MovementCostTest, CellCostByClassTable)
 
 TEST_F(MovementCostTest, TowerHexesOnlyWhileOnATower)
 {
-    const int32_t towerStoreys = types->Type(33).HeightStoreys;
+    const int32_t towerStoreys = types->Type(ObjectTypeId::Tower).HeightStoreys;
     EXPECT_EQ(CellCost(HexPos(10, 10, 30), 7, kWalker, false, true), IMPASSABLE);
     HexCell& c = Cell(10, 10);
     c.SetItemBits(74);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "net/net_session.h"
+#include "objects/object_type_id.h"
 #include "support/fake_links.h"
 #include "support/world_host.h"
 #include "map/hex_geometry.h"
@@ -435,12 +436,12 @@ std::vector<BaseObject*> ObjectsOfType(Gamestate& gs, int32_t type)
 
 TEST_F(CommandExecutionTest, SignpostPlacementSetsTheSiteLevelAndMarksTheFootprint)
 {
-    types->Type(100).Category = 23;  // road
-    types->Type(100).FootprintRadius = 1;
-    types->Type(101).Category = 23;  // trench
-    types->Type(101).FootprintRadius = 1;
-    types->Type(40).Category = 11;   // a hut, footprint radius 2
-    types->Type(40).FootprintRadius = 2;
+    types->Type(ObjectTypeId::Road).Category = 23;  // road
+    types->Type(ObjectTypeId::Road).FootprintRadius = 1;
+    types->Type(ObjectTypeId::Trench).Category = 23;  // trench
+    types->Type(ObjectTypeId::Trench).FootprintRadius = 1;
+    types->Type(ObjectTypeId::NeanderthalHut).Category = 11;   // a hut, footprint radius 2
+    types->Type(ObjectTypeId::NeanderthalHut).FootprintRadius = 2;
     // Heights and liquid levels over the 7 hexes around a centre.
     const auto ground = [this](int32_t c, int32_t r, int32_t centre, int32_t others, int32_t liquid) {
         for (int32_t i = 0; i < HexesWithinRadius(2); ++i) {

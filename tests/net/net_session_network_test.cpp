@@ -10,6 +10,7 @@
 #include <map>
 
 #include "core/game_random.h"
+#include "net/connection_kind_id.h"
 #include "net/list_server_client.h"
 #include "net/net_session.h"
 #include "net/turn_clock.h"
@@ -88,7 +89,7 @@ protected:
         server.s.slotTable().scenario = scenario;
         server.s.slotTable().effectsLevel = 2;
         server.s.slotTable().openMask = server.s.slotTable().OpenSlotMask();  // as the hand-over brings it
-        server.s.SetConnectionAddress(NetSession::kKindInternet, MakeSessionAddress(0, "127.0.0.1:0"));
+        server.s.SetConnectionAddress(IdIndex(ConnectionKindId::Internet), MakeSessionAddress(IdIndex(ConnectionKindId::Internet), "127.0.0.1:0"));
         ASSERT_TRUE(server.s.StartNetworkThread(true));
         ASSERT_TRUE(server.s.open());
         address = "127.0.0.1:" + std::to_string(server.s.transport()->Port());
@@ -122,7 +123,7 @@ protected:
         ASSERT_TRUE(c.s.Initialize());
         ASSERT_TRUE(c.s.SetTcpIpAddress(address.c_str()));
         c.s.SetHosting(hosting);
-        ASSERT_TRUE(WhilePumping([&] { return c.s.FindAndJoinSession(NetSession::kKindTcpIp); }));
+        ASSERT_TRUE(WhilePumping([&] { return c.s.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp)); }));
         ASSERT_TRUE(WhilePumping([&] { return c.s.CreateLocalPlayer(name, 1, 0, colour); }));
         pumped.push_back(&c);
     }
@@ -384,7 +385,7 @@ TEST_F(NetworkSession, JoinsOnlyASessionOfTheSameVersion)
         Machine c;
         ASSERT_TRUE(c.s.Initialize());
         ASSERT_TRUE(c.s.SetTcpIpAddress(("127.0.0.1:" + std::to_string(host.Port())).c_str()));
-        auto joined = std::async(std::launch::async, [&] { return c.s.FindAndJoinSession(NetSession::kKindTcpIp); });
+        auto joined = std::async(std::launch::async, [&] { return c.s.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp)); });
         while (joined.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) host.Pump(1);
         const bool ok = joined.get();
         EXPECT_EQ(ok, version == kSessionVersion) << std::hex << version;
@@ -399,7 +400,7 @@ TEST_F(NetworkSession, GuidPartsJoinTheHostedSessionAtTheEleventhPart)
     Machine h;
     ASSERT_TRUE(h.s.Initialize());
     ASSERT_TRUE(h.s.SetTcpIpAddress(address.c_str()));
-    h.s.SetConnectionKind(NetSession::kKindTcpIp);
+    h.s.SetConnectionKind(IdIndex(ConnectionKindId::TcpIp));
     h.s.SetHosting(true);
     h.s.settings().playerName = "Host";
     const platform::SessionGuid guid = server.s.currentDesc().instance;
@@ -431,7 +432,7 @@ TEST(SessionAddresses, SettersCheckTheirValues)
 
     int kind = -1;
     std::string text;
-    ASSERT_TRUE(ReadSessionAddress(MakeSessionAddress(1, "10.0.0.1:5"), kind, text));
+    ASSERT_TRUE(ReadSessionAddress(MakeSessionAddress(IdIndex(ConnectionKindId::TcpIp), "10.0.0.1:5"), kind, text));
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(text, "10.0.0.1:5");
     EXPECT_FALSE(ReadSessionAddress({5, 0, 0, 0, 0}, kind, text));
@@ -521,7 +522,7 @@ TEST_F(NetworkSession, LocalNetworkListsSessionsForThePlayerToPick)
     c.s.SetTransportOptions(o);
     ASSERT_TRUE(c.s.Initialize());
     ASSERT_TRUE(c.s.SetLanAddress());
-    ASSERT_TRUE(WhilePumping([&] { return c.s.FindAndJoinSession(NetSession::kKindLan); }));
+    ASSERT_TRUE(WhilePumping([&] { return c.s.FindAndJoinSession(IdIndex(ConnectionKindId::Lan)); }));
     EXPECT_FALSE(c.s.open());  // nothing joined yet
     ASSERT_EQ(c.s.sessionList().size(), 1u);
     EXPECT_EQ(c.s.sessionList()[0].instance, server.s.currentDesc().instance);
@@ -640,7 +641,7 @@ TEST_F(NetworkSession, AScenarioNameThatIsNotABareFileNameLeavesTheGame)
         Machine a;
         server2.s.slotTable().maxClients = 8;
         server2.s.slotTable().scenario = name;
-        server2.s.SetConnectionAddress(NetSession::kKindInternet, MakeSessionAddress(0, "127.0.0.1:0"));
+        server2.s.SetConnectionAddress(IdIndex(ConnectionKindId::Internet), MakeSessionAddress(IdIndex(ConnectionKindId::Internet), "127.0.0.1:0"));
         ASSERT_TRUE(server2.s.StartNetworkThread(true));
         std::vector<Machine*> saved = pumped;
         pumped = {&server2};

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/log.h"
+#include "net/connection_kind_id.h"
 #include "net/net_session.h"
 #include "net/turn_clock.h"
 #include "platform/clock.h"
@@ -41,7 +42,7 @@ protected:
     {
         server.s.slotTable().maxClients = 8;
         server.s.slotTable().scenario = "mplay4test";
-        server.s.SetConnectionAddress(NetSession::kKindInternet, MakeSessionAddress(0, "127.0.0.1:0"));
+        server.s.SetConnectionAddress(IdIndex(ConnectionKindId::Internet), MakeSessionAddress(IdIndex(ConnectionKindId::Internet), "127.0.0.1:0"));
         ASSERT_TRUE(server.s.StartNetworkThread(true));
     }
 
@@ -185,7 +186,7 @@ TEST_F(ServerGuard, LosingTheHostsMachineHandsTheHostsRoleToAMachineStillPlaying
         ASSERT_TRUE(m.s.SetTcpIpAddress(address.c_str()));
         m.s.SetHosting(hosting);
         auto call = std::async(std::launch::async, [&] {
-            return m.s.FindAndJoinSession(NetSession::kKindTcpIp) && m.s.CreateLocalPlayer(name, 1, 0, colour);
+            return m.s.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp)) && m.s.CreateLocalPlayer(name, 1, 0, colour);
         });
         while (call.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) server.s.ReceiveMessages();
         ASSERT_TRUE(call.get());

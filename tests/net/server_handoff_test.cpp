@@ -5,13 +5,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include "net/connection_kind_id.h"
 #include "net/net_session.h"
 #include "platform/child_process.h"
 
 TEST(ServerHandoff, BlockRoundTripsAtItsOffsets)
 {
     ServerHandoffBlock block;
-    block.address = MakeSessionAddress(0, "127.0.0.1:47624");
+    block.address = MakeSessionAddress(IdIndex(ConnectionKindId::Internet), "127.0.0.1:47624");
     block.slots.gameName = "Cave rights";
     block.slots.scenario = "mplay4abcd";
     block.slots.slots[1].playerId = 0x100;
@@ -59,8 +60,8 @@ TEST(ServerHandoff, LaunchRefusesKindsAndAddressesThatCannotBeHandedOver)
     NetSession session;
     EXPECT_FALSE(session.LaunchServerProcess(5));
     EXPECT_FALSE(session.LaunchServerProcess(-1));
-    session.SetConnectionAddress(NetSession::kKindLan, std::vector<uint8_t>(kServerHandoffMaxAddress + 1, 1));
-    EXPECT_FALSE(session.LaunchServerProcess(NetSession::kKindLan));
+    session.SetConnectionAddress(IdIndex(ConnectionKindId::Lan), std::vector<uint8_t>(kServerHandoffMaxAddress + 1, 1));
+    EXPECT_FALSE(session.LaunchServerProcess(IdIndex(ConnectionKindId::Lan)));
     EXPECT_EQ(session.serverProcess(), -1);
 }
 

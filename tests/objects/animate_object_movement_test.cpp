@@ -12,6 +12,7 @@
 #include "net/game_messages.h"
 #include "object_world_fixture.h"
 #include "objects/item_kind.h"
+#include "objects/object_type_id.h"
 #include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 #include "world/path_finder.h"
@@ -271,7 +272,7 @@ TEST_F(MovementTest, APatrolReversesAtItsLastWaypoint)
 TEST_F(MovementTest, OrderCodesAreCheckedAndAnsweredWithTheResultByte)
 {
     // Type 41 has building costs, so a build order may name it.
-    types->Table().Type(41).TypeFlags.IsConstruction = true;
+    types->Table().Type(ObjectTypeId::CroMagnonHut).TypeFlags.IsConstruction = true;
     struct Case {
         const char* what;
         int32_t code, a, b;
@@ -448,14 +449,14 @@ TEST_F(MovementTest, TwoRunsWithTheSameOrdersTraceAlike)
 
 TEST_F(MovementTest, APterodactylDropsItsItemAsAFallingObject)
 {
-    types->Table().Type(16).Category = 6;
-    types->Table().Type(16).MovementClass = 16;
-    types->Table().Type(16).TypeName[0] = 'P';
+    types->Table().Type(ObjectTypeId::Pterodactyl).Category = 6;
+    types->Table().Type(ObjectTypeId::Pterodactyl).MovementClass = 16;
+    types->Table().Type(ObjectTypeId::Pterodactyl).TypeName[0] = 'P';
     for (int t : {114, 115, 116}) {
         types->Table().Type(t).Category = 24;
         types->Table().Type(t).TypeName[0] = 'D';
     }
-    auto* ptero = Make<AnimateObject>(16, 1, HexPos(30, 30, 60));
+    auto* ptero = Make<AnimateObject>(IdIndex(ObjectTypeId::Pterodactyl), 1, HexPos(30, 30, 60));
     ASSERT_NE(ptero, nullptr);
     ptero->CarriedItem = ToUnderlying(ItemKind::Stone);
     ptero->TaskCode = ToUnderlying(TaskCodeId::DropCarried);

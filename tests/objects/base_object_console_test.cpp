@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "objects/base_object.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 
 namespace {
@@ -35,7 +36,7 @@ TEST(BaseObjectConsole, FootprintRadiusComesFromTheType)
 
     auto table = std::make_unique<ObjectTypeTable>();
     SetObjectTypeTable(table.get());
-    table->Type(40).FootprintRadius = 3;
+    table->Type(ObjectTypeId::NeanderthalHut).FootprintRadius = 3;
     EXPECT_EQ(o.GetFootprintRadius(), 3);
     o.Type = 200;  // beyond the table
     EXPECT_EQ(o.GetFootprintRadius(), 0);

@@ -362,7 +362,7 @@ int CountOfType(Gamestate& gs, int type)
 
 TEST_F(UpdateTest, SpawnedEffectsStartAboveTheObject)
 {
-    types->Table().Type(140).Category = 24;
+    types->Table().Type(ObjectTypeId::StoneChips140).Category = 24;
     Probe* man = Make(kMan, 1, HexPos(20, 20, 0));
     ASSERT_NE(man, nullptr);
     man->SpawnEffects(140, 5, 3, true);
@@ -410,12 +410,12 @@ TEST_F(UpdateTest, TarReachingABuiltCampfireExplodesOnce)
 {
     // The fires left behind float on the tar without filling a storey, and
     // the lava geyser of the burst is a plain effect, as their own types.
-    ObjectType& flame = types->Table().Type(126);
+    ObjectType& flame = types->Table().Type(ObjectTypeId::Fire);
     flame.Category = 25;
     flame.MovementClass = 10;
     flame.FootprintRadius = 0;
     flame.HeightStoreys = 0;
-    ObjectType& geyser = types->Table().Type(167);
+    ObjectType& geyser = types->Table().Type(ObjectTypeId::LavaBurst);
     geyser.Category = 24;
     geyser.FootprintRadius = 0;
     geyser.HeightStoreys = 0;

@@ -3,6 +3,7 @@
 // references and unlinking.
 #include "map/ground_type.h"
 #include "object_world_fixture.h"
+#include "objects/object_type_id.h"
 #include "objects/task_code_id.h"
 #include "world/path_finder.h"
 
@@ -368,7 +369,7 @@ TEST_F(LifeCycleTest, UnlinkDropsEveryReferenceToTheObject)
 // build type, same tribe, the post's own hex as its site.
 TEST_F(LifeCycleTest, UnlinkedPlannedSiteStopsItsOwnBuilders)
 {
-    types->Table().Type(103).Category = 12;
+    types->Table().Type(ObjectTypeId::MarkerPost).Category = 12;
     struct Case {
         const char* what;
         int postType;

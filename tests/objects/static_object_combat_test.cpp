@@ -11,6 +11,7 @@
 #include "objects/item_kind.h"
 #include "objects/object_texts.h"
 #include "objects/object_type_id.h"
+#include "world/religion_id.h"
 #include "world/technology_table.h"
 
 using namespace objworld;
@@ -181,12 +182,12 @@ TEST_F(CombatTest, TheFetishHitsByTheReligionOfItsTribe)
     shaman->CarriedItem = ToUnderlying(ItemKind::Fetish);
     shaman->Spirit = 30;
     victim->Armour = 5;
-    gs->GetTribe(1)->SetReligion(0);  // Earth: the spirit
+    gs->GetTribe(1)->SetReligion(ToUnderlying(ReligionId::Earth));  // Earth: the spirit
     EXPECT_EQ(shaman->ComputeDamage(nullptr, 1), 30);
     EXPECT_EQ(shaman->ComputeDamage(victim, 1), 25);
-    gs->GetTribe(1)->SetReligion(2);  // Sky: the armour does not help
+    gs->GetTribe(1)->SetReligion(ToUnderlying(ReligionId::Sky));  // Sky: the armour does not help
     EXPECT_EQ(shaman->ComputeDamage(victim, 1), 30);
-    gs->GetTribe(1)->SetReligion(1);  // Death: a token hit on units only
+    gs->GetTribe(1)->SetReligion(ToUnderlying(ReligionId::Death));  // Death: a token hit on units only
     EXPECT_EQ(shaman->ComputeDamage(victim, 1), 1);
     EXPECT_EQ(shaman->ComputeDamage(hut, 1), 0);
 }

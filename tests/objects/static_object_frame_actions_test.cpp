@@ -11,6 +11,7 @@
 #include "objects/object_type_id.h"
 #include "objects/work_kind_id.h"
 #include "world/object_factory.h"
+#include "world/religion_id.h"
 
 using namespace objworld;
 using testtypes::kMan;
@@ -323,7 +324,7 @@ TEST_F(LaunchTest, AFetishThrowsTheBoltOfItsBearersReligion)
 
 TEST_F(LaunchTest, APractiseShotCarriesItsPowerButNeitherFireNorPoison)
 {
-    gs->GetTribe(1)->SetReligion(0);
+    gs->GetTribe(1)->SetReligion(ToUnderlying(ReligionId::Earth));
     Fighter* thrower = Thrower(kFetish);
     ASSERT_NE(thrower, nullptr);
     thrower->SetPractising(true);
@@ -499,8 +500,8 @@ TEST_F(FrameActionTest, StrokesDigAQuarryAndLevelASite)
     EXPECT_EQ(leveller->GetActivity(), ToUnderlying(ActivityId::GoToConstruction));
 
     // Cromagnon men spend two strokes a blow while strokes remain.
-    types->Table().Type(3).Category = 2;
-    auto* man = Make<Fighter>(3, 1, HexPos(80, 30, 0));
+    types->Table().Type(ObjectTypeId::CromagnonMale).Category = 2;
+    auto* man = Make<Fighter>(IdIndex(ObjectTypeId::CromagnonMale), 1, HexPos(80, 30, 0));
     ASSERT_NE(man, nullptr);
     man->SetBuildSite(80, 30);
     man->SetBuildType(uint8_t(kBuilding));

@@ -37,7 +37,7 @@ protected:
         idol.Category = 17;
         idol.MovementClass = 2;
         t.Type(kPlannedSite).Category = 26;
-        t.Type(103).Category = 26;
+        t.Type(ObjectTypeId::MarkerPost).Category = 26;
         t.Type(testtypes::kRaft).MovementClass = 13;
         t.Type(testtypes::kRaft).HeightStoreys = 0;
     }
@@ -360,7 +360,7 @@ TEST_F(JobWorkTest, AHiveSendsOutASwarmAndAnIdolTurns)
 TEST_F(JobWorkTest, MarkersFollowTheGroundAndGoWithTheirSignpost)
 {
     auto* signpost = Make<AnimateObject>(kPlannedSite, 1, HexPos(40, 40, 0), true);
-    auto* post = Make<AnimateObject>(103, 1, HexPos(42, 40, 0), true);
+    auto* post = Make<AnimateObject>(IdIndex(ObjectTypeId::MarkerPost), 1, HexPos(42, 40, 0), true);
     ASSERT_TRUE(signpost && post);
     post->TaskTarget = signpost;
     post->IdleCountdown = 5;
@@ -393,13 +393,13 @@ TEST_F(JobWorkTest, AMarkerPostFindingItsSiteGoneRemovesTheSignpostAndItsPosts)
     other->SetBuildType(uint8_t(kBuilding));
     std::vector<AnimateObject*> posts;
     for (int col : {38, 42, 40}) {
-        auto* post = Make<AnimateObject>(103, 1, HexPos(col, 42, 0), true);
+        auto* post = Make<AnimateObject>(IdIndex(ObjectTypeId::MarkerPost), 1, HexPos(col, 42, 0), true);
         ASSERT_NE(post, nullptr);
         post->TaskTarget = signpost;
         post->SetBuildType(uint8_t(kBuilding));
         posts.push_back(post);
     }
-    auto* otherPost = Make<AnimateObject>(103, 1, HexPos(62, 60, 0), true);
+    auto* otherPost = Make<AnimateObject>(IdIndex(ObjectTypeId::MarkerPost), 1, HexPos(62, 60, 0), true);
     ASSERT_NE(otherPost, nullptr);
     otherPost->TaskTarget = other;
     otherPost->SetBuildType(uint8_t(kBuilding));
@@ -442,7 +442,7 @@ TEST_F(JobWorkTest, RaftBoarding)
     auto* a = Make<AnimateObject>(kMan, 1, HexPos(50, 50, 0), true);
     auto* b = Make<AnimateObject>(kMan, 1, HexPos(50, 50, 0), true);
     auto* foe = Make<AnimateObject>(kMan, 2, HexPos(50, 50, 0), true);
-    auto* shark = Make<AnimateObject>(20, 1, HexPos(50, 50, 0), true);
+    auto* shark = Make<AnimateObject>(IdIndex(ObjectTypeId::Shark), 1, HexPos(50, 50, 0), true);
     ASSERT_TRUE(a && b && foe && shark);
     for (auto* o : {a, b, foe, shark}) {
         o->SetHexPosition(50, 50, level);

@@ -353,10 +353,10 @@ namespace {
 
 TEST_F(JobsTest, TheCarriedItemChoosesTheShownType)
 {
-    types->Table().Type(4).Category = 2;
-    types->Table().Type(4).TypeName[0] = 'C';
-    types->Table().Type(5).Category = 2;
-    types->Table().Type(5).TypeName[0] = 'S';
+    types->Table().Type(ObjectTypeId::CromagnonFemale).Category = 2;
+    types->Table().Type(ObjectTypeId::CromagnonFemale).TypeName[0] = 'C';
+    types->Table().Type(ObjectTypeId::CromagnonShaman).Category = 2;
+    types->Table().Type(ObjectTypeId::CromagnonShaman).TypeName[0] = 'S';
     AnimateObject* cro = Unit(4, 1, HexPos(20, 40, 0));
     cro->SetItem(ToUnderlying(ItemKind::Fetish));
     EXPECT_EQ(cro->Type, 5) << "a Cromagnon woman with the Fetish is a shaman";

@@ -11,6 +11,8 @@
 #include "objects/item_kind.h"
 #include "objects/object_texts.h"
 #include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
+#include "world/religion_id.h"
 
 using namespace objworld;
 using testtypes::kMan;
@@ -138,7 +140,7 @@ TEST_F(PromotionTest, WallBreakersFetchesAndPutDowns)
 TEST_F(PromotionTest, PromotionsAddWithoutWrappingAndTheTribePays)
 {
     Tribe& tribe = TribeOf(1);
-    tribe.SetReligion(0);  // Earth: the armour bonus
+    tribe.SetReligion(ToUnderlying(ReligionId::Earth));  // Earth: the armour bonus
     tribe.AddMana(500);
     const uint32_t mana = tribe.GetMana();
 
@@ -151,7 +153,7 @@ TEST_F(PromotionTest, PromotionsAddWithoutWrappingAndTheTribePays)
     EXPECT_TRUE(woman->HasArmourBonus());
     EXPECT_TRUE(woman->IsAgeless());
     EXPECT_EQ(woman->Job, 12) << "a human player's shaman hunts";
-    EXPECT_EQ(tribe.GetMana(), mana - uint32_t(tribe.GetRitualCost(1)));
+    EXPECT_EQ(tribe.GetMana(), mana - uint32_t(tribe.GetRitualCost(IdIndex(RitualId::Shaman))));
     EXPECT_FALSE(woman->BecomeShaman(false)) << "she carries the Fetish already";
 
     AnimateObject* man = Unit(kMan, 1, HexPos(24, 20, 0));
@@ -243,7 +245,7 @@ TEST_F(PromotionTest, ABurningTarBucketSpillsAndFlammabilityFollowsCoatingAndSea
     EXPECT_EQ(man->GetFlammability(), 2) << "a tar carrier counts as 2 whatever its class";
 
     // The drops are a plain effect that may fly over the carrier's own hex.
-    ObjectType& drop = types->Table().Type(165);
+    ObjectType& drop = types->Table().Type(ObjectTypeId::WaterDroplet);
     drop.Category = 24;
     drop.FootprintRadius = 0;
     drop.HeightStoreys = 0;

@@ -21,6 +21,7 @@
 #include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
+#include "world/sound_id.h"
 #include "world/tribe.h"
 
 using namespace objworld;
@@ -173,7 +174,7 @@ TEST_F(WorkTest, HeadForDropOffSendsOnlyWhatTheBuildingTakes)
         {kMan, 3, carver, false},         // the Torch is neither material nor egg
         {kMan, 30, nest, false},          // the tribe cannot feed a TRex
     };
-    types->Table().Type(17).FoodNeeded = 50;
+    types->Table().Type(ObjectTypeId::TRex).FoodNeeded = 50;
     for (const Case& c : cases) {
         AnimateObject* u = Unit(HexPos(20 + 2 * int(&c - cases.data()), 44, 0), 1, 3, c.type);  // a hex of its own
         u->CarriedItem = c.carried;
@@ -373,7 +374,7 @@ TEST_F(WorkTest, DeliveriesBuildAConstructionUntilItIsComplete)
     EXPECT_EQ(site->GetState(true), 22);
     EXPECT_EQ(site->GetFoodProduced(), 3);
     EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::None));
-    EXPECT_EQ(sounds, std::vector<int32_t>{138});
+    EXPECT_EQ(sounds, std::vector<int32_t>{ToUnderlying(SoundId::BuildFinish)});
 }
 
 TEST_F(WorkTest, OneWoodRepairsALightlyDamagedStructure)
@@ -561,7 +562,7 @@ TEST_F(WorkTest, ASaurianHatchesAnEggInItsTribesFreeNest)
 
 TEST_F(WorkTest, ACisternServesAsManyBucketsAsItHolds)
 {
-    ObjectType& cistern = types->Table().Type(54);
+    ObjectType& cistern = types->Table().Type(ObjectTypeId::WaterCistern);
     cistern.TypeName[0] = 'C';
     cistern.Category = 16;
     cistern.MovementClass = 2;

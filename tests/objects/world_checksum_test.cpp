@@ -1,6 +1,7 @@
 // The world checksum the network tests compare between machines: what it
 // leaves out as one machine's own.
 #include "object_world_fixture.h"
+#include "objects/object_type_id.h"
 #include "support/world_checksum.h"
 
 #include <unistd.h>
@@ -22,11 +23,11 @@ TEST_F(WorldChecksumTest, TheWorldChecksumLeavesOutTheMarksOneMachineLeftInTheCe
     // with the marks its own exploring, display and route searches left
     // there. Two machines that differ only in those marks hold the same
     // world; a difference in what the cell shows still counts.
-    types->Table().Type(125).Category = 25;
+    types->Table().Type(ObjectTypeId::LyingItem).Category = 25;
     const int32_t h = Cell(20, 20).Height();
     map.SetItem(HexPos{20, 20, h}, 17, -1);
-    BaseObject* item = Make<AnimateObject>(125, -1, HexPos(20, 20, h));
-    BaseObject* sawdust = Make<BaseObject>(148, -1, HexPos(20, 20, h));
+    BaseObject* item = Make<AnimateObject>(IdIndex(ObjectTypeId::LyingItem), -1, HexPos(20, 20, h));
+    BaseObject* sawdust = Make<BaseObject>(IdIndex(ObjectTypeId::Sawdust), -1, HexPos(20, 20, h));
     ASSERT_NE(item, nullptr);
     ASSERT_NE(sawdust, nullptr);
     const fs::path folder = fs::temp_directory_path() / ("emberfall_checksum_" + std::to_string(getpid()));

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "map/hex_map.h"
+#include "map/liquid_type.h"
 #include "map/terrain_type_table.h"
 #include "terrain_fixture.h"
 
@@ -71,7 +72,7 @@ TEST_F(TerrainFiles, TheSampleSetLoadsCompletelyInEachFormat)
                 EXPECT_EQ(renderer.Mask(level, o, 127).size(), (SampleTileSize(level) + 3) / 4);
             }
         EXPECT_EQ(renderer.LightTable().size(), kLightTableSize);
-        for (int kind = 0; kind < kLiquidKinds; ++kind) {
+        for (int kind = 0; kind < kLiquidTypeCount; ++kind) {
             ASSERT_NE(renderer.ConversionTable(kind), nullptr) << kind;
             EXPECT_EQ(renderer.ConversionTable(kind)->Entries(), ConversionTableEntries(kind));
             EXPECT_EQ(renderer.ConversionTable(kind)->narrow.empty(), depth == 16);
@@ -207,16 +208,16 @@ TEST(TerrainFilesClimate, TheClimateDecidesWhichTexturesLoad)
     folder.Write(BuildSampleTerrainSet({{"SNOW", 3}, {"GRASS", 3}, {"TUNDRA", 3}}, SAMPLE_565));
     folder.Write("X.texture", BuildSampleTexture("X", 1));
     {
-        // Without a map nothing is excluded; type 14 never loads.
+        // Without a map nothing is excluded; the untextured type never loads.
         TerrainTypeTable& table = *new TerrainTypeTable(false);
         auto Loaded = [&](int type) { return renderer.Slot(FirstSlot(table, type)).GetTile(0, 0, 0, 0) != nullptr; };
-        std::strcpy(table.groundTypes[14].name, "X");
-        table.groundTypes[14].textureCount = 1;
+        std::strcpy(table.groundTypes[IdIndex(GroundType::Untextured)].name, "X");
+        table.groundTypes[IdIndex(GroundType::Untextured)].textureCount = 1;
         folder.Load(renderer, 16);
         EXPECT_TRUE(Loaded(ToUnderlying(GroundType::Snow)));
         EXPECT_TRUE(Loaded(ToUnderlying(GroundType::Grass)));
         EXPECT_TRUE(Loaded(ToUnderlying(GroundType::Tundra)));
-        EXPECT_FALSE(Loaded(14));
+        EXPECT_FALSE(Loaded(ToUnderlying(GroundType::Untextured)));
     }
     renderer.ReleaseTables();
     HexMap map;

@@ -92,7 +92,7 @@ TEST(TerrainRenderer, FlatColoursFollowTheRedMaskAndThePalette)
     EXPECT_EQ(r.Is555(), 1);
     r.ReleaseTables();
     empty.Load(r, 8);
-    for (int kind = 0; kind < kLiquidKinds; ++kind) {
+    for (int kind = 0; kind < kLiquidTypeCount; ++kind) {
         const uint8_t index = r.FlatColourIndex(kind);
         const PaletteColour& chosen = TerrainPalette()[index];
         // No entry is nearer, and no earlier entry is as near.

@@ -1,4 +1,5 @@
 #include "core/terrain_detail.h"
+#include "map/liquid_type.h"
 #include "map/terrain_type_table.h"
 #include "terrain_fixture.h"
 
@@ -38,7 +39,7 @@ protected:
                 else plain.narrow.push_back(Narrow(uint16_t(e)));
             }
             folder.Write(depth == 16 ? "565convert.table" : "8convert.table", WriteConversionFile(plain));
-            for (int kind = 1; kind < kLiquidKinds; ++kind) {
+            for (int kind = 1; kind < kLiquidTypeCount; ++kind) {
                 TerrainConversionTable liquid;
                 for (uint32_t e = 0; e < ConversionTableEntries(kind); ++e) {
                     if (depth == 16) liquid.wide.push_back(uint16_t(0x8000 + (e >> 8)));

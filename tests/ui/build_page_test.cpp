@@ -4,6 +4,9 @@
 #include "side_bar_fixture.h"
 
 #include "objects/object_texts.h"
+#include "objects/object_type_id.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 #include "world/sound_id.h"
 
 #include <algorithm>
@@ -42,10 +45,13 @@ TEST_F(BuildPageTest, ButtonsFollowTheRaceAndTheTechnologiesOwnedOrAllowed)
         const char* states;
     };
     const Case cases[] = {
-        {1, 40, 43, 46, "g++++--++--g----+--"},
-        {2, 41, 44, 47, "g++++--++--g----g--"},
-        {3, 42, 45, 48, "g++++--++--g-------"},
-        {0, 41, 44, 47, "g++++--++--g----g--"},  // any other race builds as the Cromagnons
+        {IdIndex(RaceId::Neanderthal), IdIndex(ObjectTypeId::NeanderthalHut), IdIndex(ObjectTypeId::NeanderthalCarver), IdIndex(ObjectTypeId::NeanderthalArmory),
+         "g++++--++--g----+--"},
+        {IdIndex(RaceId::Cromagnon), IdIndex(ObjectTypeId::CroMagnonHut), IdIndex(ObjectTypeId::CroMagnonCarver), IdIndex(ObjectTypeId::CroMagnonArmory),
+         "g++++--++--g----g--"},
+        {IdIndex(RaceId::Saurian), IdIndex(ObjectTypeId::DinosaurNest), IdIndex(ObjectTypeId::SaurianCarver), IdIndex(ObjectTypeId::SaurianArmory), "g++++--++--g-------"},
+        {IdIndex(RaceId::None), IdIndex(ObjectTypeId::CroMagnonHut), IdIndex(ObjectTypeId::CroMagnonCarver), IdIndex(ObjectTypeId::CroMagnonArmory),
+         "g++++--++--g----g--"},  // any other race builds as the Cromagnons
     };
     for (const Case& c : cases) {
         Local().race = c.race;
@@ -66,10 +72,10 @@ TEST_F(BuildPageTest, ButtonsFollowTheRaceAndTheTechnologiesOwnedOrAllowed)
 
 TEST_F(BuildPageTest, CostTextsAndTheLabelsOfThePointedBuilding)
 {
-    types.Type(51).StoneNeeded = 4, types.Type(51).WoodNeeded = 6;
-    types.Type(52).StoneNeeded = 3, types.Type(52).WoodNeeded = 0;
-    types.Type(53).StoneNeeded = 0, types.Type(53).WoodNeeded = 2;
-    types.Type(50).StoneNeeded = types.Type(50).WoodNeeded = 0;
+    types.Type(ObjectTypeId::YakCorral).StoneNeeded = 4, types.Type(ObjectTypeId::YakCorral).WoodNeeded = 6;
+    types.Type(ObjectTypeId::BeeHive).StoneNeeded = 3, types.Type(ObjectTypeId::BeeHive).WoodNeeded = 0;
+    types.Type(ObjectTypeId::WheatField).StoneNeeded = 0, types.Type(ObjectTypeId::WheatField).WoodNeeded = 2;
+    types.Type(ObjectTypeId::Campfire).StoneNeeded = types.Type(ObjectTypeId::Campfire).WoodNeeded = 0;
     const std::pair<int32_t, std::string> costs[] = {
         {51, "4 t214 6 t35"}, {52, "3 t34"}, {53, "2 t35"}, {50, ""}, {34, "1+ t35"}, {100, "1+ t34"},
     };
@@ -85,9 +91,9 @@ TEST_F(BuildPageTest, CostTextsAndTheLabelsOfThePointedBuilding)
         int32_t style;
     };
     const Case cases[] = {
-        {8, GetObjectTypeText(51), "4 t214 6 t35", kStyleEmphasis},  // usable: its cost
-        {1, GetObjectTypeText(50), "", kStyleEmphasis},              // no cost: empty, emphasised
-        {11, GetObjectTypeText(47), "t24", kStylePlain},             // greyed: the hint
+        {8, GetObjectTypeText(IdIndex(ObjectTypeId::YakCorral)), "4 t214 6 t35", kStyleEmphasis},  // usable: its cost
+        {1, GetObjectTypeText(IdIndex(ObjectTypeId::Campfire)), "", kStyleEmphasis},              // no cost: empty, emphasised
+        {11, GetObjectTypeText(IdIndex(ObjectTypeId::CroMagnonArmory)), "t24", kStylePlain},             // greyed: the hint
         {0, "t216", "t108", kStyleEmphasis},                          // remove plans
         {-1, "t215", "t108", kStylePlain},                            // nothing pointed at
     };
@@ -123,9 +129,9 @@ TEST_F(BuildPageTest, ClicksStartPlacementAndRemoveOnlyTheOwnPlans)
     ClickOn(*page, *page->buttons[11]);
     EXPECT_TRUE(pages.sounds.empty());
     EXPECT_EQ(gs->placementType, 0);
-    EXPECT_EQ(page->nameLabel->GetText(), GetObjectTypeText(47));
+    EXPECT_EQ(page->nameLabel->GetText(), GetObjectTypeText(IdIndex(ObjectTypeId::CroMagnonArmory)));
     EXPECT_EQ(page->costLabel->GetText(), "t24");
-    EXPECT_EQ(pages.notices, std::vector<std::string>{std::string(GetObjectTypeText(47)) + ": t24"});
+    EXPECT_EQ(pages.notices, std::vector<std::string>{std::string(GetObjectTypeText(IdIndex(ObjectTypeId::CroMagnonArmory))) + ": t24"});
 
     // A usable one starts placement; while it is placed, its button stays
     // pressed and the labels show it wherever the pointer is.
@@ -136,7 +142,7 @@ TEST_F(BuildPageTest, ClicksStartPlacementAndRemoveOnlyTheOwnPlans)
     pages.pointerX = pages.pointerY = -100;
     page->Refresh();
     EXPECT_TRUE(page->buttons[8]->pressed);
-    EXPECT_EQ(page->nameLabel->GetText(), GetObjectTypeText(51));
+    EXPECT_EQ(page->nameLabel->GetText(), GetObjectTypeText(IdIndex(ObjectTypeId::YakCorral)));
     EXPECT_EQ(page->nameLabel->style, kStyleEmphasis);
 
     // Without plans the removal button is greyed; a plan enables it at the
@@ -165,7 +171,7 @@ TEST_F(BuildPageTest, ARefusalStaysShownUntilThePointerNamesAnotherBuilding)
     // for redraw, since the window draws the page only when marked.
     for (int t = 1; t < kTechnologyCount; ++t) SetTech(t, true, true);
     SetTech(9, false, true);  // the armory (button 11) greyed
-    const std::string armory = GetObjectTypeText(47), wheat = GetObjectTypeText(53);
+    const std::string armory = GetObjectTypeText(IdIndex(ObjectTypeId::CroMagnonArmory)), wheat = GetObjectTypeText(IdIndex(ObjectTypeId::WheatField));
     enum Step { kAway, kOnRefused, kOnOther, kPlacingCorral, kArmoryLearned };
     struct Case {
         const char* what;
@@ -266,7 +272,7 @@ TEST_F(BuildPageTest, TheTabIsOfferedOnlyOutsideQuestsWhileThePageIsEnabled)
 
 TEST_F(BuildPageTest, DrawingShowsTheBackgroundTheOfferedTabsAndTheButtons)
 {
-    Local().SetReligion(1);
+    Local().SetReligion(ToUnderlying(ReligionId::Death));
     auto* page = OpenPage<BuildPage>(PANEL_PAGE_BUILD);
     ASSERT_NE(page, nullptr);
     for (int32_t frame = 0; frame < 80; ++frame) art.AddFrame(kBuildingIconArt, frame, 30, 30);

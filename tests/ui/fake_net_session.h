@@ -2,6 +2,7 @@
 // settings and a slot table of its own and answers the test chooses.
 #pragma once
 
+#include "net/connection_kind_id.h"
 #include "ui/screens/net_screen_session.h"
 
 #include <string>
@@ -28,7 +29,7 @@ public:
         hosting = false;
     }
     bool Initialize() override { return Note("initialize"), initializes; }
-    bool InitializeConnection(int k) override { return k == 1 && tcpIp; }
+    bool InitializeConnection(int k) override { return k == ConnectionKindId::TcpIp && tcpIp; }
     void LoadNetworkSettings() override
     {
         Note("load settings");
@@ -59,7 +60,7 @@ public:
     {
         Note("find " + std::to_string(k));
         kind = k;
-        if (k == 4) return !found.empty();
+        if (k == ConnectionKindId::Lan) return !found.empty();
         return joinWorks;
     }
     std::vector<platform::SessionDesc> FoundSessions() override { return found; }
@@ -136,7 +137,7 @@ public:
     NetGameSettings saved;  // what LoadNetworkSettings reads
     SessionSlotTable slots;
     bool hosting = false;
-    int32_t kind = -1;
+    int32_t kind = IdIndex(ConnectionKindId::None);
     uint32_t mapCode = 0;
     bool initializes = true, tcpIp = true, addressWorks = true, launchWorks = true, enumerateWorks = true,
          joinWorks = true, playerWorks = true, registerWorks = true, listRunning = false;

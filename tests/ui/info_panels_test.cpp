@@ -12,6 +12,8 @@
 #include "ui/toolkit/image_button.h"
 #include "ui/toolkit/text_label.h"
 #include "ui/tribe_list_panel.h"
+#include "world/race_id.h"
+#include "world/religion_id.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ TEST_F(InfoPanelsTest, ReligionAndResearchShowOnlyWhenTheyMayAndTheBarStopsAtFul
     ASSERT_NE(strip, nullptr);
     Tribe& t = Local();
     ImageButton& religion = *strip->icons[ResourcePanel::kMana];
-    t.SetReligion(1);  // Death; the tribe becomes active
+    t.SetReligion(ToUnderlying(ReligionId::Death));  // Death; the tribe becomes active
     ASSERT_TRUE(strip->Refresh());
     EXPECT_EQ(religion.normalFrame, 6);
     EXPECT_EQ(religion.hidden, 0);
@@ -232,8 +234,8 @@ TEST_F(InfoPanelsTest, ATribesPopUpOrTheChatLineGoesToThePlayerClicked)
     ASSERT_NE(list, nullptr);
     for (int p : {1, 2}) gs->tribes[p]->lastTypeCounts[0] = 1;
     gs->tribes[2]->name = "Hill folk";
-    gs->tribes[2]->SetRace(3);
-    gs->tribes[2]->SetReligion(2);
+    gs->tribes[2]->SetRace(ToUnderlying(RaceId::Saurian));
+    gs->tribes[2]->SetReligion(ToUnderlying(ReligionId::Sky));
     Local().allied[2] = 1;
     list->Refresh();
     EXPECT_EQ(list->DetailLines(2), (std::vector<std::string>{"Hill folk", "t128", "t54", "t143"}));

@@ -5,6 +5,7 @@
 #include "in_game_fixture.h"
 
 #include "net/game_messages.h"
+#include "world/sound_id.h"
 
 #include <atomic>
 #include <thread>
@@ -365,7 +366,7 @@ TEST_F(HintPanelTest, TheBoxSwitchesTimedHintsAndTheButtonCloses)
     EXPECT_TRUE(inGame.timedHints);
     CentreOf(*hint->closeButton, x, y);
     EXPECT_EQ(hint->OnLButtonUp(x, y, 0), kClosePanel);
-    EXPECT_EQ(pages.sounds, (std::vector<int32_t>{142, 142, 142}));
+    EXPECT_EQ(pages.sounds, (std::vector<int32_t>{ToUnderlying(SoundId::ButtonPress1), ToUnderlying(SoundId::ButtonPress1), ToUnderlying(SoundId::ButtonPress1)}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // LAN search with the shared failure path, and the LAN session list whose
 // rows keep their own copies of the sessions found.
 #include "fake_net_session.h"
+#include "net/connection_kind_id.h"
 #include "screen_fixture.h"
 
 #include "platform/input.h"
@@ -34,7 +35,7 @@ public:
         for (int32_t frame : {6, 7, 8, 15}) art.AddFrame(320, frame, 200, 40);
         for (int16_t type : {PANEL_NET_MODE, PANEL_CONNECT, PANEL_MAIN_MENU, PANEL_CREATE_GAME})
             Register(type, PanelSpec{"screen" + std::to_string(type)});
-        net.kind = 1;
+        net.kind = IdIndex(ConnectionKindId::TcpIp);
     }
 
     // Moves the pointer over a control and sends a key.
@@ -171,7 +172,7 @@ TEST_F(NetFindScreensTest, ConnectAndSearchLeadOnOrTellWhyTheyFailed)
         net.lastError = c.lastError;
         net.initializes = c.initializes;
         net.hosting = true;
-        net.kind = 1;
+        net.kind = IdIndex(ConnectionKindId::TcpIp);
         screens.metaserverDisabled = c.metaserverDisabled;
         auto* screen = OpenScreen<DirectConnectScreen>(PANEL_DIRECT_CONNECT);
         ASSERT_NE(screen, nullptr);
@@ -181,7 +182,7 @@ TEST_F(NetFindScreensTest, ConnectAndSearchLeadOnOrTellWhyTheyFailed)
         EXPECT_EQ(OpenTypes(), c.open);
         EXPECT_EQ(MessageKind(), c.message);
         if (c.message) {
-            EXPECT_EQ(net.kind, 1);
+            EXPECT_EQ(net.kind, IdIndex(ConnectionKindId::TcpIp));
             EXPECT_FALSE(net.hosting);
         }
         if (c.button == DirectConnectScreen::BUTTON_BACK) {
@@ -222,7 +223,7 @@ TEST_F(NetFindScreensTest, TheSessionListShowsWhatTheSearchFoundAndJoinsTheChose
 
 TEST_F(NetFindScreensTest, AFailedJoinRebuildsTheRowsSoASecondPressTouchesNoLostSession)
 {
-    net.kind = 4;
+    net.kind = IdIndex(ConnectionKindId::Lan);
     net.found = {Found("Ember Lake"), Found("Tar Pits")};
     net.joinWorks = false;
     net.lastError = 5;
@@ -244,16 +245,16 @@ TEST_F(NetFindScreensTest, AFailedJoinRebuildsTheRowsSoASecondPressTouchesNoLost
 
 TEST_F(NetFindScreensTest, TheSessionListOpensOnlyAfterASearchAndGoesBackToTheDirectConnection)
 {
-    net.kind = 1;
+    net.kind = IdIndex(ConnectionKindId::TcpIp);
     EXPECT_EQ(panels.OpenPanel(PANEL_LAN_SESSIONS), nullptr);
-    net.kind = 4;
+    net.kind = IdIndex(ConnectionKindId::Lan);
     net.exists = false;
     EXPECT_EQ(panels.OpenPanel(PANEL_LAN_SESSIONS), nullptr);
     net.exists = true;
 
     for (const bool initializes : {true, false}) {
         SCOPED_TRACE(initializes);
-        net.kind = 4;
+        net.kind = IdIndex(ConnectionKindId::Lan);
         net.hosting = true;
         net.initializes = initializes;
         auto* list = OpenScreen<LanSessionsScreen>(PANEL_LAN_SESSIONS);
@@ -264,7 +265,7 @@ TEST_F(NetFindScreensTest, TheSessionListOpensOnlyAfterASearchAndGoesBackToTheDi
         if (initializes) {
             EXPECT_EQ(net.TakeCalls(), "disconnect keeping slots, reset keeping slots, initialize, load settings");
             EXPECT_EQ(OpenTypes(), "25");
-            EXPECT_EQ(net.kind, 1);
+            EXPECT_EQ(net.kind, IdIndex(ConnectionKindId::TcpIp));
         } else {
             EXPECT_EQ(net.TakeCalls(), "disconnect keeping slots, reset keeping slots, initialize");
             EXPECT_EQ(OpenTypes(), "9");
@@ -275,9 +276,9 @@ TEST_F(NetFindScreensTest, TheSessionListOpensOnlyAfterASearchAndGoesBackToTheDi
 
 TEST_F(NetFindScreensTest, TheServerListAsksWhenItOpensAndShowsEachListingState)
 {
-    net.kind = 1;
+    net.kind = IdIndex(ConnectionKindId::TcpIp);
     EXPECT_EQ(panels.OpenPanel(PANEL_SERVER_BROWSER), nullptr) << "Internet games only";
-    net.kind = 0;
+    net.kind = IdIndex(ConnectionKindId::Internet);
     net.listRunning = true;
     auto* screen = OpenScreen<ServerBrowserScreen>(PANEL_SERVER_BROWSER);
     ASSERT_NE(screen, nullptr);
@@ -319,7 +320,7 @@ TEST_F(NetFindScreensTest, TheServerListAsksWhenItOpensAndShowsEachListingState)
 
 TEST_F(NetFindScreensTest, AChosenServerIsKeptAsAKeyAndTheScreenGoesBackToItsOpener)
 {
-    net.kind = 0;
+    net.kind = IdIndex(ConnectionKindId::Internet);
     Register(PANEL_INTERNET_GAMES, PanelSpec{"screen34"});
     AddServer(7, "Cave North", 0);
     AddServer(8, "Cave East", 2);
@@ -371,7 +372,7 @@ TEST_F(NetFindScreensTest, AChosenServerIsKeptAsAKeyAndTheScreenGoesBackToItsOpe
 
 TEST_F(NetFindScreensTest, F5AsksAgainAndAListThatGrowsAfterOpeningScrolls)
 {
-    net.kind = 0;
+    net.kind = IdIndex(ConnectionKindId::Internet);
     net.listRunning = true;
     auto* screen = OpenScreen<ServerBrowserScreen>(PANEL_SERVER_BROWSER);
     ASSERT_NE(screen, nullptr);
@@ -547,7 +548,7 @@ TEST_F(NetFindScreensTest, JoiningTakesTheGamesAddressAndAFailureLeavesTheListUn
             // The settings are read again from what was saved.
             EXPECT_EQ(OpenTypes(), "34 37");
             EXPECT_EQ(MessageKind(), lastError == 5 ? NET_MESSAGE_VERSION : NET_MESSAGE_CONNECTION);
-            EXPECT_EQ(net.kind, 0);
+            EXPECT_EQ(net.kind, IdIndex(ConnectionKindId::Internet));
         }
         CloseAll();
         net.TakeCalls();
@@ -566,7 +567,7 @@ TEST_F(NetFindScreensTest, TheGameListsButtonsLeadToTheServerListBackAndTheLeave
                           Case{InternetGamesScreen::BUTTON_LEAVE, 0, "2 34"},
                           Case{InternetGamesScreen::FIELD_GAME, 0, "34"}}) {
         SCOPED_TRACE(c.button);
-        net.kind = 0;
+        net.kind = IdIndex(ConnectionKindId::Internet);
         net.hosting = true;
         screens.metaserverDisabled = c.metaserverDisabled;
         auto* screen = OpenScreen<InternetGamesScreen>(PANEL_INTERNET_GAMES);

@@ -4,6 +4,7 @@
 // the connect screen's host and join roads, the lobby's rows and actions,
 // the computer player's choice and the message box's kinds and returns.
 #include "fake_net_session.h"
+#include "net/connection_kind_id.h"
 #include "scenario_heads.h"
 #include "screen_fixture.h"
 
@@ -91,7 +92,7 @@ TEST_F(NetScreensTest, TheModeChoiceStartsAFreshSessionFromTheSavedSettings)
         // The hosting flag outlives the reset.
         EXPECT_EQ(net.hosting, hosting);
         EXPECT_EQ(TextOf(mode->title), hosting ? "T444" : "T445");
-        EXPECT_EQ(net.kind, -1);
+        EXPECT_EQ(net.kind, IdIndex(ConnectionKindId::None));
         EXPECT_EQ(net.slots.gameName, std::string(51, 'n'));
         EXPECT_EQ(net.slots.maxClients, 3);
         EXPECT_EQ(net.slots.options, USER_CROMAGNON | USER_SAURIAN | USER_EARTH | USER_DEATH);
@@ -215,7 +216,7 @@ TEST_F(NetScreensTest, TheMainMenuSkipsTheModeChoiceWithoutTheListServer)
         DrawAll();
         Click(menu->pictures[hosting ? 6 : 7]);
         EXPECT_EQ(OpenTypes(), hosting ? "12" : "25");
-        EXPECT_EQ(net.kind, 1);
+        EXPECT_EQ(net.kind, IdIndex(ConnectionKindId::TcpIp));
         EXPECT_EQ(net.directConnection, 1);
         CloseAll();
     }
@@ -265,7 +266,7 @@ TEST_F(NetScreensTest, TheHostsMapChoiceListsMultiplayerFilesAndStoresTheChoice)
     WriteScenarioHead(folder / "MPLAY3_XY.SCN", "Shouting");
     WriteScenarioHead(folder / "small_valley.scn", "Not for many");
     WriteFileBytes(folder / "mplay3_no.scn", ByteWriter());
-    net.kind = 1;
+    net.kind = IdIndex(ConnectionKindId::TcpIp);
     net.hosting = true;
     auto* choice = OpenScreen<NetScenarioScreen>(PANEL_NET_SCENARIO);
     ASSERT_NE(choice, nullptr);
@@ -303,7 +304,7 @@ TEST_F(NetScreensTest, TheHostsMapChoiceListsMultiplayerFilesAndStoresTheChoice)
 TEST_F(NetScreensTest, ASerialOrModemSessionListsEveryMapForTwo)
 {
     WriteScenarioHead(dir.Path() / "Scenario" / "mplay4_00.scn", "Four Corners");
-    net.kind = 3;
+    net.kind = IdIndex(ConnectionKindId::Modem);
     auto* choice = OpenScreen<NetScenarioScreen>(PANEL_NET_SCENARIO);
     ASSERT_NE(choice, nullptr);
     ASSERT_EQ(choice->list.GetCount(), 1);
@@ -317,7 +318,7 @@ TEST_F(NetScreensTest, ASerialOrModemSessionListsEveryMapForTwo)
 TEST_F(NetScreensTest, TheCreateGameScreenKeepsTheLastTribeAndClampsTheMaximum)
 {
     net.hosting = true;
-    net.kind = 1;
+    net.kind = IdIndex(ConnectionKindId::TcpIp);
     net.settings.allowed = {1, 0, 0, 1, 1, 1};
     auto* create = OpenScreen<CreateGameScreen>(PANEL_CREATE_GAME);
     ASSERT_NE(create, nullptr);
@@ -375,7 +376,7 @@ TEST_F(NetScreensTest, ContinueOpensTheSlotsOfTheClampedMaximum)
     };
     for (const Case& c : cases) {
         net.hosting = true;
-        net.kind = 1;
+        net.kind = IdIndex(ConnectionKindId::TcpIp);
         net.settings.scenario = "mplay2_ab.scn";
         net.settings.slotOpen = {0, 0, 0, 0, 1, 1, 1, 1};
         net.settings.count = c.limit;
@@ -395,7 +396,7 @@ TEST_F(NetScreensTest, ContinueOpensTheSlotsOfTheClampedMaximum)
 TEST_F(NetScreensTest, AnInternetGameContinuesOnlyWithANameAScenarioAndAListServer)
 {
     net.hosting = true;
-    net.kind = 0;
+    net.kind = IdIndex(ConnectionKindId::Internet);
     net.settings.scenario = "mplay2_ab.scn";
     auto* create = OpenScreen<CreateGameScreen>(PANEL_CREATE_GAME);
     ASSERT_NE(create, nullptr);
@@ -432,7 +433,7 @@ TEST_F(NetScreensTest, TheSessionDataCarriesTheUserFlagsAndTheOpenSlotMask)
     };
     for (const Case& c : cases) {
         net.hosting = true;
-        net.kind = 1;
+        net.kind = IdIndex(ConnectionKindId::TcpIp);
         net.settings.allowed = c.allowed;
         net.settings.slotOpen = c.open;
         net.settings.gameName.clear();
@@ -455,7 +456,7 @@ TEST_F(NetScreensTest, TheSessionDataCarriesTheUserFlagsAndTheOpenSlotMask)
 
 TEST_F(NetScreensTest, ConnectWaitsForANameAColourATribeAndAReligionWhenOneIsAllowed)
 {
-    net.kind = 1;
+    net.kind = IdIndex(ConnectionKindId::TcpIp);
     net.settings.slotOpen = {1, 1, 0, 0, 0, 0, 0, 0};
     net.settings.allowed = {1, 1, 1, 0, 0, 0};
     auto* connect = OpenScreen<ConnectScreen>(PANEL_CONNECT);
@@ -564,7 +565,7 @@ TEST_F(NetScreensTest, ConnectHostsOrJoinsAndReportsEachFailure)
 TEST_F(NetScreensTest, AReceivedMapCodeThatIsNotAFileNameNamesNoMap)
 {
     WriteScenarioHead(dir.Path() / "Scenario" / "mplay2_ab.scn", "Two Rivers");
-    net.kind = 1;
+    net.kind = IdIndex(ConnectionKindId::TcpIp);
     for (const auto& [code, shown] : {std::pair{0x325F6162u, "Two Rivers"}, std::pair{0x322F2E2Eu, ""},
                                       std::pair{0x32E95F61u, ""}}) {
         net.mapCode = code;
@@ -676,7 +677,7 @@ TEST_F(NetScreensTest, TheLobbyAsksTheSessionForEveryChange)
 
 TEST_F(NetScreensTest, TheComputerPlayersChoiceAsksForTheSlotAndReturnsToTheLobby)
 {
-    net.kind = 1;
+    net.kind = IdIndex(ConnectionKindId::TcpIp);
     net.settings.allowed = {1, 0, 1, 0, 0, 0};
     auto* choice = OpenScreen<TribeChoiceScreen>(PANEL_TRIBE_CHOICE);
     ASSERT_NE(choice, nullptr);
@@ -746,7 +747,7 @@ TEST_F(NetScreensTest, TheMessageBoxShowsAndReturnsByKindAndCode)
 
 TEST_F(NetScreensTest, DismissingOneMessageBoxClosesThemAll)
 {
-    net.kind = 0;
+    net.kind = IdIndex(ConnectionKindId::Internet);
     NetMessageBox::Show(1, NET_MESSAGE_LIST_SERVER);
     NetMessageBox::Show(1, NET_MESSAGE_LIST_SERVER);
     DrawAll();

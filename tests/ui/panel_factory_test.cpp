@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "ui/hint_panel.h"
 #include "ui/screens/loading_screen.h"
+#include "world/sound_id.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ TEST_F(PanelFactoryTest, TheOpeningSoundFollowsEveryAttemptWhenSoundAndAMapExist
     EXPECT_EQ(panels.OpenPanel(PANEL_WON), nullptr);
     EXPECT_NE(panels.OpenPanel(PANEL_OPTIONS), nullptr);
     EXPECT_NE(panels.OpenPanel(PANEL_SAVE_WITH_SCENARIOS), nullptr);  // no sound for 18
-    EXPECT_EQ(services.sounds, (std::vector<int32_t>{138, 138}));
+    EXPECT_EQ(services.sounds, (std::vector<int32_t>{ToUnderlying(SoundId::BuildFinish), ToUnderlying(SoundId::BuildFinish)}));
 
     services.soundAndMap = false;
     EXPECT_NE(panels.OpenPanel(PANEL_OPTIONS), nullptr);

@@ -5,6 +5,8 @@
 #include "side_bar_fixture.h"
 
 #include "objects/object_texts.h"
+#include "objects/ritual_id.h"
+#include "world/religion_id.h"
 #include "world/sound_id.h"
 
 namespace {
@@ -13,7 +15,7 @@ class RitualPageTest : public SideBarPageTest {
 protected:
     RitualPageTest()
     {
-        Local().SetReligion(0);
+        Local().SetReligion(ToUnderlying(ReligionId::Earth));
         Local().knownRituals = 2;
         Local().mana = 1000;
         for (int r = 0; r < kRitualCount; ++r) types.Ritual(r).Cost = 50;
@@ -92,11 +94,11 @@ TEST_F(RitualPageTest, LabelsNameThePointedOrPendingRitualWithItsCostAndTheManaL
         int32_t style;
     };
     const Case cases[] = {
-        {3, 0, GetRitualText(2), "4 t40", kStyleEmphasis},
-        {0, 0, GetRitualText(6), "25 t589", kStyleWarning},
-        {2, 0, GetRitualText(8), "", kStyleEmphasis},
+        {3, 0, GetRitualText(IdIndex(RitualId::Hero)), "4 t40", kStyleEmphasis},
+        {0, 0, GetRitualText(IdIndex(RitualId::RaiseTotemPole)), "25 t589", kStyleWarning},
+        {2, 0, GetRitualText(IdIndex(RitualId::RaiseTemple)), "", kStyleEmphasis},
         {-1, 0, "t292", "", kStylePlain},
-        {-1, 2, GetRitualText(2), "4 t40", kStylePlain},
+        {-1, 2, GetRitualText(IdIndex(RitualId::Hero)), "4 t40", kStylePlain},
     };
     for (const Case& c : cases) {
         gs->pendingSpell = c.pending;

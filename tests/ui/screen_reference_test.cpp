@@ -7,6 +7,7 @@
 // u16 word) pairs, little-endian.
 #include "fake_net_session.h"
 #include "fake_screen_services.h"
+#include "net/connection_kind_id.h"
 #include "reference_pictures.h"
 
 #include "platform/temp_dir.h"
@@ -144,7 +145,7 @@ TEST_F(ScreenReferenceTest, TheChooserShowsASampleScenarioWithItsPreview)
 TEST_F(ScreenReferenceTest, TheInternetGameListShowsAGamesDetails)
 {
     FakeNetSession net;
-    net.kind = 0;
+    net.kind = IdIndex(ConnectionKindId::Internet);
     net.listRunning = true;
     listserver::ServerEntry& server = net.servers.AddServer(4);
     std::snprintf(server.name, sizeof server.name, "Emberfall Cave Server");
@@ -180,7 +181,7 @@ TEST_F(ScreenReferenceTest, TheLobbyWithTwoPlayersAndAComputerPlayerLooksAsRecor
 {
     FakeNetSession net;
     net.hosting = true;
-    net.kind = 4;
+    net.kind = IdIndex(ConnectionKindId::Lan);
     net.directConnection = 1;
     net.address = {127, 0, 0, 1};
     SessionSlotTable& table = net.slots;

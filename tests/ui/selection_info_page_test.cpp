@@ -4,7 +4,10 @@
 // on change, and the clicks: commands to the selection, selection by job or
 // item, and destroying a structure with its plans.
 #include "side_bar_fixture.h"
+#include "objects/item_kind.h"
+#include "objects/job_id.h"
 #include "objects/object_texts.h"
+#include "objects/object_type_id.h"
 
 #include <algorithm>
 
@@ -60,7 +63,7 @@ TEST_F(SelectionPageTest, SingleTitlesByQuestOwnerShieldAndSex)
         {4, 1, 6, false, "t126 \x1d 20"},  // a female never shows the warrior text
         {3, 1, 0, true, "t126 \x1c"},    // no age in a quest
         {3, 2, 0, false, "t126 \x1c"},   // nor for a foreign unit
-        {50, 1, 0, false, GetObjectTypeText(50)},
+        {50, 1, 0, false, GetObjectTypeText(IdIndex(ObjectTypeId::Campfire))},
     };
     SelectionInfoPage* page = Open();
     ASSERT_NE(page, nullptr);
@@ -82,12 +85,12 @@ TEST_F(SelectionPageTest, ForeignUnitsShowTheOwnersStandingAndNoButtons)
     PageUnit& enemy = Select(Add(1, 3, 2));
     enemy.job = 12;
     page->Refresh();
-    EXPECT_EQ(Text(*page, 1), std::string("t144 ") + GetJobText(12));
+    EXPECT_EQ(Text(*page, 1), std::string("t144 ") + GetJobText(IdIndex(JobId::Hunt)));
     EXPECT_EQ(States(*page).substr(0, 14), std::string(14, '-'));
     // An ally by the local player's alliances.
     Local().allied[2] = 1;
     page->Refresh();
-    EXPECT_EQ(Text(*page, 1), std::string("t143 ") + GetJobText(12));
+    EXPECT_EQ(Text(*page, 1), std::string("t143 ") + GetJobText(IdIndex(JobId::Hunt)));
     EXPECT_EQ(page->shown.allied, 1);
 }
 
@@ -109,9 +112,9 @@ TEST_F(SelectionPageTest, GroupsSumHitPointsAndMixJobsAndItems)
     PageUnit& second = &first == &a ? b : a;
     const std::string carrying = std::string(" ") + GetText(50);
     const Case cases[] = {
-        {12, 12, 5, 4, GetJobText(12) + carrying, GetItemKindText(5)},  // two ranged weapons: the first
+        {12, 12, 5, 4, GetJobText(IdIndex(JobId::Hunt)) + carrying, GetItemKindText(IdIndex(ItemKind::Bow))},  // two ranged weapons: the first
         {12, 14, 5, 0, GetJobText(-1) + carrying, GetItemKindText(-1)},  // mixed: the texts of -1
-        {2, 2, 13, 13, GetJobText(2) + carrying, GetItemKindText(13)},
+        {2, 2, 13, 13, GetJobText(IdIndex(JobId::Research)) + carrying, GetItemKindText(IdIndex(ItemKind::WaterBucket))},
     };
     for (const Case& c : cases) {
         first.job = c.jobA, second.job = c.jobB;
@@ -179,8 +182,8 @@ TEST_F(SelectionPageTest, UnitButtonsFollowTheFlagsTheTribeAndTheType)
     page->Refresh();
     // Guard, hunt and gather are always offered; the others need buildings.
     EXPECT_EQ(States(*page), "+p++ggg" "+gggggg" "-");
-    EXPECT_EQ(Text(*page, 1), std::string(GetJobText(12)) + " t50");
-    EXPECT_EQ(Text(*page, 2), std::string(GetItemKindText(5)) + " (0-7)");
+    EXPECT_EQ(Text(*page, 1), std::string(GetJobText(IdIndex(JobId::Hunt))) + " t50");
+    EXPECT_EQ(Text(*page, 2), std::string(GetItemKindText(IdIndex(ItemKind::Bow))) + " (0-7)");
     EXPECT_EQ(page->buttons[9]->GetText(), "t12");  // the Cromagnon male's weapon
 
     PointAt(*page->buttons[0]);
@@ -228,14 +231,14 @@ TEST_F(SelectionPageTest, StatisticPicturesAndPointerTexts)
 
 TEST_F(SelectionPageTest, SitesPlansAndStructureDisplays)
 {
-    types.Type(51).StoneNeeded = 6, types.Type(51).WoodNeeded = 10;
+    types.Type(ObjectTypeId::YakCorral).StoneNeeded = 6, types.Type(ObjectTypeId::YakCorral).WoodNeeded = 10;
     SelectionInfoPage* page = Open();
 
     // A signpost planning a road: dashes, the road's needs, an empty bar.
     PageUnit& plan = Select(Add(1, 102, 1));
     plan.buildType = 100;
     page->Refresh();
-    EXPECT_EQ(Text(*page, 0), GetObjectTypeText(100));
+    EXPECT_EQ(Text(*page, 0), GetObjectTypeText(IdIndex(ObjectTypeId::Road)));
     EXPECT_EQ(Text(*page, 6), "-");
     EXPECT_EQ(Text(*page, 7), "-");
     EXPECT_EQ(Text(*page, 9), "1+");
@@ -280,7 +283,7 @@ TEST_F(SelectionPageTest, SitesPlansAndStructureDisplays)
 
 TEST_F(SelectionPageTest, AConstructionSiteShowsItsDeliveriesAndFillsItsBar)
 {
-    types.Type(51).StoneNeeded = 6, types.Type(51).WoodNeeded = 10;
+    types.Type(ObjectTypeId::YakCorral).StoneNeeded = 6, types.Type(ObjectTypeId::YakCorral).WoodNeeded = 10;
     SelectionInfoPage* page = Open();
     PageUnit& site = Select(Add(1, 51, 1));
     site.State = 21;
@@ -293,7 +296,7 @@ TEST_F(SelectionPageTest, AConstructionSiteShowsItsDeliveriesAndFillsItsBar)
     EXPECT_EQ(page->healthBar->fillValue, 8 * 1024 / 16);
     EXPECT_EQ(page->healthBar->lowThreshold, -1);
     // A site that needs nothing shows an empty bar.
-    types.Type(51).StoneNeeded = types.Type(51).WoodNeeded = 0;
+    types.Type(ObjectTypeId::YakCorral).StoneNeeded = types.Type(ObjectTypeId::YakCorral).WoodNeeded = 0;
     page->Refresh();
     EXPECT_EQ(page->healthBar->fillValue, 0);
 }

@@ -8,6 +8,7 @@
 #include "panel_fixture.h"
 
 #include "core/text_table.h"
+#include "objects/object_type_id.h"
 #include "platform/temp_dir.h"
 #include "objects/object_type_table.h"
 #include "ui/side_bar/build_page.h"
@@ -169,10 +170,10 @@ protected:
         for (int t = 0; t < kObjectTypeCount; ++t) types.Type(t).Category = 25;
         for (int t : {0, 1}) types.Type(t).Category = 1;
         for (int t : {3, 4}) types.Type(t).Category = 2;
-        types.Type(10).Category = 3;
+        types.Type(ObjectTypeId::Saurian).Category = 3;
         for (int t : {15, 16, 17}) types.Type(t).Category = 6;
         for (int t = 30; t <= 102; ++t) types.Type(t).Category = 11;
-        types.Type(31).Category = types.Type(32).Category = 9;
+        types.Type(ObjectTypeId::JavelinThrower).Category = types.Type(ObjectTypeId::Catapult).Category = 9;
         gs = std::make_unique<Gamestate>();
         SetGamestate(gs.get());
         gs->Create();

@@ -11,6 +11,7 @@
 #include "render/sprite_manager.h"
 #include "sample_art.h"
 #include "support/display_palette.h"
+#include "world/religion_id.h"
 
 #include <cstring>
 
@@ -29,7 +30,7 @@ protected:
                                    kPictureWidth, kPictureHeight, platform::PixelFormat::Rgb565));
         // A Cromagnon tribe of the Sky with some of everything.
         Local().race = 2;
-        Local().SetReligion(2);
+        Local().SetReligion(ToUnderlying(ReligionId::Sky));
         Local().knownRituals = 3;
         Local().mana = 900;
         Local().manaLimit = 3000;

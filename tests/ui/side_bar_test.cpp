@@ -3,6 +3,7 @@
 // draws.
 #include "in_game_fixture.h"
 
+#include "world/religion_id.h"
 #include "world/sound_id.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ class SideBarTest : public InGameTest {
 protected:
     SideBarTest()
     {
-        Local().SetReligion(2);
+        Local().SetReligion(ToUnderlying(ReligionId::Sky));
         Local().knownRituals = 3;
         MakeMap(2);
         EXPECT_TRUE(SetMode(16));

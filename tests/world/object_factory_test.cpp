@@ -261,7 +261,7 @@ TEST_F(ObjectFactoryTest, AWallIsAHexItemAndDestroysTheSignpostOnItsHex)
     map->LinkObject(&beside);
 
     const WorldPos p = At(16, 16);
-    EXPECT_EQ(gs->NewObject(34, 1, p.x, p.y, p.z, false, false), nullptr);
+    EXPECT_EQ(gs->NewObject(IdIndex(ObjectTypeId::Wall), 1, p.x, p.y, p.z, false, false), nullptr);
     EXPECT_EQ(gs->drawList->Count(), 0);
     EXPECT_EQ(items, (std::vector<std::array<int32_t, 5>>{{16, 16, 0, 58, 1}}));
     EXPECT_EQ(onHex.damage, 2560);

@@ -17,6 +17,7 @@
 #include "map/map_hooks.h"
 #include "objects/animate_object.h"
 #include "objects/object_lifecycle.h"
+#include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "test_objects.h"
 #include "world/object_factory.h"
@@ -101,11 +102,15 @@ protected:
     // Members, animals, huts and a few effects of three tribes and nature.
     void Populate(int count)
     {
-        static constexpr int kTypes[] = {0, 1, 3, 4, 15, 16, 40, 41, 0, 3};
+        using enum ObjectTypeId;
+        static constexpr int kTypes[] = {IdIndex(NeanderthalMale), IdIndex(NeanderthalFemale), IdIndex(CromagnonMale),
+                                         IdIndex(CromagnonFemale), IdIndex(Raptor),          IdIndex(Pterodactyl),
+                                         IdIndex(NeanderthalHut),  IdIndex(CroMagnonHut),    IdIndex(NeanderthalMale),
+                                         IdIndex(CromagnonMale)};
         std::uniform_int_distribution<int> pos(4, map->width - 5);
         for (int attempt = 0; int(objects.size()) < count && attempt < count * 8; ++attempt) {
             const int type = kTypes[size_t(attempt) % std::size(kTypes)];
-            const int owner = type == 15 || type == 16 ? 0 : 1 + attempt % 3;
+            const int owner = type == Raptor || type == Pterodactyl ? 0 : 1 + attempt % 3;
             if (BaseObject* o = gs->CreateObject(type, owner, HexToWorld(HexPos(pos(rng), pos(rng), 0)), false))
                 objects.push_back(o);
         }

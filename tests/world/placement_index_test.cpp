@@ -530,11 +530,11 @@ TEST_F(MapWorldTest, PlayerListBlocksKeepTheListOrderWhenTheListIsNumberedAfresh
     std::mt19937 rng{77};
     const int32_t centre = map->width / 2;
     auto spot = [&] { return HexPos(centre - 12 + int32_t(rng() % 25), centre - 12 + int32_t(rng() % 25), 0); };
-    BaseObject* low = gs->CreateObject(0, 2, HexToWorld(spot()), false);
+    BaseObject* low = gs->CreateObject(IdIndex(ObjectTypeId::NeanderthalMale), 2, HexToWorld(spot()), false);
     std::vector<BaseObject*> movers;
     for (int i = 0; i < 100; ++i)
         if (BaseObject* o = gs->CreateObject(i % 2, 1, HexToWorld(spot()), false)) movers.push_back(o);
-    BaseObject* high = gs->CreateObject(1, 2, HexToWorld(spot()), false);
+    BaseObject* high = gs->CreateObject(IdIndex(ObjectTypeId::NeanderthalFemale), 2, HexToWorld(spot()), false);
     ASSERT_TRUE(low && high);
     ASSERT_GE(movers.size(), 70u);
 

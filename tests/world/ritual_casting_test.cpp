@@ -5,6 +5,7 @@
 #include "objects/object_type_id.h"
 #include "objects/object_world_fixture.h"
 #include "world/gamestate.h"
+#include "world/religion_id.h"
 #include "world/tribe.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ protected:
         for (int r = 1; r < kRitualCount; ++r) t.Rituals[r].Cost = 10 * r;
         tribe = gs->GetTribe(kCaster);
         ASSERT_NE(tribe, nullptr);
-        tribe->SetReligion(1);
+        tribe->SetReligion(ToUnderlying(ReligionId::Death));
         tribe->SetRitualsKnown(6);
         tribe->AddMana(1000);
     }

@@ -11,6 +11,7 @@
 #include "objects/object_type_id.h"
 #include "objects/object_world_fixture.h"
 #include "world/object_factory.h"
+#include "world/religion_id.h"
 #include "world/session_effects.h"
 #include "world/timed_event.h"
 
@@ -630,7 +631,7 @@ protected:
     {
         TimedEventTest::SetUp();
         tribe = gs->GetTribe(1);
-        tribe->SetReligion(0);  // Earth: rituals 9..14
+        tribe->SetReligion(ToUnderlying(ReligionId::Earth));  // Earth: rituals 9..14
         tribe->SetRitualsKnown(6);
         tribe->RaiseManaLimit(100000);
         tribe->AddMana(1000);

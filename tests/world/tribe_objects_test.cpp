@@ -2,6 +2,7 @@
 
 #include "map/hex_map.h"
 #include "test_objects.h"
+#include "objects/object_type_id.h"
 #include "world/object_list.h"
 #include "world_fixture.h"
 
@@ -15,17 +16,17 @@ protected:
     {
         WorldTest::SetUp();
         // Categories and costs the tests rely on, whatever the built-in set-up says.
-        types->Type(0).Category = 1;
-        types->Type(40).Category = 11;
-        types->Type(40).Capacity = 2;
-        types->Type(40).WoodNeeded = 10;
-        types->Type(40).StoneNeeded = 4;
-        types->Type(100).Category = 10;
-        types->Type(100).WoodNeeded = 2;
-        types->Type(100).StoneNeeded = 5;
-        types->Type(102).Category = 25;
-        types->Type(15).Category = 6;
-        types->Type(53).Category = 15;
+        types->Type(ObjectTypeId::NeanderthalMale).Category = 1;
+        types->Type(ObjectTypeId::NeanderthalHut).Category = 11;
+        types->Type(ObjectTypeId::NeanderthalHut).Capacity = 2;
+        types->Type(ObjectTypeId::NeanderthalHut).WoodNeeded = 10;
+        types->Type(ObjectTypeId::NeanderthalHut).StoneNeeded = 4;
+        types->Type(ObjectTypeId::Road).Category = 10;
+        types->Type(ObjectTypeId::Road).WoodNeeded = 2;
+        types->Type(ObjectTypeId::Road).StoneNeeded = 5;
+        types->Type(ObjectTypeId::Signpost).Category = 25;
+        types->Type(ObjectTypeId::Raptor).Category = 6;
+        types->Type(ObjectTypeId::WheatField).Category = 15;
     }
 
     ListedObject* Add(int type, int owner, int lastOwner = -2)
@@ -45,7 +46,7 @@ protected:
 
 TEST_F(TribeObjectsTest, CountObjectFillsThisTicksStatistics)
 {
-    types->Type(0).ItemKinds[5].MaxDamage = 7;
+    types->Type(ObjectTypeId::NeanderthalMale).ItemKinds[5].MaxDamage = 7;
     tech().state[10].level[2] = 2;
     Tribe& t = tribe(2);
 
@@ -265,9 +266,9 @@ TEST_F(TribeObjectsTest, AnAlarmScaresTheWalkersAround)
 {
     HexMap map;
     ASSERT_TRUE(map.Create(2));
-    types->Type(0).MovementClass = 7;
-    types->Type(0).FootprintRadius = 1;
-    types->Type(40).MovementClass = 3;
+    types->Type(ObjectTypeId::NeanderthalMale).MovementClass = 7;
+    types->Type(ObjectTypeId::NeanderthalMale).FootprintRadius = 1;
+    types->Type(ObjectTypeId::NeanderthalHut).MovementClass = 3;
     ListedObject site;
     auto place = [&](int type, int row) {
         ListedObject* o = Add(type, 1);

@@ -1,6 +1,9 @@
 #include <cstring>
 
 #include "core/byte_io.h"
+#include "objects/job_id.h"
+#include "objects/object_type_id.h"
+#include "objects/ritual_id.h"
 #include "world_fixture.h"
 
 namespace {
@@ -30,7 +33,7 @@ TEST_F(TribeTest, ResetGivesTheStartingRecord)
     EXPECT_EQ(t.name, "Player");
     EXPECT_EQ(t.knownRituals, 6);
     EXPECT_EQ(t.noStock, 1);
-    EXPECT_EQ(t.defaultJob, 2);
+    EXPECT_EQ(t.defaultJob, ToUnderlying(JobId::Research));
     EXPECT_EQ(t.GetResearchCategory(), 0);
     EXPECT_EQ(t.GetCurrentResearch(), 1);
     for (int i = 0; i < kPlayerSlots; ++i) EXPECT_EQ(tribe(i).GetReligion(), i % 3);
@@ -44,7 +47,7 @@ TEST_F(TribeTest, FoodAboveTenReadsAsTheRootRule)
         t.food = r.raw;
         EXPECT_EQ(t.GetFood(), r.read) << r.raw;
     }
-    types->Type(0).FoodNeeded = 3;
+    types->Type(ObjectTypeId::NeanderthalMale).FoodNeeded = 3;
     t.food = 1000;
     t.foodNeeded = 97;
     EXPECT_TRUE(t.CanFeed(0));
@@ -125,7 +128,7 @@ TEST_F(TribeTest, RitualCastingFollowsReligionKnownCountAndMana)
     EXPECT_FALSE(t.AnyRitualCastable());
     t.mana = 100;
     EXPECT_TRUE(t.AnyRitualCastable());
-    EXPECT_EQ(t.GetRitualCost(4), 400);
+    EXPECT_EQ(t.GetRitualCost(IdIndex(RitualId::Offering)), 400);
 }
 
 TEST_F(TribeTest, UpdateRollsStatisticsOverAndTracksAvailableRituals)
@@ -183,15 +186,15 @@ TEST_F(TribeTest, UpdateFallsBackFromUnavailableDefaults)
         t.Update();  // clears the counts again
     }
     gs->tick = 0;
-    t.defaultJob = 2;
+    t.defaultJob = ToUnderlying(JobId::Research);
     t.Update();
-    EXPECT_EQ(t.defaultJob, 2);  // not on the first tick
+    EXPECT_EQ(t.defaultJob, ToUnderlying(JobId::Research));  // not on the first tick
     gs->tick = 5;
     t.Update();
-    EXPECT_EQ(t.defaultJob, 12);
-    t.defaultJob = 7;
+    EXPECT_EQ(t.defaultJob, ToUnderlying(JobId::Hunt));
+    t.defaultJob = ToUnderlying(JobId::Breed);
     t.Update();
-    EXPECT_EQ(t.defaultJob, 7);
+    EXPECT_EQ(t.defaultJob, ToUnderlying(JobId::Breed));
 }
 
 TEST_F(TribeTest, AvailabilityOfJobsAndItems)

@@ -1,6 +1,7 @@
 #include "ui/screens/connect_screen.h"
 
 #include "core/text_id.h"
+#include "net/connection_kind_id.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/net_message_box.h"
 #include "ui/screens/net_mode_screen.h"
@@ -52,10 +53,10 @@ bool ConnectScreen::Create()
     const int32_t kind = session.ConnectionKind();
     const std::array<uint8_t, 4> address = session.OwnAddress();
     std::string titleText;
-    if (kind == 0) titleText = hosting ? FormatAddressText(ToUnderlying(TextId::InternetConnectHostTitle), address.data()) : services.Text(ToUnderlying(TextId::InternetConnectJoinTitle));
-    else if (kind == 1 || kind == 4) titleText = hosting ? FormatAddressText(ToUnderlying(TextId::DirectConnectHostTitle), address.data()) : services.Text(ToUnderlying(TextId::DirectConnectJoinTitle));
-    else if (kind == 2) titleText = services.Text(hosting ? ToUnderlying(TextId::SerialConnectHostTitle) : ToUnderlying(TextId::SerialConnectJoinTitle));
-    else if (kind == 3) titleText = services.Text(hosting ? ToUnderlying(TextId::ModemConnectHostTitle) : ToUnderlying(TextId::LobbyTribeHeader));
+    if (kind == ConnectionKindId::Internet) titleText = hosting ? FormatAddressText(ToUnderlying(TextId::InternetConnectHostTitle), address.data()) : services.Text(ToUnderlying(TextId::InternetConnectJoinTitle));
+    else if (kind == ConnectionKindId::TcpIp || kind == ConnectionKindId::Lan) titleText = hosting ? FormatAddressText(ToUnderlying(TextId::DirectConnectHostTitle), address.data()) : services.Text(ToUnderlying(TextId::DirectConnectJoinTitle));
+    else if (kind == ConnectionKindId::Serial) titleText = services.Text(hosting ? ToUnderlying(TextId::SerialConnectHostTitle) : ToUnderlying(TextId::SerialConnectJoinTitle));
+    else if (kind == ConnectionKindId::Modem) titleText = services.Text(hosting ? ToUnderlying(TextId::ModemConnectHostTitle) : ToUnderlying(TextId::LobbyTribeHeader));
 
     const WindowFrame window = MeasureWindowFrame();
     const int32_t dw = window.part[0].width + window.part[1].width;
@@ -175,10 +176,10 @@ int32_t ConnectScreen::Go(int32_t action)
         }
         int16_t previous = -1;
         if (session.Hosting()) previous = PANEL_CREATE_GAME;
-        else if (session.ConnectionKind() == 0) previous = PANEL_INTERNET_GAMES;
-        else if (session.ConnectionKind() == 1 || session.ConnectionKind() == 4) previous = PANEL_DIRECT_CONNECT;
-        else if (session.ConnectionKind() == 2) previous = 26;
-        else if (session.ConnectionKind() == 3) previous = 27;
+        else if (session.ConnectionKind() == ConnectionKindId::Internet) previous = PANEL_INTERNET_GAMES;
+        else if (session.ConnectionKind() == ConnectionKindId::TcpIp || session.ConnectionKind() == ConnectionKindId::Lan) previous = PANEL_DIRECT_CONNECT;
+        else if (session.ConnectionKind() == ConnectionKindId::Serial) previous = 26;
+        else if (session.ConnectionKind() == ConnectionKindId::Modem) previous = 27;
         if (previous >= 0 && panels) panels->OpenPanel(previous);
         return kClosePanel;
     }
@@ -212,16 +213,16 @@ int32_t ConnectScreen::ConnectAsHost()
     session.SaveNetworkSettings();
     const int32_t kind = session.ConnectionKind();
     bool addressSet = false;
-    if (kind == 0) {
+    if (kind == ConnectionKindId::Internet) {
         if (!session.RegisterGame(session.Slots())) return kNotHandled;
         addressSet = session.SetLanAddress();
-        session.SetConnectionKind(4);
-    } else if (kind == 1 || kind == 4) {
+        session.SetConnectionKind(ToUnderlying(ConnectionKindId::Lan));
+    } else if (kind == ConnectionKindId::TcpIp || kind == ConnectionKindId::Lan) {
         addressSet = session.SetLanAddress();
-        session.SetConnectionKind(4);
-    } else if (kind == 2) {
+        session.SetConnectionKind(ToUnderlying(ConnectionKindId::Lan));
+    } else if (kind == ConnectionKindId::Serial) {
         addressSet = session.SetSerialAddress();
-    } else if (kind == 3) {
+    } else if (kind == ConnectionKindId::Modem) {
         addressSet = session.SetModemAddress("");
     }
     if (!addressSet) {
@@ -243,12 +244,12 @@ int32_t ConnectScreen::ConnectAsGuest()
     session.SaveNetworkSettings();
     const int32_t kind = session.ConnectionKind();
     bool addressSet = true;
-    if (kind == 0 || kind == 1) {
+    if (kind == ConnectionKindId::Internet || kind == ConnectionKindId::TcpIp) {
         addressSet = session.SetTcpIpAddress(s.address);
-        session.SetConnectionKind(1);
-    } else if (kind == 2) {
+        session.SetConnectionKind(ToUnderlying(ConnectionKindId::TcpIp));
+    } else if (kind == ConnectionKindId::Serial) {
         addressSet = session.SetSerialAddress();
-    } else if (kind == 3) {
+    } else if (kind == ConnectionKindId::Modem) {
         addressSet = session.SetModemAddress(s.address);
     }
     if (!addressSet || !session.EnumerateSessions(session.ConnectionKind()) || !session.JoinFoundSession()) {

@@ -1,6 +1,7 @@
 #include "ui/screens/create_game_screen.h"
 
 #include "core/text_id.h"
+#include "net/connection_kind_id.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_frame.h"
@@ -18,11 +19,6 @@ constexpr int32_t kTribeArt = 322, kTribeCrossedArt = 324;
 constexpr int32_t kReligionArt = 325, kReligionCrossedArt = 327;
 constexpr int32_t kIconOffset = 30;
 
-bool SerialOrModem(int32_t kind)
-{
-    return kind == 2 || kind == 3;
-}
-
 }  // namespace
 
 bool CreateGameScreen::Create()
@@ -39,19 +35,19 @@ bool CreateGameScreen::Create()
     const int32_t kind = session.ConnectionKind();
     std::string titleText;
     bool nameGreyed = services.LobbyLaunched();
-    if (kind == 0) {
+    if (kind == ConnectionKindId::Internet) {
         if (!session.ListServerRunning()) session.StartListServer(false);
         const std::array<uint8_t, 4> address = session.OwnAddress();
         titleText = FormatAddressText(ToUnderlying(TextId::InternetCreateTitle), address.data());
-    } else if (kind == 1 || kind == 4) {
+    } else if (kind == ConnectionKindId::TcpIp || kind == ConnectionKindId::Lan) {
         std::array<uint8_t, 4> address = session.OwnAddress();
         if (address == std::array<uint8_t, 4>{} && !session.ListServerRunning()) {
             session.StartListServer(true);
             address = session.OwnAddress();
         }
         titleText = FormatAddressText(ToUnderlying(TextId::DirectCreateTitle), address.data());
-    } else if (SerialOrModem(kind)) {
-        titleText = services.Text(kind == 2 ? ToUnderlying(TextId::SerialCreateTitle) : ToUnderlying(TextId::ModemCreateTitle));
+    } else if (IsSerialOrModem(kind)) {
+        titleText = services.Text(kind == ConnectionKindId::Serial ? ToUnderlying(TextId::SerialCreateTitle) : ToUnderlying(TextId::ModemCreateTitle));
         nameGreyed = true;
     }
 
@@ -89,11 +85,11 @@ bool CreateGameScreen::Create()
     if (!edit(2, {240, t - 3, 240 + f9.width, t + 20}, 9, 2)) return false;
     edits[2].digitKeys = 1;
 
-    if (kind == 0 || kind == 2) {
+    if (kind == ConnectionKindId::Internet || kind == ConnectionKindId::Serial) {
         buttons[ACTION_SERVER] = std::make_unique<TextButton>();
         const int32_t top0 = t + 56 + f12.height;
         if (!CreateArtTextButton(*buttons[ACTION_SERVER], this, {85, top0, 85 + f12.width, top0 + f11.height},
-                                 kind == 2 ? ToUnderlying(TextId::SerialServer) : ToUnderlying(TextId::NoListServer), 11, 4))
+                                 kind == ConnectionKindId::Serial ? ToUnderlying(TextId::SerialServer) : ToUnderlying(TextId::NoListServer), 11, 4))
             return false;
     }
     if (!preview.Create({370, 90, 370 + f17.width, 90 + f17.height}, this)) return false;
@@ -158,7 +154,7 @@ void CreateGameScreen::RefreshControls()
     const int32_t kind = session.ConnectionKind();
     if (!edits[0].greyed && !settings.gameName.empty()) edits[0].SetText(settings.gameName.c_str());
     if (!edits[2].greyed) {
-        if (SerialOrModem(kind)) settings.maxPlayers = 2;
+        if (IsSerialOrModem(kind)) settings.maxPlayers = 2;
         // A stored maximum is brought inside its bounds wherever it is read.
         settings.maxPlayers = ClampMaxPlayers(settings.maxPlayers, settings.count);
         edits[2].SetText(std::to_string(unsigned(settings.maxPlayers)).c_str());
@@ -172,10 +168,10 @@ void CreateGameScreen::RefreshControls()
     }
     std::string server;
     const bool hasServer = session.CurrentServer(server);
-    if (kind == 0 && buttons[ACTION_SERVER])
+    if (kind == ConnectionKindId::Internet && buttons[ACTION_SERVER])
         buttons[ACTION_SERVER]->SetText(hasServer ? server.c_str() : GetScreenServices().Text(ToUnderlying(TextId::NoListServer)).c_str());
     bool ready = !settings.scenario.empty();
-    if (kind == 0) ready = ready && !settings.gameName.empty() && hasServer;
+    if (kind == ConnectionKindId::Internet) ready = ready && !settings.gameName.empty() && hasServer;
     buttons[ACTION_CONTINUE]->greyed = ready ? 0 : 1;
     for (size_t i = 0; i < 3; ++i) options[i].SetTicked(settings.effectsLevel == i + 1);
     const bool reveal = GetScreenServices().RevealMapFlag();
@@ -202,7 +198,7 @@ int32_t CreateGameScreen::DoAction(int32_t action)
     case ACTION_SCENARIO: open(PANEL_NET_SCENARIO); return kClosePanel;
     case ACTION_SERVER:
         // A serial link's server button has no screen to lead to.
-        if (session.ConnectionKind() == 0) open(PANEL_SERVER_BROWSER);
+        if (session.ConnectionKind() == ConnectionKindId::Internet) open(PANEL_SERVER_BROWSER);
         return kClosePanel;
     case ACTION_BACK:
         if (services.LobbyLaunched()) {
@@ -323,7 +319,7 @@ int32_t CreateGameScreen::OnKey(int32_t key, int32_t, int32_t, uint8_t)
         count.SetText("");
         if (count.OnKey(key)) {
             if (count.Length() > 0) {
-                if (SerialOrModem(session.ConnectionKind())) {
+                if (IsSerialOrModem(session.ConnectionKind())) {
                     settings.maxPlayers = 2;
                     settings.count = 2;
                 } else {

@@ -1,6 +1,7 @@
 #include "ui/screens/direct_connect_screen.h"
 
 #include "core/text_id.h"
+#include "net/connection_kind_id.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/net_message_box.h"
 #include "ui/screens/net_screen_session.h"
@@ -35,7 +36,7 @@ int32_t RunJoinFailure(bool keepSlots)
         return kClosePanel;
     }
     session.LoadNetworkSettings();
-    session.SetConnectionKind(1);
+    session.SetConnectionKind(ToUnderlying(ConnectionKindId::TcpIp));
     session.SetHosting(false);
     NetMessageBox::Show(-1, otherVersion ? NET_MESSAGE_VERSION : NET_MESSAGE_CONNECTION);
     return kNotHandled;
@@ -49,7 +50,7 @@ bool DirectConnectScreen::Create()
 
     const int32_t kind = session.ConnectionKind();
     UiRect titleRect{130, 60, 510, 90};
-    if (!labels[0].Create(&titleRect, (kind == 1 || kind == 4) ? services.Text(ToUnderlying(TextId::DirectConnectTitle)).c_str() : "", this, 0x14))
+    if (!labels[0].Create(&titleRect, (kind == ConnectionKindId::TcpIp || kind == ConnectionKindId::Lan) ? services.Text(ToUnderlying(TextId::DirectConnectTitle)).c_str() : "", this, 0x14))
         return false;
     labels[0].font = 3;
 
@@ -145,7 +146,7 @@ int32_t DirectConnectScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
             // The connect screen joins with the address of the settings.
             session.Settings().address = session.addressText;
             session.SetTcpIpAddress(session.addressText);
-            if (!session.FindAndJoinSession(1)) return RunJoinFailure(false);
+            if (!session.FindAndJoinSession(ToUnderlying(ConnectionKindId::TcpIp))) return RunJoinFailure(false);
             OpenPanel(PANEL_CONNECT);
             return kClosePanel;
         case BUTTON_BACK:
@@ -157,7 +158,7 @@ int32_t DirectConnectScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
             return kNotHandled;
         default:
             session.SetLanAddress();
-            if (!session.FindAndJoinSession(4)) return RunJoinFailure(true);
+            if (!session.FindAndJoinSession(ToUnderlying(ConnectionKindId::Lan))) return RunJoinFailure(true);
             OpenPanel(PANEL_LAN_SESSIONS);
             return kClosePanel;
         }

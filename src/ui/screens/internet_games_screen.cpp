@@ -2,6 +2,7 @@
 
 #include "core/text_id.h"
 #include "files/file_check.h"
+#include "net/connection_kind_id.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/net_message_box.h"
 #include "ui/screens/net_screen_session.h"
@@ -253,7 +254,7 @@ int32_t InternetGamesScreen::Join()
     for (size_t i = 0; i < settings.slotOpen.size(); ++i) settings.slotOpen[i] = (game->openSlots >> i) & 1;
 
     session.SetTcpIpAddress(settings.address);
-    if (session.FindAndJoinSession(1)) {
+    if (session.FindAndJoinSession(ToUnderlying(ConnectionKindId::TcpIp))) {
         OpenPanel(PANEL_CONNECT);
         return kClosePanel;
     }
@@ -266,7 +267,7 @@ int32_t InternetGamesScreen::Join()
         return kClosePanel;
     }
     session.LoadNetworkSettings();
-    session.SetConnectionKind(0);
+    session.SetConnectionKind(ToUnderlying(ConnectionKindId::Internet));
     session.SetHosting(false);
     if (!session.ListServerRunning()) session.StartListServer(false);
     session.RequestFromServer(listserver::kGameListRequest);

@@ -1,6 +1,7 @@
 #include "ui/screens/lan_sessions_screen.h"
 
 #include "core/text_id.h"
+#include "net/connection_kind_id.h"
 #include "ui/screens/direct_connect_screen.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_frame.h"
@@ -23,7 +24,7 @@ void OpenPanel(int16_t type)
 bool LanSessionsScreen::Create()
 {
     NetScreenSession& session = GetNetScreenSession();
-    if (!session.Exists() || session.ConnectionKind() != 4) return false;
+    if (!session.Exists() || session.ConnectionKind() != ConnectionKindId::Lan) return false;
     if (!UiPanel::Create(PANEL_LAN_SESSIONS, &kWholeScreenRect, "", 0, 0)) return false;
     ScreenServices& services = GetScreenServices();
     UiRect titleRect{130, 60, 510, 90};
@@ -118,7 +119,7 @@ int32_t LanSessionsScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
             return kClosePanel;
         }
         session.LoadNetworkSettings();
-        session.SetConnectionKind(1);
+        session.SetConnectionKind(ToUnderlying(ConnectionKindId::TcpIp));
         session.SetHosting(false);
         OpenPanel(PANEL_DIRECT_CONNECT);
         return kClosePanel;

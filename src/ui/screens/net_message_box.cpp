@@ -1,6 +1,7 @@
 #include "ui/screens/net_message_box.h"
 
 #include "core/text_id.h"
+#include "net/connection_kind_id.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
@@ -24,14 +25,16 @@ int32_t NetMessageBox::MessageText(uint32_t kind, int32_t returnCode, int32_t co
 {
     switch (kind) {
     case NET_MESSAGE_CONNECTION: {
-        static constexpr int32_t kByConnection[5] = {400, 401, 403, 404, 402};
-        return connectionKind >= 0 && connectionKind <= 4 ? kByConnection[connectionKind] : -1;
+        static constexpr TextId kByConnection[kConnectionKindCount] = {
+            TextId::InternetConnectionFailed, TextId::ConnectionFailed, TextId::SerialConnectionFailed,
+            TextId::ModemConnectionFailed, TextId::LanConnectionFailed};
+        return IsConnectionKind(connectionKind) ? ToUnderlying(kByConnection[connectionKind]) : ToUnderlying(TextId::None);
     }
-    case NET_MESSAGE_NO_PLAYER: return 405;
-    case NET_MESSAGE_NO_SERVER: return 406;
-    case NET_MESSAGE_NO_NETWORK: return 244;
-    case NET_MESSAGE_VERSION: return 495;
-    case NET_MESSAGE_LIST_SERVER: return returnCode == 1 ? 399 : -1;
+    case NET_MESSAGE_NO_PLAYER: return ToUnderlying(TextId::PlayerNotCreated);
+    case NET_MESSAGE_NO_SERVER: return ToUnderlying(TextId::ServerNotStarted);
+    case NET_MESSAGE_NO_NETWORK: return ToUnderlying(TextId::NetworkGameEnded);
+    case NET_MESSAGE_VERSION: return ToUnderlying(TextId::OtherVersion);
+    case NET_MESSAGE_LIST_SERVER: return returnCode == 1 ? ToUnderlying(TextId::ServerDidNotAnswer) : ToUnderlying(TextId::None);
     default: return -1;
     }
 }

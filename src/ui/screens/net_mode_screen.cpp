@@ -1,6 +1,7 @@
 #include "ui/screens/net_mode_screen.h"
 
 #include "core/text_id.h"
+#include "net/connection_kind_id.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_services.h"
@@ -54,9 +55,9 @@ bool NetModeScreen::Create()
         const UiRect rect{buttonLeft, kButtonTops[i], buttonLeft + face.width, kButtonTops[i] + 20};
         if (!CreateArtTextButton(buttons[i], this, rect, ToUnderlying(kButtonTexts[i]), kModeButtonFrame, 4)) return false;
         // Serial links and modems have no hardware here: only TCP/IP counts.
-        if (i < 2 && !session.InitializeConnection(1)) buttons[i].greyed = 1;
+        if (i < 2 && !session.InitializeConnection(ToUnderlying(ConnectionKindId::TcpIp))) buttons[i].greyed = 1;
     }
-    session.SetConnectionKind(-1);
+    session.SetConnectionKind(ToUnderlying(ConnectionKindId::None));
     if (!services.LogoLoaded()) services.LoadLogo(-1);
     return true;
 }
@@ -111,7 +112,7 @@ bool NetModeScreen::ChooseMode(int32_t mode)
 
 bool NetModeScreen::GoBack()
 {
-    GetNetScreenSession().SetConnectionKind(-1);
+    GetNetScreenSession().SetConnectionKind(ToUnderlying(ConnectionKindId::None));
     PanelManager* panels = PanelManager::Get();
     if (auto* menu = panels ? dynamic_cast<MainMenuScreen*>(panels->OpenPanel(PANEL_MAIN_MENU)) : nullptr)
         menu->SetPage(MENU_REQUEST_MULTIPLAYER);

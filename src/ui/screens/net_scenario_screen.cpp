@@ -2,6 +2,7 @@
 
 #include "core/text_id.h"
 #include "files/file_check.h"
+#include "net/connection_kind_id.h"
 #include "platform/data_path.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/save_load_screen.h"
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr int32_t kEnter = 13, kEsc = 27;
-
-bool SerialOrModem(int32_t kind)
-{
-    return kind == 2 || kind == 3;
-}
 
 void OpenCreateGame()
 {
@@ -44,10 +40,10 @@ bool NetScenarioScreen::Create()
     const int32_t kind = session.ConnectionKind();
     const std::array<uint8_t, 4> address = session.OwnAddress();
     std::string titleText;
-    if (kind == 0) titleText = FormatAddressText(ToUnderlying(TextId::InternetScenarioTitle), address.data());
-    else if (kind == 1 || kind == 4) titleText = FormatAddressText(ToUnderlying(TextId::DirectScenarioTitle), address.data());
-    else if (kind == 2) titleText = services.Text(ToUnderlying(TextId::SerialScenarioTitle));
-    else if (kind == 3) titleText = services.Text(ToUnderlying(TextId::ModemScenarioTitle));
+    if (kind == ConnectionKindId::Internet) titleText = FormatAddressText(ToUnderlying(TextId::InternetScenarioTitle), address.data());
+    else if (kind == ConnectionKindId::TcpIp || kind == ConnectionKindId::Lan) titleText = FormatAddressText(ToUnderlying(TextId::DirectScenarioTitle), address.data());
+    else if (kind == ConnectionKindId::Serial) titleText = services.Text(ToUnderlying(TextId::SerialScenarioTitle));
+    else if (kind == ConnectionKindId::Modem) titleText = services.Text(ToUnderlying(TextId::ModemScenarioTitle));
 
     const FrameSize f5 = ArtFrameSize(kButtonArt, 5), f11 = ArtFrameSize(kButtonArt, 11),
                     f17 = ArtFrameSize(kButtonArt, 17);
@@ -90,7 +86,7 @@ void NetScenarioScreen::FillList()
         if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".scn") != 0) continue;
         if (!CheckFileUsable(folder / name, false)) continue;
         std::string text = NetScenarioDisplayName(name);
-        const uint8_t players = SerialOrModem(kind) ? 2 : PlayerCountFromName(name);
+        const uint8_t players = IsSerialOrModem(kind) ? 2 : PlayerCountFromName(name);
         if (IsSmallScenario(name)) text += " (Small)";
         list.AddItem(std::make_unique<ScenarioListRow>(text.substr(0, ListBoxItem::kTextLength).c_str(),
                                                        uint32_t(entry.size), players, name));
@@ -105,7 +101,7 @@ void NetScenarioScreen::OnSelectionChanged()
     ok.greyed = strcasecmp(row->Text(), services.Text(ToUnderlying(TextId::EmptySlot)).c_str()) == 0 ? 1 : 0;
     if (!row->fileName.empty()) {
         line1.SetText(services.Text(ToUnderlying(TextId::ScenarioInfoFirstLine)).c_str());
-        if (SerialOrModem(GetNetScreenSession().ConnectionKind())) row->playerCount = 2;
+        if (IsSerialOrModem(GetNetScreenSession().ConnectionKind())) row->playerCount = 2;
         line2.SetText(FormatTextChecked(ToUnderlying(TextId::ScenarioInfoPlayers), {row->playerCount}).c_str());
     }
     preview.LoadFromFile(NetScenarioPath(row->fileName).c_str(), true);

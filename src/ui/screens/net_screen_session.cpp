@@ -1,6 +1,7 @@
 #include "ui/screens/net_screen_session.h"
 
 #include "files/game_info.h"
+#include "net/connection_kind_id.h"
 #include "net/list_server_client.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -106,7 +107,7 @@ void NetScreenSession::SetHosting(bool hosting)
 int32_t NetScreenSession::ConnectionKind()
 {
     const NetSession* s = TheNetSession();
-    return s ? s->connectionKind() : -1;
+    return s ? s->connectionKind() : ToUnderlying(ConnectionKindId::None);
 }
 
 void NetScreenSession::SetConnectionKind(int32_t kind)

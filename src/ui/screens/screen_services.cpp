@@ -3,6 +3,7 @@
 #include "audio/sound_manager.h"
 #include "core/settings_access.h"
 #include "core/text_table.h"
+#include "net/connection_kind_id.h"
 #include "net/list_server_client.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -143,7 +144,7 @@ void ScreenServices::ResetSession()
     NetSession* session = TheNetSession();
     if (!session) return;
     session->Reset(false);
-    session->SetConnectionKind(-1);
+    session->SetConnectionKind(ToUnderlying(ConnectionKindId::None));
     session->SetHosting(false);
 }
 

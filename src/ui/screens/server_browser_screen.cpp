@@ -1,6 +1,7 @@
 #include "ui/screens/server_browser_screen.h"
 
 #include "core/text_id.h"
+#include "net/connection_kind_id.h"
 #include "platform/input.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_frame.h"
@@ -40,7 +41,7 @@ int32_t ListingStateText(int32_t state)
 bool ServerBrowserScreen::Create()
 {
     NetScreenSession& session = GetNetScreenSession();
-    if (!session.Exists() || session.ConnectionKind() != 0) return false;
+    if (!session.Exists() || session.ConnectionKind() != ConnectionKindId::Internet) return false;
     if (!UiPanel::Create(PANEL_SERVER_BROWSER, &kWholeScreenRect, "", 0, 0)) return false;
     session.RequestFromMetaserver(listserver::kServerListRequest);
     session.currentScreen = PANEL_SERVER_BROWSER;

@@ -1,6 +1,7 @@
 #include "ui/screens/tribe_choice_screen.h"
 
 #include "core/text_id.h"
+#include "net/connection_kind_id.h"
 #include "ui/screens/connect_screen.h"
 #include "ui/screens/net_screen_session.h"
 #include "ui/screens/screen_frame.h"
@@ -23,10 +24,10 @@ bool TribeChoiceScreen::Create()
     ScreenServices& services = GetScreenServices();
     std::string titleText;
     const int32_t kind = session.ConnectionKind();
-    if (kind == 0) {
+    if (kind == ConnectionKindId::Internet) {
         if (!session.ListServerRunning()) session.StartListServer(false);
         titleText = FormatAddressText(ToUnderlying(TextId::InternetTribeChoiceTitle), session.OwnAddress().data());
-    } else if (kind == 1 || kind == 4) {
+    } else if (kind == ConnectionKindId::TcpIp || kind == ConnectionKindId::Lan) {
         std::array<uint8_t, 4> address = session.OwnAddress();
         if (address == std::array<uint8_t, 4>{} && !session.ListServerRunning()) session.StartListServer(true);
         titleText = FormatAddressText(ToUnderlying(TextId::DirectTribeChoiceTitle), session.OwnAddress().data());

@@ -20,13 +20,52 @@ namespace {
 constexpr size_t kCostTextLength = 99;
 // The cost label's text for a building whose technology is not owned.
 
-// Buildings by button and race (Neanderthal, Cromagnon, Saurian); -1 none.
-constexpr int32_t kTypes[BuildPage::kButtons][3] = {
-    {-1, -1, -1}, {50, 50, 50},   {43, 44, 45},   {40, 41, 42},   {101, 101, 101}, {100, 100, 100}, {30, 30, 30},
-    {34, 34, 34}, {51, 51, 51},   {52, 52, 52},   {53, 53, 53},   {46, 47, 48},    {54, 54, 54},    {55, 55, 55},
-    {56, 56, 56}, {57, 57, 57},   {80, 33, -1},   {81, 31, -1},   {82, 32, -1},
+// The tables below have one column per race.
+enum : int { kNeanderthalColumn, kCromagnonColumn, kSaurianColumn, kRaceColumns };
+
+// A button's building for each race's column; -1 where the race has none.
+struct RaceBuildings {
+    int32_t byRace[kRaceColumns];
+    constexpr int32_t operator[](int column) const { return byRace[column]; }
 };
-constexpr int32_t kIconFrames[BuildPage::kButtons][3] = {
+constexpr int32_t kNoBuilding = -1;
+constexpr RaceBuildings NoBuilding() { return {{kNoBuilding, kNoBuilding, kNoBuilding}}; }
+constexpr RaceBuildings EveryRace(ObjectTypeId type)
+{
+    return {{ToUnderlying(type), ToUnderlying(type), ToUnderlying(type)}};
+}
+constexpr RaceBuildings EachRace(ObjectTypeId neanderthal, ObjectTypeId cromagnon, ObjectTypeId saurian)
+{
+    return {{ToUnderlying(neanderthal), ToUnderlying(cromagnon), ToUnderlying(saurian)}};
+}
+constexpr RaceBuildings NoSaurian(ObjectTypeId neanderthal, ObjectTypeId cromagnon)
+{
+    return {{ToUnderlying(neanderthal), ToUnderlying(cromagnon), kNoBuilding}};
+}
+
+// Buildings by button and race.
+constexpr RaceBuildings kTypes[BuildPage::kButtons] = {
+    NoBuilding(),
+    EveryRace(ObjectTypeId::Campfire),
+    EachRace(ObjectTypeId::NeanderthalCarver, ObjectTypeId::CroMagnonCarver, ObjectTypeId::SaurianCarver),
+    EachRace(ObjectTypeId::NeanderthalHut, ObjectTypeId::CroMagnonHut, ObjectTypeId::DinosaurNest),
+    EveryRace(ObjectTypeId::Trench),
+    EveryRace(ObjectTypeId::Road),
+    EveryRace(ObjectTypeId::Raft),
+    EveryRace(ObjectTypeId::Wall),
+    EveryRace(ObjectTypeId::YakCorral),
+    EveryRace(ObjectTypeId::BeeHive),
+    EveryRace(ObjectTypeId::WheatField),
+    EachRace(ObjectTypeId::NeanderthalArmory, ObjectTypeId::CroMagnonArmory, ObjectTypeId::SaurianArmory),
+    EveryRace(ObjectTypeId::WaterCistern),
+    EveryRace(ObjectTypeId::PoisonCistern),
+    EveryRace(ObjectTypeId::MedicineCistern),
+    EveryRace(ObjectTypeId::TarCistern),
+    NoSaurian(ObjectTypeId::RockShrine, ObjectTypeId::Tower),
+    NoSaurian(ObjectTypeId::RockIdol, ObjectTypeId::JavelinThrower),
+    NoSaurian(ObjectTypeId::Golem, ObjectTypeId::Catapult),
+};
+constexpr int32_t kIconFrames[BuildPage::kButtons][kRaceColumns] = {
     {58, 58, 58}, {0, 0, 0},    {10, 10, 10}, {8, 20, 30},  {40, 40, 40}, {50, 50, 50}, {60, 60, 60},
     {70, 70, 70}, {2, 2, 2},    {12, 12, 12}, {22, 22, 22}, {18, 28, 38}, {32, 32, 32}, {42, 42, 42},
     {52, 52, 52}, {62, 62, 62}, {72, 4, -1},  {34, 24, -1}, {74, 64, -1},
@@ -36,9 +75,9 @@ constexpr int32_t kIconFrames[BuildPage::kButtons][3] = {
 int RaceColumn()
 {
     switch (PageRace(GetGamestate() ? GetGamestate()->GetTribe(GetGamestate()->localPlayer) : nullptr)) {
-    case ToUnderlying(RaceId::Neanderthal): return 0;
-    case ToUnderlying(RaceId::Saurian): return 2;
-    default: return 1;
+    case ToUnderlying(RaceId::Neanderthal): return kNeanderthalColumn;
+    case ToUnderlying(RaceId::Saurian): return kSaurianColumn;
+    default: return kCromagnonColumn;
     }
 }
 
