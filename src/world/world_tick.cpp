@@ -85,14 +85,18 @@ void PrefetchObject(const BaseObject* o)
     for (size_t offset = 0; offset < sizeof(AnimateObject); offset += 64) __builtin_prefetch(at + offset);
 }
 
-// The cells around the object's hex: its own, and those its step goes to.
-void PrefetchGround(const HexMap* map, const BaseObject* o)
+// The cells around the object's hex: its own, and those its step goes to;
+// and the cell of its station, whose ground it follows.
+void PrefetchGround(const HexMap* map, BaseObject* o)
 {
     if (!map) return;
     const int32_t col = o->HexPosition.col, row = o->HexPosition.row;
     for (int32_t r = row - 1; r <= row + 1; ++r)
         for (int32_t c = col - 1; c <= col + 1; c += 2)
             if (const HexCell* cell = map->GetCell(c, r)) __builtin_prefetch(cell);
+    const HexPos station = o->GetStation();
+    if (station.col != col || station.row != row)
+        if (const HexCell* cell = map->GetCell(station.col, station.row)) __builtin_prefetch(cell);
 }
 
 // This machine runs the host's phases (computer players, path worker): a
