@@ -2,6 +2,8 @@
 // should do each job, and its watch over the other players' armed units.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "ai/ai_player.h"
 #include "ai/ai_world.h"
@@ -12,6 +14,7 @@
 #include "objects/job_id.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
+#include "objects/static_object.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/race_id.h"
@@ -322,7 +325,25 @@ void AiPlayer::AssessThreats()
     // cannot change them: the objects come from the list's array, which
     // does not wait on one object's link to reach the next.
     static const std::vector<BaseObject*> kNone;
-    for (BaseObject* o : gs->objectList ? gs->objectList->InAnyOrder() : kNone) {
+    const std::vector<BaseObject*>& all = gs->objectList ? gs->objectList->InAnyOrder() : kNone;
+    // The objects do not fit in the processor's caches: the ones further on
+    // are asked for while these are examined, and once an object's first
+    // lines have come, the cell of its hex (for the explored test) and its
+    // owner's line. Hints only: they change nothing.
+    constexpr size_t kObjectsAhead = 16, kCellsAhead = 8;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i + kObjectsAhead < all.size()) {
+            const BaseObject* ahead = all[i + kObjectsAhead];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->HexPosition);
+        }
+        if (i + kCellsAhead < all.size()) {
+            BaseObject* ahead = all[i + kCellsAhead];
+            if (const HexCell* cell = map->GetCell(ahead->HexPosition.col, ahead->HexPosition.row))
+                __builtin_prefetch(cell);
+            if (!ahead->IsBaseObject()) __builtin_prefetch(&static_cast<const StaticObject*>(ahead)->Owner);
+        }
+        BaseObject* o = all[i];
         const int32_t owner = o->GetOwner();
         if (owner == playerSlot || owner < 0 || owner > 8) continue;
         if (!ai::ExploredOn(*map, o->HexPosition.col, o->HexPosition.row, playerSlot) || o->GetMovementClass() < 7)

@@ -4,10 +4,14 @@
 // and their results travel as player commands.
 #include "world/world_tick.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "ai/ai_player.h"
 
 #include "core/log.h"
 #include "map/hex_map.h"
+#include "objects/animate_object.h"
 #include "objects/base_object.h"
 #include "objects/footprint_bound.h"
 #include "platform/clock.h"
@@ -66,6 +70,34 @@ uint32_t UpdateGroupOf(const BaseObject* o)
 }
 
 bool Editing() { return GetShellLink().TerrainEditMode(); }
+
+// The world holds more objects than the processor's caches, and an update
+// begins with reads of its object, of the ground it stands on and of its
+// neighbours in the draw list: the memory of the objects next in line is
+// asked for while the one before them runs, so that it arrives in the
+// meantime. A hint only: it reads nothing and changes nothing, and an address
+// that is no longer an object's by the time it arrives costs a wasted read,
+// no more. The whole object is asked for (a mobile object's size; the
+// update of either kind reads fields all through it).
+void PrefetchObject(const BaseObject* o)
+{
+    const char* const at = reinterpret_cast<const char*>(o);
+    for (size_t offset = 0; offset < sizeof(AnimateObject); offset += 64) __builtin_prefetch(at + offset);
+}
+
+// The cells around the object's hex: its own, and those its step goes to;
+// and the cell of its station, whose ground it follows.
+void PrefetchGround(const HexMap* map, BaseObject* o)
+{
+    if (!map) return;
+    const int32_t col = o->HexPosition.col, row = o->HexPosition.row;
+    for (int32_t r = row - 1; r <= row + 1; ++r)
+        for (int32_t c = col - 1; c <= col + 1; c += 2)
+            if (const HexCell* cell = map->GetCell(c, r)) __builtin_prefetch(cell);
+    const HexPos station = o->GetStation();
+    if (station.col != col || station.row != row)
+        if (const HexCell* cell = map->GetCell(station.col, station.row)) __builtin_prefetch(cell);
+}
 
 // This machine runs the host's phases (computer players, path worker): a
 // single machine or the host of a network game.
@@ -218,8 +250,17 @@ void ObjectList::UpdateAll(bool catchUp)
 
     // Objects on their way out age one step per tick; their update no
     // longer runs, and at age 20 the passes below take them out.
-    for (BaseObject* o = Next(nullptr); o; o = Next(o)) {
-        if (o->HasObjectFlag(kObjDeleted | kObjHidden)) SetAge(o, AgeOf(o) + 1);
+    // Each object ages on its own, so they are visited in the order of the
+    // list's array, which needs no link read and lets the flags of the
+    // objects further on be asked for ahead.
+    {
+        const std::vector<BaseObject*>& all = InAnyOrder();
+        constexpr size_t kAhead = 16;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (i + kAhead < all.size()) __builtin_prefetch(&all[i + kAhead]->ObjectFlags);
+            BaseObject* o = all[i];
+            if (o->HasObjectFlag(kObjDeleted | kObjHidden)) SetAge(o, AgeOf(o) + 1);
+        }
     }
     SyncTracePoint("UPDATE After Deletion (%i) Rand %u", Count());
 
@@ -246,8 +287,19 @@ void ObjectList::UpdateAll(bool catchUp)
         if (QuitRequested()) return;
         const uint32_t passStart = Now();
         const WidestFootprintScope footprints;
+        const HexMap* map = GetHexMap();
         while (cursor && UpdateGroupOf(cursor) <= gs.subStep) {
             BaseObject* o = cursor;
+            // The next object was asked for during the last update: its
+            // links and place are at hand, so the one after it and the next
+            // one's ground can be asked for now.
+            if (BaseObject* next = Next(o)) {
+                PrefetchGround(map, next);
+                // A move compares the draw keys of its neighbours.
+                if (next->DrawPrev) __builtin_prefetch(&next->DrawPrev->DrawKey);
+                if (next->DrawNext) __builtin_prefetch(&next->DrawNext->DrawKey);
+                if (BaseObject* after = Next(next)) PrefetchObject(after);
+            }
             // The owners are read only for a trace that is written: they are
             // virtual calls, and would be made for every object otherwise.
             if (SyncTraceEnabled.load(std::memory_order_relaxed))

@@ -163,4 +163,30 @@ TEST_F(AiCensusTest, ThreatSequenceRaisesTheAlertAndItDecays)
     EXPECT_EQ(ai->threatTotal, 200 + 2 * 64 * 4 / (2 * 2));
 }
 
+TEST_F(AiCensusTest, ThreatWatchCountsEachOpponentUnitOnExploredGroundInACrowd)
+{
+    // Player 2 has explored the columns left of 50 only.
+    for (int32_t c = 0; c < 50; ++c)
+        for (int32_t r = 0; r < map.height; ++r) {
+            HexCell* cell = map.GetCell(c, r);
+            cell->SetExploredMask(cell->ExploredMask() | (1u << 1));
+        }
+    Make(44, 2, 40, 40);
+    // More of the player's own members than the walk looks ahead, before,
+    // between and after the opponents' units.
+    for (int i = 0; i < 30; ++i) Member(3, 2, 20 + i % 10, 20 + i / 10, 3);
+    int seen = 0;
+    for (int i = 0; i < 12; ++i) {
+        const int32_t col = i % 3 == 0 ? 60 : 30 + i;
+        ASSERT_TRUE(Member(0, 1, col, 50 + i, 12));
+        if (col < 50) ++seen;
+        for (int k = 0; k < 3; ++k) Member(3, 2, 10 + k, 60 + i, 3);
+    }
+    for (int i = 0; i < 20; ++i) Member(4, 2, 15, 20 + i, 3);
+    ai->AssessThreats();
+    EXPECT_EQ(seen, 8);
+    EXPECT_EQ(ai->threatObjects[1], seen);
+    EXPECT_EQ(ai->threatObjects[2], 0);
+}
+
 }  // namespace

@@ -259,6 +259,32 @@ TEST_F(WorldTickTest, DeletedObjectsLeaveTheListsAtTwentyAndAreFreedAtForty)
     EXPECT_EQ(other->updates, 43);
 }
 
+// Deleted and hidden objects age one step a tick wherever they stand in the
+// list, also while others leave before them: each leaves the lists on the
+// twentieth tick after it went out, and those still in the world stay.
+TEST_F(WorldTickTest, EachObjectOnItsWayOutLeavesOnItsOwnTwentiethTick)
+{
+    const struct {
+        int32_t id, group, outAtTick;
+        uint32_t flags;
+    } cases[] = {{1, 3, 0, kObjDeleted},  {2, 1, 5, kObjHidden}, {3, 9, 3, kObjDeleted | kObjHidden},
+                 {4, 1, 0, kObjHidden},   {5, 16, 7, kObjDeleted}, {6, 3, -1, 0},
+                 {7, 9, -1, 0},           {8, 1, 12, kObjDeleted}};
+    std::vector<TickObject*> objects;
+    for (const auto& c : cases) objects.push_back(Add(c.id, c.group));
+    for (int t = 0; t < 34; ++t) {
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (cases[i].outAtTick == t) objects[i]->SetObjectFlag(cases[i].flags, true);
+        Tick();
+        for (const auto& c : cases) {
+            const bool gone = c.outAtTick >= 0 && t >= c.outAtTick + 19;
+            EXPECT_EQ(gs->FindObject(c.id) == nullptr, gone) << "object " << c.id << " after tick " << t;
+        }
+    }
+    EXPECT_EQ(gs->objectList->Count(), 2);
+    EXPECT_EQ(gs->deletedList->Count(), 6);
+}
+
 TEST_F(WorldTickTest, AQuitDuringThePassesAbandonsTheRestOfTheTick)
 {
     TickObject* a = Add(1, 1);
