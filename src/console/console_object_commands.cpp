@@ -461,7 +461,7 @@ bool Zombie(ConsoleCall&)
     const Gamestate* gs = GetGamestate();
     for (BaseObject* o : SelectedObjects()) {
         if (o->IsZombie() || IsFetishItem(o->GetItem()) || IsShieldWeaponItem(o->GetItem()) || o->IsPetrified() ||
-            TestMovementFlag(*o) || o->GetTypeIndex() >= 18)
+            TestMovementFlag(*o) || o->GetTypeIndex() >= ObjectTypeId::BeeSwarm)
             continue;
         StopActivities(*o);
         o->SetZombie(true);

@@ -14,6 +14,7 @@
 #include "objects/base_object.h"
 #include "objects/item_kind.h"
 #include "objects/object_type.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -123,7 +124,7 @@ void Fix(ConsoleHost& host, HexMap& map)
 {
     if (Gamestate* gs = GetGamestate(); gs && gs->objectList)
         for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
-            if (o->GetTypeIndex() == 20 || o->GetTypeIndex() == 16) o->SetLastOwner(0);
+            if (o->GetTypeIndex() == ObjectTypeId::Shark || o->GetTypeIndex() == ObjectTypeId::Pterodactyl) o->SetLastOwner(0);
     const auto [columns, rows] = map.GetSize();
     for (int32_t column = 0; column < columns; ++column)
         for (int32_t row = 0; row < rows; ++row)

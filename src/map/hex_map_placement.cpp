@@ -249,7 +249,7 @@ uint8_t HexMap::CanPlaceObject(int32_t col, int32_t row, int32_t level, int32_t 
             if ((otype == ObjectTypeId::DecayingTRex || otype == ObjectTypeId::TRexSkeleton) && near) return ToUnderlying(PlacementResultId::Refused);
             BaseObject* vehicle = o->GetVehicle();
             if (IsOwnerHeld(*o) && o->GetMovementClass() != 16 && !o->IsInFlight() &&
-                !(vehicle && vehicle->GetTypeIndex() == 16) && near)
+                !(vehicle && vehicle->GetTypeIndex() == ObjectTypeId::Pterodactyl) && near)
                 return ToUnderlying(PlacementResultId::Refused);
             const int32_t owner = o->GetOwner();
             if (owner < 0 && o->GetState(false) != ObjectState::Wrecked) continue;
