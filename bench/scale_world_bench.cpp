@@ -193,6 +193,15 @@ public:
 
     int32_t Count() const { return state->objectList->Count(); }
 
+    // The fake display keeps every dirty rectangle and hex it is told of, for
+    // the tests that read them; here nothing reads them, so they are dropped
+    // between ticks, outside the timing, and do not pile up over the run.
+    void ForgetDisplayNotes()
+    {
+        links.display.dirtyRects.clear();
+        links.display.dirtyHexes.clear();
+    }
+
 private:
     static int Race(int p) { return 1 + p % 2; }
     static int CampCol(int p) { return 128 + 256 * ((p - 1) % 4); }
@@ -218,7 +227,10 @@ void BM_ScaleWorld(benchmark::State& bench)
         return;
     }
     const int32_t placed = world.Count();
-    for (int t = 0; t < kWarmUpTicks; ++t) world.Pass();
+    for (int t = 0; t < kWarmUpTicks; ++t) {
+        world.Pass();
+        world.ForgetDisplayNotes();
+    }
     std::vector<double> cpu, real;
     cpu.reserve(size_t(bench.max_iterations));
     real.reserve(size_t(bench.max_iterations));
@@ -229,6 +241,7 @@ void BM_ScaleWorld(benchmark::State& bench)
         real.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - r0).count());
         cpu.push_back(ProcessSeconds() - c0);
         bench.SetIterationTime(cpu.back());
+        world.ForgetDisplayNotes();
     }
     double realSum = 0;
     for (double r : real) realSum += r;
