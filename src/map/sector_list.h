@@ -2,8 +2,13 @@
 // newest (highest id) first, singly linked through the objects' own sector links
 // (BaseObject::GetSectorNext / SetSectorNext; the base class answers null, so
 // only stat-bearing and mobile objects can be listed). A list links
-// objects; it never owns them.
+// objects; it never owns them. Beside the links it keeps the same objects
+// in the same order in an array, so that a walk can see the objects further
+// on without first reaching each one's link.
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 class BaseObject;
 
@@ -24,5 +29,20 @@ public:
     // Removes the first object until the list is empty.
     void Clear();
 
+    // The list's objects from the first to the last: the objects reached
+    // from `first` through the links, as long as only these methods change
+    // the list.
+    const std::vector<BaseObject*>& Objects() const { return objects_; }
+    // A count that grows with every change of the list's objects or order,
+    // so that a walk over Objects() can tell that a visit changed the list.
+    uint32_t Changes() const { return changes_; }
+
     BaseObject* first = nullptr;
+
+private:
+    // Links `object` at place `at` of the list (0 the first).
+    void LinkAt(size_t at, BaseObject* object);
+
+    std::vector<BaseObject*> objects_;
+    uint32_t changes_ = 0;
 };

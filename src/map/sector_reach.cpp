@@ -1,5 +1,7 @@
 #include "map/sector_reach.h"
 
+#include "map/hex_geometry.h"
+
 namespace {
 
 // Set by tests only.
@@ -30,6 +32,11 @@ int32_t SectorStepsAtLeast(int32_t col, int32_t row, int32_t sx, int32_t sy)
 bool SectorBeyondReach(int32_t col, int32_t row, int32_t sx, int32_t sy, int32_t reach)
 {
     return !walkEvery && SectorStepsAtLeast(col, row, sx, sy) > reach;
+}
+
+bool HexBeyondReach(int32_t col, int32_t row, int32_t otherCol, int32_t otherRow, int32_t reach)
+{
+    return !walkEvery && HexDistance(col, row, otherCol, otherRow) > reach;
 }
 
 void SetWalkEverySector(bool on) { walkEvery = on; }

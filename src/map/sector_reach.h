@@ -14,6 +14,12 @@ int32_t SectorStepsAtLeast(int32_t col, int32_t row, int32_t sx, int32_t sy);
 // by the bound above; always false while every sector is to be walked.
 bool SectorBeyondReach(int32_t col, int32_t row, int32_t sx, int32_t sy, int32_t reach);
 
-// With `on`, SectorBeyondReach passes over no sector, so that a test can hold
+// Whether hex (otherCol, otherRow) lies more than `reach` steps from
+// (col, row), so that a search within that reach can pass over an object on
+// it as it passes over a sector; always false while every sector is to be
+// walked.
+bool HexBeyondReach(int32_t col, int32_t row, int32_t otherCol, int32_t otherRow, int32_t reach);
+
+// With `on`, SectorBeyondReach and HexBeyondReach pass over nothing, so that a test can hold
 // a search against the walk of every sector it names.
 void SetWalkEverySector(bool on);

@@ -10,6 +10,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/sector_reach.h"
+#include "map/sector_walk.h"
 #include "objects/static_object.h"
 
 class Tribe;
@@ -44,7 +45,9 @@ bool OnScreen(BaseObject& o);
 // object's sector: sector dx -1..1 outermost, dy -1..1 inside, each sector
 // from its first object to its last. The order fixes the random stream of
 // the walks that draw per object. With `within` 0 or more, the sectors with
-// no hex within that many steps of the object's hex are passed over.
+// no hex within that many steps of the object's hex are passed over. The
+// sectors' arrays, then the positions of their objects, are asked for from
+// memory first.
 template <class Visit>
 void ForEachNearby(BaseObject& o, Visit visit, int32_t within = -1)
 {
@@ -52,12 +55,19 @@ void ForEachNearby(BaseObject& o, Visit visit, int32_t within = -1)
     if (!map) return;
     const int32_t col = o.HexPosition.col;
     const int32_t row = o.HexPosition.row;
+    bool walked[3][3];
     for (int32_t dx = -1; dx <= 1; ++dx)
         for (int32_t dy = -1; dy <= 1; ++dy) {
-            if (within >= 0 && SectorBeyondReach(col, row, (col >> 2) + dx, (row >> 2) + dy, within)) continue;
-            for (BaseObject* other = map->NextObjectInSector(nullptr, col, row, dx, dy); other;
-                 other = map->NextObjectInSector(other, col, row, dx, dy))
-                visit(other);
+            walked[dx + 1][dy + 1] = within < 0 || !SectorBeyondReach(col, row, (col >> 2) + dx, (row >> 2) + dy, within);
+            if (walked[dx + 1][dy + 1]) PrefetchSectorArray(*map, col, row, dx, dy);
+        }
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            if (walked[dx + 1][dy + 1]) PrefetchSectorObjects(*map, col, row, dx, dy);
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            if (!walked[dx + 1][dy + 1]) continue;
+            ForEachInSector(*map, col, row, dx, dy, visit);
         }
 }
 

@@ -8,6 +8,7 @@
 #include "map/hex_cell.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "map/sector_reach.h"
 #include "map/terrain_type_table.h"
 #include "objects/footprint_bound.h"
 #include "objects/item_kind.h"
@@ -24,11 +25,13 @@ namespace {
 
 bool WithinReach(BaseObject& o, BaseObject& other) { return o.DistanceTo3D(&other) < 2; }
 
-// The objects of ForEachNearby's sectors, leaving out the sectors that hold
-// nothing WithinReach: its distance is at least the hexes' steps less
-// (footprint radius - 1) of each object, so no hex farther than 1 + those
-// of the object and of the widest type is within it. For visits that only
-// read the world and count only objects WithinReach.
+// The objects of ForEachNearby's sectors, leaving out the sectors and the
+// objects that cannot be WithinReach: its distance is at least the hexes'
+// steps less (footprint radius - 1) of each object, so no hex farther than
+// 1 + those of the object and of the widest type is within it. For visits
+// that only read the world and count only objects WithinReach; the far
+// objects are left out on their position alone, before any other of their
+// memory is read.
 template <class Visit>
 void ForEachMaybeWithinReach(BaseObject& o, Visit visit)
 {
@@ -36,7 +39,14 @@ void ForEachMaybeWithinReach(BaseObject& o, Visit visit)
     // is that of what it plans.
     const ObjectType* record = objctx::TypeOf(o.Type == ObjectTypeId::Signpost ? o.GetBuildType() : o.Type);
     const int32_t own = (record ? record->FootprintRadius : 0) - 1, widest = WidestFootprintRadius() - 1;
-    ForEachNearby(o, visit, 1 + (own > 0 ? own : 0) + (widest > 0 ? widest : 0));
+    const int32_t within = 1 + (own > 0 ? own : 0) + (widest > 0 ? widest : 0);
+    const int32_t col = o.HexPosition.col, row = o.HexPosition.row;
+    ForEachNearby(
+        o,
+        [&](BaseObject* c) {
+            if (!HexBeyondReach(col, row, c->HexPosition.col, c->HexPosition.row, within)) visit(c);
+        },
+        within);
 }
 
 // A cistern of the type that holds something and stands finished.
@@ -51,7 +61,7 @@ bool IsServingCistern(BaseObject& c, int32_t cisternType)
 bool IsFriendlyCarrier(BaseObject& o, BaseObject& c, uint8_t bucket)
 {
     const int32_t owner = o.GetOwner();
-    return c.GetItem() == bucket && owner > 0 && c.GetOwner() == owner;
+    return owner > 0 && c.GetItem() == bucket && c.GetOwner() == owner;
 }
 
 // The bucket lies on the cell at about the level (less than 2 apart).

@@ -8,6 +8,7 @@
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "map/sector_reach.h"
+#include "map/sector_walk.h"
 #include "objects/activity_id.h"
 #include "objects/footprint_bound.h"
 #include "objects/item_kind.h"
@@ -192,16 +193,27 @@ void StaticObject::ChooseNextTask()
 
     consider(answer, true);
     SecondLink = nullptr;
-    if (const HexMap* map = GetHexMap()) {
+    if (HexMap* map = GetHexMap()) {
         const int32_t radius = reach / 4 + 1;
         const int32_t col = HexPosition.col;
         const int32_t row = HexPosition.row;
+        // Most objects met are beyond reach, told by their position alone:
+        // the sectors' arrays, then the positions, are asked for all at once
+        // before the walk.
+        for (int32_t dx = -radius; dx <= radius; ++dx)
+            for (int32_t dy = -radius; dy <= radius; ++dy)
+                if (!SectorBeyondReach(col, row, (col >> 2) + dx, (row >> 2) + dy, within))
+                    PrefetchSectorArray(*map, col, row, dx, dy);
+        for (int32_t dx = -radius; dx <= radius; ++dx)
+            for (int32_t dy = -radius; dy <= radius; ++dy)
+                if (!SectorBeyondReach(col, row, (col >> 2) + dx, (row >> 2) + dy, within))
+                    PrefetchSectorObjects(*map, col, row, dx, dy);
         for (int32_t dx = -radius; dx <= radius; ++dx)
             for (int32_t dy = -radius; dy <= radius; ++dy) {
                 if (SectorBeyondReach(col, row, (col >> 2) + dx, (row >> 2) + dy, within)) continue;
-                for (BaseObject* c = map->NextObjectInSector(nullptr, col, row, dx, dy); c;
-                     c = map->NextObjectInSector(c, col, row, dx, dy))
+                ForEachInSector(*map, col, row, dx, dy, [&](BaseObject* c) {
                     if (c != answer) consider(c, false);
+                });
             }
     }
 

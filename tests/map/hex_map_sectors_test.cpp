@@ -2,6 +2,7 @@
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "map/sector_list.h"
+#include "map/sector_walk.h"
 #include "map/terrain_type_table.h"
 
 #include "objects/base_object.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace {
@@ -165,6 +168,155 @@ TEST(SectorListTest, RemoveRefusesObjectsNotInTheList)
     list.Clear();
     EXPECT_EQ(list.first, nullptr);
     EXPECT_EQ(c.GetSectorNext(), nullptr);
+}
+
+// The objects the links reach from the first, in link order.
+std::vector<BaseObject*> Linked(const SectorList& list)
+{
+    std::vector<BaseObject*> out;
+    for (BaseObject* o = list.first; o; o = o->GetSectorNext()) out.push_back(o);
+    return out;
+}
+
+TEST(SectorListTest, ArrayHoldsTheLinkedObjectsThroughEveryChange)
+{
+    for (const uint32_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        std::vector<std::unique_ptr<ListedObject>> objects;
+        for (int i = 0; i < 24; ++i) {
+            objects.push_back(std::make_unique<ListedObject>(1, 1));
+            objects.back()->Id = int32_t(rng() % 16); // equal ids too
+        }
+        SectorList list;
+        int refused = 0;
+        for (int step = 0; step < 400; ++step) {
+            ListedObject* o = objects[rng() % objects.size()].get();
+            const bool listed = std::find(list.Objects().begin(), list.Objects().end(), o) != list.Objects().end();
+            const uint32_t before = list.Changes();
+            bool changes = false;
+            switch (rng() % 6) {
+            case 0:
+                if (!listed) ASSERT_TRUE(list.PushFront(o));
+                changes = !listed;
+                break;
+            case 1:
+            case 2:
+                if (!listed) ASSERT_TRUE(list.Insert(o));
+                changes = !listed;
+                break;
+            case 3:
+            case 4:
+                ASSERT_EQ(list.Remove(o), listed);
+                refused += int(!listed);
+                changes = listed;
+                break;
+            default:
+                changes = rng() % 8 == 0 && !list.Objects().empty();
+                if (changes) list.Clear();
+                break;
+            }
+            ASSERT_EQ(list.Objects(), Linked(list)) << "step " << step;
+            // Every change is counted, so that a walk over the array sees it.
+            ASSERT_EQ(list.Changes() != before, changes) << "step " << step;
+        }
+        EXPECT_GT(refused, 0);
+        list.Clear();
+        EXPECT_TRUE(list.Objects().empty());
+    }
+}
+
+// ForEachInSector visits what the loop over NextObjectInSector visits, in
+// the same order, also when the visits move objects between sectors and
+// within one, take them off the map and bring new ones in. Two maps with
+// the same objects are walked, one each way, with the same visits.
+TEST(SectorWalkTest, VisitsWhatTheLinkWalkVisitsWhateverTheVisitsDo)
+{
+    struct World {
+        HexMap map;
+        std::vector<std::unique_ptr<ListedObject>> objects;
+    };
+    enum Change { kNone, kMoveAway, kMoveWithin, kUnlinkNext, kLinkNew, kChangeCount };
+    SetHexMapHooks(HexMapHooks{});
+    for (const uint32_t seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+        SCOPED_TRACE(seed);
+        World worlds[2];
+        for (World& w : worlds) {
+            ASSERT_TRUE(w.map.Create(2));
+            std::mt19937 place(seed);
+            for (int i = 0; i < 160; ++i) {
+                w.objects.push_back(std::make_unique<ListedObject>(int(place() % 24), int(place() % 24)));
+                w.objects.back()->Id = 1 + int32_t(place() % 500);
+                w.map.LinkObject(w.objects.back().get());
+            }
+        }
+        std::vector<int32_t> visited[2];
+        int changed[2] = {0, 0};
+        for (int side = 0; side < 2; ++side) {
+            World& w = worlds[side];
+            std::mt19937 rng(seed * 7);
+            // What a visit does: read only, or change the sector lists.
+            const auto visit = [&](BaseObject* o) {
+                visited[side].push_back(o->Id);
+                if (visited[side].size() > 2000 || seed % 3 == 0) return; // some walks only read
+                const HexPos at = o->HexPosition;
+                switch (rng() % (kChangeCount + 3)) {
+                case kMoveAway: {
+                    w.map.UnlinkObject(o);
+                    o->HexPosition = rng() % 4 == 0 ? HexPos(-5, 3, 30) : HexPos(int(rng() % 24), int(rng() % 24), 30);
+                    w.map.LinkObject(o);
+                    ++changed[side];
+                    break;
+                }
+                case kMoveWithin:
+                    o->HexPosition = HexPos((at.col & ~3) + int(rng() % 4), (at.row & ~3) + int(rng() % 4), 30);
+                    break;
+                case kUnlinkNext:
+                    if (BaseObject* next = o->GetSectorNext()) {
+                        w.map.UnlinkObject(next);
+                        next->HexPosition = HexPos(100, 100, 30);
+                        ++changed[side];
+                    }
+                    break;
+                case kLinkNew:
+                    w.objects.push_back(std::make_unique<ListedObject>(at.col, at.row));
+                    w.objects.back()->Id = 1 + int32_t(rng() % 500);
+                    w.map.LinkObject(w.objects.back().get());
+                    ++changed[side];
+                    break;
+                default:
+                    break;
+                }
+            };
+            std::mt19937 centres(seed + 100);
+            for (int walk = 0; walk < 40; ++walk) {
+                const int col = int(centres() % 28) - 2, row = int(centres() % 28) - 2;
+                const int dx = int(centres() % 3) - 1, dy = int(centres() % 3) - 1;
+                if (side == 0) {
+                    for (BaseObject* o = w.map.NextObjectInSector(nullptr, col, row, dx, dy); o;
+                         o = w.map.NextObjectInSector(o, col, row, dx, dy))
+                        visit(o);
+                } else {
+                    ForEachInSector(w.map, col, row, dx, dy, visit);
+                }
+            }
+        }
+        ASSERT_FALSE(visited[0].empty());
+        EXPECT_EQ(visited[1], visited[0]);
+        EXPECT_EQ(changed[1], changed[0]);
+        if (seed % 3 != 0) EXPECT_GT(changed[0], 0);
+        for (int sy = 0; sy < 32; ++sy)
+            for (int sx = 0; sx < 32; ++sx) {
+                std::vector<int32_t> ids[2];
+                for (int side = 0; side < 2; ++side)
+                    for (BaseObject* o : worlds[side].map.GetSector(sx, sy)->Objects()) ids[side].push_back(o->Id);
+                ASSERT_EQ(ids[1], ids[0]) << "sector " << sx << "," << sy;
+                ASSERT_EQ(worlds[1].map.GetSector(sx, sy)->Objects(), Linked(*worlds[1].map.GetSector(sx, sy)));
+            }
+        for (World& w : worlds)
+            for (auto& o : w.objects) w.map.UnlinkObject(o.get());
+    }
+    delete GetTerrainTypeTable();
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
+#include "map/sector_list.h"
 #include "map/sector_reach.h"
 #include "objects/base_object.h"
 #include "objects/footprint_bound.h"
@@ -131,6 +132,24 @@ protected:
         ExpectCallsForHelpAnswerAsTheWalk();
         ExpectTypeIndexAnswersAsTheWalk();
         ExpectWorldArrayHoldsTheList();
+        ExpectSectorArraysHoldTheirLists();
+    }
+
+    // Every sector's array holds the objects its links reach from the first,
+    // in link order.
+    void ExpectSectorArraysHoldTheirLists()
+    {
+        size_t listed = 0;
+        for (int32_t sy = 0; sy * 4 < map->height; ++sy)
+            for (int32_t sx = 0; sx * 4 < map->width; ++sx) {
+                const SectorList* list = map->GetSector(sx, sy);
+                ASSERT_NE(list, nullptr);
+                std::vector<BaseObject*> linked;
+                for (BaseObject* o = list->first; o; o = o->GetSectorNext()) linked.push_back(o);
+                ASSERT_EQ(list->Objects(), linked) << "sector " << sx << "," << sy;
+                listed += linked.size();
+            }
+        EXPECT_GT(listed, 0u);
     }
 
     // The objects of a player's list of the types `keep` accepts, walking

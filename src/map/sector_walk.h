@@ -1,0 +1,65 @@
+// The walk of one sector's objects in list order, as the loop over
+// HexMap::NextObjectInSector makes it, through the list's array: the
+// objects further on are asked for from memory while the ones before them
+// are visited, instead of each being found only through the link of the
+// one before it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "map/hex_map.h"
+#include "map/sector_list.h"
+#include "objects/base_object.h"
+
+// Hints for a walk over several sectors whose first tests read only the
+// objects' positions: first the arrays of the sectors' objects are asked
+// for from memory, all of them, then the line of the position and type of
+// every object in them. They change nothing. Nothing outside the map.
+inline void PrefetchSectorArray(HexMap& map, int32_t col, int32_t row, int32_t dx, int32_t dy)
+{
+    if (const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy))
+        if (!list->Objects().empty()) __builtin_prefetch(list->Objects().data());
+}
+inline void PrefetchSectorObjects(HexMap& map, int32_t col, int32_t row, int32_t dx, int32_t dy)
+{
+    if (const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy))
+        for (const BaseObject* o : list->Objects()) __builtin_prefetch(&o->HexPosition);
+}
+
+// Calls visit(object) for every object of sector (col >> 2) + dx,
+// (row >> 2) + dy that the loop
+//   for (o = map.NextObjectInSector(nullptr, col, row, dx, dy); o; o = map.NextObjectInSector(o, col, row, dx, dy))
+// would visit, in the same order, whatever the visits do: once a visit
+// changes the sector's list, the walk goes on by that loop from the object
+// just visited. Nothing outside the map.
+template <class Visit>
+void ForEachInSector(HexMap& map, int32_t col, int32_t row, int32_t dx, int32_t dy, Visit&& visit)
+{
+    const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy);
+    if (!list) return;
+    const std::vector<BaseObject*>& objects = list->Objects();
+    const uint32_t changes = list->Changes();
+    // Hints only: an object's first line (its virtual table pointer) and the
+    // line of its type and position, a few objects ahead.
+    constexpr size_t kAhead = 3;
+    for (size_t i = 0; i < kAhead && i < objects.size(); ++i) {
+        __builtin_prefetch(objects[i]);
+        __builtin_prefetch(&objects[i]->HexPosition);
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (i + kAhead < objects.size()) {
+            const BaseObject* ahead = objects[i + kAhead];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->HexPosition);
+        }
+        BaseObject* const o = objects[i];
+        visit(o);
+        if (list->Changes() != changes) {
+            for (BaseObject* next = map.NextObjectInSector(o, col, row, dx, dy); next;
+                 next = map.NextObjectInSector(next, col, row, dx, dy))
+                visit(next);
+            return;
+        }
+    }
+}
