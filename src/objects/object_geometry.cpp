@@ -109,6 +109,8 @@ bool BaseObject::SetHexPosition(int32_t column, int32_t row, int32_t level)
 bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
 {
     HexMap* map = GetHexMap();
+    Gamestate* state = GetGamestate();
+    if (state && state->drawList) state->drawList->Prefetch(this);
 
     // Only a change of 4 x 4 sector touches the sector lists.
     bool relink = false;
@@ -122,7 +124,6 @@ bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
     HexPosition = next;
     // The lists' blocks of hexes are made of whole sectors, so only a change
     // of sector can change them.
-    Gamestate* state = GetGamestate();
     if (relink && state) {
         if (state->objectList) state->objectList->NoteMoved(this);
         if (IsInPlayerList()) {
@@ -148,7 +149,11 @@ bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
     if (relink && map) map->LinkObject(this);
 
     if (!state || !state->drawList) return false;
-    DrawKey = GetDrawOrderKey();
+    // The draw list computes the key of an object it holds as it places it.
+    if (!state->drawList->Contains(this)) {
+        DrawKey = GetDrawOrderKey();
+        return false;
+    }
     return state->drawList->Reposition(this);
 }
 

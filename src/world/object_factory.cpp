@@ -339,9 +339,7 @@ public:
         const BaseObject* last = list->Last();
         const int32_t key = obj.DrawKey;
         if (first && first->DrawKey == key && last->DrawKey == key && key < INT32_MAX) {
-            obj.DrawKey = key + 1;
-            list->Insert(&obj, true);
-            obj.DrawKey = key;
+            list->InsertAtBack(&obj);
             return;
         }
         list->Insert(&obj, true);

@@ -800,88 +800,86 @@ void DrawList::Normalize()
 
 // Places an unlinked object by its key. Ties: a key equal to the first key
 // goes in front of it; equal keys inside the list or at the end go after them.
+// The list is in key order and the bands follow it, so the place is after the
+// last object of the key's band whose key is not above it or, when there is
+// none, just in front of the band's first object, or after the last object of
+// the nearest band below.
 void DrawList::Link(BaseObject* object)
 {
     const int32_t key = object->DrawKey;
-    object->DrawPrev = object->DrawNext = nullptr;
+    const int32_t bucket = BucketOf(key);
+    Band& band = BandOf(bucket);
     BaseObject* after = nullptr;
+    BaseObject* before = first_;
+    size_t at = 0;
     if (first_ && first_->DrawKey < key) {
-        after = WalkStart(key);
-        while (after->DrawNext && after->DrawNext->DrawKey <= key) after = after->DrawNext;
+        at = size_t(std::upper_bound(band.begin(), band.end(), key,
+                                     [](int32_t k, const BandEntry& e) { return k < e.key; }) -
+                    band.begin());
+        // A neighbour the band names is not read, only its link written.
+        if (at > 0) after = band[at - 1].object;
+        else if (!band.empty()) after = band.front().object->DrawPrev;
+        else after = LastBelow(bucket);
+        before = at < band.size() ? band[at].object : after->DrawNext;
     }
-    BaseObject* before = after ? after->DrawNext : first_;
+    LinkBetween(object, after, before, band, at);
+}
+
+void DrawList::LinkBetween(BaseObject* object, BaseObject* after, BaseObject* before, Band& band, size_t at)
+{
     object->DrawPrev = after;
     object->DrawNext = before;
     if (after) after->DrawNext = object;
     else first_ = object;
     if (before) before->DrawPrev = object;
     else last_ = object;
-    JoinBucket(object);
+    object->DrawBucket = BucketOf(object->DrawKey);
+    band.insert(band.begin() + std::ptrdiff_t(at), BandEntry{object->DrawKey, object});
     ++generation_;
 }
 
-// The buckets: two entries each in the band pages, the bucket's first object
-// and its last. The list is in key order and the buckets follow it, so the
-// last object whose key is not above `key` is in the key's bucket or is the
-// last of the nearest bucket below; the first object's key must be below
-// `key`, so there is one.
-BaseObject* DrawList::WalkStart(int32_t key) const
+DrawList::Band& DrawList::BandOf(int32_t bucket)
+{
+    const size_t page = size_t(bucket / kBandsPerPage);
+    if (page >= bandPages_.size()) bandPages_.resize(page + 1);
+    if (!bandPages_[page]) bandPages_[page] = std::make_unique<BandPage>();
+    return bandPages_[page]->bands[bucket % kBandsPerPage];
+}
+
+BaseObject* DrawList::LastBelow(int32_t bucket) const
 {
     const int32_t top = int32_t(bandPages_.size()) * kBandsPerPage - 1;
-    for (int32_t b = std::min(BucketOf(key), top); b >= 0; --b) {
+    for (int32_t b = std::min(bucket - 1, top); b >= 0; --b) {
         const BandPage* page = bandPages_[size_t(b / kBandsPerPage)].get();
         if (!page) {
             b -= b % kBandsPerPage;  // no object in any band of the page
             continue;
         }
-        BaseObject* first = page->ends[2 * (b % kBandsPerPage)];
-        if (!first) continue;
-        if (first->DrawKey > key) return first->DrawPrev;
-        BaseObject* last = page->ends[2 * (b % kBandsPerPage) + 1];
-        if (last->DrawKey <= key) return last;
-        // The place is inside the bucket: walked from both of its ends at
-        // once, so a crowded band costs the shorter of the two walks. The
-        // list is in key order, so both walks stop at the same object.
-        BaseObject* forward = first;
-        BaseObject* backward = last;
-        for (;;) {
-            BaseObject* next = forward->DrawNext;
-            if (!next || next->DrawKey > key) return forward;
-            forward = next;
-            backward = backward->DrawPrev;
-            if (backward->DrawKey <= key) return backward;
-        }
+        const Band& band = page->bands[b % kBandsPerPage];
+        if (!band.empty()) return band.back().object;
     }
-    return first_;
+    return nullptr;
 }
 
-void DrawList::JoinBucket(BaseObject* object)
+DrawList::Band* DrawList::PlacedBand(const BaseObject* object) const
 {
-    const int32_t b = BucketOf(object->DrawKey);
-    object->DrawBucket = b;
-    const size_t at = size_t(b / kBandsPerPage);
-    if (at >= bandPages_.size()) bandPages_.resize(at + 1);
-    if (!bandPages_[at]) bandPages_[at] = std::make_unique<BandPage>();
-    BaseObject*& first = bandPages_[at]->ends[2 * (b % kBandsPerPage)];
-    BaseObject*& last = bandPages_[at]->ends[2 * (b % kBandsPerPage) + 1];
-    if (!first) {
-        first = last = object;
-        return;
-    }
-    if (object->DrawNext == first) first = object;
-    if (object->DrawPrev == last) last = object;
+    const int32_t b = object->DrawBucket;
+    const size_t page = size_t(b / kBandsPerPage);
+    if (b < 0 || page >= bandPages_.size() || !bandPages_[page]) return nullptr;
+    return &bandPages_[page]->bands[b % kBandsPerPage];
+}
+
+void DrawList::Prefetch(const BaseObject* object) const
+{
+    if (const Band* band = PlacedBand(object)) __builtin_prefetch(band);
 }
 
 void DrawList::LeaveBucket(BaseObject* object)
 {
-    const int32_t b = object->DrawBucket;
-    const size_t at = size_t(b / kBandsPerPage);
-    if (b < 0 || at >= bandPages_.size() || !bandPages_[at]) return;
-    BaseObject*& first = bandPages_[at]->ends[2 * (b % kBandsPerPage)];
-    BaseObject*& last = bandPages_[at]->ends[2 * (b % kBandsPerPage) + 1];
-    if (first == object && last == object) first = last = nullptr;
-    else if (first == object) first = object->DrawNext;
-    else if (last == object) last = object->DrawPrev;
+    Band* band = PlacedBand(object);
+    if (!band) return;
+    const auto it = std::find_if(band->begin(), band->end(), [object](const BandEntry& e) { return e.object == object; });
+    if (it != band->end()) band->erase(it);
 }
 
 void DrawList::UnlinkNode(BaseObject* object)
@@ -919,26 +917,44 @@ bool DrawList::Remove(BaseObject* object, bool keep)
     return true;
 }
 
+bool DrawList::InsertAtBack(BaseObject* object)
+{
+    Normalize();
+    if (!object || Contains(object)) return false;
+    if (object->IsInObjectList() || object->IsInPlayerList()) return false;
+    if (last_ && last_->DrawKey > object->DrawKey) return false;
+    Band& band = BandOf(BucketOf(object->DrawKey));
+    LinkBetween(object, last_, nullptr, band, band.size());
+    count_ += 1;
+    return true;
+}
+
 bool DrawList::Reposition(BaseObject* object)
 {
     Normalize();
     if (!object || !first_ || !Contains(object)) return false;
+    const int32_t oldKey = object->DrawKey;
     object->DrawKey = ComputeDrawKey(object);
     int32_t key = object->DrawKey;
     BaseObject* next = object->DrawNext;
     BaseObject* prev = object->DrawPrev;
     if ((!next || key < next->DrawKey) && (!prev || prev->DrawKey < key)) {
-        // In order where it is; its key may still have changed bucket.
-        if (BucketOf(key) != object->DrawBucket) {
-            LeaveBucket(object);
-            JoinBucket(object);
-        }
+        // In order where it is; its band keeps its new key. No other object
+        // has this key, so its place in the band is after the smaller keys.
+        if (key == oldKey && BucketOf(key) == object->DrawBucket) return false;
+        LeaveBucket(object);
+        const int32_t bucket = BucketOf(key);
+        object->DrawBucket = bucket;
+        Band& band = BandOf(bucket);
+        const auto at = std::lower_bound(band.begin(), band.end(), key,
+                                         [](const BandEntry& e, int32_t k) { return e.key < k; });
+        band.insert(at, BandEntry{key, object});
         return false;
     }
     // The list is always in key order, so the object's new place is the one
     // a walk from the front finds (a key equal to the first key still goes
-    // in front), found through the key's bucket without crossing the
-    // objects between its old place and its new one.
+    // in front), found through the key's band without crossing the objects
+    // between its old place and its new one.
     UnlinkNode(object);
     Link(object);
     return true;

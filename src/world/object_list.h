@@ -235,6 +235,14 @@ public:
     // Recomputes the key; false when the object is already in order (nothing
     // moves), true when it was moved.
     bool Reposition(BaseObject* object);
+    // Puts an object with its stored key behind every other, also behind a
+    // run of equal keys at the front (Insert puts a key equal to the first
+    // one in front). Its key must not be below the last key. Refuses what
+    // Insert refuses.
+    bool InsertAtBack(BaseObject* object);
+    // Asks for the memory that repositioning a held object reads first, so
+    // that it arrives while the caller does other work.
+    void Prefetch(const BaseObject* object) const;
     // The next object after `start` (the first for null) whose bounding box
     // meets the rectangle, scanning only the depth window around it. Frees
     // orphaned companion sprites on the way.
@@ -254,24 +262,35 @@ private:
     void Normalize();
     void Link(BaseObject* object);
     void UnlinkNode(BaseObject* object);
-    // The last object whose key is not above `key`, found through the
-    // buckets; the first object's key must be below `key`.
-    BaseObject* WalkStart(int32_t key) const;
-    void JoinBucket(BaseObject* object);
     void LeaveBucket(BaseObject* object);
 
     BaseObject* first_ = nullptr;
     BaseObject* last_ = nullptr;
     int32_t count_ = 0;
     uint32_t generation_ = 0;
-    // The first and the last object of each band of keys (256 key units, a
-    // 96th of a row of hexes), two entries a band, so that placing or
-    // moving an object does not walk the objects before its place. The
-    // bands come in pages made when an object first falls into one, so an
-    // object far down the map costs one page, not every band above it.
+    // The objects of each band of keys (256 key units, a 96th of a row of
+    // hexes) with their keys, in list order, so that placing or moving an
+    // object finds its place among a few keys side by side instead of
+    // walking the objects before it. The bands come in pages made when an
+    // object first falls into one, so an object far down the map costs one
+    // page, not every band above it.
+    struct BandEntry {
+        int32_t key;
+        BaseObject* object;
+    };
+    using Band = std::vector<BandEntry>;
     static constexpr int32_t kBandsPerPage = 256;
     struct BandPage {
-        BaseObject* ends[2 * kBandsPerPage] = {};
+        Band bands[kBandsPerPage];
     };
     std::vector<std::unique_ptr<BandPage>> bandPages_;
+    Band& BandOf(int32_t bucket);
+    // The band the object was placed in, null when there is none.
+    Band* PlacedBand(const BaseObject* object) const;
+    // Links the object in between `after` and `before` (null at an end) and
+    // into its key's band, `band`, at `at` among the band's objects.
+    void LinkBetween(BaseObject* object, BaseObject* after, BaseObject* before, Band& band, size_t at);
+    // The last object of the nearest band below `bucket` that holds any,
+    // null when there is none.
+    BaseObject* LastBelow(int32_t bucket) const;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "test_objects.h"
@@ -305,6 +306,103 @@ TEST_F(ObjectListTest, ClearFreesEverythingLeft)
         local.Insert(Make(1), true);
     }
     EXPECT_EQ(freed, 6);  // the destructor clears too
+}
+
+// The list against a plain sorted insertion: a key equal to the first key goes
+// in front, any other key after the last key not above it. Random inserts,
+// moves and removals over keys that crowd a few bands, straddle band pages and
+// fall below and beyond the bands' range, compared in full after each step.
+TEST_F(ObjectListTest, DrawListFollowsAPlainSortedInsertion)
+{
+    std::vector<BaseObject*> reference;
+    auto referenceInsert = [&reference](BaseObject* o) {
+        const int32_t key = o->DrawKey;
+        if (reference.empty() || reference.front()->DrawKey >= key) {
+            reference.insert(reference.begin(), o);
+            return;
+        }
+        auto at = reference.end();
+        while ((*(at - 1))->DrawKey > key) --at;
+        reference.insert(at, o);
+    };
+    auto referenceErase = [&reference](BaseObject* o) {
+        reference.erase(std::find(reference.begin(), reference.end(), o));
+    };
+    uint32_t seed = 2024;
+    auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    // Rows of 1024 world units down the screen; the level adds to the key.
+    const int32_t rows[] = {-3, -1, 0, 1, 2, 63, 64, 65, 66, 300, 65535, 70000, 70001};
+    auto place = [&](BaseObject* o) {
+        const int32_t row = rows[next(std::size(rows))];
+        o->WorldPosition = WorldPos{0, row * 1024 + int32_t(next(2)) * 600, int32_t(next(3)) * 1024};
+    };
+    std::vector<BaseObject*> listed, spare;
+    for (int i = 0; i < 60; ++i) spare.push_back(Make(0));
+    for (int step = 0; step < 4000; ++step) {
+        const uint32_t op = next(100);
+        if (op < 45 && !listed.empty()) {
+            BaseObject* o = listed[next(uint32_t(listed.size()))];
+            place(o);
+            draw.Reposition(o);
+            referenceErase(o);
+            referenceInsert(o);
+        } else if (op < 62 && !listed.empty()) {
+            const size_t at = next(uint32_t(listed.size()));
+            BaseObject* o = listed[at];
+            ASSERT_TRUE(draw.Remove(o, true));
+            referenceErase(o);
+            listed.erase(listed.begin() + std::ptrdiff_t(at));
+            spare.push_back(o);
+        } else if (!spare.empty()) {
+            const size_t at = next(uint32_t(spare.size()));
+            BaseObject* o = spare[at];
+            place(o);
+            if (op < 90) {
+                ASSERT_TRUE(draw.Insert(o, false));
+                referenceInsert(o);
+            } else {
+                // At the back with its stored key, refused below the last key.
+                o->DrawKey = o->GetDrawOrderKey();
+                const bool fits = reference.empty() || reference.back()->DrawKey <= o->DrawKey;
+                ASSERT_EQ(draw.InsertAtBack(o), fits) << "step " << step;
+                if (!fits) continue;
+                reference.push_back(o);
+            }
+            spare.erase(spare.begin() + std::ptrdiff_t(at));
+            listed.push_back(o);
+        }
+        ASSERT_EQ(WalkDraw(draw), reference) << "step " << step;
+        std::vector<BaseObject*> backward;
+        for (BaseObject* o = draw.Last(); o; o = o->DrawPrev) backward.push_back(o);
+        ASSERT_TRUE(std::equal(backward.begin(), backward.end(), reference.rbegin(), reference.rend())) << "step " << step;
+        ASSERT_EQ(draw.Count(), int32_t(reference.size()));
+    }
+    EXPECT_GT(draw.Count(), 10);
+    for (BaseObject* o : spare) delete o;
+}
+
+// A run of equal keys read back from a saved game keeps its order: the record
+// goes behind its equals, and later objects of the same key still go after
+// the whole run.
+TEST_F(ObjectListTest, InsertAtBackGoesBehindARunOfEqualKeys)
+{
+    ListedObject* a = Make(5000);
+    ListedObject* b = Make(5000);
+    ListedObject* c = Make(5000);
+    ASSERT_TRUE(draw.Insert(a, true));
+    ASSERT_TRUE(draw.Insert(b, true));  // equal to the first: in front
+    ASSERT_TRUE(draw.InsertAtBack(c));
+    EXPECT_EQ(WalkDraw(draw), (std::vector<BaseObject*>{b, a, c}));
+    ListedObject* low = Make(4999);
+    EXPECT_FALSE(draw.InsertAtBack(low));  // below the last key
+    ASSERT_TRUE(draw.Insert(low, true));
+    ListedObject* tie = Make(5000);
+    ASSERT_TRUE(draw.Insert(tie, true));
+    EXPECT_EQ(WalkDraw(draw), (std::vector<BaseObject*>{low, b, a, c, tie}));
+    EXPECT_FALSE(draw.InsertAtBack(tie));  // already in
 }
 
 }  // namespace
