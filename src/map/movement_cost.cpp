@@ -122,8 +122,12 @@ uint8_t StraightPath(const HexMap& map, HexPos from, HexPos to, int32_t type, in
 
 }  // namespace
 
-HexPos GetStandLevel(const HexMap& map, HexPos at, int32_t moveClass, bool onTower, int32_t type, HexPos from,
-                     int32_t raftSurface)
+namespace {
+
+// GetStandLevel with the mover's type already read: the cost questions ask it
+// for every hex of a route search and every step, and read the type once.
+HexPos StandLevel(const HexMap& map, HexPos at, int32_t moveClass, bool onTower, int32_t type, const MoverType& mover,
+                  HexPos from, int32_t raftSurface)
 {
     if (!map.IsInside(at.col, at.row, at.level)) return HexPos::None();
     const HexCell& cell = *map.GetCell(at.col, at.row);
@@ -140,7 +144,6 @@ HexPos GetStandLevel(const HexMap& map, HexPos at, int32_t moveClass, bool onTow
     }
 
     const bool hasOwnLevel = from.col == at.col && from.row == at.row;
-    const MoverType mover = ReadMoverType(type);
 
     auto towerRule = [&](int32_t& stand) {
         if (!onTower || cell.Item() != HexItemId::TowerFootprint) return;
@@ -191,11 +194,11 @@ HexPos GetStandLevel(const HexMap& map, HexPos at, int32_t moveClass, bool onTow
     return HexPos(at.col, at.row, stand);
 }
 
-int32_t GetCellMoveCost(const HexMap& map, HexPos at, int32_t moveClass, int32_t type, HexPos from, bool planning,
-                        bool avoidRafts, bool placing, bool onTower, bool ignoreOccupancy, int32_t raftSurface)
+// GetCellMoveCost with the mover's type already read.
+int32_t CellCost(const HexMap& map, HexPos at, int32_t moveClass, int32_t type, const MoverType& mover, HexPos from,
+                 bool planning, bool avoidRafts, bool placing, bool onTower, bool ignoreOccupancy, int32_t raftSurface)
 {
-    const MoverType mover = ReadMoverType(type);
-    if (planning || mover.radius > 1) at = GetStandLevel(map, at, moveClass, onTower, type, from, raftSurface);
+    if (planning || mover.radius > 1) at = StandLevel(map, at, moveClass, onTower, type, mover, from, raftSurface);
     if (!map.IsInside(at.col, at.row, at.level)) return IMPASSABLE;
 
     const HexCell& cell = *map.GetCell(at.col, at.row);
@@ -214,7 +217,6 @@ int32_t GetCellMoveCost(const HexMap& map, HexPos at, int32_t moveClass, int32_t
     if (above && type == ObjectTypeId::Tornado) return IMPASSABLE;
 
     const int32_t moveLimit = cell.MoveLimit();
-    const int32_t limit = GetMovementLimit(uint32_t(moveClass));
     const bool plantAtGround = L == height && IsStandingPlant(cell);
     const bool towerTop = onTower && L != 0 && cell.Item() == HexItemId::TowerFootprint && StoreyBit(cell, L / kStoreyHeight - 1);
     int32_t shift = 0;
@@ -230,7 +232,7 @@ int32_t GetCellMoveCost(const HexMap& map, HexPos at, int32_t moveClass, int32_t
         if (moveClass != 15 && plantAtGround) return IMPASSABLE;
         if (cell.RaftHere()) return IMPASSABLE;
         if (L < height || lava >= 0 || wet >= 0) return IMPASSABLE;
-        if (moveLimit > limit) return IMPASSABLE;
+        if (moveLimit > GetMovementLimit(uint32_t(moveClass))) return IMPASSABLE;
         break;
     case 1: case 8: case 9: {
         if (moveClass == 1 && plantAtGround) return IMPASSABLE;
@@ -238,7 +240,7 @@ int32_t GetCellMoveCost(const HexMap& map, HexPos at, int32_t moveClass, int32_t
         if ((cell.RaftHere() || raftSurface != 0) && L == wet) break;
         if (L < height || lava >= 0) return IMPASSABLE;
         if (L > height) return IMPASSABLE;
-        if (moveLimit > limit) return IMPASSABLE;
+        if (moveLimit > GetMovementLimit(uint32_t(moveClass))) return IMPASSABLE;
         if (L > wet) shift = moveLimit / 3;
         if (L < wet) shift += 2;
         if (cell.Item() != HexItemId::None) shift += 2;
@@ -324,6 +326,32 @@ int32_t GetCellMoveCost(const HexMap& map, HexPos at, int32_t moveClass, int32_t
     return cost;
 }
 
+int32_t CostGrade(const HexMap& map, HexPos at, int32_t moveClass, int32_t type, const MoverType& mover,
+                  int32_t raftSurface)
+{
+    const int32_t c = CellCost(map, at, moveClass, type, mover, HexPos::None(), false, false, false, false, false,
+                               raftSurface);
+    if (c < 2) return 0;
+    if (c == 2) return 1;
+    if (c <= 4) return 2;
+    return 3;
+}
+
+}  // namespace
+
+HexPos GetStandLevel(const HexMap& map, HexPos at, int32_t moveClass, bool onTower, int32_t type, HexPos from,
+                     int32_t raftSurface)
+{
+    return StandLevel(map, at, moveClass, onTower, type, ReadMoverType(type), from, raftSurface);
+}
+
+int32_t GetCellMoveCost(const HexMap& map, HexPos at, int32_t moveClass, int32_t type, HexPos from, bool planning,
+                        bool avoidRafts, bool placing, bool onTower, bool ignoreOccupancy, int32_t raftSurface)
+{
+    return CellCost(map, at, moveClass, type, ReadMoverType(type), from, planning, avoidRafts, placing, onTower,
+                    ignoreOccupancy, raftSurface);
+}
+
 int32_t GetMoveCost(const HexMap& map, HexPos to, int32_t moveClass, int32_t type, HexPos from, bool planning,
                     bool avoidRafts, int32_t player, bool placing, bool onTower, bool ignoreOccupancy)
 {
@@ -338,13 +366,14 @@ int32_t GetMoveCost(const HexMap& map, HexPos to, int32_t moveClass, int32_t typ
         player = 0;
     }
 
-    const int32_t radius = ReadMoverType(type).radius;
+    const MoverType mover = ReadMoverType(type);
+    const int32_t radius = mover.radius;
     if (player < 0) player = 0;
     if (!placing && !IsSpecialStructureType(type)) player = 0;
 
     if (player != 0 && !Explored(map, to, player)) return IMPASSABLE;
-    int32_t cost = GetCellMoveCost(map, to, moveClass, type, from, planning, avoidRafts, placing, onTower,
-                                   ignoreOccupancy, 0);
+    int32_t cost =
+        CellCost(map, to, moveClass, type, mover, from, planning, avoidRafts, placing, onTower, ignoreOccupancy, 0);
     if (radius <= 1 || cost == IMPASSABLE) return cost;
 
     for (int32_t ring = 1; ring <= 3 && ring < radius; ++ring) {
@@ -354,8 +383,8 @@ int32_t GetMoveCost(const HexMap& map, HexPos to, int32_t moveClass, int32_t typ
                 return false;
             }
             const int32_t raft = ring == 1 ? GetRaftSurfaceBeside(map, to, hex) : 0;
-            const int32_t c = GetCellMoveCost(map, hex, moveClass, type, from, planning, avoidRafts, placing,
-                                              onTower, ignoreOccupancy, raft);
+            const int32_t c = CellCost(map, hex, moveClass, type, mover, from, planning, avoidRafts, placing,
+                                       onTower, ignoreOccupancy, raft);
             if (c == IMPASSABLE) {
                 cost = IMPASSABLE;
                 return false;
@@ -384,21 +413,17 @@ int32_t GetRaftSurfaceBeside(const HexMap& map, HexPos centre, HexPos ringHex)
 
 int32_t GetCostGrade(const HexMap& map, HexPos at, int32_t moveClass, int32_t type, int32_t raftSurface)
 {
-    const int32_t c =
-        GetCellMoveCost(map, at, moveClass, type, HexPos::None(), false, false, false, false, false, raftSurface);
-    if (c < 2) return 0;
-    if (c == 2) return 1;
-    if (c <= 4) return 2;
-    return 3;
+    return CostGrade(map, at, moveClass, type, ReadMoverType(type), raftSurface);
 }
 
 int32_t GetStepCostDetail(const HexMap& map, HexPos at, int32_t moveClass, int32_t type, bool ignore)
 {
     if (ignore) return 0;
-    int32_t grade = GetCostGrade(map, at, moveClass, type, 0);
-    if (ReadMoverType(type).radius > 1) {
+    const MoverType mover = ReadMoverType(type);
+    int32_t grade = CostGrade(map, at, moveClass, type, mover, 0);
+    if (mover.radius > 1) {
         WalkRing(at, 1, [&](HexPos hex) {
-            grade = std::max(grade, GetCostGrade(map, hex, moveClass, type, GetRaftSurfaceBeside(map, at, hex)));
+            grade = std::max(grade, CostGrade(map, hex, moveClass, type, mover, GetRaftSurfaceBeside(map, at, hex)));
             return true;
         });
     }

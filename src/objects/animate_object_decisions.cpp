@@ -291,17 +291,27 @@ void AnimateObject::ChooseStep(bool fullUpdate)
         HexPos sideways = NoPosition();
         bool allBlocked = true;
         bool chosen = false;
+        // MoveCostTo's question, with what it reads of this object read once:
+        // nothing the loop changes feeds it.
+        const uint8_t stepClass = GetMovementClass();
+        const bool costFlag = GetMoveCostFlag();
+        const bool onStructure = IsOnStructure();
         for (int d = 0; d < 6 && !chosen; ++d) {
             HexPos n(HexPosition.col, HexPosition.row);
             n.Step(HexDirection::Of(d, 0, 1));
             n = HexPos(n.col, n.row);
-            const int32_t c = MoveCostTo(n);
+            const int32_t e = CellDistance(n, Destination);
+            // A step away from the destination is never taken, never asked to
+            // be cleared, and its cost only tells whether every step is
+            // blocked; once one is known open, its cost is not needed.
+            if (e > start && !allBlocked) continue;
+            const int32_t c =
+                GetMoveCost(*map, n, stepClass, Type, HexPosition, true, costFlag, Owner, false, onStructure, false);
             if (c != IMPASSABLE) allBlocked = false;
             if (c > limit) {
-                if (map->ContainsCoord(n.col, n.row) && CellDistance(n, Destination) < start) costly = n;
+                if (map->ContainsCoord(n.col, n.row) && e < start) costly = n;
                 continue;
             }
-            const int32_t e = CellDistance(n, Destination);
             if (e < start) {
                 Station = n;
                 searchNeeded = false;

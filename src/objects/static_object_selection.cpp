@@ -1,6 +1,8 @@
 // Selection, whether a unit may be selected or ordered, which units may use a
 // structure, and the make-way requests by which a structure being placed or
 // a moving object asks others to leave its footprint.
+#include <cstddef>
+
 #include "map/hex_geometry.h"
 #include "map/sector_reach.h"
 #include "objects/activity_id.h"
@@ -19,6 +21,22 @@ namespace {
 
 // A make-way chain longer than this is treated as a cycle and ends there.
 constexpr int kMakeWayChainLimit = 64;
+
+// A sector walk reads three lines of each object it passes (its table
+// pointer, its type and hex, its sector link), each one a miss in a large
+// world, and the object after it is known only once its link has arrived.
+// The lines of the next object are asked for as soon as its address is
+// known, so that they come together while this one is examined; the first
+// objects of all the sectors to walk are asked for before the walk. A hint
+// only: it reads and changes nothing. `linkOffset` is where the sector link
+// lies in an object.
+void PrefetchSectorNext(const BaseObject* next, ptrdiff_t linkOffset)
+{
+    const char* const at = reinterpret_cast<const char*>(next);
+    __builtin_prefetch(at);
+    __builtin_prefetch(&next->HexPosition);
+    __builtin_prefetch(at + linkOffset);
+}
 
 bool IsTempleOrTower(BaseObject* obj)
 {
@@ -161,11 +179,24 @@ BaseObject* StaticObject::RequestMakeWay(int32_t column, int32_t row, int32_t ki
     // holds none of them.
     const int32_t within = reach + WidestFootprintRadius() - 1;
     BaseObject* accepted = nullptr;
+    const ptrdiff_t linkOffset = reinterpret_cast<const char*>(&SectorNext) -
+                                 reinterpret_cast<const char*>(static_cast<const BaseObject*>(this));
+    // The sectors to walk, and the first object of each asked for at once.
+    bool walked[3][3] = {};
     for (int32_t dx = -1; dx <= 1; ++dx) {
         for (int32_t dy = -1; dy <= 1; ++dy) {
             if (SectorBeyondReach(column, row, (column >> 2) + dx, (row >> 2) + dy, within)) continue;
+            walked[dx + 1][dy + 1] = true;
+            if (const BaseObject* first = map->NextObjectInSector(nullptr, column, row, dx, dy))
+                PrefetchSectorNext(first, linkOffset);
+        }
+    }
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            if (!walked[dx + 1][dy + 1]) continue;
             for (BaseObject* o = map->NextObjectInSector(nullptr, column, row, dx, dy); o;
                  o = map->NextObjectInSector(o, column, row, dx, dy)) {
+                if (const BaseObject* next = o->GetSectorNext()) PrefetchSectorNext(next, linkOffset);
                 // Only movers close enough are asked; the distance is the
                 // cheaper test, so it comes before the movement class.
                 if (o == this || o->Type == ObjectTypeId::Signpost || o->Type == ObjectTypeId::MarkerPost) continue;

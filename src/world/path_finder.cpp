@@ -87,11 +87,12 @@ int32_t PathFinder::FindNodeAt(int32_t col, int32_t row) const
 bool PathFinder::AddNode(int32_t col, int32_t row, int32_t parentIndex, int32_t direction)
 {
     if (nodeCount >= nodeLimit) return false;
-    const int32_t stepCost = CostOf(col, row, 0);
     PathNode& n = nodes[nodeCount];
     n.col = col;
     n.row = row;
     if (parentIndex >= 0) {
+        // The start node costs nothing, so only a step is priced.
+        const int32_t stepCost = CostOf(col, row, 0);
         PathNode& parent = nodes[parentIndex];
         n.cost = stepCost == IMPASSABLE ? int16_t(-1) : int16_t(parent.cost + stepCost);
         if (direction >= 0 && direction < 6) parent.candidate[direction] = -1;

@@ -1,6 +1,7 @@
 // Walking: step times, turning, route decoding, legs that do not drift,
 // move orders and their result byte, routes around walls, patrols, and the
-// blocked-step rewind, on a small world.
+// blocked-step rewind, and the step chosen by which steps around are open, on
+// a small world.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -338,6 +339,49 @@ TEST_F(MovementTest, ABlockedRouteStepIsRewoundOnLightTicksAndDroppedOnFullOnes)
     u->DecideMovement(true);
     EXPECT_EQ(u->GetRouteStep(), 255);
     EXPECT_EQ(u->RouteRecord[0] & 63u, 0u) << "the first entry is cleared";
+}
+
+TEST_F(MovementTest, AStepIsChosenByWhichOfTheStepsAroundLeadTowardSidewaysOrAwayAreOpen)
+{
+    // Steps are closed by how they lead: nearer the destination, as near as
+    // now, or further. A unit with only a step away open is not blocked: it
+    // keeps its wish to plan a route, where a unit with every step closed
+    // stands still and gives the wish up.
+    struct Case {
+        const char* name;
+        bool toward, sideways, away;  // which steps stay open
+        int32_t change;               // of the distance by the chosen step; 1: none taken
+        bool replanKept;
+    };
+    const Case cases[] = {
+        {"every step open", true, true, true, -1, true},
+        {"only sideways open", false, true, false, 0, false},
+        {"only away open", false, false, true, 1, true},
+        {"every step closed", false, false, false, 1, false},
+    };
+    int32_t col = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case on its own columns, well apart from the others.
+        col += 10;
+        AnimateObject* u = Unit(HexPos(col, 20, 0));
+        ASSERT_NE(u, nullptr);
+        u->SetDestination(col, 26, 0);
+        const int32_t start = HexDistance(col, 20, col, 26);
+        for (int d = 0; d < 6; ++d) {
+            HexPos n = u->HexPosition;
+            n.Step(HexDirection::Of(d, 0, 1));
+            const int32_t e = HexDistance(n.col, n.row, col, 26);
+            const bool open = e < start ? c.toward : e == start ? c.sideways : c.away;
+            if (!open) Cell(n.col, n.row).SetMoveLimit(7);
+        }
+        u->ReplanFlag = 1;
+        u->DecideMovement(false);
+        const HexPos station = u->GetStation();
+        if (c.change == 1) EXPECT_EQ(station, u->HexPosition);
+        else EXPECT_EQ(HexDistance(station.col, station.row, col, 26) - start, c.change);
+        EXPECT_EQ(u->ReplanFlag != 0, c.replanKept);
+    }
 }
 
 TEST_F(MovementTest, ARouteResultIsTakenOnlyWhileTheUnitWaitsForIt)
