@@ -8,8 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/sector_list.h"
+#include "map/sector_reach.h"
 #include "objects/base_object.h"
 #include "objects/object_category.h"
 #include "world/gamestate.h"
@@ -131,21 +133,45 @@ namespace {
 
 // Blocks of 8 x 8 hexes: whole 4 x 4 sectors, so an object changes block
 // only when it changes sector.
-constexpr int32_t kBlockShift = 3;
+constexpr int32_t kSectorShift = 2;
+constexpr int32_t kBlockShift = kSectorShift + 1;
 
 int64_t BlockKey(int32_t blockCol, int32_t blockRow)
 {
     return int64_t((uint64_t(uint32_t(blockCol)) << 32) | uint32_t(blockRow));
 }
 
-int64_t BlockOf(const BaseObject* o)
+// The 4 x 4 sector of an object's hex.
+struct SectorAt {
+    int32_t col;
+    int32_t row;
+    bool operator==(const SectorAt&) const = default;
+};
+
+SectorAt SectorOf(const BaseObject* o)
 {
-    return BlockKey(o->HexPosition.col >> kBlockShift, o->HexPosition.row >> kBlockShift);
+    return SectorAt{o->HexPosition.col >> kSectorShift, o->HexPosition.row >> kSectorShift};
+}
+
+int64_t BlockOfSector(SectorAt s) { return BlockKey(s.col >> 1, s.row >> 1); }
+
+// Where the hexes of a sector lie against a box of hexes.
+enum class SectorInBox { Outside, Inside, Across };
+
+SectorInBox PlaceInBox(SectorAt s, int64_t c0, int64_t c1, int64_t r0, int64_t r1)
+{
+    const int64_t sc0 = int64_t(s.col) << kSectorShift, sc1 = sc0 + (1 << kSectorShift) - 1;
+    const int64_t sr0 = int64_t(s.row) << kSectorShift, sr1 = sr0 + (1 << kSectorShift) - 1;
+    if (sc1 < c0 || sc0 > c1 || sr1 < r0 || sr0 > r1) return SectorInBox::Outside;
+    if (sc0 >= c0 && sc1 <= c1 && sr0 >= r0 && sr1 <= r1) return SectorInBox::Inside;
+    return SectorInBox::Across;
 }
 
 // A list's objects by the block of hexes each stood on when last noted, each
-// with a number of the list's choosing, kept beside the object in its block
-// so that a search reads the numbers without a look-up per object. The nodes
+// with a number of the list's choosing and the sector it stands in, kept
+// beside the object in its block so that a search reads the numbers without a
+// look-up per object, and reads no object whose sector lies wholly inside or
+// wholly outside the searched box. The nodes
 // live in a pool of their own, apart from the objects, so that they do not
 // scatter the objects that the lists walk. Only searched; what a search finds
 // is put in list order by its list, so the order of the blocks never reaches
@@ -155,20 +181,21 @@ public:
     struct Slot {
         int64_t rank;
         BaseObject* object;
+        SectorAt sector;
     };
 
     void Join(BaseObject* object, int64_t rank = 0)
     {
-        const int64_t key = BlockOf(object);
-        BlockFor(key).push_back(Slot{rank, object});
-        entries_[object] = Entry{key, rank};
+        const SectorAt sector = SectorOf(object);
+        BlockFor(BlockOfSector(sector)).push_back(Slot{rank, object, sector});
+        entries_[object] = Entry{sector, rank};
     }
 
     void Leave(const BaseObject* object)
     {
         const auto at = entries_.find(object);
         if (at == entries_.end()) return;
-        std::pmr::vector<Slot>& block = BlockFor(at->second.block);
+        std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(at->second.sector));
         const auto it = FindSlot(block, object);
         if (it != block.end()) {
             *it = block.back();
@@ -180,7 +207,14 @@ public:
     void NoteMoved(const BaseObject* object)
     {
         const auto at = entries_.find(object);
-        if (at == entries_.end() || at->second.block == BlockOf(object)) return;
+        const SectorAt sector = SectorOf(object);
+        if (at == entries_.end() || at->second.sector == sector) return;
+        if (BlockOfSector(at->second.sector) == BlockOfSector(sector)) {
+            std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(sector));
+            if (const auto it = FindSlot(block, object); it != block.end()) it->sector = sector;
+            at->second.sector = sector;
+            return;
+        }
         const int64_t rank = at->second.rank;
         Leave(object);
         Join(const_cast<BaseObject*>(object), rank);
@@ -202,7 +236,7 @@ public:
         const auto at = entries_.find(object);
         if (at == entries_.end()) return;
         at->second.rank = rank;
-        std::pmr::vector<Slot>& block = BlockFor(at->second.block);
+        std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(at->second.sector));
         if (const auto it = FindSlot(block, object); it != block.end()) it->rank = rank;
     }
 
@@ -221,8 +255,38 @@ public:
                 const std::pmr::vector<Slot>* block = FindBlock(bc, br);
                 if (!block) continue;
                 for (const Slot& slot : *block) {
-                    const int32_t oc = slot.object->HexPosition.col, orow = slot.object->HexPosition.row;
-                    if (oc >= c0 && oc <= c1 && orow >= r0 && orow <= r1) out.push_back(slot);
+                    const SectorInBox place = PlaceInBox(slot.sector, c0, c1, r0, r1);
+                    if (place == SectorInBox::Outside) continue;
+                    if (place == SectorInBox::Across) {
+                        const int32_t oc = slot.object->HexPosition.col, orow = slot.object->HexPosition.row;
+                        if (oc < c0 || oc > c1 || orow < r0 || orow > r1) continue;
+                    }
+                    out.push_back(slot);
+                }
+            }
+        }
+        return true;
+    }
+
+    // Every held object within `reach` steps of the hex, with its number, in
+    // no particular order; false when the square of `reach` around the hex
+    // leaves the coordinates. Objects of the sectors that lie wholly beyond
+    // the reach are not read.
+    bool GatherWithinSteps(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out) const
+    {
+        out.clear();
+        if (reach < 0) return false;
+        const int64_t c0 = int64_t(col) - reach, c1 = int64_t(col) + reach;
+        const int64_t r0 = int64_t(row) - reach, r1 = int64_t(row) + reach;
+        if (c0 < INT32_MIN || c1 > INT32_MAX || r0 < INT32_MIN || r1 > INT32_MAX) return false;
+        for (int32_t bc = int32_t(c0) >> kBlockShift; bc <= int32_t(c1) >> kBlockShift; ++bc) {
+            for (int32_t br = int32_t(r0) >> kBlockShift; br <= int32_t(r1) >> kBlockShift; ++br) {
+                const std::pmr::vector<Slot>* block = FindBlock(bc, br);
+                if (!block) continue;
+                for (const Slot& slot : *block) {
+                    if (SectorStepsAtLeast(col, row, slot.sector.col, slot.sector.row) > reach) continue;
+                    const BaseObject* o = slot.object;
+                    if (HexDistance(col, row, o->HexPosition.col, o->HexPosition.row) <= reach) out.push_back(slot);
                 }
             }
         }
@@ -238,7 +302,7 @@ public:
 
 private:
     struct Entry {
-        int64_t block;
+        SectorAt sector;
         int64_t rank;
     };
 
@@ -648,7 +712,8 @@ void PlayerObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, Obje
         return;
     }
     std::vector<HexBlocks::Slot>& found = index_->found;
-    if (!index_->blocks.Gather(col, row, reach, found)) return;
+    if (!(keep ? index_->blocks.GatherWithinSteps(col, row, reach, found) : index_->blocks.Gather(col, row, reach, found)))
+        return;
     // What the caller turns down costs no place in the sort.
     if (keep)
         found.erase(std::remove_if(found.begin(), found.end(),

@@ -154,10 +154,10 @@ public:
     // first), as ObjectList::CollectNear does for the object list: every
     // object within `reach` hex steps is among them, and some farther ones.
     void CollectNear(int32_t col, int32_t row, int32_t reach, std::vector<BaseObject*>& out) const;
-    // As CollectNear, leaving out the objects `keep(object, context)` turns
-    // down before they are put in list order. `keep` is asked of the objects
-    // in no particular order and must only read; with the walk of every
-    // object on, it is not asked and every object is answered.
+    // The objects within `reach` hex steps that `keep(object, context)` takes, in list
+    // order, into `out` (cleared first); `keep` is asked in no particular order and must
+    // only read, and no object of a sector wholly beyond the reach is read. With the walk
+    // of every object on, neither is asked and every object of the list is answered.
     using ObjectFilter = bool (*)(BaseObject* object, const void* context);
     void CollectNear(int32_t col, int32_t row, int32_t reach, ObjectFilter keep, const void* context,
                      std::vector<BaseObject*>& out) const;

@@ -253,12 +253,18 @@ protected:
                 std::vector<BaseObject*> walked = WalkNear(players, at.col, at.row, reach);
                 ASSERT_EQ(found, walked) << "near " << at.col << "," << at.row << " within " << reach;
                 // Left out before the list order is made: the rest keep it.
+                // The filtered search answers by hex steps, not by the box.
                 const auto kept = [](BaseObject* o, const void* type) {
                     return o->IsAnimateObject() && o->Type != *static_cast<const uint8_t*>(type);
                 };
                 const uint8_t leftOut = walked.empty() ? uint8_t(0) : walked[rng() % walked.size()]->Type;
                 players.CollectNear(at.col, at.row, reach, kept, &leftOut, found);
-                walked.erase(std::remove_if(walked.begin(), walked.end(), [&](BaseObject* o) { return !kept(o, &leftOut); }),
+                walked.erase(std::remove_if(walked.begin(), walked.end(),
+                                            [&](BaseObject* o) {
+                                                return !kept(o, &leftOut) ||
+                                                       HexDistance(at.col, at.row, o->HexPosition.col,
+                                                                   o->HexPosition.row) > reach;
+                                            }),
                              walked.end());
                 ASSERT_EQ(found, walked) << "near " << at.col << "," << at.row << " within " << reach << " without type "
                                          << int(leftOut);
