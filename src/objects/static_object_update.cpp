@@ -54,6 +54,21 @@ bool OnScreen(BaseObject& o) { return o.IsOnScreen(); }
 
 }  // namespace ststep
 
+namespace {
+
+// The first tests of the steps that every object runs every tick and that
+// return at once for nearly all of them: asked here, where they cost no call.
+// Each is implied by the step's own first test, which stays, and reads only
+// the object and the tick, so skipping a step they refuse changes nothing.
+bool MayTarFire(const StaticObject& o) { return o.LiquidKind == LiquidType::Tar && o.LiquidDepth != 0; }
+bool MayHeal(const StaticObject& o) { return (o.Damage != 0 || o.PoisonLevel != 0) && ststep::EveryTicks(o, 2); }
+// Catching fire is tried every 8th tick, or every 32nd for a structure: on
+// the ticks of the 8-tick cadence either way.
+bool MayCatchFire(const StaticObject& o) { return ststep::EveryTicks(o, 8); }
+bool MayEndTimed(const StaticObject& o) { return o.HasObjectFlag(kObjShatters); }
+
+}  // namespace
+
 bool StaticObject::Update(bool fullUpdate)
 {
     using namespace ststep;
@@ -64,13 +79,13 @@ bool StaticObject::Update(bool fullUpdate)
     if (HasCondition()) Sink(*this);
     if (IsEmerging()) Emerge(*this);
     if (Type == ObjectTypeId::Shark && !IsInFlight()) Shark(*this);
-    TarFire(*this);
+    if (MayTarFire(*this)) TarFire(*this);
 
     const bool structure = IsStructure(*this);
     // The remains of a dead creature and a wreck that still holds its stock
     // do nothing more.
     if (!structure && GetCorpseAge() != 0) return true;
-    if (IsWreckWithStock(*this)) return true;
+    if (structure && IsWreckWithStock(*this)) return true;
 
     if (IsPetrified()) SpellHold(*this);
     if (IsBurning() || GetActionState() == ObjectState::SubmergedOrElderly) Burn(*this);
@@ -82,8 +97,8 @@ bool StaticObject::Update(bool fullUpdate)
     if (Type == ObjectTypeId::BeeSwarm) BeeSwarm(*this);
     if (Type == ObjectTypeId::RockShrine) RockShrine(*this);
     if (IsShrineCategory(GetCategory())) Shrine(*this);
-    Medicine(*this);
-    CatchFire(*this);
+    if (MayHeal(*this)) Medicine(*this);
+    if (MayCatchFire(*this)) CatchFire(*this);
     if (AttackCooldown != 0) --AttackCooldown;
     if (const ObjectType* type = TypeRecord(); type && type->Ageing != 0) GrowOlder();
     if (GetCategory() == ObjectCategory::Cistern) Cistern(*this);
@@ -92,7 +107,7 @@ bool StaticObject::Update(bool fullUpdate)
     if (IsGarrisoned()) Garrison(*this);
     if (Type == ObjectTypeId::Fire) FireBurst(*this);
     if (Type == ObjectTypeId::ArmoryCompanion && !LinkedObject) SetDamage(kMaxDamage);
-    TimedEnd(*this);
+    if (MayEndTimed(*this)) TimedEnd(*this);
 
     if (!IsAlive(*this)) return Destroy(*this);
 

@@ -301,4 +301,54 @@ TEST_F(SubstanceTest, AWreckInLavaIsDestroyedAndCountedAsALoss)
     EXPECT_TRUE(hut->CatchesFire());
 }
 
+// In the world's tick, the fire and medicine steps act only on their
+// cadences, counted from the object's id: a unit in lava is asked whether it
+// catches fire every 8th tick and a hut every 32nd (the fire is put out after
+// each tick, so that every ask shows), and a wounded unit beside a filled
+// medicine cistern heals on every 2nd tick; none acts on any other tick.
+TEST_F(SubstanceTest, FireAndMedicineKeepTheirCadencesInTheTick)
+{
+    enum Step { CatchesFire, Heals };
+    struct Case {
+        const char* name;
+        Step step;
+        bool structure;
+        uint32_t period;
+    };
+    const std::vector<Case> cases = {
+        {"a unit in lava catches fire", CatchesFire, false, 8},
+        {"a hut in lava catches fire", CatchesFire, true, 32},
+        {"a wounded unit beside a cistern heals", Heals, false, 2},
+    };
+    int col = 14;
+    for (const Case& c : cases) {
+        col += 6;
+        const HexPos at(col, 30);
+        // Objects that never walk, so that the unit stays in the lava.
+        StaticProbe* o = Make<StaticProbe>(c.structure ? kHut : kMan, 2, at);
+        ASSERT_NE(o, nullptr) << c.name;
+        o->Strength = 50;  // 500 hit points: it outlives the ticks below
+        if (c.step == CatchesFire) {
+            HexCell& cell = Cell(col, 30);
+            cell.SetLiquid(LiquidType::Lava);
+            cell.SetLiquidLevel(cell.Height() + 10);
+        } else {
+            ASSERT_NE(Cistern(kMedicineCistern, HexPos(col + 1, 30), 2), nullptr) << c.name;
+            o->Damage = 100;
+        }
+        // The ticks on which the step acted, against those of its cadence.
+        std::vector<uint32_t> acted, expected;
+        const uint32_t first = gs->tick + 1;
+        for (uint32_t t = first; t < first + 64; ++t) {
+            gs->tick = t;
+            const int32_t damage = o->Damage;
+            o->Update(true);
+            if (c.step == CatchesFire ? o->IsBurning() : o->Damage < damage) acted.push_back(t);
+            if (c.step == CatchesFire) o->SetBurning(false);
+            if (((uint32_t(o->Id) + t) & (c.period - 1)) == 0) expected.push_back(t);
+        }
+        EXPECT_EQ(acted, expected) << c.name;
+    }
+}
+
 }  // namespace
