@@ -64,6 +64,9 @@ struct CallContext {
 // The first tests of a friend's answer: those that read only the friend, its
 // place and the call, none of which an answer to the same call changes, so
 // they may be asked of every friend near the attacker before any answers.
+// Every test only reads and all must pass, so they run in the order of the
+// friend's memory they need: its place, then its orders and job, and the
+// movement and effect flags, which lie apart, only for those still in.
 bool CanAnswer(BaseObject* o, const void* context)
 {
     const auto& call = *static_cast<const CallContext*>(context);
@@ -71,8 +74,14 @@ bool CanAnswer(BaseObject* o, const void* context)
         return false;
     if (!o->IsAnimateObject()) return false;
     auto* c = static_cast<StaticObject*>(o);
-    if (c->IsGarrisoned() || c->IsEnraged() || c->IsPlayerOrdered()) return false;
+    if (c != call.callerObject) {
+        const int32_t radius = HelpRadius(c->GetJob(), call.computer);
+        if (radius < 0 || HexDistance(c->HexPosition.col, c->HexPosition.row, call.caller.col, call.caller.row) > radius)
+            return false;
+    }
+    if (c->IsPlayerOrdered()) return false;
     if (call.huntersOnly && c->GetJob() != JobId::Hunt) return false;
+    if (c->IsGarrisoned() || c->IsEnraged()) return false;
     // Who can fight what: flyers only flyers, siege engines and melee
     // fighters nothing in the air, melee fighters no enraged foe.
     if (c->GetMovementClass() == 16 && !call.attackerFlies) return false;
@@ -80,11 +89,6 @@ bool CanAnswer(BaseObject* o, const void* context)
         call.attackerFlies)
         return false;
     if (c->GetAttackRange() <= 1 && (call.attackerFlies || call.attackerEnraged)) return false;
-    if (c != call.callerObject) {
-        const int32_t radius = HelpRadius(c->GetJob(), call.computer);
-        if (radius < 0 || HexDistance(c->HexPosition.col, c->HexPosition.row, call.caller.col, call.caller.row) > radius)
-            return false;
-    }
     return true;
 }
 

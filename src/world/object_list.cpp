@@ -187,8 +187,9 @@ public:
     void Join(BaseObject* object, int64_t rank = 0)
     {
         const SectorAt sector = SectorOf(object);
-        BlockFor(BlockOfSector(sector)).push_back(Slot{rank, object, sector});
-        entries_[object] = Entry{sector, rank};
+        std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(sector));
+        entries_[object] = Entry{sector, rank, block.size()};
+        block.push_back(Slot{rank, object, sector});
     }
 
     void Leave(const BaseObject* object)
@@ -196,9 +197,13 @@ public:
         const auto at = entries_.find(object);
         if (at == entries_.end()) return;
         std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(at->second.sector));
-        const auto it = FindSlot(block, object);
-        if (it != block.end()) {
-            *it = block.back();
+        if (Slot* slot = SlotOf(block, at->second, object)) {
+            // The last slot fills the place left; its entry learns the place.
+            if (slot != &block.back()) {
+                *slot = block.back();
+                if (const auto moved = entries_.find(slot->object); moved != entries_.end())
+                    moved->second.place = size_t(slot - block.data());
+            }
             block.pop_back();
         }
         entries_.erase(at);
@@ -211,7 +216,7 @@ public:
         if (at == entries_.end() || at->second.sector == sector) return;
         if (BlockOfSector(at->second.sector) == BlockOfSector(sector)) {
             std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(sector));
-            if (const auto it = FindSlot(block, object); it != block.end()) it->sector = sector;
+            if (Slot* slot = SlotOf(block, at->second, object)) slot->sector = sector;
             at->second.sector = sector;
             return;
         }
@@ -237,7 +242,7 @@ public:
         if (at == entries_.end()) return;
         at->second.rank = rank;
         std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(at->second.sector));
-        if (const auto it = FindSlot(block, object); it != block.end()) it->rank = rank;
+        if (Slot* slot = SlotOf(block, at->second, object)) slot->rank = rank;
     }
 
     // Every held object whose hex lies in the square of `reach` around the
@@ -301,14 +306,20 @@ public:
     }
 
 private:
+    // An object's sector and number, and the place of its slot in its
+    // block, kept as slots move so that no slot is searched for.
     struct Entry {
         SectorAt sector;
         int64_t rank;
+        size_t place;
     };
 
-    static std::pmr::vector<Slot>::iterator FindSlot(std::pmr::vector<Slot>& block, const BaseObject* object)
+    // The object's slot in its block; null when the block does not hold it.
+    static Slot* SlotOf(std::pmr::vector<Slot>& block, const Entry& entry, const BaseObject* object)
     {
-        return std::find_if(block.begin(), block.end(), [object](const Slot& s) { return s.object == object; });
+        if (entry.place < block.size() && block[entry.place].object == object) return &block[entry.place];
+        const auto it = std::find_if(block.begin(), block.end(), [object](const Slot& s) { return s.object == object; });
+        return it != block.end() ? &*it : nullptr;
     }
 
     // The blocks of the map's hexes, which hold nearly every object, are
