@@ -245,10 +245,11 @@ public:
         if (Slot* slot = SlotOf(block, at->second, object)) slot->rank = rank;
     }
 
-    // Every held object whose hex lies in the square of `reach` around the
-    // hex, with its number, in no particular order; false when the square
-    // leaves the coordinates (nothing can be found there).
-    bool Gather(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out) const
+    // The slots of the blocks that meet the square of `reach` around the hex
+    // that `keep(slot, c0, c1, r0, r1)` keeps, the square's bounds passed
+    // along; false when the square leaves the coordinates.
+    template <class Keep>
+    bool GatherFromSquare(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out, Keep keep) const
     {
         out.clear();
         if (reach < 0) return false;
@@ -259,18 +260,25 @@ public:
             for (int32_t br = int32_t(r0) >> kBlockShift; br <= int32_t(r1) >> kBlockShift; ++br) {
                 const std::pmr::vector<Slot>* block = FindBlock(bc, br);
                 if (!block) continue;
-                for (const Slot& slot : *block) {
-                    const SectorInBox place = PlaceInBox(slot.sector, c0, c1, r0, r1);
-                    if (place == SectorInBox::Outside) continue;
-                    if (place == SectorInBox::Across) {
-                        const int32_t oc = slot.object->HexPosition.col, orow = slot.object->HexPosition.row;
-                        if (oc < c0 || oc > c1 || orow < r0 || orow > r1) continue;
-                    }
-                    out.push_back(slot);
-                }
+                for (const Slot& slot : *block)
+                    if (keep(slot, c0, c1, r0, r1)) out.push_back(slot);
             }
         }
         return true;
+    }
+
+    // Every held object whose hex lies in the square of `reach` around the
+    // hex, with its number, in no particular order; false when the square
+    // leaves the coordinates (nothing can be found there).
+    bool Gather(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out) const
+    {
+        return GatherFromSquare(col, row, reach, out, [&](const Slot& slot, int64_t c0, int64_t c1, int64_t r0, int64_t r1) {
+            const SectorInBox place = PlaceInBox(slot.sector, c0, c1, r0, r1);
+            if (place == SectorInBox::Outside) return false;
+            if (place == SectorInBox::Inside) return true;
+            const int32_t oc = slot.object->HexPosition.col, orow = slot.object->HexPosition.row;
+            return oc >= c0 && oc <= c1 && orow >= r0 && orow <= r1;
+        });
     }
 
     // Every held object within `reach` steps of the hex, with its number, in
@@ -279,23 +287,11 @@ public:
     // the reach are not read.
     bool GatherWithinSteps(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out) const
     {
-        out.clear();
-        if (reach < 0) return false;
-        const int64_t c0 = int64_t(col) - reach, c1 = int64_t(col) + reach;
-        const int64_t r0 = int64_t(row) - reach, r1 = int64_t(row) + reach;
-        if (c0 < INT32_MIN || c1 > INT32_MAX || r0 < INT32_MIN || r1 > INT32_MAX) return false;
-        for (int32_t bc = int32_t(c0) >> kBlockShift; bc <= int32_t(c1) >> kBlockShift; ++bc) {
-            for (int32_t br = int32_t(r0) >> kBlockShift; br <= int32_t(r1) >> kBlockShift; ++br) {
-                const std::pmr::vector<Slot>* block = FindBlock(bc, br);
-                if (!block) continue;
-                for (const Slot& slot : *block) {
-                    if (SectorStepsAtLeast(col, row, slot.sector.col, slot.sector.row) > reach) continue;
-                    const BaseObject* o = slot.object;
-                    if (HexDistance(col, row, o->HexPosition.col, o->HexPosition.row) <= reach) out.push_back(slot);
-                }
-            }
-        }
-        return true;
+        return GatherFromSquare(col, row, reach, out, [&](const Slot& slot, int64_t, int64_t, int64_t, int64_t) {
+            if (SectorStepsAtLeast(col, row, slot.sector.col, slot.sector.row) > reach) return false;
+            const BaseObject* o = slot.object;
+            return HexDistance(col, row, o->HexPosition.col, o->HexPosition.row) <= reach;
+        });
     }
 
     void Clear()
