@@ -4,13 +4,21 @@
 
 #include "objects/base_object.h"
 
+namespace {
+const std::vector<BaseObject*> kNoObjects;
+}
+
+const std::vector<BaseObject*>& SectorList::Objects() const { return store_ ? store_->objects : kNoObjects; }
+
 void SectorList::LinkAt(size_t at, BaseObject* object)
 {
-    object->SetSectorNext(at < objects_.size() ? objects_[at] : nullptr);
+    if (!store_) store_ = std::make_unique<Store>();
+    std::vector<BaseObject*>& objects = store_->objects;
+    object->SetSectorNext(at < objects.size() ? objects[at] : nullptr);
     if (at == 0) first = object;
-    else objects_[at - 1]->SetSectorNext(object);
-    objects_.insert(objects_.begin() + std::ptrdiff_t(at), object);
-    ++changes_;
+    else objects[at - 1]->SetSectorNext(object);
+    objects.insert(objects.begin() + std::ptrdiff_t(at), object);
+    ++store_->changes;
 }
 
 bool SectorList::PushFront(BaseObject* object)
@@ -25,24 +33,26 @@ bool SectorList::Insert(BaseObject* object)
     if (!object) return false;
     // Before the first object of a lower id; the array holds the objects in
     // link order, so no object's link is read to find the place.
+    const std::vector<BaseObject*>& objects = Objects();
     size_t at = 0;
-    while (at < objects_.size() && !(objects_[at]->Id < object->Id)) ++at;
+    while (at < objects.size() && !(objects[at]->Id < object->Id)) ++at;
     LinkAt(at, object);
     return true;
 }
 
 bool SectorList::Remove(BaseObject* object)
 {
-    if (!object || !first) return false;
-    const auto found = std::find(objects_.begin(), objects_.end(), object);
-    if (found == objects_.end()) return false;
-    const size_t at = size_t(found - objects_.begin());
-    BaseObject* const after = at + 1 < objects_.size() ? objects_[at + 1] : nullptr;
+    if (!object || !first || !store_) return false;
+    std::vector<BaseObject*>& objects = store_->objects;
+    const auto found = std::find(objects.begin(), objects.end(), object);
+    if (found == objects.end()) return false;
+    const size_t at = size_t(found - objects.begin());
+    BaseObject* const after = at + 1 < objects.size() ? objects[at + 1] : nullptr;
     if (at == 0) first = after;
-    else objects_[at - 1]->SetSectorNext(after);
+    else objects[at - 1]->SetSectorNext(after);
     object->SetSectorNext(nullptr);
-    objects_.erase(found);
-    ++changes_;
+    objects.erase(found);
+    ++store_->changes;
     return true;
 }
 

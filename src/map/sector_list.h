@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class BaseObject;
@@ -32,10 +33,10 @@ public:
     // The list's objects from the first to the last: the objects reached
     // from `first` through the links, as long as only these methods change
     // the list.
-    const std::vector<BaseObject*>& Objects() const { return objects_; }
+    const std::vector<BaseObject*>& Objects() const;
     // A count that grows with every change of the list's objects or order,
     // so that a walk over Objects() can tell that a visit changed the list.
-    uint32_t Changes() const { return changes_; }
+    uint32_t Changes() const { return store_ ? store_->changes : 0; }
 
     BaseObject* first = nullptr;
 
@@ -43,6 +44,13 @@ private:
     // Links `object` at place `at` of the list (0 the first).
     void LinkAt(size_t at, BaseObject* object);
 
-    std::vector<BaseObject*> objects_;
-    uint32_t changes_ = 0;
+    // The array and the count live apart from the list, made when the first
+    // object comes: most sectors of a large map never hold one, and the
+    // largest map has 65,536 of them. Once made they stay for the list's
+    // life, so a walk's view of them stays valid and the count only grows.
+    struct Store {
+        std::vector<BaseObject*> objects;
+        uint32_t changes = 0;
+    };
+    std::unique_ptr<Store> store_;
 };
