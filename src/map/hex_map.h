@@ -381,7 +381,11 @@ public:
     // the first object when previous is null or stands in another sector;
     // null outside the map or at the end of the list.
     BaseObject* NextObjectInSector(BaseObject* previous, int32_t col, int32_t row, int32_t dx, int32_t dy) const;
-    SectorList* GetSector(int32_t sx, int32_t sy);
+    SectorList* GetSector(int32_t sx, int32_t sy)
+    {
+        if (!sectors || sx < 0 || sy < 0 || sx * 4 >= width || sy * 4 >= height) return nullptr;
+        return &sectors[size_t(sy) * size_t(width >> 2) + size_t(sx)];
+    }
 
     // ---- the per-tick hex update (hex_map_update.cpp) ----
     // One tick of the hex update: updateBudget hexes (read before every

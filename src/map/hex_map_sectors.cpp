@@ -21,12 +21,6 @@ bool IsListed(BaseObject* object)
 
 } // namespace
 
-SectorList* HexMap::GetSector(int32_t sx, int32_t sy)
-{
-    if (!sectors || sx < 0 || sy < 0 || sx * 4 >= width || sy * 4 >= height) return nullptr;
-    return &sectors[size_t(sy) * size_t(width >> 2) + size_t(sx)];
-}
-
 void HexMap::LinkObject(BaseObject* object)
 {
     if (!IsListed(object)) return;

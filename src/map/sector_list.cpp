@@ -4,11 +4,6 @@
 
 #include "objects/base_object.h"
 
-namespace {
-const std::vector<BaseObject*> kNoObjects;
-}
-
-const std::vector<BaseObject*>& SectorList::Objects() const { return store_ ? store_->objects : kNoObjects; }
 
 void SectorList::LinkAt(size_t at, BaseObject* object)
 {

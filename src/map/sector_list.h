@@ -33,7 +33,7 @@ public:
     // The list's objects from the first to the last: the objects reached
     // from `first` through the links, as long as only these methods change
     // the list.
-    const std::vector<BaseObject*>& Objects() const;
+    const std::vector<BaseObject*>& Objects() const { return store_ ? store_->objects : kNoObjects; }
     // A count that grows with every change of the list's objects or order,
     // so that a walk over Objects() can tell that a visit changed the list.
     uint32_t Changes() const { return store_ ? store_->changes : 0; }
@@ -41,6 +41,8 @@ public:
     BaseObject* first = nullptr;
 
 private:
+    inline static const std::vector<BaseObject*> kNoObjects;
+
     // Links `object` at place `at` of the list (0 the first).
     void LinkAt(size_t at, BaseObject* object);
 

@@ -16,15 +16,21 @@
 // objects' positions: first the arrays of the sectors' objects are asked
 // for from memory, all of them, then the line of the position and type of
 // every object in them. They change nothing. Nothing outside the map.
+inline void PrefetchSectorArray(const SectorList& list)
+{
+    if (!list.Objects().empty()) __builtin_prefetch(list.Objects().data());
+}
+inline void PrefetchSectorObjects(const SectorList& list)
+{
+    for (const BaseObject* o : list.Objects()) __builtin_prefetch(&o->HexPosition);
+}
 inline void PrefetchSectorArray(HexMap& map, int32_t col, int32_t row, int32_t dx, int32_t dy)
 {
-    if (const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy))
-        if (!list->Objects().empty()) __builtin_prefetch(list->Objects().data());
+    if (const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy)) PrefetchSectorArray(*list);
 }
 inline void PrefetchSectorObjects(HexMap& map, int32_t col, int32_t row, int32_t dx, int32_t dy)
 {
-    if (const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy))
-        for (const BaseObject* o : list->Objects()) __builtin_prefetch(&o->HexPosition);
+    if (const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy)) PrefetchSectorObjects(*list);
 }
 
 // Calls visit(object) for every object of sector (col >> 2) + dx,
@@ -33,13 +39,14 @@ inline void PrefetchSectorObjects(HexMap& map, int32_t col, int32_t row, int32_t
 // would visit, in the same order, whatever the visits do: once a visit
 // changes the sector's list, the walk goes on by that loop from the object
 // just visited. Nothing outside the map.
+// The same walk for the sector's list itself, as `map.GetSector((col >> 2) +
+// dx, (row >> 2) + dy)` gives it.
 template <class Visit>
-void ForEachInSector(HexMap& map, int32_t col, int32_t row, int32_t dx, int32_t dy, Visit&& visit)
+void ForEachInSector(HexMap& map, const SectorList& list, int32_t col, int32_t row, int32_t dx, int32_t dy,
+                     Visit&& visit)
 {
-    const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy);
-    if (!list) return;
-    const std::vector<BaseObject*>& objects = list->Objects();
-    const uint32_t changes = list->Changes();
+    const std::vector<BaseObject*>& objects = list.Objects();
+    const uint32_t changes = list.Changes();
     // Hints only: an object's first line (its virtual table pointer) and the
     // line of its type and position, a few objects ahead.
     constexpr size_t kAhead = 3;
@@ -55,11 +62,18 @@ void ForEachInSector(HexMap& map, int32_t col, int32_t row, int32_t dx, int32_t 
         }
         BaseObject* const o = objects[i];
         visit(o);
-        if (list->Changes() != changes) {
+        if (list.Changes() != changes) {
             for (BaseObject* next = map.NextObjectInSector(o, col, row, dx, dy); next;
                  next = map.NextObjectInSector(next, col, row, dx, dy))
                 visit(next);
             return;
         }
     }
+}
+
+template <class Visit>
+void ForEachInSector(HexMap& map, int32_t col, int32_t row, int32_t dx, int32_t dy, Visit&& visit)
+{
+    if (const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy))
+        ForEachInSector(map, *list, col, row, dx, dy, visit);
 }

@@ -114,39 +114,12 @@ void BaseObject::ResetFields()
     pendingIds_.reset();
 }
 
-uint8_t BaseObject::GetState(bool recompute)
-{
-    if (recompute) State = ComputeState();
-    return State;
-}
-
-// The most frequent look-up of the game: read straight from the table, so
-// that even an unoptimised build makes no further calls for it.
-const ObjectType* BaseObject::TypeRecord() const
-{
-    const ObjectTypeTable* table = object_type_table_detail::current;
-    if (!table || Type >= kObjectTypeCount) return nullptr;
-    return &table->Types[Type];
-}
-
 uint8_t BaseObject::GetMovementClass()
 {
     if (IsWaterWalking()) return 11;
     if (IsTorchItem(GetItem())) return 12;
     const ObjectType* type = TypeRecord();
     return type ? type->MovementClass : 7;
-}
-
-uint8_t BaseObject::GetCategory() const
-{
-    const ObjectType* type = TypeRecord();
-    return type ? type->Category : 0;
-}
-
-uint8_t BaseObject::GetFootprintRadius() const
-{
-    const ObjectType* type = TypeRecord();
-    return type ? type->FootprintRadius : 0;
 }
 
 int32_t BaseObject::GetTech3Level()

@@ -23,12 +23,12 @@
 #include "map/hex_types.h"
 #include "map/liquid_type.h"
 #include "objects/object_ref.h"
+#include "objects/object_type.h"
 
 class BaseObject;
 class ByteReader;
 class ByteWriter;
 class ObjectLoadSink;
-struct ObjectType;
 
 // The "none" values of the shared place types as object operations answer them.
 inline HexCoord NoCoordinate() { return HexCoord{-1, -1}; }
@@ -163,18 +163,30 @@ public:
     // bits 20 and 27..31 and BoundingBox.
     void ResetFields();
     // With recompute, State := ComputeState() first; returns State.
-    uint8_t GetState(bool recompute);
+    uint8_t GetState(bool recompute)
+    {
+        if (recompute) State = ComputeState();
+        return State;
+    }
     // The state the object's attributes call for.
     uint8_t ComputeState();
     // The record of the object's current type, or null when there is no type
     // table or the type is out of range.
-    const ObjectType* TypeRecord() const;
+    const ObjectType* TypeRecord() const
+    {
+        const ObjectType* types = object_type_table_detail::currentTypes;
+        return types && Type < kObjectTypeCount ? types + Type : nullptr;
+    }
     uint8_t GetTypeIndex() const { return Type; }
     // The movement class the placement and step rules see: 11 while water walking,
     // 12 while carrying a torch, else the type's (7 without a type record).
     uint8_t GetMovementClass();
     // The category of the object's type (0 without a type record).
-    uint8_t GetCategory() const;
+    uint8_t GetCategory() const
+    {
+        const ObjectType* type = TypeRecord();
+        return type ? type->Category : 0;
+    }
     // Farming level of the last owner for a wheat field, else 0 (also 0
     // without an owner or a technology table).
     int32_t GetTech3Level();
@@ -185,7 +197,11 @@ public:
     void SetFlagBit11(int32_t value) { SetObjectFlag(kObjShatters, (value & 1) != 0); }
     void SetFlagBits10And14(int32_t value) { SetObjectFlag(kObjNoRemains | kObjVanishing, (value & 1) != 0); }
     // The footprint radius of the object's type (0 without a type record).
-    uint8_t GetFootprintRadius() const;
+    uint8_t GetFootprintRadius() const
+    {
+        const ObjectType* type = TypeRecord();
+        return type ? type->FootprintRadius : 0;
+    }
 
     // ---- Life cycle (base_object_lifecycle.cpp) ---------------------------
     // Initialises a freshly constructed object of `type` at world position

@@ -200,3 +200,10 @@ struct RitualRecord {
 
     bool operator==(const RitualRecord&) const = default;
 };
+
+// The records of the program's object-type table (null while there is none),
+// kept beside the table itself so that every object reads its type record
+// inline: the most frequent look-up of the game.
+namespace object_type_table_detail {
+extern const ObjectType* currentTypes;
+}

@@ -10,6 +10,7 @@
 #include <cstring>
 
 ObjectTypeTable* object_type_table_detail::current = nullptr;
+const ObjectType* object_type_table_detail::currentTypes = nullptr;
 
 namespace {
 
@@ -109,7 +110,10 @@ ObjectTypeTable::ObjectTypeTable(ObjectTypeServices services) : services_(std::m
 ObjectTypeTable::~ObjectTypeTable()
 {
     SetDefaults();
-    if (object_type_table_detail::current == this) object_type_table_detail::current = nullptr;
+    if (object_type_table_detail::current == this) {
+        object_type_table_detail::current = nullptr;
+        object_type_table_detail::currentTypes = nullptr;
+    }
 }
 
 void ObjectTypeTable::SetDefaults()
@@ -377,4 +381,8 @@ const RitualRecord& ObjectTypeTable::Ritual(int ritual) const
     return ritual >= 0 && ritual < kRitualCount ? Rituals[ritual] : kEmpty;
 }
 
-void SetObjectTypeTable(ObjectTypeTable* table) { object_type_table_detail::current = table; }
+void SetObjectTypeTable(ObjectTypeTable* table)
+{
+    object_type_table_detail::current = table;
+    object_type_table_detail::currentTypes = table ? table->Types : nullptr;
+}
