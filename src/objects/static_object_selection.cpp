@@ -5,6 +5,7 @@
 
 #include "map/hex_geometry.h"
 #include "map/sector_reach.h"
+#include "map/sector_walk.h"
 #include "objects/activity_id.h"
 #include "objects/footprint_bound.h"
 #include "objects/item_kind.h"
@@ -21,22 +22,6 @@ namespace {
 
 // A make-way chain longer than this is treated as a cycle and ends there.
 constexpr int kMakeWayChainLimit = 64;
-
-// A sector walk reads three lines of each object it passes (its table
-// pointer, its type and hex, its sector link), each one a miss in a large
-// world, and the object after it is known only once its link has arrived.
-// The lines of the next object are asked for as soon as its address is
-// known, so that they come together while this one is examined; the first
-// objects of all the sectors to walk are asked for before the walk. A hint
-// only: it reads and changes nothing. `linkOffset` is where the sector link
-// lies in an object.
-void PrefetchSectorNext(const BaseObject* next, ptrdiff_t linkOffset)
-{
-    const char* const at = reinterpret_cast<const char*>(next);
-    __builtin_prefetch(at);
-    __builtin_prefetch(&next->HexPosition);
-    __builtin_prefetch(at + linkOffset);
-}
 
 bool IsTempleOrTower(BaseObject* obj)
 {
@@ -166,7 +151,7 @@ bool StaticObject::CanBeUsedBy(int32_t unitType, int32_t owner, int32_t item)
 BaseObject* StaticObject::RequestMakeWay(int32_t column, int32_t row, int32_t kind, int32_t extraRadius)
 {
     if (GetVehicle()) return nullptr;
-    const HexMap* map = GetHexMap();
+    HexMap* map = GetHexMap();
     if (!map) return nullptr;
     int32_t extra = extraRadius;
     if (Type == ObjectTypeId::Signpost) {
@@ -179,33 +164,34 @@ BaseObject* StaticObject::RequestMakeWay(int32_t column, int32_t row, int32_t ki
     // holds none of them.
     const int32_t within = reach + WidestFootprintRadius() - 1;
     BaseObject* accepted = nullptr;
-    const ptrdiff_t linkOffset = reinterpret_cast<const char*>(&SectorNext) -
-                                 reinterpret_cast<const char*>(static_cast<const BaseObject*>(this));
-    // The sectors to walk, and the first object of each asked for at once.
-    bool walked[3][3] = {};
-    for (int32_t dx = -1; dx <= 1; ++dx) {
+    // The sectors to walk are found once; their arrays, then the positions
+    // of their objects, are asked for from memory before the walk, since
+    // most objects met are turned down on their position alone.
+    const SectorList* lists[3][3];
+    for (int32_t dx = -1; dx <= 1; ++dx)
         for (int32_t dy = -1; dy <= 1; ++dy) {
-            if (SectorBeyondReach(column, row, (column >> 2) + dx, (row >> 2) + dy, within)) continue;
-            walked[dx + 1][dy + 1] = true;
-            if (const BaseObject* first = map->NextObjectInSector(nullptr, column, row, dx, dy))
-                PrefetchSectorNext(first, linkOffset);
+            const SectorList*& list = lists[dx + 1][dy + 1];
+            list = SectorBeyondReach(column, row, (column >> 2) + dx, (row >> 2) + dy, within)
+                       ? nullptr
+                       : map->GetSector((column >> 2) + dx, (row >> 2) + dy);
+            if (list) PrefetchSectorArray(*list);
         }
-    }
-    for (int32_t dx = -1; dx <= 1; ++dx) {
+    for (const auto& sectors : lists)
+        for (const SectorList* list : sectors)
+            if (list) PrefetchSectorObjects(*list);
+    for (int32_t dx = -1; dx <= 1; ++dx)
         for (int32_t dy = -1; dy <= 1; ++dy) {
-            if (!walked[dx + 1][dy + 1]) continue;
-            for (BaseObject* o = map->NextObjectInSector(nullptr, column, row, dx, dy); o;
-                 o = map->NextObjectInSector(o, column, row, dx, dy)) {
-                if (const BaseObject* next = o->GetSectorNext()) PrefetchSectorNext(next, linkOffset);
+            const SectorList* list = lists[dx + 1][dy + 1];
+            if (!list) continue;
+            ForEachInSector(*map, *list, column, row, dx, dy, [&](BaseObject* o) {
                 // Only movers close enough are asked; the distance is the
                 // cheaper test, so it comes before the movement class.
-                if (o == this || o->Type == ObjectTypeId::Signpost || o->Type == ObjectTypeId::MarkerPost) continue;
+                if (o == this || o->Type == ObjectTypeId::Signpost || o->Type == ObjectTypeId::MarkerPost) return;
                 const int32_t distance = HexDistance(column, row, o->HexPosition.col, o->HexPosition.row);
-                if (distance >= reach + int32_t(o->GetFootprintRadius()) || o->GetMovementClass() <= 6) continue;
+                if (distance >= reach + int32_t(o->GetFootprintRadius()) || o->GetMovementClass() <= 6) return;
                 if (AskToMakeWay(o, kind, this)) accepted = o;
-            }
+            });
         }
-    }
     return accepted;
 }
 
