@@ -195,6 +195,26 @@ struct OfferBelow {
     }
 };
 
+// Restores the heap after the entry on top was keyed higher. Each node has
+// at most one entry, so the order is strict and the entry that comes to the
+// top is the same whichever way the heap is arranged.
+template <class Entry>
+void SiftTopDown(Entry* heap, int32_t count)
+{
+    const Entry moving = heap[0];
+    const OfferBelow below;
+    int32_t at = 0;
+    for (;;) {
+        int32_t child = 2 * at + 1;
+        if (child >= count) break;
+        if (child + 1 < count && below(heap[child], heap[child + 1])) ++child;
+        if (!below(moving, heap[child])) break;
+        heap[at] = heap[child];
+        at = child;
+    }
+    heap[at] = moving;
+}
+
 }  // namespace
 
 void PathFinder::PushOffer(int32_t value, int32_t index)
@@ -206,16 +226,21 @@ void PathFinder::PushOffer(int32_t value, int32_t index)
 bool PathFinder::SelectFromOffers()
 {
     while (offerCount_ > 0) {
-        std::pop_heap(offers_.get(), offers_.get() + offerCount_, OfferBelow{});
-        const Offer top = offers_[size_t(--offerCount_)];
+        Offer& top = offers_[0];
         const int32_t now = CurrentOffer(top.node);
         if (now < 0) {
             nodes[top.node].exhausted = 1;
+            std::pop_heap(offers_.get(), offers_.get() + offerCount_, OfferBelow{});
+            --offerCount_;
             continue;
         }
-        // The node keeps its entry: its offer may still hold next pass.
-        PushOffer(now, top.node);
-        if (now != top.value) continue;
+        // The node keeps its entry, at its current offer: it may still hold
+        // next pass. An offer only rises, so the entry can only sink.
+        if (now != top.value) {
+            top.value = now;
+            SiftTopDown(offers_.get(), offerCount_);
+            continue;
+        }
         // Every other node's offer is higher, or equal on an older node, so
         // this is the node the scan would select; EvaluateNode picks its
         // step exactly as the scan does.
@@ -399,7 +424,9 @@ int32_t PathFinder::FindPath(BaseObject* searchUnit, int32_t searchClass, int32_
 
     Reset();
     AddNode(start.col, start.row, -1, -1);
-    const uint32_t began = platform::TimeMs();
+    // No budget: no pass could overrun it, so the clock is not read.
+    const bool timed = timeBudgetMs != kNoTimeBudget;
+    const uint32_t began = timed ? platform::TimeMs() : 0;
 
     int32_t outcome = 0;
     while (outcome == 0) {
@@ -419,7 +446,7 @@ int32_t PathFinder::FindPath(BaseObject* searchUnit, int32_t searchClass, int32_
         }
         // A pass that offered a step but selected none (16-bit candidate
         // values gone negative) has nothing sound to expand either.
-        if (allExhausted || bestNode < 0 || uint32_t(platform::TimeMs() - began) > timeBudgetMs) {
+        if (allExhausted || bestNode < 0 || (timed && uint32_t(platform::TimeMs() - began) > timeBudgetMs)) {
             outcome = -1;
             break;
         }
