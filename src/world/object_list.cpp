@@ -281,16 +281,21 @@ public:
         });
     }
 
-    // Every held object within `reach` steps of the hex, with its number, in
-    // no particular order; false when the square of `reach` around the hex
-    // leaves the coordinates. Objects of the sectors that lie wholly beyond
-    // the reach are not read.
-    bool GatherWithinSteps(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out) const
+    // Every held object of the sectors that come within `reach` steps of the
+    // hex, with its number, in no particular order: every object within the
+    // reach and some farther ones, which the caller tells apart by their
+    // hexes; false when the square of `reach` around the hex leaves the
+    // coordinates. No object is read: the memory of each object found is
+    // asked for, so that the caller's tests of the objects wait on all of
+    // them at once instead of on one after another.
+    bool GatherNearSectors(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out) const
     {
         return GatherFromSquare(col, row, reach, out, [&](const Slot& slot, int64_t, int64_t, int64_t, int64_t) {
             if (SectorStepsAtLeast(col, row, slot.sector.col, slot.sector.row) > reach) return false;
-            const BaseObject* o = slot.object;
-            return HexDistance(col, row, o->HexPosition.col, o->HexPosition.row) <= reach;
+            // The object's first line and its position, which every test reads.
+            __builtin_prefetch(slot.object);
+            __builtin_prefetch(&slot.object->HexPosition);
+            return true;
         });
     }
 
@@ -719,12 +724,17 @@ void PlayerObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, Obje
         return;
     }
     std::vector<HexBlocks::Slot>& found = index_->found;
-    if (!(keep ? index_->blocks.GatherWithinSteps(col, row, reach, found) : index_->blocks.Gather(col, row, reach, found)))
+    if (!(keep ? index_->blocks.GatherNearSectors(col, row, reach, found) : index_->blocks.Gather(col, row, reach, found)))
         return;
-    // What the caller turns down costs no place in the sort.
+    // What is beyond the reach or the caller turns down costs no place in
+    // the sort.
     if (keep)
         found.erase(std::remove_if(found.begin(), found.end(),
-                                   [&](const HexBlocks::Slot& slot) { return !keep(slot.object, context); }),
+                                   [&](const HexBlocks::Slot& slot) {
+                                       const BaseObject* o = slot.object;
+                                       return HexDistance(col, row, o->HexPosition.col, o->HexPosition.row) > reach ||
+                                              !keep(slot.object, context);
+                                   }),
                     found.end());
     // The numbers grow along the list.
     std::sort(found.begin(), found.end(), [](const HexBlocks::Slot& a, const HexBlocks::Slot& b) { return a.rank < b.rank; });
