@@ -14,6 +14,7 @@
 #include "map/sector_reach.h"
 #include "objects/base_object.h"
 #include "objects/object_category.h"
+#include "world/address_table.h"
 #include "world/gamestate.h"
 
 namespace {
@@ -188,61 +189,60 @@ public:
     {
         const SectorAt sector = SectorOf(object);
         std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(sector));
-        entries_[object] = Entry{sector, rank, block.size()};
+        entries_.Put(object, Entry{sector, rank, block.size()});
         block.push_back(Slot{rank, object, sector});
     }
 
     void Leave(const BaseObject* object)
     {
-        const auto at = entries_.find(object);
-        if (at == entries_.end()) return;
-        std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(at->second.sector));
-        if (Slot* slot = SlotOf(block, at->second, object)) {
+        const Entry* at = entries_.Find(object);
+        if (!at) return;
+        std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(at->sector));
+        if (Slot* slot = SlotOf(block, *at, object)) {
             // The last slot fills the place left; its entry learns the place.
             if (slot != &block.back()) {
                 *slot = block.back();
-                if (const auto moved = entries_.find(slot->object); moved != entries_.end())
-                    moved->second.place = size_t(slot - block.data());
+                if (Entry* moved = entries_.Find(slot->object)) moved->place = size_t(slot - block.data());
             }
             block.pop_back();
         }
-        entries_.erase(at);
+        entries_.Erase(object);
     }
 
     void NoteMoved(const BaseObject* object)
     {
-        const auto at = entries_.find(object);
+        Entry* at = entries_.Find(object);
         const SectorAt sector = SectorOf(object);
-        if (at == entries_.end() || at->second.sector == sector) return;
-        if (BlockOfSector(at->second.sector) == BlockOfSector(sector)) {
+        if (!at || at->sector == sector) return;
+        if (BlockOfSector(at->sector) == BlockOfSector(sector)) {
             std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(sector));
-            if (Slot* slot = SlotOf(block, at->second, object)) slot->sector = sector;
-            at->second.sector = sector;
+            if (Slot* slot = SlotOf(block, *at, object)) slot->sector = sector;
+            at->sector = sector;
             return;
         }
-        const int64_t rank = at->second.rank;
+        const int64_t rank = at->rank;
         Leave(object);
         Join(const_cast<BaseObject*>(object), rank);
     }
 
-    bool Holds(const BaseObject* object) const { return entries_.count(object) != 0; }
+    bool Holds(const BaseObject* object) const { return entries_.Find(object) != nullptr; }
 
     // The object's number; false when it is not held.
     bool RankOf(const BaseObject* object, int64_t& rank) const
     {
-        const auto at = entries_.find(object);
-        if (at == entries_.end()) return false;
-        rank = at->second.rank;
+        const Entry* at = entries_.Find(object);
+        if (!at) return false;
+        rank = at->rank;
         return true;
     }
 
     void SetRank(const BaseObject* object, int64_t rank)
     {
-        const auto at = entries_.find(object);
-        if (at == entries_.end()) return;
-        at->second.rank = rank;
-        std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(at->second.sector));
-        if (Slot* slot = SlotOf(block, at->second, object)) slot->rank = rank;
+        Entry* at = entries_.Find(object);
+        if (!at) return;
+        at->rank = rank;
+        std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(at->sector));
+        if (Slot* slot = SlotOf(block, *at, object)) slot->rank = rank;
     }
 
     // The slots of the blocks that meet the square of `reach` around the hex
@@ -303,7 +303,7 @@ public:
     {
         for (std::pmr::vector<Slot>& block : gridBlocks_) block.clear();
         offGrid_.clear();
-        entries_.clear();
+        entries_.Clear();
     }
 
 private:
@@ -374,7 +374,7 @@ private:
     std::vector<uint32_t> grid_;
     std::deque<std::pmr::vector<Slot>> gridBlocks_;
     std::pmr::unordered_map<int64_t, std::pmr::vector<Slot>> offGrid_{&pool_};
-    std::pmr::unordered_map<const BaseObject*, Entry> entries_{&pool_};
+    AddressTable<const BaseObject*, Entry> entries_;
 };
 
 }  // namespace
