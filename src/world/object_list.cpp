@@ -256,14 +256,21 @@ public:
         const int64_t c0 = int64_t(col) - reach, c1 = int64_t(col) + reach;
         const int64_t r0 = int64_t(row) - reach, r1 = int64_t(row) + reach;
         if (c0 < INT32_MIN || c1 > INT32_MAX || r0 < INT32_MIN || r1 > INT32_MAX) return false;
+        // The blocks' ends, then their slots, are asked for all at once
+        // before the slots are read, so that their memory arrives together.
+        blocksNear_.clear();
         for (int32_t bc = int32_t(c0) >> kBlockShift; bc <= int32_t(c1) >> kBlockShift; ++bc) {
             for (int32_t br = int32_t(r0) >> kBlockShift; br <= int32_t(r1) >> kBlockShift; ++br) {
-                const std::pmr::vector<Slot>* block = FindBlock(bc, br);
-                if (!block) continue;
-                for (const Slot& slot : *block)
-                    if (keep(slot, c0, c1, r0, r1)) out.push_back(slot);
+                if (const std::pmr::vector<Slot>* block = FindBlock(bc, br)) {
+                    __builtin_prefetch(block);
+                    blocksNear_.push_back(block);
+                }
             }
         }
+        for (const std::pmr::vector<Slot>* block : blocksNear_) __builtin_prefetch(block->data());
+        for (const std::pmr::vector<Slot>* block : blocksNear_)
+            for (const Slot& slot : *block)
+                if (keep(slot, c0, c1, r0, r1)) out.push_back(slot);
         return true;
     }
 
@@ -367,6 +374,9 @@ private:
     }
 
     std::pmr::unsynchronized_pool_resource pool_;
+    // The blocks a search reads, in the order it reads them; kept between
+    // searches so that none allocates.
+    mutable std::vector<const std::pmr::vector<Slot>*> blocksNear_;
     // Place + 1 in gridBlocks_ of each grid block; 0 for none yet. Blocks,
     // once made, stay for the list's life, and so does the grid's side (0
     // until the grid is made: every block is then off the grid).
