@@ -14,6 +14,7 @@
 #include "map/sector_reach.h"
 #include "objects/base_object.h"
 #include "objects/object_category.h"
+#include "world/address_table.h"
 #include "world/gamestate.h"
 
 namespace {
@@ -188,61 +189,60 @@ public:
     {
         const SectorAt sector = SectorOf(object);
         std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(sector));
-        entries_[object] = Entry{sector, rank, block.size()};
+        entries_.Put(object, Entry{sector, rank, block.size()});
         block.push_back(Slot{rank, object, sector});
     }
 
     void Leave(const BaseObject* object)
     {
-        const auto at = entries_.find(object);
-        if (at == entries_.end()) return;
-        std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(at->second.sector));
-        if (Slot* slot = SlotOf(block, at->second, object)) {
+        const Entry* at = entries_.Find(object);
+        if (!at) return;
+        std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(at->sector));
+        if (Slot* slot = SlotOf(block, *at, object)) {
             // The last slot fills the place left; its entry learns the place.
             if (slot != &block.back()) {
                 *slot = block.back();
-                if (const auto moved = entries_.find(slot->object); moved != entries_.end())
-                    moved->second.place = size_t(slot - block.data());
+                if (Entry* moved = entries_.Find(slot->object)) moved->place = size_t(slot - block.data());
             }
             block.pop_back();
         }
-        entries_.erase(at);
+        entries_.Erase(object);
     }
 
     void NoteMoved(const BaseObject* object)
     {
-        const auto at = entries_.find(object);
+        Entry* at = entries_.Find(object);
         const SectorAt sector = SectorOf(object);
-        if (at == entries_.end() || at->second.sector == sector) return;
-        if (BlockOfSector(at->second.sector) == BlockOfSector(sector)) {
+        if (!at || at->sector == sector) return;
+        if (BlockOfSector(at->sector) == BlockOfSector(sector)) {
             std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(sector));
-            if (Slot* slot = SlotOf(block, at->second, object)) slot->sector = sector;
-            at->second.sector = sector;
+            if (Slot* slot = SlotOf(block, *at, object)) slot->sector = sector;
+            at->sector = sector;
             return;
         }
-        const int64_t rank = at->second.rank;
+        const int64_t rank = at->rank;
         Leave(object);
         Join(const_cast<BaseObject*>(object), rank);
     }
 
-    bool Holds(const BaseObject* object) const { return entries_.count(object) != 0; }
+    bool Holds(const BaseObject* object) const { return entries_.Find(object) != nullptr; }
 
     // The object's number; false when it is not held.
     bool RankOf(const BaseObject* object, int64_t& rank) const
     {
-        const auto at = entries_.find(object);
-        if (at == entries_.end()) return false;
-        rank = at->second.rank;
+        const Entry* at = entries_.Find(object);
+        if (!at) return false;
+        rank = at->rank;
         return true;
     }
 
     void SetRank(const BaseObject* object, int64_t rank)
     {
-        const auto at = entries_.find(object);
-        if (at == entries_.end()) return;
-        at->second.rank = rank;
-        std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(at->second.sector));
-        if (Slot* slot = SlotOf(block, at->second, object)) slot->rank = rank;
+        Entry* at = entries_.Find(object);
+        if (!at) return;
+        at->rank = rank;
+        std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(at->sector));
+        if (Slot* slot = SlotOf(block, *at, object)) slot->rank = rank;
     }
 
     // The slots of the blocks that meet the square of `reach` around the hex
@@ -256,14 +256,21 @@ public:
         const int64_t c0 = int64_t(col) - reach, c1 = int64_t(col) + reach;
         const int64_t r0 = int64_t(row) - reach, r1 = int64_t(row) + reach;
         if (c0 < INT32_MIN || c1 > INT32_MAX || r0 < INT32_MIN || r1 > INT32_MAX) return false;
+        // The blocks' ends, then their slots, are asked for all at once
+        // before the slots are read, so that their memory arrives together.
+        blocksNear_.clear();
         for (int32_t bc = int32_t(c0) >> kBlockShift; bc <= int32_t(c1) >> kBlockShift; ++bc) {
             for (int32_t br = int32_t(r0) >> kBlockShift; br <= int32_t(r1) >> kBlockShift; ++br) {
-                const std::pmr::vector<Slot>* block = FindBlock(bc, br);
-                if (!block) continue;
-                for (const Slot& slot : *block)
-                    if (keep(slot, c0, c1, r0, r1)) out.push_back(slot);
+                if (const std::pmr::vector<Slot>* block = FindBlock(bc, br)) {
+                    __builtin_prefetch(block);
+                    blocksNear_.push_back(block);
+                }
             }
         }
+        for (const std::pmr::vector<Slot>* block : blocksNear_) __builtin_prefetch(block->data());
+        for (const std::pmr::vector<Slot>* block : blocksNear_)
+            for (const Slot& slot : *block)
+                if (keep(slot, c0, c1, r0, r1)) out.push_back(slot);
         return true;
     }
 
@@ -281,16 +288,21 @@ public:
         });
     }
 
-    // Every held object within `reach` steps of the hex, with its number, in
-    // no particular order; false when the square of `reach` around the hex
-    // leaves the coordinates. Objects of the sectors that lie wholly beyond
-    // the reach are not read.
-    bool GatherWithinSteps(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out) const
+    // Every held object of the sectors that come within `reach` steps of the
+    // hex, with its number, in no particular order: every object within the
+    // reach and some farther ones, which the caller tells apart by their
+    // hexes; false when the square of `reach` around the hex leaves the
+    // coordinates. No object is read: the memory of each object found is
+    // asked for, so that the caller's tests of the objects wait on all of
+    // them at once instead of on one after another.
+    bool GatherNearSectors(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out) const
     {
         return GatherFromSquare(col, row, reach, out, [&](const Slot& slot, int64_t, int64_t, int64_t, int64_t) {
             if (SectorStepsAtLeast(col, row, slot.sector.col, slot.sector.row) > reach) return false;
-            const BaseObject* o = slot.object;
-            return HexDistance(col, row, o->HexPosition.col, o->HexPosition.row) <= reach;
+            // The object's first line and its position, which every test reads.
+            __builtin_prefetch(slot.object);
+            __builtin_prefetch(&slot.object->HexPosition);
+            return true;
         });
     }
 
@@ -298,7 +310,7 @@ public:
     {
         for (std::pmr::vector<Slot>& block : gridBlocks_) block.clear();
         offGrid_.clear();
-        entries_.clear();
+        entries_.Clear();
     }
 
 private:
@@ -362,6 +374,9 @@ private:
     }
 
     std::pmr::unsynchronized_pool_resource pool_;
+    // The blocks a search reads, in the order it reads them; kept between
+    // searches so that none allocates.
+    mutable std::vector<const std::pmr::vector<Slot>*> blocksNear_;
     // Place + 1 in gridBlocks_ of each grid block; 0 for none yet. Blocks,
     // once made, stay for the list's life, and so does the grid's side (0
     // until the grid is made: every block is then off the grid).
@@ -369,7 +384,7 @@ private:
     std::vector<uint32_t> grid_;
     std::deque<std::pmr::vector<Slot>> gridBlocks_;
     std::pmr::unordered_map<int64_t, std::pmr::vector<Slot>> offGrid_{&pool_};
-    std::pmr::unordered_map<const BaseObject*, Entry> entries_{&pool_};
+    AddressTable<const BaseObject*, Entry> entries_;
 };
 
 }  // namespace
@@ -719,12 +734,17 @@ void PlayerObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, Obje
         return;
     }
     std::vector<HexBlocks::Slot>& found = index_->found;
-    if (!(keep ? index_->blocks.GatherWithinSteps(col, row, reach, found) : index_->blocks.Gather(col, row, reach, found)))
+    if (!(keep ? index_->blocks.GatherNearSectors(col, row, reach, found) : index_->blocks.Gather(col, row, reach, found)))
         return;
-    // What the caller turns down costs no place in the sort.
+    // What is beyond the reach or the caller turns down costs no place in
+    // the sort.
     if (keep)
         found.erase(std::remove_if(found.begin(), found.end(),
-                                   [&](const HexBlocks::Slot& slot) { return !keep(slot.object, context); }),
+                                   [&](const HexBlocks::Slot& slot) {
+                                       const BaseObject* o = slot.object;
+                                       return HexDistance(col, row, o->HexPosition.col, o->HexPosition.row) > reach ||
+                                              !keep(slot.object, context);
+                                   }),
                     found.end());
     // The numbers grow along the list.
     std::sort(found.begin(), found.end(), [](const HexBlocks::Slot& a, const HexBlocks::Slot& b) { return a.rank < b.rank; });

@@ -76,6 +76,32 @@ int32_t PathFinder::CostOf(int32_t col, int32_t row, int32_t player) const
                        false, false);
 }
 
+void PathFinder::ForgetCosts()
+{
+    // 24 bits of stamp; when they run out, the old entries are cleared so no
+    // stamp can come round to match them.
+    if (++costStamp_ >= (1u << 24)) {
+        costStamp_ = 1;
+        if (costMemo_) std::fill_n(costMemo_.get(), size_t(kCostWindow) * kCostWindow, 0u);
+    }
+}
+
+int32_t PathFinder::StepCost(int32_t col, int32_t row)
+{
+    const uint32_t dc = uint32_t(col - windowCol_);
+    const uint32_t dr = uint32_t(row - windowRow_);
+    if (!costMemoOn_ || dc >= uint32_t(kCostWindow) || dr >= uint32_t(kCostWindow)) return CostOf(col, row, 0);
+    uint32_t& entry = costMemo_[(size_t(dr) << kCostWindowShift) + dc];
+    if ((entry >> 8) == costStamp_) {
+        const uint32_t price = entry & 0xffu;
+        return price == 0xffu ? IMPASSABLE : int32_t(price);
+    }
+    const int32_t cost = CostOf(col, row, 0);
+    if (cost == IMPASSABLE) entry = (costStamp_ << 8) | 0xffu;
+    else if (cost >= 0 && cost < 0xff) entry = (costStamp_ << 8) | uint32_t(cost);
+    return cost;
+}
+
 int32_t PathFinder::FindNodeAt(int32_t col, int32_t row) const
 {
     for (int32_t i = nodeCount - 1; i >= 0; --i) {
@@ -92,7 +118,7 @@ bool PathFinder::AddNode(int32_t col, int32_t row, int32_t parentIndex, int32_t 
     n.row = row;
     if (parentIndex >= 0) {
         // The start node costs nothing, so only a step is priced.
-        const int32_t stepCost = CostOf(col, row, 0);
+        const int32_t stepCost = StepCost(col, row);
         PathNode& parent = nodes[parentIndex];
         n.cost = stepCost == IMPASSABLE ? int16_t(-1) : int16_t(parent.cost + stepCost);
         if (direction >= 0 && direction < 6) parent.candidate[direction] = -1;
@@ -110,7 +136,7 @@ bool PathFinder::AddNode(int32_t col, int32_t row, int32_t parentIndex, int32_t 
         const HexCoord nb = NeighbourOf(col, row, d);
         int16_t candidate = -1;
         if (!IsHexTaken(nb.col, nb.row)) {
-            const int32_t c = CostOf(nb.col, nb.row, 0);
+            const int32_t c = StepCost(nb.col, nb.row);
             if (c != IMPASSABLE) {
                 // Tar and swamp are ranked as if they were far dearer than
                 // they are, so routes go round them where they can.
@@ -195,6 +221,26 @@ struct OfferBelow {
     }
 };
 
+// Restores the heap after the entry on top was keyed higher. Each node has
+// at most one entry, so the order is strict and the entry that comes to the
+// top is the same whichever way the heap is arranged.
+template <class Entry>
+void SiftTopDown(Entry* heap, int32_t count)
+{
+    const Entry moving = heap[0];
+    const OfferBelow below;
+    int32_t at = 0;
+    for (;;) {
+        int32_t child = 2 * at + 1;
+        if (child >= count) break;
+        if (child + 1 < count && below(heap[child], heap[child + 1])) ++child;
+        if (!below(moving, heap[child])) break;
+        heap[at] = heap[child];
+        at = child;
+    }
+    heap[at] = moving;
+}
+
 }  // namespace
 
 void PathFinder::PushOffer(int32_t value, int32_t index)
@@ -206,16 +252,21 @@ void PathFinder::PushOffer(int32_t value, int32_t index)
 bool PathFinder::SelectFromOffers()
 {
     while (offerCount_ > 0) {
-        std::pop_heap(offers_.get(), offers_.get() + offerCount_, OfferBelow{});
-        const Offer top = offers_[size_t(--offerCount_)];
+        Offer& top = offers_[0];
         const int32_t now = CurrentOffer(top.node);
         if (now < 0) {
             nodes[top.node].exhausted = 1;
+            std::pop_heap(offers_.get(), offers_.get() + offerCount_, OfferBelow{});
+            --offerCount_;
             continue;
         }
-        // The node keeps its entry: its offer may still hold next pass.
-        PushOffer(now, top.node);
-        if (now != top.value) continue;
+        // The node keeps its entry, at its current offer: it may still hold
+        // next pass. An offer only rises, so the entry can only sink.
+        if (now != top.value) {
+            top.value = now;
+            SiftTopDown(offers_.get(), offerCount_);
+            continue;
+        }
         // Every other node's offer is higher, or equal on an older node, so
         // this is the node the scan would select; EvaluateNode picks its
         // step exactly as the scan does.
@@ -398,8 +449,16 @@ int32_t PathFinder::FindPath(BaseObject* searchUnit, int32_t searchClass, int32_
     }
 
     Reset();
+    if (costMemoOn_) {
+        if (!costMemo_) costMemo_ = std::make_unique<uint32_t[]>(size_t(kCostWindow) * kCostWindow);
+        ForgetCosts();
+        windowCol_ = start.col - kCostWindow / 2;
+        windowRow_ = start.row - kCostWindow / 2;
+    }
     AddNode(start.col, start.row, -1, -1);
-    const uint32_t began = platform::TimeMs();
+    // No budget: no pass could overrun it, so the clock is not read.
+    const bool timed = timeBudgetMs != kNoTimeBudget;
+    const uint32_t began = timed ? platform::TimeMs() : 0;
 
     int32_t outcome = 0;
     while (outcome == 0) {
@@ -419,7 +478,7 @@ int32_t PathFinder::FindPath(BaseObject* searchUnit, int32_t searchClass, int32_
         }
         // A pass that offered a step but selected none (16-bit candidate
         // values gone negative) has nothing sound to expand either.
-        if (allExhausted || bestNode < 0 || uint32_t(platform::TimeMs() - began) > timeBudgetMs) {
+        if (allExhausted || bestNode < 0 || (timed && uint32_t(platform::TimeMs() - began) > timeBudgetMs)) {
             outcome = -1;
             break;
         }

@@ -97,6 +97,14 @@ public:
     // candidate value has wrapped below -1.
     void SetLinearScan(bool on) { linearScan_ = on; }
 
+    // A search prices each hex near its start once and remembers the price
+    // for the rest of the search, the world being still while it runs. A
+    // worker whose search waited outside its time slice, while the world
+    // could change, calls ForgetCosts before it goes on. Off: every price
+    // is asked afresh (the reference the memo is checked against).
+    void SetCostMemo(bool on) { costMemoOn_ = on; }
+    void ForgetCosts();
+
     // Fields of the search, in the record's order.
     BaseObject* unit = nullptr;
     HexPos start;
@@ -147,6 +155,8 @@ private:
 
     // The cost of a hex for player p, as every query of the search asks it.
     int32_t CostOf(int32_t col, int32_t row, int32_t player) const;
+    // CostOf for player 0, the price of a step, through the memo.
+    int32_t StepCost(int32_t col, int32_t row);
     // Builds the runs of the found route (child links from the goal's node).
     PackedPath BuildRoute();
     bool Yield() const { return !yield_ || yield_(); }
@@ -178,4 +188,15 @@ private:
     // plain lowest-first order.
     bool heapUsable_ = true;
     bool linearScan_ = false;
+
+    // The step prices of the hexes of a square window centred on the start:
+    // (stamp << 8) | price, price 255 for IMPASSABLE. An entry counts only
+    // while its stamp is the search's; made on the first search.
+    static constexpr int32_t kCostWindowShift = 8;
+    static constexpr int32_t kCostWindow = 1 << kCostWindowShift;
+    std::unique_ptr<uint32_t[]> costMemo_;
+    uint32_t costStamp_ = 0;
+    int32_t windowCol_ = 0;
+    int32_t windowRow_ = 0;
+    bool costMemoOn_ = true;
 };

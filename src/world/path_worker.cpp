@@ -138,11 +138,12 @@ void PathWorker::RunSlice(uint32_t ms)
     wake_.wait(guard, [this] { return stopping_ || !busy_; });
 }
 
-bool PathWorker::AwaitSlice()
+bool PathWorker::AwaitSlice(bool* parked)
 {
     std::unique_lock<std::mutex> guard(lock_);
     if (stopping_) return false;
     if (sliceOpen_) return true;
+    if (parked) *parked = true;
     busy_ = false;
     wake_.notify_all();
     wake_.wait(guard, [this] { return stopping_ || sliceOpen_; });
@@ -153,7 +154,14 @@ bool PathWorker::AwaitSlice()
 void PathWorker::Run()
 {
     PathFinder finder(kWorkerPathNodes);
-    finder.SetYield([this] { return AwaitSlice(); });
+    finder.SetYield([this, &finder] {
+        bool parked = false;
+        const bool go = AwaitSlice(&parked);
+        // The world may have changed while the worker was parked, and with
+        // it the prices the search remembers.
+        if (parked) finder.ForgetCosts();
+        return go;
+    });
 
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {

@@ -67,7 +67,9 @@ public:
 private:
     void Run();
     // The worker's check point: true to go on, false to abandon (stopping).
-    bool AwaitSlice();
+    // `parked` (when given) is set when it waited for a slice, while the
+    // world could change.
+    bool AwaitSlice(bool* parked = nullptr);
     int32_t FindLocked(int32_t id) const;
     int32_t NextSearchLocked() const;
     int32_t UnansweredLocked() const;

@@ -317,4 +317,109 @@ TEST_F(PathFinderTest, OfferHeapSelectsWhatTheLinearScanSelects)
     EXPECT_GT(failed, 20);
 }
 
+// The remembered step prices answer what pricing every hex afresh answers:
+// random worker searches over rocks, slopes, swamp and tar whose world
+// changes between their time slices (hexes opened and closed near the
+// route), the memo told of each change as the worker tells it after waiting,
+// compared node by node and route by route with a search that remembers
+// nothing. A memo never told goes wrong on the same searches, so the changes
+// reach what the searches price.
+TEST_F(PathFinderTest, RememberedPricesAnswerWhatFreshPricesAnswer)
+{
+    uint32_t seed = 77;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int32_t row = 1; row < map->height - 1; ++row)
+        for (int32_t col = 1; col < map->width - 1; ++col) {
+            HexCell* cell = map->GetCell(col, row);
+            switch (next(24)) {
+            case 0: case 1: case 2: cell->SetMoveLimit(7); break;
+            case 3: case 4: cell->SetMoveLimit(3); break;
+            case 5: cell->SetLiquid(LiquidType::Swamp); cell->SetLiquidLevel(35); break;
+            case 6: cell->SetLiquid(LiquidType::Tar); cell->SetLiquidLevel(35); break;
+            default: break;
+            }
+        }
+    struct Change {
+        int32_t atCheck;
+        HexCoord hex;
+        int32_t moveLimit;
+    };
+    PathFinder fresh(kWorkerPathNodes);
+    fresh.SetCostMemo(false);
+    PathFinder told(kWorkerPathNodes);
+    PathFinder untold(kWorkerPathNodes);
+    // One search of `searcher` with the world changing at the checks the
+    // changes name; the world is put back afterwards.
+    const auto search = [&](PathFinder& searcher, PathTestUnit& unit, int32_t limit,
+                            const std::vector<Change>& changes, bool tell) {
+        std::vector<std::pair<HexCoord, int32_t>> before;
+        size_t applied = 0;
+        int32_t checks = 0;
+        searcher.SetYield([&] {
+            ++checks;
+            bool changed = false;
+            for (; applied < changes.size() && changes[applied].atCheck == checks; ++applied) {
+                HexCell* cell = map->GetCell(changes[applied].hex.col, changes[applied].hex.row);
+                before.emplace_back(changes[applied].hex, cell->MoveLimit());
+                cell->SetMoveLimit(changes[applied].moveLimit);
+                changed = true;
+            }
+            if (changed && tell) searcher.ForgetCosts();
+            return true;
+        });
+        unit.SetRouteRequestPending(true);
+        const int32_t result = searcher.FindPath(&unit, 7, 2, limit, true, 0, kNoTimeBudget);
+        for (auto it = before.rbegin(); it != before.rend(); ++it)
+            map->GetCell(it->first.col, it->first.row)->SetMoveLimit(it->second);
+        return result;
+    };
+    const auto sameSearch = [](const PathFinder& a, const PathFinder& b) {
+        if (a.NodeCount() != b.NodeCount()) return false;
+        for (int32_t i = 0; i < a.NodeCount(); ++i) {
+            const PathNode& x = a.nodes[i];
+            const PathNode& y = b.nodes[i];
+            if (x.col != y.col || x.row != y.row || x.parent != y.parent || x.cost != y.cost) return false;
+        }
+        return true;
+    };
+    int found = 0, failed = 0, untoldWrong = 0;
+    for (int query = 0; query < 120; ++query) {
+        const HexCoord from{int32_t(8 + next(112)), int32_t(8 + next(112))};
+        HexCoord to{from.col + int32_t(next(61)) - 30, from.row + int32_t(next(61)) - 30};
+        to.col = std::clamp(to.col, 1, map->width - 2);
+        to.row = std::clamp(to.row, 1, map->height - 2);
+        map->GetCell(from.col, from.row)->SetMoveLimit(0);
+        std::vector<Change> changes;
+        for (int32_t check = 2; check < 400; check += 1 + int32_t(next(6))) {
+            const HexCoord hex{std::clamp(std::min(from.col, to.col) + int32_t(next(uint32_t(std::abs(to.col - from.col) + 1))), 1, map->width - 2),
+                               std::clamp(std::min(from.row, to.row) + int32_t(next(uint32_t(std::abs(to.row - from.row) + 1))), 1, map->height - 2)};
+            if (hex == from) continue;
+            changes.push_back(Change{check, hex, next(2) == 0 ? 7 : 0});
+        }
+        // The shares of the worker's nodes a queue of 1, 5, 50 or 250 gives.
+        const int32_t limit = kWorkerPathNodes / int32_t(std::vector<int32_t>{1, 5, 50, 250}[next(4)]);
+        PathTestUnit& unit = AddUnit(query + 1, from, to);
+        SCOPED_TRACE(testing::Message() << "query " << query << " limit " << limit);
+        const int32_t want = search(fresh, unit, limit, changes, true);
+        ASSERT_EQ(search(told, unit, limit, changes, true), want);
+        ASSERT_TRUE(sameSearch(told, fresh));
+        if (want == kPathFound) {
+            ++found;
+            EXPECT_EQ(told.Goal(), fresh.Goal());
+            EXPECT_EQ(told.LastPath(), fresh.LastPath());
+        } else if (want == kPathNotFound) {
+            ++failed;
+        }
+        if (search(untold, unit, limit, changes, false) != want || !sameSearch(untold, fresh)) ++untoldWrong;
+        EXPECT_FALSE(AnySearchMark());
+    }
+    // Both outcomes occur often enough for the comparison to mean something.
+    EXPECT_GT(found, 60);
+    EXPECT_GT(failed, 20);
+    EXPECT_GT(untoldWrong, 5);
+}
+
 }  // namespace
