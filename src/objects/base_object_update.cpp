@@ -365,10 +365,13 @@ void BaseObject::UpdateLiquidContact()
         }
     }
 
-    // A walker on the magic stone of another player sets it off.
+    // A walker on the magic stone of another player sets it off. Nearly no
+    // hex holds one, so the walker's movement class and owner, virtual
+    // questions both, are asked only on such a hex.
+    if (cell->Item() != HexItemId::MagicStone) return;
     const uint8_t movement = GetMovementClass();
     const int32_t owner = GetOwner();
-    if (cell->Item() == HexItemId::MagicStone && movement >= 7 && movement != 15 && movement != 16 && category <= ObjectCategory::WallRoadTrench && owner >= 0 &&
+    if (movement >= 7 && movement != 15 && movement != 16 && category <= ObjectCategory::WallRoadTrench && owner >= 0 &&
         owner != cell->ItemOwner() && HexPosition.level == cell->Height())
         objmap::PlaceFeature(*map, HexPosition.col, HexPosition.row, HexPosition.level, cell->ItemOwner());
 }

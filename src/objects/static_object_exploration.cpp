@@ -25,10 +25,25 @@ void ExploreRings(StaticObject& o, bool includeSpecial, bool rimOnly)
     if (map->IsBoxExploredBy(at.col - sight, at.row - sight, at.col + sight, at.row + sight, player)) return;
     const int32_t first = rimOnly ? (sight > 0 ? sight - 1 : 0) : 0;
     // Most of a moving unit's rim is already explored: such a hex is passed
-    // over here, as ExploreHex would pass it over.
+    // over here, as ExploreHex would pass it over. A hex of an 8 x 8 block
+    // the owner has wholly explored is passed over without reading its cell;
+    // the ring walks from hex to neighbouring hex, so the block is asked
+    // about only when the walk enters another (a hex off the map, which has
+    // no cell, is never asked for). Exploring only adds marks, so a block
+    // found whole stays whole for the rest of the walk.
     const uint32_t bit = 1u << (player - 1);
+    int32_t blockCol = 0, blockRow = 0;
+    bool blockKnown = false, blockWhole = false;
     for (int32_t k = first; k <= int32_t(o.GetThrowRange()); ++k)
         ststep::ForEachRingCell(at.col, at.row, k, k, [&](int32_t col, int32_t row, int32_t) {
+            if (!map->ContainsCoord(col, row)) return;
+            if (!blockKnown || (col >> 3) != blockCol || (row >> 3) != blockRow) {
+                blockCol = col >> 3;
+                blockRow = row >> 3;
+                blockKnown = true;
+                blockWhole = map->IsBoxExploredBy(col, row, col, row, player);
+            }
+            if (blockWhole) return;
             const HexCell* cell = map->GetCell(col, row);
             if (cell && (cell->ExploredMask() & bit) == 0) map->ExploreHex(col, row, player, false);
         });

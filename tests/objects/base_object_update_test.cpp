@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "core/game_random.h"
+#include "map/hex_item_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_type_id.h"
 #include "world/session_effects.h"
@@ -249,6 +250,39 @@ TEST_F(UpdateTest, LiquidContact)
     unit->UpdateLiquidContact();
     EXPECT_EQ(unit->LiquidKind, LiquidType::None);
     EXPECT_EQ(unit->LiquidDepth, 0);
+}
+
+// A walker standing on another player's magic stone, at the stone's own
+// level, sets it off and the stone is spent; the stone's owner, a walker a
+// level above it and a walker on the next hex leave it lying.
+TEST_F(UpdateTest, AMagicStoneGoesOffUnderAnEnemyWalkerOnly)
+{
+    struct Case {
+        const char* name;
+        int owner;
+        int levelAbove;
+        int colsAside;
+        bool goesOff;
+    };
+    const Case cases[] = {
+        {"an enemy on the stone", 2, 0, 0, true},
+        {"the stone's owner on it", 3, 0, 0, false},
+        {"an enemy a level above it", 2, 1, 0, false},
+        {"an enemy on the next hex", 2, 0, 2, false},
+    };
+    int col = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        col += 12;
+        const int h = Cell(col, 40).Height();
+        map.SetItem(HexPos{col, 40, h}, ToUnderlying(HexItemId::MagicStone), 3);
+        ASSERT_EQ(Cell(col, 40).Item(), HexItemId::MagicStone);
+        Probe* unit = Make(kMan, c.owner, HexPos(col + c.colsAside, 40, h));
+        ASSERT_NE(unit, nullptr);
+        unit->SetHexPosition(col + c.colsAside, 40, h + c.levelAbove);
+        unit->UpdateLiquidContact();
+        EXPECT_EQ(Cell(col, 40).Item() != HexItemId::MagicStone, c.goesOff);
+    }
 }
 
 TEST_F(UpdateTest, FloodedCampfireGoesOut)

@@ -8,6 +8,9 @@
 #include "objects/task_code_id.h"
 #include "world/technology_table.h"
 
+#include <random>
+#include <vector>
+
 using namespace objworld;
 using testtypes::kMan;
 
@@ -249,6 +252,46 @@ TEST_F(JobWorkTest, ARimInKnownCountryExploresOnlyItsOneUnknownHex)
         // With the hole left open the whole map is known again once it is explored.
         map.ExploreHex(c.hole.col, c.hole.row, 4, false);
         EXPECT_TRUE(map.IsBoxExploredBy(0, 0, map.width - 1, map.height - 1, 4));
+    }
+}
+
+// A rim over country explored block by block: whole blocks, empty ones and
+// ones with scattered holes, around a scout in the open and one by the map's
+// corner whose rings run off the map. The rim explores exactly the unknown
+// hexes of its two rings, whichever blocks they lie in, and nothing else.
+TEST_F(JobWorkTest, ARimOverMixedBlocksExploresExactlyItsTwoRings)
+{
+    ObjectType& man = types->Table().Type(kMan);
+    man.HeightStoreys = 0;
+    const HexCoord places[] = {{60, 60}, {2, 3}};
+    std::mt19937 random(77);
+    auto* scout = Make<AnimateObject>(kMan, 4, HexPos(60, 60, 0));
+    ASSERT_NE(scout, nullptr);
+    scout->Smarts = 6;  // sight 6: the rim is rings 5 and 6
+    for (const HexCoord place : places) {
+        scout->SetHexPosition(place.col, place.row, 0);
+        for (int layout = 0; layout < 24; ++layout) {
+            SCOPED_TRACE(testing::Message() << "scout at " << place.col << "," << place.row << ", layout " << layout);
+            // Each 8 x 8 block is whole, empty or speckled, at random.
+            std::vector<int> kinds(size_t((map.width / 8 + 1) * (map.height / 8 + 1)));
+            for (int& kind : kinds) kind = int(random() % 3);
+            std::vector<bool> before(size_t(map.width * map.height));
+            for (int c = 0; c < map.width; ++c)
+                for (int r = 0; r < map.height; ++r) {
+                    const int kind = kinds[size_t(c / 8 + (r / 8) * (map.width / 8 + 1))];
+                    const bool known = kind == 0 || (kind == 2 && random() % 4 != 0);
+                    Cell(c, r).SetExploredMask(known ? (1u << 3) : 0);
+                    before[size_t(c + r * map.width)] = known;
+                }
+            map.RecountExploredBlocks();
+            scout->ExploreRim(false);
+            for (int c = 0; c < map.width; ++c)
+                for (int r = 0; r < map.height; ++r) {
+                    const int32_t d = HexDistance(place.col, place.row, c, r);
+                    const bool expected = before[size_t(c + r * map.width)] || d == 5 || d == 6;
+                    ASSERT_EQ(map.IsExploredBy(c, r, 4) != 0, expected) << "hex " << c << "," << r;
+                }
+        }
     }
 }
 
