@@ -294,6 +294,21 @@ public:
         });
     }
 
+    // Calls visit(slots) for every block that `keep(blockCol, blockRow)`
+    // takes, in no particular order. The blocks of the grid are asked by
+    // their place in it, so a block passed over is never read.
+    template <class Keep, class Visit>
+    void ForEachKeptBlock(Keep keep, Visit visit) const
+    {
+        for (int32_t bc = 0; bc < gridSide_; ++bc) {
+            const uint32_t* places = &grid_[size_t(bc) * size_t(gridSide_)];
+            for (int32_t br = 0; br < gridSide_; ++br)
+                if (places[br] != 0 && keep(bc, br)) visit(gridBlocks_[places[br] - 1]);
+        }
+        for (const auto& [key, block] : offGrid_)
+            if (!block.empty() && keep(int32_t(uint64_t(key) >> 32), int32_t(uint32_t(uint64_t(key))))) visit(block);
+    }
+
     void Clear()
     {
         for (std::pmr::vector<Slot>& block : gridBlocks_) block.clear();
@@ -508,6 +523,19 @@ void ObjectList::LeaveBlock(const BaseObject* object)
 }
 
 const std::vector<BaseObject*>& ObjectList::InAnyOrder() const { return blocks_->all; }
+
+void ObjectList::CollectInBlocks(BlockFilter keep, const void* context, std::vector<BaseObject*>& out) const
+{
+    out.clear();
+    if (collectEvery_) {
+        for (BaseObject* o = First(); o; o = Next(o)) out.push_back(o);
+        return;
+    }
+    blocks_->ForEachKeptBlock([&](int32_t blockCol, int32_t blockRow) { return keep(blockCol, blockRow, context); },
+                              [&](const std::pmr::vector<HexBlocks::Slot>& slots) {
+                                  for (const HexBlocks::Slot& slot : slots) out.push_back(slot.object);
+                              });
+}
 
 void ObjectList::NoteMoved(const BaseObject* object) { blocks_->NoteMoved(object); }
 
