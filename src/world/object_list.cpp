@@ -396,6 +396,7 @@ struct ObjectList::Blocks : HexBlocks {
     // What a search found, kept between searches so that none allocates.
     std::vector<HexBlocks::Slot> found;
     std::vector<BaseObject*> all;
+    std::vector<const std::pmr::vector<HexBlocks::Slot>*> keptBlocks;
 };
 
 ObjectList::ObjectList(const DrawList* drawList) : drawList_(drawList), blocks_(std::make_unique<Blocks>()) {}
@@ -531,10 +532,19 @@ void ObjectList::CollectInBlocks(BlockFilter keep, const void* context, std::vec
         for (BaseObject* o = First(); o; o = Next(o)) out.push_back(o);
         return;
     }
+    // The kept blocks' slots lie apart from each other and are seldom read:
+    // each block's are asked for as it is kept, and read once all are asked
+    // for, so that they arrive together. A hint only: it changes nothing.
+    std::vector<const std::pmr::vector<HexBlocks::Slot>*>& kept = blocks_->keptBlocks;
+    kept.clear();
     blocks_->ForEachKeptBlock([&](int32_t blockCol, int32_t blockRow) { return keep(blockCol, blockRow, context); },
                               [&](const std::pmr::vector<HexBlocks::Slot>& slots) {
-                                  for (const HexBlocks::Slot& slot : slots) out.push_back(slot.object);
+                                  if (slots.empty()) return;
+                                  __builtin_prefetch(slots.data());
+                                  kept.push_back(&slots);
                               });
+    for (const std::pmr::vector<HexBlocks::Slot>* slots : kept)
+        for (const HexBlocks::Slot& slot : *slots) out.push_back(slot.object);
 }
 
 void ObjectList::NoteMoved(const BaseObject* object) { blocks_->NoteMoved(object); }
