@@ -724,10 +724,30 @@ void PlayerObjectList::CollectOfTypes(TypeFilter keep, const void* context, std:
         return;
     }
     if (keptCount == 0) return;
-    static thread_local std::vector<Index::Ranked> merged;
+    // Each type's objects are in list order already, and the numbers differ
+    // along the list: the runs are merged in pairs until one is left.
+    static thread_local std::vector<Index::Ranked> merged, spare;
     merged.clear();
-    for (int32_t i = 0; i < keptCount; ++i) merged.insert(merged.end(), kept[i]->begin(), kept[i]->end());
-    std::sort(merged.begin(), merged.end(), [](const Index::Ranked& a, const Index::Ranked& b) { return a.rank < b.rank; });
+    size_t ends[257];
+    ends[0] = 0;
+    for (int32_t i = 0; i < keptCount; ++i) {
+        merged.insert(merged.end(), kept[i]->begin(), kept[i]->end());
+        ends[i + 1] = merged.size();
+    }
+    const auto byRank = [](const Index::Ranked& a, const Index::Ranked& b) { return a.rank < b.rank; };
+    for (int32_t runs = keptCount; runs > 1;) {
+        spare.resize(merged.size());
+        int32_t joined = 0;
+        for (int32_t r = 0; r < runs; r += 2) {
+            const size_t low = ends[r], middle = ends[std::min(r + 1, runs)], high = ends[std::min(r + 2, runs)];
+            std::merge(merged.begin() + std::ptrdiff_t(low), merged.begin() + std::ptrdiff_t(middle), merged.begin() + std::ptrdiff_t(middle),
+                       merged.begin() + std::ptrdiff_t(high), spare.begin() + std::ptrdiff_t(low), byRank);
+            // Written behind every end still to be read.
+            ends[++joined] = high;
+        }
+        runs = joined;
+        merged.swap(spare);
+    }
     for (const Index::Ranked& e : merged) out.push_back(e.object);
 }
 
