@@ -8,6 +8,7 @@
 #include "ai/ai_player.h"
 #include "ai/ai_world.h"
 #include "core/game_random.h"
+#include "map/explored_blocks.h"
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "net/command_sender.h"
@@ -55,7 +56,10 @@ void AiPlayer::TakeCensus()
     BaseObject* fallback = nullptr;
     uint8_t& damageScore = structureTypeCount[kDamageScoreEntry];
 
-    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
+    const ai::OwnListAhead ahead(playerSlot);
+    size_t place = 0;
+    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o), ++place) {
+        ahead.At(place);
         const int32_t t = o->Type;
         const int32_t job = ai::Job(o);
         if (ai::IsMember(o)) {
@@ -322,28 +326,38 @@ void AiPlayer::AssessThreats()
     // The walk frees nothing and runs on the game thread alone, so the
     // objects need no pin while they are examined. The cheap tests go first.
     // Each object adds to its owner's sums alone, so the order of the walk
-    // cannot change them: the objects come from the list's array, which
-    // does not wait on one object's link to reach the next.
-    static const std::vector<BaseObject*> kNone;
-    const std::vector<BaseObject*>& all = gs->objectList ? gs->objectList->InAnyOrder() : kNone;
+    // cannot change them: the objects come from the list's blocks of hexes,
+    // and only an object on a hex the player explored counts, so the blocks
+    // where the player has explored nothing are passed over unread.
+    // Kept between walks so that none allocates.
+    static std::vector<BaseObject*> candidates;
+    candidates.clear();
+    if (gs->objectList) {
+        const PlayerExploredBlocks explored(*map, playerSlot);
+        gs->objectList->CollectInBlocks(
+            [](int32_t blockCol, int32_t blockRow, const void* context) {
+                return static_cast<const PlayerExploredBlocks*>(context)->MayHaveExplored(blockCol, blockRow);
+            },
+            &explored, candidates);
+    }
     // The objects do not fit in the processor's caches: the ones further on
     // are asked for while these are examined, and once an object's first
     // lines have come, the cell of its hex (for the explored test) and its
     // owner's line. Hints only: they change nothing.
     constexpr size_t kObjectsAhead = 16, kCellsAhead = 8;
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (i + kObjectsAhead < all.size()) {
-            const BaseObject* ahead = all[i + kObjectsAhead];
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (i + kObjectsAhead < candidates.size()) {
+            const BaseObject* ahead = candidates[i + kObjectsAhead];
             __builtin_prefetch(ahead);
             __builtin_prefetch(&ahead->HexPosition);
         }
-        if (i + kCellsAhead < all.size()) {
-            BaseObject* ahead = all[i + kCellsAhead];
+        if (i + kCellsAhead < candidates.size()) {
+            BaseObject* ahead = candidates[i + kCellsAhead];
             if (const HexCell* cell = map->GetCell(ahead->HexPosition.col, ahead->HexPosition.row))
                 __builtin_prefetch(cell);
             if (!ahead->IsBaseObject()) __builtin_prefetch(&static_cast<const StaticObject*>(ahead)->Owner);
         }
-        BaseObject* o = all[i];
+        BaseObject* o = candidates[i];
         const int32_t owner = o->GetOwner();
         if (owner == playerSlot || owner < 0 || owner > 8) continue;
         if (!ai::ExploredOn(*map, o->HexPosition.col, o->HexPosition.row, playerSlot) || o->GetMovementClass() < 7)

@@ -74,7 +74,10 @@ void AiPlayer::CommandUnits()
     BaseObject* target = Target();
     const bool magicOnly = ai::MagicOnlyScenario();
 
-    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
+    const ai::OwnListAhead ahead(playerSlot);
+    size_t place = 0;
+    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o), ++place) {
+        ahead.At(place);
         const int32_t t = o->Type;
         if (ai::IsDisabled(o)) continue;
         if (ai::IsHuntForced(o)) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "map/explored_blocks.h"
 #include "map/hex_geometry.h"
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
@@ -163,6 +164,15 @@ bool HexMap::IsBoxExploredBy(int32_t col0, int32_t row0, int32_t col1, int32_t r
         for (int32_t bx = col0 >> kBlockShift; bx <= col1 >> kBlockShift; ++bx)
             if (!(exploredFull[size_t(bx + by * columns)] & bit)) return false;
     return true;
+}
+
+PlayerExploredBlocks::PlayerExploredBlocks(const HexMap& map, int32_t player)
+{
+    if (player < 1 || player > 8 || !KeepsBlockCounts(map)) return;
+    counts_ = &map.exploredCounts[size_t(player - 1)];
+    columns_ = BlockColumns(map);
+    rows_ = BlockRows(map);
+    everyBlock_ = false;
 }
 
 void HexMap::RecountExploredBlocks()

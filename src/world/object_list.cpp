@@ -306,6 +306,21 @@ public:
         });
     }
 
+    // Calls visit(slots) for every block that `keep(blockCol, blockRow)`
+    // takes, in no particular order. The blocks of the grid are asked by
+    // their place in it, so a block passed over is never read.
+    template <class Keep, class Visit>
+    void ForEachKeptBlock(Keep keep, Visit visit) const
+    {
+        for (int32_t bc = 0; bc < gridSide_; ++bc) {
+            const uint32_t* places = &grid_[size_t(bc) * size_t(gridSide_)];
+            for (int32_t br = 0; br < gridSide_; ++br)
+                if (places[br] != 0 && keep(bc, br)) visit(gridBlocks_[places[br] - 1]);
+        }
+        for (const auto& [key, block] : offGrid_)
+            if (!block.empty() && keep(int32_t(uint64_t(key) >> 32), int32_t(uint32_t(uint64_t(key))))) visit(block);
+    }
+
     void Clear()
     {
         for (std::pmr::vector<Slot>& block : gridBlocks_) block.clear();
@@ -396,6 +411,7 @@ struct ObjectList::Blocks : HexBlocks {
     // What a search found, kept between searches so that none allocates.
     std::vector<HexBlocks::Slot> found;
     std::vector<BaseObject*> all;
+    std::vector<const std::pmr::vector<HexBlocks::Slot>*> keptBlocks;
 };
 
 ObjectList::ObjectList(const DrawList* drawList) : drawList_(drawList), blocks_(std::make_unique<Blocks>()) {}
@@ -523,6 +539,28 @@ void ObjectList::LeaveBlock(const BaseObject* object)
 }
 
 const std::vector<BaseObject*>& ObjectList::InAnyOrder() const { return blocks_->all; }
+
+void ObjectList::CollectInBlocks(BlockFilter keep, const void* context, std::vector<BaseObject*>& out) const
+{
+    out.clear();
+    if (collectEvery_) {
+        for (BaseObject* o = First(); o; o = Next(o)) out.push_back(o);
+        return;
+    }
+    // The kept blocks' slots lie apart from each other and are seldom read:
+    // each block's are asked for as it is kept, and read once all are asked
+    // for, so that they arrive together. A hint only: it changes nothing.
+    std::vector<const std::pmr::vector<HexBlocks::Slot>*>& kept = blocks_->keptBlocks;
+    kept.clear();
+    blocks_->ForEachKeptBlock([&](int32_t blockCol, int32_t blockRow) { return keep(blockCol, blockRow, context); },
+                              [&](const std::pmr::vector<HexBlocks::Slot>& slots) {
+                                  if (slots.empty()) return;
+                                  __builtin_prefetch(slots.data());
+                                  kept.push_back(&slots);
+                              });
+    for (const std::pmr::vector<HexBlocks::Slot>* slots : kept)
+        for (const HexBlocks::Slot& slot : *slots) out.push_back(slot.object);
+}
 
 void ObjectList::NoteMoved(const BaseObject* object) { blocks_->NoteMoved(object); }
 
@@ -701,10 +739,30 @@ void PlayerObjectList::CollectOfTypes(TypeFilter keep, const void* context, std:
         return;
     }
     if (keptCount == 0) return;
-    static thread_local std::vector<Index::Ranked> merged;
+    // Each type's objects are in list order already, and the numbers differ
+    // along the list: the runs are merged in pairs until one is left.
+    static thread_local std::vector<Index::Ranked> merged, spare;
     merged.clear();
-    for (int32_t i = 0; i < keptCount; ++i) merged.insert(merged.end(), kept[i]->begin(), kept[i]->end());
-    std::sort(merged.begin(), merged.end(), [](const Index::Ranked& a, const Index::Ranked& b) { return a.rank < b.rank; });
+    size_t ends[257];
+    ends[0] = 0;
+    for (int32_t i = 0; i < keptCount; ++i) {
+        merged.insert(merged.end(), kept[i]->begin(), kept[i]->end());
+        ends[i + 1] = merged.size();
+    }
+    const auto byRank = [](const Index::Ranked& a, const Index::Ranked& b) { return a.rank < b.rank; };
+    for (int32_t runs = keptCount; runs > 1;) {
+        spare.resize(merged.size());
+        int32_t joined = 0;
+        for (int32_t r = 0; r < runs; r += 2) {
+            const size_t low = ends[r], middle = ends[std::min(r + 1, runs)], high = ends[std::min(r + 2, runs)];
+            std::merge(merged.begin() + std::ptrdiff_t(low), merged.begin() + std::ptrdiff_t(middle), merged.begin() + std::ptrdiff_t(middle),
+                       merged.begin() + std::ptrdiff_t(high), spare.begin() + std::ptrdiff_t(low), byRank);
+            // Written behind every end still to be read.
+            ends[++joined] = high;
+        }
+        runs = joined;
+        merged.swap(spare);
+    }
     for (const Index::Ranked& e : merged) out.push_back(e.object);
 }
 

@@ -96,6 +96,17 @@ public:
     // Valid until an object joins or leaves.
     const std::vector<BaseObject*>& InAnyOrder() const;
 
+    // Every object of the list whose block of 8 x 8 hexes (block (bc, br)
+    // holds columns 8 * bc .. 8 * bc + 7 and rows 8 * br .. 8 * br + 7) is
+    // taken by `keep(bc, br, context)`, each once, in no particular order,
+    // into `out` (cleared first): for a walk whose answer does not depend on
+    // the order and that can tell by block where nothing can count. `keep`
+    // is asked only about blocks that hold objects and must only read. With
+    // the walk of every object on, it is not asked and every object of the
+    // list is answered.
+    using BlockFilter = bool (*)(int32_t blockCol, int32_t blockRow, const void* context);
+    void CollectInBlocks(BlockFilter keep, const void* context, std::vector<BaseObject*>& out) const;
+
 private:
     // The walk that Find answers for: used when two objects share an id.
     BaseObject* Walk(int32_t id) const;

@@ -171,6 +171,7 @@ TEST_F(AiCensusTest, ThreatWatchCountsEachOpponentUnitOnExploredGroundInACrowd)
             HexCell* cell = map.GetCell(c, r);
             cell->SetExploredMask(cell->ExploredMask() | (1u << 1));
         }
+    map.RecountExploredBlocks();
     Make(44, 2, 40, 40);
     // More of the player's own members than the walk looks ahead, before,
     // between and after the opponents' units.

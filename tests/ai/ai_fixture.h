@@ -72,7 +72,8 @@ protected:
         }
         return o;
     }
-    // Every hex explored by a player.
+    // Every hex explored by a player. The marks are written into the cells,
+    // so the map's per-block counts are taken anew, as any such writer must.
     void ExploreAll(int32_t player)
     {
         for (int32_t c = 0; c < map.width; ++c)
@@ -80,6 +81,7 @@ protected:
                 HexCell* cell = map.GetCell(c, r);
                 cell->SetExploredMask(cell->ExploredMask() | (1u << (player - 1)));
             }
+        map.RecountExploredBlocks();
     }
 
     // The commands sent since the last call, one short line each; they are

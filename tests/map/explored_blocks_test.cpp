@@ -4,7 +4,10 @@
 // cells and recounted, and a save and load of the map: after every step the
 // blocks must say a box is explored exactly when every hex of the blocks it
 // meets is, as reading the hexes one by one says, and so never call a box
-// explored that holds an unexplored hex.
+// explored that holds an unexplored hex; and a block unexplored exactly when
+// none of its hexes is, so that a walk passing over such blocks misses no
+// explored hex.
+#include "map/explored_blocks.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
@@ -79,6 +82,36 @@ protected:
         for (int32_t player = 1; player <= 8; ++player)
             ASSERT_EQ(map->IsBoxExploredBy(120, 120, 140, 140, player), WalkBox(*map, 120, 120, 140, 140, player))
                 << step;
+        ExpectBlockMarksAgree(step);
+    }
+
+    // Whether the player explored some hex of block (bc, br), hex by hex.
+    bool AnyExploredInBlock(int32_t bc, int32_t br, int32_t player) const
+    {
+        for (int32_t c = bc * 8; c < bc * 8 + 8; ++c)
+            for (int32_t r = br * 8; r < br * 8 + 8; ++r)
+                if (map->GetCell(c, r) && map->IsExploredBy(c, r, player)) return true;
+        return false;
+    }
+
+    // Every block of the map and a rim of blocks off it, for every player and
+    // for slots outside 1..8, which see every hex.
+    void ExpectBlockMarksAgree(const char* step)
+    {
+        int blank = 0, marked = 0;
+        for (int32_t bc = -2; bc * 8 < map->width + 16; ++bc)
+            for (int32_t br = -2; br * 8 < map->height + 16; ++br) {
+                for (int32_t player = 1; player <= 8; ++player) {
+                    const bool any = AnyExploredInBlock(bc, br, player);
+                    ASSERT_EQ(PlayerExploredBlocks(*map, player).MayHaveExplored(bc, br), any)
+                        << step << ": block " << bc << "," << br << " player " << player;
+                    ++(any ? marked : blank);
+                }
+                ASSERT_TRUE(PlayerExploredBlocks(*map, 0).MayHaveExplored(bc, br)) << step;
+                ASSERT_TRUE(PlayerExploredBlocks(*map, 9).MayHaveExplored(bc, br)) << step;
+            }
+        EXPECT_GT(blank, 0) << step;
+        EXPECT_GT(marked, 0) << step;
     }
 
     std::mt19937 rng{1234};
@@ -176,6 +209,9 @@ TEST_F(ExploredBlocks, AMapWithoutCellsKeepsNoCounts)
     EXPECT_FALSE(empty.IsBoxExploredBy(0, 0, 3, 3, 1));
     EXPECT_FALSE(map->IsBoxExploredBy(0, 0, 3, 3, 0));
     EXPECT_FALSE(map->IsBoxExploredBy(0, 0, 3, 3, 9));
+    // Without counts no block can be known to be unexplored.
+    EXPECT_TRUE(PlayerExploredBlocks(empty, 1).MayHaveExplored(0, 0));
+    EXPECT_TRUE(PlayerExploredBlocks(empty, 8).MayHaveExplored(-1, 5));
 }
 
 }  // namespace

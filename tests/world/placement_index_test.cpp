@@ -6,8 +6,9 @@
 // step the blocks must find exactly the objects the whole-list walk finds
 // near a hex, in the same order, the player lists must know their own and
 // find their objects of given types as the walk does, and the placement
-// test, the call for help and the searches of an object's own list must
-// answer exactly what they answer walking every object. Objects also change
+// test, the call for help, the searches of an object's own list and the
+// computer players' threat watch must answer exactly what they answer
+// walking every object. Objects also change
 // type while listed, as they die, decay and take up the Fetish.
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "ai/ai_player.h"
 #include "core/byte_io.h"
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
@@ -133,6 +135,82 @@ protected:
         ExpectTypeIndexAnswersAsTheWalk();
         ExpectWorldArrayHoldsTheList();
         ExpectSectorArraysHoldTheirLists();
+        ExpectBlocksOfTheWorldHoldTheirObjects();
+        ExpectThreatWatchAnswersAsTheWalk();
+    }
+
+    // The object list's blocks taken by a filter hold exactly the objects
+    // of the list whose hexes lie in them.
+    void ExpectBlocksOfTheWorldHoldTheirObjects()
+    {
+        const ObjectList& list = *gs->objectList;
+        const ObjectList::BlockFilter some = [](int32_t bc, int32_t br, const void* salt) {
+            return (bc * 7 + br * 13 + *static_cast<const int32_t*>(salt)) % 3 != 0;
+        };
+        for (int32_t salt = 3; salt < 6; ++salt) {
+            std::vector<BaseObject*> found, walked;
+            list.CollectInBlocks(some, &salt, found);
+            for (BaseObject* o = list.First(); o; o = list.Next(o))
+                if (some(o->HexPosition.col >> 3, o->HexPosition.row >> 3, &salt)) walked.push_back(o);
+            std::sort(found.begin(), found.end());
+            std::sort(walked.begin(), walked.end());
+            ASSERT_EQ(found, walked) << "salt " << salt;
+            EXPECT_LT(found.size(), size_t(list.Count())) << "salt " << salt;
+        }
+    }
+
+    // Every computer player's threat watch passes over the blocks its player
+    // has explored nothing of; it must come to the sums, alert and rounds the
+    // walk of every object comes to, with a build centre to measure from or
+    // none, and units attacking the player's own objects.
+    void ExpectThreatWatchAnswersAsTheWalk()
+    {
+        ObjectList& list = *gs->objectList;
+        for (int i = 0; i < 30; ++i) {
+            const HexPos at = Site();
+            const int32_t player = 1 + int32_t(rng() % 8);
+            if (rng() % 3 == 0) map->UnexploreHex(at.col, at.row, player);
+            else map->ExploreHex(at.col, at.row, player, false);
+        }
+        struct Aimed {
+            BaseObject* attacker;
+            BaseObject* before;
+        };
+        std::vector<Aimed> aimed;
+        for (int i = 0; i < 12; ++i) {
+            BaseObject* attacker = Pick();
+            if (attacker->IsBaseObject()) continue;
+            aimed.push_back({attacker, attacker->GetAttackTarget()});
+            attacker->SetAttackTarget(Pick());
+        }
+        for (int32_t slot = 1; slot < kPlayerSlots; ++slot) {
+            SCOPED_TRACE(slot);
+            AiPlayer& ai = *gs->aiPlayers[slot];
+            gs->humanPlayer[slot] = uint8_t(rng() % 2);
+            ai.buildCentres[0] = rng() % 4 == 0 ? 0 : Pick()->Id;
+            ai.centreIndex = 0;
+            for (int round = 0; round < 6; ++round) {
+                const AiPlayer before = ai;
+                list.SetCollectEveryObject(true);
+                ai.AssessThreats();
+                list.SetCollectEveryObject(false);
+                const AiPlayer walked = ai;
+                ai = before;
+                ai.AssessThreats();
+                for (int32_t p = 0; p < kAiSlots; ++p) {
+                    ASSERT_EQ(ai.threatByPlayer[p], walked.threatByPlayer[p]) << "owner " << p;
+                    ASSERT_EQ(ai.threatObjects[p], walked.threatObjects[p]) << "owner " << p;
+                    ASSERT_EQ(ai.previousThreat[p], walked.previousThreat[p]) << "owner " << p;
+                    ASSERT_EQ(ai.previousThreatObjects[p], walked.previousThreatObjects[p]) << "owner " << p;
+                    threatsSeen += walked.threatObjects[p];
+                }
+                ASSERT_EQ(ai.threatTotal, walked.threatTotal);
+                ASSERT_EQ(ai.previousThreatTotal, walked.previousThreatTotal);
+                ASSERT_EQ(ai.threatRound, walked.threatRound);
+                ASSERT_EQ(ai.alertLevel, walked.alertLevel);
+            }
+        }
+        for (auto it = aimed.rbegin(); it != aimed.rend(); ++it) it->attacker->SetAttackTarget(it->before);
     }
 
     // Every sector's array holds the objects its links reach from the first,
@@ -360,6 +438,7 @@ protected:
     int answers = 0;
     int searchesFound = 0;
     int typeChanges = 0;
+    int threatsSeen = 0;
 };
 
 TEST_P(PlacementIndexTest, FindsWhatTheWalkFindsThroughDeathsMovesOwnersAndALoad)
@@ -403,6 +482,8 @@ TEST_P(PlacementIndexTest, FindsWhatTheWalkFindsThroughDeathsMovesOwnersAndALoad
     // The searches find buildings and mates, and objects change type.
     EXPECT_GT(searchesFound, 0);
     EXPECT_GT(typeChanges, 0);
+    // Units on explored ground count as threats.
+    EXPECT_GT(threatsSeen, 0);
 }
 
 // Choosing a target, asking others to make way and looking for supplies pass
