@@ -621,6 +621,23 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     int oneX = -1, oneY = -1;
     Frame group;
     for (int attempt = 0; attempt < 6; ++attempt) {
+        // While a group is selected, a press on one of its people's icons
+        // opens that person's command popup instead of starting a drag, and
+        // the people walk, so one may pass under the drag's start. A right
+        // click on open grass selects nothing first, and no icon is left to
+        // press.
+        const Frame beforeDrag = driver.Grab();
+        ASSERT_FALSE(beforeDrag.Empty());
+        const std::vector<Rect> shown = FindSelectionMarks(beforeDrag, view);
+        if (!shown.empty()) {
+            const std::vector<Spot> grass = GrassSpots(beforeDrag, Without(view, 60), shown);
+            ASSERT_FALSE(grass.empty()) << "no open grass to click on before the drag";
+            ClickAt(grass.front().x, grass.front().y, 3);
+            PointAt(view.left + 40, view.top + 40);
+            const Frame cleared =
+                WaitFor("11_cleared", [&](const Frame& f) { return FindSelectionMarks(f, view).empty(); });
+            ASSERT_FALSE(cleared.Empty());
+        }
         driver.Drag(dragBox.left, dragBox.top, dragBox.right, dragBox.bottom);
         PointAt(dragBox.right, dragBox.bottom);
         group = WaitFor("11_group", [&](const Frame& f) {
