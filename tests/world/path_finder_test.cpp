@@ -16,6 +16,31 @@ protected:
         return finder.FindPath(&unit, unit.GetMovementClass(), 2, limit, false, 0, kNoTimeBudget);
     }
     PathFinder finder;
+
+    // The draws of the random tests: a fixed sequence from the seed.
+    struct Draws {
+        uint32_t seed;
+        uint32_t operator()(uint32_t n)
+        {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % n;
+        }
+    };
+    // Rocks, slopes, swamp and tar scattered over the inner hexes.
+    void ScatterTerrain(Draws& next)
+    {
+        for (int32_t row = 1; row < map->height - 1; ++row)
+            for (int32_t col = 1; col < map->width - 1; ++col) {
+                HexCell* cell = map->GetCell(col, row);
+                switch (next(24)) {
+                case 0: case 1: case 2: cell->SetMoveLimit(7); break;
+                case 3: case 4: cell->SetMoveLimit(3); break;
+                case 5: cell->SetLiquid(LiquidType::Swamp); cell->SetLiquidLevel(35); break;
+                case 6: cell->SetLiquid(LiquidType::Tar); cell->SetLiquidLevel(35); break;
+                default: break;
+                }
+            }
+    }
 };
 
 TEST_F(PathFinderTest, StraightRoutePacksIntoRunsOfSeven)
@@ -259,22 +284,8 @@ TEST_F(PathFinderTest, TarAndSwampRankAsFiftyFiveAndCostFive)
 // past 16 bits, compared node by node and route by route.
 TEST_F(PathFinderTest, OfferHeapSelectsWhatTheLinearScanSelects)
 {
-    uint32_t seed = 2024;
-    const auto next = [&seed](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % n;
-    };
-    for (int32_t row = 1; row < map->height - 1; ++row)
-        for (int32_t col = 1; col < map->width - 1; ++col) {
-            HexCell* cell = map->GetCell(col, row);
-            switch (next(24)) {
-            case 0: case 1: case 2: cell->SetMoveLimit(7); break;
-            case 3: case 4: cell->SetMoveLimit(3); break;
-            case 5: cell->SetLiquid(LiquidType::Swamp); cell->SetLiquidLevel(35); break;
-            case 6: cell->SetLiquid(LiquidType::Tar); cell->SetLiquidLevel(35); break;
-            default: break;
-            }
-        }
+    Draws next{2024};
+    ScatterTerrain(next);
     PathFinder reference;
     reference.SetLinearScan(true);
     const int32_t weights[] = {1, 2, 2, 5, 5, 3, 2500};
@@ -326,22 +337,8 @@ TEST_F(PathFinderTest, OfferHeapSelectsWhatTheLinearScanSelects)
 // reach what the searches price.
 TEST_F(PathFinderTest, RememberedPricesAnswerWhatFreshPricesAnswer)
 {
-    uint32_t seed = 77;
-    const auto next = [&seed](uint32_t n) {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 8) % n;
-    };
-    for (int32_t row = 1; row < map->height - 1; ++row)
-        for (int32_t col = 1; col < map->width - 1; ++col) {
-            HexCell* cell = map->GetCell(col, row);
-            switch (next(24)) {
-            case 0: case 1: case 2: cell->SetMoveLimit(7); break;
-            case 3: case 4: cell->SetMoveLimit(3); break;
-            case 5: cell->SetLiquid(LiquidType::Swamp); cell->SetLiquidLevel(35); break;
-            case 6: cell->SetLiquid(LiquidType::Tar); cell->SetLiquidLevel(35); break;
-            default: break;
-            }
-        }
+    Draws next{77};
+    ScatterTerrain(next);
     struct Change {
         int32_t atCheck;
         HexCoord hex;
