@@ -5,17 +5,20 @@
 // one before it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "map/hex_map.h"
 #include "map/sector_list.h"
+#include "map/sector_reach.h"
 #include "objects/base_object.h"
 
 // Hints for a walk over several sectors whose first tests read only the
 // objects' positions: first the arrays of the sectors' objects are asked
 // for from memory, all of them, then the line of the position and type of
-// every object in them. They change nothing. Nothing outside the map.
+// every object in them. They change nothing.
 inline void PrefetchSectorArray(const SectorList& list)
 {
     if (!list.Objects().empty()) __builtin_prefetch(list.Objects().data());
@@ -23,14 +26,6 @@ inline void PrefetchSectorArray(const SectorList& list)
 inline void PrefetchSectorObjects(const SectorList& list)
 {
     for (const BaseObject* o : list.Objects()) __builtin_prefetch(&o->HexPosition);
-}
-inline void PrefetchSectorArray(HexMap& map, int32_t col, int32_t row, int32_t dx, int32_t dy)
-{
-    if (const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy)) PrefetchSectorArray(*list);
-}
-inline void PrefetchSectorObjects(HexMap& map, int32_t col, int32_t row, int32_t dx, int32_t dy)
-{
-    if (const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy)) PrefetchSectorObjects(*list);
 }
 
 // Calls visit(object) for every object of sector (col >> 2) + dx,
@@ -76,4 +71,35 @@ void ForEachInSector(HexMap& map, int32_t col, int32_t row, int32_t dx, int32_t 
 {
     if (const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy))
         ForEachInSector(map, *list, col, row, dx, dy, visit);
+}
+
+// Calls visit(object) for every object of the sectors within `radius`
+// sectors of hex (col, row)'s sector: dx -radius..radius outermost, dy
+// inside, each sector walked as ForEachInSector walks it. With `within` 0 or
+// more, the sectors with no hex within that many steps of the hex are passed
+// over. The sectors to walk are found once; their arrays, then the positions
+// of their objects, are asked for from memory before the walk, since most
+// objects met are turned down on their position alone.
+template <class Visit>
+void ForEachInSectorsAround(HexMap& map, int32_t col, int32_t row, int32_t radius, int32_t within, Visit&& visit)
+{
+    struct Sector {
+        const SectorList* list;
+        int32_t dx, dy;
+    };
+    std::array<Sector, 81> nearSectors;  // a radius up to 4: nearly every walk
+    std::vector<Sector> farSectors;
+    const size_t most = size_t(2 * radius + 1) * size_t(2 * radius + 1);
+    if (most > nearSectors.size()) farSectors.resize(most);
+    Sector* const sectors = most > nearSectors.size() ? farSectors.data() : nearSectors.data();
+    size_t count = 0;
+    for (int32_t dx = -radius; dx <= radius; ++dx)
+        for (int32_t dy = -radius; dy <= radius; ++dy)
+            if (within < 0 || !SectorBeyondReach(col, row, (col >> 2) + dx, (row >> 2) + dy, within))
+                if (const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy)) {
+                    sectors[count++] = {list, dx, dy};
+                    PrefetchSectorArray(*list);
+                }
+    for (size_t i = 0; i < count; ++i) PrefetchSectorObjects(*sectors[i].list);
+    for (size_t i = 0; i < count; ++i) ForEachInSector(map, *sectors[i].list, col, row, sectors[i].dx, sectors[i].dy, visit);
 }

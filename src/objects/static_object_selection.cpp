@@ -164,34 +164,14 @@ BaseObject* StaticObject::RequestMakeWay(int32_t column, int32_t row, int32_t ki
     // holds none of them.
     const int32_t within = reach + WidestFootprintRadius() - 1;
     BaseObject* accepted = nullptr;
-    // The sectors to walk are found once; their arrays, then the positions
-    // of their objects, are asked for from memory before the walk, since
-    // most objects met are turned down on their position alone.
-    const SectorList* lists[3][3];
-    for (int32_t dx = -1; dx <= 1; ++dx)
-        for (int32_t dy = -1; dy <= 1; ++dy) {
-            const SectorList*& list = lists[dx + 1][dy + 1];
-            list = SectorBeyondReach(column, row, (column >> 2) + dx, (row >> 2) + dy, within)
-                       ? nullptr
-                       : map->GetSector((column >> 2) + dx, (row >> 2) + dy);
-            if (list) PrefetchSectorArray(*list);
-        }
-    for (const auto& sectors : lists)
-        for (const SectorList* list : sectors)
-            if (list) PrefetchSectorObjects(*list);
-    for (int32_t dx = -1; dx <= 1; ++dx)
-        for (int32_t dy = -1; dy <= 1; ++dy) {
-            const SectorList* list = lists[dx + 1][dy + 1];
-            if (!list) continue;
-            ForEachInSector(*map, *list, column, row, dx, dy, [&](BaseObject* o) {
-                // Only movers close enough are asked; the distance is the
-                // cheaper test, so it comes before the movement class.
-                if (o == this || o->Type == ObjectTypeId::Signpost || o->Type == ObjectTypeId::MarkerPost) return;
-                const int32_t distance = HexDistance(column, row, o->HexPosition.col, o->HexPosition.row);
-                if (distance >= reach + int32_t(o->GetFootprintRadius()) || o->GetMovementClass() <= 6) return;
-                if (AskToMakeWay(o, kind, this)) accepted = o;
-            });
-        }
+    ForEachInSectorsAround(*map, column, row, 1, within, [&](BaseObject* o) {
+        // Only movers close enough are asked; the distance is the cheaper
+        // test, so it comes before the movement class.
+        if (o == this || o->Type == ObjectTypeId::Signpost || o->Type == ObjectTypeId::MarkerPost) return;
+        const int32_t distance = HexDistance(column, row, o->HexPosition.col, o->HexPosition.row);
+        if (distance >= reach + int32_t(o->GetFootprintRadius()) || o->GetMovementClass() <= 6) return;
+        if (AskToMakeWay(o, kind, this)) accepted = o;
+    });
     return accepted;
 }
 

@@ -53,24 +53,7 @@ void ForEachNearby(BaseObject& o, Visit visit, int32_t within = -1)
 {
     HexMap* map = GetHexMap();
     if (!map) return;
-    const int32_t col = o.HexPosition.col;
-    const int32_t row = o.HexPosition.row;
-    // The sectors to walk, found once: null where passed over or off the map.
-    const SectorList* lists[3][3];
-    for (int32_t dx = -1; dx <= 1; ++dx)
-        for (int32_t dy = -1; dy <= 1; ++dy) {
-            const SectorList*& list = lists[dx + 1][dy + 1];
-            list = within < 0 || !SectorBeyondReach(col, row, (col >> 2) + dx, (row >> 2) + dy, within)
-                       ? map->GetSector((col >> 2) + dx, (row >> 2) + dy)
-                       : nullptr;
-            if (list) PrefetchSectorArray(*list);
-        }
-    for (const auto& column : lists)
-        for (const SectorList* list : column)
-            if (list) PrefetchSectorObjects(*list);
-    for (int32_t dx = -1; dx <= 1; ++dx)
-        for (int32_t dy = -1; dy <= 1; ++dy)
-            if (const SectorList* list = lists[dx + 1][dy + 1]) ForEachInSector(*map, *list, col, row, dx, dy, visit);
+    ForEachInSectorsAround(*map, o.HexPosition.col, o.HexPosition.row, 1, within, visit);
 }
 
 // Calls visit(col, row, k) for the cells of the hex rings k = first..last

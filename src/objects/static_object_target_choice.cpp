@@ -3,9 +3,6 @@
 // its side's strength against the enemy's; an outnumbered mobile object runs
 // toward its tribe's campfire and calls its friends for help. Game thread
 // only; the one random draw is the direction of a flight without a campfire.
-#include <array>
-#include <vector>
-
 #include "core/game_random.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
@@ -200,32 +197,10 @@ void StaticObject::ChooseNextTask()
         const int32_t radius = reach / 4 + 1;
         const int32_t col = HexPosition.col;
         const int32_t row = HexPosition.row;
-        // Most objects met are beyond reach, told by their position alone:
-        // the sectors within reach are found once, in walk order, and their
-        // arrays, then the positions, are asked for all at once before the
-        // walk.
-        struct Sector {
-            const SectorList* list;
-            int32_t dx, dy;
-        };
-        std::array<Sector, 81> nearSectors;  // a reach below 16: most objects
-        std::vector<Sector> farSectors;
-        const size_t most = size_t(2 * radius + 1) * size_t(2 * radius + 1);
-        if (most > nearSectors.size()) farSectors.resize(most);
-        Sector* const sectors = most > nearSectors.size() ? farSectors.data() : nearSectors.data();
-        size_t count = 0;
-        for (int32_t dx = -radius; dx <= radius; ++dx)
-            for (int32_t dy = -radius; dy <= radius; ++dy)
-                if (!SectorBeyondReach(col, row, (col >> 2) + dx, (row >> 2) + dy, within))
-                    if (const SectorList* list = map->GetSector((col >> 2) + dx, (row >> 2) + dy)) {
-                        sectors[count++] = {list, dx, dy};
-                        PrefetchSectorArray(*list);
-                    }
-        for (size_t i = 0; i < count; ++i) PrefetchSectorObjects(*sectors[i].list);
-        for (size_t i = 0; i < count; ++i)
-            ForEachInSector(*map, *sectors[i].list, col, row, sectors[i].dx, sectors[i].dy, [&](BaseObject* c) {
-                if (c != answer) consider(c, false);
-            });
+        // Most objects met are beyond reach, told by their position alone.
+        ForEachInSectorsAround(*map, col, row, radius, within, [&](BaseObject* c) {
+            if (c != answer) consider(c, false);
+        });
     }
 
     if (best) {

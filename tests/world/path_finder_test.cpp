@@ -1,6 +1,7 @@
 #include "world/path_finder.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "world/gamestate.h"
@@ -26,6 +27,18 @@ protected:
             return (seed >> 8) % n;
         }
     };
+    // A random start and a goal at most `spread` columns and rows from it,
+    // both inside the map's rim; the start's hex is made passable.
+    std::pair<HexCoord, HexCoord> RandomEnds(Draws& next, int32_t spread)
+    {
+        const HexCoord from{int32_t(8 + next(112)), int32_t(8 + next(112))};
+        HexCoord to{from.col + int32_t(next(uint32_t(2 * spread + 1))) - spread,
+                    from.row + int32_t(next(uint32_t(2 * spread + 1))) - spread};
+        to.col = std::clamp(to.col, 1, map->width - 2);
+        to.row = std::clamp(to.row, 1, map->height - 2);
+        map->GetCell(from.col, from.row)->SetMoveLimit(0);
+        return {from, to};
+    }
     // Rocks, slopes, swamp and tar scattered over the inner hexes.
     void ScatterTerrain(Draws& next)
     {
@@ -292,11 +305,7 @@ TEST_F(PathFinderTest, OfferHeapSelectsWhatTheLinearScanSelects)
     const int32_t limits[] = {50, 120, 400, 1000};
     int found = 0, failed = 0;
     for (int query = 0; query < 240; ++query) {
-        const HexCoord from{int32_t(8 + next(112)), int32_t(8 + next(112))};
-        HexCoord to{from.col + int32_t(next(41)) - 20, from.row + int32_t(next(41)) - 20};
-        to.col = std::clamp(to.col, 1, map->width - 2);
-        to.row = std::clamp(to.row, 1, map->height - 2);
-        map->GetCell(from.col, from.row)->SetMoveLimit(0);
+        const auto [from, to] = RandomEnds(next, 20);
         PathTestUnit& unit = AddUnit(query + 1, from, to);
         const int32_t weight = weights[next(7)];
         const int32_t limit = limits[next(4)];
@@ -384,11 +393,7 @@ TEST_F(PathFinderTest, RememberedPricesAnswerWhatFreshPricesAnswer)
     };
     int found = 0, failed = 0, untoldWrong = 0;
     for (int query = 0; query < 120; ++query) {
-        const HexCoord from{int32_t(8 + next(112)), int32_t(8 + next(112))};
-        HexCoord to{from.col + int32_t(next(61)) - 30, from.row + int32_t(next(61)) - 30};
-        to.col = std::clamp(to.col, 1, map->width - 2);
-        to.row = std::clamp(to.row, 1, map->height - 2);
-        map->GetCell(from.col, from.row)->SetMoveLimit(0);
+        const auto [from, to] = RandomEnds(next, 30);
         std::vector<Change> changes;
         for (int32_t check = 2; check < 400; check += 1 + int32_t(next(6))) {
             const HexCoord hex{std::clamp(std::min(from.col, to.col) + int32_t(next(uint32_t(std::abs(to.col - from.col) + 1))), 1, map->width - 2),
