@@ -232,15 +232,15 @@ const int kRegistered = [] {
         const std::string sz = std::to_string(size);
         for (auto [format, name] : {std::pair{Format::F555, "555"}, std::pair{Format::F565, "565"}, std::pair{Format::F8, "8"}})
             benchmark::RegisterBenchmark(("SDL/" + std::string(name) + "/" + sz).c_str(),
-                                         [format, size](benchmark::State& st) { RunSdl(st, format, size); });
+                                         [format = format, size](benchmark::State& st) { RunSdl(st, format, size); });
         for (const auto& [name, member] : Members()) {
             for (bool several : {false, true})
                 benchmark::RegisterBenchmark(("Sprite/" + name + "/" + sz + (several ? "/spans" : "/screen")).c_str(),
-                                             [name, size, several](benchmark::State& st) {
+                                             [name = name, size, several](benchmark::State& st) {
                                                  RunMember(st, name, size, false, several);
                                              });
             benchmark::RegisterBenchmark(("SpriteTranslucent/" + name + "/" + sz).c_str(),
-                                         [name, size](benchmark::State& st) { RunMember(st, name, size, true, false); });
+                                         [name = name, size](benchmark::State& st) { RunMember(st, name, size, true, false); });
         }
     }
     return 0;
