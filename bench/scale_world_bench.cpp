@@ -165,7 +165,12 @@ public:
             const HexCell* cell = map->GetCell(col, row);
             if (!cell) continue;
             if (state->CreateObject(type, owner, HexToWorld(HexPos(col, row, cell->Height())), false)) ++made;
+            // Each placement marks the hexes around it for a redraw; nothing
+            // reads the recording display's notes, so they go as they come
+            // instead of piling up to megabytes over the build.
+            if (made % 256 == 0) ForgetDisplayNotes();
         }
+        ForgetDisplayNotes();
         return state->objectList->Count() >= objects;
     }
 
