@@ -74,9 +74,7 @@ AnimateObject* AnimateObject::ResetFields()
 }
 
 bool AnimateObject::IsStaticObject() { return false; }
-bool AnimateObject::IsAnimateObject() { return true; }
 
-bool AnimateObject::IsBetweenSteps() { return !HasMobileFlag(kMvStepping); }
 
 bool AnimateObject::IsFlyingClass()
 {

@@ -85,6 +85,9 @@ inline constexpr int kUnreachableSlots = 25;
 inline constexpr size_t kAnimateRecordBytes = 636;
 inline constexpr size_t kAnimateBlockBytes = 628;
 
+// As in StaticObject, the plain flag and field getters that the updates ask
+// most are final and written here, so that a call through this class is a
+// read of the field.
 class AnimateObject : public StaticObject {
 public:
     AnimateObject();
@@ -160,12 +163,12 @@ public:
 
     // ---- Class tests and the save record (animate_object.cpp, animate_object_record.cpp)
     bool IsStaticObject() override;
-    bool IsAnimateObject() override;
+    bool IsAnimateObject() final { return true; }
     bool ReadAnimateExtension(ByteReader& file) override;
     bool WriteAnimateExtension(ByteWriter& file) override;
 
     // ---- Activity queries (animate_object.cpp)
-    bool IsBetweenSteps() override;
+    bool IsBetweenSteps() final { return !HasMobileFlag(kMvStepping); }
     bool IsFlyingClass() override;
     uint8_t GetStrikePause() override;
     uint16_t GetTaskGeneration() override;
@@ -195,15 +198,15 @@ public:
     void SetEffectStart(int32_t v) override;
     bool HasArmourBonus() override;
     void SetArmourBonus(bool on) override;
-    bool IsPoisoned() override;
+    bool IsPoisoned() final { return HasEffectFlag(kEfPoisoned); }
     void SetPoisoned(bool on) override;
-    bool HasStrengthBonus() override;
+    bool HasStrengthBonus() final { return HasEffectFlag(kEfStrengthBonus); }
     void SetStrengthBonus(bool on) override;
-    bool IsEnraged() override;
+    bool IsEnraged() final { return HasEffectFlag(kEfEnraged); }
     void SetEnraged(bool on) override;
-    bool IsWaterWalking() override;
+    bool IsWaterWalking() final { return HasEffectFlag(kEfWaterWalking); }
     void SetWaterWalking(bool on) override;
-    bool IsZombie() override;
+    bool IsZombie() final { return HasEffectFlag(kEfZombie); }
     void SetZombie(bool on) override;
     bool HasSmartsBonus() override;
     void SetSmartsBonus(bool on) override;
@@ -253,7 +256,7 @@ public:
     void SetStrikeFrameFlag(bool on) override;
     bool IsLandingPending() override;
     void SetLandingPending(bool on) override;
-    bool IsInFlight() override;
+    bool IsInFlight() final { return HasFlightFlag(kFlInFlight); }
     void SetInFlight(bool on) override;
     bool IsSteeredByRider() override;
     void SetSteeredByRider(bool on) override;
@@ -301,7 +304,7 @@ public:
     int32_t GetVelocityZ() override;
     void SetVelocityZ(int32_t v) override;
     HexPos GetDestination() override;
-    HexPos GetStation() override;
+    HexPos GetStation() final { return Station; }
     void SetStation(int32_t column, int32_t row, int32_t level) override;
     HexDirection GetLegDirection() override;
     void SetLegDirection(uint32_t packed) override;
@@ -316,7 +319,7 @@ public:
     void SetWaypointIndex(int32_t i) override;
     uint8_t GetRouteStep() override;
     void SetRouteStep(uint8_t v) override;
-    uint8_t GetTurnState() override;
+    uint8_t GetTurnState() final { return TurnState; }
     void SetTurnState(uint8_t v) override;
     uint32_t* GetRouteRecord() override;
     void SetRouteRecord(const uint32_t* src) override;
@@ -338,23 +341,23 @@ public:
     void SetSpareFlag8(bool on) override;
     bool IsSpareFlag6() override;
     void SetSpareFlag6(bool on) override;
-    bool IsGarrisoned() override;
+    bool IsGarrisoned() final { return HasMobileFlag(kMvGarrisoned); }
     void SetGarrisoned(bool on) override;
-    bool IsConcealed() override;
+    bool IsConcealed() final { return HasMobileFlag(kMvConcealed); }
     void SetConcealed(bool on) override;
     bool IsSpareFlag9() override;
     void SetSpareFlag9(bool on) override;
-    bool IsCarried() override;
+    bool IsCarried() final { return HasMobileFlag(kMvCarried); }
     void SetCarried(bool on) override;
     bool IsOnStructure() override;
     void SetOnStructure(bool on) override;
     bool IsWaitingForRoute() override;
     void SetWaitingForRoute(bool on) override;
-    bool IsRouteRequestPending() override;
+    bool IsRouteRequestPending() final { return HasMobileFlag(kMvRouteRequestPending); }
     void SetRouteRequestPending(bool on) override;
     int32_t GetStayStart() override;
     void SetStayStart(int32_t v) override;
-    BaseObject* GetVehicle() override;
+    BaseObject* GetVehicle() final { return Vehicle; }
     void SetVehicle(BaseObject* vehicle, int32_t clear) override;
     uint8_t GetAiGroup() override;
     void SetAiGroup(uint8_t v) override;
@@ -393,7 +396,7 @@ public:
     void SetWorkCountdown(uint8_t v) override;
     uint8_t GetLastMaterial() override;
     void SetLastMaterial(uint8_t v) override;
-    bool IsMating() override;
+    bool IsMating() final { return (WorkFlags & kWkMating) != 0; }
     void SetMating(bool on) override;
     bool IsPractising() override;
     void SetPractising(bool on) override;
@@ -476,7 +479,7 @@ public:
     // The make-way side-step: true when a new station aside was set.
     bool KeepsCurrentStation() override;
     HexPos FindOpenNeighbour(int32_t direction) override;
-    HexPos GetPostPosition() override;
+    HexPos GetPostPosition() final;
     int32_t GetGoalRadius() override;
     bool GetMoveCostFlag() override;
 

@@ -38,7 +38,6 @@ void AnimateObject::SetArmourBonus(bool on)
     ResetSpriteFrame();
 }
 
-bool AnimateObject::IsPoisoned() { return HasEffectFlag(kEfPoisoned); }
 
 void AnimateObject::SetPoisoned(bool on)
 {
@@ -47,7 +46,6 @@ void AnimateObject::SetPoisoned(bool on)
     ResetSpriteFrame();
 }
 
-bool AnimateObject::HasStrengthBonus() { return HasEffectFlag(kEfStrengthBonus); }
 
 void AnimateObject::SetStrengthBonus(bool on)
 {
@@ -56,7 +54,6 @@ void AnimateObject::SetStrengthBonus(bool on)
     ResetSpriteFrame();
 }
 
-bool AnimateObject::IsEnraged() { return HasEffectFlag(kEfEnraged); }
 
 void AnimateObject::SetEnraged(bool on)
 {
@@ -65,7 +62,6 @@ void AnimateObject::SetEnraged(bool on)
     ResetSpriteFrame();
 }
 
-bool AnimateObject::IsWaterWalking() { return HasEffectFlag(kEfWaterWalking); }
 
 void AnimateObject::SetWaterWalking(bool on)
 {
@@ -74,7 +70,6 @@ void AnimateObject::SetWaterWalking(bool on)
     ResetSpriteFrame();
 }
 
-bool AnimateObject::IsZombie() { return HasEffectFlag(kEfZombie); }
 
 void AnimateObject::SetZombie(bool on)
 {

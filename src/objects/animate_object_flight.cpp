@@ -25,7 +25,6 @@ bool AnimateObject::GetStrikeFrameFlag() { return HasFlightFlag(kFlStrikeFrame);
 void AnimateObject::SetStrikeFrameFlag(bool on) { SetFlightFlag(kFlStrikeFrame, on); }
 bool AnimateObject::IsLandingPending() { return HasFlightFlag(kFlLandingPending); }
 void AnimateObject::SetLandingPending(bool on) { SetFlightFlag(kFlLandingPending, on); }
-bool AnimateObject::IsInFlight() { return HasFlightFlag(kFlInFlight); }
 void AnimateObject::SetInFlight(bool on) { SetFlightFlag(kFlInFlight, on); }
 bool AnimateObject::IsSteeredByRider() { return HasFlightFlag(kFlSteeredByRider); }
 void AnimateObject::SetSteeredByRider(bool on) { SetFlightFlag(kFlSteeredByRider, on); }

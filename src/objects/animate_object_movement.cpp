@@ -13,7 +13,6 @@ void AnimateObject::SetVelocityY(int32_t v) { VelocityY = v; }
 int32_t AnimateObject::GetVelocityZ() { return VelocityZ; }
 void AnimateObject::SetVelocityZ(int32_t v) { VelocityZ = v; }
 HexPos AnimateObject::GetDestination() { return Destination; }
-HexPos AnimateObject::GetStation() { return Station; }
 void AnimateObject::SetStation(int32_t column, int32_t row, int32_t level) { Station = HexPos(column, row, level); }
 HexDirection AnimateObject::GetLegDirection() { return LegDirection; }
 void AnimateObject::SetLegDirection(uint32_t packed) { LegDirection = HexDirection::FromPacked(packed); }
@@ -43,7 +42,6 @@ void AnimateObject::ClearWaypoints()
 void AnimateObject::SetWaypointIndex(int32_t i) { WaypointIndex = i; }
 uint8_t AnimateObject::GetRouteStep() { return RouteStep; }
 void AnimateObject::SetRouteStep(uint8_t v) { RouteStep = v; }
-uint8_t AnimateObject::GetTurnState() { return TurnState; }
 void AnimateObject::SetTurnState(uint8_t v) { TurnState = v; GetState(true); }
 uint32_t* AnimateObject::GetRouteRecord() { return RouteRecord; }
 
@@ -98,9 +96,7 @@ bool AnimateObject::IsSpareFlag8() { return HasMobileFlag(kMvSpareFlag8); }
 void AnimateObject::SetSpareFlag8(bool on) { SetMobileFlag(kMvSpareFlag8, on); }
 bool AnimateObject::IsSpareFlag6() { return HasMobileFlag(kMvSpareFlag6); }
 void AnimateObject::SetSpareFlag6(bool on) { SetMobileFlag(kMvSpareFlag6, on); }
-bool AnimateObject::IsGarrisoned() { return HasMobileFlag(kMvGarrisoned); }
 void AnimateObject::SetGarrisoned(bool on) { SetMobileFlag(kMvGarrisoned, on); GetState(true); }
-bool AnimateObject::IsConcealed() { return HasMobileFlag(kMvConcealed); }
 
 void AnimateObject::SetConcealed(bool on)
 {
@@ -112,17 +108,14 @@ void AnimateObject::SetConcealed(bool on)
 
 bool AnimateObject::IsSpareFlag9() { return HasMobileFlag(kMvSpareFlag9); }
 void AnimateObject::SetSpareFlag9(bool on) { SetMobileFlag(kMvSpareFlag9, on); }
-bool AnimateObject::IsCarried() { return HasMobileFlag(kMvCarried); }
 void AnimateObject::SetCarried(bool on) { SetMobileFlag(kMvCarried, on); }
 bool AnimateObject::IsOnStructure() { return HasMobileFlag(kMvOnStructure); }
 void AnimateObject::SetOnStructure(bool on) { SetMobileFlag(kMvOnStructure, on); }
 bool AnimateObject::IsWaitingForRoute() { return HasMobileFlag(kMvWaitingForRoute); }
 void AnimateObject::SetWaitingForRoute(bool on) { SetMobileFlag(kMvWaitingForRoute, on); GetState(true); }
-bool AnimateObject::IsRouteRequestPending() { return HasMobileFlag(kMvRouteRequestPending); }
 void AnimateObject::SetRouteRequestPending(bool on) { SetMobileFlag(kMvRouteRequestPending, on); GetState(true); }
 int32_t AnimateObject::GetStayStart() { return StayStart; }
 void AnimateObject::SetStayStart(int32_t v) { StayStart = v; }
-BaseObject* AnimateObject::GetVehicle() { return Vehicle; }
 uint8_t AnimateObject::GetAiGroup() { return uint8_t((MobileFlags & kMvAiGroupMask) >> kMvAiGroupShift); }
 
 void AnimateObject::SetAiGroup(uint8_t v)

@@ -45,7 +45,6 @@ void AnimateObject::SetWorkCountdown(uint8_t v)
 
 uint8_t AnimateObject::GetLastMaterial() { return uint8_t((WorkFlags & kWkLastMaterialMask) >> kWkLastMaterialShift); }
 void AnimateObject::SetLastMaterial(uint8_t v) { WorkFlags = (WorkFlags & ~uint32_t(kWkLastMaterialMask)) | (uint32_t(v) << kWkLastMaterialShift); }
-bool AnimateObject::IsMating() { return (WorkFlags & kWkMating) != 0; }
 void AnimateObject::SetMating(bool on) { SetWorkFlag(kWkMating, on); }
 bool AnimateObject::IsPractising() { return (WorkFlags & kWkPractising) != 0; }
 void AnimateObject::SetPractising(bool on) { SetWorkFlag(kWkPractising, on); GetState(true); }

@@ -50,6 +50,9 @@ inline constexpr int32_t kSharkDepth = 18;
 inline constexpr size_t kStaticRecordBytes = 180;
 inline constexpr size_t kStaticFieldBlockBytes = 116;
 
+// The plain getters that every update asks of its own object (owner, item,
+// damage, ratings, status bits) are final and written here: within this
+// class and its descendants a call is then a field read, not a virtual call.
 class StaticObject : public BaseObject {
 public:
     StaticObject();
@@ -161,7 +164,7 @@ public:
     void SetInnateSmarts(uint8_t v) override;
     uint8_t GetInnateSpirit() override;
     void SetInnateSpirit(uint8_t v) override;
-    uint8_t GetStrength(bool raw) override;
+    uint8_t GetStrength(bool raw) final;
     void SetStrength(uint8_t v) override;
     uint8_t GetSpeed() override;
     void SetSpeed(uint8_t v) override;
@@ -169,7 +172,7 @@ public:
     void SetSmarts(uint8_t v) override;
     uint8_t GetSpirit() override;
     void SetSpirit(uint8_t v) override;
-    int32_t GetDamage() override;
+    int32_t GetDamage() final { return Damage; }
     void SetDamage(int32_t v) override;
     void AddDamage(int32_t v) override;
     void HealDamage(int32_t v) override;
@@ -184,15 +187,15 @@ public:
     // ---- Carried item, step, facing, owner, age, materials (static_object_attributes.cpp)
     bool KeepsPickaxe() override;
     void SetKeepsPickaxe(bool on) override;
-    uint8_t GetItem() override;
+    uint8_t GetItem() final { return CarriedItem; }
     uint8_t GetPendingFetch() override;
     void SetPendingFetch(uint8_t v) override;
     int32_t GetItemAnimationIndex() override;
     HexDirection GetStep() override;
     int8_t GetFacing() override;
     void SetFacing(int32_t facing) override;
-    int8_t GetOwner() override;
-    int8_t GetLastOwner() override;
+    int8_t GetOwner() final { return Owner; }
+    int8_t GetLastOwner() final { return LastOwner; }
     void SetLastOwner(int32_t player) override;
     int32_t GetAge() override;
     void SetAge(int32_t v) override;
@@ -261,7 +264,7 @@ public:
     void SetCondition2(bool on) override;
     bool HasCondition3() override;
     void SetCondition3(bool on) override;
-    bool HasCondition() override;
+    bool HasCondition() final { return HasStatusFlag(kStConditionMask); }
     void SetCondition4(bool on) override;
     uint8_t GetMovingRiders() override;
     void SetMovingRiders(uint8_t v) override;
@@ -294,19 +297,19 @@ public:
     void SetBuildPending(bool on) override;
     bool IsBuildPending() override;
     void SetEmerging(bool on) override;
-    bool IsEmerging() override;
-    BaseObject* GetAttackTarget() override;
+    bool IsEmerging() final { return HasStatusFlag(kStEmerging); }
+    BaseObject* GetAttackTarget() final { return AttackTarget; }
     HexDirection GetAuxDirection() override;
     void SetAuxDirection(uint32_t packed) override;
     int32_t GetAuxCounter() override;
     void SetAuxCounter(int32_t v) override;
-    uint8_t GetAttackRating() override;
+    uint8_t GetAttackRating() final { return AttackRating; }
     void SetAttackRating(uint8_t v) override;
-    uint8_t GetTargetValue() override;
+    uint8_t GetTargetValue() final { return TargetValue; }
     void SetTargetValue(uint8_t v) override;
-    int32_t GetAttackerLoad() override;
+    int32_t GetAttackerLoad() final { return AttackerLoad; }
     void SetAttackerLoad(int32_t v) override;
-    uint8_t GetAttackCooldown() override;
+    uint8_t GetAttackCooldown() final { return AttackCooldown; }
     void SetAttackCooldown(uint8_t v) override;
     uint8_t GetOverlayAge(int32_t i) override;
     void SetOverlayAge(int32_t i, int32_t v) override;
@@ -320,7 +323,7 @@ public:
     void SetStrikeMark(uint8_t v) override;
     bool IsAttackPending() override;
     void SetAttackPending(bool on) override;
-    bool IsBurning() override;
+    bool IsBurning() final { return Burning != 0; }
     int32_t GetDisplayValue(int32_t i) override;
     uint8_t GetPoisonLevel() override;
     void AddPoison(int32_t n) override;
@@ -364,7 +367,7 @@ public:
     bool HasRightOfWay(BaseObject* other) override;
 
     // ---- Tasks, targets, actions and selection marks (static_object_orders.cpp)
-    uint8_t GetTaskCode() override;
+    uint8_t GetTaskCode() final { return TaskCode; }
     uint8_t GetActivity() override;
     BaseObject* GetTarget() override;
     BaseObject* GetSecondTarget() override;
@@ -373,7 +376,7 @@ public:
     void SetMakeWayKind(uint8_t v) override;
     BaseObject* GetMakeWayObject() override;
     void SetMakeWayObject(BaseObject* obj) override;
-    uint8_t GetActionState() override;
+    uint8_t GetActionState() final { return ActionState; }
     void SetActionState(uint8_t s) override;
     uint8_t GetAction() override;
     void SetAction(uint8_t action) override;
@@ -384,7 +387,7 @@ public:
     void SetSelectedFlag(bool on) override;
     bool GetHighlightMark() override;
     void SetHighlightMark(bool on) override;
-    bool IsLost(bool raw) override;
+    bool IsLost(bool raw) final;
     int32_t GetScenarioTag() override;
     void SetScenarioTag(int32_t v) override;
 
@@ -405,7 +408,7 @@ public:
     void SetInPlayerList(bool on) override;
     bool StaticAnswer(int32_t a, int32_t b, int32_t c) override;
     void DoNothing311() override;
-    bool IsPetrified() override;
+    bool IsPetrified() final { return HasStatusFlag(kStPetrified); }
     bool HasSpecialState() override;
 
     // ---- The per-tick update (static_object_update.cpp; its steps in
@@ -571,7 +574,7 @@ public:
     // 2 from there on.
     uint8_t GetWoundLevel();
     // Hexes the carried item reaches: 0 none, 1 melee.
-    int32_t GetAttackRange() override;
+    int32_t GetAttackRange() final;
     bool IsInAttackRange(BaseObject* target, int32_t slack) override;
     // The death of this object: kill and loss counters, and the local
     // player's message.

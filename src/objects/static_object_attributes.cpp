@@ -20,7 +20,6 @@
 
 bool StaticObject::KeepsPickaxe() { return HasStatusFlag(kStKeepsPickaxe); }
 void StaticObject::SetKeepsPickaxe(bool on) { SetStatusFlag(kStKeepsPickaxe, on); }
-uint8_t StaticObject::GetItem() { return CarriedItem; }
 
 uint8_t StaticObject::GetPendingFetch()
 {
@@ -62,8 +61,6 @@ HexDirection StaticObject::GetStep() { return StepRecord; }
 int8_t StaticObject::GetFacing() { return (Facing >= 0 && Facing <= 11) ? Facing : int8_t(-1); }
 void StaticObject::SetFacing(int32_t facing) { Facing = (facing >= 0 && facing <= 11) ? int8_t(facing) : int8_t(-1); }
 
-int8_t StaticObject::GetOwner() { return Owner; }
-int8_t StaticObject::GetLastOwner() { return LastOwner; }
 void StaticObject::SetLastOwner(int32_t player) { LastOwner = int8_t(player); GetState(true); }
 
 int32_t StaticObject::GetAge() { return Age; }

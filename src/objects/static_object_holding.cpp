@@ -114,7 +114,6 @@ void StaticObject::SetCondition3(bool on)
     if (on) ConditionTimer = 0;
 }
 
-bool StaticObject::HasCondition() { return HasStatusFlag(kStConditionMask); }
 
 void StaticObject::SetCondition4(bool on)
 {

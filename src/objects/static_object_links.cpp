@@ -21,7 +21,6 @@ bool StaticObject::IsInPlayerList() { return InPlayerList != 0; }
 void StaticObject::SetInPlayerList(bool on) { InPlayerList = on ? 1 : 0; }
 bool StaticObject::StaticAnswer(int32_t, int32_t, int32_t) { return true; }
 void StaticObject::DoNothing311() {}
-bool StaticObject::IsPetrified() { return HasStatusFlag(kStPetrified); }
 
 bool StaticObject::HasSpecialState()
 {

@@ -4,7 +4,6 @@
 #include "objects/object_state.h"
 #include "world/shell_link.h"
 
-uint8_t StaticObject::GetTaskCode() { return TaskCode; }
 uint8_t StaticObject::GetActivity() { return Activity; }
 BaseObject* StaticObject::GetTarget() { return TaskTarget; }
 BaseObject* StaticObject::GetSecondTarget() { return SecondTarget; }
@@ -13,7 +12,6 @@ uint8_t StaticObject::GetMakeWayKind() { return MakeWayKind; }
 void StaticObject::SetMakeWayKind(uint8_t v) { MakeWayKind = v; }
 BaseObject* StaticObject::GetMakeWayObject() { return MakeWayObject; }
 void StaticObject::SetMakeWayObject(BaseObject* obj) { MakeWayObject = obj; }
-uint8_t StaticObject::GetActionState() { return ActionState; }
 
 void StaticObject::SetActionState(uint8_t s)
 {

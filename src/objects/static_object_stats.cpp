@@ -30,7 +30,6 @@ void StaticObject::SetSmarts(uint8_t v) { Smarts = v; GetState(true); }
 uint8_t StaticObject::GetSpirit() { return Spirit; }
 void StaticObject::SetSpirit(uint8_t v) { Spirit = v; GetState(true); }
 
-int32_t StaticObject::GetDamage() { return Damage; }
 
 // The tail shared by the damage setters: the look follows the damage.
 static void AfterDamageChange(StaticObject& obj, bool testZero)

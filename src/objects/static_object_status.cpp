@@ -69,19 +69,13 @@ bool StaticObject::GetScenarioFlag20() { return HasStatusFlag(kStScenarioFlag20)
 void StaticObject::SetBuildPending(bool on) { SetStatusFlag(kStBuildPending, on); }
 bool StaticObject::IsBuildPending() { return HasStatusFlag(kStBuildPending); }
 void StaticObject::SetEmerging(bool on) { SetStatusFlag(kStEmerging, on); }
-bool StaticObject::IsEmerging() { return HasStatusFlag(kStEmerging); }
-BaseObject* StaticObject::GetAttackTarget() { return AttackTarget; }
 HexDirection StaticObject::GetAuxDirection() { return AuxDirection; }
 void StaticObject::SetAuxDirection(uint32_t packed) { AuxDirection = HexDirection::FromPacked(packed); }
 int32_t StaticObject::GetAuxCounter() { return AuxCounter; }
 void StaticObject::SetAuxCounter(int32_t v) { AuxCounter = v; }
-uint8_t StaticObject::GetAttackRating() { return AttackRating; }
 void StaticObject::SetAttackRating(uint8_t v) { AttackRating = v; }
-uint8_t StaticObject::GetTargetValue() { return TargetValue; }
 void StaticObject::SetTargetValue(uint8_t v) { TargetValue = v; }
-int32_t StaticObject::GetAttackerLoad() { return AttackerLoad; }
 void StaticObject::SetAttackerLoad(int32_t v) { AttackerLoad = v; }
-uint8_t StaticObject::GetAttackCooldown() { return AttackCooldown; }
 void StaticObject::SetAttackCooldown(uint8_t v) { AttackCooldown = v; }
 
 uint8_t StaticObject::GetOverlayAge(int32_t i)
@@ -126,7 +120,6 @@ uint8_t StaticObject::GetStrikeMark() { return StrikeMark; }
 void StaticObject::SetStrikeMark(uint8_t v) { StrikeMark = v; }
 bool StaticObject::IsAttackPending() { return HasStatusFlag(kStAttackPending); }
 void StaticObject::SetAttackPending(bool on) { SetStatusFlag(kStAttackPending, on); }
-bool StaticObject::IsBurning() { return Burning != 0; }
 
 int32_t StaticObject::GetDisplayValue(int32_t i)
 {
