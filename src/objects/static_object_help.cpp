@@ -186,6 +186,16 @@ void StaticObject::CallForHelp(BaseObject* attacker)
     thread_local std::vector<BaseObject*> near;
     list->CollectNear(attacker->HexPosition.col, attacker->HexPosition.row, kHelpReach, CanAnswer, &call, near,
                       AskAheadForAnswer);
+    // Each friend's links to its foes, then where its foe stands, are asked
+    // for of every friend before the first is weighed, so that they arrive
+    // together.
+    for (BaseObject* o : near) {
+        auto* c = static_cast<StaticObject*>(o);
+        __builtin_prefetch(&c->SecondLink);
+        __builtin_prefetch(&c->AttackTarget);
+    }
+    for (BaseObject* o : near)
+        if (const BaseObject* foe = static_cast<StaticObject*>(o)->SecondLink) __builtin_prefetch(&foe->HexPosition);
     for (BaseObject* o : near) {
         const int32_t w = Distance(*o, *attacker);
         auto* c = static_cast<StaticObject*>(o);
