@@ -9,6 +9,7 @@
 #include "map/hex_map.h"
 #include "map/liquid_type.h"
 #include "map/movement_cost.h"
+#include "objects/animate_object.h"
 #include "objects/job_id.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
@@ -52,7 +53,6 @@ int32_t HelpRadius(int32_t job, bool computer)
 
 // What a friend's answer to a call for help depends on beside the friend.
 struct CallContext {
-    HexCoord attacker;
     HexCoord caller;
     const BaseObject* callerObject;
     bool computer;
@@ -61,22 +61,22 @@ struct CallContext {
     bool attackerEnraged;
 };
 
-// The first tests of a friend's answer: those that read only the friend, its
-// place and the call, none of which an answer to the same call changes, so
-// they may be asked of every friend near the attacker before any answers.
-// Every test only reads and all must pass, so they run in the order of the
-// friend's memory they need: its place, then its orders and job, and the
-// movement and effect flags, which lie apart, only for those still in.
-bool CanAnswer(BaseObject* o, const void* context)
+// The first tests of a friend's answer, asked of the friends within
+// kHelpReach of the attacker: those that read only the friend, its place and
+// the call, none of which an answer to the same call changes (an answer
+// marks only the friend who answers), so they may be asked of every friend
+// before any answers, and not again. Every test only reads and all must
+// pass, so they run in the order of the friend's memory they need: what the
+// list knows of it, then its orders and job, and the movement and effect
+// flags, which lie apart, only for those still in.
+bool CanAnswer(const PlayerObjectList::Candidate& candidate, const void* context)
 {
     const auto& call = *static_cast<const CallContext*>(context);
-    if (HexDistance(o->HexPosition.col, o->HexPosition.row, call.attacker.col, call.attacker.row) > kHelpReach)
-        return false;
-    if (!o->IsAnimateObject()) return false;
-    auto* c = static_cast<StaticObject*>(o);
+    if (!candidate.animate) return false;
+    auto* c = static_cast<StaticObject*>(candidate.object);
     if (c != call.callerObject) {
         const int32_t radius = HelpRadius(c->GetJob(), call.computer);
-        if (radius < 0 || HexDistance(c->HexPosition.col, c->HexPosition.row, call.caller.col, call.caller.row) > radius)
+        if (radius < 0 || HexDistance(candidate.col, candidate.row, call.caller.col, call.caller.row) > radius)
             return false;
     }
     if (c->IsPlayerOrdered()) return false;
@@ -90,6 +90,17 @@ bool CanAnswer(BaseObject* o, const void* context)
         return false;
     if (c->GetAttackRange() <= 1 && (call.attackerFlies || call.attackerEnraged)) return false;
     return true;
+}
+
+// Asks for what CanAnswer reads of an animate friend beside its position:
+// its table of methods, its orders, job and item, and its movement and
+// effect flags.
+void AskAheadForAnswer(const BaseObject* o)
+{
+    const auto* a = static_cast<const AnimateObject*>(o);
+    __builtin_prefetch(a);
+    __builtin_prefetch(&a->Job);
+    __builtin_prefetch(&a->EffectFlags);
 }
 
 }  // namespace
@@ -158,8 +169,7 @@ void StaticObject::CallForHelp(BaseObject* attacker)
 
     const bool computer = IsComputerControlled();
     const int32_t attackerValue = Rating(attacker->GetTargetValue());
-    const CallContext call{{attacker->HexPosition.col, attacker->HexPosition.row},
-                           {HexPosition.col, HexPosition.row},
+    const CallContext call{{HexPosition.col, HexPosition.row},
                            this,
                            computer,
                            computer && Job == JobId::Hunt,
@@ -172,12 +182,21 @@ void StaticObject::CallForHelp(BaseObject* attacker)
     // as a walk over the whole list finds, and the tests run cheapest and
     // most often failing first: most friends near a fight are busy with a
     // foe of their own and stay with it. The first tests leave out the
-    // friends that cannot come before the rest are put in list order; they
-    // are asked again here for a list that walks every object.
+    // friends that cannot come before the rest are put in list order.
     thread_local std::vector<BaseObject*> near;
-    list->CollectNear(attacker->HexPosition.col, attacker->HexPosition.row, kHelpReach, CanAnswer, &call, near);
+    list->CollectNear(attacker->HexPosition.col, attacker->HexPosition.row, kHelpReach, CanAnswer, &call, near,
+                      AskAheadForAnswer);
+    // Each friend's links to its foes, then where its foe stands, are asked
+    // for of every friend before the first is weighed, so that they arrive
+    // together.
     for (BaseObject* o : near) {
-        if (!CanAnswer(o, &call)) continue;
+        auto* c = static_cast<StaticObject*>(o);
+        __builtin_prefetch(&c->SecondLink);
+        __builtin_prefetch(&c->AttackTarget);
+    }
+    for (BaseObject* o : near)
+        if (const BaseObject* foe = static_cast<StaticObject*>(o)->SecondLink) __builtin_prefetch(&foe->HexPosition);
+    for (BaseObject* o : near) {
         const int32_t w = Distance(*o, *attacker);
         auto* c = static_cast<StaticObject*>(o);
         BaseObject* enemy = c->SecondLink;

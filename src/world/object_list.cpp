@@ -169,20 +169,21 @@ SectorInBox PlaceInBox(SectorAt s, int64_t c0, int64_t c1, int64_t r0, int64_t r
 }
 
 // A list's objects by the block of hexes each stood on when last noted, each
-// with a number of the list's choosing and the sector it stands in, kept
-// beside the object in its block so that a search reads the numbers without a
-// look-up per object, and reads no object whose sector lies wholly inside or
-// wholly outside the searched box. The nodes
-// live in a pool of their own, apart from the objects, so that they do not
-// scatter the objects that the lists walk. Only searched; what a search finds
-// is put in list order by its list, so the order of the blocks never reaches
-// the simulation.
+// with a number of the list's choosing, the sector it stands in and whether it
+// is animate (which its kind fixes for its life), kept beside the object in its
+// block so that a search reads them without a look-up per object, and reads no
+// object whose sector lies wholly inside or wholly outside the searched box.
+// The nodes live in a pool of their own, apart from the objects, so that they
+// do not scatter the objects that the lists walk. Only searched; what a
+// search finds is put in list order by its list, so the order of the blocks
+// never reaches the simulation.
 class HexBlocks {
 public:
     struct Slot {
         int64_t rank;
         BaseObject* object;
         SectorAt sector;
+        bool animate;
     };
 
     void Join(BaseObject* object, int64_t rank = 0)
@@ -190,7 +191,7 @@ public:
         const SectorAt sector = SectorOf(object);
         std::pmr::vector<Slot>& block = BlockFor(BlockOfSector(sector));
         entries_.Put(object, Entry{sector, rank, block.size()});
-        block.push_back(Slot{rank, object, sector});
+        block.push_back(Slot{rank, object, sector, object->IsAnimateObject()});
     }
 
     void Leave(const BaseObject* object)
@@ -292,16 +293,17 @@ public:
     // hex, with its number, in no particular order: every object within the
     // reach and some farther ones, which the caller tells apart by their
     // hexes; false when the square of `reach` around the hex leaves the
-    // coordinates. No object is read: the memory of each object found is
+    // coordinates. No object is read: the position of each object found,
+    // and through `askAhead` what the caller reads of each animate one, are
     // asked for, so that the caller's tests of the objects wait on all of
     // them at once instead of on one after another.
-    bool GatherNearSectors(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out) const
+    bool GatherNearSectors(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out,
+                           PlayerObjectList::AskAhead askAhead) const
     {
         return GatherFromSquare(col, row, reach, out, [&](const Slot& slot, int64_t, int64_t, int64_t, int64_t) {
             if (SectorStepsAtLeast(col, row, slot.sector.col, slot.sector.row) > reach) return false;
-            // The object's first line and its position, which every test reads.
-            __builtin_prefetch(slot.object);
             __builtin_prefetch(&slot.object->HexPosition);
+            if (askAhead && slot.animate) askAhead(slot.object);
             return true;
         });
     }
@@ -784,24 +786,31 @@ void PlayerObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, std:
 }
 
 void PlayerObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, ObjectFilter keep, const void* context,
-                                   std::vector<BaseObject*>& out) const
+                                   std::vector<BaseObject*>& out, AskAhead askAhead) const
 {
     out.clear();
     if (collectEvery_) {
-        for (BaseObject* o = ends_.first; o; o = PlayerLinks::Next(o)) out.push_back(o);
+        for (BaseObject* o = ends_.first; o; o = PlayerLinks::Next(o)) {
+            const bool kept = !keep || (HexDistance(col, row, o->HexPosition.col, o->HexPosition.row) <= reach &&
+                                        keep(Candidate{o, o->HexPosition.col, o->HexPosition.row, o->IsAnimateObject()},
+                                             context));
+            if (kept) out.push_back(o);
+        }
         return;
     }
     std::vector<HexBlocks::Slot>& found = index_->found;
-    if (!(keep ? index_->blocks.GatherNearSectors(col, row, reach, found) : index_->blocks.Gather(col, row, reach, found)))
+    if (!(keep ? index_->blocks.GatherNearSectors(col, row, reach, found, askAhead)
+               : index_->blocks.Gather(col, row, reach, found)))
         return;
     // What is beyond the reach or the caller turns down costs no place in
     // the sort.
     if (keep)
         found.erase(std::remove_if(found.begin(), found.end(),
                                    [&](const HexBlocks::Slot& slot) {
-                                       const BaseObject* o = slot.object;
-                                       return HexDistance(col, row, o->HexPosition.col, o->HexPosition.row) > reach ||
-                                              !keep(slot.object, context);
+                                       const Candidate candidate{slot.object, slot.object->HexPosition.col,
+                                                                 slot.object->HexPosition.row, slot.animate};
+                                       return HexDistance(col, row, candidate.col, candidate.row) > reach ||
+                                              !keep(candidate, context);
                                    }),
                     found.end());
     // The numbers grow along the list.

@@ -165,13 +165,25 @@ public:
     // first), as ObjectList::CollectNear does for the object list: every
     // object within `reach` hex steps is among them, and some farther ones.
     void CollectNear(int32_t col, int32_t row, int32_t reach, std::vector<BaseObject*>& out) const;
-    // The objects within `reach` hex steps that `keep(object, context)` takes, in list
-    // order, into `out` (cleared first); `keep` is asked in no particular order and must
-    // only read, and no object of a sector wholly beyond the reach is read. With the walk
-    // of every object on, neither is asked and every object of the list is answered.
-    using ObjectFilter = bool (*)(BaseObject* object, const void* context);
+    // A listed object as a filtered search offers it: its hex, and whether
+    // it is an animate object, which the list knows without reading it.
+    struct Candidate {
+        BaseObject* object;
+        int32_t col;
+        int32_t row;
+        bool animate;
+    };
+    // The objects within `reach` hex steps that `keep(candidate, context)` takes, in
+    // list order, into `out` (cleared first); `keep` is asked in no particular order and
+    // must only read, and no object of a sector wholly beyond the reach is read. With
+    // the walk of every object on, the walk asks `keep` of every object within the
+    // reach: the same answer, the tests' reference. `askAhead`, when given, is called
+    // with each animate object of the sectors near before any is read, to ask for the
+    // memory `keep` will read of it.
+    using ObjectFilter = bool (*)(const Candidate& candidate, const void* context);
+    using AskAhead = void (*)(const BaseObject* object);
     void CollectNear(int32_t col, int32_t row, int32_t reach, ObjectFilter keep, const void* context,
-                     std::vector<BaseObject*>& out) const;
+                     std::vector<BaseObject*>& out, AskAhead askAhead = nullptr) const;
     // A listed object stands on another hex (BaseObject::MoveTo); any other
     // object is ignored.
     void NoteMoved(const BaseObject* object);

@@ -331,21 +331,36 @@ protected:
                 std::vector<BaseObject*> walked = WalkNear(players, at.col, at.row, reach);
                 ASSERT_EQ(found, walked) << "near " << at.col << "," << at.row << " within " << reach;
                 // Left out before the list order is made: the rest keep it.
-                // The filtered search answers by hex steps, not by the box.
-                const auto kept = [](BaseObject* o, const void* type) {
-                    return o->IsAnimateObject() && o->Type != *static_cast<const uint8_t*>(type);
+                // The filtered search answers by hex steps, not by the box,
+                // and what it tells the filter of each object must be true:
+                // the kind it keeps in its blocks above all.
+                struct LeaveOut {
+                    uint8_t type;
+                    std::vector<PlayerObjectList::Candidate>* asked;
                 };
-                const uint8_t leftOut = walked.empty() ? uint8_t(0) : walked[rng() % walked.size()]->Type;
-                players.CollectNear(at.col, at.row, reach, kept, &leftOut, found);
+                const auto kept = [](const PlayerObjectList::Candidate& c, const void* context) {
+                    const auto& leave = *static_cast<const LeaveOut*>(context);
+                    leave.asked->push_back(c);
+                    return c.animate && c.object->Type != leave.type;
+                };
+                std::vector<PlayerObjectList::Candidate> asked;
+                const LeaveOut leaveOut{walked.empty() ? uint8_t(0) : walked[rng() % walked.size()]->Type, &asked};
+                players.CollectNear(at.col, at.row, reach, kept, &leaveOut, found);
+                for (const PlayerObjectList::Candidate& c : asked) {
+                    ASSERT_EQ(c.animate, c.object->IsAnimateObject()) << c.object->Id;
+                    ASSERT_EQ(HexPos(c.col, c.row, c.object->HexPosition.level), c.object->HexPosition) << c.object->Id;
+                    ASSERT_LE(HexDistance(at.col, at.row, c.col, c.row), reach) << c.object->Id;
+                }
                 walked.erase(std::remove_if(walked.begin(), walked.end(),
                                             [&](BaseObject* o) {
-                                                return !kept(o, &leftOut) ||
+                                                return !o->IsAnimateObject() || o->Type == leaveOut.type ||
                                                        HexDistance(at.col, at.row, o->HexPosition.col,
                                                                    o->HexPosition.row) > reach;
                                             }),
                              walked.end());
                 ASSERT_EQ(found, walked) << "near " << at.col << "," << at.row << " within " << reach << " without type "
-                                         << int(leftOut);
+                                         << int(leaveOut.type);
+                candidatesAsked += asked.size();
             }
         }
     }
@@ -439,6 +454,8 @@ protected:
     int searchesFound = 0;
     int typeChanges = 0;
     int threatsSeen = 0;
+    // Objects a filtered search of a player list offered its filter.
+    size_t candidatesAsked = 0;
 };
 
 TEST_P(PlacementIndexTest, FindsWhatTheWalkFindsThroughDeathsMovesOwnersAndALoad)
@@ -479,6 +496,8 @@ TEST_P(PlacementIndexTest, FindsWhatTheWalkFindsThroughDeathsMovesOwnersAndALoad
     EXPECT_GT(allowed, 0);
     // Friends come, so the order of the list is what decides who.
     EXPECT_GT(answers, 0);
+    // The player lists offered objects to a filter, so their checks ran.
+    EXPECT_GT(candidatesAsked, 0u);
     // The searches find buildings and mates, and objects change type.
     EXPECT_GT(searchesFound, 0);
     EXPECT_GT(typeChanges, 0);
