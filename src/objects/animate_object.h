@@ -8,6 +8,7 @@
 
 #include <span>
 
+#include "objects/item_kind.h"
 #include "objects/static_object.h"
 
 class HexMap;
@@ -205,6 +206,13 @@ public:
     bool IsEnraged() final { return HasEffectFlag(kEfEnraged); }
     void SetEnraged(bool on) override;
     bool IsWaterWalking() final { return HasEffectFlag(kEfWaterWalking); }
+    uint8_t GetMovementClass() final
+    {
+        if (HasEffectFlag(kEfWaterWalking)) return 11;
+        if (IsTorchItem(CarriedItem)) return 12;
+        const ObjectType* type = TypeRecord();
+        return type ? type->MovementClass : 7;
+    }
     void SetWaterWalking(bool on) override;
     bool IsZombie() final { return HasEffectFlag(kEfZombie); }
     void SetZombie(bool on) override;

@@ -180,7 +180,8 @@ public:
     uint8_t GetTypeIndex() const { return Type; }
     // The movement class the placement and step rules see: 11 while water walking,
     // 12 while carrying a torch, else the type's (7 without a type record).
-    uint8_t GetMovementClass();
+    // Virtual so that the mobile class answers from its own flags and item.
+    virtual uint8_t GetMovementClass();
     // The category of the object's type (0 without a type record).
     uint8_t GetCategory() const
     {
