@@ -4,7 +4,6 @@
 
 #include "objects/base_object.h"
 
-
 void SectorList::LinkAt(size_t at, BaseObject* object)
 {
     if (!store_) store_ = std::make_unique<Store>();

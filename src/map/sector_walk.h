@@ -101,5 +101,6 @@ void ForEachInSectorsAround(HexMap& map, int32_t col, int32_t row, int32_t radiu
                     PrefetchSectorArray(*list);
                 }
     for (size_t i = 0; i < count; ++i) PrefetchSectorObjects(*sectors[i].list);
-    for (size_t i = 0; i < count; ++i) ForEachInSector(map, *sectors[i].list, col, row, sectors[i].dx, sectors[i].dy, visit);
+    for (size_t i = 0; i < count; ++i)
+        ForEachInSector(map, *sectors[i].list, col, row, sectors[i].dx, sectors[i].dy, visit);
 }

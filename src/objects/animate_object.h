@@ -8,7 +8,6 @@
 
 #include <span>
 
-#include "objects/item_kind.h"
 #include "objects/static_object.h"
 
 class HexMap;
@@ -206,13 +205,7 @@ public:
     bool IsEnraged() final { return HasEffectFlag(kEfEnraged); }
     void SetEnraged(bool on) override;
     bool IsWaterWalking() final { return HasEffectFlag(kEfWaterWalking); }
-    uint8_t GetMovementClass() final
-    {
-        if (HasEffectFlag(kEfWaterWalking)) return 11;
-        if (IsTorchItem(CarriedItem)) return 12;
-        const ObjectType* type = TypeRecord();
-        return type ? type->MovementClass : 7;
-    }
+    uint8_t GetMovementClass() final { return MovementClassOf(HasEffectFlag(kEfWaterWalking), CarriedItem); }
     void SetWaterWalking(bool on) override;
     bool IsZombie() final { return HasEffectFlag(kEfZombie); }
     void SetZombie(bool on) override;

@@ -2,7 +2,6 @@
 // class takes over (status code and the plain ObjectFlags bits).
 #include "objects/base_object.h"
 
-#include "objects/item_kind.h"
 #include "objects/object_type_id.h"
 #include "world/sound_link.h"
 
@@ -112,14 +111,6 @@ void BaseObject::ResetFields()
     for (auto& v : SpriteBox) v = 0;
     SeenScrollPass = 0;
     pendingIds_.reset();
-}
-
-uint8_t BaseObject::GetMovementClass()
-{
-    if (IsWaterWalking()) return 11;
-    if (IsTorchItem(GetItem())) return 12;
-    const ObjectType* type = TypeRecord();
-    return type ? type->MovementClass : 7;
 }
 
 int32_t BaseObject::GetTech3Level()

@@ -22,6 +22,7 @@
 
 #include "map/hex_types.h"
 #include "map/liquid_type.h"
+#include "objects/item_kind.h"
 #include "objects/object_ref.h"
 #include "objects/object_type.h"
 
@@ -178,10 +179,19 @@ public:
         return types && Type < kObjectTypeCount ? types + Type : nullptr;
     }
     uint8_t GetTypeIndex() const { return Type; }
+    // The movement class rule itself, for an object that is or is not water
+    // walking and carries `item`.
+    uint8_t MovementClassOf(bool waterWalking, uint8_t item) const
+    {
+        if (waterWalking) return 11;
+        if (IsTorchItem(item)) return 12;
+        const ObjectType* type = TypeRecord();
+        return type ? type->MovementClass : 7;
+    }
     // The movement class the placement and step rules see: 11 while water walking,
     // 12 while carrying a torch, else the type's (7 without a type record).
     // Virtual so that the mobile class answers from its own flags and item.
-    virtual uint8_t GetMovementClass();
+    virtual uint8_t GetMovementClass() { return MovementClassOf(IsWaterWalking(), GetItem()); }
     // The category of the object's type (0 without a type record).
     uint8_t GetCategory() const
     {
