@@ -22,6 +22,7 @@
 
 #include "map/hex_types.h"
 #include "map/liquid_type.h"
+#include "objects/census_byte.h"
 #include "objects/item_kind.h"
 #include "objects/object_ref.h"
 #include "objects/object_type.h"
@@ -101,7 +102,7 @@ public:
     // are not saved. The flags, the pin count and the draw links sit beside
     // the position because every walk over the lists reads them: a visit
     // then touches few cache lines.
-    uint8_t Type = 0;                // current type 0..179
+    TypeCensus Type;                 // current type 0..179
     int32_t Id = 0;                  // unique id, 1 or more
     int32_t DrawKey = 0;             // screen-depth key of the DrawList
     WorldPos WorldPosition{-1, -1, -1};  // 1/1024 map units

@@ -206,7 +206,7 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
         return false;
     }
     if (!IsLoadableType(CreationType) || !IsLoadableType(Type)) {
-        DebugPrintf("Object record %i refused: type %i (created as %i) is not a known type.\n", Id, Type,
+        DebugPrintf("Object record %i refused: type %i (created as %i) is not a known type.\n", Id, int(Type),
                     CreationType);
         return false;
     }

@@ -92,7 +92,7 @@ public:
     int32_t Damage = 0;                     // 0..2560
     uint8_t Armour = 0;
     int32_t BuildProgress = 0;
-    uint8_t CarriedItem = 0;                // item kind 0..30, 0 none
+    ItemCensus CarriedItem;                 // item kind 0..30, 0 none
     int8_t Facing = -1;                     // 0..11 in steps of 30 degrees; -1 none
     HexDirection StepRecord = HexDirection::Of(3, 0, 1);
     int8_t Owner = -1;                      // player 0..8; -1 none

@@ -85,8 +85,18 @@ bool BucketLiesNear(BaseObject& o, uint8_t bucket)
     return false;
 }
 
+// Whether some object alive may be a cistern of the type or hold the bucket:
+// when none is, the walk for them finds nothing and is passed over. The
+// reference walk of every sector never passes it over.
+bool SupplyMayBeNear(int32_t cisternType, uint8_t bucket)
+{
+    return sector_reach_detail::walkEvery || TypeCensus::Holding(uint8_t(cisternType)) != 0 ||
+           ItemCensus::Holding(bucket) != 0;
+}
+
 bool IsNearSupply(StaticObject& o, int32_t cisternType, uint8_t bucket)
 {
+    if (!SupplyMayBeNear(cisternType, bucket)) return BucketLiesNear(o, bucket);
     bool near = false;
     ForEachMaybeWithinReach(o, [&](BaseObject* c) {
         if (near || c == &o) return;
@@ -107,6 +117,7 @@ int32_t StaticObject::GetMedicineNearby()
     if (IsEnraged()) return 0;
     constexpr int32_t cistern = ToUnderlying(ObjectTypeId::MedicineCistern);
     constexpr uint8_t bucket = ToUnderlying(ItemKind::MedicineBucket);
+    if (!SupplyMayBeNear(cistern, bucket)) return BucketLiesNear(*this, bucket) ? 1 : 0;
     int32_t level = 0;
     // The object's own bucket counts: its distance to itself is 0. The level
     // is the best source in reach, whatever the order they are met in, so

@@ -247,7 +247,7 @@ void DisplayManager::DrawDebugLabel(DisplaySurface* backBuffer, BaseObject& o, u
             std::snprintf(text, sizeof text, "%i", o.GetItem());
         }
         break;
-    case 17: std::snprintf(text, sizeof text, "%i/%i", o.Type, category); break;
+    case 17: std::snprintf(text, sizeof text, "%i/%i", int(o.Type), category); break;
     case 18: std::snprintf(text, sizeof text, "%i", o.GetStrength(false) * 10 - o.GetDamage()); break;
     case 19: std::snprintf(text, sizeof text, "%i", o.Images[0]); break;
     case 20:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "map/ground_type.h"
+#include "map/sector_reach.h"
 #include "object_world_fixture.h"
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
@@ -135,6 +136,55 @@ TEST_F(SubstanceTest, MedicineLevels)
     ASSERT_NE(v, nullptr);
     Cell(21, 20).SetItemBits(kMedicineBucket);
     EXPECT_EQ(v->GetMedicineNearby(), 1);
+}
+
+// The census of types and items in hand follows every write and every
+// object's life, and with no cistern or bucket holder alive the supply
+// searches pass over their walk yet answer as the walk of every sector: a
+// bucket lying beside the unit still counts.
+TEST_F(SubstanceTest, SupplySearchesWithNoHolderAliveAnswerAsTheWalk)
+{
+    const int32_t medicineHeld = ItemCensus::Holding(kMedicineBucket);
+    const int32_t tarHeld = ItemCensus::Holding(kTarBucket);
+    const int32_t cisterns = TypeCensus::Holding(kMedicineCistern);
+    {
+        Probe loose;
+        loose.CarriedItem = kMedicineBucket;
+        EXPECT_EQ(ItemCensus::Holding(kMedicineBucket), medicineHeld + 1);
+        loose.CarriedItem = kTarBucket;
+        EXPECT_EQ(ItemCensus::Holding(kMedicineBucket), medicineHeld);
+        EXPECT_EQ(ItemCensus::Holding(kTarBucket), tarHeld + 1);
+    }
+    EXPECT_EQ(ItemCensus::Holding(kTarBucket), tarHeld);
+    StaticProbe* cistern = Cistern(kMedicineCistern, HexPos(50, 50), 2);
+    ASSERT_NE(cistern, nullptr);
+    EXPECT_EQ(TypeCensus::Holding(kMedicineCistern), cisterns + 1);
+    cistern->Type = ToUnderlying(ObjectTypeId::TarCistern);
+    EXPECT_EQ(TypeCensus::Holding(kMedicineCistern), cisterns);
+    cistern->Type = ToUnderlying(ObjectTypeId::PoisonCistern);
+
+    // No other holder of medicine or tar is alive in this world.
+    ASSERT_EQ(ItemCensus::Holding(kMedicineBucket), 0);
+    ASSERT_EQ(ItemCensus::Holding(kTarBucket), 0);
+    ASSERT_EQ(TypeCensus::Holding(kMedicineCistern), 0);
+    ASSERT_EQ(TypeCensus::Holding(kTarCistern), 0);
+    Probe* u = Unit(2, HexPos(30, 30));
+    ASSERT_NE(u, nullptr);
+    u->Damage = 5;
+    auto supplies = [&](bool everySector) {
+        SetWalkEverySector(everySector);
+        const auto answer = std::make_pair(u->GetMedicineNearby(), u->IsNearTar());
+        SetWalkEverySector(false);
+        return answer;
+    };
+    EXPECT_EQ(supplies(false), std::make_pair(0, false));
+    EXPECT_EQ(supplies(false), supplies(true));
+    Cell(31, 30).SetItemBits(kMedicineBucket);
+    EXPECT_EQ(supplies(false), std::make_pair(1, false));
+    EXPECT_EQ(supplies(false), supplies(true));
+    Cell(31, 30).SetItemBits(kTarBucket);
+    EXPECT_EQ(supplies(false), std::make_pair(0, true));
+    EXPECT_EQ(supplies(false), supplies(true));
 }
 
 // Medicine counts only from sources within reach (3D distance under 2): a

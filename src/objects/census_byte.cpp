@@ -1,0 +1,7 @@
+#include "objects/census_byte.h"
+
+namespace census_detail {
+
+Counts typeCounts{}, itemCounts{};
+
+}  // namespace census_detail
