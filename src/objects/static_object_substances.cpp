@@ -86,8 +86,10 @@ bool BucketLiesNear(BaseObject& o, uint8_t bucket)
 }
 
 // Whether some object alive may be a cistern of the type or hold the bucket:
-// when none is, the walk for them finds nothing and is passed over. The
-// reference walk of every sector never passes it over.
+// when none is, the walk for them finds nothing and is passed over. An
+// object's item is the one in its hand (the base object holds none), so the
+// census of hands covers every carrier. The reference walk of every sector
+// never passes it over.
 bool SupplyMayBeNear(int32_t cisternType, uint8_t bucket)
 {
     return sector_reach_detail::walkEvery || TypeCensus::Holding(uint8_t(cisternType)) != 0 ||

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -529,8 +530,25 @@ TEST_P(PlacementIndexTest, SectorSearchesAnswerAsTheWalkOfEverySector)
                        SectorBeyondReach(at.col, at.row, (at.col >> 2) + dx, (at.row >> 2) + dy, within);
         return far;
     };
+    // The census of types and items in hand that lets the supply searches
+    // pass over their walk counts exactly the objects alive: those of the
+    // draw list and those waiting in the deleted list.
+    auto expectCensus = [&] {
+        std::array<int32_t, 256> types{}, items{};
+        auto tally = [&](BaseObject* o) {
+            ++types[uint8_t(o->Type)];
+            if (!o->IsBaseObject()) ++items[static_cast<StaticObject*>(o)->CarriedItem];
+        };
+        for (BaseObject* o = gs->drawList->First(); o; o = o->DrawNext) tally(o);
+        for (BaseObject* o = gs->deletedList->First(); o; o = gs->deletedList->Next(o)) tally(o);
+        for (int v = 1; v < 256; ++v) {
+            EXPECT_EQ(TypeCensus::Holding(uint8_t(v)), types[size_t(v)]) << "type " << v;
+            EXPECT_EQ(ItemCensus::Holding(uint8_t(v)), items[size_t(v)]) << "item " << v;
+        }
+    };
     auto expectAsTheWalk = [&](const char* when) {
         SCOPED_TRACE(when);
+        expectCensus();
         ByteWriter out;
         ASSERT_TRUE(gs->WriteObjects(out));
         const std::vector<uint8_t> saved = out.Take();
@@ -606,6 +624,8 @@ TEST_P(PlacementIndexTest, SectorSearchesAnswerAsTheWalkOfEverySector)
             const auto [medicine, tar, poison] = suppliesWalking;
             supplied += int(medicine > 0 || tar || poison);
         }
+        // The world was saved and loaded again for every search.
+        expectCensus();
         SetGameRandomPosition(random);
     };
     // The widest types, whose footprints reach farthest past their hexes.
