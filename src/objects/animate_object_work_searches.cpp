@@ -5,6 +5,7 @@
 // and break ties by a fixed visiting order, so every machine sends the
 // unit to the same place.
 #include <algorithm>
+#include <vector>
 
 #include "core/shared_predicates.h"
 #include "map/hex_cell.h"
@@ -38,6 +39,14 @@ PlayerObjectList* ListOf(int32_t slot)
 {
     const Gamestate* state = GetGamestate();
     return state && slot >= 0 && slot < kPlayerSlots ? state->GetPlayerList(slot) : nullptr;
+}
+
+// Planned sites and structures: what a builder can be sent to work on.
+bool IsBuildWorkType(int32_t type, const void*)
+{
+    if (type == ObjectTypeId::Signpost) return true;
+    const ObjectType* record = objctx::TypeOf(type);
+    return record && IsStructureCategory(record->Category);
 }
 
 template <class Visit>
@@ -324,27 +333,33 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
     };
     auto matches = [&](int32_t t) { return eligible(t) && (buildType == -1 || t == buildType); };
 
-    // How many of the tribe already work at each site.
+    // How many of the tribe already work at each site: counted only once a
+    // site is weighed, since most searches find none to weigh. The count
+    // reads only the tribe's members, which the search does not change.
     struct Crowd {
         HexCoord site;
         uint32_t count;
     };
     Crowd crowds[kCrowdingSites];
-    int crowdCount = 0;
-    ForEachOwn(Owner, [&](BaseObject* c) {
-        const uint8_t category = c->GetCategory();
-        if (c == this || !IsTribeMemberCategory(category)) return true;
-        const HexCoord site = c->GetBuildSite();
-        if (!HasSite(site) || IsUnreachableCell(site.col, site.row)) return true;
-        for (int i = 0; i < crowdCount; ++i)
-            if (crowds[i].site == site) {
-                ++crowds[i].count;
-                return true;
-            }
-        if (crowdCount < kCrowdingSites) crowds[crowdCount++] = {site, 1};
-        return true;
-    });
+    int crowdCount = -1;
+    auto countCrowds = [&] {
+        crowdCount = 0;
+        ForEachOwn(Owner, [&](BaseObject* c) {
+            const uint8_t category = c->GetCategory();
+            if (c == this || !IsTribeMemberCategory(category)) return true;
+            const HexCoord site = c->GetBuildSite();
+            if (!HasSite(site) || IsUnreachableCell(site.col, site.row)) return true;
+            for (int i = 0; i < crowdCount; ++i)
+                if (crowds[i].site == site) {
+                    ++crowds[i].count;
+                    return true;
+                }
+            if (crowdCount < kCrowdingSites) crowds[crowdCount++] = {site, 1};
+            return true;
+        });
+    };
     auto crowding = [&](const HexPos& at) -> uint32_t {
+        if (crowdCount < 0) countCrowds();
         for (int i = 0; i < crowdCount; ++i)
             if (crowds[i].site.col == at.col && crowds[i].site.row == at.row)
                 return 16u * crowds[i].count * crowds[i].count;
@@ -356,13 +371,18 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
     BaseObject* winner = nullptr;
     uint32_t bestScore = UINT32_MAX;
     const int distanceShift = far ? 6 : 2;
-    ForEachOwn(Owner, [&](BaseObject* c) {
+    // Only planned sites and structures can be chosen: the rest of the
+    // tribe's list is passed over by type, the order of the list kept.
+    static thread_local std::vector<BaseObject*> sites;
+    sites.clear();
+    if (PlayerObjectList* list = ListOf(Owner)) list->CollectOfTypes(IsBuildWorkType, nullptr, sites);
+    for (BaseObject* c : sites) {
         const HexPos at = c->HexPosition;
-        if (c == this || at == NoPosition() || IsUnreachableCell(at.col, at.row)) return true;
+        if (c == this || at == NoPosition() || IsUnreachableCell(at.col, at.row)) continue;
         const uint32_t distance = uint32_t(HexDistance(centre.col, centre.row, at.col, at.row));
         if (c->Type == ObjectTypeId::Signpost) {
             const int32_t planned = c->GetBuildType();
-            if (!matches(planned)) return true;
+            if (!matches(planned)) continue;
             uint32_t score = uint32_t(c->CreationTick) / 4 + 500;
             // Computer builders go for planned carvers first.
             if (computer && IsCarverType(planned)) score >>= 5;
@@ -372,9 +392,9 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
                 winner = c;
                 take = Take::Signpost;
             }
-            return true;
+            continue;
         }
-        if (!IsStructureCategory(c->GetCategory()) || !matches(c->Type)) return true;
+        if (!IsStructureCategory(c->GetCategory()) || !matches(c->Type)) continue;
         const uint8_t state = c->GetState(false);
         if (state == ObjectState::UnderConstruction) {
             const uint32_t score = (distance << (far ? 6 : 1)) + crowding(at);
@@ -387,7 +407,7 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
             if (computer) {
                 winner = c;
                 take = Take::Damaged;
-                return false;
+                break;
             }
             const uint32_t score = distance + crowding(at);
             if (score < bestScore) {
@@ -396,8 +416,7 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
                 take = Take::Damaged;
             }
         }
-        return true;
-    });
+    }
 
     if (winner) {
         switch (take) {

@@ -283,9 +283,14 @@ TEST(ObjectListIndexTest, DrawListPlacesAndMovesAsAWalkFromTheFront)
                 ASSERT_TRUE(draw.Remove(o, false));
                 in.erase(in.begin() + std::ptrdiff_t(k));
             } else {
-                // A move: the list puts it back by its new key.
+                // A move: the list puts it back by its new key. Some climb
+                // or descend a level or two (the key moves a few units, in
+                // its band), some step a row of keys, the rest go anywhere.
                 BaseObject* o = in[rng() % in.size()];
-                o->WorldPosition.y = int32_t(rng() % uint32_t(spread));
+                const unsigned kind = unsigned(rng() % 3);
+                if (kind == 0) o->WorldPosition.z = std::max(0, o->WorldPosition.z + (int32_t(rng() % 5) - 2) * 1024);
+                else if (kind == 1) o->WorldPosition.y += int32_t(rng() % 4096) - 2048;
+                else o->WorldPosition.y = int32_t(rng() % uint32_t(spread));
                 draw.Reposition(o);
                 const auto at = std::find(model.begin(), model.end(), o);
                 const size_t i = size_t(at - model.begin());
