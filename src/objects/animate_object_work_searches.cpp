@@ -334,8 +334,8 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
     auto matches = [&](int32_t t) { return eligible(t) && (buildType == -1 || t == buildType); };
 
     // How many of the tribe already work at each site: counted only once a
-    // site is weighed, since most searches find none to weigh. The count
-    // reads only the tribe's members, which the search does not change.
+    // site is weighed, so a search with none to weigh makes no count. The
+    // count reads only the tribe's members, which the search does not change.
     struct Crowd {
         HexCoord site;
         uint32_t count;
@@ -394,7 +394,8 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
             }
             continue;
         }
-        if (!IsStructureCategory(c->GetCategory()) || !matches(c->Type)) continue;
+        // A structure: the only other kind of object the list gave.
+        if (!matches(c->Type)) continue;
         const uint8_t state = c->GetState(false);
         if (state == ObjectState::UnderConstruction) {
             const uint32_t score = (distance << (far ? 6 : 1)) + crowding(at);
