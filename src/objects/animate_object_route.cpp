@@ -3,6 +3,8 @@
 // route result from the path worker and what an object does without one,
 // the destination toward a structure being visited, the make-way side-step,
 // and the small questions the path finder asks of a mover.
+#include <vector>
+
 #include "core/byte_io.h"
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
@@ -128,7 +130,11 @@ BaseObject* AnimateObject::NearestFreeRaft()
         state && LastOwner >= 0 && LastOwner < kPlayerSlots ? state->GetPlayerList(LastOwner) : nullptr;
     BaseObject* best = nullptr;
     int32_t bestDistance = 1000000000;
-    for (BaseObject* o = list ? list->Next(nullptr) : nullptr; o; o = list->Next(o)) {
+    // Only rafts can be chosen: they are found by type, in list order, so
+    // the first of equal distances still wins.
+    static thread_local std::vector<BaseObject*> rafts;
+    if (list) list->CollectOfTypes([](int32_t type, const void*) { return type == ObjectTypeId::Raft; }, nullptr, rafts);
+    for (BaseObject* o : rafts) {
         const uint8_t state21 = o->GetState(false);
         if (o == this || o->Type != ObjectTypeId::Raft || state21 == 21 || state21 == 27 || o->GetOccupantCount() != 0 ||
             o->GetJob() == JobId::RaftFetching)

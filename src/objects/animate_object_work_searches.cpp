@@ -16,6 +16,7 @@
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
+#include "objects/object_type_table.h"
 #include "objects/object_map_access.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
@@ -42,12 +43,7 @@ PlayerObjectList* ListOf(int32_t slot)
 }
 
 // Planned sites and structures: what a builder can be sent to work on.
-bool IsBuildWorkType(int32_t type, const void*)
-{
-    if (type == ObjectTypeId::Signpost) return true;
-    const ObjectType* record = objctx::TypeOf(type);
-    return record && IsStructureCategory(record->Category);
-}
+bool IsBuildWorkType(int32_t type, const void*) { return IsSiteOrStructureType(type); }
 
 template <class Visit>
 void ForEachOwn(int32_t slot, Visit visit)

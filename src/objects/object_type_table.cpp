@@ -386,3 +386,10 @@ void SetObjectTypeTable(ObjectTypeTable* table)
     object_type_table_detail::current = table;
     object_type_table_detail::currentTypes = table ? table->Types : nullptr;
 }
+
+bool IsSiteOrStructureType(int32_t type)
+{
+    if (type == ObjectTypeId::Signpost) return true;
+    const ObjectTypeTable* table = object_type_table_detail::current;
+    return table && ObjectTypeTable::IsValidType(type) && IsStructureCategory(table->Type(type).Category);
+}

@@ -174,3 +174,8 @@ extern ObjectTypeTable* current;
 }
 inline ObjectTypeTable* GetObjectTypeTable() { return object_type_table_detail::current; }
 void SetObjectTypeTable(ObjectTypeTable* table);
+
+// Planned sites (signposts) and structures of the current table: what a tribe
+// builds, and where builders deliver wood and stone. False for a type out of
+// range, or any but the signpost when there is no table.
+bool IsSiteOrStructureType(int32_t type);

@@ -4,6 +4,7 @@
 #include "world/tribe.h"
 
 #include <cstring>
+#include <vector>
 
 #include "objects/base_object.h"
 #include "objects/object_category.h"
@@ -106,14 +107,18 @@ void Tribe::Eliminate()
 
 namespace {
 
+bool IsSiteOrStructure(int32_t type, const void*) { return IsSiteOrStructureType(type); }
+
 // Materials still to be delivered to a player's sites and planned sites.
-// The lists are only read here, so no object can go away during the walk.
+// Only those two kinds count, so only they are read, found by type.
 int32_t StillNeeded(int32_t player, bool stone)
 {
     PlayerObjectList* list = ListOf(player);
     if (!list) return 0;
+    static thread_local std::vector<BaseObject*> sites;
+    list->CollectOfTypes(IsSiteOrStructure, nullptr, sites);
     int32_t total = 0;
-    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
+    for (BaseObject* o : sites) {
         const ObjectType* type = TypeOf(o->Type);
         if (!type) continue;
         if (o->Type == ObjectTypeId::Signpost) {

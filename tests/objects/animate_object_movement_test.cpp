@@ -13,6 +13,7 @@
 #include "net/game_messages.h"
 #include "object_world_fixture.h"
 #include "objects/item_kind.h"
+#include "objects/job_id.h"
 #include "objects/object_type_id.h"
 #include "objects/order_code_id.h"
 #include "objects/task_code_id.h"
@@ -412,6 +413,55 @@ TEST_F(MovementTest, ARouteResultIsTakenOnlyWhileTheUnitWaitsForIt)
     EXPECT_EQ(u->GetRouteStep(), 255);
     EXPECT_EQ(u->GetDestination(), u->HexPosition);
     EXPECT_EQ(u->GetTaskCode(), ToUnderlying(TaskCodeId::None));
+}
+
+// A computer tribe's unit with no route and no raft of its own near calls
+// the nearest of its tribe's rafts that is free: not fetching already, not
+// carrying anyone, not being built or wrecked. Of two equally near, the
+// first in the tribe's list comes.
+TEST_F(MovementTest, AUnitWithoutARouteCallsTheNearestFreeRaftTheFirstListedOfEqualDistance)
+{
+    AnimateObject* u = Unit(HexPos(20, 20, 0), 2);
+    ASSERT_NE(u, nullptr);
+    u->Job = 0;
+    auto raft = [&](int col, int row) {
+        auto* r = Make<AnimateObject>(testtypes::kRaft, 2, HexPos(col, row, 0));
+        EXPECT_NE(r, nullptr);
+        if (r) r->Job = 0;
+        return r;
+    };
+    AnimateObject* fetching = raft(31, 20);
+    AnimateObject* carrying = raft(20, 31);
+    AnimateObject* unfinished = raft(9, 20);
+    AnimateObject* wrecked = raft(20, 9);
+    AnimateObject* far = raft(40, 20);
+    AnimateObject* a = raft(34, 20);
+    AnimateObject* b = raft(6, 20);
+    ASSERT_TRUE(fetching && carrying && unfinished && wrecked && far && a && b);
+    fetching->Job = ToUnderlying(JobId::RaftFetching);
+    carrying->OccupantCount = 1;
+    unfinished->State = 21;
+    wrecked->State = 27;
+    // Nearer than all, but another tribe's: not the unit's to call.
+    AnimateObject* foreignRaft = Make<AnimateObject>(testtypes::kRaft, 3, HexPos(22, 20, 0));
+    ASSERT_NE(foreignRaft, nullptr);
+    foreignRaft->Job = 0;
+
+    BaseObject* first = nullptr;
+    for (BaseObject* o = gs->GetPlayerList(2)->Next(nullptr); o && !first; o = gs->GetPlayerList(2)->Next(o))
+        if (o == a || o == b) first = o;
+    ASSERT_NE(first, nullptr);
+
+    PathResultCommand result;
+    result.objectId = uint32_t(u->Id);
+    result.result = kPathNotFound;
+    const std::vector<uint8_t> none = BuildGameMessage(result);
+    u->SetWaitingForRoute(true);
+    EXPECT_TRUE(u->ApplyPathResult(none.data()));
+
+    for (AnimateObject* r : {carrying, unfinished, wrecked, far, a, b, foreignRaft})
+        EXPECT_EQ(r->Job, r == first ? ToUnderlying(JobId::RaftFetching) : 0) << r->Id;
+    EXPECT_EQ(static_cast<AnimateObject*>(first)->GetDestination(), u->HexPosition);
 }
 
 TEST_F(MovementTest, ADestinationKeepsItsRouteWhenOnlyTheLevelChanges)
