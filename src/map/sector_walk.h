@@ -16,9 +16,9 @@
 #include "objects/base_object.h"
 
 // Hints for a walk over several sectors whose first tests read only the
-// objects' positions: first the arrays of the sectors' objects are asked
-// for from memory, all of them, then the line of the position and type of
-// every object in them. They change nothing.
+// objects' positions: the arrays of the sectors' objects are asked for from
+// memory, all of them, then the line of the position and type of every
+// object in them. They change nothing.
 inline void PrefetchSectorArray(const SectorList& list)
 {
     if (!list.Objects().empty()) __builtin_prefetch(list.Objects().data());
@@ -77,9 +77,12 @@ void ForEachInSector(HexMap& map, int32_t col, int32_t row, int32_t dx, int32_t 
 // sectors of hex (col, row)'s sector: dx -radius..radius outermost, dy
 // inside, each sector walked as ForEachInSector walks it. With `within` 0 or
 // more, the sectors with no hex within that many steps of the hex are passed
-// over. The sectors to walk are found once; their arrays, then the positions
-// of their objects, are asked for from memory before the walk, since most
-// objects met are turned down on their position alone.
+// over. The sectors to walk are found once. Each sector's objects lie at the
+// end of a chain (the list, the record of its array, the array, the objects),
+// so before the walk each link of the chain is asked for from memory for
+// every sector at once, one link after the other: the misses of all the
+// sectors then overlap instead of coming one sector at a time. Most objects
+// met are turned down on their position alone, so that is the last link.
 template <class Visit>
 void ForEachInSectorsAround(HexMap& map, int32_t col, int32_t row, int32_t radius, int32_t within, Visit&& visit)
 {
@@ -98,8 +101,10 @@ void ForEachInSectorsAround(HexMap& map, int32_t col, int32_t row, int32_t radiu
             if (within < 0 || !SectorBeyondReach(col, row, (col >> 2) + dx, (row >> 2) + dy, within))
                 if (const SectorList* list = map.GetSector((col >> 2) + dx, (row >> 2) + dy)) {
                     sectors[count++] = {list, dx, dy};
-                    PrefetchSectorArray(*list);
+                    __builtin_prefetch(list);
                 }
+    for (size_t i = 0; i < count; ++i) sectors[i].list->PrefetchStore();
+    for (size_t i = 0; i < count; ++i) PrefetchSectorArray(*sectors[i].list);
     for (size_t i = 0; i < count; ++i) PrefetchSectorObjects(*sectors[i].list);
     for (size_t i = 0; i < count; ++i)
         ForEachInSector(map, *sectors[i].list, col, row, sectors[i].dx, sectors[i].dy, visit);
