@@ -136,7 +136,7 @@ BaseObject* AnimateObject::NearestFreeRaft()
     if (list) list->CollectOfTypes([](int32_t type, const void*) { return type == ObjectTypeId::Raft; }, nullptr, rafts);
     for (BaseObject* o : rafts) {
         const uint8_t state21 = o->GetState(false);
-        if (o == this || o->Type != ObjectTypeId::Raft || state21 == 21 || state21 == 27 || o->GetOccupantCount() != 0 ||
+        if (o == this || state21 == 21 || state21 == 27 || o->GetOccupantCount() != 0 ||
             o->GetJob() == JobId::RaftFetching)
             continue;
         const int32_t d = HexDistance(HexPosition.col, HexPosition.row, o->HexPosition.col, o->HexPosition.row);
