@@ -133,6 +133,7 @@ BaseObject* AnimateObject::NearestFreeRaft()
     // Only rafts can be chosen: they are found by type, in list order, so
     // the first of equal distances still wins.
     static thread_local std::vector<BaseObject*> rafts;
+    rafts.clear();
     if (list) list->CollectOfTypes([](int32_t type, const void*) { return type == ObjectTypeId::Raft; }, nullptr, rafts);
     for (BaseObject* o : rafts) {
         const uint8_t state21 = o->GetState(false);

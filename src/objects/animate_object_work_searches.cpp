@@ -42,9 +42,6 @@ PlayerObjectList* ListOf(int32_t slot)
     return state && slot >= 0 && slot < kPlayerSlots ? state->GetPlayerList(slot) : nullptr;
 }
 
-// Planned sites and structures: what a builder can be sent to work on.
-bool IsBuildWorkType(int32_t type, const void*) { return IsSiteOrStructureType(type); }
-
 template <class Visit>
 void ForEachOwn(int32_t slot, Visit visit)
 {
@@ -371,7 +368,7 @@ bool AnimateObject::FindConstructionWork(int32_t buildType, int32_t far)
     // tribe's list is passed over by type, the order of the list kept.
     static thread_local std::vector<BaseObject*> sites;
     sites.clear();
-    if (PlayerObjectList* list = ListOf(Owner)) list->CollectOfTypes(IsBuildWorkType, nullptr, sites);
+    if (PlayerObjectList* list = ListOf(Owner)) list->CollectOfTypes(IsSiteOrStructureType, nullptr, sites);
     for (BaseObject* c : sites) {
         const HexPos at = c->HexPosition;
         if (c == this || at == NoPosition() || IsUnreachableCell(at.col, at.row)) continue;

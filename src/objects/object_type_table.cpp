@@ -387,7 +387,7 @@ void SetObjectTypeTable(ObjectTypeTable* table)
     object_type_table_detail::currentTypes = table ? table->Types : nullptr;
 }
 
-bool IsSiteOrStructureType(int32_t type)
+bool IsSiteOrStructureType(int32_t type, const void*)
 {
     if (type == ObjectTypeId::Signpost) return true;
     const ObjectTypeTable* table = object_type_table_detail::current;

@@ -177,5 +177,6 @@ void SetObjectTypeTable(ObjectTypeTable* table);
 
 // Planned sites (signposts) and structures of the current table: what a tribe
 // builds, and where builders deliver wood and stone. False for a type out of
-// range, or any but the signpost when there is no table.
-bool IsSiteOrStructureType(int32_t type);
+// range, or any but the signpost when there is no table. The context is not
+// read: it lets the test serve as a player list's type filter as it stands.
+bool IsSiteOrStructureType(int32_t type, const void* context = nullptr);

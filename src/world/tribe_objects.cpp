@@ -107,8 +107,6 @@ void Tribe::Eliminate()
 
 namespace {
 
-bool IsSiteOrStructure(int32_t type, const void*) { return IsSiteOrStructureType(type); }
-
 // Materials still to be delivered to a player's sites and planned sites.
 // Only those two kinds count, so only they are read, found by type.
 int32_t StillNeeded(int32_t player, bool stone)
@@ -116,7 +114,7 @@ int32_t StillNeeded(int32_t player, bool stone)
     PlayerObjectList* list = ListOf(player);
     if (!list) return 0;
     static thread_local std::vector<BaseObject*> sites;
-    list->CollectOfTypes(IsSiteOrStructure, nullptr, sites);
+    list->CollectOfTypes(IsSiteOrStructureType, nullptr, sites);
     int32_t total = 0;
     for (BaseObject* o : sites) {
         const ObjectType* type = TypeOf(o->Type);
