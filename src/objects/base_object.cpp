@@ -2,6 +2,7 @@
 // class takes over (status code and the plain ObjectFlags bits).
 #include "objects/base_object.h"
 
+#include "objects/object_pool.h"
 #include "objects/object_type_id.h"
 #include "world/sound_link.h"
 
@@ -10,6 +11,9 @@
 #include "world/gamestate.h"
 #include "world/technology_id.h"
 #include "world/technology_table.h"
+
+void* BaseObject::operator new(size_t bytes) { return object_pool::Allocate(bytes); }
+void BaseObject::operator delete(void* object, size_t bytes) { object_pool::Free(object, bytes); }
 
 BaseObject::BaseObject()
 {

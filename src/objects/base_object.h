@@ -76,6 +76,9 @@ public:
     BaseObject();
     BaseObject(const BaseObject&) = delete;
     BaseObject& operator=(const BaseObject&) = delete;
+    // Every object, of whichever kind, lives in the object pool.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* object, size_t bytes);
 
     // Not saved: every object whose references (the ObjectRef fields) point
     // at this one, once per reference, in no particular order; and how many
