@@ -15,6 +15,7 @@
 #include "map/terrain_type_table.h"
 #include "objects/object_type.h"
 #include "objects/object_type_table.h"
+#include "platform/large_pages.h"
 
 namespace {
 
@@ -119,9 +120,12 @@ bool HexMap::Create(int code)
 
     DebugPrint("Creating Hexes...\n");
     // The cells are left uninitialised by the allocation and written once
-    // below, so a new map costs one pass over its memory.
+    // below, so a new map costs one pass over its memory. Objects all over
+    // the map read the cells around them every tick: in large pages that
+    // costs few address translations.
     cells = TryAllocate<HexCell>(size_t(hexCount));
     if (!cells) return false;
+    platform::AdviseLargePages(cells.get(), size_t(hexCount) * sizeof(HexCell));
     lastCell = &cells[size_t(hexCount) - 1];
 
     itemBitmapWordsPerRow = width / 32;

@@ -13,6 +13,7 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
+#include "platform/large_pages.h"
 #include "world/display_link.h"
 #include "world/interface_link.h"
 
@@ -283,6 +284,8 @@ bool HexMap::ReadMap(ByteReader& in)
     auto newBitmap = std::unique_ptr<uint32_t[]>(new (std::nothrow) uint32_t[bitmapWords]);
     auto newColumnBit = std::unique_ptr<uint32_t[]>(new (std::nothrow) uint32_t[size_t(b.height)]);
     if (!newCells || !newSectors || !newBitmap || !newColumnBit) return Refuse("size (out of memory)");
+    // As a new map's cells (HexMap::Create).
+    platform::AdviseLargePages(newCells.get(), size_t(b.hexCount) * sizeof(HexCell));
 
     for (size_t i = 0; i < size_t(b.hexCount); ++i) {
         newCells[i] = LoadCell(cellData + i * sizeof(HexCell));

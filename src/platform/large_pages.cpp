@@ -24,4 +24,11 @@ void* AllocateLargePageBlock()
     return block;
 }
 
+void AdviseLargePages(void* start, size_t bytes)
+{
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + kLargePageBytes - 1) & ~uintptr_t(kLargePageBytes - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + bytes) & ~uintptr_t(kLargePageBytes - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 }  // namespace platform

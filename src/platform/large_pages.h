@@ -15,4 +15,9 @@ inline constexpr size_t kLargePageBytes = size_t(2) << 20;
 // pages are asked for, not required.
 void* AllocateLargePageBlock();
 
+// Asks that the memory of a big array, not yet written, be backed by large
+// pages where whole ones fit inside it. A hint only: nothing changes but the
+// pages' size.
+void AdviseLargePages(void* start, size_t bytes);
+
 }  // namespace platform
