@@ -1,11 +1,9 @@
 #include "objects/object_pool.h"
 
 #include <array>
-#include <deque>
+#include <cstdint>
 #include <mutex>
 #include <new>
-#include <utility>
-#include <vector>
 
 #include "platform/large_pages.h"
 
@@ -38,8 +36,43 @@ constexpr size_t kLargestRecord = 16 * 1024;
 
 size_t SlotBytes(size_t bytes) { return (bytes + kLine - 1) / kLine * kLine; }
 
+// A freed record holds the link to the next freed record of its list and its
+// slot size; nothing else reads it. Freeing allocates nothing, so it cannot
+// fail.
+struct FreedRecord {
+    FreedRecord* next;
+    size_t slot;
+};
+
+FreedRecord* Link(void* record) { return static_cast<FreedRecord*>(record); }
+
+// The checker is told that the pool itself reads and writes the link.
+void WriteLink(FreedRecord* record, FreedRecord* next, size_t slot)
+{
 #ifdef EMBERFALL_POOL_CHECKED
-// Freed records that wait before they are used again.
+    ASAN_UNPOISON_MEMORY_REGION(record, sizeof(FreedRecord));
+#endif
+    record->next = next;
+    record->slot = slot;
+#ifdef EMBERFALL_POOL_CHECKED
+    ASAN_POISON_MEMORY_REGION(record, sizeof(FreedRecord));
+#endif
+}
+
+FreedRecord ReadLink(const FreedRecord* record)
+{
+#ifdef EMBERFALL_POOL_CHECKED
+    ASAN_UNPOISON_MEMORY_REGION(record, sizeof(FreedRecord));
+#endif
+    const FreedRecord link = *record;
+#ifdef EMBERFALL_POOL_CHECKED
+    ASAN_POISON_MEMORY_REGION(record, sizeof(FreedRecord));
+#endif
+    return link;
+}
+
+#ifdef EMBERFALL_POOL_CHECKED
+// Freed records that wait, oldest first, before they are used again.
 constexpr size_t kQuarantine = 4096;
 #endif
 
@@ -49,12 +82,20 @@ constexpr size_t kQuarantine = 4096;
 // memory.
 struct Pool {
     std::mutex lock;
-    std::array<std::vector<void*>, kLargestRecord / kLine + 1> freed;  // by slot size in lines
+    std::array<FreedRecord*, kLargestRecord / kLine + 1> freed{};  // by slot size in lines
     char* next = nullptr;  // the unused rest of the newest block
     size_t left = 0;
 #ifdef EMBERFALL_POOL_CHECKED
-    std::deque<std::pair<void*, size_t>> quarantine;  // record, slot bytes
+    FreedRecord* oldest = nullptr;
+    FreedRecord* newest = nullptr;
+    size_t waiting = 0;
 #endif
+
+    void PushFreed(FreedRecord* record, size_t slot)
+    {
+        WriteLink(record, freed[slot / kLine], slot);
+        freed[slot / kLine] = record;
+    }
 };
 
 Pool& ThePool()
@@ -73,9 +114,9 @@ void* Allocate(size_t bytes)
     Pool& pool = ThePool();
     const std::lock_guard<std::mutex> hold(pool.lock);
     void* record = nullptr;
-    if (std::vector<void*>& freed = pool.freed[slot / kLine]; !freed.empty()) {
-        record = freed.back();
-        freed.pop_back();
+    if (FreedRecord*& head = pool.freed[slot / kLine]) {
+        record = head;
+        head = ReadLink(head).next;
     } else {
         if (pool.left < slot) {
             void* block = platform::AllocateLargePageBlock();
@@ -112,13 +153,19 @@ void Free(void* record, size_t bytes)
     const std::lock_guard<std::mutex> hold(pool.lock);
 #ifdef EMBERFALL_POOL_CHECKED
     ASAN_POISON_MEMORY_REGION(record, slot);
-    pool.quarantine.emplace_back(record, slot);
-    if (pool.quarantine.size() <= kQuarantine) return;
-    const auto [oldest, oldestSlot] = pool.quarantine.front();
-    pool.quarantine.pop_front();
-    pool.freed[oldestSlot / kLine].push_back(oldest);
+    WriteLink(Link(record), nullptr, slot);
+    if (pool.newest) WriteLink(pool.newest, Link(record), ReadLink(pool.newest).slot);
+    else pool.oldest = Link(record);
+    pool.newest = Link(record);
+    if (++pool.waiting <= kQuarantine) return;
+    FreedRecord* const released = pool.oldest;
+    const FreedRecord link = ReadLink(released);
+    pool.oldest = link.next;
+    if (!pool.oldest) pool.newest = nullptr;
+    --pool.waiting;
+    pool.PushFreed(released, link.slot);
 #else
-    pool.freed[slot / kLine].push_back(record);
+    pool.PushFreed(Link(record), slot);
 #endif
 }
 
