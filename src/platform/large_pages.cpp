@@ -20,7 +20,7 @@ void* AllocateLargePageBlock()
     if (end > aligned + kLargePageBytes) munmap(reinterpret_cast<void*>(aligned + kLargePageBytes), end - aligned - kLargePageBytes);
     void* block = reinterpret_cast<void*>(aligned);
     // Only advice: where the system has no large page to give, small ones do.
-    madvise(block, kLargePageBytes, MADV_HUGEPAGE);
+    AdviseLargePages(block, kLargePageBytes);
     return block;
 }
 
