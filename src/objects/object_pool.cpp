@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 
+#include "core/address_checker.h"
 #include "platform/large_pages.h"
 
 // Under the address checker a freed record is poisoned and waits in a
@@ -12,15 +13,7 @@
 // still caught, as the checker's own heap would catch it; the blocks are
 // scanned for the pointers they hold, so that what live objects own is not
 // taken for a leak.
-#if defined(__SANITIZE_ADDRESS__)
-#define EMBERFALL_POOL_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define EMBERFALL_POOL_CHECKED 1
-#endif
-#endif
-
-#ifdef EMBERFALL_POOL_CHECKED
+#ifdef EMBERFALL_ADDRESS_CHECKED
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -49,29 +42,29 @@ FreedRecord* Link(void* record) { return static_cast<FreedRecord*>(record); }
 // The checker is told that the pool itself reads and writes the link.
 void WriteLink(FreedRecord* record, FreedRecord* next, size_t slot)
 {
-#ifdef EMBERFALL_POOL_CHECKED
+#ifdef EMBERFALL_ADDRESS_CHECKED
     ASAN_UNPOISON_MEMORY_REGION(record, sizeof(FreedRecord));
 #endif
     record->next = next;
     record->slot = slot;
-#ifdef EMBERFALL_POOL_CHECKED
+#ifdef EMBERFALL_ADDRESS_CHECKED
     ASAN_POISON_MEMORY_REGION(record, sizeof(FreedRecord));
 #endif
 }
 
 FreedRecord ReadLink(const FreedRecord* record)
 {
-#ifdef EMBERFALL_POOL_CHECKED
+#ifdef EMBERFALL_ADDRESS_CHECKED
     ASAN_UNPOISON_MEMORY_REGION(record, sizeof(FreedRecord));
 #endif
     const FreedRecord link = *record;
-#ifdef EMBERFALL_POOL_CHECKED
+#ifdef EMBERFALL_ADDRESS_CHECKED
     ASAN_POISON_MEMORY_REGION(record, sizeof(FreedRecord));
 #endif
     return link;
 }
 
-#ifdef EMBERFALL_POOL_CHECKED
+#ifdef EMBERFALL_ADDRESS_CHECKED
 // Freed records that wait, oldest first, before they are used again.
 constexpr size_t kQuarantine = 4096;
 #endif
@@ -85,7 +78,7 @@ struct Pool {
     std::array<FreedRecord*, kLargestRecord / kLine + 1> freed{};  // by slot size in lines
     char* next = nullptr;  // the unused rest of the newest block
     size_t left = 0;
-#ifdef EMBERFALL_POOL_CHECKED
+#ifdef EMBERFALL_ADDRESS_CHECKED
     FreedRecord* oldest = nullptr;
     FreedRecord* newest = nullptr;
     size_t waiting = 0;
@@ -121,7 +114,7 @@ void* Allocate(size_t bytes)
         if (pool.left < slot) {
             void* block = platform::AllocateLargePageBlock();
             if (!block) throw std::bad_alloc();
-#ifdef EMBERFALL_POOL_CHECKED
+#ifdef EMBERFALL_ADDRESS_CHECKED
             __lsan_register_root_region(block, platform::kLargePageBytes);
             ASAN_POISON_MEMORY_REGION(block, platform::kLargePageBytes);
 #endif
@@ -134,7 +127,7 @@ void* Allocate(size_t bytes)
         pool.next += slot;
         pool.left -= slot;
     }
-#ifdef EMBERFALL_POOL_CHECKED
+#ifdef EMBERFALL_ADDRESS_CHECKED
     ASAN_UNPOISON_MEMORY_REGION(record, bytes);
 #endif
     return record;
@@ -151,7 +144,7 @@ void Free(void* record, size_t bytes)
     const size_t slot = SlotBytes(bytes);
     Pool& pool = ThePool();
     const std::lock_guard<std::mutex> hold(pool.lock);
-#ifdef EMBERFALL_POOL_CHECKED
+#ifdef EMBERFALL_ADDRESS_CHECKED
     ASAN_POISON_MEMORY_REGION(record, slot);
     WriteLink(Link(record), nullptr, slot);
     if (pool.newest) WriteLink(pool.newest, Link(record), ReadLink(pool.newest).slot);

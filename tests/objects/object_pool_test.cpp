@@ -9,18 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/address_checker.h"
 #include "objects/animate_object.h"
 #include "objects/static_object.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define POOL_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define POOL_TEST_ASAN 1
-#endif
-#ifdef POOL_TEST_ASAN
+#ifdef EMBERFALL_ADDRESS_CHECKED
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -86,7 +79,7 @@ TEST(ObjectPoolTest, ObjectsOfEveryKindStartOnACacheLine)
     for (const auto& o : objects) EXPECT_EQ(Address(o.get()) % 64, 0u);
 }
 
-#ifdef POOL_TEST_ASAN
+#ifdef EMBERFALL_ADDRESS_CHECKED
 // Under the address checker a freed record is poisoned, so a use of a freed
 // object is caught as with the checker's own heap.
 TEST(ObjectPoolTest, AFreedRecordIsPoisonedUnderTheAddressChecker)
