@@ -273,8 +273,10 @@ SpriteFileContents TypeSprite(ArtWriter& art, const ObjectType& t, int type, boo
         const int strips = role.state < 0 ? 1 : stride;
         const std::array<int, 8> key{0, type, int(pose), role.facing, frame, role.shadow ? -1 : role.strip, strips, 0};
         s.frames.push_back(art.Frame(key, dict, [&] {
+            // The shadow lies on the ground point, inside the sprite's box,
+            // which also bounds the area redrawn around it.
             if (role.shadow)
-                return art.Encode(shadow, dict, int16_t(-shadow.width / 2), int16_t(-shadow.height / 2));
+                return art.Encode(shadow, dict, int16_t(-shadow.width / 2), int16_t(y + height - shadow.height));
             const Picture whole = TypePicture(look, pose, role.facing, frame);
             int top = 0;
             const Picture strip = PictureStrip(whole, role.strip, strips, strips == 1 ? height : stripHeight, top);
@@ -360,7 +362,8 @@ SpriteFileContents ItemSprite(ArtWriter& art, const HexItemRecord& item, int hex
         const int grown = item.FullAmount == 0 ? 8 : std::min(8, role.look * 8 / fullStage);
         const std::array<int, 8> key{1, hexItem, grown, role.shadow ? -1 : role.strip, strips, 0, 0, 0};
         s.frames.push_back(art.Frame(key, false, [&] {
-            if (role.shadow) return art.Encode(shadow, false, int16_t(-shadow.width / 2), int16_t(-shadow.height / 2));
+            if (role.shadow)
+                return art.Encode(shadow, false, int16_t(-shadow.width / 2), int16_t(y + height - shadow.height));
             const Picture whole = ItemPicture(hexItem, grown, width, height);
             int top = 0;
             const Picture strip = PictureStrip(whole, role.strip, strips, kStripRows, top);

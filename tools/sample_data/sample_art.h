@@ -4,10 +4,13 @@
 // dictionary "art\spantable.tab" the dictionary-coded 8-bit art set needs,
 // and the palette file "art\brisko.plt" with its three blend tables.
 //
-// Pictures are simple shapes: creatures a shaded body whose material colours
-// take the owner's colour, a head turned to the facing and legs that move
-// with the frame; buildings a house; hex items plants, stones and heaps;
-// effects translucent blobs; interface art framed boxes; fonts a 5x7 face.
+// Pictures are simple shapes, each kind its own (sample_object_art.h):
+// tribe members upright in their owner's colour, each race and animal
+// species in a shape and colour of its own; buildings by kind, with four
+// stages of construction; trees, bushes and items by kind and growth stage,
+// cut into the strips the display stacks; effects translucent blobs;
+// interface art framed boxes, the main menu's pictures with their words;
+// fonts a 5x7 face.
 #pragma once
 
 #include <cstdint>

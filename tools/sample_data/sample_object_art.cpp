@@ -97,7 +97,6 @@ Picture Mirrored(const Picture& p)
 
 // Screen directions of the six hex facings (north first, clockwise).
 constexpr int kFacingDx[6] = {0, 2, 2, 0, -2, -2};
-constexpr int kFacingDy[6] = {-2, -1, 1, 2, 1, -1};
 
 // Whether a side view faces left.
 bool FacesLeft(int facing) { return facing % 6 >= 3; }
@@ -331,22 +330,16 @@ Picture RemainsPicture(const TypeLook& look, bool bones)
     return p;
 }
 
-// The generic shape of the remaining types (effects, companions and the
-// like): a shaded body with a belt of the type's own hue.
-Picture FigurePicture(const TypeLook& look, int facing, int frame)
+// The remaining types (effects, projectiles, smoke, companions and the
+// like): a round blob of the type's own hue that pulses with the frame,
+// with no head or legs, so that none is taken for a creature.
+Picture FigurePicture(const TypeLook& look, int frame)
 {
     const int w = look.width, h = look.height;
     Picture p = Blank(w, h);
-    const double cx = w / 2.0;
-    const int legTop = h * 3 / 4, swing = (frame % 4 == 1) ? 2 : (frame % 4 == 3) ? -2 : 0;
-    Rect(p, int(cx) - w / 6 + swing, legTop, int(cx) - w / 6 + swing + 2, h, kBrown + 2);
-    Rect(p, int(cx) + w / 6 - swing - 2, legTop, int(cx) + w / 6 - swing, h, kBrown + 2);
-    Oval(p, cx, h * 0.55, w * 0.38, h * 0.27, 0, kMaterial);
-    Rect(p, int(cx - w * 0.3), int(h * 0.6), int(cx + w * 0.3), int(h * 0.6) + 2, kHue);
-    const double hr = std::max(2.0, w / 7.0);
-    const double hx = cx + kFacingDx[facing % 6] * hr / 2, hy = hr + 1;
-    Oval(p, hx, hy, hr, hr, 0, kSkin);
-    Put(p, int(hx + kFacingDx[facing % 6] * hr / 3), int(hy + kFacingDy[facing % 6] * hr / 4), kOutline);
+    const double r = std::min(w, h) * (0.3 + 0.04 * (frame % 4));
+    Oval(p, w / 2.0, h - r - 1, r, r, 0, kHue, true, 5);
+    Oval(p, w / 2.0 - r / 3, h - r * 1.4 - 1, r / 4 + 0.5, r / 4 + 0.5, kWhite, -1, false);
     return p;
 }
 
@@ -913,7 +906,7 @@ Picture TypePicture(const TypeLook& look, Pose pose, int facing, int frame)
     case Look::Post: return PostPicture(look, frame);
     case Look::Figure: break;
     }
-    return FigurePicture(look, facing, frame);
+    return FigurePicture(look, frame);
 }
 
 Picture ShadowPicture(int width)
