@@ -429,11 +429,15 @@ public:
 
 TEST_F(WorldTickDeterminismTest, TwoRunsFromTheSameStartAgreeWithTheTraceOnOrOff)
 {
-    EXPECT_EQ(Run(true, 25), Run(true, 25));
-    EXPECT_EQ(Run(false, 25), Run(false, 25));
+    // Each run in a statement of its own: the arguments of one call are
+    // evaluated in an order the compiler chooses.
+    const std::vector<int32_t> traced = Run(true, 25);
+    EXPECT_EQ(Run(true, 25), traced);
+    const std::vector<int32_t> untraced = Run(false, 25);
+    EXPECT_EQ(Run(false, 25), untraced);
     // The trace draws from the synchronised stream, so it must be on or off
     // on every machine alike.
-    EXPECT_NE(Run(true, 25), Run(false, 25));
+    EXPECT_NE(traced, untraced);
 }
 
 TEST_F(WorldTickDeterminismTest, TheTraceDrawsOncePerFixedPointAndThreeTimesPerUpdatedObject)
@@ -459,7 +463,8 @@ TEST_F(WorldTickDeterminismTest, TheTraceDrawsOncePerFixedPointAndThreeTimesPerU
         for (int i = 0; i < 8; ++i) next.push_back(GameRandom(0, 30000));
         return next;
     };
-    EXPECT_EQ(runOnce(true), runOnce(false));
+    const std::vector<int32_t> traced = runOnce(true);
+    EXPECT_EQ(runOnce(false), traced);
 }
 
 }  // namespace
@@ -513,7 +518,8 @@ TEST(WorldTickFactoryWorld, TwoRunsFromTheSameStartLeaveIdenticalWorlds)
 {
     const std::vector<uint8_t> traced = RunFactoryWorld(true);
     EXPECT_EQ(RunFactoryWorld(true), traced);
-    EXPECT_EQ(RunFactoryWorld(false), RunFactoryWorld(false));
+    const std::vector<uint8_t> untraced = RunFactoryWorld(false);
+    EXPECT_EQ(RunFactoryWorld(false), untraced);
 }
 
 }  // namespace
