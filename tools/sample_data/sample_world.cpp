@@ -69,8 +69,14 @@ void PlantForests(HexMap& map, const SampleWorld& s, Scatter& rng)
             const HexPos at = HexMap::ComputeSpiralHex(cc, cr, 0, i * 2);
             if (!IsFreeGround(map, at.col, at.row)) continue;
             HexCell& cell = *map.GetCell(at.col, at.row);
+            // Full grown (a larger amount would ask for growth stages the
+            // tree's art does not have), marked in the item bitmap that the
+            // display walks to find what to draw, on a forest floor of dirt
+            // that the minimap shows apart from the grass.
             cell.SetItemBits(tree);
-            cell.SetItemAmount(12);
+            cell.SetItemAmount(HexMap::ItemRecord(tree).FullAmount);
+            cell.SetGround(ToUnderlying(GroundType::Dirt));
+            map.SetColumnMark(at.col, at.row, true);
             Record(map.woodHexes, map.woodNext, at.col, at.row, cell.Height());
         }
     }
