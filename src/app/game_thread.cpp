@@ -255,7 +255,8 @@ void RunMainLoop()
                 SendToWindowThread(MSG_RENDER_FRAME, 0, 0);
                 lastFrame = now;
             }
-            if (EndGameRequested && GameController::Get()) shell.GamestateSetMode(3, false);
+            // Forced: a world held where its network game ended lets go only here.
+            if (EndGameRequested && GameController::Get()) shell.GamestateSetMode(3, true);
             WaitForWork(UntilNextFrame(lastFrame), false);
             continue;
         }

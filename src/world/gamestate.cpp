@@ -555,6 +555,9 @@ void Gamestate::SetMode(uint8_t newMode, bool force)
     if (newMode == kModePaused && !force) {
         if (!GetSessionLink().SingleMachine()) return;
     }
+    // Closing a dialog over a world held where its network game ended
+    // must not run it on.
+    if (newMode == kModeRunning && mode == kModePaused && !force && GetSessionLink().WorldHeld()) return;
     if (mode == kModeRunning || mode == kModePaused) {
         if (newMode == kModePaused) {
             if (mode == kModeRunning && pauseDepth == 0) GetSoundLink().PauseAllSounds();
