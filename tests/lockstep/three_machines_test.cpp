@@ -235,7 +235,9 @@ void ReportHeldWorld(NetSession& session, const TrioMachine& game, const fs::pat
 
 // What a hostile peer sends mid-game, each of which the server must refuse:
 // a start request, lag reports beyond reason and for another machine,
-// orders for another player's tribe, and truncated frames.
+// orders for another player's tribe, a synchronisation value in the host's
+// name that differs from every machine's (it would end the game on all of
+// them), a pause (only the host pauses), and truncated frames.
 void SendHostileMessages(NetSession& session, int hostSlot, int ownSlot, std::ostringstream& log)
 {
     std::vector<std::vector<uint8_t>> junk;
@@ -261,6 +263,13 @@ void SendHostileMessages(NetSession& session, int hostSlot, int ownSlot, std::os
     ritual.spell = 3;
     ritual.value = hostSlot;
     junk.push_back(BuildGameMessage(ritual));
+    PlayerCommand forged;
+    forged.subCommand = kPlayerSyncValue;
+    // For the next test after the junk, before any machine has sent its own.
+    forged.value1 = int32_t((((kHostileTick / 32 + 1) * 32) & 0xFFFF) << 16 | 0xBEEF);
+    forged.value2 = hostSlot;
+    junk.push_back(BuildGameMessage(forged));
+    junk.push_back(BuildGameMessage(PauseToggleMessage{}));
     MoveOrderCommand move;
     std::vector<uint8_t> cut = BuildGameMessage(move);
     cut.resize(12);  // the header says 28 bytes
@@ -689,12 +698,12 @@ TEST_F(ThreeMachines, AHostilePeersMessagesAreRefusedAndTheGameGoesOnWithNothing
     StartAll("hostile");
     const auto r = Survivors({"host", "guest1", "guest2"}, kFaultTicks);
     if (r.size() != 3 || r.at("guest2").empty()) return;
-    EXPECT_EQ(r.at("guest2").at("hostileSent"), "9");
+    EXPECT_EQ(r.at("guest2").at("hostileSent"), "11");
     for (const auto& [role, res] : r) EXPECT_EQ(res.at("machines"), "3") << role;
     // The server (its log is the host's) refused each of them.
     const std::string server = ReadFile(folder / "host.log");
     for (const char* line : {"Start request from player", "Lag report of 2147483647 turns", "Lag report of 15 turns",
                              "Command 1011 from player", "Command 1006 from player", "Command 1012 from player",
-                             "Malformed message from player"})
+                             "Command 1005 from player", "Pause from player", "Malformed message from player"})
         EXPECT_NE(server.find(line), std::string::npos) << line;
 }
