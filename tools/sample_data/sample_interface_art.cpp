@@ -349,11 +349,16 @@ std::vector<Picture> SideBarArt()
     Box(bar, 0, 0, 176, 481, kDark, kEarth);
     Box(bar, 24, 20, 158, 154, kGold, kDark);
     std::vector<Picture> out = {bar};
-    for (int k = 1; k <= 2; ++k) {
-        Picture p = Blank(48, 24);
-        Box(p, 0, 0, 48, 24, kDark, kMid);
-        out.push_back(p);
-    }
+    // 1: the resource strip above the view, drawn from one row above the
+    // screen across to its right edge; 2: the tribe list's column right of
+    // the view. Each covers its whole strip, so a value drawn anew never
+    // shows over the one before or over the menu picture.
+    Picture resources = Blank(465, 17);
+    Box(resources, 0, 0, 465, 17, kDark, kMid);
+    out.push_back(resources);
+    Picture tribes = Blank(17, 480);
+    Box(tribes, 0, 0, 17, 480, kDark, kMid);
+    out.push_back(tribes);
     // 3: the message log's strip below the world view.
     Picture strip = Blank(440, 16);
     Box(strip, 0, 0, 440, 16, kDark, kEarth);
