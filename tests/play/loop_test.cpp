@@ -16,6 +16,7 @@
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "objects/object_state.h"
+#include "objects/ritual_id.h"
 #include "ui/command_vocabulary.h"
 #include "ui/side_bar/research_page.h"
 
@@ -151,6 +152,27 @@ bool ClickHex(BaseObject* u, HexPos hex)
     return GetCommandSender()->SendHexOrder(u, hex.col, hex.row, hex.level, 0);
 }
 
+// A ritual cast as the map view casts one picked on the ritual page: aimed
+// at a hex where what it raises fits, with nobody under the pointer.
+bool CastRaiseTotemPole(const HexPos& near)
+{
+    Gamestate* gs = GetGamestate();
+    const HexMap* map = GetHexMap();
+    const int32_t ritual = ToUnderlying(RitualId::RaiseTotemPole);
+    for (int32_t i = 0; i < HexesWithinRadius(8); ++i) {
+        const HexPos at = HexMap::ComputeSpiralHex(near.col, near.row, 0, i);
+        const HexCell* cell = map->GetCell(at.col, at.row);
+        if (!cell) continue;
+        const HexPos hex(at.col, at.row, cell->Height());
+        if (map->CanPlaceObject(hex.col, hex.row, hex.level, ToUnderlying(ObjectTypeId::EarthTotemPole), kPlayer, false,
+                                false) == PlacementResultId::Refused ||
+            !gs->timedEvents->CanActAt(uint32_t(ritual), hex, hex))
+            continue;
+        return GetCommandSender()->SendCastSpell(nullptr, hex.col, hex.row, ritual, kPlayer);
+    }
+    return false;
+}
+
 // What the player's game reached, for the checks and their messages.
 struct Progress {
     int32_t woodGathered = 0;   // the rises of the tribe's wood, tick by tick
@@ -158,6 +180,7 @@ struct Progress {
     bool hutRaised = false;
     bool carverRaised = false;
     bool researched = false;
+    bool ritualWorked = false;  // a totem pole raised by the tribe's mana
     uint32_t builtAt = 0;    // the first check that found both standing
     uint32_t decidedAt = 0;  // when the game was first won or lost
     int32_t result = 0;
@@ -167,7 +190,8 @@ struct Progress {
 
 // Plays the loaded scenario as a player: gatherers, two builders and a
 // researcher, a hut and a carver placed beside the camp, a research
-// category chosen; until all of it is done (a game won on the way plays on,
+// category chosen, the shaman at prayer and a totem pole raised once the
+// mana is there; until all of it is done (a game won on the way plays on,
 // as the world does behind the victory screen).
 Progress PlayAsAPlayer(Game& game)
 {
@@ -179,6 +203,15 @@ Progress PlayAsAPlayer(Game& game)
     const std::vector<BaseObject*> campfires = Own(ToUnderlying(ObjectTypeId::Campfire));
     EXPECT_FALSE(campfires.empty());
     const HexPos camp = campfires.empty() ? HexPos(0, 0, 0) : campfires[0]->HexPosition;
+
+    auto totems = [] {
+        size_t n = 0;
+        for (int32_t type = ToUnderlying(ObjectTypeId::EarthTotemPole); type <= ToUnderlying(ObjectTypeId::SkyTotemPole); ++type)
+            n += Own(type).size();
+        return n;
+    };
+    const size_t totemsBefore = totems();
+    bool cast = false;
 
     Progress p;
     int32_t tech = 0;
@@ -196,6 +229,10 @@ Progress PlayAsAPlayer(Game& game)
                 const JobId job = i < 2 ? JobId::Build : i == 2 ? JobId::Research : JobId::Gather;
                 EXPECT_TRUE(GiveJob(people[i], job)) << "job " << ToUnderlying(job) << " refused";
             }
+            // The shaman prays at the totem pole for mana.
+            for (int32_t type : {ToUnderlying(ObjectTypeId::NeanderthalShaman), ToUnderlying(ObjectTypeId::CromagnonShaman),
+                                 ToUnderlying(ObjectTypeId::SaurianShaman)})
+                for (BaseObject* shaman : Own(type)) EXPECT_TRUE(GiveJob(shaman, JobId::Pray)) << "the shaman may not pray";
             // The research page: its first row's category.
             TheNetSession()->SendGameMessage(BuildResearchCategoryMessage(uint8_t(kPlayer), ResearchPage::RowCategory(0)));
         }
@@ -228,7 +265,14 @@ Progress PlayAsAPlayer(Game& game)
         p.carverRaised = p.carverRaised || Standing(carver) > carversBefore;
         if (p.hutRaised && p.carverRaised && p.builtAt == 0) p.builtAt = tick;
         p.researched = p.researched || (tech > 0 && gs->technology->IsOwned(kPlayer, tech));
-        if (p.builtAt != 0 && p.researched && p.woodGathered > 0 && p.stoneGathered > 0) {
+        // The ritual page offers the ritual once the mana is there.
+        if (!cast && tribe.CanCastRitual(ToUnderlying(RitualId::RaiseTotemPole), false)) {
+            cast = true;
+            EXPECT_TRUE(CastRaiseTotemPole(HexPos(camp.col + 7, camp.row - 7, 0))) << "no place for a totem pole";
+            p.notes += "ritual cast at " + std::to_string(tick) + "; ";
+        }
+        p.ritualWorked = p.ritualWorked || totems() > totemsBefore;
+        if (p.builtAt != 0 && p.researched && p.ritualWorked && p.woodGathered > 0 && p.stoneGathered > 0) {
             p.doneAt = tick;
             break;
         }
@@ -256,6 +300,7 @@ TEST_F(LoopTest, EachMissionPlaysFromGatheringToBuildingAndResearchAndTheFirstIs
         EXPECT_TRUE(p.hutRaised) << "the hut was never finished";
         EXPECT_TRUE(p.carverRaised) << "the carver was never finished";
         EXPECT_TRUE(p.researched) << "the research never completed";
+        EXPECT_TRUE(p.ritualWorked) << "the ritual raised no totem pole";
         if (firstMission) {
             EXPECT_EQ(p.result, 1) << "the mission was not won";
             EXPECT_GE(p.decidedAt, p.builtAt) << "won before its hut and carver stood";
