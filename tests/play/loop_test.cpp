@@ -4,8 +4,10 @@
 // a research category from the research page), the beasts and the computer
 // players are left as the scenario has them, and no console line is typed.
 // The members gather wood and stone from the map into the tribe's store, a
-// hut and a carver are raised, a research completes, and the first
-// Cromagnon mission is won by what its briefing asks. Left alone, the same
+// hut and a carver are raised, a research completes, the shaman's prayers
+// give the mana for a ritual that raises a totem pole, and every campaign
+// mission is won by what its briefing asks (the first a second hut and
+// carver, the second a second armory and totem pole). Left alone, the same
 // scenarios are neither won nor lost in their first 6,000 ticks.
 #include <gtest/gtest.h>
 
@@ -20,6 +22,7 @@
 #include "ui/command_vocabulary.h"
 #include "ui/side_bar/research_page.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,8 @@ constexpr int32_t kHutOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalHut), To
                                ToUnderlying(ObjectTypeId::DinosaurNest)};
 constexpr int32_t kCarverOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalCarver),
                                   ToUnderlying(ObjectTypeId::CroMagnonCarver), ToUnderlying(ObjectTypeId::SaurianCarver)};
+constexpr int32_t kArmoryOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalArmory),
+                                  ToUnderlying(ObjectTypeId::CroMagnonArmory), ToUnderlying(ObjectTypeId::SaurianArmory)};
 
 class LoopTest : public PlayWorldTest {
 protected:
@@ -179,8 +184,11 @@ struct Progress {
     int32_t stoneGathered = 0;
     bool hutRaised = false;
     bool carverRaised = false;
+    bool armoryRaised = false;  // only where one was placed
+    uint32_t armoryAt = 0;
     bool researched = false;
     bool ritualWorked = false;  // a totem pole raised by the tribe's mana
+    uint32_t ritualAt = 0;      // the first check that found it standing
     uint32_t builtAt = 0;    // the first check that found both standing
     uint32_t decidedAt = 0;  // when the game was first won or lost
     int32_t result = 0;
@@ -193,13 +201,14 @@ struct Progress {
 // category chosen, the shaman at prayer and a totem pole raised once the
 // mana is there; until all of it is done (a game won on the way plays on,
 // as the world does behind the victory screen).
-Progress PlayAsAPlayer(Game& game)
+Progress PlayAsAPlayer(Game& game, bool withArmory)
 {
     Gamestate* gs = GetGamestate();
     Tribe& tribe = *gs->GetTribe(kPlayer);
     const int32_t race = tribe.GetRace();
     const int32_t hut = kHutOf[race], carver = kCarverOf[race];
-    const int32_t hutsBefore = Standing(hut), carversBefore = Standing(carver);
+    const int32_t armory = kArmoryOf[race];
+    const int32_t hutsBefore = Standing(hut), carversBefore = Standing(carver), armoriesBefore = Standing(armory);
     const std::vector<BaseObject*> campfires = Own(ToUnderlying(ObjectTypeId::Campfire));
     EXPECT_FALSE(campfires.empty());
     const HexPos camp = campfires.empty() ? HexPos(0, 0, 0) : campfires[0]->HexPosition;
@@ -251,6 +260,8 @@ Progress PlayAsAPlayer(Game& game)
                 EXPECT_TRUE(ClickHex(people[i], quarry)) << "the quarry cannot be worked";
             EXPECT_TRUE(PlaceSite(hut, camp.col - 5, camp.row + 6, builders)) << "no place for the hut";
             EXPECT_TRUE(PlaceSite(carver, camp.col + 5, camp.row + 8, builders)) << "no place for the carver";
+            if (withArmory)
+                EXPECT_TRUE(PlaceSite(armory, camp.col - 8, camp.row - 3, builders)) << "no place for the armory";
         }
         if (tribe.GetWood() > wood) p.woodGathered += tribe.GetWood() - wood;
         if (tribe.GetStone() > stone) p.stoneGathered += tribe.GetStone() - stone;
@@ -263,7 +274,11 @@ Progress PlayAsAPlayer(Game& game)
         if (tick % 32 != 0) continue;
         p.hutRaised = p.hutRaised || Standing(hut) > hutsBefore;
         p.carverRaised = p.carverRaised || Standing(carver) > carversBefore;
-        if (p.hutRaised && p.carverRaised && p.builtAt == 0) p.builtAt = tick;
+        if (!p.armoryRaised && Standing(armory) > armoriesBefore) {
+            p.armoryRaised = true;
+            p.armoryAt = tick;
+        }
+        if (p.hutRaised && p.carverRaised && (p.armoryRaised || !withArmory) && p.builtAt == 0) p.builtAt = tick;
         p.researched = p.researched || (tech > 0 && gs->technology->IsOwned(kPlayer, tech));
         // The ritual page offers the ritual once the mana is there.
         if (!cast && tribe.CanCastRitual(ToUnderlying(RitualId::RaiseTotemPole), false)) {
@@ -271,8 +286,12 @@ Progress PlayAsAPlayer(Game& game)
             EXPECT_TRUE(CastRaiseTotemPole(HexPos(camp.col + 7, camp.row - 7, 0))) << "no place for a totem pole";
             p.notes += "ritual cast at " + std::to_string(tick) + "; ";
         }
-        p.ritualWorked = p.ritualWorked || totems() > totemsBefore;
-        if (p.builtAt != 0 && p.researched && p.ritualWorked && p.woodGathered > 0 && p.stoneGathered > 0) {
+        if (!p.ritualWorked && totems() > totemsBefore) {
+            p.ritualWorked = true;
+            p.ritualAt = tick;
+        }
+        if (p.builtAt != 0 && p.researched && p.ritualWorked && p.woodGathered > 0 && p.stoneGathered > 0 &&
+            (p.result != 0 || !withArmory)) {
             p.doneAt = tick;
             break;
         }
@@ -284,16 +303,18 @@ Progress PlayAsAPlayer(Game& game)
     return p;
 }
 
-TEST_F(LoopTest, EachMissionPlaysFromGatheringToBuildingAndResearchAndTheFirstIsWonByItsObjective)
+TEST_F(LoopTest, EachMissionPlaysFromGatheringToBuildingResearchAndRitualAndIsWonByItsObjective)
 {
     for (const char* name : kScenarios) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(Load(name));
         Game game;
         ASSERT_TRUE(game.Start());
-        // Each tribe's first mission asks for a hut (a nest) and a carver.
-        const bool firstMission = std::string(name).find("01.scn") != std::string::npos;
-        const Progress p = PlayAsAPlayer(game);
+        // Each tribe's first mission asks for a second hut (nest) and carver,
+        // its second for a second armory and totem pole.
+        const bool mission = std::string(name) != "small_valley.scn";
+        const bool secondMission = std::string(name).find("02.scn") != std::string::npos;
+        const Progress p = PlayAsAPlayer(game, secondMission);
         SCOPED_TRACE(p.notes);
         EXPECT_GT(p.woodGathered, 0) << "no wood was brought in";
         EXPECT_GT(p.stoneGathered, 0) << "no stone was brought in";
@@ -301,9 +322,11 @@ TEST_F(LoopTest, EachMissionPlaysFromGatheringToBuildingAndResearchAndTheFirstIs
         EXPECT_TRUE(p.carverRaised) << "the carver was never finished";
         EXPECT_TRUE(p.researched) << "the research never completed";
         EXPECT_TRUE(p.ritualWorked) << "the ritual raised no totem pole";
-        if (firstMission) {
+        if (secondMission) EXPECT_TRUE(p.armoryRaised) << "the armory was never finished";
+        if (mission) {
             EXPECT_EQ(p.result, 1) << "the mission was not won";
-            EXPECT_GE(p.decidedAt, p.builtAt) << "won before its hut and carver stood";
+            const uint32_t goalAt = secondMission ? std::max(p.armoryAt, p.ritualAt) : p.builtAt;
+            EXPECT_GE(p.decidedAt, goalAt) << "won before its goal was reached";
         } else {
             EXPECT_EQ(p.result, 0) << "decided while the player built";
         }
