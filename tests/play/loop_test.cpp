@@ -4,8 +4,10 @@
 // a research category from the research page), the beasts and the computer
 // players are left as the scenario has them, and no console line is typed.
 // The members gather wood and stone from the map into the tribe's store, a
-// hut and a carver are raised, a research completes, and the first
-// Cromagnon mission is won by what its briefing asks. Left alone, the same
+// hut and a carver are raised, a research completes, the shaman's prayers
+// give the mana for a ritual that raises a totem pole, and every campaign
+// mission is won by what its briefing asks (the first a second hut and
+// carver, the second a second armory and totem pole). Left alone, the same
 // scenarios are neither won nor lost in their first 6,000 ticks.
 #include <gtest/gtest.h>
 
@@ -16,9 +18,11 @@
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "objects/object_state.h"
+#include "objects/ritual_id.h"
 #include "ui/command_vocabulary.h"
 #include "ui/side_bar/research_page.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -39,6 +43,8 @@ constexpr int32_t kHutOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalHut), To
                                ToUnderlying(ObjectTypeId::DinosaurNest)};
 constexpr int32_t kCarverOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalCarver),
                                   ToUnderlying(ObjectTypeId::CroMagnonCarver), ToUnderlying(ObjectTypeId::SaurianCarver)};
+constexpr int32_t kArmoryOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalArmory),
+                                  ToUnderlying(ObjectTypeId::CroMagnonArmory), ToUnderlying(ObjectTypeId::SaurianArmory)};
 
 class LoopTest : public PlayWorldTest {
 protected:
@@ -151,13 +157,38 @@ bool ClickHex(BaseObject* u, HexPos hex)
     return GetCommandSender()->SendHexOrder(u, hex.col, hex.row, hex.level, 0);
 }
 
+// A ritual cast as the map view casts one picked on the ritual page: aimed
+// at a hex where what it raises fits, with nobody under the pointer.
+bool CastRaiseTotemPole(const HexPos& near)
+{
+    Gamestate* gs = GetGamestate();
+    const HexMap* map = GetHexMap();
+    const int32_t ritual = ToUnderlying(RitualId::RaiseTotemPole);
+    for (int32_t i = 0; i < HexesWithinRadius(8); ++i) {
+        const HexPos at = HexMap::ComputeSpiralHex(near.col, near.row, 0, i);
+        const HexCell* cell = map->GetCell(at.col, at.row);
+        if (!cell) continue;
+        const HexPos hex(at.col, at.row, cell->Height());
+        if (map->CanPlaceObject(hex.col, hex.row, hex.level, ToUnderlying(ObjectTypeId::EarthTotemPole), kPlayer, false,
+                                false) == PlacementResultId::Refused ||
+            !gs->timedEvents->CanActAt(uint32_t(ritual), hex, hex))
+            continue;
+        return GetCommandSender()->SendCastSpell(nullptr, hex.col, hex.row, ritual, kPlayer);
+    }
+    return false;
+}
+
 // What the player's game reached, for the checks and their messages.
 struct Progress {
     int32_t woodGathered = 0;   // the rises of the tribe's wood, tick by tick
     int32_t stoneGathered = 0;
     bool hutRaised = false;
     bool carverRaised = false;
+    bool armoryRaised = false;  // only where one was placed
+    uint32_t armoryAt = 0;
     bool researched = false;
+    bool ritualWorked = false;  // a totem pole raised by the tribe's mana
+    uint32_t ritualAt = 0;      // the first check that found it standing
     uint32_t builtAt = 0;    // the first check that found both standing
     uint32_t decidedAt = 0;  // when the game was first won or lost
     int32_t result = 0;
@@ -167,18 +198,29 @@ struct Progress {
 
 // Plays the loaded scenario as a player: gatherers, two builders and a
 // researcher, a hut and a carver placed beside the camp, a research
-// category chosen; until all of it is done (a game won on the way plays on,
+// category chosen, the shaman at prayer and a totem pole raised once the
+// mana is there; until all of it is done (a game won on the way plays on,
 // as the world does behind the victory screen).
-Progress PlayAsAPlayer(Game& game)
+Progress PlayAsAPlayer(Game& game, bool withArmory)
 {
     Gamestate* gs = GetGamestate();
     Tribe& tribe = *gs->GetTribe(kPlayer);
     const int32_t race = tribe.GetRace();
     const int32_t hut = kHutOf[race], carver = kCarverOf[race];
-    const int32_t hutsBefore = Standing(hut), carversBefore = Standing(carver);
+    const int32_t armory = kArmoryOf[race];
+    const int32_t hutsBefore = Standing(hut), carversBefore = Standing(carver), armoriesBefore = Standing(armory);
     const std::vector<BaseObject*> campfires = Own(ToUnderlying(ObjectTypeId::Campfire));
     EXPECT_FALSE(campfires.empty());
     const HexPos camp = campfires.empty() ? HexPos(0, 0, 0) : campfires[0]->HexPosition;
+
+    auto totems = [] {
+        size_t n = 0;
+        for (int32_t type = ToUnderlying(ObjectTypeId::EarthTotemPole); type <= ToUnderlying(ObjectTypeId::SkyTotemPole); ++type)
+            n += Own(type).size();
+        return n;
+    };
+    const size_t totemsBefore = totems();
+    bool cast = false;
 
     Progress p;
     int32_t tech = 0;
@@ -196,6 +238,10 @@ Progress PlayAsAPlayer(Game& game)
                 const JobId job = i < 2 ? JobId::Build : i == 2 ? JobId::Research : JobId::Gather;
                 EXPECT_TRUE(GiveJob(people[i], job)) << "job " << ToUnderlying(job) << " refused";
             }
+            // The shaman prays at the totem pole for mana.
+            for (int32_t type : {ToUnderlying(ObjectTypeId::NeanderthalShaman), ToUnderlying(ObjectTypeId::CromagnonShaman),
+                                 ToUnderlying(ObjectTypeId::SaurianShaman)})
+                for (BaseObject* shaman : Own(type)) EXPECT_TRUE(GiveJob(shaman, JobId::Pray)) << "the shaman may not pray";
             // The research page: its first row's category.
             TheNetSession()->SendGameMessage(BuildResearchCategoryMessage(uint8_t(kPlayer), ResearchPage::RowCategory(0)));
         }
@@ -214,6 +260,8 @@ Progress PlayAsAPlayer(Game& game)
                 EXPECT_TRUE(ClickHex(people[i], quarry)) << "the quarry cannot be worked";
             EXPECT_TRUE(PlaceSite(hut, camp.col - 5, camp.row + 6, builders)) << "no place for the hut";
             EXPECT_TRUE(PlaceSite(carver, camp.col + 5, camp.row + 8, builders)) << "no place for the carver";
+            if (withArmory)
+                EXPECT_TRUE(PlaceSite(armory, camp.col - 8, camp.row - 3, builders)) << "no place for the armory";
         }
         if (tribe.GetWood() > wood) p.woodGathered += tribe.GetWood() - wood;
         if (tribe.GetStone() > stone) p.stoneGathered += tribe.GetStone() - stone;
@@ -226,9 +274,24 @@ Progress PlayAsAPlayer(Game& game)
         if (tick % 32 != 0) continue;
         p.hutRaised = p.hutRaised || Standing(hut) > hutsBefore;
         p.carverRaised = p.carverRaised || Standing(carver) > carversBefore;
-        if (p.hutRaised && p.carverRaised && p.builtAt == 0) p.builtAt = tick;
+        if (!p.armoryRaised && Standing(armory) > armoriesBefore) {
+            p.armoryRaised = true;
+            p.armoryAt = tick;
+        }
+        if (p.hutRaised && p.carverRaised && (p.armoryRaised || !withArmory) && p.builtAt == 0) p.builtAt = tick;
         p.researched = p.researched || (tech > 0 && gs->technology->IsOwned(kPlayer, tech));
-        if (p.builtAt != 0 && p.researched && p.woodGathered > 0 && p.stoneGathered > 0) {
+        // The ritual page offers the ritual once the mana is there.
+        if (!cast && tribe.CanCastRitual(ToUnderlying(RitualId::RaiseTotemPole), false)) {
+            cast = true;
+            EXPECT_TRUE(CastRaiseTotemPole(HexPos(camp.col + 7, camp.row - 7, 0))) << "no place for a totem pole";
+            p.notes += "ritual cast at " + std::to_string(tick) + "; ";
+        }
+        if (!p.ritualWorked && totems() > totemsBefore) {
+            p.ritualWorked = true;
+            p.ritualAt = tick;
+        }
+        if (p.builtAt != 0 && p.researched && p.ritualWorked && p.woodGathered > 0 && p.stoneGathered > 0 &&
+            (p.result != 0 || !withArmory)) {
             p.doneAt = tick;
             break;
         }
@@ -240,25 +303,30 @@ Progress PlayAsAPlayer(Game& game)
     return p;
 }
 
-TEST_F(LoopTest, EachMissionPlaysFromGatheringToBuildingAndResearchAndTheFirstIsWonByItsObjective)
+TEST_F(LoopTest, EachMissionPlaysFromGatheringToBuildingResearchAndRitualAndIsWonByItsObjective)
 {
     for (const char* name : kScenarios) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(Load(name));
         Game game;
         ASSERT_TRUE(game.Start());
-        // Each tribe's first mission asks for a hut (a nest) and a carver.
-        const bool firstMission = std::string(name).find("01.scn") != std::string::npos;
-        const Progress p = PlayAsAPlayer(game);
+        // Each tribe's first mission asks for a second hut (nest) and carver,
+        // its second for a second armory and totem pole.
+        const bool mission = std::string(name) != "small_valley.scn";
+        const bool secondMission = std::string(name).find("02.scn") != std::string::npos;
+        const Progress p = PlayAsAPlayer(game, secondMission);
         SCOPED_TRACE(p.notes);
         EXPECT_GT(p.woodGathered, 0) << "no wood was brought in";
         EXPECT_GT(p.stoneGathered, 0) << "no stone was brought in";
         EXPECT_TRUE(p.hutRaised) << "the hut was never finished";
         EXPECT_TRUE(p.carverRaised) << "the carver was never finished";
         EXPECT_TRUE(p.researched) << "the research never completed";
-        if (firstMission) {
+        EXPECT_TRUE(p.ritualWorked) << "the ritual raised no totem pole";
+        if (secondMission) EXPECT_TRUE(p.armoryRaised) << "the armory was never finished";
+        if (mission) {
             EXPECT_EQ(p.result, 1) << "the mission was not won";
-            EXPECT_GE(p.decidedAt, p.builtAt) << "won before its hut and carver stood";
+            const uint32_t goalAt = secondMission ? std::max(p.armoryAt, p.ritualAt) : p.builtAt;
+            EXPECT_GE(p.decidedAt, goalAt) << "won before its goal was reached";
         } else {
             EXPECT_EQ(p.result, 0) << "decided while the player built";
         }

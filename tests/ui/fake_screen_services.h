@@ -148,11 +148,12 @@ public:
     void LeaveNetworkGame() override { Note("leave game"); }
     void RequestLoadChooser() override { Note("load request"); }
     void SetGameSpeed(int32_t index) override { Note("speed " + std::to_string(index)); }
+    int32_t objectivesMission = 3;  // 0: the running game is no campaign mission
     bool ObjectivesMission(int32_t& race, int32_t& mission, std::string& title) override
     {
         if (!gameRunning) return false;
         race = 2;
-        mission = 3;
+        mission = objectivesMission;
         title = "Game title";
         return true;
     }

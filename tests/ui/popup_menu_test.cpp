@@ -3,9 +3,11 @@
 // commands of its lines.
 #include "screen_fixture.h"
 
+#include "files/scenario_rules.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/objectives_screen.h"
 #include "ui/screens/popup_menu.h"
+#include "world/victory.h"
 
 #include <string>
 
@@ -220,4 +222,18 @@ TEST_F(PopupMenuTest, CommandsOpenTheirScreensAndSetTheSpeedOnOneMachineOnly)
     auto* objectives = dynamic_cast<ObjectivesScreen*>(panels.FindPanel(PANEL_OBJECTIVES));
     ASSERT_NE(objectives, nullptr);
     EXPECT_EQ(objectives->name->GetText(), "Game title");
+
+    // A game that is no campaign mission shows its title and the goal its
+    // victory rule sets.
+    panels.CloseAllExcept(-1000);
+    screens.objectivesMission = 0;
+    GetScenarioRules().victory = VictoryRule{kVictoryTotalUnits, {}, {12}};
+    PopupMenu::RunCommand(POPUP_OBJECTIVES);
+    objectives = dynamic_cast<ObjectivesScreen*>(panels.FindPanel(PANEL_OBJECTIVES));
+    ASSERT_NE(objectives, nullptr);
+    EXPECT_EQ(objectives->title->GetText(), "Game title");
+    EXPECT_EQ(objectives->name->GetText(), "");
+    EXPECT_EQ(objectives->briefing->GetText(), "Grow your tribe to 12 people.");
+    GetScenarioRules().Reset();
+    EXPECT_EQ(VictoryGoalText(GetVictoryRule()), "Defeat every other tribe: the last tribe standing wins.");
 }

@@ -1,7 +1,5 @@
 #include "sample_objectives.h"
 
-#include "sample_scenarios.h"
-
 #include <initializer_list>
 #include <string>
 
@@ -17,7 +15,7 @@ struct Tribe {
 // Ten missions per tribe: a name for the chooser and the game title, a title
 // for the briefing and its text.
 const char* const kMissionNames[10] = {
-    "First Fire", "A Growing Tribe", "Stone and Bone", "River Crossing", "The Hunting Grounds",
+    "First Fire", "Arms and Spirits", "Stone and Bone", "River Crossing", "The Hunting Grounds",
     "Shaman's Path", "Rafts at Dawn", "The Great Herd", "Burning Hills", "The Last Stand",
 };
 
@@ -37,16 +35,17 @@ const char* const kGoals[10] = {
 };
 
 // A mission's goal as the player reads it. The first two missions are won
-// by exactly this: a second home and a second carver beside the camp's
-// first ones, then a tribe of kMissionTwoTribeSize people.
+// by exactly this (their scenarios' victory rules ask the same): a second
+// home and a second carver beside the camp's first ones, then a second
+// armory and a second totem pole.
 std::string Goal(const Tribe& t, int mission)
 {
     if (mission == 1)
         return std::string("Raise a second ") + t.home +
                " and a second carver beside the campfire: set your people to gather wood and stone, and to build.";
     if (mission == 2)
-        return "Grow your tribe to " + std::to_string(kMissionTwoTribeSize) + " people: build " + t.home +
-               "s and set couples to breed.";
+        return "Raise a second armory and a second totem pole: build the armory, and set people to pray until "
+               "your shaman has the mana for the totem pole's ritual.";
     return kGoals[mission - 1];
 }
 

@@ -30,26 +30,24 @@ struct Sample {
     VictoryRule victory{};
 };
 
-// The hut (the Saurians' nest) and the carver of each race.
+// The hut (the Saurians' nest), carver, armory and totem pole of each race
+// (the totem pole of its religion).
 constexpr int32_t kHutOf[4] = {0, 40, 41, 42};
 constexpr int32_t kCarverOf[4] = {0, 43, 44, 45};
+constexpr int32_t kArmoryOf[4] = {0, 46, 47, 48};
+constexpr int32_t kTotemOf[4] = {0, 61, 63, 62};
 
 // What each campaign mission asks, as its briefing in objectives.ini says:
 // the first, a second hut and a second carver beside the ones the camp has;
-// the second, a tribe grown to twelve people.
+// the second, a second armory and a second totem pole.
 VictoryRule MissionVictory(int32_t race, int32_t mission)
 {
     VictoryRule rule;
-    if (mission == 1) {
-        rule.condition = kVictoryNumberUnits;
-        rule.types[0] = kHutOf[race];
-        rule.counts[0] = 2;
-        rule.types[1] = kCarverOf[race];
-        rule.counts[1] = 2;
-    } else {
-        rule.condition = kVictoryTotalUnits;
-        rule.counts[0] = kMissionTwoTribeSize;
-    }
+    rule.condition = kVictoryNumberUnits;
+    rule.types[0] = mission == 1 ? kHutOf[race] : kArmoryOf[race];
+    rule.counts[0] = 2;
+    rule.types[1] = mission == 1 ? kCarverOf[race] : kTotemOf[race];
+    rule.counts[1] = 2;
     return rule;
 }
 

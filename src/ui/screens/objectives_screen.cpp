@@ -1,12 +1,14 @@
 #include "ui/screens/objectives_screen.h"
 
 #include "core/text_id.h"
+#include "objects/object_type_table.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/text_drawing.h"
 #include "world/sound_id.h"
+#include "world/victory.h"
 
 #include <cctype>
 #include <cstdio>
@@ -105,6 +107,37 @@ void ObjectivesScreen::SetMission(int32_t tribe, int32_t mission, const char* mi
     title->SetText(value("Title").c_str());
     name->SetText(missionName ? missionName : "");
     briefing->SetText(value("Text").c_str());
+}
+
+std::string VictoryGoalText(const VictoryRule& rule)
+{
+    switch (rule.condition) {
+    case kVictoryAllDead: return "Defeat every other tribe: the last tribe standing wins.";
+    case kVictoryTotalUnits: return "Grow your tribe to " + std::to_string(rule.counts[0]) + " people.";
+    case kVictoryNumberUnits:
+    case kVictoryBirthUnits: {
+        const ObjectTypeTable* types = GetObjectTypeTable();
+        std::string list;
+        for (int i = 0; i < kVictoryRequirements; ++i) {
+            if (rule.counts[i] <= 0) continue;
+            const bool named = types && ObjectTypeTable::IsValidType(rule.types[i]);
+            if (!list.empty()) list += ", ";
+            list += std::to_string(rule.counts[i]) + " " + (named ? types->Type(rule.types[i]).TypeName : "?");
+        }
+        return (rule.condition == kVictoryBirthUnits ? "Raise these anew: " : "Have these standing: ") + list + ".";
+    }
+    case kVictoryShamanTakesTemple: return "Bring your shaman to the temple.";
+    case kVictoryAssassinate: return "Slay every marked foe.";
+    case kVictoryEveryoneDead: return "Defeat every warrior of the other tribes.";
+    default: return "Keep your tribe alive.";
+    }
+}
+
+void ObjectivesScreen::SetScenarioGoal(const char* gameTitle)
+{
+    title->SetText(gameTitle ? gameTitle : "");
+    name->SetText("");
+    briefing->SetText(VictoryGoalText(GetVictoryRule()).c_str());
 }
 
 void ObjectivesScreen::Draw(int32_t, int32_t, uint8_t, DisplaySurface* surface, uint8_t force, uint8_t)

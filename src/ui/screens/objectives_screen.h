@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Campaign tribes 1 Neanderthal, 2 Cromagnon, 3 Saurian; missions 1..10.
 constexpr int32_t kCampaignTribes = 3;
@@ -26,6 +27,12 @@ const char* CampaignSection(int32_t tribe);
 // output may be null.
 bool ParseCampaignName(char* text, int32_t* tribe, int32_t* mission);
 
+struct VictoryRule;
+
+// What a scenario's victory rule asks of the player, in words: the goal the
+// objectives dialog shows for a game that is no campaign mission.
+std::string VictoryGoalText(const VictoryRule& rule);
+
 class ObjectivesScreen : public UiPanel {
 public:
     // Modal, in front (style 0x800), centred with the size of the four-piece
@@ -36,6 +43,9 @@ public:
     // section, and `name` (null: empty). Nothing unless the tribe is 1..3
     // and the mission 1..10.
     void SetMission(int32_t tribe, int32_t mission, const char* name);
+    // Fills the labels for a game that is no campaign mission: its title
+    // (null: empty) and the goal its victory rule sets.
+    void SetScenarioGoal(const char* gameTitle);
     // Without a game the logo first; then the window, the labels and the button.
     void Draw(int32_t x, int32_t y, uint8_t buttonHeld, DisplaySurface* surface, uint8_t force,
               uint8_t passOn) override;

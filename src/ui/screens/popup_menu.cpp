@@ -205,8 +205,14 @@ void PopupMenu::RunCommand(int32_t command)
         int32_t race = 0, mission = 0;
         std::string title;
         if (!services.ObjectivesMission(race, mission, title)) break;
-        if (auto* objectives = dynamic_cast<ObjectivesScreen*>(panels->OpenPanel(PANEL_OBJECTIVES)))
-            objectives->SetMission(race, mission, title.c_str());
+        // A campaign mission's briefing, or for any other game the goal
+        // its victory rule sets.
+        if (auto* objectives = dynamic_cast<ObjectivesScreen*>(panels->OpenPanel(PANEL_OBJECTIVES))) {
+            if (CampaignSection(race) && mission >= 1 && mission <= kCampaignMissions)
+                objectives->SetMission(race, mission, title.c_str());
+            else
+                objectives->SetScenarioGoal(title.c_str());
+        }
         break;
     }
     case POPUP_CREDITS: panels->OpenPanel(PANEL_CREDITS); break;
