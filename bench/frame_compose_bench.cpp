@@ -170,7 +170,7 @@ struct PassScene {
             for (int r = 0; r < map.height; ++r) map.GetCell(c, r)->SetLocalFog(16);
         std::mt19937 rng(5);
         for (int i = 0; i < kRequests; ++i) {
-            const WorldPos p = HexToWorld(HexPos(int32_t(2 + rng() % 20), int32_t(2 + rng() % 36), 0));
+            const WorldPos p = HexToWorld(HexPos{int32_t(2 + rng() % 20), int32_t(2 + rng() % 36), 0});
             auto* o = new AnimateObject;
             if (!o->Init(0, 1, p.x, p.y, p.z, true, false)) delete o;
         }

@@ -371,7 +371,8 @@ TEST_P(AiSexRestoreTest, TheWarriorAndShamanAreTheOnesTheListsOrderPicks)
         const int32_t owner = rng() % 4 == 0 ? 3 : 2;
         const bool male = type == NeanderthalMale || type == CromagnonMale || (type == Saurian && rng() % 2 == 0);
         const int32_t item = male ? ToUnderlying(ItemKind::SpearAndShield) : ToUnderlying(ItemKind::Fetish);
-        StaticObject* o = Member(type, owner, 20 + int32_t(rng() % 60), 20 + int32_t(rng() % 60), 0, item);
+        const int32_t col = 20 + int32_t(rng() % 60), row = 20 + int32_t(rng() % 60);
+        StaticObject* o = Member(type, owner, col, row, 0, item);
         ASSERT_NE(o, nullptr);
         if (int32_t(rng() % 3) < world.atHomeInThree) o->SetGarrisoned(true);
         made.push_back(o);

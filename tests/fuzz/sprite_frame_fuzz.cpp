@@ -144,7 +144,8 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     std::vector<std::vector<uint8_t>> seeds;
     std::mt19937 rng(5);
     for (int k = 0; k < 8; ++k) {
-        const Rows rows = RandomRows(rng, 1 + rng() % 10, 1 + rng() % 50);
+        const uint32_t rowCount = 1 + rng() % 10, rowWidth = 1 + rng() % 50;
+        const Rows rows = RandomRows(rng, rowCount, rowWidth);
         const bool coded = k % 2 == 1;
         std::vector<uint32_t> dict;
         const auto frame = coded ? DictFrame(rows, dict, rng, 0.4, int16_t(k - 4), int16_t(2 - k)) : PlainFrame(rows, int16_t(k), 0);

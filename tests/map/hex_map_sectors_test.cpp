@@ -245,7 +245,8 @@ TEST(SectorWalkTest, VisitsWhatTheLinkWalkVisitsWhateverTheVisitsDo)
             ASSERT_TRUE(w.map.Create(2));
             std::mt19937 place(seed);
             for (int i = 0; i < 160; ++i) {
-                w.objects.push_back(std::make_unique<ListedObject>(int(place() % 24), int(place() % 24)));
+                const int col = int(place() % 24), row = int(place() % 24);
+                w.objects.push_back(std::make_unique<ListedObject>(col, row));
                 w.objects.back()->Id = 1 + int32_t(place() % 500);
                 w.map.LinkObject(w.objects.back().get());
             }
@@ -263,13 +264,13 @@ TEST(SectorWalkTest, VisitsWhatTheLinkWalkVisitsWhateverTheVisitsDo)
                 switch (rng() % (kChangeCount + 3)) {
                 case kMoveAway: {
                     w.map.UnlinkObject(o);
-                    o->HexPosition = rng() % 4 == 0 ? HexPos(-5, 3, 30) : HexPos(int(rng() % 24), int(rng() % 24), 30);
+                    o->HexPosition = rng() % 4 == 0 ? HexPos(-5, 3, 30) : HexPos{int(rng() % 24), int(rng() % 24), 30};
                     w.map.LinkObject(o);
                     ++changed[side];
                     break;
                 }
                 case kMoveWithin:
-                    o->HexPosition = HexPos((at.col & ~3) + int(rng() % 4), (at.row & ~3) + int(rng() % 4), 30);
+                    o->HexPosition = HexPos{(at.col & ~3) + int(rng() % 4), (at.row & ~3) + int(rng() % 4), 30};
                     break;
                 case kUnlinkNext:
                     if (BaseObject* next = o->GetSectorNext()) {

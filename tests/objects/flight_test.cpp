@@ -258,7 +258,8 @@ TEST_F(FlightTest, TheSameLaunchesFlyTheSamePaths)
         for (int i = 0; i < 6; ++i) {
             AnimateObject* p = Projectile(i % 2 ? kRock : kJavelin, HexPos(40 + 2 * i, 40, 0));
             p->SetWorldPosition(p->WorldPosition.x, p->WorldPosition.y, 36 * 1024);
-            p->LaunchAt(40 + GameRandom(0, 20), 30 + GameRandom(0, 20), 0, i % 3 == 0 ? 45 : 30);
+            const int32_t col = 40 + GameRandom(0, 20), row = 30 + GameRandom(0, 20);
+            p->LaunchAt(col, row, 0, i % 3 == 0 ? 45 : 30);
             shots.push_back(p);
         }
         for (int t = 0; t < 40; ++t)

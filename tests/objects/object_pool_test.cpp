@@ -15,6 +15,7 @@
 
 #ifdef EMBERFALL_ADDRESS_CHECKED
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace {
@@ -47,9 +48,11 @@ TEST(ObjectPoolTest, RecordsOfMixedSizesAreLineAlignedAndApart)
     for (const auto& [record, bytes] : records) object_pool::Free(record, bytes);
 }
 
+#ifndef EMBERFALL_ADDRESS_CHECKED
 // Objects made and freed one after the other, as in a long game, use the
 // same memory again instead of growing the pool; a freed record of one size
-// is never handed out for another.
+// is never handed out for another. (Under the address checker the checker's
+// heap holds them, and keeps freed ones aside for a while.)
 TEST(ObjectPoolTest, FreedRecordsAreUsedAgainForTheirOwnSize)
 {
     std::set<uintptr_t> seen;
@@ -62,10 +65,10 @@ TEST(ObjectPoolTest, FreedRecordsAreUsedAgainForTheirOwnSize)
         object_pool::Free(big, sizeof(AnimateObject));
         object_pool::Free(little, sizeof(BaseObject));
     }
-    // A checked build keeps the last few thousand freed records aside.
-    EXPECT_LT(seen.size(), 5000u);
+    EXPECT_LT(seen.size(), 10u);
     for (uintptr_t a : seen) EXPECT_EQ(small.count(a), 0u);
 }
+#endif
 
 // Every kind of object is made in the pool.
 TEST(ObjectPoolTest, ObjectsOfEveryKindStartOnACacheLine)
@@ -88,6 +91,28 @@ TEST(ObjectPoolTest, AFreedRecordIsPoisonedUnderTheAddressChecker)
     EXPECT_FALSE(__asan_address_is_poisoned(record));
     object_pool::Free(record, sizeof(AnimateObject));
     EXPECT_TRUE(__asan_address_is_poisoned(record));
+}
+
+// Objects nobody frees, and the memory they own, are reported as leaks (a
+// child process loses them and runs the leak check).
+[[gnu::noinline]] void LoseObjects()
+{
+    for (int i = 0; i < 8; ++i) {
+        auto* lost = new AnimateObject;
+        lost->Referrers.assign(16, nullptr);  // memory the object owns
+    }
+}
+
+TEST(ObjectPoolDeathTest, AnObjectNeverFreedIsReportedAsALeak)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            LoseObjects();
+            __lsan_do_leak_check();
+            std::_Exit(0);
+        },
+        [](int status) { return status != 0; }, "LeakSanitizer: detected memory leaks");
 }
 #endif
 

@@ -10,6 +10,7 @@
 // world at every tick finds a difference at the tick it starts.
 #include <gtest/gtest.h>
 
+#include "fingerprint.h"
 #include "play_world.h"
 
 #include <chrono>
@@ -111,12 +112,18 @@ TEST_F(PlayTest, ScriptedGameWithTwoComputerPlayersPlaysTheSameTwiceAndAcrossASa
     RecordProperty("ticks_per_second", std::to_string(int64_t(rate)));
     std::printf("play test: %llu ticks in %.1f s, %.0f ticks per second\n",
                 static_cast<unsigned long long>(ticksPlayed), seconds, rate);
-    // What was played, so that a change meant to leave the game alone can
-    // show the same values before and after it.
+    // What was played is what was played before: a change meant to leave
+    // the game alone leaves these values, and one meant to change the game
+    // sets them anew in fingerprint.h.
     const GameFingerprint before = FingerprintOf(first), after = FingerprintOf(continued);
     std::printf("play test fingerprint: save %016llx states %016llx, loaded game save %016llx states %016llx\n",
                 static_cast<unsigned long long>(before.save), static_cast<unsigned long long>(before.states),
                 static_cast<unsigned long long>(after.save), static_cast<unsigned long long>(after.states));
+    const bool asStored = before.save == kPlayedSave && before.states == kPlayedStates &&
+                          after.save == kLoadedGameSave && after.states == kLoadedGameStates;
+    EXPECT_TRUE(asStored) << "the scripted game played otherwise than tests/play/fingerprint.h holds. If the "
+                             "change is meant to alter the game, set there the values printed above and say why "
+                             "in the commit";
 }
 
 }  // namespace

@@ -209,7 +209,8 @@ TEST(SpriteBlitters, ClippedDrawEqualsUnclippedDrawMaskedByTheList)
     const int width = 72, height = 24;
     std::vector<uint32_t> dictionary;
     for (int iter = 0; iter < 120; ++iter) {
-        const Rows rows = RandomRows(rng, 1 + rng() % 14, 1 + rng() % 60);
+        const uint32_t rowCount = 1 + rng() % 14, rowWidth = 1 + rng() % 60;
+        const Rows rows = RandomRows(rng, rowCount, rowWidth);
         const int16_t xo = int16_t(int(rng() % 21) - 10), yo = int16_t(int(rng() % 11) - 5);
         Coded f;
         f.plain = PlainFrame(rows, xo, yo);
@@ -291,12 +292,14 @@ TEST(SpriteBlitters, MirroredDrawIsTheReflectionAboutX)
     };
     const std::pair<int, int> pairs[] = {{8, 5}, {9, 6}, {10, 7}};  // mirrored member, unmirrored sibling
     for (int iter = 0; iter < 60; ++iter) {
-        const Rows rows = RandomRows(rng, 1 + rng() % 10, 1 + rng() % 40);
+        const uint32_t rowCount = 1 + rng() % 10, rowWidth = 1 + rng() % 40;
+        const Rows rows = RandomRows(rng, rowCount, rowWidth);
         const int16_t xo = int16_t(int(rng() % 31) - 15), yo = int16_t(int(rng() % 7) - 3);
         Coded f;
         f.plain = PlainFrame(rows, xo, yo);
         f.dict = DictFrame(rows, f.dictionary, rng, 0.5, xo, yo);
-        const auto list = RandomList(rng, int(rng() % 4), height, width - 1, false);
+        const int entries = int(rng() % 4);
+        const auto list = RandomList(rng, entries, height, width - 1, false);
         const auto mirrored = reflectList(list);
         for (const auto& [mi, ui] : pairs) {
             const Member& mm = kMembers[mi];
@@ -322,12 +325,15 @@ TEST(SpriteBlitters, EightBitGeometryEqualsSixteenBitGeometry)
     const int width = 64, height = 20;
     const std::pair<int, int> pairs[] = {{4, 1}, {7, 6}, {10, 9}};
     for (int iter = 0; iter < 60; ++iter) {
-        const Rows rows = RandomRows(rng, 1 + rng() % 12, 1 + rng() % 50);
+        const uint32_t rowCount = 1 + rng() % 12, rowWidth = 1 + rng() % 50;
+        const Rows rows = RandomRows(rng, rowCount, rowWidth);
         Coded f;
-        f.plain = PlainFrame(rows, int16_t(int(rng() % 9) - 4), int16_t(int(rng() % 9) - 4));
+        const int16_t xo = int16_t(int(rng() % 9) - 4), yo = int16_t(int(rng() % 9) - 4);
+        f.plain = PlainFrame(rows, xo, yo);
         f.dict = DictFrame(rows, f.dictionary, rng, 0.4, ReadFrameHeader(AsSpriteFrame(f.plain.data())).xOffset,
                            ReadFrameHeader(AsSpriteFrame(f.plain.data())).yOffset);
-        const auto list = RandomList(rng, int(rng() % 5), height, width);
+        const int entries = int(rng() % 5);
+        const auto list = RandomList(rng, entries, height, width);
         const int x = int(rng() % width), y = int(rng() % height) - 4;
         for (const auto& [i8, i16] : pairs) {
             Canvas a(kMembers[i8].depth, width, height), b(kMembers[i16].depth, width, height);
@@ -352,9 +358,11 @@ TEST(SpriteBlitters, Sse2MembersEqualPlainOnRuns)
     for (int iter = 0; iter < 80; ++iter) {
         Rows rows(1 + rng() % 6);
         for (auto& row : rows)
-            for (int k = 0; k < 3; ++k)
-                row.push_back(RunsWord({int(rng() % 64), rng() % 5 != 0, int(rng() % 4), int(rng() % 64)},
-                                       {int(rng() % 64), rng() % 5 != 0, int(rng() % 4), int(rng() % 64)}));
+            for (int k = 0; k < 3; ++k) {
+                const Run first{int(rng() % 64), rng() % 5 != 0, int(rng() % 4), int(rng() % 64)};
+                const Run second{int(rng() % 64), rng() % 5 != 0, int(rng() % 4), int(rng() % 64)};
+                row.push_back(RunsWord(first, second));
+            }
         Coded f;
         f.plain = PlainFrame(rows);
         const auto list = iter % 2 == 0 ? ScreenList(width, height) : RandomList(rng, 0, height, width);

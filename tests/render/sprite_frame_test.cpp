@@ -119,7 +119,8 @@ TEST(SpriteFrame, ValidatorAcceptsEncodedFramesAndRefusesTheirPrefixes)
     std::mt19937 rng(42);
     std::vector<uint32_t> dict;
     for (int iter = 0; iter < 40; ++iter) {
-        const Rows rows = RandomRows(rng, 1 + rng() % 8, 1 + rng() % 40);
+        const uint32_t rowCount = 1 + rng() % 8, rowWidth = 1 + rng() % 40;
+        const Rows rows = RandomRows(rng, rowCount, rowWidth);
         const auto plain = PlainFrame(rows);
         const auto coded = DictFrame(rows, dict, rng, 0.5);
         ASSERT_EQ(ValidateSpriteFrame(plain.data(), plain.size(), FrameStream::Plain, nullptr, 0), FrameCheck::Ok);

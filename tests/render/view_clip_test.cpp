@@ -233,7 +233,8 @@ TEST(ViewClip, MatchesThePerPixelReference)
         for (int c = 0; c < 64; ++c)
             for (int key = uniform(0, 11); key < 1000; key += 6 * uniform(1, 4)) {
                 const int a = key - uniform(0, 90), b = key - uniform(0, 90);
-                edges.Insert(c, key, a, b, uint8_t(uniform(0, 1)), uint8_t(uniform(0, 9) == 0));
+                const uint8_t first = uint8_t(uniform(0, 1)), second = uint8_t(uniform(0, 9) == 0);
+                edges.Insert(c, key, a, b, first, second);
             }
         const int objectRow = viewTop + uniform(-50, 500);
         const uint8_t side = uint8_t(uniform(0, 1));

@@ -270,8 +270,10 @@ protected:
         const std::string tool = std::string(EMBERFALL_SAMPLE_DATA) + " '" + data.string() + "' >'" +
                                  (dir.Path() / "sample_data.log").string() + "' 2>&1";
         ASSERT_EQ(std::system(tool.c_str()), 0) << "the sample data could not be written";
-        if (!server.Start(640 + 160, 480 + 120))
+        if (!server.Start(640 + 160, 480 + 120)) {
+            ASSERT_FALSE(XServer::Installed()) << "Xvfb is installed but did not start: " << server.Error();
             GTEST_SKIP() << "no X server can be started here: " << server.Error();
+        }
         ASSERT_TRUE(driver.Open(server.Display())) << driver.Error();
         std::printf("[screen] X display %s, frames in %s\n", server.Display().c_str(), out.string().c_str());
     }
@@ -598,16 +600,34 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     ASSERT_FALSE(units.empty()) << "a drag over the view selected nothing";
 
     // Order the selected units to open ground away from the largest group,
-    // below the camp (a click on a hut would send them inside); they leave
-    // their places.
+    // below the camp (a click on a hut would send them inside); they head
+    // there: their marks, on average, come a good part of the way nearer to
+    // the place clicked. People wandering by themselves go every way, so
+    // their average distance stays about where it was.
     const Rect unit = units.front();
     const int targetX = CentreX(unit) < CentreX(view) ? view.right - 80 : view.left + 80;
     const int targetY = view.bottom - 60;
+    auto meanDistance = [&](const std::vector<Rect>& marks) {
+        double sum = 0;
+        for (const Rect& m : marks) sum += Distance(CentreX(m), m.top + 10, targetX, targetY);
+        return marks.empty() ? 0.0 : sum / double(marks.size());
+    };
+    const std::vector<Rect> sent = FindSelectionMarks(selected, view);
+    const double startDistance = meanDistance(sent);
+    const double closer = std::max(24.0, startDistance / 4);
+    // The pointer stays on the place clicked while they set out.
     ClickAt(targetX, targetY);
+    double nowDistance = startDistance;
+    const Frame moving = WaitFor("10_units_heading_there", [&](const Frame& f) {
+        const std::vector<Rect> marks = FindSelectionMarks(f, view);
+        if (marks.empty()) return false;
+        nowDistance = meanDistance(marks);
+        return nowDistance <= startDistance - closer;
+    });
+    std::printf("[screen] 10_units_heading_there: %zu marks, on average %.0f px from the place clicked, then %.0f px\n",
+                sent.size(), startDistance, nowDistance);
+    ASSERT_FALSE(moving.Empty()) << "the selected units did not head to the place clicked";
     PointAt(view.left + 40, view.top + 40);
-    const Frame moving =
-        WaitFor("10_units_moving", [&](const Frame& f) { return f.ChangedShare(selected, unit, 24) > 0.2; });
-    ASSERT_FALSE(moving.Empty());
 
     // One unit by itself: while own units are selected a left click is an
     // order for them, so a right click on one of them selects it alone (and
@@ -908,9 +928,17 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     auto blackOrAnew = [](uint32_t p, uint32_t open) { return (p & 0xFFFFFF) == 0 || p != open; };
     const size_t openText = count(lastBox, white);
     const size_t rowPixels = static_cast<size_t>(boxRows.Width()) * static_cast<size_t>(boxRows.Height());
+    // The game puts the world view and the box's band on the screen as
+    // separate pictures, and on a loaded machine a frame may be read between
+    // the two: the box is taken off once the side bar's part of its band
+    // shows the side bar again as well.
+    const Rect band{0, DisplayManager::ConsoleLineArea().top, kPictureWidth, kPictureHeight};
+    const Rect barBand{layout.sideBar.left, band.top, layout.sideBar.right, std::min(layout.sideBar.bottom, band.bottom)};
     const Frame savedWorld = WaitFor("17_console_closed", [&](const Frame& f) {
-        return f.ChangedShare(answered.Empty() ? typed : answered, boxRows) > 0.5 ||
-               (openText >= 100 && count(f, white) * 10 < openText && count(f, blackOrAnew) * 20 >= rowPixels * 19);
+        const bool viewShown =
+            f.ChangedShare(answered.Empty() ? typed : answered, boxRows) > 0.5 ||
+            (openText >= 100 && count(f, white) * 10 < openText && count(f, blackOrAnew) * 20 >= rowPixels * 19);
+        return viewShown && (barBand.Height() <= 0 || f.ChangedShare(lastBox, barBand) > 0.3);
     });
     ASSERT_FALSE(savedWorld.Empty());
     // A picture read back while the window was being updated can be half
@@ -928,7 +956,6 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         // The first frames without the box show none of it: no pixel of the
         // box's band is still the box's black or text where a later frame
         // (the game menu opens far above the band) shows the world there.
-        const Rect band{0, DisplayManager::ConsoleLineArea().top, kPictureWidth, kPictureHeight};
         size_t kept = 0;
         Rect where{kPictureWidth, kPictureHeight, 0, 0};
         for (int y = band.top; y < band.bottom; ++y)

@@ -52,6 +52,8 @@ XServer::~XServer()
     }
 }
 
+bool XServer::Installed() { return !FindXvfb().empty(); }
+
 bool XServer::Start(int width, int height)
 {
     const std::string xvfb = FindXvfb();

@@ -16,6 +16,9 @@ public:
     // Starts Xvfb with one 24-bit screen of `width` x `height`; false with
     // the reason in Error() when no server could be started.
     bool Start(int width, int height);
+    // Whether Xvfb is installed here. Where it is (as on CI), a server that
+    // does not start is a fault to report, not a reason to skip.
+    static bool Installed();
     // ":N", once started.
     const std::string& Display() const { return display_; }
     const std::string& Error() const { return error_; }

@@ -111,7 +111,7 @@ protected:
         for (int attempt = 0; int(objects.size()) < count && attempt < count * 8; ++attempt) {
             const int type = kTypes[size_t(attempt) % std::size(kTypes)];
             const int owner = type == Raptor || type == Pterodactyl ? 0 : 1 + attempt % 3;
-            if (BaseObject* o = gs->CreateObject(type, owner, HexToWorld(HexPos(pos(rng), pos(rng), 0)), false))
+            if (BaseObject* o = gs->CreateObject(type, owner, HexToWorld(HexPos{pos(rng), pos(rng), 0}), false))
                 objects.push_back(o);
         }
         ASSERT_GE(int(objects.size()), count / 2);
@@ -271,7 +271,8 @@ TEST(ObjectListIndexTest, DrawListPlacesAndMovesAsAWalkFromTheFront)
         for (int step = 0; step < 3000; ++step) {
             const unsigned op = unsigned(rng() % 4);
             if (op <= 1 || in.empty()) {
-                const int32_t key = int32_t(rng() % uint32_t(spread)) - (rng() % 8 == 0 ? spread / 2 : 0);
+                int32_t key = int32_t(rng() % uint32_t(spread));
+                if (rng() % 8 == 0) key -= spread / 2;
                 auto* o = new ListedObject(key);
                 model.insert(model.begin() + std::ptrdiff_t(WalkedDrawPlace(model, key)), o);
                 ASSERT_TRUE(draw.Insert(o, true));

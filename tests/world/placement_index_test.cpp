@@ -75,7 +75,7 @@ protected:
             const int listed = mix.types[size_t(attempt) % mix.types.size()];
             const int type = listed >= 0 ? listed : LoadableType();
             const int owner = int(rng() % 4);
-            const HexPos at(Coord(mix.spread), Coord(mix.spread), 0);
+            const HexPos at{Coord(mix.spread), Coord(mix.spread), 0};
             BaseObject* o = gs->CreateObject(type, owner, HexToWorld(at), false);
             if (!o) continue;
             objects.push_back(o);
@@ -100,10 +100,10 @@ protected:
     HexPos Site()
     {
         const unsigned kind = unsigned(rng() % 8);
-        if (kind == 0) return HexPos(int32_t(rng() % uint32_t(map->width)), int32_t(rng() % uint32_t(map->height)), 0);
-        if (kind == 1) return HexPos(int32_t(rng() % 6) - 3, int32_t(rng() % uint32_t(map->height)), 0);
+        if (kind == 0) return HexPos{int32_t(rng() % uint32_t(map->width)), int32_t(rng() % uint32_t(map->height)), 0};
+        if (kind == 1) return HexPos{int32_t(rng() % 6) - 3, int32_t(rng() % uint32_t(map->height)), 0};
         const HexPos near = Pick()->HexPosition;
-        return HexPos(near.col + int32_t(rng() % 17) - 8, near.row + int32_t(rng() % 17) - 8, 0);
+        return HexPos{near.col + int32_t(rng() % 17) - 8, near.row + int32_t(rng() % 17) - 8, 0};
     }
 
     void ExpectIndexAnswersAsTheWalk(const char* when)
@@ -439,11 +439,14 @@ protected:
             const HexCoord n = NeighbourOf(from.col, from.row, int(rng() % 6));
             o->SetHexPosition(n.col, n.row, from.level);
         } else if (kind == 1) {
-            o->SetHexPosition(from.col + int32_t(rng() % 41) - 20, from.row + int32_t(rng() % 41) - 20, from.level);
+            const HexPos to{from.col + int32_t(rng() % 41) - 20, from.row + int32_t(rng() % 41) - 20, from.level};
+            o->SetHexPosition(to.col, to.row, to.level);
         } else if (kind == 2) {
-            o->SetHexPosition(rng() % 2 ? -2 : map->width + 3, int32_t(rng() % uint32_t(map->height)), 0);
+            const HexPos to{rng() % 2 ? -2 : map->width + 3, int32_t(rng() % uint32_t(map->height)), 0};
+            o->SetHexPosition(to.col, to.row, to.level);
         } else {
-            o->SetHexPosition(Coord(60), Coord(60), from.level);
+            const HexPos to{Coord(60), Coord(60), from.level};
+            o->SetHexPosition(to.col, to.row, to.level);
         }
     }
 
@@ -638,8 +641,9 @@ TEST_P(PlacementIndexTest, SectorSearchesAnswerAsTheWalkOfEverySector)
         if (IsLoadableType(type) && table.Type(type).FootprintRadius == widestRadius) widest.push_back(type);
     ASSERT_FALSE(widest.empty());
     for (int i = 0; i < 24; ++i) {
-        const HexPos at(Coord(mix.spread), Coord(mix.spread), 0);
-        if (BaseObject* o = gs->CreateObject(widest[rng() % widest.size()], int(rng() % 4), HexToWorld(at), false))
+        const HexPos at{Coord(mix.spread), Coord(mix.spread), 0};
+        const int type = widest[rng() % widest.size()], owner = int(rng() % 4);
+        if (BaseObject* o = gs->CreateObject(type, owner, HexToWorld(at), false))
             objects.push_back(o);
     }
     // Carriers of the buckets the supply searches look for.
@@ -674,7 +678,7 @@ TEST_F(MapWorldTest, PlayerListBlocksKeepTheListOrderWhenTheListIsNumberedAfresh
     gs->Create();
     std::mt19937 rng{77};
     const int32_t centre = map->width / 2;
-    auto spot = [&] { return HexPos(centre - 12 + int32_t(rng() % 25), centre - 12 + int32_t(rng() % 25), 0); };
+    auto spot = [&] { return HexPos{centre - 12 + int32_t(rng() % 25), centre - 12 + int32_t(rng() % 25), 0}; };
     BaseObject* low = gs->CreateObject(IdIndex(ObjectTypeId::NeanderthalMale), 2, HexToWorld(spot()), false);
     std::vector<BaseObject*> movers;
     for (int i = 0; i < 100; ++i)
@@ -701,8 +705,10 @@ TEST_F(MapWorldTest, PlayerListBlocksKeepTheListOrderWhenTheListIsNumberedAfresh
         if (i % 8 == 0) expectListOrder(movers.size() - i);
     }
     // Some of them move about the blocks and two go back to their old owner.
-    for (size_t i = 0; i < movers.size(); i += 3)
-        movers[i]->SetHexPosition(centre - 12 + int32_t(rng() % 25), centre - 12 + int32_t(rng() % 25), 0);
+    for (size_t i = 0; i < movers.size(); i += 3) {
+        const HexPos to = spot();
+        movers[i]->SetHexPosition(to.col, to.row, 0);
+    }
     movers[5]->SetOwner(1);
     movers[40]->SetOwner(1);
     expectListOrder(movers.size());

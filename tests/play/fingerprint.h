@@ -1,0 +1,22 @@
+// What the scripted game of the play test plays: a hash of its last save and
+// one of its states at every tick, for the game played to the save and for
+// the game loaded from it and played on. The test fails when the game plays
+// otherwise.
+//
+// Change these values only on purpose: a change meant to alter what is
+// played (the rules, the sample scenario, the scripted player) sets the
+// values the failing test prints, and its commit says why the game changed.
+// A change meant to leave the game alone (a faster path, a refactoring, a
+// compiler) must leave them as they are.
+#pragma once
+
+#include <cstdint>
+
+namespace play {
+
+inline constexpr uint64_t kPlayedSave = 0xe998559b415fa621ull;
+inline constexpr uint64_t kPlayedStates = 0x81207c7ef6fe1f42ull;
+inline constexpr uint64_t kLoadedGameSave = 0x58295b8ad26f0163ull;
+inline constexpr uint64_t kLoadedGameStates = 0x374a8df8d6751fedull;
+
+}  // namespace play
