@@ -7,8 +7,10 @@
 #include "render/sprite_manager.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/options_screen.h"
+#include "ui/screens/popup_menu.h"
 #include "ui/screens/save_load_screen.h"
 #include "ui/side_bar/build_page.h"
+#include "ui/side_bar/selection_info_page.h"
 #include "ui/side_bar/side_bar.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
@@ -126,6 +128,38 @@ std::optional<ScreenLayout> LayoutProbe::Screens()
     out.gameMenuRows = int(items.size());
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i].id == POPUP_END_GAME) out.endGameRow = int(i);
+    for (int i = 0; i < 4; ++i) {
+        const SideBarPage* tab = side->Page(i);
+        if (!tab) return std::nullopt;
+        out.pageTabs.push_back(Rect{tab->tabLeft, tab->tabTop, tab->tabRight + 1, tab->tabBottom + 1});
+    }
+    auto* selection = dynamic_cast<SelectionInfoPage*>(side->Page(0));
+    if (!selection) return std::nullopt;
+    for (size_t i = 0; i < SelectionInfoPage::kButtonJobs.size(); ++i) {
+        if (!selection->buttons[i]) return std::nullopt;
+        out.jobButtons.push_back(ControlRect(*selection->buttons[i]));
+    }
+    // Each menu's rows, as the menu itself tells a point's row.
+    for (int menuNumber = 1; menuNumber <= 3; ++menuNumber) {
+        const UiRect at = side->LabelRect(menuNumber);
+        out.menuLabels.push_back(Rect{at.left, at.top, at.right, at.bottom});
+        auto* popup = dynamic_cast<PopupMenu*>(panels.OpenPanel(PANEL_POPUP_MENU, &at, nullptr, 0, 0));
+        if (!popup) return std::nullopt;
+        const std::vector<PopupItem> menuItems = SideBar::MenuItems(menuNumber, GameKind{}, 1, at.left, at.bottom);
+        popup->AddItems(menuItems.data(), int32_t(menuItems.size()));
+        constexpr int kWidth = 640, kHeight = 480;
+        std::vector<Rect> rows(menuItems.size(), Rect{kWidth, kHeight, -1, -1});
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; x += 2) {
+                const int row = popup->HitTest(x, y);
+                if (row < 0 || row >= int(rows.size())) continue;
+                Rect& r = rows[size_t(row)];
+                r.left = std::min(r.left, x), r.top = std::min(r.top, y);
+                r.right = std::max(r.right, x + 1), r.bottom = std::max(r.bottom, y + 1);
+            }
+        out.menuRows.push_back(rows);
+        panels.ClosePanelsOfType(PANEL_POPUP_MENU);
+    }
     const auto& v = parts_->display.viewRect;
     out.view = Rect{v.left, v.top, v.right, v.bottom};
     panels.CloseAllExcept(-1000);

@@ -38,6 +38,14 @@ struct ScreenLayout {
     // its end-game item among the rows it shows in a game on one machine.
     Rect view, gameLabel;
     int gameMenuRows = 0, endGameRow = -1;
+    // The tabs of the side bar's four pages (selection, build, research,
+    // rituals), the selection page's seven job buttons (guard, hunt, gather,
+    // build, research, pray, breed), and the rows of the side bar's three
+    // menus (Game, Speed, Info) as a game on one machine shows them.
+    std::vector<Rect> pageTabs;
+    std::vector<Rect> jobButtons;
+    std::vector<Rect> menuLabels;
+    std::vector<std::vector<Rect>> menuRows;
 };
 
 // Where a chooser row and its buttons lie.

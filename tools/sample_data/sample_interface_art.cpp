@@ -348,6 +348,14 @@ std::vector<Picture> SideBarArt()
     Picture bar = Blank(176, 481);
     Box(bar, 0, 0, 176, 481, kDark, kEarth);
     Box(bar, 24, 20, 158, 154, kGold, kDark);
+    // Raised plates behind the three menu words ("Game", "Speed", "Info"),
+    // so that each reads as a button of its own rather than one caption.
+    // The frame is drawn a row higher than the bar, hence rows 1..15.
+    for (const auto& [x0, x1] : {std::pair{24, 58}, std::pair{58, 102}, std::pair{122, 155}}) {
+        Box(bar, x0, 1, x1, 16, kDark, kMid);
+        Fill(bar, x0 + 1, 2, x1 - 1, 3, kLight);
+        Fill(bar, x0 + 1, 2, x0 + 2, 15, kLight);
+    }
     std::vector<Picture> out = {bar};
     // 1: the resource strip above the view, drawn from one row above the
     // screen across to its right edge; 2: the tribe list's column right of

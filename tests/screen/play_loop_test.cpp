@@ -1,0 +1,402 @@
+// The loop of a game, played in the real window with the mouse alone: the
+// campaign's first mission from the scenario chooser, the game speed from
+// the side bar's Speed menu, the people selected by a drag and set to build
+// with the selection page's job button, a hut chosen on the build page and
+// placed on open grass while they are selected, and then what the player
+// waits to see: the site
+// drawn where it was placed, the stone and wood of the resource strip going
+// down as the builders carry them to it, and the hut finished (the
+// selection page shows the building, no longer the site's delivered and
+// needed rows).
+//
+// Every wait takes pictures until the screen shows what it waits for, up to
+// a deadline that only bounds a hang; nothing sleeps. The pictures go to
+// EMBERFALL_SCREEN_OUTPUT (or the temporary folder).
+#include "screen/frame.h"
+#include "screen/game_process.h"
+#include "screen/screen_layout.h"
+#include "screen/x_driver.h"
+#include "screen/x_server.h"
+
+#include "platform/temp_dir.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <poll.h>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Bounds the waits for a screen: loading a scenario under the sanitizers on
+// a busy two-core machine takes some twenty seconds.
+constexpr auto kScreenDeadline = std::chrono::seconds(90);
+// Bounds the wait for the builders: they walk to the site, fetch its stone
+// and wood and raise it, at the fast game speed.
+constexpr auto kBuildDeadline = std::chrono::seconds(420);
+
+std::string Describe(const Rect& r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+Rect Without(const Rect& area, int margin)
+{
+    return Rect{area.left + margin, area.top + margin, area.right - margin, area.bottom - margin};
+}
+
+Rect Around(int x, int y, int halfWidth, int halfHeight)
+{
+    return Rect{x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
+}
+
+// The brown of the front end's window panels.
+constexpr uint32_t kMenuBrown = 0x734929;
+
+// Grass as the terrain draws it: green above red and blue.
+bool GrassColour(uint32_t p)
+{
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return g >= 40 && g > r + 8 && g > b + 8;
+}
+
+double GrassShare(const Frame& f, const Rect& area)
+{
+    size_t grass = 0, all = 0;
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, f.height); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, f.width); ++x, ++all)
+            if (GrassColour(f.At(x, y))) ++grass;
+    return all ? double(grass) / double(all) : 0;
+}
+
+// The point of `area` whose surroundings (room for a hut and its builders)
+// are grass in the largest share, away from `avoid`; nearest the middle
+// among equals.
+bool OpenGrass(const Frame& f, const Rect& area, const Rect& avoid, int& outX, int& outY)
+{
+    double best = 0;
+    int bestDistance = 0;
+    for (int y = area.top + 40; y + 40 <= area.bottom; y += 8)
+        for (int x = area.left + 50; x + 50 <= area.right; x += 8) {
+            if (x > avoid.left - 60 && x < avoid.right + 60 && y > avoid.top - 60 && y < avoid.bottom + 60) continue;
+            const double share = GrassShare(f, Around(x, y, 50, 40));
+            const int distance = std::abs(x - CentreX(area)) + std::abs(y - CentreY(area));
+            if (share > best + 0.01 || (share > best - 0.01 && distance < bestDistance)) {
+                best = std::max(best, share);
+                bestDistance = distance;
+                outX = x, outY = y;
+            }
+        }
+    return best >= 0.97;
+}
+
+class PlayLoop : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* given = std::getenv("EMBERFALL_SCREEN_OUTPUT");
+        out = (given ? fs::path(given) : dir.Path() / "frames") / "play_loop";
+        fs::create_directories(out);
+        data = dir.Path() / "data";
+        const std::string tool = std::string(EMBERFALL_SAMPLE_DATA) + " '" + data.string() + "' >'" +
+                                 (dir.Path() / "sample_data.log").string() + "' 2>&1";
+        ASSERT_EQ(std::system(tool.c_str()), 0) << "the sample data could not be written";
+        if (!server.Start(640 + 160, 480 + 120)) {
+            ASSERT_FALSE(XServer::Installed()) << "Xvfb is installed but did not start: " << server.Error();
+            GTEST_SKIP() << "no X server can be started here: " << server.Error();
+        }
+        ASSERT_TRUE(driver.Open(server.Display())) << driver.Error();
+        std::printf("[play loop] X display %s, frames in %s\n", server.Display().c_str(), out.string().c_str());
+    }
+
+    void TearDown() override
+    {
+        if (game.Running()) game.EndWith(SIGKILL, std::chrono::seconds(10));
+        if (HasFailure()) std::printf("[play loop] the program's log:\n%s\n", game.Log().c_str());
+    }
+
+    void StartGame()
+    {
+        for (const char* folder : {"config", "home", "run"}) fs::create_directories(dir.Path() / folder);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::vector<std::string> env = {
+            "DISPLAY=" + server.Display(),
+            "SDL_VIDEODRIVER=x11",
+            "SDL_AUDIODRIVER=dummy",
+            "SDL_RENDER_DRIVER=software",
+            "EMBERFALL_CONFIG_DIR=" + (dir.Path() / "config").string(),
+            "HOME=" + (dir.Path() / "home").string(),
+            "XDG_RUNTIME_DIR=" + (dir.Path() / "run").string(),
+            "PATH=/usr/bin:/bin",
+            std::string("ASAN_OPTIONS=") + (asan ? asan : ""),
+            "UBSAN_OPTIONS=print_stacktrace=1",
+        };
+        ASSERT_TRUE(game.Start(EMBERFALL_PROGRAM, data, env, {}, dir.Path() / "game.log"));
+        const auto deadline = Clock::now() + kScreenDeadline;
+        while (!driver.FindWindowOf(game.Pid())) {
+            ASSERT_TRUE(game.Running()) << "the program ended before it showed a window: " << game.Ending();
+            ASSERT_LT(Clock::now(), deadline) << "no window within the deadline";
+            poll(nullptr, 0, 50);
+        }
+        Park();
+    }
+
+    // The pointer where it hovers over nothing of the front end, or over a
+    // corner of the world view in a game.
+    void Park() { PointAt(driver.Width() - 6, 6); }
+    void PointAt(int x, int y)
+    {
+        driver.MoveTo(x, y);
+        pointer = Rect{x - 4, y - 4, x + 36, y + 36};
+    }
+    void ClickAt(int x, int y, int button = 1)
+    {
+        driver.Click(x, y, button);
+        pointer = Rect{x - 4, y - 4, x + 36, y + 36};
+    }
+    void ClickOn(const Rect& r) { ClickAt(CentreX(r), CentreY(r)); }
+
+    // Takes pictures until `ready` holds for one and saves it as `name`.png;
+    // an empty frame (and a failure) when the deadline passed or the program
+    // ended.
+    Frame WaitFor(const std::string& name, const std::function<bool(const Frame&)>& ready,
+                  std::chrono::seconds limit = kScreenDeadline)
+    {
+        const auto start = Clock::now();
+        Frame frame;
+        for (;;) {
+            frame = driver.Grab();
+            if (!frame.Empty() && ready(frame)) break;
+            if (!game.Running()) {
+                ADD_FAILURE() << name << ": the program ended (" << game.Ending() << ")";
+                return Frame{};
+            }
+            if (Clock::now() - start > limit) {
+                ADD_FAILURE() << name << ": the screen did not show within " << limit.count() << " s";
+                if (!frame.Empty()) frame.WritePng(out / (name + "_timeout.png"));
+                return Frame{};
+            }
+            poll(nullptr, 0, 40);
+        }
+        frame.WritePng(out / (name + ".png"));
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        std::printf("[play loop] %s: shown after %lld ms\n", name.c_str(), static_cast<long long>(took.count()));
+        return frame;
+    }
+
+    // A picture taken once two in a row agree outside the pointer.
+    Frame WaitSettled(const std::string& name, const std::function<bool(const Frame&)>& ready,
+                      std::chrono::seconds limit = kScreenDeadline)
+    {
+        Frame last;
+        return WaitFor(
+            name,
+            [&](const Frame& f) {
+                const bool same = !last.Empty() && f.ChangedShare(last, f.Whole(), 0) * f.width * f.height <=
+                                                       double(pointer.Width() * pointer.Height());
+                last = f;
+                return ready(f) && same;
+            },
+            limit);
+    }
+
+    // Writes the part `area` of a picture as `name`.png.
+    void SavePart(const Frame& f, const Rect& area, const std::string& name)
+    {
+        Frame part;
+        part.width = area.Width(), part.height = area.Height();
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                part.pixels.push_back(x >= 0 && y >= 0 && x < f.width && y < f.height ? f.At(x, y) : 0);
+        part.WritePng(out / (name + ".png"));
+    }
+
+    TempDir dir;
+    fs::path data, out;
+    XServer server;
+    XDriver driver;
+    GameProcess game;
+    Rect pointer;
+};
+
+TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
+{
+    LayoutProbe probe(data);
+    ASSERT_TRUE(probe.Ready());
+    const std::optional<ScreenLayout> found = probe.Screens();
+    ASSERT_TRUE(found.has_value()) << "the panels could not be laid out with the sample art";
+    const ScreenLayout& layout = *found;
+    ASSERT_EQ(layout.pageTabs.size(), 4u);
+    ASSERT_EQ(layout.jobButtons.size(), 7u);
+    ASSERT_EQ(layout.menuRows.size(), 3u);
+    ASSERT_EQ(layout.menuLabels.size(), 3u);
+    // The program names the mission by its title; the probe, without the
+    // program's texts, by the number of the title's text and the tribe.
+    std::optional<ChooserLayout> chooser = probe.Chooser(false, "Cromagnon 1");
+    if (chooser && chooser->row.Height() == 0) chooser = probe.Chooser(false, "1: Cromagnon");
+    ASSERT_TRUE(chooser.has_value());
+    std::string rows;
+    for (const std::string& row : chooser->rows) rows += " \"" + row + "\"";
+    ASSERT_GT(chooser->row.Height(), 0) << "no visible row of the chooser shows the first Cromagnon mission:" << rows;
+
+    StartGame();
+    // Esc skips the opening movie, and the logos after it, to the menu.
+    Frame still;
+    int stillFor = 0;
+    driver.Key("Escape");
+    // The menu's window is mostly its brown panel, which no logo shows.
+    const Rect& window = layout.menuWindow;
+    const Frame menu = WaitSettled("01_menu", [&](const Frame& f) {
+        if (f.CountNear(window, kMenuBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3) return true;
+        stillFor = !still.Empty() && f.ChangedShare(still, f.Whole()) < 0.001 ? stillFor + 1 : 0;
+        still = f;
+        if (stillFor >= 25) {
+            driver.Key("Escape");
+            stillFor = 0;
+        }
+        return false;
+    });
+    ASSERT_FALSE(menu.Empty());
+
+    // The load page, the scenario chooser, the first Cromagnon mission.
+    ClickOn(layout.menuLoadPage);
+    Park();
+    const Frame loadPage =
+        WaitSettled("02_load_page", [&](const Frame& f) { return f.ChangedShare(menu, layout.menuScenarios) > 0.3; });
+    ASSERT_FALSE(loadPage.Empty());
+    ClickOn(layout.menuScenarios);
+    Park();
+    const Frame chooserShown = WaitSettled("03_chooser", [&](const Frame& f) {
+        return f.ChangedShare(loadPage, Without(chooser->panel, 8)) > 0.5;
+    });
+    ASSERT_FALSE(chooserShown.Empty());
+    ClickOn(chooser->row);
+    Park();
+    const Frame rowChosen = WaitSettled(
+        "03_row_chosen", [&](const Frame& f) { return f.ChangedShare(chooserShown, chooser->row) > 0.05; });
+    ASSERT_FALSE(rowChosen.Empty());
+    ClickOn(chooser->ok);
+    const Rect view = layout.view;
+    PointAt(view.right - 8, view.bottom - 8);
+    const Rect viewMiddle = Without(view, view.Height() / 4);
+    const Frame inGame = WaitSettled("04_in_game", [&](const Frame& f) {
+        return f.ChangedShare(rowChosen, layout.sideBar) > 0.5 && f.NonBlackShare(layout.sideBar) > 0.8 &&
+               f.NonBlackShare(viewMiddle) > 0.5;
+    });
+    ASSERT_FALSE(inGame.Empty());
+
+    // The Speed menu's Fast row: the builders need less of the deadline.
+    const std::vector<Rect>& speedRows = layout.menuRows[1];
+    ASSERT_GE(speedRows.size(), 3u);
+    ClickOn(layout.menuLabels[1]);
+    const Frame speedMenu = WaitFor("05_speed_menu", [&](const Frame& f) {
+        return f.ChangedShare(inGame, speedRows[2]) > 0.2;
+    });
+    ASSERT_FALSE(speedMenu.Empty());
+    ClickOn(speedRows[2]);
+    PointAt(view.right - 8, view.bottom - 8);
+    const Frame speedSet =
+        WaitFor("06_speed_set", [&](const Frame& f) { return f.ChangedShare(speedMenu, speedRows[2]) > 0.2; });
+    ASSERT_FALSE(speedSet.Empty());
+
+    // Everyone in the view selected by a drag; the selection page shows
+    // the group (its job buttons drawn).
+    // The side bar's page lies between the minimap and the tabs.
+    const Rect page{layout.sideBar.left, 160, layout.sideBar.right, layout.pageTabs[0].top};
+    const Frame calm = driver.Grab();
+    const Rect dragBox = Without(view, 24);
+    driver.Drag(dragBox.left, dragBox.top, dragBox.right, dragBox.bottom);
+    PointAt(dragBox.right, dragBox.bottom);
+    const Rect buildJob = layout.jobButtons[3];
+    const Frame selected = WaitSettled("07_selected", [&](const Frame& f) {
+        return f.ChangedShare(calm, Rect{page.left, page.top, page.right, buildJob.top}) > 0.02;
+    });
+    ASSERT_FALSE(selected.Empty());
+
+    // The build job for all of them: the button shows it held.
+    ClickOn(buildJob);
+    PointAt(view.right - 8, view.bottom - 8);
+    const Frame building =
+        WaitFor("08_build_job", [&](const Frame& f) { return f.ChangedShare(selected, buildJob) > 0.05; });
+    ASSERT_FALSE(building.Empty());
+
+    // The builders stay selected: the hut placed while they are is theirs
+    // to raise.
+    int grassX = 0, grassY = 0;
+    // The build page, the hut (the Cromagnons' third building), a place.
+    ClickOn(layout.pageTabs[1]);
+    const Frame buildPage =
+        WaitSettled("09_build_page", [&](const Frame& f) { return f.ChangedShare(building, page) > 0.2; });
+    ASSERT_FALSE(buildPage.Empty());
+    constexpr size_t kHutButton = 3;
+    ASSERT_GT(layout.buildButtons.size(), kHutButton);
+    ClickOn(layout.buildButtons[kHutButton]);
+    ASSERT_TRUE(OpenGrass(buildPage, Without(view, 8), Rect{-1000, -1000, -1000, -1000}, grassX, grassY));
+    const Rect siteArea = Around(grassX, grassY, 40, 40);
+    const Frame beforeSite = driver.Grab();
+    // The placement outline follows the pointer, green where the hut fits.
+    PointAt(grassX, grassY);
+    const Frame outlined = WaitFor("10_hut_fits", [&](const Frame& f) {
+        size_t green = 0;
+        for (int y = siteArea.top; y < siteArea.bottom; ++y)
+            for (int x = siteArea.left; x < siteArea.right; ++x)
+                if (f.At(x, y) != beforeSite.At(x, y) && f.CountNear(Rect{x, y, x + 1, y + 1}, 0x00FF00, 12)) ++green;
+        return green >= 24;
+    });
+    ASSERT_FALSE(outlined.Empty()) << "the hut does not fit on the open grass at " << grassX << "," << grassY;
+    ClickAt(grassX, grassY);
+    PointAt(view.right - 8, view.bottom - 8);
+
+    // The site is drawn where the hut was placed.
+    const Frame site = WaitSettled("11_site", [&](const Frame& f) {
+        return f.ChangedShare(beforeSite, siteArea, 24) > 0.1 && GrassShare(f, siteArea) < 0.9;
+    });
+    ASSERT_FALSE(site.Empty());
+    SavePart(site, siteArea, "picture_site");
+    std::printf("[play loop] 11_site: %.0f %% of %s changed, %.0f %% grass\n",
+                site.ChangedShare(beforeSite, siteArea, 24) * 100, Describe(siteArea).c_str(),
+                GrassShare(site, siteArea) * 100);
+
+    // The stone or wood of the resource strip changes as the builders carry
+    // them off to the site.
+    const Rect stoneAndWood{176, 0, 176 + 140, 16};
+    const Frame spent = WaitFor(
+        "12_resources_changed", [&](const Frame& f) { return f.ChangedShare(site, stoneAndWood, 24) > 0.01; },
+        kBuildDeadline);
+    ASSERT_FALSE(spent.Empty()) << "the stone and wood of the strip never changed";
+
+    // A right click on the site selects it alone: the page shows its
+    // delivered and needed rows; finished, the hut's page shows what a hut
+    // holds instead.
+    ClickAt(grassX, grassY, 3);
+    PointAt(view.right - 8, view.bottom - 8);
+    const Frame siteSelected = WaitSettled("13_site_selected", [&](const Frame& f) {
+        return f.ChangedShare(spent, Rect{page.left, page.top, page.right, page.bottom - 40}) > 0.05;
+    });
+    ASSERT_FALSE(siteSelected.Empty());
+    const Rect pageBody{page.left + 8, page.top + 40, page.right - 8, page.bottom - 40};
+    const auto deadline = Clock::now() + kBuildDeadline;
+    const Frame finished = WaitFor(
+        "14_hut_finished",
+        [&](const Frame& f) {
+            // The page follows the selected building by itself.
+            return f.ChangedShare(siteSelected, pageBody, 24) > 0.3 && GrassShare(f, siteArea) < 0.9;
+        },
+        std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()));
+    ASSERT_FALSE(finished.Empty()) << "the hut was not finished within the deadline";
+    SavePart(finished, siteArea, "picture_hut");
+    std::printf("[play loop] 14_hut_finished: the page body changed by %.0f %%\n",
+                finished.ChangedShare(siteSelected, pageBody, 24) * 100);
+}
+
+}  // namespace
