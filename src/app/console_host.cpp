@@ -84,7 +84,12 @@ public:
     bool LoadScenario(const std::string& name, uint8_t flags, int32_t rowShift) override
     {
         GameController* c = Controller();
-        return c && c->LoadScenario(name.c_str(), flags, 0, rowShift);
+        if (!c) return false;
+        if (c->LoadScenario(name.c_str(), flags, 0, rowShift)) return true;
+        // The reason goes to the console, where the line was typed, and is
+        // not kept for a menu to show later.
+        if (const std::string why = c->TakeLoadFailure(); !why.empty()) m_window.Print((why + "\n").c_str());
+        return false;
     }
     bool LoadSavedGame(const std::string& name) override
     {

@@ -71,11 +71,32 @@ std::string UnusableReason(const fs::path& path)
     return "It cannot be opened, or it is not a saved game of Emberfall.";
 }
 
-std::string LoadFailureText(const fs::path& path, const std::string& reason)
+// The box names the file by its name alone (its folder is the one the
+// chooser lists) and gives the reason.
+std::string LoadFailureText(const fs::path& path, const std::string& reason, const char* kind = "saved game")
 {
-    std::string text = "The saved game " + path.string() + " cannot be loaded.\n" + reason;
+    std::string text = std::string("The ") + kind + " " + path.filename().string() + " cannot be loaded.\n" + reason;
     while (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
+}
+
+// What a reader said about why it failed: the lines of its log during the
+// read, less those that only report its progress ("Loading: ...",
+// "Creating Hexes...", "Removing Hexes..."), which mean nothing to a player.
+std::string FailureLines(const std::string& captured)
+{
+    std::string kept;
+    size_t start = 0;
+    while (start < captured.size()) {
+        size_t end = captured.find('\n', start);
+        if (end == std::string::npos) end = captured.size();
+        const std::string line = captured.substr(start, end - start);
+        start = end + 1;
+        const bool progress = line.empty() || line.rfind("Loading", 0) == 0 ||
+                              (line.size() >= 3 && line.compare(line.size() - 3, 3, "...") == 0);
+        if (!progress) kept += line + "\n";
+    }
+    return kept;
 }
 
 }  // namespace
@@ -176,7 +197,10 @@ bool GameController::LoadScenario(const char* fileName, uint8_t keepMode, int32_
         return false;
     }
     const fs::path path = ForReading(ScenarioGamePath(name, true));
-    if (!CheckFileUsable(path, false)) return false;
+    if (!CheckFileUsable(path, false)) {
+        loadFailure = LoadFailureText(path.empty() ? fs::path(name) : path, UnusableReason(path), "scenario");
+        return false;
+    }
     if (MapExists()) {
         EndGameRequested = 1;
         pendingAction = PENDING_LOAD_SCENARIO;
@@ -190,7 +214,18 @@ bool GameController::LoadScenario(const char* fileName, uint8_t keepMode, int32_
     options.network = network != 0;
     options.rowShift = rowShift;
     GameFileState state = FileState();
-    if (!ReadScenario(path, options, state)) return false;
+    bool read = false;
+    std::string reported;
+    {
+        LogCapture capture;
+        read = ReadScenario(path, options, state);
+        reported = FailureLines(capture.Text());
+    }
+    if (!read) {
+        // Said on the main menu that the failed start returns to.
+        loadFailure = LoadFailureText(path, reported.empty() ? "The file could not be read." : reported, "scenario");
+        return false;
+    }
     TakeFileState(state);
     scenarioFile = path.string();
     scenarioModified = 0;
@@ -250,7 +285,7 @@ bool GameController::ReadSavedGame(const char* fileName, uint8_t keepMode)
     {
         LogCapture capture;
         read = ::ReadSavedGame(path, skipVersionCheck != 0, keepMode != 0, state, globals);
-        reported = capture.Text();
+        reported = FailureLines(capture.Text());
     }
     if (!read) {
         loadFailure = LoadFailureText(path, reported.empty() ? "The file could not be read." : reported);

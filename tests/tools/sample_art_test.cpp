@@ -76,8 +76,11 @@ TEST(SampleArt, EverySpriteLoadsAndDrawsInsideItsFrameInEveryDepth)
                 if (!sprites->GetSpriteFileName(path, id)) continue;
                 const SpriteSlot& slot = *sprites->GetSpriteSet(id);
                 ASSERT_TRUE(slot.IsLoaded() && !slot.IsFailed()) << id << " " << path;
-                const int index = FrameToDraw(slot, id);
-                ASSERT_GE(index, 0) << id;
+                // A font also draws its check mark (glyph 31), the tick of a
+                // menu's chosen line.
+                const int first = FrameToDraw(slot, id);
+                ASSERT_GE(first, 0) << id;
+                for (const int index : {first, id >= 328 && id <= 332 ? 31 : first}) {
                 const SpriteFrameRect r = slot.GetFrameRect(uint32_t(index));
                 std::fill(wide.begin(), wide.end(), uint16_t(0xABCD));
                 std::fill(narrow.begin(), narrow.end(), uint8_t(0xAB));
@@ -94,8 +97,9 @@ TEST(SampleArt, EverySpriteLoadsAndDrawsInsideItsFrameInEveryDepth)
                         if (px < x + r.x || px >= x + r.x + r.width || py < y + r.y || py >= y + r.y + r.height)
                             ++outside;
                     }
-                EXPECT_GT(changed, 0) << "sprite " << id << " depth " << mode.depth;
+                EXPECT_GT(changed, 0) << "sprite " << id << " frame " << index << " depth " << mode.depth;
                 EXPECT_EQ(outside, 0) << "sprite " << id << " depth " << mode.depth;
+                }
             }
             first = false;
         }

@@ -149,6 +149,23 @@ TEST_F(RitualPageTest, AClickMakesThePendingRitualAndSendsNothing)
     EXPECT_FALSE(page->buttons[12]->pressed);
 }
 
+// A click on a ritual the tribe knows but cannot cast now (its mana is too
+// little) says so in the message log; nothing becomes pending.
+TEST_F(RitualPageTest, AClickOnARitualWithoutTheManaSaysSo)
+{
+    types.Ritual(6).Cost = 2500;  // button 0: greyed
+    auto* page = OpenPage<RitualPage>(PANEL_PAGE_RITUALS);
+    ASSERT_NE(page, nullptr);
+    page->Refresh();
+    ASSERT_TRUE(page->buttons[0]->greyed);
+    ASSERT_FALSE(page->buttons[0]->hidden);
+    ClickOn(*page, *page->buttons[0]);
+    EXPECT_EQ(gs->pendingSpell, 0);
+    EXPECT_TRUE(pages.sounds.empty());
+    ASSERT_EQ(pages.notices.size(), 1u);
+    EXPECT_EQ(pages.notices[0], std::string(GetRitualText(IdIndex(RitualId::RaiseTotemPole))) + ": t589");
+}
+
 TEST_F(RitualPageTest, TheTabNeedsAReligionAndAnEnabledPage)
 {
     auto* page = OpenPage<RitualPage>(PANEL_PAGE_RITUALS);

@@ -107,16 +107,23 @@ constexpr uint8_t kSexFace[3][5] = {
     {0x04, 0x4E, 0x3F, 0x4E, 0x04},
 };
 
+// Glyph 31 is the check mark a menu puts before its chosen line.
+constexpr int kCheckGlyph = 31;
+constexpr uint8_t kCheckFace[5] = {0x18, 0x30, 0x18, 0x0C, 0x06};
+
 // Glyph `frame` of a font drawn at `scale`, with a shadow one pixel down and
-// right when `shadow`. Frames below 32 are blank but the sex glyphs; 128 and
+// right when `shadow`. Frames below 32 are blank but the sex glyphs and the
+// check mark; 128 and
 // up (the accented letters) show the plain vowel shape.
 Picture Glyph(int frame, int scale, bool shadow)
 {
     const int extra = shadow ? 1 : 0;
     const int height = 8 * scale + extra;
     const bool sexGlyph = frame >= kFirstSexGlyph && frame < kFirstSexGlyph + 3;
-    if (frame < 32 && !sexGlyph) return Blank(3 * scale, height);
-    const uint8_t* columns = sexGlyph ? kSexFace[frame - kFirstSexGlyph] : SampleFaceColumns(frame < 127 ? frame : 'o');
+    if (frame < 32 && !sexGlyph && frame != kCheckGlyph) return Blank(3 * scale, height);
+    const uint8_t* columns = sexGlyph              ? kSexFace[frame - kFirstSexGlyph]
+                             : frame == kCheckGlyph ? kCheckFace
+                                                    : SampleFaceColumns(frame < 127 ? frame : 'o');
     int used = 5;
     while (used > 1 && columns[used - 1] == 0) --used;
     int first = 0;

@@ -7,6 +7,8 @@
 #include "objects/ritual_id.h"
 #include "ui/side_bar/page_services.h"
 #include "ui/toolkit/panel_manager.h"
+
+#include <string>
 #include "world/gamestate.h"
 #include "world/race_id.h"
 #include "world/religion_id.h"
@@ -183,7 +185,15 @@ int32_t RitualPage::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
     if (outside) return kNotHandled;
     for (int32_t j = 0; j < kButtons; ++j) {
         IconButton* button = buttons[size_t(j)];
-        if (!button || button->greyed || !button->HitTest(x, y)) continue;
+        if (!button || button->hidden || !button->HitTest(x, y)) continue;
+        if (button->greyed) {
+            // A learned ritual the tribe cannot cast now (too little mana):
+            // the message log says so, and nothing becomes pending.
+            const int32_t ritual = RitualForButton(j);
+            GetPageServices().AddNoticeMessage(
+                (std::string(GetRitualText(ritual)) + ": " + GetText(ToUnderlying(TextId::CannotCastNow))).c_str());
+            break;
+        }
         GetPageServices().PlaySound(ToUnderlying(SoundId::ButtonPress1));
         Activate(j);
         break;
