@@ -15,6 +15,7 @@
 #include "net/net_session.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
+#include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
 #include "world/interface_link.h"
@@ -123,6 +124,27 @@ public:
         // The window is shown from start-up on and stays on top of its own
         // desktop; it is drawn anew with the next frame.
         RedrawAll = 1;
+    }
+    void CloseFrontEnd() override
+    {
+        PanelManager* panels = PanelManager::Get();
+        if (!panels) return;
+        // Every screen the console can be opened over; the game's own panels,
+        // opened with the new world, stay.
+        for (int16_t type : {PANEL_MAIN_MENU, PANEL_LOAD_GAME, PANEL_START_SCENARIO, PANEL_SAVE_GAME,
+                             PANEL_SAVE_WITH_SCENARIOS, PANEL_OPTIONS, PANEL_CREDITS, PANEL_NET_MODE, PANEL_CONNECT,
+                             PANEL_CREATE_GAME, PANEL_LOBBY, PANEL_DIRECT_CONNECT, PANEL_NET_SCENARIO,
+                             PANEL_SERVER_BROWSER, PANEL_INTERNET_GAMES, PANEL_TRIBE_CHOICE, PANEL_LAN_SESSIONS,
+                             PANEL_SPLASH, PANEL_LOGO, PANEL_MESSAGE_BOX})
+            panels->ClosePanelsOfType(type);
+        if (DisplayManager* display = DisplayManager::Get()) display->FreeLogoBitmap();
+        if (MainWindow* main = MainWindow::Get()) {
+            // Typed during the boot movie: the movie ends here and the logos
+            // and the menu it would lead to do not follow.
+            main->DestroyMoviePlayer();
+            main->SetFlowState(FLOW_IDLE);
+            main->SetFullRedraw(1);
+        }
     }
     void RebuildTerrainRenderer() override
     {

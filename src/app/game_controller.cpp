@@ -271,7 +271,11 @@ bool GameController::EndGame()
     if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
     SetCdVolume(cdVolume, 0);
 
+    // The action is taken before it is carried out: a restart and a briefing
+    // start their scenario by setting a pending load of their own, which must
+    // outlive this call.
     const int32_t action = pendingAction;
+    pendingAction = PENDING_MAIN_MENU;
     switch (action) {
     case PENDING_LOAD_SCENARIO:
         if (!LoadScenario(pendingName.c_str(), pendingFlag, 0, 0)) EndGameRequested = 1;
@@ -310,7 +314,6 @@ bool GameController::EndGame()
         break;
     }
     }
-    pendingAction = PENDING_MAIN_MENU;
     return true;
 }
 

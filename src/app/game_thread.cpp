@@ -64,6 +64,8 @@ bool DebugWindowReady()
 // The window thread's handler: every message goes to the main window.
 intptr_t DispatchToMainWindow(const platform::Message& m)
 {
+    // A key handler reads the keyboard as it stood for this key.
+    platform::NoteKeyMessage(m.id, m.wparam, m.lparam);
     MainWindow* mainWindow = MainWindow::Get();
     return mainWindow ? intptr_t(mainWindow->HandleMessage(m.id, m.wparam, m.lparam)) : 0;
 }
@@ -255,7 +257,8 @@ void RunMainLoop()
                 SendToWindowThread(MSG_RENDER_FRAME, 0, 0);
                 lastFrame = now;
             }
-            if (EndGameRequested && GameController::Get()) shell.GamestateSetMode(3, false);
+            // Forced: a world held where its network game ended lets go only here.
+            if (EndGameRequested && GameController::Get()) shell.GamestateSetMode(3, true);
             WaitForWork(UntilNextFrame(lastFrame), false);
             continue;
         }

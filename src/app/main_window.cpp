@@ -311,6 +311,10 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
         UpdateCursorAfterKey();
         return 0;
     }
+    case WM_MOUSELEAVE:
+        pointerInWindow = 0;
+        UpdateEdgeScroll(false);
+        return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
@@ -322,6 +326,7 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
         const int32_t x = int32_t(uint32_t(lparam) & 0xFFFF);
         const int32_t y = int32_t((uint32_t(lparam) >> 16) & 0xFFFF);
         const uint32_t keys = uint32_t(wparam);
+        pointerInWindow = 1;
         switch (message) {
         case WM_MOUSEMOVE: OnMouseMove(x, y, keys); break;
         case WM_LBUTTONDOWN: OnLButtonDown(x, y, keys); break;

@@ -377,6 +377,9 @@ public:
     std::unique_ptr<platform::DisplayWindow> window;
     uint8_t fullRedraw = 1;
     int32_t pointerX = 0, pointerY = 0;
+    // Whether the pointer is over the window (it may leave a window that does
+    // not fill the screen); edge scrolling needs it there.
+    uint8_t pointerInWindow = 1;
     int32_t pressX = NO_POINT, pressY = NO_POINT;
     int32_t press2X = NO_POINT, press2Y = NO_POINT;
     int32_t releaseX = NO_POINT, releaseY = NO_POINT;

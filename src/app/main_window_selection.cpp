@@ -32,15 +32,22 @@ constexpr int16_t kCommandPanelType = 23;
 constexpr int32_t kPlacementShape = 24;
 
 // Which way a coordinate at the screen edge asks the view to move: the two
-// pixels at either end (the far one up to the screen size itself).
-int32_t EdgeDirection(int32_t at, int32_t size)
+// pixels at either end (the far one up to the screen size itself) of a full
+// screen, where the pointer stops at the edge; a wider band in a window,
+// which the pointer leaves as soon as it passes its last pixel.
+constexpr int32_t kWindowEdgeBand = 8;
+
+int32_t EdgeDirection(int32_t at, int32_t size, bool windowed)
 {
+    if (windowed) {
+        if (at >= 0 && at < kWindowEdgeBand) return -1;
+        if (at >= size - kWindowEdgeBand && at <= size) return 1;
+        return 0;
+    }
     if (at >= 0 && at <= 1) return -1;
     if (at >= size - 1 && at <= size) return 1;
     return 0;
 }
-
-
 
 } // namespace
 
@@ -72,8 +79,11 @@ void MainWindow::UpdateEdgeScroll(bool continuing, const int32_t* direction)
         scrollDirX = direction[0];
         scrollDirY = direction[1];
     } else if (!keyScroll) {
-        scrollDirX = EdgeDirection(pointerX, DisplayManager::kScreenWidth);
-        scrollDirY = EdgeDirection(pointerY, DisplayManager::kScreenHeight);
+        // A pointer that has left the window asks for nothing: the view
+        // stops rather than running on after it.
+        const bool windowed = window && !window->IsFullScreen();
+        scrollDirX = pointerInWindow ? EdgeDirection(pointerX, DisplayManager::kScreenWidth, windowed) : 0;
+        scrollDirY = pointerInWindow ? EdgeDirection(pointerY, DisplayManager::kScreenHeight, windowed) : 0;
     }
     if (scrollDirX != 0 || scrollDirY != 0) {
         scroll.appliedDirX = scrollDirX;

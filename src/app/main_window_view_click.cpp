@@ -437,6 +437,7 @@ bool MainWindow::OpenCommandPopup(BaseObject* o, int32_t x, int32_t y, bool forS
     auto* panel = dynamic_cast<CommandPanel*>(panels->OpenPanel(PANEL_COMMANDS, &at));
     if (!panel) return false;
     panel->Setup(o->Id, 0, forSelection ? 1 : 0);
+    panel->SetOpeningPress(x, y);
     return true;
 }
 

@@ -258,6 +258,15 @@ int32_t RunStartUp(std::string commandLine)
         if (answer == platform::MessageBoxAnswer::Cancel) return -1;
     }
 
+    // Without the texts every label and button of the game is blank: the box
+    // says so in built-in words, and where the file was looked for.
+    if (!*GetText(ToUnderlying(TextId::BootMovieMissing))) {
+        StartUpBox("Unable to find the game's texts.\n\nMissing: " + LookedFor("text.ini") +
+                       "\nStart the game in its data folder.",
+                   "ERROR", platform::MessageBoxButtons::Ok, false, platform::MessageBoxAnswer::Ok, 1);
+        return 1;
+    }
+
     FallBackToDiscFolders(cdDrive);
 
     HasArt8 = DataFileExists(Format("%sArt8\\Object\\cmpCromagnonMale.sprt", ProgramDir)) ? 1 : 0;
@@ -270,6 +279,16 @@ int32_t RunStartUp(std::string commandLine)
         return 1;
     }
     ArtDepth = ChooseArtDepth(ArtDepth, HasArt8 != 0, HasArt16 != 0);
+    // The menus, the cursor and every text are drawn from the interface art
+    // and the fonts: without them the window would stay black.
+    for (const char* file : {"%sArt\\Interface\\cursor.sprt", "%sArt\\Fonts\\Font-Large.sprt"}) {
+        const std::string path = Format(file, ProgramDir);
+        if (DataFileExists(path)) continue;
+        StartUpBox("Unable to find the game's interface art.\n\nMissing: " + LookedFor(path) +
+                       "\nStart the game in its data folder.",
+                   "ERROR", platform::MessageBoxButtons::Ok, false, platform::MessageBoxAnswer::Ok, 1);
+        return 1;
+    }
 
     // Headless there is no one to click: the program plays what its command
     // line names, takes console lines from a terminal, or ends at once.

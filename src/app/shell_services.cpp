@@ -7,6 +7,7 @@
 #include "core/world_lock.h"
 #include "app/main_window.h"
 #include "app/program_entry.h"
+#include "ai/ai_player.h"
 #include "map/hex_map.h"
 #include "net/command_execution.h"
 #include "net/game_messages.h"
@@ -365,6 +366,30 @@ public:
         PageRefreshLock lock;
         if (MessageLogPanel* log = FindMessageLog()) log->AddChatMessage(text, senderSlot);
     }
+    // Window thread, the game thread waiting in its receive.
+    void TakeOverComputerPlayers() override
+    {
+        if (Gamestate* state = GetGamestate())
+            for (auto& ai : state->aiPlayers)
+                if (ai) ai->ResolveIds(*state);
+    }
+    bool SlotPlayedByPerson(int slot) const override
+    {
+        const Gamestate* state = GetGamestate();
+        return state && slot >= 1 && slot < kPlayerSlots && state->humanPlayer[slot] != 0;
+    }
+    // Runs on the window thread while the game thread waits for it.
+    void HoldWorldAfterNetworkGame(const std::string& notice) override
+    {
+        if (Gamestate* state = GetGamestate()) {
+            // Played on this machine alone from here: the menu offers to save it.
+            state->startedAsNetworkGame = 0;
+            state->SetMode(5, true);
+        }
+        // A pause the host had asked for ends with the game; the world stays held.
+        if (PanelManager* panels = PanelManager::Get()) panels->ClosePanelsOfType(PANEL_PAUSE);
+        ShowNetworkNotice(notice, true);
+    }
 };
 
 SessionHost g_sessionHost;
@@ -688,6 +713,7 @@ public:
     }
     bool SingleMachine() override { return TheNetSession() && TheNetSession()->singleMachine(); }
     bool IsHost() override { return Shell().IsHost(); }
+    bool WorldHeld() override { return TheNetSession() && TheNetSession()->worldHeld(); }
     void CopyPlayerNamesToTribes() override
     {
         if (NetSession* session = TheNetSession()) session->CopyPlayerNamesToTribes();

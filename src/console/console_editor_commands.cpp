@@ -267,7 +267,10 @@ bool DropTree(ConsoleCall& call)
 
 bool Sculpt(ConsoleCall& call)
 {
-    const std::string name = call.Word(1);
+    std::string name = call.Word(1);
+    // The reader adds the height map's ".BMP" itself: the file's full name,
+    // as the scenario folder shows it, names the same file.
+    if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".bmp") == 0) name.resize(name.size() - 4);
     if (name.empty()) {
         call.Print("Function \"sculpt\" requires a file name.\n\n");
         call.host.ErrorAlert();

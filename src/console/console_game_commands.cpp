@@ -114,9 +114,20 @@ bool LoadScenario(ConsoleCall& call, bool needsRows, bool editor)
     if (!BareName(call, name)) return false;
     const uint8_t flags = needsRows ? 0 : uint8_t(second.value_or(0) & 0xFF);
     const int32_t rows = needsRows ? *second : 0;
+    // Typed over the main menu or a chooser, the load makes the world at once;
+    // the menu must then give way to it (a running game queues the load and
+    // its end takes the screens down).
+    const bool overFrontEnd = !call.host.HasMap();
     if (!call.host.LoadScenario(name, flags, rows)) {
         call.Print("FAILED to load scenario!\n\n");
         return false;
+    }
+    if (overFrontEnd && call.host.HasMap()) {
+        call.host.CloseFrontEnd();
+        call.host.ShowMainWindow();
+        // Nothing else starts the turn clock of a world made here, as "run"
+        // does after "init" and the chooser after its load.
+        if (!call.host.TurnClockRunning()) call.host.StartPlay();
     }
     if (editor) call.host.EnterTerrainEditor();
     return true;

@@ -98,6 +98,9 @@ public:
     virtual void NewMapCreated() {}
     // Shows the main window on top and redraws it at once.
     virtual void ShowMainWindow() {}
+    // A world loaded while the front end was up: its screens close and the
+    // world is drawn in their place.
+    virtual void CloseFrontEnd() {}
     // The terrain renderer's tables are built again (after a climate change
     // the sprites are unloaded first).
     virtual void RebuildTerrainRenderer() {}

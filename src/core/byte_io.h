@@ -10,9 +10,45 @@
 #include <vector>
 
 // Appends little-endian fields to a growing byte buffer.
+//
+// A saved game also holds what belongs to one machine alone: its player and
+// view, its display's clocks and marks, its fog. The writers declare those
+// values where they write them, through PerMachine; a writer made for the
+// world checksum (ForChecksum) then writes zeros of the same size in their
+// place, so that the checksum the machines of a network game compare counts
+// every other field, a new one included, without a list of its own.
 class ByteWriter {
 public:
-    void U8(uint8_t v) { buf_.push_back(v); }
+    ByteWriter() = default;
+    // A writer for the world checksum: the per-machine values become zero.
+    static ByteWriter ForChecksum()
+    {
+        ByteWriter w;
+        w.checksum_ = true;
+        return w;
+    }
+    bool IsForChecksum() const { return checksum_; }
+    // `v` as a saved game keeps it, with the bits `ownBits` (all by default)
+    // declared one machine's own: cleared when writing the checksum.
+    template <class T>
+    T PerMachine(T v, T ownBits = T(~T(0))) const
+    {
+        return checksum_ ? T(v & T(~ownBits)) : v;
+    }
+    // Everything written while the returned scope lives is one machine's own.
+    class [[nodiscard]] PerMachineScope {
+    public:
+        explicit PerMachineScope(ByteWriter& w) : w_(w) { ++w_.ownDepth_; }
+        ~PerMachineScope() { --w_.ownDepth_; }
+        PerMachineScope(const PerMachineScope&) = delete;
+        PerMachineScope& operator=(const PerMachineScope&) = delete;
+
+    private:
+        ByteWriter& w_;
+    };
+    PerMachineScope PerMachinePart() { return PerMachineScope(*this); }
+
+    void U8(uint8_t v) { buf_.push_back(Counted(v)); }
     void U16(uint16_t v) { U8(uint8_t(v)); U8(uint8_t(v >> 8)); }
     void U32(uint32_t v) { U16(uint16_t(v)); U16(uint16_t(v >> 16)); }
     void I8(int8_t v) { U8(uint8_t(v)); }
@@ -21,7 +57,8 @@ public:
     void Bytes(const void* data, size_t n)
     {
         const auto* p = static_cast<const uint8_t*>(data);
-        buf_.insert(buf_.end(), p, p + n);
+        if (checksum_ && ownDepth_ > 0) Zeros(n);
+        else buf_.insert(buf_.end(), p, p + n);
     }
     void Zeros(size_t n) { buf_.insert(buf_.end(), n, 0); }
     // Writes `text` into a field of exactly `field` bytes, cut to field-1
@@ -44,7 +81,11 @@ public:
     std::vector<uint8_t> Take() { return std::move(buf_); }
 
 private:
+    uint8_t Counted(uint8_t v) const { return checksum_ && ownDepth_ > 0 ? 0 : v; }
+
     std::vector<uint8_t> buf_;
+    bool checksum_ = false;
+    int ownDepth_ = 0;
 };
 
 // Reads little-endian fields from a byte range. The first read past the end

@@ -79,6 +79,8 @@ constexpr size_t kScenarioHead = 4 + kMapHeaderBytes + kGameInfoBytes;
 void WriteGameInfo(ByteWriter& out, const std::string& title, const Thumbnail* picture)
 {
     out.Bytes(kGameInfoTag, 4);
+    // The title the player typed and the picture of this machine's minimap.
+    const auto own = out.PerMachinePart();
     out.FixedString(title, kTitleFieldBytes);
     for (size_t i = 0; i < kThumbnailWords; ++i) out.U16(picture ? picture->words[i] : 0);
 }

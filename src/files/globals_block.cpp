@@ -17,6 +17,8 @@ bool InRange(int32_t v, int32_t low, int32_t high) { return v >= low && v <= hig
 void GlobalsBlock::Write(ByteWriter& out) const
 {
     out.Bytes("GLOB", 4);
+    // The controller's settings and the view of this machine.
+    const auto own = out.PerMachinePart();
     out.I32(gameSpeed);
     out.I32(scrollSpeed);
     out.I32(pixelsPerScroll);

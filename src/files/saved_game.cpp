@@ -25,7 +25,11 @@ void FileLog(const char* text) { DebugPrint(text); }
 
 }  // namespace
 
-bool BuildSavedGameBytes(const GameFileState& state, GlobalsBlock globals, std::vector<uint8_t>& bytes)
+namespace {
+
+// Writes the running game into `out` chunk by chunk; a writer made for the
+// world checksum gets zeros where the chunks declare a machine's own values.
+bool BuildSavedGame(ByteWriter& out, const GameFileState& state, GlobalsBlock globals)
 {
     Gamestate* gs = GetGamestate();
     HexMap* map = GetHexMap();
@@ -34,13 +38,13 @@ bool BuildSavedGameBytes(const GameFileState& state, GlobalsBlock globals, std::
         if (Tribe* tribe = gs->GetTribe(i)) tribe->RecountStatistics(true);
 
     GetFileLink().GetView(globals.view);
-    ByteWriter out;
     out.Bytes(kFileTag, 4);
     out.U16(kSavedGameMajor);
     out.U16(kSavedGameMinor);
     out.FixedString(state.startScenario, kScenarioNameBytes);
     auto picture = std::make_unique<Thumbnail>();
-    const bool hasPicture = GetFileLink().ExportThumbnail(*picture, false);
+    // The picture is of this machine's minimap; the checksum asks for none.
+    const bool hasPicture = !out.IsForChecksum() && GetFileLink().ExportThumbnail(*picture, false);
     WriteGameInfo(out, state.title, hasPicture ? picture.get() : nullptr);
     globals.Write(out);
     if (!map->WriteMap(out)) {
@@ -59,6 +63,23 @@ bool BuildSavedGameBytes(const GameFileState& state, GlobalsBlock globals, std::
     out.Bytes(kFileTag, 4);
     GatherScenarioRules(GetScenarioRules(), *gs, map);
     GetScenarioRules().Write(out);
+    return true;
+}
+
+}  // namespace
+
+bool BuildSavedGameBytes(const GameFileState& state, GlobalsBlock globals, std::vector<uint8_t>& bytes)
+{
+    ByteWriter out;
+    if (!BuildSavedGame(out, state, std::move(globals))) return false;
+    bytes = out.Take();
+    return true;
+}
+
+bool BuildWorldChecksumBytes(std::vector<uint8_t>& bytes)
+{
+    ByteWriter out = ByteWriter::ForChecksum();
+    if (!BuildSavedGame(out, GameFileState{}, GlobalsBlock{})) return false;
     bytes = out.Take();
     return true;
 }

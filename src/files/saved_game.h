@@ -31,3 +31,9 @@ bool ReadSavedGame(const std::filesystem::path& path, bool skipVersionCheck, boo
 bool BuildSavedGameBytes(const GameFileState& state, GlobalsBlock globals, std::vector<uint8_t>& bytes);
 bool ReadSavedGameBytes(const uint8_t* data, size_t size, bool skipVersionCheck, bool keepMode, GameFileState& state,
                         GlobalsBlock& globals);
+
+// The bytes of a saved game of the running world with every value that a
+// chunk declares one machine's own (its player, view, display clocks and
+// marks, fog, settings, computer players) written as zero: what every
+// machine of a network game must hold alike, for a checksum to compare.
+bool BuildWorldChecksumBytes(std::vector<uint8_t>& bytes);

@@ -114,6 +114,21 @@ struct HexCell {
         return c;
     }
 
+    // The bits one machine alone sets: its own player's fog, its display's
+    // redraw marks and the marks of a route search in progress. A saved game
+    // keeps them; the world checksum the machines compare leaves them out.
+    static HexCell PerMachineBits()
+    {
+        HexCell c{0, 0, 0, 0};
+        c.SetNeedsRedraw(true);
+        c.SetTerrainDirty(true);
+        c.SetDisplayMark(true);
+        c.SetSearchMarkGame(true);
+        c.SetSearchMarkWorker(true);
+        c.SetLocalFog(31);
+        return c;
+    }
+
 private:
     static uint32_t Get(uint32_t word, int shift, int bits)
     {

@@ -68,7 +68,7 @@ void ReadRing(ByteReader& in, HexPos (&ring)[kRingBufferSize], int32_t& next)
 
 void WriteBlock(ByteWriter& out, const HexMapBlock& b)
 {
-    out.U8(b.redrawAll);
+    out.U8(out.PerMachine(b.redrawAll));  // this machine's display draws everything again
     out.I8(b.sizeCode);
     out.Zeros(2);
     out.I32(b.columnShift);
@@ -220,6 +220,7 @@ bool HexMap::WriteMap(ByteWriter& out) const
     // steps; each word is still written little-endian on its own.
     constexpr size_t kBatch = 4096;
     std::vector<uint8_t> staging(kBatch * sizeof(HexCell));
+    const HexCell own = HexCell::PerMachineBits();
     for (size_t first = 0; first < size_t(hexCount); first += kBatch) {
         const size_t n = std::min(kBatch, size_t(hexCount) - first);
         for (size_t i = 0; i < n; ++i) {
@@ -230,10 +231,10 @@ bool HexMap::WriteMap(ByteWriter& out) const
             c.SetSearchMarkGame(false);
             c.SetSearchMarkWorker(false);
             uint8_t* p = &staging[i * sizeof(HexCell)];
-            StoreU32(p, c.w0);
-            StoreU32(p + 4, c.w1);
-            StoreU32(p + 8, c.w2);
-            StoreU32(p + 12, c.w3);
+            StoreU32(p, out.PerMachine(c.w0, own.w0));
+            StoreU32(p + 4, out.PerMachine(c.w1, own.w1));
+            StoreU32(p + 8, out.PerMachine(c.w2, own.w2));
+            StoreU32(p + 12, out.PerMachine(c.w3, own.w3));
         }
         out.Bytes(staging.data(), n * sizeof(HexCell));
     }

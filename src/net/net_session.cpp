@@ -58,6 +58,7 @@ void NetSession::Reset(bool keepSlots)
     listServer_.Stop();
     startPending_ = false;
     startAccepted_ = false;
+    lastPlayerLeft_ = false;
     syncChecksPassed_ = 0;
     turnClockNow_ = 0;
     frozenEffectsLevel_ = -1;
@@ -70,6 +71,7 @@ void NetSession::Reset(bool keepSlots)
     for (std::string& line : statusLines_) line.clear();
     statusWindow_ = false;
     syncLost_ = false;
+    worldHeld_ = false;
     syncSlots_.Reset();
     if (host_) host_->ResetTickReady();
     server_ = false;
@@ -94,6 +96,7 @@ void NetSession::Reset(bool keepSlots)
     // while it receives) must not free the clock under it.
     retiredClock_ = std::move(clock_);
     hosting_ = false;
+    handedHost_ = false;
     ResetSessionData(keepSlots);
     if (host_) host_->ResetTickReady();
 }
@@ -135,7 +138,7 @@ bool NetSession::ExecuteTurnCommands()
         if (h.type == kCmdPlayer) {
             PlayerCommand pc;
             if (ParseGameMessage(data + pos, remaining, pc) && pc.subCommand == kPlayerSyncValue)
-                RunSyncTest(uint32_t(pc.value1));
+                RunSyncTest(uint32_t(pc.value1), pc.value2);
             else
                 refused = !host_->ExecuteCommand(data + pos, h);
         } else if (h.type >= kFirstCommandType) {
@@ -158,13 +161,13 @@ bool NetSession::ExecuteTurnCommands()
     return true;
 }
 
-void NetSession::RunSyncTest(uint32_t w)
+void NetSession::RunSyncTest(uint32_t w, int32_t reporter)
 {
     if (!host_ || !host_->WorldExists() || syncLost_) return;
     const uint32_t id = w >> 16;
     const uint32_t val = w & 0xFFFF;
     const uint32_t stored = syncSlots_.StoredValue(id);
-    switch (syncSlots_.Submit(id, val, host_->PresentMachines(), host_->WorldTick())) {
+    switch (syncSlots_.Submit(id, val, reporter, host_->PresentMachines(), host_->WorldTick())) {
     case SyncTestSlots::Result::Lost:
         DebugPrintf("Sync LOST:[%i]{%i}\n", int(id), int(val));
         syncLost_ = true;
@@ -177,6 +180,9 @@ void NetSession::RunSyncTest(uint32_t w)
     case SyncTestSlots::Result::OutOfSlots:
         DebugPrintf("Ran out of free Sync Test slots[%i]\n", int(id));
         break;
+    case SyncTestSlots::Result::Repeated:
+        DebugPrintf("Sync value [%i] of player %i counted already: ignored.\n", int(id), int(reporter));
+        break;
     default:
         break;
     }
@@ -188,6 +194,7 @@ bool NetSession::StartLocalPlay()
     if (host_->TerrainEditMode()) host_->ClearCursorBusy();
     if (turn_ == -1) turn_ = 0;
     open_ = true;
+    worldHeld_ = false;
     bundleLimit_ = kLocalBundleLimit;
     executeQueue_.clear();
     executeQueue_.reserve(kQueueReserve);
@@ -203,7 +210,7 @@ bool NetSession::StartLocalPlay()
 
 void NetSession::OnLocalTurnTimer()
 {
-    if (!open_ || !host_) return;
+    if (!open_ || !host_ || worldHeld_) return;
     if (host_->WorldExists() && host_->WorldHoldsTurns()) return;
     // While the terrain is edited the same turn is granted again, so the world
     // does not advance.
@@ -404,7 +411,8 @@ bool NetSession::SendSyncValue(uint32_t tick, int32_t randomValue)
     PlayerCommand pc;
     pc.subCommand = kPlayerSyncValue;
     pc.value1 = int32_t(((tick & 0xFFFF) << 16) | (uint32_t(randomValue) & 0xFFFF));
-    pc.value2 = 0;
+    // Whose value it is: the server passes it on only from that player.
+    pc.value2 = host_ ? host_->LocalPlayer() : 0;
     return SendGameMessage(BuildGameMessage(pc));
 }
 

@@ -135,6 +135,18 @@ public:
     virtual void PauseWithDialog() {}
     // The server resumed: the pause dialog closes, which runs the world again.
     virtual void ClosePauseDialog() {}
+    // The host's role has come to this machine during play: its computer
+    // players start from the records they hold, which no machine but the
+    // old host kept up; references to objects gone since are dropped.
+    virtual void TakeOverComputerPlayers() {}
+    // A person plays player slot `slot` (1..8) in the world.
+    virtual bool SlotPlayedByPerson(int slot) const { return (void)slot, false; }
+    // The network game has ended on this machine with its world in play (the
+    // host's machine is gone): the world stops where it stood and stays so
+    // until the game ends, it counts as this machine's own game from now
+    // on (it may be saved), and `notice` says what happened in the message
+    // log and a dialog.
+    virtual void HoldWorldAfterNetworkGame(const std::string& notice) { (void)notice; }
     // A chat line from the player in `senderSlot`, shown in the message log.
     virtual void ShowChat(int32_t senderSlot, const std::string& text) { (void)senderSlot, (void)text; }
 };
@@ -235,7 +247,14 @@ public:
     void RemoveSlotPlayer(int slot);
     bool LoadNetworkSettings(bool serialOnly);
     bool SaveNetworkSettings(bool serialOnly);
+    // Leaves the network game (the lobby, a failed synchronisation test,
+    // the player's own choice): text 497 is shown, and with a world in play
+    // the game goes on on this machine alone.
     void LeaveGame();
+    // The network game ended on this machine, its world held where it stood
+    // (a guest whose host's machine was lost): nothing may run it again
+    // until the game ends.
+    bool worldHeld() const { return worldHeld_; }
     // Copies the slot table's players into the world's tribes: every slot
     // absent and named as a computer player, then each slot with a player
     // present under the player's name; the own slot becomes the local player.
@@ -274,7 +293,8 @@ public:
     bool SendLobbyEnd();
     void ShutDownServer();
     // The server's handling of what a client sends (`sender` is the
-    // transport's player id of the sender).
+    // transport's player id of the sender). What it refuses is logged with
+    // the sender.
     void HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_t size);
     // The server's turn clock pass (every 20 ms or so).
     void RunTurnClock(uint32_t now);
@@ -310,7 +330,8 @@ public:
     bool SendConsoleLine(const char* text);
 
     // The window thread's answer to the game thread's request for a
-    // synchronisation value at `tick`: sends the player command kPlayerSyncValue.
+    // synchronisation value at `tick`: sends the player command
+    // kPlayerSyncValue, its second value the local player's slot.
     bool SendSyncValue(uint32_t tick, int32_t randomValue);
 
     // ---- state ----
@@ -350,8 +371,9 @@ public:
 
     // Appends bytes to the execute queue (a client's received bundle payload).
     void AppendToExecuteQueue(const uint8_t* data, size_t size);
-    // Runs the synchronisation test on a received value.
-    void RunSyncTest(uint32_t value);
+    // Runs the synchronisation test on a received value, sent by the machine
+    // of player slot `reporter`.
+    void RunSyncTest(uint32_t value, int32_t reporter);
 
 private:
     void ReceiveNetworkMessages();
@@ -365,14 +387,30 @@ private:
     // The host's player in `goneSlot` has left a game in play: the player of
     // the lowest slot still held takes the host's role (and its phases).
     void HandHostToNextPlayer(int goneSlot);
-    void ShutDownAfterFailedSend();
+    // Shuts the server down after a failed send, or once the last player
+    // left has had time to learn who went.
+    void ShutDownWhenDue();
+    // UpdateSessionData; a client reads the slot table from `published`
+    // (the server player's data as its change brought it) when given.
+    void UpdateSessionData(const std::vector<uint8_t>* published);
+    // Leaves the network game; `serverLost` when the server is gone (the
+    // session lost, the server player destroyed, a send failed). The
+    // players that left are named, and a guest that lost its host's
+    // machine during play keeps its world where it stood.
+    void Leave(bool serverLost);
+    // The names of the players whose machines have gone: slots the server
+    // freed that the world still counts as played, and, on a guest
+    // (`hostsServer` false: not the machine whose server serves the game),
+    // the host's.
+    std::vector<std::string> PlayersGone(bool hostsServer) const;
     // Tells the list server how the listed game of this hosting machine
     // stands: its player count and open slots, or 0x80 when it is closed.
     void QueueListedGameStatus(uint8_t count, uint8_t openMask);
     uint32_t DrawRuntimeRandom();
     // Whether the server queues a command from `senderSlot` (the host's
-    // when `senderHosts`): commands naming another player's tribe, and
-    // those only the host may give, are refused.
+    // when `senderHosts`): commands naming another player's tribe, a
+    // synchronisation value for any slot but the sender's own, and those
+    // only the host may give, are refused.
     bool SenderMayGive(int senderSlot, bool senderHosts, const uint8_t* message, const GameMessageHeader& h) const;
     void FlushOutbox();
     // Names the world's tribes after the slot table's players (`network`)
@@ -407,6 +445,11 @@ private:
     uint32_t serverLaunchTimeout_ = 30000;
     int32_t readyCount_ = 0;
     bool serverSendFailed_ = false;
+    // The last but one player left a game in play, at `lastPlayerLeftAt_`
+    // (millisecond clock): the server shuts down kLastPlayerNoticeMs later.
+    bool lastPlayerLeft_ = false;
+    uint32_t lastPlayerLeftAt_ = 0;
+    static constexpr uint32_t kLastPlayerNoticeMs = 500;
     std::vector<uint32_t> readyPlayers_;
     SessionSlotTable slotTable_;
     ListHost listHost_{*this};
@@ -440,6 +483,9 @@ private:
 
     bool syncLost_ = false;
     SyncTestSlots syncSlots_;
+    bool worldHeld_ = false;
+    // The host's role came to this machine when the host's player left.
+    bool handedHost_ = false;
 
     bool startPending_ = false;
     bool startAccepted_ = false;

@@ -33,6 +33,17 @@ std::string Text(int32_t id)
     return t ? t : "";
 }
 
+// Text `id` with its one "%s" replaced by `name`; when the text holds any
+// other conversion, or none, the name alone stands for it.
+std::string FormatTextWithName(int32_t id, const std::string& name)
+{
+    const std::string format = Text(id);
+    const size_t at = format.find('%');
+    if (at == std::string::npos || format.compare(at, 2, "%s") != 0 || format.find('%', at + 1) != std::string::npos)
+        return name;
+    return format.substr(0, at) + name + format.substr(at + 2);
+}
+
 bool AddressText(const std::vector<uint8_t>& address, std::string& text)
 {
     int kind = 0;
@@ -352,7 +363,9 @@ void NetSession::PublishSlotTable()
     if (transport_) transport_->SetPlayerData(kServerPlayer, slotTable_.Write().data(), kSlotTableSize);
 }
 
-void NetSession::UpdateSessionData()
+void NetSession::UpdateSessionData() { UpdateSessionData(nullptr); }
+
+void NetSession::UpdateSessionData(const std::vector<uint8_t>* published)
 {
     if (!transport_) return;
     if (server_) {
@@ -370,8 +383,13 @@ void NetSession::UpdateSessionData()
         SetStatusLine(9, "End Update Session Data");
         return;
     }
+    // A table that came with its notice is read as it came: by the time the
+    // notice is handled, the server player may be gone (the server shuts
+    // down right after it publishes a departure).
     std::vector<uint8_t> bytes;
-    if (!transport_->GetPlayerData(kServerPlayer, bytes) || !slotTable_.Read(bytes.data(), bytes.size())) {
+    if (published) bytes = *published;
+    else if (!transport_->GetPlayerData(kServerPlayer, bytes)) bytes.clear();
+    if (bytes.empty() || !slotTable_.Read(bytes.data(), bytes.size())) {
         DebugPrintf("Slot table of %u bytes refused.\n", unsigned(bytes.size()));
         return;
     }
@@ -381,7 +399,9 @@ void NetSession::UpdateSessionData()
     const int own = slotTable_.FindPlayerSlot(ownPlayer_);
     if (own > 0 && slotTable_.slots[size_t(own)].host && !hosting_) {
         hosting_ = true;
+        handedHost_ = true;
         DebugPrintf("This machine hosts the game now (slot %d).\n", own);
+        if (host_ && host_->WorldExists()) host_->TakeOverComputerPlayers();
     }
     if (host_) host_->AdoptEffectsLevel(slotTable_.effectsLevel);
     for (size_t i = 1; i < 8; ++i) {
@@ -510,18 +530,51 @@ void NetSession::ShutDownServer()
     }
 }
 
-void NetSession::LeaveGame()
+void NetSession::LeaveGame() { Leave(false); }
+
+std::vector<std::string> NetSession::PlayersGone(bool hostsServer) const
+{
+    std::vector<std::string> names;
+    if (!host_) return names;
+    const int own = slotTable_.FindPlayerSlot(ownPlayer_);
+    for (int slot = 1; slot < kSessionSlots; ++slot) {
+        if (slot == own) continue;
+        const PlayerSlot& s = slotTable_.slots[size_t(slot)];
+        // The server's latest table freed the slot, and no departure has
+        // reached the world yet; or the host's machine, which ran the
+        // server, is what was lost.
+        const bool freed = !s.HasPlayer() && !s.computer && host_->SlotPlayedByPerson(slot);
+        const bool hostGone = !hostsServer && s.host && s.HasPlayer();
+        if ((freed || hostGone) && !s.name.empty()) names.push_back(s.name.substr(0, kTribeNameMax));
+    }
+    return names;
+}
+
+void NetSession::Leave(bool serverLost)
 {
     QueueListedGameStatus(0x80, 0);
     SendLobbyEnd();
     const int32_t turn = turn_;
+    // Read before the reset forgets them: whether play had begun, whether
+    // this is the machine whose server process served the game, and who
+    // has gone.
+    const bool inPlay = started_;
+    const bool hostsServer = hosting_ && !handedHost_;
+    const std::vector<std::string> gone = serverLost ? PlayersGone(hostsServer) : std::vector<std::string>{};
     Disconnect(false);
     CloseTraceFile(false);
     SyncTraceEnabled = false;
     Reset(false);
     if (!host_) return;
     const bool world = host_->WorldExists();
-    if (!world || !host_->WorldIsSavedGame()) host_->ShowNetworkNotice(Text(ToUnderlying(TextId::NetworkGameLost)), true);
+    std::string notice;
+    for (const std::string& name : gone) notice += FormatTextWithName(ToUnderlying(TextId::PlayerLeft), name) + " ";
+    notice += Text(ToUnderlying(TextId::NetworkGameLost));
+    // A guest whose host's machine is gone has no game left to play: the
+    // world stays where it stood, to be saved or left for the menus, rather
+    // than running on against tribes nobody plays any more.
+    const bool endsHere = world && serverLost && inPlay && !hostsServer;
+    if (!endsHere && (!world || !host_->WorldIsSavedGame())) host_->ShowNetworkNotice(notice, true);
     if (world) {
         const int local = host_->LocalPlayerSlot();
         const std::string name = Text(ToUnderlying(TextId::DefaultTribeName)).substr(0, kTribeNameMax);
@@ -529,6 +582,11 @@ void NetSession::LeaveGame()
             if (slot != local) host_->SetSlotPlayer(slot, false, name);
         turn_ = turn;
         StartLocalPlay();
+        if (endsHere) {
+            worldHeld_ = true;
+            DebugPrintf("The network game has ended at turn %d: %s\n", int(turn), notice.c_str());
+            host_->HoldWorldAfterNetworkGame(notice);
+        }
         return;
     }
     Reset(false);
@@ -548,13 +606,18 @@ bool NetSession::TransmitNetworkMessage(const uint8_t* message, size_t size)
         // The server may be inside its turn clock or its handler: it shuts
         // down once that has returned.
         if (server_) serverSendFailed_ = true;
-        else LeaveGame();
+        else Leave(true);
     }
     return sent;
 }
 
-void NetSession::ShutDownAfterFailedSend()
+void NetSession::ShutDownWhenDue()
 {
+    if (lastPlayerLeft_ && platform::TimeMs() - lastPlayerLeftAt_ >= kLastPlayerNoticeMs) {
+        lastPlayerLeft_ = false;
+        ShutDownServer();
+        return;
+    }
     if (!serverSendFailed_) return;
     serverSendFailed_ = false;
     ShutDownServer();
@@ -562,7 +625,7 @@ void NetSession::ShutDownAfterFailedSend()
 
 void NetSession::ReceiveNetworkMessages()
 {
-    ShutDownAfterFailedSend();
+    ShutDownWhenDue();
     if (!transport_ || transport_->GetMessageCount() == 0) return;
     platform::SessionMessage m;
     while (open_ && transport_ && transport_->Receive(m)) {
@@ -577,7 +640,7 @@ void NetSession::ReceiveNetworkMessages()
             if (turn_ == -1) ExecuteTurnCommands();
         }
     }
-    ShutDownAfterFailedSend();
+    ShutDownWhenDue();
 }
 
 void NetSession::HandleSystemMessage(const platform::SessionMessage& m)
@@ -587,7 +650,7 @@ void NetSession::HandleSystemMessage(const platform::SessionMessage& m)
     case SessionEvent::SessionLost:
         SetStatusLine(8, "Session Lost");
         if (server_) ShutDownServer();
-        else LeaveGame();
+        else Leave(true);
         return;
     case SessionEvent::CreatePlayer: {
         SetStatusLine(8, "Create Player");
@@ -617,7 +680,7 @@ void NetSession::HandleSystemMessage(const platform::SessionMessage& m)
     case SessionEvent::DestroyPlayer: {
         SetStatusLine(8, "Destroy Player");
         if (!server_) {
-            if (m.player == kServerPlayer) LeaveGame();
+            if (m.player == kServerPlayer) Leave(true);
             return;
         }
         const int slot = slotTable_.FindPlayerSlot(m.player);
@@ -629,13 +692,21 @@ void NetSession::HandleSystemMessage(const platform::SessionMessage& m)
         if (playing && gone.host) HandHostToNextPlayer(slot);
         UpdateSessionData();
         if (playing) QueueDeparture(slot);
-        if (playing && slotTable_.clients <= 1) ShutDownServer();
+        if (playing && slotTable_.clients <= 1 && !lastPlayerLeft_) {
+            // The last machine is to learn who left (the table just sent,
+            // the departure at the next turn) before the session ends: a
+            // connection that closes at once takes with it what its peer
+            // has received but not yet handled.
+            lastPlayerLeft_ = true;
+            lastPlayerLeftAt_ = platform::TimeMs();
+            DebugPrintf("One player is left: the session ends in %u ms.\n", unsigned(kLastPlayerNoticeMs));
+        }
         return;
     }
     case SessionEvent::SetPlayerData:
         SetStatusLine(8, "Set Player Data");
         if (!server_) {
-            if (m.player == kServerPlayer) UpdateSessionData();
+            if (m.player == kServerPlayer) UpdateSessionData(&m.data);
         } else if (m.player != ownPlayer_) {
             ApplySlotRequest(m.player, m.data.data(), m.data.size());
         }
@@ -674,7 +745,7 @@ void NetSession::RunTurnClock(uint32_t now)
     turnClockNow_ = now;
     if (clock_) clock_->RunTurnClock(now, [this] { ReceiveMessages(); });
     retiredClock_.reset();
-    ShutDownAfterFailedSend();
+    ShutDownWhenDue();
 }
 
 void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_t size)
@@ -693,7 +764,8 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
         pos += h.length;
         if (h.type >= kFirstCommandType) {
             if (!SenderMayGive(senderSlot, senderHosts, m, h)) {
-                DebugPrintf("Command %u from player %u refused: not the sender's to give.\n", unsigned(h.type), sender);
+                DebugPrintf("Command %u from player %u (slot %d) refused: not the sender's to give.\n",
+                            unsigned(h.type), sender, senderSlot);
                 continue;
             }
             clock_->QueueCommand(m, h.length);
@@ -793,6 +865,13 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
         case kMsgPauseToggle: {
             PauseToggleMessage pause;
             if (!ParseGameMessage(m, h.length, pause)) break;
+            // The hosting player's machine pauses the game; any player of
+            // it may resume it.
+            if (senderSlot < 1 || (!senderHosts && !clock_->paused())) {
+                DebugPrintf("Pause from player %u refused: %s.\n", sender,
+                            senderSlot < 1 ? "not a player of the game" : "only the host pauses the game");
+                continue;
+            }
             clock_->OnPauseToggle();
             continue;
         }
@@ -818,6 +897,8 @@ bool NetSession::SenderMayGive(int senderSlot, bool senderHosts, const uint8_t* 
         PlayerCommand pc;
         if (!ParseGameMessage(m, h.length, pc)) return true;  // dropped where it executes
         if (pc.subCommand == kPlayerDeparted) return false;   // the server's own
+        // A machine reports only its own synchronisation value.
+        if (pc.subCommand == kPlayerSyncValue) return senderSlot >= 1 && pc.value2 == senderSlot;
         if (pc.subCommand == kPlayerAllianceOn || pc.subCommand == kPlayerAllianceOff ||
             pc.subCommand == kPlayerFormationMode)
             return mayCommand(pc.value1);

@@ -12,12 +12,16 @@ void SyncTestSlots::Expire(uint32_t tick)
     }
 }
 
-SyncTestSlots::Result SyncTestSlots::Submit(uint32_t id, uint32_t value, int machines, uint32_t tick)
+SyncTestSlots::Result SyncTestSlots::Submit(uint32_t id, uint32_t value, int reporter, int machines, uint32_t tick)
 {
+    if (reporter < 1 || reporter > 8) return Result::Repeated;
+    const uint32_t bit = 1u << reporter;
     if (machines < 1) machines = 1;
     Expire(tick);
     for (Slot& s : slots_) {
         if (s.id != id) continue;
+        if (s.reporters & bit) return Result::Repeated;
+        s.reporters |= bit;
         if (s.value != value) {
             s = Slot{};
             return Result::Lost;
@@ -35,6 +39,7 @@ SyncTestSlots::Result SyncTestSlots::Submit(uint32_t id, uint32_t value, int mac
             s.value = value;
             s.tick = tick;
             s.reports = 1;
+            s.reporters = bit;
             return Result::Stored;
         }
     }

@@ -9,6 +9,7 @@
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
 #include "objects/object_record.h"
+#include "objects/object_type_id.h"
 
 bool AnimateObject::WriteAnimateExtension(ByteWriter& file)
 {
@@ -52,7 +53,9 @@ bool AnimateObject::WriteAnimateExtension(ByteWriter& file)
     file.U8(TurnState);
     file.Zeros(1);
     file.I32(StayStart);
-    file.U32(MobileFlags);
+    // A raft's passenger tally is kept by the computer players, which run on
+    // the host alone.
+    file.U32(file.PerMachine(MobileFlags, Type == ObjectTypeId::Raft ? uint32_t(kMvAiGroupMask) : 0u));
     WriteHex(file, PostPosition);
     for (const auto& w : Waypoints) WriteHex(file, w);
     file.I32(WaypointIndex);

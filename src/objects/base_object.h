@@ -62,6 +62,9 @@ enum ObjectFlagBits : uint32_t {
     kObjDeletionAgeShift = 21,    // bits 21..26: deletion age 0..63
     kObjDeletionAgeMask = 0x3fu << 21,
     kObjTurnMark = 1u << 27,
+    // The bits one machine's display and interface set for themselves: a
+    // saved game keeps them, the world checksum the machines compare does not.
+    kObjPerMachineBits = kObjHighlighted | kObjEditorPass | kObjMirrored,
 };
 
 // Turns a saved object id back into the object (null when no object has it).
@@ -161,6 +164,12 @@ public:
         uint8_t seenState = 255;
         bool smokePlaced = false;
         WorldPos smoke{-1, -1, -1};  // where the small smoke is drawn
+        // Taken off this machine's screen: a deleted object once erased
+        // (no display work from then on), a vanishing one once erased (not
+        // drawn until it stops vanishing), and a lightning once drawn.
+        bool erased = false;
+        bool removed = false;
+        bool flashed = false;
     } Drawn;
 
     // ---- Non-virtual helpers ----------------------------------------------
@@ -226,8 +235,9 @@ public:
     // False for a deleted object; otherwise pins it (RefCount + 1).
     bool TryAcquire();
     void Release();
-    // ObjectFlags bit 13; a type-122 object marks itself removed on the first ask.
-    bool IsRemoved();
+    // ObjectFlags bit 13, which only the simulation sets; a type-122 object
+    // always counts as removed. Asking changes nothing.
+    bool IsRemoved() const;
     // No owner, or an owner slot that is not a human player.
     bool IsComputerControlled();
     // Drops every reference other objects keep to this one.
@@ -271,6 +281,10 @@ public:
     // only for a finished sawdust or small smoke, which the caller takes out
     // of the draw list.
     bool UpdateDisplay();
+    // Whether the display shows the object no more: removed by the
+    // simulation, or taken off this machine's screen when it began to
+    // vanish (drawn again once it stops). Window thread; display fields only.
+    bool IsOffScreen();
     // One frame step of the current state's animation (display fields only).
     void StepFrame();
     void ComputeImages();

@@ -342,14 +342,17 @@ AnimationResult AdvanceSawdust(BaseObject& o, const Clocks& c)
     const uint32_t item = (o.ItemCell[1] >> 14) & 0x7F;
     const int32_t s = table && item < uint32_t(kHexItemCount) ? table->HexItem(int(item)).ItemVariant : 0;
     const ObjectType* type = o.TypeRecord();
-    const uint32_t t = (c.now - o.AnimationStart) / 16;
-    o.SequenceFrame = int32_t(t) + s;
-    if (o.SequenceFrame >= o.SequenceLength + 3) return r.gone = true, r;
-    o.SequenceOffset = s * 3 + int32_t(t) * (type ? type->FrameTicks : 0);
+    // The sequence runs from the sawdust's creation, one frame a tick (16
+    // display steps); it is worked out here and kept nowhere, since the
+    // simulation takes the sawdust out of the world by its own clock
+    // (RetireTimedEffects) and the saved sequence fields are the creation's.
+    const uint32_t start = uint32_t(o.CreationClock);
+    const uint32_t t = (c.now - start) / 16;
+    const int32_t sequenceFrame = int32_t(t) + s;
+    if (sequenceFrame >= o.SequenceLength + 3) return r.gone = true, r;
     int32_t frame = 0;
-    if (c.now > o.AnimationStart + 2) {
-        frame = o.SequenceFrame >= o.SequenceLength ? o.SequenceFrame - o.SequenceLength + 4
-                                                    : int32_t((c.now / 2) % 4) + 1;
+    if (c.now > start + 2) {
+        frame = sequenceFrame >= o.SequenceLength ? sequenceFrame - o.SequenceLength + 4 : int32_t((c.now / 2) % 4) + 1;
     }
     o.Drawn.frame = uint8_t(frame * (type ? type->FrameStride : 1));
     return r;
@@ -511,9 +514,15 @@ static AnimationResult AdvanceAnimation(BaseObject& o, const Clocks& c)
 
 // ---- the display update ----
 
+bool BaseObject::IsOffScreen()
+{
+    if (!(ObjectFlags & kObjVanishing) && !Drawn.flashed) Drawn.removed = false;
+    return IsRemoved() || Drawn.removed;
+}
+
 bool BaseObject::UpdateDisplay()
 {
-    if (ObjectFlags & kObjHidden) return true;
+    if ((ObjectFlags & kObjHidden) || (Drawn.erased && (ObjectFlags & kObjDeleted))) return true;
     const Clocks c = ReadClocks();
     // 2. Due test.
     if (objctx::TerrainEditorOn()) {
@@ -557,7 +566,7 @@ bool BaseObject::UpdateDisplay()
     const bool highlighted = (ObjectFlags & kObjHighlighted) != 0;
     const bool overlay = selected || highlighted;
     // 6. Leaving the screen.
-    if (ObjectFlags & (kObjDeleted | kObjVanishing)) {
+    if ((ObjectFlags & (kObjDeleted | kObjVanishing)) || Drawn.flashed) {
         if (GetControlGroup() != 0) {
             const int32_t label[4] = {ScreenRect[0] - 16, ScreenRect[3] - 16, ScreenRect[0] + 16, ScreenRect[3] + 16};
             Mark(label, true);
@@ -569,8 +578,10 @@ bool BaseObject::UpdateDisplay()
             Mark(ScreenRect, highlighted);
         }
         if (extraSet) Mark(ExtraSetRect, false);
-        if (ObjectFlags & kObjDeleted) ObjectFlags |= kObjHidden;
-        if (ObjectFlags & kObjVanishing) ObjectFlags |= kObjRemoved;
+        // What the display has erased it remembers itself: the simulation
+        // reads the flag word, and must not learn what this machine drew.
+        if (ObjectFlags & kObjDeleted) Drawn.erased = true;
+        if ((ObjectFlags & kObjVanishing) || Drawn.flashed) Drawn.removed = true;
         Images[0] = Images[3] = -1;
         return true;
     }
@@ -578,7 +589,7 @@ bool BaseObject::UpdateDisplay()
     if (!IsBaseObject()) AgeOverlays();
     BaseObject* vehicle = GetVehicle();
     if (vehicle && vehicle->IsStepping() && vehicle->LastDisplayTime + 32 <= c.lastFull) vehicle->UpdateDisplay();
-    if (Type == ObjectTypeId::Lightning) ObjectFlags |= kObjVanishing;
+    if (Type == ObjectTypeId::Lightning) Drawn.flashed = true;  // shown for one frame
     // 10. Frame and draw position.
     TakeSimulationFrame(*this);
     const AnimationResult anim = AdvanceAnimation(*this, c);
@@ -749,7 +760,7 @@ void BaseObject::GetSpriteRect(int32_t rect[4])
 
 bool BaseObject::IsOnScreen()
 {
-    if (IsRemoved()) return false;
+    if (IsOffScreen()) return false;
     if (LastDisplayTime + kOnScreenWindow < objctx::DisplayClock()) return false;
     if (const HexMap* map = GetHexMap()) {
         const HexCell* cell = map->GetCell(HexPosition.col, HexPosition.row);

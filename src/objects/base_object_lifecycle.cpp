@@ -89,10 +89,11 @@ void ReleaseObjectRef(ObjectHolder& holder)
 
 // ---- queries ----
 
-bool BaseObject::IsRemoved()
+bool BaseObject::IsRemoved() const
 {
-    if (Type == ObjectTypeId::ArmoryCompanion) SetObjectFlag(kObjRemoved, true);
-    return HasObjectFlag(kObjRemoved);
+    // The display asks this too: a question that set the flag would make the
+    // saved world depend on what one machine drew.
+    return Type == ObjectTypeId::ArmoryCompanion || HasObjectFlag(kObjRemoved);
 }
 
 bool BaseObject::IsComputerControlled()

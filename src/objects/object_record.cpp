@@ -4,6 +4,7 @@
 
 #include "core/byte_io.h"
 #include "core/log.h"
+#include "map/hex_cell.h"
 #include "map/hex_item_id.h"
 #include "objects/animate_object.h"
 #include "objects/object_category.h"
@@ -127,29 +128,37 @@ bool BaseObject::Save(ByteWriter& file)
     file.U8(ActionRepeats);
     file.U8(ActionTicks);
     file.Zeros(1);
-    file.U32(FrameTimer);
+    // The display's clocks, which run by each machine's own frames, are
+    // that machine's alone (declared so for the world checksum).
+    file.U32(file.PerMachine(FrameTimer));
     file.U8(Frame);
     file.Zeros(1);
     file.I8(FrameStep);
     file.Zeros(1);
-    file.I32(LastUpdateClock);
-    file.U32(AnimationStart);
+    file.I32(file.PerMachine(LastUpdateClock));
+    file.U32(file.PerMachine(AnimationStart));
     file.I32(StepCount);
-    file.U32(LastDisplayTime);
-    file.U32(LastShiftTime);
+    file.U32(file.PerMachine(LastDisplayTime));
+    file.U32(file.PerMachine(LastShiftTime));
     file.I32(Power);
     file.I32(CreationTick);
     file.I32(LiquidDepth);
     file.I32(ToUnderlying(LiquidKind));
-    for (uint32_t word : ItemCell) file.U32(word);
-    file.I32(SequenceOffsetX);
+    // The cell a lying item or sawdust carries keeps this machine's marks.
+    const HexCell own = HexCell::PerMachineBits();
+    file.U32(file.PerMachine(ItemCell[0], own.w0));
+    file.U32(file.PerMachine(ItemCell[1], own.w1));
+    file.U32(file.PerMachine(ItemCell[2], own.w2));
+    file.U32(file.PerMachine(ItemCell[3], own.w3));
+    // Taken from the art this machine loaded (none on a machine without a display).
+    file.I32(file.PerMachine(SequenceOffsetX));
     file.I32(SequenceOffset);
     file.I32(SequenceFrame);
     file.I32(SequenceLength);
     file.U8(StatusCode);
     file.Zeros(3);
-    file.I32(CreationClock);
-    file.U32(ObjectFlags);
+    file.I32(file.PerMachine(CreationClock));
+    file.U32(file.PerMachine(ObjectFlags, uint32_t(kObjPerMachineBits)));
 
     return WriteExtension(file);
 }

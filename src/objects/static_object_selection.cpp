@@ -96,7 +96,8 @@ bool StaticObject::CanBeSelected(bool requireOnScreen, bool strict)
     if (BaseObject* vehicle = GetVehicle(); vehicle && vehicle->Type == ObjectTypeId::Pterodactyl) return false;
     if (strict && GetState(false) == ObjectState::Wrecked && !editing) return false;
     if (IsGarrisoned() && !IsTempleOrTower(TaskTarget)) return false;
-    if (IsRemoved()) return false;
+    // What this machine's display has taken off its screen is not picked.
+    if (IsOffScreen()) return false;
     if (strict && Type == ObjectTypeId::BeeSwarm) return false;
     if (Type == ObjectTypeId::Tornado) return false;
     if (strict && HasStatusFlag(kStPetrified)) return false;

@@ -131,6 +131,8 @@ private:
                 out.push_back({WM_ACTIVATE, WA_INACTIVE, 0});
                 // Keys released while another window had the focus never arrive.
                 for (uint32_t vk = 0; vk < 256; ++vk) SetKeyDown(vk, false);
+            } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+                out.push_back({WM_MOUSELEAVE, 0, 0});
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 out.push_back({WM_PAINT, 0, 0});
             }
@@ -154,17 +156,24 @@ private:
             const uint32_t vk = VirtualKeyFromKeycode(e.key.keysym.sym);
             // The event carries the modifier state after this key, both
             // sides of Shift, Ctrl and Alt together, and the toggles.
+            // The message carries them too: it is handled after every event
+            // polled with it has been translated.
             const uint16_t mod = e.key.keysym.mod;
-            SetKeyToggled(VK_CAPITAL, (mod & KMOD_CAPS) != 0);
-            SetKeyToggled(VK_NUMLOCK, (mod & KMOD_NUM) != 0);
+            SetLiveKeyToggled(VK_CAPITAL, (mod & KMOD_CAPS) != 0);
+            SetLiveKeyToggled(VK_NUMLOCK, (mod & KMOD_NUM) != 0);
             if (!vk) break;
-            if (vk == VK_SHIFT) SetKeyDown(vk, (mod & KMOD_SHIFT) != 0);
-            else if (vk == VK_CONTROL) SetKeyDown(vk, (mod & KMOD_CTRL) != 0);
-            else if (vk == VK_MENU) SetKeyDown(vk, (mod & KMOD_ALT) != 0);
-            else SetKeyDown(vk, down);
+            if (vk == VK_SHIFT) SetLiveKeyDown(vk, (mod & KMOD_SHIFT) != 0);
+            else if (vk == VK_CONTROL) SetLiveKeyDown(vk, (mod & KMOD_CTRL) != 0);
+            else if (vk == VK_MENU) SetLiveKeyDown(vk, (mod & KMOD_ALT) != 0);
+            else SetLiveKeyDown(vk, down);
             const bool sys = (e.key.keysym.mod & KMOD_ALT) || vk == VK_MENU || vk == VK_F1 + 9;
             const uint32_t msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
-            out.push_back({msg, vk, KeyParam(e.key, down)});
+            int64_t param = KeyParam(e.key, down) | kKeyParamCarriesModifiers;
+            if (mod & KMOD_SHIFT) param |= kKeyParamShift;
+            if (mod & KMOD_CTRL) param |= kKeyParamControl;
+            if (mod & KMOD_ALT) param |= kKeyParamAlt;
+            if (mod & KMOD_CAPS) param |= kKeyParamCapsLock;
+            out.push_back({msg, vk, param});
             // The control characters that have no text event of their own.
             if (down && (vk == VK_RETURN || vk == VK_BACK || vk == VK_ESCAPE || vk == VK_TAB)) {
                 out.push_back({WM_CHAR, vk, KeyParam(e.key, down)});

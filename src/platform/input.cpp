@@ -8,8 +8,13 @@
 namespace platform {
 
 namespace {
+// As the window's event translation last saw the keys.
 std::array<std::atomic<bool>, 256> g_keyDown{};
 std::array<std::atomic<bool>, 256> g_keyToggled{};
+// As the key messages handled so far leave them: the events may run ahead of
+// the messages still waiting in the window thread's queue.
+std::array<std::atomic<bool>, 256> g_handledDown{};
+std::array<std::atomic<bool>, 256> g_handledToggled{};
 
 // The signs of the keys other than letters on the US layout: unshifted and
 // shifted.
@@ -118,22 +123,46 @@ bool IsKeyDown(uint32_t virtualKey)
     return virtualKey < g_keyDown.size() && g_keyDown[virtualKey].load(std::memory_order_relaxed);
 }
 
-void SetKeyDown(uint32_t virtualKey, bool down)
+void SetLiveKeyDown(uint32_t virtualKey, bool down)
 {
     if (virtualKey < g_keyDown.size()) g_keyDown[virtualKey].store(down, std::memory_order_relaxed);
 }
 
-void SetKeyToggled(uint32_t virtualKey, bool on)
+void SetLiveKeyToggled(uint32_t virtualKey, bool on)
 {
     if (virtualKey < g_keyToggled.size()) g_keyToggled[virtualKey].store(on, std::memory_order_relaxed);
+}
+
+void SetKeyDown(uint32_t virtualKey, bool down)
+{
+    SetLiveKeyDown(virtualKey, down);
+    if (virtualKey < g_handledDown.size()) g_handledDown[virtualKey].store(down, std::memory_order_relaxed);
+}
+
+void SetKeyToggled(uint32_t virtualKey, bool on)
+{
+    SetLiveKeyToggled(virtualKey, on);
+    if (virtualKey < g_handledToggled.size()) g_handledToggled[virtualKey].store(on, std::memory_order_relaxed);
+}
+
+void NoteKeyMessage(uint32_t message, uint64_t wparam, int64_t lparam)
+{
+    if (message != WM_KEYDOWN && message != WM_KEYUP && message != WM_SYSKEYDOWN && message != WM_SYSKEYUP) return;
+    const auto set = [](uint32_t vk, bool down) { g_handledDown[vk].store(down, std::memory_order_relaxed); };
+    if (wparam < g_handledDown.size()) set(uint32_t(wparam), message == WM_KEYDOWN || message == WM_SYSKEYDOWN);
+    if (!(lparam & kKeyParamCarriesModifiers)) return;
+    set(VK_SHIFT, (lparam & kKeyParamShift) != 0);
+    set(VK_CONTROL, (lparam & kKeyParamControl) != 0);
+    set(VK_MENU, (lparam & kKeyParamAlt) != 0);
+    g_handledToggled[VK_CAPITAL].store((lparam & kKeyParamCapsLock) != 0, std::memory_order_relaxed);
 }
 
 bool GetKeyboardState(KeyboardState& state)
 {
     for (size_t vk = 0; vk < state.size(); ++vk) {
         uint8_t bits = 0;
-        if (g_keyDown[vk].load(std::memory_order_relaxed)) bits |= kKeyStateDown;
-        if (g_keyToggled[vk].load(std::memory_order_relaxed)) bits |= kKeyStateToggled;
+        if (g_handledDown[vk].load(std::memory_order_relaxed)) bits |= kKeyStateDown;
+        if (g_handledToggled[vk].load(std::memory_order_relaxed)) bits |= kKeyStateToggled;
         state[vk] = bits;
     }
     return true;

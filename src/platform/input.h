@@ -31,6 +31,7 @@ constexpr uint32_t WM_RBUTTONDBLCLK = 0x0206;
 constexpr uint32_t WM_MBUTTONDOWN = 0x0207;
 constexpr uint32_t WM_MBUTTONUP = 0x0208;
 constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
+constexpr uint32_t WM_MOUSELEAVE = 0x02A3;
 constexpr uint32_t WM_QUERYNEWPALETTE = 0x030F;
 constexpr uint32_t WM_PALETTECHANGED = 0x0311;
 
@@ -115,10 +116,29 @@ inline int64_t MousePointParam(int x, int y)
 // Whether a key is held down, by virtual-key code, as the display window last
 // saw it. Any thread.
 bool IsKeyDown(uint32_t virtualKey);
-// Records a key's state (the display window's event translation).
+// Records a key's state, both as the window last saw it and as the key
+// messages handled so far leave it (a lost focus, a test).
 void SetKeyDown(uint32_t virtualKey, bool down);
-// Records whether a toggle key (Caps Lock, Num Lock) is on.
+// Records whether a toggle key (Caps Lock, Num Lock) is on, both ways.
 void SetKeyToggled(uint32_t virtualKey, bool on);
+// Records a key's state as the window's event translation sees it, ahead of
+// the messages still waiting to be handled.
+void SetLiveKeyDown(uint32_t virtualKey, bool down);
+void SetLiveKeyToggled(uint32_t virtualKey, bool on);
+
+// Bits of a key message's lparam above the 32 that the key messages use:
+// the modifiers as they stood just after that key's event, so that a
+// message handled later still knows whether Shift was held for it.
+constexpr int64_t kKeyParamCarriesModifiers = int64_t(1) << 32;
+constexpr int64_t kKeyParamShift = int64_t(1) << 33;
+constexpr int64_t kKeyParamControl = int64_t(1) << 34;
+constexpr int64_t kKeyParamAlt = int64_t(1) << 35;
+constexpr int64_t kKeyParamCapsLock = int64_t(1) << 36;
+// Brings the state that GetKeyboardState reads up to a key message being
+// handled (WM_KEYDOWN, WM_KEYUP and their WM_SYS forms; others are ignored):
+// the key itself, and the modifiers when the message carries them.
+// The window thread calls it as it handles each message.
+void NoteKeyMessage(uint32_t message, uint64_t wparam, int64_t lparam);
 
 // The keyboard as the key translation reads it, by virtual-key code: bit
 // 0x80 the key is held down, bit 0x01 a toggle key is on.
@@ -126,7 +146,10 @@ using KeyboardState = std::array<uint8_t, 256>;
 constexpr uint8_t kKeyStateDown = 0x80;
 constexpr uint8_t kKeyStateToggled = 0x01;
 
-// The state as the display window last saw it. True: it can always be read.
+// The state as the key messages handled so far leave it, as a key handler
+// needs it: a Shift pressed and released before the window thread handled
+// the key it was held for still counts for that key. True: it can always be
+// read.
 bool GetKeyboardState(KeyboardState& state);
 
 // The characters that `virtualKey` types with `state`, on the US keyboard

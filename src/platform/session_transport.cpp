@@ -53,6 +53,8 @@ int ENET_CALLBACK InterceptProbe(ENetHost* host, ENetEvent*)
     const SessionDesc* desc = t_hostDesc;
     if (!desc || app != desc->application || (desc->flags & kSessionJoinDisabled)) return 1;
     const std::vector<uint8_t> reply = EncodeProbeReply(nonce, *desc);
+    // The sender's address is not proven: never send it more than it sent.
+    if (reply.size() > host->receivedDataLength) return 1;
     ENetBuffer buffer;
     buffer.data = const_cast<uint8_t*>(reply.data());
     buffer.dataLength = reply.size();

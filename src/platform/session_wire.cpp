@@ -213,7 +213,9 @@ std::vector<uint8_t> EncodeProbe(const SessionGuid& application, uint32_t nonce)
     o.U32(kProbeMagic);
     o.Guid(application);
     o.U32(nonce);
-    return o.Take();
+    std::vector<uint8_t> probe = o.Take();
+    probe.resize(kProbeSize, 0);
+    return probe;
 }
 
 bool DecodeProbe(const uint8_t* data, size_t size, SessionGuid& application, uint32_t& nonce)
@@ -223,7 +225,10 @@ bool DecodeProbe(const uint8_t* data, size_t size, SessionGuid& application, uin
     if (in.U32() != kProbeMagic) return false;
     in.Guid(application);
     nonce = in.U32();
-    return in.AtEnd();
+    if (!in.Ok() || size != kProbeSize) return false;
+    for (size_t at = 4 + 16 + 4; at < size; ++at)
+        if (data[at] != 0) return false;
+    return true;
 }
 
 std::vector<uint8_t> EncodeProbeReply(uint32_t nonce, const SessionDesc& desc)

@@ -96,8 +96,14 @@ std::vector<uint8_t> EncodeFrame(const TransportFrame& frame);
 bool DecodeFrame(const uint8_t* data, size_t size, TransportFrame& out);
 
 // Enumeration: a probe names the application and a nonce; the reply repeats
-// the nonce and describes the session.
+// the nonce and describes the session. A probe travels padded with zeros to
+// the size of the largest reply, and a host answers only a probe of that
+// size: a reply is never larger than the probe it answers, so a forged
+// sender address gains nothing by asking.
+constexpr size_t kProbeReplyMax = 4 + 4 + 4 + 16 + 16 + 4 + 4 + 2 + kSessionNameMax + 16;
+constexpr size_t kProbeSize = kProbeReplyMax;
 std::vector<uint8_t> EncodeProbe(const SessionGuid& application, uint32_t nonce);
+// False unless the probe is kProbeSize bytes with its padding all zero.
 bool DecodeProbe(const uint8_t* data, size_t size, SessionGuid& application, uint32_t& nonce);
 std::vector<uint8_t> EncodeProbeReply(uint32_t nonce, const SessionDesc& desc);
 bool DecodeProbeReply(const uint8_t* data, size_t size, uint32_t& nonce, SessionDesc& desc);

@@ -141,7 +141,7 @@ void DisplayManager::DrawObjectLabels(DisplaySurface* backBuffer)
 
     for (BaseObject* o = state->drawList->FindObjectAt(nullptr, box[0], box[1], box[2], box[3]); o;
          o = state->drawList->FindObjectAt(o, box[0], box[1], box[2], box[3])) {
-        if (o->IsRemoved() || !o->IsOnScreen()) continue;
+        if (o->IsOffScreen() || !o->IsOnScreen()) continue;
         if (const HexCell* cell = map ? map->GetCell(o->HexPosition.col, o->HexPosition.row) : nullptr;
             cell && cell->LocalFog() == 0)
             continue;

@@ -83,14 +83,12 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     BaseObject* o = object;
     BaseObject* companion = nullptr;
     if (IsCompanion(*o)) {
-        if (!o->LinkedObject) {
-            if (Gamestate* state = GetGamestate(); state && state->drawList) state->drawList->Remove(o, false);
-            return false;
-        }
+        // Without a holder it has nothing to show; the world tick takes it out.
+        if (!o->LinkedObject) return false;
         companion = o;
         o = o->LinkedObject;
     }
-    if (o->IsRemoved()) return false;
+    if (o->IsOffScreen()) return false;
     if ((o->Type == ObjectTypeId::Signpost || o->Type == ObjectTypeId::MarkerPost) && o->GetLastOwner() != LocalPlayer()) return false;
     const ObjectType* type = o->TypeRecord();
     if (!type) return false;
@@ -98,10 +96,9 @@ bool DisplayManager::QueueObjectSprite(BaseObject* object, bool lowerPass)
     int32_t item = o->GetItem();
 
     if (lowerPass && !o->UpdateDisplay()) {
-        if (o->Type == ObjectTypeId::Sawdust || o->Type == ObjectTypeId::SmallSmoke) {
-            if (Gamestate* state = GetGamestate(); state && state->drawList) state->drawList->Remove(o, false);
-            return false;
-        }
+        // A sawdust or small smoke that has run out is drawn no more; the
+        // world tick takes it out of the world by the game's clock.
+        if (o->Type == ObjectTypeId::Sawdust || o->Type == ObjectTypeId::SmallSmoke) return false;
         if (o->Type != ObjectTypeId::LyingItem && o->Type != ObjectTypeId::ArtlessProjectile) return false;
     }
     if (o->Type == ObjectTypeId::Lightning) {
@@ -279,7 +276,7 @@ void DisplayManager::QueueObjectAttachments(BaseObject* object, bool lowerPass, 
         companion = o;
         o = o->LinkedObject;
     }
-    if (o->IsRemoved() || o->Images[0] < 0) return;
+    if (o->IsOffScreen() || o->Images[0] < 0) return;
     int32_t rect[4];
     o->GetSpriteRect(rect);
     const int32_t centreX = (rect[0] + rect[2]) >> 1, bottom = rect[3];
@@ -510,7 +507,7 @@ void DisplayManager::QueueShadowOf(BaseObject& o, int32_t companionSlot)
     } else {
         frame = o.Images[3];
     }
-    if (frame < 0 || o.IsRemoved()) return;
+    if (frame < 0 || o.IsOffScreen()) return;
     DrawQueue::Args a = itemShadow ? BoxArgs(sprite, o.ScreenPos[0], o.ScreenPos[2], true)
                                    : ObjectArgs(o, sprite, o.ScreenPos[0], o.ScreenPos[2], false);
     if (!itemShadow) {

@@ -13,6 +13,7 @@
 #include "world/sound_id.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -105,6 +106,11 @@ void CommandPanel::Draw(int32_t x, int32_t y, uint8_t, DisplaySurface* surface, 
 int32_t CommandPanel::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
 {
     if (outside) return kClosePanel;
+    // The opening press let go where it fell: no choice was made.
+    constexpr int32_t kClickSlack = 2;
+    const bool openingClick = pressX >= 0 && std::abs(x - pressX) <= kClickSlack && std::abs(y - pressY) <= kClickSlack;
+    pressX = pressY = -1;
+    if (openingClick) return kClosePanel;
     const int32_t slot = ButtonAt(x, y);
     const Gamestate* state = GetGamestate();
     if (slot < 0 || !state) return kClosePanel;

@@ -38,6 +38,12 @@ public:
     int32_t OnLButtonUp(int32_t x, int32_t y, uint8_t outside) override;
     int32_t OnRButtonUp(int32_t x, int32_t y, uint8_t outside) override;
 
+    // Where the press that opened the pop-up fell (set by its opener; none
+    // when negative). Its own release there, a plain click on the unit's
+    // icon, gives no job: the first button lies under that point, and a
+    // click would otherwise set every unit it was meant for to guard.
+    void SetOpeningPress(int32_t x, int32_t y) { pressX = x, pressY = y; }
+
     uint8_t forSelection = 0;
     int32_t objectId = -1;
     uint8_t tall = 0;
@@ -45,6 +51,7 @@ public:
     int32_t buttonState[kSlots] = {};
 
 private:
+    int32_t pressX = -1, pressY = -1;
     // Gives the slot's command to one object, with its acknowledgement.
     static void IssueSlot(int32_t slot, BaseObject* object);
 };

@@ -302,29 +302,33 @@ PlayerRecord* Gamestate::GetPlayerRecord(int32_t slot)
 
 void Gamestate::WriteBlock(ByteWriter& out) const
 {
-    out.I32(localPlayer);
+    // Declared one machine's own (left out of the world checksum): its
+    // player, its display's clocks, its view bookmarks, the building it is
+    // placing and the alert shown to its player. The players who are people
+    // are everyone's: the simulation reads them.
+    out.I32(out.PerMachine(localPlayer));
     out.Bytes(humanPlayer, kPlayerSlots);
     out.Zeros(3);
     out.U32(tick);
     out.I32(reserved20);
-    out.I32(framesThisTick);
-    out.U32(subStep);
-    out.U32(animStep);
-    out.U32(stillAnimStep);
+    out.I32(out.PerMachine(framesThisTick));
+    out.U32(out.PerMachine(subStep));
+    out.U32(out.PerMachine(animStep));
+    out.U32(out.PerMachine(stillAnimStep));
     out.U8(mode);
-    out.U8(scrollingFrame);
+    out.U8(out.PerMachine(scrollingFrame));
     out.Zeros(2);
     out.I32(windX);
     out.I32(windY);
     out.I32(windSpeed);
     out.Bytes(reserved56, sizeof reserved56);
     for (const auto& b : viewBookmarks) {
-        out.I32(b.x);
-        out.I32(b.y);
+        out.I32(out.PerMachine(b.x));
+        out.I32(out.PerMachine(b.y));
     }
-    out.I32(lastBookmark);
+    out.I32(out.PerMachine(lastBookmark));
     out.I32(victoryAltType);
-    out.I32(placementType);
+    out.I32(out.PerMachine(placementType));
     for (const auto& p : players) {
         out.I32(p.counting);
         for (int32_t v : p.recent) out.I32(v);
@@ -334,11 +338,11 @@ void Gamestate::WriteBlock(ByteWriter& out) const
         out.I32(p.stoneGathered);
         out.I32(p.manaGathered);
     }
-    out.U8(alertActive);
+    out.U8(out.PerMachine(alertActive));
     out.Zeros(3);
     out.I32(statsReserved[0]);
     out.I32(statsReserved[1]);
-    out.I32(alertTick);
+    out.I32(out.PerMachine(alertTick));
 }
 
 bool Gamestate::Write(ByteWriter& out) const
@@ -555,6 +559,9 @@ void Gamestate::SetMode(uint8_t newMode, bool force)
     if (newMode == kModePaused && !force) {
         if (!GetSessionLink().SingleMachine()) return;
     }
+    // Closing a dialog over a world held where its network game ended
+    // must not run it on.
+    if (newMode == kModeRunning && mode == kModePaused && !force && GetSessionLink().WorldHeld()) return;
     if (mode == kModeRunning || mode == kModePaused) {
         if (newMode == kModePaused) {
             if (mode == kModeRunning && pauseDepth == 0) GetSoundLink().PauseAllSounds();

@@ -538,8 +538,12 @@ bool Gamestate::WriteObjects(ByteWriter& file)
     file.I32(drawList->Count());
     for (BaseObject* o = drawList->First(); o; o = o->DrawNext)
         if (!o->Save(file)) return false;
-    for (const auto& ai : aiPlayers)
-        if (!ai || !ai->Write(file)) return false;
+    {
+        // The computer players think on the host alone.
+        const auto own = file.PerMachinePart();
+        for (const auto& ai : aiPlayers)
+            if (!ai || !ai->Write(file)) return false;
+    }
     return timedEvents && timedEvents->Save(file);
 }
 

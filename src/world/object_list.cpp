@@ -1132,10 +1132,9 @@ BaseObject* DrawList::FindObjectAt(BaseObject* start, int32_t left, int32_t top,
         const int32_t* box = o->BoundingBox;
         if (o->Type == ObjectTypeId::FirstCompanion || o->Type == ObjectTypeId::SecondCompanion) {
             // A companion sprite is tested with its holder's box; without a
-            // holder it has nothing left to show.
+            // holder it has nothing left to show (the world tick takes it out).
             BaseObject* holder = o->LinkedObject;
             if (!holder) {
-                Remove(o, false);
                 o = next;
                 continue;
             }

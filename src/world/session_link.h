@@ -30,6 +30,9 @@ public:
     virtual bool SingleMachine() { return true; }
     // This machine hosts the network game.
     virtual bool IsHost() { return false; }
+    // The world stands where its network game ended on this machine: only
+    // the end of the game (a forced resume) runs it again.
+    virtual bool WorldHeld() { return false; }
     // Copies the session's player names into the tribes.
     virtual void CopyPlayerNamesToTribes() {}
     // The session's player slots for a network game's scenario; false when

@@ -101,10 +101,15 @@ bool Tribe::Write(ByteWriter& out) const
     out.Bytes(ritualAvailable, sizeof ritualAvailable);
     for (int32_t v : lastTypeCounts) out.I32(v);
     for (int32_t v : typeCounts) out.I32(v);
-    for (int32_t v : lastJobCounts) out.I32(v);
-    for (int32_t v : jobCounts) out.I32(v);
-    for (int32_t v : lastItemCounts) out.I32(v);
-    for (int32_t v : itemCounts) out.I32(v);
+    {
+        // Jobs and items are counted only for the objects this machine's
+        // player commands: the interface's figures, this machine's own.
+        const auto own = out.PerMachinePart();
+        for (int32_t v : lastJobCounts) out.I32(v);
+        for (int32_t v : jobCounts) out.I32(v);
+        for (int32_t v : lastItemCounts) out.I32(v);
+        for (int32_t v : itemCounts) out.I32(v);
+    }
     out.I32(targetCount);
     out.I32(suspendedCount);
     for (int32_t v : researchProgress) out.I32(v);

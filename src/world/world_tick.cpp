@@ -14,6 +14,7 @@
 #include "objects/animate_object.h"
 #include "objects/base_object.h"
 #include "objects/footprint_bound.h"
+#include "objects/object_type_id.h"
 #include "platform/clock.h"
 #include "world/gamestate.h"
 #include "world/object_factory.h"
@@ -136,6 +137,32 @@ void AgeDeletedList(Gamestate& gs)
     }
 }
 
+// Objects that only show something and end by themselves leave the world
+// here, by the game's clock, on every machine alike: a sawdust whose
+// sequence has run out, and a small smoke or a companion sprite whose holder
+// is gone. The display only stops drawing them; were it to take them out
+// of the draw list, each machine's world would keep what it had not drawn.
+// The walk over the draw list runs every 16th tick, so it costs little.
+void RetireTimedEffects(Gamestate& gs)
+{
+    if (!gs.drawList || gs.tick % 16 != 0) return;
+    DrawList& list = *gs.drawList;
+    for (BaseObject* o = list.First(); o;) {
+        BaseObject* next = o->DrawNext;
+        bool done = false;
+        if (o->Type == ObjectTypeId::Sawdust) {
+            // One sequence frame a tick from the one the creation chose, and
+            // three more as it settles.
+            done = int64_t(gs.tick) - o->CreationTick + o->SequenceFrame >= int64_t(o->SequenceLength) + 3;
+        } else if (o->Type == ObjectTypeId::SmallSmoke || o->Type == ObjectTypeId::FirstCompanion ||
+                   o->Type == ObjectTypeId::SecondCompanion) {
+            done = !o->LinkedObject;
+        }
+        if (done) list.Remove(o, false);
+        o = next;
+    }
+}
+
 // Step 3: the console's reveal request uncovers the whole map for everyone.
 void RevealMap(Gamestate& gs)
 {
@@ -208,6 +235,7 @@ void ObjectList::UpdateAll(bool catchUp)
     const bool editing = Editing();
 
     AgeDeletedList(gs);
+    RetireTimedEffects(gs);
 
     if (gs.loadScreenRequest) {
         GetInterfaceLink().OpenLoadScreen();

@@ -316,6 +316,21 @@ TEST_F(CommandPanelTest, AClickGivesTheJobAndClosesThePopup)
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(sent, expected);
     }
+    // Opened by a press on the unit's icon: the press let go in place gives
+    // nothing (the guard button lies under it); moved onto a job, it gives
+    // that job.
+    u.selected = other.selected = false;
+    Popup(u).SetOpeningPress(300 + 5, 205);
+    panels.OnLButtonUp(300 + 6, 204);
+    EXPECT_EQ(panels.FindPanel(PANEL_COMMANDS), nullptr);
+    EXPECT_TRUE(queued.Take().empty());
+    Popup(u).SetOpeningPress(300 + 5, 205);
+    panels.OnLButtonUp(300 + 5, 209);
+    EXPECT_EQ(queued.Take(), (std::vector<std::vector<int32_t>>{{kCmdSetState, u.Id, 14}}));
+    Popup(u).SetOpeningPress(300 + 5, 205);
+    panels.OnLButtonUp(300 + kCell + 5, 205);
+    EXPECT_EQ(queued.Take(), (std::vector<std::vector<int32_t>>{{kCmdSetState, u.Id, 12}}));
+
     Popup(u);
     panels.OnRButtonUp(300 + 5, 205);
     EXPECT_EQ(panels.FindPanel(PANEL_COMMANDS), nullptr);

@@ -194,6 +194,38 @@ TEST_F(GameControllerTest, EndGameCarriesOutThePendingAction)
     }
 }
 
+// Restarting a single scenario goes through the program's own start of a
+// single-machine game, which queues the scenario as the next pending load:
+// the end of this game must leave that load in place, not send the player
+// to the main menu.
+TEST_F(GameControllerTest, RestartOfAScenarioLeavesItsLoadPending)
+{
+    SetShellServices(nullptr);  // the program's services, not the recording fake
+    MainWindow mainWindow;
+    PanelManager panels;
+    GameController controller;
+    controller.pendingAction = PENDING_RESTART;
+    controller.mission = -1;
+    controller.startScenario = "small_valley";
+    EndGameRequested = 1;
+    EXPECT_TRUE(controller.EndGame());
+    EXPECT_EQ(controller.pendingAction, PENDING_LOAD_SCENARIO);
+    EXPECT_EQ(controller.pendingName, "small_valley");
+    EXPECT_EQ(EndGameRequested, 1) << "the next pass of the main loop loads it";
+    EXPECT_EQ(mainWindow.flowState, FLOW_START_GAME);
+    EXPECT_NE(panels.FindPanel(PANEL_LOADING), nullptr);
+
+    // A campaign mission is briefed again, and the briefing starts it.
+    controller.pendingAction = PENDING_RESTART;
+    controller.mission = 2;
+    EndGameRequested = 1;
+    EXPECT_TRUE(controller.EndGame());
+    EXPECT_EQ(mainWindow.flowState, FLOW_BRIEFING);
+    EXPECT_EQ(controller.pendingAction, PENDING_MAIN_MENU);
+    EXPECT_EQ(EndGameRequested, 0);
+    SetShellServices(&shell);
+}
+
 TEST_F(GameControllerTest, ConsoleAccessorsKeepTitleLengthAndRulesBits)
 {
     GameController controller;

@@ -96,6 +96,8 @@ void WriteCompleteData(const TempDir& dir)
     dir.Write("text.ini", "[Text]\n462=Movie missing\n571=Insert the disc\n");
     dir.Write("avi/Boot.avi", "");
     dir.Write("Art16/Object/CromagnonMale.sprt", "");
+    dir.Write("art/Interface/cursor.sprt", "");
+    dir.Write("art/Fonts/Font-Large.sprt", "");
 }
 
 }  // namespace
@@ -137,18 +139,27 @@ TEST(ProgramSmoke, RefusesWithoutDataAsStartUpSays)
         std::vector<std::string> args;
         int exitCode;
         const char* logText;
+        std::string missing = {};  // a file of the complete folder left out
     };
+    // The texts' box names the file and where it was looked for, in built-in
+    // words; so do the interface art's.
     const Case cases[] = {
         {"no memory", true, true, {"MEMORY1"}, 0, "You must have at least 32 megs"},
         {"no movie", false, true, {}, 255, "Insert the disc"},
         {"no art", true, false, {}, 1, "Unable to find the game art."},
+        {"no interface art", true, true, {}, 1, "Unable to find the game's interface art.", "cursor"},
+        {"no fonts", true, true, {}, 1, "Art/Fonts/Font-Large.sprt", "fonts"},
+        {"no texts", true, true, {}, 1, "Unable to find the game's texts.", "texts"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        dir.Write("text.ini", "[Text]\n462=Movie missing\n571=Insert the disc\n");
+        const auto without = [&](const char* what) { return c.missing == what; };
+        if (!without("texts")) dir.Write("text.ini", "[Text]\n462=Movie missing\n571=Insert the disc\n");
         if (c.movie) dir.Write("avi/boot.AVI", "");
         if (c.art) dir.Write("art8/object/cmpcromagnonmale.sprt", "");
+        if (!without("cursor")) dir.Write("art/Interface/cursor.sprt", "");
+        if (!without("fonts")) dir.Write("art/Fonts/Font-Large.sprt", "");
         const RunResult run = RunProgram(dir.Path(), c.args, "");
         EXPECT_TRUE(run.exited) << run.log;
         EXPECT_EQ(run.exitCode, c.exitCode) << run.log;

@@ -3,6 +3,8 @@
 // building from the placement cursor, whose commands make the signpost stand
 // at the next tick.
 #include "app/main_window.h"
+#include "platform/display_window.h"
+#include "platform/input.h"
 #include "audio/sound_manager.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
@@ -148,6 +150,47 @@ TEST_F(ViewSelectionTest, ThePointerAtTheScreenEdgeAsksForAScroll)
         EXPECT_EQ(window.scrollDirX, c.dirX) << c.x << "," << c.y;
         EXPECT_EQ(window.scrollDirY, c.dirY) << c.x << "," << c.y;
     }
+}
+
+// In a window the pointer passes the last pixel and leaves: a band of
+// eight pixels at each edge asks for a scroll, and a pointer that has left
+// the window asks for none, so the view does not run on after it.
+TEST_F(ViewSelectionTest, InAWindowTheEdgeBandIsWiderAndLeavingStopsTheScroll)
+{
+    setenv("EMBERFALL_HEADLESS", "1", 1);
+    window.window = platform::DisplayWindow::Create("edge", false);
+    ASSERT_FALSE(window.window->IsFullScreen());
+    struct Case {
+        int32_t x, y, dirX, dirY;
+    } const cases[] = {
+        {0, 200, -1, 0}, {7, 200, -1, 0}, {8, 200, 0, 0},   {631, 200, 0, 0},
+        {632, 200, 1, 0}, {639, 200, 1, 0}, {300, 7, 0, -1}, {300, 471, 0, 0},
+        {300, 472, 0, 1}, {300, 479, 0, 1},
+    };
+    for (const Case& c : cases) {
+        window.StopScroll();
+        window.scrollDirX = window.scrollDirY = 0;
+        window.pointerX = c.x;
+        window.pointerY = c.y;
+        window.UpdateEdgeScroll(false);
+        EXPECT_EQ(window.scrollDirX, c.dirX) << c.x << "," << c.y;
+        EXPECT_EQ(window.scrollDirY, c.dirY) << c.x << "," << c.y;
+    }
+    // Scrolling right at the edge, the pointer leaves the window.
+    window.StopScroll();
+    window.pointerX = 639;
+    window.pointerY = 200;
+    window.UpdateEdgeScroll(false);
+    ASSERT_EQ(window.scrollDirX, 1);
+    window.HandleMessage(platform::WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(window.scrollDirX, 0);
+    EXPECT_EQ(window.scroll.appliedDirX, 0) << "a scroll at rest stops at once";
+    window.UpdateEdgeScroll(true);
+    EXPECT_EQ(window.scrollDirX, 0) << "the display's step does not start it again";
+    // Back in the window at the edge: it scrolls again.
+    window.HandleMessage(platform::WM_MOUSEMOVE, 0, platform::MousePointParam(639, 200));
+    EXPECT_EQ(window.scrollDirX, 1);
+    window.window.reset();
 }
 
 TEST_F(ViewSelectionTest, AScrollStartsSlowsDownAndStops)

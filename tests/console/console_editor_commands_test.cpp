@@ -6,8 +6,12 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/object_type_table.h"
+#include "sample_heightmap.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -271,6 +275,27 @@ TEST_F(ConsoleEditor, SculptTakesBareNamesAndSmoothsInPlace)
     EXPECT_EQ(replies[1], "failure!\n\n");
     EXPECT_EQ(replies.back(), "Done smoothing!\n\n");
     EXPECT_EQ(host.editor.terrainEdit, 1);
+}
+
+// The sample height map is "Hills.BMP" in the scenario folder: named with
+// or without its ending (any letter case), sculpt reads that file.
+TEST_F(ConsoleEditor, SculptTakesTheHeightMapByItsFileNameToo)
+{
+    std::filesystem::create_directories(folder / "scenario");
+    {
+        std::ofstream out(folder / "scenario" / "Hills.BMP", std::ios::binary);
+        const std::vector<uint8_t> bytes = SampleHillsBitmap();
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    links.shell.programFolder = folder.string();
+    for (const char* line : {"sculpt Hills 0 11", "sculpt Hills.BMP 0 11", "sculpt hills.bmp 0 11"}) {
+        EXPECT_TRUE(Run(line));
+        const std::vector<std::string> replies = host.Replies();
+        ASSERT_GE(replies.size(), 2u) << line;
+        EXPECT_EQ(replies[1], "success!\n\n") << line;
+    }
+    EXPECT_TRUE(Run("sculpt Hills.BMP.BMP 0 11"));
+    EXPECT_EQ(host.Replies()[1], "failure!\n\n");
 }
 
 TEST_F(ConsoleEditor, WindReportsTheDirection)

@@ -110,6 +110,36 @@ TEST_F(ConsoleGameCommands, FileNamesAndTheirCalls)
     EXPECT_EQ(Output(), "FAILED to load saved game!\n\n");
 }
 
+// Typed over the main menu, a scenario load makes the world at once: the
+// front end's screens close, the world is shown and plays; over a running game the
+// load is only queued and nothing closes here.
+TEST_F(ConsoleGameCommands, AScenarioLoadedOverTheMenuTakesTheScreen)
+{
+    // The load makes the map when none is there, as the program's does.
+    host.onLoad = [this] {
+        if (!GetHexMap()) MakeMap();
+    };
+    for (const char* line : {"sload scen", "sedit scen"}) {
+        delete GetHexMap();
+        host.calls.clear();
+        EXPECT_TRUE(Run(line));
+        host.clock = false;
+        std::vector<std::string> expected = {"sload scen 0 0", "front end closed", "shown", "play"};
+        if (std::string(line) == "sedit scen") expected.push_back("editor");
+        EXPECT_EQ(host.calls, expected) << line;
+    }
+    // A running game: the load is queued; the menu is not there to close.
+    host.calls.clear();
+    EXPECT_TRUE(Run("sload scen"));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"sload scen 0 0"}));
+    // A failed load leaves the menu up.
+    delete GetHexMap();
+    host.filesSucceed = false;
+    host.calls.clear();
+    EXPECT_FALSE(Run("sload scen"));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"sload scen 0 0"}));
+}
+
 TEST_F(ConsoleGameCommands, SavingScenariosAndGames)
 {
     MakeMap();

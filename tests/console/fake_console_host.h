@@ -3,6 +3,7 @@
 
 #include "console/console_interpreter.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ struct FakeConsoleHost : ConsoleHost {
     std::vector<std::string> sent;
     std::vector<std::string> netCommands;
     int alerts = 0;
+    // What a successful scenario load does besides (makes the map, say).
+    std::function<void()> onLoad;
     int placementCleared = 0;
     int redrawCleared = 0;
 
@@ -59,6 +62,7 @@ struct FakeConsoleHost : ConsoleHost {
     bool LoadScenario(const std::string& name, uint8_t flags, int32_t rowShift) override
     {
         calls.push_back("sload " + name + " " + std::to_string(flags) + " " + std::to_string(rowShift));
+        if (filesSucceed && onLoad) onLoad();
         return filesSucceed;
     }
     bool LoadSavedGame(const std::string& name) override
@@ -78,6 +82,8 @@ struct FakeConsoleHost : ConsoleHost {
     }
     std::string ProgramFolder() override { return folder; }
     void PrepareNewMap() override { calls.push_back("prepare"); }
+    void CloseFrontEnd() override { calls.push_back("front end closed"); }
+    void ShowMainWindow() override { calls.push_back("shown"); }
     void NewMapCreated() override { calls.push_back("created"); }
     void RebuildTerrainRenderer() override { calls.push_back("renderer"); }
     void ClimateChanged() override { calls.push_back("climate"); }

@@ -1,11 +1,14 @@
 // Three game processes play one network game on 127.0.0.1 through the
 // host's server process, on a four-player sample map with a computer player:
 // the whole game with every synchronisation test compared on every machine
-// and passed; a joining machine killed mid-game; the host's machine killed
-// mid-game (the two left play on in lockstep, one of them takes the host's
-// role with the computer players and the route searches); and a joining
-// machine that also sends what a hostile peer would. Every case ends with
-// the machines left holding byte-identical saved worlds.
+// and passed; a joining machine killed mid-game (the others are told who
+// left and play on); the host's game process killed mid-game (the two left
+// play on in lockstep, one of them takes the host's role with the computer
+// players and the route searches); the host's whole machine killed, its game
+// and server processes together (the guests are told the host is gone and
+// the game is over, and keep their worlds where they stood, held and ready
+// to save); and a joining machine that also sends what a hostile peer would.
+// Every case ends with the machines left holding byte-identical worlds.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +24,8 @@
 #include <vector>
 
 #include "core/game_random.h"
+#include "files/globals_block.h"
+#include "files/saved_game.h"
 #include "files/scenario_rules.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
@@ -206,9 +211,33 @@ int32_t AskForAFarRoute(uint32_t nth)
     return 0;
 }
 
+// The end of a guest whose host's whole machine is gone: what it shows and
+// keeps. Its world must stand where it was: the local turn timer grants no
+// turn, neither the loop-back's resume nor a closed dialog runs it, and it
+// is this machine's own game now, which a saved game keeps.
+void ReportHeldWorld(NetSession& session, const TrioMachine& game, const fs::path& folder, const std::string& role,
+                     std::ostringstream& log)
+{
+    Gamestate* gs = GetGamestate();
+    const uint32_t tick = gs->tick;
+    const size_t before = session.loopbackBytes();
+    session.OnLocalTurnTimer();
+    const bool timerGrants = session.loopbackBytes() != before;
+    session.ReceiveMessages();  // the loop-back's Ready -1: play resumes, unless held
+    gs->SetMode(kModeRunning, false);  // as a dialog closing asks
+    const bool saved = WriteSavedGame(folder / (role + ".sav"), GameFileState{}, GlobalsBlock{});
+    log << "held=" << session.worldHeld() << "\nheldNotice=" << game.heldNotice << "\nnotices=" << game.shownNotices.size()
+        << "\nheldTick=" << tick << "\ntick=" << gs->tick << "\nmode=" << int(gs->GetMode())
+        << "\ntimerGrants=" << timerGrants << "\nsingleMachine=" << session.singleMachine()
+        << "\nnetworked=" << int(gs->startedAsNetworkGame) << "\npeople=" << PresentWorldMachines()
+        << "\nsaved=" << saved << "\nchecksum=" << WorldChecksum(folder / (role + ".save")) << "\n";
+}
+
 // What a hostile peer sends mid-game, each of which the server must refuse:
 // a start request, lag reports beyond reason and for another machine,
-// orders for another player's tribe, and truncated frames.
+// orders for another player's tribe, a synchronisation value in the host's
+// name that differs from every machine's (it would end the game on all of
+// them), a pause (only the host pauses), and truncated frames.
 void SendHostileMessages(NetSession& session, int hostSlot, int ownSlot, std::ostringstream& log)
 {
     std::vector<std::vector<uint8_t>> junk;
@@ -234,6 +263,13 @@ void SendHostileMessages(NetSession& session, int hostSlot, int ownSlot, std::os
     ritual.spell = 3;
     ritual.value = hostSlot;
     junk.push_back(BuildGameMessage(ritual));
+    PlayerCommand forged;
+    forged.subCommand = kPlayerSyncValue;
+    // For the next test after the junk, before any machine has sent its own.
+    forged.value1 = int32_t((((kHostileTick / 32 + 1) * 32) & 0xFFFF) << 16 | 0xBEEF);
+    forged.value2 = hostSlot;
+    junk.push_back(BuildGameMessage(forged));
+    junk.push_back(BuildGameMessage(PauseToggleMessage{}));
     MoveOrderCommand move;
     std::vector<uint8_t> cut = BuildGameMessage(move);
     cut.resize(12);  // the header says 28 bytes
@@ -266,6 +302,9 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
     // a tick: each tick runs through at once instead of spreading over the
     // game speed's tenth of a second (which the test would spend waiting).
     world.links.shell.gameSpeedMs = [] { return 1; };
+    // The tribes whose players the message log names as gone.
+    std::string playersLeft;
+    world.links.ui.postPlayerLeft = [&](const std::string& tribe) { playersLeft += tribe + ","; };
 
     const uint32_t start = platform::TimeMs();
     auto timedOut = [&] { return platform::TimeMs() - start > kRoleDeadlineMs || RoleTerminateAsked(); };
@@ -318,14 +357,21 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
     }
 
     const uint32_t endTick = mode == "play" ? kFullTicks : kFaultTicks;
-    const bool killed = (mode == "guestkill" && role == "guest2") || (mode == "hostkill" && hosting);
+    const bool killed = (mode == "guestkill" && role == "guest2") ||
+                        ((mode == "hostkill" || mode == "hostmachinekill") && hosting);
     const bool hostile = mode == "hostile" && role == "guest2";
     std::ostringstream log;
     uint32_t tracersSent = 0, firstCounted = 0;
     bool reported = false;
     int machines = 3;
+    bool held = false;
     for (;;) {
         if (timedOut()) return 30;
+        // The host's machine is gone: the game has ended here.
+        if (session.worldHeld()) {
+            held = true;
+            break;
+        }
         if (!session.open() || session.singleMachine()) return 31;  // the game was lost
         session.ReceiveMessages();
         Gamestate* gs = GetGamestate();
@@ -369,6 +415,19 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         }
     }
 
+    if (held) {
+        if (mode != "hostmachinekill") return 33;
+        ReportHeldWorld(session, game, folder, role, log);
+        WriteFile(folder / (role + ".result"), log.str());
+        const std::string other = role == "guest1" ? "guest2" : "guest1";
+        while (!fs::exists(folder / (other + ".result"))) {
+            if (timedOut()) return 41;
+            platform::Sleep(1);
+        }
+        SetTheNetSession(nullptr);
+        return 0;
+    }
+
     Gamestate* gs = GetGamestate();
     uint32_t counted = 0;
     for (uint32_t t = (firstCounted / 32 + 1) * 32; t <= endTick; t += 32) counted += game.passed.count(t);
@@ -380,7 +439,7 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         << "\npathResults=" << game.pathResults << "\nroutes=" << game.routes << "\nfarUnit=" << game.farUnit
         << "\nfarOrderTick=" << game.farOrderTick << "\nfarAsks=" << game.farAsks
         << "\nfarAsksRefused=" << game.farAsksRefused
-        << "\nfarAnswerTick=" << game.farAnswerTick << "\ntracersSent=" << tracersSent << "\ntracers=" << tracers << "\nchecksum=" << WorldChecksum(folder / (role + ".save")) << "\n";
+        << "\nfarAnswerTick=" << game.farAnswerTick << "\nplayersLeft=" << playersLeft << "\ntracersSent=" << tracersSent << "\ntracers=" << tracers << "\nchecksum=" << WorldChecksum(folder / (role + ".save")) << "\n";
     WriteFile(folder / (role + ".result"), log.str());
     // Every machine left has compared before any leaves.
     for (const char* other : {"host", "guest1", "guest2"}) {
@@ -411,18 +470,23 @@ protected:
         ASSERT_FALSE(folder.empty());
     }
 
+    // The host's server process, while it is still this program's server
+    // role; 0 when there is none.
+    pid_t ServerProcess() const
+    {
+        const std::string pid = ReadFile(folder / "server.pid");
+        if (pid.empty() || std::stoi(pid) <= 0) return 0;
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        if (ReadFile(fs::path("/proc") / pid / "cmdline") != self + std::string("\0server\0", 8)) return 0;
+        return pid_t(std::stoi(pid));
+    }
+
     void TearDown() override
     {
         for (auto& [name, child] : machines) Stop(child);
         // A server left without its game processes ends with them; should
         // one be left over, it goes too.
-        const std::string pid = ReadFile(folder / "server.pid");
-        if (!pid.empty() && std::stoi(pid) > 0) {
-            // Only while that process is still this program's server role.
-            const std::string self = fs::read_symlink("/proc/self/exe").string();
-            if (ReadFile(fs::path("/proc") / pid / "cmdline") == self + std::string("\0server\0", 8))
-                kill(std::stoi(pid), SIGKILL);
-        }
+        if (const pid_t server = ServerProcess()) kill(server, SIGKILL);
         if (HasFailure())
             for (const char* log : {"host.log", "guest1.log", "guest2.log"})
                 std::printf("---- %s\n%s\n", log, ReadFile(folder / log).c_str());
@@ -448,10 +512,17 @@ protected:
         return true;
     }
 
-    void Kill(const std::string& role)
+    // Kills `role`'s game process once it has played a while, and with
+    // `withServer` the server process on its machine in the same moment.
+    void Kill(const std::string& role, bool withServer = false)
     {
         ASSERT_TRUE(WaitFor([&] { return fs::exists(folder / (role + ".running")) || machines[role].done; }));
         ASSERT_FALSE(machines[role].done);
+        if (withServer) {
+            const pid_t server = ServerProcess();
+            ASSERT_GT(server, 0);
+            kill(server, SIGKILL);
+        }
         kill(machines[role].pid, SIGKILL);
         waitpid(machines[role].pid, &machines[role].status, 0);
         machines[role].done = true;
@@ -534,12 +605,61 @@ TEST_F(ThreeMachines, AJoiningMachineKilledMidGameLeavesTheOtherTwoInLockstep)
 {
     StartAll("guestkill");
     Kill("guest2");
+    const uint32_t killTick = uint32_t(std::stoul(ReadResult(folder / "guest2.running").at("tick")));
     const auto r = Survivors({"host", "guest1"}, kFaultTicks);
     for (const auto& [role, res] : r) {
         if (res.empty()) continue;
         EXPECT_EQ(res.at("machines"), "2") << role;
-        EXPECT_GT(std::stoul(res.at("firstCounted")), kKillTick) << role;
+        // The others played on while the lost machine was being missed (the
+        // seconds its connection takes to time out), rather than standing
+        // still until it was given up.
+        EXPECT_GT(std::stoul(res.at("firstCounted")), killTick + 5) << role;
+        // Each was told whose machine left; its tribe plays on, by a
+        // computer player.
+        EXPECT_EQ(res.at("playersLeft"), "guest2,") << role;
+        EXPECT_EQ(res.at("syncLost"), "0") << role;
     }
+}
+
+TEST_F(ThreeMachines, TheHostsWholeMachineKilledEndsTheGameForTheGuestsWithTheirWorldsKeptWhereTheyStood)
+{
+    StartAll("hostmachinekill");
+    Kill("host", true);
+    std::map<std::string, std::map<std::string, std::string>> r;
+    ASSERT_TRUE(WaitFor([&] { return machines["guest1"].done && machines["guest2"].done; }));
+    for (const std::string role : {"guest1", "guest2"}) {
+        EXPECT_TRUE(ExitedCleanly(machines[role])) << role << " " << machines[role].status;
+        r[role] = ReadResult(folder / (role + ".result"));
+        const auto& res = r[role];
+        ASSERT_FALSE(res.empty()) << role << " wrote no result";
+        // Told that the host's player is gone and the game is over, once.
+        EXPECT_EQ(res.at("held"), "1") << role;
+        EXPECT_NE(res.at("heldNotice").find("host"), std::string::npos) << role << ": " << res.at("heldNotice");
+        EXPECT_EQ(res.at("notices"), "0") << role;
+        // The world stands where it stood: paused, no turn granted, no
+        // resume taken, no tick run; it is this machine's own game now, with
+        // the other tribes left to computer players, and it saves.
+        EXPECT_GT(std::stoul(res.at("heldTick")), kKillTick) << role;
+        EXPECT_EQ(res.at("tick"), res.at("heldTick")) << role;
+        EXPECT_EQ(res.at("mode"), std::to_string(int(kModePaused))) << role;
+        EXPECT_EQ(res.at("timerGrants"), "0") << role;
+        EXPECT_EQ(res.at("singleMachine"), "1") << role;
+        EXPECT_EQ(res.at("networked"), "0") << role;
+        EXPECT_EQ(res.at("people"), "1") << role;
+        EXPECT_EQ(res.at("saved"), "1") << role;
+        EXPECT_GT(ReadFile(folder / (role + ".sav")).size(), 1000u) << role;
+    }
+    // Both had every turn the server granted before it went: their worlds
+    // agree. (Were the server killed between its sends of one turn to the
+    // two, they would stand one tick apart.)
+    const long apart = long(std::stoul(r["guest1"].at("heldTick"))) - long(std::stoul(r["guest2"].at("heldTick")));
+    EXPECT_LE(std::labs(apart), 1L);
+    if (apart == 0) {
+        EXPECT_EQ(r["guest1"].at("checksum"), r["guest2"].at("checksum"));
+        EXPECT_TRUE(ReadFile(folder / "guest1.save") == ReadFile(folder / "guest2.save"));
+    }
+    std::printf("guests held at ticks %s and %s: %s\n", r["guest1"].at("heldTick").c_str(),
+                r["guest2"].at("heldTick").c_str(), r["guest1"].at("heldNotice").c_str());
 }
 
 TEST_F(ThreeMachines, TheHostKilledMidGameHandsTheHostsRoleOnAndTheOtherTwoPlayOn)
@@ -569,6 +689,7 @@ TEST_F(ThreeMachines, TheHostKilledMidGameHandsTheHostsRoleOnAndTheOtherTwoPlayO
     for (const auto& [role, res] : r) {
         EXPECT_EQ(res.at("machines"), "2") << role;
         EXPECT_GT(std::stoul(res.at("computerOrders")), 0u) << role;
+        EXPECT_EQ(res.at("playersLeft"), "host,") << role;
     }
 }
 
@@ -577,12 +698,12 @@ TEST_F(ThreeMachines, AHostilePeersMessagesAreRefusedAndTheGameGoesOnWithNothing
     StartAll("hostile");
     const auto r = Survivors({"host", "guest1", "guest2"}, kFaultTicks);
     if (r.size() != 3 || r.at("guest2").empty()) return;
-    EXPECT_EQ(r.at("guest2").at("hostileSent"), "9");
+    EXPECT_EQ(r.at("guest2").at("hostileSent"), "11");
     for (const auto& [role, res] : r) EXPECT_EQ(res.at("machines"), "3") << role;
     // The server (its log is the host's) refused each of them.
     const std::string server = ReadFile(folder / "host.log");
     for (const char* line : {"Start request from player", "Lag report of 2147483647 turns", "Lag report of 15 turns",
                              "Command 1011 from player", "Command 1006 from player", "Command 1012 from player",
-                             "Malformed message from player"})
+                             "Command 1005 from player", "Pause from player", "Malformed message from player"})
         EXPECT_NE(server.find(line), std::string::npos) << line;
 }

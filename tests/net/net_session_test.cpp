@@ -161,8 +161,10 @@ TEST(NetSession, SyncValuesTravelAsCommandsAndALossLeavesTheGame)
     PlayerCommand a;
     a.subCommand = kPlayerSyncValue;
     a.value1 = int32_t((64u << 16) | 500u);
+    a.value2 = 1;
     PlayerCommand b = a;
     b.value1 = int32_t((64u << 16) | 501u);
+    b.value2 = 2;
     Queue(s, BuildGameMessage(a, 64));
     Queue(s, BuildGameMessage(b, 64));
     s.ExecuteTurnCommands();
@@ -230,7 +232,8 @@ TEST(NetSession, LagReportsNameTheLocalPlayerAndSkipEveryFourthTurn)
 }
 
 // The synchronisation value travels as the player command kPlayerSyncValue:
-// the low 16 bits of the tick over the low 16 bits of the draw.
+// the low 16 bits of the tick over the low 16 bits of the draw, and the
+// local player's slot.
 TEST(NetSession, SyncValuePacksTickOverDraw)
 {
     FakeHost host;
@@ -247,7 +250,7 @@ TEST(NetSession, SyncValuePacksTickOverDraw)
     ASSERT_TRUE(ParseGameMessage(q.data(), h.length, pc));
     EXPECT_EQ(pc.subCommand, kPlayerSyncValue);
     EXPECT_EQ(uint32_t(pc.value1), 0x2345abcdu);
-    EXPECT_EQ(pc.value2, 0);
+    EXPECT_EQ(pc.value2, 3);
 }
 
 TEST(NetSession, SingleMachineRunsCommandsWhateverTheirStamp)

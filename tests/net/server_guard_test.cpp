@@ -1,12 +1,14 @@
 // What the server takes from the machines of a game in play: a start only
-// from the host and only in the lobby, a lag report only for the sender's
-// own machine and within the turns the game has had, and, when the host's
-// machine is lost, the host's role handed to a machine still playing.
+// from the host and only in the lobby, a lag report and a synchronisation
+// value only for the sender's own machine (the report within the turns the
+// game has had), a pause only from the host, and, when the host's machine is
+// lost, the host's role handed to a machine still playing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <future>
+#include <set>
 #include <string>
 
 #include "core/log.h"
@@ -24,6 +26,30 @@ struct Machine {
     NetSessionHost host;
     NetSession s{&host};
     Machine() { s.SetTransportOptions(QuickSessionOptions()); }
+};
+
+// A game process with a world in play: which slots people play in it, and
+// what it is told when its game is lost.
+class PlayingHost : public NetSessionHost {
+public:
+    std::set<int> people;
+    std::vector<std::string> notices;
+    std::string held;
+    bool WorldExists() const override { return true; }
+    bool SlotPlayedByPerson(int slot) const override { return people.count(slot) != 0; }
+    void SetSlotPlayer(int slot, bool present, const std::string&) override
+    {
+        if (present) people.insert(slot);
+        else people.erase(slot);
+    }
+    void ShowNetworkNotice(const std::string& text, bool) override { notices.push_back(text); }
+    void HoldWorldAfterNetworkGame(const std::string& notice) override { held = notice; }
+};
+
+struct PlayingMachine {
+    PlayingHost host;
+    NetSession s{&host};
+    PlayingMachine() { s.SetTransportOptions(QuickSessionOptions()); }
 };
 
 std::vector<uint8_t> Start(uint8_t request)
@@ -78,6 +104,48 @@ protected:
         Ready(p.guest);
         for (int turn = 0; turn < 100; ++turn) server.s.turnClock()->FlushCommandQueue();
         return p;
+    }
+
+    // Pumps the server and `machines` until `done` holds; false at the deadline.
+    template <class M>
+    bool PumpUntil(std::initializer_list<M*> machines, const std::function<bool()>& done)
+    {
+        const uint32_t start = platform::TimeMs();
+        while (!done()) {
+            if (platform::TimeMs() - start > kDeadlineMs) return false;
+            server.s.ReceiveMessages();
+            for (M* m : machines) m->s.ReceiveMessages();
+        }
+        return true;
+    }
+
+    // Joins `m` over 127.0.0.1 with a player of its own.
+    template <class M>
+    void Join(M& m, const char* name, int32_t colour, bool hosting)
+    {
+        const std::string address = "127.0.0.1:" + std::to_string(server.s.transport()->Port());
+        ASSERT_TRUE(m.s.Initialize());
+        ASSERT_TRUE(m.s.SetTcpIpAddress(address.c_str()));
+        m.s.SetHosting(hosting);
+        auto call = std::async(std::launch::async, [&] {
+            return m.s.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp)) && m.s.CreateLocalPlayer(name, 1, 0, colour);
+        });
+        while (call.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) server.s.ReceiveMessages();
+        ASSERT_TRUE(call.get());
+    }
+
+    // Alice hosts and Bob joins; both play.
+    void StartTwoPlayerGame(PlayingMachine& alice, PlayingMachine& bob)
+    {
+        Join(alice, "Alice", 0, true);
+        Join(bob, "Bob", 1, false);
+        ASSERT_TRUE(PumpUntil({&alice, &bob}, [&] { return alice.s.slotTable().clients == 2 && bob.s.slotTable().clients == 2; }));
+        for (PlayingMachine* m : {&alice, &bob}) {
+            m->host.people = {server.s.slotTable().FindPlayerSlot(alice.s.ownPlayer()),
+                              server.s.slotTable().FindPlayerSlot(bob.s.ownPlayer())};
+            Ready(m->s.ownPlayer());
+        }
+        ASSERT_TRUE(PumpUntil({&alice, &bob}, [&] { return alice.s.started() && bob.s.started(); }));
     }
 
     bool Logged(const std::string& text) const
@@ -149,6 +217,67 @@ TEST_F(ServerGuard, ALagReportCountsOnlyForItsSendersMachineAndWithinThePlayedTu
         EXPECT_EQ(clock.lag(), c.lagAfter) << c.what;
     }
     EXPECT_TRUE(Logged("Lag report of 2147483647 turns for player " + std::to_string(guestSlot) + " from player 769 refused"));
+}
+
+// A forged synchronisation value would end the game on every machine, and
+// a value sent in another machine's name would stand in for its test.
+TEST_F(ServerGuard, ASynchronisationValueIsTakenOnlyForItsSendersOwnSlot)
+{
+    const auto [hostess, guest] = PlayHundredTurns();
+    const int32_t guestSlot = server.s.slotTable().FindPlayerSlot(guest);
+    const int32_t hostSlot = server.s.slotTable().FindPlayerSlot(hostess);
+    auto value = [](int32_t slot) {
+        PlayerCommand pc;
+        pc.subCommand = kPlayerSyncValue;
+        pc.value1 = int32_t((3200u << 16) | 77u);
+        pc.value2 = slot;
+        return BuildGameMessage(pc);
+    };
+    const struct {
+        const char* what;
+        uint32_t sender;
+        int32_t slot;
+        bool taken;
+    } cases[] = {
+        {"the guest's value in the host's name", guest, hostSlot, false},
+        {"the guest's value in no one's name", guest, 0, false},
+        {"the host's value in the guest's name", hostess, guestSlot, false},
+        {"a value from a player not in the game", 0x999, guestSlot, false},
+        {"the guest's own value", guest, guestSlot, true},
+        {"the host's own value", hostess, hostSlot, true},
+    };
+    for (const auto& c : cases) {
+        const size_t before = server.s.turnClock()->queuedBytes();
+        From(c.sender, value(c.slot));
+        EXPECT_EQ(server.s.turnClock()->queuedBytes() > before, c.taken) << c.what;
+    }
+    EXPECT_TRUE(Logged("Command 1005 from player 769 (slot " + std::to_string(guestSlot) + ") refused"));
+    EXPECT_TRUE(Logged("Command 1005 from player 2457 (slot -1) refused"));
+}
+
+// The hosting player's machine pauses the game and any player's resumes
+// it; the server refuses a pause from anyone else, and any toggle from a
+// stranger, naming the sender.
+TEST_F(ServerGuard, OnlyTheHostPausesTheGameAndOnlyItsPlayersResumeIt)
+{
+    const auto [hostess, guest] = PlayHundredTurns();
+    TurnClock& clock = *server.s.turnClock();
+    const std::vector<uint8_t> pause = BuildGameMessage(PauseToggleMessage{});
+    From(0x999, pause);
+    EXPECT_FALSE(clock.pauseAsked());
+    EXPECT_TRUE(Logged("Pause from player 2457 refused: not a player of the game"));
+    From(guest, pause);
+    EXPECT_FALSE(clock.pauseAsked());
+    EXPECT_TRUE(Logged("Pause from player 769 refused: only the host pauses the game"));
+
+    From(hostess, pause);
+    EXPECT_TRUE(clock.pauseAsked());
+    clock.FlushCommandQueue();
+    ASSERT_TRUE(clock.paused());
+    From(0x999, pause);
+    EXPECT_TRUE(clock.paused());
+    From(guest, pause);
+    EXPECT_FALSE(clock.paused());
 }
 
 // Lag reports are timed by the clock that paces the turns, which may run
@@ -225,4 +354,47 @@ TEST_F(ServerGuard, LosingTheHostsMachineHandsTheHostsRoleToAMachineStillPlaying
     EXPECT_EQ(server.s.turnClock()->queuedBytes(), before);
     From(c.s.ownPlayer(), BuildGameMessage(research));
     EXPECT_GT(server.s.turnClock()->queuedBytes(), before);
+}
+
+// The only guest of a game leaves: the server ends the session, and the
+// hosting machine names who left and plays on alone, the guest's tribe with
+// a computer player.
+TEST_F(ServerGuard, TheHostIsToldWhichGuestLeftAndPlaysOnAlone)
+{
+    PlayingMachine alice, bob;
+    StartTwoPlayerGame(alice, bob);
+    ASSERT_FALSE(HasFatalFailure());
+    const int aliceSlot = server.s.slotTable().FindPlayerSlot(alice.s.ownPlayer());
+    bob.s.Disconnect(false);
+    ASSERT_TRUE(PumpUntil({&alice}, [&] { return alice.s.singleMachine(); }));
+    ASSERT_EQ(alice.host.notices.size(), 1u);
+    EXPECT_NE(alice.host.notices[0].find("Bob"), std::string::npos) << alice.host.notices[0];
+    EXPECT_FALSE(alice.s.worldHeld());
+    EXPECT_TRUE(alice.host.held.empty());
+    EXPECT_EQ(alice.host.people, std::set<int>{aliceSlot});
+}
+
+// The host's machine goes with its server: the guest is told the host is
+// gone and its world is held where it stood; the hosting machine, had its
+// game process outlived its server, would play on alone.
+TEST_F(ServerGuard, AGuestWhoseHostIsGoneKeepsItsWorldWhereItStood)
+{
+    PlayingMachine alice, bob;
+    StartTwoPlayerGame(alice, bob);
+    ASSERT_FALSE(HasFatalFailure());
+    server.s.ShutDownServer();
+    ASSERT_TRUE(PumpUntil({&alice, &bob}, [&] { return bob.s.worldHeld() && alice.s.singleMachine(); }));
+    EXPECT_NE(bob.host.held.find("Alice"), std::string::npos) << bob.host.held;
+    EXPECT_TRUE(bob.host.notices.empty());
+    EXPECT_TRUE(bob.s.singleMachine());
+    // Its local timer grants no turn.
+    const size_t before = bob.s.loopbackBytes();
+    bob.s.OnLocalTurnTimer();
+    EXPECT_EQ(bob.s.loopbackBytes(), before);
+
+    EXPECT_FALSE(alice.s.worldHeld());
+    EXPECT_EQ(alice.host.notices.size(), 1u);
+    // A new game of its own runs again.
+    bob.s.Reset(false);
+    EXPECT_FALSE(bob.s.worldHeld());
 }

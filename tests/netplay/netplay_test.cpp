@@ -256,6 +256,10 @@ int Player::SetUpAsGuest()
     if (!PumpUntil([&] { return LobbyRows().rfind("Hostess|Guest|", 0) == 0; })) return 35;
     WriteFile(folder_ / "guest.lobby", "rows=" + LobbyRows() + "\n");
     if (!PumpUntil([&] { return LobbyRows().rfind("Hostess|Guest|T450|", 0) == 0; })) return 36;
+    // The game could start now, but the host starts it: the guest's Start
+    // stays greyed.
+    auto* lobby = Find<LobbyScreen>(PANEL_LOBBY);
+    if (!lobby || !lobby->buttons[LobbyScreen::ACTION_START].greyed) return 38;
     WriteFile(folder_ / "guest.computer", "rows=" + LobbyRows() + "\n");
     return 0;
 }

@@ -184,8 +184,15 @@ TEST_F(DisplayTest, LeavingObjectsAreErasedOnce)
         ASSERT_EQ(links.display.dirtyRects.size(), 1u);
         EXPECT_EQ(links.display.dirtyRects[0], old);
         EXPECT_EQ(man->Images[0], -1);
-        const uint32_t result = flag == kObjDeleted ? kObjHidden : kObjRemoved;
-        EXPECT_NE(man->ObjectFlags & result, 0u);
+        // The display remembers what it erased itself: the flag word the
+        // simulation reads and a save writes is as the simulation left it.
+        EXPECT_EQ(man->ObjectFlags & (kObjHidden | kObjRemoved), 0u);
+        EXPECT_TRUE(flag == kObjDeleted ? man->Drawn.erased : man->IsOffScreen());
+        if (flag == kObjVanishing) {
+            // Back out of the hut, it is drawn again.
+            man->ObjectFlags &= ~kObjVanishing;
+            EXPECT_FALSE(man->IsOffScreen());
+        }
         if (flag == kObjDeleted) {
             links.display.dirtyRects.clear();
             Draw(man, clock + 32);
@@ -287,12 +294,15 @@ TEST_F(DisplayTest, LightningShowsForOneUpdate)
 {
     auto* bolt = Make(kLightning, -1, HexPos(20, 20, 0), true);
     ASSERT_NE(bolt, nullptr);
+    const uint32_t flags = bolt->ObjectFlags & ~uint32_t(kObjPerMachineBits);
     Draw(bolt, 100);
-    EXPECT_NE(bolt->ObjectFlags & kObjVanishing, 0u);
+    EXPECT_FALSE(bolt->IsOffScreen());
     links.display.dirtyRects.clear();
     Draw(bolt, 116);
     EXPECT_EQ(links.display.dirtyRects.size(), 1u);
-    EXPECT_NE(bolt->ObjectFlags & kObjRemoved, 0u);
+    EXPECT_TRUE(bolt->IsOffScreen());
+    // Drawing it changed nothing the simulation reads.
+    EXPECT_EQ(bolt->ObjectFlags & ~uint32_t(kObjPerMachineBits), flags);
 }
 
 TEST_F(DisplayTest, FacingImages)
@@ -397,7 +407,7 @@ TEST_F(DisplayTest, FinishedSmokeAndSawdustAreGone)
     auto* dust = Make(148, -1, HexPos(24, 24, 0), true);
     ASSERT_NE(dust, nullptr);
     dust->SequenceLength = 2;
-    dust->AnimationStart = 100;
+    dust->CreationClock = 100;
     dust->LastDisplayTime = 99;
     EXPECT_TRUE(Draw(dust, 100));
     EXPECT_FALSE(Draw(dust, 100 + 16 * 6)) << "sequence frame at its length + 3";
@@ -414,8 +424,7 @@ std::vector<int64_t> SimulationFields(BaseObject* o)
             o->HexPosition.col, o->HexPosition.row, o->Anchor.x, o->Anchor.y,       o->State,
             o->Frame,        o->FrameStep,   o->StepCount,       o->GetFacing(),
             step.dir,        step.valid,     o->GetAction(),     o->GetActionState(), o->SequenceFrame,
-            int64_t(o->ObjectFlags & ~uint32_t(kObjHidden | kObjHighlighted | kObjRemoved | kObjEditorPass |
-                                               kObjMirrored))};
+            int64_t(o->ObjectFlags & ~uint32_t(kObjPerMachineBits))};
 }
 
 // One world of its own, set up and torn down by the test.

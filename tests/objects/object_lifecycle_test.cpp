@@ -309,7 +309,8 @@ TEST_F(LifeCycleTest, ComputerControlAndRemovedMarker)
     BaseObject marker;
     marker.Type = kRemovedMarker;
     EXPECT_TRUE(marker.IsRemoved());
-    EXPECT_TRUE(marker.HasObjectFlag(kObjRemoved));
+    // Asking, as the display does, leaves the saved flag word as it was.
+    EXPECT_FALSE(marker.HasObjectFlag(kObjRemoved));
     BaseObject plain;
     EXPECT_FALSE(plain.IsRemoved());
 }

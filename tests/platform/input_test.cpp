@@ -91,3 +91,41 @@ TEST(Input, KeyboardStateHoldsHeldAndToggledKeys)
     EXPECT_EQ(state[VK_SHIFT], 0);
     EXPECT_EQ(state[VK_CAPITAL], 0);
 }
+
+// A quick Shift+C: the window translates the four events (Shift down, C
+// down, C up, Shift up) before its thread handles the first message. The
+// key handler of C must still see Shift held, as the message says, though
+// the keyboard as last seen has it released.
+TEST(Input, KeyboardStateFollowsTheMessagesHandledNotTheEventsAhead)
+{
+    const int64_t withShift = kKeyParamCarriesModifiers | kKeyParamShift;
+    const int64_t released = kKeyParamCarriesModifiers | (int64_t(1) << 31);
+    SetLiveKeyDown(VK_SHIFT, false);
+    SetLiveKeyDown('C', false);
+    NoteKeyMessage(WM_KEYDOWN, VK_SHIFT, withShift);
+    NoteKeyMessage(WM_KEYDOWN, 'C', withShift);
+    KeyboardState state{};
+    ASSERT_TRUE(GetKeyboardState(state));
+    EXPECT_FALSE(IsKeyDown(VK_SHIFT));
+    char out[2];
+    ASSERT_EQ(TranslateKey('C', state, out), 1);
+    EXPECT_EQ(out[0], 'C');
+    NoteKeyMessage(WM_KEYUP, 'C', withShift | (int64_t(1) << 31));
+    NoteKeyMessage(WM_KEYUP, VK_SHIFT, released);
+    // Caps Lock as the next key's message gives it.
+    NoteKeyMessage(WM_KEYDOWN, 'D', kKeyParamCarriesModifiers | kKeyParamCapsLock);
+    ASSERT_TRUE(GetKeyboardState(state));
+    EXPECT_EQ(state[VK_SHIFT], 0);
+    EXPECT_EQ(state['C'], 0);
+    EXPECT_EQ(state['D'], kKeyStateDown);
+    ASSERT_EQ(TranslateKey('D', state, out), 1);
+    EXPECT_EQ(out[0], 'D');
+    NoteKeyMessage(WM_KEYUP, 'D', released);
+    ASSERT_TRUE(GetKeyboardState(state));
+    ASSERT_EQ(TranslateKey('D', state, out), 1);
+    EXPECT_EQ(out[0], 'd');
+    // A message of another kind leaves the state alone.
+    NoteKeyMessage(WM_CHAR, 'E', withShift);
+    ASSERT_TRUE(GetKeyboardState(state));
+    EXPECT_EQ(state[VK_SHIFT], 0);
+}

@@ -194,6 +194,63 @@ TEST(SessionTransport, BroadcastEnumerationFindsTheSessionOnItsPort)
     EXPECT_TRUE(found.empty());
 }
 
+// A probe from a raw socket, as a forged sender would send it: the host
+// answers only a probe of the full size, never with more bytes than came in.
+TEST(SessionTransport, AProbeIsAnsweredOnlyWithAReplyNoLargerThanItself)
+{
+    Hosted h;
+    // The longest name a session may have makes the longest reply.
+    SessionDesc longest;
+    longest.name.assign(kSessionNameMax, 'n');
+    EXPECT_EQ(EncodeProbeReply(1, longest).size(), kProbeReplyMax);
+    EXPECT_LE(kProbeReplyMax, kProbeSize);
+
+    ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ASSERT_NE(socket, ENET_SOCKET_NULL);
+    enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
+    ENetAddress to{};
+    ASSERT_EQ(enet_address_set_host_ip(&to, "127.0.0.1"), 0);
+    to.port = h.host.Port();
+    auto send = [&](const std::vector<uint8_t>& probe) {
+        ENetBuffer out{const_cast<uint8_t*>(probe.data()), probe.size()};
+        EXPECT_EQ(enet_socket_send(socket, &to, &out, 1), int(probe.size()));
+    };
+    // Pumps the host until the reply with nonce `last` comes; the nonces and
+    // sizes of every reply received, in order.
+    auto replies = [&](uint32_t last) {
+        std::vector<std::pair<uint32_t, size_t>> got;
+        uint8_t in[2048];
+        const uint32_t start = TimeMs();
+        while (TimeMs() - start < kDeadlineMs && (got.empty() || got.back().first != last)) {
+            h.host.Pump(1);
+            ENetAddress from{};
+            ENetBuffer b{in, sizeof in};
+            const int n = enet_socket_receive(socket, &from, &b, 1);
+            uint32_t nonce = 0;
+            SessionDesc desc;
+            if (n > 0 && DecodeProbeReply(in, size_t(n), nonce, desc)) got.emplace_back(nonce, size_t(n));
+        }
+        return got;
+    };
+
+    const std::vector<uint8_t> probe = EncodeProbe(kApp, 5);
+    ASSERT_EQ(probe.size(), kProbeSize);
+    // The bare probe without its padding, and one with bytes in its padding,
+    // get no answer: the full probe sent after them is the only one answered.
+    std::vector<uint8_t> bare = EncodeProbe(kApp, 6);
+    bare.resize(4 + 16 + 4);
+    std::vector<uint8_t> filled = EncodeProbe(kApp, 7);
+    filled.back() = 1;
+    send(bare);
+    send(filled);
+    send(probe);
+    const auto got = replies(5);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].first, 5u);
+    EXPECT_LE(got[0].second, probe.size());
+    enet_socket_destroy(socket);
+}
+
 TEST(SessionTransport, AVanishedClientLosesTheSessionAndTheOthersSeeItsPlayerGo)
 {
     Hosted h;

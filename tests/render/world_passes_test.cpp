@@ -168,15 +168,19 @@ TEST_F(PassTest, TarredPartsAreTintedAboveOrBelowTheLegs)
     EXPECT_EQ(tinted(Take()), (std::vector<std::pair<int32_t, bool>>{{20, true}}));
 }
 
-TEST_F(PassTest, ACompanionWithoutAHolderIsDeletedAndQueuesNothing)
+TEST_F(PassTest, ACompanionWithoutAHolderQueuesNothingAndStaysForTheWorldTick)
 {
+    // The display takes nothing out of the world: what one machine drew
+    // would otherwise decide what its saved world holds.
     auto* companion = new BaseObject;
     companion->Type = 120;
     companion->HexPosition = HexPos(10, 10, 0);
     ASSERT_TRUE(gs->drawList->Insert(companion, false));
     EXPECT_FALSE(display.QueueObjectSprite(companion, true));
     EXPECT_EQ(display.viewClip.queue.QueuedCount(), 0);
-    for (BaseObject* o = gs->drawList->First(); o; o = o->DrawNext) EXPECT_NE(o, companion);
+    bool listed = false;
+    for (BaseObject* o = gs->drawList->First(); o; o = o->DrawNext) listed = listed || o == companion;
+    EXPECT_TRUE(listed);
 }
 
 TEST_F(PassTest, HexItemsSplitTheirStripsAtTheSurface)

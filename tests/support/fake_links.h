@@ -242,6 +242,7 @@ struct FakeSessionLink : SessionLink {
     std::function<bool()> networkGameOpen;
     std::function<bool()> singleMachine;
     std::function<bool()> isHost;
+    std::function<bool()> worldHeld;
     std::function<void()> copyPlayerNamesToTribes;
     std::function<bool(SessionPlayerSlots&)> playerSlots;
 
@@ -249,6 +250,7 @@ struct FakeSessionLink : SessionLink {
     bool GetPlayerSlots(SessionPlayerSlots& slots) override { return playerSlots && playerSlots(slots); }
     bool SingleMachine() override { return singleMachine ? singleMachine() : SessionLink::SingleMachine(); }
     bool IsHost() override { return isHost && isHost(); }
+    bool WorldHeld() override { return worldHeld && worldHeld(); }
     void CopyPlayerNamesToTribes() override
     {
         if (copyPlayerNamesToTribes) copyPlayerNamesToTribes();

@@ -4,6 +4,7 @@
 // sender) wired to its session.
 #pragma once
 
+#include "ai/ai_player.h"
 #include "core/game_random.h"
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
@@ -24,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 class WorldMachine : public NetSessionHost {
 public:
@@ -83,6 +85,29 @@ public:
     }
     void SetLocalPlayerSlot(int slot) override { GetGamestate()->localPlayer = slot; }
     int32_t WorldMode() const override { return GetGamestate() ? GetGamestate()->GetMode() : -1; }
+    void TakeOverComputerPlayers() override
+    {
+        if (Gamestate* gs = GetGamestate())
+            for (auto& ai : gs->aiPlayers)
+                if (ai) ai->ResolveIds(*gs);
+    }
+    bool SlotPlayedByPerson(int slot) const override
+    {
+        const Gamestate* gs = GetGamestate();
+        return gs && slot >= 1 && slot < kPlayerSlots && gs->humanPlayer[slot] != 0;
+    }
+    // As the game does: the world stops where it stood, as this machine's own.
+    void HoldWorldAfterNetworkGame(const std::string& notice) override
+    {
+        heldNotice = notice;
+        if (Gamestate* gs = GetGamestate()) {
+            gs->startedAsNetworkGame = 0;
+            gs->SetMode(kModePaused, true);
+        }
+    }
+    void ShowNetworkNotice(const std::string& text, bool) override { shownNotices.push_back(text); }
+    std::string heldNotice;
+    std::vector<std::string> shownNotices;
 
 private:
     std::filesystem::path scenarioFolder_;
@@ -104,6 +129,7 @@ public:
         links.session.networkGameOpen = [&session] { return session.open() && !session.singleMachine(); };
         links.session.singleMachine = [&session] { return session.singleMachine(); };
         links.session.isHost = [&session] { return session.hosting(); };
+        links.session.worldHeld = [&session] { return session.worldHeld(); };
         links.session.copyPlayerNamesToTribes = [&session] { session.CopyPlayerNamesToTribes(); };
         links.session.playerSlots = [&session](SessionPlayerSlots& slots) {
             if (session.singleMachine()) return false;

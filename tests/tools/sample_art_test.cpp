@@ -160,3 +160,127 @@ TEST(SampleArt, StructuresThatStayWhereTheyAreBuiltAreDrawnAsHouses)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint16_t kBackground = 0xABCD;
+
+// Draws every strip of one image of a type (animation `state`, `frame`,
+// first facing, first item set) at the middle of a 16-bit picture, the way
+// the display lays a frame's strips, and returns the picture.
+class TypeImages {
+public:
+    explicit TypeImages(const std::vector<int>& types)
+    {
+        EXPECT_TRUE(WriteSampleArt(dir.Path(), [&](int id) {
+            return std::find(types.begin(), types.end(), id) != types.end();
+        }));
+        table.SetDefaults();
+        table.RunSetups(false, false);
+        SetObjectTypeTable(&table);
+        colours.SetDataFolder(dir.Path());
+        colours.SetRedMask(0xF800);
+        EXPECT_TRUE(colours.Init(1));
+        sprites.SetProgramDirectory(dir.Path());
+        clip.Init(448, 448);
+        const PixelRect area{0, 0, kSide, kSide};
+        EXPECT_TRUE(clip.SetClipRect(&area));
+    }
+    ~TypeImages() { SetObjectTypeTable(nullptr); }
+
+    std::vector<uint16_t> Draw(int type, int state, int frame)
+    {
+        std::vector<uint16_t> pixels(kSide * kSide, kBackground);
+        const ObjectType& t = table.Type(type);
+        const AnimationRecord& a = t.Animations[state];
+        const SpriteSlot* slot = sprites.GetSpriteSet(type);
+        if (!slot || !slot->IsLoaded() || a.Frames == 0) return pixels;
+        SpriteDrawTarget target;
+        target.depth = 16;
+        target.redMask = 0xF800;
+        target.stride = kSide;
+        target.pixels = pixels.data();
+        target.tr25 = colours.Tr25(), target.tr50 = colours.Tr50(), target.tr75 = colours.Tr75();
+        const int first = int(a.FirstImage) + (t.ArtFlags.HasExtraSet ? 1 : 0) + frame * t.FrameStride;
+        for (int k = 0; k < t.FrameStride; ++k)
+            DrawSpriteFrame(target, slot->GetFrame(uint32_t(first + k)), colours.SelectSpriteTable(type), nullptr,
+                            &clip.scratchSpans, kSide / 2, kSide * 3 / 4, false);
+        return pixels;
+    }
+
+    TempDir dir;
+    ObjectTypeTable table;
+    ColourTables colours;
+    SpriteManager sprites;
+    ViewClip clip;
+};
+
+struct Extent {
+    int pixels = 0, width = 0, height = 0;
+};
+
+Extent ExtentOf(const std::vector<uint16_t>& picture)
+{
+    int left = kSide, right = -1, top = kSide, bottom = -1;
+    Extent e;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if (picture[size_t(y * kSide + x)] != kBackground) {
+                ++e.pixels;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    e.width = right - left + 1, e.height = bottom - top + 1;
+    return e;
+}
+
+TEST(SampleArt, EachRaceAndAnimalSpeciesHasAPictureOfItsOwn)
+{
+    // The men of the three races, a woman and a shaman, the three dinosaurs.
+    const std::vector<int> types = {0, 3, 10, 1, 2, 15, 16, 17};
+    TypeImages art(types);
+    std::vector<std::vector<uint16_t>> pictures;
+    for (int type : types) {
+        pictures.push_back(art.Draw(type, 0, 0));
+        EXPECT_GT(ExtentOf(pictures.back()).pixels, 40) << "type " << type << " shows nothing";
+    }
+    for (size_t i = 0; i < types.size(); ++i)
+        for (size_t j = i + 1; j < types.size(); ++j)
+            EXPECT_NE(pictures[i], pictures[j]) << "types " << types[i] << " and " << types[j] << " look alike";
+    // People stand upright; the raptor and the T-rex are long side views,
+    // the T-rex the biggest thing that walks, the pterodactyl the widest.
+    for (size_t i = 0; i < 5; ++i) EXPECT_GT(ExtentOf(pictures[i]).height, ExtentOf(pictures[i]).width) << types[i];
+    const Extent raptor = ExtentOf(pictures[5]), ptero = ExtentOf(pictures[6]), rex = ExtentOf(pictures[7]);
+    EXPECT_GT(raptor.width, raptor.height);
+    EXPECT_GT(ptero.width, 2 * ptero.height);
+    EXPECT_GT(rex.pixels, 3 * raptor.pixels);
+    EXPECT_GT(rex.height, ExtentOf(pictures[0]).height);
+}
+
+TEST(SampleArt, ASiteShowsItsStagesAndIsNeitherAHouseNorAPerson)
+{
+    // The Cromagnon hut: its four stages of construction (animation 21),
+    // the finished hut (22); the signpost of a planned site (102); a man.
+    TypeImages art({41, 102, 3});
+    std::vector<std::vector<uint16_t>> stages;
+    for (int stage = 0; stage < 4; ++stage) stages.push_back(art.Draw(41, 21, stage));
+    const std::vector<uint16_t> finished = art.Draw(41, 22, 0);
+    for (int stage = 0; stage < 4; ++stage) {
+        EXPECT_NE(stages[size_t(stage)], finished) << "stage " << stage;
+        if (stage > 0) {
+            EXPECT_NE(stages[size_t(stage)], stages[size_t(stage - 1)]) << "stage " << stage;
+            // Each stage adds to the one before.
+            EXPECT_GT(ExtentOf(stages[size_t(stage)]).pixels, ExtentOf(stages[size_t(stage - 1)]).pixels) << stage;
+        }
+    }
+    EXPECT_GT(ExtentOf(finished).pixels, ExtentOf(stages[3]).pixels);
+    // The site is as wide as the hut; the signpost is thinner than a man
+    // and unlike him.
+    EXPECT_GE(ExtentOf(stages[0]).width, ExtentOf(finished).width * 3 / 4);
+    const std::vector<uint16_t> signpost = art.Draw(102, 0, 0), man = art.Draw(3, 0, 0);
+    EXPECT_GT(ExtentOf(signpost).pixels, 20);
+    EXPECT_NE(signpost, man);
+    EXPECT_LT(ExtentOf(signpost).pixels, ExtentOf(man).pixels);
+}
+
+}  // namespace

@@ -58,6 +58,12 @@ TEST(SampleControlArt, ControlArtLoadsWithTheFramesTheControlsDraw)
     EXPECT_LE(67 + 5 * (step - 4), 282);
     EXPECT_LE(4 * (step - 3), rect(286, 4).width - 10);
     EXPECT_EQ(rect(286, 0).width, 176);
+    // The resource strip's back covers (176, -1)-(641, 16) and the tribe
+    // list's (624, 16)-(641, 480): no text drawn there earlier shows through.
+    EXPECT_GE(rect(286, 1).width, 465);
+    EXPECT_GE(rect(286, 1).height, 17);
+    EXPECT_GE(rect(286, 2).width, 17);
+    EXPECT_GE(rect(286, 2).height, 480);
 
     SpriteFileContents none;
     EXPECT_FALSE(SampleControlArt(285, none));  // the cursor is not control art

@@ -17,7 +17,10 @@
 #include "files/file_link.h"
 #include "app/shell_services.h"
 #include "core/game_random.h"
+#include "map/ground_type.h"
+#include "map/hex_item_id.h"
 #include "map/hex_map.h"
+#include "world/display_link.h"
 #include "map/terrain_type_table.h"
 #include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
@@ -210,6 +213,61 @@ TEST_F(SampleWorldFrame, TheRenderedWorldMatchesTheReferenceImage)
     std::vector<uint32_t> distinct(view);
     std::sort(distinct.begin(), distinct.end());
     EXPECT_GT(std::unique(distinct.begin(), distinct.end()) - distinct.begin(), 50);
+}
+
+TEST_F(SampleWorldFrame, TheForestsTreesAreDrawnAndTheirFloorShowsOnTheMinimap)
+{
+    // A tree of the forests the sample world plants, away from the edges.
+    int32_t col = -1, row = -1;
+    for (int32_t r = 20; r < map.height - 20 && col < 0; ++r)
+        for (int32_t c = 20; c < map.width - 20 && col < 0; ++c)
+            if (map.GetCell(c, r)->Item() == HexItemId::DouglasFir || map.GetCell(c, r)->Item() == HexItemId::SwampTree)
+                col = c, row = r;
+    ASSERT_GE(col, 0) << "the sample world plants no forest";
+    HexCell& cell = *map.GetCell(col, row);
+    // Full grown, on the display's list of hexes to look at, and its frames
+    // within its sprite.
+    EXPECT_EQ(cell.ItemAmount(), HexMap::ItemRecord(cell.Item()).FullAmount);
+    EXPECT_NE(map.itemBitmap[(size_t(row) << map.itemBitmapRowShift) + size_t(col / 32)] & (1u << (col % 32)), 0u);
+    const SpriteSlot* slot = sprites.GetSpriteSet(kItemSpriteBase + cell.Item());
+    ASSERT_TRUE(slot && slot->IsLoaded());
+    EXPECT_LE(uint32_t(map.GetItemFrame(&cell) + HexMap::ItemRecord(cell.Item()).ItemFrames), slot->frameCount);
+    EXPECT_LT(uint32_t(map.GetItemSecondFrame(&cell)), slot->frameCount);
+    // The forest floor is dirt, which the minimap tells from grass.
+    EXPECT_EQ(cell.Ground(), ToUnderlying(GroundType::Dirt));
+
+    // The view on the tree, with it and without it; each display paints
+    // the whole terrain anew.
+    const int32_t x = col * 21 - 224, y = row * 12 - cell.Height() - 224;
+    NewDisplay(4);
+    map.redrawAll = 1;
+    display->SetViewOrigin(x, y);
+    Frame();
+    Frame();
+    const std::vector<uint32_t> withTree = PresentedView();
+    const int32_t item = cell.Item();
+    cell.SetItemBits(0);
+    map.SetColumnMark(col, row, false);
+    NewDisplay(4);
+    map.redrawAll = 1;
+    display->SetViewOrigin(x, y);
+    Frame();
+    Frame();
+    const std::vector<uint32_t> without = PresentedView();
+    cell.SetItemBits(item);
+    map.SetColumnMark(col, row, true);
+    ASSERT_EQ(withTree.size(), without.size());
+    int differing = 0, green = 0;
+    for (size_t i = 0; i < withTree.size(); ++i) {
+        if (withTree[i] == without[i]) continue;
+        ++differing;
+        const uint32_t p = withTree[i], r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        green += g > r && g > b;
+    }
+    EXPECT_GT(differing, 150) << "the tree is not drawn";
+    // Only the tree's own place changes: the rest is the same ground.
+    EXPECT_LT(differing, 448 * 448 / 20);
+    EXPECT_GT(green, differing / 3) << "the tree's crown is not green";
 }
 
 TEST_F(SampleWorldFrame, TheCampStandsInTheViewDrawnOverTheTerrain)

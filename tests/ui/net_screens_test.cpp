@@ -608,6 +608,7 @@ TEST_F(NetScreensTest, TheLobbyShowsTheSlotTableInItsRowOrder)
         net.slots = SessionSlotTable{};
         net.slots.maxClients = c.maximum;
         net.slots.updated = 1;
+        net.hosting = true;
         c.table(*this);
         auto* lobby = OpenScreen<LobbyScreen>(PANEL_LOBBY);
         ASSERT_NE(lobby, nullptr);
@@ -621,6 +622,13 @@ TEST_F(NetScreensTest, TheLobbyShowsTheSlotTableInItsRowOrder)
         EXPECT_EQ(rows, c.rows);
         EXPECT_EQ(!lobby->buttons[LobbyScreen::ACTION_START].greyed, c.startOpen);
         CloseAll();
+        // A guest's Start stays greyed whatever the table: the host starts.
+        net.hosting = false;
+        lobby = OpenScreen<LobbyScreen>(PANEL_LOBBY);
+        ASSERT_NE(lobby, nullptr);
+        EXPECT_TRUE(lobby->buttons[LobbyScreen::ACTION_START].greyed);
+        CloseAll();
+        net.hosting = true;
     }
 }
 
@@ -654,6 +662,14 @@ TEST_F(NetScreensTest, TheLobbyAsksTheSessionForEveryChange)
         Click(lobby->buttons[LobbyScreen::ACTION_SEND]);
         EXPECT_EQ(net.TakeCalls(), "text ready");
         EXPECT_EQ(TextOf(lobby->textField), "");
+        // Only the host's Start is open; a guest's asks nothing and the
+        // lobby stays.
+        EXPECT_EQ(lobby->buttons[LobbyScreen::ACTION_START].greyed, hosting ? 0 : 1);
+        if (!hosting) {
+            EXPECT_EQ(lobby->DoAction(LobbyScreen::ACTION_START), kNotHandled);
+            EXPECT_EQ(net.TakeCalls(), "");
+            EXPECT_EQ(OpenTypes(), "13");
+        }
         CloseAll();
     }
     // Add on the computer player's row opens the choice for its slot.

@@ -121,6 +121,30 @@ TEST_F(WorldTest, PauseRequestsNest)
     EXPECT_EQ(gs->mode, kModeLoaded);
 }
 
+// A world held where its network game ended: closing dialogs (as many as
+// were ever opened over it) never runs it again; only the end of the game,
+// which forces the resume, lets it go.
+TEST_F(WorldTest, AHeldWorldResumesOnlyWhenForced)
+{
+    bool held = true;
+    links.session.worldHeld = [&] { return held; };
+    gs->SetMode(kModeRunning, false);
+    gs->SetMode(kModePaused, true);
+    gs->SetMode(kModePaused, false);  // a dialog opens...
+    for (int closed = 0; closed < 3; ++closed) gs->SetMode(kModeRunning, false);  // ...and more close
+    gs->TogglePause();
+    EXPECT_EQ(gs->mode, kModePaused);
+    EXPECT_EQ(gs->pauseDepth, 2);
+    gs->SetMode(kModeRunning, true);
+    gs->SetMode(kModeRunning, true);
+    EXPECT_EQ(gs->mode, kModeRunning);
+    // Without the hold a resume counts as before.
+    held = false;
+    gs->SetMode(kModePaused, false);
+    gs->SetMode(kModeRunning, false);
+    EXPECT_EQ(gs->mode, kModeRunning);
+}
+
 class SubStepTest : public WorldTest {
 protected:
     void SetUp() override

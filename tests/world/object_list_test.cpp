@@ -275,8 +275,10 @@ TEST_F(ObjectListTest, FindObjectAtScansTheDepthWindow)
     EXPECT_EQ(draw.FindObjectAt(nullptr, 301, 301, 400, 400), nullptr);
 }
 
-TEST_F(ObjectListTest, FindObjectAtFreesOrphanedCompanions)
+TEST_F(ObjectListTest, FindObjectAtPassesOverOrphanedCompanionsAndLeavesThemToTheWorldTick)
 {
+    // Picking runs on one machine; what it found must not decide what the
+    // world holds.
     ListedObject* holder = Make(100);
     holder->BoundingBox[2] = holder->BoundingBox[3] = 50;
     ListedObject* orphan = Make(200);
@@ -289,8 +291,8 @@ TEST_F(ObjectListTest, FindObjectAtFreesOrphanedCompanions)
     for (auto* p : {holder, orphan, companion, last}) draw.Insert(p, true);
 
     EXPECT_EQ(draw.FindObjectAt(holder, 10, 10, 10, 10), companion);  // tested with the holder's box
-    EXPECT_EQ(freed, 1);  // the orphan went on the way
-    EXPECT_EQ(draw.Count(), 3);
+    EXPECT_EQ(freed, 0);  // the orphan was passed over
+    EXPECT_EQ(draw.Count(), 4);
     EXPECT_EQ(draw.FindObjectAt(companion, 10, 10, 10, 10), last);
 }
 

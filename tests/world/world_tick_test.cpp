@@ -15,6 +15,7 @@
 #include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
+#include "objects/object_type_id.h"
 #include "test_objects.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -257,6 +258,48 @@ TEST_F(WorldTickTest, DeletedObjectsLeaveTheListsAtTwentyAndAreFreedAtForty)
     EXPECT_EQ(freed, 1);
     EXPECT_EQ(gs->deletedList->Count(), 0);
     EXPECT_EQ(other->updates, 43);
+}
+
+// What only shows something and ends by itself leaves the world by the
+// game's clock, on every machine alike, drawn or not: a sawdust whose
+// sequence has run out, and a small smoke or a companion sprite without a
+// holder; a held smoke stays until its holder goes.
+TEST_F(WorldTickTest, TimedEffectsLeaveTheWorldByTheGamesClock)
+{
+    TickObject* holder = Add(5, 0);
+    auto effect = [&](ObjectTypeId type, int32_t key) {
+        auto* o = new BaseObject;
+        o->Type = ToUnderlying(type);
+        o->DrawKey = key;
+        EXPECT_TRUE(gs->drawList->Insert(o, false));
+        return o;
+    };
+    gs->tick = 1;
+    BaseObject* sawdust = effect(ObjectTypeId::Sawdust, 10);
+    sawdust->CreationTick = 1;
+    sawdust->SequenceFrame = 1;   // the item's first sequence frame
+    sawdust->SequenceLength = 4;  // runs out at tick 1 + 4 + 3 - 1 = 7
+    effect(ObjectTypeId::SmallSmoke, 11);
+    effect(ObjectTypeId::FirstCompanion, 12);
+    BaseObject* held = effect(ObjectTypeId::SmallSmoke, 13);
+    held->LinkedObject = holder;
+    auto listed = [&](const BaseObject* o) {
+        for (BaseObject* p = gs->drawList->First(); p; p = p->DrawNext)
+            if (p == o) return true;
+        return false;
+    };
+    // The walk runs every sixteenth tick: before it, all stay.
+    while (gs->tick < 16) Tick();
+    EXPECT_EQ(gs->drawList->Count(), 5);
+    EXPECT_TRUE(listed(sawdust));
+    Tick();
+    EXPECT_EQ(gs->drawList->Count(), 2);
+    EXPECT_TRUE(listed(held));
+    EXPECT_TRUE(listed(holder));
+    held->LinkedObject = nullptr;
+    while (gs->tick <= 32) Tick();
+    EXPECT_EQ(gs->drawList->Count(), 1);
+    EXPECT_FALSE(listed(held));
 }
 
 // Deleted and hidden objects age one step a tick wherever they stand in the

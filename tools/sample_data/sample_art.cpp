@@ -1,9 +1,12 @@
 #include "sample_art.h"
 
 #include "sample_files.h"
+#include "sample_font.h"
 #include "sample_cursor_art.h"
 #include "sample_interface_art.h"
+#include "sample_object_art.h"
 
+#include "map/hex_item_id.h"
 #include "objects/object_category.h"
 #include "objects/object_type_table.h"
 #include "platform/data_path.h"
@@ -28,40 +31,7 @@ using sprite_writer::Picture;
 
 namespace {
 
-// ---- Colours of every sample sprite (5 bits per channel) ----
-
-constexpr int kOutline = 1, kWhite = 2, kHue = 3, kMaterial = 8, kGreen = 16, kBrown = 24, kGrey = 32, kSkin = 40,
-              kRamp = 48;
-
-std::array<uint8_t, 256> SpriteColours(int hue)
-{
-    std::array<uint8_t, 256> c{};
-    auto set = [&](int i, int r, int g, int b) {
-        c[size_t(4 * i)] = uint8_t(std::clamp(r, 0, 31));
-        c[size_t(4 * i + 1)] = uint8_t(std::clamp(g, 0, 31));
-        c[size_t(4 * i + 2)] = uint8_t(std::clamp(b, 0, 31));
-    };
-    set(kOutline, 2, 2, 2);
-    set(kWhite, 31, 31, 31);
-    // The sprite's own hue and four darker steps of it.
-    const int hr = 8 + (hue * 7) % 24, hg = 8 + (hue * 13) % 24, hb = 8 + (hue * 5) % 24;
-    for (int k = 0; k < 5; ++k) set(kHue + k, hr - 3 * k, hg - 3 * k, hb - 3 * k);
-    // Material group 1: byte 0 is the position in the owner's colour ramp,
-    // dark at the top of the body, light below.
-    for (int k = 0; k < 8; ++k) c[size_t(4 * (kMaterial + k))] = uint8_t(6 + 3 * k);
-    for (int k = 0; k < 8; ++k) set(kGreen + k, 2 + k, 10 + 2 * k, 2 + k);
-    for (int k = 0; k < 8; ++k) set(kBrown + k, 10 + 2 * k, 6 + 2 * k, 2 + k);
-    for (int k = 0; k < 8; ++k) set(kGrey + k, 8 + 3 * k, 8 + 3 * k, 9 + 3 * k);
-    for (int k = 0; k < 8; ++k) set(kSkin + k, 16 + 2 * k, 11 + 2 * k, 7 + 2 * k);
-    for (int k = 0; k < 16; ++k) {
-        // A ring of hues: red, yellow, green, cyan, blue, magenta.
-        const double a = k / 16.0 * 6.0;
-        const int s = int(a), f = int((a - s) * 31);
-        const int rgb[6][3] = {{31, f, 0}, {31 - f, 31, 0}, {0, 31, f}, {0, 31 - f, 31}, {f, 0, 31}, {31, 0, 31 - f}};
-        set(kRamp + k, rgb[s][0], rgb[s][1], rgb[s][2]);
-    }
-    return c;
-}
+using namespace sample_art;
 
 // ---- Pictures ----
 
@@ -98,65 +68,6 @@ void Box(Picture& p, int left, int top, int right, int bottom, int v)
         for (int x = left; x < right; ++x) Put(p, x, y, v);
 }
 
-int Shaded(int y, int top, int bottom, int first) { return first + std::clamp(8 * (y - top) / std::max(bottom - top + 1, 1), 0, 7); }
-
-// Screen directions of the six hex facings (north first, clockwise).
-constexpr int kFacingDx[6] = {0, 2, 2, 0, -2, -2};
-constexpr int kFacingDy[6] = {-2, -1, 1, 2, 1, -1};
-
-// A creature: legs that swing with the frame, a body in material colours, a
-// belt in the type's hue and a head turned to the facing.
-Picture Creature(int width, int height, int facing, int frame)
-{
-    Picture p = Blank(width, height);
-    const double cx = width / 2.0;
-    const int legTop = height * 3 / 4, swing = (frame % 4 == 1) ? 2 : (frame % 4 == 3) ? -2 : 0;
-    Box(p, int(cx) - width / 6 + swing, legTop, int(cx) - width / 6 + swing + 2, height, kBrown + 2);
-    Box(p, int(cx) + width / 6 - swing - 2, legTop, int(cx) + width / 6 - swing, height, kBrown + 2);
-    Ellipse(p, cx, height * 0.55, width * 0.38, height * 0.27, Shaded, kMaterial, true);
-    Box(p, int(cx - width * 0.3), int(height * 0.6), int(cx + width * 0.3), int(height * 0.6) + 2, kHue);
-    const double hr = std::max(2.0, width / 7.0);
-    const double hx = cx + kFacingDx[facing % 6] * hr / 2, hy = hr + 1;
-    Ellipse(p, hx, hy, hr, hr, Shaded, kSkin, true);
-    Put(p, int(hx + kFacingDx[facing % 6] * hr / 3), int(hy + kFacingDy[facing % 6] * hr / 4), kOutline);
-    return p;
-}
-
-// A building: walls, a door on the facing's side and a roof in material
-// colours; later frames add smoke above the roof.
-Picture Building(int width, int height, int facing, int frame)
-{
-    Picture p = Blank(width, height);
-    const int wallTop = height / 2;
-    Box(p, 1, wallTop, width - 1, height, kBrown + 3);
-    Box(p, 1, wallTop, width - 1, wallTop + 1, kOutline);
-    const int door = (facing % 6 < 3) ? width * 2 / 3 : width / 3;
-    Box(p, door - 2, height - height / 5, door + 2, height, kOutline);
-    for (int y = height / 6; y < wallTop; ++y) {
-        const int half = (y - height / 6 + 1) * width / 2 / std::max(wallTop - height / 6, 1);
-        for (int x = width / 2 - half; x < width / 2 + half; ++x) Put(p, x, y, Shaded(y, height / 6, wallTop, kMaterial));
-    }
-    if (frame % 3 == 1) Box(p, width / 2 + 2, 0, width / 2 + 4, height / 6, kGrey + 5);
-    return p;
-}
-
-// A hex item by its class: plants grow with the frame, everything else is a
-// heap of the item's colour.
-Picture Item(int width, int height, int itemClass, int frame, int hue)
-{
-    Picture p = Blank(width, height);
-    if (itemClass == 5) {
-        const int trunk = height / 3;
-        Box(p, width / 2 - 1, height - trunk, width / 2 + 2, height, kBrown + 1);
-        const double r = std::max(3.0, width * (0.25 + 0.03 * (frame % 6)));
-        Ellipse(p, width / 2.0, (height - trunk) / 2.0 + 1, r, (height - trunk) / 2.0, Shaded, kGreen, true);
-    } else {
-        Ellipse(p, width / 2.0, height * 0.65, width * 0.42, height * 0.33, Shaded, hue % 2 ? kGrey : kBrown, true);
-        Put(p, width / 2 + (frame % 3) - 1, int(height * 0.5), kWhite);
-    }
-    return p;
-}
-
 // An effect: a translucent ring that grows with the frame.
 Picture Effect(int size, int frame, int frames)
 {
@@ -185,42 +96,6 @@ Picture Panel(int width, int height, int frame)
     return p;
 }
 
-// Columns of the 5x7 face, bit 0 the top row, characters 32..126.
-constexpr uint8_t kFace[95][5] = {
-    {0x00, 0x00, 0x00, 0x00, 0x00}, {0x00, 0x00, 0x5F, 0x00, 0x00}, {0x00, 0x07, 0x00, 0x07, 0x00},
-    {0x14, 0x7F, 0x14, 0x7F, 0x14}, {0x24, 0x2A, 0x7F, 0x2A, 0x12}, {0x23, 0x13, 0x08, 0x64, 0x62},
-    {0x36, 0x49, 0x56, 0x20, 0x50}, {0x00, 0x08, 0x07, 0x03, 0x00}, {0x00, 0x1C, 0x22, 0x41, 0x00},
-    {0x00, 0x41, 0x22, 0x1C, 0x00}, {0x2A, 0x1C, 0x7F, 0x1C, 0x2A}, {0x08, 0x08, 0x3E, 0x08, 0x08},
-    {0x00, 0x50, 0x30, 0x00, 0x00}, {0x08, 0x08, 0x08, 0x08, 0x08}, {0x00, 0x00, 0x60, 0x60, 0x00},
-    {0x20, 0x10, 0x08, 0x04, 0x02}, {0x3E, 0x51, 0x49, 0x45, 0x3E}, {0x00, 0x42, 0x7F, 0x40, 0x00},
-    {0x72, 0x49, 0x49, 0x49, 0x46}, {0x21, 0x41, 0x49, 0x4D, 0x33}, {0x18, 0x14, 0x12, 0x7F, 0x10},
-    {0x27, 0x45, 0x45, 0x45, 0x39}, {0x3C, 0x4A, 0x49, 0x49, 0x31}, {0x41, 0x21, 0x11, 0x09, 0x07},
-    {0x36, 0x49, 0x49, 0x49, 0x36}, {0x46, 0x49, 0x49, 0x29, 0x1E}, {0x00, 0x00, 0x14, 0x00, 0x00},
-    {0x00, 0x40, 0x34, 0x00, 0x00}, {0x00, 0x08, 0x14, 0x22, 0x41}, {0x14, 0x14, 0x14, 0x14, 0x14},
-    {0x00, 0x41, 0x22, 0x14, 0x08}, {0x02, 0x01, 0x59, 0x09, 0x06}, {0x3E, 0x41, 0x5D, 0x59, 0x4E},
-    {0x7C, 0x12, 0x11, 0x12, 0x7C}, {0x7F, 0x49, 0x49, 0x49, 0x36}, {0x3E, 0x41, 0x41, 0x41, 0x22},
-    {0x7F, 0x41, 0x41, 0x41, 0x3E}, {0x7F, 0x49, 0x49, 0x49, 0x41}, {0x7F, 0x09, 0x09, 0x09, 0x01},
-    {0x3E, 0x41, 0x41, 0x51, 0x73}, {0x7F, 0x08, 0x08, 0x08, 0x7F}, {0x00, 0x41, 0x7F, 0x41, 0x00},
-    {0x20, 0x40, 0x41, 0x3F, 0x01}, {0x7F, 0x08, 0x14, 0x22, 0x41}, {0x7F, 0x40, 0x40, 0x40, 0x40},
-    {0x7F, 0x02, 0x1C, 0x02, 0x7F}, {0x7F, 0x04, 0x08, 0x10, 0x7F}, {0x3E, 0x41, 0x41, 0x41, 0x3E},
-    {0x7F, 0x09, 0x09, 0x09, 0x06}, {0x3E, 0x41, 0x51, 0x21, 0x5E}, {0x7F, 0x09, 0x19, 0x29, 0x46},
-    {0x26, 0x49, 0x49, 0x49, 0x32}, {0x03, 0x01, 0x7F, 0x01, 0x03}, {0x3F, 0x40, 0x40, 0x40, 0x3F},
-    {0x1F, 0x20, 0x40, 0x20, 0x1F}, {0x3F, 0x40, 0x38, 0x40, 0x3F}, {0x63, 0x14, 0x08, 0x14, 0x63},
-    {0x03, 0x04, 0x78, 0x04, 0x03}, {0x61, 0x59, 0x49, 0x4D, 0x43}, {0x00, 0x7F, 0x41, 0x41, 0x41},
-    {0x02, 0x04, 0x08, 0x10, 0x20}, {0x00, 0x41, 0x41, 0x41, 0x7F}, {0x04, 0x02, 0x01, 0x02, 0x04},
-    {0x40, 0x40, 0x40, 0x40, 0x40}, {0x00, 0x03, 0x07, 0x08, 0x00}, {0x20, 0x54, 0x54, 0x78, 0x40},
-    {0x7F, 0x28, 0x44, 0x44, 0x38}, {0x38, 0x44, 0x44, 0x44, 0x28}, {0x38, 0x44, 0x44, 0x28, 0x7F},
-    {0x38, 0x54, 0x54, 0x54, 0x18}, {0x00, 0x08, 0x7E, 0x09, 0x02}, {0x0C, 0x52, 0x52, 0x52, 0x3E},
-    {0x7F, 0x08, 0x04, 0x04, 0x78}, {0x00, 0x44, 0x7D, 0x40, 0x00}, {0x20, 0x40, 0x40, 0x3D, 0x00},
-    {0x7F, 0x10, 0x28, 0x44, 0x00}, {0x00, 0x41, 0x7F, 0x40, 0x00}, {0x7C, 0x04, 0x78, 0x04, 0x78},
-    {0x7C, 0x08, 0x04, 0x04, 0x78}, {0x38, 0x44, 0x44, 0x44, 0x38}, {0x7C, 0x14, 0x14, 0x14, 0x08},
-    {0x08, 0x14, 0x14, 0x18, 0x7C}, {0x7C, 0x08, 0x04, 0x04, 0x08}, {0x48, 0x54, 0x54, 0x54, 0x24},
-    {0x04, 0x04, 0x3F, 0x44, 0x24}, {0x3C, 0x40, 0x40, 0x20, 0x7C}, {0x1C, 0x20, 0x40, 0x20, 0x1C},
-    {0x3C, 0x40, 0x30, 0x40, 0x3C}, {0x44, 0x28, 0x10, 0x28, 0x44}, {0x0C, 0x50, 0x50, 0x50, 0x3C},
-    {0x44, 0x64, 0x54, 0x4C, 0x44}, {0x00, 0x08, 0x36, 0x41, 0x00}, {0x00, 0x00, 0x77, 0x00, 0x00},
-    {0x00, 0x41, 0x36, 0x08, 0x00}, {0x02, 0x01, 0x02, 0x04, 0x02},
-};
-
 constexpr int kGlyphFrames = 160;
 
 // The interface font's glyphs 28, 29 and 30 mark a unit's sex in its title:
@@ -241,7 +116,7 @@ Picture Glyph(int frame, int scale, bool shadow)
     const int height = 8 * scale + extra;
     const bool sexGlyph = frame >= kFirstSexGlyph && frame < kFirstSexGlyph + 3;
     if (frame < 32 && !sexGlyph) return Blank(3 * scale, height);
-    const uint8_t* columns = sexGlyph ? kSexFace[frame - kFirstSexGlyph] : kFace[frame < 127 ? frame - 32 : 'o' - 32];
+    const uint8_t* columns = sexGlyph ? kSexFace[frame - kFirstSexGlyph] : SampleFaceColumns(frame < 127 ? frame : 'o');
     int used = 5;
     while (used > 1 && columns[used - 1] == 0) --used;
     int first = 0;
@@ -294,7 +169,7 @@ public:
     }
     // Frames of a picture kind drawn once per key and reused.
     template <class Make>
-    const std::vector<uint8_t>& Frame(const std::tuple<int, int, int, int, int, int>& key, bool dictionaryCoded,
+    const std::vector<uint8_t>& Frame(const std::array<int, 8>& key, bool dictionaryCoded,
                                       Make make)
     {
         auto& cache = dictionaryCoded ? dictCache_ : plainCache_;
@@ -306,7 +181,7 @@ public:
 
 private:
     sprite_writer::FrameDictionaryBuilder dictionary_;
-    std::map<std::tuple<int, int, int, int, int, int>, std::vector<uint8_t>> plainCache_, dictCache_;
+    std::map<std::array<int, 8>, std::vector<uint8_t>> plainCache_, dictCache_;
 };
 
 // Number of images of a type's sprite: the end of its last animation's images.
@@ -322,59 +197,176 @@ int TypeImageCount(const ObjectType& t)
     return int(std::clamp<uint32_t>(end, 1, 60000));
 }
 
-// The facing and frame image `image` of a type shows.
-std::pair<int, int> TypeImagePose(const ObjectType& t, int image)
+// What one image of a type's sprite shows: strip `strip` of the picture of
+// animation state `state` at `frame` and `facing`, or the shadow under it.
+// State -1: an image no animation names, which shows the standing picture.
+struct ImageRole {
+    int state = -1, frame = 0, facing = 0, strip = 0;
+    bool shadow = false;
+};
+
+// The roles of a type's images, laid out as the display picks them: per
+// animation and item set, the frames of each facing, each frame
+// `FrameStride` strips from the bottom up, after them one shadow per frame
+// and facing when the type has the extra set. An animation that repeats an
+// earlier one shares its images, which keep the earlier one's role.
+std::vector<ImageRole> TypeImageRoles(const ObjectType& t, int count)
 {
-    for (const AnimationRecord& a : t.Animations) {
-        const int frames = std::max<int>(a.Frames, 1), facings = std::max<int>(a.Facings, 1);
-        const int stride = std::max<int>(t.FrameStride, 1);
-        const int span = frames * facings * stride;
-        if (image < int(a.FirstImage) || a.Frames == 0) continue;
-        const int o = (image - int(a.FirstImage)) % span;
-        return {(o / (frames * stride)) % 6, (o / stride) % frames};
-    }
-    return {0, 0};
+    std::vector<ImageRole> roles(static_cast<size_t>(count));
+    std::vector<bool> taken(size_t(count), false);
+    const int stride = std::max<int>(t.FrameStride, 1), extra = t.ArtFlags.HasExtraSet ? 1 : 0;
+    auto facingOf = [](int f, int facings) {
+        if (facings == 7) return f == 0 ? 0 : f - 1;  // index 0 is calm, then the wind's six
+        if (facings == 12) return f / 2;
+        return facings > 1 ? f * 6 / facings : 0;
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (int state = 0; state < kAnimationCount; ++state) {
+            const AnimationRecord& a = t.Animations[state];
+            const int frames = a.Frames, facings = std::max<int>(a.Facings, 1);
+            if (frames == 0) continue;
+            const int sets = a.SetCount + (a.ExtraMode == 1 ? 1 : 0);
+            for (int v = 0; v < sets; ++v) {
+                const int base = int(a.FirstImage) + v * frames * facings * stride + extra;
+                for (int f = 0; f < facings; ++f)
+                    for (int frame = 0; frame < frames; ++frame) {
+                        const ImageRole pose{state, frame, facingOf(f, facings), 0, false};
+                        if (pass == 0) {
+                            // Shadows first: a picture's strips win where the two meet.
+                            if (!extra) continue;
+                            const int at = base + frame + frames * facings * stride + f * frames;
+                            if (at < count && !taken[size_t(at)]) roles[size_t(at)] = pose, roles[size_t(at)].shadow = true;
+                            continue;
+                        }
+                        for (int k = 0; k < stride; ++k) {
+                            const int at = base + f * frames * stride + frame * stride + k;
+                            if (at >= count || taken[size_t(at)]) continue;
+                            roles[size_t(at)] = pose;
+                            roles[size_t(at)].strip = k;
+                            taken[size_t(at)] = true;
+                        }
+                    }
+            }
+        }
+    return roles;
 }
 
 SpriteFileContents TypeSprite(ArtWriter& art, const ObjectType& t, int type, bool dict)
 {
     SpriteFileContents s;
     s.version = dict ? 4 : 3;
-    const int radius = std::clamp<int>(t.FootprintRadius, 1, 4);
-    // A house for every structure that stays where it is built, also those
-    // with a speed of their own (the carvers); rafts and engines move.
-    const bool building = t.BaseSpeed == 0 || (IsStructureCategory(t.Category) && t.MovementClass < 7);
-    const int width = std::clamp(building ? 30 * radius : 8 + 6 * radius, 12, 100);
-    const int height = std::clamp(building ? 24 * radius : 14 + 8 * std::clamp<int>(t.HeightStoreys, 1, 4), 16, 80);
+    const TypeLook look = LookOfType(t, type);
+    const int width = look.width, height = look.height;
     const int16_t x = int16_t(-width / 2), y = int16_t(-height + 2);
     s.bounds = {x, y, x + width - 1, y + height - 1};
     s.materialFlags[1] = 1;
     s.colours = SpriteColours(type);
     const int count = TypeImageCount(t);
-    for (int i = 0; i < count; ++i) {
-        const std::pair<int, int> pose = TypeImagePose(t, i);
-        const int facing = pose.first, frame = pose.second;
-        s.frames.push_back(art.Frame({0, building, width, height, facing, frame % 4}, dict, [&] {
-            return art.Encode(building ? Building(width, height, facing, frame) : Creature(width, height, facing, frame),
-                              dict, x, y);
+    const int stride = std::max<int>(t.FrameStride, 1);
+    // The picture is cut into `stride` strips, the bottom one first.
+    const int stripHeight = (height + stride - 1) / stride;
+    const Picture shadow = ShadowPicture(width);
+    for (const ImageRole& role : TypeImageRoles(t, count)) {
+        const Pose pose = role.state < 0 ? PoseOfState(0, look) : PoseOfState(role.state, look);
+        // Frames beyond four repeat the first four, but a site's stage counts.
+        const int frame = pose == Pose::Site ? role.frame : role.frame % 4;
+        const int strips = role.state < 0 ? 1 : stride;
+        const std::array<int, 8> key{0, type, int(pose), role.facing, frame, role.shadow ? -1 : role.strip, strips, 0};
+        s.frames.push_back(art.Frame(key, dict, [&] {
+            if (role.shadow)
+                return art.Encode(shadow, dict, int16_t(-shadow.width / 2), int16_t(-shadow.height / 2));
+            const Picture whole = TypePicture(look, pose, role.facing, frame);
+            int top = 0;
+            const Picture strip = PictureStrip(whole, role.strip, strips, strips == 1 ? height : stripHeight, top);
+            return art.Encode(strip, dict, x, int16_t(y + top));
         }));
     }
     return s;
+}
+
+// Which look and strip each frame of a hex item's sprite shows, laid out as
+// the map picks an item's frames: for the items with growth stages, per
+// variant the strips of each stage and then one shadow per stage; for the
+// two plants that sway in the wind, the strips of each look followed by its
+// shadows; for the rest, the strips of each variant.
+struct ItemRole {
+    int look = 0;  // growth stage, or look of a swaying plant
+    int strip = 0;
+    bool shadow = false;
+};
+
+bool HasGrowthStages(int item)
+{
+    using enum HexItemId;
+    switch (HexItemId(item)) {
+    case SwampTree: case Lucombeana: case Bamboo: case PalmTree: case ElephantEar: case DouglasFir: case SpikyBush:
+    case Savannah: case Stunted: case CenturyPlant: case GiantLilyPads: case PepperPlant: case Cattails: case Fern:
+    case TallerSpikyBush: case ReddishSpikyBush: case GreenSpikyBush: case OrangeSpikyBush: case Wall:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::vector<ItemRole> ItemFrameRoles(const HexItemRecord& r, int item)
+{
+    const int F = std::max<int>(r.ItemFrames, 1);
+    const int stagesA = r.ItemFigures[2], spanA = r.ItemFigures[3], stagesB = r.ItemFigures[4],
+              spanB = r.ItemFigures[5];
+    const int variants = std::clamp<int>(r.FullAmount != 0 ? r.ItemFigures[0] : r.ItemFigures[1], 1, 8);
+    std::vector<ItemRole> roles;
+    if (HasGrowthStages(item)) {
+        const int B = std::max(stagesA + stagesB, 1);
+        for (int v = 0; v < variants; ++v) {
+            for (int s = 0; s < B; ++s)
+                for (int k = 0; k < F; ++k) roles.push_back({s, k, false});
+            for (int s = 0; s < B; ++s) roles.push_back({s, 0, true});
+        }
+        return roles;
+    }
+    if (item == HexItemId::Lilies || item == HexItemId::Bromeliad) {
+        const int extra = r.ItemMark;
+        const int grown = stagesA * spanA + stagesB * spanB;
+        const int looks = std::max({grown + r.ItemFrameTicks, stagesA * spanA + 7 * (variants - 1) + 5,
+                                    r.FullAmount + (variants - 1) * std::max(spanA - 1, 0)}) + 1;
+        for (int g = 0; g < looks; ++g) {
+            for (int k = 0; k < F; ++k) roles.push_back({g, k, false});
+            for (int k = 0; k < extra; ++k) roles.push_back({g, 0, true});
+        }
+        return roles;
+    }
+    for (int v = 0; v < variants; ++v)
+        for (int k = 0; k < F; ++k) roles.push_back({0, k, false});
+    return roles;
 }
 
 SpriteFileContents ItemSprite(ArtWriter& art, const HexItemRecord& item, int hexItem)
 {
     SpriteFileContents s;
     const int radius = std::clamp<int>(item.ItemRadius, 1, 3);
-    const int width = 14 + 10 * radius, height = item.ItemClass == 5 ? 20 + 14 * radius : 12 + 4 * radius;
+    const int strips = std::max<int>(item.ItemFrames, 1);
+    // Strips of four rows, the bottom one first, as the map's liquid levels
+    // count them.
+    constexpr int kStripRows = 4;
+    const int width = 14 + 10 * radius, height = std::max(kStripRows * strips, 12);
     const int16_t x = int16_t(-width / 2), y = int16_t(-height + 4);
     s.bounds = {x, y, x + width - 1, y + height - 1};
-    s.colours = SpriteColours(hexItem + 200);
-    const int frames = std::max<int>(item.ItemFrames, 1);
-    for (int f = 0; f < frames; ++f)
-        s.frames.push_back(art.Frame({1, item.ItemClass, width, height, f % 6, hexItem % 2}, false, [&] {
-            return art.Encode(Item(width, height, item.ItemClass, f, hexItem), false, x, y);
+    s.colours = SpriteColours(kHexItemSpriteBase + hexItem);
+    const Picture shadow = ShadowPicture(width);
+    // A growing item is full grown at its full amount; one that holds no
+    // amount always shows full grown.
+    const int fullStage = std::max<int>(item.FullAmount, 1);
+    for (const ItemRole& role : ItemFrameRoles(item, hexItem)) {
+        const int grown = item.FullAmount == 0 ? 8 : std::min(8, role.look * 8 / fullStage);
+        const std::array<int, 8> key{1, hexItem, grown, role.shadow ? -1 : role.strip, strips, 0, 0, 0};
+        s.frames.push_back(art.Frame(key, false, [&] {
+            if (role.shadow) return art.Encode(shadow, false, int16_t(-shadow.width / 2), int16_t(-shadow.height / 2));
+            const Picture whole = ItemPicture(hexItem, grown, width, height);
+            int top = 0;
+            const Picture strip = PictureStrip(whole, role.strip, strips, kStripRows, top);
+            return art.Encode(strip, false, x, int16_t(y + top));
         }));
+    }
     return s;
 }
 
@@ -388,7 +380,7 @@ SpriteFileContents EffectSprite(ArtWriter& art, int id)
     s.bounds = {x, y, x + size - 1, y + size - 1};
     s.colours = SpriteColours(id);
     for (int f = 0; f < frames; ++f)
-        s.frames.push_back(art.Frame({2, size, f % 16, 0, 0, 0}, false,
+        s.frames.push_back(art.Frame({2, size, f % 16, 0, 0, 0, 0, 0}, false,
                                      [&] { return art.Encode(Effect(size, f % 16, 16), false, x, y); }));
     return s;
 }
@@ -413,7 +405,7 @@ SpriteFileContents GlyphSprite(ArtWriter& art)
     s.bounds = {0, 0, kBadgeSize - 1, kBadgeSize - 1};
     s.colours = SpriteColours(kGlyphSprite);
     for (int f = 0; f < 180; ++f)
-        s.frames.push_back(art.Frame({5, kBadgeSize, f % 16, 0, 0, 0}, false,
+        s.frames.push_back(art.Frame({5, kBadgeSize, f % 16, 0, 0, 0, 0, 0}, false,
                                      [&] { return art.Encode(Badge(kBadgeSize, f), false, 0, 0); }));
     return s;
 }
@@ -429,7 +421,7 @@ SpriteFileContents InterfaceSprite(ArtWriter& art, int id)
     s.bounds = {0, 0, width - 1, height - 1};
     s.colours = SpriteColours(id);
     for (int f = 0; f < frames; ++f)
-        s.frames.push_back(art.Frame({3, width, height, f % 48, 0, 0}, false,
+        s.frames.push_back(art.Frame({3, width, height, f % 48, 0, 0, 0, 0}, false,
                                      [&] { return art.Encode(Panel(width, height, f), false, 0, 0); }));
     return s;
 }
@@ -442,7 +434,7 @@ SpriteFileContents FontSprite(ArtWriter& art, int font)
     s.bounds = {0, 0, 8 * scale, 8 * scale};
     s.colours = SpriteColours(0);
     for (int f = 0; f < kGlyphFrames; ++f)
-        s.frames.push_back(art.Frame({4, scale, shadow, f, 0, 0}, false,
+        s.frames.push_back(art.Frame({4, scale, shadow, f, 0, 0, 0, 0}, false,
                                      [&] { return art.Encode(Glyph(f, scale, shadow), false, 0, 0); }));
     return s;
 }

@@ -1,8 +1,12 @@
 #include "sample_interface_art.h"
 
+#include "sample_font.h"
+#include "sample_texts.h"
+
 #include "render/sprite_frame_writer.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -251,7 +255,20 @@ void Emblem(Picture& p, int k, int cx, int cy, int size)
     }
 }
 
-// The main menu's picture buttons: twelve framed pictures, each its own.
+// The words on picture k of the main menu: the text of the button that
+// shows it (frames 10 and 11 are only the greyed looks of the last two).
+constexpr int kMenuPictureTexts[12] = {333, 470, 326, 335, 334, 336, 328, 329, 325, 471, 325, 471};
+
+const char* SampleTextOf(int id)
+{
+    for (const SampleText& t : SampleTexts())
+        if (t.id == id) return t.text;
+    return "";
+}
+
+// The main menu's picture buttons: twelve framed pictures, each with an
+// emblem of its own above the button's words, so that a player reads what
+// a button does before pointing at it.
 std::vector<Picture> MenuPictureArt()
 {
     std::vector<Picture> out;
@@ -259,7 +276,16 @@ std::vector<Picture> MenuPictureArt()
         Picture p = Blank(150, 110);
         Box(p, 0, 0, 150, 110, kDark, kMid);
         Box(p, 3, 3, 147, 107, kGold, kLight);
-        Emblem(p, k, 75, 55, 60);
+        Emblem(p, k, 75, 32, 40);
+        Fill(p, 6, 60, 144, 104, kDark);
+        const std::string words = SampleTextOf(kMenuPictureTexts[k]);
+        int scale = 2;
+        std::vector<std::string> lines = WrapSampleText(words, 132, scale);
+        if (lines.size() > 2) scale = 1, lines = WrapSampleText(words, 132, scale);
+        const int lineHeight = 9 * scale, top = 82 - int(lines.size()) * lineHeight / 2;
+        for (size_t i = 0; i < lines.size(); ++i)
+            DrawSampleText(p, lines[i], 75 - SampleTextWidth(lines[i], scale) / 2, top + int(i) * lineHeight, scale,
+                           kText);
         out.push_back(p);
     }
     return out;
@@ -287,6 +313,25 @@ std::vector<Picture> ChoiceArt(int id)
     return out;
 }
 
+// The pop-up menu's line: 0 its left end, 1 the middle piece laid as often
+// as the words need, 2 its right end; a plain dark band the words stand out
+// on, one line of text high.
+std::vector<Picture> PopupLineArt()
+{
+    std::vector<Picture> out;
+    for (int piece = 0; piece < 3; ++piece) {
+        const int w = piece == 1 ? 16 : 6, h = 20;
+        Picture p = Blank(w, h);
+        Fill(p, 0, 0, w, h, kMid);
+        Fill(p, 0, 0, w, 1, kGold);
+        Fill(p, 0, h - 1, w, h, kDark);
+        if (piece == 0) Fill(p, 0, 0, 1, h, kGold);
+        if (piece == 2) Fill(p, w - 1, 0, w, h, kDark);
+        out.push_back(p);
+    }
+    return out;
+}
+
 std::vector<Picture> ListBoxArt()
 {
     Picture back = Blank(300, 220);
@@ -304,11 +349,16 @@ std::vector<Picture> SideBarArt()
     Box(bar, 0, 0, 176, 481, kDark, kEarth);
     Box(bar, 24, 20, 158, 154, kGold, kDark);
     std::vector<Picture> out = {bar};
-    for (int k = 1; k <= 2; ++k) {
-        Picture p = Blank(48, 24);
-        Box(p, 0, 0, 48, 24, kDark, kMid);
-        out.push_back(p);
-    }
+    // 1: the resource strip above the view, drawn from one row above the
+    // screen across to its right edge; 2: the tribe list's column right of
+    // the view. Each covers its whole strip, so a value drawn anew never
+    // shows over the one before or over the menu picture.
+    Picture resources = Blank(465, 17);
+    Box(resources, 0, 0, 465, 17, kDark, kMid);
+    out.push_back(resources);
+    Picture tribes = Blank(17, 480);
+    Box(tribes, 0, 0, 17, 480, kDark, kMid);
+    out.push_back(tribes);
     // 3: the message log's strip below the world view.
     Picture strip = Blank(440, 16);
     Box(strip, 0, 0, 440, 16, kDark, kEarth);
@@ -478,6 +528,7 @@ bool SampleControlArt(int id, SpriteFileContents& contents)
     case 310: frames = IconArt(20, 4); break;
     case 312: frames = IconArt(30, 2); break;
     case 294: frames = ListBoxArt(); break;
+    case 302: frames = PopupLineArt(); break;
     case 296: frames = ScrollBarArt(); break;
     case 303: frames = ButtonFaceArt(); break;
     case 315: frames = MenuPictureArt(); break;

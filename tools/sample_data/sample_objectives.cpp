@@ -1,5 +1,7 @@
 #include "sample_objectives.h"
 
+#include "sample_scenarios.h"
+
 #include <initializer_list>
 #include <string>
 
@@ -9,18 +11,21 @@ struct Tribe {
     const char* section;
     const char* people;
     const char* rival;
+    const char* home;  // what the tribe lives in: a hut, or the Saurians' nest
 };
 
 // Ten missions per tribe: a name for the chooser and the game title, a title
 // for the briefing and its text.
 const char* const kMissionNames[10] = {
-    "First Fire", "The Long Walk", "Stone and Bone", "River Crossing", "The Hunting Grounds",
+    "First Fire", "A Growing Tribe", "Stone and Bone", "River Crossing", "The Hunting Grounds",
     "Shaman's Path", "Rafts at Dawn", "The Great Herd", "Burning Hills", "The Last Stand",
 };
 
+// The goals of missions 3..10, which have no scenario of their own yet; the
+// first two say what their scenarios' victory rules ask (see Goal).
 const char* const kGoals[10] = {
-    "Raise a hut and a carver beside the campfire.",
-    "Lead your people to the valley beyond the hills.",
+    "",
+    "",
     "Gather stone and bone for the armory.",
     "Build rafts and cross the river before winter.",
     "Drive the rival hunters from the grasslands.",
@@ -31,14 +36,28 @@ const char* const kGoals[10] = {
     "Defeat every rival tribe.",
 };
 
+// A mission's goal as the player reads it. The first two missions are won
+// by exactly this: a second home and a second carver beside the camp's
+// first ones, then a tribe of kMissionTwoTribeSize people.
+std::string Goal(const Tribe& t, int mission)
+{
+    if (mission == 1)
+        return std::string("Raise a second ") + t.home +
+               " and a second carver beside the campfire: set your people to gather wood and stone, and to build.";
+    if (mission == 2)
+        return "Grow your tribe to " + std::to_string(kMissionTwoTribeSize) + " people: build " + t.home +
+               "s and set couples to breed.";
+    return kGoals[mission - 1];
+}
+
 }  // namespace
 
 std::string ObjectivesIni()
 {
     const Tribe tribes[] = {
-        {"NEANDERTHAL", "Neanderthals", "Saurians"},
-        {"CROMAGNON", "Cromagnons", "Neanderthals"},
-        {"SAURIAN", "Saurians", "Cromagnons"},
+        {"NEANDERTHAL", "Neanderthals", "Saurians", "hut"},
+        {"CROMAGNON", "Cromagnons", "Neanderthals", "hut"},
+        {"SAURIAN", "Saurians", "Cromagnons", "nest"},
     };
     std::string ini;
     for (const Tribe& t : tribes) {
@@ -47,7 +66,7 @@ std::string ObjectivesIni()
             const std::string n = std::to_string(m);
             ini += "Name" + n + "=" + kMissionNames[m - 1] + "\r\n";
             ini += "Title" + n + "=Mission " + n + ": " + kMissionNames[m - 1] + "\r\n";
-            ini += "Text" + n + "=" + kGoals[m - 1] + "\\n\\nThe " + t.rival + " watch the " + t.people +
+            ini += "Text" + n + "=" + Goal(t, m) + "\\n\\nThe " + t.rival + " watch the " + t.people +
                    " from the hills. Keep your camp fed and your warriors ready.\r\n";
         }
     }

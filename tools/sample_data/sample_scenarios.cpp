@@ -25,7 +25,33 @@ struct Sample {
     std::string fileName;
     const char* title;
     SampleWorld world;
+    // What wins the scenario (every other tribe dead unless a mission says
+    // otherwise); the objectives text says the same.
+    VictoryRule victory{};
 };
+
+// The hut (the Saurians' nest) and the carver of each race.
+constexpr int32_t kHutOf[4] = {0, 40, 41, 42};
+constexpr int32_t kCarverOf[4] = {0, 43, 44, 45};
+
+// What each campaign mission asks, as its briefing in objectives.ini says:
+// the first, a second hut and a second carver beside the ones the camp has;
+// the second, a tribe grown to twelve people.
+VictoryRule MissionVictory(int32_t race, int32_t mission)
+{
+    VictoryRule rule;
+    if (mission == 1) {
+        rule.condition = kVictoryNumberUnits;
+        rule.types[0] = kHutOf[race];
+        rule.counts[0] = 2;
+        rule.types[1] = kCarverOf[race];
+        rule.counts[1] = 2;
+    } else {
+        rule.condition = kVictoryTotalUnits;
+        rule.counts[0] = kMissionTwoTribeSize;
+    }
+    return rule;
+}
 
 std::vector<Sample> Samples()
 {
@@ -63,7 +89,8 @@ std::vector<Sample> Campaign()
                                   {{30 + 10 * mission, 40, 16, 70}, {95, 35, 12, 90}},
                                   {64, 90, 8 + mission, 0},
                                   {{1, t.race, 28, 96, 3}, {2, enemy, 100, 28, 1 + mission}},
-                                  5 + mission, 6}});
+                                  5 + mission, 6},
+                                 MissionVictory(t.race, mission)});
         }
     }
     return out;
@@ -124,7 +151,7 @@ bool BuildAndWrite(const Sample& s, const fs::path& folder)
     bool ok = BuildSampleWorld(*gs, *map, s.world);
     ScenarioRules& rules = GetScenarioRules();
     rules.Reset();
-    rules.victory = VictoryRule{};
+    rules.victory = s.victory;
     // Every camp but the first may be a computer player's.
     for (size_t i = 1; i < s.world.camps.size(); ++i) {
         const int32_t slot = s.world.camps[i].slot;

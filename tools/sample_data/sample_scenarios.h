@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The people a tribe must count to win its second campaign mission.
+inline constexpr int kMissionTwoTribeSize = 12;
+
 // The file names (with ".scn") of the sample scenarios, smallest first.
 std::vector<std::string> SampleScenarioNames();
 

@@ -5,12 +5,16 @@
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/job_id.h"
 #include "world/gamestate.h"
 #include "world/race_id.h"
 #include "world/religion_id.h"
 #include "world/tribe.h"
 
 namespace {
+
+// How far from every camp the wild animals are placed.
+constexpr int32_t kWildDistance = 36;
 
 // A repeatable sequence for the scattering (the same world every run).
 struct Scatter {
@@ -69,8 +73,14 @@ void PlantForests(HexMap& map, const SampleWorld& s, Scatter& rng)
             const HexPos at = HexMap::ComputeSpiralHex(cc, cr, 0, i * 2);
             if (!IsFreeGround(map, at.col, at.row)) continue;
             HexCell& cell = *map.GetCell(at.col, at.row);
+            // Full grown (a larger amount would ask for growth stages the
+            // tree's art does not have), marked in the item bitmap that the
+            // display walks to find what to draw, on a forest floor of dirt
+            // that the minimap shows apart from the grass.
             cell.SetItemBits(tree);
-            cell.SetItemAmount(12);
+            cell.SetItemAmount(HexMap::ItemRecord(tree).FullAmount);
+            cell.SetGround(ToUnderlying(GroundType::Dirt));
+            map.SetColumnMark(at.col, at.row, true);
             Record(map.woodHexes, map.woodNext, at.col, at.row, cell.Height());
         }
     }
@@ -84,6 +94,41 @@ void PlantForests(HexMap& map, const SampleWorld& s, Scatter& rng)
                 Record(map.quarryHexes, map.quarryNext, at.col, at.row, cell->Height());
             }
         }
+}
+
+// A grove and a quarry within a short walk of each camp, so that its members
+// find wood and stone on the ground they see from the first tick.
+void PlantCampResources(HexMap& map, const SampleCamp& camp)
+{
+    static constexpr HexItemId kGroveTrees[] = {HexItemId::DouglasFir, HexItemId::PalmTree, HexItemId::Lucombeana,
+                                                HexItemId::SwampTree};
+    const int32_t tree = ToUnderlying(kGroveTrees[camp.slot % 4]);
+    const int32_t groveCol = camp.col - 3, groveRow = camp.row - 11;
+    for (int32_t i = 0; i < HexesWithinRadius(3); ++i) {
+        const HexPos at = HexMap::ComputeSpiralHex(groveCol, groveRow, 0, i);
+        if (!IsFreeGround(map, at.col, at.row)) continue;
+        HexCell& cell = *map.GetCell(at.col, at.row);
+        cell.SetItemBits(tree);
+        cell.SetItemAmount(12);
+        Record(map.woodHexes, map.woodNext, at.col, at.row, cell.Height());
+    }
+    const int32_t quarryCol = camp.col + 11, quarryRow = camp.row + 4;
+    for (int32_t i = 0; i < HexesWithinRadius(2); ++i) {
+        const HexPos at = HexMap::ComputeSpiralHex(quarryCol, quarryRow, 0, i);
+        if (!IsFreeGround(map, at.col, at.row)) continue;
+        HexCell& cell = *map.GetCell(at.col, at.row);
+        cell.SetGround(ToUnderlying(GroundType::Quarry));
+        Record(map.quarryHexes, map.quarryNext, at.col, at.row, cell.Height());
+    }
+}
+
+// Whether a hex lies out in the wild: far enough from every camp that a
+// beast placed there does not find the camp in its first minutes.
+bool InTheWild(const SampleWorld& s, int32_t col, int32_t row)
+{
+    for (const SampleCamp& camp : s.camps)
+        if (HexDistance(col, row, camp.col, camp.row) < kWildDistance) return false;
+    return true;
 }
 
 BaseObject* Place(Gamestate& gs, HexMap& map, int32_t type, int32_t owner, int32_t col, int32_t row)
@@ -144,14 +189,27 @@ bool BuildSampleWorld(Gamestate& gs, HexMap& map, const SampleWorld& world)
     ShapeTerrain(map, world);
     Scatter rng{uint32_t(world.sizeCode) * 7919u};
     PlantForests(map, world, rng);
+    for (const SampleCamp& camp : world.camps) PlantCampResources(map, camp);
     bool ok = true;
     for (const SampleCamp& camp : world.camps) ok = PlaceCamp(gs, map, camp) && ok;
     static constexpr int32_t kAnimals[] = {15, 17, 16, 15};
     for (int32_t i = 0; i < world.animals; ++i) {
-        // The row is drawn first: the sample worlds were made that way.
-        const int32_t row = 6 + rng.Next(map.height - 12);
-        const int32_t col = 6 + rng.Next(map.width - 12);
-        Place(gs, map, kAnimals[i % 4], 0, col, row);
+        // The row is drawn first: the sample worlds were made that way. A
+        // draw too near a camp is drawn again, a few times at most; a beast
+        // that finds no place in the wild is left out.
+        for (int32_t tries = 0; tries < 16; ++tries) {
+            const int32_t row = 6 + rng.Next(map.height - 12);
+            const int32_t col = 6 + rng.Next(map.width - 12);
+            if (!InTheWild(world, col, row)) continue;
+            // A beast keeps to its ground: it stands sentry where it was
+            // placed and goes for what comes near, instead of wandering
+            // into a camp.
+            if (BaseObject* beast = Place(gs, map, kAnimals[i % 4], 0, col, row)) {
+                beast->SetJob(ToUnderlying(JobId::Sentry));
+                beast->SetPostPosition(beast->HexPosition.col, beast->HexPosition.row, beast->HexPosition.level);
+            }
+            break;
+        }
     }
     SetUpTribes(gs, world);
     return ok;

@@ -31,9 +31,11 @@ struct SampleWorld {
     int32_t animals;
 };
 
-// Shapes the map's ground and water, plants the forests and quarries, lists
-// them in the map's wood and stone positions, places the camps and the wild
-// animals and sets the camps' tribes up (race, religion, wood and stone).
+// Shapes the map's ground and water, plants the forests and quarries (and a
+// grove and a quarry a short walk from each camp), lists them in the map's
+// wood and stone positions, places the camps and the wild animals (out in
+// the wild, far from every camp, each standing sentry on its ground) and
+// sets the camps' tribes up (race, religion, wood and stone).
 // The map must have cells and `gs` must be its game state. False when a camp
 // could not be placed completely.
 bool BuildSampleWorld(Gamestate& gs, HexMap& map, const SampleWorld& world);

@@ -284,7 +284,7 @@ void MinimapPanel::RebuildOwnerMap()
     if (!state || !state->objectList || !GetHexMap()) return;
     for (BaseObject* o = state->objectList->Next(nullptr); o; o = state->objectList->Next(o)) {
         if (!o->TryAcquire()) continue;
-        if (!o->IsRemoved() && !o->IsInside() && o->GetCategory() != ObjectCategory::Other)
+        if (!o->IsOffScreen() && !o->IsInside() && o->GetCategory() != ObjectCategory::Other)
             SetOwnerPixel(o->HexPosition.col >> columnShift, o->HexPosition.row >> rowShift, o->GetOwner());
         o->Release();
     }

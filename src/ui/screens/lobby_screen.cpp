@@ -177,7 +177,8 @@ void LobbyScreen::Update()
         names[size_t(row)].style = int32_t(textStyle);
         if (p && p->race >= 0) ++players;
     }
-    buttons[ACTION_START].greyed = players > 1 ? 0 : 1;
+    // The host starts the game: a guest's start would only be refused.
+    buttons[ACTION_START].greyed = session.Hosting() && players > 1 ? 0 : 1;
 }
 
 int32_t LobbyScreen::DoAction(int32_t action)
@@ -207,7 +208,8 @@ int32_t LobbyScreen::DoAction(int32_t action)
         }
         break;
     case ACTION_START:
-        if (session.Hosting()) session.QueueGameStarted();
+        if (!session.Hosting()) break;
+        session.QueueGameStarted();
         session.SendStartRequest();
         session.SendLobbyStart();
         return kClosePanel;

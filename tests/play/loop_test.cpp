@@ -1,0 +1,286 @@
+// The game loop as a player plays it, on every campaign mission and on Small
+// Valley: the player's side sends only what the interface sends (jobs from
+// the command panel, a building placed on the map with the builders chosen,
+// a research category from the research page), the beasts and the computer
+// players are left as the scenario has them, and no console line is typed.
+// The members gather wood and stone from the map into the tribe's store, a
+// hut and a carver are raised, a research completes, and the first
+// Cromagnon mission is won by what its briefing asks. Left alone, the same
+// scenarios are neither won nor lost in their first 6,000 ticks.
+#include <gtest/gtest.h>
+
+#include "play_world.h"
+
+#include "app/order_tests.h"
+#include "audio/sound_manager.h"
+#include "map/ground_type.h"
+#include "map/hex_geometry.h"
+#include "objects/object_state.h"
+#include "ui/command_vocabulary.h"
+#include "ui/side_bar/research_page.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace play;
+
+// The scenarios a player starts from the menus and plays alone.
+const char* const kScenarios[] = {"neander01.scn", "neander02.scn", "cromag01.scn", "cromag02.scn",
+                                  "saurian01.scn", "saurian02.scn", "small_valley.scn"};
+
+// Ample time for the loop at normal speed: ten minutes of play.
+constexpr uint32_t kLoopTicks = 6000;
+// How long a scenario must stay undecided without input.
+constexpr uint32_t kQuietTicks = 6000;
+
+constexpr int32_t kHutOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalHut), ToUnderlying(ObjectTypeId::CroMagnonHut),
+                               ToUnderlying(ObjectTypeId::DinosaurNest)};
+constexpr int32_t kCarverOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalCarver),
+                                  ToUnderlying(ObjectTypeId::CroMagnonCarver), ToUnderlying(ObjectTypeId::SaurianCarver)};
+
+class LoopTest : public PlayWorldTest {
+protected:
+    void SetUp() override
+    {
+        PlayWorldTest::SetUp();
+        ASSERT_TRUE(WriteCampaignScenarios(folder / "scenario"));
+    }
+
+    // The map view's order tests ask for the sound manager, as the game has
+    // one (it plays nothing here).
+    SoundManager sound;
+
+    // A new game of `name`, as the program starts one.
+    bool Load(const std::string& name)
+    {
+        DiscardLoadedWorld();
+        FreeGameRandomTable();
+        BuildGameRandomTable();
+        ResetObjectIds();
+        SetNextTimedEventId(1);
+        SeedLocalRandom(1234);
+        GameFileState state;
+        return ReadScenario(folder / "scenario" / name, ScenarioReadOptions{}, state) && GetGamestate();
+    }
+};
+
+// The player's own objects of a type, by id.
+std::vector<BaseObject*> Own(int32_t type)
+{
+    std::vector<BaseObject*> out;
+    Gamestate* gs = GetGamestate();
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+        if (o->Type == type && o->GetOwner() == kPlayer && !o->HasObjectFlag(kObjDeleted | kObjRemoved))
+            out.push_back(o);
+    std::sort(out.begin(), out.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
+    return out;
+}
+
+int32_t Standing(int32_t type)
+{
+    int32_t n = 0;
+    for (BaseObject* o : Own(type)) {
+        const uint8_t state = o->GetState(false);
+        if (state != ObjectState::UnderConstruction && state != ObjectState::Wrecked) ++n;
+    }
+    return n;
+}
+
+// The player's people who take jobs (the shaman keeps to the totem).
+std::vector<BaseObject*> People()
+{
+    std::vector<BaseObject*> out;
+    for (int32_t type = 0; type <= ToUnderlying(ObjectTypeId::Saurian); ++type) {
+        if (type == ToUnderlying(ObjectTypeId::NeanderthalShaman) || type == ToUnderlying(ObjectTypeId::CromagnonShaman))
+            continue;
+        for (BaseObject* o : Own(type)) out.push_back(o);
+    }
+    std::sort(out.begin(), out.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
+    return out;
+}
+
+// A job given from the command panel: refused there when the interface
+// would not offer it.
+bool GiveJob(BaseObject* o, JobId job)
+{
+    return IssueCommand(kJobCommand + ToUnderlying(job), o, 0);
+}
+
+// A building placed as the map view places it: only where the placement
+// cursor shows it fits, with the site's signpost, and each selected builder
+// sent to it.
+bool PlaceSite(int32_t type, int32_t col, int32_t row, const std::vector<BaseObject*>& selected)
+{
+    const HexMap* map = GetHexMap();
+    for (int32_t i = 0; i < HexesWithinRadius(8); ++i) {
+        const HexPos at = HexMap::ComputeSpiralHex(col, row, 0, i);
+        const HexCell* cell = map->GetCell(at.col, at.row);
+        if (!cell) continue;
+        if (map->CanPlaceObject(at.col, at.row, cell->Height(), type, kPlayer, true, false) == PlacementResultId::Refused)
+            continue;
+        CommandSender& sender = *GetCommandSender();
+        sender.SendPlaceSignpost(type, kPlayer, at.col, at.row, 0);
+        for (BaseObject* builder : selected)
+            if (builder->GetJob() == JobId::Build)
+                sender.SendAction(builder, type + ToUnderlying(OrderCodeId::BuildFlag), at.col, at.row);
+        return true;
+    }
+    return false;
+}
+
+// The nearest quarry ground to a place, as the player finds it on the map.
+HexPos NearestQuarry(const HexPos& from)
+{
+    const HexMap* map = GetHexMap();
+    for (int32_t i = 0; i < HexesWithinRadius(20); ++i) {
+        const HexPos at = HexMap::ComputeSpiralHex(from.col, from.row, 0, i);
+        const HexCell* cell = map->GetCell(at.col, at.row);
+        if (cell && cell->Ground() == GroundType::Quarry) return HexPos(at.col, at.row, cell->Height());
+    }
+    return HexPos::None();
+}
+
+// A right click on a hex with one unit selected, as the map view gives the
+// order when the unit can work what lies there. False when the view would
+// not give that order.
+bool ClickHex(BaseObject* u, HexPos hex)
+{
+    if (CanUseHex(u, hex, 0, 0) != kOrderPossible) return false;
+    return GetCommandSender()->SendHexOrder(u, hex.col, hex.row, hex.level, 0);
+}
+
+// What the player's game reached, for the checks and their messages.
+struct Progress {
+    int32_t woodGathered = 0;   // the rises of the tribe's wood, tick by tick
+    int32_t stoneGathered = 0;
+    bool hutRaised = false;
+    bool carverRaised = false;
+    bool researched = false;
+    uint32_t builtAt = 0;    // the first check that found both standing
+    uint32_t decidedAt = 0;  // when the game was first won or lost
+    int32_t result = 0;
+    uint32_t doneAt = 0;
+    std::string notes;
+};
+
+// Plays the loaded scenario as a player: gatherers, two builders and a
+// researcher, a hut and a carver placed beside the camp, a research
+// category chosen; until all of it is done (a game won on the way plays on,
+// as the world does behind the victory screen).
+Progress PlayAsAPlayer(Game& game)
+{
+    Gamestate* gs = GetGamestate();
+    Tribe& tribe = *gs->GetTribe(kPlayer);
+    const int32_t race = tribe.GetRace();
+    const int32_t hut = kHutOf[race], carver = kCarverOf[race];
+    const int32_t hutsBefore = Standing(hut), carversBefore = Standing(carver);
+    const std::vector<BaseObject*> campfires = Own(ToUnderlying(ObjectTypeId::Campfire));
+    EXPECT_FALSE(campfires.empty());
+    const HexPos camp = campfires.empty() ? HexPos(0, 0, 0) : campfires[0]->HexPosition;
+
+    Progress p;
+    int32_t tech = 0;
+    int32_t wood = tribe.GetWood(), stone = tribe.GetStone();
+    GameRecord record;
+    while (gs->tick < kLoopTicks) {
+        game.PlayPass(record, nullptr);
+        const uint32_t tick = gs->tick;
+        if (tick == 10) {
+            // The command panel: two builders, one researcher at the
+            // campfire, everyone else gathers.
+            const std::vector<BaseObject*> people = People();
+            EXPECT_GE(people.size(), 4u);
+            for (size_t i = 0; i < people.size(); ++i) {
+                const JobId job = i < 2 ? JobId::Build : i == 2 ? JobId::Research : JobId::Gather;
+                EXPECT_TRUE(GiveJob(people[i], job)) << "job " << ToUnderlying(job) << " refused";
+            }
+            // The research page: its first row's category.
+            TheNetSession()->SendGameMessage(BuildResearchCategoryMessage(uint8_t(kPlayer), ResearchPage::RowCategory(0)));
+        }
+        if (tick == 20) {
+            tech = tribe.GetCurrentResearch();
+            p.notes += "research " + std::to_string(tech) + "; ";
+            // The build page: a hut, then a carver, beside the camp, with
+            // the two builders selected.
+            const std::vector<BaseObject*> people = People();
+            const std::vector<BaseObject*> builders(people.begin(), people.begin() + std::min<size_t>(2, people.size()));
+            // Every other gatherer is sent to the quarry by a right click
+            // on it; the rest find the trees by themselves.
+            const HexPos quarry = NearestQuarry(camp);
+            EXPECT_FALSE(quarry == HexPos::None()) << "no quarry near the camp";
+            for (size_t i = 4; i < people.size(); i += 2)
+                EXPECT_TRUE(ClickHex(people[i], quarry)) << "the quarry cannot be worked";
+            EXPECT_TRUE(PlaceSite(hut, camp.col - 5, camp.row + 6, builders)) << "no place for the hut";
+            EXPECT_TRUE(PlaceSite(carver, camp.col + 5, camp.row + 8, builders)) << "no place for the carver";
+        }
+        if (tribe.GetWood() > wood) p.woodGathered += tribe.GetWood() - wood;
+        if (tribe.GetStone() > stone) p.stoneGathered += tribe.GetStone() - stone;
+        wood = tribe.GetWood();
+        stone = tribe.GetStone();
+        if (gs->result != 0 && p.result == 0) {
+            p.result = gs->result;
+            p.decidedAt = tick;
+        }
+        if (tick % 32 != 0) continue;
+        p.hutRaised = p.hutRaised || Standing(hut) > hutsBefore;
+        p.carverRaised = p.carverRaised || Standing(carver) > carversBefore;
+        if (p.hutRaised && p.carverRaised && p.builtAt == 0) p.builtAt = tick;
+        p.researched = p.researched || (tech > 0 && gs->technology->IsOwned(kPlayer, tech));
+        if (p.builtAt != 0 && p.researched && p.woodGathered > 0 && p.stoneGathered > 0) {
+            p.doneAt = tick;
+            break;
+        }
+    }
+    p.notes += "built at " + std::to_string(p.builtAt) + ", result " + std::to_string(p.result) + " at " +
+               std::to_string(p.decidedAt) + ", tick " + std::to_string(gs->tick) + " wood " +
+               std::to_string(tribe.GetWood()) + " stone " + std::to_string(tribe.GetStone()) + " members " +
+               std::to_string(tribe.CountMembers());
+    return p;
+}
+
+TEST_F(LoopTest, EachMissionPlaysFromGatheringToBuildingAndResearchAndTheFirstIsWonByItsObjective)
+{
+    for (const char* name : kScenarios) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Load(name));
+        Game game;
+        ASSERT_TRUE(game.Start());
+        // Each tribe's first mission asks for a hut (a nest) and a carver.
+        const bool firstMission = std::string(name).find("01.scn") != std::string::npos;
+        const Progress p = PlayAsAPlayer(game);
+        SCOPED_TRACE(p.notes);
+        EXPECT_GT(p.woodGathered, 0) << "no wood was brought in";
+        EXPECT_GT(p.stoneGathered, 0) << "no stone was brought in";
+        EXPECT_TRUE(p.hutRaised) << "the hut was never finished";
+        EXPECT_TRUE(p.carverRaised) << "the carver was never finished";
+        EXPECT_TRUE(p.researched) << "the research never completed";
+        if (firstMission) {
+            EXPECT_EQ(p.result, 1) << "the mission was not won";
+            EXPECT_GE(p.decidedAt, p.builtAt) << "won before its hut and carver stood";
+        } else {
+            EXPECT_EQ(p.result, 0) << "decided while the player built";
+        }
+        std::printf("%s: loop done at tick %u (%s)\n", name, p.doneAt, p.notes.c_str());
+    }
+    DiscardLoadedWorld();
+}
+
+TEST_F(LoopTest, LeftAloneNoScenarioIsDecidedInItsFirst6000Ticks)
+{
+    for (const char* name : kScenarios) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Load(name));
+        Game game;
+        ASSERT_TRUE(game.Start());
+        Gamestate* gs = GetGamestate();
+        GameRecord record;
+        while (gs->tick < kQuietTicks && gs->result == 0) game.PlayPass(record, nullptr);
+        EXPECT_EQ(gs->result, 0) << "decided at tick " << gs->tick;
+        EXPECT_GT(gs->GetTribe(kPlayer)->CountMembers(), 0);
+    }
+    DiscardLoadedWorld();
+}
+
+}  // namespace
