@@ -293,8 +293,10 @@ int32_t RunStartUp(std::string commandLine)
     // Headless there is no one to click: the program plays what its command
     // line names, takes console lines from a terminal, or ends at once.
     if (!words.playScenario.empty() && !IsBareFileName(words.playScenario)) {
+        // A name that leaves the scenario folder names no scenario this run
+        // can read: the same end as a scenario file that is missing.
         std::fprintf(stderr, "play:%s is not a bare scenario name.\n", words.playScenario.c_str());
-        return 2;
+        return 1;
     }
     if (platform::HeadlessMode() && words.playScenario.empty() && !platform::IsTerminal(platform::kStandardInput)) {
         std::fprintf(stderr,

@@ -17,17 +17,23 @@ constexpr const char* kHandoffNames[3] = {"BriskoServerClientFileMapA", "BriskoS
 // The block the server answers in, named after the game process as well.
 constexpr const char* kHostedSessionName = "BriskoServerClientSession";
 
+// "<base>.<pid>", built by appending to one string (gcc 12 mistakes the
+// temporaries of a chain of + for an overflow of the first).
+std::string WithProcessId(const char* base, int32_t pid)
+{
+    std::string name = base;
+    name += '.';
+    name += std::to_string(pid);
+    return name;
+}
 
 }  // namespace
 
-std::string NetSession::HostedSessionName(int32_t pid)
-{
-    return std::string(kHostedSessionName) + "." + std::to_string(pid);
-}
+std::string NetSession::HostedSessionName(int32_t pid) { return WithProcessId(kHostedSessionName, pid); }
 
 std::string NetSession::ServerHandoffName(int index, int32_t pid)
 {
-    return std::string(kHandoffNames[index]) + "." + std::to_string(pid);
+    return WithProcessId(kHandoffNames[index], pid);
 }
 
 bool NetSession::LaunchServerProcess(int kind)

@@ -152,7 +152,8 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
     else if (!IsLoadableDirection(LegDirection.Dir()) || !IsLoadableDirection(WanderDirection.Dir()) ||
              !IsLoadableDirection(WanderTurn.Dir()))
         bad = "direction";
-    else if (!IsLoadableVelocity(VelocityX) || !IsLoadableVelocity(VelocityY) || !IsLoadableVelocity(VelocityZ))
+    else if (!IsLoadableVelocity(VelocityX) || !IsLoadableVelocity(VelocityY) || !IsLoadableVelocity(VelocityZ) ||
+             !IsLoadableWalk(WorldPosition, VelocityX, VelocityY, VelocityZ, LegTime))
         bad = "velocity";
     else if (!IsLoadableLevelStep(LegDirection.levelStep) || !IsLoadableLevelStep(WanderDirection.levelStep) ||
              !IsLoadableLevelStep(WanderTurn.levelStep))

@@ -110,6 +110,17 @@ bool IsLoadableHex(const HexPos& hex) { return IsLoadableCoord(HexCoord{hex.col,
 
 bool IsLoadableVelocity(int32_t v) { return v >= -kMaxLoadedVelocity && v <= kMaxLoadedVelocity; }
 
+bool IsLoadableWalk(const WorldPos& from, int32_t vx, int32_t vy, int32_t vz, int32_t legTime)
+{
+    // The step's own reading of the leg time: as unsigned, in ticks.
+    const int64_t ticks = int64_t(uint32_t(legTime) >> 4);
+    auto ends = [ticks](int32_t at, int32_t v) {
+        const int64_t end = int64_t(at) + 16 * int64_t(v) * ticks;
+        return end >= -kMaxLoadedCoordinate && end <= kMaxLoadedCoordinate;
+    };
+    return ends(from.x, vx) && ends(from.y, vy) && ends(from.z, vz);
+}
+
 bool BaseObject::Save(ByteWriter& file)
 {
     file.U8(CreationType);

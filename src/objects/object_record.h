@@ -76,5 +76,14 @@ bool IsLoadableHex(const HexPos& hex);
 // so that the display's arithmetic on them stays in 32 bits.
 inline constexpr int32_t kMaxLoadedVelocity = 1 << 24;
 bool IsLoadableVelocity(int32_t velocity);
+// A walk goes on at its velocity (a sixteenth of a tick's way) for up to a
+// sixteenth of its leg time in ticks: a loaded walk must end inside the
+// loadable positions, or a few ticks would carry the object out of them and
+// on past what 32 bits hold.
+bool IsLoadableWalk(const WorldPos& from, int32_t vx, int32_t vy, int32_t vz, int32_t legTime);
+// The weight of attackers a loaded object may have against it (each counts 1
+// or 2, and a lost count can leave it a little below 0): far above twice any
+// number of objects, so that a hundred times it stays in 32 bits.
+inline constexpr int32_t kMaxLoadedAttackerLoad = 1 << 20;
 // The highest object state; a loaded action or state above it is refused.
 inline constexpr uint8_t kMaxObjectState = kObjectStateCount - 1;

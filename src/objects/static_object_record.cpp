@@ -171,6 +171,7 @@ bool StaticObject::ReadStaticPart(ByteReader& file)
     else if (!IsLoadableDirection(AuxDirection.Dir())) bad = "spare direction";
     // The action becomes the object's state.
     else if (CurrentAction > kMaxObjectState) bad = "action";
+    else if (AttackerLoad < -kMaxLoadedAttackerLoad || AttackerLoad > kMaxLoadedAttackerLoad) bad = "attacker load";
     if (bad) {
         DebugPrintf("Object record %i refused: bad %s.\n", Id, bad);
         return false;

@@ -114,6 +114,9 @@ bool TimedEvent::Start(uint32_t newKind, int32_t owner, HexPos first, HexPos sec
     if (id != 0) return false;
     Gamestate* gs = GetGamestate();
     if (!gs || !gs->timedEvents) return false;
+    // The ids are spent (only a saved game made to hold the highest next id
+    // gets here): the counter stays where a save of it loads again.
+    if (gNextTimedEventId >= kMaxLoadedTimedEventId) return false;
     kind = newKind;
     id = gNextTimedEventId++;
     flags &= ~(kEventOwnerMask | kEventPerpetual);
@@ -445,6 +448,12 @@ bool TimedEventList::Load(ByteReader& file)
     if (nextId == 0 || nextId <= highestId) {
         DebugPrintf("Timed-event block refused: the next event id %u is not above every loaded id (%u).\n", nextId,
                     highestId);
+        return false;
+    }
+    // Ids count up by one for each event started; a next id near the top
+    // would soon wrap the counter to 0, which no event may hold.
+    if (nextId > kMaxLoadedTimedEventId) {
+        DebugPrintf("Timed-event block refused: the next event id %u leaves no room for more events.\n", nextId);
         return false;
     }
     DeleteAll();

@@ -21,6 +21,10 @@ inline constexpr int kTimedEventEntries = 250;
 // the object id that follows it in the block.
 inline constexpr size_t kTimedEventRecordBytes = 4056;
 inline constexpr size_t kTimedEventSavedBytes = 4060;
+// The highest next event id a saved block may hold: half the id range, far
+// more events than a game starts. No event starts once the counter has
+// reached it, so the counter never wraps to 0 and every save loads again.
+inline constexpr uint32_t kMaxLoadedTimedEventId = 0x7fffffffu;
 
 // Event kinds (the ritual number where there is one).
 enum TimedEventKind : uint32_t {

@@ -8,6 +8,7 @@
 
 #include "files/scenario_rules.h"
 #include "objects/item_kind.h"
+#include "objects/job_id.h"
 #include "objects/object_type_id.h"
 #include "objects/ritual_id.h"
 #include "world/object_list.h"
@@ -433,3 +434,75 @@ INSTANTIATE_TEST_SUITE_P(Worlds, AiSexRestoreTest,
                          [](const ::testing::TestParamInfo<SexWorld>& info) { return info.param.name; });
 
 }  // namespace
+
+// A raid needs three units free to go: with two nothing is sent and the raid
+// clock stays; with three the slowest hunts the target and the others guard
+// it. A raid waits 400 ticks less the aggressiveness after the last one.
+TEST_F(AiOrdersTest, ARaidSetsOutWithThreeFreeUnitsAndNotBeforeItsTime)
+{
+    Make(50, 2, 40, 40);                      // the computer player's home
+    StaticObject* foe = Make(50, 1, 70, 70);  // the human player's campfire
+    ASSERT_NE(foe, nullptr);
+    const uint32_t wait = uint32_t(400 - ai->aggressiveness);
+    std::vector<StaticObject*> raptors;
+    auto targets = [](const Lines& sent) {
+        return std::count_if(sent.begin(), sent.end(), [](const std::string& l) { return l.rfind("target ", 0) == 0; });
+    };
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        raptors.push_back(Member(15, 2, 44 + 2 * n, 40, ToUnderlying(JobId::Sentry)));
+        ASSERT_NE(raptors.back(), nullptr);
+        ai->lastRaidTick = int32_t(gs->tick - wait);
+        ai->attackUnderway = 0;
+        ai->LaunchRaid();
+        const Lines sent = Sent();
+        if (n < 3) {
+            EXPECT_EQ(sent, Lines{});
+            EXPECT_EQ(ai->lastRaidTick, int32_t(gs->tick - wait));
+            EXPECT_EQ(ai->attackUnderway, 0);
+            continue;
+        }
+        EXPECT_EQ(targets(sent), 3);
+        EXPECT_NE(std::find(sent.begin(), sent.end(), "target " + std::to_string(raptors[2]->Id) + " " +
+                                                          std::to_string(foe->Id) + " 0"),
+                  sent.end());
+        EXPECT_EQ(ai->lastRaidTick, int32_t(gs->tick));
+        EXPECT_EQ(ai->attackUnderway, 1);
+    }
+    // One tick short of the wait: no raid.
+    ai->lastRaidTick = int32_t(gs->tick - wait + 1);
+    ai->LaunchRaid();
+    EXPECT_EQ(Sent(), Lines{});
+}
+
+// A skirmish sends the first three free units whatever their ratings, and
+// after them only a unit rated above every one sent before.
+TEST_F(AiOrdersTest, ASkirmishTakesThreeUnitsAndThenOnlyBetterOnes)
+{
+    Make(50, 2, 40, 40);
+    StaticObject* foe = Make(50, 1, 70, 70);
+    ASSERT_NE(foe, nullptr);
+    ai->targetObject = foe->Id;
+    // The player's list holds the newest first: made in the opposite order
+    // to the walk.
+    const int32_t ratings[] = {5, 9, 2, 9, 12};  // in walk order
+    std::vector<StaticObject*> units(5);
+    for (int i = 4; i >= 0; --i) {
+        units[size_t(i)] = Member(15, 2, 44 + 2 * i, 44, ToUnderlying(JobId::Sentry));
+        ASSERT_NE(units[size_t(i)], nullptr);
+        units[size_t(i)]->AttackRating = uint8_t(ratings[i]);
+    }
+    ai->lastRaidTick = int32_t(gs->tick - uint32_t(400 - ai->aggressiveness));
+    ai->LaunchSkirmish();
+    const Lines sent = Sent();
+    // Sent: the first three (5, 9 and 2) and the 12; the second 9 is no
+    // better than the best before it.
+    for (int i = 0; i < 5; ++i) {
+        const bool goes = i != 3;
+        const std::string order = "target " + std::to_string(units[size_t(i)]->Id) + " " + std::to_string(foe->Id) + " 0";
+        EXPECT_EQ(std::find(sent.begin(), sent.end(), order) != sent.end(), goes) << "unit " << i;
+        EXPECT_EQ(std::find(sent.begin(), sent.end(), Job(units[size_t(i)], 12)) != sent.end(), goes) << "unit " << i;
+    }
+    EXPECT_EQ(ai->lastRaidTick, int32_t(gs->tick));
+    EXPECT_EQ(ai->attackUnderway, 1);
+}

@@ -128,6 +128,14 @@ TEST(ProgramSmoke, AScenarioThatCannotBeReadEndsTheRunWithOne)
     EXPECT_NE(run.log.find("Headless (EMBERFALL_HEADLESS=1): running without a window."), std::string::npos)
         << run.log;
     EXPECT_NE(run.log.find("The scenario nowhere could not be loaded"), std::string::npos) << run.log;
+    // A name outside the scenario folder is refused before the start-up,
+    // with the same status.
+    for (const char* name : {"play:../x", "play:/tmp/x", "play:a/b"}) {
+        const RunResult refused = RunProgram(dir.Path(), {name}, "");
+        EXPECT_TRUE(refused.exited) << name << refused.log;
+        EXPECT_EQ(refused.exitCode, 1) << name << refused.log;
+        EXPECT_NE(refused.log.find("is not a bare scenario name."), std::string::npos) << name << refused.log;
+    }
 }
 
 TEST(ProgramSmoke, RefusesWithoutDataAsStartUpSays)

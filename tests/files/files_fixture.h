@@ -30,9 +30,13 @@ protected:
     {
         links.shell.now = [this] { return clock += 3; };
         links.shell.gameSpeedMs = [] { return 100; };
+        // A parameterised test's name ends in "/N": as a path that would be a
+        // folder inside the test's folder, and removing it would leave the
+        // outer one behind.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         folder = std::filesystem::temp_directory_path() /
-                 ("emberfall_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("emberfall_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + name);
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         ObjectTypeServices services;

@@ -39,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (gs.timedEvents->Count() != 1 || gs.timedEvents->Next(nullptr) != kept) std::abort();
         return 0;
     }
-    // The next event started takes an id of its own, above every loaded one.
+    // The next event started takes an id of its own, above every loaded one;
+    // none starts only once the ids are spent.
+    const bool spent = GetNextTimedEventId() >= kMaxLoadedTimedEventId;
     TimedEvent* started = gs.NewTimedEvent(7, 1, HexPos(10, 10), HexPos::None(), 1000);
-    if (!started || started->next) std::abort();
+    if (spent ? started != nullptr : !started || started->next) std::abort();
     ByteWriter first;
     if (!gs.timedEvents->Save(first)) std::abort();
     ByteReader back(first.Data());

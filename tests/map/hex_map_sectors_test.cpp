@@ -150,6 +150,30 @@ TEST_F(SectorTest, SectorWalkAroundARadius)
         for (int sx = 0; sx < 32; ++sx) ASSERT_EQ(map.GetSector(sx, sy)->first, nullptr);
 }
 
+// A walk of the sectors around a hex within a reach finds every object
+// within that reach, from every hex of a square, its edges and corners as
+// well as its middle, and from the squares on every side.
+TEST_F(SectorTest, AWalkWithinAReachFindsEveryObjectFromEveryHexOfItsSquare)
+{
+    std::vector<std::unique_ptr<ListedObject>> objects;
+    for (int c = 40; c < 88; ++c)
+        for (int r = 40; r < 88; ++r) objects.push_back(std::make_unique<ListedObject>(c, r));
+    for (auto& o : objects) map.LinkObject(o.get());
+    for (int col = 59; col <= 64; ++col)
+        for (int row = 59; row <= 64; ++row)
+            for (int reach = 0; reach <= 9; ++reach) {
+                size_t found = 0;
+                ForEachInSectorsAround(map, col, row, reach / 4 + 1, reach, [&](BaseObject* o) {
+                    found += HexDistance(col, row, o->HexPosition.col, o->HexPosition.row) <= reach ? 1 : 0;
+                });
+                size_t expect = 0;
+                for (auto& o : objects)
+                    expect += HexDistance(col, row, o->HexPosition.col, o->HexPosition.row) <= reach ? 1 : 0;
+                ASSERT_EQ(found, expect) << "reach " << reach << " from " << col << "," << row;
+            }
+    for (auto& o : objects) map.UnlinkObject(o.get());
+}
+
 TEST(SectorListTest, RemoveRefusesObjectsNotInTheList)
 {
     ListedObject a(1, 1), b(1, 1), c(1, 1);

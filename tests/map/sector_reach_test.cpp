@@ -57,6 +57,21 @@ TEST(SectorReach, ASectorIsBeyondReachOnlyWhenItsNearestHexIs)
         {4, 5, 3, 3, 10, true},    // from an even column, one more
         {0, 0, -3, -3, 13, false}, // off the map
         {0, 0, -3, -3, 12, true},
+        // Hexes on the edges of their square, and the squares beside them.
+        {7, 5, 2, 1, 1, false},    // the last column: the next square one column on
+        {7, 5, 2, 1, 0, true},
+        {8, 5, 1, 1, 1, false},    // the first column: the square before it one column back
+        {8, 5, 1, 1, 0, true},
+        {5, 7, 1, 2, 1, false},    // the last row
+        {5, 7, 1, 2, 0, true},
+        {5, 8, 1, 1, 1, false},    // the first row
+        {5, 8, 1, 1, 0, true},
+        {7, 7, 2, 2, 1, false},    // the corner: the next square across a corner
+        {7, 7, 2, 2, 0, true},
+        {4, 4, 0, 0, 1, false},
+        {4, 4, 0, 0, 0, true},
+        {7, 5, 1, 1, 0, false},    // its own square from every edge
+        {4, 7, 1, 1, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.col << "," << c.row << " sector " << c.sx << "," << c.sy);

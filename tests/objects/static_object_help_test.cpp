@@ -8,6 +8,8 @@
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
+#include "objects/job_id.h"
+#include "map/hex_geometry.h"
 #include "world/victory.h"
 
 using namespace objworld;
@@ -203,3 +205,48 @@ TEST_F(HelpTest, AnEnemysBlowCallsTheVictimsFriends)
 }
 
 }  // namespace
+
+// How far friends come: a human player's by their job (10 hexes, 20 for
+// hunters, guards and sentries, 5 for breeders), a computer player's ten
+// further (research two nearer, breeders never). A friend exactly at its
+// radius comes; one hex past it stays.
+TEST_F(HelpTest, FriendsComeFromExactlyTheirHelpRadiusAndNotAHexFurther)
+{
+    ASSERT_FALSE(gs->humanPlayer[2]);
+    struct Friend {
+        int32_t job;
+        int32_t distance;
+        bool comes;
+    };
+    struct Call {
+        int owner;
+        int col;
+        std::vector<Friend> friends;
+    };
+    const int32_t none = ToUnderlying(JobId::None), hunt = ToUnderlying(JobId::Hunt),
+                  breed = ToUnderlying(JobId::Breed), research = ToUnderlying(JobId::Research);
+    const Call calls[] = {
+        {1, 30, {{none, 10, true}, {none, 11, false}, {hunt, 20, true}, {hunt, 21, false}, {breed, 5, true},
+                 {breed, 6, false}}},
+        {2, 90, {{none, 20, true}, {none, 21, false}, {hunt, 30, true}, {hunt, 31, false}, {research, 8, true},
+                 {research, 9, false}, {breed, 3, false}}},
+    };
+    for (const Call& call : calls) {
+        SCOPED_TRACE(call.owner == 1 ? "human" : "computer");
+        AnimateObject* victim = Unit(HexPos(call.col, 40, 0), call.owner, kClub);
+        AnimateObject* attacker = Unit(HexPos(call.col, 42, 0), 3, kClub);
+        ASSERT_TRUE(victim && attacker);
+        std::vector<AnimateObject*> friends;
+        for (const Friend& f : call.friends) {
+            ASSERT_EQ(HexDistance(call.col, 40, call.col, 40 + f.distance), f.distance);
+            AnimateObject* u = Unit(HexPos(call.col, 40 + f.distance, 0), call.owner, kClub);
+            ASSERT_NE(u, nullptr);
+            u->Job = f.job;
+            friends.push_back(u);
+        }
+        victim->CallForHelp(attacker);
+        for (size_t i = 0; i < friends.size(); ++i)
+            EXPECT_EQ(Answered(friends[i], attacker), call.friends[i].comes)
+                << "job " << call.friends[i].job << " at " << call.friends[i].distance;
+    }
+}

@@ -22,6 +22,8 @@
 #include "objects/task_code_id.h"
 #include "objects/work_kind_id.h"
 #include "world/sound_id.h"
+#include "world/technology_id.h"
+#include "world/technology_table.h"
 #include "world/tribe.h"
 
 using namespace objworld;
@@ -303,7 +305,15 @@ TEST_F(WorkTest, HandingInAtTheCarverAndTheAltar)
     StaticObject* carver = Building(kBuilding, HexPos(30, 20, 0));
     StaticObject* altar = Building(kAltar, HexPos(30, 30, 0));
     Tribe& tribe = TribeOf(1);
-    tribe.RaiseManaLimit(10000);
+    tribe.RaiseManaLimit(100000);
+    // Wood carving, stone carving and the gold technology each at a level of
+    // its own, so that a gift read from the wrong one shows; the other
+    // player's levels differ again.
+    for (int player = 0; player < kTechPlayerSlots; ++player) {
+        gs->technology->state[IdIndex(TechnologyId::WoodCarving)].level[player] = player == 1 ? 1 : 5;
+        gs->technology->state[IdIndex(TechnologyId::StoneCarving)].level[player] = player == 1 ? 2 : 6;
+        gs->technology->state[IdIndex(TechnologyId::MagicBonus)].level[player] = player == 1 ? 3 : 7;
+    }
     struct Case {
         StaticObject* building;
         uint8_t carried;
@@ -312,12 +322,12 @@ TEST_F(WorkTest, HandingInAtTheCarverAndTheAltar)
         uint32_t mana;
     };
     const std::vector<Case> cases = {
-        {carver, 17, 1, 0, 0},     // gathered wood
-        {carver, 19, 1, 0, 0},     // wood from the store adds 1
-        {carver, 20, 0, 1, 0},
-        {altar, 22, 0, 0, 2500},   // gold at technology level 0
+        {carver, 17, 2, 0, 0},      // gathered wood: wood carving 1, plus one
+        {carver, 19, 1, 0, 0},      // wood from the store adds 1
+        {carver, 20, 0, 3, 0},      // gathered stone: stone carving 2, plus one
+        {altar, 22, 0, 0, 10000},   // gold: (gold technology 3 + 1) x 2500
         {altar, 25, 0, 0, 2500},
-        {altar, 17, 0, 0, 0},      // the altar takes wood and gives nothing
+        {altar, 17, 0, 0, 0},       // the altar takes wood and gives nothing
     };
     for (const Case& c : cases) {
         const int wood = tribe.GetWood();
@@ -339,7 +349,7 @@ TEST_F(WorkTest, HandingInAtTheCarverAndTheAltar)
         EXPECT_EQ(u->CarriedItem, 0) << int(c.carried);
         EXPECT_EQ(u->GetDestination().col, 10) << "back to the collect site";
         if (c.carried == 17 && c.building == carver) {
-            EXPECT_EQ(gs->players[1].woodGathered - woodStat, 1);
+            EXPECT_EQ(gs->players[1].woodGathered - woodStat, 2);
         }
     }
 }

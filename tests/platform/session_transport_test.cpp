@@ -458,12 +458,35 @@ TEST(SessionWire, FramesRoundTripAndRefuseEveryCutOrExcess)
         TransportFrame back;
         ASSERT_TRUE(DecodeFrame(bytes.data(), bytes.size(), back)) << int(f.kind);
         EXPECT_EQ(EncodeFrame(back), bytes);
-        for (size_t n = 0; n < bytes.size(); n += (bytes.size() > 300 ? 97 : 1))
-            EXPECT_FALSE(DecodeFrame(bytes.data(), n, back)) << int(f.kind) << " cut at " << n;
+        // Each cut is read from a buffer of exactly its size, so that a read
+        // past the cut is a read past the buffer, which the address checker
+        // reports.
+        for (size_t n = 0; n < bytes.size(); ++n) {
+            const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(n));
+            EXPECT_FALSE(DecodeFrame(cut.data(), cut.size(), back)) << int(f.kind) << " cut at " << n;
+        }
         std::vector<uint8_t> longer = bytes;
         longer.push_back(0);
         EXPECT_FALSE(DecodeFrame(longer.data(), longer.size(), back)) << int(f.kind);
     }
+    // A join answer holds at most kFramePlayersMax players: one more is
+    // refused whole, the count read before any player.
+    TransportFrame join;
+    join.kind = FrameKind::JoinAccepted;
+    join.desc = desc;
+    const std::vector<uint8_t> none = EncodeFrame(join);
+    join.players = {WirePlayer{0x100, 0, "P", {1, 2}}};
+    const std::vector<uint8_t> onePlayer = EncodeFrame(join);
+    const std::vector<uint8_t> player(onePlayer.begin() + std::ptrdiff_t(none.size()), onePlayer.end());
+    for (const uint32_t count : {uint32_t(kFramePlayersMax), uint32_t(kFramePlayersMax + 1)}) {
+        std::vector<uint8_t> answer(none.begin(), none.end() - 4);
+        for (int i = 0; i < 4; ++i) answer.push_back(uint8_t(count >> (8 * i)));
+        for (uint32_t i = 0; i < count; ++i) answer.insert(answer.end(), player.begin(), player.end());
+        TransportFrame read;
+        EXPECT_EQ(DecodeFrame(answer.data(), answer.size(), read), count <= kFramePlayersMax) << count;
+        if (count <= kFramePlayersMax) EXPECT_EQ(read.players.size(), size_t(count));
+    }
+
     // A name with a zero inside, or longer than a player name may be.
     TransportFrame bad;
     bad.kind = FrameKind::CreatePlayer;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -42,13 +43,22 @@ std::string ConversionKinds(const std::string& format)
     return kinds;
 }
 
-bool RunBuilder(const std::filesystem::path& folder)
+// Runs the builder into `folder`; what it prints goes to `output` when given.
+bool RunBuilder(const std::filesystem::path& folder, const std::filesystem::path* output = nullptr)
 {
     std::string program = EMBERFALL_SAMPLE_DATA;
     std::string target = folder.string();
     char* argv[] = {program.data(), target.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (output) {
+        posix_spawn_file_actions_addopen(&actions, 1, output->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    }
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    const bool spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned) return false;
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -80,7 +90,12 @@ TEST(SampleData, TheTextFileHoldsEveryTextOnce)
 TEST(SampleData, MultiplayerMapsAndTheListServerSettingsAreWritten)
 {
     TempDir dir;
-    ASSERT_TRUE(RunBuilder(dir.Path()));
+    TempDir logDir;
+    const std::filesystem::path log = logDir.Path() / "builder.log";
+    ASSERT_TRUE(RunBuilder(dir.Path(), &log));
+    // The samples are built from the built-in types: no definitions file is
+    // read, and nothing says for each scenario that one was not applied.
+    EXPECT_EQ(TempDir::Read(log).find("Definitions.ini"), std::string::npos) << TempDir::Read(log);
     std::set<int> counts;
     for (const char* name : {"mplay2_rv.scn", "mplay4_00.scn"}) {
         SCOPED_TRACE(name);

@@ -353,6 +353,34 @@ TEST_F(SaveLoadScreenTest, LoadingListsTheGamesSavedByNameAfterTheSlots)
     EXPECT_EQ(chooser->list->GetCount(), 10u);
 }
 
+// The last slot is a slot, listed once in its place and not again among the
+// games saved by name; a game saved under the shortest name is listed.
+TEST_F(SaveLoadScreenTest, TheLastSlotIsListedOnceAndAOneLetterNameIsListed)
+{
+    WriteSavedGameHead(dir.Path() / "games" / "Saved9.sav", "cromag01.scn", "Last slot");
+    WriteSavedGameHead(dir.Path() / "games" / "a.sav", "small_valley.scn", "Valley");
+    WriteSavedGameHead(dir.Path() / "games" / "Saved10.sav", "small_valley.scn", "Eleventh");
+
+    SaveLoadScreen* chooser = Open(PANEL_LOAD_GAME);
+    ASSERT_NE(chooser, nullptr);
+    const std::vector<std::string> rows = Rows(*chooser);
+    const std::string folder = std::filesystem::canonical(dir.Path() / "games").string();
+    EXPECT_EQ(rows, (std::vector<std::string>{
+                        "T332|" + screens.programFolder + "games\\Saved0.sav",
+                        "T332|" + screens.programFolder + "games\\Saved1.sav",
+                        "T332|" + screens.programFolder + "games\\Saved2.sav",
+                        "T332|" + screens.programFolder + "games\\Saved3.sav",
+                        "T332|" + screens.programFolder + "games\\Saved4.sav",
+                        "T332|" + screens.programFolder + "games\\Saved5.sav",
+                        "T332|" + screens.programFolder + "games\\Saved6.sav",
+                        "T332|" + screens.programFolder + "games\\Saved7.sav",
+                        "T332|" + screens.programFolder + "games\\Saved8.sav",
+                        "Last slot|" + screens.programFolder + "games\\Saved9.sav",
+                        "Saved10: Eleventh|" + folder + "/Saved10.sav",
+                        "a: Valley|" + folder + "/a.sav",
+                    }));
+}
+
 TEST_F(SaveLoadScreenTest, ARefusedLoadSaysWhyInABox)
 {
     WriteSavedGameHead(dir.Path() / "games" / "Saved0.sav", "cromag02.scn", "Cut short");

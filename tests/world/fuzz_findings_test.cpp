@@ -6,8 +6,10 @@
 #include "core/log.h"
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
+#include "objects/animate_object.h"
 #include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
+#include "objects/object_record.h"
 #include "objects/object_type_table.h"
 #include "support/fake_links.h"
 #include "support/world_host.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -162,3 +165,72 @@ TEST_F(FindingWorld, ASignpostOffTheMapFromAPeerIsDropped)
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Command 1006 dropped: hex off the map."), lines.end());
 }
 
+
+// Fields the reader once let through, each changed on an object the game
+// made and written by the game's writer: a walk that would carry its walker
+// out of the loadable positions within its leg (and on past what 32 bits
+// hold), or a weight of attackers whose hundredfold overflows target choice,
+// is refused whole; what the game itself gives loads and plays on.
+TEST_F(FindingWorld, AWalkOutOfTheWorldOrAnOverflowingAttackerLoadIsRefused)
+{
+    const struct {
+        const char* name;
+        void (*change)(AnimateObject&);
+        const char* refusal;  // nullptr: it loads
+    } cases[] = {
+        {"as made", [](AnimateObject&) {}, nullptr},
+        {"rising at the highest velocity for three ticks",
+         [](AnimateObject& o) { o.VelocityZ = kMaxLoadedVelocity, o.LegTime = 3 << 4; }, "bad velocity"},
+        {"rising slowly over the longest leg", [](AnimateObject& o) { o.VelocityZ = 1, o.LegTime = -1; },
+         "bad velocity"},
+        {"falling slowly over the longest leg", [](AnimateObject& o) { o.VelocityZ = -1, o.LegTime = -1; },
+         "bad velocity"},
+        {"walking a few hexes", [](AnimateObject& o) { o.VelocityX = 3000, o.VelocityY = -1500, o.LegTime = 40 << 4; },
+         nullptr},
+        {"attackers weighing the most loadable",
+         [](AnimateObject& o) { o.AttackerLoad = kMaxLoadedAttackerLoad; }, nullptr},
+        {"attackers weighing a little below nothing", [](AnimateObject& o) { o.AttackerLoad = -3; }, nullptr},
+        {"attackers weighing more than loadable",
+         [](AnimateObject& o) { o.AttackerLoad = kMaxLoadedAttackerLoad + 1; }, "bad attacker load"},
+        {"attackers weighing the most 32 bits hold", [](AnimateObject& o) { o.AttackerLoad = INT32_MAX; },
+         "bad attacker load"},
+        {"attackers weighing the least 32 bits hold", [](AnimateObject& o) { o.AttackerLoad = INT32_MIN; },
+         "bad attacker load"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        // A walker beside a foe, whose target choice weighs the walker's
+        // attackers.
+        BaseObject* walker = gs->CreateObject(0, 1, HexToWorld(HexPos(20, 20, 0)), false);
+        ASSERT_NE(walker, nullptr);
+        ASSERT_TRUE(walker->IsAnimateObject());
+        ASSERT_NE(gs->CreateObject(0, 2, HexToWorld(HexPos(21, 20, 0)), false), nullptr);
+        auto& mobile = static_cast<AnimateObject&>(*walker);
+        c.change(mobile);
+        mobile.SetStepping(true);
+        mobile.LegStart = int32_t(gs->tick);
+        ByteWriter out;
+        ASSERT_TRUE(gs->WriteObjects(out));
+        const std::vector<uint8_t> block = out.Take();
+
+        TearDown();
+        SetUp();
+        Log log;
+        const std::string line = c.refusal ? "Object record 1 refused: " + std::string(c.refusal) + "." : "";
+        EXPECT_EQ(Load(block), c.refusal == nullptr);
+        if (c.refusal) {
+            EXPECT_EQ(gs->drawList->Count(), 0);  // nothing half-loaded
+            const auto lines = log.Lines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
+        }
+        Tick(60);  // the world goes on without undefined behaviour
+        ByteWriter again;
+        ASSERT_TRUE(gs->WriteObjects(again));
+        const std::vector<uint8_t> saved = again.Take();
+        TearDown();
+        SetUp();
+        EXPECT_TRUE(Load(saved));  // and what it saves loads
+    }
+}

@@ -340,3 +340,49 @@ TEST(ObjectListIndexTest, ObjectListPlacesByGroupAndIdAsAWalkFromTheFront)
 }
 
 }  // namespace
+
+namespace {
+
+// An object that, asked for its vehicle while a dying object lets go of its
+// referrers, makes another object take a reference to the dying one, as any
+// code run on the way may.
+class Grabber : public ListedObject {
+public:
+    using ListedObject::ListedObject;
+    BaseObject* GetVehicle() override
+    {
+        if (dying && taker) {
+            taker->LinkedObject = dying;
+            dying = nullptr;
+        }
+        return nullptr;
+    }
+    BaseObject* dying = nullptr;
+    BaseObject* taker = nullptr;
+};
+
+}  // namespace
+
+// A reference taken on the way to an object further down the draw list,
+// which was no referrer when the release began, is let go too: nothing is
+// left pointing at the object once it has left.
+TEST_F(ObjectReferencesTest, AReferenceTakenWhileTheReferrersAreReleasedIsReleasedToo)
+{
+    auto* dying = new ListedObject(20);
+    auto* grabber = new Grabber(10);
+    auto* before = new ListedObject(5);
+    auto* taker = new ListedObject(30);
+    for (BaseObject* o : std::initializer_list<BaseObject*>{dying, grabber, before, taker})
+        ASSERT_TRUE(gs->drawList->Insert(o, true));
+    grabber->LinkedObject = dying;
+    grabber->dying = dying;
+    grabber->taker = taker;
+    dying->Unlink();
+    EXPECT_EQ(grabber->LinkedObject.get(), nullptr);
+    EXPECT_EQ(grabber->dying, nullptr) << "the reference was taken on the way";
+    EXPECT_EQ(taker->LinkedObject.get(), nullptr);
+    EXPECT_EQ(before->LinkedObject.get(), nullptr);
+    std::vector<BaseObject*> left;
+    ASSERT_TRUE(dying->ReferrersInDrawOrder(left));
+    EXPECT_EQ(left, std::vector<BaseObject*>{});
+}

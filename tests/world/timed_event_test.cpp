@@ -534,7 +534,9 @@ TEST_F(TimedEventTest, ARefusedBlockChangesNothing)
 
 // Events act in id order and the next one started takes the stored next id:
 // a block whose ids repeat, or whose next id is not above them all, would
-// play on differently after every load, so it is refused whole.
+// play on differently after every load, and one whose next id is near the top
+// would wrap the counter to 0 and write a block its own reader refuses; each
+// is refused whole.
 TEST_F(TimedEventTest, ABlockWithARepeatedIdOrANextIdNotAboveEveryIdIsRefused)
 {
     TimedEvent* kept = Start(kEventVolcano, HexPos(64, 64));
@@ -564,6 +566,10 @@ TEST_F(TimedEventTest, ABlockWithARepeatedIdOrANextIdNotAboveEveryIdIsRefused)
         {"next id below a loaded id", patched({{4, kept->id}}), false},
         {"next id just above every id", patched({{4, later->id + 1}}), true},
         {"ids apart, next id above them", patched({{secondId, kept->id + 7}, {4, kept->id + 8}}), true},
+        // The counter would wrap to 0 after the next event or soon after.
+        {"next id at the top of the range", patched({{4, 0xffffffffu}}), false},
+        {"next id just past the highest loadable", patched({{4, kMaxLoadedTimedEventId + 1}}), false},
+        {"next id the highest loadable", patched({{4, kMaxLoadedTimedEventId}}), true},
     };
     for (const auto& c : cases) {
         SetNextTimedEventId(nextId);
@@ -573,6 +579,27 @@ TEST_F(TimedEventTest, ABlockWithARepeatedIdOrANextIdNotAboveEveryIdIsRefused)
         EXPECT_EQ(gs->timedEvents->Count(), 2u) << c.name;
         EXPECT_EQ(SaveBlock(), c.loads ? c.bytes : before) << c.name;  // a refused block changes nothing
     }
+
+    // At the highest loadable next id the ids are spent: no event starts,
+    // and the block saves as it loaded, so it loads again.
+    const std::vector<uint8_t> atTheTop = patched({{4, kMaxLoadedTimedEventId}});
+    ByteReader last(atTheTop);
+    ASSERT_TRUE(gs->timedEvents->Load(last));
+    EXPECT_EQ(Start(kEventGeyser, HexPos(30, 30), HexPos::None(), 500), nullptr);
+    EXPECT_EQ(GetNextTimedEventId(), kMaxLoadedTimedEventId);
+    const std::vector<uint8_t> saved = SaveBlock();
+    ByteReader again(saved);
+    EXPECT_TRUE(gs->timedEvents->Load(again));
+    // One id below: the last event starts, and its save loads again.
+    const std::vector<uint8_t> oneBelow = patched({{4, kMaxLoadedTimedEventId - 1}});
+    ByteReader oneLeft(oneBelow);
+    ASSERT_TRUE(gs->timedEvents->Load(oneLeft));
+    ASSERT_NE(Start(kEventGeyser, HexPos(30, 30), HexPos::None(), 500), nullptr);
+    EXPECT_EQ(GetNextTimedEventId(), kMaxLoadedTimedEventId);
+    const std::vector<uint8_t> savedAfter = SaveBlock();
+    ByteReader afterIn(savedAfter);
+    EXPECT_TRUE(gs->timedEvents->Load(afterIn));
+    SetNextTimedEventId(nextId);
 }
 
 TEST_F(TimedEventTest, AWorldSavedMidVolcanoContinuesLikeItsUnsavedTwin)

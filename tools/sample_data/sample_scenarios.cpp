@@ -11,6 +11,7 @@
 #include "objects/base_object.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
+#include "world/session_link.h"
 #include "world/tribe.h"
 
 #include <algorithm>
@@ -192,6 +193,15 @@ std::vector<std::string> CampaignScenarioNames()
 
 namespace {
 
+// The worlds the samples are built in are made as a network game makes its
+// worlds: the built-in types are set up again and no definitions file is read
+// or written, so a player's edited file never reaches the samples, and the
+// log does not say once for every scenario that a file was not applied.
+struct BuiltInTypesOnly final : SessionLink {
+    bool NetworkGameOpen() override { return true; }
+    bool IsHost() override { return true; }
+};
+
 // Writes `samples` with an object-type table in place (a built-in one when
 // none is set).
 bool WriteAll(const std::vector<Sample>& samples, const fs::path& scenarioFolder)
@@ -201,8 +211,7 @@ bool WriteAll(const std::vector<Sample>& samples, const fs::path& scenarioFolder
     std::unique_ptr<ObjectTypeTable> ownTable;
     if (!GetObjectTypeTable()) {
         ObjectTypeServices services;
-        // Only the built-in types; the definitions file a new game state
-        // writes goes to the data folder, where the game keeps it too.
+        // Only the built-in types.
         services.IsNetworkGame = [] { return true; };
         const std::string dataFolder = scenarioFolder.parent_path().string();
         services.DefinitionsDir = [dataFolder] { return dataFolder; };
@@ -211,8 +220,12 @@ bool WriteAll(const std::vector<Sample>& samples, const fs::path& scenarioFolder
         SetObjectTypeTable(ownTable.get());
     }
     InstallGamestateMapHooks();
+    SessionLink& before = GetSessionLink();
+    BuiltInTypesOnly builtIn;
+    SetSessionLink(&builtIn);
     bool ok = true;
     for (const Sample& s : samples) ok = BuildAndWrite(s, scenarioFolder) && ok;
+    SetSessionLink(&before);
     if (ownTable) SetObjectTypeTable(nullptr);
     return ok;
 }
