@@ -359,8 +359,8 @@ TEST(SpriteBlitters, Sse2MembersEqualPlainOnRuns)
         Rows rows(1 + rng() % 6);
         for (auto& row : rows)
             for (int k = 0; k < 3; ++k) {
-                const Run first{int(rng() % 64), rng() % 5 != 0, int(rng() % 4), int(rng() % 64)};
-                const Run second{int(rng() % 64), rng() % 5 != 0, int(rng() % 4), int(rng() % 64)};
+                const sprite_writer::Run first{int(rng() % 64), rng() % 5 != 0, int(rng() % 4), int(rng() % 64)};
+                const sprite_writer::Run second{int(rng() % 64), rng() % 5 != 0, int(rng() % 4), int(rng() % 64)};
                 row.push_back(RunsWord(first, second));
             }
         Coded f;
