@@ -1,9 +1,27 @@
 // The object block of saved games: any bytes are refused whole or load a
-// world that ticks without undefined behaviour, saves, and loads again.
+// world that ticks without undefined behaviour, saves, and loads again. The
+// world plays on until what was loaded comes due: three ticks in a row, then
+// full updates ever further on, so that a walker's leg, a flight, a cooldown
+// or a lifetime that ends hundreds of ticks later ends within the input
+// (ticks between are passed over, as an object loaded with older times
+// would pass over them), at a cost of a few ticks.
 #include "fuzz_harness.h"
 #include "fuzz_world.h"
 
 #include <cstdlib>
+
+namespace {
+
+void PlayOn(FuzzWorld& world, Gamestate& gs)
+{
+    world.Tick(3);
+    for (uint32_t gap : {16u, 64u, 256u, 1024u}) {
+        gs.tick += gap - 1;
+        world.Tick(1);
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -14,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (gs.drawList->Count() != 0) std::abort();  // a refused block leaves nothing
         return 0;
     }
-    world.Tick(3);
+    PlayOn(world, gs);
     ByteWriter out;
     if (!gs.WriteObjects(out)) std::abort();  // a loaded world always saves
     const std::vector<uint8_t> saved = out.Take();
