@@ -14,9 +14,9 @@
 
 namespace play {
 
-inline constexpr uint64_t kPlayedSave = 0xe998559b415fa621ull;
-inline constexpr uint64_t kPlayedStates = 0x81207c7ef6fe1f42ull;
-inline constexpr uint64_t kLoadedGameSave = 0x58295b8ad26f0163ull;
-inline constexpr uint64_t kLoadedGameStates = 0x374a8df8d6751fedull;
+inline constexpr uint64_t kPlayedSave = 0x7eba2749cba82c94ull;
+inline constexpr uint64_t kPlayedStates = 0x81cc28bac874b5b3ull;
+inline constexpr uint64_t kLoadedGameSave = 0x7cee1a53f0d071a4ull;
+inline constexpr uint64_t kLoadedGameStates = 0xf7ea47a69848ea54ull;
 
 }  // namespace play

@@ -63,6 +63,20 @@ void Record(HexPos* list, int32_t& next, int32_t col, int32_t row, int32_t level
     list[next++] = HexPos(col, row, level);
 }
 
+// A tree on a free hex, listed among the map's wood: full grown (a larger
+// amount would ask for growth stages the tree's art does not have), marked
+// in the item bitmap that the display walks to find what to draw, on a
+// forest floor of dirt that the minimap shows apart from the grass.
+void PlantTree(HexMap& map, int32_t col, int32_t row, int32_t tree)
+{
+    HexCell& cell = *map.GetCell(col, row);
+    cell.SetItemBits(tree);
+    cell.SetItemAmount(HexMap::ItemRecord(tree).FullAmount);
+    cell.SetGround(ToUnderlying(GroundType::Dirt));
+    map.SetColumnMark(col, row, true);
+    Record(map.woodHexes, map.woodNext, col, row, cell.Height());
+}
+
 void PlantForests(HexMap& map, const SampleWorld& s, Scatter& rng)
 {
     static constexpr int32_t kTrees[] = {35, 46, 41, 39};
@@ -72,16 +86,7 @@ void PlantForests(HexMap& map, const SampleWorld& s, Scatter& rng)
         for (int32_t i = 0; i < 40; ++i) {
             const HexPos at = HexMap::ComputeSpiralHex(cc, cr, 0, i * 2);
             if (!IsFreeGround(map, at.col, at.row)) continue;
-            HexCell& cell = *map.GetCell(at.col, at.row);
-            // Full grown (a larger amount would ask for growth stages the
-            // tree's art does not have), marked in the item bitmap that the
-            // display walks to find what to draw, on a forest floor of dirt
-            // that the minimap shows apart from the grass.
-            cell.SetItemBits(tree);
-            cell.SetItemAmount(HexMap::ItemRecord(tree).FullAmount);
-            cell.SetGround(ToUnderlying(GroundType::Dirt));
-            map.SetColumnMark(at.col, at.row, true);
-            Record(map.woodHexes, map.woodNext, at.col, at.row, cell.Height());
+            PlantTree(map, at.col, at.row, tree);
         }
     }
     // A quarry beside each group of hills to take stone from.
@@ -107,10 +112,7 @@ void PlantCampResources(HexMap& map, const SampleCamp& camp)
     for (int32_t i = 0; i < HexesWithinRadius(3); ++i) {
         const HexPos at = HexMap::ComputeSpiralHex(groveCol, groveRow, 0, i);
         if (!IsFreeGround(map, at.col, at.row)) continue;
-        HexCell& cell = *map.GetCell(at.col, at.row);
-        cell.SetItemBits(tree);
-        cell.SetItemAmount(12);
-        Record(map.woodHexes, map.woodNext, at.col, at.row, cell.Height());
+        PlantTree(map, at.col, at.row, tree);
     }
     const int32_t quarryCol = camp.col + 11, quarryRow = camp.row + 4;
     for (int32_t i = 0; i < HexesWithinRadius(2); ++i) {
