@@ -271,11 +271,10 @@ bool GameController::EndGame()
     if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
     SetCdVolume(cdVolume, 0);
 
-    // The action is taken before it is carried out: a restart and a briefing
-    // start their scenario by setting a pending load of their own, which must
-    // outlive this call.
+    // The action stays pending while it runs; a restart starts its scenario
+    // by setting a pending load of its own, which must outlive this call, so
+    // only an action left as it was falls back to the main menu.
     const int32_t action = pendingAction;
-    pendingAction = PENDING_MAIN_MENU;
     switch (action) {
     case PENDING_LOAD_SCENARIO:
         if (!LoadScenario(pendingName.c_str(), pendingFlag, 0, 0)) EndGameRequested = 1;
@@ -314,6 +313,7 @@ bool GameController::EndGame()
         break;
     }
     }
+    if (pendingAction == action) pendingAction = PENDING_MAIN_MENU;
     return true;
 }
 
