@@ -14,9 +14,9 @@
 
 namespace play {
 
-inline constexpr uint64_t kPlayedSave = 0xe998559b415fa621ull;
-inline constexpr uint64_t kPlayedStates = 0x81207c7ef6fe1f42ull;
-inline constexpr uint64_t kLoadedGameSave = 0x58295b8ad26f0163ull;
-inline constexpr uint64_t kLoadedGameStates = 0x374a8df8d6751fedull;
+inline constexpr uint64_t kPlayedSave = 0xf0064c83878d3387ull;
+inline constexpr uint64_t kPlayedStates = 0x2d289455fb093322ull;
+inline constexpr uint64_t kLoadedGameSave = 0x94932344badd2101ull;
+inline constexpr uint64_t kLoadedGameStates = 0x62216e4d6f2bd189ull;
 
 }  // namespace play
