@@ -14,9 +14,9 @@
 
 namespace play {
 
-inline constexpr uint64_t kPlayedSave = 0x7eba2749cba82c94ull;
-inline constexpr uint64_t kPlayedStates = 0x81cc28bac874b5b3ull;
-inline constexpr uint64_t kLoadedGameSave = 0x7cee1a53f0d071a4ull;
-inline constexpr uint64_t kLoadedGameStates = 0xf7ea47a69848ea54ull;
+inline constexpr uint64_t kPlayedSave = 0xf0064c83878d3387ull;
+inline constexpr uint64_t kPlayedStates = 0x2d289455fb093322ull;
+inline constexpr uint64_t kLoadedGameSave = 0x94932344badd2101ull;
+inline constexpr uint64_t kLoadedGameStates = 0x62216e4d6f2bd189ull;
 
 }  // namespace play

@@ -63,13 +63,14 @@ void Record(HexPos* list, int32_t& next, int32_t col, int32_t row, int32_t level
     list[next++] = HexPos(col, row, level);
 }
 
-// A tree on a free hex, listed among the map's wood: full grown (a larger
-// amount would ask for growth stages the tree's art does not have), marked
-// in the item bitmap that the display walks to find what to draw, on a
-// forest floor of dirt that the minimap shows apart from the grass.
+// One tree on free ground, listed among the map's wood positions.
 void PlantTree(HexMap& map, int32_t col, int32_t row, int32_t tree)
 {
     HexCell& cell = *map.GetCell(col, row);
+    // Full grown (a larger amount would ask for growth stages the tree's art
+    // does not have), marked in the item bitmap that the display walks to
+    // find what to draw, on a forest floor of dirt that the minimap shows
+    // apart from the grass.
     cell.SetItemBits(tree);
     cell.SetItemAmount(HexMap::ItemRecord(tree).FullAmount);
     cell.SetGround(ToUnderlying(GroundType::Dirt));
@@ -111,8 +112,7 @@ void PlantCampResources(HexMap& map, const SampleCamp& camp)
     const int32_t groveCol = camp.col - 3, groveRow = camp.row - 11;
     for (int32_t i = 0; i < HexesWithinRadius(3); ++i) {
         const HexPos at = HexMap::ComputeSpiralHex(groveCol, groveRow, 0, i);
-        if (!IsFreeGround(map, at.col, at.row)) continue;
-        PlantTree(map, at.col, at.row, tree);
+        if (IsFreeGround(map, at.col, at.row)) PlantTree(map, at.col, at.row, tree);
     }
     const int32_t quarryCol = camp.col + 11, quarryRow = camp.row + 4;
     for (int32_t i = 0; i < HexesWithinRadius(2); ++i) {
@@ -160,9 +160,16 @@ bool PlaceCamp(Gamestate& gs, HexMap& map, const SampleCamp& camp)
     ok = Place(gs, map, k.carver, camp.slot, camp.col - 6, camp.row + 2) && ok;
     ok = Place(gs, map, k.armory, camp.slot, camp.col, camp.row + 7) && ok;
     ok = Place(gs, map, k.totem, camp.slot, camp.col + 4, camp.row - 6) && ok;
+    // The members start with no job: they wait at the camp for their
+    // player's orders instead of going out to hunt whatever they meet.
+    auto member = [&](int32_t type, int32_t col) {
+        BaseObject* o = Place(gs, map, type, camp.slot, col, camp.row - 2);
+        if (o) o->SetJob(ToUnderlying(JobId::None));
+        return o != nullptr;
+    };
     for (int32_t i = 0; i < camp.members; ++i) {
-        ok = Place(gs, map, k.male, camp.slot, camp.col + 2 + i, camp.row - 2) && ok;
-        ok = Place(gs, map, k.female, camp.slot, camp.col - 2 - i, camp.row - 2) && ok;
+        ok = member(k.male, camp.col + 2 + i) && ok;
+        ok = member(k.female, camp.col - 2 - i) && ok;
     }
     return Place(gs, map, k.shaman, camp.slot, camp.col, camp.row + 3) && ok;
 }
