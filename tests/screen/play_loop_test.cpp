@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <functional>
 #include <poll.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -82,13 +83,15 @@ double GrassShare(const Frame& f, const Rect& area)
 // The point of `area` whose surroundings (room for a hut and its builders)
 // are grass in the largest share, away from `avoid`; nearest the middle
 // among equals.
-bool OpenGrass(const Frame& f, const Rect& area, const Rect& avoid, int& outX, int& outY)
+bool OpenGrass(const Frame& f, const Rect& area, const std::vector<Rect>& avoid, int& outX, int& outY)
 {
     double best = 0;
     int bestDistance = 0;
     for (int y = area.top + 40; y + 40 <= area.bottom; y += 8)
         for (int x = area.left + 50; x + 50 <= area.right; x += 8) {
-            if (x > avoid.left - 60 && x < avoid.right + 60 && y > avoid.top - 60 && y < avoid.bottom + 60) continue;
+            bool near = false;
+            for (const Rect& r : avoid) near = near || (x > r.left - 60 && x < r.right + 60 && y > r.top - 60 && y < r.bottom + 60);
+            if (near) continue;
             const double share = GrassShare(f, Around(x, y, 50, 40));
             const int distance = std::abs(x - CentreX(area)) + std::abs(y - CentreY(area));
             if (share > best + 0.01 || (share > best - 0.01 && distance < bestDistance)) {
@@ -296,17 +299,31 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     ASSERT_FALSE(inGame.Empty());
 
     // The Speed menu's Fast row: the builders need less of the deadline.
+    // The menu opens under its label; its rows share its height evenly.
     const std::vector<Rect>& speedRows = layout.menuRows[1];
     ASSERT_GE(speedRows.size(), 3u);
-    ClickOn(layout.menuLabels[1]);
-    const Frame speedMenu = WaitFor("05_speed_menu", [&](const Frame& f) {
-        return f.ChangedShare(inGame, speedRows[2]) > 0.2;
+    const Rect& speedLabel = layout.menuLabels[1];
+    const Rect below{speedLabel.left - 8, speedLabel.bottom, speedLabel.left + 120, speedLabel.bottom + 140};
+    ClickOn(speedLabel);
+    Rect box{below.right, below.bottom, below.left, below.top};
+    const Frame speedMenu = WaitSettled("05_speed_menu", [&](const Frame& f) {
+        box = Rect{below.right, below.bottom, below.left, below.top};
+        for (int y = below.top; y < below.bottom; ++y)
+            for (int x = below.left; x < below.right; ++x)
+                if (f.At(x, y) != inGame.At(x, y))
+                    box = Rect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                               std::max(box.bottom, y + 1)};
+        return box.Height() >= int(speedRows.size()) * 8 && f.ChangedShare(inGame, box) > 0.3;
     });
     ASSERT_FALSE(speedMenu.Empty());
-    ClickOn(speedRows[2]);
+    const int rowHeight = box.Height() / int(speedRows.size());
+    const Rect fast{box.left, box.top + 2 * rowHeight, box.right, box.top + 3 * rowHeight};
+    std::printf("[play loop] 05_speed_menu: the menu at %s, Fast at %s\n", Describe(box).c_str(),
+                Describe(fast).c_str());
+    ClickOn(fast);
     PointAt(view.right - 8, view.bottom - 8);
     const Frame speedSet =
-        WaitFor("06_speed_set", [&](const Frame& f) { return f.ChangedShare(speedMenu, speedRows[2]) > 0.2; });
+        WaitFor("06_speed_set", [&](const Frame& f) { return f.ChangedShare(speedMenu, box) > 0.3; });
     ASSERT_FALSE(speedSet.Empty());
 
     // Everyone in the view selected by a drag; the selection page shows
@@ -323,8 +340,13 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     });
     ASSERT_FALSE(selected.Empty());
 
-    // The build job for all of them: the button shows it held.
-    ClickOn(buildJob);
+    // The build job for all of them: the button is pressed, shown held and
+    // let go, as a player's click, and then shows the group's job.
+    PointAt(CentreX(buildJob), CentreY(buildJob));
+    driver.Press();
+    const Frame held = WaitFor("08_build_job_held", [&](const Frame& f) { return f.ChangedShare(selected, buildJob) > 0.02; });
+    driver.Release();
+    ASSERT_FALSE(held.Empty());
     PointAt(view.right - 8, view.bottom - 8);
     const Frame building =
         WaitFor("08_build_job", [&](const Frame& f) { return f.ChangedShare(selected, buildJob) > 0.05; });
@@ -341,19 +363,39 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     constexpr size_t kHutButton = 3;
     ASSERT_GT(layout.buildButtons.size(), kHutButton);
     ClickOn(layout.buildButtons[kHutButton]);
-    ASSERT_TRUE(OpenGrass(buildPage, Without(view, 8), Rect{-1000, -1000, -1000, -1000}, grassX, grassY));
-    const Rect siteArea = Around(grassX, grassY, 40, 40);
-    const Frame beforeSite = driver.Grab();
-    // The placement outline follows the pointer, green where the hut fits.
-    PointAt(grassX, grassY);
-    const Frame outlined = WaitFor("10_hut_fits", [&](const Frame& f) {
-        size_t green = 0;
-        for (int y = siteArea.top; y < siteArea.bottom; ++y)
-            for (int x = siteArea.left; x < siteArea.right; ++x)
-                if (f.At(x, y) != beforeSite.At(x, y) && f.CountNear(Rect{x, y, x + 1, y + 1}, 0x00FF00, 12)) ++green;
-        return green >= 24;
-    });
-    ASSERT_FALSE(outlined.Empty()) << "the hut does not fit on the open grass at " << grassX << "," << grassY;
+    // The placement outline follows the pointer: green, yellow or orange
+    // hexes where the hut fits, red where it does not (too near another
+    // building). The player tries open places, away from the camp first.
+    Rect siteArea;
+    Frame beforeSite;
+    bool fits = false;
+    std::vector<Rect> tried;
+    for (int attempt = 0; attempt < 6 && !fits; ++attempt) {
+        const Frame now = driver.Grab();
+        ASSERT_TRUE(OpenGrass(now, Without(view, 8), tried, grassX, grassY)) << "no open grass left to try";
+        tried.push_back(Around(grassX, grassY, 30, 30));
+        siteArea = Around(grassX, grassY, 40, 40);
+        beforeSite = now;
+        PointAt(grassX, grassY);
+        size_t fitting = 0, refused = 0;
+        const Frame outlined = WaitFor("10_hut_outline_" + std::to_string(attempt), [&](const Frame& f) {
+            fitting = refused = 0;
+            for (int y = siteArea.top; y < siteArea.bottom; ++y)
+                for (int x = siteArea.left; x < siteArea.right; ++x) {
+                    const Rect one{x, y, x + 1, y + 1};
+                    if (f.At(x, y) == beforeSite.At(x, y)) continue;
+                    if (f.CountNear(one, 0x00FF00, 12) || f.CountNear(one, 0xFFFF00, 12) || f.CountNear(one, 0xFF8000, 12))
+                        ++fitting;
+                    else if (f.CountNear(one, 0xFF0000, 12)) ++refused;
+                }
+            return fitting + refused >= 24;
+        });
+        ASSERT_FALSE(outlined.Empty());
+        fits = fitting > refused;
+        std::printf("[play loop] 10_hut_outline_%d at %d,%d: %zu fitting and %zu refused pixels\n", attempt, grassX,
+                    grassY, fitting, refused);
+    }
+    ASSERT_TRUE(fits) << "the hut fits on none of the open places tried";
     ClickAt(grassX, grassY);
     PointAt(view.right - 8, view.bottom - 8);
 
