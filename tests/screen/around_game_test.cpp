@@ -244,12 +244,14 @@ TEST_F(AroundTheGame, BadDataIsExplainedTheConsoleLoadShowsTheWorldAndTypedNames
     driver.Key("Escape");
     Frame still;
     int stillFor = 0;
+    // The menu is told from the movie and the logos by its reference
+    // picture (the one the player session test keeps).
+    std::ifstream keptFile(std::string(EMBERFALL_TEST_DATA) + "/screens/program_main_menu.runs", std::ios::binary);
+    const std::vector<uint16_t> keptMenu = DecodeRuns(
+        std::vector<uint8_t>{std::istreambuf_iterator<char>(keptFile), std::istreambuf_iterator<char>()});
+    ASSERT_FALSE(keptMenu.empty()) << "the main menu's reference picture is missing";
     const Frame menu = WaitSettled("menu", [&](const Frame& f) {
-        if (f.NonBlackShare(layout.menuWindow) > 0.95 && f.Colours(layout.menuWindow) > 8) {
-            // The menu's picture buttons are drawn: a logo is one picture.
-            const Rect scenarios = layout.menuLoadPage;
-            if (f.NonBlackShare(scenarios) > 0.9) return true;
-        }
+        if (DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02) return true;
         stillFor = !still.Empty() && f.ChangedShare(still, f.Whole()) < 0.001 ? stillFor + 1 : 0;
         still = f;
         if (stillFor >= 25) driver.Key("Escape"), stillFor = 0;
@@ -276,10 +278,10 @@ TEST_F(AroundTheGame, BadDataIsExplainedTheConsoleLoadShowsTheWorldAndTypedNames
     const std::optional<MessageBoxLayout> box = probe.MessageBox(why);
     ASSERT_TRUE(box.has_value());
     const Frame explained = ClickFor("unreadable_explained", chooser->ok, [&](const Frame& f) {
-        // The menu again around a box drawn where the message box lies.
-        const Rect right{box->panel.right + 4, layout.menuWindow.top + 8, layout.menuWindow.right - 8,
+        // The menu again below a box drawn where the message box lies.
+        const Rect below{layout.menuWindow.left + 8, box->panel.bottom + 8, layout.menuWindow.right - 8,
                          layout.menuWindow.bottom - 8};
-        return f.ChangedShare(menu, right) < 0.05 && f.ChangedShare(menu, box->panel) > 0.3;
+        return f.ChangedShare(menu, below) < 0.05 && f.ChangedShare(menu, box->panel) > 0.3;
     });
     ASSERT_FALSE(explained.Empty()) << "no box explains the unreadable scenario over the main menu";
     const std::string log = game.Log();
