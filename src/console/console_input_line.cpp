@@ -81,7 +81,10 @@ std::string ConsoleInputLine::Shown() const
 
 std::vector<std::string> ConsoleInputLine::Answers(const std::vector<std::string>& log) const
 {
-    const size_t newest = log.size() > scrollBack_ ? log.size() - scrollBack_ : std::min(log.size(), kAnswerLines);
+    // Paged back past the oldest lines, the page stays full with them (and
+    // the next Page Down moves on from there).
+    scrollBack_ = std::min(scrollBack_, log.size() > kAnswerLines ? log.size() - kAnswerLines : size_t(0));
+    const size_t newest = log.size() - scrollBack_;
     const size_t oldest = newest > kAnswerLines ? newest - kAnswerLines : 0;
     std::vector<std::string> lines;
     for (size_t i = oldest; i < newest; ++i) {

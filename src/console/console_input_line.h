@@ -40,7 +40,9 @@ private:
     bool open_ = false;
     bool skipOpenChar_ = false;  // the character of the open key itself follows it
     std::string text_;
-    size_t scrollBack_ = 0;  // lines moved back from the newest
+    // Lines moved back from the newest; the answers' reading stops it at
+    // the oldest full page.
+    mutable size_t scrollBack_ = 0;
 };
 
 // The main window's box (window thread).

@@ -173,6 +173,19 @@ private:
             if (mod & KMOD_CTRL) param |= kKeyParamControl;
             if (mod & KMOD_ALT) param |= kKeyParamAlt;
             if (mod & KMOD_CAPS) param |= kKeyParamCapsLock;
+            // Typed fast, a key's release can be lost on its way here (the
+            // X server stamps synthetic events alike), and the modifiers
+            // tracked from the events then stay wrong. The text the key
+            // typed was made from the X event's own state: where it tells,
+            // it decides whether Shift counted for this key.
+            SDL_Event text;
+            bool shifted = false;
+            if (down && SDL_PeepEvents(&text, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1 &&
+                text.text.text[0] != '\0' && text.text.text[1] == '\0' &&
+                ShiftFromTypedCharacter(vk, text.text.text[0], shifted)) {
+                param &= ~(kKeyParamShift | kKeyParamCapsLock);
+                if (shifted) param |= kKeyParamShift;
+            }
             out.push_back({msg, vk, param});
             // The control characters that have no text event of their own.
             if (down && (vk == VK_RETURN || vk == VK_BACK || vk == VK_ESCAPE || vk == VK_TAB)) {

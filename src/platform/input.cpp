@@ -157,6 +157,21 @@ void NoteKeyMessage(uint32_t message, uint64_t wparam, int64_t lparam)
     g_handledToggled[VK_CAPITAL].store((lparam & kKeyParamCapsLock) != 0, std::memory_order_relaxed);
 }
 
+bool ShiftFromTypedCharacter(uint32_t virtualKey, char typed, bool& shifted)
+{
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        if (typed == char(virtualKey)) return shifted = true;
+        if (typed == char(virtualKey - 'A' + 'a')) return !(shifted = false);
+        return false;
+    }
+    for (const SignKey& key : kSignKeys) {
+        if (key.vk != virtualKey || key.plain == key.shifted) continue;
+        if (typed == key.shifted) return shifted = true;
+        if (typed == key.plain) return !(shifted = false);
+    }
+    return false;
+}
+
 bool GetKeyboardState(KeyboardState& state)
 {
     for (size_t vk = 0; vk < state.size(); ++vk) {

@@ -134,6 +134,12 @@ constexpr int64_t kKeyParamShift = int64_t(1) << 33;
 constexpr int64_t kKeyParamControl = int64_t(1) << 34;
 constexpr int64_t kKeyParamAlt = int64_t(1) << 35;
 constexpr int64_t kKeyParamCapsLock = int64_t(1) << 36;
+// Whether the character `typed` that the window system made of a key press
+// tells if Shift counted for that key (`virtualKey` a letter or a sign key of
+// the US layout): true with `shifted` set when it does, false when `typed`
+// is not one of that key's characters.
+bool ShiftFromTypedCharacter(uint32_t virtualKey, char typed, bool& shifted);
+
 // Brings the state that GetKeyboardState reads up to a key message being
 // handled (WM_KEYDOWN, WM_KEYUP and their WM_SYS forms; others are ignored):
 // the key itself, and the modifiers when the message carries them.

@@ -96,11 +96,18 @@ TEST(ConsoleInputLine, StaysOpenForTheAnswerAndPagesThroughIt)
     EXPECT_EQ(box.Answers(log).back(), "line 17");
     box.OnKeyDown(kPageUp, submitted);
     box.OnKeyDown(kPageUp, submitted);
-    EXPECT_EQ(box.Answers(log).front(), "line 0");  // no further back than the oldest
+    // No further back than the oldest, and the page full.
+    EXPECT_EQ(box.Answers(log).front(), "line 0");
+    EXPECT_EQ(box.Answers(log).size(), ConsoleInputLine::kAnswerLines);
+    box.OnKeyDown(kPageUp, submitted);
+    EXPECT_EQ(box.Answers(log).size(), ConsoleInputLine::kAnswerLines);
+    // Page Down from the top moves on at once.
     box.OnKeyDown(kPageDown, submitted);
-    box.OnKeyDown(kPageDown, submitted);
+    EXPECT_EQ(box.Answers(log).front(), "line 12");
     box.OnKeyDown(kPageDown, submitted);
     EXPECT_EQ(box.Answers(log).back(), "a   b");
+    // A log shorter than a page shows whole.
+    EXPECT_EQ(box.Answers({"one", "two"}).size(), 2u);
 
     // Enter on the empty line closes the box.
     submitted = "untouched";

@@ -129,3 +129,24 @@ TEST(Input, KeyboardStateFollowsTheMessagesHandledNotTheEventsAhead)
     ASSERT_TRUE(GetKeyboardState(state));
     EXPECT_EQ(state[VK_SHIFT], 0);
 }
+
+// The character a key typed tells whether Shift counted for it, whatever
+// the modifiers tracked from the events say; a character that is not one of
+// the key's own tells nothing.
+TEST(Input, TheTypedCharacterTellsWhetherShiftCounted)
+{
+    struct Case {
+        uint32_t vk;
+        char typed;
+        bool tells, shifted;
+    } const cases[] = {
+        {'C', 'c', true, false}, {'D', 'D', true, true},  {'D', 'x', false, false},
+        {'1', '!', true, true},  {'1', '1', true, false}, {VK_OEM_2, '?', true, true},
+        {VK_SPACE, ' ', false, false}, {VK_F1, 'a', false, false},
+    };
+    for (const Case& c : cases) {
+        bool shifted = !c.shifted;
+        EXPECT_EQ(ShiftFromTypedCharacter(c.vk, c.typed, shifted), c.tells) << c.vk << " " << c.typed;
+        if (c.tells) EXPECT_EQ(shifted, c.shifted) << c.vk << " " << c.typed;
+    }
+}

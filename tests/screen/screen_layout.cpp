@@ -5,6 +5,7 @@
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
+#include "ui/screens/confirm_dialog.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/options_screen.h"
 #include "ui/screens/popup_menu.h"
@@ -14,6 +15,7 @@
 #include "ui/side_bar/side_bar.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "ui/toolkit/text_drawing.h"
 #include "ui/toolkit/ui_art.h"
 
 #include <algorithm>
@@ -195,6 +197,51 @@ std::optional<ChooserLayout> LayoutProbe::Chooser(bool savedGames, const std::st
             }
         if (first >= 0) out.row = Rect{box.left, first, box.right, last + 1};
     }
+    panels.CloseAllExcept(-1000);
+    return out;
+}
+
+std::optional<SaveLayout> LayoutProbe::SaveChooser()
+{
+    PanelManager& panels = *parts_->panels;
+    auto* chooser = dynamic_cast<SaveLoadScreen*>(panels.OpenPanel(PANEL_SAVE_GAME, &kCentredDialogRect));
+    if (!chooser || !chooser->list || !chooser->actionButton || !chooser->nameBox) return std::nullopt;
+    SaveLayout out;
+    out.panel = PanelRect(*chooser);
+    out.ok = ControlRect(*chooser->actionButton);
+    out.nameBox = ControlRect(*chooser->nameBox);
+    ListBox& list = *chooser->list;
+    const Rect box = ControlRect(list);
+    const int x = CentreX(box);
+    int first = -1, last = -1;
+    for (int y = box.top; y < box.bottom; ++y)
+        if (list.RowAtPoint(x, y) == 0) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    if (first < 0) return std::nullopt;
+    out.firstRow = Rect{box.left, first, box.right, last + 1};
+    panels.CloseAllExcept(-1000);
+    return out;
+}
+
+std::optional<MessageBoxLayout> LayoutProbe::MessageBox(const std::string& text)
+{
+    PanelManager& panels = *parts_->panels;
+    auto* box = dynamic_cast<ConfirmDialog*>(panels.OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, text.c_str()));
+    // A message box's one button, OK, is whichever of the two it made.
+    const TextButton* ok = box ? (box->upper ? box->upper.get() : box->lower.get()) : nullptr;
+    if (!ok || !box->message) return std::nullopt;
+    MessageBoxLayout out;
+    out.panel = PanelRect(*box);
+    out.ok = ControlRect(*ok);
+    const Rect area = ControlRect(*box->message);
+    // The label draws its lines from its top down, centred, breaking
+    // between words: laid out with an open bottom, they show how far down
+    // they reach.
+    UiRect fitted{area.left, area.top, area.right, kOpenEdge};
+    FitTextCentred(text.c_str(), fitted, box->message->font, TextAlignCentre);
+    out.text = Rect{area.left, area.top, area.right, fitted.bottom};
     panels.CloseAllExcept(-1000);
     return out;
 }

@@ -55,6 +55,17 @@ struct ChooserLayout {
     std::vector<std::string> rows;
 };
 
+// Where the save chooser's first row, its name box and its OK button lie.
+struct SaveLayout {
+    Rect panel, firstRow, nameBox, ok;
+};
+
+// The centred message box with a given text: the box, its OK button and
+// the height its text needs laid out in the box's width.
+struct MessageBoxLayout {
+    Rect panel, ok, text;
+};
+
 class LayoutProbe {
 public:
     // Reads the interface art of the data folder; false when it cannot.
@@ -68,6 +79,11 @@ public:
     // as the folder stands now, with the first row whose text holds `wanted`
     // (letter case ignored); no row when none does.
     std::optional<ChooserLayout> Chooser(bool savedGames, const std::string& wanted);
+    // The save chooser of the in-game menu.
+    std::optional<SaveLayout> SaveChooser();
+    // The centred message box showing `text`; `text` is where its lines lie
+    // once laid out in the box's message area.
+    std::optional<MessageBoxLayout> MessageBox(const std::string& text);
 
 private:
     struct Parts;

@@ -1,0 +1,391 @@
+// What a player meets around the game, in the real program and window: a
+// scenario that cannot be read is explained on the main menu in a box that
+// holds its text above its OK button; the console's sload typed over the
+// menu takes the screen for the world; the strips around the view keep
+// nothing of the menu picture, which values drawn anew would show over; a
+// name typed with quick Shift+letters keeps its capitals. Every wait takes
+// frames until the
+// screen shows what it waits for, bounded by a deadline that only cuts off
+// a hang.
+#include "screen/frame.h"
+#include "screen/game_process.h"
+#include "screen/screen_layout.h"
+#include "screen/x_driver.h"
+#include "screen/x_server.h"
+
+#include "platform/temp_dir.h"
+#include "support/test_paths.h"
+#include "ui/reference_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <poll.h>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A loaded two-core machine under the sanitizers takes some twenty seconds
+// to load a scenario; this only bounds a hang.
+constexpr auto kDeadline = std::chrono::seconds(120);
+
+std::string Describe(const Rect& r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+// Grass as the terrain draws it: green above red and blue.
+double GrassShare(const Frame& f, const Rect& r)
+{
+    size_t grass = 0, all = 0;
+    for (int y = std::max(r.top, 0); y < std::min(r.bottom, f.height); ++y)
+        for (int x = std::max(r.left, 0); x < std::min(r.right, f.width); ++x, ++all) {
+            const uint32_t p = f.At(x, y);
+            const int red = int(p >> 16 & 0xFF), green = int(p >> 8 & 0xFF), blue = int(p & 0xFF);
+            if (green >= 40 && green > red + 8 && green > blue + 8) ++grass;
+        }
+    return all ? double(grass) / double(all) : 0.0;
+}
+
+// Pixels of `area` that are as `before` had them and not black: what the
+// earlier screen left behind.
+size_t LeftOver(const Frame& now, const Frame& before, const Rect& area)
+{
+    size_t n = 0;
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, now.height); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, now.width); ++x) {
+            const uint32_t p = now.At(x, y);
+            if (p == before.At(x, y) && (p & 0xF0F0F0) != 0) ++n;
+        }
+    return n;
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool Holds(const std::vector<uint8_t>& bytes, const std::string& text)
+{
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
+class AroundTheGame : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* given = std::getenv("EMBERFALL_SCREEN_OUTPUT");
+        out = given ? fs::path(given) : dir.Path() / "frames";
+        fs::create_directories(out);
+        data = dir.Path() / "data";
+        const std::string tool = std::string(EMBERFALL_SAMPLE_DATA) + " '" + data.string() + "' >'" +
+                                 (dir.Path() / "sample_data.log").string() + "' 2>&1";
+        ASSERT_EQ(std::system(tool.c_str()), 0) << "the sample data could not be written";
+        if (!server.Start(640 + 160, 480 + 120)) {
+            ASSERT_FALSE(XServer::Installed()) << "Xvfb is installed but did not start: " << server.Error();
+            GTEST_SKIP() << "no X server can be started here: " << server.Error();
+        }
+        ASSERT_TRUE(driver.Open(server.Display())) << driver.Error();
+    }
+
+    void TearDown() override
+    {
+        if (game.Running()) game.EndWith(SIGKILL, std::chrono::seconds(10));
+        if (HasFailure()) std::printf("[around] the program's log:\n%s\n", game.Log().c_str());
+    }
+
+    void StartGame()
+    {
+        for (const char* sub : {"config", "home", "run"}) fs::create_directories(dir.Path() / sub);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::vector<std::string> env = {
+            "DISPLAY=" + server.Display(),
+            "SDL_VIDEODRIVER=x11",
+            "SDL_AUDIODRIVER=dummy",
+            "SDL_RENDER_DRIVER=software",
+            "EMBERFALL_CONFIG_DIR=" + (dir.Path() / "config").string(),
+            "HOME=" + (dir.Path() / "home").string(),
+            "XDG_RUNTIME_DIR=" + (dir.Path() / "run").string(),
+            "PATH=/usr/bin:/bin",
+            std::string("ASAN_OPTIONS=") + (asan ? asan : ""),
+            "UBSAN_OPTIONS=print_stacktrace=1",
+        };
+        ASSERT_TRUE(game.Start(EMBERFALL_PROGRAM, data, env, {}, dir.Path() / "game.log"));
+        const auto deadline = Clock::now() + kDeadline;
+        while (!driver.FindWindowOf(game.Pid())) {
+            ASSERT_TRUE(game.Running()) << "the program ended before it showed a window: " << game.Ending();
+            ASSERT_LT(Clock::now(), deadline) << "no window within the deadline";
+            poll(nullptr, 0, 50);
+        }
+        Park();
+    }
+
+    void Park() { driver.MoveTo(driver.Width() - 40, 40); }
+
+    // Takes frames until `ready` holds for one and saves it as name.png; an
+    // empty frame (and a failure) when the deadline passed or the program
+    // ended.
+    Frame WaitFor(const std::string& name, const std::function<bool(const Frame&)>& ready)
+    {
+        const auto start = Clock::now();
+        for (;;) {
+            Frame frame = driver.Grab();
+            if (!frame.Empty() && ready(frame)) {
+                frame.WritePng(out / ("around_" + name + ".png"));
+                std::printf("[around] %s: shown after %lld ms\n", name.c_str(),
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       Clock::now() - start)
+                                                       .count()));
+                return frame;
+            }
+            if (!game.Running()) {
+                ADD_FAILURE() << name << ": the program ended (" << game.Ending() << ")";
+                return {};
+            }
+            if (Clock::now() - start > kDeadline) {
+                ADD_FAILURE() << name << ": the screen did not show within the deadline";
+                if (!frame.Empty()) frame.WritePng(out / ("around_" + name + "_timeout.png"));
+                return {};
+            }
+            poll(nullptr, 0, 40);
+        }
+    }
+
+    // Clicks the middle of `target` and waits for `ready`; a click the
+    // program did not take (a loaded machine may lose a press or release
+    // while a screen is being built) is given again, at most three times in
+    // all, each waited for a third of the deadline.
+    Frame ClickFor(const std::string& name, const Rect& target, const std::function<bool(const Frame&)>& ready)
+    {
+        for (int attempt = 1;; ++attempt) {
+            driver.Click(CentreX(target), CentreY(target));
+            Park();
+            const auto start = Clock::now();
+            Frame last;
+            while (Clock::now() - start < kDeadline / 3) {
+                Frame f = driver.Grab();
+                const bool same = !last.Empty() && !f.Empty() && f.ChangedShare(last, f.Whole(), 0) < 0.002;
+                if (same && ready(f)) {
+                    f.WritePng(out / ("around_" + name + ".png"));
+                    std::printf("[around] %s: shown after click %d\n", name.c_str(), attempt);
+                    return f;
+                }
+                if (!game.Running()) {
+                    ADD_FAILURE() << name << ": the program ended (" << game.Ending() << ")";
+                    return {};
+                }
+                last = f;
+                poll(nullptr, 0, 40);
+            }
+            if (attempt == 3) {
+                if (!last.Empty()) last.WritePng(out / ("around_" + name + "_timeout.png"));
+                ADD_FAILURE() << name << ": three clicks on " << Describe(target) << " were not taken";
+                return {};
+            }
+        }
+    }
+
+    // Waits for a frame that `ready` accepts and that the next frame
+    // repeats outside the pointer: the screen has settled.
+    Frame WaitSettled(const std::string& name, const std::function<bool(const Frame&)>& ready)
+    {
+        Frame last;
+        return WaitFor(name, [&](const Frame& f) {
+            const bool same = !last.Empty() && f.ChangedShare(last, f.Whole(), 0) < 0.002;
+            last = f;
+            return same && ready(f);
+        });
+    }
+
+    TempDir dir;
+    fs::path data, out;
+    XServer server;
+    XDriver driver;
+    GameProcess game;
+};
+
+TEST_F(AroundTheGame, BadDataIsExplainedTheConsoleLoadShowsTheWorldAndTypedNamesKeepTheirCase)
+{
+    // Small Valley cut short: still listed by its title, but not readable.
+    const fs::path valley = data / "scenario" / "small_valley.scn";
+    {
+        std::vector<uint8_t> bytes = ReadBytes(valley);
+        ASSERT_GT(bytes.size(), 150000u);
+        bytes.resize(150000);
+        std::ofstream(valley, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    LayoutProbe probe(data);
+    ASSERT_TRUE(probe.Ready());
+    const std::optional<ScreenLayout> found = probe.Screens();
+    ASSERT_TRUE(found.has_value());
+    const ScreenLayout layout = *found;
+    const std::optional<ChooserLayout> chooser = probe.Chooser(false, "Small Valley");
+    ASSERT_TRUE(chooser.has_value());
+    ASSERT_GT(chooser->row.Height(), 0) << "the chooser does not list Small Valley";
+    const std::optional<SaveLayout> saving = probe.SaveChooser();
+    ASSERT_TRUE(saving.has_value());
+
+    StartGame();
+    ASSERT_EQ(driver.Width(), 640);
+    // The boot movie; Esc (again while a logo waits for a key) leads to the
+    // menu, whose window band is drawn and settles.
+    WaitFor("boot", [](const Frame& f) { return f.NonBlackShare(f.Whole()) > 0.5; });
+    driver.Key("Escape");
+    Frame still;
+    int stillFor = 0;
+    // The menu is told from the movie and the logos by its reference
+    // picture (the one the player session test keeps).
+    std::ifstream keptFile(std::string(EMBERFALL_TEST_DATA) + "/screens/program_main_menu.runs", std::ios::binary);
+    const std::vector<uint16_t> keptMenu = DecodeRuns(
+        std::vector<uint8_t>{std::istreambuf_iterator<char>(keptFile), std::istreambuf_iterator<char>()});
+    ASSERT_FALSE(keptMenu.empty()) << "the main menu's reference picture is missing";
+    const Frame menu = WaitSettled("menu", [&](const Frame& f) {
+        if (DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02) return true;
+        stillFor = !still.Empty() && f.ChangedShare(still, f.Whole()) < 0.001 ? stillFor + 1 : 0;
+        still = f;
+        if (stillFor >= 25) driver.Key("Escape"), stillFor = 0;
+        return false;
+    });
+    ASSERT_FALSE(menu.Empty());
+
+    // Item: a listed scenario that cannot be read is explained on the menu
+    // the failed start returns to, in a box whose text ends above its OK.
+    const Frame loadPage = ClickFor("load_page", layout.menuLoadPage, [&](const Frame& f) {
+        return f.ChangedShare(menu, layout.menuScenarios) > 0.3;
+    });
+    ASSERT_FALSE(loadPage.Empty());
+    const Frame chooserShown = ClickFor("chooser", layout.menuScenarios, [&](const Frame& f) {
+        return f.ChangedShare(loadPage, chooser->panel) > 0.5;
+    });
+    ASSERT_FALSE(chooserShown.Empty());
+    // The row chosen shows marked before OK is pressed.
+    const Frame rowChosen = ClickFor("row_chosen", chooser->row, [&](const Frame& f) {
+        return f.ChangedShare(chooserShown, chooser->row) > 0.05;
+    });
+    ASSERT_FALSE(rowChosen.Empty());
+    const std::string why = "The scenario small_valley.scn cannot be loaded.\nRead Failed - unable to read MAP-HEX data!";
+    const std::optional<MessageBoxLayout> box = probe.MessageBox(why);
+    ASSERT_TRUE(box.has_value());
+    const Frame explained = ClickFor("unreadable_explained", chooser->ok, [&](const Frame& f) {
+        // The menu again below a box drawn where the message box lies.
+        const Rect below{layout.menuWindow.left + 8, box->panel.bottom + 8, layout.menuWindow.right - 8,
+                         layout.menuWindow.bottom - 8};
+        return f.ChangedShare(menu, below) < 0.05 && f.ChangedShare(menu, box->panel) > 0.3;
+    });
+    ASSERT_FALSE(explained.Empty()) << "no box explains the unreadable scenario over the main menu";
+    const std::string log = game.Log();
+    EXPECT_NE(log.find("small_valley.scn"), std::string::npos);
+    std::printf("[around] the box %s, its text down to %d, its OK at %s\n", Describe(box->panel).c_str(),
+                box->text.bottom, Describe(box->ok).c_str());
+    EXPECT_LE(box->text.bottom, box->ok.top) << "the box's text runs over its OK button";
+    // The box's text is drawn: white or light pixels above the OK button.
+    const Rect textArea{box->panel.left + 8, box->panel.top + 8, box->panel.right - 8, box->ok.top};
+    EXPECT_GT(explained.ChangedShare(menu, textArea), 0.05);
+    const Frame menuBack = ClickFor("menu_after_box", box->ok, [&](const Frame& f) {
+        return f.ChangedShare(menu, layout.menuWindow) < 0.02;
+    });
+    ASSERT_FALSE(menuBack.Empty()) << "the box did not close back to the menu";
+
+    // Item: sload typed over the main menu shows the world, plays it, and
+    // leaves nothing of the menu on the screen; Esc closes the console.
+    driver.Key("grave");
+    driver.Type("sload great_plains");
+    driver.Key("Return");
+    driver.Key("Escape");
+    const Rect view = layout.view;
+    const Rect viewMiddle{view.left + view.Width() / 4, view.top + view.Height() / 4, view.right - view.Width() / 4,
+                          view.bottom - view.Height() / 4};
+    const Frame world = WaitSettled("sload_world", [&](const Frame& f) {
+        return f.NonBlackShare(layout.sideBar) > 0.8 && GrassShare(f, viewMiddle) > 0.3 &&
+               f.ChangedShare(menu, view) > 0.5;
+    });
+    ASSERT_FALSE(world.Empty()) << "sload over the menu did not show the world";
+    // The strips around the view: the resource strip above it and the
+    // tribe list's column right of it keep no pixel of the menu picture.
+    const Rect top{layout.sideBar.right, 0, 640, view.top};
+    const Rect right{view.right, view.top, 640, 480};
+    const size_t menuInTop = LeftOver(world, menu, top), menuInRight = LeftOver(world, menu, right);
+    std::printf("[around] sload_world: %.1f %% grass in the view's middle; %zu menu pixels in the top strip %s, %zu "
+                "in the right one %s\n",
+                GrassShare(world, viewMiddle) * 100, menuInTop, Describe(top).c_str(), menuInRight,
+                Describe(right).c_str());
+    EXPECT_LE(menuInTop, 16u) << "the resource strip keeps the menu picture";
+    EXPECT_LE(menuInRight, 16u) << "the tribe list's column keeps the menu picture";
+    // The world plays: later frames show it changed (people walk).
+    const Frame later = WaitFor("sload_plays", [&](const Frame& f) { return f.ChangedShare(world, view, 24) > 0.002; });
+    EXPECT_FALSE(later.Empty()) << "the world loaded from the console does not play";
+
+    // Item: a name typed with quick Shift+letters keeps its capitals. The
+    // side bar's Game menu, Save; the first slot; the name typed; OK.
+    const Frame beforeMenu = later.Empty() ? world : later;
+    const Rect below{layout.gameLabel.left, layout.gameLabel.bottom, layout.gameLabel.left + 160,
+                     layout.gameLabel.bottom + 16 * std::max(layout.gameMenuRows, 1) + 8};
+    const Frame menuOpen = ClickFor("game_menu", layout.gameLabel, [&](const Frame& f) {
+        return f.ChangedShare(beforeMenu, below) > 0.2;
+    });
+    ASSERT_FALSE(menuOpen.Empty());
+    // The rows of the pop-up: the changed band under the label.
+    int firstRow = below.bottom, lastRow = below.top;
+    for (int y = below.top; y < below.bottom; ++y)
+        if (menuOpen.ChangedShare(beforeMenu, Rect{below.left, y, below.right, y + 1}) > 0.2)
+            firstRow = std::min(firstRow, y), lastRow = std::max(lastRow, y);
+    ASSERT_LT(firstRow, lastRow);
+    const int rowHeight = (lastRow + 1 - firstRow) / std::max(layout.gameMenuRows, 1);
+    const Rect saveRow{below.left, firstRow, below.right, firstRow + rowHeight};  // Save, the first row
+    const Frame saveShown = ClickFor("save_chooser", saveRow, [&](const Frame& f) {
+        return f.ChangedShare(menuOpen, saving->panel) > 0.5;
+    });
+    ASSERT_FALSE(saveShown.Empty());
+    const Frame slotChosen = ClickFor("save_slot", saving->firstRow, [&](const Frame& f) {
+        // The row is marked, or the name box shows its caret (a few pixels).
+        return f.ChangedShare(saveShown, saving->nameBox) > 0.0005 ||
+               f.ChangedShare(saveShown, saving->firstRow) > 0.01;
+    });
+    ASSERT_FALSE(slotChosen.Empty());
+    // The name box takes the keys while the pointer is over it.
+    driver.MoveTo(CentreX(saving->nameBox), CentreY(saving->nameBox));
+    for (int i = 0; i < 32; ++i) driver.Key("BackSpace");
+    // Typed as fast as the keys go: Shift is down and up again around each
+    // capital before the game has handled the letter.
+    driver.Type("First Try cD");
+    driver.Sync();
+    const Frame typed = WaitFor("save_named", [&](const Frame& f) {
+        return f.ChangedShare(slotChosen, saving->nameBox) > 0.05;
+    });
+    ASSERT_FALSE(typed.Empty());
+    fs::path written;
+    const auto writtenWithName = [&] {
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(data, error); it != fs::recursive_directory_iterator();
+             it.increment(error))
+            if (it->path().extension() == ".sav") {
+                const std::vector<uint8_t> bytes = ReadBytes(it->path());
+                if (Holds(bytes, "First Try") || Holds(bytes, "first try") || Holds(bytes, "FIRST TRY"))
+                    written = it->path();
+            }
+        return !written.empty();
+    };
+    ClickFor("saved", saving->ok, [&](const Frame&) { return writtenWithName(); });
+    ASSERT_FALSE(written.empty()) << "the save wrote no file holding the typed name";
+    const std::vector<uint8_t> saved = ReadBytes(written);
+    std::printf("[around] saved as %s\n", written.string().c_str());
+    EXPECT_TRUE(Holds(saved, "First Try cD")) << "the typed name lost its capitals";
+
+    const auto took = game.EndWith(SIGTERM, std::chrono::seconds(10));
+    EXPECT_TRUE(took.has_value()) << "SIGTERM did not end the program";
+}
+
+}  // namespace
