@@ -11,6 +11,14 @@
 #include "ui/toolkit/panel_manager.h"
 
 #include "console/console_switches.h"
+#include "core/game_random.h"
+#include "files/globals_block.h"
+#include "files/saved_game.h"
+#include "files/scenario_file.h"
+#include "map/hex_map.h"
+#include "platform/file_io.h"
+#include "sample_scenarios.h"
+#include "world/gamestate.h"
 
 #include <gtest/gtest.h>
 
@@ -254,4 +262,39 @@ TEST_F(GameControllerTest, ConsoleAccessorsKeepTitleLengthAndRulesBits)
         EXPECT_EQ(controller.IsQuest(), s.quest);
         EXPECT_EQ(controller.IsMagicOnly(), s.magicOnly);
     }
+}
+
+// A saved game cut short (as a copy that stopped part way): the box that says
+// so names the file by its name alone and gives the reader's reason, without
+// the lines the reader logs as it builds and takes down the world, so that it
+// stays a few lines long.
+TEST_F(GameControllerTest, ACutSavedGameIsRefusedWithTheReadersReasonAlone)
+{
+    GameController controller;
+    ASSERT_TRUE(controller.Init());
+    InstallGamestateMapHooks();
+    BuildGameRandomTable();
+    const std::filesystem::path scenarios = dir.Path() / "scenario";
+    ASSERT_TRUE(WriteSampleScenarios(scenarios));
+    std::string scenario;
+    ASSERT_TRUE(platform::ReadWholeFile(scenarios / SampleScenarioNames().front(), scenario));
+    GameFileState state;
+    ASSERT_TRUE(ReadScenarioBytes(reinterpret_cast<const uint8_t*>(scenario.data()), scenario.size(),
+                                  SampleScenarioNames().front(), ScenarioReadOptions{}, state));
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(BuildSavedGameBytes(state, GlobalsBlock{}, saved));
+    DiscardLoadedWorld();
+
+    const std::filesystem::path cut = dir.Path() / "Cut2.sav";
+    dir.Write("Cut2.sav", std::string(saved.begin(), saved.begin() + std::ptrdiff_t(saved.size() / 2)));
+    EXPECT_FALSE(controller.ReadSavedGame(cut.string().c_str(), 0));
+    EXPECT_EQ(GetHexMap(), nullptr);
+    const std::string& text = controller.loadFailure;
+    EXPECT_EQ(text.rfind("The saved game Cut2.sav cannot be loaded.\n", 0), 0u) << text;
+    EXPECT_EQ(text.find(dir.Path().string()), std::string::npos) << text;
+    EXPECT_EQ(text.find("..."), std::string::npos) << text;
+    EXPECT_EQ(text.find("Loading"), std::string::npos) << text;
+    const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
+    EXPECT_GE(lines, 2) << text;
+    EXPECT_LE(lines, 4) << text;
 }

@@ -2,6 +2,8 @@
 // frames and proportions the controls draw from.
 #include "sample_interface_art.h"
 
+#include "sample_font.h"
+
 #include "platform/temp_dir.h"
 #include "render/sprite_manager.h"
 #include "ui/mouse_cursor.h"
@@ -68,5 +70,68 @@ TEST(SampleControlArt, ControlArtLoadsWithTheFramesTheControlsDraw)
     SpriteFileContents none;
     EXPECT_FALSE(SampleControlArt(285, none));  // the cursor is not control art
     EXPECT_FALSE(SampleControlArt(330, none));
+    delete MouseCursor::Get();
+}
+
+namespace {
+
+// Writes sample control art `id` where the sprite manager looks for it and
+// returns the loaded sprite.
+const SpriteSlot* LoadSampleControlArt(TempDir& dir, SpriteManager& sprites, int id)
+{
+    SpriteFileContents contents;
+    if (!SampleControlArt(id, contents)) return nullptr;
+    std::filesystem::path path;
+    if (!sprites.GetSpriteFileName(path, id)) return nullptr;
+    const std::vector<uint8_t> bytes = EncodeSpriteFile(contents);
+    dir.Write(std::filesystem::relative(path, dir.Path()).string(), std::string(bytes.begin(), bytes.end()));
+    return sprites.GetSpriteSet(id);
+}
+
+}  // namespace
+
+// The network screens draw a tribe or religion icon 30 pixels right of and
+// below its button's corner, the button a square as high as the icon: the
+// picture must fill that square, and so end above the Continue button the
+// create-game screen places at 410 less a button's height (its icons' tops
+// at 320).
+TEST(SampleControlArt, TheChoiceIconsFillTheSquareOfTheirButtons)
+{
+    TempDir dir;
+    SpriteManager sprites;
+    sprites.SetProgramDirectory(dir.Path());
+    const SpriteSlot* buttons = LoadSampleControlArt(dir, sprites, 320);
+    ASSERT_TRUE(buttons && buttons->IsLoaded());
+    const int32_t continueTop = 410 - buttons->GetFrameRect(8).height;
+    for (int id = 322; id <= 327; ++id) {
+        const SpriteSlot* icons = LoadSampleControlArt(dir, sprites, id);
+        ASSERT_TRUE(icons && icons->IsLoaded()) << id;
+        const int32_t side = icons->GetFrameRect(2).height;
+        for (uint32_t f = 0; f < icons->frameCount; ++f) {
+            const SpriteFrameRect r = icons->GetFrameRect(f);
+            const int32_t left = 30 + r.x, top = 30 + r.y;
+            EXPECT_EQ(left, 0) << id << " frame " << f;
+            EXPECT_EQ(top, 0) << id << " frame " << f;
+            EXPECT_LE(left + r.width, side) << id << " frame " << f;
+            EXPECT_LE(top + r.height, side) << id << " frame " << f;
+            EXPECT_LE(320 + top + r.height, continueTop) << id << " frame " << f;
+        }
+    }
+    delete MouseCursor::Get();
+}
+
+// The lobby's text column runs from 255 pixels into its list frame to 5
+// before the frame's right edge; it shows a player's line as the text field
+// takes it, 25 characters of the widest letter.
+TEST(SampleControlArt, TheLobbysTextColumnHoldsAFullLine)
+{
+    TempDir dir;
+    SpriteManager sprites;
+    sprites.SetProgramDirectory(dir.Path());
+    const SpriteSlot* buttons = LoadSampleControlArt(dir, sprites, 320);
+    ASSERT_TRUE(buttons && buttons->IsLoaded());
+    const int32_t column = buttons->GetFrameRect(2).width - 5 - 255;
+    // Each letter advances one column past its face.
+    EXPECT_GE(column, SampleTextWidth(std::string(25, 'W'), 1) + 1);
     delete MouseCursor::Get();
 }

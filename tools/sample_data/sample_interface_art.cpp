@@ -156,7 +156,8 @@ Picture Field(int w, int h)
 
 // The button backs as the screens size and place their controls from them:
 // 0 a button face; 1 a list frame; 2 to 4 the lobby's frame, drawn over its
-// rows and so clear inside; 5 the chooser's list, with its scroll bar inside
+// rows and so clear inside, wide enough that the text column at its right
+// (255 pixels in, 5 from the edge) shows the text field's 25 characters; 5 the chooser's list, with its scroll bar inside
 // the left half of the window; 6 and 7 the Internet games' list and details
 // field, which the screen places left and right of x 320 inside the window;
 // 8 to 11 button faces (the dialogs' and the menu's);
@@ -174,8 +175,8 @@ std::vector<Picture> ButtonBackArt()
 {
     const std::vector<Picture> face = Faces(120, 30);
     const std::vector<Picture> wide = Faces(200, 30);
-    std::vector<Picture> out = {face[0], Field(300, 200), HollowFrame(300, 160), HollowFrame(300, 160),
-                                HollowFrame(300, 160),
+    std::vector<Picture> out = {face[0], Field(300, 200), HollowFrame(420, 160), HollowFrame(420, 160),
+                                HollowFrame(420, 160),
                                 Field(220, 220), Field(240, 200), Field(240, 40), face[0], face[1],
                                 face[0], face[1], Field(200, 24), wide[0], Field(200, 24), Field(240, 24),
                                 Field(240, 24)};
@@ -552,12 +553,17 @@ bool SampleControlArt(int id, SpriteFileContents& contents)
     }
     contents = SpriteFileContents{};
     contents.colours = Palette();
+    // The tribe and religion icons are placed by their centre: the screens
+    // draw them at the middle of their button's square.
+    const bool centred = id >= 322 && id <= 327;
     int width = 1, height = 1;
     for (const Picture& p : frames) {
         width = std::max(width, p.width);
         height = std::max(height, p.height);
-        contents.frames.push_back(sprite_writer::PlainFrame(sprite_writer::EncodePicture(p), 0, 0, uint16_t(p.width)));
+        const int16_t x = centred ? int16_t(-p.width / 2) : 0, y = centred ? int16_t(-p.height / 2) : 0;
+        contents.frames.push_back(sprite_writer::PlainFrame(sprite_writer::EncodePicture(p), x, y, uint16_t(p.width)));
     }
-    contents.bounds = {0, 0, width - 1, height - 1};
+    if (centred) contents.bounds = {-width / 2, -height / 2, width - 1 - width / 2, height - 1 - height / 2};
+    else contents.bounds = {0, 0, width - 1, height - 1};
     return true;
 }
