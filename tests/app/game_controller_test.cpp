@@ -15,7 +15,9 @@
 #include "files/globals_block.h"
 #include "files/saved_game.h"
 #include "files/scenario_file.h"
+#include "files/scenario_rules.h"
 #include "map/hex_map.h"
+#include "map/map_hooks.h"
 #include "platform/file_io.h"
 #include "sample_scenarios.h"
 #include "world/gamestate.h"
@@ -272,6 +274,7 @@ TEST_F(GameControllerTest, ACutSavedGameIsRefusedWithTheReadersReasonAlone)
 {
     GameController controller;
     ASSERT_TRUE(controller.Init());
+    const HexMapHooks hooksBefore = GetHexMapHooks();
     InstallGamestateMapHooks();
     BuildGameRandomTable();
     const std::filesystem::path scenarios = dir.Path() / "scenario";
@@ -297,4 +300,10 @@ TEST_F(GameControllerTest, ACutSavedGameIsRefusedWithTheReadersReasonAlone)
     const auto lines = std::count(text.begin(), text.end(), '\n') + 1;
     EXPECT_GE(lines, 2) << text;
     EXPECT_LE(lines, 4) << text;
+    // What the scenario's read left for the tests after this one.
+    DiscardLoadedWorld();
+    ResetObjectIds();
+    GetScenarioRules().Reset();
+    GetScenarioRules().victory = VictoryRule{};
+    SetHexMapHooks(hooksBefore);
 }

@@ -20,6 +20,7 @@
 #include "sample_texts.h"
 #include "support/display_palette.h"
 #include "ui/screens/confirm_dialog.h"
+#include "ui/screens/create_game_screen.h"
 #include "ui/screens/internet_games_screen.h"
 #include "ui/screens/lobby_screen.h"
 #include "ui/screens/main_menu_screen.h"
@@ -285,4 +286,26 @@ TEST(ScreenReferenceRuns, RunsRoundTripAndRefuseOverlongFiles)
     std::vector<uint8_t> bytes = EncodeRuns(words);
     bytes.insert(bytes.end(), {1, 0, 0, 0});
     EXPECT_TRUE(DecodeRuns(bytes).empty());
+}
+
+// The tribe and religion icons of "Create a Network Game" stay inside their
+// own buttons: hiding them changes no pixel of the Continue button below.
+TEST_F(ScreenReferenceTest, TheCreateGameScreensIconsLeaveContinueClear)
+{
+    FakeNetSession net;
+    net.hosting = true;
+    net.kind = IdIndex(ConnectionKindId::Lan);
+    auto* create = dynamic_cast<CreateGameScreen*>(panels->OpenPanel(PANEL_CREATE_GAME));
+    ASSERT_NE(create, nullptr);
+    const std::vector<uint16_t> shown = Render();
+    for (OffsetButton& icon : create->icons) icon.hidden = 1;
+    const std::vector<uint16_t> hidden = Render();
+    ASSERT_TRUE(create->buttons[CreateGameScreen::ACTION_CONTINUE]);
+    const UiControl& button = *create->buttons[CreateGameScreen::ACTION_CONTINUE];
+    size_t covered = 0;
+    for (int32_t y = button.originY + button.top; y < button.originY + button.bottom; ++y)
+        for (int32_t x = button.originX + button.left; x < button.originX + button.right; ++x)
+            covered += shown[size_t(y) * kPictureWidth + size_t(x)] != hidden[size_t(y) * kPictureWidth + size_t(x)];
+    EXPECT_EQ(covered, 0u);
+    EXPECT_NE(shown, hidden);  // the icons are drawn at all
 }
