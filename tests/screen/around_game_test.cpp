@@ -324,8 +324,10 @@ TEST_F(AroundTheGame, BadDataIsExplainedTheConsoleLoadShowsTheWorldAndTypedNames
                 Describe(right).c_str());
     EXPECT_LE(menuInTop, 16u) << "the resource strip keeps the menu picture";
     EXPECT_LE(menuInRight, 16u) << "the tribe list's column keeps the menu picture";
-    // The world plays: later frames show it changed (people walk).
-    const Frame later = WaitFor("sload_plays", [&](const Frame& f) { return f.ChangedShare(world, view, 24) > 0.002; });
+    // The world is drawn live: later frames show it change. The camp's
+    // people wait for their orders at the start, so what moves may be only
+    // the campfire's flame, a few hundred pixels.
+    const Frame later = WaitFor("sload_plays", [&](const Frame& f) { return f.ChangedShare(world, view, 24) > 0.0005; });
     EXPECT_FALSE(later.Empty()) << "the world loaded from the console does not play";
 
     // Item: a name typed with quick Shift+letters keeps its capitals. The
