@@ -3,7 +3,7 @@
 // the side bar's Speed menu, the people selected by a drag and set to build
 // with the selection page's job button, a hut chosen on the build page and
 // placed on open grass while they are selected, and then what the player
-// waits to see: the site
+// waits to see: a tree of the camp's grove drawn in the view, the site
 // drawn where it was placed, the stone and wood of the resource strip going
 // down as the builders carry them to it, and the hut finished (the
 // selection page shows the building, no longer the site's delivered and
@@ -78,6 +78,44 @@ double GrassShare(const Frame& f, const Rect& area)
         for (int x = std::max(area.left, 0); x < std::min(area.right, f.width); ++x, ++all)
             if (GrassColour(f.At(x, y))) ++grass;
     return all ? double(grass) / double(all) : 0;
+}
+
+// The green of tree crowns: darker in red and brighter in green than any
+// grass the terrain draws.
+bool CrownColour(uint32_t p)
+{
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return g >= 110 && r <= 64 && g * 2 >= r * 5 && b <= r + 8;
+}
+
+// The brown of tree trunks.
+bool TrunkColour(uint32_t p)
+{
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return r >= 104 && r <= 156 && g >= 72 && g <= 120 && b >= 24 && b <= 60 && r > g && g > b;
+}
+
+size_t Count(const Frame& f, const Rect& area, bool (*colour)(uint32_t))
+{
+    size_t n = 0;
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, f.height); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, f.width); ++x)
+            if (colour(f.At(x, y))) ++n;
+    return n;
+}
+
+// The box of `area` of the given size that holds the most crown green.
+Rect MostCrowns(const Frame& f, const Rect& area, int width, int height)
+{
+    Rect best{area.left, area.top, area.left + width, area.top + height};
+    size_t most = 0;
+    for (int y = area.top; y + height <= area.bottom; y += 4)
+        for (int x = area.left; x + width <= area.right; x += 4) {
+            const Rect r{x, y, x + width, y + height};
+            const size_t n = Count(f, r, CrownColour);
+            if (n > most) most = n, best = r;
+        }
+    return best;
 }
 
 // The point of `area` whose surroundings (room for a hut and its builders)
@@ -297,6 +335,24 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
                f.NonBlackShare(viewMiddle) > 0.5;
     });
     ASSERT_FALSE(inGame.Empty());
+
+    // A tree of the grove north of the camp, drawn in the view at the start:
+    // its crown's green, which no grass has, stands over its trunk's brown,
+    // and plain ground in the same view shows none of that green.
+    {
+        const Rect tree = MostCrowns(inGame, Without(view, 4), 48, 64);
+        SavePart(inGame, tree, "picture_tree");
+        const size_t crowns = Count(inGame, tree, CrownColour), trunks = Count(inGame, tree, TrunkColour);
+        int groundX = 0, groundY = 0;
+        ASSERT_TRUE(OpenGrass(inGame, Without(view, 8), {tree}, groundX, groundY)) << "no plain ground in the view";
+        const Rect ground = Around(groundX, groundY, 24, 32);
+        const size_t groundCrowns = Count(inGame, ground, CrownColour);
+        std::printf("[play loop] picture_tree at %s: %zu crown and %zu trunk pixels; ground at %s: %zu crown pixels\n",
+                    Describe(tree).c_str(), crowns, trunks, Describe(ground).c_str(), groundCrowns);
+        EXPECT_GE(crowns, 60u) << "no tree crown drawn in the view";
+        EXPECT_GE(trunks, 10u) << "no tree trunk drawn under the crowns";
+        EXPECT_LE(groundCrowns * 20, crowns) << "the plain ground shows the crowns' green too";
+    }
 
     // The Speed menu's Fast row: the builders need less of the deadline.
     // The menu opens under its label; its rows share its height evenly.
