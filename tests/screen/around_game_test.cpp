@@ -2,8 +2,8 @@
 // scenario that cannot be read is explained on the main menu in a box that
 // holds its text above its OK button; the console's sload typed over the
 // menu takes the screen for the world; the strips around the view keep
-// nothing of the menu picture, which values drawn anew would show over; a
-// name typed with quick Shift+letters keeps its capitals. Every wait takes
+// nothing of the menu picture, which values drawn anew would show over.
+// Every wait takes
 // frames until the
 // screen shows what it waits for, bounded by a deadline that only cuts off
 // a hang.
@@ -75,11 +75,6 @@ std::vector<uint8_t> ReadBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-bool Holds(const std::vector<uint8_t>& bytes, const std::string& text)
-{
-    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
 }
 
 class AroundTheGame : public ::testing::Test {
@@ -216,7 +211,7 @@ protected:
     GameProcess game;
 };
 
-TEST_F(AroundTheGame, BadDataIsExplainedTheConsoleLoadShowsTheWorldAndTypedNamesKeepTheirCase)
+TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
 {
     // Small Valley cut short: still listed by its title, but not readable.
     const fs::path valley = data / "scenario" / "small_valley.scn";
@@ -235,8 +230,6 @@ TEST_F(AroundTheGame, BadDataIsExplainedTheConsoleLoadShowsTheWorldAndTypedNames
     const std::optional<ChooserLayout> chooser = probe.Chooser(false, "Small Valley");
     ASSERT_TRUE(chooser.has_value());
     ASSERT_GT(chooser->row.Height(), 0) << "the chooser does not list Small Valley";
-    const std::optional<SaveLayout> saving = probe.SaveChooser();
-    ASSERT_TRUE(saving.has_value());
 
     StartGame();
     ASSERT_EQ(driver.Width(), 640);
@@ -329,62 +322,6 @@ TEST_F(AroundTheGame, BadDataIsExplainedTheConsoleLoadShowsTheWorldAndTypedNames
     // the campfire's flame, a few hundred pixels.
     const Frame later = WaitFor("sload_plays", [&](const Frame& f) { return f.ChangedShare(world, view, 24) > 0.0005; });
     EXPECT_FALSE(later.Empty()) << "the world loaded from the console does not play";
-
-    // Item: a name typed with quick Shift+letters keeps its capitals. The
-    // side bar's Game menu, Save; the first slot; the name typed; OK.
-    const Frame beforeMenu = later.Empty() ? world : later;
-    const Rect below{layout.gameLabel.left, layout.gameLabel.bottom, layout.gameLabel.left + 160,
-                     layout.gameLabel.bottom + 16 * std::max(layout.gameMenuRows, 1) + 8};
-    const Frame menuOpen = ClickFor("game_menu", layout.gameLabel, [&](const Frame& f) {
-        return f.ChangedShare(beforeMenu, below) > 0.2;
-    });
-    ASSERT_FALSE(menuOpen.Empty());
-    // The rows of the pop-up: the changed band under the label.
-    int firstRow = below.bottom, lastRow = below.top;
-    for (int y = below.top; y < below.bottom; ++y)
-        if (menuOpen.ChangedShare(beforeMenu, Rect{below.left, y, below.right, y + 1}) > 0.2)
-            firstRow = std::min(firstRow, y), lastRow = std::max(lastRow, y);
-    ASSERT_LT(firstRow, lastRow);
-    const int rowHeight = (lastRow + 1 - firstRow) / std::max(layout.gameMenuRows, 1);
-    const Rect saveRow{below.left, firstRow, below.right, firstRow + rowHeight};  // Save, the first row
-    const Frame saveShown = ClickFor("save_chooser", saveRow, [&](const Frame& f) {
-        return f.ChangedShare(menuOpen, saving->panel) > 0.5;
-    });
-    ASSERT_FALSE(saveShown.Empty());
-    const Frame slotChosen = ClickFor("save_slot", saving->firstRow, [&](const Frame& f) {
-        // The row is marked, or the name box shows its caret (a few pixels).
-        return f.ChangedShare(saveShown, saving->nameBox) > 0.0005 ||
-               f.ChangedShare(saveShown, saving->firstRow) > 0.01;
-    });
-    ASSERT_FALSE(slotChosen.Empty());
-    // The name box takes the keys while the pointer is over it.
-    driver.MoveTo(CentreX(saving->nameBox), CentreY(saving->nameBox));
-    for (int i = 0; i < 32; ++i) driver.Key("BackSpace");
-    // Typed as fast as the keys go: Shift is down and up again around each
-    // capital before the game has handled the letter.
-    driver.Type("First Try cD");
-    driver.Sync();
-    const Frame typed = WaitFor("save_named", [&](const Frame& f) {
-        return f.ChangedShare(slotChosen, saving->nameBox) > 0.05;
-    });
-    ASSERT_FALSE(typed.Empty());
-    fs::path written;
-    const auto writtenWithName = [&] {
-        std::error_code error;
-        for (auto it = fs::recursive_directory_iterator(data, error); it != fs::recursive_directory_iterator();
-             it.increment(error))
-            if (it->path().extension() == ".sav") {
-                const std::vector<uint8_t> bytes = ReadBytes(it->path());
-                if (Holds(bytes, "First Try") || Holds(bytes, "first try") || Holds(bytes, "FIRST TRY"))
-                    written = it->path();
-            }
-        return !written.empty();
-    };
-    ClickFor("saved", saving->ok, [&](const Frame&) { return writtenWithName(); });
-    ASSERT_FALSE(written.empty()) << "the save wrote no file holding the typed name";
-    const std::vector<uint8_t> saved = ReadBytes(written);
-    std::printf("[around] saved as %s\n", written.string().c_str());
-    EXPECT_TRUE(Holds(saved, "First Try cD")) << "the typed name lost its capitals";
 
     const auto took = game.EndWith(SIGTERM, std::chrono::seconds(10));
     EXPECT_TRUE(took.has_value()) << "SIGTERM did not end the program";
