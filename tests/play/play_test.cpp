@@ -90,6 +90,9 @@ TEST_F(PlayTest, ScriptedGameWithTwoComputerPlayersPlaysTheSameTwiceAndAcrossASa
         EXPECT_EQ(game.host.left, 0);
         EXPECT_EQ(second.syncValues, first.syncValues);
         const std::vector<uint8_t> again = game.SaveAtTurnStart();
+        // Every value met its pair in the session's own test (the last one
+        // by the turn's start that the save waits for).
+        EXPECT_EQ(game.session.syncChecksPassed(), second.syncValues.size());
         EXPECT_TRUE(again == saved) << "the saves at the same tick differ: " << FirstDifference(again, saved);
 
         // The never-saved game goes on from where a load leaves what the file
@@ -102,6 +105,7 @@ TEST_F(PlayTest, ScriptedGameWithTwoComputerPlayersPlaysTheSameTwiceAndAcrossASa
         EXPECT_EQ(game.host.syncLost, 0) << "the continued game's synchronisation values differ";
         EXPECT_EQ(game.host.left, 0);
         EXPECT_EQ(neverSaved.syncValues, continued.syncValues);
+        EXPECT_EQ(game.session.syncChecksPassed(), second.syncValues.size() + neverSaved.syncValues.size());
         EXPECT_TRUE(neverSaved.finalSave == continued.finalSave)
             << "the final saves differ: " << FirstDifference(neverSaved.finalSave, continued.finalSave);
     }

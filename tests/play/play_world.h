@@ -59,6 +59,8 @@ namespace fs = std::filesystem;
 // Three camps: the scripted player's (slot 1) and two computer players'.
 constexpr const char* kScenario = "small_valley.scn";
 constexpr int32_t kPlayer = 1;
+// The slot the compared game's machine plays in the synchronisation test.
+constexpr int32_t kOtherMachinesPlayer = 2;
 constexpr int32_t kCampCol = 30, kCampRow = 96;
 constexpr uint32_t kTicksBeforeSave = 20000;
 constexpr uint32_t kPlayOnTicks = 2000;
@@ -681,9 +683,21 @@ private:
             const size_t index = record.syncValues.size();
             record.syncValues.emplace_back(tick, value);
             if (other && index < other->syncValues.size() && other->syncValues[index].first == tick)
-                session.SendSyncValue(tick, other->syncValues[index].second);
+                SendOtherMachinesSyncValue(tick, other->syncValues[index].second);
             gs->CheckVictory();
         }
+    }
+
+    // The other game's value as the machine of another player would send it:
+    // sent under the local player's slot it would be a repeat, which the
+    // session ignores, and nothing would be compared.
+    void SendOtherMachinesSyncValue(uint32_t tick, int32_t value)
+    {
+        PlayerCommand pc;
+        pc.subCommand = kPlayerSyncValue;
+        pc.value1 = int32_t(((tick & 0xFFFF) << 16) | (uint32_t(value) & 0xFFFF));
+        pc.value2 = kOtherMachinesPlayer;
+        session.SendGameMessage(BuildGameMessage(pc));
     }
 
 public:
