@@ -52,6 +52,7 @@
 #include "sample_terrain.h"
 #include "support/fake_links.h"
 #include "support/world_host.h"
+#include "support/world_neighbours.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/path_worker.h"
@@ -197,27 +198,9 @@ protected:
         fs::create_directories(folder);
         links.shell.gameSpeedMs = [] { return 100; };
         links.session.singleMachine = [] { return true; };
-        links.shell.createPathWorker = [] {
-            if (!GetPathWorker()) SetPathWorker(new PathWorker());
-        };
-        links.shell.destroyPathWorker = [] {
-            PathWorker* worker = GetPathWorker();
-            SetPathWorker(nullptr);
-            delete worker;
-        };
-        // The route searches of a tick all end in it, whatever the speed of
-        // the machine, as every machine of a network game receives them.
-        GetWorldTickHooks() = WorldTickHooks{};
-        GetWorldTickHooks().PathWorkerQueueCount = [] { return GetPathWorker() ? GetPathWorker()->Count() : 0; };
-        GetWorldTickHooks().RunPathWorkerSlice = [] {
-            if (PathWorker* worker = GetPathWorker()) worker->RunSlice(600000);
-        };
-        ObjectTypeServices services;
-        services.IsNetworkGame = [] { return true; };
-        services.DefinitionsDir = [this] { return folder.string(); };
-        types = std::make_unique<ObjectTypeTable>(std::move(services));
-        types->Reset();
-        SetObjectTypeTable(types.get());
+        InstallPathWorkerLinks(links.shell);
+        RunRouteSearchesToTheEndOfEachTick();
+        types = InstallBuiltInTypes(folder);
         InstallGamestateMapHooks();
         GetScenarioRules().Reset();
         SetCommandSender(&sender);
@@ -253,13 +236,7 @@ protected:
     MachineRecord Play(const Machine& m, const MachineRecord* reference)
     {
         MachineRecord record;
-        FreeGameRandomTable();
-        BuildGameRandomTable();
-        ResetObjectIds();
-        SetNextTimedEventId(1);
-        SeedLocalRandom(m.draws ? 99 : 1234);
-        GameFileState state;
-        if (!ReadScenario(folder / "scenario" / kScenario, ScenarioReadOptions{}, state) || !GetGamestate()) {
+        if (!StartScenarioAfresh(folder / "scenario" / kScenario, m.draws ? 99 : 1234)) {
             ADD_FAILURE() << m.name << ": the scenario did not load";
             return record;
         }

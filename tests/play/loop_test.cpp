@@ -62,13 +62,7 @@ protected:
     bool Load(const std::string& name)
     {
         DiscardLoadedWorld();
-        FreeGameRandomTable();
-        BuildGameRandomTable();
-        ResetObjectIds();
-        SetNextTimedEventId(1);
-        SeedLocalRandom(1234);
-        GameFileState state;
-        return ReadScenario(folder / "scenario" / name, ScenarioReadOptions{}, state) && GetGamestate();
+        return LoadScenario(name);
     }
 };
 

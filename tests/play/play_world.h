@@ -32,6 +32,7 @@
 #include "sample_scenarios.h"
 #include "support/fake_links.h"
 #include "support/world_host.h"
+#include "support/world_neighbours.h"
 #include "world/gamestate.h"
 #include "world/object_factory.h"
 #include "world/object_list.h"
@@ -806,28 +807,9 @@ protected:
             PlayConsole* console = CurrentConsole();
             return console && ExecuteConsoleCommand(*console, line, false, true);
         };
-        links.shell.createPathWorker = [] {
-            if (!GetPathWorker()) SetPathWorker(new PathWorker());
-        };
-        links.shell.destroyPathWorker = [] {
-            PathWorker* worker = GetPathWorker();
-            SetPathWorker(nullptr);
-            delete worker;
-        };
-        // The path worker's slice runs until the searches of the tick are
-        // done: the game's 10 ms slice would make a route's arrival depend on
-        // the speed of the machine, and two games could not be compared.
-        GetWorldTickHooks() = WorldTickHooks{};
-        GetWorldTickHooks().PathWorkerQueueCount = [] { return GetPathWorker() ? GetPathWorker()->Count() : 0; };
-        GetWorldTickHooks().RunPathWorkerSlice = [] {
-            if (PathWorker* worker = GetPathWorker()) worker->RunSlice(kWholeSliceMs);
-        };
-        ObjectTypeServices services;
-        services.IsNetworkGame = [] { return true; };
-        services.DefinitionsDir = [this] { return folder.string(); };
-        types = std::make_unique<ObjectTypeTable>(std::move(services));
-        types->Reset();
-        SetObjectTypeTable(types.get());
+        InstallPathWorkerLinks(links.shell);
+        RunRouteSearchesToTheEndOfEachTick();
+        types = InstallBuiltInTypes(folder);
         InstallGamestateMapHooks();
         GetScenarioRules().Reset();
         SetCommandSender(&sender);
@@ -849,19 +831,10 @@ protected:
         fs::remove_all(folder);
     }
 
-    // A new game from the sample scenario, as the program starts one: the
-    // synchronised table, the object ids and the timed events' ids (which
-    // the program never restarts; a game started again in the same process
-    // must) from the beginning.
-    bool LoadScenario()
+    // A new game from scenario `name`, as the program starts one.
+    bool LoadScenario(const std::string& name = kScenario)
     {
-        FreeGameRandomTable();
-        BuildGameRandomTable();
-        ResetObjectIds();
-        SetNextTimedEventId(1);
-        SeedLocalRandom(1234);
-        GameFileState state;
-        return ReadScenario(folder / "scenario" / kScenario, ScenarioReadOptions{}, state) && GetGamestate();
+        return StartScenarioAfresh(folder / "scenario" / name, 1234);
     }
 
     // A fresh world from a save, as the program loads one.
@@ -878,8 +851,6 @@ protected:
     // id counter, the units' routes), given to the world that was never
     // saved through the game's own function.
     static void AlignWithLoadedWorld() { SetWorldAsLoaded(*GetGamestate()); }
-
-    static constexpr uint32_t kWholeSliceMs = 600000;
 
     FakeLinks links;
     CommandSender sender;
