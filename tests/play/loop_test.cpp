@@ -66,18 +66,6 @@ protected:
     }
 };
 
-// The player's own objects of a type, by id.
-std::vector<BaseObject*> Own(int32_t type)
-{
-    std::vector<BaseObject*> out;
-    Gamestate* gs = GetGamestate();
-    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
-        if (o->Type == type && o->GetOwner() == kPlayer && !o->HasObjectFlag(kObjDeleted | kObjRemoved))
-            out.push_back(o);
-    std::sort(out.begin(), out.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
-    return out;
-}
-
 int32_t Standing(int32_t type)
 {
     int32_t n = 0;

@@ -73,6 +73,18 @@ constexpr uint32_t kFieldsEvery = 32;
 constexpr int32_t kMale = ToUnderlying(ObjectTypeId::CromagnonMale), kFemale = ToUnderlying(ObjectTypeId::CromagnonFemale),
                   kShaman = ToUnderlying(ObjectTypeId::CromagnonShaman), kHut = ToUnderlying(ObjectTypeId::CroMagnonHut), kTotem = ToUnderlying(ObjectTypeId::SkyTotemPole);
 
+// The scripted player's objects of a type still in the world, by id.
+inline std::vector<BaseObject*> Own(int32_t type)
+{
+    std::vector<BaseObject*> out;
+    Gamestate* gs = GetGamestate();
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+        if (o->Type == type && o->GetOwner() == kPlayer && !o->HasObjectFlag(kObjDeleted | kObjRemoved))
+            out.push_back(o);
+    std::sort(out.begin(), out.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
+    return out;
+}
+
 inline std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
     const size_t n = std::min(a.size(), b.size());
@@ -516,28 +528,17 @@ private:
     {
         EXPECT_TRUE(ExecuteConsoleCommand(console, line, false)) << line << "\n" << console.printed;
     }
-    // The scripted player's members of a type, by id.
-    static std::vector<BaseObject*> OfType(int32_t type)
-    {
-        std::vector<BaseObject*> out;
-        Gamestate* gs = GetGamestate();
-        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
-            if (o->Type == type && o->GetOwner() == kPlayer && !o->HasObjectFlag(kObjDeleted | kObjRemoved))
-                out.push_back(o);
-        std::sort(out.begin(), out.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
-        return out;
-    }
-    static int32_t Count(int32_t type) { return int32_t(OfType(type).size()); }
+    static int32_t Count(int32_t type) { return int32_t(Own(type).size()); }
     static BaseObject* Lowest(int32_t type, size_t index)
     {
-        std::vector<BaseObject*> all = OfType(type);
+        std::vector<BaseObject*> all = Own(type);
         return index < all.size() ? all[index] : nullptr;
     }
     static std::vector<BaseObject*> Units()
     {
         std::vector<BaseObject*> out;
         for (int32_t type : {kMale, kFemale}) {
-            std::vector<BaseObject*> some = OfType(type);
+            std::vector<BaseObject*> some = Own(type);
             out.insert(out.end(), some.begin(), some.end());
         }
         return out;
@@ -575,7 +576,7 @@ private:
     }
     static bool HutStandsAt(const HexPos& site)
     {
-        for (BaseObject* o : OfType(kHut))
+        for (BaseObject* o : Own(kHut))
             if (o->HexPosition.col == site.col && o->HexPosition.row == site.row) return true;
         return false;
     }
