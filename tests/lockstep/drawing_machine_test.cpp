@@ -158,29 +158,6 @@ public:
     std::map<uint32_t, bool> attacks;  // the attackers' ids
 };
 
-// The main window as the frame sees it: a redraw is asked whenever the view
-// moves or the map says it changed.
-class FrameHost : public RecordingHost {
-public:
-    void SetFullRedraw() override { fullRedrawRequested = true; }
-    bool IsFullRedraw() override
-    {
-        const HexMap* map = GetHexMap();
-        return fullRedrawRequested || (map && map->redrawAll);
-    }
-    void ClearFullRedraw() override
-    {
-        fullRedrawRequested = false;
-        if (HexMap* map = GetHexMap()) map->redrawAll = 0;
-    }
-    std::string DataFolder() override { return folder; }
-    std::string folder;
-};
-
-// The art the world view draws: objects, hex items, effects and the two
-// interface sprites of its labels.
-bool WorldArt(int spriteId) { return spriteId < 285 || spriteId == 286 || spriteId == 297; }
-
 // How a machine plays.
 struct Machine {
     const char* name;
@@ -207,7 +184,7 @@ protected:
         ASSERT_TRUE(WriteSampleScenarios(folder / "scenario"));
         delete GetTerrainTypeTable();  // the writer's map leaves it behind
         ASSERT_TRUE(WriteSampleTerrain(folder));
-        ASSERT_TRUE(WriteSampleArt(folder, WorldArt));
+        ASSERT_TRUE(WriteSampleArt(folder, WorldViewArt));
     }
 
     void TearDown() override
