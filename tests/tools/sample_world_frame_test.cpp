@@ -215,21 +215,19 @@ TEST_F(SampleWorldFrame, TheForestsTreesAreDrawnAndTheirFloorShowsOnTheMinimap)
     // The view on the tree, with it and without it; each display paints
     // the whole terrain anew.
     const int32_t x = col * 21 - 224, y = row * 12 - cell.Height() - 224;
-    NewDisplay(4);
-    map.redrawAll = 1;
-    display->SetViewOrigin(x, y);
-    Frame();
-    Frame();
-    const std::vector<uint32_t> withTree = PresentedView();
+    auto viewOnTheTree = [&] {
+        NewDisplay(4);
+        map.redrawAll = 1;
+        display->SetViewOrigin(x, y);
+        Frame();
+        Frame();
+        return PresentedView();
+    };
+    const std::vector<uint32_t> withTree = viewOnTheTree();
     const int32_t item = cell.Item();
     cell.SetItemBits(0);
     map.SetColumnMark(col, row, false);
-    NewDisplay(4);
-    map.redrawAll = 1;
-    display->SetViewOrigin(x, y);
-    Frame();
-    Frame();
-    const std::vector<uint32_t> without = PresentedView();
+    const std::vector<uint32_t> without = viewOnTheTree();
     cell.SetItemBits(item);
     map.SetColumnMark(col, row, true);
     ASSERT_EQ(withTree.size(), without.size());
