@@ -51,6 +51,7 @@
 #include "sample_scenarios.h"
 #include "sample_terrain.h"
 #include "support/fake_links.h"
+#include "support/single_machine_pass.h"
 #include "support/world_host.h"
 #include "support/world_neighbours.h"
 #include "world/gamestate.h"
@@ -84,7 +85,7 @@ struct OrderOutcome {
 };
 
 struct MachineRecord {
-    std::vector<std::pair<uint32_t, int32_t>> syncValues;
+    SyncValues syncValues;
     std::map<uint32_t, std::vector<uint8_t>> worlds;  // the checksum's bytes at every synchronisation
     std::map<uint32_t, std::string> listings;          // where each object's record begins in them
     std::vector<uint8_t> finalWorld;
@@ -295,22 +296,12 @@ protected:
         std::map<int32_t, uint32_t> inSince;     // unit id -> the first tick it was seen inside
         while (gs->tick < kEndTick && !HasFatalFailure()) {
             // The granted turn's commands, then the world update and the tick.
-            for (int grants = 0; grants < 4 && uint32_t(session.turn()) < gs->tick + 2; ++grants) {
-                session.OnLocalTurnTimer();
-                session.ReceiveMessages();
-            }
-            session.ReceiveMessages();
-            session.ExecuteTurnCommands();
+            ExecuteGrantedCommands(session);
             gs->objectList->UpdateAll(m.msPerClockReading == 0);
             gs->tick += 1;
             const uint32_t tick = gs->tick;
             if (tick % kSyncEvery == 0) {
-                const int32_t value = GameRandom(0, 1000);
-                session.SendSyncValue(tick, value);
-                const size_t index = record.syncValues.size();
-                record.syncValues.emplace_back(tick, value);
-                if (reference && index < reference->syncValues.size() && reference->syncValues[index].first == tick)
-                    session.SendSyncValue(tick, reference->syncValues[index].second);
+                ExchangeSyncValue(session, tick, record.syncValues, reference ? &reference->syncValues : nullptr);
                 std::vector<uint8_t> bytes;
                 EXPECT_TRUE(BuildWorldChecksumBytes(bytes));
                 record.listings[tick] = Listing(bytes);

@@ -31,6 +31,7 @@
 #include "objects/ritual_id.h"
 #include "sample_scenarios.h"
 #include "support/fake_links.h"
+#include "support/single_machine_pass.h"
 #include "support/world_host.h"
 #include "support/world_neighbours.h"
 #include "world/gamestate.h"
@@ -266,7 +267,7 @@ inline std::string DescribeDifference(const Checkpoint& a, const Checkpoint& b)
 // digest of its fields at every tick, its fields and saves where kept, and
 // its last save.
 struct GameRecord {
-    std::vector<std::pair<uint32_t, int32_t>> syncValues;  // tick and value
+    SyncValues syncValues;
     std::map<uint32_t, uint64_t> digests;
     std::map<uint32_t, WorldFields> fields;
     std::map<uint32_t, Checkpoint> checkpoints;
@@ -652,19 +653,11 @@ public:
 
 private:
     // The first half of the game thread's pass: the messages arrive, the
-    // granted commands execute. The turn timer keeps two turns ahead of the
-    // world, as for a machine that plays as fast as it can: every tick
-    // catches up at once instead of spreading its sub-steps over the turn's
-    // 100 ms.
+    // granted commands execute.
     void BeginPass()
     {
         if (begun_) return;
-        for (int grants = 0; grants < 4 && uint32_t(session.turn()) < GetGamestate()->tick + 2; ++grants) {
-            session.OnLocalTurnTimer();
-            session.ReceiveMessages();
-        }
-        session.ReceiveMessages();
-        session.ExecuteTurnCommands();
+        ExecuteGrantedCommands(session);
         begun_ = true;
     }
     // The second half: the world update and the tick; every 32 ticks the
@@ -678,12 +671,7 @@ private:
         begun_ = false;
         const uint32_t tick = gs->tick;
         if (tick % kSyncEvery == 0) {
-            const int32_t value = GameRandom(0, 1000);
-            session.SendSyncValue(tick, value);
-            const size_t index = record.syncValues.size();
-            record.syncValues.emplace_back(tick, value);
-            if (other && index < other->syncValues.size() && other->syncValues[index].first == tick)
-                session.SendSyncValue(tick, other->syncValues[index].second);
+            ExchangeSyncValue(session, tick, record.syncValues, other ? &other->syncValues : nullptr);
             gs->CheckVictory();
         }
     }
