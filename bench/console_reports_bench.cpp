@@ -16,6 +16,7 @@
 #include "objects/item_kind.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
+#include "support/world_neighbours.h"
 #include "world/gamestate.h"
 
 namespace {
@@ -40,12 +41,7 @@ struct BigWorld {
     {
         folder = fs::temp_directory_path() / "emberfall_console_bench";
         fs::create_directories(folder);
-        ObjectTypeServices services;
-        services.IsNetworkGame = [] { return true; };
-        services.DefinitionsDir = [this] { return folder.string(); };
-        types = std::make_unique<ObjectTypeTable>(std::move(services));
-        types->Reset();
-        SetObjectTypeTable(types.get());
+        types = InstallBuiltInTypes(folder);
         InstallGamestateMapHooks();
         map = new HexMap();
         map->Create(5);

@@ -18,6 +18,7 @@
 #include "objects/object_type_table.h"
 #include "platform/file_io.h"
 #include "sample_scenarios.h"
+#include "support/world_neighbours.h"
 #include "world/gamestate.h"
 
 namespace {
@@ -34,12 +35,7 @@ struct Files {
     {
         folder = fs::temp_directory_path() / "emberfall_files_bench";
         fs::create_directories(folder);
-        ObjectTypeServices services;
-        services.IsNetworkGame = [] { return true; };
-        services.DefinitionsDir = [this] { return folder.string(); };
-        types = std::make_unique<ObjectTypeTable>(std::move(services));
-        types->Reset();
-        SetObjectTypeTable(types.get());
+        types = InstallBuiltInTypes(folder);
         InstallGamestateMapHooks();
         WriteSampleScenarios(folder);
         scenario = folder / SampleScenarioNames().back();

@@ -36,6 +36,7 @@
 #include "sample_world.h"
 #include "support/fake_links.h"
 #include "support/world_host.h"
+#include "support/world_neighbours.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/path_worker.h"
@@ -77,19 +78,8 @@ public:
         links.shell.now = [this] { return state ? state->tick * 100u : 0u; };
         links.shell.gameSpeedMs = [] { return 100; };
         links.session.singleMachine = [] { return true; };
-        links.shell.createPathWorker = [] {
-            if (!GetPathWorker()) SetPathWorker(new PathWorker());
-        };
-        links.shell.destroyPathWorker = [] {
-            PathWorker* worker = GetPathWorker();
-            SetPathWorker(nullptr);
-            delete worker;
-        };
-        GetWorldTickHooks() = WorldTickHooks{};
-        GetWorldTickHooks().PathWorkerQueueCount = [] { return GetPathWorker() ? GetPathWorker()->Count() : 0; };
-        GetWorldTickHooks().RunPathWorkerSlice = [] {
-            if (PathWorker* worker = GetPathWorker()) worker->RunSlice(600000);
-        };
+        InstallPathWorkerLinks(links.shell);
+        RunRouteSearchesToTheEndOfEachTick();
         SetHexMapHooks(HexMapHooks{});
         FreeGameRandomTable();
         BuildGameRandomTable();
@@ -99,12 +89,7 @@ public:
         // a folder of the benchmark's own, and none is ever applied.
         folder = std::filesystem::temp_directory_path() / ("emberfall_scale_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
-        ObjectTypeServices services;
-        services.IsNetworkGame = [] { return true; };
-        services.DefinitionsDir = [this] { return folder.string(); };
-        types = std::make_unique<ObjectTypeTable>(std::move(services));
-        types->Reset();
-        SetObjectTypeTable(types.get());
+        types = InstallBuiltInTypes(folder);
     }
 
     ~ScaleWorld()

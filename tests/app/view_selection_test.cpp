@@ -117,6 +117,25 @@ protected:
     // object id and target hex).
     std::vector<std::vector<int32_t>> NewCommands() { return queued.Take(); }
 
+    // The pointer at (x, y) from a view at rest asks for a scroll that way
+    // (-1, 0 or 1 each way).
+    struct EdgeCase {
+        int32_t x, y, dirX, dirY;
+    };
+    template <size_t N>
+    void ExpectEdgeScrolls(const EdgeCase (&cases)[N])
+    {
+        for (const EdgeCase& c : cases) {
+            window.StopScroll();
+            window.scrollDirX = window.scrollDirY = 0;
+            window.pointerX = c.x;
+            window.pointerY = c.y;
+            window.UpdateEdgeScroll(false);
+            EXPECT_EQ(window.scrollDirX, c.dirX) << c.x << "," << c.y;
+            EXPECT_EQ(window.scrollDirY, c.dirY) << c.x << "," << c.y;
+        }
+    }
+
     int CountOfType(int32_t type)
     {
         int n = 0;
@@ -134,22 +153,12 @@ protected:
 
 TEST_F(ViewSelectionTest, ThePointerAtTheScreenEdgeAsksForAScroll)
 {
-    struct Case {
-        int32_t x, y, dirX, dirY;
-    } const cases[] = {
+    const EdgeCase cases[] = {
         {0, 200, -1, 0}, {1, 200, -1, 0}, {2, 200, 0, 0},    {638, 200, 0, 0},
         {639, 200, 1, 0}, {640, 200, 1, 0}, {300, 1, 0, -1}, {300, 478, 0, 0},
         {300, 479, 0, 1}, {300, 480, 0, 1}, {0, 480, -1, 1},
     };
-    for (const Case& c : cases) {
-        window.StopScroll();
-        window.scrollDirX = window.scrollDirY = 0;
-        window.pointerX = c.x;
-        window.pointerY = c.y;
-        window.UpdateEdgeScroll(false);
-        EXPECT_EQ(window.scrollDirX, c.dirX) << c.x << "," << c.y;
-        EXPECT_EQ(window.scrollDirY, c.dirY) << c.x << "," << c.y;
-    }
+    ExpectEdgeScrolls(cases);
 }
 
 // In a window the pointer passes the last pixel and leaves: a band of
@@ -160,22 +169,12 @@ TEST_F(ViewSelectionTest, InAWindowTheEdgeBandIsWiderAndLeavingStopsTheScroll)
     setenv("EMBERFALL_HEADLESS", "1", 1);
     window.window = platform::DisplayWindow::Create("edge", false);
     ASSERT_FALSE(window.window->IsFullScreen());
-    struct Case {
-        int32_t x, y, dirX, dirY;
-    } const cases[] = {
+    const EdgeCase cases[] = {
         {0, 200, -1, 0}, {7, 200, -1, 0}, {8, 200, 0, 0},   {631, 200, 0, 0},
         {632, 200, 1, 0}, {639, 200, 1, 0}, {300, 7, 0, -1}, {300, 471, 0, 0},
         {300, 472, 0, 1}, {300, 479, 0, 1},
     };
-    for (const Case& c : cases) {
-        window.StopScroll();
-        window.scrollDirX = window.scrollDirY = 0;
-        window.pointerX = c.x;
-        window.pointerY = c.y;
-        window.UpdateEdgeScroll(false);
-        EXPECT_EQ(window.scrollDirX, c.dirX) << c.x << "," << c.y;
-        EXPECT_EQ(window.scrollDirY, c.dirY) << c.x << "," << c.y;
-    }
+    ExpectEdgeScrolls(cases);
     // Scrolling right at the edge, the pointer leaves the window.
     window.StopScroll();
     window.pointerX = 639;

@@ -21,6 +21,7 @@
 #include "objects/object_type_table.h"
 #include "platform/temp_dir.h"
 #include "support/fake_links.h"
+#include "support/world_neighbours.h"
 #include "world/gamestate.h"
 
 // The recording host whose map and game state are the real ones; it keeps
@@ -78,12 +79,7 @@ class ConsoleWorldTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ObjectTypeServices services;
-        services.IsNetworkGame = [] { return true; };
-        services.DefinitionsDir = [this] { return folder.string(); };
-        types = std::make_unique<ObjectTypeTable>(std::move(services));
-        types->Reset();
-        SetObjectTypeTable(types.get());
+        types = InstallBuiltInTypes(folder);
         InstallGamestateMapHooks();
         GetScenarioRules().Reset();
         GetScenarioRules().victory = VictoryRule{};

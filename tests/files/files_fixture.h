@@ -20,6 +20,7 @@
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "support/fake_links.h"
+#include "support/world_neighbours.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/world_tick.h"
@@ -39,14 +40,9 @@ protected:
                  ("emberfall_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" + name);
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        ObjectTypeServices services;
-        // Built-in types only; a new game state writes its definitions file
-        // into the test's own folder.
-        services.IsNetworkGame = [] { return true; };
-        services.DefinitionsDir = [this] { return folder.string(); };
-        types = std::make_unique<ObjectTypeTable>(std::move(services));
-        types->Reset();
-        SetObjectTypeTable(types.get());
+        // A new game state writes its definitions file into the test's own
+        // folder.
+        types = InstallBuiltInTypes(folder);
         InstallGamestateMapHooks();
         GetWorldTickHooks() = WorldTickHooks{};
         GetScenarioRules().Reset();

@@ -51,7 +51,9 @@
 #include "sample_scenarios.h"
 #include "sample_terrain.h"
 #include "support/fake_links.h"
+#include "support/single_machine_pass.h"
 #include "support/world_host.h"
+#include "support/world_neighbours.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
 #include "world/path_worker.h"
@@ -83,7 +85,7 @@ struct OrderOutcome {
 };
 
 struct MachineRecord {
-    std::vector<std::pair<uint32_t, int32_t>> syncValues;
+    SyncValues syncValues;
     std::map<uint32_t, std::vector<uint8_t>> worlds;  // the checksum's bytes at every synchronisation
     std::map<uint32_t, std::string> listings;          // where each object's record begins in them
     std::vector<uint8_t> finalWorld;
@@ -157,29 +159,6 @@ public:
     std::map<uint32_t, bool> attacks;  // the attackers' ids
 };
 
-// The main window as the frame sees it: a redraw is asked whenever the view
-// moves or the map says it changed.
-class FrameHost : public RecordingHost {
-public:
-    void SetFullRedraw() override { fullRedrawRequested = true; }
-    bool IsFullRedraw() override
-    {
-        const HexMap* map = GetHexMap();
-        return fullRedrawRequested || (map && map->redrawAll);
-    }
-    void ClearFullRedraw() override
-    {
-        fullRedrawRequested = false;
-        if (HexMap* map = GetHexMap()) map->redrawAll = 0;
-    }
-    std::string DataFolder() override { return folder; }
-    std::string folder;
-};
-
-// The art the world view draws: objects, hex items, effects and the two
-// interface sprites of its labels.
-bool WorldArt(int spriteId) { return spriteId < 285 || spriteId == 286 || spriteId == 297; }
-
 // How a machine plays.
 struct Machine {
     const char* name;
@@ -197,34 +176,16 @@ protected:
         fs::create_directories(folder);
         links.shell.gameSpeedMs = [] { return 100; };
         links.session.singleMachine = [] { return true; };
-        links.shell.createPathWorker = [] {
-            if (!GetPathWorker()) SetPathWorker(new PathWorker());
-        };
-        links.shell.destroyPathWorker = [] {
-            PathWorker* worker = GetPathWorker();
-            SetPathWorker(nullptr);
-            delete worker;
-        };
-        // The route searches of a tick all end in it, whatever the speed of
-        // the machine, as every machine of a network game receives them.
-        GetWorldTickHooks() = WorldTickHooks{};
-        GetWorldTickHooks().PathWorkerQueueCount = [] { return GetPathWorker() ? GetPathWorker()->Count() : 0; };
-        GetWorldTickHooks().RunPathWorkerSlice = [] {
-            if (PathWorker* worker = GetPathWorker()) worker->RunSlice(600000);
-        };
-        ObjectTypeServices services;
-        services.IsNetworkGame = [] { return true; };
-        services.DefinitionsDir = [this] { return folder.string(); };
-        types = std::make_unique<ObjectTypeTable>(std::move(services));
-        types->Reset();
-        SetObjectTypeTable(types.get());
+        InstallPathWorkerLinks(links.shell);
+        RunRouteSearchesToTheEndOfEachTick();
+        types = InstallBuiltInTypes(folder);
         InstallGamestateMapHooks();
         GetScenarioRules().Reset();
         SetCommandSender(&sender);
         ASSERT_TRUE(WriteSampleScenarios(folder / "scenario"));
         delete GetTerrainTypeTable();  // the writer's map leaves it behind
         ASSERT_TRUE(WriteSampleTerrain(folder));
-        ASSERT_TRUE(WriteSampleArt(folder, WorldArt));
+        ASSERT_TRUE(WriteSampleArt(folder, WorldViewArt));
     }
 
     void TearDown() override
@@ -253,13 +214,7 @@ protected:
     MachineRecord Play(const Machine& m, const MachineRecord* reference)
     {
         MachineRecord record;
-        FreeGameRandomTable();
-        BuildGameRandomTable();
-        ResetObjectIds();
-        SetNextTimedEventId(1);
-        SeedLocalRandom(m.draws ? 99 : 1234);
-        GameFileState state;
-        if (!ReadScenario(folder / "scenario" / kScenario, ScenarioReadOptions{}, state) || !GetGamestate()) {
+        if (!StartScenarioAfresh(folder / "scenario" / kScenario, m.draws ? 99 : 1234)) {
             ADD_FAILURE() << m.name << ": the scenario did not load";
             return record;
         }
@@ -341,22 +296,12 @@ protected:
         std::map<int32_t, uint32_t> inSince;     // unit id -> the first tick it was seen inside
         while (gs->tick < kEndTick && !HasFatalFailure()) {
             // The granted turn's commands, then the world update and the tick.
-            for (int grants = 0; grants < 4 && uint32_t(session.turn()) < gs->tick + 2; ++grants) {
-                session.OnLocalTurnTimer();
-                session.ReceiveMessages();
-            }
-            session.ReceiveMessages();
-            session.ExecuteTurnCommands();
+            ExecuteGrantedCommands(session);
             gs->objectList->UpdateAll(m.msPerClockReading == 0);
             gs->tick += 1;
             const uint32_t tick = gs->tick;
             if (tick % kSyncEvery == 0) {
-                const int32_t value = GameRandom(0, 1000);
-                session.SendSyncValue(tick, value);
-                const size_t index = record.syncValues.size();
-                record.syncValues.emplace_back(tick, value);
-                if (reference && index < reference->syncValues.size() && reference->syncValues[index].first == tick)
-                    session.SendSyncValue(tick, reference->syncValues[index].second);
+                ExchangeSyncValue(session, tick, record.syncValues, reference ? &reference->syncValues : nullptr);
                 std::vector<uint8_t> bytes;
                 EXPECT_TRUE(BuildWorldChecksumBytes(bytes));
                 record.listings[tick] = Listing(bytes);

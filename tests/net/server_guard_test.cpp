@@ -299,31 +299,11 @@ TEST_F(ServerGuard, ALagReportIsTimedByTheTurnClock)
 // Three machines joined over 127.0.0.1; the host's machine goes.
 TEST_F(ServerGuard, LosingTheHostsMachineHandsTheHostsRoleToAMachineStillPlaying)
 {
-    const std::string address = "127.0.0.1:" + std::to_string(server.s.transport()->Port());
     Machine a, b, c;
-    std::vector<Machine*> pumped{&server, &a, &b, &c};
-    auto pumpUntil = [&](const std::function<bool()>& done) {
-        const uint32_t start = platform::TimeMs();
-        while (!done()) {
-            if (platform::TimeMs() - start > kDeadlineMs) return false;
-            for (Machine* m : pumped) m->s.ReceiveMessages();
-        }
-        return true;
-    };
-    auto join = [&](Machine& m, const char* name, int32_t colour, bool hosting) {
-        ASSERT_TRUE(m.s.Initialize());
-        ASSERT_TRUE(m.s.SetTcpIpAddress(address.c_str()));
-        m.s.SetHosting(hosting);
-        auto call = std::async(std::launch::async, [&] {
-            return m.s.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp)) && m.s.CreateLocalPlayer(name, 1, 0, colour);
-        });
-        while (call.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) server.s.ReceiveMessages();
-        ASSERT_TRUE(call.get());
-    };
-    join(a, "Alice", 0, true);
-    join(b, "Bob", 2, false);
-    join(c, "Cid", 1, false);
-    ASSERT_TRUE(pumpUntil([&] { return b.s.slotTable().clients == 3 && c.s.slotTable().clients == 3; }));
+    Join(a, "Alice", 0, true);
+    Join(b, "Bob", 2, false);
+    Join(c, "Cid", 1, false);
+    ASSERT_TRUE(PumpUntil({&a, &b, &c}, [&] { return b.s.slotTable().clients == 3 && c.s.slotTable().clients == 3; }));
     for (Machine* m : {&a, &b, &c}) Ready(m->s.ownPlayer());
     ASSERT_TRUE(server.s.turnClock()->started());
     EXPECT_TRUE(server.s.PlaysOnWithoutItsGameProcess());
@@ -332,9 +312,8 @@ TEST_F(ServerGuard, LosingTheHostsMachineHandsTheHostsRoleToAMachineStillPlaying
 
     // Alice's machine leaves; Cid holds the lowest slot left (2).
     const int aliceSlot = server.s.slotTable().FindPlayerSlot(a.s.ownPlayer());
-    pumped = {&server, &b, &c};
     a.s.Disconnect(false);
-    ASSERT_TRUE(pumpUntil([&] { return c.s.hosting(); }));
+    ASSERT_TRUE(PumpUntil({&b, &c}, [&] { return c.s.hosting(); }));
     const SessionSlotTable& table = server.s.slotTable();
     EXPECT_EQ(table.FindPlayerSlot(c.s.ownPlayer()), 2);
     EXPECT_EQ(table.slots[2].host, 1);

@@ -62,27 +62,9 @@ protected:
     bool Load(const std::string& name)
     {
         DiscardLoadedWorld();
-        FreeGameRandomTable();
-        BuildGameRandomTable();
-        ResetObjectIds();
-        SetNextTimedEventId(1);
-        SeedLocalRandom(1234);
-        GameFileState state;
-        return ReadScenario(folder / "scenario" / name, ScenarioReadOptions{}, state) && GetGamestate();
+        return LoadScenario(name);
     }
 };
-
-// The player's own objects of a type, by id.
-std::vector<BaseObject*> Own(int32_t type)
-{
-    std::vector<BaseObject*> out;
-    Gamestate* gs = GetGamestate();
-    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
-        if (o->Type == type && o->GetOwner() == kPlayer && !o->HasObjectFlag(kObjDeleted | kObjRemoved))
-            out.push_back(o);
-    std::sort(out.begin(), out.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
-    return out;
-}
 
 int32_t Standing(int32_t type)
 {

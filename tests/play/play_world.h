@@ -31,7 +31,9 @@
 #include "objects/ritual_id.h"
 #include "sample_scenarios.h"
 #include "support/fake_links.h"
+#include "support/single_machine_pass.h"
 #include "support/world_host.h"
+#include "support/world_neighbours.h"
 #include "world/gamestate.h"
 #include "world/object_factory.h"
 #include "world/object_list.h"
@@ -59,8 +61,6 @@ namespace fs = std::filesystem;
 // Three camps: the scripted player's (slot 1) and two computer players'.
 constexpr const char* kScenario = "small_valley.scn";
 constexpr int32_t kPlayer = 1;
-// The slot the compared game's machine plays in the synchronisation test.
-constexpr int32_t kOtherMachinesPlayer = 2;
 constexpr int32_t kCampCol = 30, kCampRow = 96;
 constexpr uint32_t kTicksBeforeSave = 20000;
 constexpr uint32_t kPlayOnTicks = 2000;
@@ -73,6 +73,18 @@ constexpr uint32_t kFieldsEvery = 32;
 // Cromagnon members, shaman, hut and the totem pole their religion raises.
 constexpr int32_t kMale = ToUnderlying(ObjectTypeId::CromagnonMale), kFemale = ToUnderlying(ObjectTypeId::CromagnonFemale),
                   kShaman = ToUnderlying(ObjectTypeId::CromagnonShaman), kHut = ToUnderlying(ObjectTypeId::CroMagnonHut), kTotem = ToUnderlying(ObjectTypeId::SkyTotemPole);
+
+// The scripted player's objects of a type still in the world, by id.
+inline std::vector<BaseObject*> Own(int32_t type)
+{
+    std::vector<BaseObject*> out;
+    Gamestate* gs = GetGamestate();
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+        if (o->Type == type && o->GetOwner() == kPlayer && !o->HasObjectFlag(kObjDeleted | kObjRemoved))
+            out.push_back(o);
+    std::sort(out.begin(), out.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
+    return out;
+}
 
 inline std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
@@ -255,7 +267,7 @@ inline std::string DescribeDifference(const Checkpoint& a, const Checkpoint& b)
 // digest of its fields at every tick, its fields and saves where kept, and
 // its last save.
 struct GameRecord {
-    std::vector<std::pair<uint32_t, int32_t>> syncValues;  // tick and value
+    SyncValues syncValues;
     std::map<uint32_t, uint64_t> digests;
     std::map<uint32_t, WorldFields> fields;
     std::map<uint32_t, Checkpoint> checkpoints;
@@ -517,28 +529,17 @@ private:
     {
         EXPECT_TRUE(ExecuteConsoleCommand(console, line, false)) << line << "\n" << console.printed;
     }
-    // The scripted player's members of a type, by id.
-    static std::vector<BaseObject*> OfType(int32_t type)
-    {
-        std::vector<BaseObject*> out;
-        Gamestate* gs = GetGamestate();
-        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
-            if (o->Type == type && o->GetOwner() == kPlayer && !o->HasObjectFlag(kObjDeleted | kObjRemoved))
-                out.push_back(o);
-        std::sort(out.begin(), out.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
-        return out;
-    }
-    static int32_t Count(int32_t type) { return int32_t(OfType(type).size()); }
+    static int32_t Count(int32_t type) { return int32_t(Own(type).size()); }
     static BaseObject* Lowest(int32_t type, size_t index)
     {
-        std::vector<BaseObject*> all = OfType(type);
+        std::vector<BaseObject*> all = Own(type);
         return index < all.size() ? all[index] : nullptr;
     }
     static std::vector<BaseObject*> Units()
     {
         std::vector<BaseObject*> out;
         for (int32_t type : {kMale, kFemale}) {
-            std::vector<BaseObject*> some = OfType(type);
+            std::vector<BaseObject*> some = Own(type);
             out.insert(out.end(), some.begin(), some.end());
         }
         return out;
@@ -576,7 +577,7 @@ private:
     }
     static bool HutStandsAt(const HexPos& site)
     {
-        for (BaseObject* o : OfType(kHut))
+        for (BaseObject* o : Own(kHut))
             if (o->HexPosition.col == site.col && o->HexPosition.row == site.row) return true;
         return false;
     }
@@ -652,19 +653,11 @@ public:
 
 private:
     // The first half of the game thread's pass: the messages arrive, the
-    // granted commands execute. The turn timer keeps two turns ahead of the
-    // world, as for a machine that plays as fast as it can: every tick
-    // catches up at once instead of spreading its sub-steps over the turn's
-    // 100 ms.
+    // granted commands execute.
     void BeginPass()
     {
         if (begun_) return;
-        for (int grants = 0; grants < 4 && uint32_t(session.turn()) < GetGamestate()->tick + 2; ++grants) {
-            session.OnLocalTurnTimer();
-            session.ReceiveMessages();
-        }
-        session.ReceiveMessages();
-        session.ExecuteTurnCommands();
+        ExecuteGrantedCommands(session);
         begun_ = true;
     }
     // The second half: the world update and the tick; every 32 ticks the
@@ -678,26 +671,9 @@ private:
         begun_ = false;
         const uint32_t tick = gs->tick;
         if (tick % kSyncEvery == 0) {
-            const int32_t value = GameRandom(0, 1000);
-            session.SendSyncValue(tick, value);
-            const size_t index = record.syncValues.size();
-            record.syncValues.emplace_back(tick, value);
-            if (other && index < other->syncValues.size() && other->syncValues[index].first == tick)
-                SendOtherMachinesSyncValue(tick, other->syncValues[index].second);
+            ExchangeSyncValue(session, tick, record.syncValues, other ? &other->syncValues : nullptr);
             gs->CheckVictory();
         }
-    }
-
-    // The other game's value as the machine of another player would send it:
-    // sent under the local player's slot it would be a repeat, which the
-    // session ignores, and nothing would be compared.
-    void SendOtherMachinesSyncValue(uint32_t tick, int32_t value)
-    {
-        PlayerCommand pc;
-        pc.subCommand = kPlayerSyncValue;
-        pc.value1 = int32_t(((tick & 0xFFFF) << 16) | (uint32_t(value) & 0xFFFF));
-        pc.value2 = kOtherMachinesPlayer;
-        session.SendGameMessage(BuildGameMessage(pc));
     }
 
 public:
@@ -820,28 +796,9 @@ protected:
             PlayConsole* console = CurrentConsole();
             return console && ExecuteConsoleCommand(*console, line, false, true);
         };
-        links.shell.createPathWorker = [] {
-            if (!GetPathWorker()) SetPathWorker(new PathWorker());
-        };
-        links.shell.destroyPathWorker = [] {
-            PathWorker* worker = GetPathWorker();
-            SetPathWorker(nullptr);
-            delete worker;
-        };
-        // The path worker's slice runs until the searches of the tick are
-        // done: the game's 10 ms slice would make a route's arrival depend on
-        // the speed of the machine, and two games could not be compared.
-        GetWorldTickHooks() = WorldTickHooks{};
-        GetWorldTickHooks().PathWorkerQueueCount = [] { return GetPathWorker() ? GetPathWorker()->Count() : 0; };
-        GetWorldTickHooks().RunPathWorkerSlice = [] {
-            if (PathWorker* worker = GetPathWorker()) worker->RunSlice(kWholeSliceMs);
-        };
-        ObjectTypeServices services;
-        services.IsNetworkGame = [] { return true; };
-        services.DefinitionsDir = [this] { return folder.string(); };
-        types = std::make_unique<ObjectTypeTable>(std::move(services));
-        types->Reset();
-        SetObjectTypeTable(types.get());
+        InstallPathWorkerLinks(links.shell);
+        RunRouteSearchesToTheEndOfEachTick();
+        types = InstallBuiltInTypes(folder);
         InstallGamestateMapHooks();
         GetScenarioRules().Reset();
         SetCommandSender(&sender);
@@ -863,19 +820,10 @@ protected:
         fs::remove_all(folder);
     }
 
-    // A new game from the sample scenario, as the program starts one: the
-    // synchronised table, the object ids and the timed events' ids (which
-    // the program never restarts; a game started again in the same process
-    // must) from the beginning.
-    bool LoadScenario()
+    // A new game from scenario `name`, as the program starts one.
+    bool LoadScenario(const std::string& name = kScenario)
     {
-        FreeGameRandomTable();
-        BuildGameRandomTable();
-        ResetObjectIds();
-        SetNextTimedEventId(1);
-        SeedLocalRandom(1234);
-        GameFileState state;
-        return ReadScenario(folder / "scenario" / kScenario, ScenarioReadOptions{}, state) && GetGamestate();
+        return StartScenarioAfresh(folder / "scenario" / name, 1234);
     }
 
     // A fresh world from a save, as the program loads one.
@@ -892,8 +840,6 @@ protected:
     // id counter, the units' routes), given to the world that was never
     // saved through the game's own function.
     static void AlignWithLoadedWorld() { SetWorldAsLoaded(*GetGamestate()); }
-
-    static constexpr uint32_t kWholeSliceMs = 600000;
 
     FakeLinks links;
     CommandSender sender;

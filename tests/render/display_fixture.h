@@ -2,6 +2,7 @@
 // file so 8-bit modes can be set: for the display manager's tests.
 #pragma once
 
+#include "map/hex_map.h"
 #include "platform/pixel_convert.h"
 #include "platform/temp_dir.h"
 #include "render/colour_tables.h"
@@ -88,6 +89,30 @@ public:
     bool art8 = true, art16 = true;
     std::string consoleText;  // the console line while its box is open
 };
+
+// The main window as a frame of the world sees it: a redraw is asked
+// whenever the view moves or the map says it changed.
+class FrameHost : public RecordingHost {
+public:
+    void SetFullRedraw() override { fullRedrawRequested = true; }
+    bool IsFullRedraw() override
+    {
+        const HexMap* map = GetHexMap();
+        return fullRedrawRequested || (map && map->redrawAll);
+    }
+    void ClearFullRedraw() override
+    {
+        fullRedrawRequested = false;
+        if (HexMap* map = GetHexMap()) map->redrawAll = 0;
+    }
+    std::string DataFolder() override { return folder; }
+    std::string folder;
+};
+
+// The art the world view draws, by sprite id: objects, hex items, effects
+// and the two interface sprites of its labels (not the rest of the interface
+// art or the fonts, which keeps writing the sample art quick).
+inline bool WorldViewArt(int spriteId) { return spriteId < 285 || spriteId == 286 || spriteId == 297; }
 
 class DisplayTest : public ::testing::Test {
 protected:

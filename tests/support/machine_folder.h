@@ -14,6 +14,7 @@
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "support/fake_links.h"
+#include "support/world_neighbours.h"
 #include "world/gamestate.h"
 
 // Makes `prefix`<pid>_<test name> afresh and writes the scenarios into it with
@@ -28,12 +29,7 @@ inline std::filesystem::path MakeMachineFolder(const std::string& prefix,
         (prefix + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);
-    ObjectTypeServices services;
-    services.IsNetworkGame = [] { return true; };
-    services.DefinitionsDir = [folder] { return folder.string(); };
-    ObjectTypeTable types(std::move(services));
-    types.Reset();
-    SetObjectTypeTable(&types);
+    const auto types = InstallBuiltInTypes(folder);
     InstallGamestateMapHooks();
     FakeLinks links;
     const bool written = write(folder / "scenario");

@@ -17,6 +17,7 @@
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
 #include "support/fake_links.h"
+#include "support/world_neighbours.h"
 #include "world/gamestate.h"
 #include "world/path_worker.h"
 #include "world/tribe.h"
@@ -118,7 +119,7 @@ private:
 // `folder`), the random table, a path worker on request and a command sender.
 class NetworkProcessWorld {
 public:
-    NetworkProcessWorld(const std::filesystem::path& folder, NetSession& session) : types_(Services(folder))
+    NetworkProcessWorld(const std::filesystem::path& folder, NetSession& session) : types_(BuiltInTypeServices(folder))
     {
         types_.Reset();
         SetObjectTypeTable(&types_);
@@ -136,14 +137,7 @@ public:
             DescribePlayerSlots(session.slotTable(), session.ownPlayer(), slots);
             return true;
         };
-        links.shell.createPathWorker = [] {
-            if (!GetPathWorker()) SetPathWorker(new PathWorker());
-        };
-        links.shell.destroyPathWorker = [] {
-            PathWorker* worker = GetPathWorker();
-            SetPathWorker(nullptr);
-            delete worker;
-        };
+        InstallPathWorkerLinks(links.shell);
         SetCommandSender(&sender);
     }
     // The world, the path worker and the neighbours go.
@@ -164,13 +158,6 @@ public:
     CommandSender sender;
 
 private:
-    static ObjectTypeServices Services(const std::filesystem::path& folder)
-    {
-        ObjectTypeServices services;
-        services.IsNetworkGame = [] { return true; };
-        services.DefinitionsDir = [folder] { return folder.string(); };
-        return services;
-    }
     ObjectTypeTable types_;
 };
 

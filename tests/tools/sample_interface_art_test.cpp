@@ -13,11 +13,39 @@
 #include <string>
 #include <vector>
 
-TEST(SampleControlArt, ControlArtLoadsWithTheFramesTheControlsDraw)
-{
+namespace {
+
+// A sprite manager that reads the sample control art from a folder of its
+// own.
+struct ControlArtFolder {
+    ControlArtFolder() { sprites.SetProgramDirectory(dir.Path()); }
+    // Loading sprites makes the mouse cursor.
+    ~ControlArtFolder() { delete MouseCursor::Get(); }
+    ControlArtFolder(const ControlArtFolder&) = delete;
+    ControlArtFolder& operator=(const ControlArtFolder&) = delete;
+
+    // Writes sample control art `id` where the sprite manager looks for it
+    // and returns the loaded sprite; null when there is no such art.
+    const SpriteSlot* Load(int id)
+    {
+        SpriteFileContents contents;
+        if (!SampleControlArt(id, contents)) return nullptr;
+        std::filesystem::path path;
+        if (!sprites.GetSpriteFileName(path, id)) return nullptr;
+        const std::vector<uint8_t> bytes = EncodeSpriteFile(contents);
+        dir.Write(std::filesystem::relative(path, dir.Path()).string(), std::string(bytes.begin(), bytes.end()));
+        return sprites.GetSpriteSet(id);
+    }
+
     TempDir dir;
     SpriteManager sprites;
-    sprites.SetProgramDirectory(dir.Path());
+};
+
+}  // namespace
+
+TEST(SampleControlArt, ControlArtLoadsWithTheFramesTheControlsDraw)
+{
+    ControlArtFolder folder;
     const struct {
         int id;
         uint32_t frames;
@@ -25,21 +53,15 @@ TEST(SampleControlArt, ControlArtLoadsWithTheFramesTheControlsDraw)
                    {303, 8},  {304, 16}, {305, 80}, {307, 80}, {308, 13},  {310, 20}, {312, 30},
                    {315, 12}, {320, 18}, {321, 7},  {322, 3},  {327, 3}};
     for (const auto& a : art) {
-        SpriteFileContents contents;
-        ASSERT_TRUE(SampleControlArt(a.id, contents));
-        std::filesystem::path path;
-        ASSERT_TRUE(sprites.GetSpriteFileName(path, a.id));
-        const std::vector<uint8_t> bytes = EncodeSpriteFile(contents);
-        dir.Write(std::filesystem::relative(path, dir.Path()).string(), std::string(bytes.begin(), bytes.end()));
-        const SpriteSlot* slot = sprites.GetSpriteSet(a.id);
-        ASSERT_TRUE(slot->IsLoaded()) << a.id;
+        const SpriteSlot* slot = folder.Load(a.id);
+        ASSERT_TRUE(slot && slot->IsLoaded()) << a.id;
         EXPECT_EQ(slot->frameCount, a.frames) << a.id;
         for (uint32_t f = 0; f < a.frames; ++f) EXPECT_GT(slot->GetFrameRect(f).width, 0) << a.id << " frame " << f;
     }
     // The bar's cap is narrower than its fill; the scroll bar's thumbs are
     // longer than their track tiles along the bar; the button backs come in
     // three sizes.
-    const auto rect = [&](int id, uint32_t f) { return sprites.GetSpriteSet(id)->GetFrameRect(f); };
+    const auto rect = [&](int id, uint32_t f) { return folder.sprites.GetSpriteSet(id)->GetFrameRect(f); };
     EXPECT_LT(rect(292, 5).width, rect(292, 4).width);
     EXPECT_GT(rect(296, 7).height, rect(296, 6).height);
     EXPECT_GT(rect(296, 15).width, rect(296, 14).width);
@@ -70,25 +92,7 @@ TEST(SampleControlArt, ControlArtLoadsWithTheFramesTheControlsDraw)
     SpriteFileContents none;
     EXPECT_FALSE(SampleControlArt(285, none));  // the cursor is not control art
     EXPECT_FALSE(SampleControlArt(330, none));
-    delete MouseCursor::Get();
 }
-
-namespace {
-
-// Writes sample control art `id` where the sprite manager looks for it and
-// returns the loaded sprite.
-const SpriteSlot* LoadSampleControlArt(TempDir& dir, SpriteManager& sprites, int id)
-{
-    SpriteFileContents contents;
-    if (!SampleControlArt(id, contents)) return nullptr;
-    std::filesystem::path path;
-    if (!sprites.GetSpriteFileName(path, id)) return nullptr;
-    const std::vector<uint8_t> bytes = EncodeSpriteFile(contents);
-    dir.Write(std::filesystem::relative(path, dir.Path()).string(), std::string(bytes.begin(), bytes.end()));
-    return sprites.GetSpriteSet(id);
-}
-
-}  // namespace
 
 // The network screens draw a tribe or religion icon 30 pixels right of and
 // below its button's corner, the button a square as high as the icon: the
@@ -97,14 +101,12 @@ const SpriteSlot* LoadSampleControlArt(TempDir& dir, SpriteManager& sprites, int
 // at 320).
 TEST(SampleControlArt, TheChoiceIconsFillTheSquareOfTheirButtons)
 {
-    TempDir dir;
-    SpriteManager sprites;
-    sprites.SetProgramDirectory(dir.Path());
-    const SpriteSlot* buttons = LoadSampleControlArt(dir, sprites, 320);
+    ControlArtFolder folder;
+    const SpriteSlot* buttons = folder.Load(320);
     ASSERT_TRUE(buttons && buttons->IsLoaded());
     const int32_t continueTop = 410 - buttons->GetFrameRect(8).height;
     for (int id = 322; id <= 327; ++id) {
-        const SpriteSlot* icons = LoadSampleControlArt(dir, sprites, id);
+        const SpriteSlot* icons = folder.Load(id);
         ASSERT_TRUE(icons && icons->IsLoaded()) << id;
         const int32_t side = icons->GetFrameRect(2).height;
         for (uint32_t f = 0; f < icons->frameCount; ++f) {
@@ -117,7 +119,6 @@ TEST(SampleControlArt, TheChoiceIconsFillTheSquareOfTheirButtons)
             EXPECT_LE(320 + top + r.height, continueTop) << id << " frame " << f;
         }
     }
-    delete MouseCursor::Get();
 }
 
 // The lobby's text column runs from 255 pixels into its list frame to 5
@@ -125,13 +126,10 @@ TEST(SampleControlArt, TheChoiceIconsFillTheSquareOfTheirButtons)
 // takes it, 25 characters of the widest letter.
 TEST(SampleControlArt, TheLobbysTextColumnHoldsAFullLine)
 {
-    TempDir dir;
-    SpriteManager sprites;
-    sprites.SetProgramDirectory(dir.Path());
-    const SpriteSlot* buttons = LoadSampleControlArt(dir, sprites, 320);
+    ControlArtFolder folder;
+    const SpriteSlot* buttons = folder.Load(320);
     ASSERT_TRUE(buttons && buttons->IsLoaded());
     const int32_t column = buttons->GetFrameRect(2).width - 5 - 255;
     // Each letter advances one column past its face.
     EXPECT_GE(column, SampleTextWidth(std::string(25, 'W'), 1) + 1);
-    delete MouseCursor::Get();
 }

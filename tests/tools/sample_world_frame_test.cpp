@@ -45,25 +45,6 @@
 
 namespace {
 
-// The main window as the frame sees it: a redraw is asked whenever the view
-// moves or the map says it changed.
-class FrameHost : public RecordingHost {
-public:
-    void SetFullRedraw() override { fullRedrawRequested = true; }
-    bool IsFullRedraw() override
-    {
-        const HexMap* map = GetHexMap();
-        return fullRedrawRequested || (map && map->redrawAll);
-    }
-    void ClearFullRedraw() override
-    {
-        fullRedrawRequested = false;
-        if (HexMap* map = GetHexMap()) map->redrawAll = 0;
-    }
-    std::string DataFolder() override { return folder; }
-    std::string folder;
-};
-
 // The first camp stands on the lake's western shore, both in one view.
 const SampleWorld kWorld{2,
                          {{40, 40, 18, 60}, {90, 30, 14, 90}, {100, 100, 20, 40}},
@@ -74,11 +55,6 @@ const SampleWorld kWorld{2,
 // The view's origin on the lake's shore, with the first camp on its ground
 // to the left.
 constexpr int32_t kShoreX = 57 * 21 - 224, kShoreY = 84 * 12 - 224;
-
-// The art the world view draws: objects, hex items, effects and the two
-// interface sprites of its labels (not the rest of the interface art or the
-// fonts, which keeps the writing quick).
-bool WorldArt(int spriteId) { return spriteId < 285 || spriteId == 286 || spriteId == 297; }
 
 class SampleWorldFrame : public WorldTest {
 protected:
@@ -92,7 +68,7 @@ protected:
         types->SetDefaults();
         types->RunSetups(false, false);
         ASSERT_TRUE(WriteSampleTerrain(dir.Path()));
-        ASSERT_TRUE(WriteSampleArt(dir.Path(), WorldArt));
+        ASSERT_TRUE(WriteSampleArt(dir.Path(), WorldViewArt));
         ASSERT_TRUE(map.Create(kWorld.sizeCode));
         ASSERT_TRUE(BuildSampleWorld(*gs, map, kWorld));
         gs->localPlayer = 1;
@@ -239,21 +215,19 @@ TEST_F(SampleWorldFrame, TheForestsTreesAreDrawnAndTheirFloorShowsOnTheMinimap)
     // The view on the tree, with it and without it; each display paints
     // the whole terrain anew.
     const int32_t x = col * 21 - 224, y = row * 12 - cell.Height() - 224;
-    NewDisplay(4);
-    map.redrawAll = 1;
-    display->SetViewOrigin(x, y);
-    Frame();
-    Frame();
-    const std::vector<uint32_t> withTree = PresentedView();
+    auto viewOnTheTree = [&] {
+        NewDisplay(4);
+        map.redrawAll = 1;
+        display->SetViewOrigin(x, y);
+        Frame();
+        Frame();
+        return PresentedView();
+    };
+    const std::vector<uint32_t> withTree = viewOnTheTree();
     const int32_t item = cell.Item();
     cell.SetItemBits(0);
     map.SetColumnMark(col, row, false);
-    NewDisplay(4);
-    map.redrawAll = 1;
-    display->SetViewOrigin(x, y);
-    Frame();
-    Frame();
-    const std::vector<uint32_t> without = PresentedView();
+    const std::vector<uint32_t> without = viewOnTheTree();
     cell.SetItemBits(item);
     map.SetColumnMark(col, row, true);
     ASSERT_EQ(withTree.size(), without.size());
@@ -399,7 +373,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(WriteSampleTerrain(dir.Path()));
-        ASSERT_TRUE(WriteSampleArt(dir.Path(), WorldArt));
+        ASSERT_TRUE(WriteSampleArt(dir.Path(), WorldViewArt));
         host.folder = dir.Path().string();
         host.memoryClass = 4;
         SetDisplayHost(&host);
@@ -484,7 +458,7 @@ TEST_F(WorldAfterStartUp, AWorldMadeReadyForPlayShowsItsTerrain)
 // of the view, which the tribe list asks to be shown).
 TEST_F(WorldAfterStartUp, NothingOfThePreviousScreenRemainsInPlay)
 {
-    ASSERT_TRUE(WriteSampleArt(dir.Path(), [](int id) { return id >= 285 && !WorldArt(id); }));
+    ASSERT_TRUE(WriteSampleArt(dir.Path(), [](int id) { return id >= 285 && !WorldViewArt(id); }));
     InstallProgramFileLink();
     PanelManager panels;
     display->suspended = 1;  // as a loader leaves it: the panels-only frame
@@ -525,7 +499,7 @@ public:
 TEST_F(SampleWorldFrame, TheInGameScreenMatchesTheReferenceImage)
 {
     // The interface art and fonts besides the world's.
-    ASSERT_TRUE(WriteSampleArt(dir.Path(), [](int id) { return id >= 285 && !WorldArt(id); }));
+    ASSERT_TRUE(WriteSampleArt(dir.Path(), [](int id) { return id >= 285 && !WorldViewArt(id); }));
     PlayingPageServices pageServices;
     PlayingServices inGameServices;
     SetPageServices(&pageServices);

@@ -5,6 +5,7 @@
 #include "sample_cursor_art.h"
 #include "sample_interface_art.h"
 #include "sample_object_art.h"
+#include "sample_picture.h"
 
 #include "map/hex_item_id.h"
 #include "objects/object_category.h"
@@ -35,20 +36,6 @@ using namespace sample_art;
 
 // ---- Pictures ----
 
-Picture Blank(int width, int height)
-{
-    Picture p;
-    p.width = std::max(width, 1);
-    p.height = std::max(height, 1);
-    p.pixels.assign(size_t(p.width) * size_t(p.height), -1);
-    return p;
-}
-
-void Put(Picture& p, int x, int y, int v)
-{
-    if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.pixels[size_t(y) * size_t(p.width) + size_t(x)] = v;
-}
-
 void Ellipse(Picture& p, double cx, double cy, double rx, double ry, int (*colour)(int y, int top, int bottom, int ctx),
              int ctx, bool outline)
 {
@@ -60,12 +47,6 @@ void Ellipse(Picture& p, double cx, double cy, double rx, double ry, int (*colou
             if (d > 1.0) continue;
             Put(p, x, y, outline && d > 0.7 ? kOutline : colour(y, top, bottom, ctx));
         }
-}
-
-void Box(Picture& p, int left, int top, int right, int bottom, int v)
-{
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) Put(p, x, y, v);
 }
 
 // An effect: a translucent ring that grows with the frame.
@@ -88,10 +69,10 @@ Picture Effect(int size, int frame, int frames)
 Picture Panel(int width, int height, int frame)
 {
     Picture p = Blank(width, height);
-    Box(p, 0, 0, width, height, kGrey + 6);
-    Box(p, 1, 1, width - 1, height - 1, kGrey + 2 + frame % 3);
+    Rect(p, 0, 0, width, height, kGrey + 6);
+    Rect(p, 1, 1, width - 1, height - 1, kGrey + 2 + frame % 3);
     const int mark = std::min(width, height) / 3;
-    Box(p, width / 2 - mark / 2, height / 2 - mark / 2, width / 2 + (mark + 1) / 2, height / 2 + (mark + 1) / 2,
+    Rect(p, width / 2 - mark / 2, height / 2 - mark / 2, width / 2 + (mark + 1) / 2, height / 2 + (mark + 1) / 2,
         kRamp + frame % 16);
     return p;
 }
@@ -403,7 +384,7 @@ Picture Badge(int size, int frame)
     Picture p = Blank(size, size);
     const double r = size / 2.0;
     Ellipse(p, r, r, r, r, [](int, int, int, int hue) { return hue; }, kRamp + frame % 16, true);
-    Box(p, size / 2 - 1, size / 2 - 1, size / 2 + 1, size / 2 + 1, kWhite);
+    Rect(p, size / 2 - 1, size / 2 - 1, size / 2 + 1, size / 2 + 1, kWhite);
     return p;
 }
 

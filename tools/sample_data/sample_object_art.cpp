@@ -1,5 +1,7 @@
 #include "sample_object_art.h"
 
+#include "sample_picture.h"
+
 #include "map/hex_item_id.h"
 #include "objects/object_category.h"
 #include "objects/object_type.h"
@@ -16,27 +18,6 @@ using sprite_writer::Picture;
 namespace {
 
 // ---- Drawing ----
-
-Picture Blank(int width, int height)
-{
-    Picture p;
-    p.width = std::max(width, 1);
-    p.height = std::max(height, 1);
-    p.pixels.assign(size_t(p.width) * size_t(p.height), -1);
-    return p;
-}
-
-void Put(Picture& p, int x, int y, int v)
-{
-    if (x >= 0 && y >= 0 && x < p.width && y < p.height) p.pixels[size_t(y) * size_t(p.width) + size_t(x)] = v;
-}
-
-// Fills [left, right) x [top, bottom).
-void Rect(Picture& p, int left, int top, int right, int bottom, int v)
-{
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) Put(p, x, y, v);
-}
 
 // An oval; `ramp` >= 0 shades it from dark at the top to light below over
 // eight steps (`steps` of them used), else it is all `v`. An outline
