@@ -56,9 +56,9 @@ const MissionCase kMissions[] = {
     {4, false, 3, 3, 2, 2, 1, {"three {home}s", "three carvers", "two armories", "two totem poles"}},
     {5, true, 0, 0, 0, 0, 1, {"Drive the {rival}", "no member of their tribe is left alive"}},
     {6, false, 4, 3, 3, 2, 1, {"four {home}s", "three carvers", "three armories", "two totem poles"}},
-    {7, false, 4, 4, 3, 3, 2, {"four {home}s", "four carvers", "three armories", "three totem poles"}},
-    {8, false, 5, 4, 4, 3, 2, {"five {home}s", "four carvers", "four armories", "three totem poles"}},
-    {9, false, 5, 5, 4, 4, 2, {"five {home}s", "five carvers", "four armories", "four totem poles"}},
+    {7, false, 4, 4, 3, 3, 1, {"four {home}s", "four carvers", "three armories", "three totem poles"}},
+    {8, false, 5, 4, 4, 3, 1, {"five {home}s", "four carvers", "four armories", "three totem poles"}},
+    {9, false, 5, 5, 4, 4, 1, {"five {home}s", "five carvers", "four armories", "four totem poles"}},
     {10, true, 0, 0, 0, 0, 2, {"Defeat every rival tribe", "no member of any other tribe is left alive"}},
 };
 

@@ -2,8 +2,8 @@
 
 namespace {
 
-// The asks grow as the campaign goes on; two missions on the way and the last
-// one are won by fighting instead of building.
+// The asks grow as the campaign goes on; the fifth mission and the last are
+// won by fighting instead of building, the last against two tribes.
 constexpr CampaignGoal kGoals[kCampaignMissions] = {
     {false, 2, 2, 0, 0, 1, 2},
     {false, 0, 0, 2, 2, 1, 3},
@@ -11,10 +11,10 @@ constexpr CampaignGoal kGoals[kCampaignMissions] = {
     {false, 3, 3, 2, 2, 1, 3},
     {true, 0, 0, 0, 0, 1, 2},
     {false, 4, 3, 3, 2, 1, 4},
-    {false, 4, 4, 3, 3, 2, 3},
-    {false, 5, 4, 4, 3, 2, 3},
-    {false, 5, 5, 4, 4, 2, 4},
-    {true, 0, 0, 0, 0, 2, 3},
+    {false, 4, 4, 3, 3, 1, 4},
+    {false, 5, 4, 4, 3, 1, 4},
+    {false, 5, 5, 4, 4, 1, 4},
+    {true, 0, 0, 0, 0, 2, 2},
 };
 
 }  // namespace

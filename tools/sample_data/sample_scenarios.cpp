@@ -3,6 +3,7 @@
 #include "sample_campaign.h"
 #include "sample_world.h"
 
+#include "ai/ai_player.h"
 #include "files/file_link.h"
 #include "files/game_info.h"
 #include "files/scenario_file.h"
@@ -30,6 +31,9 @@ struct Sample {
     // What wins the scenario (every other tribe dead unless a mission says
     // otherwise); the objectives text says the same.
     VictoryRule victory{};
+    // How readily its computer players raid; -1 leaves them as the new
+    // world drew them.
+    int32_t aggressiveness = -1;
 };
 
 // The hut (the Saurians' nest), carver, armory and totem pole of each race
@@ -97,12 +101,12 @@ SampleWorld MissionWorld(int32_t race, int32_t mission)
     SampleWorld world{2,
                       {{30 + 5 * mission, 40, 16, 70}, {95, 35, 12, 90}, {20, 30, 10, 60 + 4 * mission}},
                       {64, 90, 6 + mission, 0},
-                      {{1, race, 28, 96, 3}, {2, enemy, 100, 28, goal.rivalPairs}},
+                      {{1, race, 28, 96, mission >= 6 ? 4 : 3}, {2, enemy, 100, 28, goal.rivalPairs}},
                       5 + mission,
                       4 + mission};
-    // The third tribe lives in the far corner, as far from the player as
-    // the first rival.
-    if (goal.rivals > 1) world.camps.push_back({3, (race + 1) % 3 + 1, 100, 100, goal.rivalPairs});
+    // A third tribe lives on the eastern side, about as far from the
+    // player as the first rival.
+    if (goal.rivals > 1) world.camps.push_back({3, (race + 1) % 3 + 1, 112, 64, goal.rivalPairs});
     return world;
 }
 
@@ -119,7 +123,13 @@ std::vector<Sample> Campaign(int32_t first = 1, int32_t last = kCampaignMissions
         for (int32_t mission = std::max(first, 1); mission <= std::min(last, kCampaignMissions); ++mission) {
             char fileName[32];
             std::snprintf(fileName, sizeof fileName, "%s%02d.scn", t.prefix, int(mission));
-            out.push_back(Sample{fileName, t.name, MissionWorld(t.race, mission), MissionVictory(t.race, mission)});
+            // The computer players of the later missions raid a little more
+            // readily each time, from a calm start, and two rival tribes
+            // each as calmly as the first one; the first two missions keep
+            // the players their worlds drew.
+            const int32_t aggressiveness = mission <= 2 ? -1 : CampaignGoalOf(mission).rivals > 1 ? 33 : 30 + mission;
+            out.push_back(Sample{fileName, t.name, MissionWorld(t.race, mission), MissionVictory(t.race, mission),
+                                 aggressiveness});
         }
     }
     return out;
@@ -188,6 +198,13 @@ bool BuildAndWrite(const Sample& s, const fs::path& folder)
         rules.AIMilitarism[slot] = kSampleMilitarism;
         rules.AIAggressiveness[slot] = kSampleAggressiveness;
         rules.AICreativity[slot] = kSampleCreativity;
+        // The writer keeps the personality the computer player holds.
+        AiPlayer* ai = s.aggressiveness >= 0 ? gs->aiPlayers[slot].get() : nullptr;
+        if (ai) {
+            int32_t intelligence = 0, militarism = 0, aggressiveness = 0, creativity = 0;
+            ai->GetPersonality(intelligence, militarism, aggressiveness, creativity);
+            ai->SetPersonality(intelligence, militarism, s.aggressiveness, creativity);
+        }
     }
     FileLink* previous = &GetFileLink();
     PictureLink picture(*map);
