@@ -170,7 +170,9 @@ TEST_F(SampleCampaign, EveryMissionLoadsAndIsWonByWhatItsBriefingSays)
                 const std::pair<int32_t, const char*> named[] = {
                     {m.homes, t.home}, {m.carvers, "carver"}, {m.armories, "armor"}, {m.totems, "totem"}};
                 for (const auto& [count, word] : named)
-                    if (count == 0) EXPECT_EQ(text.find(word), std::string::npos) << word;
+                    if (count == 0) {
+                        EXPECT_EQ(text.find(word), std::string::npos) << word;
+                    }
             }
 
             GameFileState state;
