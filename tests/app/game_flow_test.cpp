@@ -3,7 +3,14 @@
 #include "app/main_window.h"
 #include "app/program_entry.h"
 #include "audio/sound_manager.h"
+#include "core/game_random.h"
 #include "fake_shell.h"
+#include "files/scenario_file.h"
+#include "files/scenario_rules.h"
+#include "map/map_hooks.h"
+#include "map/terrain_type_table.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_type_table.h"
 #include "platform/clock.h"
 #include "audio/sound_environment.h"
 #include "platform/riff_writer.h"
@@ -11,13 +18,18 @@
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
+#include "sample_objectives.h"
+#include "sample_scenarios.h"
 #include "ui/hint_panel.h"
 #include "ui/fake_screen_services.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/gamestate.h"
 #include "world/path_worker.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -323,4 +335,120 @@ TEST_F(GameFlowTest, TheEightBitSwitchWaitsWhileAMoviePlays)
     window.HandleMessage(MSG_COLOUR_8, 0, 0);
     EXPECT_EQ(controller.colorDepth, 0);
     SetSoundEnvironment(nullptr);
+}
+
+namespace {
+
+// The program's own shell services in place of the recording fake, with what
+// loading a scenario needs (the object types, the world's map hooks, the
+// random table), for the length of a test; the loaded world and its tables
+// are let go afterwards.
+class ProgramShell {
+public:
+    ProgramShell(GameController& controller, FakeShell& fake) : fake_(fake), hooks_(GetHexMapHooks())
+    {
+        SetShellServices(nullptr);
+        controller.CreateObjectTypeTable();
+        InstallGamestateMapHooks();
+        BuildGameRandomTable();
+    }
+    ~ProgramShell()
+    {
+        DiscardLoadedWorld();
+        ResetObjectIds();
+        GetScenarioRules().Reset();
+        GetScenarioRules().victory = VictoryRule{};
+        delete GetObjectTypeTable();
+        SetObjectTypeTable(nullptr);
+        delete GetTerrainTypeTable();
+        FreeGameRandomTable();
+        SetHexMapHooks(hooks_);
+        EndGameRequested = 0;
+        SetShellServices(&fake_);
+    }
+
+private:
+    FakeShell& fake_;
+    HexMapHooks hooks_;
+};
+
+// What the end-of-game screen's Next Mission does after a won mission, and
+// the game thread's end of that game.
+void NextMission(GameController& controller)
+{
+    controller.pendingAction = PENDING_NEXT_MISSION;
+    EndGameRequested = 1;
+    controller.EndGame();
+}
+
+}  // namespace
+
+// Next Mission after each won mission of a tribe's campaign briefs and loads
+// the mission after it, from the sample campaign's own files; after the last
+// one the campaign's victory movie follows (none here: straight to the menu).
+TEST_F(GameFlowTest, NextMissionLoadsEachMissionOfTheSampleCampaignInTurnThenTheVictoryMovie)
+{
+    ProgramShell program(controller, fake);
+    ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario"));
+    dir.Write("objectives.ini", ObjectivesIni());
+    controller.campaignTribe = 3;
+    controller.mission = 1;
+    for (int32_t won = 1; won < 10; ++won) {
+        SCOPED_TRACE(won);
+        NextMission(controller);
+        EXPECT_EQ(window.flowState, FLOW_BRIEFING);
+        EXPECT_EQ(controller.mission, won + 1);
+        // The briefing asks for the mission; the game thread's next pass loads it.
+        EXPECT_TRUE(window.StepGameFlow());
+        ASSERT_TRUE(window.briefingTitle);
+        EXPECT_EQ(window.briefingTitle->rfind("Mission " + std::to_string(won + 1) + ":", 0), 0u);
+        ASSERT_EQ(EndGameRequested, 1);
+        controller.EndGame();
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "saurian%02d.scn", int(won + 1));
+        ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+        EXPECT_EQ(std::filesystem::path(controller.scenarioFile).filename(), expected);
+        EXPECT_EQ(controller.mission, won + 1);
+        EXPECT_EQ(controller.campaignTribe, 3);
+        EXPECT_EQ(EndGameRequested, 0);
+        EXPECT_EQ(window.flowState, FLOW_START_GAME);
+        EXPECT_TRUE(window.StepGameFlow());
+        EXPECT_EQ(panels.FindPanel(PANEL_LOADING), nullptr);
+        EXPECT_NE(window.flowState, FLOW_MAIN_MENU);
+    }
+    NextMission(controller);
+    EXPECT_EQ(GetGamestate(), nullptr);
+    EXPECT_EQ(window.flowState, FLOW_VICTORY_MOVIE);
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_EQ(controller.mission, 1);
+    EXPECT_EQ(window.flowState, FLOW_MAIN_MENU);
+}
+
+// A next mission whose scenario is missing or cannot be read leaves the
+// player on the main menu with a box that names the file.
+TEST_F(GameFlowTest, ANextMissionThatCannotBeReadIsReportedOnTheMainMenu)
+{
+    ProgramShell program(controller, fake);
+    std::filesystem::create_directories(dir.Path() / "scenario");
+    for (const char* content : {static_cast<const char*>(nullptr), "not a scenario at all"}) {
+        SCOPED_TRACE(content ? "unreadable" : "missing");
+        if (content) dir.Write("scenario/cromag02.scn", content);
+        controller.campaignTribe = 2;
+        controller.mission = 1;
+        NextMission(controller);
+        EXPECT_TRUE(window.StepGameFlow());
+        ASSERT_EQ(EndGameRequested, 1);
+        controller.EndGame();
+        EXPECT_EQ(GetGamestate(), nullptr);
+        // The failed load asks for one more pass, which returns to the menu.
+        ASSERT_EQ(EndGameRequested, 1);
+        controller.EndGame();
+        EXPECT_EQ(EndGameRequested, 0);
+        EXPECT_TRUE(window.StepGameFlow());
+        EXPECT_NE(panels.FindPanel(PANEL_MAIN_MENU), nullptr);
+        UiPanel* box = panels.FindPanel(PANEL_MESSAGE_BOX);
+        ASSERT_NE(box, nullptr);
+        EXPECT_NE(std::string(box->Text()).find("cromag02.scn"), std::string::npos) << box->Text();
+        panels.CloseAllExcept(-1000);
+    }
 }

@@ -1,12 +1,13 @@
-// The game loop as a player plays it, on every campaign mission and on Small
-// Valley: the player's side sends only what the interface sends (jobs from
-// the command panel, a building placed on the map with the builders chosen,
-// a research category from the research page), the beasts and the computer
-// players are left as the scenario has them, and no console line is typed.
+// The game loop as a player plays it, on the first two campaign missions of
+// each tribe and on Small Valley: the player's side sends only what the
+// interface sends (jobs from the command panel, a building placed on the map
+// with the builders chosen, a research category from the research page), the
+// beasts and the computer players are left as the scenario has them, and no
+// console line is typed.
 // The members gather wood and stone from the map into the tribe's store, a
 // hut and a carver are raised, a research completes, the shaman's prayers
-// give the mana for a ritual that raises a totem pole, and every campaign
-// mission is won by what its briefing asks (the first a second hut and
+// give the mana for a ritual that raises a totem pole, and each of these
+// missions is won by what its briefing asks (the first a second hut and
 // carver, the second a second armory and totem pole). Left alone, the same
 // scenarios are neither won nor lost in their first 6,000 ticks.
 #include <gtest/gtest.h>
@@ -51,7 +52,8 @@ protected:
     void SetUp() override
     {
         PlayWorldTest::SetUp();
-        ASSERT_TRUE(WriteCampaignScenarios(folder / "scenario"));
+        // The missions the loop plays.
+        ASSERT_TRUE(WriteCampaignScenarios(folder / "scenario", 1, 2));
     }
 
     // The map view's order tests ask for the sound manager, as the game has

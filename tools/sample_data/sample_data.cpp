@@ -1,7 +1,7 @@
 // emberfall_sample_data <folder>: writes the sample data set into <folder>
 // (made when missing): the texts, the sounds, music and movies, the art (sprites,
 // palette, frame dictionary, logos), the terrain files, the scenarios with the
-// first campaign missions, the objectives and credits files and the editor's height-map
+// whole campaign of each tribe, the objectives and credits files and the editor's height-map
 // bitmap. Files already there are replaced.
 #include "sample_art.h"
 #include "sample_files.h"
@@ -52,8 +52,12 @@ int main(int argc, char** argv)
     ok = WriteSampleLogos(folder) && ok;
     ok = WriteSampleScenarios(folder / "scenario") && ok;
     ok = WriteSampleHeightmap(folder / "scenario") && ok;
-    ok = WriteCampaignScenarios(folder / "scenario") && ok;
+    // A scenario file keeps a trace of the scenario built before it: the
+    // first two missions and the network maps are built in the order they
+    // always were, so that their files stay as they are.
+    ok = WriteCampaignScenarios(folder / "scenario", 1, 2) && ok;
     ok = WriteMultiplayerScenarios(folder / "scenario") && ok;
+    ok = WriteCampaignScenarios(folder / "scenario", 3, 10) && ok;
     ok = WriteSampleFile(folder / "ListServer.INI", ListServerIni()) && ok;
     ok = WriteSampleFile(folder / "objectives.ini", ObjectivesIni()) && ok;
     ok = WriteSampleFile(folder / "credits.ini", CreditsIni()) && ok;

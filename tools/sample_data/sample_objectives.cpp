@@ -1,14 +1,18 @@
 #include "sample_objectives.h"
 
+#include "sample_campaign.h"
+
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct Tribe {
     const char* section;
     const char* people;
-    const char* rival;
+    const char* rival;   // the tribe of the first computer camp
+    const char* third;   // the tribe of the second, in the missions that have one
     const char* home;  // what the tribe lives in: a hut, or the Saurians' nest
 };
 
@@ -19,25 +23,18 @@ const char* const kMissionNames[10] = {
     "Shaman's Path", "Rafts at Dawn", "The Great Herd", "Burning Hills", "The Last Stand",
 };
 
-// The goals of missions 3..10, which have no scenario of their own yet; the
-// first two say what their scenarios' victory rules ask (see Goal).
-const char* const kGoals[10] = {
-    "",
-    "",
-    "Gather stone and bone for the armory.",
-    "Build rafts and cross the river before winter.",
-    "Drive the rival hunters from the grasslands.",
-    "Train a shaman and find the hidden shrine.",
-    "Cross the lake and burn the rival camp.",
-    "Tame the herd and breed a strong tribe.",
-    "Hold the hills while the fires burn.",
-    "Defeat every rival tribe.",
-};
+const char* const kNumbers[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
 
-// A mission's goal as the player reads it. The first two missions are won
-// by exactly this (their scenarios' victory rules ask the same): a second
-// home and a second carver beside the camp's first ones, then a second
-// armory and a second totem pole.
+// "three huts", "two armories", "one carver".
+std::string Count(int32_t n, const std::string& one, const std::string& many)
+{
+    const std::string number = n >= 0 && n < 10 ? kNumbers[n] : std::to_string(n);
+    return number + " " + (n == 1 ? one : many);
+}
+
+// A mission's goal as the player reads it: exactly what its scenario's
+// victory rule asks (sample_campaign.h). The first two missions ask for one
+// more of two buildings beside the ones the camp has.
 std::string Goal(const Tribe& t, int mission)
 {
     if (mission == 1)
@@ -46,7 +43,25 @@ std::string Goal(const Tribe& t, int mission)
     if (mission == 2)
         return "Raise a second armory and a second totem pole: build the armory, and set people to pray until "
                "your shaman has the mana for the totem pole's ritual.";
-    return kGoals[mission - 1];
+    const CampaignGoal& goal = CampaignGoalOf(mission);
+    if (goal.defeatRivals)
+        return goal.rivals > 1 ? "Defeat every rival tribe: the mission is won when no member of any other tribe "
+                                 "is left alive. Arm your warriors at the armory and send them against the camps."
+                               : std::string("Drive the ") + t.rival +
+                                     " from these lands: the mission is won when no member of their tribe is left "
+                                     "alive. Arm your warriors at the armory and send them against the camp.";
+    std::vector<std::string> asks;
+    const std::string home = t.home;
+    if (goal.homes > 0) asks.push_back(Count(goal.homes, home, home + "s"));
+    if (goal.carvers > 0) asks.push_back(Count(goal.carvers, "carver", "carvers"));
+    if (goal.armories > 0) asks.push_back(Count(goal.armories, "armory", "armories"));
+    if (goal.totems > 0) asks.push_back(Count(goal.totems, "totem pole", "totem poles"));
+    std::string list;
+    for (size_t i = 0; i < asks.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == asks.size() ? " and " : ", ") + asks[i];
+    std::string text = "Have " + list + " of your own standing: gather wood and stone, and build.";
+    if (goal.totems > 0) text += " Totem poles rise by your shaman's ritual once your people's prayers give the mana.";
+    return text;
 }
 
 }  // namespace
@@ -54,9 +69,9 @@ std::string Goal(const Tribe& t, int mission)
 std::string ObjectivesIni()
 {
     const Tribe tribes[] = {
-        {"NEANDERTHAL", "Neanderthals", "Saurians", "hut"},
-        {"CROMAGNON", "Cromagnons", "Neanderthals", "hut"},
-        {"SAURIAN", "Saurians", "Cromagnons", "nest"},
+        {"NEANDERTHAL", "Neanderthals", "Cromagnons", "Saurians", "hut"},
+        {"CROMAGNON", "Cromagnons", "Saurians", "Neanderthals", "hut"},
+        {"SAURIAN", "Saurians", "Neanderthals", "Cromagnons", "nest"},
     };
     std::string ini;
     for (const Tribe& t : tribes) {
@@ -65,7 +80,9 @@ std::string ObjectivesIni()
             const std::string n = std::to_string(m);
             ini += "Name" + n + "=" + kMissionNames[m - 1] + "\r\n";
             ini += "Title" + n + "=Mission " + n + ": " + kMissionNames[m - 1] + "\r\n";
-            ini += "Text" + n + "=" + Goal(t, m) + "\\n\\nThe " + t.rival + " watch the " + t.people +
+            const std::string watchers =
+                CampaignGoalOf(m).rivals > 1 ? std::string(t.rival) + " and the " + t.third : std::string(t.rival);
+            ini += "Text" + n + "=" + Goal(t, m) + "\\n\\nThe " + watchers + " watch the " + t.people +
                    " from the hills. Keep your camp fed and your warriors ready.\r\n";
         }
     }

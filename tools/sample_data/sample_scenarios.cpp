@@ -1,7 +1,9 @@
 #include "sample_scenarios.h"
 
+#include "sample_campaign.h"
 #include "sample_world.h"
 
+#include "ai/ai_player.h"
 #include "files/file_link.h"
 #include "files/game_info.h"
 #include "files/scenario_file.h"
@@ -29,6 +31,9 @@ struct Sample {
     // What wins the scenario (every other tribe dead unless a mission says
     // otherwise); the objectives text says the same.
     VictoryRule victory{};
+    // How readily its computer players raid; -1 leaves them as the new
+    // world drew them.
+    int32_t aggressiveness = -1;
 };
 
 // The hut (the Saurians' nest), carver, armory and totem pole of each race
@@ -38,17 +43,26 @@ constexpr int32_t kCarverOf[4] = {0, 43, 44, 45};
 constexpr int32_t kArmoryOf[4] = {0, 46, 47, 48};
 constexpr int32_t kTotemOf[4] = {0, 61, 63, 62};
 
-// What each campaign mission asks, as its briefing in objectives.ini says:
-// the first, a second hut and a second carver beside the ones the camp has;
-// the second, a second armory and a second totem pole.
+// The victory rule of a campaign mission: every other tribe dead, or at
+// least the numbers its goal asks of the tribe's own buildings (home,
+// carver, armory, totem pole, in that order, the ones not asked left out).
 VictoryRule MissionVictory(int32_t race, int32_t mission)
 {
+    const CampaignGoal& goal = CampaignGoalOf(mission);
     VictoryRule rule;
+    if (goal.defeatRivals) return rule;
     rule.condition = kVictoryNumberUnits;
-    rule.types[0] = mission == 1 ? kHutOf[race] : kArmoryOf[race];
-    rule.counts[0] = 2;
-    rule.types[1] = mission == 1 ? kCarverOf[race] : kTotemOf[race];
-    rule.counts[1] = 2;
+    const int32_t asks[][2] = {{kHutOf[race], goal.homes},
+                               {kCarverOf[race], goal.carvers},
+                               {kArmoryOf[race], goal.armories},
+                               {kTotemOf[race], goal.totems}};
+    int slot = 0;
+    for (const auto& ask : asks) {
+        if (ask[1] <= 0) continue;
+        rule.types[slot] = ask[0];
+        rule.counts[slot] = ask[1];
+        ++slot;
+    }
     return rule;
 }
 
@@ -70,9 +84,34 @@ std::vector<Sample> Samples()
     };
 }
 
-// The first two missions of each tribe: the player's camp (slot 1) of the
-// campaign's tribe against one computer camp, a little larger the second time.
-std::vector<Sample> Campaign()
+// A campaign mission's world: the player's camp (slot 1) of the campaign's
+// tribe against the computer camps its goal names, on a map that grows a
+// little busier (hills, lake, forests, beasts) as the campaign goes on.
+SampleWorld MissionWorld(int32_t race, int32_t mission)
+{
+    const CampaignGoal& goal = CampaignGoalOf(mission);
+    const int32_t enemy = race % 3 + 1;
+    if (mission <= 2)
+        return {2,
+                {{30 + 10 * mission, 40, 16, 70}, {95, 35, 12, 90}},
+                {64, 90, 8 + mission, 0},
+                {{1, race, 28, 96, 3}, {2, enemy, 100, 28, goal.rivalPairs}},
+                5 + mission,
+                6};
+    SampleWorld world{2,
+                      {{30 + 5 * mission, 40, 16, 70}, {95, 35, 12, 90}, {20, 30, 10, 60 + 4 * mission}},
+                      {64, 90, 6 + mission, 0},
+                      {{1, race, 28, 96, mission >= 6 ? 4 : 3}, {2, enemy, 100, 28, goal.rivalPairs}},
+                      5 + mission,
+                      4 + mission};
+    // A third tribe lives on the eastern side, about as far from the
+    // player as the first rival.
+    if (goal.rivals > 1) world.camps.push_back({3, (race + 1) % 3 + 1, 112, 64, goal.rivalPairs});
+    return world;
+}
+
+// Missions `first`..`last` of every tribe's campaign, tribe by tribe.
+std::vector<Sample> Campaign(int32_t first = 1, int32_t last = kCampaignMissions)
 {
     std::vector<Sample> out;
     const struct {
@@ -81,15 +120,16 @@ std::vector<Sample> Campaign()
         int32_t race;
     } tribes[] = {{"neander", "Neanderthal", 1}, {"cromag", "Cromagnon", 2}, {"saurian", "Saurian", 3}};
     for (const auto& t : tribes) {
-        for (int32_t mission = 1; mission <= 2; ++mission) {
-            const int32_t enemy = t.race % 3 + 1;
-            out.push_back(Sample{std::string(t.prefix) + "0" + std::to_string(mission) + ".scn", t.name,
-                                 {2,
-                                  {{30 + 10 * mission, 40, 16, 70}, {95, 35, 12, 90}},
-                                  {64, 90, 8 + mission, 0},
-                                  {{1, t.race, 28, 96, 3}, {2, enemy, 100, 28, 1 + mission}},
-                                  5 + mission, 6},
-                                 MissionVictory(t.race, mission)});
+        for (int32_t mission = std::max(first, 1); mission <= std::min(last, kCampaignMissions); ++mission) {
+            char fileName[32];
+            std::snprintf(fileName, sizeof fileName, "%s%02d.scn", t.prefix, int(mission));
+            // The computer players of the later missions raid a little more
+            // readily each time, from a calm start, and two rival tribes
+            // each as calmly as the first one; the first two missions keep
+            // the players their worlds drew.
+            const int32_t aggressiveness = mission <= 2 ? -1 : CampaignGoalOf(mission).rivals > 1 ? 33 : 30 + mission;
+            out.push_back(Sample{fileName, t.name, MissionWorld(t.race, mission), MissionVictory(t.race, mission),
+                                 aggressiveness});
         }
     }
     return out;
@@ -158,6 +198,13 @@ bool BuildAndWrite(const Sample& s, const fs::path& folder)
         rules.AIMilitarism[slot] = kSampleMilitarism;
         rules.AIAggressiveness[slot] = kSampleAggressiveness;
         rules.AICreativity[slot] = kSampleCreativity;
+        // The writer keeps the personality the computer player holds.
+        AiPlayer* ai = s.aggressiveness >= 0 ? gs->aiPlayers[slot].get() : nullptr;
+        if (ai) {
+            int32_t intelligence = 0, militarism = 0, aggressiveness = 0, creativity = 0;
+            ai->GetPersonality(intelligence, militarism, aggressiveness, creativity);
+            ai->SetPersonality(intelligence, militarism, s.aggressiveness, creativity);
+        }
     }
     FileLink* previous = &GetFileLink();
     PictureLink picture(*map);
@@ -237,9 +284,9 @@ bool WriteSampleScenarios(const fs::path& scenarioFolder)
     return WriteAll(Samples(), scenarioFolder);
 }
 
-bool WriteCampaignScenarios(const fs::path& scenarioFolder)
+bool WriteCampaignScenarios(const fs::path& scenarioFolder, int32_t firstMission, int32_t lastMission)
 {
-    return WriteAll(Campaign(), scenarioFolder);
+    return WriteAll(Campaign(firstMission, lastMission), scenarioFolder);
 }
 
 bool WriteMultiplayerScenarios(const fs::path& scenarioFolder)

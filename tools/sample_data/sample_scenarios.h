@@ -2,6 +2,7 @@
 // written with the game's own scenario writer.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,14 +10,15 @@
 // The file names (with ".scn") of the sample scenarios, smallest first.
 std::vector<std::string> SampleScenarioNames();
 
-// The file names (with ".scn") of the sample campaign missions: the first
-// two of each tribe.
+// The file names (with ".scn") of the sample campaign missions: all ten of
+// each tribe.
 std::vector<std::string> CampaignScenarioNames();
 
-// Writes the sample campaign missions into `scenarioFolder` (created when
-// missing), as WriteSampleScenarios does. False when one could not be built
-// or written.
-bool WriteCampaignScenarios(const std::filesystem::path& scenarioFolder);
+// Writes missions `firstMission`..`lastMission` (within 1..10) of every
+// tribe's sample campaign into `scenarioFolder` (created when missing), as
+// WriteSampleScenarios does. False when one could not be built or written.
+bool WriteCampaignScenarios(const std::filesystem::path& scenarioFolder, int32_t firstMission = 1,
+                            int32_t lastMission = 10);
 
 // The file names of the multiplayer maps, for two and four players, named
 // so that their map code gives the name back.

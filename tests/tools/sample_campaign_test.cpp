@@ -1,0 +1,246 @@
+// Every mission of the sample campaign, for every tribe: its scenario loads as
+// the program loads it, its briefing in objectives.ini says what wins it, and
+// the scenario's victory rule asks exactly that; the player's camp faces the
+// rival camps the mission names, with wood and stone in reach and no beast
+// near any camp.
+#include "sample_objectives.h"
+#include "sample_scenarios.h"
+
+#include "core/game_random.h"
+#include "files/scenario_file.h"
+#include "files/scenario_rules.h"
+#include "map/ground_type.h"
+#include "map/hex_geometry.h"
+#include "map/hex_item_id.h"
+#include "map/hex_map.h"
+#include "map/map_hooks.h"
+#include "map/terrain_type_table.h"
+#include "objects/base_object.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_type_id.h"
+#include "objects/object_type_table.h"
+#include "platform/ini_file.h"
+#include "platform/temp_dir.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "world/timed_event.h"
+#include "world/tribe.h"
+#include "world/victory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// What a mission is won by, and the words of its briefing that say so
+// ("{home}" is the tribe's hut or nest, "{rival}" the first rival tribe).
+struct MissionCase {
+    int32_t mission;
+    bool allDead;  // won when every other tribe is dead
+    int32_t homes, carvers, armories, totems;
+    int32_t rivals;  // computer tribes on the map
+    std::vector<std::string> says;
+};
+
+const MissionCase kMissions[] = {
+    {1, false, 2, 2, 0, 0, 1, {"a second {home}", "a second carver"}},
+    {2, false, 0, 0, 2, 2, 1, {"a second armory", "a second totem pole"}},
+    {3, false, 3, 2, 2, 0, 1, {"three {home}s", "two carvers", "two armories"}},
+    {4, false, 3, 3, 2, 2, 1, {"three {home}s", "three carvers", "two armories", "two totem poles"}},
+    {5, true, 0, 0, 0, 0, 1, {"Drive the {rival}", "no member of their tribe is left alive"}},
+    {6, false, 4, 3, 3, 2, 1, {"four {home}s", "three carvers", "three armories", "two totem poles"}},
+    {7, false, 4, 4, 3, 3, 1, {"four {home}s", "four carvers", "three armories", "three totem poles"}},
+    {8, false, 5, 4, 4, 3, 1, {"five {home}s", "four carvers", "four armories", "three totem poles"}},
+    {9, false, 5, 5, 4, 4, 1, {"five {home}s", "five carvers", "four armories", "four totem poles"}},
+    {10, true, 0, 0, 0, 0, 2, {"Defeat every rival tribe", "no member of any other tribe is left alive"}},
+};
+
+struct TribeCase {
+    int32_t race;
+    const char* prefix;
+    const char* section;
+    const char* home;
+    const char* rival;  // the people of race % 3 + 1
+};
+
+const TribeCase kTribes[] = {
+    {1, "neander", "NEANDERTHAL", "hut", "Cromagnons"},
+    {2, "cromag", "CROMAGNON", "hut", "Saurians"},
+    {3, "saurian", "SAURIAN", "nest", "Neanderthals"},
+};
+
+std::string Fill(std::string text, const TribeCase& t)
+{
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"{home}", t.home}, {"{rival}", t.rival}})
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key))
+            text.replace(at, key.size(), value);
+    return text;
+}
+
+// The requirements of a rule that count, as (type, count) pairs in order of type.
+std::vector<std::pair<int32_t, int32_t>> Asks(const VictoryRule& rule)
+{
+    std::vector<std::pair<int32_t, int32_t>> asks;
+    for (int i = 0; i < kVictoryRequirements; ++i)
+        if (rule.counts[i] != 0) asks.emplace_back(rule.types[i], rule.counts[i]);
+    std::sort(asks.begin(), asks.end());
+    return asks;
+}
+
+bool Live(BaseObject* o)
+{
+    return !o->HasObjectFlag(kObjDeleted | kObjRemoved);
+}
+
+class SampleCampaign : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        hooksBefore = GetHexMapHooks();
+        ObjectTypeServices services;
+        services.IsNetworkGame = [] { return true; };  // the built-in types only
+        const std::string folder = dir.Path().string();
+        services.DefinitionsDir = [folder] { return folder; };
+        types = std::make_unique<ObjectTypeTable>(std::move(services));
+        types->Reset();
+        SetObjectTypeTable(types.get());
+        InstallGamestateMapHooks();
+        ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario"));
+        std::ofstream(dir.Path() / "objectives.ini", std::ios::binary) << ObjectivesIni();
+    }
+    void TearDown() override
+    {
+        DiscardLoadedWorld();
+        ResetObjectIds();
+        GetScenarioRules().Reset();
+        GetScenarioRules().victory = VictoryRule{};
+        SetObjectTypeTable(nullptr);
+        SetHexMapHooks(hooksBefore);
+        // The world's terrain types and random table outlive the world.
+        delete GetTerrainTypeTable();
+        FreeGameRandomTable();
+    }
+
+    // A new game of `name`, as the program starts one.
+    bool Load(const std::string& name, GameFileState& state)
+    {
+        DiscardLoadedWorld();
+        FreeGameRandomTable();
+        BuildGameRandomTable();
+        ResetObjectIds();
+        SetNextTimedEventId(1);
+        return ReadScenario(dir.Path() / "scenario" / name, ScenarioReadOptions{}, state) && GetGamestate() &&
+               GetHexMap();
+    }
+
+    TempDir dir;
+    std::unique_ptr<ObjectTypeTable> types;
+    HexMapHooks hooksBefore;
+};
+
+}  // namespace
+
+TEST_F(SampleCampaign, EveryMissionLoadsAndIsWonByWhatItsBriefingSays)
+{
+    const std::vector<std::string> written = CampaignScenarioNames();
+    EXPECT_EQ(written.size(), std::size(kTribes) * std::size(kMissions));
+    const std::filesystem::path objectives = dir.Path() / "objectives.ini";
+    for (const TribeCase& t : kTribes) {
+        for (const MissionCase& m : kMissions) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(m.mission));
+            SCOPED_TRACE(name);
+            EXPECT_NE(std::find(written.begin(), written.end(), name), written.end());
+
+            // The briefing names the mission and says what wins it, and
+            // names no building a building mission does not ask for.
+            const std::string key = std::to_string(m.mission);
+            EXPECT_FALSE(platform::IniGetString(objectives, t.section, "Name" + key, "", 5000).empty());
+            EXPECT_FALSE(platform::IniGetString(objectives, t.section, "Title" + key, "", 5000).empty());
+            const std::string text = platform::IniGetString(objectives, t.section, "Text" + key, "", 5000);
+            for (const std::string& words : m.says) EXPECT_NE(text.find(Fill(words, t)), std::string::npos) << words;
+            if (!m.allDead) {
+                const std::pair<int32_t, const char*> named[] = {
+                    {m.homes, t.home}, {m.carvers, "carver"}, {m.armories, "armor"}, {m.totems, "totem"}};
+                for (const auto& [count, word] : named)
+                    if (count == 0) {
+                        EXPECT_EQ(text.find(word), std::string::npos) << word;
+                    }
+            }
+
+            GameFileState state;
+            ASSERT_TRUE(Load(name, state));
+            EXPECT_EQ(state.campaignRace, t.race);
+            EXPECT_EQ(state.mission, m.mission);
+            Gamestate* gs = GetGamestate();
+            const Tribe* player = gs->GetTribe(1);
+            ASSERT_NE(player, nullptr);
+            EXPECT_EQ(player->GetRace(), t.race);
+
+            // The victory rule is the briefing's goal, no more and no less.
+            const VictoryRule& rule = GetVictoryRule();
+            if (m.allDead) {
+                EXPECT_EQ(rule.condition, kVictoryAllDead);
+                EXPECT_TRUE(Asks(rule).empty());
+            } else {
+                EXPECT_EQ(rule.condition, kVictoryNumberUnits);
+                std::vector<std::pair<int32_t, int32_t>> expected;
+                const std::pair<int32_t, int32_t> wanted[] = {{RaceHutType(t.race), m.homes},
+                                                               {RaceCarverType(t.race), m.carvers},
+                                                               {RaceArmoryType(t.race), m.armories},
+                                                               {ReligionTotemPoleType(player->GetReligion()), m.totems}};
+                for (const auto& w : wanted)
+                    if (w.second != 0) expected.push_back(w);
+                std::sort(expected.begin(), expected.end());
+                EXPECT_EQ(Asks(rule), expected);
+            }
+
+            // The rival tribes the mission names, each with its campfire;
+            // wood and stone within a short walk of the player's fire; every
+            // beast far out from every fire.
+            std::set<int32_t> tribesWithPeople;
+            std::vector<HexPos> fires;
+            HexPos playerFire = HexPos::None();
+            std::vector<HexPos> beasts;
+            for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+                if (!Live(o)) continue;
+                const int32_t owner = o->GetOwner();
+                if (owner > 0 && IsTribeMemberType(o->Type)) tribesWithPeople.insert(owner);
+                if (o->Type == ToUnderlying(ObjectTypeId::Campfire)) {
+                    fires.push_back(o->HexPosition);
+                    if (owner == 1) playerFire = o->HexPosition;
+                }
+                if (owner == 0 && o->Type >= ToUnderlying(ObjectTypeId::Raptor) &&
+                    o->Type <= ToUnderlying(ObjectTypeId::TRex))
+                    beasts.push_back(o->HexPosition);
+            }
+            EXPECT_EQ(tribesWithPeople.size(), size_t(1 + m.rivals));
+            EXPECT_EQ(fires.size(), size_t(1 + m.rivals));
+            ASSERT_GE(playerFire.col, 0);
+            EXPECT_FALSE(beasts.empty());
+            for (const HexPos& beast : beasts)
+                for (const HexPos& fire : fires)
+                    EXPECT_GE(HexDistance(beast.col, beast.row, fire.col, fire.row), 30)
+                        << "a beast at " << beast.col << "," << beast.row;
+            const HexMap* map = GetHexMap();
+            int32_t trees = 0, quarry = 0;
+            for (int32_t i = 0; i < HexesWithinRadius(15); ++i) {
+                const HexPos at = HexMap::ComputeSpiralHex(playerFire.col, playerFire.row, 0, i);
+                const HexCell* cell = map->GetCell(at.col, at.row);
+                if (!cell) continue;
+                if (IsTreeItem(cell->Item()))
+                    ++trees;
+                if (cell->Ground() == GroundType::Quarry) ++quarry;
+            }
+            EXPECT_GE(trees, 5) << "trees to fell near the camp";
+            EXPECT_GE(quarry, 5) << "quarry ground near the camp";
+        }
+    }
+}

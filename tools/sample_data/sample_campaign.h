@@ -1,0 +1,26 @@
+// What each mission of the sample campaign asks, the same for every tribe:
+// the scenario's victory rule is built from it and the briefing's goal says
+// it in words, so that the two cannot drift apart.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kCampaignMissions = 10;
+
+struct CampaignGoal {
+    // True: won when every other tribe is dead. False: won when the player's
+    // tribe has at least these numbers of its own buildings standing
+    // (0: not asked).
+    bool defeatRivals;
+    int32_t homes;     // huts, or the Saurians' nests
+    int32_t carvers;
+    int32_t armories;
+    int32_t totems;    // totem poles of the tribe's religion
+    // The computer tribes against the player: how many camps, and the pairs
+    // of members in each.
+    int32_t rivals;
+    int32_t rivalPairs;
+};
+
+// The goal of mission 1..kCampaignMissions.
+const CampaignGoal& CampaignGoalOf(int32_t mission);
