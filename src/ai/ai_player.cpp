@@ -261,6 +261,7 @@ bool AiPlayer::Write(ByteWriter& file) const
 // out of range cannot be reached by play.
 bool AiPlayer::Valid() const
 {
+    auto IsPercent = [](int32_t v) { return v >= 0 && v <= 100; };
     const char* bad = nullptr;
     int32_t value = 0;
     if (buildCentreCount > kAiBuildCentres) bad = "centre count", value = buildCentreCount;
@@ -269,6 +270,14 @@ bool AiPlayer::Valid() const
     else if (!IsTribeReligion(religion)) bad = "religion", value = religion;
     else if (alertLevel > 30) bad = "alert level", value = alertLevel;
     else if (mode < kAiDisabled || mode > kAiArmageddon) bad = "mode", value = mode;
+    // The personality is a percentage wherever it is set (a scenario's outside
+    // 0..100 gets the default), and the priorities multiply it; the population
+    // reserve comes from it and stays below ten.
+    else if (!IsPercent(intelligence)) bad = "intelligence", value = intelligence;
+    else if (!IsPercent(militarism)) bad = "militarism", value = militarism;
+    else if (!IsPercent(aggressiveness)) bad = "aggressiveness", value = aggressiveness;
+    else if (!IsPercent(creativity)) bad = "creativity", value = creativity;
+    else if (!IsPercent(populationReserve)) bad = "population reserve", value = populationReserve;
     if (!bad) return true;
     DebugPrintf("Computer player block refused: %s %i is out of range.\n", bad, value);
     return false;

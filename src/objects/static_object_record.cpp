@@ -172,6 +172,9 @@ bool StaticObject::ReadStaticPart(ByteReader& file)
     // The action becomes the object's state.
     else if (CurrentAction > kMaxObjectState) bad = "action";
     else if (AttackerLoad < -kMaxLoadedAttackerLoad || AttackerLoad > kMaxLoadedAttackerLoad) bad = "attacker load";
+    // Hit points are strength times ten less the damage: play keeps it in
+    // 0..kMaxDamage, and one far outside would leave 32 bits there.
+    else if (Damage < 0 || Damage > kMaxDamage) bad = "damage";
     if (bad) {
         DebugPrintf("Object record %i refused: bad %s.\n", Id, bad);
         return false;

@@ -179,6 +179,12 @@ TEST_F(AiPlayerTest, BadBlocksAreRefusedAndChangeNothing)
         {"alert", 750, 31, true},
         {"mode", 168, 7, false},
         {"negative mode", 168, -1, false},
+        {"intelligence", 136, 101, false},
+        {"negative militarism", 140, -1, false},
+        {"aggressiveness", 144, 0x7fffffff, false},
+        {"creativity", 148, 101, false},
+        {"population reserve", 152, 1 << 30, false},
+        {"negative population reserve", 152, -1, false},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = Block(good);
@@ -189,6 +195,16 @@ TEST_F(AiPlayerTest, BadBlocksAreRefusedAndChangeNothing)
         ByteReader in(b);
         EXPECT_FALSE(ai.Read(in)) << c.name;
         EXPECT_EQ(Block(ai), before) << c.name;
+    }
+    // The personality's and the reserve's ends still load.
+    for (size_t at : {136u, 140u, 144u, 148u, 152u}) {
+        for (int32_t value : {0, 100}) {
+            std::vector<uint8_t> edge = Block(good);
+            PutI32(edge, at, value);
+            AiPlayer ai(2, 0, 7);
+            ByteReader in(edge);
+            EXPECT_TRUE(ai.Read(in)) << "offset " << at << " holding " << value;
+        }
     }
     std::vector<uint8_t> b = Block(good);
     b.pop_back();

@@ -1,10 +1,13 @@
 // The object block of saved games: any bytes are refused whole or load a
 // world that ticks without undefined behaviour, saves, and loads again. The
-// world plays on until what was loaded comes due: three ticks in a row, then
+// world plays three ticks in a row, then on until what was loaded comes due:
 // full updates ever further on, so that a walker's leg, a flight, a cooldown
 // or a lifetime that ends hundreds of ticks later ends within the input
-// (ticks between are passed over, as an object loaded with older times
-// would pass over them), at a cost of a few ticks.
+// (ticks between are passed over, as an object loaded with older times would
+// pass over them). A world of a few objects stops at 16, 64, 256 and 1024
+// ticks on; a larger one only at 1024, which still brings due all it loaded:
+// an update of forty objects costs about as much as reading them, and the
+// fuzzer stays fast on whole saved worlds.
 #include "fuzz_harness.h"
 #include "fuzz_world.h"
 
@@ -12,10 +15,15 @@
 
 namespace {
 
+// Worlds of more objects than this take the short way on.
+constexpr int32_t kSmallWorld = 8;
+
 void PlayOn(FuzzWorld& world, Gamestate& gs)
 {
+    const bool small = gs.objectList->Count() <= kSmallWorld;
     world.Tick(3);
     for (uint32_t gap : {16u, 64u, 256u, 1024u}) {
+        if (!small && gap != 1024u) continue;
         gs.tick += gap - 1;
         world.Tick(1);
     }

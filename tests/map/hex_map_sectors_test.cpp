@@ -221,12 +221,12 @@ TEST(SectorListTest, ArrayHoldsTheLinkedObjectsThroughEveryChange)
             bool changes = false;
             switch (rng() % 6) {
             case 0:
-                if (!listed) ASSERT_TRUE(list.PushFront(o));
+                if (!listed) { ASSERT_TRUE(list.PushFront(o)); }
                 changes = !listed;
                 break;
             case 1:
             case 2:
-                if (!listed) ASSERT_TRUE(list.Insert(o));
+                if (!listed) { ASSERT_TRUE(list.Insert(o)); }
                 changes = !listed;
                 break;
             case 3:
@@ -329,7 +329,7 @@ TEST(SectorWalkTest, VisitsWhatTheLinkWalkVisitsWhateverTheVisitsDo)
         ASSERT_FALSE(visited[0].empty());
         EXPECT_EQ(visited[1], visited[0]);
         EXPECT_EQ(changed[1], changed[0]);
-        if (seed % 3 != 0) EXPECT_GT(changed[0], 0);
+        if (seed % 3 != 0) { EXPECT_GT(changed[0], 0); }
         for (int sy = 0; sy < 32; ++sy)
             for (int sx = 0; sx < 32; ++sx) {
                 std::vector<int32_t> ids[2];

@@ -504,6 +504,9 @@ TEST_F(ObjectRecordTest, ACorruptedRecordIsRefusedBeforeItJoinsAnyList)
         {"waypoint 3 row", kMobileBlockAt + 160 + 3 * 12 + 4, 1 << 30, false},
         {"build site column", kMobileBlockAt + 588, kMaxLoadedHex + 1, false},
         {"collect site row", kMobileBlockAt + 604, INT32_MIN, false},
+        // Damage is taken from strength times ten.
+        {"negative damage", kBlockAt + 8, -2147483640, false},
+        {"damage past the most", kBlockAt + 8, kMaxDamage + 1, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> bad = good;
@@ -572,6 +575,8 @@ TEST_F(ObjectRecordTest, TheEdgesOfTheCheckedMobileFieldsLoad)
         {"destination row", kMobileBlockAt + 88, -kMaxLoadedHex, false},
         {"hex position column", 33, kMaxLoadedHex, false},
         {"collect site column", kMobileBlockAt + 600, kMaxLoadedHex, false},
+        {"no damage", kBlockAt + 8, 0, false},
+        {"the most damage", kBlockAt + 8, kMaxDamage, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> edited = good;

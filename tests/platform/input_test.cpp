@@ -147,6 +147,6 @@ TEST(Input, TheTypedCharacterTellsWhetherShiftCounted)
     for (const Case& c : cases) {
         bool shifted = !c.shifted;
         EXPECT_EQ(ShiftFromTypedCharacter(c.vk, c.typed, shifted), c.tells) << c.vk << " " << c.typed;
-        if (c.tells) EXPECT_EQ(shifted, c.shifted) << c.vk << " " << c.typed;
+        if (c.tells) { EXPECT_EQ(shifted, c.shifted) << c.vk << " " << c.typed; }
     }
 }

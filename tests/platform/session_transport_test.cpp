@@ -484,7 +484,7 @@ TEST(SessionWire, FramesRoundTripAndRefuseEveryCutOrExcess)
         for (uint32_t i = 0; i < count; ++i) answer.insert(answer.end(), player.begin(), player.end());
         TransportFrame read;
         EXPECT_EQ(DecodeFrame(answer.data(), answer.size(), read), count <= kFramePlayersMax) << count;
-        if (count <= kFramePlayersMax) EXPECT_EQ(read.players.size(), size_t(count));
+        if (count <= kFramePlayersMax) { EXPECT_EQ(read.players.size(), size_t(count)); }
     }
 
     // A name with a zero inside, or longer than a player name may be.

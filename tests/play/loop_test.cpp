@@ -244,8 +244,9 @@ Progress PlayAsAPlayer(Game& game, bool withArmory)
                 EXPECT_TRUE(ClickHex(people[i], quarry)) << "the quarry cannot be worked";
             EXPECT_TRUE(PlaceSite(hut, camp.col - 5, camp.row + 6, builders)) << "no place for the hut";
             EXPECT_TRUE(PlaceSite(carver, camp.col + 5, camp.row + 8, builders)) << "no place for the carver";
-            if (withArmory)
+            if (withArmory) {
                 EXPECT_TRUE(PlaceSite(armory, camp.col - 8, camp.row - 3, builders)) << "no place for the armory";
+            }
         }
         if (tribe.GetWood() > wood) p.woodGathered += tribe.GetWood() - wood;
         if (tribe.GetStone() > stone) p.stoneGathered += tribe.GetStone() - stone;
@@ -306,7 +307,7 @@ TEST_F(LoopTest, EachMissionPlaysFromGatheringToBuildingResearchAndRitualAndIsWo
         EXPECT_TRUE(p.carverRaised) << "the carver was never finished";
         EXPECT_TRUE(p.researched) << "the research never completed";
         EXPECT_TRUE(p.ritualWorked) << "the ritual raised no totem pole";
-        if (secondMission) EXPECT_TRUE(p.armoryRaised) << "the armory was never finished";
+        if (secondMission) { EXPECT_TRUE(p.armoryRaised) << "the armory was never finished"; }
         if (mission) {
             EXPECT_EQ(p.result, 1) << "the mission was not won";
             const uint32_t goalAt = secondMission ? std::max(p.armoryAt, p.ritualAt) : p.builtAt;

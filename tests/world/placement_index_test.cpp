@@ -661,7 +661,7 @@ TEST_P(PlacementIndexTest, SectorSearchesAnswerAsTheWalkOfEverySector)
     // Targets are chosen, supplies are found, others make way where objects
     // crowd, and sectors that hold objects are passed over.
     EXPECT_GT(chosen, 0);
-    if (mix.spread <= 30) EXPECT_GT(askedAway, 0);
+    if (mix.spread <= 30) { EXPECT_GT(askedAway, 0); }
     EXPECT_GT(supplied, 0);
     EXPECT_GT(passedOver, 0);
 }
