@@ -2,8 +2,9 @@
 // scenario that cannot be read is explained on the main menu in a box that
 // holds its text above its OK button; the console's sload typed over the
 // menu takes the screen for the world; the strips around the view keep
-// nothing of the menu picture, which values drawn anew would show over.
-// Every wait takes frames until the screen shows what it waits for, bounded
+// nothing of the menu picture, which values drawn anew would show over; a
+// name typed with quick Shift+letters into the save chooser, opened from the
+// side bar's Game menu, keeps its capitals. Every wait takes frames until the screen shows what it waits for, bounded
 // by a deadline that only cuts off a hang.
 #include "screen/screen_fixture.h"
 
@@ -15,6 +16,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,9 @@ namespace {
 // to load a scenario; this only bounds a hang.
 constexpr auto kDeadline = std::chrono::seconds(120);
 
+// The brown of the front end's window panels.
+constexpr uint32_t kMenuBrown = 0x734929;
+
 // Pixels of `area` that are as `before` had them and not black: what the
 // earlier screen left behind.
 size_t LeftOver(const Frame& now, const Frame& before, const Rect& area)
@@ -42,10 +47,23 @@ size_t LeftOver(const Frame& now, const Frame& before, const Rect& area)
     return n;
 }
 
+bool Holds(const std::vector<uint8_t>& bytes, const std::string& text)
+{
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
 std::vector<uint8_t> ReadBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The save chooser drawn over the game: its panel is the front end's brown
+// window, not the world.
+bool SaveChooserDrawn(const Frame& f, const SaveLayout& chooser)
+{
+    const Rect inside = Without(chooser.panel, 8);
+    return f.CountNear(inside, kMenuBrown, 12) * 4 > size_t(inside.Width() * inside.Height());
 }
 
 class AroundTheGame : public ScreenFixture {
@@ -72,6 +90,8 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     const std::optional<ChooserLayout> chooser = probe.Chooser(false, "Small Valley");
     ASSERT_TRUE(chooser.has_value());
     ASSERT_GT(chooser->row.Height(), 0) << "the chooser does not list Small Valley";
+    const std::optional<SaveLayout> saving = probe.SaveChooser();
+    ASSERT_TRUE(saving.has_value());
 
     StartGame();
     ASSERT_EQ(driver.Width(), 640);
@@ -154,6 +174,69 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     // the campfire's flame, a few hundred pixels.
     const Frame later = WaitFor("sload_plays", [&](const Frame& f) { return f.ChangedShare(world, view, 24) > 0.0005; });
     EXPECT_FALSE(later.Empty()) << "the world loaded from the console does not play";
+
+    // Item: a name typed with quick Shift+letters keeps its capitals. The
+    // side bar's Game menu opens under its label; Save is its first row,
+    // where the menu itself puts it.
+    ASSERT_FALSE(layout.menuRows.empty());
+    ASSERT_FALSE(layout.menuRows[0].empty());
+    const Rect saveRow = layout.menuRows[0][0];
+    Say("the Game menu's rows from %s: Save at %s", Describe(layout.gameLabel).c_str(), Describe(saveRow).c_str());
+    const Frame beforeMenu = later.Empty() ? world : later;
+    const Frame menuOpen = ClickFor("game_menu", layout.gameLabel, [&](const Frame& f) {
+        return f.ChangedShare(beforeMenu, saveRow) > 0.3;
+    });
+    ASSERT_FALSE(menuOpen.Empty());
+    // A click that missed the row would close the menu and a second one
+    // land on what lies under it: the row is clicked once.
+    ClickOn(saveRow);
+    Park();
+    const Frame saveShown = WaitSettled("save_chooser", [&](const Frame& f) {
+        return f.ChangedShare(menuOpen, Without(saving->panel, 8)) > 0.5 && SaveChooserDrawn(f, *saving);
+    });
+    ASSERT_FALSE(saveShown.Empty()) << "Save in the Game menu opened no save chooser";
+    // The first slot: its row is marked (its text turns red) and the name
+    // box takes the name. The player clicks into the box and types; the
+    // game takes the click before the keys that follow it.
+    const Frame slotChosen = ClickFor("save_slot", saving->firstRow, [&](const Frame& f) {
+        return f.ChangedShare(saveShown, saving->firstRow) > 0.005;
+    });
+    ASSERT_FALSE(slotChosen.Empty());
+    ClickOn(saving->nameBox);
+    for (int i = 0; i < 32; ++i) driver.Key("BackSpace");
+    // Typed as fast as the keys go: Shift is down and up again around each
+    // capital before the game has handled the letter.
+    driver.Type("First try");
+    const Frame typed = WaitSettled("save_named", [&](const Frame& f) {
+        return f.ChangedShare(slotChosen, saving->nameBox) > 0.05;
+    });
+    ASSERT_FALSE(typed.Empty());
+    // The first slot's file, by any letter case.
+    fs::path slot;
+    const auto slotWritten = [&] {
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(data, error); it != fs::recursive_directory_iterator();
+             it.increment(error)) {
+            std::string name = it->path().filename().string();
+            for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (name == "saved0.sav") slot = it->path();
+        }
+        return !slot.empty();
+    };
+    ClickOn(saving->ok);
+    Park();
+    const Frame saved = WaitFor("saved", [&](const Frame& f) {
+        return f.ChangedShare(typed, saving->panel) > 0.3 && slotWritten();
+    });
+    ASSERT_FALSE(saved.Empty()) << "OK in the save chooser wrote no saved game into the first slot";
+    // The Load Game page lists the slot by the name as typed.
+    const std::optional<ChooserLayout> loads = probe.Chooser(true, "First try");
+    ASSERT_TRUE(loads.has_value());
+    std::string rows;
+    for (const std::string& r : loads->rows) rows += " \"" + r + "\"";
+    Say("saved as %s; the load list:%s", slot.string().c_str(), rows.c_str());
+    EXPECT_EQ(loads->rowText, "First try") << "the typed name lost its capitals";
+    EXPECT_TRUE(Holds(ReadBytes(slot), "First try")) << "the saved game does not hold the name as typed";
 
     const auto took = game.EndWith(SIGTERM, std::chrono::seconds(10));
     EXPECT_TRUE(took.has_value()) << "SIGTERM did not end the program";

@@ -2,6 +2,7 @@
 
 #include "ui/fake_screen_services.h"
 
+#include "core/text_table.h"
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
@@ -52,7 +53,8 @@ LayoutProbe::LayoutProbe(const std::filesystem::path& dataFolder) : parts_(new P
     parts_->sprites = std::make_unique<SpriteManager>();
     parts_->sprites->SetProgramDirectory(dataFolder);
     parts_->screens.programFolder = dataFolder.string() + "/";
-    ready_ = parts_->display.SetDisplayMode(false, 16);
+    // The side bar's menus are as wide as their texts.
+    ready_ = parts_->display.SetDisplayMode(false, 16) && LoadTextTableFrom(dataFolder / kTextFileName);
     parts_->panels = std::make_unique<PanelManager>();
 }
 
@@ -60,6 +62,7 @@ LayoutProbe::~LayoutProbe()
 {
     if (parts_) parts_->panels.reset();
     delete parts_;
+    FreeTextTable();
 }
 
 std::optional<ScreenLayout> LayoutProbe::Screens()
