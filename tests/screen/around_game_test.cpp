@@ -4,8 +4,9 @@
 // menu takes the screen for the world; the strips around the view keep
 // nothing of the menu picture, which values drawn anew would show over; a
 // name typed with quick Shift+letters into the save chooser, opened from the
-// side bar's Game menu, keeps its capitals. Every wait takes frames until the screen shows what it waits for, bounded
-// by a deadline that only cuts off a hang.
+// side bar's Game menu, keeps its capitals. Every wait takes frames until
+// the screen shows what it waits for, bounded by a deadline that only cuts
+// off a hang.
 #include "screen/screen_fixture.h"
 
 #include "support/test_paths.h"
