@@ -7,7 +7,8 @@
 // drawn where it was placed, the stone and wood of the resource strip going
 // down as the builders carry them to it, and the hut finished (the
 // selection page shows the building, no longer the site's delivered and
-// needed rows).
+// needed rows). Then the people go out toward the nearest beast, and the
+// view is brought to it where the minimap shows it: its picture is drawn.
 //
 // Every wait takes pictures until the screen shows what it waits for, up to
 // a deadline that only bounds a hang; nothing sleeps. The pictures go to
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +65,32 @@ Rect MostCrowns(const Frame& f, const Rect& area, int width, int height)
             if (n > most) most = n, best = r;
         }
     return best;
+}
+
+// The colours of an animal species' picture: its own hue and four darker
+// steps of it, as 5-bit channels, the way the sample art paints them.
+std::vector<uint32_t> SpeciesColours(int type)
+{
+    int r = 0, g = 0, b = 0;
+    switch (type) {
+    case 15: r = 31, g = 23, b = 6; break;   // raptor: yellow ochre
+    case 16: r = 17, g = 21, b = 30; break;  // pterodactyl: slate blue
+    case 17: r = 22, g = 17, b = 8; break;   // T-rex: olive brown
+    default: return {};
+    }
+    std::vector<uint32_t> out;
+    auto eight = [](int v) { return uint32_t(std::clamp(v, 0, 31) * 255 / 31); };
+    for (int k = 0; k < 5; ++k) out.push_back(eight(r - 3 * k) << 16 | eight(g - 3 * k) << 8 | eight(b - 3 * k));
+    return out;
+}
+
+size_t CountSpecies(const Frame& f, const Rect& area, const std::vector<uint32_t>& colours)
+{
+    return CountWhere(f, area, [&](uint32_t p) {
+        for (uint32_t c : colours)
+            if (NearColour(p, c, 6)) return true;
+        return false;
+    });
 }
 
 // The point of `area` whose surroundings (room for a hut and its builders)
@@ -112,6 +140,9 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     std::string rows;
     for (const std::string& row : chooser->rows) rows += " \"" + row + "\"";
     ASSERT_GT(chooser->row.Height(), 0) << "no visible row of the chooser shows the first Cromagnon mission:" << rows;
+
+    // The mission's animals, where the file puts them.
+    const std::optional<ScenarioPlaces> places = probe.Scenario("cromag01.scn");
 
     StartGame();
     // Esc skips the opening movie, and the logos after it, to the menu.
@@ -308,6 +339,71 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     SavePart(finished, siteArea, "picture_hut");
     Say("14_hut_finished: the page body changed by %.0f %%",
                 finished.ChangedShare(siteSelected, pageBody, 24) * 100);
+
+    // An animal, found as a player finds one: the beasts keep to the wild,
+    // out of sight of the camp, so the people are sent toward the nearest
+    // with a right click on the minimap; once they have seen it, the
+    // minimap shows it as a grey dot, and a left click there brings the
+    // view to it. Its picture is drawn there in its species' colours.
+    ASSERT_TRUE(places.has_value()) << "the mission's scenario file could not be read";
+    ASSERT_FALSE(places->animals.empty()) << "the mission has no animals";
+    ScenarioPlaces::Place beast = places->animals.front();
+    for (const ScenarioPlaces::Place& a : places->animals)
+        if (std::hypot(a.col - places->camp.col, a.row - places->camp.row) <
+            std::hypot(beast.col - places->camp.col, beast.row - places->camp.row))
+            beast = a;
+    const std::vector<uint32_t> species = SpeciesColours(beast.type);
+    ASSERT_FALSE(species.empty()) << "no colours known for the animal type " << beast.type;
+    const Rect& minimap = layout.minimap;
+    const int dotX = minimap.left + beast.col * minimap.Width() / places->mapWidth;
+    const int dotY = minimap.top + beast.row * minimap.Height() / places->mapHeight;
+    Say("the nearest animal, of type %d, stands at hex %d,%d, on the minimap at %d,%d", beast.type, beast.col,
+        beast.row, dotX, dotY);
+    // Everyone in the view selected again (the hut is selected now).
+    const Frame hutPage = driver.Grab();
+    driver.Drag(dragBox.left, dragBox.top, dragBox.right, dragBox.bottom);
+    PointAt(view.right - 8, view.bottom - 8);
+    const Frame reselected = WaitSettled("15_people_selected", [&](const Frame& f) {
+        return f.ChangedShare(hutPage, Rect{page.left, page.top, page.right, buildJob.top}) > 0.02;
+    });
+    ASSERT_FALSE(reselected.Empty());
+    ClickAt(dotX, dotY, 3);
+    PointAt(view.right - 8, view.bottom - 8);
+    // The owners' dot colour of the animals, new near the animal's place.
+    constexpr uint32_t kAnimalDot = 0x808080;
+    const Rect near = Around(dotX, dotY, 4, 4);
+    int seenX = -1, seenY = -1;
+    const Frame seen = WaitFor(
+        "16_animal_on_minimap",
+        [&](const Frame& f) {
+            for (int y = near.top; y < near.bottom; ++y)
+                for (int x = near.left; x < near.right; ++x)
+                    if (NearColour(f.At(x, y), kAnimalDot, 4) && !NearColour(reselected.At(x, y), kAnimalDot, 4)) {
+                        seenX = x, seenY = y;
+                        return true;
+                    }
+            return false;
+        },
+        kBuildDeadline);
+    ASSERT_FALSE(seen.Empty()) << "the people sent toward the animal never saw it";
+    Say("16_animal_on_minimap: its dot at %d,%d", seenX, seenY);
+    ClickAt(seenX, seenY);
+    PointAt(view.right - 8, view.bottom - 8);
+    // The view centres on the place clicked: the animal is drawn in the
+    // box around the view's middle, where the camp's view showed none of
+    // its colours.
+    const Rect beastBox = Around(CentreX(view), CentreY(view), 72, 72);
+    const size_t atCamp = CountSpecies(seen, beastBox, species);
+    size_t drawn = 0;
+    const Frame animal = WaitFor("17_animal", [&](const Frame& f) {
+        drawn = CountSpecies(f, beastBox, species);
+        return f.ChangedShare(seen, view, 24) > 0.5 && drawn >= 40;
+    });
+    SavePart(animal.Empty() ? driver.Grab() : animal, beastBox, "picture_animal");
+    Say("17_animal: %zu pixels of its species' colours in %s, %zu there at the camp", drawn, Describe(beastBox).c_str(),
+        atCamp);
+    ASSERT_FALSE(animal.Empty()) << "no animal drawn where the minimap showed it";
+    EXPECT_LE(atCamp * 4, drawn) << "the camp's view shows the animal's colours as much";
 }
 
 }  // namespace
