@@ -15,9 +15,12 @@
 // EMBERFALL_SCREEN_OUTPUT (or the temporary folder).
 #include "screen/screen_fixture.h"
 
+#include "sample_object_art.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <chrono>
 #include <cstdio>
@@ -67,20 +70,17 @@ Rect MostCrowns(const Frame& f, const Rect& area, int width, int height)
     return best;
 }
 
-// The colours of an animal species' picture: its own hue and four darker
-// steps of it, as 5-bit channels, the way the sample art paints them.
+// The colours of an animal species' picture: the hue ramp of its sprite in
+// the sample art (none for a type without a species colour of its own).
 std::vector<uint32_t> SpeciesColours(int type)
 {
-    int r = 0, g = 0, b = 0;
-    switch (type) {
-    case 15: r = 31, g = 23, b = 6; break;   // raptor: yellow ochre
-    case 16: r = 17, g = 21, b = 30; break;  // pterodactyl: slate blue
-    case 17: r = 22, g = 17, b = 8; break;   // T-rex: olive brown
-    default: return {};
-    }
+    const std::array<uint8_t, 256> table = sample_art::SpriteColours(type);
     std::vector<uint32_t> out;
-    auto eight = [](int v) { return uint32_t(std::clamp(v, 0, 31) * 255 / 31); };
-    for (int k = 0; k < 5; ++k) out.push_back(eight(r - 3 * k) << 16 | eight(g - 3 * k) << 8 | eight(b - 3 * k));
+    auto eight = [&](int index, int channel) { return uint32_t(table[size_t(4 * index + channel)]) * 255 / 31; };
+    for (int k = 0; k < 5; ++k) {
+        const int i = sample_art::kHue + k;
+        out.push_back(eight(i, 0) << 16 | eight(i, 1) << 8 | eight(i, 2));
+    }
     return out;
 }
 
@@ -353,7 +353,6 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
             std::hypot(beast.col - places->camp.col, beast.row - places->camp.row))
             beast = a;
     const std::vector<uint32_t> species = SpeciesColours(beast.type);
-    ASSERT_FALSE(species.empty()) << "no colours known for the animal type " << beast.type;
     const Rect& minimap = layout.minimap;
     const int dotX = minimap.left + beast.col * minimap.Width() / places->mapWidth;
     const int dotY = minimap.top + beast.row * minimap.Height() / places->mapHeight;
