@@ -169,16 +169,22 @@ std::string ButtonLooks(const Frame& f, const std::vector<Rect>& buttons)
 // `before` count, and a few do not make an outline.
 enum class Outline { None, Fits, DoesNotFit };
 
-Outline OutlineIn(const Frame& f, const Frame& before, const Rect& area)
+Outline OutlineIn(const Frame& f, const Frame& before, const Rect& area, Rect* where = nullptr)
 {
     size_t fits = 0, not_ = 0;
+    Rect box{area.right, area.bottom, area.left, area.top};
     for (int y = std::max(area.top, 0); y < std::min(area.bottom, f.height); ++y)
         for (int x = std::max(area.left, 0); x < std::min(area.right, f.width); ++x) {
             const uint32_t p = f.At(x, y);
             if (p == before.At(x, y)) continue;
-            if (NearColour(p, 0x00FF00, 12) || NearColour(p, 0xFFFF00, 12) || NearColour(p, 0xFF8000, 12)) ++fits;
-            else if (NearColour(p, 0xFF0000, 12)) ++not_;
+            const bool fitting = NearColour(p, 0x00FF00, 12) || NearColour(p, 0xFFFF00, 12) || NearColour(p, 0xFF8000, 12);
+            const bool refused = !fitting && NearColour(p, 0xFF0000, 12);
+            fits += fitting, not_ += refused;
+            if (fitting || refused)
+                box = Rect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                           std::max(box.bottom, y + 1)};
         }
+    if (where) *where = box;
     if (fits + not_ < 24) return Outline::None;
     return fits > not_ ? Outline::Fits : Outline::DoesNotFit;
 }
@@ -586,13 +592,16 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         PointAt(s.x, s.y);
         Outline outline = Outline::None;
         const Rect around{s.x - 60, s.y - 50, s.x + 60, s.y + 50};
+        // The outline follows the pointer: until the game has handled the
+        // move, a picture may show it, or its colour, where the pointer was.
+        Rect drawn;
         const Frame hovered = WaitFor("13_site_outline", [&](const Frame& f) {
-            outline = OutlineIn(f, before, around);
-            return outline != Outline::None;
+            outline = OutlineIn(f, before, around, &drawn);
+            return outline != Outline::None && Without(drawn, -8).Contains(s.x, s.y);
         });
         ASSERT_FALSE(hovered.Empty()) << "no placement outline over the grass at (" << s.x << "," << s.y << ")";
-        Say("13_site_outline: at (%d,%d), %.0f %% grass: %s", s.x, s.y, s.grass * 100,
-                    outline == Outline::Fits ? "fits" : "does not fit");
+        Say("13_site_outline: at (%d,%d), %.0f %% grass: %s, the outline within %s", s.x, s.y, s.grass * 100,
+            outline == Outline::Fits ? "fits" : "does not fit", Describe(drawn).c_str());
         if (outline == Outline::Fits) site = &s;
         before = hovered;
     }
