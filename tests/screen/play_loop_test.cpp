@@ -40,6 +40,8 @@ constexpr auto kBuildDeadline = std::chrono::seconds(420);
 
 // The brown of the front end's window panels.
 constexpr uint32_t kMenuBrown = 0x734929;
+// The gold of the interface art's rims.
+constexpr uint32_t kGold = 0xF7C342;
 
 // The green of tree crowns: darker in red and brighter in green than any
 // grass the terrain draws.
@@ -319,26 +321,29 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
 
     // A right click on the site selects it alone: the page shows its
     // delivered and needed rows; finished, the hut's page shows what a hut
-    // holds instead.
+    // holds and its buttons (gold-rimmed, where a group's job buttons lie)
+    // instead. At the fast speed the builders may have raised it already.
     ClickAt(grassX, grassY, 3);
     PointAt(view.right - 8, view.bottom - 8);
     const Frame siteSelected = WaitSettled("13_site_selected", [&](const Frame& f) {
         return f.ChangedShare(spent, Rect{page.left, page.top, page.right, page.bottom - 40}) > 0.05;
     });
     ASSERT_FALSE(siteSelected.Empty());
-    const Rect pageBody{page.left + 8, page.top + 40, page.right - 8, page.bottom - 40};
+    const auto hutButtons = [&](const Frame& f) {
+        size_t gold = 0;
+        for (const Rect& b : layout.jobButtons) gold += CountWhere(f, b, [](uint32_t p) { return NearColour(p, kGold, 40); });
+        return gold;
+    };
+    Say("13_site_selected: %zu gold pixels where a hut's buttons lie", hutButtons(siteSelected));
     const auto deadline = Clock::now() + kBuildDeadline;
     const Frame finished = WaitFor(
         "14_hut_finished",
-        [&](const Frame& f) {
-            // The page follows the selected building by itself.
-            return f.ChangedShare(siteSelected, pageBody, 24) > 0.3 && GrassShare(f, siteArea) < 0.9;
-        },
+        // The page follows the selected building by itself.
+        [&](const Frame& f) { return hutButtons(f) >= 200 && GrassShare(f, siteArea) < 0.9; },
         std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()));
     ASSERT_FALSE(finished.Empty()) << "the hut was not finished within the deadline";
     SavePart(finished, siteArea, "picture_hut");
-    Say("14_hut_finished: the page body changed by %.0f %%",
-                finished.ChangedShare(siteSelected, pageBody, 24) * 100);
+    Say("14_hut_finished: %zu gold pixels where the hut's buttons lie", hutButtons(finished));
 
     // An animal, found as a player finds one: the beasts keep to the wild,
     // out of sight of the camp, so the people are sent toward the nearest
