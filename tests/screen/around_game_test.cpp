@@ -2,18 +2,13 @@
 // scenario that cannot be read is explained on the main menu in a box that
 // holds its text above its OK button; the console's sload typed over the
 // menu takes the screen for the world; the strips around the view keep
-// nothing of the menu picture, which values drawn anew would show over.
-// Every wait takes
-// frames until the
-// screen shows what it waits for, bounded by a deadline that only cuts off
-// a hang.
-#include "screen/frame.h"
-#include "screen/game_process.h"
-#include "screen/screen_layout.h"
-#include "screen/x_driver.h"
-#include "screen/x_server.h"
+// nothing of the menu picture, which values drawn anew would show over; a
+// name typed with quick Shift+letters into the save chooser, opened from the
+// side bar's Game menu, keeps its capitals. Every wait takes frames until
+// the screen shows what it waits for, bounded by a deadline that only cuts
+// off a hang.
+#include "screen/screen_fixture.h"
 
-#include "platform/temp_dir.h"
 #include "support/test_paths.h"
 #include "ui/reference_pictures.h"
 
@@ -22,16 +17,14 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <poll.h>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -39,24 +32,8 @@ namespace {
 // to load a scenario; this only bounds a hang.
 constexpr auto kDeadline = std::chrono::seconds(120);
 
-std::string Describe(const Rect& r)
-{
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
-}
-
-// Grass as the terrain draws it: green above red and blue.
-double GrassShare(const Frame& f, const Rect& r)
-{
-    size_t grass = 0, all = 0;
-    for (int y = std::max(r.top, 0); y < std::min(r.bottom, f.height); ++y)
-        for (int x = std::max(r.left, 0); x < std::min(r.right, f.width); ++x, ++all) {
-            const uint32_t p = f.At(x, y);
-            const int red = int(p >> 16 & 0xFF), green = int(p >> 8 & 0xFF), blue = int(p & 0xFF);
-            if (green >= 40 && green > red + 8 && green > blue + 8) ++grass;
-        }
-    return all ? double(grass) / double(all) : 0.0;
-}
+// The brown of the front end's window panels.
+constexpr uint32_t kMenuBrown = 0x734929;
 
 // Pixels of `area` that are as `before` had them and not black: what the
 // earlier screen left behind.
@@ -71,144 +48,28 @@ size_t LeftOver(const Frame& now, const Frame& before, const Rect& area)
     return n;
 }
 
+bool Holds(const std::vector<uint8_t>& bytes, const std::string& text)
+{
+    return std::search(bytes.begin(), bytes.end(), text.begin(), text.end()) != bytes.end();
+}
+
 std::vector<uint8_t> ReadBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class AroundTheGame : public ::testing::Test {
+// The save chooser drawn over the game: its panel is the front end's brown
+// window, not the world.
+bool SaveChooserDrawn(const Frame& f, const SaveLayout& chooser)
+{
+    const Rect inside = Without(chooser.panel, 8);
+    return f.CountNear(inside, kMenuBrown, 12) * 4 > size_t(inside.Width() * inside.Height());
+}
+
+class AroundTheGame : public ScreenFixture {
 protected:
-    void SetUp() override
-    {
-        const char* given = std::getenv("EMBERFALL_SCREEN_OUTPUT");
-        out = given ? fs::path(given) : dir.Path() / "frames";
-        fs::create_directories(out);
-        data = dir.Path() / "data";
-        const std::string tool = std::string(EMBERFALL_SAMPLE_DATA) + " '" + data.string() + "' >'" +
-                                 (dir.Path() / "sample_data.log").string() + "' 2>&1";
-        ASSERT_EQ(std::system(tool.c_str()), 0) << "the sample data could not be written";
-        if (!server.Start(640 + 160, 480 + 120)) {
-            ASSERT_FALSE(XServer::Installed()) << "Xvfb is installed but did not start: " << server.Error();
-            GTEST_SKIP() << "no X server can be started here: " << server.Error();
-        }
-        ASSERT_TRUE(driver.Open(server.Display())) << driver.Error();
-    }
-
-    void TearDown() override
-    {
-        if (game.Running()) game.EndWith(SIGKILL, std::chrono::seconds(10));
-        if (HasFailure()) std::printf("[around] the program's log:\n%s\n", game.Log().c_str());
-    }
-
-    void StartGame()
-    {
-        for (const char* sub : {"config", "home", "run"}) fs::create_directories(dir.Path() / sub);
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::vector<std::string> env = {
-            "DISPLAY=" + server.Display(),
-            "SDL_VIDEODRIVER=x11",
-            "SDL_AUDIODRIVER=dummy",
-            "SDL_RENDER_DRIVER=software",
-            "EMBERFALL_CONFIG_DIR=" + (dir.Path() / "config").string(),
-            "HOME=" + (dir.Path() / "home").string(),
-            "XDG_RUNTIME_DIR=" + (dir.Path() / "run").string(),
-            "PATH=/usr/bin:/bin",
-            std::string("ASAN_OPTIONS=") + (asan ? asan : ""),
-            "UBSAN_OPTIONS=print_stacktrace=1",
-        };
-        ASSERT_TRUE(game.Start(EMBERFALL_PROGRAM, data, env, {}, dir.Path() / "game.log"));
-        const auto deadline = Clock::now() + kDeadline;
-        while (!driver.FindWindowOf(game.Pid())) {
-            ASSERT_TRUE(game.Running()) << "the program ended before it showed a window: " << game.Ending();
-            ASSERT_LT(Clock::now(), deadline) << "no window within the deadline";
-            poll(nullptr, 0, 50);
-        }
-        Park();
-    }
-
-    void Park() { driver.MoveTo(driver.Width() - 40, 40); }
-
-    // Takes frames until `ready` holds for one and saves it as name.png; an
-    // empty frame (and a failure) when the deadline passed or the program
-    // ended.
-    Frame WaitFor(const std::string& name, const std::function<bool(const Frame&)>& ready)
-    {
-        const auto start = Clock::now();
-        for (;;) {
-            Frame frame = driver.Grab();
-            if (!frame.Empty() && ready(frame)) {
-                frame.WritePng(out / ("around_" + name + ".png"));
-                std::printf("[around] %s: shown after %lld ms\n", name.c_str(),
-                            static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                       Clock::now() - start)
-                                                       .count()));
-                return frame;
-            }
-            if (!game.Running()) {
-                ADD_FAILURE() << name << ": the program ended (" << game.Ending() << ")";
-                return {};
-            }
-            if (Clock::now() - start > kDeadline) {
-                ADD_FAILURE() << name << ": the screen did not show within the deadline";
-                if (!frame.Empty()) frame.WritePng(out / ("around_" + name + "_timeout.png"));
-                return {};
-            }
-            poll(nullptr, 0, 40);
-        }
-    }
-
-    // Clicks the middle of `target` and waits for `ready`; a click the
-    // program did not take (a loaded machine may lose a press or release
-    // while a screen is being built) is given again, at most three times in
-    // all, each waited for a third of the deadline.
-    Frame ClickFor(const std::string& name, const Rect& target, const std::function<bool(const Frame&)>& ready)
-    {
-        for (int attempt = 1;; ++attempt) {
-            driver.Click(CentreX(target), CentreY(target));
-            Park();
-            const auto start = Clock::now();
-            Frame last;
-            while (Clock::now() - start < kDeadline / 3) {
-                Frame f = driver.Grab();
-                const bool same = !last.Empty() && !f.Empty() && f.ChangedShare(last, f.Whole(), 0) < 0.002;
-                if (same && ready(f)) {
-                    f.WritePng(out / ("around_" + name + ".png"));
-                    std::printf("[around] %s: shown after click %d\n", name.c_str(), attempt);
-                    return f;
-                }
-                if (!game.Running()) {
-                    ADD_FAILURE() << name << ": the program ended (" << game.Ending() << ")";
-                    return {};
-                }
-                last = f;
-                poll(nullptr, 0, 40);
-            }
-            if (attempt == 3) {
-                if (!last.Empty()) last.WritePng(out / ("around_" + name + "_timeout.png"));
-                ADD_FAILURE() << name << ": three clicks on " << Describe(target) << " were not taken";
-                return {};
-            }
-        }
-    }
-
-    // Waits for a frame that `ready` accepts and that the next frame
-    // repeats outside the pointer: the screen has settled.
-    Frame WaitSettled(const std::string& name, const std::function<bool(const Frame&)>& ready)
-    {
-        Frame last;
-        return WaitFor(name, [&](const Frame& f) {
-            const bool same = !last.Empty() && f.ChangedShare(last, f.Whole(), 0) < 0.002;
-            last = f;
-            return same && ready(f);
-        });
-    }
-
-    TempDir dir;
-    fs::path data, out;
-    XServer server;
-    XDriver driver;
-    GameProcess game;
+    AroundTheGame() : ScreenFixture({"around", "", "around_", kDeadline, 40}) {}
 };
 
 TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
@@ -230,28 +91,20 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     const std::optional<ChooserLayout> chooser = probe.Chooser(false, "Small Valley");
     ASSERT_TRUE(chooser.has_value());
     ASSERT_GT(chooser->row.Height(), 0) << "the chooser does not list Small Valley";
+    const std::optional<SaveLayout> saving = probe.SaveChooser();
+    ASSERT_TRUE(saving.has_value());
 
     StartGame();
     ASSERT_EQ(driver.Width(), 640);
     // The boot movie; Esc (again while a logo waits for a key) leads to the
     // menu, whose window band is drawn and settles.
     WaitFor("boot", [](const Frame& f) { return f.NonBlackShare(f.Whole()) > 0.5; });
-    driver.Key("Escape");
-    Frame still;
-    int stillFor = 0;
     // The menu is told from the movie and the logos by its reference
     // picture (the one the player session test keeps).
-    std::ifstream keptFile(std::string(EMBERFALL_TEST_DATA) + "/screens/program_main_menu.runs", std::ios::binary);
-    const std::vector<uint16_t> keptMenu = DecodeRuns(
-        std::vector<uint8_t>{std::istreambuf_iterator<char>(keptFile), std::istreambuf_iterator<char>()});
+    const std::vector<uint16_t> keptMenu = KeptPicture("main_menu");
     ASSERT_FALSE(keptMenu.empty()) << "the main menu's reference picture is missing";
-    const Frame menu = WaitSettled("menu", [&](const Frame& f) {
-        if (DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02) return true;
-        stillFor = !still.Empty() && f.ChangedShare(still, f.Whole()) < 0.001 ? stillFor + 1 : 0;
-        still = f;
-        if (stillFor >= 25) driver.Key("Escape"), stillFor = 0;
-        return false;
-    });
+    const Frame menu =
+        EscapeToMenu("menu", [&](const Frame& f) { return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02; });
     ASSERT_FALSE(menu.Empty());
 
     // Item: a listed scenario that cannot be read is explained on the menu
@@ -281,7 +134,7 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     ASSERT_FALSE(explained.Empty()) << "no box explains the unreadable scenario over the main menu";
     const std::string log = game.Log();
     EXPECT_NE(log.find("small_valley.scn"), std::string::npos);
-    std::printf("[around] the box %s, its text down to %d, its OK at %s\n", Describe(box->panel).c_str(),
+    Say("the box %s, its text down to %d, its OK at %s", Describe(box->panel).c_str(),
                 box->text.bottom, Describe(box->ok).c_str());
     EXPECT_LE(box->text.bottom, box->ok.top) << "the box's text runs over its OK button";
     // The box's text is drawn: white or light pixels above the OK button.
@@ -311,8 +164,8 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     const Rect top{layout.sideBar.right, 0, 640, view.top};
     const Rect right{view.right, view.top, 640, 480};
     const size_t menuInTop = LeftOver(world, menu, top), menuInRight = LeftOver(world, menu, right);
-    std::printf("[around] sload_world: %.1f %% grass in the view's middle; %zu menu pixels in the top strip %s, %zu "
-                "in the right one %s\n",
+    Say("sload_world: %.1f %% grass in the view's middle; %zu menu pixels in the top strip %s, %zu "
+                "in the right one %s",
                 GrassShare(world, viewMiddle) * 100, menuInTop, Describe(top).c_str(), menuInRight,
                 Describe(right).c_str());
     EXPECT_LE(menuInTop, 16u) << "the resource strip keeps the menu picture";
@@ -322,6 +175,69 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     // the campfire's flame, a few hundred pixels.
     const Frame later = WaitFor("sload_plays", [&](const Frame& f) { return f.ChangedShare(world, view, 24) > 0.0005; });
     EXPECT_FALSE(later.Empty()) << "the world loaded from the console does not play";
+
+    // Item: a name typed with quick Shift+letters keeps its capitals. The
+    // side bar's Game menu opens under its label; Save is its first row,
+    // where the menu itself puts it.
+    ASSERT_FALSE(layout.menuRows.empty());
+    ASSERT_FALSE(layout.menuRows[0].empty());
+    const Rect saveRow = layout.menuRows[0][0];
+    Say("the Game menu's rows from %s: Save at %s", Describe(layout.gameLabel).c_str(), Describe(saveRow).c_str());
+    const Frame beforeMenu = later.Empty() ? world : later;
+    const Frame menuOpen = ClickFor("game_menu", layout.gameLabel, [&](const Frame& f) {
+        return f.ChangedShare(beforeMenu, saveRow) > 0.3;
+    });
+    ASSERT_FALSE(menuOpen.Empty());
+    // A click that missed the row would close the menu and a second one
+    // land on what lies under it: the row is clicked once.
+    ClickOn(saveRow);
+    Park();
+    const Frame saveShown = WaitSettled("save_chooser", [&](const Frame& f) {
+        return f.ChangedShare(menuOpen, Without(saving->panel, 8)) > 0.5 && SaveChooserDrawn(f, *saving);
+    });
+    ASSERT_FALSE(saveShown.Empty()) << "Save in the Game menu opened no save chooser";
+    // The first slot: its row is marked (its text turns red) and the name
+    // box takes the name. The player clicks into the box and types; the
+    // game takes the click before the keys that follow it.
+    const Frame slotChosen = ClickFor("save_slot", saving->firstRow, [&](const Frame& f) {
+        return f.ChangedShare(saveShown, saving->firstRow) > 0.005;
+    });
+    ASSERT_FALSE(slotChosen.Empty());
+    ClickOn(saving->nameBox);
+    for (int i = 0; i < 32; ++i) driver.Key("BackSpace");
+    // Typed as fast as the keys go: Shift is down and up again around each
+    // capital before the game has handled the letter.
+    driver.Type("First try");
+    const Frame typed = WaitSettled("save_named", [&](const Frame& f) {
+        return f.ChangedShare(slotChosen, saving->nameBox) > 0.05;
+    });
+    ASSERT_FALSE(typed.Empty());
+    // The first slot's file, by any letter case.
+    fs::path slot;
+    const auto slotWritten = [&] {
+        std::error_code error;
+        for (auto it = fs::recursive_directory_iterator(data, error); it != fs::recursive_directory_iterator();
+             it.increment(error)) {
+            std::string name = it->path().filename().string();
+            for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (name == "saved0.sav") slot = it->path();
+        }
+        return !slot.empty();
+    };
+    ClickOn(saving->ok);
+    Park();
+    const Frame saved = WaitFor("saved", [&](const Frame& f) {
+        return f.ChangedShare(typed, saving->panel) > 0.3 && slotWritten();
+    });
+    ASSERT_FALSE(saved.Empty()) << "OK in the save chooser wrote no saved game into the first slot";
+    // The Load Game page lists the slot by the name as typed.
+    const std::optional<ChooserLayout> loads = probe.Chooser(true, "First try");
+    ASSERT_TRUE(loads.has_value());
+    std::string rows;
+    for (const std::string& r : loads->rows) rows += " \"" + r + "\"";
+    Say("saved as %s; the load list:%s", slot.string().c_str(), rows.c_str());
+    EXPECT_EQ(loads->rowText, "First try") << "the typed name lost its capitals";
+    EXPECT_TRUE(Holds(ReadBytes(slot), "First try")) << "the saved game does not hold the name as typed";
 
     const auto took = game.EndWith(SIGTERM, std::chrono::seconds(10));
     EXPECT_TRUE(took.has_value()) << "SIGTERM did not end the program";

@@ -7,33 +7,26 @@
 // drawn where it was placed, the stone and wood of the resource strip going
 // down as the builders carry them to it, and the hut finished (the
 // selection page shows the building, no longer the site's delivered and
-// needed rows).
+// needed rows). Then the people go out toward the nearest beast, and the
+// view is brought to it where the minimap shows it: its picture is drawn.
 //
 // Every wait takes pictures until the screen shows what it waits for, up to
 // a deadline that only bounds a hang; nothing sleeps. The pictures go to
 // EMBERFALL_SCREEN_OUTPUT (or the temporary folder).
-#include "screen/frame.h"
-#include "screen/game_process.h"
-#include "screen/screen_layout.h"
-#include "screen/x_driver.h"
-#include "screen/x_server.h"
+#include "screen/screen_fixture.h"
 
-#include "platform/temp_dir.h"
-#include "support/test_paths.h"
+#include "sample_object_art.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <poll.h>
 #include <vector>
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -45,40 +38,10 @@ constexpr auto kScreenDeadline = std::chrono::seconds(90);
 // and wood and raise it, at the fast game speed.
 constexpr auto kBuildDeadline = std::chrono::seconds(420);
 
-std::string Describe(const Rect& r)
-{
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
-}
-
-Rect Without(const Rect& area, int margin)
-{
-    return Rect{area.left + margin, area.top + margin, area.right - margin, area.bottom - margin};
-}
-
-Rect Around(int x, int y, int halfWidth, int halfHeight)
-{
-    return Rect{x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
-}
-
 // The brown of the front end's window panels.
 constexpr uint32_t kMenuBrown = 0x734929;
-
-// Grass as the terrain draws it: green above red and blue.
-bool GrassColour(uint32_t p)
-{
-    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-    return g >= 40 && g > r + 8 && g > b + 8;
-}
-
-double GrassShare(const Frame& f, const Rect& area)
-{
-    size_t grass = 0, all = 0;
-    for (int y = std::max(area.top, 0); y < std::min(area.bottom, f.height); ++y)
-        for (int x = std::max(area.left, 0); x < std::min(area.right, f.width); ++x, ++all)
-            if (GrassColour(f.At(x, y))) ++grass;
-    return all ? double(grass) / double(all) : 0;
-}
+// The gold of the interface art's rims.
+constexpr uint32_t kGold = 0xF7C342;
 
 // The green of tree crowns: darker in red and brighter in green than any
 // grass the terrain draws.
@@ -95,15 +58,6 @@ bool TrunkColour(uint32_t p)
     return r >= 104 && r <= 156 && g >= 72 && g <= 120 && b >= 24 && b <= 60 && r > g && g > b;
 }
 
-size_t Count(const Frame& f, const Rect& area, bool (*colour)(uint32_t))
-{
-    size_t n = 0;
-    for (int y = std::max(area.top, 0); y < std::min(area.bottom, f.height); ++y)
-        for (int x = std::max(area.left, 0); x < std::min(area.right, f.width); ++x)
-            if (colour(f.At(x, y))) ++n;
-    return n;
-}
-
 // The box of `area` of the given size that holds the most crown green.
 Rect MostCrowns(const Frame& f, const Rect& area, int width, int height)
 {
@@ -112,10 +66,33 @@ Rect MostCrowns(const Frame& f, const Rect& area, int width, int height)
     for (int y = area.top; y + height <= area.bottom; y += 4)
         for (int x = area.left; x + width <= area.right; x += 4) {
             const Rect r{x, y, x + width, y + height};
-            const size_t n = Count(f, r, CrownColour);
+            const size_t n = CountWhere(f, r, CrownColour);
             if (n > most) most = n, best = r;
         }
     return best;
+}
+
+// The colours of an animal species' picture: the hue ramp of its sprite in
+// the sample art (none for a type without a species colour of its own).
+std::vector<uint32_t> SpeciesColours(int type)
+{
+    const std::array<uint8_t, 256> table = sample_art::SpriteColours(type);
+    std::vector<uint32_t> out;
+    auto eight = [&](int index, int channel) { return uint32_t(table[size_t(4 * index + channel)]) * 255 / 31; };
+    for (int k = 0; k < 5; ++k) {
+        const int i = sample_art::kHue + k;
+        out.push_back(eight(i, 0) << 16 | eight(i, 1) << 8 | eight(i, 2));
+    }
+    return out;
+}
+
+size_t CountSpecies(const Frame& f, const Rect& area, const std::vector<uint32_t>& colours)
+{
+    return CountWhere(f, area, [&](uint32_t p) {
+        for (uint32_t c : colours)
+            if (NearColour(p, c, 6)) return true;
+        return false;
+    });
 }
 
 // The point of `area` whose surroundings (room for a hut and its builders)
@@ -141,133 +118,9 @@ bool OpenGrass(const Frame& f, const Rect& area, const std::vector<Rect>& avoid,
     return best >= 0.97;
 }
 
-class PlayLoop : public ::testing::Test {
+class PlayLoop : public ScreenFixture {
 protected:
-    void SetUp() override
-    {
-        const char* given = std::getenv("EMBERFALL_SCREEN_OUTPUT");
-        out = (given ? fs::path(given) : dir.Path() / "frames") / "play_loop";
-        fs::create_directories(out);
-        data = dir.Path() / "data";
-        const std::string tool = std::string(EMBERFALL_SAMPLE_DATA) + " '" + data.string() + "' >'" +
-                                 (dir.Path() / "sample_data.log").string() + "' 2>&1";
-        ASSERT_EQ(std::system(tool.c_str()), 0) << "the sample data could not be written";
-        if (!server.Start(640 + 160, 480 + 120)) {
-            ASSERT_FALSE(XServer::Installed()) << "Xvfb is installed but did not start: " << server.Error();
-            GTEST_SKIP() << "no X server can be started here: " << server.Error();
-        }
-        ASSERT_TRUE(driver.Open(server.Display())) << driver.Error();
-        std::printf("[play loop] X display %s, frames in %s\n", server.Display().c_str(), out.string().c_str());
-    }
-
-    void TearDown() override
-    {
-        if (game.Running()) game.EndWith(SIGKILL, std::chrono::seconds(10));
-        if (HasFailure()) std::printf("[play loop] the program's log:\n%s\n", game.Log().c_str());
-    }
-
-    void StartGame()
-    {
-        for (const char* folder : {"config", "home", "run"}) fs::create_directories(dir.Path() / folder);
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::vector<std::string> env = {
-            "DISPLAY=" + server.Display(),
-            "SDL_VIDEODRIVER=x11",
-            "SDL_AUDIODRIVER=dummy",
-            "SDL_RENDER_DRIVER=software",
-            "EMBERFALL_CONFIG_DIR=" + (dir.Path() / "config").string(),
-            "HOME=" + (dir.Path() / "home").string(),
-            "XDG_RUNTIME_DIR=" + (dir.Path() / "run").string(),
-            "PATH=/usr/bin:/bin",
-            std::string("ASAN_OPTIONS=") + (asan ? asan : ""),
-            "UBSAN_OPTIONS=print_stacktrace=1",
-        };
-        ASSERT_TRUE(game.Start(EMBERFALL_PROGRAM, data, env, {}, dir.Path() / "game.log"));
-        const auto deadline = Clock::now() + kScreenDeadline;
-        while (!driver.FindWindowOf(game.Pid())) {
-            ASSERT_TRUE(game.Running()) << "the program ended before it showed a window: " << game.Ending();
-            ASSERT_LT(Clock::now(), deadline) << "no window within the deadline";
-            poll(nullptr, 0, 50);
-        }
-        Park();
-    }
-
-    // The pointer where it hovers over nothing of the front end, or over a
-    // corner of the world view in a game.
-    void Park() { PointAt(driver.Width() - 6, 6); }
-    void PointAt(int x, int y)
-    {
-        driver.MoveTo(x, y);
-        pointer = Rect{x - 4, y - 4, x + 36, y + 36};
-    }
-    void ClickAt(int x, int y, int button = 1)
-    {
-        driver.Click(x, y, button);
-        pointer = Rect{x - 4, y - 4, x + 36, y + 36};
-    }
-    void ClickOn(const Rect& r) { ClickAt(CentreX(r), CentreY(r)); }
-
-    // Takes pictures until `ready` holds for one and saves it as `name`.png;
-    // an empty frame (and a failure) when the deadline passed or the program
-    // ended.
-    Frame WaitFor(const std::string& name, const std::function<bool(const Frame&)>& ready,
-                  std::chrono::seconds limit = kScreenDeadline)
-    {
-        const auto start = Clock::now();
-        Frame frame;
-        for (;;) {
-            frame = driver.Grab();
-            if (!frame.Empty() && ready(frame)) break;
-            if (!game.Running()) {
-                ADD_FAILURE() << name << ": the program ended (" << game.Ending() << ")";
-                return Frame{};
-            }
-            if (Clock::now() - start > limit) {
-                ADD_FAILURE() << name << ": the screen did not show within " << limit.count() << " s";
-                if (!frame.Empty()) frame.WritePng(out / (name + "_timeout.png"));
-                return Frame{};
-            }
-            poll(nullptr, 0, 40);
-        }
-        frame.WritePng(out / (name + ".png"));
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-        std::printf("[play loop] %s: shown after %lld ms\n", name.c_str(), static_cast<long long>(took.count()));
-        return frame;
-    }
-
-    // A picture taken once two in a row agree outside the pointer.
-    Frame WaitSettled(const std::string& name, const std::function<bool(const Frame&)>& ready,
-                      std::chrono::seconds limit = kScreenDeadline)
-    {
-        Frame last;
-        return WaitFor(
-            name,
-            [&](const Frame& f) {
-                const bool same = !last.Empty() && f.ChangedShare(last, f.Whole(), 0) * f.width * f.height <=
-                                                       double(pointer.Width() * pointer.Height());
-                last = f;
-                return ready(f) && same;
-            },
-            limit);
-    }
-
-    // Writes the part `area` of a picture as `name`.png.
-    void SavePart(const Frame& f, const Rect& area, const std::string& name)
-    {
-        Frame part;
-        part.width = area.Width(), part.height = area.Height();
-        for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x)
-                part.pixels.push_back(x >= 0 && y >= 0 && x < f.width && y < f.height ? f.At(x, y) : 0);
-        part.WritePng(out / (name + ".png"));
-    }
-
-    TempDir dir;
-    fs::path data, out;
-    XServer server;
-    XDriver driver;
-    GameProcess game;
-    Rect pointer;
+    PlayLoop() : ScreenFixture({"play loop", "play_loop", "", kScreenDeadline, 6}) {}
 };
 
 TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
@@ -290,22 +143,15 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     for (const std::string& row : chooser->rows) rows += " \"" + row + "\"";
     ASSERT_GT(chooser->row.Height(), 0) << "no visible row of the chooser shows the first Cromagnon mission:" << rows;
 
+    // The mission's animals, where the file puts them.
+    const std::optional<ScenarioPlaces> places = probe.Scenario("cromag01.scn");
+
     StartGame();
     // Esc skips the opening movie, and the logos after it, to the menu.
-    Frame still;
-    int stillFor = 0;
-    driver.Key("Escape");
     // The menu's window is mostly its brown panel, which no logo shows.
     const Rect& window = layout.menuWindow;
-    const Frame menu = WaitSettled("01_menu", [&](const Frame& f) {
-        if (f.CountNear(window, kMenuBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3) return true;
-        stillFor = !still.Empty() && f.ChangedShare(still, f.Whole()) < 0.001 ? stillFor + 1 : 0;
-        still = f;
-        if (stillFor >= 25) {
-            driver.Key("Escape");
-            stillFor = 0;
-        }
-        return false;
+    const Frame menu = EscapeToMenu("01_menu", [&](const Frame& f) {
+        return f.CountNear(window, kMenuBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3;
     });
     ASSERT_FALSE(menu.Empty());
 
@@ -342,12 +188,12 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     {
         const Rect tree = MostCrowns(inGame, Without(view, 4), 48, 64);
         SavePart(inGame, tree, "picture_tree");
-        const size_t crowns = Count(inGame, tree, CrownColour), trunks = Count(inGame, tree, TrunkColour);
+        const size_t crowns = CountWhere(inGame, tree, CrownColour), trunks = CountWhere(inGame, tree, TrunkColour);
         int groundX = 0, groundY = 0;
         ASSERT_TRUE(OpenGrass(inGame, Without(view, 8), {tree}, groundX, groundY)) << "no plain ground in the view";
         const Rect ground = Around(groundX, groundY, 24, 32);
-        const size_t groundCrowns = Count(inGame, ground, CrownColour);
-        std::printf("[play loop] picture_tree at %s: %zu crown and %zu trunk pixels; ground at %s: %zu crown pixels\n",
+        const size_t groundCrowns = CountWhere(inGame, ground, CrownColour);
+        Say("picture_tree at %s: %zu crown and %zu trunk pixels; ground at %s: %zu crown pixels",
                     Describe(tree).c_str(), crowns, trunks, Describe(ground).c_str(), groundCrowns);
         EXPECT_GE(crowns, 60u) << "no tree crown drawn in the view";
         EXPECT_GE(trunks, 10u) << "no tree trunk drawn under the crowns";
@@ -374,7 +220,7 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     ASSERT_FALSE(speedMenu.Empty());
     const int rowHeight = box.Height() / int(speedRows.size());
     const Rect fast{box.left, box.top + 2 * rowHeight, box.right, box.top + 3 * rowHeight};
-    std::printf("[play loop] 05_speed_menu: the menu at %s, Fast at %s\n", Describe(box).c_str(),
+    Say("05_speed_menu: the menu at %s, Fast at %s", Describe(box).c_str(),
                 Describe(fast).c_str());
     ClickOn(fast);
     PointAt(view.right - 8, view.bottom - 8);
@@ -448,7 +294,7 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
         });
         ASSERT_FALSE(outlined.Empty());
         fits = fitting > refused;
-        std::printf("[play loop] 10_hut_outline_%d at %d,%d: %zu fitting and %zu refused pixels\n", attempt, grassX,
+        Say("10_hut_outline_%d at %d,%d: %zu fitting and %zu refused pixels", attempt, grassX,
                     grassY, fitting, refused);
     }
     ASSERT_TRUE(fits) << "the hut fits on none of the open places tried";
@@ -461,7 +307,7 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     });
     ASSERT_FALSE(site.Empty());
     SavePart(site, siteArea, "picture_site");
-    std::printf("[play loop] 11_site: %.0f %% of %s changed, %.0f %% grass\n",
+    Say("11_site: %.0f %% of %s changed, %.0f %% grass",
                 site.ChangedShare(beforeSite, siteArea, 24) * 100, Describe(siteArea).c_str(),
                 GrassShare(site, siteArea) * 100);
 
@@ -475,26 +321,93 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
 
     // A right click on the site selects it alone: the page shows its
     // delivered and needed rows; finished, the hut's page shows what a hut
-    // holds instead.
+    // holds and its buttons (gold-rimmed, where a group's job buttons lie)
+    // instead. At the fast speed the builders may have raised it already.
     ClickAt(grassX, grassY, 3);
     PointAt(view.right - 8, view.bottom - 8);
     const Frame siteSelected = WaitSettled("13_site_selected", [&](const Frame& f) {
         return f.ChangedShare(spent, Rect{page.left, page.top, page.right, page.bottom - 40}) > 0.05;
     });
     ASSERT_FALSE(siteSelected.Empty());
-    const Rect pageBody{page.left + 8, page.top + 40, page.right - 8, page.bottom - 40};
+    const auto hutButtons = [&](const Frame& f) {
+        size_t gold = 0;
+        for (const Rect& b : layout.jobButtons) gold += CountWhere(f, b, [](uint32_t p) { return NearColour(p, kGold, 40); });
+        return gold;
+    };
+    Say("13_site_selected: %zu gold pixels where a hut's buttons lie", hutButtons(siteSelected));
     const auto deadline = Clock::now() + kBuildDeadline;
     const Frame finished = WaitFor(
         "14_hut_finished",
-        [&](const Frame& f) {
-            // The page follows the selected building by itself.
-            return f.ChangedShare(siteSelected, pageBody, 24) > 0.3 && GrassShare(f, siteArea) < 0.9;
-        },
+        // The page follows the selected building by itself.
+        [&](const Frame& f) { return hutButtons(f) >= 200 && GrassShare(f, siteArea) < 0.9; },
         std::chrono::duration_cast<std::chrono::seconds>(deadline - Clock::now()));
     ASSERT_FALSE(finished.Empty()) << "the hut was not finished within the deadline";
     SavePart(finished, siteArea, "picture_hut");
-    std::printf("[play loop] 14_hut_finished: the page body changed by %.0f %%\n",
-                finished.ChangedShare(siteSelected, pageBody, 24) * 100);
+    Say("14_hut_finished: %zu gold pixels where the hut's buttons lie", hutButtons(finished));
+
+    // An animal, found as a player finds one: the beasts keep to the wild,
+    // out of sight of the camp, so the people are sent toward the nearest
+    // with a right click on the minimap; once they have seen it, the
+    // minimap shows it as a grey dot, and a left click there brings the
+    // view to it. Its picture is drawn there in its species' colours.
+    ASSERT_TRUE(places.has_value()) << "the mission's scenario file could not be read";
+    ASSERT_FALSE(places->animals.empty()) << "the mission has no animals";
+    ScenarioPlaces::Place beast = places->animals.front();
+    for (const ScenarioPlaces::Place& a : places->animals)
+        if (std::hypot(a.col - places->camp.col, a.row - places->camp.row) <
+            std::hypot(beast.col - places->camp.col, beast.row - places->camp.row))
+            beast = a;
+    const std::vector<uint32_t> species = SpeciesColours(beast.type);
+    const Rect& minimap = layout.minimap;
+    const int dotX = minimap.left + beast.col * minimap.Width() / places->mapWidth;
+    const int dotY = minimap.top + beast.row * minimap.Height() / places->mapHeight;
+    Say("the nearest animal, of type %d, stands at hex %d,%d, on the minimap at %d,%d", beast.type, beast.col,
+        beast.row, dotX, dotY);
+    // Everyone in the view selected again (the hut is selected now).
+    const Frame hutPage = driver.Grab();
+    driver.Drag(dragBox.left, dragBox.top, dragBox.right, dragBox.bottom);
+    PointAt(view.right - 8, view.bottom - 8);
+    const Frame reselected = WaitSettled("15_people_selected", [&](const Frame& f) {
+        return f.ChangedShare(hutPage, Rect{page.left, page.top, page.right, buildJob.top}) > 0.02;
+    });
+    ASSERT_FALSE(reselected.Empty());
+    ClickAt(dotX, dotY, 3);
+    PointAt(view.right - 8, view.bottom - 8);
+    // The owners' dot colour of the animals, new near the animal's place.
+    constexpr uint32_t kAnimalDot = 0x808080;
+    const Rect near = Around(dotX, dotY, 4, 4);
+    int seenX = -1, seenY = -1;
+    const Frame seen = WaitFor(
+        "16_animal_on_minimap",
+        [&](const Frame& f) {
+            for (int y = near.top; y < near.bottom; ++y)
+                for (int x = near.left; x < near.right; ++x)
+                    if (NearColour(f.At(x, y), kAnimalDot, 4) && !NearColour(reselected.At(x, y), kAnimalDot, 4)) {
+                        seenX = x, seenY = y;
+                        return true;
+                    }
+            return false;
+        },
+        kBuildDeadline);
+    ASSERT_FALSE(seen.Empty()) << "the people sent toward the animal never saw it";
+    Say("16_animal_on_minimap: its dot at %d,%d", seenX, seenY);
+    ClickAt(seenX, seenY);
+    PointAt(view.right - 8, view.bottom - 8);
+    // The view centres on the place clicked: the animal is drawn in the
+    // box around the view's middle, where the camp's view showed none of
+    // its colours.
+    const Rect beastBox = Around(CentreX(view), CentreY(view), 72, 72);
+    const size_t atCamp = CountSpecies(seen, beastBox, species);
+    size_t drawn = 0;
+    const Frame animal = WaitFor("17_animal", [&](const Frame& f) {
+        drawn = CountSpecies(f, beastBox, species);
+        return f.ChangedShare(seen, view, 24) > 0.5 && drawn >= 40;
+    });
+    SavePart(animal.Empty() ? driver.Grab() : animal, beastBox, "picture_animal");
+    Say("17_animal: %zu pixels of its species' colours in %s, %zu there at the camp", drawn, Describe(beastBox).c_str(),
+        atCamp);
+    ASSERT_FALSE(animal.Empty()) << "no animal drawn where the minimap showed it";
+    EXPECT_LE(atCamp * 4, drawn) << "the camp's view shows the animal's colours as much";
 }
 
 }  // namespace

@@ -9,13 +9,8 @@
 // Reference pictures of the screens that stand still are kept in
 // tests/data/screens/program_*.runs; run once with EMBERFALL_RENEW_SCREENS=1
 // to write them anew after a deliberate change of the screens or the art.
-#include "screen/frame.h"
-#include "screen/game_process.h"
-#include "screen/screen_layout.h"
-#include "screen/x_driver.h"
-#include "screen/x_server.h"
+#include "screen/screen_fixture.h"
 
-#include "platform/temp_dir.h"
 #include "render/display_manager.h"
 #include "support/test_paths.h"
 #include "ui/reference_pictures.h"
@@ -42,18 +37,6 @@ namespace {
 // Bounds every wait: a slow two-core machine under the sanitizers takes some
 // twenty seconds to load a scenario; a hang is cut off here.
 constexpr auto kScreenDeadline = std::chrono::seconds(90);
-
-// A pixel of the game's white text.
-bool NearWhite(uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200; }
-
-size_t CountWhite(const Frame& f, const Rect& r)
-{
-    size_t n = 0;
-    for (int y = std::max(r.top, 0); y < std::min(r.bottom, f.height); ++y)
-        for (int x = std::max(r.left, 0); x < std::min(r.right, f.width); ++x)
-            if (NearWhite(f.At(x, y))) ++n;
-    return n;
-}
 
 // Pixels of `now` inside `area` that are the same as in `before` and not
 // black: what an earlier screen left behind. With `own`, a picture of the
@@ -157,26 +140,8 @@ int Distance(int x0, int y0, int x1, int y1)
     return int(std::lround(std::hypot(double(x1 - x0), double(y1 - y0))));
 }
 
-std::string Describe(const Rect& r)
-{
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
-}
-
-Rect Without(const Rect& area, int margin)
-{
-    return Rect{area.left + margin, area.top + margin, area.right - margin, area.bottom - margin};
-}
-
 // The gold of the interface art's rims and lines.
 constexpr uint32_t kGold = 0xF7C342;
-
-bool NearColour(uint32_t p, uint32_t rgb, int tolerance)
-{
-    for (int shift : {0, 8, 16})
-        if (std::abs(int(p >> shift & 0xFF) - int(rgb >> shift & 0xFF)) > tolerance) return false;
-    return true;
-}
 
 // How a build-page button is drawn: '+' usable, on its face (whose gold line
 // runs under its top edge), 'g' greyed, its icon alone on the page, '-'
@@ -204,16 +169,22 @@ std::string ButtonLooks(const Frame& f, const std::vector<Rect>& buttons)
 // `before` count, and a few do not make an outline.
 enum class Outline { None, Fits, DoesNotFit };
 
-Outline OutlineIn(const Frame& f, const Frame& before, const Rect& area)
+Outline OutlineIn(const Frame& f, const Frame& before, const Rect& area, Rect* where = nullptr)
 {
     size_t fits = 0, not_ = 0;
+    Rect box{area.right, area.bottom, area.left, area.top};
     for (int y = std::max(area.top, 0); y < std::min(area.bottom, f.height); ++y)
         for (int x = std::max(area.left, 0); x < std::min(area.right, f.width); ++x) {
             const uint32_t p = f.At(x, y);
             if (p == before.At(x, y)) continue;
-            if (NearColour(p, 0x00FF00, 12) || NearColour(p, 0xFFFF00, 12) || NearColour(p, 0xFF8000, 12)) ++fits;
-            else if (NearColour(p, 0xFF0000, 12)) ++not_;
+            const bool fitting = NearColour(p, 0x00FF00, 12) || NearColour(p, 0xFFFF00, 12) || NearColour(p, 0xFF8000, 12);
+            const bool refused = !fitting && NearColour(p, 0xFF0000, 12);
+            fits += fitting, not_ += refused;
+            if (fitting || refused)
+                box = Rect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                           std::max(box.bottom, y + 1)};
         }
+    if (where) *where = box;
     if (fits + not_ < 24) return Outline::None;
     return fits > not_ ? Outline::Fits : Outline::DoesNotFit;
 }
@@ -222,13 +193,6 @@ struct Spot {
     int x = 0, y = 0;
     double grass = 0;  // the share of grass-coloured pixels around it
 };
-
-// Grass as the terrain draws it: green above red and blue.
-bool GrassColour(uint32_t p)
-{
-    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
-    return g >= 40 && g > r + 8 && g > b + 8;
-}
 
 // Points of `area` whose surroundings (a box of 80 x 60, room for a
 // building's footprint) are grass in nearly every pixel, away from the
@@ -259,132 +223,9 @@ std::vector<Spot> GrassSpots(const Frame& f, const Rect& area, const std::vector
     return spots;
 }
 
-class PlayerSession : public ::testing::Test {
+class PlayerSession : public ScreenFixture {
 protected:
-    void SetUp() override
-    {
-        const char* given = std::getenv("EMBERFALL_SCREEN_OUTPUT");
-        out = given ? fs::path(given) : dir.Path() / "frames";
-        fs::create_directories(out);
-        data = dir.Path() / "data";
-        const std::string tool = std::string(EMBERFALL_SAMPLE_DATA) + " '" + data.string() + "' >'" +
-                                 (dir.Path() / "sample_data.log").string() + "' 2>&1";
-        ASSERT_EQ(std::system(tool.c_str()), 0) << "the sample data could not be written";
-        if (!server.Start(640 + 160, 480 + 120)) {
-            ASSERT_FALSE(XServer::Installed()) << "Xvfb is installed but did not start: " << server.Error();
-            GTEST_SKIP() << "no X server can be started here: " << server.Error();
-        }
-        ASSERT_TRUE(driver.Open(server.Display())) << driver.Error();
-        std::printf("[screen] X display %s, frames in %s\n", server.Display().c_str(), out.string().c_str());
-    }
-
-    void TearDown() override
-    {
-        if (game.Running()) game.EndWith(SIGKILL, std::chrono::seconds(10));
-        if (HasFailure()) std::printf("[screen] the program's log:\n%s\n", game.Log().c_str());
-    }
-
-    void StartGame()
-    {
-        fs::create_directories(dir.Path() / "config");
-        fs::create_directories(dir.Path() / "home");
-        fs::create_directories(dir.Path() / "run");
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::vector<std::string> env = {
-            "DISPLAY=" + server.Display(),
-            "SDL_VIDEODRIVER=x11",
-            "SDL_AUDIODRIVER=dummy",
-            // The software renderer shows exactly the pictures the game made.
-            "SDL_RENDER_DRIVER=software",
-            "EMBERFALL_CONFIG_DIR=" + (dir.Path() / "config").string(),
-            "HOME=" + (dir.Path() / "home").string(),
-            "XDG_RUNTIME_DIR=" + (dir.Path() / "run").string(),
-            "PATH=/usr/bin:/bin",
-            std::string("ASAN_OPTIONS=") + (asan ? asan : ""),
-            "UBSAN_OPTIONS=print_stacktrace=1",
-        };
-        ASSERT_TRUE(game.Start(EMBERFALL_PROGRAM, data, env, {}, dir.Path() / "game.log"));
-        const auto deadline = Clock::now() + kScreenDeadline;
-        while (!driver.FindWindowOf(game.Pid())) {
-            ASSERT_TRUE(game.Running()) << "the program ended before it showed a window: " << game.Ending();
-            ASSERT_LT(Clock::now(), deadline) << "no window within the deadline";
-            poll(nullptr, 0, 50);
-        }
-        std::printf("[screen] window %d x %d\n", driver.Width(), driver.Height());
-        Park();
-    }
-
-    // Puts the pointer where it hovers over nothing of the front end.
-    void Park() { PointAt(driver.Width() - 6, 6); }
-    void PointAt(int x, int y)
-    {
-        driver.MoveTo(x, y);
-        pointer = Rect{x - 4, y - 4, x + 36, y + 36};
-    }
-    void ClickAt(int x, int y, int button = 1)
-    {
-        driver.Click(x, y, button);
-        pointer = Rect{x - 4, y - 4, x + 36, y + 36};
-    }
-    void ClickOn(const Rect& r) { ClickAt(CentreX(r), CentreY(r)); }
-
-    // Takes frames until `ready` holds for one, saving the last as
-    // `name`.png; an empty frame when the deadline passed or the program
-    // ended (the test then fails).
-    Frame WaitFor(const std::string& name, const std::function<bool(const Frame&)>& ready,
-                  std::chrono::seconds limit = kScreenDeadline, bool failWhenLate = true)
-    {
-        const auto start = Clock::now();
-        Frame frame;
-        for (;;) {
-            frame = driver.Grab();
-            if (!frame.Empty() && ready(frame)) break;
-            if (!game.Running()) {
-                ADD_FAILURE() << name << ": the program ended (" << game.Ending() << ")";
-                frame.pixels.clear();
-                break;
-            }
-            if (Clock::now() - start > limit) {
-                if (failWhenLate) ADD_FAILURE() << name << ": the screen did not show within " << limit.count() << " s";
-                if (!frame.Empty()) frame.WritePng(out / (name + "_timeout.png"));
-                frame.pixels.clear();
-                return frame;
-            }
-            poll(nullptr, 0, 40);
-        }
-        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-        if (!frame.Empty()) frame.WritePng(out / (name + ".png"));
-        std::printf("[screen] %s: shown after %lld ms, saved as %s.png\n", name.c_str(),
-                    static_cast<long long>(took.count()), name.c_str());
-        return frame;
-    }
-
-    // A frame taken once two in a row agree (outside the pointer): the
-    // screen has settled.
-    Frame WaitSettled(const std::string& name, const std::function<bool(const Frame&)>& ready,
-                      std::chrono::seconds limit = kScreenDeadline)
-    {
-        Frame last;
-        return WaitFor(
-            name,
-            [&](const Frame& f) {
-                const bool same = !last.Empty() && f.ChangedShare(last, f.Whole(), 0) * f.width * f.height <=
-                                                       double(pointer.Width() * pointer.Height());
-                last = f;
-                return ready(f) && same;
-            },
-            limit);
-    }
-
-    // The reference picture kept for `name`; empty when there is none or it
-    // is being written anew.
-    static std::vector<uint16_t> KeptPicture(const std::string& name)
-    {
-        if (std::getenv("EMBERFALL_RENEW_SCREENS")) return {};
-        std::ifstream in(std::string(EMBERFALL_TEST_DATA) + "/screens/program_" + name + ".runs", std::ios::binary);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        return bytes.empty() ? std::vector<uint16_t>() : DecodeRuns(bytes);
-    }
+    PlayerSession() : ScreenFixture({"screen", "", "", kScreenDeadline, 6}) {}
 
     // Compares a settled screen with its reference picture, tolerating a
     // little (the pointer's square is left out).
@@ -412,7 +253,7 @@ protected:
         // Each channel may be a step off, and one pixel in two hundred may
         // differ outright.
         const double share = DifferingShare(words, expected, 1);
-        std::printf("[screen] %s: %.3f %% of the pixels differ from program_%s.runs\n", name.c_str(), share * 100,
+        Say("%s: %.3f %% of the pixels differ from program_%s.runs", name.c_str(), share * 100,
                     name.c_str());
         EXPECT_LE(share, 0.005) << name << " differs from its reference picture";
     }
@@ -423,18 +264,11 @@ protected:
     void ExpectNoStartUpLines(const Frame& frame, const std::string& name, const Rect& band, size_t allowed = 0)
     {
         if (frame.Empty()) return;
-        const size_t white = CountWhite(frame, band);
-        std::printf("[screen] %s: %zu white text pixels in the start-up lines' band %s\n", name.c_str(), white,
+        const size_t white = CountWhere(frame, band, NearWhite);
+        Say("%s: %zu white text pixels in the start-up lines' band %s", name.c_str(), white,
                     Describe(band).c_str());
         EXPECT_LE(white, allowed) << name << ": start-up text is drawn over the screen";
     }
-
-    TempDir dir;
-    fs::path data, out;
-    XServer server;
-    XDriver driver;
-    GameProcess game;
-    Rect pointer;
 };
 
 TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
@@ -459,23 +293,12 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     // On a loaded machine the movie may have given way to the logos before
     // the key came; a logo waits for a key of its own, so while the screen
     // stands still and is not yet the menu the player presses Esc again.
-    driver.Key("Escape");
-    const std::vector<uint16_t> keptMenu = KeptPicture("main_menu");
-    Frame still;
-    int stillFor = 0;
-    auto menuShown = [&](const Frame& f) {
+    const std::vector<uint16_t> keptMenu =
+        std::getenv("EMBERFALL_RENEW_SCREENS") ? std::vector<uint16_t>() : KeptPicture("main_menu");
+    const Frame menu = EscapeToMenu("02_main_menu", [&](const Frame& f) {
         const bool drawn = f.NonBlackShare(layout.menuWindow) > 0.95 && f.ChangedShare(boot, layout.menuWindow) > 0.5;
-        if (keptMenu.empty() || !drawn) return drawn;
-        if (DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02) return true;
-        stillFor = !still.Empty() && f.ChangedShare(still, f.Whole()) < 0.001 ? stillFor + 1 : 0;
-        still = f;
-        if (stillFor >= 25) {
-            driver.Key("Escape");
-            stillFor = 0;
-        }
-        return false;
-    };
-    const Frame menu = WaitSettled("02_main_menu", menuShown);
+        return drawn && (keptMenu.empty() || DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02);
+    });
     ASSERT_FALSE(menu.Empty());
     ExpectNoStartUpLines(menu, "02_main_menu", startUpBand);
     CompareWithKept(menu, "main_menu");
@@ -502,7 +325,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     size_t marked = 0;
     for (const Rect& box : layout.colourChoices)
         if (options.CountNear(box, 0xF7C342, 16) >= 16) ++marked;
-    std::printf("[screen] 03_options: %zu controls inside the panel %s; %zu of %zu colour modes marked\n",
+    Say("03_options: %zu controls inside the panel %s; %zu of %zu colour modes marked",
                 layout.optionsControls.size(), Describe(layout.optionsPanel).c_str(), marked,
                 layout.colourChoices.size());
     EXPECT_EQ(layout.colourChoices.size(), 2u) << "the options screen has no colour row";
@@ -530,7 +353,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         std::string repeated;
         for (const std::string& row : chooser->rows)
             if (!seen.insert(row).second) repeated += " \"" + row + "\"";
-        std::printf("[screen] chooser: %zu rows, repeated:%s\n", chooser->rows.size(),
+        Say("chooser: %zu rows, repeated:%s", chooser->rows.size(),
                     repeated.empty() ? " none" : repeated.c_str());
         EXPECT_TRUE(repeated.empty()) << "the chooser shows a name more than once:" << repeated;
     }
@@ -565,13 +388,13 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     // middle half is map, where the corners may lie past the map's edge.
     const Rect middle = viewMiddle;
     const double terrain = game1.NonBlackShare(middle);
-    std::printf("[screen] 08_in_game: %.1f %% of the world view's middle %s is not black\n", terrain * 100,
+    Say("08_in_game: %.1f %% of the world view's middle %s is not black", terrain * 100,
                 Describe(middle).c_str());
     EXPECT_GE(terrain, 0.9) << "the world view shows no terrain";
     // Right of the side bar (whose brown may match the chooser's panel).
     const Rect rightOfSideBar{layout.sideBar.right, 0, kPictureWidth, kPictureHeight};
     const size_t leftOver = CountLeftOver(game1, chooserShown, rightOfSideBar);
-    std::printf("[screen] 08_in_game: %zu pixels are left as the chooser's screen had them\n", leftOver);
+    Say("08_in_game: %zu pixels are left as the chooser's screen had them", leftOver);
     EXPECT_LE(leftOver, 200u) << "in game, pixels of the screen before remain";
     ExpectNoStartUpLines(game1, "08_in_game", Rect{200, view.top + 2, 440, 72}, 20);
 
@@ -596,7 +419,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         return !units.empty() && f.ChangedShare(calm, layout.sideBar) > 0.02 &&
                FindSelectionMarks(f, view).size() >= 2 && f.ChangedShare(calm, title) > 0.01;
     });
-    std::printf("[screen] 09_drag_selected: %zu marked places in the view\n", units.size());
+    Say("09_drag_selected: %zu marked places in the view", units.size());
     ASSERT_FALSE(units.empty()) << "a drag over the view selected nothing";
 
     // Order the selected units to open ground away from the largest group,
@@ -623,8 +446,8 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     Frame moving;
     for (int click = 0; click < 3 && moving.Empty(); ++click) {
         if (click > 0)
-            std::printf("[screen] 10_units_heading_there: not followed after 30 s, on average %.0f px from the "
-                        "place clicked; clicked again\n", nowDistance);
+            Say("10_units_heading_there: not followed after 30 s, on average %.0f px from the "
+                        "place clicked; clicked again", nowDistance);
         ClickAt(targetX, targetY);
         moving = WaitFor(
             "10_units_heading_there",
@@ -637,7 +460,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
             std::chrono::seconds(30), click == 2);
         ASSERT_TRUE(game.Running()) << "the program ended after the move order";
     }
-    std::printf("[screen] 10_units_heading_there: %zu marks, on average %.0f px from the place clicked, then %.0f px\n",
+    Say("10_units_heading_there: %zu marks, on average %.0f px from the place clicked, then %.0f px",
                 sent.size(), startDistance, nowDistance);
     ASSERT_FALSE(moving.Empty()) << "the selected units did not head to the place clicked";
     PointAt(view.left + 40, view.top + 40);
@@ -679,7 +502,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         ASSERT_FALSE(group.Empty());
         const Frame now = driver.Grab();
         const std::vector<Rect> marks = FindSelectionMarks(now, view);
-        std::printf("[screen] 11_one_unit: %zu selection marks in the view\n", marks.size());
+        Say("11_one_unit: %zu selection marks in the view", marks.size());
         ASSERT_GE(marks.size(), 2u) << "the drag-selected units show no selection marks";
         auto loneliness = [&](const Rect& m) {
             int nearest = INT32_MAX;
@@ -702,7 +525,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
             return left.size() <= 1 && f.ChangedShare(now, title) > 0.01;
         });
         ASSERT_FALSE(single.Empty());
-        std::printf("[screen] 11_one_unit_selected: right click at (%d,%d) selected %s\n", oneX, oneY,
+        Say("11_one_unit_selected: right click at (%d,%d) selected %s", oneX, oneY,
                     left.empty() ? "nothing"
                                  : ("something " + std::to_string(left.front().Width()) + " px wide").c_str());
         if (left.size() == 1 && left.front().Width() <= 40) break;
@@ -711,8 +534,8 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     ASSERT_LE(left.front().Width(), 40) << "no right click on a unit selected a unit";
     const int from = Distance(CentreX(left.front()), left.front().top + 10, oneX, oneY);
     const double likeGroup = 1 - single.ChangedShare(group, page);
-    std::printf("[screen] 11_one_unit_selected: one mark left, %d px from the click; "
-                "%.1f %% of the page's title and %.1f %% of the page changed from the group's\n",
+    Say("11_one_unit_selected: one mark left, %d px from the click; "
+                "%.1f %% of the page's title and %.1f %% of the page changed from the group's",
                 from, single.ChangedShare(group, title) * 100, (1 - likeGroup) * 100);
     EXPECT_LE(from, 40) << "the unit left selected is not the one clicked";
     // A person's page has the group page's job buttons; a building's (the
@@ -742,8 +565,8 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         if (place < 0 && looks[size_t(j)] == '+') place = j;
     for (int j = 1; j < 19; ++j)
         if (refuse < 0 && looks[size_t(j)] == 'g') refuse = j;
-    std::printf("[screen] 12_build_page: buttons %s (+ usable, g greyed, - hidden); placing button %d, refusing "
-                "button %d\n",
+    Say("12_build_page: buttons %s (+ usable, g greyed, - hidden); placing button %d, refusing "
+                "button %d",
                 looks.c_str(), place, refuse);
     ASSERT_GE(place, 0) << "no building stands usable on the build page";
     ASSERT_GE(refuse, 0) << "no building stands greyed on the build page";
@@ -754,7 +577,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     // building fits); a click there lays the site.
     std::vector<Rect> avoid = FindSelectionMarks(pageShown, view);
     const std::vector<Spot> spots = GrassSpots(pageShown, Without(view, 60), avoid);
-    std::printf("[screen] 13_placing: %zu places of open grass in the view\n", spots.size());
+    Say("13_placing: %zu places of open grass in the view", spots.size());
     ASSERT_FALSE(spots.empty()) << "the view shows no open grass";
     ClickOn(layout.buildButtons[size_t(place)]);
     const Frame placing = WaitFor("13_placing", [&](const Frame& f) {
@@ -769,13 +592,16 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         PointAt(s.x, s.y);
         Outline outline = Outline::None;
         const Rect around{s.x - 60, s.y - 50, s.x + 60, s.y + 50};
+        // The outline follows the pointer: until the game has handled the
+        // move, a picture may show it, or its colour, where the pointer was.
+        Rect drawn;
         const Frame hovered = WaitFor("13_site_outline", [&](const Frame& f) {
-            outline = OutlineIn(f, before, around);
-            return outline != Outline::None;
+            outline = OutlineIn(f, before, around, &drawn);
+            return outline != Outline::None && Without(drawn, -8).Contains(s.x, s.y);
         });
         ASSERT_FALSE(hovered.Empty()) << "no placement outline over the grass at (" << s.x << "," << s.y << ")";
-        std::printf("[screen] 13_site_outline: at (%d,%d), %.0f %% grass: %s\n", s.x, s.y, s.grass * 100,
-                    outline == Outline::Fits ? "fits" : "does not fit");
+        Say("13_site_outline: at (%d,%d), %.0f %% grass: %s, the outline within %s", s.x, s.y, s.grass * 100,
+            outline == Outline::Fits ? "fits" : "does not fit", Describe(drawn).c_str());
         if (outline == Outline::Fits) site = &s;
         before = hovered;
     }
@@ -791,8 +617,8 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
                ButtonLook(f, layout.buildButtons[0]) == '+';
     });
     ASSERT_FALSE(placed.Empty());
-    std::printf("[screen] 13_building_placed: %.1f %% of the site's place changed; the plans button was '%c', is "
-                "'+'\n",
+    Say("13_building_placed: %.1f %% of the site's place changed; the plans button was '%c', is "
+                "'+'",
                 placed.ChangedShare(pageShown, siteArea, 24) * 100, plansBefore);
 
     // Refusing: with nothing selected (a right click on open grass), a click
@@ -837,8 +663,8 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     });
     ASSERT_FALSE(refused.Empty()) << "a click on a greyed building gave no refusal that stays on the page";
     const size_t emphasised = refused.CountNear(layout.buildCost, 0x00FF00, 40);
-    std::printf("[screen] 13_building_refused: the name label %.1f %%, the cost label %.1f %%, the log line %.1f %% "
-                "changed; %zu emphasised pixels\n",
+    Say("13_building_refused: the name label %.1f %%, the cost label %.1f %%, the log line %.1f %% "
+                "changed; %zu emphasised pixels",
                 refused.ChangedShare(calmPage, layout.buildName) * 100,
                 refused.ChangedShare(calmPage, layout.buildCost) * 100, refused.ChangedShare(calmPage, logLine) * 100,
                 emphasised);
@@ -867,8 +693,8 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     const size_t marksAfter = FindSelectionMarks(afterGround, view).size();
     const double labelsMoved = afterGround.ChangedShare(refused, layout.buildName) +
                                afterGround.ChangedShare(refused, layout.buildCost);
-    std::printf("[screen] 13_refusal_kept: %.1f %% of the clicked ground changed, %zu selection marks, the labels "
-                "%.1f %% changed\n",
+    Say("13_refusal_kept: %.1f %% of the clicked ground changed, %zu selection marks, the labels "
+                "%.1f %% changed",
                 siteLaid * 100, marksAfter, labelsMoved * 100);
     EXPECT_LT(siteLaid, 0.05) << "the ground click after the refusal laid a site";
     EXPECT_EQ(marksAfter, 0u) << "the ground click after the refusal selected something";
@@ -882,7 +708,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     });
     PointAt(CentreX(view), CentreY(view));
     if (!scrolled.Empty())
-        std::printf("[screen] 14_scrolled: %.1f %% of the view changed\n",
+        Say("14_scrolled: %.1f %% of the view changed",
                     scrolled.ChangedShare(beforeScroll, Without(view, 40), 24) * 100);
 
     // The console: ` opens its line; help answers in the window; save t1
@@ -918,7 +744,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         return !saved.empty();
     });
     ASSERT_FALSE(saved.empty()) << "save t1 wrote no file";
-    std::printf("[screen] save t1 wrote %s (%ju bytes)\n", saved.string().c_str(),
+    Say("save t1 wrote %s (%ju bytes)", saved.string().c_str(),
                 static_cast<std::uintmax_t>(fs::file_size(saved)));
     // Enter keeps the console open; Esc closes it.
     const Frame lastBox = driver.Grab();
@@ -981,7 +807,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
                 where = Rect{std::min(where.left, x), std::min(where.top, y), std::max(where.right, x + 1),
                              std::max(where.bottom, y + 1)};
             }
-        std::printf("[screen] 17_console_closed: %zu pixels of the band %s still show the console box%s%s\n", kept,
+        Say("17_console_closed: %zu pixels of the band %s still show the console box%s%s", kept,
                     Describe(band).c_str(), kept ? ", within " : "", kept ? Describe(where).c_str() : "");
         EXPECT_LE(kept, 8u) << "the first frame after the console closed still shows part of its box";
     }
@@ -1008,10 +834,10 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     // A pixel left from the game is one the game had and the menu does not
     // draw: the menu's own brown may match the side bar's where they overlap.
     const size_t gameLeftOver = CountLeftOver(backInMenu, savedWorld, window, &menu);
-    std::printf("[screen] 20_main_menu_again: %zu pixels are left as the game had them\n", gameLeftOver);
+    Say("20_main_menu_again: %zu pixels are left as the game had them", gameLeftOver);
     EXPECT_EQ(gameLeftOver, 0u) << "the menu after a game keeps pixels of the game";
     const double unlikeMenu = backInMenu.ChangedShare(menu, window);
-    std::printf("[screen] 20_main_menu_again: %.3f %% of the pixels differ from the menu first shown\n",
+    Say("20_main_menu_again: %.3f %% of the pixels differ from the menu first shown",
                 unlikeMenu * 100);
     EXPECT_LE(unlikeMenu, 0.005) << "the menu after a game is not drawn as the menu first shown";
 
@@ -1044,7 +870,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     ASSERT_FALSE(loaded.Empty());
     const double loadedTerrain = loaded.NonBlackShare(middle);
     const double sameWorld = 1 - loaded.ChangedShare(savedWorld, view, 24);
-    std::printf("[screen] 23_loaded_game: %.1f %% of the view is not black; %.1f %% of it as saved\n",
+    Say("23_loaded_game: %.1f %% of the view is not black; %.1f %% of it as saved",
                 loadedTerrain * 100, sameWorld * 100);
     // The view opens where it was at saving (scrolled towards the map's
     // edge): as much terrain as then, and the same world; the people have
@@ -1061,8 +887,8 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     const auto took = game.EndWith(SIGTERM, std::chrono::seconds(60), "Program ended (exit status ");
     ASSERT_TRUE(took.has_value()) << "SIGTERM did not end the process within 60 s";
     const auto ownPart = game.LastLineAfter();
-    std::printf("[screen] SIGTERM in game: the program's last line after %lld ms, the process ended after %lld ms "
-                "(%s)\n",
+    Say("SIGTERM in game: the program's last line after %lld ms, the process ended after %lld ms "
+                "(%s)",
                 static_cast<long long>(ownPart ? ownPart->count() : -1), static_cast<long long>(took->count()),
                 game.Ending().c_str());
     ASSERT_TRUE(ownPart.has_value()) << "the program did not write its last line";

@@ -2,6 +2,18 @@
 
 #include "ui/fake_screen_services.h"
 
+#include "core/game_random.h"
+#include "core/text_table.h"
+#include "files/scenario_file.h"
+#include "files/scenario_rules.h"
+#include "objects/base_object.h"
+#include "objects/object_category.h"
+#include "objects/object_lifecycle.h"
+#include "objects/object_type_table.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+#include "map/hex_map.h"
+#include "ui/in_game/minimap_panel.h"
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
@@ -52,7 +64,8 @@ LayoutProbe::LayoutProbe(const std::filesystem::path& dataFolder) : parts_(new P
     parts_->sprites = std::make_unique<SpriteManager>();
     parts_->sprites->SetProgramDirectory(dataFolder);
     parts_->screens.programFolder = dataFolder.string() + "/";
-    ready_ = parts_->display.SetDisplayMode(false, 16);
+    // The side bar's menus are as wide as their texts.
+    ready_ = parts_->display.SetDisplayMode(false, 16) && LoadTextTableFrom(dataFolder / kTextFileName);
     parts_->panels = std::make_unique<PanelManager>();
 }
 
@@ -60,6 +73,7 @@ LayoutProbe::~LayoutProbe()
 {
     if (parts_) parts_->panels.reset();
     delete parts_;
+    FreeTextTable();
 }
 
 std::optional<ScreenLayout> LayoutProbe::Screens()
@@ -162,6 +176,7 @@ std::optional<ScreenLayout> LayoutProbe::Screens()
         out.menuRows.push_back(rows);
         panels.ClosePanelsOfType(PANEL_POPUP_MENU);
     }
+    if (const MinimapPanel* map = side->Minimap()) out.minimap = PanelRect(*map);
     const auto& v = parts_->display.viewRect;
     out.view = Rect{v.left, v.top, v.right, v.bottom};
     panels.CloseAllExcept(-1000);
@@ -198,6 +213,42 @@ std::optional<ChooserLayout> LayoutProbe::Chooser(bool savedGames, const std::st
         if (first >= 0) out.row = Rect{box.left, first, box.right, last + 1};
     }
     panels.CloseAllExcept(-1000);
+    return out;
+}
+
+std::optional<ScenarioPlaces> LayoutProbe::Scenario(const std::string& fileName)
+{
+    ObjectTypeServices services;
+    services.DefinitionsDir = [this] { return folder_.string(); };
+    ObjectTypeTable types(std::move(services));
+    types.Reset();
+    SetObjectTypeTable(&types);
+    InstallGamestateMapHooks();
+    GetScenarioRules().Reset();
+    BuildGameRandomTable();
+    ResetObjectIds();
+    std::optional<ScenarioPlaces> out;
+    GameFileState state;
+    const Gamestate* gs = nullptr;
+    const HexMap* map = nullptr;
+    if (ReadScenario(folder_ / "scenario" / fileName, ScenarioReadOptions{}, state) && (gs = GetGamestate()) &&
+        gs->objectList && (map = GetHexMap())) {
+        ScenarioPlaces places;
+        places.mapWidth = map->width, places.mapHeight = map->height;
+        int members = 0, colSum = 0, rowSum = 0;
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+            const ScenarioPlaces::Place at{o->HexPosition.col, o->HexPosition.row, int(o->GetTypeIndex())};
+            if (o->GetOwner() == 0 && o->GetCategory() == ObjectCategory::Dinosaur) places.animals.push_back(at);
+            if (o->GetOwner() == 1) ++members, colSum += at.col, rowSum += at.row;
+        }
+        if (members > 0) places.camp = ScenarioPlaces::Place{colSum / members, rowSum / members, 0};
+        out = places;
+    }
+    DiscardLoadedWorld();
+    SetObjectTypeTable(nullptr);
+    ResetObjectIds();
+    GetScenarioRules().Reset();
+    FreeGameRandomTable();
     return out;
 }
 

@@ -46,6 +46,20 @@ struct ScreenLayout {
     std::vector<Rect> jobButtons;
     std::vector<Rect> menuLabels;
     std::vector<std::vector<Rect>> menuRows;
+    // The side bar's minimap.
+    Rect minimap;
+};
+
+// What a scenario file holds that the player meets on the map: its size in
+// hexes, where the player's (slot 1) people start and where its animals
+// stand.
+struct ScenarioPlaces {
+    struct Place {
+        int col = 0, row = 0, type = 0;
+    };
+    int mapWidth = 0, mapHeight = 0;
+    Place camp;
+    std::vector<Place> animals;
 };
 
 // Where a chooser row and its buttons lie.
@@ -79,6 +93,9 @@ public:
     // as the folder stands now, with the first row whose text holds `wanted`
     // (letter case ignored); no row when none does.
     std::optional<ChooserLayout> Chooser(bool savedGames, const std::string& wanted);
+    // The places of the scenario file `fileName` in the data folder, read
+    // as the program reads it; nothing when it cannot be read.
+    std::optional<ScenarioPlaces> Scenario(const std::string& fileName);
     // The save chooser of the in-game menu.
     std::optional<SaveLayout> SaveChooser();
     // The centred message box showing `text`; `text` is where its lines lie

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -36,7 +38,9 @@ std::string FindXvfb()
 
 }  // namespace
 
-XServer::~XServer()
+XServer::~XServer() { Stop(); }
+
+void XServer::Stop()
 {
     if (pid_ <= 0) return;
     kill(pid_, SIGTERM);
@@ -50,6 +54,7 @@ XServer::~XServer()
         }
         poll(nullptr, 0, 10);
     }
+    pid_ = 0;
 }
 
 bool XServer::Installed() { return !FindXvfb().empty(); }
@@ -61,6 +66,27 @@ bool XServer::Start(int width, int height)
         error_ = "Xvfb is not installed (scripts/setup installs it)";
         return false;
     }
+    // EMBERFALL_SCREEN_DISPLAYS=FIRST-LAST keeps the server to those display
+    // numbers (the first free one), where others on the machine own the
+    // rest; otherwise the server picks any free number itself.
+    int first = -1, last = -1;
+    if (const char* range = std::getenv("EMBERFALL_SCREEN_DISPLAYS")) {
+        if (std::sscanf(range, "%d-%d", &first, &last) != 2 || first < 0 || last < first) {
+            error_ = std::string("EMBERFALL_SCREEN_DISPLAYS is not FIRST-LAST: ") + range;
+            return false;
+        }
+    }
+    if (first < 0) return StartOn(xvfb, width, height, "");
+    for (int number = first; number <= last; ++number) {
+        if (StartOn(xvfb, width, height, ":" + std::to_string(number))) return true;
+        error_ = "no free display in " + std::to_string(first) + "-" + std::to_string(last) + " (last: " + error_ + ")";
+    }
+    return false;
+}
+
+bool XServer::StartOn(const std::string& xvfb, int width, int height, const std::string& display)
+{
+    error_.clear();
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         error_ = std::string("pipe: ") + std::strerror(errno);
@@ -74,9 +100,12 @@ bool XServer::Start(int width, int height)
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {xvfb,     "-displayfd", std::to_string(kChildFd), "-screen", "0",
-                                      std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                      "-nolisten", "tcp", "-noreset"};
+    std::vector<std::string> args = {xvfb};
+    if (!display.empty()) args.push_back(display);
+    for (const std::string& a : {std::string("-displayfd"), std::to_string(kChildFd), std::string("-screen"),
+                                 std::string("0"), std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                 std::string("-nolisten"), std::string("tcp"), std::string("-noreset")})
+        args.push_back(a);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -113,6 +142,7 @@ bool XServer::Start(int width, int height)
     while (!number.empty() && (number.back() == '\n' || number.back() == '\r')) number.pop_back();
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
         if (error_.empty()) error_ = "Xvfb reported no display number";
+        Stop();
         return false;
     }
     display_ = ":" + number;

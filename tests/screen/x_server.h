@@ -1,6 +1,7 @@
 // A private X server for one test: Xvfb on a display number it picks itself
-// (it reports the number on a pipe, so two tests never race for one), ended
-// with the test.
+// (it reports the number on a pipe, so two tests never race for one), or the
+// first free one of the range EMBERFALL_SCREEN_DISPLAYS names; ended with
+// the test.
 #pragma once
 
 #include <string>
@@ -24,6 +25,11 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
+    // Starts Xvfb on `display` (":N"), or on a number it picks when empty.
+    bool StartOn(const std::string& xvfb, int width, int height, const std::string& display);
+    // Ends the server, if one runs.
+    void Stop();
+
     pid_t pid_ = 0;
     std::string display_;
     std::string error_;

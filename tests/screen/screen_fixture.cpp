@@ -1,0 +1,267 @@
+#include "screen/screen_fixture.h"
+
+#include "support/test_paths.h"
+#include "ui/reference_pictures.h"
+
+#include <poll.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Between two pictures: the window is read back in some tens of
+// milliseconds, so this only keeps the loop from taking all of a core.
+constexpr int kPollMs = 40;
+
+}  // namespace
+
+void ScreenFixture::SetUp()
+{
+    const char* given = std::getenv("EMBERFALL_SCREEN_OUTPUT");
+    out = (given ? fs::path(given) : dir.Path() / "frames") / names_.subfolder;
+    fs::create_directories(out);
+    data = dir.Path() / "data";
+    const std::string tool = std::string(EMBERFALL_SAMPLE_DATA) + " '" + data.string() + "' >'" +
+                             (dir.Path() / "sample_data.log").string() + "' 2>&1";
+    ASSERT_EQ(std::system(tool.c_str()), 0) << "the sample data could not be written";
+    if (!server.Start(640 + 160, 480 + 120)) {
+        ASSERT_FALSE(XServer::Installed()) << "Xvfb is installed but did not start: " << server.Error();
+        GTEST_SKIP() << "no X server can be started here: " << server.Error();
+    }
+    ASSERT_TRUE(driver.Open(server.Display())) << driver.Error();
+    Say("X display %s, frames in %s", server.Display().c_str(), out.string().c_str());
+}
+
+void ScreenFixture::TearDown()
+{
+    if (game.Running()) game.EndWith(SIGKILL, std::chrono::seconds(10));
+    if (HasFailure()) Say("the program's log:\n%s", game.Log().c_str());
+}
+
+void ScreenFixture::StartGame()
+{
+    for (const char* folder : {"config", "home", "run"}) fs::create_directories(dir.Path() / folder);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::vector<std::string> env = {
+        "DISPLAY=" + server.Display(),
+        "SDL_VIDEODRIVER=x11",
+        "SDL_AUDIODRIVER=dummy",
+        // The software renderer shows exactly the pictures the game made.
+        "SDL_RENDER_DRIVER=software",
+        "EMBERFALL_CONFIG_DIR=" + (dir.Path() / "config").string(),
+        "HOME=" + (dir.Path() / "home").string(),
+        "XDG_RUNTIME_DIR=" + (dir.Path() / "run").string(),
+        "PATH=/usr/bin:/bin",
+        std::string("ASAN_OPTIONS=") + (asan ? asan : ""),
+        "UBSAN_OPTIONS=print_stacktrace=1",
+    };
+    ASSERT_TRUE(game.Start(EMBERFALL_PROGRAM, data, env, {}, dir.Path() / "game.log"));
+    const auto deadline = Clock::now() + names_.deadline;
+    while (!driver.FindWindowOf(game.Pid())) {
+        ASSERT_TRUE(game.Running()) << "the program ended before it showed a window: " << game.Ending();
+        ASSERT_LT(Clock::now(), deadline) << "no window within the deadline";
+        poll(nullptr, 0, 50);
+    }
+    Say("window %d x %d", driver.Width(), driver.Height());
+    Park();
+}
+
+void ScreenFixture::Park() { PointAt(driver.Width() - names_.parkInset, names_.parkInset); }
+
+void ScreenFixture::PointAt(int x, int y)
+{
+    driver.MoveTo(x, y);
+    pointer = Rect{x - 4, y - 4, x + 36, y + 36};
+}
+
+void ScreenFixture::ClickAt(int x, int y, int button)
+{
+    driver.Click(x, y, button);
+    pointer = Rect{x - 4, y - 4, x + 36, y + 36};
+}
+
+void ScreenFixture::ClickOn(const Rect& r) { ClickAt(CentreX(r), CentreY(r)); }
+
+fs::path ScreenFixture::PicturePath(const std::string& name) const { return out / (names_.prefix + name + ".png"); }
+
+void ScreenFixture::Say(const char* format, ...) const
+{
+    char line[4096];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::printf("[%s] %s\n", names_.tag.c_str(), line);
+    std::fflush(stdout);
+}
+
+Frame ScreenFixture::WaitFor(const std::string& name, const std::function<bool(const Frame&)>& ready,
+                             std::chrono::seconds limit, bool failWhenLate)
+{
+    limit = Limit(limit);
+    const auto start = Clock::now();
+    for (;;) {
+        Frame frame = driver.Grab();
+        if (!frame.Empty() && ready(frame)) {
+            frame.WritePng(PicturePath(name));
+            Say("%s: shown after %lld ms", name.c_str(),
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()));
+            return frame;
+        }
+        if (!game.Running()) {
+            ADD_FAILURE() << name << ": the program ended (" << game.Ending() << ")";
+            return Frame{};
+        }
+        if (Clock::now() - start > limit) {
+            if (failWhenLate) ADD_FAILURE() << name << ": the screen did not show within " << limit.count() << " s";
+            if (!frame.Empty()) frame.WritePng(PicturePath(name + "_timeout"));
+            return Frame{};
+        }
+        poll(nullptr, 0, kPollMs);
+    }
+}
+
+bool ScreenFixture::SameOutsidePointer(const Frame& a, const Frame& b) const
+{
+    return !a.Empty() && !b.Empty() &&
+           a.ChangedShare(b, a.Whole(), 0) * a.width * a.height <= double(pointer.Width() * pointer.Height());
+}
+
+Frame ScreenFixture::WaitSettled(const std::string& name, const std::function<bool(const Frame&)>& ready,
+                                 std::chrono::seconds limit)
+{
+    Frame last;
+    return WaitFor(
+        name,
+        [&](const Frame& f) {
+            const bool same = SameOutsidePointer(f, last);
+            last = f;
+            return ready(f) && same;
+        },
+        limit);
+}
+
+Frame ScreenFixture::ClickFor(const std::string& name, const Rect& target,
+                              const std::function<bool(const Frame&)>& ready)
+{
+    const auto each = names_.deadline / 3;
+    for (int attempt = 1;; ++attempt) {
+        ClickOn(target);
+        Park();
+        const auto start = Clock::now();
+        Frame last;
+        while (Clock::now() - start < each) {
+            Frame f = driver.Grab();
+            if (SameOutsidePointer(f, last) && ready(f)) {
+                f.WritePng(PicturePath(name));
+                Say("%s: shown after click %d", name.c_str(), attempt);
+                return f;
+            }
+            if (!game.Running()) {
+                ADD_FAILURE() << name << ": the program ended (" << game.Ending() << ")";
+                return Frame{};
+            }
+            last = f;
+            poll(nullptr, 0, kPollMs);
+        }
+        if (!last.Empty()) last.WritePng(PicturePath(name + "_not_taken_" + std::to_string(attempt)));
+        if (attempt == 3) {
+            ADD_FAILURE() << name << ": three clicks on " << Describe(target) << " were not taken";
+            return Frame{};
+        }
+        Say("%s: click %d on %s not taken within %lld s; clicked again", name.c_str(), attempt,
+            Describe(target).c_str(), static_cast<long long>(each.count()));
+    }
+}
+
+Frame ScreenFixture::EscapeToMenu(const std::string& name, const std::function<bool(const Frame&)>& isMenu)
+{
+    driver.Key("Escape");
+    Frame still;
+    int stillFor = 0;
+    return WaitSettled(name, [&](const Frame& f) {
+        if (isMenu(f)) return true;
+        stillFor = !still.Empty() && f.ChangedShare(still, f.Whole()) < 0.001 ? stillFor + 1 : 0;
+        still = f;
+        if (stillFor >= 25) {
+            driver.Key("Escape");
+            stillFor = 0;
+        }
+        return false;
+    });
+}
+
+std::vector<uint16_t> ScreenFixture::KeptPicture(const std::string& name)
+{
+    std::ifstream in(std::string(EMBERFALL_TEST_DATA) + "/screens/program_" + name + ".runs", std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return bytes.empty() ? std::vector<uint16_t>() : DecodeRuns(bytes);
+}
+
+void ScreenFixture::SavePart(const Frame& f, const Rect& area, const std::string& name) const
+{
+    Frame part;
+    part.width = area.Width(), part.height = area.Height();
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            part.pixels.push_back(x >= 0 && y >= 0 && x < f.width && y < f.height ? f.At(x, y) : 0);
+    part.WritePng(PicturePath(name));
+}
+
+std::string Describe(const Rect& r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+Rect Without(const Rect& area, int margin)
+{
+    return Rect{area.left + margin, area.top + margin, area.right - margin, area.bottom - margin};
+}
+
+Rect Around(int x, int y, int halfWidth, int halfHeight)
+{
+    return Rect{x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
+}
+
+bool NearWhite(uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200; }
+
+bool NearColour(uint32_t p, uint32_t rgb, int tolerance)
+{
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(p >> shift & 0xFF) - int(rgb >> shift & 0xFF)) > tolerance) return false;
+    return true;
+}
+
+bool GrassColour(uint32_t p)
+{
+    const int r = int(p >> 16 & 0xFF), g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+    return g >= 40 && g > r + 8 && g > b + 8;
+}
+
+size_t CountWhere(const Frame& f, const Rect& area, const std::function<bool(uint32_t)>& colour)
+{
+    size_t n = 0;
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, f.height); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, f.width); ++x)
+            if (colour(f.At(x, y))) ++n;
+    return n;
+}
+
+double GrassShare(const Frame& f, const Rect& area)
+{
+    const int width = std::min(area.right, f.width) - std::max(area.left, 0);
+    const int height = std::min(area.bottom, f.height) - std::max(area.top, 0);
+    if (width <= 0 || height <= 0) return 0.0;
+    return double(CountWhere(f, area, GrassColour)) / double(width * height);
+}

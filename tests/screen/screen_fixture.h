@@ -1,0 +1,114 @@
+// The harness every real-window test shares: the sample data written into a
+// temporary folder, a private Xvfb, the program started in it with SDL's X11
+// video driver and the dummy audio driver, the pointer and keys driven
+// through XTEST, and waits that take pictures until the screen shows what
+// they wait for. A wait's deadline only bounds a hang; nothing sleeps.
+//
+// Where Xvfb is installed, a server that does not start fails the test; it
+// skips only where no X server can be run at all.
+#pragma once
+
+#include "screen/frame.h"
+#include "screen/game_process.h"
+#include "screen/screen_layout.h"
+#include "screen/x_driver.h"
+#include "screen/x_server.h"
+
+#include "platform/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+// What tells one test's pictures and lines from another's.
+struct ScreenTestNames {
+    std::string tag;        // prefixes every line printed: "[tag] ..."
+    std::string subfolder;  // the pictures' folder below the output folder ("" for the folder itself)
+    std::string prefix;     // before every picture's name
+    std::chrono::seconds deadline{90};  // the default bound of every wait
+    int parkInset = 6;      // Park() puts the pointer this far in from the top right corner
+};
+
+class ScreenFixture : public ::testing::Test {
+protected:
+    explicit ScreenFixture(ScreenTestNames names) : names_(std::move(names)) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program with the sample data and waits for its window.
+    void StartGame();
+
+    // The pointer where it hovers over nothing of the front end.
+    void Park();
+    void PointAt(int x, int y);
+    void ClickAt(int x, int y, int button = 1);
+    void ClickOn(const Rect& r);
+
+    // Takes pictures until `ready` holds for one, saving it as `name`.png; an
+    // empty frame when the deadline passed (a failure unless `failWhenLate`
+    // is false) or the program ended (a failure).
+    Frame WaitFor(const std::string& name, const std::function<bool(const Frame&)>& ready,
+                  std::chrono::seconds limit = std::chrono::seconds(0), bool failWhenLate = true);
+    // A picture that `ready` accepts, taken once two in a row agree outside
+    // the pointer: the screen has settled.
+    Frame WaitSettled(const std::string& name, const std::function<bool(const Frame&)>& ready,
+                      std::chrono::seconds limit = std::chrono::seconds(0));
+    // Clicks the middle of `target`, parks the pointer and waits for a
+    // settled picture `ready` accepts. A click the program did not take (a
+    // loaded machine may lose one while a screen is being built) is given
+    // again, at most three times in all, each waited for a third of the
+    // deadline; every click given again is printed.
+    Frame ClickFor(const std::string& name, const Rect& target, const std::function<bool(const Frame&)>& ready);
+
+    // Presses Esc through the opening movie and the logos until `isMenu`
+    // holds for a settled picture of the main menu. A logo waits for a key
+    // of its own, and on a loaded machine the first Esc may have come before
+    // it: while the screen stands still without being the menu, Esc again.
+    Frame EscapeToMenu(const std::string& name, const std::function<bool(const Frame&)>& isMenu);
+
+    // The reference picture kept for `name` (program_NAME.runs); empty when
+    // there is none.
+    static std::vector<uint16_t> KeptPicture(const std::string& name);
+    // Writes the part `area` of a picture as `name`.png.
+    void SavePart(const Frame& f, const Rect& area, const std::string& name) const;
+    // Where a picture called `name` is written.
+    std::filesystem::path PicturePath(const std::string& name) const;
+
+    // Prints one line of what the test measured, after its tag.
+    void Say(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+    TempDir dir;
+    std::filesystem::path data, out;
+    XServer server;
+    XDriver driver;
+    GameProcess game;
+    Rect pointer;  // the pointer's picture, left out of the settled check
+
+private:
+    std::chrono::seconds Limit(std::chrono::seconds given) const
+    {
+        return given.count() > 0 ? given : names_.deadline;
+    }
+    bool SameOutsidePointer(const Frame& a, const Frame& b) const;
+
+    ScreenTestNames names_;
+};
+
+// Small measures the screen tests share.
+std::string Describe(const Rect& r);
+Rect Without(const Rect& area, int margin);
+Rect Around(int x, int y, int halfWidth, int halfHeight);
+// The game's white text.
+bool NearWhite(uint32_t p);
+bool NearColour(uint32_t p, uint32_t rgb, int tolerance);
+// Grass as the terrain draws it: green above red and blue.
+bool GrassColour(uint32_t p);
+double GrassShare(const Frame& f, const Rect& area);
+// The pixels of `area` (clipped to the picture) that `colour` accepts.
+size_t CountWhere(const Frame& f, const Rect& area, const std::function<bool(uint32_t)>& colour);
