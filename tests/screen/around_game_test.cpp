@@ -90,7 +90,7 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     const ScreenLayout layout = *found;
     const std::optional<ChooserLayout> chooser = probe.Chooser(false, "Small Valley");
     ASSERT_TRUE(chooser.has_value());
-    ASSERT_GT(chooser->row.Height(), 0) << "the chooser does not list Small Valley";
+    ASSERT_GT(chooser->row.Height(), 0) << "the chooser does not show Small Valley";
     const std::optional<SaveLayout> saving = probe.SaveChooser();
     ASSERT_TRUE(saving.has_value());
 
@@ -118,6 +118,7 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     });
     ASSERT_FALSE(chooserShown.Empty());
     // The row chosen shows marked before OK is pressed.
+    ScrollChooserTo(*chooser);
     const Frame rowChosen = ClickFor("row_chosen", chooser->row, [&](const Frame& f) {
         return f.ChangedShare(chooserShown, chooser->row) > 0.05;
     });

@@ -357,7 +357,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
                     repeated.empty() ? " none" : repeated.c_str());
         EXPECT_TRUE(repeated.empty()) << "the chooser shows a name more than once:" << repeated;
     }
-    ASSERT_GT(chooser->row.Height(), 0) << "no visible row shows Small Valley";
+    ASSERT_GT(chooser->row.Height(), 0) << "no row of the scrolled list shows Small Valley";
     ClickOn(layout.menuScenarios);
     Park();
     const Frame chooserShown = WaitSettled("06_chooser", [&](const Frame& f) {
@@ -368,6 +368,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     CompareWithKept(chooserShown, "chooser");
 
     // Small Valley, OK: the game starts.
+    ScrollChooserTo(*chooser);
     ClickOn(chooser->row);
     Park();
     ClickOn(chooser->ok);

@@ -91,6 +91,13 @@ void ScreenFixture::ClickAt(int x, int y, int button)
 
 void ScreenFixture::ClickOn(const Rect& r) { ClickAt(CentreX(r), CentreY(r)); }
 
+void ScreenFixture::ScrollChooserTo(const ChooserLayout& chooser)
+{
+    if (!chooser.scrolled) return;
+    ClickOn(chooser.first);
+    for (int i = 0; i < chooser.index; ++i) driver.Key("Down");
+}
+
 fs::path ScreenFixture::PicturePath(const std::string& name) const { return out / (names_.prefix + name + ".png"); }
 
 void ScreenFixture::Say(const char* format, ...) const

@@ -66,6 +66,10 @@ protected:
     // deadline; every click given again is printed.
     Frame ClickFor(const std::string& name, const Rect& target, const std::function<bool(const Frame&)>& ready);
 
+    // Brings a chooser's row that lies below the list's first page into
+    // view as a player does: the first row clicked, then Down once a row.
+    void ScrollChooserTo(const ChooserLayout& chooser);
+
     // Presses Esc through the opening movie and the logos until `isMenu`
     // holds for a settled picture of the main menu. A logo waits for a key
     // of its own, and on a loaded machine the first Esc may have come before

@@ -199,18 +199,25 @@ std::optional<ChooserLayout> LayoutProbe::Chooser(bool savedGames, const std::st
         out.rows.push_back(text ? text : "");
         if (found < 0 && !wanted.empty() && Lower(out.rows.back()).find(Lower(wanted)) != std::string::npos) found = i;
     }
-    if (found >= 0) {
-        out.rowText = out.rows[size_t(found)];
-        // The rows' bands, as the list itself tells a point's row.
-        const Rect box = ControlRect(list);
-        const int x = CentreX(box);
+    // A row's band, as the list itself tells a point's row.
+    const Rect box = ControlRect(list);
+    auto band = [&](int index) {
         int first = -1, last = -1;
         for (int y = box.top; y < box.bottom; ++y)
-            if (list.RowAtPoint(x, y) == found) {
+            if (list.RowAtPoint(CentreX(box), y) == index) {
                 if (first < 0) first = y;
                 last = y;
             }
-        if (first >= 0) out.row = Rect{box.left, first, box.right, last + 1};
+        return first >= 0 ? Rect{box.left, first, box.right, last + 1} : Rect{};
+    };
+    out.first = band(0);
+    if (found >= 0) {
+        out.rowText = out.rows[size_t(found)];
+        out.index = found;
+        // Selected, the list scrolls as far as it must to show the row.
+        list.SetSelection(found);
+        out.scrolled = list.topIndex > 0;
+        out.row = band(found);
     }
     panels.CloseAllExcept(-1000);
     return out;

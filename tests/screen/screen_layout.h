@@ -67,6 +67,13 @@ struct ChooserLayout {
     Rect panel, row, ok;
     std::string rowText;
     std::vector<std::string> rows;
+    // The wanted row's place in the list, and where it lies once the list
+    // has scrolled to it; `first` is the first row's band, with the list at
+    // its top. `scrolled` tells a row below the list's first page, which a
+    // player brings into view from the first row with the Down key.
+    int index = -1;
+    bool scrolled = false;
+    Rect first;
 };
 
 // Where the save chooser's first row, its name box and its OK button lie.
