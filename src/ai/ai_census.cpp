@@ -56,10 +56,7 @@ void AiPlayer::TakeCensus()
     BaseObject* fallback = nullptr;
     uint8_t& damageScore = structureTypeCount[kDamageScoreEntry];
 
-    const ai::OwnListAhead ahead(playerSlot);
-    size_t place = 0;
-    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o), ++place) {
-        ahead.At(place);
+    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
         const int32_t t = o->Type;
         const int32_t job = ai::Job(o);
         if (ai::IsMember(o)) {
