@@ -37,6 +37,12 @@ public:
     // A count that grows with every change of the list's objects or order,
     // so that a walk over Objects() can tell that a visit changed the list.
     uint32_t Changes() const { return store_ ? store_->changes : 0; }
+    // A hint: asks for the memory that holds where the array lies. Reads
+    // only the list itself.
+    void PrefetchStore() const
+    {
+        if (store_) __builtin_prefetch(store_.get());
+    }
 
     BaseObject* first = nullptr;
 
