@@ -110,6 +110,7 @@ bool BaseObject::MoveTo(const WorldPos& world, const HexPos& next)
 {
     HexMap* map = GetHexMap();
     Gamestate* state = GetGamestate();
+    if (state && state->drawList) state->drawList->Prefetch(this);
 
     // Only a change of 4 x 4 sector touches the sector lists.
     bool relink = false;

@@ -92,6 +92,17 @@ bool CanAnswer(const PlayerObjectList::Candidate& candidate, const void* context
     return true;
 }
 
+// Asks for what CanAnswer reads of an animate friend beside its position:
+// its table of methods, its orders, job and item, and its movement and
+// effect flags.
+void AskAheadForAnswer(const BaseObject* o)
+{
+    const auto* a = static_cast<const AnimateObject*>(o);
+    __builtin_prefetch(a);
+    __builtin_prefetch(&a->Job);
+    __builtin_prefetch(&a->EffectFlags);
+}
+
 }  // namespace
 
 bool StaticObject::ShouldAvoidTarget(BaseObject* target)
@@ -173,7 +184,18 @@ void StaticObject::CallForHelp(BaseObject* attacker)
     // foe of their own and stay with it. The first tests leave out the
     // friends that cannot come before the rest are put in list order.
     thread_local std::vector<BaseObject*> near;
-    list->CollectNear(attacker->HexPosition.col, attacker->HexPosition.row, kHelpReach, CanAnswer, &call, near);
+    list->CollectNear(attacker->HexPosition.col, attacker->HexPosition.row, kHelpReach, CanAnswer, &call, near,
+                      AskAheadForAnswer);
+    // Each friend's links to its foes, then where its foe stands, are asked
+    // for of every friend before the first is weighed, so that they arrive
+    // together.
+    for (BaseObject* o : near) {
+        auto* c = static_cast<StaticObject*>(o);
+        __builtin_prefetch(&c->SecondLink);
+        __builtin_prefetch(&c->AttackTarget);
+    }
+    for (BaseObject* o : near)
+        if (const BaseObject* foe = static_cast<StaticObject*>(o)->SecondLink) __builtin_prefetch(&foe->HexPosition);
     for (BaseObject* o : near) {
         const int32_t w = Distance(*o, *attacker);
         auto* c = static_cast<StaticObject*>(o);

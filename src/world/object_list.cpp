@@ -257,11 +257,21 @@ public:
         const int64_t c0 = int64_t(col) - reach, c1 = int64_t(col) + reach;
         const int64_t r0 = int64_t(row) - reach, r1 = int64_t(row) + reach;
         if (c0 < INT32_MIN || c1 > INT32_MAX || r0 < INT32_MIN || r1 > INT32_MAX) return false;
-        for (int32_t bc = int32_t(c0) >> kBlockShift; bc <= int32_t(c1) >> kBlockShift; ++bc)
-            for (int32_t br = int32_t(r0) >> kBlockShift; br <= int32_t(r1) >> kBlockShift; ++br)
-                if (const std::pmr::vector<Slot>* block = FindBlock(bc, br))
-                    for (const Slot& slot : *block)
-                        if (keep(slot, c0, c1, r0, r1)) out.push_back(slot);
+        // The blocks' ends, then their slots, are asked for all at once
+        // before the slots are read, so that their memory arrives together.
+        blocksNear_.clear();
+        for (int32_t bc = int32_t(c0) >> kBlockShift; bc <= int32_t(c1) >> kBlockShift; ++bc) {
+            for (int32_t br = int32_t(r0) >> kBlockShift; br <= int32_t(r1) >> kBlockShift; ++br) {
+                if (const std::pmr::vector<Slot>* block = FindBlock(bc, br)) {
+                    __builtin_prefetch(block);
+                    blocksNear_.push_back(block);
+                }
+            }
+        }
+        for (const std::pmr::vector<Slot>* block : blocksNear_) __builtin_prefetch(block->data());
+        for (const std::pmr::vector<Slot>* block : blocksNear_)
+            for (const Slot& slot : *block)
+                if (keep(slot, c0, c1, r0, r1)) out.push_back(slot);
         return true;
     }
 
@@ -283,11 +293,18 @@ public:
     // hex, with its number, in no particular order: every object within the
     // reach and some farther ones, which the caller tells apart by their
     // hexes; false when the square of `reach` around the hex leaves the
-    // coordinates. No object is read.
-    bool GatherNearSectors(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out) const
+    // coordinates. No object is read: the position of each object found,
+    // and through `askAhead` what the caller reads of each animate one, are
+    // asked for, so that the caller's tests of the objects wait on all of
+    // them at once instead of on one after another.
+    bool GatherNearSectors(int32_t col, int32_t row, int32_t reach, std::vector<Slot>& out,
+                           PlayerObjectList::AskAhead askAhead) const
     {
         return GatherFromSquare(col, row, reach, out, [&](const Slot& slot, int64_t, int64_t, int64_t, int64_t) {
-            return SectorStepsAtLeast(col, row, slot.sector.col, slot.sector.row) <= reach;
+            if (SectorStepsAtLeast(col, row, slot.sector.col, slot.sector.row) > reach) return false;
+            __builtin_prefetch(&slot.object->HexPosition);
+            if (askAhead && slot.animate) askAhead(slot.object);
+            return true;
         });
     }
 
@@ -374,6 +391,9 @@ private:
     }
 
     std::pmr::unsynchronized_pool_resource pool_;
+    // The blocks a search reads, in the order it reads them; kept between
+    // searches so that none allocates.
+    mutable std::vector<const std::pmr::vector<Slot>*> blocksNear_;
     // Place + 1 in gridBlocks_ of each grid block; 0 for none yet. Blocks,
     // once made, stay for the list's life, and so does the grid's side (0
     // until the grid is made: every block is then off the grid).
@@ -393,6 +413,7 @@ struct ObjectList::Blocks : HexBlocks {
     // What a search found, kept between searches so that none allocates.
     std::vector<HexBlocks::Slot> found;
     std::vector<BaseObject*> all;
+    std::vector<const std::pmr::vector<HexBlocks::Slot>*> keptBlocks;
 };
 
 ObjectList::ObjectList(const DrawList* drawList) : drawList_(drawList), blocks_(std::make_unique<Blocks>()) {}
@@ -528,10 +549,19 @@ void ObjectList::CollectInBlocks(BlockFilter keep, const void* context, std::vec
         for (BaseObject* o = First(); o; o = Next(o)) out.push_back(o);
         return;
     }
+    // The kept blocks' slots lie apart from each other and are seldom read:
+    // each block's are asked for as it is kept, and read once all are asked
+    // for, so that they arrive together. A hint only: it changes nothing.
+    std::vector<const std::pmr::vector<HexBlocks::Slot>*>& kept = blocks_->keptBlocks;
+    kept.clear();
     blocks_->ForEachKeptBlock([&](int32_t blockCol, int32_t blockRow) { return keep(blockCol, blockRow, context); },
                               [&](const std::pmr::vector<HexBlocks::Slot>& slots) {
-                                  for (const HexBlocks::Slot& slot : slots) out.push_back(slot.object);
+                                  if (slots.empty()) return;
+                                  __builtin_prefetch(slots.data());
+                                  kept.push_back(&slots);
                               });
+    for (const std::pmr::vector<HexBlocks::Slot>* slots : kept)
+        for (const HexBlocks::Slot& slot : *slots) out.push_back(slot.object);
 }
 
 void ObjectList::NoteMoved(const BaseObject* object) { blocks_->NoteMoved(object); }
@@ -756,7 +786,7 @@ void PlayerObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, std:
 }
 
 void PlayerObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, ObjectFilter keep, const void* context,
-                                   std::vector<BaseObject*>& out) const
+                                   std::vector<BaseObject*>& out, AskAhead askAhead) const
 {
     out.clear();
     if (collectEvery_) {
@@ -769,7 +799,7 @@ void PlayerObjectList::CollectNear(int32_t col, int32_t row, int32_t reach, Obje
         return;
     }
     std::vector<HexBlocks::Slot>& found = index_->found;
-    if (!(keep ? index_->blocks.GatherNearSectors(col, row, reach, found)
+    if (!(keep ? index_->blocks.GatherNearSectors(col, row, reach, found, askAhead)
                : index_->blocks.Gather(col, row, reach, found)))
         return;
     // What is beyond the reach or the caller turns down costs no place in
@@ -996,6 +1026,11 @@ DrawList::Band* DrawList::PlacedBand(const BaseObject* object) const
     const size_t page = size_t(b / kBandsPerPage);
     if (b < 0 || page >= bandPages_.size() || !bandPages_[page]) return nullptr;
     return &bandPages_[page]->bands[b % kBandsPerPage];
+}
+
+void DrawList::Prefetch(const BaseObject* object) const
+{
+    if (const Band* band = PlacedBand(object)) __builtin_prefetch(band);
 }
 
 void DrawList::LeaveBucket(BaseObject* object)

@@ -177,10 +177,13 @@ public:
     // list order, into `out` (cleared first); `keep` is asked in no particular order and
     // must only read, and no object of a sector wholly beyond the reach is read. With
     // the walk of every object on, the walk asks `keep` of every object within the
-    // reach: the same answer, the tests' reference.
+    // reach: the same answer, the tests' reference. `askAhead`, when given, is called
+    // with each animate object of the sectors near before any is read, to ask for the
+    // memory `keep` will read of it.
     using ObjectFilter = bool (*)(const Candidate& candidate, const void* context);
+    using AskAhead = void (*)(const BaseObject* object);
     void CollectNear(int32_t col, int32_t row, int32_t reach, ObjectFilter keep, const void* context,
-                     std::vector<BaseObject*>& out) const;
+                     std::vector<BaseObject*>& out, AskAhead askAhead = nullptr) const;
     // A listed object stands on another hex (BaseObject::MoveTo); any other
     // object is ignored.
     void NoteMoved(const BaseObject* object);
@@ -260,6 +263,9 @@ public:
     // one in front). Its key must not be below the last key. Refuses what
     // Insert refuses.
     bool InsertAtBack(BaseObject* object);
+    // Asks for the memory that repositioning a held object reads first, so
+    // that it arrives while the caller does other work.
+    void Prefetch(const BaseObject* object) const;
     // The next object after `start` (the first for null) whose bounding box
     // meets the rectangle, scanning only the depth window around it. Frees
     // orphaned companion sprites on the way.
