@@ -56,10 +56,7 @@ void AiPlayer::TakeCensus()
     BaseObject* fallback = nullptr;
     uint8_t& damageScore = structureTypeCount[kDamageScoreEntry];
 
-    const ai::OwnListAhead ahead(playerSlot);
-    size_t place = 0;
-    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o), ++place) {
-        ahead.At(place);
+    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
         const int32_t t = o->Type;
         const int32_t job = ai::Job(o);
         if (ai::IsMember(o)) {
@@ -340,24 +337,7 @@ void AiPlayer::AssessThreats()
             },
             &explored, candidates);
     }
-    // The objects do not fit in the processor's caches: the ones further on
-    // are asked for while these are examined, and once an object's first
-    // lines have come, the cell of its hex (for the explored test) and its
-    // owner's line. Hints only: they change nothing.
-    constexpr size_t kObjectsAhead = 16, kCellsAhead = 8;
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        if (i + kObjectsAhead < candidates.size()) {
-            const BaseObject* ahead = candidates[i + kObjectsAhead];
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(&ahead->HexPosition);
-        }
-        if (i + kCellsAhead < candidates.size()) {
-            BaseObject* ahead = candidates[i + kCellsAhead];
-            if (const HexCell* cell = map->GetCell(ahead->HexPosition.col, ahead->HexPosition.row))
-                __builtin_prefetch(cell);
-            if (!ahead->IsBaseObject()) __builtin_prefetch(&static_cast<const StaticObject*>(ahead)->Owner);
-        }
-        BaseObject* o = candidates[i];
+    for (BaseObject* o : candidates) {
         const int32_t owner = o->GetOwner();
         if (owner == playerSlot || owner < 0 || owner > 8) continue;
         if (!ai::ExploredOn(*map, o->HexPosition.col, o->HexPosition.row, playerSlot) || o->GetMovementClass() < 7)

@@ -74,10 +74,7 @@ void AiPlayer::CommandUnits()
     BaseObject* target = Target();
     const bool magicOnly = ai::MagicOnlyScenario();
 
-    const ai::OwnListAhead ahead(playerSlot);
-    size_t place = 0;
-    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o), ++place) {
-        ahead.At(place);
+    for (BaseObject* o = ai::NextOwn(playerSlot, nullptr); o; o = ai::NextOwn(playerSlot, o)) {
         const int32_t t = o->Type;
         if (ai::IsDisabled(o)) continue;
         if (ai::IsHuntForced(o)) {

@@ -60,41 +60,6 @@ BaseObject* NextOwn(int32_t slot, BaseObject* after)
     return list ? list->Next(after) : nullptr;
 }
 
-namespace {
-// The objects of the last list a walk started on, kept so that none
-// allocates.
-std::vector<BaseObject*> aheadObjects;
-bool TakesAllTypes(int32_t, const void*) { return true; }
-}  // namespace
-
-OwnListAhead::OwnListAhead(int32_t slot) : objects_(aheadObjects)
-{
-    aheadObjects.clear();
-    Gamestate* gs = GetGamestate();
-    if (PlayerObjectList* list = gs ? gs->GetPlayerList(slot) : nullptr)
-        list->CollectOfTypes(TakesAllTypes, nullptr, aheadObjects);
-    for (size_t i = 0; i < kFar && i < aheadObjects.size(); ++i) AskFar(aheadObjects[i]);
-}
-
-void OwnListAhead::AskFar(const BaseObject* o)
-{
-    __builtin_prefetch(o);
-    __builtin_prefetch(&o->Type);
-    __builtin_prefetch(&o->CreationTick);
-}
-
-void OwnListAhead::AskNear(BaseObject* o)
-{
-    // What the census and the unit orders read of a listed object: its
-    // item, owner, job and flags, its list link, and the flags that open a
-    // mobile object's own part.
-    if (o->IsBaseObject()) return;
-    const auto* s = static_cast<const StaticObject*>(o);
-    __builtin_prefetch(&s->Job);
-    __builtin_prefetch(&s->PlayerListNext);
-    __builtin_prefetch(reinterpret_cast<const char*>(s) + sizeof(StaticObject));
-}
-
 BaseObject* NextInWorld(BaseObject* after)
 {
     Gamestate* gs = GetGamestate();

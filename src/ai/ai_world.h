@@ -3,9 +3,7 @@
 // tick and the command sender they order through. Game thread only.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "core/shared_predicates.h"
 #include "map/hex_geometry.h"
@@ -40,34 +38,6 @@ bool MagicOnlyScenario();
 BaseObject* NextOwn(int32_t slot, BaseObject* after);
 // The first object of the world's list for null, else the next one.
 BaseObject* NextInWorld(BaseObject* after);
-
-// Asks for the memory of the objects a walk over a player's list meets a
-// few places further on, while the walk examines the ones before them: the
-// list's objects do not fit in the processor's caches, and its links make
-// the walk wait on each object before it can reach the next. The objects
-// are taken from the list's objects by type, put in list order, when the
-// walk starts. Hints only: the walk still goes by the list's links, so what
-// it meets and in which order is the list's alone, even should the list
-// change under it; the objects are read, so the walk must free none. One
-// walk at a time: a walk started inside another changes the other's hints,
-// never what it meets.
-class OwnListAhead {
-public:
-    explicit OwnListAhead(int32_t slot);
-    // The walk is at the place-th object of the list (0 for the first).
-    void At(size_t place) const
-    {
-        if (place + kFar < objects_.size()) AskFar(objects_[place + kFar]);
-        if (place + kNear < objects_.size()) AskNear(objects_[place + kNear]);
-    }
-
-private:
-    // The first lines of an object far ahead; the rest once they have come.
-    static constexpr size_t kFar = 8, kNear = 4;
-    static void AskFar(const BaseObject* o);
-    static void AskNear(BaseObject* o);
-    const std::vector<BaseObject*>& objects_;
-};
 
 inline int32_t Category(BaseObject* o) { return o->GetCategory(); }
 inline bool IsMember(BaseObject* o) { return IsTribeMemberCategory(o->GetCategory()); }

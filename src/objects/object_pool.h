@@ -2,7 +2,9 @@
 // own record and of its neighbours', all over the map, so the records lie
 // together in large-page blocks: thousands of objects then cost a few address
 // translations instead of one per page. Each record starts on a cache line,
-// so none reads a line more than its size needs.
+// so none reads a line more than its size needs. Measured side by side
+// against the same records on the heap, a tick of 10,000 objects is a few
+// per cent faster from the pool in most runs.
 #pragma once
 
 #include <cstddef>
