@@ -859,6 +859,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     std::string rows;
     for (const std::string& r : loads->rows) rows += " \"" + r + "\"";
     ASSERT_GT(loads->row.Height(), 0) << "the Load Game page does not list the game saved as t1; its rows:" << rows;
+    ScrollChooserTo(*loads);
     ClickOn(loads->row);
     ClickOn(loads->ok);
     PointAt(CentreX(view), CentreY(view));
