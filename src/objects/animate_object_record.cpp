@@ -155,6 +155,7 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
     else if (!IsLoadableVelocity(VelocityX) || !IsLoadableVelocity(VelocityY) || !IsLoadableVelocity(VelocityZ) ||
              !IsLoadableWalk(WorldPosition, VelocityX, VelocityY, VelocityZ, LegTime))
         bad = "velocity";
+    else if (!IsLoadableGravity(Gravity)) bad = "gravity";
     else if (!IsLoadableLevelStep(LegDirection.levelStep) || !IsLoadableLevelStep(WanderDirection.levelStep) ||
              !IsLoadableLevelStep(WanderTurn.levelStep))
         bad = "level step";

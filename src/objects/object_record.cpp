@@ -110,6 +110,8 @@ bool IsLoadableHex(const HexPos& hex) { return IsLoadableCoord(HexCoord{hex.col,
 
 bool IsLoadableVelocity(int32_t v) { return v >= -kMaxLoadedVelocity && v <= kMaxLoadedVelocity; }
 
+bool IsLoadableGravity(int32_t gravity) { return gravity >= kMinLoadedGravity && gravity <= kMaxLoadedGravity; }
+
 bool IsLoadableWalk(const WorldPos& from, int32_t vx, int32_t vy, int32_t vz, int32_t legTime)
 {
     // The step's own reading of the leg time: as unsigned, in ticks.

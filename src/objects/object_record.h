@@ -81,6 +81,15 @@ bool IsLoadableVelocity(int32_t velocity);
 // loadable positions, or a few ticks would carry the object out of them and
 // on past what 32 bits hold.
 bool IsLoadableWalk(const WorldPos& from, int32_t vx, int32_t vy, int32_t vz, int32_t legTime);
+// The gravities a loaded object may have. The object types give -5 (what
+// rises) up to 20, and some effects are made with 0. A landing takes at most
+// 16 x gravity off the bounce, which for a negative gravity is a lift: the
+// risers' 80 stays below the speed at which a landing flies on, a stronger
+// one throws the object up again at every landing, ever higher. Above, fifty
+// times the heaviest type's still keeps a tick's fall in 32 bits.
+inline constexpr int32_t kMinLoadedGravity = -5;
+inline constexpr int32_t kMaxLoadedGravity = 1 << 10;
+bool IsLoadableGravity(int32_t gravity);
 // The weight of attackers a loaded object may have against it (each counts 1
 // or 2, and a lost count can leave it a little below 0): far above twice any
 // number of objects, so that a hundred times it stays in 32 bits.

@@ -504,6 +504,10 @@ TEST_F(ObjectRecordTest, ACorruptedRecordIsRefusedBeforeItJoinsAnyList)
         {"waypoint 3 row", kMobileBlockAt + 160 + 3 * 12 + 4, 1 << 30, false},
         {"build site column", kMobileBlockAt + 588, kMaxLoadedHex + 1, false},
         {"collect site row", kMobileBlockAt + 604, INT32_MIN, false},
+        // A gravity below the risers' lifts the object at every landing.
+        {"gravity below the risers'", kMobileBlockAt + 52, kMinLoadedGravity - 1, false},
+        {"gravity far below", kMobileBlockAt + 52, -65516, false},
+        {"gravity past the heaviest", kMobileBlockAt + 52, kMaxLoadedGravity + 1, false},
         // Damage is taken from strength times ten.
         {"negative damage", kBlockAt + 8, -2147483640, false},
         {"damage past the most", kBlockAt + 8, kMaxDamage + 1, false},
@@ -577,6 +581,9 @@ TEST_F(ObjectRecordTest, TheEdgesOfTheCheckedMobileFieldsLoad)
         {"collect site column", kMobileBlockAt + 600, kMaxLoadedHex, false},
         {"no damage", kBlockAt + 8, 0, false},
         {"the most damage", kBlockAt + 8, kMaxDamage, false},
+        {"the risers' gravity", kMobileBlockAt + 52, kMinLoadedGravity, false},
+        {"no gravity", kMobileBlockAt + 52, 0, false},
+        {"the heaviest loadable gravity", kMobileBlockAt + 52, kMaxLoadedGravity, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> edited = good;
