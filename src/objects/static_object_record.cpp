@@ -172,9 +172,10 @@ bool StaticObject::ReadStaticPart(ByteReader& file)
     // The action becomes the object's state.
     else if (CurrentAction > kMaxObjectState) bad = "action";
     else if (AttackerLoad < -kMaxLoadedAttackerLoad || AttackerLoad > kMaxLoadedAttackerLoad) bad = "attacker load";
-    // Hit points are strength times ten less the damage: play keeps it in
-    // 0..kMaxDamage, and one far outside would leave 32 bits there.
-    else if (Damage < 0 || Damage > kMaxDamage) bad = "damage";
+    // Hit points are strength times ten less the damage: play caps it at
+    // kMaxDamage, and one far outside would leave 32 bits there. A little
+    // below none still loads, as a game's own save may hold it.
+    else if (Damage < -kMaxDamage || Damage > kMaxDamage) bad = "damage";
     if (bad) {
         DebugPrintf("Object record %i refused: bad %s.\n", Id, bad);
         return false;

@@ -510,6 +510,7 @@ TEST_F(ObjectRecordTest, ACorruptedRecordIsRefusedBeforeItJoinsAnyList)
         {"gravity past the heaviest", kMobileBlockAt + 52, kMaxLoadedGravity + 1, false},
         // Damage is taken from strength times ten.
         {"negative damage", kBlockAt + 8, -2147483640, false},
+        {"damage just below the least", kBlockAt + 8, -kMaxDamage - 1, false},
         {"damage past the most", kBlockAt + 8, kMaxDamage + 1, false},
     };
     for (const auto& c : cases) {
@@ -580,6 +581,7 @@ TEST_F(ObjectRecordTest, TheEdgesOfTheCheckedMobileFieldsLoad)
         {"hex position column", 33, kMaxLoadedHex, false},
         {"collect site column", kMobileBlockAt + 600, kMaxLoadedHex, false},
         {"no damage", kBlockAt + 8, 0, false},
+        {"damage below none", kBlockAt + 8, -kMaxDamage, false},
         {"the most damage", kBlockAt + 8, kMaxDamage, false},
         {"the risers' gravity", kMobileBlockAt + 52, kMinLoadedGravity, false},
         {"no gravity", kMobileBlockAt + 52, 0, false},
