@@ -261,7 +261,10 @@ bool AiPlayer::Write(ByteWriter& file) const
 // out of range cannot be reached by play.
 bool AiPlayer::Valid() const
 {
-    auto IsPercent = [](int32_t v) { return v >= 0 && v <= 100; };
+    // A trait is a byte at most (a research file sets up to 255, a scenario
+    // 0..100), and the reserve is what such a militarism gives, from -1 up.
+    auto IsTrait = [](int32_t v) { return v >= 0 && v <= 255; };
+    auto IsReserve = [](int32_t v) { return v >= (100 - 255) / 33 + 3 && v <= 100; };
     const char* bad = nullptr;
     int32_t value = 0;
     if (buildCentreCount > kAiBuildCentres) bad = "centre count", value = buildCentreCount;
@@ -270,14 +273,13 @@ bool AiPlayer::Valid() const
     else if (!IsTribeReligion(religion)) bad = "religion", value = religion;
     else if (alertLevel > 30) bad = "alert level", value = alertLevel;
     else if (mode < kAiDisabled || mode > kAiArmageddon) bad = "mode", value = mode;
-    // The personality is a percentage wherever it is set (a scenario's outside
-    // 0..100 gets the default), and the priorities multiply it; the population
-    // reserve comes from it and stays below ten.
-    else if (!IsPercent(intelligence)) bad = "intelligence", value = intelligence;
-    else if (!IsPercent(militarism)) bad = "militarism", value = militarism;
-    else if (!IsPercent(aggressiveness)) bad = "aggressiveness", value = aggressiveness;
-    else if (!IsPercent(creativity)) bad = "creativity", value = creativity;
-    else if (!IsPercent(populationReserve)) bad = "population reserve", value = populationReserve;
+    // The priorities multiply the personality and the reserve: far outside
+    // what play sets, they would leave 32 bits.
+    else if (!IsTrait(intelligence)) bad = "intelligence", value = intelligence;
+    else if (!IsTrait(militarism)) bad = "militarism", value = militarism;
+    else if (!IsTrait(aggressiveness)) bad = "aggressiveness", value = aggressiveness;
+    else if (!IsTrait(creativity)) bad = "creativity", value = creativity;
+    else if (!IsReserve(populationReserve)) bad = "population reserve", value = populationReserve;
     if (!bad) return true;
     DebugPrintf("Computer player block refused: %s %i is out of range.\n", bad, value);
     return false;

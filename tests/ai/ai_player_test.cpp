@@ -179,12 +179,12 @@ TEST_F(AiPlayerTest, BadBlocksAreRefusedAndChangeNothing)
         {"alert", 750, 31, true},
         {"mode", 168, 7, false},
         {"negative mode", 168, -1, false},
-        {"intelligence", 136, 101, false},
+        {"intelligence", 136, 256, false},
         {"negative militarism", 140, -1, false},
         {"aggressiveness", 144, 0x7fffffff, false},
-        {"creativity", 148, 101, false},
+        {"creativity", 148, 256, false},
         {"population reserve", 152, 1 << 30, false},
-        {"negative population reserve", 152, -1, false},
+        {"population reserve below the least", 152, -2, false},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = Block(good);
@@ -196,9 +196,14 @@ TEST_F(AiPlayerTest, BadBlocksAreRefusedAndChangeNothing)
         EXPECT_FALSE(ai.Read(in)) << c.name;
         EXPECT_EQ(Block(ai), before) << c.name;
     }
-    // The personality's and the reserve's ends still load.
-    for (size_t at : {136u, 140u, 144u, 148u, 152u}) {
-        for (int32_t value : {0, 100}) {
+    // The personality's ends (a research file sets up to 255) and the
+    // reserve's (militarism 255 gives -1) still load.
+    const struct {
+        size_t at;
+        int32_t least, most;
+    } ends[] = {{136, 0, 255}, {140, 0, 255}, {144, 0, 255}, {148, 0, 255}, {152, -1, 100}};
+    for (const auto& [at, least, most] : ends) {
+        for (int32_t value : {least, most}) {
             std::vector<uint8_t> edge = Block(good);
             PutI32(edge, at, value);
             AiPlayer ai(2, 0, 7);
