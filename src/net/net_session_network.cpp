@@ -404,10 +404,11 @@ void NetSession::UpdateSessionData(const std::vector<uint8_t>* published)
         if (host_ && host_->WorldExists()) host_->TakeOverComputerPlayers();
     }
     if (host_) host_->AdoptEffectsLevel(slotTable_.effectsLevel);
-    for (size_t i = 1; i < 8; ++i) {
-        const PlayerSlot& s = slotTable_.slots[i + 1];
-        settings_.slotOpen[i] = (s.HasPlayer() || s.computer) ? 0 : 1;
-    }
+    // The colours a player may still choose: every slot the table leaves
+    // open, the first one and the game's player limit included, so that a
+    // colour shown free is the slot the server gives.
+    const uint32_t open = slotTable_.OpenSlotMask();
+    for (size_t i = 0; i < settings_.slotOpen.size(); ++i) settings_.slotOpen[i] = (open >> i) & 1;
     int32_t count = slotTable_.clients;
     for (int i = 1; i < kSessionSlots; ++i) count += slotTable_.slots[size_t(i)].computer ? 1 : 0;
     QueueListedGameStatus(count == 0 ? 0x80 : uint8_t(count), uint8_t(slotTable_.openMask));

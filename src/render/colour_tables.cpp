@@ -481,9 +481,14 @@ void ColourTables::ResetLargeFontTable()
     largeFontTable_ = largeFontBlock_.get();
 }
 
+uint32_t ColourTables::PlayerColourValue(int slot)
+{
+    return slot >= 0 && slot < kPlayerColours ? kPlayerColourValues[slot] : 0;
+}
+
 void ColourTables::SetPlayerColours()
 {
-    for (int i = 0; i < kPlayerColours; ++i) playerColours_[i] = kPlayerColourValues[i];
+    for (int i = 0; i < kPlayerColours; ++i) playerColours_[i] = PlayerColourValue(i);
 }
 
 void ColourTables::BuildVariantRamps()

@@ -112,6 +112,8 @@ public:
     uint32_t CycleEntry(int i) const;
     uint32_t RampEntry(int set, int shade, int ramp, int step) const;
     const std::array<uint32_t, kPlayerColours>& PlayerColours() const { return playerColours_; }
+    // The colour (0xRRGGBB) the tables give player slot `slot` 0..8; 0 outside.
+    static uint32_t PlayerColourValue(int slot);
 
 private:
     struct FreeDeleter {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,9 +84,9 @@ protected:
     std::vector<Machine*> pumped{&server};
     std::string address;
 
-    void StartServer(const std::string& scenario = "mplay4test")
+    void StartServer(const std::string& scenario = "mplay4test", int32_t maxClients = 8)
     {
-        server.s.slotTable().maxClients = 8;
+        server.s.slotTable().maxClients = maxClients;
         server.s.slotTable().scenario = scenario;
         server.s.slotTable().effectsLevel = 2;
         server.s.slotTable().openMask = server.s.slotTable().OpenSlotMask();  // as the hand-over brings it
@@ -205,6 +206,28 @@ TEST_F(NetworkSession, ClientsJoinShareTheSlotTableAndExchangeTurns)
     }
     server.s.turnClock()->FlushCommandQueue();
     ASSERT_TRUE(PumpUntil([&] { return a.s.turn() == 1 && b.s.turn() == 1; }));
+}
+
+// A player on the player screen, joined but not yet seated, sees as taken
+// every colour whose slot another player took since it joined (the first
+// one too) and every colour beyond the game's player limit: the server
+// would seat it elsewhere, in another colour than the one it chose.
+TEST_F(NetworkSession, AJoiningPlayerSeesEveryColourItCannotPlay)
+{
+    StartServer("mplay4test", 3);
+    Machine alice, bob, cid;
+    Join(alice, "Alice", 1, true);
+    ASSERT_TRUE(cid.s.Initialize());
+    ASSERT_TRUE(cid.s.SetTcpIpAddress(address.c_str()));
+    ASSERT_TRUE(WhilePumping([&] { return cid.s.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp)); }));
+    pumped.push_back(&cid);
+    EXPECT_EQ(cid.s.settings().slotOpen, (std::array<uint8_t, 8>{1, 0, 1, 0, 0, 0, 0, 0}));
+    Join(bob, "Bob", 0, false);
+    ASSERT_TRUE(PumpUntil([&] {
+        cid.s.UpdateSessionData();  // as the player screen looks
+        return cid.s.slotTable().FindPlayerSlot(bob.s.ownPlayer()) == 1;
+    }));
+    EXPECT_EQ(cid.s.settings().slotOpen, (std::array<uint8_t, 8>{0, 0, 1, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(NetworkSession, AVanishedClientLeavesAndTheServerFreesItsSlot)

@@ -3,6 +3,7 @@
 // 5-6-5, 5-5-5 and 8-bit pixels only inside its frame rectangle.
 #include "sample_art.h"
 
+#include "net/session_slots.h"
 #include "objects/object_type_table.h"
 #include "platform/temp_dir.h"
 #include "render/colour_tables.h"
@@ -285,6 +286,98 @@ TEST(SampleArt, ASiteShowsItsStagesAndIsNeitherAHouseNorAPerson)
     EXPECT_GT(ExtentOf(signpost).pixels, 20);
     EXPECT_NE(signpost, man);
     EXPECT_LT(ExtentOf(signpost).pixels, ExtentOf(man).pixels);
+}
+
+// The connect screen's colour choices as the screen draws them: the button
+// a square as high as the art, its middle showing the colour.
+class ColourSwatches {
+public:
+    ColourSwatches()
+    {
+        EXPECT_TRUE(WriteSampleArt(dir.Path(), [](int id) { return id >= 316 && id <= 318; }));
+        colours.SetDataFolder(dir.Path());
+        colours.SetRedMask(0xF800);
+        EXPECT_TRUE(colours.Init(1));
+        sprites.SetProgramDirectory(dir.Path());
+        clip.Init(448, 448);
+        const PixelRect area{0, 0, kSide, kSide};
+        EXPECT_TRUE(clip.SetClipRect(&area));
+    }
+
+    // Frame `frame` of `art` drawn at the corner of a 5-6-5 picture.
+    std::vector<uint16_t> Draw(int art, int frame)
+    {
+        std::vector<uint16_t> pixels(kSide * kSide, kBackground);
+        const SpriteSlot* slot = sprites.GetSpriteSet(art);
+        if (!slot || !slot->IsLoaded()) return pixels;
+        SpriteDrawTarget target;
+        target.depth = 16;
+        target.redMask = 0xF800;
+        target.stride = kSide;
+        target.pixels = pixels.data();
+        target.tr25 = colours.Tr25(), target.tr50 = colours.Tr50(), target.tr75 = colours.Tr75();
+        DrawSpriteFrame(target, slot->GetFrame(uint32_t(frame)), colours.SelectSpriteTable(art), nullptr,
+                        &clip.scratchSpans, 0, 0, false);
+        return pixels;
+    }
+    uint16_t PixelAt(int art, int frame, int x, int y) { return Draw(art, frame)[size_t(y * kSide + x)]; }
+    int Side(int art) { return sprites.GetSpriteSet(art)->GetFrameRect(0).height; }
+
+    TempDir dir;
+    ColourTables colours;
+    SpriteManager sprites;
+    ViewClip clip;
+};
+
+// A colour 0xRRGGBB as the 5-6-5 display shows it, to five bits a channel.
+uint32_t FiveBits(uint32_t rgb)
+{
+    return (rgb >> 19 & 31) << 10 | (rgb >> 11 & 31) << 5 | (rgb >> 3 & 31);
+}
+uint32_t FiveBits565(uint16_t p)
+{
+    return uint32_t(p >> 11 & 31) << 10 | uint32_t(p >> 6 & 31) << 5 | uint32_t(p & 31);
+}
+
+// Choosing colour k seats the player in slot k + 1, whatever slots others
+// hold, and the game draws that player's tribe in the slot's colour: the
+// swatch, free or chosen, shows that colour; taken, it shows another look.
+TEST(SampleArt, EachColourSwatchShowsTheColourItsChooserPlays)
+{
+    ColourSwatches art;
+    const int side = art.Side(316);
+    const int middle = side / 2;
+    const struct {
+        int swatch;
+        const char* name;
+    } swatches[] = {{0, "first"}, {1, "second"}, {2, "third"}, {3, "fourth"}};
+    for (const auto& c : swatches) {
+        SCOPED_TRACE(c.name);
+        // The host already sits in the slot after this one; the guest joins.
+        SessionSlotTable table;
+        table.scenario = "mplay4test";
+        table.maxClients = 4;
+        SessionPlayerData host, guest;
+        host.colour = (c.swatch + 1) % 4;
+        host.host = 1;
+        guest.colour = c.swatch;
+        const auto draw = [] { return 3u; };
+        ASSERT_GE(PlaceNewPlayer(table, 0x100, "Host", host.Write(), draw), 1);
+        ASSERT_GE(PlaceNewPlayer(table, 0x101, "Guest", guest.Write(), draw), 1);
+        SessionPlayerSlots seated;
+        DescribePlayerSlots(table, 0x101, seated);
+        ASSERT_EQ(seated.localSlot, c.swatch + 1);
+        const uint32_t played = FiveBits(art.colours.PlayerColours()[size_t(seated.localSlot)]);
+
+        for (int shown : {316, 317}) EXPECT_EQ(FiveBits565(art.PixelAt(shown, c.swatch, middle, middle)), played) << shown;
+        // Taken: neither the colour itself nor the look of a free one.
+        EXPECT_NE(FiveBits565(art.PixelAt(318, c.swatch, middle, middle)), played);
+        const std::vector<uint16_t> taken = art.Draw(318, c.swatch), free = art.Draw(316, c.swatch);
+        int differ = 0;
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x) differ += taken[size_t(y * kSide + x)] != free[size_t(y * kSide + x)] ? 1 : 0;
+        EXPECT_GT(differ, side * side / 2);
+    }
 }
 
 }  // namespace

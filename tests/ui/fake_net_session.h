@@ -5,6 +5,7 @@
 #include "net/connection_kind_id.h"
 #include "ui/screens/net_screen_session.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,11 @@ public:
         return joinWorks;
     }
     int32_t LastError() override { return lastError; }
-    void UpdateSessionData() override { ++sessionDataUpdates; }
+    void UpdateSessionData() override
+    {
+        ++sessionDataUpdates;
+        if (onSessionData) onSessionData(*this);
+    }
     void RequestSlot(int slot, int32_t race, int32_t religion) override
     {
         Note("slot " + std::to_string(slot) + " " + std::to_string(race) + " " + std::to_string(religion));
@@ -144,6 +149,8 @@ public:
     std::array<uint8_t, 4> address{};
     std::string server;
     int sessionDataUpdates = 0;
+    // What a fetch of the session data brings (other players' choices).
+    std::function<void(FakeNetSession&)> onSessionData;
     int keepAlives = 0;
     std::vector<std::string> calls;
     std::vector<platform::SessionDesc> found;  // what a search finds

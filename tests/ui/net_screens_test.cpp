@@ -491,6 +491,40 @@ TEST_F(NetScreensTest, ConnectWaitsForANameAColourATribeAndAReligionWhenOneIsAll
     EXPECT_EQ(net.TakeCalls(), "");
 }
 
+// A colour another player takes while this one looks at the screen is seen
+// taken as soon as it is chosen or Connect is pressed: the player is not
+// seated in another colour than the one it chose.
+TEST_F(NetScreensTest, AColourTakenMeanwhileCannotBeChosenNorJoinedWith)
+{
+    net.kind = IdIndex(ConnectionKindId::TcpIp);
+    net.settings.slotOpen = {1, 1, 1, 1, 0, 0, 0, 0};
+    net.settings.allowed = {1, 1, 1, 0, 0, 0};
+    net.settings.playerName = "Ada";
+    net.settings.address = "127.0.0.1";
+    auto* connect = OpenScreen<ConnectScreen>(PANEL_CONNECT);
+    ASSERT_NE(connect, nullptr);
+    UiControl& go = connect->buttons[ConnectScreen::ACTION_CONNECT];
+    Click(connect->tribes[0]);
+    EXPECT_EQ(connect->colours[2].artId, 316);
+    net.onSessionData = [](FakeNetSession& n) { n.settings.slotOpen[2] = 0; };
+    Click(connect->colours[2]);
+    EXPECT_EQ(net.settings.colour, -1);
+    EXPECT_EQ(connect->colours[2].artId, 318);
+    EXPECT_TRUE(go.greyed);
+
+    Click(connect->colours[1]);
+    EXPECT_EQ(net.settings.colour, 1);
+    EXPECT_FALSE(go.greyed);
+    net.onSessionData = [](FakeNetSession& n) { n.settings.slotOpen[1] = 0; };
+    net.TakeCalls();
+    Click(go);
+    EXPECT_EQ(net.TakeCalls(), "save settings, address 127.0.0.1, enumerate 1, join");
+    ASSERT_EQ(OpenTypes(), "11");  // the screen stays, no lobby
+    EXPECT_EQ(net.settings.colour, -1);
+    EXPECT_EQ(connect->colours[1].artId, 318);
+    EXPECT_TRUE(go.greyed);
+}
+
 // The roads of Connect: each step's failure shows its message box over the
 // screen, which returns to the connect screen.
 TEST_F(NetScreensTest, ConnectHostsOrJoinsAndReportsEachFailure)

@@ -3,6 +3,7 @@
 #include "sample_font.h"
 #include "sample_texts.h"
 
+#include "render/colour_tables.h"
 #include "render/sprite_frame_writer.h"
 
 #include <algorithm>
@@ -32,10 +33,16 @@ enum Colour : int {
     kPurple = 13,
     kTeal = 14,
     kEarth = 15,
+    // The connect screen's colour swatches: the colours of player slots 1..4
+    // and the same four dimmed, for a colour another player has taken.
+    kSwatch = 16,
+    kSwatchDim = 20,
 };
+constexpr int kSwatches = 4;
 
-// The 64 colours, red, green and blue 0..31 each; only the first sixteen
-// are used, so no material colour group is touched.
+// The 64 colours, red, green and blue 0..31 each; only the first
+// twenty-four are used, and no colour group is marked as material, so the
+// art is drawn in exactly these colours.
 std::array<uint8_t, 256> Palette()
 {
     std::array<uint8_t, 256> c{};
@@ -44,6 +51,16 @@ std::array<uint8_t, 256> Palette()
                                 {31, 16, 2},  {20, 6, 24},  {4, 22, 22},  {18, 12, 6}};
     for (int i = 0; i < 16; ++i)
         for (int k = 0; k < 3; ++k) c[size_t(4 * i + k)] = rgb[i][k];
+    // Swatch k is the colour of slot k + 1, which a player who chooses it
+    // plays in: the server seats a player in the slot after its colour.
+    for (int k = 0; k < kSwatches; ++k) {
+        const uint32_t colour = ColourTables::PlayerColourValue(k + 1);
+        for (int channel = 0; channel < 3; ++channel) {
+            const uint8_t value = uint8_t(colour >> (16 - 8 * channel) >> 3 & 31);
+            c[size_t(4 * (kSwatch + k) + channel)] = value;
+            c[size_t(4 * (kSwatchDim + k) + channel)] = uint8_t(value / 3);
+        }
+    }
     return c;
 }
 
@@ -469,6 +486,35 @@ std::vector<Picture> ResourceIconArt()
     return out;
 }
 
+// The colour choices: frames 0..3 the colours of slots 1..4; 4 and 5 blank
+// (the greyed faces of the last two, which the screen never greys). Art 316
+// shows a colour that is free, 317 the chosen one in a gold frame, and 318 a
+// colour another player has taken: dimmed and crossed out.
+std::vector<Picture> ColourSwatchArt(int id)
+{
+    constexpr int kSide = 24;
+    std::vector<Picture> out;
+    for (int k = 0; k < kSwatches + 2; ++k) {
+        Picture p = Blank(kSide, kSide);
+        const bool colour = k < kSwatches;
+        const int fill = !colour ? kGrey : id == 318 ? kSwatchDim + k : kSwatch + k;
+        if (id == 317 && colour) {
+            Box(p, 0, 0, kSide, kSide, kDark, kGold);
+            Box(p, 3, 3, kSide - 3, kSide - 3, kWhite, fill);
+        } else {
+            Box(p, 0, 0, kSide, kSide, kDark, kLight);
+            Box(p, 2, 2, kSide - 2, kSide - 2, kDark, fill);
+        }
+        if (id == 318 && colour)
+            for (int d = 4; d < kSide - 4; ++d) {
+                Fill(p, d, d - 1, d + 1, d + 2, kPale);
+                Fill(p, kSide - 1 - d, d - 1, kSide - d, d + 2, kPale);
+            }
+        out.push_back(p);
+    }
+    return out;
+}
+
 // The players' icons: a disc in each player's colour, frames 0 to 9 (the
 // message log's chat icon takes frame f with f + 1 and f + 2 lit and greyed).
 std::vector<Picture> PlayerIconArt()
@@ -541,6 +587,9 @@ bool SampleControlArt(int id, SpriteFileContents& contents)
     case 296: frames = ScrollBarArt(); break;
     case 303: frames = ButtonFaceArt(); break;
     case 315: frames = MenuPictureArt(); break;
+    case 316:
+    case 317:
+    case 318: frames = ColourSwatchArt(id); break;
     case 320: frames = ButtonBackArt(); break;
     case 321: frames = WindowArt(); break;
     case 322:

@@ -125,10 +125,7 @@ void ConnectScreen::RefreshControls()
 {
     NetScreenSession& session = GetNetScreenSession();
     const uint32_t now = GetScreenServices().NowMs();
-    if (!lastUpdate_ || now - *lastUpdate_ > kSessionDataPeriodMs) {
-        session.UpdateSessionData();
-        lastUpdate_ = now;
-    }
+    if (!lastUpdate_ || now - *lastUpdate_ > kSessionDataPeriodMs) RefreshSessionData();
     NetGameSettings& s = session.Settings();
     if (!s.playerName.empty()) name.SetText(s.playerName.c_str());
     for (size_t k = 0; k < colours.size(); ++k) {
@@ -140,6 +137,12 @@ void ConnectScreen::RefreshControls()
     const bool ready =
         !s.playerName.empty() && s.colour != -1 && s.race != -1 && !(anyReligion && s.religion == -1);
     buttons[ACTION_CONNECT].greyed = ready ? 0 : 1;
+}
+
+void ConnectScreen::RefreshSessionData()
+{
+    GetNetScreenSession().UpdateSessionData();
+    lastUpdate_ = GetScreenServices().NowMs();
 }
 
 void ConnectScreen::BuildSessionData()
@@ -199,6 +202,8 @@ int32_t ConnectScreen::Go(int32_t action)
     case ACTION_COLOUR + 1:
     case ACTION_COLOUR + 2:
     case ACTION_COLOUR + 3:
+        // Another player may have taken the colour since the last look.
+        if (!session.Hosting()) RefreshSessionData();
         if (s.slotOpen[size_t(action - ACTION_COLOUR)]) s.colour = action - ACTION_COLOUR;
         break;
     default: return kNotHandled;
@@ -254,6 +259,13 @@ int32_t ConnectScreen::ConnectAsGuest()
     }
     if (!addressSet || !session.EnumerateSessions(session.ConnectionKind()) || !session.JoinFoundSession()) {
         NetMessageBox::Show(PANEL_CONNECT, NET_MESSAGE_CONNECTION);
+        return kNotHandled;
+    }
+    // The server seats the player in the slot of its colour only while that
+    // slot is free; one taken meanwhile shows taken and is chosen afresh.
+    RefreshSessionData();
+    if (s.colour < 0 || s.colour >= int32_t(s.slotOpen.size()) || !s.slotOpen[size_t(s.colour)]) {
+        RefreshControls();
         return kNotHandled;
     }
     if (!session.CreateLocalPlayer(s.playerName, s.race, s.religion, s.colour)) {

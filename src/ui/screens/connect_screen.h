@@ -73,6 +73,9 @@ private:
     int32_t ConnectAsGuest();
     // Rebuilds the session data of the slot table from the settings (host).
     void BuildSessionData();
+    // Fetches the slot table now (a joining player), so that the colours
+    // other players have taken since the last look show taken.
+    void RefreshSessionData();
 
     std::optional<uint32_t> lastUpdate_;
 };
