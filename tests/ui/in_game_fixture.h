@@ -43,9 +43,10 @@ public:
         return true;
     }
     bool SingleMachine() override { return singleMachine; }
+    bool WorldHeldAfterNetworkGame() override { return worldHeld; }
     uint32_t Now() override { return now; }
 
-    bool controller = true, singleMachine = true, timedHints = true;
+    bool controller = true, singleMachine = true, timedHints = true, worldHeld = false;
     MessageLogSettings settings;
     int32_t speedIndex = 1;
     uint32_t now = 1000;

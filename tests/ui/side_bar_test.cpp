@@ -140,6 +140,8 @@ TEST_F(SideBarTest, TheMenusOfferWhatTheKindOfGameAllows)
         {"single machine, won", {true, false, true}, {1, 2, 3, 4, 5}, {6, 7, 8, 9}, {10, 13}},
         {"network game", {false, true, true}, {5}, {9}, {13}},
         {"a network game's world on one machine", {true, true, false}, {5}, {6, 7, 8, 9}, {10, 13}},
+        {"a guest's world held where its network game ended", {true, false, false, true}, {1, 2, 5}, {6, 7, 8, 9},
+         {10, 13}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -158,6 +160,19 @@ TEST_F(SideBarTest, TheMenusOfferWhatTheKindOfGameAllows)
     EXPECT_STREQ(speeds[0].text, "t265");
     EXPECT_EQ(speeds[0].x, 63);
     EXPECT_EQ(speeds[0].y, 15);
+
+    // A guest whose host is gone keeps its world to save, but has no game to
+    // start again: a restart would seat it in the first slot as another
+    // tribe than its own.
+    gs->startedAsNetworkGame = 0;  // as the hold leaves it
+    inGame.worldHeld = true;
+    bar->OpenMenu(1);
+    ASSERT_NE(OpenPopup(), nullptr);
+    std::vector<std::string> held;
+    for (int32_t i = 0; i < OpenPopup()->lineCount; ++i) held.push_back(OpenPopup()->lines[size_t(i)].text);
+    EXPECT_EQ(held, (std::vector<std::string>{"t137", "t138", "t263"}));
+    panels.ClosePanelsOfType(PANEL_POPUP_MENU);
+    inGame.worldHeld = false;
 
     // Opening a menu ends placement and a pending ritual target.
     pages.placementMode = true;

@@ -31,6 +31,12 @@ bool InGameServices::SingleMachine()
     return !session || session->singleMachine();
 }
 
+bool InGameServices::WorldHeldAfterNetworkGame()
+{
+    const NetSession* session = TheNetSession();
+    return session && session->worldHeld();
+}
+
 uint32_t InGameServices::Now()
 {
     return platform::TimeMs();

@@ -48,6 +48,9 @@ public:
     virtual bool SendMoveOrder(BaseObject* object, int32_t column, int32_t row);
     // No session, or one that runs the local turn timer.
     virtual bool SingleMachine();
+    // The world stands where its network game ended on this machine (a
+    // guest whose host is gone).
+    virtual bool WorldHeldAfterNetworkGame();
     // The millisecond clock of the log's browse and blank times.
     virtual uint32_t Now();
 };

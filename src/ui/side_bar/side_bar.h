@@ -28,6 +28,7 @@ struct GameKind {
     bool singleMachine = true;  // no session, or the local turn timer
     bool networked = false;     // started by a network game's start message
     bool won = false;           // the local player's victory result is 1
+    bool held = false;          // the world stands where its network game ended
 };
 
 class SideBar : public UiPanel {
