@@ -144,6 +144,7 @@ public:
     }
     bool SingleMachineSession() override { return singleMachine; }
     bool NetworkGameFlag() override { return networkGame; }
+    bool ServesNetworkGame() override { return servesNetworkGame; }
     void SendLobbyEnd() override { Note("lobby end"); }
     void LeaveNetworkGame() override { Note("leave game"); }
     void RequestLoadChooser() override { Note("load request"); }
@@ -231,6 +232,7 @@ public:
     EndStatistics statistics;
     bool singleMachine = true;
     bool networkGame = false;
+    bool servesNetworkGame = false;
     bool controllerExists = true;
     UserOptions options;
     bool depthWorks = true;

@@ -202,6 +202,16 @@ TEST_F(PopupMenuTest, CommandsOpenTheirScreensAndSetTheSpeedOnOneMachineOnly)
         }
         panels.CloseAllExcept(-1000);
     }
+    // The machine whose server serves the network game ends it for every
+    // player: its box says so with the words the others will read.
+    screens.servesNetworkGame = true;
+    PopupMenu::RunCommand(POPUP_END_GAME);
+    ASSERT_NE(panels.FindPanel(PANEL_CONFIRM), nullptr);
+    EXPECT_STREQ(panels.FindPanel(PANEL_CONFIRM)->Text(), "T546\nT497");
+    EXPECT_EQ(dynamic_cast<ConfirmDialog*>(panels.FindPanel(PANEL_CONFIRM))->actionCode, CONFIRM_END_GAME);
+    panels.CloseAllExcept(-1000);
+    screens.servesNetworkGame = false;
+
     screens.gameResult = 1;
     PopupMenu::RunCommand(POPUP_END_OR_NEXT);
     EXPECT_STREQ(panels.FindPanel(PANEL_CONFIRM)->Text(), "T259");

@@ -193,7 +193,16 @@ void PopupMenu::RunCommand(int32_t command)
     case POPUP_END_OR_NEXT:
         ask(PANEL_CONFIRM, services.GameResult() != 0 ? ToUnderlying(TextId::NextMission) : ToUnderlying(TextId::EndGameQuestion), CONFIRM_NEXT_OR_END);
         break;
-    case POPUP_END_GAME: ask(PANEL_CONFIRM, ToUnderlying(TextId::EndGameQuestion), CONFIRM_END_GAME); break;
+    case POPUP_END_GAME: {
+        // The network game's server ends with the game of the machine that
+        // serves it, so the host is told the game is then over for everyone:
+        // with the words each other player will read.
+        std::string text = services.Text(ToUnderlying(TextId::EndGameQuestion));
+        if (services.ServesNetworkGame()) text += "\n" + services.Text(ToUnderlying(TextId::NetworkGameLost));
+        if (auto* dialog = dynamic_cast<ConfirmDialog*>(panels->OpenPanel(PANEL_CONFIRM, &kCentredDialogRect, text.c_str())))
+            dialog->actionCode = CONFIRM_END_GAME;
+        break;
+    }
     case POPUP_SPEED_SLOW:
     case POPUP_SPEED_NORMAL:
     case POPUP_SPEED_FAST:

@@ -230,6 +230,12 @@ bool ScreenServices::NetworkGameFlag()
     return state && state->startedAsNetworkGame != 0;
 }
 
+bool ScreenServices::ServesNetworkGame()
+{
+    const NetSession* session = TheNetSession();
+    return session && session->open() && !session->singleMachine() && session->serverProcess() >= 0;
+}
+
 void ScreenServices::SendLobbyEnd()
 {
     if (NetSession* session = TheNetSession()) session->SendLobbyEnd();

@@ -139,6 +139,9 @@ public:
     virtual bool SingleMachineSession();
     // Whether the running game was started as a network game.
     virtual bool NetworkGameFlag();
+    // Whether this machine serves the network game in play (its own server
+    // process), so that ending its game ends the game on every machine.
+    virtual bool ServesNetworkGame();
     virtual void SendLobbyEnd();
     virtual void LeaveNetworkGame();
     // Sets the running game's load-game request: its next update opens the
