@@ -9,6 +9,7 @@
 // off a hang.
 #include "screen/screen_fixture.h"
 
+#include "sample_logos.h"
 #include "support/test_paths.h"
 #include "ui/reference_pictures.h"
 
@@ -242,6 +243,46 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
 
     const auto took = game.EndWith(SIGTERM, std::chrono::seconds(10));
     EXPECT_TRUE(took.has_value()) << "SIGTERM did not end the program";
+}
+
+// A player who lets the opening movie run out and then clicks the menu's
+// campaign button once, as soon as the menu is drawn, sees the campaign
+// page: no logo screen comes between the movie and the menu, where it would
+// stand in the way of the menu's first click. Nothing here presses a key or
+// clicks twice.
+TEST_F(AroundTheGame, TheFirstClickOnTheMenuOpensItsPage)
+{
+    LayoutProbe probe(data);
+    ASSERT_TRUE(probe.Ready());
+    const std::optional<ScreenLayout> found = probe.Screens();
+    ASSERT_TRUE(found.has_value());
+    const ScreenLayout layout = *found;
+    const std::vector<uint16_t> keptMenu = KeptPicture("main_menu");
+    ASSERT_FALSE(keptMenu.empty()) << "the main menu's reference picture is missing";
+    // The publisher's and the maker's logo as the sample data draws them.
+    std::vector<Frame> logos;
+    for (int which : {0, 1}) logos.push_back(Frame{640, 480, SampleLogoPixels(which)});
+
+    StartGame();
+    int logoFrames = 0;
+    const Frame menu = WaitFor("first_menu", [&](const Frame& f) {
+        for (const Frame& logo : logos)
+            if (f.width == logo.width && f.ChangedShare(logo, f.Whole(), 16) < 0.1) ++logoFrames;
+        return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02;
+    });
+    ASSERT_FALSE(menu.Empty()) << "the menu did not show by itself";
+    EXPECT_EQ(logoFrames, 0) << "a logo screen came between the opening movie and the menu";
+    ClickOn(layout.menuCampaign);
+    Park();
+    // The campaign page: the first button's place shows another picture
+    // while the menu's band under the buttons stays as it was.
+    const Rect band{layout.menuWindow.left, layout.menuCampaign.bottom + 4, layout.menuWindow.right,
+                    layout.menuOptions.top - 2};
+    const Frame page = WaitSettled("first_click_campaign_page", [&](const Frame& f) {
+        return f.ChangedShare(menu, layout.menuCampaign) > 0.03 && f.ChangedShare(menu, band) < 0.02;
+    }, std::chrono::seconds(20));
+    ASSERT_FALSE(page.Empty()) << "the first click on the menu did not open the campaign page";
+    game.EndWith(SIGTERM, std::chrono::seconds(10));
 }
 
 }  // namespace
