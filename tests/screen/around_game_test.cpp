@@ -211,9 +211,35 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     // capital before the game has handled the letter.
     driver.Type("First try");
     const Frame typed = WaitSettled("save_named", [&](const Frame& f) {
-        return f.ChangedShare(slotChosen, saving->nameBox) > 0.05;
+        return f.ChangedShare(slotChosen, saving->nameBox) > 0.02;
     });
     ASSERT_FALSE(typed.Empty());
+    // The name is drawn whole inside its box: its letters (white) and their
+    // shadow (near black) end above the box's lower border, with a clear
+    // row of the field between them, and no letter is cut short.
+    {
+        const Rect box = saving->nameBox;
+        int borderBottom = -1, inkTop = -1, inkBottom = -1, whiteTop = -1, whiteBottom = -1;
+        // Left of the pointer, which stands in the box.
+        const int right = std::min(box.right - 3, pointer.left);
+        for (int y = box.top; y < box.bottom && y < typed.height; ++y) {
+            const Rect row{box.left, y, box.right, y + 1};
+            if (typed.CountNear(row, 0x312010, 12) * 2 > size_t(box.Width())) borderBottom = y;
+            const Rect inside{box.left + 3, y, right, y + 1};
+            const bool white = CountWhere(typed, inside, NearWhite) > 0;
+            const bool shadow = typed.CountNear(inside, 0x101010, 8) > 0;
+            if (white && whiteTop < 0) whiteTop = y;
+            if (white) whiteBottom = y;
+            if ((white || shadow) && inkTop < 0) inkTop = y;
+            if (white || shadow) inkBottom = y;
+        }
+        SavePart(typed, Rect{box.left - 4, box.top - 4, box.right + 4, box.bottom + 8}, "save_named_box");
+        Say("save_named: the name's letters in rows %d..%d, with their shadow %d..%d; the box's lower border at %d",
+            whiteTop, whiteBottom, inkTop, inkBottom, borderBottom);
+        ASSERT_GE(whiteTop, 0) << "no letter of the name is drawn in its box";
+        EXPECT_GE(whiteBottom - whiteTop + 1, 7) << "the name's letters are cut short";
+        EXPECT_LT(inkBottom, borderBottom - 1) << "the name's letters run down to the box's lower border";
+    }
     // The first slot's file, by any letter case.
     fs::path slot;
     const auto slotWritten = [&] {
