@@ -265,12 +265,14 @@ bool MainWindow::StepGameFlow()
         if (now - BootTime < 3000 || !flowStateChanged) break;
         flowStateChanged = 0;
         HideCursor();
-        // The boot movie gives way to the two logos, then the main menu.
+        // The boot movie leads straight to the main menu, which then takes
+        // the player's first click; the logos show only where a step asks
+        // for them (a lobby launch, a logo dismissed).
         if (StartPlainMovie(*this, AviDir + "boot.avi", 1)) {
-            nextFlowState = FLOW_SPLASH;
+            nextFlowState = FLOW_MAIN_MENU;
             movieStepTime = now;
         } else {
-            SetFlowState(FLOW_SPLASH);
+            SetFlowState(FLOW_MAIN_MENU);
             DestroyMoviePlayer();
         }
         break;

@@ -62,7 +62,7 @@ protected:
 
 }  // namespace
 
-TEST_F(GameFlowTest, BootWaitsThreeSecondsThenShowsBothLogosAndTheMenu)
+TEST_F(GameFlowTest, BootWaitsThreeSecondsThenShowsTheMenu)
 {
     screens.splashTarget = &window.interruptReturn;
     window.SetFlowState(FLOW_BOOT);
@@ -70,21 +70,36 @@ TEST_F(GameFlowTest, BootWaitsThreeSecondsThenShowsBothLogosAndTheMenu)
     EXPECT_NE(BootTime, 0u);
     EXPECT_EQ(window.flowState, FLOW_BOOT);  // still waiting
 
+    // No movie can be played: the menu comes at once, with no logo before it.
     BootTime = platform::TimeMs() - 3001;
     EXPECT_TRUE(window.StepGameFlow());
-    EXPECT_EQ(window.flowState, FLOW_SPLASH);  // no movie can be played
+    EXPECT_EQ(window.flowState, FLOW_MAIN_MENU);
     EXPECT_FALSE(window.HasMoviePlayer());
-
     EXPECT_TRUE(window.StepGameFlow());
-    EXPECT_NE(panels.FindPanel(PANEL_SPLASH), nullptr);
-    EXPECT_EQ(screens.logo, 0);
+    EXPECT_NE(panels.FindPanel(PANEL_MAIN_MENU), nullptr);
+    EXPECT_EQ(panels.FindPanel(PANEL_SPLASH), nullptr);
     EXPECT_EQ(window.flowStarted, 1);
 
-    // A logo on the screen: the flow goes idle behind it, drawing frames.
+    // The menu on the screen: the flow goes idle behind it, drawing frames,
+    // and the menu stays however long it is left.
     const uint32_t frames = display.FramesPresented();
     EXPECT_TRUE(window.StepGameFlow());
     EXPECT_EQ(window.flowState, FLOW_IDLE);
     EXPECT_EQ(display.FramesPresented(), frames + 1);
+    screens.now += 60000;
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_EQ(window.flowState, FLOW_IDLE);
+    EXPECT_NE(panels.FindPanel(PANEL_MAIN_MENU), nullptr);
+    EXPECT_EQ(panels.FindPanel(PANEL_LOGO), nullptr);
+}
+
+TEST_F(GameFlowTest, APublishersLogoLeadsToTheMakersLogoAndThenToTheMenu)
+{
+    screens.splashTarget = &window.interruptReturn;
+    window.SetFlowState(FLOW_SPLASH);
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_NE(panels.FindPanel(PANEL_SPLASH), nullptr);
+    EXPECT_EQ(screens.logo, 0);
 
     // A key ends the publisher's logo at once; the maker's logo follows.
     panels.DrawAll(nullptr);

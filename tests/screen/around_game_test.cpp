@@ -9,6 +9,7 @@
 // off a hang.
 #include "screen/screen_fixture.h"
 
+#include "sample_logos.h"
 #include "support/test_paths.h"
 #include "ui/reference_pictures.h"
 
@@ -210,9 +211,35 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     // capital before the game has handled the letter.
     driver.Type("First try");
     const Frame typed = WaitSettled("save_named", [&](const Frame& f) {
-        return f.ChangedShare(slotChosen, saving->nameBox) > 0.05;
+        return f.ChangedShare(slotChosen, saving->nameBox) > 0.02;
     });
     ASSERT_FALSE(typed.Empty());
+    // The name is drawn whole inside its box: its letters (white) and their
+    // shadow (near black) end above the box's lower border, with a clear
+    // row of the field between them, and no letter is cut short.
+    {
+        const Rect box = saving->nameBox;
+        int borderBottom = -1, inkTop = -1, inkBottom = -1, whiteTop = -1, whiteBottom = -1;
+        // Left of the pointer, which stands in the box.
+        const int right = std::min(box.right - 3, pointer.left);
+        for (int y = box.top; y < box.bottom && y < typed.height; ++y) {
+            const Rect row{box.left, y, box.right, y + 1};
+            if (typed.CountNear(row, 0x312010, 12) * 2 > size_t(box.Width())) borderBottom = y;
+            const Rect inside{box.left + 3, y, right, y + 1};
+            const bool white = CountWhere(typed, inside, NearWhite) > 0;
+            const bool shadow = typed.CountNear(inside, 0x101010, 8) > 0;
+            if (white && whiteTop < 0) whiteTop = y;
+            if (white) whiteBottom = y;
+            if ((white || shadow) && inkTop < 0) inkTop = y;
+            if (white || shadow) inkBottom = y;
+        }
+        SavePart(typed, Rect{box.left - 4, box.top - 4, box.right + 4, box.bottom + 8}, "save_named_box");
+        Say("save_named: the name's letters in rows %d..%d, with their shadow %d..%d; the box's lower border at %d",
+            whiteTop, whiteBottom, inkTop, inkBottom, borderBottom);
+        ASSERT_GE(whiteTop, 0) << "no letter of the name is drawn in its box";
+        EXPECT_GE(whiteBottom - whiteTop + 1, 7) << "the name's letters are cut short";
+        EXPECT_LT(inkBottom, borderBottom - 1) << "the name's letters run down to the box's lower border";
+    }
     // The first slot's file, by any letter case.
     fs::path slot;
     const auto slotWritten = [&] {
@@ -242,6 +269,46 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
 
     const auto took = game.EndWith(SIGTERM, std::chrono::seconds(10));
     EXPECT_TRUE(took.has_value()) << "SIGTERM did not end the program";
+}
+
+// A player who lets the opening movie run out and then clicks the menu's
+// campaign button once, as soon as the menu is drawn, sees the campaign
+// page: no logo screen comes between the movie and the menu, where it would
+// stand in the way of the menu's first click. Nothing here presses a key or
+// clicks twice.
+TEST_F(AroundTheGame, TheFirstClickOnTheMenuOpensItsPage)
+{
+    LayoutProbe probe(data);
+    ASSERT_TRUE(probe.Ready());
+    const std::optional<ScreenLayout> found = probe.Screens();
+    ASSERT_TRUE(found.has_value());
+    const ScreenLayout layout = *found;
+    const std::vector<uint16_t> keptMenu = KeptPicture("main_menu");
+    ASSERT_FALSE(keptMenu.empty()) << "the main menu's reference picture is missing";
+    // The publisher's and the maker's logo as the sample data draws them.
+    std::vector<Frame> logos;
+    for (int which : {0, 1}) logos.push_back(Frame{640, 480, SampleLogoPixels(which)});
+
+    StartGame();
+    int logoFrames = 0;
+    const Frame menu = WaitFor("first_menu", [&](const Frame& f) {
+        for (const Frame& logo : logos)
+            if (f.width == logo.width && f.ChangedShare(logo, f.Whole(), 16) < 0.1) ++logoFrames;
+        return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02;
+    });
+    ASSERT_FALSE(menu.Empty()) << "the menu did not show by itself";
+    EXPECT_EQ(logoFrames, 0) << "a logo screen came between the opening movie and the menu";
+    ClickOn(layout.menuCampaign);
+    Park();
+    // The campaign page: the first button's place shows another picture
+    // while the menu's band under the buttons stays as it was.
+    const Rect band{layout.menuWindow.left, layout.menuCampaign.bottom + 4, layout.menuWindow.right,
+                    layout.menuOptions.top - 2};
+    const Frame page = WaitSettled("first_click_campaign_page", [&](const Frame& f) {
+        return f.ChangedShare(menu, layout.menuCampaign) > 0.03 && f.ChangedShare(menu, band) < 0.02;
+    }, std::chrono::seconds(20));
+    ASSERT_FALSE(page.Empty()) << "the first click on the menu did not open the campaign page";
+    game.EndWith(SIGTERM, std::chrono::seconds(10));
 }
 
 }  // namespace

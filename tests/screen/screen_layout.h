@@ -20,7 +20,7 @@ struct NamedRect {
 struct ScreenLayout {
     // Main menu: its window box, and the buttons the script uses.
     Rect menuWindow;
-    Rect menuLoadPage, menuLoadSaved, menuScenarios, menuOptions;
+    Rect menuCampaign, menuLoadPage, menuLoadSaved, menuScenarios, menuOptions;
     // Options: the panel and every control in it; the Cancel button.
     Rect optionsPanel, optionsCancel;
     std::vector<NamedRect> optionsControls;

@@ -188,6 +188,16 @@ Picture HollowFrame(int w, int h)
     return p;
 }
 
+// An entry field: an edit box writes its line 15 pixels below the top of
+// its art, nine pixels high with the shadow, so the field shows from 8
+// pixels down (clear above) and leaves as much room below the line as above.
+Picture EntryField(int w)
+{
+    Picture p = Blank(w, 30);
+    Box(p, 0, 8, w, 30, kDark, kPale);
+    return p;
+}
+
 std::vector<Picture> ButtonBackArt()
 {
     const std::vector<Picture> face = Faces(120, 30);
@@ -195,8 +205,8 @@ std::vector<Picture> ButtonBackArt()
     std::vector<Picture> out = {face[0], Field(300, 200), HollowFrame(420, 160), HollowFrame(420, 160),
                                 HollowFrame(420, 160),
                                 Field(220, 220), Field(240, 200), Field(240, 40), face[0], face[1],
-                                face[0], face[1], Field(200, 24), wide[0], Field(200, 24), Field(240, 24),
-                                Field(240, 24)};
+                                face[0], face[1], EntryField(200), wide[0], EntryField(200), EntryField(240),
+                                EntryField(240)};
     Picture preview = Blank(140, 140);
     Box(preview, 0, 0, 140, 140, kDark, kEarth);
     Fill(preview, 6, 6, 134, 134, kClear);
