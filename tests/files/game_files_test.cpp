@@ -10,6 +10,7 @@
 #include "files/game_info.h"
 #include "files/globals_block.h"
 #include "files/saved_game.h"
+#include "map/hex_geometry.h"
 #include "objects/base_object.h"
 #include "objects/object_type_id.h"
 #include "platform/file_io.h"
@@ -157,7 +158,12 @@ TEST_F(GameFilesTest, WritingAGameOrTheChecksumLeavesTheWorldAsItWas)
     for (BaseObject* o = gs->objectList->Next(nullptr); o && !member; o = gs->objectList->Next(o))
         if (o->GetOwner() == 1 && o->Type == ObjectTypeId::CromagnonMale) member = o;
     ASSERT_NE(member, nullptr);
-    ASSERT_NE(gs->CreateObject(member->Type, 1, member->WorldPosition, false), nullptr);
+    BaseObject* born = nullptr;
+    for (int32_t d = 1; d < 12 && !born; ++d) {
+        const HexPos at{member->HexPosition.col + d, member->HexPosition.row, 0};
+        born = gs->CreateObject(member->Type, 1, HexToWorld(at), false);
+    }
+    ASSERT_NE(born, nullptr);
 
     auto tribes = [gs] {
         ByteWriter out;

@@ -364,8 +364,7 @@ TEST_F(WorkTest, TwoMachinesWhosePlayersGatherAndStoreGroupsTakeOneChecksum)
     std::vector<uint8_t> checksums[2];
     for (const int32_t local : {1, 2}) {
         SCOPED_TRACE(local);
-        TearDown();
-        SetUp();
+        if (local == 2) RenewWorld();
         gs->localPlayer = local;
         AnimateObject* last[3] = {};
         for (const int32_t player : {1, 2}) {
