@@ -33,6 +33,7 @@
 #include "files/saved_game.h"
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
+#include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "net/command_execution.h"
@@ -559,13 +560,18 @@ TEST_F(DrawingMachine, GatheringGroupsSavesAndAConcealedShamanLeaveTheMachinesAl
                 for (size_t i = 0; i < members[camp].size(); i += 2)
                     sender.SendSetState(members[camp][i], ToUnderlying(JobId::Gather));
         if (tick == kShamanTick && hut) {
-            if (BaseObject* shaman = gs->CreateObject(kShaman, 1, hut->WorldPosition, false)) {
+            BaseObject* shaman = nullptr;
+            for (int32_t d = 2; d < 12 && !shaman; ++d)
+                shaman = gs->CreateObject(kShaman, 1, HexToWorld(HexPos{hut->HexPosition.col, hut->HexPosition.row + d, 0}), false);
+            if (shaman) {
                 shaman->SetItem(ToUnderlying(ItemKind::Fetish));
                 shamanId = shaman->Id;
             }
         }
         BaseObject* shaman = findShaman();
-        if (tick == kConcealTick && shaman) shaman->SetConcealed(true);
+        // Out of sight for a while: standing where it is, it would step out
+        // of hiding at once, so it is hidden again every tick.
+        if (tick >= kConcealTick && tick < kRevealTick && shaman) shaman->SetConcealed(true);
         if (tick == kRevealTick && shaman) shaman->SetConcealed(false);
         if (tick == kCampDiesTick)
             for (BaseObject* o : members[3]) sender.SendDestroyObject(o);
