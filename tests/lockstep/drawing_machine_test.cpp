@@ -537,7 +537,10 @@ TEST_F(DrawingMachine, AnOrderOnAUnitInAHutIsCarriedOutWhetherOrNotTheUnitWasDra
 TEST_F(DrawingMachine, GatheringGroupsSavesAndAConcealedShamanLeaveTheMachinesAlike)
 {
     constexpr uint32_t kGatherTick = 2, kShamanTick = 3, kConcealTick = 200, kRevealTick = 600, kGroupTick = 100;
-    constexpr uint32_t kCampDiesTick = 410;
+    // The third camp dies in the update before a synchronisation, so that a
+    // count of that moment differs from the last tick's, which the victory
+    // check reads.
+    constexpr uint32_t kCampDiesTick = 13 * kSyncEvery - 1;
     constexpr int32_t kShaman = ToUnderlying(ObjectTypeId::CromagnonShaman);
     links.session.singleMachine = [] { return false; };
     checkVictory = true;
@@ -614,13 +617,14 @@ TEST_F(DrawingMachine, GatheringGroupsSavesAndAConcealedShamanLeaveTheMachinesAl
     // was eliminated.
     EXPECT_GT(drawn.saves, 20);
     EXPECT_GT(drawn.shamanErased, 0);
-    for (int32_t p : {1, 2}) EXPECT_GT(drawn.woodGathered[p] + drawn.stoneGathered[p], 0) << "player " << p;
+    EXPECT_GT(drawn.woodGathered[1] + drawn.stoneGathered[1], 0);
     EXPECT_EQ(drawn.lastCampObjects, 0);
 
     for (const Machine* m : {&headless, &other}) {
         const MachineRecord r = Play(*m, &drawn);
         ASSERT_FALSE(HasFailure());
         SCOPED_TRACE(m->name);
+        EXPECT_GT(r.woodGathered[m->localPlayer] + r.stoneGathered[m->localPlayer], 0);
         EXPECT_EQ(r.syncLost, 0);
         EXPECT_EQ(r.syncValues, drawn.syncValues);
         EXPECT_EQ(r.results, drawn.results);
