@@ -17,6 +17,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -27,6 +28,35 @@ void FileLog(const char* text) { DebugPrint(text); }
 
 namespace {
 
+// While it lives, the tribes of slots 1..8 hold their statistics counted
+// afresh from their objects, as a load counts them, so that a file read and
+// written again comes out the same; afterwards they hold again what they
+// held, which the next victory check and the next tick read. Writing a game
+// (and so taking the world checksum) must leave the world as it was.
+class RecountedTribes {
+public:
+    explicit RecountedTribes(Gamestate& gs) : gs_(gs)
+    {
+        for (int i = 1; i < kPlayerSlots; ++i) {
+            Tribe* tribe = gs_.GetTribe(i);
+            if (!tribe) continue;
+            kept_[i] = *tribe;
+            tribe->RecountStatistics(true);
+        }
+    }
+    ~RecountedTribes()
+    {
+        for (int i = 1; i < kPlayerSlots; ++i)
+            if (Tribe* tribe = gs_.GetTribe(i); tribe && kept_[i]) *tribe = *kept_[i];
+    }
+    RecountedTribes(const RecountedTribes&) = delete;
+    RecountedTribes& operator=(const RecountedTribes&) = delete;
+
+private:
+    Gamestate& gs_;
+    std::optional<Tribe> kept_[kPlayerSlots];
+};
+
 // Writes the running game into `out` chunk by chunk; a writer made for the
 // world checksum gets zeros where the chunks declare a machine's own values.
 bool BuildSavedGame(ByteWriter& out, const GameFileState& state, GlobalsBlock globals)
@@ -34,8 +64,7 @@ bool BuildSavedGame(ByteWriter& out, const GameFileState& state, GlobalsBlock gl
     Gamestate* gs = GetGamestate();
     HexMap* map = GetHexMap();
     if (!gs || !map || !map->cells) return false;
-    for (int i = 1; i < kPlayerSlots; ++i)
-        if (Tribe* tribe = gs->GetTribe(i)) tribe->RecountStatistics(true);
+    const RecountedTribes recounted(*gs);
 
     GetFileLink().GetView(globals.view);
     out.Bytes(kFileTag, 4);
@@ -61,8 +90,9 @@ bool BuildSavedGame(ByteWriter& out, const GameFileState& state, GlobalsBlock gl
         return false;
     }
     out.Bytes(kFileTag, 4);
-    GatherScenarioRules(GetScenarioRules(), *gs, map);
-    GetScenarioRules().Write(out);
+    ScenarioRules rules = GetScenarioRules();
+    GatherScenarioRules(rules, *gs, map);
+    rules.Write(out);
     return true;
 }
 

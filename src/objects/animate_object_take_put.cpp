@@ -87,15 +87,17 @@ void HandInAtCarver(AnimateObject& o, BaseObject& carver)
     const int32_t owner = carver.GetLastOwner();
     Tribe* tribe = (state && owner >= 0 && owner < kPlayerSlots) ? state->GetTribe(owner) : nullptr;
     const int32_t item = o.CarriedItem;
-    const bool local = state && owner == state->localPlayer;
+    // The statistics are kept for every player alike, so that every machine
+    // holds the same world; the interface shows its own player's.
+    PlayerRecord* record = state ? state->GetPlayerRecord(owner) : nullptr;
     if (IsWoodItem(item)) {
         const int32_t n = IsCountedMaterialItem(item) ? o.GetTech5Level() + 1 : 1;
         if (tribe) tribe->AddWood(n);
-        if (local) state->players[owner].woodGathered += n;
+        if (record) record->woodGathered += n;
     } else if (IsStoneItem(item)) {
         const int32_t n = IsCountedMaterialItem(item) ? o.GetTech7Level() + 1 : 1;
         if (tribe) tribe->AddStone(n);
-        if (local) state->players[owner].stoneGathered += n;
+        if (record) record->stoneGathered += n;
     }
     o.SetItem(o.WantedItem);
     o.WantedItem = 0;

@@ -72,7 +72,8 @@ bool StaticObject::WriteExtension(ByteWriter& file)
     file.U8(MakeWayKind);
     file.U8(ActionState);
     file.U8(CurrentAction);
-    file.U8(ControlGroup);
+    // The selection group is given by this machine's player alone.
+    file.U8(file.PerMachine(ControlGroup));
     file.Zeros(2);
     file.I32(Job);
     file.I32(ScenarioTag);

@@ -80,9 +80,11 @@ void StaticObject::SetSecondSelectionByte(uint8_t value) { SecondSelection = val
 
 void StaticObject::Deselect()
 {
-    if (!IsSelected()) return;
-    SetSelected(false, false);
+    // The second selection byte is the world's (set by a player command and
+    // read by the movement decisions), so it is cleared on every machine;
+    // the selection itself is this machine's own.
     SecondSelection = 0;
+    if (IsSelected()) SetSelected(false, false);
 }
 
 bool StaticObject::IsSelected() { return Selected != 0; }

@@ -56,6 +56,8 @@ void Tribe::Reset()
     std::memset(jobCounts, 0, sizeof jobCounts);
     std::memset(lastItemCounts, 0, sizeof lastItemCounts);
     std::memset(itemCounts, 0, sizeof itemCounts);
+    std::memset(lastShownItemCounts, 0, sizeof lastShownItemCounts);
+    std::memset(shownItemCounts, 0, sizeof shownItemCounts);
     targetCount = suspendedCount = 0;
     std::memset(researchProgress, 0, sizeof researchProgress);
     std::memset(researchCategory, 0, sizeof researchCategory);
@@ -102,14 +104,14 @@ bool Tribe::Write(ByteWriter& out) const
     for (int32_t v : lastTypeCounts) out.I32(v);
     for (int32_t v : typeCounts) out.I32(v);
     {
-        // Jobs and items are counted only for the objects this machine's
-        // player commands: the interface's figures, this machine's own.
+        // Jobs are counted only for the objects this machine's player
+        // commands: the interface's figures, this machine's own.
         const auto own = out.PerMachinePart();
         for (int32_t v : lastJobCounts) out.I32(v);
         for (int32_t v : jobCounts) out.I32(v);
-        for (int32_t v : lastItemCounts) out.I32(v);
-        for (int32_t v : itemCounts) out.I32(v);
     }
+    for (int32_t v : lastItemCounts) out.I32(v);
+    for (int32_t v : itemCounts) out.I32(v);
     out.I32(targetCount);
     out.I32(suspendedCount);
     for (int32_t v : researchProgress) out.I32(v);
@@ -284,9 +286,10 @@ void Tribe::AddMana(uint32_t n)
     mana += n;
     manaThisTick += n;
     if (mana > cap || mana < before) mana = cap;
-    if (IsLocal()) {
-        if (PlayerRecord* rec = GetGamestate()->GetPlayerRecord(id)) rec->manaGathered += int32_t(mana - before);
-    }
+    // Kept for every player alike, so that every machine holds the same
+    // world; the interface shows its own player's.
+    if (Gamestate* gs = GetGamestate())
+        if (PlayerRecord* rec = gs->GetPlayerRecord(id)) rec->manaGathered += int32_t(mana - before);
 }
 
 uint32_t Tribe::TakeMana(uint32_t n)
@@ -306,7 +309,6 @@ void Tribe::RaiseManaLimit(int32_t n)
 
 int32_t Tribe::AddResearch(int32_t tech, int32_t amount)
 {
-    if (IsLocal()) tech = currentResearch;
     if (tech < 0 || tech >= kTribeTechCount) return 0;
     researchProgress[tech] += amount;
     researchThisTick += amount;
@@ -412,6 +414,8 @@ void Tribe::RollOver(bool clearThisTick)
     std::memset(typeCounts, 0, sizeof typeCounts);
     std::memset(jobCounts, 0, sizeof jobCounts);
     std::memset(itemCounts, 0, sizeof itemCounts);
+    std::memcpy(lastShownItemCounts, shownItemCounts, sizeof shownItemCounts);
+    std::memset(shownItemCounts, 0, sizeof shownItemCounts);
     targetCount = suspendedCount = 0;
 }
 
@@ -476,6 +480,13 @@ int32_t Tribe::SumItems(std::initializer_list<int32_t> items) const
     return n;
 }
 
+int32_t Tribe::SumShownItems(std::initializer_list<int32_t> items) const
+{
+    int32_t n = 0;
+    for (int32_t i : items) n += lastShownItemCounts[i];
+    return n;
+}
+
 int32_t Tribe::CountObjects() const
 {
     int32_t n = suspendedCount;
@@ -489,6 +500,7 @@ int32_t Tribe::CountFighters() const
     return SumTypes({0, 1, 3, 4, 10, 15, 16, 17, 18, 31, 32, 82}) + CountShieldBearers() + CountFetishBearers();
 }
 int32_t Tribe::CountArmed() const { return SumItems({4, 5, 7, 8, 10}) + CountShieldBearers(); }
+int32_t Tribe::CountArmedShown() const { return SumShownItems({4, 5, 7, 8, 10, 6, 9, 11}); }
 int32_t Tribe::CountShieldBearers() const { return SumItems({6, 9, 11}); }
 int32_t Tribe::CountFetishBearers() const { return SumItems({12}); }
 int32_t Tribe::CountMales() const { return SumTypes({0, 3}); }

@@ -111,6 +111,8 @@ public:
     int32_t CountMembers() const;
     int32_t CountFighters() const;
     int32_t CountArmed() const;
+    // What the interface shows of the members this machine's player commands.
+    int32_t CountArmedShown() const;
     int32_t CountShieldBearers() const;
     int32_t CountFetishBearers() const;
     int32_t CountMales() const;
@@ -168,9 +170,17 @@ public:
     uint8_t defaultJob = ToUnderlying(JobId::Research);
     uint8_t defaultItem = 0;
 
+    // The carried items of the objects this machine's player commands, kept
+    // for the interface only: which objects these are depends on this
+    // machine (its player, what its display took off the screen), so they
+    // are neither saved nor read by any rule of the game.
+    int32_t lastShownItemCounts[kTribeItemCount] = {};
+    int32_t shownItemCounts[kTribeItemCount] = {};
+
 private:
     void RollOver(bool clearThisTick);
     bool IsLocal() const;
     int32_t SumTypes(std::initializer_list<int32_t> types) const;
     int32_t SumItems(std::initializer_list<int32_t> items) const;
+    int32_t SumShownItems(std::initializer_list<int32_t> items) const;
 };

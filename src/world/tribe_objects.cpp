@@ -51,9 +51,14 @@ void Tribe::CountObject(BaseObject* o)
     strengthThisTick += (damage + o->GetTech10Level()) % 256;
     if (o->Type < kTribeTypeCount) typeCounts[o->Type] += 1;
 
-    // Jobs and items are counted for what the local player commands only.
-    if (!o->CanTakeOrders(false)) return;
+    // Carried items count for every object alike: the rules of the game
+    // read them, and every machine must find the same.
     if (item < kTribeItemCount) itemCounts[item] += 1;
+
+    // Jobs, and the items the interface shows, are counted for what this
+    // machine's player commands only; no rule reads them.
+    if (!o->CanTakeOrders(false)) return;
+    if (item < kTribeItemCount) shownItemCounts[item] += 1;
     int32_t job = o->Type == ObjectTypeId::Raft ? 0 : o->GetJob();
     if (job >= 0 && job < kTribeJobCount) jobCounts[job] += 1;
 }
@@ -81,10 +86,12 @@ void Tribe::RecountStatistics(bool keepCurrent)
     std::memcpy(lastTypeCounts, typeCounts, sizeof typeCounts);
     std::memcpy(lastJobCounts, jobCounts, sizeof jobCounts);
     std::memcpy(lastItemCounts, itemCounts, sizeof itemCounts);
+    std::memcpy(lastShownItemCounts, shownItemCounts, sizeof shownItemCounts);
     if (!keepCurrent) {
         std::memset(typeCounts, 0, sizeof typeCounts);
         std::memset(jobCounts, 0, sizeof jobCounts);
         std::memset(itemCounts, 0, sizeof itemCounts);
+        std::memset(shownItemCounts, 0, sizeof shownItemCounts);
     }
 }
 

@@ -10,7 +10,9 @@
 #include "files/game_info.h"
 #include "files/globals_block.h"
 #include "files/saved_game.h"
+#include "map/hex_geometry.h"
 #include "objects/base_object.h"
+#include "objects/object_type_id.h"
 #include "platform/file_io.h"
 #include "sample_scenarios.h"
 #include "world/object_list.h"
@@ -137,6 +139,76 @@ TEST_F(GameFilesTest, EverySampleScenarioPlaysAndSavesByteForByte)
         DiscardLoadedWorld();
         ResetObjectIds();
     }
+}
+
+// Writing a game, and so taking the world checksum, leaves the world as it
+// was: the tribes keep the statistics of the last tick, which the next
+// victory check and the next tick read, though the file holds them counted
+// afresh; the scenario rules the game runs by are left alone too.
+TEST_F(GameFilesTest, WritingAGameOrTheChecksumLeavesTheWorldAsItWas)
+{
+    ASSERT_TRUE(WriteSampleScenarios(folder / "scenario"));
+    GameFileState state;
+    ASSERT_TRUE(ReadScenario(folder / "scenario" / SampleScenarioNames().front(), ScenarioReadOptions{}, state));
+    RunTicks(40);
+    Gamestate* gs = GetGamestate();
+    // Between the world update and the victory check a member of slot 1 is
+    // made: the tribe counts it in the next tick, a count made now at once.
+    BaseObject* member = nullptr;
+    for (BaseObject* o = gs->objectList->Next(nullptr); o && !member; o = gs->objectList->Next(o))
+        if (o->GetOwner() == 1 && o->Type == ObjectTypeId::CromagnonMale) member = o;
+    ASSERT_NE(member, nullptr);
+    BaseObject* born = nullptr;
+    for (int32_t d = 1; d < 12 && !born; ++d) {
+        const HexPos at{member->HexPosition.col + d, member->HexPosition.row, 0};
+        born = gs->CreateObject(member->Type, 1, HexToWorld(at), false);
+    }
+    ASSERT_NE(born, nullptr);
+
+    auto tribes = [gs] {
+        ByteWriter out;
+        for (int slot = 0; slot < kPlayerSlots; ++slot) {
+            const Tribe* t = gs->GetTribe(slot);
+            t->Write(out);
+            out.Bytes(t->lastShownItemCounts, sizeof t->lastShownItemCounts);
+            out.Bytes(t->shownItemCounts, sizeof t->shownItemCounts);
+        }
+        return out.Take();
+    };
+    auto rules = [] {
+        ByteWriter out;
+        GetScenarioRules().Write(out);
+        return out.Take();
+    };
+    const std::vector<uint8_t> tribesBefore = tribes(), rulesBefore = rules();
+    const int32_t membersBefore = gs->GetTribe(1)->CountMembers();
+    struct Writer {
+        const char* name;
+        bool (*write)(std::vector<uint8_t>&);
+    };
+    const Writer writers[] = {
+        {"a saved game", [](std::vector<uint8_t>& b) { return BuildSavedGameBytes(GameFileState{}, GlobalsBlock{}, b); }},
+        {"the world checksum", [](std::vector<uint8_t>& b) { return BuildWorldChecksumBytes(b); }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(w.write(bytes));
+        EXPECT_TRUE(tribes() == tribesBefore) << FirstDifference(tribes(), tribesBefore);
+        EXPECT_TRUE(rules() == rulesBefore) << FirstDifference(rules(), rulesBefore);
+        EXPECT_EQ(gs->GetTribe(1)->CountMembers(), membersBefore);
+    }
+
+    // The file holds the tribes as a load counts them: read and written
+    // again, it is the same.
+    const std::vector<uint8_t> first = SaveGame();
+    DiscardLoadedWorld();
+    GameFileState loaded;
+    GlobalsBlock globals;
+    ASSERT_TRUE(ReadSavedGameBytes(first.data(), first.size(), false, false, loaded, globals));
+    EXPECT_EQ(GetGamestate()->GetTribe(1)->CountMembers(), membersBefore + 1);
+    const std::vector<uint8_t> second = SaveGame();
+    EXPECT_TRUE(first == second) << FirstDifference(first, second);
 }
 
 TEST_F(GameFilesTest, RefusedScenariosSayWhyAndLeaveNoWorld)

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "files/saved_game.h"
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
+#include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
 #include "net/command_execution.h"
@@ -39,6 +41,7 @@
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_category.h"
@@ -58,6 +61,7 @@
 #include "world/object_list.h"
 #include "world/path_worker.h"
 #include "world/timed_event.h"
+#include "world/tribe.h"
 #include "world/world_tick.h"
 
 namespace {
@@ -95,6 +99,11 @@ struct MachineRecord {
     int drawnObjects = 0;     // objects whose picture the display worked out
     int sawdustMade = 0, smokeMade = 0;
     int erasedByDisplay = 0;  // objects this machine took off its screen when they began to vanish
+    std::vector<int32_t> results;  // the victory check's result at every synchronisation
+    int saves = 0;                 // the games this machine wrote
+    int32_t woodGathered[3] = {}, stoneGathered[3] = {};  // of players 1 and 2 at the end
+    int shamanErased = 0;          // ticks the concealed shaman was off this machine's screen
+    int32_t lastCampObjects = -1;  // the objects the third camp still had at the end
 };
 
 // Where each object's record begins in the checksum's bytes, to name the
@@ -165,6 +174,7 @@ struct Machine {
     bool draws;
     int32_t localPlayer;
     uint32_t msPerClockReading;  // 0: every tick catches up in one pass, one frame
+    bool writesGames = false;    // its player saves the game by console now and then
 };
 
 class DrawingMachine : public ::testing::Test {
@@ -300,14 +310,18 @@ protected:
             gs->objectList->UpdateAll(m.msPerClockReading == 0);
             gs->tick += 1;
             const uint32_t tick = gs->tick;
+            if (afterUpdate) afterUpdate(m, tick, record);
             if (tick % kSyncEvery == 0) {
                 ExchangeSyncValue(session, tick, record.syncValues, reference ? &reference->syncValues : nullptr);
+                // The game loop's victory check, which can eliminate tribes.
+                if (checkVictory) record.results.push_back(gs->CheckVictory());
                 std::vector<uint8_t> bytes;
                 EXPECT_TRUE(BuildWorldChecksumBytes(bytes));
                 record.listings[tick] = Listing(bytes);
                 record.worlds[tick] = std::move(bytes);
             }
-            Orders(host, tick, attackedAt, inSince, record);
+            if (orders) orders(tick);
+            else Orders(host, tick, attackedAt, inSince, record);
         }
         if (!BuildWorldChecksumBytes(record.finalWorld)) ADD_FAILURE() << m.name << ": no world to write";
 
@@ -402,6 +416,13 @@ protected:
                 ++record.smokeMade;
         }
     }
+
+    // What a test adds to the game loop: its own orders in place of the
+    // attacks, what a machine does between the world update and the victory
+    // check, and the victory check itself every synchronisation.
+    std::function<void(uint32_t tick)> orders;
+    std::function<void(const Machine&, uint32_t tick, MachineRecord&)> afterUpdate;
+    bool checkVictory = false;
 
     FakeLinks links;
     CommandSender sender;
@@ -502,6 +523,124 @@ TEST_F(DrawingMachine, AnOrderOnAUnitInAHutIsCarriedOutWhetherOrNotTheUnitWasDra
         }
         EXPECT_EQ(unit->ObjectFlags, flags) << "the display left the flag word alone";
         EXPECT_EQ(ExecuteGameCommand(bytes.data(), h), CommandOutcome::Done);
+    }
+}
+
+// People of two camps gather wood and stone; each machine's player keeps
+// selection groups of its own; the player of the drawing machine saves the
+// game by console between the world update and the victory check; a shaman
+// goes out of sight while the drawing machine has it on screen; the third
+// camp's members all die. The victory check runs at every synchronisation,
+// as in a network game. Every synchronisation, every victory result and the
+// final saved worlds agree on the machine that draws and writes games and on
+// two machines without a display.
+TEST_F(DrawingMachine, GatheringGroupsSavesAndAConcealedShamanLeaveTheMachinesAlike)
+{
+    constexpr uint32_t kGatherTick = 2, kShamanTick = 3, kConcealTick = 200, kRevealTick = 600, kGroupTick = 100;
+    // The third camp dies in the update before a synchronisation, so that a
+    // count of that moment differs from the last tick's, which the victory
+    // check reads.
+    constexpr uint32_t kCampDiesTick = 13 * kSyncEvery - 1;
+    constexpr int32_t kShaman = ToUnderlying(ObjectTypeId::CromagnonShaman);
+    links.session.singleMachine = [] { return false; };
+    checkVictory = true;
+    int32_t shamanId = 0;  // found by its id: it may die
+    auto findShaman = [&]() -> BaseObject* { return shamanId ? GetGamestate()->FindObject(shamanId) : nullptr; };
+
+    // The same on every machine: chosen from the world every machine holds.
+    orders = [&](uint32_t tick) {
+        Gamestate* gs = GetGamestate();
+        std::vector<BaseObject*> members[4];
+        BaseObject* hut = nullptr;
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+            if (o->HasObjectFlag(kObjDeleted)) continue;
+            const int32_t owner = o->GetOwner();
+            if (owner >= 1 && owner <= 3 && IsTribeMemberCategory(o->GetCategory())) members[owner].push_back(o);
+            if (owner == 1 && o->Type == kHut && !hut) hut = o;
+        }
+        if (tick == kGatherTick)
+            for (int32_t camp : {1, 2})
+                for (size_t i = 0; i < members[camp].size(); i += 2)
+                    sender.SendSetState(members[camp][i], ToUnderlying(JobId::Gather));
+        if (tick == kShamanTick && hut) {
+            BaseObject* shaman = nullptr;
+            for (int32_t d = 2; d < 12 && !shaman; ++d)
+                shaman = gs->CreateObject(kShaman, 1, HexToWorld(HexPos{hut->HexPosition.col, hut->HexPosition.row + d, 0}), false);
+            if (shaman) {
+                shaman->SetItem(ToUnderlying(ItemKind::Fetish));
+                shamanId = shaman->Id;
+            }
+        }
+        BaseObject* shaman = findShaman();
+        // Out of sight for a while: standing where it is, it would step out
+        // of hiding at once, so it is hidden again every tick.
+        if (tick >= kConcealTick && tick < kRevealTick && shaman) shaman->SetConcealed(true);
+        if (tick == kRevealTick && shaman) shaman->SetConcealed(false);
+        if (tick == kCampDiesTick)
+            for (BaseObject* o : members[3]) sender.SendDestroyObject(o);
+    };
+    // What one machine alone does between the world update and the victory
+    // check: its window thread stores its player's selection groups, its
+    // player saves by console.
+    afterUpdate = [&](const Machine& m, uint32_t tick, MachineRecord& record) {
+        Gamestate* gs = GetGamestate();
+        if (tick == 1) shamanId = 0;  // a new game
+        if (tick == kGroupTick) {
+            uint8_t group = 1;
+            for (BaseObject* o = gs->objectList->Next(nullptr); o && group <= 3; o = gs->objectList->Next(o))
+                if (o->GetOwner() == m.localPlayer && IsTribeMemberCategory(o->GetCategory()))
+                    o->SetControlGroup(group++);
+        }
+        if (m.writesGames && (tick % kSyncEvery == 0 || tick % 50 == 0)) {
+            record.saves += WriteSavedGame(folder / "typed.sav", GameFileState{}, GlobalsBlock{});
+        }
+        if (BaseObject* shaman = findShaman(); shaman && shaman->IsConcealed() && shaman->Drawn.removed)
+            ++record.shamanErased;
+        if (tick == kEndTick) {
+            for (int32_t p : {1, 2}) {
+                record.woodGathered[p] = gs->players[p].woodGathered;
+                record.stoneGathered[p] = gs->players[p].stoneGathered;
+            }
+            record.lastCampObjects = gs->GetTribe(3)->CountObjects();
+        }
+    };
+
+    Machine drawing{"the drawing machine that writes games", true, 1, 25};
+    drawing.writesGames = true;
+    const Machine headless{"a machine without a display", false, 1, 0};
+    const Machine other{"the other player's machine without a display", false, 2, 23};
+
+    const MachineRecord drawn = Play(drawing, nullptr);
+    ASSERT_FALSE(HasFailure());
+    // What the game was to show: people gathered, the drawing machine saw the
+    // shaman go and took it off its screen, its player saved, the third camp
+    // was eliminated.
+    EXPECT_GT(drawn.saves, 20);
+    EXPECT_GT(drawn.shamanErased, 0);
+    EXPECT_GT(drawn.woodGathered[1] + drawn.stoneGathered[1], 0);
+    EXPECT_EQ(drawn.lastCampObjects, 0);
+
+    for (const Machine* m : {&headless, &other}) {
+        const MachineRecord r = Play(*m, &drawn);
+        ASSERT_FALSE(HasFailure());
+        SCOPED_TRACE(m->name);
+        EXPECT_GT(r.woodGathered[m->localPlayer] + r.stoneGathered[m->localPlayer], 0);
+        EXPECT_EQ(r.syncLost, 0);
+        EXPECT_EQ(r.syncValues, drawn.syncValues);
+        EXPECT_EQ(r.results, drawn.results);
+        for (const auto& [tick, world] : drawn.worlds) {
+            const auto theirs = r.worlds.find(tick);
+            ASSERT_NE(theirs, r.worlds.end()) << tick;
+            ASSERT_EQ(FirstDifference(world, theirs->second), "")
+                << "the worlds part by tick " << tick << "\n"
+                << drawn.listings.at(tick) << "---- theirs\n"
+                << r.listings.at(tick);
+        }
+        EXPECT_EQ(FirstDifference(drawn.finalWorld, r.finalWorld), "") << "the final saved worlds";
+        for (int32_t p : {1, 2}) {
+            EXPECT_EQ(r.woodGathered[p], drawn.woodGathered[p]) << "player " << p;
+            EXPECT_EQ(r.stoneGathered[p], drawn.stoneGathered[p]) << "player " << p;
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 // its own on the real classes).
 #pragma once
 
+#include <new>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -92,6 +94,16 @@ protected:
         types.reset();
         delete GetTerrainTypeTable();
         ResetObjectIds();
+    }
+
+    // An empty world again, as on another machine of the same game, for
+    // tests that compare two machines' worlds: the map too is made anew.
+    void RenewWorld()
+    {
+        TearDown();
+        map.~HexMap();
+        new (&map) HexMap();
+        SetUp();
     }
 
     static void ShapeTypes(ObjectTypeTable& table)

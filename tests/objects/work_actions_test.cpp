@@ -10,6 +10,7 @@
 
 #include "core/game_random.h"
 #include "core/log.h"
+#include "files/saved_game.h"
 #include "map/ground_type.h"
 #include "map/hex_item_id.h"
 #include "map/placement_result_id.h"
@@ -352,6 +353,50 @@ TEST_F(WorkTest, HandingInAtTheCarverAndTheAltar)
             EXPECT_EQ(gs->players[1].woodGathered - woodStat, 2);
         }
     }
+}
+
+// Two machines of one game, whose players are 1 and 2: on both, each
+// player's member hands in wood and stone at its tribe's store and each tribe
+// gains mana; each machine's player puts its own member into a selection
+// group. The two machines take the same world checksum.
+TEST_F(WorkTest, TwoMachinesWhosePlayersGatherAndStoreGroupsTakeOneChecksum)
+{
+    std::vector<uint8_t> checksums[2];
+    for (const int32_t local : {1, 2}) {
+        SCOPED_TRACE(local);
+        if (local == 2) RenewWorld();
+        gs->localPlayer = local;
+        AnimateObject* last[3] = {};
+        for (const int32_t player : {1, 2}) {
+            StaticObject* store = Building(kBuilding, HexPos(30, 16 + 16 * (player - 1), 0), player);
+            TribeOf(player).RaiseManaLimit(100000);
+            int n = 0;
+            for (const uint8_t carried : {uint8_t(17), uint8_t(20)}) {  // wood, then stone
+                const HexPos at(store->HexPosition.col - 2, store->HexPosition.row, 0);
+                AnimateObject* u = Unit(HexPos(14 + 2 * n++, 12 + 16 * (player - 1), 0), player);
+                ASSERT_NE(u, nullptr);
+                u->SetHexPosition(at.col, at.row, at.level);
+                u->SetStep(HexDirection::Of(2).Packed());
+                u->CarriedItem = carried;
+                u->CollectSite = HexCoord{10, 10};
+                u->DoPut();
+                last[player] = u;
+            }
+            TribeOf(player).AddMana(500);
+        }
+        last[local]->SetControlGroup(uint8_t(local + 2));
+        for (const int32_t player : {1, 2}) {
+            EXPECT_GT(TribeOf(player).GetWood(), 0);
+            EXPECT_GT(TribeOf(player).GetStone(), 0);
+        }
+        EXPECT_EQ(gs->players[local].woodGathered, TribeOf(local).GetWood());
+        EXPECT_EQ(gs->players[local].manaGathered, 500);
+        ASSERT_TRUE(BuildWorldChecksumBytes(checksums[local - 1]));
+    }
+    ASSERT_EQ(checksums[0].size(), checksums[1].size());
+    size_t first = 0;
+    while (first < checksums[0].size() && checksums[0][first] == checksums[1][first]) ++first;
+    EXPECT_EQ(first, checksums[0].size()) << "the checksums part at byte " << first;
 }
 
 TEST_F(WorkTest, DeliveriesBuildAConstructionUntilItIsComplete)

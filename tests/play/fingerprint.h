@@ -14,9 +14,9 @@
 
 namespace play {
 
-inline constexpr uint64_t kPlayedSave = 0xf0064c83878d3387ull;
+inline constexpr uint64_t kPlayedSave = 0x849e9920f1ce12cdull;
 inline constexpr uint64_t kPlayedStates = 0x2d289455fb093322ull;
-inline constexpr uint64_t kLoadedGameSave = 0x94932344badd2101ull;
+inline constexpr uint64_t kLoadedGameSave = 0xbfdf1d3f6e4d5877ull;
 inline constexpr uint64_t kLoadedGameStates = 0x62216e4d6f2bd189ull;
 
 }  // namespace play

@@ -138,7 +138,7 @@ TEST_F(SelectionPageTest, TheTribeOverviewCountsJobsAndItems)
     SelectionInfoPage* page = Open();
     Local().lastJobCounts[12] = 1;  // button 1: one hunter
     Local().lastJobCounts[14] = 3;  // button 0: three guards
-    Local().lastItemCounts[3] = 2;  // button 8: torches
+    Local().lastShownItemCounts[3] = 2;  // button 8: torches
     page->Refresh();
     EXPECT_EQ(Text(*page, 0), "t26");
     EXPECT_EQ(States(*page), "++ggggg" "g+ggggg" "-");
@@ -332,7 +332,7 @@ TEST_F(SelectionPageTest, ButtonsCommandTheSelectionOrSelectOwnUnits)
     a.job = 14, b.job = 12, c.job = 14, d.job = 14;
     a.item = 5, b.item = 0, d.item = 9;
     Local().lastJobCounts[14] = 2;
-    Local().lastItemCounts[5] = 1;
+    Local().lastShownItemCounts[5] = 1;
     page->Refresh();
 
     // Nothing own selected: the guard button selects own guards only.

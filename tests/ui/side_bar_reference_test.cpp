@@ -36,7 +36,7 @@ protected:
         Local().manaLimit = 3000;
         Local().lastJobCounts[14] = 4;
         Local().lastJobCounts[12] = 2;
-        Local().lastItemCounts[3] = 1;
+        Local().lastShownItemCounts[3] = 1;
         for (int t = 1; t < kTechnologyCount; ++t) Tech().state[t].allowed[1] = t % 3 != 0;
         for (int t : {4, 8, 9}) Tech().state[t].owned[1] = 1;
         Tech().state[6].allowed[1] = 1;

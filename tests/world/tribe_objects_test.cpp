@@ -67,11 +67,18 @@ TEST_F(TribeObjectsTest, CountObjectFillsThisTicksStatistics)
     EXPECT_EQ(t.jobCounts[0], 1);  // a raft counts as job 0
     EXPECT_EQ(t.jobCounts[7], 0);
 
-    ListedObject* foreign = Add(40, 2);  // not the local player's to command
+    EXPECT_EQ(t.shownItemCounts[5], 1);
+
+    ListedObject* foreign = Add(40, 2);  // not this machine's player's to command
     foreign->job = 4;
+    foreign->item = 3;
     t.CountObject(foreign);
     EXPECT_EQ(t.typeCounts[40], 1);
     EXPECT_EQ(t.jobCounts[4], 0);
+    // Its item counts for the rules alike on every machine, not for what
+    // this machine's interface shows.
+    EXPECT_EQ(t.itemCounts[3], 1);
+    EXPECT_EQ(t.shownItemCounts[3], 0);
 
     ListedObject* site = Add(40, 2);
     site->State = 21;  // under construction: not counted

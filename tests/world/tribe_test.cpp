@@ -85,11 +85,11 @@ TEST_F(TribeTest, ManaStopsAtTheCapAndCountsWhatWasAdded)
     EXPECT_EQ(t.manaThisTick, 50u);
     EXPECT_EQ(gs->players[1].manaGathered, 10);
 
-    Tribe& other = tribe(2);  // not local: no statistic
+    Tribe& other = tribe(2);  // not this machine's: counted alike
     other.RaiseManaLimit(3000);
     other.AddMana(2500);
     EXPECT_EQ(other.GetMana(), 2500u);
-    EXPECT_EQ(gs->players[2].manaGathered, 0);
+    EXPECT_EQ(gs->players[2].manaGathered, 2500);
     other.RaiseManaLimit(-1000);
     EXPECT_EQ(other.GetMana(), 2000u);
     EXPECT_EQ(other.GetManaLimit(), 2000u);
@@ -246,15 +246,23 @@ TEST_F(TribeTest, CountsOverTheLastStatistics)
 
 TEST_F(TribeTest, ResearchFollowsTheTechnologyTable)
 {
-    gs->localPlayer = 1;
     Tribe& local = tribe(1);
     local.SetResearchCategory(3);
     EXPECT_EQ(local.GetCurrentResearch(), 8);
-    // The local tribe always pays into its current research.
-    EXPECT_EQ(local.AddResearch(20, 500), 1500);
-    EXPECT_EQ(local.researchProgress[8], 500);
-    EXPECT_EQ(local.researchProgress[20], 0);
-    EXPECT_EQ(local.researchThisTick, 500);
+    // A tribe pays into the technology it is given (its workers give its
+    // current research), alike on the machine whose player it is and on any
+    // other.
+    for (const int32_t machinesPlayer : {1, 2}) {
+        SCOPED_TRACE(machinesPlayer);
+        gs->localPlayer = machinesPlayer;
+        local.researchProgress[8] = local.researchProgress[20] = local.researchThisTick = 0;
+        EXPECT_EQ(local.AddResearch(local.GetCurrentResearch(), 500), 1500);
+        local.AddResearch(20, 5);
+        EXPECT_EQ(local.researchProgress[8], 500);
+        EXPECT_EQ(local.researchProgress[20], 5);
+        EXPECT_EQ(local.researchThisTick, 505);
+    }
+    gs->localPlayer = 1;
 
     Tribe& other = tribe(2);
     EXPECT_EQ(other.AddResearch(10, 8000), 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "test_objects.h"
+#include "objects/item_kind.h"
 #include "objects/object_type_id.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -287,6 +288,66 @@ TEST_F(VictoryTest, EveryConditionKind)
             EXPECT_EQ(gs->victoryLatched, 1) << c.name;
         }
         EXPECT_EQ(Eliminated(), c.eliminated) << c.name;
+    }
+}
+
+// The rules read what the tribes count of every object alike, so they
+// decide the same on every machine: on one whose display drew a unit and
+// took it off its screen, or that has the unit in a hut, this machine cannot
+// give it orders; on another it can. Neither changes the decision.
+TEST_F(VictoryTest, TheRulesDecideAlikeWhetherOrNotThisMachineCanOrderAUnit)
+{
+    constexpr int kShaman = ToUnderlying(ObjectTypeId::CromagnonShaman);
+    constexpr int kRivalShaman = ToUnderlying(ObjectTypeId::NeanderthalShaman);
+    constexpr uint8_t kFetish = ToUnderlying(ItemKind::Fetish);
+    struct MachineCase {
+        const char* name;
+        int32_t kind;
+        // Sets the world up and gives the unit whose orders differ.
+        std::function<ListedObject*(VictoryTest&)> setUp;
+        int32_t result;
+        std::set<int> eliminated;
+    };
+    const std::vector<MachineCase> cases = {
+        {"the local shaman in a hut, with a temple: the mission goes on", kVictoryShamanTakesTemple,
+         [](VictoryTest& t) {
+             t.Own(1, kTemple);
+             ListedObject* shaman = t.Own(1, kShaman);
+             shaman->item = kFetish;
+             shaman->garrisoned = true;
+             return shaman;
+         },
+         0, {}},
+        {"a rival down to its shaman fights on", kVictoryEveryoneDead,
+         [](VictoryTest& t) {
+             t.witness[2]->Type = uint8_t(kHut);  // the rival's last member is its shaman
+             ListedObject* shaman = t.Own(2, kRivalShaman);
+             shaman->item = kFetish;
+             return shaman;
+         },
+         0, {}},
+        {"the rival's shaman dead too: the rival is eliminated", kVictoryEveryoneDead,
+         [](VictoryTest& t) {
+             t.witness[2]->Type = uint8_t(kHut);
+             ListedObject* wood = t.Own(2, kHut);
+             wood->item = ToUnderlying(ItemKind::Wood);
+             return wood;
+         },
+         0, {2}},
+    };
+    for (const MachineCase& c : cases) {
+        for (const bool ordersHere : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (ordersHere ? ", on a machine that can order the unit"
+                                                           : ", on a machine that drew it off its screen"));
+            TearDown();
+            SetUp();
+            GetVictoryRule().condition = c.kind;
+            c.setUp(*this)->commandable = ordersHere;
+            // The statistics as the tribes count them from their objects.
+            for (int slot = 1; slot < kPlayerSlots; ++slot) tribe(slot).RecountStatistics(false);
+            EXPECT_EQ(gs->CheckVictory(), c.result);
+            EXPECT_EQ(Eliminated(), c.eliminated);
+        }
     }
 }
 

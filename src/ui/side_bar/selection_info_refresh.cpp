@@ -335,12 +335,12 @@ void SelectionInfoPage::ShowTribeOverview(Facts& f)
     const Tribe* tribe = f.tribe;
     auto count = [tribe](int32_t button) -> int32_t {
         if (!tribe) return 0;
-        auto items = [tribe](int32_t item) { return tribe->lastItemCounts[item]; };
+        auto items = [tribe](int32_t item) { return tribe->lastShownItemCounts[item]; };
         if (button < 7) return tribe->lastJobCounts[kButtonJobs[size_t(button)]];
         switch (button) {
         case 7: return items(0) + items(1);
         case 8: return items(3);
-        case 9: return tribe->CountArmed();
+        case 9: return tribe->CountArmedShown();
         default: return items(13 + button - 10);
         }
     };
