@@ -93,12 +93,6 @@ bool IsLoadableDirection(uint8_t direction) { return direction <= 5 || direction
 bool IsLoadableLevelStep(int8_t step) { return step >= -1 && step <= 1; }
 bool IsLoadableWorkKind(uint8_t kind) { return kind <= kLastHexItem || kind == WorkKindId::Supply || kind == WorkKindId::Salvage; }
 
-bool IsLoadablePosition(const WorldPos& p)
-{
-    auto inRange = [](int32_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };
-    return inRange(p.x) && inRange(p.y) && inRange(p.z);
-}
-
 bool IsLoadableLevel(int32_t level) { return level >= -kMaxLoadedLevel && level <= kMaxLoadedLevel; }
 
 bool IsLoadableCoord(const HexCoord& c)
@@ -108,7 +102,22 @@ bool IsLoadableCoord(const HexCoord& c)
 
 bool IsLoadableHex(const HexPos& hex) { return IsLoadableCoord(HexCoord{hex.col, hex.row}) && IsLoadableLevel(hex.level); }
 
+bool IsLoadablePosition(const WorldPos& p)
+{
+    auto inRange = [](int32_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };
+    return inRange(p.x) && inRange(p.y) && inRange(p.z) && IsLoadableHex(p.ToHexPos());
+}
+
+WorldPos ClampToLoadableWorld(int64_t x, int64_t y, int64_t z)
+{
+    auto clamp = [](int64_t v, int64_t limit) { return int32_t(v < -limit ? -limit : v > limit ? limit : v); };
+    return WorldPos{clamp(x, int64_t(kMaxLoadedHex) * kWorldColumn), clamp(y, int64_t(kMaxLoadedHex) * kWorldRow),
+                    clamp(z, int64_t(kMaxLoadedLevel) * kWorldLevel)};
+}
+
 bool IsLoadableVelocity(int32_t v) { return v >= -kMaxLoadedVelocity && v <= kMaxLoadedVelocity; }
+
+bool IsLoadableImpact(int32_t t) { return t >= -kMaxLoadedImpact && t <= kMaxLoadedImpact; }
 
 bool IsLoadableGravity(int32_t gravity) { return gravity >= kMinLoadedGravity && gravity <= kMaxLoadedGravity; }
 
@@ -116,11 +125,10 @@ bool IsLoadableWalk(const WorldPos& from, int32_t vx, int32_t vy, int32_t vz, in
 {
     // The step's own reading of the leg time: as unsigned, in ticks.
     const int64_t ticks = int64_t(uint32_t(legTime) >> 4);
-    auto ends = [ticks](int32_t at, int32_t v) {
-        const int64_t end = int64_t(at) + 16 * int64_t(v) * ticks;
-        return end >= -kMaxLoadedCoordinate && end <= kMaxLoadedCoordinate;
-    };
-    return ends(from.x, vx) && ends(from.y, vy) && ends(from.z, vz);
+    auto end = [ticks](int32_t at, int32_t v) { return int64_t(at) + 16 * int64_t(v) * ticks; };
+    const int64_t x = end(from.x, vx), y = end(from.y, vy), z = end(from.z, vz);
+    auto inRange = [](int64_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };
+    return inRange(x) && inRange(y) && inRange(z) && IsLoadablePosition(WorldPos{int32_t(x), int32_t(y), int32_t(z)});
 }
 
 bool BaseObject::Save(ByteWriter& file)

@@ -59,23 +59,48 @@ bool IsLoadableWorkKind(uint8_t kind);
 // World coordinates a loaded object may have: ten times the largest map in
 // every direction, so that sums and differences of two stay in 32 bits.
 inline constexpr int32_t kMaxLoadedCoordinate = 1 << 28;
-bool IsLoadablePosition(const WorldPos& position);
 // Hex levels a loaded object may have in its positions: far above the
 // highest ground, so that a level difference times a world unit's 1024 stays
 // in 32 bits.
 inline constexpr int32_t kMaxLoadedLevel = 1 << 16;
 bool IsLoadableLevel(int32_t level);
-// Hex columns and rows a loaded object may have in its positions: sixteen
-// times the largest map's side either way, so that distances between them
-// and the world positions made from them stay in 32 bits.
-inline constexpr int32_t kMaxLoadedHex = 1 << 14;
+// Hex columns and rows a loaded object may have in its positions: the
+// farthest whose centres still lie at loadable coordinates (odd columns half
+// a row lower), since an object goes to the centres of its destination,
+// station and waypoints and must save again from there. That is still ten
+// times the largest map's side, and a distance between two stays in 32 bits.
+inline constexpr int32_t kMaxLoadedHex = (kMaxLoadedCoordinate - kWorldOddShift) / kWorldRow < kMaxLoadedCoordinate / kWorldColumn
+                                             ? (kMaxLoadedCoordinate - kWorldOddShift) / kWorldRow
+                                             : kMaxLoadedCoordinate / kWorldColumn;
+static_assert(int64_t(kMaxLoadedHex) * kWorldRow + kWorldOddShift <= kMaxLoadedCoordinate &&
+                  int64_t(kMaxLoadedHex) * kWorldColumn <= kMaxLoadedCoordinate,
+              "the centre of every loadable hex is a loadable position");
+static_assert(int64_t(kMaxLoadedLevel) * kWorldLevel + kWorldLevel - 1 <= kMaxLoadedCoordinate,
+              "every world height of a loadable level is a loadable coordinate");
+static_assert(kMaxLoadedHex >= 10 * 1024, "far beyond the largest map");
 bool IsLoadableCoord(const HexCoord& coord);
 // A loadable column and row, and a loadable level.
 bool IsLoadableHex(const HexPos& hex);
+// A position a loaded object may have: coordinates within
+// kMaxLoadedCoordinate whose hex (the one the object is filed under once it
+// moves) is loadable too, so that what an object loaded at, it saves at.
+bool IsLoadablePosition(const WorldPos& position);
+// The nearest point to (x, y, z) of a box of loadable positions: columns,
+// rows and levels out to the loadable ones' centres. For a result that only
+// wide arithmetic holds.
+WorldPos ClampToLoadableWorld(int64_t x, int64_t y, int64_t z);
 // Velocities a loaded object may have, far above any speed the game gives,
 // so that the display's arithmetic on them stays in 32 bits.
 inline constexpr int32_t kMaxLoadedVelocity = 1 << 24;
 bool IsLoadableVelocity(int32_t velocity);
+// Times to impact a loaded flight may have, in sixteenths of a tick. The
+// game writes -1 (none estimated yet), 16 or less (landing), 1000 (no impact
+// in sight), or the time to cover the distance to an aim point at a speed of
+// at least one unit, a speed that a rising flight's lift can make negative.
+// That distance is at most the loadable world's diagonal, less than twice
+// its width 2 x kMaxLoadedCoordinate.
+inline constexpr int32_t kMaxLoadedImpact = 4 * kMaxLoadedCoordinate;
+bool IsLoadableImpact(int32_t timeToImpact);
 // A walk goes on at its velocity (a sixteenth of a tick's way) for up to a
 // sixteenth of its leg time in ticks: a loaded walk must end inside the
 // loadable positions, or a few ticks would carry the object out of them and

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/byte_io.h"
+#include "map/hex_geometry.h"
 #include "base_object_test_types.h"
 #include "objects/activity_id.h"
 #include "objects/animate_object.h"
@@ -504,6 +505,18 @@ TEST_F(ObjectRecordTest, ACorruptedRecordIsRefusedBeforeItJoinsAnyList)
         {"waypoint 3 row", kMobileBlockAt + 160 + 3 * 12 + 4, 1 << 30, false},
         {"build site column", kMobileBlockAt + 588, kMaxLoadedHex + 1, false},
         {"collect site row", kMobileBlockAt + 604, INT32_MIN, false},
+        // Hexes whose centres lie past the loadable coordinates: an object
+        // going there could not be saved again.
+        {"destination row past the loadable centres", kMobileBlockAt + 88, 10923, false},
+        {"waypoint 0 column past the loadable centres", kMobileBlockAt + 160, -12484, false},
+        // Positions within the coordinates whose hex is not loadable: the
+        // object is filed under that hex as soon as it moves.
+        {"position on a row past the loadable ones", 25, kMaxLoadedCoordinate, false},
+        {"position above the loadable levels", 29, (kMaxLoadedLevel + 1) * kWorldLevel, false},
+        {"anchor below the loadable levels", 45 + 8, -(kMaxLoadedLevel + 1) * kWorldLevel, false},
+        // A time to impact no distance within the world gives.
+        {"time to impact past the longest", kMobileBlockAt + 4, kMaxLoadedImpact + 1, false},
+        {"time to impact below the least", kMobileBlockAt + 4, INT32_MIN, false},
         // A gravity below the risers' lifts the object at every landing.
         {"gravity below the risers'", kMobileBlockAt + 52, kMinLoadedGravity - 1, false},
         {"gravity far below", kMobileBlockAt + 52, -65516, false},
@@ -586,6 +599,13 @@ TEST_F(ObjectRecordTest, TheEdgesOfTheCheckedMobileFieldsLoad)
         {"the risers' gravity", kMobileBlockAt + 52, kMinLoadedGravity, false},
         {"no gravity", kMobileBlockAt + 52, 0, false},
         {"the heaviest loadable gravity", kMobileBlockAt + 52, kMaxLoadedGravity, false},
+        {"no impact in sight", kMobileBlockAt + 4, 1000, false},
+        {"no impact estimated", kMobileBlockAt + 4, -1, false},
+        {"a landing", kMobileBlockAt + 4, 16, false},
+        {"the longest time to impact", kMobileBlockAt + 4, kMaxLoadedImpact, false},
+        {"the longest time to impact of a rising flight", kMobileBlockAt + 4, -kMaxLoadedImpact, false},
+        {"destination on the farthest row", kMobileBlockAt + 88, 10922, false},
+        {"position at the highest loadable level", 29, kMaxLoadedLevel * kWorldLevel, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> edited = good;
@@ -599,4 +619,41 @@ TEST_F(ObjectRecordTest, TheEdgesOfTheCheckedMobileFieldsLoad)
         ByteReader in(edited.data() + 1, edited.size() - 1);
         EXPECT_TRUE(loaded.Load(in, edited[0], &sink)) << c.what;
     }
+}
+
+// The loadable hexes follow from the loadable coordinates: the centre of
+// every loadable hex is a loadable position (an object goes there and must
+// save again), and so is every point of the box the arithmetic of a landing
+// is held to, its corners and edges included.
+TEST(LoadableWorld, HexesPositionsAndTheLandingBoxFollowFromEachOther)
+{
+    for (int32_t col : {-kMaxLoadedHex, -kMaxLoadedHex + 1, -1, 0, 1, kMaxLoadedHex - 1, kMaxLoadedHex})
+        for (int32_t row : {-kMaxLoadedHex, -1, 0, kMaxLoadedHex - 1, kMaxLoadedHex})
+            for (int32_t level : {-kMaxLoadedLevel, 0, kMaxLoadedLevel}) {
+                const HexPos hex(col, row, level);
+                ASSERT_TRUE(IsLoadableHex(hex));
+                const WorldPos centre = HexToWorld(hex);
+                EXPECT_TRUE(IsLoadablePosition(centre)) << col << " " << row << " " << level;
+                EXPECT_EQ(centre.ToHexPos(), hex) << col << " " << row << " " << level;
+            }
+    // One row further, an odd column's centre lies past the coordinates.
+    EXPECT_FALSE(IsLoadablePosition(HexToWorld(HexPos(1, kMaxLoadedHex + 1, 0))));
+
+    const int64_t far = int64_t(1) << 40;
+    const WorldPos high = ClampToLoadableWorld(far, far, far), low = ClampToLoadableWorld(-far, -far, -far);
+    EXPECT_TRUE(IsLoadablePosition(high));
+    EXPECT_TRUE(IsLoadablePosition(low));
+    EXPECT_EQ(ClampToLoadableWorld(5, -7, 9), (WorldPos{5, -7, 9}));
+    // Along the box's edges, in steps that meet both column parities and
+    // every part of a hex, and closely near its corners.
+    auto loadable = [](int32_t x, int32_t y) { return IsLoadablePosition(WorldPos{x, y, 0}); };
+    for (int32_t x = low.x; x <= high.x; x += 997)
+        ASSERT_TRUE(loadable(x, high.y) && loadable(x, low.y)) << x;
+    for (int32_t y = low.y; y <= high.y; y += 997)
+        ASSERT_TRUE(loadable(high.x, y) && loadable(low.x, y)) << y;
+    for (int32_t d = 0; d <= 3 * kWorldRow; d += 7)
+        for (int32_t e : {0, 1, 5000, 3 * kWorldColumn})
+            ASSERT_TRUE(loadable(high.x - e, high.y - d) && loadable(low.x + e, low.y + d) &&
+                        loadable(high.x - d, high.y - e) && loadable(low.x + d, low.y + e))
+                << d << " " << e;
 }
