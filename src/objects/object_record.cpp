@@ -102,17 +102,26 @@ bool IsLoadableCoord(const HexCoord& c)
 
 bool IsLoadableHex(const HexPos& hex) { return IsLoadableCoord(HexCoord{hex.col, hex.row}) && IsLoadableLevel(hex.level); }
 
+bool IsStandingHex(const HexPos& h)
+{
+    auto within = [](int32_t v, int32_t limit) { return v >= -limit && v <= limit; };
+    return within(h.col, kMaxStandingHex) && within(h.row, kMaxStandingHex) && within(h.level, kMaxStandingLevel);
+}
+
 bool IsLoadablePosition(const WorldPos& p)
 {
     auto inRange = [](int32_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };
-    return inRange(p.x) && inRange(p.y) && inRange(p.z) && IsLoadableHex(p.ToHexPos());
+    return inRange(p.x) && inRange(p.y) && inRange(p.z) && IsStandingHex(p.ToHexPos());
 }
 
 WorldPos ClampToLoadableWorld(int64_t x, int64_t y, int64_t z)
 {
+    // The box's sides run through the centres of the outermost standing
+    // columns and of the even columns' outermost rows: every point inside
+    // falls in a standing hex.
     auto clamp = [](int64_t v, int64_t limit) { return int32_t(v < -limit ? -limit : v > limit ? limit : v); };
-    return WorldPos{clamp(x, int64_t(kMaxLoadedHex) * kWorldColumn), clamp(y, int64_t(kMaxLoadedHex) * kWorldRow),
-                    clamp(z, int64_t(kMaxLoadedLevel) * kWorldLevel)};
+    return WorldPos{clamp(x, int64_t(kMaxStandingHex) * kWorldColumn), clamp(y, int64_t(kMaxStandingHex) * kWorldRow),
+                    clamp(z, int64_t(kMaxStandingLevel) * kWorldLevel)};
 }
 
 bool IsLoadableVelocity(int32_t v) { return v >= -kMaxLoadedVelocity && v <= kMaxLoadedVelocity; }
@@ -244,7 +253,7 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
         DebugPrintf("Object record %i refused: state %i.\n", Id, State);
         return false;
     }
-    if (!IsLoadablePosition(WorldPosition) || !IsLoadablePosition(Anchor) || !IsLoadableHex(HexPosition)) {
+    if (!IsLoadablePosition(WorldPosition) || !IsLoadablePosition(Anchor) || !IsStandingHex(HexPosition)) {
         DebugPrintf("Object record %i refused: position outside the world.\n", Id);
         return false;
     }

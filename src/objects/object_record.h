@@ -81,14 +81,26 @@ static_assert(kMaxLoadedHex >= 10 * 1024, "far beyond the largest map");
 bool IsLoadableCoord(const HexCoord& coord);
 // A loadable column and row, and a loadable level.
 bool IsLoadableHex(const HexPos& hex);
+// How far play may send an object from the hex it stands in with one choice
+// (a roam of up to ten steps, an exploring ray, a burning run), in hexes and
+// in levels. An object stands that much inside the loadable hexes, so that
+// wherever it stands, what it chooses can be saved and loaded again.
+inline constexpr int32_t kHexReach = 64;
+inline constexpr int32_t kLevelReach = 4096;
+inline constexpr int32_t kMaxStandingHex = kMaxLoadedHex - kHexReach;
+inline constexpr int32_t kMaxStandingLevel = kMaxLoadedLevel - kLevelReach;
+// A hex a loaded object may stand in.
+bool IsStandingHex(const HexPos& hex);
 // A position a loaded object may have: coordinates within
 // kMaxLoadedCoordinate whose hex (the one the object is filed under once it
-// moves) is loadable too, so that what an object loaded at, it saves at.
+// moves) is one it may stand in.
 bool IsLoadablePosition(const WorldPos& position);
 // The nearest point to (x, y, z) of a box of loadable positions: columns,
-// rows and levels out to the loadable ones' centres. For a result that only
-// wide arithmetic holds.
+// rows and levels out to the farthest standing hexes' centres. Where play
+// moves an object by an amount the file gave (a landing, a flight's step, the
+// end of a homing flight), it goes no further than this.
 WorldPos ClampToLoadableWorld(int64_t x, int64_t y, int64_t z);
+
 // Velocities a loaded object may have, far above any speed the game gives,
 // so that the display's arithmetic on them stays in 32 bits.
 inline constexpr int32_t kMaxLoadedVelocity = 1 << 24;
