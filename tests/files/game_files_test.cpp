@@ -474,8 +474,9 @@ TEST_F(GameFilesTest, AWorldAtTheEdgesSavesAsItLoadedAndPlaysOnIntoAFileThatLoad
         ResetObjectIds();
         GameFileState state;
         GlobalsBlock globals;
-        ASSERT_EQ(ReadSavedGameBytes(first.data(), first.size(), false, false, state, globals), c.loads);
-        if (!c.loads) {
+        const bool loaded = ReadSavedGameBytes(first.data(), first.size(), false, false, state, globals);
+        EXPECT_EQ(loaded, c.loads);
+        if (!loaded) {
             EXPECT_TRUE(Logged("Fail in OBJECTS restore!"));
             ResetObjectIds();
             continue;
@@ -488,7 +489,11 @@ TEST_F(GameFilesTest, AWorldAtTheEdgesSavesAsItLoadedAndPlaysOnIntoAFileThatLoad
         const std::vector<uint8_t> played = SaveGame();
         DiscardLoadedWorld();
         ResetObjectIds();
-        ASSERT_TRUE(ReadSavedGameBytes(played.data(), played.size(), false, false, state, globals));
+        if (!ReadSavedGameBytes(played.data(), played.size(), false, false, state, globals)) {
+            ADD_FAILURE() << "what the world saved after play was refused";
+            ResetObjectIds();
+            continue;
+        }
         const std::vector<uint8_t> again = SaveGame();
         EXPECT_TRUE(played == again) << FirstDifference(played, again);
         DiscardLoadedWorld();
