@@ -206,7 +206,7 @@ bool ReadSavedGameBytes(const uint8_t* data, size_t size, bool skipVersionCheck,
 
     // Everything was read: the file's values take over.
     GetScenarioRules() = rules;
-    ApplyScenarioRules(GetScenarioRules(), GetLegacyRules(), kScenarioMinor, false, *gs, map);
+    ApplyScenarioRules(GetScenarioRules(), GetLegacyRules(), kScenarioMinor, false, *gs, map, RulesTarget::SavedGame);
     FileLog("Completed Restore - no known problems!\n");
     link.SetLoadingProgress(0.6f);
     for (int i = 0; i < kPlayerSlots; ++i)

@@ -188,8 +188,17 @@ int32_t Personality(int32_t& value)
 }  // namespace
 
 void ApplyScenarioRules(ScenarioRules& r, const LegacyRules& legacy, uint32_t v, bool resourcesOnly, Gamestate& gs,
-                        HexMap* map)
+                        HexMap* map, RulesTarget target)
 {
+    // A saved game's own blocks, read before the record, already gave every
+    // value the record carries: the races, presence and ritual levels in the
+    // tribes, the technologies, the personality with the mode, threat
+    // offsets and priorities that play made of it (traits up to 255 from a
+    // research file among them), and the climate in the map. Applying the
+    // record again could only change them: a trait above 100 would become
+    // 50, the offsets be drawn anew and the mode reset, an absent tribe lose
+    // its ritual level, and the game no longer save as it loaded.
+    if (target == RulesTarget::SavedGame) return;
     TechnologyTable* tech = gs.technology.get();
     for (int i = 1; i < kRulesSlots; ++i) {
         Tribe* tribe = gs.GetTribe(i);
@@ -250,14 +259,7 @@ void ApplyScenarioRules(ScenarioRules& r, const LegacyRules& legacy, uint32_t v,
         const int32_t b = Personality(r.AIMilitarism[i]);
         const int32_t c = Personality(r.AIAggressiveness[i]);
         const int32_t d = Personality(r.AICreativity[i]);
-        // A personality the record already holds (always so for a saved game,
-        // whose computer-player blocks come first) is not applied again: that
-        // would draw new threat offsets and reset the saved mode.
-        if (AiPlayer* ai = gs.aiPlayers[i].get()) {
-            int32_t ha = 0, hb = 0, hc = 0, hd = 0;
-            ai->GetPersonality(ha, hb, hc, hd);
-            if (ha != a || hb != b || hc != c || hd != d) ai->SetPersonality(a, b, c, d);
-        }
+        if (AiPlayer* ai = gs.aiPlayers[i].get()) ai->SetPersonality(a, b, c, d);
     }
     if (resourcesOnly) return;
     if (v <= 27) {

@@ -17,6 +17,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_record.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/ritual_id.h"
@@ -208,7 +209,10 @@ void AnimateObject::EndFlight()
     bool hit = false;
     if (HasFlightFlag(kFlHoming)) {
         Station = Destination;
-        const WorldPos p = flight::CellCentre(Destination.col, Destination.row, Destination.level);
+        // A destination far off the map is reached no further than where an
+        // object may stand.
+        const WorldPos centre = flight::CellCentre(Destination.col, Destination.row, Destination.level);
+        const WorldPos p = ClampToLoadableWorld(centre.x, centre.y, centre.z);
         const bool moved = flight::IsOtherPlace(WorldPosition, p);
         SetWorldPosition(p.x, p.y, p.z);
         if (moved) hit = HitObjects(true);

@@ -7,6 +7,7 @@
 #include "objects/animate_object.h"
 #include "objects/flight_steps.h"
 #include "objects/object_context.h"
+#include "objects/object_record.h"
 #include "objects/object_type_id.h"
 #include "objects/ritual_id.h"
 
@@ -126,13 +127,13 @@ void AnimateObject::UpdateFlight(int32_t firstCall)
     const HexPos start = HexPosition;
     const bool belowBefore = flight::LiquidAbove(map->GetCell(start.col, start.row), start.level);
 
+    // A tick's way at the fastest loadable speed is as wide as the loadable
+    // world: a flight goes no further than its edge, off any map.
     const WorldPos old = WorldPosition;
     WorldPos next = old;
-    if (!first) {
-        next.x += 16 * VelocityX;
-        next.y += 16 * VelocityY;
-        next.z += 16 * VelocityZ;
-    }
+    if (!first)
+        next = ClampToLoadableWorld(old.x + 16 * int64_t(VelocityX), old.y + 16 * int64_t(VelocityY),
+                                    old.z + 16 * int64_t(VelocityZ));
     const bool moved = flight::IsOtherPlace(old, next);
     SetWorldPosition(next.x, next.y, next.z);
 

@@ -12,6 +12,7 @@
 #include "objects/object_context.h"
 #include "objects/object_map_access.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_record.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "world/sound_id.h"
@@ -62,7 +63,9 @@ void AnimateObject::HomeOnTarget()
     HexMap* map = GetHexMap();
     const uint32_t tick = objctx::GameTick();
     if (TimeToImpact < 1) VelocityX = VelocityY = VelocityZ = 0;
-    SetWorldPosition(WorldPosition.x + 16 * VelocityX, WorldPosition.y + 16 * VelocityY, WorldPosition.z + 16 * VelocityZ);
+    const WorldPos next = ClampToLoadableWorld(WorldPosition.x + 16 * int64_t(VelocityX), WorldPosition.y + 16 * int64_t(VelocityY),
+                                               WorldPosition.z + 16 * int64_t(VelocityZ));
+    SetWorldPosition(next.x, next.y, next.z);
     Anchor = WorldPosition;
     SetAnimationStart(objctx::DisplayClock());
     LegStart = int32_t(tick);

@@ -13,6 +13,7 @@
 #include "objects/object_category.h"
 #include "objects/object_context.h"
 #include "objects/object_map_edits.h"
+#include "objects/object_record.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/ritual_id.h"
@@ -152,9 +153,15 @@ bool AnimateObject::HitGround()
     if (!type) return false;
 
     const bool belowBefore = flight::LiquidAbove(map->GetCell(HexPosition.col, HexPosition.row), HexPosition.level);
+    // A deadline that has passed lands the flight whatever its estimate: a
+    // time to impact of 1000 (none in sight) or a long glide's can carry a
+    // fast object far beyond any map, and further than 32 bits reach. It
+    // goes no further than the edge of the loadable world, where it is lost
+    // off the map all the same.
     const WorldPos old = WorldPosition;
-    const WorldPos p{old.x + VelocityX * TimeToImpact, old.y + VelocityY * TimeToImpact,
-                     old.z + VelocityZ * TimeToImpact};
+    const int64_t t = TimeToImpact;
+    const WorldPos p = ClampToLoadableWorld(old.x + int64_t(VelocityX) * t, old.y + int64_t(VelocityY) * t,
+                                            old.z + int64_t(VelocityZ) * t);
     const bool moved = flight::IsOtherPlace(old, p);
     SetWorldPosition(p.x, p.y, p.z);
     if (moved) HitObjects(true);

@@ -156,6 +156,7 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
              !IsLoadableWalk(WorldPosition, VelocityX, VelocityY, VelocityZ, LegTime))
         bad = "velocity";
     else if (!IsLoadableGravity(Gravity)) bad = "gravity";
+    else if (!IsLoadableImpact(TimeToImpact)) bad = "time to impact";
     else if (!IsLoadableLevelStep(LegDirection.levelStep) || !IsLoadableLevelStep(WanderDirection.levelStep) ||
              !IsLoadableLevelStep(WanderTurn.levelStep))
         bad = "level step";

@@ -215,7 +215,7 @@ void AnimateObject::HandleNoRoute(bool fromSearch)
 
 void AnimateObject::UpdateBrain()
 {
-    if (StayStart != 0) StayStart += 1000000;
+    if (StayStart != 0) StayStart = int32_t(uint32_t(StayStart) + 1000000u);  // a tick: wraps as ticks do
     auto entered = [](BaseObject* s) {
         if (!s || !IsStructureCategory(s->GetCategory())) return false;
         const ObjectType* type = s->TypeRecord();

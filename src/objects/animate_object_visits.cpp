@@ -370,7 +370,7 @@ void AnimateObject::VisitBesideStructure(BaseObject* target)
         return;
     }
     if (HexPosition == Destination && HexDistance(at.col, at.row, HexPosition.col, HexPosition.row) == 2) {
-        if (StayStart != 0) StayStart += 1000000;
+        if (StayStart != 0) StayStart = int32_t(uint32_t(StayStart) + 1000000u);  // a tick: wraps as ticks do
         const HexPos entry = target->GetDoorHex(this);
         SetDestination(entry.col, entry.row, entry.level);
     }

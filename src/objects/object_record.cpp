@@ -93,12 +93,6 @@ bool IsLoadableDirection(uint8_t direction) { return direction <= 5 || direction
 bool IsLoadableLevelStep(int8_t step) { return step >= -1 && step <= 1; }
 bool IsLoadableWorkKind(uint8_t kind) { return kind <= kLastHexItem || kind == WorkKindId::Supply || kind == WorkKindId::Salvage; }
 
-bool IsLoadablePosition(const WorldPos& p)
-{
-    auto inRange = [](int32_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };
-    return inRange(p.x) && inRange(p.y) && inRange(p.z);
-}
-
 bool IsLoadableLevel(int32_t level) { return level >= -kMaxLoadedLevel && level <= kMaxLoadedLevel; }
 
 bool IsLoadableCoord(const HexCoord& c)
@@ -108,7 +102,31 @@ bool IsLoadableCoord(const HexCoord& c)
 
 bool IsLoadableHex(const HexPos& hex) { return IsLoadableCoord(HexCoord{hex.col, hex.row}) && IsLoadableLevel(hex.level); }
 
+bool IsStandingHex(const HexPos& h)
+{
+    auto within = [](int32_t v, int32_t limit) { return v >= -limit && v <= limit; };
+    return within(h.col, kMaxStandingHex) && within(h.row, kMaxStandingHex) && within(h.level, kMaxStandingLevel);
+}
+
+bool IsLoadablePosition(const WorldPos& p)
+{
+    auto inRange = [](int32_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };
+    return inRange(p.x) && inRange(p.y) && inRange(p.z) && IsStandingHex(p.ToHexPos());
+}
+
+WorldPos ClampToLoadableWorld(int64_t x, int64_t y, int64_t z)
+{
+    // The box's sides run through the centres of the outermost standing
+    // columns and of the even columns' outermost rows: every point inside
+    // falls in a standing hex.
+    auto clamp = [](int64_t v, int64_t limit) { return int32_t(v < -limit ? -limit : v > limit ? limit : v); };
+    return WorldPos{clamp(x, int64_t(kMaxStandingHex) * kWorldColumn), clamp(y, int64_t(kMaxStandingHex) * kWorldRow),
+                    clamp(z, int64_t(kMaxStandingLevel) * kWorldLevel)};
+}
+
 bool IsLoadableVelocity(int32_t v) { return v >= -kMaxLoadedVelocity && v <= kMaxLoadedVelocity; }
+
+bool IsLoadableImpact(int32_t t) { return t >= -kMaxLoadedImpact && t <= kMaxLoadedImpact; }
 
 bool IsLoadableGravity(int32_t gravity) { return gravity >= kMinLoadedGravity && gravity <= kMaxLoadedGravity; }
 
@@ -116,11 +134,10 @@ bool IsLoadableWalk(const WorldPos& from, int32_t vx, int32_t vy, int32_t vz, in
 {
     // The step's own reading of the leg time: as unsigned, in ticks.
     const int64_t ticks = int64_t(uint32_t(legTime) >> 4);
-    auto ends = [ticks](int32_t at, int32_t v) {
-        const int64_t end = int64_t(at) + 16 * int64_t(v) * ticks;
-        return end >= -kMaxLoadedCoordinate && end <= kMaxLoadedCoordinate;
-    };
-    return ends(from.x, vx) && ends(from.y, vy) && ends(from.z, vz);
+    auto end = [ticks](int32_t at, int32_t v) { return int64_t(at) + 16 * int64_t(v) * ticks; };
+    const int64_t x = end(from.x, vx), y = end(from.y, vy), z = end(from.z, vz);
+    auto inRange = [](int64_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };
+    return inRange(x) && inRange(y) && inRange(z) && IsLoadablePosition(WorldPos{int32_t(x), int32_t(y), int32_t(z)});
 }
 
 bool BaseObject::Save(ByteWriter& file)
@@ -236,7 +253,7 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
         DebugPrintf("Object record %i refused: state %i.\n", Id, State);
         return false;
     }
-    if (!IsLoadablePosition(WorldPosition) || !IsLoadablePosition(Anchor) || !IsLoadableHex(HexPosition)) {
+    if (!IsLoadablePosition(WorldPosition) || !IsLoadablePosition(Anchor) || !IsStandingHex(HexPosition)) {
         DebugPrintf("Object record %i refused: position outside the world.\n", Id);
         return false;
     }

@@ -59,23 +59,60 @@ bool IsLoadableWorkKind(uint8_t kind);
 // World coordinates a loaded object may have: ten times the largest map in
 // every direction, so that sums and differences of two stay in 32 bits.
 inline constexpr int32_t kMaxLoadedCoordinate = 1 << 28;
-bool IsLoadablePosition(const WorldPos& position);
 // Hex levels a loaded object may have in its positions: far above the
 // highest ground, so that a level difference times a world unit's 1024 stays
 // in 32 bits.
 inline constexpr int32_t kMaxLoadedLevel = 1 << 16;
 bool IsLoadableLevel(int32_t level);
-// Hex columns and rows a loaded object may have in its positions: sixteen
-// times the largest map's side either way, so that distances between them
-// and the world positions made from them stay in 32 bits.
-inline constexpr int32_t kMaxLoadedHex = 1 << 14;
+// Hex columns and rows a loaded object may have in its positions: the
+// farthest whose centres still lie at loadable coordinates (odd columns half
+// a row lower), since an object goes to the centres of its destination,
+// station and waypoints and must save again from there. That is still ten
+// times the largest map's side, and a distance between two stays in 32 bits.
+inline constexpr int32_t kMaxLoadedHex = (kMaxLoadedCoordinate - kWorldOddShift) / kWorldRow < kMaxLoadedCoordinate / kWorldColumn
+                                             ? (kMaxLoadedCoordinate - kWorldOddShift) / kWorldRow
+                                             : kMaxLoadedCoordinate / kWorldColumn;
+static_assert(int64_t(kMaxLoadedHex) * kWorldRow + kWorldOddShift <= kMaxLoadedCoordinate &&
+                  int64_t(kMaxLoadedHex) * kWorldColumn <= kMaxLoadedCoordinate,
+              "the centre of every loadable hex is a loadable position");
+static_assert(int64_t(kMaxLoadedLevel) * kWorldLevel + kWorldLevel - 1 <= kMaxLoadedCoordinate,
+              "every world height of a loadable level is a loadable coordinate");
+static_assert(kMaxLoadedHex >= 10 * 1024, "far beyond the largest map");
 bool IsLoadableCoord(const HexCoord& coord);
 // A loadable column and row, and a loadable level.
 bool IsLoadableHex(const HexPos& hex);
+// How far play may send an object from the hex it stands in with one choice
+// (a roam of up to ten steps, an exploring ray, a burning run), in hexes and
+// in levels. An object stands that much inside the loadable hexes, so that
+// wherever it stands, what it chooses can be saved and loaded again.
+inline constexpr int32_t kHexReach = 64;
+inline constexpr int32_t kLevelReach = 4096;
+inline constexpr int32_t kMaxStandingHex = kMaxLoadedHex - kHexReach;
+inline constexpr int32_t kMaxStandingLevel = kMaxLoadedLevel - kLevelReach;
+// A hex a loaded object may stand in.
+bool IsStandingHex(const HexPos& hex);
+// A position a loaded object may have: coordinates within
+// kMaxLoadedCoordinate whose hex (the one the object is filed under once it
+// moves) is one it may stand in.
+bool IsLoadablePosition(const WorldPos& position);
+// The nearest point to (x, y, z) of a box of loadable positions: columns,
+// rows and levels out to the farthest standing hexes' centres. Where play
+// moves an object by an amount the file gave (a landing, a flight's step, the
+// end of a homing flight), it goes no further than this.
+WorldPos ClampToLoadableWorld(int64_t x, int64_t y, int64_t z);
+
 // Velocities a loaded object may have, far above any speed the game gives,
 // so that the display's arithmetic on them stays in 32 bits.
 inline constexpr int32_t kMaxLoadedVelocity = 1 << 24;
 bool IsLoadableVelocity(int32_t velocity);
+// Times to impact a loaded flight may have, in sixteenths of a tick. The
+// game writes -1 (none estimated yet), 16 or less (landing), 1000 (no impact
+// in sight), or the time to cover the distance to an aim point at a speed of
+// at least one unit, a speed that a rising flight's lift can make negative.
+// That distance is at most the loadable world's diagonal, less than twice
+// its width 2 x kMaxLoadedCoordinate.
+inline constexpr int32_t kMaxLoadedImpact = 4 * kMaxLoadedCoordinate;
+bool IsLoadableImpact(int32_t timeToImpact);
 // A walk goes on at its velocity (a sixteenth of a tick's way) for up to a
 // sixteenth of its leg time in ticks: a loaded walk must end inside the
 // loadable positions, or a few ticks would carry the object out of them and

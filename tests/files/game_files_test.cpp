@@ -11,6 +11,7 @@
 #include "files/globals_block.h"
 #include "files/saved_game.h"
 #include "map/hex_geometry.h"
+#include "objects/animate_object.h"
 #include "objects/base_object.h"
 #include "objects/object_type_id.h"
 #include "platform/file_io.h"
@@ -21,6 +22,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -449,6 +451,122 @@ TEST_F(GameFilesTest, SavedGameCountsLoadAtTheirLimitsAndAreRefusedOnePast)
         if (c.line.find("cannot fit") == std::string::npos) {
             EXPECT_EQ(said.Text().find("cannot fit"), std::string::npos) << said.Text();
         }
+        DiscardLoadedWorld();
+        ResetObjectIds();
+    }
+}
+
+// A game's own save loads back to the same world and saves to the same
+// bytes, and after play it saves a file that loads, when its computer
+// players' traits, its flights and where they come down sit at the edges of
+// what play, the console, a research file and the files give; a value beyond
+// them is refused at load.
+TEST_F(GameFilesTest, AWorldAtTheEdgesSavesAsItLoadedAndPlaysOnIntoAFileThatLoads)
+{
+    const std::vector<uint8_t> scenario = SmallScenario();
+    // A member of tribe 1 in the air above the middle of the map.
+    auto flier = [](Gamestate& gs) -> AnimateObject& {
+        BaseObject* o = gs.CreateObject(0, 1, WorldPos{HexToWorld(HexPos(60, 61, 0)).x, HexToWorld(HexPos(60, 61, 0)).y, 40 * 1024}, false);
+        EXPECT_NE(o, nullptr);
+        auto& a = static_cast<AnimateObject&>(*o);
+        a.FlightFlags = kFlInFlight;
+        a.VelocityX = a.VelocityY = a.VelocityZ = 0;
+        return a;
+    };
+    // A homing flight about to end: it comes down on its destination's
+    // centre at the next tick.
+    auto homing = [flier](Gamestate& gs, int32_t col, int32_t row, int32_t level) {
+        AnimateObject& a = flier(gs);
+        a.FlightFlags = kFlInFlight | kFlHoming | kFlCourseSet | kFlLandingPending;
+        a.Destination = HexPos(col, row, level);
+        a.TimeToImpact = 0;
+    };
+    // A flight whose landing is due: its deadline fired ticks ago, or its
+    // estimate came to 16 or less.
+    auto landing = [flier](Gamestate& gs, bool deadline, int32_t timeToImpact, int32_t vx, int32_t vy, int32_t vz) {
+        AnimateObject& a = flier(gs);
+        if (deadline) a.FlightDeadline = int32_t(gs.tick) - 3;
+        else a.FlightFlags |= kFlLandingPending;
+        a.TimeToImpact = timeToImpact;
+        a.VelocityX = vx;
+        a.VelocityY = vy;
+        a.VelocityZ = vz;
+    };
+    auto traits = [](int slot, int32_t i, int32_t m, int32_t a, int32_t c) {
+        return [=](Gamestate& gs) { gs.aiPlayers[slot]->SetPersonality(i, m, a, c); };
+    };
+    const int32_t top = 1 << 24;  // the fastest loadable velocity
+    const struct {
+        const char* what;
+        std::function<void(Gamestate&)> change;
+        bool loads;
+    } cases[] = {
+        // Traits: a research file sets any byte, the console 0..99.
+        {"every trait 255", traits(2, 255, 255, 255, 255), true},
+        {"traits just past a scenario's", traits(3, 101, 100, 0, 200), true},
+        {"every trait 0", traits(2, 0, 0, 0, 0), true},
+        {"the console's 99", traits(3, 99, 99, 99, 99), true},
+        // A research file gives a ritual level to a tribe that is not in the game.
+        {"an absent tribe's ritual level",
+         [](Gamestate& gs) {
+             for (int i = 1; i < kPlayerSlots; ++i)
+                 if (!gs.GetTribe(i)->IsActive()) gs.GetTribe(i)->SetRitualsKnown(254);
+         },
+         true},
+        // Flights that land at the next tick.
+        {"a fired deadline with no impact in sight, at top speed",
+         [&](Gamestate& gs) { landing(gs, true, 1000, top, -top, top); }, true},
+        {"a fired deadline before any estimate, at top speed",
+         [&](Gamestate& gs) { landing(gs, true, -1, -top, top, -top); }, true},
+        {"a landing 16 sixteenths away, at top speed", [&](Gamestate& gs) { landing(gs, false, 16, top, top, 0); },
+         true},
+        {"a fired deadline with the longest loadable estimate",
+         [&](Gamestate& gs) { landing(gs, true, 1 << 30, 2, -2, 0); }, true},
+        {"a fired deadline with an estimate past the longest",
+         [&](Gamestate& gs) { landing(gs, true, (1 << 30) + 1, 2, 0, 0); }, false},
+        // Where a homing flight comes down: the farthest hexes whose centres
+        // lie at loadable coordinates, and one past them.
+        {"the farthest loadable row, in an odd column",
+         [&](Gamestate& gs) { homing(gs, 101, 10922, 0); }, true},
+        {"the farthest loadable row the other way", [&](Gamestate& gs) { homing(gs, 100, -10922, 0); }, true},
+        {"the farthest loadable column", [&](Gamestate& gs) { homing(gs, 10922, 40, 0); }, true},
+        {"the highest loadable level", [&](Gamestate& gs) { homing(gs, 60, 60, 1 << 16); }, true},
+        {"one row further", [&](Gamestate& gs) { homing(gs, 100, 10923, 0); }, false},
+        {"a column whose centre lies past the loadable coordinates",
+         [&](Gamestate& gs) { homing(gs, 12484, 40, 0); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(ReadScenarioData(scenario));
+        RunTicks(10);
+        c.change(*GetGamestate());
+        const std::vector<uint8_t> first = SaveGame();
+        DiscardLoadedWorld();
+        ResetObjectIds();
+        GameFileState state;
+        GlobalsBlock globals;
+        const bool loaded = ReadSavedGameBytes(first.data(), first.size(), false, false, state, globals);
+        EXPECT_EQ(loaded, c.loads);
+        if (!loaded) {
+            EXPECT_TRUE(Logged("Fail in OBJECTS restore!"));
+            ResetObjectIds();
+            continue;
+        }
+        const std::vector<uint8_t> second = SaveGame();
+        EXPECT_TRUE(first == second) << FirstDifference(first, second);
+        // The flights come down; what the world then saves loads and saves
+        // again as it was.
+        RunTicks(3);
+        const std::vector<uint8_t> played = SaveGame();
+        DiscardLoadedWorld();
+        ResetObjectIds();
+        if (!ReadSavedGameBytes(played.data(), played.size(), false, false, state, globals)) {
+            ADD_FAILURE() << "what the world saved after play was refused";
+            ResetObjectIds();
+            continue;
+        }
+        const std::vector<uint8_t> again = SaveGame();
+        EXPECT_TRUE(played == again) << FirstDifference(played, again);
         DiscardLoadedWorld();
         ResetObjectIds();
     }

@@ -1,16 +1,25 @@
 // The object block of saved games: any bytes are refused whole or load a
-// world that ticks without undefined behaviour, saves, and loads again. The
-// world plays three ticks in a row, then on until what was loaded comes due:
-// full updates ever further on, so that a walker's leg, a flight, a cooldown
-// or a lifetime that ends hundreds of ticks later ends within the input
-// (ticks between are passed over, as an object loaded with older times would
-// pass over them). A world of a few objects stops at 16, 64, 256 and 1024
-// ticks on; a larger one only at 1024, which still brings due all it loaded:
-// an update of forty objects costs about as much as reading them, and the
-// fuzzer stays fast on whole saved worlds.
+// world that ticks without undefined behaviour and without an object leaving
+// the loadable world, saves, and loads again. The world plays three ticks in
+// a row, then on until what was loaded comes due: full updates ever further
+// on, so that a walker's leg, a flight, a cooldown or a lifetime that ends
+// hundreds of ticks later ends within the input (ticks between are passed
+// over, as an object loaded with older times would pass over them). A world
+// of a few objects stops at 16, 64, 256 and 1024 ticks on; a larger one only
+// at 1024, which still brings due all it loaded: an update of forty objects
+// costs about as much as reading them, and the fuzzer stays fast on whole
+// saved worlds. A world of an odd number of objects starts late, past every
+// flight deadline and delayed launch its objects hold: a deadline that has
+// fired stays in the record, so a game's own save holds such flights, and
+// they land on the first tick with whatever estimate they had.
 #include "fuzz_harness.h"
 #include "fuzz_world.h"
 
+#include "objects/animate_object.h"
+#include "objects/base_object.h"
+#include "objects/object_record.h"
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -18,14 +27,45 @@ namespace {
 // Worlds of more objects than this take the short way on.
 constexpr int32_t kSmallWorld = 8;
 
+// The latest tick a late world starts at: deadlines beyond it stay ahead.
+// Ticks this far on would take years of play.
+constexpr uint32_t kLatestStart = 1u << 30;
+
+// Every object stays where a save can put it and a load take it back.
+void CheckInsideTheWorld(const Gamestate& gs)
+{
+    for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext)
+        if (!IsLoadablePosition(o->WorldPosition) || !IsLoadablePosition(o->Anchor) || !IsLoadableHex(o->HexPosition))
+            std::abort();
+}
+
+// One past the latest flight deadline or delayed launch of the world's
+// objects, when that lies ahead.
+uint32_t LateStart(const Gamestate& gs)
+{
+    int64_t latest = gs.tick;
+    for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext) {
+        latest = std::max<int64_t>(latest, int64_t(o->GetFlightDeadline()) + 1);
+        latest = std::max<int64_t>(latest, int64_t(o->GetLaunchTick()) + 1);
+    }
+    return uint32_t(std::min<int64_t>(latest, kLatestStart));
+}
+
 void PlayOn(FuzzWorld& world, Gamestate& gs)
 {
+    const int32_t count = gs.drawList->Count();
+    if (count % 2 != 0) gs.tick = LateStart(gs);
     const bool small = gs.objectList->Count() <= kSmallWorld;
-    world.Tick(3);
+    for (int t = 0; t < 3; ++t) {
+        gs.objectList->UpdateAll(t == 0);
+        gs.tick += 1;
+        CheckInsideTheWorld(gs);
+    }
     for (uint32_t gap : {16u, 64u, 256u, 1024u}) {
         if (!small && gap != 1024u) continue;
         gs.tick += gap - 1;
         world.Tick(1);
+        CheckInsideTheWorld(gs);
     }
 }
 
@@ -66,6 +106,33 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
         ByteWriter single;
         one.WriteObjects(single);
         seeds.push_back(single.Take());
+    }
+    // A member in flight, alone, so that its world starts late: its landing
+    // comes due at once, by a deadline long fired with no impact in sight at
+    // the fastest loadable speed, or by a homing flight's end on a far hex
+    // (the farthest row whose centre is a loadable position, and the next).
+    auto flight = [&](auto set) {
+        Gamestate& one = world.Fresh(false);
+        BaseObject* o = one.CreateObject(0, 1, HexToWorld(HexPos(20, 21, 30)), false);
+        if (!o || !o->IsAnimateObject()) std::abort();
+        auto& a = static_cast<AnimateObject&>(*o);
+        a.FlightFlags = kFlInFlight;
+        set(a);
+        ByteWriter single;
+        one.WriteObjects(single);
+        seeds.push_back(single.Take());
+    };
+    flight([](AnimateObject& a) {
+        a.FlightDeadline = 5;
+        a.TimeToImpact = 1000;
+        a.VelocityX = kMaxLoadedVelocity;
+        a.VelocityY = -kMaxLoadedVelocity;
+    });
+    for (int32_t row : {kMaxLoadedHex, 10923}) {
+        flight([row](AnimateObject& a) {
+            a.FlightFlags |= kFlHoming | kFlCourseSet | kFlLandingPending;
+            a.Destination = HexPos(21, row, 0);
+        });
     }
     return seeds;
 }

@@ -1,5 +1,9 @@
 // The saved-game reader: any file either loads a world or is refused with
 // nothing left behind, and is never read or written outside what it holds.
+// A world it loads is then changed as a research file changes it (each
+// computer player's traits and each tribe's ritual level, any byte, taken
+// from the file's own rules), saved, and must load back from that save to a
+// world that saves the same bytes again.
 // The files are put together from patch inputs (see cell_patch_input.h), so
 // that the fuzzer's own work per input does not grow with the map's cells.
 #include "fuzz_harness.h"
@@ -7,6 +11,7 @@
 #include "cell_patch_input.h"
 #include "game_file_world.h"
 
+#include "ai/ai_player.h"
 #include "world/session_link.h"
 
 #include <algorithm>
@@ -58,6 +63,20 @@ std::vector<uint8_t> SeedSavedGame()
     return savedGame;
 }
 
+// What a research file sets for each player slot: the computer player's four
+// traits and the tribe's ritual level, each one byte (a level of 255 leaves
+// the tribe's own), here taken from the rules the file carried.
+void SetAsAResearchFileWould(Gamestate& gs, const ScenarioRules& rules)
+{
+    for (int i = 1; i < kRulesSlots; ++i) {
+        if (AiPlayer* ai = gs.aiPlayers[i].get())
+            ai->SetPersonality(rules.AIIntelligence[i] & 0xff, rules.AIMilitarism[i] & 0xff,
+                               rules.AIAggressiveness[i] & 0xff, rules.AICreativity[i] & 0xff);
+        const int32_t level = rules.MagicStopLevel[i] & 0xff;
+        if (Tribe* tribe = gs.GetTribe(i); tribe && level != 255) tribe->SetRitualsKnown(level);
+    }
+}
+
 // The seed saved game's cells are the base the inputs patch.
 CellPatchFile& Files()
 {
@@ -79,6 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GlobalsBlock globals;
     const bool loaded = ReadSavedGameBytes(file, fileSize, false, false, state, globals);
     if (!loaded && (GetHexMap() || GetGamestate())) __builtin_trap();
+    if (loaded) {
+        SetAsAResearchFileWould(*GetGamestate(), GetScenarioRules());
+        std::vector<uint8_t> first, second;
+        if (!BuildSavedGameBytes(state, globals, first)) __builtin_trap();  // a loaded world always saves
+        ClearGameFileWorld();
+        if (!ReadSavedGameBytes(first.data(), first.size(), false, false, state, globals)) __builtin_trap();
+        if (!BuildSavedGameBytes(state, globals, second) || first != second) __builtin_trap();  // as it was
+    }
     ClearGameFileWorld();
     return 0;
 }
@@ -87,5 +114,19 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
 {
     const std::vector<uint8_t> seed = SeedSavedGame();
     const std::vector<uint8_t> patched = Files().Patches(seed, CellsAt(seed));
-    return {patched, Files().WithSpareRoom(patched, 64, 16)};
+    // Traits above what a scenario gives, as a research file sets them, and
+    // a ritual level for a tribe that is not in the game: a load that applied
+    // the rules again would put the traits back to 50 and the level to 0.
+    std::vector<uint8_t> traits = seed;
+    const size_t rules = traits.size() - kScenarioRulesBytes;
+    auto put = [&](size_t at, int32_t v) {
+        for (int b = 0; b < 4; ++b) traits[rules + at + size_t(b)] = uint8_t(uint32_t(v) >> (8 * b));
+    };
+    const size_t intelligence = 752, militarism = 788, aggressiveness = 824, creativity = 860, ritualLevel = 48;
+    put(intelligence + 2 * 4, 255);
+    put(militarism + 2 * 4, 200);
+    put(aggressiveness + 2 * 4, 101);
+    put(creativity + 3 * 4, 255);
+    put(ritualLevel + 7 * 4, 254);
+    return {patched, Files().WithSpareRoom(patched, 64, 16), Files().Patches(traits, CellsAt(traits))};
 }

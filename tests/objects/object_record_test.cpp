@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/byte_io.h"
+#include "map/hex_geometry.h"
 #include "base_object_test_types.h"
 #include "objects/activity_id.h"
 #include "objects/animate_object.h"
@@ -491,7 +493,7 @@ TEST_F(ObjectRecordTest, ACorruptedRecordIsRefusedBeforeItJoinsAnyList)
         {"work kind above", kMobileBlockAt + 596, 100, true},
         // Levels far outside any ground: a level difference times 1024 would
         // leave 32 bits when the object is put back on its ground.
-        {"hex position level", 41, kMaxLoadedLevel + 1, false},
+        {"hex position level", 41, kMaxStandingLevel + 1, false},
         {"destination level", kMobileBlockAt + 92, -kMaxLoadedLevel - 1, false},
         {"station level", kMobileBlockAt + 104, -1360000000, false},
         {"previous cell level", kMobileBlockAt + 116, kMaxLoadedLevel + 1, false},
@@ -499,11 +501,25 @@ TEST_F(ObjectRecordTest, ACorruptedRecordIsRefusedBeforeItJoinsAnyList)
         // Columns and rows far off any map: a distance between two hexes
         // would leave 32 bits.
         {"destination row", kMobileBlockAt + 88, -2147483618, false},
-        {"hex position column", 33, kMaxLoadedHex + 1, false},
+        {"hex position column", 33, kMaxStandingHex + 1, false},
         {"station column", kMobileBlockAt + 96, -kMaxLoadedHex - 1, false},
         {"waypoint 3 row", kMobileBlockAt + 160 + 3 * 12 + 4, 1 << 30, false},
         {"build site column", kMobileBlockAt + 588, kMaxLoadedHex + 1, false},
         {"collect site row", kMobileBlockAt + 604, INT32_MIN, false},
+        // Hexes whose centres lie past the loadable coordinates: an object
+        // going there could not be saved again.
+        {"destination row past the loadable centres", kMobileBlockAt + 88, 10923, false},
+        {"waypoint 0 column past the loadable centres", kMobileBlockAt + 160, -12484, false},
+        // Positions within the coordinates, or a place, outside the hexes an
+        // object may stand in: what it chooses from there (a roam, a run)
+        // could lie past the loadable hexes.
+        {"position in a column past the standing ones", 21, kMaxLoadedCoordinate, false},
+        {"position above the standing levels", 29, (kMaxStandingLevel + 1) * kWorldLevel, false},
+        {"anchor below the standing levels", 45 + 8, -(kMaxStandingLevel + 1) * kWorldLevel, false},
+        {"place in a row past the standing ones", 37, kMaxStandingHex + 1, false},
+        // A time to impact no distance within the world gives.
+        {"time to impact past the longest", kMobileBlockAt + 4, kMaxLoadedImpact + 1, false},
+        {"time to impact below the least", kMobileBlockAt + 4, INT32_MIN, false},
         // A gravity below the risers' lifts the object at every landing.
         {"gravity below the risers'", kMobileBlockAt + 52, kMinLoadedGravity - 1, false},
         {"gravity far below", kMobileBlockAt + 52, -65516, false},
@@ -574,11 +590,11 @@ TEST_F(ObjectRecordTest, TheEdgesOfTheCheckedMobileFieldsLoad)
         {"work kind 0", kMobileBlockAt + 596, 0, true},    {"work kind 76", kMobileBlockAt + 596, 76, true},
         {"work kind 98", kMobileBlockAt + 596, 98, true},  {"work kind 99", kMobileBlockAt + 596, 99, true},
         {"level step -1", kMobileBlockAt + 121, 0xff, true}, {"level step 1", kMobileBlockAt + 124, 1, true},
-        {"hex position level", 41, kMaxLoadedLevel, false},
+        {"hex position level", 41, kMaxStandingLevel, false},
         {"station level", kMobileBlockAt + 104, -kMaxLoadedLevel, false},
         {"waypoint 9 level", kMobileBlockAt + 160 + 9 * 12 + 8, kMaxLoadedLevel, false},
         {"destination row", kMobileBlockAt + 88, -kMaxLoadedHex, false},
-        {"hex position column", 33, kMaxLoadedHex, false},
+        {"hex position column", 33, kMaxStandingHex, false},
         {"collect site column", kMobileBlockAt + 600, kMaxLoadedHex, false},
         {"no damage", kBlockAt + 8, 0, false},
         {"damage below none", kBlockAt + 8, -kMaxDamage, false},
@@ -586,6 +602,13 @@ TEST_F(ObjectRecordTest, TheEdgesOfTheCheckedMobileFieldsLoad)
         {"the risers' gravity", kMobileBlockAt + 52, kMinLoadedGravity, false},
         {"no gravity", kMobileBlockAt + 52, 0, false},
         {"the heaviest loadable gravity", kMobileBlockAt + 52, kMaxLoadedGravity, false},
+        {"no impact in sight", kMobileBlockAt + 4, 1000, false},
+        {"no impact estimated", kMobileBlockAt + 4, -1, false},
+        {"a landing", kMobileBlockAt + 4, 16, false},
+        {"the longest time to impact", kMobileBlockAt + 4, kMaxLoadedImpact, false},
+        {"the longest time to impact of a rising flight", kMobileBlockAt + 4, -kMaxLoadedImpact, false},
+        {"destination on the farthest row", kMobileBlockAt + 88, 10922, false},
+        {"position at the highest standing level", 29, kMaxStandingLevel * kWorldLevel, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> edited = good;
@@ -599,4 +622,52 @@ TEST_F(ObjectRecordTest, TheEdgesOfTheCheckedMobileFieldsLoad)
         ByteReader in(edited.data() + 1, edited.size() - 1);
         EXPECT_TRUE(loaded.Load(in, edited[0], &sink)) << c.what;
     }
+}
+
+// The loadable hexes follow from the loadable coordinates and the standing
+// places from the loadable hexes: the centre of every loadable hex lies at
+// loadable coordinates, every hex within reach of a standing one is
+// loadable, and every point of the box the landings are held to is a
+// loadable position, its corners and edges included.
+TEST(LoadableWorld, HexesPositionsAndTheLandingBoxFollowFromEachOther)
+{
+    auto inCoordinates = [](const WorldPos& p) {
+        return std::abs(int64_t(p.x)) <= kMaxLoadedCoordinate && std::abs(int64_t(p.y)) <= kMaxLoadedCoordinate &&
+               std::abs(int64_t(p.z)) <= kMaxLoadedCoordinate;
+    };
+    for (int32_t col : {-kMaxLoadedHex, -kMaxLoadedHex + 1, -1, 0, 1, kMaxLoadedHex - 1, kMaxLoadedHex})
+        for (int32_t row : {-kMaxLoadedHex, -1, 0, kMaxLoadedHex - 1, kMaxLoadedHex})
+            for (int32_t level : {-kMaxLoadedLevel, 0, kMaxLoadedLevel}) {
+                ASSERT_TRUE(IsLoadableHex(HexPos(col, row, level)));
+                EXPECT_TRUE(inCoordinates(HexToWorld(HexPos(col, row, level)))) << col << " " << row << " " << level;
+            }
+    // One row further, an odd column's centre lies past the coordinates.
+    EXPECT_FALSE(inCoordinates(HexToWorld(HexPos(1, kMaxLoadedHex + 1, 0))));
+    for (int32_t col : {-kMaxStandingHex, kMaxStandingHex})
+        for (int32_t level : {-kMaxStandingLevel, kMaxStandingLevel}) {
+            const HexPos far(col, -col, level);
+            ASSERT_TRUE(IsStandingHex(far));
+            EXPECT_TRUE(IsLoadablePosition(HexToWorld(far)));
+            for (int32_t dc : {-kHexReach, kHexReach})
+                for (int32_t dl : {-kLevelReach, kLevelReach})
+                    EXPECT_TRUE(IsLoadableHex(HexPos(col + dc, -col - dc, level + dl)));
+        }
+
+    const int64_t far = int64_t(1) << 40;
+    const WorldPos high = ClampToLoadableWorld(far, far, far), low = ClampToLoadableWorld(-far, -far, -far);
+    EXPECT_TRUE(IsLoadablePosition(high));
+    EXPECT_TRUE(IsLoadablePosition(low));
+    EXPECT_EQ(ClampToLoadableWorld(5, -7, 9), (WorldPos{5, -7, 9}));
+    // Along the box's edges, in steps that meet both column parities and
+    // every part of a hex, and closely near its corners.
+    auto loadable = [](int32_t x, int32_t y) { return IsLoadablePosition(WorldPos{x, y, 0}); };
+    for (int32_t x = low.x; x <= high.x; x += 997)
+        ASSERT_TRUE(loadable(x, high.y) && loadable(x, low.y)) << x;
+    for (int32_t y = low.y; y <= high.y; y += 997)
+        ASSERT_TRUE(loadable(high.x, y) && loadable(low.x, y)) << y;
+    for (int32_t d = 0; d <= 3 * kWorldRow; d += 7)
+        for (int32_t e : {0, 1, 5000, 3 * kWorldColumn})
+            ASSERT_TRUE(loadable(high.x - e, high.y - d) && loadable(low.x + e, low.y + d) &&
+                        loadable(high.x - d, high.y - e) && loadable(low.x + d, low.y + e))
+                << d << " " << e;
 }
