@@ -249,6 +249,9 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
     case MSG_LEAVE_NETWORK_GAME:
         if (NetSession* session = TheNetSession()) session->LeaveGame();
         return 1;
+    case MSG_TURN_TIMER:
+        RunTurnTimerHere(uint32_t(wparam));
+        return 1;
     case MSG_RECEIVE_NETWORK:
         shell.ReceiveMessages();
         return 0;

@@ -46,6 +46,9 @@ constexpr uint32_t MSG_STOP_SCROLL = WM_USER + 41;
 constexpr uint32_t MSG_RESET_MOUSE = WM_USER + 42;
 // Our own: leave the network game (asked for by the game thread, which waits).
 constexpr uint32_t MSG_LEAVE_NETWORK_GAME = WM_USER + 43;
+// Our own: start the session's turn timer with the period in wparam, or stop
+// it (0), on the window thread; answers 1.
+constexpr uint32_t MSG_TURN_TIMER = WM_USER + 44;
 
 // Game-flow states.
 enum FlowState : uint8_t {

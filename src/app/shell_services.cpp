@@ -45,6 +45,7 @@
 #include "world/shell_link.h"
 #include "world/sound_link.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -213,16 +214,21 @@ public:
     void ResetTickReady() override { TickReadyEvent.Reset(); }
     void ResumePlay(int32_t) override { Shell().GamestateSetMode(3, false); }
     void StoreLag(int32_t) override {}
+    // The timer runs on the window thread, which handles the session's
+    // messages, whichever thread starts or stops it: a timer belongs to the
+    // thread that set it, so one stopped from another thread (the game
+    // thread's end of a game) would run on and grant turns into whatever
+    // session opens next.
     uint32_t StartTurnTimer(uint32_t periodMs) override
     {
-        // The timer runs on the thread that handles the session's messages.
-        constexpr uint32_t kTurnTimerId = 222;
-        platform::SetTimer(kTurnTimerId, periodMs, [](uint32_t) {
-            if (NetSession* session = TheNetSession()) session->OnLocalTurnTimer();
-        });
-        return kTurnTimerId;
+        if (!MainWindow::Get() || OnWindowThread() || !SendDisplayMessage(MSG_TURN_TIMER, std::max(periodMs, 1u), 0))
+            RunTurnTimerHere(periodMs);
+        return kShellTurnTimerId;
     }
-    void KillTurnTimer(uint32_t handle) override { platform::KillTimer(handle); }
+    void KillTurnTimer(uint32_t) override
+    {
+        if (!MainWindow::Get() || OnWindowThread() || !SendDisplayMessage(MSG_TURN_TIMER, 0, 0)) RunTurnTimerHere(0);
+    }
     void OnSyncLost(uint32_t id, uint32_t stored, uint32_t value) override
     {
         DebugPrintf("Synchronisation lost: %u, %u, %u\n", id, stored, value);
@@ -282,8 +288,14 @@ public:
             return;
         }
         PanelManager* panels = PanelManager::Get();
-        if (panels) panels->ClosePanelsOfType(PANEL_LOBBY);
-        if (auto* menu = panels ? dynamic_cast<MainMenuScreen*>(panels->OpenPanel(PANEL_MAIN_MENU)) : nullptr)
+        if (!panels) return;
+        // Whichever set-up screen the session was lost from goes with it: one
+        // left open behind the menu would take its clicks.
+        for (int16_t type : {PANEL_NET_MODE, PANEL_CONNECT, PANEL_CREATE_GAME, PANEL_LOBBY, PANEL_DIRECT_CONNECT,
+                             PANEL_NET_SCENARIO, PANEL_SERVER_BROWSER, PANEL_INTERNET_GAMES, PANEL_TRIBE_CHOICE,
+                             PANEL_LAN_SESSIONS, PANEL_MAIN_MENU})
+            panels->ClosePanelsOfType(type);
+        if (auto* menu = dynamic_cast<MainMenuScreen*>(panels->OpenPanel(PANEL_MAIN_MENU)))
             menu->SetPage(MENU_REQUEST_MULTIPLAYER);
     }
     void OpenLobby() override
@@ -751,6 +763,17 @@ ShellServices& Shell()
 void SetShellServices(ShellServices* services)
 {
     g_services = services;
+}
+
+void RunTurnTimerHere(uint32_t periodMs)
+{
+    if (periodMs == 0) {
+        platform::KillTimer(kShellTurnTimerId);
+        return;
+    }
+    platform::SetTimer(kShellTurnTimerId, periodMs, [](uint32_t) {
+        if (NetSession* session = TheNetSession()) session->OnLocalTurnTimer();
+    });
 }
 
 NetSessionHost* ShellSessionHost()

@@ -183,6 +183,9 @@ void NetSession::RunSyncTest(uint32_t w, int32_t reporter)
     case SyncTestSlots::Result::Repeated:
         DebugPrintf("Sync value [%i] of player %i counted already: ignored.\n", int(id), int(reporter));
         break;
+    case SyncTestSlots::Result::NoSuchTest:
+        DebugPrintf("Sync value [%i] of player %i names no recent test: ignored.\n", int(id), int(reporter));
+        break;
     default:
         break;
     }

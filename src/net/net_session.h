@@ -409,8 +409,8 @@ private:
     uint32_t DrawRuntimeRandom();
     // Whether the server queues a command from `senderSlot` (the host's
     // when `senderHosts`): commands naming another player's tribe, a
-    // synchronisation value for any slot but the sender's own, and those
-    // only the host may give, are refused.
+    // synchronisation value for any slot but the sender's own or for no
+    // recent test, and those only the host may give, are refused.
     bool SenderMayGive(int senderSlot, bool senderHosts, const uint8_t* message, const GameMessageHeader& h) const;
     void FlushOutbox();
     // Names the world's tribes after the slot table's players (`network`)

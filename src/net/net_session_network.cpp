@@ -898,8 +898,12 @@ bool NetSession::SenderMayGive(int senderSlot, bool senderHosts, const uint8_t* 
         PlayerCommand pc;
         if (!ParseGameMessage(m, h.length, pc)) return true;  // dropped where it executes
         if (pc.subCommand == kPlayerDeparted) return false;   // the server's own
-        // A machine reports only its own synchronisation value.
-        if (pc.subCommand == kPlayerSyncValue) return senderSlot >= 1 && pc.value2 == senderSlot;
+        // A machine reports only its own synchronisation value, and only
+        // for a test it can have taken by now: the turn the value will be
+        // stamped with.
+        if (pc.subCommand == kPlayerSyncValue)
+            return senderSlot >= 1 && pc.value2 == senderSlot && clock_ && clock_->started() &&
+                   SyncTestSlots::IsRecentTest(uint32_t(pc.value1) >> 16, uint32_t(clock_->turn()));
         if (pc.subCommand == kPlayerAllianceOn || pc.subCommand == kPlayerAllianceOff ||
             pc.subCommand == kPlayerFormationMode)
             return mayCommand(pc.value1);

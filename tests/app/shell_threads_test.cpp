@@ -10,6 +10,7 @@
 #include "net/command_sender.h"
 #include "net/net_session.h"
 #include "objects/object_type_table.h"
+#include "platform/message_queue.h"
 #include "platform/temp_dir.h"
 #include "platform/thread.h"
 #include "render/colour_tables.h"
@@ -377,4 +378,51 @@ TEST_F(ShellThreadsTest, LeavingANetworkGameFromTheGameThreadRunsOnTheWindowThre
     RequestProgramClose();
     EXPECT_EQ(Finish(), 0);
     EXPECT_EQ(TheNetSession(), nullptr);
+}
+
+// The session's turn timer is the window thread's, whichever thread starts or
+// stops it. The game thread ends a game and resets the session: a timer it
+// could not stop there would run on, and grant turns into the session the
+// program opens next (a join, which it then left as failed).
+TEST_F(ShellThreadsTest, TheTurnTimerRunsAndStopsOnTheWindowThreadWhoeverAsks)
+{
+    // The window thread runs the hook below only when this test asks it to.
+    fake.messagesWaiting = false;
+    Start();
+    auto* session = new NetSession(ShellSessionHost());
+    SetTheNetSession(session);  // the shutdown deletes it
+    // Whether the window thread runs the timer: stopping it there tells.
+    auto stopOnWindowThread = [&] {
+        std::atomic<bool> stopped{false};
+        fake.onReceive = [&] { stopped = platform::KillTimer(kShellTurnTimerId); };
+        SendDisplayMessage(MSG_RECEIVE_NETWORK, 0, 0);
+        fake.onReceive = nullptr;
+        return stopped.load();
+    };
+    const struct {
+        const char* what;
+        bool startOnWindowThread, resetOnWindowThread;
+    } cases[] = {
+        {"started by the menus, stopped by the game's end", true, false},
+        {"started and stopped by the game thread", false, false},
+        {"started and stopped on the window thread", true, true},
+    };
+    for (const auto& c : cases) {
+        auto onWindowThread = [&](bool there, const std::function<void()>& call) {
+            if (!there) return call();
+            fake.onReceive = call;
+            SendDisplayMessage(MSG_RECEIVE_NETWORK, 0, 0);
+            fake.onReceive = nullptr;
+        };
+        onWindowThread(c.startOnWindowThread, [&] { session->StartLocalPlay(); });
+        EXPECT_TRUE(session->singleMachine()) << c.what;
+        onWindowThread(c.resetOnWindowThread, [&] { session->Reset(false); });
+        EXPECT_FALSE(stopOnWindowThread()) << c.what << ": the timer runs on after the reset";
+        // Started again, it runs where the session's messages are handled.
+        session->StartLocalPlay();
+        EXPECT_TRUE(stopOnWindowThread()) << c.what;
+        session->Reset(false);
+    }
+    RequestProgramClose();
+    EXPECT_EQ(Finish(), 0);
 }

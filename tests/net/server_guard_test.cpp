@@ -219,17 +219,21 @@ TEST_F(ServerGuard, ALagReportCountsOnlyForItsSendersMachineAndWithinThePlayedTu
     EXPECT_TRUE(Logged("Lag report of 2147483647 turns for player " + std::to_string(guestSlot) + " from player 769 refused"));
 }
 
-// A forged synchronisation value would end the game on every machine, and
-// a value sent in another machine's name would stand in for its test.
-TEST_F(ServerGuard, ASynchronisationValueIsTakenOnlyForItsSendersOwnSlot)
+// A forged synchronisation value would end the game on every machine, a
+// value sent in another machine's name would stand in for its test, and
+// values under made-up ids would fill the test slots of every machine: a
+// value is passed on only in its sender's own name, for a test that can
+// have been taken by the turn it is stamped with.
+TEST_F(ServerGuard, ASynchronisationValueIsTakenOnlyForItsSendersOwnSlotAndARecentTest)
 {
     const auto [hostess, guest] = PlayHundredTurns();
+    ASSERT_EQ(server.s.turnClock()->turn(), 100);
     const int32_t guestSlot = server.s.slotTable().FindPlayerSlot(guest);
     const int32_t hostSlot = server.s.slotTable().FindPlayerSlot(hostess);
-    auto value = [](int32_t slot) {
+    auto value = [](int32_t slot, uint32_t id) {
         PlayerCommand pc;
         pc.subCommand = kPlayerSyncValue;
-        pc.value1 = int32_t((3200u << 16) | 77u);
+        pc.value1 = int32_t((id << 16) | 77u);
         pc.value2 = slot;
         return BuildGameMessage(pc);
     };
@@ -237,18 +241,24 @@ TEST_F(ServerGuard, ASynchronisationValueIsTakenOnlyForItsSendersOwnSlot)
         const char* what;
         uint32_t sender;
         int32_t slot;
+        uint32_t id;
         bool taken;
     } cases[] = {
-        {"the guest's value in the host's name", guest, hostSlot, false},
-        {"the guest's value in no one's name", guest, 0, false},
-        {"the host's value in the guest's name", hostess, guestSlot, false},
-        {"a value from a player not in the game", 0x999, guestSlot, false},
-        {"the guest's own value", guest, guestSlot, true},
-        {"the host's own value", hostess, hostSlot, true},
+        {"the guest's value in the host's name", guest, hostSlot, 96, false},
+        {"the guest's value in no one's name", guest, 0, 96, false},
+        {"the host's value in the guest's name", hostess, guestSlot, 96, false},
+        {"a value from a player not in the game", 0x999, guestSlot, 96, false},
+        {"the guest's value for a test still to come", guest, guestSlot, 128, false},
+        {"the guest's value for a far test", guest, guestSlot, 3200, false},
+        {"the guest's value for no test's tick", guest, guestSlot, 97, false},
+        {"the guest's value for a tick before the game", guest, guestSlot, 0xFFE0, false},
+        {"the guest's own value", guest, guestSlot, 96, true},
+        {"the guest's own value of the test before", guest, guestSlot, 64, true},
+        {"the host's own value", hostess, hostSlot, 96, true},
     };
     for (const auto& c : cases) {
         const size_t before = server.s.turnClock()->queuedBytes();
-        From(c.sender, value(c.slot));
+        From(c.sender, value(c.slot, c.id));
         EXPECT_EQ(server.s.turnClock()->queuedBytes() > before, c.taken) << c.what;
     }
     EXPECT_TRUE(Logged("Command 1005 from player 769 (slot " + std::to_string(guestSlot) + ") refused"));

@@ -10,6 +10,8 @@
 
 #include "platform/input.h"
 #include "platform/temp_dir.h"
+#include "app/shell_services.h"
+#include "net/net_session.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/connect_screen.h"
 #include "ui/screens/create_game_screen.h"
@@ -218,6 +220,34 @@ TEST_F(NetScreensTest, TheMainMenuSkipsTheModeChoiceWithoutTheListServer)
         EXPECT_EQ(OpenTypes(), hosting ? "12" : "25");
         EXPECT_EQ(net.kind, IdIndex(ConnectionKindId::TcpIp));
         EXPECT_EQ(net.directConnection, 1);
+        CloseAll();
+    }
+}
+
+// A session lost while a set-up screen is open (the direct connection's
+// Continue joined, and the join failed on the connect screen) brings the
+// multiplayer page back; the screen it was lost from goes with it, so the
+// page answers its buttons as a fresh one does.
+TEST_F(NetScreensTest, ASessionLostOnASetUpScreenLeavesTheMultiplayerPageAnswering)
+{
+    net.kind = IdIndex(ConnectionKindId::TcpIp);
+    net.settings.slotOpen = {1, 1, 0, 0, 0, 0, 0, 0};
+    for (int16_t lostOn : {PANEL_CONNECT, PANEL_LOBBY, PANEL_CREATE_GAME}) {
+        UiPanel* screen = panels.OpenPanel(lostOn);
+        ASSERT_NE(screen, nullptr) << lostOn;
+        DrawAll();
+        // The player has clicked on it, so it stands in front.
+        panels.OnLButtonDown(screen->left + 5, screen->top + 5);
+        panels.OnLButtonUp(screen->left + 5, screen->top + 5);
+        ShellSessionHost()->ReturnToMultiplayerMenu();
+        DrawAll();
+        EXPECT_EQ(OpenTypes(), "28") << lostOn;
+        auto* menu = dynamic_cast<MainMenuScreen*>(panels.FindPanel(PANEL_MAIN_MENU));
+        ASSERT_NE(menu, nullptr) << lostOn;
+        EXPECT_EQ(menu->page, MENU_MULTIPLAYER) << lostOn;
+        screens.metaserverDisabled = 1;
+        Click(menu->pictures[7]);  // join a game
+        EXPECT_EQ(OpenTypes(), "25") << lostOn;
         CloseAll();
     }
 }
