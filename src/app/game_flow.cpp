@@ -110,6 +110,27 @@ void MainWindow::MovieStep(uint32_t now)
     if (discardInput) DiscardWaitingInput();
 }
 
+void MainWindow::MissionLoaded()
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (briefingOverLoad_.exchange(false) && moviePlayer_) {
+        // The movie's end requests the start of play.
+        nextFlowState = FLOW_START_GAME;
+        return;
+    }
+    SetFlowState(FLOW_START_GAME);
+}
+
+bool MainWindow::StepPlayingMovie(uint32_t now)
+{
+    // A movie the window thread has ended already moved the flow on: a step
+    // now would ask for the same state again, after the flow had acted on it.
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!moviePlayer_) return false;
+    MovieStep(now);
+    return moviePlayer_ != nullptr;
+}
+
 void MainWindow::StartMoviePump()
 {
     // A pump still running steps the new movie too.
@@ -124,9 +145,7 @@ void MainWindow::StartMoviePump()
         for (;;) {
             if (QuitEvent.IsSet()) break;
             MainWindow* w = MainWindow::Get();
-            if (!w) break;
-            w->MovieStep(platform::TimeMs());
-            if (!w->HasMoviePlayer()) break;
+            if (!w || !w->StepPlayingMovie(platform::TimeMs())) break;
             platform::Sleep(45);
         }
     });
@@ -317,10 +336,11 @@ bool MainWindow::StepGameFlow()
         discardInput = 0;
         if (!flowStateChanged) break;
         if (const std::string scenario = StartBriefing(now); !scenario.empty()) {
-            // The mission loads on this thread while the pump thread keeps
-            // the movie going: it needs the lock meanwhile.
+            // The game thread loads the mission while the briefing plays on,
+            // stepped by the pump thread; play starts when the movie ends.
+            briefingOverLoad_ = HasMoviePlayer();
             flowLock.unlock();
-            Shell().StartSinglePlayerGame(scenario);
+            if (!Shell().StartSinglePlayerGame(scenario)) briefingOverLoad_ = false;
             flowLock.lock();
         }
         break;
@@ -350,6 +370,12 @@ bool MainWindow::StepGameFlow()
         display->FreeLogoBitmap();
         break;
     case FLOW_START_GAME: {
+        // A briefing that ended before its mission was loaded: play starts
+        // once the load is done, and what is typed meanwhile goes.
+        if (briefingOverLoad_) {
+            DiscardWaitingInput();
+            break;
+        }
         discardInput = 0;
         StopMusic();
         flowStateChanged = 0;

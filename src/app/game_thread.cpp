@@ -39,7 +39,7 @@ platform::Event GameReadyEvent;
 platform::Event WindowReadyEvent;
 platform::Event WindowEndedEvent;
 
-uint8_t EndGameRequested = 0;
+std::atomic<uint8_t> EndGameRequested{0};
 
 namespace {
 
