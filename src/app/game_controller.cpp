@@ -244,7 +244,10 @@ bool GameController::EndGame()
     // whose end ends it).
     const bool briefing = mainWindow && mainWindow->BriefingOverLoad() &&
                           pendingAction.load() == PENDING_LOAD_SCENARIO && !Shell().GamestateExists();
-    if (mainWindow) mainWindow->ResetState(briefing);
+    // On the window thread, whose input handlers use what it resets; there
+    // is none before start-up and after shutdown.
+    if (mainWindow && SendDisplayMessage(MSG_RESET_STATE, briefing ? 1 : 0, 0) != 1)
+        mainWindow->ResetState(briefing);
     {
         std::lock_guard<WorldLockType> world(WorldLock);
         Shell().DestroyWorld();

@@ -67,18 +67,21 @@ void MainWindow::CreateMoviePlayer(bool captioned)
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (captioned) moviePlayer_ = std::make_unique<CaptionedMoviePlayer>();
     else moviePlayer_ = std::make_unique<MoviePlayer>();
+    hasMoviePlayer_ = true;
 }
 
 void MainWindow::DestroyMoviePlayer()
 {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     moviePlayer_.reset();
+    hasMoviePlayer_ = false;
 }
 
-bool MainWindow::HasMoviePlayer()
+bool MainWindow::HasMoviePlayer() const
 {
-    std::lock_guard<std::recursive_mutex> lock(lock_);
-    return moviePlayer_ != nullptr;
+    // Without the movie lock: the music asks this holding its own lock,
+    // which the flow takes holding the movie lock.
+    return hasMoviePlayer_.load();
 }
 
 bool MainWindow::OpenAndStartMovie(const std::string& file, uint32_t flags)
@@ -105,6 +108,7 @@ void MainWindow::MovieStep(uint32_t now)
     }
     if (finished) {
         moviePlayer_.reset();
+        hasMoviePlayer_ = false;
         SetFlowState(nextFlowState);
     }
     if (discardInput) DiscardWaitingInput();

@@ -135,6 +135,7 @@ void MainWindow::ResetState(bool keepBriefing)
         // briefing texts.
         std::lock_guard<std::recursive_mutex> lock(lock_);
         moviePlayer_.reset();
+        hasMoviePlayer_ = false;
         briefingOverLoad_ = false;
         discardInput = 0;
         briefingTitle.reset();
@@ -261,6 +262,9 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
         return 0;
     case MSG_LEAVE_NETWORK_GAME:
         if (NetSession* session = TheNetSession()) session->LeaveGame();
+        return 1;
+    case MSG_RESET_STATE:
+        ResetState(wparam != 0);
         return 1;
     case MSG_RECEIVE_NETWORK:
         shell.ReceiveMessages();

@@ -46,6 +46,9 @@ constexpr uint32_t MSG_STOP_SCROLL = WM_USER + 41;
 constexpr uint32_t MSG_RESET_MOUSE = WM_USER + 42;
 // Our own: leave the network game (asked for by the game thread, which waits).
 constexpr uint32_t MSG_LEAVE_NETWORK_GAME = WM_USER + 43;
+// The end of a game resets the window's state on the window thread, which
+// owns it (wparam 1: a briefing plays on over the load); answers 1.
+constexpr uint32_t MSG_RESET_STATE = WM_USER + 44;
 
 // Game-flow states.
 enum FlowState : uint8_t {
@@ -335,7 +338,7 @@ public:
     void MissionLoaded();
     void CreateMoviePlayer(bool captioned);
     void DestroyMoviePlayer();
-    bool HasMoviePlayer();
+    bool HasMoviePlayer() const;
     // Opens the movie player's movie and shows its first frame; false when
     // either fails.
     bool OpenAndStartMovie(const std::string& file, uint32_t flags);
@@ -531,6 +534,8 @@ private:
     // Guards moviePlayer_: the movie pump thread steps it too.
     std::recursive_mutex lock_;
     std::unique_ptr<MoviePlayer> moviePlayer_;
+    // Whether moviePlayer_ holds a player, changed with it under the lock.
+    std::atomic<bool> hasMoviePlayer_{false};
     platform::Thread moviePump_;
     std::atomic<bool> pumpRunning_{false};
     std::atomic<bool> briefingOverLoad_{false};

@@ -4,6 +4,7 @@
 #include "app/program_entry.h"
 #include "audio/sound_manager.h"
 #include "core/game_random.h"
+#include "briefing_files.h"
 #include "fake_shell.h"
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
@@ -463,24 +464,6 @@ struct BriefingSound final : SoundEnvironment {
     platform::MixerOutput MixerOutputKind() const override { return platform::MixerOutput::Manual; }
 };
 
-// A mission's briefing movie (a few frames, looped) and its narration of
-// `seconds`, where the flow looks for them.
-void WriteBriefingFiles(const TempDir& dir, const std::string& name, double seconds)
-{
-    const std::string movie = WriteSilentMovie(dir, 3);
-    std::filesystem::rename(movie, dir.Path() / "avi" / (name + ".avi"));
-    platform::WaveFormat format;
-    format.formatTag = 1;
-    format.channels = 1;
-    format.samplesPerSec = 22050;
-    format.bitsPerSample = 16;
-    format.blockAlign = 2;
-    format.avgBytesPerSec = 44100;
-    const std::vector<uint8_t> samples(size_t(seconds * 22050) * 2, 0);
-    const std::vector<uint8_t> bytes = platform::WriteWave(format, samples);
-    dir.Write("avi/wav/" + name + ".wav", std::string(bytes.begin(), bytes.end()));
-}
-
 bool InputWaiting()
 {
     platform::Message m;
@@ -500,6 +483,14 @@ TEST_F(GameFlowTest, TheBriefingPlaysOverTheMissionsLoadUntilItsNarrationEnds)
     ProgramShell program(controller, fake);
     BriefingSound movies;
     SetSoundEnvironment(&movies);
+    struct Restore {
+        MainWindow& window;
+        ~Restore()
+        {
+            window.DestroyMoviePlayer();
+            SetSoundEnvironment(nullptr);
+        }
+    } restore{window};
     ASSERT_TRUE(sound.Initialize());
     platform::EnsureMessageQueue();
     ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario"));
@@ -565,5 +556,4 @@ TEST_F(GameFlowTest, TheBriefingPlaysOverTheMissionsLoadUntilItsNarrationEnds)
         EXPECT_EQ(window.discardInput.load(), 0);
         EXPECT_EQ(window.helpActive, step.mission == 1 ? 1 : 0) << "the mission's help messages were lost";
     }
-    SetSoundEnvironment(nullptr);
 }

@@ -5,6 +5,7 @@
 #include "app/shell_services.h"
 #include "core/world_lock.h"
 #include "audio/sound_manager.h"
+#include "briefing_files.h"
 #include "fake_shell.h"
 #include "map/map_hooks.h"
 #include "world/gamestate.h"
@@ -399,6 +400,7 @@ TEST_F(ShellThreadsTest, NextMissionAndRestartBriefAndLoadTheMissionAcrossTheThr
     AviDir = ProgramDir + "avi/";
     ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario"));
     dir.Write("objectives.ini", ObjectivesIni());
+    WriteBriefingFiles(dir, "cromag02", 0.3);
     Start();
     GameController* controller = GameController::Get();
     MainWindow* window = MainWindow::Get();
@@ -412,12 +414,14 @@ TEST_F(ShellThreadsTest, NextMissionAndRestartBriefAndLoadTheMissionAcrossTheThr
         // As the end-of-game screen's button does.
         controller->pendingAction = step.action;
         EndGameRequested = 1;
-        bool started = false;
+        bool started = false, briefed = false;
         for (int i = 0; i < 6000 && !started; ++i) {
             platform::Sleep(5);
+            briefed = briefed || window->HasMoviePlayer();
             started = EndGameRequested == 0 && controller->pendingAction == PENDING_MAIN_MENU &&
                       window->FlowSettledIn(FLOW_START_GAME);
         }
+        EXPECT_TRUE(briefed) << "no briefing movie played";
         EXPECT_TRUE(started) << "the mission was not loaded and started";
         EXPECT_FALSE(window->FlowSettledIn(FLOW_MAIN_MENU));
     }
