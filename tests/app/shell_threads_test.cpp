@@ -399,6 +399,7 @@ TEST_F(ShellThreadsTest, NextMissionAndRestartBriefAndLoadTheMissionAcrossTheThr
     ProgramDir = dir.Path().string() + "/";
     AviDir = ProgramDir + "avi/";
     ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario"));
+    delete GetTerrainTypeTable();  // the window thread makes its own
     dir.Write("objectives.ini", ObjectivesIni());
     WriteBriefingFiles(dir, "cromag02", 0.3);
     Start();
