@@ -238,22 +238,33 @@ bool GameController::EndGame()
         SendDisplayMessage(MSG_COLOUR_16, 0, 0);
     }
     MainWindow* mainWindow = MainWindow::Get();
-    if (mainWindow) mainWindow->ResetState();
+    // A briefing plays over the load of its mission, where no game runs: the
+    // briefing goes on, and the colours, sprites and sound it shows and
+    // plays with stay as they are (a new mixer would silence its narration,
+    // whose end ends it).
+    const bool briefing = mainWindow && mainWindow->BriefingOverLoad() &&
+                          pendingAction.load() == PENDING_LOAD_SCENARIO && !Shell().GamestateExists();
+    // On the window thread, whose input handlers use what it resets; there
+    // is none before start-up and after shutdown.
+    if (mainWindow && SendDisplayMessage(MSG_RESET_STATE, briefing ? 1 : 0, 0) != 1)
+        mainWindow->ResetState(briefing);
     {
         std::lock_guard<WorldLockType> world(WorldLock);
         Shell().DestroyWorld();
     }
 
-    if (ColourTables* colours = ColourTables::Get()) colours->Init(GetColorDepth() == 1 ? 1 : 0);
-    if (SpriteManager* sprites = SpriteManager::Get()) {
-        sprites->Reset();
-        sprites->LoadSpanTable();
-    }
-    if (SoundManager* sound = SoundManager::Get()) {
-        sound->Reset();
-        SetGameVolume(gameVolume);
-        SetCdVolume(cdVolume, 1);
-        sound->Initialize();
+    if (!briefing) {
+        if (ColourTables* colours = ColourTables::Get()) colours->Init(GetColorDepth() == 1 ? 1 : 0);
+        if (SpriteManager* sprites = SpriteManager::Get()) {
+            sprites->Reset();
+            sprites->LoadSpanTable();
+        }
+        if (SoundManager* sound = SoundManager::Get()) {
+            sound->Reset();
+            SetGameVolume(gameVolume);
+            SetCdVolume(cdVolume, 1);
+            sound->Initialize();
+        }
     }
     if (PanelManager* panels = PanelManager::Get()) panels->CloseAllExcept(PANEL_LOADING);
     if (MouseCursor* cursor = MouseCursor::Get()) {
@@ -271,14 +282,15 @@ bool GameController::EndGame()
     if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
     SetCdVolume(cdVolume, 0);
 
-    // The action stays pending while it runs; a restart starts its scenario
-    // by setting a pending load of its own, which must outlive this call, so
-    // only an action left as it was falls back to the main menu.
-    const int32_t action = pendingAction;
+    // The action is taken before it is carried out: what it hands over (a
+    // briefing that asks for its mission's load, a restart that sets a load
+    // of its own) may set the next one at once, from this thread or the
+    // window thread, and that one must stay.
+    const int32_t action = pendingAction.exchange(PENDING_MAIN_MENU);
     switch (action) {
     case PENDING_LOAD_SCENARIO:
         if (!LoadScenario(pendingName.c_str(), pendingFlag, 0, 0)) EndGameRequested = 1;
-        if (mainWindow) mainWindow->SetFlowState(FLOW_START_GAME);
+        if (mainWindow) mainWindow->MissionLoaded();
         break;
     case PENDING_LOAD_SAVED_GAME:
         // The reader takes the display lock itself around the swap of the
@@ -313,7 +325,6 @@ bool GameController::EndGame()
         break;
     }
     }
-    if (pendingAction == action) pendingAction = PENDING_MAIN_MENU;
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/terrain_detail.h"  // the terrain detail settings and HasMmx live there
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -155,7 +156,9 @@ public:
     std::string pendingName;
     std::string scenarioFile;
     std::string loadFailure;
-    int32_t pendingAction = PENDING_MAIN_MENU;
+    // Set by the window thread's screens and flow, taken by EndGame on the
+    // game thread.
+    std::atomic<int32_t> pendingAction{PENDING_MAIN_MENU};
     uint8_t pendingFlag = 0;
     std::string startScenario;
     uint8_t revealMap = 0;

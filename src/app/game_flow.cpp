@@ -67,18 +67,21 @@ void MainWindow::CreateMoviePlayer(bool captioned)
     std::lock_guard<std::recursive_mutex> lock(lock_);
     if (captioned) moviePlayer_ = std::make_unique<CaptionedMoviePlayer>();
     else moviePlayer_ = std::make_unique<MoviePlayer>();
+    hasMoviePlayer_ = true;
 }
 
 void MainWindow::DestroyMoviePlayer()
 {
     std::lock_guard<std::recursive_mutex> lock(lock_);
     moviePlayer_.reset();
+    hasMoviePlayer_ = false;
 }
 
-bool MainWindow::HasMoviePlayer()
+bool MainWindow::HasMoviePlayer() const
 {
-    std::lock_guard<std::recursive_mutex> lock(lock_);
-    return moviePlayer_ != nullptr;
+    // Without the movie lock: the music asks this holding its own lock,
+    // which the flow takes holding the movie lock.
+    return hasMoviePlayer_.load();
 }
 
 bool MainWindow::OpenAndStartMovie(const std::string& file, uint32_t flags)
@@ -105,9 +108,31 @@ void MainWindow::MovieStep(uint32_t now)
     }
     if (finished) {
         moviePlayer_.reset();
+        hasMoviePlayer_ = false;
         SetFlowState(nextFlowState);
     }
     if (discardInput) DiscardWaitingInput();
+}
+
+void MainWindow::MissionLoaded()
+{
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (briefingOverLoad_.exchange(false) && moviePlayer_) {
+        // The movie's end requests the start of play.
+        nextFlowState = FLOW_START_GAME;
+        return;
+    }
+    SetFlowState(FLOW_START_GAME);
+}
+
+bool MainWindow::StepPlayingMovie(uint32_t now)
+{
+    // A movie the window thread has ended already moved the flow on: a step
+    // now would ask for the same state again, after the flow had acted on it.
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    if (!moviePlayer_) return false;
+    MovieStep(now);
+    return moviePlayer_ != nullptr;
 }
 
 void MainWindow::StartMoviePump()
@@ -124,9 +149,7 @@ void MainWindow::StartMoviePump()
         for (;;) {
             if (QuitEvent.IsSet()) break;
             MainWindow* w = MainWindow::Get();
-            if (!w) break;
-            w->MovieStep(platform::TimeMs());
-            if (!w->HasMoviePlayer()) break;
+            if (!w || !w->StepPlayingMovie(platform::TimeMs())) break;
             platform::Sleep(45);
         }
     });
@@ -319,10 +342,11 @@ bool MainWindow::StepGameFlow()
         discardInput = 0;
         if (!flowStateChanged) break;
         if (const std::string scenario = StartBriefing(now); !scenario.empty()) {
-            // The mission loads on this thread while the pump thread keeps
-            // the movie going: it needs the lock meanwhile.
+            // The game thread loads the mission while the briefing plays on,
+            // stepped by the pump thread; play starts when the movie ends.
+            briefingOverLoad_ = HasMoviePlayer();
             flowLock.unlock();
-            Shell().StartSinglePlayerGame(scenario);
+            if (!Shell().StartSinglePlayerGame(scenario)) briefingOverLoad_ = false;
             flowLock.lock();
         }
         break;
@@ -352,6 +376,12 @@ bool MainWindow::StepGameFlow()
         display->FreeLogoBitmap();
         break;
     case FLOW_START_GAME: {
+        // A briefing that ended before its mission was loaded: play starts
+        // once the load is done, and what is typed meanwhile goes.
+        if (briefingOverLoad_) {
+            DiscardWaitingInput();
+            break;
+        }
         discardInput = 0;
         StopMusic();
         flowStateChanged = 0;

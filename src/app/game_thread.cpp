@@ -39,7 +39,7 @@ platform::Event GameReadyEvent;
 platform::Event WindowReadyEvent;
 platform::Event WindowEndedEvent;
 
-uint8_t EndGameRequested = 0;
+std::atomic<uint8_t> EndGameRequested{0};
 
 namespace {
 
@@ -452,6 +452,9 @@ void WindowThreadMain(ShellOptions options)
         if (QuitEvent.IsSet()) break;
         if (debug->HasPendingInput()) debug->OnCommand(DebugWindow::kRunInputCommand);
         CollectWindowEvents();
+        // A briefing's pump thread draws while the game thread loads and asks
+        // for no frames: its pictures are shown from here.
+        display->ShowPendingPixels();
         // Sent messages are handled while waiting.
         if (!platform::WaitMessageOrEvent({&QuitEvent, &debug->InputWaiting()}, windowPollMs)) continue;
         if (QuitEvent.IsSet()) break;

@@ -128,20 +128,27 @@ void MainWindow::SetMoveClass(int32_t value)
     moveClass = value;
 }
 
-void MainWindow::ResetState()
+void MainWindow::ResetState(bool keepBriefing)
 {
-    discardInput = 0;
-    briefingTitle.reset();
-    briefingName.reset();
-    briefingText.reset();
-    helpActive = 0;
-    for (int i = 0; i < HELP_SLOTS; ++i) {
-        helpText[i].reset();
-        helpDueTick[i] = 0;
+    if (!keepBriefing) {
+        // The movie goes first, under the movie lock: its captions read the
+        // briefing texts.
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        moviePlayer_.reset();
+        hasMoviePlayer_ = false;
+        briefingOverLoad_ = false;
+        discardInput = 0;
+        briefingTitle.reset();
+        briefingName.reset();
+        briefingText.reset();
+        helpActive = 0;
+        for (int i = 0; i < HELP_SLOTS; ++i) {
+            helpText[i].reset();
+            helpDueTick[i] = 0;
+        }
     }
     jumpTarget = ViewHex{};
     jumpPending = 0;
-    DestroyMoviePlayer();
     TickReadyEvent.Reset();
     pressX = pressY = press2X = press2Y = releaseX = releaseY = dragX = dragY = NO_POINT;
     pointerX = pointerY = 0;
@@ -156,6 +163,8 @@ void MainWindow::ResetState()
     selectedCount = 0;
     scrollDX = scrollDY = 0;
     scrollPending = 0;
+    if (keepBriefing) return;
+    std::lock_guard<std::recursive_mutex> lock(lock_);
     SetFlowState(FLOW_MAIN_MENU);
     nextFlowState = FLOW_MAIN_MENU;
 }
@@ -189,6 +198,11 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
 {
     using namespace platform;
     ShellServices& shell = Shell();
+    // While a briefing plays (the game thread may be loading its mission
+    // meanwhile) keys and clicks are thrown away.
+    const bool input = (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+                       (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+    if (input && discardInput) return 0;
     switch (message) {
     case MSG_RENDER_FRAME:
         if (shell.GamestateExists() && shell.GamestateMode() == 5) return RunPausedFrame() ? 1 : 0;
@@ -251,6 +265,9 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
         return 1;
     case MSG_TURN_TIMER:
         RunTurnTimerHere(uint32_t(wparam));
+        return 1;
+    case MSG_RESET_STATE:
+        ResetState(wparam != 0);
         return 1;
     case MSG_RECEIVE_NETWORK:
         shell.ReceiveMessages();

@@ -49,6 +49,9 @@ constexpr uint32_t MSG_LEAVE_NETWORK_GAME = WM_USER + 43;
 // Our own: start the session's turn timer with the period in wparam, or stop
 // it (0), on the window thread; answers 1.
 constexpr uint32_t MSG_TURN_TIMER = WM_USER + 44;
+// The end of a game resets the window's state on the window thread, which
+// owns it (wparam 1: a briefing plays on over the load); answers 1.
+constexpr uint32_t MSG_RESET_STATE = WM_USER + 45;
 
 // Game-flow states.
 enum FlowState : uint8_t {
@@ -89,8 +92,11 @@ public:
     // The display window's message handler (window thread).
     int64_t HandleMessage(uint32_t message, uint64_t wparam, int64_t lparam);
 
-    // Returns the window to its state between games.
-    void ResetState();
+    // Returns the window to its state between games. With `keepBriefing`
+    // (the game thread loading the mission a briefing plays over) the
+    // briefing goes on: its movie, texts, help messages, input discarding and
+    // flow state stay.
+    void ResetState(bool keepBriefing = false);
 
     // ---- scrolling, mouse state and drag queries (window thread) ----
     // Ends any scrolling of the view.
@@ -311,16 +317,39 @@ public:
         flowStateChanged = 1;
         flowState = state;
     }
-    void SetNextFlowState(uint8_t state) { nextFlowState = state; }
-    uint8_t GetNextFlowState() const { return nextFlowState; }
+    void SetNextFlowState(uint8_t state)
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        nextFlowState = state;
+    }
+    uint8_t GetNextFlowState()
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        return nextFlowState;
+    }
+    // Whether the flow is in `state` and has acted on it (any thread).
+    bool FlowSettledIn(uint8_t state)
+    {
+        std::lock_guard<std::recursive_mutex> lock(lock_);
+        return flowState == state && !flowStateChanged;
+    }
+    // Whether a briefing plays while the game thread loads its mission
+    // (set when the briefing hands the load over, cleared once it is done).
+    bool BriefingOverLoad() const { return briefingOverLoad_.load(); }
+    // The game thread's load of a mission is done: play starts when the
+    // briefing playing over it ends, or at once when none plays.
+    void MissionLoaded();
     void CreateMoviePlayer(bool captioned);
     void DestroyMoviePlayer();
-    bool HasMoviePlayer();
+    bool HasMoviePlayer() const;
     // Opens the movie player's movie and shows its first frame; false when
     // either fails.
     bool OpenAndStartMovie(const std::string& file, uint32_t flags);
     bool OpenAndStartCaptionedMovie(const std::string& movie, const std::string& narration);
     void MovieStep(uint32_t now);
+    // The pump thread's step: steps the movie when one plays; false when
+    // none is left.
+    bool StepPlayingMovie(uint32_t now);
     // Starts the thread that steps the movie while the window thread is busy.
     void StartMoviePump();
     // Shows the first due deferred help message; true when one was opened.
@@ -432,7 +461,9 @@ public:
     uint8_t nextFlowState = FLOW_BOOT;
     uint8_t interruptReturn = 0;
     uint8_t flowStateChanged = 0;
-    uint8_t discardInput = 0;
+    // Keys and clicks are thrown away while it is set (a briefing plays);
+    // the window thread reads it while the game thread loads.
+    std::atomic<uint8_t> discardInput{0};
     uint8_t flowStarted = 0;
     uint8_t helpActive = 0;
     uint32_t helpDueTick[HELP_SLOTS] = {};
@@ -506,8 +537,11 @@ private:
     // Guards moviePlayer_: the movie pump thread steps it too.
     std::recursive_mutex lock_;
     std::unique_ptr<MoviePlayer> moviePlayer_;
+    // Whether moviePlayer_ holds a player, changed with it under the lock.
+    std::atomic<bool> hasMoviePlayer_{false};
     platform::Thread moviePump_;
     std::atomic<bool> pumpRunning_{false};
+    std::atomic<bool> briefingOverLoad_{false};
 };
 
 // Whether the local player has explored the hex: every hex for a player

@@ -390,6 +390,8 @@ void MainWindow::PreviousViewBookmark() { StepViewBookmark(-1); }
 void MainWindow::SkipFrontEndStep()
 {
     if (!flowStarted) return;
+    // The movie pump thread requests the state after a movie under this lock.
+    std::lock_guard<std::recursive_mutex> lock(lock_);
     switch (flowState) {
     case FLOW_IDLE:
     case FLOW_BOOT:

@@ -145,6 +145,25 @@ void DisplayManager::FillPresentedRects()
 
 // ---- the frame ----
 
+bool DisplayManager::ShowPendingPixelsLocked()
+{
+    if (pendingPixels_.empty()) return false;
+    // A movie picture presented off the window thread is shown now.
+    primaryChanged_ = false;
+    showWholePrimary_ = true;
+    shownFrame_ = pendingPixels_;
+    pendingPixels_.clear();
+    Device()->Present(shownFrame_.data());
+    ++framesPresented_;
+    return true;
+}
+
+void DisplayManager::ShowPendingPixels()
+{
+    RankedLockGuard lock(LockRank::Display, &lock_);
+    ShowPendingPixelsLocked();
+}
+
 void DisplayManager::RenderFrame()
 {
     if (!Primary()->valid && pendingPixels_.empty()) return;
@@ -153,16 +172,7 @@ void DisplayManager::RenderFrame()
     PanelManager* panels = PanelManager::Get();
     LockGuard<RankedMutex> panelLock(panels ? &panels->Lock() : nullptr);
     RankedLockGuard lock(LockRank::Display, &lock_);
-    if (!pendingPixels_.empty()) {
-        // A movie picture presented off the window thread is shown now.
-        primaryChanged_ = false;
-        showWholePrimary_ = true;
-        shownFrame_ = pendingPixels_;
-        pendingPixels_.clear();
-        Device()->Present(shownFrame_.data());
-        ++framesPresented_;
-        return;
-    }
+    if (ShowPendingPixelsLocked()) return;
     if (notDrawing || !Primary()->valid || !Back()->valid) return;
     DisplayHost& host = GetDisplayHost();
     if (!fullScreen && !host.WindowVisible()) return;

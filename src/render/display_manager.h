@@ -154,8 +154,12 @@ public:
     void PresentPanel(UiPanel* panel);
     // Presents a prepared 640x480 picture of 0x00RRGGBB pixels (a movie
     // frame). Any thread: off the window thread the picture waits for the
-    // window thread's next RenderFrame.
+    // window thread's next RenderFrame or ShowPendingPixels.
     void PresentPixels(const uint32_t* pixels);
+    // Shows the picture another thread presented, when one waits (window
+    // thread, which calls it between frames: a movie goes on showing while
+    // the game thread asks for none).
+    void ShowPendingPixels();
     // The display window is going away: nothing is presented any more.
     void DetachWindow();
     void SetWindowPlacement(int32_t x, int32_t y) { placeX_ = x, placeY_ = y; }
@@ -455,6 +459,9 @@ public:
     std::unique_ptr<LogoBitmap> logoBitmap;
 
 private:
+    // Shows a waiting picture of another thread; false when none waits.
+    // Holds the display lock.
+    bool ShowPendingPixelsLocked();
     friend class DisplayManagerTestAccess;
     void FillTables();
     bool CreateSurfaces();

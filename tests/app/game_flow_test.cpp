@@ -4,6 +4,7 @@
 #include "app/program_entry.h"
 #include "audio/sound_manager.h"
 #include "core/game_random.h"
+#include "briefing_files.h"
 #include "fake_shell.h"
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
@@ -12,6 +13,8 @@
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/message_queue.h"
 #include "audio/sound_environment.h"
 #include "platform/riff_writer.h"
 #include "platform/temp_dir.h"
@@ -145,7 +148,7 @@ TEST_F(GameFlowTest, BriefingWithoutMovieShowsTheLoadingScreenAndStartsTheMissio
     EXPECT_EQ(fake.startedScenarios[0], "cromag01.scn");
     EXPECT_EQ(window.flowState, FLOW_START_GAME);
     EXPECT_NE(panels.FindPanel(PANEL_LOADING), nullptr);
-    EXPECT_EQ(window.discardInput, 0);
+    EXPECT_EQ(window.discardInput.load(), 0);
     ASSERT_TRUE(window.briefingTitle);
     EXPECT_EQ(*window.briefingTitle, "The first hunt");
     EXPECT_FALSE(window.briefingText);
@@ -465,5 +468,107 @@ TEST_F(GameFlowTest, ANextMissionThatCannotBeReadIsReportedOnTheMainMenu)
         ASSERT_NE(box, nullptr);
         EXPECT_NE(std::string(box->Text()).find("cromag02.scn"), std::string::npos) << box->Text();
         panels.CloseAllExcept(-1000);
+    }
+}
+
+namespace {
+
+// Movies and narration on, with a mixer the test advances itself.
+struct BriefingSound final : SoundEnvironment {
+    int32_t GetSoundMode() const override { return 0; }
+    platform::MixerOutput MixerOutputKind() const override { return platform::MixerOutput::Manual; }
+};
+
+bool InputWaiting()
+{
+    platform::Message m;
+    return platform::PeekMessage(m, platform::WM_KEYFIRST, platform::WM_KEYLAST, false) ||
+           platform::PeekMessage(m, platform::WM_MOUSEFIRST, platform::WM_MOUSELAST, false);
+}
+
+}  // namespace
+
+// A campaign mission's briefing plays over the game thread's load of the
+// mission: the load leaves its movie, texts, help messages and the throwing
+// away of input alone, frames step the movie, and play starts only when the
+// narration ends. So it is for a campaign chosen from the menu, for Next
+// Mission and for a restart of the mission.
+TEST_F(GameFlowTest, TheBriefingPlaysOverTheMissionsLoadUntilItsNarrationEnds)
+{
+    ProgramShell program(controller, fake);
+    BriefingSound movies;
+    SetSoundEnvironment(&movies);
+    struct Restore {
+        MainWindow& window;
+        ~Restore()
+        {
+            window.DestroyMoviePlayer();
+            SetSoundEnvironment(nullptr);
+        }
+    } restore{window};
+    ASSERT_TRUE(sound.Initialize());
+    platform::EnsureMessageQueue();
+    ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario"));
+    dir.Write("objectives.ini", ObjectivesIni());
+    dir.Write("missionhelp.ini", "[Help]\nText0=Select your people\nTurn0=40\n");
+    WriteBriefingFiles(dir, "cromag01", 1.0);
+    WriteBriefingFiles(dir, "cromag02", 1.0);
+    controller.campaignTribe = 2;
+    controller.mission = 1;
+
+    struct Step {
+        const char* how;
+        int32_t action;  // what ends the game before (none: the intro movie's end)
+        int32_t mission;
+    };
+    const Step steps[] = {
+        {"campaign chosen", -1, 1},
+        {"next mission", PENDING_NEXT_MISSION, 2},
+        {"restart", PENDING_RESTART, 2},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.how);
+        if (step.action < 0) {
+            window.SetFlowState(FLOW_BRIEFING);
+        } else {
+            controller.pendingAction = step.action;
+            EndGameRequested = 1;
+            controller.EndGame();
+            ASSERT_EQ(window.flowState, FLOW_BRIEFING);
+        }
+        // The briefing starts and hands the load to the game thread.
+        ASSERT_TRUE(window.StepGameFlow());
+        ASSERT_TRUE(window.HasMoviePlayer()) << "the briefing movie did not start";
+        ASSERT_EQ(EndGameRequested, 1);
+        controller.EndGame();
+        ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+        EXPECT_EQ(controller.mission, step.mission);
+
+        // Loaded, and the briefing goes on with its texts.
+        EXPECT_TRUE(window.HasMoviePlayer()) << "the load ended the briefing";
+        ASSERT_TRUE(window.briefingTitle);
+        EXPECT_EQ(window.briefingTitle->rfind("Mission " + std::to_string(step.mission) + ":", 0), 0u);
+        EXPECT_TRUE(window.briefingName && window.briefingText);
+        EXPECT_EQ(window.helpActive, step.mission == 1 ? 1 : 0);
+        EXPECT_EQ(window.discardInput.load(), 1);
+        window.HandleMessage(platform::WM_MOUSEMOVE, 0, platform::MousePointParam(300, 200));
+        EXPECT_EQ(window.pointerX, 0) << "a mouse move during the briefing was taken";
+        EXPECT_TRUE(window.StepGameFlow());
+        EXPECT_TRUE(window.HasMoviePlayer());
+        EXPECT_EQ(window.flowState, FLOW_BRIEFING) << "play started before the briefing ended";
+
+        // The narration ends: the movie with it, and play starts; keys and
+        // clicks still waiting are thrown away.
+        sound.Mixer()->Advance(2 * 22050);
+        window.MovieStep(platform::TimeMs() + 1000);
+        EXPECT_FALSE(window.HasMoviePlayer());
+        platform::PostMessage(platform::CurrentThreadId(), {platform::WM_KEYDOWN, 'A', 0});
+        platform::PostMessage(platform::CurrentThreadId(), {platform::WM_LBUTTONDOWN, 0, 0});
+        EXPECT_TRUE(window.StepGameFlow());
+        EXPECT_FALSE(InputWaiting());
+        EXPECT_EQ(window.flowState, FLOW_START_GAME);
+        EXPECT_EQ(window.flowStateChanged, 0);
+        EXPECT_EQ(window.discardInput.load(), 0);
+        EXPECT_EQ(window.helpActive, step.mission == 1 ? 1 : 0) << "the mission's help messages were lost";
     }
 }

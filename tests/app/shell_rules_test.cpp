@@ -122,7 +122,9 @@ TEST_F(ShellRulesTest, WindowedModeTakesTheDesktopDepth)
     EXPECT_EQ(display.GetDepth(), 8);
 }
 
-TEST_F(ShellRulesTest, EndingAGameLeavesTheSessionBeforeResettingItAndKeepsTheActionWhileItRuns)
+// The action is taken before it runs: what it hands over (here a restart's
+// start of its scenario) may set the next action at once, which must stay.
+TEST_F(ShellRulesTest, EndingAGameLeavesTheSessionBeforeResettingItAndTakesTheActionBeforeItRuns)
 {
     PanelManager panels;
     MainWindow window;
@@ -134,7 +136,7 @@ TEST_F(ShellRulesTest, EndingAGameLeavesTheSessionBeforeResettingItAndKeepsTheAc
     fake.onStartGame = [&] { actionDuringRestart = controller.pendingAction; };
     EXPECT_TRUE(controller.EndGame());
     EXPECT_EQ(fake.sessionCalls, (std::vector<std::string>{"disconnect", "reset"}));
-    EXPECT_EQ(actionDuringRestart, PENDING_RESTART);
+    EXPECT_EQ(actionDuringRestart, PENDING_MAIN_MENU);
     EXPECT_EQ(controller.pendingAction, PENDING_MAIN_MENU);
 }
 

@@ -5,13 +5,19 @@
 #include "app/shell_services.h"
 #include "core/world_lock.h"
 #include "audio/sound_manager.h"
+#include "briefing_files.h"
 #include "fake_shell.h"
+#include "map/map_hooks.h"
+#include "world/gamestate.h"
 #include "map/terrain_type_table.h"
 #include "net/command_sender.h"
 #include "net/net_session.h"
 #include "objects/object_type_table.h"
 #include "platform/message_queue.h"
 #include "platform/temp_dir.h"
+#include "app/program_entry.h"
+#include "sample_objectives.h"
+#include "sample_scenarios.h"
 #include "platform/thread.h"
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
@@ -425,4 +431,51 @@ TEST_F(ShellThreadsTest, TheTurnTimerRunsAndStopsOnTheWindowThreadWhoeverAsks)
     }
     RequestProgramClose();
     EXPECT_EQ(Finish(), 0);
+}
+
+// The campaign's Next Mission and Restart as the program runs them: the end
+// of a game sets the pending action for the game thread, whose end of the
+// game hands the next mission to the window thread's briefing, which hands
+// its load back to the game thread. Each hand-over goes between threads (so
+// ThreadSanitizer checks it), and each action leaves the mission loaded and
+// its play started, never a return to the menu.
+TEST_F(ShellThreadsTest, NextMissionAndRestartBriefAndLoadTheMissionAcrossTheThreads)
+{
+    SetShellServices(nullptr);  // the program's own services
+    const HexMapHooks hooks = GetHexMapHooks();
+    InstallGamestateMapHooks();
+    ProgramDir = dir.Path().string() + "/";
+    AviDir = ProgramDir + "avi/";
+    ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario"));
+    delete GetTerrainTypeTable();  // the window thread makes its own
+    dir.Write("objectives.ini", ObjectivesIni());
+    WriteBriefingFiles(dir, "cromag02", 0.3);
+    Start();
+    GameController* controller = GameController::Get();
+    MainWindow* window = MainWindow::Get();
+    ASSERT_TRUE(controller && window);
+    struct Step {
+        const char* how;
+        int32_t action;
+    };
+    for (const Step& step : {Step{"next mission", PENDING_NEXT_MISSION}, Step{"restart", PENDING_RESTART}}) {
+        SCOPED_TRACE(step.how);
+        // As the end-of-game screen's button does.
+        controller->pendingAction = step.action;
+        EndGameRequested = 1;
+        bool started = false, briefed = false;
+        for (int i = 0; i < 6000 && !started; ++i) {
+            platform::Sleep(5);
+            briefed = briefed || window->HasMoviePlayer();
+            started = EndGameRequested == 0 && controller->pendingAction == PENDING_MAIN_MENU &&
+                      window->FlowSettledIn(FLOW_START_GAME);
+        }
+        EXPECT_TRUE(briefed) << "no briefing movie played";
+        EXPECT_TRUE(started) << "the mission was not loaded and started";
+        EXPECT_FALSE(window->FlowSettledIn(FLOW_MAIN_MENU));
+    }
+    RequestProgramClose();
+    EXPECT_EQ(Finish(), 0);
+    SetHexMapHooks(hooks);
+    SetShellServices(&fake);
 }

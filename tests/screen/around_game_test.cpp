@@ -298,14 +298,14 @@ TEST_F(AroundTheGame, TheFirstClickOnTheMenuOpensItsPage)
     });
     ASSERT_FALSE(menu.Empty()) << "the menu did not show by itself";
     EXPECT_EQ(logoFrames, 0) << "a logo screen came between the opening movie and the menu";
-    ClickOn(layout.menuCampaign);
+    ClickOn(layout.menuCampaignPage);
     Park();
     // The campaign page: the first button's place shows another picture
     // while the menu's band under the buttons stays as it was.
-    const Rect band{layout.menuWindow.left, layout.menuCampaign.bottom + 4, layout.menuWindow.right,
+    const Rect band{layout.menuWindow.left, layout.menuCampaignPage.bottom + 4, layout.menuWindow.right,
                     layout.menuOptions.top - 2};
     const Frame page = WaitSettled("first_click_campaign_page", [&](const Frame& f) {
-        return f.ChangedShare(menu, layout.menuCampaign) > 0.03 && f.ChangedShare(menu, band) < 0.02;
+        return f.ChangedShare(menu, layout.menuCampaignPage) > 0.03 && f.ChangedShare(menu, band) < 0.02;
     }, std::chrono::seconds(20));
     ASSERT_FALSE(page.Empty()) << "the first click on the menu did not open the campaign page";
     game.EndWith(SIGTERM, std::chrono::seconds(10));

@@ -93,7 +93,8 @@ std::optional<ScreenLayout> LayoutProbe::Screens()
     grow(ControlRect(menu->quitOrBack));
     grow(ControlRect(menu->options));
     out.menuWindow = window;
-    out.menuCampaign = ControlRect(menu->pictures[0]);
+    out.menuCampaignPage = ControlRect(menu->pictures[0]);
+    out.menuCromagnon = ControlRect(menu->pictures[4]);
     out.menuLoadPage = ControlRect(menu->pictures[1]);
     out.menuLoadSaved = ControlRect(menu->pictures[8]);
     out.menuScenarios = ControlRect(menu->pictures[9]);

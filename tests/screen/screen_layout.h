@@ -20,7 +20,9 @@ struct NamedRect {
 struct ScreenLayout {
     // Main menu: its window box, and the buttons the script uses.
     Rect menuWindow;
-    Rect menuCampaign, menuLoadPage, menuLoadSaved, menuScenarios, menuOptions;
+    Rect menuLoadPage, menuLoadSaved, menuScenarios, menuOptions;
+    // The campaign page's button, and the Cromagnon campaign's on that page.
+    Rect menuCampaignPage, menuCromagnon;
     // Options: the panel and every control in it; the Cancel button.
     Rect optionsPanel, optionsCancel;
     std::vector<NamedRect> optionsControls;

@@ -36,15 +36,15 @@ uint32_t Hash(const std::string& text)
     return h;
 }
 
-platform::WaveFormat Format(uint16_t bits)
+platform::WaveFormat Format(uint16_t bits, uint32_t rate = kRate)
 {
     platform::WaveFormat f;
     f.formatTag = 1;
     f.channels = 1;
-    f.samplesPerSec = kRate;
+    f.samplesPerSec = rate;
     f.bitsPerSample = bits;
     f.blockAlign = uint16_t(bits / 8);
-    f.avgBytesPerSec = kRate * f.blockAlign;
+    f.avgBytesPerSec = rate * f.blockAlign;
     return f;
 }
 
@@ -76,9 +76,9 @@ bool WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes)
     return bool(out);
 }
 
-bool WriteWav(const fs::path& path, const std::vector<double>& samples, uint16_t bits)
+bool WriteWav(const fs::path& path, const std::vector<double>& samples, uint16_t bits, uint32_t rate = kRate)
 {
-    return WriteBytes(path, platform::WriteWave(Format(bits), Pcm(samples, bits)));
+    return WriteBytes(path, platform::WriteWave(Format(bits, rate), Pcm(samples, bits)));
 }
 
 // A voice: a buzzing tone with a pitch glide and two vowel-like resonances.
@@ -102,6 +102,39 @@ std::vector<double> Voice(uint32_t seed, double seconds)
         }
         const double env = std::min(1.0, t / 0.03) * std::min(1.0, (seconds - t) / 0.08);
         s[i] = 0.45 * v * env;
+    }
+    return s;
+}
+
+// A briefing's narration: a voice speaking in phrases of a few syllables
+// with pauses between them, long enough to read the briefing by. At a low
+// rate and 8 bits, so that thirty of them stay small.
+constexpr uint32_t kNarrationRate = 11025;
+constexpr double kNarrationSeconds = 10.0;
+
+std::vector<double> Narration(uint32_t seed)
+{
+    const double f0 = 100.0 + double(seed % 80);
+    const size_t n = size_t(kNarrationSeconds * kNarrationRate);
+    std::vector<double> s(n);
+    double phase = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = double(i) / kNarrationRate;
+        // Phrases of 2.2 s and pauses of 0.6 s; syllables of a quarter second.
+        const double inPhrase = std::fmod(t, 2.8);
+        const double syllable = inPhrase < 2.2 ? std::pow(std::sin(kPi * inPhrase / 0.275), 2) : 0.0;
+        const double f = f0 * (1.0 + 0.15 * std::sin(2 * kPi * t / 2.8 + double(seed % 7))) *
+                         (1.0 + 0.03 * std::sin(2 * kPi * 5.0 * t));
+        phase += 2 * kPi * f / kNarrationRate;
+        double v = 0;
+        for (int h = 1; h <= 12 && f * h < kNarrationRate / 2.0; ++h) {
+            const double hf = f * h;
+            const double formant = std::exp(-std::pow((hf - 600.0 - 200.0 * syllable) / 250.0, 2)) +
+                                   0.6 * std::exp(-std::pow((hf - 1100.0 - (seed % 500)) / 300.0, 2));
+            v += (0.15 + formant) / h * std::sin(phase * h);
+        }
+        const double fade = std::min(1.0, t / 0.05) * std::min(1.0, (kNarrationSeconds - t) / 0.2);
+        s[i] = 0.45 * v * syllable * fade;
     }
     return s;
 }
@@ -290,7 +323,12 @@ std::vector<uint8_t> Rle8(const std::vector<uint8_t>& picture, uint32_t width, u
     return out;
 }
 
-std::vector<uint8_t> Movie(const Scene& scene, int frames, uint32_t fps, const std::vector<double>* sound)
+// A movie of `frames` frames. With `stillFrames` above 1 a new picture is
+// coded only every that many frames and the frames between repeat it (an
+// end-of-picture alone keeps the previous frame's picture): a slowly
+// changing picture in a small file.
+std::vector<uint8_t> Movie(const Scene& scene, int frames, uint32_t fps, const std::vector<double>* sound,
+                           int stillFrames = 1)
 {
     const uint32_t width = 320, height = 240;
     platform::AviSpec spec;
@@ -298,7 +336,12 @@ std::vector<uint8_t> Movie(const Scene& scene, int frames, uint32_t fps, const s
     spec.height = height;
     spec.rate = fps;
     spec.videoFormat = platform::BitmapInfo(int32_t(width), int32_t(height), 8, 1, Palette(scene.hue), 0);
-    for (int f = 0; f < frames; ++f) spec.frames.push_back(Rle8(Picture(scene, f, width, height), width, height));
+    for (int f = 0; f < frames; ++f) {
+        if (f % stillFrames == 0)
+            spec.frames.push_back(Rle8(Picture(scene, f / stillFrames, width, height), width, height));
+        else
+            spec.frames.push_back({0, 1});
+    }
     if (sound) {
         spec.hasAudio = true;
         spec.audioFormat = Format(16);
@@ -329,8 +372,12 @@ bool WriteSampleMovies(const fs::path& folder)
             char name[32];
             std::snprintf(name, sizeof name, "%s%02i", prefix, mission);
             const uint32_t seed = Hash(name);
-            ok = WriteBytes(avi / (std::string(name) + ".avi"), Movie({seed, int(seed % 3), true}, 5, 5, nullptr)) && ok;
-            ok = WriteWav(avi / "wav" / (std::string(name) + ".wav"), Voice(seed, 3.0), 16) && ok;
+            // The briefing shows as long as its narration lasts, looping its
+            // movie at five frames a second: both last long enough to read
+            // the briefing's text, the movie's sparks moving once a second.
+            const int frames = int(kNarrationSeconds) * 5;
+            ok = WriteBytes(avi / (std::string(name) + ".avi"), Movie({seed, int(seed % 3), true}, frames, 5, nullptr, 5)) && ok;
+            ok = WriteWav(avi / "wav" / (std::string(name) + ".wav"), Narration(seed), 8, kNarrationRate) && ok;
         }
     }
     return ok;

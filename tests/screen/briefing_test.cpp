@@ -1,0 +1,121 @@
+// A campaign as a player starts it, in the real program and window: the
+// main menu's campaign page, the Cromagnon campaign, its intro movie, and
+// then the first mission's briefing: its text written over the mission's
+// movie, which goes on moving while the mission loads behind it, for as
+// long as its narration lasts; then play. Every wait takes frames until the
+// screen shows what it waits for, bounded by a deadline that only cuts off
+// a hang.
+#include "screen/screen_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// A loaded two-core machine under the sanitizers takes some twenty seconds
+// to load a scenario; this only bounds a hang.
+constexpr auto kDeadline = std::chrono::seconds(120);
+
+// The brown of the front end's window panels.
+constexpr uint32_t kMenuBrown = 0x734929;
+// The gold of the interface art's rims, which the side bar shows in play
+// and no movie does.
+constexpr uint32_t kGold = 0xF7C342;
+// Where the briefing's text is written over the movie. The movies show no
+// white: white there is the text.
+const Rect kCaption{85, 50, 555, 470};
+constexpr size_t kCaptionPixels = 400;
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+class Briefing : public ScreenFixture {
+protected:
+    Briefing() : ScreenFixture({"briefing", "briefing", "", kDeadline, 6}) {}
+};
+
+}  // namespace
+
+TEST_F(Briefing, AChosenCampaignBriefsItsFirstMissionOverItsMovingMovieThenPlays)
+{
+    LayoutProbe probe(data);
+    ASSERT_TRUE(probe.Ready());
+    const std::optional<ScreenLayout> found = probe.Screens();
+    ASSERT_TRUE(found.has_value()) << "the panels could not be laid out with the sample art";
+    const ScreenLayout layout = *found;
+    const Rect& window = layout.menuWindow;
+    auto isMenu = [&](const Frame& f) {
+        return f.CountNear(window, kMenuBrown, 12) * 10 > size_t(window.Width() * window.Height()) * 3;
+    };
+    auto inGame = [&](const Frame& f) {
+        return f.CountNear(layout.sideBar, kGold, 24) >= 100 && f.NonBlackShare(layout.sideBar) > 0.8;
+    };
+    auto captioned = [&](const Frame& f) {
+        return !isMenu(f) && !inGame(f) && CountWhere(f, kCaption, NearWhite) >= kCaptionPixels;
+    };
+
+    StartGame();
+    const Frame menu = EscapeToMenu("01_menu", isMenu);
+    ASSERT_FALSE(menu.Empty());
+    // The campaign page shows the three tribes, the Cromagnons where the
+    // campaign's button was.
+    const Frame page = ClickFor("02_campaign_page", layout.menuCampaignPage, [&](const Frame& f) {
+        return isMenu(f) && f.ChangedShare(menu, layout.menuCromagnon) > 0.03;
+    });
+    ASSERT_FALSE(page.Empty());
+    ClickOn(layout.menuCromagnon);
+    Park();
+
+    // The intro movie, then the briefing: its text over the mission's movie.
+    const Frame briefing = WaitFor("03_briefing", captioned);
+    ASSERT_FALSE(briefing.Empty()) << "no briefing text over a movie after the campaign was chosen";
+    const Clock::time_point shown = Clock::now();
+    const size_t text = CountWhere(briefing, kCaption, NearWhite);
+    const double movie = briefing.NonBlackShare(briefing.Whole());
+    Say("03_briefing: %zu white text pixels in %s over a picture %.0f %% not black", text,
+        Describe(kCaption).c_str(), movie * 100);
+    EXPECT_GE(movie, 0.3) << "the briefing's text is not over its movie";
+
+    // It stays, its movie moving under the text (the mission loading behind
+    // it), until its narration ends; then play starts.
+    Clock::time_point lastCaptioned = shown;
+    Frame previous = briefing;
+    int moves = 0;
+    double longestStill = 0;
+    Clock::time_point lastMove = shown;
+    const Frame play = WaitFor("04_in_game", [&](const Frame& f) {
+        if (captioned(f)) {
+            const Clock::time_point now = Clock::now();
+            lastCaptioned = now;
+            if (f.ChangedShare(previous, f.Whole(), 24) > 0.002) {
+                ++moves;
+                longestStill = std::max(longestStill, Seconds(now - lastMove));
+                lastMove = now;
+            }
+            previous = f;
+        }
+        return inGame(f);
+    });
+    const double lasted = Seconds(lastCaptioned - shown);
+    longestStill = std::max(longestStill, Seconds(lastCaptioned - lastMove));
+    Say("04_in_game: the briefing showed for %.1f s, its movie moving %d times, still at most %.1f s at a time",
+        lasted, moves, longestStill);
+    ASSERT_FALSE(play.Empty()) << "play did not start after the briefing";
+    EXPECT_GE(lasted, 7.0) << "the briefing ended before its narration";
+    EXPECT_GE(moves, 4) << "the briefing's movie stood still";
+    EXPECT_LE(longestStill, 4.0) << "the briefing's movie stopped while the mission loaded";
+    const Rect middle = Without(layout.view, layout.view.Height() / 4);
+    const Frame world = WaitFor("05_world", [&](const Frame& f) { return inGame(f) && GrassShare(f, middle) > 0.3; });
+    EXPECT_FALSE(world.Empty()) << "the mission's world is not shown";
+
+    const auto took = game.EndWith(SIGTERM, std::chrono::seconds(10));
+    EXPECT_TRUE(took.has_value()) << "SIGTERM did not end the program";
+}
