@@ -117,6 +117,33 @@ TEST_F(RitualPageTest, LabelsNameThePointedOrPendingRitualWithItsCostAndTheManaL
     }
 }
 
+// The world's refresh finds the pointer at rest on a button after the
+// page was last drawn: whatever the labels now say must be drawn, for a
+// ritual the tribe can cast as for one it cannot; a refresh that changes
+// nothing leaves the page as drawn.
+TEST_F(RitualPageTest, ARefreshThatRenamesThePointedRitualRedrawsThePage)
+{
+    types.Ritual(6).Cost = 2500;   // button 0: greyed
+    types.Ritual(7).Cost = 2500;   // button 1: greyed
+    auto* page = OpenPage<RitualPage>(PANEL_PAGE_RITUALS);
+    ASSERT_NE(page, nullptr);
+    struct Step {
+        int button;  // -1: the pointer off the page
+        bool redrawn;
+    };
+    // Off the page, onto a castable ritual, held there, onto another castable
+    // one, onto a greyed one, another greyed one, off again.
+    const Step steps[] = {{-1, false}, {3, true}, {3, false}, {4, true}, {0, true}, {1, true}, {-1, true}};
+    page->Refresh();
+    for (const Step& s : steps) {
+        if (s.button >= 0) PointAt(*page->buttons[size_t(s.button)]);
+        else pages.pointerX = pages.pointerY = -100;
+        page->SetNeedsRedraw(0);
+        page->Refresh();
+        EXPECT_EQ(page->NeedsRedraw(), s.redrawn) << "pointing at " << s.button << ", named " << page->nameLabel->GetText();
+    }
+}
+
 TEST_F(RitualPageTest, AClickMakesThePendingRitualAndSendsNothing)
 {
     auto* page = OpenPage<RitualPage>(PANEL_PAGE_RITUALS);

@@ -136,7 +136,7 @@ bool RitualPage::RefreshControls()
     for (int32_t j = 0; j < kButtons; ++j) {
         IconButton& button = *buttons[size_t(j)];
         const bool over = !modal && button.HitTest(px, py);
-        button.iconHighlight = over && !button.greyed ? 1 : 0;
+        MarkIfChanged(button.iconHighlight, over && !button.greyed ? 1 : 0);
         if (!over) continue;
         usable = !button.greyed;
         if (interest < 0) interest = j;
@@ -151,6 +151,11 @@ bool RitualPage::RefreshControls()
     const bool named = !(interest == -1 || ritual == RitualId::None);
     if (!named) ritual = state.pendingSpell;
     const bool emphasis = ritual != RitualId::None && interest != -1;
+    // The labels follow the pointer between the page's redraws: a text or
+    // style changed here must be drawn, or the page goes on showing what
+    // it named before the pointer came to rest.
+    const std::string shownName = nameLabel->GetText(), shownCost = costLabel->GetText();
+    const int32_t shownStyle = nameLabel->style;
     nameLabel->SetText(ritual == RitualId::None ? GetText(ToUnderlying(TextId::NoRitual)) : GetRitualText(ritual));
 
     const int32_t cost = tribe ? tribe->GetRitualCost(ritual) / 100 : 0;
@@ -160,6 +165,8 @@ bool RitualPage::RefreshControls()
     const int32_t style = refused ? kStyleWarning : emphasis ? kStyleEmphasis : kStylePlain;
     nameLabel->style = style;
     costLabel->style = style;
+    if (nameLabel->GetText() != shownName || costLabel->GetText() != shownCost || style != shownStyle)
+        SetNeedsRedraw(1);
 
     for (int32_t j = 0; j < kButtons; ++j) {
         IconButton& button = *buttons[size_t(j)];
