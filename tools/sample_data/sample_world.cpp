@@ -185,8 +185,8 @@ void SetUpTribes(Gamestate& gs, const SampleWorld& s)
         tribe->SetReligion(ToUnderlying(camp.race == RaceId::Neanderthal ? ReligionId::Earth
                                         : camp.race == RaceId::Cromagnon ? ReligionId::Sky
                                                                          : ReligionId::Death));
-        tribe->AddWood(80);
-        tribe->AddStone(60);
+        tribe->AddWood(camp.wood);
+        tribe->AddStone(camp.stone);
     }
 }
 
