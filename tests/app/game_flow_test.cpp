@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -201,6 +202,49 @@ TEST_F(GameFlowTest, HelpMessagesShowAtTheFirstTestAfterTheirTick)
     EXPECT_EQ(hintText(), "second");
     EXPECT_FALSE(window.ShowDueMessage(128));
     EXPECT_EQ(window.helpActive, 0);
+}
+
+// The sample data's help for the first Cromagnon mission, read as the
+// briefing reads it: every message is shown, once, in the order of the file,
+// and together they take a new player through the loop with the game's own
+// controls.
+TEST_F(GameFlowTest, TheSampleMissionHelpShowsEachMessageInTurnDuringTheFirstCromagnonMission)
+{
+    dir.Write("missionhelp.ini", MissionHelpIni());
+    controller.campaignTribe = 2;
+    controller.mission = 1;
+    window.SetFlowState(FLOW_BRIEFING);
+    EXPECT_TRUE(window.StepGameFlow());
+    ASSERT_EQ(window.helpActive, 1);
+    std::vector<std::string> expected;
+    std::vector<uint32_t> dueAt;
+    for (int i = 0; i < 20; ++i)
+        if (window.helpText[i]) {
+            expected.push_back(*window.helpText[i]);
+            dueAt.push_back(window.helpDueTick[i]);
+        }
+    ASSERT_GE(expected.size(), 4u);
+
+    std::vector<std::string> shown;
+    std::vector<uint32_t> shownAt;
+    for (uint32_t tick = 32; tick <= 6000 && window.helpActive; tick += 32)
+        if (window.ShowDueMessage(tick)) {
+            auto* hint = dynamic_cast<HintPanel*>(panels.FindPanel(PANEL_CREDITS));
+            ASSERT_NE(hint, nullptr);
+            shown.push_back(hint->hintText);
+            shownAt.push_back(tick);
+            panels.ClosePanelsOfType(PANEL_CREDITS);
+        }
+    EXPECT_EQ(shown, expected);
+    ASSERT_EQ(shownAt.size(), dueAt.size());
+    for (size_t i = 0; i < dueAt.size(); ++i) EXPECT_EQ(shownAt[i], (dueAt[i] / 32 + 1) * 32) << i;
+
+    // Selecting, the gather and build jobs, the build tab, the objectives.
+    std::string all;
+    for (const std::string& text : shown) all += text + "\n";
+    for (const char* words : {"drag a box", "gather", "Ctrl+R", "build job", "Ctrl+B", "second tab", "Tab key",
+                              "Info", "Objectives"})
+        EXPECT_NE(all.find(words), std::string::npos) << words;
 }
 
 TEST_F(GameFlowTest, PauseKeyOpensAndClosesThePauseBoxInSingleMachinePlay)
