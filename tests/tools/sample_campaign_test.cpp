@@ -7,6 +7,7 @@
 #include "sample_scenarios.h"
 
 #include "core/game_random.h"
+#include "core/log.h"
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
 #include "map/ground_type.h"
@@ -268,3 +269,20 @@ TEST_F(SampleCampaign, EveryMissionLoadsAndIsWonByWhatItsBriefingSays)
     }
 }
 
+// Every sample scenario, loaded as a game starts it, creates every object it
+// holds: nothing the builder placed stands where the reader cannot put it.
+TEST_F(SampleCampaign, EverySampleScenarioCreatesEveryObjectItHolds)
+{
+    ASSERT_TRUE(WriteSampleScenarios(dir.Path() / "scenario"));
+    ASSERT_TRUE(WriteMultiplayerScenarios(dir.Path() / "scenario"));
+    std::vector<std::string> names = SampleScenarioNames();
+    for (const std::vector<std::string>& more : {MultiplayerScenarioNames(), CampaignScenarioNames()})
+        names.insert(names.end(), more.begin(), more.end());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        LogCapture said;
+        GameFileState state;
+        ASSERT_TRUE(Load(name, state));
+        EXPECT_EQ(said.Text().find("Unable to create object"), std::string::npos) << said.Text();
+    }
+}
