@@ -134,11 +134,16 @@ void MainWindow::ResetState()
     briefingTitle.reset();
     briefingName.reset();
     briefingText.reset();
-    helpActive = 0;
-    for (int i = 0; i < HELP_SLOTS; ++i) {
-        helpText[i].reset();
-        helpDueTick[i] = 0;
+    // The briefing reads the mission's help before the game thread ends the
+    // game before it and loads the mission: that end keeps it.
+    if (!helpAwaitsLoad) {
+        helpActive = 0;
+        for (int i = 0; i < HELP_SLOTS; ++i) {
+            helpText[i].reset();
+            helpDueTick[i] = 0;
+        }
     }
+    helpAwaitsLoad = 0;
     jumpTarget = ViewHex{};
     jumpPending = 0;
     DestroyMoviePlayer();

@@ -468,6 +468,36 @@ TEST_F(GameFlowTest, NextMissionLoadsEachMissionOfTheSampleCampaignInTurnThenThe
     EXPECT_EQ(window.flowState, FLOW_MAIN_MENU);
 }
 
+// The help of the first Cromagnon mission is read by its briefing, before the
+// game thread ends the game before it and loads the mission: it is still
+// there when the mission starts, and the end of that mission clears it.
+TEST_F(GameFlowTest, TheFirstCromagnonMissionStartsWithItsHelpAndItsEndClearsIt)
+{
+    ProgramShell program(controller, fake);
+    ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario", 1, 1));
+    dir.Write("missionhelp.ini", "[Help]\nText0=First hint\nTurn0=40\nText1=Second hint\nTurn1=300\n");
+    controller.campaignTribe = 2;
+    controller.mission = 1;
+    window.SetFlowState(FLOW_BRIEFING);
+    EXPECT_TRUE(window.StepGameFlow());
+    ASSERT_EQ(EndGameRequested, 1);
+    controller.EndGame();
+    ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+    EXPECT_EQ(std::filesystem::path(controller.scenarioFile).filename(), "cromag01.scn");
+    EXPECT_EQ(window.helpActive, 1);
+    EXPECT_EQ(window.helpDueTick[0], 40u);
+    EXPECT_EQ(window.helpDueTick[1], 300u);
+    ASSERT_TRUE(window.helpText[1]);
+    EXPECT_EQ(*window.helpText[1], "Second hint");
+
+    // End Game: back to the menu with no help left waiting.
+    EndGameRequested = 1;
+    controller.EndGame();
+    EXPECT_EQ(window.helpActive, 0);
+    for (uint32_t due : window.helpDueTick) EXPECT_EQ(due, 0u);
+    EXPECT_FALSE(window.helpText[1]);
+}
+
 // A next mission whose scenario is missing or cannot be read leaves the
 // player on the main menu with a box that names the file.
 TEST_F(GameFlowTest, ANextMissionThatCannotBeReadIsReportedOnTheMainMenu)
