@@ -449,7 +449,10 @@ std::string MainWindow::StartBriefing(uint32_t now)
     }
 
     const std::string scenario = WithMissionNumber(prefix, mission, "scn");
-    if (EqualsIgnoringCase(scenario, "cromag01.scn")) LoadMissionHelp();
+    if (EqualsIgnoringCase(scenario, "cromag01.scn")) {
+        LoadMissionHelp();
+        helpAwaitsLoad = helpActive;
+    }
     return scenario;
 }
 

@@ -141,12 +141,18 @@ void MainWindow::ResetState(bool keepBriefing)
         briefingTitle.reset();
         briefingName.reset();
         briefingText.reset();
+    }
+    // The briefing reads the mission's help before the game thread ends the
+    // game before it and loads the mission: that end keeps it, also when no
+    // briefing movie plays over the load.
+    if (!keepBriefing && !helpAwaitsLoad) {
         helpActive = 0;
         for (int i = 0; i < HELP_SLOTS; ++i) {
             helpText[i].reset();
             helpDueTick[i] = 0;
         }
     }
+    helpAwaitsLoad = 0;
     jumpTarget = ViewHex{};
     jumpPending = 0;
     TickReadyEvent.Reset();

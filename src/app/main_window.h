@@ -468,6 +468,9 @@ public:
     uint8_t helpActive = 0;
     uint32_t helpDueTick[HELP_SLOTS] = {};
     std::unique_ptr<std::string> helpText[HELP_SLOTS];
+    // Set while the mission whose help was just read is being loaded: the
+    // end of the game before it (ResetState) keeps the help for it.
+    uint8_t helpAwaitsLoad = 0;
     std::unique_ptr<std::string> briefingTitle, briefingName, briefingText;
 
     // The view's input handlers (x, y in display pixels, keys the MK_ bits).

@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -219,6 +220,49 @@ TEST_F(GameFlowTest, HelpMessagesShowAtTheFirstTestAfterTheirTick)
     EXPECT_EQ(hintText(), "second");
     EXPECT_FALSE(window.ShowDueMessage(128));
     EXPECT_EQ(window.helpActive, 0);
+}
+
+// The sample data's help for the first Cromagnon mission, read as the
+// briefing reads it: every message is shown, once, in the order of the file,
+// and together they take a new player through the loop with the game's own
+// controls.
+TEST_F(GameFlowTest, TheSampleMissionHelpShowsEachMessageInTurnDuringTheFirstCromagnonMission)
+{
+    dir.Write("missionhelp.ini", MissionHelpIni());
+    controller.campaignTribe = 2;
+    controller.mission = 1;
+    window.SetFlowState(FLOW_BRIEFING);
+    EXPECT_TRUE(window.StepGameFlow());
+    ASSERT_EQ(window.helpActive, 1);
+    std::vector<std::string> expected;
+    std::vector<uint32_t> dueAt;
+    for (int i = 0; i < 20; ++i)
+        if (window.helpText[i]) {
+            expected.push_back(*window.helpText[i]);
+            dueAt.push_back(window.helpDueTick[i]);
+        }
+    ASSERT_GE(expected.size(), 4u);
+
+    std::vector<std::string> shown;
+    std::vector<uint32_t> shownAt;
+    for (uint32_t tick = 32; tick <= 6000 && window.helpActive; tick += 32)
+        if (window.ShowDueMessage(tick)) {
+            auto* hint = dynamic_cast<HintPanel*>(panels.FindPanel(PANEL_CREDITS));
+            ASSERT_NE(hint, nullptr);
+            shown.push_back(hint->hintText);
+            shownAt.push_back(tick);
+            panels.ClosePanelsOfType(PANEL_CREDITS);
+        }
+    EXPECT_EQ(shown, expected);
+    ASSERT_EQ(shownAt.size(), dueAt.size());
+    for (size_t i = 0; i < dueAt.size(); ++i) EXPECT_EQ(shownAt[i], (dueAt[i] / 32 + 1) * 32) << i;
+
+    // Selecting, the gather and build jobs, the build tab, the objectives.
+    std::string all;
+    for (const std::string& text : shown) all += text + "\n";
+    for (const char* words : {"drag a box", "gather", "Ctrl+R", "build job", "Ctrl+B", "second tab", "Tab key",
+                              "Info", "Objectives"})
+        EXPECT_NE(all.find(words), std::string::npos) << words;
 }
 
 TEST_F(GameFlowTest, PauseKeyOpensAndClosesThePauseBoxInSingleMachinePlay)
@@ -440,6 +484,36 @@ TEST_F(GameFlowTest, NextMissionLoadsEachMissionOfTheSampleCampaignInTurnThenThe
     EXPECT_TRUE(window.StepGameFlow());
     EXPECT_EQ(controller.mission, 1);
     EXPECT_EQ(window.flowState, FLOW_MAIN_MENU);
+}
+
+// The help of the first Cromagnon mission is read by its briefing, before the
+// game thread ends the game before it and loads the mission: it is still
+// there when the mission starts, and the end of that mission clears it.
+TEST_F(GameFlowTest, TheFirstCromagnonMissionStartsWithItsHelpAndItsEndClearsIt)
+{
+    ProgramShell program(controller, fake);
+    ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario", 1, 1));
+    dir.Write("missionhelp.ini", "[Help]\nText0=First hint\nTurn0=40\nText1=Second hint\nTurn1=300\n");
+    controller.campaignTribe = 2;
+    controller.mission = 1;
+    window.SetFlowState(FLOW_BRIEFING);
+    EXPECT_TRUE(window.StepGameFlow());
+    ASSERT_EQ(EndGameRequested, 1);
+    controller.EndGame();
+    ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+    EXPECT_EQ(std::filesystem::path(controller.scenarioFile).filename(), "cromag01.scn");
+    EXPECT_EQ(window.helpActive, 1);
+    EXPECT_EQ(window.helpDueTick[0], 40u);
+    EXPECT_EQ(window.helpDueTick[1], 300u);
+    ASSERT_TRUE(window.helpText[1]);
+    EXPECT_EQ(*window.helpText[1], "Second hint");
+
+    // End Game: back to the menu with no help left waiting.
+    EndGameRequested = 1;
+    controller.EndGame();
+    EXPECT_EQ(window.helpActive, 0);
+    for (uint32_t due : window.helpDueTick) EXPECT_EQ(due, 0u);
+    EXPECT_FALSE(window.helpText[1]);
 }
 
 // A next mission whose scenario is missing or cannot be read leaves the

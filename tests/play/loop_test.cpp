@@ -8,8 +8,11 @@
 // hut and a carver are raised, a research completes, the shaman's prayers
 // give the mana for a ritual that raises a totem pole, and each of these
 // missions is won by what its briefing asks (the first a second hut and
-// carver, the second a second armory and totem pole). Left alone, the same
-// scenarios are neither won nor lost in their first 6,000 ticks.
+// carver, the second a second armory and totem pole). Each mission's store
+// at the start pays for less than its goal, so it is won only once the
+// builders have spent wood or stone that the gatherers brought in. Left
+// alone, the same scenarios are neither won nor lost in their first 6,000
+// ticks.
 #include <gtest/gtest.h>
 
 #include "play_world.h"
@@ -166,6 +169,10 @@ bool CastRaiseTotemPole(const HexPos& near)
 struct Progress {
     int32_t woodGathered = 0;   // the rises of the tribe's wood, tick by tick
     int32_t stoneGathered = 0;
+    int32_t startWood = 0;      // the tribe's store when play began
+    int32_t startStone = 0;
+    int32_t woodSpent = 0;      // its falls, up to the tick the game was decided
+    int32_t stoneSpent = 0;
     bool hutRaised = false;
     bool carverRaised = false;
     bool armoryRaised = false;  // only where one was placed
@@ -209,6 +216,8 @@ Progress PlayAsAPlayer(Game& game, bool withArmory)
     Progress p;
     int32_t tech = 0;
     int32_t wood = tribe.GetWood(), stone = tribe.GetStone();
+    p.startWood = wood;
+    p.startStone = stone;
     GameRecord record;
     while (gs->tick < kLoopTicks) {
         game.PlayPass(record, nullptr);
@@ -250,6 +259,10 @@ Progress PlayAsAPlayer(Game& game, bool withArmory)
         }
         if (tribe.GetWood() > wood) p.woodGathered += tribe.GetWood() - wood;
         if (tribe.GetStone() > stone) p.stoneGathered += tribe.GetStone() - stone;
+        if (p.result == 0) {
+            p.woodSpent += std::max(wood - tribe.GetWood(), 0);
+            p.stoneSpent += std::max(stone - tribe.GetStone(), 0);
+        }
         wood = tribe.GetWood();
         stone = tribe.GetStone();
         if (gs->result != 0 && p.result == 0) {
@@ -281,6 +294,8 @@ Progress PlayAsAPlayer(Game& game, bool withArmory)
             break;
         }
     }
+    p.notes += "spent " + std::to_string(p.woodSpent) + " of " + std::to_string(p.startWood) + " wood and " +
+               std::to_string(p.stoneSpent) + " of " + std::to_string(p.startStone) + " stone; ";
     p.notes += "built at " + std::to_string(p.builtAt) + ", result " + std::to_string(p.result) + " at " +
                std::to_string(p.decidedAt) + ", tick " + std::to_string(gs->tick) + " wood " +
                std::to_string(tribe.GetWood()) + " stone " + std::to_string(tribe.GetStone()) + " members " +
@@ -312,6 +327,9 @@ TEST_F(LoopTest, EachMissionPlaysFromGatheringToBuildingResearchAndRitualAndIsWo
             EXPECT_EQ(p.result, 1) << "the mission was not won";
             const uint32_t goalAt = secondMission ? std::max(p.armoryAt, p.ritualAt) : p.builtAt;
             EXPECT_GE(p.decidedAt, goalAt) << "won before its goal was reached";
+            // What the goal's buildings took came in part from the gatherers.
+            EXPECT_TRUE(p.woodSpent > p.startWood || p.stoneSpent > p.startStone)
+                << "won on the starting store alone";
         } else {
             EXPECT_EQ(p.result, 0) << "decided while the player built";
         }

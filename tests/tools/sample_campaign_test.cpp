@@ -2,11 +2,12 @@
 // the program loads it, its briefing in objectives.ini says what wins it, and
 // the scenario's victory rule asks exactly that; the player's camp faces the
 // rival camps the mission names, with wood and stone in reach and no beast
-// near any camp.
+// near any camp; the first missions' store pays for less than their goal.
 #include "sample_objectives.h"
 #include "sample_scenarios.h"
 
 #include "core/game_random.h"
+#include "core/log.h"
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
 #include "map/ground_type.h"
@@ -46,20 +47,21 @@ struct MissionCase {
     bool allDead;  // won when every other tribe is dead
     int32_t homes, carvers, armories, totems;
     int32_t rivals;  // computer tribes on the map
+    bool gathers;    // the store at the start pays for less than the goal
     std::vector<std::string> says;
 };
 
 const MissionCase kMissions[] = {
-    {1, false, 2, 2, 0, 0, 1, {"a second {home}", "a second carver"}},
-    {2, false, 0, 0, 2, 2, 1, {"a second armory", "a second totem pole"}},
-    {3, false, 3, 2, 2, 0, 1, {"three {home}s", "two carvers", "two armories"}},
-    {4, false, 3, 3, 2, 2, 1, {"three {home}s", "three carvers", "two armories", "two totem poles"}},
-    {5, true, 0, 0, 0, 0, 1, {"Drive the {rival}", "no member of their tribe is left alive"}},
-    {6, false, 4, 3, 3, 2, 1, {"four {home}s", "three carvers", "three armories", "two totem poles"}},
-    {7, false, 4, 4, 3, 3, 1, {"four {home}s", "four carvers", "three armories", "three totem poles"}},
-    {8, false, 5, 4, 4, 3, 1, {"five {home}s", "four carvers", "four armories", "three totem poles"}},
-    {9, false, 5, 5, 4, 4, 1, {"five {home}s", "five carvers", "four armories", "four totem poles"}},
-    {10, true, 0, 0, 0, 0, 2, {"Defeat every rival tribe", "no member of any other tribe is left alive"}},
+    {1, false, 2, 2, 0, 0, 1, true, {"a second {home}", "a second carver"}},
+    {2, false, 0, 0, 2, 2, 1, true, {"a second armory", "a second totem pole"}},
+    {3, false, 3, 2, 2, 0, 1, false, {"three {home}s", "two carvers", "two armories"}},
+    {4, false, 3, 3, 2, 2, 1, false, {"three {home}s", "three carvers", "two armories", "two totem poles"}},
+    {5, true, 0, 0, 0, 0, 1, false, {"Drive the {rival}", "no member of their tribe is left alive"}},
+    {6, false, 4, 3, 3, 2, 1, false, {"four {home}s", "three carvers", "three armories", "two totem poles"}},
+    {7, false, 4, 4, 3, 3, 1, false, {"four {home}s", "four carvers", "three armories", "three totem poles"}},
+    {8, false, 5, 4, 4, 3, 1, false, {"five {home}s", "four carvers", "four armories", "three totem poles"}},
+    {9, false, 5, 5, 4, 4, 1, false, {"five {home}s", "five carvers", "four armories", "four totem poles"}},
+    {10, true, 0, 0, 0, 0, 2, false, {"Defeat every rival tribe", "no member of any other tribe is left alive"}},
 };
 
 struct TribeCase {
@@ -241,6 +243,46 @@ TEST_F(SampleCampaign, EveryMissionLoadsAndIsWonByWhatItsBriefingSays)
             }
             EXPECT_GE(trees, 5) << "trees to fell near the camp";
             EXPECT_GE(quarry, 5) << "quarry ground near the camp";
+
+            // The wood and stone of the buildings the goal asks beyond the
+            // camp's own (totem poles rise by a ritual, for mana), against
+            // the player's store at the start.
+            if (m.gathers) {
+                int32_t wood = 0, stone = 0;
+                const std::pair<int32_t, int32_t> built[] = {{RaceHutType(t.race), m.homes},
+                                                              {RaceCarverType(t.race), m.carvers},
+                                                              {RaceArmoryType(t.race), m.armories}};
+                for (const auto& [type, count] : built) {
+                    int32_t standing = 0;
+                    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+                        if (Live(o) && o->GetOwner() == 1 && o->Type == type) ++standing;
+                    const int32_t more = std::max(count - standing, 0);
+                    wood += more * types->Type(type).WoodNeeded;
+                    stone += more * types->Type(type).StoneNeeded;
+                }
+                EXPECT_GT(wood + stone, 0);
+                EXPECT_TRUE(player->GetWood() < wood || player->GetStone() < stone)
+                    << "the store of " << player->GetWood() << " wood and " << player->GetStone()
+                    << " stone pays for the goal's " << wood << " and " << stone;
+            }
         }
+    }
+}
+
+// Every sample scenario, loaded as a game starts it, creates every object it
+// holds: nothing the builder placed stands where the reader cannot put it.
+TEST_F(SampleCampaign, EverySampleScenarioCreatesEveryObjectItHolds)
+{
+    ASSERT_TRUE(WriteSampleScenarios(dir.Path() / "scenario"));
+    ASSERT_TRUE(WriteMultiplayerScenarios(dir.Path() / "scenario"));
+    std::vector<std::string> names = SampleScenarioNames();
+    for (const std::vector<std::string>& more : {MultiplayerScenarioNames(), CampaignScenarioNames()})
+        names.insert(names.end(), more.begin(), more.end());
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        LogCapture said;
+        GameFileState state;
+        ASSERT_TRUE(Load(name, state));
+        EXPECT_EQ(said.Text().find("Unable to create object"), std::string::npos) << said.Text();
     }
 }

@@ -20,6 +20,12 @@ struct CampaignGoal {
     // of members in each.
     int32_t rivals;
     int32_t rivalPairs;
+    // The wood and stone in the player's store at the start. The first
+    // missions give too little for what they ask, so that the people must
+    // gather before the buildings can be finished; the rivals' stores are
+    // those of every sample camp.
+    int32_t startWood;
+    int32_t startStone;
 };
 
 // The goal of mission 1..kCampaignMissions.

@@ -1,8 +1,8 @@
 // emberfall_sample_data <folder>: writes the sample data set into <folder>
 // (made when missing): the texts, the sounds, music and movies, the art (sprites,
 // palette, frame dictionary, logos), the terrain files, the scenarios with the
-// whole campaign of each tribe, the objectives and credits files and the editor's height-map
-// bitmap. Files already there are replaced.
+// whole campaign of each tribe, the objectives, mission help and credits files and the editor's
+// height-map bitmap. Files already there are replaced.
 #include "sample_art.h"
 #include "sample_files.h"
 #include "sample_logos.h"
@@ -60,6 +60,7 @@ int main(int argc, char** argv)
     ok = WriteCampaignScenarios(folder / "scenario", 3, 10) && ok;
     ok = WriteSampleFile(folder / "ListServer.INI", ListServerIni()) && ok;
     ok = WriteSampleFile(folder / "objectives.ini", ObjectivesIni()) && ok;
+    ok = WriteSampleFile(folder / "missionhelp.ini", MissionHelpIni()) && ok;
     ok = WriteSampleFile(folder / "credits.ini", CreditsIni()) && ok;
     return ok ? 0 : 1;
 }

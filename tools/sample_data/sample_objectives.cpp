@@ -3,6 +3,7 @@
 #include "sample_campaign.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,42 @@ std::string ObjectivesIni()
     ini += "great_plains.scn=The Great Plains\r\n";
     ini += "mplay2_rv.scn=River Valley\r\n";
     ini += "mplay4_00.scn=Four Corners\r\n";
+    return ini;
+}
+
+std::string MissionHelpIni()
+{
+    // The game runs ten ticks a second at normal speed: a message every
+    // half minute or less, the goal first and then each step of the loop,
+    // while the player has time to try the one before.
+    struct Message {
+        int32_t tick;
+        const char* text;
+    };
+    const Message messages[] = {
+        {40, "Welcome to your first camp. Your people wait by the campfire. Hold the left mouse button and drag "
+             "a box around them to select them: the selection page of the side bar shows who is chosen. A left "
+             "click on one person selects that one alone."},
+        {200, "What does a mission ask? The Info button at the top of the side bar, then Objectives, tells you. "
+              "Here it is a second hut and a second carver standing beside the campfire."},
+        {400, "Jobs say what your people do. With people selected, the job buttons of the selection page set "
+              "their work (the pointer on a button shows its name). Give most of them the gather job, or press "
+              "Ctrl+R: they fetch wood from the trees and stone from the quarry. The strip along the top counts "
+              "your stone and wood."},
+        {650, "Now select two or three others and give them the build job, or press Ctrl+B. Builders raise what "
+              "you place, and carry its wood and stone from your store."},
+        {900, "To build, open the second tab at the foot of the side bar (the Tab key steps through the tabs). "
+              "The pointer on a building shows its name and its cost in stone and wood. With your builders "
+              "selected, click the hut, then a place near the camp where the hexes show green."},
+        {1200, "Your store is small: it pays for one building, not for two. Keep the gatherers at work, and "
+               "when the strip shows enough stone and wood, place the carver the same way."},
+    };
+    std::string ini = "[Help]\r\n";
+    for (size_t i = 0; i < std::size(messages); ++i) {
+        const std::string n = std::to_string(i);
+        ini += "Text" + n + "=" + messages[i].text + "\r\n";
+        ini += "Turn" + n + "=" + std::to_string(messages[i].tick) + "\r\n";
+    }
     return ini;
 }
 

@@ -9,6 +9,11 @@
 // backslash-n), and MULTIPLAYER with the sample scenarios' names.
 std::string ObjectivesIni();
 
+// The text of "missionhelp.ini": section Help with the messages that walk a
+// new player through the first Cromagnon mission, Text0.. with the tick
+// each is due at in Turn0.. (in the order they are shown).
+std::string MissionHelpIni();
+
 // The text of "ListServer.INI": the list server's settings of section
 // BootSettings, naming the project's metaserver on 127.0.0.1.
 std::string ListServerIni();

@@ -85,8 +85,9 @@ std::vector<Sample> Samples()
 }
 
 // A campaign mission's world: the player's camp (slot 1) of the campaign's
-// tribe against the computer camps its goal names, on a map that grows a
-// little busier (hills, lake, forests, beasts) as the campaign goes on.
+// tribe, with the store its goal gives, against the computer camps its goal
+// names, on a map that grows a little busier (hills, lake, forests, beasts)
+// as the campaign goes on.
 SampleWorld MissionWorld(int32_t race, int32_t mission)
 {
     const CampaignGoal& goal = CampaignGoalOf(mission);
@@ -95,13 +96,14 @@ SampleWorld MissionWorld(int32_t race, int32_t mission)
         return {2,
                 {{30 + 10 * mission, 40, 16, 70}, {95, 35, 12, 90}},
                 {64, 90, 8 + mission, 0},
-                {{1, race, 28, 96, 3}, {2, enemy, 100, 28, goal.rivalPairs}},
+                {{1, race, 28, 96, 3, goal.startWood, goal.startStone}, {2, enemy, 100, 28, goal.rivalPairs}},
                 5 + mission,
                 6};
     SampleWorld world{2,
                       {{30 + 5 * mission, 40, 16, 70}, {95, 35, 12, 90}, {20, 30, 10, 60 + 4 * mission}},
                       {64, 90, 6 + mission, 0},
-                      {{1, race, 28, 96, mission >= 6 ? 4 : 3}, {2, enemy, 100, 28, goal.rivalPairs}},
+                      {{1, race, 28, 96, mission >= 6 ? 4 : 3, goal.startWood, goal.startStone},
+                       {2, enemy, 100, 28, goal.rivalPairs}},
                       5 + mission,
                       4 + mission};
     // A third tribe lives on the eastern side, about as far from the

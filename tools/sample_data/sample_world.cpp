@@ -6,10 +6,13 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
+#include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/race_id.h"
 #include "world/religion_id.h"
 #include "world/tribe.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -133,13 +136,36 @@ bool InTheWild(const SampleWorld& s, int32_t col, int32_t row)
     return true;
 }
 
-BaseObject* Place(Gamestate& gs, HexMap& map, int32_t type, int32_t owner, int32_t col, int32_t row)
+// Whether the body of an object of `type` standing on the hex keeps clear of
+// every tree's footprint. Planting only marks a tree's hex; the game gives
+// the tree its footprint when it loads the map, and then refuses to create a
+// beast whose body it overlaps.
+bool ClearOfTrees(const HexMap& map, int32_t col, int32_t row, int32_t type)
+{
+    const ObjectTypeTable* table = GetObjectTypeTable();
+    const int32_t body = table ? std::max<int32_t>(table->Type(type).FootprintRadius, 1) : 1;
+    constexpr int32_t kWidestItem = 4;
+    for (int32_t i = 0; i < HexesWithinRadius(body + kWidestItem); ++i) {
+        const HexPos at = HexMap::ComputeSpiralHex(col, row, 0, i);
+        const HexCell* cell = map.GetCell(at.col, at.row);
+        if (!cell || cell->Item() == HexItemId::None) continue;
+        const int32_t reach = std::max<int32_t>(HexMap::ItemRecord(cell->Item()).ItemRadius, 1);
+        if (HexDistance(col, row, at.col, at.row) <= body + reach - 2) return false;
+    }
+    return true;
+}
+
+// Places an object on free ground at or near the hex; a beast (`clearOfTrees`)
+// also keeps its body clear of the trees.
+BaseObject* Place(Gamestate& gs, HexMap& map, int32_t type, int32_t owner, int32_t col, int32_t row,
+                  bool clearOfTrees = false)
 {
     // Tries the hexes around the wanted one, eight rings out, until the
     // object stands (a building keeps clear of quarries and steep ground).
     for (int32_t i = 0; i < HexesWithinRadius(8); ++i) {
         const HexPos at = HexMap::ComputeSpiralHex(col, row, 0, i);
         if (!IsFreeGround(map, at.col, at.row)) continue;
+        if (clearOfTrees && !ClearOfTrees(map, at.col, at.row, type)) continue;
         const HexPos ground(at.col, at.row, map.GetCell(at.col, at.row)->Height());
         const WorldPos w = HexToWorld(ground);
         if (BaseObject* o = gs.NewObject(type, owner, w.x, w.y, w.z, false, true)) return o;
@@ -185,8 +211,8 @@ void SetUpTribes(Gamestate& gs, const SampleWorld& s)
         tribe->SetReligion(ToUnderlying(camp.race == RaceId::Neanderthal ? ReligionId::Earth
                                         : camp.race == RaceId::Cromagnon ? ReligionId::Sky
                                                                          : ReligionId::Death));
-        tribe->AddWood(80);
-        tribe->AddStone(60);
+        tribe->AddWood(camp.wood);
+        tribe->AddStone(camp.stone);
     }
 }
 
@@ -213,7 +239,7 @@ bool BuildSampleWorld(Gamestate& gs, HexMap& map, const SampleWorld& world)
             // A beast keeps to its ground: it stands sentry where it was
             // placed and goes for what comes near, instead of wandering
             // into a camp.
-            if (BaseObject* beast = Place(gs, map, kAnimals[i % 4], 0, col, row)) {
+            if (BaseObject* beast = Place(gs, map, kAnimals[i % 4], 0, col, row, true)) {
                 beast->SetJob(ToUnderlying(JobId::Sentry));
                 beast->SetPostPosition(beast->HexPosition.col, beast->HexPosition.row, beast->HexPosition.level);
             }

@@ -15,11 +15,17 @@ struct SampleHill {
     int32_t col, row, radius, height;
 };
 
+// The wood and stone in a sample camp's store at the start.
+inline constexpr int32_t kSampleWood = 80;
+inline constexpr int32_t kSampleStone = 60;
+
 struct SampleCamp {
     int32_t slot;
     int32_t race;     // 1 Neanderthal, 2 Cromagnon, 3 Saurian
     int32_t col, row;
     int32_t members;  // pairs of male and female
+    int32_t wood = kSampleWood;
+    int32_t stone = kSampleStone;
 };
 
 struct SampleWorld {
@@ -34,8 +40,9 @@ struct SampleWorld {
 // Shapes the map's ground and water, plants the forests and quarries (and a
 // grove and a quarry a short walk from each camp), lists them in the map's
 // wood and stone positions, places the camps and the wild animals (out in
-// the wild, far from every camp, each standing sentry on its ground) and
-// sets the camps' tribes up (race, religion, wood and stone).
+// the wild, far from every camp, with room for their bodies among the trees,
+// each standing sentry on its ground) and sets the camps' tribes up (race,
+// religion, and each camp's wood and stone).
 // The map must have cells and `gs` must be its game state. False when a camp
 // could not be placed completely.
 bool BuildSampleWorld(Gamestate& gs, HexMap& map, const SampleWorld& world);
