@@ -66,11 +66,14 @@ struct UdpSocket::State {
         for (;;) {
             pollfd fds[2] = {{fd, short(readPosted.load() ? 0 : POLLIN), 0}, {wake[0], POLLIN, 0}};
             if (poll(fds, 2, -1) < 0) continue;
-            if (stop.load()) return;
             if (fds[1].revents & POLLIN) {
                 char drain[64];
                 while (read(wake[0], drain, sizeof drain) > 0) {}
             }
+            // Looked at only after the drain: a close sets the flag before it
+            // writes its wake byte, so a byte drained here was written with
+            // the flag already set, and one written later wakes the next poll.
+            if (stop.load()) return;
             if ((fds[0].revents & POLLIN) && !readPosted.exchange(true)) Post(kSocketRead);
         }
     }

@@ -83,15 +83,16 @@ protected:
     // The local tribe's buildings that make jobs and items available.
     void Own(int32_t type, int32_t count = 1) { tribe(kLocal).lastTypeCounts[type] = count; }
 
-    // A pop-up for the object with its top-left corner at (x, y).
-    CommandPanel& Popup(Unit& unit, uint8_t forSelection = 0, int32_t x = 300, int32_t y = 200)
+    // A pop-up for the object with its top-left corner at (x, y); null when
+    // none opened (the caller asserts).
+    CommandPanel* Popup(Unit& unit, uint8_t forSelection = 0, int32_t x = 300, int32_t y = 200)
     {
         const UiRect at{x, y, x, y};
         auto* panel = dynamic_cast<CommandPanel*>(panels.OpenPanel(PANEL_COMMANDS, &at));
-        EXPECT_NE(panel, nullptr);
+        if (!panel) return nullptr;
         EXPECT_TRUE(panel->Setup(unit.Id, 0, forSelection));
         panels.DrawAll(nullptr);  // a panel takes clicks once it was shown
-        return *panel;
+        return panel;
     }
 
     FakePanelServices services;
@@ -243,7 +244,9 @@ TEST_F(CommandPanelTest, EnabledButtonsFillTheGridRowByRow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Unit& u = Add(0, kLocal, c.jobs);
-        CommandPanel& panel = Popup(u, 0, x, y);
+        CommandPanel* opened = Popup(u, 0, x, y);
+        ASSERT_NE(opened, nullptr);
+        CommandPanel& panel = *opened;
         EXPECT_EQ(panel.right, x + 4 * kCell);
         EXPECT_EQ(panel.bottom, y + 2 * kCell);
         for (int32_t cell = 0; cell < 8; ++cell)
@@ -260,7 +263,9 @@ TEST_F(CommandPanelTest, TheGridIsDrawnFromTheCellAndGlyphArt)
     Own(50);
     Own(61);
     Unit& u = Add(0, kLocal, {14, 12, 15, 1, 2, 9, 7});
-    CommandPanel& panel = Popup(u, 0, 100, 200);  // over the side bar
+    CommandPanel* opened = Popup(u, 0, 100, 200);  // over the side bar
+    ASSERT_NE(opened, nullptr);
+    CommandPanel& panel = *opened;
     art.drawn.clear();
     services.dirty.clear();
     // The pointer over the second row's first button: research, the fifth.
@@ -307,7 +312,7 @@ TEST_F(CommandPanelTest, AClickGivesTheJobAndClosesThePopup)
     u.selected = other.selected = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Popup(u, c.forSelection);
+        ASSERT_NE(Popup(u, c.forSelection), nullptr);
         panels.OnLButtonUp(c.x, c.y);
         EXPECT_EQ(panels.FindPanel(PANEL_COMMANDS), nullptr);
         // Objects are visited in the object list's order.
@@ -320,18 +325,24 @@ TEST_F(CommandPanelTest, AClickGivesTheJobAndClosesThePopup)
     // nothing (the guard button lies under it); moved onto a job, it gives
     // that job.
     u.selected = other.selected = false;
-    Popup(u).SetOpeningPress(300 + 5, 205);
+    CommandPanel* opened = Popup(u);
+    ASSERT_NE(opened, nullptr);
+    opened->SetOpeningPress(300 + 5, 205);
     panels.OnLButtonUp(300 + 6, 204);
     EXPECT_EQ(panels.FindPanel(PANEL_COMMANDS), nullptr);
     EXPECT_TRUE(queued.Take().empty());
-    Popup(u).SetOpeningPress(300 + 5, 205);
+    opened = Popup(u);
+    ASSERT_NE(opened, nullptr);
+    opened->SetOpeningPress(300 + 5, 205);
     panels.OnLButtonUp(300 + 5, 209);
     EXPECT_EQ(queued.Take(), (std::vector<std::vector<int32_t>>{{kCmdSetState, u.Id, 14}}));
-    Popup(u).SetOpeningPress(300 + 5, 205);
+    opened = Popup(u);
+    ASSERT_NE(opened, nullptr);
+    opened->SetOpeningPress(300 + 5, 205);
     panels.OnLButtonUp(300 + kCell + 5, 205);
     EXPECT_EQ(queued.Take(), (std::vector<std::vector<int32_t>>{{kCmdSetState, u.Id, 12}}));
 
-    Popup(u);
+    ASSERT_NE(Popup(u), nullptr);
     panels.OnRButtonUp(300 + 5, 205);
     EXPECT_EQ(panels.FindPanel(PANEL_COMMANDS), nullptr);
     EXPECT_TRUE(queued.Take().empty());

@@ -359,6 +359,9 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
     const uint32_t endTick = mode == "play" ? kFullTicks : kFaultTicks;
     const bool killed = (mode == "guestkill" && role == "guest2") ||
                         ((mode == "hostkill" || mode == "hostmachinekill") && hosting);
+    // The guests of a host whose whole machine goes say how far they had
+    // played before it went, so that what they hold can be compared.
+    const bool reportsRunning = killed || mode == "hostmachinekill";
     const bool hostile = mode == "hostile" && role == "guest2";
     std::ostringstream log;
     uint32_t tracersSent = 0, firstCounted = 0;
@@ -409,7 +412,7 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         }
         if (tick == endTick) session.SendGameMessage(Marked(kEndMark, ownSlot, tick));
         if (hostile && tick == kHostileTick) SendHostileMessages(session, 1, ownSlot, log);
-        if (killed && tick >= kKillTick && !reported) {
+        if (reportsRunning && tick >= kKillTick && !reported) {
             reported = true;
             WriteFile(folder / (role + ".running"), "tick=" + std::to_string(tick) + "\n");
         }
@@ -624,6 +627,14 @@ TEST_F(ThreeMachines, AJoiningMachineKilledMidGameLeavesTheOtherTwoInLockstep)
 TEST_F(ThreeMachines, TheHostsWholeMachineKilledEndsTheGameForTheGuestsWithTheirWorldsKeptWhereTheyStood)
 {
     StartAll("hostmachinekill");
+    // The host's machine goes once both guests have played to the kill tick
+    // too (each at its own pace): where each stood then is a floor for what
+    // it holds. How many more turns the server grants before it is killed is
+    // a matter of timing: possibly none.
+    ASSERT_TRUE(WaitFor([&] {
+        return (fs::exists(folder / "guest1.running") && fs::exists(folder / "guest2.running")) ||
+               machines["guest1"].done || machines["guest2"].done;
+    }));
     Kill("host", true);
     std::map<std::string, std::map<std::string, std::string>> r;
     ASSERT_TRUE(WaitFor([&] { return machines["guest1"].done && machines["guest2"].done; }));
@@ -639,7 +650,8 @@ TEST_F(ThreeMachines, TheHostsWholeMachineKilledEndsTheGameForTheGuestsWithTheir
         // The world stands where it stood: paused, no turn granted, no
         // resume taken, no tick run; it is this machine's own game now, with
         // the other tribes left to computer players, and it saves.
-        EXPECT_GT(std::stoul(res.at("heldTick")), kKillTick) << role;
+        EXPECT_GE(std::stoul(res.at("heldTick")), std::stoul(ReadResult(folder / (role + ".running")).at("tick")))
+            << role;
         EXPECT_EQ(res.at("tick"), res.at("heldTick")) << role;
         EXPECT_EQ(res.at("mode"), std::to_string(int(kModePaused))) << role;
         EXPECT_EQ(res.at("timerGrants"), "0") << role;

@@ -10,13 +10,16 @@
 #include <future>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/log.h"
+#include "core/text_table.h"
 #include "net/connection_kind_id.h"
 #include "net/net_session.h"
 #include "net/turn_clock.h"
 #include "platform/clock.h"
 #include "platform/session_test_options.h"
+#include "platform/temp_dir.h"
 
 namespace {
 
@@ -147,6 +150,21 @@ protected:
         }
         ASSERT_TRUE(PumpUntil({&alice, &bob}, [&] { return alice.s.started() && bob.s.started(); }));
     }
+
+    // The texts of the notices a lost game shows, so that a notice can be
+    // compared whole; `Left` is the notice that names who left.
+    void LoadNoticeTexts()
+    {
+        ASSERT_TRUE(LoadTextTableFrom(texts.Write("text.ini", "[Text]\n496=%s has left the game.\n"
+                                                              "497=The network game has been lost.\n")));
+    }
+    static std::string Left(const std::string& name)
+    {
+        return name + " has left the game. The network game has been lost.";
+    }
+    void TearDown() override { FreeTextTable(); }
+
+    TempDir texts;
 
     bool Logged(const std::string& text) const
     {
@@ -350,14 +368,14 @@ TEST_F(ServerGuard, LosingTheHostsMachineHandsTheHostsRoleToAMachineStillPlaying
 // a computer player.
 TEST_F(ServerGuard, TheHostIsToldWhichGuestLeftAndPlaysOnAlone)
 {
+    ASSERT_NO_FATAL_FAILURE(LoadNoticeTexts());
     PlayingMachine alice, bob;
     StartTwoPlayerGame(alice, bob);
     ASSERT_FALSE(HasFatalFailure());
     const int aliceSlot = server.s.slotTable().FindPlayerSlot(alice.s.ownPlayer());
     bob.s.Disconnect(false);
     ASSERT_TRUE(PumpUntil({&alice}, [&] { return alice.s.singleMachine(); }));
-    ASSERT_EQ(alice.host.notices.size(), 1u);
-    EXPECT_NE(alice.host.notices[0].find("Bob"), std::string::npos) << alice.host.notices[0];
+    EXPECT_EQ(alice.host.notices, std::vector<std::string>{Left("Bob")});
     EXPECT_FALSE(alice.s.worldHeld());
     EXPECT_TRUE(alice.host.held.empty());
     EXPECT_EQ(alice.host.people, std::set<int>{aliceSlot});
@@ -368,12 +386,13 @@ TEST_F(ServerGuard, TheHostIsToldWhichGuestLeftAndPlaysOnAlone)
 // game process outlived its server, would play on alone.
 TEST_F(ServerGuard, AGuestWhoseHostIsGoneKeepsItsWorldWhereItStood)
 {
+    ASSERT_NO_FATAL_FAILURE(LoadNoticeTexts());
     PlayingMachine alice, bob;
     StartTwoPlayerGame(alice, bob);
     ASSERT_FALSE(HasFatalFailure());
     server.s.ShutDownServer();
     ASSERT_TRUE(PumpUntil({&alice, &bob}, [&] { return bob.s.worldHeld() && alice.s.singleMachine(); }));
-    EXPECT_NE(bob.host.held.find("Alice"), std::string::npos) << bob.host.held;
+    EXPECT_EQ(bob.host.held, Left("Alice"));
     EXPECT_TRUE(bob.host.notices.empty());
     EXPECT_TRUE(bob.s.singleMachine());
     // Its local timer grants no turn.

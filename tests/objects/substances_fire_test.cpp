@@ -305,6 +305,52 @@ TEST_F(SubstanceTest, FireSpreadsOnlyToNeighboursWithinReach)
     EXPECT_TRUE(u->CatchesFire());
 }
 
+// Fire reaches a most flammable unit from a burning object in any of the
+// six hexes beside it, whichever way the wind blows, and from none two hexes
+// off; an aflame creature lights what stands in the six hexes beside it and
+// nothing further. The centres lie inside a sector and on sector corners, so
+// that the hexes beside fall in the sectors round it too.
+TEST_F(SubstanceTest, FireComesFromEachOfTheSixHexesBeside)
+{
+    Probe* fire = Unit(3, HexPos(70, 70));
+    ASSERT_NE(fire, nullptr);
+    fire->SetBurning(true);
+    for (const HexPos centre : {HexPos(30, 30), HexPos(32, 32), HexPos(35, 27)}) {
+        Probe* u = Unit(2, centre);
+        ASSERT_NE(u, nullptr);
+        for (int wind = 0; wind < 6; ++wind) {
+            map.SetWindDirection(HexDirection::Of(wind));
+            for (int side = 0; side < 6; ++side) {
+                const HexCoord beside = NeighbourOf(centre.col, centre.row, side);
+                const HexCoord further = NeighbourOf(beside.col, beside.row, side);
+                fire->SetHexPosition(beside.col, beside.row, 0);
+                EXPECT_TRUE(u->CatchesFire()) << centre.col << "," << centre.row << " wind " << wind << " side " << side;
+                fire->SetHexPosition(further.col, further.row, 0);
+                EXPECT_FALSE(u->CatchesFire()) << centre.col << "," << centre.row << " wind " << wind << " side " << side;
+            }
+        }
+    }
+
+    const HexPos at(52, 48);
+    Probe* aflame = Unit(3, at);
+    ASSERT_NE(aflame, nullptr);
+    aflame->SetEnraged(true);
+    std::vector<Probe*> beside, further;
+    for (int side = 0; side < 6; ++side) {
+        const HexCoord near = NeighbourOf(at.col, at.row, side);
+        const HexCoord far = NeighbourOf(near.col, near.row, side);
+        beside.push_back(Unit(2, HexPos(near.col, near.row)));
+        further.push_back(Unit(2, HexPos(far.col, far.row)));
+        ASSERT_TRUE(beside.back() && further.back()) << side;
+    }
+    ++gs->tick;
+    aflame->Update(true);
+    for (int side = 0; side < 6; ++side) {
+        EXPECT_TRUE(beside[size_t(side)]->IsBurning()) << "side " << side;
+        EXPECT_FALSE(further[size_t(side)]->IsBurning()) << "side " << side;
+    }
+}
+
 // In the world's tick: a unit wading into lava is burning within eight ticks
 // (the cadence at which units are asked), a unit beside it catches it from
 // there, and one further off does not.

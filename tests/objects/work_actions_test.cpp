@@ -284,6 +284,62 @@ TEST_F(WorkTest, TakingFromTheStore)
     EXPECT_EQ(u->WantedItem, 20);
 }
 
+// A tree chopped before it is full grown is felled all the same: its wood
+// falls on the hexes round it and its stump stays, with nothing left to
+// give; only a spent tree goes, dropping nothing. So it is whether the last
+// work stroke fells the tree in front of the worker or a take fells the one
+// at its collect site.
+TEST_F(WorkTest, AChoppedTreeThatIsNotFullGrownIsFelledAndDropsItsWood)
+{
+    types->Table().HexItem(kFir).FullAmount = 4;
+    constexpr int kWood = ToUnderlying(HexItemId::Wood);
+    enum Path { LastStroke, TakeAtTheSite };
+    const struct Case {
+        const char* what;
+        Path path;
+        int amount;
+        int wood;  // pieces dropped round the tree
+        bool stays;
+    } cases[] = {
+        {"last stroke, young", LastStroke, 1, 2, true},
+        {"last stroke, half grown", LastStroke, 2, 3, true},
+        {"last stroke, full grown", LastStroke, 4, 5, true},
+        {"last stroke, spent", LastStroke, 0, 0, false},
+        {"take at the site, young", TakeAtTheSite, 1, 2, true},
+        {"take at the site, half grown", TakeAtTheSite, 2, 3, true},
+        {"take at the site, full grown", TakeAtTheSite, 4, 5, true},
+        {"take at the site, spent", TakeAtTheSite, 0, 0, false},
+    };
+    int col = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        col += 5;
+        // The worker faces the tree from the hex on its side 0, where no
+        // wood falls.
+        const HexCoord tree = NeighbourOf(col, 30, 3);
+        PutItem(tree.col, tree.row, kFir, c.amount);
+        AnimateObject* u = Unit(HexPos(col, 30, 0));
+        ASSERT_NE(u, nullptr);
+        u->StepRecord = HexDirection::Of(3, 0, 1);
+        if (c.path == LastStroke) {
+            u->SetWorkCountdown(1);
+            u->PerformWorkStroke();
+        } else {
+            u->SetCollectSite(tree.col, tree.row);
+            u->DoTake();
+            EXPECT_EQ(u->CarriedItem, ToUnderlying(ItemKind::Wood));
+        }
+        int wood = 0;
+        for (int dir = 0; dir < 6; ++dir) {
+            const HexCoord n = NeighbourOf(tree.col, tree.row, dir);
+            wood += Cell(n.col, n.row).Item() == kWood;
+        }
+        EXPECT_EQ(wood, c.wood);
+        EXPECT_EQ(Cell(tree.col, tree.row).Item(), c.stays ? kFir : 0);
+        EXPECT_EQ(Cell(tree.col, tree.row).ItemAmount(), 0);
+    }
+}
+
 TEST_F(WorkTest, SalvageTakesFromAWreck)
 {
     StaticObject* wreck = Building(kSite, HexPos(30, 24, 0));

@@ -3,7 +3,12 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <future>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/session_test_options.h"
@@ -235,14 +240,16 @@ TEST(SessionTransport, AProbeIsAnsweredOnlyWithAReplyNoLargerThanItself)
 
     const std::vector<uint8_t> probe = EncodeProbe(kApp, 5);
     ASSERT_EQ(probe.size(), kProbeSize);
-    // The bare probe without its padding, and one with bytes in its padding,
-    // get no answer: the full probe sent after them is the only one answered.
+    // The bare probe without its padding, one with bytes in its padding and
+    // one padded past the fixed size get no answer: the full probe sent
+    // after them is the only one answered.
     std::vector<uint8_t> bare = EncodeProbe(kApp, 6);
     bare.resize(4 + 16 + 4);
     std::vector<uint8_t> filled = EncodeProbe(kApp, 7);
     filled.back() = 1;
-    send(bare);
-    send(filled);
+    std::vector<uint8_t> longer = EncodeProbe(kApp, 8);
+    longer.push_back(0);
+    for (const std::vector<uint8_t>* unanswered : {&bare, &filled, &longer}) send(*unanswered);
     send(probe);
     const auto got = replies(5);
     ASSERT_EQ(got.size(), 1u);
@@ -430,6 +437,80 @@ TEST(SessionTransport, AClientRefusesPlayersPastTheSessionsMaximum)
         EXPECT_FALSE(client.GetPlayerData(0x100 + uint32_t(c.held) - 1, data)) << c.maxPlayers;
         client.Close();
         enet_host_destroy(raw);
+    }
+}
+
+// A name of exactly the longest length its field takes goes through whole,
+// in every frame and reply that carries one; one character more is cut to
+// that length when written, and refused when a frame carries it uncut.
+TEST(SessionWire, ANameOfTheLongestLengthGoesThroughWhole)
+{
+    using Write = std::function<std::vector<uint8_t>(const std::string&)>;
+    using Read = std::function<bool(const std::vector<uint8_t>&, std::string&)>;
+    auto frame = [](FrameKind kind, std::function<void(TransportFrame&, const std::string&)> put,
+                    std::function<std::string(const TransportFrame&)> get) {
+        const Write write = [kind, put](const std::string& name) {
+            TransportFrame f;
+            f.kind = kind;
+            put(f, name);
+            return EncodeFrame(f);
+        };
+        const Read read = [get](const std::vector<uint8_t>& bytes, std::string& name) {
+            TransportFrame f;
+            if (!DecodeFrame(bytes.data(), bytes.size(), f)) return false;
+            name = get(f);
+            return true;
+        };
+        return std::make_pair(write, read);
+    };
+    auto playerName = [](TransportFrame& f, const std::string& n) { f.name = n; };
+    auto readPlayerName = [](const TransportFrame& f) { return f.name; };
+    auto sessionName = [](TransportFrame& f, const std::string& n) { f.desc.name = n; };
+    auto readSessionName = [](const TransportFrame& f) { return f.desc.name; };
+    const Write replyWrite = [](const std::string& name) {
+        SessionDesc desc;
+        desc.name = name;
+        return EncodeProbeReply(3, desc);
+    };
+    const Read replyRead = [](const std::vector<uint8_t>& bytes, std::string& name) {
+        uint32_t nonce = 0;
+        SessionDesc desc;
+        if (!DecodeProbeReply(bytes.data(), bytes.size(), nonce, desc)) return false;
+        name = desc.name;
+        return true;
+    };
+    const struct Case {
+        const char* what;
+        size_t longest;
+        std::pair<Write, Read> codec;
+    } cases[] = {
+        {"a player asked for", kPlayerNameMax, frame(FrameKind::CreatePlayer, playerName, readPlayerName)},
+        {"a player made", kPlayerNameMax, frame(FrameKind::PlayerCreated, playerName, readPlayerName)},
+        {"a player of a join answer", kPlayerNameMax,
+         frame(FrameKind::JoinAccepted, [](TransportFrame& f, const std::string& n) { f.players = {WirePlayer{0x100, 0, n, {}}}; },
+               [](const TransportFrame& f) { return f.players.empty() ? std::string() : f.players[0].name; })},
+        {"the session of a join answer", kSessionNameMax, frame(FrameKind::JoinAccepted, sessionName, readSessionName)},
+        {"a session description", kSessionNameMax, frame(FrameKind::Desc, sessionName, readSessionName)},
+        {"an enumeration reply", kSessionNameMax, {replyWrite, replyRead}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto& [write, read] = c.codec;
+        const std::string longest(c.longest, 'n');
+        std::vector<uint8_t> bytes = write(longest);
+        std::string name;
+        ASSERT_TRUE(read(bytes, name));
+        EXPECT_EQ(name, longest);
+        ASSERT_TRUE(read(write(longest + "m"), name));
+        EXPECT_EQ(name, longest);
+        // The same frame with its name one longer, its length field to match.
+        const auto at = std::search(bytes.begin(), bytes.end(), longest.begin(), longest.end());
+        ASSERT_NE(at, bytes.end());
+        const size_t field = size_t(at - bytes.begin()) - 2;
+        bytes[field] = uint8_t(c.longest + 1);
+        bytes[field + 1] = uint8_t((c.longest + 1) >> 8);
+        bytes.insert(bytes.begin() + std::ptrdiff_t(field + 2), uint8_t('n'));
+        EXPECT_FALSE(read(bytes, name));
     }
 }
 

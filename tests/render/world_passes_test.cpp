@@ -75,7 +75,8 @@ protected:
         return out;
     }
 
-    // A man of ten 4-pixel strips per frame, standing at (10, 10).
+    // A man of ten 4-pixel strips per frame, standing at (10, 10); null when
+    // it could not be made (the caller asserts).
     Probe* Man(int32_t frameTicks = 4)
     {
         ObjectType& t = types->Table().Type(kMan);
@@ -83,9 +84,7 @@ protected:
         t.FrameTicks = uint8_t(frameTicks);
         for (AnimationRecord& a : t.Animations) a.Frames = 1, a.Facings = 1, a.FirstImage = 0;
         Art(kMan, 40);
-        Probe* o = Make(kMan, 1, HexPos(nextColumn += 2, 10, 0));
-        EXPECT_NE(o, nullptr);
-        return o;
+        return Make(kMan, 1, HexPos(nextColumn += 2, 10, 0));
     }
     void Place(BaseObject* o, int32_t base)
     {
@@ -130,6 +129,7 @@ TEST_F(PassTest, AnObjectInALiquidIsSplitAtTheSurface)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Probe* o = Man(c.frameTicks);
+        ASSERT_NE(o, nullptr);
         gs->animStep = gs->stillAnimStep = 100 + 16 * uint32_t(&c - cases);  // the display update is due
         o->LiquidKind = c.liquid;
         o->LiquidDepth = c.depth;
@@ -150,6 +150,7 @@ TEST_F(PassTest, AnObjectInALiquidIsSplitAtTheSurface)
 TEST_F(PassTest, TarredPartsAreTintedAboveOrBelowTheLegs)
 {
     Probe* o = Man();
+    ASSERT_NE(o, nullptr);
     Place(o, 20);
     auto tinted = [](const std::vector<DrawRequest>& rs) {
         std::vector<std::pair<int32_t, bool>> out;
@@ -221,6 +222,53 @@ TEST_F(PassTest, HexItemsSplitTheirStripsAtTheSurface)
         EXPECT_EQ(upper.back().x, 126);
         EXPECT_EQ(upper.back().y, c.item == kTree ? 240 - 100 : 240 - c.level);
         EXPECT_EQ(upper.back().occlusionRow, 240);
+    }
+}
+
+// The item walk passes over a 32-column word of a row with no item in one
+// step and goes on in the band's own columns: even columns in the even
+// band, odd ones in the odd band, past one such word or several, and after
+// a word that held items. The walk starts at the map's left edge; the view
+// shows the 21 columns from `left` on, where the trees to be seen stand.
+TEST_F(PassTest, TheItemWalkKeepsEachBandsColumnsPastWordsWithNoItems)
+{
+    constexpr int32_t kTree = ToUnderlying(HexItemId::SwampTree);
+    types->Table().HexItem(kTree).ItemFrames = 2;
+    Art(180 + kTree, 40);
+    const struct Case {
+        const char* what;
+        int32_t left;
+        std::vector<int32_t> even, odd;  // the columns holding a tree in view
+        std::vector<int32_t> unseen;     // trees left of the view
+    } cases[] = {
+        {"odd columns after an empty word", 30, {}, {33, 35, 47}, {}},
+        {"even columns after an empty word", 30, {32, 40}, {}, {}},
+        {"both after two empty words", 62, {64, 70}, {65, 67, 79}, {}},
+        {"after a word with items, then an empty word", 62, {66}, {71}, {2, 3}},
+        {"the first columns of a word after an empty one", 60, {64}, {65}, {}},
+    };
+    int32_t row = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        row += 2;
+        for (const std::vector<int32_t>* columns : {&c.even, &c.odd, &c.unseen})
+            for (const int32_t col : *columns) {
+                Cell(col, row).SetHeight(0);
+                Cell(col, row).SetItemBits(kTree);
+                map.SetColumnMark(col, row, true);
+            }
+        display.viewWorldRect = {21 * c.left, 0, 21 * c.left + 448, 448};
+        display.visibleHexes[0] = 0;
+        display.visibleHexes[2] = c.left + 21;
+        auto queuedColumns = [&](int32_t band) {
+            display.QueueHexItemRows(band, band, false);
+            std::vector<int32_t> columns;
+            for (const DrawRequest& r : Take())
+                if (r.spriteId == 180 + kTree) columns.push_back(c.left + r.x / 21);
+            return columns;
+        };
+        EXPECT_EQ(queuedColumns(2 * row), c.even);
+        EXPECT_EQ(queuedColumns(2 * row + 1), c.odd);
     }
 }
 
@@ -500,11 +548,12 @@ protected:
         int32_t ratio = 1024;
         int32_t GetHealthRatio() override { return ratio; }
     };
+    // Null when it could not be made (the caller asserts).
     template <typename T = HealthProbe>
     T* Unit()
     {
         T* o = Make<T>(kMan, gs->localPlayer, HexPos(nextColumn += 2, 10, 0));
-        EXPECT_NE(o, nullptr);
+        if (!o) return nullptr;
         o->Images[0] = 0;
         const int32_t box[4] = {-10, -40, 10, 0};
         std::copy(box, box + 4, o->SpriteBox);
@@ -537,6 +586,7 @@ TEST_F(LabelTest, TheHealthBarFillsItsShareInTheMarkColour)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ratio);
         HealthProbe* o = Unit();
+        ASSERT_NE(o, nullptr);
         o->ratio = c.ratio;
         o->Selected = 1;
         int32_t rect[4];
@@ -589,6 +639,7 @@ TEST_F(LabelTest, TheMarkTurnsAtHalfAndFullHealthOfTheUnitsHitPoints)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Probe* o = Unit<Probe>();
+        ASSERT_NE(o, nullptr);
         o->Strength = c.strength;
         o->Damage = c.damage;
         o->State = c.state;

@@ -65,7 +65,7 @@ TEST_F(CreditsScreenTest, SectionsBecomeLinesUpToTheirFirstEmptyValue)
         for (int l = 0; l < 30; ++l) many += "k" + std::to_string(l) + "=v" + std::to_string(l) + "\n";
     }
     const std::vector<std::string> lines = CreditsScreen::ReadCreditLines(dir.Write("many.ini", many));
-    EXPECT_EQ(lines.size(), 20u * (1 + 1 + 20 + 2));
+    ASSERT_EQ(lines.size(), 20u * (1 + 1 + 20 + 2));
     EXPECT_EQ(lines[2 + 19], "v19");
     EXPECT_EQ(lines.back(), "");
     EXPECT_EQ(lines[lines.size() - 24], "S19");

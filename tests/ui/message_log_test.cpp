@@ -14,10 +14,11 @@ namespace {
 
 class MessageLogTest : public InGameTest {
 protected:
-    MessageLogTest()
+    // A log that did not open stops the case before its body.
+    void SetUp() override
     {
         log = dynamic_cast<MessageLogPanel*>(panels.OpenPanel(PANEL_MESSAGE_LOG));
-        EXPECT_NE(log, nullptr);
+        ASSERT_NE(log, nullptr);
     }
     std::vector<std::string> Texts() const
     {

@@ -12,8 +12,9 @@ namespace {
 
 class MinimapTest : public InGameTest {
 protected:
-    // A 128-cell map, a 16-bit display and the side bar's minimap.
-    MinimapPanel& Open(int mode = 565, int sizeCode = 2)
+    // A 128-cell map, a 16-bit display and the side bar's minimap; null
+    // when no minimap opened (the caller asserts).
+    MinimapPanel* Open(int mode = 565, int sizeCode = 2)
     {
         MakeMap(sizeCode);
         EXPECT_TRUE(SetMode(mode));
@@ -21,9 +22,7 @@ protected:
         if (!Bar()) panels.OpenPanel(PANEL_SIDE_BAR);
         SideBar* bar = Bar();
         EXPECT_NE(bar, nullptr);
-        MinimapPanel* minimap = bar ? bar->Minimap() : nullptr;
-        EXPECT_NE(minimap, nullptr);
-        return *minimap;
+        return bar ? bar->Minimap() : nullptr;
     }
     HexCell& Cell(int32_t c, int32_t r) { return *map->GetCell(c, r); }
     bool MakeSurface()
@@ -102,7 +101,9 @@ TEST_F(MinimapTest, CellColoursFollowDepthSlopeAndSightInEveryFormat)
 
 TEST_F(MinimapTest, AHexAreaMarksTheHexAndItsSixNeighboursOnTheMap)
 {
-    MinimapPanel& m = Open();
+    MinimapPanel* opened = Open();
+    ASSERT_NE(opened, nullptr);
+    MinimapPanel& m = *opened;
     struct Case {
         int32_t col, row;
         std::vector<std::pair<int32_t, int32_t>> marked;
@@ -140,7 +141,9 @@ TEST_F(MinimapTest, AHexAreaMarksTheHexAndItsSixNeighboursOnTheMap)
 
 TEST_F(MinimapTest, TheViewFrameFollowsTheGroundAndStaysOnTheMap)
 {
-    MinimapPanel& m = Open();
+    MinimapPanel* opened = Open();
+    ASSERT_NE(opened, nullptr);
+    MinimapPanel& m = *opened;
     m.frameWidth = 22;
     m.frameHeight = 38;
     Cell(21, 39).SetHeight(40);
@@ -178,6 +181,7 @@ TEST_F(MinimapTest, ClicksCentreTheViewAndOrderTheSelectedUnits)
     // On a 1024-cell map pixel x shows column 8x.
     MakeMap(5);
     ASSERT_TRUE(SetMode(565));
+    ASSERT_NE(Bar(), nullptr);
     MinimapPanel* m = Bar()->Minimap();
     ASSERT_NE(m, nullptr);
     ASSERT_EQ(m->columnShift, 3);
@@ -220,7 +224,9 @@ TEST_F(MinimapTest, TheThumbnailIsColumnMajorWithOrWithoutObjects)
     for (int mode : {565, 555}) {
         SCOPED_TRACE(mode);
         panels.CloseAllExcept(-1000);
-        MinimapPanel& m = Open(mode);
+        MinimapPanel* opened = Open(mode);
+        ASSERT_NE(opened, nullptr);
+        MinimapPanel& m = *opened;
         Cell(3, 1).SetGround(ToUnderlying(GroundType::Snow));  // a pixel of its own colour
         Cell(5, 6).SetLocalFog(0);          // not seen
         m.RecomputeImage();
@@ -252,7 +258,9 @@ TEST_F(MinimapTest, TheThumbnailIsColumnMajorWithOrWithoutObjects)
 
 TEST_F(MinimapTest, ADrawShowsTheMapTheDotsAndTheFrameAndLaterOnlyTheMarkedPixels)
 {
-    MinimapPanel& m = Open();
+    MinimapPanel* opened = Open();
+    ASSERT_NE(opened, nullptr);
+    MinimapPanel& m = *opened;
     ASSERT_TRUE(MakeSurface());
     Cell(40, 50).SetLocalFog(0);
     PageUnit& unit = Add(31, 0, 1);
@@ -294,7 +302,9 @@ TEST_F(MinimapTest, ADrawShowsTheMapTheDotsAndTheFrameAndLaterOnlyTheMarkedPixel
 TEST_F(MinimapTest, AWholeTerrainRedrawDrawsTheMinimapAgain)
 {
     host.memoryClass = 1;  // a view-sized terrain buffer
-    MinimapPanel& m = Open();
+    MinimapPanel* opened = Open();
+    ASSERT_NE(opened, nullptr);
+    MinimapPanel& m = *opened;
     ASSERT_FALSE(display.wholeMapBuffer);
     display.suspended = 0;
     host.fullRedrawRequested = true;
@@ -322,7 +332,9 @@ TEST_F(MinimapTest, EveryMapSizeMapsItsCellsAndItsCornersOntoTheWholeMinimap)
         const int32_t side = 64 << (sizeCode - 1), s = side / 128;
         SCOPED_TRACE(side);
         panels.CloseAllExcept(-1000);
-        MinimapPanel& m = Open(565, sizeCode);
+        MinimapPanel* opened = Open(565, sizeCode);
+        ASSERT_NE(opened, nullptr);
+        MinimapPanel& m = *opened;
         ASSERT_EQ(map->width, side);
         EXPECT_EQ(m.columnShift, sizeCode - 2);
         EXPECT_EQ(m.rowShift, sizeCode - 2);

@@ -302,7 +302,7 @@ TEST_F(PanelFactoryTest, LoadingProgressSetsTheBarAndIsPresentedAtOnce)
         EXPECT_EQ(screen->bar->fillValue, c.bar) << c.fraction;
         EXPECT_EQ(screen->message->GetText(), c.message) << c.fraction;
     }
-    EXPECT_EQ(services.presented.size(), std::size(cases));
+    ASSERT_EQ(services.presented.size(), std::size(cases));
     EXPECT_EQ(services.presented[0], PANEL_LOADING);
 }
 

@@ -21,12 +21,8 @@ protected:
         // offers what its buildings allow.
         Local().race = 2;
     }
-    SelectionInfoPage* Open()
-    {
-        auto* page = OpenPage<SelectionInfoPage>(PANEL_PAGE_SELECTION);
-        EXPECT_NE(page, nullptr);
-        return page;
-    }
+    // The page; null when it did not open (the caller asserts).
+    SelectionInfoPage* Open() { return OpenPage<SelectionInfoPage>(PANEL_PAGE_SELECTION); }
     PageUnit& Select(PageUnit& o)
     {
         pages.selected = &o;
@@ -82,6 +78,7 @@ TEST_F(SelectionPageTest, SingleTitlesByQuestOwnerShieldAndSex)
 TEST_F(SelectionPageTest, ForeignUnitsShowTheOwnersStandingAndNoButtons)
 {
     SelectionInfoPage* page = Open();
+    ASSERT_NE(page, nullptr);
     PageUnit& enemy = Select(Add(1, 3, 2));
     enemy.job = 12;
     page->Refresh();
@@ -97,6 +94,7 @@ TEST_F(SelectionPageTest, ForeignUnitsShowTheOwnersStandingAndNoButtons)
 TEST_F(SelectionPageTest, GroupsSumHitPointsAndMixJobsAndItems)
 {
     SelectionInfoPage* page = Open();
+    ASSERT_NE(page, nullptr);
     PageUnit& a = Add(1, 3, 1);
     PageUnit& b = Add(2, 3, 1);
     a.selected = b.selected = true;
@@ -136,6 +134,7 @@ TEST_F(SelectionPageTest, GroupsSumHitPointsAndMixJobsAndItems)
 TEST_F(SelectionPageTest, TheTribeOverviewCountsJobsAndItems)
 {
     SelectionInfoPage* page = Open();
+    ASSERT_NE(page, nullptr);
     Local().lastJobCounts[12] = 1;  // button 1: one hunter
     Local().lastJobCounts[14] = 3;  // button 0: three guards
     Local().lastShownItemCounts[3] = 2;  // button 8: torches
@@ -175,6 +174,7 @@ TEST_F(SelectionPageTest, TheTribeOverviewCountsJobsAndItems)
 TEST_F(SelectionPageTest, UnitButtonsFollowTheFlagsTheTribeAndTheType)
 {
     SelectionInfoPage* page = Open();
+    ASSERT_NE(page, nullptr);
     PageUnit& o = Select(Add(1, 3, 1));
     o.job = 12;
     o.item = 5;
@@ -207,6 +207,7 @@ TEST_F(SelectionPageTest, UnitButtonsFollowTheFlagsTheTribeAndTheType)
 TEST_F(SelectionPageTest, StatisticPicturesAndPointerTexts)
 {
     SelectionInfoPage* page = Open();
+    ASSERT_NE(page, nullptr);
     PageUnit& wall = Select(Add(1, 34, 1));
     wall.strength = 150, wall.speed = 0, wall.armour = 12;
     wall.damageTaken = 200;
@@ -233,6 +234,7 @@ TEST_F(SelectionPageTest, SitesPlansAndStructureDisplays)
 {
     types.Type(ObjectTypeId::YakCorral).StoneNeeded = 6, types.Type(ObjectTypeId::YakCorral).WoodNeeded = 10;
     SelectionInfoPage* page = Open();
+    ASSERT_NE(page, nullptr);
 
     // A signpost planning a road: dashes, the road's needs, an empty bar.
     PageUnit& plan = Select(Add(1, 102, 1));
@@ -285,6 +287,7 @@ TEST_F(SelectionPageTest, AConstructionSiteShowsItsDeliveriesAndFillsItsBar)
 {
     types.Type(ObjectTypeId::YakCorral).StoneNeeded = 6, types.Type(ObjectTypeId::YakCorral).WoodNeeded = 10;
     SelectionInfoPage* page = Open();
+    ASSERT_NE(page, nullptr);
     PageUnit& site = Select(Add(1, 51, 1));
     site.State = 21;
     site.deliveredStone = 2, site.deliveredWood = 6;
@@ -304,6 +307,7 @@ TEST_F(SelectionPageTest, AConstructionSiteShowsItsDeliveriesAndFillsItsBar)
 TEST_F(SelectionPageTest, HutsShowTheDefaultJobAndItem)
 {
     SelectionInfoPage* page = Open();
+    ASSERT_NE(page, nullptr);
     Local().defaultJob = 12;
     Local().defaultItem = 6;  // a shield weapon presses no button
     Select(Add(1, 41, 1));
@@ -325,6 +329,7 @@ TEST_F(SelectionPageTest, HutsShowTheDefaultJobAndItem)
 TEST_F(SelectionPageTest, ButtonsCommandTheSelectionOrSelectOwnUnits)
 {
     SelectionInfoPage* page = Open();
+    ASSERT_NE(page, nullptr);
     PageUnit& a = Add(1, 3, 1);
     PageUnit& b = Add(2, 3, 1);
     PageUnit& c = Add(3, 3, 2);
@@ -369,6 +374,7 @@ TEST_F(SelectionPageTest, ButtonsCommandTheSelectionOrSelectOwnUnits)
 TEST_F(SelectionPageTest, DestroyingASiteSendsItsPlansAndTheRefundFirst)
 {
     SelectionInfoPage* page = Open();
+    ASSERT_NE(page, nullptr);
     PageUnit& site = Select(Add(1, 51, 1));
     site.State = 21;
     site.HexPosition = HexPos(12, 14, 0);

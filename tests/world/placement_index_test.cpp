@@ -557,19 +557,22 @@ TEST_P(PlacementIndexTest, SectorSearchesAnswerAsTheWalkOfEverySector)
         const std::vector<uint8_t> saved = out.Take();
         const uint32_t random = GameRandomPosition();
         // The search of `act` on the object `id` of the saved world: the
-        // world it leaves, the random position and its answer.
-        auto search = [&](int32_t id, bool everySector, auto act) {
-            EXPECT_TRUE(ReloadObjects(saved));
+        // world it leaves, the random position and its answer. A refused
+        // reload or a missing object stops the case.
+        using Outcome = std::tuple<std::vector<uint8_t>, uint32_t, int32_t>;
+        auto search = [&](int32_t id, bool everySector, auto act, Outcome& outcome) {
+            ASSERT_TRUE(ReloadObjects(saved));
             SetGameRandomPosition(random);
             StaticObject* s = nullptr;
             for (BaseObject* o = gs->objectList->First(); o && !s; o = gs->objectList->Next(o))
                 if (o->Id == id) s = static_cast<StaticObject*>(o);
+            ASSERT_NE(s, nullptr) << "object " << id << " is not in the reloaded world";
             SetWalkEverySector(everySector);
             const int32_t answer = act(*s);
             SetWalkEverySector(false);
             ByteWriter after;
-            EXPECT_TRUE(gs->WriteObjects(after));
-            return std::make_tuple(after.Take(), GameRandomPosition(), answer);
+            ASSERT_TRUE(gs->WriteObjects(after));
+            outcome = std::make_tuple(after.Take(), GameRandomPosition(), answer);
         };
         for (int i = 0; i < 6; ++i) {
             BaseObject* picked = Pick();
@@ -587,16 +590,20 @@ TEST_P(PlacementIndexTest, SectorSearchesAnswerAsTheWalkOfEverySector)
                 s.ChooseNextTask();
                 return s.GetAttackTarget() ? s.GetAttackTarget()->Id : -1;
             };
-            const auto chosenWalking = search(id, true, choose);
-            ASSERT_TRUE(chosenWalking == search(id, false, choose)) << "chooser " << id;
+            Outcome chosenWalking, chosenIndexed;
+            ASSERT_NO_FATAL_FAILURE(search(id, true, choose, chosenWalking));
+            ASSERT_NO_FATAL_FAILURE(search(id, false, choose, chosenIndexed));
+            ASSERT_TRUE(chosenWalking == chosenIndexed) << "chooser " << id;
             chosen += int(std::get<2>(chosenWalking) >= 0);
 
             const auto makeWay = [&](StaticObject& s) {
                 BaseObject* accepted = s.RequestMakeWay(col, row, kind, extra);
                 return accepted ? accepted->Id : -1;
             };
-            const auto askedWalking = search(id, true, makeWay);
-            ASSERT_TRUE(askedWalking == search(id, false, makeWay)) << "asker " << id << " kind " << kind;
+            Outcome askedWalking, askedIndexed;
+            ASSERT_NO_FATAL_FAILURE(search(id, true, makeWay, askedWalking));
+            ASSERT_NO_FATAL_FAILURE(search(id, false, makeWay, askedIndexed));
+            ASSERT_TRUE(askedWalking == askedIndexed) << "asker " << id << " kind " << kind;
             askedAway += int(std::get<2>(askedWalking) >= 0);
 
             // The world goes on as the last search left it.
@@ -649,13 +656,15 @@ TEST_P(PlacementIndexTest, SectorSearchesAnswerAsTheWalkOfEverySector)
     // Carriers of the buckets the supply searches look for.
     for (int i = 0; i < int(objects.size()) / 4; ++i)
         if (BaseObject* o = Pick(); o->IsAnimateObject()) o->SetItem(uint8_t(kBuckets[rng() % 3]));
+    // A check that stopped leaves the world half reloaded, with `objects`
+    // pointing at what is gone: the case stops with it.
     for (int round = 0; round < 2; ++round) {
-        expectAsTheWalk("built or moved");
+        ASSERT_NO_FATAL_FAILURE(expectAsTheWalk("built or moved"));
         for (int i = 0; i < 10 && objects.size() > 20; ++i) Remove(Pick());
         for (int i = 0; i < 4; ++i) Pick()->SetObjectFlag(kObjDeleted, true);
-        expectAsTheWalk("after deaths");
+        ASSERT_NO_FATAL_FAILURE(expectAsTheWalk("after deaths"));
         for (int i = 0; i < 20; ++i) Pick()->SetOwner(int32_t(rng() % 5) - 1);
-        expectAsTheWalk("after owner changes");
+        ASSERT_NO_FATAL_FAILURE(expectAsTheWalk("after owner changes"));
         for (int i = 0; i < 40; ++i) Move(Pick());
     }
     // Targets are chosen, supplies are found, others make way where objects
