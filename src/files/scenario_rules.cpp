@@ -259,7 +259,13 @@ void ApplyScenarioRules(ScenarioRules& r, const LegacyRules& legacy, uint32_t v,
         const int32_t b = Personality(r.AIMilitarism[i]);
         const int32_t c = Personality(r.AIAggressiveness[i]);
         const int32_t d = Personality(r.AICreativity[i]);
-        if (AiPlayer* ai = gs.aiPlayers[i].get()) ai->SetPersonality(a, b, c, d);
+        // A personality the computer player already holds is not applied
+        // again: that would draw new threat offsets and reset its mode.
+        if (AiPlayer* ai = gs.aiPlayers[i].get()) {
+            int32_t ha = 0, hb = 0, hc = 0, hd = 0;
+            ai->GetPersonality(ha, hb, hc, hd);
+            if (ha != a || hb != b || hc != c || hd != d) ai->SetPersonality(a, b, c, d);
+        }
     }
     if (resourcesOnly) return;
     if (v <= 27) {

@@ -108,10 +108,19 @@ bool IsStandingHex(const HexPos& h)
     return within(h.col, kMaxStandingHex) && within(h.row, kMaxStandingHex) && within(h.level, kMaxStandingLevel);
 }
 
-bool IsLoadablePosition(const WorldPos& p)
+bool IsLoadableCoordinates(const WorldPos& p)
 {
     auto inRange = [](int32_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };
-    return inRange(p.x) && inRange(p.y) && inRange(p.z) && IsStandingHex(p.ToHexPos());
+    return inRange(p.x) && inRange(p.y) && inRange(p.z);
+}
+
+bool IsLoadablePosition(const WorldPos& p)
+{
+    // Play takes some objects far below the ground (their height is no level
+    // they stand on), so only the column and row must be standing ones.
+    if (!IsLoadableCoordinates(p)) return false;
+    const HexPos h = p.ToHexPos();
+    return IsStandingHex(HexPos{h.col, h.row, 0});
 }
 
 WorldPos ClampToLoadableWorld(int64_t x, int64_t y, int64_t z)
@@ -137,7 +146,7 @@ bool IsLoadableWalk(const WorldPos& from, int32_t vx, int32_t vy, int32_t vz, in
     auto end = [ticks](int32_t at, int32_t v) { return int64_t(at) + 16 * int64_t(v) * ticks; };
     const int64_t x = end(from.x, vx), y = end(from.y, vy), z = end(from.z, vz);
     auto inRange = [](int64_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };
-    return inRange(x) && inRange(y) && inRange(z) && IsLoadablePosition(WorldPos{int32_t(x), int32_t(y), int32_t(z)});
+    return inRange(x) && inRange(y) && inRange(z);
 }
 
 bool BaseObject::Save(ByteWriter& file)
@@ -253,7 +262,9 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
         DebugPrintf("Object record %i refused: state %i.\n", Id, State);
         return false;
     }
-    if (!IsLoadablePosition(WorldPosition) || !IsLoadablePosition(Anchor) || !IsStandingHex(HexPosition)) {
+    // The anchor is no place the object stands in, and play can leave it far
+    // below the ground: only its coordinates are bounded.
+    if (!IsLoadablePosition(WorldPosition) || !IsLoadableCoordinates(Anchor) || !IsStandingHex(HexPosition)) {
         DebugPrintf("Object record %i refused: position outside the world.\n", Id);
         return false;
     }

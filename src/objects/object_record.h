@@ -91,9 +91,11 @@ inline constexpr int32_t kMaxStandingHex = kMaxLoadedHex - kHexReach;
 inline constexpr int32_t kMaxStandingLevel = kMaxLoadedLevel - kLevelReach;
 // A hex a loaded object may stand in.
 bool IsStandingHex(const HexPos& hex);
+// World coordinates within kMaxLoadedCoordinate (an anchor's bound).
+bool IsLoadableCoordinates(const WorldPos& position);
 // A position a loaded object may have: coordinates within
-// kMaxLoadedCoordinate whose hex (the one the object is filed under once it
-// moves) is one it may stand in.
+// kMaxLoadedCoordinate whose column and row (the hex the object is filed
+// under once it moves) are ones it may stand in.
 bool IsLoadablePosition(const WorldPos& position);
 // The nearest point to (x, y, z) of a box of loadable positions: columns,
 // rows and levels out to the farthest standing hexes' centres. Where play

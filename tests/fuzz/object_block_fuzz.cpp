@@ -35,7 +35,7 @@ constexpr uint32_t kLatestStart = 1u << 30;
 void CheckInsideTheWorld(const Gamestate& gs)
 {
     for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext)
-        if (!IsLoadablePosition(o->WorldPosition) || !IsLoadablePosition(o->Anchor) || !IsLoadableHex(o->HexPosition))
+        if (!IsLoadablePosition(o->WorldPosition) || !IsLoadableCoordinates(o->Anchor) || !IsLoadableHex(o->HexPosition))
             std::abort();
 }
 

@@ -514,8 +514,8 @@ TEST_F(ObjectRecordTest, ACorruptedRecordIsRefusedBeforeItJoinsAnyList)
         // object may stand in: what it chooses from there (a roam, a run)
         // could lie past the loadable hexes.
         {"position in a column past the standing ones", 21, kMaxLoadedCoordinate, false},
-        {"position above the standing levels", 29, (kMaxStandingLevel + 1) * kWorldLevel, false},
-        {"anchor below the standing levels", 45 + 8, -(kMaxStandingLevel + 1) * kWorldLevel, false},
+        {"position above the loadable coordinates", 29, kMaxLoadedCoordinate + 1, false},
+        {"anchor past the loadable coordinates", 45 + 8, -kMaxLoadedCoordinate - 1, false},
         {"place in a row past the standing ones", 37, kMaxStandingHex + 1, false},
         // A time to impact no distance within the world gives.
         {"time to impact past the longest", kMobileBlockAt + 4, kMaxLoadedImpact + 1, false},
@@ -609,6 +609,9 @@ TEST_F(ObjectRecordTest, TheEdgesOfTheCheckedMobileFieldsLoad)
         {"the longest time to impact of a rising flight", kMobileBlockAt + 4, -kMaxLoadedImpact, false},
         {"destination on the farthest row", kMobileBlockAt + 88, 10922, false},
         {"position at the highest standing level", 29, kMaxStandingLevel * kWorldLevel, false},
+        // As a played game saved it: an anchor far below every standing level.
+        {"anchor far below the ground", 45 + 8, -94220288, false},
+        {"position far below the ground", 29, -94220288, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> edited = good;
