@@ -136,6 +136,21 @@ inline std::string FirstDifference(const std::vector<uint8_t>& a, const std::vec
     return a.size() == b.size() ? std::string() : "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
 }
 
+// Every world the drawing machine kept, and its final one, is the other
+// machine's byte for byte; the first that differs stops the case.
+void ExpectSameWorlds(const MachineRecord& drawn, const MachineRecord& r)
+{
+    for (const auto& [tick, world] : drawn.worlds) {
+        const auto theirs = r.worlds.find(tick);
+        ASSERT_NE(theirs, r.worlds.end()) << tick;
+        ASSERT_EQ(FirstDifference(world, theirs->second), "")
+            << "the worlds part by tick " << tick << "\n"
+            << drawn.listings.at(tick) << "---- theirs\n"
+            << r.listings.at(tick);
+    }
+    EXPECT_EQ(FirstDifference(drawn.finalWorld, r.finalWorld), "") << "the final saved worlds";
+}
+
 // The session's view of the game: the real command execution, with the
 // attack orders' outcomes kept.
 class MachineHost : public WorldHost {
@@ -457,15 +472,7 @@ TEST_F(DrawingMachine, MachinesThatDrawAndMachinesWithoutADisplayKeepTheSameWorl
         // the world every machine must hold alike.
         EXPECT_EQ(r.syncLost, 0);
         EXPECT_EQ(r.syncValues, drawn.syncValues);
-        for (const auto& [tick, world] : drawn.worlds) {
-            const auto theirs = r.worlds.find(tick);
-            ASSERT_NE(theirs, r.worlds.end()) << tick;
-            ASSERT_EQ(FirstDifference(world, theirs->second), "")
-                << "the worlds part by tick " << tick << "\n"
-                << drawn.listings.at(tick) << "---- theirs\n"
-                << r.listings.at(tick);
-        }
-        EXPECT_EQ(FirstDifference(drawn.finalWorld, r.finalWorld), "") << "the final saved worlds";
+        ASSERT_NO_FATAL_FAILURE(ExpectSameWorlds(drawn, r));
         // The same attack orders with the same outcomes.
         ASSERT_EQ(r.orders.size(), drawn.orders.size());
         for (size_t i = 0; i < r.orders.size(); ++i) {
@@ -628,15 +635,7 @@ TEST_F(DrawingMachine, GatheringGroupsSavesAndAConcealedShamanLeaveTheMachinesAl
         EXPECT_EQ(r.syncLost, 0);
         EXPECT_EQ(r.syncValues, drawn.syncValues);
         EXPECT_EQ(r.results, drawn.results);
-        for (const auto& [tick, world] : drawn.worlds) {
-            const auto theirs = r.worlds.find(tick);
-            ASSERT_NE(theirs, r.worlds.end()) << tick;
-            ASSERT_EQ(FirstDifference(world, theirs->second), "")
-                << "the worlds part by tick " << tick << "\n"
-                << drawn.listings.at(tick) << "---- theirs\n"
-                << r.listings.at(tick);
-        }
-        EXPECT_EQ(FirstDifference(drawn.finalWorld, r.finalWorld), "") << "the final saved worlds";
+        ASSERT_NO_FATAL_FAILURE(ExpectSameWorlds(drawn, r));
         for (int32_t p : {1, 2}) {
             EXPECT_EQ(r.woodGathered[p], drawn.woodGathered[p]) << "player " << p;
             EXPECT_EQ(r.stoneGathered[p], drawn.stoneGathered[p]) << "player " << p;
