@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 uint8_t RedrawAll = 0;
 
@@ -225,6 +226,25 @@ void GameController::SetEffectsLevel(int32_t level, bool force)
         display->fullRedraw = 1;
         RedrawAll = 1;
     }
+}
+
+void GameController::AdoptSessionEffectsLevel(int32_t level)
+{
+    if (ownEffectsLevel < 0) ownEffectsLevel = effectsLevel;
+    SetEffectsLevel(level, true);
+}
+
+void GameController::RestoreOwnEffectsLevel()
+{
+    if (ownEffectsLevel < 0) return;
+    const int32_t own = std::exchange(ownEffectsLevel, -1);
+    SetEffectsLevel(own, true);
+}
+
+void GameController::ChooseEffectsLevel(int32_t level)
+{
+    ownEffectsLevel = -1;
+    SetEffectsLevel(level, false);
 }
 
 bool GameController::EndGame()

@@ -66,6 +66,13 @@ public:
     int32_t GetColorDepth() const;
     void SetEffectsLevel(int32_t level, bool force);
     int32_t GetEffectsLevel() const { return effectsLevel; }
+    // A network game plays at its session's level; the player's own level
+    // is kept for the settings file and comes back when the session ends.
+    // A level the player chooses meanwhile becomes the player's own.
+    void AdoptSessionEffectsLevel(int32_t level);
+    void RestoreOwnEffectsLevel();
+    void ChooseEffectsLevel(int32_t level);
+    int32_t OwnEffectsLevel() const { return ownEffectsLevel >= 0 ? ownEffectsLevel : effectsLevel; }
     int32_t GetToolbar() const { return toolbar; }
 
     // Tears the running game down and carries out the pending action. Game
@@ -141,6 +148,8 @@ public:
     int32_t speedIndex = 1;
     uint8_t autoHelp = 1;
     int32_t effectsLevel = 2;
+    // The player's own level while a session's is adopted, -1 otherwise.
+    int32_t ownEffectsLevel = -1;
     int32_t unitIconState = 1;
     int32_t popupState = 1;
     uint8_t researchUnavailableA = 0;

@@ -93,6 +93,7 @@ void GameController::ReadUserSettings(bool defaultsOnly)
     for (int i = 0; i < 4; ++i) showType[i] = s.showType[i];
     for (int i = 0; i < 3; ++i) gameSpeeds[i] = s.gameSpeeds[i];
     autoHelp = s.autoHelp;
+    ownEffectsLevel = -1;
     SetEffectsLevel(s.effectsLevel, true);
     unitIconState = s.unitIconState;
     popupState = s.popupState;
@@ -114,7 +115,7 @@ void GameController::WriteUserSettings()
     for (int i = 0; i < 4; ++i) s.showType[i] = showType[i];
     for (int i = 0; i < 3; ++i) s.gameSpeeds[i] = gameSpeeds[i];
     s.autoHelp = autoHelp;
-    s.effectsLevel = effectsLevel;
+    s.effectsLevel = OwnEffectsLevel();
     s.unitIconState = unitIconState;
     s.popupState = popupState;
     platform::SettingsStore store;

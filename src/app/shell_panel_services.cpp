@@ -201,7 +201,7 @@ public:
         GameController* controller = GameController::Get();
         if (!controller) return;
         switch (option) {
-        case Option::EffectsLevel: controller->SetEffectsLevel(value, false); break;
+        case Option::EffectsLevel: controller->ChooseEffectsLevel(value); break;
         case Option::UnitIconState: controller->unitIconState = value; break;
         case Option::PopupState: controller->popupState = value; break;
         case Option::ShowType:

@@ -251,7 +251,11 @@ public:
     }
     void AdoptEffectsLevel(uint8_t level) override
     {
-        if (GameController* controller = GameController::Get()) controller->SetEffectsLevel(level, true);
+        if (GameController* controller = GameController::Get()) controller->AdoptSessionEffectsLevel(level);
+    }
+    void RestoreOwnEffectsLevel() override
+    {
+        if (GameController* controller = GameController::Get()) controller->RestoreOwnEffectsLevel();
     }
     int LocalPlayerSlot() const override
     {

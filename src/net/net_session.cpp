@@ -62,6 +62,7 @@ void NetSession::Reset(bool keepSlots)
     syncChecksPassed_ = 0;
     turnClockNow_ = 0;
     frozenEffectsLevel_ = -1;
+    if (host_) host_->RestoreOwnEffectsLevel();
     {
         std::lock_guard<std::mutex> lock(outboxLock_);
         outbox_.clear();

@@ -84,6 +84,8 @@ public:
     virtual bool TransmitOnWindowThread(NetSession& session, const uint8_t* message, size_t size);
     // The slot table's effects level, adopted for the network game.
     virtual void AdoptEffectsLevel(uint8_t level) { (void)level; }
+    // The session is over: the player's own effects level comes back.
+    virtual void RestoreOwnEffectsLevel() {}
     // The game controller's extra option (bit 7 of the session's options).
     virtual void SetExtraOption(bool on) { (void)on; }
     // The world came from a saved game.

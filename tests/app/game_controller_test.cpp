@@ -1,6 +1,7 @@
 #include "app/game_controller.h"
 #include "app/game_thread.h"
 #include "app/main_window.h"
+#include "app/shell_services.h"
 #include "audio/sound_environment.h"
 #include "audio/sound_manager.h"
 #include "fake_shell.h"
@@ -18,6 +19,7 @@
 #include "files/scenario_rules.h"
 #include "map/hex_map.h"
 #include "map/map_hooks.h"
+#include "net/net_session.h"
 #include "platform/file_io.h"
 #include "sample_scenarios.h"
 #include "world/gamestate.h"
@@ -306,4 +308,33 @@ TEST_F(GameControllerTest, ACutSavedGameIsRefusedWithTheReadersReasonAlone)
     GetScenarioRules().Reset();
     GetScenarioRules().victory = VictoryRule{};
     SetHexMapHooks(hooksBefore);
+}
+
+// A network game plays at the level its session gives, but the player's own
+// level is what the settings keep and what comes back once the session ends;
+// a level the player chooses meanwhile stands.
+TEST_F(GameControllerTest, ASessionsEffectsLevelLeavesThePlayersOwnLevel)
+{
+    GameController controller;
+    controller.ChooseEffectsLevel(3);
+    NetSessionHost* host = ShellSessionHost();
+    ASSERT_NE(host, nullptr);
+    NetSession session(host);
+
+    host->AdoptEffectsLevel(1);
+    host->AdoptEffectsLevel(1);  // every update of the table adopts it again
+    EXPECT_EQ(controller.GetEffectsLevel(), 1);
+    EXPECT_EQ(TerrainDetailMode, 0);
+    controller.WriteUserSettings();
+    session.Reset(false);
+    EXPECT_EQ(controller.GetEffectsLevel(), 3);
+    EXPECT_EQ(TerrainDetailMode, 2);
+    controller.ChooseEffectsLevel(2);
+    controller.ReadUserSettings(false);
+    EXPECT_EQ(controller.GetEffectsLevel(), 3) << "the settings kept the session's level";
+
+    host->AdoptEffectsLevel(1);
+    controller.ChooseEffectsLevel(2);
+    session.Reset(false);
+    EXPECT_EQ(controller.GetEffectsLevel(), 2);
 }
