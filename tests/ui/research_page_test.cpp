@@ -102,6 +102,33 @@ TEST_F(ResearchPageTest, TheDescriptionFollowsThePointerUnlessAModalPanelIsUp)
     EXPECT_EQ(page->description->GetText(), Tech().FormatResearchText(1));
 }
 
+// The world's refresh finds the pointer at rest on a row after the page's
+// last draw: a changed highlight or description must be drawn.
+TEST_F(ResearchPageTest, ARefreshThatDescribesThePointedRowRedrawsThePage)
+{
+    Allow(6, 0);   // row 0
+    Allow(8, 0);   // row 2
+    Local().currentResearch = 6;
+    auto* page = OpenPage<ResearchPage>(PANEL_PAGE_RESEARCH);
+    ASSERT_NE(page, nullptr);
+    struct Step {
+        int row;  // -1: the pointer off the page
+        bool redrawn;
+    };
+    // Off the page, onto a row, held there, onto another row, onto a hidden
+    // row, off again.
+    const Step steps[] = {{-1, false}, {0, true}, {0, false}, {2, true}, {1, true}, {-1, false}};
+    page->Refresh();
+    for (const Step& s : steps) {
+        if (s.row >= 0) PointAt(*page->rowButtons[size_t(s.row)]);
+        else pages.pointerX = pages.pointerY = -100;
+        page->SetNeedsRedraw(0);
+        page->Refresh();
+        EXPECT_EQ(page->NeedsRedraw(), s.redrawn) << "pointing at row " << s.row << ", described "
+                                                  << page->description->GetText();
+    }
+}
+
 TEST_F(ResearchPageTest, AClickSendsTheCategoryMessageForTheLocalPlayer)
 {
     Allow(6, 0);

@@ -136,7 +136,7 @@ bool ResearchPage::RefreshControls()
         IconButton& button = *rowButtons[size_t(j)];
         const bool over = !modal && button.HitTest(px, py);
         if (over && interest < 0) interest = j;
-        button.iconHighlight = over && !button.greyed ? 1 : 0;
+        MarkIfChanged(button.iconHighlight, over && !button.greyed ? 1 : 0);
     }
 
     std::array<int32_t, kRows> techs{};
@@ -146,6 +146,11 @@ bool ResearchPage::RefreshControls()
         techs[size_t(j)] = t;
     }
 
+    // The description follows the pointer between the page's redraws: a text
+    // or style changed here must be drawn, or the page goes on showing what
+    // it described before the pointer came to rest.
+    const std::string shownText = description->GetText();
+    const int32_t shownStyle = description->style;
     if (interest >= 0 && techs[size_t(interest)] != TechnologyId::None && tech) {
         description->SetText(tech->FormatNextLevelText(techs[size_t(interest)]).c_str());
         description->style = kStyleEmphasis;
@@ -153,6 +158,7 @@ bool ResearchPage::RefreshControls()
         description->SetText(tech && tribe ? tech->FormatResearchText(tribe->GetCurrentResearch()).c_str() : "");
         description->style = kStylePlain;
     }
+    if (description->GetText() != shownText || description->style != shownStyle) SetNeedsRedraw(1);
 
     for (int32_t j = 0; j < kRows; ++j) {
         const int32_t t = techs[size_t(j)];
@@ -182,8 +188,8 @@ bool ResearchPage::RefreshControls()
         button.iconSprite = kBuildingIconArt;
         button.iconFrame = frame + 1;
         button.iconHighlightFrame = frame;
-        button.greyed = t == 0 ? 1 : 0;
-        button.hidden = button.greyed;
+        MarkIfChanged(button.greyed, t == 0 ? 1 : 0);
+        MarkIfChanged(button.hidden, button.greyed);
     }
     return true;
 }
