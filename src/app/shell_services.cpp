@@ -511,7 +511,13 @@ public:
     void FullRedraw() override
     {
         if (MainWindow* window = MainWindow::Get()) window->SetFullRedraw(1);
-        if (DisplayManager* display = DisplayManager::Get()) display->fullRedraw = 1;
+        if (DisplayManager* display = DisplayManager::Get()) {
+            // What changed (the local fog, a reveal) marked no hex: the
+            // terrain buffer is drawn whole again, not only where marked.
+            std::lock_guard<std::recursive_mutex> lock(display->Lock());
+            display->fullRedraw = 1;
+            display->redrawAllTerrain = 1;
+        }
         RedrawAll = 1;
     }
     bool MarkDirtyRect(int32_t left, int32_t top, int32_t right, int32_t bottom, bool overlay) override
@@ -526,8 +532,10 @@ public:
         std::lock_guard<std::recursive_mutex> lock(display->Lock());
         display->suspended = 0;
         display->ResetScrollLimits();
-        if (!newMap) return;
+        // A loaded map may differ in size from the last one and its terrain
+        // is not the last one's: the buffer is made for it in either case.
         display->CreateTerrainBuffer();
+        if (!newMap) return;
         display->SetViewOrigin(0, 0);
     }
     void NoteDirtyHex(int32_t col, int32_t row, int32_t) override

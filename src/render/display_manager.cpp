@@ -467,6 +467,9 @@ bool DisplayManager::CreateTerrainBuffer()
     columnFirstRow.reset();
     columnLastRow.reset();
     columnCount = 0;
+    // A new buffer holds no terrain: every hex is drawn into it on the next
+    // update, not only those marked since (a later game's map among them).
+    redrawAllTerrain = 1;
 
     const HexMap* map = GetHexMap();
     bool whole = false;

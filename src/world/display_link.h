@@ -28,12 +28,13 @@ class DisplayLink {
 public:
     virtual ~DisplayLink() = default;
 
-    // The whole picture, the view and every fixed panel, must be drawn
-    // again (the map was revealed, ...).
+    // The whole picture, the view with all its terrain and every fixed
+    // panel, must be drawn again (the map was revealed, the local fog set
+    // anew, ...).
     virtual void FullRedraw() {}
     // A new map exists or the old one was loaded again: clear the suspended
-    // flag and reset the scroll limits; with newMap also recreate the terrain
-    // buffer and move the view origin to (0, 0).
+    // flag, reset the scroll limits and recreate the terrain buffer for the
+    // map; with newMap also move the view origin to (0, 0).
     virtual void ResetDisplay(bool newMap) { (void)newMap; }
 
     // A rectangle of the world view (pixels from the view's top-left corner,

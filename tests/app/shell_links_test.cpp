@@ -1,6 +1,9 @@
 // The shell's links: what the simulation's requests change in the shell.
 #include "app/game_controller.h"
 #include "app/shell_services.h"
+#include "core/byte_io.h"
+#include "map/hex_map.h"
+#include "map/terrain_type_table.h"
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/display_surface.h"
@@ -104,6 +107,44 @@ TEST_F(ShellLinksTest, DirtyMarksAndTerrainEdgesReachTheDisplay)
     surface.surface->SetLostForTest();
     EXPECT_TRUE(surface.Lock());
     EXPECT_EQ(RedrawAll, 1);
+}
+
+TEST_F(ShellLinksTest, ALoadedMapOrAChangedFogHasItsTerrainDrawnWhole)
+{
+    auto display = std::make_unique<DisplayManager>(nullptr);
+    ColourTables colours;
+    ASSERT_TRUE(display->SetDisplayMode(false, 16));
+    std::vector<uint8_t> saved;  // a saved game's map, twice as wide
+    {
+        HexMap wide;
+        ASSERT_TRUE(wide.Create(3));
+        ByteWriter out;
+        ASSERT_TRUE(wide.WriteMap(out));
+        saved = out.Take();
+    }
+
+    // The game before: its whole map is in the buffer, drawn.
+    auto played = std::make_unique<HexMap>();
+    ASSERT_TRUE(played->Create(2));
+    ASSERT_EQ(display->wholeMapBuffer, 1);
+    ASSERT_EQ(display->columnCount, 128);
+    // The local fog set anew for the player a network game gives this
+    // machine marks no hex: the whole terrain is drawn again.
+    display->redrawAllTerrain = 0;
+    GetDisplayLink().FullRedraw();
+    EXPECT_EQ(display->redrawAllTerrain, 1);
+
+    // A saved game loaded next: a buffer for its own map, drawn whole.
+    display->redrawAllTerrain = 0;
+    played.reset();
+    auto loaded = std::make_unique<HexMap>();
+    ByteReader in(saved);
+    ASSERT_TRUE(loaded->ReadMap(in));
+    EXPECT_EQ(display->columnCount, 256);
+    EXPECT_EQ(display->terrainBufferRect.right, 256 * 21);
+    EXPECT_EQ(display->redrawAllTerrain, 1);
+    loaded.reset();
+    delete GetTerrainTypeTable();
 }
 
 TEST_F(ShellLinksTest, SpriteBoxesImagesAndTheScrollComeFromTheDisplay)

@@ -268,4 +268,37 @@ TEST_F(DisplayUpdateTest, WholeMapBufferFollowsTheColumnTables)
     EXPECT_EQ(display.columnFirstRow[9], 55555);
 }
 
+
+TEST_F(DisplayUpdateTest, ATerrainBufferMadeForTheNextGameIsDrawnWhole)
+{
+    // The first game draws its fresh buffer whole; the buffer each later
+    // game makes for its map holds no terrain either, whether it holds the
+    // whole map or the view, and must be drawn whole in the same way.
+    struct Case {
+        uint32_t memoryClass;
+        bool whole;
+    };
+    for (const Case c : {Case{4, true}, Case{1, false}}) {
+        SCOPED_TRACE(c.memoryClass);
+        host.memoryClass = c.memoryClass;
+        ASSERT_TRUE(SetMode(565));
+        ASSERT_EQ(display.wholeMapBuffer, c.whole ? 1 : 0);
+        display.viewWorldRect = {0, 0, 448, 448};
+        display.visibleHexes[0] = 0, display.visibleHexes[1] = 0;
+        display.visibleHexes[2] = 20, display.visibleHexes[3] = 36;
+        const size_t everyHex = c.whole ? size_t(2 * map.width * map.height) : size_t(2 * 20 * 37);
+
+        for (int game = 1; game <= 2; ++game) {
+            SCOPED_TRACE(game);
+            // What the shell does when a game's map exists.
+            display.CreateTerrainBuffer();
+            tiles.hexes.clear();
+            map.redrawAll = 1;
+            host.fullRedrawRequested = true;
+            display.Update();
+            EXPECT_EQ(tiles.hexes.size(), everyHex);
+        }
+    }
+}
+
 }  // namespace
