@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -209,8 +210,10 @@ Frame EndGame(ScreenProgram& p, const Places& at, const GameMenuLayout& menu, co
 
 // Counts the near-black pixels of the world view in `world` (saved as
 // `name`) and in a later picture once the world has moved on, and prints
-// both: terrain left undrawn shows black there.
-void MeasureBlack(ScreenProgram& p, const Frame& world, const Places& at, const std::string& name)
+// both: terrain left undrawn shows black there. With the same view of an
+// earlier game (`earlier`), also those black now and not then.
+void MeasureBlack(ScreenProgram& p, const Frame& world, const Places& at, const std::string& name,
+                   const Frame* earlier)
 {
     const Rect view = at.screens.view;
     const Frame later = p.WaitFor(name + "_later", [&](const Frame& f) {
@@ -220,6 +223,19 @@ void MeasureBlack(ScreenProgram& p, const Frame& world, const Places& at, const 
           CountWhere(world, view, NearBlack), Describe(view).c_str(), p.PicturePath(name).string().c_str(),
           later.Empty() ? size_t(0) : CountWhere(later, view, NearBlack),
           later.Empty() ? "none taken" : p.PicturePath(name + "_later").string().c_str());
+    if (earlier && !earlier->Empty() && earlier->width == world.width && earlier->height == world.height) {
+        size_t newlyBlack = 0;
+        Rect where{world.width, world.height, 0, 0};
+        for (int y = view.top; y < std::min(view.bottom, world.height); ++y)
+            for (int x = view.left; x < std::min(view.right, world.width); ++x) {
+                if (!NearBlack(world.At(x, y)) || NearBlack(earlier->At(x, y))) continue;
+                ++newlyBlack;
+                where = Rect{std::min(where.left, x), std::min(where.top, y), std::max(where.right, x + 1),
+                             std::max(where.bottom, y + 1)};
+            }
+        p.Say("%s: %zu pixels of the view are near-black where the first game's start showed them drawn%s%s",
+              name.c_str(), newlyBlack, newlyBlack ? ", within " : "", newlyBlack ? Describe(where).c_str() : "");
+    }
 }
 
 TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther)
@@ -266,6 +282,7 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
     Frame joinerMenu = joiner.EscapeToMenu("menu", isMenu);
     ASSERT_FALSE(hostMenu.Empty() || joinerMenu.Empty());
 
+    Frame firstWorlds[2];
     for (int round = 1; round <= 2; ++round) {
         const std::string g = "game" + std::to_string(round) + "_";
         const size_t joinerLogFrom = joiner.game.Log().size();
@@ -290,8 +307,12 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         EXPECT_EQ(joined.find("A network send failed."), std::string::npos)
             << "game " << round << ": a send failed while the other player joined:\n" << joined;
         // Undrawn terrain shows black in the view.
-        MeasureBlack(host, hostWorld, at, g + "host_world");
-        MeasureBlack(joiner, joinerWorld, at, g + "join_world");
+        // The other helper's intermittent fault: black half-hex triangles
+        // beside objects in a later game from the same programs. Measured
+        // and printed, against the first game's start, not asserted.
+        MeasureBlack(host, hostWorld, at, g + "host_world", round > 1 ? &firstWorlds[0] : nullptr);
+        MeasureBlack(joiner, joinerWorld, at, g + "join_world", round > 1 ? &firstWorlds[1] : nullptr);
+        if (round == 1) firstWorlds[0] = hostWorld, firstWorlds[1] = joinerWorld;
 
         // The host ends the game for everyone and is back at the menu.
         hostMenu = EndGame(host, at, at.playing, at.endAskedHost, hostWorld, g + "host_", keptMenu);
@@ -320,6 +341,15 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         const Frame mode =
             p->ClickFor("after_join_mode", at.net.join, [&](const Frame& f) { return NewScreen(f, page); });
         EXPECT_FALSE(mode.Empty()) << "the multiplayer page took no click after two network games";
+    }
+    // What each program logged of the network games' ends.
+    for (ScreenProgram* p : {&host, &joiner}) {
+        std::string lines;
+        std::istringstream log(p->game.Log());
+        for (std::string line; std::getline(log, line);)
+            if (line.find("network") != std::string::npos || line.find("left the game") != std::string::npos)
+                lines += "\n  " + line;
+        p->Say("its log's lines of the network games:%s", lines.empty() ? " none" : lines.c_str());
     }
     for (ScreenProgram* p : {&host, &joiner}) {
         const auto took = p->game.EndWith(SIGTERM, std::chrono::seconds(60));
