@@ -14,6 +14,17 @@
 GameProcess::~GameProcess()
 {
     if (Running()) EndWith(SIGKILL, std::chrono::seconds(10));
+    EndGroup();
+}
+
+void GameProcess::EndGroup()
+{
+    if (group_ <= 0) return;
+    // The group's other processes are not this test's children: they are
+    // only told to go.
+    kill(-group_, SIGKILL);
+    if (Running()) EndWith(SIGKILL, std::chrono::seconds(10));
+    group_ = 0;
 }
 
 bool GameProcess::Start(const std::string& program, const std::filesystem::path& folder,
@@ -35,9 +46,17 @@ bool GameProcess::Start(const std::string& program, const std::filesystem::path&
     posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup_) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
+    const int spawned = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) pid_ = 0;
+    group_ = spawned == 0 && ownGroup_ ? pid_ : 0;
     return spawned == 0;
 }
 

@@ -20,6 +20,13 @@ public:
     // `args`; its standard error goes to `log`. False when it cannot start.
     bool Start(const std::string& program, const std::filesystem::path& folder, const std::vector<std::string>& env,
                const std::vector<std::string>& args, const std::filesystem::path& log);
+    // Before Start: the program is started in a process group of its own,
+    // which the processes it starts itself (a network game's server) share,
+    // so that EndGroup can end them all however the test ends.
+    void KeepInOwnGroup() { ownGroup_ = true; }
+    // Kills every process of the program's own group that still runs (the
+    // program too); nothing without one. Also done when this object goes.
+    void EndGroup();
     pid_t Pid() const { return pid_; }
     // True while the program runs (reaps it once it has ended).
     bool Running();
@@ -42,6 +49,8 @@ private:
     void Reaped(int status);
 
     pid_t pid_ = 0;
+    bool ownGroup_ = false;
+    pid_t group_ = 0;
     std::filesystem::path log_;
     std::string ending_;
     int exitCode_ = -1;

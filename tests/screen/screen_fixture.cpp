@@ -33,12 +33,18 @@ void ScreenFixture::SetUp()
     const std::string tool = std::string(EMBERFALL_SAMPLE_DATA) + " '" + data.string() + "' >'" +
                              (dir.Path() / "sample_data.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(tool.c_str()), 0) << "the sample data could not be written";
+    program_.OpenDisplay();
+    if (HasFatalFailure() || IsSkipped()) return;
+    Say("X display %s, frames in %s", server.Display().c_str(), out.string().c_str());
+}
+
+void ScreenProgram::OpenDisplay()
+{
     if (!server.Start(640 + 160, 480 + 120)) {
         ASSERT_FALSE(XServer::Installed()) << "Xvfb is installed but did not start: " << server.Error();
         GTEST_SKIP() << "no X server can be started here: " << server.Error();
     }
     ASSERT_TRUE(driver.Open(server.Display())) << driver.Error();
-    Say("X display %s, frames in %s", server.Display().c_str(), out.string().c_str());
 }
 
 void ScreenFixture::TearDown()
@@ -47,9 +53,11 @@ void ScreenFixture::TearDown()
     if (HasFailure()) Say("the program's log:\n%s", game.Log().c_str());
 }
 
-void ScreenFixture::StartGame()
+void ScreenFixture::StartGame() { program_.Start(data, dir.Path()); }
+
+void ScreenProgram::Start(const fs::path& data, const fs::path& own)
 {
-    for (const char* folder : {"config", "home", "run"}) fs::create_directories(dir.Path() / folder);
+    for (const char* folder : {"config", "home", "run"}) fs::create_directories(own / folder);
     const char* asan = std::getenv("ASAN_OPTIONS");
     const std::vector<std::string> env = {
         "DISPLAY=" + server.Display(),
@@ -57,14 +65,14 @@ void ScreenFixture::StartGame()
         "SDL_AUDIODRIVER=dummy",
         // The software renderer shows exactly the pictures the game made.
         "SDL_RENDER_DRIVER=software",
-        "EMBERFALL_CONFIG_DIR=" + (dir.Path() / "config").string(),
-        "HOME=" + (dir.Path() / "home").string(),
-        "XDG_RUNTIME_DIR=" + (dir.Path() / "run").string(),
+        "EMBERFALL_CONFIG_DIR=" + (own / "config").string(),
+        "HOME=" + (own / "home").string(),
+        "XDG_RUNTIME_DIR=" + (own / "run").string(),
         "PATH=/usr/bin:/bin",
         std::string("ASAN_OPTIONS=") + (asan ? asan : ""),
         "UBSAN_OPTIONS=print_stacktrace=1",
     };
-    ASSERT_TRUE(game.Start(EMBERFALL_PROGRAM, data, env, {}, dir.Path() / "game.log"));
+    ASSERT_TRUE(game.Start(EMBERFALL_PROGRAM, data, env, {}, own / "game.log"));
     const auto deadline = Clock::now() + names_.deadline;
     while (!driver.FindWindowOf(game.Pid())) {
         ASSERT_TRUE(game.Running()) << "the program ended before it showed a window: " << game.Ending();
@@ -75,43 +83,56 @@ void ScreenFixture::StartGame()
     Park();
 }
 
-void ScreenFixture::Park() { PointAt(driver.Width() - names_.parkInset, names_.parkInset); }
+void ScreenProgram::Park() { PointAt(driver.Width() - names_.parkInset, names_.parkInset); }
 
-void ScreenFixture::PointAt(int x, int y)
+void ScreenProgram::PointAt(int x, int y)
 {
     driver.MoveTo(x, y);
     pointer = Rect{x - 4, y - 4, x + 36, y + 36};
 }
 
-void ScreenFixture::ClickAt(int x, int y, int button)
+void ScreenProgram::ClickAt(int x, int y, int button)
 {
     driver.Click(x, y, button);
     pointer = Rect{x - 4, y - 4, x + 36, y + 36};
 }
 
-void ScreenFixture::ClickOn(const Rect& r) { ClickAt(CentreX(r), CentreY(r)); }
+void ScreenProgram::ClickOn(const Rect& r) { ClickAt(CentreX(r), CentreY(r)); }
 
-void ScreenFixture::ScrollChooserTo(const ChooserLayout& chooser)
+void ScreenProgram::ScrollChooserTo(const ChooserLayout& chooser)
 {
     if (!chooser.scrolled) return;
     ClickOn(chooser.first);
     for (int i = 0; i < chooser.index; ++i) driver.Key("Down");
 }
 
-fs::path ScreenFixture::PicturePath(const std::string& name) const { return out / (names_.prefix + name + ".png"); }
+fs::path ScreenProgram::PicturePath(const std::string& name) const { return out / (names_.prefix + name + ".png"); }
 
-void ScreenFixture::Say(const char* format, ...) const
+void ScreenProgram::Say(const char* format, ...) const
 {
-    char line[4096];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
+    SayList(format, args);
     va_end(args);
+}
+
+void ScreenProgram::SayList(const char* format, va_list args) const
+{
+    char line[4096];
+    std::vsnprintf(line, sizeof line, format, args);
     std::printf("[%s] %s\n", names_.tag.c_str(), line);
     std::fflush(stdout);
 }
 
-Frame ScreenFixture::WaitFor(const std::string& name, const std::function<bool(const Frame&)>& ready,
+void ScreenFixture::Say(const char* format, ...) const
+{
+    va_list args;
+    va_start(args, format);
+    program_.SayList(format, args);
+    va_end(args);
+}
+
+Frame ScreenProgram::WaitFor(const std::string& name, const std::function<bool(const Frame&)>& ready,
                              std::chrono::seconds limit, bool failWhenLate)
 {
     limit = Limit(limit);
@@ -138,13 +159,13 @@ Frame ScreenFixture::WaitFor(const std::string& name, const std::function<bool(c
     }
 }
 
-bool ScreenFixture::SameOutsidePointer(const Frame& a, const Frame& b) const
+bool ScreenProgram::SameOutsidePointer(const Frame& a, const Frame& b) const
 {
     return !a.Empty() && !b.Empty() &&
            a.ChangedShare(b, a.Whole(), 0) * a.width * a.height <= double(pointer.Width() * pointer.Height());
 }
 
-Frame ScreenFixture::WaitSettled(const std::string& name, const std::function<bool(const Frame&)>& ready,
+Frame ScreenProgram::WaitSettled(const std::string& name, const std::function<bool(const Frame&)>& ready,
                                  std::chrono::seconds limit)
 {
     Frame last;
@@ -158,7 +179,7 @@ Frame ScreenFixture::WaitSettled(const std::string& name, const std::function<bo
         limit);
 }
 
-Frame ScreenFixture::ClickFor(const std::string& name, const Rect& target,
+Frame ScreenProgram::ClickFor(const std::string& name, const Rect& target,
                               const std::function<bool(const Frame&)>& ready)
 {
     const auto each = names_.deadline / 3;
@@ -191,7 +212,7 @@ Frame ScreenFixture::ClickFor(const std::string& name, const Rect& target,
     }
 }
 
-Frame ScreenFixture::EscapeToMenu(const std::string& name, const std::function<bool(const Frame&)>& isMenu)
+Frame ScreenProgram::EscapeToMenu(const std::string& name, const std::function<bool(const Frame&)>& isMenu)
 {
     driver.Key("Escape");
     Frame still;
@@ -215,7 +236,7 @@ std::vector<uint16_t> ScreenFixture::KeptPicture(const std::string& name)
     return bytes.empty() ? std::vector<uint16_t>() : DecodeRuns(bytes);
 }
 
-void ScreenFixture::SavePart(const Frame& f, const Rect& area, const std::string& name) const
+void ScreenProgram::SavePart(const Frame& f, const Rect& area, const std::string& name) const
 {
     Frame part;
     part.width = area.Width(), part.height = area.Height();

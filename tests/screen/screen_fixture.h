@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,65 +35,43 @@ struct ScreenTestNames {
     int parkInset = 6;      // Park() puts the pointer this far in from the top right corner
 };
 
-class ScreenFixture : public ::testing::Test {
-protected:
-    explicit ScreenFixture(ScreenTestNames names) : names_(std::move(names)) {}
+// One program in a private X display of its own: the server, the driver of
+// the program's window, the process and where the pointer stands. A test of
+// one program has one; a test of two programs that play together has two.
+class ScreenProgram {
+public:
+    explicit ScreenProgram(ScreenTestNames names) : names_(std::move(names)) {}
+    ScreenProgram(const ScreenProgram&) = delete;
+    ScreenProgram& operator=(const ScreenProgram&) = delete;
 
-    void SetUp() override;
-    void TearDown() override;
+    // Starts the X server and connects the driver to it: a failure (fatal)
+    // where Xvfb is installed, a skip where no X server can be run at all.
+    void OpenDisplay();
+    // Starts the program with the data folder `data`; its settings, home
+    // and log are kept in `own`. Waits for its window.
+    void Start(const std::filesystem::path& data, const std::filesystem::path& own);
 
-    // Starts the program with the sample data and waits for its window.
-    void StartGame();
-
-    // The pointer where it hovers over nothing of the front end.
     void Park();
     void PointAt(int x, int y);
     void ClickAt(int x, int y, int button = 1);
     void ClickOn(const Rect& r);
-
-    // Takes pictures until `ready` holds for one, saving it as `name`.png; an
-    // empty frame when the deadline passed (a failure unless `failWhenLate`
-    // is false) or the program ended (a failure).
+    void ScrollChooserTo(const ChooserLayout& chooser);
     Frame WaitFor(const std::string& name, const std::function<bool(const Frame&)>& ready,
                   std::chrono::seconds limit = std::chrono::seconds(0), bool failWhenLate = true);
-    // A picture that `ready` accepts, taken once two in a row agree outside
-    // the pointer: the screen has settled.
     Frame WaitSettled(const std::string& name, const std::function<bool(const Frame&)>& ready,
                       std::chrono::seconds limit = std::chrono::seconds(0));
-    // Clicks the middle of `target`, parks the pointer and waits for a
-    // settled picture `ready` accepts. A click the program did not take (a
-    // loaded machine may lose one while a screen is being built) is given
-    // again, at most three times in all, each waited for a third of the
-    // deadline; every click given again is printed.
     Frame ClickFor(const std::string& name, const Rect& target, const std::function<bool(const Frame&)>& ready);
-
-    // Brings a chooser's row that lies below the list's first page into
-    // view as a player does: the first row clicked, then Down once a row.
-    void ScrollChooserTo(const ChooserLayout& chooser);
-
-    // Presses Esc through the opening movie and the logos until `isMenu`
-    // holds for a settled picture of the main menu. A logo waits for a key
-    // of its own, and on a loaded machine the first Esc may have come before
-    // it: while the screen stands still without being the menu, Esc again.
     Frame EscapeToMenu(const std::string& name, const std::function<bool(const Frame&)>& isMenu);
-
-    // The reference picture kept for `name` (program_NAME.runs); empty when
-    // there is none.
-    static std::vector<uint16_t> KeptPicture(const std::string& name);
-    // Writes the part `area` of a picture as `name`.png.
     void SavePart(const Frame& f, const Rect& area, const std::string& name) const;
-    // Where a picture called `name` is written.
     std::filesystem::path PicturePath(const std::string& name) const;
-
-    // Prints one line of what the test measured, after its tag.
     void Say(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void SayList(const char* format, va_list args) const;
 
-    TempDir dir;
-    std::filesystem::path data, out;
     XServer server;
     XDriver driver;
     GameProcess game;
-    Rect pointer;  // the pointer's picture, left out of the settled check
+    Rect pointer;                // the pointer's picture, left out of the settled check
+    std::filesystem::path out;   // where the pictures go
 
 private:
     std::chrono::seconds Limit(std::chrono::seconds given) const
@@ -102,6 +81,94 @@ private:
     bool SameOutsidePointer(const Frame& a, const Frame& b) const;
 
     ScreenTestNames names_;
+};
+
+class ScreenFixture : public ::testing::Test {
+protected:
+    explicit ScreenFixture(ScreenTestNames names) : names_(names), program_(std::move(names)) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program with the sample data and waits for its window.
+    void StartGame();
+
+    // The pointer where it hovers over nothing of the front end.
+    void Park() { program_.Park(); }
+    void PointAt(int x, int y) { program_.PointAt(x, y); }
+    void ClickAt(int x, int y, int button = 1) { program_.ClickAt(x, y, button); }
+    void ClickOn(const Rect& r) { program_.ClickOn(r); }
+
+    // Takes pictures until `ready` holds for one, saving it as `name`.png; an
+    // empty frame when the deadline passed (a failure unless `failWhenLate`
+    // is false) or the program ended (a failure).
+    Frame WaitFor(const std::string& name, const std::function<bool(const Frame&)>& ready,
+                  std::chrono::seconds limit = std::chrono::seconds(0), bool failWhenLate = true)
+    {
+        return program_.WaitFor(name, ready, limit, failWhenLate);
+    }
+    // A picture that `ready` accepts, taken once two in a row agree outside
+    // the pointer: the screen has settled.
+    Frame WaitSettled(const std::string& name, const std::function<bool(const Frame&)>& ready,
+                      std::chrono::seconds limit = std::chrono::seconds(0))
+    {
+        return program_.WaitSettled(name, ready, limit);
+    }
+    // Clicks the middle of `target`, parks the pointer and waits for a
+    // settled picture `ready` accepts. A click the program did not take (a
+    // loaded machine may lose one while a screen is being built) is given
+    // again, at most three times in all, each waited for a third of the
+    // deadline; every click given again is printed.
+    Frame ClickFor(const std::string& name, const Rect& target, const std::function<bool(const Frame&)>& ready)
+    {
+        return program_.ClickFor(name, target, ready);
+    }
+
+    // Brings a chooser's row that lies below the list's first page into
+    // view as a player does: the first row clicked, then Down once a row.
+    void ScrollChooserTo(const ChooserLayout& chooser) { program_.ScrollChooserTo(chooser); }
+
+    // Presses Esc through the opening movie and the logos until `isMenu`
+    // holds for a settled picture of the main menu. A logo waits for a key
+    // of its own, and on a loaded machine the first Esc may have come before
+    // it: while the screen stands still without being the menu, Esc again.
+    Frame EscapeToMenu(const std::string& name, const std::function<bool(const Frame&)>& isMenu)
+    {
+        return program_.EscapeToMenu(name, isMenu);
+    }
+
+    // The reference picture kept for `name` (program_NAME.runs); empty when
+    // there is none.
+    static std::vector<uint16_t> KeptPicture(const std::string& name);
+    // Writes the part `area` of a picture as `name`.png.
+    void SavePart(const Frame& f, const Rect& area, const std::string& name) const
+    {
+        program_.SavePart(f, area, name);
+    }
+    // Where a picture called `name` is written.
+    std::filesystem::path PicturePath(const std::string& name) const { return program_.PicturePath(name); }
+
+    // Prints one line of what the test measured, after its tag.
+    void Say(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+    // The names the fixture was made with, for a second program's.
+    const ScreenTestNames& Names() const { return names_; }
+
+    TempDir dir;
+    std::filesystem::path data;
+
+private:
+    ScreenTestNames names_;
+    ScreenProgram program_;
+
+protected:
+    // The one program's parts, by the names the tests use.
+    std::filesystem::path& out = program_.out;
+    XServer& server = program_.server;
+    XDriver& driver = program_.driver;
+    GameProcess& game = program_.game;
+    Rect& pointer = program_.pointer;  // the pointer's picture, left out of the settled check
+    ScreenProgram& Program() { return program_; }
 };
 
 // Small measures the screen tests share.

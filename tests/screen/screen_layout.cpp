@@ -1,5 +1,6 @@
 #include "screen/screen_layout.h"
 
+#include "ui/fake_net_session.h"
 #include "ui/fake_screen_services.h"
 
 #include "core/game_random.h"
@@ -18,6 +19,12 @@
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
 #include "ui/screens/confirm_dialog.h"
+#include "ui/screens/connect_screen.h"
+#include "ui/screens/create_game_screen.h"
+#include "ui/screens/direct_connect_screen.h"
+#include "ui/screens/lobby_screen.h"
+#include "ui/screens/net_mode_screen.h"
+#include "ui/screens/net_scenario_screen.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/options_screen.h"
 #include "ui/screens/popup_menu.h"
@@ -47,6 +54,29 @@ std::string Lower(std::string s)
 {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
+}
+
+// The rows of the side bar's menu `menuNumber` for a game of `kind`, as the
+// menu itself tells a point's row.
+std::optional<std::vector<Rect>> MenuRows(PanelManager& panels, SideBar& side, int menuNumber, const GameKind& kind)
+{
+    const UiRect at = side.LabelRect(menuNumber);
+    auto* popup = dynamic_cast<PopupMenu*>(panels.OpenPanel(PANEL_POPUP_MENU, &at, nullptr, 0, 0));
+    if (!popup) return std::nullopt;
+    const std::vector<PopupItem> menuItems = SideBar::MenuItems(menuNumber, kind, 1, at.left, at.bottom);
+    popup->AddItems(menuItems.data(), int32_t(menuItems.size()));
+    constexpr int kWidth = 640, kHeight = 480;
+    std::vector<Rect> rows(menuItems.size(), Rect{kWidth, kHeight, -1, -1});
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; x += 2) {
+            const int row = popup->HitTest(x, y);
+            if (row < 0 || row >= int(rows.size())) continue;
+            Rect& r = rows[size_t(row)];
+            r.left = std::min(r.left, x), r.top = std::min(r.top, y);
+            r.right = std::max(r.right, x + 1), r.bottom = std::max(r.bottom, y + 1);
+        }
+    panels.ClosePanelsOfType(PANEL_POPUP_MENU);
+    return rows;
 }
 
 }  // namespace
@@ -161,22 +191,9 @@ std::optional<ScreenLayout> LayoutProbe::Screens()
     for (int menuNumber = 1; menuNumber <= 3; ++menuNumber) {
         const UiRect at = side->LabelRect(menuNumber);
         out.menuLabels.push_back(Rect{at.left, at.top, at.right, at.bottom});
-        auto* popup = dynamic_cast<PopupMenu*>(panels.OpenPanel(PANEL_POPUP_MENU, &at, nullptr, 0, 0));
-        if (!popup) return std::nullopt;
-        const std::vector<PopupItem> menuItems = SideBar::MenuItems(menuNumber, GameKind{}, 1, at.left, at.bottom);
-        popup->AddItems(menuItems.data(), int32_t(menuItems.size()));
-        constexpr int kWidth = 640, kHeight = 480;
-        std::vector<Rect> rows(menuItems.size(), Rect{kWidth, kHeight, -1, -1});
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; x += 2) {
-                const int row = popup->HitTest(x, y);
-                if (row < 0 || row >= int(rows.size())) continue;
-                Rect& r = rows[size_t(row)];
-                r.left = std::min(r.left, x), r.top = std::min(r.top, y);
-                r.right = std::max(r.right, x + 1), r.bottom = std::max(r.bottom, y + 1);
-            }
-        out.menuRows.push_back(rows);
-        panels.ClosePanelsOfType(PANEL_POPUP_MENU);
+        std::optional<std::vector<Rect>> rows = MenuRows(panels, *side, menuNumber, GameKind{});
+        if (!rows) return std::nullopt;
+        out.menuRows.push_back(*rows);
     }
     if (const MinimapPanel* map = side->Minimap()) out.minimap = PanelRect(*map);
     const auto& v = parts_->display.viewRect;
@@ -285,11 +302,13 @@ std::optional<SaveLayout> LayoutProbe::SaveChooser()
     return out;
 }
 
-std::optional<MessageBoxLayout> LayoutProbe::MessageBox(const std::string& text)
+std::optional<MessageBoxLayout> LayoutProbe::MessageBox(const std::string& text, bool asking)
 {
     PanelManager& panels = *parts_->panels;
-    auto* box = dynamic_cast<ConfirmDialog*>(panels.OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, text.c_str()));
-    // A message box's one button, OK, is whichever of the two it made.
+    auto* box = dynamic_cast<ConfirmDialog*>(
+        panels.OpenPanel(asking ? PANEL_CONFIRM : PANEL_MESSAGE_BOX, &kCentredDialogRect, text.c_str()));
+    // A message box's one button, OK, is whichever of the two it made; a
+    // box that asks has OK above.
     const TextButton* ok = box ? (box->upper ? box->upper.get() : box->lower.get()) : nullptr;
     if (!ok || !box->message) return std::nullopt;
     MessageBoxLayout out;
@@ -303,5 +322,100 @@ std::optional<MessageBoxLayout> LayoutProbe::MessageBox(const std::string& text)
     FitTextCentred(text.c_str(), fitted, box->message->font, TextAlignCentre);
     out.text = Rect{area.left, area.top, area.right, fitted.bottom};
     panels.CloseAllExcept(-1000);
+    return out;
+}
+
+std::optional<NetScreensLayout> LayoutProbe::NetScreens(const std::string& mapFile)
+{
+    PanelManager& panels = *parts_->panels;
+    // The screens read and write the session's settings only; where they
+    // put their controls does not depend on it.
+    FakeNetSession session;
+    session.hosting = true;
+    parts_->screens.hostingTarget = &session.hosting;
+    NetScreensLayout out;
+    auto* menu = dynamic_cast<MainMenuScreen*>(panels.OpenPanel(PANEL_MAIN_MENU));
+    if (!menu) return std::nullopt;
+    out.multiplayerPage = ControlRect(menu->pictures[2]);
+    out.host = ControlRect(menu->pictures[6]);
+    out.join = ControlRect(menu->pictures[7]);
+    panels.CloseAllExcept(-1000);
+
+    auto* mode = dynamic_cast<NetModeScreen*>(panels.OpenPanel(PANEL_NET_MODE));
+    if (!mode) return std::nullopt;
+    out.directMode = ControlRect(mode->buttons[NetModeScreen::MODE_DIRECT]);
+    panels.CloseAllExcept(-1000);
+
+    session.hosting = true;
+    auto* create = dynamic_cast<CreateGameScreen*>(panels.OpenPanel(PANEL_CREATE_GAME));
+    if (!create || !create->buttons[CreateGameScreen::ACTION_SCENARIO] ||
+        !create->buttons[CreateGameScreen::ACTION_CONTINUE])
+        return std::nullopt;
+    out.chooseMap = ControlRect(*create->buttons[CreateGameScreen::ACTION_SCENARIO]);
+    out.createContinue = ControlRect(*create->buttons[CreateGameScreen::ACTION_CONTINUE]);
+    panels.CloseAllExcept(-1000);
+
+    auto* maps = dynamic_cast<NetScenarioScreen*>(panels.OpenPanel(PANEL_NET_SCENARIO));
+    if (!maps) return std::nullopt;
+    out.mapOk = ControlRect(maps->ok);
+    const Rect listBox = ControlRect(maps->list);
+    for (int i = 0; i < maps->list.GetCount(); ++i) {
+        auto* row = dynamic_cast<ScenarioListRow*>(maps->list.GetItem(i));
+        if (!row || Lower(row->fileName) != Lower(mapFile)) continue;
+        int first = -1, last = -1;
+        for (int y = listBox.top; y < listBox.bottom; ++y)
+            if (maps->list.RowAtPoint(CentreX(listBox), y) == i) {
+                if (first < 0) first = y;
+                last = y;
+            }
+        if (first >= 0) out.mapRow = Rect{listBox.left, first, listBox.right, last + 1};
+    }
+    panels.CloseAllExcept(-1000);
+
+    session.hosting = false;
+    auto* direct = dynamic_cast<DirectConnectScreen*>(panels.OpenPanel(PANEL_DIRECT_CONNECT));
+    if (!direct) return std::nullopt;
+    out.address = ControlRect(direct->address);
+    out.directConnect = ControlRect(direct->buttons[DirectConnectScreen::BUTTON_CONNECT]);
+    panels.CloseAllExcept(-1000);
+
+    auto* connect = dynamic_cast<ConnectScreen*>(panels.OpenPanel(PANEL_CONNECT));
+    if (!connect) return std::nullopt;
+    out.name = ControlRect(connect->name);
+    for (const OffsetButton& b : connect->colours) out.colours.push_back(ControlRect(b));
+    for (const OffsetButton& b : connect->tribes) out.tribes.push_back(ControlRect(b));
+    for (const OffsetButton& b : connect->religions) out.religions.push_back(ControlRect(b));
+    out.connect = ControlRect(connect->buttons[ConnectScreen::ACTION_CONNECT]);
+    panels.CloseAllExcept(-1000);
+
+    auto* lobby = dynamic_cast<LobbyScreen*>(panels.OpenPanel(PANEL_LOBBY));
+    if (!lobby) return std::nullopt;
+    for (int r = 1; r <= LobbyScreen::kRows; ++r) {
+        out.lobbyNames.push_back(ControlRect(lobby->names[size_t(r)]));
+        out.lobbyTribes.push_back(ControlRect(lobby->tribeIcons[size_t(r - 1)]));
+    }
+    out.start = ControlRect(lobby->buttons[LobbyScreen::ACTION_START]);
+    panels.CloseAllExcept(-1000);
+    parts_->screens.hostingTarget = nullptr;
+    return out;
+}
+
+std::optional<GameMenuLayout> LayoutProbe::GameMenu(bool singleMachine, bool networked, bool held)
+{
+    PanelManager& panels = *parts_->panels;
+    auto* side = dynamic_cast<SideBar*>(panels.OpenPanel(PANEL_SIDE_BAR));
+    if (!side) return std::nullopt;
+    GameKind kind;
+    kind.singleMachine = singleMachine;
+    kind.networked = networked;
+    kind.held = held;
+    GameMenuLayout out;
+    std::optional<std::vector<Rect>> rows = MenuRows(panels, *side, 1, kind);
+    const std::vector<PopupItem> items = SideBar::MenuItems(1, kind, 0, 0, 0);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].id == POPUP_END_GAME) out.endGame = int(i);
+    panels.CloseAllExcept(-1000);
+    if (!rows) return std::nullopt;
+    out.rows = *rows;
     return out;
 }

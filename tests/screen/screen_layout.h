@@ -89,6 +89,36 @@ struct MessageBoxLayout {
     Rect panel, ok, text;
 };
 
+// The network set-up screens: where the buttons a host and a joining player
+// press lie.
+struct NetScreensLayout {
+    // The main menu's multiplayer page button, and on that page host and join.
+    Rect multiplayerPage, host, join;
+    // The mode choice's direct connection.
+    Rect directMode;
+    // Create game: the map choice's button and Continue.
+    Rect chooseMap, createContinue;
+    // The map choice: the wanted map's row (empty when it is not listed) and OK.
+    Rect mapRow, mapOk;
+    // The direct connection: the address field and its connect button.
+    Rect address, directConnect;
+    // The connect screen: the name field, the colours, tribes and religions,
+    // and its connect button.
+    Rect name;
+    std::vector<Rect> colours, tribes, religions;
+    Rect connect;
+    // The lobby: each row's name and tribe icon (rows 1.. at 0..), and Start.
+    std::vector<Rect> lobbyNames, lobbyTribes;
+    Rect start;
+};
+
+// The side bar's Game menu of a game of a kind: its rows as the menu tells a
+// point's row, and which of them ends the game.
+struct GameMenuLayout {
+    std::vector<Rect> rows;
+    int endGame = -1;
+};
+
 class LayoutProbe {
 public:
     // Reads the interface art of the data folder; false when it cannot.
@@ -107,9 +137,16 @@ public:
     std::optional<ScenarioPlaces> Scenario(const std::string& fileName);
     // The save chooser of the in-game menu.
     std::optional<SaveLayout> SaveChooser();
-    // The centred message box showing `text`; `text` is where its lines lie
-    // once laid out in the box's message area.
-    std::optional<MessageBoxLayout> MessageBox(const std::string& text);
+    // The centred message box showing `text` (with `asking`, the box that
+    // asks before it acts: OK is its upper button); `text` is where its lines
+    // lie once laid out in the box's message area.
+    std::optional<MessageBoxLayout> MessageBox(const std::string& text, bool asking = false);
+    // The network set-up screens, with the row of the map `mapFile` (a file
+    // of the scenario folder) on the host's map choice.
+    std::optional<NetScreensLayout> NetScreens(const std::string& mapFile);
+    // The Game menu of a game on one machine or not, started by a network
+    // game or not, and held where its network game ended or not.
+    std::optional<GameMenuLayout> GameMenu(bool singleMachine, bool networked, bool held);
 
 private:
     struct Parts;

@@ -1,0 +1,360 @@
+// Two programs, each in a private X display of its own, play two network
+// games in a row on 127.0.0.1 as two players would: the first hosts through
+// the menus, the second joins by the direct connection, both meet in the
+// lobby, the host starts and both play; the host then ends the game for
+// everyone, the other player is told and leaves the world it was left with.
+// The same two processes then play a second game the same way, and after it
+// the multiplayer page still answers. Every wait takes pictures until the
+// screen shows what it waits for, bounded by a deadline that only cuts off
+// a hang.
+#include "screen/screen_fixture.h"
+
+#include "core/text_id.h"
+#include "core/text_table.h"
+#include "support/test_paths.h"
+#include "ui/reference_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A loaded two-core machine under the sanitizers takes some twenty seconds
+// to load a map; this only bounds a hang.
+constexpr auto kDeadline = std::chrono::seconds(120);
+// The two-player sample map.
+constexpr const char* kMap = "mplay2_rv.scn";
+
+std::string TextOf(TextId id)
+{
+    const char* text = GetText(ToUnderlying(id));
+    return text ? text : "";
+}
+
+// Pixels dark enough to be terrain left undrawn rather than drawn dark.
+bool NearBlack(uint32_t p) { return (p >> 16 & 0xFF) < 12 && (p >> 8 & 0xFF) < 12 && (p & 0xFF) < 12; }
+
+// Something is drawn in `area` over the plain ground of its corner: a
+// player's tribe icon in a lobby row, which an open row lacks.
+bool Drawn(const Frame& f, const Rect& area)
+{
+    if (area.Width() <= 0 || area.Height() <= 0) return false;
+    const uint32_t ground = f.At(area.left, area.top);
+    return CountWhere(f, area, [&](uint32_t p) { return !NearColour(p, ground, 40); }) > 20;
+}
+
+// Another screen: the set-up screens share one window frame, and differ
+// in their titles and controls.
+bool NewScreen(const Frame& f, const Frame& before) { return f.ChangedShare(before, f.Whole()) > 0.02; }
+
+class NetworkGamesInARow : public ScreenFixture {
+protected:
+    NetworkGamesInARow() : ScreenFixture({"netgames", "network_games", "a_", kDeadline, 40}) {}
+
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        ScreenTestNames names = Names();
+        names.tag += " b";
+        names.prefix = "b_";
+        guest = std::make_unique<ScreenProgram>(names);
+        guest->out = out;
+        guestData = dir.Path() / "b" / "data";
+        const std::string tool = std::string(EMBERFALL_SAMPLE_DATA) + " '" + guestData.string() + "' >'" +
+                                 (dir.Path() / "b_sample_data.log").string() + "' 2>&1";
+        ASSERT_EQ(std::system(tool.c_str()), 0) << "the sample data could not be written";
+        guest->OpenDisplay();
+        if (HasFatalFailure()) return;
+        Say("the joining program's X display %s", guest->server.Display().c_str());
+    }
+
+    void TearDown() override
+    {
+        // The host's server process is in the host program's group.
+        game.EndGroup();
+        if (guest) guest->game.EndGroup();
+        if (HasFailure() && guest) Say("the joining program's log:\n%s", guest->game.Log().c_str());
+        ScreenFixture::TearDown();
+    }
+
+    std::unique_ptr<ScreenProgram> guest;
+    fs::path guestData;
+};
+
+// What each wait looks for, measured on the game's own panels.
+struct Places {
+    ScreenLayout screens;
+    NetScreensLayout net;
+    GameMenuLayout playing, held;
+    MessageBoxLayout endAsked, endAskedHost, hostLeft;
+};
+
+// The world on the screen: the side bar drawn and grass in the view.
+bool InWorld(const Frame& f, const Places& at)
+{
+    const Rect view = at.screens.view;
+    const Rect middle{view.left + view.Width() / 4, view.top + view.Height() / 4, view.right - view.Width() / 4,
+                      view.bottom - view.Height() / 4};
+    return f.NonBlackShare(at.screens.sideBar) > 0.8 && GrassShare(f, middle) > 0.2;
+}
+
+// Clicks into a text field and, the pointer left over it, types `text` in
+// place of what it held.
+void TypeInto(ScreenProgram& p, const Rect& field, const std::string& text)
+{
+    p.ClickOn(field);
+    for (int i = 0; i < 24; ++i) p.driver.Key("BackSpace");
+    p.driver.Type(text);
+}
+
+// Goes from the main menu through the host's set-up screens to the lobby.
+Frame HostToLobby(ScreenProgram& p, const Places& at, const Frame& menu, const std::string& game,
+                  const std::string& name)
+{
+    const NetScreensLayout& n = at.net;
+    const Frame page = p.ClickFor(game + "multiplayer_page", n.multiplayerPage,
+                                  [&](const Frame& f) { return f.ChangedShare(menu, n.host) > 0.2; });
+    if (page.Empty()) return page;
+    const Frame mode = p.ClickFor(game + "host_mode", n.host, [&](const Frame& f) { return NewScreen(f, page); });
+    if (mode.Empty()) return mode;
+    const Frame create =
+        p.ClickFor(game + "create_game", n.directMode, [&](const Frame& f) { return NewScreen(f, mode); });
+    if (create.Empty()) return create;
+    const Frame maps =
+        p.ClickFor(game + "map_choice", n.chooseMap, [&](const Frame& f) { return NewScreen(f, create); });
+    if (maps.Empty()) return maps;
+    p.ClickOn(n.mapRow);
+    p.Park();
+    const Frame created =
+        p.ClickFor(game + "map_chosen", n.mapOk, [&](const Frame& f) { return NewScreen(f, maps); });
+    if (created.Empty()) return created;
+    const Frame connect =
+        p.ClickFor(game + "host_connect", n.createContinue, [&](const Frame& f) { return NewScreen(f, created); });
+    if (connect.Empty()) return connect;
+    // The name is typed into its field, the pointer over it; one kept from
+    // the game before is typed anew.
+    TypeInto(p, n.name, name);
+    p.ClickOn(n.colours[0]);
+    p.ClickOn(n.tribes[0]);
+    p.ClickOn(n.religions[0]);
+    p.Park();
+    return p.ClickFor(game + "host_lobby", n.connect, [&](const Frame& f) {
+        return NewScreen(f, connect) && Drawn(f, n.lobbyTribes[0]);
+    });
+}
+
+// Goes from the main menu through the joining player's set-up screens, the
+// host's address typed, to the lobby.
+Frame JoinToLobby(ScreenProgram& p, const Places& at, const Frame& menu, const std::string& game,
+                  const std::string& name)
+{
+    const NetScreensLayout& n = at.net;
+    const Frame page = p.ClickFor(game + "multiplayer_page", n.multiplayerPage,
+                                  [&](const Frame& f) { return f.ChangedShare(menu, n.join) > 0.2; });
+    if (page.Empty()) return page;
+    const Frame mode = p.ClickFor(game + "join_mode", n.join, [&](const Frame& f) { return NewScreen(f, page); });
+    if (mode.Empty()) return mode;
+    const Frame direct =
+        p.ClickFor(game + "direct_connection", n.directMode, [&](const Frame& f) { return NewScreen(f, mode); });
+    if (direct.Empty()) return direct;
+    TypeInto(p, n.address, "127.0.0.1");
+    p.Park();
+    const Frame typed = p.WaitSettled(game + "address_typed", [&](const Frame&) { return true; });
+    if (typed.Empty()) return typed;
+    const Frame connect =
+        p.ClickFor(game + "join_connect", n.directConnect, [&](const Frame& f) { return NewScreen(f, typed); });
+    if (connect.Empty()) return connect;
+    TypeInto(p, n.name, name);
+    p.ClickOn(n.colours[1]);
+    p.ClickOn(n.tribes[1]);
+    p.ClickOn(n.religions[1]);
+    p.Park();
+    // The lobby shows the host's row and this player's.
+    return p.ClickFor(game + "join_lobby", n.connect, [&](const Frame& f) {
+        return NewScreen(f, connect) && Drawn(f, n.lobbyTribes[0]) && Drawn(f, n.lobbyTribes[1]);
+    });
+}
+
+// Opens the Game menu and presses its End Game row, then OK in the box that
+// asks; waits for the main menu again.
+Frame EndGame(ScreenProgram& p, const Places& at, const GameMenuLayout& menu, const MessageBoxLayout& asked,
+              const Frame& world, const std::string& game, const std::vector<uint16_t>& keptMenu)
+{
+    const Rect endRow = menu.rows[size_t(menu.endGame)];
+    const Frame open = p.ClickFor(game + "game_menu", at.screens.gameLabel,
+                                  [&](const Frame& f) { return f.ChangedShare(world, endRow) > 0.3; });
+    if (open.Empty()) return open;
+    p.ClickOn(endRow);
+    p.Park();
+    const Frame asking = p.WaitFor(game + "end_asked", [&](const Frame& f) {
+        return f.ChangedShare(open, Without(asked.panel, 8)) > 0.5;
+    });
+    if (asking.Empty()) return asking;
+    p.ClickOn(asked.ok);
+    p.Park();
+    return p.WaitSettled(game + "menu_again", [&](const Frame& f) {
+        return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02;
+    });
+}
+
+// Counts the near-black pixels of the world view in `world` (saved as
+// `name`) and in a later picture once the world has moved on, and prints
+// both: terrain left undrawn shows black there. With the same view of an
+// earlier game (`earlier`), also those black now and not then.
+void MeasureBlack(ScreenProgram& p, const Frame& world, const Places& at, const std::string& name,
+                   const Frame* earlier)
+{
+    const Rect view = at.screens.view;
+    const Frame later = p.WaitFor(name + "_later", [&](const Frame& f) {
+        return InWorld(f, at) && f.ChangedShare(world, view, 24) > 0.0005;
+    }, std::chrono::seconds(0), false);
+    p.Say("%s: %zu near-black pixels in the view %s (%s); %zu a moment later (%s)", name.c_str(),
+          CountWhere(world, view, NearBlack), Describe(view).c_str(), p.PicturePath(name).string().c_str(),
+          later.Empty() ? size_t(0) : CountWhere(later, view, NearBlack),
+          later.Empty() ? "none taken" : p.PicturePath(name + "_later").string().c_str());
+    if (earlier && !earlier->Empty() && earlier->width == world.width && earlier->height == world.height) {
+        size_t newlyBlack = 0;
+        Rect where{world.width, world.height, 0, 0};
+        for (int y = view.top; y < std::min(view.bottom, world.height); ++y)
+            for (int x = view.left; x < std::min(view.right, world.width); ++x) {
+                if (!NearBlack(world.At(x, y)) || NearBlack(earlier->At(x, y))) continue;
+                ++newlyBlack;
+                where = Rect{std::min(where.left, x), std::min(where.top, y), std::max(where.right, x + 1),
+                             std::max(where.bottom, y + 1)};
+            }
+        p.Say("%s: %zu pixels of the view are near-black where the first game's start showed them drawn%s%s",
+              name.c_str(), newlyBlack, newlyBlack ? ", within " : "", newlyBlack ? Describe(where).c_str() : "");
+    }
+}
+
+TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther)
+{
+    ASSERT_TRUE(guest);
+    LayoutProbe probe(data);
+    ASSERT_TRUE(probe.Ready());
+    Places at;
+    {
+        const auto screens = probe.Screens();
+        const auto net = probe.NetScreens(kMap);
+        const auto playing = probe.GameMenu(false, true, false);
+        const auto held = probe.GameMenu(true, false, true);
+        ASSERT_TRUE(screens && net && playing && held);
+        at.screens = *screens, at.net = *net, at.playing = *playing, at.held = *held;
+    }
+    ASSERT_GT(at.net.mapRow.Height(), 0) << "the host's map choice does not list " << kMap;
+    ASSERT_GE(at.playing.endGame, 0);
+    ASSERT_GE(at.held.endGame, 0);
+    const std::string hostName = "Ash", guestName = "Birch";
+    // The host is asked with the words the other player reads; the player
+    // left behind is told the host has left and the game is over.
+    const std::string over = TextOf(TextId::NetworkGameLost);
+    std::string left = TextOf(TextId::PlayerLeft);
+    if (const size_t name = left.find("%s"); name != std::string::npos) left.replace(name, 2, hostName);
+    const auto hostAsked = probe.MessageBox(TextOf(TextId::EndGameQuestion) + "\n" + over, true);
+    const auto guestAsked = probe.MessageBox(TextOf(TextId::EndGameQuestion), true);
+    const auto hostLeft = probe.MessageBox(left + " " + over);
+    ASSERT_TRUE(hostAsked && guestAsked && hostLeft);
+    at.endAskedHost = *hostAsked, at.endAsked = *guestAsked, at.hostLeft = *hostLeft;
+    const std::vector<uint16_t> keptMenu = KeptPicture("main_menu");
+    ASSERT_FALSE(keptMenu.empty()) << "the main menu's reference picture is missing";
+
+    ScreenProgram& host = Program();
+    ScreenProgram& joiner = *guest;
+    host.game.KeepInOwnGroup();
+    joiner.game.KeepInOwnGroup();
+    host.Start(data, dir.Path() / "a");
+    ASSERT_FALSE(HasFatalFailure());
+    joiner.Start(guestData, dir.Path() / "b");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto isMenu = [&](const Frame& f) { return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02; };
+    Frame hostMenu = host.EscapeToMenu("menu", isMenu);
+    Frame joinerMenu = joiner.EscapeToMenu("menu", isMenu);
+    ASSERT_FALSE(hostMenu.Empty() || joinerMenu.Empty());
+
+    Frame firstWorlds[2];
+    for (int round = 1; round <= 2; ++round) {
+        const std::string g = "game" + std::to_string(round) + "_";
+        const size_t joinerLogFrom = joiner.game.Log().size();
+        // The host reaches the lobby with its server running; alone in it.
+        const Frame hostLobby = HostToLobby(host, at, hostMenu, g, hostName);
+        ASSERT_FALSE(hostLobby.Empty()) << "game " << round << ": the host did not reach the lobby";
+        // The other player joins: its lobby shows both players, and so does
+        // the host's in the end, where Start is then open.
+        const Frame joinerLobby = JoinToLobby(joiner, at, joinerMenu, g, guestName);
+        ASSERT_FALSE(joinerLobby.Empty()) << "game " << round << ": the joining player did not reach the lobby";
+        const Frame bothInLobby = host.WaitFor(g + "host_lobby_both", [&](const Frame& f) {
+            return Drawn(f, at.net.lobbyTribes[1]) && f.ChangedShare(hostLobby, at.net.start) > 0.3;
+        });
+        ASSERT_FALSE(bothInLobby.Empty()) << "game " << round << ": the host's lobby does not show the other player";
+
+        // Start: both see the world.
+        const Frame hostWorld =
+            host.ClickFor(g + "host_world", at.net.start, [&](const Frame& f) { return InWorld(f, at); });
+        const Frame joinerWorld = joiner.WaitFor(g + "join_world", [&](const Frame& f) { return InWorld(f, at); });
+        ASSERT_FALSE(hostWorld.Empty() || joinerWorld.Empty()) << "game " << round << " did not start on both";
+        const std::string joined = joiner.game.Log().substr(joinerLogFrom);
+        EXPECT_EQ(joined.find("A network send failed."), std::string::npos)
+            << "game " << round << ": a send failed while the other player joined:\n" << joined;
+        // Undrawn terrain shows black in the view.
+        // The other helper's intermittent fault: black half-hex triangles
+        // beside objects in a later game from the same programs. Measured
+        // and printed, against the first game's start, not asserted.
+        MeasureBlack(host, hostWorld, at, g + "host_world", round > 1 ? &firstWorlds[0] : nullptr);
+        MeasureBlack(joiner, joinerWorld, at, g + "join_world", round > 1 ? &firstWorlds[1] : nullptr);
+        if (round == 1) firstWorlds[0] = hostWorld, firstWorlds[1] = joinerWorld;
+
+        // The host ends the game for everyone and is back at the menu.
+        hostMenu = EndGame(host, at, at.playing, at.endAskedHost, hostWorld, g + "host_", keptMenu);
+        ASSERT_FALSE(hostMenu.Empty()) << "game " << round << ": the host's End Game did not lead to the menu";
+        // The other player is told, keeps the world it had, and leaves it.
+        const Frame told = joiner.WaitFor(g + "host_left", [&](const Frame& f) {
+            return f.ChangedShare(joinerWorld, Without(at.hostLeft.panel, 8)) > 0.5 &&
+                   f.ChangedShare(joinerWorld, at.screens.sideBar) < 0.5;
+        });
+        ASSERT_FALSE(told.Empty()) << "game " << round << ": the joining player was not told the game is over";
+        const Frame after = joiner.ClickFor(g + "host_left_ok", at.hostLeft.ok, [&](const Frame& f) {
+            return InWorld(f, at) && f.ChangedShare(told, at.hostLeft.ok) > 0.3;
+        });
+        ASSERT_FALSE(after.Empty());
+        joinerMenu = EndGame(joiner, at, at.held, at.endAsked, after, g + "join_", keptMenu);
+        ASSERT_FALSE(joinerMenu.Empty()) << "game " << round << ": the joining player did not get back to the menu";
+    }
+
+    // After two games the multiplayer page still opens and answers.
+    for (ScreenProgram* p : {&host, &joiner}) {
+        const Frame& menu = p == &host ? hostMenu : joinerMenu;
+        const Frame page = p->ClickFor("after_multiplayer_page", at.net.multiplayerPage, [&](const Frame& f) {
+            return f.ChangedShare(menu, at.net.join) > 0.2;
+        });
+        ASSERT_FALSE(page.Empty());
+        const Frame mode =
+            p->ClickFor("after_join_mode", at.net.join, [&](const Frame& f) { return NewScreen(f, page); });
+        EXPECT_FALSE(mode.Empty()) << "the multiplayer page took no click after two network games";
+    }
+    // What each program logged of the network games' ends.
+    for (ScreenProgram* p : {&host, &joiner}) {
+        std::string lines;
+        std::istringstream log(p->game.Log());
+        for (std::string line; std::getline(log, line);)
+            if (line.find("network") != std::string::npos || line.find("left the game") != std::string::npos)
+                lines += "\n  " + line;
+        p->Say("its log's lines of the network games:%s", lines.empty() ? " none" : lines.c_str());
+    }
+    for (ScreenProgram* p : {&host, &joiner}) {
+        const auto took = p->game.EndWith(SIGTERM, std::chrono::seconds(60));
+        EXPECT_TRUE(took.has_value()) << "SIGTERM did not end the program";
+    }
+}
+
+}  // namespace
