@@ -211,9 +211,9 @@ Frame EndGame(ScreenProgram& p, const Places& at, const GameMenuLayout& menu, co
 // Counts the near-black pixels of the world view in `world` (saved as
 // `name`) and in a later picture once the world has moved on, and prints
 // both: terrain left undrawn shows black there. With the same view of an
-// earlier game (`earlier`), also those black now and not then.
-void MeasureBlack(ScreenProgram& p, const Frame& world, const Places& at, const std::string& name,
-                   const Frame* earlier)
+// earlier game (`earlier`), returns those black now and drawn then.
+size_t MeasureBlack(ScreenProgram& p, const Frame& world, const Places& at, const std::string& name,
+                    const Frame* earlier)
 {
     const Rect view = at.screens.view;
     const Frame later = p.WaitFor(name + "_later", [&](const Frame& f) {
@@ -223,8 +223,8 @@ void MeasureBlack(ScreenProgram& p, const Frame& world, const Places& at, const 
           CountWhere(world, view, NearBlack), Describe(view).c_str(), p.PicturePath(name).string().c_str(),
           later.Empty() ? size_t(0) : CountWhere(later, view, NearBlack),
           later.Empty() ? "none taken" : p.PicturePath(name + "_later").string().c_str());
+    size_t newlyBlack = 0;
     if (earlier && !earlier->Empty() && earlier->width == world.width && earlier->height == world.height) {
-        size_t newlyBlack = 0;
         Rect where{world.width, world.height, 0, 0};
         for (int y = view.top; y < std::min(view.bottom, world.height); ++y)
             for (int x = view.left; x < std::min(view.right, world.width); ++x) {
@@ -236,6 +236,7 @@ void MeasureBlack(ScreenProgram& p, const Frame& world, const Places& at, const 
         p.Say("%s: %zu pixels of the view are near-black where the first game's start showed them drawn%s%s",
               name.c_str(), newlyBlack, newlyBlack ? ", within " : "", newlyBlack ? Describe(where).c_str() : "");
     }
+    return newlyBlack;
 }
 
 TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther)
@@ -306,12 +307,18 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         const std::string joined = joiner.game.Log().substr(joinerLogFrom);
         EXPECT_EQ(joined.find("A network send failed."), std::string::npos)
             << "game " << round << ": a send failed while the other player joined:\n" << joined;
-        // Undrawn terrain shows black in the view.
-        // The other helper's intermittent fault: black half-hex triangles
-        // beside objects in a later game from the same programs. Measured
-        // and printed, against the first game's start, not asserted.
-        MeasureBlack(host, hostWorld, at, g + "host_world", round > 1 ? &firstWorlds[0] : nullptr);
-        MeasureBlack(joiner, joinerWorld, at, g + "join_world", round > 1 ? &firstWorlds[1] : nullptr);
+        // Terrain left undrawn shows black in the view: a later game's
+        // first picture must show its ground as the first game's did, not
+        // black half-hexes beside the objects (some 8,000 pixels when the
+        // new game's terrain buffer was not drawn whole). A few pixels may
+        // differ where an animation is caught at another moment.
+        constexpr size_t kFewPixels = 400;
+        EXPECT_LE(MeasureBlack(host, hostWorld, at, g + "host_world", round > 1 ? &firstWorlds[0] : nullptr),
+                  kFewPixels)
+            << "game " << round << ": the host left terrain undrawn";
+        EXPECT_LE(MeasureBlack(joiner, joinerWorld, at, g + "join_world", round > 1 ? &firstWorlds[1] : nullptr),
+                  kFewPixels)
+            << "game " << round << ": the joining player left terrain undrawn";
         if (round == 1) firstWorlds[0] = hostWorld, firstWorlds[1] = joinerWorld;
 
         // The host ends the game for everyone and is back at the menu.
