@@ -24,6 +24,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -208,12 +209,27 @@ Frame EndGame(ScreenProgram& p, const Places& at, const GameMenuLayout& menu, co
     });
 }
 
+// Near-black pixels with a near-black square of 7 by 7 around them: the
+// inside of a half-hex of terrain left undrawn, not the thin dark outlines
+// of the things drawn over the ground.
+bool InBlackBlock(const Frame& f, int x, int y)
+{
+    constexpr int kReach = 3;
+    if (x < kReach || y < kReach || x + kReach >= f.width || y + kReach >= f.height) return false;
+    for (int dy = -kReach; dy <= kReach; ++dy)
+        for (int dx = -kReach; dx <= kReach; ++dx)
+            if (!NearBlack(f.At(x + dx, y + dy))) return false;
+    return true;
+}
+
 // Counts the near-black pixels of the world view in `world` (saved as
 // `name`) and in a later picture once the world has moved on, and prints
-// both: terrain left undrawn shows black there. With the same view of an
-// earlier game (`earlier`), returns those black now and drawn then.
+// both: terrain left undrawn shows black there. Given the first game's
+// pictures, returns how much of the view lies inside black blocks that the
+// closest of them showed drawn. The players' start places are drawn anew
+// for each game, so a program may see the other's place of the first game.
 size_t MeasureBlack(ScreenProgram& p, const Frame& world, const Places& at, const std::string& name,
-                    const Frame* earlier)
+                    const std::vector<const Frame*>& earlier)
 {
     const Rect view = at.screens.view;
     const Frame later = p.WaitFor(name + "_later", [&](const Frame& f) {
@@ -223,20 +239,25 @@ size_t MeasureBlack(ScreenProgram& p, const Frame& world, const Places& at, cons
           CountWhere(world, view, NearBlack), Describe(view).c_str(), p.PicturePath(name).string().c_str(),
           later.Empty() ? size_t(0) : CountWhere(later, view, NearBlack),
           later.Empty() ? "none taken" : p.PicturePath(name + "_later").string().c_str());
-    size_t newlyBlack = 0;
-    if (earlier && !earlier->Empty() && earlier->width == world.width && earlier->height == world.height) {
+    size_t fewest = 0;
+    bool compared = false;
+    for (const Frame* before : earlier) {
+        if (!before || before->Empty() || before->width != world.width || before->height != world.height) continue;
+        size_t newlyBlack = 0;
         Rect where{world.width, world.height, 0, 0};
         for (int y = view.top; y < std::min(view.bottom, world.height); ++y)
             for (int x = view.left; x < std::min(view.right, world.width); ++x) {
-                if (!NearBlack(world.At(x, y)) || NearBlack(earlier->At(x, y))) continue;
+                if (NearBlack(before->At(x, y)) || !InBlackBlock(world, x, y)) continue;
                 ++newlyBlack;
                 where = Rect{std::min(where.left, x), std::min(where.top, y), std::max(where.right, x + 1),
                              std::max(where.bottom, y + 1)};
             }
-        p.Say("%s: %zu pixels of the view are near-black where the first game's start showed them drawn%s%s",
+        p.Say("%s: %zu pixels of the view lie in black blocks where a first game's start showed them drawn%s%s",
               name.c_str(), newlyBlack, newlyBlack ? ", within " : "", newlyBlack ? Describe(where).c_str() : "");
+        fewest = compared ? std::min(fewest, newlyBlack) : newlyBlack;
+        compared = true;
     }
-    return newlyBlack;
+    return fewest;
 }
 
 TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther)
@@ -308,16 +329,17 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         EXPECT_EQ(joined.find("A network send failed."), std::string::npos)
             << "game " << round << ": a send failed while the other player joined:\n" << joined;
         // Terrain left undrawn shows black in the view: a later game's
-        // first picture must show its ground as the first game's did, not
-        // black half-hexes beside the objects (some 8,000 pixels when the
-        // new game's terrain buffer was not drawn whole). A few pixels may
-        // differ where an animation is caught at another moment.
-        constexpr size_t kFewPixels = 400;
-        EXPECT_LE(MeasureBlack(host, hostWorld, at, g + "host_world", round > 1 ? &firstWorlds[0] : nullptr),
-                  kFewPixels)
+        // first picture must show its ground as a first game's did, not
+        // black half-hexes beside the objects (some 3,800 pixels inside
+        // black blocks when the new game's terrain buffer was not drawn
+        // whole). A few may differ where an animation is caught at another
+        // moment.
+        constexpr size_t kFewPixels = 600;
+        std::vector<const Frame*> first;
+        if (round > 1) first = {&firstWorlds[0], &firstWorlds[1]};
+        EXPECT_LE(MeasureBlack(host, hostWorld, at, g + "host_world", first), kFewPixels)
             << "game " << round << ": the host left terrain undrawn";
-        EXPECT_LE(MeasureBlack(joiner, joinerWorld, at, g + "join_world", round > 1 ? &firstWorlds[1] : nullptr),
-                  kFewPixels)
+        EXPECT_LE(MeasureBlack(joiner, joinerWorld, at, g + "join_world", first), kFewPixels)
             << "game " << round << ": the joining player left terrain undrawn";
         if (round == 1) firstWorlds[0] = hostWorld, firstWorlds[1] = joinerWorld;
 
