@@ -35,6 +35,9 @@ namespace {
 constexpr auto kDeadline = std::chrono::seconds(120);
 // The two-player sample map.
 constexpr const char* kMap = "mplay2_rv.scn";
+// Dark parts of the things drawn (a doorway, a cave's mouth) may close in a
+// small black block; undrawn half-hexes beside the objects make thousands.
+constexpr size_t kFewPixels = 300;
 
 std::string TextOf(TextId id)
 {
@@ -222,42 +225,56 @@ bool InBlackBlock(const Frame& f, int x, int y)
     return true;
 }
 
-// Counts the near-black pixels of the world view in `world` (saved as
-// `name`) and in a later picture once the world has moved on, and prints
-// both: terrain left undrawn shows black there. Given the first game's
-// pictures, returns how much of the view lies inside black blocks that the
-// closest of them showed drawn. The players' start places are drawn anew
-// for each game, so a program may see the other's place of the first game.
-size_t MeasureBlack(ScreenProgram& p, const Frame& world, const Places& at, const std::string& name,
-                    const std::vector<const Frame*>& earlier)
+// How much of the world view lies inside black blocks that the map's ground
+// closes in: terrain left undrawn. Black reached from the view's edges is
+// the dark beyond the map's border (the view's right side ends in the
+// window's frame, so its last columns count as the edge).
+size_t UndrawnGround(const Frame& f, const Rect& view)
+{
+    const Rect v{std::max(view.left, 0), std::max(view.top, 0), std::min(view.right, f.width),
+                 std::min(view.bottom, f.height)};
+    if (v.right <= v.left || v.bottom <= v.top) return 0;
+    const int w = v.right - v.left, h = v.bottom - v.top;
+    constexpr int kEdge = 8, kRightEdge = 24;
+    // 0: drawn, 1: black, 2: black joined to the edge.
+    std::vector<uint8_t> kind(size_t(w) * size_t(h));
+    std::vector<std::pair<int, int>> open;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!NearBlack(f.At(v.left + x, v.top + y))) continue;
+            const bool edge = x < kEdge || y < kEdge || y >= h - kEdge || x >= w - kRightEdge;
+            kind[size_t(y) * size_t(w) + size_t(x)] = edge ? 2 : 1;
+            if (edge) open.emplace_back(x, y);
+        }
+    while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        const std::pair<int, int> next[4] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+        for (const auto& [nx, ny] : next) {
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            uint8_t& k = kind[size_t(ny) * size_t(w) + size_t(nx)];
+            if (k != 1) continue;
+            k = 2;
+            open.emplace_back(nx, ny);
+        }
+    }
+    size_t undrawn = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (kind[size_t(y) * size_t(w) + size_t(x)] == 1 && InBlackBlock(f, v.left + x, v.top + y)) ++undrawn;
+    return undrawn;
+}
+
+// Prints the near-black pixels of the world view in `world` (saved as
+// `name`) and how much of it is ground left undrawn, which it returns.
+size_t MeasureBlack(ScreenProgram& p, const Frame& world, const Places& at, const std::string& name)
 {
     const Rect view = at.screens.view;
-    const Frame later = p.WaitFor(name + "_later", [&](const Frame& f) {
-        return InWorld(f, at) && f.ChangedShare(world, view, 24) > 0.0005;
-    }, std::chrono::seconds(0), false);
-    p.Say("%s: %zu near-black pixels in the view %s (%s); %zu a moment later (%s)", name.c_str(),
-          CountWhere(world, view, NearBlack), Describe(view).c_str(), p.PicturePath(name).string().c_str(),
-          later.Empty() ? size_t(0) : CountWhere(later, view, NearBlack),
-          later.Empty() ? "none taken" : p.PicturePath(name + "_later").string().c_str());
-    size_t fewest = 0;
-    bool compared = false;
-    for (const Frame* before : earlier) {
-        if (!before || before->Empty() || before->width != world.width || before->height != world.height) continue;
-        size_t newlyBlack = 0;
-        Rect where{world.width, world.height, 0, 0};
-        for (int y = view.top; y < std::min(view.bottom, world.height); ++y)
-            for (int x = view.left; x < std::min(view.right, world.width); ++x) {
-                if (NearBlack(before->At(x, y)) || !InBlackBlock(world, x, y)) continue;
-                ++newlyBlack;
-                where = Rect{std::min(where.left, x), std::min(where.top, y), std::max(where.right, x + 1),
-                             std::max(where.bottom, y + 1)};
-            }
-        p.Say("%s: %zu pixels of the view lie in black blocks where a first game's start showed them drawn%s%s",
-              name.c_str(), newlyBlack, newlyBlack ? ", within " : "", newlyBlack ? Describe(where).c_str() : "");
-        fewest = compared ? std::min(fewest, newlyBlack) : newlyBlack;
-        compared = true;
-    }
-    return fewest;
+    const size_t undrawn = UndrawnGround(world, view);
+    p.Say("%s: %zu near-black pixels in the view %s, %zu of them inside black blocks the ground closes in (%s)",
+          name.c_str(), CountWhere(world, view, NearBlack), Describe(view).c_str(), undrawn,
+          p.PicturePath(name).string().c_str());
+    return undrawn;
 }
 
 TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther)
@@ -304,7 +321,6 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
     Frame joinerMenu = joiner.EscapeToMenu("menu", isMenu);
     ASSERT_FALSE(hostMenu.Empty() || joinerMenu.Empty());
 
-    Frame firstWorlds[2];
     for (int round = 1; round <= 2; ++round) {
         const std::string g = "game" + std::to_string(round) + "_";
         const size_t joinerLogFrom = joiner.game.Log().size();
@@ -328,20 +344,13 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         const std::string joined = joiner.game.Log().substr(joinerLogFrom);
         EXPECT_EQ(joined.find("A network send failed."), std::string::npos)
             << "game " << round << ": a send failed while the other player joined:\n" << joined;
-        // Terrain left undrawn shows black in the view: a later game's
-        // first picture must show its ground as a first game's did, not
-        // black half-hexes beside the objects (some 3,800 pixels inside
-        // black blocks when the new game's terrain buffer was not drawn
-        // whole). A few may differ where an animation is caught at another
-        // moment.
-        constexpr size_t kFewPixels = 600;
-        std::vector<const Frame*> first;
-        if (round > 1) first = {&firstWorlds[0], &firstWorlds[1]};
-        EXPECT_LE(MeasureBlack(host, hostWorld, at, g + "host_world", first), kFewPixels)
+        // Terrain left undrawn shows as black blocks inside the ground:
+        // none in any game (some 3,800 pixels of them in a later game when
+        // its new terrain buffer was not drawn whole).
+        EXPECT_LE(MeasureBlack(host, hostWorld, at, g + "host_world"), kFewPixels)
             << "game " << round << ": the host left terrain undrawn";
-        EXPECT_LE(MeasureBlack(joiner, joinerWorld, at, g + "join_world", first), kFewPixels)
+        EXPECT_LE(MeasureBlack(joiner, joinerWorld, at, g + "join_world"), kFewPixels)
             << "game " << round << ": the joining player left terrain undrawn";
-        if (round == 1) firstWorlds[0] = hostWorld, firstWorlds[1] = joinerWorld;
 
         // The host ends the game for everyone and is back at the menu.
         hostMenu = EndGame(host, at, at.playing, at.endAskedHost, hostWorld, g + "host_", keptMenu);
