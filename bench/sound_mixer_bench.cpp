@@ -10,13 +10,7 @@
 static void BM_MixThirtyTwoVoicesOneSecond(benchmark::State& state)
 {
     auto mixer = platform::SoundMixer::Create(platform::MixerOutput::Manual);
-    platform::WaveFormat format;
-    format.formatTag = 1;
-    format.channels = 1;
-    format.samplesPerSec = 22050;
-    format.bitsPerSample = 16;
-    format.blockAlign = 2;
-    format.avgBytesPerSec = 44100;
+    const platform::WaveFormat format = platform::WaveFormat::Pcm(22050, 1, 16);
     std::vector<std::unique_ptr<platform::SoundBufferVoice>> voices;
     std::vector<uint8_t> samples(22050 * 2);
     for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint8_t(i * 37);

@@ -34,13 +34,7 @@ bool SoundManager::PlayAlertTone()
     std::lock_guard<std::recursive_mutex> lock(effectLock_);
     if (!mixer_) return false;
     if (!alertTone_) {
-        platform::WaveFormat format;
-        format.formatTag = 1;
-        format.channels = 1;
-        format.samplesPerSec = kToneRate;
-        format.bitsPerSample = 16;
-        format.blockAlign = 2;
-        format.avgBytesPerSec = kToneRate * 2;
+        const platform::WaveFormat format = platform::WaveFormat::Pcm(kToneRate, 1, 16);
         const std::vector<int16_t> samples = ToneSamples();
         const uint32_t bytes = uint32_t(samples.size() * sizeof(int16_t));
         alertTone_ = mixer_->CreateBuffer(format, bytes);

@@ -64,13 +64,7 @@ bool SoundManager::Initialize()
         env.SetSoundMode(2);
         return true;
     }
-    platform::WaveFormat format;
-    format.formatTag = 1;
-    format.channels = 1;
-    format.samplesPerSec = 22050;
-    format.bitsPerSample = env.QualityLevel() == 0 ? 8 : 16;
-    format.blockAlign = uint16_t(format.channels * format.bitsPerSample / 8);
-    format.avgBytesPerSec = 22050 * format.blockAlign;
+    const platform::WaveFormat format = platform::WaveFormat::Pcm(22050, 1, env.QualityLevel() == 0 ? 8 : 16);
     mixer_->SetPrimaryFormat(format);
     DebugPrintf("Channels %i SpS %i BpS %u\n", int(format.channels), int(format.samplesPerSec),
                 unsigned(format.bitsPerSample));

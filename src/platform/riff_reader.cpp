@@ -132,6 +132,18 @@ std::unique_ptr<ByteSource> ByteSource::FromMemory(const void* data, size_t size
     return std::make_unique<MemorySource>(data, size);
 }
 
+WaveFormat WaveFormat::Pcm(uint32_t rate, uint16_t channels, uint16_t bits)
+{
+    WaveFormat f;
+    f.formatTag = 1;
+    f.channels = channels;
+    f.samplesPerSec = rate;
+    f.bitsPerSample = bits;
+    f.blockAlign = uint16_t(channels * bits / 8);
+    f.avgBytesPerSec = rate * f.blockAlign;
+    return f;
+}
+
 bool WaveFormat::IsPlayablePcm() const
 {
     return formatTag == 1 && (channels == 1 || channels == 2) && (bitsPerSample == 8 || bitsPerSample == 16) &&

@@ -51,6 +51,9 @@ struct WaveFormat {
     // PCM with 8 or 16 bits per sample, 1 or 2 channels, a sane rate and a
     // block alignment that matches: what the mixer can play.
     bool IsPlayablePcm() const;
+    // Plain PCM of that rate, channel count and sample size, its block
+    // alignment and byte rate following from them.
+    static WaveFormat Pcm(uint32_t rate, uint16_t channels, uint16_t bits);
 };
 
 // A whole WAVE file: its format and the bytes of its "data" chunk.

@@ -21,13 +21,7 @@ inline void WriteBriefingFiles(const TempDir& dir, const std::string& name, doub
     for (int k = 0; k < 3; ++k) spec.frames.push_back(std::vector<uint8_t>(8, uint8_t(k)));
     const std::vector<uint8_t> movie = platform::WriteAvi(spec);
     dir.Write("avi/" + name + ".avi", std::string(movie.begin(), movie.end()));
-    platform::WaveFormat format;
-    format.formatTag = 1;
-    format.channels = 1;
-    format.samplesPerSec = 22050;
-    format.bitsPerSample = 16;
-    format.blockAlign = 2;
-    format.avgBytesPerSec = 44100;
+    const platform::WaveFormat format = platform::WaveFormat::Pcm(22050, 1, 16);
     const std::vector<uint8_t> samples(size_t(seconds * 22050) * 2, 0);
     const std::vector<uint8_t> narration = platform::WriteWave(format, samples);
     dir.Write("avi/wav/" + name + ".wav", std::string(narration.begin(), narration.end()));

@@ -55,14 +55,7 @@ struct TestSoundEnvironment : SoundEnvironment {
 
 inline platform::WaveFormat Pcm(uint32_t rate, uint16_t bits = 16)
 {
-    platform::WaveFormat f;
-    f.formatTag = 1;
-    f.channels = 1;
-    f.samplesPerSec = rate;
-    f.bitsPerSample = bits;
-    f.blockAlign = uint16_t(bits / 8);
-    f.avgBytesPerSec = rate * f.blockAlign;
-    return f;
+    return platform::WaveFormat::Pcm(rate, 1, bits);
 }
 
 // A WAV file's text as the test folder stores it.

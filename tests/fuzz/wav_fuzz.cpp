@@ -21,13 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
 std::vector<std::vector<uint8_t>> FuzzSeeds()
 {
-    platform::WaveFormat pcm;
-    pcm.formatTag = 1;
-    pcm.channels = 1;
-    pcm.samplesPerSec = 22050;
-    pcm.bitsPerSample = 16;
-    pcm.blockAlign = 2;
-    pcm.avgBytesPerSec = 44100;
+    const platform::WaveFormat pcm = platform::WaveFormat::Pcm(22050, 1, 16);
     platform::WaveFormat other = pcm;
     other.formatTag = 2;
     other.extra = {1, 2, 3, 4};

@@ -11,14 +11,7 @@ namespace {
 
 WaveFormat Pcm16(uint32_t rate, uint16_t channels = 1)
 {
-    WaveFormat f;
-    f.formatTag = 1;
-    f.channels = channels;
-    f.samplesPerSec = rate;
-    f.bitsPerSample = 16;
-    f.blockAlign = uint16_t(2 * channels);
-    f.avgBytesPerSec = rate * f.blockAlign;
-    return f;
+    return WaveFormat::Pcm(rate, channels, 16);
 }
 
 bool Read(const std::vector<uint8_t>& bytes, WaveData& out, std::string& error)

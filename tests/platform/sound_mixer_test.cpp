@@ -10,14 +10,7 @@ namespace {
 
 WaveFormat Mono16(uint32_t rate)
 {
-    WaveFormat f;
-    f.formatTag = 1;
-    f.channels = 1;
-    f.samplesPerSec = rate;
-    f.bitsPerSample = 16;
-    f.blockAlign = 2;
-    f.avgBytesPerSec = rate * 2;
-    return f;
+    return WaveFormat::Pcm(rate, 1, 16);
 }
 
 std::vector<uint8_t> Ramp(int frames, int scale = 10)

@@ -38,14 +38,7 @@ uint32_t Hash(const std::string& text)
 
 platform::WaveFormat Format(uint16_t bits, uint32_t rate = kRate)
 {
-    platform::WaveFormat f;
-    f.formatTag = 1;
-    f.channels = 1;
-    f.samplesPerSec = rate;
-    f.bitsPerSample = bits;
-    f.blockAlign = uint16_t(bits / 8);
-    f.avgBytesPerSec = rate * f.blockAlign;
-    return f;
+    return platform::WaveFormat::Pcm(rate, 1, bits);
 }
 
 // Samples in -1..1 as PCM bytes of 8 or 16 bits.
