@@ -257,6 +257,12 @@ public:
     {
         if (GameController* controller = GameController::Get()) controller->RestoreOwnEffectsLevel();
     }
+    // The world takes the request at its first tick, as every other
+    // machine's world does.
+    void SetExtraOption(bool on) override
+    {
+        if (GameController* controller = GameController::Get()) controller->revealMap = on ? 1 : 0;
+    }
     int LocalPlayerSlot() const override
     {
         const Gamestate* state = GetGamestate();

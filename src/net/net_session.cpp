@@ -454,6 +454,14 @@ bool NetSession::StartNetGame(const StartGameMessage& start, bool network)
         return false;
     }
     listServer_.Stop();
+    if (network) {
+        // Every machine plays by the game flags of the table it just read,
+        // the host's own included: the map revealed or not from the first
+        // tick on, the same everywhere. Set no earlier: a machine that joins
+        // and leaves before the start keeps none of it for its next game.
+        TakeAllowedChoices(uint32_t(slotTable_.options));
+        host_->SetExtraOption((slotTable_.options & 0x80) != 0);
+    }
     host_->PrepareWorld(network);
     NamePlayers(network);
     host_->FinishWorldForPlay();

@@ -86,7 +86,9 @@ public:
     virtual void AdoptEffectsLevel(uint8_t level) { (void)level; }
     // The session is over: the player's own effects level comes back.
     virtual void RestoreOwnEffectsLevel() {}
-    // The game controller's extra option (bit 7 of the session's options).
+    // The game controller's extra option (bit 7 of the session's game
+    // flags: the whole map revealed at the first tick), set on every machine
+    // as its network game starts.
     virtual void SetExtraOption(bool on) { (void)on; }
     // The world came from a saved game.
     virtual bool WorldIsSavedGame() const { return false; }
@@ -383,6 +385,9 @@ private:
     bool TransmitNetworkMessage(const uint8_t* message, size_t size);
     void SendSlotRequest(const SlotRequest& request);
     void TakeOverSessionDesc(const platform::SessionDesc& desc);
+    // The tribes and religions a player of the session may choose, from the
+    // session's game flags.
+    void TakeAllowedChoices(uint32_t options);
     void SendToAll(const std::vector<uint8_t>& message);
     void PublishSlotTable();
     void QueueDeparture(int slot);

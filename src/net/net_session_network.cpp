@@ -201,16 +201,19 @@ bool NetSession::JoinListedSession(const platform::SessionDesc* session)
     return true;
 }
 
-void NetSession::TakeOverSessionDesc(const platform::SessionDesc& desc)
+void NetSession::TakeAllowedChoices(uint32_t options)
 {
-    const uint32_t options = desc.user[0];
     settings_.allowed[0] = options & 1 ? 1 : 0;          // Cromagnon
     settings_.allowed[1] = options & 2 ? 1 : 0;          // Neanderthal
     settings_.allowed[2] = options & 4 ? 1 : 0;          // Saurian
     settings_.allowed[4] = options & 8 ? 1 : 0;          // Earth
     settings_.allowed[3] = options & 16 ? 1 : 0;         // Sky
     settings_.allowed[5] = options & 32 ? 1 : 0;         // Death
-    if (host_) host_->SetExtraOption((options & 0x80) != 0);
+}
+
+void NetSession::TakeOverSessionDesc(const platform::SessionDesc& desc)
+{
+    TakeAllowedChoices(desc.user[0]);
     for (size_t i = 0; i < settings_.slotOpen.size(); ++i) settings_.slotOpen[i] = (desc.user[1] >> i) & 1;
     mapCode_ = desc.user[2];
 }

@@ -4,6 +4,7 @@
 #include "core/byte_io.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
+#include "net/net_session.h"
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/display_surface.h"
@@ -58,6 +59,27 @@ TEST_F(ShellLinksTest, TheRevealRequestIsTakenOnceAndTheHintsReachTheController)
     EXPECT_EQ(controller.ritualsUnavailable, 0);
     GetInterfaceLink().SetRitualsUnavailable();
     EXPECT_EQ(controller.ritualsUnavailable, 1);
+}
+
+// A network game's "Reveal Map" reaches the world of every machine the same
+// way: the session hands the game flag to the game at the start, and the
+// world takes it at its first tick; a start without it leaves no request.
+TEST_F(ShellLinksTest, TheSessionsRevealFlagBecomesTheWorldsRevealRequest)
+{
+    GameController controller;
+    NetSessionHost* host = ShellSessionHost();
+    ASSERT_NE(host, nullptr);
+    for (const bool reveal : {true, false, true}) {
+        SCOPED_TRACE(reveal);
+        host->SetExtraOption(reveal);
+        EXPECT_EQ(GetShellLink().TakeRevealMapRequest(), reveal);
+        EXPECT_FALSE(GetShellLink().TakeRevealMapRequest());
+    }
+    // A flag left from the host's own set-up screen does not outlive a
+    // start whose session has the map hidden.
+    controller.revealMap = 1;
+    host->SetExtraOption(false);
+    EXPECT_FALSE(GetShellLink().TakeRevealMapRequest());
 }
 
 TEST_F(ShellLinksTest, SettingsComeFromTheControllerOrTheDefaults)

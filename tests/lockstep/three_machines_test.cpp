@@ -85,6 +85,45 @@ constexpr uint32_t kAskAgainTicks = 100;
 // work can take several minutes for the full game. It stays below the test
 // runner's own limit, so that a hang is reported here with what each saw.
 constexpr uint32_t kRoleDeadlineMs = 1000000;
+// The set-up options of a game: the session's game flags (bits 0..5 the
+// tribes and religions a player may choose, bit 7 the whole map revealed).
+// The modes that test no option keep the flags empty, as they always have.
+constexpr int32_t kRevealMap = 0x80;
+constexpr int32_t kEveryChoice = 0x3F;
+// The option table's games are short: the start and a few synchronisation
+// tests.
+constexpr uint32_t kOptionTicks = 320;
+
+int32_t GameFlagsOf(const std::string& mode)
+{
+    if (mode == "reveal") return kEveryChoice | kRevealMap;
+    if (mode.rfind("options:", 0) == 0) return std::stoi(mode.substr(8));
+    return 0;
+}
+
+// The tribe and religion of the players' slots 1..3: "race/religion,".
+std::string SlotChoices(const SessionSlotTable& table)
+{
+    std::string out;
+    for (size_t slot = 1; slot <= 3; ++slot)
+        out += std::to_string(table.slots[slot].race) + "/" + std::to_string(table.slots[slot].religion) + ",";
+    return out;
+}
+
+// A player's tribe and religion as the set-up screens let it choose them: the
+// `nth` (counted round) of those the flags allow.
+std::pair<int32_t, int32_t> AllowedChoice(int32_t flags, int nth)
+{
+    constexpr std::pair<int32_t, int32_t> kRaces[] = {{1, 2}, {2, 1}, {4, 3}};      // bit, race
+    constexpr std::pair<int32_t, int32_t> kReligions[] = {{16, 2}, {8, 0}, {32, 1}};  // bit, religion
+    auto pick = [&](const auto& table) {
+        std::vector<int32_t> allowed;
+        for (const auto& [bit, value] : table)
+            if (flags & bit) allowed.push_back(value);
+        return allowed.empty() ? table[0].second : allowed[size_t(nth) % allowed.size()];
+    };
+    return {pick(kRaces), pick(kReligions)};
+}
 
 // A machine of the game and what it saw executed.
 class TrioMachine final : public WorldMachine {
@@ -308,9 +347,14 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
 
     const uint32_t start = platform::TimeMs();
     auto timedOut = [&] { return platform::TimeMs() - start > kRoleDeadlineMs || RoleTerminateAsked(); };
+    // The world takes the session's reveal request at its first tick.
+    world.links.shell.takeRevealMapRequest = [&game] { return game.TakeReveal(); };
+    const int32_t gameFlags = GameFlagsOf(mode);
+    const auto [race, religion] = gameFlags ? AllowedChoice(gameFlags, ownSlot - 1) : std::pair<int32_t, int32_t>{1, 0};
     session.settings().playerName = role;
     session.settings().colour = ownSlot - 1;
-    session.settings().race = 1;
+    session.settings().race = race;
+    session.settings().religion = religion;
     if (!session.Initialize()) return 10;
     if (hosting) {
         session.SetHosting(true);
@@ -320,6 +364,7 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         table.maxClients = 3;
         table.scenario = kMap;
         table.effectsLevel = 2;
+        table.options = gameFlags;
         table.openMask = table.OpenSlotMask();
         if (!session.BuildAddress(IdIndex(ConnectionKindId::TcpIp), "127.0.0.1:0")) return 11;
         if (!session.LaunchServerProcess(IdIndex(ConnectionKindId::TcpIp))) return 12;
@@ -352,11 +397,11 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         }
         if (!session.SetTcpIpAddress(ReadFile(folder / "address").c_str())) return 21;
         if (!session.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp))) return 22;
-        if (!session.CreateLocalPlayer(role, 1, 0, ownSlot - 1)) return 23;
+        if (!session.CreateLocalPlayer(role, race, religion, ownSlot - 1)) return 23;
         WriteFile(folder / (role + ".joined"), "");
     }
 
-    const uint32_t endTick = mode == "play" ? kFullTicks : kFaultTicks;
+    const uint32_t endTick = mode == "play" ? kFullTicks : mode.rfind("options:", 0) == 0 ? kOptionTicks : kFaultTicks;
     const bool killed = (mode == "guestkill" && role == "guest2") ||
                         ((mode == "hostkill" || mode == "hostmachinekill") && hosting);
     // The guests of a host whose whole machine goes say how far they had
@@ -442,7 +487,8 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         << "\npathResults=" << game.pathResults << "\nroutes=" << game.routes << "\nfarUnit=" << game.farUnit
         << "\nfarOrderTick=" << game.farOrderTick << "\nfarAsks=" << game.farAsks
         << "\nfarAsksRefused=" << game.farAsksRefused
-        << "\nfarAnswerTick=" << game.farAnswerTick << "\nplayersLeft=" << playersLeft << "\ntracersSent=" << tracersSent << "\ntracers=" << tracers << "\nchecksum=" << WorldChecksum(folder / (role + ".save")) << "\n";
+        << "\nfarAnswerTick=" << game.farAnswerTick << "\nrevealed=" << int(gs->mapRevealed)
+        << "\nslots=" << SlotChoices(session.slotTable()) << "\nplayersLeft=" << playersLeft << "\ntracersSent=" << tracersSent << "\ntracers=" << tracers << "\nchecksum=" << WorldChecksum(folder / (role + ".save")) << "\n";
     WriteFile(folder / (role + ".result"), log.str());
     // Every machine left has compared before any leaves.
     for (const char* other : {"host", "guest1", "guest2"}) {
@@ -603,6 +649,54 @@ TEST_F(ThreeMachines, PlayTenThousandTicksWithEverySynchronisationTestPassedEver
         }
     }
 }
+
+// "Reveal Map" on: every machine's world reveals the whole map at the same
+// tick, and the game stays in step to the end.
+TEST_F(ThreeMachines, WithTheMapRevealedEverySynchronisationTestPassesEverywhere)
+{
+    StartAll("reveal");
+    const auto r = Survivors({"host", "guest1", "guest2"}, kFaultTicks);
+    for (const auto& [role, res] : r) {
+        if (res.empty()) continue;
+        EXPECT_EQ(res.at("machines"), "3") << role;
+        EXPECT_EQ(res.at("revealed"), "1") << role;
+    }
+}
+
+// Each set-up option of a network game (the tribes and religions the players
+// may choose, the map revealed or not) leaves the three machines' worlds
+// alike, byte for byte, after the start and a few synchronisation tests.
+struct OptionCase {
+    const char* name;
+    int32_t flags;
+    const char* slots;  // the players' tribe/religion, chosen from what the flags allow
+};
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+class ThreeMachineOptions : public ThreeMachines, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(ThreeMachineOptions, LeaveEveryMachinesWorldAlike)
+{
+    const OptionCase& c = GetParam();
+    StartAll("options:" + std::to_string(c.flags));
+    const auto r = Survivors({"host", "guest1", "guest2"}, kOptionTicks);
+    for (const auto& [role, res] : r) {
+        if (res.empty()) continue;
+        EXPECT_EQ(res.at("machines"), "3") << role;
+        EXPECT_EQ(res.at("revealed"), (c.flags & kRevealMap) ? "1" : "0") << role;
+        EXPECT_EQ(res.at("slots"), c.slots) << role;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThreeMachines, ThreeMachineOptions,
+    ::testing::Values(OptionCase{"EveryChoiceMapHidden", kEveryChoice, "2/2,1/0,3/1,"},
+                      OptionCase{"EveryChoiceMapRevealed", kEveryChoice | kRevealMap, "2/2,1/0,3/1,"},
+                      OptionCase{"SauriansOfDeathOnlyMapRevealed", 4 | 32 | kRevealMap, "3/1,3/1,3/1,"},
+                      OptionCase{"NoSauriansNorDeathMapHidden", 1 | 2 | 8 | 16, "2/2,1/0,2/2,"},
+                      OptionCase{"NeanderthalsOfEarthOrSkyMapRevealed", 2 | 8 | 16 | kRevealMap, "1/2,1/0,1/2,"}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ThreeMachines, AJoiningMachineKilledMidGameLeavesTheOtherTwoInLockstep)
 {

@@ -66,6 +66,8 @@ public:
     void ClosePauseDialog() override { mode = 3; }
     void ShowChat(int32_t sender, const std::string& text) override { chats.emplace_back(sender, text); }
     void AdoptEffectsLevel(uint8_t level) override { effects = level; }
+    std::vector<bool> extraOptions;  // the reveal flag, each time it was set
+    void SetExtraOption(bool on) override { extraOptions.push_back(on); }
     void ShowNetworkNotice(const std::string&, bool) override { ++notices; }
     void ReturnToMultiplayerMenu() override { ++menus; }
     void QuitServerProcess() override { ++quits; }
@@ -655,6 +657,53 @@ TEST_F(NetworkSession, ANetworkGameStartsOnEveryMachineFromTheHostsRequest)
     a.s.Reset(false);
     EXPECT_EQ(a.s.frozenEffectsLevel(), -1);
 }
+
+// The session's game flags (the tribes and religions a player may choose,
+// and the map revealed) take effect alike on every machine, the host's own
+// included, when the game starts: not at the join, so that a machine that
+// joins and leaves keeps nothing of them for its next game.
+struct GameFlagsCase {
+    const char* what;
+    int32_t options;
+};
+
+void PrintTo(const GameFlagsCase& c, std::ostream* os) { *os << c.what; }
+
+class SessionGameFlags : public NetworkSession, public ::testing::WithParamInterface<GameFlagsCase> {};
+
+TEST_P(SessionGameFlags, TakeEffectOnEveryMachineAtTheStart)
+{
+    const GameFlagsCase& c = GetParam();
+    constexpr uint32_t kAllowedBits[] = {1, 2, 4, 16, 8, 32};  // in the order of NetGameSettings::allowed
+    server.s.slotTable().options = c.options;  // as the host's set-up hands it over
+    StartServer("mplay4abcd.scn");
+    Machine a, b, leaver;
+    Join(a, "Alice", 0, true);
+    Join(b, "Bob", 1, false);
+    Join(leaver, "Carl", 2, false);
+    ASSERT_TRUE(PumpUntil([&] { return a.s.slotTable().clients == 3 && leaver.s.slotTable().clients == 3; }));
+    leaver.s.Disconnect(false);
+    pumped.pop_back();
+    ASSERT_TRUE(PumpUntil([&] { return a.s.slotTable().clients == 2 && b.s.slotTable().clients == 2; }));
+    for (Machine* m : {&a, &b, &leaver}) EXPECT_TRUE(m->host.extraOptions.empty()) << "set before the start";
+
+    ASSERT_TRUE(a.s.SendStartRequest(0));
+    ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 3 && b.host.mode == 3; }));
+    const bool reveal = (c.options & 0x80) != 0;
+    for (Machine* m : {&a, &b}) {
+        EXPECT_EQ(m->host.extraOptions, std::vector<bool>{reveal});
+        for (size_t i = 0; i < m->s.settings().allowed.size(); ++i)
+            EXPECT_EQ(m->s.settings().allowed[i], (uint32_t(c.options) & kAllowedBits[i]) ? 1 : 0) << i;
+    }
+    EXPECT_TRUE(leaver.host.extraOptions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(NetworkSession, SessionGameFlags,
+                         ::testing::Values(GameFlagsCase{"EveryChoiceMapHidden", 0x3F},
+                                           GameFlagsCase{"EveryChoiceMapRevealed", 0x3F | 0x80},
+                                           GameFlagsCase{"SauriansOfDeathMapRevealed", 4 | 32 | 0x80},
+                                           GameFlagsCase{"NoSauriansNorDeathMapHidden", 1 | 2 | 8 | 16}),
+                         [](const ::testing::TestParamInfo<GameFlagsCase>& info) { return std::string(info.param.what); });
 
 TEST_F(NetworkSession, AScenarioNameThatIsNotABareFileNameLeavesTheGame)
 {

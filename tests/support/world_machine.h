@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class WorldMachine : public NetSessionHost {
@@ -107,6 +108,12 @@ public:
         }
     }
     void ShowNetworkNotice(const std::string& text, bool) override { shownNotices.push_back(text); }
+    // The game controller's reveal request, as the session sets it at the
+    // start; the world takes it (TakeReveal) at its first tick, as the
+    // game's world does through its shell link.
+    void SetExtraOption(bool on) override { revealMap = on; }
+    bool TakeReveal() { return std::exchange(revealMap, false); }
+    bool revealMap = false;
     std::string heldNotice;
     std::vector<std::string> shownNotices;
 
