@@ -50,6 +50,10 @@ void NetSession::ListHost::RegistrationTimedOut()
 
 void NetSession::Reset(bool keepSlots)
 {
+    // The turn timer ticks on the window thread and reads the session: it
+    // stops before anything it reads is reset.
+    if (localTimer_ != 0 && host_) host_->KillTurnTimer(localTimer_);
+    localTimer_ = 0;
     // The server process lives only as long as its game process's session.
     if (serverProcess_ >= 0) {
         platform::EndChild(serverProcess_);
@@ -76,8 +80,6 @@ void NetSession::Reset(bool keepSlots)
     syncSlots_.Reset();
     if (host_) host_->ResetTickReady();
     server_ = false;
-    if (localTimer_ != 0 && host_) host_->KillTurnTimer(localTimer_);
-    localTimer_ = 0;
     executeQueue_.clear();
     executeQueue_.shrink_to_fit();
     carryOver_.clear();

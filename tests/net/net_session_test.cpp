@@ -173,6 +173,46 @@ TEST(NetSession, SyncValuesTravelAsCommandsAndALossLeavesTheGame)
     EXPECT_EQ(host.left, 1);
 }
 
+// The local turn timer ticks on the window thread while the game thread
+// resets the session: the timer is stopped first, so no tick can find the
+// session half reset (a held world no longer held, the synchronisation test
+// cleared, the server gone).
+TEST(NetSession, AResetStopsTheTurnTimerBeforeItResetsAnything)
+{
+    struct TimerHost : FakeHost {
+        NetSession* session = nullptr;
+        int kills = 0;
+        std::string atKill;  // what the session held when the timer was stopped
+        void KillTurnTimer(uint32_t) override
+        {
+            ++kills;
+            atKill = "open " + std::to_string(session->open()) + ", turn " + std::to_string(session->turn()) +
+                     ", sync passed " + std::to_string(session->syncChecksPassed());
+        }
+    } host;
+    host.machines = 1;
+    NetSession s(&host);
+    host.session = &s;
+    ASSERT_TRUE(s.StartLocalPlay());
+    s.ReceiveMessages();  // play starts at turn 0
+    s.OnLocalTurnTimer();
+    s.ReceiveMessages();
+    host.tick = 32;  // the first synchronisation test
+    PlayerCommand sync;
+    sync.subCommand = kPlayerSyncValue;
+    sync.value1 = int32_t((32u << 16) | 500u);
+    sync.value2 = host.localPlayer;
+    Queue(s, BuildGameMessage(sync, 32));
+    s.ExecuteTurnCommands();
+    ASSERT_EQ(s.syncChecksPassed(), 1u);
+
+    s.Reset(false);
+    EXPECT_EQ(host.kills, 1);
+    EXPECT_EQ(host.atKill, "open 1, turn 1, sync passed 1");
+    EXPECT_FALSE(s.singleMachine());
+    EXPECT_FALSE(s.open());
+}
+
 TEST(NetSession, StaleTurnTickLeavesTheNetworkGameInsteadOfQuitting)
 {
     FakeHost host;
