@@ -253,8 +253,10 @@ bool GameController::EndGame()
     if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
     Shell().DisconnectSession();
     Shell().ResetSession();
-    if (pendingAction == PENDING_NEXT_MISSION || pendingAction == PENDING_DEFEAT_MOVIE ||
-        pendingAction == PENDING_RESTART) {
+    // What the teardown must suit; the request itself is taken below, where
+    // the Part's order clears it.
+    const int32_t requested = PendingAction();
+    if (requested == PENDING_NEXT_MISSION || requested == PENDING_DEFEAT_MOVIE || requested == PENDING_RESTART) {
         SendDisplayMessage(MSG_COLOUR_16, 0, 0);
     }
     MainWindow* mainWindow = MainWindow::Get();
@@ -263,7 +265,7 @@ bool GameController::EndGame()
     // plays with stay as they are (a new mixer would silence its narration,
     // whose end ends it).
     const bool briefing = mainWindow && mainWindow->BriefingOverLoad() &&
-                          pendingAction.load() == PENDING_LOAD_SCENARIO && !Shell().GamestateExists();
+                          requested == PENDING_LOAD_SCENARIO && !Shell().GamestateExists();
     // On the window thread, whose input handlers use what it resets; there
     // is none before start-up and after shutdown.
     if (mainWindow && SendDisplayMessage(MSG_RESET_STATE, briefing ? 1 : 0, 0) != 1)
@@ -296,26 +298,26 @@ bool GameController::EndGame()
     ResetObjectIds();
     DebugDisplayLevel = 0;
     RedrawAll = 0;
-    EndGameRequested = 0;
+    // The request is cleared and its action taken in one step: a request
+    // made from here on, from this thread or the window thread (a briefing
+    // that asks for its mission's load, a restart that sets a load of its
+    // own), stays whole for the next pass of the main loop.
+    const uint8_t request = EndGameRequested.exchange(0);
+    const int32_t action = request ? int32_t(request) - 1 : PENDING_MAIN_MENU;
 
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
     SetCdVolume(cdVolume, 0);
 
-    // The action is taken before it is carried out: what it hands over (a
-    // briefing that asks for its mission's load, a restart that sets a load
-    // of its own) may set the next one at once, from this thread or the
-    // window thread, and that one must stay.
-    const int32_t action = pendingAction.exchange(PENDING_MAIN_MENU);
     switch (action) {
     case PENDING_LOAD_SCENARIO:
-        if (!LoadScenario(pendingName.c_str(), pendingFlag, 0, 0)) EndGameRequested = 1;
+        if (!LoadScenario(pendingName.c_str(), pendingFlag, 0, 0)) RequestEndGame(PENDING_MAIN_MENU);
         if (mainWindow) mainWindow->MissionLoaded();
         break;
     case PENDING_LOAD_SAVED_GAME:
         // The reader takes the display lock itself around the swap of the
         // world; holding it here across its frame requests would deadlock.
-        if (!ReadSavedGame(pendingName.c_str(), pendingFlag)) EndGameRequested = 1;
+        if (!ReadSavedGame(pendingName.c_str(), pendingFlag)) RequestEndGame(PENDING_MAIN_MENU);
         if (mainWindow) mainWindow->SetFlowState(FLOW_START_GAME);
         break;
     case PENDING_NEXT_MISSION:
@@ -346,6 +348,14 @@ bool GameController::EndGame()
     }
     }
     return true;
+}
+
+void GameController::RequestEndGame(int32_t action) { EndGameRequested = uint8_t(action + 1); }
+
+int32_t GameController::PendingAction()
+{
+    const uint8_t request = EndGameRequested.load();
+    return request ? int32_t(request) - 1 : PENDING_MAIN_MENU;
 }
 
 void GameController::SetTitle(const char* text)

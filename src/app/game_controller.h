@@ -78,6 +78,13 @@ public:
     // Tears the running game down and carries out the pending action. Game
     // thread only, between two passes of the main loop. Always true.
     bool EndGame();
+    // Asks for the running game to end with `action` (a PendingAction):
+    // one store of one value, EndGameRequested, which carries the action, so
+    // an end of game takes a request whole or leaves it whole for the next.
+    // The file name and flag of a load are set before. Any thread.
+    static void RequestEndGame(int32_t action);
+    // The action of the request standing, PENDING_MAIN_MENU when none.
+    static int32_t PendingAction();
 
     // The user settings (kept by the settings module): with `defaultsOnly`
     // nothing is read and every value takes its default.
@@ -165,9 +172,7 @@ public:
     std::string pendingName;
     std::string scenarioFile;
     std::string loadFailure;
-    // Set by the window thread's screens and flow, taken by EndGame on the
-    // game thread.
-    std::atomic<int32_t> pendingAction{PENDING_MAIN_MENU};
+    // The pending action itself travels in EndGameRequested (RequestEndGame).
     uint8_t pendingFlag = 0;
     std::string startScenario;
     uint8_t revealMap = 0;

@@ -202,11 +202,10 @@ bool GameController::LoadScenario(const char* fileName, uint8_t keepMode, int32_
         return false;
     }
     if (MapExists()) {
-        EndGameRequested = 1;
-        pendingAction = PENDING_LOAD_SCENARIO;
         pendingFlag = keepMode;
         pendingName = name;
         scenarioFile = name;
+        RequestEndGame(PENDING_LOAD_SCENARIO);
         return true;
     }
     ScenarioReadOptions options;
@@ -264,11 +263,10 @@ bool GameController::LoadSavedGame(const char* fileName, uint8_t keepMode, uint8
         return false;
     }
     if (MapExists() || deferred) {
-        EndGameRequested = 1;
-        pendingAction = PENDING_LOAD_SAVED_GAME;
         pendingFlag = keepMode;
         pendingName = path.string();
         scenarioFile = path.string();
+        RequestEndGame(PENDING_LOAD_SAVED_GAME);
         return true;
     }
     return ReadSavedGame(path.string().c_str(), keepMode);

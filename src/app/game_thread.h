@@ -21,9 +21,10 @@ extern platform::Event GameReadyEvent;   // the game thread's objects exist
 extern platform::Event WindowReadyEvent; // the window thread's display is set up
 extern platform::Event WindowEndedEvent; // the window thread has ended
 
-// Set by whoever asks for the running game to end or be replaced, after the
-// game controller's pending action and its file name (the game thread reads
-// them once it sees this set); cleared by GameController::EndGame.
+// The request for the running game to end or be replaced: 0 none, otherwise
+// the game controller's pending action + 1, so that one value carries the
+// whole request (GameController::RequestEndGame; a load's file name is set
+// before it). Taken by GameController::EndGame.
 extern std::atomic<uint8_t> EndGameRequested;
 
 // Options of a run that do not come from the command line's words.

@@ -275,6 +275,9 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
     case MSG_RESET_STATE:
         ResetState(wparam != 0);
         return 1;
+    case MSG_SESSION_EFFECTS:
+        ApplySessionEffectsLevel(uint32_t(wparam));
+        return 1;
     case MSG_RECEIVE_NETWORK:
         shell.ReceiveMessages();
         return 0;

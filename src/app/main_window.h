@@ -52,6 +52,10 @@ constexpr uint32_t MSG_TURN_TIMER = WM_USER + 44;
 // The end of a game resets the window's state on the window thread, which
 // owns it (wparam 1: a briefing plays on over the load); answers 1.
 constexpr uint32_t MSG_RESET_STATE = WM_USER + 45;
+// The network session's effects level: adopt the level in wparam (1..3), or
+// with 0 bring the player's own back, on the window thread, where the
+// options screen reads the levels; answers 1.
+constexpr uint32_t MSG_SESSION_EFFECTS = WM_USER + 46;
 
 // Game-flow states.
 enum FlowState : uint8_t {

@@ -81,11 +81,8 @@ public:
     }
     void EndGame(int32_t pendingAction) override
     {
-        if (GameController* controller = GameController::Get()) {
-            controller->pendingAction = pendingAction;
-            controller->pendingFlag = 1;
-        }
-        EndGameRequested = 1;
+        if (GameController* controller = GameController::Get()) controller->pendingFlag = 1;
+        GameController::RequestEndGame(pendingAction);
     }
     void ClearRevealMap() override
     {

@@ -140,8 +140,7 @@ public:
         SeedLocalRandom(0);
         controller->pendingName = scenario;
         controller->pendingFlag = 1;
-        controller->pendingAction = PENDING_LOAD_SCENARIO;
-        EndGameRequested = 1;
+        GameController::RequestEndGame(PENDING_LOAD_SCENARIO);
         return true;
     }
     bool SessionStarted() override { return TheNetSession() && TheNetSession()->started(); }
@@ -249,13 +248,15 @@ public:
         SendDisplayMessage(MSG_TRANSMIT, reinterpret_cast<uint64_t>(&sent), reinterpret_cast<int64_t>(message));
         return sent != 0;
     }
-    void AdoptEffectsLevel(uint8_t level) override
+    // The options screen reads and sets the levels on the window thread,
+    // and the renderer reads the terrain detail they set: they change there,
+    // whichever thread the session runs on (the game thread resets it).
+    void AdoptEffectsLevel(uint8_t level) override { EffectsLevelOnWindowThread(level); }
+    void RestoreOwnEffectsLevel() override { EffectsLevelOnWindowThread(0); }
+    static void EffectsLevelOnWindowThread(uint32_t level)
     {
-        if (GameController* controller = GameController::Get()) controller->AdoptSessionEffectsLevel(level);
-    }
-    void RestoreOwnEffectsLevel() override
-    {
-        if (GameController* controller = GameController::Get()) controller->RestoreOwnEffectsLevel();
+        if (!MainWindow::Get() || OnWindowThread() || SendDisplayMessage(MSG_SESSION_EFFECTS, level, 0) != 1)
+            ApplySessionEffectsLevel(level);
     }
     // The world takes the request at its first tick, as every other
     // machine's world does.
@@ -293,8 +294,7 @@ public:
     {
         // A game still running ends and its end leads to the menus.
         if (Shell().GamestateExists()) {
-            if (GameController* controller = GameController::Get()) controller->pendingAction = PENDING_MAIN_MENU;
-            EndGameRequested = 1;
+            GameController::RequestEndGame(PENDING_MAIN_MENU);
             return;
         }
         PanelManager* panels = PanelManager::Get();
@@ -342,8 +342,7 @@ public:
     void EndGameToMenus() override
     {
         if (PanelManager* panels = PanelManager::Get()) panels->CloseAllExcept(-1000);
-        if (GameController* controller = GameController::Get()) controller->pendingAction = PENDING_MAIN_MENU;
-        EndGameRequested = 1;
+        GameController::RequestEndGame(PENDING_MAIN_MENU);
     }
     void PrepareWorld(bool network) override
     {
@@ -758,6 +757,14 @@ public:
 };
 
 }  // namespace
+
+void ApplySessionEffectsLevel(uint32_t level)
+{
+    GameController* controller = GameController::Get();
+    if (!controller) return;
+    if (level == 0) controller->RestoreOwnEffectsLevel();
+    else controller->AdoptSessionEffectsLevel(int32_t(level));
+}
 
 int32_t ShellServices::RunServerProcess()
 {

@@ -80,6 +80,11 @@ constexpr uint32_t kShellTurnTimerId = 222;
 // MSG_TURN_TIMER.
 void RunTurnTimerHere(uint32_t periodMs);
 
+// Adopts the network session's effects level `level` (1..3) for the game,
+// or with 0 brings the player's own level back. The window thread's handler
+// of MSG_SESSION_EFFECTS.
+void ApplySessionEffectsLevel(uint32_t level);
+
 // Installs the links through which the simulation reaches the shell, the
 // display, the panels, the sound and the session. Start-up, before the
 // threads run.

@@ -176,7 +176,7 @@ TEST_F(GameControllerTest, EndGameCarriesOutThePendingAction)
         MainWindow mainWindow;
         PanelManager panels;
         GameController controller;
-        controller.pendingAction = c.action;
+        GameController::RequestEndGame(c.action);
         controller.mission = c.mission;
         controller.startScenario = "myscenario.scn";
         controller.pendingName = "saved.sav";
@@ -184,9 +184,8 @@ TEST_F(GameControllerTest, EndGameCarriesOutThePendingAction)
         DebugDisplayLevel = 7;
         TakeNextObjectId();
         TakeNextObjectId();
-        EndGameRequested = 1;
         EXPECT_TRUE(controller.EndGame());
-        EXPECT_EQ(controller.pendingAction, PENDING_MAIN_MENU);
+        EXPECT_EQ(GameController::PendingAction(), PENDING_MAIN_MENU);
         EXPECT_EQ(mainWindow.flowState, c.flow);
         EXPECT_EQ(mainWindow.flowStateChanged, 1);
         EXPECT_EQ(controller.mission, c.missionAfter);
@@ -201,8 +200,51 @@ TEST_F(GameControllerTest, EndGameCarriesOutThePendingAction)
             EXPECT_EQ(fake.startedScenarios[0], "myscenario.scn");
             EXPECT_NE(panels.FindPanel(PANEL_LOADING), nullptr);
         }
-        controller.pendingAction = PENDING_MAIN_MENU;
         EndGameRequested = 0;
+    }
+}
+
+// One value carries an end-of-game request with its action: a request made
+// while another end of game runs is carried out once and whole, by this end
+// when it came before the request was taken, by the next pass's end when it
+// came after; never carried out here and then undone by a second end of
+// game to the main menu.
+TEST_F(GameControllerTest, ARequestMadeDuringAnEndOfGameIsCarriedOutOnceAndWhole)
+{
+    const struct {
+        const char* when;
+        bool duringTeardown;
+        int32_t flowNow;
+        bool leftForNextPass;
+    } cases[] = {
+        {"while the world is torn down", true, FLOW_DEFEAT_MOVIE, false},
+        {"while the restart starts its scenario", false, FLOW_START_GAME, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        FakeShell fake;
+        fake.worldExists = true;
+        MainWindow mainWindow;
+        PanelManager panels;
+        GameController controller;
+        controller.mission = -1;
+        controller.startScenario = "again.scn";
+        auto request = [] { GameController::RequestEndGame(PENDING_DEFEAT_MOVIE); };
+        if (c.duringTeardown) fake.onDestroyWorld = request;
+        else fake.onStartGame = request;
+        GameController::RequestEndGame(PENDING_RESTART);
+        EXPECT_TRUE(controller.EndGame());
+        EXPECT_EQ(mainWindow.flowState, c.flowNow);
+        EXPECT_EQ(fake.startedScenarios.size(), c.duringTeardown ? 0u : 1u);
+        EXPECT_EQ(EndGameRequested != 0, c.leftForNextPass);
+        fake.onDestroyWorld = fake.onStartGame = nullptr;
+        if (c.leftForNextPass) {
+            EXPECT_EQ(GameController::PendingAction(), PENDING_DEFEAT_MOVIE);
+            EXPECT_TRUE(controller.EndGame());
+            EXPECT_EQ(mainWindow.flowState, FLOW_DEFEAT_MOVIE);
+        }
+        EXPECT_EQ(EndGameRequested, 0) << "a second end of game would undo the first";
+        EXPECT_EQ(fake.startedScenarios.size(), c.duringTeardown ? 0u : 1u);
     }
 }
 
@@ -216,24 +258,22 @@ TEST_F(GameControllerTest, RestartOfAScenarioLeavesItsLoadPending)
     MainWindow mainWindow;
     PanelManager panels;
     GameController controller;
-    controller.pendingAction = PENDING_RESTART;
+    GameController::RequestEndGame(PENDING_RESTART);
     controller.mission = -1;
     controller.startScenario = "small_valley";
-    EndGameRequested = 1;
     EXPECT_TRUE(controller.EndGame());
-    EXPECT_EQ(controller.pendingAction, PENDING_LOAD_SCENARIO);
+    EXPECT_EQ(GameController::PendingAction(), PENDING_LOAD_SCENARIO);
     EXPECT_EQ(controller.pendingName, "small_valley");
-    EXPECT_EQ(EndGameRequested, 1) << "the next pass of the main loop loads it";
+    EXPECT_NE(EndGameRequested, 0) << "the next pass of the main loop loads it";
     EXPECT_EQ(mainWindow.flowState, FLOW_START_GAME);
     EXPECT_NE(panels.FindPanel(PANEL_LOADING), nullptr);
 
     // A campaign mission is briefed again, and the briefing starts it.
-    controller.pendingAction = PENDING_RESTART;
+    GameController::RequestEndGame(PENDING_RESTART);
     controller.mission = 2;
-    EndGameRequested = 1;
     EXPECT_TRUE(controller.EndGame());
     EXPECT_EQ(mainWindow.flowState, FLOW_BRIEFING);
-    EXPECT_EQ(controller.pendingAction, PENDING_MAIN_MENU);
+    EXPECT_EQ(GameController::PendingAction(), PENDING_MAIN_MENU);
     EXPECT_EQ(EndGameRequested, 0);
     SetShellServices(&shell);
 }

@@ -438,8 +438,7 @@ private:
 // the game thread's end of that game.
 void NextMission(GameController& controller)
 {
-    controller.pendingAction = PENDING_NEXT_MISSION;
-    EndGameRequested = 1;
+    GameController::RequestEndGame(PENDING_NEXT_MISSION);
     controller.EndGame();
 }
 
@@ -464,7 +463,7 @@ TEST_F(GameFlowTest, NextMissionLoadsEachMissionOfTheSampleCampaignInTurnThenThe
         EXPECT_TRUE(window.StepGameFlow());
         ASSERT_TRUE(window.briefingTitle);
         EXPECT_EQ(window.briefingTitle->rfind("Mission " + std::to_string(won + 1) + ":", 0), 0u);
-        ASSERT_EQ(EndGameRequested, 1);
+        ASSERT_EQ(GameController::PendingAction(), PENDING_LOAD_SCENARIO);
         controller.EndGame();
         char expected[32];
         std::snprintf(expected, sizeof expected, "saurian%02d.scn", int(won + 1));
@@ -498,7 +497,7 @@ TEST_F(GameFlowTest, TheFirstCromagnonMissionStartsWithItsHelpAndItsEndClearsIt)
     controller.mission = 1;
     window.SetFlowState(FLOW_BRIEFING);
     EXPECT_TRUE(window.StepGameFlow());
-    ASSERT_EQ(EndGameRequested, 1);
+    ASSERT_EQ(GameController::PendingAction(), PENDING_LOAD_SCENARIO);
     controller.EndGame();
     ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
     EXPECT_EQ(std::filesystem::path(controller.scenarioFile).filename(), "cromag01.scn");
@@ -529,7 +528,7 @@ TEST_F(GameFlowTest, ANextMissionThatCannotBeReadIsReportedOnTheMainMenu)
         controller.mission = 1;
         NextMission(controller);
         EXPECT_TRUE(window.StepGameFlow());
-        ASSERT_EQ(EndGameRequested, 1);
+        ASSERT_EQ(GameController::PendingAction(), PENDING_LOAD_SCENARIO);
         controller.EndGame();
         EXPECT_EQ(GetGamestate(), nullptr);
         // The failed load asks for one more pass, which returns to the menu.
@@ -605,15 +604,14 @@ TEST_F(GameFlowTest, TheBriefingPlaysOverTheMissionsLoadUntilItsNarrationEnds)
         if (step.action < 0) {
             window.SetFlowState(FLOW_BRIEFING);
         } else {
-            controller.pendingAction = step.action;
-            EndGameRequested = 1;
+            GameController::RequestEndGame(step.action);
             controller.EndGame();
             ASSERT_EQ(window.flowState, FLOW_BRIEFING);
         }
         // The briefing starts and hands the load to the game thread.
         ASSERT_TRUE(window.StepGameFlow());
         ASSERT_TRUE(window.HasMoviePlayer()) << "the briefing movie did not start";
-        ASSERT_EQ(EndGameRequested, 1);
+        ASSERT_EQ(GameController::PendingAction(), PENDING_LOAD_SCENARIO);
         controller.EndGame();
         ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
         EXPECT_EQ(controller.mission, step.mission);

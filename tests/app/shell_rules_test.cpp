@@ -129,15 +129,15 @@ TEST_F(ShellRulesTest, EndingAGameLeavesTheSessionBeforeResettingItAndTakesTheAc
     PanelManager panels;
     MainWindow window;
     GameController controller;
-    controller.pendingAction = PENDING_RESTART;
+    GameController::RequestEndGame(PENDING_RESTART);
     controller.mission = -1;
     controller.startScenario = "again.scn";
     int32_t actionDuringRestart = -1;
-    fake.onStartGame = [&] { actionDuringRestart = controller.pendingAction; };
+    fake.onStartGame = [&] { actionDuringRestart = GameController::PendingAction(); };
     EXPECT_TRUE(controller.EndGame());
     EXPECT_EQ(fake.sessionCalls, (std::vector<std::string>{"disconnect", "reset"}));
     EXPECT_EQ(actionDuringRestart, PENDING_MAIN_MENU);
-    EXPECT_EQ(controller.pendingAction, PENDING_MAIN_MENU);
+    EXPECT_EQ(GameController::PendingAction(), PENDING_MAIN_MENU);
 }
 
 TEST_F(ShellRulesTest, DataFoldersComeFromTheSettingsAndFallBackToTheDisc)

@@ -354,9 +354,8 @@ TEST_F(ShellThreadsTest, EndingForACampaignMovieSwitchesToSixteenBitColour)
     Start();
     DisplayManager::Get()->SetDisplayMode(false, 8);
     GameController::Get()->colorDepth = 0;
-    GameController::Get()->pendingAction = PENDING_NEXT_MISSION;
     GameController::Get()->mission = 3;
-    EndGameRequested = 1;
+    GameController::RequestEndGame(PENDING_NEXT_MISSION);
     for (int i = 0; i < 2000 && fake.worldDestroyed == 0; ++i) platform::Sleep(5);
     RequestProgramClose();
     EXPECT_EQ(Finish(), 0);
@@ -384,6 +383,44 @@ TEST_F(ShellThreadsTest, LeavingANetworkGameFromTheGameThreadRunsOnTheWindowThre
     RequestProgramClose();
     EXPECT_EQ(Finish(), 0);
     EXPECT_EQ(TheNetSession(), nullptr);
+}
+
+// The options screen reads the effects levels on the window thread while the
+// game thread's end of a network game resets the session, which brings the
+// player's own level back: the levels change on the window thread only, so
+// the two never meet (ThreadSanitizer checks it).
+TEST_F(ShellThreadsTest, TheSessionsEffectsLevelChangesOnTheWindowThreadWhereTheOptionsAreRead)
+{
+    fake.messagesWaiting = false;
+    Start();
+    GameController* controller = GameController::Get();
+    ASSERT_NE(controller, nullptr);
+    NetSessionHost* host = ShellSessionHost();
+    // As the options screen reads them while it is open: the level in play
+    // and the player's own, each time.
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    std::promise<void> bothRead;
+    fake.onReceive = [&] {
+        seen.emplace_back(controller->GetEffectsLevel(), controller->OwnEffectsLevel());
+        if (seen.size() == 2) bothRead.set_value();
+    };
+    host->AdoptEffectsLevel(1);  // the first table of a session
+    controller->ChooseEffectsLevel(3);
+    host->AdoptEffectsLevel(1);
+    PostDisplayMessage(MSG_RECEIVE_NETWORK, 0, 0);
+    host->RestoreOwnEffectsLevel();  // the session's reset at the game's end
+    PostDisplayMessage(MSG_RECEIVE_NETWORK, 0, 0);
+    bothRead.get_future().wait();
+    fake.onReceive = nullptr;
+    // Each read found the levels whole: the session's with the player's own
+    // kept, or the player's own back.
+    for (const auto& levels : seen)
+        EXPECT_TRUE(levels == std::make_pair(1, 3) || levels == std::make_pair(3, 3)) << levels.first << levels.second;
+    EXPECT_EQ(seen.back(), std::make_pair(3, 3));
+    EXPECT_EQ(controller->GetEffectsLevel(), 3);
+    EXPECT_EQ(controller->OwnEffectsLevel(), 3);
+    RequestProgramClose();
+    EXPECT_EQ(Finish(), 0);
 }
 
 // The session's turn timer is the window thread's, whichever thread starts or
@@ -461,13 +498,12 @@ TEST_F(ShellThreadsTest, NextMissionAndRestartBriefAndLoadTheMissionAcrossTheThr
     for (const Step& step : {Step{"next mission", PENDING_NEXT_MISSION}, Step{"restart", PENDING_RESTART}}) {
         SCOPED_TRACE(step.how);
         // As the end-of-game screen's button does.
-        controller->pendingAction = step.action;
-        EndGameRequested = 1;
+        GameController::RequestEndGame(step.action);
         bool started = false, briefed = false;
         for (int i = 0; i < 6000 && !started; ++i) {
             platform::Sleep(5);
             briefed = briefed || window->HasMoviePlayer();
-            started = EndGameRequested == 0 && controller->pendingAction == PENDING_MAIN_MENU &&
+            started = EndGameRequested == 0 && GameController::PendingAction() == PENDING_MAIN_MENU &&
                       window->FlowSettledIn(FLOW_START_GAME);
         }
         EXPECT_TRUE(briefed) << "no briefing movie played";
