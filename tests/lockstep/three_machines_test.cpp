@@ -354,7 +354,7 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
     session.settings().playerName = role;
     session.settings().colour = ownSlot - 1;
     session.settings().race = race;
-    session.settings().religion = religion;
+    if (gameFlags) session.settings().religion = religion;
     if (!session.Initialize()) return 10;
     if (hosting) {
         session.SetHosting(true);
