@@ -48,6 +48,11 @@ public:
         const NetSession* session = TheNetSession();
         return session && session->open() && !session->singleMachine();
     }
+    bool HostsNetworkGame() override
+    {
+        const NetSession* session = TheNetSession();
+        return session && session->hosting();
+    }
     bool SendConsoleLine(const std::string& line) override
     {
         NetSession* session = TheNetSession();

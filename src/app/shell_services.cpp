@@ -228,12 +228,6 @@ public:
     {
         if (!MainWindow::Get() || OnWindowThread() || !SendDisplayMessage(MSG_TURN_TIMER, 0, 0)) RunTurnTimerHere(0);
     }
-    void OnSyncLost(uint32_t id, uint32_t stored, uint32_t value) override
-    {
-        DebugPrintf("Synchronisation lost: %u, %u, %u\n", id, stored, value);
-        if (PanelManager* panels = PanelManager::Get())
-            panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, GetText(ToUnderlying(TextId::SyncLost)));
-    }
     void LeaveNetworkGame() override
     {
         // Leaving touches the transport and the screens: on the window

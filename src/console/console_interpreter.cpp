@@ -425,6 +425,14 @@ bool ExecuteConsoleCommand(ConsoleHost& host, const std::string& line, bool from
         }
         forward = false;
     }
+    // Only the host's lines are taken by the game's server: a guest's would
+    // be dropped there without a word.
+    if (forward && !host.HostsNetworkGame()) {
+        host.Print(heading);
+        host.Print("Not sent: in a network game only the host's machine gives console lines.\n");
+        host.ErrorAlert();
+        return false;
+    }
     // A typed line that changes the world waits for this machine's next turn
     // while turns are granted, so that it runs between two ticks.
     const bool queue = !forward && !fromNetwork && !inPlace && selected && access == ConsoleAccess::World &&

@@ -47,6 +47,9 @@ public:
     virtual int32_t CurrentTick() { return 0; }
     // A network game (more than one machine) is running.
     virtual bool NetworkGame() { return false; }
+    // This machine hosts the network game: the other machines take its
+    // console lines (the host's machine gives them alone).
+    virtual bool HostsNetworkGame() { return true; }
     // Sends the line to every machine of the game as a console-line message.
     virtual bool SendConsoleLine(const std::string& line) { return (void)line, true; }
     // The session's own network commands ("net ..."): a hook that does nothing.

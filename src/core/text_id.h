@@ -28,6 +28,7 @@ enum class TextId : int32_t {
     // Map messages and log lines.
     PlayerLeft = 496,
     NetworkGameLost = 497,
+    SyncLostNumbers = 560,    // the log's line of a lost synchronisation test, before its three numbers
     SyncLost = 561,
     AllianceMade = 562,       // the local player made an alliance with a tribe
     AllianceMadeWithYou = 563,     // a tribe made an alliance with the local player

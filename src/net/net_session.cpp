@@ -100,6 +100,7 @@ void NetSession::Reset(bool keepSlots)
     retiredClock_ = std::move(clock_);
     hosting_ = false;
     handedHost_ = false;
+    serverSlot_ = -1;
     ResetSessionData(keepSlots);
     if (host_) host_->ResetTickReady();
 }
@@ -172,9 +173,7 @@ void NetSession::RunSyncTest(uint32_t w, int32_t reporter)
     const uint32_t stored = syncSlots_.StoredValue(id);
     switch (syncSlots_.Submit(id, val, reporter, host_->PresentMachines(), host_->WorldTick())) {
     case SyncTestSlots::Result::Lost:
-        DebugPrintf("Sync LOST:[%i]{%i}\n", int(id), int(val));
-        syncLost_ = true;
-        host_->OnSyncLost(id, stored, val);
+        ReportSyncLoss({id, stored, val});
         break;
     case SyncTestSlots::Result::Passed:
         ++syncChecksPassed_;
@@ -192,6 +191,54 @@ void NetSession::RunSyncTest(uint32_t w, int32_t reporter)
     default:
         break;
     }
+}
+
+void NetSession::ReportSyncLoss(const SyncLoss& loss)
+{
+    DebugPrintf("Sync LOST:[%i]{%i}\n", int(loss.id), int(loss.value));
+    syncLost_ = true;
+    if (!host_) return;
+    host_->OnSyncLost(loss.id, loss.stored, loss.value);
+    // The numbers go to the message log; the dialog that says the game is
+    // over for this machine comes as it leaves.
+    const char* lost = GetText(ToUnderlying(TextId::SyncLostNumbers));
+    host_->ShowNetworkNotice(std::string(lost) + " " + std::to_string(loss.id) + ", " + std::to_string(loss.stored) +
+                                 ", " + std::to_string(loss.value),
+                             false);
+}
+
+bool NetSession::FindQueuedSyncLoss(SyncLoss& loss) const
+{
+    if (!host_ || !host_->WorldExists() || syncLost_ || singleMachine()) return false;
+    SyncTestSlots slots = syncSlots_;
+    int machines = host_->PresentMachines();
+    std::array<bool, kSessionSlots> departed{};
+    const uint32_t tick = host_->WorldTick();
+    GameMessageHeader h;
+    for (size_t pos = 0; pos < executeQueue_.size() &&
+                         ReadGameMessageHeader(executeQueue_.data() + pos, executeQueue_.size() - pos, h);
+         pos += h.length) {
+        PlayerCommand pc;
+        if (h.type != kCmdPlayer || !ParseGameMessage(executeQueue_.data() + pos, h.length, pc)) continue;
+        // A departure executed before a value lowers the count of machines
+        // its test waits for, as it does in the world.
+        if (pc.subCommand == kPlayerDeparted && pc.value1 >= 1 && pc.value1 < kSessionSlots &&
+            !departed[size_t(pc.value1)] && host_->SlotPlayedByPerson(pc.value1)) {
+            departed[size_t(pc.value1)] = true;
+            machines = std::max(1, machines - 1);
+            continue;
+        }
+        if (pc.subCommand != kPlayerSyncValue) continue;
+        // A value executes at its stamped turn, or at once when that has passed.
+        const uint32_t at = h.turn == -1 ? tick : std::max(tick, uint32_t(h.turn));
+        const uint32_t id = uint32_t(pc.value1) >> 16;
+        const uint32_t stored = slots.StoredValue(id);
+        if (slots.Submit(id, uint32_t(pc.value1) & 0xFFFF, pc.value2, machines, at) == SyncTestSlots::Result::Lost) {
+            loss = {id, stored, uint32_t(pc.value1) & 0xFFFF};
+            return true;
+        }
+    }
+    return false;
 }
 
 bool NetSession::StartLocalPlay()
@@ -509,6 +556,11 @@ void NetSession::ResumeFromServer(int32_t turn)
     host_->OpenGamePanels();
     turn_ = turn;
     started_ = true;
+    serverSlot_ = -1;
+    for (int slot = 1; slot < kSessionSlots && serverSlot_ < 0; ++slot) {
+        const PlayerSlot& s = slotTable_.slots[size_t(slot)];
+        if (s.host && s.HasPlayer()) serverSlot_ = slot;
+    }
     host_->ResumePlay(turn_);
     if (turn_ > 2) host_->ClearCursorBusy();
     listServer_.Stop();

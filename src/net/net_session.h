@@ -403,13 +403,27 @@ private:
     // Leaves the network game; `serverLost` when the server is gone (the
     // session lost, the server player destroyed, a send failed). The
     // players that left are named, and a guest that lost its host's
-    // machine during play keeps its world where it stood.
+    // machine during play keeps its world where it stood. After a lost
+    // synchronisation test (found here, or in the values still queued when
+    // the server went) the lost-step text says why the game is over.
     void Leave(bool serverLost);
     // The names of the players whose machines have gone: slots the server
     // freed that the world still counts as played, and, on a guest
     // (`hostsServer` false: not the machine whose server serves the game),
-    // the host's.
+    // the player of the machine that runs the server.
     std::vector<std::string> PlayersGone(bool hostsServer) const;
+    // A failed synchronisation test: its id, the value stored first and the
+    // value that differed.
+    struct SyncLoss {
+        uint32_t id = 0, stored = 0, value = 0;
+    };
+    // Marks the step lost and reports it: the debug line, the host's
+    // report and the message log's line with the three numbers.
+    void ReportSyncLoss(const SyncLoss& loss);
+    // The first synchronisation test that the values still waiting in the
+    // execute queue would fail where they execute, tested on a copy of the
+    // slots; false when none would.
+    bool FindQueuedSyncLoss(SyncLoss& loss) const;
     // Tells the list server how the listed game of this hosting machine
     // stands: its player count and open slots, or 0x80 when it is closed.
     void QueueListedGameStatus(uint8_t count, uint8_t openMask);
@@ -493,6 +507,10 @@ private:
     bool worldHeld_ = false;
     // The host's role came to this machine when the host's player left.
     bool handedHost_ = false;
+    // The slot of the player whose machine runs the server: the host's when
+    // play began. A hand-over of the host's role leaves the server where it
+    // was, so the machine lost with the server is still this slot's.
+    int serverSlot_ = -1;
 
     bool startPending_ = false;
     bool startAccepted_ = false;

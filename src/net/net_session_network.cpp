@@ -548,23 +548,31 @@ std::vector<std::string> NetSession::PlayersGone(bool hostsServer) const
         // reached the world yet; or the host's machine, which ran the
         // server, is what was lost.
         const bool freed = !s.HasPlayer() && !s.computer && host_->SlotPlayedByPerson(slot);
-        const bool hostGone = !hostsServer && s.host && s.HasPlayer();
-        if ((freed || hostGone) && !s.name.empty()) names.push_back(s.name.substr(0, kTribeNameMax));
+        const bool serverGone = !hostsServer && slot == serverSlot_;
+        if ((freed || serverGone) && !s.name.empty()) names.push_back(s.name.substr(0, kTribeNameMax));
     }
     return names;
 }
 
 void NetSession::Leave(bool serverLost)
 {
+    // A machine that lost step leaves, and with it may go the server (the
+    // host's) before this machine has run the test that its peers failed:
+    // the values that decide it are in the queue, and they say why the game
+    // ended here too. Nobody left; the machines parted.
+    SyncLoss queuedLoss;
+    if (serverLost && started_ && FindQueuedSyncLoss(queuedLoss)) ReportSyncLoss(queuedLoss);
     QueueListedGameStatus(0x80, 0);
     SendLobbyEnd();
     const int32_t turn = turn_;
     // Read before the reset forgets them: whether play had begun, whether
-    // this is the machine whose server process served the game, and who
-    // has gone.
+    // this is the machine whose server process served the game, whether
+    // step was lost, and who has gone.
     const bool inPlay = started_;
     const bool hostsServer = hosting_ && !handedHost_;
-    const std::vector<std::string> gone = serverLost ? PlayersGone(hostsServer) : std::vector<std::string>{};
+    const bool lostStep = syncLost_;
+    const std::vector<std::string> gone =
+        serverLost && !lostStep ? PlayersGone(hostsServer) : std::vector<std::string>{};
     Disconnect(false);
     CloseTraceFile(false);
     SyncTraceEnabled = false;
@@ -573,12 +581,15 @@ void NetSession::Leave(bool serverLost)
     const bool world = host_->WorldExists();
     std::string notice;
     for (const std::string& name : gone) notice += FormatTextWithName(ToUnderlying(TextId::PlayerLeft), name) + " ";
-    notice += Text(ToUnderlying(TextId::NetworkGameLost));
+    // After a lost step its own text says that the game is over here: one
+    // dialog, since a click on the OK of two stacked ones closes both.
+    notice += Text(ToUnderlying(lostStep ? TextId::SyncLost : TextId::NetworkGameLost));
     // A guest whose host's machine is gone has no game left to play: the
     // world stays where it stood, to be saved or left for the menus, rather
-    // than running on against tribes nobody plays any more.
-    const bool endsHere = world && serverLost && inPlay && !hostsServer;
-    if (!endsHere && (!world || !host_->WorldIsSavedGame())) host_->ShowNetworkNotice(notice, true);
+    // than running on against tribes nobody plays any more. A machine that
+    // lost step goes on alone, as every machine of its game does.
+    const bool endsHere = world && serverLost && inPlay && !hostsServer && !lostStep;
+    if (lostStep || (!endsHere && (!world || !host_->WorldIsSavedGame()))) host_->ShowNetworkNotice(notice, true);
     if (world) {
         const int local = host_->LocalPlayerSlot();
         const std::string name = Text(ToUnderlying(TextId::DefaultTribeName)).substr(0, kTribeNameMax);

@@ -177,6 +177,31 @@ TEST(ConsoleInterpreter, TypedLinesTravelInANetworkGame)
     EXPECT_TRUE(peer.sent.empty());
 }
 
+// The server takes console lines from the host's machine alone: a guest's
+// line that would travel is not sent, and its console says so. What runs on
+// the guest alone (a save) still runs there.
+TEST(ConsoleInterpreter, AGuestsLineThatWouldTravelIsNotSentAndItsConsoleSaysSo)
+{
+    FakeConsoleHost guest;
+    guest.network = true;
+    guest.hosts = false;
+    guest.gamestate = true;
+    guest.tick = 340;
+    EXPECT_FALSE(ExecuteConsoleCommand(guest, "*k add raptor", false));
+    EXPECT_TRUE(guest.sent.empty());
+    EXPECT_EQ(guest.printed, (std::vector<std::string>{
+                                 "LOCAL COMMAND[340]: \"*k add raptor\"\n",
+                                 "Not sent: in a network game only the host's machine gives console lines.\n"}));
+    EXPECT_EQ(guest.alerts, 1);
+
+    guest.printed.clear();
+    guest.map = true;
+    EXPECT_TRUE(ExecuteConsoleCommand(guest, "save game1", false));
+    EXPECT_EQ(guest.calls, std::vector<std::string>{"save game1.sav"});
+    EXPECT_TRUE(guest.sent.empty());
+    EXPECT_EQ(guest.alerts, 1);
+}
+
 TEST(ConsoleInterpreter, FilesAndQuittingStayWithTheMachineThatTypedThem)
 {
     struct Case {

@@ -30,6 +30,8 @@ struct FakeConsoleHost : ConsoleHost {
     bool HasGamestate() override { return gamestate; }
     int32_t CurrentTick() override { return tick; }
     bool NetworkGame() override { return network; }
+    bool hosts = true;
+    bool HostsNetworkGame() override { return hosts; }
     bool SendConsoleLine(const std::string& line) override
     {
         sent.push_back(line);

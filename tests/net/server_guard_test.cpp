@@ -31,28 +31,61 @@ struct Machine {
     Machine() { s.SetTransportOptions(QuickSessionOptions()); }
 };
 
-// A game process with a world in play: which slots people play in it, and
-// what it is told when its game is lost.
+// A game process with a world in play: which slots people play in it, its
+// tick and its own slot, and what it is told when its game is lost.
 class PlayingHost : public NetSessionHost {
 public:
+    NetSession* session = nullptr;
     std::set<int> people;
+    uint32_t tick = 0;
+    int ownSlot = 0;
     std::vector<std::string> notices;
+    std::vector<std::string> dialogs;  // the notices shown in a dialog too
     std::string held;
     bool WorldExists() const override { return true; }
+    uint32_t WorldTick() const override { return tick; }
+    int PresentMachines() const override { return std::max<int>(1, int(people.size())); }
+    int32_t LocalPlayer() const override { return ownSlot; }
+    int LocalPlayerSlot() const override { return ownSlot; }
     bool SlotPlayedByPerson(int slot) const override { return people.count(slot) != 0; }
     void SetSlotPlayer(int slot, bool present, const std::string&) override
     {
         if (present) people.insert(slot);
         else people.erase(slot);
     }
-    void ShowNetworkNotice(const std::string& text, bool) override { notices.push_back(text); }
+    // A departure frees its slot in the world, as the game's execution does.
+    bool ExecuteCommand(const uint8_t* m, const GameMessageHeader& h) override
+    {
+        PlayerCommand pc;
+        if (h.type == kCmdPlayer && ParseGameMessage(m, h.length, pc) && pc.subCommand == kPlayerDeparted)
+            people.erase(pc.value1);
+        return true;
+    }
+    void LeaveNetworkGame() override { session->LeaveGame(); }
+    int grants = 0;  // turns granted
+    void SetTickReady() override { ++grants; }
+    void ShowNetworkNotice(const std::string& text, bool dialog) override
+    {
+        notices.push_back(text);
+        if (dialog) dialogs.push_back(text);
+    }
     void HoldWorldAfterNetworkGame(const std::string& notice) override { held = notice; }
 };
 
 struct PlayingMachine {
     PlayingHost host;
     NetSession s{&host};
-    PlayingMachine() { s.SetTransportOptions(QuickSessionOptions()); }
+    PlayingMachine()
+    {
+        host.session = &s;
+        s.SetTransportOptions(QuickSessionOptions());
+    }
+    // Runs the commands due at the turn granted last, as the world's tick.
+    void ExecuteGrantedTurn()
+    {
+        host.tick = uint32_t(s.turn());
+        s.ExecuteTurnCommands();
+    }
 };
 
 std::vector<uint8_t> Start(uint8_t request)
@@ -137,18 +170,54 @@ protected:
         ASSERT_TRUE(call.get());
     }
 
-    // Alice hosts and Bob joins; both play.
-    void StartTwoPlayerGame(PlayingMachine& alice, PlayingMachine& bob)
+    // The machines join in order, each in the slot of its place in the
+    // list (the first hosts), and play.
+    void StartGame(std::initializer_list<std::pair<PlayingMachine*, const char*>> players)
     {
-        Join(alice, "Alice", 0, true);
-        Join(bob, "Bob", 1, false);
-        ASSERT_TRUE(PumpUntil({&alice, &bob}, [&] { return alice.s.slotTable().clients == 2 && bob.s.slotTable().clients == 2; }));
-        for (PlayingMachine* m : {&alice, &bob}) {
-            m->host.people = {server.s.slotTable().FindPlayerSlot(alice.s.ownPlayer()),
-                              server.s.slotTable().FindPlayerSlot(bob.s.ownPlayer())};
-            Ready(m->s.ownPlayer());
+        int32_t colour = 0;
+        for (const auto& [m, name] : players) {
+            ASSERT_NO_FATAL_FAILURE(Join(*m, name, colour, colour == 0));
+            m->host.ownSlot = ++colour;
         }
-        ASSERT_TRUE(PumpUntil({&alice, &bob}, [&] { return alice.s.started() && bob.s.started(); }));
+        const int32_t count = colour;
+        auto all = [&](const std::function<bool(PlayingMachine&)>& holds) {
+            for (const auto& player : players)
+                if (!holds(*player.first)) return false;
+            return true;
+        };
+        ASSERT_TRUE(PumpUntil<PlayingMachine>({}, [&] {
+            for (const auto& player : players) player.first->s.ReceiveMessages();
+            return all([&](PlayingMachine& m) { return m.s.slotTable().clients == count; });
+        }));
+        for (const auto& player : players) {
+            for (const auto& other : players) player.first->host.people.insert(other.first->host.ownSlot);
+            EXPECT_EQ(server.s.slotTable().FindPlayerSlot(player.first->s.ownPlayer()), player.first->host.ownSlot);
+            Ready(player.first->s.ownPlayer());
+        }
+        ASSERT_TRUE(PumpUntil<PlayingMachine>({}, [&] {
+            for (const auto& player : players) player.first->s.ReceiveMessages();
+            return all([](PlayingMachine& m) { return m.s.started(); });
+        }));
+    }
+
+    // Alice hosts and Bob joins; both play.
+    void StartTwoPlayerGame(PlayingMachine& alice, PlayingMachine& bob) { StartGame({{&alice, "Alice"}, {&bob, "Bob"}}); }
+
+    // The server grants `turns` more turns, and every machine of `players`
+    // takes them.
+    void GrantTurns(int turns, std::initializer_list<PlayingMachine*> players)
+    {
+        std::vector<int> granted;
+        for (PlayingMachine* m : players) granted.push_back(m->host.grants + turns);
+        for (int k = 0; k < turns; ++k) server.s.turnClock()->FlushCommandQueue();
+        const int32_t turn = server.s.turnClock()->turn() - 1;  // the last one granted
+        ASSERT_TRUE(PumpUntil(players, [&] {
+            size_t k = 0;
+            for (PlayingMachine* m : players)
+                if (m->host.grants < granted[k++]) return false;
+            return true;
+        }));
+        for (PlayingMachine* m : players) ASSERT_EQ(m->s.turn(), turn);
     }
 
     // The texts of the notices a lost game shows, so that a notice can be
@@ -156,7 +225,9 @@ protected:
     void LoadNoticeTexts()
     {
         ASSERT_TRUE(LoadTextTableFrom(texts.Write("text.ini", "[Text]\n496=%s has left the game.\n"
-                                                              "497=The network game has been lost.\n")));
+                                                              "497=The network game has been lost.\n"
+                                                              "560=Out of step:\n"
+                                                              "561=This machine has lost step.\n")));
     }
     static std::string Left(const std::string& name)
     {
@@ -405,4 +476,65 @@ TEST_F(ServerGuard, AGuestWhoseHostIsGoneKeepsItsWorldWhereItStood)
     // A new game of its own runs again.
     bob.s.Reset(false);
     EXPECT_FALSE(bob.s.worldHeld());
+}
+
+// The host's game process goes and the host's role passes to Bob; later the
+// server, which ran on the host's machine, goes too. The machine lost is
+// Alice's: both guests name her, and nobody names Bob, who plays on.
+TEST_F(ServerGuard, AfterTheHostsRoleWasHandedOnTheLostServerNamesThePlayerWhoseMachineRanIt)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadNoticeTexts());
+    PlayingMachine alice, bob, cid;
+    ASSERT_NO_FATAL_FAILURE(StartGame({{&alice, "Alice"}, {&bob, "Bob"}, {&cid, "Cid"}}));
+    alice.s.Disconnect(false);
+    ASSERT_TRUE(PumpUntil({&bob, &cid}, [&] { return bob.s.hosting(); }));
+    // Alice's departure reaches both worlds.
+    ASSERT_NO_FATAL_FAILURE(GrantTurns(1, {&bob, &cid}));
+    for (PlayingMachine* m : {&bob, &cid}) {
+        m->ExecuteGrantedTurn();
+        EXPECT_EQ(m->host.people, (std::set<int>{2, 3}));
+    }
+
+    server.s.ShutDownServer();
+    ASSERT_TRUE(PumpUntil({&bob, &cid}, [&] { return bob.s.worldHeld() && cid.s.worldHeld(); }));
+    for (PlayingMachine* m : {&bob, &cid}) {
+        EXPECT_EQ(m->host.held, Left("Alice"));
+        EXPECT_TRUE(m->host.notices.empty());
+    }
+}
+
+// Three machines play; Alice's synchronisation value differs from the
+// others'. Alice and Bob run the test and say that step was lost; Alice
+// leaves, and her server with her, before Cid has run it: Cid finds the
+// loss in the values it holds and says the same, naming nobody as gone.
+// Each shows one dialog, the lost-step text, and plays on alone.
+TEST_F(ServerGuard, EveryMachineOfAGameThatLostStepSaysSoAndNamesNobodyAsGone)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadNoticeTexts());
+    PlayingMachine alice, bob, cid;
+    ASSERT_NO_FATAL_FAILURE(StartGame({{&alice, "Alice"}, {&bob, "Bob"}, {&cid, "Cid"}}));
+    ASSERT_NO_FATAL_FAILURE(GrantTurns(40, {&alice, &bob, &cid}));
+    // The values reach the server one after the other, in this order.
+    for (auto [m, value] : {std::pair{&alice, 500}, std::pair{&bob, 501}, std::pair{&cid, 501}}) {
+        const size_t before = server.s.turnClock()->queuedBytes();
+        ASSERT_TRUE(m->s.SendSyncValue(32, value));
+        ASSERT_TRUE(PumpUntil<PlayingMachine>({}, [&] { return server.s.turnClock()->queuedBytes() > before; }));
+    }
+    ASSERT_NO_FATAL_FAILURE(GrantTurns(1, {&alice, &bob, &cid}));
+
+    alice.ExecuteGrantedTurn();
+    ASSERT_TRUE(alice.s.singleMachine());
+    bob.ExecuteGrantedTurn();
+    ASSERT_TRUE(bob.s.singleMachine());
+    server.s.ShutDownServer();  // as Alice's server process ends with her session
+    ASSERT_TRUE(PumpUntil({&cid}, [&] { return cid.s.singleMachine(); }));
+
+    const std::vector<std::string> lost = {"Out of step: 32, 500, 501", "This machine has lost step."};
+    for (const auto& [name, m] : {std::pair{"Alice", &alice}, std::pair{"Bob", &bob}, std::pair{"Cid", &cid}}) {
+        EXPECT_EQ(m->host.notices, lost) << name;
+        EXPECT_EQ(m->host.dialogs, std::vector<std::string>{lost[1]}) << name;
+        EXPECT_TRUE(m->host.held.empty()) << name << ": " << m->host.held;
+        EXPECT_FALSE(m->s.worldHeld()) << name;
+        EXPECT_EQ(m->host.people, std::set<int>{m->host.ownSlot}) << name;
+    }
 }
