@@ -31,16 +31,12 @@ bool IsFullPath(const std::string& name)
     return (name.size() > 1 && name[1] == ':') || (!name.empty() && name[0] == '/');
 }
 
-// The real file a game path names for reading; a path that does not
-// resolve is kept as given under the program folder, and so reads as missing.
+// The real file a game path names for reading; a full path built from the
+// program folder may still hold the game's own backslashes and letter case
+// ("/data/games\\Saved0.sav"). A path that does not resolve reads as missing.
 fs::path ForReading(const std::string& gamePath)
 {
-    // A full path built from the program folder may still hold the game's
-    // own backslashes and letter case ("/data/games\\Saved0.sav").
-    if (!gamePath.empty() && gamePath[0] == '/')
-        return platform::ResolvePath("/", gamePath).value_or(fs::path(gamePath));
-    if (auto resolved = platform::ResolvePath(ProgramDir, gamePath)) return *resolved;
-    return fs::path(ProgramDir) / gamePath;
+    return platform::ResolvePathForRead(ProgramDir, gamePath);
 }
 
 // The real file to write a game path to; its folders are made when missing.
@@ -259,7 +255,7 @@ bool GameController::LoadSavedGame(const char* fileName, uint8_t keepMode, uint8
     const fs::path path =
         name.size() <= 4 ? fs::path(scenarioFile) : ForReading(IsFullPath(name) ? name : "Games\\" + name);
     if (!CheckFileUsable(path, false)) {
-        loadFailure = LoadFailureText(path, UnusableReason(path));
+        loadFailure = LoadFailureText(path.empty() ? fs::path(name) : path, UnusableReason(path));
         DebugPrintf("%s\n", loadFailure.c_str());
         return false;
     }
