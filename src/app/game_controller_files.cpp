@@ -4,6 +4,7 @@
 #include "app/game_controller.h"
 
 #include "app/game_thread.h"
+#include "app/main_window.h"
 #include "app/program_entry.h"
 #include "core/log.h"
 #include "files/file_check.h"
@@ -291,9 +292,12 @@ bool GameController::ReadSavedGame(const char* fileName, uint8_t keepMode)
     TakeFileState(state);
     scenarioFile = path.string();
     scenarioModified = 0;
-    // The turn clock goes on from the restored tick.
-    if (NetSession* session = TheNetSession())
-        if (const Gamestate* gs = GetGamestate()) session->SetTurn(int32_t(gs->tick));
+    if (const Gamestate* gs = GetGamestate()) {
+        // The turn clock goes on from the restored tick, and so does the
+        // mission's help.
+        if (NetSession* session = TheNetSession()) session->SetTurn(int32_t(gs->tick));
+        if (MainWindow* window = MainWindow::Get()) window->ResumeMissionHelp(startScenario, gs->tick);
+    }
     firstView = 0;
     UpdateGameTitle();
     return true;
