@@ -4,6 +4,7 @@
 #include "app/game_controller.h"
 
 #include "app/game_thread.h"
+#include "app/main_window.h"
 #include "app/program_entry.h"
 #include "core/log.h"
 #include "files/file_check.h"
@@ -31,16 +32,12 @@ bool IsFullPath(const std::string& name)
     return (name.size() > 1 && name[1] == ':') || (!name.empty() && name[0] == '/');
 }
 
-// The real file a game path names for reading; a path that does not
-// resolve is kept as given under the program folder, and so reads as missing.
+// The real file a game path names for reading; a full path built from the
+// program folder may still hold the game's own backslashes and letter case
+// ("/data/games\\Saved0.sav"). A path that does not resolve reads as missing.
 fs::path ForReading(const std::string& gamePath)
 {
-    // A full path built from the program folder may still hold the game's
-    // own backslashes and letter case ("/data/games\\Saved0.sav").
-    if (!gamePath.empty() && gamePath[0] == '/')
-        return platform::ResolvePath("/", gamePath).value_or(fs::path(gamePath));
-    if (auto resolved = platform::ResolvePath(ProgramDir, gamePath)) return *resolved;
-    return fs::path(ProgramDir) / gamePath;
+    return platform::ResolvePathForRead(ProgramDir, gamePath);
 }
 
 // The real file to write a game path to; its folders are made when missing.
@@ -258,7 +255,7 @@ bool GameController::LoadSavedGame(const char* fileName, uint8_t keepMode, uint8
     const fs::path path =
         name.size() <= 4 ? fs::path(scenarioFile) : ForReading(IsFullPath(name) ? name : "Games\\" + name);
     if (!CheckFileUsable(path, false)) {
-        loadFailure = LoadFailureText(path, UnusableReason(path));
+        loadFailure = LoadFailureText(path.empty() ? fs::path(name) : path, UnusableReason(path));
         DebugPrintf("%s\n", loadFailure.c_str());
         return false;
     }
@@ -293,9 +290,12 @@ bool GameController::ReadSavedGame(const char* fileName, uint8_t keepMode)
     TakeFileState(state);
     scenarioFile = path.string();
     scenarioModified = 0;
-    // The turn clock goes on from the restored tick.
-    if (NetSession* session = TheNetSession())
-        if (const Gamestate* gs = GetGamestate()) session->SetTurn(int32_t(gs->tick));
+    if (const Gamestate* gs = GetGamestate()) {
+        // The turn clock goes on from the restored tick, and so does the
+        // mission's help.
+        if (NetSession* session = TheNetSession()) session->SetTurn(int32_t(gs->tick));
+        if (MainWindow* window = MainWindow::Get()) window->ResumeMissionHelp(startScenario, gs->tick);
+    }
     firstView = 0;
     UpdateGameTitle();
     return true;

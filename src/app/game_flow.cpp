@@ -20,6 +20,7 @@
 #include "ui/screens/screen_frame.h"
 #include "ui/toolkit/panel_manager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -484,32 +485,59 @@ void MainWindow::SetHelpMessage(int slot, uint32_t dueTick, const std::string& t
     if (dueTick) helpActive = 1;
 }
 
-bool MainWindow::ShowDueMessage(uint32_t tick)
+int MainWindow::TakeDueHelp(uint32_t tick)
 {
-    PanelManager* panels = PanelManager::Get();
-    if (!helpActive || !panels) return false;
-    int taken = -1;
     for (int i = 0; i < HELP_SLOTS; ++i) {
         if (helpDueTick[i] == 0) continue;
         if (helpDueTick[i] < tick) {
             helpDueTick[i] = 0;
-            if (!helpText[i]) return false;
-            taken = i;
-            break;
+            return helpText[i] ? i : -1;
         }
-        if (helpDueTick[i] > tick) return false;
+        if (helpDueTick[i] > tick) return -1;
     }
-    if (taken < 0) {
-        // A message due exactly now waits for the next test; only when none
-        // is left are the help messages done.
-        bool pending = false;
-        for (uint32_t due : helpDueTick) pending = pending || due != 0;
-        if (!pending) helpActive = 0;
-        return false;
-    }
+    // A message due exactly now waits for the next test; only when none is
+    // left are the help messages done.
+    bool pending = false;
+    for (uint32_t due : helpDueTick) pending = pending || due != 0;
+    if (!pending) helpActive = 0;
+    return -1;
+}
+
+bool MainWindow::ShowDueMessage(uint32_t tick)
+{
+    PanelManager* panels = PanelManager::Get();
+    if (!helpActive || !panels) return false;
+    const int taken = TakeDueHelp(tick);
+    if (taken < 0) return false;
     auto* hint = dynamic_cast<HintPanel*>(panels->OpenPanel(PANEL_HINT));
     if (!hint) return false;
     hint->SetText(*helpText[taken]);
     helpText[taken].reset();
     return true;
+}
+
+void MainWindow::ResumeMissionHelp(const std::string& scenario, uint32_t tick)
+{
+    // A load ends the game it replaces, and with it the help its briefing
+    // read: the saved mission reads its own again.
+    if (!EqualsIgnoringCase(scenario, "cromag01.scn")) return;
+    LoadMissionHelp();
+    // Replays the tests (every 32 ticks) that ran before the save, leaping
+    // over those that could take nothing: each message is taken at most two
+    // tests after the first one at or after its tick.
+    uint64_t test = 32;
+    while (helpActive) {
+        uint32_t first = 0;
+        for (uint32_t due : helpDueTick)
+            if (due != 0) {
+                first = due;
+                break;
+            }
+        if (first == 0) break;
+        test = std::max<uint64_t>(test, (uint64_t(first) + 31) / 32 * 32);
+        if (test > tick) break;
+        const int taken = TakeDueHelp(uint32_t(test));
+        if (taken >= 0) helpText[taken].reset();
+        test += 32;
+    }
 }

@@ -360,6 +360,10 @@ public:
     bool ShowDueMessage(uint32_t tick);
     // Puts a help message in a slot (mission help).
     void SetHelpMessage(int slot, uint32_t dueTick, const std::string& text);
+    // A saved game of `scenario` was loaded at `tick`: the mission's help
+    // goes on from there, without what the tests up to that tick showed.
+    // Game thread, as ShowDueMessage.
+    void ResumeMissionHelp(const std::string& scenario, uint32_t tick);
 
     // ---- placement mode and the hex-item brush ----
     // Ends building placement mode (and the console's pending object); the
@@ -538,6 +542,9 @@ private:
     // The whole view and every fixed panel are drawn anew (RedrawAll).
     void RedrawEverything(DisplayManager& display);
     void LoadMissionHelp();
+    // The slot the help test at `tick` takes (its due tick cleared), or -1;
+    // clears helpActive once no message is left.
+    int TakeDueHelp(uint32_t tick);
     void ClearEditorModes();
     void HandlePauseKey(bool& handled);
 

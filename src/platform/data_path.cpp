@@ -128,6 +128,20 @@ std::optional<fs::path> ResolvePathForWrite(const fs::path& root, std::string_vi
     return *folder / (existing ? *existing : name);
 }
 
+fs::path ResolvePathForRead(const fs::path& root, std::string_view gamePath)
+{
+    if (std::optional<fs::path> found = ResolvePath(root, gamePath)) return *found;
+    if (std::optional<fs::path> place = ResolvePathForWrite(root, gamePath, false)) return *place;
+    const SplitPath split = Split(gamePath);
+    if (split.drive || split.parts.empty()) return {};
+    fs::path out = split.absolute ? fs::path("/") : root.empty() ? fs::path(".") : root;
+    for (const std::string& part : split.parts) {
+        if (part == "..") return {};
+        out /= part;
+    }
+    return out;
+}
+
 bool WildcardMatch(std::string_view pattern, std::string_view name)
 {
     if (pattern == "*.*") pattern = "*";

@@ -26,6 +26,13 @@ std::optional<std::filesystem::path> ResolvePath(const std::filesystem::path& ro
 std::optional<std::filesystem::path> ResolvePathForWrite(const std::filesystem::path& root,
                                                          std::string_view gamePath, bool createFolders = false);
 
+// The real path to read `gamePath` from: the existing file as ResolvePath
+// finds it; else the place it would have (its folders resolved as far as
+// they exist, the rest as given, '/' between them), so that opening it
+// fails and a log line names a path of this system. Empty when the path can
+// never lie under `root` (a drive, or ".." that leaves it).
+std::filesystem::path ResolvePathForRead(const std::filesystem::path& root, std::string_view gamePath);
+
 // FindFirstFile-style wildcard match, ignoring letter case: '*' any run of
 // characters, '?' exactly one; "*.*" matches every name.
 bool WildcardMatch(std::string_view pattern, std::string_view name);

@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -513,6 +514,61 @@ TEST_F(GameFlowTest, TheFirstCromagnonMissionStartsWithItsHelpAndItsEndClearsIt)
     EXPECT_EQ(window.helpActive, 0);
     for (uint32_t due : window.helpDueTick) EXPECT_EQ(due, 0u);
     EXPECT_FALSE(window.helpText[1]);
+}
+
+// A game of the first Cromagnon mission saved and loaded again goes on with
+// its help from the loaded tick: what the help tests before the save showed
+// is not shown again, and every later message comes at its own test, as in
+// a game that was never saved. Saved before, between and on those tests.
+TEST_F(GameFlowTest, TheFirstCromagnonMissionsHelpGoesOnAfterALoad)
+{
+    ProgramShell program(controller, fake);
+    ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario", 1, 1));
+    dir.Write("missionhelp.ini", MissionHelpIni());
+    auto runTests = [&](uint32_t from, uint32_t to, std::vector<std::pair<uint32_t, std::string>>& shown) {
+        for (uint32_t tick = from; tick <= to; ++tick) {
+            if (tick % 32 != 0 || !window.ShowDueMessage(tick)) continue;
+            auto* hint = dynamic_cast<HintPanel*>(panels.FindPanel(PANEL_CREDITS));
+            shown.emplace_back(tick, hint ? hint->hintText : std::string("(none)"));
+            panels.ClosePanelsOfType(PANEL_CREDITS);
+        }
+    };
+    auto startMission = [&] {
+        controller.campaignTribe = 2;
+        controller.mission = 1;
+        window.SetFlowState(FLOW_BRIEFING);
+        EXPECT_TRUE(window.StepGameFlow());
+        controller.EndGame();
+        return GetGamestate() != nullptr;
+    };
+
+    // The messages and their tests in a game that is never saved.
+    ASSERT_TRUE(startMission()) << controller.TakeLoadFailure();
+    std::vector<std::pair<uint32_t, std::string>> unsaved;
+    runTests(1, 2000, unsaved);
+    ASSERT_EQ(unsaved.size(), 6u);
+    const uint32_t fifthDue = 900;
+    ASSERT_EQ(unsaved[4].first, (fifthDue / 32 + 1) * 32);
+
+    // Before the first message, before the fifth (the fourth's test done),
+    // on the fourth's test, and between the fourth's tick and its test.
+    for (uint32_t savedAt : {20u, 880u, unsaved[3].first, unsaved[3].first - 10}) {
+        SCOPED_TRACE(savedAt);
+        EndGameRequested = 1;
+        controller.EndGame();
+        ASSERT_TRUE(startMission()) << controller.TakeLoadFailure();
+        std::vector<std::pair<uint32_t, std::string>> shown;
+        runTests(1, savedAt, shown);
+        GetGamestate()->tick = savedAt;
+        ASSERT_TRUE(controller.WriteSavedGame("help.sav"));
+        ASSERT_TRUE(controller.LoadSavedGame("help.sav", 0, 1, 0));
+        ASSERT_EQ(EndGameRequested, 1);
+        controller.EndGame();
+        ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+        ASSERT_EQ(GetGamestate()->tick, savedAt);
+        runTests(savedAt + 1, 2000, shown);
+        EXPECT_EQ(shown, unsaved);
+    }
 }
 
 // A next mission whose scenario is missing or cannot be read leaves the

@@ -9,6 +9,9 @@
 #include "objects/activity_id.h"
 #include "objects/task_code_id.h"
 
+#include <algorithm>
+#include <string>
+
 using namespace objworld;
 using testtypes::kMan;
 
@@ -99,6 +102,58 @@ TEST_F(IdleWorkTest, AnIdleBuilderFindsThePlannedSite)
     EXPECT_EQ(u->GetBuildSite(), (HexCoord{40, 30}));
     EXPECT_EQ(u->GetBuildType(), kBuilding);
     EXPECT_EQ(u->TaskCode, ToUnderlying(TaskCodeId::DeliverToConstruction));
+}
+
+// The player's gatherer: moved to open ground by a move order or standing
+// there from the start, then given the gather job as the command gives it
+// (its task cleared, the job set), and left to its idle countdown. A
+// finished move leaves nothing that keeps the job from starting: the moved
+// one sets out exactly as the other. Either looks for material only within
+// its search radius (its throw range, at least 6 hexes) of where it stands,
+// and waits for the player's order beyond it.
+TEST_F(IdleWorkTest, AGathererMovedFirstTakesUpTheJobAsOneThatNeverMoved)
+{
+    const HexCoord tree{40, 24};
+    struct Case {
+        bool moved;
+        bool near;  // the wood lies within its search radius
+    };
+    const Case cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.moved ? "moved" : "standing") + (c.near ? " near the wood" : " far from it"));
+        RenewWorld();
+        gs->humanPlayer[1] = 1;
+        Cell(tree.col, tree.row).SetItemBits(kWoodItem);
+        AnimateObject* u = Worker(HexPos(12, 30), 1, 0);
+        ASSERT_NE(u, nullptr);
+        const int32_t radius = std::max<int32_t>(u->GetThrowRange(), 6);
+        const HexPos at(tree.col - (c.near ? radius - 2 : radius + 2), tree.row, 0);
+        ASSERT_EQ(HexDistance(at.col, at.row, tree.col, tree.row), c.near ? radius - 2 : radius + 2);
+        // The one that never moves stands there from the start (the first
+        // stays where it is, far from the wood, with no job).
+        if (!c.moved) u = Worker(at, 1, 0);
+        ASSERT_NE(u, nullptr);
+        const HexCoord spot{at.col, at.row};
+        auto standsThere = [&] { return HexCoord{u->HexPosition.col, u->HexPosition.row} == spot; };
+        auto tick = [&] {
+            ++gs->tick;
+            u->Update(true);
+            u->PerformFrameAction();
+        };
+        if (c.moved) {
+            u->OrderMoveTo(at, 0, true);
+            for (int i = 0; i < 600 && !(standsThere() && u->Activity == ActivityId::None); ++i) tick();
+            ASSERT_TRUE(standsThere());
+        }
+        u->ClearTask(false, 0, true, true);
+        u->SetJob(ToUnderlying(JobId::Gather));
+        bool setOut = false;
+        for (int i = 0; i < 300 && !setOut; ++i) {
+            tick();
+            setOut = u->GetCollectSite() == tree;
+        }
+        EXPECT_EQ(setOut, c.near);
+    }
 }
 
 }  // namespace

@@ -80,6 +80,31 @@ TEST_F(DataPath, WritePathsUseTheRealFoldersAndNames)
     EXPECT_EQ(Rel(ResolvePathForWrite(dir.Path(), "saves\\slot\\game2.sav", true)), "Saves/Slot/game2.sav");
 }
 
+// A file that is not there still reads from a path of this system: the
+// folders that exist under their real names, the rest as given, never a
+// backslash; nothing for a path that could only lie outside the root.
+TEST_F(DataPath, ReadPathsOfMissingFilesUseTheRealFoldersAndSlashes)
+{
+    struct Case { const char* game; const char* expect; };
+    const Case cases[] = {
+        {"art16\\object\\raptor.SPRT", "Art16/Object/Raptor.sprt"},
+        {"SCENARIO\\Saved0.sav", "scenario/Saved0.sav"},
+        {"games\\Saved0.sav", "games/Saved0.sav"},
+        {"games\\slot\\\\Saved0.sav", "games/slot/Saved0.sav"},
+        {"..\\escape.ini", ""},
+        {"games\\..\\..\\escape.ini", ""},
+        {"C:\\games\\Saved0.sav", ""},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path read = ResolvePathForRead(dir.Path(), c.game);
+        EXPECT_EQ(read.empty() ? std::string() : Rel(read), c.expect) << c.game;
+        EXPECT_EQ(read.string().find('\\'), std::string::npos) << c.game;
+    }
+    // A full path made from the program folder and the game's own separators.
+    const std::string full = dir.Path().string() + "/GAMES\\Saved0.sav";
+    EXPECT_EQ(ResolvePathForRead("/nowhere", full), dir.Path() / "GAMES" / "Saved0.sav");
+}
+
 TEST_F(DataPath, FindsFilesByWildcard)
 {
     auto names = [](const std::vector<FolderEntry>& entries) {

@@ -248,6 +248,29 @@ TEST_F(SaveLoadScreenTest, SavingAsksBeforeOverwritingAndReportsOnlyASave)
     EXPECT_EQ(panels.FindPanel(PANEL_SAVE_GAME), nullptr);
 }
 
+// An empty slot has no file: the reader's line names where the slot's file
+// would be on this system, under the real games folder, with no backslash.
+TEST_F(SaveLoadScreenTest, AnEmptySlotIsLookedForUnderTheRealGamesFolder)
+{
+    WriteSavedGameHead(dir.Path() / "Games" / "Saved1.sav", "cromag02.scn", "Old game");
+    screens.gameRunning = true;
+    for (int16_t type : {PANEL_SAVE_GAME, PANEL_LOAD_GAME}) {
+        SCOPED_TRACE(type);
+        SaveLoadScreen* chooser = Open(type);
+        ASSERT_NE(chooser, nullptr);
+        Log log;
+        ClickRow(*chooser, 0);
+        const std::string expected = (dir.Path() / "Games" / "Saved0.sav").string();
+        bool named = false;
+        for (const std::string& line : log.Lines()) {
+            EXPECT_EQ(line.find('\\'), std::string::npos) << line;
+            named = named || line.find(expected) != std::string::npos;
+        }
+        EXPECT_TRUE(named) << "no line names " << expected;
+        panels.CloseAllExcept(-1000);
+    }
+}
+
 TEST_F(SaveLoadScreenTest, EnterShowsTheSavedNoticeOnlyAfterASave)
 {
     screens.gameRunning = true;

@@ -83,7 +83,7 @@ bool CreditsScreen::Create()
     if (!firstTitle || !secondTitle) return false;
 
     const std::string gamePath = services.ProgramFolder() + "credits.ini";
-    lines = ReadCreditLines(platform::ResolvePath(".", gamePath).value_or(std::filesystem::path(gamePath)));
+    lines = ReadCreditLines(platform::ResolvePathForRead(".", gamePath));
 
     const FrameSize face = ArtFrameSize(kButtonArt, kDialogButtonFrame);
     const int32_t x = (width - face.width) / 2;

@@ -417,7 +417,7 @@ std::string NetScenarioPath(const std::string& fileName)
 std::string NetScenarioDisplayName(const std::string& fileName)
 {
     const std::string path = NetScenarioPath(fileName);
-    const std::filesystem::path real = platform::ResolvePath(".", path).value_or(std::filesystem::path(path));
+    const std::filesystem::path real = platform::ResolvePathForRead(".", path);
     std::string name;
     GetMultiplayerScenarioName(fileName, real, name, 260);
     return name;

@@ -36,7 +36,7 @@ SaveLoadScreen* g_current = nullptr;
 // The real file a game path names; the path itself when nothing resolves.
 std::filesystem::path RealPath(const std::string& gamePath)
 {
-    return platform::ResolvePath(".", gamePath).value_or(std::filesystem::path(gamePath));
+    return platform::ResolvePathForRead(".", gamePath);
 }
 
 bool SameIgnoringCase(const char* a, const char* b)

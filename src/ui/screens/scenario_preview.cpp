@@ -66,7 +66,7 @@ bool ScenarioPreview::LoadFromFile(const char* filePath, bool isScenario)
     fileName.clear();
     if (!filePath) return false;
     path = filePath;
-    const std::filesystem::path real = platform::ResolvePath(".", path).value_or(std::filesystem::path(path));
+    const std::filesystem::path real = platform::ResolvePathForRead(".", path);
     Thumbnail thumbnail;
     if (isScenario) {
         if (!ReadScenarioThumbnail(real, thumbnail)) {
