@@ -272,6 +272,9 @@ int64_t MainWindow::HandleMessage(uint32_t message, uint64_t wparam, int64_t lpa
     case MSG_TURN_TIMER:
         RunTurnTimerHere(uint32_t(wparam));
         return 1;
+    case MSG_STOP_TURN_TIMER:
+        StopTurnTimerHere();
+        return 1;
     case MSG_RESET_STATE:
         ResetState(wparam != 0);
         return 1;

@@ -46,8 +46,8 @@ constexpr uint32_t MSG_STOP_SCROLL = WM_USER + 41;
 constexpr uint32_t MSG_RESET_MOUSE = WM_USER + 42;
 // Our own: leave the network game (asked for by the game thread, which waits).
 constexpr uint32_t MSG_LEAVE_NETWORK_GAME = WM_USER + 43;
-// Our own: start the session's turn timer with the period in wparam, or stop
-// it (0), on the window thread; answers 1.
+// Our own: start the session's turn timer with the period in wparam, on the
+// window thread; answers 1.
 constexpr uint32_t MSG_TURN_TIMER = WM_USER + 44;
 // The end of a game resets the window's state on the window thread, which
 // owns it (wparam 1: a briefing plays on over the load); answers 1.
@@ -56,6 +56,8 @@ constexpr uint32_t MSG_RESET_STATE = WM_USER + 45;
 // with 0 bring the player's own back, on the window thread, where the
 // options screen reads the levels; answers 1.
 constexpr uint32_t MSG_SESSION_EFFECTS = WM_USER + 46;
+// Our own: stop the session's turn timer on the window thread; answers 1.
+constexpr uint32_t MSG_STOP_TURN_TIMER = WM_USER + 47;
 
 // Game-flow states.
 enum FlowState : uint8_t {

@@ -220,13 +220,13 @@ public:
     // session opens next.
     uint32_t StartTurnTimer(uint32_t periodMs) override
     {
-        if (!MainWindow::Get() || OnWindowThread() || !SendDisplayMessage(MSG_TURN_TIMER, std::max(periodMs, 1u), 0))
+        if (!MainWindow::Get() || OnWindowThread() || !SendDisplayMessage(MSG_TURN_TIMER, periodMs, 0))
             RunTurnTimerHere(periodMs);
         return kShellTurnTimerId;
     }
     void KillTurnTimer(uint32_t) override
     {
-        if (!MainWindow::Get() || OnWindowThread() || !SendDisplayMessage(MSG_TURN_TIMER, 0, 0)) RunTurnTimerHere(0);
+        if (!MainWindow::Get() || OnWindowThread() || !SendDisplayMessage(MSG_STOP_TURN_TIMER, 0, 0)) StopTurnTimerHere();
     }
     void LeaveNetworkGame() override
     {
@@ -786,13 +786,14 @@ void SetShellServices(ShellServices* services)
 
 void RunTurnTimerHere(uint32_t periodMs)
 {
-    if (periodMs == 0) {
-        platform::KillTimer(kShellTurnTimerId);
-        return;
-    }
-    platform::SetTimer(kShellTurnTimerId, periodMs, [](uint32_t) {
+    platform::SetTimer(kShellTurnTimerId, std::max(periodMs, 1u), [](uint32_t) {
         if (NetSession* session = TheNetSession()) session->OnLocalTurnTimer();
     });
+}
+
+void StopTurnTimerHere()
+{
+    platform::KillTimer(kShellTurnTimerId);
 }
 
 NetSessionHost* ShellSessionHost()

@@ -75,10 +75,12 @@ NetSessionHost* ShellSessionHost();
 
 // The session's local turn timer, a timer of the window thread.
 constexpr uint32_t kShellTurnTimerId = 222;
-// Starts (or restarts with the new period) the turn timer on the calling
-// thread; a period of 0 stops it. The window thread's handler of
-// MSG_TURN_TIMER.
+// Starts (or restarts with the new period, at least 1 ms) the turn timer on
+// the calling thread. The window thread's handler of MSG_TURN_TIMER.
 void RunTurnTimerHere(uint32_t periodMs);
+// Stops the turn timer of the calling thread. The window thread's handler of
+// MSG_STOP_TURN_TIMER.
+void StopTurnTimerHere();
 
 // Adopts the network session's effects level `level` (1..3) for the game,
 // or with 0 brings the player's own level back. The window thread's handler

@@ -204,9 +204,14 @@ bool ReadSavedGameBytes(const uint8_t* data, size_t size, bool skipVersionCheck,
     if (in.Remaining() < kScenarioRulesBytes) return refuse("Fail to read in Scenario Rules!\n");
     if (!ScenarioRules::Read(in, rules)) return refuse("Scenario rules refused: a victory rule lies out of range.\n");
 
-    // Everything was read: the file's values take over.
+    // Everything was read: the file's values take over. The record is kept
+    // as read and not applied: the game's own blocks, read before it,
+    // already gave every value it carries (the races, presence and ritual
+    // levels in the tribes, the technologies, the personality with the mode,
+    // threat offsets and priorities that play made of it, the climate), and
+    // applying it again could only change them, so that the game would no
+    // longer save as it loaded.
     GetScenarioRules() = rules;
-    ApplyScenarioRules(GetScenarioRules(), GetLegacyRules(), kScenarioMinor, false, *gs, map, RulesTarget::SavedGame);
     FileLog("Completed Restore - no known problems!\n");
     link.SetLoadingProgress(0.6f);
     for (int i = 0; i < kPlayerSlots; ++i)

@@ -188,17 +188,8 @@ int32_t Personality(int32_t& value)
 }  // namespace
 
 void ApplyScenarioRules(ScenarioRules& r, const LegacyRules& legacy, uint32_t v, bool resourcesOnly, Gamestate& gs,
-                        HexMap* map, RulesTarget target)
+                        HexMap* map)
 {
-    // A saved game's own blocks, read before the record, already gave every
-    // value the record carries: the races, presence and ritual levels in the
-    // tribes, the technologies, the personality with the mode, threat
-    // offsets and priorities that play made of it (traits up to 255 from a
-    // research file among them), and the climate in the map. Applying the
-    // record again could only change them: a trait above 100 would become
-    // 50, the offsets be drawn anew and the mode reset, an absent tribe lose
-    // its ritual level, and the game no longer save as it loaded.
-    if (target == RulesTarget::SavedGame) return;
     TechnologyTable* tech = gs.technology.get();
     for (int i = 1; i < kRulesSlots; ++i) {
         Tribe* tribe = gs.GetTribe(i);

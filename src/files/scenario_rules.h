@@ -74,15 +74,9 @@ LegacyRules& GetLegacyRules();
 // victory rule and flag bits 0 and 1 are kept.
 void GatherScenarioRules(ScenarioRules& rules, const Gamestate& gs, const HexMap* map);
 
-// What the rules are applied to: the world a scenario's objects were just
-// made in, or one a saved game's blocks restored whole.
-enum class RulesTarget { Scenario, SavedGame };
-
 // Applies the record (first converting an older layout for versions up to
 // 32) to tribes 1..8, the technology table, the computer players and the
-// map climate. `version` is the scenario minor version 24..34 (saved games
-// pass 34). With `resourcesOnly` only wood, stone and mana are set. A saved
-// game's world keeps all it was restored with: the record changes nothing
-// there, and is kept as read.
+// map climate. `version` is the scenario minor version 24..34. With
+// `resourcesOnly` only wood, stone and mana are set.
 void ApplyScenarioRules(ScenarioRules& rules, const LegacyRules& legacy, uint32_t version, bool resourcesOnly,
-                        Gamestate& gs, HexMap* map, RulesTarget target = RulesTarget::Scenario);
+                        Gamestate& gs, HexMap* map);

@@ -473,19 +473,20 @@ int32_t Tribe::SumTypes(std::initializer_list<int32_t> types) const
     return n;
 }
 
-int32_t Tribe::SumItems(std::initializer_list<int32_t> items) const
+namespace {
+
+int32_t SumItems(const int32_t (&counts)[kTribeItemCount], std::initializer_list<int32_t> items)
 {
     int32_t n = 0;
-    for (int32_t i : items) n += lastItemCounts[i];
+    for (int32_t i : items) n += counts[i];
     return n;
 }
 
-int32_t Tribe::SumShownItems(std::initializer_list<int32_t> items) const
-{
-    int32_t n = 0;
-    for (int32_t i : items) n += lastShownItemCounts[i];
-    return n;
-}
+// The members carrying a shield, and those carrying a weapon or a shield.
+int32_t Shielded(const int32_t (&counts)[kTribeItemCount]) { return SumItems(counts, {6, 9, 11}); }
+int32_t Armed(const int32_t (&counts)[kTribeItemCount]) { return SumItems(counts, {4, 5, 7, 8, 10}) + Shielded(counts); }
+
+}  // namespace
 
 int32_t Tribe::CountObjects() const
 {
@@ -499,10 +500,9 @@ int32_t Tribe::CountFighters() const
 {
     return SumTypes({0, 1, 3, 4, 10, 15, 16, 17, 18, 31, 32, 82}) + CountShieldBearers() + CountFetishBearers();
 }
-int32_t Tribe::CountArmed() const { return SumItems({4, 5, 7, 8, 10}) + CountShieldBearers(); }
-int32_t Tribe::CountArmedShown() const { return SumShownItems({4, 5, 7, 8, 10, 6, 9, 11}); }
-int32_t Tribe::CountShieldBearers() const { return SumItems({6, 9, 11}); }
-int32_t Tribe::CountFetishBearers() const { return SumItems({12}); }
+int32_t Tribe::CountArmedShown() const { return Armed(lastShownItemCounts); }
+int32_t Tribe::CountShieldBearers() const { return Shielded(lastItemCounts); }
+int32_t Tribe::CountFetishBearers() const { return SumItems(lastItemCounts, {12}); }
 int32_t Tribe::CountMales() const { return SumTypes({0, 3}); }
 int32_t Tribe::CountFemales() const { return SumTypes({1, 4, 10}); }
 int32_t Tribe::CountDinosaurs() const { return SumTypes({15, 16, 17}); }

@@ -110,8 +110,8 @@ public:
     int32_t CountObjects() const;
     int32_t CountMembers() const;
     int32_t CountFighters() const;
-    int32_t CountArmed() const;
-    // What the interface shows of the members this machine's player commands.
+    // The members carrying a weapon or a shield among those this machine's
+    // player commands: what the interface shows.
     int32_t CountArmedShown() const;
     int32_t CountShieldBearers() const;
     int32_t CountFetishBearers() const;
@@ -181,6 +181,4 @@ private:
     void RollOver(bool clearThisTick);
     bool IsLocal() const;
     int32_t SumTypes(std::initializer_list<int32_t> types) const;
-    int32_t SumItems(std::initializer_list<int32_t> items) const;
-    int32_t SumShownItems(std::initializer_list<int32_t> items) const;
 };

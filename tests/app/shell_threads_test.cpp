@@ -478,8 +478,19 @@ TEST_F(ShellThreadsTest, TheTurnTimerRunsAndStopsOnTheWindowThreadWhoeverAsks)
 // its play started, never a return to the menu.
 TEST_F(ShellThreadsTest, NextMissionAndRestartBriefAndLoadTheMissionAcrossTheThreads)
 {
+    // What the test changes for the program, put back however it ends.
+    struct Restore {
+        HexMapHooks hooks = GetHexMapHooks();
+        std::string programDir = ProgramDir, aviDir = AviDir;
+        ShellServices* services;
+        ~Restore()
+        {
+            SetHexMapHooks(hooks);
+            ProgramDir = programDir, AviDir = aviDir;
+            SetShellServices(services);
+        }
+    } restore{.services = &fake};
     SetShellServices(nullptr);  // the program's own services
-    const HexMapHooks hooks = GetHexMapHooks();
     InstallGamestateMapHooks();
     ProgramDir = dir.Path().string() + "/";
     AviDir = ProgramDir + "avi/";
@@ -499,19 +510,21 @@ TEST_F(ShellThreadsTest, NextMissionAndRestartBriefAndLoadTheMissionAcrossTheThr
         SCOPED_TRACE(step.how);
         // As the end-of-game screen's button does.
         GameController::RequestEndGame(step.action);
-        bool started = false, briefed = false;
-        for (int i = 0; i < 6000 && !started; ++i) {
+        bool started = false, briefed = false, menu = false;
+        for (int i = 0; i < 6000 && !started && !menu; ++i) {
             platform::Sleep(5);
             briefed = briefed || window->HasMoviePlayer();
             started = EndGameRequested == 0 && GameController::PendingAction() == PENDING_MAIN_MENU &&
                       window->FlowSettledIn(FLOW_START_GAME);
+            // Back at the menu after the briefing (the program may have
+            // stood there before the action), the mission is never started:
+            // no need to wait for it.
+            menu = briefed && window->FlowSettledIn(FLOW_MAIN_MENU);
         }
         EXPECT_TRUE(briefed) << "no briefing movie played";
+        EXPECT_FALSE(menu) << "the action led back to the main menu";
         EXPECT_TRUE(started) << "the mission was not loaded and started";
-        EXPECT_FALSE(window->FlowSettledIn(FLOW_MAIN_MENU));
     }
     RequestProgramClose();
     EXPECT_EQ(Finish(), 0);
-    SetHexMapHooks(hooks);
-    SetShellServices(&fake);
 }

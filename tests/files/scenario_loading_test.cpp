@@ -183,3 +183,18 @@ TEST_F(ScenarioLoading, TheMapIsRebuiltAfterReading)
     ASSERT_GT(map->GetCell(50, 50)->Height() - map->GetCell(50, 49)->Height(), 12);
     EXPECT_TRUE(map->GetCell(50, 50)->EdgeTop());
 }
+
+TEST_F(ScenarioLoading, HexHeightsAboveTheLimitAreLoweredToIt)
+{
+    // The whole map at one height, so that smoothing lowers only the slope
+    // up from the map's border and the middle keeps what the reader left.
+    const struct {
+        int32_t saved, loaded;
+    } cases[] = {{999, 999}, {1000, 1000}, {1001, 1000}, {1023, 1000}};
+    for (const auto& c : cases) {
+        HexMap* map = GetHexMap();
+        for (int32_t i = 0; i < map->hexCount; ++i) map->cells[i].SetHeight(c.saved);
+        ASSERT_TRUE(Read(Written())) << c.saved;
+        EXPECT_EQ(GetHexMap()->GetCell(50, 50)->Height(), c.loaded) << c.saved;
+    }
+}

@@ -722,11 +722,12 @@ TEST_F(ThreeMachines, TheHostsWholeMachineKilledEndsTheGameForTheGuestsWithTheir
 {
     StartAll("hostmachinekill");
     // The host's machine goes once both guests have played to the kill tick
-    // too (each at its own pace): where each stood then is a floor for what
-    // it holds. How many more turns the server grants before it is killed is
-    // a matter of timing: possibly none.
+    // too (each at its own pace). How many more turns the server grants
+    // before it is killed is a matter of timing: possibly none. A guest that
+    // holds its world (and writes its result) before then ends the wait.
     ASSERT_TRUE(WaitFor([&] {
         return (fs::exists(folder / "guest1.running") && fs::exists(folder / "guest2.running")) ||
+               fs::exists(folder / "guest1.result") || fs::exists(folder / "guest2.result") ||
                machines["guest1"].done || machines["guest2"].done;
     }));
     Kill("host", true);
@@ -741,11 +742,11 @@ TEST_F(ThreeMachines, TheHostsWholeMachineKilledEndsTheGameForTheGuestsWithTheir
         EXPECT_EQ(res.at("held"), "1") << role;
         EXPECT_NE(res.at("heldNotice").find("host"), std::string::npos) << role << ": " << res.at("heldNotice");
         EXPECT_EQ(res.at("notices"), "0") << role;
-        // The world stands where it stood: paused, no turn granted, no
-        // resume taken, no tick run; it is this machine's own game now, with
-        // the other tribes left to computer players, and it saves.
-        EXPECT_GE(std::stoul(res.at("heldTick")), std::stoul(ReadResult(folder / (role + ".running")).at("tick")))
-            << role;
+        // Held only once the host was gone, after the kill tick; the world
+        // stands where it stood: paused, no turn granted, no resume taken,
+        // no tick run; it is this machine's own game now, with the other
+        // tribes left to computer players, and it saves.
+        EXPECT_GE(std::stoul(res.at("heldTick")), kKillTick) << role;
         EXPECT_EQ(res.at("tick"), res.at("heldTick")) << role;
         EXPECT_EQ(res.at("mode"), std::to_string(int(kModePaused))) << role;
         EXPECT_EQ(res.at("timerGrants"), "0") << role;

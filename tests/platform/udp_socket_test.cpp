@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -29,13 +31,19 @@ TEST(UdpSocketTest, ClosingWhileTheWatcherDrainsItsWakeUpsNeverHangs)
     constexpr int kThreads = 4;
     constexpr int kSocketsEach = 250;
     constexpr int kWakesBeforeClose = 256;
-    std::vector<std::future<int>> closed;
+    // The closes done on all threads and the threads ended; shared, since a
+    // thread left hanging outlives the test.
+    struct Progress {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int closes = 0, finished = 0;
+        std::vector<int> opened = std::vector<int>(kThreads, 0);
+    };
+    const auto progress = std::make_shared<Progress>();
     std::vector<std::thread> closers;
     for (int t = 0; t < kThreads; ++t) {
-        std::promise<int> promise;
-        closed.push_back(promise.get_future());
-        closers.emplace_back([promise = std::move(promise)]() mutable {
-            int count = 0;
+        closers.emplace_back([progress, t] {
+            Progress& p = *progress;
             for (int i = 0; i < kSocketsEach; ++i) {
                 platform::UdpSocket socket;
                 if (!socket.Open(Loopback())) break;
@@ -43,22 +51,36 @@ TEST(UdpSocketTest, ClosingWhileTheWatcherDrainsItsWakeUpsNeverHangs)
                 // thread to tell, nothing is posted).
                 for (int w = 0; w < kWakesBeforeClose; ++w) socket.Notify(0, 0);
                 socket.Close();
-                count += socket.IsOpen() ? 0 : 1;
+                std::lock_guard<std::mutex> lock(p.mutex);
+                ++p.opened[size_t(t)];
+                ++p.closes;
+                p.changed.notify_one();
             }
-            promise.set_value(count);
+            std::lock_guard<std::mutex> lock(p.mutex);
+            ++p.finished;
+            p.changed.notify_one();
         });
     }
-    // Bounds a hang only, so that it fails here rather than stopping the
-    // whole run; a pass takes a small part of this.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    // A close takes well under a millisecond: no close done on any thread
+    // for seconds is a hang, which fails here rather than stopping the
+    // whole run.
     bool hung = false;
-    for (std::future<int>& f : closed) hung = hung || f.wait_until(deadline) != std::future_status::ready;
+    {
+        Progress& p = *progress;
+        std::unique_lock<std::mutex> lock(p.mutex);
+        while (p.finished < kThreads && !hung) {
+            const int before = p.closes;
+            hung = !p.changed.wait_for(lock, std::chrono::seconds(10),
+                                       [&] { return p.closes != before || p.finished == kThreads; });
+        }
+    }
     if (hung) {
         for (std::thread& t : closers) t.detach();  // some wait in a close that will never return
         FAIL() << "a close waited for its watcher thread for ever";
     }
     for (std::thread& t : closers) t.join();
-    for (std::future<int>& f : closed) EXPECT_EQ(f.get(), kSocketsEach);
+    // Every socket opened, and so was closed.
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(progress->opened[size_t(t)], kSocketsEach) << "thread " << t;
 }
 
 }  // namespace

@@ -20,11 +20,27 @@ GameProcess::~GameProcess()
 void GameProcess::EndGroup()
 {
     if (group_ <= 0) return;
-    // The group's other processes are not this test's children: they are
-    // only told to go.
+    // The program is not reaped yet (Reap ends the group first), so its id
+    // still names its group and no other. The group's other processes are
+    // not this test's children: they are only told to go.
     kill(-group_, SIGKILL);
-    if (Running()) EndWith(SIGKILL, std::chrono::seconds(10));
     group_ = 0;
+    if (Running()) EndWith(SIGKILL, std::chrono::seconds(10));
+}
+
+bool GameProcess::Ended() const
+{
+    siginfo_t info{};
+    return waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
+}
+
+void GameProcess::Reap()
+{
+    if (group_ > 0) kill(-group_, SIGKILL);
+    group_ = 0;
+    int status = 0;
+    if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) Reaped(status);
+    pid_ = 0;
 }
 
 bool GameProcess::Start(const std::string& program, const std::filesystem::path& folder,
@@ -74,9 +90,8 @@ void GameProcess::Reaped(int status)
 bool GameProcess::Running()
 {
     if (pid_ <= 0) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
-    Reaped(status);
+    if (!Ended()) return true;
+    Reap();
     return false;
 }
 
@@ -102,12 +117,11 @@ std::optional<std::chrono::milliseconds> GameProcess::EndWith(int signal, std::c
         if (Log().find(lastLine, logged) != std::string::npos) lastLineAfter_ = since();
     };
     kill(pid_, signal);
-    int status = 0;
     for (;;) {
         lineSeen();
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            Reaped(status);
+        if (Ended()) {
             const auto took = since();
+            Reap();
             lineSeen();
             return took;
         }
@@ -115,7 +129,6 @@ std::optional<std::chrono::milliseconds> GameProcess::EndWith(int signal, std::c
         poll(nullptr, 0, 5);
     }
     kill(pid_, SIGKILL);
-    waitpid(pid_, &status, 0);
-    Reaped(status);
+    Reap();
     return std::nullopt;
 }

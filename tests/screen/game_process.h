@@ -25,7 +25,8 @@ public:
     // so that EndGroup can end them all however the test ends.
     void KeepInOwnGroup() { ownGroup_ = true; }
     // Kills every process of the program's own group that still runs (the
-    // program too); nothing without one. Also done when this object goes.
+    // program too); nothing without one. Also done when this object goes,
+    // and when the program has ended, before it is reaped.
     void EndGroup();
     pid_t Pid() const { return pid_; }
     // True while the program runs (reaps it once it has ended).
@@ -46,6 +47,11 @@ public:
     int ExitCode() const { return exitCode_; }
 
 private:
+    // Whether the program has ended, leaving it unreaped: until it is
+    // reaped, its id (its group's too) is no other process's.
+    bool Ended() const;
+    // Ends the program's group, then reaps the ended or killed program.
+    void Reap();
     void Reaped(int status);
 
     pid_t pid_ = 0;

@@ -22,7 +22,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -361,6 +360,14 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
                    f.ChangedShare(joinerWorld, at.screens.sideBar) < 0.5;
         });
         ASSERT_FALSE(told.Empty()) << "game " << round << ": the joining player was not told the game is over";
+        // Its log says once where the game ended for it, and why.
+        const std::string ended = joiner.game.Log().substr(joinerLogFrom);
+        const std::string endLine = "The network game has ended at turn ";
+        const size_t endAt = ended.find(endLine);
+        ASSERT_NE(endAt, std::string::npos) << "game " << round << ": the joining player logged no end of the game";
+        EXPECT_EQ(ended.find(endLine, endAt + 1), std::string::npos) << "game " << round << ": the end logged twice";
+        EXPECT_NE(ended.find(left + " " + over, endAt), std::string::npos)
+            << "game " << round << ": the end logged without its notice: " << ended.substr(endAt, 200);
         const Frame after = joiner.ClickFor(g + "host_left_ok", at.hostLeft.ok, [&](const Frame& f) {
             return InWorld(f, at) && f.ChangedShare(told, at.hostLeft.ok) > 0.3;
         });
@@ -379,15 +386,6 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         const Frame mode =
             p->ClickFor("after_join_mode", at.net.join, [&](const Frame& f) { return NewScreen(f, page); });
         EXPECT_FALSE(mode.Empty()) << "the multiplayer page took no click after two network games";
-    }
-    // What each program logged of the network games' ends.
-    for (ScreenProgram* p : {&host, &joiner}) {
-        std::string lines;
-        std::istringstream log(p->game.Log());
-        for (std::string line; std::getline(log, line);)
-            if (line.find("network") != std::string::npos || line.find("left the game") != std::string::npos)
-                lines += "\n  " + line;
-        p->Say("its log's lines of the network games:%s", lines.empty() ? " none" : lines.c_str());
     }
     for (ScreenProgram* p : {&host, &joiner}) {
         const auto took = p->game.EndWith(SIGTERM, std::chrono::seconds(60));

@@ -129,6 +129,31 @@ TEST_F(ResearchPageTest, ARefreshThatDescribesThePointedRowRedrawsThePage)
     }
 }
 
+// The description may change alone: with the pointer off the rows, a level
+// gained in the current research (wood carving, shown as its next factor)
+// changes no highlight and no row's progress.
+TEST_F(ResearchPageTest, ADescriptionChangedAloneRedrawsThePage)
+{
+    constexpr int32_t kCarving = ToUnderlying(TechnologyId::WoodCarving);
+    Allow(kCarving, 0);
+    Local().currentResearch = kCarving;
+    auto* page = OpenPage<ResearchPage>(PANEL_PAGE_RESEARCH);
+    ASSERT_NE(page, nullptr);
+    pages.pointerX = pages.pointerY = -100;
+    page->Refresh();
+    const struct {
+        int32_t level;
+        bool redrawn;
+    } steps[] = {{0, false}, {1, true}, {1, false}, {2, true}};
+    for (const auto& s : steps) {
+        Tech().state[kCarving].level[1] = s.level;
+        page->SetNeedsRedraw(0);
+        page->Refresh();
+        EXPECT_EQ(page->description->GetText(), Tech().FormatResearchText(kCarving)) << s.level;
+        EXPECT_EQ(page->NeedsRedraw(), s.redrawn) << "at level " << s.level;
+    }
+}
+
 TEST_F(ResearchPageTest, AClickSendsTheCategoryMessageForTheLocalPlayer)
 {
     Allow(6, 0);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -117,6 +118,19 @@ TEST_F(TimedEventTest, CentreDistancesAreRowsBetweenCentresAndSymmetric)
         EXPECT_EQ((HexCoord{c.c1, c.r1}.CentreDistanceTo(c.c0, c.r0)), c.want) << c.c1 << "," << c.r1;
     }
     EXPECT_GT((HexCoord{0, 0}.CentreDistanceTo(INT32_MAX, INT32_MIN)), 12);
+    // Between an odd and an even column the rows sit half a row apart, up
+    // or down by which of the two is odd: every pair around an even and an
+    // odd hex measures the straight line between the centres (21 across a
+    // column, 24 down a row, odd columns 12 lower; 24 to a unit).
+    for (const int c0 : {10, 11}) {
+        for (int c1 = c0 - 3; c1 <= c0 + 3; ++c1) {
+            for (int r1 = 7; r1 <= 13; ++r1) {
+                const int64_t dx = 21 * (c1 - c0), dy = 24 * (r1 - 10) + 12 * ((c1 & 1) - (c0 & 1));
+                const int want = int(std::sqrt(double(dx * dx + dy * dy))) / 24;
+                EXPECT_EQ((HexCoord{c0, 10}.CentreDistanceTo(c1, r1)), want) << c0 << ",10 to " << c1 << "," << r1;
+            }
+        }
+    }
 }
 
 // ----------------------------------------------------------------- list

@@ -200,17 +200,21 @@ TEST_F(TribeObjectsTest, EliminationDestroysMembersAndStructuresAndFreesAnimals)
 
 TEST_F(TribeObjectsTest, CompletingOnOffResearchOwnsItAndMovesOn)
 {
-    Tribe& t = tribe(2);
-    t.SetResearchCategory(0);
-    ASSERT_EQ(t.GetCurrentResearch(), 1);
-    ListedObject* campfire = Add(50, 2);
-    tech().CompleteResearch(campfire);
-    EXPECT_TRUE(tech().IsOwned(2, 1));
-    EXPECT_EQ(t.GetCurrentResearch(), 2);
-    EXPECT_EQ(t.GetResearchCategory(), 0);
-    EXPECT_TRUE(tech().IsOwnedByOwnerOf(campfire, 1));
+    // Every tribe a player may play completes its research, the last slot too.
+    for (int32_t slot = 1; slot < kPlayerSlots; ++slot) {
+        Tribe& t = tribe(slot);
+        t.SetResearchCategory(0);
+        ASSERT_EQ(t.GetCurrentResearch(), 1) << slot;
+        ListedObject* campfire = Add(50, slot);
+        tech().CompleteResearch(campfire);
+        EXPECT_TRUE(tech().IsOwned(slot, 1)) << slot;
+        EXPECT_EQ(t.GetCurrentResearch(), 2) << slot;
+        EXPECT_EQ(t.GetResearchCategory(), 0) << slot;
+        EXPECT_TRUE(tech().IsOwnedByOwnerOf(campfire, 1)) << slot;
+    }
     EXPECT_FALSE(tech().IsOwnedByOwnerOf(nullptr, 1));
 
+    Tribe& t = tribe(2);
     ListedObject* wild = Add(50, 0);
     t.currentResearch = 2;
     tech().CompleteResearch(wild);  // last owner 0: nothing

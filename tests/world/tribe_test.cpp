@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "core/byte_io.h"
 #include "objects/job_id.h"
@@ -226,7 +228,7 @@ TEST_F(TribeTest, CountsOverTheLastStatistics)
     t.suspendedCount = 3;
     const std::pair<int32_t, int32_t> rows[] = {
         {t.CountObjects(), 183},     {t.CountMembers(), 8},       {t.CountFighters(), 12 + 30 + 10},
-        {t.CountArmed(), 50 + 30},   {t.CountShieldBearers(), 30}, {t.CountFetishBearers(), 10},
+        {t.CountShieldBearers(), 30}, {t.CountFetishBearers(), 10},
         {t.CountMales(), 2},         {t.CountFemales(), 3},       {t.CountDinosaurs(), 3},
         {t.CountBuildings(), 18},    {t.CountSpecial(), 15},      {t.CountSaurians(), 1},
         {t.CountCarvers(), 3},       {t.CountCampfires(), 1},     {t.CountTotemPoles(), 3},
@@ -242,6 +244,18 @@ TEST_F(TribeTest, CountsOverTheLastStatistics)
     shamans.AddTypeCount(180);
     shamans.SubTypeCount(-1);
     EXPECT_EQ(shamans.typeCounts[179], 1);
+}
+
+TEST_F(TribeTest, TheShownArmedCountTakesEveryWeaponAndShieldCarried)
+{
+    // Weapons (4, 5, 7, 8, 10) and shields (6, 9, 11) arm a member; tools
+    // and a fetish (12) do not.
+    Tribe& t = tribe(6);
+    for (int item = 0; item < kTribeItemCount; ++item) {
+        std::fill(std::begin(t.lastShownItemCounts), std::end(t.lastShownItemCounts), 0);
+        t.lastShownItemCounts[item] = 3;
+        EXPECT_EQ(t.CountArmedShown(), item >= 4 && item <= 11 ? 3 : 0) << "item " << item;
+    }
 }
 
 TEST_F(TribeTest, ResearchFollowsTheTechnologyTable)
@@ -293,6 +307,22 @@ std::vector<uint8_t> WriteTribe(const Tribe& t)
     ByteWriter w;
     t.Write(w);
     return w.Take();
+}
+
+TEST_F(TribeTest, TheWorldChecksumLeavesOutOnlyTheJobsCountedForThisMachinesPlayer)
+{
+    // The checksum's chunk is the saved one with the jobs zero: the carried
+    // items, which victory reads, count on every machine.
+    Tribe& t = tribe(3);
+    for (int i = 0; i < kTribeJobCount; ++i) t.jobCounts[i] = i + 1, t.lastJobCounts[i] = i + 2;
+    for (int i = 0; i < kTribeItemCount; ++i) t.itemCounts[i] = i + 3, t.lastItemCounts[i] = i + 4;
+    ByteWriter checksum = ByteWriter::ForChecksum();
+    t.Write(checksum);
+    Tribe withoutJobs = t;
+    std::fill(std::begin(withoutJobs.jobCounts), std::end(withoutJobs.jobCounts), 0);
+    std::fill(std::begin(withoutJobs.lastJobCounts), std::end(withoutJobs.lastJobCounts), 0);
+    EXPECT_EQ(checksum.Take(), WriteTribe(withoutJobs));
+    EXPECT_NE(WriteTribe(t), WriteTribe(withoutJobs));
 }
 
 TEST_F(TribeTest, TribChunkRoundTripsAtItsOffsets)
