@@ -97,6 +97,11 @@ public:
     // briefing goes on: its movie, texts, help messages, input discarding and
     // flow state stay.
     void ResetState(bool keepBriefing = false);
+    // The pointer's place taken from the window, where the pointer really
+    // stands: after a screen change no move has told it. False, with the
+    // place kept, when the window does not know (the pointer is outside it,
+    // or there is no window). Window thread.
+    bool TakePointerPlace();
 
     // ---- scrolling, mouse state and drag queries (window thread) ----
     // Ends any scrolling of the view.

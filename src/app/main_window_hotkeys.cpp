@@ -54,6 +54,15 @@ private:
 
 bool KeyHeld(uint32_t key) { return platform::IsKeyDown(key); }
 
+// A modifier as it stood for a key: from the key's message where it carries
+// the modifiers, so that a Ctrl let go before this thread came to the key
+// still counts for it; else as the window last saw it.
+bool ModifierFor(int64_t keyParam, int64_t bit, uint32_t modifierKey)
+{
+    if (keyParam & platform::kKeyParamCarriesModifiers) return (keyParam & bit) != 0;
+    return KeyHeld(modifierKey);
+}
+
 // Calls f on every object of the object list that can be held, in list order.
 template <class F> void ForEachObject(const Gamestate& state, F&& f)
 {
@@ -109,7 +118,7 @@ void MainWindow::OnKeyDown(uint32_t key, int64_t)
     }
 }
 
-void MainWindow::OnKeyUp(uint32_t key, int64_t)
+void MainWindow::OnKeyUp(uint32_t key, int64_t keyParam)
 {
     PanelManager* panels = PanelManager::Get();
     if (panels && panels->ModalCount() != 0) return;
@@ -121,8 +130,9 @@ void MainWindow::OnKeyUp(uint32_t key, int64_t)
     if (!GetHexMap() || state->GetMode() != kModeRunning) return;
     // While the chat line is active it takes the typing: no hotkey acts.
     if (ChatLineActive()) return;
-    const bool shift = KeyHeld(platform::VK_SHIFT), ctrl = KeyHeld(platform::VK_CONTROL),
-               alt = KeyHeld(platform::VK_MENU);
+    const bool shift = ModifierFor(keyParam, platform::kKeyParamShift, platform::VK_SHIFT);
+    const bool ctrl = ModifierFor(keyParam, platform::kKeyParamControl, platform::VK_CONTROL);
+    const bool alt = ModifierFor(keyParam, platform::kKeyParamAlt, platform::VK_MENU);
     std::lock_guard<WorldLockType> world(WorldLock);
     HandleHotkey(key, shift, ctrl, alt);
 }

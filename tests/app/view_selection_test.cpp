@@ -173,6 +173,11 @@ TEST_F(ViewSelectionTest, InAWindowTheEdgeBandIsWiderAndLeavingStopsTheScroll)
         {0, 200, -1, 0}, {7, 200, -1, 0}, {8, 200, 0, 0},   {631, 200, 0, 0},
         {632, 200, 1, 0}, {639, 200, 1, 0}, {300, 7, 0, -1}, {300, 471, 0, 0},
         {300, 472, 0, 1}, {300, 479, 0, 1},
+        // The side bar's Game, Speed and Info labels lie in the band: resting
+        // on one asks for no scroll; the screen's own two-pixel border and
+        // the band beside the labels still do.
+        {45, 4, 0, 0}, {100, 7, 0, 0}, {150, 2, 0, 0}, {166, 5, 0, 0},
+        {150, 1, 0, -1}, {45, 0, 0, -1}, {20, 4, 0, -1}, {170, 4, 0, -1},
     };
     ExpectEdgeScrolls(cases);
     // Scrolling right at the edge, the pointer leaves the window.
@@ -336,6 +341,38 @@ TEST_F(ViewSelectionTest, HotkeysSendTheirCommandsForTheSelectedOwnUnits)
     for (const Case& c : cases) EXPECT_EQ(sent(c.key, c.ctrl, c.alt), c.expected) << "key " << c.key;
 }
 
+
+// A quick Ctrl+G, as a fast typist or a key-macro tool sends it: Ctrl is
+// down and up again around the letter before the window thread comes to the
+// letter's release. The release's message says whether Ctrl was held for
+// it; the keyboard as the window last saw it may say otherwise.
+TEST_F(ViewSelectionTest, AHotkeyTakesCtrlAsItsKeyMessageCarriesIt)
+{
+    Member* a = Add(7, 0, true);
+    a->lastOwner = 1;
+    a->commandable = true;
+    const int64_t release = (int64_t(1) << 31) | (int64_t(1) << 30) | 1;
+    using Sent = std::vector<std::vector<int32_t>>;
+    struct Case {
+        const char* what;
+        bool liveCtrl;
+        int64_t modifiers;
+        Sent expected;
+    } const cases[] = {
+        {"Ctrl let go before the release was handled", false,
+         platform::kKeyParamCarriesModifiers | platform::kKeyParamControl,
+         {{kCmdSetState, 7, ToUnderlying(JobId::Guard)}}},
+        {"Ctrl pressed after the letter's release", true, platform::kKeyParamCarriesModifiers, {}},
+        {"a message without modifiers: the keyboard as last seen", true, 0,
+         {{kCmdSetState, 7, ToUnderlying(JobId::Guard)}}},
+    };
+    for (const Case& c : cases) {
+        platform::SetLiveKeyDown(platform::VK_CONTROL, c.liveCtrl);
+        window.HandleMessage(platform::WM_KEYUP, 'G', release | c.modifiers);
+        EXPECT_EQ(NewCommands(), c.expected) << c.what;
+    }
+    platform::SetKeyDown(platform::VK_CONTROL, false);
+}
 
 // A numbered group keeps its shape: each member goes as far as the group's
 // middle (the mean hex, rounded toward zero) moves; with Space as waypoints.
