@@ -412,6 +412,9 @@ public:
     void SetFloodLevel(int32_t value) { floodLevel = value; }
 
     std::unique_ptr<platform::DisplayWindow> window;
+    // The modifiers (Shift 1, Ctrl 2, Alt 4) each key's press carried, kept
+    // for the hotkey its release runs.
+    std::array<uint8_t, 256> keyPressModifiers{};
     uint8_t fullRedraw = 1;
     int32_t pointerX = 0, pointerY = 0;
     // Whether the pointer is over the window (it may leave a window that does

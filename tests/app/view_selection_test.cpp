@@ -343,32 +343,37 @@ TEST_F(ViewSelectionTest, HotkeysSendTheirCommandsForTheSelectedOwnUnits)
 
 
 // A quick Ctrl+G, as a fast typist or a key-macro tool sends it: Ctrl is
-// down and up again around the letter before the window thread comes to the
-// letter's release. The release's message says whether Ctrl was held for
-// it; the keyboard as the window last saw it may say otherwise.
-TEST_F(ViewSelectionTest, AHotkeyTakesCtrlAsItsKeyMessageCarriesIt)
+// down and up again around the letter, often before the window thread comes
+// to the letter, and often up before the letter is. A hotkey takes Ctrl as
+// the letter's press and release messages carry it, not as the keyboard
+// stands when the release is handled.
+TEST_F(ViewSelectionTest, AHotkeyTakesCtrlAsTheKeysMessagesCarryIt)
 {
     Member* a = Add(7, 0, true);
     a->lastOwner = 1;
     a->commandable = true;
+    constexpr int64_t kNone = -1;  // no press message
+    const int64_t carried = platform::kKeyParamCarriesModifiers, ctrl = carried | platform::kKeyParamControl;
     const int64_t release = (int64_t(1) << 31) | (int64_t(1) << 30) | 1;
-    using Sent = std::vector<std::vector<int32_t>>;
+    const std::vector<std::vector<int32_t>> guard = {{kCmdSetState, 7, ToUnderlying(JobId::Guard)}}, none;
     struct Case {
         const char* what;
-        bool liveCtrl;
-        int64_t modifiers;
-        Sent expected;
+        int64_t press;  // the press message's modifiers
+        bool liveCtrl;  // the keyboard as last seen when the release is handled
+        int64_t releaseModifiers;
+        std::vector<std::vector<int32_t>> expected;
     } const cases[] = {
-        {"Ctrl let go before the release was handled", false,
-         platform::kKeyParamCarriesModifiers | platform::kKeyParamControl,
-         {{kCmdSetState, 7, ToUnderlying(JobId::Guard)}}},
-        {"Ctrl pressed after the letter's release", true, platform::kKeyParamCarriesModifiers, {}},
-        {"a message without modifiers: the keyboard as last seen", true, 0,
-         {{kCmdSetState, 7, ToUnderlying(JobId::Guard)}}},
+        {"Ctrl up before the letter", ctrl, false, carried, guard},
+        {"Ctrl up after the letter, before the release was handled", ctrl, false, ctrl, guard},
+        {"Ctrl down only after the letter's release", carried, true, carried, none},
+        {"no Ctrl at all", carried, false, carried, none},
+        {"messages without modifiers: the keyboard as last seen", kNone, true, 0, guard},
     };
     for (const Case& c : cases) {
+        platform::SetLiveKeyDown(platform::VK_CONTROL, false);
+        if (c.press != kNone) window.HandleMessage(platform::WM_KEYDOWN, 'G', 1 | c.press);
         platform::SetLiveKeyDown(platform::VK_CONTROL, c.liveCtrl);
-        window.HandleMessage(platform::WM_KEYUP, 'G', release | c.modifiers);
+        window.HandleMessage(platform::WM_KEYUP, 'G', release | c.releaseModifiers);
         EXPECT_EQ(NewCommands(), c.expected) << c.what;
     }
     platform::SetKeyDown(platform::VK_CONTROL, false);
