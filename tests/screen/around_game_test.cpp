@@ -361,15 +361,18 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     ASSERT_FALSE(playedOn.Empty()) << "the loaded game does not play";
     // Away onto the dark beyond the map, where nothing lies.
     Park();
-    const Rect page{layout.sideBar.left, layout.sideBar.top + 160, layout.sideBar.right, layout.sideBar.bottom - 40};
+    // The page's title names what it shows; the head counts and the marks
+    // of the tribe overview below it follow the people's work.
+    const Rect pageTitle{layout.sideBar.left, layout.sideBar.top + 160, layout.sideBar.right,
+                         layout.sideBar.top + 200};
     const Frame away = WaitSettled("loaded_pointer_away", [&](const Frame& f) {
         return ArrowAt(f, pointer.left + 4, pointer.top + 4) && f.ChangedShare(playedOn, view, 24) > 0.0005;
     });
     ASSERT_FALSE(away.Empty());
-    const double pageChanged = away.ChangedShare(beforeMenu, page);
-    Say("loaded_pointer_away: %.2f %% of the side bar's page differs from the page before the save",
-        pageChanged * 100);
-    EXPECT_LT(pageChanged, 0.02) << "the OK click that loaded the game selected what lay behind it";
+    const double titleChanged = away.ChangedShare(beforeMenu, pageTitle);
+    Say("loaded_pointer_away: %.2f %% of the side bar page's title differs from the one before the save",
+        titleChanged * 100);
+    EXPECT_LT(titleChanged, 0.01) << "the OK click that loaded the game selected what lay behind it";
 
     const auto took = game.EndWith(SIGTERM, std::chrono::seconds(10));
     EXPECT_TRUE(took.has_value()) << "SIGTERM did not end the program";
