@@ -26,6 +26,10 @@
 
 namespace {
 
+// The tick at which the game thread shows a new game's pointer (and selects
+// its campfire).
+constexpr uint32_t kPointerShownTick = 2;
+
 const char* TribeMoviePrefix(int32_t tribe)
 {
     return tribe == 1 ? "neander" : tribe == 3 ? "saurian" : "cromag";
@@ -46,6 +50,14 @@ std::string WithMissionNumber(const std::string& prefix, int32_t mission, const 
 void HideCursor()
 {
     if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 1;
+}
+
+// The cursor's image to where the pointer stands now: a movie or a load
+// came between, over which its moves were dropped.
+void PlaceCursorAtPointer(MainWindow& w)
+{
+    if (!w.TakePointerPlace()) return;
+    if (MouseCursor* cursor = MouseCursor::Get()) cursor->FollowPointer();
 }
 
 void StopMusic()
@@ -307,6 +319,7 @@ bool MainWindow::StepGameFlow()
         flowStateChanged = 0;
         interruptReturn = 0;
         DestroyMoviePlayer();
+        PlaceCursorAtPointer(*this);
         if (panels) {
             panels->CloseAllExcept(-1000);
             const int16_t type = flowState == FLOW_MAIN_MENU ? PANEL_MAIN_MENU
@@ -397,6 +410,11 @@ bool MainWindow::StepGameFlow()
         DiscardWaitingInput();
         Shell().StartLocalPlay();
         display->FreeLogoBitmap();
+        // A new game shows the pointer at its second tick; a loaded one has
+        // passed it and would never show it again.
+        if (Shell().GamestateTick() > kPointerShownTick)
+            if (MouseCursor* cursor = MouseCursor::Get()) cursor->hidden = 0;
+        PlaceCursorAtPointer(*this);
         break;
     }
     default:

@@ -157,7 +157,10 @@ void MainWindow::ResetState(bool keepBriefing)
     jumpPending = 0;
     TickReadyEvent.Reset();
     pressX = pressY = press2X = press2Y = releaseX = releaseY = dragX = dragY = NO_POINT;
+    // Where the pointer really stands, not the corner: the cursor made
+    // after the reset is drawn there before the next move.
     pointerX = pointerY = 0;
+    TakePointerPlace();
     lineStarted = viewFlagB = 0;
     placementMode = 0;
     selectMode = liquidMode = alignValue = deleteMode = paintMode = 0;
@@ -173,6 +176,15 @@ void MainWindow::ResetState(bool keepBriefing)
     std::lock_guard<std::recursive_mutex> lock(lock_);
     SetFlowState(FLOW_MAIN_MENU);
     nextFlowState = FLOW_MAIN_MENU;
+}
+
+bool MainWindow::TakePointerPlace()
+{
+    int x = 0, y = 0;
+    if (!window || !window->PointerPosition(x, y)) return false;
+    pointerX = x;
+    pointerY = y;
+    return true;
 }
 
 void MainWindow::HandlePauseKey(bool& handled)

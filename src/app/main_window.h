@@ -103,6 +103,11 @@ public:
     // briefing goes on: its movie, texts, help messages, input discarding and
     // flow state stay.
     void ResetState(bool keepBriefing = false);
+    // The pointer's place taken from the window, where the pointer really
+    // stands: after a screen change no move has told it. False, with the
+    // place kept, when the window does not know (the pointer is outside it,
+    // or there is no window). Window thread.
+    bool TakePointerPlace();
 
     // ---- scrolling, mouse state and drag queries (window thread) ----
     // Ends any scrolling of the view.
@@ -417,6 +422,9 @@ public:
     void SetFloodLevel(int32_t value) { floodLevel = value; }
 
     std::unique_ptr<platform::DisplayWindow> window;
+    // The modifiers (Shift 1, Ctrl 2, Alt 4) each key's press carried, kept
+    // for the hotkey its release runs.
+    std::array<uint8_t, 256> keyPressModifiers{};
     uint8_t fullRedraw = 1;
     int32_t pointerX = 0, pointerY = 0;
     // Whether the pointer is over the window (it may leave a window that does

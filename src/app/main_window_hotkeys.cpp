@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "core/world_lock.h"
 #include "map/hex_map.h"
@@ -54,6 +55,21 @@ private:
 
 bool KeyHeld(uint32_t key) { return platform::IsKeyDown(key); }
 
+constexpr uint8_t kModShift = 1, kModCtrl = 2, kModAlt = 4;
+
+// Shift, Ctrl and Alt as they stood for a key message: as the message
+// carries them, so that a Ctrl let go before this thread came to the key
+// still counts for it; without them, as the window last saw the keyboard.
+uint8_t ModifiersOf(int64_t keyParam)
+{
+    if (!(keyParam & platform::kKeyParamCarriesModifiers))
+        return uint8_t((KeyHeld(platform::VK_SHIFT) ? kModShift : 0) | (KeyHeld(platform::VK_CONTROL) ? kModCtrl : 0) |
+                       (KeyHeld(platform::VK_MENU) ? kModAlt : 0));
+    return uint8_t(((keyParam & platform::kKeyParamShift) ? kModShift : 0) |
+                   ((keyParam & platform::kKeyParamControl) ? kModCtrl : 0) |
+                   ((keyParam & platform::kKeyParamAlt) ? kModAlt : 0));
+}
+
 // Calls f on every object of the object list that can be held, in list order.
 template <class F> void ForEachObject(const Gamestate& state, F&& f)
 {
@@ -84,8 +100,9 @@ int32_t JobOfKey(uint32_t key)
 
 } // namespace
 
-void MainWindow::OnKeyDown(uint32_t key, int64_t)
+void MainWindow::OnKeyDown(uint32_t key, int64_t lparam)
 {
+    if (key < keyPressModifiers.size()) keyPressModifiers[key] = ModifiersOf(lparam);
     PanelManager* panels = PanelManager::Get();
     {
         std::lock_guard<WorldLockType> world(WorldLock);
@@ -109,8 +126,12 @@ void MainWindow::OnKeyDown(uint32_t key, int64_t)
     }
 }
 
-void MainWindow::OnKeyUp(uint32_t key, int64_t)
+void MainWindow::OnKeyUp(uint32_t key, int64_t keyParam)
 {
+    // A modifier held with the key's press counts as well as one held at its
+    // release: typed fast, Ctrl is often up again before the letter.
+    uint8_t modifiers = ModifiersOf(keyParam);
+    if (key < keyPressModifiers.size()) modifiers |= std::exchange(keyPressModifiers[key], uint8_t(0));
     PanelManager* panels = PanelManager::Get();
     if (panels && panels->ModalCount() != 0) return;
     Gamestate* state = GetGamestate();
@@ -121,8 +142,8 @@ void MainWindow::OnKeyUp(uint32_t key, int64_t)
     if (!GetHexMap() || state->GetMode() != kModeRunning) return;
     // While the chat line is active it takes the typing: no hotkey acts.
     if (ChatLineActive()) return;
-    const bool shift = KeyHeld(platform::VK_SHIFT), ctrl = KeyHeld(platform::VK_CONTROL),
-               alt = KeyHeld(platform::VK_MENU);
+    const bool shift = (modifiers & kModShift) != 0, ctrl = (modifiers & kModCtrl) != 0,
+               alt = (modifiers & kModAlt) != 0;
     std::lock_guard<WorldLockType> world(WorldLock);
     HandleHotkey(key, shift, ctrl, alt);
 }

@@ -34,12 +34,15 @@ constexpr int32_t kPlacementShape = 24;
 // Which way a coordinate at the screen edge asks the view to move: the two
 // pixels at either end (the far one up to the screen size itself) of a full
 // screen, where the pointer stops at the edge; a wider band in a window,
-// which the pointer leaves as soon as it passes its last pixel.
+// which the pointer leaves as soon as it passes its last pixel. The side
+// bar's menu labels (Game, Speed, Info) lie in that wider band: over them
+// only the screen's own two pixels ask, since a player resting on a label
+// to open its menu is not asking for a scroll.
 constexpr int32_t kWindowEdgeBand = 8;
 
-int32_t EdgeDirection(int32_t at, int32_t size, bool windowed)
+int32_t EdgeDirection(int32_t at, int32_t size, bool wide)
 {
-    if (windowed) {
+    if (wide) {
         if (at >= 0 && at < kWindowEdgeBand) return -1;
         if (at >= size - kWindowEdgeBand && at <= size) return 1;
         return 0;
@@ -81,9 +84,9 @@ void MainWindow::UpdateEdgeScroll(bool continuing, const int32_t* direction)
     } else if (!keyScroll) {
         // A pointer that has left the window asks for nothing: the view
         // stops rather than running on after it.
-        const bool windowed = window && !window->IsFullScreen();
-        scrollDirX = pointerInWindow ? EdgeDirection(pointerX, DisplayManager::kScreenWidth, windowed) : 0;
-        scrollDirY = pointerInWindow ? EdgeDirection(pointerY, DisplayManager::kScreenHeight, windowed) : 0;
+        const bool wide = window && !window->IsFullScreen() && !SideBar::OnMenuLabel(pointerX, pointerY);
+        scrollDirX = pointerInWindow ? EdgeDirection(pointerX, DisplayManager::kScreenWidth, wide) : 0;
+        scrollDirY = pointerInWindow ? EdgeDirection(pointerY, DisplayManager::kScreenHeight, wide) : 0;
     }
     if (scrollDirX != 0 || scrollDirY != 0) {
         scroll.appliedDirX = scrollDirX;

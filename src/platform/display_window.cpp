@@ -40,6 +40,7 @@ public:
         return true;
     }
     bool IsFullScreen() const override { return fullScreen_; }
+    bool PointerPosition(int&, int&) const override { return false; }
 
 private:
     bool fullScreen_ = false;
@@ -114,6 +115,22 @@ public:
     }
 
     bool IsFullScreen() const override { return fullScreen_; }
+
+    bool PointerPosition(int& x, int& y) const override
+    {
+        if (SDL_GetMouseFocus() != window_) return false;
+        int windowX = 0, windowY = 0;
+        SDL_GetMouseState(&windowX, &windowY);
+        // The window may be scaled: its pixels to the display's, as the
+        // mouse events have them.
+        float logicalX = 0, logicalY = 0;
+        SDL_RenderWindowToLogical(renderer_, windowX, windowY, &logicalX, &logicalY);
+        const int px = int(logicalX), py = int(logicalY);
+        if (px < 0 || py < 0 || px >= DISPLAY_WIDTH || py >= DISPLAY_HEIGHT) return false;
+        x = px;
+        y = py;
+        return true;
+    }
 
 private:
     void Translate(const SDL_Event& e, std::vector<WindowMessage>& out)

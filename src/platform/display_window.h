@@ -52,6 +52,11 @@ public:
 
     virtual bool SetFullScreen(bool fullScreen) = 0;
     virtual bool IsFullScreen() const = 0;
+
+    // Where the pointer stands now, in display pixels (0..639, 0..479), as
+    // the window system last reported it: false, with nothing written, when
+    // the pointer is not over the window or there is no window.
+    virtual bool PointerPosition(int& x, int& y) const = 0;
 };
 
 }  // namespace platform

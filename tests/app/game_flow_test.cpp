@@ -24,6 +24,8 @@
 #include "sample_objectives.h"
 #include "sample_scenarios.h"
 #include "ui/hint_panel.h"
+#include "ui/mouse_cursor.h"
+#include "platform/display_window.h"
 #include "ui/fake_screen_services.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
@@ -34,6 +36,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,6 +194,67 @@ TEST_F(GameFlowTest, StartingALoadedGameStartsLocalPlay)
     EXPECT_TRUE(window.StepGameFlow());
     EXPECT_EQ(fake.localPlayStarts, 1);
     EXPECT_EQ(window.flowStateChanged, 0);
+}
+
+// A window whose pointer stands where the test puts it (nowhere: outside).
+class PointerWindow final : public platform::DisplayWindow {
+public:
+    bool IsHeadless() const override { return true; }
+    void PollMessages(std::vector<platform::WindowMessage>&) override {}
+    void WaitForEvent(int) override {}
+    void Present(const uint32_t*) override {}
+    bool SetFullScreen(bool) override { return true; }
+    bool IsFullScreen() const override { return false; }
+    bool PointerPosition(int& x, int& y) const override
+    {
+        if (at.x < 0) return false;
+        x = at.x, y = at.y;
+        return true;
+    }
+    DisplayPoint at{-1, -1};
+};
+
+// The view comes back after a load, a briefing or the end of a game, and no
+// move has told the window where the pointer is: play starts with the
+// pointer's real place, and the cursor is drawn there rather than in the
+// corner. A new game shows its pointer at its second tick; a loaded game,
+// past that tick, shows it as play starts.
+TEST_F(GameFlowTest, PlayStartsWithThePointerWhereItStandsAndALoadedGameShowsIt)
+{
+    InstallShellDisplayHost();
+    MouseCursor cursor;
+    cursor.SetShape(MouseCursor::kNormal);
+    auto owned = std::make_unique<PointerWindow>();
+    PointerWindow& pointer = *owned;
+    window.window = std::move(owned);
+    const auto place = [&] { return DisplayPoint{window.pointerX, window.pointerY}; };
+    pointer.at = {300, 200};
+    window.ResetState(true);
+    EXPECT_EQ(place(), (DisplayPoint{300, 200})) << "the reset kept the corner";
+
+    struct Case {
+        uint32_t tick;
+        DisplayPoint at;
+        uint8_t hidden;  // after play starts
+    } const cases[] = {{0, {410, 95}, 1}, {2, {20, 460}, 1}, {480, {639, 0}, 0}};
+    for (const Case& c : cases) {
+        cursor.hidden = 1;
+        fake.worldExists = true;
+        fake.mode = 2;
+        fake.tick = c.tick;
+        pointer.at = c.at;
+        window.SetFlowState(FLOW_START_GAME);
+        EXPECT_TRUE(window.StepGameFlow());
+        EXPECT_EQ(cursor.hidden.load(), c.hidden) << "tick " << c.tick;
+        EXPECT_EQ(place(), c.at) << "tick " << c.tick;
+        EXPECT_EQ((DisplayPoint{cursor.x, cursor.y}), c.at) << "tick " << c.tick;
+    }
+    // A pointer outside the window leaves the place the last move gave.
+    pointer.at = {-1, -1};
+    window.SetFlowState(FLOW_START_GAME);
+    EXPECT_TRUE(window.StepGameFlow());
+    EXPECT_EQ(place(), (DisplayPoint{639, 0}));
+    RemoveShellDisplayHost();
 }
 
 TEST_F(GameFlowTest, VictoryMovieResetsTheMissionAndEndsInTheMenu)

@@ -173,6 +173,11 @@ TEST_F(ViewSelectionTest, InAWindowTheEdgeBandIsWiderAndLeavingStopsTheScroll)
         {0, 200, -1, 0}, {7, 200, -1, 0}, {8, 200, 0, 0},   {631, 200, 0, 0},
         {632, 200, 1, 0}, {639, 200, 1, 0}, {300, 7, 0, -1}, {300, 471, 0, 0},
         {300, 472, 0, 1}, {300, 479, 0, 1},
+        // The side bar's Game, Speed and Info labels lie in the band: resting
+        // on one asks for no scroll; the screen's own two-pixel border and
+        // the band beside the labels still do.
+        {45, 4, 0, 0}, {100, 7, 0, 0}, {150, 2, 0, 0}, {166, 5, 0, 0},
+        {150, 1, 0, -1}, {45, 0, 0, -1}, {20, 4, 0, -1}, {170, 4, 0, -1},
     };
     ExpectEdgeScrolls(cases);
     // Scrolling right at the edge, the pointer leaves the window.
@@ -336,6 +341,43 @@ TEST_F(ViewSelectionTest, HotkeysSendTheirCommandsForTheSelectedOwnUnits)
     for (const Case& c : cases) EXPECT_EQ(sent(c.key, c.ctrl, c.alt), c.expected) << "key " << c.key;
 }
 
+
+// A quick Ctrl+G, as a fast typist or a key-macro tool sends it: Ctrl is
+// down and up again around the letter, often before the window thread comes
+// to the letter, and often up before the letter is. A hotkey takes Ctrl as
+// the letter's press and release messages carry it, not as the keyboard
+// stands when the release is handled.
+TEST_F(ViewSelectionTest, AHotkeyTakesCtrlAsTheKeysMessagesCarryIt)
+{
+    Member* a = Add(7, 0, true);
+    a->lastOwner = 1;
+    a->commandable = true;
+    constexpr int64_t kNone = -1;  // no press message
+    const int64_t carried = platform::kKeyParamCarriesModifiers, ctrl = carried | platform::kKeyParamControl;
+    const int64_t release = (int64_t(1) << 31) | (int64_t(1) << 30) | 1;
+    const std::vector<std::vector<int32_t>> guard = {{kCmdSetState, 7, ToUnderlying(JobId::Guard)}}, none;
+    struct Case {
+        const char* what;
+        int64_t press;  // the press message's modifiers
+        bool liveCtrl;  // the keyboard as last seen when the release is handled
+        int64_t releaseModifiers;
+        std::vector<std::vector<int32_t>> expected;
+    } const cases[] = {
+        {"Ctrl up before the letter", ctrl, false, carried, guard},
+        {"Ctrl up after the letter, before the release was handled", ctrl, false, ctrl, guard},
+        {"Ctrl down only after the letter's release", carried, true, carried, none},
+        {"no Ctrl at all", carried, false, carried, none},
+        {"messages without modifiers: the keyboard as last seen", kNone, true, 0, guard},
+    };
+    for (const Case& c : cases) {
+        platform::SetLiveKeyDown(platform::VK_CONTROL, false);
+        if (c.press != kNone) window.HandleMessage(platform::WM_KEYDOWN, 'G', 1 | c.press);
+        platform::SetLiveKeyDown(platform::VK_CONTROL, c.liveCtrl);
+        window.HandleMessage(platform::WM_KEYUP, 'G', release | c.releaseModifiers);
+        EXPECT_EQ(NewCommands(), c.expected) << c.what;
+    }
+    platform::SetKeyDown(platform::VK_CONTROL, false);
+}
 
 // A numbered group keeps its shape: each member goes as far as the group's
 // middle (the mean hex, rounded toward zero) moves; with Space as waypoints.

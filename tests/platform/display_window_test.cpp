@@ -21,6 +21,11 @@ TEST(DisplayWindow, HeadlessBackEndHasNoWindowAndNoEvents)
     EXPECT_FALSE(window->IsFullScreen());
     EXPECT_TRUE(window->SetFullScreen(true));
     EXPECT_TRUE(window->IsFullScreen());
+    // No pointer stands over a window that is not there.
+    int x = -7, y = -7;
+    EXPECT_FALSE(window->PointerPosition(x, y));
+    EXPECT_EQ(x, -7);
+    EXPECT_EQ(y, -7);
 }
 
 TEST(MessageBox, HeadlessTakesTheDefaultAnswer)

@@ -9,6 +9,8 @@
 // off a hang.
 #include "screen/screen_fixture.h"
 
+#include "core/text_id.h"
+#include "core/text_table.h"
 #include "sample_logos.h"
 #include "support/test_paths.h"
 #include "ui/reference_pictures.h"
@@ -60,12 +62,34 @@ std::vector<uint8_t> ReadBytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The save chooser drawn over the game: its panel is the front end's brown
-// window, not the world.
-bool SaveChooserDrawn(const Frame& f, const SaveLayout& chooser)
+// A chooser drawn over the game: its panel is the front end's brown window,
+// not the world.
+bool ChooserDrawn(const Frame& f, const Rect& panel)
 {
-    const Rect inside = Without(chooser.panel, 8);
+    const Rect inside = Without(panel, 8);
     return f.CountNear(inside, kMenuBrown, 12) * 4 > size_t(inside.Width() * inside.Height());
+}
+
+// The normal arrow of the sample cursor art drawn with its point at about
+// (x, y): a white upright stroke down from the point and a white diagonal
+// beside it. Nothing else on these screens draws that.
+bool ArrowAt(const Frame& f, int x, int y)
+{
+    auto white = [&](int px, int py) { return px >= 0 && py >= 0 && px < f.width && py < f.height && NearWhite(f.At(px, py)); };
+    for (int oy = -1; oy <= 4; ++oy)
+        for (int ox = -1; ox <= 4; ++ox) {
+            int upright = 0, diagonal = 0;
+            for (int i = 2; i <= 12; ++i) upright += white(x + ox, y + oy + i) ? 1 : 0;
+            for (int i = 2; i <= 9; ++i) diagonal += white(x + ox + i, y + oy + i) ? 1 : 0;
+            if (upright >= 9 && diagonal >= 6) return true;
+        }
+    return false;
+}
+
+std::string TextOf(TextId id)
+{
+    const char* text = GetText(ToUnderlying(id));
+    return text ? text : "";
 }
 
 class AroundTheGame : public ScreenFixture {
@@ -185,7 +209,26 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     ASSERT_FALSE(layout.menuRows[0].empty());
     const Rect saveRow = layout.menuRows[0][0];
     Say("the Game menu's rows from %s: Save at %s", Describe(layout.gameLabel).c_str(), Describe(saveRow).c_str());
-    const Frame beforeMenu = later.Empty() ? world : later;
+    // The view is placed so that the camp lies under the load chooser's OK
+    // button: the game saved below is loaded through that button, whose
+    // click must not select what lies behind it.
+    const std::optional<ChooserLayout> loadLayout = probe.Chooser(true, "");
+    const std::optional<ScenarioPlaces> plains = probe.Scenario("great_plains.scn");
+    ASSERT_TRUE(loadLayout.has_value() && plains.has_value());
+    const int okX = CentreX(loadLayout->ok), okY = CentreY(loadLayout->ok);
+    const int viewColumn = plains->camp.col - (okX - view.left) / 21;
+    const int viewRow = plains->camp.row - (okY - view.top) / 12;
+    const Frame beforeView = later.Empty() ? world : later;
+    driver.Key("grave");
+    driver.Type("view " + std::to_string(viewColumn) + " " + std::to_string(viewRow));
+    driver.Key("Return");
+    driver.Key("Escape");
+    const Frame beforeMenu = WaitSettled("view_on_camp", [&](const Frame& f) {
+        return f.ChangedShare(beforeView, view) > 0.3 && f.ChangedShare(world, layout.sideBar) < 0.2;
+    });
+    ASSERT_FALSE(beforeMenu.Empty()) << "the console's view did not move the view";
+    Say("view_on_camp: the camp at hex %d,%d, the view from %d,%d, the load chooser's OK at %d,%d",
+        plains->camp.col, plains->camp.row, viewColumn, viewRow, okX, okY);
     const Frame menuOpen = ClickFor("game_menu", layout.gameLabel, [&](const Frame& f) {
         return f.ChangedShare(beforeMenu, saveRow) > 0.3;
     });
@@ -195,7 +238,7 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     ClickOn(saveRow);
     Park();
     const Frame saveShown = WaitSettled("save_chooser", [&](const Frame& f) {
-        return f.ChangedShare(menuOpen, Without(saving->panel, 8)) > 0.5 && SaveChooserDrawn(f, *saving);
+        return f.ChangedShare(menuOpen, Without(saving->panel, 8)) > 0.5 && ChooserDrawn(f, saving->panel);
     });
     ASSERT_FALSE(saveShown.Empty()) << "Save in the Game menu opened no save chooser";
     // The first slot: its row is marked (its text turns red) and the name
@@ -266,6 +309,70 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     Say("saved as %s; the load list:%s", slot.string().c_str(), rows.c_str());
     EXPECT_EQ(loads->rowText, "First try") << "the typed name lost its capitals";
     EXPECT_TRUE(Holds(ReadBytes(slot), "First try")) << "the saved game does not hold the name as typed";
+
+    // Item: the game saved is loaded through the Game menu's Load Game, and
+    // the pointer stays on the OK it clicked. The loaded game draws the
+    // pointer there at once (not left hidden, not in the window's corner).
+    // The click that loaded it selects nothing of what lies behind the
+    // button: while the pointer rests on the camp the side bar's page may
+    // describe what lies under it, but once the pointer has moved away onto
+    // nothing, the page is the tribe overview it was before the save.
+    const std::optional<MessageBoxLayout> notice = probe.MessageBox(TextOf(TextId::GameSaved));
+    ASSERT_TRUE(notice.has_value());
+    const Frame noticeGone = ClickFor("saved_notice_closed", notice->ok, [&](const Frame& f) {
+        return f.ChangedShare(saved, notice->panel) > 0.3 && !ChooserDrawn(f, notice->panel);
+    });
+    ASSERT_FALSE(noticeGone.Empty());
+    ASSERT_GE(layout.menuRows[0].size(), 2u);
+    const Rect loadRow = layout.menuRows[0][1];
+    const Frame menuForLoad = ClickFor("game_menu_for_load", layout.gameLabel, [&](const Frame& f) {
+        return f.ChangedShare(noticeGone, loadRow) > 0.3;
+    });
+    ASSERT_FALSE(menuForLoad.Empty());
+    ClickOn(loadRow);
+    Park();
+    const Frame loadShown = WaitSettled("load_chooser", [&](const Frame& f) {
+        return f.ChangedShare(menuForLoad, Without(loads->panel, 8)) > 0.5 && ChooserDrawn(f, loads->panel);
+    });
+    ASSERT_FALSE(loadShown.Empty()) << "Load Game in the Game menu opened no chooser";
+    ScrollChooserTo(*loads);
+    const Frame loadChosen = ClickFor("load_row_chosen", loads->row, [&](const Frame& f) {
+        return f.ChangedShare(loadShown, loads->row) > 0.005;
+    });
+    ASSERT_FALSE(loadChosen.Empty());
+    ClickOn(loads->ok);
+    // The world as saved: the view and the side bar as they were, the
+    // chooser and the loading screen gone.
+    const Frame loadedGame = WaitSettled("loaded_through_menu", [&](const Frame& f) {
+        return !ChooserDrawn(f, loads->panel) && f.ChangedShare(beforeMenu, layout.sideBar) < 0.2 &&
+               f.ChangedShare(beforeMenu, viewMiddle, 24) < 0.3;
+    });
+    ASSERT_FALSE(loadedGame.Empty()) << "the game saved did not load through the Game menu";
+    EXPECT_TRUE(ArrowAt(loadedGame, okX, okY)) << "the loaded game does not draw the pointer where it stands";
+    EXPECT_FALSE(ArrowAt(loadedGame, 0, 0)) << "the loaded game draws the pointer in the window's corner";
+    // A nudge of the mouse, as a player's hand gives it; then the world
+    // plays on for some ticks.
+    PointAt(okX + 2, okY + 1);
+    const Frame nudged = WaitFor("loaded_pointer_moved", [&](const Frame& f) { return ArrowAt(f, okX + 2, okY + 1); });
+    ASSERT_FALSE(nudged.Empty()) << "the loaded game does not draw the pointer where it moved";
+    const Frame playedOn = WaitFor("loaded_plays", [&](const Frame& f) {
+        return f.ChangedShare(nudged, view, 24) > 0.0005 && ArrowAt(f, okX + 2, okY + 1);
+    });
+    ASSERT_FALSE(playedOn.Empty()) << "the loaded game does not play";
+    // Away onto the dark beyond the map, where nothing lies.
+    Park();
+    // The page's title names what it shows; the head counts and the marks
+    // of the tribe overview below it follow the people's work.
+    const Rect pageTitle{layout.sideBar.left, layout.sideBar.top + 160, layout.sideBar.right,
+                         layout.sideBar.top + 200};
+    const Frame away = WaitSettled("loaded_pointer_away", [&](const Frame& f) {
+        return ArrowAt(f, pointer.left + 4, pointer.top + 4) && f.ChangedShare(playedOn, view, 24) > 0.0005;
+    });
+    ASSERT_FALSE(away.Empty());
+    const double titleChanged = away.ChangedShare(beforeMenu, pageTitle);
+    Say("loaded_pointer_away: %.2f %% of the side bar page's title differs from the one before the save",
+        titleChanged * 100);
+    EXPECT_LT(titleChanged, 0.01) << "the OK click that loaded the game selected what lay behind it";
 
     const auto took = game.EndWith(SIGTERM, std::chrono::seconds(10));
     EXPECT_TRUE(took.has_value()) << "SIGTERM did not end the program";

@@ -108,6 +108,17 @@ UiRect SideBar::LabelRect(int32_t menu) const
                   label->originY + label->bottom};
 }
 
+bool SideBar::OnMenuLabel(int32_t x, int32_t y)
+{
+    for (const LabelPlace& place : kLabels) {
+        const UiRect r{kSideBarRect.left + place.rect.left, kSideBarRect.top + place.rect.top,
+                       kSideBarRect.left + place.rect.right, kSideBarRect.top + place.rect.bottom};
+        // Edges included, as the labels' own hit test has them.
+        if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return true;
+    }
+    return false;
+}
+
 int32_t SideBar::LabelAt(int32_t x, int32_t y) const
 {
     for (int32_t n = 1; n <= 3; ++n) {

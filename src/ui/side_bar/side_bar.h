@@ -68,6 +68,10 @@ public:
     MinimapPanel* Minimap();
     // The screen rectangle of menu label 1..3.
     UiRect LabelRect(int32_t menu) const;
+    // Whether (x, y) lies on one of the three menu labels of the side bar in
+    // its place: read from their fixed places, with no lock, for the edge
+    // scroll that the display's frame step asks for.
+    static bool OnMenuLabel(int32_t x, int32_t y);
 
     std::array<SideBarPage*, 4> pages{};
     MinimapPanel* minimap = nullptr;
