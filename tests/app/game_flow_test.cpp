@@ -626,7 +626,7 @@ TEST_F(GameFlowTest, TheFirstCromagnonMissionsHelpGoesOnAfterALoad)
         GetGamestate()->tick = savedAt;
         ASSERT_TRUE(controller.WriteSavedGame("help.sav"));
         ASSERT_TRUE(controller.LoadSavedGame("help.sav", 0, 1, 0));
-        ASSERT_EQ(EndGameRequested, 1);
+        ASSERT_EQ(GameController::PendingAction(), PENDING_LOAD_SAVED_GAME);
         controller.EndGame();
         ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
         ASSERT_EQ(GetGamestate()->tick, savedAt);
