@@ -280,9 +280,29 @@ bool AiPlayer::Valid() const
     else if (!IsTrait(aggressiveness)) bad = "aggressiveness", value = aggressiveness;
     else if (!IsTrait(creativity)) bad = "creativity", value = creativity;
     else if (!IsReserve(populationReserve)) bad = "population reserve", value = populationReserve;
+    if (!bad) CheckThreatCensus(bad, value);
     if (!bad) return true;
     DebugPrintf("Computer player block refused: %s %i is out of range.\n", bad, value);
     return false;
+}
+
+bool AiPlayer::CheckThreatCensus(const char*& bad, int32_t& value) const
+{
+    // What the census takes sums and differences of: the offsets as the
+    // personality draws them, the threats and the object counts far above
+    // any world's, so that none of them leaves 32 bits.
+    auto IsThreat = [](int32_t v) { return v >= -kMaxLoadedThreat && v <= kMaxLoadedThreat; };
+    auto IsCount = [](int32_t v) { return v >= 0 && v <= kMaxLoadedThreatObjects; };
+    for (int32_t p = 0; p < kAiSlots && !bad; ++p) {
+        if (threatOffset[p] < kMinThreatOffset || threatOffset[p] > kMaxThreatOffset)
+            bad = "threat offset", value = threatOffset[p];
+        else if (!IsThreat(previousThreat[p])) bad = "previous threat", value = previousThreat[p];
+        else if (!IsCount(threatObjects[p])) bad = "threat object count", value = threatObjects[p];
+        else if (!IsCount(previousThreatObjects[p]))
+            bad = "previous threat object count", value = previousThreatObjects[p];
+    }
+    if (!bad && !IsThreat(previousThreatTotal)) bad = "previous threat total", value = previousThreatTotal;
+    return !bad;
 }
 
 bool AiPlayer::Read(ByteReader& file)

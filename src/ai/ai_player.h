@@ -34,6 +34,16 @@ constexpr int kAiTypes = kObjectTypeCount;
 constexpr int kAiResearchCategories = 9;
 // One computer player's block in the object part of a saved game.
 constexpr int kAiBlockBytes = 2572;
+// The threat offsets the personality draws: 0..250 less a militarism of
+// 0..255.
+constexpr int32_t kMinThreatOffset = -255;
+constexpr int32_t kMaxThreatOffset = 250;
+// A loaded census's threats, either way: a foe adds at most
+// 5 x 64 x 127 + 127 x 127 (about 57,000) to its owner's, so this is far
+// above what any world gives, and a difference of two stays in 32 bits.
+constexpr int32_t kMaxLoadedThreat = 1 << 29;
+// A loaded census's counts of foes: far above the objects of any world.
+constexpr int32_t kMaxLoadedThreatObjects = 1 << 24;
 
 class AiPlayer {
 public:
@@ -265,6 +275,9 @@ private:
     // writer and the reader can never disagree on the layout.
     template <class F> void VisitFields(F&& f);
     bool Valid() const;
+    // The saved threat census within what the census's arithmetic takes;
+    // names the first field that is not in `bad` and its value in `value`.
+    bool CheckThreatCensus(const char*& bad, int32_t& value) const;
 
     // Kept for one pass of unit orders only; not saved.
     bool passRunning_ = false;

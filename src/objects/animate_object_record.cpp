@@ -152,8 +152,8 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
     else if (!IsLoadableDirection(LegDirection.Dir()) || !IsLoadableDirection(WanderDirection.Dir()) ||
              !IsLoadableDirection(WanderTurn.Dir()))
         bad = "direction";
-    else if (!IsLoadableVelocity(VelocityX) || !IsLoadableVelocity(VelocityY) || !IsLoadableVelocity(VelocityZ) ||
-             !IsLoadableWalk(WorldPosition, VelocityX, VelocityY, VelocityZ, LegTime))
+    // However long the leg, a walk's steps are held to the standing world.
+    else if (!IsLoadableVelocity(VelocityX) || !IsLoadableVelocity(VelocityY) || !IsLoadableVelocity(VelocityZ))
         bad = "velocity";
     else if (!IsLoadableGravity(Gravity)) bad = "gravity";
     else if (!IsLoadableImpact(TimeToImpact)) bad = "time to impact";
@@ -163,8 +163,8 @@ bool AnimateObject::ReadAnimateExtension(ByteReader& file)
     else if (!IsLoadableHex(Destination) || !IsLoadableHex(Station) || !IsLoadableHex(PreviousCell) ||
              !IsLoadableHex(PostPosition) || !std::all_of(std::begin(Waypoints), std::end(Waypoints), IsLoadableHex))
         bad = "hex";
-    else if (!std::all_of(std::begin(UnreachableCells), std::end(UnreachableCells), IsLoadableCoord) ||
-             !IsLoadableCoord(BuildSite) || !IsLoadableCoord(CollectSite))
+    else if (!std::all_of(std::begin(UnreachableCells), std::end(UnreachableCells), IsLoadableHexCoord) ||
+             !IsLoadableHexCoord(BuildSite) || !IsLoadableHexCoord(CollectSite))
         bad = "hex coordinate";
     else if (TurnState != 0 && TurnState != 4 && TurnState != 5) bad = "turn state";
     else if (!IsLoadableWorkKind(WorkKind)) bad = "work kind";

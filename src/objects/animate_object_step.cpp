@@ -14,6 +14,7 @@
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
+#include "objects/object_record.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 
@@ -167,10 +168,15 @@ void AnimateObject::StepMove()
     const WorldPos oldPos = WorldPosition;
     const uint32_t e = objctx::GameTick() - uint32_t(LegStart);
     const uint32_t p = uint32_t(LegTime) >> 4;
+    // A loaded leg's velocity and station may lie anywhere the file allows:
+    // the step goes no further than where an object may stand.
     WorldPos next = oldPos;
-    if (p >= e) next = WorldPos{oldPos.x + 16 * VelocityX, oldPos.y + 16 * VelocityY, oldPos.z + 16 * VelocityZ};
+    if (p >= e)
+        next = ClampToLoadableWorld(oldPos.x + 16 * int64_t(VelocityX), oldPos.y + 16 * int64_t(VelocityY),
+                                    oldPos.z + 16 * int64_t(VelocityZ));
     if (p <= e) {
-        next = Centre(Station);
+        const WorldPos centre = Centre(Station);
+        next = ClampToLoadableWorld(centre.x, centre.y, centre.z);
         SetStepping(false);
         SetActionState(ToUnderlying(ObjectState::None));
         SetAction(ToUnderlying(ObjectState::None));

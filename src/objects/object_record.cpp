@@ -95,12 +95,12 @@ bool IsLoadableWorkKind(uint8_t kind) { return kind <= kLastHexItem || kind == W
 
 bool IsLoadableLevel(int32_t level) { return level >= -kMaxLoadedLevel && level <= kMaxLoadedLevel; }
 
-bool IsLoadableCoord(const HexCoord& c)
+bool IsLoadableHexCoord(const HexCoord& c)
 {
     return c.col >= -kMaxLoadedHex && c.col <= kMaxLoadedHex && c.row >= -kMaxLoadedHex && c.row <= kMaxLoadedHex;
 }
 
-bool IsLoadableHex(const HexPos& hex) { return IsLoadableCoord(HexCoord{hex.col, hex.row}) && IsLoadableLevel(hex.level); }
+bool IsLoadableHex(const HexPos& hex) { return IsLoadableHexCoord(HexCoord{hex.col, hex.row}) && IsLoadableLevel(hex.level); }
 
 bool IsStandingHex(const HexPos& h)
 {
@@ -108,19 +108,21 @@ bool IsStandingHex(const HexPos& h)
     return within(h.col, kMaxStandingHex) && within(h.row, kMaxStandingHex) && within(h.level, kMaxStandingLevel);
 }
 
-bool IsLoadableCoordinates(const WorldPos& p)
+bool IsLoadableWorldCoordinates(const WorldPos& p)
 {
     auto inRange = [](int32_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };
     return inRange(p.x) && inRange(p.y) && inRange(p.z);
 }
 
-bool IsLoadablePosition(const WorldPos& p)
+bool IsStandingPosition(const WorldPos& p)
 {
-    // Play takes some objects far below the ground (their height is no level
-    // they stand on), so only the column and row must be standing ones.
-    if (!IsLoadableCoordinates(p)) return false;
-    const HexPos h = p.ToHexPos();
-    return IsStandingHex(HexPos{h.col, h.row, 0});
+    // The first step files the object under the level its height gives.
+    return IsLoadableWorldCoordinates(p) && IsStandingHex(p.ToHexPos());
+}
+
+bool IsLoadablePlace(const WorldPos& position, const HexPos& hex, const WorldPos& anchor)
+{
+    return IsStandingPosition(position) && IsStandingHex(hex) && IsLoadableWorldCoordinates(anchor);
 }
 
 WorldPos ClampToLoadableWorld(int64_t x, int64_t y, int64_t z)
@@ -138,16 +140,6 @@ bool IsLoadableVelocity(int32_t v) { return v >= -kMaxLoadedVelocity && v <= kMa
 bool IsLoadableImpact(int32_t t) { return t >= -kMaxLoadedImpact && t <= kMaxLoadedImpact; }
 
 bool IsLoadableGravity(int32_t gravity) { return gravity >= kMinLoadedGravity && gravity <= kMaxLoadedGravity; }
-
-bool IsLoadableWalk(const WorldPos& from, int32_t vx, int32_t vy, int32_t vz, int32_t legTime)
-{
-    // The step's own reading of the leg time: as unsigned, in ticks.
-    const int64_t ticks = int64_t(uint32_t(legTime) >> 4);
-    auto end = [ticks](int32_t at, int32_t v) { return int64_t(at) + 16 * int64_t(v) * ticks; };
-    const int64_t x = end(from.x, vx), y = end(from.y, vy), z = end(from.z, vz);
-    auto inRange = [](int64_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };
-    return inRange(x) && inRange(y) && inRange(z);
-}
 
 bool BaseObject::Save(ByteWriter& file)
 {
@@ -262,9 +254,7 @@ bool BaseObject::Load(ByteReader& file, uint8_t type, ObjectLoadSink* sink)
         DebugPrintf("Object record %i refused: state %i.\n", Id, State);
         return false;
     }
-    // The anchor is no place the object stands in, and play can leave it far
-    // below the ground: only its coordinates are bounded.
-    if (!IsLoadablePosition(WorldPosition) || !IsLoadableCoordinates(Anchor) || !IsStandingHex(HexPosition)) {
+    if (!IsLoadablePlace(WorldPosition, HexPosition, Anchor)) {
         DebugPrintf("Object record %i refused: position outside the world.\n", Id);
         return false;
     }

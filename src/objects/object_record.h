@@ -78,7 +78,9 @@ static_assert(int64_t(kMaxLoadedHex) * kWorldRow + kWorldOddShift <= kMaxLoadedC
 static_assert(int64_t(kMaxLoadedLevel) * kWorldLevel + kWorldLevel - 1 <= kMaxLoadedCoordinate,
               "every world height of a loadable level is a loadable coordinate");
 static_assert(kMaxLoadedHex >= 10 * 1024, "far beyond the largest map");
-bool IsLoadableCoord(const HexCoord& coord);
+// A column and row within kMaxLoadedHex (a hex that is no level's, such as
+// a build site).
+bool IsLoadableHexCoord(const HexCoord& coord);
 // A loadable column and row, and a loadable level.
 bool IsLoadableHex(const HexPos& hex);
 // How far play may send an object from the hex it stands in with one choice
@@ -92,15 +94,21 @@ inline constexpr int32_t kMaxStandingLevel = kMaxLoadedLevel - kLevelReach;
 // A hex a loaded object may stand in.
 bool IsStandingHex(const HexPos& hex);
 // World coordinates within kMaxLoadedCoordinate (an anchor's bound).
-bool IsLoadableCoordinates(const WorldPos& position);
-// A position a loaded object may have: coordinates within
-// kMaxLoadedCoordinate whose column and row (the hex the object is filed
-// under once it moves) are ones it may stand in.
-bool IsLoadablePosition(const WorldPos& position);
+bool IsLoadableWorldCoordinates(const WorldPos& position);
+// A position a loaded object may stand at: coordinates within
+// kMaxLoadedCoordinate in a hex it may stand in, the level its height gives
+// included (the hex the object is filed under once it moves).
+bool IsStandingPosition(const WorldPos& position);
+// Where a loaded object may be: a standing position, a standing hex, and an
+// anchor within the loadable coordinates (the anchor is no place the object
+// stands in, and play leaves it far below the ground). The object reader
+// refuses every other place, so play keeps to these as well.
+bool IsLoadablePlace(const WorldPos& position, const HexPos& hex, const WorldPos& anchor);
 // The nearest point to (x, y, z) of a box of loadable positions: columns,
 // rows and levels out to the farthest standing hexes' centres. Where play
 // moves an object by an amount the file gave (a landing, a flight's step, the
-// end of a homing flight), it goes no further than this.
+// end of a homing flight, a walk's step, the end of a step at its station),
+// it goes no further than this.
 WorldPos ClampToLoadableWorld(int64_t x, int64_t y, int64_t z);
 
 // Velocities a loaded object may have, far above any speed the game gives,
@@ -115,11 +123,6 @@ bool IsLoadableVelocity(int32_t velocity);
 // its width 2 x kMaxLoadedCoordinate.
 inline constexpr int32_t kMaxLoadedImpact = 4 * kMaxLoadedCoordinate;
 bool IsLoadableImpact(int32_t timeToImpact);
-// A walk goes on at its velocity (a sixteenth of a tick's way) for up to a
-// sixteenth of its leg time in ticks: a loaded walk must end inside the
-// loadable positions, or a few ticks would carry the object out of them and
-// on past what 32 bits hold.
-bool IsLoadableWalk(const WorldPos& from, int32_t vx, int32_t vy, int32_t vz, int32_t legTime);
 // The gravities a loaded object may have. The object types give -5 (what
 // rises) up to 20, and some effects are made with 0. A landing takes at most
 // 16 x gravity off the bounce, which for a negative gravity is a lift: the

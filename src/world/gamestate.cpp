@@ -359,6 +359,11 @@ bool Gamestate::Write(ByteWriter& out) const
 
 namespace {
 
+// The latest tick a saved game may hold. Play adds times to the tick and
+// takes differences of ticks in signed 32 bits; from here on that still
+// holds for as many ticks again, which would take years of play.
+constexpr uint32_t kMaxSavedTick = 1u << 30;
+
 // The saved block as read, checked before it replaces anything.
 struct GameBlock {
     int32_t localPlayer;
@@ -441,6 +446,10 @@ bool CheckBlock(const GameBlock& b)
     }
     if (b.placementType < 0 || b.placementType >= kObjectTypeCount) {
         DebugPrintf("Saved game refused: placement type %d out of range.\n", b.placementType);
+        return false;
+    }
+    if (b.tick > kMaxSavedTick) {
+        DebugPrintf("Saved game refused: tick %u out of range.\n", b.tick);
         return false;
     }
     if (b.subStep > kSubStepsPerTick) {

@@ -2,8 +2,12 @@
 // and the threat watch.
 #include "ai_fixture.h"
 
+#include "core/byte_io.h"
+#include "core/log.h"
 #include "files/scenario_rules.h"
 #include "world/tribe.h"
+
+#include <string>
 
 namespace {
 
@@ -188,6 +192,99 @@ TEST_F(AiCensusTest, ThreatWatchCountsEachOpponentUnitOnExploredGroundInACrowd)
     EXPECT_EQ(seen, 8);
     EXPECT_EQ(ai->threatObjects[1], seen);
     EXPECT_EQ(ai->threatObjects[2], 0);
+}
+
+// A saved threat census as the census itself leaves it or refused whole: the
+// offsets as the personality draws them, the threats and the counts of foes
+// within what the census takes sums and differences of. What loads takes
+// census after census, the comparisons included, and saves a block that
+// loads again.
+TEST_F(AiCensusTest, ASavedThreatCensusLoadsAndRunsOnOrIsRefusedWhole)
+{
+    ExploreAll(2);
+    Make(44, 2, 40, 40);
+    Member(3, 2, 42, 40, 3);
+    StaticObject* raider = Member(0, 1, 40, 42, 12);
+    ASSERT_NE(raider, nullptr);
+    raider->AttackRating = 4;
+    ai->TakeCensus();
+    // The next census compares with the last: a threat and a count of foes
+    // of the human player 1 are held from it.
+    ai->threatRound = 4;
+    ai->previousThreat[1] = 100;
+    ai->previousThreatObjects[1] = 1;
+    ai->previousThreatTotal = 50;
+    ByteWriter out;
+    ASSERT_TRUE(ai->Write(out));
+    const std::vector<uint8_t> good = out.Take();
+    // The census's fields in the block: threats, previous threats, counts of
+    // foes, previous counts, offsets (nine each), then the previous total.
+    constexpr size_t kPreviousThreat = 576, kThreatObjects = 612, kPreviousThreatObjects = 648, kThreatOffset = 684,
+                     kPreviousThreatTotal = 720;
+    auto at = [&](size_t offset) {
+        ByteReader in(good.data() + offset, 4);
+        return in.I32();
+    };
+    ASSERT_EQ(at(kPreviousThreat + 4), 100);
+    ASSERT_EQ(at(kPreviousThreatObjects + 4), 1);
+    ASSERT_EQ(at(kThreatOffset), ai->threatOffset[0]);
+    ASSERT_EQ(at(kPreviousThreatTotal), 50);
+
+    const struct {
+        const char* name;
+        size_t offset;
+        int32_t value;
+        const char* refusal;  // nullptr: it loads
+    } cases[] = {
+        {"the least offset", kThreatOffset + 4, kMinThreatOffset, nullptr},
+        {"the greatest offset", kThreatOffset + 8 * 4, kMaxThreatOffset, nullptr},
+        {"an offset below the least", kThreatOffset + 4, kMinThreatOffset - 1, "threat offset -256"},
+        {"an offset above the greatest", kThreatOffset, kMaxThreatOffset + 1, "threat offset 251"},
+        {"the least offset 32 bits hold", kThreatOffset + 4, INT32_MIN, "threat offset -2147483648"},
+        {"the greatest previous total", kPreviousThreatTotal, kMaxLoadedThreat, nullptr},
+        {"the least previous total", kPreviousThreatTotal, -kMaxLoadedThreat, nullptr},
+        {"the greatest previous total 32 bits hold", kPreviousThreatTotal, INT32_MAX,
+         "previous threat total 2147483647"},
+        {"the greatest previous threat", kPreviousThreat + 4, kMaxLoadedThreat, nullptr},
+        {"the least previous threat", kPreviousThreat + 4, -kMaxLoadedThreat, nullptr},
+        {"a previous threat below the least", kPreviousThreat + 4, INT32_MIN, "previous threat -2147483648"},
+        {"a previous threat above the greatest", kPreviousThreat + 4, kMaxLoadedThreat + 1,
+         "previous threat 536870913"},
+        {"the most foes counted before", kPreviousThreatObjects + 4, kMaxLoadedThreatObjects, nullptr},
+        {"fewer than no foes counted before", kPreviousThreatObjects + 4, INT32_MIN,
+         "previous threat object count -2147483648"},
+        {"more foes than loadable counted before", kPreviousThreatObjects + 8 * 4, kMaxLoadedThreatObjects + 1,
+         "previous threat object count 16777217"},
+        {"the most foes counted", kThreatObjects + 4, kMaxLoadedThreatObjects, nullptr},
+        {"fewer than no foes counted", kThreatObjects + 4, -1, "threat object count -1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> block = good;
+        for (int b = 0; b < 4; ++b) block[c.offset + size_t(b)] = uint8_t(uint32_t(c.value) >> (8 * b));
+        Log log;
+        ByteWriter before;
+        ASSERT_TRUE(ai->Write(before));
+        ByteReader in(block);
+        EXPECT_EQ(ai->Read(in), c.refusal == nullptr);
+        if (c.refusal) {
+            ByteWriter after;
+            ASSERT_TRUE(ai->Write(after));
+            EXPECT_EQ(after.Take(), before.Take());  // a refused block changes nothing
+            const std::string line = "Computer player block refused: " + std::string(c.refusal) + " is out of range.";
+            const auto lines = log.Lines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
+            continue;
+        }
+        // Censuses across three comparisons, then a save that loads again.
+        for (int i = 0; i < 15; ++i) ai->AssessThreats();
+        ByteWriter again;
+        ASSERT_TRUE(ai->Write(again));
+        const std::vector<uint8_t> saved = again.Take();
+        AiPlayer back(2, 0, 2);
+        ByteReader reread(saved);
+        EXPECT_TRUE(back.Read(reread));
+    }
 }
 
 }  // namespace

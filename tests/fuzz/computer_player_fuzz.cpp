@@ -47,5 +47,16 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     busy.mode = kAiArmageddon;
     busy.jobTarget[17] = 3.75;
     seeds.push_back(Block(busy));
+    // A threat census at the ends of what loads.
+    AiPlayer watchful(1, 1, 3);
+    for (int p = 0; p < kAiSlots; ++p) {
+        watchful.threatOffset[p] = p % 2 ? kMinThreatOffset : kMaxThreatOffset;
+        watchful.previousThreat[p] = p % 2 ? -kMaxLoadedThreat : kMaxLoadedThreat;
+        watchful.previousThreatObjects[p] = kMaxLoadedThreatObjects;
+        watchful.threatObjects[p] = p;
+    }
+    watchful.previousThreatTotal = kMaxLoadedThreat;
+    watchful.threatRound = 4;
+    seeds.push_back(Block(watchful));
     return seeds;
 }

@@ -115,8 +115,10 @@ inline void ClearGameFileWorld()
 }
 
 // A small world of three tribes, a few animals and two timed map events,
-// written as a scenario and, after a few ticks of nothing, as a saved game.
-inline void BuildSeedFiles(std::vector<uint8_t>& scenario, std::vector<uint8_t>& savedGame)
+// written as a scenario and, after a few ticks of nothing, as a saved game;
+// `change`, when given, changes the world between the two.
+inline void BuildSeedFiles(std::vector<uint8_t>& scenario, std::vector<uint8_t>& savedGame,
+                           void (*change)(Gamestate&) = nullptr)
 {
     PrepareGameFileReaders();
     ClearGameFileWorld();
@@ -142,6 +144,7 @@ inline void BuildSeedFiles(std::vector<uint8_t>& scenario, std::vector<uint8_t>&
         gs.GetTribe(slot)->SetReligion(slot == 1 ? 2 : slot == 2 ? 0 : 1);
     }
     BuildScenarioBytes("Fuzz Seed", scenario);
+    if (change) change(gs);
     GameFileState state;
     state.title = "Fuzz Seed";
     state.startScenario = "seed.scn";

@@ -31,12 +31,12 @@ constexpr int32_t kSmallWorld = 8;
 // Ticks this far on would take years of play.
 constexpr uint32_t kLatestStart = 1u << 30;
 
-// Every object stays where a save can put it and a load take it back.
+// Every object stays where a save can put it and a load take it back: the
+// place the object reader takes.
 void CheckInsideTheWorld(const Gamestate& gs)
 {
     for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext)
-        if (!IsLoadablePosition(o->WorldPosition) || !IsLoadableCoordinates(o->Anchor) || !IsLoadableHex(o->HexPosition))
-            std::abort();
+        if (!IsLoadablePlace(o->WorldPosition, o->HexPosition, o->Anchor)) std::abort();
 }
 
 // One past the latest flight deadline or delayed launch of the world's
@@ -134,5 +134,27 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
             a.Destination = HexPos(21, row, 0);
         });
     }
+    // A member in the middle of a step, alone: a fast walk over a leg of
+    // fifteen ticks, a step to a station past the standing columns, a rise
+    // from the highest standing level, and a height far above it.
+    auto walker = [&](auto set) {
+        Gamestate& one = world.Fresh(false);
+        BaseObject* o = one.CreateObject(0, 1, HexToWorld(HexPos(20, 21, 0)), false);
+        if (!o || !o->IsAnimateObject()) std::abort();
+        auto& a = static_cast<AnimateObject&>(*o);
+        a.SetStepping(true);
+        a.LegStart = 0;
+        set(a);
+        ByteWriter single;
+        one.WriteObjects(single);
+        seeds.push_back(single.Take());
+    };
+    walker([](AnimateObject& a) { a.VelocityX = 1 << 20, a.LegTime = 15 << 4; });
+    walker([](AnimateObject& a) { a.Station = HexPos(10900, 21, 0), a.LegTime = 2 << 4; });
+    walker([](AnimateObject& a) {
+        a.WorldPosition.z = kMaxStandingLevel * kWorldLevel, a.HexPosition.level = kMaxStandingLevel;
+        a.VelocityZ = 4096, a.LegTime = 40 << 4;
+    });
+    walker([](AnimateObject& a) { a.WorldPosition.z = 204800 * kWorldLevel; });
     return seeds;
 }

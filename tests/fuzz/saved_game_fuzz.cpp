@@ -55,11 +55,11 @@ size_t CellsAt(const std::vector<uint8_t>& file)
     return found == file.end() || at < before ? file.size() : at - before;
 }
 
-std::vector<uint8_t> SeedSavedGame()
+std::vector<uint8_t> SeedSavedGame(void (*change)(Gamestate&) = nullptr)
 {
     StartInput();
     std::vector<uint8_t> scenario, savedGame;
-    BuildSeedFiles(scenario, savedGame);
+    BuildSeedFiles(scenario, savedGame, change);
     return savedGame;
 }
 
@@ -128,5 +128,19 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     put(aggressiveness + 2 * 4, 101);
     put(creativity + 3 * 4, 255);
     put(ritualLevel + 7 * 4, 254);
-    return {patched, Files().WithSpareRoom(patched, 64, 16), Files().Patches(traits, CellsAt(traits))};
+    // The latest tick a save may hold, and a computer player's threat
+    // census at the ends of what loads.
+    const std::vector<uint8_t> late = SeedSavedGame([](Gamestate& gs) { gs.tick = 1u << 30; });
+    const std::vector<uint8_t> census = SeedSavedGame([](Gamestate& gs) {
+        AiPlayer& ai = *gs.aiPlayers[2];
+        for (int p = 0; p < kAiSlots; ++p) {
+            ai.threatOffset[p] = p % 2 ? kMinThreatOffset : kMaxThreatOffset;
+            ai.previousThreat[p] = p % 2 ? -kMaxLoadedThreat : kMaxLoadedThreat;
+            ai.previousThreatObjects[p] = kMaxLoadedThreatObjects;
+        }
+        ai.previousThreatTotal = kMaxLoadedThreat;
+        ai.threatRound = 4;
+    });
+    return {patched, Files().WithSpareRoom(patched, 64, 16), Files().Patches(traits, CellsAt(traits)),
+            Files().Patches(late, CellsAt(late)), Files().Patches(census, CellsAt(census))};
 }

@@ -515,6 +515,10 @@ TEST_F(ObjectRecordTest, ACorruptedRecordIsRefusedBeforeItJoinsAnyList)
         // could lie past the loadable hexes.
         {"position in a column past the standing ones", 21, kMaxLoadedCoordinate, false},
         {"position above the loadable coordinates", 29, kMaxLoadedCoordinate + 1, false},
+        // A height whose level no object may stand on: the first step files
+        // the object under that level.
+        {"position above the standing levels", 29, (kMaxStandingLevel + 1) * kWorldLevel, false},
+        {"position far below the standing levels", 29, -94220288, false},
         {"anchor past the loadable coordinates", 45 + 8, -kMaxLoadedCoordinate - 1, false},
         {"place in a row past the standing ones", 37, kMaxStandingHex + 1, false},
         // A time to impact no distance within the world gives.
@@ -611,7 +615,7 @@ TEST_F(ObjectRecordTest, TheEdgesOfTheCheckedMobileFieldsLoad)
         {"position at the highest standing level", 29, kMaxStandingLevel * kWorldLevel, false},
         // As a played game saved it: an anchor far below every standing level.
         {"anchor far below the ground", 45 + 8, -94220288, false},
-        {"position far below the ground", 29, -94220288, false},
+        {"position at the lowest standing level", 29, -kMaxStandingLevel * kWorldLevel, false},
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> edited = good;
@@ -650,7 +654,7 @@ TEST(LoadableWorld, HexesPositionsAndTheLandingBoxFollowFromEachOther)
         for (int32_t level : {-kMaxStandingLevel, kMaxStandingLevel}) {
             const HexPos far(col, -col, level);
             ASSERT_TRUE(IsStandingHex(far));
-            EXPECT_TRUE(IsLoadablePosition(HexToWorld(far)));
+            EXPECT_TRUE(IsStandingPosition(HexToWorld(far)));
             for (int32_t dc : {-kHexReach, kHexReach})
                 for (int32_t dl : {-kLevelReach, kLevelReach})
                     EXPECT_TRUE(IsLoadableHex(HexPos(col + dc, -col - dc, level + dl)));
@@ -658,12 +662,12 @@ TEST(LoadableWorld, HexesPositionsAndTheLandingBoxFollowFromEachOther)
 
     const int64_t far = int64_t(1) << 40;
     const WorldPos high = ClampToLoadableWorld(far, far, far), low = ClampToLoadableWorld(-far, -far, -far);
-    EXPECT_TRUE(IsLoadablePosition(high));
-    EXPECT_TRUE(IsLoadablePosition(low));
+    EXPECT_TRUE(IsStandingPosition(high));
+    EXPECT_TRUE(IsStandingPosition(low));
     EXPECT_EQ(ClampToLoadableWorld(5, -7, 9), (WorldPos{5, -7, 9}));
     // Along the box's edges, in steps that meet both column parities and
     // every part of a hex, and closely near its corners.
-    auto loadable = [](int32_t x, int32_t y) { return IsLoadablePosition(WorldPos{x, y, 0}); };
+    auto loadable = [](int32_t x, int32_t y) { return IsStandingPosition(WorldPos{x, y, 0}); };
     for (int32_t x = low.x; x <= high.x; x += 997)
         ASSERT_TRUE(loadable(x, high.y) && loadable(x, low.y)) << x;
     for (int32_t y = low.y; y <= high.y; y += 997)

@@ -167,11 +167,13 @@ TEST_F(FindingWorld, ASignpostOffTheMapFromAPeerIsDropped)
 
 
 // Fields the reader once let through, each changed on an object the game
-// made and written by the game's writer: a walk that would carry its walker
-// out of the loadable positions within its leg (and on past what 32 bits
-// hold), or a weight of attackers whose hundredfold overflows target choice,
-// is refused whole; what the game itself gives loads and plays on.
-TEST_F(FindingWorld, AWalkOutOfTheWorldOrAnOverflowingAttackerLoadIsRefused)
+// made and written by the game's writer. A height whose level no object may
+// stand on, or a weight of attackers whose hundredfold overflows target
+// choice, is refused whole. A walk at any loadable velocity over any leg, or
+// to a station past the standing columns, loads, and its steps end where an
+// object may stand: the world saves a file that loads again, again and again
+// as it plays on.
+TEST_F(FindingWorld, ALoadedWalkerSavesAFileThatLoadsAgainOrIsRefusedWhole)
 {
     const struct {
         const char* name;
@@ -180,13 +182,32 @@ TEST_F(FindingWorld, AWalkOutOfTheWorldOrAnOverflowingAttackerLoadIsRefused)
     } cases[] = {
         {"as made", [](AnimateObject&) {}, nullptr},
         {"rising at the highest velocity for three ticks",
-         [](AnimateObject& o) { o.VelocityZ = kMaxLoadedVelocity, o.LegTime = 3 << 4; }, "bad velocity"},
-        {"rising slowly over the longest leg", [](AnimateObject& o) { o.VelocityZ = 1, o.LegTime = -1; },
-         "bad velocity"},
-        {"falling slowly over the longest leg", [](AnimateObject& o) { o.VelocityZ = -1, o.LegTime = -1; },
-         "bad velocity"},
+         [](AnimateObject& o) { o.VelocityZ = kMaxLoadedVelocity, o.LegTime = 3 << 4; }, nullptr},
+        {"rising slowly over the longest leg", [](AnimateObject& o) { o.VelocityZ = 1, o.LegTime = -1; }, nullptr},
+        {"falling slowly over the longest leg", [](AnimateObject& o) { o.VelocityZ = -1, o.LegTime = -1; }, nullptr},
         {"walking a few hexes", [](AnimateObject& o) { o.VelocityX = 3000, o.VelocityY = -1500, o.LegTime = 40 << 4; },
          nullptr},
+        {"walking fast for fifteen ticks", [](AnimateObject& o) { o.VelocityX = 1 << 20, o.LegTime = 15 << 4; },
+         nullptr},
+        {"walking at the highest velocity over the longest leg",
+         [](AnimateObject& o) { o.VelocityX = -kMaxLoadedVelocity, o.VelocityY = kMaxLoadedVelocity, o.LegTime = -1; },
+         nullptr},
+        {"rising from the highest standing level",
+         [](AnimateObject& o) {
+             o.WorldPosition.z = kMaxStandingLevel * kWorldLevel, o.HexPosition.level = kMaxStandingLevel;
+             o.VelocityZ = 4096, o.LegTime = 40 << 4;
+         },
+         nullptr},
+        {"a step to a station past the standing columns",
+         [](AnimateObject& o) { o.Station = HexPos(10900, 20, 0), o.LegTime = 2 << 4; }, nullptr},
+        {"a step to a station past the standing rows, far above",
+         [](AnimateObject& o) { o.Station = HexPos(21, -kMaxLoadedHex, kMaxLoadedLevel), o.LegTime = 1 << 4; },
+         nullptr},
+        {"standing at a height far above every standing level",
+         [](AnimateObject& o) { o.WorldPosition.z = 204800 * kWorldLevel; }, "position outside the world"},
+        {"standing at a height just below the standing levels",
+         [](AnimateObject& o) { o.WorldPosition.z = -(kMaxStandingLevel + 1) * kWorldLevel; },
+         "position outside the world"},
         {"attackers weighing the most loadable",
          [](AnimateObject& o) { o.AttackerLoad = kMaxLoadedAttackerLoad; }, nullptr},
         {"attackers weighing a little below nothing", [](AnimateObject& o) { o.AttackerLoad = -3; }, nullptr},
@@ -213,7 +234,7 @@ TEST_F(FindingWorld, AWalkOutOfTheWorldOrAnOverflowingAttackerLoadIsRefused)
         mobile.LegStart = int32_t(gs->tick);
         ByteWriter out;
         ASSERT_TRUE(gs->WriteObjects(out));
-        const std::vector<uint8_t> block = out.Take();
+        std::vector<uint8_t> block = out.Take();
 
         TearDown();
         SetUp();
@@ -225,12 +246,18 @@ TEST_F(FindingWorld, AWalkOutOfTheWorldOrAnOverflowingAttackerLoadIsRefused)
             const auto lines = log.Lines();
             EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
         }
-        Tick(60);  // the world goes on without undefined behaviour
-        ByteWriter again;
-        ASSERT_TRUE(gs->WriteObjects(again));
-        const std::vector<uint8_t> saved = again.Take();
-        TearDown();
-        SetUp();
-        EXPECT_TRUE(Load(saved));  // and what it saves loads
+        // The world goes on without undefined behaviour, and what it saves
+        // after a tick, a leg or a long while loads.
+        for (int ticks : {1, 60, 600}) {
+            Tick(ticks);
+            ByteWriter again;
+            ASSERT_TRUE(gs->WriteObjects(again));
+            block = again.Take();
+            const uint32_t tick = gs->tick;
+            TearDown();
+            SetUp();
+            gs->tick = tick;
+            ASSERT_TRUE(Load(block)) << "saved " << tick << " ticks on";
+        }
     }
 }

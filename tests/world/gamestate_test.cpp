@@ -421,6 +421,11 @@ TEST_F(GameChunkTest, CorruptedRecordsAreRefusedWithALogLine)
         {4 + 164, 14, 4, false, "victory goal type 14"},
         {4 + 168, 180, 4, false, "placement type 180"},
         {4 + 28, 17, 4, false, "sub-step 17"},
+        // Sums of ticks stay in signed 32 bits for as long again.
+        {4 + 16, 1 << 30, 4, true, nullptr},
+        {4 + 16, (1 << 30) + 1, 4, false, "tick 1073741825"},
+        {4 + 16, INT32_MAX, 4, false, "tick 2147483647"},
+        {4 + 16, -1, 4, false, "tick 4294967295"},
         {trib0 + 2048, 7, 4, false, "tribe race 7"},
         {trib0 + 2116 * 8 + 4, 5, 4, false, "tribe religion 5"},
         {trib0 + 2116 * 2 + 1984, 40, 4, false, "tribe current research 40"},
@@ -452,6 +457,26 @@ TEST_F(GameChunkTest, CorruptedRecordsAreRefusedWithALogLine)
         ByteReader in(good.data(), size);
         EXPECT_FALSE(state.Read(in)) << size;
     }
+    // A game loaded a while before the latest tick plays that while on and
+    // saves a chunk that loads again.
+    std::vector<uint8_t> late = good;
+    Poke32(late, 4 + 16, (1 << 30) - 600);
+    Gamestate state;
+    SetGamestate(&state);
+    ByteReader in(late);
+    ASSERT_TRUE(state.Read(in));
+    links.shell.now = [this] { return now += 7; };  // the sub-steps come due
+    for (int t = 0; t < 600; ++t) {
+        state.objectList->UpdateAll(t % 4 == 0);
+        state.tick += 1;
+    }
+    ByteWriter out;
+    ASSERT_TRUE(state.Write(out));
+    Gamestate again;
+    SetGamestate(&again);
+    ByteReader back(out.Data());
+    EXPECT_TRUE(again.Read(back));
+    EXPECT_EQ(again.tick, 1u << 30);
     SetGamestate(gs.get());
 }
 
