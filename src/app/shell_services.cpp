@@ -211,6 +211,7 @@ public:
         return ExecuteGameCommand(message, header) != CommandOutcome::Refused;
     }
     void SetTickReady() override { TickReadyEvent.Set(); }
+    void TurnGrantWaiting() override { TurnWaitingEvent.Set(); }
     void ResetTickReady() override { TickReadyEvent.Reset(); }
     void ResumePlay(int32_t) override { Shell().GamestateSetMode(3, false); }
     void StoreLag(int32_t) override {}
@@ -783,8 +784,11 @@ void RunTurnTimerHere(uint32_t periodMs)
         platform::KillTimer(kShellTurnTimerId);
         return;
     }
-    platform::SetTimer(kShellTurnTimerId, periodMs, [](uint32_t) {
-        if (NetSession* session = TheNetSession()) session->OnLocalTurnTimer();
+    // The session grants turns by its own schedule; the timer only looks
+    // often enough that a turn is granted soon after it is due, however late
+    // a single pass comes.
+    platform::SetTimer(kShellTurnTimerId, std::max(periodMs / kTurnTimerPassesPerTurn, 10u), [](uint32_t) {
+        if (NetSession* session = TheNetSession()) session->GrantDueTurns(platform::TimeMs());
     });
 }
 

@@ -75,7 +75,9 @@ NetSessionHost* ShellSessionHost();
 
 // The session's local turn timer, a timer of the window thread.
 constexpr uint32_t kShellTurnTimerId = 222;
-// Starts (or restarts with the new period) the turn timer on the calling
+// How often a turn period the turn timer asks the session for the turns due.
+constexpr uint32_t kTurnTimerPassesPerTurn = 5;
+// Starts (or restarts with the new turn period) the turn timer on the calling
 // thread; a period of 0 stops it. The window thread's handler of
 // MSG_TURN_TIMER.
 void RunTurnTimerHere(uint32_t periodMs);
