@@ -33,6 +33,7 @@
 #include <thread>
 
 platform::Event TickReadyEvent;
+platform::Event TurnWaitingEvent;
 platform::Event QuitEvent;
 platform::Event PathStopEvent;
 platform::Event GameReadyEvent;
@@ -49,8 +50,8 @@ platform::Thread g_windowThread;
 
 void ResetSharedState()
 {
-    for (platform::Event* e : {&TickReadyEvent, &QuitEvent, &PathStopEvent, &GameReadyEvent, &WindowReadyEvent,
-                               &WindowEndedEvent})
+    for (platform::Event* e : {&TickReadyEvent, &TurnWaitingEvent, &QuitEvent, &PathStopEvent, &GameReadyEvent,
+                               &WindowReadyEvent, &WindowEndedEvent})
         e->Reset();
     EndGameRequested = 0;
 }
@@ -220,14 +221,14 @@ uint32_t UntilNextFrame(uint32_t lastFrame)
     return since > kFramePeriodMs ? 0 : kFramePeriodMs + 1 - since;
 }
 
-// Sleeps until a message comes, the program is closing, a tick is ready
-// (when `tickWakes`) or `timeoutMs` passes: the loop wakes only when it has
-// something to do.
+// Sleeps until a message comes, the program is closing, a tick is ready or a
+// granted turn waits to be received (when `tickWakes`) or `timeoutMs`
+// passes: the loop wakes only when it has something to do.
 void WaitForWork(uint32_t timeoutMs, bool tickWakes)
 {
     if (timeoutMs > kLongestWaitMs) timeoutMs = kLongestWaitMs;
     if (tickWakes)
-        platform::WaitMessageOrEvent({&QuitEvent, &TickReadyEvent}, timeoutMs);
+        platform::WaitMessageOrEvent({&QuitEvent, &TickReadyEvent, &TurnWaitingEvent}, timeoutMs);
     else
         platform::WaitMessageOrEvent({&QuitEvent}, timeoutMs);
 }
@@ -246,6 +247,9 @@ void RunMainLoop()
     ShellServices& shell = Shell();
     uint32_t lastFrame = 0;
     for (;;) {
+        // Cleared before this pass looks at the loop-back, so that a turn
+        // granted after the look wakes the wait at the end of the pass.
+        TurnWaitingEvent.Reset();
         if (!DrainGameQueue()) break;
         if (QuitEvent.IsSet()) break;
         if (PlayLimitReached()) break;

@@ -8,13 +8,12 @@
 #include <cstdint>
 #include <string>
 
-#include <cstdint>
-
 #include "platform/event.h"
 
 // Shared events, all manual-reset, created non-signalled at the start of
 // GameThreadMain.
 extern platform::Event TickReadyEvent;   // a tick may be run
+extern platform::Event TurnWaitingEvent; // a granted turn waits in the session's loop-back
 extern platform::Event QuitEvent;        // signalled means stop, for every loop
 extern platform::Event PathStopEvent;    // tells the path worker to stop
 extern platform::Event GameReadyEvent;   // the game thread's objects exist

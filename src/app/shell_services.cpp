@@ -210,6 +210,7 @@ public:
         return ExecuteGameCommand(message, header) != CommandOutcome::Refused;
     }
     void SetTickReady() override { TickReadyEvent.Set(); }
+    void TurnGrantWaiting() override { TurnWaitingEvent.Set(); }
     void ResetTickReady() override { TickReadyEvent.Reset(); }
     void ResumePlay(int32_t) override { Shell().GamestateSetMode(3, false); }
     void StoreLag(int32_t) override {}
@@ -786,8 +787,11 @@ void SetShellServices(ShellServices* services)
 
 void RunTurnTimerHere(uint32_t periodMs)
 {
-    platform::SetTimer(kShellTurnTimerId, std::max(periodMs, 1u), [](uint32_t) {
-        if (NetSession* session = TheNetSession()) session->OnLocalTurnTimer();
+    // The session grants turns by its own schedule; the timer only looks
+    // often enough that a turn is granted soon after it is due, however late
+    // a single pass comes.
+    platform::SetTimer(kShellTurnTimerId, std::max(periodMs / kTurnTimerPassesPerTurn, 10u), [](uint32_t) {
+        if (NetSession* session = TheNetSession()) session->GrantDueTurns(platform::TimeMs());
     });
 }
 

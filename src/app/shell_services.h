@@ -75,8 +75,10 @@ NetSessionHost* ShellSessionHost();
 
 // The session's local turn timer, a timer of the window thread.
 constexpr uint32_t kShellTurnTimerId = 222;
-// Starts (or restarts with the new period, at least 1 ms) the turn timer on
-// the calling thread. The window thread's handler of MSG_TURN_TIMER.
+// How often a turn period the turn timer asks the session for the turns due.
+constexpr uint32_t kTurnTimerPassesPerTurn = 5;
+// Starts (or restarts with the new turn period) the turn timer on the calling
+// thread. The window thread's handler of MSG_TURN_TIMER.
 void RunTurnTimerHere(uint32_t periodMs);
 // Stops the turn timer of the calling thread. The window thread's handler of
 // MSG_STOP_TURN_TIMER.

@@ -80,6 +80,7 @@ void NetSession::Reset(bool keepSlots)
     syncSlots_.Reset();
     if (host_) host_->ResetTickReady();
     server_ = false;
+    ResetGrantSchedule();
     executeQueue_.clear();
     executeQueue_.shrink_to_fit();
     carryOver_.clear();
@@ -254,6 +255,7 @@ bool NetSession::StartLocalPlay()
     carryOver_.clear();
     carryOver_.reserve(kQueueReserve);
     if (localTimer_ != 0) host_->KillTurnTimer(localTimer_);
+    ResetGrantSchedule();
     localTimer_ = host_->StartTurnTimer(host_->GameSpeedMs());
     if (localTimer_ == 0) localTimer_ = 1;  // a handle of 0 would mean "network mode"
     ReadyMessage ready;
@@ -266,14 +268,57 @@ void NetSession::OnLocalTurnTimer()
     if (!open_ || !host_ || worldHeld_) return;
     if (host_->WorldExists() && host_->WorldHoldsTurns()) return;
     // While the terrain is edited the same turn is granted again, so the world
-    // does not advance.
-    const int32_t t = host_->TerrainEditMode() ? std::max(turn_, 1) : turn_ + 1;
-    SendGameMessage(BuildGameMessage(TurnTickMessage{}, t));
+    // does not advance. Otherwise the turn after the last one granted, which
+    // may still wait in the loop-back.
+    const int32_t t = host_->TerrainEditMode() ? std::max(turn_, 1) : NextTurnToGrant();
+    if (!SendGameMessage(BuildGameMessage(TurnTickMessage{}, t))) return;
+    grantsInFlight_ += 1;
+    lastGrantSent_ = t;
+}
+
+void NetSession::GrantDueTurns(uint32_t now)
+{
+    if (!open_ || !host_ || worldHeld_ || (host_->WorldExists() && host_->WorldHoldsTurns())) {
+        // Play resumes on a schedule of its own, not owing the pause.
+        grantScheduled_ = false;
+        return;
+    }
+    const uint32_t period = std::max<uint32_t>(host_->GameSpeedMs(), 1);
+    if (!grantScheduled_) {
+        grantScheduled_ = true;
+        nextGrantMs_ = now;
+    }
+    bool granted = false;
+    while (int32_t(now - nextGrantMs_) >= 0) {
+        const int32_t next = NextTurnToGrant();
+        if (!host_->TerrainEditMode() && host_->WorldExists() &&
+            int32_t(uint32_t(next) - host_->WorldTick()) > kMaxTurnLead) {
+            // The world cannot keep up: the turns it could not take are
+            // dropped, and the schedule goes on from now.
+            nextGrantMs_ = now + period;
+            break;
+        }
+        const int32_t before = grantsInFlight_;
+        OnLocalTurnTimer();
+        if (grantsInFlight_ == before) break;
+        granted = true;
+        nextGrantMs_ += period;
+    }
+    if (granted) host_->TurnGrantWaiting();
+}
+
+void NetSession::ResetGrantSchedule()
+{
+    grantScheduled_ = false;
+    nextGrantMs_ = 0;
+    grantsInFlight_ = 0;
+    lastGrantSent_ = -1;
 }
 
 void NetSession::RestartLocalTurnTimer()
 {
     if (!singleMachine() || !host_) return;
+    grantScheduled_ = false;
     host_->KillTurnTimer(localTimer_);
     localTimer_ = host_->StartTurnTimer(host_->GameSpeedMs());
     if (localTimer_ == 0) localTimer_ = 1;
@@ -423,6 +468,7 @@ void NetSession::HandleClientMessage(const uint8_t* buffer, size_t size)
                 return;
             }
             turn_ = h.turn;
+            if (grantsInFlight_ > 0) grantsInFlight_ -= 1;
             if (host_->WorldExists()) {
                 host_->StoreLag(int32_t(uint32_t(turn_) - host_->WorldTick()));
                 const std::vector<uint8_t> report = LagReportFor(turn_, host_->WorldTick());

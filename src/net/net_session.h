@@ -61,14 +61,18 @@ public:
     // The lag of a client, stored in the world.
     virtual void StoreLag(int32_t lag) { (void)lag; }
 
-    // A periodic timer on the thread that runs the session's messages; calls
-    // NetSession::OnLocalTurnTimer. Returns a non-zero handle.
+    // A timer for turns of `periodMs` on the thread that runs the session's
+    // messages; it calls NetSession::GrantDueTurns at least once a period.
+    // Returns a non-zero handle.
     virtual uint32_t StartTurnTimer(uint32_t periodMs)
     {
         (void)periodMs;
         return 1;
     }
     virtual void KillTurnTimer(uint32_t handle) { (void)handle; }
+    // The local timer has put a turn into the loop-back: whoever receives
+    // for the world should look now rather than at its next pass.
+    virtual void TurnGrantWaiting() {}
 
     // Reports of the synchronisation test.
     virtual void OnSyncLost(uint32_t id, uint32_t stored, uint32_t value) { (void)id, (void)stored, (void)value; }
@@ -312,8 +316,16 @@ public:
     // ---- single machine ----
     // Opens single-machine play with the local turn timer and sends Ready.
     bool StartLocalPlay();
+    // Grants the next turn now (a turn that is not granted while the world
+    // is paused, or the same turn again while the terrain is edited).
     void OnLocalTurnTimer();
+    // The local timer's pass at millisecond time `now`: grants every turn
+    // whose time has come since play started or resumed, one game-speed
+    // period apart, so that a pass that comes late costs no turn. A world
+    // more than kMaxTurnLead turns behind is granted no more: it slows down.
+    void GrantDueTurns(uint32_t now);
     void RestartLocalTurnTimer();
+    static constexpr int32_t kMaxTurnLead = 4;
 
     // ---- sending and receiving ----
     bool SendGameMessage(const uint8_t* message, size_t size);
@@ -434,6 +446,9 @@ private:
     // recent test, and those only the host may give, are refused.
     bool SenderMayGive(int senderSlot, bool senderHosts, const uint8_t* message, const GameMessageHeader& h) const;
     void FlushOutbox();
+    // No local grant is scheduled or waits in the loop-back.
+    void ResetGrantSchedule();
+    int32_t NextTurnToGrant() const { return (grantsInFlight_ > 0 ? lastGrantSent_ : turn_) + 1; }
     // Names the world's tribes after the slot table's players (`network`)
     // or after slot 1 alone, and finds the local player.
     void NamePlayers(bool network);
@@ -495,6 +510,13 @@ private:
     int32_t turn_ = -1;
     int32_t bundleLimit_ = 0;
     uint32_t localTimer_ = 0;
+    // The local grants' schedule: whether it runs, and when the next turn
+    // is due; the turns granted into the loop-back and not yet received,
+    // and the last of them.
+    bool grantScheduled_ = false;
+    uint32_t nextGrantMs_ = 0;
+    int32_t grantsInFlight_ = 0;
+    int32_t lastGrantSent_ = -1;
 
     std::vector<uint8_t> executeQueue_;
     std::vector<uint8_t> carryOver_;

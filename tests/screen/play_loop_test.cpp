@@ -312,10 +312,12 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
                 GrassShare(site, siteArea) * 100);
 
     // The stone or wood of the resource strip changes as the builders carry
-    // them off to the site.
+    // them off to the site: at the fast speed they may have done so before
+    // the site was drawn, so the strip is held to how it stood before the hut
+    // was placed.
     const Rect stoneAndWood{176, 0, 176 + 140, 16};
     const Frame spent = WaitFor(
-        "12_resources_changed", [&](const Frame& f) { return f.ChangedShare(site, stoneAndWood, 24) > 0.01; },
+        "12_resources_changed", [&](const Frame& f) { return f.ChangedShare(beforeSite, stoneAndWood, 24) > 0.01; },
         kBuildDeadline);
     ASSERT_FALSE(spent.Empty()) << "the stone and wood of the strip never changed";
 

@@ -1,0 +1,135 @@
+// The single machine's turns on a clock the test runs, millisecond by
+// millisecond: the window thread's turn timer grants turns into the
+// loop-back, and the game thread's world runs one tick per granted turn. A
+// tick that is granted at least two turns ahead catches up at once; any other
+// spreads its sub-steps over one turn period (or over its work, when that
+// takes longer). The game thread sees the loop-back when it takes a granted
+// tick, and otherwise only when it looks again after a wait.
+#include "net/net_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+class PacedWorld : public NetSessionHost {
+public:
+    bool WorldExists() const override { return true; }
+    uint32_t WorldTick() const override { return tick; }
+    uint32_t GameSpeedMs() const override { return period; }
+
+    uint32_t tick = 1;  // the next tick to run
+    uint32_t period = 100;
+};
+
+struct Pacing {
+    const char* what;
+    uint32_t period;    // the game speed: ms a turn
+    uint32_t workMs;    // what a tick's own work takes
+    uint32_t lookMs;    // how long the idle game thread waits before it looks again
+    int latePass;       // the timer pass the window thread holds up (0: none)
+    uint32_t lateByMs;  // and by how long
+    uint32_t heavyUntilMs = 0;  // until then each tick's work takes 1.5 periods
+};
+
+struct Outcome {
+    int ticks = 0;         // ticks run
+    int ticksAfterHeavy = 0;
+    int32_t mostAhead = 0;  // the most turns granted beyond the world's tick
+};
+
+// Runs `periods` turn periods of play.
+Outcome Play(const Pacing& p, int periods)
+{
+    PacedWorld world;
+    world.period = p.period;
+    NetSession session(&world);
+    EXPECT_TRUE(session.StartLocalPlay());
+    session.ReceiveMessages();  // play opens at turn 0
+
+    Outcome out;
+    uint32_t nextPass = p.period;  // the platform timer: due one period after it was taken
+    int passes = 0;
+    bool running = false;
+    uint32_t tickEnds = 0;
+    uint32_t nextLook = 0;
+    const uint32_t end = uint32_t(periods) * p.period;
+    for (uint32_t now = 0; now < end; ++now) {
+        if (now >= nextPass) {
+            session.GrantDueTurns(now);
+            nextPass = now + p.period;
+            if (++passes == p.latePass) nextPass += p.lateByMs;
+        }
+        if (running && now >= tickEnds) {
+            running = false;
+            world.tick += 1;
+            out.ticks += 1;
+            if (p.heavyUntilMs != 0 && now > p.heavyUntilMs) out.ticksAfterHeavy += 1;
+            nextLook = now + p.lookMs;
+        }
+        if (running) continue;
+        const bool granted = int32_t(uint32_t(session.turn()) - world.tick) >= 0;
+        if (granted || now >= nextLook) {
+            session.ReceiveMessages();
+            if (!granted) nextLook = now + p.lookMs;
+        }
+        const int32_t ahead = int32_t(uint32_t(session.turn()) - world.tick);
+        out.mostAhead = std::max(out.mostAhead, ahead);
+        if (ahead < 0) continue;
+        const uint32_t work = now < p.heavyUntilMs ? p.period * 3 / 2 : p.workMs;
+        running = true;
+        tickEnds = now + (ahead > 1 ? work : std::max(work, p.period));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LocalTurnPacing, EachTurnPeriodGivesATickWhenTheWorkFits)
+{
+    const Pacing cases[] = {
+        {"Normal, seen at once", 100, 10, 0, 0, 0},
+        {"Normal, seen after the frame wait", 100, 10, 26, 0, 0},
+        {"Normal, seen after the longest wait", 100, 10, 100, 0, 0},
+        {"Slow, seen after the frame wait", 200, 10, 26, 0, 0},
+        {"Fast, seen after the frame wait", 50, 10, 26, 0, 0},
+        {"Fast, heavy work that still fits", 50, 45, 26, 0, 0},
+    };
+    constexpr int kPeriods = 300;
+    for (const Pacing& p : cases) {
+        const Outcome out = Play(p, kPeriods);
+        // The world may be a few turns behind at the end, never more.
+        EXPECT_GE(out.ticks, kPeriods - NetSession::kMaxTurnLead - 1) << p.what;
+        EXPECT_LE(out.ticks, kPeriods) << p.what;
+    }
+}
+
+TEST(LocalTurnPacing, ALateTurnIsMadeUpNotAddedToEveryTick)
+{
+    const Pacing cases[] = {
+        {"a timer pass 250 ms late", 100, 10, 26, 20, 250},
+        {"a timer pass 150 ms late at Fast", 50, 10, 10, 20, 150},
+        {"a timer pass 90 ms late at Slow", 200, 10, 26, 20, 90},
+    };
+    constexpr int kPeriods = 300;
+    for (const Pacing& p : cases) {
+        const Outcome out = Play(p, kPeriods);
+        EXPECT_GE(out.ticks, kPeriods - NetSession::kMaxTurnLead - 1) << p.what;
+        EXPECT_LE(out.ticks, kPeriods) << p.what;
+    }
+}
+
+TEST(LocalTurnPacing, AWorldThatCannotKeepUpSlowsDownAndOwesNothingAfterwards)
+{
+    // Every tick takes one and a half periods for the first 20 seconds.
+    const Pacing p{"heavy, then light", 100, 10, 26, 0, 0, 20000};
+    const Outcome out = Play(p, 400);
+    EXPECT_LE(out.mostAhead, NetSession::kMaxTurnLead);
+    // Afterwards the world keeps the period: the turns it lost while it was
+    // slow are not run in a rush.
+    EXPECT_LE(out.ticksAfterHeavy, 200 + NetSession::kMaxTurnLead);
+    EXPECT_GE(out.ticksAfterHeavy, 200 - NetSession::kMaxTurnLead - 1);
+    EXPECT_LT(out.ticks, 200 + 20000 / 100);
+}
