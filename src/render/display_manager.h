@@ -22,6 +22,7 @@
 #include "render/view_clip.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -131,7 +132,8 @@ public:
     void RepaintWindow();
     // The last picture presented (640 x 480 0x00RRGGBB), empty before any.
     const std::vector<uint32_t>& PresentedFrame() const { return shownFrame_; }
-    uint32_t FramesPresented() const { return framesPresented_; }
+    // Any thread: a count of the window thread's presents.
+    uint32_t FramesPresented() const { return framesPresented_.load(std::memory_order_relaxed); }
     // Draws one whole frame and puts it on the screen (window thread, no lock
     // held by the caller): the world frame while a map exists and drawing is
     // not suspended, else the panels-only frame (cleared back buffer, panels,
@@ -551,7 +553,7 @@ private:
     void NotePrimaryChanged(const PixelRect& rect);
     std::vector<uint32_t> shownFrame_;
     std::vector<uint32_t> convertedRow_;
-    uint32_t framesPresented_ = 0;
+    std::atomic<uint32_t> framesPresented_{0};
     TerrainTileDrawer* tileDrawer_ = nullptr;
     std::function<uint32_t()> clock_;
     std::thread::id windowThread_ = std::this_thread::get_id();
