@@ -10,6 +10,7 @@
 #include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_record.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "support/fake_links.h"
 #include "support/world_host.h"
@@ -259,5 +260,61 @@ TEST_F(FindingWorld, ALoadedWalkerSavesAFileThatLoadsAgainOrIsRefusedWhole)
             gs->tick = tick;
             ASSERT_TRUE(Load(block)) << "saved " << tick << " ticks on";
         }
+    }
+}
+
+// A pterodactyl's rider moves with its carrier's step (a raft's passengers
+// take the same path); a rider loaded far from its carrier, at the edge of
+// the standing world, is carried no further than an object may stand, so
+// what the world saves as it plays on loads again.
+TEST_F(FindingWorld, ARiderLoadedAtTheEdgeIsCarriedNoFurtherThanObjectsMayStand)
+{
+    BaseObject* carrier =
+        gs->CreateObject(int32_t(ObjectTypeId::Pterodactyl), 1, HexToWorld(HexPos(20, 20, 0)), false);
+    BaseObject* rider = gs->CreateObject(0, 1, HexToWorld(HexPos(20, 20, 0)), false);
+    ASSERT_NE(carrier, nullptr);
+    ASSERT_NE(rider, nullptr);
+    ASSERT_TRUE(carrier->IsAnimateObject());
+    ASSERT_TRUE(rider->IsAnimateObject());
+    const int32_t carrierId = carrier->Id;
+    auto& moving = static_cast<AnimateObject&>(*carrier);
+    auto& held = static_cast<AnimateObject&>(*rider);
+    moving.LinkedObject = &held;
+    held.SetVehicle(&moving, 1);
+    held.SetCarried(true);
+    // The rider stands on the outermost standing column, far off the
+    // map; the carrier steps toward it.
+    const WorldPos edge = HexToWorld(HexPos(kMaxStandingHex, 20, 0));
+    held.SetWorldPosition(edge.x, edge.y, edge.z);
+    held.Anchor = edge;
+    moving.VelocityX = 4096, moving.LegTime = 40 << 4;
+    moving.SetStepping(true);
+    moving.LegStart = int32_t(gs->tick);
+    ByteWriter out;
+    ASSERT_TRUE(gs->WriteObjects(out));
+    std::vector<uint8_t> block = out.Take();
+
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(Load(block));
+    for (int ticks : {1, 60, 600}) {
+        const BaseObject* was = gs->objectList->Find(carrierId);
+        const WorldPos before = was ? was->WorldPosition : WorldPos{};
+        Tick(ticks);
+        if (ticks == 1) {
+            // The carrier really stepped, so the rider was carried.
+            ASSERT_NE(was, nullptr);
+            const BaseObject* now = gs->objectList->Find(carrierId);
+            ASSERT_NE(now, nullptr);
+            EXPECT_NE(now->WorldPosition.x, before.x);
+        }
+        ByteWriter again;
+        ASSERT_TRUE(gs->WriteObjects(again));
+        block = again.Take();
+        const uint32_t tick = gs->tick;
+        TearDown();
+        SetUp();
+        gs->tick = tick;
+        ASSERT_TRUE(Load(block)) << "saved " << tick << " ticks on";
     }
 }
