@@ -78,6 +78,20 @@ protected:
             gs->tick += 1;
         }
     }
+    // Saves the world's objects, loads them into a fresh world at the same
+    // tick.
+    ::testing::AssertionResult SavesAndLoadsAgain()
+    {
+        ByteWriter out;
+        if (!gs->WriteObjects(out)) return ::testing::AssertionFailure() << "not saved";
+        const std::vector<uint8_t> block = out.Take();
+        const uint32_t tick = gs->tick;
+        TearDown();
+        SetUp();
+        gs->tick = tick;
+        if (!Load(block)) return ::testing::AssertionFailure() << "saved " << tick << " ticks on, refused at load";
+        return ::testing::AssertionSuccess();
+    }
 
     FakeLinks links;
     uint32_t clock = 5000;
@@ -251,14 +265,7 @@ TEST_F(FindingWorld, ALoadedWalkerSavesAFileThatLoadsAgainOrIsRefusedWhole)
         // after a tick, a leg or a long while loads.
         for (int ticks : {1, 60, 600}) {
             Tick(ticks);
-            ByteWriter again;
-            ASSERT_TRUE(gs->WriteObjects(again));
-            block = again.Take();
-            const uint32_t tick = gs->tick;
-            TearDown();
-            SetUp();
-            gs->tick = tick;
-            ASSERT_TRUE(Load(block)) << "saved " << tick << " ticks on";
+            ASSERT_TRUE(SavesAndLoadsAgain());
         }
     }
 }
@@ -290,13 +297,7 @@ TEST_F(FindingWorld, ARiderLoadedAtTheEdgeIsCarriedNoFurtherThanObjectsMayStand)
     moving.VelocityX = 4096, moving.LegTime = 40 << 4;
     moving.SetStepping(true);
     moving.LegStart = int32_t(gs->tick);
-    ByteWriter out;
-    ASSERT_TRUE(gs->WriteObjects(out));
-    std::vector<uint8_t> block = out.Take();
-
-    TearDown();
-    SetUp();
-    ASSERT_TRUE(Load(block));
+    ASSERT_TRUE(SavesAndLoadsAgain());
     for (int ticks : {1, 60, 600}) {
         const BaseObject* was = gs->objectList->Find(carrierId);
         const WorldPos before = was ? was->WorldPosition : WorldPos{};
@@ -308,13 +309,6 @@ TEST_F(FindingWorld, ARiderLoadedAtTheEdgeIsCarriedNoFurtherThanObjectsMayStand)
             ASSERT_NE(now, nullptr);
             EXPECT_NE(now->WorldPosition.x, before.x);
         }
-        ByteWriter again;
-        ASSERT_TRUE(gs->WriteObjects(again));
-        block = again.Take();
-        const uint32_t tick = gs->tick;
-        TearDown();
-        SetUp();
-        gs->tick = tick;
-        ASSERT_TRUE(Load(block)) << "saved " << tick << " ticks on";
+        ASSERT_TRUE(SavesAndLoadsAgain());
     }
 }
