@@ -312,3 +312,36 @@ TEST_F(FindingWorld, ARiderLoadedAtTheEdgeIsCarriedNoFurtherThanObjectsMayStand)
         ASSERT_TRUE(SavesAndLoadsAgain());
     }
 }
+
+// An object that follows the ground moves by its station's distance from the
+// ground; loaded with its station far from the ground, or standing at the
+// edge of the standing levels, it moves no further than an object may stand.
+TEST_F(FindingWorld, AnObjectFollowingTheGroundMovesNoFurtherThanObjectsMayStand)
+{
+    const struct {
+        const char* name;
+        int32_t level;        // the level it stands on
+        int32_t stationLevel;
+    } cases[] = {
+        {"on the highest standing level, its station below the ground", kMaxStandingLevel, -3},
+        {"on the ground, its station on the highest loadable level", 0, kMaxLoadedLevel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        BaseObject* made = gs->CreateObject(0, 1, HexToWorld(HexPos(20, 20, 0)), false);
+        ASSERT_NE(made, nullptr);
+        ASSERT_TRUE(made->IsAnimateObject());
+        auto& walker = static_cast<AnimateObject&>(*made);
+        // A water walker follows the ground off the sea.
+        walker.SetWaterWalking(true);
+        walker.WorldPosition.z = c.level * kWorldLevel, walker.HexPosition.level = c.level;
+        walker.Station.level = c.stationLevel;
+        ASSERT_TRUE(SavesAndLoadsAgain());
+        for (int ticks : {1, 60, 600}) {
+            Tick(ticks);
+            ASSERT_TRUE(SavesAndLoadsAgain());
+        }
+    }
+}
