@@ -25,11 +25,14 @@ WorldPos Centre(HexPos p) { return HexToWorld(p); }
 bool SameCell(HexPos a, HexPos b) { return a.col == b.col && a.row == b.row; }
 
 // Moves a carried object by the carrier's world delta; it reveals its rim
-// when the carrier changed cell or storey.
+// when the carrier changed cell or storey. A rider loaded away from its
+// carrier is carried no further than an object may stand.
 void MoveAlong(BaseObject& held, WorldPos delta, bool revealed)
 {
-    held.SetWorldPosition(held.WorldPosition.x + delta.x, held.WorldPosition.y + delta.y,
-                          held.WorldPosition.z + delta.z);
+    const WorldPos next = ClampToLoadableWorld(int64_t(held.WorldPosition.x) + delta.x,
+                                               int64_t(held.WorldPosition.y) + delta.y,
+                                               int64_t(held.WorldPosition.z) + delta.z);
+    held.SetWorldPosition(next.x, next.y, next.z);
     held.Anchor = held.WorldPosition;
     held.SetAnimationStart(objctx::DisplayClock());
     if (revealed && !held.IsConcealed()) held.ExploreRim(false);

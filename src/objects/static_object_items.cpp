@@ -10,6 +10,7 @@
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
 #include "objects/object_context.h"
+#include "objects/object_record.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
@@ -216,8 +217,11 @@ bool StaticObject::FollowGround()
     if (movementClass == 10 && cell->Liquid() == LiquidType::Tar && cell->LiquidLevel() > ground) return false;
     const bool lifted = ground / 36 != station.level / 36;
     if (lifted) PlaceFootprint(false, true);
+    // A loaded station may lie any loadable distance from the ground: the
+    // object rises or sinks no further than it may stand.
     const WorldPos anchor = Anchor;
-    SetWorldPosition(WorldPosition.x, WorldPosition.y, WorldPosition.z + d * 1024);
+    const WorldPos to = ClampToLoadableWorld(WorldPosition.x, WorldPosition.y, WorldPosition.z + int64_t(d) * 1024);
+    SetWorldPosition(WorldPosition.x, WorldPosition.y, to.z);
     Anchor = WorldPos{anchor.x, anchor.y, anchor.z + d * 1024};
     const bool headingHome = GetDestination() == station;
     SetStation(station.col, station.row, ground);

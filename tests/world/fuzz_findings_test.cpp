@@ -10,6 +10,7 @@
 #include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_record.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "support/fake_links.h"
 #include "support/world_host.h"
@@ -76,6 +77,20 @@ protected:
             gs->objectList->UpdateAll(false);
             gs->tick += 1;
         }
+    }
+    // Saves the world's objects, loads them into a fresh world at the same
+    // tick.
+    ::testing::AssertionResult SavesAndLoadsAgain()
+    {
+        ByteWriter out;
+        if (!gs->WriteObjects(out)) return ::testing::AssertionFailure() << "not saved";
+        const std::vector<uint8_t> block = out.Take();
+        const uint32_t tick = gs->tick;
+        TearDown();
+        SetUp();
+        gs->tick = tick;
+        if (!Load(block)) return ::testing::AssertionFailure() << "saved " << tick << " ticks on, refused at load";
+        return ::testing::AssertionSuccess();
     }
 
     FakeLinks links;
@@ -250,14 +265,83 @@ TEST_F(FindingWorld, ALoadedWalkerSavesAFileThatLoadsAgainOrIsRefusedWhole)
         // after a tick, a leg or a long while loads.
         for (int ticks : {1, 60, 600}) {
             Tick(ticks);
-            ByteWriter again;
-            ASSERT_TRUE(gs->WriteObjects(again));
-            block = again.Take();
-            const uint32_t tick = gs->tick;
-            TearDown();
-            SetUp();
-            gs->tick = tick;
-            ASSERT_TRUE(Load(block)) << "saved " << tick << " ticks on";
+            ASSERT_TRUE(SavesAndLoadsAgain());
+        }
+    }
+}
+
+// A pterodactyl's rider moves with its carrier's step (a raft's passengers
+// take the same path); a rider loaded far from its carrier, at the edge of
+// the standing world, is carried no further than an object may stand, so
+// what the world saves as it plays on loads again.
+TEST_F(FindingWorld, ARiderLoadedAtTheEdgeIsCarriedNoFurtherThanObjectsMayStand)
+{
+    BaseObject* carrier =
+        gs->CreateObject(int32_t(ObjectTypeId::Pterodactyl), 1, HexToWorld(HexPos(20, 20, 0)), false);
+    BaseObject* rider = gs->CreateObject(0, 1, HexToWorld(HexPos(20, 20, 0)), false);
+    ASSERT_NE(carrier, nullptr);
+    ASSERT_NE(rider, nullptr);
+    ASSERT_TRUE(carrier->IsAnimateObject());
+    ASSERT_TRUE(rider->IsAnimateObject());
+    const int32_t carrierId = carrier->Id;
+    auto& moving = static_cast<AnimateObject&>(*carrier);
+    auto& held = static_cast<AnimateObject&>(*rider);
+    moving.LinkedObject = &held;
+    held.SetVehicle(&moving, 1);
+    held.SetCarried(true);
+    // The rider stands on the outermost standing column, far off the
+    // map; the carrier steps toward it.
+    const WorldPos edge = HexToWorld(HexPos(kMaxStandingHex, 20, 0));
+    held.SetWorldPosition(edge.x, edge.y, edge.z);
+    held.Anchor = edge;
+    moving.VelocityX = 4096, moving.LegTime = 40 << 4;
+    moving.SetStepping(true);
+    moving.LegStart = int32_t(gs->tick);
+    ASSERT_TRUE(SavesAndLoadsAgain());
+    for (int ticks : {1, 60, 600}) {
+        const BaseObject* was = gs->objectList->Find(carrierId);
+        const WorldPos before = was ? was->WorldPosition : WorldPos{};
+        Tick(ticks);
+        if (ticks == 1) {
+            // The carrier really stepped, so the rider was carried.
+            ASSERT_NE(was, nullptr);
+            const BaseObject* now = gs->objectList->Find(carrierId);
+            ASSERT_NE(now, nullptr);
+            EXPECT_NE(now->WorldPosition.x, before.x);
+        }
+        ASSERT_TRUE(SavesAndLoadsAgain());
+    }
+}
+
+// An object that follows the ground moves by its station's distance from the
+// ground; loaded with its station far from the ground, or standing at the
+// edge of the standing levels, it moves no further than an object may stand.
+TEST_F(FindingWorld, AnObjectFollowingTheGroundMovesNoFurtherThanObjectsMayStand)
+{
+    const struct {
+        const char* name;
+        int32_t level;        // the level it stands on
+        int32_t stationLevel;
+    } cases[] = {
+        {"on the highest standing level, its station below the ground", kMaxStandingLevel, -3},
+        {"on the ground, its station on the highest loadable level", 0, kMaxLoadedLevel},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        BaseObject* made = gs->CreateObject(0, 1, HexToWorld(HexPos(20, 20, 0)), false);
+        ASSERT_NE(made, nullptr);
+        ASSERT_TRUE(made->IsAnimateObject());
+        auto& walker = static_cast<AnimateObject&>(*made);
+        // A water walker follows the ground off the sea.
+        walker.SetWaterWalking(true);
+        walker.WorldPosition.z = c.level * kWorldLevel, walker.HexPosition.level = c.level;
+        walker.Station.level = c.stationLevel;
+        ASSERT_TRUE(SavesAndLoadsAgain());
+        for (int ticks : {1, 60, 600}) {
+            Tick(ticks);
+            ASSERT_TRUE(SavesAndLoadsAgain());
         }
     }
 }
