@@ -253,8 +253,8 @@ bool GameController::EndGame()
     if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
     Shell().DisconnectSession();
     Shell().ResetSession();
-    // What the teardown must suit; the request itself is taken below, where
-    // the Part's order clears it.
+    // What the teardown must suit; the request itself is taken below, at the
+    // point in the teardown where it is cleared.
     const int32_t requested = PendingAction();
     if (requested == PENDING_NEXT_MISSION || requested == PENDING_DEFEAT_MOVIE || requested == PENDING_RESTART) {
         SendDisplayMessage(MSG_COLOUR_16, 0, 0);
