@@ -34,6 +34,9 @@
 uint8_t RedrawAll = 0;
 
 namespace {
+
+// The pending action an end-game request carries (0: none, the main menu).
+int32_t ActionOfRequest(uint8_t request) { return request ? int32_t(request) - 1 : PENDING_MAIN_MENU; }
 GameController* g_gameController = nullptr;
 
 // The display objects a mode change needs.
@@ -302,8 +305,7 @@ bool GameController::EndGame()
     // made from here on, from this thread or the window thread (a briefing
     // that asks for its mission's load, a restart that sets a load of its
     // own), stays whole for the next pass of the main loop.
-    const uint8_t request = EndGameRequested.exchange(0);
-    const int32_t action = request ? int32_t(request) - 1 : PENDING_MAIN_MENU;
+    const int32_t action = ActionOfRequest(EndGameRequested.exchange(0));
 
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
@@ -352,11 +354,7 @@ bool GameController::EndGame()
 
 void GameController::RequestEndGame(int32_t action) { EndGameRequested = uint8_t(action + 1); }
 
-int32_t GameController::PendingAction()
-{
-    const uint8_t request = EndGameRequested.load();
-    return request ? int32_t(request) - 1 : PENDING_MAIN_MENU;
-}
+int32_t GameController::PendingAction() { return ActionOfRequest(EndGameRequested.load()); }
 
 void GameController::SetTitle(const char* text)
 {
