@@ -708,10 +708,20 @@ TEST_F(NetScreensTest, TheLobbyAsksTheSessionForEveryChange)
         auto* lobby = OpenScreen<LobbyScreen>(PANEL_LOBBY);
         ASSERT_NE(lobby, nullptr);
         net.TakeCalls();
-        // Only the host may remove.
+        // Only the host may remove and add: a guest is offered neither.
         EXPECT_EQ(lobby->buttons[LobbyScreen::ACTION_REMOVE].greyed, hosting ? 0 : 1);
+        EXPECT_EQ(lobby->buttons[LobbyScreen::ACTION_ADD].greyed, hosting ? 0 : 1);
         Click(lobby->names[3]);  // the computer player
         EXPECT_EQ(lobby->selectedRow, 3);
+        if (!hosting) {
+            // Neither a click nor the action itself leads a guest into the
+            // tribe choice for a slot the server would not give it.
+            Click(lobby->buttons[LobbyScreen::ACTION_ADD]);
+            EXPECT_EQ(lobby->DoAction(LobbyScreen::ACTION_ADD), kNotHandled);
+            EXPECT_EQ(lobby->DoAction(LobbyScreen::ACTION_REMOVE), kNotHandled);
+            EXPECT_EQ(OpenTypes(), "13");
+            EXPECT_EQ(net.TakeCalls(), "");
+        }
         EXPECT_EQ(lobby->names[3].style, 0);
         EXPECT_EQ(lobby->names[2].style, 0x100);
         EXPECT_EQ(lobby->names[1].style, 0x80);

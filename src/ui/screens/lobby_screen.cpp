@@ -100,8 +100,6 @@ bool LobbyScreen::Create()
             return false;
     }
     buttons[ACTION_START].greyed = 1;
-    // Only the host may send players away or clear computer players.
-    buttons[ACTION_REMOVE].greyed = hosting ? 0 : 1;
 
     if (!services.LogoLoaded()) services.LoadLogo(-1);
     RefreshRows();
@@ -177,8 +175,13 @@ void LobbyScreen::Update()
         names[size_t(row)].style = int32_t(textStyle);
         if (p && p->race >= 0) ++players;
     }
-    // The host starts the game: a guest's start would only be refused.
-    buttons[ACTION_START].greyed = session.Hosting() && players > 1 ? 0 : 1;
+    // The host starts the game, sends players away and adds or clears
+    // computer players: the server refuses each of them from a guest, so a
+    // guest is not offered them.
+    const bool hosting = session.Hosting();
+    buttons[ACTION_START].greyed = hosting && players > 1 ? 0 : 1;
+    buttons[ACTION_REMOVE].greyed = hosting ? 0 : 1;
+    buttons[ACTION_ADD].greyed = hosting ? 0 : 1;
 }
 
 int32_t LobbyScreen::DoAction(int32_t action)
@@ -194,14 +197,14 @@ int32_t LobbyScreen::DoAction(int32_t action)
         textField.SetText("");
         return kNotHandled;
     case ACTION_REMOVE:
-        if (slot && !slot->host) {
+        if (slot && !slot->host && session.Hosting()) {
             if (slot->computer && !slot->HasPlayer()) session.RequestSlot(s, 255, 255);
             else session.RemoveSlotPlayer(s);
             return kNotHandled;
         }
         break;
     case ACTION_ADD:
-        if (slot && !slot->HasPlayer()) {
+        if (slot && !slot->HasPlayer() && session.Hosting()) {
             UiPanel* panel = panels ? panels->OpenPanel(PANEL_TRIBE_CHOICE) : nullptr;
             if (auto* choice = dynamic_cast<TribeChoiceScreen*>(panel)) choice->targetSlot = s;
             return kClosePanel;
