@@ -20,6 +20,10 @@ NetSession* g_netSession = nullptr;
 constexpr int32_t kLocalBundleLimit = 500;
 constexpr size_t kQueueReserve = 5000;
 constexpr size_t kTribeNameLimit = 29;
+// What a player sent away from the lobby is told, in a box over the menu and
+// in the log: without it the player would find itself back at the menu with
+// no word why.
+constexpr const char* kRemovedByHost = "The host has removed you from the network game.";
 
 // A player's name as a tribe takes it: names longer than a tribe's name
 // field leave the tribe's name as it is (empty).
@@ -452,6 +456,7 @@ void NetSession::HandleClientMessage(const uint8_t* buffer, size_t size)
             connectionKind_ = ToUnderlying(ConnectionKindId::None);
             host_->CloseLobby();
             host_->ReturnToMultiplayerMenu();
+            host_->ShowNetworkNotice(kRemovedByHost, true);
             return;
         }
         case kMsgPauseToggle:

@@ -779,6 +779,72 @@ TEST_F(NetworkSession, PauseResumeChatAndKickReachTheRightMachines)
     EXPECT_EQ(a.host.menus + b.host.menus, 0);
 }
 
+// A host that keeps the words of each notice and whether a box shows them.
+class NoticeHost : public RecordingHost {
+public:
+    std::vector<std::pair<std::string, bool>> shown;
+    void ShowNetworkNotice(const std::string& text, bool dialog) override
+    {
+        RecordingHost::ShowNetworkNotice(text, dialog);
+        shown.emplace_back(text, dialog);
+    }
+};
+
+TEST_F(NetworkSession, APlayerRemovedFromTheLobbyIsToldWhy)
+{
+    StartServer();
+    Machine a;
+    Join(a, "Alice", 0, true);
+    NoticeHost guestHost;
+    NetSession guest(&guestHost);
+    guest.SetTransportOptions(QuickSessionOptions());
+    ASSERT_TRUE(guest.Initialize());
+    ASSERT_TRUE(guest.SetTcpIpAddress(address.c_str()));
+    ASSERT_TRUE(WhilePumping([&] { return guest.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp)); }));
+    ASSERT_TRUE(WhilePumping([&] { return guest.CreateLocalPlayer("Bob", 1, 0, 1); }));
+    ASSERT_TRUE(PumpUntil([&] {
+        guest.ReceiveMessages();
+        return a.s.slotTable().clients == 2 && guest.slotTable().FindPlayerSlot(guest.ownPlayer()) > 0;
+    }));
+
+    a.s.RemoveSlotPlayer(a.s.slotTable().FindPlayerSlot(guest.ownPlayer()));
+    ASSERT_TRUE(PumpUntil([&] {
+        guest.ReceiveMessages();
+        return guestHost.menus == 1;
+    }));
+    EXPECT_FALSE(guest.open());
+    ASSERT_EQ(guestHost.shown.size(), 1u);
+    EXPECT_EQ(guestHost.shown[0].first, "The host has removed you from the network game.");
+    EXPECT_TRUE(guestHost.shown[0].second);
+    // The host stays, and is told nothing: it sent the player away itself.
+    EXPECT_TRUE(a.s.open());
+    EXPECT_EQ(a.host.notices, 0);
+    EXPECT_EQ(a.host.menus, 0);
+}
+
+// This machine plays one player: creating it again (Connect pressed once
+// more) keeps that one and takes no second slot that nobody would play.
+TEST_F(NetworkSession, CreatingTheLocalPlayerAgainTakesNoSecondSlot)
+{
+    StartServer();
+    Machine a;
+    Join(a, "Alice", 0, true);
+    const uint32_t first = a.s.ownPlayer();
+    ASSERT_NE(first, kNoPlayer);
+    EXPECT_TRUE(WhilePumping([&] { return a.s.CreateLocalPlayer("Alice", 3, 2, 2); }));
+    EXPECT_EQ(a.s.ownPlayer(), first);
+    // A text sent after it reaches the server after anything sent before it.
+    a.s.SendSlotText("after");
+    ASSERT_TRUE(PumpUntil([&] {
+        const int slot = server.s.slotTable().FindPlayerSlot(first);
+        return slot > 0 && server.s.slotTable().slots[size_t(slot)].text == "after";
+    }));
+    int taken = 0;
+    for (int slot = 1; slot < kSessionSlots; ++slot) taken += server.s.slotTable().slots[size_t(slot)].HasPlayer();
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(server.s.slotTable().clients, 1);
+}
+
 TEST_F(NetworkSession, APostedCommandWaitsForTheTransportsOwnThread)
 {
     StartServer();
