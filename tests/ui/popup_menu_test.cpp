@@ -203,11 +203,12 @@ TEST_F(PopupMenuTest, CommandsOpenTheirScreensAndSetTheSpeedOnOneMachineOnly)
         panels.CloseAllExcept(-1000);
     }
     // The machine whose server serves the network game ends it for every
-    // player: its box says so with the words the others will read.
+    // player: its box says that this is what the answer would do, not that
+    // it is done.
     screens.servesNetworkGame = true;
     PopupMenu::RunCommand(POPUP_END_GAME);
     ASSERT_NE(panels.FindPanel(PANEL_CONFIRM), nullptr);
-    EXPECT_STREQ(panels.FindPanel(PANEL_CONFIRM)->Text(), "T546\nT497");
+    EXPECT_STREQ(panels.FindPanel(PANEL_CONFIRM)->Text(), "T546\nThe network game will end for every player.");
     EXPECT_EQ(dynamic_cast<ConfirmDialog*>(panels.FindPanel(PANEL_CONFIRM))->actionCode, CONFIRM_END_GAME);
     panels.CloseAllExcept(-1000);
     screens.servesNetworkGame = false;

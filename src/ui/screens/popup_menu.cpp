@@ -195,10 +195,10 @@ void PopupMenu::RunCommand(int32_t command)
         break;
     case POPUP_END_GAME: {
         // The network game's server ends with the game of the machine that
-        // serves it, so the host is told the game is then over for everyone:
-        // with the words each other player will read.
+        // serves it, so the host is told, before it answers, that the game
+        // would then end for everyone.
         std::string text = services.Text(ToUnderlying(TextId::EndGameQuestion));
-        if (services.ServesNetworkGame()) text += "\n" + services.Text(ToUnderlying(TextId::NetworkGameLost));
+        if (services.ServesNetworkGame()) text += "\nThe network game will end for every player.";
         if (auto* dialog = dynamic_cast<ConfirmDialog*>(panels->OpenPanel(PANEL_CONFIRM, &kCentredDialogRect, text.c_str())))
             dialog->actionCode = CONFIRM_END_GAME;
         break;
