@@ -319,11 +319,15 @@ int32_t RunStartUp(std::string commandLine)
 
 int32_t WinMain(std::string commandLine)
 {
+    std::string words = commandLine;
+    const bool server = ParseCommandLine(words).server;
     const int32_t result = RunStartUp(std::move(commandLine));
     FreeTextTable();
     // The last line of the program's own work: what follows is the process's
-    // exit (and, in a checked build, its checkers' reports).
-    DebugPrintf("Program ended (exit status %d).\n", int(result));
+    // exit (and, in a checked build, its checkers' reports). The server
+    // process writes into its game's log, where its end must not read as the
+    // end of the game program.
+    DebugPrintf("%s ended (exit status %d).\n", server ? "Server process" : "Program", int(result));
     return result;
 }
 

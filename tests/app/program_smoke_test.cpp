@@ -227,6 +227,10 @@ TEST(ProgramSmoke, ServerTakesItsHandOverHostsAndEndsCleanly)
     EXPECT_TRUE(run.exited) << run.log;
     EXPECT_EQ(run.exitCode, 0) << run.log;
     EXPECT_NE(run.log.find("Server process: hosting the session."), std::string::npos) << run.log;
+    // Its last line goes into the game's log too: there it must not read as
+    // the end of the game program.
+    EXPECT_NE(run.log.find("Server process ended (exit status 0)."), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("Program ended"), std::string::npos) << run.log;
 }
 
 TEST(ProgramSmoke, ServerRefusesABadHandOverWithOne)
