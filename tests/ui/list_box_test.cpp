@@ -269,3 +269,48 @@ TEST_F(ListBoxTest, DrawShowsTheVisibleRowsWithTheSelectedAndHotRowsInRed)
     empty.Draw(surface, 0, 0, 0);
     EXPECT_TRUE(art.drawn.empty());
 }
+
+// A click chooses a row and keys walk on from it: the row that scrolls under
+// the still pointer is not lit as well, until the pointer moves again.
+TEST_F(ListBoxTest, KeysThatMoveTheListLeaveOnlyTheSelectedRowLitUntilThePointerMoves)
+{
+    ListBox list;
+    Fill(list, 3, Rows(12));
+    services.pointerX = 200;
+    services.pointerY = 125 + 3;  // on the first visible row
+    auto redRows = [&] {
+        art.drawn.clear();
+        list.Draw(surface, 0, 0, 0);
+        std::vector<int32_t> ys;
+        for (const auto& d : art.drawn)
+            if (d.frame == 'r' && d.colours == FrameColours::Red) ys.push_back(d.y);
+        return ys;
+    };
+    list.SetSelection(list.RowAtPoint(services.pointerX, services.pointerY));
+    EXPECT_EQ(redRows(), std::vector<int32_t>{135});  // chosen and under the pointer: one row
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(list.OnKey(VK_DOWN));
+    ASSERT_EQ(list.selection, 10);
+    ASSERT_EQ(list.topIndex, 8);
+    EXPECT_EQ(redRows(), std::vector<int32_t>{175});  // row 10 alone; row 8 lies under the pointer
+    EXPECT_EQ(redRows(), std::vector<int32_t>{175});  // and stays so while the pointer rests
+    services.pointerY += 1;
+    EXPECT_EQ(redRows(), (std::vector<int32_t>{135, 175}));  // the pointer moved: its row is lit again
+
+    // Every key that moves the list does the same: a page up (the selection
+    // out of sight, row 5 under the pointer)...
+    ASSERT_TRUE(list.OnKey(VK_PRIOR));
+    ASSERT_EQ(list.topIndex, 5);
+    EXPECT_TRUE(redRows().empty());
+    // ...and a first letter (row 0 chosen, row 1 under the pointer).
+    services.pointerY = 125 + 20 + 3;
+    EXPECT_EQ(redRows(), std::vector<int32_t>{155});
+    ASSERT_TRUE(list.OnKey('R'));
+    ASSERT_EQ(list.selection, 0);
+    ASSERT_EQ(list.topIndex, 0);
+    EXPECT_EQ(redRows(), std::vector<int32_t>{135});
+    // A key the list does not take leaves the pointer's row lit.
+    services.pointerY += 1;
+    EXPECT_EQ(redRows(), (std::vector<int32_t>{135, 155}));
+    EXPECT_FALSE(list.OnKey('Q'));
+    EXPECT_EQ(redRows(), (std::vector<int32_t>{135, 155}));
+}

@@ -121,13 +121,18 @@ void ListBox::Clear()
 bool ListBox::OnKey(int32_t key)
 {
     using namespace platform;
+    const auto moved = [this] {
+        GetPanelServices().PointerPosition(parkedX_, parkedY_);
+        pointerParked_ = true;
+        return true;
+    };
     switch (uint32_t(key)) {
-    case VK_PRIOR: ScrollPage(-1); return true;
-    case VK_NEXT: ScrollPage(1); return true;
-    case VK_END: SetSelection(int32_t(GetCount()) - 1); return true;
-    case VK_HOME: SetSelection(0); return true;
-    case VK_UP: SetSelection(selection - 1); return true;
-    case VK_DOWN: SetSelection(selection + 1); return true;
+    case VK_PRIOR: ScrollPage(-1); return moved();
+    case VK_NEXT: ScrollPage(1); return moved();
+    case VK_END: SetSelection(int32_t(GetCount()) - 1); return moved();
+    case VK_HOME: SetSelection(0); return moved();
+    case VK_UP: SetSelection(selection - 1); return moved();
+    case VK_DOWN: SetSelection(selection + 1); return moved();
     default: break;
     }
     const bool digit = key >= '0' && key <= '9', letter = key >= 'A' && key <= 'Z';
@@ -139,7 +144,7 @@ bool ListBox::OnKey(int32_t key)
         if (first >= 'a' && first <= 'z') first = char(first - 'a' + 'A');
         if (first == char(key)) {
             SetSelection(i);
-            return true;
+            return moved();
         }
     }
     return false;
@@ -153,7 +158,8 @@ void ListBox::Draw(DisplaySurface* surface, int32_t, int32_t, uint8_t)
     GetUiArt().DrawFrameClipped(surface, artId, normalFrame, FrameColours::Own, x0, y0, nullptr);
     int32_t pointerX = 0, pointerY = 0;
     GetPanelServices().PointerPosition(pointerX, pointerY);
-    const int32_t hotRow = hotTrack ? RowAtPoint(pointerX, pointerY) : -1;
+    if (pointerParked_ && (pointerX != parkedX_ || pointerY != parkedY_)) pointerParked_ = false;
+    const int32_t hotRow = hotTrack && !pointerParked_ ? RowAtPoint(pointerX, pointerY) : -1;
     int32_t rowY = y0 + kRowsTop;
     for (int32_t i = topIndex; i < topIndex + visibleRows; ++i, rowY += rowHeight) {
         if (i < 0 || i >= int32_t(GetCount()) || !items_[size_t(i)]) continue;

@@ -80,7 +80,8 @@ public:
     // unlocked row beginning with it (letters in either case).
     bool OnKey(int32_t key) override;
     // The art's normal frame, then the visible rows in font 2, highlighted
-    // rows in red.
+    // rows in red: the selected row, and with hot-track the row under the
+    // pointer, unless a key has moved the list since the pointer last moved.
     void Draw(DisplaySurface* surface, int32_t pointerX, int32_t pointerY, uint8_t testPointer) override;
 
     uint8_t hotTrack = 1;
@@ -91,6 +92,10 @@ public:
     int32_t selection = -1;
 
 private:
+    // Where the pointer stood when a key last moved the list; while it stays
+    // there, the row that scrolled under it is not the one being chosen.
+    bool pointerParked_ = false;
+    int32_t parkedX_ = 0, parkedY_ = 0;
     std::vector<std::unique_ptr<ListBoxItem>> items_;
     uint32_t capacity_ = kGrowth;
 };
