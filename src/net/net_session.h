@@ -206,7 +206,8 @@ public:
     // with the word "server") and hands it the address of `kind`, the slot
     // table, the status window flag and the map code. False for a kind
     // outside 0..4, an address too long for the block, or a server process
-    // that cannot be started or ends before it has read the block.
+    // that cannot be started or ends before it has read the block. While
+    // the server it launched runs, it starts no other and answers true.
     bool LaunchServerProcess(int kind);
     // The server process takes what its game process handed over: the
     // address (as kind 0), the slot table and the two settings. False when
@@ -245,6 +246,8 @@ public:
     static const platform::SessionGuid& ApplicationGuid();
 
     // ---- players and slot table ----
+    // Creates this machine's player in the joined session; false without a
+    // name or a transport. True with nothing created when it has one.
     bool CreateLocalPlayer(const std::string& name, int32_t race, int32_t religion, int32_t colour);
     bool StartServerSession();
     void ResetSessionData(bool keepSlots);

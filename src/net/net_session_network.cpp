@@ -313,6 +313,9 @@ void NetSession::ReceiveSessionGuidPart(uint32_t value, int part)
 bool NetSession::CreateLocalPlayer(const std::string& name, int32_t race, int32_t religion, int32_t colour)
 {
     if (name.empty() || !transport_) return false;
+    // This machine plays one player: a second would take a slot of its own
+    // that nobody plays, and the first would be forgotten here.
+    if (ownPlayer_ != kNoPlayer) return true;
     SessionPlayerData data;
     data.race = race;
     data.religion = religion;

@@ -39,6 +39,14 @@ std::string NetSession::ServerHandoffName(int index, int32_t pid)
 bool NetSession::LaunchServerProcess(int kind)
 {
     if (!IsConnectionKind(kind)) return false;
+    // One server for the game this machine hosts. Connect pressed again while
+    // it starts (or serves) would start another beside it: the session would
+    // forget the first, which then outlives the game with the port and the
+    // players it holds, and no player of this machine would be in it.
+    if (serverProcess_ >= 0) {
+        if (platform::ChildRunning(serverProcess_)) return true;
+        serverProcess_ = -1;  // it has ended (and been reaped): a new one may start
+    }
     ServerHandoffBlock block;
     block.address = addresses_[size_t(kind)];
     block.slots = slotTable_;

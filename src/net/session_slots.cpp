@@ -255,6 +255,10 @@ int PlaceNewPlayer(SessionSlotTable& table, uint32_t playerId, const std::string
         const int i = (preferred - 1 + k) % 8 + 1;
         PlayerSlot& s = table.slots[size_t(i)];
         if (s.HasPlayer() || s.computer) continue;
+        // A freed slot still holds what its last player left there (name,
+        // text, host flag): the newcomer starts from an empty slot, so that
+        // nothing of another player is shown as its own.
+        s.Clear();
         s.playerId = playerId;
         if (!name.empty()) s.name = name.substr(0, kSlotNameField - 1);
         s.race = race;

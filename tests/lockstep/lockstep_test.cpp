@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -37,6 +38,7 @@
 #include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
+#include "platform/child_process.h"
 #include "platform/clock.h"
 #include "platform/session_test_options.h"
 #include "platform/thread.h"
@@ -452,6 +454,47 @@ TEST_F(Lockstep, KillingTheOtherMachineMidGameLeavesTheHostPlaying)
     ASSERT_FALSE(alone.empty());
     EXPECT_GE(std::stoul(alone.at("tick")), kRunningTick + kAloneTicks);
     EXPECT_EQ(alone.at("notices"), "1");  // the connection-lost notice
+}
+
+// Connect pressed again while the hosted game's server starts starts no
+// second server: the session keeps the one it launched, joins it with one
+// player, and ends it when the session ends.
+TEST(ServerLaunch, ASecondLaunchWhileTheServerRunsStartsNoOther)
+{
+    NetSession session;
+    session.SetTransportOptions(MachineSessionOptions());
+    ASSERT_TRUE(session.Initialize());
+    session.settings().playerName = "Hostess";
+    session.SetHosting(true);
+    session.SetConnectionKind(IdIndex(ConnectionKindId::TcpIp));
+    session.slotTable().gameName = "Once";
+    session.slotTable().maxClients = 2;
+    session.slotTable().scenario = kScenario;
+    session.slotTable().openMask = session.slotTable().OpenSlotMask();
+    ASSERT_TRUE(session.BuildAddress(IdIndex(ConnectionKindId::TcpIp), "127.0.0.1:0"));
+    ASSERT_TRUE(session.LaunchServerProcess(IdIndex(ConnectionKindId::TcpIp)));
+    const int32_t server = session.serverProcess();
+    ASSERT_GT(server, 0);
+    for (int press = 0; press < 2; ++press) {
+        EXPECT_TRUE(session.LaunchServerProcess(IdIndex(ConnectionKindId::TcpIp)));
+        EXPECT_EQ(session.serverProcess(), server);
+    }
+    const uint32_t start = platform::TimeMs();
+    auto waitFor = [&](const std::function<bool()>& done) {
+        while (!done()) {
+            if (platform::TimeMs() - start > kRoleDeadlineMs) return false;
+            session.ReceiveMessages();
+            platform::Sleep(1);
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitFor([&] { return session.ownPlayer() != kNoPlayer; }));
+    ASSERT_TRUE(waitFor([&] { return session.slotTable().FindPlayerSlot(session.ownPlayer()) > 0; }));
+    EXPECT_EQ(session.slotTable().clients, 1);
+    EXPECT_TRUE(platform::ChildRunning(server));
+    session.Disconnect(false);
+    EXPECT_EQ(session.serverProcess(), -1);
+    EXPECT_FALSE(platform::ChildRunning(server));
 }
 
 int RunThreeMachineRole(const std::string& role, const std::filesystem::path& folder, const std::string& mode);

@@ -191,6 +191,41 @@ TEST(SessionRecords, NewPlayersTakeTheFirstFreeSlotFromTheirPreferredOne)
     EXPECT_EQ(t.OpenSlotMask(), 0u);
 }
 
+// A slot freed by a player who left keeps that player's name, text and host
+// flag on the server: whoever takes it next shows none of them as its own,
+// also when it brings no name.
+TEST(SessionRecords, ANewPlayerInAFreedSlotTakesNothingOfTheOneWhoLeft)
+{
+    SessionSlotTable t;
+    t.scenario = "mplay4abcd";
+    t.maxClients = 4;
+    SessionPlayerData hostData{2, 0, 1, 1};  // slot 2, hosting
+    ASSERT_EQ(PlaceNewPlayer(t, 0x100, "Hostess", hostData.Write(), Counter()), 2);
+    t.slots[2].text = "ready";
+    t.slots[2].playerId = kNoPlayer;  // left: the server frees only the id
+
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"Guest", "Guest"}, {"", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionSlotTable table = t;
+        SessionPlayerData pd{1, 2, 1, 0};  // slot 2, not hosting
+        ASSERT_EQ(PlaceNewPlayer(table, 0x101, c.name, pd.Write(), Counter()), 2);
+        const PlayerSlot& s = table.slots[2];
+        EXPECT_EQ(s.playerId, 0x101u);
+        EXPECT_EQ(s.name, c.shown);
+        EXPECT_EQ(s.text, "");
+        EXPECT_EQ(s.host, 0);
+        EXPECT_EQ(s.race, 1);
+        EXPECT_EQ(s.religion, 2);
+        EXPECT_EQ(s.slotNumber, 2);
+        EXPECT_EQ(s.computer, 0);
+        EXPECT_GE(s.startPosition, 1);
+    }
+}
+
 // Every field of every slot and of the table at a value of its own, none 0
 // or the default, so a field read into its neighbour's place or at a shifted
 // offset fails the round trip.
