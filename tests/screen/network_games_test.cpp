@@ -294,12 +294,13 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
     ASSERT_GE(at.playing.endGame, 0);
     ASSERT_GE(at.held.endGame, 0);
     const std::string hostName = "Ash", guestName = "Birch";
-    // The host is asked with the words the other player reads; the player
-    // left behind is told the host has left and the game is over.
+    // The host is asked, and told the game would end for every player; the
+    // player left behind is told the host has left and the game is over.
     const std::string over = TextOf(TextId::NetworkGameLost);
     std::string left = TextOf(TextId::PlayerLeft);
     if (const size_t name = left.find("%s"); name != std::string::npos) left.replace(name, 2, hostName);
-    const auto hostAsked = probe.MessageBox(TextOf(TextId::EndGameQuestion) + "\n" + over, true);
+    const auto hostAsked =
+        probe.MessageBox(TextOf(TextId::EndGameQuestion) + "\nThe network game will end for every player.", true);
     const auto guestAsked = probe.MessageBox(TextOf(TextId::EndGameQuestion), true);
     const auto hostLeft = probe.MessageBox(left + " " + over);
     ASSERT_TRUE(hostAsked && guestAsked && hostLeft);
