@@ -71,6 +71,8 @@ constexpr Parting kPartings[] = {
     {"guestsleave", "guest1", "end", "guest2", "kill", "host"},
 };
 
+void PrintTo(const Parting& p, std::ostream* os) { *os << p.mode; }
+
 const Parting* PartingOf(const std::string& mode)
 {
     for (const Parting& p : kPartings)
