@@ -34,6 +34,7 @@
 #include "ui/in_game/minimap_panel.h"
 #include "ui/side_bar/side_bar_page.h"
 #include "ui/mouse_cursor.h"
+#include "ui/screens/confirm_dialog.h"
 #include "ui/screens/main_menu_screen.h"
 #include "ui/screens/net_message_box.h"
 #include "ui/screens/screen_frame.h"
@@ -282,8 +283,10 @@ public:
             PageRefreshLock lock;
             if (MessageLogPanel* log = FindMessageLog()) log->AddSystemMessage(text);
         }
+        // A notice with a dialog says the network game has ended here: it
+        // shows whatever box stood open.
         PanelManager* panels = PanelManager::Get();
-        if (dialog && panels) panels->OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, text.c_str());
+        if (dialog && panels) OpenGameEndedNotice(*panels, text.c_str());
     }
     void ReturnToMultiplayerMenu() override
     {
@@ -344,6 +347,7 @@ public:
         if (Gamestate* state = GetGamestate()) {
             state->SetMode(1, false);
             state->startedAsNetworkGame = network ? 1 : 0;
+            if (network) state->MarkBeganAsNetworkGame();
         }
     }
     void FinishWorldForPlay() override

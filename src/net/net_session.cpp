@@ -58,6 +58,11 @@ void NetSession::Reset(bool keepSlots)
     // stops before anything it reads is reset.
     if (localTimer_ != 0 && host_) host_->KillTurnTimer(localTimer_);
     localTimer_ = 0;
+    // The game option ends with the session that set it up: the host's
+    // reveal choice must not reach this machine's next game, whichever way
+    // it left the network game. A session never opened (a host's server
+    // that could not start) leaves the set-up screens' choice as it stands.
+    if (host_ && (open_ || serverProcess_ >= 0)) host_->SetExtraOption(false);
     // The server process lives only as long as its game process's session.
     if (serverProcess_ >= 0) {
         platform::EndChild(serverProcess_);
@@ -67,6 +72,7 @@ void NetSession::Reset(bool keepSlots)
     startPending_ = false;
     startAccepted_ = false;
     lastPlayerLeft_ = false;
+    lastFreedSlots_ = 0;
     syncChecksPassed_ = 0;
     turnClockNow_ = 0;
     frozenEffectsLevel_ = -1;

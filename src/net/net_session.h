@@ -288,8 +288,9 @@ public:
     bool startPending() const { return startPending_; }
     bool started() const { return started_; }
     // The server process goes on serving after its game process has gone
-    // while a game is in play with at least two machines in it: the host's
-    // role passes to one of them.
+    // while a game is in play with at least two machines in it (the host's
+    // role passes to one of them), and until the last machine left has
+    // had time to learn who left.
     bool PlaysOnWithoutItsGameProcess() const;
     // Synchronisation tests this machine saw every present machine pass.
     uint32_t syncChecksPassed() const { return syncChecksPassed_; }
@@ -423,9 +424,10 @@ private:
     // the server went) the lost-step text says why the game is over.
     void Leave(bool serverLost);
     // The names of the players whose machines have gone: slots the server
-    // freed that the world still counts as played, and, on a guest
-    // (`hostsServer` false: not the machine whose server serves the game),
-    // the player of the machine that runs the server.
+    // freed that the world still counts as played; when the server's last
+    // table left this machine alone, the players who left last; otherwise,
+    // on a guest (`hostsServer` false: not the machine whose server serves
+    // the game), the player of the machine that runs the server.
     std::vector<std::string> PlayersGone(bool hostsServer) const;
     // A failed synchronisation test: its id, the value stored first and the
     // value that differed.
@@ -484,6 +486,9 @@ private:
     uint32_t serverLaunchTimeout_ = 30000;
     int32_t readyCount_ = 0;
     bool serverSendFailed_ = false;
+    // The player slots (bit i: slot i) that the latest slot table to free
+    // any during play freed: the players who left last.
+    uint32_t lastFreedSlots_ = 0;
     // The last but one player left a game in play, at `lastPlayerLeftAt_`
     // (millisecond clock): the server shuts down kLastPlayerNoticeMs later.
     bool lastPlayerLeft_ = false;

@@ -395,11 +395,20 @@ void NetSession::UpdateSessionData(const std::vector<uint8_t>* published)
     std::vector<uint8_t> bytes;
     if (published) bytes = *published;
     else if (!transport_->GetPlayerData(kServerPlayer, bytes)) bytes.clear();
+    uint32_t held = 0;
+    for (int slot = 1; slot < kSessionSlots; ++slot)
+        if (slotTable_.slots[size_t(slot)].HasPlayer()) held |= 1u << slot;
     if (bytes.empty() || !slotTable_.Read(bytes.data(), bytes.size())) {
         DebugPrintf("Slot table of %u bytes refused.\n", unsigned(bytes.size()));
         return;
     }
     slotTable_.updated = 1;
+    // Who left last: the session may end before their departure reaches
+    // the world, and then the last player is told by name.
+    uint32_t freed = 0;
+    for (int slot = 1; slot < kSessionSlots; ++slot)
+        if ((held >> slot & 1) && !slotTable_.slots[size_t(slot)].HasPlayer()) freed |= 1u << slot;
+    if (started_ && freed != 0) lastFreedSlots_ = freed;
     // The server hands the host's role on when the host's machine is lost:
     // this machine then runs the computer players and the route searches.
     const int own = slotTable_.FindPlayerSlot(ownPlayer_);
@@ -544,15 +553,20 @@ std::vector<std::string> NetSession::PlayersGone(bool hostsServer) const
     std::vector<std::string> names;
     if (!host_) return names;
     const int own = slotTable_.FindPlayerSlot(ownPlayer_);
+    // The server's latest table left this machine the only player: the
+    // server ended because the others had left, not because its machine
+    // went, and those who left last ended the game.
+    const bool alone = started_ && slotTable_.clients <= 1;
     for (int slot = 1; slot < kSessionSlots; ++slot) {
         if (slot == own) continue;
         const PlayerSlot& s = slotTable_.slots[size_t(slot)];
         // The server's latest table freed the slot, and no departure has
-        // reached the world yet; or the host's machine, which ran the
-        // server, is what was lost.
+        // reached the world yet; or the player left last, leaving this one
+        // alone; or the machine that ran the server is what was lost.
         const bool freed = !s.HasPlayer() && !s.computer && host_->SlotPlayedByPerson(slot);
-        const bool serverGone = !hostsServer && slot == serverSlot_;
-        if ((freed || serverGone) && !s.name.empty()) names.push_back(s.name.substr(0, kTribeNameMax));
+        const bool leftLast = alone && (lastFreedSlots_ >> slot & 1);
+        const bool serverGone = !hostsServer && !alone && slot == serverSlot_;
+        if ((freed || leftLast || serverGone) && !s.name.empty()) names.push_back(s.name.substr(0, kTribeNameMax));
     }
     return names;
 }
@@ -576,6 +590,10 @@ void NetSession::Leave(bool serverLost)
     const bool lostStep = syncLost_;
     const std::vector<std::string> gone =
         serverLost && !lostStep ? PlayersGone(hostsServer) : std::vector<std::string>{};
+    // A world that goes on before its first tick still takes the game's
+    // reveal option, which the reset below clears.
+    const bool revealPending =
+        host_ && host_->WorldExists() && host_->WorldTick() == 0 && (slotTable_.options & 0x80) != 0;
     Disconnect(false);
     CloseTraceFile(false);
     SyncTraceEnabled = false;
@@ -599,6 +617,7 @@ void NetSession::Leave(bool serverLost)
         for (int slot = 1; slot < kSessionSlots; ++slot)
             if (slot != local) host_->SetSlotPlayer(slot, false, name);
         turn_ = turn;
+        if (revealPending) host_->SetExtraOption(true);
         StartLocalPlay();
         if (endsHere) {
             worldHeld_ = true;
@@ -746,7 +765,12 @@ void NetSession::HandHostToNextPlayer(int goneSlot)
     }
 }
 
-bool NetSession::PlaysOnWithoutItsGameProcess() const { return started_ && slotTable_.clients >= 2; }
+bool NetSession::PlaysOnWithoutItsGameProcess() const
+{
+    // The last player's machine is still to learn who left before the
+    // session ends (ShutDownWhenDue).
+    return started_ && (slotTable_.clients >= 2 || lastPlayerLeft_);
+}
 
 void NetSession::QueueDeparture(int slot)
 {

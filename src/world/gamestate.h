@@ -191,6 +191,8 @@ public:
     int32_t windX = 0;
     int32_t windY = 0;
     int32_t windSpeed = 0;
+    // Kept as a file holds them; byte 0 says whether the world began as a
+    // network game (BeganAsNetworkGame).
     uint8_t reserved56[8] = {};
     ViewBookmark viewBookmarks[kBookmarkCount];
     int32_t lastBookmark = 0;
@@ -235,6 +237,12 @@ public:
     int32_t result = 0;
     uint8_t endHandled = 0;
     uint8_t startedAsNetworkGame = 0;
+    // The world began as a network game, on every machine of it alike, and
+    // a saved game keeps it (older saves hold 0 in that reserved byte): its
+    // tribes were chosen and seated by the players, so a start on one
+    // machine cannot set it up again as it began.
+    bool BeganAsNetworkGame() const { return reserved56[0] == 1; }
+    void MarkBeganAsNetworkGame() { reserved56[0] = 1; }
     uint8_t loadScreenRequest = 0;
     uint8_t mapRevealed = 0;
 

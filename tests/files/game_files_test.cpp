@@ -143,6 +143,44 @@ TEST_F(GameFilesTest, EverySampleScenarioPlaysAndSavesByteForByte)
     }
 }
 
+// A world that began as a network game says so in its saved game, so that
+// the game loaded on one machine offers no restart; the file's layout stays
+// as it was (one reserved byte of the world block holds it), and a save
+// written before, with that byte 0, loads as a game of one machine.
+TEST_F(GameFilesTest, ASavedNetworkGameSaysSoAndOlderSavesLoadAsTheyWere)
+{
+    ASSERT_TRUE(ReadScenarioData(SmallScenario()));
+    ASSERT_FALSE(GetGamestate()->BeganAsNetworkGame());
+    const std::vector<uint8_t> alone = SaveGame();
+    GetGamestate()->MarkBeganAsNetworkGame();
+    const std::vector<uint8_t> network = SaveGame();
+    ASSERT_EQ(alone.size(), network.size());
+    size_t differing = 0, at = 0;
+    for (size_t i = 0; i < alone.size(); ++i)
+        if (alone[i] != network[i]) ++differing, at = i;
+    EXPECT_EQ(differing, 1u);
+    EXPECT_EQ(alone[at], 0);
+    EXPECT_EQ(network[at], 1);
+    DiscardLoadedWorld();
+
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>& bytes;
+        bool fromNetwork;
+    } cases[] = {{"a network game's save", network, true}, {"a save of one machine, or an older one", alone, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFileState state;
+        GlobalsBlock globals;
+        ASSERT_TRUE(ReadSavedGameBytes(c.bytes.data(), c.bytes.size(), false, false, state, globals));
+        EXPECT_EQ(GetGamestate()->BeganAsNetworkGame(), c.fromNetwork);
+        EXPECT_EQ(GetGamestate()->startedAsNetworkGame, 0) << "played on this machine alone";
+        // Saved again, it still says where it began.
+        EXPECT_TRUE(SaveGame() == c.bytes) << FirstDifference(SaveGame(), c.bytes);
+        DiscardLoadedWorld();
+    }
+}
+
 // Writing a game, and so taking the world checksum, leaves the world as it
 // was: the tribes keep the statistics of the last tick, which the next
 // victory check and the next tick read, though the file holds them counted

@@ -498,11 +498,13 @@ TEST(ServerLaunch, ASecondLaunchWhileTheServerRunsStartsNoOther)
 }
 
 int RunThreeMachineRole(const std::string& role, const std::filesystem::path& folder, const std::string& mode);
+int RunPartingRole(const std::string& role, const std::filesystem::path& folder, const std::string& mode);
 
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "server") == 0) return RunServerRole();
     if (argc >= 5 && std::strcmp(argv[1], "trio") == 0) return RunThreeMachineRole(argv[2], argv[3], argv[4]);
+    if (argc >= 5 && std::strcmp(argv[1], "parting") == 0) return RunPartingRole(argv[2], argv[3], argv[4]);
     if (argc >= 5 && std::strcmp(argv[1], "game") == 0) {
         Script script;
         script.kill = std::strcmp(argv[4], "kill") == 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +44,8 @@ public:
     int32_t localPlayer = 0;
 
     bool WorldExists() const override { return world; }
+    uint32_t tick = 0;
+    uint32_t WorldTick() const override { return tick; }
     int32_t WorldMode() const override { return mode; }
     int32_t LocalPlayer() const override { return localPlayer; }
     bool LoadScenario(const std::string& name, bool network) override
@@ -68,7 +71,25 @@ public:
     void AdoptEffectsLevel(uint8_t level) override { effects = level; }
     std::vector<bool> extraOptions;  // the reveal flag, each time it was set
     void SetExtraOption(bool on) override { extraOptions.push_back(on); }
-    void ShowNetworkNotice(const std::string&, bool) override { ++notices; }
+    void ShowNetworkNotice(const std::string& text, bool) override
+    {
+        ++notices;
+        noticeTexts.push_back(text);
+    }
+    std::vector<std::string> noticeTexts;
+    std::string heldNotice;  // the notice of a world held where its game ended
+    void HoldWorldAfterNetworkGame(const std::string& notice) override { heldNotice = notice; }
+    // The world's people: the slots present, and a departure takes its slot
+    // from them, as in the game.
+    bool SlotPlayedByPerson(int slot) const override { return present.count(slot) != 0; }
+    bool ExecuteCommand(const uint8_t* message, const GameMessageHeader& header) override
+    {
+        PlayerCommand pc;
+        if (header.type == kCmdPlayer && ParseGameMessage(message, header.length, pc) &&
+            pc.subCommand == kPlayerDeparted)
+            present.erase(pc.value1);
+        return true;
+    }
     void ReturnToMultiplayerMenu() override { ++menus; }
     void QuitServerProcess() override { ++quits; }
 };
@@ -538,6 +559,78 @@ TEST_F(NetworkSession, ADepartureDuringPlayReachesEveryMachineAsAStampedCommand)
     EXPECT_EQ(a.host.menus, 0);
 }
 
+// Every departure is named to those who stay, down to the last player,
+// whatever leaves first and whichever machine hosts: the last player's
+// notice names who left last, never a player who left before (whose
+// departure the world has had), and a player whose machine ran the server
+// is named when that machine is what went.
+struct PartingCase {
+    const char* what;
+    int first;          // the machine that leaves first (0 Alice, the host; 1 Bob; 2 Cid)
+    int second;         // the one that leaves next; -1: the server's machine goes
+    int told;           // the last machine, told
+    const char* named;  // whom its notice names
+    const char* notNamed;
+    bool held;  // its world held (the game over here) rather than played on alone
+};
+
+void PrintTo(const PartingCase& c, std::ostream* os) { *os << c.what; }
+
+class SessionParting : public NetworkSession, public ::testing::WithParamInterface<PartingCase> {};
+
+TEST_P(SessionParting, TheLastPlayerIsToldWhoLeftLast)
+{
+    const PartingCase& c = GetParam();
+    const char* names[] = {"Alice", "Bob", "Cid"};
+    StartServer();
+    Machine m[3];
+    for (int i = 0; i < 3; ++i) Join(m[i], names[i], i, i == 0);
+    ReadyMessage ready;
+    for (Machine& x : m) {
+        x.host.world = true;
+        x.host.present = {{1, "Alice"}, {2, "Bob"}, {3, "Cid"}};
+        ready.playerId = int32_t(x.s.ownPlayer());
+        ASSERT_TRUE(x.s.SendGameMessage(BuildGameMessage(ready)));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return m[0].s.turn() == 0 && m[1].s.turn() == 0 && m[2].s.turn() == 0; }));
+
+    // The first leaves; the other two have its departure in their worlds.
+    const int stays = 3 - c.first - c.told;
+    pumped = {&server, &m[c.told], &m[stays]};
+    m[c.first].s.Disconnect(false);
+    ASSERT_TRUE(PumpUntil([&] { return server.s.turnClock()->queuedBytes() > 0; }));
+    server.s.turnClock()->FlushCommandQueue();
+    for (int i : {c.told, stays}) {
+        ASSERT_TRUE(PumpUntil([&] { return !m[i].s.executeQueue().empty(); }));
+        m[i].s.ExecuteTurnCommands();
+        EXPECT_EQ(m[i].host.present.count(c.first + 1), 0u) << names[i];
+    }
+    EXPECT_EQ(m[1].s.hosting(), c.first == 0) << "the host's role goes to the lowest slot left";
+
+    // Then the next: the session ends and the last machine is told.
+    if (c.second >= 0) {
+        pumped = {&server, &m[c.told]};
+        m[c.second].s.Disconnect(false);
+    } else {
+        server.s.ShutDownServer();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !m[c.told].s.open() || m[c.told].s.singleMachine(); }, {&server, &m[c.told]}));
+    const RecordingHost& told = m[c.told].host;
+    const std::string notice = c.held ? told.heldNotice : (told.noticeTexts.empty() ? "" : told.noticeTexts.back());
+    EXPECT_EQ(m[c.told].s.worldHeld(), c.held);
+    EXPECT_NE(notice.find(c.named), std::string::npos) << notice;
+    EXPECT_EQ(notice.find(c.notNamed), std::string::npos) << notice;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NetworkSession, SessionParting,
+    ::testing::Values(PartingCase{"HostGoesThenAGuestTheNewHostIsTold", 0, 2, 1, "Cid", "Alice", true},
+                      PartingCase{"HostGoesThenTheNewHostTheGuestIsTold", 0, 1, 2, "Bob", "Alice", true},
+                      PartingCase{"GuestsLeaveOneByOneTheHostIsTold", 1, 2, 0, "Cid", "Bob", false},
+                      PartingCase{"AGuestThenTheHostTheOtherGuestIsTold", 2, 0, 1, "Alice", "Cid", true},
+                      PartingCase{"HostGoesThenTheServersMachineTheGuestIsToldOfIt", 0, -1, 2, "Alice", "Bob", true}),
+    [](const ::testing::TestParamInfo<PartingCase>& info) { return std::string(info.param.what); });
+
 TEST_F(NetworkSession, LocalNetworkListsSessionsForThePlayerToPick)
 {
     StartServer();
@@ -685,7 +778,9 @@ TEST_P(SessionGameFlags, TakeEffectOnEveryMachineAtTheStart)
     leaver.s.Disconnect(false);
     pumped.pop_back();
     ASSERT_TRUE(PumpUntil([&] { return a.s.slotTable().clients == 2 && b.s.slotTable().clients == 2; }));
-    for (Machine* m : {&a, &b, &leaver}) EXPECT_TRUE(m->host.extraOptions.empty()) << "set before the start";
+    // Set at the start, not before; the leaver's session ending only clears it.
+    for (Machine* m : {&a, &b, &leaver})
+        EXPECT_EQ(std::count(m->host.extraOptions.begin(), m->host.extraOptions.end(), true), 0) << "set before the start";
 
     ASSERT_TRUE(a.s.SendStartRequest(0));
     ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 3 && b.host.mode == 3; }));
@@ -695,7 +790,7 @@ TEST_P(SessionGameFlags, TakeEffectOnEveryMachineAtTheStart)
         for (size_t i = 0; i < m->s.settings().allowed.size(); ++i)
             EXPECT_EQ(m->s.settings().allowed[i], (uint32_t(c.options) & kAllowedBits[i]) ? 1 : 0) << i;
     }
-    EXPECT_TRUE(leaver.host.extraOptions.empty());
+    EXPECT_EQ(std::count(leaver.host.extraOptions.begin(), leaver.host.extraOptions.end(), true), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(NetworkSession, SessionGameFlags,
@@ -704,6 +799,79 @@ INSTANTIATE_TEST_SUITE_P(NetworkSession, SessionGameFlags,
                                            GameFlagsCase{"SauriansOfDeathMapRevealed", 4 | 32 | 0x80},
                                            GameFlagsCase{"NoSauriansNorDeathMapHidden", 1 | 2 | 8 | 16}),
                          [](const ::testing::TestParamInfo<GameFlagsCase>& info) { return std::string(info.param.what); });
+
+// The host's reveal choice (the game controller's extra option, written by
+// the set-up screens) ends with the network session, whichever way this
+// machine leaves it, so that the next game on this machine is not revealed
+// by it; a session that never opened (a server that could not be started)
+// leaves the set-up screens' choice as it stands.
+TEST_F(NetworkSession, TheRevealChoiceEndsWithEveryWayOutOfTheNetworkSession)
+{
+    const struct {
+        const char* what;
+        std::function<void(Machine& server, Machine& host)> leave;
+        bool started;
+        int menus;  // the session's own way back to the multiplayer page
+    } cases[] = {
+        {"the server process ends while the host waits in the lobby",
+         [](Machine& server, Machine&) { server.s.ShutDownServer(); }, false, 1},
+        {"the host leaves the lobby", [](Machine&, Machine& host) { host.s.Reset(false); }, false, 0},
+        {"the game ends", [](Machine&, Machine& host) { host.s.Disconnect(false); }, true, 0},
+        {"the server ends during play and the host plays on alone",
+         [](Machine& server, Machine&) { server.s.ShutDownServer(); }, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine server2, a;
+        server2.s.slotTable().maxClients = 8;
+        server2.s.slotTable().scenario = "mplay4test";
+        server2.s.slotTable().options = 0x3F | 0x80;
+        server2.s.SetConnectionAddress(IdIndex(ConnectionKindId::Internet),
+                                       MakeSessionAddress(IdIndex(ConnectionKindId::Internet), "127.0.0.1:0"));
+        ASSERT_TRUE(server2.s.StartNetworkThread(true));
+        const std::vector<Machine*> saved = pumped;
+        pumped = {&server2};
+        address = "127.0.0.1:" + std::to_string(server2.s.transport()->Port());
+        Join(a, "Alice", 0, true);
+        if (c.started) {
+            ASSERT_TRUE(a.s.SendStartRequest(0));
+            ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 3; }));
+            // The world has taken the request at its first tick and gone on.
+            a.host.tick = 5;
+        }
+        a.host.extraOptions.clear();
+        c.leave(server2, a);
+        ASSERT_TRUE(PumpUntil([&] { return !a.s.open() || a.s.singleMachine(); }, {&server2, &a}));
+        ASSERT_FALSE(a.host.extraOptions.empty());
+        EXPECT_EQ(a.host.extraOptions.back(), false);
+        EXPECT_EQ(a.host.menus, c.menus);
+        pumped = saved;
+    }
+    // A world that goes on alone before its first tick still takes the
+    // game's option: it is that game's.
+    {
+        Machine server2, a;
+        server2.s.slotTable().maxClients = 8;
+        server2.s.slotTable().scenario = "mplay4test";
+        server2.s.slotTable().options = 0x80;
+        server2.s.SetConnectionAddress(IdIndex(ConnectionKindId::Internet),
+                                       MakeSessionAddress(IdIndex(ConnectionKindId::Internet), "127.0.0.1:0"));
+        ASSERT_TRUE(server2.s.StartNetworkThread(true));
+        pumped = {&server2};
+        address = "127.0.0.1:" + std::to_string(server2.s.transport()->Port());
+        Join(a, "Alice", 0, true);
+        ASSERT_TRUE(a.s.SendStartRequest(0));
+        ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 3; }));
+        server2.s.ShutDownServer();
+        ASSERT_TRUE(PumpUntil([&] { return a.s.singleMachine(); }, {&server2, &a}));
+        EXPECT_EQ(a.host.extraOptions.back(), true);
+    }
+    // A session that never opened: nothing to clear.
+    Machine fresh;
+    fresh.host.extraOptions.clear();
+    fresh.s.Reset(false);
+    EXPECT_TRUE(fresh.host.extraOptions.empty());
+}
 
 TEST_F(NetworkSession, AScenarioNameThatIsNotABareFileNameLeavesTheGame)
 {

@@ -80,6 +80,7 @@ public:
     {
         GetGamestate()->SetMode(1, false);
         GetGamestate()->startedAsNetworkGame = network ? 1 : 0;
+        if (network) GetGamestate()->MarkBeganAsNetworkGame();
     }
     void SetSlotPlayer(int slot, bool present, const std::string& name) override
     {

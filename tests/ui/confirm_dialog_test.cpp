@@ -142,6 +142,43 @@ TEST_F(ConfirmDialogTest, TheUpperButtonRunsTheActionAndEveryOtherButtonOnlyClos
     EXPECT_EQ(panels.FindPanel(PANEL_CONFIRM), dialog);
 }
 
+// The notice that the network game has ended here shows whatever box stood
+// open: the box (about a game that has just ended) closes, so that none is
+// drawn over the notice nor answers the click on its OK, which closes the
+// notice alone and asks for nothing.
+TEST_F(ConfirmDialogTest, TheNoticeThatTheGameEndedShowsInPlaceOfAnyOpenBox)
+{
+    const struct {
+        const char* what;
+        int16_t type;
+        int32_t action;
+    } cases[] = {
+        {"the End Game question", PANEL_CONFIRM, CONFIRM_END_GAME},
+        {"the Restart question", PANEL_CONFIRM_3, CONFIRM_RESTART},
+        {"the leave question", PANEL_CONFIRM_2, CONFIRM_LEAVE_NETWORK},
+        {"an earlier notice", PANEL_MESSAGE_BOX, CONFIRM_CLOSE},
+        {"no box", -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screens.startingScenario = true;
+        if (c.type >= 0) ASSERT_NE(OpenDialog(c.type, c.action, "Sure?"), nullptr);
+        ConfirmDialog* notice = OpenGameEndedNotice(panels, "Alice has left the game.");
+        ASSERT_NE(notice, nullptr);
+        DrawAll();
+        EXPECT_EQ(notice->panelType, PANEL_MESSAGE_BOX);
+        ASSERT_NE(notice->message, nullptr);
+        EXPECT_EQ(notice->message->GetText(), "Alice has left the game.");
+        EXPECT_EQ(panels.ModalCount(), 1) << "the notice alone";
+        if (c.type >= 0 && c.type != PANEL_MESSAGE_BOX) EXPECT_EQ(panels.FindPanel(c.type), nullptr);
+        screens.TakeCalls();
+        Click(*notice->lower);
+        EXPECT_EQ(screens.TakeCalls(), "sound 142");
+        EXPECT_EQ(panels.FindPanel(PANEL_MESSAGE_BOX), nullptr);
+        EXPECT_EQ(panels.ModalCount(), 0);
+    }
+}
+
 TEST_F(ConfirmDialogTest, SavingOverAFileAsksTheChooserAndClosesItWhenSaved)
 {
     panels.Factory().Register<FakeChooser>(PANEL_SAVE_GAME, [](FakeChooser& c, const PanelOpenArgs&) {

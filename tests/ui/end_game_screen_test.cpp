@@ -1,5 +1,6 @@
 // The end-of-game screen headless: buttons by outcome, the count-up on an
 // injected clock with its ticks, the music, and what each button asks for.
+#include "core/text_id.h"
 #include "screen_fixture.h"
 
 #include "ui/screens/end_game_screen.h"
@@ -41,6 +42,31 @@ protected:
 };
 
 }  // namespace
+
+// A lost game whose world began as a network game (a save of one, loaded on
+// this machine) offers no Try Again: a start on one machine would seat the
+// player in another tribe's place. Load Game takes the middle place.
+TEST_F(EndGameScreenTest, ALostWorldThatBeganAsANetworkGameOffersNoRestart)
+{
+    screens.singleMachine = true;
+    screens.fromNetworkGame = true;
+    EndGameScreen* screen = Open(false);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->middleButton, nullptr);
+    ASSERT_NE(screen->upperMiddleButton, nullptr);
+    EXPECT_EQ(screen->upperMiddleButton->GetText(), "T" + std::to_string(ToUnderlying(TextId::LoadGame)));
+    EXPECT_EQ(screen->upperMiddleButton->bottom, screen->leftButton->bottom);
+    screens.TakeCalls();
+    Click(*screen->upperMiddleButton);
+    EXPECT_EQ(screens.TakeCalls(), "sound 142, load request");
+    panels.CloseAllExcept(-1000);
+    // A world that did not begin as a network game keeps it.
+    screens.fromNetworkGame = false;
+    screen = Open(false);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->middleButton, nullptr);
+    EXPECT_EQ(screen->middleButton->GetText(), "T" + std::to_string(ToUnderlying(TextId::RestartButton)));
+}
 
 TEST_F(EndGameScreenTest, NothingOpensWithoutAGame)
 {

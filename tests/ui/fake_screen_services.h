@@ -144,6 +144,7 @@ public:
     }
     bool SingleMachineSession() override { return singleMachine; }
     bool NetworkGameFlag() override { return networkGame; }
+    bool WorldBeganAsNetworkGame() override { return fromNetworkGame; }
     bool ServesNetworkGame() override { return servesNetworkGame; }
     void SendLobbyEnd() override { Note("lobby end"); }
     void LeaveNetworkGame() override { Note("leave game"); }
@@ -232,6 +233,7 @@ public:
     EndStatistics statistics;
     bool singleMachine = true;
     bool networkGame = false;
+    bool fromNetworkGame = false;  // the world began as a network game
     bool servesNetworkGame = false;
     bool controllerExists = true;
     UserOptions options;

@@ -142,6 +142,8 @@ TEST_F(SideBarTest, TheMenusOfferWhatTheKindOfGameAllows)
         {"a network game's world on one machine", {true, true, false}, {5}, {6, 7, 8, 9}, {10, 13}},
         {"a guest's world held where its network game ended", {true, false, false, true}, {1, 2, 5}, {6, 7, 8, 9},
          {10, 13}},
+        {"a network game's save loaded on one machine", {true, false, false, false, true}, {1, 2, 5}, {6, 7, 8, 9},
+         {10, 13}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -173,6 +175,17 @@ TEST_F(SideBarTest, TheMenusOfferWhatTheKindOfGameAllows)
     EXPECT_EQ(held, (std::vector<std::string>{"t137", "t138", "t263"}));
     panels.ClosePanelsOfType(PANEL_POPUP_MENU);
     inGame.worldHeld = false;
+
+    // Nor has a save of a network game, loaded on this machine: its world
+    // says it began as one.
+    gs->MarkBeganAsNetworkGame();
+    bar->OpenMenu(1);
+    ASSERT_NE(OpenPopup(), nullptr);
+    std::vector<std::string> loaded;
+    for (int32_t i = 0; i < OpenPopup()->lineCount; ++i) loaded.push_back(OpenPopup()->lines[size_t(i)].text);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"t137", "t138", "t263"}));
+    panels.ClosePanelsOfType(PANEL_POPUP_MENU);
+    gs->reserved56[0] = 0;
 
     // Opening a menu ends placement and a pending ritual target.
     pages.placementMode = true;

@@ -170,3 +170,9 @@ void OpenLeaveNetworkDialog()
                : nullptr;
     if (auto* dialog = dynamic_cast<ConfirmDialog*>(panel)) dialog->actionCode = CONFIRM_LEAVE_NETWORK;
 }
+
+ConfirmDialog* OpenGameEndedNotice(PanelManager& panels, const char* text)
+{
+    panels.CloseModalPanels();
+    return dynamic_cast<ConfirmDialog*>(panels.OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, text));
+}

@@ -37,6 +37,16 @@ public:
 // (text 382, action 10) over the screen that asked.
 void OpenLeaveNetworkDialog();
 
+class ConfirmDialog;
+class PanelManager;
+// Opens the centred message box (type 0) with `text`, a notice that the
+// network game has ended here, in place of whatever box stood open: a
+// question, a menu or a screen over the game is about a game that has just
+// ended, and one left open would be drawn over the notice or take its
+// clicks (a dialog's buttons answer wherever the click falls on their
+// place). Null when the box cannot be opened.
+ConfirmDialog* OpenGameEndedNotice(PanelManager& panels, const char* text);
+
 class ConfirmDialog : public UiPanel {
 public:
     // Modal, in front (style 0x800), sized by frame 0 of art 321 and centred

@@ -67,8 +67,12 @@ bool EndGameScreen::Create(bool hasWon)
     if (!makeButton(rightButton, rightX, buttonTop, twoPlaces ? ToUnderlying(TextId::NextMissionButton) : ToUnderlying(TextId::Quit))) return false;
     if (!won && singleMachine) {
         const int32_t middleX = 2 * gap + face.width;
-        if (!makeButton(middleButton, middleX, buttonTop, ToUnderlying(TextId::RestartButton))) return false;
-        if (!makeButton(upperMiddleButton, middleX, buttonTop - 5 - face.height, ToUnderlying(TextId::LoadGame))) return false;
+        // A world that began as a network game cannot be started again as it
+        // began (its players chose and took their tribes): Load Game alone.
+        const bool restart = !services.WorldBeganAsNetworkGame();
+        if (restart && !makeButton(middleButton, middleX, buttonTop, ToUnderlying(TextId::RestartButton))) return false;
+        const int32_t loadTop = restart ? buttonTop - 5 - face.height : buttonTop;
+        if (!makeButton(upperMiddleButton, middleX, loadTop, ToUnderlying(TextId::LoadGame))) return false;
     }
     lastUpdate = services.NowMs();
     return true;

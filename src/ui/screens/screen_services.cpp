@@ -230,6 +230,12 @@ bool ScreenServices::NetworkGameFlag()
     return state && state->startedAsNetworkGame != 0;
 }
 
+bool ScreenServices::WorldBeganAsNetworkGame()
+{
+    const Gamestate* state = GetGamestate();
+    return state && state->BeganAsNetworkGame();
+}
+
 bool ScreenServices::ServesNetworkGame()
 {
     const NetSession* session = TheNetSession();

@@ -139,6 +139,9 @@ public:
     virtual bool SingleMachineSession();
     // Whether the running game was started as a network game.
     virtual bool NetworkGameFlag();
+    // Whether the running world began as a network game, though it may be
+    // played on this machine alone now (held, or a save of one loaded).
+    virtual bool WorldBeganAsNetworkGame();
     // Whether this machine serves the network game in play (its own server
     // process), so that ending its game ends the game on every machine.
     virtual bool ServesNetworkGame();

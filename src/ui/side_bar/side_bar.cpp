@@ -252,10 +252,11 @@ std::vector<PopupItem> SideBar::MenuItems(int32_t menu, const GameKind& kind, in
     const Entry entries[] = {
         {1, 137, POPUP_SAVE, alone, false},
         {1, 138, POPUP_LOAD, alone, false},
-        // A world its network game left behind cannot be started again as
-        // it began: its tribes were chosen and seated by the players, and a
-        // single-machine start would seat this player in the first slot.
-        {1, 262, POPUP_RESTART, alone && !kind.held, false},
+        // A world its network game left behind, or a save of one, cannot be
+        // started again as it began: its tribes were chosen and seated by
+        // the players, and a single-machine start would seat this player in
+        // the first slot.
+        {1, 262, POPUP_RESTART, alone && !kind.held && !kind.fromNetwork, false},
         {1, 259, POPUP_END_OR_NEXT, alone && kind.won, false},
         {1, 263, POPUP_END_GAME, true, false},
         {2, 265, POPUP_SPEED_SLOW, kind.singleMachine, true},
@@ -299,6 +300,7 @@ void SideBar::OpenMenu(int32_t menu)
     kind.networked = state && state->startedAsNetworkGame;
     kind.won = state && state->VictoryResultForSave() == 1;
     kind.held = services.WorldHeldAfterNetworkGame();
+    kind.fromNetwork = state && state->BeganAsNetworkGame();
     const std::vector<PopupItem> items = MenuItems(menu, kind, services.GameSpeedIndex(), rect.left, rect.bottom);
     popup->AddItems(items.data(), int32_t(items.size()));
 }

@@ -29,6 +29,7 @@ struct GameKind {
     bool networked = false;     // started by a network game's start message
     bool won = false;           // the local player's victory result is 1
     bool held = false;          // the world stands where its network game ended
+    bool fromNetwork = false;   // the world began as a network game (a save of one, loaded)
 };
 
 class SideBar : public UiPanel {

@@ -188,6 +188,15 @@ void PanelManager::ClosePanelsOfType(int16_t type)
     }
 }
 
+void PanelManager::CloseModalPanels()
+{
+    ManagerLock lock(lock_);
+    for (int slot = 0; slot < kSlots; ++slot) {
+        UiPanel* panel = slots_[size_t(slot)];
+        if (panel && panel->modal && !panel->beingDestroyed) DestroyPanelAt(slot);
+    }
+}
+
 void PanelManager::CloseAllExcept(int16_t type)
 {
     // Under the lock for the whole run, so that no reordering on the window

@@ -52,6 +52,10 @@ public:
     // Destroys the panel in `slot`; an empty slot or one out of range does nothing.
     void DestroyPanelAt(int slot);
     void ClosePanelsOfType(int16_t type);
+    // Closes every modal panel (boxes, menus, choosers, screens over the
+    // game): a box that must be seen then opens alone, neither drawn
+    // beneath another nor sharing its clicks.
+    void CloseModalPanels();
     // Clears the input block and closes every panel of another type, the
     // side bar first.
     void CloseAllExcept(int16_t type);
