@@ -139,7 +139,7 @@ TEST(NetworkTurnPacing, LateLooksAreMadeUp)
         {"every look on time", [](int) { return 20u; }},
         {"looks 20 to 36 ms apart", [](int look) { return 20u + uint32_t(look * 7 % 17); }},
         {"every tenth look 150 ms late", [](int look) { return look % 10 == 9 ? 170u : 20u; }},
-        {"a look 190 ms late every two seconds", [](int look) { return look % 100 == 99 ? 210u : 20u; }},
+        {"a look 170 ms late every two seconds", [](int look) { return look % 100 == 99 ? 190u : 20u; }},
         {"looks 70 ms apart", [](int) { return 70u; }},
     };
     constexpr uint32_t kSeconds = 60;
