@@ -51,8 +51,17 @@ void TurnClock::RunTurnClock(uint32_t now, const std::function<void()>& receive)
         status_(1, line);
     }
     if (receive) receive();
-    FlushCommandQueue();
-    lastTurnTime_ = now;
+    // Turns keep a beat of their own: each is due one interval after the one
+    // before was due, not after it was sent, so a look that comes late grants
+    // what has come due instead of losing the time for good.
+    int32_t granted = 0;
+    do {
+        FlushCommandQueue();
+        lastTurnTime_ += interval_;
+        granted += 1;
+    } while (now - lastTurnTime_ >= interval_ && granted < kMaxTurnLead);
+    // Beyond the lead the turns are skipped, and the beat goes on.
+    if (now - lastTurnTime_ >= interval_) lastTurnTime_ += (now - lastTurnTime_) / interval_ * interval_;
 }
 
 void TurnClock::FlushCommandQueue()

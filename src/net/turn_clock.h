@@ -14,6 +14,10 @@ public:
     using SendFn = std::function<bool(const uint8_t* message, size_t size)>;
 
     static constexpr int32_t kServerBundleLimit = 32000;
+    // The most turns one look grants. A machine handed three turns at once
+    // reports lag, which would stretch every machine's turns; so a look later
+    // than two intervals skips the rest of what it owes.
+    static constexpr int32_t kMaxTurnLead = 2;
 
     // Writes a status line (0..9) of the server's status window.
     using StatusFn = std::function<void(int line, const char* text)>;
@@ -27,7 +31,8 @@ public:
     void QueueCommand(const uint8_t* message, size_t size);
 
     // Called every 20 ms or so with the millisecond clock: decays the lag, and
-    // when the interval has passed, runs `receive` and then one turn.
+    // when a turn is due (one interval after the last turn was due), runs
+    // `receive` and then every turn due, at most kMaxTurnLead.
     void RunTurnClock(uint32_t now, const std::function<void()>& receive = {});
 
     // One turn: stamp, bundle and send the queued commands, then the TurnTick;
@@ -68,7 +73,7 @@ private:
     bool paused_ = false;
     bool pauseAsked_ = false;
 
-    uint32_t lastTurnTime_ = 0;
+    uint32_t lastTurnTime_ = 0;  // when the last turn was due
     uint32_t lastLagDecay_ = 0;
     uint32_t interval_ = 100;
     bool slowStart_ = true;

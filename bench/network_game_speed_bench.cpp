@@ -1,0 +1,359 @@
+// Ticks per second of a network game of three machines on 127.0.0.1: the
+// hosting game program starts the program's own server process (this
+// benchmark program with the word "server", which runs the program entry as
+// `emberfall server` does: its turn clock looked at every 20 ms by the
+// millisecond clock), and two more game programs join its session, as the
+// three-machine tests start them. Every game program is this program again
+// with a role word, and plays as the program's game thread does: a tick when
+// its turn is granted, its objects' updates spread over the game speed's
+// period (a tick granted two turns ahead catches up at once), a
+// synchronisation value every 32 ticks. The network game's turns come every
+// 100 ms whatever speed the players chose (the speed choice is the single
+// machine's); the choice still sets how long each machine spends on a tick,
+// so the game is measured at Normal and at Fast. Counted: the host's ticks of
+// 20 seconds once the first seconds' slow start is over.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/game_random.h"
+#include "net/connection_kind_id.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "platform/temp_dir.h"
+#include "platform/thread.h"
+#include "sample_scenarios.h"
+#include "support/world_machine.h"
+#include "support/world_neighbours.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kRoleWord = "netspeed";
+constexpr const char* kMap = "mplay4_00.scn";
+constexpr int kMachines = 3;
+// The network game's turn: the server's interval without lag.
+constexpr uint32_t kTurnMs = 100;
+// The slow start's turns of a second each last 15 seconds; counting begins
+// well after them.
+constexpr uint32_t kFirstCountedTick = 40;
+constexpr uint32_t kCountedTicks = 200;
+// Nothing a run does may take longer than this.
+constexpr uint32_t kRoleDeadlineMs = 180000;
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Written whole under another name, then renamed: a reader never sees half.
+void WriteText(const fs::path& path, const std::string& text)
+{
+    const fs::path part = path.string() + ".part";
+    {
+        std::ofstream out(part);
+        out << text;
+    }
+    fs::rename(part, path);
+}
+
+std::map<std::string, std::string> ReadPairs(const fs::path& path)
+{
+    std::map<std::string, std::string> out;
+    std::istringstream in(ReadText(path));
+    std::string line;
+    while (std::getline(in, line))
+        if (const size_t eq = line.find('='); eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
+    return out;
+}
+
+// ---- a game program ----
+
+// One machine of the game; the host also reports what it counted.
+int PlayGame(const std::string& role, const fs::path& folder, uint32_t periodMs)
+{
+    const bool hosting = role == "host";
+    const int ownSlot = hosting ? 1 : role == "guest1" ? 2 : 3;
+    WorldMachine game(folder / "scenario");
+    NetSession session(&game);
+    game.session = &session;
+    SetTheNetSession(&session);
+    NetworkProcessWorld world(folder, session);
+    // The world's updates spread over the game speed's period, resting
+    // between sub-steps, as the program's world does.
+    world.links.shell.gameSpeedMs = [periodMs] { return int32_t(periodMs); };
+    world.links.shell.waitForSubStep = [](uint32_t ms) { platform::Sleep(ms); };
+
+    const uint32_t start = platform::TimeMs();
+    auto timedOut = [&] { return platform::TimeMs() - start > kRoleDeadlineMs; };
+    session.settings().playerName = role;
+    session.settings().colour = ownSlot - 1;
+    session.settings().race = 1;
+    if (!session.Initialize()) return 10;
+    if (hosting) {
+        session.SetHosting(true);
+        session.SetConnectionKind(IdIndex(ConnectionKindId::TcpIp));
+        SessionSlotTable& table = session.slotTable();
+        table.gameName = "Speed";
+        table.maxClients = kMachines;
+        table.scenario = kMap;
+        table.effectsLevel = 2;
+        table.openMask = table.OpenSlotMask();
+        // The system chooses a free port.
+        if (!session.BuildAddress(IdIndex(ConnectionKindId::TcpIp), "127.0.0.1:0")) return 11;
+        if (!session.LaunchServerProcess(IdIndex(ConnectionKindId::TcpIp))) return 12;
+        WriteText(folder / "server.pid", std::to_string(session.serverProcess()));
+        while (session.ownPlayer() == kNoPlayer) {
+            if (timedOut()) return 13;
+            session.ReceiveMessages();
+            platform::Sleep(1);
+        }
+        WriteText(folder / "address", session.currentDesc().hostAddress);
+        while (session.slotTable().clients < kMachines) {
+            if (timedOut()) return 14;
+            session.ReceiveMessages();
+            platform::Sleep(1);
+        }
+        if (!session.SendStartRequest(0)) return 15;
+    } else {
+        // One after the other, each to the slot its role names.
+        const fs::path before = folder / (role == "guest1" ? "address" : "guest1.joined");
+        while (!fs::exists(before)) {
+            if (timedOut()) return 20;
+            platform::Sleep(5);
+        }
+        if (!session.SetTcpIpAddress(ReadText(folder / "address").c_str())) return 21;
+        if (!session.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp))) return 22;
+        if (!session.CreateLocalPlayer(role, 1, 0, ownSlot - 1)) return 23;
+        WriteText(folder / (role + ".joined"), "");
+    }
+
+    Clock::time_point countStart;
+    bool counted = false;
+    for (;;) {
+        if (timedOut()) return 30;
+        if (!session.open() || session.singleMachine() || session.worldHeld()) return 31;
+        if (fs::exists(folder / "host.result")) break;
+        session.ReceiveMessages();
+        Gamestate* gs = GetGamestate();
+        const bool due = gs && game.tickReady && gs->GetMode() == kModeRunning && uint32_t(session.turn()) >= gs->tick;
+        if (!due) {
+            platform::Sleep(1);
+            continue;
+        }
+        session.ExecuteTurnCommands();
+        gs = GetGamestate();
+        if (!gs) continue;
+        gs->objectList->UpdateAll(uint32_t(session.turn()) - gs->tick > 1);
+        gs->tick = gs->tick + 1;
+        const uint32_t tick = gs->tick;
+        if (uint32_t(session.turn()) < tick) game.tickReady = false;
+        if (tick % 32 == 0) session.SendSyncValue(tick, GameRandom(0, 1000));
+        if (!hosting) continue;
+        if (tick == kFirstCountedTick) countStart = Clock::now();
+        if (tick == kFirstCountedTick + kCountedTicks && !counted) {
+            counted = true;
+            const double seconds = std::chrono::duration<double>(Clock::now() - countStart).count();
+            std::ostringstream out;
+            out << "ticks=" << kCountedTicks << "\nseconds=" << seconds << "\nsyncLost=" << game.syncLost << "\n";
+            WriteText(folder / "host.result", out.str());
+        }
+    }
+    if (hosting) {
+        // The others leave first, so that the server ends with its game
+        // program rather than playing on.
+        for (const char* other : {"guest1", "guest2"}) {
+            while (!fs::exists(folder / (std::string(other) + ".done"))) {
+                if (timedOut()) return 40;
+                session.ReceiveMessages();
+                platform::Sleep(1);
+            }
+        }
+    } else {
+        WriteText(folder / (role + ".done"), "");
+    }
+    session.Disconnect(false);
+    SetTheNetSession(nullptr);
+    return 0;
+}
+
+// ---- the benchmark's side ----
+
+struct Child {
+    pid_t pid = -1;
+    bool done = false;
+    int status = 0;
+};
+
+Child SpawnRole(const fs::path& folder, const std::string& role, uint32_t periodMs)
+{
+    Child child;
+    std::string program = fs::read_symlink("/proc/self/exe").string();
+    std::vector<std::string> words{program, kRoleWord, role, folder.string(), std::to_string(periodMs)};
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const std::string log = (folder / (role + ".log")).string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+void Poll(Child& c)
+{
+    if (!c.done && c.pid > 0 && waitpid(c.pid, &c.status, WNOHANG) == c.pid) c.done = true;
+}
+
+void Stop(Child& c)
+{
+    Poll(c);
+    if (c.done || c.pid <= 0) return;
+    kill(c.pid, SIGKILL);
+    waitpid(c.pid, &c.status, 0);
+    c.done = true;
+}
+
+// The multiplayer maps, written by a child process: writing scenarios sets
+// the world's globals, which this process keeps untouched.
+bool WriteMaps(const fs::path& folder)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0) dup2(devNull, 2);
+        const auto types = InstallBuiltInTypes(folder);
+        InstallGamestateMapHooks();
+        FakeLinks links;
+        const bool written = WriteMultiplayerScenarios(folder / "scenario");
+        std::_Exit(written ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Measured {
+    uint32_t ticks = 0;
+    double seconds = 0;
+    std::string failure;
+};
+
+// One whole game in a fresh folder.
+Measured PlayOneGame(uint32_t periodMs)
+{
+    Measured m;
+    TempDir dir;
+    const fs::path folder = dir.Path();
+    if (!WriteMaps(folder)) {
+        m.failure = "the maps could not be written";
+        return m;
+    }
+    fs::create_directories(folder / "config");
+    setenv("EMBERFALL_CONFIG_DIR", (folder / "config").c_str(), 1);
+    setenv("EMBERFALL_HEADLESS", "1", 1);
+    std::map<std::string, Child> machines;
+    for (const char* role : {"host", "guest1", "guest2"}) machines[role] = SpawnRole(folder, role, periodMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kRoleDeadlineMs + 10000);
+    bool allDone = false;
+    while (!allDone && Clock::now() < deadline) {
+        allDone = true;
+        for (auto& [role, child] : machines) {
+            Poll(child);
+            allDone = allDone && child.done;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (auto& [role, child] : machines) Stop(child);
+    // A server left over ends too (it ends with its game program normally).
+    const std::string pid = ReadText(folder / "server.pid");
+    if (!pid.empty() && std::atoi(pid.c_str()) > 0) {
+        const std::string self = fs::read_symlink("/proc/self/exe").string();
+        if (ReadText(fs::path("/proc") / pid / "cmdline") == self + std::string("\0server\0", 8))
+            kill(pid_t(std::atoi(pid.c_str())), SIGKILL);
+    }
+    const auto result = ReadPairs(folder / "host.result");
+    for (auto& [role, child] : machines) {
+        if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0) {
+            m.failure = role + " ended with " + std::to_string(child.status) + ":\n" + ReadText(folder / (role + ".log"));
+            return m;
+        }
+    }
+    if (result.count("ticks") == 0 || result.count("seconds") == 0) {
+        m.failure = "the host counted nothing:\n" + ReadText(folder / "host.log");
+        return m;
+    }
+    if (result.at("syncLost") != "0") {
+        m.failure = "the machines lost step";
+        return m;
+    }
+    m.ticks = uint32_t(std::stoul(result.at("ticks")));
+    m.seconds = std::stod(result.at("seconds"));
+    return m;
+}
+
+void BM_NetworkGameSpeed(benchmark::State& state)
+{
+    const uint32_t periodMs = uint32_t(state.range(1));
+    uint32_t ticks = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const Measured m = PlayOneGame(periodMs);
+        if (!m.failure.empty()) {
+            state.SkipWithError(m.failure.c_str());
+            return;
+        }
+        state.SetIterationTime(m.seconds);
+        ticks += m.ticks;
+        seconds += m.seconds;
+    }
+    state.counters["ticks_per_s"] = ticks / seconds;
+    state.counters["set_ticks_per_s"] = 1000.0 / kTurnMs;
+    state.counters["of_set_speed"] = ticks / seconds * kTurnMs / 1000.0;
+}
+
+}  // namespace
+
+bool RunNetworkGameSpeedRole(int argc, char** argv, int& exitCode)
+{
+    if (argc < 5 || std::strcmp(argv[1], kRoleWord) != 0) return false;
+    exitCode = PlayGame(argv[2], argv[3], uint32_t(std::atoi(argv[4])));
+    return true;
+}
+
+// The players' choice of Normal (100 ms a tick) and Fast (50 ms).
+BENCHMARK(BM_NetworkGameSpeed)
+    ->ArgNames({"speed", "period_ms"})
+    ->Args({1, 100})
+    ->Args({2, 50})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
