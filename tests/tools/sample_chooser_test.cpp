@@ -11,8 +11,6 @@
 #include "ui/scenario_heads.h"
 
 #include "core/text_table.h"
-#include "render/colour_tables.h"
-#include "render/display_manager.h"
 #include "render/sprite_manager.h"
 #include "ui/screens/save_load_screen.h"
 #include "ui/screens/screen_frame.h"
@@ -26,6 +24,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,6 +35,9 @@ struct Campaign {
     const char* tribe;  // the tribe's text, as the row names it
 };
 const Campaign kCampaigns[] = {{"cromag", "Cromagnon"}, {"neander", "Neanderthal"}, {"saurian", "Saurian"}};
+// The titles of the other samples, in the order of SampleScenarioNames and
+// then MultiplayerScenarioNames.
+const char* const kOtherTitles[] = {"Small Valley", "Great Plains", "River Valley", "Four Corners"};
 
 }  // namespace
 
@@ -45,19 +47,23 @@ TEST(SampleChooser, EveryCampaignMissionIsNamedByItsTribeAndNumberAndNoRowIsCut)
     const std::filesystem::path folder = dir.Path();
     ASSERT_TRUE(WriteSampleArt(folder, [](int id) { return id >= 285; }));
     std::ofstream(folder / "objectives.ini", std::ios::binary) << ObjectivesIni();
-    // What the chooser reads of a scenario is its head: the campaign's files
-    // need no more; the other samples are written whole, for their titles.
-    ASSERT_TRUE(WriteSampleScenarios(folder / "scenario"));
-    ASSERT_TRUE(WriteMultiplayerScenarios(folder / "scenario"));
+    // What the chooser reads of a scenario is its head (building the worlds
+    // would leave the map's hooks and tables behind for the next tests): the
+    // campaign's rows are named from the objectives, the others by the
+    // titles the sample data builder gives them.
     for (const std::string& name : CampaignScenarioNames()) WriteScenarioHead(folder / "scenario" / name, "Campaign");
+    const std::vector<std::string> others = SampleScenarioNames(), network = MultiplayerScenarioNames();
+    ASSERT_EQ(others.size() + network.size(), std::size(kOtherTitles));
+    for (size_t i = 0; i < others.size(); ++i) WriteScenarioHead(folder / "scenario" / others[i], kOtherTitles[i]);
+    for (size_t i = 0; i < network.size(); ++i)
+        WriteScenarioHead(folder / "scenario" / network[i], kOtherTitles[others.size() + i]);
 
     FakeScreenServices screens;
     screens.programFolder = folder.string() + "/";
     screens.objectivesFile = folder / "objectives.ini";
     for (const SampleText& t : SampleTexts()) screens.texts[t.id] = t.text;
-    ColourTables colours;
-    DisplayManager display{nullptr};
-    ASSERT_TRUE(display.SetDisplayMode(false, 16));
+    // The chooser is measured, not drawn: no display is made, whose mode
+    // would stay behind for the tests after this one.
     SpriteManager sprites;
     sprites.SetProgramDirectory(folder);
     PanelManager panels;
@@ -78,7 +84,7 @@ TEST(SampleChooser, EveryCampaignMissionIsNamedByItsTribeAndNumberAndNoRowIsCut)
             for (const std::string& row : rows) found += row.rfind(label, 0) == 0 ? 1 : 0;
             EXPECT_EQ(found, 1) << label;
         }
-    for (const char* title : {"Small Valley", "Great Plains", "River Valley", "Four Corners"}) {
+    for (const char* title : kOtherTitles) {
         bool listed = false;
         for (const std::string& row : rows) listed = listed || row == title || row == std::string(title) + " (Small)";
         EXPECT_TRUE(listed) << title;
