@@ -149,6 +149,10 @@ GlobalsBlock GameController::GatherGlobals() const
     g.unitIconState = unitIconState;
     g.popupState = popupState;
     g.tail[2] = localPlayerOut;
+    // The player's choice of hints, and whether the game had help at all,
+    // go with the game: a load must not start help that was not running.
+    if (const MainWindow* window = MainWindow::Get())
+        g.tail[0] = window->helpActive ? kSavedHelpRunning : kSavedHelpOff;
     return g;
 }
 
@@ -294,7 +298,7 @@ bool GameController::ReadSavedGame(const char* fileName, uint8_t keepMode)
         // The turn clock goes on from the restored tick, and so does the
         // mission's help.
         if (NetSession* session = TheNetSession()) session->SetTurn(int32_t(gs->tick));
-        if (MainWindow* window = MainWindow::Get()) window->ResumeMissionHelp(startScenario, gs->tick);
+        if (MainWindow* window = MainWindow::Get()) window->ResumeMissionHelp(startScenario, gs->tick, globals.tail[0]);
     }
     firstView = 0;
     UpdateGameTitle();

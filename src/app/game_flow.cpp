@@ -9,6 +9,7 @@
 #include "app/shell_services.h"
 #include "audio/movie_player.h"
 #include "audio/sound_manager.h"
+#include "files/globals_block.h"
 #include "map/hex_map.h"
 #include "platform/clock.h"
 #include "core/settings_access.h"
@@ -495,6 +496,15 @@ void MainWindow::LoadMissionHelp()
     helpActive = any ? 1 : 0;
 }
 
+void MainWindow::DropMissionHelp()
+{
+    helpActive = 0;
+    for (int i = 0; i < HELP_SLOTS; ++i) {
+        helpText[i].reset();
+        helpDueTick[i] = 0;
+    }
+}
+
 void MainWindow::SetHelpMessage(int slot, uint32_t dueTick, const std::string& text)
 {
     if (slot < 0 || slot >= HELP_SLOTS) return;
@@ -534,11 +544,16 @@ bool MainWindow::ShowDueMessage(uint32_t tick)
     return true;
 }
 
-void MainWindow::ResumeMissionHelp(const std::string& scenario, uint32_t tick)
+void MainWindow::ResumeMissionHelp(const std::string& scenario, uint32_t tick, uint8_t savedHelp)
 {
     // A load ends the game it replaces, and with it the help its briefing
-    // read: the saved mission reads its own again.
-    if (!EqualsIgnoringCase(scenario, "cromag01.scn")) return;
+    // read: the saved mission reads its own again, when it had help running.
+    // Hints the player switched off stay off, and a copy of the mission
+    // started as a plain scenario (no briefing, no help) gets none.
+    if (savedHelp == kSavedHelpOff || !EqualsIgnoringCase(scenario, "cromag01.scn")) {
+        DropMissionHelp();
+        return;
+    }
     LoadMissionHelp();
     // Replays the tests (every 32 ticks) that ran before the save, leaping
     // over those that could take nothing: each message is taken at most two

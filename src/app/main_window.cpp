@@ -145,13 +145,7 @@ void MainWindow::ResetState(bool keepBriefing)
     // The briefing reads the mission's help before the game thread ends the
     // game before it and loads the mission: that end keeps it, also when no
     // briefing movie plays over the load.
-    if (!keepBriefing && !helpAwaitsLoad) {
-        helpActive = 0;
-        for (int i = 0; i < HELP_SLOTS; ++i) {
-            helpText[i].reset();
-            helpDueTick[i] = 0;
-        }
-    }
+    if (!keepBriefing && !helpAwaitsLoad) DropMissionHelp();
     helpAwaitsLoad = 0;
     jumpTarget = ViewHex{};
     jumpPending = 0;

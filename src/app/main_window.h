@@ -368,9 +368,11 @@ public:
     // Puts a help message in a slot (mission help).
     void SetHelpMessage(int slot, uint32_t dueTick, const std::string& text);
     // A saved game of `scenario` was loaded at `tick`: the mission's help
-    // goes on from there, without what the tests up to that tick showed.
-    // Game thread, as ShowDueMessage.
-    void ResumeMissionHelp(const std::string& scenario, uint32_t tick);
+    // goes on from there, without what the tests up to that tick showed,
+    // when the file says it was running (`savedHelp`, a kSavedHelp value:
+    // kSavedHelpOff gives none, an older file's kSavedHelpNotKept goes by
+    // the scenario). Game thread, as ShowDueMessage.
+    void ResumeMissionHelp(const std::string& scenario, uint32_t tick, uint8_t savedHelp);
 
     // ---- placement mode and the hex-item brush ----
     // Ends building placement mode (and the console's pending object); the
@@ -552,6 +554,8 @@ private:
     // The whole view and every fixed panel are drawn anew (RedrawAll).
     void RedrawEverything(DisplayManager& display);
     void LoadMissionHelp();
+    // No help message waits and the help is off.
+    void DropMissionHelp();
     // The slot the help test at `tick` takes (its due tick cleared), or -1;
     // clears helpActive once no message is left.
     int TakeDueHelp(uint32_t tick);

@@ -11,6 +11,16 @@ class ByteWriter;
 
 inline constexpr size_t kGlobalsBlockBytes = 692;
 
+// What a saved game says of the mission's timed help (the block's tail[0]).
+// Files written before it was kept hold 0 there, and so does any other
+// value: such a game goes on with the help its starting scenario gives.
+inline constexpr uint8_t kSavedHelpNotKept = 0;
+// The game had no help running: none was read for it, the player switched
+// the hints off, or every message had been shown. A load gives it none.
+inline constexpr uint8_t kSavedHelpOff = 1;
+// The help was running: a load goes on with it from the saved tick.
+inline constexpr uint8_t kSavedHelpRunning = 2;
+
 struct GlobalsBlock {
     int32_t gameSpeed = 100;  // milliseconds per tick, 50..200
     int32_t scrollSpeed = 900;
@@ -37,7 +47,9 @@ struct GlobalsBlock {
     int32_t effectsLevel = 2;
     int32_t unitIconState = 1;
     int32_t popupState = 1;
-    uint8_t tail[4] = {};  // tail[2]: the local player is out of the game
+    // tail[0]: the mission's timed help when the game was saved (the
+    // kSavedHelp values); tail[2]: the local player is out of the game.
+    uint8_t tail[4] = {};
     int32_t view[4] = {};  // view origin x, y in world pixels, two further view values
 
     // Appends exactly kGlobalsBlockBytes bytes, the tag first.

@@ -3,10 +3,12 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "core/log.h"
 #include "core/settings_access.h"
@@ -125,7 +127,11 @@ bool ReadDefinitionsFile(ObjectTypeTable& table, const std::filesystem::path& pa
 {
     platform::IniFile ini;
     if (!ini.Load(path)) {
-        DebugPrintf("Definitions.ini: cannot read %s; built-in values kept.\n", path.string().c_str());
+        // No file is no fault: the first start has none, and the game set-up
+        // writes it. Only a file that is there and cannot be read is told.
+        std::error_code error;
+        if (std::filesystem::exists(path, error) || error)
+            DebugPrintf("Definitions.ini: cannot read %s; built-in values kept.\n", path.string().c_str());
         return false;
     }
     std::optional<std::string> version = ini.Find("VERSION", "VERSION");

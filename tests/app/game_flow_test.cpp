@@ -6,6 +6,7 @@
 #include "core/game_random.h"
 #include "briefing_files.h"
 #include "fake_shell.h"
+#include "files/globals_block.h"
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
 #include "map/map_hooks.h"
@@ -35,6 +36,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <string>
@@ -326,8 +329,11 @@ TEST_F(GameFlowTest, TheSampleMissionHelpShowsEachMessageInTurnDuringTheFirstCro
     std::string all;
     for (const std::string& text : shown) all += text + "\n";
     for (const char* words : {"drag a box", "gather", "Ctrl+R", "build job", "Ctrl+B", "second tab", "Tab key",
-                              "Info", "Objectives"})
+                              "Info", "Objectives", "A right click on one of your people selects that one alone"})
         EXPECT_NE(all.find(words), std::string::npos) << words;
+    // With people selected a left click on a person orders them there: it
+    // selects nobody alone.
+    EXPECT_EQ(all.find("left click on one person selects"), std::string::npos);
 }
 
 TEST_F(GameFlowTest, PauseKeyOpensAndClosesThePauseBoxInSingleMachinePlay)
@@ -633,6 +639,118 @@ TEST_F(GameFlowTest, TheFirstCromagnonMissionsHelpGoesOnAfterALoad)
         runTests(savedAt + 1, 2000, shown);
         EXPECT_EQ(shown, unsaved);
     }
+}
+
+// A load gives help only to a game that had it running when it was saved:
+// the first mission with its hints switched off in the hint box, and a copy
+// of the first mission started as a plain scenario (no briefing, no help),
+// both saved and loaded, show no help; a file written before the help was
+// kept in it (that byte 0) goes on with the first mission's help, as such a
+// file always did.
+TEST_F(GameFlowTest, ALoadGivesHelpOnlyToAGameThatHadItRunning)
+{
+    ProgramShell program(controller, fake);
+    ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario", 1, 1));
+    dir.Write("missionhelp.ini", MissionHelpIni());
+    // Every message the help tests would show from `from` on.
+    auto shownFrom = [&](uint32_t from) {
+        std::vector<std::string> shown;
+        for (uint32_t tick = from; tick <= 2000; ++tick) {
+            if (tick % 32 != 0 || !window.ShowDueMessage(tick)) continue;
+            auto* hint = dynamic_cast<HintPanel*>(panels.FindPanel(PANEL_CREDITS));
+            shown.push_back(hint ? hint->hintText : std::string("(none)"));
+            panels.ClosePanelsOfType(PANEL_CREDITS);
+        }
+        return shown;
+    };
+    auto startMission = [&] {
+        controller.campaignTribe = 2;
+        controller.mission = 1;
+        window.SetFlowState(FLOW_BRIEFING);
+        EXPECT_TRUE(window.StepGameFlow());
+        controller.EndGame();
+        return GetGamestate() != nullptr;
+    };
+    auto saveAndLoad = [&](uint32_t tick) {
+        GetGamestate()->tick = tick;
+        EXPECT_TRUE(controller.WriteSavedGame("help.sav"));
+        EXPECT_TRUE(controller.LoadSavedGame("help.sav", 0, 1, 0));
+        controller.EndGame();
+        EXPECT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+    };
+    auto endGame = [&] {
+        EndGameRequested = 1;
+        controller.EndGame();
+    };
+
+    // The campaign's first mission, its first hint shown and the box's
+    // "Hints on" unticked by a click on it.
+    ASSERT_TRUE(startMission()) << controller.TakeLoadFailure();
+    ASSERT_TRUE(window.ShowDueMessage(64));
+    auto* hint = dynamic_cast<HintPanel*>(panels.FindPanel(PANEL_CREDITS));
+    ASSERT_NE(hint, nullptr);
+    const RadioButton& box = *hint->hintsBox;
+    InstallShellInGameServices();  // the box switches the main window's hints
+    EXPECT_EQ(hint->OnLButtonUp(box.originX + box.left + 4, box.originY + box.top, 0), kNotHandled);
+    RemoveShellInGameServices();
+    EXPECT_EQ(window.helpActive, 0);
+    panels.ClosePanelsOfType(PANEL_CREDITS);
+    saveAndLoad(100);
+    EXPECT_EQ(window.helpActive, 0) << "the hints the player switched off came back";
+    EXPECT_EQ(shownFrom(101), std::vector<std::string>());
+    endGame();
+
+    // The same mission's file started from the scenario chooser.
+    ASSERT_TRUE(controller.LoadScenario("cromag01.scn", 0, 0, 0)) << controller.TakeLoadFailure();
+    ASSERT_NE(GetGamestate(), nullptr);
+    EXPECT_EQ(window.helpActive, 0);
+    saveAndLoad(20);
+    EXPECT_EQ(window.helpActive, 0) << "a game that had no help got it from its load";
+    EXPECT_EQ(shownFrom(21), std::vector<std::string>());
+    endGame();
+
+    // The campaign's mission with its help running, saved before the first
+    // message: the load goes on with every message.
+    ASSERT_TRUE(startMission()) << controller.TakeLoadFailure();
+    const std::vector<std::string> all = shownFrom(1);
+    ASSERT_GE(all.size(), 4u);
+    endGame();
+    ASSERT_TRUE(startMission()) << controller.TakeLoadFailure();
+    saveAndLoad(20);
+    EXPECT_EQ(shownFrom(21), all);
+
+    // The same game with its help switched off, written as a file before
+    // the help was kept: the byte left 0 means what such a file always
+    // meant, the first mission's help from the saved tick.
+    window.helpActive = 0;
+    GetGamestate()->tick = 20;
+    ASSERT_TRUE(controller.WriteSavedGame("older.sav"));
+    std::filesystem::path older;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+        if (entry.path().filename() == "older.sav") older = entry.path();
+    ASSERT_FALSE(older.empty());
+    std::string bytes;
+    {
+        std::ifstream in(older, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t glob = bytes.find("GLOB", 268);
+    ASSERT_NE(glob, std::string::npos);
+    // The tail's first byte: 672 bytes of settings before the view, the
+    // tail's four bytes last among them.
+    const size_t tail = glob + 4 + 672 - 4;
+    ASSERT_LT(tail, bytes.size());
+    EXPECT_EQ(uint8_t(bytes[tail]), kSavedHelpOff);
+    bytes[tail] = char(kSavedHelpNotKept);
+    {
+        std::ofstream out(older, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+    ASSERT_TRUE(controller.LoadSavedGame("older.sav", 0, 1, 0));
+    controller.EndGame();
+    ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+    EXPECT_EQ(shownFrom(21), all);
+    endGame();
 }
 
 // A next mission whose scenario is missing or cannot be read leaves the

@@ -235,6 +235,50 @@ TEST_F(ViewSelectionTest, AScrollStartsSlowsDownAndStops)
     EXPECT_EQ(window.scroll.scrollStepTime, 0u);
 }
 
+namespace {
+
+// A panel of the play screen that takes clicks: one that types nothing, as
+// the side bar, or one whose text line has the keyboard, as an open chat line.
+class ClickedPanel : public UiPanel {
+public:
+    bool TakesTyping() const override { return typing; }
+    bool typing = false;
+};
+
+}  // namespace
+
+// An arrow held after a click on a panel that types nothing scrolls the view
+// (the key goes to the panel and then to the view); after a click on a panel
+// that is typing, the panel keeps it.
+TEST_F(ViewSelectionTest, ArrowKeysScrollTheViewAfterAClickOnAPanelThatTypesNothing)
+{
+    PanelManager panels;
+    constexpr int16_t kType = 3;
+    for (const bool typing : {false, true}) {
+        SCOPED_TRACE(typing ? "typing" : "types nothing");
+        panels.Factory().Register<ClickedPanel>(kType, [typing](ClickedPanel& panel, const PanelOpenArgs& args) {
+            const UiRect at{0, 0, 175, 479};
+            panel.typing = typing;
+            return panel.Create(args.type, &at, nullptr, 0, 0);
+        });
+        ASSERT_NE(panels.OpenPanel(kType), nullptr);
+        panels.OnLButtonDown(50, 300);
+        panels.OnLButtonUp(50, 300);
+        ASSERT_NE(panels.GetCapturedPanel(), nullptr);
+        window.pointerX = 400;
+        window.pointerY = 240;
+        platform::SetKeyDown(platform::VK_RIGHT, true);
+        window.OnKeyDown(platform::VK_RIGHT, 0);
+        platform::SetKeyDown(platform::VK_RIGHT, false);
+        EXPECT_EQ(window.keyScroll, typing ? 0 : 1);
+        EXPECT_EQ(window.scrollDirX, typing ? 0 : 1);
+        window.OnKeyUp(platform::VK_RIGHT, 0);
+        EXPECT_EQ(window.keyScroll, 0) << "the arrow let go stops the scroll";
+        EXPECT_EQ(window.scrollDirX, 0);
+        panels.CloseAllExcept(-1000);
+    }
+}
+
 TEST_F(ViewSelectionTest, SelectionByIdFollowsTheObject)
 {
     Member* a = Add(7, 0, true);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/log.h"
 #include "core/settings_access.h"
 #include "objects/definitions_ini.h"
 #include "objects/object_type_table.h"
@@ -360,4 +361,21 @@ TEST(IniValues, CollapsingAndExpandingGiveTheTextBack)
         EXPECT_EQ(written.find_first_of("\r\n"), std::string::npos);
         EXPECT_EQ(*ExpandIniValue(written), c.readBack);
     }
+}
+
+// The first start has no file, and the game set-up writes it: no file is no
+// fault and says nothing. A file that is there but cannot be read is told.
+TEST_F(DefinitionsIni, NoFileKeepsTheBuiltInValuesSilentlyAnUnreadableOneIsTold)
+{
+    auto table = MakeTable();
+    {
+        LogCapture said;
+        EXPECT_FALSE(table->ReadDefinitions());
+        EXPECT_EQ(said.Text(), "");
+    }
+    // A folder in the file's place cannot be read as one.
+    std::filesystem::create_directories(File());
+    LogCapture said;
+    EXPECT_FALSE(table->ReadDefinitions());
+    EXPECT_NE(said.Text().find("Definitions.ini: cannot read"), std::string::npos) << said.Text();
 }

@@ -232,4 +232,24 @@ void XDriver::Type(const std::string& text)
     }
 }
 
+void XDriver::KeyDown(const std::string& keyName)
+{
+    Display* dpy = Dpy(display_);
+    const KeySym sym = XStringToKeysym(keyName.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
+    if (code == 0) return;
+    XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+    Sync();
+}
+
+void XDriver::KeyUp(const std::string& keyName)
+{
+    Display* dpy = Dpy(display_);
+    const KeySym sym = XStringToKeysym(keyName.c_str());
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(dpy, sym);
+    if (code == 0) return;
+    XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+    Sync();
+}
+
 void XDriver::Sync() { XSync(Dpy(display_), False); }

@@ -48,6 +48,10 @@ public:
     void Key(const std::string& keyName);
     // Types `text` key by key (letters, digits, space and a few marks).
     void Type(const std::string& text);
+    // A key by its X key name pressed and held, then let go: the keys the
+    // game reads while they are held (the arrows scroll the view).
+    void KeyDown(const std::string& keyName);
+    void KeyUp(const std::string& keyName);
     // Waits until the server has handled every request sent so far.
     void Sync();
 

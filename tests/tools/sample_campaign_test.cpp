@@ -286,3 +286,97 @@ TEST_F(SampleCampaign, EverySampleScenarioCreatesEveryObjectItHolds)
         EXPECT_EQ(said.Text().find("Unable to create object"), std::string::npos) << said.Text();
     }
 }
+
+namespace {
+
+// The campfires of the tribes on the loaded map: the player's first.
+std::vector<HexPos> Campfires()
+{
+    std::vector<HexPos> fires(1, HexPos::None());
+    const Gamestate* gs = GetGamestate();
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+        if (!Live(o) || o->Type != ToUnderlying(ObjectTypeId::Campfire)) continue;
+        if (o->GetOwner() == 1) fires[0] = o->HexPosition;
+        else fires.push_back(o->HexPosition);
+    }
+    return fires;
+}
+
+bool IsWater(const HexMap& map, int32_t col, int32_t row)
+{
+    const HexCell* cell = map.GetCell(col, row);
+    return cell && cell->Liquid() != LiquidType::None && cell->LiquidLevel() > cell->Height();
+}
+
+// Whether a walk over dry hexes leads from one hex to the other.
+bool DryWalk(const HexMap& map, const HexPos& from, const HexPos& to)
+{
+    std::vector<uint8_t> seen(size_t(map.width) * size_t(map.height), 0);
+    std::vector<std::pair<int32_t, int32_t>> open{{from.col, from.row}};
+    seen[size_t(from.row) * size_t(map.width) + size_t(from.col)] = 1;
+    while (!open.empty()) {
+        const auto [col, row] = open.back();
+        open.pop_back();
+        if (col == to.col && row == to.row) return true;
+        for (int32_t i = 1; i < HexesWithinRadius(1); ++i) {
+            const HexPos next = HexMap::ComputeSpiralHex(col, row, 0, i);
+            if (next.col < 0 || next.row < 0 || next.col >= map.width || next.row >= map.height) continue;
+            uint8_t& mark = seen[size_t(next.row) * size_t(map.width) + size_t(next.col)];
+            if (mark || IsWater(map, next.col, next.row)) continue;
+            mark = 1;
+            open.emplace_back(next.col, next.row);
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// The first two missions share a small valley; each one after them opens on
+// a camp of its own (the view starts on the player's campfire), every rival
+// camp lies a dry walk away,
+// and "River Crossing" has its river in the start view, between the camp
+// and the rival, crossed by a ford.
+TEST_F(SampleCampaign, EachMissionOpensOnALandOfItsOwnThatFitsItsName)
+{
+    for (const TribeCase& t : kTribes) {
+        std::vector<HexPos> starts;
+        for (int32_t mission = 1; mission <= 10; ++mission) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(mission));
+            SCOPED_TRACE(name);
+            GameFileState state;
+            ASSERT_TRUE(Load(name, state));
+            const HexMap& map = *GetHexMap();
+            const std::vector<HexPos> fires = Campfires();
+            ASSERT_GE(fires.size(), 2u);
+            const HexPos player = fires[0];
+            ASSERT_GE(player.col, 0);
+            for (size_t i = 1; i < fires.size(); ++i)
+                EXPECT_TRUE(DryWalk(map, player, fires[i])) << "no dry way to the camp at " << fires[i].col << ","
+                                                            << fires[i].row;
+            if (mission >= 3)
+                for (const HexPos& other : starts)
+                    EXPECT_GE(HexDistance(player.col, player.row, other.col, other.row), 10)
+                        << "the camp at " << player.col << "," << player.row << " is where another mission starts";
+            starts.push_back(player);
+
+            if (mission == 4) {
+                // The start view shows about eleven columns either side of
+                // the campfire and twenty rows above and below it.
+                int32_t water = 0;
+                for (int32_t row = player.row - 20; row <= player.row + 20; ++row)
+                    for (int32_t col = player.col - 11; col <= player.col + 11; ++col)
+                        water += IsWater(map, col, row) ? 1 : 0;
+                EXPECT_GE(water, 40) << "no river in the start view";
+                // Between the camp and the rival: water somewhere on the
+                // straight way down the player's column.
+                const HexPos rival = fires[1];
+                bool between = false;
+                for (int32_t row = std::min(player.row, rival.row); row <= std::max(player.row, rival.row); ++row)
+                    between = between || IsWater(map, player.col, row);
+                EXPECT_TRUE(between) << "the river does not lie between the camp and the rival";
+            }
+        }
+    }
+}

@@ -5,7 +5,9 @@
 #include "in_game_fixture.h"
 
 #include "net/game_messages.h"
+#include "ui/toolkit/ui_art.h"
 #include "world/sound_id.h"
+#include <array>
 
 #include <atomic>
 #include <thread>
@@ -349,6 +351,32 @@ TEST_F(HintPanelTest, AHintIsAModalDialogInTheMiddleThatTheNextOneReplaces)
         EXPECT_TRUE(std::any_of(art.drawn.begin(), art.drawn.end(), [&](const FakeArt::Drawn& d) {
             return d.sprite == HintPanel::kDialogArt && d.frame == frame;
         })) << frame;
+}
+
+// The tick box takes clicks on the rectangle the dialog gives it: from 50
+// pixels in to 300, on the button row 55 pixels above the dialog's foot, as
+// high as the close button. A click on the map beside the dialog, level with
+// the box, is not a click on it.
+TEST_F(HintPanelTest, TheTickBoxTakesClicksOnItsOwnRectangleOnly)
+{
+    HintPanel* hint = Open("x");
+    ASSERT_NE(hint, nullptr);
+    const RadioButton& box = *hint->hintsBox;
+    const int32_t height = hint->bottom - hint->top;
+    const FrameRect button = GetUiArt().GetFrameRect(HintPanel::kButtonArt, HintPanel::kButtonFrame);
+    EXPECT_EQ((std::array<int32_t, 4>{box.left, box.top, box.right, box.bottom}),
+              (std::array<int32_t, 4>{50, height - 55, 300, height - 55 + button.height}));
+    const int32_t y = box.originY + box.top;
+    panels.DrawAll(nullptr);
+    for (const int32_t x : {hint->left - 20, hint->right + 20}) {
+        panels.OnLButtonDown(x, y);
+        panels.OnLButtonUp(x, y);
+        EXPECT_TRUE(inGame.timedHints) << x;
+    }
+    EXPECT_EQ(hint->OnLButtonUp(box.originX + box.right + 1, y, 0), kNotHandled);
+    EXPECT_TRUE(inGame.timedHints);
+    EXPECT_EQ(hint->OnLButtonUp(box.originX + box.right, y, 0), kNotHandled);
+    EXPECT_FALSE(inGame.timedHints);
 }
 
 TEST_F(HintPanelTest, TheBoxSwitchesTimedHintsAndTheButtonCloses)

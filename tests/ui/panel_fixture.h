@@ -58,6 +58,7 @@ struct PanelSpec {
     int16_t registersAs = -1;  // -1: the type it was opened with
     bool createFails = false;
     int32_t lUp = kNotHandled, rUp = kNotHandled, mUp = kNotHandled, key = kNotHandled;
+    bool typing = false;       // what TakesTyping answers
     uint8_t releaseSeen = 1;   // as left by the constructor
 };
 
@@ -90,6 +91,7 @@ public:
         Note(spec_.name + ".Key(" + std::to_string(key) + ")");
         return spec_.key;
     }
+    bool TakesTyping() const override { return spec_.typing; }
     bool Refresh() override
     {
         Note(spec_.name + ".Refresh");

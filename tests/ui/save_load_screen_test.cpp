@@ -79,15 +79,15 @@ TEST_F(SaveLoadScreenTest, TheScenarioListPutsTheCampaignFirstAndMarksTheSmallMa
 
     SaveLoadScreen* chooser = Open(PANEL_START_SCENARIO);
     ASSERT_NE(chooser, nullptr);
-    // Campaign missions in the fixed order with their names (and the small
-    // marks), then the rest in the folder's case-blind order; no row for a
-    // file without title, a folder, an upper-case extension or a name of
-    // four characters.
+    // Campaign missions in the fixed order with their names, each after its
+    // tribe and number (and the small marks), then the rest in the folder's
+    // case-blind order; no row for a file without title, a folder, an
+    // upper-case extension or a name of four characters.
     EXPECT_EQ(Rows(*chooser), (std::vector<std::string>{
-                                  "First Fire (Small)|cromag01",
-                                  "River Crossing|cromag04",
-                                  "Hunting (Small)|cromag05",
-                                  "Long Walk|neander02",
+                                  "T126 1: First Fire (Small)|cromag01",
+                                  "T126 4: River Crossing|cromag04",
+                                  "T126 5: Hunting (Small)|cromag05",
+                                  "T127 2: Long Walk|neander02",
                                   "Alpha.scn|Alpha",
                                   "zebra.scn|zebra",
                               }));
@@ -107,7 +107,7 @@ TEST_F(SaveLoadScreenTest, AFileThatContainsACampaignNameAndComesFirstTakesItsPl
     WriteScenarioHead(dir.Path() / "Scenario" / "cromag01.scn", "Original");
     SaveLoadScreen* chooser = Open(PANEL_START_SCENARIO);
     ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(Rows(*chooser), (std::vector<std::string>{"First Fire|a_cromag01", "Original (Small)|cromag01"}));
+    EXPECT_EQ(Rows(*chooser), (std::vector<std::string>{"T126 1: First Fire|a_cromag01", "Original (Small)|cromag01"}));
 }
 
 TEST_F(SaveLoadScreenTest, OnlyTheFirstHundredFilesAreConsideredAndTheListScrolls)
@@ -436,9 +436,9 @@ TEST_F(SaveLoadScreenTest, TheScenarioChooserSaysWhatItDoesAndTellsLikeNamesApar
     EXPECT_EQ(chooser->title->GetText(), "T358");
     std::vector<std::string> rows = Rows(*chooser);
     std::sort(rows.begin(), rows.end());
-    EXPECT_EQ(rows, (std::vector<std::string>{"Other (Small)|saurian01", "T126 1: First Fire (Small)|cromag01",
-                                              "T127 1: First Fire (Small)|neander01", "lake: River|lake",
-                                              "river: River|river"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"T126 1: First Fire (Small)|cromag01",
+                                              "T127 1: First Fire (Small)|neander01", "T128 1: Other (Small)|saurian01",
+                                              "lake: River|lake", "river: River|river"}));
     // The file that could not be read is named in the log.
     bool named = false;
     for (const std::string& line : log.Lines()) named = named || line.find("broken.scn") != std::string::npos;

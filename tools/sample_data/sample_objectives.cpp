@@ -18,10 +18,27 @@ struct Tribe {
 };
 
 // Ten missions per tribe: a name for the chooser and the game title, a title
-// for the briefing and its text.
+// for the briefing and its text. The chooser's row puts the tribe and number
+// before the name and " (Small)" after it, in a list 200 pixels wide: a name
+// is kept short enough for the whole row to show.
 const char* const kMissionNames[10] = {
-    "First Fire", "Arms and Spirits", "Stone and Bone", "River Crossing", "The Hunting Grounds",
+    "First Fire", "Arms and Spirits", "Stone and Bone", "River Crossing", "Hunting Grounds",
     "Shaman's Path", "Rafts at Dawn", "The Great Herd", "Burning Hills", "The Last Stand",
+};
+
+// Where each mission is played, as its map has it (sample_scenarios.cpp);
+// the first two share the small valley and say nothing of it.
+const char* const kMissionLands[10] = {
+    "",
+    "",
+    "Your camp lies below a stony ridge to the north-east, where the quarries are; beasts roam the land around.",
+    "A river runs just south of your camp. Its only ford lies a little to the east, and the rival camp far beyond.",
+    "Your camp lies on open land in the south-west, where the beasts come to graze.",
+    "Two high hills stand east of your camp; the path between them leads on toward the rival camp.",
+    "Your camp stands on the western shore of a great lake.",
+    "Your camp lies on the south-eastern plains, where the great herd roams.",
+    "Your camp lies among high hills, with little open ground between them.",
+    "Your camp lies in the south; the rival camps lie to the north and to the east.",
 };
 
 const char* const kNumbers[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
@@ -83,8 +100,9 @@ std::string ObjectivesIni()
             ini += "Title" + n + "=Mission " + n + ": " + kMissionNames[m - 1] + "\r\n";
             const std::string watchers =
                 CampaignGoalOf(m).rivals > 1 ? std::string(t.rival) + " and the " + t.third : std::string(t.rival);
-            ini += "Text" + n + "=" + Goal(t, m) + "\\n\\nThe " + watchers + " watch the " + t.people +
-                   " from the hills. Keep your camp fed and your warriors ready.\r\n";
+            const std::string land = kMissionLands[m - 1];
+            ini += "Text" + n + "=" + Goal(t, m) + (land.empty() ? "" : " " + land) + "\\n\\nThe " + watchers +
+                   " watch the " + t.people + " from the hills. Keep your camp fed and your warriors ready.\r\n";
         }
     }
     ini += "[MULTIPLAYER]\r\n";
@@ -106,8 +124,8 @@ std::string MissionHelpIni()
     };
     const Message messages[] = {
         {40, "Welcome to your first camp. Your people wait by the campfire. Hold the left mouse button and drag "
-             "a box around them to select them: the selection page of the side bar shows who is chosen. A left "
-             "click on one person selects that one alone."},
+             "a box around them to select them: the selection page of the side bar shows who is chosen. A right "
+             "click on one of your people selects that one alone."},
         {200, "What does a mission ask? The Info button at the top of the side bar, then Objectives, tells you. "
               "Here it is a second hut and a second carver standing beside the campfire."},
         {400, "Jobs say what your people do. With people selected, the job buttons of the selection page set "

@@ -84,10 +84,50 @@ std::vector<Sample> Samples()
     };
 }
 
+// Where a campaign mission from the third on is played, so that each opens
+// on a camp and a land of its own that fit its name: the player's camp and
+// the first rival's, the hills (a quarry beside each), the lake, a river
+// with its ford, the forests and the beasts.
+struct MissionLand {
+    int32_t campCol, campRow;
+    int32_t rivalCol, rivalRow;
+    std::vector<SampleHill> hills;
+    SampleHill lake;
+    std::vector<SampleRiver> rivers;
+    int32_t forests, animals;
+};
+
+MissionLand LandOf(int32_t mission)
+{
+    switch (mission) {
+    case 3:  // Stone and Bone: under a stony ridge, beasts about
+        return {40, 64, 100, 28, {{56, 50, 12, 100}, {95, 35, 12, 90}, {30, 100, 10, 80}}, {96, 100, 9, 0}, {}, 8, 9};
+    case 4:  // River Crossing: a river below the camp, a ford a little east, the rival beyond it
+        return {36, 38, 100, 100, {{20, 100, 10, 76}, {95, 107, 12, 90}, {100, 30, 12, 80}}, {0, 0, 0, 0},
+                {{0, 53, 127, 57, 5, 44, 54, 4}}, 9, 8};
+    case 5:  // Hunting Grounds: open land in the south-west, full of beasts
+        return {40, 100, 100, 28, {{30, 60, 14, 80}, {95, 35, 12, 90}}, {0, 0, 0, 0}, {}, 12, 14};
+    case 6:  // Shaman's Path: the north-west, a pass between two high hills to the east
+        return {22, 30, 100, 28, {{50, 18, 12, 110}, {50, 62, 12, 110}, {95, 35, 12, 90}}, {100, 100, 10, 0}, {}, 11,
+                10};
+    case 7:  // Rafts at Dawn: on the shore of a great lake
+        return {30, 64, 100, 28, {{20, 20, 10, 70}, {95, 35, 12, 90}, {100, 100, 12, 80}}, {64, 64, 18, 0}, {}, 12,
+                11};
+    case 8:  // The Great Herd: the south-east plains, the herds all around
+        return {96, 96, 100, 28, {{30, 40, 16, 70}, {95, 35, 12, 90}}, {40, 100, 8, 0}, {}, 10, 20};
+    case 9:  // Burning Hills: a camp among high hills
+        return {64, 72, 100, 28, {{40, 50, 14, 100}, {88, 52, 14, 100}, {64, 104, 12, 90}, {95, 20, 10, 90}},
+                {0, 0, 0, 0}, {}, 14, 12};
+    default:  // The Last Stand: the south, with two rival tribes to the north and east
+        return {64, 108, 100, 28, {{30, 40, 16, 70}, {95, 35, 12, 90}, {20, 90, 10, 80}}, {90, 100, 8, 0}, {}, 15,
+                14};
+    }
+}
+
 // A campaign mission's world: the player's camp (slot 1) of the campaign's
 // tribe, with the store its goal gives, against the computer camps its goal
-// names, on a map that grows a little busier (hills, lake, forests, beasts)
-// as the campaign goes on.
+// names. The first two missions share a small valley; every later one has
+// a land of its own (LandOf).
 SampleWorld MissionWorld(int32_t race, int32_t mission)
 {
     const CampaignGoal& goal = CampaignGoalOf(mission);
@@ -99,13 +139,15 @@ SampleWorld MissionWorld(int32_t race, int32_t mission)
                 {{1, race, 28, 96, 3, goal.startWood, goal.startStone}, {2, enemy, 100, 28, goal.rivalPairs}},
                 5 + mission,
                 6};
+    const MissionLand land = LandOf(mission);
     SampleWorld world{2,
-                      {{30 + 5 * mission, 40, 16, 70}, {95, 35, 12, 90}, {20, 30, 10, 60 + 4 * mission}},
-                      {64, 90, 6 + mission, 0},
-                      {{1, race, 28, 96, mission >= 6 ? 4 : 3, goal.startWood, goal.startStone},
-                       {2, enemy, 100, 28, goal.rivalPairs}},
-                      5 + mission,
-                      4 + mission};
+                      land.hills,
+                      land.lake,
+                      {{1, race, land.campCol, land.campRow, mission >= 6 ? 4 : 3, goal.startWood, goal.startStone},
+                       {2, enemy, land.rivalCol, land.rivalRow, goal.rivalPairs}},
+                      land.forests,
+                      land.animals,
+                      land.rivers};
     // A third tribe lives on the eastern side, about as far from the
     // player as the first rival.
     if (goal.rivals > 1) world.camps.push_back({3, (race + 1) % 3 + 1, 112, 64, goal.rivalPairs});

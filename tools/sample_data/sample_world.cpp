@@ -13,6 +13,7 @@
 #include "world/tribe.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -28,6 +29,32 @@ struct Scatter {
         return int32_t((state >> 8) % uint32_t(n));
     }
 };
+
+// Water along the river's line, as the lake has it, but where the ford
+// crosses: there the bank's ground goes on, sand at the water's edge.
+void CarveRiver(HexMap& map, const SampleRiver& river)
+{
+    const int32_t dc = river.toCol - river.fromCol, dr = river.toRow - river.fromRow;
+    const int32_t steps = std::max({std::abs(dc), std::abs(dr), 1});
+    const int32_t half = std::max(river.width / 2, 0);
+    for (int32_t i = 0; i <= steps; ++i) {
+        const int32_t col = river.fromCol + dc * i / steps, row = river.fromRow + dr * i / steps;
+        for (int32_t k = 0; k < HexesWithinRadius(half); ++k) {
+            const HexPos at = HexMap::ComputeSpiralHex(col, row, 0, k);
+            HexCell* cell = map.GetCell(at.col, at.row);
+            if (!cell) continue;
+            const int32_t toFord = HexDistance(at.col, at.row, river.fordCol, river.fordRow);
+            if (toFord < river.fordRadius) {
+                if (toFord >= river.fordRadius - 1) cell->SetGround(ToUnderlying(GroundType::Sand));
+                continue;
+            }
+            cell->SetHeight(32);
+            cell->SetGround(ToUnderlying(GroundType::Sand));
+            cell->SetLiquid(LiquidType::Sea);
+            cell->SetLiquidLevel(44);
+        }
+    }
+}
 
 void ShapeTerrain(HexMap& map, const SampleWorld& s)
 {
@@ -48,6 +75,7 @@ void ShapeTerrain(HexMap& map, const SampleWorld& s)
                 cell.SetLiquidLevel(44);
             }
         }
+    for (const SampleRiver& river : s.rivers) CarveRiver(map, river);
     for (int32_t c = 0; c < map.width; ++c) map.UpdateColumnTop(c, 0, 1024, -24);
 }
 

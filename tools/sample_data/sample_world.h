@@ -28,6 +28,14 @@ struct SampleCamp {
     int32_t stone = kSampleStone;
 };
 
+// A river: water `width` hexes wide along the straight line from one end to
+// the other, crossed by land (a ford) within `fordRadius` of the ford's hex.
+struct SampleRiver {
+    int32_t fromCol, fromRow, toCol, toRow;
+    int32_t width;
+    int32_t fordCol, fordRow, fordRadius;
+};
+
 struct SampleWorld {
     int sizeCode;
     std::vector<SampleHill> hills;
@@ -35,6 +43,7 @@ struct SampleWorld {
     std::vector<SampleCamp> camps;
     int32_t forests;
     int32_t animals;
+    std::vector<SampleRiver> rivers = {};
 };
 
 // Shapes the map's ground and water, plants the forests and quarries (and a

@@ -413,6 +413,11 @@ int32_t MessageLogPanel::OnKey(int32_t key, int32_t x, int32_t y, uint8_t passOn
     return UiPanel::OnKey(key, x, y, passOn);
 }
 
+bool MessageLogPanel::TakesTyping() const
+{
+    return NetworkGame() && ChatActive();
+}
+
 MessageLogPanel* FindMessageLog()
 {
     PanelManager* panels = PanelManager::Get();

@@ -88,6 +88,8 @@ public:
     int32_t OnLButtonDown(int32_t x, int32_t y, uint8_t outside) override;
     int32_t OnLButtonDblClk(int32_t x, int32_t y, uint8_t outside) override;
     int32_t OnKey(int32_t key, int32_t x, int32_t y, uint8_t passOn) override;
+    // While the chat line is open it types every key it is given.
+    bool TakesTyping() const override;
 
     // ---- state ----
     bool ChatActive() const { return chatLine && chatLine->hover != 0; }

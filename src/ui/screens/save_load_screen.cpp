@@ -67,6 +67,15 @@ void KillRepeatTimers()
     platform::KillTimer(SaveLoadScreen::kScrollDownTimer);
 }
 
+// The label of a campaign mission's row: the tribe's text (as the mission
+// label names it) and the mission number; "" for tribe 0.
+std::string CampaignRowLabel(int32_t tribe, int32_t mission)
+{
+    static constexpr int32_t kTribeText[4] = {0, 127, 126, 128};
+    if (tribe < 1 || tribe > 3 || mission < 1) return std::string();
+    return GetScreenServices().Text(kTribeText[tribe]) + " " + std::to_string(mission);
+}
+
 }  // namespace
 
 std::string MissionLabelText(std::string name)
@@ -299,7 +308,8 @@ void SaveLoadScreen::TellRowsApart()
         if (std::count(texts.begin(), texts.end(), texts[size_t(i)]) < 2) continue;
         auto* row = dynamic_cast<FileListRow*>(list->GetItem(i));
         if (!row) continue;
-        // A campaign mission is told by its tribe and number, any other
+        // A row of a campaign's file that is not the mission's own (a copy
+        // listed under its title) is told by its tribe and number, any other
         // scenario by its file name.
         std::string label = MissionLabelText(row->path);
         if (label.empty()) label = row->path;
@@ -347,6 +357,10 @@ void SaveLoadScreen::AddScenarioRows(ScenarioNames& names, const char* filter, i
                 DebugPrintf("Scenario chooser: %s is not listed: its title cannot be read.\n",
                             (scenarioFolder_ / name).string().c_str());
             if (!text.empty()) {
+                // Every campaign mission is named alike, by its tribe and
+                // number, not only those whose name another row shares.
+                if (const std::string label = CampaignRowLabel(tribe, mission); !label.empty())
+                    text = label + ": " + text;
                 if (IsSmallScenario(name)) text += " (Small)";
                 list->AddItem(
                     std::make_unique<FileListRow>(text.substr(0, kMaxRowText).c_str(), name.substr(0, name.size() - 4)));

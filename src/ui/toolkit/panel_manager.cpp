@@ -407,10 +407,14 @@ bool PanelManager::OnKey(int32_t x, int32_t y, int32_t key)
     BeginDispatch();
     if (captured_ && modalCount_ == 0) {
         UiPanel* panel = captured_;
+        // The last panel clicked gets every key, but only one that is typing
+        // keeps it: a click on the side bar must not leave the arrows dead
+        // for the view until the next click in it.
+        const bool typing = panel->TakesTyping();
         const int32_t result = Offer(panel, [&](UiPanel* p) { return p->OnKey(key, x, y, 1); });
         if (result == kClosePanel) DestroyPanel(panel);
         EndDispatch();
-        return true;
+        return typing;
     }
     for (int slot = 0; slot < kSlots; ++slot) {
         UiPanel* panel = slots_[size_t(slot)];

@@ -91,8 +91,11 @@ public:
     bool OnRButtonDown(int32_t x, int32_t y);
     bool OnRButtonUp(int32_t x, int32_t y);
     bool OnMButtonUp(int32_t x, int32_t y);
-    // Offers a key (a Windows virtual-key code); true when it went to the
-    // captured panel alone (no modal panel open).
+    // Offers a key (a Windows virtual-key code): to the captured panel alone
+    // when one is captured and no modal panel is open, else to every panel
+    // that takes events. True when the captured panel took it as typing
+    // (UiPanel::TakesTyping): the key is then used up; false lets the
+    // caller's own keys act on it too.
     bool OnKey(int32_t x, int32_t y, int32_t key);
 
     // Updates the open loading screen and has it presented at once; nothing

@@ -123,6 +123,11 @@ int32_t UiPanel::OnKey(int32_t, int32_t, int32_t, uint8_t)
     return kNotHandled;
 }
 
+bool UiPanel::TakesTyping() const
+{
+    return false;
+}
+
 void UiPanel::OnMouseMove(int32_t, int32_t) {}
 
 void UiPanel::SetNeedsRedraw(uint8_t value)

@@ -74,6 +74,11 @@ public:
     virtual int32_t OnMButtonUp(int32_t x, int32_t y, uint8_t outside);
     // A key as a Windows virtual-key code, with the pointer position.
     virtual int32_t OnKey(int32_t key, int32_t x, int32_t y, uint8_t passOn);
+    // True while the panel types the keys it is given (a text line of it has
+    // the keyboard): a key it gets as the captured panel is then its alone.
+    // False by default: a panel that types nothing leaves the keys it is
+    // given to the game's own keys as well (the arrows scroll the view).
+    virtual bool TakesTyping() const;
     // Called by panels on themselves only; the manager never routes moves.
     virtual void OnMouseMove(int32_t x, int32_t y);
     // Stores the needs-redraw byte; any thread (the game thread sets it
