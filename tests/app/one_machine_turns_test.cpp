@@ -201,6 +201,9 @@ TEST_F(OneMachineTurns, TheGameThreadSleepsBetweenTurns)
 // nothing the game thread writes unguarded, and the schedule goes on.
 TEST_F(OneMachineTurns, AWorldTicksUnderTheRealTimerThroughSpeedChangesAndAPause)
 {
+    // Each tick's work takes a while, as a real world's does, so that the
+    // timer also looks while the game thread is inside a tick.
+    shell.onUpdate = [] { platform::Sleep(15); };
     StartPlay(1);
     GameController* controller = GameController::Get();
     ASSERT_TRUE(PlayTicks(10)) << "the world did not play at Normal";
