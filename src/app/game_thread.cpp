@@ -233,6 +233,13 @@ void WaitForWork(uint32_t timeoutMs, bool tickWakes)
         platform::WaitMessageOrEvent({&QuitEvent}, timeoutMs);
 }
 
+// The turn timer runs on the window thread and reads the world only as this
+// thread tells it, after each tick and at each pass.
+void PublishWorldToTurnTimer()
+{
+    if (NetSession* session = TheNetSession()) session->PublishWorld();
+}
+
 void StartPlayIfLoaded()
 {
     if (Shell().GamestateExists() && Shell().GamestateMode() == 2 && DebugWindowReady())
@@ -250,6 +257,7 @@ void RunMainLoop()
         // Cleared before this pass looks at the loop-back, so that a turn
         // granted after the look wakes the wait at the end of the pass.
         TurnWaitingEvent.Reset();
+        PublishWorldToTurnTimer();
         if (!DrainGameQueue()) break;
         if (QuitEvent.IsSet()) break;
         if (PlayLimitReached()) break;
@@ -277,6 +285,7 @@ void RunMainLoop()
             // Nothing to receive costs the window thread no wake-up.
             if (shell.MessagesWaiting()) SendToWindowThread(MSG_RECEIVE_NETWORK, 0, 0);
             if (!RunTickPass()) break;
+            PublishWorldToTurnTimer();
         }
 
         if (EndGameRequested && GameController::Get()) {

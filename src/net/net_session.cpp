@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 
 #include "core/game_random.h"
 #include "core/log.h"
@@ -11,6 +12,7 @@
 #include "net/connection_kind_id.h"
 #include "net/turn_clock.h"
 #include "platform/child_process.h"
+#include "platform/thread.h"
 
 namespace {
 // Chat names players 0 (everybody) to 8.
@@ -266,17 +268,28 @@ bool NetSession::StartLocalPlay()
     carryOver_.reserve(kQueueReserve);
     if (localTimer_ != 0) host_->KillTurnTimer(localTimer_);
     ResetGrantSchedule();
-    localTimer_ = host_->StartTurnTimer(host_->GameSpeedMs());
-    if (localTimer_ == 0) localTimer_ = 1;  // a handle of 0 would mean "network mode"
+    timerPeriodMs_ = std::max<uint32_t>(host_->GameSpeedMs(), 1);
+    turnPeriodMs_ = timerPeriodMs_;
+    const uint32_t timer = host_->StartTurnTimer(timerPeriodMs_);
+    localTimer_ = timer != 0 ? timer : 1;  // a handle of 0 would mean "network mode"
     ReadyMessage ready;
     ready.playerId = -1;
     return SendGameMessage(BuildGameMessage(ready, turn_));
 }
 
+void NetSession::PublishWorld()
+{
+    if (!host_) return;
+    const bool exists = host_->WorldExists();
+    worldTick_ = exists ? host_->WorldTick() : 0;
+    worldHoldsTurns_ = exists && host_->WorldHoldsTurns();
+    worldExists_ = exists;
+}
+
 void NetSession::OnLocalTurnTimer()
 {
     if (!open_ || !host_ || worldHeld_) return;
-    if (host_->WorldExists() && host_->WorldHoldsTurns()) return;
+    if (worldExists_ && worldHoldsTurns_) return;
     // While the terrain is edited the same turn is granted again, so the world
     // does not advance. Otherwise the turn after the last one granted, which
     // may still wait in the loop-back.
@@ -288,12 +301,28 @@ void NetSession::OnLocalTurnTimer()
 
 void NetSession::GrantDueTurns(uint32_t now)
 {
-    if (!open_ || !host_ || worldHeld_ || (host_->WorldExists() && host_->WorldHoldsTurns())) {
+    // The schedule has one thread: the first pass after it was set up names it.
+    const uint32_t self = platform::CurrentThreadId();
+    if (scheduleThread_ == 0) scheduleThread_ = self;
+    assert(scheduleThread_ == self && "the turn schedule runs on one thread");
+    if (restartSchedule_.exchange(false)) {
+        // The speed changed: the schedule starts afresh at the new period,
+        // and the timer looks as often as that period needs.
+        grantScheduled_ = false;
+        const uint32_t period = std::max<uint32_t>(turnPeriodMs_, 1);
+        if (host_ && localTimer_ != 0 && period != timerPeriodMs_) {
+            timerPeriodMs_ = period;
+            host_->KillTurnTimer(localTimer_);
+            const uint32_t timer = host_->StartTurnTimer(period);
+            localTimer_ = timer != 0 ? timer : 1;
+        }
+    }
+    if (!open_ || !host_ || worldHeld_ || (worldExists_ && worldHoldsTurns_)) {
         // Play resumes on a schedule of its own, not owing the pause.
         grantScheduled_ = false;
         return;
     }
-    const uint32_t period = std::max<uint32_t>(host_->GameSpeedMs(), 1);
+    const uint32_t period = std::max<uint32_t>(turnPeriodMs_, 1);
     if (!grantScheduled_) {
         grantScheduled_ = true;
         nextGrantMs_ = now;
@@ -301,8 +330,7 @@ void NetSession::GrantDueTurns(uint32_t now)
     bool granted = false;
     while (int32_t(now - nextGrantMs_) >= 0) {
         const int32_t next = NextTurnToGrant();
-        if (!host_->TerrainEditMode() && host_->WorldExists() &&
-            int32_t(uint32_t(next) - host_->WorldTick()) > kMaxTurnLead) {
+        if (!host_->TerrainEditMode() && worldExists_ && int32_t(uint32_t(next) - worldTick_) > kMaxTurnLead) {
             // The world cannot keep up: the turns it could not take are
             // dropped, and the schedule goes on from now.
             nextGrantMs_ = now + period;
@@ -323,15 +351,17 @@ void NetSession::ResetGrantSchedule()
     nextGrantMs_ = 0;
     grantsInFlight_ = 0;
     lastGrantSent_ = -1;
+    scheduleThread_ = 0;
+    restartSchedule_ = false;
 }
 
 void NetSession::RestartLocalTurnTimer()
 {
     if (!singleMachine() || !host_) return;
-    grantScheduled_ = false;
-    host_->KillTurnTimer(localTimer_);
-    localTimer_ = host_->StartTurnTimer(host_->GameSpeedMs());
-    if (localTimer_ == 0) localTimer_ = 1;
+    // Read here, on the thread that changed the speed; the timer's own
+    // thread does the rest at its next pass.
+    turnPeriodMs_ = std::max<uint32_t>(host_->GameSpeedMs(), 1);
+    restartSchedule_ = true;
 }
 
 bool NetSession::SendGameMessage(const uint8_t* message, size_t size)

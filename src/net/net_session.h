@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,8 @@ class NetSessionHost {
 public:
     virtual ~NetSessionHost() = default;
 
+    // The world's state, read on the world's own thread; the turn timer
+    // sees it only as NetSession::PublishWorld hands it over.
     virtual bool WorldExists() const { return false; }
     virtual uint32_t WorldTick() const { return 0; }
     // The world is paused or re-rendering: the local timer grants no turn.
@@ -318,6 +321,12 @@ public:
     bool ExecuteTurnCommands();
 
     // ---- single machine ----
+    // The local turn schedule is the turn timer's: GrantDueTurns runs only on
+    // the thread that runs the timer (the program's window thread, which also
+    // receives the turns), and StartLocalPlay and Reset set it up while no
+    // pass runs. The timer reads the world only as PublishWorld left it, and
+    // learns of a speed change only through RestartLocalTurnTimer, whichever
+    // thread the world and the speed change on.
     // Opens single-machine play with the local turn timer and sends Ready.
     bool StartLocalPlay();
     // Grants the next turn now (a turn that is not granted while the world
@@ -328,7 +337,16 @@ public:
     // period apart, so that a pass that comes late costs no turn. A world
     // more than kMaxTurnLead turns behind is granted no more: it slows down.
     void GrantDueTurns(uint32_t now);
+    // The game speed has changed (any thread): the timer's next pass takes
+    // the new period and starts the schedule afresh from then.
     void RestartLocalTurnTimer();
+    // The world's own thread tells the turn timer where the world stands:
+    // whether one exists, its tick and whether it holds its turns. That
+    // thread calls it after every tick and at every pass of its loop.
+    void PublishWorld();
+    // The last turn granted, whether received or still in the loop-back
+    // (the timer's thread).
+    int32_t lastTurnGranted() const { return NextTurnToGrant() - 1; }
     static constexpr int32_t kMaxTurnLead = 4;
 
     // ---- sending and receiving ----
@@ -359,7 +377,7 @@ public:
     // A loaded saved game goes on from its own tick.
     void SetTurn(int32_t turn) { turn_ = turn; }
     bool open() const { return open_; }
-    bool singleMachine() const { return localTimer_ != 0; }
+    bool singleMachine() const { return localTimer_.load() != 0; }
     bool syncLost() const { return syncLost_; }
     bool server() const { return server_; }
     bool hosting() const { return hosting_; }
@@ -517,14 +535,25 @@ private:
     bool started_ = false;
     int32_t turn_ = -1;
     int32_t bundleLimit_ = 0;
-    uint32_t localTimer_ = 0;
-    // The local grants' schedule: whether it runs, and when the next turn
-    // is due; the turns granted into the loop-back and not yet received,
-    // and the last of them.
+    // Read on every thread (singleMachine), set where play opens and ends.
+    std::atomic<uint32_t> localTimer_{0};
+    // The local grants' schedule (the timer's thread): whether it runs, and
+    // when the next turn is due; the turns granted into the loop-back and
+    // not yet received, and the last of them; the period the timer was
+    // started with, and the thread its passes run on (0: none yet).
     bool grantScheduled_ = false;
     uint32_t nextGrantMs_ = 0;
     int32_t grantsInFlight_ = 0;
     int32_t lastGrantSent_ = -1;
+    uint32_t timerPeriodMs_ = 0;
+    uint32_t scheduleThread_ = 0;
+    // What other threads hand the timer: the turn period and a restart asked
+    // for with it, and the world as its own thread last published it.
+    std::atomic<uint32_t> turnPeriodMs_{100};
+    std::atomic<bool> restartSchedule_{false};
+    std::atomic<bool> worldExists_{false};
+    std::atomic<bool> worldHoldsTurns_{false};
+    std::atomic<uint32_t> worldTick_{0};
 
     std::vector<uint8_t> executeQueue_;
     std::vector<uint8_t> carryOver_;

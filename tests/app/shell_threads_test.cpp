@@ -397,26 +397,32 @@ TEST_F(ShellThreadsTest, TheSessionsEffectsLevelChangesOnTheWindowThreadWhereThe
     ASSERT_NE(controller, nullptr);
     NetSessionHost* host = ShellSessionHost();
     // As the options screen reads them while it is open: the level in play
-    // and the player's own, each time.
+    // and the player's own. Each read is posted, as a frame's would be, and
+    // waited for (at most a minute) before the levels change again.
     std::vector<std::pair<int32_t, int32_t>> seen;
-    std::promise<void> bothRead;
+    std::promise<void> read;
     fake.onReceive = [&] {
         seen.emplace_back(controller->GetEffectsLevel(), controller->OwnEffectsLevel());
-        if (seen.size() == 2) bothRead.set_value();
+        read.set_value();
+    };
+    auto readOnWindowThread = [&] {
+        read = std::promise<void>();
+        std::future<void> done = read.get_future();
+        PostDisplayMessage(MSG_RECEIVE_NETWORK, 0, 0);
+        return done.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     };
     host->AdoptEffectsLevel(1);  // the first table of a session
     controller->ChooseEffectsLevel(3);
     host->AdoptEffectsLevel(1);
-    PostDisplayMessage(MSG_RECEIVE_NETWORK, 0, 0);
+    const bool firstRead = readOnWindowThread();
     host->RestoreOwnEffectsLevel();  // the session's reset at the game's end
-    PostDisplayMessage(MSG_RECEIVE_NETWORK, 0, 0);
-    bothRead.get_future().wait();
+    const bool secondRead = readOnWindowThread();
     fake.onReceive = nullptr;
-    // Each read found the levels whole: the session's with the player's own
-    // kept, or the player's own back.
-    for (const auto& levels : seen)
-        EXPECT_TRUE(levels == std::make_pair(1, 3) || levels == std::make_pair(3, 3)) << levels.first << levels.second;
-    EXPECT_EQ(seen.back(), std::make_pair(3, 3));
+    EXPECT_TRUE(firstRead && secondRead) << "the window thread did not read the levels";
+    // During the session its level is in force with the player's own kept;
+    // after the reset the player's own is back.
+    const std::vector<std::pair<int32_t, int32_t>> expected{{1, 3}, {3, 3}};
+    EXPECT_EQ(seen, expected);
     EXPECT_EQ(controller->GetEffectsLevel(), 3);
     EXPECT_EQ(controller->OwnEffectsLevel(), 3);
     RequestProgramClose();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -18,10 +19,18 @@ class PacedWorld : public NetSessionHost {
 public:
     bool WorldExists() const override { return true; }
     uint32_t WorldTick() const override { return tick; }
+    bool WorldHoldsTurns() const override { return paused; }
     uint32_t GameSpeedMs() const override { return period; }
+    uint32_t StartTurnTimer(uint32_t periodMs) override
+    {
+        timerPeriods.push_back(periodMs);
+        return 1;
+    }
 
     uint32_t tick = 1;  // the next tick to run
     uint32_t period = 100;
+    bool paused = false;
+    std::vector<uint32_t> timerPeriods;  // each start of the turn timer
 };
 
 struct Pacing {
@@ -37,7 +46,7 @@ struct Pacing {
 struct Outcome {
     int ticks = 0;         // ticks run
     int ticksAfterHeavy = 0;
-    int32_t mostAhead = 0;  // the most turns granted beyond the world's tick
+    int32_t mostAhead = 0;  // the most turns granted beyond the next tick the world runs
 };
 
 // Runs `periods` turn periods of play.
@@ -46,6 +55,7 @@ Outcome Play(const Pacing& p, int periods)
     PacedWorld world;
     world.period = p.period;
     NetSession session(&world);
+    session.PublishWorld();
     EXPECT_TRUE(session.StartLocalPlay());
     session.ReceiveMessages();  // play opens at turn 0
 
@@ -59,12 +69,15 @@ Outcome Play(const Pacing& p, int periods)
     for (uint32_t now = 0; now < end; ++now) {
         if (now >= nextPass) {
             session.GrantDueTurns(now);
+            // The lead as the grant leaves it, before the world takes its tick.
+            out.mostAhead = std::max(out.mostAhead, int32_t(uint32_t(session.lastTurnGranted()) - world.tick));
             nextPass = now + p.period;
             if (++passes == p.latePass) nextPass += p.lateByMs;
         }
         if (running && now >= tickEnds) {
             running = false;
             world.tick += 1;
+            session.PublishWorld();
             out.ticks += 1;
             if (p.heavyUntilMs != 0 && now > p.heavyUntilMs) out.ticksAfterHeavy += 1;
             nextLook = now + p.lookMs;
@@ -76,7 +89,6 @@ Outcome Play(const Pacing& p, int periods)
             if (!granted) nextLook = now + p.lookMs;
         }
         const int32_t ahead = int32_t(uint32_t(session.turn()) - world.tick);
-        out.mostAhead = std::max(out.mostAhead, ahead);
         if (ahead < 0) continue;
         const uint32_t work = now < p.heavyUntilMs ? p.period * 3 / 2 : p.workMs;
         running = true;
@@ -126,10 +138,99 @@ TEST(LocalTurnPacing, AWorldThatCannotKeepUpSlowsDownAndOwesNothingAfterwards)
     // Every tick takes one and a half periods for the first 20 seconds.
     const Pacing p{"heavy, then light", 100, 10, 26, 0, 0, 20000};
     const Outcome out = Play(p, 400);
-    EXPECT_LE(out.mostAhead, NetSession::kMaxTurnLead);
+    // Granted up to the lead and never beyond it.
+    EXPECT_EQ(out.mostAhead, NetSession::kMaxTurnLead);
     // Afterwards the world keeps the period: the turns it lost while it was
     // slow are not run in a rush.
     EXPECT_LE(out.ticksAfterHeavy, 200 + NetSession::kMaxTurnLead);
     EXPECT_GE(out.ticksAfterHeavy, 200 - NetSession::kMaxTurnLead - 1);
     EXPECT_LT(out.ticks, 200 + 20000 / 100);
+}
+
+namespace {
+
+// A world whose ticks take no time, under a timer that looks every 10 ms as
+// the program's does at Fast: every granted turn is taken as soon as it is
+// granted, so what is granted when shows alone.
+class QuickPlay {
+public:
+    explicit QuickPlay(uint32_t period)
+    {
+        world.period = period;
+        session.PublishWorld();
+        EXPECT_TRUE(session.StartLocalPlay());
+        session.ReceiveMessages();  // play opens at turn 0
+    }
+
+    // Runs the clock on to `until`; returns the turns granted meanwhile.
+    int RunUntil(uint32_t until)
+    {
+        int grants = 0;
+        for (; now < until; ++now) {
+            if (now % 10 == 0) {
+                const int32_t before = session.lastTurnGranted();
+                session.GrantDueTurns(now);
+                grants += session.lastTurnGranted() - before;
+            }
+            if (world.paused) continue;
+            session.ReceiveMessages();
+            while (int32_t(uint32_t(session.turn()) - world.tick) >= 0) {
+                world.tick += 1;
+                session.PublishWorld();
+            }
+        }
+        return grants;
+    }
+
+    // The world pauses or resumes, and says so as the game thread does.
+    void Pause(bool on)
+    {
+        world.paused = on;
+        session.PublishWorld();
+    }
+
+    PacedWorld world;
+    NetSession session{&world};
+    uint32_t now = 0;
+};
+
+}  // namespace
+
+TEST(LocalTurnPacing, PlayResumesFromAPauseOwingNoTurnOfIt)
+{
+    QuickPlay play(100);
+    EXPECT_EQ(play.RunUntil(2000), 20);
+    play.Pause(true);
+    EXPECT_EQ(play.RunUntil(3000), 0) << "a turn granted while paused";
+    play.Pause(false);
+    // One turn at the first look, the next a period later: the second of
+    // pause is not made up in a rush.
+    EXPECT_EQ(play.RunUntil(3050), 1);
+    EXPECT_EQ(play.RunUntil(4000), 9);
+}
+
+TEST(LocalTurnPacing, ASpeedChangeTakesEffectAtTheTimersNextLook)
+{
+    const struct {
+        const char* what;
+        uint32_t from, to;
+        int grantedIn200Ms;  // after the change, just after a grant
+    } cases[] = {
+        {"Slow to Fast", 200, 50, 4},
+        {"Normal to Fast", 100, 50, 4},
+        {"Slow to Normal", 200, 100, 2},
+    };
+    for (const auto& c : cases) {
+        QuickPlay play(c.from);
+        play.RunUntil(2001);  // a turn was granted at 2000
+        // As the Speed menu changes it, on another thread than the timer's.
+        play.world.period = c.to;
+        play.session.RestartLocalTurnTimer();
+        // The new speed from the next look on, not after the rest of the
+        // old period.
+        EXPECT_EQ(play.RunUntil(2201), c.grantedIn200Ms) << c.what;
+        ASSERT_FALSE(play.world.timerPeriods.empty()) << c.what;
+        EXPECT_EQ(play.world.timerPeriods.back(), c.to) << c.what << ": the timer looks at the old rate";
+        EXPECT_EQ(play.RunUntil(4001), int(1800 / c.to)) << c.what;
+    }
 }

@@ -781,6 +781,12 @@ TEST_P(SessionGameFlags, TakeEffectOnEveryMachineAtTheStart)
     // Set at the start, not before; the leaver's session ending only clears it.
     for (Machine* m : {&a, &b, &leaver})
         EXPECT_EQ(std::count(m->host.extraOptions.begin(), m->host.extraOptions.end(), true), 0) << "set before the start";
+    // What a machine's choices said before the start (the opposite here, as
+    // a listed game's entry or an earlier set-up may leave them) gives way
+    // to the table's.
+    for (Machine* m : {&a, &b})
+        for (size_t i = 0; i < m->s.settings().allowed.size(); ++i)
+            m->s.settings().allowed[i] = (uint32_t(c.options) & kAllowedBits[i]) ? 0 : 1;
 
     ASSERT_TRUE(a.s.SendStartRequest(0));
     ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 3 && b.host.mode == 3; }));

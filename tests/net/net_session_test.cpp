@@ -91,11 +91,14 @@ TEST(NetSession, SingleMachineLoopBackRunsACommandAtTheNextTick)
     EXPECT_EQ(host.executed, std::vector<uint32_t>{42});
     EXPECT_TRUE(s.executeQueue().empty());
 
-    // Paused worlds and terrain editing grant no new turn.
+    // Paused worlds and terrain editing grant no new turn. The timer knows
+    // of the pause as the world's thread tells it.
     host.holds = true;
+    s.PublishWorld();
     s.OnLocalTurnTimer();
     EXPECT_EQ(s.loopbackBytes(), 0u);
     host.holds = false;
+    s.PublishWorld();
     host.terrainEdit = true;
     s.OnLocalTurnTimer();
     s.ReceiveMessages();

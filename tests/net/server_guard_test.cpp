@@ -503,6 +503,39 @@ TEST_F(ServerGuard, AfterTheHostsRoleWasHandedOnTheLostServerNamesThePlayerWhose
     }
 }
 
+// A machine's next session knows nothing of the server of the game it played
+// before: which slot's machine runs the server is found again when play
+// begins. Here Alice hosted the first game from slot 1; in Bob's next lobby
+// slot 1 is Dave's, a guest like Bob, and when that lobby's server goes,
+// nobody is named as gone.
+TEST_F(ServerGuard, ANewSessionDoesNotNameThePlayerWhoseMachineRanTheServerBefore)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadNoticeTexts());
+    PlayingMachine alice, bob, cid;
+    ASSERT_NO_FATAL_FAILURE(StartGame({{&alice, "Alice"}, {&bob, "Bob"}, {&cid, "Cid"}}));
+    // Bob ends his game; the server ends with the game.
+    bob.s.Disconnect(false);
+    bob.host.people.clear();
+    server.s.ShutDownServer();
+
+    // The next lobby, on a server of its own.
+    server.s.slotTable().maxClients = 8;
+    server.s.slotTable().scenario = "mplay4test";
+    server.s.SetConnectionAddress(IdIndex(ConnectionKindId::Internet),
+                                  MakeSessionAddress(IdIndex(ConnectionKindId::Internet), "127.0.0.1:0"));
+    ASSERT_TRUE(server.s.StartNetworkThread(true));
+    PlayingMachine dave;
+    ASSERT_NO_FATAL_FAILURE(Join(dave, "Dave", 0, false));
+    ASSERT_NO_FATAL_FAILURE(Join(bob, "Bob", 1, false));
+    ASSERT_TRUE(PumpUntil({&dave, &bob}, [&] { return bob.s.slotTable().clients == 2; }));
+    ASSERT_EQ(bob.s.slotTable().FindPlayerSlot(dave.s.ownPlayer()), 1);
+    bob.host.notices.clear();
+
+    server.s.ShutDownServer();
+    ASSERT_TRUE(PumpUntil({&bob}, [&] { return !bob.s.open() || bob.s.singleMachine(); }));
+    EXPECT_EQ(bob.host.notices, std::vector<std::string>{"The network game has been lost."});
+}
+
 // Three machines play; Alice's synchronisation value differs from the
 // others'. Alice and Bob run the test and say that step was lost; Alice
 // leaves, and her server with her, before Cid has run it: Cid finds the
