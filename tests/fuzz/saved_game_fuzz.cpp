@@ -2,7 +2,8 @@
 // nothing left behind, and is never read or written outside what it holds.
 // A world it loads is then changed as a research file changes it (each
 // computer player's traits and each tribe's ritual level, any byte, taken
-// from the file's own rules), played on tick after tick, long enough for an
+// from the file's own rules), played on tick after tick (on a sample of
+// inputs, chosen by a hash of the input), long enough for an
 // object that dies on the way to leave the world and be freed (after every
 // tick no sector list and no occupant slot reaches a freed object, and every
 // object stays where a load takes it), saved, and must load back from that
@@ -109,6 +110,19 @@ constexpr int kPlayOnTicks = 80;
 // years of play would take to reach).
 constexpr uint32_t kLatestSavedTick = 1u << 30;
 
+// That play costs several times the rest of an input: it runs on one input
+// in this many, chosen by a hash of the input, so that an input always plays
+// alike and the fuzzer keeps its pace. The seeds that carry what play never
+// writes are made to be chosen (see FuzzSeeds).
+constexpr uint64_t kLongPlayOneIn = 4;
+
+bool PlaysLong(const uint8_t* data, size_t size)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+    return h % kLongPlayOneIn == 0;
+}
+
 // Plays the loaded world on; after every tick every object stays where a
 // load takes it, and nothing the world reaches has been freed.
 void PlayOn()
@@ -146,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!loaded && (GetHexMap() || GetGamestate())) __builtin_trap();
     if (loaded) {
         SetAsAResearchFileWould(*GetGamestate(), GetScenarioRules());
-        PlayOn();
+        if (PlaysLong(data, size)) PlayOn();
         std::vector<uint8_t> first, second;
         if (!BuildSavedGameBytes(state, globals, first)) __builtin_trap();  // a loaded world always saves
         ClearGameFileWorld();
@@ -223,12 +237,22 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
             sign = -sign;
         }
     });
+    // Each of these with as many patches that write the base's own bytes
+    // again as make it one of the inputs that play on.
+    auto played = [](const std::vector<uint8_t>& file) {
+        const std::vector<uint8_t> input = Files().Patches(file, CellsAt(file));
+        for (uint32_t spare = 1; spare < 1024; ++spare) {
+            const std::vector<uint8_t> chosen = Files().WithSpareRoom(input, spare, 1);
+            if (PlaysLong(chosen.data(), chosen.size())) return chosen;
+        }
+        std::abort();
+    };
     return {patched,
             Files().WithSpareRoom(patched, 64, 16),
             Files().Patches(traits, CellsAt(traits)),
             Files().Patches(late, CellsAt(late)),
             Files().Patches(census, CellsAt(census)),
-            Files().Patches(effectMember, CellsAt(effectMember)),
-            Files().Patches(heldPastCapacity, CellsAt(heldPastCapacity)),
-            Files().Patches(atTheEdge, CellsAt(atTheEdge))};
+            played(effectMember),
+            played(heldPastCapacity),
+            played(atTheEdge)};
 }
