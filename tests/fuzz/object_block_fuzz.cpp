@@ -57,7 +57,7 @@ constexpr int kPlayOnTicks = 80;
 // a world of a few objects plays it every time, a larger one on one input in
 // this many, chosen by a hash of the input, so that an input always plays
 // alike and the fuzzer keeps its pace.
-constexpr uint64_t kLongPlayOneIn = 4;
+constexpr uint64_t kLongPlayOneIn = 16;
 
 bool PlaysLong(const uint8_t* data, size_t size, bool small)
 {

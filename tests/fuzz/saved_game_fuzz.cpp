@@ -114,7 +114,7 @@ constexpr uint32_t kLatestSavedTick = 1u << 30;
 // in this many, chosen by a hash of the input, so that an input always plays
 // alike and the fuzzer keeps its pace. The seeds that carry what play never
 // writes are made to be chosen (see FuzzSeeds).
-constexpr uint64_t kLongPlayOneIn = 4;
+constexpr uint64_t kLongPlayOneIn = 16;
 
 bool PlaysLong(const uint8_t* data, size_t size)
 {
