@@ -375,7 +375,9 @@ public:
     // Adds the object to its hex's sector list, in id order (highest first),
     // when it has an owner, is not an effect (category 24) and stands inside the map.
     void LinkObject(BaseObject* object);
-    // Removes it again under the same conditions.
+    // Removes it from its hex's list whatever its owner and type are now (a
+    // type may have changed since, even to an effect's); a list that does
+    // not hold it is left as it is.
     void UnlinkObject(BaseObject* object);
     // The object after `previous` in sector (col >> 2) + dx, (row >> 2) + dy;
     // the first object when previous is null or stands in another sector;

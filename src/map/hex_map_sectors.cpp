@@ -29,9 +29,13 @@ void HexMap::LinkObject(BaseObject* object)
     if (SectorList* list = GetSector(at.col >> 2, at.row >> 2)) list->Insert(object);
 }
 
+// The object leaves its hex's list whatever it is now: it may have changed
+// type, even to an effect, since it was listed, and an object that leaves
+// the world must be linked nowhere. A list that does not hold it is left
+// as it is.
 void HexMap::UnlinkObject(BaseObject* object)
 {
-    if (!IsListed(object)) return;
+    if (!object) return;
     const HexPos at = object->HexPosition;
     if (!ContainsCoord(at.col, at.row)) return;
     if (SectorList* list = GetSector(at.col >> 2, at.row >> 2)) list->Remove(object);

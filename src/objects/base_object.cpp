@@ -2,6 +2,7 @@
 // class takes over (status code and the plain ObjectFlags bits).
 #include "objects/base_object.h"
 
+#include "map/hex_map.h"
 #include "objects/object_pool.h"
 #include "objects/object_type_id.h"
 #include "world/sound_link.h"
@@ -23,6 +24,9 @@ BaseObject::BaseObject()
 
 BaseObject::~BaseObject()
 {
+    // Every way out of the world unlinks the object first; should one not,
+    // no sector list keeps what is freed here.
+    if (HexMap* map = GetHexMap()) map->UnlinkObject(this);
     // Whatever still points here keeps its pointer, but no longer lists
     // itself with an object that is gone.
     for (BaseObject* referrer : Referrers)

@@ -73,8 +73,10 @@ bool StaticObject::AddOccupant(BaseObject* obj)
 bool StaticObject::RemoveOccupant(BaseObject* obj)
 {
     if (!obj) return false;
-    int slots = UsableSlots(*this);
-    for (int i = 0; i < slots; ++i) {
+    // The object leaves whichever slot holds it, used or not: a loaded
+    // record restores all twelve, and an object leaving the world must be
+    // held nowhere.
+    for (int i = 0; i < kOccupantSlots; ++i) {
         if (Occupants[i] == obj) {
             Occupants[i] = nullptr;
             OccupantCount = uint8_t(OccupantCount - LoadOf(*this, obj));

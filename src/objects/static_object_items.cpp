@@ -218,11 +218,15 @@ bool StaticObject::FollowGround()
     const bool lifted = ground / 36 != station.level / 36;
     if (lifted) PlaceFootprint(false, true);
     // A loaded station may lie any loadable distance from the ground: the
-    // object rises or sinks no further than it may stand.
+    // object rises or sinks no further than it may stand, and its anchor
+    // goes with it by as much, never past the coordinates a load takes.
     const WorldPos anchor = Anchor;
+    const int32_t from = WorldPosition.z;
     const WorldPos to = ClampToLoadableWorld(WorldPosition.x, WorldPosition.y, WorldPosition.z + int64_t(d) * 1024);
     SetWorldPosition(WorldPosition.x, WorldPosition.y, to.z);
-    Anchor = WorldPos{anchor.x, anchor.y, anchor.z + d * 1024};
+    const int64_t anchorZ = int64_t(anchor.z) + (int64_t(to.z) - from);
+    Anchor = WorldPos{anchor.x, anchor.y,
+                      int32_t(std::clamp<int64_t>(anchorZ, -kMaxLoadedCoordinate, kMaxLoadedCoordinate))};
     const bool headingHome = GetDestination() == station;
     SetStation(station.col, station.row, ground);
     if (headingHome) SetDestination(station.col, station.row, ground);

@@ -12,12 +12,22 @@
 // flight deadline and delayed launch its objects hold: a deadline that has
 // fired stays in the record, so a game's own save holds such flights, and
 // they land on the first tick with whatever estimate they had.
+// Then it plays on tick after tick (a world of a few objects always, a
+// larger one on a sample of inputs), long enough for an object that died on
+// the way to leave the world and be freed, and after every tick no sector
+// list and no occupant slot reaches a freed object; what it has played
+// saves and loads again.
 #include "fuzz_harness.h"
 #include "fuzz_world.h"
 
+#include "support/freed_objects.h"
+
 #include "objects/animate_object.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_record.h"
+#include "objects/object_type_id.h"
+#include "objects/static_object.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,6 +49,31 @@ void CheckInsideTheWorld(const Gamestate& gs)
         if (!IsLoadablePlace(o->WorldPosition, o->HexPosition, o->Anchor)) std::abort();
 }
 
+// Ticks played one after another at the end: an object that dies on the
+// first of them leaves the world lists 20 ticks on and is freed 40 after
+// that; a few more for its dying.
+constexpr int kPlayOnTicks = 80;
+// That play costs several times the rest of an input on a whole saved world:
+// a world of a few objects plays it every time, a larger one on one input in
+// this many, chosen by a hash of the input, so that an input always plays
+// alike and the fuzzer keeps its pace.
+constexpr uint64_t kLongPlayOneIn = 16;
+
+bool PlaysLong(const uint8_t* data, size_t size, bool small)
+{
+    if (small) return true;
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+    return h % kLongPlayOneIn == 0;
+}
+
+// What the world reaches is what it holds: no list or occupant slot points
+// at an object it has freed.
+void CheckNothingFreedReached(FuzzWorld& world, const Gamestate& gs)
+{
+    if (!FreedObjectReached(gs, &world.Map()).empty()) std::abort();
+}
+
 // One past the latest flight deadline or delayed launch of the world's
 // objects, when that lies ahead.
 uint32_t LateStart(const Gamestate& gs)
@@ -51,7 +86,7 @@ uint32_t LateStart(const Gamestate& gs)
     return uint32_t(std::min<int64_t>(latest, kLatestStart));
 }
 
-void PlayOn(FuzzWorld& world, Gamestate& gs)
+void PlayOn(FuzzWorld& world, Gamestate& gs, const uint8_t* data, size_t size)
 {
     const int32_t count = gs.drawList->Count();
     if (count % 2 != 0) gs.tick = LateStart(gs);
@@ -67,6 +102,12 @@ void PlayOn(FuzzWorld& world, Gamestate& gs)
         world.Tick(1);
         CheckInsideTheWorld(gs);
     }
+    if (!PlaysLong(data, size, small)) return;
+    for (int t = 0; t < kPlayOnTicks; ++t) {
+        world.Tick(1);
+        CheckInsideTheWorld(gs);
+        CheckNothingFreedReached(world, gs);
+    }
 }
 
 }  // namespace
@@ -80,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (gs.drawList->Count() != 0) std::abort();  // a refused block leaves nothing
         return 0;
     }
-    PlayOn(world, gs);
+    PlayOn(world, gs, data, size);
     ByteWriter out;
     if (!gs.WriteObjects(out)) std::abort();  // a loaded world always saves
     const std::vector<uint8_t> saved = out.Take();
@@ -156,5 +197,54 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
         a.VelocityZ = 4096, a.LegTime = 40 << 4;
     });
     walker([](AnimateObject& a) { a.WorldPosition.z = 204800 * kWorldLevel; });
+    // What play never writes but the reader takes, played on, in the factory
+    // world and in a world of two members alone: a member made as an
+    // effect, dying; a member on its way out held in a member's last slot,
+    // past the holder's capacity. Then an idle catapult and javelin thrower
+    // with their anchors at the loadable edge and their stations on the far
+    // loadable levels.
+    auto member = [](Gamestate& gs, int skip) -> BaseObject* {
+        for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext)
+            if (!o->IsBaseObject() && o->GetOwner() >= 1 && IsTribeMemberCategory(o->GetCategory()) && skip-- == 0)
+                return o;
+        std::abort();
+    };
+    for (bool factory : {true, false}) {
+        auto changed = [&](auto change) {
+            Gamestate& gs = world.Fresh(factory);
+            if (!factory)
+                for (int32_t col : {20, 25})
+                    if (!gs.CreateObject(0, 1, HexToWorld(HexPos(col, 21, 0)), false)) std::abort();
+            change(gs);
+            ByteWriter out;
+            gs.WriteObjects(out);
+            seeds.push_back(out.Take());
+        };
+        changed([&](Gamestate& gs) {
+            BaseObject* o = member(gs, 0);
+            o->CreationType = ToUnderlying(ObjectTypeId::Crystal147);
+            o->TakeDamage(kMaxDamage, nullptr, 0, 0);
+        });
+        changed([&](Gamestate& gs) {
+            BaseObject* holder = member(gs, 0);
+            BaseObject* held = member(gs, 1);
+            static_cast<StaticObject&>(*holder).Occupants[kOccupantSlots - 1] = held;
+            held->SetObjectFlag(kObjDeleted, true);
+        });
+    }
+    for (int32_t sign : {1, -1}) {
+        Gamestate& one = world.Fresh(false);
+        int32_t col = 20;
+        for (ObjectTypeId type : {ObjectTypeId::Catapult, ObjectTypeId::JavelinThrower}) {
+            BaseObject* o = one.CreateObject(ToUnderlying(type), 1, HexToWorld(HexPos(col, 21, 0)), false);
+            col += 5;
+            if (!o || !o->IsAnimateObject()) std::abort();
+            o->Anchor.z = -sign * kMaxLoadedCoordinate;
+            static_cast<AnimateObject&>(*o).Station.level = sign * kMaxLoadedLevel;
+        }
+        ByteWriter out;
+        one.WriteObjects(out);
+        seeds.push_back(out.Take());
+    }
     return seeds;
 }

@@ -2,8 +2,12 @@
 // nothing left behind, and is never read or written outside what it holds.
 // A world it loads is then changed as a research file changes it (each
 // computer player's traits and each tribe's ritual level, any byte, taken
-// from the file's own rules), saved, and must load back from that save to a
-// world that saves the same bytes again.
+// from the file's own rules), played on tick after tick (on a sample of
+// inputs, chosen by a hash of the input), long enough for an
+// object that dies on the way to leave the world and be freed (after every
+// tick no sector list and no occupant slot reaches a freed object, and every
+// object stays where a load takes it), saved, and must load back from that
+// save to a world that saves the same bytes again.
 // The files are put together from patch inputs (see cell_patch_input.h), so
 // that the fuzzer's own work per input does not grow with the map's cells.
 #include "fuzz_harness.h"
@@ -12,7 +16,16 @@
 #include "game_file_world.h"
 
 #include "ai/ai_player.h"
+#include "objects/animate_object.h"
+#include "objects/object_category.h"
+#include "objects/object_record.h"
+#include "objects/object_type_id.h"
+#include "objects/static_object.h"
+#include "support/freed_objects.h"
+#include "world/object_list.h"
 #include "world/session_link.h"
+#include "world/shell_link.h"
+#include "world/world_tick.h"
 
 #include <algorithm>
 
@@ -28,11 +41,22 @@ struct NetworkGame final : SessionLink {
     bool IsHost() override { return true; }
 };
 
+// The tick's clock goes one millisecond a reading, from 0 for each input:
+// the wall clock would make an input play by the time it ran at.
+struct CountingClock final : ShellLink {
+    uint32_t now = 0;
+    uint32_t Now() override { return ++now; }
+};
+
 void StartInput()
 {
     PrepareGameFileReaders();
     static NetworkGame network;
     SetSessionLink(&network);
+    static CountingClock clock;
+    clock.now = 0;
+    SetShellLink(&clock);
+    GetWorldTickHooks() = WorldTickHooks{};
     // The definitions file each input wrote, written once.
     static const bool written = [] {
         if (ObjectTypeTable* types = GetObjectTypeTable()) types->WriteDefinitions();
@@ -77,6 +101,42 @@ void SetAsAResearchFileWould(Gamestate& gs, const ScenarioRules& rules)
     }
 }
 
+// Ticks played one after another: an object that dies on the first of them
+// leaves the world lists 20 ticks on and is freed 40 after that; a few more
+// for its dying.
+constexpr int kPlayOnTicks = 80;
+// The latest tick a saved game may hold, as the reader takes it: a world
+// loaded there plays no further, as its save would hold a later tick (which
+// years of play would take to reach).
+constexpr uint32_t kLatestSavedTick = 1u << 30;
+
+// That play costs several times the rest of an input: it runs on one input
+// in this many, chosen by a hash of the input, so that an input always plays
+// alike and the fuzzer keeps its pace. The seeds that carry what play never
+// writes are made to be chosen (see FuzzSeeds).
+constexpr uint64_t kLongPlayOneIn = 16;
+
+bool PlaysLong(const uint8_t* data, size_t size)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 1099511628211ull;
+    return h % kLongPlayOneIn == 0;
+}
+
+// Plays the loaded world on; after every tick every object stays where a
+// load takes it, and nothing the world reaches has been freed.
+void PlayOn()
+{
+    Gamestate& gs = *GetGamestate();
+    for (int t = 0; t < kPlayOnTicks && gs.tick < kLatestSavedTick; ++t) {
+        gs.objectList->UpdateAll(true);
+        gs.tick += 1;
+        for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext)
+            if (!IsLoadablePlace(o->WorldPosition, o->HexPosition, o->Anchor)) __builtin_trap();
+        if (!FreedObjectReached(gs, GetHexMap()).empty()) __builtin_trap();
+    }
+}
+
 // The seed saved game's cells are the base the inputs patch.
 CellPatchFile& Files()
 {
@@ -100,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!loaded && (GetHexMap() || GetGamestate())) __builtin_trap();
     if (loaded) {
         SetAsAResearchFileWould(*GetGamestate(), GetScenarioRules());
+        if (PlaysLong(data, size)) PlayOn();
         std::vector<uint8_t> first, second;
         if (!BuildSavedGameBytes(state, globals, first)) __builtin_trap();  // a loaded world always saves
         ClearGameFileWorld();
@@ -141,6 +202,57 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
         ai.previousThreatTotal = kMaxLoadedThreat;
         ai.threatRound = 4;
     });
-    return {patched, Files().WithSpareRoom(patched, 64, 16), Files().Patches(traits, CellsAt(traits)),
-            Files().Patches(late, CellsAt(late)), Files().Patches(census, CellsAt(census))};
+    // What play never writes but the reader takes, played on: a member made
+    // as an effect, dying; a member on its way out held in its holder's
+    // last slot, past the holder's capacity; and an idle catapult and
+    // javelin thrower with their anchors at the loadable edge and their
+    // stations on the far loadable levels.
+    const std::vector<uint8_t> effectMember = SeedSavedGame([](Gamestate& gs) {
+        for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext)
+            if (!o->IsBaseObject() && o->GetOwner() >= 1 && IsTribeMemberCategory(o->GetCategory())) {
+                o->CreationType = ToUnderlying(ObjectTypeId::Crystal147);
+                o->TakeDamage(kMaxDamage, nullptr, 0, 0);
+                return;
+            }
+    });
+    const std::vector<uint8_t> heldPastCapacity = SeedSavedGame([](Gamestate& gs) {
+        BaseObject* holder = nullptr;
+        BaseObject* held = nullptr;
+        for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext) {
+            if (o->IsBaseObject() || o->GetOwner() < 1) continue;
+            if (!held && IsTribeMemberCategory(o->GetCategory())) held = o;
+            else if (!holder && !IsTribeMemberCategory(o->GetCategory())) holder = o;
+        }
+        if (!holder || !held) std::abort();
+        static_cast<StaticObject&>(*holder).Occupants[kOccupantSlots - 1] = held;
+        held->SetObjectFlag(kObjDeleted, true);
+    });
+    const std::vector<uint8_t> atTheEdge = SeedSavedGame([](Gamestate& gs) {
+        int32_t sign = 1;
+        for (ObjectTypeId type : {ObjectTypeId::Catapult, ObjectTypeId::JavelinThrower}) {
+            BaseObject* o = gs.CreateObject(ToUnderlying(type), 1, HexToWorld(HexPos(60, 70 + 4 * sign, 0)), false);
+            if (!o || !o->IsAnimateObject()) std::abort();
+            o->Anchor.z = -sign * kMaxLoadedCoordinate;
+            static_cast<AnimateObject&>(*o).Station.level = sign * kMaxLoadedLevel;
+            sign = -sign;
+        }
+    });
+    // Each of these with as many patches that write the base's own bytes
+    // again as make it one of the inputs that play on.
+    auto played = [](const std::vector<uint8_t>& file) {
+        const std::vector<uint8_t> input = Files().Patches(file, CellsAt(file));
+        for (uint32_t spare = 1; spare < 1024; ++spare) {
+            const std::vector<uint8_t> chosen = Files().WithSpareRoom(input, spare, 1);
+            if (PlaysLong(chosen.data(), chosen.size())) return chosen;
+        }
+        std::abort();
+    };
+    return {patched,
+            Files().WithSpareRoom(patched, 64, 16),
+            Files().Patches(traits, CellsAt(traits)),
+            Files().Patches(late, CellsAt(late)),
+            Files().Patches(census, CellsAt(census)),
+            played(effectMember),
+            played(heldPastCapacity),
+            played(atTheEdge)};
 }

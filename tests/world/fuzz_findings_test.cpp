@@ -8,11 +8,13 @@
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/base_object.h"
+#include "objects/object_category.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_record.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "support/fake_links.h"
+#include "support/freed_objects.h"
 #include "support/world_host.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,28 @@ protected:
         SetUp();
         gs->tick = tick;
         if (!Load(block)) return ::testing::AssertionFailure() << "saved " << tick << " ticks on, refused at load";
+        return ::testing::AssertionSuccess();
+    }
+
+    // An object of the type, owned by player 1, made by the factory as
+    // play makes it, or, for a type the factory makes otherwise (a wall),
+    // as play makes a newborn.
+    BaseObject* Make(int32_t type, const HexPos& at)
+    {
+        const WorldPos w = HexToWorld(at);
+        if (BaseObject* o = gs->CreateObject(type, 1, w, false)) return o;
+        return gs->AllocObject(type, 1, w.x, w.y, w.z, 0, 0, 0, 0);
+    }
+
+    // Plays `ticks` ticks one by one; after each, no sector list and no
+    // occupant slot reaches an object the world has freed.
+    ::testing::AssertionResult PlaysOnReachingNoFreedObject(int ticks)
+    {
+        for (int t = 1; t <= ticks; ++t) {
+            Tick(1);
+            const std::string reached = FreedObjectReached(*gs, map.get());
+            if (!reached.empty()) return ::testing::AssertionFailure() << "tick " << t << ": " << reached;
+        }
         return ::testing::AssertionSuccess();
     }
 
@@ -342,6 +367,141 @@ TEST_F(FindingWorld, AnObjectFollowingTheGroundMovesNoFurtherThanObjectsMayStand
         for (int ticks : {1, 60, 600}) {
             Tick(ticks);
             ASSERT_TRUE(SavesAndLoadsAgain());
+        }
+    }
+}
+
+// An object made as an effect that lives as a tribe member (the object-block
+// target's own seed with one object's creation type changed to an effect's)
+// is listed in its sector as a member; when it dies it shows its effect type
+// again, and 40 ticks after it leaves the world it is freed. It leaves its
+// sector list whatever its type has become: the world plays on with no list
+// reaching a freed object, and saves a file that loads again.
+TEST_F(FindingWorld, AMemberMadeAsAnEffectLeavesItsSectorListWhenItDies)
+{
+    const std::vector<uint8_t> block = ReadFinding("object_block_effect_member");
+    ASSERT_FALSE(block.empty());
+    ASSERT_TRUE(Load(block));
+    std::vector<int32_t> effectMade;
+    for (BaseObject* o = gs->drawList->First(); o; o = o->DrawNext)
+        if (types->Type(o->CreationType).Category == ObjectCategory::Effect && IsTribeMemberCategory(o->GetCategory()))
+            effectMade.push_back(o->Id);
+    ASSERT_FALSE(effectMade.empty());
+    ASSERT_TRUE(PlaysOnReachingNoFreedObject(600));
+    // Each of them died and left the world on the way.
+    for (int32_t id : effectMade) EXPECT_EQ(gs->FindObject(id), nullptr) << "object " << id;
+    ASSERT_TRUE(SavesAndLoadsAgain());
+}
+
+// A record restores all twelve occupant slots, while its type uses only the
+// first few (as many as its capacity). An occupant loaded in a slot past the
+// holder's capacity, on its way out of the world, leaves that slot when it
+// leaves: no holder keeps a freed object, and what the world saves loads.
+TEST_F(FindingWorld, AnOccupantPastItsHoldersCapacityIsLetGoWhenItLeaves)
+{
+    // A holder that holds some but fewer than twelve, and a member, which
+    // holds none.
+    int32_t holding = -1;
+    for (int32_t t = 0; t < kObjectTypeCount && holding < 0; ++t) {
+        if (!IsLoadableType(t) || types->Type(t).Capacity == 0 || types->Type(t).Capacity >= kOccupantSlots ||
+            types->Type(t).Category >= ObjectCategory::Effect)
+            continue;
+        TearDown();
+        SetUp();
+        if (BaseObject* o = Make(t, HexPos(20, 20, 0)); o && !o->IsBaseObject()) holding = t;
+    }
+    ASSERT_GE(holding, 0);
+    const int32_t capacity = types->Type(holding).Capacity;
+    const struct {
+        const char* name;
+        int32_t holder;
+        int32_t slot;
+    } cases[] = {
+        {"the first slot past a holder's capacity", holding, capacity},
+        {"the last slot of a holder", holding, kOccupantSlots - 1},
+        {"a slot of a member, which holds none", 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        BaseObject* holder = Make(c.holder, HexPos(20, 20, 0));
+        BaseObject* held = Make(0, HexPos(26, 20, 0));
+        ASSERT_NE(holder, nullptr);
+        ASSERT_NE(held, nullptr);
+        ASSERT_FALSE(holder->IsBaseObject());
+        const int32_t heldId = held->Id;
+        static_cast<StaticObject&>(*holder).Occupants[c.slot] = held;
+        held->SetObjectFlag(kObjDeleted, true);
+        ASSERT_TRUE(SavesAndLoadsAgain());
+        ASSERT_TRUE(PlaysOnReachingNoFreedObject(600));
+        EXPECT_EQ(gs->FindObject(heldId), nullptr);
+        ASSERT_TRUE(SavesAndLoadsAgain());
+    }
+}
+
+// Every unit that follows the ground, of whichever movement class, moves by
+// its station's distance from the ground, and its anchor with it. Loaded
+// with its anchor at the edge of the loadable coordinates and its station on
+// the far loadable level, it rises or sinks no further than an object may
+// stand, and its anchor stays where a load takes it: an idle catapult or
+// javelin thrower, whose update leaves the anchor as following the ground
+// set it, saves a file that loads again. (A wall, which follows the ground
+// on its own hex, is laid as a hex item and never updated as an object.)
+TEST_F(FindingWorld, EveryMovementClassThatFollowsTheGroundSavesAFileThatLoadsAgain)
+{
+    // One unit of each movement class that follows the ground, and the
+    // catapult and the javelin thrower by name.
+    const int32_t kCatapult = ToUnderlying(ObjectTypeId::Catapult),
+                  kJavelinThrower = ToUnderlying(ObjectTypeId::JavelinThrower);
+    auto follows = [&](int32_t t) {
+        const ObjectType& type = types->Type(t);
+        if (!IsLoadableType(t) || type.Category >= ObjectCategory::Effect) return false;
+        return type.MovementClass >= 7 && !(type.MovementClass >= 13 && type.MovementClass <= 18);
+    };
+    std::set<int32_t> classes;
+    for (int32_t t = 0; t < kObjectTypeCount; ++t)
+        if (follows(t)) classes.insert(types->Type(t).MovementClass);
+    std::vector<int32_t> picked = {kCatapult, kJavelinThrower};
+    std::set<int32_t> covered = {types->Type(kCatapult).MovementClass, types->Type(kJavelinThrower).MovementClass};
+    for (int32_t t = 0; t < kObjectTypeCount; ++t) {
+        if (!follows(t) || covered.count(types->Type(t).MovementClass)) continue;
+        TearDown();
+        SetUp();
+        BaseObject* made = Make(t, HexPos(20, 20, 0));
+        if (!made || !made->IsAnimateObject()) continue;
+        picked.push_back(t);
+        covered.insert(types->Type(t).MovementClass);
+    }
+    EXPECT_EQ(covered, classes) << "a movement class that follows the ground has no unit to try";
+
+    for (const int32_t t : picked) {
+        for (const int sign : {-1, 1}) {
+            SCOPED_TRACE("type " + std::to_string(t) + (sign < 0 ? ", rising" : ", sinking"));
+            TearDown();
+            SetUp();
+            BaseObject* made = Make(t, HexPos(20, 20, 0));
+            ASSERT_NE(made, nullptr);
+            const WorldPos at = made->WorldPosition;
+            // The anchor at the loadable edge on the side the object moves to.
+            made->Anchor = WorldPos{at.x, at.y, -sign * kMaxLoadedCoordinate};
+            ASSERT_TRUE(made->IsAnimateObject());
+            static_cast<AnimateObject&>(*made).Station.level = sign * kMaxLoadedLevel;
+            const int32_t id = made->Id;
+            ASSERT_TRUE(SavesAndLoadsAgain());
+            const BaseObject* loaded = gs->objectList->Find(id);
+            ASSERT_NE(loaded, nullptr);
+            const int32_t zBefore = loaded->WorldPosition.z;
+            for (int ticks : {1, 60}) {
+                Tick(ticks);
+                if (ticks == 1) {
+                    // It really followed the ground.
+                    const BaseObject* now = gs->objectList->Find(id);
+                    ASSERT_NE(now, nullptr);
+                    EXPECT_NE(now->WorldPosition.z, zBefore);
+                }
+                ASSERT_TRUE(SavesAndLoadsAgain());
+            }
         }
     }
 }
