@@ -9,6 +9,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
+#include "objects/make_way_kind_id.h"
 #include "objects/object_category.h"
 #include "objects/object_type.h"
 #include "objects/object_type_id.h"
@@ -51,6 +52,27 @@ BaseObject* Find(uint32_t id)
 // An order's result byte: NotNow waits for the next tick; Done and Refused
 // (for good) are both consumed.
 CommandOutcome Outcome(uint8_t result) { return result == OrderResultId::NotNow ? CommandOutcome::Refused : CommandOutcome::Done; }
+
+// A unit that took its player's order goes where it was sent: a request to
+// make way that another object left on it ends with the order, so that no
+// asker can keep a unit from its player. Should it still stand in the way,
+// the next asker asks again. A scare is the place's, not an asker's, and
+// stays.
+void EndMakeWayRequest(BaseObject& obj)
+{
+    const uint8_t kind = obj.GetMakeWayKind();
+    if (kind != MakeWayKindId::MakeWay && kind != MakeWayKindId::MakeWayAlike && kind != MakeWayKindId::Noted) return;
+    obj.SetMakeWayObject(nullptr);
+    obj.SetMakeWayKind(ToUnderlying(MakeWayKindId::None));
+}
+
+// The outcome of an order given by a command, ending the unit's make-way
+// request when the order was taken.
+CommandOutcome OrderOutcome(BaseObject& obj, uint8_t result)
+{
+    if (result == OrderResultId::Done) EndMakeWayRequest(obj);
+    return Outcome(result);
+}
 
 bool ValidTribeSlot(int32_t slot) { return slot >= 0 && slot < kPlayerSlots; }
 
@@ -161,6 +183,7 @@ CommandOutcome ExecuteSetState(const SetStateCommand& cmd)
     }
     if (obj->GetJob() != JobId::Breed) obj->ClearTask(false, 0, true, true);
     obj->SetJob(cmd.job);
+    EndMakeWayRequest(*obj);
     return CommandOutcome::Done;
 }
 
@@ -255,7 +278,7 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
         const HexPos target(cmd.target.column, cmd.target.row, cmd.target.level);
         const uint8_t result = h.type == kCmdMoveOrder ? obj->OrderMoveTo(target, cmd.mode, true)
                                                        : obj->OrderMoveToAlt(target, cmd.mode, true);
-        return Outcome(result);
+        return OrderOutcome(*obj, result);
     }
     case kCmdTargetOrder: {
         TargetOrderCommand cmd;
@@ -265,7 +288,7 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
         // The target may have gone between the order and its turn.
         BaseObject* target = Find(cmd.targetId);
         if (!target || target->HasObjectFlag(kObjDeleted | kObjRemoved)) return Drop("target gone", h.type);
-        return Outcome(obj->OrderActOn(target, cmd.mode, true));
+        return OrderOutcome(*obj, obj->OrderActOn(target, cmd.mode, true));
     }
     case kCmdHighlight: {
         HighlightCommand cmd;
@@ -278,7 +301,7 @@ CommandOutcome ExecuteGameCommand(const uint8_t* m, const GameMessageHeader& h)
         if (!ParseGameMessage(m, h.length, cmd)) return Drop("malformed", h.type);
         BaseObject* obj = Find(cmd.objectId);
         if (!obj) return CommandOutcome::Dropped;
-        return Outcome(obj->OrderAt(cmd.action, cmd.value1, cmd.value2));
+        return OrderOutcome(*obj, obj->OrderAt(cmd.action, cmd.value1, cmd.value2));
     }
     case kCmdPlayer: {
         PlayerCommand cmd;

@@ -256,6 +256,12 @@ bool AnimateObject::KeepsCurrentStation()
         candidate.Step(away);
         if (candidate == NoPosition()) return false;
     }
+    // Asked by something on its own hex with every hex around closed, the
+    // object has no step aside to take (a step up or down on the spot is
+    // none: the step check sets it back on its own stand): a request it
+    // cannot meet would keep it standing there for good, and the asker
+    // waiting on it.
+    if (candidate.col == HexPosition.col && candidate.row == HexPosition.row) return forget();
     if (Vehicle) {
         HexMap* map = GetHexMap();
         const HexCell* cell = map ? map->GetCell(candidate.col, candidate.row) : nullptr;
@@ -268,7 +274,10 @@ bool AnimateObject::KeepsCurrentStation()
 HexPos AnimateObject::FindOpenNeighbour(int32_t direction)
 {
     HexMap* map = GetHexMap();
-    if (!map || direction < 0 || direction > 5) return NoPosition();
+    if (!map) return NoPosition();
+    // No direction (-1, when the object stands on the hex it is to leave)
+    // turns like any other value: the hexes tried are then those of
+    // directions 5, 0, 4, 1 and 3, so it still finds a way off.
     for (int32_t turn : {0, 1, -1, 2, -2}) {
         HexPos n = HexPosition;
         n.Step(HexDirection::Of(NormalizeDirection(direction + turn), 0, 1));

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ public:
         calls.push_back("job " + std::to_string(j));
     }
     void SetSelected(bool on, bool) override { calls.push_back(on ? "select" : "deselect"); }
+    uint8_t GetMakeWayKind() override { return makeWayKind; }
+    void SetMakeWayKind(uint8_t kind) override { makeWayKind = kind; }
+    BaseObject* GetMakeWayObject() override { return makeWayObject; }
+    void SetMakeWayObject(BaseObject* o) override { makeWayObject = o; }
     HexPos GetWaypoint(int32_t i) override { return waypoints[i]; }
     void SetWaypoint(int32_t i, int32_t c, int32_t r, int32_t l) override { waypoints[i] = HexPos(c, r, l); }
     void SetWaypointIndex(int32_t i) override { waypointIndex = i; }
@@ -78,6 +83,8 @@ public:
     OrderResultId readiness = OrderResultId::Done;
     HexPos waypoints[10];
     int32_t waypointIndex = -1;
+    uint8_t makeWayKind = 0;
+    BaseObject* makeWayObject = nullptr;
 };
 
 class CommandExecutionTest : public WorldTest {
@@ -323,6 +330,63 @@ TEST_F(CommandExecutionTest, SetStateFollowsReadinessAndHutsSetTheTribeJob)
     }
     s.job = -1;
     EXPECT_EQ(Run(s), CommandOutcome::Done);
+}
+
+// A unit asked to make way that its player orders elsewhere obeys the order:
+// every order its player gives and it takes ends the request, whatever the
+// asker; an order put off or refused leaves it, and so does a scare, which
+// no asker left.
+TEST_F(CommandExecutionTest, AnOrderTakenEndsTheRequestToMakeWay)
+{
+    OrderedObject* unit = Add(1);
+    OrderedObject* asker = Add(2);
+    Add(3);
+    MoveOrderCommand move;
+    move.objectId = 1;
+    move.target = {40, 40, 0};
+    HexOrderCommand hex;
+    hex.objectId = 1;
+    hex.target = {40, 41, 0};
+    hex.mode = 1;
+    TargetOrderCommand target;
+    target.objectId = 1;
+    target.targetId = 3;
+    ActionCommand action;
+    action.objectId = 1;
+    action.action = ToUnderlying(OrderCodeId::ActOnSelf);
+    SetStateCommand job;
+    job.objectId = 1;
+    job.job = 3;
+    const std::vector<std::pair<const char*, std::function<CommandOutcome()>>> orders = {
+        {"move", [&] { return Run(move); }},     {"hex", [&] { return Run(hex); }},
+        {"target", [&] { return Run(target); }}, {"action", [&] { return Run(action); }},
+        {"job", [&] { return Run(job); }}};
+    struct Case {
+        uint8_t kind;
+        OrderResultId answer;
+        bool ends;
+    };
+    const Case cases[] = {
+        {1, OrderResultId::Done, true},     {2, OrderResultId::Done, true},  {3, OrderResultId::Done, true},
+        {4, OrderResultId::Done, false},    // the scare is the place's
+        {1, OrderResultId::NotNow, false},  // tried again at the next tick
+        {1, OrderResultId::Refused, false},
+    };
+    for (const auto& [name, order] : orders) {
+        for (const Case& c : cases) {
+            const bool setState = std::string(name) == "job";
+            // A job change answers through the unit's readiness, not an order.
+            unit->accept = setState ? OrderResultId::Done : c.answer;
+            unit->readiness = setState ? c.answer : OrderResultId::Done;
+            unit->makeWayKind = c.kind;
+            unit->makeWayObject = c.kind == 4 ? nullptr : asker;
+            order();
+            const std::string what = std::string(name) + ", kind " + std::to_string(c.kind) + ", answer " +
+                                     std::to_string(ToUnderlying(c.answer));
+            EXPECT_EQ(unit->makeWayKind, c.ends ? 0 : c.kind) << what;
+            EXPECT_EQ(unit->makeWayObject, c.ends || c.kind == 4 ? nullptr : asker) << what;
+        }
+    }
 }
 
 TEST_F(CommandExecutionTest, HexesOffTheMapAreDroppedFromEveryCommandThatNamesOne)
