@@ -723,12 +723,38 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         Say("14_scrolled: %.1f %% of the view changed",
                     scrolled.ChangedShare(beforeScroll, Without(view, 40), 24) * 100);
 
+    // On a loaded machine the pointer's leaving the edge is taken late, and
+    // the view may have run on past the explored land. Once it stands still,
+    // a click on the minimap brings it back over the camp, a quarter of a
+    // view further on than it opened: the game is saved with land, buildings
+    // and people in view, and the view away from where a game opens.
+    ASSERT_FALSE(WaitSettled("14_view_still", [](const Frame&) { return true; }).Empty());
+    // The minimap frames the view in white.
+    const auto viewFrame = [&](const Frame& f) {
+        Rect r{kPictureWidth, kPictureHeight, 0, 0};
+        for (int y = layout.minimap.top; y < layout.minimap.bottom; ++y)
+            for (int x = layout.minimap.left; x < layout.minimap.right; ++x)
+                if (NearWhite(f.At(x, y)))
+                    r = Rect{std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+        return r;
+    };
+    const Rect opened = viewFrame(game1);
+    ASSERT_GT(opened.Width(), 4) << "the minimap shows no frame of the view";
+    const int campX = CentreX(opened) + opened.Width() / 4, campY = CentreY(opened);
+    ClickAt(campX, campY);
+    PointAt(CentreX(view), CentreY(view));
     // The console: ` opens its line; help answers in the window; save t1
     // writes a saved game. The world before it is taken once the view has
-    // stopped scrolling (it coasts on a little after the pointer has left
-    // the edge).
-    const Frame beforeConsole = WaitSettled("14_view_still", [](const Frame&) { return true; });
-    ASSERT_FALSE(beforeConsole.Empty());
+    // come back over the land (the minimap frames it where it was clicked)
+    // and stands still.
+    const Frame beforeConsole = WaitSettled("14_view_on_camp", [&](const Frame& f) {
+        const Rect framed = viewFrame(f);
+        return std::abs(CentreX(framed) - campX) <= 2 && std::abs(CentreY(framed) - campY) <= 2 &&
+               f.NonBlackShare(middle) > 0.5;
+    });
+    ASSERT_FALSE(beforeConsole.Empty()) << "a click on the minimap did not bring the view back over the land";
+    Say("14_view_on_camp: the minimap's frame of the view opened at %s; %.1f %% of the view's middle is not black",
+        Describe(opened).c_str(), beforeConsole.NonBlackShare(middle) * 100);
     // The box covers the band at the foot of the window, side bar and all:
     // black but for its lines' text, the input line at its foot.
     const Rect band{0, DisplayManager::ConsoleLineArea().top, kPictureWidth, kPictureHeight};
@@ -737,12 +763,13 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     const auto boxLike = [](uint32_t p) { return (p & 0xF8F8F8) == 0 || NearWhite(p); };
     const auto consoleShown = [&](const Frame& f) {
         const Rect bar = barBand.Height() > 0 ? barBand : band;
-        return CountWhere(f, bar, boxLike) * 10 >= size_t(bar.Width() * bar.Height()) * 9 &&
-               CountWhere(f, inputRows, NearWhite) >= 20;
+        return CountWhere(f, bar, boxLike) * 10 >= size_t(bar.Width() * bar.Height()) * 9;
     };
     driver.Key("grave");
     driver.Type("help");
-    const Frame typed = WaitFor("15_console_typed", consoleShown);
+    const Frame typed = WaitFor("15_console_typed", [&](const Frame& f) {
+        return consoleShown(f) && CountWhere(f, inputRows, NearWhite) >= 20;
+    });
     ASSERT_FALSE(typed.Empty()) << "the console's box with the line typed is not shown";
     driver.Key("Return");
     // The box hides the world: every row of it that changes shows its text.
@@ -929,15 +956,23 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
             }
         return Still{all ? double(still) / double(all) : 0.0, still ? double(same) / double(still) : 0.0};
     };
-    const Still inView = compareStill(view), inBar = compareStill(layout.sideBar);
-    Say("23_loaded_game: %.1f %% of the view is not black; %.1f %% of the view stood still after the save, "
-        "%.1f %% of that as saved; %.1f %% of the side bar stood still, %.1f %% of that as saved",
-        loadedTerrain * 100, inView.share * 100, inView.same * 100, inBar.share * 100, inBar.same * 100);
+    // The side bar's page is left out: a loaded game opens on the tribe
+    // overview, whatever page was open at saving.
+    const Still inView = compareStill(view);
+    const Still inBar = compareStill(Rect{layout.sideBar.left, layout.sideBar.top, layout.sideBar.right, page.top});
+    const Still inStrip = compareStill(Rect{layout.sideBar.right, 0, kPictureWidth, view.top});
+    Say("23_loaded_game: %.1f %% of the view is not black. Of the view %.1f %% stood still after the save, "
+        "%.1f %% of that as saved; of the side bar above its page %.1f %%, %.1f %% as saved; of the strip "
+        "above the view %.1f %%, %.1f %% as saved",
+        loadedTerrain * 100, inView.share * 100, inView.same * 100, inBar.share * 100, inBar.same * 100,
+        inStrip.share * 100, inStrip.same * 100);
     // The view opens where it was at saving (scrolled towards the map's
     // edge): as much terrain as then, and the same world.
     EXPECT_GE(loadedTerrain, savedWorld.NonBlackShare(middle) - 0.05);
     ASSERT_GE(inView.share, 0.5) << "too little of the saved world stood still to compare it with the loaded one";
     EXPECT_GE(inView.same, 0.95) << "the loaded game does not show the world as it was saved";
+    EXPECT_GE(inBar.same, 0.95) << "the loaded game's minimap is not the one saved";
+    EXPECT_GE(inStrip.same, 0.95) << "the loaded game's resources are not the ones saved";
 
     // SIGTERM ends the program at once, with status 0 and, in a sanitizer
     // build, no leak report. The program's own part ends with its last log
