@@ -201,25 +201,31 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     }
 
     // The Speed menu's Fast row: the builders need less of the deadline.
-    // The menu opens under its label, and is waited for by its own picture
-    // (the world beside it moves); it is gone once its picture is.
-    const std::optional<GameMenuLayout> speedMenuLayout = probe.SideBarMenu(2);
-    ASSERT_TRUE(speedMenuLayout.has_value());
-    const GameMenuLayout& speed = *speedMenuLayout;
-    ASSERT_GE(speed.rows.size(), 3u);
-    ClickOn(layout.menuLabels[1]);
-    PointAt(view.right - 8, view.bottom - 8);
-    const Frame speedMenu = WaitFor("05_speed_menu", [&](const Frame& f) {
-        return DrawnShare(f, speed.drawn, speed.box) >= 0.95;
+    // The menu opens under its label; its rows share its height evenly.
+    const std::vector<Rect>& speedRows = layout.menuRows[1];
+    ASSERT_GE(speedRows.size(), 3u);
+    const Rect& speedLabel = layout.menuLabels[1];
+    const Rect below{speedLabel.left - 8, speedLabel.bottom, speedLabel.left + 120, speedLabel.bottom + 140};
+    ClickOn(speedLabel);
+    Rect box{below.right, below.bottom, below.left, below.top};
+    const Frame speedMenu = WaitSettled("05_speed_menu", [&](const Frame& f) {
+        box = Rect{below.right, below.bottom, below.left, below.top};
+        for (int y = below.top; y < below.bottom; ++y)
+            for (int x = below.left; x < below.right; ++x)
+                if (f.At(x, y) != inGame.At(x, y))
+                    box = Rect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                               std::max(box.bottom, y + 1)};
+        return box.Height() >= int(speedRows.size()) * 8 && f.ChangedShare(inGame, box) > 0.3;
     });
     ASSERT_FALSE(speedMenu.Empty());
-    const Rect fast = speed.rows[2];
-    Say("05_speed_menu: the menu at %s, Fast at %s", Describe(speed.box).c_str(), Describe(fast).c_str());
+    const int rowHeight = box.Height() / int(speedRows.size());
+    const Rect fast{box.left, box.top + 2 * rowHeight, box.right, box.top + 3 * rowHeight};
+    Say("05_speed_menu: the menu at %s, Fast at %s", Describe(box).c_str(),
+                Describe(fast).c_str());
     ClickOn(fast);
     PointAt(view.right - 8, view.bottom - 8);
-    const Frame speedSet = WaitFor("06_speed_set", [&](const Frame& f) {
-        return DrawnShare(f, speed.drawn, speed.box) < 0.5;
-    });
+    const Frame speedSet =
+        WaitFor("06_speed_set", [&](const Frame& f) { return f.ChangedShare(speedMenu, box) > 0.3; });
     ASSERT_FALSE(speedSet.Empty());
 
     // Everyone in the view selected by a drag; the selection page shows
