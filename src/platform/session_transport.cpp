@@ -3,6 +3,8 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <random>
@@ -105,6 +107,25 @@ struct SessionTransport::Impl {
     ENetHost* host = nullptr;
     ENetPeer* server = nullptr;  // client: the host's peer
 };
+
+uint16_t DefaultSessionPort()
+{
+    const char* given = std::getenv("EMBERFALL_SESSION_PORT");
+    if (!given) return kDefaultSessionPort;
+    const std::string text = given;
+    uint32_t value = 0;
+    bool number = !text.empty() && text.size() <= 5;
+    for (char c : text) {
+        if (c < '0' || c > '9') number = false;
+        if (number) value = value * 10 + uint32_t(c - '0');
+    }
+    if (number && value >= 1 && value <= 65535) return uint16_t(value);
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true))
+        std::fprintf(stderr, "EMBERFALL_SESSION_PORT=\"%.40s\" is no port (1..65535); port %u is used.\n", given,
+                     unsigned(kDefaultSessionPort));
+    return kDefaultSessionPort;
+}
 
 bool ParseSessionAddress(const std::string& text, std::string& host, uint16_t& port, uint16_t defaultPort)
 {

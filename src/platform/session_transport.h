@@ -24,6 +24,13 @@ namespace platform {
 
 constexpr uint16_t kDefaultSessionPort = 29680;
 
+// The port an address that names none stands for: kDefaultSessionPort, or
+// the port (1..65535) that EMBERFALL_SESSION_PORT holds. The variable lets
+// programs started together by a test host and join on a port of their own,
+// beside a game being played on the same machine; a player never needs it.
+// A value that is no port is named once on standard error and ignored.
+uint16_t DefaultSessionPort();
+
 struct SessionTransportOptions {
     uint32_t joinTimeoutMs = 10000;       // connect and join, overall
     uint32_t createPlayerTimeoutMs = 10000;
@@ -31,7 +38,7 @@ struct SessionTransportOptions {
     uint32_t peerTimeoutMinMs = 15000;    // a silent peer is dropped after this...
     uint32_t peerTimeoutMaxMs = 30000;    // ...and at the latest after this
     uint32_t pingIntervalMs = 500;
-    uint16_t defaultPort = kDefaultSessionPort;
+    uint16_t defaultPort = DefaultSessionPort();
     // Where a local-network enumeration sends its probe.
     std::string broadcastAddress = "255.255.255.255";
     // The interface a hosted session listens on when its address names none

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -197,6 +199,62 @@ TEST(SessionTransport, BroadcastEnumerationFindsTheSessionOnItsPort)
     other[0] ^= 0xFF;
     ASSERT_TRUE(WhilePumping({&h.host}, [&] { return client.Enumerate(h.address, other, found); }));
     EXPECT_TRUE(found.empty());
+}
+
+// Sets an environment variable for one scope and puts back what it held.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedEnvironment() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Programs started together by a test host and join on the port the
+// environment names; any other value leaves the game's own port.
+TEST(SessionTransport, AnAddressWithoutAPortMeansThePortTheEnvironmentNames)
+{
+    const struct {
+        const char* value;
+        uint16_t port;
+    } cases[] = {{nullptr, kDefaultSessionPort}, {"40123", 40123}, {"1", 1},          {"65535", 65535},
+                 {"0", kDefaultSessionPort},     {"65536", kDefaultSessionPort},     {"", kDefaultSessionPort},
+                 {"12x", kDefaultSessionPort},   {"-5", kDefaultSessionPort},        {"000001234", kDefaultSessionPort}};
+    for (const auto& c : cases) {
+        ScopedEnvironment env("EMBERFALL_SESSION_PORT", c.value);
+        EXPECT_EQ(DefaultSessionPort(), c.port) << (c.value ? c.value : "(unset)");
+        EXPECT_EQ(SessionTransportOptions{}.defaultPort, c.port) << (c.value ? c.value : "(unset)");
+    }
+
+    // A port free now: one the system chose, let go again.
+    uint16_t free = 0;
+    {
+        SessionTransport probe(QuickSessionOptions());
+        SessionDesc desc;
+        desc.application = kApp;
+        ASSERT_TRUE(probe.Host("127.0.0.1:0", desc));
+        free = probe.Port();
+    }
+    ScopedEnvironment env("EMBERFALL_SESSION_PORT", std::to_string(free).c_str());
+    SessionTransportOptions options = QuickSessionOptions();
+    options.defaultPort = SessionTransportOptions{}.defaultPort;
+    SessionTransport host(options), client(options);
+    SessionDesc desc;
+    desc.application = kApp;
+    desc.flags = kSessionClientServer;
+    desc.maxPlayers = 2;
+    ASSERT_TRUE(host.Host("127.0.0.1", desc));
+    EXPECT_EQ(host.Port(), free);
+    std::vector<SessionDesc> found;
+    ASSERT_TRUE(WhilePumping({&host}, [&] { return client.Enumerate("127.0.0.1", kApp, found); }));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].hostAddress, "127.0.0.1:" + std::to_string(free));
 }
 
 // A probe from a raw socket, as a forged sender would send it: the host

@@ -35,6 +35,10 @@ namespace {
 // to load a scenario; this only bounds a hang.
 constexpr auto kDeadline = std::chrono::seconds(120);
 
+// A panel is on the screen when nearly all it draws shows as drawn: the
+// pointer may cover a little of it.
+constexpr double kPanelShown = 0.95;
+
 // The brown of the front end's window panels.
 constexpr uint32_t kMenuBrown = 0x734929;
 
@@ -229,9 +233,11 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     ASSERT_FALSE(beforeMenu.Empty()) << "the console's view did not move the view";
     Say("view_on_camp: the camp at hex %d,%d, the view from %d,%d, the load chooser's OK at %d,%d",
         plains->camp.col, plains->camp.row, viewColumn, viewRow, okX, okY);
-    const Frame menuOpen = ClickFor("game_menu", layout.gameLabel, [&](const Frame& f) {
-        return f.ChangedShare(beforeMenu, saveRow) > 0.3;
-    });
+    // The menu is waited for by its own picture: the world beside it moves.
+    const std::optional<GameMenuLayout> gameMenu = probe.SideBarMenu(1);
+    ASSERT_TRUE(gameMenu.has_value());
+    const auto menuShown = [&](const Frame& f) { return DrawnShare(f, gameMenu->drawn, gameMenu->box) >= kPanelShown; };
+    const Frame menuOpen = ClickFor("game_menu", layout.gameLabel, menuShown);
     ASSERT_FALSE(menuOpen.Empty());
     // A click that missed the row would close the menu and a second one
     // land on what lies under it: the row is clicked once.
@@ -317,17 +323,21 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     // button: while the pointer rests on the camp the side bar's page may
     // describe what lies under it, but once the pointer has moved away onto
     // nothing, the page is the tribe overview it was before the save.
+    // The notice that the game was saved is waited for by its own picture
+    // before its OK is clicked; it is gone once its picture is.
     const std::optional<MessageBoxLayout> notice = probe.MessageBox(TextOf(TextId::GameSaved));
     ASSERT_TRUE(notice.has_value());
+    const Frame noticeShown = WaitFor("saved_notice", [&](const Frame& f) {
+        return DrawnShare(f, notice->drawn, notice->panel) >= kPanelShown;
+    });
+    ASSERT_FALSE(noticeShown.Empty()) << "no notice tells that the game was saved";
     const Frame noticeGone = ClickFor("saved_notice_closed", notice->ok, [&](const Frame& f) {
-        return f.ChangedShare(saved, notice->panel) > 0.3 && !ChooserDrawn(f, notice->panel);
+        return DrawnShare(f, notice->drawn, notice->panel) < 0.5 && !ChooserDrawn(f, notice->panel);
     });
     ASSERT_FALSE(noticeGone.Empty());
     ASSERT_GE(layout.menuRows[0].size(), 2u);
     const Rect loadRow = layout.menuRows[0][1];
-    const Frame menuForLoad = ClickFor("game_menu_for_load", layout.gameLabel, [&](const Frame& f) {
-        return f.ChangedShare(noticeGone, loadRow) > 0.3;
-    });
+    const Frame menuForLoad = ClickFor("game_menu_for_load", layout.gameLabel, menuShown);
     ASSERT_FALSE(menuForLoad.Empty());
     ClickOn(loadRow);
     Park();

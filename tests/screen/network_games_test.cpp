@@ -11,6 +11,7 @@
 
 #include "core/text_id.h"
 #include "core/text_table.h"
+#include "platform/udp_socket.h"
 #include "support/test_paths.h"
 #include "ui/reference_pictures.h"
 
@@ -60,6 +61,15 @@ bool Drawn(const Frame& f, const Rect& area)
 // in their titles and controls.
 bool NewScreen(const Frame& f, const Frame& before) { return f.ChangedShare(before, f.Whole()) > 0.02; }
 
+// A UDP port no program holds now: one the system chooses, let go again.
+// 0 when none can be had.
+uint16_t FreeUdpPort()
+{
+    platform::UdpSocket socket;
+    if (!socket.Open(platform::Ipv4Endpoint{})) return 0;
+    return socket.LocalEndpoint().port;
+}
+
 class NetworkGamesInARow : public ScreenFixture {
 protected:
     NetworkGamesInARow() : ScreenFixture({"netgames", "network_games", "a_", kDeadline, 40}) {}
@@ -80,6 +90,15 @@ protected:
         guest->OpenDisplay();
         if (HasFatalFailure()) return;
         Say("the joining program's X display %s", guest->server.Display().c_str());
+        // The session's port is one free now, not the game's own: a game
+        // being played on this machine, or another run of the suite, may
+        // hold that one.
+        const uint16_t port = FreeUdpPort();
+        ASSERT_NE(port, 0) << "no free UDP port for the session";
+        const std::string variable = "EMBERFALL_SESSION_PORT=" + std::to_string(port);
+        Program().environment.push_back(variable);
+        guest->environment.push_back(variable);
+        Say("the programs host and join on port %u", unsigned(port));
     }
 
     void TearDown() override
@@ -189,19 +208,24 @@ Frame JoinToLobby(ScreenProgram& p, const Places& at, const Frame& menu, const s
     });
 }
 
+// A panel is on the screen when nearly all it draws shows as drawn: the
+// pointer may cover a little of it.
+constexpr double kPanelShown = 0.95;
+
 // Opens the Game menu and presses its End Game row, then OK in the box that
-// asks; waits for the main menu again.
+// asks; waits for the main menu again. The menu and the box are each waited
+// for by their own pictures: the world behind them moves.
 Frame EndGame(ScreenProgram& p, const Places& at, const GameMenuLayout& menu, const MessageBoxLayout& asked,
-              const Frame& world, const std::string& game, const std::vector<uint16_t>& keptMenu)
+              const std::string& game, const std::vector<uint16_t>& keptMenu)
 {
     const Rect endRow = menu.rows[size_t(menu.endGame)];
     const Frame open = p.ClickFor(game + "game_menu", at.screens.gameLabel,
-                                  [&](const Frame& f) { return f.ChangedShare(world, endRow) > 0.3; });
+                                  [&](const Frame& f) { return DrawnShare(f, menu.drawn, menu.box) >= kPanelShown; });
     if (open.Empty()) return open;
     p.ClickOn(endRow);
     p.Park();
     const Frame asking = p.WaitFor(game + "end_asked", [&](const Frame& f) {
-        return f.ChangedShare(open, Without(asked.panel, 8)) > 0.5;
+        return DrawnShare(f, asked.drawn, asked.panel) >= kPanelShown;
     });
     if (asking.Empty()) return asking;
     p.ClickOn(asked.ok);
@@ -353,11 +377,11 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
             << "game " << round << ": the joining player left terrain undrawn";
 
         // The host ends the game for everyone and is back at the menu.
-        hostMenu = EndGame(host, at, at.playing, at.endAskedHost, hostWorld, g + "host_", keptMenu);
+        hostMenu = EndGame(host, at, at.playing, at.endAskedHost, g + "host_", keptMenu);
         ASSERT_FALSE(hostMenu.Empty()) << "game " << round << ": the host's End Game did not lead to the menu";
         // The other player is told, keeps the world it had, and leaves it.
         const Frame told = joiner.WaitFor(g + "host_left", [&](const Frame& f) {
-            return f.ChangedShare(joinerWorld, Without(at.hostLeft.panel, 8)) > 0.5 &&
+            return DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) >= kPanelShown &&
                    f.ChangedShare(joinerWorld, at.screens.sideBar) < 0.5;
         });
         ASSERT_FALSE(told.Empty()) << "game " << round << ": the joining player was not told the game is over";
@@ -370,10 +394,10 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         EXPECT_NE(ended.find(left + " " + over, endAt), std::string::npos)
             << "game " << round << ": the end logged without its notice: " << ended.substr(endAt, 200);
         const Frame after = joiner.ClickFor(g + "host_left_ok", at.hostLeft.ok, [&](const Frame& f) {
-            return InWorld(f, at) && f.ChangedShare(told, at.hostLeft.ok) > 0.3;
+            return InWorld(f, at) && DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) < 0.5;
         });
         ASSERT_FALSE(after.Empty());
-        joinerMenu = EndGame(joiner, at, at.held, at.endAsked, after, g + "join_", keptMenu);
+        joinerMenu = EndGame(joiner, at, at.held, at.endAsked, g + "join_", keptMenu);
         ASSERT_FALSE(joinerMenu.Empty()) << "game " << round << ": the joining player did not get back to the menu";
     }
 

@@ -11,6 +11,8 @@
 // to write them anew after a deliberate change of the screens or the art.
 #include "screen/screen_fixture.h"
 
+#include "core/text_id.h"
+#include "core/text_table.h"
 #include "render/display_manager.h"
 #include "support/test_paths.h"
 #include "ui/reference_pictures.h"
@@ -37,6 +39,15 @@ namespace {
 // Bounds every wait: a slow two-core machine under the sanitizers takes some
 // twenty seconds to load a scenario; a hang is cut off here.
 constexpr auto kScreenDeadline = std::chrono::seconds(90);
+// A panel is on the screen when nearly all it draws shows as drawn: the
+// pointer, or a hovered row, may cover a little of it.
+constexpr double kPanelShown = 0.95;
+
+std::string TextOf(TextId id)
+{
+    const char* text = GetText(ToUnderlying(id));
+    return text ? text : "";
+}
 
 // Pixels of `now` inside `area` that are the same as in `before` and not
 // black: what an earlier screen left behind. With `own`, a picture of the
@@ -712,22 +723,63 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
         Say("14_scrolled: %.1f %% of the view changed",
                     scrolled.ChangedShare(beforeScroll, Without(view, 40), 24) * 100);
 
+    // On a loaded machine the pointer's leaving the edge is taken late, and
+    // the view may have run on past the explored land. Once it stands still,
+    // a click on the minimap brings it back over the camp, a quarter of a
+    // view further on than it opened: the game is saved with land, buildings
+    // and people in view, and the view away from where a game opens.
+    ASSERT_FALSE(WaitSettled("14_view_still", [](const Frame&) { return true; }).Empty());
+    // The minimap frames the view in white.
+    const auto viewFrame = [&](const Frame& f) {
+        Rect r{kPictureWidth, kPictureHeight, 0, 0};
+        for (int y = layout.minimap.top; y < layout.minimap.bottom; ++y)
+            for (int x = layout.minimap.left; x < layout.minimap.right; ++x)
+                if (NearWhite(f.At(x, y)))
+                    r = Rect{std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
+        return r;
+    };
+    const Rect opened = viewFrame(game1);
+    ASSERT_GT(opened.Width(), 4) << "the minimap shows no frame of the view";
+    const int campX = CentreX(opened) + opened.Width() / 4, campY = CentreY(opened);
+    ClickAt(campX, campY);
+    PointAt(CentreX(view), CentreY(view));
     // The console: ` opens its line; help answers in the window; save t1
-    // writes a saved game.
-    const Frame beforeConsole = driver.Grab();
+    // writes a saved game. The world before it is taken once the view has
+    // come back over the land (the minimap frames it where it was clicked)
+    // and stands still.
+    const Frame beforeConsole = WaitSettled("14_view_on_camp", [&](const Frame& f) {
+        const Rect framed = viewFrame(f);
+        return std::abs(CentreX(framed) - campX) <= 2 && std::abs(CentreY(framed) - campY) <= 2 &&
+               f.NonBlackShare(middle) > 0.5;
+    });
+    ASSERT_FALSE(beforeConsole.Empty()) << "a click on the minimap did not bring the view back over the land";
+    Say("14_view_on_camp: the minimap's frame of the view opened at %s; %.1f %% of the view's middle is not black",
+        Describe(opened).c_str(), beforeConsole.NonBlackShare(middle) * 100);
+    // The box covers the band at the foot of the window, side bar and all:
+    // black but for its lines' text, the input line at its foot.
+    const Rect band{0, DisplayManager::ConsoleLineArea().top, kPictureWidth, kPictureHeight};
+    const Rect barBand{layout.sideBar.left, band.top, layout.sideBar.right, std::min(layout.sideBar.bottom, band.bottom)};
+    const Rect inputRows{band.left, band.bottom - 14, band.right, band.bottom};
+    const auto boxLike = [](uint32_t p) { return (p & 0xF8F8F8) == 0 || NearWhite(p); };
+    const auto consoleShown = [&](const Frame& f) {
+        const Rect bar = barBand.Height() > 0 ? barBand : band;
+        return CountWhere(f, bar, boxLike) * 10 >= size_t(bar.Width() * bar.Height()) * 9;
+    };
     driver.Key("grave");
     driver.Type("help");
     const Frame typed = WaitFor("15_console_typed", [&](const Frame& f) {
-        return f.ChangedShare(beforeConsole, Rect{view.left, view.bottom - 40, view.right, kPictureHeight}) > 0.01;
+        return consoleShown(f) && CountWhere(f, inputRows, NearWhite) >= 20;
     });
+    ASSERT_FALSE(typed.Empty()) << "the console's box with the line typed is not shown";
     driver.Key("Return");
+    // The box hides the world: every row of it that changes shows its text.
     const Frame answered = WaitFor(
         "16_console_help",
         [&](const Frame& f) {
             size_t rows = 0;
-            for (int y = 0; y < kPictureHeight; ++y)
-                if (!typed.Empty() && f.ChangedShare(typed, Rect{view.left, y, view.right, y + 1}, 24) > 0.02) ++rows;
-            return rows >= 40;  // several lines of answer, not one
+            for (int y = band.top; y < inputRows.top; ++y)
+                if (f.ChangedShare(typed, Rect{band.left, y, band.right, y + 1}, 24) > 0.02) ++rows;
+            return consoleShown(f) && rows >= 40;  // several lines of answer, not one
         },
         std::chrono::seconds(20));
     EXPECT_FALSE(answered.Empty()) << "the console's answer to help is not shown in the window";
@@ -772,8 +824,6 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     // separate pictures, and on a loaded machine a frame may be read between
     // the two: the box is taken off once the side bar's part of its band
     // shows the side bar again as well.
-    const Rect band{0, DisplayManager::ConsoleLineArea().top, kPictureWidth, kPictureHeight};
-    const Rect barBand{layout.sideBar.left, band.top, layout.sideBar.right, std::min(layout.sideBar.bottom, band.bottom)};
     const Frame savedWorld = WaitFor("17_console_closed", [&](const Frame& f) {
         const bool viewShown =
             f.ChangedShare(answered.Empty() ? typed : answered, boxRows) > 0.5 ||
@@ -785,48 +835,61 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     // old: a left box pixel is one the next picture still shows too.
     const Frame closedNext = driver.Grab();
 
-    // The side bar's Game menu, End Game: back to the main menu.
+    // The side bar's Game menu, End Game: back to the main menu. The menu
+    // and the box that asks are each waited for by their own pictures, as
+    // the game's panels draw them; while they come, the pointer rests on the
+    // view away from the window's edges (where it would scroll the world)
+    // and from where the menu and the box open.
+    const std::optional<GameMenuLayout> gameMenu = probe.SideBarMenu(1);
+    const std::optional<MessageBoxLayout> endAsked = probe.MessageBox(TextOf(TextId::EndGameQuestion), true);
+    ASSERT_TRUE(gameMenu.has_value() && endAsked.has_value());
+    ASSERT_GE(gameMenu->endGame, 0);
+    const int restX = view.right - 40, restY = view.bottom - 40;
     ClickOn(layout.gameLabel);
+    PointAt(restX, restY);
     const Frame menuOpen = WaitFor("18_game_menu", [&](const Frame& f) {
-        return f.ChangedShare(savedWorld, Rect{layout.gameLabel.left, layout.gameLabel.bottom,
-                                               layout.gameLabel.left + 120, layout.gameLabel.bottom + 60}) > 0.3;
+        return DrawnShare(f, gameMenu->drawn, gameMenu->box) >= kPanelShown;
     });
     ASSERT_FALSE(menuOpen.Empty());
     {
-        // The first frames without the box show none of it: no pixel of the
-        // box's band is still the box's black or text where a later frame
-        // (the game menu opens far above the band) shows the world there.
-        size_t kept = 0;
+        // The first frames without the box show none of it. A pixel of the
+        // box left is one of its black or text, as the box had it, where
+        // the world stood still from before the console opened until the
+        // game menu was open (the people walk on, and the land they explore
+        // turns from black to ground), and is still there in the next frame.
+        size_t kept = 0, checked = 0;
         Rect where{kPictureWidth, kPictureHeight, 0, 0};
         for (int y = band.top; y < band.bottom; ++y)
             for (int x = band.left; x < band.right; ++x) {
+                if (pointer.Contains(x, y) || gameMenu->box.Contains(x, y)) continue;
+                const Rect one{x, y, x + 1, y + 1};
+                if (beforeConsole.ChangedShare(menuOpen, one, 24) > 0) continue;
+                ++checked;
                 const uint32_t p = savedWorld.At(x, y);
-                const bool boxLike = (p & 0xFFFFFF) == 0 || NearWhite(p);
-                if (!boxLike || p != lastBox.At(x, y) || p != closedNext.At(x, y) || p == menuOpen.At(x, y))
+                if (!boxLike(p) || p != lastBox.At(x, y) || p != closedNext.At(x, y) ||
+                    savedWorld.ChangedShare(menuOpen, one, 24) == 0)
                     continue;
                 ++kept;
                 where = Rect{std::min(where.left, x), std::min(where.top, y), std::max(where.right, x + 1),
                              std::max(where.bottom, y + 1)};
             }
-        Say("17_console_closed: %zu pixels of the band %s still show the console box%s%s", kept,
-                    Describe(band).c_str(), kept ? ", within " : "", kept ? Describe(where).c_str() : "");
+        const size_t bandPixels = size_t(band.Width()) * size_t(band.Height());
+        Say("17_console_closed: %zu of the %zu pixels of the band %s where the world stood still still show the "
+            "console box%s%s", kept, checked, Describe(band).c_str(), kept ? ", within " : "",
+            kept ? Describe(where).c_str() : "");
+        EXPECT_GE(checked * 2, bandPixels) << "too little of the world under the console stood still to look for its box";
         EXPECT_LE(kept, 8u) << "the first frame after the console closed still shows part of its box";
     }
-    ASSERT_GE(layout.endGameRow, 0);
-    const std::vector<Rect> popup =
-        ChangedGroups(menuOpen, savedWorld, Rect{0, layout.gameLabel.bottom, 320, 240}, nullptr);
-    ASSERT_FALSE(popup.empty());
-    const Rect box = popup.front();
-    const int rowHeight = box.Height() / std::max(layout.gameMenuRows, 1);
-    ClickAt(CentreX(box), box.top + rowHeight * layout.endGameRow + rowHeight / 2);
-    Park();
-    // The game asks first, in a box in the middle of the window with OK
-    // just below its middle.
+    ClickOn(gameMenu->rows[size_t(gameMenu->endGame)]);
+    PointAt(restX, restY);
+    // The game asks first, in a box in the middle of the window.
     const Frame asked = WaitFor("19_end_game_asked", [&](const Frame& f) {
-        return f.ChangedShare(menuOpen, Without(view, view.Height() / 3), 24) > 0.5;
+        return DrawnShare(f, endAsked->drawn, endAsked->panel) >= kPanelShown;
     });
-    ASSERT_FALSE(asked.Empty());
-    ClickAt(kPictureWidth / 2, kPictureHeight / 2 + 32);
+    ASSERT_FALSE(asked.Empty()) << "End Game in the Game menu did not ask first";
+    Say("19_end_game_asked: %.1f %% of the box %s as the game draws it",
+        DrawnShare(asked, endAsked->drawn, endAsked->panel) * 100, Describe(endAsked->panel).c_str());
+    ClickOn(endAsked->ok);
     Park();
     const Frame backInMenu = WaitSettled("20_main_menu_again", [&](const Frame& f) {
         return f.ChangedShare(menu, layout.menuWindow) < 0.05;
@@ -871,14 +934,45 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     });
     ASSERT_FALSE(loaded.Empty());
     const double loadedTerrain = loaded.NonBlackShare(middle);
-    const double sameWorld = 1 - loaded.ChangedShare(savedWorld, view, 24);
-    Say("23_loaded_game: %.1f %% of the view is not black; %.1f %% of it as saved",
-                loadedTerrain * 100, sameWorld * 100);
+    // The people walk on between the save and the picture: the world is
+    // compared where it stood still while the saved game's pictures were
+    // taken (the ground, the buildings, the side bar), which the frames
+    // after the save show alike, each taken seconds after the last.
+    struct Still {
+        double share = 0;  // of the area, what stood still
+        double same = 0;   // of that, what the loaded game shows as saved
+    };
+    const auto compareStill = [&](const Rect& area) {
+        size_t still = 0, same = 0, all = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x) {
+                ++all;
+                const Rect one{x, y, x + 1, y + 1};
+                if (gameMenu->box.Contains(x, y) || endAsked->panel.Contains(x, y) ||
+                    savedWorld.ChangedShare(menuOpen, one, 24) > 0 || savedWorld.ChangedShare(asked, one, 24) > 0)
+                    continue;
+                ++still;
+                if (loaded.ChangedShare(savedWorld, one, 24) == 0) ++same;
+            }
+        return Still{all ? double(still) / double(all) : 0.0, still ? double(same) / double(still) : 0.0};
+    };
+    // The side bar's page is left out: a loaded game opens on the tribe
+    // overview, whatever page was open at saving.
+    const Still inView = compareStill(view);
+    const Still inBar = compareStill(Rect{layout.sideBar.left, layout.sideBar.top, layout.sideBar.right, page.top});
+    const Still inStrip = compareStill(Rect{layout.sideBar.right, 0, kPictureWidth, view.top});
+    Say("23_loaded_game: %.1f %% of the view is not black. Of the view %.1f %% stood still after the save, "
+        "%.1f %% of that as saved; of the side bar above its page %.1f %%, %.1f %% as saved; of the strip "
+        "above the view %.1f %%, %.1f %% as saved",
+        loadedTerrain * 100, inView.share * 100, inView.same * 100, inBar.share * 100, inBar.same * 100,
+        inStrip.share * 100, inStrip.same * 100);
     // The view opens where it was at saving (scrolled towards the map's
-    // edge): as much terrain as then, and the same world; the people have
-    // walked on and the selection marks are gone.
+    // edge): as much terrain as then, and the same world.
     EXPECT_GE(loadedTerrain, savedWorld.NonBlackShare(middle) - 0.05);
-    EXPECT_GE(sameWorld, 0.75) << "the loaded game does not show the world as it was saved";
+    ASSERT_GE(inView.share, 0.5) << "too little of the saved world stood still to compare it with the loaded one";
+    EXPECT_GE(inView.same, 0.95) << "the loaded game does not show the world as it was saved";
+    EXPECT_GE(inBar.same, 0.95) << "the loaded game's minimap is not the one saved";
+    EXPECT_GE(inStrip.same, 0.95) << "the loaded game's resources are not the ones saved";
 
     // SIGTERM ends the program at once, with status 0 and, in a sanitizer
     // build, no leak report. The program's own part ends with its last log

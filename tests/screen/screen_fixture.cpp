@@ -59,7 +59,7 @@ void ScreenProgram::Start(const fs::path& data, const fs::path& own)
 {
     for (const char* folder : {"config", "home", "run"}) fs::create_directories(own / folder);
     const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::vector<std::string> env = {
+    std::vector<std::string> env = {
         "DISPLAY=" + server.Display(),
         "SDL_VIDEODRIVER=x11",
         "SDL_AUDIODRIVER=dummy",
@@ -72,6 +72,7 @@ void ScreenProgram::Start(const fs::path& data, const fs::path& own)
         std::string("ASAN_OPTIONS=") + (asan ? asan : ""),
         "UBSAN_OPTIONS=print_stacktrace=1",
     };
+    env.insert(env.end(), environment.begin(), environment.end());
     ASSERT_TRUE(game.Start(EMBERFALL_PROGRAM, data, env, {}, own / "game.log"));
     const auto deadline = Clock::now() + names_.deadline;
     while (!driver.FindWindowOf(game.Pid())) {

@@ -72,6 +72,7 @@ public:
     GameProcess game;
     Rect pointer;                // the pointer's picture, left out of the settled check
     std::filesystem::path out;   // where the pictures go
+    std::vector<std::string> environment;  // "NAME=value" given to the program beside the fixture's own
 
 private:
     std::chrono::seconds Limit(std::chrono::seconds given) const

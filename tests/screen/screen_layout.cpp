@@ -17,6 +17,7 @@
 #include "ui/in_game/minimap_panel.h"
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
+#include "render/display_surface.h"
 #include "render/sprite_manager.h"
 #include "ui/screens/confirm_dialog.h"
 #include "ui/screens/connect_screen.h"
@@ -39,6 +40,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -50,6 +53,22 @@ Rect ControlRect(const UiControl& c)
 
 Rect PanelRect(const UiPanel& p) { return Rect{p.left, p.top, p.right, p.bottom}; }
 
+constexpr int kProbeWidth = 640, kProbeHeight = 480;
+
+// Every open panel drawn into a cleared screen, as the program draws them.
+DrawnPanel DrawOpenPanels(PanelManager& panels, DisplaySurface& surface)
+{
+    DrawnPanel words(size_t(kProbeWidth) * kProbeHeight);
+    if (!surface.Lock()) return {};
+    std::memset(surface.GetPixels(), 0, words.size() * 2);
+    panels.DrawAll(&surface);
+    for (int y = 0; y < kProbeHeight; ++y)
+        std::memcpy(&words[size_t(y) * kProbeWidth], surface.GetPixels() + size_t(y) * size_t(surface.GetStride()) * 2,
+                    size_t(kProbeWidth) * 2);
+    surface.Unlock();
+    return words;
+}
+
 std::string Lower(std::string s)
 {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -57,14 +76,19 @@ std::string Lower(std::string s)
 }
 
 // The rows of the side bar's menu `menuNumber` for a game of `kind`, as the
-// menu itself tells a point's row.
-std::optional<std::vector<Rect>> MenuRows(PanelManager& panels, SideBar& side, int menuNumber, const GameKind& kind)
+// menu itself tells a point's row; with `box` and `drawn`, the open menu's
+// box and the screen drawn with it open.
+std::optional<std::vector<Rect>> MenuRows(PanelManager& panels, SideBar& side, int menuNumber, const GameKind& kind,
+                                          Rect* box = nullptr, DrawnPanel* drawn = nullptr,
+                                          DisplaySurface* surface = nullptr)
 {
     const UiRect at = side.LabelRect(menuNumber);
     auto* popup = dynamic_cast<PopupMenu*>(panels.OpenPanel(PANEL_POPUP_MENU, &at, nullptr, 0, 0));
     if (!popup) return std::nullopt;
     const std::vector<PopupItem> menuItems = SideBar::MenuItems(menuNumber, kind, 1, at.left, at.bottom);
     popup->AddItems(menuItems.data(), int32_t(menuItems.size()));
+    if (box) *box = PanelRect(*popup);
+    if (drawn && surface) *drawn = DrawOpenPanels(panels, *surface);
     constexpr int kWidth = 640, kHeight = 480;
     std::vector<Rect> rows(menuItems.size(), Rect{kWidth, kHeight, -1, -1});
     for (int y = 0; y < kHeight; ++y)
@@ -87,6 +111,7 @@ struct LayoutProbe::Parts {
     DisplayManager display{nullptr};
     std::unique_ptr<SpriteManager> sprites;
     std::unique_ptr<PanelManager> panels;
+    DisplaySurface surface;
 };
 
 LayoutProbe::LayoutProbe(const std::filesystem::path& dataFolder) : parts_(new Parts), folder_(dataFolder)
@@ -95,7 +120,9 @@ LayoutProbe::LayoutProbe(const std::filesystem::path& dataFolder) : parts_(new P
     parts_->sprites->SetProgramDirectory(dataFolder);
     parts_->screens.programFolder = dataFolder.string() + "/";
     // The side bar's menus are as wide as their texts.
-    ready_ = parts_->display.SetDisplayMode(false, 16) && LoadTextTableFrom(dataFolder / kTextFileName);
+    ready_ = parts_->display.SetDisplayMode(false, 16) && LoadTextTableFrom(dataFolder / kTextFileName) &&
+             parts_->surface.Create(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT, DDSCAPS_OFFSCREENPLAIN,
+                                    kProbeWidth, kProbeHeight, platform::PixelFormat::Rgb565);
     parts_->panels = std::make_unique<PanelManager>();
 }
 
@@ -321,7 +348,9 @@ std::optional<MessageBoxLayout> LayoutProbe::MessageBox(const std::string& text,
     UiRect fitted{area.left, area.top, area.right, kOpenEdge};
     FitTextCentred(text.c_str(), fitted, box->message->font, TextAlignCentre);
     out.text = Rect{area.left, area.top, area.right, fitted.bottom};
+    out.drawn = DrawOpenPanels(panels, parts_->surface);
     panels.CloseAllExcept(-1000);
+    if (out.drawn.empty()) return std::nullopt;
     return out;
 }
 
@@ -402,20 +431,45 @@ std::optional<NetScreensLayout> LayoutProbe::NetScreens(const std::string& mapFi
 
 std::optional<GameMenuLayout> LayoutProbe::GameMenu(bool singleMachine, bool networked, bool held)
 {
-    PanelManager& panels = *parts_->panels;
-    auto* side = dynamic_cast<SideBar*>(panels.OpenPanel(PANEL_SIDE_BAR));
-    if (!side) return std::nullopt;
     GameKind kind;
     kind.singleMachine = singleMachine;
     kind.networked = networked;
     kind.held = held;
+    return Menu(1, kind);
+}
+
+std::optional<GameMenuLayout> LayoutProbe::SideBarMenu(int menuNumber) { return Menu(menuNumber, GameKind{}); }
+
+std::optional<GameMenuLayout> LayoutProbe::Menu(int menuNumber, const GameKind& kind)
+{
+    PanelManager& panels = *parts_->panels;
+    auto* side = dynamic_cast<SideBar*>(panels.OpenPanel(PANEL_SIDE_BAR));
+    if (!side) return std::nullopt;
     GameMenuLayout out;
-    std::optional<std::vector<Rect>> rows = MenuRows(panels, *side, 1, kind);
-    const std::vector<PopupItem> items = SideBar::MenuItems(1, kind, 0, 0, 0);
+    std::optional<std::vector<Rect>> rows =
+        MenuRows(panels, *side, menuNumber, kind, &out.box, &out.drawn, &parts_->surface);
+    const std::vector<PopupItem> items = SideBar::MenuItems(menuNumber, kind, 0, 0, 0);
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i].id == POPUP_END_GAME) out.endGame = int(i);
     panels.CloseAllExcept(-1000);
-    if (!rows) return std::nullopt;
+    if (!rows || out.drawn.empty()) return std::nullopt;
     out.rows = *rows;
     return out;
+}
+
+double DrawnShare(const Frame& f, const DrawnPanel& drawn, const Rect& area)
+{
+    if (f.width != kProbeWidth || f.height != kProbeHeight || drawn.size() != f.pixels.size()) return 0;
+    size_t lit = 0, same = 0;
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, kProbeHeight); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, kProbeWidth); ++x) {
+            const uint16_t want = drawn[size_t(y) * kProbeWidth + size_t(x)];
+            if (want == 0) continue;
+            ++lit;
+            const uint32_t p = f.At(x, y);
+            const int r = int(p >> 19 & 0x1F), g = int(p >> 10 & 0x3F), b = int(p >> 3 & 0x1F);
+            if (std::abs(r - (want >> 11)) <= 1 && std::abs(g - (want >> 5 & 0x3F)) <= 2 && std::abs(b - (want & 0x1F)) <= 1)
+                ++same;
+        }
+    return lit ? double(same) / double(lit) : 0.0;
 }

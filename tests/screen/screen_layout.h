@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct GameKind;
+
 struct NamedRect {
     std::string name;
     Rect rect;
@@ -83,10 +85,15 @@ struct SaveLayout {
     Rect panel, firstRow, nameBox, ok;
 };
 
+// A panel as the probe draws it alone: the whole 640 x 480 screen in 5-6-5
+// words, black where the panel draws nothing.
+using DrawnPanel = std::vector<uint16_t>;
+
 // The centred message box with a given text: the box, its OK button and
-// the height its text needs laid out in the box's width.
+// the height its text needs laid out in the box's width; and the box drawn.
 struct MessageBoxLayout {
     Rect panel, ok, text;
+    DrawnPanel drawn;
 };
 
 // The network set-up screens: where the buttons a host and a joining player
@@ -117,6 +124,9 @@ struct NetScreensLayout {
 struct GameMenuLayout {
     std::vector<Rect> rows;
     int endGame = -1;
+    // The open menu's box and its picture, the side bar drawn under it.
+    Rect box;
+    DrawnPanel drawn;
 };
 
 class LayoutProbe {
@@ -147,13 +157,24 @@ public:
     // The Game menu of a game on one machine or not, started by a network
     // game or not, and held where its network game ended or not.
     std::optional<GameMenuLayout> GameMenu(bool singleMachine, bool networked, bool held);
+    // The side bar's menu `menuNumber` (1 Game, 2 Speed, 3 Info) of a game on
+    // one machine, laid out as the Game menu above.
+    std::optional<GameMenuLayout> SideBarMenu(int menuNumber);
 
 private:
+    std::optional<GameMenuLayout> Menu(int menuNumber, const GameKind& kind);
+
     struct Parts;
     Parts* parts_ = nullptr;
     std::filesystem::path folder_;
     bool ready_ = false;
 };
+
+// The share (0..1) of the pixels of `area` that `drawn` lights (black there
+// may be a panel's see-through part) which `f` shows in the same colour,
+// each channel a step of 5-6-5 off at most: 1 where the panel is on the
+// screen, whatever lies around it; 0 when nothing of `area` is lit.
+double DrawnShare(const Frame& f, const DrawnPanel& drawn, const Rect& area);
 
 // The centre of a rectangle.
 inline int CentreX(const Rect& r) { return (r.left + r.right) / 2; }
