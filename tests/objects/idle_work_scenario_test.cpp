@@ -92,6 +92,8 @@ TEST_F(IdleWorkTest, AnIdleGathererBringsInOneSourceAfterAnother)
 TEST_F(IdleWorkTest, AnIdleBuilderFindsThePlannedSite)
 {
     gs->humanPlayer[1] = 1;
+    // The tribe's store, where the builder fetches what the site needs.
+    Store(HexPos(30, 20), 1);
     BaseObject* signpost = Make<AnimateObject>(kPlannedSite, 1, HexPos(40, 30));
     ASSERT_NE(signpost, nullptr);
     signpost->SetBuildType(uint8_t(kBuilding));

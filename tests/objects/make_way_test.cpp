@@ -7,7 +7,11 @@
 
 #include "core/game_random.h"
 #include "object_world_fixture.h"
+#include "objects/item_kind.h"
 #include "objects/job_id.h"
+#include "objects/object_state.h"
+#include "objects/task_code_id.h"
+#include "world/tribe.h"
 #include "objects/make_way_kind_id.h"
 
 using namespace objworld;
@@ -148,6 +152,77 @@ TEST_F(MakeWayTest, AUnitAskedFromItsOwnHexWalksOutOfReach)
     }
     EXPECT_EQ(u->GetMakeWayKind(), ToUnderlying(MakeWayKindId::None)) << "still asked after " << ticks << " ticks";
     EXPECT_GT(Distance(u->HexPosition, at), 2) << "the request ended before the unit left the site";
+}
+
+// The members sent to build a site never keep it from being raised: the
+// building goes up only with its centre and the hexes round it clear, and
+// builders that join a planned site while standing there, with or without
+// material in hand, fetch what it needs and raise it, as they do when some
+// other member of the tribe stands on the centre. Each case plays in a world
+// of its own, once also among many objects, so that each unit updates in
+// full only now and then, as in a played game.
+TEST_F(MakeWayTest, TheMembersSentToBuildASiteNeverKeepItFromBeingRaised)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> builders;  // where each builder stands: -1 the centre, else the direction of a hex round it
+        int carried;                // what each builder holds when it joins
+        bool idleOnCentre;          // a member with no work stands on the centre
+        int others;                 // objects elsewhere in the world
+    };
+    const int kStone = ToUnderlying(ItemKind::Stone);
+    const Case cases[] = {
+        {"a builder on the centre", {-1}, 0, false, 0},
+        {"a builder on the centre with a stone in hand", {-1}, kStone, false, 0},
+        {"an idle member on the centre", {}, 0, true, 0},
+        {"builders on the centre and round it", {-1, 0, 2, 4}, 0, false, 0},
+        {"a builder on the centre of a crowded world", {-1}, 0, false, 400},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        if (!first) RenewWorld();
+        first = false;
+        const HexPos at(30, 30, 0);
+        ASSERT_NE(MakeBuilt<StaticObject>(kBuilding, 1, HexPos(30, 20, 0)), nullptr) << c.what;
+        for (int i = 0; i < c.others; ++i)
+            ASSERT_NE(Make<StaticObject>(kRockIdol, 2, HexPos(12 + i % 8, 46, 0), true), nullptr) << c.what;
+        AnimateObject* sign = Signpost(at, kSite);
+        ASSERT_NE(sign, nullptr) << c.what;
+        gs->GetTribe(1)->AddWood(8);
+        gs->GetTribe(1)->AddStone(8);
+        AnimateObject* idle = c.idleOnCentre ? Unit(at, ToUnderlying(JobId::None)) : nullptr;
+        std::vector<AnimateObject*> builders;
+        if (c.builders.empty()) builders.push_back(Unit(HexPos(at.col + 3, at.row, 0)));
+        for (int where : c.builders) {
+            HexPos p = at;
+            if (where >= 0) p.Step(HexDirection::Of(where, 0, 1));
+            builders.push_back(Unit(p));
+        }
+        for (AnimateObject* b : builders) {
+            ASSERT_NE(b, nullptr) << c.what;
+            b->CarriedItem = uint8_t(c.carried);
+            b->JoinPlannedSite(sign);
+            ASSERT_EQ(b->GetTaskCode(), ToUnderlying(TaskCodeId::DeliverToConstruction)) << c.what;
+        }
+        BaseObject* raised = nullptr;
+        int ticks = 0;
+        for (; ticks < 1500 && !raised; ++ticks) {
+            Tick();
+            for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+                if (o->Type == kSite && o->HexPosition.col == at.col && o->HexPosition.row == at.row) raised = o;
+        }
+        AnimateObject* b = builders.front();
+        EXPECT_NE(raised, nullptr) << c.what << ": not raised in " << ticks << " ticks; a builder at "
+                                   << b->HexPosition.col << "," << b->HexPosition.row << ", task "
+                                   << int(b->GetTaskCode()) << ", activity " << int(b->GetActivity())
+                                   << ", carrying " << int(b->CarriedItem) << ", make-way "
+                                   << int(b->GetMakeWayKind());
+        if (raised) {
+            EXPECT_EQ(raised->GetState(false), ToUnderlying(ObjectState::UnderConstruction)) << c.what;
+            for (AnimateObject* m : builders) EXPECT_EQ(m->GetTarget(), raised) << c.what;
+        }
+        if (idle) EXPECT_GT(Distance(idle->HexPosition, at), 1) << c.what;
+    }
 }
 
 }  // namespace

@@ -129,7 +129,9 @@ protected:
         totem.MovementClass = 2;
         shape(kRoad, 12).MovementClass = 2;
         shape(kTrench, 12).MovementClass = 2;
-        shape(kPlannedSite, 12).FootprintRadius = 0;
+        // A signpost is a marker (category 25), as the game's is: never a
+        // carver a builder would take its goods to.
+        shape(kPlannedSite, 25).FootprintRadius = 0;
         shape(kRemovedMarker, 25);
         shape(kLightning, 24);
         shape(kEngine, 9);
