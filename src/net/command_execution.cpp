@@ -55,11 +55,16 @@ CommandOutcome Outcome(uint8_t result) { return result == OrderResultId::NotNow 
 
 // A unit that took its player's order goes where it was sent: a request to
 // make way that another object left on it ends with the order, so that no
-// asker can keep a unit from its player. Should it still stand in the way,
-// the next asker asks again. A scare is the place's, not an asker's, and
-// stays.
+// asker can keep a unit from the person who plays it. Should it still stand
+// in the way, the next asker asks again. A scare is the place's, not an
+// asker's, and stays. A computer player's units keep the game's own rule
+// (the request outlives their orders): the players' opponents play as the
+// game sets them.
 void EndMakeWayRequest(BaseObject& obj)
 {
+    const Gamestate* gs = GetGamestate();
+    const int32_t owner = obj.GetOwner();
+    if (!gs || owner < 0 || owner >= kPlayerSlots || !gs->humanPlayer[owner]) return;
     const uint8_t kind = obj.GetMakeWayKind();
     if (kind != MakeWayKindId::MakeWay && kind != MakeWayKindId::MakeWayAlike && kind != MakeWayKindId::Noted) return;
     obj.SetMakeWayObject(nullptr);

@@ -341,6 +341,10 @@ TEST_F(CommandExecutionTest, AnOrderTakenEndsTheRequestToMakeWay)
     OrderedObject* unit = Add(1);
     OrderedObject* asker = Add(2);
     Add(3);
+    // The unit is played by a person (slot 2); slot 5 is a computer player.
+    unit->SetOwner(2);
+    gs->humanPlayer[2] = 1;
+    gs->humanPlayer[5] = 0;
     MoveOrderCommand move;
     move.objectId = 1;
     move.target = {40, 40, 0};
@@ -386,6 +390,17 @@ TEST_F(CommandExecutionTest, AnOrderTakenEndsTheRequestToMakeWay)
             EXPECT_EQ(unit->makeWayKind, c.ends ? 0 : c.kind) << what;
             EXPECT_EQ(unit->makeWayObject, c.ends || c.kind == 4 ? nullptr : asker) << what;
         }
+        // A computer player's unit keeps the game's own rule: the request
+        // outlives the order it took.
+        unit->SetOwner(5);
+        unit->accept = OrderResultId::Done;
+        unit->readiness = OrderResultId::Done;
+        unit->makeWayKind = 1;
+        unit->makeWayObject = asker;
+        order();
+        EXPECT_EQ(unit->makeWayKind, 1) << name << ", a computer player's unit";
+        EXPECT_EQ(unit->makeWayObject, asker) << name << ", a computer player's unit";
+        unit->SetOwner(2);
     }
 }
 
