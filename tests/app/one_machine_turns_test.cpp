@@ -81,7 +81,15 @@ public:
     bool WorldExists() const override { return program.WorldExists(); }
     uint32_t WorldTick() const override { return program.WorldTick(); }
     bool WorldHoldsTurns() const override { return program.WorldHoldsTurns(); }
-    bool TerrainEditMode() const override { return program.TerrainEditMode(); }
+    bool TerrainEditMode() const override
+    {
+        // The timer asks this at every pass that finds a turn due. Relaxed, so
+        // that the test orders nothing between the threads that the program
+        // does not order itself.
+        if (platform::CurrentThreadId() != gameThread.load(std::memory_order_relaxed))
+            timerLooks.fetch_add(1, std::memory_order_relaxed);
+        return program.TerrainEditMode();
+    }
     uint32_t GameSpeedMs() const override { return program.GameSpeedMs(); }
     void SetTickReady() override { program.SetTickReady(); }
     void ResetTickReady() override { program.ResetTickReady(); }
@@ -89,6 +97,9 @@ public:
     uint32_t StartTurnTimer(uint32_t periodMs) override { return program.StartTurnTimer(periodMs); }
     void KillTurnTimer(uint32_t handle) override { program.KillTurnTimer(handle); }
     void TurnGrantWaiting() override { program.TurnGrantWaiting(); }
+
+    mutable std::atomic<int> timerLooks{0};
+    std::atomic<uint32_t> gameThread{0};
 
 private:
     NetSessionHost& program = *ShellSessionHost();
@@ -201,9 +212,15 @@ TEST_F(OneMachineTurns, TheGameThreadSleepsBetweenTurns)
 // nothing the game thread writes unguarded, and the schedule goes on.
 TEST_F(OneMachineTurns, AWorldTicksUnderTheRealTimerThroughSpeedChangesAndAPause)
 {
-    // Each tick's work takes a while, as a real world's does, so that the
-    // timer also looks while the game thread is inside a tick.
-    shell.onUpdate = [] { platform::Sleep(15); };
+    // Each tick lasts until the timer has looked at the schedule while it
+    // runs, as a real world's work keeps the game thread while the timer
+    // looks. A timer held up elsewhere (the window thread waiting for the
+    // world) lets the tick end after a while.
+    shell.onUpdate = [this] {
+        host.gameThread.store(platform::CurrentThreadId(), std::memory_order_relaxed);
+        const int seen = host.timerLooks.load(std::memory_order_relaxed);
+        for (int i = 0; i < 300 && host.timerLooks.load(std::memory_order_relaxed) == seen; ++i) platform::Sleep(1);
+    };
     StartPlay(1);
     GameController* controller = GameController::Get();
     ASSERT_TRUE(PlayTicks(10)) << "the world did not play at Normal";
