@@ -347,6 +347,10 @@ void Gamestate::WriteBlock(ByteWriter& out) const
 
 bool Gamestate::Write(ByteWriter& out) const
 {
+    if (tick > kLatestSavedTick && !out.IsForChecksum()) {
+        DebugPrintf("Game not saved: tick %u is past the latest a saved game may hold.\n", tick);
+        return false;
+    }
     out.Bytes("GAME", 4);
     WriteBlock(out);
     for (const auto& t : tribes) {
@@ -358,11 +362,6 @@ bool Gamestate::Write(ByteWriter& out) const
 }
 
 namespace {
-
-// The latest tick a saved game may hold. Play adds times to the tick and
-// takes differences of ticks in signed 32 bits; from here on that still
-// holds for as many ticks again, which would take years of play.
-constexpr uint32_t kMaxSavedTick = 1u << 30;
 
 // The saved block as read, checked before it replaces anything.
 struct GameBlock {
@@ -448,7 +447,7 @@ bool CheckBlock(const GameBlock& b)
         DebugPrintf("Saved game refused: placement type %d out of range.\n", b.placementType);
         return false;
     }
-    if (b.tick > kMaxSavedTick) {
+    if (b.tick > Gamestate::kLatestSavedTick) {
         DebugPrintf("Saved game refused: tick %u out of range.\n", b.tick);
         return false;
     }

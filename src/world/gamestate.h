@@ -89,9 +89,16 @@ public:
     // Builds a fresh world state; draws exactly 27 values of GameRandom.
     void Create();
 
+    // The latest tick a saved game may hold. Play adds times to the tick and
+    // takes differences of ticks in signed 32 bits; from here on that still
+    // holds for as many ticks again, which would take years of play.
+    static constexpr uint32_t kLatestSavedTick = 1u << 30;
+
     // The "GAME" chunk: tag, the saved block, nine "TRIB" chunks and "TECH".
     // Read first runs Create; it refuses (false) a short chunk, a wrong tag or
     // a field out of its range, logging which, and the caller abandons the load.
+    // Write refuses a world past kLatestSavedTick rather than write a file
+    // that no load would take (the world checksum still covers it).
     bool Write(ByteWriter& out) const;
     bool Read(ByteReader& in);
 

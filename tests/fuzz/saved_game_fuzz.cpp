@@ -105,10 +105,9 @@ void SetAsAResearchFileWould(Gamestate& gs, const ScenarioRules& rules)
 // leaves the world lists 20 ticks on and is freed 40 after that; a few more
 // for its dying.
 constexpr int kPlayOnTicks = 80;
-// The latest tick a saved game may hold, as the reader takes it: a world
-// loaded there plays no further, as its save would hold a later tick (which
-// years of play would take to reach).
-constexpr uint32_t kLatestSavedTick = 1u << 30;
+// A world loaded at the latest tick a saved game may hold plays no further:
+// past it the game is not saved (which years of play would take to reach).
+constexpr uint32_t kLatestSavedTick = Gamestate::kLatestSavedTick;
 
 // That play costs several times the rest of an input: it runs on one input
 // in this many, chosen by a hash of the input, so that an input always plays

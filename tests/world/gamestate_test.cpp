@@ -477,6 +477,14 @@ TEST_F(GameChunkTest, CorruptedRecordsAreRefusedWithALogLine)
     ByteReader back(out.Data());
     EXPECT_TRUE(again.Read(back));
     EXPECT_EQ(again.tick, 1u << 30);
+    // One tick more and the game is not saved, rather than saved into a file
+    // no load takes; the world checksum still covers it.
+    again.tick += 1;
+    ByteWriter past;
+    EXPECT_FALSE(again.Write(past));
+    EXPECT_EQ(log.Lines().back(), "Game not saved: tick 1073741825 is past the latest a saved game may hold.");
+    ByteWriter checksum = ByteWriter::ForChecksum();
+    EXPECT_TRUE(again.Write(checksum));
     SetGamestate(gs.get());
 }
 
