@@ -336,6 +336,22 @@ void AnimateObject::DigStroke(HexMap& map, const HexPos& stand)
 {
     const int32_t level = GetPostPosition().level;
     FaceHex(*this, stand.col, stand.row, stand.level);
+    // The facing by raw column and row differences comes out one direction
+    // off for some neighbours in the next column. The stroke would then fall
+    // on a hex already at the work level, and the builder would walk to its
+    // store and back for ever while the high hex stays: it faces the hex it
+    // came to lower instead.
+    HexDirection facing = GetStep();
+    const HexCoord aimed = NeighbourOf(HexPosition.col, HexPosition.row, facing.dir);
+    if (aimed.col != stand.col || aimed.row != stand.row) {
+        for (int dir = 0; dir < 6; ++dir) {
+            const HexCoord n = NeighbourOf(HexPosition.col, HexPosition.row, dir);
+            if (n.col != stand.col || n.row != stand.row) continue;
+            facing.dir = int8_t(dir);
+            SetStep(facing.Packed());
+            break;
+        }
+    }
     HexPos front = HexPosition;
     front.Step(GetStep());
     const HexCell* cell = map.GetCell(front.col, front.row);

@@ -781,6 +781,72 @@ TEST_F(WorkTest, GroundPreparationFollowsThePlacementCode)
     EXPECT_EQ(digger->GetActivity(), ToUnderlying(ActivityId::UseSecondTarget));  // to the carver for the Pickaxe
 }
 
+// A site with one hex a unit above the rest: the builder with the Pickaxe
+// stands beside that hex and digs it, whichever side it came from. The
+// facing by raw column and row differences is one direction off for some
+// neighbours in the next column; a stroke aimed there fell on a hex already
+// at the work level, and the builder walked to the carver and back for good.
+TEST_F(WorkTest, TheBuilderDigsTheHighHexFromEverySide)
+{
+    Building(kBuilding, HexPos(40, 20, 0));
+    // A site two hexes across, as a hut's.
+    types->Table().Type(kSite).FootprintRadius = 2;
+    const int level = Cell(30, 30).Height();
+    // A builder with the Pickaxe, set down beside the high hex whatever
+    // the placement test for walkers says of the slope.
+    auto Builder = [&](HexPos at) {
+        auto* u = Make<AnimateObject>(kMan, 1, at, true);
+        if (u) {
+            u->Speed = 2;
+            u->Job = 1;
+            u->SetKeepsPickaxe(false);
+            u->CarriedItem = ToUnderlying(ItemKind::Pickaxe);
+        }
+        return u;
+    };
+    // A high hex in an odd column and one in an even column, both beside
+    // the centre, so that all their neighbours lie on the footprint.
+    for (const HexCoord high : {HexCoord{31, 30}, HexCoord{30, 29}}) {
+        Cell(high.col, high.row).SetHeight(level + 1);
+        const int code = map.CanPlaceObject(30, 30, 0, kSite, 1, false, false);
+        ASSERT_EQ(code, PlacementResultId::UnevenSite) << high.col << "," << high.row;
+        for (int dir = 0; dir < 6; ++dir) {
+            const HexCoord from = NeighbourOf(high.col, high.row, dir);
+            const int standLevel = Cell(from.col, from.row).Height();
+            AnimateObject* digger = Builder(HexPos(from.col, from.row, standLevel));
+            ASSERT_NE(digger, nullptr) << "from " << from.col << "," << from.row;
+            digger->OrderBuildAt(kSite, 30, 30);
+            digger->DoBuild();
+            HexPos front = digger->HexPosition;
+            front.Step(digger->GetStep());
+            EXPECT_EQ(digger->GetActionState(), ToUnderlying(ObjectState::Strike))
+                << "from " << from.col << "," << from.row << " to " << high.col << "," << high.row;
+            EXPECT_TRUE(front.col == high.col && front.row == high.row)
+                << "from " << from.col << "," << from.row << " the stroke falls on " << front.col << "," << front.row;
+            // Out of the way of the next case.
+            digger->SetHexPosition(50, 45, Cell(50, 45).Height());
+            digger->ClearTask(false, 0, true, true);
+        }
+        Cell(high.col, high.row).SetHeight(level);
+    }
+
+    // From the side the old facing missed, the strokes bring the hex down to
+    // the work level and the site is level.
+    Cell(32, 30).SetHeight(level + 1);  // (31, 29) in an odd column faces it as its lower-right neighbour
+    ASSERT_EQ(map.CanPlaceObject(30, 30, 0, kSite, 1, false, false), PlacementResultId::UnevenSite);
+    AnimateObject* digger = Builder(HexPos(31, 29, level));
+    digger->Strength = 4;
+    digger->OrderBuildAt(kSite, 30, 30);
+    int ticks = 0;
+    for (; ticks < 400 && Cell(32, 30).Height() > level; ++ticks) {
+        ++gs->tick;
+        digger->Update(true);
+        digger->PerformFrameAction();
+    }
+    EXPECT_EQ(Cell(32, 30).Height(), level) << "after " << ticks << " ticks";
+    EXPECT_EQ(map.CanPlaceObject(30, 30, 0, kSite, 1, false, false), PlacementResultId::LevelSite);
+}
+
 // A worker ordered to a tree fetches the Pickaxe from the carver, chops,
 // carries the wood home and the tribe's wood grows.
 struct GatherRun {

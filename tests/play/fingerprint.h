@@ -14,9 +14,9 @@
 
 namespace play {
 
-inline constexpr uint64_t kPlayedSave = 0x849e9920f1ce12cdull;
-inline constexpr uint64_t kPlayedStates = 0x2d289455fb093322ull;
-inline constexpr uint64_t kLoadedGameSave = 0xbfdf1d3f6e4d5877ull;
-inline constexpr uint64_t kLoadedGameStates = 0x62216e4d6f2bd189ull;
+inline constexpr uint64_t kPlayedSave = 0x6c2452692839f88cull;
+inline constexpr uint64_t kPlayedStates = 0x4132e72ae4985198ull;
+inline constexpr uint64_t kLoadedGameSave = 0xa20c040250022746ull;
+inline constexpr uint64_t kLoadedGameStates = 0x5ab9b9cf08ff8686ull;
 
 }  // namespace play
