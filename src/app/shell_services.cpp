@@ -308,6 +308,11 @@ public:
     }
     void OpenLobby() override
     {
+        // The hosting machine looks for its own session (seconds, with the
+        // window thread held) before it joins; the clicks and keys given
+        // meanwhile were meant for the connect screen that has gone, and the
+        // lobby has other buttons in the same places (a religion's is its Leave).
+        DiscardWaitingInput();
         if (PanelManager* panels = PanelManager::Get()) panels->OpenPanel(PANEL_LOBBY);
     }
     void CloseConnectScreen() override

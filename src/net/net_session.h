@@ -428,6 +428,9 @@ private:
     // The host's player in `goneSlot` has left a game in play: the player of
     // the lowest slot still held takes the host's role (and its phases).
     void HandHostToNextPlayer(int goneSlot);
+    // The server opens play at `turn` once every player still in the game
+    // has reported Ready.
+    void StartPlayWhenAllReady(int32_t turn);
     // Shuts the server down after a failed send, or once the last player
     // left has had time to learn who went.
     void ShutDownWhenDue();
@@ -513,6 +516,7 @@ private:
     uint32_t lastPlayerLeftAt_ = 0;
     static constexpr uint32_t kLastPlayerNoticeMs = 500;
     std::vector<uint32_t> readyPlayers_;
+    int32_t readyTurn_ = 0;  // the turn the Ready messages name
     SessionSlotTable slotTable_;
     ListHost listHost_{*this};
     listserver::ListServerClient listServer_{&listHost_};

@@ -724,11 +724,17 @@ void NetSession::HandleSystemMessage(const platform::SessionMessage& m)
         if (slot < 0) return;
         PlayerSlot& gone = slotTable_.slots[size_t(slot)];
         gone.playerId = kNoPlayer;
-        std::erase(readyPlayers_, m.player);
-        const bool playing = started_ || (host_ && host_->WorldExists());
+        if (std::erase(readyPlayers_, m.player) != 0) readyCount_ = std::max(0, readyCount_ - 1);
+        // A player gone between the host's Start and play: the others have
+        // loaded a world that gives it a tribe, and wait for its Ready.
+        const bool starting = startAccepted_ && clock_ && !clock_->started();
+        const bool playing = started_ || starting || (host_ && host_->WorldExists());
         if (playing && gone.host) HandHostToNextPlayer(slot);
         UpdateSessionData();
+        // Before play the departure waits in the queue for the first turn.
         if (playing) QueueDeparture(slot);
+        // Its Ready will never come: those left may be all that play waits for.
+        if (starting) StartPlayWhenAllReady(readyTurn_);
         if (playing && slotTable_.clients <= 1 && !lastPlayerLeft_) {
             // The last machine is to learn who left (the table just sent,
             // the departure at the next turn) before the session ends: a
@@ -763,6 +769,17 @@ void NetSession::HandHostToNextPlayer(int goneSlot)
         DebugPrintf("The host's player left: player %u in slot %d hosts the game now.\n", s.playerId, slot);
         return;
     }
+}
+
+void NetSession::StartPlayWhenAllReady(int32_t turn)
+{
+    if (!clock_ || clock_->started() || slotTable_.clients <= 0 || readyCount_ < slotTable_.clients) return;
+    clock_->Start(turn);
+    turn_ = turn;
+    started_ = true;
+    ReadyMessage all;
+    all.playerId = -1;
+    SendToAll(BuildGameMessage(all, 0));
 }
 
 bool NetSession::PlaysOnWithoutItsGameProcess() const
@@ -827,14 +844,8 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
             }
             readyPlayers_.push_back(sender);
             ++readyCount_;
-            if (readyCount_ >= slotTable_.clients) {
-                clock_->Start(h.turn);
-                turn_ = h.turn;
-                started_ = true;
-                ReadyMessage all;
-                all.playerId = -1;
-                SendToAll(BuildGameMessage(all, 0));
-            }
+            readyTurn_ = h.turn;
+            StartPlayWhenAllReady(h.turn);
             continue;
         }
         case kMsgStartGame: {

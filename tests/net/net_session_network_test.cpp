@@ -751,6 +751,91 @@ TEST_F(NetworkSession, ANetworkGameStartsOnEveryMachineFromTheHostsRequest)
     EXPECT_EQ(a.s.frozenEffectsLevel(), -1);
 }
 
+// A machine that stops answering as the host presses Start never loads the
+// world nor reports Ready: once the server finds it gone, play opens for
+// those left, and the first turn tells them it has left (its tribe is then
+// nobody's), rather than every machine waiting on the loading screen for good.
+TEST_F(NetworkSession, AMachineGoneBeforeItsReadyDoesNotHoldUpTheStart)
+{
+    StartServer("mplay4abcd.scn");
+    Machine a, b, c;
+    Join(a, "Alice", 0, true);
+    Join(b, "Bob", 1, false);
+    Join(c, "Cid", 2, false);
+    ASSERT_TRUE(PumpUntil([&] {
+        return a.s.slotTable().clients == 3 && b.s.slotTable().clients == 3 && c.s.slotTable().clients == 3;
+    }));
+    const int cid = a.s.slotTable().FindPlayerSlot(c.s.ownPlayer());
+    ASSERT_GT(cid, 0);
+
+    pumped = {&server, &a, &b};
+    ASSERT_TRUE(a.s.SendStartRequest(0));
+    ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 3 && b.host.mode == 3; }))
+        << "play never opened without Cid's Ready";
+    EXPECT_TRUE(server.s.turnClock()->started());
+    EXPECT_EQ(server.s.slotTable().clients, 2);
+    for (Machine* m : {&a, &b}) {
+        EXPECT_EQ(m->s.turn(), 0);
+        EXPECT_EQ(m->host.present.count(cid), 1u) << "the world was loaded with Cid's tribe";
+    }
+
+    ASSERT_GT(server.s.turnClock()->queuedBytes(), 0u);
+    server.s.turnClock()->FlushCommandQueue();
+    for (Machine* m : {&a, &b}) {
+        ASSERT_TRUE(PumpUntil([&] { return !m->s.executeQueue().empty(); }));
+        PlayerCommand pc;
+        int32_t turn = -1;
+        ASSERT_TRUE(ParseGameMessage(m->s.executeQueue(), pc, &turn));
+        EXPECT_EQ(pc.subCommand, kPlayerDeparted);
+        EXPECT_EQ(pc.value1, cid);
+        EXPECT_EQ(turn, 0);
+        m->s.ExecuteTurnCommands();
+        EXPECT_EQ(m->host.present.count(cid), 0u);
+        EXPECT_EQ(m->host.present.size(), 2u);
+    }
+    EXPECT_EQ(server.host.quits, 0);
+}
+
+// A player who reported Ready and then left is no longer counted: play waits
+// for the Ready of everyone still in the game.
+TEST_F(NetworkSession, AReadyPlayerWhoLeavesBeforePlayDoesNotCountForTheOthers)
+{
+    StartServer("mplay4abcd.scn");
+    Machine a, b, c;
+    Join(a, "Alice", 0, true);
+    Join(b, "Bob", 1, false);
+    Join(c, "Cid", 2, false);
+    ASSERT_TRUE(PumpUntil([&] {
+        return a.s.slotTable().clients == 3 && b.s.slotTable().clients == 3 && c.s.slotTable().clients == 3;
+    }));
+
+    // Bob's machine is slow to load: its connection is kept, its messages wait.
+    pumped = {&server, &a, &c};
+    auto pumpKeepingBob = [&](const std::function<bool()>& done) {
+        const uint32_t start = platform::TimeMs();
+        while (!done()) {
+            if (platform::TimeMs() - start > kDeadlineMs) return false;
+            PumpAll();
+            b.s.transport()->Pump();
+        }
+        return true;
+    };
+    ASSERT_TRUE(a.s.SendStartRequest(0));
+    ASSERT_TRUE(pumpKeepingBob([&] { return server.s.readyCount() == 2; }));
+    EXPECT_FALSE(server.s.turnClock()->started());
+
+    // Cid, ready, leaves before play.
+    c.s.Disconnect(false);
+    pumped = {&server, &a};
+    ASSERT_TRUE(pumpKeepingBob([&] { return server.s.slotTable().clients == 2; }));
+    EXPECT_EQ(server.s.readyCount(), 1);
+    EXPECT_FALSE(server.s.turnClock()->started()) << "play opened before Bob was ready";
+
+    pumped = {&server, &a, &b};
+    ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 3 && b.host.mode == 3; }));
+    EXPECT_TRUE(server.s.turnClock()->started());
+}
+
 // The session's game flags (the tribes and religions a player may choose,
 // and the map revealed) take effect alike on every machine, the host's own
 // included, when the game starts: not at the join, so that a machine that

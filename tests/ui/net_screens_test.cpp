@@ -9,6 +9,8 @@
 #include "screen_fixture.h"
 
 #include "platform/input.h"
+#include "platform/message_queue.h"
+#include "platform/thread.h"
 #include "platform/temp_dir.h"
 #include "app/shell_services.h"
 #include "net/net_session.h"
@@ -250,6 +252,45 @@ TEST_F(NetScreensTest, ASessionLostOnASetUpScreenLeavesTheMultiplayerPageAnsweri
         EXPECT_EQ(OpenTypes(), "25") << lostOn;
         CloseAll();
     }
+}
+
+// The hosting machine joins its own game only after a search for it that
+// holds the window thread for seconds; a click given meanwhile was aimed at
+// the connect screen. Where the player chose a religion there, the lobby has
+// its Leave: the click must not ask to leave the game just made.
+TEST_F(NetScreensTest, ClicksGivenWhileTheHostJoinsItsOwnGameDoNotReachTheLobby)
+{
+    platform::EnsureMessageQueue();
+    net.hosting = true;
+    net.kind = IdIndex(ConnectionKindId::TcpIp);
+    net.settings.slotOpen = {1, 1, 0, 0, 0, 0, 0, 0};
+    ASSERT_NE(panels.OpenPanel(PANEL_CONNECT), nullptr);
+    DrawAll();
+    const uint32_t self = platform::CurrentThreadId();
+    const int64_t religion = platform::MousePointParam(422, 318);
+    constexpr uint32_t kOtherMessage = platform::WM_USER + 77;
+    ASSERT_TRUE(platform::PostMessage(self, {platform::WM_LBUTTONDOWN, 0, religion}));
+    ASSERT_TRUE(platform::PostMessage(self, {platform::WM_LBUTTONUP, 0, religion}));
+    ASSERT_TRUE(platform::PostMessage(self, {platform::WM_KEYDOWN, 'A', 0}));
+    ASSERT_TRUE(platform::PostMessage(self, {kOtherMessage, 5, 6}));
+
+    NetSessionHost* host = ShellSessionHost();
+    host->CloseConnectScreen();
+    host->OpenLobby();
+    EXPECT_EQ(panels.FindPanel(PANEL_CONNECT), nullptr);
+    EXPECT_NE(panels.FindPanel(PANEL_LOBBY), nullptr);
+
+    platform::Message m;
+    EXPECT_FALSE(platform::PeekMessage(m, platform::WM_MOUSEFIRST, platform::WM_MOUSELAST, false))
+        << "a click given to the connect screen waits for the lobby";
+    EXPECT_FALSE(platform::PeekMessage(m, platform::WM_KEYFIRST, platform::WM_KEYLAST, false))
+        << "a key given to the connect screen waits for the lobby";
+    // Only input goes: the program's own messages stay for their handler.
+    ASSERT_TRUE(platform::PeekMessage(m, kOtherMessage, kOtherMessage, true));
+    EXPECT_EQ(m.wparam, 5u);
+    EXPECT_EQ(m.lparam, 6);
+    while (platform::PeekMessage(m)) {}
+    CloseAll();
 }
 
 // The player count and map code a multiplayer scenario's name gives, and the
