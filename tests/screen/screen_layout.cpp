@@ -13,6 +13,7 @@
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/tribe.h"
 #include "map/hex_map.h"
 #include "ui/in_game/minimap_panel.h"
 #include "render/colour_tables.h"
@@ -23,6 +24,7 @@
 #include "ui/screens/connect_screen.h"
 #include "ui/screens/create_game_screen.h"
 #include "ui/screens/direct_connect_screen.h"
+#include "ui/screens/end_game_screen.h"
 #include "ui/screens/lobby_screen.h"
 #include "ui/screens/net_mode_screen.h"
 #include "ui/screens/net_scenario_screen.h"
@@ -295,6 +297,7 @@ std::optional<ScenarioPlaces> LayoutProbe::Scenario(const std::string& fileName)
             if (o->GetOwner() == 1) ++members, colSum += at.col, rowSum += at.row;
         }
         if (members > 0) places.camp = ScenarioPlaces::Place{colSum / members, rowSum / members, 0};
+        if (const Tribe* tribe = gs->GetTribe(1)) places.members = tribe->CountMembers();
         out = places;
     }
     DiscardLoadedWorld();
@@ -351,6 +354,37 @@ std::optional<MessageBoxLayout> LayoutProbe::MessageBox(const std::string& text,
     out.drawn = DrawOpenPanels(panels, parts_->surface);
     panels.CloseAllExcept(-1000);
     if (out.drawn.empty()) return std::nullopt;
+    return out;
+}
+
+std::optional<EndScreenLayout> LayoutProbe::WonScreen(const std::array<uint32_t, 8>& shown)
+{
+    PanelManager& panels = *parts_->panels;
+    FakeScreenServices& screens = parts_->screens;
+    screens.gameRunning = true;
+    screens.singleMachine = true;
+    screens.statistics.members = int32_t(shown[0]);
+    for (size_t i = 0; i < 4; ++i) screens.statistics.totals[i] = int32_t(shown[i + 1]);
+    screens.statistics.wood = shown[5];
+    screens.statistics.stone = shown[6];
+    screens.statistics.mana = shown[7] * 100;
+    // The count-up runs on the services' clock: opened at 0, drawn once
+    // its five seconds are over.
+    screens.now = 0;
+    auto* screen = dynamic_cast<EndGameScreen*>(panels.OpenPanel(PANEL_WON));
+    std::optional<EndScreenLayout> out;
+    if (screen) {
+        screens.now = 60000;
+        EndScreenLayout layout;
+        layout.panel = PanelRect(*screen);
+        for (const auto& value : screen->rowValues)
+            if (value) layout.values.push_back(ControlRect(*value));
+        layout.drawn = DrawOpenPanels(panels, parts_->surface);
+        if (layout.values.size() == shown.size() && !layout.drawn.empty()) out = layout;
+    }
+    panels.CloseAllExcept(-1000);
+    screens.gameRunning = false;
+    screens.now = 0;
     return out;
 }
 

@@ -6,6 +6,8 @@
 
 #include "screen/frame.h"
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -63,6 +65,8 @@ struct ScenarioPlaces {
     };
     int mapWidth = 0, mapHeight = 0;
     Place camp;
+    // The player's tribe members as its tribe counts them (-1: no tribe).
+    int members = -1;
     std::vector<Place> animals;
 };
 
@@ -119,6 +123,14 @@ struct NetScreensLayout {
     Rect start;
 };
 
+// The won screen of a game on one machine with its count-up done: where
+// its eight values lie, and the screen drawn with `shown` in them.
+struct EndScreenLayout {
+    Rect panel;
+    std::vector<Rect> values;
+    DrawnPanel drawn;
+};
+
 // The side bar's Game menu of a game of a kind: its rows as the menu tells a
 // point's row, and which of them ends the game.
 struct GameMenuLayout {
@@ -157,6 +169,8 @@ public:
     // The Game menu of a game on one machine or not, started by a network
     // game or not, and held where its network game ended or not.
     std::optional<GameMenuLayout> GameMenu(bool singleMachine, bool networked, bool held);
+    // The won screen once its eight values show `shown`, top row first.
+    std::optional<EndScreenLayout> WonScreen(const std::array<uint32_t, 8>& shown);
     // The side bar's menu `menuNumber` (1 Game, 2 Speed, 3 Info) of a game on
     // one machine, laid out as the Game menu above.
     std::optional<GameMenuLayout> SideBarMenu(int menuNumber);
