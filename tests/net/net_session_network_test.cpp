@@ -151,6 +151,17 @@ protected:
         ASSERT_TRUE(WhilePumping([&] { return c.s.CreateLocalPlayer(name, 1, 0, colour); }));
         pumped.push_back(&c);
     }
+
+    // Alice hosting, Bob and Cid joined, each machine's table holding all three.
+    void JoinThree(Machine& a, Machine& b, Machine& c)
+    {
+        Join(a, "Alice", 0, true);
+        Join(b, "Bob", 1, false);
+        Join(c, "Cid", 2, false);
+        ASSERT_TRUE(PumpUntil([&] {
+            return a.s.slotTable().clients == 3 && b.s.slotTable().clients == 3 && c.s.slotTable().clients == 3;
+        }));
+    }
 };
 
 std::vector<uint8_t> Destroy(uint32_t id)
@@ -759,12 +770,8 @@ TEST_F(NetworkSession, AMachineGoneBeforeItsReadyDoesNotHoldUpTheStart)
 {
     StartServer("mplay4abcd.scn");
     Machine a, b, c;
-    Join(a, "Alice", 0, true);
-    Join(b, "Bob", 1, false);
-    Join(c, "Cid", 2, false);
-    ASSERT_TRUE(PumpUntil([&] {
-        return a.s.slotTable().clients == 3 && b.s.slotTable().clients == 3 && c.s.slotTable().clients == 3;
-    }));
+    JoinThree(a, b, c);
+    if (HasFatalFailure()) return;
     const int cid = a.s.slotTable().FindPlayerSlot(c.s.ownPlayer());
     ASSERT_GT(cid, 0);
 
@@ -802,12 +809,8 @@ TEST_F(NetworkSession, AReadyPlayerWhoLeavesBeforePlayDoesNotCountForTheOthers)
 {
     StartServer("mplay4abcd.scn");
     Machine a, b, c;
-    Join(a, "Alice", 0, true);
-    Join(b, "Bob", 1, false);
-    Join(c, "Cid", 2, false);
-    ASSERT_TRUE(PumpUntil([&] {
-        return a.s.slotTable().clients == 3 && b.s.slotTable().clients == 3 && c.s.slotTable().clients == 3;
-    }));
+    JoinThree(a, b, c);
+    if (HasFatalFailure()) return;
 
     // Bob's machine is slow to load: its connection is kept, its messages wait.
     pumped = {&server, &a, &c};

@@ -177,17 +177,10 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
 
     // Item: sload typed over the main menu shows the world, plays it, and
     // leaves nothing of the menu on the screen; Esc closes the console.
-    driver.Key("grave");
-    driver.Type("sload great_plains");
-    driver.Key("Return");
-    driver.Key("Escape");
+    const Frame world = SloadOverMenu("sload_world", "great_plains", menu, layout);
     const Rect view = layout.view;
     const Rect viewMiddle{view.left + view.Width() / 4, view.top + view.Height() / 4, view.right - view.Width() / 4,
                           view.bottom - view.Height() / 4};
-    const Frame world = WaitSettled("sload_world", [&](const Frame& f) {
-        return f.NonBlackShare(layout.sideBar) > 0.8 && GrassShare(f, viewMiddle) > 0.3 &&
-               f.ChangedShare(menu, view) > 0.5;
-    });
     ASSERT_FALSE(world.Empty()) << "sload over the menu did not show the world";
     // The strips around the view: the resource strip above it and the
     // tribe list's column right of it keep no pixel of the menu picture.

@@ -55,6 +55,22 @@ void ScreenFixture::TearDown()
 
 void ScreenFixture::StartGame() { program_.Start(data, dir.Path()); }
 
+Frame ScreenFixture::SloadOverMenu(const std::string& name, const std::string& scenario, const Frame& menu,
+                                   const ScreenLayout& layout)
+{
+    driver.Key("grave");
+    driver.Type("sload " + scenario);
+    driver.Key("Return");
+    driver.Key("Escape");
+    const Rect view = layout.view;
+    const Rect viewMiddle{view.left + view.Width() / 4, view.top + view.Height() / 4, view.right - view.Width() / 4,
+                          view.bottom - view.Height() / 4};
+    return WaitSettled(name, [&](const Frame& f) {
+        return f.NonBlackShare(layout.sideBar) > 0.8 && GrassShare(f, viewMiddle) > 0.3 &&
+               f.ChangedShare(menu, view) > 0.5;
+    });
+}
+
 void ScreenProgram::Start(const fs::path& data, const fs::path& own)
 {
     for (const char* folder : {"config", "home", "run"}) fs::create_directories(own / folder);

@@ -138,6 +138,12 @@ protected:
         return program_.EscapeToMenu(name, isMenu);
     }
 
+    // Types `sload SCENARIO` into the console over the main menu (shown in
+    // `menu`) and closes it: the settled picture, saved as `name`.png, once
+    // the world fills the view and the side bar. Empty when it never did.
+    Frame SloadOverMenu(const std::string& name, const std::string& scenario, const Frame& menu,
+                        const ScreenLayout& layout);
+
     // The reference picture kept for `name` (program_NAME.runs); empty when
     // there is none.
     static std::vector<uint16_t> KeptPicture(const std::string& name);

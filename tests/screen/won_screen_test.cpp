@@ -77,17 +77,7 @@ TEST_F(WonScreen, TheValuesCountUpToTheirTotalsWithThePointerStill)
         EscapeToMenu("menu", [&](const Frame& f) { return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02; });
     ASSERT_FALSE(menu.Empty());
 
-    driver.Key("grave");
-    driver.Type("sload great_plains");
-    driver.Key("Return");
-    driver.Key("Escape");
-    const Rect view = layout.view;
-    const Rect viewMiddle{view.left + view.Width() / 4, view.top + view.Height() / 4, view.right - view.Width() / 4,
-                          view.bottom - view.Height() / 4};
-    const Frame world = WaitSettled("world", [&](const Frame& f) {
-        return f.NonBlackShare(layout.sideBar) > 0.8 && GrassShare(f, viewMiddle) > 0.3 &&
-               f.ChangedShare(menu, view) > 0.5;
-    });
+    const Frame world = SloadOverMenu("world", "great_plains", menu, layout);
     ASSERT_FALSE(won->values.empty());
     ASSERT_FALSE(world.Empty()) << "sload over the menu did not show the world";
 
