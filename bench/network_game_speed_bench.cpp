@@ -39,6 +39,7 @@
 #include "platform/temp_dir.h"
 #include "platform/thread.h"
 #include "sample_scenarios.h"
+#include "support/session_roles.h"
 #include "support/world_machine.h"
 #include "support/world_neighbours.h"
 #include "world/gamestate.h"
@@ -62,35 +63,6 @@ constexpr uint32_t kFirstCountedTick = 40;
 constexpr uint32_t kCountedTicks = 200;
 // Nothing a run does may take longer than this.
 constexpr uint32_t kRoleDeadlineMs = 180000;
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Written whole under another name, then renamed: a reader never sees half.
-void WriteText(const fs::path& path, const std::string& text)
-{
-    const fs::path part = path.string() + ".part";
-    {
-        std::ofstream out(part);
-        out << text;
-    }
-    fs::rename(part, path);
-}
-
-std::map<std::string, std::string> ReadPairs(const fs::path& path)
-{
-    std::map<std::string, std::string> out;
-    std::istringstream in(ReadText(path));
-    std::string line;
-    while (std::getline(in, line))
-        if (const size_t eq = line.find('='); eq != std::string::npos) out[line.substr(0, eq)] = line.substr(eq + 1);
-    return out;
-}
 
 // ---- a game program ----
 
@@ -124,33 +96,12 @@ int PlayGame(const std::string& role, const fs::path& folder, uint32_t periodMs)
         table.scenario = kMap;
         table.effectsLevel = 2;
         table.openMask = table.OpenSlotMask();
-        // The system chooses a free port.
-        if (!session.BuildAddress(IdIndex(ConnectionKindId::TcpIp), "127.0.0.1:0")) return 11;
-        if (!session.LaunchServerProcess(IdIndex(ConnectionKindId::TcpIp))) return 12;
-        WriteText(folder / "server.pid", std::to_string(session.serverProcess()));
-        while (session.ownPlayer() == kNoPlayer) {
-            if (timedOut()) return 13;
-            session.ReceiveMessages();
-            platform::Sleep(1);
-        }
-        WriteText(folder / "address", session.currentDesc().hostAddress);
-        while (session.slotTable().clients < kMachines) {
-            if (timedOut()) return 14;
-            session.ReceiveMessages();
-            platform::Sleep(1);
-        }
+        if (const int failed = HostOwnSession(session, folder, kMachines, timedOut)) return failed;
         if (!session.SendStartRequest(0)) return 15;
     } else {
         // One after the other, each to the slot its role names.
-        const fs::path before = folder / (role == "guest1" ? "address" : "guest1.joined");
-        while (!fs::exists(before)) {
-            if (timedOut()) return 20;
-            platform::Sleep(5);
-        }
-        if (!session.SetTcpIpAddress(ReadText(folder / "address").c_str())) return 21;
-        if (!session.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp))) return 22;
-        if (!session.CreateLocalPlayer(role, 1, 0, ownSlot - 1)) return 23;
-        WriteText(folder / (role + ".joined"), "");
+        const std::string after = role == "guest1" ? "address" : "guest1.joined";
+        if (const int failed = JoinOwnSession(session, folder, after, role, 1, 0, ownSlot - 1, timedOut)) return failed;
     }
 
     Clock::time_point countStart;
@@ -181,7 +132,7 @@ int PlayGame(const std::string& role, const fs::path& folder, uint32_t periodMs)
             const double seconds = std::chrono::duration<double>(Clock::now() - countStart).count();
             std::ostringstream out;
             out << "ticks=" << kCountedTicks << "\nseconds=" << seconds << "\nsyncLost=" << game.syncLost << "\n";
-            WriteText(folder / "host.result", out.str());
+            WriteFile(folder / "host.result", out.str());
         }
     }
     if (hosting) {
@@ -195,7 +146,7 @@ int PlayGame(const std::string& role, const fs::path& folder, uint32_t periodMs)
             }
         }
     } else {
-        WriteText(folder / (role + ".done"), "");
+        WriteFile(folder / (role + ".done"), "");
     }
     session.Disconnect(false);
     SetTheNetSession(nullptr);
@@ -294,21 +245,21 @@ Measured PlayOneGame(uint32_t periodMs)
     }
     for (auto& [role, child] : machines) Stop(child);
     // A server left over ends too (it ends with its game program normally).
-    const std::string pid = ReadText(folder / "server.pid");
+    const std::string pid = ReadFile(folder / "server.pid");
     if (!pid.empty() && std::atoi(pid.c_str()) > 0) {
         const std::string self = fs::read_symlink("/proc/self/exe").string();
-        if (ReadText(fs::path("/proc") / pid / "cmdline") == self + std::string("\0server\0", 8))
+        if (ReadFile(fs::path("/proc") / pid / "cmdline") == self + std::string("\0server\0", 8))
             kill(pid_t(std::atoi(pid.c_str())), SIGKILL);
     }
-    const auto result = ReadPairs(folder / "host.result");
+    const auto result = ReadResult(folder / "host.result");
     for (auto& [role, child] : machines) {
         if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0) {
-            m.failure = role + " ended with " + std::to_string(child.status) + ":\n" + ReadText(folder / (role + ".log"));
+            m.failure = role + " ended with " + std::to_string(child.status) + ":\n" + ReadFile(folder / (role + ".log"));
             return m;
         }
     }
     if (result.count("ticks") == 0 || result.count("seconds") == 0) {
-        m.failure = "the host counted nothing:\n" + ReadText(folder / "host.log");
+        m.failure = "the host counted nothing:\n" + ReadFile(folder / "host.log");
         return m;
     }
     if (result.at("syncLost") != "0") {

@@ -44,6 +44,7 @@
 #include "platform/thread.h"
 #include "sample_scenarios.h"
 #include "support/child_process.h"
+#include "support/session_roles.h"
 #include "support/machine_folder.h"
 #include "support/fake_links.h"
 #include "support/world_checksum.h"
@@ -216,28 +217,10 @@ int RunGameRole(const std::string& role, const fs::path& folder, const Script& s
         session.slotTable().scenario = kScenario;
         session.slotTable().effectsLevel = 2;
         session.slotTable().openMask = session.slotTable().OpenSlotMask();
-        if (!session.BuildAddress(IdIndex(ConnectionKindId::TcpIp), "127.0.0.1:0")) return 11;
-        if (!session.LaunchServerProcess(IdIndex(ConnectionKindId::TcpIp))) return 12;
-        while (session.ownPlayer() == kNoPlayer) {
-            if (timedOut()) return 13;
-            session.ReceiveMessages();
-            platform::Sleep(1);
-        }
-        WriteFile(folder / "address", session.currentDesc().hostAddress);
-        while (session.slotTable().clients < 2) {
-            if (timedOut()) return 14;
-            session.ReceiveMessages();
-            platform::Sleep(1);
-        }
+        if (const int failed = HostOwnSession(session, folder, 2, timedOut)) return failed;
         if (!session.SendStartRequest(0)) return 15;
     } else {
-        while (!fs::exists(folder / "address")) {
-            if (timedOut()) return 20;
-            platform::Sleep(5);
-        }
-        if (!session.SetTcpIpAddress(ReadFile(folder / "address").c_str())) return 21;
-        if (!session.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp))) return 22;
-        if (!session.CreateLocalPlayer("Guest", 1, 0, -1)) return 23;
+        if (const int failed = JoinOwnSession(session, folder, "address", "Guest", 1, 0, -1, timedOut)) return failed;
     }
 
     bool pauseAsked = false, resumeAsked = false, ended = false, kicked = false, reported = false;

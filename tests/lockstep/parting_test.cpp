@@ -25,6 +25,7 @@
 #include "platform/thread.h"
 #include "sample_scenarios.h"
 #include "support/child_process.h"
+#include "support/session_roles.h"
 #include "support/machine_folder.h"
 #include "support/world_machine.h"
 #include "ui/fake_art.h"
@@ -166,31 +167,11 @@ int RunPartingRole(const std::string& role, const fs::path& folder, const std::s
         table.scenario = kMap;
         table.effectsLevel = 2;
         table.openMask = table.OpenSlotMask();
-        if (!session.BuildAddress(IdIndex(ConnectionKindId::TcpIp), "127.0.0.1:0")) return 11;
-        if (!session.LaunchServerProcess(IdIndex(ConnectionKindId::TcpIp))) return 12;
-        WriteFile(folder / "server.pid", std::to_string(session.serverProcess()));
-        while (session.ownPlayer() == kNoPlayer) {
-            if (timedOut()) return 13;
-            session.ReceiveMessages();
-            platform::Sleep(1);
-        }
-        WriteFile(folder / "address", session.currentDesc().hostAddress);
-        while (session.slotTable().clients < 3) {
-            if (timedOut()) return 14;
-            session.ReceiveMessages();
-            platform::Sleep(1);
-        }
+        if (const int failed = HostOwnSession(session, folder, 3, timedOut)) return failed;
         if (!session.SendStartRequest(0)) return 16;
     } else {
-        const fs::path before = folder / (role == "guest1" ? "address" : "guest1.joined");
-        while (!fs::exists(before)) {
-            if (timedOut()) return 20;
-            platform::Sleep(5);
-        }
-        if (!session.SetTcpIpAddress(ReadFile(folder / "address").c_str())) return 21;
-        if (!session.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp))) return 22;
-        if (!session.CreateLocalPlayer(role, 1, 0, ownSlot - 1)) return 23;
-        WriteFile(folder / (role + ".joined"), "");
+        const std::string after = role == "guest1" ? "address" : "guest1.joined";
+        if (const int failed = JoinOwnSession(session, folder, after, role, 1, 0, ownSlot - 1, timedOut)) return failed;
     }
 
     std::ostringstream log;

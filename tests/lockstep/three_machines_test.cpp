@@ -39,6 +39,7 @@
 #include "platform/thread.h"
 #include "sample_scenarios.h"
 #include "support/child_process.h"
+#include "support/session_roles.h"
 #include "support/machine_folder.h"
 #include "support/world_checksum.h"
 #include "support/world_machine.h"
@@ -366,39 +367,17 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         table.effectsLevel = 2;
         table.options = gameFlags;
         table.openMask = table.OpenSlotMask();
-        if (!session.BuildAddress(IdIndex(ConnectionKindId::TcpIp), "127.0.0.1:0")) return 11;
-        if (!session.LaunchServerProcess(IdIndex(ConnectionKindId::TcpIp))) return 12;
-        WriteFile(folder / "server.pid", std::to_string(session.serverProcess()));
-        while (session.ownPlayer() == kNoPlayer) {
-            if (timedOut()) return 13;
-            session.ReceiveMessages();
-            platform::Sleep(1);
-        }
-        WriteFile(folder / "address", session.currentDesc().hostAddress);
-        while (session.slotTable().clients < 3) {
-            if (timedOut()) return 14;
-            session.ReceiveMessages();
-            platform::Sleep(1);
-        }
+        if (const int failed = HostOwnSession(session, folder, 3, timedOut)) return failed;
         session.RequestSlot(kComputerSlot, 2, 1);
-        while (!session.slotTable().slots[kComputerSlot].computer) {
-            if (timedOut()) return 15;
-            session.ReceiveMessages();
-            platform::Sleep(1);
-        }
+        if (!ReceiveUntil(session, [&] { return session.slotTable().slots[kComputerSlot].computer; }, timedOut))
+            return 15;
         if (!session.SendStartRequest(0)) return 16;
     } else {
         // The guests join one after the other, so that each gets the slot
         // its role names.
-        const fs::path before = folder / (role == "guest1" ? "address" : "guest1.joined");
-        while (!fs::exists(before)) {
-            if (timedOut()) return 20;
-            platform::Sleep(5);
-        }
-        if (!session.SetTcpIpAddress(ReadFile(folder / "address").c_str())) return 21;
-        if (!session.FindAndJoinSession(IdIndex(ConnectionKindId::TcpIp))) return 22;
-        if (!session.CreateLocalPlayer(role, race, religion, ownSlot - 1)) return 23;
-        WriteFile(folder / (role + ".joined"), "");
+        const std::string after = role == "guest1" ? "address" : "guest1.joined";
+        if (const int failed = JoinOwnSession(session, folder, after, role, race, religion, ownSlot - 1, timedOut))
+            return failed;
     }
 
     const uint32_t endTick = mode == "play" ? kFullTicks : mode.rfind("options:", 0) == 0 ? kOptionTicks : kFaultTicks;
