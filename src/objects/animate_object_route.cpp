@@ -275,10 +275,14 @@ HexPos AnimateObject::FindOpenNeighbour(int32_t direction)
 {
     HexMap* map = GetHexMap();
     if (!map) return NoPosition();
-    // No direction (-1, when the object stands on the hex it is to leave)
-    // turns like any other value: the hexes tried are then those of
-    // directions 5, 0, 4, 1 and 3, so it still finds a way off.
-    for (int32_t turn : {0, 1, -1, 2, -2}) {
+    // Around a direction away from the asker the hex straight back toward it
+    // is never tried. With no direction (-1, when the object stands on the
+    // hex it is to leave) no hex leads back: all six are tried, 5, 0, 4, 1
+    // and 3 as the turns around -1 give them, then 2, so that a unit with
+    // only that hex open still steps off rather than staying on the asker.
+    const bool anyWay = direction == -1;
+    for (int32_t turn : {0, 1, -1, 2, -2, 3}) {
+        if (turn == 3 && !anyWay) break;
         HexPos n = HexPosition;
         n.Step(HexDirection::Of(NormalizeDirection(direction + turn), 0, 1));
         if (MoveCostTo(n) != IMPASSABLE) return n;

@@ -296,6 +296,11 @@ void BaseObject::ResolveIds(const ObjectLookup& find)
     if (ids.secondTarget != 0) obj.SetSecondTarget(lookUp(ids.secondTarget));
     if (ids.makeWayObject != 0) obj.SetMakeWayObject(lookUp(ids.makeWayObject));
     for (int i = 0; i < kOccupantSlots; ++i) obj.Occupants[i] = lookUp(ids.held[i]);
+    // The saved count is taken from the slots as they resolved: a count
+    // that left an occupant out would run below none when it leaves, one
+    // that counted more than they hold would keep the holder full, and an
+    // occupant id that names no object is held by no one.
+    obj.RecountOccupants();
     if (IsAnimateObject()) {
         auto& mobile = static_cast<AnimateObject&>(*this);
         mobile.Vehicle = lookUp(ids.vehicle);

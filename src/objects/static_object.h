@@ -256,6 +256,9 @@ public:
     bool AddOccupant(BaseObject* obj) override;
     bool RemoveOccupant(BaseObject* obj) override;
     uint8_t GetOccupantCount() override;
+    // Sets the occupant count to what the twelve slots hold, as adding each
+    // of them would count it.
+    void RecountOccupants();
     bool IsFalling() override;
     void SetFalling(bool on) override;
     bool HasCondition1() override;

@@ -79,11 +79,24 @@ bool StaticObject::RemoveOccupant(BaseObject* obj)
     for (int i = 0; i < kOccupantSlots; ++i) {
         if (Occupants[i] == obj) {
             Occupants[i] = nullptr;
-            OccupantCount = uint8_t(OccupantCount - LoadOf(*this, obj));
+            // What is left is counted from the slots rather than by taking
+            // this one's share off: the same while the count and the slots
+            // agree, and a count that no longer does (a passenger that
+            // changed type aboard) never runs below none, where the holder
+            // would count as full for good.
+            RecountOccupants();
             return true;
         }
     }
     return false;
+}
+
+void StaticObject::RecountOccupants()
+{
+    int count = 0;
+    for (int i = 0; i < kOccupantSlots; ++i)
+        if (Occupants[i]) count += LoadOf(*this, Occupants[i]);
+    OccupantCount = uint8_t(count);  // at most twelve large passengers: 84
 }
 
 uint8_t StaticObject::GetOccupantCount() { return OccupantCount; }

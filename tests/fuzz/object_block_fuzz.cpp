@@ -16,9 +16,11 @@
 // larger one on a sample of inputs), long enough for an object that died on
 // the way to leave the world and be freed, and after every tick no sector
 // list and no occupant slot reaches a freed object; what it has played
-// saves and loads again.
+// saves and loads again. From the load on, after every tick, every holder's
+// occupant count follows what its slots hold.
 #include "fuzz_harness.h"
 #include "fuzz_world.h"
+#include "occupant_counts.h"
 
 #include "support/freed_objects.h"
 
@@ -47,6 +49,17 @@ void CheckInsideTheWorld(const Gamestate& gs)
 {
     for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext)
         if (!IsLoadablePlace(o->WorldPosition, o->HexPosition, o->Anchor)) std::abort();
+}
+
+// The world's first hut, or one made for the purpose.
+BaseObject* Hut(Gamestate& gs)
+{
+    const int32_t hut = ToUnderlying(ObjectTypeId::NeanderthalHut);
+    for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext)
+        if (o->Type == hut && !o->IsBaseObject()) return o;
+    BaseObject* o = gs.CreateObject(hut, 1, HexToWorld(HexPos(30, 21, 0)), false);
+    if (!o || o->IsBaseObject()) std::abort();
+    return o;
 }
 
 // Ticks played one after another at the end: an object that dies on the
@@ -86,8 +99,14 @@ uint32_t LateStart(const Gamestate& gs)
     return uint32_t(std::min<int64_t>(latest, kLatestStart));
 }
 
+void CheckOccupantCounts(const Gamestate& gs)
+{
+    if (!OccupantCountsFollowTheSlots(gs)) std::abort();
+}
+
 void PlayOn(FuzzWorld& world, Gamestate& gs, const uint8_t* data, size_t size)
 {
+    CheckOccupantCounts(gs);
     const int32_t count = gs.drawList->Count();
     if (count % 2 != 0) gs.tick = LateStart(gs);
     const bool small = gs.objectList->Count() <= kSmallWorld;
@@ -95,18 +114,21 @@ void PlayOn(FuzzWorld& world, Gamestate& gs, const uint8_t* data, size_t size)
         gs.objectList->UpdateAll(t == 0);
         gs.tick += 1;
         CheckInsideTheWorld(gs);
+        CheckOccupantCounts(gs);
     }
     for (uint32_t gap : {16u, 64u, 256u, 1024u}) {
         if (!small && gap != 1024u) continue;
         gs.tick += gap - 1;
         world.Tick(1);
         CheckInsideTheWorld(gs);
+        CheckOccupantCounts(gs);
     }
     if (!PlaysLong(data, size, small)) return;
     for (int t = 0; t < kPlayOnTicks; ++t) {
         world.Tick(1);
         CheckInsideTheWorld(gs);
         CheckNothingFreedReached(world, gs);
+        CheckOccupantCounts(gs);
     }
 }
 
@@ -245,6 +267,31 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
         ByteWriter out;
         one.WriteObjects(out);
         seeds.push_back(out.Take());
+    }
+    // A hut whose occupant count disagrees with its slots, in the factory
+    // world and in a world of two members and the hut: a member on its way
+    // out held in the hut's first slot and left out of the count, and a
+    // count of 255 with no one held.
+    for (bool factory : {true, false}) {
+        for (bool leaving : {true, false}) {
+            Gamestate& gs = world.Fresh(factory);
+            if (!factory)
+                for (int32_t col : {20, 25})
+                    if (!gs.CreateObject(0, 1, HexToWorld(HexPos(col, 21, 0)), false)) std::abort();
+            auto& hut = static_cast<StaticObject&>(*Hut(gs));
+            for (ObjectRef& slot : hut.Occupants) slot = nullptr;
+            if (leaving) {
+                BaseObject* held = member(gs, 0);
+                hut.Occupants[0] = held;
+                hut.OccupantCount = 0;
+                held->SetObjectFlag(kObjDeleted, true);
+            } else {
+                hut.OccupantCount = 255;
+            }
+            ByteWriter out;
+            gs.WriteObjects(out);
+            seeds.push_back(out.Take());
+        }
     }
     return seeds;
 }

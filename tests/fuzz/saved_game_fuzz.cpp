@@ -14,11 +14,13 @@
 
 #include "cell_patch_input.h"
 #include "game_file_world.h"
+#include "occupant_counts.h"
 
 #include "ai/ai_player.h"
 #include "objects/animate_object.h"
 #include "objects/object_category.h"
 #include "objects/object_record.h"
+#include "objects/object_type.h"
 #include "objects/object_type_id.h"
 #include "objects/static_object.h"
 #include "support/freed_objects.h"
@@ -123,16 +125,19 @@ bool PlaysLong(const uint8_t* data, size_t size)
 }
 
 // Plays the loaded world on; after every tick every object stays where a
-// load takes it, and nothing the world reaches has been freed.
+// load takes it, nothing the world reaches has been freed, and every
+// holder's occupant count follows what it holds.
 void PlayOn()
 {
     Gamestate& gs = *GetGamestate();
+    if (!OccupantCountsFollowTheSlots(gs)) __builtin_trap();
     for (int t = 0; t < kPlayOnTicks && gs.tick < kLatestSavedTick; ++t) {
         gs.objectList->UpdateAll(true);
         gs.tick += 1;
         for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext)
             if (!IsLoadablePlace(o->WorldPosition, o->HexPosition, o->Anchor)) __builtin_trap();
         if (!FreedObjectReached(gs, GetHexMap()).empty()) __builtin_trap();
+        if (!OccupantCountsFollowTheSlots(gs)) __builtin_trap();
     }
 }
 
@@ -226,6 +231,23 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
         static_cast<StaticObject&>(*holder).Occupants[kOccupantSlots - 1] = held;
         held->SetObjectFlag(kObjDeleted, true);
     });
+    // A holder (a structure that takes occupants) whose occupant count left
+    // out the member on its way out held in its first slot.
+    const std::vector<uint8_t> heldUncounted = SeedSavedGame([](Gamestate& gs) {
+        StaticObject* holder = nullptr;
+        BaseObject* held = nullptr;
+        for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext) {
+            if (o->IsBaseObject()) continue;
+            const ObjectType* type = o->TypeRecord();
+            if (!holder && type && type->Capacity > 0 && IsStructureCategory(o->GetCategory()))
+                holder = static_cast<StaticObject*>(o);
+            else if (!held && o->GetOwner() >= 1 && IsTribeMemberCategory(o->GetCategory())) held = o;
+        }
+        if (!holder || !held) std::abort();
+        holder->Occupants[0] = held;
+        holder->OccupantCount = 0;
+        held->SetObjectFlag(kObjDeleted, true);
+    });
     const std::vector<uint8_t> atTheEdge = SeedSavedGame([](Gamestate& gs) {
         int32_t sign = 1;
         for (ObjectTypeId type : {ObjectTypeId::Catapult, ObjectTypeId::JavelinThrower}) {
@@ -253,5 +275,6 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
             Files().Patches(census, CellsAt(census)),
             played(effectMember),
             played(heldPastCapacity),
-            played(atTheEdge)};
+            played(atTheEdge),
+            played(heldUncounted)};
 }

@@ -94,8 +94,8 @@ protected:
 };
 
 // Standing on the very hex of the object that asks, a unit has no way that
-// leads away: it steps onto the first open hex around it; with none open the
-// request ends rather than holding it there.
+// leads away: it steps onto the first open hex around it, whichever of the
+// six that is; with none open the request ends rather than holding it there.
 TEST_F(MakeWayTest, AUnitAskedFromItsOwnHexStepsOffOrLetsTheRequestGo)
 {
     struct Case {
@@ -103,10 +103,12 @@ TEST_F(MakeWayTest, AUnitAskedFromItsOwnHexStepsOffOrLetsTheRequestGo)
         std::vector<int> closed;
         int stepsTo;  // direction of the step taken, -1 none
     };
-    // No direction turns as -1 does: directions 5, 0, 4, 1 and 3 are tried.
+    // The six directions are tried in the order 5, 0, 4, 1, 3 and 2.
     const Case cases[] = {
         {"all open", {}, 5},
-        {"only one open", {0, 1, 2, 4, 5}, 3},
+        {"only 3 open", {0, 1, 2, 4, 5}, 3},
+        {"only 2 open", {0, 1, 3, 4, 5}, 2},
+        {"2 and 3 open", {0, 1, 4, 5}, 3},
         {"all closed", {0, 1, 2, 3, 4, 5}, -1},
     };
     int col = 20;
@@ -136,22 +138,38 @@ TEST_F(MakeWayTest, AUnitAskedFromItsOwnHexStepsOffOrLetsTheRequestGo)
 }
 
 // The same unit played tick by tick: once off the asker's hex it walks on
-// away from it until it is out of reach, and the request ends there.
+// away from it until it is out of reach, and the request ends there, also
+// when the one hex open around it is the last one it tries.
 TEST_F(MakeWayTest, AUnitAskedFromItsOwnHexWalksOutOfReach)
 {
-    const HexPos at(30, 30, 0);
-    AnimateObject* sign = Signpost(at, kSite);
-    AnimateObject* u = Unit(at, ToUnderlying(JobId::None));
-    ASSERT_TRUE(sign && u);
-    u->SetMakeWayKind(ToUnderlying(MakeWayKindId::MakeWay));
-    u->SetMakeWayObject(sign);
-    int ticks = 0;
-    while (u->GetMakeWayKind() != MakeWayKindId::None && ticks < 200) {
-        Tick();
-        ++ticks;
+    struct Case {
+        const char* what;
+        std::vector<int> closed;
+    };
+    const Case cases[] = {
+        {"all open", {}},
+        {"only 2 open", {0, 1, 3, 4, 5}},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        if (!first) RenewWorld();
+        first = false;
+        const HexPos at(30, 30, 0);
+        AnimateObject* sign = Signpost(at, kSite);
+        AnimateObject* u = Unit(at, ToUnderlying(JobId::None));
+        ASSERT_TRUE(sign && u) << c.what;
+        Close(at, c.closed);
+        u->SetMakeWayKind(ToUnderlying(MakeWayKindId::MakeWay));
+        u->SetMakeWayObject(sign);
+        int ticks = 0;
+        while (u->GetMakeWayKind() != MakeWayKindId::None && ticks < 200) {
+            Tick();
+            ++ticks;
+        }
+        EXPECT_EQ(u->GetMakeWayKind(), ToUnderlying(MakeWayKindId::None))
+            << c.what << ": still asked after " << ticks << " ticks";
+        EXPECT_GT(Distance(u->HexPosition, at), 2) << c.what << ": the request ended before the unit left the site";
     }
-    EXPECT_EQ(u->GetMakeWayKind(), ToUnderlying(MakeWayKindId::None)) << "still asked after " << ticks << " ticks";
-    EXPECT_GT(Distance(u->HexPosition, at), 2) << "the request ended before the unit left the site";
 }
 
 // The members sent to build a site never keep it from being raised: the

@@ -393,6 +393,61 @@ TEST_F(ObjectRecordTest, ReferencesTravelAsIdsAndResolveAfterLoading)
     EXPECT_EQ(loaded.GetRouteStep(), 255) << "a loaded object plans its route anew";
 }
 
+// The saved occupant count is not taken on trust: once the ids resolve, the
+// count is what the twelve slots hold, as adding each would count it. A
+// count that agrees, as every save of play writes it, loads unchanged.
+TEST_F(ObjectRecordTest, TheLoadedOccupantCountIsWhatTheSlotsHold)
+{
+    struct Case {
+        const char* what;
+        int holderType;
+        int heldType;
+        std::vector<int> slots;  // slots saved with an object in them
+        int savedCount;
+        int missing;             // how many of them name no object at load
+        int loadedCount;
+    };
+    const std::vector<Case> cases = {
+        {"a count that agrees", kHut, kMan, {0, 1}, 2, 0, 2},
+        {"occupants the count left out", kHut, kMan, {0, 2, 11}, 0, 0, 3},
+        {"a count no slot backs", kHut, kMan, {}, 255, 0, 0},
+        {"a full count with one held", kHut, kMan, {1}, 3, 0, 1},
+        {"an occupant that names no object", kHut, kMan, {0, 1}, 2, 1, 1},
+        {"a large passenger counted as one", kRaft, kMammoth, {0}, 1, 0, 7},
+        {"a large passenger counted as it boarded", kRaft, kMammoth, {0}, 7, 0, 7},
+    };
+    for (const Case& c : cases) {
+        std::map<int32_t, BaseObject*> world;
+        std::vector<std::unique_ptr<AnimateObject>> held;
+        StaticObject saved;
+        saved.Type = saved.CreationType = uint8_t(c.holderType);
+        saved.Id = 10;
+        for (size_t i = 0; i < c.slots.size(); ++i) {
+            held.push_back(std::make_unique<AnimateObject>());
+            held.back()->Type = held.back()->CreationType = uint8_t(c.heldType);
+            held.back()->Id = int32_t(20 + i);
+            if (int(i) >= c.missing) world[held.back()->Id] = held.back().get();
+            saved.Occupants[c.slots[i]] = held.back().get();
+        }
+        saved.OccupantCount = uint8_t(c.savedCount);
+        const std::vector<uint8_t> bytes = SaveOf(saved);
+        for (int slot = 0; slot < kOccupantSlots; ++slot) saved.Occupants[slot] = nullptr;
+
+        StaticObject loaded;
+        ByteReader in(bytes.data() + 1, bytes.size() - 1);
+        ASSERT_TRUE(loaded.Load(in, bytes[0], nullptr)) << c.what;
+        loaded.ResolveIds([&world](int32_t id) -> BaseObject* {
+            auto it = world.find(id);
+            return it == world.end() ? nullptr : it->second;
+        });
+        EXPECT_EQ(loaded.GetOccupantCount(), c.loadedCount) << c.what;
+        // Each one held leaves, and the holder is empty again.
+        for (auto& h : held) loaded.RemoveOccupant(h.get());
+        EXPECT_EQ(loaded.GetOccupantCount(), 0) << c.what;
+        EXPECT_EQ(loaded.NextOccupant(nullptr), nullptr) << c.what;
+    }
+}
+
 // Targets that were not saved are left alone: the setters, which would
 // recompute the shown state, run only for a stored reference.
 TEST_F(ObjectRecordTest, UnsavedTargetsLeaveTheLoadedStateAsItWas)

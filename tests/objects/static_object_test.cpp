@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,62 @@ TEST_F(StaticObjectTest, ALargePassengerFillsTheRaftAlone)
     EXPECT_TRUE(raft.AddOccupant(&woman));
     EXPECT_EQ(raft.GetOccupantCount(), 2);
     EXPECT_FALSE(raft.AddOccupant(&mammoth)) << "others are aboard";
+}
+
+// A count that disagrees with the slots (a record that left an occupant out
+// or counted a large passenger as one, a passenger that changed type aboard)
+// never runs below none as they leave: what is left is what the slots still
+// hold, and the holder empties to 0, not to 255 and full for good.
+TEST_F(StaticObjectTest, OccupantsLeavingACountThatDisagreesWithTheSlotsEmptyTheHolder)
+{
+    struct Case {
+        const char* what;
+        int holderType;
+        int heldType;
+        std::vector<int> counted;   // slots filled by AddOccupant, in this order
+        std::vector<int> uncounted; // slots filled with the count left as it was
+        int countAfterAdding;       // the count is then set to this (-1: left)
+        int turnsInto;              // the held objects' type changes to this aboard (-1: none)
+    };
+    const std::vector<Case> cases = {
+        {"one in a used slot, left out", kHut, kMan, {}, {0}, -1, -1},
+        {"one past the capacity, left out", kHut, kMan, {}, {11}, -1, -1},
+        {"two counted and one left out", kHut, kMan, {0, 1}, {2}, -1, -1},
+        {"a large passenger counted as one", kRaft, kMammoth, {0}, {}, 1, -1},
+        {"a large passenger that became small aboard", kRaft, kMammoth, {0}, {}, -1, kMan},
+    };
+    for (const Case& c : cases) {
+        StaticObject holder;
+        holder.Type = uint8_t(c.holderType);
+        std::vector<std::unique_ptr<AnimateObject>> held;
+        for (size_t i = 0; i < c.counted.size() + c.uncounted.size(); ++i) {
+            held.push_back(std::make_unique<AnimateObject>());
+            held.back()->Type = uint8_t(c.heldType);
+        }
+        size_t next = 0;
+        for (int slot : c.counted) {
+            ASSERT_TRUE(holder.AddOccupant(held[next].get())) << c.what;
+            ASSERT_EQ(holder.Occupants[slot], held[next].get()) << c.what;
+            ++next;
+        }
+        for (int slot : c.uncounted) holder.Occupants[slot] = held[next++].get();
+        if (c.countAfterAdding >= 0) holder.OccupantCount = uint8_t(c.countAfterAdding);
+        if (c.turnsInto >= 0)
+            for (auto& h : held) h->Type = uint8_t(c.turnsInto);
+        // The one left out or changed leaves first, then the others.
+        for (size_t i = held.size(); i-- > 0;) {
+            EXPECT_TRUE(holder.RemoveOccupant(held[i].get())) << c.what;
+            EXPECT_EQ(holder.GetOccupantCount(), i) << c.what << ": " << i << " still held";
+        }
+        EXPECT_EQ(holder.GetOccupantCount(), 0) << c.what;
+        EXPECT_EQ(holder.NextOccupant(nullptr), nullptr) << c.what;
+        // Emptied, it takes newcomers again.
+        AnimateObject newcomer;
+        newcomer.Type = kMan;
+        EXPECT_TRUE(holder.AddOccupant(&newcomer)) << c.what;
+        EXPECT_EQ(holder.GetOccupantCount(), 1) << c.what;
+        EXPECT_TRUE(holder.RemoveOccupant(&newcomer)) << c.what;
+    }
 }
 
 struct GrowthCase {
