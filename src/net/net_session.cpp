@@ -108,7 +108,6 @@ void NetSession::Reset(bool keepSlots)
     bundleLimit_ = 0;
     readyCount_ = 0;
     readyPlayers_.clear();
-    readyTurn_ = 0;
     // A reset from inside the turn clock's own pass (a lost session found
     // while it receives) must not free the clock under it.
     retiredClock_ = std::move(clock_);
