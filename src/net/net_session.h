@@ -519,6 +519,11 @@ private:
     uint32_t lastPlayerLeftAt_ = 0;
     static constexpr uint32_t kLastPlayerNoticeMs = 500;
     std::vector<uint32_t> readyPlayers_;
+    // A network client has logged a start of play, a turn grant or commands
+    // that came out of turn and were dropped (each is logged once a session).
+    bool strayStartReported_ = false;
+    bool strayGrantReported_ = false;
+    bool strayBundleReported_ = false;
     SessionSlotTable slotTable_;
     ListHost listHost_{*this};
     listserver::ListServerClient listServer_{&listHost_};
