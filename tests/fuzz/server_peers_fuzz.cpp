@@ -219,5 +219,10 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     ready.playerId = 0x102;
     hostile.Frame(1, send(0x102, BuildGameMessage(ready))).Step(1, 3, {20}).Step(1, 3, {200});
     hostile.Frame(1, send(0x102, BuildGameMessage(ready, 1000000))).Frame(1, send(0x102, longOrder)).Step(1, 3, {200});
+    // Chat and a kick stamped with turns of their senders' own, and the
+    // reserved message 5, which the server passes on unread.
+    const std::vector<uint8_t> reserved = BuildRawGameMessage(kMsgReserved5, 77, longOrder.data(), 1000);
+    hostile.Frame(1, send(0x102, BuildGameMessage(chat, 77))).Frame(1, send(0x102, reserved));
+    hostile.Frame(0, send(0x101, BuildGameMessage(kick, -1))).Step(1, 3, {20});
     return {game.bytes, handOver.bytes, hostile.bytes};
 }
