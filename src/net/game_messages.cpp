@@ -10,6 +10,28 @@ bool ReadGameMessageHeader(const uint8_t* data, size_t remaining, GameMessageHea
     return out.length >= kGameMessageHeaderSize && out.length <= remaining;
 }
 
+uint16_t CommandLength(uint16_t type)
+{
+    switch (type) {
+    case kCmdMoveOrder: return MoveOrderCommand::kLength;
+    case kCmdTargetOrder: return TargetOrderCommand::kLength;
+    case kCmdHighlight: return HighlightCommand::kLength;
+    case kCmdAction: return ActionCommand::kLength;
+    case kCmdPlayer: return PlayerCommand::kLength;
+    case kCmdPlaceSignpost: return PlaceSignpostCommand::kLength;
+    case kCmdHexOrder: return HexOrderCommand::kLength;
+    case kCmdPathResult: return PathResultCommand::kLength;
+    case kCmdSetState: return SetStateCommand::kLength;
+    case kCmdTemplePlacement: return TemplePlacementCommand::kLength;
+    case kCmdResearchCategory: return ResearchCategoryCommand::kLength;
+    case kCmdSpell: return SpellCommand::kLength;
+    case kCmdDestroy: return DestroyCommand::kLength;
+    case kCmdWaypoint: return WaypointCommand::kLength;
+    case kMsgConsoleLine: return ConsoleLineMessage::kLength;
+    default: return 0;
+    }
+}
+
 void StampGameMessage(uint8_t* data, int32_t turn)
 {
     const uint32_t t = uint32_t(turn);

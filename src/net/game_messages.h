@@ -51,6 +51,11 @@ enum : uint16_t {
 // unchanged.
 constexpr uint16_t kFirstCommandType = 1000;
 
+// The whole length (header included) of a command of `type` as the game
+// builds it; 0 for a type at or above kFirstCommandType that no machine
+// sends, and for the control messages.
+uint16_t CommandLength(uint16_t type);
+
 struct GameMessageHeader {
     uint16_t type = 0;
     uint16_t length = 0;  // the whole message, header included

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdint>
 
 #include "core/game_random.h"
 #include "core/log.h"
@@ -108,7 +109,7 @@ void NetSession::Reset(bool keepSlots)
     bundleLimit_ = 0;
     readyCount_ = 0;
     readyPlayers_.clear();
-    readyTurn_ = 0;
+    strayStartReported_ = strayGrantReported_ = strayBundleReported_ = false;
     // A reset from inside the turn clock's own pass (a lost session found
     // while it receives) must not free the clock under it.
     retiredClock_ = std::move(clock_);
@@ -449,10 +450,24 @@ void NetSession::HandleClientMessage(const uint8_t* buffer, size_t size)
         switch (h.type) {
         case kMsgReady: {
             ReadyMessage ready;
-            if (ParseGameMessage(m, h.length, ready) && ready.playerId == -1) {
-                host_->CloseLobby();
-                ResumeFromServer(h.turn);
+            if (!ParseGameMessage(m, h.length, ready) || ready.playerId != -1) break;
+            int32_t turn = h.turn;
+            if (!singleMachine()) {
+                // The server opens a network game's play once, at the start
+                // turn every world of it begins at; the turn a Ready names is
+                // not taken on trust.
+                if (started_) {
+                    if (!strayStartReported_) DebugPrintf("A second start of play (turn %d) dropped.\n", int(h.turn));
+                    strayStartReported_ = true;
+                    break;
+                }
+                if (turn != kStartTurn)
+                    DebugPrintf("Play opens at turn %d, not at turn %d as the server's Ready says.\n", int(kStartTurn),
+                                int(turn));
+                turn = kStartTurn;
             }
+            host_->CloseLobby();
+            ResumeFromServer(turn);
             break;
         }
         case kMsgStartGame: {
@@ -502,10 +517,26 @@ void NetSession::HandleClientMessage(const uint8_t* buffer, size_t size)
             else if (host_->WorldMode() == 5) host_->ClosePauseDialog();
             break;
         case kMsgTurnTick:
+            // Turns are granted to a network game once its play has opened.
+            if (!singleMachine() && !started_) {
+                if (!strayGrantReported_) DebugPrintf("Turn %d granted before play opened: dropped.\n", int(h.turn));
+                strayGrantReported_ = true;
+                break;
+            }
             if (turn_ != -1 && uint32_t(turn_) > uint32_t(h.turn) && !host_->TerrainEditMode()) {
                 // A grant older than one already taken means the streams have
                 // parted; leave the network game rather than end the program.
                 DebugPrintf("Stale turn %i after turn %i.\n", int(h.turn), int(turn_));
+                host_->LeaveNetworkGame();
+                return;
+            }
+            // The server grants the start turn and then every turn after the
+            // one before. A grant of any other turn has parted from this
+            // world too: -1 would have it tick for good, and a turn far
+            // ahead would have it catch up on as many ticks.
+            if (!singleMachine() && h.turn != turn_ && (turn_ == INT32_MAX || h.turn != turn_ + 1)) {
+                DebugPrintf("Turn %i granted after turn %i: the server's turns have parted from this machine's.\n",
+                            int(h.turn), int(turn_));
                 host_->LeaveNetworkGame();
                 return;
             }
@@ -519,6 +550,12 @@ void NetSession::HandleClientMessage(const uint8_t* buffer, size_t size)
             host_->SetTickReady();
             break;
         case kMsgBundle:
+            // A network game's commands come with its turns.
+            if (!singleMachine() && !started_) {
+                if (!strayBundleReported_) DebugPrintf("Commands for turn %d before play opened: dropped.\n", int(h.turn));
+                strayBundleReported_ = true;
+                break;
+            }
             AppendToExecuteQueue(m + kGameMessageHeaderSize, h.length - kGameMessageHeaderSize);
             break;
         default:

@@ -284,6 +284,9 @@ public:
     bool StartNetGame(const StartGameMessage& start, bool network);
     // Play opens at `turn` (the server's Ready -1).
     void ResumeFromServer(int32_t turn);
+    // The turn a network game's play opens at: every machine's world of it
+    // starts from tick 0, and the server's first grant is this turn.
+    static constexpr int32_t kStartTurn = 0;
     // The effects level the network game runs with, fixed at its start so
     // that a local change cannot make the machines create different
     // objects; -1 when none is fixed.
@@ -428,9 +431,9 @@ private:
     // The host's player in `goneSlot` has left a game in play: the player of
     // the lowest slot still held takes the host's role (and its phases).
     void HandHostToNextPlayer(int goneSlot);
-    // The server opens play at `turn` once every player still in the game
-    // has reported Ready.
-    void StartPlayWhenAllReady(int32_t turn);
+    // The server opens play at the start turn once every player still in
+    // the game has reported Ready.
+    void StartPlayWhenAllReady();
     // Shuts the server down after a failed send, or once the last player
     // left has had time to learn who went.
     void ShutDownWhenDue();
@@ -516,7 +519,11 @@ private:
     uint32_t lastPlayerLeftAt_ = 0;
     static constexpr uint32_t kLastPlayerNoticeMs = 500;
     std::vector<uint32_t> readyPlayers_;
-    int32_t readyTurn_ = 0;  // the turn the Ready messages name
+    // A network client has logged a start of play, a turn grant or commands
+    // that came out of turn and were dropped (each is logged once a session).
+    bool strayStartReported_ = false;
+    bool strayGrantReported_ = false;
+    bool strayBundleReported_ = false;
     SessionSlotTable slotTable_;
     ListHost listHost_{*this};
     listserver::ListServerClient listServer_{&listHost_};

@@ -734,7 +734,7 @@ void NetSession::HandleSystemMessage(const platform::SessionMessage& m)
         // Before play the departure waits in the queue for the first turn.
         if (playing) QueueDeparture(slot);
         // Its Ready will never come: those left may be all that play waits for.
-        if (starting) StartPlayWhenAllReady(readyTurn_);
+        if (starting) StartPlayWhenAllReady();
         if (playing && slotTable_.clients <= 1 && !lastPlayerLeft_) {
             // The last machine is to learn who left (the table just sent,
             // the departure at the next turn) before the session ends: a
@@ -771,11 +771,11 @@ void NetSession::HandHostToNextPlayer(int goneSlot)
     }
 }
 
-void NetSession::StartPlayWhenAllReady(int32_t turn)
+void NetSession::StartPlayWhenAllReady()
 {
     if (!clock_ || clock_->started() || slotTable_.clients <= 0 || readyCount_ < slotTable_.clients) return;
-    clock_->Start(turn);
-    turn_ = turn;
+    clock_->Start(kStartTurn);
+    turn_ = kStartTurn;
     started_ = true;
     ReadyMessage all;
     all.playerId = -1;
@@ -822,6 +822,15 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
         const uint8_t* m = buffer + pos;
         pos += h.length;
         if (h.type >= kFirstCommandType) {
+            // A command travels at its kind's own length. Any other would
+            // only be dropped where it executes, and one longer than a
+            // bundle's payload would reach every machine cut in two, whose
+            // first half reads there as a corrupt stream that ends the game.
+            if (h.length != CommandLength(h.type)) {
+                DebugPrintf("Command %u of %u bytes from player %u refused: no command has that type and length.\n",
+                            unsigned(h.type), unsigned(h.length), sender);
+                continue;
+            }
             if (!SenderMayGive(senderSlot, senderHosts, m, h)) {
                 DebugPrintf("Command %u from player %u (slot %d) refused: not the sender's to give.\n",
                             unsigned(h.type), sender, senderSlot);
@@ -835,17 +844,26 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
             ReadyMessage ready;
             if (!ParseGameMessage(m, h.length, ready)) break;
             if (clock_->started()) continue;
-            // One Ready counts per player, and only the server may start
-            // play regardless of the count.
-            if (ready.playerId == -1 || senderSlot < 0 ||
-                std::find(readyPlayers_.begin(), readyPlayers_.end(), sender) != readyPlayers_.end()) {
-                DebugPrintf("Ready from player %u ignored.\n", sender);
+            // One Ready counts per player of the game, in its own name (only
+            // the server may start play regardless of the count), and for
+            // the start turn, where play opens whatever a Ready says: a
+            // clock started at -1 would never grant a turn, one near the
+            // last turn there is would run past it, and one far ahead would
+            // have every machine catch up on as many ticks.
+            const char* refused = nullptr;
+            if (senderSlot < 0) refused = "not a player of the game";
+            else if (ready.playerId != int32_t(sender)) refused = "not in its sender's name";
+            else if (h.turn != kStartTurn) refused = "not for the start turn";
+            else if (std::find(readyPlayers_.begin(), readyPlayers_.end(), sender) != readyPlayers_.end())
+                refused = "counted already";
+            if (refused) {
+                DebugPrintf("Ready of player %d for turn %d from player %u ignored: %s.\n", int(ready.playerId),
+                            int(h.turn), sender, refused);
                 continue;
             }
             readyPlayers_.push_back(sender);
             ++readyCount_;
-            readyTurn_ = h.turn;
-            StartPlayWhenAllReady(h.turn);
+            StartPlayWhenAllReady();
             continue;
         }
         case kMsgStartGame: {
@@ -879,6 +897,12 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
         case kMsgBundle:
             continue;
         case kMsgReserved5:
+            // Passed on unread, and so only from a player of the game.
+            if (senderSlot < 0) {
+                DebugPrintf("Message 5 of %u bytes from player %u, not a player of the game, dropped.\n",
+                            unsigned(h.length), sender);
+                continue;
+            }
             SendToAll(std::vector<uint8_t>(m, m + h.length));
             continue;
         case kMsgKick: {
@@ -888,7 +912,8 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
                 DebugPrintf("Kick from player %u, who does not host, dropped.\n", sender);
                 continue;
             }
-            SendToAll(std::vector<uint8_t>(m, m + h.length));
+            // Passed on as read: the sender's turn stamp means nothing here.
+            SendToAll(BuildGameMessage(kick));
             continue;
         }
         case kMsgChat: {
@@ -897,7 +922,7 @@ void NetSession::HandleHostMessage(uint32_t sender, const uint8_t* buffer, size_
             if (senderSlot < 0) continue;
             // The sender is who the transport says sent it.
             chat.sender = senderSlot;
-            SendToAll(BuildGameMessage(chat, h.turn));
+            SendToAll(BuildGameMessage(chat));
             continue;
         }
         case kMsgLagReport: {

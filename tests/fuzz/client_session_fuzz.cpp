@@ -3,8 +3,10 @@
 // players, the effects level, the open slots), the start of the game, turn
 // grants and bundles of commands (sync values, console lines, player
 // commands), pauses and kicks, with world ticks between. Nothing breaks, a
-// scenario name that leaves its folder is never loaded, and a console line
-// from the network never travels again.
+// scenario name that leaves its folder is never loaded, a console line
+// from the network never travels again, and a network game's play opens at
+// the start turn and goes on a turn at a time: the granted turn is never
+// below the start nor beyond one turn for each grant's bytes received.
 //
 // Preamble: the tag of the client's pending player request (first byte) and
 // the local player's slot (second byte, mod 9). Steps as session_frame_feed.h
@@ -27,6 +29,7 @@
 #include "net/session_slots.h"
 #include "net/world_slots.h"
 
+#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -63,11 +66,14 @@ public:
 
 // The game's side of the session: a scenario "loads" as the fuzz world
 // with its factory objects, the slots' players reach the world as the shell
-// gives them, and the commands run on it.
+// gives them, and the commands run on it. What the client sends (its Ready,
+// lag reports) goes nowhere and counts as sent: with no server under the
+// transport a failed send would end the network game at its first Ready.
 class ClientGame final : public NetSessionHost {
 public:
     int localSlot = 1;
     bool loaded = false;
+    bool TransmitOnWindowThread(NetSession&, const uint8_t*, size_t) override { return true; }
     bool WorldExists() const override { return loaded; }
     uint32_t WorldTick() const override { return loaded ? GetGamestate()->tick : 0; }
     int PresentMachines() const override { return PresentWorldMachines(); }
@@ -120,12 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ClientGame game;
     game.localSlot = data[1] % 9;
     std::unique_ptr<NetSession> client = UnpluggedClient(game, data[0]);
+    size_t received = 0;  // bytes of the frames from the host
     ForEachFeedStep(data, size, [&](const FeedStep& step) {
         SessionTransport* t = client->transport();
         switch (step.action) {
         case 0:
         case 1:
             if (t) SessionFrameFeed::Frame(*t, nullptr, step.data, step.size);
+            received += step.size;
             break;
         case 2:
             if (t) SessionFrameFeed::Frame(*t, &g_stranger, step.data, step.size);
@@ -136,6 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         client->ReceiveMessages();
+        if (client->started() && !client->singleMachine() &&
+            (client->turn() < NetSession::kStartTurn ||
+             int64_t(client->turn()) > NetSession::kStartTurn + int64_t(received / kGameMessageHeaderSize)))
+            __builtin_trap();
     });
     client->Reset(false);
     return 0;
@@ -216,24 +228,27 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     KickMessage kick;
     kick.playerId = 0x101;
 
+    // The server opens play at the start turn and grants each turn after
+    // its bundle of commands.
+    auto grant = [&](int32_t turn) { return deliver(BuildGameMessage(TurnTickMessage{}, turn)); };
     FeedWriter game(1, 2);
     game.Frame(0, accept).Frame(0, tableFrame(table)).Frame(0, deliver(BuildGameMessage(start)));
-    game.Frame(0, deliver(BuildGameMessage(go, 1))).Frame(0, deliver(BuildGameMessage(TurnTickMessage{}, 2)));
+    game.Frame(0, deliver(BuildGameMessage(go, NetSession::kStartTurn))).Frame(0, grant(0)).Frame(0, grant(1));
     for (int32_t turn = 2; turn < 6; ++turn) {
         sync.value1 = int32_t((uint32_t(turn) << 16) | 0x55);
         game.Frame(0, deliver(bundle(turn, {BuildGameMessage(sync, turn), BuildGameMessage(move, turn)})));
-        game.Frame(0, deliver(BuildGameMessage(TurnTickMessage{}, turn + 1))).Step(0, 3, {1});
+        game.Frame(0, grant(turn)).Step(0, 3, {1});
     }
     game.Frame(0, deliver(bundle(6, {BuildGameMessage(line, 6), BuildGameMessage(chat, 6)})));
-    game.Frame(0, deliver(BuildGameMessage(TurnTickMessage{}, 7))).Step(0, 3, {2});
+    game.Frame(0, grant(6)).Step(0, 3, {2});
     // The host leaves: the table hands its role on and the server stamps
     // the departure.
     table.slots[1].playerId = kNoPlayer;
     table.slots[1].host = 0;
     table.slots[2].host = 1;
     table.clients = 1;
-    game.Frame(0, tableFrame(table)).Frame(0, deliver(bundle(8, {BuildGameMessage(departed, 8)})));
-    game.Frame(0, deliver(BuildGameMessage(TurnTickMessage{}, 9))).Step(0, 3, {2});
+    game.Frame(0, tableFrame(table)).Frame(0, deliver(bundle(7, {BuildGameMessage(departed, 7)})));
+    game.Frame(0, grant(7)).Step(0, 3, {2});
     game.Frame(0, deliver(BuildGameMessage(PauseToggleMessage{}))).Step(0, 2, {1, 2, 3});
     game.Frame(0, deliver(BuildGameMessage(kick)));
 
@@ -243,5 +258,21 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     FeedWriter outside(1, 2);
     outside.Frame(0, accept).Frame(0, tableFrame(away)).Frame(0, deliver(BuildGameMessage(start)));
     outside.Step(0, 3, {1});
-    return {game.bytes, outside.bytes};
+
+    // A hostile server: turns granted and commands sent before play opens,
+    // a start of play named a million turns ahead, then grants of the last
+    // turn there is, of no turn (-1), of a turn skipped and of one taken
+    // already, and a second start of play.
+    FeedWriter hostile(1, 2);
+    hostile.Frame(0, accept).Frame(0, tableFrame(table)).Frame(0, deliver(BuildGameMessage(start)));
+    hostile.Frame(0, grant(-1)).Frame(0, deliver(bundle(0, {BuildGameMessage(move, 0)}))).Step(0, 3, {1});
+    hostile.Frame(0, deliver(BuildGameMessage(go, 1000000))).Frame(0, grant(0)).Step(0, 3, {1});
+    for (int32_t turn : {INT32_MAX, -1, 1000000, 2, 0, INT32_MIN}) hostile.Frame(0, grant(turn)).Step(0, 3, {1});
+    hostile.Frame(0, deliver(BuildGameMessage(go, -1))).Frame(0, grant(1)).Step(0, 3, {1});
+
+    // A start of play at -1, and grants run on from there.
+    FeedWriter never(1, 2);
+    never.Frame(0, accept).Frame(0, tableFrame(table)).Frame(0, deliver(BuildGameMessage(start)));
+    never.Frame(0, deliver(BuildGameMessage(go, -1))).Frame(0, grant(-1)).Frame(0, grant(0)).Step(0, 3, {1});
+    return {game.bytes, outside.bytes, hostile.bytes, never.bytes};
 }

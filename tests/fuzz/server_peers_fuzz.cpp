@@ -2,8 +2,9 @@
 // players, set their player data (the slot requests), send game messages
 // (start requests, Ready, sync values, console lines, pauses, lag reports,
 // chat, kicks) and go away, between passes of the turn clock. Nothing breaks,
-// the slot table the server publishes always reads back, and no player holds
-// two slots.
+// the slot table the server publishes always reads back, no player holds
+// two slots, and play opens at the start turn, whatever turn a Ready names:
+// the clock's turn never runs ahead of the turns its passes could grant.
 //
 // Preamble: the session's client slots (first byte, mod 9) and the slot table
 // options (second byte). Steps as session_frame_feed.h gives them, with
@@ -22,7 +23,9 @@
 #include "net/game_messages.h"
 #include "net/net_session.h"
 #include "net/session_slots.h"
+#include "net/turn_clock.h"
 
+#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -79,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     NetSessionHost host;
     std::unique_ptr<NetSession> server = UnpluggedServer(host, data[0], data[1]);
     uint32_t now = 1000;
+    int32_t passes = 0;
     ForEachFeedStep(data, size, [&](const FeedStep& step) {
         SessionTransport* t = server->transport();
         switch (step.action) {
@@ -92,10 +96,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         default:
             now += step.size ? step.data[0] % 250 : 20;
             server->RunTurnClock(now);
+            ++passes;
             break;
         }
         server->ReceiveMessages();
         CheckTable(*server);
+        // Each pass grants at most the clock's lead of turns from the start.
+        const TurnClock* clock = server->turnClock();
+        if (clock && clock->started() &&
+            (clock->turn() < NetSession::kStartTurn ||
+             clock->turn() > NetSession::kStartTurn + passes * TurnClock::kMaxTurnLead))
+            __builtin_trap();
     });
     server->Reset(false);
     return 0;
@@ -183,5 +194,35 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     }
     handOver.Step(0, 3, {20}).Step(0, 2, {}).Step(0, 3, {20}).Frame(1, send(0x102, syncAndLine));
     handOver.Frame(3, join()).Frame(3, create("Late", 3)).Step(0, 3, {60}).Step(1, 2, {}).Step(0, 3, {20});
-    return {game.bytes, handOver.bytes};
+
+    // Hostile Readies: the guest's last Ready, which completes the count,
+    // names turn -1, the last turn there is or a million turns ahead, or
+    // comes in the host's name; a command too long for one bundle and one
+    // of no kind the game gives. Play opens with the honest Ready.
+    FeedWriter hostile(2, 0);
+    hostile.Frame(0, join()).Frame(0, create("Host", 0)).Frame(1, join()).Frame(1, create("Guest", 1));
+    hostile.Frame(0, send(0x101, BuildGameMessage(start)));
+    ready.playerId = 0x101;
+    hostile.Frame(0, send(0x101, BuildGameMessage(ready)));
+    ready.playerId = 0x102;
+    for (int32_t turn : {-1, INT32_MAX, 1000000, INT32_MIN})
+        hostile.Frame(1, send(0x102, BuildGameMessage(ready, turn))).Step(1, 3, {20});
+    ready.playerId = 0x101;
+    hostile.Frame(1, send(0x102, BuildGameMessage(ready))).Step(1, 3, {20});
+    DestroyCommand destroy;
+    std::vector<uint8_t> longOrder = BuildGameMessage(destroy);
+    longOrder.resize(40000);
+    longOrder[2] = uint8_t(longOrder.size());
+    longOrder[3] = uint8_t(longOrder.size() >> 8);
+    const std::vector<uint8_t> noKind = BuildRawGameMessage(1234, 0, nullptr, 0);
+    hostile.Frame(1, send(0x102, longOrder)).Frame(1, send(0x102, noKind)).Step(1, 3, {20});
+    ready.playerId = 0x102;
+    hostile.Frame(1, send(0x102, BuildGameMessage(ready))).Step(1, 3, {20}).Step(1, 3, {200});
+    hostile.Frame(1, send(0x102, BuildGameMessage(ready, 1000000))).Frame(1, send(0x102, longOrder)).Step(1, 3, {200});
+    // Chat and a kick stamped with turns of their senders' own, and the
+    // reserved message 5, which the server passes on unread.
+    const std::vector<uint8_t> reserved = BuildRawGameMessage(kMsgReserved5, 77, longOrder.data(), 1000);
+    hostile.Frame(1, send(0x102, BuildGameMessage(chat, 77))).Frame(1, send(0x102, reserved));
+    hostile.Frame(0, send(0x101, BuildGameMessage(kick, -1))).Step(1, 3, {20});
+    return {game.bytes, handOver.bytes, hostile.bytes};
 }

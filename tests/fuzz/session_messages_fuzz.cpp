@@ -1,12 +1,15 @@
 // What a peer's game process sends the session: the slot table, the 16-byte
 // player data, the 284-byte slot request and the game messages the server and
 // a client handle. The first byte chooses the reader; the rest is the input.
+// A client with no world in play takes no turn, whatever turn is granted.
 #include "fuzz_harness.h"
 
 #include "net/connection_kind_id.h"
 #include "net/net_session.h"
 #include "net/session_slots.h"
 #include "net/turn_clock.h"
+
+#include <climits>
 
 namespace {
 
@@ -80,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static NetSessionHost clientHost;
         NetSession client(&clientHost);
         client.HandleClientMessage(p, n);
+        if (client.turn() != -1) __builtin_trap();
         break;
     }
     }
@@ -114,5 +118,19 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     for (const auto& m : {BuildGameMessage(chat), BuildGameMessage(kick), BuildGameMessage(destroy),
                           BuildGameMessage(TurnTickMessage{}, 3), BuildGameMessage(PauseToggleMessage{})})
         stream.insert(stream.end(), m.begin(), m.end());
-    return {with(0, t.Write()), with(1, q.Write()), with(2, pd.Write()), with(3, stream), with(4, stream)};
+    // Hostile Readies and grants: a Ready for turn -1, the last turn there
+    // is and a million turns ahead, in the host's name, and the server's
+    // Ready -1 and grants of those turns.
+    std::vector<uint8_t> hostile;
+    for (int32_t turn : {-1, INT32_MAX, 1000000}) {
+        for (int32_t id : {0x101, 0x100, -1}) {
+            ready.playerId = id;
+            const std::vector<uint8_t> m = BuildGameMessage(ready, turn);
+            hostile.insert(hostile.end(), m.begin(), m.end());
+        }
+        const std::vector<uint8_t> grant = BuildGameMessage(TurnTickMessage{}, turn);
+        hostile.insert(hostile.end(), grant.begin(), grant.end());
+    }
+    return {with(0, t.Write()), with(1, q.Write()), with(2, pd.Write()), with(3, stream), with(4, stream),
+            with(3, hostile), with(4, hostile)};
 }

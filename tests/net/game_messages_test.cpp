@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 uint32_t U32At(const std::vector<uint8_t>& b, size_t off)
@@ -166,4 +168,30 @@ TEST(GameMessages, HeaderReaderRejectsCorruptLengths)
     EXPECT_FALSE(ReadGameMessageHeader(tick.data(), tick.size(), h));
     tick[2] = 9;                                              // longer than what is left
     EXPECT_FALSE(ReadGameMessageHeader(tick.data(), tick.size(), h));
+}
+
+// The server passes on a command only at the length its kind is built with:
+// every kind the game gives has that length, and nothing else has one.
+TEST(GameMessages, EveryCommandKindHasTheLengthItIsBuiltWith)
+{
+    const std::vector<std::vector<uint8_t>> built = {
+        BuildGameMessage(MoveOrderCommand{}),    BuildGameMessage(TargetOrderCommand{}),
+        BuildGameMessage(HighlightCommand{}),    BuildGameMessage(ActionCommand{}),
+        BuildGameMessage(PlayerCommand{}),       BuildGameMessage(PlaceSignpostCommand{}),
+        BuildGameMessage(HexOrderCommand{}),     BuildGameMessage(PathResultCommand{}),
+        BuildGameMessage(SetStateCommand{}),     BuildGameMessage(TemplePlacementCommand{}),
+        BuildGameMessage(SpellCommand{}),        BuildGameMessage(ResearchCategoryCommand{}),
+        BuildGameMessage(DestroyCommand{}),      BuildGameMessage(WaypointCommand{}),
+        BuildGameMessage(ConsoleLineMessage{}),
+    };
+    std::vector<uint16_t> kinds;
+    for (const std::vector<uint8_t>& m : built) {
+        GameMessageHeader h;
+        ASSERT_TRUE(ReadGameMessageHeader(m.data(), m.size(), h));
+        EXPECT_EQ(CommandLength(h.type), m.size()) << h.type;
+        kinds.push_back(h.type);
+    }
+    for (uint32_t type = 0; type <= 0xFFFF; ++type)
+        if (std::find(kinds.begin(), kinds.end(), uint16_t(type)) == kinds.end())
+            EXPECT_EQ(CommandLength(uint16_t(type)), 0) << type;
 }

@@ -400,15 +400,20 @@ TEST_F(NetworkSession, TheServerTrustsOnlyWhatTheTransportVouchesFor)
     EXPECT_EQ(server.s.readyCount(), 1);
 
     // Chat names its sender by the transport; a Kick only from the host.
+    // Neither passes on the turn its sender stamped it with, and the
+    // reserved message 5, passed on unread, comes only from a player.
     ChatMessage chat;
     chat.sender = 7;
     chat.text = "hello";
-    sendAs(bob, BuildGameMessage(chat));
+    sendAs(bob, BuildGameMessage(chat, 77));
     KickMessage kick;
     kick.playerId = int32_t(alice);
     sendAs(bob, BuildGameMessage(kick));
     kick.playerId = int32_t(bob);
-    sendAs(alice, BuildGameMessage(kick));
+    sendAs(alice, BuildGameMessage(kick, -1));
+    const uint8_t body[] = {1, 2, 3};
+    sendAs(9999, BuildRawGameMessage(kMsgReserved5, 0, body, 1));
+    sendAs(bob, BuildRawGameMessage(kMsgReserved5, 0, body, 3));
 
     // Alice may still have the server's table updates from the joins waiting.
     std::vector<std::vector<uint8_t>> atA;
@@ -418,17 +423,21 @@ TEST_F(NetworkSession, TheServerTrustsOnlyWhatTheTransportVouchesFor)
         GameMessageHeader h;
         while (a.s.transport()->Receive(m))
             if (m.event == platform::SessionEvent::Message && ReadGameMessageHeader(m.data.data(), m.data.size(), h) &&
-                (h.type == ChatMessage::kType || h.type == KickMessage::kType))
+                (h.type == ChatMessage::kType || h.type == KickMessage::kType || h.type == kMsgReserved5))
                 atA.push_back(m.data);
-        return atA.size() >= 2;
+        return atA.size() >= 3;
     }));
     ChatMessage got;
-    ASSERT_TRUE(ParseGameMessage(atA[0], got));
+    int32_t turn = -100;
+    ASSERT_TRUE(ParseGameMessage(atA[0], got, &turn));
     EXPECT_EQ(got.sender, 2);  // Bob's slot
     EXPECT_EQ(got.text, "hello");
+    EXPECT_EQ(turn, 0);
     KickMessage kicked;
-    ASSERT_TRUE(ParseGameMessage(atA[1], kicked));
+    ASSERT_TRUE(ParseGameMessage(atA[1], kicked, &turn));
     EXPECT_EQ(kicked.playerId, int32_t(bob));
+    EXPECT_EQ(turn, 0);
+    EXPECT_EQ(atA[2], BuildRawGameMessage(kMsgReserved5, 0, body, 3));
 }
 
 TEST_F(NetworkSession, JoinsOnlyASessionOfTheSameVersion)

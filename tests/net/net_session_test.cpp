@@ -2,6 +2,9 @@
 
 #include "core/log.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +69,18 @@ std::vector<uint8_t> Destroy(uint32_t id, int32_t turn)
 }
 
 void Queue(NetSession& s, const std::vector<uint8_t>& m) { s.AppendToExecuteQueue(m.data(), m.size()); }
+
+// What a network client receives from its server.
+void FromServer(NetSession& s, const std::vector<uint8_t>& m) { s.HandleClientMessage(m.data(), m.size()); }
+
+// The server's Ready -1 opens a network client's play at the start turn.
+void OpenNetworkPlay(NetSession& s)
+{
+    ReadyMessage ready;
+    ready.playerId = -1;
+    FromServer(s, BuildGameMessage(ready, NetSession::kStartTurn));
+    ASSERT_TRUE(s.started());
+}
 
 }  // namespace
 
@@ -220,13 +235,90 @@ TEST(NetSession, StaleTurnTickLeavesTheNetworkGameInsteadOfQuitting)
 {
     FakeHost host;
     NetSession s(&host);
-    auto t5 = BuildGameMessage(TurnTickMessage{}, 5);
-    auto t4 = BuildGameMessage(TurnTickMessage{}, 4);
-    s.HandleClientMessage(t5.data(), t5.size());
+    OpenNetworkPlay(s);
+    for (int32_t turn = 0; turn <= 5; ++turn) FromServer(s, BuildGameMessage(TurnTickMessage{}, turn));
     EXPECT_EQ(s.turn(), 5);
+    auto t4 = BuildGameMessage(TurnTickMessage{}, 4);
     s.HandleClientMessage(t4.data(), t4.size());
     EXPECT_EQ(host.left, 1);
     EXPECT_EQ(s.turn(), 5);
+}
+
+// A network client opens play once, at the start turn its world begins at,
+// and then takes every turn after the one before, as the server grants
+// them. A grant of any other turn has parted from this machine: it leaves
+// the game, where a grant of -1 would have had its world tick for good and
+// one far ahead would have had it catch up on as many ticks.
+TEST(NetSession, ANetworkClientTakesOnlyTheTurnAfterTheOneBefore)
+{
+    const struct {
+        const char* what;
+        int32_t granted;  // after turns 0..5
+        bool leaves;
+    } cases[] = {
+        {"the next turn", 6, false},
+        {"the same turn again", 5, false},
+        {"a turn already taken", 4, true},
+        {"a turn skipped", 7, true},
+        {"a million turns ahead", 1000000, true},
+        {"the last turn there is", INT32_MAX, true},
+        {"no turn (-1)", -1, true},
+        {"the lowest turn there is", INT32_MIN, true},
+    };
+    for (const auto& c : cases) {
+        FakeHost host;
+        NetSession s(&host);
+        OpenNetworkPlay(s);
+        for (int32_t turn = 0; turn <= 5; ++turn) FromServer(s, BuildGameMessage(TurnTickMessage{}, turn));
+        ASSERT_EQ(s.turn(), 5) << c.what;
+        host.tickReady = false;
+        FromServer(s, BuildGameMessage(TurnTickMessage{}, c.granted));
+        EXPECT_EQ(host.left, c.leaves ? 1 : 0) << c.what;
+        EXPECT_EQ(s.turn(), c.leaves ? 5 : c.granted) << c.what;
+        EXPECT_EQ(host.tickReady, !c.leaves) << c.what;
+    }
+}
+
+// The server's Ready -1 opens a network game's play at the start turn,
+// whatever turn it names, and only once; grants and commands that come
+// before it are dropped. The single machine's own Ready resumes a loaded
+// game at the turn it names.
+TEST(NetSession, ANetworkClientOpensPlayOnceAtTheStartTurn)
+{
+    auto ready = [](int32_t turn) {
+        ReadyMessage r;
+        r.playerId = -1;
+        return BuildGameMessage(r, turn);
+    };
+    for (int32_t named : {0, -1, 1, 1000000, INT32_MAX, INT32_MIN}) {
+        FakeHost host;
+        NetSession s(&host);
+        Log log;
+        FromServer(s, BuildGameMessage(TurnTickMessage{}, 0));
+        FromServer(s, BuildRawGameMessage(kMsgBundle, 0, Destroy(9, 0).data(), DestroyCommand::kLength));
+        EXPECT_EQ(s.turn(), -1) << named;
+        EXPECT_FALSE(host.tickReady) << named;
+        EXPECT_TRUE(s.executeQueue().empty()) << named;
+
+        FromServer(s, ready(named));
+        EXPECT_EQ(host.resumedAt, NetSession::kStartTurn) << named;
+        EXPECT_EQ(s.turn(), NetSession::kStartTurn) << named;
+        for (int32_t turn = 0; turn <= 3; ++turn) FromServer(s, BuildGameMessage(TurnTickMessage{}, turn));
+        host.resumedAt = -100;
+        FromServer(s, ready(named));
+        EXPECT_EQ(host.resumedAt, -100) << named;
+        EXPECT_EQ(s.turn(), 3) << named;
+        EXPECT_EQ(host.left, 0) << named;
+        const std::vector<std::string> lines = log.Lines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Turn 0 granted before play opened: dropped."), lines.end());
+    }
+
+    FakeHost host;
+    NetSession s(&host);
+    s.SetTurn(40);  // a saved game's tick
+    ASSERT_TRUE(s.StartLocalPlay());
+    s.ReceiveMessages();
+    EXPECT_EQ(host.resumedAt, 40);
 }
 
 TEST(NetSession, ConsoleLineReportsTheSendResult)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <future>
 #include <set>
@@ -271,6 +272,105 @@ TEST_F(ServerGuard, AStartRequestCountsOnlyFromTheHostInTheLobby)
         EXPECT_TRUE(server.s.turnClock()->started());
         EXPECT_TRUE(Logged("Start request from player " + std::to_string(sender) + " refused: the game has already started"));
     }
+}
+
+// Play opens at the start turn, where every machine's world begins: a Ready
+// counts only from a player of the game, in its own name and for that turn.
+// The last Ready's turn once started the clock: at -1 it never granted a
+// turn, at the last turn there is the next one overflowed, and a million
+// turns ahead every machine had as many ticks to catch up on.
+TEST_F(ServerGuard, PlayOpensAtTheStartTurnWhateverTurnAReadyNames)
+{
+    const uint32_t hostess = Place(0x300, "Hostess", 0, true);
+    const uint32_t guest = Place(0x301, "Guest", 1, false);
+    From(hostess, Start(0));
+    Ready(hostess);
+    auto ready = [](uint32_t id, int32_t turn) {
+        ReadyMessage r;
+        r.playerId = int32_t(id);
+        return BuildGameMessage(r, turn);
+    };
+    const struct {
+        const char* what;
+        uint32_t sender, named;
+        int32_t turn;
+    } refused[] = {
+        {"the guest's Ready for turn -1", guest, guest, -1},
+        {"the guest's Ready for turn 1", guest, guest, 1},
+        {"the guest's Ready a million turns ahead", guest, guest, 1000000},
+        {"the guest's Ready for the last turn there is", guest, guest, INT32_MAX},
+        {"the guest's Ready for the lowest turn there is", guest, guest, INT32_MIN},
+        {"the guest's Ready in the host's name", guest, hostess, 0},
+        {"the guest's Ready in a stranger's name", guest, 0x999, 0},
+        {"a stranger's Ready in the guest's name", 0x999, guest, 0},
+        {"the host's Ready again", hostess, hostess, 0},
+    };
+    for (const auto& c : refused) {
+        From(c.sender, ready(c.named, c.turn));
+        EXPECT_EQ(server.s.readyCount(), 1) << c.what;
+        EXPECT_FALSE(server.s.turnClock()->started()) << c.what;
+    }
+    EXPECT_TRUE(Logged("Ready of player 769 for turn 1000000 from player 769 ignored: not for the start turn"));
+    EXPECT_TRUE(Logged("Ready of player 768 for turn 0 from player 769 ignored: not in its sender's name"));
+
+    From(guest, ready(guest, NetSession::kStartTurn));
+    TurnClock& clock = *server.s.turnClock();
+    ASSERT_TRUE(clock.started());
+    EXPECT_EQ(clock.turn(), NetSession::kStartTurn);
+    EXPECT_EQ(server.s.turn(), NetSession::kStartTurn);
+    clock.FlushCommandQueue();
+    EXPECT_EQ(clock.turn(), NetSession::kStartTurn + 1);
+}
+
+// A command travels at its kind's own length, and only the kinds the game
+// gives travel at all: anything else would only be dropped where it
+// executes, and a command longer than a bundle's payload would reach every
+// machine cut in two, the first half a corrupt stream there.
+TEST_F(ServerGuard, ACommandIsPassedOnOnlyAtItsKindsOwnLength)
+{
+    const auto [hostess, guest] = PlayHundredTurns();
+    // `m` with `length` in its header, cut or padded with zeros to it.
+    auto sized = [](std::vector<uint8_t> m, size_t length) {
+        m.resize(length);
+        m[2] = uint8_t(length);
+        m[3] = uint8_t(length >> 8);
+        return m;
+    };
+    auto bare = [&](uint16_t type, size_t length) { return sized(BuildRawGameMessage(type, 0, nullptr, 0), length); };
+    DestroyCommand destroy;
+    destroy.objectId = 5;
+    const std::vector<uint8_t> order = BuildGameMessage(destroy);
+    ConsoleLineMessage line;
+    line.text = "reveal";
+    const std::vector<uint8_t> console = BuildGameMessage(line);
+    PlayerCommand nothing;
+    nothing.subCommand = kPlayerNothing;
+    const struct {
+        const char* what;
+        uint32_t sender;
+        std::vector<uint8_t> message;
+        bool queued;
+    } cases[] = {
+        {"an order", guest, order, true},
+        {"an order cut short", guest, sized(order, order.size() - 1), false},
+        {"an order with a byte after it", guest, sized(order, order.size() + 1), false},
+        {"an order longer than a bundle holds", guest, sized(order, 40000), false},
+        {"an order as long as a header can say", guest, sized(order, 65535), false},
+        {"a player command", guest, BuildGameMessage(nothing), true},
+        {"a player command with bytes after it", guest, sized(BuildGameMessage(nothing), 24), false},
+        {"the host's console line", hostess, console, true},
+        {"the host's console line cut short", hostess, sized(console, console.size() - 1), false},
+        {"a command of type 1000", guest, bare(1000, 8), false},
+        {"a command of a type the game never gives", guest, bare(1234, 20), false},
+        {"a command of the reserved type 1500", guest, bare(kMsgReserved1500, 8), false},
+        {"a command of the highest type", guest, bare(0xFFFF, 100), false},
+    };
+    for (const auto& c : cases) {
+        const size_t before = server.s.turnClock()->queuedBytes();
+        From(c.sender, c.message);
+        EXPECT_EQ(server.s.turnClock()->queuedBytes(), before + (c.queued ? c.message.size() : 0)) << c.what;
+    }
+    EXPECT_TRUE(Logged("Command 1013 of 40000 bytes from player 769 refused: no command has that type and length"));
 }
 
 TEST_F(ServerGuard, ALagReportCountsOnlyForItsSendersMachineAndWithinThePlayedTurns)
