@@ -16,7 +16,7 @@
 // larger one on a sample of inputs), long enough for an object that died on
 // the way to leave the world and be freed, and after every tick no sector
 // list and no occupant slot reaches a freed object; what it has played
-// saves and loads again.
+// saves, and loads again to a world that saves the same bytes.
 #include "fuzz_harness.h"
 #include "fuzz_world.h"
 
@@ -128,6 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Gamestate& again = world.Fresh(false);
     ByteReader back(saved);
     if (!again.ReadObjects(back)) std::abort();  // and loads again
+    ByteWriter resaved;
+    if (!again.WriteObjects(resaved) || resaved.Data() != saved) std::abort();  // to a world that saves the same
     return 0;
 }
 
