@@ -333,3 +333,17 @@ void AiPlayer::ResolveIds(const Gamestate& gs)
     for (int32_t& id : buildCentres) resolve(id);
     resolve(spareReference);
 }
+
+void AiPlayer::ForgetObject(int32_t id, const Gamestate& gs)
+{
+    if (id == 0) return;
+    bool held = targetObject == id || spareReference == id;
+    for (int32_t centre : buildCentres) held = held || centre == id;
+    if (!held || gs.FindObject(id)) return;
+    auto drop = [id](int32_t& v) {
+        if (v == id) v = 0;
+    };
+    drop(targetObject);
+    for (int32_t& centre : buildCentres) drop(centre);
+    drop(spareReference);
+}

@@ -71,6 +71,11 @@ public:
     bool Read(ByteReader& file);
     // Drops every saved object id whose object no longer exists.
     void ResolveIds(const Gamestate& gs);
+    // Drops the ids naming `id`, an object that has just left the world's
+    // object list, unless another object still answers to it. Ids are looked
+    // up at each use, so play goes on as before; the ids kept are then those
+    // a load of the world keeps (ResolveIds).
+    void ForgetObject(int32_t id, const Gamestate& gs);
 
     // Base building priorities per type and research biases per category,
     // from race, religion, personality and the technologies allowed.
@@ -176,7 +181,8 @@ public:
     Tribe* OwnTribe() const;
 
     // The objects it works around, held as ids and looked up at each use so
-    // that a removed object is never reached.
+    // that a removed object is never reached. An id is dropped once its
+    // object leaves the world (ForgetObject).
     int32_t targetObject = 0;
     int32_t buildCentres[kAiBuildCentres] = {};
     int32_t spareReference = 0;

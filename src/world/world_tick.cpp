@@ -204,6 +204,11 @@ void MoveToDeletedList(Gamestate& gs, BaseObject* o)
     if (HexMap* map = GetHexMap()) map->UnlinkObject(o);
     LeavePlayerList(gs, o);
     gs.objectList->Unlink(o);
+    // The computer players let go of its id now rather than hold it until a
+    // load drops it: a world saved, loaded and saved again gives the same
+    // bytes.
+    for (const auto& ai : gs.aiPlayers)
+        if (ai) ai->ForgetObject(o->Id, gs);
     if (gs.drawList && gs.drawList->Remove(o, true) && gs.deletedList) gs.deletedList->PushBack(o);
 }
 

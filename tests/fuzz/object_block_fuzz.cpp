@@ -16,8 +16,9 @@
 // larger one on a sample of inputs), long enough for an object that died on
 // the way to leave the world and be freed, and after every tick no sector
 // list and no occupant slot reaches a freed object; what it has played
-// saves and loads again. From the load on, after every tick, every holder's
-// occupant count follows what its slots hold.
+// saves, and loads again to a world that saves the same bytes. From the load
+// on, after every tick, every holder's occupant count follows what its slots
+// hold.
 #include "fuzz_harness.h"
 #include "fuzz_world.h"
 #include "occupant_counts.h"
@@ -150,6 +151,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Gamestate& again = world.Fresh(false);
     ByteReader back(saved);
     if (!again.ReadObjects(back)) std::abort();  // and loads again
+    ByteWriter resaved;
+    if (!again.WriteObjects(resaved) || resaved.Data() != saved) std::abort();  // to a world that saves the same
     return 0;
 }
 

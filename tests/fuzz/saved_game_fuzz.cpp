@@ -12,9 +12,8 @@
 // that the fuzzer's own work per input does not grow with the map's cells.
 #include "fuzz_harness.h"
 
-#include "cell_patch_input.h"
-#include "game_file_world.h"
 #include "occupant_counts.h"
+#include "saved_game_input.h"
 
 #include "ai/ai_player.h"
 #include "objects/animate_object.h"
@@ -25,69 +24,10 @@
 #include "objects/static_object.h"
 #include "support/freed_objects.h"
 #include "world/object_list.h"
-#include "world/session_link.h"
-#include "world/shell_link.h"
-#include "world/world_tick.h"
-
-#include <algorithm>
 
 namespace {
 
-// The saved game is read as a network game's host reads it: the game state
-// it makes sets the object types up again instead of writing the
-// definitions file (never read in a network game: the types say so too).
-// Writing it took nearly a third of each input, and it wrote the same text
-// for every input, as the types are put back before each one.
-struct NetworkGame final : SessionLink {
-    bool NetworkGameOpen() override { return true; }
-    bool IsHost() override { return true; }
-};
-
-// The tick's clock goes one millisecond a reading, from 0 for each input:
-// the wall clock would make an input play by the time it ran at.
-struct CountingClock final : ShellLink {
-    uint32_t now = 0;
-    uint32_t Now() override { return ++now; }
-};
-
-void StartInput()
-{
-    PrepareGameFileReaders();
-    static NetworkGame network;
-    SetSessionLink(&network);
-    static CountingClock clock;
-    clock.now = 0;
-    SetShellLink(&clock);
-    GetWorldTickHooks() = WorldTickHooks{};
-    // The definitions file each input wrote, written once.
-    static const bool written = [] {
-        if (ObjectTypeTable* types = GetObjectTypeTable()) types->WriteDefinitions();
-        return true;
-    }();
-    (void)written;
-}
-
-// Where the cells of a saved 128 x 128 map start: before the map's item
-// bitmap (four words a row) and its column-bit table, which holds
-// 1 << (column % 32) for each column.
-size_t CellsAt(const std::vector<uint8_t>& file)
-{
-    std::vector<uint8_t> columnBits;
-    for (uint32_t c = 0; c < 128; ++c)
-        for (int b = 0; b < 4; ++b) columnBits.push_back(uint8_t((1u << (c % 32)) >> (8 * b)));
-    const auto found = std::search(file.begin(), file.end(), columnBits.begin(), columnBits.end());
-    const size_t before = 128 * 128 * 16 + 128 * 4 * 4;
-    const size_t at = size_t(found - file.begin());
-    return found == file.end() || at < before ? file.size() : at - before;
-}
-
-std::vector<uint8_t> SeedSavedGame(void (*change)(Gamestate&) = nullptr)
-{
-    StartInput();
-    std::vector<uint8_t> scenario, savedGame;
-    BuildSeedFiles(scenario, savedGame, change);
-    return savedGame;
-}
+using namespace saved_game_input;
 
 // What a research file sets for each player slot: the computer player's four
 // traits and the tribe's ritual level, each one byte (a level of 255 leaves
@@ -139,16 +79,6 @@ void PlayOn()
         if (!FreedObjectReached(gs, GetHexMap()).empty()) __builtin_trap();
         if (!OccupantCountsFollowTheSlots(gs)) __builtin_trap();
     }
-}
-
-// The seed saved game's cells are the base the inputs patch.
-CellPatchFile& Files()
-{
-    static CellPatchFile files([] {
-        const std::vector<uint8_t> seed = SeedSavedGame();
-        return CellBlockOf(seed, CellsAt(seed));
-    }());
-    return files;
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // The world tick: phase order, the stagger mask, the sub-step passes,
-// deletion ageing, quitting mid-tick, editor mode, the alert, update groups
-// beyond the last sub-step, and determinism with the synchronisation trace.
+// deletion ageing (and the computer players' ids of what leaves), quitting
+// mid-tick, editor mode, the alert, update groups beyond the last sub-step,
+// and determinism with the synchronisation trace.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ai/ai_player.h"
 #include "core/byte_io.h"
 #include "core/log.h"
 #include "core/game_random.h"
@@ -258,6 +260,39 @@ TEST_F(WorldTickTest, DeletedObjectsLeaveTheListsAtTwentyAndAreFreedAtForty)
     EXPECT_EQ(freed, 1);
     EXPECT_EQ(gs->deletedList->Count(), 0);
     EXPECT_EQ(other->updates, 43);
+}
+
+TEST_F(WorldTickTest, AComputerPlayerLetsGoOfTheIdsOfAnObjectThatLeavesTheLists)
+{
+    Add(7, 2)->SetObjectFlag(kObjDeleted, true);
+    Add(8, 2);
+    AiPlayer& ai = *gs->aiPlayers[2];
+    ai.targetObject = 7;
+    ai.buildCentres[0] = 8;
+    ai.buildCentres[1] = 7;
+    ai.buildCentres[kAiBuildCentres - 1] = 7;
+    ai.spareReference = 7;
+    AiPlayer& other = *gs->aiPlayers[5];
+    other.targetObject = 8;
+    other.buildCentres[3] = 7;
+
+    // While the object is listed its id still finds it, and is kept.
+    for (int t = 0; t < 19; ++t) Tick();
+    EXPECT_EQ(ai.targetObject, 7);
+    EXPECT_EQ(ai.buildCentres[1], 7);
+    EXPECT_EQ(other.buildCentres[3], 7);
+
+    // Once it has left, every id that named it is 0, as a load would make
+    // it; the ids of the object still there stay.
+    Tick();
+    ASSERT_EQ(gs->FindObject(7), nullptr);
+    EXPECT_EQ(ai.targetObject, 0);
+    EXPECT_EQ(ai.buildCentres[0], 8);
+    EXPECT_EQ(ai.buildCentres[1], 0);
+    EXPECT_EQ(ai.buildCentres[kAiBuildCentres - 1], 0);
+    EXPECT_EQ(ai.spareReference, 0);
+    EXPECT_EQ(other.targetObject, 8);
+    EXPECT_EQ(other.buildCentres[3], 0);
 }
 
 // What only shows something and ends by itself leaves the world by the
