@@ -16,7 +16,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,8 +43,6 @@
 #include "support/world_neighbours.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
-
-extern char** environ;
 
 namespace {
 
@@ -155,45 +152,6 @@ int PlayGame(const std::string& role, const fs::path& folder, uint32_t periodMs)
 
 // ---- the benchmark's side ----
 
-struct Child {
-    pid_t pid = -1;
-    bool done = false;
-    int status = 0;
-};
-
-Child SpawnRole(const fs::path& folder, const std::string& role, uint32_t periodMs)
-{
-    Child child;
-    std::string program = fs::read_symlink("/proc/self/exe").string();
-    std::vector<std::string> words{program, kRoleWord, role, folder.string(), std::to_string(periodMs)};
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    const std::string log = (folder / (role + ".log")).string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return child;
-}
-
-void Poll(Child& c)
-{
-    if (!c.done && c.pid > 0 && waitpid(c.pid, &c.status, WNOHANG) == c.pid) c.done = true;
-}
-
-void Stop(Child& c)
-{
-    Poll(c);
-    if (c.done || c.pid <= 0) return;
-    kill(c.pid, SIGKILL);
-    waitpid(c.pid, &c.status, 0);
-    c.done = true;
-}
-
 // The multiplayer maps, written by a child process: writing scenarios sets
 // the world's globals, which this process keeps untouched.
 bool WriteMaps(const fs::path& folder)
@@ -229,31 +187,21 @@ Measured PlayOneGame(uint32_t periodMs)
         return m;
     }
     fs::create_directories(folder / "config");
-    setenv("EMBERFALL_CONFIG_DIR", (folder / "config").c_str(), 1);
-    setenv("EMBERFALL_HEADLESS", "1", 1);
-    std::map<std::string, Child> machines;
-    for (const char* role : {"host", "guest1", "guest2"}) machines[role] = SpawnRole(folder, role, periodMs);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kRoleDeadlineMs + 10000);
-    bool allDone = false;
-    while (!allDone && Clock::now() < deadline) {
-        allDone = true;
-        for (auto& [role, child] : machines) {
-            Poll(child);
-            allDone = allDone && child.done;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    for (auto& [role, child] : machines) Stop(child);
-    // A server left over ends too (it ends with its game program normally).
-    const std::string pid = ReadFile(folder / "server.pid");
-    if (!pid.empty() && std::atoi(pid.c_str()) > 0) {
-        const std::string self = fs::read_symlink("/proc/self/exe").string();
-        if (ReadFile(fs::path("/proc") / pid / "cmdline") == self + std::string("\0server\0", 8))
-            kill(pid_t(std::atoi(pid.c_str())), SIGKILL);
-    }
+    // The game programs' own settings and no window; this program's
+    // environment stays as it is for the benchmarks after this one.
+    const std::vector<std::string> environment = {"EMBERFALL_CONFIG_DIR=" + (folder / "config").string(),
+                                                  "EMBERFALL_HEADLESS=1"};
+    RoleProcesses machines;
+    machines.Open(folder, Clock::now() + std::chrono::milliseconds(kRoleDeadlineMs + 10000));
+    for (const char* role : {"host", "guest1", "guest2"})
+        machines.Start(role, {kRoleWord, role, folder.string(), std::to_string(periodMs)}, environment);
+    machines.WaitFor([&] { return machines.AllEnded(); });
+    // What still runs ends, and a server left over (it ends with its game
+    // program normally).
+    machines.EndAll();
     const auto result = ReadResult(folder / "host.result");
-    for (auto& [role, child] : machines) {
-        if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0) {
+    for (auto& [role, child] : machines.children) {
+        if (!ExitedCleanly(child)) {
             m.failure = role + " ended with " + std::to_string(child.status) + ":\n" + ReadFile(folder / (role + ".log"));
             return m;
         }

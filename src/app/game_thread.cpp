@@ -201,8 +201,8 @@ bool DrainGameQueue()
 // passed since the last one.
 constexpr uint32_t kFramePeriodMs = 25;
 // The longest the loop sleeps with nothing due, so that a request it was not
-// woken for is still seen soon.
-constexpr uint32_t kLongestWaitMs = 100;
+// woken for is still seen soon (ShellOptions::longestIdleWaitMs).
+uint32_t g_longestWaitMs = 100;
 
 // Sends a frame request when more than 25 ms have passed since the last one.
 void RequestFrameIfDue(uint32_t& lastFrame)
@@ -226,7 +226,7 @@ uint32_t UntilNextFrame(uint32_t lastFrame)
 // passes: the loop wakes only when it has something to do.
 void WaitForWork(uint32_t timeoutMs, bool tickWakes)
 {
-    if (timeoutMs > kLongestWaitMs) timeoutMs = kLongestWaitMs;
+    if (timeoutMs > g_longestWaitMs) timeoutMs = g_longestWaitMs;
     if (tickWakes)
         platform::WaitMessageOrEvent({&QuitEvent, &TickReadyEvent, &TurnWaitingEvent}, timeoutMs);
     else
@@ -294,7 +294,7 @@ void RunMainLoop()
         }
         // A ready tick with more turns granted runs again at once.
         if (TickReadyEvent.IsSet() && !EndGameRequested) continue;
-        WaitForWork(framesDue ? UntilNextFrame(lastFrame) : kLongestWaitMs, true);
+        WaitForWork(framesDue ? UntilNextFrame(lastFrame) : g_longestWaitMs, true);
     }
 }
 
@@ -546,8 +546,10 @@ int32_t GameThreadMain(const char* scenarioName, const ShellOptions& options)
     if (!quit) {
         if (DebugWindow* debug = GetDebugWindow()) debug->ready = 1;
         DebugPrint("Game ready to go.\n");
+        g_longestWaitMs = options.longestIdleWaitMs;
         GameReadyEvent.Set();
         RunMainLoop();
+        g_longestWaitMs = ShellOptions{}.longestIdleWaitMs;
         status = PlayExitStatus();
     }
     g_playTicks = -1;

@@ -34,6 +34,10 @@ struct ShellOptions {
     // given a tick, or headless, also ends when the game is won or lost.
     std::string playScenario;
     int64_t playTicks = -1;
+    // The longest the main loop sleeps with nothing due before it looks
+    // again on its own. A test lengthens it, so that the loop moves only when
+    // something wakes it.
+    uint32_t longestIdleWaitMs = 100;
 };
 
 // The exit codes of a run that played the command line's scenario and ended

@@ -2,6 +2,7 @@
 #include "app/game_thread.h"
 #include "app/main_window.h"
 #include "app/program_entry.h"
+#include "app/shell_services.h"
 #include "audio/sound_manager.h"
 #include "core/game_random.h"
 #include "briefing_files.h"
@@ -11,6 +12,8 @@
 #include "files/scenario_rules.h"
 #include "map/map_hooks.h"
 #include "map/terrain_type_table.h"
+#include "net/game_messages.h"
+#include "net/net_session.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
@@ -778,6 +781,38 @@ TEST_F(GameFlowTest, ANextMissionThatCannotBeReadIsReportedOnTheMainMenu)
         UiPanel* box = panels.FindPanel(PANEL_MESSAGE_BOX);
         ASSERT_NE(box, nullptr);
         EXPECT_NE(std::string(box->Text()).find("cromag02.scn"), std::string::npos) << box->Text();
+        panels.CloseAllExcept(-1000);
+    }
+}
+
+// The program's own start of a game from the session's start (what every
+// machine runs when the host's Start arrives): a network game's world is
+// marked as begun in one, so that its menus and its end offer no Restart or
+// Try Again, and a save of it, loaded and played on alone, is still one. A
+// game the session starts on this machine alone is not.
+TEST_F(GameFlowTest, TheProgramsStartOfANetworkGameMarksItsWorldAsBegunInOne)
+{
+    ProgramShell program(controller, fake);
+    ASSERT_TRUE(WriteMultiplayerScenarios(dir.Path() / "scenario"));
+    for (const bool network : {true, false}) {
+        SCOPED_TRACE(network ? "a network game" : "a game alone");
+        NetSession session(ShellSessionHost());
+        session.slotTable().scenario = "mplay4_00.scn";
+        StartGameMessage start;
+        start.seed = 7;
+        ASSERT_TRUE(session.StartNetGame(start, network)) << controller.TakeLoadFailure();
+        ASSERT_NE(GetGamestate(), nullptr);
+        EXPECT_EQ(GetGamestate()->startedAsNetworkGame, network ? 1 : 0);
+        EXPECT_EQ(GetGamestate()->BeganAsNetworkGame(), network);
+
+        ASSERT_TRUE(controller.WriteSavedGame("started.sav"));
+        ASSERT_TRUE(controller.LoadSavedGame("started.sav", 0, 1, 0));
+        controller.EndGame();
+        ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+        EXPECT_EQ(GetGamestate()->startedAsNetworkGame, 0) << "a loaded game is played on this machine alone";
+        EXPECT_EQ(GetGamestate()->BeganAsNetworkGame(), network);
+        EndGameRequested = 1;
+        controller.EndGame();
         panels.CloseAllExcept(-1000);
     }
 }

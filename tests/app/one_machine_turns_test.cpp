@@ -1,9 +1,12 @@
 // One machine's play as the program runs it: the real session, its turn
-// timer on the window thread and the game thread's main loop, at the real
-// timer's rate. The world is a stand-in whose ticks take no time, its tick
-// kept as the program keeps it (a plain number the game thread writes under
-// WorldLock), so that ThreadSanitizer sees any other thread that reads it.
-// Every check counts what happened; none measures time.
+// timer on the window thread and the game thread's main loop. The world is a
+// stand-in whose ticks take no time, its tick kept as the program keeps it (a
+// plain number the game thread writes under WorldLock), so that
+// ThreadSanitizer sees any other thread that reads it. Where a check is about
+// what wakes the game thread, the test runs the turn timer's passes itself,
+// on the window thread, and the loop's own looks after a wait come only after
+// an hour: whatever the loop does then, something woke it. Every check counts
+// what happened; none measures time (a deadline only cuts a hang short).
 #include "app/game_controller.h"
 #include "app/game_thread.h"
 #include "app/main_window.h"
@@ -21,6 +24,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -44,14 +48,16 @@ public:
     }
     void ReceiveMessages() override
     {
+        bool receive = true;
         {
             std::lock_guard<std::mutex> lock(callLock);
             if (windowCall) {
                 windowCall();
                 windowCall = nullptr;
+                receive = std::exchange(receiveAfterCall, true);
             }
         }
-        if (!session) return;
+        if (!session || !receive) return;
         const int32_t before = session->turn();
         session->ReceiveMessages();
         const int32_t taken = session->turn() - before;
@@ -67,9 +73,11 @@ public:
     }
 
     NetSession* session = nullptr;
-    // What the next receive runs first (on the window thread).
+    // What the next receive runs first (on the window thread), and whether
+    // that receive then takes what waits.
     std::mutex callLock;
     std::function<void()> windowCall;
+    bool receiveAfterCall = true;
     uint32_t worldTick = 1;  // the game thread's, under WorldLock
     std::atomic<int> passes{0}, modeReads{0}, turnReceives{0}, receivesOfSeveralTurns{0};
 };
@@ -80,7 +88,13 @@ class TurnsHost : public NetSessionHost {
 public:
     bool WorldExists() const override { return program.WorldExists(); }
     uint32_t WorldTick() const override { return program.WorldTick(); }
-    bool WorldHoldsTurns() const override { return program.WorldHoldsTurns(); }
+    bool WorldHoldsTurns() const override
+    {
+        // Asked only as the game thread tells the turn timer where the world
+        // stands, right after its tick: what the timer now sees.
+        published.store(program.WorldTick());
+        return program.WorldHoldsTurns();
+    }
     bool TerrainEditMode() const override
     {
         // The timer asks this at every pass that finds a turn due. Relaxed, so
@@ -94,12 +108,22 @@ public:
     void SetTickReady() override { program.SetTickReady(); }
     void ResetTickReady() override { program.ResetTickReady(); }
     void ResumePlay(int32_t turn) override { program.ResumePlay(turn); }
-    uint32_t StartTurnTimer(uint32_t periodMs) override { return program.StartTurnTimer(periodMs); }
-    void KillTurnTimer(uint32_t handle) override { program.KillTurnTimer(handle); }
+    uint32_t StartTurnTimer(uint32_t periodMs) override
+    {
+        return testRunsTimer ? 1 : program.StartTurnTimer(periodMs);
+    }
+    void KillTurnTimer(uint32_t handle) override
+    {
+        if (!testRunsTimer) program.KillTurnTimer(handle);
+    }
     void TurnGrantWaiting() override { program.TurnGrantWaiting(); }
 
     mutable std::atomic<int> timerLooks{0};
     std::atomic<uint32_t> gameThread{0};
+    // The world's tick as the game thread last told the turn timer.
+    mutable std::atomic<uint32_t> published{0};
+    // No platform timer: the test runs the timer's passes (TimerPass).
+    bool testRunsTimer = false;
 
 private:
     NetSessionHost& program = *ShellSessionHost();
@@ -115,16 +139,21 @@ protected:
     }
 
     // Starts the program's threads with a loaded world and opens its play at
-    // speed `speedIndex` (0 Slow, 1 Normal, 2 Fast), as the menus do.
-    void StartPlay(int32_t speedIndex)
+    // speed `speedIndex` (0 Slow, 1 Normal, 2 Fast), as the menus do. With
+    // `testRunsTimer` the test runs the turn timer's passes, and the game
+    // thread looks on its own only an hour after it went to sleep.
+    void StartPlay(int32_t speedIndex, bool testRunsTimer = false)
     {
+        host.testRunsTimer = testRunsTimer;
+        ShellOptions options;
+        if (testRunsTimer) options.longestIdleWaitMs = 3600000;
         shell.worldExists = true;
         shell.mode = 3;
         // The shutdown deletes the session with the program's other objects.
         shell.session = new NetSession(&host);
         SetTheNetSession(shell.session);
         GameReadyEvent.Reset();  // still set from an earlier run
-        result = std::async(std::launch::async, [] { return GameThreadMain("", ShellOptions{}); });
+        result = std::async(std::launch::async, [options] { return GameThreadMain("", options); });
         ASSERT_TRUE(GameReadyEvent.Wait(120000)) << "the game thread never became ready";
         GameController* controller = GameController::Get();
         ASSERT_NE(controller, nullptr);
@@ -147,14 +176,42 @@ protected:
         return WorldTick() >= until;
     }
 
-    // Runs `call` on the window thread and returns when it has.
-    void OnWindowThread(const std::function<void()>& call)
+    // Runs `call` on the window thread and returns when it has; the receive
+    // that runs it then takes what waits, unless `thenReceive` is false.
+    void OnWindowThread(const std::function<void()>& call, bool thenReceive = true)
     {
         {
             std::lock_guard<std::mutex> lock(shell.callLock);
             shell.windowCall = call;
+            shell.receiveAfterCall = thenReceive;
         }
         SendDisplayMessage(MSG_RECEIVE_NETWORK, 0, 0);
+    }
+
+    // A pass of the turn timer `ms` after the last, on the window thread as
+    // the program's timer runs; what it grants waits in the loop-back for
+    // the game thread, which only the grant's wake-up tells. The turns
+    // granted (the last granted before and after).
+    std::pair<int32_t, int32_t> TimerPass(uint32_t ms)
+    {
+        timerNow += ms;
+        std::pair<int32_t, int32_t> granted;
+        OnWindowThread(
+            [&] {
+                granted.first = shell.session->lastTurnGranted();
+                shell.session->GrantDueTurns(timerNow);
+                granted.second = shell.session->lastTurnGranted();
+            },
+            false);
+        return granted;
+    }
+
+    // Waits until `done` holds; false when it has not within a minute (it
+    // holds at once unless something is broken).
+    static bool Eventually(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 12000 && !done(); ++i) platform::Sleep(5);
+        return done();
     }
 
     int32_t Finish()
@@ -172,37 +229,76 @@ protected:
     SessionShell shell;
     TurnsHost host;
     std::future<int32_t> result;
+    uint32_t timerNow = 0;  // the test's clock for the timer's passes
 };
 
 }  // namespace
 
-// At Fast a turn is granted every 50 ms, while the idle game thread looks
-// again on its own only after 100 ms: unless the grant wakes it, it finds two
-// turns or more at every look.
+// Each turn the timer grants wakes the sleeping game thread, which takes it
+// alone and runs its tick: the game thread looks on its own only after an
+// hour here, so a grant that did not wake it would stand untaken.
 TEST_F(OneMachineTurns, EachGrantedTurnWakesTheGameThreadWhichTakesItAlone)
 {
-    StartPlay(2);
-    ASSERT_TRUE(PlayTicks(60)) << "the world did not play";
+    StartPlay(2, true);
+    const uint32_t period = host.GameSpeedMs();
+    for (int turn = 1; turn <= 30; ++turn) {
+        const uint32_t tick = WorldTick();
+        const auto [before, after] = TimerPass(period);
+        ASSERT_EQ(after, before + 1) << "turn " << turn << ": one pass a period grants one turn";
+        ASSERT_TRUE(Eventually([&] { return WorldTick() == tick + 1; }))
+            << "turn " << turn << ": the grant did not wake the game thread";
+    }
     EXPECT_EQ(Finish(), 0);
-    EXPECT_GE(shell.turnReceives, 30);
-    // A busy machine may be late for a turn now and then, not for most.
-    EXPECT_LT(shell.receivesOfSeveralTurns * 4, shell.turnReceives.load())
-        << shell.receivesOfSeveralTurns << " of " << shell.turnReceives << " receives took more than one turn";
+    EXPECT_EQ(shell.turnReceives, 30);
+    EXPECT_EQ(shell.receivesOfSeveralTurns, 0);
 }
 
 // Between turns the game thread sleeps: a wake-up it never cleared would
-// make every wait return at once, thousands of passes a turn.
+// make every wait return at once, thousands of passes while the test waits
+// for the next tick. It takes a few passes a turn.
 TEST_F(OneMachineTurns, TheGameThreadSleepsBetweenTurns)
 {
-    StartPlay(2);
+    StartPlay(2, true);
+    const uint32_t period = host.GameSpeedMs();
+    TimerPass(period);
+    ASSERT_TRUE(Eventually([&] { return WorldTick() == 2; })) << "the world did not play";
     const int passesBefore = shell.passes;
-    const uint32_t tickBefore = WorldTick();
-    ASSERT_TRUE(PlayTicks(40)) << "the world did not play";
+    for (uint32_t tick = 2; tick < 42; ++tick) {
+        TimerPass(period);
+        ASSERT_TRUE(Eventually([&] { return WorldTick() == tick + 1; })) << "the world did not play";
+        // The world ticked: any wake-up left set shows as passes meanwhile.
+        for (int look = 0; look < 5; ++look) OnWindowThread([] {}, false);
+    }
     const int passes = shell.passes - passesBefore;
-    const int ticks = int(WorldTick() - tickBefore);
     EXPECT_EQ(Finish(), 0);
-    // About one pass a turn; the margin is for frames and late wake-ups.
-    EXPECT_LE(passes, 10 * ticks + 50) << passes << " passes for " << ticks << " ticks";
+    EXPECT_LE(passes, 3 * 40) << passes << " passes for 40 ticks";
+}
+
+// As soon as the world has run a tick the turn timer knows it: the game
+// thread tells it before it goes to sleep, not at its next wake-up. A timer
+// pass that finds the world behind then grants up to four turns beyond its
+// tick, never more: a world that could not keep up runs at most four ticks
+// in a rush before it is back at the game speed.
+TEST_F(OneMachineTurns, TheTimerSeesEachTickBeforeTheGameThreadSleepsAndGrantsFourTurnsAhead)
+{
+    StartPlay(1, true);
+    const uint32_t period = host.GameSpeedMs();
+    for (int round = 1; round <= 5; ++round) {
+        SCOPED_TRACE(round);
+        const uint32_t tick = WorldTick();
+        TimerPass(period);
+        ASSERT_TRUE(Eventually([&] { return WorldTick() == tick + 1; })) << "the world did not play";
+        ASSERT_TRUE(Eventually([&] { return host.published == tick + 1; }))
+            << "the game thread went to sleep with the timer still seeing tick " << host.published.load();
+        // The timer comes a second late: the world is at tick + 1, and the
+        // timer grants to tick + 1 + 4.
+        const int32_t after = TimerPass(10 * period).second;
+        EXPECT_EQ(after, int32_t(tick + 1) + 4);
+        // The world takes the turns granted, then stands until the next.
+        ASSERT_TRUE(Eventually([&] { return WorldTick() == uint32_t(after) + 1; })) << "the world did not catch up";
+        ASSERT_TRUE(Eventually([&] { return host.published == uint32_t(after) + 1; }));
+    }
+    EXPECT_EQ(Finish(), 0);
 }
 
 // The world ticks on the game thread while the window thread's timer grants

@@ -44,9 +44,10 @@ protected:
     // occupant slot reaches an object the world has freed.
     static ::testing::AssertionResult PlaysOnReachingNoFreedObject(int ticks)
     {
+        FreedObjectWatch watch;
         for (int t = 1; t <= ticks; ++t) {
             RunTicks(1);
-            const std::string reached = FreedObjectReached(*GetGamestate(), GetHexMap());
+            const std::string reached = watch.Check(*GetGamestate(), GetHexMap());
             if (!reached.empty()) return ::testing::AssertionFailure() << "tick " << t << ": " << reached;
         }
         return ::testing::AssertionSuccess();

@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/session_test_options.h"
 #include "platform/thread.h"
+#include "case_deadlines.h"
 #include "sample_scenarios.h"
 #include "support/child_process.h"
 #include "support/session_roles.h"
@@ -48,9 +49,6 @@ constexpr uint32_t kFirstLeaveTick = 150;
 // The next leaves once the one to be told has had the first departure in
 // its world this many ticks and opened its End Game question.
 constexpr uint32_t kNextLeaveTicks = 60;
-// Bounds a hang only; three sanitized machines on a busy machine may take
-// a while to set up and play.
-constexpr uint32_t kRoleDeadlineMs = 600000;
 
 // How each game ends: who leaves first and how, who next and how, and who
 // is the last, told. "end" is the player's End Game (the session left and
@@ -268,49 +266,33 @@ namespace {
 class Partings : public ::testing::Test, public ::testing::WithParamInterface<Parting> {
 protected:
     fs::path folder;
-    std::map<std::string, Child> machines;
+    RoleProcesses roles;
+    std::map<std::string, Child>& machines = roles.children;
 
     void SetUp() override
     {
+        const auto deadline = std::chrono::steady_clock::now() + kCaseDeadline;
         folder = MakeMachineFolder("emberfall_parting_", WriteMultiplayerScenarios);
         ASSERT_FALSE(folder.empty());
+        roles.Open(folder, deadline);
     }
 
     void TearDown() override
     {
-        for (auto& [name, child] : machines) Stop(child);
-        // A server left over ends too.
-        const std::string pid = ReadFile(folder / "server.pid");
-        if (!pid.empty() && std::stoi(pid) > 0) {
-            const std::string self = fs::read_symlink("/proc/self/exe").string();
-            if (ReadFile(fs::path("/proc") / pid / "cmdline") == self + std::string("\0server\0", 8))
-                kill(pid_t(std::stoi(pid)), SIGKILL);
-        }
-        if (HasFailure())
-            for (const char* log : {"host.log", "guest1.log", "guest2.log"})
-                std::printf("---- %s\n%s\n", log, ReadFile(folder / log).c_str());
+        // The roles and a server left over end.
+        roles.EndAll();
+        if (HasFailure()) std::printf("%s", roles.Logs().c_str());
         fs::remove_all(folder);
     }
 
-    bool WaitFor(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRoleDeadlineMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            for (auto& [name, child] : machines) Poll(child);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
+    bool WaitFor(const std::function<bool()>& done) { return roles.WaitFor(done); }
 
     // Kills `role`'s game process once it says its time to leave has come.
     void Kill(const std::string& role)
     {
         ASSERT_TRUE(WaitFor([&] { return fs::exists(folder / (role + ".running")) || machines[role].done; }));
         ASSERT_FALSE(machines[role].done) << role << " ended before it was to be killed";
-        kill(machines[role].pid, SIGKILL);
-        waitpid(machines[role].pid, &machines[role].status, 0);
-        machines[role].done = true;
+        roles.Kill(role);
     }
 };
 
@@ -319,10 +301,8 @@ protected:
 TEST_P(Partings, EveryDepartureIsNamedToThoseWhoStayDownToTheLastPlayer)
 {
     const Parting& p = GetParam();
-    for (const char* role : {"host", "guest1", "guest2"}) {
-        machines[role] = SpawnSelf(folder, {"parting", role, folder.string(), p.mode}, std::string(role) + ".log");
-        ASSERT_GT(machines[role].pid, 0);
-    }
+    for (const char* role : {"host", "guest1", "guest2"})
+        ASSERT_TRUE(roles.Start(role, {"parting", role, folder.string(), p.mode}));
     if (std::string(p.firstHow) == "kill") Kill(p.first);
     if (std::string(p.nextHow) == "kill") Kill(p.next);
     ASSERT_TRUE(WaitFor([&] {

@@ -37,6 +37,7 @@
 #include "platform/clock.h"
 #include "platform/session_test_options.h"
 #include "platform/thread.h"
+#include "case_deadlines.h"
 #include "sample_scenarios.h"
 #include "support/child_process.h"
 #include "support/session_roles.h"
@@ -82,10 +83,6 @@ constexpr int32_t kEndMark = 0x7E5D0000;
 // any tribe: the tribes of the two players left give no orders, and their
 // people may all be dead by the time the host is missed.
 constexpr uint32_t kAskAgainTicks = 100;
-// Bounds a hang only: three sanitized machines on a machine busy with other
-// work can take several minutes for the full game. It stays below the test
-// runner's own limit, so that a hang is reported here with what each saw.
-constexpr uint32_t kRoleDeadlineMs = 1000000;
 // The set-up options of a game: the session's game flags (bits 0..5 the
 // tribes and religions a player may choose, bit 7 the whole map revealed).
 // The modes that test no option keep the flags empty, as they always have.
@@ -490,55 +487,33 @@ namespace {
 class ThreeMachines : public ::testing::Test {
 protected:
     fs::path folder;
-    std::map<std::string, Child> machines;
+    RoleProcesses roles;
+    std::map<std::string, Child>& machines = roles.children;
 
     void SetUp() override
     {
+        const auto deadline = std::chrono::steady_clock::now() + kCaseDeadline;
         folder = MakeMachineFolder("emberfall_three_", WriteMultiplayerScenarios);
         ASSERT_FALSE(folder.empty());
-    }
-
-    // The host's server process, while it is still this program's server
-    // role; 0 when there is none.
-    pid_t ServerProcess() const
-    {
-        const std::string pid = ReadFile(folder / "server.pid");
-        if (pid.empty() || std::stoi(pid) <= 0) return 0;
-        const std::string self = fs::read_symlink("/proc/self/exe").string();
-        if (ReadFile(fs::path("/proc") / pid / "cmdline") != self + std::string("\0server\0", 8)) return 0;
-        return pid_t(std::stoi(pid));
+        roles.Open(folder, deadline);
     }
 
     void TearDown() override
     {
-        for (auto& [name, child] : machines) Stop(child);
         // A server left without its game processes ends with them; should
         // one be left over, it goes too.
-        if (const pid_t server = ServerProcess()) kill(server, SIGKILL);
-        if (HasFailure())
-            for (const char* log : {"host.log", "guest1.log", "guest2.log"})
-                std::printf("---- %s\n%s\n", log, ReadFile(folder / log).c_str());
+        roles.EndAll();
+        if (HasFailure()) std::printf("%s", roles.Logs().c_str());
         if (!std::getenv("EMBERFALL_KEEP_LOCKSTEP")) fs::remove_all(folder);
     }
 
     void StartAll(const std::string& mode)
     {
-        for (const char* role : {"host", "guest1", "guest2"}) {
-            machines[role] = SpawnSelf(folder, {"trio", role, folder.string(), mode}, std::string(role) + ".log");
-            ASSERT_GT(machines[role].pid, 0);
-        }
+        for (const char* role : {"host", "guest1", "guest2"})
+            ASSERT_TRUE(roles.Start(role, {"trio", role, folder.string(), mode}));
     }
 
-    bool WaitFor(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRoleDeadlineMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            for (auto& [name, child] : machines) Poll(child);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
+    bool WaitFor(const std::function<bool()>& done) { return roles.WaitFor(done); }
 
     // Kills `role`'s game process once it has played a while, and with
     // `withServer` the server process on its machine in the same moment.
@@ -547,13 +522,10 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return fs::exists(folder / (role + ".running")) || machines[role].done; }));
         ASSERT_FALSE(machines[role].done);
         if (withServer) {
-            const pid_t server = ServerProcess();
-            ASSERT_GT(server, 0);
-            kill(server, SIGKILL);
+            ASSERT_GT(ServerProcessOf(folder), 0);
+            roles.KillServer();
         }
-        kill(machines[role].pid, SIGKILL);
-        waitpid(machines[role].pid, &machines[role].status, 0);
-        machines[role].done = true;
+        roles.Kill(role);
     }
 
     // Waits for the machines left to end cleanly and checks that they played

@@ -138,7 +138,11 @@ TEST(LocalTurnPacing, AWorldThatCannotKeepUpSlowsDownAndOwesNothingAfterwards)
     // Every tick takes one and a half periods for the first 20 seconds.
     const Pacing p{"heavy, then light", 100, 10, 26, 0, 0, 20000};
     const Outcome out = Play(p, 400);
-    // Granted up to the lead and never beyond it.
+    // Granted up to the lead and never beyond it: four turns, so that a
+    // world that could not keep up runs at most four ticks in a rush before
+    // it is back at the game speed. (The value is what the game promises,
+    // not whatever the constant holds.)
+    EXPECT_EQ(out.mostAhead, 4);
     EXPECT_EQ(out.mostAhead, NetSession::kMaxTurnLead);
     // Afterwards the world keeps the period: the turns it lost while it was
     // slow are not run in a rush.

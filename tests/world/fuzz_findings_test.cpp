@@ -110,9 +110,10 @@ protected:
     // occupant slot reaches an object the world has freed.
     ::testing::AssertionResult PlaysOnReachingNoFreedObject(int ticks)
     {
+        FreedObjectWatch watch;
         for (int t = 1; t <= ticks; ++t) {
             Tick(1);
-            const std::string reached = FreedObjectReached(*gs, map.get());
+            const std::string reached = watch.Check(*gs, map.get());
             if (!reached.empty()) return ::testing::AssertionFailure() << "tick " << t << ": " << reached;
         }
         return ::testing::AssertionSuccess();
