@@ -148,11 +148,11 @@ GlobalsBlock GameController::GatherGlobals() const
     g.effectsLevel = effectsLevel;
     g.unitIconState = unitIconState;
     g.popupState = popupState;
-    g.tail[2] = localPlayerOut;
+    g.localPlayerOut = localPlayerOut;
     // The player's choice of hints, and whether the game had help at all,
     // go with the game: a load must not start help that was not running.
     if (const MainWindow* window = MainWindow::Get())
-        g.tail[0] = window->helpActive ? kSavedHelpRunning : kSavedHelpOff;
+        g.savedHelp = window->helpActive ? kSavedHelpRunning : kSavedHelpOff;
     return g;
 }
 
@@ -185,7 +185,7 @@ void GameController::ApplyGlobals(const GlobalsBlock& g)
     effectsLevel = g.effectsLevel;
     unitIconState = g.unitIconState;
     popupState = g.popupState;
-    localPlayerOut = g.tail[2];
+    localPlayerOut = g.localPlayerOut;
 }
 
 bool GameController::LoadScenario(const char* fileName, uint8_t keepMode, int32_t network, int32_t rowShift)
@@ -298,7 +298,7 @@ bool GameController::ReadSavedGame(const char* fileName, uint8_t keepMode)
         // The turn clock goes on from the restored tick, and so does the
         // mission's help.
         if (NetSession* session = TheNetSession()) session->SetTurn(int32_t(gs->tick));
-        if (MainWindow* window = MainWindow::Get()) window->ResumeMissionHelp(startScenario, gs->tick, globals.tail[0]);
+        if (MainWindow* window = MainWindow::Get()) window->ResumeMissionHelp(startScenario, gs->tick, globals.savedHelp);
     }
     firstView = 0;
     UpdateGameTitle();

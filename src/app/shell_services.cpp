@@ -256,7 +256,7 @@ public:
     }
     // The world takes the request at its first tick, as every other
     // machine's world does.
-    void SetExtraOption(bool on) override
+    void SetRevealMapRequest(bool on) override
     {
         if (GameController* controller = GameController::Get()) controller->revealMap = on ? 1 : 0;
     }

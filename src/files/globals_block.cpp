@@ -44,7 +44,10 @@ void GlobalsBlock::Write(ByteWriter& out) const
     out.I32(effectsLevel);
     out.I32(unitIconState);
     out.I32(popupState);
-    out.Bytes(tail, sizeof tail);
+    out.U8(savedHelp);
+    out.U8(tailReserved1);
+    out.U8(localPlayerOut);
+    out.U8(tailReserved3);
     for (int32_t v : view) out.I32(v);
 }
 
@@ -89,7 +92,10 @@ bool GlobalsBlock::Read(ByteReader& in, GlobalsBlock& out)
     g.effectsLevel = in.I32();
     g.unitIconState = in.I32();
     g.popupState = in.I32();
-    in.Bytes(g.tail, sizeof g.tail);
+    g.savedHelp = in.U8();
+    g.tailReserved1 = in.U8();
+    g.localPlayerOut = in.U8();
+    g.tailReserved3 = in.U8();
     for (int32_t& v : g.view) v = in.I32();
     if (!in.Ok()) return false;
 

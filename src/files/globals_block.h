@@ -11,7 +11,7 @@ class ByteWriter;
 
 inline constexpr size_t kGlobalsBlockBytes = 692;
 
-// What a saved game says of the mission's timed help (the block's tail[0]).
+// What a saved game says of the mission's timed help (the block's `savedHelp` byte).
 // Files written before it was kept hold 0 there, and so does any other
 // value: such a game goes on with the help its starting scenario gives.
 inline constexpr uint8_t kSavedHelpNotKept = 0;
@@ -47,9 +47,13 @@ struct GlobalsBlock {
     int32_t effectsLevel = 2;
     int32_t unitIconState = 1;
     int32_t popupState = 1;
-    // tail[0]: the mission's timed help when the game was saved (the
-    // kSavedHelp values); tail[2]: the local player is out of the game.
-    uint8_t tail[4] = {};
+    // The block's last four bytes: the mission's timed help when the game
+    // was saved (the kSavedHelp values), a byte kept as read, the local
+    // player being out of the game, and another byte kept as read.
+    uint8_t savedHelp = 0;
+    uint8_t tailReserved1 = 0;
+    uint8_t localPlayerOut = 0;
+    uint8_t tailReserved3 = 0;
     int32_t view[4] = {};  // view origin x, y in world pixels, two further view values
 
     // Appends exactly kGlobalsBlockBytes bytes, the tag first.

@@ -225,7 +225,7 @@ bool ReadSavedGameBytes(const uint8_t* data, size_t size, bool skipVersionCheck,
     read.campaignRace = readGlobals.campaignRace;
     read.mission = readGlobals.mission;
     std::memcpy(read.campaignProgress, readGlobals.campaignProgress, sizeof read.campaignProgress);
-    read.localPlayerOut = readGlobals.tail[2];
+    read.localPlayerOut = readGlobals.localPlayerOut;
     if (read.campaignRace >= RaceId::Neanderthal && read.campaignRace <= RaceId::Saurian && read.mission >= 1 && read.mission <= 10 &&
         read.campaignProgress[read.campaignRace - 1][read.mission - 1]) {
         gs->result = 1;

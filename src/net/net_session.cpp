@@ -65,7 +65,7 @@ void NetSession::Reset(bool keepSlots)
     // reveal choice must not reach this machine's next game, whichever way
     // it left the network game. A session never opened (a host's server
     // that could not start) leaves the set-up screens' choice as it stands.
-    if (host_ && (open_ || serverProcess_ >= 0)) host_->SetExtraOption(false);
+    if (host_ && (open_ || serverProcess_ >= 0)) host_->SetRevealMapRequest(false);
     // The server process lives only as long as its game process's session.
     if (serverProcess_ >= 0) {
         platform::EndChild(serverProcess_);
@@ -634,7 +634,7 @@ bool NetSession::StartNetGame(const StartGameMessage& start, bool network)
         // tick on, the same everywhere. Set no earlier: a machine that joins
         // and leaves before the start keeps none of it for its next game.
         TakeAllowedChoices(uint32_t(slotTable_.options));
-        host_->SetExtraOption((slotTable_.options & 0x80) != 0);
+        host_->SetRevealMapRequest((slotTable_.options & 0x80) != 0);
     }
     host_->PrepareWorld(network);
     NamePlayers(network);

@@ -93,10 +93,10 @@ public:
     virtual void AdoptEffectsLevel(uint8_t level) { (void)level; }
     // The session is over: the player's own effects level comes back.
     virtual void RestoreOwnEffectsLevel() {}
-    // The game controller's extra option (bit 7 of the session's game
-    // flags: the whole map revealed at the first tick), set on every machine
-    // as its network game starts.
-    virtual void SetExtraOption(bool on) { (void)on; }
+    // The request to reveal the whole map at the first tick (bit 7 of the
+    // session's game flags), handed to every machine as its network game
+    // starts.
+    virtual void SetRevealMapRequest(bool on) { (void)on; }
     // The world came from a saved game.
     virtual bool WorldIsSavedGame() const { return false; }
     // A player slot of the world becomes present or absent, its tribe named

@@ -617,7 +617,7 @@ void NetSession::Leave(bool serverLost)
         for (int slot = 1; slot < kSessionSlots; ++slot)
             if (slot != local) host_->SetSlotPlayer(slot, false, name);
         turn_ = turn;
-        if (revealPending) host_->SetExtraOption(true);
+        if (revealPending) host_->SetRevealMapRequest(true);
         StartLocalPlay();
         if (endsHere) {
             worldHeld_ = true;

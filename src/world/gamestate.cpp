@@ -321,7 +321,8 @@ void Gamestate::WriteBlock(ByteWriter& out) const
     out.I32(windX);
     out.I32(windY);
     out.I32(windSpeed);
-    out.Bytes(reserved56, sizeof reserved56);
+    out.U8(beganAsNetworkGame);
+    out.Bytes(reserved57, sizeof reserved57);
     for (const auto& b : viewBookmarks) {
         out.I32(out.PerMachine(b.x));
         out.I32(out.PerMachine(b.y));
@@ -373,7 +374,8 @@ struct GameBlock {
     uint32_t subStep, animStep, stillAnimStep;
     uint8_t mode, scrollingFrame;
     int32_t windX, windY, windSpeed;
-    uint8_t reserved56[8];
+    uint8_t beganAsNetworkGame;
+    uint8_t reserved57[7];
     ViewBookmark bookmarks[kBookmarkCount];
     int32_t lastBookmark, victoryAltType, placementType;
     PlayerRecord players[kPlayerSlots];
@@ -399,7 +401,8 @@ void ReadBlock(ByteReader& in, GameBlock& b)
     b.windX = in.I32();
     b.windY = in.I32();
     b.windSpeed = in.I32();
-    in.Bytes(b.reserved56, sizeof b.reserved56);
+    b.beganAsNetworkGame = in.U8();
+    in.Bytes(b.reserved57, sizeof b.reserved57);
     for (auto& v : b.bookmarks) {
         v.x = in.I32();
         v.y = in.I32();
@@ -491,7 +494,8 @@ bool Gamestate::Read(ByteReader& in)
     windX = b.windX;
     windY = b.windY;
     windSpeed = b.windSpeed;
-    std::memcpy(reserved56, b.reserved56, sizeof reserved56);
+    beganAsNetworkGame = b.beganAsNetworkGame;
+    std::memcpy(reserved57, b.reserved57, sizeof reserved57);
     for (int i = 0; i < kBookmarkCount; ++i) viewBookmarks[i] = b.bookmarks[i];
     lastBookmark = b.lastBookmark;
     victoryAltType = b.victoryAltType;

@@ -198,9 +198,10 @@ public:
     int32_t windX = 0;
     int32_t windY = 0;
     int32_t windSpeed = 0;
-    // Kept as a file holds them; byte 0 says whether the world began as a
-    // network game (BeganAsNetworkGame).
-    uint8_t reserved56[8] = {};
+    // Byte 56 of the block: whether the world began as a network game (see
+    // BeganAsNetworkGame); the seven bytes after it are kept as a file holds them.
+    uint8_t beganAsNetworkGame = 0;
+    uint8_t reserved57[7] = {};
     ViewBookmark viewBookmarks[kBookmarkCount];
     int32_t lastBookmark = 0;
     int32_t victoryAltType = 0;
@@ -243,13 +244,16 @@ public:
     uint8_t forcedResult = 0;
     int32_t result = 0;
     uint8_t endHandled = 0;
+    // Set by the network start while the world is played as a network game;
+    // cleared when it is held or played on alone. What lasts past that, into
+    // a save, is BeganAsNetworkGame.
     uint8_t startedAsNetworkGame = 0;
     // The world began as a network game, on every machine of it alike, and
     // a saved game keeps it (older saves hold 0 in that reserved byte): its
     // tribes were chosen and seated by the players, so a start on one
     // machine cannot set it up again as it began.
-    bool BeganAsNetworkGame() const { return reserved56[0] == 1; }
-    void MarkBeganAsNetworkGame() { reserved56[0] = 1; }
+    bool BeganAsNetworkGame() const { return beganAsNetworkGame == 1; }
+    void MarkBeganAsNetworkGame() { beganAsNetworkGame = 1; }
     uint8_t loadScreenRequest = 0;
     uint8_t mapRevealed = 0;
 

@@ -71,14 +71,14 @@ TEST_F(ShellLinksTest, TheSessionsRevealFlagBecomesTheWorldsRevealRequest)
     ASSERT_NE(host, nullptr);
     for (const bool reveal : {true, false, true}) {
         SCOPED_TRACE(reveal);
-        host->SetExtraOption(reveal);
+        host->SetRevealMapRequest(reveal);
         EXPECT_EQ(GetShellLink().TakeRevealMapRequest(), reveal);
         EXPECT_FALSE(GetShellLink().TakeRevealMapRequest());
     }
     // A flag left from the host's own set-up screen does not outlive a
     // start whose session has the map hidden.
     controller.revealMap = 1;
-    host->SetExtraOption(false);
+    host->SetRevealMapRequest(false);
     EXPECT_FALSE(GetShellLink().TakeRevealMapRequest());
 }
 

@@ -131,7 +131,7 @@ TEST(GlobalsChunk, FieldsLieAtTheirOffsetsAndBadOnesAreRefused)
     g.speedIndex = 2;
     g.effectsLevel = 3;
     g.popupState = 0;
-    g.tail[2] = 1;
+    g.localPlayerOut = 1;
     g.view[0] = 1234;
     g.view[3] = -5;
     ByteWriter out;

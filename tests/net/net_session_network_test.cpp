@@ -69,8 +69,8 @@ public:
     void ClosePauseDialog() override { mode = 3; }
     void ShowChat(int32_t sender, const std::string& text) override { chats.emplace_back(sender, text); }
     void AdoptEffectsLevel(uint8_t level) override { effects = level; }
-    std::vector<bool> extraOptions;  // the reveal flag, each time it was set
-    void SetExtraOption(bool on) override { extraOptions.push_back(on); }
+    std::vector<bool> revealRequests;  // the reveal flag, each time it was set
+    void SetRevealMapRequest(bool on) override { revealRequests.push_back(on); }
     void ShowNetworkNotice(const std::string& text, bool) override
     {
         ++notices;
@@ -877,7 +877,7 @@ TEST_P(SessionGameFlags, TakeEffectOnEveryMachineAtTheStart)
     ASSERT_TRUE(PumpUntil([&] { return a.s.slotTable().clients == 2 && b.s.slotTable().clients == 2; }));
     // Set at the start, not before; the leaver's session ending only clears it.
     for (Machine* m : {&a, &b, &leaver})
-        EXPECT_EQ(std::count(m->host.extraOptions.begin(), m->host.extraOptions.end(), true), 0) << "set before the start";
+        EXPECT_EQ(std::count(m->host.revealRequests.begin(), m->host.revealRequests.end(), true), 0) << "set before the start";
     // What a machine's choices said before the start (the opposite here, as
     // a listed game's entry or an earlier set-up may leave them) gives way
     // to the table's.
@@ -889,11 +889,11 @@ TEST_P(SessionGameFlags, TakeEffectOnEveryMachineAtTheStart)
     ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 3 && b.host.mode == 3; }));
     const bool reveal = (c.options & 0x80) != 0;
     for (Machine* m : {&a, &b}) {
-        EXPECT_EQ(m->host.extraOptions, std::vector<bool>{reveal});
+        EXPECT_EQ(m->host.revealRequests, std::vector<bool>{reveal});
         for (size_t i = 0; i < m->s.settings().allowed.size(); ++i)
             EXPECT_EQ(m->s.settings().allowed[i], (uint32_t(c.options) & kAllowedBits[i]) ? 1 : 0) << i;
     }
-    EXPECT_EQ(std::count(leaver.host.extraOptions.begin(), leaver.host.extraOptions.end(), true), 0);
+    EXPECT_EQ(std::count(leaver.host.revealRequests.begin(), leaver.host.revealRequests.end(), true), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(NetworkSession, SessionGameFlags,
@@ -942,11 +942,11 @@ TEST_F(NetworkSession, TheRevealChoiceEndsWithEveryWayOutOfTheNetworkSession)
             // The world has taken the request at its first tick and gone on.
             a.host.tick = 5;
         }
-        a.host.extraOptions.clear();
+        a.host.revealRequests.clear();
         c.leave(server2, a);
         ASSERT_TRUE(PumpUntil([&] { return !a.s.open() || a.s.singleMachine(); }, {&server2, &a}));
-        ASSERT_FALSE(a.host.extraOptions.empty());
-        EXPECT_EQ(a.host.extraOptions.back(), false);
+        ASSERT_FALSE(a.host.revealRequests.empty());
+        EXPECT_EQ(a.host.revealRequests.back(), false);
         EXPECT_EQ(a.host.menus, c.menus);
         pumped = saved;
     }
@@ -967,13 +967,13 @@ TEST_F(NetworkSession, TheRevealChoiceEndsWithEveryWayOutOfTheNetworkSession)
         ASSERT_TRUE(PumpUntil([&] { return a.host.mode == 3; }));
         server2.s.ShutDownServer();
         ASSERT_TRUE(PumpUntil([&] { return a.s.singleMachine(); }, {&server2, &a}));
-        EXPECT_EQ(a.host.extraOptions.back(), true);
+        EXPECT_EQ(a.host.revealRequests.back(), true);
     }
     // A session that never opened: nothing to clear.
     Machine fresh;
-    fresh.host.extraOptions.clear();
+    fresh.host.revealRequests.clear();
     fresh.s.Reset(false);
-    EXPECT_TRUE(fresh.host.extraOptions.empty());
+    EXPECT_TRUE(fresh.host.revealRequests.empty());
 }
 
 TEST_F(NetworkSession, AScenarioNameThatIsNotABareFileNameLeavesTheGame)

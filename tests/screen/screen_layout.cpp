@@ -467,7 +467,7 @@ std::optional<GameMenuLayout> LayoutProbe::GameMenu(bool singleMachine, bool net
 {
     GameKind kind;
     kind.singleMachine = singleMachine;
-    kind.networked = networked;
+    kind.startedAsNetworkGame = networked;
     kind.held = held;
     return Menu(1, kind);
 }

@@ -112,7 +112,7 @@ public:
     // The game controller's reveal request, as the session sets it at the
     // start; the world takes it (TakeReveal) at its first tick, as the
     // game's world does through its shell link.
-    void SetExtraOption(bool on) override { revealMap = on; }
+    void SetRevealMapRequest(bool on) override { revealMap = on; }
     bool TakeReveal() { return std::exchange(revealMap, false); }
     bool revealMap = false;
     std::string heldNotice;

@@ -49,7 +49,7 @@ protected:
 TEST_F(EndGameScreenTest, ALostWorldThatBeganAsANetworkGameOffersNoRestart)
 {
     screens.singleMachine = true;
-    screens.fromNetworkGame = true;
+    screens.beganAsNetworkGame = true;
     EndGameScreen* screen = Open(false);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->middleButton, nullptr);
@@ -61,7 +61,7 @@ TEST_F(EndGameScreenTest, ALostWorldThatBeganAsANetworkGameOffersNoRestart)
     EXPECT_EQ(screens.TakeCalls(), "sound 142, load request");
     panels.CloseAllExcept(-1000);
     // A world that did not begin as a network game keeps it.
-    screens.fromNetworkGame = false;
+    screens.beganAsNetworkGame = false;
     screen = Open(false);
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->middleButton, nullptr);

@@ -143,8 +143,8 @@ public:
         return true;
     }
     bool SingleMachineSession() override { return singleMachine; }
-    bool NetworkGameFlag() override { return networkGame; }
-    bool WorldBeganAsNetworkGame() override { return fromNetworkGame; }
+    bool StartedAsNetworkGame() override { return networkGame; }
+    bool BeganAsNetworkGame() override { return beganAsNetworkGame; }
     bool ServesNetworkGame() override { return servesNetworkGame; }
     void SendLobbyEnd() override { Note("lobby end"); }
     void LeaveNetworkGame() override { Note("leave game"); }
@@ -233,7 +233,7 @@ public:
     EndStatistics statistics;
     bool singleMachine = true;
     bool networkGame = false;
-    bool fromNetworkGame = false;  // the world began as a network game
+    bool beganAsNetworkGame = false;  // the world began as a network game
     bool servesNetworkGame = false;
     bool controllerExists = true;
     UserOptions options;

@@ -185,7 +185,7 @@ TEST_F(SideBarTest, TheMenusOfferWhatTheKindOfGameAllows)
     for (int32_t i = 0; i < OpenPopup()->lineCount; ++i) loaded.push_back(OpenPopup()->lines[size_t(i)].text);
     EXPECT_EQ(loaded, (std::vector<std::string>{"t137", "t138", "t263"}));
     panels.ClosePanelsOfType(PANEL_POPUP_MENU);
-    gs->reserved56[0] = 0;
+    gs->beganAsNetworkGame = 0;
 
     // Opening a menu ends placement and a pending ritual target.
     pages.placementMode = true;

@@ -40,7 +40,7 @@ bool EndGameScreen::Create(bool hasWon)
     services.SendLobbyEnd();
     singleMachine = services.SingleMachineSession() ? 1 : 0;
     if (!singleMachine) services.LeaveNetworkGame();
-    if (services.NetworkGameFlag()) singleMachine = 0;
+    if (services.StartedAsNetworkGame()) singleMachine = 0;
     won = hasWon ? 1 : 0;
     style |= kStyleKeepFront;
 
@@ -69,7 +69,7 @@ bool EndGameScreen::Create(bool hasWon)
         const int32_t middleX = 2 * gap + face.width;
         // A world that began as a network game cannot be started again as it
         // began (its players chose and took their tribes): Load Game alone.
-        const bool restart = !services.WorldBeganAsNetworkGame();
+        const bool restart = !services.BeganAsNetworkGame();
         if (restart && !makeButton(middleButton, middleX, buttonTop, ToUnderlying(TextId::RestartButton))) return false;
         const int32_t loadTop = restart ? buttonTop - 5 - face.height : buttonTop;
         if (!makeButton(upperMiddleButton, middleX, loadTop, ToUnderlying(TextId::LoadGame))) return false;

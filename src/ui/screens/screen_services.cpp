@@ -224,13 +224,13 @@ bool ScreenServices::SingleMachineSession()
     return session && session->singleMachine();
 }
 
-bool ScreenServices::NetworkGameFlag()
+bool ScreenServices::StartedAsNetworkGame()
 {
     const Gamestate* state = GetGamestate();
     return state && state->startedAsNetworkGame != 0;
 }
 
-bool ScreenServices::WorldBeganAsNetworkGame()
+bool ScreenServices::BeganAsNetworkGame()
 {
     const Gamestate* state = GetGamestate();
     return state && state->BeganAsNetworkGame();

@@ -137,11 +137,12 @@ public:
     virtual bool ReadEndStatistics(EndStatistics& out);
     // Whether the session runs its single-machine turn timer.
     virtual bool SingleMachineSession();
-    // Whether the running game was started as a network game.
-    virtual bool NetworkGameFlag();
+    // Whether the running game is played as a network game now (a world
+    // held where its network game ended no longer is).
+    virtual bool StartedAsNetworkGame();
     // Whether the running world began as a network game, though it may be
     // played on this machine alone now (held, or a save of one loaded).
-    virtual bool WorldBeganAsNetworkGame();
+    virtual bool BeganAsNetworkGame();
     // Whether this machine serves the network game in play (its own server
     // process), so that ending its game ends the game on every machine.
     virtual bool ServesNetworkGame();

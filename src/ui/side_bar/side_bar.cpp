@@ -248,7 +248,7 @@ std::vector<PopupItem> SideBar::MenuItems(int32_t menu, const GameKind& kind, in
         bool shown;
         bool check;
     };
-    const bool alone = kind.singleMachine && !kind.networked;
+    const bool alone = kind.singleMachine && !kind.startedAsNetworkGame;
     const Entry entries[] = {
         {1, 137, POPUP_SAVE, alone, false},
         {1, 138, POPUP_LOAD, alone, false},
@@ -256,7 +256,7 @@ std::vector<PopupItem> SideBar::MenuItems(int32_t menu, const GameKind& kind, in
         // started again as it began: its tribes were chosen and seated by
         // the players, and a single-machine start would seat this player in
         // the first slot.
-        {1, 262, POPUP_RESTART, alone && !kind.held && !kind.fromNetwork, false},
+        {1, 262, POPUP_RESTART, alone && !kind.held && !kind.beganAsNetworkGame, false},
         {1, 259, POPUP_END_OR_NEXT, alone && kind.won, false},
         {1, 263, POPUP_END_GAME, true, false},
         {2, 265, POPUP_SPEED_SLOW, kind.singleMachine, true},
@@ -297,10 +297,10 @@ void SideBar::OpenMenu(int32_t menu)
     popup->ownerTag = menu;
     GameKind kind;
     kind.singleMachine = services.SingleMachine();
-    kind.networked = state && state->startedAsNetworkGame;
+    kind.startedAsNetworkGame = state && state->startedAsNetworkGame;
     kind.won = state && state->VictoryResultForSave() == 1;
     kind.held = services.WorldHeldAfterNetworkGame();
-    kind.fromNetwork = state && state->BeganAsNetworkGame();
+    kind.beganAsNetworkGame = state && state->BeganAsNetworkGame();
     const std::vector<PopupItem> items = MenuItems(menu, kind, services.GameSpeedIndex(), rect.left, rect.bottom);
     popup->AddItems(items.data(), int32_t(items.size()));
 }

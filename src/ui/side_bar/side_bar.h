@@ -25,11 +25,11 @@ class SideBarPage;
 
 // What decides which menu items show.
 struct GameKind {
-    bool singleMachine = true;  // no session, or the local turn timer
-    bool networked = false;     // started by a network game's start message
-    bool won = false;           // the local player's victory result is 1
-    bool held = false;          // the world stands where its network game ended
-    bool fromNetwork = false;   // the world began as a network game (a save of one, loaded)
+    bool singleMachine = true;          // no session, or the local turn timer
+    bool startedAsNetworkGame = false;  // played as a network game now (a held world no longer is)
+    bool won = false;                   // the local player's victory result is 1
+    bool held = false;                  // the world stands where its network game ended
+    bool beganAsNetworkGame = false;    // the world began as one (also a save of one, loaded)
 };
 
 class SideBar : public UiPanel {
