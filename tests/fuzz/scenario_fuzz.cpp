@@ -13,6 +13,7 @@
 #include "core/byte_io.h"
 #include "files/file_format.h"
 #include "files/game_info.h"
+#include "world/session_link.h"
 
 namespace {
 
@@ -55,6 +56,26 @@ uint32_t U32At(const std::vector<uint8_t>& file, size_t at)
     return in.U32();
 }
 
+// The saved game is written and read as a network game's host does: the
+// game state its load makes sets the object types up again instead of
+// writing the definitions file (see saved_game_fuzz.cpp), the same text for
+// every input. The scenario itself is read as on a single machine.
+struct NetworkGame final : SessionLink {
+    bool NetworkGameOpen() override { return true; }
+    bool IsHost() override { return true; }
+};
+
+class AsNetworkGame {
+public:
+    AsNetworkGame() { SetSessionLink(&network_); }
+    ~AsNetworkGame() { SetSessionLink(nullptr); }
+    AsNetworkGame(const AsNetworkGame&) = delete;
+    AsNetworkGame& operator=(const AsNetworkGame&) = delete;
+
+private:
+    NetworkGame network_;
+};
+
 // The seed scenario's cells are the base the inputs patch.
 CellPatchFile& Files()
 {
@@ -73,8 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool loaded = ReadScenarioBytes(file, fileSize, "fuzz.scn", ScenarioReadOptions{}, state);
     if (!loaded && (GetHexMap() || GetGamestate())) __builtin_trap();
     if (loaded) {
+        const AsNetworkGame network;
         GlobalsBlock globals;
-        std::vector<uint8_t> first, second;
+        // Kept between inputs: a save writes into the last one's storage.
+        static std::vector<uint8_t> first, second;
         if (!BuildSavedGameBytes(state, globals, first)) __builtin_trap();  // a loaded world always saves
         ClearGameFileWorld();
         if (!ReadSavedGameBytes(first.data(), first.size(), false, false, state, globals)) __builtin_trap();
