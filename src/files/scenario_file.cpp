@@ -66,7 +66,9 @@ constexpr int32_t kOldDirtGround12 = 12, kOldDirtGround17 = 17, kOldDirtGround18
 // Versions up to 1.25 number the liquids otherwise.
 constexpr int kOldLiquidMinor = 25;
 
-StaticObject* AsStatic(BaseObject* o) { return o && o->IsStaticObject() ? static_cast<StaticObject*>(o) : nullptr; }
+// The static record of a static or animate object (the class tests answer
+// for the exact class only: an animate object is a static one too).
+StaticObject* AsStatic(BaseObject* o) { return o && !o->IsBaseObject() ? static_cast<StaticObject*>(o) : nullptr; }
 AnimateObject* AsAnimate(BaseObject* o)
 {
     return o && o->IsAnimateObject() ? static_cast<AnimateObject*>(o) : nullptr;

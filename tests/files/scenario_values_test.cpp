@@ -11,7 +11,10 @@
 #include "files/saved_game.h"
 #include "map/hex_geometry.h"
 #include "map/liquid_type.h"
+#include "objects/item_kind.h"
+#include "objects/static_object.h"
 #include "objects/object_type_id.h"
+#include "world/object_list.h"
 #include "world/timed_event.h"
 #include "world/tribe.h"
 
@@ -209,4 +212,44 @@ TEST_F(ScenarioValuesTest, NoEventIsMadeOnAHexFarOffTheMap)
         made += e ? 1 : 0;
     }
     EXPECT_EQ(GetNextTimedEventId(), next + made);
+}
+
+// A computer player's warrior takes its calling again at load, and a
+// member's dormant mark travels with the scenario as a building's does.
+TEST_F(ScenarioValuesTest, AComputerPlayersWarriorAndADormantMemberLoadAsWritten)
+{
+    auto* map = new HexMap();
+    ASSERT_TRUE(map->Create(2));
+    map->LoadTerrainTypes(0);
+    for (int32_t i = 0; i < map->hexCount; ++i) map->cells[i].SetHeight(100);
+    Gamestate& gs = *GetGamestate();
+    const WorldPos warriorAt = HexToWorld(HexPos(60, 60, 100)), dormantAt = HexToWorld(HexPos(80, 60, 100));
+    BaseObject* warrior = gs.NewObject(IdIndex(ObjectTypeId::CromagnonMale), 2, warriorAt.x, warriorAt.y, warriorAt.z,
+                                       false, true);
+    BaseObject* dormant = gs.NewObject(IdIndex(ObjectTypeId::CromagnonMale), 3, dormantAt.x, dormantAt.y, dormantAt.z,
+                                       false, true);
+    ASSERT_TRUE(warrior && dormant && warrior->IsAnimateObject() && dormant->IsAnimateObject());
+    ASSERT_TRUE(warrior->IsComputerControlled());
+    warrior->SetItem(ToUnderlying(ItemKind::SpearAndShield));
+    static_cast<StaticObject*>(dormant)->SetStatusFlag(kStLost, true);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(BuildScenarioBytes("Warriors", bytes));
+    DiscardLoadedWorld();
+    ResetObjectIds();
+
+    ASSERT_TRUE(Read(bytes));
+    BaseObject* loadedWarrior = nullptr;
+    BaseObject* loadedDormant = nullptr;
+    ObjectList& objects = *GetGamestate()->objectList;
+    for (BaseObject* o = objects.Next(nullptr); o; o = objects.Next(o)) {
+        if (o->HexPosition.col == 60 && o->HexPosition.row == 60) loadedWarrior = o;
+        if (o->HexPosition.col == 80 && o->HexPosition.row == 60) loadedDormant = o;
+    }
+    ASSERT_TRUE(loadedWarrior && loadedDormant);
+    EXPECT_EQ(loadedWarrior->GetItem(), ToUnderlying(ItemKind::SpearAndShield));
+    EXPECT_TRUE(static_cast<StaticObject*>(loadedDormant)->HasStatusFlag(kStLost));
+    // A dormant object waits for its finder, owned by no one.
+    EXPECT_EQ(loadedDormant->GetOwner(), 0);
+    EXPECT_EQ(loadedDormant->GetLastOwner(), 3);
+    EXPECT_TRUE(SaveLoads());
 }
