@@ -13,6 +13,9 @@
 #include "core/byte_io.h"
 #include "files/file_format.h"
 #include "files/game_info.h"
+#include "objects/base_object.h"
+#include "objects/item_kind.h"
+#include "world/object_list.h"
 #include "world/session_link.h"
 
 namespace {
@@ -143,10 +146,21 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
         const size_t firstRecord = kCellsAt + kCellBytes + size_t(objects) * kObjectRecordBytes + kRitualHeaderBytes;
         PutU32(farEvent, firstRecord + 4, 1000000);
     }
+    // A computer player's member carrying a spear and shield, who takes
+    // the warrior's calling again at load.
+    const std::vector<uint8_t> warrior = RewrittenSeed([](Gamestate& gs) {
+        for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext)
+            if (o->IsAnimateObject() && o->GetOwner() == 2 && o->IsComputerControlled()) {
+                o->SetItem(ToUnderlying(ItemKind::SpearAndShield));
+                return;
+            }
+        std::abort();
+    });
     return {seed,
             old,
             Files().WithSpareRoom(seed, 64, 16),
             Files().Patches(liquid, kCellsAt),
             Files().Patches(religion, kCellsAt),
-            Files().Patches(farEvent, kCellsAt)};
+            Files().Patches(farEvent, kCellsAt),
+            Files().Patches(warrior, kCellsAt)};
 }
