@@ -20,6 +20,9 @@
 class ByteWriter {
 public:
     ByteWriter() = default;
+    // Writes from the start of `reuse`, keeping its storage: a buffer kept
+    // between writes of the same size never grows again.
+    explicit ByteWriter(std::vector<uint8_t> reuse) : buf_(std::move(reuse)) { buf_.clear(); }
     // A writer for the world checksum: the per-machine values become zero.
     static ByteWriter ForChecksum()
     {

@@ -100,10 +100,11 @@ bool BuildSavedGame(ByteWriter& out, const GameFileState& state, GlobalsBlock gl
 
 bool BuildSavedGameBytes(const GameFileState& state, GlobalsBlock globals, std::vector<uint8_t>& bytes)
 {
-    ByteWriter out;
-    if (!BuildSavedGame(out, state, std::move(globals))) return false;
+    ByteWriter out(std::move(bytes));
+    const bool built = BuildSavedGame(out, state, std::move(globals));
     bytes = out.Take();
-    return true;
+    if (!built) bytes.clear();
+    return built;
 }
 
 bool BuildWorldChecksumBytes(std::vector<uint8_t>& bytes)

@@ -27,7 +27,9 @@ bool WriteSavedGame(const std::filesystem::path& path, const GameFileState& stat
 bool ReadSavedGame(const std::filesystem::path& path, bool skipVersionCheck, bool keepMode, GameFileState& state,
                    GlobalsBlock& globals);
 
-// The same two on bytes in memory.
+// The same two on bytes in memory. The save is written over `bytes`, in
+// its storage (a buffer kept between saves does not grow again); it is
+// empty when the save fails.
 bool BuildSavedGameBytes(const GameFileState& state, GlobalsBlock globals, std::vector<uint8_t>& bytes);
 bool ReadSavedGameBytes(const uint8_t* data, size_t size, bool skipVersionCheck, bool keepMode, GameFileState& state,
                         GlobalsBlock& globals);

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -62,8 +63,12 @@ constexpr int32_t kOldRemovedItem = 38;
 // Ground types older maps may hold: 14 loads as snow, 12 and 17..19 as dirt.
 constexpr int32_t kOldSnowGround = 14;
 constexpr int32_t kOldDirtGround12 = 12, kOldDirtGround17 = 17, kOldDirtGround18 = 18, kOldDirtGround19 = 19;
+// Versions up to 1.25 number the liquids otherwise.
+constexpr int kOldLiquidMinor = 25;
 
-StaticObject* AsStatic(BaseObject* o) { return o && o->IsStaticObject() ? static_cast<StaticObject*>(o) : nullptr; }
+// The static record of a static or animate object (the class tests answer
+// for the exact class only: an animate object is a static one too).
+StaticObject* AsStatic(BaseObject* o) { return o && !o->IsBaseObject() ? static_cast<StaticObject*>(o) : nullptr; }
 AnimateObject* AsAnimate(BaseObject* o)
 {
     return o && o->IsAnimateObject() ? static_cast<AnimateObject*>(o) : nullptr;
@@ -269,7 +274,7 @@ void FirstCellPass(HexMap& map, int minor, bool network, CellCounts& counts)
             else if (c.Item() == kOldRemovedItem || c.Item() == HexItemId::Lucombeana) c.SetItemBits(0);
         }
         if (c.Height() > 1000) c.SetHeight(1000);
-        if (minor <= 25) c.SetLiquid(ConvertOldLiquid(IdIndex(c.Liquid())));
+        if (minor <= kOldLiquidMinor) c.SetLiquid(ConvertOldLiquid(IdIndex(c.Liquid())));
         const int32_t ground = c.Ground();
         if (ground == kOldSnowGround) c.SetGround(ToUnderlying(GroundType::Snow));
         else if (ground == kOldDirtGround12 || ground == kOldDirtGround17 || ground == kOldDirtGround18 || ground == kOldDirtGround19 ||
@@ -438,6 +443,52 @@ void ApplyRecordFlags(BaseObject* o, const ObjectRecord& r, int32_t owner, uint3
     if ((r.flags & kRecShowsDamage) && o->GetDamage() != 0 && so) so->SetStatusFlag(kStShowsDamage, true);
 }
 
+// One cell as the file holds it: four little-endian words.
+HexCell CellAt(const uint8_t* b)
+{
+    const auto word = [](const uint8_t* w) {
+        return uint32_t(w[0]) | (uint32_t(w[1]) << 8) | (uint32_t(w[2]) << 16) | (uint32_t(w[3]) << 24);
+    };
+    return HexCell{word(b), word(b + 4), word(b + 8), word(b + 12)};
+}
+
+// Liquids past the last kind are none the game knows, and no saved map may
+// hold them; the older numbers are all converted, so only newer files are
+// checked. `cells` holds side x side cells.
+bool CheckCellLiquids(const uint8_t* cells, int side)
+{
+    for (int32_t i = 0; i < side * side; ++i) {
+        const LiquidType liquid = CellAt(cells + size_t(i) * 16).Liquid();
+        if (liquid > LiquidType::WhiteFog) {
+            DebugPrintf("Scenario refused: hex %i,%i holds liquid type %i.\n", int(i % side), int(i / side),
+                        int(IdIndex(liquid)));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The races and religions a 1.34 file gives its players must be ones the
+// reader knows (a religion byte counts as signed: 255 no tribe, 254 not
+// given): any other would give a tribe a religion that no saved game
+// holds, or stand for nothing.
+bool CheckRulesTribes(const ScenarioRules& rules)
+{
+    for (int i = 1; i < kRulesSlots; ++i) {
+        const int32_t race = rules.Race[i];
+        const int32_t religion = int8_t(rules.Religion[i]);
+        if (race < kRaceNotGiven || race > RaceId::Saurian) {
+            DebugPrintf("Scenario refused: player %i has race %i.\n", i, int(race));
+            return false;
+        }
+        if (religion < int8_t(kReligionNotGiven) || religion > ReligionId::Sky) {
+            DebugPrintf("Scenario refused: player %i has religion %i.\n", i, int(rules.Religion[i]));
+            return false;
+        }
+    }
+    return true;
+}
+
 // One timed map event of the file.
 struct RitualRecord {
     uint32_t kind = 0;
@@ -556,6 +607,7 @@ bool ScenarioReader::ParseBody(ByteReader& in)
             rulesRead_ = true;
         }
     }
+    if (rulesRead_ && minor >= 34 && !CheckRulesTribes(rules_)) return false;
     const int side = 1 << (header_.sizeCode + 5);
     const size_t cellBytes = size_t(side) * size_t(side) * 16;
     if (in.Remaining() < cellBytes) {
@@ -563,6 +615,7 @@ bool ScenarioReader::ParseBody(ByteReader& in)
         return false;
     }
     cells_ = in.Current();
+    if (minor > kOldLiquidMinor && !CheckCellLiquids(cells_, side)) return false;
     in.Skip(cellBytes);
     const bool legacy = minor < 33;
     const size_t recordBytes = legacy ? kLegacyObjectRecordBytes : kObjectRecordBytes;
@@ -643,14 +696,8 @@ bool ScenarioReader::BuildWorld()
     }
     // The cells, word by word; the body's parse made sure all of them are
     // there, so the words are taken straight from the bytes.
-    const auto word = [](const uint8_t* b) {
-        return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
-    };
     const uint8_t* cellBytes = cells_;
-    for (int32_t i = 0; i < map_->hexCount; ++i, cellBytes += 16) {
-        HexCell& c = map_->cells[i];
-        c.w0 = word(cellBytes), c.w1 = word(cellBytes + 4), c.w2 = word(cellBytes + 8), c.w3 = word(cellBytes + 12);
-    }
+    for (int32_t i = 0; i < map_->hexCount; ++i, cellBytes += 16) map_->cells[i] = CellAt(cellBytes);
     if (options_.rowShift > 0 && options_.rowShift < map_->width) ShiftRows(*map_, options_.rowShift);
     if (minor < 34) FileLog("Repairing old scenario map - resave scenario when done!\n");
     CellCounts counts;
@@ -827,14 +874,21 @@ void ScenarioReader::SetUpTribes()
 void ScenarioReader::StartTimedEvents()
 {
     const int32_t shift = options_.rowShift > 0 && options_.rowShift < map_->width ? options_.rowShift : 0;
-    for (RitualRecord r : rituals_) {
+    for (size_t i = 0; i < rituals_.size(); ++i) {
+        RitualRecord r = rituals_[i];
         // A relative trigger is stored as its magnitude; wrapping keeps the
         // most negative number whole.
         if (r.flags & 1) r.trigger = int32_t(0u - uint32_t(r.trigger));
-        r.first.row += shift;
-        r.second.row += shift;
-        // An event the map refuses is discarded by its maker.
-        gs_->NewTimedEvent(r.kind, 0, r.first, r.second, r.trigger);
+        // Held to 32 bits: a row far off stays far off.
+        const auto shifted = [shift](int32_t row) {
+            return int32_t(std::min<int64_t>(int64_t(row) + shift, INT32_MAX));
+        };
+        r.first.row = shifted(r.first.row);
+        r.second.row = shifted(r.second.row);
+        // An event that cannot start (its hex refused now, or lying farther
+        // off the map than a game's events may) is discarded by its maker.
+        if (!gs_->NewTimedEvent(r.kind, 0, r.first, r.second, r.trigger))
+            DebugPrintf("Ritual %i discarded: it cannot start.\n", int(i));
     }
 }
 

@@ -36,6 +36,15 @@ uint32_t CurrentTick()
     return gs ? gs->tick : 0;
 }
 
+// Events only ever name hexes on or near the map: farther coordinates would
+// overflow the neighbour steps of the effects. Made and loaded events are
+// held to the same bound, so every event a game holds saves into a file
+// that loads.
+bool IsFarOffTheMap(const HexPos& p)
+{
+    return p.col < -kFarCoordinate || p.col > kFarCoordinate || p.row < -kFarCoordinate || p.row > kFarCoordinate;
+}
+
 // Loop sounds of the built-in ritual records, used while no type table is
 // loaded.
 int32_t DefaultRitualSound(uint32_t kind)
@@ -117,6 +126,7 @@ bool TimedEvent::Start(uint32_t newKind, int32_t owner, HexPos first, HexPos sec
     // The ids are spent (only a saved game made to hold the highest next id
     // gets here): the counter stays where a save of it loads again.
     if (gNextTimedEventId >= kMaxLoadedTimedEventId) return false;
+    if (IsFarOffTheMap(first) || IsFarOffTheMap(second)) return false;
     kind = newKind;
     id = gNextTimedEventId++;
     flags &= ~(kEventOwnerMask | kEventPerpetual);
@@ -292,12 +302,8 @@ bool TimedEvent::Read(ByteReader& file)
         DebugPrint("Timed-event block refused: an event has no id.\n");
         return false;
     }
-    // Events only ever name hexes on or near the map; farther coordinates
-    // would overflow the neighbour steps of the effects.
-    auto far = [](const HexPos& p) { return p.col < -kFarCoordinate || p.col > kFarCoordinate ||
-                                            p.row < -kFarCoordinate || p.row > kFarCoordinate; };
-    bool outside = far(target) || far(secondTarget);
-    for (const HexPos& p : entries) outside = outside || far(p);
+    bool outside = IsFarOffTheMap(target) || IsFarOffTheMap(secondTarget);
+    for (const HexPos& p : entries) outside = outside || IsFarOffTheMap(p);
     if (outside) {
         DebugPrintf("Timed-event block refused: event %u names a hex far off the map.\n", id);
         return false;

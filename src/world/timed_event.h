@@ -60,7 +60,8 @@ public:
     // Gives the event its id, kind, hexes and trigger (0 now; negative:
     // perpetual at its magnitude), prepares it when due and lists it. False
     // (not listed, the id used) when it already had an id or its preparation
-    // failed; the creator then resets it and frees it.
+    // failed, and (no id used) when a hex lies farther off the map than a
+    // saved game's events may; the creator then resets it and frees it.
     bool Start(uint32_t newKind, int32_t owner, HexPos first, HexPos second, int32_t trigger);
     // Records which hexes the event will change: the target must be on the
     // map and the start test pass, then the kind's own preparation.
