@@ -39,7 +39,7 @@ const char* const kMissionLands[10] = {
     "Your camp stands on the western shore of a great lake.",
     "Your camp lies on the south-eastern plains, where the great herd roams.",
     "Your camp lies among high hills, with little open ground between them.",
-    "Your camp lies in the south; the rival camps lie to the north and to the east.",
+    "Your camp lies in the south; the rival camps lie far to the north and to the north-east.",
 };
 
 const char* const kNumbers[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
