@@ -15,6 +15,7 @@ struct Tribe {
     const char* rival;   // the tribe of the first computer camp
     const char* third;   // the tribe of the second, in the missions that have one
     const char* home;  // what the tribe lives in: a hut, or the Saurians' nest
+    const char* armed;   // what its men and women take at the armory
 };
 
 // Ten missions per tribe: a name for the chooser and the game title, a title
@@ -38,7 +39,7 @@ const char* const kMissionLands[10] = {
     "Your camp stands on the western shore of a great lake.",
     "Your camp lies on the south-eastern plains, where the great herd roams.",
     "Your camp lies among high hills, with little open ground between them.",
-    "Your camp lies in the south; the rival camps lie to the north and to the east.",
+    "Your camp lies in the south; the rival camps lie far to the north and to the north-east.",
 };
 
 const char* const kNumbers[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
@@ -62,12 +63,22 @@ std::string Goal(const Tribe& t, int mission)
         return "Raise a second armory and a second totem pole: build the armory, and set people to pray until "
                "your shaman has the mana for the totem pole's ritual.";
     const CampaignGoal& goal = CampaignGoalOf(mission);
-    if (goal.defeatRivals)
+    if (goal.defeatRivals) {
+        // The words tell how arming is done, as no pointer shape shows it: a
+        // click on the armory arms a member with the hunt or guard job (one
+        // with no job, or gathering or building, only walks there), and the
+        // selection page's weapon button is lit for all but gatherers and
+        // builders.
+        const std::string arming = std::string(" Arm your warriors at the armory: select people, give them the hunt "
+                                               "or guard job and click your armory, or press the weapon button of "
+                                               "the selection page: ") +
+                                   t.armed + ".";
         return goal.rivals > 1 ? "Defeat every rival tribe: the mission is won when no member of any other tribe "
-                                 "is left alive. Arm your warriors at the armory and send them against the camps."
+                                 "is left alive." + arming + " Then send them against the camps."
                                : std::string("Drive the ") + t.rival +
                                      " from these lands: the mission is won when no member of their tribe is left "
-                                     "alive. Arm your warriors at the armory and send them against the camp.";
+                                     "alive." + arming + " Then send them against the camp.";
+    }
     std::vector<std::string> asks;
     const std::string home = t.home;
     if (goal.homes > 0) asks.push_back(Count(goal.homes, home, home + "s"));
@@ -87,9 +98,11 @@ std::string Goal(const Tribe& t, int mission)
 std::string ObjectivesIni()
 {
     const Tribe tribes[] = {
-        {"NEANDERTHAL", "Neanderthals", "Cromagnons", "Saurians", "hut"},
-        {"CROMAGNON", "Cromagnons", "Saurians", "Neanderthals", "hut"},
-        {"SAURIAN", "Saurians", "Neanderthals", "Cromagnons", "nest"},
+        {"NEANDERTHAL", "Neanderthals", "Cromagnons", "Saurians", "hut",
+         "the men take a club there, the women a throwing axe"},
+        {"CROMAGNON", "Cromagnons", "Saurians", "Neanderthals", "hut",
+         "the men take a bow there, the women a boomerang"},
+        {"SAURIAN", "Saurians", "Neanderthals", "Cromagnons", "nest", "each takes a javelin there"},
     };
     std::string ini;
     for (const Tribe& t : tribes) {

@@ -148,9 +148,11 @@ SampleWorld MissionWorld(int32_t race, int32_t mission)
                       land.forests,
                       land.animals,
                       land.rivers};
-    // A third tribe lives on the eastern side, about as far from the
-    // player as the first rival.
-    if (goal.rivals > 1) world.camps.push_back({3, (race + 1) % 3 + 1, 112, 64, goal.rivalPairs});
+    // A third tribe lives in the north-east, about as far from the player
+    // as the first rival: nearer, its builders and their guards reached the
+    // player's camp within minutes, and a camp left alone was lost before
+    // its player had looked round.
+    if (goal.rivals > 1) world.camps.push_back({3, (race + 1) % 3 + 1, 118, 36, goal.rivalPairs});
     return world;
 }
 
