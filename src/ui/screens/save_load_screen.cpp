@@ -401,7 +401,16 @@ void SaveLoadScreen::OnSelectionChanged()
     if (scenarioFlag) scenario = row->path;
     else ReadSavedGameScenarioName(RealPath(row->path), scenario, 520);
     if (missionLabel) missionLabel->SetText(MissionLabelText(scenario).c_str());
-    if (!saveFlag && nameLabel) nameLabel->SetText(row->Text());
+    if (!saveFlag && nameLabel) {
+        // The name whole, or visibly cut, in the lines above the Objectives
+        // button: the button is drawn over anything lower.
+        const UiRect caption = nameLabel->CaptionRect();
+        const int32_t visibleBottom =
+            objectivesButton ? objectivesButton->originY + objectivesButton->top : caption.bottom;
+        nameLabel->SetText(CutToShow(row->Text(), caption, TextButton::kCaptionFont, TextButton::kCaptionFlags,
+                                     visibleBottom)
+                               .c_str());
+    }
     if (preview) {
         if (scenarioFlag) preview->LoadFromFile(ScenarioPath(row->path + ".scn").c_str(), true);
         else preview->LoadFromFile(row->path.c_str(), false);
