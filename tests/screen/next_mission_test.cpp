@@ -69,8 +69,6 @@ std::optional<std::pair<int, int>> FindPiece(const Frame& f, const Frame& from, 
             if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 8) return false;
         return true;
     };
-    // A piece of one colour would be found on any plain ground: the won
-    // screen's piece under the button's caption is never plain.
     for (int v = area.top; v + kPiece <= area.bottom; ++v)
         for (int u = area.left; u + kPiece <= area.right; ++u) {
             // A quick look at a few pixels across the piece first.
@@ -152,6 +150,9 @@ TEST_F(NextMission, TheNextMissionsViewHoldsNothingOfTheWonScreen)
             return DrawnShare(f, won->drawn, button) >= 0.9;
         });
         ASSERT_FALSE(wonScreen.Empty()) << "win did not open the won screen of mission " << mission;
+        // A piece of one colour could be found on any plain ground: the one
+        // at the click point holds the button's rim or caption.
+        ASSERT_GT(wonScreen.Colours(Rect{x, y, x + kPiece, y + kPiece}), 2u) << "a plain piece under the click";
 
         // Next Mission, the pointer left where it clicked.
         ClickAt(x, y);
