@@ -116,6 +116,9 @@ enum class TextId : int32_t {
     ServerNotStarted = 406,
     NetworkGameEnded = 244,
     OtherVersion = 495,       // the game runs another version of the program
+    // Ids no other screen uses, taken for the network game's own notices.
+    RemovedByHost = 568,      // a player the host sent away from the lobby
+    NetworkGameEndsForAll = 569,  // under the end-game question of the machine that serves the game
     // Selection page: titles, lines and labels.
     NoItemButton = 8,         // the item button that holds no item
     Pickaxe = 9,

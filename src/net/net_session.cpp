@@ -23,11 +23,6 @@ NetSession* g_netSession = nullptr;
 constexpr int32_t kLocalBundleLimit = 500;
 constexpr size_t kQueueReserve = 5000;
 constexpr size_t kTribeNameLimit = 29;
-// What a player sent away from the lobby is told, in a box over the menu and
-// in the log: without it the player would find itself back at the menu with
-// no word why.
-constexpr const char* kRemovedByHost = "The host has removed you from the network game.";
-
 // A player's name as a tribe takes it: names longer than a tribe's name
 // field leave the tribe's name as it is (empty).
 std::string TribeName(const std::string& name) { return name.size() <= kTribeNameLimit ? name : std::string(); }
@@ -508,7 +503,9 @@ void NetSession::HandleClientMessage(const uint8_t* buffer, size_t size)
             connectionKind_ = ToUnderlying(ConnectionKindId::None);
             host_->CloseLobby();
             host_->ReturnToMultiplayerMenu();
-            host_->ShowNetworkNotice(kRemovedByHost, true);
+            // Told in a box over the menu and in the log: without it the
+            // player would find itself back at the menu with no word why.
+            host_->ShowNetworkNotice(GetText(ToUnderlying(TextId::RemovedByHost)), true);
             return;
         }
         case kMsgPauseToggle:

@@ -193,6 +193,7 @@ void DisplayManager::RenderPanelsFrame()
     BltEffects fx;
     fx.fillColour = 0;
     Back()->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+    ForgetCursorImage();
     if (Back()->Lock()) {
         if (PanelManager* panels = PanelManager::Get()) panels->DrawAll(Back());
         std::string text;
@@ -263,6 +264,7 @@ void DisplayManager::BeginWorldScreen()
     fx.fillColour = 0;
     Back()->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
     consoleLineSaved.clear();
+    ForgetCursorImage();
     viewClip.grid.MarkLayerAll(DirtyRectGrid::kCurrentLayerAlias);
     if (PanelManager* panels = PanelManager::Get()) panels->RedrawOpenPanels();
     presentWholeScreen_ = true;

@@ -304,6 +304,9 @@ void DisplayManager::ReleaseDisplay(bool keepDevice)
     columnFirstRow.reset();
     columnLastRow.reset();
     columnCount = 0;
+    // The surfaces go, and with them the cursor's image and what was saved
+    // from under it.
+    ForgetCursorImage();
     if (deviceHeld_) {
         BltEffects fx;
         fx.fillColour = 0;
@@ -367,6 +370,7 @@ void DisplayManager::ClearBackBuffer()
     BltEffects fx;
     fx.fillColour = 0;
     Back()->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+    ForgetCursorImage();
     DrawCursor(1);
 }
 

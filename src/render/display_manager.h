@@ -351,6 +351,10 @@ public:
     void DrawSelectionBoxColumn(int32_t phase, bool left);
     void DrawCursor(int32_t phase);
     void PresentWithCursor(bool draw);
+    // The back buffer is drawn anew (or gone): nothing of the cursor's image
+    // is on it, so the next erase must not restore what was saved from under
+    // the old one. The caller holds the display lock.
+    void ForgetCursorImage();
     // The statistics text of the status line.
     static std::string FormatStatistics(const std::string& scenario, int32_t fps, double averageFps, int32_t turn,
                                         int32_t lag, int32_t drawListSize, int32_t objectListSize,

@@ -362,8 +362,7 @@ void DisplayManager::DrawCursor(int32_t phase)
 {
     MouseCursor* cursor = MouseCursor::Get();
     DisplayHost& host = GetDisplayHost();
-    if (!cursor || !(cursor->flags & MouseCursor::kShaped) || cursor->hidden || !host.WindowExists() ||
-        host.WindowMinimised())
+    if (!cursor || !(cursor->flags & MouseCursor::kShaped) || !host.WindowExists() || host.WindowMinimised())
         return;
     std::lock_guard<std::recursive_mutex> lock(lock_);
     DisplaySurface& save = surfaces[SURFACE_CURSOR_SAVE];
@@ -380,6 +379,18 @@ void DisplayManager::DrawCursor(int32_t phase)
         return width > 0 && height > 0 ? PixelRect{left, top, left + width, top + height} : PixelRect{};
     };
     const PixelRect oldArea = area(cursor->lastX, cursor->lastY, cursor->savedWidth, cursor->savedHeight);
+    if (cursor->hidden) {
+        // A hidden cursor leaves nothing on the back buffer: an erase takes
+        // off the image the last draw left (nothing has written over it
+        // since, or the saved area would have been forgotten), and from then
+        // on nothing counts as drawn. The screens that come while it is
+        // hidden (a briefing, a load, another map) are not what was saved
+        // from under it, so showing it again must not erase onto them.
+        if (phase < 1 && !IsEmpty(oldArea))
+            Copy(*Back(), oldArea, save, {0, 0, oldArea.right - oldArea.left, oldArea.bottom - oldArea.top});
+        cursor->ForgetDrawnImage();
+        return;
+    }
     if (phase < 1) {
         if (!IsEmpty(oldArea))
             Copy(*Back(), oldArea, save, {0, 0, oldArea.right - oldArea.left, oldArea.bottom - oldArea.top});
@@ -418,6 +429,11 @@ void DisplayManager::DrawCursor(int32_t phase)
                     ((cursor->flags & MouseCursor::kCentred) ? MouseCursor::kWasCentred : 0);
     cursor->savedWidth = cursor->width;
     cursor->savedHeight = cursor->height;
+}
+
+void DisplayManager::ForgetCursorImage()
+{
+    if (MouseCursor* cursor = MouseCursor::Get()) cursor->ForgetDrawnImage();
 }
 
 void DisplayManager::PresentWithCursor(bool draw)

@@ -100,7 +100,7 @@ void MouseCursor::Reset()
 {
     spriteSet = nullptr;
     artId = 0;
-    lastX = lastY = x = y = -10000;
+    lastX = lastY = x = y = kNeverDrawn;
     shape_ = -1;
     frame = firstFrame = lastFrame = 0;
     overlayFrame1 = overlayFrame2 = -1;
@@ -121,11 +121,18 @@ void MouseCursor::Remake()
     SetShape(CursorShape::Normal);
 }
 
+void MouseCursor::ForgetDrawnImage()
+{
+    lastX = lastY = kNeverDrawn;
+    savedWidth = savedHeight = 0;
+}
+
 void MouseCursor::PlaceAtPointer()
 {
+    // Where the image was drawn stays as the draw left it: a move that is
+    // not drawn (hidden, minimised) must not make the next erase restore
+    // the saved pixels at a place they never came from.
     const DisplayPoint pointer = GetDisplayHost().PointerPos();
-    lastX = x;
-    lastY = y;
     x = pointer.x;
     y = pointer.y;
     if (flags & kCentred) {
@@ -165,8 +172,6 @@ int32_t MouseCursor::SetShape(int32_t shape, int32_t art, int32_t first, int32_t
                 boxHeight = kObjectArtHeight;
             }
         }
-        savedWidth = width;
-        savedHeight = height;
         width = boxWidth;
         height = boxHeight;
         // An art id from 508 up takes the spare slot.

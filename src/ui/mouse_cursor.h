@@ -84,17 +84,31 @@ public:
     // Back to a freshly made cursor showing `Normal`, the hidden byte kept:
     // what the sprite manager asks for when it has unloaded every sprite.
     void Remake();
+    // Whether the back buffer holds the image at (lastX, lastY) over the
+    // pixels the display saved from under it, so that an erase restores
+    // what was there. The caller holds the display lock.
+    bool ImageDrawn() const { return lastX > kNeverDrawn && lastY > kNeverDrawn; }
+    // The saved area counts as never drawn: the display calls it while the
+    // cursor is hidden and whenever it rewrites the back buffer, so the
+    // first erase after that writes nothing the screen no longer holds.
+    // The caller holds the display lock.
+    void ForgetDrawnImage();
+
+    // A position of the image that was never drawn.
+    static constexpr int32_t kNeverDrawn = -10000;
 
     SpriteSlot* spriteSet = nullptr;
     uint16_t artId = 0;
-    // Where the image stood when last drawn, and where it stands now.
-    int32_t lastX = -10000, lastY = -10000;
-    int32_t x = -10000, y = -10000;
+    // Where the image stood when last drawn (kNeverDrawn: nothing of it is
+    // on the back buffer), and where it stands now. Only the display's draw
+    // sets the first pair.
+    int32_t lastX = kNeverDrawn, lastY = kNeverDrawn;
+    int32_t x = kNeverDrawn, y = kNeverDrawn;
     int32_t frame = 0, firstFrame = 0, lastFrame = 0;
     int32_t overlayFrame1 = -1, overlayFrame2 = -1;
     int32_t hotspotX = 0, hotspotY = 0;
     int32_t width = kBoxSize, height = kBoxSize;
-    // The box of the image drawn before the last shape change.
+    // The box of the image last drawn: the area saved from under it.
     int32_t savedWidth = 0, savedHeight = 0;
     uint32_t lastStepTime = 0;
     // For `Footprint`: the placement verdict and the rings outlined.

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "core/game_random.h"
+#include "core/text_table.h"
 #include "net/connection_kind_id.h"
 #include "net/list_server_client.h"
 #include "net/net_session.h"
@@ -19,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/udp_socket.h"
 #include "platform/session_test_options.h"
+#include "platform/temp_dir.h"
 
 namespace {
 
@@ -1063,6 +1065,12 @@ public:
 
 TEST_F(NetworkSession, APlayerRemovedFromTheLobbyIsToldWhy)
 {
+    // The notice is the text table's, in the player's language.
+    TempDir texts;
+    ASSERT_TRUE(LoadTextTableFrom(texts.Write("text.ini", "[Text]\n568=The host sent you away.\n")));
+    struct Freed {
+        ~Freed() { FreeTextTable(); }
+    } freed;
     StartServer();
     Machine a;
     Join(a, "Alice", 0, true);
@@ -1085,7 +1093,7 @@ TEST_F(NetworkSession, APlayerRemovedFromTheLobbyIsToldWhy)
     }));
     EXPECT_FALSE(guest.open());
     ASSERT_EQ(guestHost.shown.size(), 1u);
-    EXPECT_EQ(guestHost.shown[0].first, "The host has removed you from the network game.");
+    EXPECT_EQ(guestHost.shown[0].first, "The host sent you away.");
     EXPECT_TRUE(guestHost.shown[0].second);
     // The host stays, and is told nothing: it sent the player away itself.
     EXPECT_TRUE(a.s.open());

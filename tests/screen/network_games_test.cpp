@@ -324,7 +324,7 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
     std::string left = TextOf(TextId::PlayerLeft);
     if (const size_t name = left.find("%s"); name != std::string::npos) left.replace(name, 2, hostName);
     const auto hostAsked =
-        probe.MessageBox(TextOf(TextId::EndGameQuestion) + "\nThe network game will end for every player.", true);
+        probe.MessageBox(TextOf(TextId::EndGameQuestion) + "\n" + TextOf(TextId::NetworkGameEndsForAll), true);
     const auto guestAsked = probe.MessageBox(TextOf(TextId::EndGameQuestion), true);
     const auto hostLeft = probe.MessageBox(left + " " + over);
     ASSERT_TRUE(hostAsked && guestAsked && hostLeft);

@@ -16,6 +16,7 @@
 #include "world/tribe.h"
 #include "map/hex_map.h"
 #include "ui/in_game/minimap_panel.h"
+#include "ui/mouse_cursor.h"
 #include "render/colour_tables.h"
 #include "render/display_manager.h"
 #include "render/display_surface.h"
@@ -379,13 +380,46 @@ std::optional<EndScreenLayout> LayoutProbe::WonScreen(const std::array<uint32_t,
         layout.panel = PanelRect(*screen);
         for (const auto& value : screen->rowValues)
             if (value) layout.values.push_back(ControlRect(*value));
+        if (screen->rightButton) layout.nextMission = ControlRect(*screen->rightButton);
         layout.drawn = DrawOpenPanels(panels, parts_->surface);
-        if (layout.values.size() == shown.size() && !layout.drawn.empty()) out = layout;
+        if (layout.values.size() == shown.size() && layout.nextMission.Width() > 0 && !layout.drawn.empty())
+            out = layout;
     }
     panels.CloseAllExcept(-1000);
     screens.gameRunning = false;
     screens.now = 0;
     return out;
+}
+
+std::optional<std::vector<PointerPixel>> LayoutProbe::NormalPointer()
+{
+    // The shape's frame and its offset from the pointer, as the game's own
+    // cursor takes them; the picture drawn over black and over white: the
+    // pixels alike in both are the ones it paints.
+    MouseCursor cursor;
+    cursor.SetShape(CursorShape::Normal);
+    constexpr int kAt = 100;
+    DrawnPanel over[2];
+    for (int i = 0; i < 2; ++i) {
+        DisplaySurface& surface = parts_->surface;
+        if (!surface.Lock()) return std::nullopt;
+        std::memset(surface.GetPixels(), i == 0 ? 0 : 0xFF, size_t(surface.GetStride()) * kProbeHeight * 2);
+        GetUiArt().DrawFrameClipped(&surface, cursor.artId, cursor.frame, FrameColours::Own, kAt + cursor.hotspotX,
+                                    kAt + cursor.hotspotY, nullptr);
+        over[i].resize(size_t(kProbeWidth) * kProbeHeight);
+        for (int y = 0; y < kProbeHeight; ++y)
+            std::memcpy(&over[i][size_t(y) * kProbeWidth],
+                        surface.GetPixels() + size_t(y) * size_t(surface.GetStride()) * 2, size_t(kProbeWidth) * 2);
+        surface.Unlock();
+    }
+    std::vector<PointerPixel> pixels;
+    for (int y = kAt; y < kAt + MouseCursor::kBoxSize; ++y)
+        for (int x = kAt; x < kAt + MouseCursor::kBoxSize; ++x) {
+            const size_t i = size_t(y) * kProbeWidth + size_t(x);
+            if (over[0][i] == over[1][i]) pixels.push_back(PointerPixel{x - kAt, y - kAt, over[0][i]});
+        }
+    if (pixels.empty()) return std::nullopt;
+    return pixels;
 }
 
 std::optional<NetScreensLayout> LayoutProbe::NetScreens(const std::string& mapFile)

@@ -128,6 +128,8 @@ struct NetScreensLayout {
 struct EndScreenLayout {
     Rect panel;
     std::vector<Rect> values;
+    // The button that leads on: Next Mission on one machine.
+    Rect nextMission;
     DrawnPanel drawn;
 };
 
@@ -139,6 +141,12 @@ struct GameMenuLayout {
     // The open menu's box and its picture, the side bar drawn under it.
     Rect box;
     DrawnPanel drawn;
+};
+
+// One pixel the pointer's picture paints, relative to the pointer, in 5-6-5.
+struct PointerPixel {
+    int dx = 0, dy = 0;
+    uint16_t word = 0;
 };
 
 class LayoutProbe {
@@ -174,6 +182,8 @@ public:
     // The side bar's menu `menuNumber` (1 Game, 2 Speed, 3 Info) of a game on
     // one machine, laid out as the Game menu above.
     std::optional<GameMenuLayout> SideBarMenu(int menuNumber);
+    // The pixels the game's pointer paints in its normal shape.
+    std::optional<std::vector<PointerPixel>> NormalPointer();
 
 private:
     std::optional<GameMenuLayout> Menu(int menuNumber, const GameKind& kind);

@@ -10,6 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+// Rectangles in the failures as their edges.
+static void PrintTo(const PixelRect& r, std::ostream* out)
+{
+    *out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
+
 namespace {
 
 class MouseCursorTest : public DisplayTest {
@@ -92,14 +100,15 @@ TEST_F(MouseCursorTest, RepeatsAndNegativesChangeNothingAndSpecialShapesKeepThei
     EXPECT_EQ(cursor->x, 277) << "not moved";
     EXPECT_EQ(screen.presents, presents) << "no redraw";
 
-    // Leaving a centred shape for the normal one remembers the centring, so
-    // the old image is erased where it stood. (Hidden, so no draw updates
-    // these marks.)
+    // Leaving a centred shape for the normal one remembers the centring.
+    // Hidden, the image drawn before is taken off and no box counts as
+    // saved, whatever the shapes shown meanwhile.
     cursor->hidden = 1;
     cursor->SetShape(0);
     EXPECT_NE(cursor->flags & MouseCursor::kWasCentred, 0u);
     EXPECT_EQ(cursor->flags & MouseCursor::kCentred, 0u);
-    EXPECT_EQ(cursor->savedWidth, 46);
+    EXPECT_FALSE(cursor->ImageDrawn());
+    EXPECT_EQ(cursor->savedWidth, 0);
 
     // An object's own art: its frame and overlays, a 150 x 200 box.
     cursor->SetShape(CursorShape::ObjectArt, 12, 5, 5, 7, 9);
@@ -118,7 +127,7 @@ TEST_F(MouseCursorTest, RepeatsAndNegativesChangeNothingAndSpecialShapesKeepThei
     EXPECT_NE(cursor->flags & MouseCursor::kCentred, 0u);
     EXPECT_EQ(cursor->overlayFrame1, -1);
     EXPECT_EQ(cursor->width, 46);
-    EXPECT_EQ(cursor->savedWidth, 150);
+    EXPECT_EQ(cursor->savedWidth, 0);
 
     // Teardown passes through shape 1 to redraw the normal cursor.
     cursor->hidden = 0;
@@ -194,6 +203,99 @@ TEST_F(MouseCursorTest, TheCornerArrowsLandPixelExact)
         display.DrawCursor(-1);
         EXPECT_EQ(Snapshot(SURFACE_BACK), clean) << "erased where it was drawn";
     }
+}
+
+// The saved area is what the back buffer held under the image where it was
+// last drawn, and nothing else: hiding the cursor takes its image off and
+// forgets it, a screen drawn while it is hidden is never overwritten by the
+// first erase after it is shown again, and moves that are not drawn leave
+// the erase where the image is.
+TEST_F(MouseCursorTest, TheFirstEraseAfterAnUndrawnStretchRestoresOnlyWhatLayUnderTheImage)
+{
+    struct MinimisableHost : RecordingHost {
+        bool WindowMinimised() override { return minimised; }
+        bool minimised = false;
+    } window;
+    SetDisplayHost(&window);
+    WriteCursorArt();
+    ASSERT_TRUE(SetMode(565));
+    auto pixels = [&] {
+        std::vector<uint32_t> all;
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x) all.push_back(Pixel(SURFACE_BACK, x, y));
+        return all;
+    };
+    // The box of the pixels that differ from `expected` (empty: none).
+    auto changed = [&](const std::vector<uint32_t>& expected) {
+        const std::vector<uint32_t> now = pixels();
+        PixelRect box{640, 480, 0, 0};
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x)
+                if (now[size_t(y) * 640 + size_t(x)] != expected[size_t(y) * 640 + size_t(x)])
+                    box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                           std::max(box.bottom, y + 1)};
+        return box.left < box.right ? box : PixelRect{};
+    };
+    // The 5 x 3 block of `Normal` stands 2 pixels in from the pointer.
+    auto imageAt = [](int32_t x, int32_t y) { return PixelRect{x + 2, y + 2, x + 7, y + 5}; };
+    const PixelRect nothing{};
+
+    struct Case {
+        const char* what;
+        bool hide, otherScreen, minimise;
+    } const cases[] = {
+        {"hidden, then shown", true, false, false},
+        {"hidden while another screen is drawn, then shown", true, true, false},
+        {"moved twice while minimised, then restored", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        delete cursor;
+        cursor = new MouseCursor();
+        window.pointer = {300, 200};
+        FillPattern(SURFACE_BACK);
+        const std::vector<uint32_t> clean = pixels();
+        cursor->hidden = 0;
+        cursor->SetShape(CursorShape::Normal);
+        ASSERT_EQ(changed(clean), imageAt(300, 200));
+
+        if (c.hide) cursor->hidden = 1;
+        window.minimised = c.minimise;
+        // Moves are placed at the pointer (a load's end places the image
+        // where the pointer went meanwhile) but not drawn.
+        for (const DisplayPoint to : {DisplayPoint{100, 120}, DisplayPoint{400, 50}}) {
+            window.pointer = to;
+            cursor->FollowPointer();
+        }
+        std::vector<uint32_t> shown = clean;
+        if (c.hide) {
+            // A frame while hidden: its erase takes the image off, and
+            // nothing is drawn.
+            display.DrawCursor(-1);
+            display.DrawCursor(1);
+            EXPECT_EQ(changed(clean), nothing) << "the hidden cursor's image stayed on the back buffer";
+            EXPECT_FALSE(cursor->ImageDrawn());
+            if (c.otherScreen) {
+                for (int32_t y = 0; y < 480; ++y)
+                    for (int32_t x = 0; x < 640; ++x) SetPixel(SURFACE_BACK, x, y, Pattern(x, y) + 1);
+                shown = pixels();
+                display.DrawCursor(-1);
+                display.DrawCursor(1);
+                EXPECT_EQ(changed(shown), nothing) << "the hidden cursor touched the screen drawn meanwhile";
+            }
+            cursor->hidden = 0;
+        }
+        window.minimised = false;
+        // The first erase restores only what lay under the image, where it
+        // was drawn; then the image stands at the pointer and goes cleanly.
+        display.DrawCursor(-1);
+        EXPECT_EQ(changed(shown), nothing) << "the first erase wrote pixels the screen does not hold there";
+        display.DrawCursor(1);
+        EXPECT_EQ(changed(shown), imageAt(400, 50));
+        display.DrawCursor(-1);
+        EXPECT_EQ(changed(shown), nothing);
+    }
+    SetDisplayHost(&host);
 }
 
 TEST_F(MouseCursorTest, RemadeAfterASpriteUnloadItKeepsTheHiddenByte)

@@ -208,7 +208,7 @@ TEST_F(PopupMenuTest, CommandsOpenTheirScreensAndSetTheSpeedOnOneMachineOnly)
     screens.servesNetworkGame = true;
     PopupMenu::RunCommand(POPUP_END_GAME);
     ASSERT_NE(panels.FindPanel(PANEL_CONFIRM), nullptr);
-    EXPECT_STREQ(panels.FindPanel(PANEL_CONFIRM)->Text(), "T546\nThe network game will end for every player.");
+    EXPECT_STREQ(panels.FindPanel(PANEL_CONFIRM)->Text(), "T546\nT569");
     EXPECT_EQ(dynamic_cast<ConfirmDialog*>(panels.FindPanel(PANEL_CONFIRM))->actionCode, CONFIRM_END_GAME);
     panels.CloseAllExcept(-1000);
     screens.servesNetworkGame = false;

@@ -417,6 +417,8 @@ const std::vector<SampleText>& SampleTexts()
         {565, "You have ended your alliance with tribe %i."},
         {566, "A tribe has ended its alliance with you (tribe %i)."},
         {567, "Tribe %i has ended its alliance with tribe %i."},
+        {568, "The host has removed you from the network game."},
+        {569, "The network game will end for every player."},
         {570, "Research complete: %s"},
         {571, "The opening movie cannot be found. Put it in the movie folder and press OK, or press Cancel to quit."},
         {572, "You are under attack!"},

@@ -198,7 +198,7 @@ void PopupMenu::RunCommand(int32_t command)
         // serves it, so the host is told, before it answers, that the game
         // would then end for everyone.
         std::string text = services.Text(ToUnderlying(TextId::EndGameQuestion));
-        if (services.ServesNetworkGame()) text += "\nThe network game will end for every player.";
+        if (services.ServesNetworkGame()) text += "\n" + services.Text(ToUnderlying(TextId::NetworkGameEndsForAll));
         if (auto* dialog = dynamic_cast<ConfirmDialog*>(panels->OpenPanel(PANEL_CONFIRM, &kCentredDialogRect, text.c_str())))
             dialog->actionCode = CONFIRM_END_GAME;
         break;

@@ -13,6 +13,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "world/race_id.h"
 #include "world/sound_id.h"
 
 #include <cstdio>
@@ -67,13 +68,22 @@ void KillRepeatTimers()
     platform::KillTimer(SaveLoadScreen::kScrollDownTimer);
 }
 
-// The label of a campaign mission's row: the tribe's text (as the mission
+// The name of a campaign's tribe (its race number) in the mission labels
+// and the campaign rows; "" for a number that names no tribe.
+std::string TribeName(int32_t tribe)
+{
+    static constexpr TextId kTribeText[] = {TextId::NeanderthalRace, TextId::CromagnonRace, TextId::SaurianRace};
+    if (tribe < RaceId::Neanderthal || tribe > RaceId::Saurian) return std::string();
+    return GetScreenServices().Text(ToUnderlying(kTribeText[tribe - ToUnderlying(RaceId::Neanderthal)]));
+}
+
+// The label of a campaign mission's row: the tribe's name (as the mission
 // label names it) and the mission number; "" for tribe 0.
 std::string CampaignRowLabel(int32_t tribe, int32_t mission)
 {
-    static constexpr int32_t kTribeText[4] = {0, 127, 126, 128};
-    if (tribe < 1 || tribe > 3 || mission < 1) return std::string();
-    return GetScreenServices().Text(kTribeText[tribe]) + " " + std::to_string(mission);
+    const std::string name = TribeName(tribe);
+    if (name.empty() || mission < 1) return std::string();
+    return name + " " + std::to_string(mission);
 }
 
 }  // namespace
@@ -84,10 +94,11 @@ std::string MissionLabelText(std::string name)
     struct Campaign {
         char letter;
         const char* format;
-        int32_t textId;
+        RaceId tribe;
     };
-    static constexpr Campaign kCampaigns[] = {
-        {'c', "cromag%i%i", 126}, {'n', "neander%i%i", 127}, {'s', "saurian%i%i", 128}};
+    static constexpr Campaign kCampaigns[] = {{'c', "cromag%i%i", RaceId::Cromagnon},
+                                              {'n', "neander%i%i", RaceId::Neanderthal},
+                                              {'s', "saurian%i%i", RaceId::Saurian}};
     for (const Campaign& campaign : kCampaigns) {
         if (name.empty() || name[0] != campaign.letter) continue;
         // "%i" takes a leading 0 as octal: "01".."07" read as one number,
@@ -95,7 +106,7 @@ std::string MissionLabelText(std::string name)
         int first = 0, second = 0;
         const int read = std::sscanf(name.c_str(), campaign.format, &first, &second);
         if (first == 0 && second == 0) return std::string();
-        const std::string tribe = GetScreenServices().Text(campaign.textId);
+        const std::string tribe = TribeName(ToUnderlying(campaign.tribe));
         char label[300];
         if (read == 2 && first != 0) std::snprintf(label, sizeof label, "%s 1%i", tribe.c_str(), first);
         else if (read == 2) std::snprintf(label, sizeof label, "%s %i", tribe.c_str(), second);
@@ -390,7 +401,16 @@ void SaveLoadScreen::OnSelectionChanged()
     if (scenarioFlag) scenario = row->path;
     else ReadSavedGameScenarioName(RealPath(row->path), scenario, 520);
     if (missionLabel) missionLabel->SetText(MissionLabelText(scenario).c_str());
-    if (!saveFlag && nameLabel) nameLabel->SetText(row->Text());
+    if (!saveFlag && nameLabel) {
+        // The name whole, or visibly cut, in the lines above the Objectives
+        // button: the button is drawn over anything lower.
+        const UiRect caption = nameLabel->CaptionRect();
+        const int32_t visibleBottom =
+            objectivesButton ? objectivesButton->originY + objectivesButton->top : caption.bottom;
+        nameLabel->SetText(CutToShow(row->Text(), caption, TextButton::kCaptionFont, TextButton::kCaptionFlags,
+                                     visibleBottom)
+                               .c_str());
+    }
     if (preview) {
         if (scenarioFlag) preview->LoadFromFile(ScenarioPath(row->path + ".scn").c_str(), true);
         else preview->LoadFromFile(row->path.c_str(), false);

@@ -88,10 +88,14 @@ void TextButton::Draw(DisplaySurface* surface, int32_t, int32_t, uint8_t)
 {
     needsRedraw = 0;
     if (hidden) return;
-    const int32_t x = originX + left, y = originY + top;
-    if (!greyed) DrawArt(surface, artId, normalFrame, x, y);
-    const FrameRect face = GetUiArt().GetFrameRect(artId, normalFrame);
-    const UiRect caption{x, y + 15, x + face.width, y + 15 + face.height + 15};
-    DrawText(surface, GetText().c_str(), caption, 2, TextAlignCentre, nullptr);
+    if (!greyed) DrawArt(surface, artId, normalFrame, originX + left, originY + top);
+    DrawText(surface, GetText().c_str(), CaptionRect(), kCaptionFont, kCaptionFlags, nullptr);
     needsRedraw = 1;
+}
+
+UiRect TextButton::CaptionRect() const
+{
+    const int32_t x = originX + left, y = originY + top;
+    const FrameRect face = GetUiArt().GetFrameRect(artId, normalFrame);
+    return UiRect{x, y + 15, x + face.width, y + 15 + face.height + 15};
 }

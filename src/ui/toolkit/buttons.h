@@ -5,6 +5,7 @@
 // their state.
 #pragma once
 
+#include "ui/toolkit/text_drawing.h"
 #include "ui/toolkit/ui_control.h"
 
 class RadioButton : public UiControl {
@@ -52,4 +53,9 @@ public:
     bool Create(const UiRect& rect, const char* text, UiPanel* parentPanel, uint32_t buttonFlags);
     // The face's normal frame unless greyed, then the caption centred in font 2.
     void Draw(DisplaySurface* surface, int32_t pointerX, int32_t pointerY, uint8_t testPointer) override;
+    // Where Draw writes the caption, in screen pixels: from 15 pixels below
+    // the button's top, as wide as its face and 15 pixels deeper than it.
+    UiRect CaptionRect() const;
+    static constexpr int32_t kCaptionFont = 2;
+    static constexpr uint32_t kCaptionFlags = TextAlignCentre;
 };

@@ -160,12 +160,29 @@ void ListBox::Draw(DisplaySurface* surface, int32_t, int32_t, uint8_t)
     GetPanelServices().PointerPosition(pointerX, pointerY);
     if (pointerParked_ && (pointerX != parkedX_ || pointerY != parkedY_)) pointerParked_ = false;
     const int32_t hotRow = hotTrack && !pointerParked_ ? RowAtPoint(pointerX, pointerY) : -1;
-    int32_t rowY = y0 + kRowsTop;
-    for (int32_t i = topIndex; i < topIndex + visibleRows; ++i, rowY += rowHeight) {
+    for (int32_t i = topIndex; i < topIndex + visibleRows; ++i) {
         if (i < 0 || i >= int32_t(GetCount()) || !items_[size_t(i)]) continue;
         const bool lit = i == selection || (hotTrack && i == hotRow);
-        const UiRect rect{x0 + 10, rowY + 10, x0 + rowWidth, rowY + rowHeight + 15};
-        DrawText(surface, items_[size_t(i)]->Text(), rect, kFont, flags | TextSingleLine | (lit ? TextColourRed : 0),
+        DrawText(surface, ShownText(i).c_str(), RowTextRect(i), kFont, RowTextFlags() | (lit ? TextColourRed : 0),
                  nullptr);
     }
+}
+
+UiRect ListBox::RowTextRect(int32_t index) const
+{
+    const int32_t x0 = originX + left, rowY = originY + top + kRowsTop + (index - topIndex) * rowHeight;
+    return UiRect{x0 + 10, rowY + 10, x0 + rowWidth, rowY + rowHeight + 15};
+}
+
+uint32_t ListBox::RowTextFlags() const
+{
+    return flags | TextSingleLine;
+}
+
+std::string ListBox::ShownText(int32_t index) const
+{
+    const ListBoxItem* row = Row(index);
+    if (!row) return std::string();
+    const UiRect rect = RowTextRect(index);
+    return CutToShow(row->Text(), rect, kFont, RowTextFlags(), rect.bottom);
 }

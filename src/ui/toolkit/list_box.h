@@ -9,6 +9,7 @@
 #include "ui/toolkit/ui_control.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class ListBoxItem {
@@ -83,6 +84,14 @@ public:
     // rows in red: the selected row, and with hot-track the row under the
     // pointer, unless a key has moved the list since the pointer last moved.
     void Draw(DisplaySurface* surface, int32_t pointerX, int32_t pointerY, uint8_t testPointer) override;
+    // Where row `index` writes its text, in screen pixels, were it in view.
+    UiRect RowTextRect(int32_t index) const;
+    // The text flags of the rows (red is added for a lit row).
+    uint32_t RowTextFlags() const;
+    // What row `index` shows: its text, or when that is too long for its
+    // line, as much of its beginning as fits with the cut mark after it, so
+    // that no part of it goes unseen without a sign. "" outside the rows.
+    std::string ShownText(int32_t index) const;
 
     uint8_t hotTrack = 1;
     int32_t rowWidth = 0;

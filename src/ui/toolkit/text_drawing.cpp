@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace {
 
@@ -116,6 +117,43 @@ void MeasureLeftLines(const uint8_t* p, int32_t sprite, int32_t available, int32
         if (!*p) return;
         ++lines;
     }
+}
+
+// One line of centred text from `start`: the characters it takes (a line
+// feed that ends it included) and the width it is centred by. A line ends at
+// a line feed, the end, or after the last space, hyphen or colon before the
+// first character that overflows `available`; no characters when its first
+// word is wider than that (the drawing ends there).
+struct CentredLine {
+    size_t count = 0;
+    int32_t width = 0;
+};
+
+CentredLine NextCentredLine(const uint8_t* start, int32_t sprite, int32_t available)
+{
+    size_t count = 0;
+    int32_t width = 0;
+    for (;;) {
+        const uint8_t code = start[count];
+        if (!code) break;
+        const int32_t glyph = GlyphOf(code);
+        if (glyph == kLineFeed) {
+            ++count;
+            break;
+        }
+        width += Advance(sprite, glyph);
+        if (width > available) {
+            size_t back = count;
+            while (back > 0 && !IsBreak(start[back - 1])) {
+                width -= Advance(sprite, GlyphOf(start[back - 1]));
+                --back;
+            }
+            if (back == 0) return CentredLine{};
+            return CentredLine{back, width};
+        }
+        ++count;
+    }
+    return CentredLine{count, width};
 }
 
 int32_t Fit(Align align, const char* text, UiRect& r, int32_t font, uint32_t flags)
@@ -285,6 +323,54 @@ void DrawText(DisplaySurface* surface, const char* text, UiRect rect, int32_t fo
     }
 }
 
+bool ShownWhole(const char* text, const UiRect& rect, int32_t font, uint32_t flags, int32_t visibleBottom)
+{
+    if (!text || rect.left >= rect.right) return false;
+    UiRect fitted = rect;
+    const bool right = flags & TextAlignRight, centred = !right && (flags & TextAlignCentre);
+    const int32_t fit = right     ? FitTextRight(text, fitted, font, flags)
+                        : centred ? FitTextCentred(text, fitted, font, flags)
+                                  : FitTextLeft(text, fitted, font, flags);
+    // One line: every character is drawn when the line is as wide as the
+    // rectangle at most, which is what the fit tests with any font.
+    if (flags & TextSingleLine) return fit >= 0;
+    if (!centred) return true;
+    // The lines as DrawTextCentred lays them out, each to end above the
+    // visible bottom, and none of the text left undrawn.
+    const int32_t sprite = FontSprite(fit < 0 ? 0 : fit);
+    const int32_t height = GetUiArt().GetFrameRect(sprite, 0).height;
+    const auto* p = reinterpret_cast<const uint8_t*>(text);
+    for (int32_t y = fitted.top; *p;) {
+        const CentredLine line = NextCentredLine(p, sprite, fitted.right - fitted.left);
+        if (line.count == 0 || y + height > visibleBottom) return false;
+        p += line.count;
+        y += height + 2;
+        if (*p && (Ends(y, fitted.bottom) || y >= kScreenHeight)) return false;
+    }
+    return true;
+}
+
+std::string CutToShow(const char* text, const UiRect& rect, int32_t font, uint32_t flags, int32_t visibleBottom)
+{
+    if (!text) return std::string();
+    const std::string whole = text;
+    if (ShownWhole(text, rect, font, flags, visibleBottom)) return whole;
+    auto cut = [&](size_t length) {
+        std::string shown = whole.substr(0, length);
+        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+        return shown + kCutMark;
+    };
+    // The longest beginning that shows whole with the mark after it: `kept`
+    // always does (none of the text, at worst), `tooLong` never does.
+    size_t kept = 0, tooLong = whole.size();
+    while (kept + 1 < tooLong) {
+        const size_t middle = (kept + tooLong) / 2;
+        if (ShownWhole(cut(middle).c_str(), rect, font, flags, visibleBottom)) kept = middle;
+        else tooLong = middle;
+    }
+    return cut(kept);
+}
+
 void DrawTextUnclipped(DisplaySurface* surface, const char* text, UiRect rect, int32_t font, uint32_t flags)
 {
     DrawText(surface, text, rect, font, flags, nullptr);
@@ -405,31 +491,8 @@ void DrawTextCentred(DisplaySurface* surface, const char* text, const UiRect& re
     const int32_t available = rect.right - rect.left;
     int32_t y = rect.top;
     for (const uint8_t* start = bytes; *start;) {
-        // Measure the line: up to a line feed, the end, or the last break
-        // character before the first character that overflows.
-        size_t count = 0;
-        int32_t width = 0;
-        for (;;) {
-            const uint8_t code = start[count];
-            if (!code) break;
-            const int32_t glyph = GlyphOf(code);
-            if (glyph == kLineFeed) {
-                ++count;
-                break;
-            }
-            width += Advance(pen.sprite, glyph);
-            if (width > available) {
-                size_t back = count;
-                while (back > 0 && !IsBreak(start[back - 1])) {
-                    width -= Advance(pen.sprite, GlyphOf(start[back - 1]));
-                    --back;
-                }
-                if (back == 0) return;  // a word wider than the rectangle
-                count = back;
-                break;
-            }
-            ++count;
-        }
+        const auto [count, width] = NextCentredLine(start, pen.sprite, available);
+        if (count == 0) return;  // a word wider than the rectangle
         int32_t x = centre - width / 2;
         for (size_t i = 0; i < count; ++i) {
             const int32_t glyph = GlyphOf(start[i]);

@@ -11,6 +11,7 @@
 #include "ui/toolkit/ui_panel.h"
 
 #include <cstdint>
+#include <string>
 
 class DisplaySurface;
 
@@ -46,6 +47,17 @@ void DrawTextUnclipped(DisplaySurface* surface, const char* text, UiRect rect, i
 int32_t FitTextLeft(const char* text, UiRect& rect, int32_t font, uint32_t flags);
 int32_t FitTextRight(const char* text, UiRect& rect, int32_t font, uint32_t flags);
 int32_t FitTextCentred(const char* text, UiRect& rect, int32_t font, uint32_t flags);
+
+// Whether DrawText with `rect`, `font` and `flags` draws every character of
+// `text`, each line ending above `visibleBottom` (a control drawn below may
+// cover what lies lower): for a single-line text and a centred one; the
+// lines of other texts count as shown.
+bool ShownWhole(const char* text, const UiRect& rect, int32_t font, uint32_t flags, int32_t visibleBottom);
+// The mark at the end of a text that is cut to fit.
+inline constexpr const char* kCutMark = "...";
+// `text` when ShownWhole, else its longest beginning that is, with the cut
+// mark after it, so that a player sees where the text was cut.
+std::string CutToShow(const char* text, const UiRect& rect, int32_t font, uint32_t flags, int32_t visibleBottom);
 
 // Lays out and draws `text` from the rectangle's top; the bottom only ends
 // the drawing (negative: no limit). DrawText makes the checks first.
