@@ -10,9 +10,9 @@
 // missions is won by what its briefing asks (the first a second hut and
 // carver, the second a second armory and totem pole). Each mission's store
 // at the start pays for less than its goal, so it is won only once the
-// builders have spent wood or stone that the gatherers brought in. Left
-// alone, the same scenarios are neither won nor lost in their first 6,000
-// ticks.
+// builders have spent wood or stone that the gatherers brought in. (Left
+// alone, every sample scenario stays undecided for a while: see
+// left_alone_test.cpp.)
 #include <gtest/gtest.h>
 
 #include "play_world.h"
@@ -40,8 +40,6 @@ const char* const kScenarios[] = {"neander01.scn", "neander02.scn", "cromag01.sc
 
 // Ample time for the loop at normal speed: ten minutes of play.
 constexpr uint32_t kLoopTicks = 6000;
-// How long a scenario must stay undecided without input.
-constexpr uint32_t kQuietTicks = 6000;
 
 constexpr int32_t kHutOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalHut), ToUnderlying(ObjectTypeId::CroMagnonHut),
                                ToUnderlying(ObjectTypeId::DinosaurNest)};
@@ -334,22 +332,6 @@ TEST_F(LoopTest, EachMissionPlaysFromGatheringToBuildingResearchAndRitualAndIsWo
             EXPECT_EQ(p.result, 0) << "decided while the player built";
         }
         std::printf("%s: loop done at tick %u (%s)\n", name, p.doneAt, p.notes.c_str());
-    }
-    DiscardLoadedWorld();
-}
-
-TEST_F(LoopTest, LeftAloneNoScenarioIsDecidedInItsFirst6000Ticks)
-{
-    for (const char* name : kScenarios) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(Load(name));
-        Game game;
-        ASSERT_TRUE(game.Start());
-        Gamestate* gs = GetGamestate();
-        GameRecord record;
-        while (gs->tick < kQuietTicks && gs->result == 0) game.PlayPass(record, nullptr);
-        EXPECT_EQ(gs->result, 0) << "decided at tick " << gs->tick;
-        EXPECT_GT(gs->GetTribe(kPlayer)->CountMembers(), 0);
     }
     DiscardLoadedWorld();
 }

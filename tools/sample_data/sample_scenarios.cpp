@@ -79,7 +79,7 @@ std::vector<Sample> Samples()
          {3,
           {{60, 60, 30, 120}, {200, 50, 24, 80}, {180, 200, 40, 150}, {40, 210, 20, 60}},
           {128, 128, 16, 0},
-          {{1, 2, 40, 180, 4}, {2, 1, 200, 120, 3}, {3, 3, 120, 40, 3}, {4, 2, 220, 220, 2}},
+          {{1, 2, 40, 180, 6}, {2, 1, 200, 120, 2}, {3, 3, 120, 40, 3}, {4, 2, 220, 220, 1}},
           14, 24}},
     };
 }
@@ -140,10 +140,14 @@ SampleWorld MissionWorld(int32_t race, int32_t mission)
                 5 + mission,
                 6};
     const MissionLand land = LandOf(mission);
+    // The player's camp grows with the missions: from the seventh on, when
+    // the rivals raid more readily, five pairs hold it for its first ten
+    // minutes even when nobody gives them an order.
+    const int32_t pairs = mission >= 7 ? 5 : mission >= 6 ? 4 : 3;
     SampleWorld world{2,
                       land.hills,
                       land.lake,
-                      {{1, race, land.campCol, land.campRow, mission >= 6 ? 4 : 3, goal.startWood, goal.startStone},
+                      {{1, race, land.campCol, land.campRow, pairs, goal.startWood, goal.startStone},
                        {2, enemy, land.rivalCol, land.rivalRow, goal.rivalPairs}},
                       land.forests,
                       land.animals,
