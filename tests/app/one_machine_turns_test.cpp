@@ -176,9 +176,11 @@ protected:
         return WorldTick() >= until;
     }
 
-    // Runs `call` on the window thread and returns when it has; the receive
-    // that runs it then takes what waits, unless `thenReceive` is false.
-    void OnWindowThread(const std::function<void()>& call, bool thenReceive = true)
+    // Runs `call` on the window thread and returns when it has. The receive
+    // that runs it takes nothing unless `thenReceive` is set: as in the
+    // program, the world's turns are received only while the game thread
+    // waits for them, never beside a tick it runs.
+    void OnWindowThread(const std::function<void()>& call, bool thenReceive = false)
     {
         {
             std::lock_guard<std::mutex> lock(shell.callLock);
