@@ -290,6 +290,18 @@ enum class TextId : int32_t {
     WaterBucket = 19,
 };
 
+// The text that names a tribe's race (1 Neanderthal, 2 Cromagnon, 3 Saurian,
+// as the race numbers go); None for any other number.
+constexpr TextId RaceNameText(int32_t race)
+{
+    switch (race) {
+    case 1: return TextId::NeanderthalRace;
+    case 2: return TextId::CromagnonRace;
+    case 3: return TextId::SaurianRace;
+    default: return TextId::None;
+    }
+}
+
 // A stored or passed text number compares with a text id as exact values.
 template <>
 inline constexpr bool kIdComparesWithNumbers<TextId> = true;

@@ -10,7 +10,6 @@
 #include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/ui_art.h"
 #include "world/gamestate.h"
-#include "world/race_id.h"
 #include "world/religion_id.h"
 #include "world/tribe.h"
 
@@ -24,7 +23,6 @@ constexpr int32_t kIconWidth = 16, kScreenBottom = 480;
 // Icon frames of players 1..8.
 constexpr int32_t kPlayerFrame[TribeListPanel::kPlayers] = {7, 5, 6, 0, 1, 4, 3, 2};
 // Race 1..3 and religion 0..2 (Earth, Death, Sky) by name.
-constexpr TextId kRaceText[3] = {TextId::NeanderthalRace, TextId::CromagnonRace, TextId::SaurianRace};
 constexpr TextId kReligionText[3] = {TextId::EarthReligion, TextId::DeathReligion, TextId::SkyReligion};
 
 int32_t IconHeight() { return GetUiArt().GetFrameRect(TribeListPanel::kIconArt, 0).height; }
@@ -118,7 +116,7 @@ std::vector<std::string> TribeListPanel::DetailLines(int32_t player) const
     if (!tribe) return {};
     std::vector<std::string> lines{tribe->name};
     const int32_t race = tribe->GetRace();
-    if (race >= RaceId::Neanderthal && race <= RaceId::Saurian) lines.emplace_back(GetText(ToUnderlying(kRaceText[race - 1])));
+    if (RaceNameText(race) != TextId::None) lines.emplace_back(GetText(ToUnderlying(RaceNameText(race))));
     const int32_t religion = tribe->GetReligion();
     if (tribe->IsActive() && IsTribeReligion(religion)) lines.emplace_back(GetText(ToUnderlying(kReligionText[religion])));
     if (player != state->localPlayer) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "fuzz_harness.h"
+#include "fuzz_links.h"
 
 #include "core/byte_io.h"
 #include "core/game_random.h"
@@ -150,18 +151,8 @@ private:
 
     // Creation of the game state takes the network path: no definitions
     // file is read or written.
-    struct NetworkGame final : SessionLink {
-        bool NetworkGameOpen() override { return true; }
-        bool IsHost() override { return true; }
-    };
-
-    // The tick's clock goes one millisecond a reading, from 0 for each
-    // input: the wall clock would make an input behave by the time it ran
-    // at (and reading it costs a system call on every phase of every tick).
-    struct CountingClock final : ShellLink {
-        uint32_t now = 0;
-        uint32_t Now() override { return ++now; }
-    };
+    using NetworkGame = fuzz_links::NetworkGame;
+    using CountingClock = fuzz_links::CountingClock;
 
     FuzzWorld()
     {

@@ -4,11 +4,10 @@
 #pragma once
 
 #include "cell_patch_input.h"
+#include "fuzz_links.h"
 #include "game_file_world.h"
 
 #include "objects/object_type_table.h"
-#include "world/session_link.h"
-#include "world/shell_link.h"
 #include "world/world_tick.h"
 
 #include <algorithm>
@@ -17,22 +16,8 @@
 
 namespace saved_game_input {
 
-// The saved game is read as a network game's host reads it: the game state
-// it makes sets the object types up again instead of writing the
-// definitions file (never read in a network game: the types say so too).
-// Writing it took nearly a third of each input, and it wrote the same text
-// for every input, as the types are put back before each one.
-struct NetworkGame final : SessionLink {
-    bool NetworkGameOpen() override { return true; }
-    bool IsHost() override { return true; }
-};
-
-// The tick's clock goes one millisecond a reading, from 0 for each input:
-// the wall clock would make an input play by the time it ran at.
-struct CountingClock final : ShellLink {
-    uint32_t now = 0;
-    uint32_t Now() override { return ++now; }
-};
+using fuzz_links::CountingClock;
+using fuzz_links::NetworkGame;
 
 inline void StartInput()
 {

@@ -32,7 +32,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -379,4 +381,37 @@ TEST_F(SampleCampaign, EachMissionOpensOnALandOfItsOwnThatFitsItsName)
             }
         }
     }
+}
+
+// A sample file holds only what its own description makes: written alone, as
+// a test writes the one mission it plays, it has the same bytes as in the
+// whole set the data builder writes, whatever worlds were built before it.
+TEST_F(SampleCampaign, EverySampleFileIsTheSameWrittenAloneOrAfterTheOthers)
+{
+    const auto bytes = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // Where two files first differ (their length when one begins the other),
+    // so that a failure names a place instead of printing the files.
+    const auto firstDifference = [&](const std::filesystem::path& a, const std::filesystem::path& b) -> size_t {
+        const std::string x = bytes(a), y = bytes(b);
+        if (x == y) return std::string::npos;
+        return size_t(std::mismatch(x.begin(), x.begin() + std::min(x.size(), y.size()), y.begin()).first - x.begin());
+    };
+    const std::filesystem::path all = dir.Path() / "all", alone = dir.Path() / "alone";
+    ASSERT_TRUE(WriteSampleScenarios(all));
+    ASSERT_TRUE(WriteMultiplayerScenarios(all));
+    ASSERT_TRUE(WriteCampaignScenarios(all));
+    std::vector<std::string> names = CampaignScenarioNames();
+    for (const std::string& name : names) {
+        const int32_t mission = std::stoi(name.substr(name.size() - 6, 2));
+        // The mission alone, after a world of another kind was built.
+        ASSERT_TRUE(WriteMultiplayerScenarios(alone));
+        ASSERT_TRUE(WriteCampaignScenarios(alone, mission, mission));
+        EXPECT_EQ(firstDifference(alone / name, all / name), std::string::npos) << name;
+    }
+    for (const std::string& name : MultiplayerScenarioNames()) EXPECT_EQ(firstDifference(alone / name, all / name), std::string::npos) << name;
+    ASSERT_TRUE(WriteSampleScenarios(alone));
+    for (const std::string& name : SampleScenarioNames()) EXPECT_EQ(firstDifference(alone / name, all / name), std::string::npos) << name;
 }

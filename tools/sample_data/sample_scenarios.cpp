@@ -4,6 +4,7 @@
 #include "sample_world.h"
 
 #include "ai/ai_player.h"
+#include "core/game_random.h"
 #include "files/file_link.h"
 #include "files/game_info.h"
 #include "files/scenario_file.h"
@@ -11,9 +12,11 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/base_object.h"
+#include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/session_link.h"
+#include "world/timed_event.h"
 #include "world/tribe.h"
 
 #include <algorithm>
@@ -143,7 +146,10 @@ SampleWorld MissionWorld(int32_t race, int32_t mission)
     // The player's camp grows with the missions: from the seventh on, when
     // the rivals raid more readily, five pairs hold it for its first ten
     // minutes even when nobody gives them an order.
-    const int32_t pairs = mission >= 7 ? 5 : mission >= 6 ? 4 : 3;
+    // The third mission's camp, the first on a land of its own, starts with
+    // five: three pairs left alone there fell to the rival's first scouts
+    // within six minutes.
+    const int32_t pairs = mission >= 7 || mission == 3 ? 5 : mission >= 6 ? 4 : 3;
     SampleWorld world{2,
                       land.hills,
                       land.lake,
@@ -174,10 +180,12 @@ std::vector<Sample> Campaign(int32_t first = 1, int32_t last = kCampaignMissions
             char fileName[32];
             std::snprintf(fileName, sizeof fileName, "%s%02d.scn", t.prefix, int(mission));
             // The computer players of the later missions raid a little more
-            // readily each time, from a calm start, and two rival tribes
-            // each as calmly as the first one; the first two missions keep
-            // the players their worlds drew.
-            const int32_t aggressiveness = mission <= 2 ? -1 : CampaignGoalOf(mission).rivals > 1 ? 33 : 30 + mission;
+            // readily every second mission, from a calm start (a rival of
+            // 30 + the mission's number raided camps of the sixth and seventh
+            // missions left alone before their tenth minute), and two rival
+            // tribes each as calmly as one; the first two missions keep the
+            // players their worlds drew.
+            const int32_t aggressiveness = mission <= 2 ? -1 : CampaignGoalOf(mission).rivals > 1 ? 33 : 28 + mission / 2;
             out.push_back(Sample{fileName, t.name, MissionWorld(t.race, mission), MissionVictory(t.race, mission),
                                  aggressiveness});
         }
@@ -233,6 +241,15 @@ private:
 
 bool BuildAndWrite(const Sample& s, const fs::path& folder)
 {
+    // Every world starts where a new program starts (object and timed event
+    // ids from 1, the synchronised random table from its first draw, this
+    // thread's random numbers from their first seed), so that a file holds
+    // the same bytes whichever worlds were built before it: the one mission a
+    // test writes is the mission the data folder ships.
+    FreeGameRandomTable();
+    ResetObjectIds();
+    SetNextTimedEventId(1);
+    SeedLocalRandom(1);
     auto* map = new HexMap();
     std::unique_ptr<HexMap> owner(map);
     Gamestate* gs = map->Create(s.world.sizeCode) ? GetGamestate() : nullptr;

@@ -72,9 +72,8 @@ void KillRepeatTimers()
 // and the campaign rows; "" for a number that names no tribe.
 std::string TribeName(int32_t tribe)
 {
-    static constexpr TextId kTribeText[] = {TextId::NeanderthalRace, TextId::CromagnonRace, TextId::SaurianRace};
-    if (tribe < RaceId::Neanderthal || tribe > RaceId::Saurian) return std::string();
-    return GetScreenServices().Text(ToUnderlying(kTribeText[tribe - ToUnderlying(RaceId::Neanderthal)]));
+    const TextId text = RaceNameText(tribe);
+    return text == TextId::None ? std::string() : GetScreenServices().Text(ToUnderlying(text));
 }
 
 // The label of a campaign mission's row: the tribe's name (as the mission
