@@ -148,8 +148,10 @@ SampleWorld MissionWorld(int32_t race, int32_t mission)
     // minutes even when nobody gives them an order.
     // The third mission's camp, the first on a land of its own, starts with
     // five: three pairs left alone there fell to the rival's first scouts
-    // within six minutes.
-    const int32_t pairs = mission >= 7 || mission == 3 ? 5 : mission >= 6 ? 4 : 3;
+    // within six minutes. So does the fifth's, the first won by fighting:
+    // six warriors sent through its beasts, as a first player sends them,
+    // were lost before they reached the rival camp.
+    const int32_t pairs = mission >= 7 || mission == 3 || mission == 5 ? 5 : mission >= 6 ? 4 : 3;
     SampleWorld world{2,
                       land.hills,
                       land.lake,
