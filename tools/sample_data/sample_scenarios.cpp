@@ -143,14 +143,14 @@ SampleWorld MissionWorld(int32_t race, int32_t mission)
                 5 + mission,
                 6};
     const MissionLand land = LandOf(mission);
-    // The player's camp grows with the missions: from the seventh on, when
-    // the rivals raid more readily, five pairs hold it for its first ten
-    // minutes even when nobody gives them an order.
-    // The third mission's camp, the first on a land of its own, starts with
-    // five: three pairs left alone there fell to the rival's first scouts
-    // within six minutes. So does the fifth's, the first won by fighting:
-    // six warriors sent through its beasts, as a first player sends them,
-    // were lost before they reached the rival camp.
+    // The player's camp: three pairs, four in the sixth mission, and five
+    // from the seventh on, when the rivals raid more readily, so that it holds
+    // its first ten minutes even when nobody gives an order. The third
+    // mission's camp, the first on a land of its own, has five too: three
+    // pairs left alone there fell to the rival's first scouts within six
+    // minutes. So has the fifth's, the first won by fighting: six warriors
+    // sent through its beasts, as a first player sends them, were lost before
+    // they reached the rival camp.
     const int32_t pairs = mission >= 7 || mission == 3 || mission == 5 ? 5 : mission >= 6 ? 4 : 3;
     SampleWorld world{2,
                       land.hills,
