@@ -12,6 +12,7 @@
 #include "objects/static_object.h"
 #include "support/fake_links.h"
 #include "support/freed_objects.h"
+#include "support/fresh_world.h"
 #include "world/gamestate.h"
 #include "world/object_factory.h"
 #include "world/object_list.h"
@@ -27,32 +28,8 @@ namespace {
 
 // A fresh game state on a 128 map with the built-in types, as play makes
 // objects in it.
-class FreedObjectWorld : public ::testing::Test {
+class FreedObjectWorld : public FreshWorldTest {
 protected:
-    void SetUp() override
-    {
-        links.shell.now = [this] { return clock += 3; };
-        GetWorldTickHooks() = WorldTickHooks{};
-        types = std::make_unique<ObjectTypeTable>();
-        SetObjectTypeTable(types.get());
-        FreeGameRandomTable();
-        gs = std::make_unique<Gamestate>();
-        SetGamestate(gs.get());
-        gs->Create();
-        map = std::make_unique<HexMap>();
-        ASSERT_TRUE(map->Create(2));
-        ResetObjectIds();
-    }
-    void TearDown() override
-    {
-        gs.reset();
-        SetGamestate(nullptr);
-        map.reset();
-        SetObjectTypeTable(nullptr);
-        types.reset();
-        ResetObjectIds();
-    }
-
     // A tribe member of player 1 at the hex, made as play makes one.
     BaseObject* Member(const HexPos& at) { return gs->CreateObject(0, 1, HexToWorld(at), false); }
 
@@ -65,12 +42,6 @@ protected:
         gs->objectList->Unlink(o);
         ASSERT_TRUE(gs->drawList->Remove(o, false));
     }
-
-    FakeLinks links;
-    uint32_t clock = 5000;
-    std::unique_ptr<ObjectTypeTable> types;
-    std::unique_ptr<Gamestate> gs;
-    std::unique_ptr<HexMap> map;
 };
 
 }  // namespace

@@ -2,19 +2,12 @@
 // in the list and, once chosen, on the right above the Objectives button,
 // the name shows whole or ends in the cut mark; no part of it goes unseen
 // without a sign, and none lies under the button.
-#include "fake_screen_services.h"
+#include "sample_art_screen.h"
 #include "scenario_heads.h"
 
-#include "platform/temp_dir.h"
-#include "render/colour_tables.h"
-#include "render/display_manager.h"
 #include "render/display_surface.h"
-#include "render/sprite_manager.h"
-#include "sample_art.h"
-#include "support/display_palette.h"
 #include "ui/screens/save_load_screen.h"
 #include "ui/screens/screen_frame.h"
-#include "ui/toolkit/panel_manager.h"
 #include "ui/toolkit/text_drawing.h"
 
 #include <gtest/gtest.h>
@@ -27,20 +20,14 @@
 
 namespace {
 
-class LoadPageNames : public ::testing::Test {
+class LoadPageNames : public SampleArtScreenTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(WriteSampleArt(dir.Path()));
-        sprites = std::make_unique<SpriteManager>();
-        sprites->SetProgramDirectory(dir.Path());
-        ASSERT_TRUE(display.SetDisplayMode(false, 16));
-        ASSERT_TRUE(surface.Create(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT, DDSCAPS_OFFSCREENPLAIN,
-                                   640, 480, platform::PixelFormat::Rgb565));
-        panels = std::make_unique<PanelManager>();
+        SampleArtScreenTest::SetUp();
+        if (HasFatalFailure()) return;
         screens.programFolder = dir.Path().string() + "/";
     }
-    void TearDown() override { panels.reset(); }
 
     // The lowest screen row `control` paints when drawn alone on a cleared
     // screen; -1 when it paints nothing.
@@ -60,15 +47,6 @@ protected:
         surface.Unlock();
         return lowest;
     }
-
-    TerrainTextureChoiceGuard textures;
-    TempDir dir;
-    FakeScreenServices screens;
-    ColourTables colours;
-    DisplayManager display{nullptr};
-    std::unique_ptr<SpriteManager> sprites;
-    DisplaySurface surface;
-    std::unique_ptr<PanelManager> panels;
 };
 
 // `shown` is `whole`, or a beginning of it followed by the cut mark.

@@ -9,6 +9,7 @@
 #include "fake_screen_services.h"
 #include "net/connection_kind_id.h"
 #include "reference_pictures.h"
+#include "sample_art_screen.h"
 
 #include "platform/temp_dir.h"
 #include "render/colour_tables.h"
@@ -45,19 +46,9 @@
 
 namespace {
 
-class ScreenReferenceTest : public ::testing::Test {
+class ScreenReferenceTest : public SampleArtScreenTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(WriteSampleArt(dir.Path()));
-        sprites = std::make_unique<SpriteManager>();
-        sprites->SetProgramDirectory(dir.Path());
-        ASSERT_TRUE(display.SetDisplayMode(false, 16));
-        ASSERT_TRUE(surface.Create(DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT, DDSCAPS_OFFSCREENPLAIN,
-                                   kPictureWidth, kPictureHeight, platform::PixelFormat::Rgb565));
-        panels = std::make_unique<PanelManager>();
-    }
-    void TearDown() override { panels.reset(); }
+    static_assert(kScreenWidth == kPictureWidth && kScreenHeight == kPictureHeight);
 
     // Draws every open panel into a cleared screen and returns its words.
     std::vector<uint16_t> Render()
@@ -72,15 +63,6 @@ protected:
         surface.Unlock();
         return words;
     }
-
-    TerrainTextureChoiceGuard textures;
-    TempDir dir;
-    FakeScreenServices screens;
-    ColourTables colours;
-    DisplayManager display{nullptr};
-    std::unique_ptr<SpriteManager> sprites;
-    DisplaySurface surface;
-    std::unique_ptr<PanelManager> panels;
 };
 
 // Every control of `controls` that exists lies inside `area` (right and

@@ -15,6 +15,7 @@
 #include "objects/object_type_table.h"
 #include "support/fake_links.h"
 #include "support/freed_objects.h"
+#include "support/fresh_world.h"
 #include "support/world_host.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -42,32 +43,13 @@ std::vector<uint8_t> ReadFinding(const std::string& name)
 }
 
 // A fresh game state on a 128 map, as the factory world of the tests.
-class FindingWorld : public ::testing::Test {
+class FindingWorld : public FreshWorldTest {
 protected:
     void SetUp() override
     {
-        links.shell.now = [this] { return clock += 3; };
         links.session.networkGameOpen = [] { return true; };
         links.session.isHost = [] { return true; };
-        GetWorldTickHooks() = WorldTickHooks{};
-        types = std::make_unique<ObjectTypeTable>();
-        SetObjectTypeTable(types.get());
-        FreeGameRandomTable();
-        gs = std::make_unique<Gamestate>();
-        SetGamestate(gs.get());
-        gs->Create();
-        map = std::make_unique<HexMap>();
-        ASSERT_TRUE(map->Create(2));
-        ResetObjectIds();
-    }
-    void TearDown() override
-    {
-        gs.reset();
-        SetGamestate(nullptr);
-        map.reset();
-        SetObjectTypeTable(nullptr);
-        types.reset();
-        ResetObjectIds();
+        FreshWorldTest::SetUp();
     }
     bool Load(const std::vector<uint8_t>& block)
     {
@@ -118,12 +100,6 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-
-    FakeLinks links;
-    uint32_t clock = 5000;
-    std::unique_ptr<ObjectTypeTable> types;
-    std::unique_ptr<Gamestate> gs;
-    std::unique_ptr<HexMap> map;
 };
 
 }  // namespace
