@@ -1,20 +1,35 @@
-// Every sample scenario, started as the program starts a game and left alone
-// (no order, no console line), is neither won nor lost in its first 6,000
-// ticks: ten minutes at normal speed, which a player has to look round, read
-// the objectives and give the first orders before the computer players or
-// the beasts decide the game. The computer players draw from this machine's
-// own random numbers, which the menus start from 0 and a new thread from 1:
-// each scenario is played from both, as a raid that comes early in one
-// stream may come in another.
-// One case per scenario and stream, so that the ctest parts spread them over
-// the cores.
+// Every sample scenario, started as the program starts a mission and left
+// alone (no order, no console line), is neither won nor lost in its first
+// 6,000 ticks: ten minutes at normal speed, which a player has to look round,
+// read the objectives and give the first orders before the computer players
+// or the beasts decide the game.
+//
+// The computer players draw from the game thread's own random numbers. The
+// read of a mission builds the synchronised table afresh, and building it
+// seeds the reading thread's numbers: every mission starts from one stream,
+// the program's, whatever was seeded before, the first mission of a new
+// program as well as one started from the menus after another game. From
+// there the draws go their own way in every game, as the game thread also
+// draws for what the player has on screen (a frame, a sound): a raid that
+// comes late from one stream may come early from another. So each scenario
+// is played from the program's stream and from other streams, seeded after
+// the world is read (a seed before the read would be overridden by it).
+//
+// The default cases play every scenario from the program's stream and from
+// one other stream that rotates from scenario to scenario; the sweep (ctest
+// label `sweep`, left out of scripts/test) plays every scenario from every
+// stream. EMBERFALL_SWEEP_STREAMS=FIRST-LAST plays the sweep from other
+// seeds than 1-24, to confirm that the data hold beyond the streams the
+// suite plays.
 #include <gtest/gtest.h>
 
 #include "play_world.h"
 
-
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
 #include <string>
-#include <tuple>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -22,6 +37,13 @@ namespace {
 using namespace play;
 
 constexpr uint32_t kQuietTicks = 6000;
+
+// The other streams are this thread's numbers seeded with 1..kStreams once
+// the world is read.
+constexpr uint32_t kStreams = 24;
+
+// Stream 0 stands for the program's own.
+constexpr uint32_t kProgramStream = 0;
 
 // Every scenario the sample data builder writes.
 std::vector<std::string> EverySampleScenario()
@@ -41,41 +63,156 @@ int32_t MissionOf(const std::string& name)
     return 0;
 }
 
-// The starts of this machine's random numbers the scenarios are played from.
-constexpr uint32_t kLocalSeeds[] = {0, 1};
+// Writes the scenario `name` into `folder` when the fixture has not (it
+// writes the small samples): only the missions a case plays are written.
+bool WriteScenarioOf(const fs::path& folder, const std::string& name)
+{
+    const int32_t mission = MissionOf(name);
+    if (mission > 0) return WriteCampaignScenarios(folder, mission, mission);
+    return fs::exists(folder / name) || WriteMultiplayerScenarios(folder);
+}
 
-class LeftAlone : public PlayWorldTest, public ::testing::WithParamInterface<std::tuple<std::string, uint32_t>> {};
+// Reads the scenario at `path` as the program reads a mission: nothing in
+// the read may depend on what was seeded before it.
+bool ReadMission(const fs::path& path)
+{
+    ResetObjectIds();
+    SetNextTimedEventId(1);
+    GameFileState state;
+    return ReadScenario(path, ScenarioReadOptions{}, state) && GetGamestate();
+}
+
+struct Start {
+    std::string scenario;
+    uint32_t stream;
+};
+
+void PrintTo(const Start& start, std::ostream* out)
+{
+    *out << start.scenario << " from stream " << start.stream;
+}
+
+class LeftAloneStart : public PlayWorldTest {
+protected:
+    // The mission started from the menus after another game: that world is
+    // read, played a little and dropped, and the mission read after it.
+    bool StartAfterAnotherGame(const fs::path& mission)
+    {
+        if (!ReadMission(folder / "scenario" / kScenario)) return false;
+        {
+            Game before;
+            GameRecord record;
+            if (!before.Start()) return false;
+            while (GetGamestate()->tick < 64) before.PlayPass(record, nullptr);
+        }
+        DiscardLoadedWorld();
+        return ReadMission(mission);
+    }
+};
+
+class LeftAlone : public LeftAloneStart, public ::testing::WithParamInterface<Start> {};
 
 TEST_P(LeftAlone, IsNeitherWonNorLostInItsFirst6000Ticks)
 {
-    const auto& [name, seed] = GetParam();
-    // The fixture writes the small samples; the others are written here,
-    // only the ones this case plays.
-    const int32_t mission = MissionOf(name);
-    if (mission > 0) {
-        ASSERT_TRUE(WriteCampaignScenarios(folder / "scenario", mission, mission));
-    } else {
-        ASSERT_TRUE(WriteMultiplayerScenarios(folder / "scenario"));
-    }
-    ASSERT_TRUE(StartScenarioAfresh(folder / "scenario" / name, seed));
+    const Start& start = GetParam();
+    ASSERT_TRUE(WriteScenarioOf(folder / "scenario", start.scenario));
+    ASSERT_TRUE(StartAfterAnotherGame(folder / "scenario" / start.scenario));
+    if (start.stream != kProgramStream) SeedLocalRandom(start.stream);
     Game game;
     ASSERT_TRUE(game.Start());
     Gamestate* gs = GetGamestate();
     GameRecord record;
     while (gs->tick < kQuietTicks && gs->result == 0) game.PlayPass(record, nullptr);
-    EXPECT_EQ(gs->result, 0) << name << " from random start " << seed << " was " << (gs->result == 1 ? "won" : "lost") << " at tick " << gs->tick;
+    EXPECT_EQ(gs->result, 0) << start.scenario << " from stream " << start.stream << " was "
+                             << (gs->result == 1 ? "won" : "lost") << " at tick " << gs->tick;
     EXPECT_GT(gs->GetTribe(kPlayer)->CountMembers(), 0);
     DiscardLoadedWorld();
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<std::string, uint32_t>>& info)
+// The start the cases play is the program's own: a new program's game thread
+// (its numbers as a new thread has them, the table not yet built) that reads
+// its first mission draws what this thread draws once it has read the same
+// mission after another game, whatever either seeded before the read.
+TEST_F(LeftAloneStart, IsTheStreamOfTheProgramsOwnStart)
 {
-    const std::string& name = std::get<0>(info.param);
-    return name.substr(0, name.find('.')) + "_random" + std::to_string(std::get<1>(info.param));
+    constexpr int kDraws = 256;
+    for (const char* name : {kScenario, "cromag01.scn", "mplay2_rv.scn"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WriteScenarioOf(folder / "scenario", name));
+        const fs::path path = folder / "scenario" / name;
+
+        std::vector<int32_t> programs;
+        bool read = false;
+        std::thread gameThread([&] {
+            // A new program: no table, and the session's start seeds this
+            // machine's numbers before the mission is read.
+            FreeGameRandomTable();
+            SeedLocalRandom(0);
+            read = ReadMission(path);
+            for (int i = 0; i < kDraws; ++i) programs.push_back(NextLocalRandom());
+            DiscardLoadedWorld();
+        });
+        gameThread.join();
+        ASSERT_TRUE(read);
+
+        SeedLocalRandom(12345);
+        ASSERT_TRUE(StartAfterAnotherGame(path));
+        std::vector<int32_t> ours;
+        for (int i = 0; i < kDraws; ++i) ours.push_back(NextLocalRandom());
+        DiscardLoadedWorld();
+        EXPECT_EQ(ours, programs);
+
+        // A seed after the read is kept: the other streams are streams apart.
+        ASSERT_TRUE(StartAfterAnotherGame(path));
+        SeedLocalRandom(1);
+        std::vector<int32_t> seeded;
+        for (int i = 0; i < kDraws; ++i) seeded.push_back(NextLocalRandom());
+        DiscardLoadedWorld();
+        SeedLocalRandom(1);
+        for (int i = 0; i < kDraws; ++i) EXPECT_EQ(seeded[size_t(i)], NextLocalRandom());
+        EXPECT_NE(seeded, programs);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySampleScenario, LeftAlone,
-                         ::testing::Combine(::testing::ValuesIn(EverySampleScenario()), ::testing::ValuesIn(kLocalSeeds)),
-                         CaseName);
+// The default cases: each scenario from the program's stream and from one of
+// the others, a different one from one scenario to the next.
+std::vector<Start> DefaultStarts()
+{
+    std::vector<Start> out;
+    const std::vector<std::string> names = EverySampleScenario();
+    for (size_t i = 0; i < names.size(); ++i) {
+        out.push_back({names[i], kProgramStream});
+        out.push_back({names[i], 1 + uint32_t(i) % kStreams});
+    }
+    return out;
+}
+
+// The sweep: every scenario from the program's stream and every other one
+// (seeds 1..kStreams, or EMBERFALL_SWEEP_STREAMS=FIRST-LAST).
+std::vector<Start> SweepStarts()
+{
+    uint32_t first = 1, last = kStreams;
+    if (const char* range = std::getenv("EMBERFALL_SWEEP_STREAMS")) {
+        unsigned a = 0, b = 0;
+        if (std::sscanf(range, "%u-%u", &a, &b) == 2 && a >= 1 && a <= b) first = a, last = b;
+        else std::fprintf(stderr, "EMBERFALL_SWEEP_STREAMS=%s is not FIRST-LAST (seeds from 1): seeds 1-%u played\n", range, kStreams);
+    }
+    std::vector<Start> out;
+    for (const std::string& name : EverySampleScenario()) {
+        out.push_back({name, kProgramStream});
+        for (uint32_t stream = first; stream <= last; ++stream) out.push_back({name, stream});
+    }
+    return out;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<Start>& info)
+{
+    const std::string& name = info.param.scenario;
+    const std::string stream = info.param.stream == kProgramStream ? "program" : "stream" + std::to_string(info.param.stream);
+    return name.substr(0, name.find('.')) + "_" + stream;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySampleScenario, LeftAlone, ::testing::ValuesIn(DefaultStarts()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Sweep, LeftAlone, ::testing::ValuesIn(SweepStarts()), CaseName);
 
 }  // namespace

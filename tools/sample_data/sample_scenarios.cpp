@@ -244,14 +244,13 @@ private:
 bool BuildAndWrite(const Sample& s, const fs::path& folder)
 {
     // Every world starts where a new program starts (object and timed event
-    // ids from 1, the synchronised random table from its first draw, this
-    // thread's random numbers from their first seed), so that a file holds
-    // the same bytes whichever worlds were built before it: the one mission a
-    // test writes is the mission the data folder ships.
+    // ids from 1, the synchronised random table built afresh, which seeds
+    // this thread's random numbers as every world read does), so that a file
+    // holds the same bytes whichever worlds were built before it: the one
+    // mission a test writes is the mission the data folder ships.
     FreeGameRandomTable();
     ResetObjectIds();
     SetNextTimedEventId(1);
-    SeedLocalRandom(1);
     auto* map = new HexMap();
     std::unique_ptr<HexMap> owner(map);
     Gamestate* gs = map->Create(s.world.sizeCode) ? GetGamestate() : nullptr;
