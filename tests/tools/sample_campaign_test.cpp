@@ -166,7 +166,8 @@ TEST_F(SampleCampaign, EveryMissionLoadsAndIsWonByWhatItsBriefingSays)
             // The briefing names the mission and says what wins it, and
             // names no building a building mission does not ask for.
             const std::string key = std::to_string(m.mission);
-            EXPECT_FALSE(platform::IniGetString(objectives, t.section, "Name" + key, "", 5000).empty());
+            const std::string missionName = platform::IniGetString(objectives, t.section, "Name" + key, "", 5000);
+            EXPECT_FALSE(missionName.empty());
             EXPECT_FALSE(platform::IniGetString(objectives, t.section, "Title" + key, "", 5000).empty());
             const std::string text = platform::IniGetString(objectives, t.section, "Text" + key, "", 5000);
             for (const std::string& words : m.says) EXPECT_NE(text.find(Fill(words, t)), std::string::npos) << words;
@@ -183,6 +184,10 @@ TEST_F(SampleCampaign, EveryMissionLoadsAndIsWonByWhatItsBriefingSays)
             ASSERT_TRUE(Load(name, state));
             EXPECT_EQ(state.campaignRace, t.race);
             EXPECT_EQ(state.mission, m.mission);
+            // A mission started afresh takes the scenario's title as its game
+            // title, which the objectives show under their heading; a saved
+            // mission takes the name from the objectives: the same words.
+            EXPECT_EQ(state.title, missionName);
             Gamestate* gs = GetGamestate();
             const Tribe* player = gs->GetTribe(1);
             ASSERT_NE(player, nullptr);

@@ -18,14 +18,8 @@ struct Tribe {
     const char* armed;   // what its men and women take at the armory
 };
 
-// Ten missions per tribe: a name for the chooser and the game title, a title
-// for the briefing and its text. The chooser's row puts the tribe and number
-// before the name and " (Small)" after it, in a list 200 pixels wide: a name
-// is kept short enough for the whole row to show.
-const char* const kMissionNames[10] = {
-    "First Fire", "Arms and Spirits", "Stone and Bone", "River Crossing", "Hunting Grounds",
-    "Shaman's Path", "Rafts at Dawn", "The Great Herd", "Burning Hills", "The Last Stand",
-};
+// Ten missions per tribe: a name (sample_campaign.h), a title for the
+// briefing and its text.
 
 // Where each mission is played, as its map has it (sample_scenarios.cpp);
 // the first two share the small valley and say nothing of it.
@@ -109,8 +103,8 @@ std::string ObjectivesIni()
         ini += std::string("[") + t.section + "]\r\n";
         for (int m = 1; m <= 10; ++m) {
             const std::string n = std::to_string(m);
-            ini += "Name" + n + "=" + kMissionNames[m - 1] + "\r\n";
-            ini += "Title" + n + "=Mission " + n + ": " + kMissionNames[m - 1] + "\r\n";
+            ini += "Name" + n + "=" + CampaignMissionName(m) + "\r\n";
+            ini += "Title" + n + "=Mission " + n + ": " + CampaignMissionName(m) + "\r\n";
             const std::string watchers =
                 CampaignGoalOf(m).rivals > 1 ? std::string(t.rival) + " and the " + t.third : std::string(t.rival);
             const std::string land = kMissionLands[m - 1];
