@@ -26,6 +26,10 @@ namespace {
 
 // Only bounds a hang: every wait below ends as soon as its state is there.
 constexpr uint32_t kDeadlineMs = 60000;
+// Seconds to a busy machine, well within the runner's limit: a deadline
+// written in seconds, or in microseconds, breaks this.
+static_assert(kDeadlineMs >= 1000 && kDeadlineMs < EMBERFALL_CASE_TIMEOUT_S * 1000 / 2,
+              "a wait bounds a hang in seconds, within the runner's limit");
 
 
 class RecordingHost : public NetSessionHost {
