@@ -24,6 +24,8 @@
 #include "objects/static_object.h"
 #include "support/freed_objects.h"
 #include "world/object_list.h"
+#include "world/technology_id.h"
+#include "world/technology_table.h"
 
 namespace {
 
@@ -188,6 +190,25 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
             sign = -sign;
         }
     });
+    // Levelled technologies at the highest level research gives (the odd
+    // players above the first one level below it), and research towards one
+    // of them with its progress at the most 32 bits hold or just short of
+    // the cost: it completes without a level above the highest, and a level
+    // below it rises to it.
+    const std::vector<uint8_t> highestLevels = SeedSavedGame([](Gamestate& gs) {
+        TechnologyTable& techs = *gs.technology;
+        for (int t = 0; t < kTechnologyCount; ++t) {
+            if (techs.MaxLevel(t) < 0) continue;
+            for (int p = 0; p < kTechPlayerSlots; ++p)
+                techs.state[t].level[p] = techs.MaxLevel(t) - (p > 1 ? p % 2 : 0);
+        }
+        for (int p = 1; p <= 3; ++p) {
+            Tribe& tribe = *gs.GetTribe(p);
+            const int32_t tech = ToUnderlying(p == 1 ? TechnologyId::StoneCarving : TechnologyId::WoodCarving);
+            tribe.currentResearch = tech;
+            tribe.researchProgress[tech] = p == 1 ? INT32_MAX : techs.GetCost(tech, p) - 1;
+        }
+    });
     // Each of these with as many patches that write the base's own bytes
     // again as make it one of the inputs that play on.
     auto played = [](const std::vector<uint8_t>& file) {
@@ -206,5 +227,6 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
             played(effectMember),
             played(heldPastCapacity),
             played(atTheEdge),
-            played(heldUncounted)};
+            played(heldUncounted),
+            played(highestLevels)};
 }
