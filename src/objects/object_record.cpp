@@ -108,6 +108,13 @@ bool IsStandingHex(const HexPos& h)
     return within(h.col, kMaxStandingHex) && within(h.row, kMaxStandingHex) && within(h.level, kMaxStandingLevel);
 }
 
+bool IsLoadableGoal(const HexPos& goal, const HexPos& standing, int32_t mapWidth, int32_t mapHeight)
+{
+    auto within = [](int64_t v, int64_t low, int64_t high) { return v >= low - kHexReach && v <= high + kHexReach; };
+    if (within(goal.col, 0, int64_t(mapWidth) - 1) && within(goal.row, 0, int64_t(mapHeight) - 1)) return true;
+    return within(goal.col, standing.col, standing.col) && within(goal.row, standing.row, standing.row);
+}
+
 bool IsLoadableWorldCoordinates(const WorldPos& p)
 {
     auto inRange = [](int32_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };

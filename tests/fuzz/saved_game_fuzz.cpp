@@ -17,6 +17,7 @@
 
 #include "ai/ai_player.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_category.h"
 #include "objects/object_record.h"
 #include "objects/object_type.h"
@@ -209,6 +210,14 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
             tribe.researchProgress[tech] = p == 1 ? INT32_MAX : techs.GetCost(tech, p) - 1;
         }
     });
+    // A sentry whose post lies as far past the map's last row as play goes,
+    // so its route search moves the goal onto the map every tick.
+    const std::vector<uint8_t> farPost = SeedSavedGame([](Gamestate& gs) {
+        BaseObject* sentry = gs.CreateObject(0, 1, HexToWorld(HexPos(60, 100, 0)), false);
+        if (!sentry) std::abort();
+        sentry->SetJob(ToUnderlying(JobId::Sentry));
+        sentry->SetPostPosition(60, 127 + kHexReach, 0);
+    });
     // Each of these with as many patches that write the base's own bytes
     // again as make it one of the inputs that play on.
     auto played = [](const std::vector<uint8_t>& file) {
@@ -228,5 +237,6 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
             played(heldPastCapacity),
             played(atTheEdge),
             played(heldUncounted),
-            played(highestLevels)};
+            played(highestLevels),
+            played(farPost)};
 }
