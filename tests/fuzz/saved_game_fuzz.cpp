@@ -84,6 +84,26 @@ void PlayOn()
     }
 }
 
+// The first structure holding more than one names the first tribe member
+// in two slots, and the member is on its way out.
+void HoldTwice(Gamestate& gs, int firstSlot, int secondSlot)
+{
+    StaticObject* holder = nullptr;
+    BaseObject* held = nullptr;
+    for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext) {
+        if (o->IsBaseObject()) continue;
+        const ObjectType* type = o->TypeRecord();
+        if (!holder && type && type->Capacity > 1 && IsStructureCategory(o->GetCategory()))
+            holder = static_cast<StaticObject*>(o);
+        else if (!held && o->GetOwner() >= 1 && IsTribeMemberCategory(o->GetCategory())) held = o;
+    }
+    if (!holder || !held) std::abort();
+    holder->Occupants[firstSlot] = held;
+    holder->Occupants[secondSlot] = held;
+    holder->RecountOccupants();
+    held->SetObjectFlag(kObjDeleted, true);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -210,6 +230,11 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
             tribe.researchProgress[tech] = p == 1 ? INT32_MAX : techs.GetCost(tech, p) - 1;
         }
     });
+    // One member named in two slots of its holder: two used slots; a used
+    // slot and one past the capacity; each with the member on its way out.
+    const std::vector<uint8_t> twoUsedSlots = SeedSavedGame([](Gamestate& gs) { HoldTwice(gs, 0, 1); });
+    const std::vector<uint8_t> pastCapacityToo =
+        SeedSavedGame([](Gamestate& gs) { HoldTwice(gs, kOccupantSlots - 1, 0); });
     // A sentry whose post lies as far past the map's last row as play goes,
     // so its route search moves the goal onto the map every tick.
     const std::vector<uint8_t> farPost = SeedSavedGame([](Gamestate& gs) {
@@ -238,5 +263,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
             played(atTheEdge),
             played(heldUncounted),
             played(highestLevels),
+            played(twoUsedSlots),
+            played(pastCapacityToo),
             played(farPost)};
 }
