@@ -604,6 +604,12 @@ private:
     bool StaysInStructure();
     void EndStay(bool fullUpdate);
     // The attack's parts (animate_object_attack.cpp).
+    // A guard with no charge that was not sent after its foe.
+    bool HoldsGuardPost();
+    // The hex this fighter falls back to from its foe before it strikes, or
+    // no position when it strikes from where it stands. The movement upkeep
+    // takes the step and the strike waits for it, so both ask here.
+    HexPos GetStepBack(BaseObject* foe);
     void StrikeStep(BaseObject& target);
     void HuntInSea(BaseObject& target);
     void SeizeTarget(BaseObject& target);

@@ -64,7 +64,7 @@ void AnimateObject::ActAttack()
     if (Job == JobId::Guard) {
         // A guard leaves its post only for a foe close by, unless it was
         // sent after it or guards something.
-        if (AssignedObject || TaskCode == TaskCodeId::Attack || (GetAttackRange() == 1 && IsInAttackRange(target, -3)))
+        if (!HoldsGuardPost() || (GetAttackRange() == 1 && IsInAttackRange(target, -3)))
             SetDestination(at.col, at.row, at.level);
         return;
     }
@@ -75,10 +75,25 @@ void AnimateObject::ActAttack()
     SetDestination(at.col, at.row, at.level);
 }
 
+bool AnimateObject::HoldsGuardPost()
+{
+    return Job == JobId::Guard && !AssignedObject && TaskCode != TaskCodeId::Attack;
+}
+
+HexPos AnimateObject::GetStepBack(BaseObject* foe)
+{
+    // A guard at its post with a missile weapon never leaves it, and raft
+    // crew without a raft wait where they stand: they strike from there,
+    // never waiting for a step they will not take.
+    if (HoldsGuardPost() && GetAttackRange() != 1) return NoPosition();
+    if (IsRaftCrew() && !Vehicle) return NoPosition();
+    return GetRetreatPosition(foe);
+}
+
 void AnimateObject::StrikeStep(BaseObject& target)
 {
     // A ranged fighter with room to fall back does that first.
-    if (GetRetreatPosition(&target) != NoPosition()) return;
+    if (GetStepBack(&target) != NoPosition()) return;
     // Standing still: its own hex, written without snapping.
     Destination = HexPosition;
     Strike();

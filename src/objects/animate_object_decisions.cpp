@@ -189,7 +189,8 @@ bool AnimateObject::KeepActivityDestination()
     case ActivityId::Attack: {
         BaseObject* target = AttackTarget;
         if (!target) return false;
-        if (Job == JobId::Guard && !AssignedObject && TaskCode != TaskCodeId::Attack) {
+        if (HoldsGuardPost()) {
+            // Guards with missile weapons never chase.
             if (GetAttackRange() != 1) return false;
             if (!IsInAttackRange(target, -3)) {
                 SetAttackTarget(nullptr);
@@ -197,7 +198,7 @@ bool AnimateObject::KeepActivityDestination()
             }
         }
         if (IsRaftCrew() && !Vehicle) return true;
-        const HexPos back = GetRetreatPosition(target);
+        const HexPos back = GetStepBack(target);
         if (back != NoPosition()) {
             SetDestination(back.col, back.row, back.level);
         } else if (!SameCell(target->HexPosition, Destination)) {

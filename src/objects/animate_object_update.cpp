@@ -278,7 +278,7 @@ void AnimateObject::Decide(bool fullUpdate, bool moved)
     if (ActionState > ObjectState::FetishBearer) {
         arrived = true;
     } else if (HexPosition == Destination && !(fullUpdate && MakeWayKind != MakeWayKindId::None) &&
-               GetRetreatPosition(AttackTarget) == NoPosition()) {
+               GetStepBack(AttackTarget) == NoPosition()) {
         // A ranged fighter that must step back from its foe has not arrived.
         arrived = true;
     }

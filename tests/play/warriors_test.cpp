@@ -4,7 +4,8 @@
 // and take the weapons the briefing names within seconds. Beside it, why the
 // briefing names those jobs: with no job a click on the armory is a walk
 // there, a gatherer's is refused, and gatherers and builders have no weapon
-// button.
+// button. And the fight that follows: a member armed for distance strikes a
+// foe that can hurt it, whether it holds its guard post or falls back first.
 #include <gtest/gtest.h>
 
 #include "play_world.h"
@@ -13,13 +14,18 @@
 #include "audio/sound_manager.h"
 #include "core/text_id.h"
 #include "map/hex_geometry.h"
+#include "map/liquid_type.h"
+#include "objects/animate_object.h"
 #include "objects/item_kind.h"
+#include "objects/task_code_id.h"
 #include "platform/ini_file.h"
 #include "sample_objectives.h"
 #include "sample_texts.h"
 #include "ui/command_vocabulary.h"
+#include "world/race_id.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -199,6 +205,166 @@ TEST_F(Warriors, PeopleAreArmedAtTheArmoryAsTheFightingMissionsBriefingSays)
         }
 
         std::printf("%s: armed within %u ticks\n", t.file, slowest);
+    }
+    DiscardLoadedWorld();
+}
+
+// ---- A fight between one member and one rival ----
+
+// How a fight opens: one of the player's members given a job by the job
+// command and a weapon in hand, and a rival Saurian with a javelin at a
+// distance, a sentry that takes the member on by itself or sent at it.
+enum class Foe { Sentry, Attacking };
+enum class Opening { Holds, StepsBack };
+struct FightCase {
+    const char* what;
+    JobId job;
+    ItemKind weapon;
+    int32_t distance;  // hexes from the member to the foe; 0: the weapon's range
+    Foe foe;
+    bool sent;  // the member is sent at the foe with a click
+    // A guard at its post strikes from where it stands; the others that are
+    // faster and outrange a foe that can hurt them fall back a hex first.
+    Opening opening;
+};
+
+// Within this many ticks the member's first blow lands: a hunter's lands at
+// about 20, a foe sent from 8 hexes walks into range in about 40.
+constexpr uint32_t kFirstHitTicks = 120;
+
+// A member's stand on open level ground away from every camp: each hex
+// within 10 of it is dry, bare ground near its height with nothing on it, so the foe walks straight in and the hex behind the member is open.
+HexPos OpenGround()
+{
+    const HexMap* map = GetHexMap();
+    Gamestate* gs = GetGamestate();
+    const auto [width, height] = map->GetSize();
+    constexpr int32_t kRoom = 10, kAway = 20, kRise = 12;
+    for (int32_t row = kRoom; row < height - kRoom; row += 3)
+        for (int32_t col = kRoom; col < width - kRoom; col += 3) {
+            const HexCell* centre = map->GetCell(col, row);
+            if (!centre) continue;
+            bool open = true;
+            for (int32_t i = 0; open && i < 400; ++i) {
+                const HexPos at = HexMap::ComputeSpiralHex(col, row, 0, i);
+                if (HexDistance(col, row, at.col, at.row) > kRoom) break;
+                const HexCell* cell = map->GetCell(at.col, at.row);
+                open = cell && std::abs(cell->Height() - centre->Height()) <= kRise &&
+                       cell->Liquid() == LiquidType::None && cell->Item() == 0 && cell->Storeys() == 0;
+            }
+            for (BaseObject* o = gs->objectList->Next(nullptr); open && o; o = gs->objectList->Next(o))
+                open = HexDistance(col, row, o->HexPosition.col, o->HexPosition.row) > (o->GetOwner() > 0 ? kAway : kRoom);
+            if (open) return HexPos(col, row, centre->Height());
+        }
+    return NoPosition();
+}
+
+// The first hex `distance` from `from` on the same open ground.
+HexPos HexAt(const HexPos& from, int32_t distance)
+{
+    for (int32_t i = 0; i < 4000; ++i) {
+        const HexPos at = HexMap::ComputeSpiralHex(from.col, from.row, 0, i);
+        if (HexDistance(from.col, from.row, at.col, at.row) == distance)
+            return HexPos(at.col, at.row, GetHexMap()->GetCell(at.col, at.row)->Height());
+    }
+    return NoPosition();
+}
+
+int32_t RivalSlot(RaceId race)
+{
+    Gamestate* gs = GetGamestate();
+    for (int32_t slot = 1; slot < kPlayerSlots; ++slot)
+        if (slot != kPlayer && gs->GetTribe(slot) && gs->GetTribe(slot)->GetRace() == race) return slot;
+    return -1;
+}
+
+TEST_F(Warriors, AMemberArmedForDistanceStrikesAFoeThatCanHurtIt)
+{
+    const FightCase cases[] = {
+        {"guard, bow, sentry foe beside it", JobId::Guard, ItemKind::Bow, 1, Foe::Sentry, false, Opening::Holds},
+        {"guard, bow, sentry foe 4 hexes away", JobId::Guard, ItemKind::Bow, 4, Foe::Sentry, false, Opening::Holds},
+        {"guard, bow, foe attacking from 2", JobId::Guard, ItemKind::Bow, 2, Foe::Attacking, false, Opening::Holds},
+        {"guard, bow, foe attacking from 8", JobId::Guard, ItemKind::Bow, 8, Foe::Attacking, false, Opening::Holds},
+        {"guard, boomerang, sentry foe 2 away", JobId::Guard, ItemKind::Boomerang, 2, Foe::Sentry, false,
+         Opening::Holds},
+        // Controls.
+        {"hunter, bow, sentry foe beside it", JobId::Hunt, ItemKind::Bow, 1, Foe::Sentry, false, Opening::StepsBack},
+        {"sentry, bow, sentry foe beside it", JobId::Sentry, ItemKind::Bow, 1, Foe::Sentry, false,
+         Opening::StepsBack},
+        {"guard sent with a click, bow, sentry foe beside it", JobId::Guard, ItemKind::Bow, 1, Foe::Sentry, true,
+         Opening::StepsBack},
+        {"guard, spear, sentry foe beside it", JobId::Guard, ItemKind::SpearAndShield, 1, Foe::Sentry, false, Opening::Holds},
+        {"guard, bow, sentry foe at its range", JobId::Guard, ItemKind::Bow, 0, Foe::Sentry, false, Opening::Holds},
+    };
+    for (const FightCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiscardLoadedWorld();
+        ASSERT_TRUE(LoadScenario("cromag05.scn"));
+        Game game;
+        ASSERT_TRUE(game.Start());
+        Gamestate* gs = GetGamestate();
+        GameRecord record;
+        const int32_t rival = RivalSlot(RaceId::Saurian);
+        ASSERT_GT(rival, 0);
+        const HexPos stand = OpenGround();
+        ASSERT_NE(stand, NoPosition());
+
+        // Cromagnon women carry the boomerang, men the bow and the spear.
+        const int32_t type = c.weapon == ItemKind::Boomerang ? kFemale : kMale;
+        auto* member = dynamic_cast<AnimateObject*>(gs->CreateObject(type, kPlayer, HexToWorld(stand), false));
+        ASSERT_NE(member, nullptr);
+        // A member of the camp and a Saurian of the rival's, as the mission
+        // has them: the member is faster and sees (so shoots) farther.
+        member->Smarts = 6;
+        member->Speed = 5;
+        member->Strength = 5;
+        ASSERT_TRUE(GiveJob(member, c.job));
+        game.PlayPass(record, nullptr);
+        ASSERT_EQ(member->GetJob(), ToUnderlying(c.job));
+        member->SetItem(ToUnderlying(c.weapon));
+        const int32_t distance = c.distance > 0 ? c.distance : member->GetAttackRange();
+        auto* foe = dynamic_cast<AnimateObject*>(
+            gs->CreateObject(ToUnderlying(ObjectTypeId::Saurian), rival, HexToWorld(HexAt(stand, distance)), false));
+        ASSERT_NE(foe, nullptr);
+        foe->Smarts = 5;
+        foe->Speed = 4;
+        foe->Strength = 7;
+        foe->SetItem(ToUnderlying(ItemKind::Javelin));
+        if (c.foe == Foe::Sentry) {
+            foe->SetJob(ToUnderlying(JobId::Sentry));
+        } else {
+            foe->SetAttackTarget(member);
+            foe->StartTask(ToUnderlying(TaskCodeId::Attack));
+        }
+        if (c.sent) ASSERT_EQ(ClickOn(member, foe), Click::Attack);
+        const int32_t memberId = member->Id, foeId = foe->Id;
+        const int32_t foeDamage = foe->GetDamage();
+
+        // Played until the member's first blow lands on the foe.
+        const uint32_t start = gs->tick;
+        uint32_t hitAt = 0;
+        HexPos memberAtHit = NoPosition();
+        while (gs->tick < start + kFirstHitTicks && hitAt == 0) {
+            game.PlayPass(record, nullptr);
+            BaseObject* m = Standing(memberId);
+            BaseObject* f = gs->FindObject(foeId);
+            if (!m) break;
+            if (!f || f->GetDamage() > foeDamage) {
+                hitAt = gs->tick - start;
+                memberAtHit = m->HexPosition;
+            }
+        }
+        std::printf("%s: first hit at tick %u\n", c.what, hitAt);
+        if (hitAt == 0) {
+            ADD_FAILURE() << "no hit in " << kFirstHitTicks << " ticks; the member "
+                          << (Standing(memberId) ? "stands" : "fell");
+            continue;
+        }
+        const int32_t moved = HexDistance(memberAtHit.col, memberAtHit.row, stand.col, stand.row);
+        if (c.opening == Opening::Holds)
+            EXPECT_EQ(moved, 0) << "the member left its stand";
+        else
+            EXPECT_GT(moved, 0) << "the member struck without falling back";
     }
     DiscardLoadedWorld();
 }
