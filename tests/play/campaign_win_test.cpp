@@ -43,6 +43,13 @@ constexpr int32_t kCampRadius = 16;
 // rival camp it gathers before it goes in.
 constexpr int32_t kSight = 14;
 constexpr int32_t kStageDistance = 16;
+// How near a beast must come before the group turns on it.
+constexpr int32_t kBeastRange = 10;
+// How long the fighting missions' warriors are held at home before they set
+// out, a raid at the camp not counted: the minute the armory takes to arm
+// them all. The rival camps grow fast once their huts fill: ten warriors
+// sent after five minutes met twice as many foes and were lost.
+constexpr uint32_t kHoldTicks = 600;
 
 // The program's own stream, and the sweep's others (local seeds).
 constexpr int32_t kProgramStream = -1;
@@ -74,6 +81,12 @@ bool Alive(BaseObject* o)
            o->GetDamage() < 10 * int32_t(o->GetStrength(false));
 }
 
+// What the armory hands out (a pickaxe or a torch is no weapon).
+bool IsWeapon(int32_t item)
+{
+    return IsRangedWeaponItem(item) || IsShieldWeaponItem(item);
+}
+
 // The player's people who take jobs, by id (the shaman keeps to prayer).
 std::vector<BaseObject*> People()
 {
@@ -98,6 +111,36 @@ std::vector<BaseObject*> FoesSeen(HexPos from, bool people)
         const bool building = IsStructureCategory(o->GetCategory()) && o->Type != ObjectTypeId::Signpost;
         if (people ? member : building) out.push_back(o);
     }
+    std::sort(out.begin(), out.end(), [&](BaseObject* a, BaseObject* b) {
+        const int32_t da = HexDistance(from.col, from.row, a->HexPosition.col, a->HexPosition.row);
+        const int32_t db = HexDistance(from.col, from.row, b->HexPosition.col, b->HexPosition.row);
+        return da != db ? da < db : a->Id < b->Id;
+    });
+    return out;
+}
+
+// The player's buildings of a type, standing, going up or planned (a
+// site's signpost names what it will be).
+int32_t Planned(int32_t type)
+{
+    int32_t n = 0;
+    for (BaseObject* o : Own(type))
+        if (o->GetState(false) != ObjectState::Wrecked) ++n;
+    for (BaseObject* o : Own(ToUnderlying(ObjectTypeId::Signpost)))
+        if (o->GetBuildType() == type) ++n;
+    return n;
+}
+
+// The wild beasts that attack people (raptors and tyrannosaurs) the player
+// can see, nearest to `from` first.
+std::vector<BaseObject*> BeastsSeen(HexPos from)
+{
+    std::vector<BaseObject*> out;
+    Gamestate* gs = GetGamestate();
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+        if (o->GetOwner() == 0 && (o->Type == ObjectTypeId::Raptor || o->Type == ObjectTypeId::TRex) && Alive(o) &&
+            IsExploredByLocalPlayer(o->HexPosition))
+            out.push_back(o);
     std::sort(out.begin(), out.end(), [&](BaseObject* a, BaseObject* b) {
         const int32_t da = HexDistance(from.col, from.row, a->HexPosition.col, a->HexPosition.row);
         const int32_t db = HexDistance(from.col, from.row, b->HexPosition.col, b->HexPosition.row);
@@ -168,10 +211,10 @@ public:
     std::string notes;
 
 private:
-    // At the start: who does what. A fighting mission arms everyone as
-    // hunters (they strike what comes near by themselves); a building
-    // mission arms a guard of four at home, has three builders, and the rest
-    // gather; the shaman prays.
+    // At the start: who does what. A fighting mission arms everyone with
+    // the guard job (a guard strikes what comes within its reach by itself);
+    // a building mission arms a guard of four at home, has three builders,
+    // and the rest gather; the shaman prays.
     void Begin()
     {
         const std::vector<BaseObject*> people = People();
@@ -179,8 +222,7 @@ private:
         for (size_t i = 0; i < people.size(); ++i) {
             BaseObject* o = people[i];
             if (i < guards) {
-                const JobId job = goal_.defeatRivals ? JobId::Hunt : JobId::Guard;
-                EXPECT_TRUE(GiveJob(o, job)) << "the warrior's job was refused";
+                EXPECT_TRUE(GiveJob(o, JobId::Guard)) << "the guard job was refused";
                 warriors_.push_back(o->Id);
             } else if (i < guards + 3) {
                 EXPECT_TRUE(GiveJob(o, JobId::Build));
@@ -211,7 +253,7 @@ private:
         if (armories.empty()) return;
         int32_t n = 0;
         for (BaseObject* o : Living(warriors_)) {
-            if (o->GetItem() != ItemKind::None) continue;
+            if (IsWeapon(o->GetItem())) continue;
             // Sent once, and again only if still unarmed a while later.
             const auto sent = armingSent_.find(o->Id);
             if (sent != armingSent_.end() && sent->second + 300 > GetGamestate()->tick) continue;
@@ -225,7 +267,7 @@ private:
     {
         std::vector<BaseObject*> out;
         for (BaseObject* o : Living(warriors_))
-            if (o->GetItem() != ItemKind::None) out.push_back(o);
+            if (IsWeapon(o->GetItem())) out.push_back(o);
         return out;
     }
 
@@ -257,16 +299,16 @@ private:
         }
     }
 
-    // The fighting mission: arm everyone, hold them at home until the
-    // first raid is beaten (or five minutes pass with none), then take the
-    // group against the nearest rival camp: its people first, then its
-    // buildings, and on to the next camp.
+    // The fighting mission: arm everyone and hold them at home for the
+    // minute that takes, or until a raid there is beaten; then take them as
+    // one group against the nearest rival camp (its people first, then its
+    // buildings), and on to the next.
     void Fight(uint32_t tick)
     {
         const std::vector<BaseObject*> armed = Armed();
         if (!attacking_) {
             const bool ready = armed.size() >= Living(warriors_).size() && !armed.empty();
-            if (ready && (raidBeaten_ || (!raidSeen_ && tick >= 3000))) {
+            if (ready && (raidBeaten_ || (!raidSeen_ && tick >= kHoldTicks))) {
                 attacking_ = true;
                 notes += "attack from " + std::to_string(tick) + " with " + std::to_string(armed.size()) + "; ";
             }
@@ -274,8 +316,10 @@ private:
         }
         if (armed.empty()) return;
         const HexPos middle = Middle(armed);
-        // Foes in sight of the group: the people first, then the buildings.
-        std::vector<BaseObject*> foes = Near(FoesSeen(middle, true), middle, kSight);
+        // Foes in sight of the group: a beast at hand first (the rivals'
+        // lands are the beasts' too), then the people, then the buildings.
+        std::vector<BaseObject*> foes = Near(BeastsSeen(middle), middle, kBeastRange);
+        if (foes.empty()) foes = Near(FoesSeen(middle, true), middle, kSight);
         if (foes.empty()) foes = Near(FoesSeen(middle, false), middle, kSight);
         if (!foes.empty()) {
             BaseObject* target = foes.front();
@@ -354,7 +398,7 @@ private:
         const ObjectTypeTable* types = GetObjectTypeTable();
         for (int k = 0; k < 3; ++k) {
             const int32_t type = kinds[k][0];
-            if (int32_t(Own(type).size()) >= kinds[k][1]) continue;
+            if (Planned(type) >= kinds[k][1]) continue;
             if (tribe.GetWood() < types->Type(type).WoodNeeded || tribe.GetStone() < types->Type(type).StoneNeeded)
                 continue;
             // Round the camp, a ring further out for each building.
@@ -442,28 +486,15 @@ TEST_P(Win, AsAPlayerPlansIt)
     DiscardLoadedWorld();
 }
 
-// The missions won from the program's stream in the suite, and from the
+// The missions played: from the program's stream in the suite, from the
 // others in the sweep.
-const char* const kWonMissions[] = {"cromag09.scn", "saurian10.scn"};
-// The Cromagnons' last mission is not won yet by this plan: ten Cromagnon
-// hunters (bows and boomerangs) sent at the Saurian camp kill most of it and
-// all fall; a missile-armed unit given a foe steps back before it shoots.
-// Played with the sweep, so that it runs on request until it is won.
-const char* const kPendingMissions[] = {"cromag10.scn"};
-
 std::vector<std::tuple<std::string, int32_t>> Cases(bool sweep)
 {
     std::vector<std::tuple<std::string, int32_t>> out;
-    for (const char* name : kWonMissions) {
+    for (const char* name : {"cromag09.scn", "cromag10.scn", "saurian10.scn"}) {
         if (!sweep) out.emplace_back(name, kProgramStream);
         else
             for (int32_t s : kSweepStreams) out.emplace_back(name, s);
-    }
-    if (sweep) {
-        for (const char* name : kPendingMissions) {
-            out.emplace_back(name, kProgramStream);
-            for (int32_t s : kSweepStreams) out.emplace_back(name, s);
-        }
     }
     return out;
 }
