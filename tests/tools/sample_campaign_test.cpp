@@ -62,7 +62,9 @@ const MissionCase kMissions[] = {
     {6, false, 4, 3, 3, 2, 1, false, {"four {home}s", "three carvers", "three armories", "two totem poles"}},
     {7, false, 4, 4, 3, 3, 1, false, {"four {home}s", "four carvers", "three armories", "three totem poles"}},
     {8, false, 5, 4, 4, 3, 1, false, {"five {home}s", "four carvers", "four armories", "three totem poles"}},
-    {9, false, 5, 5, 4, 4, 1, false, {"five {home}s", "five carvers", "four armories", "four totem poles"}},
+    {9, false, 5, 5, 4, 4, 1, false,
+     {"five {home}s", "five carvers", "four armories", "four totem poles", "{rival} raid", "from the first minutes",
+      "guard job"}},
     {10, true, 0, 0, 0, 0, 2, false, {"Defeat every rival tribe", "no member of any other tribe is left alive"}},
 };
 

@@ -108,8 +108,16 @@ std::string ObjectivesIni()
             const std::string watchers =
                 CampaignGoalOf(m).rivals > 1 ? std::string(t.rival) + " and the " + t.third : std::string(t.rival);
             const std::string land = kMissionLands[m - 1];
-            ini += "Text" + n + "=" + Goal(t, m) + (land.empty() ? "" : " " + land) + "\\n\\nThe " + watchers +
-                   " watch the " + t.people + " from the hills. Keep your camp fed and your warriors ready.\r\n";
+            // The ninth mission's rival raids from its first minutes, while
+            // the goal asks only for buildings: the briefing says so, and
+            // how to be ready before the first site is placed.
+            const std::string watch =
+                m == 9 ? std::string("The ") + watchers + " raid the " + t.people +
+                             " from the first minutes. Before you build, give a few of your people the guard job and "
+                             "arm them at the armory, and keep them at the camp."
+                       : std::string("The ") + watchers + " watch the " + t.people +
+                             " from the hills. Keep your camp fed and your warriors ready.";
+            ini += "Text" + n + "=" + Goal(t, m) + (land.empty() ? "" : " " + land) + "\\n\\n" + watch + "\r\n";
         }
     }
     ini += "[MULTIPLAYER]\r\n";
