@@ -8,6 +8,7 @@
 // progress lines.
 #include <benchmark/benchmark.h>
 
+#include "hosted_session.h"
 #include "sample_object_world.h"
 #include "objects/animate_object.h"
 #include "objects/job_id.h"
@@ -20,24 +21,6 @@
 #include <memory>
 
 namespace {
-
-struct HostedGame final : SessionLink {
-    bool NetworkGameOpen() override { return true; }
-    bool IsHost() override { return true; }
-};
-
-struct SessionInstalled {
-    explicit SessionInstalled(SessionLink* session)
-    {
-        SetSessionLink(session);
-        GetWorldTickHooks() = WorldTickHooks{};
-    }
-    ~SessionInstalled()
-    {
-        GetWorldTickHooks() = WorldTickHooks{};
-        SetSessionLink(nullptr);
-    }
-};
 
 // 200 objects of one tribe on a 128 x 128 map, and the sentry.
 struct SentryWorld {

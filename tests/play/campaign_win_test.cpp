@@ -55,13 +55,6 @@ constexpr uint32_t kHoldTicks = 600;
 constexpr int32_t kProgramStream = -1;
 constexpr int32_t kSweepStreams[] = {0, 1, 2, 3, 7};
 
-constexpr int32_t kHutOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalHut), ToUnderlying(ObjectTypeId::CroMagnonHut),
-                               ToUnderlying(ObjectTypeId::DinosaurNest)};
-constexpr int32_t kCarverOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalCarver),
-                                  ToUnderlying(ObjectTypeId::CroMagnonCarver), ToUnderlying(ObjectTypeId::SaurianCarver)};
-constexpr int32_t kArmoryOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalArmory),
-                                  ToUnderlying(ObjectTypeId::CroMagnonArmory), ToUnderlying(ObjectTypeId::SaurianArmory)};
-
 // A new game from the scenario file, as the program starts a mission after
 // another world: the world read builds the synchronised table afresh, and
 // building it seeds this thread's own numbers.

@@ -41,13 +41,6 @@ const char* const kScenarios[] = {"neander01.scn", "neander02.scn", "cromag01.sc
 // Ample time for the loop at normal speed: ten minutes of play.
 constexpr uint32_t kLoopTicks = 6000;
 
-constexpr int32_t kHutOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalHut), ToUnderlying(ObjectTypeId::CroMagnonHut),
-                               ToUnderlying(ObjectTypeId::DinosaurNest)};
-constexpr int32_t kCarverOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalCarver),
-                                  ToUnderlying(ObjectTypeId::CroMagnonCarver), ToUnderlying(ObjectTypeId::SaurianCarver)};
-constexpr int32_t kArmoryOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalArmory),
-                                  ToUnderlying(ObjectTypeId::CroMagnonArmory), ToUnderlying(ObjectTypeId::SaurianArmory)};
-
 class LoopTest : public PlayWorldTest {
 protected:
     void SetUp() override

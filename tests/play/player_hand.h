@@ -17,6 +17,14 @@
 
 namespace play {
 
+// Each race's hut, carver and armory (index: the race, 1 to 3).
+constexpr int32_t kHutOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalHut), ToUnderlying(ObjectTypeId::CroMagnonHut),
+                               ToUnderlying(ObjectTypeId::DinosaurNest)};
+constexpr int32_t kCarverOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalCarver),
+                                  ToUnderlying(ObjectTypeId::CroMagnonCarver), ToUnderlying(ObjectTypeId::SaurianCarver)};
+constexpr int32_t kArmoryOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalArmory),
+                                  ToUnderlying(ObjectTypeId::CroMagnonArmory), ToUnderlying(ObjectTypeId::SaurianArmory)};
+
 // The units' answers to a click, as the player hears them.
 class PlayerHand final : public ClickOrderHost {
 public:
