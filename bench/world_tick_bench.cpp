@@ -7,6 +7,7 @@
 // progress lines.
 #include <benchmark/benchmark.h>
 
+#include "hosted_session.h"
 #include "sample_object_world.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
@@ -18,29 +19,6 @@
 namespace {
 
 constexpr int kObjects = 2000;
-
-// A network-style game that this machine hosts: creation resets the type
-// table without reading or writing a definitions file, and the host's phases
-// run.
-struct HostedGame final : SessionLink {
-    bool NetworkGameOpen() override { return true; }
-    bool IsHost() override { return true; }
-};
-
-// Installs the session and clears the tick hooks for as long as the world
-// lives (declared before it, so the world goes first).
-struct SessionInstalled {
-    explicit SessionInstalled(SessionLink* session)
-    {
-        SetSessionLink(session);
-        GetWorldTickHooks() = WorldTickHooks{};
-    }
-    ~SessionInstalled()
-    {
-        GetWorldTickHooks() = WorldTickHooks{};
-        SetSessionLink(nullptr);
-    }
-};
 
 struct World {
     HostedGame session;

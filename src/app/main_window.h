@@ -219,16 +219,14 @@ public:
     // Opens the command pop-up for the selected object at (x, y).
     bool OpenCommandPopup(BaseObject* object, int32_t x, int32_t y, bool forSelection);
     // A click with one object selected (sel, possibly none) or with a
-    // group: selection changes, or the order decision for each own unit
-    // (a group's units each to their own hex of the spiral around the hex).
-    void ClickWithOneSelected(BaseObject* sel, BaseObject* target, HexPos hex);
-    void ClickWithGroup(BaseObject* target, HexPos hex);
-    // Asks the order tests in turn (attack the object, attack a wall, use
-    // the object, use the ground, move) and sends the first order that
-    // applies, with the unit's acknowledgement, or speaks its refusal. marks:
-    // the groups already moved in formation by this click (none: always).
-    void GiveOrder(BaseObject* unit, BaseObject* target, HexPos hex, int32_t destCol, int32_t destRow,
-                   std::array<bool, 11>* marks);
+    // group, on the object under the pointer (picked, possibly the
+    // selection itself or none): selection changes, or the orders of the
+    // own units (GiveClickOrders, click_orders.h).
+    void ClickWithOneSelected(BaseObject* sel, BaseObject* picked, HexPos hex);
+    void ClickWithGroup(BaseObject* sel, BaseObject* picked, HexPos hex);
+    // The click's orders for the selection (GiveClickOrders) with the keys
+    // held now, the units' voices and this view's unit icons.
+    void GiveViewClickOrders(BaseObject* sel, BaseObject* picked, HexPos hex);
     // A ritual is pending: cast it at the object or hex when they suit it
     // (a two-point ritual stores its first point first).
     void AimPendingRitual(BaseObject* target, HexPos hex);
@@ -518,8 +516,6 @@ private:
     // Whether the placement type fits at the hex for the local player, as
     // the placement cursor shows it there.
     bool PlacementFits(HexPos hex) const;
-    // The selection's move onto ground the player has not explored.
-    void MoveOntoUnexplored(BaseObject* sel, HexPos hex);
     // The icon of an own object: a site is cancelled (its material refunded),
     // a pterodactyl drops, a hut or nest runs its own action.
     void ClickUnitIcon(BaseObject* icon);
@@ -571,10 +567,6 @@ private:
     std::atomic<bool> pumpRunning_{false};
     std::atomic<bool> briefingOverLoad_{false};
 };
-
-// Whether the local player has explored the hex: every hex for a player
-// outside 1..8, none off the map.
-bool IsExploredByLocalPlayer(HexPos hex);
 
 // Lets the panels reach the main window: pointer, view resets, presenting a
 // panel on the window thread. Installed with the panel manager (window

@@ -5,9 +5,9 @@
 // thread; the objects read are pinned for the length of the choice.
 #include "app/main_window.h"
 
+#include "app/click_orders.h"
 #include "app/game_controller.h"
 #include "app/held_object.h"
-#include "app/order_tests.h"
 #include "app/ritual_aim.h"
 #include "map/hex_map.h"
 #include "map/movement_cost.h"
@@ -76,6 +76,19 @@ int32_t UnitIconSetting()
 {
     const GameController* controller = GameController::Get();
     return controller ? controller->unitIconState : 1;
+}
+
+// The cursor's three kinds of order: an attack (on an object or a wall),
+// a use (of an object or the ground), a walk (or no order at all).
+int32_t ShapeClass(ClickOrderKind kind)
+{
+    switch (kind) {
+    case ClickOrderKind::AttackObject:
+    case ClickOrderKind::AttackHex: return 0;
+    case ClickOrderKind::UseObject:
+    case ClickOrderKind::UseHex: return 1;
+    default: return 2;
+    }
 }
 
 void Show(int32_t shape)
@@ -301,21 +314,8 @@ bool MainWindow::ChooseGroupOrderCursor(BaseObject* object, HexPos hex)
         HeldObject held(o);
         if (!held.get() || !o->IsSelected()) continue;
         ++tested;
-        HexPos h = hex;
-        int32_t answer = CanAttackObject(o, object, alt, ctrl);
-        if (answer == kOrderNotApplicable) answer = CanAttackHex(o, h, alt, ctrl);
-        if (answer != kOrderNotApplicable) {
-            ++counts[answer == kOrderPossible ? 0 : 1];
-            continue;
-        }
-        h = hex;
-        answer = CanUseObject(o, object, alt, ctrl);
-        if (answer == kOrderNotApplicable) answer = CanUseHex(o, h, alt, ctrl);
-        if (answer != kOrderNotApplicable) {
-            ++counts[answer == kOrderPossible ? 2 : 3];
-            continue;
-        }
-        ++counts[CanMoveTo(o, hex, alt, ctrl, false) == kOrderPossible ? 4 : 5];
+        const ClickOrder order = DecideClickOrder(o, object, hex, alt, ctrl);
+        ++counts[ShapeClass(order.kind) * 2 + (order.possible ? 0 : 1)];
     }
     // Possible orders first, then the refusals.
     const struct {
@@ -355,23 +355,12 @@ bool MainWindow::ChooseSingleOrderCursor(BaseObject* sel, BaseObject* object, He
         return true;
     }
     const uint8_t alt = KeyByte(platform::VK_MENU), ctrl = KeyByte(platform::VK_CONTROL);
-    HexPos h = hex;
-    int32_t answer = CanAttackObject(sel, object, alt, ctrl);
-    if (answer == kOrderNotApplicable) answer = CanAttackHex(sel, h, alt, ctrl);
-    if (answer != kOrderNotApplicable) {
-        Show(answer == kOrderPossible ? CursorShape::Attack : CursorShape::CannotAttack);
-        return true;
-    }
-    h = hex;
-    answer = CanUseObject(sel, object, alt, ctrl);
-    if (answer == kOrderNotApplicable) answer = CanUseHex(sel, h, alt, ctrl);
-    if (answer != kOrderNotApplicable) {
-        Show(answer == kOrderPossible ? CursorShape::Use : CursorShape::CannotUse);
-        return true;
-    }
-    answer = CanMoveTo(sel, hex, alt, ctrl, false);
-    if (answer == kOrderNotApplicable) return false;
-    Show(answer == kOrderPossible ? CursorShape::Move : CursorShape::CannotMove);
+    const ClickOrder order = DecideClickOrder(sel, object, hex, alt, ctrl);
+    if (order.kind == ClickOrderKind::None) return false;
+    const int32_t shapes[3][2] = {{CursorShape::Attack, CursorShape::CannotAttack},
+                                  {CursorShape::Use, CursorShape::CannotUse},
+                                  {CursorShape::Move, CursorShape::CannotMove}};
+    Show(shapes[ShapeClass(order.kind)][order.possible ? 0 : 1]);
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include "ui/side_bar/side_bar_page.h"
 #include "app/main_window.h"
 
+#include "app/click_orders.h"
+
 #include <algorithm>
 #include <mutex>
 #include <utility>
@@ -428,36 +430,16 @@ void MainWindow::SkipFrontEndStep()
 
 void MainWindow::MoveGroupInFormation(int32_t column, int32_t row, int32_t group)
 {
-    const Gamestate* state = GetGamestate();
-    CommandSender* sender = GetCommandSender();
-    if (group < 1 || group > kGroupCount || !state || !sender) return;
-    const Tribe* tribe = state->GetTribe(state->localPlayer);
-    const PlayerObjectList* list = state->GetPlayerList(state->localPlayer);
-    if (!tribe || !tribe->groupMode || !list) return;
-    int32_t members = 0, sumColumn = 0, sumRow = 0;
-    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
-        Held held(o);
-        if (!held.get() || o->GetControlGroup() != group) continue;
-        ++members;
-        sumColumn += o->HexPosition.col;
-        sumRow += o->HexPosition.row;
-    }
-    if (members == 0) return;
-    // Each member keeps its place relative to the group's middle.
-    const int32_t dc = column - sumColumn / members, dr = row - sumRow / members;
-    const bool waypoint = KeyHeld(platform::VK_SPACE);
-    for (BaseObject* o = list->Next(nullptr); o; o = list->Next(o)) {
-        Held held(o);
-        if (!held.get() || o->GetControlGroup() != group) continue;
-        const int32_t c = o->HexPosition.col + dc, r = o->HexPosition.row + dr;
-        const int32_t level = (c < 0 || r < 0) ? -1 : 0;
-        if (waypoint) {
-            sender->SendWaypoint(o, c, r, level, 0);
-        } else {
-            sender->SendMoveOrder(o, c, r, level, 0);
-            PlayOrderVoice(o);
-        }
-    }
+    // The members speak the order's acknowledgement.
+    class Voices final : public ClickOrderHost {
+    public:
+        explicit Voices(MainWindow& view) : view_(view) {}
+        void Acknowledge(BaseObject* o) override { view_.PlayOrderVoice(o); }
+
+    private:
+        MainWindow& view_;
+    } voices(*this);
+    ::MoveGroupInFormation(column, row, group, KeyHeld(platform::VK_SPACE), voices);
 }
 
 void MainWindow::ToggleAlliance(BaseObject* object)

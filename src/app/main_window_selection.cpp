@@ -3,8 +3,9 @@
 // the placement cursor, and the primary selection by object id. Window
 // thread; orders only go out as player commands.
 #include "app/main_window.h"
-#include "app/held_object.h"
 
+#include "app/click_orders.h"
+#include "app/held_object.h"
 #include "audio/sound_manager.h"
 #include "map/hex_map.h"
 #include "map/placement_result_id.h"
@@ -112,27 +113,9 @@ void MainWindow::UpdateEdgeScroll(bool continuing, const int32_t* direction)
 void MainWindow::PlaceBuilding(HexPos hex, bool endPlacement, uint8_t flag)
 {
     Gamestate* state = GetGamestate();
-    const HexMap* map = GetHexMap();
-    const ObjectTypeTable* table = GetObjectTypeTable();
-    if (!state || !map || !table || !ObjectTypeTable::IsValidType(state->placementType)) return;
-    const int32_t type = state->placementType;
-    if (table->Type(type).Category == ObjectCategory::Temple) return;
-    const int32_t player = state->localPlayer;
-    if (map->CanPlaceObject(hex.col, hex.row, hex.level, type, player, true, false) == PlacementResultId::Refused) return;
-
+    if (!state) return;
     HeldObject primary(GetSelectedObject());
-    CommandSender* sender = GetCommandSender();
-    if (!sender) return;
-    sender->SendPlaceSignpost(type, player, hex.col, hex.row, flag);
-    if (primary.get() && primary.get()->GetJob() == JobId::Build) {
-        sender->SendAction(primary.get(), type + ToUnderlying(OrderCodeId::BuildFlag), hex.col, hex.row);
-    } else if (selectedCount > 1 && state->objectList) {
-        for (BaseObject* o = state->objectList->Next(nullptr); o; o = state->objectList->Next(o)) {
-            HeldObject held(o);
-            if (held.get() && o->IsSelected() && o->GetJob() == JobId::Build)
-                sender->SendAction(o, type + ToUnderlying(OrderCodeId::BuildFlag), hex.col, hex.row);
-        }
-    }
+    if (!PlaceBuildingSite(state->placementType, hex, primary.get(), selectedCount, flag)) return;
     if (endPlacement) {
         state->SetPlacementType(0);
         SetPlacementCursor(false);

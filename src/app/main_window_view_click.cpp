@@ -1,14 +1,15 @@
 // What a left click, a left press and a right click in the world view mean:
 // from the selection, the object and hex under the pointer, a pending ritual
 // and the modifier keys, select or deselect, open the command pop-up, or send
-// orders, each spoken by the unit that takes or refuses it. The order tests
-// say which order applies; the click asks them in a fixed order. Window
-// thread, holding WorldLock (the mouse handlers take it).
+// orders, each spoken by the unit that takes or refuses it. Which orders a
+// click gives the selection is decided apart from the pointer
+// (click_orders.h). Window thread, holding WorldLock (the mouse handlers
+// take it).
 #include "app/main_window.h"
 
+#include "app/click_orders.h"
 #include "app/game_controller.h"
 #include "app/held_object.h"
-#include "app/order_tests.h"
 #include "app/ritual_aim.h"
 #include "audio/sound_manager.h"
 #include "map/hex_map.h"
@@ -39,7 +40,6 @@
 namespace {
 
 constexpr int32_t kFullDamage = 2560;
-constexpr int32_t kGroupCount = 10;
 
 // A modifier's key byte as the orders carry it: 255 while held.
 uint8_t KeyByte(uint32_t key) { return platform::IsKeyDown(key) ? 255 : 0; }
@@ -84,12 +84,6 @@ int32_t PopupSetting()
 {
     const GameController* controller = GameController::Get();
     return controller ? controller->popupState : 1;
-}
-
-bool FormationKept(const Gamestate& state)
-{
-    const Tribe* tribe = state.GetTribe(state.localPlayer);
-    return tribe && tribe->groupMode != 0;
 }
 
 }  // namespace
@@ -149,14 +143,13 @@ void MainWindow::OnViewClick(int32_t x, int32_t y)
     const bool exploredHex = IsExploredByLocalPlayer(hex);
     const bool exploredTarget = target.get() && IsExploredByLocalPlayer(target.get()->HexPosition);
     if (!exploredHex && !exploredTarget) {
-        MoveOntoUnexplored(sel.get(), hex);
+        GiveViewClickOrders(sel.get(), target.get(), hex);
         return;
     }
     if (state->pendingSpell != RitualId::None) {
         AimPendingRitual(target.get(), hex);
         return;
     }
-    BaseObject* aimed = target.get() == sel.get() ? nullptr : target.get();
     BaseObject* icon = sel.get();
     HeldObject picked(!icon && UnitIconSetting() == 2 ? PickObject(-1, -1, false, true) : nullptr);
     if (!icon && IsSpecialIconObject(picked.get())) icon = picked.get();
@@ -165,49 +158,9 @@ void MainWindow::OnViewClick(int32_t x, int32_t y)
         return;
     }
     if (GetEffectiveSelectionCount() > 1)
-        ClickWithGroup(aimed, hex);
+        ClickWithGroup(sel.get(), target.get(), hex);
     else
-        ClickWithOneSelected(sel.get(), aimed, hex);
-}
-
-void MainWindow::MoveOntoUnexplored(BaseObject* sel, HexPos hex)
-{
-    const Gamestate* state = GetGamestate();
-    CommandSender* sender = GetCommandSender();
-    if (!sender || (sel && !IsOwn(sel, *state))) return;
-    const bool formation = FormationKept(*state);
-    if (sel && sel->GetControlGroup() != 0 && formation) {
-        MoveGroupInFormation(hex.col, hex.row, sel->GetControlGroup());
-        return;
-    }
-    if (GetEffectiveSelectionCount() > 1) {
-        std::array<bool, kGroupCount + 1> moved{};
-        int32_t k = 0;
-        const PlayerObjectList* list = state->GetPlayerList(state->localPlayer);
-        for (BaseObject* o = list ? list->Next(nullptr) : nullptr; o; o = list->Next(o)) {
-            HeldObject held(o);
-            if (!held.get() || !o->IsSelected() || CanMoveTo(o, hex, 0, 0, true) == kOrderNotApplicable) continue;
-            const int32_t group = o->GetControlGroup();
-            if (group >= 1 && group <= kGroupCount && formation) {
-                if (!moved[size_t(group)]) MoveGroupInFormation(hex.col, hex.row, group);
-                moved[size_t(group)] = true;
-            } else if (Held(platform::VK_SPACE)) {
-                sender->SendWaypoint(o, hex.col, hex.row, hex.level, 0);
-            } else {
-                const HexPos spot = GetHexMap()->GetSpiralHex(hex.col, hex.row, hex.level, k++);
-                sender->SendMoveOrder(o, spot.col, spot.row, spot.level, 0);
-                Acknowledge(o);
-            }
-        }
-        return;
-    }
-    if (!sel || CanMoveTo(sel, hex, 0, 0, true) == kOrderNotApplicable) return;
-    if (Held(platform::VK_SPACE)) {
-        sender->SendWaypoint(sel, hex.col, hex.row, hex.level, 0);
-    } else {
-        sender->SendMoveOrder(sel, hex.col, hex.row, hex.level, 0);
-        Acknowledge(sel);
-    }
+        ClickWithOneSelected(sel.get(), target.get(), hex);
 }
 
 void MainWindow::AimPendingRitual(BaseObject* target, HexPos hex)
@@ -287,9 +240,10 @@ void MainWindow::CancelSite(BaseObject* site)
     sender->SendDestroyObject(site);
 }
 
-void MainWindow::ClickWithOneSelected(BaseObject* sel, BaseObject* target, HexPos hex)
+void MainWindow::ClickWithOneSelected(BaseObject* sel, BaseObject* picked, HexPos hex)
 {
     const Gamestate* state = GetGamestate();
+    BaseObject* target = picked == sel ? nullptr : picked;
     if (deleteMode && terrainEditMode && target) {
         // The click holds WorldLock, so the game thread is between ticks: the
         // mark and the damage land between two ticks, never inside one.
@@ -317,12 +271,12 @@ void MainWindow::ClickWithOneSelected(BaseObject* sel, BaseObject* target, HexPo
         }
         return;
     }
-    GiveOrder(sel, target, hex, hex.col, hex.row, nullptr);
+    GiveViewClickOrders(sel, picked, hex);
 }
 
-void MainWindow::ClickWithGroup(BaseObject* target, HexPos hex)
+void MainWindow::ClickWithGroup(BaseObject* sel, BaseObject* picked, HexPos hex)
 {
-    const Gamestate* state = GetGamestate();
+    BaseObject* target = picked == sel ? nullptr : picked;
     if (Held(platform::VK_SHIFT)) {
         if (!target || target->Type == ObjectTypeId::BeeSwarm) return;
         if (target->CanTakeOrders(true)) {
@@ -333,74 +287,34 @@ void MainWindow::ClickWithGroup(BaseObject* target, HexPos hex)
         }
         return;
     }
-    std::array<bool, kGroupCount + 1> marks{};
-    int32_t k = 0;
-    const bool space = Held(platform::VK_SPACE);
-    const PlayerObjectList* list = state->GetPlayerList(state->localPlayer);
-    for (BaseObject* o = list ? list->Next(nullptr) : nullptr; o; o = list->Next(o)) {
-        HeldObject held(o);
-        if (!held.get() || !o->IsSelected()) continue;
-        const HexPos dest = space ? hex : GetHexMap()->GetSpiralHex(hex.col, hex.row, hex.level, k);
-        if (!space && o->Type == ObjectTypeId::Pterodactyl && IsCommandAvailable(kDropCommand, o, false) && IsPointerOnUnitIcon(o))
-            IssueCommand(kDropCommand, o, 0);
-        else
-            GiveOrder(o, target, hex, dest.col, dest.row, &marks);
-        ++k;
-    }
+    GiveViewClickOrders(sel, picked, hex);
 }
 
-void MainWindow::GiveOrder(BaseObject* u, BaseObject* target, HexPos hex, int32_t destCol, int32_t destRow,
-                           std::array<bool, 11>* marks)
+namespace {
+
+// The view's side of a click's orders: the units' voices, and the unit
+// icons under the pointer.
+class ViewClickHost final : public ClickOrderHost {
+public:
+    explicit ViewClickHost(MainWindow& view) : view_(view) {}
+    void Acknowledge(BaseObject* u) override { ::Acknowledge(u); }
+    void Refuse(BaseObject* u) override { ::Refuse(u); }
+    bool PointerOnUnitIcon(BaseObject* o) override { return view_.IsPointerOnUnitIcon(o); }
+
+private:
+    MainWindow& view_;
+};
+
+}  // namespace
+
+void MainWindow::GiveViewClickOrders(BaseObject* sel, BaseObject* picked, HexPos hex)
 {
-    const Gamestate* state = GetGamestate();
-    CommandSender* sender = GetCommandSender();
-    if (!sender) return;
-    const uint8_t alt = KeyByte(platform::VK_MENU), ctrl = KeyByte(platform::VK_CONTROL);
-    // Each test answers 1 (send and acknowledge), -1 (refuse) or 0 (ask the next).
-    auto decided = [&](int32_t answer, auto send) {
-        if (answer == kOrderNotApplicable) return false;
-        if (answer == kOrderPossible) {
-            send();
-            Acknowledge(u);
-        } else {
-            Refuse(u);
-        }
-        return true;
-    };
-    if (decided(CanAttackObject(u, target, alt, ctrl), [&] { sender->SendTargetOrder(u, target, ctrl); })) return;
-    HexPos h = hex;
-    if (decided(CanAttackHex(u, h, alt, ctrl), [&] { sender->SendHexOrder(u, h.col, h.row, h.level, 1); })) return;
-    if (decided(CanUseObject(u, target, alt, ctrl), [&] {
-            if (target->IsPetrified()) {
-                const HexPos at = target->HexPosition;
-                sender->SendHexOrder(u, at.col, at.row, at.level, 0);
-            } else {
-                sender->SendTargetOrder(u, target, 0);
-            }
-        }))
-        return;
-    h = hex;
-    if (decided(CanUseHex(u, h, alt, ctrl), [&] { sender->SendHexOrder(u, h.col, h.row, h.level, ctrl); })) return;
-    const int32_t move = CanMoveTo(u, hex, alt, ctrl, false);
-    if (move == kOrderRefused || move == kOrderNotApplicable) {
-        Refuse(u);
-        return;
-    }
-    const int32_t group = u->GetControlGroup();
-    if (group >= 1 && group <= kGroupCount && FormationKept(*state)) {
-        if (!marks) {
-            MoveGroupInFormation(hex.col, hex.row, group);
-        } else if (!(*marks)[size_t(group)]) {
-            (*marks)[size_t(group)] = true;
-            MoveGroupInFormation(hex.col, hex.row, group);
-        }
-    } else if (Held(platform::VK_SPACE)) {
-        sender->SendWaypoint(u, hex.col, hex.row, hex.level, 0);
-    } else {
-        const int32_t level = destCol < 0 || destRow < 0 ? -1 : 0;
-        sender->SendMoveOrder(u, destCol, destRow, level, alt);
-        Acknowledge(u);
-    }
+    ClickKeys keys;
+    keys.alt = KeyByte(platform::VK_MENU);
+    keys.ctrl = KeyByte(platform::VK_CONTROL);
+    keys.space = Held(platform::VK_SPACE);
+    ViewClickHost host(*this);
+    GiveClickOrders(sel, GetEffectiveSelectionCount(), picked, hex, keys, host);
 }
 
 bool MainWindow::TryOpenCommandPopup(int32_t, int32_t)

@@ -11,6 +11,8 @@
 #include "ui/side_bar/side_bar.h"
 #include "app/main_window.h"
 
+#include "app/click_orders.h"
+
 #include "core/world_lock.h"
 #include "map/hex_map.h"
 #include "net/game_messages.h"

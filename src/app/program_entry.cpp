@@ -77,14 +77,6 @@ platform::MessageBoxAnswer StartUpBox(const std::string& text, const std::string
         exitCodeOnClose);
 }
 
-// A text of the table, or the built-in English when the table has none
-// (its file is missing): a start-up box must always say something.
-std::string TextOr(int32_t id, const char* builtIn)
-{
-    const char* text = GetText(id);
-    return text && *text ? std::string(text) : std::string(builtIn);
-}
-
 // Where a file was looked for, as the user can find it.
 std::string LookedFor(const std::string& path)
 {

@@ -641,13 +641,7 @@ public:
     void PostAllianceChange(int32_t tribe, int32_t other, bool allied) override
     {
         const Gamestate* state = GetGamestate();
-        const int32_t local = state ? state->localPlayer : -1;
-        const TextId byYou = allied ? TextId::AllianceMade : TextId::AllianceEnded;
-        const TextId withYou = allied ? TextId::AllianceMadeWithYou : TextId::AllianceEndedWithYou;
-        const TextId between = allied ? TextId::AllianceMadeBetween : TextId::AllianceEndedBetween;
-        if (tribe == local) AddMapMessage(FormatTextChecked(ToUnderlying(byYou), {int64_t(other)}), -1, -1);
-        else if (other == local) AddMapMessage(FormatTextChecked(ToUnderlying(withYou), {int64_t(other)}), -1, -1);
-        else AddMapMessage(FormatTextChecked(ToUnderlying(between), {int64_t(tribe), int64_t(other)}), -1, -1);
+        AddMapMessage(AllianceChangeText(tribe, other, allied, state ? state->localPlayer : -1), -1, -1);
     }
     void PostPlayerLeft(const std::string& tribeName) override
     {

@@ -26,6 +26,16 @@ bool BareName(ConsoleCall& call, const std::string& name)
     return false;
 }
 
+// A saved game's name from a console line: the rest of the line, blanks at
+// its end left off. The save page takes names with blanks in them, so
+// "save Stuck Builder M3" must not write "Stuck.sav".
+std::string SavedGameWords(const ConsoleCall& call)
+{
+    std::string name = call.Rest(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+    return name;
+}
+
 // ".sav" follows a name unless its fourth character from the end is a dot.
 std::string SavedGameName(std::string name)
 {
@@ -139,7 +149,7 @@ bool ScenarioLoad(ConsoleCall& call) { return LoadScenario(call, false, false); 
 
 bool Load(ConsoleCall& call)
 {
-    const std::string name = call.Word(1);
+    const std::string name = SavedGameWords(call);
     if (name.empty()) {
         call.Print("Function \"load\" requires a file name.\n\n");
         return false;
@@ -241,16 +251,19 @@ bool ScenarioSave(ConsoleCall& call)
 
 bool Save(ConsoleCall& call)
 {
-    const std::string name = call.Word(1);
+    const std::string name = SavedGameWords(call);
     if (name.empty()) {
         call.Print("Function \"save\" requires a file name.\n\n");
         return false;
     }
     if (!BareName(call, name)) return false;
-    if (!call.host.SaveGame(SavedGameName(name))) {
+    const std::string file = SavedGameName(name);
+    if (!call.host.SaveGame(file)) {
         call.Print("Save game FAILED!\n\n");
         return false;
     }
+    // The player learns which file holds the game, to load it again by name.
+    call.Printf("Game saved as \"%s\" in the saved games folder.\n\n", file.c_str());
     return true;
 }
 

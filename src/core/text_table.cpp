@@ -42,3 +42,9 @@ const char* GetText(int32_t id)
     if (id < 0 || id >= kTextCount || !g_texts[id]) return "";
     return g_texts[id]->c_str();
 }
+
+std::string TextOr(int32_t id, const char* builtIn)
+{
+    const char* text = GetText(id);
+    return *text ? std::string(text) : std::string(builtIn ? builtIn : "");
+}

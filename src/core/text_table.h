@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 constexpr int32_t kTextCount = 590;
 constexpr const char* kTextFileName = "text.ini";
@@ -25,3 +26,6 @@ void FreeTextTable();
 // The text of `id`; "" for an id outside 0..589 or without text. Never null;
 // valid until the table is freed or loaded again. Any thread once loaded.
 const char* GetText(int32_t id);
+// The text of `id`, or `builtIn` when the table has none (an older or
+// incomplete text file): for notices that must never show an empty box.
+std::string TextOr(int32_t id, const char* builtIn);

@@ -13,21 +13,10 @@ bool ReadGameMessageHeader(const uint8_t* data, size_t remaining, GameMessageHea
 uint16_t CommandLength(uint16_t type)
 {
     switch (type) {
-    case kCmdMoveOrder: return MoveOrderCommand::kLength;
-    case kCmdTargetOrder: return TargetOrderCommand::kLength;
-    case kCmdHighlight: return HighlightCommand::kLength;
-    case kCmdAction: return ActionCommand::kLength;
-    case kCmdPlayer: return PlayerCommand::kLength;
-    case kCmdPlaceSignpost: return PlaceSignpostCommand::kLength;
-    case kCmdHexOrder: return HexOrderCommand::kLength;
-    case kCmdPathResult: return PathResultCommand::kLength;
-    case kCmdSetState: return SetStateCommand::kLength;
-    case kCmdTemplePlacement: return TemplePlacementCommand::kLength;
-    case kCmdResearchCategory: return ResearchCategoryCommand::kLength;
-    case kCmdSpell: return SpellCommand::kLength;
-    case kCmdDestroy: return DestroyCommand::kLength;
-    case kCmdWaypoint: return WaypointCommand::kLength;
-    case kMsgConsoleLine: return ConsoleLineMessage::kLength;
+#define EMBERFALL_COMMAND_LENGTH(name, number, Message) \
+    case name: return Message::kLength;
+        EMBERFALL_COMMAND_KINDS(EMBERFALL_COMMAND_LENGTH)
+#undef EMBERFALL_COMMAND_LENGTH
     default: return 0;
     }
 }

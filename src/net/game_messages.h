@@ -28,23 +28,36 @@ enum : uint16_t {
     kMsgKick = 8,
     kMsgPauseToggle = 9,
 
-    kCmdMoveOrder = 1001,
-    kCmdTargetOrder = 1002,
-    kCmdHighlight = 1003,
-    kCmdAction = 1004,
-    kCmdPlayer = 1005,
-    kCmdPlaceSignpost = 1006,
-    kCmdHexOrder = 1007,
-    kCmdPathResult = 1008,
-    kCmdSetState = 1009,
-    kCmdTemplePlacement = 1010,
-    kCmdResearchCategory = 1011,
-    kCmdSpell = 1012,
-    kCmdDestroy = 1013,
-    kCmdWaypoint = 1014,
-
     kMsgReserved1500 = 1500,
-    kMsgConsoleLine = 1501,
+};
+
+// Every command kind the game sends: its type's name, its number and the
+// message that carries it. The types exist only through this list, and both
+// the server's length check (CommandLength) and its test read it, so a kind
+// cannot be given a type and be left out of either: the server would drop
+// every command of a kind it had no length for.
+#define EMBERFALL_COMMAND_KINDS(X)                            \
+    X(kCmdMoveOrder, 1001, MoveOrderCommand)                  \
+    X(kCmdTargetOrder, 1002, TargetOrderCommand)              \
+    X(kCmdHighlight, 1003, HighlightCommand)                  \
+    X(kCmdAction, 1004, ActionCommand)                        \
+    X(kCmdPlayer, 1005, PlayerCommand)                        \
+    X(kCmdPlaceSignpost, 1006, PlaceSignpostCommand)          \
+    X(kCmdHexOrder, 1007, HexOrderCommand)                    \
+    X(kCmdPathResult, 1008, PathResultCommand)                \
+    X(kCmdSetState, 1009, SetStateCommand)                    \
+    X(kCmdTemplePlacement, 1010, TemplePlacementCommand)      \
+    X(kCmdResearchCategory, 1011, ResearchCategoryCommand)    \
+    X(kCmdSpell, 1012, SpellCommand)                          \
+    X(kCmdDestroy, 1013, DestroyCommand)                      \
+    X(kCmdWaypoint, 1014, WaypointCommand)                    \
+    X(kMsgConsoleLine, 1501, ConsoleLineMessage)
+
+// Command types.
+enum : uint16_t {
+#define EMBERFALL_COMMAND_TYPE(name, number, Message) name = number,
+    EMBERFALL_COMMAND_KINDS(EMBERFALL_COMMAND_TYPE)
+#undef EMBERFALL_COMMAND_TYPE
 };
 
 // Every type from this one up is a command: the server stamps and forwards it
@@ -300,6 +313,13 @@ struct ConsoleLineMessage {
     void WriteBody(ByteWriter& w) const;
     void ReadBody(ByteReader& r);
 };
+
+// Each listed message carries the type it is listed with, and is a command.
+#define EMBERFALL_COMMAND_CARRIES_ITS_TYPE(name, number, Message)                  \
+    static_assert(Message::kType == name && name >= kFirstCommandType &&         \
+                  Message::kLength >= kGameMessageHeaderSize, #Message " is listed with another type");
+EMBERFALL_COMMAND_KINDS(EMBERFALL_COMMAND_CARRIES_ITS_TYPE)
+#undef EMBERFALL_COMMAND_CARRIES_ITS_TYPE
 
 // Builds the whole message: header (type, length, turn) and body, with every
 // byte the body does not name written as zero.

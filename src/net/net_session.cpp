@@ -505,7 +505,8 @@ void NetSession::HandleClientMessage(const uint8_t* buffer, size_t size)
             host_->ReturnToMultiplayerMenu();
             // Told in a box over the menu and in the log: without it the
             // player would find itself back at the menu with no word why.
-            host_->ShowNetworkNotice(GetText(ToUnderlying(TextId::RemovedByHost)), true);
+            host_->ShowNetworkNotice(
+                TextOr(ToUnderlying(TextId::RemovedByHost), "The host has removed you from the network game."), true);
             return;
         }
         case kMsgPauseToggle:

@@ -108,6 +108,13 @@ bool IsStandingHex(const HexPos& h)
     return within(h.col, kMaxStandingHex) && within(h.row, kMaxStandingHex) && within(h.level, kMaxStandingLevel);
 }
 
+bool IsLoadableGoal(const HexPos& goal, const HexPos& standing, int32_t mapWidth, int32_t mapHeight)
+{
+    auto within = [](int64_t v, int64_t low, int64_t high) { return v >= low - kHexReach && v <= high + kHexReach; };
+    if (within(goal.col, 0, int64_t(mapWidth) - 1) && within(goal.row, 0, int64_t(mapHeight) - 1)) return true;
+    return within(goal.col, standing.col, standing.col) && within(goal.row, standing.row, standing.row);
+}
+
 bool IsLoadableWorldCoordinates(const WorldPos& p)
 {
     auto inRange = [](int32_t v) { return v >= -kMaxLoadedCoordinate && v <= kMaxLoadedCoordinate; };
@@ -296,6 +303,19 @@ void BaseObject::ResolveIds(const ObjectLookup& find)
     if (ids.secondTarget != 0) obj.SetSecondTarget(lookUp(ids.secondTarget));
     if (ids.makeWayObject != 0) obj.SetMakeWayObject(lookUp(ids.makeWayObject));
     for (int i = 0; i < kOccupantSlots; ++i) obj.Occupants[i] = lookUp(ids.held[i]);
+    // An occupant is held once: a later slot naming the same object is
+    // emptied (play never fills two, though a game loaded with an occupant
+    // past the capacity once could, so the file is not refused for it).
+    for (int i = 1; i < kOccupantSlots; ++i) {
+        if (!obj.Occupants[i]) continue;
+        for (int j = 0; j < i; ++j) {
+            if (obj.Occupants[j] != obj.Occupants[i]) continue;
+            DebugPrintf("Object record %i: occupant %i in slots %i and %i, kept in slot %i.\n", Id,
+                        obj.Occupants[i]->Id, j, i, j);
+            obj.Occupants[i] = nullptr;
+            break;
+        }
+    }
     // The saved count is taken from the slots as they resolved: a count
     // that left an occupant out would run below none when it leaves, one
     // that counted more than they hold would keep the holder full, and an

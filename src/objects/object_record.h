@@ -93,6 +93,12 @@ inline constexpr int32_t kMaxStandingHex = kMaxLoadedHex - kHexReach;
 inline constexpr int32_t kMaxStandingLevel = kMaxLoadedLevel - kLevelReach;
 // A hex a loaded object may stand in.
 bool IsStandingHex(const HexPos& hex);
+// Whether a loaded object's destination, station, post or waypoint lies
+// where play can put one: within kHexReach of a map of the given size (the
+// empty position -1 and a roam past the edge among them), or within
+// kHexReach of the hex the object stands in. Farther off, a goal could only
+// send its object's route searches round rings where no map hex lies.
+bool IsLoadableGoal(const HexPos& goal, const HexPos& standing, int32_t mapWidth, int32_t mapHeight);
 // World coordinates within kMaxLoadedCoordinate (an anchor's bound).
 bool IsLoadableWorldCoordinates(const WorldPos& position);
 // A position a loaded object may stand at: coordinates within

@@ -54,6 +54,16 @@ bool StaticObject::AddOccupant(BaseObject* obj)
     for (int i = 0; i < slots; ++i) {
         if (Occupants[i] == obj) return true;
     }
+    // Held past the capacity (as a loaded record may leave it), it moves into
+    // a used slot rather than being held twice.
+    bool heldBeyond = false;
+    for (int i = slots; i < kOccupantSlots; ++i) {
+        if (Occupants[i] == obj) {
+            Occupants[i] = nullptr;
+            heldBeyond = true;
+        }
+    }
+    if (heldBeyond) RecountOccupants();
     if (Type == ObjectTypeId::Raft) {
         // A large passenger rides alone.
         for (int i = 0; i < slots; ++i) {
@@ -73,22 +83,22 @@ bool StaticObject::AddOccupant(BaseObject* obj)
 bool StaticObject::RemoveOccupant(BaseObject* obj)
 {
     if (!obj) return false;
-    // The object leaves whichever slot holds it, used or not: a loaded
+    // The object leaves every slot that holds it, used or not: a loaded
     // record restores all twelve, and an object leaving the world must be
     // held nowhere.
+    bool held = false;
     for (int i = 0; i < kOccupantSlots; ++i) {
         if (Occupants[i] == obj) {
             Occupants[i] = nullptr;
-            // What is left is counted from the slots rather than by taking
-            // this one's share off: the same while the count and the slots
-            // agree, and a count that no longer does (a passenger that
-            // changed type aboard) never runs below none, where the holder
-            // would count as full for good.
-            RecountOccupants();
-            return true;
+            held = true;
         }
     }
-    return false;
+    // What is left is counted from the slots rather than by taking this
+    // one's share off: the same while the count and the slots agree, and a
+    // count that no longer does (a passenger that changed type aboard) never
+    // runs below none, where the holder would count as full for good.
+    if (held) RecountOccupants();
+    return held;
 }
 
 void StaticObject::RecountOccupants()

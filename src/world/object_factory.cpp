@@ -566,6 +566,35 @@ BaseObject* Gamestate::ReadObject(ByteReader& file)
     return o;
 }
 
+namespace {
+
+// A loaded mobile's destination, station, post and waypoints lie where play
+// can put them (IsLoadableGoal); each is checked against the map the world
+// holds (none in some tests: nothing to measure against).
+bool GoalsNearTheMap(const std::vector<BaseObject*>& loaded)
+{
+    const HexMap* map = GetHexMap();
+    if (!map) return true;
+    for (BaseObject* o : loaded) {
+        if (!o->IsAnimateObject()) continue;
+        const auto& mobile = static_cast<const AnimateObject&>(*o);
+        auto refused = [&](const char* name, const HexPos& at) {
+            if (IsLoadableGoal(at, o->HexPosition, map->width, map->height)) return false;
+            DebugPrintf("Object record %i refused: its %s (%i, %i) lies far off the %i x %i map.\n", o->Id, name,
+                        at.col, at.row, map->width, map->height);
+            return true;
+        };
+        if (refused("destination", mobile.Destination) || refused("station", mobile.Station) ||
+            refused("post", mobile.PostPosition))
+            return false;
+        for (const HexPos& waypoint : mobile.Waypoints)
+            if (refused("waypoint", waypoint)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Gamestate::ReadObjects(ByteReader& file)
 {
     const int32_t count = file.I32();
@@ -590,6 +619,7 @@ bool Gamestate::ReadObjects(ByteReader& file)
         loaded.push_back(o);
     }
     EndLoadedObjectIds();
+    if (!GoalsNearTheMap(loaded)) return refuse();
     // The computer players change only once the whole block is accepted.
     std::vector<AiPlayer> computerPlayers;
     computerPlayers.reserve(kPlayerSlots);

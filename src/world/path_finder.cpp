@@ -18,7 +18,8 @@ namespace {
 
 constexpr int32_t kRelocateImpassableLimit = 200;
 // The spiral walk of a goal relocation ends long before this ring when the
-// goal lies on the map; the bound only stops a goal far outside it.
+// goal lies on the map; the bound only stops a goal far outside it (where
+// the walk begins at the first ring that touches the map).
 constexpr int32_t kRelocateMaxRing = 256;
 
 HexPos QueryPos(int32_t col, int32_t row) { return HexPos(col, row); }
@@ -294,25 +295,48 @@ bool PathFinder::RelocateGoal(int32_t goalReach)
     HexCoord nearest{-1, -1};
     int32_t nearestDistance = 0x7fffffff;
     int32_t ring = -1;
-    const int32_t lastIndex = HexesWithinRadius(kRelocateMaxRing);
-    for (int32_t index = 1; index < lastIndex; ++index) {
-        const HexPos h = map_->GetSpiralHex(requested.col, requested.row, 0, index);
-        if (!map_->ContainsCoord(h.col, h.row)) continue;
-        if (CostOf(h.col, h.row, -owner) == IMPASSABLE) {
-            if (index > kRelocateImpassableLimit) return false;
-            continue;
-        }
-        const int32_t fromGoal = HexDistance(h.col, h.row, requested.col, requested.row);
-        if (ring < 0) {
-            ring = fromGoal;
-        } else if (fromGoal > ring) {
-            if (HexDistance(nearest.col, nearest.row, requested.col, requested.row) != goalReach) goal = nearest;
-            return true;
-        }
-        const int32_t fromStart = HexDistance(h.col, h.row, start.col, start.row);
-        if (fromStart < nearestDistance) {
-            nearestDistance = fromStart;
-            nearest = HexCoord{h.col, h.row};
+    relocationWork_ = 0;
+    // A step changes a column and a row by one at most, so no ring nearer
+    // than the goal's distance from the map's columns or rows touches the
+    // map, and none beyond its farthest corner does. The walk visits only
+    // the rings between: it meets the same map hexes at the same spiral
+    // indexes as a walk from the first ring, and a goal far off the map
+    // costs nothing.
+    auto gap = [](int64_t v, int64_t size) -> int64_t { return v < 0 ? -v : v >= size ? v - (size - 1) : 0; };
+    auto farthest = [](int64_t v, int64_t size) -> int64_t {
+        const int64_t last = size - 1;
+        return std::max(v < 0 ? -v : v, v > last ? v - last : last - v);
+    };
+    const int64_t firstRing = std::max<int64_t>({1, gap(requested.col, mapWidth_), gap(requested.row, mapHeight_)});
+    const int64_t lastRing = std::min<int64_t>(
+        kRelocateMaxRing, farthest(requested.col, mapWidth_) + farthest(requested.row, mapHeight_));
+    for (int32_t r = int32_t(std::min<int64_t>(firstRing, kRelocateMaxRing + 1)); r <= lastRing; ++r) {
+        // The spiral's ring r: from its corner r steps in direction 4, r
+        // steps in each direction 0..5 (ComputeSpiralHex's order).
+        HexCoord h = requested;
+        for (int32_t s = 0; s < r; ++s) h = NeighbourOf(h.col, h.row, 4);
+        int32_t index = HexesWithinRadius(r - 1);
+        for (int dir = 0; dir < 6; ++dir) {
+            for (int32_t s = 0; s < r; ++s, ++index, h = NeighbourOf(h.col, h.row, dir)) {
+                ++relocationWork_;
+                if (!map_->ContainsCoord(h.col, h.row)) continue;
+                if (CostOf(h.col, h.row, -owner) == IMPASSABLE) {
+                    if (index > kRelocateImpassableLimit) return false;
+                    continue;
+                }
+                const int32_t fromGoal = HexDistance(h.col, h.row, requested.col, requested.row);
+                if (ring < 0) {
+                    ring = fromGoal;
+                } else if (fromGoal > ring) {
+                    if (HexDistance(nearest.col, nearest.row, requested.col, requested.row) != goalReach) goal = nearest;
+                    return true;
+                }
+                const int32_t fromStart = HexDistance(h.col, h.row, start.col, start.row);
+                if (fromStart < nearestDistance) {
+                    nearestDistance = fromStart;
+                    nearest = h;
+                }
+            }
         }
     }
     return false;

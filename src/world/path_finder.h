@@ -90,6 +90,9 @@ public:
     HexCoord Goal() const { return goal; }
     int32_t NodeCount() const { return nodeCount; }
     int32_t Capacity() const { return capacity_; }
+    // Spiral hexes the last goal relocation looked at: a few rings round
+    // the first one that touches the map, however far off it the goal lies.
+    int32_t RelocationWork() const { return relocationWork_; }
 
     // Selects each pass's step by scanning every node in creation order
     // instead of through the offer heap. Both select the same step; the scan
@@ -172,6 +175,7 @@ private:
     std::function<bool()> yield_;
     PathCache* cache_ = nullptr;
     PackedPath lastPath_;
+    int32_t relocationWork_ = 0;
 
     // Every node that may still offer a step has one entry, keyed on the
     // offer it had when the entry was pushed; an offer only rises (steps are

@@ -54,7 +54,9 @@ void TechnologyTable::CompleteResearch(BaseObject* building)
         state[t].owned[p] = 1;
     } else {
         tribe->AddResearch(t, -tribe->researchProgress[t]);
-        state[t].level[p] += 1;
+        // Never past the highest level (a research chosen at it, or progress
+        // that came with a saved game, completes without a level).
+        if (state[t].level[p] < MaxLevel(t)) state[t].level[p] += 1;
     }
 
     int32_t next = FirstResearchable(tribe->GetResearchCategory(), p);

@@ -139,6 +139,17 @@ bool TechnologyTable::Read(ByteReader& in)
         DebugPrint("Saved game refused: \"TECH\" chunk cut short.\n");
         return false;
     }
+    // Research raises a level one at a time and never past its maximum; an
+    // on/off technology keeps -1 for everyone. The computer players square
+    // the sums of these levels, so a level play never gives must not load.
+    for (int t = 0; t < kTechnologyCount; ++t) {
+        for (int p = 0; p < kTechPlayerSlots; ++p) {
+            if (IsReachableLevel(t, read[t].level[p])) continue;
+            DebugPrintf("Saved game refused: player %i has technology %i at level %i (%s).\n", p, t,
+                        read[t].level[p], IsLevelledTechnology(t) ? "above what research gives" : "an on/off technology");
+            return false;
+        }
+    }
     for (int t = 0; t < kTechnologyCount; ++t) state[t] = read[t];
     return true;
 }
@@ -155,6 +166,30 @@ int32_t TechnologyTable::GetCost(int32_t tech, int32_t player) const
     int64_t cost = base;
     for (int32_t i = 1; i < level && cost < INT32_MAX; ++i) cost *= 2;
     return cost > INT32_MAX ? INT32_MAX : int32_t(cost);
+}
+
+bool TechnologyTable::IsLevelledTechnology(int32_t tech)
+{
+    for (const TechDefault& d : kDefaults)
+        if (d.tech == tech) return d.levelled;
+    return false;
+}
+
+int32_t TechnologyTable::MaxLevel(int32_t tech) const
+{
+    if (!Valid(tech) || !IsLevelledTechnology(tech)) return -1;
+    // Levels 0 and 1 cost the base; each level above doubles it.
+    const int64_t base = info[tech].baseCost > 0 ? info[tech].baseCost : 1;
+    int32_t level = 1;
+    for (int64_t cost = base; cost < INT32_MAX; cost *= 2) ++level;
+    return level;
+}
+
+bool TechnologyTable::IsReachableLevel(int32_t tech, int32_t level) const
+{
+    if (!Valid(tech)) return false;
+    if (!IsLevelledTechnology(tech)) return level == -1;
+    return level >= 0 && level <= MaxLevel(tech);
 }
 
 int32_t TechnologyTable::GetLevel(int32_t tech, int32_t player) const
@@ -266,7 +301,9 @@ int32_t TechnologyTable::RequiredTechForType(int32_t type)
 bool TechnologyTable::IsResearchable(int32_t tech, int32_t player) const
 {
     if (!IsAllowed(player, tech)) return false;
-    return IsLevelled(tech, player) || state[tech].owned[player] == 0;
+    // A levelled technology at its highest level has nothing left to give.
+    if (IsLevelled(tech, player)) return state[tech].level[player] < MaxLevel(tech);
+    return state[tech].owned[player] == 0;
 }
 
 int32_t TechnologyTable::FirstResearchable(int32_t category, int32_t player) const

@@ -47,7 +47,8 @@ public:
     void SetDefaults();
 
     // The "TECH" chunk: tag and the 29 saved records. Read refuses (false) a
-    // short chunk or a wrong tag; the table keeps what it had then.
+    // short chunk, a wrong tag, or a level research cannot give (see
+    // IsReachableLevel); the table keeps what it had then.
     bool Write(ByteWriter& out) const;
     bool Read(ByteReader& in);
 
@@ -56,6 +57,14 @@ public:
     // invalid technology.
     int32_t GetCost(int32_t tech, int32_t player) const;
     int32_t GetLevel(int32_t tech, int32_t player) const;
+    // The highest level research can raise a levelled technology to: the
+    // first level whose cost saturates at INT32_MAX, which no research pays
+    // (progress would have to reach the saturated figure itself). 18 to 22
+    // for the base costs of the table; -1 for an on/off or invalid technology.
+    int32_t MaxLevel(int32_t tech) const;
+    // Whether play can give the level: -1 for an on/off technology, 0 up to
+    // MaxLevel for a levelled one.
+    bool IsReachableLevel(int32_t tech, int32_t level) const;
     bool IsOwned(int32_t player, int32_t tech) const;
     bool IsOwnedByOwnerOf(BaseObject* object, int32_t tech) const;
     bool HasTechLevel(int32_t player, int32_t tech, int32_t minLevel) const;
@@ -98,6 +107,9 @@ public:
 
     TechnologyState state[kTechnologyCount];
     TechnologyInfo info[kTechnologyCount];
+    // Whether the technology rises by levels (else it is owned or not); fixed
+    // by the table's defaults, whatever a player's saved level says.
+    static bool IsLevelledTechnology(int32_t tech);
 
 private:
     static bool Valid(int32_t tech) { return tech >= 0 && tech < kTechnologyCount; }

@@ -3,6 +3,7 @@
 #include "world/tribe.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "core/byte_io.h"
@@ -310,11 +311,14 @@ void Tribe::RaiseManaLimit(int32_t n)
 int32_t Tribe::AddResearch(int32_t tech, int32_t amount)
 {
     if (tech < 0 || tech >= kTribeTechCount) return 0;
-    researchProgress[tech] += amount;
-    researchThisTick += amount;
+    // Held to 32 bits: a saved game's progress and tally may stand anywhere
+    // in them.
+    auto held = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    researchProgress[tech] = held(int64_t(researchProgress[tech]) + amount);
+    researchThisTick = held(int64_t(researchThisTick) + amount);
     int32_t cost = 0;
     if (const Gamestate* gs = GetGamestate(); gs && gs->technology) cost = gs->technology->GetCost(tech, id);
-    return cost - researchProgress[tech];
+    return held(int64_t(cost) - researchProgress[tech]);
 }
 
 void Tribe::SetResearchCategory(int32_t category)

@@ -558,7 +558,7 @@ TEST_F(ViewClickTest, AGroupSpreadsOverTheSpiralAroundTheHex)
     for (int32_t id = 1; id <= 5; ++id) units.push_back(Own(id, true));
     window.selectedCount = 5;
     const HexPos hex(40, 40, 30);
-    window.ClickWithGroup(nullptr, hex);
+    window.ClickWithGroup(nullptr, nullptr, hex);
     const auto sent = NewCommands();
     ASSERT_EQ(sent.size(), 5u);
     std::vector<std::vector<int32_t>> spots;
@@ -576,7 +576,7 @@ TEST_F(ViewClickTest, AGroupSpreadsOverTheSpiralAroundTheHex)
     EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4, 5}));
     // With Space every unit gets a waypoint on the hex itself.
     platform::SetKeyDown(platform::VK_SPACE, true);
-    window.ClickWithGroup(nullptr, hex);
+    window.ClickWithGroup(nullptr, nullptr, hex);
     for (const auto& c : NewCommands()) EXPECT_EQ(c, (std::vector<int32_t>{kCmdWaypoint, c[1], 40, 40, 30}));
 }
 

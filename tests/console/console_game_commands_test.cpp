@@ -85,6 +85,7 @@ TEST_F(ConsoleGameCommands, FileNamesAndTheirCalls)
         {"load", false, ""},
         {"load ../../etc/x", false, ""},
         {"load /tmp/x", false, ""},
+        {"load Stuck Builder M3", true, "load Stuck Builder M3.sav"},
         {"sload scen", true, "sload scen 0 0"},
         {"slaod scen 0x103", true, "sload scen 3 0"},
         {"sedit scen 7", true, "sload scen 7 0"},
@@ -154,10 +155,31 @@ TEST_F(ConsoleGameCommands, SavingScenariosAndGames)
     EXPECT_EQ(host.calls.back(), "ssave map");
     EXPECT_EQ(host.title, "My   map");
 
-    EXPECT_TRUE(Run("save g1"));
-    EXPECT_EQ(host.calls.back(), "save g1.sav");
-    EXPECT_FALSE(Run("save"));
-    EXPECT_EQ(Output(), "Function \"save\" requires a file name.\n\n");
+    // A saved game's name is the rest of the line, kept whole as the save
+    // page keeps it, and the answer names the file written.
+    struct Case {
+        const char* line;
+        const char* call;  // what the program was asked, or "" for nothing
+        const char* answer;
+    } const cases[] = {
+        {"save g1", "save g1.sav", "Game saved as \"g1.sav\" in the saved games folder.\n\n"},
+        {"save Stuck Builder M3", "save Stuck Builder M3.sav",
+         "Game saved as \"Stuck Builder M3.sav\" in the saved games folder.\n\n"},
+        {"save   Stuck  Builder M3 \t ", "save Stuck  Builder M3.sav",
+         "Game saved as \"Stuck  Builder M3.sav\" in the saved games folder.\n\n"},
+        {"save Stuck Builder.sav", "save Stuck Builder.sav",
+         "Game saved as \"Stuck Builder.sav\" in the saved games folder.\n\n"},
+        {"save Stuck ../Builder", "",
+         "\"Stuck ../Builder\" is not a plain file name: give the name alone, without folders.\n\n"},
+        {"save", "", "Function \"save\" requires a file name.\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        host.calls.clear();
+        EXPECT_EQ(Run(c.line), *c.call != 0);
+        EXPECT_EQ(host.calls.empty() ? "" : host.calls.back(), c.call);
+        EXPECT_EQ(Output(), c.answer);
+    }
 
     host.filesSucceed = false;
     const int alerts = host.alerts;

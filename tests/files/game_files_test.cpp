@@ -11,8 +11,10 @@
 #include "files/globals_block.h"
 #include "files/saved_game.h"
 #include "map/hex_geometry.h"
+#include "map/hex_map.h"
 #include "objects/animate_object.h"
 #include "objects/base_object.h"
+#include "objects/object_record.h"
 #include "objects/object_type_id.h"
 #include "platform/file_io.h"
 #include "sample_scenarios.h"
@@ -562,14 +564,20 @@ TEST_F(GameFilesTest, AWorldAtTheEdgesSavesAsItLoadedAndPlaysOnIntoAFileThatLoad
          [&](Gamestate& gs) { landing(gs, true, 1 << 30, 2, -2, 0); }, true},
         {"a fired deadline with an estimate past the longest",
          [&](Gamestate& gs) { landing(gs, true, (1 << 30) + 1, 2, 0, 0); }, false},
-        // Where a homing flight comes down: the farthest hexes whose centres
-        // lie at loadable coordinates, and one past them.
-        {"the farthest loadable row, in an odd column",
-         [&](Gamestate& gs) { homing(gs, 101, 10922, 0); }, true},
-        {"the farthest loadable row the other way", [&](Gamestate& gs) { homing(gs, 100, -10922, 0); }, true},
-        {"the farthest loadable column", [&](Gamestate& gs) { homing(gs, 10922, 40, 0); }, true},
+        // Where a homing flight comes down: as far off the map as play sends
+        // an object (64 hexes past its edge), and one further; the farthest
+        // hexes whose centres lie at loadable coordinates, far off the map
+        // and far from the flier; the highest loadable level.
+        {"the farthest row past the map play goes to, in an odd column",
+         [&](Gamestate& gs) { homing(gs, 101, GetHexMap()->height - 1 + kHexReach, 0); }, true},
+        {"the farthest row before the map play goes to", [&](Gamestate& gs) { homing(gs, 100, -kHexReach, 0); },
+         true},
+        {"the farthest column past the map play goes to",
+         [&](Gamestate& gs) { homing(gs, GetHexMap()->width - 1 + kHexReach, 40, 0); }, true},
+        {"one row further", [&](Gamestate& gs) { homing(gs, 100, GetHexMap()->height + kHexReach, 0); }, false},
+        {"the farthest loadable row", [&](Gamestate& gs) { homing(gs, 101, 10922, 0); }, false},
+        {"the farthest loadable column", [&](Gamestate& gs) { homing(gs, 10922, 40, 0); }, false},
         {"the highest loadable level", [&](Gamestate& gs) { homing(gs, 60, 60, 1 << 16); }, true},
-        {"one row further", [&](Gamestate& gs) { homing(gs, 100, 10923, 0); }, false},
         {"a column whose centre lies past the loadable coordinates",
          [&](Gamestate& gs) { homing(gs, 12484, 40, 0); }, false},
     };

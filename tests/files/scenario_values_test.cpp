@@ -188,6 +188,40 @@ TEST_F(ScenarioValuesTest, EachValueLoadsIntoAGameThatSavesAndLoadsOrRefusesTheF
     }
 }
 
+// The race and religion of every player slot the rules give are checked,
+// not only those of the slot the cases above change: a race or religion no
+// reader knows in any one slot refuses the file, with the line that names
+// that slot.
+TEST_F(ScenarioValuesTest, EverySlotsRaceAndReligionAreChecked)
+{
+    const std::vector<uint8_t> written = WrittenScenario();
+    for (int slot = 1; slot < kRulesSlots; ++slot) {
+        const struct {
+            const char* what;
+            size_t at;
+            bool word;  // the race is a word, the religion a byte
+            int32_t value;
+        } cases[] = {{"race", kRaceAt + 4 * size_t(slot), true, 4},
+                     {"religion", kReligionAt + size_t(slot), false, 3}};
+        for (const auto& c : cases) {
+            const std::string what = "player " + std::to_string(slot) + " has " + c.what + " " +
+                                     std::to_string(c.value);
+            SCOPED_TRACE(what);
+            std::vector<uint8_t> bytes = written;
+            if (c.word) PutI32(bytes, c.at, c.value);
+            else bytes.at(c.at) = uint8_t(c.value);
+            const std::string mark = "Case: " + what;
+            DebugPrintf("%s\n", mark.c_str());
+            EXPECT_FALSE(Read(bytes));
+            EXPECT_EQ(GetHexMap(), nullptr);
+            const std::vector<std::string> lines = LinesAfter(mark);
+            EXPECT_NE(std::find(lines.begin(), lines.end(), "Scenario refused: " + what + "."), lines.end());
+            DiscardLoadedWorld();
+            ResetObjectIds();
+        }
+    }
+}
+
 // Whoever makes a timed event, one naming a hex farther off the map than a
 // saved game's events may is not made and uses no id.
 TEST_F(ScenarioValuesTest, NoEventIsMadeOnAHexFarOffTheMap)

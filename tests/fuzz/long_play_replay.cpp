@@ -10,7 +10,8 @@
 //
 //   long_play_<name> [--part I/N] [CORPUS_DIR...]
 // runs every N-th input from the I-th (1-based) of the seeds followed by the
-// files of the folders, so that the inputs can be spread over processes.
+// files of the folders, so that the inputs can be spread over processes. A
+// folder that is missing or empty fails the run.
 #include "fuzz_harness.h"
 
 #include "fuzz_world.h"
@@ -21,6 +22,7 @@
 #include "files/file_format.h"
 #include "files/game_info.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -211,11 +213,21 @@ int main(int argc, char** argv)
             }
             continue;
         }
+        // The stored inputs are what this play is for beyond the seeds: a
+        // folder that is not there, or holds none, fails rather than leaving
+        // the seeds to pass alone.
         std::error_code ec;
-        if (!fs::is_directory(argv[i], ec)) continue;
+        if (!fs::is_directory(argv[i], ec)) {
+            std::printf("no folder of stored inputs at %s\n", argv[i]);
+            return 2;
+        }
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(argv[i]))
             if (entry.is_regular_file()) files.push_back(entry.path());
+        if (files.empty()) {
+            std::printf("no stored inputs in %s\n", argv[i]);
+            return 2;
+        }
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             std::ifstream in(file, std::ios::binary);

@@ -27,6 +27,7 @@
 
 #include "objects/animate_object.h"
 #include "objects/base_object.h"
+#include "objects/job_id.h"
 #include "objects/object_category.h"
 #include "objects/object_record.h"
 #include "objects/object_type_id.h"
@@ -295,6 +296,40 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
             gs.WriteObjects(out);
             seeds.push_back(out.Take());
         }
+    }
+    // A member named in two slots of the hut, in the factory world and in a
+    // world of two members and the hut: two used slots, and a used slot and
+    // one past the capacity, with the member on its way out.
+    for (bool factory : {true, false}) {
+        for (int second : {1, kOccupantSlots - 1}) {
+            Gamestate& gs = world.Fresh(factory);
+            if (!factory)
+                for (int32_t col : {20, 25})
+                    if (!gs.CreateObject(0, 1, HexToWorld(HexPos(col, 21, 0)), false)) std::abort();
+            auto& hut = static_cast<StaticObject&>(*Hut(gs));
+            for (ObjectRef& slot : hut.Occupants) slot = nullptr;
+            BaseObject* held = member(gs, 0);
+            hut.Occupants[second] = held;
+            hut.Occupants[0] = held;
+            hut.RecountOccupants();
+            held->SetObjectFlag(kObjDeleted, true);
+            ByteWriter out;
+            gs.WriteObjects(out);
+            seeds.push_back(out.Take());
+        }
+    }
+    // A sentry alone whose post lies as far past the map's last row as play
+    // goes (its route search moves the goal onto the map every tick), and
+    // one whose post lies thousands of rows off it (refused).
+    for (int32_t row : {world.Map().height - 1 + kHexReach, 4143}) {
+        Gamestate& one = world.Fresh(false);
+        BaseObject* sentry = one.CreateObject(0, 1, HexToWorld(HexPos(20, 21, 0)), false);
+        if (!sentry) std::abort();
+        sentry->SetJob(ToUnderlying(JobId::Sentry));
+        sentry->SetPostPosition(20, row, 0);
+        ByteWriter single;
+        one.WriteObjects(single);
+        seeds.push_back(single.Take());
     }
     return seeds;
 }

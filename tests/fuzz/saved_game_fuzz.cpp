@@ -17,6 +17,7 @@
 
 #include "ai/ai_player.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/object_category.h"
 #include "objects/object_record.h"
 #include "objects/object_type.h"
@@ -24,6 +25,8 @@
 #include "objects/static_object.h"
 #include "support/freed_objects.h"
 #include "world/object_list.h"
+#include "world/technology_id.h"
+#include "world/technology_table.h"
 
 namespace {
 
@@ -79,6 +82,26 @@ void PlayOn()
         if (!FreedObjectReached(gs, GetHexMap()).empty()) __builtin_trap();
         if (!OccupantCountsFollowTheSlots(gs)) __builtin_trap();
     }
+}
+
+// The first structure holding more than one names the first tribe member
+// in two slots, and the member is on its way out.
+void HoldTwice(Gamestate& gs, int firstSlot, int secondSlot)
+{
+    StaticObject* holder = nullptr;
+    BaseObject* held = nullptr;
+    for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext) {
+        if (o->IsBaseObject()) continue;
+        const ObjectType* type = o->TypeRecord();
+        if (!holder && type && type->Capacity > 1 && IsStructureCategory(o->GetCategory()))
+            holder = static_cast<StaticObject*>(o);
+        else if (!held && o->GetOwner() >= 1 && IsTribeMemberCategory(o->GetCategory())) held = o;
+    }
+    if (!holder || !held) std::abort();
+    holder->Occupants[firstSlot] = held;
+    holder->Occupants[secondSlot] = held;
+    holder->RecountOccupants();
+    held->SetObjectFlag(kObjDeleted, true);
 }
 
 }  // namespace
@@ -188,6 +211,38 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
             sign = -sign;
         }
     });
+    // Levelled technologies at the highest level research gives (the odd
+    // players above the first one level below it), and research towards one
+    // of them with its progress at the most 32 bits hold or just short of
+    // the cost: it completes without a level above the highest, and a level
+    // below it rises to it.
+    const std::vector<uint8_t> highestLevels = SeedSavedGame([](Gamestate& gs) {
+        TechnologyTable& techs = *gs.technology;
+        for (int t = 0; t < kTechnologyCount; ++t) {
+            if (techs.MaxLevel(t) < 0) continue;
+            for (int p = 0; p < kTechPlayerSlots; ++p)
+                techs.state[t].level[p] = techs.MaxLevel(t) - (p > 1 ? p % 2 : 0);
+        }
+        for (int p = 1; p <= 3; ++p) {
+            Tribe& tribe = *gs.GetTribe(p);
+            const int32_t tech = ToUnderlying(p == 1 ? TechnologyId::StoneCarving : TechnologyId::WoodCarving);
+            tribe.currentResearch = tech;
+            tribe.researchProgress[tech] = p == 1 ? INT32_MAX : techs.GetCost(tech, p) - 1;
+        }
+    });
+    // One member named in two slots of its holder: two used slots; a used
+    // slot and one past the capacity; each with the member on its way out.
+    const std::vector<uint8_t> twoUsedSlots = SeedSavedGame([](Gamestate& gs) { HoldTwice(gs, 0, 1); });
+    const std::vector<uint8_t> pastCapacityToo =
+        SeedSavedGame([](Gamestate& gs) { HoldTwice(gs, kOccupantSlots - 1, 0); });
+    // A sentry whose post lies as far past the map's last row as play goes,
+    // so its route search moves the goal onto the map every tick.
+    const std::vector<uint8_t> farPost = SeedSavedGame([](Gamestate& gs) {
+        BaseObject* sentry = gs.CreateObject(0, 1, HexToWorld(HexPos(60, 100, 0)), false);
+        if (!sentry) std::abort();
+        sentry->SetJob(ToUnderlying(JobId::Sentry));
+        sentry->SetPostPosition(60, 127 + kHexReach, 0);
+    });
     // Each of these with as many patches that write the base's own bytes
     // again as make it one of the inputs that play on.
     auto played = [](const std::vector<uint8_t>& file) {
@@ -206,5 +261,9 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
             played(effectMember),
             played(heldPastCapacity),
             played(atTheEdge),
-            played(heldUncounted)};
+            played(heldUncounted),
+            played(highestLevels),
+            played(twoUsedSlots),
+            played(pastCapacityToo),
+            played(farPost)};
 }

@@ -21,3 +21,12 @@ inline constexpr std::chrono::milliseconds kCaseDeadline{(EMBERFALL_CASE_TIMEOUT
 // up.
 inline constexpr uint32_t kRoleDeadlineMs = (EMBERFALL_CASE_TIMEOUT_S - 14) * 1000;
 static_assert(EMBERFALL_CASE_TIMEOUT_S > 60, "too short a limit for three machines to play");
+// Both deadlines fall within the runner's limit and leave most of it to the
+// game: a deadline written in the wrong unit (seconds taken for
+// milliseconds or the other way) breaks one of these bounds.
+inline constexpr std::chrono::seconds kCaseLimit{EMBERFALL_CASE_TIMEOUT_S};
+static_assert(kCaseDeadline < kCaseLimit && kCaseDeadline > kCaseLimit / 2,
+              "the case deadline lies within the runner's limit, close to it");
+static_assert(std::chrono::milliseconds(kRoleDeadlineMs) < kCaseDeadline &&
+                  std::chrono::milliseconds(kRoleDeadlineMs) > kCaseLimit / 2,
+              "a role's deadline lies within the case's, close to it");

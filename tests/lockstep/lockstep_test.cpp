@@ -87,6 +87,10 @@ constexpr uint32_t kClockSpeedUp = 25;
 constexpr uint32_t kServerPassMs = 2;
 // Nothing a role does may take longer than this.
 constexpr uint32_t kRoleDeadlineMs = 120000;
+// Within the limit the runner gives a network case of its own, and most of
+// it: a deadline written in seconds, or in microseconds, breaks this.
+static_assert(kRoleDeadlineMs < EMBERFALL_CASE_TIMEOUT_S * 1000 && kRoleDeadlineMs > EMBERFALL_CASE_TIMEOUT_S * 1000 / 2,
+              "a role's deadline lies within a network case's limit, close to it");
 
 // ---- the server process ----
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -171,19 +172,25 @@ TEST(GameMessages, HeaderReaderRejectsCorruptLengths)
 }
 
 // The server passes on a command only at the length its kind is built with:
-// every kind the game gives has that length, and nothing else has one.
+// every kind the game gives has that length, and nothing else has one. The
+// kinds come from the one list the command types are made from, so a kind
+// cannot be left out here and in the server alike.
 TEST(GameMessages, EveryCommandKindHasTheLengthItIsBuiltWith)
 {
     const std::vector<std::vector<uint8_t>> built = {
-        BuildGameMessage(MoveOrderCommand{}),    BuildGameMessage(TargetOrderCommand{}),
-        BuildGameMessage(HighlightCommand{}),    BuildGameMessage(ActionCommand{}),
-        BuildGameMessage(PlayerCommand{}),       BuildGameMessage(PlaceSignpostCommand{}),
-        BuildGameMessage(HexOrderCommand{}),     BuildGameMessage(PathResultCommand{}),
-        BuildGameMessage(SetStateCommand{}),     BuildGameMessage(TemplePlacementCommand{}),
-        BuildGameMessage(SpellCommand{}),        BuildGameMessage(ResearchCategoryCommand{}),
-        BuildGameMessage(DestroyCommand{}),      BuildGameMessage(WaypointCommand{}),
-        BuildGameMessage(ConsoleLineMessage{}),
+#define EMBERFALL_BUILD_COMMAND(name, number, Message) BuildGameMessage(Message{}),
+        EMBERFALL_COMMAND_KINDS(EMBERFALL_BUILD_COMMAND)
+#undef EMBERFALL_BUILD_COMMAND
     };
+    // The body each kind writes fits within its length: what did not would
+    // be cut off the message it is built into.
+    const size_t bodies[] = {
+#define EMBERFALL_WRITE_BODY(name, number, Message) [] { ByteWriter w; Message{}.WriteBody(w); return w.Size(); }(),
+        EMBERFALL_COMMAND_KINDS(EMBERFALL_WRITE_BODY)
+#undef EMBERFALL_WRITE_BODY
+    };
+    ASSERT_EQ(std::size(bodies), built.size());
+    for (size_t i = 0; i < built.size(); ++i) EXPECT_LE(kGameMessageHeaderSize + bodies[i], built[i].size()) << i;
     std::vector<uint16_t> kinds;
     for (const std::vector<uint8_t>& m : built) {
         GameMessageHeader h;

@@ -26,6 +26,10 @@ namespace {
 
 // Only bounds a hang: every wait below ends as soon as its state is there.
 constexpr uint32_t kDeadlineMs = 60000;
+// Seconds to a busy machine, well within the runner's limit: a deadline
+// written in seconds, or in microseconds, breaks this.
+static_assert(kDeadlineMs >= 1000 && kDeadlineMs < EMBERFALL_CASE_TIMEOUT_S * 1000 / 2,
+              "a wait bounds a hang in seconds, within the runner's limit");
 
 
 class RecordingHost : public NetSessionHost {
@@ -1043,8 +1047,15 @@ TEST_F(NetworkSession, PauseResumeChatAndKickReachTheRightMachines)
     EXPECT_EQ(a.host.chats[0].second, "hello all");
 
     // The host kicks Cid: Cid leaves for the multiplayer menu, the others play on.
+    // Cid's text file has no words for it: the notice says why all the same.
+    TempDir texts;
+    ASSERT_TRUE(LoadTextTableFrom(texts.Write("text.ini", "[Text]\n567=Tribe %i has ended its alliance.\n")));
+    struct Freed {
+        ~Freed() { FreeTextTable(); }
+    } freed;
     a.s.RemoveSlotPlayer(c.host.localSlot);
     ASSERT_TRUE(PumpUntil([&] { return c.host.menus == 1; }));
+    EXPECT_EQ(c.host.noticeTexts, std::vector<std::string>{"The host has removed you from the network game."});
     EXPECT_FALSE(c.s.open());
     EXPECT_EQ(c.s.connectionKind(), -1);
     EXPECT_TRUE(a.s.open());

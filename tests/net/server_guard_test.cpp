@@ -25,6 +25,10 @@
 namespace {
 
 constexpr uint32_t kDeadlineMs = 5000;
+// Seconds to a busy machine, well within the runner's limit: a deadline
+// written in seconds, or in microseconds, breaks this.
+static_assert(kDeadlineMs >= 1000 && kDeadlineMs < EMBERFALL_CASE_TIMEOUT_S * 1000 / 2,
+              "a wait bounds a hang in seconds, within the runner's limit");
 
 struct Machine {
     NetSessionHost host;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/byte_io.h"
+#include "core/log.h"
 #include "map/hex_geometry.h"
 #include "base_object_test_types.h"
 #include "objects/activity_id.h"
@@ -445,6 +446,59 @@ TEST_F(ObjectRecordTest, TheLoadedOccupantCountIsWhatTheSlotsHold)
         for (auto& h : held) loaded.RemoveOccupant(h.get());
         EXPECT_EQ(loaded.GetOccupantCount(), 0) << c.what;
         EXPECT_EQ(loaded.NextOccupant(nullptr), nullptr) << c.what;
+    }
+}
+
+// An occupant named in two slots of a saved holder is held once, in the
+// first of them (a game loaded with an occupant past the capacity could
+// have saved it so, so the record still loads); the log says which. It
+// counts once and, when it leaves, no slot keeps it.
+TEST_F(ObjectRecordTest, AnOccupantNamedInTwoSlotsIsHeldInTheFirstAlone)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> slotsOfFirst;   // slots that name the first occupant
+        std::vector<int> slotsOfSecond;  // and the second
+        int firstKept;
+        int secondKept;                  // -1: there is no second
+    };
+    const std::vector<Case> cases = {
+        {"two used slots", {1, 4}, {}, 1, -1},
+        {"a used slot and one past the capacity", {11, 2}, {}, 2, -1},
+        {"three slots, the same one", {0, 3, 11}, {}, 0, -1},
+        {"two occupants, each twice", {1, 2}, {0, 3}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimateObject first, second;
+        first.Type = first.CreationType = kMan;
+        second.Type = second.CreationType = kMan;
+        first.Id = 20;
+        second.Id = 21;
+        StaticObject saved;
+        saved.Type = saved.CreationType = kHut;
+        saved.Id = 10;
+        for (int slot : c.slotsOfFirst) saved.Occupants[slot] = &first;
+        for (int slot : c.slotsOfSecond) saved.Occupants[slot] = &second;
+        const std::vector<uint8_t> bytes = SaveOf(saved);
+        for (auto& slot : saved.Occupants) slot = nullptr;
+
+        StaticObject loaded;
+        ByteReader in(bytes.data() + 1, bytes.size() - 1);
+        ASSERT_TRUE(loaded.Load(in, bytes[0], nullptr));
+        LogCapture log;
+        loaded.ResolveIds([&](int32_t id) -> BaseObject* { return id == 20 ? &first : id == 21 ? &second : nullptr; });
+        for (int slot = 0; slot < kOccupantSlots; ++slot) {
+            BaseObject* expected = slot == c.firstKept ? &first : slot == c.secondKept ? &second : nullptr;
+            EXPECT_EQ(loaded.Occupants[slot].get(), expected) << "slot " << slot;
+        }
+        EXPECT_EQ(loaded.GetOccupantCount(), c.secondKept < 0 ? 1 : 2);
+        EXPECT_NE(log.Text().find("occupant 20 in slots " + std::to_string(c.firstKept)), std::string::npos)
+            << log.Text();
+        EXPECT_TRUE(loaded.RemoveOccupant(&first));
+        if (c.secondKept >= 0) EXPECT_TRUE(loaded.RemoveOccupant(&second));
+        for (const auto& slot : loaded.Occupants) EXPECT_EQ(slot.get(), nullptr);
+        EXPECT_EQ(loaded.GetOccupantCount(), 0);
     }
 }
 

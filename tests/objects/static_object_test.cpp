@@ -331,6 +331,40 @@ TEST_F(StaticObjectTest, OccupantsLeavingACountThatDisagreesWithTheSlotsEmptyThe
     }
 }
 
+// An object that leaves is cleared from every slot that names it, used or
+// past the capacity, and one held past the capacity that enters again moves
+// into a used slot rather than being held twice.
+TEST_F(StaticObjectTest, AnOccupantIsHeldInOneSlotAndLeavesThemAll)
+{
+    StaticObject hut;
+    hut.Type = kHut;
+    AnimateObject man, other;
+    man.Type = kMan;
+    other.Type = kMan;
+    hut.Occupants[0] = &man;
+    hut.Occupants[2] = &other;
+    hut.Occupants[5] = &man;
+    hut.Occupants[11] = &man;
+    hut.RecountOccupants();
+    ASSERT_EQ(hut.GetOccupantCount(), 4);
+    EXPECT_TRUE(hut.RemoveOccupant(&man));
+    for (int slot = 0; slot < kOccupantSlots; ++slot)
+        EXPECT_EQ(hut.Occupants[slot].get(), slot == 2 ? &other : nullptr) << "slot " << slot;
+    EXPECT_EQ(hut.GetOccupantCount(), 1);
+    EXPECT_FALSE(hut.RemoveOccupant(&man));
+
+    hut.Occupants[11] = &man;  // past the hut's capacity
+    hut.RecountOccupants();
+    EXPECT_TRUE(hut.AddOccupant(&man));
+    EXPECT_EQ(hut.Occupants[0].get(), &man);
+    EXPECT_EQ(hut.Occupants[11].get(), nullptr);
+    EXPECT_EQ(hut.GetOccupantCount(), 2);
+    EXPECT_EQ(hut.NextOccupant(nullptr), &man);
+    EXPECT_TRUE(hut.RemoveOccupant(&man));
+    EXPECT_TRUE(hut.RemoveOccupant(&other));
+    EXPECT_EQ(hut.GetOccupantCount(), 0);
+}
+
 struct GrowthCase {
     const char* what;
     int creationType;

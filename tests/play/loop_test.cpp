@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include "play_world.h"
+#include "player_hand.h"
 
-#include "app/order_tests.h"
 #include "audio/sound_manager.h"
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
@@ -40,13 +40,6 @@ const char* const kScenarios[] = {"neander01.scn", "neander02.scn", "cromag01.sc
 
 // Ample time for the loop at normal speed: ten minutes of play.
 constexpr uint32_t kLoopTicks = 6000;
-
-constexpr int32_t kHutOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalHut), ToUnderlying(ObjectTypeId::CroMagnonHut),
-                               ToUnderlying(ObjectTypeId::DinosaurNest)};
-constexpr int32_t kCarverOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalCarver),
-                                  ToUnderlying(ObjectTypeId::CroMagnonCarver), ToUnderlying(ObjectTypeId::SaurianCarver)};
-constexpr int32_t kArmoryOf[4] = {0, ToUnderlying(ObjectTypeId::NeanderthalArmory),
-                                  ToUnderlying(ObjectTypeId::CroMagnonArmory), ToUnderlying(ObjectTypeId::SaurianArmory)};
 
 class LoopTest : public PlayWorldTest {
 protected:
@@ -92,35 +85,6 @@ std::vector<BaseObject*> People()
     return out;
 }
 
-// A job given from the command panel: refused there when the interface
-// would not offer it.
-bool GiveJob(BaseObject* o, JobId job)
-{
-    return IssueCommand(kJobCommand + ToUnderlying(job), o, 0);
-}
-
-// A building placed as the map view places it: only where the placement
-// cursor shows it fits, with the site's signpost, and each selected builder
-// sent to it.
-bool PlaceSite(int32_t type, int32_t col, int32_t row, const std::vector<BaseObject*>& selected)
-{
-    const HexMap* map = GetHexMap();
-    for (int32_t i = 0; i < HexesWithinRadius(8); ++i) {
-        const HexPos at = HexMap::ComputeSpiralHex(col, row, 0, i);
-        const HexCell* cell = map->GetCell(at.col, at.row);
-        if (!cell) continue;
-        if (map->CanPlaceObject(at.col, at.row, cell->Height(), type, kPlayer, true, false) == PlacementResultId::Refused)
-            continue;
-        CommandSender& sender = *GetCommandSender();
-        sender.SendPlaceSignpost(type, kPlayer, at.col, at.row, 0);
-        for (BaseObject* builder : selected)
-            if (builder->GetJob() == JobId::Build)
-                sender.SendAction(builder, type + ToUnderlying(OrderCodeId::BuildFlag), at.col, at.row);
-        return true;
-    }
-    return false;
-}
-
 // The nearest quarry ground to a place, as the player finds it on the map.
 HexPos NearestQuarry(const HexPos& from)
 {
@@ -133,13 +97,11 @@ HexPos NearestQuarry(const HexPos& from)
     return HexPos::None();
 }
 
-// A right click on a hex with one unit selected, as the map view gives the
-// order when the unit can work what lies there. False when the view would
-// not give that order.
+// A click on a hex with one unit selected: false when the unit does not
+// take the order the view gives there.
 bool ClickHex(BaseObject* u, HexPos hex)
 {
-    if (CanUseHex(u, hex, 0, 0) != kOrderPossible) return false;
-    return GetCommandSender()->SendHexOrder(u, hex.col, hex.row, hex.level, 0);
+    return !Click({u}, nullptr, hex).acknowledged.empty();
 }
 
 // A ritual cast as the map view casts one picked on the ritual page: aimed
@@ -249,10 +211,10 @@ Progress PlayAsAPlayer(Game& game, bool withArmory)
             EXPECT_FALSE(quarry == HexPos::None()) << "no quarry near the camp";
             for (size_t i = 4; i < people.size(); i += 2)
                 EXPECT_TRUE(ClickHex(people[i], quarry)) << "the quarry cannot be worked";
-            EXPECT_TRUE(PlaceSite(hut, camp.col - 5, camp.row + 6, builders)) << "no place for the hut";
-            EXPECT_TRUE(PlaceSite(carver, camp.col + 5, camp.row + 8, builders)) << "no place for the carver";
+            EXPECT_TRUE(PlaceBuilding(hut, camp.col - 5, camp.row + 6, builders)) << "no place for the hut";
+            EXPECT_TRUE(PlaceBuilding(carver, camp.col + 5, camp.row + 8, builders)) << "no place for the carver";
             if (withArmory) {
-                EXPECT_TRUE(PlaceSite(armory, camp.col - 8, camp.row - 3, builders)) << "no place for the armory";
+                EXPECT_TRUE(PlaceBuilding(armory, camp.col - 8, camp.row - 3, builders)) << "no place for the armory";
             }
         }
         if (tribe.GetWood() > wood) p.woodGathered += tribe.GetWood() - wood;

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "play_world.h"
+#include "player_hand.h"
 
-#include "app/order_tests.h"
 #include "audio/sound_manager.h"
 #include "core/text_id.h"
 #include "map/hex_geometry.h"
@@ -54,46 +54,25 @@ const TribeCase kTribes[] = {
     {"saurian05.scn", "SAURIAN", ToUnderlying(ObjectTypeId::Saurian), ToUnderlying(ObjectTypeId::Saurian)},
 };
 
-// How the map view takes a left click on an object with one unit selected.
+// What a click on an object with one unit selected does, as the player
+// sees it: the order the pointer shows, and whether the unit took it.
 enum class Click { Attack, Use, Move, Refused };
 
-// The click as the map view decides it (the attack, the wall, the use, the
-// hex and last the walk), with the order it sends.
-Click ClickOn(BaseObject* u, BaseObject* target)
+Click ClickAndSee(BaseObject* u, BaseObject* target)
 {
-    CommandSender& sender = *GetCommandSender();
-    const int32_t attack = CanAttackObject(u, target, 0, 0);
-    if (attack != kOrderNotApplicable) {
-        if (attack == kOrderRefused) return Click::Refused;
-        sender.SendTargetOrder(u, target, 0);
-        return Click::Attack;
+    const ClickOrder shown = CursorOrder(u, target, target->HexPosition);
+    const PlayerHand hand = ClickOn(u, target);
+    EXPECT_EQ(hand.acknowledged.empty(), !shown.possible) << "the pointer showed another answer than the click gave";
+    if (!hand.refused.empty() || hand.acknowledged.empty()) return Click::Refused;
+    switch (shown.kind) {
+    case ClickOrderKind::AttackObject:
+    case ClickOrderKind::AttackHex: return Click::Attack;
+    case ClickOrderKind::UseObject:
+    case ClickOrderKind::UseHex: return Click::Use;
+    case ClickOrderKind::Move: return Click::Move;
+    case ClickOrderKind::None: break;
     }
-    HexPos hex = target->HexPosition;
-    if (CanAttackHex(u, hex, 0, 0) != kOrderNotApplicable) return Click::Refused;
-    const int32_t use = CanUseObject(u, target, 0, 0);
-    if (use != kOrderNotApplicable) {
-        if (use == kOrderRefused) return Click::Refused;
-        sender.SendTargetOrder(u, target, 0);
-        return Click::Use;
-    }
-    hex = target->HexPosition;
-    if (CanUseHex(u, hex, 0, 0) != kOrderNotApplicable) return Click::Refused;
-    if (CanMoveTo(u, target->HexPosition, 0, 0, false) != kOrderPossible) return Click::Refused;
-    sender.SendMoveOrder(u, target->HexPosition.col, target->HexPosition.row, 0, 0);
-    return Click::Move;
-}
-
-bool GiveJob(BaseObject* o, JobId job)
-{
-    return IssueCommand(kJobCommand + ToUnderlying(job), o, 0);
-}
-
-// The selection page's weapon button for one selected person: false when
-// the page shows it greyed.
-bool PressWeaponButton(BaseObject* o)
-{
-    const int32_t code = CommandForPageButton(9, o);
-    return code >= 0 && IsCommandAvailable(code, o, true) && IssueCommand(code, o, 0);
+    return Click::Refused;
 }
 
 std::string Lower(std::string s)
@@ -140,7 +119,7 @@ protected:
         std::ofstream(folder / "objectives.ini", std::ios::binary) << ObjectivesIni();
     }
 
-    // The map view's order tests ask for the sound manager, as the game has
+    // The view's order tests ask for the sound manager, as the game has
     // one (it plays nothing here).
     SoundManager sound;
 };
@@ -181,11 +160,11 @@ TEST_F(Warriors, PeopleAreArmedAtTheArmoryAsTheFightingMissionsBriefingSays)
         // armory is a walk there; a gatherer's click is refused, and the
         // weapon button is greyed for gatherers and builders.
         EXPECT_EQ(people[0]->GetJob(), ToUnderlying(JobId::None));
-        EXPECT_EQ(ClickOn(people[0], armory), Click::Move);
+        EXPECT_EQ(ClickAndSee(people[0], armory), Click::Move);
         ASSERT_TRUE(GiveJob(people[1], JobId::Gather));
         ASSERT_TRUE(GiveJob(people[2], JobId::Build));
         playFor(2);
-        EXPECT_EQ(ClickOn(people[1], armory), Click::Refused);
+        EXPECT_EQ(ClickAndSee(people[1], armory), Click::Refused);
         EXPECT_FALSE(PressWeaponButton(people[1]));
         EXPECT_FALSE(PressWeaponButton(people[2]));
 
@@ -201,7 +180,7 @@ TEST_F(Warriors, PeopleAreArmedAtTheArmoryAsTheFightingMissionsBriefingSays)
             if (i % 3 == 2) {
                 EXPECT_TRUE(PressWeaponButton(o)) << "the weapon button is greyed";
             } else {
-                EXPECT_EQ(ClickOn(o, armory), Click::Use) << "job " << o->GetJob();
+                EXPECT_EQ(ClickAndSee(o, armory), Click::Use) << "job " << o->GetJob();
             }
         }
         const uint32_t ordered = gs->tick;
@@ -357,7 +336,7 @@ TEST_F(Warriors, AMemberArmedForDistanceStrikesAFoeThatCanHurtIt)
             foe->SetAttackTarget(member);
             foe->StartTask(ToUnderlying(TaskCodeId::Attack));
         }
-        if (c.sent) ASSERT_EQ(ClickOn(member, foe), Click::Attack);
+        if (c.sent) ASSERT_EQ(ClickAndSee(member, foe), Click::Attack);
         const int32_t memberId = member->Id, foeId = foe->Id;
         const int32_t foeDamage = foe->GetDamage();
 

@@ -134,10 +134,10 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     ASSERT_EQ(layout.jobButtons.size(), 7u);
     ASSERT_EQ(layout.menuRows.size(), 3u);
     ASSERT_EQ(layout.menuLabels.size(), 3u);
-    // The program names the mission by its title; the probe, without the
-    // program's texts, by the number of the title's text and the tribe.
-    std::optional<ChooserLayout> chooser = probe.Chooser(false, "Cromagnon 1");
-    if (chooser && chooser->row.Height() == 0) chooser = probe.Chooser(false, "1: Cromagnon");
+    // A row names the tribe (by its text's number where the probe has no
+    // texts), the mission's number and its name; the Cromagnons' missions
+    // come first, so the first row of the first mission's name is theirs.
+    std::optional<ChooserLayout> chooser = probe.Chooser(false, "1: First Fire");
     ASSERT_TRUE(chooser.has_value());
     std::string rows;
     for (const std::string& row : chooser->rows) rows += " \"" + row + "\"";

@@ -62,10 +62,10 @@ TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
     ASSERT_TRUE(found.has_value()) << "the panels could not be laid out with the sample art";
     const ScreenLayout& layout = *found;
     ASSERT_EQ(layout.pageTabs.size(), 4u);
-    // The probe names the mission by the number of its tribe's text and
-    // the scenario's title.
-    std::optional<ChooserLayout> chooser = probe.Chooser(false, "Cromagnon 1:");
-    if (chooser && chooser->row.Height() == 0) chooser = probe.Chooser(false, "1: Cromagnon");
+    // A row names the tribe (by its text's number where the probe has no
+    // texts), the mission's number and its name; the Cromagnons' missions
+    // come first, so the first row of the first mission's name is theirs.
+    std::optional<ChooserLayout> chooser = probe.Chooser(false, "1: First Fire");
     ASSERT_TRUE(chooser.has_value());
     ASSERT_GT(chooser->row.Height(), 0) << "no visible row of the chooser shows the first Cromagnon mission";
 

@@ -62,7 +62,9 @@ const MissionCase kMissions[] = {
     {6, false, 4, 3, 3, 2, 1, false, {"four {home}s", "three carvers", "three armories", "two totem poles"}},
     {7, false, 4, 4, 3, 3, 1, false, {"four {home}s", "four carvers", "three armories", "three totem poles"}},
     {8, false, 5, 4, 4, 3, 1, false, {"five {home}s", "four carvers", "four armories", "three totem poles"}},
-    {9, false, 5, 5, 4, 4, 1, false, {"five {home}s", "five carvers", "four armories", "four totem poles"}},
+    {9, false, 5, 5, 4, 4, 1, false,
+     {"five {home}s", "five carvers", "four armories", "four totem poles", "{rival} raid", "from the first minutes",
+      "guard job"}},
     {10, true, 0, 0, 0, 0, 2, false, {"Defeat every rival tribe", "no member of any other tribe is left alive"}},
 };
 
@@ -166,7 +168,8 @@ TEST_F(SampleCampaign, EveryMissionLoadsAndIsWonByWhatItsBriefingSays)
             // The briefing names the mission and says what wins it, and
             // names no building a building mission does not ask for.
             const std::string key = std::to_string(m.mission);
-            EXPECT_FALSE(platform::IniGetString(objectives, t.section, "Name" + key, "", 5000).empty());
+            const std::string missionName = platform::IniGetString(objectives, t.section, "Name" + key, "", 5000);
+            EXPECT_FALSE(missionName.empty());
             EXPECT_FALSE(platform::IniGetString(objectives, t.section, "Title" + key, "", 5000).empty());
             const std::string text = platform::IniGetString(objectives, t.section, "Text" + key, "", 5000);
             for (const std::string& words : m.says) EXPECT_NE(text.find(Fill(words, t)), std::string::npos) << words;
@@ -183,6 +186,10 @@ TEST_F(SampleCampaign, EveryMissionLoadsAndIsWonByWhatItsBriefingSays)
             ASSERT_TRUE(Load(name, state));
             EXPECT_EQ(state.campaignRace, t.race);
             EXPECT_EQ(state.mission, m.mission);
+            // A mission started afresh takes the scenario's title as its game
+            // title, which the objectives show under their heading; a saved
+            // mission takes the name from the objectives: the same words.
+            EXPECT_EQ(state.title, missionName);
             Gamestate* gs = GetGamestate();
             const Tribe* player = gs->GetTribe(1);
             ASSERT_NE(player, nullptr);

@@ -5,6 +5,7 @@
 
 #include "ui/screens/end_game_screen.h"
 #include "ui/screens/screen_frame.h"
+#include "ui/mouse_cursor.h"
 
 #include <string>
 
@@ -66,6 +67,35 @@ TEST_F(EndGameScreenTest, ALostWorldThatBeganAsANetworkGameOffersNoRestart)
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->middleButton, nullptr);
     EXPECT_EQ(screen->middleButton->GetText(), "T" + std::to_string(ToUnderlying(TextId::RestartButton)));
+}
+
+// The view chooses the pointer only as the pointer moves: a ritual's winning
+// cast leaves the pointer still with the aim on it. The box that opens
+// under it shows the arrow every box uses at once; a panel that is not a
+// box leaves the view's choice.
+TEST_F(EndGameScreenTest, TheBoxThatOpensUnderAStillAimingPointerShowsTheArrow)
+{
+    MouseCursor cursor;
+    struct Case {
+        const char* what;
+        int32_t aim;
+        bool won;
+    } const cases[] = {
+        {"won after an earth ritual", CursorShape::RitualEarth, true},
+        {"won after a sky ritual", CursorShape::RitualSky, true},
+        {"lost with an attack chosen", CursorShape::Attack, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cursor.SetShape(c.aim);
+        ASSERT_EQ(cursor.shape(), c.aim);
+        ASSERT_NE(Open(c.won), nullptr);
+        EXPECT_EQ(cursor.shape(), CursorShape::Normal);
+        CloseAll();
+    }
+    cursor.SetShape(CursorShape::RitualDeath);
+    ASSERT_NE(PanelTest::Open(3, PanelSpec{"side"}), nullptr);
+    EXPECT_EQ(cursor.shape(), CursorShape::RitualDeath);
 }
 
 TEST_F(EndGameScreenTest, NothingOpensWithoutAGame)

@@ -10,6 +10,7 @@
 #include <array>
 
 #include <atomic>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -119,6 +120,34 @@ TEST_F(MessageLogTest, SequencesKeepWhatTheSettingsAskAndNeverDropTheNewest)
     inGame.controller = false;
     log->AddSystemMessage("x");
     EXPECT_TRUE(Texts().empty());
+}
+
+// An alliance line names, to each machine, the tribe that is news there:
+// the tribe that acted names its partner, the partner the tribe that acted
+// (never itself), any other machine both.
+TEST_F(MessageLogTest, AnAllianceLineNamesTheOtherTribeToEachMachine)
+{
+    {
+        std::ofstream ini(dir.Path() / "alliance.ini");
+        ini << "[Text]\n562=made with %i\n563=%i made one with you\n564=%i made one with %i\n"
+               "565=ended with %i\n566=%i ended one with you\n567=%i ended one with %i\n";
+    }
+    ASSERT_TRUE(LoadTextTableFrom(dir.Path() / "alliance.ini"));
+    struct Case {
+        int32_t tribe, other;
+        bool allied;
+        int32_t local;
+        const char* line;
+    } const cases[] = {
+        {1, 2, true, 1, "made with 2"},   {1, 2, true, 2, "1 made one with you"},
+        {1, 2, true, 3, "1 made one with 2"}, {3, 4, false, 3, "ended with 4"},
+        {3, 4, false, 4, "3 ended one with you"}, {3, 4, false, 1, "3 ended one with 4"},
+        {5, 2, true, 2, "5 made one with you"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(AllianceChangeText(c.tribe, c.other, c.allied, c.local), c.line);
+    }
 }
 
 TEST_F(MessageLogTest, TheArrowsBrowseAndANewMessageReturnsToTheNewestAfterTenSeconds)

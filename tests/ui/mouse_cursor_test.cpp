@@ -1,12 +1,15 @@
 // The drawn cursor: what a shape change sets (frames, centring, the box and
-// where it stands against the pointer), the animation on a fake clock, and
+// where it stands against the pointer), the animation on a fake clock,
 // where the display puts the image at the four screen corners, pixel for
-// pixel.
+// pixel, and what its first erase restores after stretches it was not drawn.
+#include "map/hex_map.h"
 #include "map/placement_result_id.h"
 #include "render/display_fixture.h"
 #include "render/sprite_manager.h"
 #include "render/sprite_test_support.h"
 #include "ui/mouse_cursor.h"
+#include "world/gamestate.h"
+#include "world/object_list.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +314,62 @@ TEST_F(MouseCursorTest, RemadeAfterASpriteUnloadItKeepsTheHiddenByte)
     cursor->hidden = 0;
     sprites.UnloadAllSprites();
     EXPECT_EQ(cursor->hidden.load(), 0);
+}
+
+// The first frame of a world starts from a cleared screen and forgets the
+// image the previous screen (a menu) had the cursor drawn on. The frame's own
+// erase and draw around it make that a second net while both run; here the
+// window is minimised while the first world frame is drawn, so neither does,
+// and the first erase after the window comes back must not write the menu's
+// pixels where the pointer stood, outside the view that the world redraws.
+TEST_F(MouseCursorTest, TheFirstEraseAfterAWorldFrameDrawnMinimisedLeavesNothingOfThePreviousScreen)
+{
+    struct MinimisableHost : RecordingHost {
+        bool WindowMinimised() override { return minimised; }
+        bool minimised = false;
+    } window;
+    SetDisplayHost(&window);
+    Gamestate state;
+    SetGamestate(&state);
+    // Whatever stops the case, the display and the world go back.
+    struct Restore {
+        RecordingHost& host;
+        ~Restore()
+        {
+            SetGamestate(nullptr);
+            SetDisplayHost(&host);
+        }
+    } restore{host};
+    WriteCursorArt();
+    window.memoryClass = 1;
+    ASSERT_TRUE(SetMode(565));
+    HexMap map;
+    ASSERT_TRUE(map.Create(2));
+    state.drawList = std::make_unique<DrawList>();
+    // The menu's picture, the cursor drawn on it right of the view.
+    FillPattern(SURFACE_BACK);
+    window.pointer = {630, 300};
+    cursor->hidden = 0;
+    cursor->SetShape(CursorShape::Normal);
+    ASSERT_TRUE(cursor->ImageDrawn());
+    const PixelRect menuImage{632, 302, 637, 305};
+    ASSERT_GE(display.viewRect.right, 0);
+    ASSERT_GE(menuImage.left, display.viewRect.right) << "the image must stand outside the view";
+
+    FillPattern(SURFACE_TERRAIN);
+    window.minimised = true;
+    display.RenderFrame();
+    window.minimised = false;
+    window.pointer = {100, 120};
+    cursor->FollowPointer();
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        display.RenderFrame();
+        for (int32_t y = menuImage.top; y < menuImage.bottom; ++y)
+            for (int32_t x = menuImage.left; x < menuImage.right; ++x)
+                ASSERT_EQ(Pixel(SURFACE_BACK, x, y), 0u) << "the menu's pixels came back at (" << x << ", " << y << ")";
+        EXPECT_NE(Pixel(SURFACE_BACK, 103, 123), Pattern(103, 123)) << "the cursor is not drawn where the pointer is";
+    }
 }
 
 }  // namespace

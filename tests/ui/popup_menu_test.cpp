@@ -2,6 +2,7 @@
 // kept on screen, with and without its art; what a click on it does; and the
 // commands of its lines.
 #include "screen_fixture.h"
+#include "core/text_id.h"
 
 #include "files/scenario_rules.h"
 #include "ui/screens/confirm_dialog.h"
@@ -211,6 +212,13 @@ TEST_F(PopupMenuTest, CommandsOpenTheirScreensAndSetTheSpeedOnOneMachineOnly)
     EXPECT_STREQ(panels.FindPanel(PANEL_CONFIRM)->Text(), "T546\nT569");
     EXPECT_EQ(dynamic_cast<ConfirmDialog*>(panels.FindPanel(PANEL_CONFIRM))->actionCode, CONFIRM_END_GAME);
     panels.CloseAllExcept(-1000);
+    // A text file without those words still has the box say them.
+    screens.texts[ToUnderlying(TextId::NetworkGameEndsForAll)] = "";
+    PopupMenu::RunCommand(POPUP_END_GAME);
+    ASSERT_NE(panels.FindPanel(PANEL_CONFIRM), nullptr);
+    EXPECT_STREQ(panels.FindPanel(PANEL_CONFIRM)->Text(), "T546\nThe network game will end for every player.");
+    panels.CloseAllExcept(-1000);
+    screens.texts.erase(ToUnderlying(TextId::NetworkGameEndsForAll));
     screens.servesNetworkGame = false;
 
     screens.gameResult = 1;

@@ -7,6 +7,7 @@
 #include "map/hex_geometry.h"
 #include "map/hex_map.h"
 #include "objects/animate_object.h"
+#include "objects/job_id.h"
 #include "objects/base_object.h"
 #include "objects/object_category.h"
 #include "objects/object_lifecycle.h"
@@ -186,8 +187,9 @@ TEST_F(FindingWorld, ASignpostOffTheMapFromAPeerIsDropped)
 // Fields the reader once let through, each changed on an object the game
 // made and written by the game's writer. A height whose level no object may
 // stand on, or a weight of attackers whose hundredfold overflows target
-// choice, is refused whole. A walk at any loadable velocity over any leg, or
-// to a station past the standing columns, loads, and its steps end where an
+// choice, is refused whole, as is a station far off the map. A walk at any
+// loadable velocity over any leg, or to a station as far off the map as play
+// goes, loads, and its steps end where an
 // object may stand: the world saves a file that loads again, again and again
 // as it plays on.
 TEST_F(FindingWorld, ALoadedWalkerSavesAFileThatLoadsAgainOrIsRefusedWhole)
@@ -216,9 +218,15 @@ TEST_F(FindingWorld, ALoadedWalkerSavesAFileThatLoadsAgainOrIsRefusedWhole)
          },
          nullptr},
         {"a step to a station past the standing columns",
-         [](AnimateObject& o) { o.Station = HexPos(10900, 20, 0), o.LegTime = 2 << 4; }, nullptr},
+         [](AnimateObject& o) { o.Station = HexPos(10900, 20, 0), o.LegTime = 2 << 4; },
+         "its station (10900, 20) lies far off the 128 x 128 map"},
         {"a step to a station past the standing rows, far above",
          [](AnimateObject& o) { o.Station = HexPos(21, -kMaxLoadedHex, kMaxLoadedLevel), o.LegTime = 1 << 4; },
+         "its station (21, -10922) lies far off the 128 x 128 map"},
+        {"a step to a station as far past the map's last column as play goes",
+         [](AnimateObject& o) { o.Station = HexPos(127 + kHexReach, 20, 0), o.LegTime = 2 << 4; }, nullptr},
+        {"a step to a station as far above the map's first row as play goes, far above",
+         [](AnimateObject& o) { o.Station = HexPos(21, -kHexReach, kMaxLoadedLevel), o.LegTime = 1 << 4; },
          nullptr},
         {"standing at a height far above every standing level",
          [](AnimateObject& o) { o.WorldPosition.z = 204800 * kWorldLevel; }, "position outside the world"},
@@ -266,6 +274,77 @@ TEST_F(FindingWorld, ALoadedWalkerSavesAFileThatLoadsAgainOrIsRefusedWhole)
         // The world goes on without undefined behaviour, and what it saves
         // after a tick, a leg or a long while loads.
         for (int ticks : {1, 60, 600}) {
+            Tick(ticks);
+            ASSERT_TRUE(SavesAndLoadsAgain());
+        }
+    }
+}
+
+// A sentry's post thousands of rows off the 128-row map sent its route
+// search round ring after ring that no map hex lies in, every tick. A
+// destination, station, post or waypoint farther off the map than play
+// goes (a roam past the edge, the empty position -1), and farther from
+// where its object stands, is refused with the object's whole block, with a
+// line that names it; as far as play goes, it loads and the world plays on
+// and saves a block that loads again.
+TEST_F(FindingWorld, GoalsFarOffTheMapAreRefusedWhole)
+{
+    const int32_t far = 127 + kHexReach + 1;
+    const struct {
+        const char* name;
+        void (*change)(AnimateObject&);
+        const char* refusal;  // nullptr: it loads
+    } cases[] = {
+        {"a sentry's post at row 4143", [](AnimateObject& o) { o.PostPosition = HexPos(20, 4143, 0); },
+         "its post (20, 4143) lies far off the 128 x 128 map"},
+        {"a destination past the last column",
+         [](AnimateObject& o) { o.Destination = HexPos(far, 20, 0); }, "its destination (192, 20) lies far off the 128 x 128 map"},
+        {"a destination above the first row",
+         [](AnimateObject& o) { o.Destination = HexPos(20, -kHexReach - 1, 0); },
+         "its destination (20, -65) lies far off the 128 x 128 map"},
+        {"the last waypoint far off",
+         [](AnimateObject& o) { o.Waypoints[kWaypointCount - 1] = HexPos(-kMaxLoadedHex, 3, 0); },
+         "its waypoint (-10922, 3) lies far off the 128 x 128 map"},
+        {"a post as far past the last column as play goes",
+         [](AnimateObject& o) { o.PostPosition = HexPos(far - 1, 20, 0); }, nullptr},
+        {"the empty destination and waypoints", [](AnimateObject& o) {
+             o.Destination = NoPosition();
+             for (HexPos& w : o.Waypoints) w = NoPosition();
+         }, nullptr},
+        {"a destination far off beside an object that stands far off", [](AnimateObject& o) {
+             const WorldPos at = HexToWorld(HexPos(4000, 20, 0));
+             o.SetWorldPosition(at.x, at.y, at.z);
+             o.Anchor = at;
+             o.Station = o.HexPosition;
+             o.Destination = HexPos(4000 + kHexReach, 20 - kHexReach, 0);
+         }, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        BaseObject* made = gs->CreateObject(0, 1, HexToWorld(HexPos(20, 20, 0)), false);
+        ASSERT_NE(made, nullptr);
+        ASSERT_TRUE(made->IsAnimateObject());
+        auto& mobile = static_cast<AnimateObject&>(*made);
+        mobile.SetJob(ToUnderlying(JobId::Sentry));
+        c.change(mobile);
+        ByteWriter out;
+        ASSERT_TRUE(gs->WriteObjects(out));
+        const std::vector<uint8_t> block = out.Take();
+
+        TearDown();
+        SetUp();
+        Log log;
+        EXPECT_EQ(Load(block), c.refusal == nullptr);
+        if (c.refusal) {
+            EXPECT_EQ(gs->drawList->Count(), 0);
+            const auto lines = log.Lines();
+            const std::string line = "Object record 1 refused: " + std::string(c.refusal) + ".";
+            EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
+            continue;
+        }
+        for (int ticks : {1, 60}) {
             Tick(ticks);
             ASSERT_TRUE(SavesAndLoadsAgain());
         }

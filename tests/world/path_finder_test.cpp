@@ -425,3 +425,102 @@ TEST_F(PathFinderTest, RememberedPricesAnswerWhatFreshPricesAnswer)
 }
 
 }  // namespace
+
+namespace {
+
+// The goal relocation as a plain walk of the map's spiral, index by index
+// from the first ring: the reference for the walk that starts at the first
+// ring touching the map, with the search's own price of each hex.
+struct Relocation {
+    bool found;
+    HexCoord goal;
+};
+
+Relocation ReferenceRelocation(const HexMap& map, HexCoord goal, HexPos start)
+{
+    HexCoord nearest{-1, -1};
+    int32_t nearestDistance = INT32_MAX;
+    int32_t ring = -1;
+    for (int32_t index = 1; index < HexesWithinRadius(256); ++index) {
+        const HexPos h = map.GetSpiralHex(goal.col, goal.row, 0, index);
+        if (!map.ContainsCoord(h.col, h.row)) continue;
+        if (GetMoveCost(map, HexPos(h.col, h.row), 7, 0, start, true, false, -1, false, false, false) == IMPASSABLE) {
+            if (index > 200) return {false, {}};
+            continue;
+        }
+        const int32_t fromGoal = HexDistance(h.col, h.row, goal.col, goal.row);
+        if (ring < 0) ring = fromGoal;
+        else if (fromGoal > ring) return {true, nearest};
+        const int32_t fromStart = HexDistance(h.col, h.row, start.col, start.row);
+        if (fromStart < nearestDistance) nearestDistance = fromStart, nearest = HexCoord{h.col, h.row};
+    }
+    return {false, {}};
+}
+
+}  // namespace
+
+// A goal that is blocked or off the map is moved to the passable hex a walk
+// of the spiral round it finds, as a walk from the first ring finds it, and
+// that walk's work stays within a few rings of the first one that touches
+// the map: a goal thousands of rows off the map costs nothing.
+TEST_F(PathFinderTest, GoalRelocationWorkStaysWithinTheRingsThatTouchTheMap)
+{
+    Draws next{118};
+    for (int32_t row = 0; row < map->height; ++row)
+        for (int32_t col = 0; col < map->width; ++col)
+            if (next(5) == 0) Block(col, row);
+    int relocated = 0, refused = 0, offMap = 0;
+    for (int query = 0; query < 160; ++query) {
+        const HexCoord from{int32_t(2 + next(124)), int32_t(2 + next(124))};
+        map->GetCell(from.col, from.row)->SetMoveLimit(0);
+        HexCoord to{int32_t(next(128)), int32_t(next(128))};
+        switch (next(4)) {
+        case 0: Block(to.col, to.row); break;                              // blocked on the map
+        case 1: to.row = query % 2 ? -1 - int32_t(next(40)) : 128 + int32_t(next(40)); break;
+        case 2: to.col = query % 2 ? -1 - int32_t(next(40)) : 128 + int32_t(next(40)); break;
+        default: to = {int32_t(next(300)) - 86, int32_t(next(300)) - 86}; break;  // anywhere near
+        }
+        if (to == from) continue;
+        if (map->ContainsCoord(to.col, to.row)) Block(to.col, to.row);
+        else ++offMap;
+        SCOPED_TRACE(testing::Message() << "query " << query << " from " << from.col << "," << from.row << " to "
+                                        << to.col << "," << to.row);
+        PathTestUnit& unit = AddUnit(query + 1, from, to);
+        const Relocation want = ReferenceRelocation(*map, to, unit.HexPosition);
+        const int32_t got = Find(unit, 50);
+        if (!want.found || want.goal == from) {
+            EXPECT_EQ(got, kPathNothingToSearch);
+            ++refused;
+        } else {
+            EXPECT_NE(got, kPathNothingToSearch);
+            EXPECT_EQ(finder.Goal(), want.goal);
+            ++relocated;
+        }
+        // The rings walked lie between the goal's gap to the map's columns
+        // or rows and its steps to the map's nearest corner, and a few past.
+        const int32_t colGap = std::max({0, -to.col, to.col - 127}), rowGap = std::max({0, -to.row, to.row - 127});
+        const int32_t bound = HexesWithinRadius(colGap + rowGap + 12) - HexesWithinRadius(std::max(colGap, rowGap) - 1);
+        EXPECT_LE(finder.RelocationWork(), bound);
+        RemoveUnit(query + 1);
+    }
+    EXPECT_GT(relocated, 40);
+    EXPECT_GT(refused, 5);
+    EXPECT_GT(offMap, 50);
+
+    // A post thousands of rows below a 128-row map, or the farthest a file
+    // may place one: no ring the walk would reach touches the map.
+    for (const HexCoord far : {HexCoord{64, 4143}, HexCoord{-10900, 10900}, HexCoord{200, -300}}) {
+        PathTestUnit& unit = AddUnit(1000, {64, 64}, far);
+        map->GetCell(64, 64)->SetMoveLimit(0);
+        EXPECT_EQ(Find(unit), kPathNothingToSearch) << far.col << "," << far.row;
+        EXPECT_EQ(finder.RelocationWork(), 0) << far.col << "," << far.row;
+        RemoveUnit(1000);
+    }
+    // Just inside the farthest ring the walk takes: the one ring that
+    // touches the map, whose first map hex (the rim, closed to walkers)
+    // ends it.
+    PathTestUnit& unit = AddUnit(1001, {64, 64}, {64, 127 + 250});
+    EXPECT_EQ(Find(unit), kPathNothingToSearch);
+    EXPECT_GT(finder.RelocationWork(), 0);
+    EXPECT_LE(finder.RelocationWork(), 6 * 250);
+}

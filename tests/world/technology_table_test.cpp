@@ -1,4 +1,5 @@
 #include "core/byte_io.h"
+#include "core/log.h"
 #include "world_fixture.h"
 
 namespace {
@@ -226,6 +227,93 @@ TEST_F(WorldTest, TechChunkRoundTripsAndRefusesBadInput)
     ByteReader rc(cut);
     EXPECT_FALSE(untouched.Read(rc));
     EXPECT_FALSE(untouched.IsOwned(3, 9));  // a refused chunk changes nothing
+}
+
+// Research raises a level one at a time, each level's cost twice the last's
+// until the cost saturates at INT32_MAX, which no research pays: the level
+// it saturates at is the highest play gives.
+TEST_F(WorldTest, ResearchStopsAtTheLevelWhoseCostSaturates)
+{
+    const struct {
+        int tech;
+        int maxLevel;
+    } rows[] = {{3, 20}, {5, 21}, {7, 22}, {10, 20}, {15, 18}, {19, 19}, {23, 18}, {28, 19}, {1, -1}, {24, -1},
+                {0, -1}, {29, -1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.tech);
+        EXPECT_EQ(tech().MaxLevel(r.tech), r.maxLevel);
+        if (r.maxLevel < 0) continue;
+        tech().state[r.tech].level[2] = r.maxLevel - 1;
+        EXPECT_LT(tech().GetCost(r.tech, 2), INT32_MAX);  // the last level research pays for
+        tech().state[r.tech].level[2] = r.maxLevel;
+        EXPECT_EQ(tech().GetCost(r.tech, 2), INT32_MAX);
+    }
+
+    // A levelled technology at its highest level is no longer researchable,
+    // and progress towards it is held at the most 32 bits hold.
+    Tribe& t = tribe(2);
+    tech().SetOwned(8, 2, true);
+    tech().SetOwned(9, 2, true);
+    tech().state[10].level[2] = 20;
+    t.SetResearchCategory(3);
+    EXPECT_EQ(t.GetCurrentResearch(), 0);
+    EXPECT_EQ(tech().FirstResearchable(3, 2), 0);
+    tech().state[10].level[2] = 19;
+    EXPECT_EQ(tech().FirstResearchable(3, 2), 10);
+
+    tech().state[10].level[2] = 20;
+    t.currentResearch = 10;
+    t.researchProgress[10] = INT32_MAX - 3;
+    EXPECT_EQ(t.AddResearch(10, 200), 0);  // held at the most 32 bits hold, not wrapped
+    EXPECT_EQ(t.researchProgress[10], INT32_MAX);
+}
+
+// A saved level research cannot give is refused with a line that names the
+// player, the technology and the level; every level research can give loads.
+TEST_F(WorldTest, TechChunkRefusesLevelsResearchCannotGive)
+{
+    const struct {
+        const char* what;
+        int tech;
+        int player;
+        int32_t level;
+        bool loads;
+    } cases[] = {
+        {"levelled at 0", 23, 2, 0, true},
+        {"levelled at its highest", 23, 2, 18, true},
+        {"levelled one above its highest", 23, 2, 19, false},
+        {"levelled at 2^30", 23, 2, 1 << 30, false},
+        {"levelled at INT32_MAX", 3, 8, INT32_MAX, false},
+        {"levelled below 0", 7, 1, -1, false},
+        {"levelled far below 0", 7, 0, INT32_MIN, false},
+        {"on/off as on/off", 4, 8, -1, true},
+        {"on/off with a level", 4, 8, 0, false},
+        {"on/off with ASCII bytes", 21, 3, 0x41414141, false},
+        {"technology none with a level", 0, 5, 1, false},
+        {"technology 24 with a level", 24, 5, 2, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TechnologyTable written;
+        written.state[c.tech].level[c.player] = c.level;
+        ByteWriter w;
+        ASSERT_TRUE(written.Write(w));
+        TechnologyTable read;
+        read.state[5].level[1] = 7;  // what a refused chunk must leave
+        ByteReader r(w.Data());
+        LogCapture log;
+        EXPECT_EQ(read.Read(r), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(read.state[c.tech], written.state[c.tech]);
+            EXPECT_EQ(log.Text(), "");
+        } else {
+            EXPECT_EQ(read.state[5].level[1], 7);
+            EXPECT_NE(log.Text().find("player " + std::to_string(c.player) + " has technology " +
+                                      std::to_string(c.tech) + " at level " + std::to_string(c.level)),
+                      std::string::npos)
+                << log.Text();
+        }
+    }
 }
 
 }  // namespace

@@ -244,6 +244,30 @@ TEST_F(TribeObjectsTest, CompletingLevelledResearchPaysAndFeedsFromWheatFields)
     EXPECT_EQ(tech().GetCost(3, 3), 8000);
 }
 
+// Research at a technology's highest level (chosen while the level was
+// lower, or brought so by a saved game) completes without a level above it:
+// the tribe moves on to what it can still research.
+TEST_F(TribeObjectsTest, CompletingResearchAtTheHighestLevelGivesNoLevelAbove)
+{
+    Tribe& t = tribe(3);
+    tech().SetOwned(1, 3, true);
+    tech().SetOwned(2, 3, true);
+    const int32_t highest = tech().MaxLevel(3);
+    tech().state[3].level[3] = highest;
+    t.SetResearchCategory(0);
+    t.currentResearch = 3;
+    t.researchProgress[3] = INT32_MAX;
+    tech().CompleteResearch(Add(50, 3));
+    EXPECT_EQ(tech().GetLevel(3, 3), highest);
+    EXPECT_EQ(t.researchProgress[3], 0);
+    EXPECT_NE(t.GetCurrentResearch(), 3);
+
+    tech().state[3].level[3] = highest - 1;
+    t.currentResearch = 3;
+    tech().CompleteResearch(Add(50, 3));
+    EXPECT_EQ(tech().GetLevel(3, 3), highest);
+}
+
 TEST_F(TribeObjectsTest, CompletingTheLastOfACategoryPicksTheNextCategory)
 {
     std::vector<std::pair<std::string, HexCoord>> messages;

@@ -22,6 +22,14 @@ constexpr CampaignGoal kGoals[kCampaignMissions] = {
     {true, 0, 0, 0, 0, 2, 2, kSampleWood, kSampleStone},
 };
 
+// The chooser's row puts the tribe and number before the name and
+// " (Small)" after it, in a list 200 pixels wide: a name is kept short
+// enough for the whole row to show.
+const char* const kMissionNames[kCampaignMissions] = {
+    "First Fire", "Arms and Spirits", "Stone and Bone", "River Crossing", "Hunting Grounds",
+    "Shaman's Path", "Rafts at Dawn", "The Great Herd", "Burning Hills", "The Last Stand",
+};
+
 }  // namespace
 
 const CampaignGoal& CampaignGoalOf(int32_t mission)
@@ -29,4 +37,11 @@ const CampaignGoal& CampaignGoalOf(int32_t mission)
     if (mission < 1) mission = 1;
     if (mission > kCampaignMissions) mission = kCampaignMissions;
     return kGoals[mission - 1];
+}
+
+const char* CampaignMissionName(int32_t mission)
+{
+    if (mission < 1) mission = 1;
+    if (mission > kCampaignMissions) mission = kCampaignMissions;
+    return kMissionNames[mission - 1];
 }

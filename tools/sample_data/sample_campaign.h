@@ -30,3 +30,9 @@ struct CampaignGoal {
 
 // The goal of mission 1..kCampaignMissions.
 const CampaignGoal& CampaignGoalOf(int32_t mission);
+
+// The name of mission 1..kCampaignMissions, the same for every tribe: the
+// chooser's row and the game title (objectives.ini's Name1..10), and so also
+// the title stored in the mission's scenario, which a mission started afresh
+// takes as its game title.
+const char* CampaignMissionName(int32_t mission);

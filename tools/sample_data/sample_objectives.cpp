@@ -18,14 +18,8 @@ struct Tribe {
     const char* armed;   // what its men and women take at the armory
 };
 
-// Ten missions per tribe: a name for the chooser and the game title, a title
-// for the briefing and its text. The chooser's row puts the tribe and number
-// before the name and " (Small)" after it, in a list 200 pixels wide: a name
-// is kept short enough for the whole row to show.
-const char* const kMissionNames[10] = {
-    "First Fire", "Arms and Spirits", "Stone and Bone", "River Crossing", "Hunting Grounds",
-    "Shaman's Path", "Rafts at Dawn", "The Great Herd", "Burning Hills", "The Last Stand",
-};
+// Ten missions per tribe: a name (sample_campaign.h), a title for the
+// briefing and its text.
 
 // Where each mission is played, as its map has it (sample_scenarios.cpp);
 // the first two share the small valley and say nothing of it.
@@ -109,13 +103,21 @@ std::string ObjectivesIni()
         ini += std::string("[") + t.section + "]\r\n";
         for (int m = 1; m <= 10; ++m) {
             const std::string n = std::to_string(m);
-            ini += "Name" + n + "=" + kMissionNames[m - 1] + "\r\n";
-            ini += "Title" + n + "=Mission " + n + ": " + kMissionNames[m - 1] + "\r\n";
+            ini += "Name" + n + "=" + CampaignMissionName(m) + "\r\n";
+            ini += "Title" + n + "=Mission " + n + ": " + CampaignMissionName(m) + "\r\n";
             const std::string watchers =
                 CampaignGoalOf(m).rivals > 1 ? std::string(t.rival) + " and the " + t.third : std::string(t.rival);
             const std::string land = kMissionLands[m - 1];
-            ini += "Text" + n + "=" + Goal(t, m) + (land.empty() ? "" : " " + land) + "\\n\\nThe " + watchers +
-                   " watch the " + t.people + " from the hills. Keep your camp fed and your warriors ready.\r\n";
+            // The ninth mission's rival raids from its first minutes, while
+            // the goal asks only for buildings: the briefing says so, and
+            // how to be ready before the first site is placed.
+            const std::string watch =
+                m == 9 ? std::string("The ") + watchers + " raid the " + t.people +
+                             " from the first minutes. Before you build, give a few of your people the guard job and "
+                             "arm them at the armory, and keep them at the camp."
+                       : std::string("The ") + watchers + " watch the " + t.people +
+                             " from the hills. Keep your camp fed and your warriors ready.";
+            ini += "Text" + n + "=" + Goal(t, m) + (land.empty() ? "" : " " + land) + "\\n\\n" + watch + "\r\n";
         }
     }
     ini += "[MULTIPLAYER]\r\n";

@@ -174,9 +174,8 @@ std::vector<Sample> Campaign(int32_t first = 1, int32_t last = kCampaignMissions
     std::vector<Sample> out;
     const struct {
         const char* prefix;
-        const char* name;
         int32_t race;
-    } tribes[] = {{"neander", "Neanderthal", 1}, {"cromag", "Cromagnon", 2}, {"saurian", "Saurian", 3}};
+    } tribes[] = {{"neander", 1}, {"cromag", 2}, {"saurian", 3}};
     for (const auto& t : tribes) {
         for (int32_t mission = std::max(first, 1); mission <= std::min(last, kCampaignMissions); ++mission) {
             char fileName[32];
@@ -188,8 +187,11 @@ std::vector<Sample> Campaign(int32_t first = 1, int32_t last = kCampaignMissions
             // tribes each as calmly as one; the first two missions keep the
             // players their worlds drew.
             const int32_t aggressiveness = mission <= 2 ? -1 : CampaignGoalOf(mission).rivals > 1 ? 33 : 28 + mission / 2;
-            out.push_back(Sample{fileName, t.name, MissionWorld(t.race, mission), MissionVictory(t.race, mission),
-                                 aggressiveness});
+            // The scenario's own title is the mission's name: the game title
+            // of a mission started afresh, as a saved one takes it from the
+            // objectives.
+            out.push_back(Sample{fileName, CampaignMissionName(mission), MissionWorld(t.race, mission),
+                                 MissionVictory(t.race, mission), aggressiveness});
         }
     }
     return out;

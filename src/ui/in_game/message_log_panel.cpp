@@ -5,6 +5,7 @@
 #include "net/game_messages.h"
 #include "render/display_manager.h"
 #include "ui/in_game/in_game_services.h"
+#include "ui/screens/screen_frame.h"
 #include "ui/side_bar/page_services.h"
 #include "ui/side_bar/side_bar_page.h"
 #include "ui/toolkit/panel_factory.h"
@@ -422,4 +423,15 @@ MessageLogPanel* FindMessageLog()
 {
     PanelManager* panels = PanelManager::Get();
     return panels ? dynamic_cast<MessageLogPanel*>(panels->GetMessageLog()) : nullptr;
+}
+
+std::string AllianceChangeText(int32_t tribe, int32_t other, bool allied, int32_t localPlayer)
+{
+    const TextId byYou = allied ? TextId::AllianceMade : TextId::AllianceEnded;
+    const TextId withYou = allied ? TextId::AllianceMadeWithYou : TextId::AllianceEndedWithYou;
+    const TextId between = allied ? TextId::AllianceMadeBetween : TextId::AllianceEndedBetween;
+    if (tribe == localPlayer) return FormatTextChecked(ToUnderlying(byYou), {int64_t(other)});
+    // The local tribe is the one allied with: the tribe that acted is news.
+    if (other == localPlayer) return FormatTextChecked(ToUnderlying(withYou), {int64_t(tribe)});
+    return FormatTextChecked(ToUnderlying(between), {int64_t(tribe), int64_t(other)});
 }

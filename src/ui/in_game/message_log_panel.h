@@ -122,3 +122,9 @@ private:
 
 // The open message log of the panel manager, or null. Take the manager's lock.
 MessageLogPanel* FindMessageLog();
+
+// The log's line for an alliance of `tribe` with `other` that began
+// (`allied`) or ended, worded for the machine of `localPlayer`: to the tribe
+// that acted it names the other tribe, to the other tribe the one that
+// acted, and to anyone else both.
+std::string AllianceChangeText(int32_t tribe, int32_t other, bool allied, int32_t localPlayer);

@@ -24,6 +24,9 @@ constexpr uint32_t kHighlightFlag = 0x80;
 constexpr char kCheckMark = char(31);
 // The band of the screen the menu is kept in.
 constexpr int32_t kMinLeft = 5, kMaxRight = 630, kMinTop = 5, kMaxBottom = 475;
+// Under the end-game question of the machine that serves a network game,
+// when the text file has no words for it.
+constexpr const char* kNetworkGameEndsForAllWords = "The network game will end for every player.";
 
 }  // namespace
 
@@ -198,7 +201,13 @@ void PopupMenu::RunCommand(int32_t command)
         // serves it, so the host is told, before it answers, that the game
         // would then end for everyone.
         std::string text = services.Text(ToUnderlying(TextId::EndGameQuestion));
-        if (services.ServesNetworkGame()) text += "\n" + services.Text(ToUnderlying(TextId::NetworkGameEndsForAll));
+        if (services.ServesNetworkGame()) {
+            // Without it the box would not say what the answer does to the
+            // other players: an older text file still gets the words.
+            std::string forAll = services.Text(ToUnderlying(TextId::NetworkGameEndsForAll));
+            if (forAll.empty()) forAll = kNetworkGameEndsForAllWords;
+            text += "\n" + forAll;
+        }
         if (auto* dialog = dynamic_cast<ConfirmDialog*>(panels->OpenPanel(PANEL_CONFIRM, &kCentredDialogRect, text.c_str())))
             dialog->actionCode = CONFIRM_END_GAME;
         break;

@@ -13,6 +13,7 @@
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
 #include "ui/toolkit/panel_manager.h"
+#include "ui/toolkit/ui_art.h"
 #include "world/race_id.h"
 #include "world/sound_id.h"
 
@@ -216,8 +217,19 @@ bool SaveLoadScreen::Create(int16_t type)
     };
     if (!makeButton(missionLabel, previewBottom + 3, -1, true)) return false;
     if (!saveFlag) {
-        if (!makeButton(nameLabel, previewBottom + 3 + h, -1, true)) return false;
-        if (!makeButton(objectivesButton, previewBottom + 9 + 2 * h, ToUnderlying(TextId::Objectives), true)) return false;
+        const int32_t objectivesTop = previewBottom + 9 + 2 * h;
+        if (!makeButton(objectivesButton, objectivesTop, ToUnderlying(TextId::Objectives), true)) return false;
+        // A saved game's name is read whole only here: it has the width under
+        // the picture and every line from below the mission's line down to
+        // the Objectives button, rather than one button's caption.
+        // The label's text drops below its rectangle's top: the name starts
+        // just below the mission's line.
+        const int32_t missionLineBottom = missionLabel->CaptionRect().top - missionLabel->originY +
+                                          GetUiArt().GetFrameRect(kFontSpriteBase + TextButton::kCaptionFont, 0).height;
+        UiRect nameRect{columnLeft, missionLineBottom + 2 - TextLabel::TextDrop(), width - 20, objectivesTop};
+        nameLabel = std::make_unique<TextLabel>();
+        if (!nameLabel->Create(&nameRect, "", this, TextAlignCentre | TextKeepFont)) return false;
+        nameLabel->font = TextButton::kCaptionFont;
     }
     if (!makeButton(actionButton, previewBottom + 15 + 3 * h, ToUnderlying(TextId::Ok), true)) return false;
     if (!makeButton(cancelButton, previewBottom + 21 + 4 * h, ToUnderlying(TextId::Cancel), false)) return false;
@@ -400,16 +412,7 @@ void SaveLoadScreen::OnSelectionChanged()
     if (scenarioFlag) scenario = row->path;
     else ReadSavedGameScenarioName(RealPath(row->path), scenario, 520);
     if (missionLabel) missionLabel->SetText(MissionLabelText(scenario).c_str());
-    if (!saveFlag && nameLabel) {
-        // The name whole, or visibly cut, in the lines above the Objectives
-        // button: the button is drawn over anything lower.
-        const UiRect caption = nameLabel->CaptionRect();
-        const int32_t visibleBottom =
-            objectivesButton ? objectivesButton->originY + objectivesButton->top : caption.bottom;
-        nameLabel->SetText(CutToShow(row->Text(), caption, TextButton::kCaptionFont, TextButton::kCaptionFlags,
-                                     visibleBottom)
-                               .c_str());
-    }
+    if (!saveFlag && nameLabel) ShowChosenName(row->Text());
     if (preview) {
         if (scenarioFlag) preview->LoadFromFile(ScenarioPath(row->path + ".scn").c_str(), true);
         else preview->LoadFromFile(row->path.c_str(), false);
@@ -420,6 +423,25 @@ void SaveLoadScreen::OnSelectionChanged()
         const bool campaign = !name.empty() && ParseCampaignName(name.data(), &tribe, &mission);
         objectivesButton->greyed = campaign ? 0 : 1;
     }
+}
+
+void SaveLoadScreen::ShowChosenName(const char* name)
+{
+    if (!nameLabel || !name) return;
+    const UiRect lines = nameLabel->TextRect();
+    // The label reaches the button; its text, dropped lower, would reach
+    // under it: the button's own top is where the name must end.
+    const int32_t visibleBottom =
+        objectivesButton ? objectivesButton->originY + objectivesButton->top : lines.bottom;
+    for (int32_t font = TextButton::kCaptionFont; font >= 0; --font) {
+        if (ShownWhole(name, lines, font, nameLabel->flags, visibleBottom)) {
+            nameLabel->font = font;
+            nameLabel->SetText(name);
+            return;
+        }
+    }
+    nameLabel->font = 0;
+    nameLabel->SetText(CutToShow(name, lines, 0, nameLabel->flags, visibleBottom).c_str());
 }
 
 void SaveLoadScreen::UpdateFocus(int32_t x, int32_t y)

@@ -89,7 +89,9 @@ public:
     std::unique_ptr<TextLabel> title;
     std::unique_ptr<TextButton> actionButton;
     std::unique_ptr<TextButton> missionLabel;
-    std::unique_ptr<TextButton> nameLabel;
+    // Load modes: the chosen row's name under the picture, wrapped, down to
+    // the Objectives button.
+    std::unique_ptr<TextLabel> nameLabel;
     std::unique_ptr<TextButton> objectivesButton;
     std::unique_ptr<TextButton> cancelButton;
     std::unique_ptr<EditBox> nameBox;
@@ -108,6 +110,10 @@ public:
 
 private:
     void UpdateFocus(int32_t x, int32_t y);
+    // The name label shows `name` whole, in the largest font that keeps every
+    // line above the Objectives button (drawn over anything lower), or cut
+    // with the cut mark in the smallest.
+    void ShowChosenName(const char* name);
     // Esc and Cancel: the main menu's load page comes back without a game.
     int32_t Leave();
     // The game path of a saved-game slot or a scenario's file.

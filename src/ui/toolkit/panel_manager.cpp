@@ -98,6 +98,10 @@ UiPanel* PanelManager::OpenPanel(int16_t type, const UiRect* rect, const char* t
     if (panel) {
         if (panel->modal) ++modalCount_;
         slots_[size_t(freeSlot)] = panel;
+        // The view chooses the pointer only as the pointer moves: a box that
+        // opens under a still pointer (the won screen after a ritual's cast)
+        // would otherwise show the view's aim over it.
+        if (panel->modal) services.ShowBoxPointer();
     }
     return panel;
 }

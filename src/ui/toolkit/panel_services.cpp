@@ -4,6 +4,7 @@
 #include "map/hex_map.h"
 #include "render/display_manager.h"
 #include "render/sprite_manager.h"
+#include "ui/mouse_cursor.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
 
@@ -93,4 +94,9 @@ void PanelServices::PointerPosition(int32_t& x, int32_t& y)
 {
     x = 0;
     y = 0;
+}
+
+void PanelServices::ShowBoxPointer()
+{
+    if (MouseCursor* cursor = MouseCursor::Get()) cursor->SetShape(CursorShape::Normal);
 }

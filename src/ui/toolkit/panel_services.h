@@ -52,6 +52,11 @@ public:
     virtual void PointerPosition(int32_t& x, int32_t& y);
     virtual void StopScroll() {}
     virtual void ResetMouseState() {}
+    // A box (a modal panel) has opened over whatever the view had the pointer
+    // show (a ritual's aim, an order): the pointer takes the plain arrow every
+    // box uses, without waiting for the pointer to move. Any thread; the
+    // manager lock may be held.
+    virtual void ShowBoxPointer();
 };
 
 // The services in use: the base ones unless the shell or a test set others.

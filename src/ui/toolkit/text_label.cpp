@@ -36,9 +36,18 @@ void TextLabel::Draw(DisplaySurface* surface, int32_t, int32_t, uint8_t)
 {
     needsRedraw = 0;
     if (hidden) return;
-    // Every label's text sits half the large font's metrics width lower.
-    const int32_t drop = GetUiArt().GetFrameRect(kFontSpriteBase + 3, 0).width / 2;
-    const UiRect textRect{originX + left, originY + top + drop, originX + right, originY + bottom + drop};
     const std::string text = GetText();
-    DrawText(surface, text.c_str(), textRect, font, flags | uint32_t(style), nullptr);
+    DrawText(surface, text.c_str(), TextRect(), font, flags | uint32_t(style), nullptr);
+}
+
+UiRect TextLabel::TextRect() const
+{
+    const int32_t drop = TextDrop();
+    return UiRect{originX + left, originY + top + drop, originX + right, originY + bottom + drop};
+}
+
+int32_t TextLabel::TextDrop()
+{
+    // Every label's text sits half the large font's metrics width lower.
+    return GetUiArt().GetFrameRect(kFontSpriteBase + 3, 0).width / 2;
 }

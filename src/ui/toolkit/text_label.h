@@ -15,6 +15,11 @@ public:
     // Draws the text moved down by half the width of font 3's metrics frame,
     // in the label's font, with the style added to the flags.
     void Draw(DisplaySurface* surface, int32_t pointerX, int32_t pointerY, uint8_t testPointer) override;
+    // Where Draw lays the text out, in screen pixels: the label's rectangle
+    // moved down by that drop.
+    UiRect TextRect() const;
+    // That drop, in pixels.
+    static int32_t TextDrop();
 
     // 0 or one text colour flag, added to the flags when the label draws.
     int32_t style = 0;

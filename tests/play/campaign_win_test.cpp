@@ -1,0 +1,505 @@
+// The last two Cromagnon missions, and another tribe's last, won as a new
+// player wins them: with only the orders the interface gives (jobs from the
+// command panel, the armory click or the weapon button, buildings placed on
+// the map, clicks on foes with warriors selected), sent by the game's own
+// order path (player_hand.h), within half an hour of game time. The player
+// follows a plan, not a script for one game: what it does next depends on
+// what it sees (a raid at the camp, a store that pays for the next building,
+// the mana for a ritual, which foes still stand). Each mission is played from
+// the random numbers the program itself has when it starts a mission after
+// another world (every world read rebuilds the synchronised table, which
+// reseeds the reading thread's own numbers), and from a few more streams in
+// the sweep (ctest label `sweep`, left out of scripts/test).
+#include <gtest/gtest.h>
+
+#include "play_world.h"
+#include "player_hand.h"
+
+#include "audio/sound_manager.h"
+#include "map/ground_type.h"
+#include "objects/item_kind.h"
+#include "objects/object_category.h"
+#include "objects/object_state.h"
+#include "sample_campaign.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using namespace play;
+
+// Half an hour at normal speed (ten ticks a second).
+constexpr uint32_t kPlayerTicks = 18000;
+// How often the player looks at the game and gives orders: every few
+// seconds, as a player's attention goes round the screen.
+constexpr uint32_t kLookEvery = 30;
+// How near to the camp foes count as a raid.
+constexpr int32_t kCampRadius = 16;
+// How far the group looks for foes round itself, and how far short of a
+// rival camp it gathers before it goes in.
+constexpr int32_t kSight = 14;
+constexpr int32_t kStageDistance = 16;
+// How near a beast must come before the group turns on it.
+constexpr int32_t kBeastRange = 10;
+// How long the fighting missions' warriors are held at home before they set
+// out, a raid at the camp not counted: the minute the armory takes to arm
+// them all. The rival camps grow fast once their huts fill: ten warriors
+// sent after five minutes met twice as many foes and were lost.
+constexpr uint32_t kHoldTicks = 600;
+
+// The program's own stream, and the sweep's others (local seeds).
+constexpr int32_t kProgramStream = -1;
+constexpr int32_t kSweepStreams[] = {0, 1, 2, 3, 7};
+
+// A new game from the scenario file, as the program starts a mission after
+// another world: the world read builds the synchronised table afresh, and
+// building it seeds this thread's own numbers.
+bool StartAfterAnotherWorld(const fs::path& path)
+{
+    FreeGameRandomTable();
+    ResetObjectIds();
+    SetNextTimedEventId(1);
+    GameFileState state;
+    return ReadScenario(path, ScenarioReadOptions{}, state) && GetGamestate();
+}
+
+// Whether an object still stands: in the world, and not dying.
+bool Alive(BaseObject* o)
+{
+    return o && !o->HasObjectFlag(kObjDeleted | kObjRemoved) && o->GetActionState() != ObjectState::DeathAnimation &&
+           o->GetDamage() < 10 * int32_t(o->GetStrength(false));
+}
+
+// What the armory hands out (a pickaxe or a torch is no weapon).
+bool IsWeapon(int32_t item)
+{
+    return IsRangedWeaponItem(item) || IsShieldWeaponItem(item);
+}
+
+// The player's people who take jobs, by id (the shaman keeps to prayer).
+std::vector<BaseObject*> People()
+{
+    std::vector<BaseObject*> out;
+    Gamestate* gs = GetGamestate();
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+        if (o->GetOwner() == kPlayer && IsWorkerType(o->Type) && Alive(o)) out.push_back(o);
+    std::sort(out.begin(), out.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
+    return out;
+}
+
+// The rivals' people and buildings the player can see on the map (on ground
+// it has explored), nearest to `from` first.
+std::vector<BaseObject*> FoesSeen(HexPos from, bool people)
+{
+    std::vector<BaseObject*> out;
+    Gamestate* gs = GetGamestate();
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+        const int32_t owner = o->GetOwner();
+        if (owner < 2 || owner > 8 || !Alive(o) || !IsExploredByLocalPlayer(o->HexPosition)) continue;
+        const bool member = IsTribeMemberType(o->Type);
+        const bool building = IsStructureCategory(o->GetCategory()) && o->Type != ObjectTypeId::Signpost;
+        if (people ? member : building) out.push_back(o);
+    }
+    std::sort(out.begin(), out.end(), [&](BaseObject* a, BaseObject* b) {
+        const int32_t da = HexDistance(from.col, from.row, a->HexPosition.col, a->HexPosition.row);
+        const int32_t db = HexDistance(from.col, from.row, b->HexPosition.col, b->HexPosition.row);
+        return da != db ? da < db : a->Id < b->Id;
+    });
+    return out;
+}
+
+// The player's buildings of a type, standing, going up or planned (a
+// site's signpost names what it will be).
+int32_t Planned(int32_t type)
+{
+    int32_t n = 0;
+    for (BaseObject* o : Own(type))
+        if (o->GetState(false) != ObjectState::Wrecked) ++n;
+    for (BaseObject* o : Own(ToUnderlying(ObjectTypeId::Signpost)))
+        if (o->GetBuildType() == type) ++n;
+    return n;
+}
+
+// The wild beasts that attack people (raptors and tyrannosaurs) the player
+// can see, nearest to `from` first.
+std::vector<BaseObject*> BeastsSeen(HexPos from)
+{
+    std::vector<BaseObject*> out;
+    Gamestate* gs = GetGamestate();
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+        if (o->GetOwner() == 0 && (o->Type == ObjectTypeId::Raptor || o->Type == ObjectTypeId::TRex) && Alive(o) &&
+            IsExploredByLocalPlayer(o->HexPosition))
+            out.push_back(o);
+    std::sort(out.begin(), out.end(), [&](BaseObject* a, BaseObject* b) {
+        const int32_t da = HexDistance(from.col, from.row, a->HexPosition.col, a->HexPosition.row);
+        const int32_t db = HexDistance(from.col, from.row, b->HexPosition.col, b->HexPosition.row);
+        return da != db ? da < db : a->Id < b->Id;
+    });
+    return out;
+}
+
+int32_t Sites()
+{
+    return int32_t(Own(ToUnderlying(ObjectTypeId::Signpost)).size());
+}
+
+int32_t UnderConstruction()
+{
+    int32_t n = Sites();
+    Gamestate* gs = GetGamestate();
+    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+        if (o->GetOwner() == kPlayer && o->GetState(false) == ObjectState::UnderConstruction) ++n;
+    return n;
+}
+
+// The middle of a set of units.
+HexPos Middle(const std::vector<BaseObject*>& units)
+{
+    if (units.empty()) return HexPos(0, 0, 0);
+    int32_t c = 0, r = 0;
+    for (BaseObject* o : units) c += o->HexPosition.col, r += o->HexPosition.row;
+    return HexPos(c / int32_t(units.size()), r / int32_t(units.size()), 0);
+}
+
+// What the player's game came to.
+struct Outcome {
+    int32_t result = 0;
+    uint32_t decidedAt = 0;
+    std::string notes;
+};
+
+// The player: a plan for the mission's goal, acted on every few seconds.
+class Player {
+public:
+    explicit Player(int32_t mission) : goal_(CampaignGoalOf(mission))
+    {
+        Gamestate* gs = GetGamestate();
+        race_ = gs->GetTribe(kPlayer)->GetRace();
+        const std::vector<BaseObject*> fires = Own(ToUnderlying(ObjectTypeId::Campfire));
+        camp_ = fires.empty() ? HexPos(64, 64, 0) : fires.front()->HexPosition;
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+            if (o->Type == ObjectTypeId::Campfire && o->GetOwner() >= 2 && o->GetOwner() <= 8)
+                rivalCamps_.push_back({o->GetOwner(), o->HexPosition});
+        std::sort(rivalCamps_.begin(), rivalCamps_.end(), [&](const RivalCamp& a, const RivalCamp& b) {
+            return HexDistance(camp_.col, camp_.row, a.at.col, a.at.row) <
+                   HexDistance(camp_.col, camp_.row, b.at.col, b.at.row);
+        });
+    }
+
+    void Look(uint32_t tick)
+    {
+        if (tick == kLookEvery) Begin();
+        Arm();
+        if (goal_.defeatRivals)
+            Fight(tick);
+        else
+            Build(tick);
+        Defend(tick);
+    }
+
+    std::string notes;
+
+private:
+    // At the start: who does what. A fighting mission arms everyone with
+    // the guard job (a guard strikes what comes within its reach by itself);
+    // a building mission arms a guard of four at home, has three builders,
+    // and the rest gather; the shaman prays.
+    void Begin()
+    {
+        const std::vector<BaseObject*> people = People();
+        const size_t guards = goal_.defeatRivals ? people.size() : std::min<size_t>(4, people.size());
+        for (size_t i = 0; i < people.size(); ++i) {
+            BaseObject* o = people[i];
+            if (i < guards) {
+                EXPECT_TRUE(GiveJob(o, JobId::Guard)) << "the guard job was refused";
+                warriors_.push_back(o->Id);
+            } else if (i < guards + 3) {
+                EXPECT_TRUE(GiveJob(o, JobId::Build));
+                builders_.push_back(o->Id);
+            } else {
+                EXPECT_TRUE(GiveJob(o, JobId::Gather));
+            }
+        }
+        for (BaseObject* shaman : Own(ToUnderlying(race_ == 1   ? ObjectTypeId::NeanderthalShaman
+                                                   : race_ == 2 ? ObjectTypeId::CromagnonShaman
+                                                                : ObjectTypeId::SaurianShaman)))
+            GiveJob(shaman, JobId::Pray);
+    }
+
+    std::vector<BaseObject*> Living(const std::vector<int32_t>& ids) const
+    {
+        std::vector<BaseObject*> out;
+        for (int32_t id : ids)
+            if (BaseObject* o = GetGamestate()->FindObject(id); Alive(o)) out.push_back(o);
+        return out;
+    }
+
+    // Every warrior without a weapon is sent to the armory: a click on it,
+    // or every third the weapon button.
+    void Arm()
+    {
+        const std::vector<BaseObject*> armories = Own(kArmoryOf[race_]);
+        if (armories.empty()) return;
+        int32_t n = 0;
+        for (BaseObject* o : Living(warriors_)) {
+            if (IsWeapon(o->GetItem())) continue;
+            // Sent once, and again only if still unarmed a while later.
+            const auto sent = armingSent_.find(o->Id);
+            if (sent != armingSent_.end() && sent->second + 300 > GetGamestate()->tick) continue;
+            armingSent_[o->Id] = GetGamestate()->tick;
+            if (++n % 3 == 0 && PressWeaponButton(o)) continue;
+            ClickOn(o, armories.front());
+        }
+    }
+
+    std::vector<BaseObject*> Armed() const
+    {
+        std::vector<BaseObject*> out;
+        for (BaseObject* o : Living(warriors_))
+            if (IsWeapon(o->GetItem())) out.push_back(o);
+        return out;
+    }
+
+    // A raid at the camp: the armed warriors at home are sent at the
+    // nearest raider, all together.
+    void Defend(uint32_t tick)
+    {
+        const std::vector<BaseObject*> raiders = FoesSeen(camp_, true);
+        const bool raid = !raiders.empty() && HexDistance(camp_.col, camp_.row, raiders.front()->HexPosition.col,
+                                                          raiders.front()->HexPosition.row) <= kCampRadius;
+        if (raid) {
+            if (!raidSeen_) notes += "raid at " + std::to_string(tick) + "; ";
+            raidSeen_ = true;
+            lastRaidAt_ = tick;
+            if (attacking_) return;
+            std::vector<BaseObject*> home;
+            for (BaseObject* o : Armed())
+                if (HexDistance(camp_.col, camp_.row, o->HexPosition.col, o->HexPosition.row) <= kCampRadius + 4)
+                    home.push_back(o);
+            if (home.empty()) return;
+            if (raiders.front()->Id != defendTarget_ || tick >= defendClickAt_ + 150) {
+                defendTarget_ = raiders.front()->Id;
+                defendClickAt_ = tick;
+                Click(home, raiders.front(), raiders.front()->HexPosition);
+            }
+        } else if (raidSeen_ && !raidBeaten_ && tick > lastRaidAt_ + 300) {
+            raidBeaten_ = true;
+            notes += "raid beaten by " + std::to_string(tick) + "; ";
+        }
+    }
+
+    // The fighting mission: arm everyone and hold them at home for the
+    // minute that takes, or until a raid there is beaten; then take them as
+    // one group against the nearest rival camp (its people first, then its
+    // buildings), and on to the next.
+    void Fight(uint32_t tick)
+    {
+        const std::vector<BaseObject*> armed = Armed();
+        if (!attacking_) {
+            const bool ready = armed.size() >= Living(warriors_).size() && !armed.empty();
+            if (ready && (raidBeaten_ || (!raidSeen_ && tick >= kHoldTicks))) {
+                attacking_ = true;
+                notes += "attack from " + std::to_string(tick) + " with " + std::to_string(armed.size()) + "; ";
+            }
+            return;
+        }
+        if (armed.empty()) return;
+        const HexPos middle = Middle(armed);
+        // Foes in sight of the group: a beast at hand first (the rivals'
+        // lands are the beasts' too), then the people, then the buildings.
+        std::vector<BaseObject*> foes = Near(BeastsSeen(middle), middle, kBeastRange);
+        if (foes.empty()) foes = Near(FoesSeen(middle, true), middle, kSight);
+        if (foes.empty()) foes = Near(FoesSeen(middle, false), middle, kSight);
+        if (!foes.empty()) {
+            BaseObject* target = foes.front();
+            if (target->Id != attackTarget_ || tick >= attackClickAt_ + 300) {
+                attackTarget_ = target->Id;
+                attackClickAt_ = tick;
+                Click(armed, target, target->HexPosition);
+            }
+            return;
+        }
+        attackTarget_ = 0;
+        // None in sight: towards the nearest camp whose tribe still lives (the
+        // tribe list shows it), first to a gathering place short of it, where
+        // the group waits until all have come, then into the camp.
+        for (const RivalCamp& camp : rivalCamps_) {
+            if (GetGamestate()->GetTribe(camp.owner)->CountMembers() == 0) continue;
+            const HexPos stage = ShortOf(camp.at, middle, kStageDistance);
+            const bool staged = HexDistance(middle.col, middle.row, stage.col, stage.row) <= 4 ||
+                                HexDistance(middle.col, middle.row, camp.at.col, camp.at.row) < kStageDistance;
+            if (stagedFor_ != camp.owner && staged) {
+                stagedFor_ = camp.owner;
+                stagedAt_ = tick;
+            }
+            const bool gathered = stagedFor_ == camp.owner && tick >= stagedAt_ + 100;
+            const HexPos to = gathered ? camp.at : stage;
+            if (tick < walkClickAt_ + 300 && to == walkTo_) return;
+            walkClickAt_ = tick;
+            walkTo_ = to;
+            Click(armed, nullptr, to);
+            return;
+        }
+    }
+
+    // The foes within `range` hexes of `from`.
+    static std::vector<BaseObject*> Near(std::vector<BaseObject*> foes, HexPos from, int32_t range)
+    {
+        foes.erase(std::remove_if(foes.begin(), foes.end(),
+                                  [&](BaseObject* o) {
+                                      return HexDistance(from.col, from.row, o->HexPosition.col, o->HexPosition.row) >
+                                             range;
+                                  }),
+                   foes.end());
+        return foes;
+    }
+
+    // The hex `distance` hexes short of `to` on the way from `from`.
+    static HexPos ShortOf(HexPos to, HexPos from, int32_t distance)
+    {
+        const int32_t d = HexDistance(from.col, from.row, to.col, to.row);
+        if (d <= distance) return from;
+        return HexPos(to.col + (from.col - to.col) * distance / d, to.row + (from.row - to.row) * distance / d, 0);
+    }
+
+    // The building mission: keep two sites going, the next building of the
+    // goal placed once the store pays for it; a totem pole raised whenever
+    // the mana is there.
+    void Build(uint32_t tick)
+    {
+        const int32_t kinds[4][2] = {{kHutOf[race_], goal_.homes},
+                                     {kCarverOf[race_], goal_.carvers},
+                                     {kArmoryOf[race_], goal_.armories},
+                                     {ToUnderlying(race_ == 1   ? ObjectTypeId::EarthTotemPole
+                                                   : race_ == 2 ? ObjectTypeId::SkyTotemPole
+                                                                : ObjectTypeId::DeathTotemPole),
+                                      goal_.totems}};
+        Tribe& tribe = *GetGamestate()->GetTribe(kPlayer);
+        const int32_t totemType = kinds[3][0];
+        if (int32_t(Own(totemType).size()) < goal_.totems &&
+            tribe.CanCastRitual(ToUnderlying(RitualId::RaiseTotemPole), false) && tick >= castAt_ + 100) {
+            castAt_ = tick;
+            CastTotem();
+        }
+        if (UnderConstruction() >= 2 || tick < placedAt_ + 50) return;
+        const std::vector<BaseObject*> builders = Living(builders_);
+        if (builders.empty()) return;
+        const ObjectTypeTable* types = GetObjectTypeTable();
+        for (int k = 0; k < 3; ++k) {
+            const int32_t type = kinds[k][0];
+            if (Planned(type) >= kinds[k][1]) continue;
+            if (tribe.GetWood() < types->Type(type).WoodNeeded || tribe.GetStone() < types->Type(type).StoneNeeded)
+                continue;
+            // Round the camp, a ring further out for each building.
+            const int32_t n = placed_++;
+            const int32_t dir = n % 6, ring = 9 + 3 * (n / 6);
+            const int32_t dc[6] = {1, 1, 0, -1, -1, 0}, dr[6] = {-1, 1, 1, 1, -1, -1};
+            if (PlaceBuilding(type, camp_.col + dc[dir] * ring, camp_.row + dr[dir] * ring, {builders.front()})) {
+                placedAt_ = tick;
+                notes += "site " + std::to_string(type) + " at " + std::to_string(tick) + "; ";
+            }
+            return;
+        }
+    }
+
+    void CastTotem()
+    {
+        Gamestate* gs = GetGamestate();
+        const HexMap* map = GetHexMap();
+        const int32_t ritual = ToUnderlying(RitualId::RaiseTotemPole);
+        for (int32_t i = 0; i < HexesWithinRadius(10); ++i) {
+            const HexPos at = HexMap::ComputeSpiralHex(camp_.col - 6, camp_.row - 6, 0, i);
+            const HexCell* cell = map->GetCell(at.col, at.row);
+            if (!cell) continue;
+            const HexPos hex(at.col, at.row, cell->Height());
+            if (map->CanPlaceObject(hex.col, hex.row, hex.level, ToUnderlying(ObjectTypeId::EarthTotemPole), kPlayer,
+                                    false, false) == PlacementResultId::Refused ||
+                !gs->timedEvents->CanActAt(uint32_t(ritual), hex, hex))
+                continue;
+            GetCommandSender()->SendCastSpell(nullptr, hex.col, hex.row, ritual, kPlayer);
+            notes += "totem cast at " + std::to_string(gs->tick) + "; ";
+            return;
+        }
+    }
+
+    const CampaignGoal& goal_;
+    int32_t race_ = 0;
+    HexPos camp_;
+    struct RivalCamp {
+        int32_t owner;
+        HexPos at;
+    };
+    std::vector<RivalCamp> rivalCamps_;
+    std::vector<int32_t> warriors_, builders_;
+    std::map<int32_t, uint32_t> armingSent_;
+    bool raidSeen_ = false, raidBeaten_ = false, attacking_ = false;
+    uint32_t lastRaidAt_ = 0;
+    int32_t defendTarget_ = 0, attackTarget_ = 0;
+    uint32_t defendClickAt_ = 0, attackClickAt_ = 0, walkClickAt_ = 0;
+    uint32_t castAt_ = 0, placedAt_ = 0;
+    int32_t placed_ = 0;
+    int32_t stagedFor_ = 0;
+    uint32_t stagedAt_ = 0;
+    HexPos walkTo_;
+};
+
+class Win : public PlayWorldTest, public ::testing::WithParamInterface<std::tuple<std::string, int32_t>> {
+protected:
+    // The view's order tests ask for the sound manager, as the game has
+    // one (it plays nothing here).
+    SoundManager sound;
+};
+
+TEST_P(Win, AsAPlayerPlansIt)
+{
+    const auto& [name, stream] = GetParam();
+    const int32_t mission = std::stoi(name.substr(name.size() - 6, 2));
+    ASSERT_TRUE(WriteCampaignScenarios(folder / "scenario", mission, mission));
+    const fs::path path = folder / "scenario" / name;
+    ASSERT_TRUE(stream == kProgramStream ? StartAfterAnotherWorld(path) : StartScenarioAfresh(path, uint32_t(stream)));
+    Game game;
+    ASSERT_TRUE(game.Start());
+    Gamestate* gs = GetGamestate();
+    GameRecord record;
+    Player player(mission);
+    while (gs->tick < kPlayerTicks && gs->result == 0) {
+        game.PlayPass(record, nullptr);
+        if (gs->tick % kLookEvery == 0) player.Look(gs->tick);
+    }
+    const Tribe& tribe = *gs->GetTribe(kPlayer);
+    std::printf("%s from %s: %s at tick %u; %s members %d\n", name.c_str(),
+                stream == kProgramStream ? "the program's stream" : ("stream " + std::to_string(stream)).c_str(),
+                gs->result == 1 ? "won" : gs->result == 0 ? "undecided" : "lost", gs->tick, player.notes.c_str(),
+                tribe.CountMembers());
+    EXPECT_EQ(gs->result, 1) << name << " was not won: " << player.notes;
+    DiscardLoadedWorld();
+}
+
+// The missions played: from the program's stream in the suite, from the
+// others in the sweep.
+std::vector<std::tuple<std::string, int32_t>> Cases(bool sweep)
+{
+    std::vector<std::tuple<std::string, int32_t>> out;
+    for (const char* name : {"cromag09.scn", "cromag10.scn", "saurian10.scn"}) {
+        if (!sweep) out.emplace_back(name, kProgramStream);
+        else
+            for (int32_t s : kSweepStreams) out.emplace_back(name, s);
+    }
+    return out;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<std::string, int32_t>>& info)
+{
+    const std::string& name = std::get<0>(info.param);
+    const int32_t stream = std::get<1>(info.param);
+    return name.substr(0, name.find('.')) + (stream == kProgramStream ? "_program" : "_random" + std::to_string(stream));
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramStream, Win, ::testing::ValuesIn(Cases(false)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Sweep, Win, ::testing::ValuesIn(Cases(true)), CaseName);
+
+}  // namespace
