@@ -71,19 +71,6 @@ void HeadFor(BaseObject& o, BaseObject& building)
     o.SetActivity(ToUnderlying(ActivityId::UseSecondTarget));
 }
 
-// The weapon an armory gives a unit type, 0 for a type that takes none.
-uint8_t ArmoryWeaponFor(int32_t type)
-{
-    switch (type) {
-    case ToUnderlying(ObjectTypeId::NeanderthalMale): return ToUnderlying(ItemKind::Club);
-    case ToUnderlying(ObjectTypeId::NeanderthalFemale): return ToUnderlying(ItemKind::ThrownAxe);
-    case ToUnderlying(ObjectTypeId::CromagnonMale): return ToUnderlying(ItemKind::Bow);
-    case ToUnderlying(ObjectTypeId::CromagnonFemale): return ToUnderlying(ItemKind::Boomerang);
-    case ToUnderlying(ObjectTypeId::Saurian): return ToUnderlying(ItemKind::Javelin);
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 void AnimateObject::Roam()
@@ -213,7 +200,7 @@ void AnimateObject::ResumeGuard()
             else SetJob(ToUnderlying(JobId::Sentry));
             return;
         }
-        const uint8_t weapon = ArmoryWeaponFor(Type);
+        const uint8_t weapon = ToUnderlying(ArmoryWeaponFor(Type));
         if (weapon != 0) OrderAt(ToUnderlying(OrderCodeId::FetchItemFlag) + weapon, -1, -1);
         else SetJob(ToUnderlying(JobId::Sentry));
         return;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/id_enum.h"
+#include "objects/item_kind.h"
 #include "world/race_id.h"
 #include "world/religion_id.h"
 
@@ -200,6 +201,18 @@ constexpr bool CanUseCarver(int32_t unitType)
     return IsWorkerType(unitType) || unitType == ObjectTypeId::JavelinThrower || unitType == ObjectTypeId::Catapult;
 }
 constexpr bool CanUseArmory(int32_t unitType) { return IsWorkerType(unitType); }
+// The weapon an armory hands a unit type; None for a type that takes none.
+constexpr ItemKind ArmoryWeaponFor(int32_t unitType)
+{
+    switch (unitType) {
+    case ToUnderlying(ObjectTypeId::NeanderthalMale): return ItemKind::Club;
+    case ToUnderlying(ObjectTypeId::NeanderthalFemale): return ItemKind::ThrownAxe;
+    case ToUnderlying(ObjectTypeId::CromagnonMale): return ItemKind::Bow;
+    case ToUnderlying(ObjectTypeId::CromagnonFemale): return ItemKind::Boomerang;
+    case ToUnderlying(ObjectTypeId::Saurian): return ItemKind::Javelin;
+    default: return ItemKind::None;
+    }
+}
 constexpr bool CanUseCistern(int32_t unitType) { return IsTribeMemberType(unitType); }
 constexpr bool CanBoardRaft(int32_t unitType)
 {

@@ -215,16 +215,8 @@ uint8_t StaticObject::OrderOnFriend(BaseObject* target, bool fromCommand)
         return ToUnderlying(OrderResultId::Done);
     }
     if (category == ObjectCategory::Armory && CanUseArmory(Type) && !HoldsOwnWeapon(CarriedItem) && Job != JobId::Sentry) {
-        uint8_t item = GetWantedItem();
-        switch (Type) {
-        case ToUnderlying(ObjectTypeId::NeanderthalMale): item = ToUnderlying(ItemKind::Club); break;
-        case ToUnderlying(ObjectTypeId::NeanderthalFemale): item = ToUnderlying(ItemKind::ThrownAxe); break;
-        case ToUnderlying(ObjectTypeId::CromagnonMale): item = ToUnderlying(ItemKind::Bow); break;
-        case ToUnderlying(ObjectTypeId::CromagnonFemale): item = ToUnderlying(ItemKind::Boomerang); break;
-        case ToUnderlying(ObjectTypeId::Saurian): item = ToUnderlying(ItemKind::Javelin); break;
-        default: break;
-        }
-        return fetch(item);
+        const ItemKind weapon = ArmoryWeaponFor(Type);
+        return fetch(weapon != ItemKind::None ? ToUnderlying(weapon) : GetWantedItem());
     }
     if (target->Type == ObjectTypeId::RockShrine && GetCategory() == ObjectCategory::Neanderthal && CarriedItem != ItemKind::MagicStone && !HoldsFetishOrShield(CarriedItem))
         return fetch(ToUnderlying(ItemKind::MagicStone));

@@ -9,17 +9,27 @@ namespace {
 // first two start with a store of ten wood and ten stone: enough for one
 // hut (nest) of any tribe, but never for both buildings mission 1 asks, nor
 // for mission 2's armory.
+//
+// Every rival tribe starts small, two pairs and its shaman, in every
+// mission: a tribe that small builds its camp up before it raids, so the
+// player has the first minutes to look round and give orders however the
+// game's draws fall (with three and four pairs, rivals took camps left alone
+// from the fifth minute on). The later
+// missions ask more of the player instead, and their rivals raid more
+// readily once grown (the scenarios' aggressiveness).
+constexpr int32_t kRivalPairs = 2;
+
 constexpr CampaignGoal kGoals[kCampaignMissions] = {
-    {false, 2, 2, 0, 0, 1, 2, 10, 10},
-    {false, 0, 0, 2, 2, 1, 3, 10, 10},
-    {false, 3, 2, 2, 0, 1, 3, kSampleWood, kSampleStone},
-    {false, 3, 3, 2, 2, 1, 3, kSampleWood, kSampleStone},
-    {true, 0, 0, 0, 0, 1, 2, kSampleWood, kSampleStone},
-    {false, 4, 3, 3, 2, 1, 4, kSampleWood, kSampleStone},
-    {false, 4, 4, 3, 3, 1, 4, kSampleWood, kSampleStone},
-    {false, 5, 4, 4, 3, 1, 4, kSampleWood, kSampleStone},
-    {false, 5, 5, 4, 4, 1, 4, kSampleWood, kSampleStone},
-    {true, 0, 0, 0, 0, 2, 2, kSampleWood, kSampleStone},
+    {false, 2, 2, 0, 0, 1, kRivalPairs, 10, 10},
+    {false, 0, 0, 2, 2, 1, kRivalPairs, 10, 10},
+    {false, 3, 2, 2, 0, 1, kRivalPairs, kSampleWood, kSampleStone},
+    {false, 3, 3, 2, 2, 1, kRivalPairs, kSampleWood, kSampleStone},
+    {true, 0, 0, 0, 0, 1, kRivalPairs, kSampleWood, kSampleStone},
+    {false, 4, 3, 3, 2, 1, kRivalPairs, kSampleWood, kSampleStone},
+    {false, 4, 4, 3, 3, 1, kRivalPairs, kSampleWood, kSampleStone},
+    {false, 5, 4, 4, 3, 1, kRivalPairs, kSampleWood, kSampleStone},
+    {false, 5, 5, 4, 4, 1, kRivalPairs, kSampleWood, kSampleStone},
+    {true, 0, 0, 0, 0, 2, kRivalPairs, kSampleWood, kSampleStone},
 };
 
 // The chooser's row puts the tribe and number before the name and

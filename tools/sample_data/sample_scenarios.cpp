@@ -69,9 +69,19 @@ VictoryRule MissionVictory(int32_t race, int32_t mission)
     return rule;
 }
 
+// The player's camp starts with guards (`everyCamp`: every camp, on a map
+// that people play against each other, so that each starts alike).
+std::vector<Sample> WithGuards(std::vector<Sample> samples, bool everyCamp)
+{
+    for (Sample& s : samples)
+        for (SampleCamp& camp : s.world.camps)
+            if (everyCamp || camp.slot == 1) camp.guards = kSampleGuards;
+    return samples;
+}
+
 std::vector<Sample> Samples()
 {
-    return {
+    return WithGuards({
         {"small_valley.scn", "Small Valley",
          {2,
           {{40, 40, 18, 60}, {90, 30, 14, 90}, {100, 100, 20, 40}},
@@ -84,7 +94,7 @@ std::vector<Sample> Samples()
           {128, 128, 16, 0},
           {{1, 2, 40, 180, 6}, {2, 1, 200, 120, 2}, {3, 3, 120, 40, 3}, {4, 2, 220, 220, 1}},
           14, 24}},
-    };
+    }, false);
 }
 
 // Where a campaign mission from the third on is played, so that each opens
@@ -139,7 +149,7 @@ SampleWorld MissionWorld(int32_t race, int32_t mission)
         return {2,
                 {{30 + 10 * mission, 40, 16, 70}, {95, 35, 12, 90}},
                 {64, 90, 8 + mission, 0},
-                {{1, race, 28, 96, 3, goal.startWood, goal.startStone}, {2, enemy, 100, 28, goal.rivalPairs}},
+                {{1, race, 28, 96, 3, goal.startWood, goal.startStone, kSampleGuards}, {2, enemy, 100, 28, goal.rivalPairs}},
                 5 + mission,
                 6};
     const MissionLand land = LandOf(mission);
@@ -155,7 +165,7 @@ SampleWorld MissionWorld(int32_t race, int32_t mission)
     SampleWorld world{2,
                       land.hills,
                       land.lake,
-                      {{1, race, land.campCol, land.campRow, pairs, goal.startWood, goal.startStone},
+                      {{1, race, land.campCol, land.campRow, pairs, goal.startWood, goal.startStone, kSampleGuards},
                        {2, enemy, land.rivalCol, land.rivalRow, goal.rivalPairs}},
                       land.forests,
                       land.animals,
@@ -201,20 +211,22 @@ std::vector<Sample> Campaign(int32_t first = 1, int32_t last = kCampaignMissions
 // count and three more characters): one camp per player.
 std::vector<Sample> Multiplayer()
 {
-    return {
+    return WithGuards({
         {"mplay2_rv.scn", "River Valley",
          {2,
           {{30, 30, 16, 70}, {100, 100, 16, 70}},
           {64, 64, 10, 0},
           {{1, 2, 30, 96, 3}, {2, 1, 100, 30, 3}},
           8, 8}},
+        // Each camp deep in its corner, as far from the beasts of the middle
+        // as the map allows.
         {"mplay4_00.scn", "Four Corners",
          {2,
           {{64, 20, 14, 80}, {64, 108, 14, 80}},
           {64, 64, 8, 0},
-          {{1, 2, 24, 24, 2}, {2, 1, 104, 24, 2}, {3, 3, 24, 104, 2}, {4, 2, 104, 104, 2}},
+          {{1, 2, 16, 16, 2}, {2, 1, 112, 16, 2}, {3, 3, 16, 112, 2}, {4, 2, 112, 112, 2}},
           10, 10}},
-    };
+    }, true);
 }
 
 // Gives each sample scenario the chooser's preview: the map seen from above,

@@ -6,6 +6,7 @@
 #include "map/hex_map.h"
 #include "objects/base_object.h"
 #include "objects/job_id.h"
+#include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "world/gamestate.h"
 #include "world/race_id.h"
@@ -215,11 +216,20 @@ bool PlaceCamp(Gamestate& gs, HexMap& map, const SampleCamp& camp)
     ok = Place(gs, map, k.armory, camp.slot, camp.col, camp.row + 7) && ok;
     ok = Place(gs, map, k.totem, camp.slot, camp.col + 4, camp.row - 6) && ok;
     // The members start with no job: they wait at the camp for their
-    // player's orders instead of going out to hunt whatever they meet.
+    // player's orders instead of going out to hunt whatever they meet. The
+    // camp's guards hold their places, armed.
+    int32_t guards = camp.guards;
     auto member = [&](int32_t type, int32_t col) {
         BaseObject* o = Place(gs, map, type, camp.slot, col, camp.row - 2);
-        if (o) o->SetJob(ToUnderlying(JobId::None));
-        return o != nullptr;
+        if (!o) return false;
+        o->SetJob(ToUnderlying(JobId::None));
+        if (guards > 0) {
+            --guards;
+            o->SetItem(ToUnderlying(ArmoryWeaponFor(type)));
+            o->SetJob(ToUnderlying(JobId::Guard));
+            o->SetPostPosition(o->HexPosition.col, o->HexPosition.row, o->HexPosition.level);
+        }
+        return true;
     };
     for (int32_t i = 0; i < camp.members; ++i) {
         ok = member(k.male, camp.col + 2 + i) && ok;

@@ -26,7 +26,15 @@ struct SampleCamp {
     int32_t members;  // pairs of male and female
     int32_t wood = kSampleWood;
     int32_t stone = kSampleStone;
+    // How many of the members (a man, then a woman, pair by pair) start
+    // armed with their armory's weapon and on guard where they stand.
+    int32_t guards = 0;
 };
+
+// The guards of a camp that a person may play (every member of a camp of
+// three pairs): enough to see off the odd beast or rival that wanders in
+// before its player has looked round; four left camps to a stray hero.
+inline constexpr int32_t kSampleGuards = 6;
 
 // A river: water `width` hexes wide along the straight line from one end to
 // the other, crossed by land (a ford) within `fordRadius` of the ford's hex.
