@@ -190,10 +190,14 @@ void AiPlayer::PlanJobs()
 
     const int32_t cap = mode == kAiLowPopulation ? 130 : 175;
     const int32_t div = mode == kAiLowPopulation ? 1 : 3;
-    int32_t w = wood * wood + 100 - (3 * tribe->GetWoodStillNeeded()) / 4;
-    int32_t s = stone * stone + 100 - (3 * tribe->GetStoneStillNeeded()) / 4;
-    w = std::clamp(w, 0, cap);
-    s = std::clamp(s, 0, cap);
+    // A stock squared passes 32 bits from 46,341 on, well inside the
+    // store's capacity: the want is worked out in 64 bits and then held to
+    // its cap, as it was wherever the square fitted.
+    auto stockWant = [cap](int64_t stock, int64_t stillNeeded) {
+        return int32_t(std::clamp<int64_t>(stock * stock + 100 - (3 * stillNeeded) / 4, 0, cap));
+    };
+    int32_t w = stockWant(wood, tribe->GetWoodStillNeeded());
+    int32_t s = stockWant(stone, tribe->GetStoneStillNeeded());
     w = std::max(1, (cap - w) / div + 25 - tick / 900);
     s = std::max(1, (cap - s) / div + 20 - tick / 1000);
     T[3] = w;

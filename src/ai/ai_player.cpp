@@ -281,7 +281,7 @@ bool AiPlayer::Valid() const
     else if (!IsTrait(creativity)) bad = "creativity", value = creativity;
     else if (!IsReserve(populationReserve)) bad = "population reserve", value = populationReserve;
     if (!bad) CheckThreatCensus(bad, value);
-    if (!bad) return true;
+    if (!bad) return BasePrioritiesInRange();
     DebugPrintf("Computer player block refused: %s %i is out of range.\n", bad, value);
     return false;
 }
@@ -303,6 +303,27 @@ bool AiPlayer::CheckThreatCensus(const char*& bad, int32_t& value) const
     }
     if (!bad && !IsThreat(previousThreatTotal)) bad = "previous threat total", value = previousThreatTotal;
     return !bad;
+}
+
+bool AiPlayer::BasePrioritiesInRange() const
+{
+    // Every census starts its working priorities and research priorities
+    // from these and adds weights to them: a base far outside what play sets
+    // (a campfire's 115 with the sign bit set) would leave 32 bits there.
+    auto inRange = [](int32_t v) { return v >= -kMaxBasePriority && v <= kMaxBasePriority; };
+    for (int32_t type = 0; type < kAiTypes; ++type) {
+        if (inRange(basePriority[type])) continue;
+        DebugPrintf("Computer player block refused: base priority %i of type %i is out of range.\n",
+                    basePriority[type], type);
+        return false;
+    }
+    for (int32_t k = 0; k < kAiResearchCategories; ++k) {
+        if (inRange(baseResearchBias[k])) continue;
+        DebugPrintf("Computer player block refused: research bias %i of category %i is out of range.\n",
+                    baseResearchBias[k], k);
+        return false;
+    }
+    return true;
 }
 
 bool AiPlayer::Read(ByteReader& file)

@@ -44,6 +44,12 @@ constexpr int32_t kMaxThreatOffset = 250;
 constexpr int32_t kMaxLoadedThreat = 1 << 29;
 // A loaded census's counts of foes: far above the objects of any world.
 constexpr int32_t kMaxLoadedThreatObjects = 1 << 24;
+// The base building priorities and research biases, either way. Play sets
+// them from -10,000 (never wanted) to a few hundred, and a failed road search
+// raises the raft's by 20 up to this; the census and the building choice add
+// and subtract weights of a few hundred per structure to them, which stays
+// far inside 32 bits from here.
+constexpr int32_t kMaxBasePriority = 1 << 20;
 
 class AiPlayer {
 public:
@@ -118,6 +124,9 @@ public:
     bool FindCrossingSegment(HexCoord& start, HexCoord& end, bool road);
     // A site for the type, or no position; a road also yields its other end.
     HexPos FindBuildingSite(int32_t type, int32_t centre, HexPos& end);
+    // A failed road search turns the player to rafts: the raft's base
+    // priority gains 20, up to kMaxBasePriority.
+    void RaiseRaftPriority();
     BaseObject* FindFirstOwnStructure() const;
     bool IsDryLineClear(int32_t fromCol, int32_t fromRow, int32_t toCol, int32_t toRow) const;
     // Sends the signposts for a building, or a line of them for a road.
@@ -284,6 +293,9 @@ private:
     // The saved threat census within what the census's arithmetic takes;
     // names the first field that is not in `bad` and its value in `value`.
     bool CheckThreatCensus(const char*& bad, int32_t& value) const;
+    // The base priorities and research biases within what the census's
+    // arithmetic takes; logs the first that is not.
+    bool BasePrioritiesInRange() const;
 
     // Kept for one pass of unit orders only; not saved.
     bool passRunning_ = false;

@@ -2,6 +2,7 @@
 // way to its target, sites scattered around its carvers or searched in a
 // spiral that resumes where the last search for the type stopped, and the
 // signposts that order the building.
+#include <algorithm>
 #include <cstdlib>
 
 #include "ai/ai_player.h"
@@ -165,6 +166,14 @@ bool AiPlayer::FindCrossingSegment(HexCoord& start, HexCoord& end, bool road)
     return true;
 }
 
+void AiPlayer::RaiseRaftPriority()
+{
+    // Road searches that keep failing raise it no further than a load takes
+    // back.
+    int32_t& raft = basePriority[IdIndex(ObjectTypeId::Raft)];
+    raft = std::min(raft + 20, kMaxBasePriority);
+}
+
 HexPos AiPlayer::FindBuildingSite(int32_t type, int32_t centreIndexArg, HexPos& end)
 {
     HexMap* map = ai::Map();
@@ -174,7 +183,7 @@ HexPos AiPlayer::FindBuildingSite(int32_t type, int32_t centreIndexArg, HexPos& 
     if (type == ObjectTypeId::Road) {
         HexCoord a = NoCoord(), b = NoCoord();
         if (!FindCrossingSegment(a, b, true)) {
-            basePriority[IdIndex(ObjectTypeId::Raft)] += 20;
+            RaiseRaftPriority();
             basePriority[IdIndex(ObjectTypeId::Road)] = -100;
             return NoPosition();
         }
@@ -187,7 +196,7 @@ HexPos AiPlayer::FindBuildingSite(int32_t type, int32_t centreIndexArg, HexPos& 
             return HexPos(a.col, a.row, 0);
         }
         if (LocalRandom(0, 20) > 18) {
-            basePriority[IdIndex(ObjectTypeId::Raft)] += 20;
+            RaiseRaftPriority();
             basePriority[IdIndex(ObjectTypeId::Road)] = -100;
         }
         return NoPosition();

@@ -212,6 +212,9 @@ bool CheckRecord(const Tribe& t)
         return Refuse("current research", t.currentResearch);
     if (t.defaultJob >= kTribeJobCount) return Refuse("default job", t.defaultJob);
     if (t.defaultItem > kTribeItemCount) return Refuse("default item", t.defaultItem);
+    // Stocks never go below nothing nor past the store's capacity in play.
+    if (t.stone < 0 || t.stone > kStockCapacity) return Refuse("stone", t.stone);
+    if (t.wood < 0 || t.wood > kStockCapacity) return Refuse("wood", t.wood);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "world/tribe.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,6 +129,24 @@ TEST_F(AiCensusTest, JobPlanFavoursBuildingWithoutACarverAndSharesWholeUnits)
     EXPECT_GE(ai->jobTarget[1], 5);
     // The remainder goes out a unit at a time: at most one over.
     EXPECT_LE(shared, 10 + 1);
+}
+
+// The want of a stock grows with its square and is held to a cap a stock of
+// a few dozen already reaches; a stock whose square passes 32 bits (the store
+// holds up to 999,999) plans as any other stock past that.
+TEST_F(AiCensusTest, JobPlanTakesAFullStoreAsAnyStockPastTheWantsCap)
+{
+    for (int i = 0; i < 10; ++i) Member(i % 2 ? 3 : 4, 2, 40 + i, 40, 0);
+    tribe(2).AddWood(1000);
+    tribe(2).AddStone(1000);
+    ai->TakeCensus();
+    std::vector<double> plan(std::begin(ai->jobTarget), std::end(ai->jobTarget));
+    tribe(2).AddWood(kStockCapacity);
+    tribe(2).AddStone(kStockCapacity);
+    ASSERT_EQ(tribe(2).GetWood(), kStockCapacity);
+    ASSERT_EQ(tribe(2).GetStone(), kStockCapacity);
+    ai->TakeCensus();
+    EXPECT_EQ(std::vector<double>(std::begin(ai->jobTarget), std::end(ai->jobTarget)), plan);
 }
 
 TEST_F(AiCensusTest, MagicOnlyLeavesWorkJobsUnplanned)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -185,6 +186,13 @@ TEST_F(AiPlayerTest, BadBlocksAreRefusedAndChangeNothing)
         {"creativity", 148, 256, false},
         {"population reserve", 152, 1 << 30, false},
         {"population reserve below the least", 152, -2, false},
+        // A campfire's 115 with the sign bit set: the census took the first
+        // campfire's weight off it past the least int.
+        {"campfire base priority", 768 + 4 * 50, INT32_MIN + 115, false},
+        {"raft base priority past the most", 768 + 4 * 30, kMaxBasePriority + 1, false},
+        {"base priority of the last type", 768 + 4 * (kAiTypes - 1), -kMaxBasePriority - 1, false},
+        {"research bias", 2388 + 4 * 3, INT32_MAX - 100, false},
+        {"research bias of the last category", 2388 + 4 * 8, -kMaxBasePriority - 1, false},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> b = Block(good);
@@ -196,12 +204,14 @@ TEST_F(AiPlayerTest, BadBlocksAreRefusedAndChangeNothing)
         EXPECT_FALSE(ai.Read(in)) << c.name;
         EXPECT_EQ(Block(ai), before) << c.name;
     }
-    // The personality's ends (a research file sets up to 255) and the
-    // reserve's (militarism 255 gives -1) still load.
+    // The personality's ends (a research file sets up to 255), the
+    // reserve's (militarism 255 gives -1) and the base priorities' and
+    // research biases' still load.
     const struct {
         size_t at;
         int32_t least, most;
-    } ends[] = {{136, 0, 255}, {140, 0, 255}, {144, 0, 255}, {148, 0, 255}, {152, -1, 100}};
+    } ends[] = {{136, 0, 255}, {140, 0, 255}, {144, 0, 255}, {148, 0, 255}, {152, -1, 100},
+                {768 + 4 * 30, -kMaxBasePriority, kMaxBasePriority}, {2388 + 4 * 8, -kMaxBasePriority, kMaxBasePriority}};
     for (const auto& [at, least, most] : ends) {
         for (int32_t value : {least, most}) {
             std::vector<uint8_t> edge = Block(good);
@@ -217,6 +227,27 @@ TEST_F(AiPlayerTest, BadBlocksAreRefusedAndChangeNothing)
     ByteReader in(b);
     EXPECT_FALSE(ai.Read(in));
     EXPECT_EQ(ai.playerSlot, 7);
+}
+
+// Failed road searches raise the raft's base priority by 20 each, never past
+// what a load takes back: a game's own save always loads.
+TEST_F(AiPlayerTest, FailedRoadSearchesRaiseTheRaftNoFurtherThanALoadTakes)
+{
+    AiPlayer ai(2, 0, 3);
+    const int32_t raft = IdIndex(ObjectTypeId::Raft);
+    ai.basePriority[raft] = 50;
+    ai.RaiseRaftPriority();
+    EXPECT_EQ(ai.basePriority[raft], 70);
+    ai.basePriority[raft] = kMaxBasePriority - 10;
+    ai.RaiseRaftPriority();
+    EXPECT_EQ(ai.basePriority[raft], kMaxBasePriority);
+    ai.RaiseRaftPriority();
+    EXPECT_EQ(ai.basePriority[raft], kMaxBasePriority);
+    const std::vector<uint8_t> b = Block(ai);
+    AiPlayer back(2, 0, 3);
+    ByteReader in(b);
+    ASSERT_TRUE(back.Read(in));
+    EXPECT_EQ(Block(back), b);
 }
 
 class AiPlayerWorldTest : public WorldTest {

@@ -1,6 +1,7 @@
 // Inputs that once broke a reader, each replayed with the outcome it must
 // now have. The object blocks were written by the game's own writer from the
 // factory world below, then one field changed.
+#include "ai/ai_player.h"
 #include "core/byte_io.h"
 #include "core/game_random.h"
 #include "core/log.h"
@@ -559,5 +560,51 @@ TEST_F(FindingWorld, EveryMovementClassThatFollowsTheGroundSavesAFileThatLoadsAg
                 ASSERT_TRUE(SavesAndLoadsAgain());
             }
         }
+    }
+}
+
+// A computer player's base priorities come from the block as saved, and each
+// census starts its working priorities from them and takes a weight off for
+// every structure of the type it owns. The fuzzer's input held a Cromagnon
+// player's campfire priority of 115 with the sign bit set: the census took
+// the first campfire's 170 off it past the least int. Such a block is
+// refused whole, with the value and the type named; the priority as play
+// sets it loads and the census takes the campfire's weight off it.
+TEST_F(FindingWorld, AComputerPlayersBasePriorityFarOutOfRangeIsRefusedWhole)
+{
+    const int32_t campfire = IdIndex(ObjectTypeId::Campfire);
+    for (const bool signBit : {false, true}) {
+        SCOPED_TRACE(signBit ? "sign bit set" : "as play sets it");
+        TearDown();
+        SetUp();
+        ASSERT_NE(gs->CreateObject(campfire, 2, HexToWorld(HexPos(20, 20, 0)), false), nullptr);
+        ASSERT_NE(gs->CreateObject(ToUnderlying(ObjectTypeId::CromagnonMale), 2, HexToWorld(HexPos(26, 20, 0)), false),
+                  nullptr);
+        ASSERT_EQ(gs->aiPlayers[2]->basePriority[campfire], 115);
+        if (signBit) gs->aiPlayers[2]->basePriority[campfire] = INT32_MIN + 115;
+        ByteWriter out;
+        ASSERT_TRUE(gs->WriteObjects(out));
+        const std::vector<uint8_t> block = out.Take();
+        TearDown();
+        SetUp();
+        Log log;
+        if (signBit) {
+            EXPECT_FALSE(Load(block));
+            EXPECT_EQ(gs->drawList->Count(), 0);  // nothing half-loaded
+            const auto lines = log.Lines();
+            EXPECT_NE(std::find(lines.begin(), lines.end(),
+                                "Computer player block refused: base priority -2147483533 of type 50 is out of range."),
+                      lines.end());
+            Tick(8);  // the world goes on without undefined behaviour
+            continue;
+        }
+        ASSERT_TRUE(Load(block));
+        Tick(8);
+        // The census ran over the campfire (a site, as made) and took its
+        // weight off the base.
+        const AiPlayer& ai = *gs->aiPlayers[2];
+        EXPECT_GT(ai.phaseCounter, 4u);
+        EXPECT_EQ(ai.workPriority[campfire], 115 + ai.GetBuildingWeight(campfire));
+        ASSERT_TRUE(SavesAndLoadsAgain());
     }
 }

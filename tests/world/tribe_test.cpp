@@ -365,6 +365,8 @@ TEST_F(TribeTest, TribReadRefusesFieldsOutOfRange)
         {4, 3, false},      {4, -1, true},      {4, 2, true},       // religion: negative is none
         {2048, 4, false},   {2048, -1, false},  {2048, 0, true},    // race
         {1984, 29, false},  {1984, -1, false},  {1984, 28, true},   // current research
+        {2008, -1, false},  {2008, kStockCapacity + 1, false},  {2008, kStockCapacity, true},  // stone
+        {2012, -1, false},  {2012, 1 << 21, false},  {2012, 0, true},  {2012, kStockCapacity, true},  // wood
     };
     for (const Row& r : rows) {
         std::vector<uint8_t> bytes = good;
