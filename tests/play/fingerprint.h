@@ -14,9 +14,9 @@
 
 namespace play {
 
-inline constexpr uint64_t kPlayedSave = 0x6c2452692839f88cull;
-inline constexpr uint64_t kPlayedStates = 0x4132e72ae4985198ull;
-inline constexpr uint64_t kLoadedGameSave = 0xa20c040250022746ull;
-inline constexpr uint64_t kLoadedGameStates = 0x5ab9b9cf08ff8686ull;
+inline constexpr uint64_t kPlayedSave = 0xd12fd954408b0a42ull;
+inline constexpr uint64_t kPlayedStates = 0xb84f693e9766ccfaull;
+inline constexpr uint64_t kLoadedGameSave = 0x00336f4116d2c409ull;
+inline constexpr uint64_t kLoadedGameStates = 0xe82abbc922f92611ull;
 
 }  // namespace play

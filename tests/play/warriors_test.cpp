@@ -148,6 +148,16 @@ TEST_F(Warriors, PeopleAreArmedAtTheArmoryAsTheFightingMissionsBriefingSays)
         std::vector<BaseObject*> people = Own(t.male);
         if (t.female != t.male)
             for (BaseObject* o : Own(t.female)) people.push_back(o);
+        // The camp's guards start armed, each with its armory's weapon; the
+        // others wait for their jobs, and are the ones armed here.
+        int32_t guards = 0;
+        for (BaseObject* o : people) {
+            if (o->GetJob() != ToUnderlying(JobId::Guard)) continue;
+            ++guards;
+            EXPECT_EQ(o->GetItem(), ArmoryWeaponFor(o->Type));
+        }
+        EXPECT_GT(guards, 0);
+        std::erase_if(people, [](BaseObject* o) { return o->GetJob() != ToUnderlying(JobId::None); });
         ASSERT_GE(people.size(), 4u);
         // Held by id from here on: one that falls may leave the world.
         std::vector<int32_t> ids;
