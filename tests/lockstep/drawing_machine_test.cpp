@@ -251,6 +251,13 @@ protected:
         // The wild beasts go: the valley's tyrannosaurs would eat the camps.
         for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
             if (o->GetOwner() == 0 && IsAnimalCategory(o->GetCategory())) o->TakeDamage(2560, nullptr, 0, 0);
+        // The first camp's guards put their weapons down and wait for orders,
+        // so that every member is one the script sends into the armory.
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+            if (o->GetOwner() != 1 || o->GetJob() != ToUnderlying(JobId::Guard)) continue;
+            o->SetItem(ToUnderlying(ItemKind::None));
+            o->SetJob(ToUnderlying(JobId::None));
+        }
         gs->localPlayer = m.localPlayer;
         GetHexMap()->RefreshLocalFog();
 

@@ -58,6 +58,16 @@ protected:
         ByteReader in(block);
         return gs->ReadObjects(in);
     }
+    // The world's object block, the world then set up afresh to load it.
+    std::vector<uint8_t> TakeBlockIntoAFreshWorld()
+    {
+        ByteWriter out;
+        EXPECT_TRUE(gs->WriteObjects(out));
+        std::vector<uint8_t> block = out.Take();
+        TearDown();
+        SetUp();
+        return block;
+    }
     void Tick(int ticks)
     {
         for (int t = 0; t < ticks; ++t) {
@@ -258,12 +268,7 @@ TEST_F(FindingWorld, ALoadedWalkerSavesAFileThatLoadsAgainOrIsRefusedWhole)
         c.change(mobile);
         mobile.SetStepping(true);
         mobile.LegStart = int32_t(gs->tick);
-        ByteWriter out;
-        ASSERT_TRUE(gs->WriteObjects(out));
-        std::vector<uint8_t> block = out.Take();
-
-        TearDown();
-        SetUp();
+        const std::vector<uint8_t> block = TakeBlockIntoAFreshWorld();
         Log log;
         const std::string line = c.refusal ? "Object record 1 refused: " + std::string(c.refusal) + "." : "";
         EXPECT_EQ(Load(block), c.refusal == nullptr);
@@ -330,12 +335,7 @@ TEST_F(FindingWorld, GoalsFarOffTheMapAreRefusedWhole)
         auto& mobile = static_cast<AnimateObject&>(*made);
         mobile.SetJob(ToUnderlying(JobId::Sentry));
         c.change(mobile);
-        ByteWriter out;
-        ASSERT_TRUE(gs->WriteObjects(out));
-        const std::vector<uint8_t> block = out.Take();
-
-        TearDown();
-        SetUp();
+        const std::vector<uint8_t> block = TakeBlockIntoAFreshWorld();
         Log log;
         EXPECT_EQ(Load(block), c.refusal == nullptr);
         if (c.refusal) {
@@ -582,11 +582,7 @@ TEST_F(FindingWorld, AComputerPlayersBasePriorityFarOutOfRangeIsRefusedWhole)
                   nullptr);
         ASSERT_EQ(gs->aiPlayers[2]->basePriority[campfire], 115);
         if (signBit) gs->aiPlayers[2]->basePriority[campfire] = INT32_MIN + 115;
-        ByteWriter out;
-        ASSERT_TRUE(gs->WriteObjects(out));
-        const std::vector<uint8_t> block = out.Take();
-        TearDown();
-        SetUp();
+        const std::vector<uint8_t> block = TakeBlockIntoAFreshWorld();
         Log log;
         if (signBit) {
             EXPECT_FALSE(Load(block));
