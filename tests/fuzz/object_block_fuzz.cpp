@@ -235,6 +235,16 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
                 return o;
         std::abort();
     };
+    // The hut of the factory world or of a world of two members and the hut,
+    // with every slot emptied.
+    auto emptiedHut = [](Gamestate& gs, bool factory) -> StaticObject& {
+        if (!factory)
+            for (int32_t col : {20, 25})
+                if (!gs.CreateObject(0, 1, HexToWorld(HexPos(col, 21, 0)), false)) std::abort();
+        auto& hut = static_cast<StaticObject&>(*Hut(gs));
+        for (ObjectRef& slot : hut.Occupants) slot = nullptr;
+        return hut;
+    };
     for (bool factory : {true, false}) {
         auto changed = [&](auto change) {
             Gamestate& gs = world.Fresh(factory);
@@ -279,11 +289,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     for (bool factory : {true, false}) {
         for (bool leaving : {true, false}) {
             Gamestate& gs = world.Fresh(factory);
-            if (!factory)
-                for (int32_t col : {20, 25})
-                    if (!gs.CreateObject(0, 1, HexToWorld(HexPos(col, 21, 0)), false)) std::abort();
-            auto& hut = static_cast<StaticObject&>(*Hut(gs));
-            for (ObjectRef& slot : hut.Occupants) slot = nullptr;
+            StaticObject& hut = emptiedHut(gs, factory);
             if (leaving) {
                 BaseObject* held = member(gs, 0);
                 hut.Occupants[0] = held;
@@ -303,11 +309,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     for (bool factory : {true, false}) {
         for (int second : {1, kOccupantSlots - 1}) {
             Gamestate& gs = world.Fresh(factory);
-            if (!factory)
-                for (int32_t col : {20, 25})
-                    if (!gs.CreateObject(0, 1, HexToWorld(HexPos(col, 21, 0)), false)) std::abort();
-            auto& hut = static_cast<StaticObject&>(*Hut(gs));
-            for (ObjectRef& slot : hut.Occupants) slot = nullptr;
+            StaticObject& hut = emptiedHut(gs, factory);
             BaseObject* held = member(gs, 0);
             hut.Occupants[second] = held;
             hut.Occupants[0] = held;

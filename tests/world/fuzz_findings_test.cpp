@@ -58,6 +58,14 @@ protected:
         ByteReader in(block);
         return gs->ReadObjects(in);
     }
+    // A fresh world holding one member of the first camp at (20, 20).
+    AnimateObject* FreshWorldWithAMember()
+    {
+        TearDown();
+        SetUp();
+        BaseObject* made = gs->CreateObject(0, 1, HexToWorld(HexPos(20, 20, 0)), false);
+        return made && made->IsAnimateObject() ? static_cast<AnimateObject*>(made) : nullptr;
+    }
     // The world's object block, the world then set up afresh to load it.
     std::vector<uint8_t> TakeBlockIntoAFreshWorld()
     {
@@ -327,12 +335,9 @@ TEST_F(FindingWorld, GoalsFarOffTheMapAreRefusedWhole)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        BaseObject* made = gs->CreateObject(0, 1, HexToWorld(HexPos(20, 20, 0)), false);
+        AnimateObject* made = FreshWorldWithAMember();
         ASSERT_NE(made, nullptr);
-        ASSERT_TRUE(made->IsAnimateObject());
-        auto& mobile = static_cast<AnimateObject&>(*made);
+        auto& mobile = *made;
         mobile.SetJob(ToUnderlying(JobId::Sentry));
         c.change(mobile);
         const std::vector<uint8_t> block = TakeBlockIntoAFreshWorld();
@@ -410,12 +415,9 @@ TEST_F(FindingWorld, AnObjectFollowingTheGroundMovesNoFurtherThanObjectsMayStand
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        BaseObject* made = gs->CreateObject(0, 1, HexToWorld(HexPos(20, 20, 0)), false);
+        AnimateObject* made = FreshWorldWithAMember();
         ASSERT_NE(made, nullptr);
-        ASSERT_TRUE(made->IsAnimateObject());
-        auto& walker = static_cast<AnimateObject&>(*made);
+        auto& walker = *made;
         // A water walker follows the ground off the sea.
         walker.SetWaterWalking(true);
         walker.WorldPosition.z = c.level * kWorldLevel, walker.HexPosition.level = c.level;
