@@ -11,6 +11,8 @@
 #include "world/tribe.h"
 #include "world/world_collaborators.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t kPersonalityDefault = 50;
@@ -195,8 +197,10 @@ void ApplyScenarioRules(ScenarioRules& r, const LegacyRules& legacy, uint32_t v,
         Tribe* tribe = gs.GetTribe(i);
         if (!tribe) continue;
         if (resourcesOnly) {
-            tribe->AddWood(r.StartWood[i] - tribe->GetWood());
-            tribe->AddStone(r.StartStone[i] - tribe->GetStone());
+            // A stock past the store's capacity fills it, and a negative one
+            // is refused as before; held there, the difference fits 32 bits.
+            tribe->AddWood(std::clamp(r.StartWood[i], -1, kStockCapacity) - tribe->GetWood());
+            tribe->AddStone(std::clamp(r.StartStone[i], -1, kStockCapacity) - tribe->GetStone());
             tribe->TakeMana(tribe->GetMana());
             tribe->AddMana(uint32_t(r.StartMana[i]));
             continue;

@@ -257,18 +257,20 @@ bool Tribe::CanFeed(int32_t type) const
 
 bool Tribe::AddStone(int32_t n)
 {
-    if (int64_t(stone) + n < 0) return false;
-    stone += n;
-    if (stone > kStockCapacity) stone = kStockCapacity;
+    // Worked out in 64 bits: a full store and a large gain pass 32.
+    const int64_t after = int64_t(stone) + n;
+    if (after < 0) return false;
+    stone = int32_t(std::min<int64_t>(after, kStockCapacity));
     noStock = (stone + wood == 0) ? 1 : 0;
     return true;
 }
 
 bool Tribe::AddWood(int32_t n)
 {
-    if (int64_t(wood) + n < 0) return false;
-    wood += n;
-    if (wood > kStockCapacity) wood = kStockCapacity;
+    // Worked out in 64 bits: a full store and a large gain pass 32.
+    const int64_t after = int64_t(wood) + n;
+    if (after < 0) return false;
+    wood = int32_t(std::min<int64_t>(after, kStockCapacity));
     noStock = (stone + wood == 0) ? 1 : 0;
     return true;
 }

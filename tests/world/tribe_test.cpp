@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -67,6 +68,8 @@ TEST_F(TribeTest, StocksRefuseNegativeResultsAndStopAtCapacity)
     EXPECT_TRUE(t.AddStone(-10));
     EXPECT_EQ(t.noStock, 1);
     EXPECT_TRUE(t.AddWood(kStockCapacity + 5));
+    EXPECT_EQ(t.GetWood(), kStockCapacity);
+    EXPECT_TRUE(t.AddWood(INT32_MAX));  // a full store and the largest gain
     EXPECT_EQ(t.GetWood(), kStockCapacity);
     EXPECT_FALSE(t.AddWood(-kStockCapacity - 1));
     EXPECT_TRUE(t.AddSpareStock(3));
