@@ -215,6 +215,11 @@ bool CheckRecord(const Tribe& t)
     // Stocks never go below nothing nor past the store's capacity in play.
     if (t.stone < 0 || t.stone > kStockCapacity) return Refuse("stone", t.stone);
     if (t.wood < 0 || t.wood > kStockCapacity) return Refuse("wood", t.wood);
+    // The food tallies are running sums of at most 255 per building or
+    // person: far past any world's, a saved one would overflow the next sum
+    // and the computer player's reckoning with it.
+    if (t.food < -kMaxFoodTally || t.food > kMaxFoodTally) return Refuse("food", t.food);
+    if (t.foodNeeded < -kMaxFoodTally || t.foodNeeded > kMaxFoodTally) return Refuse("food needed", t.foodNeeded);
     return true;
 }
 

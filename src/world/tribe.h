@@ -30,6 +30,8 @@ constexpr int kTribeCategoryCount = 8;   // research categories 0..7
 constexpr int kTribeNameBytes = 31;      // the name field, zero included
 constexpr int kTribeRecordBytes = 2112;  // body of the "TRIB" chunk
 constexpr int32_t kStockCapacity = 999999;
+// The furthest a tribe's food produced or needed lies from nothing at load.
+constexpr int32_t kMaxFoodTally = 1 << 24;
 constexpr uint32_t kMinManaCap = 2000;
 
 class Tribe {

@@ -370,6 +370,9 @@ TEST_F(TribeTest, TribReadRefusesFieldsOutOfRange)
         {1984, 29, false},  {1984, -1, false},  {1984, 28, true},   // current research
         {2008, -1, false},  {2008, kStockCapacity + 1, false},  {2008, kStockCapacity, true},  // stone
         {2012, -1, false},  {2012, 1 << 21, false},  {2012, 0, true},  {2012, kStockCapacity, true},  // wood
+        {2000, kMaxFoodTally + 1, false},  {2000, -kMaxFoodTally - 1, false},  {2000, INT32_MIN, false},
+        {2000, kMaxFoodTally, true},  {2000, -3, true},  // food
+        {2004, kMaxFoodTally + 1, false},  {2004, INT32_MAX, false},  {2004, -kMaxFoodTally, true},  // food needed
     };
     for (const Row& r : rows) {
         std::vector<uint8_t> bytes = good;
