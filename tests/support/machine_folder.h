@@ -3,6 +3,7 @@
 // load, written by the game's own writer.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -17,7 +18,7 @@
 #include "support/world_neighbours.h"
 #include "world/gamestate.h"
 
-// Makes `prefix`<pid>_<test name> afresh and writes the scenarios into it with
+// Makes `prefix`<pid>_<test name> afresh (one folder, the name's '/' made '_') and writes the scenarios into it with
 // `write`, through a type table of its own; the test process keeps no world,
 // type table, object ids or rules from the writing. Empty when a scenario
 // could not be written.
@@ -25,8 +26,12 @@ inline std::filesystem::path MakeMachineFolder(const std::string& prefix,
                                                bool (*write)(const std::filesystem::path&))
 {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() /
-        (prefix + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised case's name holds a '/' ("Case/Param"): kept, it would
+    // make a folder inside a folder, and removing the inner one would leave
+    // the outer behind in the temporary directory after every run.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    const fs::path folder = fs::temp_directory_path() / (prefix + std::to_string(getpid()) + "_" + name);
     fs::remove_all(folder);
     fs::create_directories(folder);
     const auto types = InstallBuiltInTypes(folder);
