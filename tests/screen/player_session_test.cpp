@@ -905,10 +905,11 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
                 unlikeMenu * 100);
     EXPECT_LE(unlikeMenu, 0.005) << "the menu after a game is not drawn as the menu first shown";
 
-    // Load Game: the page lists t1; loading it shows the saved world.
-    ClickOn(layout.menuLoadPage);
-    Park();
-    const Frame loadPage2 = WaitSettled("21_load_page", [&](const Frame& f) {
+    // Load Game: the page lists t1; loading it shows the saved world. A click
+    // nothing answers within a third of the deadline is given again, as on
+    // the other pages (on a machine loaded twice over, this one once went
+    // unanswered for the whole deadline).
+    const Frame loadPage2 = ClickFor("21_load_page", layout.menuLoadPage, [&](const Frame& f) {
         return f.ChangedShare(menu, layout.menuLoadSaved) > 0.3;
     });
     ClickOn(layout.menuLoadSaved);
