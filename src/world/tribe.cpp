@@ -260,25 +260,19 @@ bool Tribe::CanFeed(int32_t type) const
     return GetFood() - foodNeeded - need >= 0;
 }
 
-bool Tribe::AddStone(int32_t n)
+bool Tribe::AddToStock(int32_t& stock, int32_t n)
 {
     // Worked out in 64 bits: a full store and a large gain pass 32.
-    const int64_t after = int64_t(stone) + n;
+    const int64_t after = int64_t(stock) + n;
     if (after < 0) return false;
-    stone = int32_t(std::min<int64_t>(after, kStockCapacity));
+    stock = int32_t(std::min<int64_t>(after, kStockCapacity));
     noStock = (stone + wood == 0) ? 1 : 0;
     return true;
 }
 
-bool Tribe::AddWood(int32_t n)
-{
-    // Worked out in 64 bits: a full store and a large gain pass 32.
-    const int64_t after = int64_t(wood) + n;
-    if (after < 0) return false;
-    wood = int32_t(std::min<int64_t>(after, kStockCapacity));
-    noStock = (stone + wood == 0) ? 1 : 0;
-    return true;
-}
+bool Tribe::AddStone(int32_t n) { return AddToStock(stone, n); }
+
+bool Tribe::AddWood(int32_t n) { return AddToStock(wood, n); }
 
 bool Tribe::AddSpareStock(int32_t n)
 {

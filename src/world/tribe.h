@@ -180,6 +180,9 @@ public:
     int32_t shownItemCounts[kTribeItemCount] = {};
 
 private:
+    // Adds `n` to `stock` (stone or wood), held to the store's capacity;
+    // false, and nothing changed, when the stock would go below nothing.
+    bool AddToStock(int32_t& stock, int32_t n);
     void RollOver(bool clearThisTick);
     bool IsLocal() const;
     int32_t SumTypes(std::initializer_list<int32_t> types) const;
