@@ -306,6 +306,7 @@ bool GameController::EndGame()
     // that asks for its mission's load, a restart that sets a load of its
     // own), stays whole for the next pass of the main loop.
     const int32_t action = ActionOfRequest(EndGameRequested.exchange(0));
+    const bool localGame = pendingLocalGame.exchange(false);
 
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (SoundManager* sound = SoundManager::Get()) sound->StopMusic(true);
@@ -313,7 +314,13 @@ bool GameController::EndGame()
 
     switch (action) {
     case PENDING_LOAD_SCENARIO:
-        if (!LoadScenario(pendingName.c_str(), pendingFlag, 0, 0)) RequestEndGame(PENDING_MAIN_MENU);
+        if (localGame) {
+            NetSession* session = TheNetSession();
+            if (session && session->LoadLocalGame(pendingName)) UpdateGameTitle();
+            else RequestEndGame(PENDING_MAIN_MENU);
+        } else if (!LoadScenario(pendingName.c_str(), pendingFlag, 0, 0)) {
+            RequestEndGame(PENDING_MAIN_MENU);
+        }
         if (mainWindow) mainWindow->MissionLoaded();
         break;
     case PENDING_LOAD_SAVED_GAME:

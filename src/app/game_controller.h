@@ -174,6 +174,10 @@ public:
     std::string loadFailure;
     // The pending action itself travels in EndGameRequested (RequestEndGame).
     uint8_t pendingFlag = 0;
+    // The pending scenario load (pendingName) starts a game alone from the
+    // scenario chooser: the session takes it into its slot table, loads it
+    // and names the players. Set before the request.
+    std::atomic<bool> pendingLocalGame{false};
     std::string startScenario;
     uint8_t revealMap = 0;
 

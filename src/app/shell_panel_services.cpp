@@ -137,17 +137,18 @@ public:
         NetSession* session = TheNetSession();
         if (!controller || !session) return false;
         controller->scenarioFile = name;
-        SessionSlotTable& slots = session->slotTable();
-        slots.scenario = name;
-        // A single-machine start: one player, nothing waiting to start.
-        slots.clients = 1;
-        slots.maxClients = 0;
+        // The world is the game thread's: it reads the scenario when it ends
+        // the running game (or none), as it reads a campaign mission. The
+        // read seeds the reading thread's numbers, which the computer
+        // players then draw from; read here, the game would tick from
+        // numbers left as the games before it left them. Once the world is
+        // read the flow starts its play.
         StartGameMessage start;
-        if (!session->StartNetGame(start, false)) return false;
-        // The chooser and the loading screen close over the new world and
-        // set it playing; the turn clock must run by then, or the game
-        // thread would wait for a first turn that never comes.
-        return session->StartLocalPlay();
+        session->BeginLocalGame(start);
+        controller->pendingName = name;
+        controller->pendingLocalGame = true;
+        GameController::RequestEndGame(PENDING_LOAD_SCENARIO);
+        return true;
     }
     void SetFlowState(int32_t state) override
     {

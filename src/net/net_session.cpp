@@ -634,9 +634,7 @@ bool NetSession::StartNetGame(const StartGameMessage& start, bool network)
         TakeAllowedChoices(uint32_t(slotTable_.options));
         host_->SetRevealMapRequest((slotTable_.options & 0x80) != 0);
     }
-    host_->PrepareWorld(network);
-    NamePlayers(network);
-    host_->FinishWorldForPlay();
+    ReadyWorldForPlay(network);
     if (network) {
         ReadyMessage ready;
         ready.playerId = int32_t(ownPlayer_);
@@ -644,6 +642,34 @@ bool NetSession::StartNetGame(const StartGameMessage& start, bool network)
         host_->ShowLoadingProgress(100.0f);
     }
     return true;
+}
+
+void NetSession::BeginLocalGame(const StartGameMessage& start)
+{
+    SeedLocalRandom(start.seed);
+    listServer_.Stop();
+}
+
+bool NetSession::LoadLocalGame(const std::string& scenario)
+{
+    if (!host_) return false;
+    // One player, nothing waiting to start.
+    slotTable_.scenario = scenario;
+    slotTable_.clients = 1;
+    slotTable_.maxClients = 0;
+    if (!host_->LoadScenario(slotTable_.scenario, false)) {
+        host_->EndGameToMenus();
+        return false;
+    }
+    ReadyWorldForPlay(false);
+    return true;
+}
+
+void NetSession::ReadyWorldForPlay(bool network)
+{
+    host_->PrepareWorld(network);
+    NamePlayers(network);
+    host_->FinishWorldForPlay();
 }
 
 void NetSession::NamePlayers(bool network)

@@ -282,6 +282,17 @@ public:
     // in a network game it then reports Ready. False when the scenario does
     // not load (the game has then ended back to the menus).
     bool StartNetGame(const StartGameMessage& start, bool network);
+    // A game on this machine alone started in two halves, for the two
+    // threads it touches. BeginLocalGame (the thread that asks, the window
+    // thread): seeds this thread's numbers from `start` and stops the
+    // list-server client. LoadLocalGame (the thread that owns the world,
+    // after the game before has ended and the session been reset): takes
+    // `scenario` into the slot table of a game alone, loads it and names the
+    // players; false when the scenario does not load (the game has then
+    // ended back to the menus). Together they do what StartNetGame does for
+    // a game alone.
+    void BeginLocalGame(const StartGameMessage& start);
+    bool LoadLocalGame(const std::string& scenario);
     // Play opens at `turn` (the server's Ready -1).
     void ResumeFromServer(int32_t turn);
     // The turn a network game's play opens at: every machine's world of it
@@ -481,6 +492,9 @@ private:
     // Names the world's tribes after the slot table's players (`network`)
     // or after slot 1 alone, and finds the local player.
     void NamePlayers(bool network);
+    // The loaded world waits for play, its players named, its fog and the
+    // display made ready. Needs host_.
+    void ReadyWorldForPlay(bool network);
 
     // What the list-server client reads of this session.
     class ListHost final : public listserver::ListServerHost {

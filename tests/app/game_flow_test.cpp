@@ -14,6 +14,7 @@
 #include "map/terrain_type_table.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
+#include "ui/screens/screen_services.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
@@ -37,13 +38,18 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -814,6 +820,155 @@ TEST_F(GameFlowTest, TheProgramsStartOfANetworkGameMarksItsWorldAsBegunInOne)
         EndGameRequested = 1;
         controller.EndGame();
         panels.CloseAllExcept(-1000);
+    }
+}
+
+namespace {
+
+// A thread of its own in the window thread's place: it runs each step given
+// to it while the caller waits, as the window thread runs what the game
+// thread sends it. Its own random numbers stay its own, as the window
+// thread's do.
+class WindowRole {
+public:
+    WindowRole() : thread_([this] { Serve(); }) {}
+    ~WindowRole()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    void Run(std::function<void()> step)
+    {
+        std::packaged_task<void()> task(std::move(step));
+        std::future<void> done = task.get_future();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            steps_.push_back(std::move(task));
+        }
+        wake_.notify_one();
+        done.get();
+    }
+
+private:
+    void Serve()
+    {
+        for (;;) {
+            std::packaged_task<void()> task;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return closing_ || !steps_.empty(); });
+                if (steps_.empty()) return;
+                task = std::move(steps_.front());
+                steps_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::packaged_task<void()>> steps_;
+    bool closing_ = false;
+    std::thread thread_;
+};
+
+}  // namespace
+
+// A mission begins from one random stream on the game thread, whichever way
+// it was started and whatever was played before it in the same program: the
+// computer players draw from the game thread's numbers, so a mission that
+// began from numbers left by an earlier game would play as the length of
+// that game decided. Here the test's thread is the game thread (it ends
+// games, loads and ticks, as the main loop does), and a thread of its own
+// is the window thread (the flow, the briefing, the chooser). Each start is
+// measured in a new program, after a short game and after a longer one,
+// from the campaign's briefing and from the scenario chooser.
+TEST_F(GameFlowTest, EveryStartOfAMissionTicksFromTheSameRandomNumbers)
+{
+    ProgramShell program(controller, fake);
+    ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario", 1, 1));
+    InstallShellPanelServices();  // the chooser's start is the program's own
+    NetSession session(ShellSessionHost());
+    SetTheNetSession(&session);
+    struct Restore {
+        FakeScreenServices& screens;
+        ~Restore()
+        {
+            SetTheNetSession(nullptr);
+            RemoveShellPanelServices();
+            SetScreenServices(&screens);
+        }
+    } restore{screens};
+
+    struct Path {
+        const char* name;
+        std::function<void(WindowRole&)> start;
+    };
+    const Path paths[] = {
+        {"the campaign's briefing",
+         [&](WindowRole& windowThread) {
+             controller.campaignTribe = 2;
+             controller.mission = 1;
+             windowThread.Run([&] {
+                 window.SetFlowState(FLOW_BRIEFING);
+                 window.StepGameFlow();
+             });
+         }},
+        {"the scenario chooser",
+         [&](WindowRole& windowThread) {
+             windowThread.Run([&] {
+                 // As the chooser's file action does.
+                 ASSERT_TRUE(GetScreenServices().StartScenarioGame("cromag01"));
+                 window.SetFlowState(FLOW_START_GAME);
+             });
+         }},
+    };
+    constexpr int kDraws = 16;
+    std::vector<int32_t> first;
+    for (const Path& path : paths) {
+        for (const uint32_t earlierTicks : {0u, 8u, 96u}) {
+            SCOPED_TRACE(std::string(path.name) + " after a game of " + std::to_string(earlierTicks) + " ticks");
+            // A new program: its game thread builds the table at start-up.
+            FreeGameRandomTable();
+            BuildGameRandomTable();
+            WindowRole windowThread;
+            auto startMission = [&] {
+                path.start(windowThread);
+                // The game thread's next pass ends the game before (none)
+                // and takes the load when the start asked for one.
+                if (EndGameRequested) controller.EndGame();
+                ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+                windowThread.Run([&] { window.StepGameFlow(); });
+                EXPECT_NE(window.flowState, FLOW_MAIN_MENU);
+            };
+            if (earlierTicks > 0) {
+                startMission();
+                if (HasFatalFailure()) return;
+                Gamestate* gs = GetGamestate();
+                while (gs->tick < earlierTicks) {
+                    gs->objectList->UpdateAll(false);
+                    gs->tick += 1;
+                }
+                // Back to the main menu.
+                GameController::RequestEndGame(PENDING_MAIN_MENU);
+                controller.EndGame();
+                ASSERT_EQ(GetGamestate(), nullptr);
+            }
+            startMission();
+            if (HasFatalFailure()) return;
+            // What the first tick draws from.
+            std::vector<int32_t> drawn;
+            for (int i = 0; i < kDraws; ++i) drawn.push_back(NextLocalRandom());
+            if (first.empty()) first = drawn;
+            EXPECT_EQ(drawn, first);
+            GameController::RequestEndGame(PENDING_MAIN_MENU);
+            controller.EndGame();
+            panels.CloseAllExcept(-1000);
+        }
     }
 }
 

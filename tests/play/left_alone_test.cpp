@@ -5,10 +5,17 @@
 // or the beasts decide the game.
 //
 // The computer players draw from the game thread's own random numbers. The
-// read of a mission builds the synchronised table afresh, and building it
-// seeds the reading thread's numbers: every mission starts from one stream,
-// the program's, whatever was seeded before, the first mission of a new
-// program as well as one started from the menus after another game. From
+// program reads every mission it starts on this machine alone on its game
+// thread, from the campaign (the briefing, Next Mission, Restart) as from the
+// scenario chooser, and that read leaves the game thread's numbers where
+// building the synchronised table leaves them (seeded with 10, the table's
+// draws taken), followed by the read's own draws: a new program's game thread
+// built the table at start-up and has drawn nothing since, and after another
+// game the table went with that game's world and the read builds it again.
+// So every such mission begins from one stream, the program's, however long
+// the games before it ran (the shell's game-flow tests follow the program's
+// own starts to check it). These cases stand in for the game thread: each
+// mission is read on this thread after another game and played on it. From
 // there the draws go their own way in every game, as the game thread also
 // draws for what the player has on screen (a frame, a sound): a raid that
 // comes late from one stream may come early from another. So each scenario
@@ -29,7 +36,6 @@
 #include <cstdlib>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -129,11 +135,10 @@ TEST_P(LeftAlone, IsNeitherWonNorLostInItsFirst6000Ticks)
     DiscardLoadedWorld();
 }
 
-// The start the cases play is the program's own: a new program's game thread
-// (its numbers as a new thread has them, the table not yet built) that reads
-// its first mission draws what this thread draws once it has read the same
-// mission after another game, whatever either seeded before the read.
-TEST_F(LeftAloneStart, IsTheStreamOfTheProgramsOwnStart)
+// The other streams are other streams: none of them draws what the
+// program's stream draws after the same read, so the sweep plays each
+// scenario from as many different starts as it names.
+TEST_F(LeftAloneStart, TheOtherStreamsAreNotTheProgramsOwn)
 {
     constexpr int kDraws = 256;
     for (const char* name : {kScenario, "cromag01.scn", "mplay2_rv.scn"}) {
@@ -141,36 +146,19 @@ TEST_F(LeftAloneStart, IsTheStreamOfTheProgramsOwnStart)
         ASSERT_TRUE(WriteScenarioOf(folder / "scenario", name));
         const fs::path path = folder / "scenario" / name;
 
+        ASSERT_TRUE(StartAfterAnotherGame(path));
         std::vector<int32_t> programs;
-        bool read = false;
-        std::thread gameThread([&] {
-            // A new program: no table, and the session's start seeds this
-            // machine's numbers before the mission is read.
-            FreeGameRandomTable();
-            SeedLocalRandom(0);
-            read = ReadMission(path);
-            for (int i = 0; i < kDraws; ++i) programs.push_back(NextLocalRandom());
-            DiscardLoadedWorld();
-        });
-        gameThread.join();
-        ASSERT_TRUE(read);
-
-        SeedLocalRandom(12345);
-        ASSERT_TRUE(StartAfterAnotherGame(path));
-        std::vector<int32_t> ours;
-        for (int i = 0; i < kDraws; ++i) ours.push_back(NextLocalRandom());
+        for (int i = 0; i < kDraws; ++i) programs.push_back(NextLocalRandom());
         DiscardLoadedWorld();
-        EXPECT_EQ(ours, programs);
 
-        // A seed after the read is kept: the other streams are streams apart.
-        ASSERT_TRUE(StartAfterAnotherGame(path));
-        SeedLocalRandom(1);
-        std::vector<int32_t> seeded;
-        for (int i = 0; i < kDraws; ++i) seeded.push_back(NextLocalRandom());
-        DiscardLoadedWorld();
-        SeedLocalRandom(1);
-        for (int i = 0; i < kDraws; ++i) EXPECT_EQ(seeded[size_t(i)], NextLocalRandom());
-        EXPECT_NE(seeded, programs);
+        // A seed replaces the whole state, so what a stream draws does not
+        // depend on the read before it.
+        for (uint32_t stream = 1; stream <= kStreams; ++stream) {
+            SeedLocalRandom(stream);
+            std::vector<int32_t> seeded;
+            for (int i = 0; i < kDraws; ++i) seeded.push_back(NextLocalRandom());
+            EXPECT_NE(seeded, programs) << "stream " << stream;
+        }
     }
 }
 
