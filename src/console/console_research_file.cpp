@@ -76,6 +76,14 @@ struct Reader {
     }
 };
 
+// A start stock as the scenario rules hold one: past the store's capacity it
+// fills the store, and a negative one is refused (the store keeps what it
+// has). Held there, its difference from the current stock fits 32 bits.
+int32_t HeldStartStock(int32_t stock)
+{
+    return std::clamp(stock, -1, kStockCapacity);
+}
+
 }  // namespace
 
 bool WriteResearchFile(ConsoleHost& host, const std::string& name)
@@ -191,9 +199,9 @@ bool ReadResearchFile(ConsoleHost& host, const std::string& name)
         if (!tribe) continue;
         // A stock of 0 (or no number) keeps what the tribe has.
         const int32_t wood = platform::IniParseInt(in.Text(section, "StartWood", "0"));
-        if (wood != 0) tribe->AddWood(wood - tribe->GetWood());
+        if (wood != 0) tribe->AddWood(HeldStartStock(wood) - tribe->GetWood());
         const int32_t stone = platform::IniParseInt(in.Text(section, "StartStone", "0"));
-        if (stone != 0) tribe->AddStone(stone - tribe->GetStone());
+        if (stone != 0) tribe->AddStone(HeldStartStock(stone) - tribe->GetStone());
         const int32_t mana = platform::IniParseInt(in.Text(section, "StartMana", "0"));
         if (mana != 0) {
             // A negative amount empties the mana rather than filling it.

@@ -291,3 +291,39 @@ TEST_F(ConsoleTribes, ResearchFileReadRules)
     }
     EXPECT_FALSE(std::filesystem::exists(folder.parent_path() / "Research-..ini"));
 }
+
+// A start stock read from the file is held as the scenario rules hold one:
+// past the store's capacity it fills the store, a negative one is refused
+// (the store keeps what it has), and 0 keeps it. Numbers follow the file's
+// 32-bit rule, so one past 2^31 reads as a negative. Nothing on the way
+// passes 32 bits, whatever the tribe held before.
+TEST_F(ConsoleTribes, ResearchFileStartStocksAreHeldWithinTheStore)
+{
+    const struct {
+        const char* value;
+        int32_t stock;  // -1: what the tribe had
+    } cases[] = {
+        {"0", -1},
+        {"40", 40},
+        {"999999", kStockCapacity},
+        {"1000000", kStockCapacity},
+        {"2147483647", kStockCapacity},
+        {"2147483648", -1},
+        {"-2147483648", -1},
+        {"-40", -1},
+    };
+    ASSERT_EQ(kStockCapacity, 999999);
+    for (const auto& c : cases) {
+        for (const int32_t had : {0, 25, kStockCapacity}) {
+            SCOPED_TRACE(std::string(c.value) + " over " + std::to_string(had));
+            ASSERT_TRUE(T(4).AddWood(had - T(4).GetWood()));
+            ASSERT_TRUE(T(4).AddStone(had - T(4).GetStone()));
+            WriteText("Research-stocks.ini", std::string("[Tribe:4]\r\nStartWood=") + c.value + "\r\nStartStone=" +
+                                                 c.value + "\r\n");
+            ASSERT_TRUE(Run("rload stocks"));
+            const int32_t expected = c.stock < 0 ? had : c.stock;
+            EXPECT_EQ(T(4).GetWood(), expected);
+            EXPECT_EQ(T(4).GetStone(), expected);
+        }
+    }
+}

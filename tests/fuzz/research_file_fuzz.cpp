@@ -11,6 +11,7 @@
 #include "console/console_research_file.h"
 #include "core/game_random.h"
 #include "files/scenario_rules.h"
+#include "platform/ini_file.h"
 #include "world/technology_table.h"
 #include "world/tribe.h"
 
@@ -29,6 +30,18 @@ public:
     void Print(const std::string&) override {}
     std::string ProgramFolder() override { return folder; }
 };
+
+// The tribes hold wood and stone, as in a game under way: a start stock is
+// set against what the tribe has, and on an empty store that sum could not
+// go wrong.
+void StockTribes(Gamestate& gs)
+{
+    for (int32_t slot = 1; slot <= 8; ++slot)
+        if (Tribe* tribe = gs.GetTribe(slot)) {
+            tribe->AddWood(20 + slot);
+            tribe->AddStone(30 + slot);
+        }
+}
 
 // The world with its objects is made once: loading the forty objects again
 // cost twice as much as reading a file. A research file writes only the
@@ -62,6 +75,7 @@ private:
     void Make(Gamestate& gs)
     {
         made_ = &gs;
+        StockTribes(gs);
         rules_ = GetScenarioRules();
         for (int32_t slot = 0; slot < kPlayerSlots; ++slot) {
             tribes_[size_t(slot)] = gs.tribes[slot] ? std::optional<Tribe>(*gs.tribes[slot]) : std::nullopt;
@@ -97,6 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (tribe->GetRace() < 1 || tribe->GetRace() > 3) __builtin_trap();
         if (tribe->knownRituals < 0 || tribe->knownRituals > 255) __builtin_trap();
         if (tribe->GetMana() > tribe->GetManaLimit()) __builtin_trap();
+        if (tribe->GetWood() < 0 || tribe->GetWood() > kStockCapacity) __builtin_trap();
+        if (tribe->GetStone() < 0 || tribe->GetStone() > kStockCapacity) __builtin_trap();
     }
     return 0;
 }
@@ -107,6 +123,7 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     Gamestate& gs = world.Fresh(true);
     for (int32_t slot = 1; slot <= 3; ++slot)
         if (Tribe* tribe = gs.GetTribe(slot)) tribe->RecountStatistics(false);
+    StockTribes(gs);
     const std::filesystem::path path = WriteFuzzFile("Research-seed.ini", nullptr, 0);
     std::filesystem::remove(path);
     FolderHost host;
@@ -115,6 +132,18 @@ std::vector<std::vector<uint8_t>> FuzzSeeds()
     if (WriteResearchFile(host, "seed")) {
         std::ifstream in(path, std::ios::binary);
         seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // The same file with each tribe's start stocks at the 32-bit limit,
+        // set by our own INI writer: the largest number, and one past it,
+        // which the file's number rule reads as the most negative one.
+        platform::IniFile nearLimit;
+        nearLimit.Parse(std::string(seeds.back().begin(), seeds.back().end()));
+        for (const std::string& section : nearLimit.SectionNames()) {
+            if (section.rfind("Tribe:", 0) != 0) continue;
+            nearLimit.Set(section, "StartWood", "2147483648");
+            nearLimit.Set(section, "StartStone", "2147483647");
+        }
+        const std::string text = nearLimit.Serialize();
+        seeds.emplace_back(text.begin(), text.end());
     }
     const std::string hand = "[VICTORY CONDITIONS]\nCondition=total_units_of_two\nType-0=300\nCount-0=-5\n"
                              "[SCENARIO SETTINGS]\nQUEST=true\n[Tribe:2]\nTRIBE=saurian\nRaft=Forbidden\n"

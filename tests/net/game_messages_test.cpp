@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 namespace {
 
@@ -172,33 +173,40 @@ TEST(GameMessages, HeaderReaderRejectsCorruptLengths)
 }
 
 // The server passes on a command only at the length its kind is built with:
-// every kind the game gives has that length, and nothing else has one. The
-// kinds come from the one list the command types are made from, so a kind
-// cannot be left out here and in the server alike.
-TEST(GameMessages, EveryCommandKindHasTheLengthItIsBuiltWith)
+// every kind the game gives has the length of its wire layout, and nothing
+// else has one. The lengths are written here from the layouts, apart from
+// the message types, so a kind given another length than its layout fails
+// here rather than having every one of its commands dropped by the server.
+TEST(GameMessages, EveryCommandKindHasTheLengthOfItsLayout)
 {
+    const std::map<uint16_t, uint16_t> layoutLengths = {
+        {1001, 28}, {1002, 20}, {1003, 16}, {1004, 24}, {1005, 20}, {1006, 28}, {1007, 28}, {1008, 60},
+        {1009, 16}, {1010, 24}, {1011, 16}, {1012, 36}, {1013, 12}, {1014, 28}, {1501, 212},
+    };
+    for (const auto& [type, length] : layoutLengths) EXPECT_EQ(CommandLength(type), length) << type;
+    for (uint32_t type = 0; type <= 0xFFFF; ++type)
+        if (!layoutLengths.contains(uint16_t(type))) EXPECT_EQ(CommandLength(uint16_t(type)), 0) << type;
+
+    // Every listed kind is built at that length, and the body it writes fits
+    // within it: what did not would be cut off the message it is built into.
     const std::vector<std::vector<uint8_t>> built = {
 #define EMBERFALL_BUILD_COMMAND(name, number, Message) BuildGameMessage(Message{}),
         EMBERFALL_COMMAND_KINDS(EMBERFALL_BUILD_COMMAND)
 #undef EMBERFALL_BUILD_COMMAND
     };
-    // The body each kind writes fits within its length: what did not would
-    // be cut off the message it is built into.
     const size_t bodies[] = {
 #define EMBERFALL_WRITE_BODY(name, number, Message) [] { ByteWriter w; Message{}.WriteBody(w); return w.Size(); }(),
         EMBERFALL_COMMAND_KINDS(EMBERFALL_WRITE_BODY)
 #undef EMBERFALL_WRITE_BODY
     };
     ASSERT_EQ(std::size(bodies), built.size());
-    for (size_t i = 0; i < built.size(); ++i) EXPECT_LE(kGameMessageHeaderSize + bodies[i], built[i].size()) << i;
-    std::vector<uint16_t> kinds;
-    for (const std::vector<uint8_t>& m : built) {
+    EXPECT_EQ(built.size(), layoutLengths.size()) << "a kind is missing from the list the server reads";
+    for (size_t i = 0; i < built.size(); ++i) {
         GameMessageHeader h;
-        ASSERT_TRUE(ReadGameMessageHeader(m.data(), m.size(), h));
-        EXPECT_EQ(CommandLength(h.type), m.size()) << h.type;
-        kinds.push_back(h.type);
+        ASSERT_TRUE(ReadGameMessageHeader(built[i].data(), built[i].size(), h));
+        const auto layout = layoutLengths.find(h.type);
+        ASSERT_NE(layout, layoutLengths.end()) << h.type;
+        EXPECT_EQ(built[i].size(), layout->second) << h.type;
+        EXPECT_LE(kGameMessageHeaderSize + bodies[i], built[i].size()) << h.type;
     }
-    for (uint32_t type = 0; type <= 0xFFFF; ++type)
-        if (std::find(kinds.begin(), kinds.end(), uint16_t(type)) == kinds.end())
-            EXPECT_EQ(CommandLength(uint16_t(type)), 0) << type;
 }

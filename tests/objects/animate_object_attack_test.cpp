@@ -1,5 +1,6 @@
 // The attack activity and the start of a strike on a small world: how far
-// guards, sentries and raft crews chase, standing still to strike, turning
+// guards, sentries and raft crews chase, who falls back from a dangerous foe
+// and who strikes where it stands, standing still to strike, turning
 // before the first blow, the cooldown, the catapult's loading (also when its
 // shot cannot be made) and the pterodactyl's seizure.
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "object_world_fixture.h"
 #include "objects/activity_id.h"
 #include "objects/item_kind.h"
+#include "objects/job_id.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "objects/task_code_id.h"
@@ -112,6 +114,56 @@ TEST_F(AttackTest, GuardsSentriesAndRaftCrewsChaseOnlyAsFarAsTheirPostsAllow)
         attacker->ActAttack();
         EXPECT_EQ(attacker->Destination == foe->HexPosition, c.chases) << c.what;
         EXPECT_EQ(attacker->Activity, ToUnderlying(ActivityId::Attack)) << c.what << ": a held chase stays in the attack";
+    }
+}
+
+// A fighter armed for distance that is faster than a foe able to hurt it
+// falls back a hex before it strikes; one that will not take that step
+// (raft crew away from its raft, a guard holding its post) strikes from
+// where it stands rather than waiting for a step it never takes.
+TEST_F(AttackTest, WhoFallsBackFromADangerousFoeAndWhoStrikesWhereItStands)
+{
+    struct Case {
+        const char* what;
+        JobId job;
+        bool raftCrew;
+        bool fallsBack;
+    };
+    const std::vector<Case> cases = {
+        {"a hunter falls back first", JobId::Hunt, false, true},
+        {"raft crew without its raft strikes where it stands", JobId::RaftFetching, true, false},
+        {"a hunting raft crew without its raft strikes where it stands", JobId::Hunt, true, false},
+        {"a guard at its post strikes where it stands", JobId::Guard, false, false},
+    };
+    int column = 10;
+    for (const Case& c : cases) {
+        column += 6;
+        const HexPos stand(column, 20, Cell(column, 20).Height());
+        AnimateObject* archer = Unit(stand, 1, kBow);
+        AnimateObject* foe = Unit(HexPos(column, 22, 0), 2, kClub);
+        ASSERT_TRUE(archer && foe) << c.what;
+        // A bow reaching 5 hexes against a club, and the quicker feet.
+        archer->Smarts = 2;
+        archer->UpdateCombatRatings();
+        archer->Speed = 5;
+        foe->Speed = 3;
+        archer->Job = ToUnderlying(c.job);
+        archer->SetPostPosition(stand.col, stand.row, stand.level);
+        archer->SetRaftCrew(c.raftCrew);
+        archer->StepRecord = HexDirection::Of(3, 0, 1);  // facing the foe
+        archer->Destination = stand;
+        const HexPos back = archer->GetRetreatPosition(foe);
+        ASSERT_NE(back, NoPosition()) << c.what << ": a foe to fall back from, with room behind";
+        Attack(archer, foe);
+
+        // The strike starts (the type has no attack animation, so its mark
+        // is the strike pause), or waits for the step back.
+        archer->ActAttack();
+        EXPECT_EQ(archer->GetAttackCooldown() != 0, !c.fallsBack) << c.what;
+        // The movement upkeep takes the step back, or keeps it where it is.
+        archer->DecideMovement(1);
+        EXPECT_EQ(archer->Destination, c.fallsBack ? back : stand) << c.what;
+        EXPECT_EQ(archer->HexPosition, stand) << c.what;
     }
 }
 

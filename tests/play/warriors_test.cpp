@@ -96,6 +96,22 @@ std::string WeaponName(int32_t item)
     return "text " + std::to_string(ToUnderlying(id->second));
 }
 
+// The weapon the player is told each kind of member takes at the armory:
+// Cromagnon men a bow and women a boomerang, Neanderthal men a club and women
+// a throwing axe, Saurians a javelin. Written out here, apart from the
+// tables the game arms its people by, so a wrong table is seen.
+ItemKind ToldWeapon(int32_t type)
+{
+    const std::map<int32_t, ItemKind> told = {
+        {ToUnderlying(ObjectTypeId::CromagnonMale), ItemKind::Bow},
+        {ToUnderlying(ObjectTypeId::CromagnonFemale), ItemKind::Boomerang},
+        {ToUnderlying(ObjectTypeId::NeanderthalMale), ItemKind::Club},
+        {ToUnderlying(ObjectTypeId::NeanderthalFemale), ItemKind::ThrownAxe},
+        {ToUnderlying(ObjectTypeId::Saurian), ItemKind::Javelin}};
+    const auto weapon = told.find(type);
+    return weapon == told.end() ? ItemKind::None : weapon->second;
+}
+
 // Whether an object still stands: in the world, and not dying.
 bool Alive(BaseObject* o)
 {
@@ -148,13 +164,16 @@ TEST_F(Warriors, PeopleAreArmedAtTheArmoryAsTheFightingMissionsBriefingSays)
         std::vector<BaseObject*> people = Own(t.male);
         if (t.female != t.male)
             for (BaseObject* o : Own(t.female)) people.push_back(o);
-        // The camp's guards start armed, each with its armory's weapon; the
-        // others wait for their jobs, and are the ones armed here.
+        // The camp's guards start armed, each with the weapon the player is
+        // told its kind takes, which the briefing names; the others wait for
+        // their jobs, and are the ones armed here.
         int32_t guards = 0;
         for (BaseObject* o : people) {
             if (o->GetJob() != ToUnderlying(JobId::Guard)) continue;
             ++guards;
-            EXPECT_EQ(o->GetItem(), ArmoryWeaponFor(o->Type));
+            EXPECT_EQ(o->GetItem(), ToldWeapon(o->Type)) << "a guard of type " << int(o->Type);
+            const std::string weapon = WeaponName(o->GetItem());
+            EXPECT_NE(briefing.find(weapon), std::string::npos) << "a guard of type " << int(o->Type) << " carries " << weapon;
         }
         EXPECT_GT(guards, 0);
         std::erase_if(people, [](BaseObject* o) { return o->GetJob() != ToUnderlying(JobId::None); });
@@ -206,12 +225,14 @@ TEST_F(Warriors, PeopleAreArmedAtTheArmoryAsTheFightingMissionsBriefingSays)
         EXPECT_EQ(armedAt.size(), ids.size()) << "not everyone was armed in " << kArmingTicks << " ticks";
         uint32_t slowest = 0;
         for (const auto& [id, ticks] : armedAt) slowest = std::max(slowest, ticks);
-        // Each carries the weapon the briefing names for it.
+        // Each carries the weapon the player is told its kind takes, which
+        // the briefing names.
         for (int32_t id : ids) {
             BaseObject* o = Standing(id);
             if (!o) continue;
+            EXPECT_EQ(o->GetItem(), ToldWeapon(o->Type)) << "type " << int(o->Type);
             const std::string weapon = WeaponName(o->GetItem());
-            EXPECT_NE(briefing.find(weapon), std::string::npos) << "type " << o->Type << " carries " << weapon;
+            EXPECT_NE(briefing.find(weapon), std::string::npos) << "type " << int(o->Type) << " carries " << weapon;
         }
 
         std::printf("%s: armed within %u ticks\n", t.file, slowest);
