@@ -223,7 +223,11 @@ void StaticObject::ReportDestroyed(int32_t lastOwner, int32_t attackerOwner)
     };
     if (attackerOwner > 0 && attackerOwner != lastOwner) count(attackerOwner, structure ? 3 : 2);
     if (lastOwner > 0) count(lastOwner, structure ? 1 : 0);
-    if (LastOwner != state->localPlayer) return;
+    // A line for each loss booked to the local player, and only while its
+    // game goes on: the remains of one of its people, whose owner is gone,
+    // are no second death when they sink or burn away, and the camp that
+    // falls with a lost game would bury the deaths that lost it.
+    if (lastOwner <= 0 || lastOwner != state->localPlayer || state->result == 2) return;
     const char* name = GetObjectTypeText(Type);
     if (!structure && IsZombie()) {
         name = GetZombieText(Type);

@@ -8,13 +8,18 @@
 #include <vector>
 
 #include "core/game_random.h"
+#include "core/text_table.h"
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/object_type_id.h"
 #include "object_world_fixture.h"
+#include "platform/temp_dir.h"
+#include "world/tribe.h"
 
 using namespace objworld;
+using testtypes::kHut;
 using testtypes::kMan;
+using testtypes::kWoman;
 
 namespace {
 
@@ -365,6 +370,55 @@ TEST_F(HitTest, ADeathIsReportedOnceAndCountedOnEveryMachine)
     theirs->TakeDamage(5, foe, 0, 0);
     EXPECT_EQ(gs->GetPlayerRecord(3)->GetTotal(0), 1);
     EXPECT_EQ(gs->GetPlayerRecord(2)->GetTotal(2), 1);
+}
+
+// The message log of a camp that fights and loses: a line for each of the
+// local player's people killed, naming who died, and nothing more for the
+// same deaths, for the remains or for the camp that falls with the game.
+TEST_F(HitTest, EachOfThePlayersDeadIsOneLineThatNamesWhoDied)
+{
+    TempDir dir;
+    ASSERT_TRUE(LoadTextTableFrom(dir.Write("text.ini", "[Text]\n498=Neanderthal Man\n499=Neanderthal Woman\n"
+                                                         "511=Neanderthal Hut\n574=%s has died.\n575=%s was destroyed.\n")));
+    struct TextsGo {
+        ~TextsGo() { FreeTextTable(); }
+    } textsGo;
+    links.shell.getText = [](int32_t id) { return std::string(GetText(id)); };
+    std::vector<std::string> lines;
+    links.ui.addMapMessage = [&](const std::string& text, int32_t, int32_t) { lines.push_back(text); };
+    types->Table().Type(kWoman).BaseStrength = 10;
+    types->Table().Type(kHut).MovementClass = 2;
+    gs->alertActive = 1;  // no alert line in the way
+
+    AnimateObject* man = Unit(HexPos(30, 20, 0), 1);
+    AnimateObject* woman = Make<AnimateObject>(kWoman, 1, HexPos(34, 20, 0));
+    AnimateObject* stranger = Make<AnimateObject>(kWoman, 3, HexPos(38, 20, 0));
+    StaticObject* hut = MakeBuilt<StaticObject>(kHut, 1, HexPos(50, 50, 0));
+    AnimateObject* foe = Unit(HexPos(32, 22, 0), 2);
+    ASSERT_TRUE(woman && stranger && hut && foe);
+    // Blows light enough to leave remains; the killing blow and the ones on
+    // the dead after it.
+    for (AnimateObject* victim : {man, woman, stranger})
+        for (int blow = 0; blow < 5; ++blow) victim->TakeDamage(30, foe, 0, 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Neanderthal Man has died.", "Neanderthal Woman has died."}));
+    EXPECT_EQ(gs->GetPlayerRecord(1)->GetTotal(0), 2);
+
+    // The dead leave their remains, whose owner is gone, and the remains
+    // sink out of sight (the sinking reports its object's end by its owner).
+    ++gs->tick;
+    for (AnimateObject* dead : {man, woman}) {
+        dead->Update(true);
+        ASSERT_LT(dead->GetOwner(), 0);
+        dead->ReportDestroyed(dead->GetOwner(), 0);
+    }
+    EXPECT_EQ(lines.size(), 2u);
+
+    // The game is lost and what is left of the camp falls with it.
+    gs->result = 2;
+    gs->GetTribe(1)->Eliminate();
+    EXPECT_GE(hut->GetDamage(), kMaxDamage);
+    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(gs->GetPlayerRecord(1)->GetTotal(1), 1) << "the fallen hut is counted all the same";
 }
 
 // A victim that runs off to another sector when it is hit.
