@@ -416,7 +416,7 @@ TEST_F(AroundTheGame, TheFirstClickOnTheMenuOpensItsPage)
                     layout.menuOptions.top - 2};
     const Frame page = WaitSettled("first_click_campaign_page", [&](const Frame& f) {
         return f.ChangedShare(menu, layout.menuCampaignPage) > 0.03 && f.ChangedShare(menu, band) < 0.02;
-    }, std::chrono::seconds(20));
+    });
     ASSERT_FALSE(page.Empty()) << "the first click on the menu did not open the campaign page";
     game.EndWith(SIGTERM, std::chrono::seconds(10));
 }

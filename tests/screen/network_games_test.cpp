@@ -360,10 +360,13 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         });
         ASSERT_FALSE(bothInLobby.Empty()) << "game " << round << ": the host's lobby does not show the other player";
 
-        // Start: both see the world.
+        // Start: both see the world, each in a settled picture (as the host's
+        // click waits for): a picture read while the window was being
+        // updated may hold the screen before in part of the view.
         const Frame hostWorld =
             host.ClickFor(g + "host_world", at.net.start, [&](const Frame& f) { return InWorld(f, at); });
-        const Frame joinerWorld = joiner.WaitFor(g + "join_world", [&](const Frame& f) { return InWorld(f, at); });
+        const Frame joinerWorld =
+            joiner.WaitSettled(g + "join_world", [&](const Frame& f) { return InWorld(f, at); });
         ASSERT_FALSE(hostWorld.Empty() || joinerWorld.Empty()) << "game " << round << " did not start on both";
         const std::string joined = joiner.game.Log().substr(joinerLogFrom);
         EXPECT_EQ(joined.find("A network send failed."), std::string::npos)

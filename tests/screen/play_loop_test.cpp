@@ -393,18 +393,42 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
         kBuildDeadline);
     ASSERT_FALSE(seen.Empty()) << "the people sent toward the animal never saw it";
     Say("16_animal_on_minimap: its dot at %d,%d", seenX, seenY);
-    ClickAt(seenX, seenY);
-    PointAt(view.right - 8, view.bottom - 8);
     // The view centres on the place clicked: the animal is drawn in the
     // box around the view's middle, where the camp's view showed none of
-    // its colours.
+    // its colours. It walks on meanwhile, the farther between two pictures
+    // the slower they come: while it is not drawn there, whenever the
+    // minimap shows its dot away from where the view was sent, the view is
+    // sent after it again.
     const Rect beastBox = Around(CentreX(view), CentreY(view), 72, 72);
     const size_t atCamp = CountSpecies(seen, beastBox, species);
+    int aimX = seenX, aimY = seenY, lastX = seenX, lastY = seenY, sentAgain = 0;
+    ClickAt(aimX, aimY);
+    PointAt(view.right - 8, view.bottom - 8);
     size_t drawn = 0;
     const Frame animal = WaitFor("17_animal", [&](const Frame& f) {
         drawn = CountSpecies(f, beastBox, species);
-        return f.ChangedShare(seen, view, 24) > 0.5 && drawn >= 40;
+        if (f.ChangedShare(seen, view, 24) > 0.5 && drawn >= 40) return true;
+        // The dot nearest to where the animal was last seen.
+        bool found = false;
+        int nearest = 0;
+        const Rect around = Around(lastX, lastY, 6, 6);
+        for (int y = std::max(around.top, minimap.top); y < std::min(around.bottom, minimap.bottom); ++y)
+            for (int x = std::max(around.left, minimap.left); x < std::min(around.right, minimap.right); ++x) {
+                const int distance = std::abs(x - lastX) + std::abs(y - lastY);
+                if (NearColour(f.At(x, y), kAnimalDot, 4) && (!found || distance < nearest))
+                    found = true, nearest = distance, seenX = x, seenY = y;
+            }
+        if (!found) return false;
+        lastX = seenX, lastY = seenY;
+        if (std::abs(lastX - aimX) > 1 || std::abs(lastY - aimY) > 1) {
+            aimX = lastX, aimY = lastY;
+            ++sentAgain;
+            ClickAt(aimX, aimY);
+            PointAt(view.right - 8, view.bottom - 8);
+        }
+        return false;
     });
+    Say("17_animal: the view sent after the animal %d more times, last to its dot at %d,%d", sentAgain, aimX, aimY);
     SavePart(animal.Empty() ? driver.Grab() : animal, beastBox, "picture_animal");
     Say("17_animal: %zu pixels of its species' colours in %s, %zu there at the camp", drawn, Describe(beastBox).c_str(),
         atCamp);

@@ -28,11 +28,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <poll.h>
 #include <set>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -694,14 +692,18 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     });
     ASSERT_FALSE(afterGround.Empty());
     // A site, once laid, stays; the tribe's people walk through the ground
-    // and on. So the ground counts as unchanged once any picture of the next
-    // few seconds shows it as it was.
+    // and on. So the ground counts as unchanged once any picture shows it as
+    // it was, however long the people take to pass: without a site that
+    // picture comes, with one the deadline passes.
     double siteLaid = afterGround.ChangedShare(calmPage, groundArea, 24);
-    for (const auto lookUntil = Clock::now() + std::chrono::seconds(4); siteLaid >= 0.05 && Clock::now() < lookUntil;) {
-        poll(nullptr, 0, 40);
-        const Frame later = driver.Grab();
-        if (!later.Empty()) siteLaid = std::min(siteLaid, later.ChangedShare(calmPage, groundArea, 24));
-    }
+    if (siteLaid >= 0.05)
+        WaitFor(
+            "13_ground_as_it_was",
+            [&](const Frame& f) {
+                siteLaid = std::min(siteLaid, f.ChangedShare(calmPage, groundArea, 24));
+                return siteLaid < 0.05;
+            },
+            std::chrono::seconds(0), false);
     const size_t marksAfter = FindSelectionMarks(afterGround, view).size();
     const double labelsMoved = afterGround.ChangedShare(refused, layout.buildName) +
                                afterGround.ChangedShare(refused, layout.buildCost);
@@ -780,8 +782,7 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
             for (int y = band.top; y < inputRows.top; ++y)
                 if (f.ChangedShare(typed, Rect{band.left, y, band.right, y + 1}, 24) > 0.02) ++rows;
             return consoleShown(f) && rows >= 40;  // several lines of answer, not one
-        },
-        std::chrono::seconds(20));
+        });
     EXPECT_FALSE(answered.Empty()) << "the console's answer to help is not shown in the window";
     driver.Type("save t1");
     driver.Key("Return");

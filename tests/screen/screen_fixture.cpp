@@ -200,14 +200,20 @@ Frame ScreenProgram::ClickFor(const std::string& name, const Rect& target,
                               const std::function<bool(const Frame&)>& ready)
 {
     const auto each = names_.deadline / 3;
+    // Once any picture has shown what the click leads to, the click was
+    // taken, however slowly the screen then settles: it is never given
+    // again (a second click would land on the screen it led to).
+    bool taken = false;
     for (int attempt = 1;; ++attempt) {
         ClickOn(target);
         Park();
         const auto start = Clock::now();
         Frame last;
-        while (Clock::now() - start < each) {
+        while (Clock::now() - start < (taken ? names_.deadline : each)) {
             Frame f = driver.Grab();
-            if (SameOutsidePointer(f, last) && ready(f)) {
+            const bool shows = !f.Empty() && ready(f);
+            taken = taken || shows;
+            if (shows && SameOutsidePointer(f, last)) {
                 f.WritePng(PicturePath(name));
                 Say("%s: shown after click %d", name.c_str(), attempt);
                 return f;
@@ -220,6 +226,10 @@ Frame ScreenProgram::ClickFor(const std::string& name, const Rect& target,
             poll(nullptr, 0, kPollMs);
         }
         if (!last.Empty()) last.WritePng(PicturePath(name + "_not_taken_" + std::to_string(attempt)));
+        if (taken) {
+            ADD_FAILURE() << name << ": the screen the click on " << Describe(target) << " led to never settled";
+            return Frame{};
+        }
         if (attempt == 3) {
             ADD_FAILURE() << name << ": three clicks on " << Describe(target) << " were not taken";
             return Frame{};

@@ -119,7 +119,8 @@ protected:
     // settled picture `ready` accepts. A click the program did not take (a
     // loaded machine may lose one while a screen is being built) is given
     // again, at most three times in all, each waited for a third of the
-    // deadline; every click given again is printed.
+    // deadline; every click given again is printed. A click after which any
+    // picture met `ready` was taken, and is not given again.
     Frame ClickFor(const std::string& name, const Rect& target, const std::function<bool(const Frame&)>& ready)
     {
         return program_.ClickFor(name, target, ready);
