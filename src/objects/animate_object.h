@@ -476,6 +476,9 @@ public:
     HexDirection GetRouteDirection() override;
     // Installs a route result (command 1008), or gives up without a route.
     bool ApplyPathResult(const uint8_t* command) override;
+    // A route answered while the object was too busy to take it: it stops
+    // waiting for that answer and asks again once it decides its next step.
+    void AskForRouteAgain() override;
     void UpdateBrain() override;
     // The make-way side-step: true when a new station aside was set.
     bool KeepsCurrentStation() override;

@@ -123,6 +123,13 @@ bool AnimateObject::ApplyPathResult(const uint8_t* command)
     return true;
 }
 
+void AnimateObject::AskForRouteAgain()
+{
+    if (!IsWaitingForRoute()) return;
+    SetWaitingForRoute(false);
+    SetRouteRequestPending(true);
+}
+
 BaseObject* AnimateObject::NearestFreeRaft()
 {
     const Gamestate* state = GetGamestate();

@@ -824,6 +824,7 @@ public:
     virtual bool KeepsCurrentStation();
     virtual HexDirection GetRouteDirection();
     virtual bool ApplyPathResult(const uint8_t* command);
+    virtual void AskForRouteAgain();
     virtual bool FallStep();
     virtual int32_t GetStepTime(int32_t a);
     virtual bool HasPlayerOwner();

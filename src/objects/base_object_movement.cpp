@@ -12,6 +12,7 @@ HexPos BaseObject::FindOpenNeighbour(int32_t) { return NoPosition(); }
 bool BaseObject::KeepsCurrentStation() { return false; }
 HexDirection BaseObject::GetRouteDirection() { return NoStepDirection(); }
 bool BaseObject::ApplyPathResult(const uint8_t*) { return false; }
+void BaseObject::AskForRouteAgain() { }
 bool BaseObject::FallStep() { return false; }
 int32_t BaseObject::GetStepTime(int32_t) { return 0; }
 bool BaseObject::HasPlayerOwner() { return false; }

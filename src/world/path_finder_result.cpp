@@ -76,6 +76,11 @@ bool ExecutePathResultCommand(const uint8_t* message, size_t size, bool fromHost
         return true;
     }
     if (worker) worker->OnResultExecuted(id, cmd.serial, PathWorker::ResultFate::Answered);
-    if (cmd.aiSlot == 0 && unit->GetOrderReadiness() == OrderResultId::Done) unit->ApplyPathResult(message);
+    if (cmd.aiSlot != 0) return true;
+    // A unit busy with an action cannot take its route now; dropped
+    // without more, it would go on waiting for an answer already given and
+    // stand until a new order. Every machine executes this alike.
+    if (unit->GetOrderReadiness() == OrderResultId::Done) unit->ApplyPathResult(message);
+    else unit->AskForRouteAgain();
     return true;
 }

@@ -155,6 +155,39 @@ TEST_F(PathWorkerTest, ARouteForATaskThatWasClearedIsDropped)
     EXPECT_TRUE(unit.taken.empty());
 }
 
+// A unit that is in the middle of an action when its route's turn comes
+// cannot take the route; it must not go on waiting for the answer that
+// was already given (it would stand until the player ordered it again), but
+// ask again, and take the next answer once it is free.
+TEST_F(PathWorkerTest, ARouteAnsweredWhileTheUnitIsBusyIsAskedForAgain)
+{
+    SetPathWorker(worker.get());
+    PathTestUnit& unit = Waiting(9, {20, 60}, {20, 69});
+    ASSERT_TRUE(worker->Enqueue(9, 0));
+    unit.SetRouteRequestPending(false);
+    unit.SetWaitingForRoute(true);
+    SliceUntilSent(*worker, 1);
+
+    unit.ActionTicks = 3;  // striking, say, when the answer executes
+    ExecuteTurn();
+    EXPECT_TRUE(unit.taken.empty());
+    EXPECT_FALSE(unit.IsWaitingForRoute());
+    EXPECT_TRUE(unit.IsRouteRequestPending());
+    EXPECT_EQ(worker->Count(), 0);
+
+    // Free again, it hands its request over as its movement step does.
+    unit.ActionTicks = 0;
+    unit.BumpTaskGeneration();
+    ASSERT_TRUE(worker->Enqueue(9, 0));
+    unit.SetRouteRequestPending(false);
+    unit.SetWaitingForRoute(true);
+    SliceUntilSent(*worker, 1);  // counted since the last turn took what was sent
+    ExecuteTurn();
+    ASSERT_EQ(unit.taken.size(), 1u);
+    EXPECT_EQ(Parse(unit.taken[0]).result, kPathFound);
+    EXPECT_FALSE(unit.IsWaitingForRoute());
+}
+
 TEST_F(PathWorkerTest, FailureIsSentAndAnsweredFromTheCacheNextTime)
 {
     SetPathWorker(worker.get());
