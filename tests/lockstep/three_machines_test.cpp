@@ -17,12 +17,15 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/click_orders.h"
+#include "audio/sound_manager.h"
 #include "core/game_random.h"
 #include "files/globals_block.h"
 #include "files/saved_game.h"
@@ -33,6 +36,9 @@
 #include "net/net_session.h"
 #include "net/world_slots.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
+#include "objects/job_id.h"
+#include "objects/object_category.h"
 #include "objects/object_lifecycle.h"
 #include "platform/clock.h"
 #include "platform/session_test_options.h"
@@ -91,11 +97,15 @@ constexpr int32_t kEveryChoice = 0x3F;
 // The option table's games are short: the start and a few synchronisation
 // tests.
 constexpr uint32_t kOptionTicks = 320;
+// An attack order's game: the arming and the order, and the walk that follows.
+constexpr uint32_t kAttackTicks = 1200;
 
 int32_t GameFlagsOf(const std::string& mode)
 {
     if (mode == "reveal") return kEveryChoice | kRevealMap;
     if (mode.rfind("options:", 0) == 0) return std::stoi(mode.substr(8));
+    // The foe must be in sight to be clicked: the map revealed.
+    if (mode.rfind("attack:", 0) == 0) return kRevealMap;
     return 0;
 }
 
@@ -248,6 +258,116 @@ int32_t AskForAFarRoute(uint32_t nth)
     return 0;
 }
 
+
+// A guest's player selects four of its armed hunters (the people of a
+// network game's camp all have the hunt job) and clicks a person of a far
+// camp, as the world view sends that click; it notes when each of the four
+// has closed in on the foe, or how one that did not stands.
+class FarAttack final : public ClickOrderHost {
+public:
+    static constexpr uint32_t kChooseAt = 40;
+    static constexpr uint32_t kSetOffTicks = 200;  // every warrior is on its way by then
+    static constexpr int32_t kClosed = 3;          // hexes closed on the foe: set off
+
+    void Acknowledge(BaseObject*) override {}
+    void Refuse(BaseObject*) override { ++refused; }
+
+    // Called after every tick of the guest that clicks.
+    void Step(int32_t ownSlot, int32_t foeSlot, size_t foeIndex, uint32_t wait)
+    {
+        Gamestate* gs = GetGamestate();
+        const uint32_t tick = gs->tick;
+        if (tick == kChooseAt) {
+            const std::vector<BaseObject*> people = PeopleOf(ownSlot, true);
+            for (size_t i = 0; i < people.size() && i < 4; ++i) warriors.push_back(people[i]->Id);
+            return;
+        }
+        if (warriors.size() != 4 || tick < kChooseAt) return;
+        if (orderTick == 0 && tick == kChooseAt + wait) {
+            const std::vector<BaseObject*> foes = PeopleOf(foeSlot, false);
+            if (foes.empty()) return;
+            BaseObject* target = foes[foeIndex % foes.size()];
+            foe = target->Id;
+            std::vector<BaseObject*> selection;
+            for (int32_t id : warriors) {
+                BaseObject* o = gs->FindObject(id);
+                if (!Standing(o)) return;
+                selection.push_back(o);
+                startApart.push_back(Apart(o, target));
+            }
+            const ClickOrder shown = DecideClickOrder(selection.front(), target, target->HexPosition, 0, 0);
+            attackShown = shown.kind == ClickOrderKind::AttackObject && shown.possible;
+            for (BaseObject* o : selection) o->SetSelected(true, true);
+            GiveClickOrders(selection.front(), int32_t(selection.size()), target, target->HexPosition, ClickKeys{},
+                            *this);
+            for (BaseObject* o : selection) o->SetSelected(false, true);
+            orderTick = tick;
+            return;
+        }
+        if (orderTick == 0 || tick > orderTick + kSetOffTicks) return;
+        BaseObject* f = gs->FindObject(foe);
+        if (!Standing(f)) return;
+        for (size_t i = 0; i < warriors.size(); ++i) {
+            BaseObject* o = gs->FindObject(warriors[i]);
+            if (Standing(o) && !setOff.count(warriors[i]) && Apart(o, f) <= startApart[i] - kClosed)
+                setOff[warriors[i]] = tick - orderTick;
+            if (tick == orderTick + kSetOffTicks && Standing(o) && !setOff.count(warriors[i]))
+                stood += std::to_string(warriors[i]) + " (" + std::to_string(Apart(o, f)) + " hexes away, task " +
+                         std::to_string(o->GetTaskCode()) + ", activity " + std::to_string(o->GetActivity()) +
+                         ", waiting for a route " + std::to_string(o->IsWaitingForRoute()) + ", request pending " +
+                         std::to_string(o->IsRouteRequestPending()) + ");";
+        }
+    }
+
+    std::string Report() const
+    {
+        std::string ticks;
+        for (const auto& [id, t] : setOff) ticks += std::to_string(t) + ",";
+        return "attackOrderTick=" + std::to_string(orderTick) + "\nattackShown=" + std::to_string(attackShown) +
+               "\nattackFoe=" + std::to_string(foe) + "\nattackSetOff=" + std::to_string(setOff.size()) +
+               "\nattackSetOffTicks=" + ticks + "\nattackRefused=" + std::to_string(refused) +
+               "\nattackStood=" + stood + "\n";
+    }
+
+private:
+    static int32_t Apart(BaseObject* a, BaseObject* b)
+    {
+        return HexDistance(a->HexPosition.col, a->HexPosition.row, b->HexPosition.col, b->HexPosition.row);
+    }
+    static bool Standing(BaseObject* o)
+    {
+        return o && !o->HasObjectFlag(kObjDeleted | kObjRemoved) && o->GetDamage() < 10 * int32_t(o->GetStrength(false));
+    }
+    // A slot's standing people by id; with `huntersArmed`, only its hunters
+    // that hold a weapon.
+    static std::vector<BaseObject*> PeopleOf(int32_t slot, bool huntersArmed)
+    {
+        Gamestate* gs = GetGamestate();
+        std::vector<BaseObject*> out;
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
+            if (o->GetOwner() != slot || !IsTribeMemberCategory(o->GetCategory()) || !Standing(o)) continue;
+            if (huntersArmed && (o->GetJob() != JobId::Hunt ||
+                                 !(IsRangedWeaponItem(o->GetItem()) || IsStrikingItem(o->GetItem()))))
+                continue;
+            out.push_back(o);
+        }
+        std::sort(out.begin(), out.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
+        return out;
+    }
+
+    // The view's order tests ask for the sound manager, as the game has
+    // one (it plays nothing here).
+    SoundManager sound_;
+    std::vector<int32_t> warriors;
+    std::vector<int32_t> startApart;
+    int32_t foe = 0;
+    uint32_t orderTick = 0;
+    bool attackShown = false;
+    std::map<int32_t, uint32_t> setOff;
+    int refused = 0;
+    std::string stood;
+};
+
 // The end of a guest whose host's whole machine is gone: what it shows and
 // keeps. Its world must stand where it was: the local turn timer grants no
 // turn, neither the loop-back's resume nor a closed dialog runs it, and it
@@ -377,13 +497,27 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
             return failed;
     }
 
-    const uint32_t endTick = mode == "play" ? kFullTicks : mode.rfind("options:", 0) == 0 ? kOptionTicks : kFaultTicks;
+    const uint32_t endTick = mode == "play"                      ? kFullTicks
+                             : mode.rfind("options:", 0) == 0     ? kOptionTicks
+                             : mode.rfind("attack:", 0) == 0      ? kAttackTicks
+                                                                  : kFaultTicks;
     const bool killed = (mode == "guestkill" && role == "guest2") ||
                         ((mode == "hostkill" || mode == "hostmachinekill") && hosting);
     // The guests of a host whose whole machine goes say how far they had
     // played before it went, so that what they hold can be compared.
     const bool reportsRunning = killed || mode == "hostmachinekill";
     const bool hostile = mode == "hostile" && role == "guest2";
+    const bool attacking = mode.rfind("attack:", 0) == 0 && role == "guest1";
+    std::optional<FarAttack> attack;
+    int32_t attackFoe = 0;
+    size_t attackFoeIndex = 0;
+    uint32_t attackWait = 0;
+    if (attacking) {
+        attack.emplace();
+        std::istringstream fields(mode.substr(7));
+        char colon = 0;
+        fields >> attackFoe >> colon >> attackFoeIndex >> colon >> attackWait;
+    }
     std::ostringstream log;
     uint32_t tracersSent = 0, firstCounted = 0;
     bool reported = false;
@@ -433,6 +567,7 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         }
         if (tick == endTick) session.SendGameMessage(Marked(kEndMark, ownSlot, tick));
         if (hostile && tick == kHostileTick) SendHostileMessages(session, 1, ownSlot, log);
+        if (attacking) attack->Step(ownSlot, attackFoe, attackFoeIndex, attackWait);
         if (reportsRunning && tick >= kKillTick && !reported) {
             reported = true;
             WriteFile(folder / (role + ".running"), "tick=" + std::to_string(tick) + "\n");
@@ -465,6 +600,7 @@ int RunThreeMachineRole(const std::string& role, const fs::path& folder, const s
         << "\nfarAsksRefused=" << game.farAsksRefused
         << "\nfarAnswerTick=" << game.farAnswerTick << "\nrevealed=" << int(gs->mapRevealed)
         << "\nslots=" << SlotChoices(session.slotTable()) << "\nplayersLeft=" << playersLeft << "\ntracersSent=" << tracersSent << "\ntracers=" << tracers << "\nchecksum=" << WorldChecksum(folder / (role + ".save")) << "\n";
+    if (attacking) log << attack->Report();
     WriteFile(folder / (role + ".result"), log.str());
     // Every machine left has compared before any leaves.
     for (const char* other : {"host", "guest1", "guest2"}) {
@@ -765,3 +901,52 @@ TEST_F(ThreeMachines, AHostilePeersMessagesAreRefusedAndTheGameGoesOnWithNothing
                              "Command 1005 from player", "Pause from player", "Malformed message from player"})
         EXPECT_NE(server.find(line), std::string::npos) << line;
 }
+
+// A guest's four armed hunters sent with a click at a person of a far camp
+// all set off toward it, whichever camp and however long after arming.
+struct FarAttackCase {
+    int32_t foeSlot;
+    int32_t foeIndex;
+    uint32_t wait;
+};
+
+void PrintTo(const FarAttackCase& c, std::ostream* os)
+{
+    *os << "slot " << c.foeSlot << " person " << c.foeIndex << " after " << c.wait;
+}
+
+std::vector<FarAttackCase> FarAttackCases()
+{
+    // The host's camp, the other guest's and the computer player's; the
+    // order given at once and once the hunters have gone about their job.
+    std::vector<FarAttackCase> out;
+    for (int32_t slot : {1, 3, 4}) {
+        out.push_back({slot, 0, 5});
+        out.push_back({slot, 1, 150});
+    }
+    return out;
+}
+
+class ThreeMachineAttack : public ThreeMachines, public ::testing::WithParamInterface<FarAttackCase> {};
+
+TEST_P(ThreeMachineAttack, FourArmedHuntersSentAtAFarFoeAllSetOff)
+{
+    const FarAttackCase& c = GetParam();
+    StartAll("attack:" + std::to_string(c.foeSlot) + ":" + std::to_string(c.foeIndex) + ":" + std::to_string(c.wait));
+    const auto r = Survivors({"host", "guest1", "guest2"}, kAttackTicks);
+    if (r.size() != 3 || r.at("guest1").empty()) return;
+    const auto& g = r.at("guest1");
+    std::printf("attack at tick %s on person %s: %s of 4 set off (after %s ticks)\n", g.at("attackOrderTick").c_str(),
+                g.at("attackFoe").c_str(), g.at("attackSetOff").c_str(), g.at("attackSetOffTicks").c_str());
+    ASSERT_NE(g.at("attackOrderTick"), "0") << "no order given";
+    EXPECT_EQ(g.at("attackShown"), "1") << "the pointer showed no attack";
+    EXPECT_EQ(g.at("attackRefused"), "0");
+    EXPECT_EQ(g.at("attackSetOff"), "4") << "stood: " << g.at("attackStood");
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeMachines, ThreeMachineAttack,
+                         ::testing::ValuesIn(FarAttackCases()),
+                         [](const ::testing::TestParamInfo<FarAttackCase>& info) {
+                             return "slot" + std::to_string(info.param.foeSlot) + "person" +
+                                    std::to_string(info.param.foeIndex) + "after" + std::to_string(info.param.wait);
+                         });

@@ -17,6 +17,7 @@
 #include "map/liquid_type.h"
 #include "objects/animate_object.h"
 #include "objects/item_kind.h"
+#include "objects/object_category.h"
 #include "objects/task_code_id.h"
 #include "platform/ini_file.h"
 #include "sample_objectives.h"
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -401,3 +403,143 @@ TEST_F(Warriors, AMemberArmedForDistanceStrikesAFoeThatCanHurtIt)
 }
 
 }  // namespace
+
+// ---- An attack order on a far foe ----
+
+namespace far_foe {
+
+// Within this many ticks of the click every warrior is on its way: a
+// warrior that has set off has closed this many hexes on its target.
+constexpr uint32_t kSetOffTicks = 200;
+constexpr int32_t kClosedHexes = 3;
+
+struct OrderCase {
+    int32_t camp;        // the foe's slot
+    int32_t person;      // which of its people (by id order)
+    bool atTheFire;      // the four were walked to their camp's fire first
+    uint32_t waitTicks;  // how long they went on at their jobs before the click
+};
+
+int32_t HexesApart(BaseObject* a, BaseObject* b)
+{
+    return HexDistance(a->HexPosition.col, a->HexPosition.row, b->HexPosition.col, b->HexPosition.row);
+}
+
+}  // namespace far_foe
+
+// A network game's camp: every member has the hunt job from the start. Four
+// of them armed, a click on a person of a far camp sends all four after it.
+TEST_F(Warriors, FourHuntersSentAtAPersonOfAFarCampAllSetOff)
+{
+    using namespace far_foe;
+    std::vector<OrderCase> cases;
+    for (int32_t camp = 2; camp <= 4; ++camp)
+        for (int32_t person : {0, 2, 4})
+            for (bool fire : {false, true})
+                for (uint32_t wait : {0u, 13u, 60u, 300u}) cases.push_back({camp, person, fire, wait});
+    ASSERT_TRUE(WriteMultiplayerScenarios(folder / "scenario"));
+    int failures = 0, ordered = 0;
+    for (const OrderCase& c : cases) {
+        SCOPED_TRACE("camp " + std::to_string(c.camp) + ", person " + std::to_string(c.person) +
+                     (c.atTheFire ? ", at the fire" : "") + ", after " + std::to_string(c.waitTicks) + " ticks");
+        DiscardLoadedWorld();
+        ASSERT_TRUE(LoadScenario("mplay4_00.scn"));
+        Game game;
+        ASSERT_TRUE(game.Start());
+        Gamestate* gs = GetGamestate();
+        GameRecord record;
+        auto playFor = [&](uint32_t ticks) {
+            for (const uint32_t end = gs->tick + ticks; gs->tick < end;) game.PlayPass(record, nullptr);
+        };
+        // The player sees the far camp (the map revealed at the first tick,
+        // as the game's option does): a click on one of its people is an
+        // attack, not a walk onto unexplored ground.
+        bool reveal = true;
+        links.shell.takeRevealMapRequest = [&reveal] { return std::exchange(reveal, false); };
+        playFor(1);
+        links.shell.takeRevealMapRequest = [] { return false; };
+        ASSERT_NE(gs->mapRevealed, 0);
+        // As the network game's load gives them.
+        std::vector<BaseObject*> people;
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+            if (o->GetOwner() == kPlayer && IsTribeMemberCategory(o->GetCategory())) people.push_back(o);
+        for (BaseObject* o : people) o->SetJob(ToUnderlying(JobId::Hunt));
+        std::sort(people.begin(), people.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
+        ASSERT_GE(people.size(), 4u);
+        people.resize(4);
+        // Armed as the player arms them: a click on the armory.
+        const std::vector<BaseObject*> armories = Own(RaceArmoryType(gs->GetTribe(kPlayer)->GetRace()));
+        ASSERT_FALSE(armories.empty());
+        playFor(2);
+        for (BaseObject* o : people) ASSERT_EQ(ClickAndSee(o, armories.front()), Click::Use);
+        {
+            const uint32_t sent = gs->tick;
+            auto armed = [&] {
+                return std::all_of(people.begin(), people.end(),
+                                   [](BaseObject* o) { return Alive(o) && IsRangedWeaponItem(o->GetItem()); });
+            };
+            while (gs->tick < sent + kArmingTicks && !armed()) game.PlayPass(record, nullptr);
+            ASSERT_TRUE(armed());
+        }
+
+        std::vector<BaseObject*> foes;
+        for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+            if (o->GetOwner() == c.camp && IsTribeMemberCategory(o->GetCategory())) foes.push_back(o);
+        std::sort(foes.begin(), foes.end(), [](BaseObject* a, BaseObject* b) { return a->Id < b->Id; });
+        if (foes.size() <= size_t(c.person)) continue;
+        const int32_t foeId = foes[size_t(c.person)]->Id;
+
+        // Gathered round their camp's fire, as the player finds them there.
+        if (c.atTheFire) {
+            const std::vector<BaseObject*> fires = Own(ToUnderlying(ObjectTypeId::Campfire));
+            ASSERT_FALSE(fires.empty());
+            play::Click(people, nullptr, HexAt(fires.front()->HexPosition, 2));
+        }
+        playFor(c.waitTicks);
+        BaseObject* foe = Standing(foeId);
+        ASSERT_NE(foe, nullptr);
+        std::vector<int32_t> ids, startApart;
+        for (BaseObject* o : people) {
+            ASSERT_TRUE(Alive(o));
+            ids.push_back(o->Id);
+            startApart.push_back(HexesApart(o, foe));
+        }
+        ASSERT_EQ(CursorOrder(people.front(), foe, foe->HexPosition).kind, ClickOrderKind::AttackObject);
+        const PlayerHand hand = play::Click(people, foe, foe->HexPosition);
+        ASSERT_EQ(hand.refused.size(), 0u);
+
+        const uint32_t clicked = gs->tick;
+        std::map<int32_t, uint32_t> setOffAt;
+        while (gs->tick < clicked + kSetOffTicks && setOffAt.size() < ids.size()) {
+            game.PlayPass(record, nullptr);
+            BaseObject* f = Standing(foeId);
+            if (!f) break;
+            for (size_t i = 0; i < ids.size(); ++i) {
+                BaseObject* o = Standing(ids[i]);
+                if (o && !setOffAt.count(ids[i]) && HexesApart(o, f) <= startApart[i] - kClosedHexes)
+                    setOffAt[ids[i]] = gs->tick - clicked;
+            }
+        }
+        // A foe that fell to someone else before the four came ends the case.
+        if (!Standing(foeId)) continue;
+        ++ordered;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (setOffAt.count(ids[i])) continue;
+            ++failures;
+            BaseObject* o = Standing(ids[i]);
+            ADD_FAILURE() << "warrior " << ids[i] << " did not set off in " << kSetOffTicks << " ticks; "
+                          << (o ? "it stands " + std::to_string(HexesApart(o, Standing(foeId))) + " hexes away (" +
+                                      std::to_string(startApart[i]) + " at the click), task " +
+                                      std::to_string(o->GetTaskCode()) + ", activity " +
+                                      std::to_string(o->GetActivity()) + ", waiting for a route " +
+                                      std::to_string(o->IsWaitingForRoute()) + ", request pending " +
+                                      std::to_string(o->IsRouteRequestPending()) + ", attack target " +
+                                      std::to_string(o->GetAttackTarget() ? o->GetAttackTarget()->Id : 0)
+                                : std::string("it fell"));
+        }
+    }
+    // Most camps keep the people the cases name.
+    EXPECT_GE(ordered, int(cases.size()) / 2);
+    std::printf("far foe: %d of %zu orders followed to the end, %d warriors stood\n", ordered, cases.size(), failures);
+    DiscardLoadedWorld();
+}
