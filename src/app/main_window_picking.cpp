@@ -30,6 +30,20 @@ constexpr int kItemSearchRings = 9;
 
 bool IsStructure(const ObjectType& type) { return IsStructureCategory(type.Category); }
 
+// Whether the display drew the object mirrored: it asks for that on the
+// facings the art keeps once for both sides, and only the dictionary-coded
+// blitters lay a frame mirrored. The caller holds WorldLock; the slot is
+// read under the display lock, as slots are cleared under it.
+bool DrawnMirrored(BaseObject& object)
+{
+    SpriteManager* sprites = SpriteManager::Get();
+    if (!object.GetFlagBit20() || !sprites) return false;
+    DisplayManager* display = DisplayManager::Get();
+    std::unique_lock<std::recursive_mutex> lock;
+    if (display) lock = std::unique_lock<std::recursive_mutex>(display->Lock());
+    return sprites->GetSpriteSet(object.Type)->dictionaryCoded;
+}
+
 // Whether the local player may pick the object: one that is on screen. The
 // game names no further condition.
 bool IsPickable(BaseObject& object) { return object.IsOnScreen(); }
@@ -247,6 +261,11 @@ bool MainWindow::PointOnObjectSprite(int32_t x, int32_t y, BaseObject* object) c
     if (structure) first = int32_t(type.Animations[object->GetMovementClass() > 6 ? 2 : 22].FirstImage);
     const ViewPlacement v = GetViewPlacement();
     const int32_t ox = object->ScreenPos[0] + v.left, oy = object->ScreenPos[1] + v.top;
+    // A facing the art keeps once for both sides is drawn mirrored about the
+    // draw position, each row laid leftwards: the point is tested where it
+    // falls in the frame as stored, or a unit walking that way is missed
+    // wherever its picture is not symmetric.
+    if (DrawnMirrored(*object)) x = 2 * ox - x;
     if (first >= 0 && PointOnAnyFrame(x, y, ox, oy, sprite, count, first)) return true;
     if (!structure) return false;
     for (int anim : {24, 25}) {

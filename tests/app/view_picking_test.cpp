@@ -173,6 +173,39 @@ TEST_F(ViewPickingTest, DrawnPixelsWinOverBoxesAndTheFrontObjectFirst)
     EXPECT_EQ(window.PickObject(277, 110, false, false), &b);
 }
 
+TEST_F(ViewPickingTest, AMirroredPictureIsHitWhereItIsDrawn)
+{
+    // Behind: columns 271..274 and 277..280 drawn. In front, anchored at
+    // 280: laid as stored its columns 275..278 and 281..284 are drawn and
+    // 279..280 left open; mirrored about the anchor each row runs leftwards
+    // from 285, so 276..279 and 282..285 are drawn and 280..281 left open.
+    ListedObject& behind = Place(kWalkerA, 276, 116, 5);
+    ListedObject& front = Place(kDictWalker, 280, 116, 9);
+    struct Case {
+        bool mirrored;
+        int32_t x;
+        BaseObject* picked;
+    } const cases[] = {
+        {false, 279, &behind}, // the front picture's gap shows the one behind
+        {false, 276, &front},
+        {true, 279, &front},   // drawn there only when mirrored
+        {true, 280, &behind},  // the mirrored picture's gap
+        {true, 284, &front},
+    };
+    for (const Case& c : cases) {
+        if (c.mirrored) front.ObjectFlags |= kObjMirrored;
+        else front.ObjectFlags &= ~kObjMirrored;
+        EXPECT_EQ(window.PickObject(c.x, 110, false, false), c.picked) << "mirrored " << c.mirrored << " x " << c.x;
+    }
+    // Only the dictionary-coded blitters lay a frame mirrored: a plain
+    // picture asked to be mirrored is drawn and hit as stored.
+    // An engine is found by a pixel alone: drawn at 271..274 and 277..280.
+    ListedObject& engine = Place(kEngine, 276, 146, 5);
+    engine.ObjectFlags |= kObjMirrored;
+    EXPECT_EQ(window.PickObject(271, 140, false, false), &engine);
+    EXPECT_EQ(window.PickObject(281, 140, false, false), nullptr);
+}
+
 TEST_F(ViewPickingTest, OtherClassesNeedAPixelUnlessAnyClassIsAsked)
 {
     ListedObject& engine = Place(kEngine, 276, 116, 5);
