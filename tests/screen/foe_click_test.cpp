@@ -191,11 +191,11 @@ TEST_F(FoeClick, ClicksOnSauriansBesideTheGuardAttackThem)
     for (int y = view.top; y < view.bottom; ++y)
         for (int x = view.left; x < view.right; ++x) notFoe.insert(selected.At(x, y));
 
-    // Rival Saurians, each added where it stands still while the pointer
-    // is put on its body: one a row in front of the guard, its picture over
-    // the guard's lower half and the guard's box, one a column beside it and
-    // one a row behind it, its head over the guard's. Where its picture is,
-    // the picture before and after it came into the world tells.
+    // Rival Saurians, added where they stand still until the first click
+    // sets off a fight: one a row in front of the guard, its picture over
+    // the guard's lower half and the guard's box, and one a column beside
+    // it. Where each one's picture is, the pictures before and after it came
+    // into the world tell.
     Frame before = building;
     const struct {
         const char* name;
@@ -205,7 +205,7 @@ TEST_F(FoeClick, ClicksOnSauriansBesideTheGuardAttackThem)
         {"front_in_guard_box", 0, 1, Rect{guard.left, guard.bottom - 10, guard.right, guard.bottom}},
         {"beside", 1, 0, Rect{guard.right + 4, guard.top, guard.right + 30, guard.bottom + 12}},
     };
-    int clicks = 0;
+    std::vector<std::pair<int, int>> aims;
     for (const auto& foe : foes) {
         Console("add sar " + std::to_string(col + foe.dcol) + " " + std::to_string(row + foe.drow) + " 2");
         const Frame shown = WaitSettled("06_" + std::string(foe.name),
@@ -213,28 +213,36 @@ TEST_F(FoeClick, ClicksOnSauriansBesideTheGuardAttackThem)
         ASSERT_FALSE(shown.Empty());
         const std::optional<std::pair<int, int>> aim = Densest(Changed(before, shown, spot), foe.aim);
         ASSERT_TRUE(aim.has_value()) << foe.name << ": the Saurian is not drawn in " << Describe(foe.aim);
-        const int x = aim->first, y = aim->second;
+        aims.push_back(*aim);
+        before = shown;
+    }
+    // The pointer on each one's body shows the attack.
+    for (size_t i = 0; i < aims.size(); ++i) {
+        const std::string name = foes[i].name;
+        const int x = aims[i].first, y = aims[i].second;
         PointAt(x, y);
-        const Frame pointed = WaitFor("07_" + std::string(foe.name) + "_pointer",
-                                      [&](const Frame& f) { return AttackPointerNear(f, x, y).has_value(); });
-        ASSERT_FALSE(pointed.Empty()) << foe.name << ": no attack pointer on the Saurian at " << x << "," << y;
-        SavePart(pointed, Around(x, y, 30, 30), "07_" + std::string(foe.name) + "_pointer_part");
+        const Frame pointed = WaitFor("07_" + name + "_pointer", [&](const Frame& f) { return AttackPointerNear(f, x, y).has_value(); });
+        ASSERT_FALSE(pointed.Empty()) << name << ": no attack pointer on the Saurian at " << x << "," << y;
+        SavePart(pointed, Around(x, y, 30, 30), "07_" + name + "_pointer_part");
+        Say("%s: the attack pointer on the Saurian at %d,%d", name.c_str(), x, y);
+    }
+    // The click on the one in front of the guard: the guard, a builder that
+    // goes out against nobody by itself, strikes it; it strikes back, and
+    // the message strip under the view tells that the tribe is under attack.
+    int clicks = 0;
+    {
+        const int x = aims[0].first, y = aims[0].second;
+        PointAt(x, y);
+        const Frame pointed = WaitFor("08_click_pointer", [&](const Frame& f) { return AttackPointerNear(f, x, y).has_value(); });
+        ASSERT_FALSE(pointed.Empty());
         ClickAt(x, y);
         ++clicks;
-        Say("%s: the attack pointer on the Saurian at %d,%d, clicked", foe.name, x, y);
         PointAt(view.right - 8, view.bottom - 8);
-        if (clicks == 1) {
-            // The guard, a builder that goes out against nobody by itself,
-            // struck the Saurian: it strikes back, and the message strip
-            // under the view tells that the tribe is under attack.
-            const Rect strip{view.left + 20, view.bottom + 2, view.right, view.bottom + 15};
-            const Frame fight = WaitFor("08_" + std::string(foe.name) + "_fight",
-                                        [&](const Frame& f) { return f.ChangedShare(shown, strip) > 0.02; });
-            ASSERT_FALSE(fight.Empty()) << "the click on the Saurian set off no fight";
-        }
-        before = WaitSettled("08_" + std::string(foe.name) + "_clicked",
-                             [&](const Frame& f) { return !AttackPointerNear(f, x, y); });
-        ASSERT_FALSE(before.Empty());
+        const Rect strip{view.left + 20, view.bottom + 2, view.right, view.bottom + 15};
+        const Frame fight = WaitFor("08_fight", [&](const Frame& f) { return f.ChangedShare(pointed, strip) > 0.02; });
+        ASSERT_FALSE(fight.Empty()) << "the click on the Saurian set off no fight";
+        Say("the click on the Saurian in front of the guard set off a fight");
+        Console("heal");
     }
 
     // The Saurians fight back and move round the guard: one is clicked
@@ -242,6 +250,9 @@ TEST_F(FoeClick, ClicksOnSauriansBesideTheGuardAttackThem)
     // picture until one shows the attack pointer over its body. Everyone is
     // healed first, so that nobody has fallen before the click.
     auto saurianAround = [&](const Frame& f, int x, int y) { return CountWhere(f, Around(x, y, 5, 5), SaurianColour); };
+    // A third comes, two columns off, drawn into the fight.
+    Console("heal");
+    Console("add sar " + std::to_string(col + 2) + " " + std::to_string(row) + " 2");
     for (int k = 0; k < 1; ++k) {
         Console("heal");
         const std::string name = "09_moving_" + std::to_string(k);
@@ -265,7 +276,7 @@ TEST_F(FoeClick, ClicksOnSauriansBesideTheGuardAttackThem)
         ++clicks;
         Say("%s: the attack pointer on a Saurian at %d,%d, clicked", name.c_str(), aim->first, aim->second);
     }
-    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace
