@@ -30,6 +30,20 @@ constexpr int kItemSearchRings = 9;
 
 bool IsStructure(const ObjectType& type) { return IsStructureCategory(type.Category); }
 
+// Whether the display drew the object mirrored: it asks for that on the
+// facings the art keeps once for both sides, and only the dictionary-coded
+// blitters lay a frame mirrored. The caller holds WorldLock; the slot is
+// read under the display lock, as slots are cleared under it.
+bool DrawnMirrored(BaseObject& object)
+{
+    SpriteManager* sprites = SpriteManager::Get();
+    if (!object.GetFlagBit20() || !sprites) return false;
+    DisplayManager* display = DisplayManager::Get();
+    std::unique_lock<std::recursive_mutex> lock;
+    if (display) lock = std::unique_lock<std::recursive_mutex>(display->Lock());
+    return sprites->GetSpriteSet(object.Type)->dictionaryCoded;
+}
+
 // Whether the local player may pick the object: one that is on screen. The
 // game names no further condition.
 bool IsPickable(BaseObject& object) { return object.IsOnScreen(); }
@@ -40,13 +54,30 @@ bool PanelUnder(int32_t x, int32_t y)
     return panels && panels->PanelAtPoint(x, y) != nullptr;
 }
 
-// The best candidate of one kind of hit: the highest depth key, then the
-// lowest type number.
+// Whether `later` follows `earlier` among the draw list's objects of their
+// common depth key, that is, whether the display draws it over the other.
+bool DrawnAfter(const BaseObject* later, const BaseObject* earlier)
+{
+    for (const BaseObject* o = earlier->DrawNext; o && o->DrawKey == earlier->DrawKey; o = o->DrawNext)
+        if (o == later) return true;
+    return false;
+}
+
+// The best candidate of one kind of hit: the object drawn in front, that is
+// the highest depth key and, on equal keys, the one the draw list draws
+// later; the lower type number only where the list holds neither after the
+// other.
 struct Candidate {
     BaseObject* object = nullptr;
     int32_t key = -222222;
     int32_t type = 222222;
-    bool BeatenBy(int32_t k, int32_t t) const { return k > key || (k == key && t < type); }
+    bool BeatenBy(BaseObject* o, int32_t k, int32_t t) const
+    {
+        if (k != key || !object) return k > key;
+        if (DrawnAfter(o, object)) return true;
+        if (DrawnAfter(object, o)) return false;
+        return t < type;
+    }
     void Take(BaseObject* o, int32_t k, int32_t t)
     {
         object = o;
@@ -114,10 +145,10 @@ BaseObject* MainWindow::PickObject(int32_t x, int32_t y, bool actionableOnly, bo
                 if (o->TryAcquire()) {
                     if (!actionableOnly || IsPickable(*o)) {
                         const int32_t k = o->DrawKey, t = o->Type;
-                        if (precise.BeatenBy(k, t) && PointOnObjectSprite(x, y, o)) precise.Take(o, k, t);
+                        if (precise.BeatenBy(o, k, t) && PointOnObjectSprite(x, y, o)) precise.Take(o, k, t);
                         if (!precise.object && (anyClass || o->GetMovementClass() == 7)) {
-                            if (box.BeatenBy(k, t) && PointInObjectBox(x, y, o, anyClass)) box.Take(o, k, t);
-                            if (!box.object && !anyClass && near.BeatenBy(k, t) && PointNearObjectBox(x, y, o))
+                            if (box.BeatenBy(o, k, t) && PointInObjectBox(x, y, o, anyClass)) box.Take(o, k, t);
+                            if (!box.object && !anyClass && near.BeatenBy(o, k, t) && PointNearObjectBox(x, y, o))
                                 near.Take(o, k, t);
                         }
                     }
@@ -247,6 +278,11 @@ bool MainWindow::PointOnObjectSprite(int32_t x, int32_t y, BaseObject* object) c
     if (structure) first = int32_t(type.Animations[object->GetMovementClass() > 6 ? 2 : 22].FirstImage);
     const ViewPlacement v = GetViewPlacement();
     const int32_t ox = object->ScreenPos[0] + v.left, oy = object->ScreenPos[1] + v.top;
+    // A facing the art keeps once for both sides is drawn mirrored about the
+    // draw position, each row laid leftwards: the point is tested where it
+    // falls in the frame as stored, or a unit walking that way is missed
+    // wherever its picture is not symmetric.
+    if (DrawnMirrored(*object)) x = 2 * ox - x;
     if (first >= 0 && PointOnAnyFrame(x, y, ox, oy, sprite, count, first)) return true;
     if (!structure) return false;
     for (int anim : {24, 25}) {

@@ -106,10 +106,15 @@ bool MainWindow::IsPointerOnUnitIcon(BaseObject* o)
         r[0] = r[2] - w;
         r[3] += h / 2;
         r[1] = r[3] - h;
-    } else if (UnitIconSetting() == 0 || PopupSetting() == 0 || !o->IsSelected()) {
-        return false;
+        return r[0] <= pointerX && pointerX <= r[2] && r[1] <= pointerY && pointerY <= r[3];
     }
-    return r[0] <= pointerX && pointerX <= r[2] && r[1] <= pointerY && pointerY <= r[3];
+    if (UnitIconSetting() == 0 || PopupSetting() == 0 || !o->IsSelected()) return false;
+    if (pointerX < r[0] || pointerX > r[2] || pointerY < r[1] || pointerY > r[3]) return false;
+    // The whole box is the unit's icon only where the unit itself, or
+    // nothing, is what a click there would take: another object drawn over
+    // the box (a foe walking past) takes its clicks and its cursor.
+    BaseObject* under = PickObject(-1, -1, true, false);
+    return !under || under == o;
 }
 
 void MainWindow::IconCellSize(int32_t& width, int32_t& height)

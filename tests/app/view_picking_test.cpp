@@ -2,6 +2,15 @@
 // on their drawn pixels (plain and dictionary-coded sprites) before their
 // boxes, the front object first, and hex items found around the point.
 #include "app/main_window.h"
+#include "audio/sound_manager.h"
+#include "net/command_sender.h"
+#include "net/game_messages.h"
+#include "net/net_session.h"
+#include "support/queued_commands.h"
+#include "support/world_host.h"
+#include "ui/mouse_cursor.h"
+#include "ui/toolkit/panel_manager.h"
+#include "world/object_list.h"
 #include "map/hex_item_id.h"
 #include "map/hex_map.h"
 #include "map/terrain_type_table.h"
@@ -18,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -173,6 +183,39 @@ TEST_F(ViewPickingTest, DrawnPixelsWinOverBoxesAndTheFrontObjectFirst)
     EXPECT_EQ(window.PickObject(277, 110, false, false), &b);
 }
 
+TEST_F(ViewPickingTest, AMirroredPictureIsHitWhereItIsDrawn)
+{
+    // Behind: columns 271..274 and 277..280 drawn. In front, anchored at
+    // 280: laid as stored its columns 275..278 and 281..284 are drawn and
+    // 279..280 left open; mirrored about the anchor each row runs leftwards
+    // from 285, so 276..279 and 282..285 are drawn and 280..281 left open.
+    ListedObject& behind = Place(kWalkerA, 276, 116, 5);
+    ListedObject& front = Place(kDictWalker, 280, 116, 9);
+    struct Case {
+        bool mirrored;
+        int32_t x;
+        BaseObject* picked;
+    } const cases[] = {
+        {false, 279, &behind}, // the front picture's gap shows the one behind
+        {false, 276, &front},
+        {true, 279, &front},   // drawn there only when mirrored
+        {true, 280, &behind},  // the mirrored picture's gap
+        {true, 284, &front},
+    };
+    for (const Case& c : cases) {
+        if (c.mirrored) front.ObjectFlags |= kObjMirrored;
+        else front.ObjectFlags &= ~kObjMirrored;
+        EXPECT_EQ(window.PickObject(c.x, 110, false, false), c.picked) << "mirrored " << c.mirrored << " x " << c.x;
+    }
+    // Only the dictionary-coded blitters lay a frame mirrored: a plain
+    // picture asked to be mirrored is drawn and hit as stored.
+    // An engine is found by a pixel alone: drawn at 271..274 and 277..280.
+    ListedObject& engine = Place(kEngine, 276, 146, 5);
+    engine.ObjectFlags |= kObjMirrored;
+    EXPECT_EQ(window.PickObject(271, 140, false, false), &engine);
+    EXPECT_EQ(window.PickObject(281, 140, false, false), nullptr);
+}
+
 TEST_F(ViewPickingTest, OtherClassesNeedAPixelUnlessAnyClassIsAsked)
 {
     ListedObject& engine = Place(kEngine, 276, 116, 5);
@@ -211,6 +254,220 @@ TEST_F(ViewPickingTest, HexItemsAreFoundOnTheirPictureAroundThePoint)
     EXPECT_EQ(item, kStoneItem);
     EXPECT_FALSE(window.PickHexItem(x + 5, y + 2, &hex, &item));
     EXPECT_FALSE(window.PickHexItem(x + 1, y + 2, nullptr, &item));
+}
+
+
+// A selected guard of the local player and a foe side by side: wherever the
+// foe is the picture drawn under the pointer, the pointer shows the attack
+// and a click sends the guard against the foe.
+class FoeBesideGuardTest : public ViewPickingTest {
+protected:
+    // A person whose answers come from plain fields.
+    class Person : public ListedObject {
+    public:
+        bool IsSelected() override { return selected; }
+        bool CanBeSelected(bool, bool) override { return true; }
+        int32_t ComputeDamage(BaseObject*, int32_t mode) override { return mode == 1 ? 10 : 0; }
+        bool selected = false;
+    };
+    static constexpr int kLocal = 1, kRival = 2, kGuardJob = 14, kClub = 8;
+    static constexpr int kGuardType = kWalkerA, kFoeType = kWalkerB;
+
+    void SetUp() override
+    {
+        ViewPickingTest::SetUp();
+        if (HasFatalFailure()) return;
+        map.LoadTerrainTypes(0);
+        for (int i = 0; i < map.GetHexCount(); ++i) {
+            map.GetCells()[i].SetExploredMask(0xff);
+            map.GetCells()[i].SetLocalFog(31);
+        }
+        gs->mode = kModeRunning;
+        gs->localPlayer = kLocal;
+        links.display.view.width = 448;
+        links.display.view.height = 448;
+        types.Type(kGuardType).ItemKinds[kClub].MaxDamage = 20;
+        ASSERT_TRUE(session.StartLocalPlay());
+        session.ReceiveMessages();
+        SetTheNetSession(&session);
+        SetCommandSender(&sender);
+        cursor.SetShape(CursorShape::Normal);
+        // Something drawn before everyone, far from the view, as the world
+        // always has: a key equal to the list's first key goes in front of it.
+        ground.Type = kWalkerA;
+        ASSERT_TRUE(gs->drawList->Insert(&ground, true));
+    }
+    void TearDown() override
+    {
+        gs->drawList->Remove(&ground, true);
+        TearDownPeople();
+        SetCommandSender(nullptr);
+        SetTheNetSession(nullptr);
+        ViewPickingTest::TearDown();
+    }
+    void TearDownPeople()
+    {
+        window.SelectObject(nullptr);
+        window.selectedCount = 0;
+        for (Person* p : people) {
+            map.UnlinkObject(p);
+            gs->GetPlayerList(p->owner)->Remove(p);
+            gs->objectList->Unlink(p);
+            gs->drawList->Remove(p, true);
+        }
+        people.clear();
+        owned.clear();
+    }
+
+    // A person standing with its anchor at screen (x, y), world row `worldY`
+    // (the draw list orders by it; equal rows are drawn in the order the
+    // people came), its box that of its picture.
+    Person& Stand(int type, int owner, int32_t x, int32_t y, int32_t worldY)
+    {
+        auto p = std::make_unique<Person>();
+        p->Id = int32_t(owned.size()) + 1;
+        p->Type = type;
+        p->owner = p->lastOwner = int8_t(owner);
+        p->HexPosition = HexPos(13, 11, 30);
+        p->WorldPosition = WorldPos{13 * 21 * 1024, worldY, 30 * 1024};
+        p->Images[0] = 0;
+        const int32_t box[4] = {-5, -10, 5, 0};
+        std::memcpy(p->SpriteBox, box, sizeof box);
+        MoveTo(*p, x, y);
+        EXPECT_TRUE(gs->drawList->Insert(p.get(), false));
+        EXPECT_TRUE(gs->objectList->InsertSorted(p.get(), 0));
+        EXPECT_TRUE(gs->GetPlayerList(owner)->PushBack(p.get()));
+        map.LinkObject(p.get());
+        people.push_back(p.get());
+        owned.push_back(std::move(p));
+        return *people.back();
+    }
+    void MoveTo(Person& p, int32_t x, int32_t y)
+    {
+        p.ScreenPos[0] = x - kViewLeft;
+        p.ScreenPos[1] = y - kViewTop;
+        for (int i = 0; i < 4; ++i) p.ScreenRect[i] = p.SpriteBox[i] + p.ScreenPos[i % 2];
+    }
+    Person& Guard(int32_t x, int32_t y, int32_t worldY)
+    {
+        Person& g = Stand(kGuardType, kLocal, x, y, worldY);
+        g.job = kGuardJob;
+        g.item = kClub;
+        g.commandable = true;
+        g.selected = true;
+        window.SelectObject(&g);
+        window.selectedCount = 1;
+        return g;
+    }
+
+    // The cursor for the pointer at (x, y), as a pointer move shows it.
+    int32_t CursorAt(int32_t x, int32_t y)
+    {
+        window.OnMouseMove(x, y, 0);
+        return cursor.shape();
+    }
+    // The commands a left click at (x, y) sends.
+    std::vector<std::vector<int32_t>> ClickAt(int32_t x, int32_t y)
+    {
+        queued.Take();
+        window.OnLButtonDown(x, y, 0);
+        window.OnLButtonUp(x, y, 0);
+        return queued.Take();
+    }
+    std::vector<std::vector<int32_t>> Attack(const Person& guard, const Person& foe)
+    {
+        return {{kCmdTargetOrder, guard.Id, foe.Id}};
+    }
+
+    WorldHost host;
+    NetSession session{&host};
+    CommandSender sender;
+    QueuedCommands queued{session};
+    SoundManager sound;
+    PanelManager panels;
+    MouseCursor cursor;
+    std::vector<Person*> people;
+    std::vector<std::unique_ptr<Person>> owned;
+    ListedObject ground{-1000000};
+};
+
+// Whether the display draws `a` after (over) `b`: later in the draw list.
+bool DrawnOver(const BaseObject& a, const BaseObject& b)
+{
+    for (const BaseObject* o = b.DrawNext; o; o = o->DrawNext)
+        if (o == &a) return true;
+    return false;
+}
+
+// Guard pixels: columns 271..274 and 277..280 (box 271..281); the foe beside
+// it, anchored at 284: columns 279..282 and 285..288. Rows 106..115 both.
+TEST_F(FoeBesideGuardTest, TheFoeDrawnUnderThePointerIsAttacked)
+{
+    struct Case {
+        const char* what;
+        int32_t guardRow, foeRow; // world rows; the later of equal rows is drawn in front
+        bool foeFirst;            // the foe came into the draw list first
+        int32_t foeX, x;
+        bool guardBoxNarrow;      // the box of the guard's standing picture is narrower than its picture now
+    } const cases[] = {
+        {"same row, the foe drawn in front, on both pictures", 200000, 200000, false, 284, 279, false},
+        {"same row, the foe drawn in front, on both pictures, outside the guard's box", 200000, 200000, false, 284, 279, true},
+        {"the foe in front, on both pictures", 200000, 204800, false, 284, 280, false},
+        {"the foe in front, on its own picture inside the guard's box", 200000, 204800, false, 284, 281, false},
+        {"the foe behind, seen through the guard's gap", 204800, 200000, true, 280, 276, false},
+        {"the foe behind, beside the guard", 204800, 200000, true, 284, 282, false},
+        {"same row, the foe drawn in front, beside the guard", 200000, 200000, false, 284, 285, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Person* foe = c.foeFirst ? &Stand(kFoeType, kRival, c.foeX, 116, c.foeRow) : nullptr;
+        Person& guard = Guard(276, 116, c.guardRow);
+        if (!foe) foe = &Stand(kFoeType, kRival, c.foeX, 116, c.foeRow);
+        if (c.guardBoxNarrow) {
+            guard.SpriteBox[2] = -2;
+            MoveTo(guard, 276, 116);
+        }
+        ASSERT_EQ(DrawnOver(*foe, guard), c.foeRow > c.guardRow || (c.foeRow == c.guardRow && !c.foeFirst));
+        EXPECT_EQ(foe->DrawKey == guard.DrawKey, c.foeRow == c.guardRow);
+        EXPECT_EQ(window.PickObject(c.x, 110, true, false), foe);
+        EXPECT_EQ(CursorAt(c.x, 110), CursorShape::Attack);
+        EXPECT_EQ(ClickAt(c.x, 110), Attack(guard, *foe));
+        TearDownPeople();
+    }
+}
+
+// A foe walking down past the guard, one pixel a step: its world row passes
+// the guard's, so the draw list moves it from behind the guard to in front.
+// Where only the foe is drawn the click attacks at every step; where both
+// pictures are drawn the one in front takes the click.
+TEST_F(FoeBesideGuardTest, AFoeWalkingPastIsAttackedWhereverItIsDrawnInFront)
+{
+    const int32_t guardRow = 200000;
+    Person& guard = Guard(276, 116, guardRow);
+    Person& foe = Stand(kFoeType, kRival, 284, 111, guardRow - 5 * 2048);
+    int inFront = 0, behind = 0;
+    for (int32_t step = 0; step < 10; ++step) {
+        SCOPED_TRACE(step);
+        MoveTo(foe, 284, 111 + step);
+        foe.WorldPosition.y = guardRow + (step - 5) * 2048;
+        gs->drawList->Reposition(&foe);
+        // Only the foe is drawn at 281, inside the guard's box.
+        EXPECT_EQ(CursorAt(281, 110), CursorShape::Attack);
+        EXPECT_EQ(ClickAt(281, 110), Attack(guard, foe));
+        // Both are drawn at 279.
+        if (DrawnOver(foe, guard)) {
+            ++inFront;
+            EXPECT_EQ(CursorAt(279, 110), CursorShape::Attack);
+            EXPECT_EQ(ClickAt(279, 110), Attack(guard, foe));
+        } else {
+            ++behind;
+            EXPECT_EQ(window.PickObject(279, 110, true, false), &guard);
+            EXPECT_EQ(CursorAt(279, 110), CursorShape::Normal) << "the guard's own picture is its icon";
+            EXPECT_EQ(ClickAt(279, 110), (std::vector<std::vector<int32_t>>{}));
+        }
+    }
+    EXPECT_EQ(inFront, 5) << "from the guard's row on, the foe is drawn in front";
+    EXPECT_EQ(behind, 5);
 }
 
 } // namespace

@@ -11,9 +11,9 @@
 #include <vector>
 
 // The commands queued since the last call, each as its type followed by the
-// fields that matter: object id and action (1004); object id and job (1009);
-// sub-command and values (1005); object id and target hex (1001, 1014);
-// column, row and placed flag (1006).
+// fields that matter: object id and target id (1002); object id and action
+// (1004); object id and job (1009); sub-command and values (1005); object id
+// and target hex (1001, 1014); column, row and placed flag (1006).
 // Other commands are skipped.
 class QueuedCommands {
 public:
@@ -34,6 +34,10 @@ public:
                 ActionCommand m;
                 EXPECT_TRUE(ParseGameMessage(at, h.length, m));
                 out.push_back({h.type, int32_t(m.objectId), m.action});
+            } else if (h.type == kCmdTargetOrder) {
+                TargetOrderCommand m;
+                EXPECT_TRUE(ParseGameMessage(at, h.length, m));
+                out.push_back({h.type, int32_t(m.objectId), int32_t(m.targetId)});
             } else if (h.type == kCmdSetState) {
                 SetStateCommand m;
                 EXPECT_TRUE(ParseGameMessage(at, h.length, m));
