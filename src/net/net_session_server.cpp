@@ -73,17 +73,17 @@ bool NetSession::LaunchServerProcess(int kind)
     // is up. A server that ends first, or takes too long, has failed.
     const uint32_t start = platform::TimeMs();
     while (platform::SharedBlockExists(name)) {
-        if (!platform::ChildRunning(pid) || platform::TimeMs() - start > serverLaunchTimeout_) {
-            platform::EndChild(pid);
+        // A child found ended has been reaped by that look: its number may
+        // already be another process's, so only a running one is ended.
+        const bool running = platform::ChildRunning(pid);
+        if (!running || platform::TimeMs() - start > serverLaunchTimeout_) {
+            if (running) platform::EndChild(pid);
             platform::RemoveSharedBlock(name);
             return false;
         }
         platform::Sleep(10);
     }
-    if (!platform::ChildRunning(pid)) {
-        platform::EndChild(pid);
-        return false;
-    }
+    if (!platform::ChildRunning(pid)) return false;
     serverProcess_ = pid;
     return true;
 }
