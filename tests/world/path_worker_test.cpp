@@ -64,6 +64,13 @@ protected:
         u.SetRouteRequestPending(true);
         return u;
     }
+    // Hands the unit's request to the worker, as its movement step does.
+    void HandToWorker(PathTestUnit& u)
+    {
+        ASSERT_TRUE(worker->Enqueue(u.Id, 0));
+        u.SetRouteRequestPending(false);
+        u.SetWaitingForRoute(true);
+    }
     // Gives slices until `n` results have been sent (bounded).
     void SliceUntilSent(PathWorker& w, size_t n)
     {
@@ -116,9 +123,7 @@ TEST_F(PathWorkerTest, RouteTravelsAsCommand1008AndReachesTheUnit)
     SetPathWorker(worker.get());
     PathTestUnit& unit = Waiting(9, {20, 60}, {20, 69});
     unit.TaskGeneration = 41;
-    ASSERT_TRUE(worker->Enqueue(9, 0));
-    unit.SetRouteRequestPending(false);
-    unit.SetWaitingForRoute(true);
+    HandToWorker(unit);
 
     SliceUntilSent(*worker, 1);
     EXPECT_TRUE(unit.taken.empty());  // nothing changes before the turn executes it
@@ -143,9 +148,7 @@ TEST_F(PathWorkerTest, ARouteForATaskThatWasClearedIsDropped)
 {
     SetPathWorker(worker.get());
     PathTestUnit& unit = Waiting(9, {20, 60}, {20, 69});
-    ASSERT_TRUE(worker->Enqueue(9, 0));
-    unit.SetRouteRequestPending(false);
-    unit.SetWaitingForRoute(true);
+    HandToWorker(unit);
     SliceUntilSent(*worker, 1);
 
     // The player gives a new order before the answer's turn comes.
@@ -163,9 +166,7 @@ TEST_F(PathWorkerTest, ARouteAnsweredWhileTheUnitIsBusyIsAskedForAgain)
 {
     SetPathWorker(worker.get());
     PathTestUnit& unit = Waiting(9, {20, 60}, {20, 69});
-    ASSERT_TRUE(worker->Enqueue(9, 0));
-    unit.SetRouteRequestPending(false);
-    unit.SetWaitingForRoute(true);
+    HandToWorker(unit);
     SliceUntilSent(*worker, 1);
 
     unit.ActionTicks = 3;  // striking, say, when the answer executes
@@ -178,9 +179,7 @@ TEST_F(PathWorkerTest, ARouteAnsweredWhileTheUnitIsBusyIsAskedForAgain)
     // Free again, it hands its request over as its movement step does.
     unit.ActionTicks = 0;
     unit.BumpTaskGeneration();
-    ASSERT_TRUE(worker->Enqueue(9, 0));
-    unit.SetRouteRequestPending(false);
-    unit.SetWaitingForRoute(true);
+    HandToWorker(unit);
     SliceUntilSent(*worker, 1);  // counted since the last turn took what was sent
     ExecuteTurn();
     ASSERT_EQ(unit.taken.size(), 1u);
