@@ -92,14 +92,8 @@ int32_t ConvertTypeForReligion(int32_t religion, int32_t type)
 int32_t WeaponForType(int32_t type, int32_t item)
 {
     if (!IsRangedWeaponItem(item)) return item;
-    switch (type) {
-    case ToUnderlying(ObjectTypeId::NeanderthalMale): return ToUnderlying(ItemKind::Club);
-    case ToUnderlying(ObjectTypeId::NeanderthalFemale): return ToUnderlying(ItemKind::ThrownAxe);
-    case ToUnderlying(ObjectTypeId::CromagnonMale): return ToUnderlying(ItemKind::Bow);
-    case ToUnderlying(ObjectTypeId::CromagnonFemale): return ToUnderlying(ItemKind::Boomerang);
-    case ToUnderlying(ObjectTypeId::Saurian): return ToUnderlying(ItemKind::Javelin);
-    default: return item;
-    }
+    const ItemKind own = ArmoryWeaponFor(type);
+    return own == ItemKind::None ? item : ToUnderlying(own);
 }
 
 int32_t ConvertOldHexItem(int32_t item)

@@ -285,20 +285,6 @@ void StoreStat(BaseObject* o, int which, int32_t v)
     }
 }
 
-// The weapon a tribe member of a type carries when its tribe's default item
-// is a ranged weapon.
-int32_t OwnRangedWeapon(int32_t type)
-{
-    switch (type) {
-    case ToUnderlying(ObjectTypeId::CromagnonMale): return ToUnderlying(ItemKind::Bow);
-    case ToUnderlying(ObjectTypeId::CromagnonFemale): return ToUnderlying(ItemKind::Boomerang);
-    case ToUnderlying(ObjectTypeId::NeanderthalMale): return ToUnderlying(ItemKind::Club);
-    case ToUnderlying(ObjectTypeId::NeanderthalFemale): return ToUnderlying(ItemKind::ThrownAxe);
-    case ToUnderlying(ObjectTypeId::Saurian): return ToUnderlying(ItemKind::Javelin);
-    default: return 0;
-    }
-}
-
 // The path worker's queue is not in the file: the units it was searching
 // for are queued again, by id, alike on every machine that loads the file;
 // one the full queue refuses hands its request over at its next decision.
@@ -520,7 +506,7 @@ BaseObject* Gamestate::AllocObject(int32_t type, int32_t owner, int32_t x, int32
     o->SetJob(o->CanDoJob(job) ? job : 12);
     if (member) {
         int32_t item = tribe ? tribe->defaultItem : 0;
-        if (IsRangedWeaponItem(item)) item = OwnRangedWeapon(type);
+        if (IsRangedWeaponItem(item)) item = ToUnderlying(ArmoryWeaponFor(type));
         // Fetched once the newcomer moves.
         o->SetPendingFetch(uint8_t(item));
     }
