@@ -399,6 +399,17 @@ void SetWorldAsLoaded(Gamestate& gs)
     SetObjectIdsAsLoaded(gs);
     if (!gs.drawList) return;
     for (BaseObject* o = gs.drawList->First(); o; o = o->DrawNext) {
+        // No hit marks: a loaded object shows none, and whether a hit finds
+        // a free mark decides whether it draws the mark's look from the
+        // game thread's own numbers, which the computer players draw from too.
+        if (!o->IsBaseObject()) {
+            for (int32_t i = 0; i < kOverlaySlots; ++i) {
+                o->SetOverlayAge(i, -1);
+                o->SetOverlaySide(i, 255);
+                o->SetOverlayKind(i, 255);
+            }
+            o->SetOverlayCursor(0);
+        }
         if (!o->IsAnimateObject()) continue;
         auto& mobile = static_cast<AnimateObject&>(*o);
         mobile.RouteStep = 255;  // no route

@@ -51,8 +51,9 @@ void SetObjectIdsAsLoaded(const Gamestate& gs);
 
 // Gives the world what a load of its save gives it and the save does not
 // hold: the random numbers (StartRandomAsLoaded), the object id counter
-// (SetObjectIdsAsLoaded), and no unit's route or route request number (the
-// route record is not in the file; a loaded unit plans again). A world that
+// (SetObjectIdsAsLoaded), no unit's route or route request number (the
+// route record is not in the file; a loaded unit plans again), and no hit
+// marks on any object (the display's, not in the file). A world that
 // was never saved goes on like the world loaded from its save once this is
 // called at the save.
 void SetWorldAsLoaded(Gamestate& gs);

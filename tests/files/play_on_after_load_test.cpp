@@ -18,6 +18,7 @@
 #include "map/sector_list.h"
 #include "objects/base_object.h"
 #include "objects/object_lifecycle.h"
+#include "objects/static_object.h"
 #include "sample_scenarios.h"
 #include "world/object_factory.h"
 #include "world/object_list.h"
@@ -185,6 +186,52 @@ TEST_P(PlayOnAfterLoadTest, TheLoadedWorldPlaysOnAsTheWorldThatWasNeverSaved)
         ASSERT_TRUE(unsaved[i] == reloaded[i])
             << "tick " << i + 1 << " after the save: " << Difference(unsaved[i], reloaded[i]);
     EXPECT_TRUE(Save() == reloadedEnd);
+}
+
+// A person hit before the save shows marks the file does not hold: hit
+// again after the load, it draws the marks' look from the game thread's own
+// numbers, as the computer players do, so the world never saved must draw
+// the same there, or its computer players part from the loaded game's.
+TEST_P(PlayOnAfterLoadTest, AHitAfterTheSaveDrawsAsAHitAfterTheLoad)
+{
+    ASSERT_TRUE(WriteSampleScenarios(folder / "scenario"));
+    int32_t hitId = 0;
+    // The scenario a little way in, with the first person of the first
+    // camp hit often enough to fill every mark it has.
+    const auto playAndHit = [&]() {
+        ResetObjectIds();
+        GameFileState state;
+        ASSERT_TRUE(ReadScenario(folder / "scenario" / GetParam().scenario, ScenarioReadOptions{}, state));
+        RunTicks(20);
+        PlayerObjectList* camp = GetGamestate()->GetPlayerList(1);
+        BaseObject* person = camp->First();
+        while (person && !person->IsAnimateObject()) person = camp->Next(person);
+        ASSERT_NE(person, nullptr);
+        hitId = person->Id;
+        for (int i = 0; i < kOverlaySlots; ++i) person->TakeDamage(1, nullptr, 0, 0);
+    };
+    // One more hit, then the game thread's next number.
+    const auto hitAgain = [&]() {
+        BaseObject* person = GetGamestate()->FindObject(hitId);
+        EXPECT_NE(person, nullptr);
+        if (person) person->TakeDamage(1, nullptr, 0, 0);
+        return NextLocalRandom();
+    };
+
+    playAndHit();
+    const std::vector<uint8_t> saved = Save();
+    DiscardLoadedWorld();
+    ResetObjectIds();
+    GameFileState loaded;
+    GlobalsBlock globals;
+    ASSERT_TRUE(ReadSavedGameBytes(saved.data(), saved.size(), false, false, loaded, globals));
+    const int32_t afterLoad = hitAgain();
+    DiscardLoadedWorld();
+
+    playAndHit();
+    ASSERT_TRUE(Save() == saved) << "the scenario plays differently the second time";
+    SetWorldAsLoaded(*GetGamestate());
+    EXPECT_EQ(hitAgain(), afterLoad);
 }
 
 // Every list a loaded world rebuilds in the order of the world that was

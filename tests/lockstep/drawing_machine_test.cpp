@@ -46,6 +46,7 @@
 #include "objects/object_lifecycle.h"
 #include "objects/object_category.h"
 #include "objects/object_type.h"
+#include "objects/work_steps.h"
 #include "objects/object_type_id.h"
 #include "objects/object_type_table.h"
 #include "render/display_fixture.h"
@@ -572,10 +573,23 @@ TEST_F(DrawingMachine, GatheringGroupsSavesAndAConcealedShamanLeaveTheMachinesAl
             if (owner >= 1 && owner <= 3 && IsTribeMemberCategory(o->GetCategory())) members[owner].push_back(o);
             if (owner == 1 && o->Type == kHut && !hut) hut = o;
         }
+        // Each gatherer is sent to the tree nearest it, as a player sends
+        // them: a gatherer left where it stands waits for work to come by.
         if (tick == kGatherTick)
             for (int32_t camp : {1, 2})
-                for (size_t i = 0; i < members[camp].size(); i += 2)
-                    sender.SendSetState(members[camp][i], ToUnderlying(JobId::Gather));
+                for (size_t i = 0; i < members[camp].size(); i += 2) {
+                    BaseObject* gatherer = members[camp][i];
+                    sender.SendSetState(gatherer, ToUnderlying(JobId::Gather));
+                    const HexMap* map = GetHexMap();
+                    for (int32_t k = 0; k < 1000; ++k) {
+                        const HexPos at = HexMap::ComputeSpiralHex(gatherer->HexPosition.col, gatherer->HexPosition.row, 0, k);
+                        const HexCell* cell = map->GetCell(at.col, at.row);
+                        if (cell && workstep::GivesWood(cell->Item()) && (!workstep::AmountLimited(cell->Item()) || cell->ItemAmount() > 0)) {
+                            sender.SendMoveOrder(gatherer, at.col, at.row, cell->Height(), 0);
+                            break;
+                        }
+                    }
+                }
         if (tick == kShamanTick && hut) {
             BaseObject* shaman = nullptr;
             for (int32_t d = 2; d < 12 && !shaman; ++d)

@@ -14,9 +14,9 @@
 
 namespace play {
 
-inline constexpr uint64_t kPlayedSave = 0xd12fd954408b0a42ull;
-inline constexpr uint64_t kPlayedStates = 0xb84f693e9766ccfaull;
-inline constexpr uint64_t kLoadedGameSave = 0x00336f4116d2c409ull;
-inline constexpr uint64_t kLoadedGameStates = 0xe82abbc922f92611ull;
+inline constexpr uint64_t kPlayedSave = 0x7b07f64a195e793aull;
+inline constexpr uint64_t kPlayedStates = 0x880749d1fe0ff0b4ull;
+inline constexpr uint64_t kLoadedGameSave = 0x4a66451a103f013cull;
+inline constexpr uint64_t kLoadedGameStates = 0x9e5a58a7c5021788ull;
 
 }  // namespace play

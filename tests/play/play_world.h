@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -480,16 +481,21 @@ public:
             break;
         case 301: effects.ritualWorked = Count(kTotem) == totemsBefore_ + 1; break;
         case 480: {
-            // Prey for the hunter, made by a typed line.
-            const HexPos at = FreeHex(kCampCol + 12, kCampRow - 2, 0);
+            // Prey for the hunter, made by a typed line, beyond where the
+            // camp's guards look: a beast that comes to the camp is the
+            // guards' to fight, and the hunt would prove nothing.
+            const HexPos at = FreeHex(kCampCol + 30, kCampRow - 30, 0);
             Type(console, "add raptor " + std::to_string(at.col) + " " + std::to_string(at.row) + " 0");
             break;
         }
-        case 500:
+        case 481:
             if (BaseObject* hunter = Lowest(kMale, 1)) {
                 if (BaseObject* prey = NearestAnimal(hunter)) {
+                    hunterId_ = hunter->Id;
                     preyId_ = prey->Id;
                     preyHealth_ = prey->GetHealthRatio();
+                    huntStartDistance_ = hunter->DistanceToCell(prey->HexPosition.col, prey->HexPosition.row);
+                    hunterStart_ = hunter->HexPosition;
                     sender.SendTargetOrder(hunter, prey, 0);
                 }
             }
@@ -500,9 +506,27 @@ public:
         if (tick > 160 && tick % 50 == 0 && !effects.hutBuilt) effects.hutBuilt = HutStandsAt(site_);
         if (tick > 201 && tick % 50 == 0 && !effects.researched && tech_ > 0)
             effects.researched = tribe.researchProgress[tech_] > 0 || gs->technology->IsOwned(kPlayer, tech_);
-        if (tick > 500 && !effects.attacked && preyId_ != 0) {
+        // The prey is hurt by the hunter: the player's blow, while the hunter,
+        // gone out from its place after it, is nearer to it than any other of
+        // the player's people.
+        if (tick > 481 && !effects.attacked && preyId_ != 0) {
             BaseObject* prey = gs->FindObject(preyId_);
-            effects.attacked = !prey || prey->GetHealthRatio() < preyHealth_;
+            BaseObject* hunter = gs->FindObject(hunterId_);
+            if (prey && hunter && prey->GetHealthRatio() < preyHealth_) {
+                const auto away = [prey](BaseObject* u) {
+                    return u->DistanceToCell(prey->HexPosition.col, prey->HexPosition.row);
+                };
+                int32_t othersAway = INT32_MAX;
+                for (BaseObject* u : Units())
+                    if (u != hunter) othersAway = std::min(othersAway, away(u));
+                const int32_t walked = hunter->DistanceToCell(hunterStart_.col, hunterStart_.row);
+                effects.attacked = prey->GetLastAttackerOwner() == kPlayer && away(hunter) < othersAway && walked >= 5;
+                effects.notes += "prey hurt at tick " + std::to_string(tick) + ", the hunter " +
+                                 std::to_string(huntStartDistance_) + " then " + std::to_string(away(hunter)) +
+                                 " away after " + std::to_string(walked) + " hexes, the player's nearest other person " +
+                                 std::to_string(othersAway) + "; ";
+                preyId_ = 0;
+            }
         }
         // From tick 1000 on, a unit of the player walks somewhere near every
         // 97 ticks, through the play-on too.
@@ -590,8 +614,11 @@ private:
     HexPos site_;
     int32_t tech_ = 0;
     int32_t totemsBefore_ = 0;
+    int32_t hunterId_ = 0;
     int32_t preyId_ = 0;
     int32_t preyHealth_ = 0;
+    int32_t huntStartDistance_ = 0;
+    HexPos hunterStart_;
 };
 
 // The console of the game that plays now, for the shell link.

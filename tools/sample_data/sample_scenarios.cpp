@@ -70,23 +70,29 @@ VictoryRule MissionVictory(int32_t race, int32_t mission)
 }
 
 // The player's camp starts with guards (`everyCamp`: every camp, on a map
-// that people play against each other, so that each starts alike).
+// that people play against each other, so that each starts alike), unless
+// the camp names its own number of guards.
 std::vector<Sample> WithGuards(std::vector<Sample> samples, bool everyCamp)
 {
     for (Sample& s : samples)
         for (SampleCamp& camp : s.world.camps)
-            if (everyCamp || camp.slot == 1) camp.guards = kSampleGuards;
+            if ((everyCamp || camp.slot == 1) && camp.guards == 0) camp.guards = kSampleGuards;
     return samples;
 }
 
 std::vector<Sample> Samples()
 {
     return WithGuards({
+        // The player's camp: four pairs, every one of them on guard. Three
+        // pairs left alone were worn down by the Saurians' raids (from their
+        // camp in the north, about the third minute on) and lost before the
+        // tenth minute from about one random stream in eighty; so was a
+        // fourth pair unarmed, or rivals that raid less readily.
         {"small_valley.scn", "Small Valley",
          {2,
           {{40, 40, 18, 60}, {90, 30, 14, 90}, {100, 100, 20, 40}},
           {64, 80, 9, 0},
-          {{1, 2, 30, 96, 3}, {2, 1, 96, 60, 2}, {3, 3, 50, 20, 2}},
+          {{1, 2, 30, 96, 4, kSampleWood, kSampleStone, 8}, {2, 1, 96, 60, 2}, {3, 3, 50, 20, 2}},
           6, 8}},
         {"great_plains.scn", "Great Plains",
          {3,
