@@ -39,6 +39,15 @@ int32_t FootprintOf(BaseObject* o)
     return t ? t->FootprintRadius : 1;
 }
 
+// A guard standing at its post steps aside when asked and walks back to the
+// post as soon as it may: an object that waits for that hex to clear waits
+// for good, asking again at every decision, so it looks for a way round the
+// guard instead.
+bool GuardsItsPostThere(BaseObject& o)
+{
+    return o.GetJob() == JobId::Guard && SameCell(o.HexPosition, o.GetPostPosition());
+}
+
 }  // namespace
 
 void AnimateObject::FollowWithVehicle(bool atDistance)
@@ -345,7 +354,8 @@ void AnimateObject::ChooseStep(bool fullUpdate)
                     }
                     searchNeeded = true;
                 } else if (agreed->GetMovementClass() > 6 && FootprintOf(agreed) <= FootprintOf(this) &&
-                           agreed->GetOwner() == Owner && agreed->GetActionState() != ObjectState::Staying) {
+                           agreed->GetOwner() == Owner && agreed->GetActionState() != ObjectState::Staying &&
+                           !GuardsItsPostThere(*agreed)) {
                     Station = costly;
                     searchNeeded = false;
                     ReplanFlag = 0;

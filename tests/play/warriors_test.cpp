@@ -543,3 +543,60 @@ TEST_F(Warriors, FourHuntersSentAtAPersonOfAFarCampAllSetOff)
     std::printf("far foe: %d of %zu orders followed to the end, %d warriors stood\n", ordered, cases.size(), failures);
     DiscardLoadedWorld();
 }
+
+// Women of the small valley's camp gather at the palms, are given the guard
+// job, are sent to a post by the campfire and, on their way there, are sent
+// for their weapons. Route answers come late, as on a busy machine (the path
+// worker runs on every tenth tick only). Each of them reaches the armory and
+// takes her boomerang: none stays for good behind a guard that stands at its
+// post on her way (asked to make way, it steps aside and straight back).
+TEST_F(Warriors, WomenSentForWeaponsOnTheWayToTheirPostAllFetchThem)
+{
+    ASSERT_TRUE(LoadScenario(kScenario));
+    Game game;
+    ASSERT_TRUE(game.Start());
+    Gamestate* gs = GetGamestate();
+    GameRecord record;
+    auto playFor = [&](uint32_t ticks) {
+        for (const uint32_t end = gs->tick + ticks; gs->tick < end;) game.PlayPass(record, nullptr);
+    };
+    GetWorldTickHooks().RunPathWorkerSlice = [gs] {
+        if (gs->tick % 10 == 0)
+            if (PathWorker* worker = GetPathWorker()) worker->RunSlice(600000);
+    };
+    playFor(10);
+    std::vector<BaseObject*> women = Own(kFemale);
+    ASSERT_GE(women.size(), 4u);
+    women.resize(4);
+    for (BaseObject* o : women) ASSERT_TRUE(GiveJob(o, JobId::Gather));
+    playFor(2);
+    // The palms nearest the camp: the first hex where the pointer offers
+    // the women its use.
+    HexPos palm = NoPosition();
+    for (int32_t i = 0; i < 2000 && palm == NoPosition(); ++i) {
+        const HexPos at = HexMap::ComputeSpiralHex(kCampCol, kCampRow, 0, i);
+        const HexCell* cell = GetHexMap()->GetCell(at.col, at.row);
+        if (!cell || cell->Item() == 0) continue;
+        const HexPos hex(at.col, at.row, cell->Height());
+        if (CursorOrder(women[0], nullptr, hex).kind == ClickOrderKind::UseHex) palm = hex;
+    }
+    ASSERT_NE(palm, NoPosition());
+    play::Click(women, nullptr, palm);
+    playFor(500);
+    for (BaseObject* o : women) ASSERT_TRUE(GiveJob(o, JobId::Guard));
+    const std::vector<BaseObject*> fires = Own(ToUnderlying(ObjectTypeId::Campfire));
+    ASSERT_FALSE(fires.empty());
+    playFor(5);
+    play::Click(women, nullptr, HexAt(fires.front()->HexPosition, 3));
+    playFor(12);
+    int pressed = 0;
+    for (BaseObject* o : women) pressed += PressWeaponButton(o);
+    EXPECT_EQ(pressed, 4);
+    playFor(500);
+    GetWorldTickHooks().RunPathWorkerSlice = nullptr;
+    for (BaseObject* o : women)
+        EXPECT_EQ(o->GetItem(), ToUnderlying(ItemKind::Boomerang))
+            << "woman " << o->Id << " stands at " << o->HexPosition.col << "," << o->HexPosition.row << " on her way to "
+            << o->GetDestination().col << "," << o->GetDestination().row;
+    DiscardLoadedWorld();
+}
