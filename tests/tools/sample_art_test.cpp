@@ -262,6 +262,36 @@ TEST(SampleArt, EachRaceAndAnimalSpeciesHasAPictureOfItsOwn)
     EXPECT_GT(rex.height, ExtentOf(pictures[0]).height);
 }
 
+// Every body a creature leaves when it dies, and the bones it decays to,
+// lie on the ground: a Saurian's remains keep the Saurians' category, and
+// drawn upright they read as a living Saurian nobody can click or strike.
+TEST(SampleArt, EveryRemainsPictureLiesOnTheGround)
+{
+    ObjectTypeTable rules;
+    rules.SetDefaults();
+    rules.RunSetups(false, false);
+    std::vector<int> remains;
+    for (int type = 0; type < kObjectTypeCount; ++type) {
+        const ObjectType& t = rules.Type(type);
+        if (!t.TypeFlags.LeavesCorpse) continue;
+        for (int left : {int(t.CorpseType), int(t.SkeletonType)})
+            if (std::find(remains.begin(), remains.end(), left) == remains.end()) remains.push_back(left);
+    }
+    // The people's, the Saurians', the raptors' and the T-rex's.
+    ASSERT_GE(remains.size(), 8u);
+    TypeImages art(remains);
+    for (int type : remains) {
+        const AnimationRecord& a = art.table.Type(type).Animations[0];
+        ASSERT_GT(a.Frames, 0) << "type " << type;
+        for (int frame = 0; frame < a.Frames; ++frame) {
+            const Extent e = ExtentOf(art.Draw(type, 0, frame));
+            EXPECT_GT(e.pixels, 20) << "type " << type << " shows nothing";
+            EXPECT_LE(e.height, 20) << "type " << type << " frame " << frame << " stands " << e.height << " high";
+            EXPECT_GT(e.width, 2 * e.height) << "type " << type << " frame " << frame;
+        }
+    }
+}
+
 TEST(SampleArt, ASiteShowsItsStagesAndIsNeitherAHouseNorAPerson)
 {
     // The Cromagnon hut: its four stages of construction (animation 21),

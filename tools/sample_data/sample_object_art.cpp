@@ -792,6 +792,16 @@ TypeLook LookOfType(const ObjectType& t, int type)
     // with a speed of their own (the carvers); rafts and engines move, and
     // are drawn in their own shapes no wider than a person.
     const bool building = t.BaseSpeed == 0 || (IsStructureCategory(category) && t.MovementClass < 7);
+    // Remains lie on the ground whatever category they keep: a Saurian's
+    // decaying body and skeleton stay in the Saurians' category, and drawn
+    // by it they would stand like a living Saurian nobody can click.
+    if (type >= ToUnderlying(ObjectTypeId::Decaying) && type <= ToUnderlying(ObjectTypeId::TRexSkeleton)) {
+        l.look = type % 2 == 0 ? Look::Remains : Look::Bones;
+        l.large = type >= ToUnderlying(ObjectTypeId::DecayingTRex);
+        l.width = l.large ? 60 : type >= ToUnderlying(ObjectTypeId::DecayingRaptor) ? 34 : 26;
+        l.height = l.large ? 20 : 12;
+        return l;
+    }
     if (IsTribeMemberCategory(category)) {
         l.look = Look::Member;
         l.race = category;
@@ -815,13 +825,6 @@ TypeLook LookOfType(const ObjectType& t, int type)
     case ToUnderlying(ObjectTypeId::Signpost):
     case ToUnderlying(ObjectTypeId::MarkerPost): l.look = Look::Post, l.width = 14, l.height = 26; return l;
     default: break;
-    }
-    if (type >= ToUnderlying(ObjectTypeId::Decaying) && type <= ToUnderlying(ObjectTypeId::TRexSkeleton)) {
-        l.look = type % 2 == 0 ? Look::Remains : Look::Bones;
-        l.large = type >= ToUnderlying(ObjectTypeId::DecayingTRex);
-        l.width = l.large ? 60 : type >= ToUnderlying(ObjectTypeId::DecayingRaptor) ? 34 : 26;
-        l.height = l.large ? 20 : 12;
-        return l;
     }
     if (IsStructureCategory(category) || (building && t.TypeFlags.IsConstruction)) {
         l.look = Look::Building;
