@@ -5,6 +5,8 @@
 #include "core/byte_io.h"
 #include "core/log.h"
 #include "files/scenario_rules.h"
+#include "objects/object_category.h"
+#include "world/object_list.h"
 #include "world/tribe.h"
 
 #include <string>
@@ -312,6 +314,54 @@ TEST_F(AiCensusTest, ASavedThreatCensusLoadsAndRunsOnOrIsRefusedWhole)
         AiPlayer back(2, 0, 2);
         ByteReader reread(saved);
         EXPECT_TRUE(back.Read(reread));
+    }
+}
+
+// A Saurian's remains keep the Saurians' category, as the Saurian corpse and
+// skeleton types do; they still count nowhere as a living Saurian: on death
+// they leave their owner, the player's list and the map's sectors, so the
+// census, the tribe's counts, selection and the nearby searches pass them by
+// at every stage of their decay.
+TEST_F(AiCensusTest, ASaurianRemainsCountNowhereAsALivingSaurian)
+{
+    Make(45, 2, 40, 40);  // Saurian carver
+    StaticObject* living = Member(10, 2, 42, 40, 3);
+    StaticObject* dead = Member(10, 2, 44, 40, 3);
+    ASSERT_TRUE(living && dead);
+    Tribe* tribe = gs->GetTribe(2);
+    PlayerObjectList* own = gs->GetPlayerList(2);
+    ASSERT_TRUE(tribe && own);
+    auto inSector = [&](BaseObject* o) {
+        for (BaseObject* s = map.NextObjectInSector(nullptr, 44, 40, 0, 0); s; s = map.NextObjectInSector(s, 44, 40, 0, 0))
+            if (s == o) return true;
+        return false;
+    };
+    ai->TakeCensus();
+    EXPECT_EQ(ai->civilianCount, 2);
+    EXPECT_TRUE(inSector(dead));
+
+    dead->Damage = 10 * int32_t(dead->GetStrength(false));
+    dead->Update(true);  // the destruction sequence
+    ASSERT_NE(dead->GetCorpseAge(), 0);
+    struct Stage {
+        int32_t age;
+        int32_t type;
+    };
+    for (const Stage& s : {Stage{1, 10}, Stage{64, 132}, Stage{256, 133}}) {
+        SCOPED_TRACE(s.age);
+        dead->SetCorpseAge(s.age);
+        ASSERT_EQ(dead->Type, s.type);
+        EXPECT_EQ(dead->GetCategory(), ObjectCategory::Saurian);
+        EXPECT_EQ(dead->GetOwner(), -1);
+        EXPECT_EQ(dead->GetLastOwner(), 2);
+        EXPECT_FALSE(own->Holds(dead));
+        EXPECT_FALSE(inSector(dead));
+        EXPECT_FALSE(dead->CanBeSelected(false, false));
+        EXPECT_FALSE(dead->CanTakeOrders(false));
+        ai->TakeCensus();
+        EXPECT_EQ(ai->civilianCount, 1);
+        tribe->RecountStatistics(false);
+        EXPECT_EQ(tribe->CountMembers(), 1);
     }
 }
 
