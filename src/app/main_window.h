@@ -138,8 +138,13 @@ public:
     // The hex item whose picture is drawn under the point, searching nine
     // rings around the hex under it; false when none.
     bool PickHexItem(int32_t x, int32_t y, HexPos* hex, int32_t* item);
-    // The object's box on screen (left, top, right, bottom); false for null.
+    // The object's box on screen (left, top, right, bottom); false for null
+    // and for an object the view's drawing pass does not reach (its box is
+    // where it was last drawn, not where it stands).
     bool GetObjectScreenRect(int32_t* rect, BaseObject* object) const;
+    // Whether the view's drawing pass reaches the object: its box meets the
+    // view's world box (true while no view has been laid out).
+    static bool IsInDrawnView(BaseObject* object);
     // Whether the object's screen box meets the rectangle (touching counts).
     bool ObjectInRect(int32_t left, int32_t top, int32_t right, int32_t bottom, BaseObject* object) const;
     // The same for a drag box given by two corners in any order; a box

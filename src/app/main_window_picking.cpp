@@ -223,9 +223,29 @@ bool MainWindow::PickHexItemAt(int32_t x, int32_t y, HexPos* hex, int32_t* item)
     return false;
 }
 
+bool MainWindow::IsInDrawnView(BaseObject* object)
+{
+    const DisplayManager* display = DisplayManager::Get();
+    if (!display || display->visibleHexes[0] < 0) return true;
+    // The box the view's drawing pass asks for: a companion picture is
+    // drawn with its holder.
+    const BaseObject* drawn = object;
+    if (object->Type == ObjectTypeId::FirstCompanion || object->Type == ObjectTypeId::SecondCompanion) {
+        if (!object->LinkedObject) return false;
+        drawn = object->LinkedObject;
+    }
+    const int32_t* view = display->visibleWorldBox;
+    const int32_t* box = drawn->BoundingBox;
+    return box[0] <= view[2] && box[2] >= view[0] && box[1] <= view[3] && box[3] >= view[1];
+}
+
 bool MainWindow::GetObjectScreenRect(int32_t* rect, BaseObject* object) const
 {
     if (!rect || !object) return false;
+    // An object out of the drawn view keeps the place its picture had when
+    // it was last drawn, before the view moved away: that is not where it
+    // is, and must not take clicks or the pointer there.
+    if (!IsInDrawnView(object)) return false;
     object->GetSpriteRect(rect);
     const ViewPlacement v = GetViewPlacement();
     rect[0] += v.left;

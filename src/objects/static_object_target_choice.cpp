@@ -212,7 +212,10 @@ void StaticObject::ChooseNextTask()
             SetAttackTarget(best);
         }
     }
-    if (AttackTarget && AttackTarget != entryTarget) {
+    // A new foe is taken on; so is the one an idle object holds already (a
+    // guard armed for distance walks back to its post with the foe it took
+    // on the way, and would stand there under its blows).
+    if (AttackTarget && (AttackTarget != entryTarget || Activity == ActivityId::None)) {
         SetActivity(ToUnderlying(ActivityId::Attack));
         SetRaftCrew(false);
     }

@@ -402,3 +402,44 @@ TEST_F(DragSelectionTest, ARightClickEndsPlacementAndDropsThePendingRitual)
     EXPECT_EQ(window.placementMode, 0);
     EXPECT_EQ(gs->pendingSpell, 0);
 }
+
+// A unit the view has moved away from (the minimap jumped the view, a
+// hotkey centred it elsewhere) keeps the screen box it was last drawn in:
+// that place shows other ground now, so neither the pointer nor a drag box
+// finds the unit there; a unit the view shows is found in its box.
+TEST_F(DragSelectionTest, AUnitTheViewHasLeftIsNotFoundWhereItWasLastDrawn)
+{
+    display.viewWorldRect = {2100, 1200, 2100 + 448, 1200 + 448};
+    display.ComputeVisibleHexes();
+    const int32_t* view = display.visibleWorldBox;
+    ASSERT_LT(view[0], view[2]);
+    const int32_t shown[4] = {view[0] + 100000, view[1] + 100000, view[0] + 140000, view[1] + 160000};
+    const int32_t away[4] = {view[2] + 400000, view[3] + 400000, view[2] + 440000, view[3] + 460000};
+    Unit& here = Add(1, 300, 200);
+    Unit& left = Add(2, 400, 300);
+    std::memcpy(here.BoundingBox, shown, sizeof shown);
+    std::memcpy(left.BoundingBox, away, sizeof away);
+    here.SetSelected(true, true);
+    left.SetSelected(true, true);
+    window.selectedCount = 2;
+    struct Case {
+        const char* what;
+        Unit* unit;
+        bool found;
+    } const cases[] = {{"in the view", &here, true}, {"left behind", &left, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t x = c.unit->ScreenPos[0] + kViewLeft + 5, y = c.unit->ScreenPos[1] + kViewTop + 5;
+        window.pointerX = x;
+        window.pointerY = y;
+        // The pointer on a selected unit's box is on its icon (no order).
+        EXPECT_EQ(window.IsPointerOnUnitIcon(c.unit), c.found);
+        EXPECT_EQ(window.ObjectInScreenRect(x - 8, y - 8, x + 8, y + 8, c.unit), c.found);
+    }
+    // A drag over both boxes catches only the unit the view shows.
+    here.SetSelected(false, true);
+    left.SetSelected(false, true);
+    window.selectedCount = 0;
+    Drag(290, 190, 420, 320);
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1}));
+}

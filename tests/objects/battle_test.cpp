@@ -17,6 +17,7 @@
 #include "objects/item_kind.h"
 #include "objects/object_state.h"
 #include "objects/order_code_id.h"
+#include "objects/task_code_id.h"
 
 using namespace objworld;
 using testtypes::kCampfire;
@@ -211,6 +212,86 @@ TEST_F(BattleTest, AHitCarrierAmongStrongerFoesRunsForItsCampfireAndItsFriendsAn
     EXPECT_GT(carrier->GetDamage(), 0);
     EXPECT_TRUE(fled) << "it turns north, toward its campfire";
     EXPECT_TRUE(answered) << "the hunter comes at one of the attackers";
+}
+
+// A ground click given in a fight, plain or forced (the Alt key's flag): an
+// order waits while a blow is swung, as its command does, then a hunter
+// walks off; at a plain click the first blow it takes turns it back on its
+// attacker and the walk is forgotten, at a forced one it walks on whatever
+// strikes it and strikes nobody.
+TEST_F(BattleTest, AHunterOrderedOutOfAFightTurnsBackWhenStruckUnlessTheOrderIsForced)
+{
+    for (const int32_t mode : {0, 1}) {
+        SCOPED_TRACE(mode == 0 ? "a plain click" : "a forced click");
+        for (AnimateObject* u : units) u->TakeDamage(kMaxDamage, nullptr, 0, 0);
+        units.clear();
+        AnimateObject* hunter = Unit(HexPos(40, 40, 0), 1, kClub);
+        AnimateObject* foe = Unit(HexPos(40, 42, 0), 2, kClub);
+        ASSERT_TRUE(hunter && foe);
+        foe->Strength = 20;
+        ASSERT_EQ(hunter->OrderActOn(foe, 0, true), OrderResultId::Done);
+        ASSERT_EQ(foe->OrderActOn(hunter, 0, true), OrderResultId::Done);
+        for (int t = 0; t < 30; ++t) Tick();
+        ASSERT_EQ(hunter->GetAttackTarget(), foe) << "they fight";
+        const HexPos goal(40, 20, 0);
+        int waited = 0;
+        while (hunter->OrderMoveTo(goal, mode, true) == OrderResultId::NotNow && waited < 20) {
+            Tick();
+            ++waited;
+        }
+        ASSERT_LT(waited, 20) << "the order is taken once the blow is swung";
+        ASSERT_EQ(hunter->GetTaskCode(), TaskCodeId::Move);
+        // What it does until it reaches the place (where a forced order
+        // ends, and it may take on a foe that followed it).
+        bool struck = false, turned = false;
+        for (int t = 0; t < 150 && Alive(hunter) && hunter->DistanceToCell(goal.col, goal.row) > 1; ++t) {
+            Tick();
+            struck = struck || hunter->GetActionState() == ObjectState::Strike;
+            turned = turned || (hunter->GetAttackTarget() == foe && hunter->GetTaskCode() != TaskCodeId::Move);
+        }
+        if (mode == 0) {
+            EXPECT_TRUE(turned) << "a blow turns it back on the foe";
+            EXPECT_TRUE(struck);
+            EXPECT_GT(hunter->DistanceToCell(goal.col, goal.row), 10) << "it stays in the fight";
+        } else {
+            EXPECT_FALSE(turned);
+            EXPECT_FALSE(struck) << "it strikes nobody on its way";
+            EXPECT_LE(hunter->DistanceToCell(goal.col, goal.row), 1) << "it reaches the place";
+        }
+    }
+}
+
+// A guard keeps its post where it was last sent: one armed for distance sent
+// past foes takes the one that strikes it as its target but walks on to its
+// new post, and there it shoots at that foe (it does not stand idle with the
+// foe in hand while the foe clubs it).
+TEST_F(BattleTest, AnArcherGuardSentPastFoesWalksOnToItsPostBeforeItShoots)
+{
+    AnimateObject* guard = Unit(HexPos(40, 60, 0), 1, kBow, 14);
+    std::vector<AnimateObject*> foes;
+    for (int i = 0; i < 2; ++i) foes.push_back(Unit(HexPos(37 + 6 * i, 46, 0), 2, kClub));
+    ASSERT_TRUE(guard && foes[0] && foes[1]);
+    guard->Strength = 30;
+    const HexPos post(40, 36, 0);
+    ASSERT_EQ(guard->OrderMoveTo(post, 0, true), OrderResultId::Done);
+    bool targeted = false, shotOnTheWay = false, arrived = false, shotThere = false;
+    for (int t = 0; t < 300 && Alive(guard); ++t) {
+        const uint8_t before = guard->GetAttackCooldown();
+        Tick();
+        const bool shot = guard->GetAttackCooldown() > before;
+        arrived = arrived || guard->DistanceToCell(post.col, post.row) == 0;
+        if (!arrived) {
+            targeted = targeted || guard->GetAttackTarget() != nullptr;
+            shotOnTheWay = shotOnTheWay || shot;
+        } else {
+            shotThere = shotThere || shot;
+        }
+    }
+    EXPECT_GT(guard->GetDamage(), 0) << "the foes strike it on its way";
+    EXPECT_TRUE(targeted) << "it takes a foe as its target";
+    EXPECT_FALSE(shotOnTheWay);
+    EXPECT_TRUE(arrived);
+    EXPECT_TRUE(shotThere) << "at its post it shoots";
 }
 
 TEST_F(BattleTest, TwoRunsFromTheSameStartEndAlike)

@@ -14,9 +14,9 @@
 
 namespace play {
 
-inline constexpr uint64_t kPlayedSave = 0x7b07f64a195e793aull;
-inline constexpr uint64_t kPlayedStates = 0x880749d1fe0ff0b4ull;
-inline constexpr uint64_t kLoadedGameSave = 0x4a66451a103f013cull;
-inline constexpr uint64_t kLoadedGameStates = 0x9e5a58a7c5021788ull;
+inline constexpr uint64_t kPlayedSave = 0xf505fe3c770477ccull;
+inline constexpr uint64_t kPlayedStates = 0x5168f684e2499aabull;
+inline constexpr uint64_t kLoadedGameSave = 0x716c6bc8c217bd9aull;
+inline constexpr uint64_t kLoadedGameStates = 0xd35fb4fadecf0555ull;
 
 }  // namespace play
