@@ -84,7 +84,11 @@ bool PathWorker::Enqueue(int32_t id, uint8_t aiIndex)
     // Dropping reads only the world, so every machine drops the same entries
     // and answers alike.
     DropWithdrawnLocked();
-    if (count_ >= kPathQueueSize) return false;
+    // A unit already queued takes no new room, so a full queue accepts it
+    // too. Refused, it would offer itself again every tick with a newer
+    // request number, and in a network game every answer would then arrive
+    // stale, a few ticks late: the unit would stand for good, and its entry
+    // with it would keep the queue full for everyone else.
     if (const int32_t at = FindLocked(id); at >= 0) {
         // A newer request of a unit whose older one this machine answered
         // already: search it again (local bookkeeping only).
@@ -92,6 +96,7 @@ bool PathWorker::Enqueue(int32_t id, uint8_t aiIndex)
         if (answered_[at] && unit && PathRequestNumber(unit) != answeredNumber_[at]) answered_[at] = false;
         return true;
     }
+    if (count_ >= kPathQueueSize) return false;
     ids_[count_] = id;
     aiIndexes_[count_] = aiIndex;
     answered_[count_] = false;

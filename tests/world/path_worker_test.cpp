@@ -118,6 +118,38 @@ TEST_F(PathWorkerTest, QueueHoldsFiftyDistinctUnitsAndDropsWithdrawnOnes)
     EXPECT_EQ(worker->QueuedId(kPathQueueSize - 2), 51);
 }
 
+// A queued unit whose request was answered, but whose answer has not yet
+// executed (in a network game it comes a few ticks later, through the host),
+// asks anew (its destination moved, say) while the queue is full. Refused,
+// it would offer itself every tick with a newer request number, so every
+// answer would arrive stale and it would stand for good, its entry keeping
+// the queue full. It holds its place instead, and the answer to its new
+// request reaches it.
+TEST_F(PathWorkerTest, AQueuedUnitAskingAnewIsAcceptedByAFullQueueAndGetsItsRoute)
+{
+    SetPathWorker(worker.get());
+    PathTestUnit& unit = Waiting(9, {20, 60}, {20, 69});
+    unit.TaskGeneration = 5;
+    HandToWorker(unit);
+    SliceUntilSent(*worker, 1);  // the first answer travels
+    for (int32_t id = 100; worker->Count() < kPathQueueSize; ++id) HandToWorker(Waiting(id, {40, 60}, {40, 66}));
+
+    unit.SetWaitingForRoute(false);  // a new destination drops the route asked for
+    unit.SetRouteRequestPending(true);
+    unit.BumpTaskGeneration();
+    EXPECT_TRUE(worker->Enqueue(9, 0));
+    EXPECT_EQ(worker->Count(), kPathQueueSize);
+    unit.SetRouteRequestPending(false);
+    unit.SetWaitingForRoute(true);
+
+    SliceUntilSent(*worker, kPathQueueSize + 1);
+    ExecuteTurn();
+    ASSERT_EQ(unit.taken.size(), 1u);
+    EXPECT_EQ(Parse(unit.taken[0]).serial, 6);
+    EXPECT_EQ(Parse(unit.taken[0]).result, kPathFound);
+    EXPECT_EQ(worker->Count(), 0);
+}
+
 TEST_F(PathWorkerTest, RouteTravelsAsCommand1008AndReachesTheUnit)
 {
     SetPathWorker(worker.get());
