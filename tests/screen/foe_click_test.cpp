@@ -1,16 +1,18 @@
-// A guard of the player's, armed and selected in the real window, and rival
-// Saurians beside it: with the pointer on a Saurian's drawn body the pointer
-// shows the attack, also where the Saurian stands in front of the guard's
-// own box, and the click there sets the guard on it (a builder, it fights
-// nobody by itself: the Saurian strikes back and the message strip says the
-// tribe is under attack). Then the Saurians fight and move round the guard,
-// and one is clicked where the pointer follows it.
+// A guard of the player's, armed and selected in the real window, and a
+// rival of each race beside it, each of a tribe of its own: a Neanderthal a
+// row in front, its head drawn over the guard's body inside the guard's box
+// (the box that is the selected unit's icon, where nothing else is drawn
+// over it), a Cromagnon a column to the left and a Saurian a column to the
+// right. With the pointer on each one's drawn picture the pointer shows the
+// attack, and the click there fells that one and nobody else: every rival
+// is left one hit point, and the guard, set to build, strikes nobody by
+// itself. Where the Saurian fell its remains lie, once its body has turned
+// into them: no standing Saurian is drawn there.
 //
 // The scene is set with the console on an open plain. Every wait takes
 // pictures until the screen shows what it waits for, up to a deadline that
 // only bounds a hang; nothing sleeps, and no verdict depends on how fast
-// pictures come: a foe that walks on is followed until a picture shows the
-// attack pointer over it.
+// pictures come.
 #include "screen/screen_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,6 +34,9 @@ constexpr uint32_t kMenuBrown = 0x734929;
 // The attack pointer of the sample cursor art: a red cross centred on the
 // pointer, each arm at least four pixels long.
 constexpr uint32_t kCrossRed = 0xF72921;
+
+using Point = std::pair<int, int>;
+using Points = std::vector<Point>;
 
 class FoeClick : public ScreenFixture {
 protected:
@@ -48,17 +52,19 @@ protected:
     }
 };
 
+bool Differs(uint32_t a, uint32_t b) { return !NearColour(a, b, 8); }
+
 // The pixels of `area` that differ between two pictures.
-std::vector<std::pair<int, int>> Changed(const Frame& a, const Frame& b, const Rect& area)
+Points Changed(const Frame& a, const Frame& b, const Rect& area)
 {
-    std::vector<std::pair<int, int>> out;
+    Points out;
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
-            if (a.At(x, y) != b.At(x, y)) out.emplace_back(x, y);
+            if (Differs(a.At(x, y), b.At(x, y))) out.emplace_back(x, y);
     return out;
 }
 
-Rect Bounds(const std::vector<std::pair<int, int>>& points)
+Rect Bounds(const Points& points)
 {
     Rect r{1 << 20, 1 << 20, -(1 << 20), -(1 << 20)};
     for (const auto& [x, y] : points) {
@@ -70,7 +76,7 @@ Rect Bounds(const std::vector<std::pair<int, int>>& points)
 
 // The centre of the attack pointer drawn about (x, y) (the cross's arms,
 // at least three pixels of each), or nothing where it is not drawn.
-std::optional<std::pair<int, int>> AttackPointerNear(const Frame& f, int x, int y)
+std::optional<Point> AttackPointerNear(const Frame& f, int x, int y)
 {
     for (int cy = y - 2; cy <= y + 2; ++cy)
         for (int cx = x - 2; cx <= x + 2; ++cx) {
@@ -78,52 +84,48 @@ std::optional<std::pair<int, int>> AttackPointerNear(const Frame& f, int x, int 
             for (int k = 1; k <= 3; ++k)
                 for (int sx : {-1, 1})
                     for (int sy : {-1, 1}) red += NearColour(f.At(cx + sx * k, cy + sy * k), kCrossRed, 24) ? 1 : 0;
-            if (red >= 11) return std::pair{cx, cy};
+            if (red >= 11) return Point{cx, cy};
         }
     return std::nullopt;
 }
 
-// The middle of the densest part of `points` inside `area`: of the points
-// with nearly the most of them within three, the nearest to `near`.
-std::optional<std::pair<int, int>> Densest(const std::vector<std::pair<int, int>>& points, const Rect& area,
-                                           std::pair<int, int> near = {0, 0})
+// Of `points`, the one with the most of them in the 5 x 5 square around it.
+std::optional<Point> Thickest(const Points& points)
 {
-    std::set<std::pair<int, int>> in;
-    for (const auto& p : points)
-        if (area.Contains(p.first, p.second)) in.insert(p);
-    std::map<std::pair<int, int>, int> density;
+    const std::set<Point> in(points.begin(), points.end());
+    std::optional<Point> best;
     int most = 0;
-    for (const auto& [x, y] : in) {
+    for (const auto& [x, y] : points) {
         int n = 0;
-        for (int j = -3; j <= 3; ++j)
-            for (int i = -3; i <= 3; ++i) n += in.count({x + i, y + j}) ? 1 : 0;
-        density[{x, y}] = n;
-        most = std::max(most, n);
-    }
-    if (most <= 20) return std::nullopt;
-    std::optional<std::pair<int, int>> best;
-    int nearest = 0;
-    for (const auto& [p, n] : density) {
-        const int d = std::abs(p.first - near.first) + std::abs(p.second - near.second);
-        if (n >= most - 4 && (!best || d < nearest)) best = p, nearest = d;
+        for (int j = -2; j <= 2; ++j)
+            for (int i = -2; i <= 2; ++i) n += in.count({x + i, y + j}) ? 1 : 0;
+        if (n > most) best = Point{x, y}, most = n;
     }
     return best;
 }
 
-// The Saurians' bright green (their tribe's colour in the sample art).
-bool SaurianColour(uint32_t p) { return NearColour(p, 0x21FB00, 24); }
+// One rival: what the console makes, where its picture is and which
+// colours are its own.
+struct Foe {
+    const char* name;
+    const char* keyword;
+    int tribe;
+    int dcol, drow;   // from the guard's hex
+    Points pixels;    // its picture, where it changed the screen
+    Frame shown;      // the settled picture once it stood there
+    std::set<uint32_t> own;  // colours of its picture nobody else's has
+    Rect upper;       // its box above the knees, a little narrowed
+    size_t standing = 0;     // its own colours counted there while it stands
+};
 
-// The pixels of `area` that `colour` accepts.
-std::vector<std::pair<int, int>> Where(const Frame& f, const Rect& area, bool (*colour)(uint32_t))
+// The pixels of the foe's upper box in its own colours: its body where it
+// stands, few once it lies on the ground.
+size_t OwnColoursUp(const Frame& f, const Foe& foe)
 {
-    std::vector<std::pair<int, int>> out;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            if (colour(f.At(x, y))) out.emplace_back(x, y);
-    return out;
+    return CountWhere(f, foe.upper, [&](uint32_t p) { return foe.own.count(p) != 0; });
 }
 
-TEST_F(FoeClick, ClicksOnSauriansBesideTheGuardAttackThem)
+TEST_F(FoeClick, EachFoeClickedBesideTheGuardIsAttackedAndFalls)
 {
     LayoutProbe probe(data);
     ASSERT_TRUE(probe.Ready());
@@ -146,137 +148,212 @@ TEST_F(FoeClick, ClicksOnSauriansBesideTheGuardAttackThem)
     // plain, explored and brought into view.
     const int col = plains->mapWidth / 2 + 10, row = plains->mapHeight / 2 + 25;
     const Rect view = layout.view;
+    const auto park = [&] { PointAt(view.right - 8, view.bottom - 8); };
     Console("vorlon 1");
     // The view's corner hex: the spot's hex lies ten columns right of it,
     // and 25 rows down less its ground height.
     Console("view " + std::to_string(col - 10) + " " + std::to_string(row - 25));
-    PointAt(view.right - 8, view.bottom - 8);
+    park();
     const Frame empty = WaitSettled("03_view", [&](const Frame& f) {
         return f.ChangedShare(loaded, view) > 0.3 && GrassShare(f, Without(view, 120)) > 0.9;
     });
     ASSERT_FALSE(empty.Empty()) << "the plain's middle is not open grass";
+    const Rect spot = Around(view.left + 210, view.top + 250, 70, 130);
 
-    // The guard, a Cromagnon man with a bow.
-    const std::string at = " " + std::to_string(col) + " " + std::to_string(row);
-    Console("add cm" + at + " 1");
+    const auto hex = [&](int dcol, int drow, int tribe) {
+        return " " + std::to_string(col + dcol) + " " + std::to_string(row + drow) + " " + std::to_string(tribe);
+    };
+
+    // The guard, a Neanderthal with a club, that strikes a foe beside it
+    // from where it stands.
+    Console("add nm" + hex(0, 0, 1));
     Console("weapons");
-    // Where the spot's hex stands: ten columns right of the view's corner,
-    // some rows down by its ground height.
-    const Rect spot = Around(view.left + 210, view.top + 250, 60, 130);
     const Frame guardShown = WaitSettled("04_guard", [&](const Frame& f) { return Changed(empty, f, spot).size() > 40; });
     ASSERT_FALSE(guardShown.Empty());
-    const std::vector<std::pair<int, int>> guardPixels = Changed(empty, guardShown, spot);
+    const Points guardPixels = Changed(empty, guardShown, spot);
     const Rect guard = Bounds(guardPixels);
     Say("guard drawn in %s", Describe(guard).c_str());
     ASSERT_LE(guard.Width(), 40);
     ASSERT_LE(guard.Height(), 50);
-    std::set<uint32_t> notFoe;
-    for (int y = view.top; y < view.bottom; ++y)
-        for (int x = view.left; x < view.right; ++x) notFoe.insert(guardShown.At(x, y));
 
-    // Selected with a click on its picture: the side bar shows it.
-    ClickAt(CentreX(guard), CentreY(guard));
-    PointAt(view.right - 8, view.bottom - 8);
-    const Frame selected = WaitSettled("05_selected", [&](const Frame& f) {
-        return f.ChangedShare(guardShown, layout.sideBar) > 0.05;
-    });
+    // Selected with a click on its picture, the side bar shows it; set to
+    // build, it strikes nobody by itself: a foe it strikes is one a click
+    // sent it against.
+    const auto selectGuard = [&](const std::string& name, const Frame& now, const Points& where) {
+        const std::optional<Point> on = Thickest(where);
+        if (!on) return Frame{};
+        ClickAt(on->first, on->second);
+        park();
+        return WaitSettled(name, [&](const Frame& f) { return f.ChangedShare(now, layout.sideBar) > 0.05; });
+    };
+    const Frame selected = selectGuard("05_selected", guardShown, guardPixels);
     ASSERT_FALSE(selected.Empty());
-    // Set to build, it goes out against nobody by itself: a foe it fights
-    // is one the click sent it against.
     const Rect buildJob = layout.jobButtons[3];
     ClickOn(buildJob);
-    PointAt(view.right - 8, view.bottom - 8);
+    park();
     const Frame building = WaitSettled("05_build_job", [&](const Frame& f) { return f.ChangedShare(selected, buildJob) > 0.05; });
     ASSERT_FALSE(building.Empty());
-    for (int y = view.top; y < view.bottom; ++y)
-        for (int x = view.left; x < view.right; ++x) notFoe.insert(selected.At(x, y));
 
-    // Rival Saurians, added where they stand still until the first click
-    // sets off a fight: one a row in front of the guard, its picture over
-    // the guard's lower half and the guard's box, and one a column beside
-    // it. Where each one's picture is, the pictures before and after it came
-    // into the world tell.
-    Frame before = building;
-    const struct {
-        const char* name;
-        int dcol, drow;
-        Rect aim;  // where the pointer goes on its body
-    } foes[] = {
-        {"front_in_guard_box", 0, 1, Rect{guard.left, guard.bottom - 10, guard.right, guard.bottom}},
-        {"beside", 1, 0, Rect{guard.right + 4, guard.top, guard.right + 30, guard.bottom + 12}},
+    Foe foes[] = {
+        {"in_front_in_guard_box", "nm", 2, 0, 1, {}, {}, {}, {}},
+        {"cromagnon_beside", "cm", 3, -1, 0, {}, {}, {}, {}},
+        {"saurian_beside", "sar", 4, 1, 0, {}, {}, {}, {}},
     };
-    std::vector<std::pair<int, int>> aims;
-    for (const auto& foe : foes) {
-        Console("add sar " + std::to_string(col + foe.dcol) + " " + std::to_string(row + foe.drow) + " 2");
-        const Frame shown = WaitSettled("06_" + std::string(foe.name),
-                                        [&](const Frame& f) { return Changed(before, f, spot).size() > 40; });
-        ASSERT_FALSE(shown.Empty());
-        const std::optional<std::pair<int, int>> aim = Densest(Changed(before, shown, spot), foe.aim);
-        ASSERT_TRUE(aim.has_value()) << foe.name << ": the Saurian is not drawn in " << Describe(foe.aim);
-        aims.push_back(*aim);
-        before = shown;
+    Frame before = building;
+    for (Foe& foe : foes) {
+        Console("add " + std::string(foe.keyword) + hex(foe.dcol, foe.drow, foe.tribe));
+        // Where its hex is drawn: a row is 12 pixels, a column 21, and odd
+        // columns lie half a row lower. Only what changed there is its
+        // picture (the guard turns its head to a foe that comes).
+        const int x = CentreX(guard) + 21 * foe.dcol;
+        const int feet = guard.bottom + 12 * foe.drow + 6 * ((col + foe.dcol) % 2 - col % 2);
+        const Rect place{x - 11, feet - 36, x + 11, feet + 2};
+        foe.shown = WaitSettled("06_" + std::string(foe.name), [&](const Frame& f) { return Changed(before, f, place).size() > 40; });
+        ASSERT_FALSE(foe.shown.Empty());
+        foe.pixels = Changed(before, foe.shown, place);
+        const Rect box = Bounds(foe.pixels);
+        Say("%s drawn in %s", foe.name, Describe(box).c_str());
+        ASSERT_GE(box.Height(), 20) << foe.name << " does not stand";
+        foe.upper = Rect{box.left + 3, box.top, box.right - 3, box.bottom - 14};
+        before = foe.shown;
     }
-    // The pointer on each one's body shows the attack.
-    for (size_t i = 0; i < aims.size(); ++i) {
+    // Each one's own colours: in its picture, and neither in the ground, the
+    // guard's or another's picture, nor the dark outlines every picture has.
+    std::set<uint32_t> common;
+    for (int y = spot.top; y < spot.bottom; ++y)
+        for (int x = spot.left; x < spot.right; ++x) common.insert(empty.At(x, y));
+    for (const auto& [x, y] : guardPixels) common.insert(guardShown.At(x, y));
+    for (Foe& foe : foes) {
+        std::set<uint32_t> mine;
+        for (const auto& [x, y] : foe.pixels) {
+            const uint32_t p = foe.shown.At(x, y);
+            if ((p >> 16 & 0xFF) < 60 && (p >> 8 & 0xFF) < 60 && (p & 0xFF) < 60) continue;
+            if (!common.count(p)) mine.insert(p);
+        }
+        for (const Foe& other : foes)
+            if (&other != &foe)
+                for (const auto& [x, y] : other.pixels) mine.erase(other.shown.At(x, y));
+        foe.own = mine;
+    }
+
+    const Frame ready = foes[std::size(foes) - 1].shown;
+
+    // Where each one is aimed at: its own pixels still drawn as it first
+    // stood.
+    auto seen = [&](const Foe& foe) {
+        Points out;
+        for (const auto& [x, y] : foe.pixels)
+            if (!Differs(ready.At(x, y), foe.shown.At(x, y))) out.emplace_back(x, y);
+        return out;
+    };
+    std::vector<Point> aims;
+    {
+        // In front: where its head is drawn over the guard's body, inside
+        // the guard's box (two pixels in from the edge of the guard's
+        // picture either way, which turns its head to a foe but not its
+        // body).
+        const std::set<Point> behind(guardPixels.begin(), guardPixels.end());
+        Points over;
+        for (const Point& p : seen(foes[0]))
+            if (guard.Contains(p.first, p.second) && behind.count({p.first - 2, p.second}) &&
+                behind.count({p.first + 2, p.second}))
+                over.push_back(p);
+        const std::optional<Point> aim = Thickest(over);
+        ASSERT_TRUE(aim.has_value()) << "the foe in front is not drawn over the guard";
+        aims.push_back(*aim);
+    }
+    for (const Foe* foe : {&foes[1], &foes[2]}) {
+        const std::optional<Point> aim = Thickest(seen(*foe));
+        ASSERT_TRUE(aim.has_value()) << foe->name;
+        aims.push_back(*aim);
+    }
+    for (Foe& foe : foes) {
+        foe.standing = OwnColoursUp(ready, foe);
+        Say("%s: %zu pixels of its own colours above its knees", foe.name, foe.standing);
+        ASSERT_GE(foe.standing, 8u) << foe.name;
+    }
+
+    // Every rival is left one hit point: the guard's first blow fells the
+    // one it strikes. Selecting a tribe's people for that leaves the guard
+    // unselected; it is selected again where only it is drawn. (A rival
+    // made by the console stands some twenty seconds of play before it goes
+    // off to its tribe's work, and one left one hit point may not last that
+    // long: the foes come, and are hurt, just before the clicks.)
+    for (int tribe : {2, 3, 4}) {
+        Console("tribeselect " + std::to_string(tribe));
+        Console("damage");
+    }
+    Console("tribeselect 9");  // nobody's: everyone is deselected
+    const Frame calm = WaitSettled("09_hurt", [&](const Frame& f) { return f.ChangedShare(ready, layout.sideBar) > 0.05; });
+    ASSERT_FALSE(calm.Empty());
+    std::set<Point> foePixels;
+    for (const Foe& foe : foes) foePixels.insert(foe.pixels.begin(), foe.pixels.end());
+    Points guardSeen;
+    for (const Point& p : Changed(empty, calm, Around(CentreX(guard), CentreY(guard), 12, 20)))
+        if (!foePixels.count(p)) guardSeen.push_back(p);
+    const Frame armed = selectGuard("09_selected", calm, guardSeen);
+    ASSERT_FALSE(armed.Empty()) << "the guard could not be selected again";
+
+    // Each in turn, the one in front first (while the guard stands where it
+    // stood): the pointer on it shows the attack, and the click there sets
+    // the guard on it, which falls, and nobody else has fallen.
+    auto stands = [&](const Frame& f, const Foe& foe) { return OwnColoursUp(f, foe) * 10 >= foe.standing * 6; };
+    auto fell = [&](const Frame& f, const Foe& foe) { return OwnColoursUp(f, foe) * 10 <= foe.standing * 2; };
+    std::vector<bool> down(std::size(foes), false);
+    for (size_t i = 0; i < std::size(foes); ++i) {
         const std::string name = foes[i].name;
         const int x = aims[i].first, y = aims[i].second;
         PointAt(x, y);
-        const Frame pointed = WaitFor("07_" + name + "_pointer", [&](const Frame& f) { return AttackPointerNear(f, x, y).has_value(); });
-        ASSERT_FALSE(pointed.Empty()) << name << ": no attack pointer on the Saurian at " << x << "," << y;
-        SavePart(pointed, Around(x, y, 30, 30), "07_" + name + "_pointer_part");
-        Say("%s: the attack pointer on the Saurian at %d,%d", name.c_str(), x, y);
-    }
-    // The click on the one in front of the guard: the guard, a builder that
-    // goes out against nobody by itself, strikes it; it strikes back, and
-    // the message strip under the view tells that the tribe is under attack.
-    int clicks = 0;
-    {
-        const int x = aims[0].first, y = aims[0].second;
-        PointAt(x, y);
-        const Frame pointed = WaitFor("08_click_pointer", [&](const Frame& f) { return AttackPointerNear(f, x, y).has_value(); });
-        ASSERT_FALSE(pointed.Empty());
+        const Frame pointed = WaitFor("10_" + name + "_click_pointer", [&](const Frame& f) { return AttackPointerNear(f, x, y).has_value(); });
+        EXPECT_FALSE(pointed.Empty()) << name << ": no attack pointer on the foe at " << x << "," << y;
+        if (!pointed.Empty()) SavePart(pointed, Around(x, y, 30, 30), "10_" + name + "_pointer_part");
         ClickAt(x, y);
-        ++clicks;
-        PointAt(view.right - 8, view.bottom - 8);
-        const Rect strip{view.left + 20, view.bottom + 2, view.right, view.bottom + 15};
-        const Frame fight = WaitFor("08_fight", [&](const Frame& f) { return f.ChangedShare(pointed, strip) > 0.02; });
-        ASSERT_FALSE(fight.Empty()) << "the click on the Saurian set off no fight";
-        Say("the click on the Saurian in front of the guard set off a fight");
-        Console("heal");
-    }
-
-    // The Saurians fight back and move round the guard: one is clicked
-    // where a picture shows it, the pointer following it from picture to
-    // picture until one shows the attack pointer over its body. Everyone is
-    // healed first, so that nobody has fallen before the click.
-    auto saurianAround = [&](const Frame& f, int x, int y) { return CountWhere(f, Around(x, y, 5, 5), SaurianColour); };
-    // A third comes, two columns off, drawn into the fight.
-    Console("heal");
-    Console("add sar " + std::to_string(col + 2) + " " + std::to_string(row) + " 2");
-    for (int k = 0; k < 1; ++k) {
-        Console("heal");
-        const std::string name = "09_moving_" + std::to_string(k);
-        std::optional<std::pair<int, int>> aim;
-        const Frame shown = WaitFor(name, [&](const Frame& f) {
-            if (aim) {
-                const auto cross = AttackPointerNear(f, aim->first, aim->second);
-                if (cross && saurianAround(f, cross->first, cross->second) >= 4) return true;
-            }
-            // On the Saurian nearest where the pointer was.
-            const auto again = Densest(Where(f, spot, SaurianColour), spot, aim ? *aim : std::pair{CentreX(guard), CentreY(guard)});
-            if (again && again != aim) {
-                aim = again;
-                PointAt(aim->first, aim->second);
-            }
+        park();
+        // Until a foe still up no longer stands where it stood.
+        const Frame after = WaitFor("11_" + name + "_struck", [&](const Frame& f) {
+            for (size_t j = 0; j < std::size(foes); ++j)
+                if (!down[j] && fell(f, foes[j])) return true;
             return false;
         });
-        ASSERT_FALSE(shown.Empty()) << name << ": no attack pointer over a Saurian";
-        SavePart(shown, Around(aim->first, aim->second, 30, 30), name + "_part");
-        ClickAt(aim->first, aim->second);
-        ++clicks;
-        Say("%s: the attack pointer on a Saurian at %d,%d, clicked", name.c_str(), aim->first, aim->second);
+        ASSERT_FALSE(after.Empty()) << name << ": after the click every foe still stands";
+        EXPECT_TRUE(fell(after, foes[i])) << name << ": the foe clicked still stands";
+        for (size_t j = 0; j < std::size(foes); ++j)
+            if (j != i && !down[j]) {
+                EXPECT_TRUE(stands(after, foes[j])) << name << ": after the click " << foes[j].name << " no longer stands";
+            }
+        down[i] = true;
+        Say("%s: clicked at %d,%d and fell", name.c_str(), x, y);
     }
-    EXPECT_EQ(clicks, 2);
+
+    // The Saurian's remains, once its body has turned into them: a picture
+    // of their own, in none of the fallen Saurian's colours, lying where it
+    // fell, and no standing Saurian drawn there again.
+    const Foe& saurian = foes[2];
+    const Rect box = Bounds(saurian.pixels);
+    const Rect area{saurian.upper.left, box.top, saurian.upper.right, box.bottom + 2};
+    auto upright = [&](const Frame& f) { return Changed(empty, f, saurian.upper).size(); };
+    auto itsColours = [&](const Frame& f) {
+        return CountWhere(f, area, [&](uint32_t p) { return saurian.own.count(p) != 0; });
+    };
+    const size_t upAtFirst = Changed(empty, saurian.shown, saurian.upper).size();
+    const size_t coloursAtFirst = itsColours(ready);
+    // Judged on a picture that stands still there for two pictures in a row,
+    // so that no step of an animation is taken for the remains: either a
+    // standing figure is drawn there again, or the body is gone and
+    // something else lies there.
+    Frame last;
+    const Frame remains = WaitFor("12_saurian_remains", [&](const Frame& f) {
+        const bool still = !last.Empty() && Changed(last, f, area).empty();
+        last = f;
+        return still && (upright(f) * 2 >= upAtFirst || itsColours(f) * 10 <= coloursAtFirst);
+    });
+    ASSERT_FALSE(remains.Empty()) << "the fallen Saurian never turned into remains";
+    SavePart(remains, Around(CentreX(box), CentreY(box), 40, 40), "12_saurian_remains_part");
+    EXPECT_LT(upright(remains) * 5, upAtFirst)
+        << "a standing figure is drawn where the Saurian fell: " << upright(remains) << " pixels above its knees, "
+        << upAtFirst << " while it stood";
+    EXPECT_GE(Changed(empty, remains, Rect{area.left, box.bottom - 14, area.right, area.bottom}).size(), 15u)
+        << "no remains lie where the Saurian fell";
 }
 
 }  // namespace
