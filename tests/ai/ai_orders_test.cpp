@@ -423,8 +423,11 @@ TEST_P(AiSexRestoreTest, TheWarriorAndShamanAreTheOnesTheListsOrderPicks)
     const Lines sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].rfind(castBy(warrior), 0), 0u) << sent[0];
-    if (shaman->IsGarrisoned()) EXPECT_EQ(sent[1], "action " + std::to_string(shaman->Id) + " 9");
-    else EXPECT_EQ(sent[1].rfind(castBy(shaman), 0), 0u) << sent[1];
+    if (shaman->IsGarrisoned()) {
+        EXPECT_EQ(sent[1], "action " + std::to_string(shaman->Id) + " 9");
+    } else {
+        EXPECT_EQ(sent[1].rfind(castBy(shaman), 0), 0u) << sent[1];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, AiSexRestoreTest,

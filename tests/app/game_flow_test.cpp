@@ -34,6 +34,7 @@
 #include "ui/fake_screen_services.h"
 #include "ui/toolkit/panel_manager.h"
 #include "world/gamestate.h"
+#include "world/object_list.h"
 #include "world/path_worker.h"
 
 #include <gtest/gtest.h>

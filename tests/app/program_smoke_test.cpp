@@ -21,6 +21,7 @@
 #include "net/net_session.h"
 #include "net/server_handoff.h"
 #include "platform/child_process.h"
+#include "support/test_paths.h"
 #include "world/victory.h"
 
 extern char** environ;

@@ -12,6 +12,7 @@
 #include "objects/base_object.h"
 #include "objects/make_way_kind_id.h"
 #include "objects/object_type_id.h"
+#include "support/test_paths.h"
 #include "world/object_list.h"
 
 namespace {

@@ -313,7 +313,9 @@ TEST_P(Partings, EveryDepartureIsNamedToThoseWhoStayDownToTheLastPlayer)
     for (auto& [name, child] : machines) {
         const bool killed = (name == p.first && std::string(p.firstHow) == "kill") ||
                             (name == p.next && std::string(p.nextHow) == "kill");
-        if (!killed) EXPECT_TRUE(ExitedCleanly(child)) << name << " " << child.status;
+        if (!killed) {
+            EXPECT_TRUE(ExitedCleanly(child)) << name << " " << child.status;
+        }
     }
 
     // Every machine that stayed when one left was told, by name.
@@ -332,7 +334,9 @@ TEST_P(Partings, EveryDepartureIsNamedToThoseWhoStayDownToTheLastPlayer)
         // The last, in the notice that the game is over here: the one who
         // left last, never one who left before.
         EXPECT_NE(r.at("notice").find(last), std::string::npos) << r.at("notice");
-        if (!endIsFirst) EXPECT_EQ(r.at("notice").find(p.first), std::string::npos) << r.at("notice");
+        if (!endIsFirst) {
+            EXPECT_EQ(r.at("notice").find(p.first), std::string::npos) << r.at("notice");
+        }
         // A guest's world stands where its game ended; the machine that ran
         // the server plays on alone.
         EXPECT_EQ(r.at("held"), role == std::string("host") ? "0" : "1");

@@ -184,8 +184,11 @@ TEST(GameMessages, EveryCommandKindHasTheLengthOfItsLayout)
         {1009, 16}, {1010, 24}, {1011, 16}, {1012, 36}, {1013, 12}, {1014, 28}, {1501, 212},
     };
     for (const auto& [type, length] : layoutLengths) EXPECT_EQ(CommandLength(type), length) << type;
-    for (uint32_t type = 0; type <= 0xFFFF; ++type)
-        if (!layoutLengths.contains(uint16_t(type))) EXPECT_EQ(CommandLength(uint16_t(type)), 0) << type;
+    for (uint32_t type = 0; type <= 0xFFFF; ++type) {
+        if (!layoutLengths.contains(uint16_t(type))) {
+            EXPECT_EQ(CommandLength(uint16_t(type)), 0) << type;
+        }
+    }
 
     // Every listed kind is built at that length, and the body it writes fits
     // within it: what did not would be cut off the message it is built into.

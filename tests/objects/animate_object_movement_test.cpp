@@ -379,8 +379,11 @@ TEST_F(MovementTest, AStepIsChosenByWhichOfTheStepsAroundLeadTowardSidewaysOrAwa
         u->ReplanFlag = 1;
         u->DecideMovement(false);
         const HexPos station = u->GetStation();
-        if (c.change == 1) EXPECT_EQ(station, u->HexPosition);
-        else EXPECT_EQ(HexDistance(station.col, station.row, col, 26) - start, c.change);
+        if (c.change == 1) {
+            EXPECT_EQ(station, u->HexPosition);
+        } else {
+            EXPECT_EQ(HexDistance(station.col, station.row, col, 26) - start, c.change);
+        }
         EXPECT_EQ(u->ReplanFlag != 0, c.replanKept);
     }
 }

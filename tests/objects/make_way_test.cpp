@@ -239,7 +239,9 @@ TEST_F(MakeWayTest, TheMembersSentToBuildASiteNeverKeepItFromBeingRaised)
             EXPECT_EQ(raised->GetState(false), ToUnderlying(ObjectState::UnderConstruction)) << c.what;
             for (AnimateObject* m : builders) EXPECT_EQ(m->GetTarget(), raised) << c.what;
         }
-        if (idle) EXPECT_GT(Distance(idle->HexPosition, at), 1) << c.what;
+        if (idle) {
+            EXPECT_GT(Distance(idle->HexPosition, at), 1) << c.what;
+        }
     }
 }
 

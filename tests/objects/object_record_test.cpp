@@ -496,7 +496,9 @@ TEST_F(ObjectRecordTest, AnOccupantNamedInTwoSlotsIsHeldInTheFirstAlone)
         EXPECT_NE(log.Text().find("occupant 20 in slots " + std::to_string(c.firstKept)), std::string::npos)
             << log.Text();
         EXPECT_TRUE(loaded.RemoveOccupant(&first));
-        if (c.secondKept >= 0) EXPECT_TRUE(loaded.RemoveOccupant(&second));
+        if (c.secondKept >= 0) {
+            EXPECT_TRUE(loaded.RemoveOccupant(&second));
+        }
         for (const auto& slot : loaded.Occupants) EXPECT_EQ(slot.get(), nullptr);
         EXPECT_EQ(loaded.GetOccupantCount(), 0);
     }

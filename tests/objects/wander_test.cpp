@@ -164,8 +164,11 @@ TEST_F(WanderTest, SidestepsPassTheObstacleOnTheChosenSide)
         for (int d = 0; d < 6; ++d) Cell(Next(home, d).col, Next(home, d).row).SetMoveLimit(0);
         for (int d : c.blocked) Block(Next(home, h + d));
         u->ActWander();
-        if (c.goesTo == 99) EXPECT_TRUE(SameCell(u->Destination, home)) << c.what;
-        else EXPECT_TRUE(SameCell(u->Destination, Next(home, h + c.goesTo))) << c.what;
+        if (c.goesTo == 99) {
+            EXPECT_TRUE(SameCell(u->Destination, home)) << c.what;
+        } else {
+            EXPECT_TRUE(SameCell(u->Destination, Next(home, h + c.goesTo))) << c.what;
+        }
         EXPECT_EQ(u->WanderDirection.levelStep, c.ended ? 0 : c.side) << c.what;
         EXPECT_EQ(u->WanderDirection.dir, c.ended ? int8_t(kNoDirection) : int8_t(h)) << c.what;
         EXPECT_EQ(u->WanderTurn.dir, c.turn == 99 ? int8_t(kNoDirection) : int8_t(NormalizeDirection(h + c.turn)))

@@ -369,7 +369,9 @@ TEST_F(Warriors, AMemberArmedForDistanceStrikesAFoeThatCanHurtIt)
             foe->SetAttackTarget(member);
             foe->StartTask(ToUnderlying(TaskCodeId::Attack));
         }
-        if (c.sent) ASSERT_EQ(ClickAndSee(member, foe), Click::Attack);
+        if (c.sent) {
+            ASSERT_EQ(ClickAndSee(member, foe), Click::Attack);
+        }
         const int32_t memberId = member->Id, foeId = foe->Id;
         const int32_t foeDamage = foe->GetDamage();
 

@@ -364,10 +364,12 @@ TEST_F(SampleCampaign, EachMissionOpensOnALandOfItsOwnThatFitsItsName)
             for (size_t i = 1; i < fires.size(); ++i)
                 EXPECT_TRUE(DryWalk(map, player, fires[i])) << "no dry way to the camp at " << fires[i].col << ","
                                                             << fires[i].row;
-            if (mission >= 3)
-                for (const HexPos& other : starts)
+            if (mission >= 3) {
+                for (const HexPos& other : starts) {
                     EXPECT_GE(HexDistance(player.col, player.row, other.col, other.row), 10)
                         << "the camp at " << player.col << "," << player.row << " is where another mission starts";
+                }
+            }
             starts.push_back(player);
 
             if (mission == 4) {

@@ -7,6 +7,7 @@
 #include "files/game_info.h"
 #include "platform/ini_file.h"
 #include "platform/temp_dir.h"
+#include "support/test_paths.h"
 #include "ui/screens/net_scenario_screen.h"
 #include "ui/screens/net_screen_session.h"
 

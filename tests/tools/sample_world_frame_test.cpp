@@ -29,6 +29,7 @@
 #include "platform/bmp_file.h"
 #include "render/display_fixture.h"
 #include "render/sprite_manager.h"
+#include "support/test_paths.h"
 #include "ui/in_game/in_game_services.h"
 #include "ui/in_game/message_log_panel.h"
 #include "ui/side_bar/page_services.h"

@@ -162,7 +162,9 @@ TEST_F(ConfirmDialogTest, TheNoticeThatTheGameEndedShowsInPlaceOfAnyOpenBox)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         screens.startingScenario = true;
-        if (c.type >= 0) ASSERT_NE(OpenDialog(c.type, c.action, "Sure?"), nullptr);
+        if (c.type >= 0) {
+            ASSERT_NE(OpenDialog(c.type, c.action, "Sure?"), nullptr);
+        }
         ConfirmDialog* notice = OpenGameEndedNotice(panels, "Alice has left the game.");
         ASSERT_NE(notice, nullptr);
         DrawAll();
@@ -170,7 +172,9 @@ TEST_F(ConfirmDialogTest, TheNoticeThatTheGameEndedShowsInPlaceOfAnyOpenBox)
         ASSERT_NE(notice->message, nullptr);
         EXPECT_EQ(notice->message->GetText(), "Alice has left the game.");
         EXPECT_EQ(panels.ModalCount(), 1) << "the notice alone";
-        if (c.type >= 0 && c.type != PANEL_MESSAGE_BOX) EXPECT_EQ(panels.FindPanel(c.type), nullptr);
+        if (c.type >= 0 && c.type != PANEL_MESSAGE_BOX) {
+            EXPECT_EQ(panels.FindPanel(c.type), nullptr);
+        }
         screens.TakeCalls();
         Click(*notice->lower);
         EXPECT_EQ(screens.TakeCalls(), "sound 142");

@@ -139,10 +139,17 @@ TEST_F(LoadPageNames, ASavesNameShowsWholeUnderThePictureAndNeverUnderTheObjecti
         TextLabel& label = *chooser->nameLabel;
         const std::string named = label.GetText();
         EXPECT_TRUE(WholeOrVisiblyCut(named, whole));
-        if (c.shown == Cut) EXPECT_NE(named, whole) << "a name too long for every font is not cut";
-        else EXPECT_EQ(named, whole) << "the name is not read whole";
-        if (c.shown == Whole) EXPECT_EQ(label.font, TextButton::kCaptionFont);
-        if (c.shown == Smaller) EXPECT_LT(label.font, TextButton::kCaptionFont);
+        if (c.shown == Cut) {
+            EXPECT_NE(named, whole) << "a name too long for every font is not cut";
+        } else {
+            EXPECT_EQ(named, whole) << "the name is not read whole";
+        }
+        if (c.shown == Whole) {
+            EXPECT_EQ(label.font, TextButton::kCaptionFont);
+        }
+        if (c.shown == Smaller) {
+            EXPECT_LT(label.font, TextButton::kCaptionFont);
+        }
         ASSERT_NE(chooser->objectivesButton, nullptr);
         const int32_t buttonTop = chooser->objectivesButton->originY + chooser->objectivesButton->top;
         EXPECT_TRUE(ShownWhole(named.c_str(), label.TextRect(), label.font, label.flags, buttonTop))
@@ -150,7 +157,9 @@ TEST_F(LoadPageNames, ASavesNameShowsWholeUnderThePictureAndNeverUnderTheObjecti
         const auto [lowest, lines] = LowestRowAndLines(PaintedRows(label));
         EXPECT_GE(lowest, 0) << "the name is not drawn";
         EXPECT_LT(lowest, buttonTop) << "\"" << named << "\" reaches under the Objectives button";
-        if (c.lines > 0) EXPECT_EQ(lines, c.lines);
+        if (c.lines > 0) {
+            EXPECT_EQ(lines, c.lines);
+        }
         // Under the picture, below the mission's line.
         ASSERT_NE(chooser->preview, nullptr);
         EXPECT_GE(label.originY + label.top, chooser->preview->originY + chooser->preview->bottom);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/test_paths.h"
+
 constexpr int32_t kPictureWidth = 640, kPictureHeight = 480;
 
 inline std::vector<uint8_t> EncodeRuns(const std::vector<uint16_t>& words)

@@ -10,6 +10,7 @@
 #include "objects/animate_object.h"
 #include "objects/job_id.h"
 #include "objects/base_object.h"
+#include "support/test_paths.h"
 #include "objects/object_category.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_record.h"
