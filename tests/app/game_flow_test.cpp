@@ -14,7 +14,10 @@
 #include "map/terrain_type_table.h"
 #include "net/game_messages.h"
 #include "net/net_session.h"
+#include "ui/screens/save_load_screen.h"
+#include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
+#include "files/file_link.h"
 #include "objects/object_lifecycle.h"
 #include "objects/object_type_table.h"
 #include "platform/clock.h"
@@ -842,7 +845,9 @@ public:
         wake_.notify_one();
         thread_.join();
     }
-    void Run(std::function<void()> step)
+    void Run(std::function<void()> step) { Post(std::move(step)).get(); }
+    // The step runs while the caller goes on; the future says when it ran.
+    std::future<void> Post(std::function<void()> step)
     {
         std::packaged_task<void()> task(std::move(step));
         std::future<void> done = task.get_future();
@@ -851,7 +856,7 @@ public:
             steps_.push_back(std::move(task));
         }
         wake_.notify_one();
-        done.get();
+        return done;
     }
 
 private:
@@ -971,6 +976,88 @@ TEST_F(GameFlowTest, EveryStartOfAMissionTicksFromTheSameRandomNumbers)
             panels.CloseAllExcept(-1000);
         }
     }
+}
+
+namespace {
+
+// The program's report of a load's progress to the loading screen, noting
+// at each report whether the loading screen stands to show it.
+class LoadingWatch final : public FileLink {
+public:
+    explicit LoadingWatch(PanelManager& panels) : panels_(panels) {}
+    void SetLoadingProgress(float progress) override
+    {
+        shown.push_back(panels_.FindPanel(PANEL_LOADING) != nullptr);
+        panels_.SetLoadingProgress(progress);
+    }
+    std::vector<bool> shown;
+
+private:
+    PanelManager& panels_;
+};
+
+}  // namespace
+
+// A scenario started from the chooser is read by the game thread and named
+// there after its scenario, and play starts over it. The chooser runs on a
+// thread of its own, in the window thread's place, and the game thread takes
+// the start as soon as it sees the request, as the main loop does, while the
+// chooser's thread may still be at work: the chooser touches nothing the
+// game thread changes then (the thread checker sees it when it does).
+TEST_F(GameFlowTest, AScenarioFromTheChooserIsReadAndNamedOnTheGameThreadAlone)
+{
+    ProgramShell program(controller, fake);
+    ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario", 1, 1));
+    dir.Write("objectives.ini", ObjectivesIni());
+    InstallShellPanelServices();  // the chooser's start is the program's own
+    NetSession session(ShellSessionHost());
+    SetTheNetSession(&session);
+    LoadingWatch watch(panels);
+    FileLink* fileLinkBefore = &GetFileLink();
+    SetFileLink(&watch);
+    struct Restore {
+        FakeScreenServices& screens;
+        FileLink* fileLink;
+        ~Restore()
+        {
+            SetFileLink(fileLink);
+            SetTheNetSession(nullptr);
+            RemoveShellPanelServices();
+            SetScreenServices(&screens);
+        }
+    } restore{screens, fileLinkBefore};
+
+    WindowRole windowThread;
+    SaveLoadScreen* chooser = nullptr;
+    windowThread.Run([&] {
+        chooser = dynamic_cast<SaveLoadScreen*>(panels.OpenPanel(PANEL_START_SCENARIO, &kCentredDialogRect));
+        if (!chooser || !chooser->list) return;
+        for (int32_t i = 0; i < int32_t(chooser->list->GetCount()); ++i)
+            if (auto* row = dynamic_cast<FileListRow*>(chooser->list->GetItem(i)); row && row->path == "cromag01")
+                chooser->list->SetSelection(i);
+    });
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_NE(chooser->list->GetSelectedItem(), nullptr) << "the mission is not offered";
+
+    bool started = false;
+    std::future<void> chosen = windowThread.Post([&] { started = chooser->PerformFileAction(false); });
+    // The game thread's next pass: it ends the game before (none) and reads
+    // the scenario.
+    while (!EndGameRequested) std::this_thread::yield();
+    controller.EndGame();
+    chosen.get();
+    EXPECT_TRUE(started);
+    ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+    ASSERT_FALSE(watch.shown.empty()) << "the read reported no progress";
+    EXPECT_EQ(controller.title, "First Fire");
+
+    // The game thread has play start over the world it read.
+    windowThread.Run([&] { window.HandleMessage(MSG_START_PLAY, 0, 0); });
+    EXPECT_EQ(panels.FindPanel(PANEL_LOADING), nullptr);
+    EXPECT_TRUE(session.open()) << "play did not start";
+    GameController::RequestEndGame(PENDING_MAIN_MENU);
+    controller.EndGame();
+    panels.CloseAllExcept(-1000);
 }
 
 namespace {

@@ -24,6 +24,7 @@
 #include "platform/temp_dir.h"
 #include "world/gamestate.h"
 #include "world/object_list.h"
+#include "world/technology_table.h"
 #include "world/timed_event.h"
 #include "world/tribe.h"
 #include "world/victory.h"
@@ -274,6 +275,86 @@ TEST_F(SampleCampaign, EveryMissionLoadsAndIsWonByWhatItsBriefingSays)
                     << "the store of " << player->GetWood() << " wood and " << player->GetStone()
                     << " stone pays for the goal's " << wood << " and " << stone;
             }
+        }
+    }
+}
+
+namespace {
+
+// The least stone a quarry hex gives its gatherers before it is dug out:
+// two to four, by how the pit around it deepens and who digs.
+constexpr int32_t kStonePerQuarryHex = 2;
+
+// The wood a felled tree leaves on the ground, one pile a wood, as the
+// axe drops them: its amount and one more, at most its record's limit.
+int32_t WoodOfTree(const HexCell& cell)
+{
+    return std::min<int32_t>(cell.ItemAmount() + 1, HexMap::ItemRecord(cell.Item()).UseFlagA);
+}
+
+}  // namespace
+
+// Every building mission can be won with what its camp has and finds: the
+// stone and wood of the buildings its goal asks beyond those standing (a
+// totem pole rises by a ritual, for mana alone) are paid by the store at the
+// start and what lies on the ground the player's people see from the camp
+// (gatherers go on their own only to quarries and trees the tribe has
+// seen), and every building asked is one the tribe may build, or research
+// (which costs no material) at its campfire.
+TEST_F(SampleCampaign, EveryBuildingMissionsGoalIsPaidByItsStoreAndWhatItsPeopleSee)
+{
+    for (const TribeCase& t : kTribes) {
+        for (const MissionCase& m : kMissions) {
+            if (m.allDead) continue;
+            char name[32];
+            std::snprintf(name, sizeof name, "%s%02d.scn", t.prefix, int(m.mission));
+            SCOPED_TRACE(name);
+            GameFileState state;
+            ASSERT_TRUE(Load(name, state));
+            Gamestate* gs = GetGamestate();
+            const Tribe* player = gs->GetTribe(1);
+            ASSERT_NE(player, nullptr);
+            const TechnologyTable& tech = *gs->technology;
+            bool campfire = false;
+            for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+                campfire = campfire || (Live(o) && o->GetOwner() == 1 && o->Type == ObjectTypeId::Campfire);
+
+            int32_t wood = 0, stone = 0;
+            const std::pair<int32_t, int32_t> built[] = {{RaceHutType(t.race), m.homes},
+                                                          {RaceCarverType(t.race), m.carvers},
+                                                          {RaceArmoryType(t.race), m.armories}};
+            for (const auto& [type, count] : built) {
+                if (count == 0) continue;
+                int32_t standing = 0;
+                for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
+                    if (Live(o) && o->GetOwner() == 1 && o->Type == type) ++standing;
+                const int32_t more = std::max(count - standing, 0);
+                wood += more * types->Type(type).WoodNeeded;
+                stone += more * types->Type(type).StoneNeeded;
+                // Known, or to be researched along its whole chain.
+                const int32_t required = TechnologyTable::RequiredTechForType(type);
+                if (tech.IsOwned(1, required)) continue;
+                EXPECT_TRUE(campfire) << "no campfire to research " << required << " at";
+                for (int32_t step = required, guard = 0; step > 0 && guard < kTechnologyCount;
+                     step = tech.info[step].previous, ++guard)
+                    EXPECT_TRUE(tech.IsAllowed(1, step)) << "technology " << step << " for type " << type;
+            }
+
+            int32_t seenWood = 0, seenStone = 0;
+            const HexMap& map = *GetHexMap();
+            for (int32_t row = 0; row < map.height; ++row)
+                for (int32_t col = 0; col < map.width; ++col) {
+                    const HexCell& cell = *map.GetCell(col, row);
+                    if (!map.IsExploredBy(col, row, 1)) continue;
+                    if (IsTreeItem(cell.Item())) seenWood += WoodOfTree(cell);
+                    if (cell.Ground() == GroundType::Quarry) seenStone += kStonePerQuarryHex;
+                }
+            EXPECT_GE(player->GetWood() + seenWood, wood)
+                << "the goal's buildings cost " << wood << " wood; the store holds " << player->GetWood()
+                << " and the trees in sight give " << seenWood;
+            EXPECT_GE(player->GetStone() + seenStone, stone)
+                << "the goal's buildings cost " << stone << " stone; the store holds " << player->GetStone()
+                << " and the quarries in sight give " << seenStone;
         }
     }
 }

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -142,4 +143,22 @@ TEST(SampleData, FormatTextsTakeExactlyTheArgumentsTheGamePasses)
         if (formats.count(id)) continue;
         EXPECT_EQ(ConversionKinds(text), "") << id << ": " << text;
     }
+}
+
+// The headers of the construction site's rows name what their numbers are.
+// The row under text 152 shows the whole stone and wood the building takes
+// (the same numbers however much is delivered), and the carver's row under
+// it what the tribe's sites still need: a header that speaks of what is
+// still missing would misread the site's row, where 20 stands when 6 are
+// missing.
+TEST(SampleData, TheSitesNeededRowIsHeadedForWhatItShows)
+{
+    std::map<int, std::string> texts;
+    for (const SampleText& t : SampleTexts()) texts[t.id] = t.text;
+    ASSERT_TRUE(texts.count(152));
+    std::string header = texts[152];
+    std::transform(header.begin(), header.end(), header.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    EXPECT_NE(header.find("need"), std::string::npos) << texts[152];
+    for (const char* word : {"still", "missing", "left", "remain", "more", "short"})
+        EXPECT_EQ(header.find(word), std::string::npos) << texts[152] << " speaks of what is " << word;
 }

@@ -133,7 +133,7 @@ public:
     bool StartScenarioGame(const std::string& name) override
     {
         Note("start " + name);
-        return true;
+        return startWorks;
     }
     void SetFlowState(int32_t state) override { Note("flow " + std::to_string(state)); }
     bool ReadEndStatistics(EndStatistics& out) override
@@ -225,6 +225,7 @@ public:
     std::map<int32_t, std::string> texts;  // texts other than "T<id>"
     int pointerHidden = 0;
     int titleUpdates = 0;
+    bool startWorks = true;
     int32_t musicTrack = -1;
     bool musicPlaying = false;
     bool saveWorks = true;

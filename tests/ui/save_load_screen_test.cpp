@@ -300,9 +300,12 @@ TEST_F(SaveLoadScreenTest, ARefusedLoadBringsTheChooserBackAndAnAcceptedOneHides
         ClickRow(*chooser, 5);
         screens.TakeCalls();
         const int hiddenBefore = screens.pointerHidden, shownBefore = screens.pointerShown;
+        const int titlesBefore = screens.titleUpdates;
         Click(*chooser->actionButton);
         EXPECT_EQ(screens.pointerHidden, hiddenBefore + 1);
         EXPECT_NE(screens.TakeCalls().find("load " + screens.programFolder + "games\\Saved5.sav"), std::string::npos);
+        // An accepted load is read, and the game named, on the game thread.
+        EXPECT_EQ(screens.titleUpdates, titlesBefore + (works ? 0 : 1));
         if (works) {
             EXPECT_EQ(panels.FindPanel(PANEL_LOAD_GAME), nullptr);
             UiPanel* loading = panels.FindPanel(PANEL_LOADING);
@@ -324,11 +327,25 @@ TEST_F(SaveLoadScreenTest, AScenarioStartsUnderTheLoadingScreenAndCancelLeadsBac
     SaveLoadScreen* chooser = Open(PANEL_START_SCENARIO);
     ClickRow(*chooser, 0);
     EXPECT_EQ(chooser->preview->fileName, "valley.scn");
-    screens.TakeCalls();
-    Click(*chooser->actionButton);
-    EXPECT_EQ(screens.TakeCalls(), "sound 142, start valley, flow 99");
-    EXPECT_EQ(panels.FindPanel(PANEL_START_SCENARIO), nullptr);
-    EXPECT_EQ(panels.FindPanel(PANEL_LOADING), nullptr);
+    // The start hands the read to the game thread, where the game is named
+    // once it is read; a start refused at once leads the flow back to the
+    // menu alike.
+    for (bool works : {true, false}) {
+        SCOPED_TRACE(works);
+        screens.startWorks = works;
+        if (!works) {
+            chooser = Open(PANEL_START_SCENARIO);
+            ClickRow(*chooser, 0);
+        }
+        screens.TakeCalls();
+        const int titlesBefore = screens.titleUpdates;
+        Click(*chooser->actionButton);
+        EXPECT_EQ(screens.TakeCalls(), "sound 142, start valley, flow 99");
+        EXPECT_EQ(panels.FindPanel(PANEL_START_SCENARIO), nullptr);
+        EXPECT_EQ(panels.FindPanel(PANEL_LOADING), nullptr);
+        EXPECT_EQ(screens.titleUpdates, titlesBefore);
+        panels.CloseAllExcept(-1000);
+    }
 
     // Without a game, Cancel and Esc lead to the main menu's load page.
     for (bool escape : {false, true}) {

@@ -23,7 +23,9 @@ struct CampaignGoal {
     // The wood and stone in the player's store at the start. The first
     // missions give too little for what they ask, so that the people must
     // gather before the buildings can be finished; the rivals' stores are
-    // those of every sample camp.
+    // those of every sample camp. A later building mission gives more stone
+    // to a tribe whose buildings cost more than this and the camp's quarry
+    // pay for (sample_scenarios.cpp).
     int32_t startWood;
     int32_t startStone;
 };

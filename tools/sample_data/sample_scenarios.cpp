@@ -143,6 +143,28 @@ MissionLand LandOf(int32_t mission)
     }
 }
 
+// The stone the camp's own quarry gives at the least, dug out by its
+// gatherers (two a hex or more, and the later missions' camps see ten hexes
+// of quarry or more from the start).
+constexpr int32_t kCampQuarryStone = 20;
+
+// The stone in the player's store at the start of a mission: the goal's, or,
+// where the tribe's buildings that the goal asks beyond the camp's own cost
+// more stone than that and the camp's quarry give (the Neanderthals build in
+// stone), that cost less what the quarry gives. The gatherers find no other
+// quarry by themselves: the others lie beyond what the tribe has seen.
+int32_t StartStone(int32_t race, const CampaignGoal& goal)
+{
+    const ObjectTypeTable* types = GetObjectTypeTable();
+    if (!types || goal.defeatRivals) return goal.startStone;
+    // The camp has one of each.
+    const int32_t asks[][2] = {{kHutOf[race], goal.homes}, {kCarverOf[race], goal.carvers},
+                               {kArmoryOf[race], goal.armories}};
+    int32_t cost = 0;
+    for (const auto& ask : asks) cost += std::max(ask[1] - 1, 0) * types->Type(ask[0]).StoneNeeded;
+    return std::max(goal.startStone, cost - kCampQuarryStone);
+}
+
 // A campaign mission's world: the player's camp (slot 1) of the campaign's
 // tribe, with the store its goal gives, against the computer camps its goal
 // names. The first two missions share a small valley; every later one has
@@ -171,7 +193,7 @@ SampleWorld MissionWorld(int32_t race, int32_t mission)
     SampleWorld world{2,
                       land.hills,
                       land.lake,
-                      {{1, race, land.campCol, land.campRow, pairs, goal.startWood, goal.startStone, kSampleGuards},
+                      {{1, race, land.campCol, land.campRow, pairs, goal.startWood, StartStone(race, goal), kSampleGuards},
                        {2, enemy, land.rivalCol, land.rivalRow, goal.rivalPairs}},
                       land.forests,
                       land.animals,

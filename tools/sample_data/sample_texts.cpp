@@ -105,7 +105,7 @@ const std::vector<SampleText>& SampleTexts()
         {149, "Jobs"},
         {150, "Stay Put"},
         {151, "Delivered"},
-        {152, "Still Needed"},
+        {152, "Needed"},
         {154, "Left Over"},
         {155, "In Stock"},
         {157, "Food Balance"},

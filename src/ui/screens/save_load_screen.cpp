@@ -607,7 +607,10 @@ bool SaveLoadScreen::PerformFileAction(bool overwriteConfirmed)
         const bool started = services.StartScenarioGame(row->path);
         if (panels) panels->ClosePanelsOfType(PANEL_LOADING);
         services.SetFlowState(99);
-        services.UpdateGameTitle();
+        // The game thread reads the scenario when it ends the running game
+        // (or none), and names the game once its session holds the scenario:
+        // that is not this thread's to do while the game thread resets the
+        // session.
         if (!started) DebugPrintf("Scenario %s could not be started.\n", row->path.c_str());
         return true;
     }
@@ -633,7 +636,8 @@ bool SaveLoadScreen::PerformFileAction(bool overwriteConfirmed)
         }
     }
     if (!result) services.ShowPointer();
-    services.UpdateGameTitle();
+    // A load handed to the game thread names the game there once it is read.
+    if (saveFlag || !result) services.UpdateGameTitle();
     return result;
 }
 
