@@ -484,13 +484,17 @@ std::vector<Picture> ResourceIconArt()
     }
     // The lobby's icons from frame 4 on: religions (4 Earth, 5 Sky, 6 Death)
     // and tribes (8 Cromagnon, 9 Neanderthal, 10 Saurian), each followed by
-    // two more frames for its highlight and greyed states.
-    const int kIconColours[9] = {kEarth, kBlue, kPurple, kGold, kOrange, kGrey, kGreen, kTeal, kPale};
-    for (int k = 0; k < 9; ++k) {
+    // two more frames for its highlight and greyed states. Each shows, small,
+    // the emblem of the set-up screens' choice button of the same tribe or
+    // religion (ChoiceArt: emblems 3..5 the tribes, 6..8 Sky, Earth, Death),
+    // so that a player finds in the lobby the picture chosen there. Frames 7,
+    // 11 and 12 are only highlight or greyed states, which the lobby never
+    // draws: a plain tile.
+    const int kIconEmblems[9] = {7, 6, 8, -1, 3, 4, 5, -1, -1};
+    for (int emblem : kIconEmblems) {
         Picture p = Blank(20, 20);
-        Disc(p, 10, 10, 8, kDark);
-        if (k < 4) Disc(p, 10, 10, 6, kIconColours[k]);
-        else Fill(p, 5, 5, 15, 15, kIconColours[k]);
+        Box(p, 0, 0, 20, 20, kDark, kLight);
+        if (emblem >= 0) Emblem(p, emblem, 10, 10, 14);
         out.push_back(p);
     }
     return out;
