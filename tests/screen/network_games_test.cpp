@@ -475,6 +475,8 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
             return DrawnShare(f, at.won.drawn, at.won.back) >= kPanelShown;
         });
         ASSERT_FALSE(hostWon.Empty()) << "game " << round << ": the host's tribe alone left, no won screen";
+        // The player reads it, the pointer moving over it.
+        host.PointAt((at.over.ok.left + at.over.ok.right) / 2, (at.over.ok.top + at.over.ok.bottom) / 2);
         const Frame hostWonLater = host.WaitSettled(g + "host_won_settled", [](const Frame&) { return true; });
         ASSERT_FALSE(hostWonLater.Empty());
         EXPECT_TRUE(wonAlone(hostWon) && wonAlone(hostWonLater))
