@@ -243,7 +243,7 @@ TEST_F(EndGameScreenTest, TheNetworkGameOverNoticeWaitsUntilThePlayerGoesBackToT
             SCOPED_TRACE(std::string(back ? "back to the game" : "quit") + (won ? ", won" : ", lost"));
             EndGameScreen* screen = Open(won);
             ASSERT_NE(screen, nullptr);
-            EXPECT_EQ(screens.TakeCalls().find("leave game") != std::string::npos, true);
+            EXPECT_NE(screens.TakeCalls().find("leave game"), std::string::npos);
             EXPECT_EQ(panels.FindPanel(PANEL_MESSAGE_BOX), nullptr) << "the notice stands with the screen";
             Click(back ? *screen->leftButton : *screen->rightButton);
             EXPECT_EQ(panels.FindPanel(won ? PANEL_WON : PANEL_LOST), nullptr);
