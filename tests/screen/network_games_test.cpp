@@ -1,10 +1,13 @@
 // Two programs, each in a private X display of its own, play two network
 // games in a row on 127.0.0.1 as two players would: the first hosts through
 // the menus, the second joins by the direct connection, both meet in the
-// lobby, the host starts and both play; the host then ends the game for
-// everyone, the other player is told and leaves the world it was left with.
-// The same two processes then play a second game the same way, and after it
-// the multiplayer page still answers. Every wait takes pictures until the
+// lobby, each row there showing the pictures of the tribe and religion its
+// player chose, the host starts and both play; the host then ends the game
+// for everyone, the other player is told and leaves the world it was left
+// with. The same two processes then play a second game the same way, which
+// the host's tribe wins: its won screen stands alone, the notice that the
+// network game is over comes when the player goes back to the game, and the
+// multiplayer page still answers after it. Every wait takes pictures until the
 // screen shows what it waits for, bounded by a deadline that only cuts off
 // a hang.
 #include "screen/screen_fixture.h"
@@ -55,6 +58,21 @@ bool Drawn(const Frame& f, const Rect& area)
     if (area.Width() <= 0 || area.Height() <= 0) return false;
     const uint32_t ground = f.At(area.left, area.top);
     return CountWhere(f, area, [&](uint32_t p) { return !NearColour(p, ground, 40); }) > 20;
+}
+
+// The tribe and religion a player chose on the connect screen, each told by
+// the colour of the picture in the middle of its button.
+struct Chosen {
+    uint32_t tribe = 0, religion = 0;
+};
+
+// A lobby icon shows the chosen picture when a good part of its square (the
+// row's height from its left, where the icon lies) is in that picture's
+// colour.
+bool ShowsPicture(const Frame& f, const Rect& icon, uint32_t colour)
+{
+    const Rect square{icon.left, icon.top, std::min(icon.right, icon.left + icon.Height()), icon.bottom};
+    return CountWhere(f, square, [&](uint32_t p) { return NearColour(p, colour, 6); }) >= 30;
 }
 
 // Another screen: the set-up screens share one window frame, and differ
@@ -119,7 +137,9 @@ struct Places {
     ScreenLayout screens;
     NetScreensLayout net;
     GameMenuLayout playing, held;
-    MessageBoxLayout endAsked, endAskedHost, hostLeft;
+    MessageBoxLayout endAsked, endAskedHost, hostLeft, over;
+    // The won and lost screens of a network game.
+    EndScreenLayout won, lost;
 };
 
 // The world on the screen: the side bar drawn and grass in the view.
@@ -140,9 +160,16 @@ void TypeInto(ScreenProgram& p, const Rect& field, const std::string& text)
     p.driver.Type(text);
 }
 
-// Goes from the main menu through the host's set-up screens to the lobby.
+// The colour of the picture on a tribe or religion button: its middle.
+uint32_t ChoiceColour(const Frame& f, const Rect& button)
+{
+    return f.At((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+}
+
+// Goes from the main menu through the host's set-up screens to the lobby,
+// noting the pictures the host chose.
 Frame HostToLobby(ScreenProgram& p, const Places& at, const Frame& menu, const std::string& game,
-                  const std::string& name)
+                  const std::string& name, Chosen& chosen)
 {
     const NetScreensLayout& n = at.net;
     const Frame page = p.ClickFor(game + "multiplayer_page", n.multiplayerPage,
@@ -171,15 +198,18 @@ Frame HostToLobby(ScreenProgram& p, const Places& at, const Frame& menu, const s
     p.ClickOn(n.tribes[0]);
     p.ClickOn(n.religions[0]);
     p.Park();
+    const Frame choices = p.WaitSettled(game + "host_choices", [&](const Frame&) { return true; });
+    if (choices.Empty()) return choices;
+    chosen = {ChoiceColour(choices, n.tribes[0]), ChoiceColour(choices, n.religions[0])};
     return p.ClickFor(game + "host_lobby", n.connect, [&](const Frame& f) {
         return NewScreen(f, connect) && Drawn(f, n.lobbyTribes[0]);
     });
 }
 
 // Goes from the main menu through the joining player's set-up screens, the
-// host's address typed, to the lobby.
+// host's address typed, to the lobby, noting the pictures it chose.
 Frame JoinToLobby(ScreenProgram& p, const Places& at, const Frame& menu, const std::string& game,
-                  const std::string& name)
+                  const std::string& name, Chosen& chosen)
 {
     const NetScreensLayout& n = at.net;
     const Frame page = p.ClickFor(game + "multiplayer_page", n.multiplayerPage,
@@ -202,6 +232,9 @@ Frame JoinToLobby(ScreenProgram& p, const Places& at, const Frame& menu, const s
     p.ClickOn(n.tribes[1]);
     p.ClickOn(n.religions[1]);
     p.Park();
+    const Frame choices = p.WaitSettled(game + "join_choices", [&](const Frame&) { return true; });
+    if (choices.Empty()) return choices;
+    chosen = {ChoiceColour(choices, n.tribes[1]), ChoiceColour(choices, n.religions[1])};
     // The lobby shows the host's row and this player's.
     return p.ClickFor(game + "join_lobby", n.connect, [&](const Frame& f) {
         return NewScreen(f, connect) && Drawn(f, n.lobbyTribes[0]) && Drawn(f, n.lobbyTribes[1]);
@@ -327,8 +360,12 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         probe.MessageBox(TextOf(TextId::EndGameQuestion) + "\n" + TextOf(TextId::NetworkGameEndsForAll), true);
     const auto guestAsked = probe.MessageBox(TextOf(TextId::EndGameQuestion), true);
     const auto hostLeft = probe.MessageBox(left + " " + over);
-    ASSERT_TRUE(hostAsked && guestAsked && hostLeft);
-    at.endAskedHost = *hostAsked, at.endAsked = *guestAsked, at.hostLeft = *hostLeft;
+    // A player whose game ends in a win is told only that the game is over.
+    const auto gameOver = probe.MessageBox(over);
+    const auto won = probe.WonScreen({}, true), lost = probe.WonScreen({}, true, false);
+    ASSERT_TRUE(hostAsked && guestAsked && hostLeft && gameOver && won && lost);
+    at.endAskedHost = *hostAsked, at.endAsked = *guestAsked, at.hostLeft = *hostLeft, at.over = *gameOver;
+    at.won = *won, at.lost = *lost;
     const std::vector<uint16_t> keptMenu = KeptPicture("main_menu");
     ASSERT_FALSE(keptMenu.empty()) << "the main menu's reference picture is missing";
 
@@ -349,16 +386,33 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         const std::string g = "game" + std::to_string(round) + "_";
         const size_t joinerLogFrom = joiner.game.Log().size();
         // The host reaches the lobby with its server running; alone in it.
-        const Frame hostLobby = HostToLobby(host, at, hostMenu, g, hostName);
+        Chosen hostChose, guestChose;
+        const Frame hostLobby = HostToLobby(host, at, hostMenu, g, hostName, hostChose);
         ASSERT_FALSE(hostLobby.Empty()) << "game " << round << ": the host did not reach the lobby";
         // The other player joins: its lobby shows both players, and so does
         // the host's in the end, where Start is then open.
-        const Frame joinerLobby = JoinToLobby(joiner, at, joinerMenu, g, guestName);
+        const Frame joinerLobby = JoinToLobby(joiner, at, joinerMenu, g, guestName, guestChose);
         ASSERT_FALSE(joinerLobby.Empty()) << "game " << round << ": the joining player did not reach the lobby";
         const Frame bothInLobby = host.WaitFor(g + "host_lobby_both", [&](const Frame& f) {
             return Drawn(f, at.net.lobbyTribes[1]) && f.ChangedShare(hostLobby, at.net.start) > 0.3;
         });
         ASSERT_FALSE(bothInLobby.Empty()) << "game " << round << ": the host's lobby does not show the other player";
+        // Each lobby shows in each row the pictures that row's player chose
+        // on the connect screen (the host's row first), and not the other
+        // player's: the two chose different ones.
+        for (const auto& [who, lobby] : {std::pair{"host", &bothInLobby}, std::pair{"joining player", &joinerLobby}})
+            for (size_t row = 0; row < 2; ++row) {
+                const Chosen& c = row == 0 ? hostChose : guestChose;
+                const std::string said = "game " + std::to_string(round) + ", the " + who + "'s lobby, row " +
+                                         std::to_string(row + 1) + ": ";
+                EXPECT_TRUE(ShowsPicture(*lobby, at.net.lobbyTribes[row], c.tribe)) << said << "not the chosen tribe";
+                EXPECT_TRUE(ShowsPicture(*lobby, at.net.lobbyReligions[row], c.religion))
+                    << said << "not the chosen religion";
+                EXPECT_FALSE(ShowsPicture(*lobby, at.net.lobbyTribes[1 - row], c.tribe))
+                    << said << "its tribe's picture in the other row too";
+                EXPECT_FALSE(ShowsPicture(*lobby, at.net.lobbyReligions[1 - row], c.religion))
+                    << said << "its religion's picture in the other row too";
+            }
 
         // Start: both see the world, each in a settled picture (as the host's
         // click waits for): a picture read while the window was being
@@ -379,28 +433,94 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         EXPECT_LE(MeasureBlack(joiner, joinerWorld, at, g + "join_world"), kFewPixels)
             << "game " << round << ": the joining player left terrain undrawn";
 
-        // The host ends the game for everyone and is back at the menu.
-        hostMenu = EndGame(host, at, at.playing, at.endAskedHost, g + "host_", keptMenu);
+        if (round == 1) {
+            // The host ends the game for everyone and is back at the menu.
+            hostMenu = EndGame(host, at, at.playing, at.endAskedHost, g + "host_", keptMenu);
+            ASSERT_FALSE(hostMenu.Empty()) << "game " << round << ": the host's End Game did not lead to the menu";
+            // The other player is told, keeps the world it had, and leaves it.
+            const Frame told = joiner.WaitFor(g + "host_left", [&](const Frame& f) {
+                return DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) >= kPanelShown &&
+                       f.ChangedShare(joinerWorld, at.screens.sideBar) < 0.5;
+            });
+            ASSERT_FALSE(told.Empty()) << "game " << round << ": the joining player was not told the game is over";
+            // Its log says once where the game ended for it, and why.
+            const std::string ended = joiner.game.Log().substr(joinerLogFrom);
+            const std::string endLine = "The network game has ended at turn ";
+            const size_t endAt = ended.find(endLine);
+            ASSERT_NE(endAt, std::string::npos) << "game " << round << ": the joining player logged no end of the game";
+            EXPECT_EQ(ended.find(endLine, endAt + 1), std::string::npos) << "game " << round << ": the end logged twice";
+            EXPECT_NE(ended.find(left + " " + over, endAt), std::string::npos)
+                << "game " << round << ": the end logged without its notice: " << ended.substr(endAt, 200);
+            const Frame after = joiner.ClickFor(g + "host_left_ok", at.hostLeft.ok, [&](const Frame& f) {
+                return InWorld(f, at) && DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) < 0.5;
+            });
+            ASSERT_FALSE(after.Empty());
+            joinerMenu = EndGame(joiner, at, at.held, at.endAsked, g + "join_", keptMenu);
+            ASSERT_FALSE(joinerMenu.Empty()) << "game " << round << ": the joining player did not get back to the menu";
+            continue;
+        }
+
+        // The host's tribe wins: the console's kill of every thing of the
+        // other player's tribe (slot 2, its colour's), which the host's
+        // machine gives every machine. Its won screen stands alone, whole
+        // but for the counting figures: the notice that its network game is
+        // over, which it left on winning, is not drawn over it.
+        host.Park();
+        host.driver.Key("grave");
+        host.driver.Type("kill 2");
+        host.driver.Key("Return");
+        host.driver.Key("Escape");
+        const auto wonAlone = [&](const Frame& f) { return DrawnShare(f, at.won.drawn, at.won.panel) >= 0.9; };
+        const Frame hostWon = host.WaitFor(g + "host_won", [&](const Frame& f) {
+            return DrawnShare(f, at.won.drawn, at.won.back) >= kPanelShown;
+        });
+        ASSERT_FALSE(hostWon.Empty()) << "game " << round << ": the host's tribe alone left, no won screen";
+        // The player reads it, the pointer moving over it.
+        host.PointAt((at.over.ok.left + at.over.ok.right) / 2, (at.over.ok.top + at.over.ok.bottom) / 2);
+        const Frame hostWonLater = host.WaitSettled(g + "host_won_settled", [](const Frame&) { return true; });
+        ASSERT_FALSE(hostWonLater.Empty());
+        EXPECT_TRUE(wonAlone(hostWon) && wonAlone(hostWonLater))
+            << "game " << round << ": something stands over the won screen: it shows as drawn in "
+            << DrawnShare(hostWonLater, at.won.drawn, at.won.panel) << " of its pixels";
+        // Back to the game: the notice then, and after it the world, whose
+        // Game menu (of a game begun as a network game) offers End Game.
+        const Frame hostTold = host.ClickFor(g + "host_won_back", at.won.back, [&](const Frame& f) {
+            return DrawnShare(f, at.over.drawn, at.over.panel) >= kPanelShown;
+        });
+        ASSERT_FALSE(hostTold.Empty()) << "game " << round << ": back from the won screen, no notice that the game is over";
+        const Frame hostAfter = host.ClickFor(g + "host_over_ok", at.over.ok, [&](const Frame& f) {
+            return InWorld(f, at) && DrawnShare(f, at.over.drawn, at.over.panel) < 0.5;
+        });
+        ASSERT_FALSE(hostAfter.Empty());
+        hostMenu = EndGame(host, at, at.playing, at.endAsked, g + "host_", keptMenu);
         ASSERT_FALSE(hostMenu.Empty()) << "game " << round << ": the host's End Game did not lead to the menu";
-        // The other player is told, keeps the world it had, and leaves it.
-        const Frame told = joiner.WaitFor(g + "host_left", [&](const Frame& f) {
-            return DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) >= kPanelShown &&
-                   f.ChangedShare(joinerWorld, at.screens.sideBar) < 0.5;
+        // The other player's machine has lost when it ran the kill before
+        // the host's machine went; else it was told that the host left.
+        // Either way it gets back to the menu.
+        bool guestLost = false;
+        const Frame guestEnd = joiner.WaitFor(g + "join_end", [&](const Frame& f) {
+            guestLost = DrawnShare(f, at.lost.drawn, at.lost.back) >= kPanelShown;
+            return guestLost || DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) >= kPanelShown;
         });
-        ASSERT_FALSE(told.Empty()) << "game " << round << ": the joining player was not told the game is over";
-        // Its log says once where the game ended for it, and why.
-        const std::string ended = joiner.game.Log().substr(joinerLogFrom);
-        const std::string endLine = "The network game has ended at turn ";
-        const size_t endAt = ended.find(endLine);
-        ASSERT_NE(endAt, std::string::npos) << "game " << round << ": the joining player logged no end of the game";
-        EXPECT_EQ(ended.find(endLine, endAt + 1), std::string::npos) << "game " << round << ": the end logged twice";
-        EXPECT_NE(ended.find(left + " " + over, endAt), std::string::npos)
-            << "game " << round << ": the end logged without its notice: " << ended.substr(endAt, 200);
-        const Frame after = joiner.ClickFor(g + "host_left_ok", at.hostLeft.ok, [&](const Frame& f) {
-            return InWorld(f, at) && DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) < 0.5;
-        });
-        ASSERT_FALSE(after.Empty());
-        joinerMenu = EndGame(joiner, at, at.held, at.endAsked, g + "join_", keptMenu);
+        ASSERT_FALSE(guestEnd.Empty()) << "game " << round << ": the joining player's game did not end";
+        Say("game %d: the joining player %s", round, guestLost ? "lost" : "was told the host left");
+        if (guestLost) {
+            const Frame guestSettled = joiner.WaitSettled(g + "join_lost", [](const Frame&) { return true; });
+            ASSERT_FALSE(guestSettled.Empty());
+            EXPECT_GE(DrawnShare(guestSettled, at.lost.drawn, at.lost.panel), 0.9)
+                << "game " << round << ": something stands over the joining player's lost screen";
+            joiner.ClickOn(at.lost.nextMission);
+            joiner.Park();
+            joinerMenu = joiner.WaitSettled(g + "join_menu_again", [&](const Frame& f) {
+                return DifferingShare(f.ToRgb565(), keptMenu, 1) <= 0.02;
+            });
+        } else {
+            const Frame after = joiner.ClickFor(g + "host_left_ok", at.hostLeft.ok, [&](const Frame& f) {
+                return InWorld(f, at) && DrawnShare(f, at.hostLeft.drawn, at.hostLeft.panel) < 0.5;
+            });
+            ASSERT_FALSE(after.Empty());
+            joinerMenu = EndGame(joiner, at, at.held, at.endAsked, g + "join_", keptMenu);
+        }
         ASSERT_FALSE(joinerMenu.Empty()) << "game " << round << ": the joining player did not get back to the menu";
     }
 

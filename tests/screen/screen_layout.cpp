@@ -4,6 +4,7 @@
 #include "ui/fake_screen_services.h"
 
 #include "core/game_random.h"
+#include "core/text_id.h"
 #include "core/text_table.h"
 #include "files/scenario_file.h"
 #include "files/scenario_rules.h"
@@ -358,12 +359,22 @@ std::optional<MessageBoxLayout> LayoutProbe::MessageBox(const std::string& text,
     return out;
 }
 
-std::optional<EndScreenLayout> LayoutProbe::WonScreen(const std::array<uint32_t, 8>& shown)
+std::optional<EndScreenLayout> LayoutProbe::WonScreen(const std::array<uint32_t, 8>& shown, bool networkGame,
+                                                      bool won)
 {
     PanelManager& panels = *parts_->panels;
     FakeScreenServices& screens = parts_->screens;
     screens.gameRunning = true;
-    screens.singleMachine = true;
+    screens.singleMachine = !networkGame;
+    // The screen's own words, as the program shows them.
+    std::vector<int32_t> ids = {ToUnderlying(TextId::GameWon),       ToUnderlying(TextId::GameLost),
+                                ToUnderlying(TextId::BackToGameWon), ToUnderlying(TextId::BackToGameLost),
+                                ToUnderlying(TextId::Quit),          ToUnderlying(TextId::NextMissionButton),
+                                ToUnderlying(TextId::RestartButton), ToUnderlying(TextId::LoadGame)};
+    for (int32_t row = 0; row < EndGameScreen::kRows; ++row) ids.push_back(ToUnderlying(TextId::FirstEndGameRow) + row);
+    const std::map<int32_t, std::string> givenBefore = screens.texts;
+    for (int32_t id : ids)
+        if (const char* text = GetText(id)) screens.texts[id] = text;
     screens.statistics.members = int32_t(shown[0]);
     for (size_t i = 0; i < 4; ++i) screens.statistics.totals[i] = int32_t(shown[i + 1]);
     screens.statistics.wood = shown[5];
@@ -372,7 +383,7 @@ std::optional<EndScreenLayout> LayoutProbe::WonScreen(const std::array<uint32_t,
     // The count-up runs on the services' clock: opened at 0, drawn once
     // its five seconds are over.
     screens.now = 0;
-    auto* screen = dynamic_cast<EndGameScreen*>(panels.OpenPanel(PANEL_WON));
+    auto* screen = dynamic_cast<EndGameScreen*>(panels.OpenPanel(won ? PANEL_WON : PANEL_LOST));
     std::optional<EndScreenLayout> out;
     if (screen) {
         screens.now = 60000;
@@ -381,12 +392,15 @@ std::optional<EndScreenLayout> LayoutProbe::WonScreen(const std::array<uint32_t,
         for (const auto& value : screen->rowValues)
             if (value) layout.values.push_back(ControlRect(*value));
         if (screen->rightButton) layout.nextMission = ControlRect(*screen->rightButton);
+        if (screen->leftButton) layout.back = ControlRect(*screen->leftButton);
         layout.drawn = DrawOpenPanels(panels, parts_->surface);
         if (layout.values.size() == shown.size() && layout.nextMission.Width() > 0 && !layout.drawn.empty())
             out = layout;
     }
     panels.CloseAllExcept(-1000);
     screens.gameRunning = false;
+    screens.singleMachine = true;
+    screens.texts = givenBefore;
     screens.now = 0;
     return out;
 }
@@ -490,6 +504,7 @@ std::optional<NetScreensLayout> LayoutProbe::NetScreens(const std::string& mapFi
     for (int r = 1; r <= LobbyScreen::kRows; ++r) {
         out.lobbyNames.push_back(ControlRect(lobby->names[size_t(r)]));
         out.lobbyTribes.push_back(ControlRect(lobby->tribeIcons[size_t(r - 1)]));
+        out.lobbyReligions.push_back(ControlRect(lobby->religionIcons[size_t(r - 1)]));
     }
     out.start = ControlRect(lobby->buttons[LobbyScreen::ACTION_START]);
     panels.CloseAllExcept(-1000);

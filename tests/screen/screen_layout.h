@@ -118,18 +118,20 @@ struct NetScreensLayout {
     Rect name;
     std::vector<Rect> colours, tribes, religions;
     Rect connect;
-    // The lobby: each row's name and tribe icon (rows 1.. at 0..), and Start.
-    std::vector<Rect> lobbyNames, lobbyTribes;
+    // The lobby: each row's name, tribe and religion icons (rows 1.. at
+    // 0..), and Start.
+    std::vector<Rect> lobbyNames, lobbyTribes, lobbyReligions;
     Rect start;
 };
 
-// The won screen of a game on one machine with its count-up done: where
-// its eight values lie, and the screen drawn with `shown` in them.
+// The won screen with its count-up done: where its eight values lie, and
+// the screen drawn with `shown` in them.
 struct EndScreenLayout {
     Rect panel;
     std::vector<Rect> values;
-    // The button that leads on: Next Mission on one machine.
-    Rect nextMission;
+    // The button that leads on: Next Mission on one machine, Quit in a
+    // network game; and the one back to the game.
+    Rect nextMission, back;
     DrawnPanel drawn;
 };
 
@@ -177,8 +179,11 @@ public:
     // The Game menu of a game on one machine or not, started by a network
     // game or not, and held where its network game ended or not.
     std::optional<GameMenuLayout> GameMenu(bool singleMachine, bool networked, bool held);
-    // The won screen once its eight values show `shown`, top row first.
-    std::optional<EndScreenLayout> WonScreen(const std::array<uint32_t, 8>& shown);
+    // The won (or with `won` false the lost) screen once its eight values
+    // show `shown`, top row first, of a game on one machine or of a network
+    // game.
+    std::optional<EndScreenLayout> WonScreen(const std::array<uint32_t, 8>& shown, bool networkGame = false,
+                                             bool won = true);
     // The side bar's menu `menuNumber` (1 Game, 2 Speed, 3 Info) of a game on
     // one machine, laid out as the Game menu above.
     std::optional<GameMenuLayout> SideBarMenu(int menuNumber);

@@ -3,6 +3,7 @@
 #include "core/text_id.h"
 #include "screen_fixture.h"
 
+#include "ui/screens/confirm_dialog.h"
 #include "ui/screens/end_game_screen.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/mouse_cursor.h"
@@ -225,4 +226,33 @@ TEST_F(EndGameScreenTest, EachButtonAsksForItsWayOn)
     EndGameScreen* screen = Open(true);
     panels.OnLButtonUp(screen->left + 2, screen->top + 2);
     EXPECT_EQ(panels.FindPanel(PANEL_WON), screen);
+}
+
+// The screen of a network game leaves the game as it opens, and leaving
+// tells the player that the network game is over. One box at a time: that
+// notice waits while the screen stands and opens when the player goes back
+// to the game; on the way to the menus it is moot and never opens. A notice
+// with no screen standing opens at once.
+TEST_F(EndGameScreenTest, TheNetworkGameOverNoticeWaitsUntilThePlayerGoesBackToTheGame)
+{
+    screens.singleMachine = false;
+    screens.networkGame = true;
+    screens.leaving = [&] { OpenGameEndedNotice(panels, "over"); };
+    for (const bool back : {true, false}) {
+        for (const bool won : {true, false}) {
+            SCOPED_TRACE(std::string(back ? "back to the game" : "quit") + (won ? ", won" : ", lost"));
+            EndGameScreen* screen = Open(won);
+            ASSERT_NE(screen, nullptr);
+            EXPECT_NE(screens.TakeCalls().find("leave game"), std::string::npos);
+            EXPECT_EQ(panels.FindPanel(PANEL_MESSAGE_BOX), nullptr) << "the notice stands with the screen";
+            Click(back ? *screen->leftButton : *screen->rightButton);
+            EXPECT_EQ(panels.FindPanel(won ? PANEL_WON : PANEL_LOST), nullptr);
+            UiPanel* notice = panels.FindPanel(PANEL_MESSAGE_BOX);
+            EXPECT_EQ(notice != nullptr, back);
+            panels.CloseAllExcept(-1000);
+        }
+    }
+    screens.leaving = nullptr;
+    EXPECT_NE(OpenGameEndedNotice(panels, "over"), nullptr);
+    EXPECT_NE(panels.FindPanel(PANEL_MESSAGE_BOX), nullptr);
 }

@@ -7,6 +7,7 @@
 #include "ui/screens/screen_services.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -147,7 +148,11 @@ public:
     bool BeganAsNetworkGame() override { return beganAsNetworkGame; }
     bool ServesNetworkGame() override { return servesNetworkGame; }
     void SendLobbyEnd() override { Note("lobby end"); }
-    void LeaveNetworkGame() override { Note("leave game"); }
+    void LeaveNetworkGame() override
+    {
+        Note("leave game");
+        if (leaving) leaving();
+    }
     void RequestLoadChooser() override { Note("load request"); }
     void SetGameSpeed(int32_t index) override { Note("speed " + std::to_string(index)); }
     int32_t objectivesMission = 3;  // 0: the running game is no campaign mission
@@ -233,6 +238,8 @@ public:
     std::string loadFailure;
     EndStatistics statistics;
     bool singleMachine = true;
+    // What leaving the network game does besides being noted.
+    std::function<void()> leaving;
     bool networkGame = false;
     bool beganAsNetworkGame = false;  // the world began as a network game
     bool servesNetworkGame = false;

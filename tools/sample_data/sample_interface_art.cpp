@@ -482,15 +482,26 @@ std::vector<Picture> ResourceIconArt()
         else Fill(p, 2, 5, 14, 11, k < 2 ? kEarth : kOrange);
         out.push_back(p);
     }
-    // The lobby's icons from frame 4 on: religions (4 Earth, 5 Sky, 6 Death)
-    // and tribes (8 Cromagnon, 9 Neanderthal, 10 Saurian), each followed by
-    // two more frames for its highlight and greyed states.
-    const int kIconColours[9] = {kEarth, kBlue, kPurple, kGold, kOrange, kGrey, kGreen, kTeal, kPale};
+    // From frame 4 on: religions (4 Earth, 5 Sky, 6 Death) and tribes (8
+    // Cromagnon, 9 Neanderthal, 10 Saurian), each followed by two more
+    // frames for its highlight and greyed states. The lobby and the resource
+    // strip show them: each is, small, the emblem of the set-up screens'
+    // choice button of the same tribe or religion (ChoiceArt: emblems 3..5
+    // the tribes, 6..8 Sky, Earth, Death), so that a player finds there the
+    // picture chosen on those screens. Frame 7 is the resource strip's
+    // research icon (a gold disc); 11 and 12 only states nobody draws.
+    const int kIconEmblems[9] = {7, 6, 8, -1, 3, 4, 5, -1, -1};
+    const int kPlainColours[9] = {0, 0, 0, kGold, 0, 0, 0, kTeal, kPale};
     for (int k = 0; k < 9; ++k) {
         Picture p = Blank(20, 20);
-        Disc(p, 10, 10, 8, kDark);
-        if (k < 4) Disc(p, 10, 10, 6, kIconColours[k]);
-        else Fill(p, 5, 5, 15, 15, kIconColours[k]);
+        if (kIconEmblems[k] >= 0) {
+            Box(p, 0, 0, 20, 20, kDark, kLight);
+            Emblem(p, kIconEmblems[k], 10, 10, 14);
+        } else {
+            Disc(p, 10, 10, 8, kDark);
+            if (k == 3) Disc(p, 10, 10, 6, kPlainColours[k]);
+            else Fill(p, 5, 5, 15, 15, kPlainColours[k]);
+        }
         out.push_back(p);
     }
     return out;

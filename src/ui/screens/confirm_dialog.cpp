@@ -9,6 +9,10 @@
 #include "ui/toolkit/text_drawing.h"
 #include "world/sound_id.h"
 
+#include <mutex>
+#include <optional>
+#include <string>
+
 namespace {
 
 // Pending actions of the game controller the dialog asks for.
@@ -171,8 +175,62 @@ void OpenLeaveNetworkDialog()
     if (auto* dialog = dynamic_cast<ConfirmDialog*>(panel)) dialog->actionCode = CONFIRM_LEAVE_NETWORK;
 }
 
+namespace {
+
+// The game-ended notice kept while an end-of-game screen stands. The
+// session may end its game from another thread than the window's.
+struct HeldNotice {
+    std::mutex lock;
+    bool holding = false;
+    std::optional<std::string> text;
+};
+
+HeldNotice& Held()
+{
+    static HeldNotice held;
+    return held;
+}
+
+}  // namespace
+
+void HoldGameEndedNotices(bool hold)
+{
+    HeldNotice& held = Held();
+    std::lock_guard guard(held.lock);
+    held.holding = hold;
+}
+
+void DropHeldGameEndedNotice()
+{
+    HeldNotice& held = Held();
+    std::lock_guard guard(held.lock);
+    held.holding = false;
+    held.text.reset();
+}
+
+void ShowHeldGameEndedNotice(PanelManager& panels)
+{
+    std::optional<std::string> text;
+    {
+        HeldNotice& held = Held();
+        std::lock_guard guard(held.lock);
+        held.holding = false;
+        text.swap(held.text);
+    }
+    // The end-of-game screen that kept it is closing: no other box to close.
+    if (text) panels.OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, text->c_str());
+}
+
 ConfirmDialog* OpenGameEndedNotice(PanelManager& panels, const char* text)
 {
+    {
+        HeldNotice& held = Held();
+        std::lock_guard guard(held.lock);
+        if (held.holding) {
+            held.text = text ? std::string(text) : std::string();
+            return nullptr;
+        }
+    }
     panels.CloseModalPanels();
     return dynamic_cast<ConfirmDialog*>(panels.OpenPanel(PANEL_MESSAGE_BOX, &kCentredDialogRect, text));
 }

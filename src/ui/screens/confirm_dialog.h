@@ -47,6 +47,16 @@ class PanelManager;
 // place). Null when the box cannot be opened.
 ConfirmDialog* OpenGameEndedNotice(PanelManager& panels, const char* text);
 
+// The end-of-game screen leaves its network game as it opens, and the notice
+// that the game has ended here would stand over its figures. While `hold`
+// is set (the screen stands) OpenGameEndedNotice keeps the notice instead of
+// opening it; ShowHeldGameEndedNotice opens the kept one when the player
+// goes back to the game, one box after the other, and DropHeldGameEndedNotice
+// forgets it when the game ends instead. Each of these two ends the hold.
+void HoldGameEndedNotices(bool hold);
+void ShowHeldGameEndedNotice(PanelManager& panels);
+void DropHeldGameEndedNotice();
+
 class ConfirmDialog : public UiPanel {
 public:
     // Modal, in front (style 0x800), sized by frame 0 of art 321 and centred

@@ -1,9 +1,11 @@
 #include "ui/screens/end_game_screen.h"
 
 #include "core/text_id.h"
+#include "ui/screens/confirm_dialog.h"
 #include "ui/screens/screen_frame.h"
 #include "ui/screens/screen_services.h"
 #include "ui/toolkit/panel_factory.h"
+#include "ui/toolkit/panel_manager.h"
 #include "world/sound_id.h"
 
 #include <algorithm>
@@ -39,7 +41,12 @@ bool EndGameScreen::Create(bool hasWon)
     if (!UiPanel::Create(hasWon ? PANEL_WON : PANEL_LOST, &box, nullptr, 0, 0)) return false;
     services.SendLobbyEnd();
     singleMachine = services.SingleMachineSession() ? 1 : 0;
-    if (!singleMachine) services.LeaveNetworkGame();
+    if (!singleMachine) {
+        // The notice that the network game is over here waits until the
+        // player has read this screen and goes back to the game.
+        HoldGameEndedNotices(true);
+        services.LeaveNetworkGame();
+    }
     if (services.StartedAsNetworkGame()) singleMachine = 0;
     won = hasWon ? 1 : 0;
     style |= kStyleKeepFront;
@@ -156,6 +163,15 @@ int32_t EndGameScreen::OnLButtonUp(int32_t x, int32_t y, uint8_t outside)
         services.RequestLoadChooser();
         return kClosePanel;
     }
-    if (hit(leftButton.get())) return kClosePanel;
+    if (hit(leftButton.get())) {
+        if (PanelManager* panels = PanelManager::Get()) ShowHeldGameEndedNotice(*panels);
+        return kClosePanel;
+    }
     return kNotHandled;
+}
+
+EndGameScreen::~EndGameScreen()
+{
+    // Closed on the way to the menus or a new game: the notice is moot.
+    DropHeldGameEndedNotice();
 }

@@ -19,6 +19,9 @@ public:
     // Control slots of the value labels, as SetStatValue numbers them.
     static constexpr int32_t kFirstValueSlot = 9;
 
+    // Forgets a game-ended notice kept behind the screen.
+    ~EndGameScreen() override;
+
     // False without a running game. Sends the lobby's end notice, leaves a
     // network game, lays out the title, rows and buttons by outcome.
     bool Create(bool won);
