@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -27,8 +28,6 @@ namespace {
 constexpr PixelRect kRequestRegions[5] = {
     {0, 0, 176, 160}, {0, 160, 176, 480}, {176, 0, 640, 16}, {624, 16, 640, 480}, {176, 464, 624, 480},
 };
-// Where the statistics text is drawn.
-constexpr PixelRect kStatisticsArea{176, 0, 640, 250};
 // The cursor shape whose picture is drawn into the view as the footprint.
 constexpr int32_t kFootprintShape = 33;
 
@@ -118,9 +117,9 @@ void DisplayManager::PresentWorldFrame()
         }
     }
     presentRectCount = 0;
-    Gamestate* state = GetGamestate();
-    if (state && std::atomic_ref<uint8_t>(state->showTimings).load(std::memory_order_relaxed))
-        PresentOne(kStatisticsArea, kStatisticsArea);
+    for (const PixelRect& status : {statusLineDrawn, statusLineDrawnBefore})
+        if (!status.IsEmpty()) PresentOne(status, status);
+    statusLineDrawnBefore = std::exchange(statusLineDrawn, PixelRect{});
     if (consoleLineChanged) {
         PresentOne(ConsoleLineArea(), ConsoleLineArea());
         consoleLineChanged = false;
@@ -227,7 +226,6 @@ void DisplayManager::RenderWorldFrame()
     uint32_t t = Now();
     DrawCursor(-1);
     DrawConsoleLine(-1);
-    DrawStatusLine(-1);
     DrawViewFrame(-1);
     if (!worldScreenShown_) BeginWorldScreen();
 
@@ -247,7 +245,7 @@ void DisplayManager::RenderWorldFrame()
         if (PanelManager* panels = PanelManager::Get()) panels->DrawAll(Back());
         Back()->Unlock();
     }
-    DrawStatusLine(1);
+    DrawStatusLine();
     DrawConsoleLine(1);
     DrawCursor(1);
     DrawFrameOverlays();
