@@ -86,6 +86,9 @@ void DisplayManager::PresentRect(const PixelRect& rect)
 void DisplayManager::PresentWorldFrame()
 {
     std::lock_guard<std::recursive_mutex> lock(lock_);
+    // The status line's texts of this frame and of the one before.
+    const PixelRect status[2] = {statusLineDrawn, statusLineDrawnBefore};
+    statusLineDrawnBefore = std::exchange(statusLineDrawn, PixelRect{});
     // The screen is the window's picture: the back buffer's rectangles go to
     // the same place on it, in full screen and in a window alike.
     PanelManager* panels = PanelManager::Get();
@@ -117,9 +120,8 @@ void DisplayManager::PresentWorldFrame()
         }
     }
     presentRectCount = 0;
-    for (const PixelRect& status : {statusLineDrawn, statusLineDrawnBefore})
-        if (!status.IsEmpty()) PresentOne(status, status);
-    statusLineDrawnBefore = std::exchange(statusLineDrawn, PixelRect{});
+    for (const PixelRect& r : status)
+        if (!r.IsEmpty()) PresentOne(r, r);
     if (consoleLineChanged) {
         PresentOne(ConsoleLineArea(), ConsoleLineArea());
         consoleLineChanged = false;
