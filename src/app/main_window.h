@@ -112,6 +112,10 @@ public:
     // ---- scrolling, mouse state and drag queries (window thread) ----
     // Ends any scrolling of the view.
     void StopScroll();
+    // The release of an arrow: ends the keyboard scroll. A scroll that has
+    // not yet moved the view (a tap let go before a frame stepped it) moves
+    // it one scroll step first, by the next frame.
+    void EndKeyScroll();
     // Clears the press, release and drag points, the drag offset and the
     // scroll direction, erasing the drag box first.
     void ResetMouseState();

@@ -57,6 +57,10 @@ private:
 
 bool KeyHeld(uint32_t key) { return platform::IsKeyDown(key); }
 
+// An arrow as the key messages handled so far leave it: a tap is often let
+// go before its press is handled, and its press still steers the view.
+bool ArrowHeld(uint32_t key) { return platform::IsKeyDownAsHandled(key); }
+
 constexpr uint8_t kModShift = 1, kModCtrl = 2, kModAlt = 4;
 
 // Shift, Ctrl and Alt as they stood for a key message: as the message
@@ -115,8 +119,8 @@ void MainWindow::OnKeyDown(uint32_t key, int64_t lparam)
     if (!map || !state || state->GetMode() != kModeRunning || (panels && panels->ModalCount() != 0) ||
         terrainEditMode)
         return;
-    const int32_t dir[2] = {(KeyHeld(platform::VK_RIGHT) ? 1 : 0) - (KeyHeld(platform::VK_LEFT) ? 1 : 0),
-                            (KeyHeld(platform::VK_DOWN) ? 1 : 0) - (KeyHeld(platform::VK_UP) ? 1 : 0)};
+    const int32_t dir[2] = {(ArrowHeld(platform::VK_RIGHT) ? 1 : 0) - (ArrowHeld(platform::VK_LEFT) ? 1 : 0),
+                            (ArrowHeld(platform::VK_DOWN) ? 1 : 0) - (ArrowHeld(platform::VK_UP) ? 1 : 0)};
     const bool changed = dir[0] != scrollDirX || dir[1] != scrollDirY;
     if (!keyScroll) {
         if (scrollDirX != 0 || scrollDirY != 0 || dir[0] != 0 || dir[1] != 0) {
@@ -163,7 +167,7 @@ void MainWindow::HandleHotkey(uint32_t key, bool shift, bool ctrl, bool alt)
     } else if (key == platform::VK_HOME) {
         CentreOnSelection();
     } else if (key >= platform::VK_LEFT && key <= platform::VK_DOWN) {
-        StopScroll();
+        EndKeyScroll();
     } else if (key >= '1' && key <= '9') {
         if (ctrl)
             StoreSelectionGroup(int32_t(key) - '1');

@@ -5,8 +5,10 @@
 #include "app/main_window.h"
 
 #include "app/click_orders.h"
+#include "app/game_controller.h"
 #include "app/held_object.h"
 #include "audio/sound_manager.h"
+#include "core/user_settings.h"
 #include "map/hex_map.h"
 #include "map/placement_result_id.h"
 #include "net/command_sender.h"
@@ -60,6 +62,22 @@ void MainWindow::StopScroll()
     if (keyScroll) scrollDirX = scrollDirY = 0;
     keyScroll = 0;
     scroll = ViewScrollState{};
+}
+
+void MainWindow::EndKeyScroll()
+{
+    const bool unmoved = keyScroll && scroll.scrollStepTime != 0 && scroll.scrollRate >= 0 &&
+                         scroll.scrolledDistance == 0 && (scroll.appliedDirX != 0 || scroll.appliedDirY != 0);
+    if (unmoved) {
+        // The player's scroll step; the default one before the settings
+        // are read.
+        const GameController* controller = GameController::Get();
+        const int32_t step = controller ? controller->GetPixelsPerScroll() : UserSettings{}.pixelsPerScroll;
+        scrollDX += scroll.appliedDirX * step;
+        scrollDY += scroll.appliedDirY * step;
+        scrollPending = 1;
+    }
+    StopScroll();
 }
 
 void MainWindow::ResetMouseState()

@@ -123,6 +123,11 @@ bool IsKeyDown(uint32_t virtualKey)
     return virtualKey < g_keyDown.size() && g_keyDown[virtualKey].load(std::memory_order_relaxed);
 }
 
+bool IsKeyDownAsHandled(uint32_t virtualKey)
+{
+    return virtualKey < g_handledDown.size() && g_handledDown[virtualKey].load(std::memory_order_relaxed);
+}
+
 void SetLiveKeyDown(uint32_t virtualKey, bool down)
 {
     if (virtualKey < g_keyDown.size()) g_keyDown[virtualKey].store(down, std::memory_order_relaxed);

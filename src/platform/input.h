@@ -116,6 +116,11 @@ inline int64_t MousePointParam(int x, int y)
 // Whether a key is held down, by virtual-key code, as the display window last
 // saw it. Any thread.
 bool IsKeyDown(uint32_t virtualKey);
+// Whether a key is held down as the key messages handled so far leave it
+// (the state GetKeyboardState reads): while the window thread handles a
+// key's press the key counts as held, however soon it was let go after.
+// Any thread.
+bool IsKeyDownAsHandled(uint32_t virtualKey);
 // Records a key's state, both as the window last saw it and as the key
 // messages handled so far leave it (a lost focus, a test).
 void SetKeyDown(uint32_t virtualKey, bool down);

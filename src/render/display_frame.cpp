@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -27,8 +28,6 @@ namespace {
 constexpr PixelRect kRequestRegions[5] = {
     {0, 0, 176, 160}, {0, 160, 176, 480}, {176, 0, 640, 16}, {624, 16, 640, 480}, {176, 464, 624, 480},
 };
-// Where the statistics text is drawn.
-constexpr PixelRect kStatisticsArea{176, 0, 640, 250};
 // The cursor shape whose picture is drawn into the view as the footprint.
 constexpr int32_t kFootprintShape = 33;
 
@@ -87,6 +86,9 @@ void DisplayManager::PresentRect(const PixelRect& rect)
 void DisplayManager::PresentWorldFrame()
 {
     std::lock_guard<std::recursive_mutex> lock(lock_);
+    // The status line's texts of this frame and of the one before.
+    const PixelRect status[2] = {statusLineDrawn, statusLineDrawnBefore};
+    statusLineDrawnBefore = std::exchange(statusLineDrawn, PixelRect{});
     // The screen is the window's picture: the back buffer's rectangles go to
     // the same place on it, in full screen and in a window alike.
     PanelManager* panels = PanelManager::Get();
@@ -118,9 +120,8 @@ void DisplayManager::PresentWorldFrame()
         }
     }
     presentRectCount = 0;
-    Gamestate* state = GetGamestate();
-    if (state && std::atomic_ref<uint8_t>(state->showTimings).load(std::memory_order_relaxed))
-        PresentOne(kStatisticsArea, kStatisticsArea);
+    for (const PixelRect& r : status)
+        if (!r.IsEmpty()) PresentOne(r, r);
     if (consoleLineChanged) {
         PresentOne(ConsoleLineArea(), ConsoleLineArea());
         consoleLineChanged = false;
@@ -227,7 +228,6 @@ void DisplayManager::RenderWorldFrame()
     uint32_t t = Now();
     DrawCursor(-1);
     DrawConsoleLine(-1);
-    DrawStatusLine(-1);
     DrawViewFrame(-1);
     if (!worldScreenShown_) BeginWorldScreen();
 
@@ -247,7 +247,7 @@ void DisplayManager::RenderWorldFrame()
         if (PanelManager* panels = PanelManager::Get()) panels->DrawAll(Back());
         Back()->Unlock();
     }
-    DrawStatusLine(1);
+    DrawStatusLine();
     DrawConsoleLine(1);
     DrawCursor(1);
     DrawFrameOverlays();

@@ -334,7 +334,11 @@ public:
     void PaintViewFrame();
     void DrawViewFrame(int32_t phase);
     bool RestoreSurfaces(bool redraw);
-    void DrawStatusLine(int32_t phase);
+    // The status line's texts over the composed view while the statistics
+    // are switched on, each inside its own rectangle and the view; the view
+    // under them is marked to be drawn again next frame, which takes them
+    // off. Once a frame, after the panels. Window thread.
+    void DrawStatusLine();
     // The console line's box at the foot of the screen: phase -1 puts back
     // what lay under it, 1 saves that and draws the box while it is open.
     void DrawConsoleLine(int32_t phase);
@@ -424,6 +428,10 @@ public:
     const uint8_t* blend50 = nullptr;
     const uint8_t* blend75 = nullptr;
     uint32_t statusFrameCount = 0;
+    // Where the status line's texts were drawn in this frame and in the one
+    // before: both are presented, so the screen loses the texts when the
+    // view under them is drawn again after they were switched off.
+    PixelRect statusLineDrawn{}, statusLineDrawnBefore{};
     std::vector<uint8_t> consoleLineSaved;  // the pixels under the console line's box
     bool consoleLineChanged = false;        // the box was drawn or taken off: present its band
     int32_t scrollDelta[2] = {0, 0};

@@ -1,7 +1,8 @@
 // The overlays of the world view: the view frame, the status line, the drag
-// box and the software cursor. Each is drawn into the back buffer over a
-// saved copy of what lies beneath it, so it can be taken off again without
-// redrawing the view.
+// box and the software cursor. The frame, the box and the cursor are drawn
+// into the back buffer over a saved copy of what lies beneath them, so they
+// can be taken off again without redrawing the view; the status line lies
+// on the view alone and goes when the view under it is drawn again.
 #include "render/display_manager.h"
 
 #include "map/terrain_type_table.h"
@@ -180,27 +181,29 @@ std::string DisplayManager::FormatStatistics(const std::string& scenario, int32_
     return text;
 }
 
-void DisplayManager::DrawStatusLine(int32_t phase)
+void DisplayManager::DrawStatusLine()
 {
     DisplayHost& host = GetDisplayHost();
     Gamestate* state = GetGamestate();
     if (!host.WindowExists() || !state || !ReadShared(state->showTimings) || host.WindowMinimised() || suspended)
         return;
     std::lock_guard<std::recursive_mutex> lock(lock_);
-    const PixelRect band{0, 20, 640, 90};
-    const PixelRect saved{0, 0, 640, 70};
-    DisplaySurface& save = surfaces[SURFACE_STATUS_SAVE];
-    if (phase < 1) {
-        Copy(*Back(), band, save, saved);
-        if (phase < 0) return;
-    }
-    Copy(save, saved, *Back(), band);
     if (!Back()->Lock()) return;
-    auto draw = [&](const std::string& text, int32_t lineOffset, int32_t font, uint32_t flags) {
-        DrawTextUnclipped(Back(), text.c_str(), UiRect{180, 20 + lineOffset, 640, 90}, font, flags);
+    // Each text stays inside its own rectangle, cut at the view's right
+    // edge: what it covers is view only, which the next frame composes
+    // afresh, so nothing has to be saved from under it and nothing of it
+    // is left behind or carried along by a scroll.
+    PixelRect drawn{};
+    auto draw = [&](const std::string& text, UiRect rect, int32_t font, uint32_t flags) {
+        rect.right = std::min(rect.right, viewRect.right);
+        DrawText(Back(), text.c_str(), rect, font, flags, &rect);
+        drawn = Union(drawn, PixelRect{rect.left, rect.top, rect.right, rect.bottom});
+    };
+    auto line = [&](const std::string& text, int32_t lineOffset, int32_t font, uint32_t flags) {
+        draw(text, UiRect{180, 20 + lineOffset, 640, 90}, font, flags);
     };
     std::string debugText;
-    if (host.DebugText(debugText)) draw(debugText.substr(0, 499), 30, 2, 4);
+    if (host.DebugText(debugText)) line(debugText.substr(0, 499), 30, 2, 4);
 
     if (statusFrameCount >= 10) {
         state->UpdateFrameTimers(10);
@@ -212,36 +215,39 @@ void DisplayManager::DrawStatusLine(int32_t phase)
 
     const EditorStatus editor = host.Editor();
     if (editor.terrainEditMode) {
-        draw("Terrain Edit Mode", 10, 2, 1);
-        char line[160] = "";
+        line("Terrain Edit Mode", 10, 2, 1);
+        char text[160] = "";
         if (editor.selectMode) {
-            std::snprintf(line, sizeof line, "Select Mode");
+            std::snprintf(text, sizeof text, "Select Mode");
         } else if (editor.paintMode == 1) {
             const TerrainTypeTable* types = GetTerrainTypeTable();
-            std::snprintf(line, sizeof line, "Painting Texture: %s, Weight: %d",
+            std::snprintf(text, sizeof text, "Painting Texture: %s, Weight: %d",
                           types ? types->Ground(editor.paintTerrainType).name : "", int(editor.paintWeight));
         } else if (editor.paintMode == 2) {
-            std::snprintf(line, sizeof line, "Place Mountain mode");
+            std::snprintf(text, sizeof text, "Place Mountain mode");
         } else if (editor.liquidMode) {
-            std::snprintf(line, sizeof line, editor.floodLiquid ? "Flooding Liquid: %s" : "Painting Liquid: %s",
+            std::snprintf(text, sizeof text, editor.floodLiquid ? "Flooding Liquid: %s" : "Painting Liquid: %s",
                           LiquidName(editor.paintLiquid));
         } else if (editor.sideMode) {
-            std::snprintf(line, sizeof line, "Set Side to: %i", int(editor.sideMode));
+            std::snprintf(text, sizeof text, "Set Side to: %i", int(editor.sideMode));
         }
-        if (line[0]) draw(line, 30, 2, 1);
-        if (editor.deleteMode)
-            DrawTextUnclipped(Back(), "DELETE MODE        ", UiRect{180, 70, 640, 140}, 2, 1);
+        if (text[0]) line(text, 30, 2, 1);
+        if (editor.deleteMode) draw("DELETE MODE        ", UiRect{180, 70, 640, 140}, 2, 1);
     } else {
         int32_t percentages[16];
         for (int i = 0; i < 16; ++i) percentages[i] = ReadShared(state->phasePercent[i]);
         const int32_t drawList = state->drawList ? state->drawList->Count() : 0;
         const int32_t objectList = state->objectList ? state->objectList->Count() : 0;
-        draw(FormatStatistics(host.ScenarioFileName(), ReadShared(state->frameRate),
+        line(FormatStatistics(host.ScenarioFileName(), ReadShared(state->frameRate),
                               ReadShared(state->averageFrameRate), int32_t(ReadShared(state->tick)),
                               ReadShared(state->turnLead), drawList, objectList, percentages),
              10, 4, 0x81);
     }
     Back()->Unlock();
+    if (IsEmpty(drawn)) return;
+    viewClip.grid.MarkDirty(drawn.left - viewRect.left, drawn.top - viewRect.top, drawn.right - viewRect.left,
+                            drawn.bottom - viewRect.top, false);
+    statusLineDrawn = Union(statusLineDrawn, drawn);
 }
 
 // ---- drag box ----

@@ -136,14 +136,14 @@ void DisplayManager::ScrollScreen(int32_t dx, int32_t dy)
     // The overlays come off the back buffer before it moves and go back on
     // after, in the frame's own order: the console's box among them, or the
     // view frame would keep the box's pixels as the ground under its strips.
+    // The status line moves with the view: its cells, marked for the next
+    // frame, are widened with the others below.
     DrawCursor(-1);
     DrawConsoleLine(-1);
-    DrawStatusLine(-1);
     DrawViewFrame(-1);
     if (GetGamestate()) {
         Copy(*Back(), D, *Back(), S);
         DrawViewFrame(1);
-        DrawStatusLine(1);
         DrawConsoleLine(1);
         DrawCursor(1);
         if (!wholeMapBuffer) Copy(surfaces[SURFACE_TERRAIN], D2, surfaces[SURFACE_TERRAIN], S2);

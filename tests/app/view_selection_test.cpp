@@ -3,6 +3,7 @@
 // building from the placement cursor, whose commands make the signpost stand
 // at the next tick.
 #include "app/main_window.h"
+#include "core/user_settings.h"
 #include "platform/display_window.h"
 #include "platform/input.h"
 #include "audio/sound_manager.h"
@@ -276,6 +277,44 @@ TEST_F(ViewSelectionTest, ArrowKeysScrollTheViewAfterAClickOnAPanelThatTypesNoth
         EXPECT_EQ(window.keyScroll, 0) << "the arrow let go stops the scroll";
         EXPECT_EQ(window.scrollDirX, 0);
         panels.CloseAllExcept(-1000);
+    }
+}
+
+// A tap of an arrow: the key is let go before its press is handled. The
+// press still starts the keyboard scroll, and the release of a scroll that
+// no frame has stepped yet leaves one scroll step for the next frame; a
+// scroll that has moved the view only stops.
+TEST_F(ViewSelectionTest, AnArrowTappedFasterThanAFrameMovesTheViewOneScrollStep)
+{
+    const int32_t step = UserSettings{}.pixelsPerScroll;  // no settings read: the default step
+    struct Case {
+        uint32_t key;
+        int32_t moved;  // what the display's steps moved before the release
+        int32_t dx, dy; // the step left for the next frame
+    };
+    const Case cases[] = {
+        {platform::VK_RIGHT, 0, step, 0},
+        {platform::VK_UP, 0, 0, -step},
+        {platform::VK_LEFT, 9, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        window.pointerX = 400;
+        window.pointerY = 240;
+        // Pressed and let go before the window thread came to the press.
+        platform::NoteKeyMessage(platform::WM_KEYDOWN, c.key, 0);
+        platform::SetLiveKeyDown(c.key, false);
+        window.OnKeyDown(c.key, 0);
+        EXPECT_EQ(window.keyScroll, 1) << "the press handled after the release still scrolls";
+        window.scroll.scrolledDistance = c.moved;
+        platform::NoteKeyMessage(platform::WM_KEYUP, c.key, 0);
+        window.OnKeyUp(c.key, 0);
+        EXPECT_EQ(window.keyScroll, 0) << "the arrow let go stops the scroll";
+        EXPECT_EQ(window.scrollPending, c.dx != 0 || c.dy != 0 ? 1 : 0);
+        EXPECT_EQ(window.scrollDX, c.dx);
+        EXPECT_EQ(window.scrollDY, c.dy);
+        window.scrollPending = 0;
+        window.scrollDX = window.scrollDY = 0;
     }
 }
 

@@ -155,7 +155,7 @@ TEST_F(PresentTest, Level21FillsTheComposedRectanglesOnTheScreen)
     }
 }
 
-TEST_F(PresentTest, RegionRequestsAndTheStatisticsAreCopiedAndRequestsCleared)
+TEST_F(PresentTest, RegionRequestsAndTheStatusLineAreCopiedAndRequestsCleared)
 {
     Gamestate state;
     SetGamestate(&state);
@@ -166,11 +166,20 @@ TEST_F(PresentTest, RegionRequestsAndTheStatisticsAreCopiedAndRequestsCleared)
     EXPECT_EQ(CopiedPixels(), 176 * 320 + 448 * 16);
     EXPECT_EQ(display.regionPresentRequests, (std::array<uint8_t, 5>{0, 0, 0, 0, 0}));
 
+    // The status line's texts are copied where they were drawn, and once
+    // more in the frame after, when the view under them was drawn again.
     ClearPrimary();
-    state.showTimings = 1;
+    display.statusLineDrawn = {180, 30, 624, 90};
     display.PresentWorldFrame();
-    EXPECT_TRUE(Copied({176, 0, 640, 250}));
-    EXPECT_EQ(CopiedPixels(), 464 * 250);
+    EXPECT_TRUE(Copied({180, 30, 624, 90}));
+    EXPECT_EQ(CopiedPixels(), 444 * 60);
+    ClearPrimary();
+    display.PresentWorldFrame();
+    EXPECT_TRUE(Copied({180, 30, 624, 90}));
+    EXPECT_EQ(CopiedPixels(), 444 * 60);
+    ClearPrimary();
+    display.PresentWorldFrame();
+    EXPECT_EQ(CopiedPixels(), 0);
     SetGamestate(nullptr);
 }
 

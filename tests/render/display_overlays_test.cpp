@@ -110,31 +110,55 @@ TEST_F(OverlayTest, TheViewFrameArtIsPaintedIntoTheStripsWithItsScreenPlacement)
     EXPECT_EQ(Pixel(SURFACE_FRAME_LEFT, 4, 4), 0xF81Fu);
 }
 
-TEST_F(OverlayTest, TheStatusBandIsSavedAndRestoredAndTheStatisticsRollOverEveryEleventhFrame)
+TEST_F(OverlayTest, TheStatusLineStaysOnTheViewMarksItForTheNextFrameAndRollsOverEveryEleventhFrame)
 {
     ASSERT_TRUE(SetMode(555));
     FillPattern(SURFACE_BACK);
-    // With the statistics off nothing is touched.
-    display.DrawStatusLine(1);
-    EXPECT_EQ(Pixel(SURFACE_STATUS_SAVE, 10, 10), 0u);
+    DirtyRectGrid& grid = display.viewClip.grid;
+    const auto marked = [&] {
+        std::vector<uint32_t> rows;
+        for (int32_t r = 0; r < grid.Rows(); ++r) rows.push_back(grid.LayerRow(grid.CurrentLayer(), r));
+        return rows;
+    };
+    grid.ClearLayer(DirtyRectGrid::kCurrentLayerAlias);
+    // With the statistics off nothing is drawn, marked or counted.
+    display.DrawStatusLine();
     EXPECT_EQ(display.statusFrameCount, 0u);
+    EXPECT_TRUE(display.statusLineDrawn.IsEmpty());
+    EXPECT_EQ(marked(), std::vector<uint32_t>(size_t(grid.Rows()), 0u));
 
+    // On: the statistics' rectangle, cut at the view's right edge, is what
+    // the frame presents and the next one composes again (view rows 14..73:
+    // cell rows 0..2, every column).
     state.showTimings = 1;
     display.terrainRenderer.drawnTriangles = 77;
-    for (int frame = 1; frame <= 10; ++frame) {
-        if (frame > 1) display.DrawStatusLine(-1);  // each frame takes it off first
-        display.DrawStatusLine(1);
+    display.DrawStatusLine();
+    EXPECT_EQ(display.statusLineDrawn, (PixelRect{180, 30, 624, 90}));
+    std::vector<uint32_t> rows(size_t(grid.Rows()), 0u);
+    rows[0] = rows[1] = rows[2] = DirtyRectGrid::ColumnMask(0, 13);
+    EXPECT_EQ(marked(), rows);
+    // Nothing beside the view is touched: the minimap, the tribe list's
+    // column and the frame's strips keep their pixels.
+    EXPECT_TRUE(PatternKeptOutside({180, 30, 624, 90}));
+    for (int frame = 2; frame <= 10; ++frame) {
+        display.DrawStatusLine();
         EXPECT_EQ(display.statusFrameCount, uint32_t(frame));
     }
     EXPECT_EQ(display.terrainRenderer.drawnTriangles, 77);
-    EXPECT_EQ(Pixel(SURFACE_STATUS_SAVE, 10, 10), Pattern(10, 30));  // the band from row 20
-    display.DrawStatusLine(1);  // the eleventh: the period rolls over
+    display.DrawStatusLine();  // the eleventh: the period rolls over
     EXPECT_EQ(display.statusFrameCount, 0u);
     EXPECT_EQ(display.terrainRenderer.drawnTriangles, 0);
-    // Something drawn over the band goes when the line is erased.
-    SetPixel(SURFACE_BACK, 300, 50, 0x1234);
-    display.DrawStatusLine(-1);
-    EXPECT_EQ(Pixel(SURFACE_BACK, 300, 50), Pattern(300, 50));
+
+    // The terrain editor's delete mode reaches lower, down to row 140.
+    display.statusLineDrawn = {};
+    grid.ClearLayer(DirtyRectGrid::kCurrentLayerAlias);
+    host.editor.terrainEditMode = 1;
+    host.editor.deleteMode = 1;
+    display.DrawStatusLine();
+    EXPECT_EQ(display.statusLineDrawn, (PixelRect{180, 30, 624, 140}));
+    rows[3] = rows[0];
+    EXPECT_EQ(marked(), rows);
+    EXPECT_TRUE(PatternKeptOutside({180, 30, 624, 140}));
 }
 
 TEST(StatusLine, TheStatisticsTextNamesEveryPhase)

@@ -5,6 +5,12 @@
 // stops when it is let go. The same after a building was chosen on the
 // build page for placing.
 //
+// The same game also shows a single tap of an arrow key moving the view a
+// step, and the console's statistics overlay ("percent") drawn over the
+// view alone: switched on it blacks out nothing of the minimap, the tribe
+// list's column or the view; switched off after the view scrolled under it,
+// nothing of its text is left behind.
+//
 // A scroll is judged by the minimap's frame of the view, which moves
 // whatever ground the view shows (unexplored ground is as black before a
 // scroll as after it). A key is let go as soon as a picture shows the frame
@@ -47,6 +53,55 @@ Rect ViewFrame(const Frame& f, const Rect& minimap)
             if (FrameWhite(f.At(x, y)))
                 r = Rect{std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
     return r.Width() > 0 ? r : Rect{};
+}
+
+// The statistics overlay's text: pure red, which the ground and the trees
+// never are (a tribe's red things may be: they are counted against a
+// picture taken before).
+bool OverlayRed(uint32_t p) { return p == 0xFF0000; }
+
+// The pixels of `area` that `now` shows in the overlay's red and `before`
+// did not.
+size_t NewRed(const Frame& now, const Frame& before, const Rect& area)
+{
+    size_t n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (OverlayRed(now.At(x, y)) && !OverlayRed(before.At(x, y))) ++n;
+    return n;
+}
+
+// The share of the pixels of `area` that were drawn in `before` (not black)
+// and are black in `now`.
+double BlackenedShare(const Frame& now, const Frame& before, const Rect& area)
+{
+    const auto black = [](uint32_t p) { return (p >> 16 & 0xFF) < 12 && (p >> 8 & 0xFF) < 12 && (p & 0xFF) < 12; };
+    size_t drawn = 0, blackened = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            if (black(before.At(x, y))) continue;
+            ++drawn;
+            if (black(now.At(x, y))) ++blackened;
+        }
+    return drawn ? double(blackened) / double(drawn) : 0.0;
+}
+
+// How far the picture in `area` moved left from `before` to `now`, in
+// pixels (0..maxShift): the shift under which most of its pixels match. -1
+// when no shift matches four in five of them (the view changed otherwise).
+int LeftShift(const Frame& now, const Frame& before, const Rect& area, int maxShift)
+{
+    int best = -1;
+    size_t bestMatches = 0, total = 0;
+    for (int shift = 0; shift <= maxShift; ++shift) {
+        size_t matches = 0;
+        total = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x + shift < area.right; ++x, ++total)
+                if (NearColour(now.At(x, y), before.At(x + shift, y), 8)) ++matches;
+        if (matches * 5 >= total * 4 && matches > bestMatches) best = shift, bestMatches = matches;
+    }
+    return best;
 }
 
 class SideBarKeys : public ScreenFixture {
@@ -94,6 +149,15 @@ protected:
         const Frame still = WaitSettled(name + "_still", [](const Frame&) { return true; });
         EXPECT_FALSE(still.Empty()) << "the view went on scrolling after " << key << " was let go";
         return true;
+    }
+
+    // Types one console line over the game and closes the console again.
+    void Console(const std::string& line)
+    {
+        driver.Key("grave");
+        driver.Type(line);
+        driver.Key("Return");
+        driver.Key("Escape");
     }
 
     // A click on the minimap where `box` stood brings the view back there;
@@ -172,6 +236,84 @@ TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
     ASSERT_GT(opened.Width(), 4) << "the minimap shows no frame of the view";
     ASSERT_TRUE(BringViewBack("07_view_back", opened, view, layout.minimap))
         << "a click on the minimap did not bring the view back to where it opened";
+
+    // A tap of Right (pressed and let go at once, before a frame could step
+    // the view) moves the view at least a step: the ground in the view's
+    // middle is drawn further left.
+    PointAt(view.left + 30, view.bottom - 30);
+    const Frame beforeTap = WaitSettled("09_tap_before", [](const Frame&) { return true; });
+    ASSERT_FALSE(beforeTap.Empty());
+    int tapShift = -1;
+    driver.Key("Right");
+    const Frame tapped = WaitFor(
+        "09_tap_right",
+        [&](const Frame& f) {
+            tapShift = LeftShift(f, beforeTap, viewMiddle, 60);
+            return tapShift > 0;
+        },
+        std::chrono::seconds(30), false);
+    Say("09_tap_right: the view's ground moved %d pixels left after a tap of Right", tapShift);
+    EXPECT_FALSE(tapped.Empty()) << "a tap of Right did not move the view";
+
+    // The console's percent over ground: the view placed so that the camp's
+    // explored ground lies under the statistics' rectangle.
+    const std::optional<ScenarioPlaces> mission = probe.Scenario("cromag01.scn");
+    ASSERT_TRUE(mission.has_value());
+    const std::string placeView =
+        "view " + std::to_string(mission->camp.col - 10) + " " + std::to_string(mission->camp.row - 12);
+    Console(placeView);
+    const Rect statistics{180, 30, view.right, 90};
+    const Rect viewBand{view.left, statistics.top, view.right, statistics.bottom};
+    const Rect sideBarBand{0, 20, layout.sideBar.right, 90};
+    const Rect tribeColumnBand{view.right, 20, 640, 90};
+    const Frame ground = WaitSettled("10_view_placed", [&](const Frame& f) {
+        return f.ChangedShare(tapped.Empty() ? beforeTap : tapped, view) > 0.3;
+    });
+    ASSERT_FALSE(ground.Empty()) << "the console's view did not move the view";
+    Console("percent");
+    const Frame shown = WaitFor("11_percent_on", [&](const Frame& f) { return NewRed(f, ground, statistics) > 300; });
+    ASSERT_FALSE(shown.Empty()) << "percent showed no statistics over the view";
+    // Some frames later (the figures change every tenth frame): the text is
+    // over the view, and nothing around it went black.
+    const Frame later = WaitFor("11_percent_later", [&](const Frame& f) {
+        return NewRed(f, ground, statistics) > 300 && f.ChangedShare(shown, statistics) > 0.002;
+    });
+    ASSERT_FALSE(later.Empty());
+    const double sideBarChanged = later.ChangedShare(ground, sideBarBand);
+    const double columnChanged = later.ChangedShare(ground, tribeColumnBand);
+    const double viewBlackened = BlackenedShare(later, ground, viewBand);
+    Say("11_percent_later: %.3f of the side bar's band %s and %.3f of the tribe list's column %s changed; %.3f of "
+        "the view's band %s went black",
+        sideBarChanged, Describe(sideBarBand).c_str(), columnChanged, Describe(tribeColumnBand).c_str(),
+        viewBlackened, Describe(viewBand).c_str());
+    EXPECT_LT(sideBarChanged, 0.05) << "the statistics overlay drew over the minimap's side of the screen";
+    EXPECT_LT(columnChanged, 0.05) << "the statistics overlay drew over the tribe list's column";
+    EXPECT_LT(viewBlackened, 0.02) << "the statistics overlay blacked out a strip of the view";
+
+    // The view scrolls under the overlay, comes back, and the overlay is
+    // switched off: none of its text is left on the view.
+    driver.KeyDown("Right");
+    const Frame scrolledRight = WaitFor(
+        "12_scrolled_right", [&](const Frame& f) { return f.ChangedShare(later, viewMiddle) > 0.3; }, kDeadline,
+        false);
+    driver.KeyUp("Right");
+    EXPECT_FALSE(scrolledRight.Empty()) << "Right held did not scroll the view under the overlay";
+    driver.KeyDown("Down");
+    const Frame scrolledDown = WaitFor(
+        "12_scrolled_down", [&](const Frame& f) { return f.ChangedShare(scrolledRight, viewMiddle) > 0.3; },
+        kDeadline, false);
+    driver.KeyUp("Down");
+    EXPECT_FALSE(scrolledDown.Empty()) << "Down held did not scroll the view under the overlay";
+    Console(placeView);
+    Console("percent");
+    const Frame off = WaitSettled("13_percent_off", [&](const Frame& f) {
+        return f.ChangedShare(ground, view) < 0.2;
+    });
+    ASSERT_FALSE(off.Empty()) << "the view did not come back to where the overlay was switched on";
+    const size_t leftRed = NewRed(off, ground, Rect{view.left, view.top, view.right, view.top + 160});
+    Say("13_percent_off: %zu pixels of the overlay's red left in the view's top", leftRed);
+    EXPECT_LT(leftRed, 40u) << "the statistics overlay's text stayed on the view after it was switched off";
+    ASSERT_TRUE(BringViewBack("14_view_back", opened, view, layout.minimap));
 
     // A building chosen for placing on the build page, then Up held.
     ASSERT_GE(layout.buildButtons.size(), 2u);
