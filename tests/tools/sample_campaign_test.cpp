@@ -111,6 +111,9 @@ protected:
     void SetUp() override
     {
         hooksBefore = GetHexMapHooks();
+        // Written as the sample data tool writes them, with no type table of
+        // the caller's in place: the writer makes the worlds with its own.
+        ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario"));
         ObjectTypeServices services;
         services.IsNetworkGame = [] { return true; };  // the built-in types only
         const std::string folder = dir.Path().string();
@@ -119,7 +122,6 @@ protected:
         types->Reset();
         SetObjectTypeTable(types.get());
         InstallGamestateMapHooks();
-        ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario"));
         std::ofstream(dir.Path() / "objectives.ini", std::ios::binary) << ObjectivesIni();
     }
     void TearDown() override

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -359,9 +360,10 @@ struct BuiltInTypesOnly final : SessionLink {
     bool IsHost() override { return true; }
 };
 
-// Writes `samples` with an object-type table in place (a built-in one when
-// none is set).
-bool WriteAll(const std::vector<Sample>& samples, const fs::path& scenarioFolder)
+// Writes the samples `make` gives with an object-type table in place (a
+// built-in one when none is set): the worlds are made with it too, since a
+// mission's store follows the costs of the buildings its goal asks.
+bool WriteAll(const std::function<std::vector<Sample>()>& make, const fs::path& scenarioFolder)
 {
     std::error_code ec;
     fs::create_directories(scenarioFolder, ec);
@@ -381,7 +383,7 @@ bool WriteAll(const std::vector<Sample>& samples, const fs::path& scenarioFolder
     BuiltInTypesOnly builtIn;
     SetSessionLink(&builtIn);
     bool ok = true;
-    for (const Sample& s : samples) ok = BuildAndWrite(s, scenarioFolder) && ok;
+    for (const Sample& s : make()) ok = BuildAndWrite(s, scenarioFolder) && ok;
     SetSessionLink(&before);
     if (ownTable) SetObjectTypeTable(nullptr);
     return ok;
@@ -391,15 +393,15 @@ bool WriteAll(const std::vector<Sample>& samples, const fs::path& scenarioFolder
 
 bool WriteSampleScenarios(const fs::path& scenarioFolder)
 {
-    return WriteAll(Samples(), scenarioFolder);
+    return WriteAll([] { return Samples(); }, scenarioFolder);
 }
 
 bool WriteCampaignScenarios(const fs::path& scenarioFolder, int32_t firstMission, int32_t lastMission)
 {
-    return WriteAll(Campaign(firstMission, lastMission), scenarioFolder);
+    return WriteAll([=] { return Campaign(firstMission, lastMission); }, scenarioFolder);
 }
 
 bool WriteMultiplayerScenarios(const fs::path& scenarioFolder)
 {
-    return WriteAll(Multiplayer(), scenarioFolder);
+    return WriteAll([] { return Multiplayer(); }, scenarioFolder);
 }
