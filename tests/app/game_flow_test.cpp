@@ -1049,10 +1049,17 @@ TEST_F(GameFlowTest, AScenarioFromTheChooserIsReadAndNamedOnTheGameThreadAlone)
     EXPECT_TRUE(started);
     ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
     ASSERT_FALSE(watch.shown.empty()) << "the read reported no progress";
+    // The chooser leaves the loading screen up for the read to show its
+    // progress on.
+    EXPECT_TRUE(watch.shown.front()) << "the read began with no loading screen";
     EXPECT_EQ(controller.title, "First Fire");
 
-    // The game thread has play start over the world it read.
-    windowThread.Run([&] { window.HandleMessage(MSG_START_PLAY, 0, 0); });
+    // The game thread has play start over the world it read; the flow's
+    // start of play, asked for by the read, takes the loading screen away.
+    windowThread.Run([&] {
+        window.HandleMessage(MSG_START_PLAY, 0, 0);
+        window.StepGameFlow();
+    });
     EXPECT_EQ(panels.FindPanel(PANEL_LOADING), nullptr);
     EXPECT_TRUE(session.open()) << "play did not start";
     GameController::RequestEndGame(PENDING_MAIN_MENU);

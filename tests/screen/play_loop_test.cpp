@@ -175,10 +175,25 @@ TEST_F(PlayLoop, BuildersRaiseAHutPlacedWithTheMouse)
     ClickOn(chooser->ok);
     const Rect view = layout.view;
     PointAt(view.right - 8, view.bottom - 8);
+    // The scenario is read under the loading screen: the chooser gives way
+    // to the loading box, below the middle of the picture the chooser stood
+    // on (the strip left of the chooser stays as it was), with its brown
+    // below the progress bar.
+    const Rect leftOfChooser{0, chooser->panel.top, chooser->panel.left, chooser->panel.bottom};
+    const Rect chooserTop{chooser->panel.left + 8, chooser->panel.top + 8, chooser->panel.right - 8,
+                          CentreY(chooser->panel) - 24};
+    const Rect loadingBox{CentreX(chooser->panel) - 120, 360, CentreX(chooser->panel) + 120, 420};
+    const Frame loading = WaitFor("04_loading", [&](const Frame& f) {
+        return f.ChangedShare(rowChosen, leftOfChooser) < 0.02 && f.ChangedShare(rowChosen, chooserTop) > 0.5 &&
+               f.CountNear(loadingBox, kMenuBrown, 12) * 10 > size_t(loadingBox.Width() * loadingBox.Height()) * 8;
+    });
+    ASSERT_FALSE(loading.Empty()) << "no loading screen while the scenario was read";
+    // Play replaces all of it, the strip left of the chooser too: the side
+    // bar covers it.
     const Rect viewMiddle = Without(view, view.Height() / 4);
     const Frame inGame = WaitSettled("04_in_game", [&](const Frame& f) {
         return f.ChangedShare(rowChosen, layout.sideBar) > 0.5 && f.NonBlackShare(layout.sideBar) > 0.8 &&
-               f.NonBlackShare(viewMiddle) > 0.5;
+               f.ChangedShare(loading, leftOfChooser) > 0.5 && f.NonBlackShare(viewMiddle) > 0.5;
     });
     ASSERT_FALSE(inGame.Empty());
 

@@ -387,8 +387,12 @@ TEST_F(PlayerSession, FromBootThroughAGameSaveAndLoadToSigterm)
     // that never shows terrain fails here, by the deadline).
     const Rect viewMiddle{layout.view.left + layout.view.Width() / 4, layout.view.top + layout.view.Height() / 4,
                           layout.view.right - layout.view.Width() / 4, layout.view.bottom - layout.view.Height() / 4};
+    // The loading screen, shown while the scenario is read, leaves the
+    // strip left of the chooser as it was; the side bar covers it.
+    const Rect leftOfChooser{0, chooser->panel.top, chooser->panel.left, chooser->panel.bottom};
     auto inGame = [&](const Frame& f) {
-        return f.ChangedShare(chooserShown, layout.sideBar) > 0.5 && f.NonBlackShare(layout.sideBar) > 0.8;
+        return f.ChangedShare(chooserShown, layout.sideBar) > 0.5 && f.NonBlackShare(layout.sideBar) > 0.8 &&
+               f.ChangedShare(chooserShown, leftOfChooser) > 0.5;
     };
     const Frame game1 =
         WaitSettled("08_in_game", [&](const Frame& f) { return inGame(f) && f.NonBlackShare(viewMiddle) > 0.5; });

@@ -328,8 +328,9 @@ TEST_F(SaveLoadScreenTest, AScenarioStartsUnderTheLoadingScreenAndCancelLeadsBac
     ClickRow(*chooser, 0);
     EXPECT_EQ(chooser->preview->fileName, "valley.scn");
     // The start hands the read to the game thread, where the game is named
-    // once it is read; a start refused at once leads the flow back to the
-    // menu alike.
+    // once it is read, under the loading screen, which shows the read's
+    // progress until play starts; a start refused at once leads the flow
+    // back to the menu.
     for (bool works : {true, false}) {
         SCOPED_TRACE(works);
         screens.startWorks = works;
@@ -340,9 +341,9 @@ TEST_F(SaveLoadScreenTest, AScenarioStartsUnderTheLoadingScreenAndCancelLeadsBac
         screens.TakeCalls();
         const int titlesBefore = screens.titleUpdates;
         Click(*chooser->actionButton);
-        EXPECT_EQ(screens.TakeCalls(), "sound 142, start valley, flow 99");
+        EXPECT_EQ(screens.TakeCalls(), works ? "sound 142, start valley" : "sound 142, start valley, flow 99");
         EXPECT_EQ(panels.FindPanel(PANEL_START_SCENARIO), nullptr);
-        EXPECT_EQ(panels.FindPanel(PANEL_LOADING), nullptr);
+        EXPECT_EQ(panels.FindPanel(PANEL_LOADING) != nullptr, works);
         EXPECT_EQ(screens.titleUpdates, titlesBefore);
         panels.CloseAllExcept(-1000);
     }

@@ -604,14 +604,19 @@ bool SaveLoadScreen::PerformFileAction(bool overwriteConfirmed)
             panels->OpenPanel(PANEL_LOADING);
             panels->SetLoadingProgress(0.01f);
         }
-        const bool started = services.StartScenarioGame(row->path);
-        if (panels) panels->ClosePanelsOfType(PANEL_LOADING);
-        services.SetFlowState(99);
         // The game thread reads the scenario when it ends the running game
         // (or none), and names the game once its session holds the scenario:
         // that is not this thread's to do while the game thread resets the
-        // session.
-        if (!started) DebugPrintf("Scenario %s could not be started.\n", row->path.c_str());
+        // session. The loading screen shows the read's progress; the start
+        // of play closes it.
+        const bool started = services.StartScenarioGame(row->path);
+        if (!started) {
+            // Nothing will be read: the flow's start finds no game and leads
+            // back to the menu.
+            if (panels) panels->ClosePanelsOfType(PANEL_LOADING);
+            services.SetFlowState(99);
+            DebugPrintf("Scenario %s could not be started.\n", row->path.c_str());
+        }
         return true;
     }
 
