@@ -106,6 +106,15 @@ bool Live(BaseObject* o)
     return !o->HasObjectFlag(kObjDeleted | kObjRemoved);
 }
 
+// How many of `type` the player (slot 1) has standing.
+int32_t PlayersStanding(const Gamestate& gs, int32_t type)
+{
+    int32_t standing = 0;
+    for (BaseObject* o = gs.objectList->Next(nullptr); o; o = gs.objectList->Next(o))
+        if (Live(o) && o->GetOwner() == 1 && o->Type == type) ++standing;
+    return standing;
+}
+
 class SampleCampaign : public ::testing::Test {
 protected:
     void SetUp() override
@@ -265,10 +274,7 @@ TEST_F(SampleCampaign, EveryMissionLoadsAndIsWonByWhatItsBriefingSays)
                                                               {RaceCarverType(t.race), m.carvers},
                                                               {RaceArmoryType(t.race), m.armories}};
                 for (const auto& [type, count] : built) {
-                    int32_t standing = 0;
-                    for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
-                        if (Live(o) && o->GetOwner() == 1 && o->Type == type) ++standing;
-                    const int32_t more = std::max(count - standing, 0);
+                    const int32_t more = std::max(count - PlayersStanding(*gs, type), 0);
                     wood += more * types->Type(type).WoodNeeded;
                     stone += more * types->Type(type).StoneNeeded;
                 }
@@ -327,10 +333,7 @@ TEST_F(SampleCampaign, EveryBuildingMissionsGoalIsPaidByItsStoreAndWhatItsPeople
                                                           {RaceArmoryType(t.race), m.armories}};
             for (const auto& [type, count] : built) {
                 if (count == 0) continue;
-                int32_t standing = 0;
-                for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o))
-                    if (Live(o) && o->GetOwner() == 1 && o->Type == type) ++standing;
-                const int32_t more = std::max(count - standing, 0);
+                const int32_t more = std::max(count - PlayersStanding(*gs, type), 0);
                 wood += more * types->Type(type).WoodNeeded;
                 stone += more * types->Type(type).StoneNeeded;
                 // Known, or to be researched along its whole chain.
