@@ -3,6 +3,7 @@
 // the scenario's victory rule asks exactly that; the player's camp faces the
 // rival camps the mission names, with wood and stone in reach and no beast
 // near any camp; the first missions' store pays for less than their goal.
+#include "sample_campaign.h"
 #include "sample_objectives.h"
 #include "sample_scenarios.h"
 
@@ -360,6 +361,13 @@ TEST_F(SampleCampaign, EveryBuildingMissionsGoalIsPaidByItsStoreAndWhatItsPeople
             EXPECT_GE(player->GetStone() + seenStone, stone)
                 << "the goal's buildings cost " << stone << " stone; the store holds " << player->GetStone()
                 << " and the quarries in sight give " << seenStone;
+            // Nor does the store pay for more than that: it holds the stone
+            // every camp starts with, or at most what those buildings cost
+            // (the gatherers sent to the quarry bring the rest). A store that
+            // also counted the camp's own buildings would hold more.
+            EXPECT_LE(player->GetStone(), std::max(CampaignGoalOf(m.mission).startStone, stone))
+                << "the goal's buildings beyond the camp's own cost " << stone << " stone; the store holds "
+                << player->GetStone();
         }
     }
 }

@@ -153,16 +153,16 @@ constexpr int32_t kCampQuarryStone = 20;
 // where the tribe's buildings that the goal asks beyond the camp's own cost
 // more stone than that and the camp's quarry give (the Neanderthals build in
 // stone), that cost less what the quarry gives. The gatherers find no other
-// quarry by themselves: the others lie beyond what the tribe has seen.
-int32_t StartStone(int32_t race, const CampaignGoal& goal)
+// quarry by themselves: the others lie beyond what the tribe has seen. The
+// costs are those of `types`, the table the world is made with.
+int32_t StartStone(const ObjectTypeTable& types, int32_t race, const CampaignGoal& goal)
 {
-    const ObjectTypeTable* types = GetObjectTypeTable();
-    if (!types || goal.defeatRivals) return goal.startStone;
+    if (goal.defeatRivals) return goal.startStone;
     // The camp has one of each.
     const int32_t asks[][2] = {{kHutOf[race], goal.homes}, {kCarverOf[race], goal.carvers},
                                {kArmoryOf[race], goal.armories}};
     int32_t cost = 0;
-    for (const auto& ask : asks) cost += std::max(ask[1] - 1, 0) * types->Type(ask[0]).StoneNeeded;
+    for (const auto& ask : asks) cost += std::max(ask[1] - 1, 0) * types.Type(ask[0]).StoneNeeded;
     return std::max(goal.startStone, cost - kCampQuarryStone);
 }
 
@@ -170,7 +170,7 @@ int32_t StartStone(int32_t race, const CampaignGoal& goal)
 // tribe, with the store its goal gives, against the computer camps its goal
 // names. The first two missions share a small valley; every later one has
 // a land of its own (LandOf).
-SampleWorld MissionWorld(int32_t race, int32_t mission)
+SampleWorld MissionWorld(const ObjectTypeTable& types, int32_t race, int32_t mission)
 {
     const CampaignGoal& goal = CampaignGoalOf(mission);
     const int32_t enemy = race % 3 + 1;
@@ -194,7 +194,7 @@ SampleWorld MissionWorld(int32_t race, int32_t mission)
     SampleWorld world{2,
                       land.hills,
                       land.lake,
-                      {{1, race, land.campCol, land.campRow, pairs, goal.startWood, StartStone(race, goal), kSampleGuards},
+                      {{1, race, land.campCol, land.campRow, pairs, goal.startWood, StartStone(types, race, goal), kSampleGuards},
                        {2, enemy, land.rivalCol, land.rivalRow, goal.rivalPairs}},
                       land.forests,
                       land.animals,
@@ -207,18 +207,28 @@ SampleWorld MissionWorld(int32_t race, int32_t mission)
     return world;
 }
 
-// Missions `first`..`last` of every tribe's campaign, tribe by tribe.
-std::vector<Sample> Campaign(int32_t first = 1, int32_t last = kCampaignMissions)
+// The campaign's tribes, in the order their missions are listed, with the
+// prefix of their mission files.
+struct CampaignTribe {
+    const char* prefix;
+    int32_t race;
+};
+constexpr CampaignTribe kCampaignTribes[] = {{"neander", 1}, {"cromag", 2}, {"saurian", 3}};
+
+std::string MissionFileName(const CampaignTribe& t, int32_t mission)
+{
+    char fileName[32];
+    std::snprintf(fileName, sizeof fileName, "%s%02d.scn", t.prefix, int(mission));
+    return fileName;
+}
+
+// Missions `first`..`last` of every tribe's campaign, tribe by tribe, their
+// stores priced by `types`.
+std::vector<Sample> Campaign(const ObjectTypeTable& types, int32_t first = 1, int32_t last = kCampaignMissions)
 {
     std::vector<Sample> out;
-    const struct {
-        const char* prefix;
-        int32_t race;
-    } tribes[] = {{"neander", 1}, {"cromag", 2}, {"saurian", 3}};
-    for (const auto& t : tribes) {
+    for (const CampaignTribe& t : kCampaignTribes) {
         for (int32_t mission = std::max(first, 1); mission <= std::min(last, kCampaignMissions); ++mission) {
-            char fileName[32];
-            std::snprintf(fileName, sizeof fileName, "%s%02d.scn", t.prefix, int(mission));
             // The computer players of the later missions raid a little more
             // readily every second mission, from a calm start (a rival of
             // 30 + the mission's number raided camps of the sixth and seventh
@@ -229,8 +239,9 @@ std::vector<Sample> Campaign(int32_t first = 1, int32_t last = kCampaignMissions
             // The scenario's own title is the mission's name: the game title
             // of a mission started afresh, as a saved one takes it from the
             // objectives.
-            out.push_back(Sample{fileName, CampaignMissionName(mission), MissionWorld(t.race, mission),
-                                 MissionVictory(t.race, mission), aggressiveness});
+            out.push_back(Sample{MissionFileName(t, mission), CampaignMissionName(mission),
+                                 MissionWorld(types, t.race, mission), MissionVictory(t.race, mission),
+                                 aggressiveness});
         }
     }
     return out;
@@ -345,7 +356,8 @@ std::vector<std::string> MultiplayerScenarioNames()
 std::vector<std::string> CampaignScenarioNames()
 {
     std::vector<std::string> names;
-    for (const Sample& s : Campaign()) names.push_back(s.fileName);
+    for (const CampaignTribe& t : kCampaignTribes)
+        for (int32_t mission = 1; mission <= kCampaignMissions; ++mission) names.push_back(MissionFileName(t, mission));
     return names;
 }
 
@@ -363,7 +375,7 @@ struct BuiltInTypesOnly final : SessionLink {
 // Writes the samples `make` gives with an object-type table in place (a
 // built-in one when none is set): the worlds are made with it too, since a
 // mission's store follows the costs of the buildings its goal asks.
-bool WriteAll(const std::function<std::vector<Sample>()>& make, const fs::path& scenarioFolder)
+bool WriteAll(const std::function<std::vector<Sample>(const ObjectTypeTable&)>& make, const fs::path& scenarioFolder)
 {
     std::error_code ec;
     fs::create_directories(scenarioFolder, ec);
@@ -378,12 +390,13 @@ bool WriteAll(const std::function<std::vector<Sample>()>& make, const fs::path& 
         ownTable->Reset();
         SetObjectTypeTable(ownTable.get());
     }
+    const ObjectTypeTable& types = *GetObjectTypeTable();
     InstallGamestateMapHooks();
     SessionLink& before = GetSessionLink();
     BuiltInTypesOnly builtIn;
     SetSessionLink(&builtIn);
     bool ok = true;
-    for (const Sample& s : make()) ok = BuildAndWrite(s, scenarioFolder) && ok;
+    for (const Sample& s : make(types)) ok = BuildAndWrite(s, scenarioFolder) && ok;
     SetSessionLink(&before);
     if (ownTable) SetObjectTypeTable(nullptr);
     return ok;
@@ -393,15 +406,16 @@ bool WriteAll(const std::function<std::vector<Sample>()>& make, const fs::path& 
 
 bool WriteSampleScenarios(const fs::path& scenarioFolder)
 {
-    return WriteAll([] { return Samples(); }, scenarioFolder);
+    return WriteAll([](const ObjectTypeTable&) { return Samples(); }, scenarioFolder);
 }
 
 bool WriteCampaignScenarios(const fs::path& scenarioFolder, int32_t firstMission, int32_t lastMission)
 {
-    return WriteAll([=] { return Campaign(firstMission, lastMission); }, scenarioFolder);
+    return WriteAll([=](const ObjectTypeTable& types) { return Campaign(types, firstMission, lastMission); },
+                    scenarioFolder);
 }
 
 bool WriteMultiplayerScenarios(const fs::path& scenarioFolder)
 {
-    return WriteAll([] { return Multiplayer(); }, scenarioFolder);
+    return WriteAll([](const ObjectTypeTable&) { return Multiplayer(); }, scenarioFolder);
 }
