@@ -207,21 +207,29 @@ private:
     // At the start: who does what. A fighting mission arms everyone with
     // the guard job (a guard strikes what comes within its reach by itself);
     // a building mission arms a guard of four at home, has three builders,
-    // and the rest gather; the shaman prays.
+    // and the rest gather; the shaman prays. A camp too small for that (the
+    // first missions') follows the first mission's help: most of them
+    // gather, two build, and the rest stay on guard.
     void Begin()
     {
         const std::vector<BaseObject*> people = People();
-        const size_t guards = goal_.defeatRivals ? people.size() : std::min<size_t>(4, people.size());
+        size_t guards = goal_.defeatRivals ? people.size() : std::min<size_t>(4, people.size());
+        size_t builders = 3;
+        if (!goal_.defeatRivals && people.size() <= guards + builders) {
+            builders = std::min<size_t>(2, people.size() / 2);
+            guards = people.size() - builders - (people.size() + 1) / 2;
+        }
         for (size_t i = 0; i < people.size(); ++i) {
             BaseObject* o = people[i];
             if (i < guards) {
                 EXPECT_TRUE(GiveJob(o, JobId::Guard)) << "the guard job was refused";
                 warriors_.push_back(o->Id);
-            } else if (i < guards + 3) {
+            } else if (i < guards + builders) {
                 EXPECT_TRUE(GiveJob(o, JobId::Build));
                 builders_.push_back(o->Id);
             } else {
                 EXPECT_TRUE(GiveJob(o, JobId::Gather));
+                gatherers_.push_back(o->Id);
             }
         }
         for (BaseObject* shaman : Own(ToUnderlying(race_ == 1   ? ObjectTypeId::NeanderthalShaman
@@ -385,10 +393,16 @@ private:
             castAt_ = tick;
             CastTotem();
         }
+        const ObjectTypeTable* types = GetObjectTypeTable();
+        // The stone the next building of the goal costs, as the build page
+        // shows it (0 when every one is placed).
+        int32_t nextStone = 0;
+        for (int k = 0; k < 3 && nextStone == 0; ++k)
+            if (Planned(kinds[k][0]) < kinds[k][1]) nextStone = types->Type(kinds[k][0]).StoneNeeded;
+        FetchStone(tick, tribe.GetStone() - tribe.GetStoneStillNeeded() < nextStone);
         if (UnderConstruction() >= 2 || tick < placedAt_ + 50) return;
         const std::vector<BaseObject*> builders = Living(builders_);
         if (builders.empty()) return;
-        const ObjectTypeTable* types = GetObjectTypeTable();
         for (int k = 0; k < 3; ++k) {
             const int32_t type = kinds[k][0];
             if (Planned(type) >= kinds[k][1]) continue;
@@ -404,6 +418,46 @@ private:
             }
             return;
         }
+    }
+
+    // Stone, as the briefing and the README tell it: gatherers keep to what
+    // they fetched last and new ones go to the trees, so while the store
+    // (less what the sites still wait for) does not pay the next building's
+    // stone, half of the gatherers are selected and sent by a click on the
+    // quarry ground seen nearest the camp. Those sent stay on stone.
+    void FetchStone(uint32_t tick, bool stoneShort)
+    {
+        if (!stoneShort || tick < stoneClickAt_ + 300) return;
+        const std::vector<BaseObject*> gatherers = Living(gatherers_);
+        std::vector<BaseObject*> onStone, others;
+        for (BaseObject* o : gatherers)
+            (std::find(stoneGatherers_.begin(), stoneGatherers_.end(), o->Id) != stoneGatherers_.end() ? onStone
+                                                                                                       : others)
+                .push_back(o);
+        const size_t wanted = (gatherers.size() + 1) / 2;
+        if (onStone.size() >= wanted || others.empty()) return;
+        const HexPos quarry = QuarrySeen();
+        if (quarry.col < 0) return;
+        others.resize(std::min(others.size(), wanted - onStone.size()));
+        stoneClickAt_ = tick;
+        const PlayerHand hand = Click(others, nullptr, quarry);
+        for (BaseObject* o : hand.acknowledged) stoneGatherers_.push_back(o->Id);
+        notes += std::to_string(hand.acknowledged.size()) + " sent for stone at " + std::to_string(tick) + "; ";
+    }
+
+    // The quarry hex nearest the camp that the player has seen (the grey
+    // ground), or none.
+    HexPos QuarrySeen() const
+    {
+        const HexMap* map = GetHexMap();
+        for (int32_t i = 0; i < HexesWithinRadius(kCampRadius); ++i) {
+            const HexPos at = HexMap::ComputeSpiralHex(camp_.col, camp_.row, 0, i);
+            const HexCell* cell = map->GetCell(at.col, at.row);
+            if (!cell || cell->Ground() != GroundType::Quarry) continue;
+            const HexPos hex(at.col, at.row, cell->Height());
+            if (IsExploredByLocalPlayer(hex)) return hex;
+        }
+        return HexPos::None();
     }
 
     void CastTotem()
@@ -434,13 +488,13 @@ private:
         HexPos at;
     };
     std::vector<RivalCamp> rivalCamps_;
-    std::vector<int32_t> warriors_, builders_;
+    std::vector<int32_t> warriors_, builders_, gatherers_, stoneGatherers_;
     std::map<int32_t, uint32_t> armingSent_;
     bool raidSeen_ = false, raidBeaten_ = false, attacking_ = false;
     uint32_t lastRaidAt_ = 0;
     int32_t defendTarget_ = 0, attackTarget_ = 0;
     uint32_t defendClickAt_ = 0, attackClickAt_ = 0, walkClickAt_ = 0;
-    uint32_t castAt_ = 0, placedAt_ = 0;
+    uint32_t castAt_ = 0, placedAt_ = 0, stoneClickAt_ = 0;
     int32_t placed_ = 0;
     int32_t stagedFor_ = 0;
     uint32_t stagedAt_ = 0;

@@ -14,9 +14,9 @@
 
 namespace play {
 
-inline constexpr uint64_t kPlayedSave = 0xf505fe3c770477ccull;
-inline constexpr uint64_t kPlayedStates = 0x5168f684e2499aabull;
-inline constexpr uint64_t kLoadedGameSave = 0x716c6bc8c217bd9aull;
-inline constexpr uint64_t kLoadedGameStates = 0xd35fb4fadecf0555ull;
+inline constexpr uint64_t kPlayedSave = 0x6510f2a8401f1595ull;
+inline constexpr uint64_t kPlayedStates = 0xe051896544614c43ull;
+inline constexpr uint64_t kLoadedGameSave = 0x3373a061b70eac13ull;
+inline constexpr uint64_t kLoadedGameStates = 0x34d143c52b44030bull;
 
 }  // namespace play

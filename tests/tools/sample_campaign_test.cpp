@@ -265,6 +265,22 @@ TEST_F(SampleCampaign, EveryMissionLoadsAndIsWonByWhatItsBriefingSays)
             }
             EXPECT_GE(trees, 5) << "trees to fell near the camp";
             EXPECT_GE(quarry, 5) << "quarry ground near the camp";
+            // The quarry by the camp lies in the open: a tree's picture
+            // reaches up to six rows above its hex, and a click on a quarry
+            // hex under it picks the tree, so gatherers sent there for stone
+            // would fell it instead.
+            for (int32_t i = 0; i < HexesWithinRadius(15); ++i) {
+                const HexPos at = HexMap::ComputeSpiralHex(playerFire.col, playerFire.row, 0, i);
+                const HexCell* cell = map->GetCell(at.col, at.row);
+                if (!cell || cell->Ground() != GroundType::Quarry) continue;
+                for (int32_t j = 0; j < HexesWithinRadius(6); ++j) {
+                    const HexPos near = HexMap::ComputeSpiralHex(at.col, at.row, 0, j);
+                    const HexCell* other = map->GetCell(near.col, near.row);
+                    EXPECT_FALSE(other && IsTreeItem(other->Item()))
+                        << "a tree at " << near.col << "," << near.row << " over the quarry at " << at.col << ","
+                        << at.row;
+                }
+            }
 
             // The wood and stone of the buildings the goal asks beyond the
             // camp's own (totem poles rise by a ritual, for mana), against

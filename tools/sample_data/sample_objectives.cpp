@@ -36,6 +36,12 @@ const char* const kMissionLands[10] = {
     "Your camp lies in the south; the rival camps lie far to the north and to the north-east.",
 };
 
+// How stone is had, said in every building mission: a gatherer keeps to
+// what it fetched last, and one newly set to gather makes for the nearest
+// trees, so stone comes only to those the player sends to a quarry.
+const char* const kStoneHow = " Gatherers keep to what they fetched last, and new ones go to the nearest trees: for "
+                              "stone, select gatherers and click the grey quarry ground just east of your camp.";
+
 const char* const kNumbers[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
 
 // "three huts", "two armories", "one carver".
@@ -52,10 +58,12 @@ std::string Goal(const Tribe& t, int mission)
 {
     if (mission == 1)
         return std::string("Raise a second ") + t.home +
-               " and a second carver beside the campfire: set your people to gather wood and stone, and to build.";
+               " and a second carver beside the campfire: set your people to gather wood and stone, and to build." +
+               kStoneHow;
     if (mission == 2)
-        return "Raise a second armory and a second totem pole: build the armory, and set people to pray until "
-               "your shaman has the mana for the totem pole's ritual.";
+        return std::string("Raise a second armory and a second totem pole: build the armory, and set people to "
+                           "pray until your shaman has the mana for the totem pole's ritual.") +
+               kStoneHow;
     const CampaignGoal& goal = CampaignGoalOf(mission);
     if (goal.defeatRivals) {
         // The words tell how arming is done, as no pointer shape shows it: a
@@ -82,7 +90,7 @@ std::string Goal(const Tribe& t, int mission)
     std::string list;
     for (size_t i = 0; i < asks.size(); ++i)
         list += (i == 0 ? "" : i + 1 == asks.size() ? " and " : ", ") + asks[i];
-    std::string text = "Have " + list + " of your own standing: gather wood and stone, and build.";
+    std::string text = "Have " + list + " of your own standing: gather wood and stone, and build." + kStoneHow;
     if (goal.totems > 0) text += " Totem poles rise by your shaman's ritual once your people's prayers give the mana.";
     return text;
 }
@@ -145,15 +153,16 @@ std::string MissionHelpIni()
               "Here it is a second hut and a second carver standing beside the campfire."},
         {400, "Jobs say what your people do. With people selected, the job buttons of the selection page set "
               "their work (the pointer on a button shows its name). Give most of them the gather job, or press "
-              "Ctrl+R: they fetch wood from the trees and stone from the quarry. The strip along the top counts "
-              "your stone and wood."},
+              "Ctrl+R: they fetch wood from the nearest trees. The strip along the top counts your stone and wood."},
+        {520, "Gatherers keep to what they fetched last. For stone, select a few gatherers and click the grey "
+              "quarry ground just east of the camp: they dig there and bring the stone home."},
         {650, "Now select two or three others and give them the build job, or press Ctrl+B. Builders raise what "
               "you place, and carry its wood and stone from your store."},
         {900, "To build, open the second tab at the foot of the side bar (the Tab key steps through the tabs). "
               "The pointer on a building shows its name and its cost in stone and wood. With your builders "
               "selected, click the hut, then a place near the camp where the hexes show green."},
-        {1200, "Your store is small: it pays for one building, not for two. Keep the gatherers at work, and "
-               "when the strip shows enough stone and wood, place the carver the same way."},
+        {1200, "Your store is small: it pays for one building, not for two. Keep the gatherers at work (some at "
+               "the quarry), and when the strip shows enough stone and wood, place the carver the same way."},
     };
     std::string ini = "[Help]\r\n";
     for (size_t i = 0; i < std::size(messages); ++i) {

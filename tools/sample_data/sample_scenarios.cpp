@@ -144,10 +144,11 @@ MissionLand LandOf(int32_t mission)
     }
 }
 
-// The stone the camp's own quarry gives at the least, dug out by its
-// gatherers (two a hex or more, and the later missions' camps see ten hexes
-// of quarry or more from the start).
-constexpr int32_t kCampQuarryStone = 20;
+// The stone the camp's own quarry gives at the least, dug out by the
+// gatherers the player sends there (two a hex or more, and the later
+// missions' camps see eight hexes of it or more from the start: a
+// Saurian's camp sees less of it than the others').
+constexpr int32_t kCampQuarryStone = 16;
 
 // The stone in the player's store at the start of a mission: the goal's, or,
 // where the tribe's buildings that the goal asks beyond the camp's own cost

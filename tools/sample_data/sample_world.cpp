@@ -20,6 +20,10 @@ namespace {
 
 // How far from every camp the wild animals are placed.
 constexpr int32_t kWildDistance = 36;
+// The rings of quarry round the middle of each camp's quarry, and how far
+// from its hex a tree's picture reaches.
+constexpr int32_t kCampQuarryRadius = 2;
+constexpr int32_t kTreeReach = 6;
 
 // A repeatable sequence for the scattering (the same world every run).
 struct Scatter {
@@ -110,6 +114,25 @@ void PlantTree(HexMap& map, int32_t col, int32_t row, int32_t tree)
     Record(map.woodHexes, map.woodNext, col, row, cell.Height());
 }
 
+// The middle of the quarry a short walk from a camp.
+HexCoord CampQuarry(const SampleCamp& camp)
+{
+    return {camp.col + 11, camp.row + 4};
+}
+
+// Whether a tree on the hex would stand on a camp's quarry or be drawn over
+// it: a tree's picture reaches a few rows above its hex and a column to each
+// side, and a click there picks the tree, so that gatherers sent to the
+// quarry would fell it instead of digging.
+bool ShadesACampQuarry(const SampleWorld& s, int32_t col, int32_t row)
+{
+    for (const SampleCamp& camp : s.camps) {
+        const HexCoord q = CampQuarry(camp);
+        if (HexDistance(col, row, q.col, q.row) <= kCampQuarryRadius + kTreeReach) return true;
+    }
+    return false;
+}
+
 void PlantForests(HexMap& map, const SampleWorld& s, Scatter& rng)
 {
     static constexpr int32_t kTrees[] = {35, 46, 41, 39};
@@ -118,7 +141,7 @@ void PlantForests(HexMap& map, const SampleWorld& s, Scatter& rng)
         const int32_t tree = kTrees[f % 4];
         for (int32_t i = 0; i < 40; ++i) {
             const HexPos at = HexMap::ComputeSpiralHex(cc, cr, 0, i * 2);
-            if (!IsFreeGround(map, at.col, at.row)) continue;
+            if (!IsFreeGround(map, at.col, at.row) || ShadesACampQuarry(s, at.col, at.row)) continue;
             PlantTree(map, at.col, at.row, tree);
         }
     }
@@ -146,9 +169,9 @@ void PlantCampResources(HexMap& map, const SampleCamp& camp)
         const HexPos at = HexMap::ComputeSpiralHex(groveCol, groveRow, 0, i);
         if (IsFreeGround(map, at.col, at.row)) PlantTree(map, at.col, at.row, tree);
     }
-    const int32_t quarryCol = camp.col + 11, quarryRow = camp.row + 4;
-    for (int32_t i = 0; i < HexesWithinRadius(2); ++i) {
-        const HexPos at = HexMap::ComputeSpiralHex(quarryCol, quarryRow, 0, i);
+    const HexCoord quarry = CampQuarry(camp);
+    for (int32_t i = 0; i < HexesWithinRadius(kCampQuarryRadius); ++i) {
+        const HexPos at = HexMap::ComputeSpiralHex(quarry.col, quarry.row, 0, i);
         if (!IsFreeGround(map, at.col, at.row)) continue;
         HexCell& cell = *map.GetCell(at.col, at.row);
         cell.SetGround(ToUnderlying(GroundType::Quarry));
