@@ -1,5 +1,4 @@
-// The last two Cromagnon missions, and another tribe's last, won as a new
-// player wins them: with only the orders the interface gives (jobs from the
+// Every campaign mission of every tribe won as a new player wins it: with only the orders the interface gives (jobs from the
 // command panel, the armory click or the weapon button, buildings placed on
 // the map, clicks on foes with warriors selected), sent by the game's own
 // order path (player_hand.h), within half an hour of game time. The player
@@ -91,8 +90,9 @@ std::vector<BaseObject*> People()
     return out;
 }
 
-// The rivals' people and buildings the player can see on the map (on ground
-// it has explored), nearest to `from` first.
+// The rivals' people (with the javelin throwers and catapults they drive,
+// which the briefings name) and buildings the player can see on the map (on
+// ground it has explored), nearest to `from` first.
 std::vector<BaseObject*> FoesSeen(HexPos from, bool people)
 {
     std::vector<BaseObject*> out;
@@ -100,7 +100,8 @@ std::vector<BaseObject*> FoesSeen(HexPos from, bool people)
     for (BaseObject* o = gs->objectList->Next(nullptr); o; o = gs->objectList->Next(o)) {
         const int32_t owner = o->GetOwner();
         if (owner < 2 || owner > 8 || !Alive(o) || !IsExploredByLocalPlayer(o->HexPosition)) continue;
-        const bool member = IsTribeMemberType(o->Type);
+        const bool member = IsTribeMemberType(o->Type) || o->Type == ObjectTypeId::JavelinThrower ||
+                            o->Type == ObjectTypeId::Catapult;
         const bool building = IsStructureCategory(o->GetCategory()) && o->Type != ObjectTypeId::Signpost;
         if (people ? member : building) out.push_back(o);
     }
@@ -538,7 +539,7 @@ TEST_P(Win, AsAPlayerPlansIt)
 std::vector<std::tuple<std::string, int32_t>> Cases(bool sweep)
 {
     std::vector<std::tuple<std::string, int32_t>> out;
-    for (const char* name : {"cromag09.scn", "cromag10.scn", "saurian10.scn"}) {
+    for (const std::string& name : CampaignScenarioNames()) {
         if (!sweep) out.emplace_back(name, kProgramStream);
         else
             for (int32_t s : kSweepStreams) out.emplace_back(name, s);

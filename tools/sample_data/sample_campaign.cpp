@@ -20,16 +20,16 @@ namespace {
 constexpr int32_t kRivalPairs = 2;
 
 constexpr CampaignGoal kGoals[kCampaignMissions] = {
-    {false, 2, 2, 0, 0, 1, kRivalPairs, 10, 10},
-    {false, 0, 0, 2, 2, 1, kRivalPairs, 10, 10},
-    {false, 3, 2, 2, 0, 1, kRivalPairs, kSampleWood, kSampleStone},
-    {false, 3, 3, 2, 2, 1, kRivalPairs, kSampleWood, kSampleStone},
-    {true, 0, 0, 0, 0, 1, kRivalPairs, kSampleWood, kSampleStone},
-    {false, 4, 3, 3, 2, 1, kRivalPairs, kSampleWood, kSampleStone},
-    {false, 4, 4, 3, 3, 1, kRivalPairs, kSampleWood, kSampleStone},
-    {false, 5, 4, 4, 3, 1, kRivalPairs, kSampleWood, kSampleStone},
-    {false, 5, 5, 4, 4, 1, kRivalPairs, kSampleWood, kSampleStone},
-    {true, 0, 0, 0, 0, 2, kRivalPairs, kSampleWood, kSampleStone},
+    {false, 2, 2, 0, 0, 1, kRivalPairs, 10, 10, 1},
+    {false, 0, 0, 2, 2, 1, kRivalPairs, 10, 10, 1},
+    {false, 3, 2, 2, 0, 1, kRivalPairs, kSampleWood, kSampleStone, 2},
+    {false, 3, 3, 2, 2, 1, kRivalPairs, kSampleWood, kSampleStone, 2},
+    {true, 0, 0, 0, 0, 1, kRivalPairs, kSampleWood, kSampleStone, 3},
+    {false, 4, 3, 3, 2, 1, kRivalPairs, kSampleWood, kSampleStone, 3},
+    {false, 4, 4, 3, 3, 1, kRivalPairs, kSampleWood, kSampleStone, 4},
+    {false, 5, 4, 4, 3, 1, kRivalPairs, kSampleWood, kSampleStone, 4},
+    {false, 5, 5, 4, 4, 1, kRivalPairs, kSampleWood, kSampleStone, 5},
+    {true, 0, 0, 0, 0, 2, kRivalPairs, kSampleWood, kSampleStone, 6},
 };
 
 // The chooser's row puts the tribe and number before the name and

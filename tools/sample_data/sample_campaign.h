@@ -28,6 +28,12 @@ struct CampaignGoal {
     // pay for (sample_scenarios.cpp).
     int32_t startWood;
     int32_t startStone;
+    // How many of its religion's six rituals each rival tribe knows (they
+    // come in rising strength: the first strengthens the rival's own people,
+    // from the third on they strike the player's people and buildings). The
+    // first missions teach with rivals that cannot reach the player's camp
+    // by ritual; the briefing names what the later ones can.
+    int32_t rivalRituals;
 };
 
 // The goal of mission 1..kCampaignMissions.

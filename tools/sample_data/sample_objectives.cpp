@@ -16,7 +16,62 @@ struct Tribe {
     const char* third;   // the tribe of the second, in the missions that have one
     const char* home;  // what the tribe lives in: a hut, or the Saurians' nest
     const char* armed;   // what its men and women take at the armory
+    int32_t rivalRace;   // 1 Neanderthal, 2 Cromagnon, 3 Saurian
 };
+
+// What the rival's shamans can do to the player's camp by ritual, by race
+// (each race keeps its own religion) and by the rituals its tribe knows
+// (CampaignGoal::rivalRituals): the religion's third to sixth rituals, in
+// rising strength; the first two never reach the player.
+const char* const kRivalRitualHarm[4][4] = {
+    {},
+    {"turn your people to stone", "", "shake your buildings with earthquakes", "raise a volcano under your camp"},
+    {"strike your people with lightning", "drop burning rocks on them", "raise geysers under your buildings",
+     "send tornadoes through your camp"},
+    {"rain fire on your people", "sink your buildings in tar", "raise the dead against you",
+     "send plague among your people"},
+};
+
+// The danger a mission holds, as its briefing names it, and how a player
+// answers it.
+std::string Danger(const Tribe& t, int mission)
+{
+    const CampaignGoal& goal = CampaignGoalOf(mission);
+    const std::string rivals = goal.rivals > 1 ? std::string(t.rival) + " and the " + t.third : std::string(t.rival);
+    // The ninth mission's rival raids from its first minutes, while the goal
+    // asks only for buildings: the briefing says so, and how to be ready
+    // before the first site is placed.
+    std::string text =
+        mission == 9
+            ? "The " + rivals + " raid the " + t.people +
+                  " from the first minutes. Before you build, give a few of your people the guard job and arm them "
+                  "at the armory, and keep them at the camp."
+        : mission <= 2 ? "The " + rivals + " hunt and gather bones in this valley, and in time their warriors come "
+                                           "to your camp. Keep your guards by the campfire and finish your "
+                                           "buildings before then."
+                       : "The " + rivals + " watch the " + t.people +
+                             " from the hills, and their warriors raid camps they have found. Keep your camp fed "
+                             "and your warriors ready.";
+    std::vector<std::string> harms;
+    for (int32_t r = 3; r <= goal.rivalRituals && r <= 6; ++r) {
+        // The first rival's rituals are named, the second's only said to be
+        // as strong.
+        const char* harm = kRivalRitualHarm[t.rivalRace][r - 3];
+        if (*harm) harms.push_back(harm);
+    }
+    if (!harms.empty()) {
+        std::string list;
+        for (size_t i = 0; i < harms.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == harms.size() ? " and " : ", ") + harms[i];
+        text += std::string(" Beware the ") + t.rival + "' shamans: once their people have seen your camp, they " +
+                list + (goal.rivals > 1 ? "; the " + std::string(t.third) + "' shamans have rituals as strong" : "") +
+                ". Strike down their scouts before they come near, and be quick.";
+    }
+    if (mission >= 7)
+        text += " They build javelin throwers and catapults that shoot from afar: send your armed warriors out "
+                "against them.";
+    return text;
+}
 
 // Ten missions per tribe: a name (sample_campaign.h), a title for the
 // briefing and its text.
@@ -101,10 +156,10 @@ std::string ObjectivesIni()
 {
     const Tribe tribes[] = {
         {"NEANDERTHAL", "Neanderthals", "Cromagnons", "Saurians", "hut",
-         "the men take a club there, the women a throwing axe"},
+         "the men take a club there, the women a throwing axe", 2},
         {"CROMAGNON", "Cromagnons", "Saurians", "Neanderthals", "hut",
-         "the men take a bow there, the women a boomerang"},
-        {"SAURIAN", "Saurians", "Neanderthals", "Cromagnons", "nest", "each takes a javelin there"},
+         "the men take a bow there, the women a boomerang", 3},
+        {"SAURIAN", "Saurians", "Neanderthals", "Cromagnons", "nest", "each takes a javelin there", 1},
     };
     std::string ini;
     for (const Tribe& t : tribes) {
@@ -113,19 +168,8 @@ std::string ObjectivesIni()
             const std::string n = std::to_string(m);
             ini += "Name" + n + "=" + CampaignMissionName(m) + "\r\n";
             ini += "Title" + n + "=Mission " + n + ": " + CampaignMissionName(m) + "\r\n";
-            const std::string watchers =
-                CampaignGoalOf(m).rivals > 1 ? std::string(t.rival) + " and the " + t.third : std::string(t.rival);
             const std::string land = kMissionLands[m - 1];
-            // The ninth mission's rival raids from its first minutes, while
-            // the goal asks only for buildings: the briefing says so, and
-            // how to be ready before the first site is placed.
-            const std::string watch =
-                m == 9 ? std::string("The ") + watchers + " raid the " + t.people +
-                             " from the first minutes. Before you build, give a few of your people the guard job and "
-                             "arm them at the armory, and keep them at the camp."
-                       : std::string("The ") + watchers + " watch the " + t.people +
-                             " from the hills. Keep your camp fed and your warriors ready.";
-            ini += "Text" + n + "=" + Goal(t, m) + (land.empty() ? "" : " " + land) + "\\n\\n" + watch + "\r\n";
+            ini += "Text" + n + "=" + Goal(t, m) + (land.empty() ? "" : " " + land) + "\\n\\n" + Danger(t, m) + "\r\n";
         }
     }
     ini += "[MULTIPLAYER]\r\n";

@@ -38,6 +38,9 @@ struct Sample {
     // How readily its computer players raid; -1 leaves them as the new
     // world drew them.
     int32_t aggressiveness = -1;
+    // How many of their religion's six rituals the computer players' tribes
+    // know; -1 leaves all six.
+    int32_t rivalRituals = -1;
 };
 
 // The hut (the Saurians' nest), carver, armory and totem pole of each race
@@ -144,6 +147,17 @@ MissionLand LandOf(int32_t mission)
     }
 }
 
+// The first two missions teach, so their rivals must not take the camp of
+// a player still learning. With the personality their worlds drew and three
+// pairs at the camp, the Saurians' bone gatherers, drawn by the dead the
+// guards left round the camp, and the warriors after them took a Cromagnon
+// camp left alone from its thirteenth minute on, and the camp of a player
+// still waiting for its first buildings in its eighteenth. A calmer rival
+// alone did not hold them off; five pairs at the camp did, into the
+// eighteenth minute or later.
+constexpr int32_t kFirstMissionsAggressiveness = 10;
+constexpr int32_t kFirstMissionsPairs = 5;
+
 // The stone the camp's own quarry gives at the least, dug out by the
 // gatherers the player sends there (two a hex or more, and the later
 // missions' camps see eight hexes of it or more from the start: a
@@ -179,7 +193,8 @@ SampleWorld MissionWorld(const ObjectTypeTable& types, int32_t race, int32_t mis
         return {2,
                 {{30 + 10 * mission, 40, 16, 70}, {95, 35, 12, 90}},
                 {64, 90, 8 + mission, 0},
-                {{1, race, 28, 96, 3, goal.startWood, goal.startStone, kSampleGuards}, {2, enemy, 100, 28, goal.rivalPairs}},
+                {{1, race, 28, 96, kFirstMissionsPairs, goal.startWood, goal.startStone, kSampleGuards},
+                 {2, enemy, 100, 28, goal.rivalPairs}},
                 5 + mission,
                 6};
     const MissionLand land = LandOf(mission);
@@ -234,15 +249,17 @@ std::vector<Sample> Campaign(const ObjectTypeTable& types, int32_t first = 1, in
             // readily every second mission, from a calm start (a rival of
             // 30 + the mission's number raided camps of the sixth and seventh
             // missions left alone before their tenth minute), and two rival
-            // tribes each as calmly as one; the first two missions keep the
-            // players their worlds drew.
-            const int32_t aggressiveness = mission <= 2 ? -1 : CampaignGoalOf(mission).rivals > 1 ? 33 : 28 + mission / 2;
+            // tribes each as calmly as one. The first two missions' rivals
+            // are calmer still (kFirstMissionsAggressiveness).
+            const int32_t aggressiveness = mission <= 2 ? kFirstMissionsAggressiveness
+                                           : CampaignGoalOf(mission).rivals > 1 ? 33
+                                                                                 : 28 + mission / 2;
             // The scenario's own title is the mission's name: the game title
             // of a mission started afresh, as a saved one takes it from the
             // objectives.
             out.push_back(Sample{MissionFileName(t, mission), CampaignMissionName(mission),
                                  MissionWorld(types, t.race, mission), MissionVictory(t.race, mission),
-                                 aggressiveness});
+                                 aggressiveness, CampaignGoalOf(mission).rivalRituals});
         }
     }
     return out;
@@ -322,6 +339,7 @@ bool BuildAndWrite(const Sample& s, const fs::path& folder)
         rules.AIAggressiveness[slot] = kSampleAggressiveness;
         rules.AICreativity[slot] = kSampleCreativity;
         // The writer keeps the personality the computer player holds.
+        if (Tribe* tribe = s.rivalRituals >= 0 ? gs->GetTribe(slot) : nullptr) tribe->SetRitualsKnown(s.rivalRituals);
         AiPlayer* ai = s.aggressiveness >= 0 ? gs->aiPlayers[slot].get() : nullptr;
         if (ai) {
             int32_t intelligence = 0, militarism = 0, aggressiveness = 0, creativity = 0;
