@@ -83,7 +83,7 @@ const char* const kMissionLands[10] = {
     "",
     "Your camp lies below a stony ridge to the north-east, where the quarries are; beasts roam the land around.",
     "A river runs just south of your camp. Its only ford lies a little to the east, and the rival camp far beyond.",
-    "Your camp lies on open land in the south-west, where the beasts come to graze.",
+    "Your camp lies on open land in the south-west, where the beasts come to graze: tyrannosaurs and raptors keep to the land beside the way north-east to the rival camp, and strike what comes near them.",
     "Two high hills stand east of your camp; the path between them leads on toward the rival camp.",
     "Your camp stands on the western shore of a great lake.",
     "Your camp lies on the south-eastern plains, where the great herd roams.",

@@ -158,6 +158,10 @@ MissionLand LandOf(int32_t mission)
 constexpr int32_t kFirstMissionsAggressiveness = 10;
 constexpr int32_t kFirstMissionsPairs = 5;
 
+// How far the fifth mission's beasts keep from the way between the camps:
+// a warrior group that walks it sees them at its side but is not set on.
+constexpr int32_t kClearWay = 12;
+
 // The stone the camp's own quarry gives at the least, dug out by the
 // gatherers the player sends there (two a hex or more, and the later
 // missions' camps see eight hexes of it or more from the start: a
@@ -215,6 +219,11 @@ SampleWorld MissionWorld(const ObjectTypeTable& types, int32_t race, int32_t mis
                       land.forests,
                       land.animals,
                       land.rivers};
+    // The fifth mission's warriors walk the way to the rival camp through
+    // the beasts' grounds: a tyrannosaur with its raptors standing on that
+    // way killed all ten of them, whichever tribe they were. The beasts
+    // graze off it.
+    if (mission == 5) world.clearWay = kClearWay;
     // A third tribe lives in the north-east, about as far from the player
     // as the first rival: nearer, its builders and their guards reached the
     // player's camp within minutes, and a camp left alone was lost before

@@ -185,6 +185,16 @@ bool InTheWild(const SampleWorld& s, int32_t col, int32_t row)
 {
     for (const SampleCamp& camp : s.camps)
         if (HexDistance(col, row, camp.col, camp.row) < kWildDistance) return false;
+    if (s.clearWay > 0 && s.camps.size() >= 2) {
+        // Every shortest way between the two camps (on hexes there are many,
+        // side by side) and a margin round them: the hexes whose detour over
+        // them is short.
+        const SampleCamp& a = s.camps[0];
+        const SampleCamp& b = s.camps[1];
+        const int32_t detour = HexDistance(col, row, a.col, a.row) + HexDistance(col, row, b.col, b.row) -
+                               HexDistance(a.col, a.row, b.col, b.row);
+        if (detour < 2 * s.clearWay) return false;
+    }
     return true;
 }
 

@@ -52,6 +52,9 @@ struct SampleWorld {
     int32_t forests;
     int32_t animals;
     std::vector<SampleRiver> rivers = {};
+    // Hexes the wild animals keep from the straight way between the first
+    // two camps (0: they may stand on it).
+    int32_t clearWay = 0;
 };
 
 // Shapes the map's ground and water, plants the forests and quarries (and a
