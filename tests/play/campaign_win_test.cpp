@@ -16,6 +16,7 @@
 
 #include "audio/sound_manager.h"
 #include "map/ground_type.h"
+#include "map/hex_item_id.h"
 #include "objects/item_kind.h"
 #include "objects/object_category.h"
 #include "objects/object_state.h"
@@ -38,6 +39,10 @@ constexpr uint32_t kPlayerTicks = 18000;
 constexpr uint32_t kLookEvery = 30;
 // How near to the camp foes count as a raid.
 constexpr int32_t kCampRadius = 16;
+// How far from the camp a rival shaman seen counts as a raid: the briefings
+// warn that the rivals' shamans strike a camp by ritual once their people
+// have seen it, and they cast from beyond the camp's edge.
+constexpr int32_t kShamanWatch = 26;
 // How far the group looks for foes round itself, and how far short of a
 // rival camp it gathers before it goes in.
 constexpr int32_t kSight = 14;
@@ -273,13 +278,19 @@ private:
         return out;
     }
 
-    // A raid at the camp: the armed warriors at home are sent at the
-    // nearest raider, all together.
+    // A raid at the camp (or a rival shaman in sight of it): the armed
+    // warriors at home are sent at the nearest raider, all together.
     void Defend(uint32_t tick)
     {
-        const std::vector<BaseObject*> raiders = FoesSeen(camp_, true);
-        const bool raid = !raiders.empty() && HexDistance(camp_.col, camp_.row, raiders.front()->HexPosition.col,
-                                                          raiders.front()->HexPosition.row) <= kCampRadius;
+        std::vector<BaseObject*> raiders = FoesSeen(camp_, true);
+        raiders.erase(std::remove_if(raiders.begin(), raiders.end(),
+                                     [&](BaseObject* o) {
+                                         const int32_t d = HexDistance(camp_.col, camp_.row, o->HexPosition.col,
+                                                                       o->HexPosition.row);
+                                         return d > (CanUseTemple(int32_t(o->Type)) ? kShamanWatch : kCampRadius);
+                                     }),
+                      raiders.end());
+        const bool raid = !raiders.empty();
         if (raid) {
             if (!raidSeen_) notes += "raid at " + std::to_string(tick) + "; ";
             raidSeen_ = true;
@@ -287,7 +298,7 @@ private:
             if (attacking_) return;
             std::vector<BaseObject*> home;
             for (BaseObject* o : Armed())
-                if (HexDistance(camp_.col, camp_.row, o->HexPosition.col, o->HexPosition.row) <= kCampRadius + 4)
+                if (HexDistance(camp_.col, camp_.row, o->HexPosition.col, o->HexPosition.row) <= kShamanWatch + 4)
                     home.push_back(o);
             if (home.empty()) return;
             if (raiders.front()->Id != defendTarget_ || tick >= defendClickAt_ + 150) {
@@ -397,10 +408,15 @@ private:
         const ObjectTypeTable* types = GetObjectTypeTable();
         // The stone the next building of the goal costs, as the build page
         // shows it (0 when every one is placed).
-        int32_t nextStone = 0;
-        for (int k = 0; k < 3 && nextStone == 0; ++k)
-            if (Planned(kinds[k][0]) < kinds[k][1]) nextStone = types->Type(kinds[k][0]).StoneNeeded;
-        FetchStone(tick, tribe.GetStone() - tribe.GetStoneStillNeeded() < nextStone);
+        int32_t nextStone = 0, nextWood = 0;
+        for (int k = 0; k < 3; ++k)
+            if (Planned(kinds[k][0]) < kinds[k][1]) {
+                nextStone = types->Type(kinds[k][0]).StoneNeeded;
+                nextWood = types->Type(kinds[k][0]).WoodNeeded;
+                break;
+            }
+        Fetch(tick, tribe.GetStone() - tribe.GetStoneStillNeeded() < nextStone,
+              tribe.GetWood() - tribe.GetWoodStillNeeded() < nextWood);
         if (UnderConstruction() >= 2 || tick < placedAt_ + 50) return;
         const std::vector<BaseObject*> builders = Living(builders_);
         if (builders.empty()) return;
@@ -421,40 +437,58 @@ private:
         }
     }
 
-    // Stone, as the briefing and the README tell it: gatherers keep to what
-    // they fetched last and new ones go to the trees, so while the store
-    // (less what the sites still wait for) does not pay the next building's
-    // stone, half of the gatherers are selected and sent by a click on the
-    // quarry ground seen nearest the camp. Those sent stay on stone.
-    void FetchStone(uint32_t tick, bool stoneShort)
+    // Stone and wood, as the briefing, the messages and the README tell it:
+    // gatherers keep to what they fetched last and new ones go to the trees,
+    // so while the store (less what the sites still wait for) does not pay
+    // the next building's stone, half of the gatherers are selected and sent
+    // by a click on the quarry ground seen nearest the camp; while it pays
+    // the stone but not the wood (the quarry dug out, or every gatherer
+    // kept to stone), half are sent by a click on the tree seen nearest.
+    void Fetch(uint32_t tick, bool stoneShort, bool woodShort)
     {
-        if (!stoneShort || tick < stoneClickAt_ + 300) return;
-        const std::vector<BaseObject*> gatherers = Living(gatherers_);
-        std::vector<BaseObject*> onStone, others;
-        for (BaseObject* o : gatherers)
-            (std::find(stoneGatherers_.begin(), stoneGatherers_.end(), o->Id) != stoneGatherers_.end() ? onStone
-                                                                                                       : others)
-                .push_back(o);
-        const size_t wanted = (gatherers.size() + 1) / 2;
-        if (onStone.size() >= wanted || others.empty()) return;
-        const HexPos quarry = QuarrySeen();
-        if (quarry.col < 0) return;
-        others.resize(std::min(others.size(), wanted - onStone.size()));
-        stoneClickAt_ = tick;
-        const PlayerHand hand = Click(others, nullptr, quarry);
-        for (BaseObject* o : hand.acknowledged) stoneGatherers_.push_back(o->Id);
-        notes += std::to_string(hand.acknowledged.size()) + " sent for stone at " + std::to_string(tick) + "; ";
+        if (tick < fetchClickAt_ + 300) return;
+        if (stoneShort)
+            Send(tick, stoneGatherers_, woodGatherers_, Seen([](const HexCell& c) {
+                     return c.Ground() == GroundType::Quarry;
+                 }),
+                 "stone");
+        else if (woodShort)
+            Send(tick, woodGatherers_, stoneGatherers_, Seen([](const HexCell& c) { return IsTreeItem(c.Item()); }),
+                 "wood");
     }
 
-    // The quarry hex nearest the camp that the player has seen (the grey
-    // ground), or none.
-    HexPos QuarrySeen() const
+    // Sends gatherers not yet in `to` (taken out of `from`) by a click at
+    // `at`, until half of them are in it.
+    void Send(uint32_t tick, std::vector<int32_t>& to, std::vector<int32_t>& from, HexPos at, const char* what)
+    {
+        const std::vector<BaseObject*> gatherers = Living(gatherers_);
+        std::vector<BaseObject*> others;
+        size_t onIt = 0;
+        for (BaseObject* o : gatherers)
+            if (std::find(to.begin(), to.end(), o->Id) != to.end()) ++onIt;
+            else others.push_back(o);
+        const size_t wanted = (gatherers.size() + 1) / 2;
+        if (onIt >= wanted || others.empty() || at.col < 0) return;
+        others.resize(std::min(others.size(), wanted - onIt));
+        fetchClickAt_ = tick;
+        const PlayerHand hand = Click(others, nullptr, at);
+        for (BaseObject* o : hand.acknowledged) {
+            to.push_back(o->Id);
+            from.erase(std::remove(from.begin(), from.end(), o->Id), from.end());
+        }
+        notes += std::to_string(hand.acknowledged.size()) + " sent for " + what + " at " + std::to_string(tick) + "; ";
+    }
+
+    // The hex nearest the camp that the player has seen whose cell is what
+    // it looks for (the grey quarry ground, a tree), or none.
+    template <typename What>
+    HexPos Seen(What what) const
     {
         const HexMap* map = GetHexMap();
         for (int32_t i = 0; i < HexesWithinRadius(kCampRadius); ++i) {
             const HexPos at = HexMap::ComputeSpiralHex(camp_.col, camp_.row, 0, i);
             const HexCell* cell = map->GetCell(at.col, at.row);
-            if (!cell || cell->Ground() != GroundType::Quarry) continue;
+            if (!cell || !what(*cell)) continue;
             const HexPos hex(at.col, at.row, cell->Height());
             if (IsExploredByLocalPlayer(hex)) return hex;
         }
@@ -489,13 +523,13 @@ private:
         HexPos at;
     };
     std::vector<RivalCamp> rivalCamps_;
-    std::vector<int32_t> warriors_, builders_, gatherers_, stoneGatherers_;
+    std::vector<int32_t> warriors_, builders_, gatherers_, stoneGatherers_, woodGatherers_;
     std::map<int32_t, uint32_t> armingSent_;
     bool raidSeen_ = false, raidBeaten_ = false, attacking_ = false;
     uint32_t lastRaidAt_ = 0;
     int32_t defendTarget_ = 0, attackTarget_ = 0;
     uint32_t defendClickAt_ = 0, attackClickAt_ = 0, walkClickAt_ = 0;
-    uint32_t castAt_ = 0, placedAt_ = 0, stoneClickAt_ = 0;
+    uint32_t castAt_ = 0, placedAt_ = 0, fetchClickAt_ = 0;
     int32_t placed_ = 0;
     int32_t stagedFor_ = 0;
     uint32_t stagedAt_ = 0;
