@@ -629,13 +629,13 @@ TEST_F(GameFlowTest, TheFirstCromagnonMissionsHelpGoesOnAfterALoad)
     ASSERT_TRUE(startMission()) << controller.TakeLoadFailure();
     std::vector<std::pair<uint32_t, std::string>> unsaved;
     runTests(1, 2000, unsaved);
-    ASSERT_EQ(unsaved.size(), 6u);
-    const uint32_t fifthDue = 900;
-    ASSERT_EQ(unsaved[4].first, (fifthDue / 32 + 1) * 32);
+    ASSERT_EQ(unsaved.size(), 7u);
+    const uint32_t sixthDue = 900;
+    ASSERT_EQ(unsaved[5].first, (sixthDue / 32 + 1) * 32);
 
-    // Before the first message, before the fifth (the fourth's test done),
-    // on the fourth's test, and between the fourth's tick and its test.
-    for (uint32_t savedAt : {20u, 880u, unsaved[3].first, unsaved[3].first - 10}) {
+    // Before the first message, before the sixth (the fifth's test done),
+    // on the fifth's test, and between the fifth's tick and its test.
+    for (uint32_t savedAt : {20u, 880u, unsaved[4].first, unsaved[4].first - 10}) {
         SCOPED_TRACE(savedAt);
         EndGameRequested = 1;
         controller.EndGame();
