@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -1042,8 +1043,17 @@ TEST_F(GameFlowTest, AScenarioFromTheChooserIsReadAndNamedOnTheGameThreadAlone)
     bool started = false;
     std::future<void> chosen = windowThread.Post([&] { started = chooser->PerformFileAction(false); });
     // The game thread's next pass: it ends the game before (none) and reads
-    // the scenario.
-    while (!EndGameRequested) std::this_thread::yield();
+    // the scenario. A chooser done without asking for the start fails here
+    // at once; the deadline only cuts off a chooser that never gets there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool chooserDone = false;
+    while (!EndGameRequested && !chooserDone && std::chrono::steady_clock::now() < deadline) {
+        chooserDone = chosen.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        std::this_thread::yield();
+    }
+    ASSERT_NE(int(EndGameRequested.load()), 0) << (chooserDone ? "the chooser's start asked the game thread for nothing"
+                                                         : "the chooser's start asked nothing of the game thread "
+                                                           "within a minute");
     controller.EndGame();
     chosen.get();
     EXPECT_TRUE(started);
