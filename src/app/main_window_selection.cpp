@@ -96,7 +96,10 @@ void MainWindow::UpdateEdgeScroll(bool continuing, const int32_t* direction)
     const HexMap* map = GetHexMap();
     if ((panels && panels->ModalCount() != 0) || !map || !map->cells || !state || state->GetMode() != kModeRunning)
         return;
-    const bool wasScrolling = scrollDirX != 0 || scrollDirY != 0;
+    // A direction left standing by a stopped scroll (StopScroll keeps the
+    // pointer's) is no scroll running: a direction given now starts one,
+    // or the view would never move for it.
+    const bool wasScrolling = (scrollDirX != 0 || scrollDirY != 0) && scroll.scrollStepTime != 0;
     if (direction) {
         scrollDirX = direction[0];
         scrollDirY = direction[1];

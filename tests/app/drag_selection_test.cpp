@@ -138,6 +138,26 @@ TEST_F(DragSelectionTest, TheBoxReplacesTheOwnSelectionOrAddsToItWithShift)
     EXPECT_EQ(window.selectedCount, 4);
 }
 
+// A drag whose press, moves and release all wait for the window thread
+// behind one slow frame is handled as one batch of messages, with no frame
+// between them: it still selects, as the same drag spread over frames does.
+TEST_F(DragSelectionTest, ADragMadeWithinOneFrameSelects)
+{
+    gs->mode = kModeRunning;
+    Add(1, 200, 100);
+    Add(2, 230, 100);
+    Add(3, 400, 300);
+    const auto point = [](int32_t x, int32_t y) { return platform::MousePointParam(x, y); };
+    window.HandleMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, point(190, 90));
+    for (int step = 1; step <= 8; ++step)
+        window.HandleMessage(platform::WM_MOUSEMOVE, platform::MK_LBUTTON,
+                             point(190 + 70 * step / 8, 90 + 30 * step / 8));
+    window.HandleMessage(platform::WM_LBUTTONUP, 0, point(260, 120));
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(window.selectedCount, 2);
+    EXPECT_EQ(window.GetDragAnchor().x, NO_POINT) << "the drag is over once released";
+}
+
 TEST_F(DragSelectionTest, ABoxCatchingNothingKeepsTheSelection)
 {
     for (int32_t id = 1; id <= 3; ++id) Add(id, 180 + 30 * id, 100).SetSelected(true, false);

@@ -343,6 +343,38 @@ TEST_F(ViewSelectionTest, AnArrowTappedFasterThanAFrameMovesTheViewOneScrollStep
     }
 }
 
+// A scroll stopped from outside (a click on the minimap jumps the view) while
+// the pointer rests in the edge band leaves the pointer's direction standing
+// with no scroll running. An arrow pressed then, and the next move in the
+// band, each start a scroll the display steps; before, both found the
+// direction already "scrolling" and the view never moved for them.
+TEST_F(ViewSelectionTest, AScrollStoppedWithThePointerInTheEdgeBandStartsAgain)
+{
+    const auto stoppedAtTheEdge = [&] {
+        window.HandleMessage(platform::WM_MOUSEMOVE, 0, platform::MousePointParam(0, 240));
+        ASSERT_NE(window.scroll.scrollStepTime, 0u) << "the edge band starts a scroll";
+        ASSERT_TRUE(window.CentreViewOnHexAt(20, 20));
+        ASSERT_EQ(window.scroll.scrollStepTime, 0u) << "the jump stops it";
+        ASSERT_EQ(window.scrollDirX, -1) << "the pointer's direction stays";
+    };
+    stoppedAtTheEdge();
+    platform::NoteKeyMessage(platform::WM_KEYDOWN, platform::VK_RIGHT, 0);
+    window.HandleMessage(platform::WM_KEYDOWN, platform::VK_RIGHT, 0);
+    EXPECT_EQ(window.keyScroll, 1);
+    EXPECT_EQ(window.scroll.appliedDirX, 1);
+    EXPECT_NE(window.scroll.scrollStepTime, 0u) << "Right held does not scroll the view";
+    platform::NoteKeyMessage(platform::WM_KEYUP, platform::VK_RIGHT, 0);
+    window.HandleMessage(platform::WM_KEYUP, platform::VK_RIGHT, 0);
+    EXPECT_EQ(window.keyScroll, 0);
+    window.scrollPending = 0;
+    window.scrollDX = window.scrollDY = 0;
+
+    stoppedAtTheEdge();
+    window.HandleMessage(platform::WM_MOUSEMOVE, 0, platform::MousePointParam(1, 241));
+    EXPECT_EQ(window.scroll.appliedDirX, -1);
+    EXPECT_NE(window.scroll.scrollStepTime, 0u) << "the pointer resting in the band does not scroll the view";
+}
+
 TEST_F(ViewSelectionTest, SelectionByIdFollowsTheObject)
 {
     Member* a = Add(7, 0, true);
