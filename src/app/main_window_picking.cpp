@@ -19,6 +19,7 @@
 #include "ui/toolkit/panel_manager.h"
 #include "world/display_link.h"
 #include "world/gamestate.h"
+#include "world/object_list.h"
 
 #include <algorithm>
 #include <mutex>
@@ -227,16 +228,9 @@ bool MainWindow::IsInDrawnView(BaseObject* object)
 {
     const DisplayManager* display = DisplayManager::Get();
     if (!display || display->visibleHexes[0] < 0) return true;
-    // The box the view's drawing pass asks for: a companion picture is
-    // drawn with its holder.
-    const BaseObject* drawn = object;
-    if (object->Type == ObjectTypeId::FirstCompanion || object->Type == ObjectTypeId::SecondCompanion) {
-        if (!object->LinkedObject) return false;
-        drawn = object->LinkedObject;
-    }
+    // What the view's drawing pass finds with the view's box.
     const int32_t* view = display->visibleWorldBox;
-    const int32_t* box = drawn->BoundingBox;
-    return box[0] <= view[2] && box[2] >= view[0] && box[1] <= view[3] && box[3] >= view[1];
+    return DrawList::Reaches(*object, view[0], view[1], view[2], view[3]);
 }
 
 bool MainWindow::GetObjectScreenRect(int32_t* rect, BaseObject* object) const

@@ -5,7 +5,6 @@
 #include "app/main_window.h"
 
 #include "app/click_orders.h"
-#include "app/game_controller.h"
 #include "app/held_object.h"
 #include "audio/sound_manager.h"
 #include "core/user_settings.h"
@@ -19,6 +18,7 @@
 #include "objects/object_type_table.h"
 #include "objects/order_code_id.h"
 #include "platform/clock.h"
+#include "render/display_host.h"
 #include "render/display_manager.h"
 #include "ui/mouse_cursor.h"
 #include "ui/side_bar/side_bar.h"
@@ -69,10 +69,10 @@ void MainWindow::EndKeyScroll()
     const bool unmoved = keyScroll && scroll.scrollStepTime != 0 && scroll.scrollRate >= 0 &&
                          scroll.scrolledDistance == 0 && (scroll.appliedDirX != 0 || scroll.appliedDirY != 0);
     if (unmoved) {
-        // The player's scroll step; the default one before the settings
-        // are read.
-        const GameController* controller = GameController::Get();
-        const int32_t step = controller ? controller->GetPixelsPerScroll() : UserSettings{}.pixelsPerScroll;
+        // The scroll step the display's steps of the scroll take at most;
+        // the default one before the settings are read.
+        int32_t speed = 0, step = 0;
+        if (!GetDisplayHost().ScrollSettings(speed, step)) step = UserSettings{}.pixelsPerScroll;
         scrollDX += scroll.appliedDirX * step;
         scrollDY += scroll.appliedDirY * step;
         scrollPending = 1;
@@ -96,7 +96,10 @@ void MainWindow::UpdateEdgeScroll(bool continuing, const int32_t* direction)
     const HexMap* map = GetHexMap();
     if ((panels && panels->ModalCount() != 0) || !map || !map->cells || !state || state->GetMode() != kModeRunning)
         return;
-    const bool wasScrolling = scrollDirX != 0 || scrollDirY != 0;
+    // A direction left standing by a stopped scroll (StopScroll keeps the
+    // pointer's) is no scroll running: a direction given now starts one,
+    // or the view would never move for it.
+    const bool wasScrolling = (scrollDirX != 0 || scrollDirY != 0) && scroll.scrollStepTime != 0;
     if (direction) {
         scrollDirX = direction[0];
         scrollDirY = direction[1];

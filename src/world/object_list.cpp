@@ -1119,34 +1119,36 @@ bool DrawList::Reposition(BaseObject* object)
     return true;
 }
 
+namespace {
+
+// The depth window: objects drawn far enough above or below a rectangle
+// cannot reach into it. Computed wide so the bounds cannot overflow.
+int64_t LowestKeyReaching(int32_t top) { return int64_t(top) - 262144; }
+int64_t HighestKeyReaching(int32_t bottom) { return int64_t(bottom) + 2097152; }
+
+}  // namespace
+
+bool DrawList::Reaches(const BaseObject& object, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    const int64_t key = object.DrawKey;
+    if (key < LowestKeyReaching(top) || key > HighestKeyReaching(bottom)) return false;
+    const int32_t* box = object.BoundingBox;
+    if (object.Type == ObjectTypeId::FirstCompanion || object.Type == ObjectTypeId::SecondCompanion) {
+        // A companion sprite is drawn with its holder.
+        if (!object.LinkedObject) return false;
+        box = object.LinkedObject->BoundingBox;
+    }
+    return box[0] <= right && box[2] >= left && box[1] <= bottom && box[3] >= top;
+}
+
 BaseObject* DrawList::FindObjectAt(BaseObject* start, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     Normalize();
-    BaseObject* o = (start && first_) ? start->DrawNext : first_;
-    // The depth window: objects drawn far enough above or below cannot reach
-    // into the rectangle. Computed wide so the bounds cannot overflow.
-    const int64_t lowKey = int64_t(top) - 262144;
-    const int64_t highKey = int64_t(bottom) + 2097152;
-    while (o) {
-        BaseObject* next = o->DrawNext;
-        const int32_t* box = o->BoundingBox;
-        if (o->Type == ObjectTypeId::FirstCompanion || o->Type == ObjectTypeId::SecondCompanion) {
-            // A companion sprite is tested with its holder's box; without a
-            // holder it has nothing left to show (the world tick takes it out).
-            BaseObject* holder = o->LinkedObject;
-            if (!holder) {
-                o = next;
-                continue;
-            }
-            box = holder->BoundingBox;
-        }
-        if (int64_t(o->DrawKey) < lowKey) {
-            o = next;
-            continue;
-        }
+    // In key order: past the window's end nothing further can reach in.
+    const int64_t highKey = HighestKeyReaching(bottom);
+    for (BaseObject* o = (start && first_) ? start->DrawNext : first_; o; o = o->DrawNext) {
         if (int64_t(o->DrawKey) > highKey) return nullptr;
-        if (box[0] <= right && box[2] >= left && box[1] <= bottom && box[3] >= top) return o;
-        o = next;
+        if (Reaches(*o, left, top, right, bottom)) return o;
     }
     return nullptr;
 }

@@ -266,10 +266,15 @@ public:
     // Asks for the memory that repositioning a held object reads first, so
     // that it arrives while the caller does other work.
     void Prefetch(const BaseObject* object) const;
-    // The next object after `start` (the first for null) whose bounding box
-    // meets the rectangle, scanning only the depth window around it. Frees
-    // orphaned companion sprites on the way.
+    // The next object after `start` (the first for null) that Reaches the
+    // rectangle, scanning only the depth window around it. Passes over
+    // orphaned companion sprites (the world tick takes them out).
     BaseObject* FindObjectAt(BaseObject* start, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // Whether a search for the rectangle (the drawing pass's, with the
+    // view's box) finds `object`: its draw key inside the depth window
+    // around the rectangle and its bounding box meeting it, a companion
+    // sprite's being its holder's (with no holder it shows nothing).
+    static bool Reaches(const BaseObject& object, int32_t left, int32_t top, int32_t right, int32_t bottom);
     void Clear();
     // Whether the object is linked into this list.
     bool Contains(const BaseObject* object) const;

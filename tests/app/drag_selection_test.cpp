@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -71,12 +72,12 @@ protected:
     }
 
     // A unit of the player whose 10 x 10 box has its top left corner at
-    // screen (x, y).
-    Unit& Add(int32_t id, int32_t x, int32_t y, int32_t player = 1)
+    // screen (x, y), drawn at depth `drawKey` (by default its id).
+    Unit& Add(int32_t id, int32_t x, int32_t y, int32_t player = 1, std::optional<int32_t> drawKey = {})
     {
         auto* o = new Unit(window);
         o->Id = id;
-        o->DrawKey = id;
+        o->DrawKey = drawKey.value_or(id);
         o->Type = 0;
         o->owner = int8_t(player);
         o->lastOwner = int8_t(player);
@@ -135,6 +136,26 @@ TEST_F(DragSelectionTest, TheBoxReplacesTheOwnSelectionOrAddsToItWithShift)
     Drag(390, 290, 420, 320, true);
     EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1, 2, 3, 4}));
     EXPECT_EQ(window.selectedCount, 4);
+}
+
+// A drag whose press, moves and release all wait for the window thread
+// behind one slow frame is handled as one batch of messages, with no frame
+// between them: it still selects, as the same drag spread over frames does.
+TEST_F(DragSelectionTest, ADragMadeWithinOneFrameSelects)
+{
+    gs->mode = kModeRunning;
+    Add(1, 200, 100);
+    Add(2, 230, 100);
+    Add(3, 400, 300);
+    const auto point = [](int32_t x, int32_t y) { return platform::MousePointParam(x, y); };
+    window.HandleMessage(platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, point(190, 90));
+    for (int step = 1; step <= 8; ++step)
+        window.HandleMessage(platform::WM_MOUSEMOVE, platform::MK_LBUTTON,
+                             point(190 + 70 * step / 8, 90 + 30 * step / 8));
+    window.HandleMessage(platform::WM_LBUTTONUP, 0, point(260, 120));
+    EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(window.selectedCount, 2);
+    EXPECT_EQ(window.GetDragAnchor().x, NO_POINT) << "the drag is over once released";
 }
 
 TEST_F(DragSelectionTest, ABoxCatchingNothingKeepsTheSelection)
@@ -406,7 +427,9 @@ TEST_F(DragSelectionTest, ARightClickEndsPlacementAndDropsThePendingRitual)
 // A unit the view has moved away from (the minimap jumped the view, a
 // hotkey centred it elsewhere) keeps the screen box it was last drawn in:
 // that place shows other ground now, so neither the pointer nor a drag box
-// finds the unit there; a unit the view shows is found in its box.
+// finds the unit there; a unit the view shows is found in its box. What the
+// view shows is what its drawing pass reaches: a box inside the view whose
+// depth lies far outside it is not drawn, and not found either.
 TEST_F(DragSelectionTest, AUnitTheViewHasLeftIsNotFoundWhereItWasLastDrawn)
 {
     display.viewWorldRect = {2100, 1200, 2100 + 448, 1200 + 448};
@@ -415,18 +438,22 @@ TEST_F(DragSelectionTest, AUnitTheViewHasLeftIsNotFoundWhereItWasLastDrawn)
     ASSERT_LT(view[0], view[2]);
     const int32_t shown[4] = {view[0] + 100000, view[1] + 100000, view[0] + 140000, view[1] + 160000};
     const int32_t away[4] = {view[2] + 400000, view[3] + 400000, view[2] + 440000, view[3] + 460000};
-    Unit& here = Add(1, 300, 200);
-    Unit& left = Add(2, 400, 300);
+    Unit& here = Add(1, 300, 200, 1, view[1] + 120000);
+    Unit& left = Add(2, 400, 300, 1, view[3] + 420000);
+    Unit& deep = Add(3, 200, 100, 1, view[1] - 300000);
     std::memcpy(here.BoundingBox, shown, sizeof shown);
     std::memcpy(left.BoundingBox, away, sizeof away);
+    std::memcpy(deep.BoundingBox, shown, sizeof shown);
     here.SetSelected(true, true);
     left.SetSelected(true, true);
-    window.selectedCount = 2;
+    deep.SetSelected(true, true);
+    window.selectedCount = 3;
     struct Case {
         const char* what;
         Unit* unit;
         bool found;
-    } const cases[] = {{"in the view", &here, true}, {"left behind", &left, false}};
+    } const cases[] = {
+        {"in the view", &here, true}, {"left behind", &left, false}, {"above the view's depth", &deep, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int32_t x = c.unit->ScreenPos[0] + kViewLeft + 5, y = c.unit->ScreenPos[1] + kViewTop + 5;
@@ -439,7 +466,8 @@ TEST_F(DragSelectionTest, AUnitTheViewHasLeftIsNotFoundWhereItWasLastDrawn)
     // A drag over both boxes catches only the unit the view shows.
     here.SetSelected(false, true);
     left.SetSelected(false, true);
+    deep.SetSelected(false, true);
     window.selectedCount = 0;
-    Drag(290, 190, 420, 320);
+    Drag(190, 90, 420, 320);
     EXPECT_EQ(SelectedIds(), (std::vector<int32_t>{1}));
 }

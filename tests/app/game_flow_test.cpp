@@ -42,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -629,13 +630,13 @@ TEST_F(GameFlowTest, TheFirstCromagnonMissionsHelpGoesOnAfterALoad)
     ASSERT_TRUE(startMission()) << controller.TakeLoadFailure();
     std::vector<std::pair<uint32_t, std::string>> unsaved;
     runTests(1, 2000, unsaved);
-    ASSERT_EQ(unsaved.size(), 6u);
-    const uint32_t fifthDue = 900;
-    ASSERT_EQ(unsaved[4].first, (fifthDue / 32 + 1) * 32);
+    ASSERT_EQ(unsaved.size(), 7u);
+    const uint32_t sixthDue = 900;
+    ASSERT_EQ(unsaved[5].first, (sixthDue / 32 + 1) * 32);
 
-    // Before the first message, before the fifth (the fourth's test done),
-    // on the fourth's test, and between the fourth's tick and its test.
-    for (uint32_t savedAt : {20u, 880u, unsaved[3].first, unsaved[3].first - 10}) {
+    // Before the first message, before the sixth (the fifth's test done),
+    // on the fifth's test, and between the fifth's tick and its test.
+    for (uint32_t savedAt : {20u, 880u, unsaved[4].first, unsaved[4].first - 10}) {
         SCOPED_TRACE(savedAt);
         EndGameRequested = 1;
         controller.EndGame();
@@ -1042,8 +1043,17 @@ TEST_F(GameFlowTest, AScenarioFromTheChooserIsReadAndNamedOnTheGameThreadAlone)
     bool started = false;
     std::future<void> chosen = windowThread.Post([&] { started = chooser->PerformFileAction(false); });
     // The game thread's next pass: it ends the game before (none) and reads
-    // the scenario.
-    while (!EndGameRequested) std::this_thread::yield();
+    // the scenario. A chooser done without asking for the start fails here
+    // at once; the deadline only cuts off a chooser that never gets there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool chooserDone = false;
+    while (!EndGameRequested && !chooserDone && std::chrono::steady_clock::now() < deadline) {
+        chooserDone = chosen.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        std::this_thread::yield();
+    }
+    ASSERT_NE(int(EndGameRequested.load()), 0) << (chooserDone ? "the chooser's start asked the game thread for nothing"
+                                                         : "the chooser's start asked nothing of the game thread "
+                                                           "within a minute");
     controller.EndGame();
     chosen.get();
     EXPECT_TRUE(started);
@@ -1065,6 +1075,67 @@ TEST_F(GameFlowTest, AScenarioFromTheChooserIsReadAndNamedOnTheGameThreadAlone)
     GameController::RequestEndGame(PENDING_MAIN_MENU);
     controller.EndGame();
     panels.CloseAllExcept(-1000);
+}
+
+// A scenario started from the chooser is named by its file: a campaign
+// mission's file ("neander07.scn") is that mission of that tribe's campaign,
+// so Next Mission on its won screen briefs and loads the tribe's next
+// mission, as it does in the campaign; after any other scenario (a mission
+// number of -1) it leads back to the main menu.
+TEST_F(GameFlowTest, NextMissionAfterAChosenScenarioGoesOnInItsCampaignOrBackToTheMenu)
+{
+    ProgramShell program(controller, fake);
+    ASSERT_TRUE(WriteCampaignScenarios(dir.Path() / "scenario", 7, 8));
+    ASSERT_TRUE(WriteSampleScenarios(dir.Path() / "scenario"));
+    dir.Write("objectives.ini", ObjectivesIni());
+    InstallShellPanelServices();  // the chooser's start is the program's own
+    NetSession session(ShellSessionHost());
+    SetTheNetSession(&session);
+    struct Restore {
+        FakeScreenServices& screens;
+        ~Restore()
+        {
+            SetTheNetSession(nullptr);
+            RemoveShellPanelServices();
+            SetScreenServices(&screens);
+        }
+    } restore{screens};
+
+    const struct {
+        const char* chosen;
+        int32_t mission, tribe;
+        const char* next;  // null: the main menu
+    } cases[] = {{"neander07", 7, 1, "neander08.scn"}, {"small_valley", -1, 0, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        controller.campaignTribe = 2;
+        controller.mission = 1;
+        // What the chooser's start does, then the game thread's next pass.
+        ASSERT_TRUE(GetScreenServices().StartScenarioGame(c.chosen));
+        controller.EndGame();
+        ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+        EXPECT_EQ(controller.mission, c.mission);
+        if (c.tribe > 0) EXPECT_EQ(controller.campaignTribe, c.tribe);
+
+        NextMission(controller);
+        EXPECT_EQ(GetGamestate(), nullptr);
+        EXPECT_TRUE(window.StepGameFlow());
+        if (!c.next) {
+            EXPECT_EQ(window.flowState, FLOW_MAIN_MENU);
+            EXPECT_EQ(EndGameRequested, 0) << "a mission is loaded after a scenario outside the campaign";
+            panels.CloseAllExcept(-1000);
+            continue;
+        }
+        ASSERT_TRUE(window.briefingTitle);
+        EXPECT_EQ(window.briefingTitle->rfind("Mission 8:", 0), 0u) << *window.briefingTitle;
+        ASSERT_EQ(GameController::PendingAction(), PENDING_LOAD_SCENARIO);
+        controller.EndGame();
+        ASSERT_NE(GetGamestate(), nullptr) << controller.TakeLoadFailure();
+        EXPECT_EQ(std::filesystem::path(controller.scenarioFile).filename(), c.next);
+        GameController::RequestEndGame(PENDING_MAIN_MENU);
+        controller.EndGame();
+        panels.CloseAllExcept(-1000);
+    }
 }
 
 namespace {

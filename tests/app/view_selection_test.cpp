@@ -18,6 +18,7 @@
 #include "objects/object_type_id.h"
 #include "objects/order_code_id.h"
 #include "objects/ritual_id.h"
+#include "render/display_host.h"
 #include "platform/input.h"
 #include "support/queued_commands.h"
 #include "support/world_host.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -280,25 +282,48 @@ TEST_F(ViewSelectionTest, ArrowKeysScrollTheViewAfterAClickOnAPanelThatTypesNoth
     }
 }
 
+namespace {
+
+// The scroll settings as the display's steps of a scroll read them.
+struct ScrollStepHost final : DisplayHost {
+    bool ScrollSettings(int32_t& scrollSpeed, int32_t& pixelsPerScroll) override
+    {
+        scrollSpeed = 300;
+        pixelsPerScroll = 17;
+        return true;
+    }
+};
+
+}  // namespace
+
 // A tap of an arrow: the key is let go before its press is handled. The
 // press still starts the keyboard scroll, and the release of a scroll that
-// no frame has stepped yet leaves one scroll step for the next frame; a
+// no frame has stepped yet leaves one scroll step for the next frame (the
+// step the display's scroll takes at most, from the same settings); a
 // scroll that has moved the view only stops.
 TEST_F(ViewSelectionTest, AnArrowTappedFasterThanAFrameMovesTheViewOneScrollStep)
 {
-    const int32_t step = UserSettings{}.pixelsPerScroll;  // no settings read: the default step
+    ScrollStepHost settings;
     struct Case {
         uint32_t key;
+        bool settingsRead;
         int32_t moved;  // what the display's steps moved before the release
         int32_t dx, dy; // the step left for the next frame
     };
+    const int32_t step = UserSettings{}.pixelsPerScroll;  // no settings read: the default step
     const Case cases[] = {
-        {platform::VK_RIGHT, 0, step, 0},
-        {platform::VK_UP, 0, 0, -step},
-        {platform::VK_LEFT, 9, 0, 0},
+        {platform::VK_RIGHT, false, 0, step, 0},
+        {platform::VK_UP, false, 0, 0, -step},
+        {platform::VK_LEFT, false, 9, 0, 0},
+        {platform::VK_DOWN, true, 0, 0, 17},
+        {platform::VK_LEFT, true, 0, -17, 0},
     };
+    struct Restore {
+        ~Restore() { SetDisplayHost(nullptr); }
+    } restore;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.key);
+        SCOPED_TRACE(std::to_string(c.key) + (c.settingsRead ? " with the settings read" : ""));
+        SetDisplayHost(c.settingsRead ? &settings : nullptr);
         window.pointerX = 400;
         window.pointerY = 240;
         // Pressed and let go before the window thread came to the press.
@@ -316,6 +341,38 @@ TEST_F(ViewSelectionTest, AnArrowTappedFasterThanAFrameMovesTheViewOneScrollStep
         window.scrollPending = 0;
         window.scrollDX = window.scrollDY = 0;
     }
+}
+
+// A scroll stopped from outside (a click on the minimap jumps the view) while
+// the pointer rests in the edge band leaves the pointer's direction standing
+// with no scroll running. An arrow pressed then, and the next move in the
+// band, each start a scroll the display steps; before, both found the
+// direction already "scrolling" and the view never moved for them.
+TEST_F(ViewSelectionTest, AScrollStoppedWithThePointerInTheEdgeBandStartsAgain)
+{
+    const auto stoppedAtTheEdge = [&] {
+        window.HandleMessage(platform::WM_MOUSEMOVE, 0, platform::MousePointParam(0, 240));
+        ASSERT_NE(window.scroll.scrollStepTime, 0u) << "the edge band starts a scroll";
+        ASSERT_TRUE(window.CentreViewOnHexAt(20, 20));
+        ASSERT_EQ(window.scroll.scrollStepTime, 0u) << "the jump stops it";
+        ASSERT_EQ(window.scrollDirX, -1) << "the pointer's direction stays";
+    };
+    stoppedAtTheEdge();
+    platform::NoteKeyMessage(platform::WM_KEYDOWN, platform::VK_RIGHT, 0);
+    window.HandleMessage(platform::WM_KEYDOWN, platform::VK_RIGHT, 0);
+    EXPECT_EQ(window.keyScroll, 1);
+    EXPECT_EQ(window.scroll.appliedDirX, 1);
+    EXPECT_NE(window.scroll.scrollStepTime, 0u) << "Right held does not scroll the view";
+    platform::NoteKeyMessage(platform::WM_KEYUP, platform::VK_RIGHT, 0);
+    window.HandleMessage(platform::WM_KEYUP, platform::VK_RIGHT, 0);
+    EXPECT_EQ(window.keyScroll, 0);
+    window.scrollPending = 0;
+    window.scrollDX = window.scrollDY = 0;
+
+    stoppedAtTheEdge();
+    window.HandleMessage(platform::WM_MOUSEMOVE, 0, platform::MousePointParam(1, 241));
+    EXPECT_EQ(window.scroll.appliedDirX, -1);
+    EXPECT_NE(window.scroll.scrollStepTime, 0u) << "the pointer resting in the band does not scroll the view";
 }
 
 TEST_F(ViewSelectionTest, SelectionByIdFollowsTheObject)

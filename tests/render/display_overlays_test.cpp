@@ -42,7 +42,9 @@ protected:
         dir.Write(std::filesystem::relative(path, dir.Path()).string(), std::string(bytes.begin(), bytes.end()));
     }
     // Whether every pixel of the back buffer outside `except` still holds
-    // the pattern.
+    // the pattern: a draw wrote nothing outside it. It says nothing of what
+    // a later frame shows: a draw that copies pixels away and back within
+    // the same call passes it.
     bool PatternKeptOutside(const PixelRect& except)
     {
         for (int32_t y = 0; y < 480; ++y)
@@ -137,8 +139,10 @@ TEST_F(OverlayTest, TheStatusLineStaysOnTheViewMarksItForTheNextFrameAndRollsOve
     std::vector<uint32_t> rows(size_t(grid.Rows()), 0u);
     rows[0] = rows[1] = rows[2] = DirtyRectGrid::ColumnMask(0, 13);
     EXPECT_EQ(marked(), rows);
-    // Nothing beside the view is touched: the minimap, the tribe list's
-    // column and the frame's strips keep their pixels.
+    // The draw writes inside that rectangle alone: the minimap, the tribe
+    // list's column and the frame's strips keep their pixels in this frame.
+    // That the next frames take the text off is the marks' part above (and
+    // the presented areas', in the frame tests).
     EXPECT_TRUE(PatternKeptOutside({180, 30, 624, 90}));
     for (int frame = 2; frame <= 10; ++frame) {
         display.DrawStatusLine();
@@ -158,7 +162,7 @@ TEST_F(OverlayTest, TheStatusLineStaysOnTheViewMarksItForTheNextFrameAndRollsOve
     EXPECT_EQ(display.statusLineDrawn, (PixelRect{180, 30, 624, 140}));
     rows[3] = rows[0];
     EXPECT_EQ(marked(), rows);
-    EXPECT_TRUE(PatternKeptOutside({180, 30, 624, 140}));
+    EXPECT_TRUE(PatternKeptOutside({180, 30, 624, 140}));  // written inside it alone
 }
 
 TEST(StatusLine, TheStatisticsTextNamesEveryPhase)

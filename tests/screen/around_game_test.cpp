@@ -216,10 +216,7 @@ TEST_F(AroundTheGame, BadDataIsExplainedAndTheConsoleLoadShowsTheWorld)
     const int viewColumn = plains->camp.col - (okX - view.left) / 21;
     const int viewRow = plains->camp.row - (okY - view.top) / 12;
     const Frame beforeView = later.Empty() ? world : later;
-    driver.Key("grave");
-    driver.Type("view " + std::to_string(viewColumn) + " " + std::to_string(viewRow));
-    driver.Key("Return");
-    driver.Key("Escape");
+    Console("view " + std::to_string(viewColumn) + " " + std::to_string(viewRow));
     const Frame beforeMenu = WaitSettled("view_on_camp", [&](const Frame& f) {
         return f.ChangedShare(beforeView, view) > 0.3 && f.ChangedShare(world, layout.sideBar) < 0.2;
     });

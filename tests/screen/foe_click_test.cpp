@@ -41,15 +41,6 @@ using Points = std::vector<Point>;
 class FoeClick : public ScreenFixture {
 protected:
     FoeClick() : ScreenFixture({"foe click", "foe_click", "", kDeadline, 6}) {}
-
-    // Types one console line over the game and closes the console again.
-    void Console(const std::string& line)
-    {
-        driver.Key("grave");
-        driver.Type(line);
-        driver.Key("Return");
-        driver.Key("Escape");
-    }
 };
 
 bool Differs(uint32_t a, uint32_t b) { return !NearColour(a, b, 8); }

@@ -466,17 +466,17 @@ TEST_F(NetworkGamesInARow, TheSameTwoProgramsHostAndJoinTwoGamesOneAfterTheOther
         // but for the counting figures: the notice that its network game is
         // over, which it left on winning, is not drawn over it.
         host.Park();
-        host.driver.Key("grave");
-        host.driver.Type("kill 2");
-        host.driver.Key("Return");
-        host.driver.Key("Escape");
+        host.Console("kill 2");
         const auto wonAlone = [&](const Frame& f) { return DrawnShare(f, at.won.drawn, at.won.panel) >= 0.9; };
         const Frame hostWon = host.WaitFor(g + "host_won", [&](const Frame& f) {
             return DrawnShare(f, at.won.drawn, at.won.back) >= kPanelShown;
         });
         ASSERT_FALSE(hostWon.Empty()) << "game " << round << ": the host's tribe alone left, no won screen";
-        // The player reads it, the pointer moving over it.
-        host.PointAt((at.over.ok.left + at.over.ok.right) / 2, (at.over.ok.top + at.over.ok.bottom) / 2);
+        // The player reads it and clicks on it where no button of its own
+        // lies: where the notice's OK would lie. A notice opened at once,
+        // hidden under the screen, takes that click and is gone before the
+        // player could read it; a notice kept for later is not there to.
+        host.ClickAt((at.over.ok.left + at.over.ok.right) / 2, (at.over.ok.top + at.over.ok.bottom) / 2);
         const Frame hostWonLater = host.WaitSettled(g + "host_won_settled", [](const Frame&) { return true; });
         ASSERT_FALSE(hostWonLater.Empty());
         EXPECT_TRUE(wonAlone(hostWon) && wonAlone(hostWonLater))

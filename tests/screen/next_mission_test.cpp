@@ -142,10 +142,7 @@ TEST_F(NextMission, TheNextMissionsViewHoldsNothingOfTheWonScreen)
         // Won, with the pointer away from the won screen: the piece of it
         // at the click point is the screen's own.
         Park();
-        driver.Key("grave");
-        driver.Type("win");
-        driver.Key("Return");
-        driver.Key("Escape");
+        Console("win");
         const Frame wonScreen = WaitFor(next + "_won_before", [&](const Frame& f) {
             return DrawnShare(f, won->drawn, button) >= 0.9;
         });

@@ -58,10 +58,7 @@ void ScreenFixture::StartGame() { program_.Start(data, dir.Path()); }
 Frame ScreenFixture::SloadOverMenu(const std::string& name, const std::string& scenario, const Frame& menu,
                                    const ScreenLayout& layout)
 {
-    driver.Key("grave");
-    driver.Type("sload " + scenario);
-    driver.Key("Return");
-    driver.Key("Escape");
+    Console("sload " + scenario);
     const Rect view = layout.view;
     const Rect viewMiddle{view.left + view.Width() / 4, view.top + view.Height() / 4, view.right - view.Width() / 4,
                           view.bottom - view.Height() / 4};
@@ -106,6 +103,14 @@ void ScreenProgram::PointAt(int x, int y)
 {
     driver.MoveTo(x, y);
     pointer = Rect{x - 4, y - 4, x + 36, y + 36};
+}
+
+void ScreenProgram::Console(const std::string& line)
+{
+    driver.Key("grave");
+    driver.Type(line);
+    driver.Key("Return");
+    driver.Key("Escape");
 }
 
 void ScreenProgram::ClickAt(int x, int y, int button)

@@ -56,6 +56,8 @@ public:
     void ClickAt(int x, int y, int button = 1);
     void ClickOn(const Rect& r);
     void ScrollChooserTo(const ChooserLayout& chooser);
+    // Types one console line over the game and closes the console again.
+    void Console(const std::string& line);
     Frame WaitFor(const std::string& name, const std::function<bool(const Frame&)>& ready,
                   std::chrono::seconds limit = std::chrono::seconds(0), bool failWhenLate = true);
     Frame WaitSettled(const std::string& name, const std::function<bool(const Frame&)>& ready,
@@ -99,6 +101,8 @@ protected:
     void PointAt(int x, int y) { program_.PointAt(x, y); }
     void ClickAt(int x, int y, int button = 1) { program_.ClickAt(x, y, button); }
     void ClickOn(const Rect& r) { program_.ClickOn(r); }
+    // Types one console line over the game and closes the console again.
+    void Console(const std::string& line) { program_.Console(line); }
 
     // Takes pictures until `ready` holds for one, saving it as `name`.png; an
     // empty frame when the deadline passed (a failure unless `failWhenLate`

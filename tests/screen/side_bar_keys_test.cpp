@@ -151,15 +151,6 @@ protected:
         return true;
     }
 
-    // Types one console line over the game and closes the console again.
-    void Console(const std::string& line)
-    {
-        driver.Key("grave");
-        driver.Type(line);
-        driver.Key("Return");
-        driver.Key("Escape");
-    }
-
     // A click on the minimap where `box` stood brings the view back there;
     // true once the minimap frames it there again and the screen is still.
     bool BringViewBack(const std::string& name, const Rect& box, const Rect& view, const Rect& minimap)
@@ -290,8 +281,11 @@ TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
     EXPECT_LT(columnChanged, 0.05) << "the statistics overlay drew over the tribe list's column";
     EXPECT_LT(viewBlackened, 0.02) << "the statistics overlay blacked out a strip of the view";
 
-    // The view scrolls under the overlay, comes back, and the overlay is
-    // switched off: none of its text is left on the view.
+    // The view scrolls under the overlay and comes back; standing still
+    // there, the overlay is switched off: none of its text is left on the
+    // view. (Switched off with the view still, nothing but the overlay's own
+    // clean-up takes its text off: a jump of the view would draw it all
+    // anew.)
     driver.KeyDown("Right");
     const Frame scrolledRight = WaitFor(
         "12_scrolled_right", [&](const Frame& f) { return f.ChangedShare(later, viewMiddle) > 0.3; }, kDeadline,
@@ -305,14 +299,22 @@ TEST_F(SideBarKeys, ArrowKeysScrollTheViewAfterAClickOnTheSideBar)
     driver.KeyUp("Down");
     EXPECT_FALSE(scrolledDown.Empty()) << "Down held did not scroll the view under the overlay";
     Console(placeView);
-    Console("percent");
-    const Frame off = WaitSettled("13_percent_off", [&](const Frame& f) {
+    const Frame back = WaitSettled("13_back_under_percent", [&](const Frame& f) {
         return f.ChangedShare(ground, view) < 0.2;
     });
-    ASSERT_FALSE(off.Empty()) << "the view did not come back to where the overlay was switched on";
-    const size_t leftRed = NewRed(off, ground, Rect{view.left, view.top, view.right, view.top + 160});
-    Say("13_percent_off: %zu pixels of the overlay's red left in the view's top", leftRed);
-    EXPECT_LT(leftRed, 40u) << "the statistics overlay's text stayed on the view after it was switched off";
+    ASSERT_FALSE(back.Empty()) << "the view did not come back to where the overlay was switched on";
+    Console("percent");
+    const Rect viewTop{view.left, view.top, view.right, view.top + 160};
+    size_t leftRed = 0;
+    const Frame off = WaitFor(
+        "13_percent_off",
+        [&](const Frame& f) {
+            leftRed = NewRed(f, ground, viewTop);
+            return leftRed < 40;
+        },
+        std::chrono::seconds(30), false);
+    Say("13_percent_off: %zu pixels of the overlay's red in the view's top", leftRed);
+    EXPECT_FALSE(off.Empty()) << "the statistics overlay's text stayed on the view after it was switched off";
     ASSERT_TRUE(BringViewBack("14_view_back", opened, view, layout.minimap));
 
     // A building chosen for placing on the build page, then Up held.

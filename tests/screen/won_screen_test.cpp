@@ -87,10 +87,7 @@ TEST_F(WonScreen, TheValuesCountUpToTheirTotalsWithThePointerStill)
     ASSERT_FALSE(pointer.Width() > 0 && pointer.left < won->panel.right && pointer.right > won->panel.left &&
                  pointer.top < won->panel.bottom && pointer.bottom > won->panel.top)
         << "the parked pointer lies over the won screen";
-    driver.Key("grave");
-    driver.Type("win");
-    driver.Key("Return");
-    driver.Key("Escape");
+    Console("win");
     const Frame opened = WaitFor("opened", [&](const Frame& f) { return DrawnShare(f, won->drawn, column) >= 0.9; });
     ASSERT_FALSE(opened.Empty()) << "win did not open the won screen";
 

@@ -1,8 +1,10 @@
 // Every mission of the sample campaign, for every tribe: its scenario loads as
 // the program loads it, its briefing in objectives.ini says what wins it, and
 // the scenario's victory rule asks exactly that; the player's camp faces the
-// rival camps the mission names, with wood and stone in reach and no beast
-// near any camp; the first missions' store pays for less than their goal.
+// rival camps the mission names, with wood and stone in reach (the camp's
+// quarry clear of trees) and no beast near any camp; the first missions'
+// store pays for less than their goal, and no mission's store pays for more
+// than the buildings its goal asks beyond the camp's own.
 #include "sample_campaign.h"
 #include "sample_objectives.h"
 #include "sample_scenarios.h"

@@ -256,3 +256,36 @@ TEST_F(EndGameScreenTest, TheNetworkGameOverNoticeWaitsUntilThePlayerGoesBackToT
     EXPECT_NE(OpenGameEndedNotice(panels, "over"), nullptr);
     EXPECT_NE(panels.FindPanel(PANEL_MESSAGE_BOX), nullptr);
 }
+
+// A notice dropped on the way to the menus is gone for good: the next
+// end-of-game screen's Continue opens no box of the game before, whether
+// that screen ends a game on one machine or a network game whose leave
+// tells nothing more.
+TEST_F(EndGameScreenTest, ANoticeDroppedByQuitNeverOpensAtALaterContinue)
+{
+    struct Case {
+        const char* what;
+        bool single;
+    } const cases[] = {{"next a game on one machine", true}, {"next a network game", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screens.singleMachine = false;
+        screens.networkGame = true;
+        screens.leaving = [&] { OpenGameEndedNotice(panels, "over"); };
+        EndGameScreen* screen = Open(true);
+        ASSERT_NE(screen, nullptr);
+        Click(*screen->rightButton);  // Quit: the notice is moot
+        ASSERT_EQ(panels.FindPanel(PANEL_WON), nullptr);
+        ASSERT_EQ(panels.FindPanel(PANEL_MESSAGE_BOX), nullptr);
+
+        screens.singleMachine = c.single;
+        screens.networkGame = !c.single;
+        screens.leaving = nullptr;
+        screen = Open(true);
+        ASSERT_NE(screen, nullptr);
+        Click(*screen->leftButton);  // back to the game
+        EXPECT_EQ(panels.FindPanel(PANEL_WON), nullptr);
+        EXPECT_EQ(panels.FindPanel(PANEL_MESSAGE_BOX), nullptr) << "the dropped notice opened";
+        panels.CloseAllExcept(-1000);
+    }
+}

@@ -7,6 +7,7 @@
 #include "render/sprite_frame_writer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 #include <utility>
 #include <vector>
@@ -482,25 +483,46 @@ std::vector<Picture> ResourceIconArt()
         else Fill(p, 2, 5, 14, 11, k < 2 ? kEarth : kOrange);
         out.push_back(p);
     }
-    // From frame 4 on: religions (4 Earth, 5 Sky, 6 Death) and tribes (8
-    // Cromagnon, 9 Neanderthal, 10 Saurian), each followed by two more
-    // frames for its highlight and greyed states. The lobby and the resource
-    // strip show them: each is, small, the emblem of the set-up screens'
-    // choice button of the same tribe or religion (ChoiceArt: emblems 3..5
-    // the tribes, 6..8 Sky, Earth, Death), so that a player finds there the
-    // picture chosen on those screens. Frame 7 is the resource strip's
-    // research icon (a gold disc); 11 and 12 only states nobody draws.
-    const int kIconEmblems[9] = {7, 6, 8, -1, 3, 4, 5, -1, -1};
-    const int kPlainColours[9] = {0, 0, 0, kGold, 0, 0, 0, kTeal, kPale};
-    for (int k = 0; k < 9; ++k) {
+    // Frames 4 to 12, one picture each. The lobby's and the resource strip's
+    // religion and tribe icons are each, small, the emblem of the set-up
+    // screens' choice button of the same religion or tribe (ChoiceArt:
+    // emblems 3..5 the tribes, 6..8 Sky, Earth, Death), so that a player
+    // finds there the picture chosen on those screens. The lobby names the
+    // two frames after an icon as its lit and greyed looks, but an image
+    // button draws its own frame alone: those are just the next pictures.
+    enum class Look { Emblem, Disc, Square };
+    struct IconFrame {
+        int frame;
+        Look look;
+        int value;  // the emblem, or the colour inside the dark disc
+    };
+    const IconFrame kIcons[] = {
+        {4, Look::Emblem, 7},     // Earth
+        {5, Look::Emblem, 6},     // Sky
+        {6, Look::Emblem, 8},     // Death
+        {7, Look::Disc, kGold},   // the resource strip's research
+        {8, Look::Emblem, 3},     // Cromagnon
+        {9, Look::Emblem, 4},     // Neanderthal
+        {10, Look::Emblem, 5},    // Saurian
+        {11, Look::Square, kTeal},  // drawn by nobody
+        {12, Look::Square, kPale},  // drawn by nobody
+    };
+    for (const IconFrame& icon : kIcons) {
+        assert(icon.frame == int(out.size()));
         Picture p = Blank(20, 20);
-        if (kIconEmblems[k] >= 0) {
+        switch (icon.look) {
+        case Look::Emblem:
             Box(p, 0, 0, 20, 20, kDark, kLight);
-            Emblem(p, kIconEmblems[k], 10, 10, 14);
-        } else {
+            Emblem(p, icon.value, 10, 10, 14);
+            break;
+        case Look::Disc:
             Disc(p, 10, 10, 8, kDark);
-            if (k == 3) Disc(p, 10, 10, 6, kPlainColours[k]);
-            else Fill(p, 5, 5, 15, 15, kPlainColours[k]);
+            Disc(p, 10, 10, 6, icon.value);
+            break;
+        case Look::Square:
+            Disc(p, 10, 10, 8, kDark);
+            Fill(p, 5, 5, 15, 15, icon.value);
+            break;
         }
         out.push_back(p);
     }

@@ -58,7 +58,8 @@ struct SampleWorld {
 };
 
 // Shapes the map's ground and water, plants the forests and quarries (and a
-// grove and a quarry a short walk from each camp), lists them in the map's
+// grove and a quarry a short walk from each camp, no forest tree standing on
+// or drawn over that quarry), lists them in the map's
 // wood and stone positions, places the camps and the wild animals (out in
 // the wild, far from every camp, with room for their bodies among the trees,
 // each standing sentry on its ground) and sets the camps' tribes up (race,
