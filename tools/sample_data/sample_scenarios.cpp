@@ -154,8 +154,11 @@ MissionLand LandOf(int32_t mission)
 // camp left alone from its thirteenth minute on, and the camp of a player
 // still waiting for its first buildings in its eighteenth. A calmer rival
 // alone did not hold them off; five pairs at the camp did, into the
-// eighteenth minute or later.
-constexpr int32_t kFirstMissionsAggressiveness = 10;
+// eighteenth minute or later. A rival that never sets out to raid keeps the
+// Neanderthal camp left alone for the whole half hour (at 10 the Cromagnon
+// raiders took it from the twenty-sixth minute); the Cromagnon camp, which
+// the Saurians' bone gatherers find, still falls from the thirteenth.
+constexpr int32_t kFirstMissionsAggressiveness = 0;
 constexpr int32_t kFirstMissionsPairs = 5;
 
 // How far the fifth mission's beasts keep from the way between the camps:
