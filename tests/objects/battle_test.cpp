@@ -4,11 +4,13 @@
 // they stand; a carrier that is hit among stronger foes runs for its
 // campfire and its friends answer its call; an idle guard lets go of a
 // held target that is no foe, while a fight under way goes on when the two
-// tribes ally; and two runs from the same start end alike.
+// tribes ally; a guard sent at a far foe turns back at the first blow unless
+// the order was forced; and two runs from the same start end alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/game_random.h"
@@ -399,6 +401,59 @@ TEST_F(BattleTest, AFightUnderWayGoesOnWhenTheTribesAlly)
     EXPECT_GT(a->GetDamage() + b->GetDamage(), before) << "blows still land";
     EXPECT_TRUE(a->GetAttackTarget() == b || !Alive(b)) << "one lets go of its new ally";
     EXPECT_TRUE(b->GetAttackTarget() == a || !Alive(a)) << "the other lets go of its new ally";
+}
+
+// A guard sent at a foe far beyond its reach, with a club-armed foe standing
+// by the way. At a plain click it walks toward the far foe until the club
+// strikes it; it then turns on its attacker, the attack order is forgotten,
+// and a guard with no order keeps to its post: one armed for distance walks
+// back there at once, one with a club when it has beaten the attacker. At a
+// forced (Ctrl) click it walks on whatever strikes it and strikes the foe it
+// was sent at.
+TEST_F(BattleTest, AGuardSentAtAFarFoeTurnsBackWhenStruckUnlessTheOrderIsForced)
+{
+    for (int n = 0; n < 4; ++n) {
+        const uint8_t weapon = n < 2 ? kBow : kClub;
+        const int32_t mode = n % 2;
+        SCOPED_TRACE(std::string(weapon == kBow ? "a bow, " : "a club, ") +
+                     (mode == 0 ? "a plain click" : "a forced click"));
+        for (AnimateObject* u : units) u->TakeDamage(kMaxDamage, nullptr, 0, 0);
+        units.clear();
+        const int col = 16 + 16 * n;
+        const HexPos post(col, 70, 0);
+        AnimateObject* guard = Unit(post, 1, weapon, 14);
+        // Unarmed and idle: it neither comes nor runs.
+        AnimateObject* far = Unit(HexPos(col, 40, 0), 2, 0, 0);
+        // By the way, it takes on whoever passes within its sight.
+        AnimateObject* club = Unit(HexPos(col + 1, 60, 0), 2, kClub, 12);
+        ASSERT_TRUE(guard && far && club);
+        guard->Strength = 40;
+        guard->SetPostPosition(post.col, post.row, post.level);
+        ASSERT_GT(guard->DistanceTo(far), guard->GetAttackRange() + 10);
+        ASSERT_EQ(guard->OrderActOn(far, mode, true), OrderResultId::Done);
+        bool struck = false, hitFar = false;
+        int nearest = guard->DistanceTo(far);
+        for (int t = 0; t < 400 && Alive(guard); ++t) {
+            const uint8_t before = guard->GetAttackCooldown();
+            Tick();
+            struck = struck || guard->GetDamage() > 0;
+            nearest = std::min(nearest, guard->DistanceTo(far));
+            hitFar = hitFar || (guard->GetAttackCooldown() > before && guard->GetAttackTarget() == far);
+        }
+        ASSERT_TRUE(Alive(guard));
+        EXPECT_TRUE(struck) << "the club meets it on its way";
+        if (mode == 0) {
+            EXPECT_NE(guard->GetTaskCode(), TaskCodeId::Attack) << "the order holds";
+            EXPECT_NE(guard->GetAttackTarget(), far);
+            EXPECT_FALSE(hitFar);
+            EXPECT_GT(nearest, guard->GetAttackRange()) << "it came within range of the far foe";
+            EXPECT_LE(guard->DistanceToCell(post.col, post.row), 1) << "it is not back at its post";
+        } else {
+            EXPECT_TRUE(guard->GetAttackTarget() == far || !Alive(far)) << "it turned from the foe it was sent at";
+            EXPECT_LE(nearest, guard->GetAttackRange()) << "it never came within range of the foe it was sent at";
+            EXPECT_TRUE(hitFar);
+        }
+    }
 }
 
 TEST_F(BattleTest, TwoRunsFromTheSameStartEndAlike)
