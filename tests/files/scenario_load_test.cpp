@@ -10,6 +10,8 @@
 #include "map/ground_type.h"
 #include "map/hex_geometry.h"
 #include "objects/base_object.h"
+#include "objects/item_kind.h"
+#include "objects/job_id.h"
 #include "world/tribe.h"
 
 #include <algorithm>
@@ -133,6 +135,52 @@ TEST_F(ScenarioLoadTest, ANetworkGameFitsTheSessionsPlayersOntoTheStartPositions
     EXPECT_TRUE(gs.GetTribe(1)->IsActive() && gs.GetTribe(2)->IsActive());
     EXPECT_FALSE(gs.GetTribe(3)->IsActive());
     EXPECT_EQ(state.localPlayerOut, 0);
+}
+
+// In a network game every person of a camp a player plays starts as a
+// hunter, and keeps the weapon the map gave it: guards armed on the map are
+// armed hunters there. A computer player's camp keeps the map's jobs.
+TEST_F(ScenarioLoadTest, ANetworkGameMakesThePlayersGuardsArmedHunters)
+{
+    HexMap& map = NewWorld();
+    SetGroundEverywhere(map, 140, 3);
+    struct Person {
+        int32_t owner, col;
+        ItemKind item;
+    };
+    // Cromagnon men of start position 1 (one with a bow, one with a pickaxe),
+    // one of start position 2 with a bow; all on guard.
+    const Person people[] = {{1, 20, ItemKind::Bow}, {1, 22, ItemKind::Pickaxe}, {2, 60, ItemKind::Bow}};
+    for (const Person& p : people) {
+        BaseObject* o = Place(3, p.owner, p.col, 20);
+        ASSERT_NE(o, nullptr);
+        o->SetItem(ToUnderlying(p.item));
+        o->SetJob(ToUnderlying(JobId::Guard));
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(BuildScenarioBytes("Net", bytes));
+    DiscardLoadedWorld();
+
+    // This machine's player takes start position 1, a computer player 2;
+    // both Cromagnons of the Sky.
+    links.session.playerSlots = [](SessionPlayerSlots& slots) {
+        slots.slots[1] = {true, false, 1, 2, 2};
+        slots.slots[2] = {false, true, 2, 2, 2};
+        slots.localSlot = 1;
+        return true;
+    };
+    GameFileState state;
+    ScenarioReadOptions network;
+    network.network = true;
+    ASSERT_TRUE(ReadScenarioBytes(bytes.data(), bytes.size(), "net.scn", network, state));
+    std::vector<std::array<int32_t, 3>> loaded;  // owner, job, item
+    for (BaseObject* o = GetGamestate()->objectList->Next(nullptr); o; o = GetGamestate()->objectList->Next(o))
+        loaded.push_back({o->GetOwner(), o->GetJob(), o->GetItem()});
+    std::sort(loaded.begin(), loaded.end());
+    const int32_t hunt = ToUnderlying(JobId::Hunt), guard = ToUnderlying(JobId::Guard);
+    EXPECT_EQ(loaded, (std::vector<std::array<int32_t, 3>>{{1, hunt, ToUnderlying(ItemKind::Pickaxe)},
+                                                          {1, hunt, ToUnderlying(ItemKind::Bow)},
+                                                          {2, guard, ToUnderlying(ItemKind::Bow)}}));
 }
 
 // What a load asks of the sprites, in order.
